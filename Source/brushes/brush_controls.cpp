@@ -234,29 +234,29 @@ void set_brush_wetness(int32_t value) { apply_brush_member(142, value); }
 
 void commit_brush_wetness() { commit_brush_member(142); }
 
-void set_clone_location_randomness(int32_t value) { brush_controls_state().clone_location_randomness = value; }
+void set_clone_location_randomness(int32_t value) { apply_brush_member(14, value); }
 
-void commit_clone_location_randomness() { brush_controls_state().committed_clone_location_randomness = brush_controls_state().clone_location_randomness; }
+void commit_clone_location_randomness() { commit_brush_member(14); }
 
-void set_clone_time_randomness(int32_t value) { brush_controls_state().clone_time_randomness = value; }
+void set_clone_time_randomness(int32_t value) { apply_brush_member(15, value); }
 
-void commit_clone_time_randomness() { brush_controls_state().committed_clone_time_randomness = brush_controls_state().clone_time_randomness; }
+void commit_clone_time_randomness() { commit_brush_member(15); }
 
-void set_color_variability_hue(int32_t value) { brush_controls_state().color_variability_hue = value; }
+void set_color_variability_hue(int32_t value) { apply_brush_member(35, value); }
 
-void commit_color_variability_hue() { brush_controls_state().committed_color_variability_hue = brush_controls_state().color_variability_hue; }
+void commit_color_variability_hue() { commit_brush_member(35); }
 
-void set_color_variability_saturation(int32_t value) { brush_controls_state().color_variability_saturation = value; }
+void set_color_variability_saturation(int32_t value) { apply_brush_member(36, value); }
 
-void commit_color_variability_saturation() { brush_controls_state().committed_color_variability_saturation = brush_controls_state().color_variability_saturation; }
+void commit_color_variability_saturation() { commit_brush_member(36); }
 
-void set_color_variability_value(int32_t value) { brush_controls_state().color_variability_value = value; }
+void set_color_variability_value(int32_t value) { apply_brush_member(34, value); }
 
-void commit_color_variability_value() { brush_controls_state().committed_color_variability_value = brush_controls_state().color_variability_value; }
+void commit_color_variability_value() { commit_brush_member(34); }
 
-void set_dab_min_spacing(int32_t value) { brush_controls_state().dab_min_spacing = value; }
+void set_dab_min_spacing(int32_t value) { apply_brush_member(10, value); }
 
-void commit_dab_min_spacing() { brush_controls_state().committed_dab_min_spacing = brush_controls_state().dab_min_spacing; }
+void commit_dab_min_spacing() { commit_brush_member(10); }
 
 void set_dab_placement_randomness(int32_t value) { apply_brush_member(8, value); }
 
@@ -270,57 +270,57 @@ void set_damping(int32_t value) { apply_brush_member(104, value); }
 
 void commit_damping() { commit_brush_member(104); }
 
-void set_direction_angle(int32_t value) { brush_controls_state().direction_angle = value; }
+void set_direction_angle(int32_t value) { apply_brush_member(152, value); }
 
-void commit_direction_angle() { brush_controls_state().committed_direction_angle = brush_controls_state().direction_angle; }
+void commit_direction_angle() { commit_brush_member(152); }
 
-void set_direction_bleed(int32_t value) { brush_controls_state().direction_bleed = value; }
+void set_direction_bleed(int32_t value) { apply_brush_member(153, value); }
 
-void commit_direction_bleed() { brush_controls_state().committed_direction_bleed = brush_controls_state().direction_bleed; }
+void commit_direction_bleed() { commit_brush_member(153); }
 
-void set_direction_color(int32_t value) { brush_controls_state().direction_color = value; }
+void set_direction_color(int32_t value) { apply_brush_member(154, value); }
 
-void commit_direction_color() { brush_controls_state().committed_direction_color = brush_controls_state().direction_color; }
+void commit_direction_color() { commit_brush_member(154); }
 
-void set_direction_depth(int32_t value) { brush_controls_state().direction_depth = value; }
+void set_direction_depth(int32_t value) { apply_brush_member(155, value); }
 
-void commit_direction_depth() { brush_controls_state().committed_direction_depth = brush_controls_state().direction_depth; }
+void commit_direction_depth() { commit_brush_member(155); }
 
-void set_direction_feature(int32_t value) { brush_controls_state().direction_feature = value; }
+void set_direction_feature(int32_t value) { apply_brush_member(156, value); }
 
-void commit_direction_feature() { brush_controls_state().committed_direction_feature = brush_controls_state().direction_feature; }
+void commit_direction_feature() { commit_brush_member(156); }
 
-void set_direction_flow(int32_t value) { brush_controls_state().direction_flow = value; }
+void set_direction_flow(int32_t value) { apply_brush_member(157, value); }
 
-void commit_direction_flow() { brush_controls_state().committed_direction_flow = brush_controls_state().direction_flow; }
+void commit_direction_flow() { commit_brush_member(157); }
 
-void set_direction_grain(int32_t value) { brush_controls_state().direction_grain = value; }
+void set_direction_grain(int32_t value) { apply_brush_member(158, value); }
 
-void commit_direction_grain() { brush_controls_state().committed_direction_grain = brush_controls_state().direction_grain; }
+void commit_direction_grain() { commit_brush_member(158); }
 
-void set_direction_jitter(int32_t value) { brush_controls_state().direction_jitter = value; }
+void set_direction_jitter(int32_t value) { apply_brush_member(159, value); }
 
-void commit_direction_jitter() { brush_controls_state().committed_direction_jitter = brush_controls_state().direction_jitter; }
+void commit_direction_jitter() { commit_brush_member(159); }
 
-void set_direction_opacity(int32_t value) { brush_controls_state().direction_opacity = value; }
+void set_direction_opacity(int32_t value) { apply_brush_member(160, value); }
 
-void commit_direction_opacity() { brush_controls_state().committed_direction_opacity = brush_controls_state().direction_opacity; }
+void commit_direction_opacity() { commit_brush_member(160); }
 
-void set_direction_rank(int32_t value) { brush_controls_state().direction_rank = value; }
+void set_direction_rank(int32_t value) { apply_brush_member(161, value); }
 
-void commit_direction_rank() { brush_controls_state().committed_direction_rank = brush_controls_state().direction_rank; }
+void commit_direction_rank() { commit_brush_member(161); }
 
-void set_direction_resaturation(int32_t value) { brush_controls_state().direction_resaturation = value; }
+void set_direction_resaturation(int32_t value) { apply_brush_member(162, value); }
 
-void commit_direction_resaturation() { brush_controls_state().committed_direction_resaturation = brush_controls_state().direction_resaturation; }
+void commit_direction_resaturation() { commit_brush_member(162); }
 
-void set_direction_size(int32_t value) { brush_controls_state().direction_size = value; }
+void set_direction_size(int32_t value) { apply_brush_member(163, value); }
 
-void commit_direction_size() { brush_controls_state().committed_direction_size = brush_controls_state().direction_size; }
+void commit_direction_size() { commit_brush_member(163); }
 
-void set_direction_volume(int32_t value) { brush_controls_state().direction_volume = value; }
+void set_direction_volume(int32_t value) { apply_brush_member(164, value); }
 
-void commit_direction_volume() { brush_controls_state().committed_direction_volume = brush_controls_state().direction_volume; }
+void commit_direction_volume() { commit_brush_member(164); }
 
 void set_feature_size(int32_t value) { apply_brush_member(103, value); }
 
@@ -330,17 +330,17 @@ void set_flow(int32_t value) { apply_brush_member(97, value); }
 
 void commit_flow() { commit_brush_member(97); }
 
-void set_impasto_depth(int32_t value) { brush_controls_state().impasto_depth = value; }
+void set_impasto_depth(int32_t value) { apply_brush_member(112, value); }
 
-void commit_impasto_depth() { brush_controls_state().committed_impasto_depth = brush_controls_state().impasto_depth; }
+void commit_impasto_depth() { commit_brush_member(112); }
 
-void set_impasto_smoothing(int32_t value) { brush_controls_state().impasto_smoothing = value; }
+void set_impasto_smoothing(int32_t value) { apply_brush_member(113, value); }
 
-void commit_impasto_smoothing() { brush_controls_state().committed_impasto_smoothing = brush_controls_state().impasto_smoothing; }
+void commit_impasto_smoothing() { commit_brush_member(113); }
 
-void set_impasto_plow(int32_t value) { brush_controls_state().impasto_plow = value; }
+void set_impasto_plow(int32_t value) { apply_brush_member(123, value); }
 
-void commit_impasto_plow() { brush_controls_state().committed_impasto_plow = brush_controls_state().impasto_plow; }
+void commit_impasto_plow() { commit_brush_member(123); }
 
 void set_min_flow(int32_t value) { apply_brush_member(98, value); }
 
@@ -350,17 +350,17 @@ void set_min_spread(int32_t value) { brush_controls_state().min_spread = value; 
 
 void commit_min_spread() { brush_controls_state().committed_min_spread = brush_controls_state().min_spread; }
 
-void set_mouse_bearing(int32_t value) { brush_controls_state().mouse_bearing = value; }
+void set_mouse_bearing(int32_t value) { apply_brush_member(101, value); }
 
-void commit_mouse_bearing() { brush_controls_state().committed_mouse_bearing = brush_controls_state().mouse_bearing; }
+void commit_mouse_bearing() { commit_brush_member(101); }
 
 void set_mouse_pressure(int32_t value) { apply_brush_member(99, value); }
 
 void commit_mouse_pressure() { commit_brush_member(99); }
 
-void set_mouse_tilt(int32_t value) { brush_controls_state().mouse_tilt = value; }
+void set_mouse_tilt(int32_t value) { apply_brush_member(100, value); }
 
-void commit_mouse_tilt() { brush_controls_state().committed_mouse_tilt = brush_controls_state().mouse_tilt; }
+void commit_mouse_tilt() { commit_brush_member(100); }
 
 void set_mouse_wheel(int32_t value) { apply_brush_member(102, value); }
 
@@ -410,13 +410,13 @@ void set_spread(int32_t value) { apply_brush_member(95, value); }
 
 void commit_spread() { commit_brush_member(95); }
 
-void set_wet_brush_diffusion(int32_t value) { brush_controls_state().wet_brush_diffusion = value; }
+void set_wet_brush_diffusion(int32_t value) { apply_brush_member(49, value); }
 
-void commit_wet_brush_diffusion() { brush_controls_state().committed_wet_brush_diffusion = brush_controls_state().wet_brush_diffusion; }
+void commit_wet_brush_diffusion() { commit_brush_member(49); }
 
-void set_wet_brush_fringe(int32_t value) { brush_controls_state().wet_brush_fringe = value; }
+void set_wet_brush_fringe(int32_t value) { apply_brush_member(16, value); }
 
-void commit_wet_brush_fringe() { brush_controls_state().committed_wet_brush_fringe = brush_controls_state().wet_brush_fringe; }
+void commit_wet_brush_fringe() { commit_brush_member(16); }
 
 void set_brush_dm_fanness(int32_t value) { apply_brush_member(180, value); }
 
@@ -446,33 +446,33 @@ void set_brush_dm_height_min(int32_t value) { apply_brush_member(186, value); }
 
 void commit_brush_dm_height_min() { commit_brush_member(186); }
 
-void set_vmin_squeeze(int32_t value) { brush_controls_state().vmin_squeeze = value; }
+void set_vmin_squeeze(int32_t value) { apply_brush_member(187, value); }
 
-void commit_vmin_squeeze() { brush_controls_state().committed_vmin_squeeze = brush_controls_state().vmin_squeeze; }
+void commit_vmin_squeeze() { commit_brush_member(187); }
 
-void set_vmax_squeeze(int32_t value) { brush_controls_state().vmax_squeeze = value; }
+void set_vmax_squeeze(int32_t value) { apply_brush_member(188, value); }
 
-void commit_vmax_squeeze() { brush_controls_state().committed_vmax_squeeze = brush_controls_state().vmax_squeeze; }
+void commit_vmax_squeeze() { commit_brush_member(188); }
 
-void set_hmin_squeeze(int32_t value) { brush_controls_state().hmin_squeeze = value; }
+void set_hmin_squeeze(int32_t value) { apply_brush_member(189, value); }
 
-void commit_hmin_squeeze() { brush_controls_state().committed_hmin_squeeze = brush_controls_state().hmin_squeeze; }
+void commit_hmin_squeeze() { commit_brush_member(189); }
 
-void set_hmax_squeeze(int32_t value) { brush_controls_state().hmax_squeeze = value; }
+void set_hmax_squeeze(int32_t value) { apply_brush_member(190, value); }
 
-void commit_hmax_squeeze() { brush_controls_state().committed_hmax_squeeze = brush_controls_state().hmax_squeeze; }
+void commit_hmax_squeeze() { commit_brush_member(190); }
 
-void set_hmsqueeze_step(int32_t value) { brush_controls_state().hmsqueeze_step = value; }
+void set_hmsqueeze_step(int32_t value) { apply_brush_member(191, value); }
 
-void commit_hmsqueeze_step() { brush_controls_state().committed_hmsqueeze_step = brush_controls_state().hmsqueeze_step; }
+void commit_hmsqueeze_step() { commit_brush_member(191); }
 
-void set_transition_start(int32_t value) { brush_controls_state().transition_start = value; }
+void set_transition_start(int32_t value) { apply_brush_member(192, value); }
 
-void commit_transition_start() { brush_controls_state().committed_transition_start = brush_controls_state().transition_start; }
+void commit_transition_start() { commit_brush_member(192); }
 
-void set_transition_finish(int32_t value) { brush_controls_state().transition_finish = value; }
+void set_transition_finish(int32_t value) { apply_brush_member(193, value); }
 
-void commit_transition_finish() { brush_controls_state().committed_transition_finish = brush_controls_state().transition_finish; }
+void commit_transition_finish() { commit_brush_member(193); }
 
 void set_auto_painting_randomness(int32_t value) { auto_painting_settings().randomness = value; }
 
@@ -489,41 +489,41 @@ void set_auto_painting_speed(int32_t value) { auto_painting_settings().speed = v
 void set_brush_liquid_ink_type(int16_t value) { brush_controls_state().brush_liquid_ink_type = value; }
 
 
-void set_color_variability_type(int16_t value) { brush_controls_state().color_variability_type = value; }
+void set_color_variability_type(int16_t value) { apply_color_variability_type(value); }
 
-void set_expression_angle(int16_t value) { brush_controls_state().expression_angle = value; }
+void set_expression_angle(int16_t value) { apply_brush_controller(24, value); }
 
-void set_expression_bleed(int16_t value) { brush_controls_state().expression_bleed = value; }
+void set_expression_bleed(int16_t value) { apply_brush_controller(48, value); }
 
-void set_expression_color(int16_t value) { brush_controls_state().expression_color = value; }
+void set_expression_color(int16_t value) { apply_brush_controller(23, value); }
 
-void set_expression_depth(int16_t value) { brush_controls_state().expression_depth = value; }
+void set_expression_depth(int16_t value) { apply_brush_controller(114, value); }
 
-void set_expression_feature_size(int16_t value) { brush_controls_state().expression_feature_size = value; }
+void set_expression_feature_size(int16_t value) { apply_brush_controller(82, value); }
 
-void set_expression_flow(int16_t value) { brush_controls_state().expression_flow = value; }
+void set_expression_flow(int16_t value) { apply_brush_controller(83, value); }
 
-void set_expression_grain(int16_t value) { brush_controls_state().expression_grain = value; }
+void set_expression_grain(int16_t value) { apply_brush_controller(21, value); }
 
-void set_expression_jitter(int16_t value) { brush_controls_state().expression_jitter = value; }
+void set_expression_jitter(int16_t value) { apply_brush_controller(20, value); }
 
-void set_expression_opacity(int16_t value) { brush_controls_state().expression_opacity = value; }
+void set_expression_opacity(int16_t value) { apply_brush_controller(22, value); }
 
-void set_expression_resaturation(int16_t value) { brush_controls_state().expression_resaturation = value; }
+void set_expression_resaturation(int16_t value) { apply_brush_controller(47, value); }
 
-void set_expression_size(int16_t value) { brush_controls_state().expression_size = value; }
+void set_expression_size(int16_t value) { apply_brush_controller(19, value); }
 
-void set_expression_volume(int16_t value) { brush_controls_state().expression_volume = value; }
+void set_expression_volume(int16_t value) { apply_brush_controller(135, value); }
 
-void set_impasto_depth_method(int16_t value) { brush_controls_state().impasto_depth_method = value; }
+void set_impasto_depth_method(int16_t value) { apply_impasto_depth_method(value); }
 
-void set_impasto_draw_to(int16_t value) { brush_controls_state().impasto_draw_to = value; }
+void set_impasto_draw_to(int16_t value) { apply_impasto_draw_to(value); }
 
-void set_nozzle_rank_1(int16_t value) { brush_controls_state().nozzle_rank_1 = value; }
+void set_nozzle_rank_1(int16_t value) { apply_brush_controller(52, value); }
 
-void set_nozzle_rank_2(int16_t value) { brush_controls_state().nozzle_rank_2 = value; }
+void set_nozzle_rank_2(int16_t value) { apply_brush_controller(53, value); }
 
-void set_nozzle_rank_3(int16_t value) { brush_controls_state().nozzle_rank_3 = value; }
+void set_nozzle_rank_3(int16_t value) { apply_brush_controller(54, value); }
 
 
 void set_continuous_time_deposition(int16_t, bool on) { apply_brush_member_flag(109, on); }
@@ -532,45 +532,45 @@ void set_diffuse_accurate(int16_t, bool on) { apply_brush_member_flag(150, on); 
 
 void set_delayed_diffuse(int16_t, bool on) { apply_brush_member_flag(167, on); }
 
-void set_expression_angle_invert(int16_t, bool on) { brush_controls_state().expression_angle_invert = on; }
+void set_expression_angle_invert(int16_t, bool on) { apply_brush_member_flag(90, on); }
 
-void set_expression_bleed_invert(int16_t, bool on) { brush_controls_state().expression_bleed_invert = on; }
+void set_expression_bleed_invert(int16_t, bool on) { apply_brush_member_flag(92, on); }
 
-void set_expression_color_invert(int16_t, bool on) { brush_controls_state().expression_color_invert = on; }
+void set_expression_color_invert(int16_t, bool on) { apply_brush_member_flag(89, on); }
 
-void set_expression_depth_invert(int16_t, bool on) { brush_controls_state().expression_depth_invert = on; }
+void set_expression_depth_invert(int16_t, bool on) { apply_brush_member_flag(115, on); }
 
-void set_expression_feature_size_invert(int16_t, bool on) { brush_controls_state().expression_feature_size_invert = on; }
+void set_expression_feature_size_invert(int16_t, bool on) { apply_brush_member_flag(93, on); }
 
-void set_expression_flow_invert(int16_t, bool on) { brush_controls_state().expression_flow_invert = on; }
+void set_expression_flow_invert(int16_t, bool on) { apply_brush_member_flag(94, on); }
 
-void set_expression_grain_invert(int16_t, bool on) { brush_controls_state().expression_grain_invert = on; }
+void set_expression_grain_invert(int16_t, bool on) { apply_brush_member_flag(88, on); }
 
-void set_expression_jitter_invert(int16_t, bool on) { brush_controls_state().expression_jitter_invert = on; }
+void set_expression_jitter_invert(int16_t, bool on) { apply_brush_member_flag(86, on); }
 
-void set_expression_opacity_invert(int16_t, bool on) { brush_controls_state().expression_opacity_invert = on; }
+void set_expression_opacity_invert(int16_t, bool on) { apply_brush_member_flag(87, on); }
 
-void set_expression_resaturation_invert(int16_t, bool on) { brush_controls_state().expression_resaturation_invert = on; }
+void set_expression_resaturation_invert(int16_t, bool on) { apply_brush_member_flag(91, on); }
 
-void set_expression_size_invert(int16_t, bool on) { brush_controls_state().expression_size_invert = on; }
+void set_expression_size_invert(int16_t, bool on) { apply_brush_member_flag(85, on); }
 
-void set_expression_volume_invert(int16_t, bool on) { brush_controls_state().expression_volume_invert = on; }
+void set_expression_volume_invert(int16_t, bool on) { apply_brush_member_flag(136, on); }
 
-void set_impasto_invert(int16_t, bool on) { brush_controls_state().impasto_invert = on; }
+void set_impasto_invert(int16_t, bool on) { apply_brush_member_flag(121, on); }
 
-void set_impasto_negative_depth(int16_t, bool on) { brush_controls_state().impasto_negative_depth = on; }
+void set_impasto_negative_depth(int16_t, bool on) { apply_brush_member_flag(122, on); }
 
-void set_nozzle_rank_1_invert(int16_t, bool on) { brush_controls_state().nozzle_rank_1_invert = on; }
+void set_nozzle_rank_1_invert(int16_t, bool on) { apply_brush_member_flag(116, on); }
 
-void set_nozzle_rank_2_invert(int16_t, bool on) { brush_controls_state().nozzle_rank_2_invert = on; }
+void set_nozzle_rank_2_invert(int16_t, bool on) { apply_brush_member_flag(117, on); }
 
-void set_nozzle_rank_3_invert(int16_t, bool on) { brush_controls_state().nozzle_rank_3_invert = on; }
+void set_nozzle_rank_3_invert(int16_t, bool on) { apply_brush_member_flag(118, on); }
 
 void set_oil_dirty_mode(int16_t, bool on) { apply_brush_member_flag(177, on); }
 
 void set_random_brush_stroke_grain(int16_t, bool on) { brush_controls_state().random_brush_stroke_grain = on; }
 
-void set_random_clone_source(int16_t, bool on) { brush_controls_state().random_clone_source = on; }
+void set_random_clone_source(int16_t, bool on) { apply_brush_member_flag(46, on); }
 
 void set_soften_rake_bristle_edge(int16_t, bool on) { apply_brush_member_flag(39, on); }
 

@@ -30,6 +30,7 @@
 #include "document/tree/canvas.h"
 #include "palettes/palette_commands.h"
 #include "document/tree/document_changes.h"
+#include "effects/underpainting.h"
 
 namespace {
 
@@ -151,6 +152,8 @@ void update_menu_state() {
   if (layer_deselect_in_progress() && description_walk_flag()) return;
   update_all_menu_conditions();
   refresh_last_effect_items();
+  // The underpainting panel's controls follow the same conditions as the menus.
+  underpainting_update_enables();
   menu_bar_needs_redraw() = 1;
 }
 

@@ -103,11 +103,10 @@ CReverseLookup& preset_reverse_lookup(uint32_t type) {
 
 void set_preset_menu_mode(int16_t control_id, int32_t mode) { preset_menu_modes()[control_id] = mode; }
 
-int16_t fill_preset_menu(int16_t control_id, uint32_t type, const unsigned char* select_name) {
-  popup_object* popup = find_bound_popup(control_id);
-  if (!popup) return 0;
-  TbxMenuHandle menu = popup->popup.menu;
-  if (!menu) return 1;
+namespace {
+
+// One pop-up's menu rebuilt from the presets; the item of the name to select, or 0.
+int16_t fill_one_preset_menu(TbxMenuHandle menu, int16_t control_id, uint32_t type, const unsigned char* select_name) {
   for (int16_t i = tbx_count_menu_items(menu); i >= 1; --i) tbx_delete_menu_item(menu, i);
   int16_t next = 1;
   const auto mode = preset_menu_modes().find(control_id);
@@ -140,6 +139,18 @@ int16_t fill_preset_menu(int16_t control_id, uint32_t type, const unsigned char*
       ++next;
     }
   }
+  return selected;
+}
+
+}  // namespace
+
+int16_t fill_preset_menu(int16_t control_id, uint32_t type, const unsigned char* select_name) {
+  if (!find_bound_popup(control_id)) return 0;
+  // Every pop-up that shows the presets (a palette's and a custom palette's) lists them all.
+  int16_t selected = 0;
+  for (palette_obj* o = next_bound_control(nullptr, control_id); o; o = next_bound_control(o, control_id))
+    if (auto* popup = dynamic_cast<popup_object*>(o); popup && popup->popup.menu)
+      selected = fill_one_preset_menu(popup->popup.menu, control_id, type, select_name);
   set_bound_controls_short(control_id, selected, false);
   return 1;
 }

@@ -266,7 +266,8 @@ TEST_F(BrushCreatorX11, TheStrokeDesignerGathersTheCardsAndKeepsTheirOrder) {
   if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
 
   constexpr int16_t kGeneral = 24, kSize = 12, kWater = 21;
-  int step = 0;
+  int step = 0, waits = 0;
+  POINT drag_rows[3] = {};
   PaletteRecord* own_window = nullptr;
   bool opens_on_designer = false, gathered = false, water_dimmed = false, general_dimmed = true;
   bool given_back = false, regathered = false;
@@ -301,17 +302,41 @@ TEST_F(BrushCreatorX11, TheStrokeDesignerGathersTheCardsAndKeepsTheirOrder) {
         general_dimmed = BLVerticalTab::IsCardDimmed(score_card_at(kGeneral));
         before = card_ids(d->verticalTab);
         if (before.size() < 3) break;
-        // Row 0 pressed and dragged down to row 2.
+        // Row 0 pressed and dragged down to row 2, one row a tick. The list follows the pointer
+        // as it reads it while the button is held; the brush creator may still be drawing its
+        // windows, and a drag that has ended before the press is handled is read as a click.
         const ShortRect& f = d->verticalTab->frame;
         const auto h_mid = static_cast<int16_t>(f.left + 40);
-        const POINT from = on_screen(h->window, ShortPoint{static_cast<int16_t>(f.top + 8), h_mid});
-        const POINT to = on_screen(h->window, ShortPoint{static_cast<int16_t>(f.top + 2 * 16 + 8), h_mid});
-        e2e::x_drag(probe, from, to, 8);
+        for (int row = 0; row < 3; ++row)
+          drag_rows[row] = on_screen(h->window, ShortPoint{static_cast<int16_t>(f.top + row * 16 + 8), h_mid});
+        XTestFakeMotionEvent(probe, -1, drag_rows[0].x, drag_rows[0].y, 0);
+        XTestFakeButtonEvent(probe, 1, True, 0);
+        XTestFakeMotionEvent(probe, -1, drag_rows[0].x, drag_rows[0].y + 4, 10);  // past the slop
+        XFlush(probe);
         return;
       }
       case 4:
+        XTestFakeMotionEvent(probe, -1, drag_rows[1].x, drag_rows[1].y, 0);
+        XFlush(probe);
+        return;
       case 5:
-      case 6:
+      case 6: {
+        // The pointer goes on to the next row once the list has taken the card to this one; at
+        // row 2 the button is let go.
+        const size_t row = step == 6 ? 1 : 2;
+        const std::vector<int16_t> now = card_ids(designer() ? designer()->verticalTab : nullptr);
+        if ((now.size() <= row || now[row] != before[0]) && ++waits < 12) {
+          --step;
+          return;
+        }
+        waits = 0;
+        if (row == 1)
+          XTestFakeMotionEvent(probe, -1, drag_rows[2].x, drag_rows[2].y, 0);
+        else
+          XTestFakeButtonEvent(probe, 1, False, 0);
+        XFlush(probe);
+        return;
+      }
       case 7:
         return;
       case 8:

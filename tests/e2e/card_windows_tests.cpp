@@ -30,6 +30,8 @@ using plat::test::ms;
 constexpr int16_t kColoursCard = 1;
 constexpr int16_t kPapersCard = 3;
 constexpr int16_t kColourSetsCard = 9;
+constexpr int16_t kColourVariabilityCard = 10;
+constexpr int16_t kColourExpressionCard = 11;
 
 POINT on_screen(PaletteRecord* palette, int16_t h, int16_t v) {
   ShortRect content{};
@@ -77,7 +79,7 @@ TEST_F(CardWindowsRun, ACardDraggedIntoAnotherWindowIsThereAfterARestart) {
         papers_alone = papers->palette->window->visible &&
                        std::count_if(group.begin(), group.end(), [](score_card_object* c) { return !c->Hidden(); }) == 1;
         // Its title bar dragged, right of the title text (a press on the text opens or closes
-        // the card), onto the lower half of the colour window's last card, Color Sets.
+        // the card), onto the lower half of the colour window's Color Sets card: it goes in after it.
         const auto grab = static_cast<int16_t>(15 + papers->TitleTextWidth() + 12);
         const POINT from = on_screen(papers->palette, grab, static_cast<int16_t>(papers->bounds.top + 8));
         const POINT to = on_screen(colours, 60, static_cast<int16_t>(sets->bounds.top + 13));
@@ -99,7 +101,7 @@ TEST_F(CardWindowsRun, ACardDraggedIntoAnotherWindowIsThereAfterARestart) {
   });
   run_again();
   ASSERT_TRUE(papers_alone);
-  EXPECT_EQ(after_drop, (std::vector<int16_t>{kColoursCard, 2, kColourSetsCard, kPapersCard}));
+  EXPECT_EQ(after_drop, (std::vector<int16_t>{kColoursCard, 2, kColourSetsCard, kPapersCard, kColourVariabilityCard, kColourExpressionCard}));
 
   // The next run takes the grouping the last one left.
   bool up = false, shown = false, open = false;
@@ -117,7 +119,7 @@ TEST_F(CardWindowsRun, ACardDraggedIntoAnotherWindowIsThereAfterARestart) {
   });
   run_again();
   ASSERT_TRUE(up);
-  EXPECT_EQ(back, (std::vector<int16_t>{kColoursCard, 2, kColourSetsCard, kPapersCard}));
+  EXPECT_EQ(back, (std::vector<int16_t>{kColoursCard, 2, kColourSetsCard, kPapersCard, kColourVariabilityCard, kColourExpressionCard}));
   EXPECT_TRUE(shown);
   EXPECT_TRUE(open);
 }

@@ -65,12 +65,18 @@ TEST_F(ProgramRun, RestingOnAToolShowsItsNameAndMovingAwayClosesIt) {
           tbx_window_screen_rect(window, kTbxContentRect, &tag);
         }
         desktop->input().at(ms(0)).move_to(POINT{pointer.x + 40, pointer.y + 300});
+        waits = 0;
         return;
       }
       case 3:
-        return;
-      case 4:
+        // No window takes the pointer there, so the move alone wakes nothing: the tag goes at the
+        // program's next idle pass, which comes 17 ticks at most after the last one while a tag
+        // shows, so it can come after this test's next tick.
         gone = help_tag_window() == nullptr;
+        if (!gone && ++waits < 3) {
+          step = 3;
+          return;
+        }
         break;
       default:
         break;

@@ -13,10 +13,12 @@
 #include "palettes/bars_list.h"
 #include "palettes/card_windows.h"
 #include "palettes/objects/icon_button_object.h"
+#include "palettes/palette_help_tags.h"
 #include "palettes/palette_obj.h"
 #include "private_x_server.h"
 #include "program_run.h"
 #include "tbx_window.h"
+#include "TbxWindowRecord.h"
 #include "tools/tool_stack.h"
 #include "user_session.h"
 #include "x11/x11_backend.h"
@@ -112,6 +114,93 @@ TEST_F(ToolboxX11, EveryButtonShowsItsPictureAndAClickChoosesTheTool) {
   EXPECT_NE(pixels_in(before, text_button), pixels_in(after, text_button));
 }
 
+// The pointer of the server resting on the Brush tool's button brings its help tag; moved away
+// from the toolbox, the tag goes, and a click on the Text tool's button then chooses that tool.
+TEST_F(ToolboxX11, ATagShownOnAToolGoesWhenThePointerLeavesAndTheNextClickChoosesATool) {
+  plat::test::PrivateXServer server;
+  Display* probe = nullptr;
+  if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
+
+  int step = 0, waits = 0;
+  RECT shown{};
+  POINT brush{}, text{};
+  bool tag_shown = false, tag_gone = false;
+  int16_t tool_after = 0;
+  plat::test::RgbImage with_tag;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main) return;
+    PaletteRecord* toolbox = bar(kToolboxBar);
+    switch (step++) {
+      case 0:
+        return;
+      case 1: {
+        if (!toolbox || !toolbox->window) break;
+        ShortRect content{};
+        tbx_window_screen_rect(toolbox->window, kTbxContentRect, &content);
+        shown = RECT{content.left, content.top, content.right, content.bottom};
+        for (TQueue* n = toolbox->page_record->objects.next; n != &toolbox->page_record->objects; n = n->next) {
+          auto* icon = static_cast<rect_rb_icon_object*>(static_cast<palette_obj*>(n));
+          const POINT centre{content.left + (icon->bounds.left + icon->bounds.right) / 2,
+                             content.top + (icon->bounds.top + icon->bounds.bottom) / 2};
+          if (icon->object_id == T::kBrushTool) brush = centre;
+          if (icon->object_id == T::kTextTool) text = centre;
+        }
+        XTestFakeMotionEvent(probe, -1, brush.x, brush.y, 0);
+        XFlush(probe);
+        return;
+      }
+      case 2:
+        // The pointer rests until the tag shows (two seconds at most).
+        if (TbxWindowRecord* tag = help_tag_window(); tag && tag->visible) {
+          tag_shown = true;
+          with_tag = x_screen(probe, RECT{0, 0, DisplayWidth(probe, DefaultScreen(probe)), DisplayHeight(probe, DefaultScreen(probe))});
+          // Away from every window of the program.
+          XTestFakeMotionEvent(probe, -1, brush.x + 300, brush.y + 300, 0);
+          XFlush(probe);
+          waits = 0;
+        } else if (++waits < 8) {
+          step = 2;
+        }
+        return;
+      case 3:
+        // The tag goes at the next idle pass, 17 ticks at most after the move.
+        tag_gone = help_tag_window() == nullptr;
+        if (!tag_gone && ++waits < 3) {
+          step = 3;
+          return;
+        }
+        e2e::x_click(probe, text.x, text.y, 0, 60);
+        XFlush(probe);
+        waits = 0;
+        return;
+      case 4:
+        // The click is taken within two seconds.
+        tool_after = current_tool_id();
+        if (tool_after != T::kTextTool && ++waits < 8) {
+          step = 4;
+          return;
+        }
+        break;
+      default:
+        break;
+    }
+    step = 99;
+    Ticker::stop();
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  forget_window_classes();
+  run_loop_flags() = RunLoopFlags{};
+  run("");
+  XCloseDisplay(probe);
+  ASSERT_GE(step, 99);
+  EXPECT_TRUE(tag_shown);
+  EXPECT_TRUE(tag_gone);
+  EXPECT_EQ(tool_after, T::kTextTool);
+  ASSERT_FALSE(with_tag.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "toolbox_help_tag_x11.png", with_tag));
+}
+
 // The colour wheel's area is bound to "Current Color".
 constexpr int16_t kWheelControl = 136;
 
@@ -137,6 +226,8 @@ TEST_F(ToolboxX11, TheColorsPaletteShowsTheWheelAndAClickOnTheRingTurnsTheTriang
         // The wheel's area on its card, below the card's title.
         palette_obj* wheel = find_bound_quickdraw_rect(kWheelControl);
         if (!colours || !colours->window || !wheel || wheel->palette != colours) break;
+        // On a small screen other palette windows may lie over it: it comes to the front.
+        tbx_select_window(colours->window);
         ShortRect content{};
         tbx_window_screen_rect(colours->window, kTbxContentRect, &content);
         shown = RECT{content.left + wheel->bounds.left, content.top + wheel->bounds.top,

@@ -18,6 +18,7 @@
 #include "palettes/popup_object.h"
 #include "palettes/score_card_object.h"
 #include "sys_colors.h"
+#include "tbx_event.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
 #include "tbx_region.h"
@@ -178,16 +179,31 @@ bool BLVerticalTab::Click(const TbxEventRecord& event) {
   ShortRect slop{s16(event.where.v - kDragSlop), s16(event.where.h - kDragSlop), s16(event.where.v + kDragSlop),
                  s16(event.where.h + kDragSlop)};
   bool dragging = false;
+  bool first = true;
   for (;;) {
     ShortPoint point{};
     int16_t result = 0;
-    wait_for_mouse_change(&window->port, &point, &result);
+    if (first) {
+      // The press can be taken well after it was made (while the brush creator draws its
+      // cards): where the pointer went meanwhile, and a release already made, count at once
+      // rather than waiting for the pointer to move again from there.
+      first = false;
+      TbxCGrafPort* saved = tbx_current_port();
+      tbx_set_current_port(&window->port);
+      tbx_mouse_position(&point);
+      result = tbx_mouse_button_held() ? 0 : kMouseWentUp;
+      tbx_set_current_port(saved);
+    } else {
+      wait_for_mouse_change(&window->port, &point, &result);
+    }
     // The pointer's place at the release counts as its last move: a release that the last
     // motion did not precede still leaves the card where it was let go.
     const bool released = result == kMouseWentUp;
     if (!dragging) {
-      if (released) break;
-      if (tbx_point_in_rect(point, &slop)) continue;
+      if (tbx_point_in_rect(point, &slop)) {
+        if (released) break;
+        continue;
+      }
       dragging = true;
       set_cursor_by_id(kDragCursor, 0);
       const int32_t old = hoveredRow;

@@ -141,6 +141,8 @@ bool setting_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* h
 
 }  // namespace
 
+bool is_brush_control_setting(int16_t control) { return row_of(control).step != nullptr; }
+
 bool brush_control_setting_is_long(int16_t control) {
   const SettingRow r = row_of(control);
   return r.step && is_long(*r.step);

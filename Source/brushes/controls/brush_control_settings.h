@@ -18,6 +18,8 @@ bool apply_brush_control_setting(int16_t control, int32_t value);
 // The setting that carries a brush field (the radius's also carries its minimum fraction); -1
 // for a field without one.
 int16_t brush_setting_of_attribute(const char* attribute);
+// Whether the table carries the setting (and its session records are played by its handler).
+bool is_brush_control_setting(int16_t control);
 // Whether a setting travels as a 32-bit (16.16) value.
 bool brush_control_setting_is_long(int16_t control);
 

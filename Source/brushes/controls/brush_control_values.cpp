@@ -24,6 +24,7 @@ namespace {
 struct ControlField {
   int16_t control;
   const char* attribute;
+  double scale = 1.0;  // the control's value per unit of the field
 };
 
 constexpr ControlField kControlFields[] = {
@@ -38,7 +39,7 @@ constexpr ControlField kControlFields[] = {
     {40, "direction-size"},   {41, "direction-volume"},   {44, "resat-taper-dist"}, {45, "dry-rate"},
     {46, "evaporation-threshold"}, {47, "feature-size"},  {48, "flow"},             {49, "grain"},
     {51, "grain-soak-in"},    {56, "min-feature-size"},   {57, "min-flow"},         {59, "min-volume"},
-    {61, "mouse-bearing"},    {62, "mouse-pressure"},     {63, "mouse-tilt"},       {64, "mouse-wheel"},
+    {61, "mouse-bearing", kBearingRadians},    {62, "mouse-pressure"},     {63, "mouse-tilt", kTiltRadians},       {64, "mouse-wheel"},
     {66, "oil-load"},         {67, "oil-viscosity"},      {68, "oil-blend"},        {69, "oil-bristling"},
     {70, "oil-clumpiness"},   {71, "oil-trailoff"},       {72, "oil-wetness"},      {75, "opacity"},
     {76, "pickup"},           {77, "random-size"},        {78, "random-volume"},    {79, "resat"},
@@ -74,7 +75,7 @@ constexpr int16_t kWindDirectionFormat = 106;
 void compute_brush_control_values() {
   const BrushVariantRecord& b = current_brush_variant;
   for (const ControlField& f : kControlFields)
-    values()[f.control] = to_fixed(field_number(b, record_field(f.attribute)));
+    values()[f.control] = to_fixed(field_number(b, record_field(f.attribute)) * f.scale);
 }
 
 namespace {

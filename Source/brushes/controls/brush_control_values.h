@@ -31,6 +31,10 @@ void update_wind_direction_text(bool redraw_now = false);
 // the draw-to mode goes back to colour only.
 void refresh_impasto_draw_to_menu();
 
+// The mouse's tilt and bearing are kept as fractions of a right angle and of a whole turn; their
+// controls show radians.
+constexpr double kTiltRadians = 1.57079;
+constexpr double kBearingRadians = 6.28318;
 constexpr int16_t kImpastoDrawToMenu = 172;
 constexpr int16_t kImpastoDrawToControl = 216;
 constexpr int16_t kColorVariabilityTypeControl = 111;

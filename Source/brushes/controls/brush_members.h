@@ -38,6 +38,30 @@ int32_t brush_member_value(int16_t setting);
 bool new_brush_model_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 bool multiple_bristles_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 
+// The expression controllers (what drives size, jitter, grain, opacity, colour, angle,
+// resaturation, bleed, feature size, flow, depth, volume and the nozzle's three ranks): the
+// pop-up's choice is stored + 1, the property's direction slider enabled only for the stroke's
+// direction (choice 2), and the stored value recorded.
+bool is_brush_controller(int16_t setting);
+void apply_brush_controller(int16_t setting, int16_t item);
+// The pop-up choice the current brush's controller holds, or -1 for no controller setting.
+int16_t brush_controller_choice(int16_t setting);
+
+// What the colours vary in (0 HSV, 1 RGB, 2 from the gradient, 3 from the colour set): the type
+// shown and recorded, and the hue, saturation and value sliders enabled only where they apply.
+constexpr int16_t kColorVariabilityTypeSetting = 108;
+constexpr int16_t kHueVariabilityControl = 149;
+constexpr int16_t kSaturationVariabilityControl = 150;
+constexpr int16_t kValueVariabilityControl = 151;
+void apply_color_variability_type(int16_t type);
+
+// The impasto pop-ups: where the paint goes (0 colour, 1 depth, 2 both; the whole flag word
+// recorded and the depth controls enabled as it allows) and the depth method (stored + 1).
+constexpr int16_t kImpastoDrawToSetting = 119;
+constexpr int16_t kImpastoDepthMethodSetting = 120;
+void apply_impasto_draw_to(int16_t choice);
+void apply_impasto_depth_method(int16_t choice);
+
 // The member a slider control is bound to, or -1.
 int16_t brush_member_of_control(int16_t control);
 // Registers the session handler of every member whose field the brush settings' table does not

@@ -7,6 +7,8 @@
 
 #include "app/dialogs/alerts.h"
 #include "brushes/brush_controls.h"
+#include "brushes/controls/brush_control_values.h"
+#include "brushes/controls/brush_members.h"
 #include "color/color_commands.h"
 #include "color/edited_colour.h"
 #include "color/current_colours.h"
@@ -27,7 +29,6 @@ constexpr int16_t kOutOfMemoryAlert = 11;
 constexpr int16_t kRemoveSwatchAlert = 183;
 constexpr int16_t kColumnsControl = 115, kGridControl = 116, kTextControl = 117, kLockControl = 118;
 constexpr int16_t kRowsControl = 120, kSortControl = 121, kHeightControl = 122, kWidthControl = 123;
-constexpr int16_t kHueVariabilityControl = 149, kSaturationVariabilityControl = 150, kValueVariabilityControl = 151;
 
 bool playing_back() { return script_playback_flag != 0; }
 
@@ -57,10 +58,9 @@ int32_t channel_sum_y(uint32_t c) { return 30 * static_cast<int32_t>(c >> 16 & 0
 
 // The current brush's colour variability, as the swatches keep it.
 void current_variability(ColorSetSwatch& s) {
-  const BrushControlsState& b = brush_controls_state();
-  s.hue_variability = b.color_variability_hue;
-  s.saturation_variability = b.color_variability_saturation;
-  s.value_variability = b.color_variability_value;
+  s.hue_variability = brush_control_value(kHueVariabilityControl);
+  s.saturation_variability = brush_control_value(kSaturationVariabilityControl);
+  s.value_variability = brush_control_value(kValueVariabilityControl);
 }
 
 uint32_t current_colour() { return current_colours().current & 0x00FFFFFFu; }

@@ -16,6 +16,7 @@
 #include "color/sets/color_set_editing.h"
 #include "color/sets/color_set_files.h"
 #include "color/sets/color_set_window.h"
+#include "paint/brush_host.h"
 #include "commands/menu_conditions.h"
 #include "program_alerts.h"
 #include "tbx_dialog_answers.h"
@@ -136,10 +137,10 @@ TEST_F(ColorSetWindowRun, AReadMakesTheWindowWithOneCellPerSwatch) {
 TEST_F(ColorSetWindowRun, AClickPicksOptionClickStoresAndADoubleClickRenames) {
   TbxEventRecord e = click_on(1);
   color_set_window_click(1, &e);
-  EXPECT_EQ(brush_controls_state().color_variability_saturation, 0x8000);  // Green's
+  EXPECT_FLOAT_EQ(current_brush_variant.s_jitter, 0.5f);  // Green's
   e = click_on(2);
   color_set_window_click(1, &e);
-  EXPECT_EQ(brush_controls_state().color_variability_saturation, 0);
+  EXPECT_FLOAT_EQ(current_brush_variant.s_jitter, 0.0f);
   current_colours().current = 0x123456;
   e = click_on(0, kTbxOptionKey);
   color_set_window_click(1, &e);

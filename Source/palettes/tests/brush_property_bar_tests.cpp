@@ -162,12 +162,14 @@ TEST_F(BrushSection, ACoverBrushShowsItsItemsInOrderAfterTheAnchorAndARebuildRep
   EXPECT_EQ(bound, 2);
 }
 
-TEST_F(BrushSection, ADigitalOilToolWithoutControlsOfItsOwnShowsTheirLabelsOnly) {
+// The oil tool's own settings take their number fields from the Artists' Oils palette's sliders.
+TEST_F(BrushSection, ADigitalOilToolShowsItsOilSettingsAsFields) {
   current_brush_variant.dab_type = 26;
   rebuild_brush_property_bar();
   EXPECT_EQ(shown(4), (std::vector<std::string>{"Size:", "field Brush Size", "Opacity:", "field Brush Opacity", "Grain:",
-                                                "field Brush Grain", "|", "Dirty Mode", "|", "Viscosity:", "Blend:",
-                                                "Wetness:", "anchor"}));
+                                                "field Brush Grain", "|", "Dirty Mode", "|", "Viscosity:",
+                                                "field Digital Oil Viscosity", "Blend:", "field Digital Oil Blend",
+                                                "Wetness:", "field Digital Oil Wetness", "anchor"}));
 }
 
 TEST_F(BrushSection, AnotherToolLeavesTheBarAloneAndTheBrushPageKeepsItsSection) {

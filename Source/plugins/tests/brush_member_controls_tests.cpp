@@ -213,4 +213,158 @@ TEST_F(BrushMemberControls, TheStrokeTypeSwitchesPlayBackToTheirStrokeTypes) {
   EXPECT_NE(recorded().find("multiple_bristles unchecked"), std::string::npos) << recorded();
 }
 
+// What a pop-up hands the command it performs: its 0-based choice.
+class ChosenItem : public palette_obj {
+ public:
+  int16_t choice = 0;
+  bool QueryB() override { return true; }
+  int16_t GetShortValue() override { return choice; }
+};
+
+void choose(const char* command, int16_t choice) {
+  ChosenItem item;
+  item.choice = choice;
+  plugintest::perform_palette_command(command, &item);
+}
+
+// Each expression pop-up stores its choice + 1 in its controller field and records that; the
+// record played back gives the brush the same controller again.
+TEST_F(BrushMemberControls, AnExpressionChoiceIsStoredOneHigherRecordedAndPlayedBack) {
+  struct Chosen {
+    const char* command;
+    const char* keyword;
+    int8_t BrushVariantRecord::*field;
+  };
+  const Chosen kChosen[] = {
+      {"Set Expression Opacity", "expression_palette_concentration", &BrushVariantRecord::opacity_animator},
+      {"Set Expression Color", "expression_palette_color", &BrushVariantRecord::graduation_animator},
+      {"Set Expression Volume", "expression_palette_volume", &BrushVariantRecord::volume_animator},
+      {"Set Nozzle Rank 2", "rank_2", &BrushVariantRecord::rank2_animator},
+  };
+  start_from(kCircular);
+  for (const Chosen& c : kChosen) {
+    SCOPED_TRACE(c.command);
+    session_.bytes.clear();
+    choose(c.command, 2);
+    EXPECT_EQ(current_brush_variant.*c.field, 3);
+    const std::string text = recorded();
+    const size_t at = text.find(c.keyword);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string line = text.substr(at, text.find('\n', at) - at + 1);
+    EXPECT_NE(line.find(" 3"), std::string::npos) << line;
+    current_brush_variant.*c.field = 1;
+    ASSERT_TRUE(play(line)) << line;
+    EXPECT_EQ(current_brush_variant.*c.field, 3) << line;
+  }
+}
+
+// The switches and sliders that go with the expressions, the colour variability, the clone
+// randomness, hard media, impasto and digital watercolour: each command sets its field of the
+// brush and records it.
+TEST_F(BrushMemberControls, TheBrushControlPalettesCommandsSetTheirFields) {
+  struct Moved {
+    const char* command;
+    int32_t value;
+    bool is_flag;
+    const char* attribute;
+    double field;
+  };
+  const Moved kMoved[] = {
+      {"Toggle Expression Color Invert", 1, true, "behavior-flags", 0x400},
+      {"Toggle Nozzle Rank 3 Invert", 1, true, "behavior-flags", 0x80000},
+      {"Toggle Random Clone Source", 1, true, "behavior-flags", 0x10},
+      {"Set Direction Color", 0x4000, false, "direction-color", 0.25},
+      {"Set Direction Rank", 0xC000, false, "direction-rank", 0.75},
+      {"Set Color Variability Hue", 0x2000, false, "h-jitter", 0.125},
+      {"Set Color Variability Value", 0x4000, false, "v-jitter", 0.25},
+      // The clone randomness keeps the nearest whole number.
+      {"Set Clone Location Randomness", 0xC8000, false, "clone-jitter-amount", 13},
+      {"Set Clone Time Randomness", 0x38000, false, "clone-jitter-time-threshold", 4},
+      {"Set VMin Squeeze", 0x8000, false, "max-y-squeeze", 0.5},
+      {"Set HMSqueeze Step", 0x30000, false, "squeeze-log", 3.0},
+      {"Set Transition Finish", 0x8000, false, "transition-finish", 0.5},
+      {"Set Impasto Depth", 0x18000, false, "depth", 1.5},
+      {"Set Impasto Plow", 0x4000, false, "plow", 0.25},
+      {"Toggle Impasto Invert", 1, true, "z-drawing-mask", 0x4},
+      {"Toggle Impasto Negative Depth", 1, true, "z-drawing-mask", 0x8},
+      {"Set Wet Brush Diffusion", 0x38000, false, "post-diffuse", 4},
+      {"Set Wet Brush Fringe", 0x4000, false, "wet-fringe", 0.25},
+      {"Set Dab Min Spacing", 0x20000, false, "min-advance", 2.0},
+      // The mouse's tilt and bearing, given in radians, are kept as parts of a right angle and a turn.
+      {"Set Mouse Tilt", 0x1921F / 2, false, "mouse-tilt", 0.5},
+      {"Set Mouse Bearing", 0x3243F, false, "mouse-bearing", 0.5},
+  };
+  start_from(kCircular);
+  for (const Moved& m : kMoved) {
+    SCOPED_TRACE(m.command);
+    current_brush_variant.behavior_flags = 0;
+    current_brush_variant.z_drawing_mask = 0;
+    session_.bytes.clear();
+    perform(Case{m.command, "", m.attribute, kCircular, m.value, m.is_flag});
+    const double v = field(m.attribute);
+    if (m.is_flag) EXPECT_EQ(static_cast<uint32_t>(v), static_cast<uint32_t>(m.field));
+    else EXPECT_NEAR(v, m.field, 1e-4);
+    EXPECT_NE(recorded(), "");
+  }
+}
+
+// The transition's ends stay in order: a finish set below the start brings the start down with
+// it, and only the finish is recorded.
+TEST_F(BrushMemberControls, AFinishBelowTheStartBringsTheStartDown) {
+  start_from(kCircular);
+  current_brush_variant.transition_start = 1.0f;
+  current_brush_variant.transition_finish = 1.5f;
+  session_.bytes.clear();
+  perform(Case{"Set Transition Finish", "", "transition-finish", kCircular, 0x8000});
+  EXPECT_FLOAT_EQ(current_brush_variant.transition_finish, 0.5f);
+  EXPECT_FLOAT_EQ(current_brush_variant.transition_start, 0.5f);
+  const std::string text = recorded();
+  EXPECT_NE(text.find("transition_finish"), std::string::npos) << text;
+  EXPECT_EQ(text.find("transition_start"), std::string::npos) << text;
+}
+
+// Where the impasto paint goes: each choice sets the colour and depth bits, keeps the sign bits
+// and records the whole flag word.
+TEST_F(BrushMemberControls, TheDrawToChoiceSetsTheDepthBitsAndRecordsTheWord) {
+  struct Drawn {
+    int16_t choice;
+    uint16_t mask;
+  };
+  constexpr Drawn kDrawn[] = {{0, 0x1 | 0x4}, {1, 0x2 | 0x4}, {2, 0x1 | 0x2 | 0x4}, {7, 0x1 | 0x2 | 0x4}};
+  start_from(kCircular);
+  current_brush_variant.z_drawing_mask = 0x2 | 0x4;
+  for (const Drawn& d : kDrawn) {
+    SCOPED_TRACE(d.choice);
+    session_.bytes.clear();
+    choose("Set Impasto Draw To", d.choice);
+    EXPECT_EQ(current_brush_variant.z_drawing_mask, d.mask);
+    const std::string text = recorded();
+    EXPECT_NE(text.find("impasto_draw_to"), std::string::npos) << text;
+  }
+}
+
+// The depth method is stored one higher and recorded so.
+TEST_F(BrushMemberControls, TheDepthMethodIsStoredOneHigherAndRecorded) {
+  start_from(kCircular);
+  session_.bytes.clear();
+  choose("Set Impasto Depth Method", 2);
+  EXPECT_EQ(current_brush_variant.z_drawing_type, 3);
+  EXPECT_NE(recorded().find("impasto_depth_method"), std::string::npos) << recorded();
+}
+
+// The variability type is stored, shown and recorded once; its playback applies it again.
+TEST_F(BrushMemberControls, TheColourVariabilityTypeIsRecordedOnceAndPlaysBack) {
+  start_from(kCircular);
+  session_.bytes.clear();
+  choose("Set Color Variability Type", 2);
+  EXPECT_EQ(current_brush_variant.color_variability_type, 2);
+  const std::string text = recorded();
+  const size_t at = text.find("color_variability_type");
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_EQ(text.find("color_variability_type", at + 1), std::string::npos) << text;
+  current_brush_variant.color_variability_type = 0;
+  ASSERT_TRUE(play(text.substr(at, text.find('\n', at) - at + 1)));
+  EXPECT_EQ(current_brush_variant.color_variability_type, 2);
+}
+
 }  // namespace
