@@ -343,7 +343,13 @@ bool tbx_take_next_event(uint16_t mask, TbxEventRecord* out) {
   TbxEventRecord scratch;
   if (!out) out = &scratch;
   tbx::pump_messages();
-  if (next_event(mask, out, true, nullptr)) return true;
+  // A loop that takes events without waiting never reaches the present of a wait: what the
+  // handling of an event draws shows when the queue is next found empty.
+  if (next_event(mask, out, true, nullptr)) {
+    tbx::note_port_drawn(tbx_current_port());
+    return true;
+  }
+  tbx::present_current_window_if_drawn();
   null_event(out);
   return false;
 }
