@@ -5,6 +5,7 @@
 #include "tbx_memory.h"
 #include "tbx_port.h"
 #include "tbx_resource.h"
+#include "tbx_window.h"
 #include "user_constants.h"
 #include "win32_user.h"
 
@@ -115,6 +116,9 @@ int16_t wait_for_mouse_change(TbxCGrafPort* port, ShortPoint* point, int16_t* re
         *result = kMouseMoved;
         break;
       }
+      // Nothing more comes until the pointer or the button changes: what the caller drew for the
+      // last change (an outline at the pointer) goes on screen before the wait.
+      tbx::present_current_window_if_drawn();
       WaitMessage();
     }
     dispatch_due_timers();
