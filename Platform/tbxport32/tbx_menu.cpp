@@ -60,6 +60,10 @@ struct MenuState {
   std::vector<TbxMenuHandle> hierarchical;
   TbxMenuHandle slots[kMaxSlot + 1] = {};
   HMENU native_bar = nullptr;
+  // The menu the main window was made with: its pop-ups that none of the layer's menus stand
+  // for (the Help menu) stay on the bar after the layer's menus.
+  HMENU frame_menu = nullptr;
+  HWND frame_owner = nullptr;
   bool main_window_gone = false;
   int16_t highlighted = 0;
   int32_t pending_choice = 0;
@@ -305,6 +309,33 @@ LRESULT owner_draw(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 }
 
 
+std::wstring without_mnemonics(const std::wstring& title) {
+  std::wstring plain;
+  for (size_t i = 0; i < title.size(); ++i) {
+    if (title[i] == L'&' && i + 1 < title.size()) ++i;
+    plain += title[i];
+  }
+  return plain;
+}
+
+// The frame's own pop-ups go after the layer's menus, except one whose title a layer menu has
+// already (the layer's menu is the one its commands keep up to date). While a dialog holds the
+// menus they are dimmed with the rest.
+void append_frame_menus(MenuState& s, const std::vector<std::wstring>& layer_titles) {
+  if (!s.frame_menu || !IsMenu(s.frame_menu)) return;
+  const int count = GetMenuItemCount(s.frame_menu);
+  for (int i = 0; i < count; ++i) {
+    HMENU popup = GetSubMenu(s.frame_menu, i);
+    if (!popup) continue;
+    wchar_t text[256] = {};
+    GetMenuStringW(s.frame_menu, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
+    const std::wstring title = text;
+    if (std::find(layer_titles.begin(), layer_titles.end(), without_mnemonics(title)) != layer_titles.end()) continue;
+    AppendMenuW(s.native_bar, MF_POPUP | (s.menus_taken ? MF_GRAYED : 0), reinterpret_cast<UINT_PTR>(popup),
+                title.c_str());
+  }
+}
+
 }  // namespace
 
 namespace tbx {
@@ -452,16 +483,25 @@ TbxMenuHandle tbx_find_menu(int16_t id) {
 
 void tbx_draw_menu_bar() {
   MenuState& s = ms();
+  HWND main = main_window();
+  if (main && main != s.frame_owner) {
+    HMENU current = GetMenu(main);
+    s.frame_menu = current != s.native_bar ? current : nullptr;
+    s.frame_owner = main;
+  }
   if (!s.native_bar || !IsMenu(s.native_bar)) s.native_bar = CreateMenu();
   while (GetMenuItemCount(s.native_bar) > 0) RemoveMenu(s.native_bar, 0, MF_BYPOSITION);
+  std::vector<std::wstring> titles;
   for (TbxMenuHandle h : s.bar) {
     Menu* m = menu_of(h);
     mirror(h);
     std::wstring title = m->has_wide_title ? m->wide_title : wide_of(bytes_of(record_of(h)->menuTitle));
     UINT flags = MF_POPUP | (m->enabled && !s.menus_taken ? 0 : MF_GRAYED);
     AppendMenuW(s.native_bar, flags, reinterpret_cast<UINT_PTR>(m->native), title.c_str());
+    titles.push_back(without_mnemonics(title));
   }
-  if (HWND main = main_window()) {
+  append_frame_menus(s, titles);
+  if (main) {
     if (GetMenu(main) != s.native_bar) SetMenu(main, s.native_bar);
     DrawMenuBar(main);
   }

@@ -15,6 +15,7 @@
 #include "program_run.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_menu.h"
+#include "branding/welcome_window.h"
 #include "windows/BrslEditArea.h"
 #include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
@@ -78,6 +79,9 @@ int downs_to(HMENU popup, int position) {
     if (!(GetMenuState(popup, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR)) ++presses;
   return presses;
 }
+
+// The nine menus of the bar's description and, after them, the frame's own Help menu.
+constexpr size_t kShownTitles = 10;
 
 int document_count() { return static_cast<int>(edit_area_registry().size()); }
 
@@ -194,7 +198,7 @@ TEST_F(MenuBar, NewUndoAndADocumentAreChosenThroughTheMenusAndThroughTheirShortc
     if (!GetMenu(main_window()) || !menu_item_ref_by_name("MenuFile|File").menu) return false;
     titles = e2e::title_centres(main_window());
     desktop->spy(main_window());
-    return titles.size() == 9;
+    return titles.size() == kShownTitles;
   });
   // File > New: the title, then the first item; the new-document dialog is answered OK.
   steps.push_back([&] {
@@ -338,7 +342,7 @@ TEST_F(MenuBar, TheFileMenusDocumentCommandsAreDimmedWithoutADocumentAndInUseWit
     titles = e2e::title_centres(main_window());
     desktop->spy(main_window());
     close_allowed_before = is_named_command_enabled("MenuFile|Close");
-    return titles.size() == 9;
+    return titles.size() == kShownTitles;
   });
   auto read_file_menu = [&](ShownMenu* shown) {
     HMENU native = GetSubMenu(GetMenu(main_window()), 0);
@@ -386,6 +390,58 @@ TEST_F(MenuBar, TheFileMenusDocumentCommandsAreDimmedWithoutADocumentAndInUseWit
     EXPECT_EQ(close->shortcut, L"Ctrl+W");
     EXPECT_EQ(save_as->shortcut, L"Shift+Ctrl+S");
   }
+}
+
+TEST_F(MenuBar, TheHelpMenuFollowsTheBarsMenusAndItsWelcomeItemOpensTheAboutScreen) {
+  std::vector<POINT> titles;
+  std::wstring help_title;
+  std::vector<std::wstring> help_items;
+  int16_t shown_mode = -1;
+  int window_titles = 0;
+  int step_state = 0;
+  std::vector<std::function<bool()>> steps;
+  steps.push_back([&] {
+    if (!GetMenu(main_window()) || !menu_item_ref_by_name("MenuFile|File").menu) return false;
+    titles = e2e::title_centres(main_window());
+    if (titles.size() != kShownTitles) return false;
+    HMENU bar = GetMenu(main_window());
+    wchar_t text[64] = {};
+    GetMenuStringW(bar, 9, text, 64, MF_BYPOSITION);
+    help_title = text;
+    for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+      wchar_t title[64] = {};
+      GetMenuStringW(bar, static_cast<UINT>(i), title, 64, MF_BYPOSITION);
+      if (std::wstring(title) == L"Window" || std::wstring(title) == L"&Window") ++window_titles;
+    }
+    HMENU help = GetSubMenu(bar, 9);
+    for (int i = 0; i < GetMenuItemCount(help); ++i) {
+      wchar_t item[128] = {};
+      GetMenuStringW(help, static_cast<UINT>(i), item, 128, MF_BYPOSITION);
+      help_items.push_back(item);
+    }
+    return true;
+  });
+  // Help > Welcome..., the first item.
+  steps.push_back([&] {
+    if (step_state == 0) {
+      click(titles[9]);
+      key(VK_DOWN);
+      key(VK_RETURN);
+      step_state = 1;
+      return false;
+    }
+    if (!welcome_window()) return false;
+    shown_mode = welcome_window()->Mode();
+    close_welcome_window();
+    return true;
+  });
+  ASSERT_TRUE(run_steps(steps));
+  EXPECT_EQ(help_title, L"&Help");
+  ASSERT_FALSE(help_items.empty());
+  EXPECT_EQ(help_items.front(), L"&Welcome...");
+  // The frame's Window pop-up is not shown a second time beside the bar's Window menu.
+  EXPECT_EQ(window_titles, 1);
+  EXPECT_EQ(shown_mode, kAboutMode);
 }
 
 }  // namespace

@@ -227,7 +227,9 @@ PopupLayout popup_layout(HWND owner, HMENU h) {
       std::wstring label = display_text(it.text, &keys);
       iw = text_size(measuring_dc(), label).cx + (keys.empty() ? 0 : text_size(measuring_dc(), keys).cx + 24);
     }
-    width = std::max(width, iw + 2 * kPopupMarginX);
+    // The item's rectangle sits 2 pixels inside the frame on each side, and its text a margin
+    // inside that.
+    width = std::max(width, iw + 2 * kPopupMarginX + 4);
     L.items.push_back(RECT{2, y, 0, y + ih});
     y += ih;
   }

@@ -443,6 +443,38 @@ TEST_F(MenuTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner) {
   DestroyMenu(popup);
 }
 
+// The widest text of a pop-up fits between its item's margins: the item's rectangle lies inside
+// the pop-up's frame, and the text a margin inside the item (20 pixels each side).
+RECT g_drawn_item{};
+TEST_F(MenuTest, ThePopUpIsWideEnoughForItsWidestTextInsideTheItemsMargins) {
+  HWND h = top(0, 0, 300, 300);
+  recorder().handlers[WM_MEASUREITEM] = [](HWND, UINT, WPARAM, LPARAM l) -> LRESULT {
+    auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(l);
+    mis->itemWidth = 10;
+    mis->itemHeight = 12;
+    return TRUE;
+  };
+  recorder().handlers[WM_DRAWITEM] = [](HWND, UINT, WPARAM, LPARAM l) -> LRESULT {
+    g_drawn_item = reinterpret_cast<DRAWITEMSTRUCT*>(l)->rcItem;
+    return TRUE;
+  };
+  const wchar_t* widest = L"Keyboard Shortcuts of every tool";
+  HMENU popup = CreatePopupMenu();
+  AppendMenuW(popup, MF_STRING, 7, widest);
+  AppendMenuA(popup, MF_OWNERDRAW, 9, nullptr);
+  pump();
+  key(VK_ESCAPE, true, 0, 10);
+  TrackPopupMenuEx(popup, TPM_RETURNCMD, 10, 10, h, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  SIZE text{};
+  GetTextExtentPoint32W(dc, widest, static_cast<int>(wcslen(widest)), &text);
+  DeleteDC(dc);
+  constexpr int kTextMargin = 20;
+  EXPECT_GE(g_drawn_item.right - g_drawn_item.left - 2 * kTextMargin, text.cx);
+  DestroyMenu(popup);
+}
+
 // A sub-menu opens when the pointer rests on its item for the show delay, and not when the
 // pointer only passes over the item on its way to another.
 TEST_F(MenuTest, RestingOnAnItemOpensItsSubmenu) {
