@@ -104,6 +104,9 @@ int16_t wait_for_mouse_change(TbxCGrafPort* port, ShortPoint* point, int16_t* re
     ShortPoint start;
     pointer_in_port(in, &start);
     *point = start;
+    // The caller has drawn for the last change (an outline at the pointer): it goes on screen
+    // before the wait below, whichever window the drawing left current meanwhile.
+    tbx::note_port_drawn(in);
     for (;;) {
       if (!tbx_mouse_button_held()) {
         TbxEventRecord up;
@@ -116,8 +119,6 @@ int16_t wait_for_mouse_change(TbxCGrafPort* port, ShortPoint* point, int16_t* re
         *result = kMouseMoved;
         break;
       }
-      // Nothing more comes until the pointer or the button changes: what the caller drew for the
-      // last change (an outline at the pointer) goes on screen before the wait.
       tbx::present_current_window_if_drawn();
       WaitMessage();
     }
