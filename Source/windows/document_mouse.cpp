@@ -29,6 +29,7 @@
 #include "tbx_window.h"
 #include "TbxEventRecord.h"
 #include "TbxWindowRecord.h"
+#include "tools/delegates/event_delegate.h"
 #include "tools/tool_stack.h"
 #include "view/ruler_mouse.h"
 #include "view/rulers.h"
@@ -253,6 +254,11 @@ void handle_document_click(DocMousePoint& point) {
   const ShortPoint local = local_of(point);
   const ShortRect content = document_content_rect(area);
   if (tbx_point_in_rect(local, &content)) {
+    // A dialog that edits the document from the canvas receives its presses instead of the tool.
+    if (IEventDelegate* delegate = area->GetDelegate()) {
+      delegate->MouseDown(point);
+      return;
+    }
     if (current_tool_id() != kTextTool && space_bar_down()) {
       if (point.modifiers & kCommand) {
         zoom_tool_click(point, !(point.modifiers & kOption));

@@ -24,8 +24,8 @@ constexpr uint8_t kLeftTurn = 2;
 constexpr uint8_t kRightTurn = 1;
 constexpr uint32_t kTransparent = 0xFF000000;
 
-float sin_table[361];
-float cos_table[361];
+float sinTable[361];
+float cosTable[361];
 
 float fraction(int32_t v) { return static_cast<float>(v) * kFraction; }
 int32_t whole_degrees(int32_t v) { return (v + 0x8000) >> 16; }
@@ -39,6 +39,7 @@ struct RenderState {
   int16_t padTop = 0, padLeft = 0;  // where the source lies in an enlarged grid
   float bevelWidthPx = 0, invRadius = 0, marginPx = 0, jagged = 0, strength = 0;
   int32_t directionDeg = 0;
+  int32_t rimSlopeDeg = 0, cliffWallSlopeDeg = 0, cliffBaseSlopeDeg = 0, lightHeightDeg = 0;
   float windStrength = 0;
   float outside = 0, outsideWidth = 0, reach = 0, shine = 0, scatter = 0, scatterSpread = 0;
   int32_t blurRadius = 0;
@@ -82,6 +83,10 @@ void prepare_render_values(const BurnAndTearParams& r) {
   rs.strength = fraction(r.strength);
   rs.directionDeg = whole_degrees(r.direction);
   rs.outside = fraction(r.outsidePortion);
+  rs.rimSlopeDeg = whole_degrees(r.rimSlope);
+  rs.cliffWallSlopeDeg = whole_degrees(r.cliffWallSlope);
+  rs.cliffBaseSlopeDeg = whole_degrees(r.cliffBaseSlope);
+  rs.lightHeightDeg = whole_degrees(r.lightHeight);
   rs.blurRadius = static_cast<int32_t>(rs.bevelWidthPx * 0.5f * fraction(r.smoothing) + 0.5f);
   rs.scatter = fraction(r.scatter);
   rs.holeRadius = std::max(1.0f, rs.marginPx * rs.strength);
@@ -102,11 +107,11 @@ void prepare_render_values(const BurnAndTearParams& r) {
   rs.reach = std::max(rs.outsideWidth, rs.bevelWidthPx - rs.outsideWidth) + 1.0f;
   rs.shine = fraction(r.shine);
   rs.scatterSpread = (1.0f - rs.scatter) * 10.0f;
-  const int32_t height = normalised(whole_degrees(r.lightHeight));
+  const int32_t height = normalised(rs.lightHeightDeg);
   const int32_t direction = normalised(rs.directionDeg);
-  rs.light[2] = sin_table[height];
-  rs.light[0] = cos_table[direction] * cos_table[height];
-  rs.light[1] = sin_table[direction] * cos_table[height];
+  rs.light[2] = sinTable[height];
+  rs.light[0] = cosTable[direction] * cosTable[height];
+  rs.light[1] = sinTable[direction] * cosTable[height];
   rs.profile = bevel_profile_coefficients(r);
   rs.reflectionShare = fraction(r.reflection);
 }
@@ -218,8 +223,8 @@ void build_flame_kernel(float shape, bool wind) {
   float wx = 0, wy = 0;
   if (wind && rs.windStrength >= 0) {
     const int32_t d = normalised(rs.directionDeg);
-    wx = rs.windStrength * cos_table[d];
-    wy = rs.windStrength * sin_table[d];
+    wx = rs.windStrength * cosTable[d];
+    wy = rs.windStrength * sinTable[d];
   }
   for (int32_t i = 0; i < rs.kernelSize; ++i) {
     for (int32_t j = 0; j < rs.kernelSize; ++j) {
@@ -300,7 +305,7 @@ void maybe_tongue(int32_t sx, int32_t sy, int32_t ex, int32_t ey, int32_t mx, in
   if (chord <= 3) return;
   float length = rs.jagged * dm * rs.strength;
   const int32_t angle = random16() % 360;
-  const float ux = cos_table[angle], uy = sin_table[angle];
+  const float ux = cosTable[angle], uy = sinTable[angle];
   if ((-cy * ux + cx * uy) / chord <= kOutwardThreshold) return;
   length *= (random_split() + 0.25f) * rs.jagged;
   const float lo = std::max(0.3f * dm, dm - length);
@@ -640,18 +645,18 @@ void grow_layer_for_bevel() {
 void build_trig_tables() {
   float c = 1, s = 0;
   for (int32_t d = 0; d <= 45; ++d) {
-    sin_table[d] = s, sin_table[180 - d] = s, sin_table[180 + d] = -s, sin_table[360 - d] = -s;
-    sin_table[90 + d] = c, sin_table[90 - d] = c, sin_table[270 + d] = -c, sin_table[270 - d] = -c;
-    cos_table[d] = c, cos_table[360 - d] = c, cos_table[180 - d] = -c, cos_table[180 + d] = -c;
-    cos_table[90 - d] = s, cos_table[90 + d] = -s, cos_table[270 - d] = -s, cos_table[270 + d] = s;
+    sinTable[d] = s, sinTable[180 - d] = s, sinTable[180 + d] = -s, sinTable[360 - d] = -s;
+    sinTable[90 + d] = c, sinTable[90 - d] = c, sinTable[270 + d] = -c, sinTable[270 - d] = -c;
+    cosTable[d] = c, cosTable[360 - d] = c, cosTable[180 - d] = -c, cosTable[180 + d] = -c;
+    cosTable[90 - d] = s, cosTable[90 + d] = -s, cosTable[270 - d] = -s, cosTable[270 + d] = s;
     const float nc = 0.9998477f * c - 0.0174524f * s;
     s = 0.9998477f * s + 0.0174524f * c;
     c = nc;
   }
 }
 
-float table_sin(int32_t degrees) { return sin_table[normalised(degrees)]; }
-float table_cos(int32_t degrees) { return cos_table[normalised(degrees)]; }
+float table_sin(int32_t degrees) { return sinTable[normalised(degrees)]; }
+float table_cos(int32_t degrees) { return cosTable[normalised(degrees)]; }
 
 float fast_hypot(float a, float b) {
   const float m = std::max(std::fabs(a), std::fabs(b));
@@ -672,9 +677,9 @@ int32_t vector_angle_degrees(float x, float y) {
   if (ax + ay == 0) return 0;
   const float t = std::min(ax, ay) / std::max(ax, ay);
   int32_t r = std::min(static_cast<int32_t>(40 * t), 90);
-  while (r > 0 && t * cos_table[r] <= sin_table[r]) --r;
-  while (r < 90 && t * cos_table[r] > sin_table[r]) ++r;
-  if (r >= 1 && sin_table[r] - t * cos_table[r] > t * cos_table[r - 1] - sin_table[r - 1]) --r;
+  while (r > 0 && t * cosTable[r] <= sinTable[r]) --r;
+  while (r < 90 && t * cosTable[r] > sinTable[r]) ++r;
+  if (r >= 1 && sinTable[r] - t * cosTable[r] > t * cosTable[r - 1] - sinTable[r - 1]) --r;
   const int32_t a = ay <= ax ? r : 90 - r;
   if (x >= 0 && y >= 0) return a;
   if (x <= 0 && y >= 0) return 180 - a;
@@ -687,7 +692,7 @@ BevelProfile bevel_profile_coefficients(const BurnAndTearParams& r) {
   const float K = fraction(r.cliffPortion), h = fraction(r.cliffHeight);
   auto tangent = [](int32_t v) {
     const int32_t d = normalised(whole_degrees(v));
-    return sin_table[d] / cos_table[d];
+    return sinTable[d] / cosTable[d];
   };
   const float tBase = tangent(r.cliffBaseSlope), tWall = tangent(r.cliffWallSlope), tRim = tangent(r.rimSlope);
   p.portion = K;
@@ -716,8 +721,8 @@ float bevel_profile(const BevelProfile& p, float e) {
 
 void light_point(const BurnAndTearParams& r, float nx, float ny, float nz, const float C[3], float out[3]) {
   const int32_t height = normalised(whole_degrees(r.lightHeight)), direction = normalised(whole_degrees(r.direction));
-  const float lz = sin_table[height], lx = cos_table[direction] * cos_table[height],
-              ly = sin_table[direction] * cos_table[height];
+  const float lz = sinTable[height], lx = cosTable[direction] * cosTable[height],
+              ly = sinTable[direction] * cosTable[height];
   const float brightness = fraction(r.strength), scatter = fraction(r.scatter), shine = fraction(r.shine);
   const float spread = (1 - scatter) * 10;
   const float d = nz * lz + nx * lx + ny * ly;

@@ -21,6 +21,12 @@ inline int32_t kmwCreatePluginFloater(const FloaterSuite* s, uint32_t value, cru
                                       TbxHandle data) {
   return s->kmwNewFloater(value, out, name, flags, rows, columns, data);
 }
+// Registers one dynamic-layer kind of the plug-in being started; later selectors for the kind
+// carry the kind number in the message's first word.
+inline int32_t kmwRegisterPluginFloater(const FloaterSuite* s, uint32_t kind, const KmwFloaterInfo* registration,
+                                        uint32_t flags) {
+  return s->kmwAddFloater(kind, registration, flags);
+}
 inline int32_t kmwInvalidateFloaterRect(const FloaterSuite* s, cruiser_plugin* layer, const ShortRect* rect) {
   return s->kmwUpdateFloater(layer, rect);
 }
@@ -76,6 +82,9 @@ inline int32_t kmwEndModalDialog(const KmwUserSuite* s) { return s->kmwEndModal(
 
 inline int32_t kmwSetFloaterActiveRect(const FloaterSuite* s, cruiser_plugin* layer, const ShortRect* rect) {
   return s->kmwSetFloaterRect(layer, rect);
+}
+inline int32_t kmwGetFloaterActiveRect(const FloaterSuite* s, cruiser_plugin* layer, ShortRect* rect) {
+  return s->kmwGetFloaterRect(layer, rect);
 }
 // The document picture that holds the layer.
 inline int32_t kmwGetFloaterCanvas(const FloaterSuite* s, cruiser_plugin* layer, picture** out) {

@@ -29,6 +29,8 @@
 #include "tbx_resource.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
+#include "tools/delegates/event_delegate.h"
+#include "windows/edit_area_registry.h"
 
 namespace ImageSlicer {
 
@@ -510,6 +512,32 @@ void DlgImageSlicer::StoreFields() {
 
 }  // namespace
 
+namespace {
+
+// A press on the canvas goes to the canvas's view, not to the dialog's event loop: while the
+// dialog is up, its view hands the press to the dialog as a press in the document window, so
+// that the current tool of the program does not move or paint the layer meanwhile.
+class SlicerCanvasDelegate final : public IEventDelegate {
+ public:
+  explicit SlicerCanvasDelegate(CDialogHandler* dialog) : dialog_(dialog) {}
+  int32_t MouseDown(Vantyr::Brisal::Tools::DocMousePoint& point) override {
+    if (HandleSpaceBar(point)) return 0;
+    TbxEventRecord event{};
+    point.ToEventRecord(event, false);
+    event.what = kTbxMouseDown;
+    TbxEventRecord local{};
+    point.ToEventRecord(local, true);
+    dialog_->ClickInOwner(&event, local.where);
+    RestoreOwnerPort();
+    return 0;
+  }
+
+ private:
+  CDialogHandler* dialog_;
+};
+
+}  // namespace
+
 int32_t run_slicer_dialog(cruiser_plugin* layer, bool isNew) {
   SlicerState* s = current_state();
   SlicerGlobals& g = slicer_globals();
@@ -534,7 +562,11 @@ int32_t run_slicer_dialog(cruiser_plugin* layer, bool isNew) {
   {
     DlgImageSlicer dlg(layer, isNew);
     g.view = &dlg;
-    if (dlg.Open(g.documentWindow)) accepted = dlg.RunModal(true);
+    SlicerCanvasDelegate delegate(&dlg);
+    if (dlg.Open(g.documentWindow)) {
+      if (BrslEditArea* area = current_edit_area()) delegate.Attach(area, dlg.dialog);
+      accepted = dlg.RunModal(true);
+    }
     g.view = nullptr;
   }
   if (TbxMenuHandle menu = tbx_find_menu(kSliceMenu)) {

@@ -11,6 +11,7 @@
 #include "document/tree/cruiser_plugin.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
+#include "plugins/integrated/floater_host_calls.h"
 #include "QZStringUTF8.h"
 
 namespace ImageSlicer {
@@ -467,7 +468,7 @@ int32_t slicer_menu_hit(PluginMessage* message) {
   if (!page.empty() && page.back() != '/') page += '/';
   page += indexed_string(kSliceStrings, kDefaultPageItem);
   pstr_from_bytes(page, s->pagePath);
-  g.floater->kmwSetFloaterRect(m->layer, &s->bounds);
+  kmwSetFloaterActiveRect(g.floater, m->layer, &s->bounds);
   s->dialogOpen = 1;
   if (run_slicer_dialog(m->layer, true) == kPluginStopped) undo_to_record(mark);
   s->dialogOpen = 0;

@@ -51,7 +51,7 @@ int32_t register_floater_kind(const FloaterSuite* floater, uint32_t kind, const 
   pstring_copy(reg.identifier, name);
   reg.icon = tbx_find_resource_in_current_file(kPictureResourceType, picture_id);
   if (reg.icon) tbx_take_over_resource(reg.icon);
-  return floater->kmwAddFloater(kind, &reg, flags);
+  return kmwRegisterPluginFloater(floater, kind, &reg, flags);
 }
 
 bool render_through_tables(const FloaterPluginGlobals& g, cruiser_plugin* layer, const uint8_t* red,

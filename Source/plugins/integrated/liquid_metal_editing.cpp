@@ -38,7 +38,7 @@ void port_to_document() {
 }
 
 void refresh_handle(const MetaBall* b) {
-  if (metal_state().options.show_guides) refresh_window_rect(b->handle_window_rect);
+  if (metal_state().options.show_handles) refresh_window_rect(b->handle_window_rect);
 }
 
 template <typename F>
@@ -55,10 +55,10 @@ struct DropValue {
   float MetaBall::*field;
   int slider;
 };
-constexpr DropValue kSize{&LiquidMetalState::size, &LiquidMetalOptions::size_default, &MetaBall::radius, kSizeSlider};
-constexpr DropValue kSmoothness{&LiquidMetalState::smoothness, &LiquidMetalOptions::falloff_default, &MetaBall::falloff,
+constexpr DropValue kSize{&LiquidMetalState::size, &LiquidMetalOptions::drop_size, &MetaBall::radius, kSizeSlider};
+constexpr DropValue kSmoothness{&LiquidMetalState::smoothness, &LiquidMetalOptions::smoothness, &MetaBall::falloff,
                                 kSmoothnessSlider};
-constexpr DropValue kWeight{&LiquidMetalState::weight, &LiquidMetalOptions::weight_default, &MetaBall::weight,
+constexpr DropValue kWeight{&LiquidMetalState::weight, &LiquidMetalOptions::drop_weight, &MetaBall::weight,
                             kWeightSlider};
 
 void sync_one(const DropValue& d) {
@@ -275,7 +275,7 @@ void select_tool_click(const TbxEventRecord& e) {
   LiquidMetalState& s = metal_state();
   port_to_document();
   MetaBall* hit = nullptr;
-  if (s.options.show_guides) {
+  if (s.options.show_handles) {
     each_ball([&](MetaBall* b) {
       if (!hit && tbx_point_in_rect(e.where, &b->handle_window_rect)) hit = b;
     });

@@ -8,6 +8,7 @@
 
 #include "app/text/string_lists.h"
 #include "app/values/fixed_math.h"
+#include "plugins/integrated/floater_host_calls.h"
 #include "plugins/integrated/liquid_metal_layer.h"
 #include "plugins/suites/basic_suite.h"
 #include "plugins/suites/brush_suite.h"
@@ -323,19 +324,19 @@ int32_t read_liquid_metal_params(TbxHandle block) {
   if (length < kParamsHeaderBytes) return 0;
   const auto* b = reinterpret_cast<const uint8_t*>(*block);
   LiquidMetalOptions& o = s.options;
-  o.show_guides = b[0] ? 1 : 0;
+  o.show_handles = b[0] ? 1 : 0;
   o.tool_mode = static_cast<int8_t>(b[1]);
-  o.signed_root = b[2] ? 1 : 0;
+  o.root_profile = b[2] ? 1 : 0;
   const uint32_t n = get32(b + 4);
   o.env_index = static_cast<int16_t>(get16(b + 8));
   // A map that cannot be had leaves the metal unshaded; the drops are read all the same.
   if (o.env_index != s.env_loaded) (void)load_environment_map(o.env_index);
-  o.surface_scale = static_cast<int32_t>(get32(b + 12));
-  o.falloff_default = static_cast<int32_t>(get32(b + 16));
-  o.size_default = static_cast<int32_t>(get32(b + 20));
-  o.weight_default = static_cast<int32_t>(get32(b + 24));
+  o.slope_scale = static_cast<int32_t>(get32(b + 12));
+  o.smoothness = static_cast<int32_t>(get32(b + 16));
+  o.drop_size = static_cast<int32_t>(get32(b + 20));
+  o.drop_weight = static_cast<int32_t>(get32(b + 24));
   o.spacing = static_cast<int32_t>(get32(b + 28));
-  o.refraction = static_cast<int32_t>(get32(b + 32));
+  o.refraction_amount = static_cast<int32_t>(get32(b + 32));
   // Only the records the block holds are read: a damaged count never reads past its end.
   const uint32_t held = static_cast<uint32_t>(length - kParamsHeaderBytes) / kParamsBallBytes;
   for (uint32_t i = 0; i < std::min(n, held); ++i) {
@@ -375,12 +376,12 @@ TbxHandle write_liquid_metal_params() {
   auto* w = reinterpret_cast<uint8_t*>(*h);
   std::memset(w, 0, static_cast<size_t>(bytes));
   const LiquidMetalOptions& o = s.options;
-  w[0] = o.show_guides ? 1 : 0;
+  w[0] = o.show_handles ? 1 : 0;
   w[1] = static_cast<uint8_t>(o.tool_mode);
-  w[2] = o.signed_root ? 1 : 0;
+  w[2] = o.root_profile ? 1 : 0;
   put32(w + 4, n);
   put16(w + 8, static_cast<uint16_t>(o.env_index));
-  const int32_t words[] = {o.surface_scale, o.falloff_default, o.size_default, o.weight_default, o.spacing, o.refraction};
+  const int32_t words[] = {o.slope_scale, o.smoothness, o.drop_size, o.drop_weight, o.spacing, o.refraction_amount};
   for (int i = 0; i < 6; ++i) put32(w + 12 + 4 * i, static_cast<uint32_t>(words[i]));
   uint8_t* r = w + kParamsHeaderBytes;
   if (n > 0)
@@ -573,7 +574,7 @@ bool set_up_for_layer(cruiser_plugin* layer) {
   g.floater->kmwGetFloaterDocument(layer, &s.canvas_);
   g.floater->kmwGetFloaterBounds(layer, &s.bounds);
   s.clip = ShortRect{0, 0, s.height, s.width};
-  g.floater->kmwGetFloaterRect(layer, &s.update_rect);
+  kmwGetFloaterActiveRect(g.floater, layer, &s.update_rect);
   return s.layer_picture != nullptr;
 }
 

@@ -75,16 +75,16 @@ void drop_pool_dispose(DropPool* pool);
 
 // The options stored with a layer; the 16.16 values are the dialog sliders' own.
 struct LiquidMetalOptions {
-  uint8_t show_guides = 0;
+  uint8_t show_handles = 0;
   int8_t tool_mode = 3;  // 1 circle tool, 2 select tool, 3 brush tool
-  uint8_t signed_root = 1;
+  uint8_t root_profile = 1;
   int16_t env_index = 1;
-  int32_t surface_scale = 0x10000;
-  int32_t falloff_default = 39322;
-  int32_t size_default = 0;
-  int32_t weight_default = 0x10000;
+  int32_t slope_scale = 0x10000;
+  int32_t smoothness = 39322;
+  int32_t drop_size = 0;
+  int32_t drop_weight = 0x10000;
   int32_t spacing = 52953;
-  int32_t refraction = 0;
+  int32_t refraction_amount = 0;
   int16_t dialog_h = 100, dialog_v = 100;
 };
 using MetalParams = LiquidMetalOptions;

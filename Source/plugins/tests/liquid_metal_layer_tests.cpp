@@ -294,7 +294,7 @@ TEST_F(LiquidMetalLayer, RenderingMatchesTheCoverageAndTheMapOfAnIndependentRefe
   cruiser_plugin* d = made_with({kOk});
   ASSERT_NE(d, nullptr);
   begin_work(d);
-  metal_state().options.signed_root = 0;
+  metal_state().options.root_profile = 0;
   drop(40, 30, 12, 0.8f, 1.2f);
   drop(58, 38, 8, 1, 0.9f);
   drop(kWidth - 3, kHeight - 3, 6, 1, 1);  // over the last row and column
@@ -339,8 +339,8 @@ TEST_F(LiquidMetalLayer, TheRecordKeepsDropsFlagsAndPositionAndToleratesOddBlock
   drop(10.5f, 12.25f, 7, 0.4f, 0.9f, true, false)->reserved = 0xDEADBEEF;
   drop(50, 20, 3, 1.5f, 2, false, true);
   metal_state().options.dialog_h = 321;
-  metal_state().options.show_guides = 1;
-  metal_state().options.refraction = 0x8000;
+  metal_state().options.show_handles = 1;
+  metal_state().options.refraction_amount = 0x8000;
   TbxHandle h = write_liquid_metal_params();
   ASSERT_NE(h, nullptr);
   ASSERT_EQ(tbx_get_handle_size(h), 40 + 2 * 28);
@@ -362,7 +362,7 @@ TEST_F(LiquidMetalLayer, TheRecordKeepsDropsFlagsAndPositionAndToleratesOddBlock
   EXPECT_EQ(b->falloff, 1.5f);
   EXPECT_EQ(b->outer_radius, 7.5f) << "the derived fields are made again";
   EXPECT_EQ(metal_state().options.dialog_h, 321);
-  EXPECT_EQ(metal_state().options.show_guides, 1);
+  EXPECT_EQ(metal_state().options.show_handles, 1);
 
   // Flag bytes read as 1; without the trailer the position falls back.
   auto* w = reinterpret_cast<uint8_t*>(*h);
@@ -371,8 +371,8 @@ TEST_F(LiquidMetalLayer, TheRecordKeepsDropsFlagsAndPositionAndToleratesOddBlock
   tbx_set_handle_size(h, 36 + 2 * 28);
   free_all_balls();
   ASSERT_EQ(read_liquid_metal_params(h), 0);
-  EXPECT_EQ(metal_state().options.show_guides, 1);
-  EXPECT_EQ(metal_state().options.signed_root, 1);
+  EXPECT_EQ(metal_state().options.show_handles, 1);
+  EXPECT_EQ(metal_state().options.root_profile, 1);
   EXPECT_EQ(metal_state().options.dialog_h, 100);
   // A count beyond the block reads only the records it holds.
   w = reinterpret_cast<uint8_t*>(*h);
@@ -395,10 +395,10 @@ TEST_F(LiquidMetalLayer, TheSlidersFollowTheSelectionAndScaleIt) {
   drop(10, 60, 40, 1, 1);  // not selected: never scaled, never counted
   sync_ball_sliders();
   LiquidMetalOptions& o = metal_state().options;
-  EXPECT_EQ(o.size_default, 20 * 65536);
-  EXPECT_EQ(o.weight_default, static_cast<int32_t>(0.9 * 65536 + 0.5));
-  EXPECT_EQ(o.falloff_default, 2 * 65536);
-  o.size_default = 30 * 65536;
+  EXPECT_EQ(o.drop_size, 20 * 65536);
+  EXPECT_EQ(o.drop_weight, static_cast<int32_t>(0.9 * 65536 + 0.5));
+  EXPECT_EQ(o.smoothness, 2 * 65536);
+  o.drop_size = 30 * 65536;
   apply_size_to_selection();
   EXPECT_FLOAT_EQ(a->radius, 7.5f);
   EXPECT_FLOAT_EQ(b->radius, 15.0f);
@@ -409,14 +409,14 @@ TEST_F(LiquidMetalLayer, TheSlidersFollowTheSelectionAndScaleIt) {
     for (int16_t h = 0; h < kWidth; h += 5) ASSERT_NEAR(field(d, h, v), reference_field(placed, h, v), 1e-4);
 
   delete_selected_drops();
-  o.size_default = 12 * 65536;
+  o.drop_size = 12 * 65536;
   apply_size_to_selection();
   EXPECT_EQ(metal_state().size.default_value, 12.0f) << "after Delete the slider sets the default";
   sync_ball_sliders();
-  o.falloff_default = 0x8000;
+  o.smoothness = 0x8000;
   apply_smoothness_to_selection();
   EXPECT_EQ(metal_state().smoothness.default_value, 0.5f);
-  o.falloff_default = 0;
+  o.smoothness = 0;
   apply_smoothness_to_selection();
   EXPECT_EQ(metal_state().smoothness.default_value, 0.5f) << "0 is never applied";
 }

@@ -26,6 +26,8 @@ IEventDelegate::~IEventDelegate() {
 }
 
 void IEventDelegate::Attach(BrslEditArea* area, TbxWindowRecord* window) {
+  // The view it leaves would otherwise keep handing presses to a delegate that may be gone.
+  if (view && view != area && view->GetDelegate() == this) view->SetDelegate(nullptr);
   view = area;
   owner_window = window;
   if (area) area->SetDelegate(this);

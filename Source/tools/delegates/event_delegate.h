@@ -18,7 +18,8 @@ class IEventDelegate {
   IEventDelegate& operator=(const IEventDelegate&) = delete;
   // Leaves the view it is attached to.
   virtual ~IEventDelegate();
-  // Stores both and, with a view, becomes the view's delegate (a second delegate replaces it).
+  // Stores both and, with a view, becomes the view's delegate (a second delegate replaces it);
+  // it first leaves the view it was attached to, so a null view detaches it.
   virtual void Attach(BrslEditArea* view, TbxWindowRecord* window);
   // A mouse-down the owner received in the document window's content; the result is the
   // delegate's own.

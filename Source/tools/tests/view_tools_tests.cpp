@@ -244,6 +244,11 @@ TEST_F(EventDelegates, AnAttachedDelegateLeavesTheViewWhenItGoes) {
     EXPECT_EQ(area->GetDelegate(), &second);
   }
   EXPECT_EQ(area->GetDelegate(), nullptr);
+  // Attached to no view, as an editor does at its end, it leaves the view at once.
+  CountingDelegate editor;
+  editor.Attach(area, window);
+  editor.Attach(nullptr, nullptr);
+  EXPECT_EQ(area->GetDelegate(), nullptr);
 }
 
 TEST_F(EventDelegates, WithoutTheSpaceBarTheDelegateHandlesTheClick) {
