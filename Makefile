@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 TYPE  ?= RelWithDebInfo
 
-.PHONY: all deps configure build test run bench sanitize clean
+.PHONY: all deps configure build test run intro bench sanitize clean
 
 all: build
 
@@ -23,6 +23,11 @@ test: build
 
 run: build
 	@scripts/run-brisal $(BUILD)
+
+# The setup intro, started from the build folder as from the installation medium.
+intro: configure
+	cmake --build $(BUILD) -j $(JOBS) --target Startdeck
+	@scripts/run-startdeck $(BUILD)
 
 bench:
 	@scripts/install-deps --bench

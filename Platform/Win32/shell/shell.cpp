@@ -9,12 +9,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <fstream>
 
 #include "backend.h"
 #include "builtin_module.h"
 #include "win32_mapi.h"
 #include "win32_error.h"
+#include "win32_strings.h"
 
 extern char** environ;
 
@@ -57,23 +59,57 @@ const bool g_mail_module = plat::register_builtin_module(
 HRESULT SHGetFolderPathA(HWND, int folder, HANDLE, DWORD, LPSTR path) {
   if (!path) return E_INVALIDARG;
   std::string found;
-  switch (folder) {
-    case CSIDL_MYPICTURES: found = xdg_user_dir("XDG_PICTURES_DIR", home_folder() + "/Pictures"); break;
-    case CSIDL_PERSONAL: found = xdg_user_dir("XDG_DOCUMENTS_DIR", home_folder() + "/Documents"); break;
-    case CSIDL_APPDATA: {
-      const char* config = std::getenv("XDG_CONFIG_HOME");
-      found = config && *config ? config : home_folder() + "/.config";
-      break;
-    }
-    default: return E_INVALIDARG;
-  }
-  while (found.size() > 1 && found.back() == '/') found.pop_back();
+  if (!plat::shell_folder(folder, &found)) return E_INVALIDARG;
   if (found.size() >= MAX_PATH) return E_FAIL;
   std::memcpy(path, found.c_str(), found.size() + 1);
   return S_OK;
 }
 
+HRESULT SHGetFolderPathW(HWND, int folder, HANDLE, DWORD, LPWSTR path) {
+  if (!path) return E_INVALIDARG;
+  std::string found;
+  if (!plat::shell_folder(folder, &found)) return E_INVALIDARG;
+  const std::wstring wide = plat::from_utf8(found);
+  if (wide.size() >= MAX_PATH) return E_FAIL;
+  std::wmemcpy(path, wide.c_str(), wide.size() + 1);
+  return S_OK;
+}
+
 namespace plat {
+
+bool shell_folder(int folder, std::string* path) {
+  const char* config_home = std::getenv("XDG_CONFIG_HOME");
+  const std::string config = config_home && *config_home ? config_home : home_folder() + "/.config";
+  const char* data_home = std::getenv("XDG_DATA_HOME");
+  const std::string data = data_home && *data_home ? data_home : home_folder() + "/.local/share";
+  std::string found;
+  switch (folder) {
+    case CSIDL_MYPICTURES: found = xdg_user_dir("XDG_PICTURES_DIR", home_folder() + "/Pictures"); break;
+    case CSIDL_PERSONAL: found = xdg_user_dir("XDG_DOCUMENTS_DIR", home_folder() + "/Documents"); break;
+    case CSIDL_APPDATA: found = config; break;
+    case CSIDL_LOCAL_APPDATA: found = data; break;
+    case CSIDL_COMMON_APPDATA: {
+      // The first of the system's configuration folders.
+      const char* dirs = std::getenv("XDG_CONFIG_DIRS");
+      std::string list = dirs && *dirs ? dirs : "/etc/xdg";
+      found = list.substr(0, list.find(':'));
+      break;
+    }
+    case CSIDL_COMMON_DESKTOPDIRECTORY: found = xdg_user_dir("XDG_DESKTOP_DIR", home_folder() + "/Desktop"); break;
+    case CSIDL_COMMON_TEMPLATES: found = xdg_user_dir("XDG_TEMPLATES_DIR", home_folder() + "/Templates"); break;
+    case CSIDL_FONTS: found = data + "/fonts"; break;
+    case CSIDL_COMMON_PROGRAMS:
+    case CSIDL_COMMON_STARTMENU: found = data + "/applications"; break;
+    case CSIDL_COMMON_STARTUP: found = config + "/autostart"; break;
+    case CSIDL_PROGRAM_FILES: found = "/opt"; break;
+    case CSIDL_PROGRAM_FILES_COMMON:
+    case CSIDL_SYSTEM: found = "/usr/lib"; break;
+    default: return false;
+  }
+  while (found.size() > 1 && found.back() == '/') found.pop_back();
+  *path = found;
+  return true;
+}
 
 std::vector<ShellLaunch>& shell_launches() {
   static std::vector<ShellLaunch> launches;

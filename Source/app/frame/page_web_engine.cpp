@@ -21,6 +21,7 @@ constexpr int kHeadingHeight = 24;
 constexpr int kControlHeight = 22;
 constexpr COLORREF kLinkColour = RGB(40, 90, 200);
 constexpr COLORREF kTextColour = RGB(30, 30, 30);
+constexpr char kScriptScheme[] = "script:";
 
 bool is_local_page(const std::string& url) {
   std::error_code ec;
@@ -75,6 +76,8 @@ class PageWebEngine : public PlainWebEngine {
     if (events_) events_->document_complete(current_);
   }
   bool call_script(const std::string& function) override {
+    auto ext = externals_.find(function);
+    if (ext != externals_.end()) return CallExternal(ext->second);
     auto it = functions_.find(function);
     if (it == functions_.end()) return false;
     // A function bound to a global shows the page that global names in the inner frame; the
@@ -106,6 +109,25 @@ class PageWebEngine : public PlainWebEngine {
     width_ = content.right - content.left;
     Layout();
   }
+  std::wstring document_title() const override {
+    if (!page_) return {};
+    XmlNode* title = page_->root->FindChild("title");
+    return title ? utf8_to_w(title->GetAttribute("text")) : std::wstring();
+  }
+  bool element_attribute(const std::string& id, const std::string& name, std::string* value) const override {
+    XmlNode* element = page_ ? FindById(page_->root, id) : nullptr;
+    if (!element) return false;
+    auto& values = element->attributes.Values();
+    auto it = values.find(name);
+    if (it == values.end()) return false;
+    *value = it->second;
+    return true;
+  }
+  void set_element_texts(const std::string& tag, const std::string& attribute, const ElementTextSource& source) override {
+    if (!page_) return;
+    SetTexts(page_->root, tag, attribute, source);
+    Layout();
+  }
 
  private:
   static std::map<HWND, PageWebEngine*>& engines() {
@@ -127,9 +149,46 @@ class PageWebEngine : public PlainWebEngine {
     }
   }
 
+  static XmlNode* FindById(XmlNode* node, const std::string& id) {
+    if (node->GetAttribute("id") == id) return node;
+    for (XmlNode* child = node->children.First(); child; child = node->children.Next())
+      if (XmlNode* found = FindById(child, id)) return found;
+    return nullptr;
+  }
+
+  // An element's text is its "text" attribute: the tree keeps no character data.
+  static void SetTexts(XmlNode* node, const std::string& tag, const std::string& attribute,
+                       const ElementTextSource& source) {
+    if (node->name == tag) {
+      auto& values = node->attributes.Values();
+      auto it = values.find(attribute);
+      std::wstring text;
+      if (it != values.end() && source(it->second, &text)) values["text"] = w_to_utf8(text);
+    }
+    for (XmlNode* child = node->children.First(); child; child = node->children.Next())
+      SetTexts(child, tag, attribute, source);
+  }
+
+  // A script function that calls a method of the host's external object, its arguments given
+  // as "arg1", "arg2"; a result goes to the script global named by "result".
+  struct ExternalCall {
+    std::string method;
+    std::vector<std::wstring> arguments;
+    std::string result;
+  };
+
+  bool CallExternal(const ExternalCall& call) {
+    if (!events_) return false;
+    std::wstring result;
+    if (!events_->call_external(call.method, call.arguments, &result)) return false;
+    if (!call.result.empty()) set_script_variable(call.result, result);
+    return true;
+  }
+
   void Load(const std::string& url) {
     page_.reset();
     functions_.clear();
+    externals_.clear();
     frame_page_.clear();
     load_href_.clear();
     background_ = RGB(255, 255, 255);
@@ -141,8 +200,18 @@ class PageWebEngine : public PlainWebEngine {
     if (page_) {
       if (XmlNode* body = page_->root->FindChild("body"))
         background_ = parse_colour(body->GetAttribute("bgcolor"), background_);
-      for (XmlNode* s = page_->root->FindChild("script"); s; s = page_->root->FindNextChild("script"))
+      for (XmlNode* s = page_->root->FindChild("script"); s; s = page_->root->FindNextChild("script")) {
+        if (!s->GetAttribute("external").empty()) {
+          ExternalCall call{s->GetAttribute("external"), {}, s->GetAttribute("result")};
+          for (const char* name : {"arg1", "arg2"}) {
+            auto& values = s->attributes.Values();
+            if (values.count(name)) call.arguments.push_back(utf8_to_w(values[name]));
+          }
+          externals_[s->GetAttribute("function")] = call;
+          continue;
+        }
         functions_[s->GetAttribute("function")] = s->GetAttribute("global");
+      }
       if (XmlNode* load = page_->root->FindChild("load")) load_href_ = load->GetAttribute("href");
     }
     Layout();
@@ -174,7 +243,7 @@ class PageWebEngine : public PlainWebEngine {
         if (v != variables_.end()) item.text = std::wstring(item.text) + v->second;
       }
       int height = node->name == "h1" ? kHeadingHeight : kBodyHeight;
-      if (node->name == "select" || node->name == "checkbox") height = kControlHeight;
+      if (node->name == "select" || node->name == "checkbox" || node->name == "button") height = kControlHeight;
       if (node->name == "img" || node->name == "frame" || node->name == "p")
         height = std::max(height, std::atoi(node->GetAttribute("height").c_str()));
       item.box = RECT{kMargin, y, width_ - kMargin, y + height};
@@ -222,6 +291,14 @@ class PageWebEngine : public PlainWebEngine {
         if (picture.GetWidth() > 0)
           g.DrawImage(&picture, static_cast<INT>(r.left), static_cast<INT>(r.top), static_cast<INT>(r.right - r.left),
                       static_cast<INT>(r.bottom - r.top));
+      } else if (item.kind == "button") {
+        HBRUSH face = CreateSolidBrush(RGB(232, 232, 232));
+        FillRect(dc, &r, face);
+        DeleteObject(face);
+        HBRUSH edge = CreateSolidBrush(RGB(120, 120, 120));
+        FrameRect(dc, &r, edge);
+        DeleteObject(edge);
+        DrawTextW(dc, item.text.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
       } else if (item.kind == "frame") {
         HBRUSH edge = CreateSolidBrush(RGB(200, 200, 200));
         FrameRect(dc, &r, edge);
@@ -288,8 +365,10 @@ class PageWebEngine : public PlainWebEngine {
         if (!item.href.empty()) navigate(Address(item.href) + (now ? "true" : "false"));
         return;
       }
-      if (item.kind == "a" && !item.href.empty()) {
-        navigate(Address(item.href));
+      if ((item.kind == "a" || item.kind == "button") && !item.href.empty()) {
+        // "script:name" runs a script function of the page instead of navigating.
+        if (item.href.rfind(kScriptScheme, 0) == 0) call_script(item.href.substr(sizeof kScriptScheme - 1));
+        else navigate(Address(item.href));
         return;
       }
     }
@@ -300,6 +379,7 @@ class PageWebEngine : public PlainWebEngine {
   std::string folder_;
   std::unique_ptr<XmlDocument> page_;
   std::map<std::string, std::string> functions_;  // script function -> the global it reads
+  std::map<std::string, ExternalCall> externals_;
   std::string frame_page_;
   std::string load_href_;
   COLORREF background_ = RGB(255, 255, 255);

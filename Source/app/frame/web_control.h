@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,7 +38,20 @@ class WebBrowserEvents {
   // Sets *cancel to stop the navigation.
   virtual void before_navigate(const std::string& url, bool* cancel) = 0;
   virtual void document_complete(const std::string& url) = 0;
+  // A page script's call of a method of its host's external object: false when the host has no
+  // such method. Hosts without an external object keep the default.
+  virtual bool call_external(const std::string& method, const std::vector<std::wstring>& arguments,
+                             std::wstring* result) {
+    (void)method;
+    (void)arguments;
+    (void)result;
+    return false;
+  }
 };
+
+// Gives the new content of an element that carries the attribute (from its value), or false to
+// leave the element as it is.
+using ElementTextSource = std::function<bool(const std::string& attribute_value, std::wstring* text)>;
 
 class WebBrowserEngine {
  public:
@@ -52,6 +66,22 @@ class WebBrowserEngine {
   virtual bool select_option(const std::string& element, int index) = 0;
   virtual bool insert_option(const std::string& element, const std::string& text, int index) = 0;
   virtual void set_bounds(const RECT& content, const RECT& clip) = 0;
+  // The page's own title; empty without one.
+  virtual std::wstring document_title() const { return {}; }
+  // An attribute of the element with the id; false when the page has no such element or the
+  // element lacks it.
+  virtual bool element_attribute(const std::string& id, const std::string& name, std::string* value) const {
+    (void)id;
+    (void)name;
+    (void)value;
+    return false;
+  }
+  // Replaces the text of every element of the tag that carries the attribute, as source says.
+  virtual void set_element_texts(const std::string& tag, const std::string& attribute, const ElementTextSource& source) {
+    (void)tag;
+    (void)attribute;
+    (void)source;
+  }
 };
 
 // Makes the engine for a web window; the default draws the program's own pages (page_web_engine.h).
