@@ -250,6 +250,8 @@ bool is_key_range(UINT message) { return message >= WM_KEYFIRST && message <= WM
 // A question about the keys or where the pointer is leaves the button and paint messages queued
 // as well: a press handler that asks whether the space bar is down would otherwise handle the
 // release before it is done with the press.
+// A close request waits with the paint messages: handled inside a handler's question it would
+// destroy the window, and what the handler holds of it, before the handler is done.
 bool next_message(MSG* m, bool buttons) {
   if (key_message_depth == 0 && buttons) return PeekMessageA(m, nullptr, 0, 0, PM_REMOVE);
   struct Range {
@@ -258,7 +260,8 @@ bool next_message(MSG* m, bool buttons) {
   Range held[3];
   int n = 0;
   // A held press is pending input too: a redraw would stop short for it again and again.
-  if (key_message_depth != 0 || !buttons) held[n++] = Range{WM_PAINT, WM_PAINT};
+  static_assert(WM_CLOSE == WM_PAINT + 1);
+  if (key_message_depth != 0 || !buttons) held[n++] = Range{WM_PAINT, WM_CLOSE};
   if (key_message_depth != 0) held[n++] = Range{WM_KEYFIRST, WM_KEYLAST};
   if (!buttons) held[n++] = Range{WM_LBUTTONDOWN, WM_MBUTTONDBLCLK};
   UINT from = 0;
@@ -343,7 +346,13 @@ bool tbx_take_next_event(uint16_t mask, TbxEventRecord* out) {
   TbxEventRecord scratch;
   if (!out) out = &scratch;
   tbx::pump_messages();
-  if (next_event(mask, out, true, nullptr)) return true;
+  // A loop that takes events without waiting never reaches the present of a wait: what the
+  // handling of an event draws shows when the queue is next found empty.
+  if (next_event(mask, out, true, nullptr)) {
+    tbx::note_port_drawn(tbx_current_port());
+    return true;
+  }
+  tbx::present_current_window_if_drawn();
   null_event(out);
   return false;
 }

@@ -10,6 +10,7 @@
 #include "tbx_port.h"
 #include "tbx_rect.h"
 #include "tbx_scrap.h"
+#include "tbx_window.h"
 
 namespace {
 
@@ -300,6 +301,7 @@ void tbx_text_idle(TbxTextEditHandle te) {
   if (!p.ok()) return;
   te->caretOn = !te->caretOn;
   draw_caret(te);
+  tbx::note_port_drawn(tbx_current_port());
 }
 
 void tbx_text_update(const ShortRect* rect, TbxTextEditHandle te) {

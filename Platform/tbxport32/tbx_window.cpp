@@ -138,6 +138,14 @@ void restack() {
       SetWindowPos((*it)->nativeWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+bool on_top_window_shown() {
+  for (TbxWindowRecord* w : ws().list)
+    if (w->visible && w->nativeWindow && !is_child(w) &&
+        (GetWindowLongA(w->nativeWindow, GWL_EXSTYLE) & WS_EX_TOPMOST))
+      return true;
+  return false;
+}
+
 // Port, pixel map and regions follow the content rectangle (global) and the buffer.
 void layout(TbxWindowRecord* w, const ShortRect& content) {
   TbxWindowBacking* b = w->backing;
@@ -431,6 +439,15 @@ void present_current_window(bool force) {
     w->backing->stale = true;
 }
 
+void note_port_drawn(const TbxCGrafPort* port) {
+  if (TbxWindowRecord* w = window_of_port(port); w && w->backing) w->backing->stale = true;
+}
+
+void present_current_window_if_drawn() {
+  TbxWindowRecord* w = window_of_port(tbx_current_port());
+  if (w && w->backing && w->backing->stale) present_window(w);
+}
+
 void draw_frame(TbxWindowRecord* w) {
   TbxWindowBacking* b = w->backing;
   if (!b) return;
@@ -526,8 +543,11 @@ TbxWindowRecord* tbx_new_window(const ShortRect* bounds, const unsigned char* ti
   } else {
     ShortRect s = structure_global(w);
     // A pop-up stands over every other window of the program while it is shown, the floating
-    // palettes included.
-    const DWORD ex_style = definition == kTbxPopupProc ? WS_EX_TOPMOST : 0;
+    // palettes included; so does a window opened in front while one of those is up (an alert
+    // of an always-on-top dialog), which would otherwise open behind it.
+    const bool over_on_top = behind == kTbxInFront && definition != kTbxPaletteFrameProc &&
+                             definition != kTbxPaletteBarProc && on_top_window_shown();
+    const DWORD ex_style = definition == kTbxPopupProc || over_on_top ? WS_EX_TOPMOST : 0;
     w->nativeWindow = CreateWindowExA(ex_style, window_class(), name, WS_POPUP | WS_CLIPSIBLINGS, s.left, s.top,
                                       s.right - s.left, s.bottom - s.top, owner, nullptr,
                                       init ? init->programInstance : nullptr, nullptr);

@@ -109,6 +109,11 @@ void present_window(TbxWindowRecord* window);
 // Presents the current port's window, which may have been drawn into since the layer last
 // looked; unless forced at most once per tick, so that polling loops stay cheap.
 void present_current_window(bool force);
+// The window holding the port has been or is about to be drawn into: the next present of a
+// polling loop shows it.
+void note_port_drawn(const TbxCGrafPort* port);
+// Presents the current port's window when something was drawn there since its last present.
+void present_current_window_if_drawn();
 // Draws the frame into the back buffer.
 void draw_frame(TbxWindowRecord* window);
 // The menu bar in global coordinates (empty when there is none).

@@ -41,7 +41,8 @@ ShortPoint follow_view_drag(DocMousePoint& point, const std::function<void(Short
   if (!point.port) return at;
   int16_t state = 0;
   do {
-    wait_for_mouse_change(&point.port->port, &at, &state);
+    // Measured from the last point handled: a move made while its step drew is not waited for.
+    wait_for_mouse_move_from(&point.port->port, &at, &state);
     // The wait reports a release where the pointer was when it began; a last movement that came
     // with the release would be lost.
     if (state == kMouseReleased) at = pointer_in_port(&point.port->port);

@@ -300,4 +300,43 @@ TEST_F(EventTest, APressHandlerThatAsksForTheKeysIsDoneBeforeTheReleaseIsHandled
   g_press_order = nullptr;
 }
 
+// A window whose key handler asks whether the space bar is held, as the document windows do,
+// while a close request for it waits in the queue: the order of the key and the close is noted.
+WNDPROC g_closing_key_handler_next = nullptr;
+std::vector<std::string>* g_close_order = nullptr;
+LRESULT CALLBACK key_asking_closable_handler(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_KEYDOWN) {
+    g_close_order->push_back("key");
+    PostMessageA(hwnd, WM_CLOSE, 0, 0);
+    uint8_t keys[16] = {};
+    tbx_read_key_states(keys);
+    ShortPoint where{};
+    tbx_mouse_position(&where);
+    g_close_order->push_back("key done");
+  } else if (msg == WM_CLOSE) {
+    g_close_order->push_back("close");
+    return 0;
+  }
+  return CallWindowProcA(g_closing_key_handler_next, hwnd, msg, wparam, lparam);
+}
+
+TEST_F(EventTest, AKeyHandlerThatAsksForTheKeysIsDoneBeforeAWaitingCloseIsHandled) {
+  TbxWindowRecord* w = window(100, 100, 200, 100);
+  tbx_select_window(w);
+  tbx_flush_events(kTbxEveryEvent, 0);
+  HWND native = tbx_get_native_window(w);
+  std::vector<std::string> order;
+  g_close_order = &order;
+  g_closing_key_handler_next = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(native, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&key_asking_closable_handler)));
+  desktop.input().at(ms(5)).key_down(VK_SPACE, L' ');
+  next(30, tbx_event_mask_of(kTbxKeyDown));
+  next(5, kTbxEveryEvent);  // the close comes at the next look
+  EXPECT_EQ(order, (std::vector<std::string>{"key", "key done", "close"}));
+  desktop.input().at(ms(5)).key_up(VK_SPACE);
+  next(30, tbx_event_mask_of(kTbxKeyUp));
+  SetWindowLongPtrA(native, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_closing_key_handler_next));
+  g_close_order = nullptr;
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "tbx_memory.h"
 #include "tbx_port.h"
 #include "tbx_resource.h"
+#include "tbx_window.h"
 #include "user_constants.h"
 #include "win32_user.h"
 
@@ -95,14 +96,22 @@ void pointer_in_port(TbxCGrafPort* port, ShortPoint* point) {
 
 }  // namespace
 
-int16_t wait_for_mouse_change(TbxCGrafPort* port, ShortPoint* point, int16_t* result) {
+namespace {
+
+// Waits until the button goes up or the pointer stands elsewhere than `from` (null: where it is
+// when the wait begins).
+void wait_for_change(TbxCGrafPort* port, const ShortPoint* from, ShortPoint* point, int16_t* result) {
   {
     PortScope scope(port);
     TbxCGrafPort* in = nullptr;
     tbx_get_current_port(&in);
     ShortPoint start;
     pointer_in_port(in, &start);
+    if (from) start = *from;
     *point = start;
+    // The caller has drawn for the last change (an outline at the pointer): it goes on screen
+    // before the wait below, whichever window the drawing left current meanwhile.
+    tbx::note_port_drawn(in);
     for (;;) {
       if (!tbx_mouse_button_held()) {
         TbxEventRecord up;
@@ -115,10 +124,23 @@ int16_t wait_for_mouse_change(TbxCGrafPort* port, ShortPoint* point, int16_t* re
         *result = kMouseMoved;
         break;
       }
+      tbx::present_current_window_if_drawn();
       WaitMessage();
     }
     dispatch_due_timers();
   }
+}
+
+}  // namespace
+
+int16_t wait_for_mouse_change(TbxCGrafPort* port, ShortPoint* point, int16_t* result) {
+  wait_for_change(port, nullptr, point, result);
+  return 0;
+}
+
+int16_t wait_for_mouse_move_from(TbxCGrafPort* port, ShortPoint* point, int16_t* result) {
+  const ShortPoint from = *point;
+  wait_for_change(port, &from, point, result);
   return 0;
 }
 

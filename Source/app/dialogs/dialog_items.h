@@ -38,6 +38,9 @@ TbxDialogPtr new_dialog(int16_t template_id, void* storage, TbxWindowRecord* beh
 void detach_and_free_resource(TbxHandle resource);
 // Result 2: the button went up (its event taken); 5: the mouse moved. Returns 0.
 int16_t wait_for_mouse_change(TbxCGrafPort* port, ShortPoint* point, int16_t* result);
+// As above, but measured from the point passed in (the last one the caller handled), not from
+// where the pointer is when the wait begins: a move made meanwhile is reported at once.
+int16_t wait_for_mouse_move_from(TbxCGrafPort* port, ShortPoint* point, int16_t* result);
 // As above with a time-out in seconds (0: 99999), result 8 when it passed first.
 int16_t wait_for_mouse_change_timed(TbxCGrafPort* port, uint16_t flags, double seconds, ShortPoint* point,
                                     uint32_t* modifiers, int16_t* result);

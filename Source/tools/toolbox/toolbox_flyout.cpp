@@ -11,6 +11,7 @@
 #include "tbx_rect.h"
 #include "tbx_resource.h"
 #include "tbx_theme.h"
+#include "tbx_window.h"
 #include "TbxWindowRecord.h"
 #include "tools/toolbox/tool_selection.h"
 
@@ -20,16 +21,10 @@ constexpr int16_t kButtonFrame = 1;
 constexpr int16_t kFramePressed = 3;
 constexpr int16_t kFrameNormal = 1;
 
+// The toolbox keeps its icons on its pages as well as in its own list.
 rect_rb_icon_object* member_icon(RadioGroupRecord* group, int16_t n) {
-  if (!group || !group->palette) return nullptr;
-  TQueue& list = group->palette->objects;
-  for (TQueue* q = list.next; q && q != &list; q = q->next) {
-    auto* icon = dynamic_cast<rect_rb_icon_object*>(static_cast<palette_obj*>(q));
-    if (icon && icon->slot_group == group &&
-        icon->object_id == group->base_id + n)
-      return icon;
-  }
-  return nullptr;
+  auto* icon = dynamic_cast<rect_rb_icon_object*>(radio_group_member(group, static_cast<int16_t>(group->base_id + n)));
+  return icon && icon->slot_group == group ? icon : nullptr;
 }
 
 int16_t width_of(const ShortRect& r) { return static_cast<int16_t>(r.right - r.left); }
@@ -86,6 +81,8 @@ void show_tool_flyout(rect_rb_icon_object* icon, RadioGroupRecord* group) {
   if (!popup) return;
   tbx_set_current_port(&popup->port);
   for (int16_t n = 0; n < count; ++n) draw_flyout_cell(popup, group, n, n == 0);
+  // The tracking below waits for the pointer without presenting: the cells must show first.
+  tbx_present_window(popup);
   const int16_t w = width_of(icon->bounds), h = height_of(icon->bounds);
   int16_t highlighted = 0, chosen = 0;
   ShortPoint at{};
@@ -104,6 +101,7 @@ void show_tool_flyout(rect_rb_icon_object* icon, RadioGroupRecord* group) {
       draw_flyout_cell(popup, group, highlighted, false);
       if (under >= 0) draw_flyout_cell(popup, group, under, true);
       highlighted = under;
+      tbx_present_window(popup);
     }
     chosen = under;
     wait_for_mouse_change(&popup->port, &at, &state);
