@@ -151,10 +151,7 @@ void put(ScriptSession* session, const PaperSetting& s) {
 
 bool parse(ScriptTextCursor* cursor, ScriptSession* session) {
   if (!cursor || !cursor->line_start) return false;
-  ScriptTextCursor word_cursor = *cursor;
-  word_cursor.position = cursor->line_start;
-  script_skip_blanks(&word_cursor);
-  const PaperSetting* s = setting_of(builtin_setting_of_keyword(script_next_word(&word_cursor)));
+  const PaperSetting* s = setting_of(builtin_setting_of_keyword(script_line_keyword(*cursor)));
   if (!s) return false;
   ScriptSession* target = cursor->session ? cursor->session : session;
   if (!s->wide) return script_parse_checkbox_setting(cursor, target, s->control);

@@ -78,6 +78,13 @@ std::string script_next_word(ScriptTextCursor* cursor) {
   return std::string(start, cursor->position);
 }
 
+std::string script_line_keyword(const ScriptTextCursor& cursor) {
+  ScriptTextCursor word_cursor = cursor;
+  word_cursor.position = cursor.line_start;
+  script_skip_blanks(&word_cursor);
+  return script_next_word(&word_cursor);
+}
+
 namespace {
 
 // 0 the keyword was read, else the error it would raise; the cursor moves only past a match.

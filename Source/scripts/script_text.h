@@ -66,6 +66,9 @@ void script_skip_blanks(ScriptTextCursor* cursor);
 bool script_at_end_of_line(ScriptTextCursor* cursor);  // skips blanks first
 // The next word, consumed; empty at the end of the line.
 std::string script_next_word(ScriptTextCursor* cursor);
+// The first word of the cursor's line (its keyword), wherever the cursor stands; the cursor
+// does not move.
+std::string script_line_keyword(const ScriptTextCursor& cursor);
 // The keyword must come next (17 when no word stands there, 18 for another word); the blanks
 // after it are skipped.
 bool script_expect_keyword(ScriptTextCursor* cursor, const char* keyword);

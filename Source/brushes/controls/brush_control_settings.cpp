@@ -74,10 +74,7 @@ int16_t control_of_keyword(const std::string& word) {
 
 bool parse_setting(ScriptTextCursor* cursor, ScriptSession* session) {
   if (!cursor || !cursor->line_start) return false;
-  ScriptTextCursor word_cursor = *cursor;
-  word_cursor.position = cursor->line_start;
-  script_skip_blanks(&word_cursor);
-  const int16_t control = control_of_keyword(script_next_word(&word_cursor));
+  const int16_t control = control_of_keyword(script_line_keyword(*cursor));
   if (control < 0) return false;
   ScriptSession* target = cursor->session ? cursor->session : session;
   if (row_of(control).step && is_long(*row_of(control).step)) {

@@ -668,10 +668,7 @@ bool member_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader* he
   if (mode == kScriptParse) {
     auto* cursor = static_cast<ScriptTextCursor*>(argument);
     if (!cursor || !cursor->line_start) return false;
-    ScriptTextCursor word_cursor = *cursor;
-    word_cursor.position = cursor->line_start;
-    script_skip_blanks(&word_cursor);
-    const int16_t setting = builtin_setting_of_keyword(script_next_word(&word_cursor));
+    const int16_t setting = builtin_setting_of_keyword(script_line_keyword(*cursor));
     if (!member_of(setting)) return false;
     int32_t value = 0;
     if (!script_parse_fixed_arg(cursor, nullptr, &value, 1, 0) || !script_expect_end_of_line(cursor)) return false;
@@ -712,10 +709,7 @@ bool controller_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader
   if (mode == kScriptParse) {
     auto* cursor = static_cast<ScriptTextCursor*>(argument);
     if (!cursor || !cursor->line_start) return false;
-    ScriptTextCursor word_cursor = *cursor;
-    word_cursor.position = cursor->line_start;
-    script_skip_blanks(&word_cursor);
-    const int16_t setting = builtin_setting_of_keyword(script_next_word(&word_cursor));
+    const int16_t setting = builtin_setting_of_keyword(script_line_keyword(*cursor));
     if (!controller_of(setting)) return false;
     script_parse_short_setting(cursor, cursor->session ? cursor->session : session, setting);
     return true;
@@ -748,10 +742,7 @@ bool flag_member_setting(int16_t mode, ScriptSession* session, ScriptRecordHeade
   if (mode == kScriptParse) {
     auto* cursor = static_cast<ScriptTextCursor*>(argument);
     if (!cursor || !cursor->line_start) return false;
-    ScriptTextCursor word_cursor = *cursor;
-    word_cursor.position = cursor->line_start;
-    script_skip_blanks(&word_cursor);
-    const int16_t setting = builtin_setting_of_keyword(script_next_word(&word_cursor));
+    const int16_t setting = builtin_setting_of_keyword(script_line_keyword(*cursor));
     if (!member_of(setting)) return false;
     script_parse_checkbox_setting(cursor, cursor->session ? cursor->session : session, setting);
     return true;

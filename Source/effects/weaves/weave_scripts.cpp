@@ -255,10 +255,7 @@ void play_setting(int16_t index, int32_t value) {
 
 bool parse_setting(ScriptTextCursor* cursor, ScriptSession* session) {
   if (!cursor || !cursor->line_start) return false;
-  ScriptTextCursor word_cursor = *cursor;
-  word_cursor.position = cursor->line_start;
-  script_skip_blanks(&word_cursor);
-  const WeaveSetting* s = weave_setting(builtin_setting_of_keyword(script_next_word(&word_cursor)));
+  const WeaveSetting* s = weave_setting(builtin_setting_of_keyword(script_line_keyword(*cursor)));
   if (!s) return false;
   ScriptSession* target = cursor->session ? cursor->session : session;
   if (s->index == kWeaveFiberSetting) return script_parse_checkbox_setting(cursor, target, s->index);
