@@ -119,7 +119,7 @@ void shape_attributes_item_text(std::wstring& text) {
 }
 
 void record_script_item_text(std::wstring& text) {
-  text = general(script_recording() ? L"Stop Recording Script..." : L"Record Script");
+  text = general(script_recording_on() ? L"Stop Recording Script..." : L"Record Script");
 }
 
 void layout_grid_item_text(std::wstring& text) {

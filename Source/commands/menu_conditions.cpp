@@ -223,7 +223,7 @@ int16_t condition_value(int16_t n) {
     case 55: return v(script_list_open_script() != -1);
     case 56: return v(script_list_open_script() != -1 && script_list_line_selected());
     case 57: return v(script_list_clipboard_holds_lines() != 0);
-    case 58: return v(script_recording() != 0);
+    case 58: return v(script_recording_on() != 0);
     case 59: return palette_bar_shown(1);
     case 60: return palette_bar_shown(2);
     case 61: return palette_bar_shown(3);

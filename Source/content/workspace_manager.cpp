@@ -171,7 +171,7 @@ bool CWorkspaceManager::SwitchWorkspace(const TQZStringUTF8& name, bool check_ve
   if (name.Empty() || name.Bytes() == current_name_.Bytes()) return false;
   SaveWorkspace();
   // A playback must not go on against another workspace's content.
-  if (!playback_stack_empty()) finish_playback_state();
+  if (!playback_stack_empty()) reset_playback_controls();
   CWSMRootElement* root = GetRootElement();
   root->DeleteChildren();
   current_name_ = name;

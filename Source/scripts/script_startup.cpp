@@ -2,6 +2,7 @@
 
 #include "commands/control_binding.h"
 #include "commands/menu_state.h"
+#include "paint/stroke_records.h"
 #include "scripts/script_controls.h"
 #include "scripts/recording.h"
 #include "scripts/script_library.h"
@@ -30,7 +31,7 @@ void start_script_sessions() {
   refresh_script_selector();
 }
 
-bool script_recording() { return user_recording() != nullptr; }
+bool script_recording_on() { return user_recording() != nullptr; }
 ScriptSession* script_recording_session() { return user_recording(); }
 void set_script_recording_session(ScriptSession* session) { user_recording() = session; }
 
@@ -42,14 +43,14 @@ bool toggle_script_recording() {
     set_bound_controls_bool(kScriptRecordingControl, false, true);
     return true;
   }
-  user_recording() = begin_script_recording(recording_includes_tool_state != 0);
+  user_recording() = begin_script_recording(record_initial_state != 0);
   set_bound_controls_bool(kScriptRecordingControl, user_recording() != nullptr, true);
   return user_recording() != nullptr;
 }
 
 void end_script_sessions() {
   // A stroke still open in the innermost playback is ended before its recording is stored.
-  if (PlaybackNode* top = playback_stack(); top && finish_open_stroke_hook) finish_open_stroke_hook(top);
+  if (PlaybackNode* top = playback_stack()) end_played_stroke(top);
   if (ScriptSession* s = user_recording()) {
     user_recording() = nullptr;
     finish_session(s);
@@ -66,7 +67,7 @@ bool play_stored_script(int16_t id) {
   end_script_playbacks(true);
   disable_main_menus(true);
   if (play_script(id, kOrdinaryPlayback)) {
-    show_script_playing();
+    show_playback_started();
     return true;
   }
   disable_main_menus(false);

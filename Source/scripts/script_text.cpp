@@ -57,7 +57,6 @@ int32_t to_fixed(double v) {
 
 }  // namespace
 
-int32_t script_line_number = 0;
 
 ScriptTextCursor script_cursor(const std::string& line, ScriptSession* session) {
   return ScriptTextCursor{line.data(), line.data() + line.size(), session, line.data()};
@@ -383,7 +382,7 @@ bool script_read_continuation_line(ScriptTextCursor* cursor, const char* keyword
     set_script_error(kScriptErrorNoTextStream, keyword);
     return false;
   }
-  ++script_line_number;
+  ++script_parse_state.line_number;
   char* line = script_line_buffer();
   if (!read_script_line(*text_stream, line, kScriptLineLimit)) {
     set_script_error(kScriptErrorNoNextLine, keyword);

@@ -39,12 +39,9 @@ constexpr int16_t kScriptErrorNoNextLine = 19;
 constexpr int16_t kScriptErrorWrongNextLine = 20;
 constexpr int16_t kScriptErrorNoTextStream = 23;
 
-// The parse error state that the compiler reports with the line's number: a parser that fails
-// sets the flag and the message (script_parse_error is the message the registry keeps).
-extern bool script_parse_failed;
-extern int16_t& script_parse_error;
-// Counted by the compiler and by continuation lines, from 1 for the first line.
-extern int32_t script_line_number;
+// A parser that fails leaves its error in script_parse_state (through set_script_error) and the
+// words it names in the registry's error detail.
+#include "scripts/script_parse_state.h"
 
 // A line of script text: at most this many characters, the line break kept as a carriage
 // return, then a NUL.

@@ -62,7 +62,7 @@ class ScriptFuzz : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(register_builtin_script_commands());
-    ASSERT_TRUE(compile_script_text(kValidText, &valid_)) << script_error_code << " " << script_error_detail;
+    ASSERT_TRUE(compile_script_string(kValidText, &valid_)) << script_error_code << " " << script_error_detail;
   }
   void TearDown() override { end_script_playbacks(true); }
   // The fixed cases, then, when asked for, runs from fresh seeds until the time is up.
@@ -106,7 +106,7 @@ TEST_F(ScriptFuzz, DamagedStreamsAreReadPrintedDescribedAndPlayedToAnAnswer) {
     EXPECT_FALSE(script_playing());
     // Whatever printed compiles to an answer too.
     ScriptSession again;
-    compile_script_text(text, &again);
+    compile_script_string(text, &again);
   });
 }
 
@@ -124,9 +124,9 @@ TEST_F(ScriptFuzz, DamagedTextsCompileToAnAnswer) {
       }
     }
     ScriptSession s;
-    if (!compile_script_text(text, &s)) {
+    if (!compile_script_string(text, &s)) {
       EXPECT_NE(script_error_code, 0) << text;
-      EXPECT_GT(script_line_number, 0);
+      EXPECT_GT(script_parse_state.line_number, 0);
       set_script_error(0);
     }
     // What did compile is a stream the reader takes back whole.

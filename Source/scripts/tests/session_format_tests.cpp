@@ -418,7 +418,7 @@ TEST(Recording, TheToolStateCarriesThePapersSettingsAndPlayingThemPutsThemBack) 
             "grain_inverted checked\ndirectional_grain unchecked\nscale_slider    1.50000\n"
             "paper_brightness_slider    0.50000\npaper_contrast_slider    2.00000\nuse_brush_grid checked\n");
   ScriptSession compiled;
-  ASSERT_TRUE(compile_script_text(text, &compiled));
+  ASSERT_TRUE(compile_script_string(text, &compiled));
   EXPECT_EQ(compiled.bytes, settings_only.bytes);
   nozzle.use_brush_grid = 0;
   paper_controls_state().directional_grain = 1;
@@ -445,13 +445,13 @@ TEST(Recording, ColourRecordsRoundTripAndARunOfThemPlaysAsItsLast) {
       "color red 10 green 20 blue 30\ncolor red 200 green 0 blue 7\nbackground_color red 1 green 2 blue 3\n"
       "is_brisal_3\n";
   ScriptSession compiled;
-  ASSERT_TRUE(compile_script_text(text, &compiled));
+  ASSERT_TRUE(compile_script_string(text, &compiled));
   EXPECT_EQ(Bytes(compiled.bytes.begin(), compiled.bytes.begin() + 12), (Bytes{0, 7, 0, 1, 0, 0, 0, 12, 0, 10, 20, 30}));
   std::string printed;
   ASSERT_TRUE(print_session(&compiled, &printed));
   EXPECT_EQ(printed, text);
   ScriptSession out_of_range;
-  ASSERT_TRUE(compile_script_text("color red 300 green -4 blue 9\n", &out_of_range));
+  ASSERT_TRUE(compile_script_string("color red 300 green -4 blue 9\n", &out_of_range));
   EXPECT_EQ(Bytes(out_of_range.bytes.begin() + 8, out_of_range.bytes.end()), (Bytes{0, 255, 0, 9}));
 
   current_colours() = CurrentColours{};
