@@ -412,7 +412,7 @@ void report_script_compile_error(int16_t error) {
   free_keyword_hash();
 }
 
-bool compile_script_stream(std::istream& text, ScriptSession* session) {
+bool compile_script_stream(std::istream& text, ScriptSession* session, bool show_error) {
   if (!init_script_scanner() || !build_keyword_hash()) return false;
   CompileStreamScope stream(&text);
   text.seekg(0, std::ios::end);
@@ -425,6 +425,11 @@ bool compile_script_stream(std::istream& text, ScriptSession* session) {
   set_cursor_by_id(kCompileBusyCursor, 0);
   script_parse_state.line_number = 0;
   set_script_error(0);
+  // A quiet compile leaves its error in script_parse_state for the caller.
+  const auto fail = [show_error](int16_t error) {
+    report_script_compile_error(show_error ? error : 0);
+    return false;
+  };
   char* line = script_line_buffer();
   while (!script_parse_state.stop) {
     ++script_parse_state.line_number;
@@ -433,25 +438,22 @@ bool compile_script_stream(std::istream& text, ScriptSession* session) {
       end_progress();
       return true;
     }
-    if (set_progress(compile_progress(text, scale), true)) {
-      report_script_compile_error(0);
-      return false;
-    }
+    if (set_progress(compile_progress(text, scale), true)) return fail(0);
     ScriptTextCursor cursor{line, line + std::strlen(line), session, line};
     if (script_at_end_of_line(&cursor)) continue;
     char word[kScriptWordMax + 1];
     // A registered keyword may begin with a digit ("4_pt_tiling"): its lines are printed that
     // way, so they must compile back. Any other line that does not start with a word fails.
     if (!script_scan_word(&cursor, word, false) && !scan_digit_keyword(&cursor, word)) {
-      set_script_error(kScriptErrorNoWord, std::string(cursor.position, cursor.end));
-      report_script_compile_error(kScriptErrorNoWord);
-      return false;
+      std::string found(cursor.position, cursor.end);
+      found.erase(std::find(found.begin(), found.end(), '\r'), found.end());
+      set_script_error(kScriptErrorNoWord, found);
+      return fail(kScriptErrorNoWord);
     }
     int32_t row = -1;
     if (!lookup_script_keyword(word, &row)) {
       set_script_error(kScriptErrorNotAKeyword, word);
-      report_script_compile_error(kScriptErrorNotAKeyword);
-      return false;
+      return fail(kScriptErrorNotAKeyword);
     }
     bool extra = false;
     ScriptCommandHandler handler = nullptr;
@@ -459,25 +461,21 @@ bool compile_script_stream(std::istream& text, ScriptSession* session) {
     set_script_keyword_extra(extra);
     const bool parsed = handler && handler(kScriptParse, session, nullptr, &cursor);
     set_script_keyword_extra(false);
-    if (!parsed) {
-      report_script_compile_error(script_parse_state.error);
-      return false;
-    }
+    if (!parsed) return fail(script_parse_state.error);
   }
-  report_script_compile_error(script_parse_state.error);
-  return false;
+  return fail(script_parse_state.error);
 }
 
 bool compile_script_text(ScriptSession* session, const std::string& path) {
   // Other programs may go on reading or writing the text meanwhile.
   std::ifstream text(path, std::ios::binary);
   if (!text) return false;
-  return compile_script_stream(text, session);
+  return compile_script_stream(text, session, true);
 }
 
 bool compile_script_string(const std::string& text, ScriptSession* session) {
   std::istringstream in(text);
-  return compile_script_stream(in, session);
+  return compile_script_stream(in, session, false);
 }
 
 void map_recorded_point(const PlaybackNode* node, ShortPoint* point) {

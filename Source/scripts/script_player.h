@@ -89,8 +89,10 @@ bool print_session(ScriptSession* session, std::string* text);
 // its line number (script_parse_state) and ends the compile; false then, and also when the file
 // cannot be read or the user aborted (no message).
 bool compile_script_text(ScriptSession* session, const std::string& path);
-// The same for a text read from a stream, or held in memory.
-bool compile_script_stream(std::istream& text, ScriptSession* session);
+// The same for a text read from a stream; the error is shown only when asked for.
+bool compile_script_stream(std::istream& text, ScriptSession* session, bool show_error);
+// A text held in memory, compiled quietly: a failure leaves its error and line in
+// script_parse_state for the caller.
 bool compile_script_string(const std::string& text, ScriptSession* session);
 // Ends the compile's progress display, shows error n (when above 0) of the parse error list with
 // the line number, and frees the keyword hash.
