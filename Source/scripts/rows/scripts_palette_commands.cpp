@@ -212,7 +212,7 @@ void scripts_palette_close_script() {
 }
 
 void select_row(ScriptParamDescription* row, int16_t) {
-  if (is_record_row(*row)) rewrite_row_header(*row, kRowSelectedBit, true);
+  if (is_record_row(*row)) rewrite_row_header(*row, row_selected, true);
 }
 
 void scripts_palette_select_all() {
@@ -318,13 +318,13 @@ void scripts_palette_paste() {
 void mark_playback_row(ScriptParamDescription* row, int16_t row_number) {
   ScriptListState& list = script_list_state();
   if (row_number == list.playback_row && (row->flags & kRowFlagSelected) && is_record_row(*row)) {
-    rewrite_row_header(*row, kRowSelectedBit, false);
+    rewrite_row_header(*row, row_selected, false);
     row->flags &= static_cast<uint16_t>(~kRowFlagSelected);
     redraw_reported_row(*row, row_number);
   }
   if (row->position < list.playback_position) return;
   if (!(row->flags & kRowFlagSelected) && is_record_row(*row)) {
-    rewrite_row_header(*row, kRowSelectedBit, true);
+    rewrite_row_header(*row, row_selected, true);
     row->flags |= kRowFlagSelected;
     redraw_reported_row(*row, row_number);
   }
