@@ -335,7 +335,7 @@ bool playback_session_command(int16_t mode, ScriptSession* s, ScriptRecordHeader
   const int16_t id = find_script_resource_by_name(name);
   if (id < 0) return true;
   PlaybackNode* node = node_of(argument);
-  play_script(id, node ? node->kind : kOrdinaryPlayback);
+  start_playback(id, node ? node->kind : kOrdinaryPlayback);
   return true;
 }
 

@@ -146,7 +146,7 @@ void script_stop_button(bool on) {
   }
   if (running_or_paused()) {
     end_replayed_stroke();
-    end_script_playbacks(true);
+    stop_playback(true);
     all_off();
     update_menu_state();
   }
@@ -180,7 +180,7 @@ void reset_playback_controls() {
 void select_current_script(const std::string& name) {
   // Only another script stops what plays: the selector reloading its cells picks the same one.
   if (running_or_paused() && name.substr(0, 255) != script_controls().current_script_name) {
-    end_script_playbacks(true);
+    stop_playback(true);
     reset_playback_controls();
   }
   script_controls().current_script_name = name.substr(0, 255);

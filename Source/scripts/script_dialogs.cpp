@@ -318,7 +318,7 @@ int16_t script_library_dialog(int16_t button_title, int16_t window_title) {
 
 bool open_script_library_command() {
   if (script_playing() || playback_stack()) {
-    end_script_playbacks(true);
+    stop_playback(true);
     reset_playback_controls();
   }
   FileLocation location;

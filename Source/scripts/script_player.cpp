@@ -152,7 +152,7 @@ bool start_session_playback(ScriptSession* session, int16_t kind) {
   return true;
 }
 
-bool play_script(int16_t id, int16_t kind) {
+bool start_playback(int16_t id, int16_t kind) {
   if (depth() >= kMaxNestedPlaybacks) return false;
   ScriptSession* session = open_session(script_library_kind(), id, kScriptStream, nullptr);
   if (!session) return false;
@@ -238,7 +238,7 @@ bool play_session(PlaybackNode* node, bool synchronous) {
   return true;
 }
 
-bool end_script_playbacks(bool all) {
+bool stop_playback(bool all) {
   if (stopping() || !stack_top()) return true;
   disable_main_menus(false);
   return pop_nodes(all);
@@ -247,13 +247,13 @@ bool end_script_playbacks(bool all) {
 void run_playback_idle_step() {
   PlaybackNode* top = stack_top();
   if (!top) return;
-  if (!playback_step(top, false)) end_script_playbacks(true);
+  if (!playback_step(top, false)) stop_playback(true);
 }
 
 bool play_session_now(int16_t id, int16_t kind) {
   PlaybackNode* saved = stack_top();
   stack_top() = nullptr;
-  if (!play_script(id, kind)) {
+  if (!start_playback(id, kind)) {
     stack_top() = saved;
     return false;
   }

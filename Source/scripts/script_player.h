@@ -63,7 +63,7 @@ constexpr int16_t kScriptErrorNotAKeyword = 2;
 constexpr int16_t kScriptErrorBadRecord = 457;
 
 // Starts an ordinary playback of the stored script whose first chunk is id; true when it runs.
-bool play_script(int16_t id, int16_t kind);
+bool start_playback(int16_t id, int16_t kind);
 // Pushes a playback of a session the caller keeps (a memory session, a compiled text).
 bool start_session_playback(ScriptSession* session, int16_t kind);
 // Plays one record of the innermost playback; false to stop every playback.
@@ -72,7 +72,7 @@ bool play_session(PlaybackNode* node, bool synchronous);
 // Plays the stored script to its end on a stack of its own; true without an abort.
 bool play_session_now(int16_t id, int16_t kind);
 // Ends the innermost playback, or all; true when no abort was pending.
-bool end_script_playbacks(bool all);
+bool stop_playback(bool all);
 PlaybackNode* playback_stack();
 bool script_playing();
 // What the dispatcher does on an idle event while a script plays: one step, and the stop when it

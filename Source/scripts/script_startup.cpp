@@ -55,7 +55,7 @@ void end_script_sessions() {
     user_recording() = nullptr;
     finish_session(s);
   }
-  end_script_playbacks(true);
+  stop_playback(true);
   reset_playback_controls();
   end_background_recording();
   close_script_library();
@@ -64,9 +64,9 @@ void end_script_sessions() {
 }
 
 bool play_stored_script(int16_t id) {
-  end_script_playbacks(true);
+  stop_playback(true);
   disable_main_menus(true);
-  if (play_script(id, kOrdinaryPlayback)) {
+  if (start_playback(id, kOrdinaryPlayback)) {
     show_playback_started();
     return true;
   }

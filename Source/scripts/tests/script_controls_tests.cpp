@@ -62,7 +62,7 @@ class ScriptControls : public ::testing::Test {
     script_controls() = ScriptControlState{};
   }
   void TearDown() override {
-    end_script_playbacks(true);
+    stop_playback(true);
     reset_playback_controls();
     close_script_library();
   }
@@ -116,7 +116,7 @@ TEST_F(ScriptControls, TheSelectorListsTheStoredScriptsAndItsChoiceIsTheScriptTh
   EXPECT_EQ(played, cell_name(selector, 1) == "steps" ? 3 : 1);
 
   // An empty library: no cells, and the choice stays what it was.
-  end_script_playbacks(true);
+  stop_playback(true);
   reset_playback_controls();
   ASSERT_TRUE(load_script_library(folder + "/Empty"));
   script_controls().current_script_name = "kept";

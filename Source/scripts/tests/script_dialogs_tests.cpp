@@ -38,7 +38,7 @@ class ScriptDialogs : public ::testing::TestWithParam<const char*> {
     ASSERT_TRUE(load_script_library(folder_ + "/Scripts" + GetParam()));
   }
   void TearDown() override {
-    end_script_playbacks(true);
+    stop_playback(true);
     close_script_library();
   }
 
@@ -169,7 +169,7 @@ TEST_P(ScriptDialogs, AScriptIsPlayedByTheLastCharacterOfItsName) {
   play_script_by_key();
   ASSERT_TRUE(script_playing());
   EXPECT_EQ(stored_script_id(playback_stack()->session), find_script_resource_by_name("wave\\Q"));
-  end_script_playbacks(true);
+  stop_playback(true);
   // No key within two seconds: nothing plays.
   const uint32_t before = tbx_ticks_since_start();
   play_script_by_key();
@@ -256,7 +256,7 @@ TEST_P(ScriptDialogs, TheScriptBeingPlayedCannotBeReplacedByARecording) {
   EXPECT_EQ(find_script_resource_by_name("busy"), id);
   EXPECT_EQ(names(), std::vector<std::string>{"busy"});
   EXPECT_EQ(alerts_.unanswered(), 0u);
-  end_script_playbacks(true);
+  stop_playback(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, ScriptDialogs, ::testing::Values(".ssk", ".ssd"),

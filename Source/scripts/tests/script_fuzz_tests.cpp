@@ -64,7 +64,7 @@ class ScriptFuzz : public ::testing::Test {
     ASSERT_TRUE(register_builtin_script_commands());
     ASSERT_TRUE(compile_script_string(kValidText, &valid_)) << script_error_code << " " << script_error_detail;
   }
-  void TearDown() override { end_script_playbacks(true); }
+  void TearDown() override { stop_playback(true); }
   // The fixed cases, then, when asked for, runs from fresh seeds until the time is up.
   void run(uint32_t seed, int cases, const std::function<void(std::mt19937&, int)>& one) {
     for (std::mt19937 random(seed); cases > 0 && !HasFailure(); --cases) one(random, cases);
@@ -84,7 +84,7 @@ class ScriptFuzz : public ::testing::Test {
         } catch (const std::runtime_error& refused) {
           // Every unattended modal of the layers refuses with "unexpected <kind> ...".
           if (std::string(refused.what()).rfind("unexpected ", 0) != 0) throw;
-          end_script_playbacks(true);
+          stop_playback(true);
         }
       }
     }
