@@ -116,7 +116,7 @@ bool time_command(int16_t mode, ScriptSession* s, ScriptRecordHeader*, void* arg
       if (!read_words(s, fields, 7)) return false;
       ScriptDateTime when;
       std::memcpy(&when, fields, sizeof when);
-      script_print_line(std::string(keyword) + " " + format_script_date_time(when) + "\n");
+      script_print_line(std::string(keyword) + " " + script_format_date_time(when) + "\n");
     }
       return true;
     case kScriptPlay:

@@ -132,11 +132,11 @@ struct ScriptDateTime {
   int16_t second = 0;
   int16_t day_of_week = 0;  // 1 for Sunday
 };
-// "date <date text> time <time text>", as format_script_date_time writes it, and the rest of the
+// "date <date text> time <time text>", as script_format_date_time writes it, and the rest of the
 // line ignored. "date" is required (17, 18); a date or time that cannot be read, or a missing
 // "time", takes that part from the clock.
 bool script_parse_date_time(ScriptTextCursor* cursor, ScriptDateTime* out);
-std::string format_script_date_time(const ScriptDateTime& when);
+std::string script_format_date_time(const ScriptDateTime& when);
 // The text in double quotes as script_parse_quoted_pstring reads it back.
 std::string quoted_script_text(const std::string& text);
 // A 16-bit number and the end of the line: the setting goes into the session with that value.

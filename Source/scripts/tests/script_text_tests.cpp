@@ -385,7 +385,7 @@ TEST(ScriptText, DatesAndTimesReadOrComeFromTheClock) {
     EXPECT_GE(when.day_of_week, 1) << c.line;
   }
   ScriptDateTime saturday{2026, 12, 19, 13, 5, 9, 0};
-  EXPECT_EQ(format_script_date_time(saturday), "date 12/19/2026 time 1:05:09 PM");
+  EXPECT_EQ(script_format_date_time(saturday), "date 12/19/2026 time 1:05:09 PM");
 }
 
 }  // namespace

@@ -181,7 +181,7 @@ class ChunkedSessions : public ::testing::Test {
 TEST_F(ChunkedSessions, AStreamIsCutIntoChunksAndReadBackAcrossTheirBorders) {
   ScriptSession* s = create_session(kSessionInChunks, kScriptStream);
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(s->next_chunk_id, 0);  // no scripts yet: the first chunk gets id 0
+  EXPECT_EQ(s->chunk_number, 0);  // no scripts yet: the first chunk gets id 0
   // One record: its header, 65526 bytes, then a 4-byte value that straddles the first chunk's end.
   const ScriptRecordHeader record{1, 0, 65538};
   ASSERT_TRUE(session_put_bytes(s, &record, sizeof record, kScriptHeader));
@@ -223,7 +223,7 @@ TEST_F(ChunkedSessions, AStreamIsCutIntoChunksAndReadBackAcrossTheirBorders) {
   // A second stream starts after the first one's chunks.
   ScriptSession* next = create_session(kSessionInChunks, kScriptStream);
   ASSERT_NE(next, nullptr);
-  EXPECT_EQ(next->next_chunk_id, 2);
+  EXPECT_EQ(next->chunk_number, 2);
   session_put_opcode(next, 3);
   close_session(next);
   EXPECT_EQ(resource_size(kScriptFirstChunkType, 2), 8);
@@ -246,7 +246,7 @@ TEST_F(ChunkedSessions, TwoScriptsGrowingAtOnceKeepTheirChunksApart) {
   ScriptSession* b = create_session(kSessionInChunks, kScriptStream);
   ASSERT_NE(b, nullptr);
   b->flags |= kSessionOpen;
-  EXPECT_NE(a->next_chunk_id, b->next_chunk_id);
+  EXPECT_NE(a->chunk_number, b->chunk_number);
   const Bytes bytes_a(40000, 0xA1), bytes_b(40000, 0xB2);
   for (int turn = 0; turn < 4; ++turn) {
     ASSERT_TRUE(session_put_bytes(a, bytes_a.data(), static_cast<int32_t>(bytes_a.size()), kScriptRaw));
@@ -280,7 +280,7 @@ TEST_F(ChunkedSessions, AStreamThatWroteNothingStoresNoChunkAndLooksStartAtOne) 
   // Looks are stored in the file standing in as the script library, their ids from 1.
   ScriptSession* look = create_session(kSessionInChunks, kLookStream);
   ASSERT_NE(look, nullptr);
-  EXPECT_EQ(look->next_chunk_id, 1);
+  EXPECT_EQ(look->chunk_number, 1);
   EXPECT_EQ(look->first_chunk_type, kLookFirstChunkType);
   free_session(look);
 }
