@@ -233,7 +233,7 @@ TEST_F(VariantChoosing, NamesThatAreNotThereGiveTheirAlertsAndTheFirstCell) {
   EXPECT_FALSE(select_category_by_name(PStr("Crayons").bytes, true));
   EXPECT_FALSE(select_variant_by_name(PStr("Pens").bytes, PStr("Quill").bytes, true));
   EXPECT_EQ(shown_alerts(), (std::vector<int16_t>{kCategoryNotFoundAlert, kVariantNotFoundAlert}));
-  EXPECT_TRUE(select_brush_variant(PStr("Test Brushes").bytes, PStr("Pens").bytes, PStr("Ink Pen").bytes,
+  EXPECT_TRUE(select_brush_variant_by_names(PStr("Test Brushes").bytes, PStr("Pens").bytes, PStr("Ink Pen").bytes,
                                             true));
   EXPECT_EQ(text_of(current_category_name), "Pens");
   EXPECT_EQ(text_of(current_variant_name), "Ink Pen");
