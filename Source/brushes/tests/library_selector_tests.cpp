@@ -29,6 +29,7 @@
 #include "palettes/NativePicture.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
+#include "tbx_menu.h"
 #include "win32_user.h"
 
 namespace {
@@ -278,6 +279,20 @@ TEST_F(LibrarySelectors, EachDisplayModeLaysOutItsCellsAndAnEmptyListKeepsItsMod
     ASSERT_TRUE(tbx_list_next_selected(&chosen, variants->list));
     EXPECT_EQ(chosen.v * l.columns + chosen.h, 2);
   }
+  // The pop-up menu's first items are these modes: the mode menu offers the list, the grid and
+  // the previews, in that order.
+  ASSERT_NE(variants->popup_menu, nullptr);
+  EXPECT_EQ(variants->menu_offset, 0);
+  ASSERT_GE(tbx_count_menu_items(variants->popup_menu), kPreviewDisplayMode);
+  for (int16_t item : {kDropDownListMode, kDropDownGridMode, kPreviewDisplayMode}) {
+    EXPECT_EQ(variants->SetMode(static_cast<int16_t>(item - variants->menu_offset)), item);
+    unsigned char text[256] = {};
+    tbx_get_menu_item_text(variants->popup_menu, item, text);
+    EXPECT_FALSE(text_of(text).empty());
+  }
+  unsigned char last[256] = {};
+  tbx_get_menu_item_text(variants->popup_menu, kPreviewDisplayMode, last);
+  EXPECT_EQ(text_of(last), "Stroke Previews");
   // Without cells the preview mode is refused and the list mode stays.
   EXPECT_EQ(variants->SetMode(kDropDownListMode), kDropDownListMode);
   variants->DeleteCells();
