@@ -134,7 +134,7 @@ TEST_F(MenuStatesX11, OpenedMenusShowTheStatesOfTheirCommandsWhenTheyOpen) {
           break;
         }
         std::wstring ignored;
-        toolbox_shown = toolbox_state(ignored);
+        toolbox_shown = toolbox_item_text(ignored);
         // Stale states: Zoom In greyed although a document is open, the Toolbox mark the wrong way.
         const int16_t zoom_in = menu_item_ref_by_name("MenuWindow|Zoom_In").item;
         const int16_t toolbox = menu_item_ref_by_name("MenuWindow|ShowHide_Toolbox").item;

@@ -161,14 +161,14 @@ TEST_F(CommandRuns, ByNameAnItemsCommandRunsOnlyWhileItsItemWouldBeEnabled) {
 }
 
 TEST_F(CommandRuns, TheEnableCheckUsesAHiddenProbeMenu) {
-  EXPECT_TRUE(probe_command_enabled(&kRows[0]));
+  EXPECT_TRUE(is_command_enabled(&kRows[0]));
   TbxMenuHandle probe = command_probe_menu();
   ASSERT_NE(probe, nullptr);
   EXPECT_EQ(reinterpret_cast<const TbxMenuRecord*>(*probe)->menuID, kCommandProbeMenuId);
   EXPECT_EQ(tbx_count_menu_items(probe), 1);
   g_enabled = false;
-  EXPECT_FALSE(probe_command_enabled(&kRows[0]));
-  EXPECT_TRUE(probe_command_enabled(&kRows[2]));  // no update procedure
+  EXPECT_FALSE(is_command_enabled(&kRows[0]));
+  EXPECT_TRUE(is_command_enabled(&kRows[2]));  // no update procedure
   EXPECT_EQ(command_probe_menu(), probe);
   // Quit gives the probe back with the other menus; a later check makes it again.
   release_command_probe_menu();
@@ -176,7 +176,7 @@ TEST_F(CommandRuns, TheEnableCheckUsesAHiddenProbeMenu) {
   EXPECT_EQ(tbx_find_menu(kCommandProbeMenuId), nullptr);
   release_command_probe_menu();
   g_enabled = true;
-  EXPECT_TRUE(probe_command_enabled(&kRows[0]));
+  EXPECT_TRUE(is_command_enabled(&kRows[0]));
   EXPECT_NE(tbx_find_menu(kCommandProbeMenuId), nullptr);
   release_command_probe_menu();
 }
