@@ -46,7 +46,7 @@ bool hittable(const cruiser* item) { return !(item->flags & (kItemHidden | kItem
 
 void begin_cut(canvas* c, shape* contour) {
   begin_layer_list_undo(kScissorsClickOpcode, c);
-  undo_save_shape(contour);
+  snapshot_shape_points(contour);
 }
 
 // The open shape split at k: it keeps points 0 to k, a copy right after it takes k to the end.

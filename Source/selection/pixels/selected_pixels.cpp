@@ -10,6 +10,8 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/layer.h"
+#include "effects/liquid_ink_layer.h"
+#include "paint/water_color_layer.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "selection/clipboard/clipboard_commands.h"
@@ -54,7 +56,7 @@ void read_source_row(IPictureDatabase* from, const picture* source, const ShortR
                      std::vector<uint32_t>& row, uint32_t outside) {
   std::fill(row.begin(), row.end(), outside);
   int32_t sx = r.left - source->origin_h, sy = y - source->origin_v, w = width_of(r), h = 1, dx = 0, dy = 0;
-  clip_copy_rect(sx, sy, w, h, dx, dy, source->width, source->height, width_of(r), 1);
+  clip_copy_spans(sx, sy, w, h, dx, dy, source->width, source->height, width_of(r), 1);
   if (w > 0 && h > 0)
     from->pb_get(static_cast<int16_t>(sy), static_cast<int16_t>(sx), static_cast<int16_t>(w), row.data() + dx);
 }
@@ -108,7 +110,11 @@ layer* copy_selected_pixels(canvas* c, picture* source, bool rectangular) {
     error_alert(kAlertOutOfMemory);
     return nullptr;
   }
-  layer* k = create_layer(h, w, kTransparent);
+  // A wet-media source is copied into a layer of its own kind, which carries the planes and
+  // the state that kind paints with.
+  layer* k = source->kind == kind_liquid_ink_layer    ? create_liquid_ink_layer_for_rect(c, r)
+             : source->kind == kind_watercolour_layer ? create_water_color_layer_for_rect(c, r)
+                                                      : create_layer(h, w, kTransparent);
   if (!k) {
     error_alert(kAlertNoLayerMemory);
     return nullptr;
