@@ -84,18 +84,24 @@ layer* prepare_special_layer(canvas* c, layer* fresh, uint32_t pixel_constant, s
 
 layer* prepare_special_layer_for_rect(canvas* c, layer* fresh, const ShortRect& rect, uint32_t pixel_constant,
                                       std::initializer_list<SpecialPlane> planes) {
-  (void)c;
   if (!fresh) return nullptr;
-  // The layer covers the rectangle itself, placed at its corner; its planes round it up to
-  // whole tiles.
-  bool made = rect.bottom > rect.top && rect.right > rect.left &&
-              shape_special_layer(fresh, rect, rect.left, rect.top, pixel_constant);
+  const ShortRect margin = canvas_margin_rect(c);
+  const int32_t top = std::min<int32_t>(margin.top, rect.top - kLayerMargin);
+  const int32_t left = std::min<int32_t>(margin.left, rect.left - kLayerMargin);
+  const int32_t bottom = std::max<int32_t>(margin.bottom, rect.bottom + kLayerMargin);
+  const int32_t right = std::max<int32_t>(margin.right, rect.right + kLayerMargin);
+  bool made = bottom - top <= INT16_MAX && right - left <= INT16_MAX &&
+              shape_special_layer(fresh,
+                                  ShortRect{static_cast<int16_t>(top), static_cast<int16_t>(left),
+                                            static_cast<int16_t>(bottom), static_cast<int16_t>(right)},
+                                  left, top, pixel_constant);
   for (const SpecialPlane& plane : planes)
     made = made && make_layer_plane(fresh, plane.member, plane.constant, plane.kind);
   if (!made) {
     release_cruiser(fresh);
     return nullptr;
   }
+  fresh->bounds = rect;
   return fresh;
 }
 

@@ -90,7 +90,8 @@ void copy_extra_planes(canvas* c, picture* source, layer* k, const ShortRect& r,
           }
         }
       }
-      to->pb_put(static_cast<int16_t>(y - r.top), 0, width_of(r), row.data());
+      to->pb_put(static_cast<int16_t>(y - k->origin_v), static_cast<int16_t>(r.left - k->origin_h), width_of(r),
+                 row.data());
     }
   }
 }
@@ -111,7 +112,9 @@ layer* copy_selected_pixels(canvas* c, picture* source, bool rectangular) {
     return nullptr;
   }
   // A wet-media source is copied into a layer of its own kind, which carries the planes and
-  // the state that kind paints with.
+  // the state that kind paints with and places itself over the rectangle; any other copy is a
+  // plain layer of the rectangle's size at its corner.
+  const bool wet_kind = source->kind == kind_liquid_ink_layer || source->kind == kind_watercolour_layer;
   layer* k = source->kind == kind_liquid_ink_layer    ? create_liquid_ink_layer_for_rect(c, r)
              : source->kind == kind_watercolour_layer ? create_water_color_layer_for_rect(c, r)
                                                       : create_layer(h, w, kTransparent);
@@ -122,8 +125,10 @@ layer* copy_selected_pixels(canvas* c, picture* source, bool rectangular) {
   const bool from_canvas = source == c;
   k->kind = source->kind;
   k->bounds = r;
-  k->origin_h = r.left;
-  k->origin_v = r.top;
+  if (!wet_kind) {
+    k->origin_h = r.left;
+    k->origin_v = r.top;
+  }
   if (from_canvas) {
     k->attributes.masking[0] = 1;
     k->attributes.masking[1] = 0;
@@ -144,11 +149,11 @@ layer* copy_selected_pixels(canvas* c, picture* source, bool rectangular) {
       // The canvas's top bytes are its mask; a rectangle takes every pixel it covers whole.
       for (uint32_t& v : row) v &= 0x00FFFFFF;
     }
-    to->pb_put(static_cast<int16_t>(y - r.top), 0, w, row.data());
+    to->pb_put(static_cast<int16_t>(y - k->origin_v), static_cast<int16_t>(r.left - k->origin_h), w, row.data());
   }
   copy_extra_planes(c, source, k, r, rectangular, row, mask);
   if (!rectangular) {
-    copy_active_friskets(source->frisket_list, k->frisket_list, -r.left, -r.top);
+    copy_active_friskets(source->frisket_list, k->frisket_list, -k->origin_h, -k->origin_v);
     k->frisket_state = source->frisket_state;
     k->frisket_value = source->frisket_value;
   }

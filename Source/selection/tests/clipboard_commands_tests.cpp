@@ -136,17 +136,17 @@ TEST_F(ClipboardCommands, CopyOfARectangleOnALayerKeepsItsPlaceSizeAndPixels) {
 }
 
 // A watercolour layer's selected rectangle goes to the clipboard as a watercolour layer made
-// for that rectangle: placed at its corner, its pixels and its wet planes along with it.
+// for that rectangle, its pixels and its wet planes along with it at their places.
 TEST_F(ClipboardCommands, CopyFromAWatercolourLayerMakesAWatercolourLayerOfTheRectangle) {
   water_color_layer* water = create_water_color_layer_for_rect(c, ShortRect{0, 0, kHeight, kWidth});
   ASSERT_NE(water, nullptr);
-  EXPECT_EQ(water->origin_h, 0);
-  EXPECT_EQ(water->origin_v, 0);
   c->append_child(water);
   const uint32_t paint = 0x00304050;
-  water->plane_database(plane_colour)->pb_put(35, 45, 1, &paint);
   const uint32_t wet = 0x3F000000;  // 0.5 as a float
-  water->plane_database(kWaterPlane)->pb_put(35, 45, 1, &wet);
+  water->plane_database(plane_colour)
+      ->pb_put(static_cast<int16_t>(35 - water->origin_v), static_cast<int16_t>(45 - water->origin_h), 1, &paint);
+  water->plane_database(kWaterPlane)
+      ->pb_put(static_cast<int16_t>(35 - water->origin_v), static_cast<int16_t>(45 - water->origin_h), 1, &wet);
   c->set_current_layer(water);
   select_rectangle(ShortRect{30, 40, 80, 140});
   ASSERT_TRUE(copy_selection());
@@ -158,15 +158,16 @@ TEST_F(ClipboardCommands, CopyFromAWatercolourLayerMakesAWatercolourLayerOfTheRe
   EXPECT_EQ(k->bounds.left, 40);
   EXPECT_EQ(k->bounds.bottom, 80);
   EXPECT_EQ(k->bounds.right, 140);
-  EXPECT_EQ(k->origin_h, 40);
-  EXPECT_EQ(k->origin_v, 30);
-  // The planes cover the rectangle in whole tiles.
-  EXPECT_EQ(k->width, 240);
-  EXPECT_EQ(k->height, 240);
-  EXPECT_EQ(pixel(k, 5, 5), paint);
-  EXPECT_EQ(pixel(k, 6, 5) >> 24, 0xFFu);  // an empty pixel stays empty
+  // The layer covers the rectangle; canvas point (45, 35) is where its pixel went.
+  EXPECT_LE(k->origin_h, 40);
+  EXPECT_LE(k->origin_v, 30);
+  EXPECT_GE(k->origin_h + k->width, 140);
+  EXPECT_GE(k->origin_v + k->height, 80);
+  const auto h = static_cast<int16_t>(45 - k->origin_h), v = static_cast<int16_t>(35 - k->origin_v);
+  EXPECT_EQ(pixel(k, h, v), paint);
+  EXPECT_EQ(pixel(k, static_cast<int16_t>(h + 1), v) >> 24, 0xFFu);  // an empty pixel stays empty
   ASSERT_NE(k->plane_database(kWaterPlane), nullptr);
-  EXPECT_EQ(k->plane_database(kWaterPlane)->GetPixel(5, 5), wet);
+  EXPECT_EQ(k->plane_database(kWaterPlane)->GetPixel(v, h), wet);
   EXPECT_EQ(recorded_opcodes(), std::vector<int16_t>{kCopyOpcode});
 }
 
