@@ -543,7 +543,7 @@ void CTextPlacement::CopySelection() {
   std::vector<uint32_t> codes;
   for (int32_t i = selection_start; i < selection_end; ++i) codes.push_back(glyphs[static_cast<size_t>(i)].code);
   std::string bytes = encode_clipboard_text(codes);
-  put_text_on_clipboard(bytes.c_str());
+  put_text_on_system_clipboard(bytes.c_str());
 }
 
 void CTextPlacement::CutSelection() {
@@ -558,7 +558,7 @@ void CTextPlacement::CutSelection() {
 }
 
 void CTextPlacement::PasteClipboard() {
-  TbxHandle text = get_clipboard_text();
+  TbxHandle text = get_text_from_system_clipboard();
   if (!text) return;
   PasteText(*text);
   tbx_free_handle(text);

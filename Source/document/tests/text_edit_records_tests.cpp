@@ -110,7 +110,7 @@ TEST_F(TextEditRecords, CutPutsTheMiddleOnTheClipboardAndPasteBringsItBack) {
   r->get_selection(&s, &e);
   EXPECT_EQ(s, 1);
   EXPECT_EQ(e, 1);
-  TbxHandle clip = get_clipboard_text();
+  TbxHandle clip = get_text_from_system_clipboard();
   ASSERT_NE(clip, nullptr);
   EXPECT_STREQ(*clip, "ell");
   tbx_free_handle(clip);
