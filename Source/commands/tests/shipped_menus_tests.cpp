@@ -436,7 +436,7 @@ TEST_F(ShippedMenuStates, EveryItemOfEveryMenuTakesItsStateInEachWorld) {
       enabled[w] = e;
       checked[w] = c;
       const std::string text = text_of(item);
-      if (!texts[item.guid][w].empty()) EXPECT_EQ(texts[item.guid][w], text) << item.guid << " in " << kWorldNames[w];
+      if (!texts[item.guid][w].empty()) { EXPECT_EQ(texts[item.guid][w], text) << item.guid << " in " << kWorldNames[w]; }
       texts[item.guid][w] = text;
     }
   }
