@@ -266,12 +266,3 @@ int load_brush_library_command() {
   return 1;
 }
 
-int import_brush_library_command() {
-  PStr255 name = {};
-  if (!import_brush_library(name, nullptr)) return 0;
-  switch_brush_library(name, true, true);
-  refresh_workspace_brushes();
-  discard_category_selectors();
-  discard_variant_selectors();
-  return 1;
-}
