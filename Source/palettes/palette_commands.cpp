@@ -108,7 +108,7 @@ void set_info_preview_mode(int16_t mode) {
   redraw_bound_controls(kInfoPreviewControl, true);
 }
 
-void set_info_rgb_mode(int16_t mode) {
+void set_info_rgb_format(int16_t mode) {
   if (palette_commands_state().info_rgb_mode == mode) return;
   palette_commands_state().info_rgb_mode = mode;
   for (int16_t n = 0; n < 3; ++n) set_menu_condition(static_cast<int16_t>(kInfoActualValuesCondition + n), mode == n);
@@ -159,12 +159,12 @@ palette_obj*& hot_palette_object() { return palette_commands_state().hot_object;
 
 palette_obj*& active_palette_text_field() { return palette_commands_state().active_text_field; }
 
-uint8_t& picking_menu_item() { return palette_commands_state().picking_menu_item; }
+uint8_t& custom_palette_capture_active() { return palette_commands_state().custom_palette_capture_active; }
 
-int32_t& picked_menu_item() { return palette_commands_state().picked_menu_item; }
+int32_t& captured_menu_selection() { return palette_commands_state().captured_menu_selection; }
 
 void set_picked_menu_item(int16_t menu, int16_t item) {
-  picked_menu_item() = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(menu)) << 16 | static_cast<uint16_t>(item));
+  captured_menu_selection() = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(menu)) << 16 | static_cast<uint16_t>(item));
 }
 
 TbxTextEditHandle palette_text_edit_record(palette_obj*) { return nullptr; }
