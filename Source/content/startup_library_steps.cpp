@@ -145,9 +145,9 @@ bool open_content_libraries() {
   load_function_key_texts();
   // Without a brush library the program cannot paint: start-up stops here.
   if (!switch_to_remembered_brush_library()) return false;
-  // A library that cannot be had leaves its selector empty and the program still starts: a
-  // program installed without its papers, or a user whose folder cannot be written, can still
-  // paint (each opener tells what it could not open).
+  // Any other library that cannot be had leaves its selector empty and the program still starts:
+  // start-up would end without a word, and a program installed without its papers, or a user
+  // whose folder cannot be written, can still paint (each opener tells what it could not open).
   open_default_paper_library();
   open_start_selection_library();
   open_pattern_and_nozzle_libraries();

@@ -386,7 +386,12 @@ void reload_workspace_element(const std::string& key) {
   workspace->LoadWorkspaceFile();
 }
 
-void reload_brushes_workspace_element() { reload_workspace_element("brushes"); }
+const std::string& brushes_element_key() {
+  static const std::string key = "brushes";
+  return key;
+}
+
+void reload_brushes_workspace_element() { reload_workspace_element(brushes_element_key()); }
 
 bool workspace_version_is_empty(const CWSMRootElement* root) { return root && root->Version().empty(); }
 

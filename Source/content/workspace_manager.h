@@ -132,6 +132,8 @@ void reload_workspace_element(const std::string& key);
 // After the open library of brushes changed: the brushes' subtree (or the whole tree when there
 // is none) is made again and the workspace file read over it.
 void reload_brushes_workspace_element();
+// The tag of the element that stands for the brush libraries.
+const std::string& brushes_element_key();
 // Every library selector refills its cells from its open library in the workspace's order; with
 // catalogues an open selector pop-up is closed first. The portfolio lists follow.
 void refresh_library_selectors(bool with_catalogues);
