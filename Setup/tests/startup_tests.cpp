@@ -195,7 +195,7 @@ TEST(Startup, LanguageFileChoiceAndMerge) {
       // Nothing (or a file that is not there) is merged: the main configuration itself is named
       // and copied over the current values, the command line's included.
       EXPECT_EQ(L"", app.Store().GetProperty(L"Extra"));
-      if (lang.empty()) EXPECT_EQ(L"main", app.Store().GetProperty(L"GREETING"));
+      if (lang.empty()) { EXPECT_EQ(L"main", app.Store().GetProperty(L"GREETING")); }
     } else {
       // Later duplicates win.
       EXPECT_EQ(std::wstring(c.lang), app.Store().GetProperty(L"GREETING"));

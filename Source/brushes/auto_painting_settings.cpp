@@ -20,8 +20,10 @@ constexpr int32_t kFixedOne = 0x10000;
 TbxMenuHandle stroke_menu() { return menu_item_ref_by_name(kStrokesMenuName).menu; }
 
 void copy_name(char* to, const char* from) {
-  std::strncpy(to, from, 255);
-  to[255] = 0;
+  // The field is 256 bytes, zero-padded past the name, as the settings record stores it.
+  const size_t n = strnlen(from, 255);
+  std::memset(to, 0, 256);
+  std::memcpy(to, from, n);
 }
 
 // The style's values into a block; the stroke name is cleared so the shape item stands.

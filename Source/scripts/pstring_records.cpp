@@ -175,7 +175,7 @@ bool item_body_command(const ItemBodyCommand& command, int16_t mode, ScriptSessi
       TbxHandle body = nullptr;
       int32_t size = 0;
       // Words are printed here, once they are in host order.
-      const int16_t reading = mode == kScriptPrint && command.words ? kScriptPlay : mode;
+      const int16_t reading = mode == kScriptPrint && command.words ? int16_t{kScriptPlay} : mode;
       if (!session_get_name_pair_body(session, reading, *header, command.largest, command.keyword,
                                       command.library_label, command.item_label, library, item, &body, &size))
         return false;

@@ -293,7 +293,8 @@ int16_t direct_selection_mouse_down(DocMousePoint& event) {
     auto* text = dynamic_cast<text_cruiser*>(c->current_layer);
     if (text && text->text_record && text->text_record->placement) {
       const TextPointerEvent press{FloatPoint{static_cast<float>(event.doc_h) + 0.5f, static_cast<float>(event.doc_v) + 0.5f},
-                                   area, event.port ? &event.port->port : nullptr, event.modifiers};
+                                   area, event.port ? &event.port->port : nullptr, event.modifiers,
+                                   ShortPoint{static_cast<int16_t>(event.window_v), static_cast<int16_t>(event.window_h)}};
       text->text_record->track_mouse(press.point, press);
       return 0;
     }

@@ -15,13 +15,18 @@
 #include "paint/stroke_selection.h"
 #include "selection/commands/select_all.h"
 #include "selection/frisket.h"
+#include "selection/select_none.h"
+#include "selection/selection_commands.h"
 #include "selection/friskets/frisket_selection_records.h"
 #include "selection/friskets/trace_frisket.h"
 #include "selection/selection_state.h"
 #include "selection/shape_selections.h"
 #include "shapes/quick_curve_fitting.h"
+#include "shapes/point_hits.h"
 #include "shapes/quick_curves.h"
+#include "shapes/shape_sel.h"
 #include "shapes/shape_creation.h"
+#include "shapes/shape_fields.h"
 #include "shapes/shape_geometry.h"
 #include "TbxWindowRecord.h"
 #include "tbx_event.h"
@@ -33,6 +38,8 @@
 namespace {
 
 constexpr int16_t kLassoUndoKind = 252;
+// The mask undo of a click that ends a capture with too few points and takes the selection away.
+constexpr int16_t kClickDeselectUndoKind = 30;
 
 ShortPoint doc_point(const Vantyr::Brisal::Tools::DocMousePoint& p) {
   return ShortPoint{static_cast<int16_t>(p.doc_v), static_cast<int16_t>(p.doc_h)};
@@ -58,6 +65,46 @@ struct CaptureRing {
   const FixedPoint& back(int32_t k) const { return slot[(cursor + 4 - k) % 4]; }
 };
 CaptureRing quick_curve_ring;
+
+// The selected end point that a new curve may continue, taken when the capture starts tracking,
+// and whether that census found any selected point at all.
+struct JoinAnchor {
+  LongPoint anchor{};
+  uint8_t join_at_start = 0;
+  bool any_selected_point = false;
+};
+JoinAnchor join_anchor;
+
+void take_join_anchor(canvas* c) {
+  if (!c) return;
+  count_selected_points(c);
+  const ShapeSelCensus& census = shape_sel_census();
+  join_anchor.any_selected_point = census.sel_count > 0;
+  if (census.sel_count != 1 || !census.sel_shapes[0]) return;
+  const shape& s = *census.sel_shapes[0];
+  const int16_t index = census.sel_points[0];
+  if (!(s.flags & SHAPE_OPEN) || (index != 0 && index != s.point_count - 1)) return;
+  const ShapeControlPoint* points = shape_points(s);
+  if (!points) return;
+  join_anchor.anchor = LongPoint{points[index].anchor[0], points[index].anchor[1]};
+  join_anchor.join_at_start = index == 0 ? 1 : 0;
+}
+
+bool is_selection_tool(int16_t tool) {
+  return tool == Vantyr::Brisal::Tools::kLassoTool || tool == Vantyr::Brisal::Tools::kPolygonSelectionTool;
+}
+
+// A click that drew too little to make anything: the drawing tools leave no layer selected, and
+// every tool takes the selection and the shapes' point selections away, as a click beside them.
+void clear_after_short_capture(canvas* c) {
+  if (c->current_layer && !is_selection_tool(current_tool_id())) deselect_layers(c, true);
+  if (canvas_has_selection(c, nullptr)) {
+    const ShortRect whole{0, 0, c->height, c->width};
+    begin_mask_undo(c, &whole, kClickDeselectUndoKind);
+    select_none(c);
+  }
+  if (join_anchor.any_selected_point) clear_point_selections(c);
+}
 
 FixedPoint fixed_of(ShortPoint window) { return FixedPoint{window.h * 65536, window.v * 65536}; }
 
@@ -146,7 +193,7 @@ void make_quick_curve(canvas* c, BrslEditArea* view, std::vector<int32_t> xy, st
     }
   }
   if (shape* curve = fit_quick_curve(c, samples, n, closed)) {
-    if (shape* made = commit_quick_curve(curve, nullptr, 0, LongPoint{})) {
+    if (shape* made = commit_quick_curve(curve, nullptr, join_anchor.join_at_start, join_anchor.anchor)) {
       record_quick_curve_data(made);
       c->set_current_layer(made);
       made->selected = 1;
@@ -195,6 +242,7 @@ int32_t track_quick_curve(Vantyr::Brisal::Tools::DocMousePoint& point, bool poly
   int16_t state = 0;
   uint32_t modifiers = 0;
   const bool capturing = lasso_path_state().open && quick_curve_ring.count > 0;
+  take_join_anchor(point.doc);
   for (;;) {
     wait_for_mouse_change_timed(&point.port->port, kLeaveMouseUpQueued, 0, &at, &modifiers, &state);
     if (state == kMouseReleased) break;
@@ -268,11 +316,12 @@ void finish_quick_curve(Vantyr::Brisal::Tools::DocMousePoint& point, bool polygo
   end_capture(view);
   canvas* c = point.doc;
   if (!c || outline.size() < (polygon ? 3u : 4u)) {
+    if (c) clear_after_short_capture(c);
     update_menu_state();
     return;
   }
   const int16_t tool = current_tool_id();
-  if (tool == Vantyr::Brisal::Tools::kLassoTool || tool == Vantyr::Brisal::Tools::kPolygonSelectionTool)
+  if (is_selection_tool(tool))
     select_traced_outline(c, outline, lasso_path_state().lasso_combine_mode);
   else
     make_quick_curve(c, view, std::move(xy), std::move(values), std::move(corners), polygon);

@@ -36,8 +36,6 @@ LongPoint& last_info_point() {
   return p;
 }
 
-LongPoint at(const int32_t p[2]) { return LongPoint{p[0], p[1]}; }
-
 }  // namespace
 
 bool past_drag_slop(uint32_t press_ticks, ShortPoint press, ShortPoint window) {

@@ -42,8 +42,6 @@ constexpr int32_t kOutlineScreenPixels = 2;
 constexpr int16_t kPointLabels[2] = {347, 348};
 constexpr auto kRecordBytes = static_cast<int32_t>(sizeof(ShapeControlPoint));
 
-bool hittable(const cruiser* item) { return !(item->flags & (kItemHidden | kItemLocked)); }
-
 void begin_cut(canvas* c, shape* contour) {
   begin_layer_list_undo(kScissorsClickOpcode, c);
   undo_save_shape(contour);

@@ -121,7 +121,8 @@ void text_tool_mouse_down(Vantyr::Brisal::Tools::DocMousePoint& point) {
     const FloatPoint pressed = snapped ? FloatPoint{at.x / 65536.0f, at.y / 65536.0f}
                                        : FloatPoint{static_cast<float>(point.doc_h) + 0.5f,
                                                     static_cast<float>(point.doc_v) + 0.5f};
-    const TextPointerEvent event{pressed, point.view, point.port ? &point.port->port : nullptr, point.modifiers};
+    const TextPointerEvent event{pressed, point.view, point.port ? &point.port->port : nullptr, point.modifiers,
+                                 ShortPoint{static_cast<int16_t>(point.window_v), static_cast<int16_t>(point.window_h)}};
     if (record->placement && record->track_mouse(event.point, event)) return;
   }
   text_cruiser* hit = text_layer_at_point(c, point.doc_h, point.doc_v);

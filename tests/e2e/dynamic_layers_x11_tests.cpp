@@ -269,7 +269,7 @@ void expect_made_undone_redone_and_read_back(const LayerRun& seen, const char* n
   ASSERT_TRUE(seen.editor_seen);
   EXPECT_EQ(seen.editor_result, 0);
   ASSERT_TRUE(plat::test::write_png(picture_dir() + name + "_before_x11.png", seen.before));
-  if (seen.editor.width > 0) ASSERT_TRUE(plat::test::write_png(picture_dir() + name + "_editor_x11.png", seen.editor));
+  if (seen.editor.width > 0) { ASSERT_TRUE(plat::test::write_png(picture_dir() + name + "_editor_x11.png", seen.editor)); }
   ASSERT_TRUE(plat::test::write_png(picture_dir() + name + "_after_x11.png", seen.after));
   ASSERT_TRUE(plat::test::write_png(picture_dir() + name + "_undone_x11.png", seen.undone));
   ASSERT_TRUE(plat::test::write_png(picture_dir() + name + "_redone_x11.png", seen.redone));

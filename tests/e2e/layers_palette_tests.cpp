@@ -353,7 +353,7 @@ TEST_F(LayersPaletteRun, EveryStepWithTheMouseUndoneAndRedoneEndsInTheStoredCanv
 
   const std::string golden_path = (std::filesystem::path(BRISAL_TEST_DATA) / "layers_palette_golden.png").string();
   const std::vector<uint8_t> shown = rgb_of(final_state);
-  if (std::getenv("BRISAL_UPDATE_GOLDENS")) ASSERT_TRUE(plat::test::write_png(golden_path, plat::test::RgbImage{kW, kH, shown}));
+  if (std::getenv("BRISAL_UPDATE_GOLDENS")) { ASSERT_TRUE(plat::test::write_png(golden_path, plat::test::RgbImage{kW, kH, shown})); }
   plat::test::RgbImage golden;
   ASSERT_TRUE(plat::test::read_png(golden_path, golden)) << golden_path << " (BRISAL_UPDATE_GOLDENS=1 writes it)";
   ASSERT_EQ(golden.width, kW);

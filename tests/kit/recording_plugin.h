@@ -21,6 +21,11 @@ namespace testkit {
 class RecordingPlugin {
  public:
   struct Item {
+    // A constructor rather than an aggregate, so that tests name only the leading fields they need.
+    Item(int16_t kind = kPluginItemFloater, std::wstring title = {}, std::string identifier = {}, uint32_t flags = 0,
+         uint32_t plugin_value = 0, std::wstring category = {})
+        : kind(kind), title(std::move(title)), identifier(std::move(identifier)), flags(flags), plugin_value(plugin_value),
+          category(std::move(category)) {}
     int16_t kind = kPluginItemFloater;
     std::wstring title;
     std::string identifier;

@@ -164,19 +164,19 @@ Answers& Answers::message_box(int answer) {
 }
 
 Answers& Answers::file(const std::wstring& name, int filter_index) {
-  common_dialog_answers().push({CommonDialogAnswer::Kind::File, name, filter_index});
+  common_dialog_answers().push({CommonDialogAnswer::Kind::File, name, filter_index, 0, {}, false});
   return *this;
 }
 Answers& Answers::color(COLORREF color) {
-  common_dialog_answers().push({CommonDialogAnswer::Kind::Color, L"", 0, color});
+  common_dialog_answers().push({CommonDialogAnswer::Kind::Color, L"", 0, color, {}, false});
   return *this;
 }
 Answers& Answers::folder(const std::wstring& path) {
-  common_dialog_answers().push({CommonDialogAnswer::Kind::Folder, path});
+  common_dialog_answers().push({CommonDialogAnswer::Kind::Folder, path, 0, 0, {}, false});
   return *this;
 }
 Answers& Answers::cancel_dialog() {
-  common_dialog_answers().push({CommonDialogAnswer::Kind::Cancel, L"", 0, 0});
+  common_dialog_answers().push({CommonDialogAnswer::Kind::Cancel, L"", 0, 0, {}, false});
   return *this;
 }
 

@@ -60,7 +60,7 @@ TEST_F(StdFileTest, OpenDialogAnsweredWithAFileFillsTheReply) {
 TEST_F(StdFileTest, TheChoosersOwnAnswerQueueAnswersItToo) {
   plat::common_dialog_answers().clear();
   plat::common_dialog_answers().push(
-      plat::CommonDialogAnswer{plat::CommonDialogAnswer::Kind::File, plat::wide_from_path(folder_ + "/picture.png"), 0, 0});
+      plat::CommonDialogAnswer{plat::CommonDialogAnswer::Kind::File, plat::wide_from_path(folder_ + "/picture.png"), 0, 0, {}, false});
   TbxFileReply reply;
   tbx_choose_file(100, 80, tbxtest::PStr("Open a picture"), nullptr, 0, nullptr, nullptr, &reply);
   EXPECT_EQ(reply.good, 1);
@@ -173,7 +173,7 @@ TEST_F(StdFileTest, AChooserOpenedOnAFolderNotMadeYetStartsThereForASaveAndAbove
   auto typed = [](const std::string& name) {
     plat::common_dialog_answers().clear();
     plat::common_dialog_answers().push(
-        plat::CommonDialogAnswer{plat::CommonDialogAnswer::Kind::File, plat::wide_from_path(name), 0, 0});
+        plat::CommonDialogAnswer{plat::CommonDialogAnswer::Kind::File, plat::wide_from_path(name), 0, 0, {}, false});
   };
   tbxtest::write_file(home + "/sketch.png", "not really a picture");
   typed("sketch.png");

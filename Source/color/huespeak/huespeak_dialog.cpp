@@ -49,11 +49,6 @@ DialogState& st() {
   return s;
 }
 
-ShortRect inset(ShortRect r, int16_t by) {
-  return ShortRect{static_cast<int16_t>(r.top + by), static_cast<int16_t>(r.left + by), static_cast<int16_t>(r.bottom - by),
-                   static_cast<int16_t>(r.right - by)};
-}
-
 void draw_sentence_box() {
   const ShortRect box = st().bounds[kHuespeakSentenceItem];
   set_fore_color_packed(0xE0E0E0);

@@ -141,7 +141,7 @@ void compute(int16_t op, const int16_t* const* v, int16_t* out, int16_t w) {
         out[x] = b[x] == 0 ? (n < 0 ? int16_t{-32768} : int16_t{32767}) : saturate(n / b[x]);
         break;
       }
-      case 7: out[x] = saturate(b[x] + ((int64_t{a[x]} - b[x]) * c[x] + 2048 >> 12)); break;
+      case 7: out[x] = saturate(b[x] + (((int64_t{a[x]} - b[x]) * c[x] + 2048) >> 12)); break;
       case 8: out[x] = std::min(a[x], b[x]); break;
       case 9: out[x] = std::max(a[x], b[x]); break;
       case 11: out[x] = a[x] < 0 ? int16_t{0} : truncate_real(std::sqrt(real(a[x])) * kOne); break;

@@ -1,5 +1,6 @@
 #include "document/layers/new_shapes.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -80,7 +81,7 @@ void name_new_shape(canvas* c, shape* s, int16_t code) {
 
 void write_rectangle(shape* s, int32_t l, int32_t t, int32_t r, int32_t b) {
   ShapeControlPoint* p = points_of(s);
-  std::memset(p, 0, 5 * sizeof(ShapeControlPoint));
+  std::fill_n(p, 5, ShapeControlPoint{});
   const int32_t corners[5][2] = {{l, t}, {l, b}, {r, b}, {r, t}, {l, t}};
   for (int i = 0; i < 5; ++i) {
     const int32_t* next = corners[i < 4 ? i + 1 : 0];
@@ -108,7 +109,7 @@ int16_t allocate_shape_points(shape* s, int16_t n) {
 
 void set_oval_points(int32_t l, int32_t t, int32_t r, int32_t b, shape* s) {
   ShapeControlPoint* p = points_of(s);
-  std::memset(p, 0, 5 * sizeof(ShapeControlPoint));
+  std::fill_n(p, 5, ShapeControlPoint{});
   const int32_t cx = (l + r) / 2, cy = (t + b) / 2;
   set_point(p[0], kSegmentLeaves, cx, b, blend(cx, r), b, r, blend(cy, b));
   set_point(p[1], kSegmentLeaves, r, cy, r, blend(cy, t), blend(cx, r), t);

@@ -168,7 +168,7 @@ bool synthesize_fractal_texture(int16_t edge, canvas* target, bool preview, doub
     return false;
   }
   auto* spectrum = static_cast<std::complex<float>*>(spectrum_block.p);
-  std::memset(spectrum, 0, 8 * static_cast<size_t>(E) * E);
+  std::fill_n(spectrum, static_cast<size_t>(E) * E, std::complex<float>{});
   auto* row = static_cast<uint32_t*>(row_block.p);
   auto* phases = static_cast<float*>(phase_block.p);  // sine, cosine
   for (int32_t i = 0; i < kPhaseSteps; ++i) {

@@ -310,7 +310,6 @@ void select_gradient_segment(int16_t index) {
 }
 
 void gradient_strip_click(uint16_t modifiers, ShortPoint p) {
-  EditorState& e = editor();
   GradientEditCopy& w = copy();
   if (!w.points || w.count < 2) return;
   const ShortRect strip = strip_rect();

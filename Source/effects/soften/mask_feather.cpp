@@ -95,7 +95,7 @@ void feather_edit_mask(canvas* c, ShortRect* rect, int32_t radius) {
 
 void feather_picture_mask(ShortRect* rect, int32_t radius, picture* p, bool mask_plane, bool update_bounds) {
   if (!rect || !p) return;
-  feather_database_mask(p->plane_database(mask_plane ? kSeparateMaskPlane : plane_colour), p->height, p->width, rect,
+  feather_database_mask(p->plane_database(mask_plane ? kSeparateMaskPlane : int16_t{plane_colour}), p->height, p->width, rect,
                         radius);
   if (update_bounds)
     if (auto* l = dynamic_cast<layer*>(p)) update_layer_bounds(l, false);
@@ -108,7 +108,7 @@ void feather_database_mask(IPictureDatabase* db, int16_t height, int16_t width, 
 }
 
 void read_plane_row_padded(picture* p, bool mask_plane, int16_t row, int16_t column, int16_t count, uint32_t* out) {
-  IPictureDatabase* db = p ? p->plane_database(mask_plane ? kSeparateMaskPlane : plane_colour) : nullptr;
+  IPictureDatabase* db = p ? p->plane_database(mask_plane ? kSeparateMaskPlane : int16_t{plane_colour}) : nullptr;
   if (!db) return;
   PictureMaskLines lines(db, p->height, p->width);
   read_box_line(lines, false, row, column, count, out);

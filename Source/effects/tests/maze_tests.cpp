@@ -98,7 +98,7 @@ TEST(MazeSolution, WalksTheClosedPositionsFromTheTopToTheBottomCorner) {
       column += dc[d];
       ASSERT_GE(row, 0);
       ASSERT_LE(row, g.bitmap_rows() - 1);
-      if (row >= 0) EXPECT_FALSE(g.open_at(row, column)) << row << "," << column;
+      if (row >= 0) { EXPECT_FALSE(g.open_at(row, column)) << row << "," << column; }
     }
   }
   EXPECT_EQ(row, 2 * 9 - 3);

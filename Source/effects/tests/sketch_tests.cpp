@@ -69,7 +69,7 @@ TEST(SketchScript, TheTextIsClampedIntoItsRecordAndEveryKeywordIsNeeded) {
             "threshold_low  0.00000\n");
   EXPECT_EQ(h.opcode, kSketchOpcode);
   EXPECT_EQ(h.length, kSketchRecordLength);
-  for (const std::string bad : {std::string("sketch sensitivity 1 smoothing 1.2 0 threshold_high 0.4 threshold_low 0.1\n"),
+  for (const std::string& bad : {std::string("sketch sensitivity 1 smoothing 1.2 0 threshold_high 0.4 threshold_low 0.1\n"),
                                 std::string("sketch sensitivity 1 smoothing 1.2 grain 0 threshold_high 0.4\n"),
                                 std::string("sketch sensitivity 1 smoothing 1.2 grain 0 threshold_high 0.4 "
                                             "threshold_low 0.1 extra 2\n")})

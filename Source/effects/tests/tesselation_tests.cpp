@@ -105,10 +105,10 @@ TEST_F(Tesselation, EveryModeMakesTilesOnTheCanvasAndCellsAtTheOuterFaceAreLeftO
       ASSERT_NE(t->grout_outline, nullptr);
       EXPECT_LT(t->outline->bounds.top, c->height * kOne);
       EXPECT_LT(t->outline->bounds.left, c->width * kOne);
-      if (mode == kDelaunayTriangles) EXPECT_EQ(t->outline->count, 3);
+      if (mode == kDelaunayTriangles) { EXPECT_EQ(t->outline->count, 3); }
     }
     // Nine points: the cells of the points are at most nine, the triangles many more.
-    if (mode != kDelaunayTriangles) EXPECT_LE(made.size(), 9u) << mode;
+    if (mode != kDelaunayTriangles) { EXPECT_LE(made.size(), 9u) << mode; }
   }
 }
 

@@ -98,7 +98,7 @@ TEST(WoodcutScript, TheTextIsClampedIntoItsRecordAndPrintsBackWithFiveDecimals) 
   const std::string head =
       "woodcut black_edge 40 erosion_time 4 erosion_edge 2 heaviness 0.5 color_source 2 n_colors 1 color_edge 3 "
       "output_black 1 output_color 1\n";
-  for (const std::string bad : {head + "  match_color red 1 green 2 blue 3\n  fill_color red 1 green 2 blue 3\n",
+  for (const std::string& bad : {head + "  match_color red 1 green 2 blue 3\n  fill_color red 1 green 2 blue 3\n",
                                 head + "  fill_color red 1 green 2 blue 3\n  match_color red 1 green 2 blue 3\nend_woodcut\n",
                                 head + "  match_color red 1 green 2\n  fill_color red 1 green 2 blue 3\nend_woodcut\n",
                                 std::string("woodcut black_edge 40 erosion_edge 2\n")})

@@ -279,7 +279,7 @@ bool subtract_outline(const TileOutline* a, TileOutline* b, ListHead* result, ui
   bool done = true;
   bool any = false;
   {
-    Difference d{a, b};
+    Difference d{a, b, {}};
     done = find_outline_crossings(d);
     any = d.crossed;
     if (done) done = any ? trace_pieces(d, result) : subtract_disjoint_outlines(a, b, result);

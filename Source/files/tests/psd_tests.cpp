@@ -105,7 +105,7 @@ TEST(PsdRecords, BlendKeysAndRecordOrder) {
   EXPECT_EQ(psd_method_for_blend_key(fourcc("pass")), -1);
   for (int16_t m = 0; m <= 25; ++m) {
     const uint32_t key = psd_blend_key_for_method(m, false);
-    if (key) EXPECT_GE(psd_method_for_blend_key(key), 8) << m;
+    if (key) { EXPECT_GE(psd_method_for_blend_key(key), 8) << m; }
   }
   PsdFileHeader h;
   h.signature = kPsdSignature;
@@ -299,7 +299,7 @@ TEST_F(PsdFiles, TheFrameHoldsTheSectionsAtTheirLengths) {
     ASSERT_LT(composite + 2, f->size());
     const int compression = uint8_t((*f)[composite + 1]);
     EXPECT_EQ(compression, f == &raw ? 0 : 1);
-    if (f == &raw) EXPECT_EQ(f->size(), composite + 2 + 3u * 24 * 30);
+    if (f == &raw) { EXPECT_EQ(f->size(), composite + 2 + 3u * 24 * 30); }
   }
   release_cruiser(c);
 }

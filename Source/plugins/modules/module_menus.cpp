@@ -132,13 +132,6 @@ void add_filter_entry(PluginEntry* e, const std::string& module_name, const std:
   tbx_set_item_option(slot.menu, static_cast<int16_t>(position + 1), kModuleMenuItemOption);
 }
 
-PluginEntry* entry_at(PluginItemList& list, int16_t position) {
-  int16_t n = 0;
-  for (PluginEntry* e = list.first; e; e = e->next)
-    if (e->menu_flag && ++n == position) return e;
-  return nullptr;
-}
-
 }  // namespace
 
 ModuleMenus& module_menus() {

@@ -209,7 +209,13 @@ const ArtworkSuites& test_suites() {
   suites.matching_art = &matching;
   art.kmwNewArt = new_art;
   art.kmwDisposeArt = dispose_art;
-  path = PathSuite{get_segment_count, set_segment_count, get_segments, set_segments, get_closed, set_closed};
+  path = PathSuite{};
+  path.kmwGetPathSegmentCount = get_segment_count;
+  path.kmwSetPathSegmentCount = set_segment_count;
+  path.kmwGetPathSegments = get_segments;
+  path.kmwSetPathSegments = set_segments;
+  path.kmwGetPathClosed = get_closed;
+  path.kmwSetPathClosed = set_closed;
   style.kmwGetPathStyle = get_style;
   style.kmwSetPathStyle = set_style;
   group.kmwSetGroupAttribute = set_clipped;

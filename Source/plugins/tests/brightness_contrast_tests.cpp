@@ -99,8 +99,9 @@ TEST_F(BrightnessContrastLayer, TheCurveFollowsTheReferenceAndKeepsItsEnds) {
       ASSERT_EQ(t.green[i], t.red[i]);
       ASSERT_EQ(t.blue[i], t.red[i]);
     }
-    if (s.brightness == 0 && s.contrast == 0)
+    if (s.brightness == 0 && s.contrast == 0) {
       for (int i = 0; i < 256; ++i) ASSERT_EQ(t.red[i], i);
+    }
     if (s.contrast > 1) {
       EXPECT_LT(t.red[64], 64);
       EXPECT_GT(t.red[192], 192);

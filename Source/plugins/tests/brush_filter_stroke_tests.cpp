@@ -36,7 +36,7 @@ class FilterBrushStroke : public plugintest::PluginBrushStrokeTest {
   static void expect_untouched_away_from_row_20(picture* p, uint32_t (*pixel)(int16_t, int16_t)) {
     for (int16_t y = 0; y < kH; ++y)
       for (int16_t x = 0; x < kW; ++x)
-        if (y < 5 || y > 35 || x < 2 || x > 78) ASSERT_EQ(at(p, x, y), pixel(x, y)) << x << "," << y;
+        if (y < 5 || y > 35 || x < 2 || x > 78) { ASSERT_EQ(at(p, x, y), pixel(x, y)) << x << "," << y; }
   }
 };
 
@@ -66,7 +66,7 @@ TEST_F(FilterBrushStroke, ABlurStrokeSoftensAnEdgeOnlyUnderTheStroke) {
   // Away from the edge the blur finds flat areas; the stroke leaves them as they were.
   for (int16_t y = 0; y < kH; ++y)
     for (int16_t x = 0; x < kW; ++x)
-      if (x < 30 || x > 50) ASSERT_EQ(at(c, x, y), edge(x, y)) << x << "," << y;
+      if (x < 30 || x > 50) { ASSERT_EQ(at(c, x, y), edge(x, y)) << x << "," << y; }
 }
 
 TEST_F(FilterBrushStroke, GraphicPrintMapsAFlatGreyThroughItsToneCurve) {
@@ -113,7 +113,7 @@ TEST_F(FilterBrushStroke, ConfusionSpreadsADarkSpotIntoItsNeighbours) {
       const uint32_t p = at(c, x, y);
       ASSERT_EQ(p >> 16 & 0xFF, p & 0xFF);
       if ((p & 0xFF) < 0xE0) ++darkened;
-      if (x < 15 || x > 65) ASSERT_EQ(p, spot(x, y)) << x << "," << y;
+      if (x < 15 || x > 65) { ASSERT_EQ(p, spot(x, y)) << x << "," << y; }
     }
   EXPECT_GT(darkened, 8);
 }

@@ -336,8 +336,11 @@ TEST(HueProcedures, HueMovesRoundTheShortWayAndOffsetsComeFromTheHighByte) {
     const uint32_t p = uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
     const HueBrush::RgbBytes moved = HueBrush::hsv_bytes_to_rgb(static_cast<uint8_t>(h + (((256 - h) * 32896) >> 16)), 255, 255);
     if (hue_of(p) == h) pixel = p, s.amount = 0x8080;  // (255 * 0x8080) >> 8 = 32896
-    if (pixel) EXPECT_EQ(apply(HueBrush::hue_pixel_proc, pixel, s) & 0xFFFFFF,
-                         uint32_t{moved.r} << 16 | uint32_t{moved.g} << 8 | moved.b) << int(h);
+    if (pixel) {
+      EXPECT_EQ(apply(HueBrush::hue_pixel_proc, pixel, s) & 0xFFFFFF,
+                uint32_t{moved.r} << 16 | uint32_t{moved.g} << 8 | moved.b)
+          << int(h);
+    }
   }
   ASSERT_NE(pixel, 0u);
   // Val Add at full weight: field 0xFFFF targets V + 15.

@@ -92,7 +92,7 @@ TEST_F(BrushPluginStroke, AHueStrokeTurnsRedToTheBlueOfThePaintTheShortWayRound)
       ASSERT_EQ(hsv.v, 255);
       ASSERT_GE(hsv.s, 254);
       if (p != 0x00FF0000) ++changed;
-      if (x < 5 || y < 10 || y > 30) ASSERT_EQ(p, 0x00FF0000u) << x << "," << y;
+      if (x < 5 || y < 10 || y > 30) { ASSERT_EQ(p, 0x00FF0000u) << x << "," << y; }
     }
   EXPECT_GT(changed, 200);
   // The stroke is one undo step.
@@ -226,7 +226,7 @@ TEST_F(BrushPluginStroke, ADabProcedureWalksTheDabsRowsAndItsChangesAreOneUndoSt
       ASSERT_TRUE(p == 0x00FFFFFF || p == 0x00123456) << x << "," << y;
       if (p == 0x00123456) ++stamped;
       // Nothing lands outside the stroke's dabs.
-      if (x < 5 || x > 75 || y < 10 || y > 30) ASSERT_EQ(p, 0x00FFFFFFu) << x << "," << y;
+      if (x < 5 || x > 75 || y < 10 || y > 30) { ASSERT_EQ(p, 0x00FFFFFFu) << x << "," << y; }
     }
   EXPECT_GT(stamped, 100);
   EXPECT_EQ(at(c, 40, 20), 0x00123456u);

@@ -449,7 +449,6 @@ TEST_F(LiquidMetalLayer, StrokesSpaceTheirDropsByPressureAndSize) {
 TEST_F(LiquidMetalLayer, RendersWaitForTheEditorAndTheLayerComesBackFromANativeFile) {
   cruiser_plugin* d = layer_with_drops();
   ASSERT_NE(d, nullptr);
-  const ShortRect whole{0, 0, kHeight, kWidth};
   const uint32_t covered = at(d, 40, 40);
   const std::vector<uint32_t> empty(20, kEmptyPixel);
   kmwPutPlaneRow(d, 0, 40, 30, 20, empty.data());

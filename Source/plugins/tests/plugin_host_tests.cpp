@@ -269,7 +269,7 @@ TEST_F(FilterCategories, FiltersStandInTheirCategorySubmenuNewestFirstAndHangUnd
   EXPECT_EQ(run_plugin_list_item(2, 81), 0);
   ASSERT_FALSE(plugin.sent.empty());
   for (const auto& sent : plugin.sent)
-    if (sent.selector != kReloadSelector && sent.selector != kUnloadSelector) EXPECT_EQ(sent.plugin_value, 12u);
+    if (sent.selector != kReloadSelector && sent.selector != kUnloadSelector) { EXPECT_EQ(sent.plugin_value, 12u); }
   EXPECT_EQ(run_plugin_list_item(1, 83), kPluginErrorParameter);
 }
 

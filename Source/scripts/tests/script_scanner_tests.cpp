@@ -116,7 +116,7 @@ TEST(ScriptScanner, NumbersReadAsTheStoredWordsDo) {
     bool ok = false;
     const double v = scanned(c.kind, &cursor, &ok);
     EXPECT_EQ(ok, c.ok) << c.text;
-    if (ok) EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+    if (ok) { EXPECT_DOUBLE_EQ(v, c.value) << c.text; }
     EXPECT_EQ(cursor.position - text.data(), c.stop) << c.text;
   }
 }
@@ -162,8 +162,8 @@ TEST(ScriptScanner, WordsAndQuotedTexts) {
     const std::string line = q.line;
     cursor = script_cursor(line);
     EXPECT_EQ(script_scan_quoted(&cursor, text), q.ok) << q.line;
-    if (q.ok) EXPECT_STREQ(text, q.text) << q.line;
-    if (!q.ok) EXPECT_EQ(cursor.position, line.data()) << q.line;
+    if (q.ok) { EXPECT_STREQ(text, q.text) << q.line; }
+    if (!q.ok) { EXPECT_EQ(cursor.position, line.data()) << q.line; }
   }
   // Longer than any stored text: refused rather than written past the buffer.
   const std::string too_long = "\"" + std::string(300, 'q') + "\"";

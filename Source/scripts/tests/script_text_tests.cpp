@@ -171,7 +171,7 @@ TEST(ScriptText, EveryArgumentKindAndItsErrors) {
     EXPECT_EQ(ok, c.ok) << c.line;
     EXPECT_EQ(script_parse_failed, !c.ok) << c.line;
     EXPECT_EQ(script_parse_error, c.error) << c.line;
-    if (ok) EXPECT_DOUBLE_EQ(v, c.value) << c.line;
+    if (ok) { EXPECT_DOUBLE_EQ(v, c.value) << c.line; }
   }
 }
 
@@ -207,7 +207,7 @@ TEST(ScriptText, KeywordsQuotedTextsAndCheckBoxes) {
         break;
       case 'm':
         ok = script_match_keyword(&cursor, "size");
-        if (!ok) EXPECT_NE(cursor.position, line.data() + line.size()) << "a word that does not match stays";
+        if (!ok) { EXPECT_NE(cursor.position, line.data() + line.size()) << "a word that does not match stays"; }
         break;
       case 'q':
         ok = script_parse_quoted_pstring(&cursor, &text);
@@ -339,8 +339,8 @@ TEST(ScriptText, DatesAndTimesReadOrComeFromTheClock) {
     EXPECT_EQ(when.year, c.year < 0 ? now.year : c.year) << c.line;
     EXPECT_EQ(when.month, c.month < 0 ? now.month : c.month) << c.line;
     EXPECT_EQ(when.day, c.day < 0 ? now.day : c.day) << c.line;
-    if (c.hour >= 0) EXPECT_EQ(when.hour, c.hour) << c.line;
-    if (c.minute >= 0) EXPECT_EQ(when.minute, c.minute) << c.line;
+    if (c.hour >= 0) { EXPECT_EQ(when.hour, c.hour) << c.line; }
+    if (c.minute >= 0) { EXPECT_EQ(when.minute, c.minute) << c.line; }
     EXPECT_GE(when.day_of_week, 1) << c.line;
   }
   ScriptDateTime saturday{2026, 12, 19, 13, 5, 9, 0};

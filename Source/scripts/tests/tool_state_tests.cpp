@@ -125,7 +125,7 @@ TEST_F(ToolState, TheLibrariesGradientAndWindTakeTheirPlaces) {
   EXPECT_LT(portfolio_at, gradient_at);
   ASSERT_GE(options_at, 0);
   EXPECT_GT(options_at, gradient_at);
-  if (tool_at >= 0) EXPECT_GT(options_at, tool_at);
+  if (tool_at >= 0) { EXPECT_GT(options_at, tool_at); }
   EXPECT_LT(options_at, preserve_at);
   ASSERT_EQ(wind_at, static_cast<int>(r.size()) - 1);
   EXPECT_EQ(r.back().body, (Bytes{0x3F, 0xC0, 0, 0}));  // 1.5 as a big-endian float

@@ -153,7 +153,7 @@ TEST_F(LibraryPaths, ADoubleClickInTheSelectionListPlacesThePathAndRecordsIt) {
   CSelectionBuddy list(nullptr);
   list.LoadItems();
   ASSERT_EQ(list.ItemCount(), 2);
-  const ShortRect rows{0, 0, 2 * list.CellSize(), 100};
+  const ShortRect rows{0, 0, static_cast<int16_t>(2 * list.CellSize()), 100};
   const ShortPoint on_banner{5, 5};
   ASSERT_EQ(list.ItemAt(rows, on_banner), 0);
   ASSERT_EQ(list.Item(0)->id, id_of("Banner"));
@@ -187,7 +187,7 @@ TEST_F(LibraryPaths, ADoubleClickInTheSelectionListPlacesThePathAndRecordsIt) {
 TEST_F(LibraryPaths, APathDroppedOnTheDocumentLandsCentredThereAndIsRecorded) {
   CSelectionBuddy list(nullptr);
   list.LoadItems();
-  const ShortRect rows{0, 0, 2 * list.CellSize(), 100};
+  const ShortRect rows{0, 0, static_cast<int16_t>(2 * list.CellSize()), 100};
   const ShortPoint on_banner{5, 5};
   ASSERT_TRUE(list.Click(nullptr, rows, &on_banner, 100, 0));
   int16_t height = 0, width = 0;

@@ -389,6 +389,18 @@ TEST_F(LassoTools, LeavingTheToolAbandonsTheOutline) {
   EXPECT_EQ(selected(probes), "001");  // the selection is as it was
 }
 
+TEST_F(LassoTools, AClickBesideTheSelectionTakesItAwayAndUndoBringsItBack) {
+  select_first_square();
+  set_selection_tool_mode(kModeNew);
+  T::CLassoTool& tool = current(T::kLassoTool);
+  ASSERT_EQ(selected(probes), "001");
+  click(tool, POINT{200, 150});
+  EXPECT_EQ(tool.drawing, 0);
+  EXPECT_FALSE(canvas_has_selection(doc, nullptr));
+  undo_last_operation(false);
+  EXPECT_EQ(selected(probes), "001");
+}
+
 TEST_F(LassoTools, TheCursorFollowsTheOutlinesCombineAndOtherwiseThePress) {
   struct Case {
     int16_t mode;

@@ -159,7 +159,7 @@ TEST_F(ComdlgTest, ExplorerHookHearsTheNotificationsInOrderAndAsksWithCdmMessage
     }
     return 0;
   };
-  plat::common_dialog_answers().push({plat::CommonDialogAnswer::Kind::File, L"gamma.PNG"});
+  plat::common_dialog_answers().push({plat::CommonDialogAnswer::Kind::File, L"gamma.PNG", 0, 0, {}, false});
   ASSERT_TRUE(GetOpenFileNameW(&ofn));
   EXPECT_THAT(seen.order, ElementsAre(WM_INITDIALOG, CDN_INITDONE, CDN_FOLDERCHANGE, CDN_SELCHANGE, CDN_FILEOK));
   EXPECT_EQ(seen.init_lparam, reinterpret_cast<LPARAM>(&ofn));
@@ -243,7 +243,7 @@ TEST_F(ComdlgTest, SaveDialogAsksBeforeReplacingAndAddsTheDefaultExtension) {
 TEST_F(ComdlgTest, SaveDialogThatCannotFitThePathFailsWithBufferTooSmall) {
   classic(kSaveFlags);
   ofn.nMaxFile = 8;
-  plat::common_dialog_answers().push({plat::CommonDialogAnswer::Kind::File, L"long-name.png"});
+  plat::common_dialog_answers().push({plat::CommonDialogAnswer::Kind::File, L"long-name.png", 0, 0, {}, false});
   EXPECT_FALSE(GetSaveFileNameW(&ofn));
   EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(FNERR_BUFFERTOOSMALL));
   // The first unit says how many the path needs.
@@ -332,7 +332,7 @@ TEST_F(ComdlgTest, ChildTemplateIsPlacedAroundTheStandardControlsAndItsControlsW
     if (msg == WM_COMMAND && LOWORD(wp) == 1041) seen.checked_by_click = IsDlgButtonChecked(h, 1041) == BST_CHECKED;
     return 0;
   };
-  plat::common_dialog_answers().push({plat::CommonDialogAnswer::Kind::File, L"alpha.png"});
+  plat::common_dialog_answers().push({plat::CommonDialogAnswer::Kind::File, L"alpha.png", 0, 0, {}, false});
   ASSERT_TRUE(GetOpenFileNameW(&ofn));
   EXPECT_GT(seen.edit_top, seen.check_top + 40);  // the standard controls moved down by the place's offset
   EXPECT_TRUE(seen.checked_by_click);
@@ -381,7 +381,7 @@ TEST_F(ComdlgTest, AnsiDialogAnswersInBytes) {
 
 TEST_F(ComdlgTest, MultipleSelectionReturnsTheFolderThenTheNames) {
   classic(kOpenFlags | OFN_ALLOWMULTISELECT);
-  plat::common_dialog_answers().push({plat::CommonDialogAnswer::Kind::File, L"\"alpha.png\" \"gamma.PNG\""});
+  plat::common_dialog_answers().push({plat::CommonDialogAnswer::Kind::File, L"\"alpha.png\" \"gamma.PNG\"", 0, 0, {}, false});
   ASSERT_TRUE(GetOpenFileNameW(&ofn));
   std::wstring first(file);
   EXPECT_EQ(first, folder());
@@ -417,7 +417,7 @@ TEST_F(ComdlgTest, ColorChooserStartsOnTheGivenColourAndReturnsTheTypedOne) {
     }
     return 0;
   };
-  plat::common_dialog_answers().push({plat::CommonDialogAnswer::Kind::Color, L"", 0, RGB(10, 200, 30)});
+  plat::common_dialog_answers().push({plat::CommonDialogAnswer::Kind::Color, L"", 0, RGB(10, 200, 30), {}, false});
   ASSERT_TRUE(ChooseColorA(&cc));
   EXPECT_EQ(seen.init, reinterpret_cast<LPARAM>(&cc));
   EXPECT_EQ(seen.red, 255u);
@@ -473,7 +473,7 @@ TEST_F(ComdlgTest, ColorHookCanRefuseOkThroughTheRegisteredMessage) {
     }
     return 0;
   };
-  plat::common_dialog_answers().push({plat::CommonDialogAnswer::Kind::Color, L"", 0, RGB(0, 0, 255)});
+  plat::common_dialog_answers().push({plat::CommonDialogAnswer::Kind::Color, L"", 0, RGB(0, 0, 255), {}, false});
   desktop.input().at(ms(100)).key(VK_RETURN, L'\r');
   ASSERT_TRUE(ChooseColorW(&cc));
   EXPECT_EQ(asks, 2);
@@ -509,7 +509,7 @@ TEST_F(ComdlgTest, FolderChooserFromTheComputerAnswersWithAPathItemList) {
     return 0;
   };
   bi.lParam = 5;
-  plat::common_dialog_answers().push({plat::CommonDialogAnswer::Kind::Folder, folder() + L"/Sub"});
+  plat::common_dialog_answers().push({plat::CommonDialogAnswer::Kind::Folder, folder() + L"/Sub", 0, 0, {}, false});
   LPITEMIDLIST chosen = SHBrowseForFolderA(&bi);
   ASSERT_NE(chosen, nullptr);
   ASSERT_TRUE(SHGetPathFromIDListA(chosen, path));
