@@ -135,12 +135,12 @@ TEST_F(WorkspaceSwitch, ARecordingInProgressEndsBeforeTheWorkspaceChanges) {
   use_test_library();
   start_script_sessions();
   ASSERT_TRUE(toggle_script_recording());
-  ASSERT_TRUE(script_recording());
+  ASSERT_TRUE(script_recording_active());
   make_workspace_b();
   // Ending it asks for the recording's name, as quitting does.
   tbxtest_push_text_answer(1, "Before the switch");
   ASSERT_TRUE(manager_->SwitchWorkspace(TQZStringUTF8("B"), false));
-  EXPECT_FALSE(script_recording());
+  EXPECT_FALSE(script_recording_active());
 }
 
 }  // namespace
