@@ -3,7 +3,7 @@
 #include "brushes/commands/library_dialog.h"
 #include "brushes/commands/library_import.h"
 #include "brushes/library/library_switching.h"
-#include "content/workspace_brushes.h"
+#include "content/workspace_manager.h"
 #include "transform/group_contents.h"
 #include "brushes/commands/variant_file_commands.h"
 #include "brushes/library/default_variants.h"
@@ -229,7 +229,7 @@ void file_import_brush_library_command(CommandInvocation*) {
   PStr255 name = {};
   if (!import_brush_library(name, nullptr)) return;
   switch_brush_library(name, true, true);
-  refresh_workspace_brushes();
+  reload_brushes_workspace_element();
   discard_category_selectors();
   discard_variant_selectors();
 }
