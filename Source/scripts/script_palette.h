@@ -32,7 +32,6 @@ void set_script_paused(palette_obj* control, bool on);
 void set_script_playing(palette_obj* control, bool on);
 void set_script_single_step(palette_obj* control, bool on);
 void set_script_stopped(palette_obj* control, bool on);
-bool playback_stack_empty();
 // The open script library data file (null while the library is a resource file).
 void* current_script_item();
 void open_script_library();
