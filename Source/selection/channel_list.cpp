@@ -11,6 +11,8 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/LayerMask.h"
 #include "tbx_memory.h"
+#include "selection/channels/CMaskThumbList.h"
+#include "selection/channels/channel_lookup.h"
 #include "win32_strings.h"
 
 namespace {
@@ -51,7 +53,7 @@ template <typename Fn>
 void remove_entries_if(canvas* c, Fn&& doomed) {
   for (ListNode* n = c->channels.next; n && n != &c->channels;) {
     ListNode* next = n->next;
-    if (doomed(*entry_of(n))) remove_channel_entry(c, entry_of(n));
+    if (doomed(*entry_of(n))) delete_channel_entry(c, entry_of(n));
     n = next;
   }
 }
@@ -123,7 +125,7 @@ ChannelEntry* new_channel_entry(canvas* c, cruiser* owner, uint32_t kind, const 
   return e;
 }
 
-void remove_channel_entry(canvas* c, ChannelEntry* entry) {
+void delete_channel_entry(canvas* c, ChannelEntry* entry) {
   if (!c || !entry) return;
   ChannelEntry* successor = nullptr;
   if (entry->selected || c->current_channel == entry) {
@@ -221,7 +223,7 @@ bool rows_follow(const canvas* c, uint32_t kind, const ListNode* masks, const cr
 
 }  // namespace
 
-void reselect_matching_channel(canvas* c, const ChannelEntry& kept) {
+void reselect_channel_entry(canvas* c, const ChannelEntry& kept) {
   if (!c) return;
   ChannelEntry* match = nullptr;
   for (ListNode* n = c->channels.next; n && n != &c->channels && !match; n = n->next) {
@@ -252,21 +254,29 @@ bool set_mask_only_view(bool on) {
     return kept != 0;
   }
   v[1] = kept;
-  update_channel_view_flags();
+  update_canvas_mask_flags();
   return kept != 0;
 }
 
-void rebuild_channels_list() {
-  canvas* c = current_canvas;
+void keep_channel_scroll_in_range(canvas* c) {
   if (!c) return;
-  ready_list(c);
-  UpkeepScope upkeep;
-  const ChannelEntry kept = keep_selected(c);
-  make_layer_entries(c);
-  make_canvas_entries(c);
-  update_layer_mask_flags(c->current_layer);
-  update_channel_view_flags();
-  reselect_matching_channel(c, kept);
+  const int32_t rows = channel_entry_count(c), in_view = channel_rows_in_view();
+  if (rows - c->channel_list_scroll < in_view) c->channel_list_scroll = static_cast<int16_t>(std::max(0, rows - in_view));
+}
+
+void rebuild_channels_list() {
+  if (canvas* c = current_canvas) {
+    ready_list(c);
+    UpkeepScope upkeep;
+    const ChannelEntry kept = keep_selected(c);
+    make_layer_entries(c);
+    make_canvas_entries(c);
+    keep_channel_scroll_in_range(c);
+    update_layer_mask_flags(c->current_layer);
+    update_canvas_mask_flags();
+    reselect_channel_entry(c, kept);
+  }
+  redraw_bound_controls(kChannelListControl, false);
 }
 
 void sync_channels_list() {
@@ -278,16 +288,16 @@ void sync_channels_list() {
       masks && !rows_follow(c, kChannelEntryLayerMaskChannel, masks, c->current_layer)) {
     const ChannelEntry kept = keep_selected(c);
     make_layer_entries(c);
-    reselect_matching_channel(c, kept);
+    reselect_channel_entry(c, kept);
   }
   if (!rows_follow(c, kChannelEntryCanvasMask, &c->mask_channels, c)) {
     const ChannelEntry kept = keep_selected(c);
     make_canvas_entries(c);
-    reselect_matching_channel(c, kept);
+    reselect_channel_entry(c, kept);
   }
 }
 
-void update_channel_view_flags() {
+void update_canvas_mask_flags() {
   canvas* c = current_canvas;
   if (!c) return;
   int32_t shown = 0;

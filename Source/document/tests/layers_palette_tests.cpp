@@ -279,12 +279,12 @@ TEST_F(LayersPalette, ASelectedLayersMaskingReachesTheCanvasAndEyeOrLockPressesS
   list.Click(kList, ShortPoint{static_cast<int16_t>(p.lock_box.top + 2), static_cast<int16_t>(p.lock_box.left + 2)}, 0, nullptr);
   EXPECT_TRUE(b->flags & kItemLocked);
   EXPECT_EQ(c->current_layer, a);
-  EXPECT_EQ(c->selection_state.layer_masking[0], 0);
+  EXPECT_EQ(c->current_mask_enabled, 0);
   list.Click(kList, at_row(2, 100), 0, nullptr);  // b's name
   EXPECT_EQ(c->current_layer, b);
   EXPECT_EQ(a->selected, 0);
-  EXPECT_EQ(c->selection_state.layer_masking[0], 1);
-  EXPECT_EQ(c->selection_state.layer_masking[1], 1);
+  EXPECT_EQ(c->current_mask_enabled, 1);
+  EXPECT_EQ(c->current_mask_inverted, 1);
 }
 
 TEST_F(LayersPalette, DraggingARowMovesTheLayerAndUndoTakesItBack) {

@@ -187,7 +187,7 @@ void exchange_applied_mask(UndoRecord* r) {
   }
   canvas* c = current_canvas;
   if (c) update_canvas_area(c, layer->bounds);
-  update_channel_view_flags();
+  update_canvas_mask_flags();
   if (c) set_document_changed(c->document_changed, true);
   rebuild_channels_list();
   refresh_layer_controls(true);

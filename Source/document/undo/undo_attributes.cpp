@@ -215,7 +215,7 @@ void layer_mask_made_again(UndoRecord* r) {  // kind 38
   if (!l || !c) return;
   move_transparency_into_layer_mask(l, c->bounds);
   update_canvas_area(c, l->bounds);
-  update_channel_view_flags();
+  update_canvas_mask_flags();
   channels_changed();
   set_document_changed(c->document_changed, true);
   update_menu_state();

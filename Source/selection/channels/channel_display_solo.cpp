@@ -34,7 +34,7 @@ void set_channel_display_solo(bool solo) {
     for (auto& [mask, shown] : s.masks) mask->shown = shown;
     c->channel_view[1] = s.image_hidden;
     s = SoloState{};
-    update_channel_view_flags();
+    update_canvas_mask_flags();
     return;
   }
   const ChannelEntry* e = c ? c->current_channel : nullptr;

@@ -44,7 +44,7 @@ std::string pstring_text(const unsigned char* p) { return std::string(reinterpre
 
 }  // namespace
 
-int16_t channel_count(const canvas* c) {
+int16_t channel_entry_count(const canvas* c) {
   int16_t n = 0;
   find_row(c, [&](const ChannelEntry&) {
     ++n;
@@ -142,7 +142,7 @@ void drop_newest_undo_record(canvas* c) {
 void discard_canvas_channel(canvas* c, ChannelEntry* entry) {
   if (!c || !entry) return;
   MaskChannel* mask = entry->mask;
-  remove_channel_entry(c, entry);
+  delete_channel_entry(c, entry);
   if (mask) remove_mask_channel(c, mask);
 }
 
@@ -159,7 +159,7 @@ int32_t recount_visible_masks() {
   for (const ListNode* n = c->mask_channels.next; n && n != &c->mask_channels; n = n->next)
     shown += reinterpret_cast<const MaskChannel*>(n)->shown ? 1 : 0;
   if (c->current_layer && c->current_layer->layer_mask && c->current_layer->layer_mask->shown) ++shown;
-  update_channel_view_flags();
+  update_canvas_mask_flags();
   return shown;
 }
 
