@@ -19,7 +19,7 @@
 #include "document/layers/layer_attributes_dialog.h"
 #include "document/layers/layer_list_walk.h"
 #include "document/layers/layer_order.h"
-#include "document/layers/layer_select_command.h"
+#include "shapes/item_selection_path.h"
 #include "document/undo/undo_redo.h"
 #include "effects/liquid_ink_layer.h"
 #include "paint/water_color_layer.h"
@@ -297,7 +297,7 @@ TEST_F(LayersPalette, DraggingARowMovesTheLayerAndUndoTakesItBack) {
   undotest::start_recording_session();
   ASSERT_TRUE(CFloThumbList::Instance().Click(kList, press, 0, &window_->port));
   EXPECT_EQ(order(), "bGa");
-  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kOpFloaterMove, kOpFloatingSelect}));
+  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kOpFloaterMove, kItemSelectionPathOpcode}));
   undo_last_operation(false);
   EXPECT_EQ(order(), "abG");
 }
@@ -318,7 +318,7 @@ TEST_F(LayersPalette, ARowFollowsTheDragAndADragBackLeavesNothingToUndo) {
   ASSERT_TRUE(list.Click(kList, press, 0, &window_->port));
   EXPECT_EQ(order(), "bG");
   EXPECT_EQ(a->link.prev, &m->link);
-  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kOpFloaterMove, kOpFloatingSelect}));
+  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kOpFloaterMove, kItemSelectionPathOpcode}));
   undo_last_operation(false);
   EXPECT_EQ(order(), "abG");
   // Up and back down again.
@@ -330,7 +330,7 @@ TEST_F(LayersPalette, ARowFollowsTheDragAndADragBackLeavesNothingToUndo) {
   ASSERT_TRUE(list.Click(kList, press, 0, &window_->port));
   EXPECT_EQ(order(), "abG");
   EXPECT_EQ(newest_undo_record(c), newest);  // the drag's step went again
-  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kOpFloatingSelect}));
+  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kItemSelectionPathOpcode}));
   list.SetHeight(0);
 }
 

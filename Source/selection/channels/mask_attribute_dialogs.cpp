@@ -55,10 +55,8 @@ struct OverlayControls {
 
   OverlayControls(TbxDialogPtr d, int16_t slider_at, int16_t swatch_at, const MaskChannel& m, DialogItemProc draw)
       : dialog(d), slider_item(slider_at), swatch_item(swatch_at), opacity(m.overlay_opacity), colour(m.overlay_colour & 0x00FFFFFF) {
-    ShortRect r{};
-    int16_t kind = 0;
-    void* handle = nullptr;
-    tbx_get_dialog_item(d, slider_item, &kind, &handle, &r);
+    // The well leaves room in the item for the title on its left and the percentage on its right.
+    const ShortRect r = slider_well_rect(d, slider_item, kSliderLabelList, {kSliderLabelItem});
     unsigned char label[256] = {};
     const char* title = "Opacity";
     char text[256] = {};
