@@ -53,7 +53,7 @@ template <typename Fn>
 void remove_entries_if(canvas* c, Fn&& doomed) {
   for (ListNode* n = c->channels.next; n && n != &c->channels;) {
     ListNode* next = n->next;
-    if (doomed(*entry_of(n))) delete_channel_entry(c, entry_of(n));
+    if (doomed(*entry_of(n))) remove_channel_entry(c, entry_of(n));
     n = next;
   }
 }
@@ -80,7 +80,6 @@ void update_picture_mask_flags(cruiser* l) {
   l->mask_state[2] = 0;
 }
 
-void update_layer_mask_flags(cruiser* l) { update_picture_mask_flags(l); }
 
 ChannelEntry* new_channel_entry(canvas* c, cruiser* owner, uint32_t kind, const std::string& name,
                                 MaskChannel* mask) {
@@ -125,7 +124,7 @@ ChannelEntry* new_channel_entry(canvas* c, cruiser* owner, uint32_t kind, const 
   return e;
 }
 
-void delete_channel_entry(canvas* c, ChannelEntry* entry) {
+void remove_channel_entry(canvas* c, ChannelEntry* entry) {
   if (!c || !entry) return;
   ChannelEntry* successor = nullptr;
   if (entry->selected || c->current_channel == entry) {
@@ -223,7 +222,7 @@ bool rows_follow(const canvas* c, uint32_t kind, const ListNode* masks, const cr
 
 }  // namespace
 
-void reselect_channel_entry(canvas* c, const ChannelEntry& kept) {
+void reselect_matching_channel(canvas* c, const ChannelEntry& kept) {
   if (!c) return;
   ChannelEntry* match = nullptr;
   for (ListNode* n = c->channels.next; n && n != &c->channels && !match; n = n->next) {
@@ -254,13 +253,13 @@ bool set_mask_only_view(bool on) {
     return kept != 0;
   }
   v[1] = kept;
-  update_canvas_mask_flags();
+  recount_visible_masks();
   return kept != 0;
 }
 
 void keep_channel_scroll_in_range(canvas* c) {
   if (!c) return;
-  const int32_t rows = channel_entry_count(c), in_view = channel_rows_in_view();
+  const int32_t rows = channel_count(c), in_view = channel_rows_in_view();
   if (rows - c->channel_list_scroll < in_view) c->channel_list_scroll = static_cast<int16_t>(std::max(0, rows - in_view));
 }
 
@@ -272,9 +271,9 @@ void rebuild_channels_list() {
     make_layer_entries(c);
     make_canvas_entries(c);
     keep_channel_scroll_in_range(c);
-    update_layer_mask_flags(c->current_layer);
-    update_canvas_mask_flags();
-    reselect_channel_entry(c, kept);
+    update_picture_mask_flags(c->current_layer);
+    recount_visible_masks();
+    reselect_matching_channel(c, kept);
   }
   redraw_bound_controls(kChannelListControl, false);
 }
@@ -288,32 +287,12 @@ void sync_channels_list() {
       masks && !rows_follow(c, kChannelEntryLayerMaskChannel, masks, c->current_layer)) {
     const ChannelEntry kept = keep_selected(c);
     make_layer_entries(c);
-    reselect_channel_entry(c, kept);
+    reselect_matching_channel(c, kept);
   }
   if (!rows_follow(c, kChannelEntryCanvasMask, &c->mask_channels, c)) {
     const ChannelEntry kept = keep_selected(c);
     make_canvas_entries(c);
-    reselect_channel_entry(c, kept);
-  }
-}
-
-void update_canvas_mask_flags() {
-  canvas* c = current_canvas;
-  if (!c) return;
-  int32_t shown = 0;
-  for (ListNode* n = c->mask_channels.next; n && n != &c->mask_channels; n = n->next)
-    shown += reinterpret_cast<MaskChannel*>(n)->shown ? 1 : 0;
-  if (c->current_layer && c->current_layer->layer_mask && c->current_layer->layer_mask->shown) ++shown;
-  uint8_t* v = c->channel_view;
-  if (shown == 0) {
-    v[0] = v[1] = v[2] = 0;
-  } else if (shown == 1) {
-    v[0] = 1;
-    v[2] = v[1] ? 0 : 1;
-  } else {
-    v[0] = 1;
-    v[1] = 0;
-    v[2] = 1;
+    reselect_matching_channel(c, kept);
   }
 }
 

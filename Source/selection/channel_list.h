@@ -25,7 +25,7 @@ ChannelEntry* new_channel_entry(canvas* c, cruiser* owner, uint32_t kind, const 
                                 MaskChannel* mask);
 // Unlinks and frees a row; when it was selected, the next row (or the one before the last) is
 // selected instead.
-void delete_channel_entry(canvas* c, ChannelEntry* entry);
+void remove_channel_entry(canvas* c, ChannelEntry* entry);
 // Frees every row of the canvas's list.
 void free_channel_entries(canvas* c);
 // Makes the row (or none) the selected one and redraws the list.
@@ -40,18 +40,13 @@ void sync_channels_list();
 // With n rows, s the first row shown and v rows in view: when fewer than v rows lie from s on, s
 // moves up to show the last rows, never above the first.
 void keep_channel_scroll_in_range(canvas* c);
-// Counts the shown masks of the current canvas (its channels and its current layer's layer
-// mask) and sets its three channel-display switches: none shown clears them; one shows it (over
-// the image unless shown alone); several lay them over the image.
-void update_canvas_mask_flags();
 // A layer's own mask switches: shown and shown alone while its layer mask, or (an image layer)
-// one of its channels, is on view. The list's upkeep knows it by its second name.
+// one of its channels, is on view.
 void update_picture_mask_flags(cruiser* l);
-void update_layer_mask_flags(cruiser* l);
 // After the rows are made anew: selects the row matching a copy of the row selected before (the
 // same kind; for kind 2 the same mask, for kinds 3 and 4 the same layer and mask; any canvas
 // row), else the first row.
-void reselect_channel_entry(canvas* c, const ChannelEntry& kept);
+void reselect_matching_channel(canvas* c, const ChannelEntry& kept);
 // The layer has a layer mask and it is the mask of the canvas's selected row.
 bool selected_entry_is_layer_mask(const cruiser* l, const canvas* c);
 // On: the current canvas shows its mask alone, in grey, while a dialog looks at it (its own

@@ -1509,16 +1509,16 @@ TEST_F(DocumentRowCalls, NextAndPreviousCanvasGoRoundTheOpenDocuments) {
 // The Channels palette's rows: New adds a channel, Duplicate copies the current one, Delete
 // takes it out; Save Selection stores the selection as one more channel.
 TEST_F(DocumentRowCalls, TheChannelRowsAddCopyAndRemoveChannels) {
-  const int16_t start = channel_entry_count(doc);
+  const int16_t start = channel_count(doc);
   run_answered(*row_named("MenuMasksPal|New"), true);
-  EXPECT_EQ(channel_entry_count(doc), start + 1);
+  EXPECT_EQ(channel_count(doc), start + 1);
   run_answered(*row_named("MenuMasksPal|Duplicate"), true);
-  EXPECT_EQ(channel_entry_count(doc), start + 2);
+  EXPECT_EQ(channel_count(doc), start + 2);
   run_answered(*row_named("MenuMasksPal|Delete"), true);
-  EXPECT_EQ(channel_entry_count(doc), start + 1);
+  EXPECT_EQ(channel_count(doc), start + 1);
   run(*row_named("MenuSelect|All"), true);
   run_answered(*row_named("MenuSelect|Save_Selection"), true);
-  EXPECT_EQ(channel_entry_count(doc), start + 2);
+  EXPECT_EQ(channel_count(doc), start + 2);
 }
 
 // The Modify rows change the outline of the marked path around the selection by the distance
@@ -1778,7 +1778,7 @@ TEST_F(DocumentRowCalls, TheLayerRowsWorkOnTheCurrentLayer) {
 // dialogs once the document has a channel.
 TEST_F(DocumentRowCalls, TheChannelDialogRowsOpenTheirDialogs) {
   run_answered(*row_named("MenuMasksPal|New"), true);
-  ASSERT_GT(channel_entry_count(doc), 0);
+  ASSERT_GT(channel_count(doc), 0);
   EXPECT_EQ(first_dialog_cancelled(*row_named("MenuSelect|Load_Selection"), false), "");
   EXPECT_EQ(first_dialog_cancelled(*row_named("MenuSelect|Load_Selection"), true), "dialog 157");
   EXPECT_NE(first_dialog_cancelled(*row_named("MenuMasksPal|Channel_Attributes"), true), "");

@@ -91,11 +91,11 @@ TEST_F(ColorSelect, PlayedBackColorSelectReplacesTheSelectionRecordsAndUndoes) {
 }
 
 TEST_F(ColorSelect, PlayedBackColorMaskMakesASelectedChannelThatOneUndoRemoves) {
-  const int32_t channels = channel_entry_count(c);
+  const int32_t channels = channel_count(c);
   prepare_red(1);  // inverse: the range gets 255 in the channel
   const uint32_t before = at(c, 5, 5);
   run_color_select(1, 0);
-  ASSERT_EQ(channel_entry_count(c), channels + 1);
+  ASSERT_EQ(channel_count(c), channels + 1);
   ChannelEntry* e = c->current_channel;
   ASSERT_NE(e, nullptr);
   ASSERT_EQ(e->kind, kChannelEntryCanvasMask);
@@ -106,7 +106,7 @@ TEST_F(ColorSelect, PlayedBackColorMaskMakesASelectedChannelThatOneUndoRemoves) 
   EXPECT_EQ(outside, 0);
   EXPECT_EQ(at(c, 5, 5), before) << "the selection stays as it was";
   undo_last_operation(false);
-  EXPECT_EQ(channel_entry_count(c), channels);
+  EXPECT_EQ(channel_count(c), channels);
 }
 
 TEST_F(ColorSelect, OnALayerTheCanvasSelectionIsWrittenAtTheLayerAndItsTransparencyIsAFloor) {

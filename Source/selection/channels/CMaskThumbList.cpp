@@ -169,7 +169,7 @@ void register_channels_list_areas() {
 
 int16_t CMaskThumbList::ThumbnailSize() { return thumb_list_settings().MaskThumbnailSize(); }
 
-int32_t CMaskThumbList::RowCount() const { return current_canvas ? channel_entry_count(current_canvas) : 0; }
+int32_t CMaskThumbList::RowCount() const { return current_canvas ? channel_count(current_canvas) : 0; }
 
 // Asked before every drawing and hit test, so the list is brought up to date here first.
 int32_t CMaskThumbList::FirstVisibleRow() const {

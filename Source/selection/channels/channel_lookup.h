@@ -18,7 +18,7 @@ constexpr int16_t kTooManyChannelsAlert = 569;
 constexpr int16_t kMaskNoUndoAlert = 249;
 constexpr int16_t kMaskNoMemoryAlert = 11;
 
-int16_t channel_entry_count(const canvas* c);
+int16_t channel_count(const canvas* c);
 // The row at the 0-based position, null outside the list.
 ChannelEntry* channel_entry_at(const canvas* c, int32_t i);
 // The n-th row (from 1) of the kind in the current canvas's list; null when none.

@@ -6,6 +6,7 @@
 
 #include "document/tree/LayerMask.h"
 #include "selection/channel_list.h"
+#include "selection/channels/channel_lookup.h"
 #include "selection/mask_channels.h"
 #include "selection_fixture.h"
 #include "tbx_memory.h"
@@ -80,29 +81,29 @@ TEST_F(ChannelList, RemovingTheSelectedRowSelectsTheNextOrTheOneBeforeTheLast) {
   auto* row_b = reinterpret_cast<ChannelEntry*>(row_a->link.next);
   ASSERT_EQ(row_a->mask, a);
   select_channel(c, row_a);
-  delete_channel_entry(c, row_a);
+  remove_channel_entry(c, row_a);
   EXPECT_EQ(c->current_channel, row_b);
   EXPECT_EQ(row_b->selected, 1);
-  delete_channel_entry(c, row_b);  // the last: the one before it
+  remove_channel_entry(c, row_b);  // the last: the one before it
   EXPECT_EQ(c->current_channel, image);
-  delete_channel_entry(c, image);
+  remove_channel_entry(c, image);
   EXPECT_EQ(c->current_channel, nullptr);
 }
 
 TEST_F(ChannelList, TheShownMasksSetTheDisplaySwitches) {
   MaskChannel* a = add_channel(c, "a");
   MaskChannel* b = add_channel(c, "b");
-  update_canvas_mask_flags();
+  recount_visible_masks();
   EXPECT_EQ(c->channel_view[0] + c->channel_view[1] + c->channel_view[2], 0);
   a->shown = 1;
-  update_canvas_mask_flags();
+  recount_visible_masks();
   EXPECT_EQ(c->channel_view[0], 1);
   EXPECT_EQ(c->channel_view[2], 1);  // over the image
   c->channel_view[1] = 1;            // shown alone
-  update_canvas_mask_flags();
+  recount_visible_masks();
   EXPECT_EQ(c->channel_view[2], 0);
   b->shown = 1;
-  update_canvas_mask_flags();
+  recount_visible_masks();
   EXPECT_EQ(c->channel_view[1], 0);
   EXPECT_EQ(c->channel_view[2], 1);
 }
@@ -111,7 +112,7 @@ TEST_F(ChannelList, AMaskShownAloneForADialogGivesBackTheSwitchesItFound) {
   MaskChannel* a = add_channel(c, "a");
   add_channel(c, "b");
   a->shown = 1;
-  update_canvas_mask_flags();  // one mask over the image
+  recount_visible_masks();  // one mask over the image
   EXPECT_FALSE(set_mask_only_view(true));
   EXPECT_EQ(c->channel_view[0], 1);
   EXPECT_EQ(c->channel_view[1], 1);
@@ -159,7 +160,7 @@ TEST_F(ChannelList, ARowIsFoundAgainByKindMaskAndLayerElseTheFirstRow) {
     kept.kind = k.kind;
     kept.mask = k.mask;
     kept.owner = k.owner;
-    reselect_channel_entry(c, kept);
+    reselect_matching_channel(c, kept);
     ASSERT_NE(c->current_channel, nullptr);
     EXPECT_EQ(c->current_channel->kind, k.found_kind);
     EXPECT_EQ(c->current_channel->mask, k.found_mask);

@@ -91,7 +91,7 @@ TEST_F(ChannelsPalette, TheListShowsTheChannelsAndAClickSelectsOrShowsOne) {
   EXPECT_TRUE(palette->window->visible);
   CMaskThumbList* list = find_channels_list();
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(list->RowCount(), channel_entry_count(c));
+  EXPECT_EQ(list->RowCount(), channel_count(c));
   ASSERT_EQ(channel_entry_at(c, 1), mask);
   // Presses reach the list through the area's own click procedure; without a list it takes none.
   auto* area = dynamic_cast<quickdraw_rect_object*>(find_bound_quickdraw_rect(kChannelListControl));
@@ -367,12 +367,12 @@ TEST_F(ChannelsPalette, AControlClickRunsTheChosenChannelCommandAndSelectsNothin
   desktop_.input().at(plat::test::ms(20)).key(VK_ESCAPE, 27);
   click_row(palette, 2, 60, 1000, kTbxControlKey);
   EXPECT_EQ(c->current_channel, mask);
-  EXPECT_EQ(channel_entry_count(c), 3);
+  EXPECT_EQ(channel_count(c), 3);
 
   // Down to "Delete Channel", the second item.
   desktop_.input().at(plat::test::ms(20)).key(VK_DOWN).key(VK_DOWN).key(VK_RETURN, L'\r');
   click_row(palette, 2, 60, 2000, kTbxControlKey);
-  ASSERT_EQ(channel_entry_count(c), 2);
+  ASSERT_EQ(channel_count(c), 2);
   EXPECT_EQ(channel_entry_at(c, 1)->mask, stays);
 }
 
@@ -409,11 +409,11 @@ TEST_F(ChannelsPalette, TheFirstRowShownStaysInRangeAsTheListChangesHeightOrRows
   // Deleting channels: the rebuild pulls the first row back; adding them moves nothing.
   c->channel_list_scroll = 7;
   for (int i = 0; i < 3; ++i) {
-    MaskChannel* last = channel_entry_at(c, channel_entry_count(c) - 1)->mask;
+    MaskChannel* last = channel_entry_at(c, channel_count(c) - 1)->mask;
     remove_mask_channel(c, last);
     rebuild_channels_list();
   }
-  EXPECT_EQ(channel_entry_count(c), 7);
+  EXPECT_EQ(channel_count(c), 7);
   EXPECT_EQ(c->channel_list_scroll, 4);
   ASSERT_NE(add_canvas_channel(c, nullptr), nullptr);
   rebuild_channels_list();
@@ -427,13 +427,13 @@ TEST_F(ChannelsPalette, DeletingTheSelectedRowSelectsItsNeighbour) {
   ChannelEntry* d = add_canvas_channel(c, nullptr);
   ASSERT_TRUE(a && b && d);
   select_channel(c, b);
-  delete_channel_entry(c, b);
+  remove_channel_entry(c, b);
   EXPECT_EQ(c->current_channel, d);
   EXPECT_TRUE(d->selected);
-  EXPECT_EQ(channel_entry_count(c), 3);
-  delete_channel_entry(c, d);
+  EXPECT_EQ(channel_count(c), 3);
+  remove_channel_entry(c, d);
   EXPECT_EQ(c->current_channel, a);
-  EXPECT_EQ(channel_entry_at(c, channel_entry_count(c) - 1), a);
+  EXPECT_EQ(channel_entry_at(c, channel_count(c) - 1), a);
 }
 
 // Selecting a hidden canvas channel hides the other canvas channels and the image; selecting the
