@@ -39,7 +39,7 @@ constexpr int16_t kWetPaint[] = {35, 37, 36};
 constexpr int16_t kMarker[] = {38, 39};
 
 // Category 4 shares category 1's list; category 9 takes its methods from the plug-in host.
-constexpr CategoryMethods kCategoryMethods[kMethodCategoryCount] = {
+constexpr CategoryMethods category_method_table[kMethodCategoryCount] = {
     {kSubtractive, std::size(kSubtractive)}, {kCover, std::size(kCover)},
     {kEraser, std::size(kEraser)},           {kDrop, std::size(kDrop)},
     {kCover, std::size(kCover)},             {kCloning, std::size(kCloning)},
@@ -78,8 +78,8 @@ void set_method_subcategory(int16_t index) {
 
 const int16_t* category_methods(int16_t category, int16_t* count) {
   const bool known = category >= 0 && category < kMethodCategoryCount;
-  if (count) *count = known ? kCategoryMethods[category].count : 0;
-  return known ? kCategoryMethods[category].methods : nullptr;
+  if (count) *count = known ? category_method_table[category].count : 0;
+  return known ? category_method_table[category].methods : nullptr;
 }
 
 int16_t method_for_choice(int16_t category, int16_t index) {
@@ -107,8 +107,8 @@ void method_choice_of(int16_t method, int16_t* category, int16_t* index) {
           }
         continue;
       }
-      for (int16_t k = 0; k < kCategoryMethods[list].count && !found; ++k)
-        if (kCategoryMethods[list].methods[k] == method) {
+      for (int16_t k = 0; k < category_method_table[list].count && !found; ++k)
+        if (category_method_table[list].methods[k] == method) {
           c = list;
           i = k;
           found = true;

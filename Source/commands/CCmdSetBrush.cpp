@@ -32,7 +32,7 @@ CCmdSetBrush::CCmdSetBrush(const unsigned char* library, const unsigned char* ca
 }
 
 bool CCmdSetBrush::Execute() {
-  if (!select_brush_variant(library_name, name, variant_name, true)) return false;
+  if (!select_brush_variant_by_names(library_name, name, variant_name, true)) return false;
   select_tool(kBrushTool);
   if (variant_name[0]) return true;
   // The category chose its remembered variant: the command keeps it from now on.

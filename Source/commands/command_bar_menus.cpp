@@ -50,7 +50,7 @@ int16_t next_menu_id() {
 // The item shows its shortcut; a character key with the command modifier is also the item's
 // command key, by which the layer finds the item for a key press.
 void show_shortcut(TbxMenuHandle menu, int16_t item, const ItemData* data) {
-  show_item_shortcut(menu, item, data);
+  show_menu_item_shortcut(menu, item, data);
   const uint32_t key_word = shortcut_key_for_item(data);
   const int character = static_cast<int>(key_word & 0xFF);
   if ((key_word & 0xFF00) == 0 && character >= 0x21 && character <= 0x7E && (key_word & kShortcutCommand))

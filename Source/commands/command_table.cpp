@@ -75,7 +75,7 @@ void CommandTable::run_by_name(const std::string& name, CommandInvocation* invoc
   log_command(name.c_str(), kCommandLogKind, "");
   const CommandTableRow* row = find_name(name);
   if (!row) return;
-  if (!picking_menu_command() && !probe_command_enabled(row)) return;
+  if (!picking_menu_command() && !is_command_enabled(row)) return;
   run_guarded(*row, row->number, invocation);
 }
 
@@ -94,7 +94,7 @@ void run_command_by_name(const std::string& name, CommandInvocation* invocation)
   program_command_table().run_by_name(name, invocation);
 }
 
-bool probe_command_enabled(const CommandTableRow* row) {
+bool is_command_enabled(const CommandTableRow* row) {
   TbxMenuHandle probe = make_probe_menu();
   if (!row) return true;
   const ItemData* data = find_item_data_by_name(row->name);
@@ -108,13 +108,13 @@ bool probe_command_enabled(const CommandTableRow* row) {
   return probe && tbx_is_menu_item_enabled(probe, 1);
 }
 
-bool command_is_enabled(const std::string& name) {
+bool is_named_command_enabled(const std::string& name) {
   const CommandTableRow* row = program_command_table().find_name(name);
   if (!row || !row->update) return true;
-  return probe_command_enabled(row);
+  return is_command_enabled(row);
 }
 
-void run_update_procedure(const MenuItemUpdateRecord* record) {
+void update_menu_item_by_command(const MenuItemUpdateRecord* record) {
   if (!record || !record->item_data) return;
   const CommandTableRow* row = program_command_table().find_name(record->item_data->guid);
   if (!row || !row->update) return;
@@ -145,7 +145,7 @@ bool look_up_ui_text_without_ampersand(const char* key, std::wstring& text) {
   return found;
 }
 
-void show_item_shortcut(TbxMenuHandle menu, int16_t item, const ItemData* item_data) {
+void show_menu_item_shortcut(TbxMenuHandle menu, int16_t item, const ItemData* item_data) {
   if (!menu || !item_data) return;
   const uint32_t key_word = shortcut_key_for_item(item_data);
   unsigned char key_text[256] = {};
@@ -169,7 +169,7 @@ void default_update_menu_item(const MenuItemUpdateRecord* record) {
   TbxMenuHandle menu = tbx_find_menu(record->menu_id);
   if (!record->enabled || !menu) return;
   // Without an item record there is no shortcut to show; the enabled state still follows.
-  show_item_shortcut(menu, record->item, record->item_data);
+  show_menu_item_shortcut(menu, record->item, record->item_data);
   if (main_menus_disabled())
     tbx_disable_menu_item(menu, record->item);
   else

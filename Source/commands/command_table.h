@@ -59,11 +59,11 @@ void run_command_by_number(int32_t number, CommandInvocation* invocation);
 void run_command_by_name(const std::string& name, CommandInvocation* invocation);
 // The row's update procedure run against the probe menu: whether it leaves the item enabled.
 // True for a row whose name has no item record or that has no update procedure.
-bool probe_command_enabled(const CommandTableRow* row);
+bool is_command_enabled(const CommandTableRow* row);
 // True also for a name the table does not hold.
-bool command_is_enabled(const std::string& name);
+bool is_named_command_enabled(const std::string& name);
 // The update procedure of the command whose name the record's item record carries.
-void run_update_procedure(const MenuItemUpdateRecord* record);
+void update_menu_item_by_command(const MenuItemUpdateRecord* record);
 // The first row's name, or empty.
 std::string command_name_of_number(int32_t number);
 // 0 (as "MenuColorSize|16_x_16_Pixels" has) or null for a name the table does not hold.
@@ -76,7 +76,7 @@ bool look_up_ui_text_without_ampersand(const char* key, std::wstring& text);
 // disabled. Nothing but the menu look-up while the record's update flag is clear.
 void default_update_menu_item(const MenuItemUpdateRecord* record);
 // The item's shortcut (modifier marks and key text), or no shortcut; the enabled state stays.
-void show_item_shortcut(TbxMenuHandle menu, int16_t item, const ItemData* item_data);
+void show_menu_item_shortcut(TbxMenuHandle menu, int16_t item, const ItemData* item_data);
 
 // Null until the first enable check made it; then kept for the rest of the run.
 TbxMenuHandle command_probe_menu();

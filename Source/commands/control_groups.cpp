@@ -77,4 +77,4 @@ popup_object* find_bound_popup(int16_t control_id) {
   return nullptr;
 }
 
-bool menu_choice_captured() { return picking_menu_item() || picking_menu_command(); }
+bool menu_choice_captured() { return custom_palette_capture_active() || picking_menu_command(); }

@@ -32,7 +32,7 @@ void show_bound_controls(bool show, int16_t control_id, bool now);
 // The first pop-up object bound to the identifier, or null.
 popup_object* find_bound_popup(int16_t control_id);
 
-// While the add-command dialog (picking_menu_item) or another command-picking dialog
-// (picking_menu_command) is open, a menu choice made in a palette goes to picked_menu_item
+// While the add-command dialog (custom_palette_capture_active) or another command-picking dialog
+// (picking_menu_command) is open, a menu choice made in a palette goes to captured_menu_selection
 // (menu id << 16 | item) instead of being done.
 bool menu_choice_captured();

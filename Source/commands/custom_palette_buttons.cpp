@@ -21,7 +21,7 @@ void update_custom_palette_buttons() {
       auto* button = static_cast<push_btn_object*>(member);
       char name[256];
       widget_name_to_cstr(button->command_name, name);
-      button->SetEnabled(command_is_enabled(name), false);
+      button->SetEnabled(is_named_command_enabled(name), false);
     }
   }
 }

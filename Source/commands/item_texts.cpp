@@ -49,7 +49,7 @@ void color_info_hsv_item_text(std::wstring& text) {
   text = general(color_set_shows_hsv() ? L"Display as RGB" : L"Display as HSV");
 }
 
-void colors_display_text(std::wstring& text) {
+void colors_palette_mode_item_text(std::wstring& text) {
   const int16_t mode = color_info_square_mode();
   text = general(mode == 1 || mode == 2 ? L"Display as HSV" : L"Display as RGB");
 }
@@ -62,7 +62,7 @@ void color_set_palette_item_text(std::wstring& text) {
   text = general(shown ? L"Hide Color Set" : L"Show Color Set");
 }
 
-void sketch_pad_text(std::wstring& text) {
+void sketch_pad_item_text(std::wstring& text) {
   text = general(palette_visibility_flag(kSketchPadPaletteId) ? L"Hide Sketch Pad" : L"Show Sketch Pad");
 }
 
@@ -70,13 +70,13 @@ void layers_palette_item_text(std::wstring& text) {
   text = general(palette_visibility_flag(kLayersPaletteId) ? L"Hide Layers" : L"Show Layers");
 }
 
-bool property_bar_state(std::wstring& text) { return bar_text(3, L"Hide Property Bar", L"Show Property Bar", text); }
+bool property_bar_item_text(std::wstring& text) { return bar_text(3, L"Hide Property Bar", L"Show Property Bar", text); }
 
-bool brush_selector_bar_state(std::wstring& text) {
+bool brush_selector_bar_item_text(std::wstring& text) {
   return bar_text(2, L"Hide Brush Selector Bar", L"Show Brush Selector Bar", text);
 }
 
-bool toolbox_state(std::wstring& text) { return bar_text(1, L"Hide Toolbox", L"Show Toolbox", text); }
+bool toolbox_item_text(std::wstring& text) { return bar_text(1, L"Hide Toolbox", L"Show Toolbox", text); }
 
 void layer_lock_item_text(std::wstring& text) {
   if (!current_canvas || !current_canvas->current_layer) return;
@@ -119,7 +119,7 @@ void shape_attributes_item_text(std::wstring& text) {
 }
 
 void record_script_item_text(std::wstring& text) {
-  text = general(script_recording() ? L"Stop Recording Script..." : L"Record Script");
+  text = general(script_recording_active() ? L"Stop Recording Script..." : L"Record Script");
 }
 
 void layout_grid_item_text(std::wstring& text) {

@@ -9,15 +9,15 @@
 class cruiser;
 
 void color_info_hsv_item_text(std::wstring& text);
-void colors_display_text(std::wstring& text);
+void colors_palette_mode_item_text(std::wstring& text);
 void palettes_item_text(std::wstring& text);
 void color_set_palette_item_text(std::wstring& text);
-void sketch_pad_text(std::wstring& text);
+void sketch_pad_item_text(std::wstring& text);
 void layers_palette_item_text(std::wstring& text);
 // Whether the bar shows.
-bool property_bar_state(std::wstring& text);
-bool brush_selector_bar_state(std::wstring& text);
-bool toolbox_state(std::wstring& text);
+bool property_bar_item_text(std::wstring& text);
+bool brush_selector_bar_item_text(std::wstring& text);
+bool toolbox_item_text(std::wstring& text);
 void layer_lock_item_text(std::wstring& text);
 void perspective_grid_item_text(std::wstring& text);
 void grid_item_text(std::wstring& text);

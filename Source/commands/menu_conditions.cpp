@@ -223,7 +223,7 @@ int16_t condition_value(int16_t n) {
     case 55: return v(script_list_open_script() != -1);
     case 56: return v(script_list_open_script() != -1 && script_list_line_selected());
     case 57: return v(script_list_clipboard_holds_lines() != 0);
-    case 58: return v(script_recording() != 0);
+    case 58: return v(script_recording_active() != 0);
     case 59: return palette_bar_shown(1);
     case 60: return palette_bar_shown(2);
     case 61: return palette_bar_shown(3);
@@ -342,11 +342,11 @@ std::wstring condition_text(int16_t n) {
     case 47: shape_attributes_item_text(text); break;
     case 54: shape_marquee_menu_text(text); break;
     case 58: record_script_item_text(text); break;
-    case 59: toolbox_state(text); break;
-    case 60: brush_selector_bar_state(text); break;
-    case 61: property_bar_state(text); break;
+    case 59: toolbox_item_text(text); break;
+    case 60: brush_selector_bar_item_text(text); break;
+    case 61: property_bar_item_text(text); break;
     case 62: layers_palette_item_text(text); break;
-    case 63: sketch_pad_text(text); break;
+    case 63: sketch_pad_item_text(text); break;
     case 67: color_set_palette_item_text(text); break;
     case 69: palettes_item_text(text); break;
     case 89: rulers_menu_text(text); break;
@@ -354,7 +354,7 @@ std::wstring condition_text(int16_t n) {
     case 93: grid_item_text(text); break;
     case 94: perspective_grid_item_text(text); break;
     case 97: show_annotations_menu_text(text); break;
-    case 104: colors_display_text(text); break;
+    case 104: colors_palette_mode_item_text(text); break;
     case 171: color_info_hsv_item_text(text); break;
     case 177: layer_mask_item_text(text, nullptr); break;
     default:

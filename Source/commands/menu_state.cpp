@@ -148,7 +148,7 @@ void handle_menu_selection(int32_t choice, int16_t modifiers, palette_obj* conte
 }
 
 void update_menu_state() {
-  if (script_playing() || main_menus_disabled() || picking_menu_item() || picking_menu_command()) return;
+  if (script_playing() || main_menus_disabled() || custom_palette_capture_active() || picking_menu_command()) return;
   if (layer_deselect_in_progress() && description_walk_flag()) return;
   update_all_menu_conditions();
   refresh_last_effect_items();

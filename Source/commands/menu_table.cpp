@@ -241,8 +241,8 @@ void perform_menu_slot_item(MenuSlot* slot, int16_t item, int16_t modifiers, pal
   if (!slot || item < 1 || item > slot->item_count || slot->names.empty()) return;
   const int32_t choice = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(slot->menu_id)) << 16 |
                                               static_cast<uint16_t>(item));
-  if (picking_menu_item() || picking_menu_command()) {
-    picked_menu_item() = choice;
+  if (custom_palette_capture_active() || picking_menu_command()) {
+    captured_menu_selection() = choice;
     return;
   }
   perform_menu_command_by_text(slot->names[static_cast<size_t>(item)].name, context, choice, modifiers);

@@ -159,10 +159,10 @@ void update_effect_proxy(const MenuItemUpdateRecord* record, const std::string& 
   if (effect_item) {
     MenuItemUpdateRecord standing_for = *record;
     standing_for.item_data = effect_item;
-    run_update_procedure(&standing_for);
+    update_menu_item_by_command(&standing_for);
   }
   SetMenuItemTextUnicode(menu, static_cast<uint16_t>(record->item), text.c_str());
-  show_item_shortcut(menu, record->item, record->item_data);
+  show_menu_item_shortcut(menu, record->item, record->item_data);
 }
 
 }  // namespace
@@ -237,7 +237,7 @@ void update_delete_variant_item(const MenuItemUpdateRecord* record) {
 void update_digital_watercolor_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(81)}); }
 void update_display_as_hsv_item(const MenuItemUpdateRecord* record) {
   default_update_menu_item(record);
-  show_text(record, colors_display_text);
+  show_text(record, colors_palette_mode_item_text);
 }
 void update_display_as_rgb_item(const MenuItemUpdateRecord* record) {
   default_update_menu_item(record);
@@ -397,7 +397,7 @@ void update_show_hide_brush_creator_item(const MenuItemUpdateRecord* record) {
   show_text(record, brush_creator_item_text);
 }
 void update_show_hide_brush_selector_item(const MenuItemUpdateRecord* record) {
-  check_bar(record, brush_selector_bar_state);
+  check_bar(record, brush_selector_bar_item_text);
 }
 void update_show_hide_channels_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 151); }
 void update_show_hide_cloning_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 139); }
@@ -425,7 +425,7 @@ void update_show_hide_mouse_item(const MenuItemUpdateRecord* record) { check_whi
 void update_show_hide_papers_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 154); }
 void update_show_hide_patterns_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 156); }
 void update_show_hide_property_bar_item(const MenuItemUpdateRecord* record) {
-  check_bar(record, property_bar_state);
+  check_bar(record, property_bar_item_text);
 }
 // The Quick Guide item names what choosing it does and carries no check mark. While no palette
 // stands behind it, it keeps the text it was built with rather than going blank.
@@ -441,14 +441,14 @@ void update_show_hide_setaform_item(const MenuItemUpdateRecord* record) { check_
 void update_show_hide_size_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 131); }
 void update_show_hide_sketch_pad_item(const MenuItemUpdateRecord* record) {
   default_update_menu_item(record);
-  show_text(record, sketch_pad_text);
+  show_text(record, sketch_pad_item_text);
 }
 void update_show_hide_source_image_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 168); }
 void update_show_hide_spacing_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 132); }
 void update_show_hide_swatches_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 128); }
 void update_show_hide_text_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 160); }
 void update_show_hide_toolbox_item(const MenuItemUpdateRecord* record) {
-  check_bar(record, toolbox_state);
+  check_bar(record, toolbox_item_text);
 }
 void update_show_hide_tracker_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 153); }
 void update_show_hide_underpainting_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 162); }

@@ -271,7 +271,7 @@ void DocumentSaveInfo::Restore(canvas* c) const {
 
 int16_t make_temp_save_name(canvas* c) {
   const std::string target = c->file_name;
-  c->saving_name = target;
+  c->export_name = target;
   std::string base, extension;
   split_name(target, base, extension);
   const std::string text = list_text(kSaveNamesList, kTempNameItem);
@@ -299,7 +299,7 @@ int16_t make_temp_save_name(canvas* c) {
 int16_t finish_safe_save(canvas* c, const std::string& target_name, bool keep_backup) {
   const std::string temp = c->full_path();
   c->set_file_name(target_name);
-  c->saving_name.clear();
+  c->export_name.clear();
   const std::string target = c->full_path();
   const int16_t type = c->file_info ? c->file_info->file_type : kDocFileNative;
   if (path_exists(target) && keep_backup && type != kDocFileEps) {
@@ -340,7 +340,7 @@ int16_t save_document(canvas* c, int16_t alpha, bool interactive, bool keep_back
     // Nothing half-written stays behind under the temporary name.
     const std::string temp = c->full_path();
     c->set_file_name(target);
-    c->saving_name.clear();
+    c->export_name.clear();
     if (path_exists(temp)) file_system_calls().unlink(temp.c_str());
     return result;
   }

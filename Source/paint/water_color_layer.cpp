@@ -225,7 +225,7 @@ water_color_layer* create_water_color_layer(canvas* c, bool above_current) {
   return l;
 }
 
-water_color_layer* create_watercolour_layer_for_rect(canvas* c, const ShortRect& rect) {
+water_color_layer* create_water_color_layer_for_rect(canvas* c, const ShortRect& rect) {
   if (!c) return nullptr;
   auto* l = static_cast<water_color_layer*>(
       prepare_special_layer_for_rect(c, new (std::nothrow) water_color_layer(), rect, kEmptyPixel,

@@ -99,7 +99,7 @@ ShortRect unite_rects(const ShortRect& a, const ShortRect& b);
 water_color_layer* create_water_color_layer(canvas* c, bool above_current);
 // A watercolour layer for a rectangle of a document being read: not linked, not named; null when
 // memory is short.
-water_color_layer* create_watercolour_layer_for_rect(canvas* c, const ShortRect& rect);
+water_color_layer* create_water_color_layer_for_rect(canvas* c, const ShortRect& rect);
 // The command and the stroke start: a new watercolour layer in the current canvas, made current
 // and recorded. False when none was made.
 bool new_water_color_layer(bool above_current);

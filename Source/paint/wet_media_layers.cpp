@@ -94,7 +94,7 @@ layer* prepare_special_layer_for_rect(canvas* c, layer* fresh, const ShortRect& 
               shape_special_layer(fresh,
                                   ShortRect{static_cast<int16_t>(top), static_cast<int16_t>(left),
                                             static_cast<int16_t>(bottom), static_cast<int16_t>(right)},
-                                  top, left, pixel_constant);
+                                  left, top, pixel_constant);
   for (const SpecialPlane& plane : planes)
     made = made && make_layer_plane(fresh, plane.member, plane.constant, plane.kind);
   if (!made) {

@@ -10,7 +10,7 @@
 #include "palettes/palette_obj.h"
 
 struct TbxWindowRecord;
-struct RadioGroupRecord;
+struct PaletteRadioGroup;
 struct WindowHandlerRecord;
 
 // Frame bits of `flags`: the content is inset by a one-pixel frame (0x1), keeps a strip at the
@@ -36,7 +36,7 @@ struct PalettePageRecord {
   int16_t zoomed_height = 0;
   uint8_t zoomed = 0;  // showing its zoomed size
   unsigned char title[64] = {};  // length-prefixed
-  std::vector<RadioGroupRecord*> radio_groups{};
+  std::vector<PaletteRadioGroup*> radio_groups{};
 };
 
 // The last score card's bottom edge is shared with the palette's frame: one pixel less to scroll.
@@ -55,14 +55,14 @@ struct PaletteRecord {
   PalettePageRecord* page_record = nullptr;
   // The first radio group of the page shown (a property-bar page's tool group); null when the
   // page has no objects.
-  RadioGroupRecord* page_radio_group = nullptr;
+  PaletteRadioGroup* page_radio_group = nullptr;
   // What the palette resource gave: the palette's name (length-prefixed), its content size, its
   // pages and the radio groups of the palette and its pages (all owned by the palette).
   unsigned char name[64] = {};
   int16_t width = 0;
   int16_t height = 0;
   std::vector<PalettePageRecord*> pages{};
-  std::vector<RadioGroupRecord*> radio_groups{};
+  std::vector<PaletteRadioGroup*> radio_groups{};
   WindowHandlerRecord* handlers = nullptr;  // the window's handler record, owned
   uint8_t reserved_flag = 0;
   uint8_t shown = 0;   // meant to be shown

@@ -159,12 +159,12 @@ palette_obj*& hot_palette_object() { return palette_commands_state().hot_object;
 
 palette_obj*& active_palette_text_field() { return palette_commands_state().active_text_field; }
 
-uint8_t& picking_menu_item() { return palette_commands_state().picking_menu_item; }
+uint8_t& custom_palette_capture_active() { return palette_commands_state().custom_palette_capture_active; }
 
-int32_t& picked_menu_item() { return palette_commands_state().picked_menu_item; }
+int32_t& captured_menu_selection() { return palette_commands_state().captured_menu_selection; }
 
 void set_picked_menu_item(int16_t menu, int16_t item) {
-  picked_menu_item() = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(menu)) << 16 | static_cast<uint16_t>(item));
+  captured_menu_selection() = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(menu)) << 16 | static_cast<uint16_t>(item));
 }
 
 TbxTextEditHandle palette_text_edit_record(palette_obj*) { return nullptr; }

@@ -30,8 +30,8 @@ struct PaletteCommandsState {
   int16_t info_preview_mode = 0;  // 0 canvas, 1 page layout
   palette_obj* hot_object = nullptr;
   palette_obj* active_text_field = nullptr;
-  uint8_t picking_menu_item = 0;
-  int32_t picked_menu_item = 0;  // menu id << 16 | item
+  uint8_t custom_palette_capture_active = 0;
+  int32_t captured_menu_selection = 0;  // menu id << 16 | item
 };
 PaletteCommandsState& palette_commands_state();
 
@@ -78,8 +78,8 @@ void toggle_palette_closed(PaletteRecord* palette);
 void palette_object_title(const palette_obj* object, unsigned char* title);
 palette_obj*& hot_palette_object();
 palette_obj*& active_palette_text_field();
-uint8_t& picking_menu_item();
-int32_t& picked_menu_item();
+uint8_t& custom_palette_capture_active();
+int32_t& captured_menu_selection();
 // The menu item picked while a command-picking dialog is open, for the dialog to read.
 void set_picked_menu_item(int16_t menu, int16_t item);
 // The text-edit record of an edit-text object (kind 27) or of a slider's number box (kind 8);

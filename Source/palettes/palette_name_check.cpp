@@ -3,7 +3,7 @@
 #include "commands/control_names.h"
 #include "commands/menu_command_names.h"
 #include "palettes/PaletteRecord.h"
-#include "palettes/RadioGroupRecord.h"
+#include "palettes/PaletteRadioGroup.h"
 #include "palettes/objects/icon_button_object.h"
 #include "palettes/objects/masked_picture_object.h"
 #include "palettes/objects/palette_buttons.h"
@@ -28,8 +28,8 @@ class NameWalk {
 
   void Palette(int16_t id, PaletteRecord& palette) {
     id_ = id;
-    for (RadioGroupRecord* group : palette.radio_groups) {
-      if (!group->name.empty() && menu_command_from_name(group->name.c_str()) < 0) Fault("", group->name);
+    for (PaletteRadioGroup* group : palette.radio_groups) {
+      if (!group->command_name.empty() && menu_command_from_name(group->command_name.c_str()) < 0) Fault("", group->command_name);
       if (!group->double_click_name.empty() && tool_group_from_name(group->double_click_name.c_str()) < 0)
         Fault("", group->double_click_name);
     }

@@ -11,7 +11,7 @@
 #include "palettes/PaletteRecord.h"
 #include "palettes/card_palettes.h"
 #include "palettes/bars_list.h"
-#include "palettes/RadioGroupRecord.h"
+#include "palettes/PaletteRadioGroup.h"
 #include "palettes/palette_commands.h"
 #include "palettes/joined_palettes.h"
 #include "palettes/palette_help_tags.h"
@@ -56,10 +56,10 @@ void destroy_list(TQueue& list) {
 
 bool read_radio_groups(PaletteRecordReader& reader, PaletteRecord* palette, int16_t count) {
   for (int16_t i = 0; i < count; ++i) {
-    if (!reader.Has(kRadioGroupRecordBytes)) return false;
-    PaletteRecordReader group(reader.here(), kRadioGroupRecordBytes);
+    if (!reader.Has(kPaletteRadioGroupBytes)) return false;
+    PaletteRecordReader group(reader.here(), kPaletteRadioGroupBytes);
     group.Skip(8);
-    auto* record = new RadioGroupRecord();
+    auto* record = new PaletteRadioGroup();
     record->palette = palette;
     const int16_t value = group.Short();
     record->base_id = group.Short();
@@ -70,11 +70,11 @@ bool read_radio_groups(PaletteRecordReader& reader, PaletteRecord* palette, int1
     record->click_mode = group.Short();
     unsigned char command[64];
     group.Name(command, sizeof command);
-    record->name.assign(reinterpret_cast<const char*>(command + 1), command[0]);
+    record->command_name.assign(reinterpret_cast<const char*>(command + 1), command[0]);
     group.Name(command, sizeof command);
     record->double_click_name.assign(reinterpret_cast<const char*>(command + 1), command[0]);
     palette->radio_groups.push_back(record);
-    reader.Skip(kRadioGroupRecordBytes);
+    reader.Skip(kPaletteRadioGroupBytes);
   }
   return true;
 }
@@ -95,7 +95,7 @@ void free_palette_contents(PaletteRecord* palette) {
     delete page;
   }
   palette->pages.clear();
-  for (RadioGroupRecord* group : palette->radio_groups) delete group;
+  for (PaletteRadioGroup* group : palette->radio_groups) delete group;
   palette->radio_groups.clear();
 }
 

@@ -17,7 +17,7 @@ struct WindowHandlerRecord;
 
 constexpr uint32_t kPaletteResourceType = fourcc("J3PA");
 constexpr size_t kPaletteHeaderBytes = 146;
-constexpr size_t kRadioGroupRecordBytes = 154;
+constexpr size_t kPaletteRadioGroupBytes = 154;
 constexpr size_t kPalettePageRecordBytes = 120;
 
 // The palette of a stream, without a window; null when a record cannot be read (its alert has

@@ -4,6 +4,8 @@
 // fills and installs its menu.
 #pragma once
 
+#include "palettes/PaletteObjectKind.h"
+
 #include <cstdint>
 
 #include "app/dialogs/legacy_popup.h"
@@ -12,7 +14,6 @@
 
 using PopupPreparation = void (*)(LegacyPopup* popup);
 
-constexpr int16_t kPopupKind = 9;
 
 class popup_object : public palette_obj {
  public:

@@ -10,14 +10,14 @@
 #include <vector>
 
 class palette_obj;
-struct RadioGroupRecord;
+struct PaletteRadioGroup;
 
 constexpr int16_t kRadioGroupItemType = 22;
 
 struct PropertyBarItem {
   palette_obj* object = nullptr;
   int16_t group_type = 0;
-  RadioGroupRecord* group = nullptr;
+  PaletteRadioGroup* group = nullptr;
 };
 
 struct PropertyBarItems {

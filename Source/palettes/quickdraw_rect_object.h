@@ -2,6 +2,8 @@
 // procedures are those its owner registered for the identifiers of its click and draw names.
 #pragma once
 
+#include "palettes/PaletteObjectKind.h"
+
 #include <cstdint>
 
 #include "palettes/objects/palette_buttons.h"
@@ -17,7 +19,6 @@ using AreaDrawProc = int32_t (*)(quickdraw_rect_object* area);
 // After the area followed a resize of its palette, by the distances it moved.
 using AreaMovedProc = void (*)(int16_t dh, int16_t dv);
 
-constexpr int16_t kQuickdrawRectKind = 20;
 
 class quickdraw_rect_object : public palette_obj {
  public:

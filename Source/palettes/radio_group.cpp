@@ -1,5 +1,5 @@
 #include "palettes/PaletteRecord.h"
-#include "palettes/RadioGroupRecord.h"
+#include "palettes/PaletteRadioGroup.h"
 #include "palettes/objects/icon_button_object.h"
 #include "palettes/objects/palette_buttons.h"
 
@@ -20,7 +20,7 @@ rect_rb_icon_object* as_icon(palette_obj* object) {
 
 // The selected mark of a member of a selection group (a slot group's members keep theirs: the
 // mark belongs to the tool group they also are members of).
-void mark_selected(RadioGroupRecord* group, palette_obj* member, uint8_t selected) {
+void mark_selected(PaletteRadioGroup* group, palette_obj* member, uint8_t selected) {
   if (!member) return;
   if (member->kind == kRadioButtonKind) static_cast<radio_btn_object*>(member)->selected = selected;
   else if (rect_rb_icon_object* icon = as_icon(member); icon && !(group->flags & kRadioGroupInCards))
@@ -29,7 +29,7 @@ void mark_selected(RadioGroupRecord* group, palette_obj* member, uint8_t selecte
 
 }  // namespace
 
-palette_obj* radio_group_member(RadioGroupRecord* group, int16_t id) {
+palette_obj* radio_group_member(PaletteRadioGroup* group, int16_t id) {
   if (!group || !group->palette) return nullptr;
   if (palette_obj* found = member_in(group->palette->objects, id)) return found;
   for (PalettePageRecord* page : group->palette->pages)
@@ -37,7 +37,7 @@ palette_obj* radio_group_member(RadioGroupRecord* group, int16_t id) {
   return nullptr;
 }
 
-void select_radio_group_value(RadioGroupRecord* group, int16_t value, bool redraw) {
+void select_radio_group_value(PaletteRadioGroup* group, int16_t value, bool redraw) {
   if (!group || value < 0 || value >= group->member_count) return;
   const int16_t id = static_cast<int16_t>(group->base_id + value);
   if (group->selected_value == id) return;
@@ -49,7 +49,7 @@ void select_radio_group_value(RadioGroupRecord* group, int16_t value, bool redra
   mark_selected(group, new_member, 1);
   // The slot an icon stands in comes to show it (before the redraw, which draws the shown one).
   rect_rb_icon_object* icon = as_icon(new_member);
-  RadioGroupRecord* slot = icon ? icon->slot_group : nullptr;
+  PaletteRadioGroup* slot = icon ? icon->slot_group : nullptr;
   if (slot && slot != group && slot->current_member != icon) {
     slot->current_member = icon;
     slot->selected_value = icon->object_id;
@@ -58,7 +58,7 @@ void select_radio_group_value(RadioGroupRecord* group, int16_t value, bool redra
   if (new_member) new_member->Refresh(redraw);
 }
 
-void set_radio_group_enabled(bool enabled, RadioGroupRecord* group, bool now) {
+void set_radio_group_enabled(bool enabled, PaletteRadioGroup* group, bool now) {
   if (!group) return;
   for (int16_t i = 0; i < group->member_count; ++i) {
     palette_obj* object = radio_group_member(group, static_cast<int16_t>(group->base_id + i));

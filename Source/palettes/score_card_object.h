@@ -5,15 +5,16 @@
 // they do not follow the card when the palette moves its cards.
 #pragma once
 
+#include "palettes/PaletteObjectKind.h"
+
 #include <cstdint>
 #include <vector>
 
 #include "palettes/palette_obj.h"
 #include "tbx_menu.h"
 
-struct RadioGroupRecord;
+struct PaletteRadioGroup;
 
-constexpr int16_t kScoreCardKind = 28;
 constexpr int16_t kScoreCardTitleHeight = 17;
 // The flag of the custom palettes' cards, whose members sit on the grid.
 constexpr uint32_t kCustomCardFlag = 0x2000;
@@ -82,7 +83,7 @@ class score_card_object : public palette_obj {
   // The window whose page the card's members came from.
   int16_t source_window_id = 0;
   // The radio groups of the members, taken over from their page.
-  std::vector<RadioGroupRecord*> radio_groups{};
+  std::vector<PaletteRadioGroup*> radio_groups{};
   int16_t card_index = -1;  // the card's number in score_card_list, -1 while it has none
   int16_t creator_value = 0;
   int16_t options_menu_id = -1;

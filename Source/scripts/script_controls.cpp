@@ -134,7 +134,7 @@ void script_stop_button(bool on) {
   if (!on) return;
   GuardedToolOperation guard(kScriptOperation);
   if (!guard.may_proceed()) return;
-  if (script_recording()) {
+  if (script_recording_active()) {
     end_replayed_stroke();
     toggle_script_recording();
     show(kScriptRecordingControl, false);

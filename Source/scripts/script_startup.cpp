@@ -30,7 +30,7 @@ void start_script_sessions() {
   refresh_script_selector();
 }
 
-bool script_recording() { return user_recording() != nullptr; }
+bool script_recording_active() { return user_recording() != nullptr; }
 ScriptSession* script_recording_session() { return user_recording(); }
 void set_script_recording_session(ScriptSession* session) { user_recording() = session; }
 

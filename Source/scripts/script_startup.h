@@ -13,7 +13,7 @@ void end_script_sessions();
 
 // The Record Script command: starts the user's recording, or, while one runs, finishes it (the
 // user names the script). The Playback Script command plays the stored script of that id.
-bool script_recording();
+bool script_recording_active();
 bool toggle_script_recording();
 void set_script_recording_session(struct ScriptSession* session);
 struct ScriptSession* script_recording_session();

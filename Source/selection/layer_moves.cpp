@@ -155,7 +155,7 @@ bool walk_selected_layers_bounds() {
   return !first_layer_pending;
 }
 
-void record_layer_move_offset(cruiser* item) { add_layer_offset_undo(item, undo_move_offset[0], undo_move_offset[1]); }
+void record_layer_move_offset(cruiser* item) { note_layer_offset(item, undo_move_offset[0], undo_move_offset[1]); }
 
 void recompute_parent_group_bounds(cruiser* item) {
   if (!current_canvas || !item) return;

@@ -4,7 +4,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "palettes/bars_list.h"
-#include "palettes/RadioGroupRecord.h"
+#include "palettes/PaletteRadioGroup.h"
 #include "selection/commands/select_all.h"
 #include "selection/edit_command_sources.h"
 #include "selection/selection_state.h"
@@ -31,7 +31,7 @@ void show_selection_tool_options(PaletteRecord* property_bar, int16_t tool_id) {
   show_palette_page(property_bar, kSelectionToolPage, false);
   // The page's tool group: rectangle, oval, lasso, and the magic wand for every other tool.
   const int16_t value = tool_id == 4 ? 3 : tool_id == 5 ? 2 : tool_id == 6 ? 1 : 0;
-  RadioGroupRecord* group = property_bar->page_radio_group;
+  PaletteRadioGroup* group = property_bar->page_radio_group;
   if (group && group->selected_value != group->base_id + value) select_radio_group_value(group, value, true);
   set_bound_controls_short(kSelectionModeControl, get_selection_tool_mode(), false);
   set_bound_controls_short(kSelectionModeUpdateControl, selection_mode(), false);

@@ -64,7 +64,7 @@ void drag_curve_point(DocMousePoint* event, LongPoint start, LongPoint end) {
   ShapeControlPoint* B = hit.hit_index > 0 ? &p[hit.hit_index - 1] : (open ? nullptr : &p[n - 1]);
   update_canvas_rect(c, &s, nullptr, true, true);
   begin_layer_list_undo(kCornerClickOpcode, c);
-  undo_save_shape(&s);
+  snapshot_shape_points(&s);
   clear_point_selections(c);
   set_cursor_by_id(kDragCursor, 0);
   const int64_t retract = static_cast<int64_t>(kRetractPixels) * area->InverseZoom();

@@ -107,7 +107,7 @@ bool play_wing_change(const WingFields& f, const std::string& text) {
     return true;
   }
   begin_layer_list_undo(kControlPointWingChangeOpcode, c);
-  undo_save_shape(s);
+  snapshot_shape_points(s);
   clear_point_selections(c);
   ShapeControlPoint* owner = part == 2 ? &P : N;
   ShapeControlPoint* other = part == 2 ? B : &P;
@@ -249,7 +249,7 @@ int16_t delete_back_point(BrslEditArea* area) {
     record_delete_back();
     return 1;
   }
-  undo_save_shape(s);
+  snapshot_shape_points(s);
   const int16_t bracket = shape_begin_change(*s);
   ShapeControlPoint* p = shape_points(*s);
   s->point_count = static_cast<int16_t>(n - 1);

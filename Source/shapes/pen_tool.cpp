@@ -264,7 +264,7 @@ int16_t pen_point_at(DocMousePoint* event, LongPoint& p1, LongPoint& p2) {
                             : p1;
   if (!created) {
     begin_layer_list_undo(kPenAddPointOpcode, c);
-    undo_save_shape(path);
+    snapshot_shape_points(path);
   }
   if (c->selection_active && c->selection_state.mask_selection) select_none(c);
   if (c->current_layer) deselect_layers(c, false);

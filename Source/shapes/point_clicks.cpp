@@ -36,7 +36,7 @@ void delete_point_at(BrslEditArea* area, const LongPoint& point) {
   shape* s = curve_hit().hit_shape;
   const int16_t index = curve_hit().hit_index;
   begin_layer_list_undo(kControlPointSubOpcode, c);
-  undo_save_shape(s);
+  snapshot_shape_points(s);
   clear_point_selections(c);
   const auto began = static_cast<uint8_t>(shape_begin_change(*s));
   shape_points(*s)[index].point_flags |= POINT_SELECTED;
@@ -82,7 +82,7 @@ void insert_point_at(BrslEditArea* area, const LongPoint& point) {
   }
   shape* contour = hit.contour;
   begin_layer_list_undo(kControlPointAddOpcode, c);
-  undo_save_shape(contour);
+  snapshot_shape_points(contour);
   clear_point_selections(c);
   split_shape_segment(contour, hit.index, hit.t);
   const auto began = static_cast<uint8_t>(shape_begin_change(*contour));

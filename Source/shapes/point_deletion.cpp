@@ -58,7 +58,7 @@ std::vector<shape*> members_of(shape* s) {
 // The points before a change: the area they covered is drawn again, their copy kept for undo.
 void note_before_change(shape* s) {
   refresh_layer_object_view(s);
-  undo_save_shape(s);
+  snapshot_shape_points(s);
 }
 
 // The subpaths of s after its own contour: each loses its selected points; an emptied one goes.

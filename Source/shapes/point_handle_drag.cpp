@@ -79,7 +79,7 @@ int16_t drag_point_or_handle(DocMousePoint& event) {
   }
   ShapeControlPoint* after_n = N && n > 2 ? (N - p + 1 < n ? N + 1 : (open ? nullptr : &p[0])) : nullptr;
   begin_layer_list_undo(kControlPointWingChangeOpcode, c);
-  undo_save_shape(&s);
+  snapshot_shape_points(&s);
   clear_point_selections(c);
   const ShortPoint press_window = press_window_point(event);
   const uint32_t press_ticks = event.ticks ? event.ticks : tbx_ticks_since_start();

@@ -142,7 +142,7 @@ shape* commit_quick_curve(shape* curve, shape* target, uint8_t join_at_start, co
     if (points_within_pick_distance(area, LongPoint{first[0].anchor[0], first[0].anchor[1]}, anchor)) {
       begin_layer_list_undo(kQuickCurveJoinOpcode, c);
       if (remembered) c->set_current_layer(remembered);
-      undo_save_shape(target);
+      snapshot_shape_points(target);
       save_selection_to_undo(c);
       drop_selections(c, true);
       if (join_at_start) reverse_contour(target);
@@ -212,7 +212,7 @@ void close_open_shape(cruiser* item) {
   auto* s = item && item->kind == kind_shape ? dynamic_cast<shape*>(item) : nullptr;
   if (!s || !(s->flags & SHAPE_OPEN) || s->point_count <= 1 || !shape_points(*s)) return;
   begin_layer_list_undo(kQuickCurveCloseOpcode, nullptr);
-  undo_save_shape(s);
+  snapshot_shape_points(s);
   const int16_t bracket = shape_begin_change(*s);
   ShapeControlPoint* p = shape_points(*s);
   ShapeControlPoint& last = p[s->point_count - 1];

@@ -44,7 +44,7 @@ constexpr auto kRecordBytes = static_cast<int32_t>(sizeof(ShapeControlPoint));
 
 void begin_cut(canvas* c, shape* contour) {
   begin_layer_list_undo(kScissorsClickOpcode, c);
-  undo_save_shape(contour);
+  snapshot_shape_points(contour);
 }
 
 // The open shape split at k: it keeps points 0 to k, a copy right after it takes k to the end.

@@ -155,7 +155,7 @@ bool drag_curve_segment(DocMousePoint* event, LongPoint start, LongPoint end) {
   ShapeControlPoint& N = i + 1 < n ? p[i + 1] : p[0];
   update_canvas_rect(c, &item, nullptr, true, true);
   begin_layer_list_undo(kCurveMoveOpcode, c);
-  undo_save_shape(&s);
+  snapshot_shape_points(&s);
   clear_point_selections(c);
 
   const bool straight = same(P.out_control, P.anchor) && same(P.in_control_next, N.anchor);

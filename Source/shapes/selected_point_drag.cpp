@@ -76,7 +76,7 @@ void draw_affected_segments_in_group(BrslEditArea* area, cruiser_group* group) {
 void note_affected_members_undo(shape* s) {
   for (ListNode* n = s->members.next; n && n != &s->members; n = n->next)
     if (auto* sub = dynamic_cast<shape*>(cruiser::from_link(n))) {
-      if (has_own_affected_point(*sub)) undo_save_shape(sub);
+      if (has_own_affected_point(*sub)) snapshot_shape_points(sub);
       note_affected_members_undo(sub);
     }
 }
@@ -85,7 +85,7 @@ void note_affected_shapes_undo_in_group(cruiser_group* group) {
   for_each_shape(
       group,
       [](shape* s) {
-        if (has_own_affected_point(*s)) undo_save_shape(s);
+        if (has_own_affected_point(*s)) snapshot_shape_points(s);
         note_affected_members_undo(s);
       },
       note_affected_shapes_undo_in_group);

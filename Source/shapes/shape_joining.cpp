@@ -145,7 +145,7 @@ void join_endpoints() {
   shape* b = census.sel_shapes[1];
   const int16_t at_a = census.sel_points[0], at_b = census.sel_points[1];
   begin_layer_list_undo(kJoinOpcode, nullptr);
-  undo_save_shape(a);
+  snapshot_shape_points(a);
   const int16_t bracket = shape_begin_change(*a);
   if (a == b) {
     close_contour(a);

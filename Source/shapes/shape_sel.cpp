@@ -153,7 +153,7 @@ void refresh_and_note_shape(shape* s, int16_t begin) {
   if (!s) return;
   redraw_if_shown(s);
   if (begin)
-    undo_save_shape(s);
+    snapshot_shape_points(s);
   else
     update_object_bounds(s);
 }

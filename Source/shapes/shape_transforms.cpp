@@ -344,7 +344,7 @@ void note_xform_undo(cruiser* item) {
   }
   auto* s = item->kind == kind_shape ? dynamic_cast<shape*>(item) : nullptr;
   if (!s) return;
-  undo_save_shape(s);
+  snapshot_shape_points(s);
   for (shape* sub : members_of(s)) note_xform_undo(sub);
 }
 

@@ -351,12 +351,12 @@ int32_t CTextPlacement::InsertCharacter(uint32_t code, FloatRect* box, bool reco
     begin_layer_list_undo(kTypingOperation, document);
   }
   if (selection_start != selection_end) {
-    if (record) note_text_delete_undo(layer, static_cast<int16_t>(selection_start), static_cast<int16_t>(selection_end),
+    if (record) note_text_deleted(layer, static_cast<int16_t>(selection_start), static_cast<int16_t>(selection_end),
                                   run_bytes(glyphs, selection_start, selection_end).c_str());
     DeleteSelection();
   }
   if (record) {
-    note_text_insert_undo(layer, static_cast<int16_t>(selection_start), character_code_bytes(code).c_str());
+    note_text_typed(layer, static_cast<int16_t>(selection_start), character_code_bytes(code).c_str());
     end_undo_checkpoint();
   }
   *box = TotalBounds();
@@ -424,13 +424,13 @@ bool CTextPlacement::InsertLineBreak(bool record) {
     begin_layer_list_undo(kTypingOperation, owner ? owner->document : nullptr);
   }
   if (selection_start != selection_end) {
-    if (record) note_text_delete_undo(layer, static_cast<int16_t>(selection_start), static_cast<int16_t>(selection_end),
+    if (record) note_text_deleted(layer, static_cast<int16_t>(selection_start), static_cast<int16_t>(selection_end),
                                   run_bytes(glyphs, selection_start, selection_end).c_str());
     DeleteSelection();
   }
   if (record) {
     const char line_break[2] = {static_cast<char>(kLineBreak), 0};
-    note_text_insert_undo(layer, static_cast<int16_t>(selection_start), line_break);
+    note_text_typed(layer, static_cast<int16_t>(selection_start), line_break);
     end_undo_checkpoint();
   }
   FloatRect changed = TotalBounds();
@@ -469,7 +469,7 @@ bool CTextPlacement::DeleteBackward(bool record) {
   if (selection_start != selection_end) {
     if (record) {
       begin_layer_list_undo(kDeletingOperation, document);
-      note_text_delete_undo(layer, static_cast<int16_t>(selection_start), static_cast<int16_t>(selection_end),
+      note_text_deleted(layer, static_cast<int16_t>(selection_start), static_cast<int16_t>(selection_end),
                         run_bytes(glyphs, selection_start, selection_end).c_str());
       end_undo_checkpoint();
     }
@@ -483,7 +483,7 @@ bool CTextPlacement::DeleteBackward(bool record) {
     const int32_t victim = selection_start - 1;
     if (record) {
       begin_layer_list_undo(kDeletingOperation, document);
-      note_text_delete_undo(layer, static_cast<int16_t>(victim), static_cast<int16_t>(victim + 1),
+      note_text_deleted(layer, static_cast<int16_t>(victim), static_cast<int16_t>(victim + 1),
                         run_bytes(glyphs, victim, victim + 1).c_str());
       end_undo_checkpoint();
     }
@@ -532,7 +532,7 @@ void CTextPlacement::ClearSelection() {
   if (selection_start == selection_end) return;
   record_text_clear(selection_start, selection_end);
   begin_layer_list_undo(kClearOperation, owner ? owner->document : nullptr);
-  note_text_delete_undo(text_layer_of(owner), static_cast<int16_t>(selection_start), static_cast<int16_t>(selection_end),
+  note_text_deleted(text_layer_of(owner), static_cast<int16_t>(selection_start), static_cast<int16_t>(selection_end),
                     run_bytes(glyphs, selection_start, selection_end).c_str());
   end_undo_checkpoint();
   DeleteSelection();
@@ -543,7 +543,7 @@ void CTextPlacement::CopySelection() {
   std::vector<uint32_t> codes;
   for (int32_t i = selection_start; i < selection_end; ++i) codes.push_back(glyphs[static_cast<size_t>(i)].code);
   std::string bytes = encode_clipboard_text(codes);
-  put_text_on_clipboard(bytes.c_str());
+  put_text_on_system_clipboard(bytes.c_str());
 }
 
 void CTextPlacement::CutSelection() {
@@ -551,14 +551,14 @@ void CTextPlacement::CutSelection() {
   CopySelection();
   record_text_cut(selection_start, selection_end);
   begin_layer_list_undo(kCutOperation, owner ? owner->document : nullptr);
-  note_text_delete_undo(text_layer_of(owner), static_cast<int16_t>(selection_start), static_cast<int16_t>(selection_end),
+  note_text_deleted(text_layer_of(owner), static_cast<int16_t>(selection_start), static_cast<int16_t>(selection_end),
                     run_bytes(glyphs, selection_start, selection_end).c_str());
   end_undo_checkpoint();
   DeleteSelection();
 }
 
 void CTextPlacement::PasteClipboard() {
-  TbxHandle text = get_clipboard_text();
+  TbxHandle text = get_text_from_system_clipboard();
   if (!text) return;
   PasteText(*text);
   tbx_free_handle(text);
@@ -569,7 +569,7 @@ bool CTextPlacement::PasteText(const char* bytes) {
   cruiser* layer = text_layer_of(owner);
   begin_layer_list_undo(kPasteOperation, owner ? owner->document : nullptr);
   if (selection_start != selection_end) {
-    note_text_delete_undo(layer, static_cast<int16_t>(selection_start), static_cast<int16_t>(selection_end),
+    note_text_deleted(layer, static_cast<int16_t>(selection_start), static_cast<int16_t>(selection_end),
                       run_bytes(glyphs, selection_start, selection_end).c_str());
     DeleteSelection();
   }
@@ -584,7 +584,7 @@ bool CTextPlacement::PasteText(const char* bytes) {
     pasted += one;
   }
   codes.resize(kept);
-  note_text_insert_undo(layer, static_cast<int16_t>(selection_start), pasted.c_str());
+  note_text_typed(layer, static_cast<int16_t>(selection_start), pasted.c_str());
   end_undo_checkpoint();
   record_text_paste(start, end, pasted.c_str());
   FloatRect changed = GetDisplayBounds();

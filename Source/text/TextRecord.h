@@ -99,10 +99,6 @@ struct TextRecord {
   int32_t insert_line_break(bool record_it);
   bool delete_backward(bool record_it);
   void delete_selection_quietly();
-  void clear_selection();
-  void cut_selection();
-  void copy_selection();
-  void paste_clipboard();
   // NUL-terminated bytes in the portable character set replace the selection.
   void insert_text(const char* bytes);
   void select_all();
@@ -185,6 +181,8 @@ struct TextRecord {
   uint8_t setup_failed = 0;
 
  private:
+  friend void text_edit_clear(TextRecord* record);
+  friend void text_edit_cut(TextRecord* record);
   void edit_tail();
   void apply_blur();
   void apply_shadow_blur();

@@ -586,24 +586,26 @@ void TextRecord::delete_selection_quietly() {
 
 // Clearing and cutting end with the edit tail too, so that the laid-out text and the layer's
 // rectangle follow the characters that went.
-void TextRecord::clear_selection() {
+void text_edit_clear(TextRecord* record) {
+  CTextPlacement* placement = record ? record->placement : nullptr;
   if (!placement || placement->selection_start == placement->selection_end) return;
   placement->ClearSelection();
-  edit_tail();
+  record->edit_tail();
 }
 
-void TextRecord::cut_selection() {
+void text_edit_cut(TextRecord* record) {
+  CTextPlacement* placement = record ? record->placement : nullptr;
   if (!placement || placement->selection_start == placement->selection_end) return;
   placement->CutSelection();
-  edit_tail();
+  record->edit_tail();
 }
 
-void TextRecord::copy_selection() {
-  if (placement) placement->CopySelection();
+void text_edit_copy(TextRecord* record) {
+  if (record && record->placement) record->placement->CopySelection();
 }
 
-void TextRecord::paste_clipboard() {
-  if (placement) placement->PasteClipboard();
+void text_edit_paste(TextRecord* record) {
+  if (record && record->placement) record->placement->PasteClipboard();
 }
 
 void TextRecord::insert_text(const char* bytes) {

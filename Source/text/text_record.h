@@ -47,6 +47,13 @@ void text_select_range(TextRecord* record, int32_t start, int32_t end);
 void text_set_caret(TextRecord* record, int32_t position);
 // The selected characters go; the layer's rectangle follows and the layer is redrawn.
 void text_delete_selection(TextRecord* record);
+// The text editor's Edit commands on the record being edited. Copy and cut put the selected
+// characters on the system clipboard, paste inserts the clipboard's text at the selection;
+// clear and cut do nothing without selected characters.
+void text_edit_clear(TextRecord* record);
+void text_edit_cut(TextRecord* record);
+void text_edit_copy(TextRecord* record);
+void text_edit_paste(TextRecord* record);
 // One character at the caret (a double-byte character as lead byte * 256 + trail byte); the
 // layer's rectangle follows and the layer is redrawn. record_it notes the typing for undo.
 // Always 1.

@@ -182,14 +182,14 @@ void text_refresh_tail() {
 
 bool text_clear_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
   return range_command(mode, session, header, argument, "text_clear", kTextClearOpcode, [](canvas*, TextRecord& r) {
-    r.clear_selection();
+    text_edit_clear(&r);
     update_menu_state();
   });
 }
 
 bool text_cut_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
   return range_command(mode, session, header, argument, "text_cut", kTextCutOpcode, [](canvas*, TextRecord& r) {
-    r.cut_selection();
+    text_edit_cut(&r);
     update_menu_state();
   });
 }

@@ -393,9 +393,9 @@ void BrslEditArea::ScrollBySteps(int32_t h, int32_t v) {
 void BrslEditArea::SetActive(bool active) {
   if (!canvas_) return;
   if (!active) {
-    AutoPaintingSettings::Snapshot(canvas_->auto_painting);
+    AutoPaintingSettings::Snapshot(canvas_->auto_paint_state);
   } else {
-    AutoPaintingSettings::load_from(canvas_->auto_painting);
+    AutoPaintingSettings::load_from(canvas_->auto_paint_state);
   }
   canvas_->use_as_clone_source(active);
 }

@@ -1,9 +1,11 @@
 // Window > Add Command... through the whole program: while the dialog is open a person opens the
 // File menu and chooses its first item with the keyboard, the dialog shows the picked command
-// instead of performing it, and OK puts the command on a new custom palette as a button.
+// instead of performing it, and OK puts the command on a new custom palette as a button; a
+// command picked so (Window > Zoom In) runs when its button is clicked.
 #include <string>
 #include <vector>
 
+#include "app/frame/run_loop.h"
 #include "commands/actions/command_actions.h"
 #include "commands/custom/add_command_dialog.h"
 #include "commands/custom/custom_palettes.h"
@@ -16,6 +18,11 @@
 #include "tbx_menu.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
+#include "document/tree/canvas_creation.h"
+#include "palettes/objects/palette_buttons.h"
+#include "tbx_dialog_answers.h"
+#include "windows/BrslEditArea.h"
+#include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
 
 namespace {
@@ -75,7 +82,7 @@ TEST_F(ProgramRun, AddCommandPicksAMenuCommandAndPutsItOnANewCustomPalette) {
       }
       case 2: {
         // The dialog is up: File's title is clicked and its first item chosen with the keys.
-        capturing = picking_menu_item() != 0 && add_command_dialog();
+        capturing = custom_palette_capture_active() != 0 && add_command_dialog();
         const std::vector<POINT> titles = e2e::title_centres(main);
         if (titles.empty()) return;
         desktop->input().at(ms(0)).move_to(titles[0]).click();
@@ -111,6 +118,124 @@ TEST_F(ProgramRun, AddCommandPicksAMenuCommandAndPutsItOnANewCustomPalette) {
   EXPECT_EQ(palettes, 1u);
   EXPECT_EQ(buttons, 1u);
   EXPECT_FALSE(button_title.empty());
+}
+
+// The first button of the custom palettes, or null.
+push_btn_object* first_custom_palette_button() {
+  for (size_t n = kFirstCustomPaletteCard; n < score_card_list().size(); ++n)
+    if (score_card_object* card = score_card_list()[n])
+      if (card->members.next != &card->members) return static_cast<push_btn_object*>(card->members.next);
+  return nullptr;
+}
+
+// Where a palette object's centre lies on the screen.
+POINT screen_centre(const palette_obj* object) {
+  ShortRect content{};
+  tbx_window_screen_rect(object->palette->window, kTbxContentRect, &content);
+  return POINT{content.left + (object->bounds.left + object->bounds.right) / 2,
+               content.top + (object->bounds.top + object->bounds.bottom) / 2};
+}
+
+TEST_F(ProgramRun, ACommandPickedIntoACustomPaletteRunsFromItsButton) {
+  int step = 0;
+  bool in_dialog = false;
+  std::string command, failed, shown;
+  int32_t zoom_before = 0, zoom_after_pick = 0, zoom_after_click = 0;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main || step >= 100) return;
+    switch (step++) {
+      case 0:
+        return;
+      case 1: {
+        canvas* c = create_canvas(120, 160, "/tmp/add-command.rif", 0xFFFFFF, false);
+        if (!c || !open_document_window(c, false, "")) {
+          failed = "no document";
+          break;
+        }
+        return;
+      }
+      case 2: {
+        if (!current_edit_area()) {
+          failed = "no edit area";
+          break;
+        }
+        zoom_before = current_edit_area()->ViewState().zoom;
+        in_dialog = true;
+        window_add_command_command(nullptr);  // returns when the dialog closes
+        in_dialog = false;
+        zoom_after_pick = current_edit_area()->ViewState().zoom;
+        push_btn_object* button = first_custom_palette_button();
+        if (!button || !button->palette || !button->palette->window) {
+          failed = "no button";
+          break;
+        }
+        command = text_of(button->command_name);
+        desktop->input().at(ms(0)).move_to(screen_centre(button)).click();
+        step = 50;
+        return;
+      }
+      case 3: {
+        // The dialog is up: Window's title is clicked and its first item chosen with the keys.
+        const std::vector<POINT> titles = e2e::title_centres(main);
+        if (titles.size() < 9) {
+          failed = "no Window menu";
+          desktop->input().after(ms(5)).key(VK_ESCAPE);
+          return;
+        }
+        desktop->input().at(ms(0)).move_to(titles[8]).click();
+        return;
+      }
+      case 4:
+        desktop->input().after(ms(5)).key(VK_DOWN);
+        desktop->input().after(ms(5)).key(VK_RETURN);
+        return;
+      case 5:
+        return;
+      case 6: {
+        TbxDialogPtr dialog = add_command_dialog();
+        if (!dialog) return;
+        shown = dialog_item_text(dialog, 5);
+        ShortRect content{};
+        tbx_window_screen_rect(dialog, kTbxContentRect, &content);
+        ShortRect ok{};
+        tbx_get_dialog_item(dialog, 1, nullptr, nullptr, &ok);
+        desktop->input().at(ms(0)).move_to(POINT{content.left + (ok.left + ok.right) / 2, content.top + (ok.top + ok.bottom) / 2}).click();
+        return;
+      }
+      case 51:
+        return;  // the button's click is on its way
+      case 52:
+        if (current_edit_area()) zoom_after_click = current_edit_area()->ViewState().zoom;
+        break;
+      default:
+        // A dialog still open long after OK was clicked is cancelled, so that the run ends.
+        if (in_dialog && step > 30) {
+          if (failed.empty()) failed = "the dialog stayed open";
+          if (TbxDialogPtr dialog = add_command_dialog()) {
+            ShortRect content{};
+            tbx_window_screen_rect(dialog, kTbxContentRect, &content);
+            ShortRect cancel{};
+            tbx_get_dialog_item(dialog, 2, nullptr, nullptr, &cancel);
+            desktop->input().at(ms(0)).move_to(POINT{content.left + (cancel.left + cancel.right) / 2, content.top + (cancel.top + cancel.bottom) / 2}).click();
+          }
+        }
+        return;
+    }
+    step = 100;
+    delete_all_custom_palettes();
+    for (int i = 0; i < 4; ++i) tbxtest_push_answer(3);  // the document is not saved
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  // As a new process would: the window classes and the run loop's flags start afresh.
+  forget_window_classes();
+  run_loop_flags() = RunLoopFlags{};
+  run("");
+  Ticker::stop();
+  ASSERT_EQ(failed, "") << shown;
+  EXPECT_EQ(command, "MenuWindow|Zoom_In") << shown;
+  EXPECT_EQ(zoom_after_pick, zoom_before);  // picked, not performed
+  EXPECT_GT(zoom_after_click, zoom_before);  // the button performs it
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST_F(BrushSession, ARecordedVariantChoiceWithTwoChangedSettingsPlaysBackIntoTh
     session.flags = kSessionOpen | kSessionRecording;
     attach_recording_session(&session);
     record_current_variant_state(&session);
-    select_brush_variant(current_brush_library_name, PStr("Pens").bytes, PStr("Felt Pen").bytes, true);
+    select_brush_variant_by_names(current_brush_library_name, PStr("Pens").bytes, PStr("Felt Pen").bytes, true);
     change_brush_control_setting(kSizeSetting, 9 * 65536);
     change_brush_control_setting(kOpacitySetting, 0xB000);
     paint_stroke();
@@ -121,7 +121,7 @@ TEST_F(BrushSession, ARecordedVariantChoiceWithTwoChangedSettingsPlaysBackIntoTh
     // Another brush, the paint undone: the recording must bring everything back.
     undo_last_operation(false);
     undone = canvas_pixels(c);
-    select_brush_variant(current_brush_library_name, PStr("Pencils").bytes, PStr("Hard Pencil").bytes, true);
+    select_brush_variant_by_names(current_brush_library_name, PStr("Pencils").bytes, PStr("Hard Pencil").bytes, true);
     after_other = brush_state();
     TQZStringUTF8 data, saved;
     category_data_path(PStr("Pens").bytes, data);

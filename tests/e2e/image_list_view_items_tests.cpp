@@ -29,7 +29,7 @@ bool checked_after_update(TbxMenuHandle menu, const char* command, bool before) 
   record.menu_id = kProbeMenu;
   record.item = 1;
   record.item_data = &found->second;
-  run_update_procedure(&record);
+  update_menu_item_by_command(&record);
   return tbx_get_menu_item_mark(menu, 1) == kTbxCheckMark;
 }
 

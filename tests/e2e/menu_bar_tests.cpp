@@ -341,7 +341,7 @@ TEST_F(MenuBar, TheFileMenusDocumentCommandsAreDimmedWithoutADocumentAndInUseWit
     if (!GetMenu(main_window()) || !menu_item_ref_by_name("MenuFile|File").menu) return false;
     titles = e2e::title_centres(main_window());
     desktop->spy(main_window());
-    close_allowed_before = command_is_enabled("MenuFile|Close");
+    close_allowed_before = is_named_command_enabled("MenuFile|Close");
     return titles.size() == kShownTitles;
   });
   auto read_file_menu = [&](ShownMenu* shown) {
@@ -367,7 +367,7 @@ TEST_F(MenuBar, TheFileMenusDocumentCommandsAreDimmedWithoutADocumentAndInUseWit
       return false;
     }
     if (document_count() < 1) return false;
-    close_allowed_after = command_is_enabled("MenuFile|Close");
+    close_allowed_after = is_named_command_enabled("MenuFile|Close");
     step_state = 0;
     return true;
   });

@@ -13,6 +13,8 @@
 
 #include "app/frame/run_loop.h"
 #include "clock.h"
+#include "app/text/ui_texts.h"
+#include "commands/command_table.h"
 #include "commands/menu_item_refs.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
@@ -134,7 +136,7 @@ TEST_F(MenuStatesX11, OpenedMenusShowTheStatesOfTheirCommandsWhenTheyOpen) {
           break;
         }
         std::wstring ignored;
-        toolbox_shown = toolbox_state(ignored);
+        toolbox_shown = toolbox_item_text(ignored);
         // Stale states: Zoom In greyed although a document is open, the Toolbox mark the wrong way.
         const int16_t zoom_in = menu_item_ref_by_name("MenuWindow|Zoom_In").item;
         const int16_t toolbox = menu_item_ref_by_name("MenuWindow|ShowHide_Toolbox").item;
@@ -215,6 +217,112 @@ TEST_F(MenuStatesX11, OpenedMenusShowTheStatesOfTheirCommandsWhenTheyOpen) {
   EXPECT_FALSE(seen.grid_item_hidden.empty());
   EXPECT_FALSE(seen.grid_item_shown.empty());
   EXPECT_NE(seen.grid_item_hidden, seen.grid_item_shown);
+}
+
+// The Edit menu names the change that Undo would take back as it opens: after a new layer its
+// Undo item is in use and says so, and Redo, with nothing undone, is out of use and says that.
+TEST_F(MenuStatesX11, TheEditMenuNamesTheChangeToUndoWhenItOpens) {
+  plat::test::PrivateXServer server;
+  Display* probe = nullptr;
+  if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
+
+  std::atomic<int> phase{0};  // 3 done
+  int step = 0;
+  std::thread driver;
+  std::string failed;
+  bool read = false, undo_enabled = false, redo_enabled = true;
+  std::wstring undo_text, redo_text;
+  plat::test::RgbImage picture;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main) return;
+    switch (step++) {
+      case 0:
+        return;
+      case 1: {
+        canvas* c = create_canvas(200, 260, "/tmp/edit-menu-x11.rif", 0xFFFFFF, false);
+        if (!c || !open_document_window(c, false, "")) {
+          failed = "no document";
+          break;
+        }
+        return;
+      }
+      case 2: {
+        CommandInvocation invocation = performed_invocation();
+        run_command_by_name("MenuLayers|New_Layer", &invocation);
+        if (!current_canvas || current_canvas->undo_records.next == &current_canvas->undo_records) {
+          failed = "the new layer left nothing to undo";
+          break;
+        }
+        TbxMenuHandle edit = menu_item_ref_by_name("MenuEdit|Edit").menu;
+        HMENU bar = GetMenu(main);
+        const std::vector<POINT> titles = e2e::title_centres(main);
+        size_t at = titles.size();
+        for (size_t i = 0; bar && i < titles.size(); ++i) {
+          wchar_t text[128] = {};
+          GetMenuStringW(bar, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
+          if (std::wstring(text).find(L"Edit") != std::wstring::npos) {
+            at = i;
+            break;
+          }
+        }
+        if (!edit || at == titles.size()) {
+          failed = "no Edit menu on the menu bar";
+          break;
+        }
+        // Stale states, the wrong way round: only an update as the menu opens puts them right.
+        SetMenuItemTextUnicode(edit, 1, L"Stale Undo");
+        tbx_disable_menu_item(edit, 1);
+        SetMenuItemTextUnicode(edit, 2, L"Stale Redo");
+        tbx_enable_menu_item(edit, 2);
+        const POINT title = titles[at];
+        POINT origin{0, 0};
+        ClientToScreen(main, &origin);
+        const int screen_right = DisplayWidth(probe, DefaultScreen(probe));
+        const int bottom = std::min<int>(origin.y + 420, DisplayHeight(probe, DefaultScreen(probe)));
+        const RECT under_title{std::max<int>(0, title.x - 60), origin.y - 30,
+                               std::min<int>(title.x + 320, screen_right), bottom};
+        driver = std::thread([&, edit, title, under_title] {
+          click_at(probe, title, 1);
+          std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+          picture = x_screen(probe, under_title);
+          undo_enabled = tbx_menu_item_enabled(edit, 1);
+          redo_enabled = tbx_menu_item_enabled(edit, 2);
+          undo_text = item_text(edit, 1);
+          redo_text = item_text(edit, 2);
+          read = true;
+          press(probe, XK_Escape);
+          press(probe, XK_Escape);
+          phase = 3;
+        });
+        return;
+      }
+      default:
+        if (phase != 3 && step < 80) return;
+        break;
+    }
+    step = 999;
+    Ticker::stop();
+    for (int i = 0; i < 4; ++i) tbxtest_push_answer(3);  // the document is not saved
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  forget_window_classes();
+  run_loop_flags() = RunLoopFlags{};
+  run("");
+  Ticker::stop();
+  if (driver.joinable()) driver.join();
+  XCloseDisplay(probe);
+  ASSERT_EQ(failed, "");
+  ASSERT_TRUE(read);
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "edit_menu_states_x11.png", picture));
+  std::wstring undo_word, cannot_redo;
+  ASSERT_TRUE(look_up_ui_text("UndoPaste|Undo_", undo_word));
+  ASSERT_TRUE(look_up_ui_text("UndoPaste|Cannot_Redo", cannot_redo));
+  EXPECT_TRUE(undo_enabled);
+  EXPECT_EQ(undo_text.rfind(undo_word + L" ", 0), 0u) << std::string(undo_text.begin(), undo_text.end());
+  EXPECT_GT(undo_text.size(), undo_word.size() + 1) << "the item names the change";
+  EXPECT_FALSE(redo_enabled);
+  EXPECT_EQ(redo_text, cannot_redo);
 }
 
 }  // namespace

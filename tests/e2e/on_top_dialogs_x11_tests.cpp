@@ -15,7 +15,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "palettes/PaletteRecord.h"
-#include "palettes/RadioGroupRecord.h"
+#include "palettes/PaletteRadioGroup.h"
 #include "palettes/bars_list.h"
 #include "palettes/objects/icon_button_object.h"
 #include "palettes/palette_obj.h"

@@ -17,7 +17,7 @@
 #include "document/tree/canvas_creation.h"
 #include "input_script.h"
 #include "palettes/PaletteRecord.h"
-#include "palettes/RadioGroupRecord.h"
+#include "palettes/PaletteRadioGroup.h"
 #include "palettes/bars_list.h"
 #include "palettes/card_windows.h"
 #include "palettes/color_wheel/CColorWheelBuddy.h"

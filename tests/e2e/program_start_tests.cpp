@@ -76,7 +76,7 @@ TEST_F(ProgramStart, ShowsTheMainWindowDispatchesAndQuitsInOrder) {
     char cls[64] = {};
     GetClassNameA(host_globals().clientWindow, cls, sizeof cls);
     client_class = cls;
-    idle = idle_state();
+    idle = event_loop_idle_state();
     // The brush engine took its hand-over during start-up, so it builds the current brush.
     brush_built = build_brush(nullptr, nullptr);
     PostMessageA(main, WM_CLOSE, 0, 0);

@@ -132,7 +132,7 @@ void paint_wave(double v, double phase) {
 // The wave with the variant of the shipped library named (the choice is recorded); the brush is
 // rebuilt when its dab changed.
 void stroke(const char* category, const char* variant, double v, double phase) {
-  select_brush_variant(current_brush_library_name, PStr(category).bytes, PStr(variant).bytes, true);
+  select_brush_variant_by_names(current_brush_library_name, PStr(category).bytes, PStr(variant).bytes, true);
   if (dab_needs_rebuild()) build_brush_with_name(the_captured_dab.handle, true);
   paint_wave(v, phase);
 }

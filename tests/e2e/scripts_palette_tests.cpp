@@ -86,7 +86,7 @@ TEST_F(ScriptsPaletteRun, ANewScriptIsKeptAtOnceARecordingIsMadeWithTheBoxesAndO
         return true;
       },
       [&] {
-        recording = script_recording();
+        recording = script_recording_active();
         tbxtest_push_text_answer(1, "Take two");  // naming the recording the Stop box ends
         // The Stop box acts without a state of its own: it stands right of the Pause box.
         const POINT pause = box_point(kScriptPausedControl);
@@ -95,7 +95,7 @@ TEST_F(ScriptsPaletteRun, ANewScriptIsKeptAtOnceARecordingIsMadeWithTheBoxesAndO
       },
       [&] {
         palette_obj* rec = find_bound_check_box(kScriptRecordingControl);
-        released = !script_recording() && rec && !rec->GetBoolValue();
+        released = !script_recording_active() && rec && !rec->GetBoolValue();
         second_kept = on_disk("Take two");
         offered_after = selector_names();
         expected = find_script_resource_by_name("Take two");

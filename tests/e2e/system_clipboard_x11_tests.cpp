@@ -151,7 +151,7 @@ TEST_F(SystemClipboardX11, TextGoesToAnotherProgramAndComesBackFromIt) {
         ++step;
         return;
       case 1:
-        put = put_text_on_clipboard("Painted words");
+        put = put_text_on_system_clipboard("Painted words");
         other.paste();
         ++step;
         return;
@@ -166,7 +166,7 @@ TEST_F(SystemClipboardX11, TextGoesToAnotherProgramAndComesBackFromIt) {
         return;
       case 3: {
         // The program hears of the new owner and fetches what it offers.
-        if (TbxHandle text = get_clipboard_text()) {
+        if (TbxHandle text = get_text_from_system_clipboard()) {
           pasted_here = *text;
           tbx_free_handle(text);
         }

@@ -135,7 +135,7 @@ TEST_F(WetMedia, AWatercolourStrokeSpreadsAtIdleAndDriesOnTheCommand) {
         return;  // the program idles, and the wet paint moves on
       case 5:
         spread = painted_pixels(wc, &spread_box);
-        dry_enabled = command_is_enabled("MenuLayers|Dry_Watercolor_Layer");
+        dry_enabled = is_named_command_enabled("MenuLayers|Dry_Watercolor_Layer");
         run_command_by_name("MenuLayers|Dry_Watercolor_Layer", nullptr);
         dry_after_command = wc->dry == 1;
         water_after_dry = water_at(wc, 70, 100);

@@ -185,7 +185,7 @@ bool save_recovery_copy(canvas* c, const std::string& path) {
   const std::string name = c->file_name;
   const std::string folder = c->folder_path();
   const int16_t type = c->file_info->file_type;
-  const std::string saving_name = c->saving_name;
+  const std::string export_name = c->export_name;
   c->set_folder_path(path.substr(0, slash + 1));
   c->set_file_name(path.substr(slash + 1));
   c->file_info->SetType(kDocFileNative);
@@ -193,7 +193,7 @@ bool save_recovery_copy(canvas* c, const std::string& path) {
   c->file_info->SetType(type);
   c->set_folder_path(folder);
   c->set_file_name(name);
-  c->saving_name = saving_name;
+  c->export_name = export_name;
   return saved;
 }
 

@@ -76,7 +76,7 @@ int32_t menu_event_handler(void* /*handler_call*/, TbxLayerEvent* event) {
     record.menu_id = menu_id;
     record.item = item;
     record.item_data = item_data_from_tag(tag);
-    run_update_procedure(&record);
+    update_menu_item_by_command(&record);
   }
   // The layer goes on with its own handling of the menu.
   return kTbxEventNotHandled;

@@ -20,7 +20,7 @@ RunLoopFlags& run_loop_flags() {
   return flags;
 }
 
-IdleState& idle_state() {
+IdleState& event_loop_idle_state() {
   static IdleState state;
   return state;
 }
@@ -60,7 +60,7 @@ void release_run_loop_regions() {
 }
 
 void reset_idle_timer() {
-  IdleState& idle = idle_state();
+  IdleState& idle = event_loop_idle_state();
   idle.idle = 0;
   idle.lastActivityTicks = tbx_ticks_since_start();
 }
@@ -112,7 +112,7 @@ struct WaitScope {
 
 void run_loop_body() {
   RunLoopFlags& flags = run_loop_flags();
-  IdleState& idle = idle_state();
+  IdleState& idle = event_loop_idle_state();
   while (!flags.quit) {
     // A quit signal (SIGTERM, SIGINT, SIGHUP) quits as the main window's close box does.
     if (take_quit_request() && host_globals().mainWindow)

@@ -15,7 +15,7 @@ struct RunLoopFlags {
 };
 
 RunLoopFlags& run_loop_flags();
-IdleState& idle_state();
+IdleState& event_loop_idle_state();
 
 // The regions of the loop, made at start-up and freed when the program quits.
 struct RunLoopRegions {

@@ -4,7 +4,7 @@
 #include "tbx_event.h"
 
 void note_user_activity() {
-  IdleState& idle = idle_state();
+  IdleState& idle = event_loop_idle_state();
   idle.idle = 0;
   idle.lastActivityTicks = tbx_ticks_since_start();
 }

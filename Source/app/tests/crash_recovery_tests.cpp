@@ -236,7 +236,7 @@ TEST_F(RecoveryCopies, GoIntoTheRecoveryFolderAsNativeFilesAndAreListedInTheReco
     for (int i : {0, 2}) {
       EXPECT_EQ(open.docs[i]->full_path(), own_folder + (i == 0 ? "/Portrait.rif" : "/Sea.rif"));
       EXPECT_EQ(open.docs[i]->file_info->file_type, kDocFilePng);
-      EXPECT_TRUE(open.docs[i]->saving_name.empty());
+      EXPECT_TRUE(open.docs[i]->export_name.empty());
       EXPECT_EQ(open.docs[i]->document_changed.changed, 1);
     }
     EXPECT_EQ(GetFileAttributesA((own_folder + "/Portrait.rif").c_str()), INVALID_FILE_ATTRIBUTES);

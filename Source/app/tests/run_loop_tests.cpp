@@ -72,12 +72,12 @@ TEST_F(RunLoop, RunsUntilAQuitIsAgreedAndASecondQuitOnlySetsTheFlag) {
 
 // The player's own flag is the one the loop reads: while a script plays, no wait sleeps.
 TEST_F(RunLoop, WhileAScriptPlaysBackTheWaitsDoNotSleep) {
-  idle_state().sleepTicks = 30;
+  event_loop_idle_state().sleepTicks = 30;
   script_playback_flag = 1;
   PostMessageA(window, kAskQuit, 0, 0);
   run_loop(1);
   script_playback_flag = 0;
-  EXPECT_EQ(idle_state().lastSleepTicks, 0u);
+  EXPECT_EQ(event_loop_idle_state().lastSleepTicks, 0u);
 }
 
 TEST_F(RunLoop, FailuresPassOnWhenRecoveryIsInactiveAndTheEmergencyEndIsNeverCaught) {

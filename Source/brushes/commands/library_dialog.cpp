@@ -162,13 +162,7 @@ bool build_list(TbxDialogPtr dialog) {
   tbx_set_dialog_item(dialog, kListItem, kind, reinterpret_cast<void*>(draw_library_list), &item_rect);
   std::vector<std::string> names;
   list_brush_libraries(names);
-  for (const std::string& name : names) {
-    PStr255 text = {};
-    pstr_from_bytes(name, text);
-    convert_pstring_text(text, 1);
-    const int16_t row = tbx_list_add_rows(1, 32767, s.list);
-    tbx_list_set_cell(text + 1, text[0], ShortPoint{row, 0}, s.list);
-  }
+  fill_brush_library_list(s.list, names);
   tbx_list_set_drawing(true, s.list);
   for (int16_t row = 0; row < static_cast<int16_t>(names.size()); ++row) {
     char text[256] = {};
@@ -192,6 +186,16 @@ void dim_ok(TbxDialogPtr dialog, bool dim) {
 }
 
 }  // namespace
+
+void fill_brush_library_list(TbxListHandle list, const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    PStr255 text = {};
+    pstr_from_bytes(name, text);
+    convert_pstring_text(text, 1);
+    const int16_t row = tbx_list_add_rows(1, 32767, list);
+    tbx_list_set_cell(text + 1, text[0], ShortPoint{row, 0}, list);
+  }
+}
 
 bool list_brush_libraries(std::vector<std::string>& names) {
   names.clear();

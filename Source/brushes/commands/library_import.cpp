@@ -104,12 +104,9 @@ void import_variants(const unsigned char* library) {
     tbx_release_resource_memory(legacy);
     if (TbxHandle settings = tbx_find_resource_in_current_file(kLegacySettingsResource, id)) {
       tbx_load_resource_data(settings);
-      BrushVariantRecord changed = default_brush_record();
-      if (*settings && fill_from_legacy_brush(changed, settings, variant)) {
-        TQZStringUTF8 path;
-        variant_current_settings_path(library, category, variant, path);
-        write_variant_definition_file(changed, path);
-      }
+      TQZStringUTF8 path;
+      variant_current_settings_path(library, category, variant, path);
+      write_legacy_variant_definition(settings, variant, path);
       tbx_release_resource_memory(settings);
     }
     if (TbxHandle picture = tbx_find_resource_in_current_file(kLegacyPictureResource, id)) {
@@ -145,6 +142,13 @@ void import_icons(const unsigned char* library) {
 }
 
 }  // namespace
+
+bool write_legacy_variant_definition(TbxHandle legacy, const unsigned char* variant, const TQZStringUTF8& path) {
+  // Fields the legacy layout lacks take their defaults, so that the definition reads back.
+  BrushVariantRecord record = default_brush_record();
+  if (!legacy || !*legacy || !fill_from_legacy_brush(record, legacy, variant)) return false;
+  return write_variant_definition_file(record, path);
+}
 
 void clean_imported_name(unsigned char* name) {
   for (int i = 1; i <= name[0]; ++i)

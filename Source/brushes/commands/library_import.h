@@ -5,6 +5,7 @@
 #pragma once
 
 #include "QZStringUTF8.h"
+#include "tbx_basics.h"
 
 constexpr uint32_t kLegacyVariantResource = 0x4B575647;   // 'KWVG'
 constexpr uint32_t kLegacySettingsResource = 0x42435647;  // 'BCVG'
@@ -21,3 +22,6 @@ bool import_brush_library(unsigned char* name, const char* path);
 void category_icon_path(const unsigned char* library, const unsigned char* category, TQZStringUTF8& out);
 // "/" becomes "-" and the name is cut to 55 characters.
 void clean_imported_name(unsigned char* name);
+// A legacy variant resource converted, under the variant's name, into a definition file at path;
+// false when it is too short to convert or cannot be written.
+bool write_legacy_variant_definition(TbxHandle legacy, const unsigned char* variant, const TQZStringUTF8& path);

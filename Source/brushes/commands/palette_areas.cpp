@@ -51,7 +51,7 @@ int32_t brushes_palette_menu_click(quickdraw_rect_object* area, const TbxEventRe
   const int16_t under = tbx_count_menu_items(menu) > 0 ? 1 : 0;
   const int32_t choice = tbx_track_popup_menu(menu, anchor.v, anchor.h, under);
   if ((choice & 0xFFFF) == 0) return 1;
-  if (menu_choice_captured()) picked_menu_item() = choice;
+  if (menu_choice_captured()) captured_menu_selection() = choice;
   else handle_menu_selection(choice, 0, nullptr);
   return 1;
 }

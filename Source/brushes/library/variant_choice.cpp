@@ -194,7 +194,7 @@ bool select_variant_by_name(const unsigned char* category, const unsigned char* 
   return result;
 }
 
-bool select_brush_variant(const unsigned char* library, const unsigned char* category,
+bool select_brush_variant_by_names(const unsigned char* library, const unsigned char* category,
                                    const unsigned char* variant, bool show_alerts) {
   if (!use_brush_library(library, show_alerts)) return false;
   select_category_by_name(category, show_alerts);

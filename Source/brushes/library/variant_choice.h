@@ -25,7 +25,7 @@ int16_t selected_variant_number();
 bool select_category_by_name(const unsigned char* name, bool show_alert);
 bool select_variant_by_name(const unsigned char* category, const unsigned char* name, bool show_alert);
 // Library, category and variant in one call, with everything that depends on the brush.
-bool select_brush_variant(const unsigned char* library, const unsigned char* category,
+bool select_brush_variant_by_names(const unsigned char* library, const unsigned char* category,
                                    const unsigned char* variant, bool show_alerts);
 
 // After a variant was chosen by name (a command, a script): the method pop-ups, the cloning state

@@ -40,6 +40,11 @@
 #include "TbxCGrafPort.h"
 
 unsigned char current_look_name[256] = {};
+int16_t look_library_refnum = -1;
+unsigned char look_library_name[256] = {};
+int16_t look_library_volume = 0;
+uint32_t look_library_folder_id = 0;
+char look_library_path[514] = {};
 
 namespace {
 
@@ -55,18 +60,8 @@ constexpr const char* kEditFileName = "EditLook.txt";
 constexpr int16_t kReadWrite = 3;
 constexpr int16_t kReadOnly = 1;
 
-struct LookLibrary {
-  int16_t refnum = -1;
-  unsigned char name[256] = {};
-  int16_t volume = 0;
-  uint32_t folder_id = 0;
-  char path[514] = {};
-  bool is_default = false;
-};
-LookLibrary& library() {
-  static LookLibrary l;
-  return l;
-}
+// Whether the open library is the default one of the content folders.
+bool default_library_open = false;
 
 // The session layer's playback flag, storage kind and script-library file, set for the look
 // library while a look's session is used and put back afterwards.
@@ -76,7 +71,7 @@ class LookSessionScope {
       : playback_(script_playback_flag), storage_(session_storage_kind), file_(script_library_res_file()) {
     script_playback_flag = 0;
     session_storage_kind = 0;
-    set_script_library_res_file(library().refnum);
+    set_script_library_res_file(look_library_refnum);
   }
   ~LookSessionScope() {
     script_playback_flag = playback_;
@@ -99,7 +94,7 @@ int16_t open_with_fallback(int16_t volume, uint32_t folder, const unsigned char*
 // Steps 2 to 4 of opening: the file, the old one closed, the globals.
 bool open_and_adopt(const unsigned char* name, int16_t volume, uint32_t folder) {
   const int16_t saved = tbx_selected_resource_file();
-  const int16_t old = library().refnum;
+  const int16_t old = look_library_refnum;
   const int16_t ref = open_with_fallback(volume, folder, name);
   if (ref == -1) {
     error_alert(kCannotOpenMessage);
@@ -107,10 +102,10 @@ bool open_and_adopt(const unsigned char* name, int16_t volume, uint32_t folder) 
   }
   if (old != -1 && old != ref) tbx_close_resource_file(old);
   if (saved != -1) tbx_select_resource_file(saved);
-  library().refnum = ref;
-  pstr_from_bytes(pstr_bytes(name), library().name, 63);
-  library().volume = volume;
-  library().folder_id = folder;
+  look_library_refnum = ref;
+  pstr_from_bytes(pstr_bytes(name), look_library_name, 63);
+  look_library_volume = volume;
+  look_library_folder_id = folder;
   return true;
 }
 
@@ -130,7 +125,7 @@ bool operation_area(ShortRect* area) {
 }
 
 void flush_library() {
-  if (library().refnum != -1) tbx_flush_resource_file(library().refnum);
+  if (look_library_refnum != -1) tbx_flush_resource_file(look_library_refnum);
 }
 
 // The previews of a look go in under a new id not yet used for 'PICT', the 'PIKT' with the
@@ -144,7 +139,7 @@ void add_previews(const unsigned char* name) {
     return;
   }
   const int16_t saved = tbx_selected_resource_file();
-  tbx_select_resource_file(library().refnum);
+  tbx_select_resource_file(look_library_refnum);
   const int16_t id = tbx_unused_resource_id_in_current_file(kLookPictType);
   for (auto [type, handle] : {std::pair<uint32_t, TbxHandle>{kLookPictType, pict}, {kLookPiktType, pikt}}) {
     if (type == kLookPiktType)
@@ -182,7 +177,7 @@ std::string path_of_location(const FileLocation& location) {
 // The id of the current look's first session chunk, 0 when it has none.
 int16_t current_look_session() {
   const int16_t saved = tbx_selected_resource_file();
-  tbx_select_resource_file(library().refnum);
+  tbx_select_resource_file(look_library_refnum);
   int16_t id = 0;
   if (TbxHandle chunk = tbx_find_named_resource_in_current_file(kSessionFirstChunkType, current_look_name))
     tbx_read_resource_info(chunk, &id, nullptr, nullptr);
@@ -200,11 +195,10 @@ bool export_current_look(int16_t id, const std::string& path) {
 
 }  // namespace
 
-int16_t get_look_library_refnum() { return library().refnum; }
-unsigned char* get_look_library_name() { return library().name; }
-int16_t get_look_library_volume() { return library().volume; }
-uint32_t get_look_library_folder_id() { return library().folder_id; }
-char* look_library_path() { return library().path; }
+int16_t get_look_library_refnum() { return look_library_refnum; }
+unsigned char* get_look_library_name() { return look_library_name; }
+int16_t get_look_library_volume() { return look_library_volume; }
+uint32_t get_look_library_folder_id() { return look_library_folder_id; }
 
 bool open_look_library(const unsigned char* name, int16_t volume, uint32_t folder_id) {
   return open_and_adopt(name, volume, folder_id);
@@ -222,19 +216,26 @@ int16_t choose_look_library() {
   const uint32_t types[1] = {kLookLibraryFileType};
   auto* remembered = reinterpret_cast<FolderRef*>(&SavedSFState::Instance()->Slot(kContentFolderSlot));
   if (!choose_open_file_spec(&location, &type, nullptr, 1, types, remembered)) return 0;
-  const LookLibrary before = library();
+  struct {
+    int16_t refnum;
+    PStr255 name;
+    int16_t volume;
+    uint32_t folder_id;
+    bool is_default;
+  } before{look_library_refnum, {}, look_library_volume, look_library_folder_id, default_library_open};
+  pstring_copy(before.name, look_library_name);
   if (open_and_adopt(location.name, location.volume, location.parentId)) {
     const std::string path = path_of_location(location);
-    std::strncpy(library().path, path.c_str(), sizeof library().path - 1);
-    library().is_default = false;
+    std::strncpy(look_library_path, path.c_str(), sizeof look_library_path - 1);
+    default_library_open = false;
     // The next run opens the same library.
-    remember_library_path(kRememberedLooks, library().path);
+    remember_library_path(kRememberedLooks, look_library_path);
   } else {
     // The library open before stays, or comes back.
     if (before.refnum == -1 || !before.is_default) {
       if (before.name[0]) open_and_adopt(before.name, before.volume, before.folder_id);
     }
-    library().path[0] = 0;
+    look_library_path[0] = 0;
   }
   refresh_look_selector();
   sync_look_library_views(true);
@@ -257,8 +258,8 @@ bool open_default_look_library() {
   PStr255 name = {};
   file_name.ToPPtr(name);
   if (!open_and_adopt(name, volume, folder_id)) return false;
-  library().path[0] = 0;
-  library().is_default = true;
+  look_library_path[0] = 0;
+  default_library_open = true;
   remember_library_path(kRememberedLooks, "");
   refresh_look_selector();
   sync_look_library_views(true);

@@ -16,13 +16,21 @@ constexpr uint32_t kSessionNextChunkType = 0x424C4B43;   // 'BLKC'
 constexpr int16_t kLookPreviewRows = 64;
 constexpr int16_t kLookPreviewColumns = 65;
 
+// The look last applied; Edit and Export act on it.
 extern unsigned char current_look_name[256];
+// The open library: its resource file (-1 when none), its file name (at most 63 characters) and
+// where it lies.
+extern int16_t look_library_refnum;
+extern unsigned char look_library_name[256];
+extern int16_t look_library_volume;
+extern uint32_t look_library_folder_id;
+// The full path of a library the user chose; empty while the default one is open or after a
+// choice failed. The next run reopens it.
+extern char look_library_path[514];
 int16_t get_look_library_refnum();
 unsigned char* get_look_library_name();
 int16_t get_look_library_volume();
 uint32_t get_look_library_folder_id();
-// The path of a library the user chose; empty while the default one is open.
-char* look_library_path();
 
 bool open_look_library(const unsigned char* name, int16_t volume, uint32_t folder_id);
 // The looks folder's library of that file name.

@@ -165,8 +165,9 @@ bool play_variant(Names& names, const PlaybackState* state) {
     if (!chosen) return stop_playback();
     if (state && state->map_coordinates) {
       // A script played at another scale paints with a brush scaled alike.
-      brush_size_state().size_log += fixed_log(state->scale_h);
-      round_size_radius();
+      // The size goes through the brush controls' own path, so that the size range, the
+      // controls, the dab model and the brush outline follow.
+      set_size_log(brush_size_state().size_log + fixed_log(state->scale_h), false);
       build_brush_with_name(the_captured_dab.handle, true);
     }
   }

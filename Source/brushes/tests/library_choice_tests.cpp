@@ -21,6 +21,8 @@
 #include "library_fixture.h"
 #include "paint/brush_host.h"
 #include "paint/captured_dab.h"
+#include "paint/clone_points.h"
+#include "paint/dab_rebuild.h"
 #include "scripts/script_player.h"
 #include "scripts/session_script.h"
 #include "tbx_file_sandbox.h"
@@ -226,6 +228,51 @@ TEST_F(VariantChoosing, ACapturedDabIsSavedBesideTheSettings) {
   EXPECT_TRUE(exists(category_folder("Test Brushes", "Pencils", true) + "2B Pencil.jpg"));
 }
 
+TEST_F(VariantChoosing, ACapturedVariantPaintsWithItsPictureUntilAnotherVariantReleasesIt) {
+  add_category("Test Brushes", "Stamps", false);
+  add_variant("Test Brushes", "Stamps", "Leaf", false, [](BrushVariantRecord& r) { r.dab_type = brush::kDabCaptured; });
+  add_variant("Test Brushes", "Stamps", "Plain", false);
+  // Only the application copy has the picture: the user copy's missing one is not taken.
+  brushtest::write_jpeg(category_folder("Test Brushes", "Stamps", false) + "Leaf.jpg", 12, 9, 0x00404040);
+  use_test_library();
+  ASSERT_TRUE(select_brush_category(PStr("Stamps").bytes, PStr("Plain").bytes));
+  EXPECT_EQ(the_captured_dab.handle, nullptr);
+  ASSERT_TRUE(select_variant_by_number(1));
+  ASSERT_EQ(text_of(current_variant_name), "Leaf");
+  ASSERT_NE(the_captured_dab.handle, nullptr);
+  EXPECT_EQ(the_captured_dab.width, 12);
+  EXPECT_EQ(the_captured_dab.height, 9);
+  EXPECT_EQ(tbx_get_handle_size(the_captured_dab.handle), 12 * 9);
+  // The dab was built from the picture: built again with it, nothing is left to do.
+  EXPECT_FALSE(dab_needs_rebuild());
+  ASSERT_TRUE(select_variant_by_number(2));
+  EXPECT_EQ(the_captured_dab.handle, nullptr);
+  EXPECT_EQ(the_captured_dab.width, 0);
+  EXPECT_EQ(the_captured_dab.height, 0);
+}
+
+TEST_F(VariantChoosing, TheVariantsCloneTypeSetsTheClonePoints) {
+  struct Case {
+    uint8_t clone_type;
+    int16_t points;
+  };
+  for (const Case c : {Case{0, 0}, Case{1, 1}, Case{4, 2}, Case{6, 3}, Case{8, 4}}) {
+    SCOPED_TRACE(c.clone_type);
+    current_brush_variant.clone_type = c.clone_type;
+    clone_points.source_index = 3;
+    clone_reset_flag = 1;
+    build_current_variant(false);
+    EXPECT_EQ(current_brush_variant.clone_type, c.clone_type);
+    EXPECT_EQ(clone_points.point_count, c.points);
+    // A cloning tool's brush starts its points over.
+    EXPECT_EQ(clone_points.source_index, 0);
+    EXPECT_EQ(clone_points.dest_remaining, c.points);
+  }
+  clone_reset_flag = 0;
+  current_brush_variant.clone_type = 0;
+  build_current_variant(false);
+}
+
 TEST_F(VariantChoosing, NamesThatAreNotThereGiveTheirAlertsAndTheFirstCell) {
   use_test_library();
   forget_alerts();
@@ -233,7 +280,7 @@ TEST_F(VariantChoosing, NamesThatAreNotThereGiveTheirAlertsAndTheFirstCell) {
   EXPECT_FALSE(select_category_by_name(PStr("Crayons").bytes, true));
   EXPECT_FALSE(select_variant_by_name(PStr("Pens").bytes, PStr("Quill").bytes, true));
   EXPECT_EQ(shown_alerts(), (std::vector<int16_t>{kCategoryNotFoundAlert, kVariantNotFoundAlert}));
-  EXPECT_TRUE(select_brush_variant(PStr("Test Brushes").bytes, PStr("Pens").bytes, PStr("Ink Pen").bytes,
+  EXPECT_TRUE(select_brush_variant_by_names(PStr("Test Brushes").bytes, PStr("Pens").bytes, PStr("Ink Pen").bytes,
                                             true));
   EXPECT_EQ(text_of(current_category_name), "Pens");
   EXPECT_EQ(text_of(current_variant_name), "Ink Pen");

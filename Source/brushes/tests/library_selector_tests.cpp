@@ -29,6 +29,7 @@
 #include "palettes/NativePicture.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
+#include "tbx_menu.h"
 #include "win32_user.h"
 
 namespace {
@@ -237,6 +238,67 @@ TEST_F(LibrarySelectors, ThePreviewModeLaysOutFiveRowsOfOneWideColumn) {
   EXPECT_LE(list.visible.top, 7);
   EXPECT_GT(list.visible.bottom, 7);
   EXPECT_EQ(variants->SetMode(0), kPreviewDisplayMode);
+}
+
+TEST_F(LibrarySelectors, EachDisplayModeLaysOutItsCellsAndAnEmptyListKeepsItsMode) {
+  add_category("Test Brushes", "Many", false);
+  for (int i = 0; i < 12; ++i) add_variant("Test Brushes", "Many", "V" + std::to_string(10 + i), false);
+  ASSERT_TRUE(switch_brush_library(PStr("Test Brushes").bytes, false, true));
+  ASSERT_TRUE(select_brush_category(PStr("Many").bytes, PStr("V12").bytes));
+  CVariantSelector* variants = get_variant_selector();
+  ASSERT_EQ(variants->cell_count, 12);
+  palettetest::SelectorPopupWindow popup;
+  variants->display_mode = kDropDownListMode;
+  variants->OpenPopup(ShortPoint{100, 200}, ShortPoint{120, 236});
+  ASSERT_NE(variants->list, nullptr);
+  struct Layout {
+    int16_t mode;
+    int16_t cell_height, cell_width, rows, columns, view_height, view_width;
+  };
+  // The list shows 26 rows of 175 x 21, the grid 4 rows of five 35 x 35 cells (at least its
+  // visible rows), the previews 5 rows of one 175 x 29 column.
+  for (const Layout& l : {Layout{kDropDownGridMode, 35, 35, 4, 5, 140, 175},
+                          Layout{kPreviewDisplayMode, 29, 175, 12, 1, 145, 175},
+                          Layout{kDropDownListMode, 21, 175, 12, 1, 546, 175},
+                          Layout{kPreviewDisplayMode, 29, 175, 12, 1, 145, 175}}) {
+    SCOPED_TRACE(l.mode);
+    EXPECT_EQ(variants->SetMode(l.mode), l.mode);
+    EXPECT_EQ(variants->display_mode, l.mode);
+    const TbxListRecord& list = *variants->list;
+    EXPECT_EQ(list.cellSize.v, l.cell_height);
+    EXPECT_EQ(list.cellSize.h, l.cell_width);
+    EXPECT_EQ(list.dataBounds.bottom, l.rows);
+    EXPECT_EQ(list.dataBounds.right, l.columns);
+    EXPECT_EQ(variants->view.bottom - variants->view.top, l.view_height);
+    EXPECT_EQ(variants->view.right - variants->view.left, l.view_width);
+    // The pop-up holds the view, the scroll bar and the mode button.
+    const ShortRect port = popup.window->port.portRect;
+    EXPECT_EQ(port.right - port.left, variants->mode_button.right + 5);
+    EXPECT_EQ(port.bottom - port.top, variants->view.bottom + 5);
+    ShortPoint chosen{0, 0};
+    ASSERT_TRUE(tbx_list_next_selected(&chosen, variants->list));
+    EXPECT_EQ(chosen.v * l.columns + chosen.h, 2);
+  }
+  // The pop-up menu's first items are these modes: the mode menu offers the list, the grid and
+  // the previews, in that order.
+  ASSERT_NE(variants->popup_menu, nullptr);
+  EXPECT_EQ(variants->menu_offset, 0);
+  ASSERT_GE(tbx_count_menu_items(variants->popup_menu), kPreviewDisplayMode);
+  for (int16_t item : {kDropDownListMode, kDropDownGridMode, kPreviewDisplayMode}) {
+    EXPECT_EQ(variants->SetMode(static_cast<int16_t>(item - variants->menu_offset)), item);
+    unsigned char text[256] = {};
+    tbx_get_menu_item_text(variants->popup_menu, item, text);
+    EXPECT_FALSE(text_of(text).empty());
+  }
+  unsigned char last[256] = {};
+  tbx_get_menu_item_text(variants->popup_menu, kPreviewDisplayMode, last);
+  EXPECT_EQ(text_of(last), "Stroke Previews");
+  // Without cells the preview mode is refused and the list mode stays.
+  EXPECT_EQ(variants->SetMode(kDropDownListMode), kDropDownListMode);
+  variants->DeleteCells();
+  variants->cell_count = 0;
+  EXPECT_EQ(variants->SetMode(kPreviewDisplayMode), kDropDownListMode);
+  EXPECT_EQ(variants->display_mode, kDropDownListMode);
 }
 
 TEST_F(LibrarySelectors, SelectorsOfOtherKeysAreKeptApartFromTheLiveOnes) {

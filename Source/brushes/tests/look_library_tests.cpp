@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "app/frame/winmain.h"
 #include "brushes/library/brush_library_state.h"
 #include "brushes/looks/look_library.h"
 #include "brushes/looks/look_selector.h"
@@ -19,6 +20,7 @@
 #include "scripts/stored_sessions.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_file_sandbox.h"
+#include "tbx_stdfile.h"
 #include "tbx_resource.h"
 
 namespace {
@@ -85,6 +87,45 @@ TEST_F(LookLibrary, ASavedLookIsListedPlaysBackIntoTheBrushAndStaysInTheFile) {
   EXPECT_EQ(count_of(kLookPictType), 1);
   EXPECT_EQ(count_of(kLookFirstChunkType), 1);
   EXPECT_EQ(get_look_selector()->cell_count, 1);
+}
+
+TEST_F(LookLibrary, AnExportedLookCompiledBackIntoTheLibraryAppliesItsBrush) {
+  current_brush_variant.radius = 9.0f;
+  tbxtest_push_text_answer(1, "Soft");
+  save_look();
+  CLookSelector* looks = get_look_selector();
+  ASSERT_EQ(looks->cell_count, 1);
+  ASSERT_NE(apply_look_at(0), 0);
+  ASSERT_EQ(text_of(current_look_name), "Soft");
+
+  // The look's session as text: one record a line.
+  const std::string text_path = folder_ + "/Soft look.txt";
+  tbxtest_push_file_answer(1, text_path.c_str());
+  export_look();
+  const std::string text = read(text_path);
+  ASSERT_FALSE(text.empty());
+
+  // The text compiled into a second look of the library under the name the user gives it; the
+  // open dialog knows text files as at start-up.
+  const TbxFileTypeEntry* kept = tbx_file_types();
+  tbx_set_file_types(file_type_table(), 0);
+  tbxtest_push_file_answer(1, text_path.c_str());
+  tbxtest_push_text_answer(1, "Soft Again");
+  import_look();
+  tbx_set_file_types(kept, 0);
+  EXPECT_EQ(shown_alerts(), std::vector<int16_t>{});
+  EXPECT_EQ(count_of(kLookFirstChunkType), 2);
+  EXPECT_EQ(count_of(kLookPiktType), 2);
+  looks = get_look_selector();
+  ASSERT_EQ(looks->cell_count, 2);
+  const int32_t imported = looks->FindCellByName(PStr("Soft Again").bytes);
+  ASSERT_GE(imported, 0);
+
+  current_brush_variant.radius = 2.0f;
+  EXPECT_NE(apply_look_at(imported), 0);
+  EXPECT_EQ(text_of(current_look_name), "Soft Again");
+  EXPECT_EQ(text_of(current_variant_name), "2B Pencil");
+  EXPECT_NEAR(current_brush_variant.radius, 9.0f, 0.01f);
 }
 
 TEST_F(LookLibrary, WithoutADocumentNoLookIsSaved) {

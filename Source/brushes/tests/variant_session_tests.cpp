@@ -17,6 +17,8 @@
 #include "content/library_prompts.h"
 #include "library_fixture.h"
 #include "paint/brush_host.h"
+#include "brushes/brush_size.h"
+#include "brushes/controls/brush_control_values.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
@@ -112,6 +114,24 @@ TEST_F(VariantSession, PlayingAVariantChoosesItAndASlashStandsForADash) {
   EXPECT_EQ(current_brush_variant.pen_type, 1);
   EXPECT_TRUE(played(compiled("variant \"Test Brushes\" \"Pens\" \"Felt/Tip\"\n")));
   EXPECT_EQ(text_of(current_variant_name), "Felt-Tip");
+}
+
+TEST_F(VariantSession, AVariantPlayedAtTwiceTheScaleGetsTwiceItsSizeAndShowsIt) {
+  use_test_library();
+  ScriptSession session = compiled("variant \"Test Brushes\" \"Pencils\" \"HB Pencil\"\n");
+  ASSERT_TRUE(played(session));
+  const float radius = current_brush_variant.radius;
+  ASSERT_TRUE(played(compiled("variant \"Test Brushes\" \"Pens\" \"Ink Pen\"\n")));
+  session.read_position = 0;
+  PlaybackState state;
+  state.version = 10;
+  state.map_coordinates = 1;
+  state.scale_h = state.scale_v = 0x20000;
+  ASSERT_TRUE(play_session(&session, &state));
+  EXPECT_EQ(text_of(current_variant_name), "HB Pencil");
+  EXPECT_NEAR(current_brush_variant.radius, 2.0f * radius, 0.01f);
+  // The brush controls ("Brush Size", 80) show the new size.
+  EXPECT_NEAR(brush_control_value(80) / 65536.0, 2.0 * radius, 0.01);
 }
 
 TEST_F(VariantSession, AMissingVariantAsksAndStopsThePlaybackUnlessTheUserGoesOn) {

@@ -72,7 +72,7 @@ void enter_capture_menus() {
 
 void leave_capture_menus() {
   set_whole_menus_enabled(true);
-  picking_menu_item() = 0;
+  custom_palette_capture_active() = 0;
   update_menu_state();
   tbx_draw_menu_bar();
 }
@@ -172,9 +172,9 @@ struct AddCommandRun {
       TbxEventRecord local = event;
       tbx_set_current_port(&window->port);
       tbx_screen_to_port_point(&local.where);
-      picked_menu_item() = picked;
+      captured_menu_selection() = picked;
       handlers->click(handlers, &local);
-      if (picked_menu_item() != picked) follow_pick(picked_menu_item());
+      if (captured_menu_selection() != picked) follow_pick(captured_menu_selection());
       tbx_set_current_port(&dialog->port);
       return;
     }
@@ -202,13 +202,13 @@ void draw_add_command_frame(TbxDialogPtr dialog, int16_t item) {
 }
 
 void run_add_command_dialog() {
-  picking_menu_item() = 1;
-  picked_menu_item() = 0;
+  custom_palette_capture_active() = 1;
+  captured_menu_selection() = 0;
   TbxMenuHandle menu = load_target_menu();
   AddCommandRun run;
   run.dialog = new_dialog_centered(kAddCommandDialog, nullptr, kTbxInFront);
   if (!run.dialog) {
-    picking_menu_item() = 0;
+    custom_palette_capture_active() = 0;
     if (menu) {
       tbx_uninstall_menu(kAddCommandTargetMenu);
       tbx_free_menu(menu);

@@ -161,14 +161,14 @@ TEST_F(CommandRuns, ByNameAnItemsCommandRunsOnlyWhileItsItemWouldBeEnabled) {
 }
 
 TEST_F(CommandRuns, TheEnableCheckUsesAHiddenProbeMenu) {
-  EXPECT_TRUE(probe_command_enabled(&kRows[0]));
+  EXPECT_TRUE(is_command_enabled(&kRows[0]));
   TbxMenuHandle probe = command_probe_menu();
   ASSERT_NE(probe, nullptr);
   EXPECT_EQ(reinterpret_cast<const TbxMenuRecord*>(*probe)->menuID, kCommandProbeMenuId);
   EXPECT_EQ(tbx_count_menu_items(probe), 1);
   g_enabled = false;
-  EXPECT_FALSE(probe_command_enabled(&kRows[0]));
-  EXPECT_TRUE(probe_command_enabled(&kRows[2]));  // no update procedure
+  EXPECT_FALSE(is_command_enabled(&kRows[0]));
+  EXPECT_TRUE(is_command_enabled(&kRows[2]));  // no update procedure
   EXPECT_EQ(command_probe_menu(), probe);
   // Quit gives the probe back with the other menus; a later check makes it again.
   release_command_probe_menu();
@@ -176,7 +176,7 @@ TEST_F(CommandRuns, TheEnableCheckUsesAHiddenProbeMenu) {
   EXPECT_EQ(tbx_find_menu(kCommandProbeMenuId), nullptr);
   release_command_probe_menu();
   g_enabled = true;
-  EXPECT_TRUE(probe_command_enabled(&kRows[0]));
+  EXPECT_TRUE(is_command_enabled(&kRows[0]));
   EXPECT_NE(tbx_find_menu(kCommandProbeMenuId), nullptr);
   release_command_probe_menu();
 }
@@ -211,6 +211,42 @@ TEST_F(CommandRuns, TheDefaultUpdateShowsTheShortcutOrNone) {
   EXPECT_FALSE(tbx_menu_item_enabled(menu, 1));
   bars.SelectShortcutTable(previous);
   tbx_uninstall_menu(4601);
+  tbx_free_menu(menu);
+}
+
+// By name the program's table answers from the item's update procedure; a name it does not hold
+// (names are exact and case-sensitive) counts as enabled.
+TEST_F(CommandRuns, ANamedCommandIsEnabledAsItsItemWouldBe) {
+  if (!find_item_data_by_name("MenuFile|New")) register_item_data(new ItemData{"MenuFile|New", ""});
+  EXPECT_TRUE(is_named_command_enabled("MenuFile|New"));
+  main_menus_disabled() = true;
+  EXPECT_FALSE(is_named_command_enabled("MenuFile|New"));
+  EXPECT_TRUE(is_named_command_enabled("menufile|new"));
+  EXPECT_TRUE(is_named_command_enabled("MenuFile|No_Such_Command"));
+  EXPECT_EQ(command_number_of_name("menufile|new"), 0);
+  EXPECT_EQ(command_action_of_name("menufile|new"), nullptr);
+  EXPECT_EQ(command_number_of_name("MenuFile|New"), 215);
+}
+
+// The update through a command reaches the procedure of the item record's name, and nothing
+// without a record.
+TEST_F(CommandRuns, AnItemReachesTheUpdateOfItsCommandThroughItsRecord) {
+  static const unsigned char kTitle[] = "\x04Test";
+  TbxMenuHandle menu = tbx_create_menu(4602, kTitle);
+  tbx_append_menu_item(menu, reinterpret_cast<const unsigned char*>("\x03" "New"));
+  tbx_install_menu(menu, -1);
+  if (!find_item_data_by_name("MenuFile|New")) register_item_data(new ItemData{"MenuFile|New", ""});
+  MenuItemUpdateRecord record;
+  record.enabled = 1;
+  record.menu_id = 4602;
+  record.item = 1;
+  tbx_disable_menu_item(menu, 1);
+  update_menu_item_by_command(&record);  // no record: nothing
+  EXPECT_FALSE(tbx_menu_item_enabled(menu, 1));
+  record.item_data = find_item_data_by_name("MenuFile|New");
+  update_menu_item_by_command(&record);
+  EXPECT_TRUE(tbx_menu_item_enabled(menu, 1));
+  tbx_uninstall_menu(4602);
   tbx_free_menu(menu);
 }
 

@@ -24,6 +24,7 @@
 #include "commands/control_binding.h"
 #include "commands/custom/CCustomPalCommand.h"
 #include "commands/custom/custom_palettes.h"
+#include "commands/main_dispatcher.h"
 #include "commands/custom/custom_palettes_file.h"
 #include "commands/custom/palette_organizer.h"
 #include "tbx_dialog_answers.h"
@@ -210,6 +211,36 @@ TEST_F(CustomPalettes, AShiftDraggedButtonMovesToAFreeCellOrLeavesThePalette) {
   EXPECT_TRUE(shift_drag(second, 0, 300));
   EXPECT_EQ(buttons_of(card).size(), 1u);
   EXPECT_EQ(next_bound_control(nullptr, 396), nullptr);
+}
+
+// While a dialog holds the program and passes a click on to the palettes, a custom palette's
+// button neither runs nor moves, and the pointer over it says so.
+TEST_F(CustomPalettes, AButtonTakesNoClickWhileADialogHoldsTheProgram) {
+  plat::Clock::instance().set_virtual(true);
+  refresh_screen_geometry(get_screen_geometry());
+  score_card_object* card = new_custom_palette(ShortRect{100, 100, 164, 300}, -1, nullptr, 100, true);
+  palette_obj* button = new_menu_command_button(card, P("A"), P("A"), P("MenuEdit|Undo"));
+  ASSERT_NE(button, nullptr);
+  ShortRect content{};
+  tbx_window_screen_rect(card->palette->window, kTbxContentRect, &content);
+  const ShortPoint at{static_cast<int16_t>((button->bounds.top + button->bounds.bottom) / 2),
+                      static_cast<int16_t>((button->bounds.left + button->bounds.right) / 2)};
+  desktop_.input().at(plat::test::ms(5)).move_to(POINT{content.left + at.h, content.top + at.v}).press(plat::test::Button::Left)
+      .drag_by(POINT{44, 0}, 4, plat::test::ms(10)).release(plat::test::Button::Left);
+  TbxEventRecord down{};
+  tbx_wait_next_event(tbx_event_mask_of(kTbxMouseDown), &down, 30, nullptr);
+  down.where = at;
+  down.modifiers = static_cast<uint16_t>(down.modifiers | 0x200);
+  tbx_set_current_port(&card->palette->window->port);
+  modal_background_event() = 1;
+  EXPECT_EQ(button->GetCursorId(&down), 154);
+  EXPECT_TRUE(button->Click(&down));
+  EXPECT_EQ(command_of(button)->column, 0);  // the Shift-drag moved nothing
+  EXPECT_EQ(static_cast<push_btn_object*>(button)->pressed, 0);
+  modal_background_event() = 0;
+  EXPECT_EQ(button->GetCursorId(&down), 205);  // Shift: the button can be moved
+  EXPECT_TRUE(button->Click(&down));
+  EXPECT_EQ(command_of(button)->column, 1);
 }
 
 // A card's title bar dragged onto another palette's window: the card goes there, above the card
@@ -533,20 +564,20 @@ TEST_F(CustomPalettes, TheOptionsBoxPopsUpTheCardsMenu) {
   card->options_menu = menu;
   const PopupMenuTracker saved = popup_menu_tracker();
   popup_menu_tracker() = choose_second;
-  picking_menu_item() = 1;
-  picked_menu_item() = 0;
+  custom_palette_capture_active() = 1;
+  captured_menu_selection() = 0;
   TbxEventRecord click{};
   click.what = kTbxMouseDown;
   click.where = ShortPoint{static_cast<int16_t>(card->bounds.top + 8), static_cast<int16_t>(card->bounds.right - 6)};
   EXPECT_TRUE(card->Click(&click));
   EXPECT_EQ(g_tracked_item, 1);
-  EXPECT_EQ(picked_menu_item(), 4731 << 16 | 2);
+  EXPECT_EQ(captured_menu_selection(), 4731 << 16 | 2);
   // Left of the box the menu stays shut.
-  picked_menu_item() = 0;
+  captured_menu_selection() = 0;
   click.where.h = static_cast<int16_t>(card->bounds.right - 40);
   card->Click(&click);
-  EXPECT_EQ(picked_menu_item(), 0);
-  picking_menu_item() = 0;
+  EXPECT_EQ(captured_menu_selection(), 0);
+  custom_palette_capture_active() = 0;
   popup_menu_tracker() = saved;
   card->options_menu = nullptr;
   tbx_free_menu(menu);

@@ -2,13 +2,23 @@
 // value read back from the feature that received it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/files/preference_fields.h"
 #include "brushes/brush_controls.h"
 #include "color/color_commands.h"
+#include "color/working_colours.h"
 #include "commands/menu_commands.h"
+#include "document/layers/layer_controls.h"
+#include "effects/crop_settings.h"
+#include "effects/underpainting.h"
+#include "text/text_palette.h"
+#include "tools/wand/magic_wand.h"
+#include "view/golden_grid.h"
+#include "view/layout_grid.h"
 #include "commands/menu_state.h"
 #include "desktop.h"
 #include "document/layers/layer_commands.h"
@@ -112,6 +122,54 @@ TEST_F(ItemTextCommands, ValueRowsHandTheControlsValueToTheirFeature) {
   perform("Set Floater Mask View Mode", &view);
   EXPECT_EQ(layer_commands_state().layer_mask_view_mode, 2);
 
+}
+
+// Each value row hands the control's value to the area that owns the setting; what that area
+// keeps is read back. Two values each, so a row that kept a constant would show.
+TEST_F(ItemTextCommands, EachValueRowSetsTheValueOfTheAreaThatOwnsIt) {
+  struct Row {
+    const char* text;
+    std::function<int32_t()> kept;
+  };
+  const std::vector<Row> fixed_rows = {
+      {"Set Text Point Size", [] { return text_palette_state().point_size; }},
+      {"Set Text Leading", [] { return text_palette_state().leading; }},
+      {"Set Floater Feather", [] { return feather_choice; }},
+      {"Set Red", [] { return *bind_red_slider_value(); }},
+      {"Set Green", [] { return *bind_green_slider_value(); }},
+      {"Set Blue", [] { return *bind_blue_slider_value(); }},
+      {"Set Wand Tolerance", [] { return magic_wand_state().tolerance; }},
+      {"Set Golden Size", [] { return golden_slider_storages().size; }},
+      {"Set Layout Grid Opacity", [] { return layout_slider_storages().opacity; }},
+      {"UP Set Hue", [] { return underpainting_state().hue_fixed; }},
+      {"Set Crop Ratio Width", [] { return static_cast<int32_t>(crop_settings().ratio_width * 65536.0 + 0.5); }},
+  };
+  for (const Row& row : fixed_rows) {
+    for (int32_t value : {0x30000, 0x48000}) {
+      Control slider;
+      slider.fixed = value;
+      perform(row.text, &slider);
+      EXPECT_EQ(row.kept(), value) << row.text;
+    }
+  }
+  for (bool on : {true, false}) {
+    Control box;
+    box.flag = on;
+    perform("Toggle Crop Aspect Ratio", &box);
+    EXPECT_EQ(crop_settings().keep_ratio, on ? 1 : 0);
+  }
+  // The crop tool's reset puts back the square ratio and lets it go free.
+  perform("Reset Crop", nullptr);
+  EXPECT_EQ(crop_settings().ratio_width, 1.0);
+  EXPECT_EQ(crop_settings().ratio_height, 1.0);
+  EXPECT_EQ(crop_settings().keep_ratio, 0);
+  // The text tool's reset: the point size back at 24 and the leading at 1.
+  Control size;
+  size.fixed = 0x90000;
+  perform("Set Text Point Size", &size);
+  perform("Reset Text Tool", nullptr);
+  EXPECT_EQ(text_palette_state().point_size, 24 << 16);
+  EXPECT_EQ(text_palette_state().leading, 0x10000);
 }
 
 TEST_F(ItemTextCommands, AValueRowWithoutItsKindOfValueDoesNothing) {

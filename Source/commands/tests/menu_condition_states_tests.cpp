@@ -45,6 +45,9 @@
 #include "program_strings.h"
 #include "tbx_menu.h"
 #include "view/current_grid.h"
+#include "view/GridSettings.h"
+#include "paint/clone_points.h"
+#include "color/colour_controls.h"
 
 namespace {
 
@@ -691,6 +694,86 @@ TEST_F(ConditionMap, TwoAttachmentsNeedTwoDetachments) {
   const int16_t slots = menu_condition_table()[101].slot_count;
   apply_command_condition_map(kConditionMapDetach, slot_, 4, nullptr, p("Undo"), nullptr);
   EXPECT_EQ(menu_condition_table()[101].slot_count, slots);
+}
+
+// The two-state item texts name what choosing the item would do in each state; "unchanged"
+// rows leave the caller's text as it was, since their state cannot be read there.
+TEST_F(WorldFixture, EachTwoStateTextNamesWhatTheItemWouldDoNow) {
+  struct TextRow {
+    const char* what;
+    World world;
+    std::function<void()> state;
+    std::function<void(std::wstring&)> produce;
+    const wchar_t* expected;  // null: the text stays as passed
+  };
+  auto lock = [] { current_canvas->current_layer->flags |= kItemLocked; };
+  auto none = [] {};
+  auto grid = [](uint8_t shown, uint8_t perspective) {
+    return [=] {
+      grid_flags().visible = shown;
+      current_grid().perspective_mode = perspective;
+    };
+  };
+  auto mode = [](int16_t m) { return [=] { color_commands_state().colors_display_mode = m; }; };
+  const std::vector<TextRow> rows = {
+      {"palettes hidden", kNoDocument, [] { set_palettes_hidden_flag(1); }, palettes_item_text, L"Show Palettes"},
+      {"palettes shown", kNoDocument, [] { set_palettes_hidden_flag(0); }, palettes_item_text, L"Hide Palettes"},
+      {"plain grid shown", kDocument, grid(1, 0), grid_item_text, L"Hide Grid"},
+      {"plain grid shown, perspective item", kDocument, grid(1, 0), perspective_grid_item_text, L"Show Grid"},
+      {"perspective grid shown", kDocument, grid(1, 1), perspective_grid_item_text, L"Hide Grid"},
+      {"perspective grid shown, plain item", kDocument, grid(1, 1), grid_item_text, L"Show Grid"},
+      {"no grid, perspective mode", kDocument, grid(0, 1), perspective_grid_item_text, L"Show Grid"},
+      {"no grid, plain item", kDocument, grid(0, 1), grid_item_text, L"Show Grid"},
+      {"tracing paper on but unavailable", kDocument, [] { tracing_paper_shown = 1; }, tracing_paper_item_text,
+       L"Show Tracing Paper"},
+      {"locked layer", kImageLayer, lock, layer_lock_item_text, L"Unlock"},
+      {"unlocked layer", kImageLayer, none, layer_lock_item_text, L"Lock"},
+      {"lock without a document", kNoDocument, none, layer_lock_item_text, nullptr},
+      {"lock without a layer", kDocument, none, layer_lock_item_text, nullptr},
+      {"impasto shown", kDocument, [] { current_canvas->impasto_on = 1; }, impasto_item_text, L"Hide Impasto"},
+      {"impasto hidden", kDocument, none, impasto_item_text, L"Show Impasto"},
+      {"impasto without a document", kNoDocument, none, impasto_item_text, nullptr},
+      {"mask of a layer without one", kImageLayer, none, [](std::wstring& t) { layer_mask_item_text(t, nullptr); },
+       L"Disable Layer Mask"},
+      {"mask without a layer", kDocument, none, [](std::wstring& t) { layer_mask_item_text(t, nullptr); }, L""},
+      {"mask without a document", kNoDocument, none, [](std::wstring& t) { layer_mask_item_text(t, nullptr); },
+       L""},
+      {"shape attributes without a document", kNoDocument, none, shape_attributes_item_text,
+       L"Set Default Shape Attributes..."},
+      {"shape attributes of an image layer", kImageLayer, none, shape_attributes_item_text,
+       L"Set Default Shape Attributes..."},
+      {"no script recorded", kNoDocument, none, record_script_item_text, L"Record Script"},
+      {"colours square mode 0", kNoDocument, mode(0), colors_palette_mode_item_text, L"Display as RGB"},
+      {"colours square mode 1", kNoDocument, mode(1), colors_palette_mode_item_text, L"Display as HSV"},
+      {"colours square mode 2", kNoDocument, mode(2), colors_palette_mode_item_text, L"Display as HSV"},
+      {"colour info in HSV", kNoDocument, [] { color_commands_state().color_set_shows_hsv = 1; },
+       color_info_hsv_item_text, L"Display as RGB"},
+      {"colour info in RGB", kNoDocument, [] { color_commands_state().color_set_shows_hsv = 0; },
+       color_info_hsv_item_text, L"Display as HSV"},
+  };
+  const GridFlags saved_flags = grid_flags();
+  const uint8_t saved_perspective = current_grid().perspective_mode;
+  const uint8_t saved_hidden = palettes_hidden();
+  const uint8_t saved_tracing = tracing_paper_shown;
+  const auto saved_colours = color_commands_state();
+  for (const TextRow& row : rows) {
+    enter(row.world);
+    row.state();
+    std::wstring text = L"As Passed";
+    row.produce(text);
+    if (!row.expected)
+      EXPECT_EQ(text, L"As Passed") << row.what;
+    else if (!*row.expected)
+      EXPECT_TRUE(text.empty()) << row.what;
+    else  // the string files give the key itself, or the key between tildes without them
+      EXPECT_TRUE(text == row.expected || text == std::wstring(L"~") + row.expected + L"~")
+          << row.what << ": " << std::string(text.begin(), text.end());
+    grid_flags() = saved_flags;
+    current_grid().perspective_mode = saved_perspective;
+    set_palettes_hidden_flag(saved_hidden);
+    tracing_paper_shown = saved_tracing;
+    color_commands_state() = saved_colours;
+  }
 }
 
 }  // namespace

@@ -53,9 +53,9 @@ class MenuSelection : public ::testing::Test {
     if (!tbx_find_menu(kCommandProbeMenuId)) tbx_install_menu(command_probe_menu(), -1);
     clear_menu_table();
     main_menus_disabled() = false;
-    picking_menu_item() = 0;
+    custom_palette_capture_active() = 0;
     picking_menu_command() = 0;
-    picked_menu_item() = 0;
+    captured_menu_selection() = 0;
     indicators_ = layer_marquee_shown();
     // The toggle needs a current layer to be enabled.
     previous_canvas_ = current_canvas;
@@ -81,8 +81,8 @@ class MenuSelection : public ::testing::Test {
     tbx_uninstall_menu(kTaggedMenu);
     tbx_free_menu(menu_);
     if (layer_marquee_shown() != indicators_) toggle_layer_indicators();
-    picking_menu_item() = 0;
-    picked_menu_item() = 0;
+    custom_palette_capture_active() = 0;
+    captured_menu_selection() = 0;
     current_canvas = previous_canvas_;
     document_.reset();
   }
@@ -104,9 +104,9 @@ TEST_F(MenuSelection, ATaggedItemRunsTheCommandOfItsRecord) {
 TEST_F(MenuSelection, TheMenuManagersMenuComesBeforeTheTag) {
   add_menu_to_manager(menu_);
   ASSERT_NE(find_menu_slot(kTaggedMenu), nullptr);
-  picking_menu_item() = 1;
+  custom_palette_capture_active() = 1;
   handle_menu_selection(choice(kTaggedMenu, 1), 0, nullptr);
-  EXPECT_EQ(picked_menu_item(), choice(kTaggedMenu, 1)) << "picking only notes the item";
+  EXPECT_EQ(captured_menu_selection(), choice(kTaggedMenu, 1)) << "picking only notes the item";
   EXPECT_EQ(layer_marquee_shown(), indicators_) << "the tagged command did not run";
 }
 
@@ -125,7 +125,7 @@ TEST_F(MenuSelection, EveryPathEndsByClearingTheRedrawMark) {
   add_menu_to_manager(menu_);
   for (int32_t c : {choice(kTaggedMenu, 1), choice(3999, 1), choice(kApplicationMenuId, 2), choice(kViewMenuId, 7)}) {
     menu_bar_needs_redraw() = 1;
-    picking_menu_item() = 1;
+    custom_palette_capture_active() = 1;
     handle_menu_selection(c, 0, nullptr);
     EXPECT_EQ(menu_bar_needs_redraw(), 0) << std::hex << c;
   }

@@ -66,7 +66,7 @@ class MenuManager : public ::testing::Test {
     clear_menu_table();
     for (TbxMenuHandle menu : made_menus()) tbx_free_menu(menu);
     made_menus().clear();
-    picking_menu_item() = 0;
+    custom_palette_capture_active() = 0;
     picking_menu_command() = 0;
   }
 };
@@ -156,14 +156,14 @@ TEST_F(MenuManager, InsertedAndRemovedNamesMoveTheFollowingNamesWithTheirValues)
 TEST_F(MenuManager, PickingAnItemOnlyNotesIt) {
   add_menu_to_manager(make_menu(60, {"A", "B"}));
   MenuSlot* slot = find_menu_slot(60);
-  picked_menu_item() = 0;
-  picking_menu_item() = 1;
+  captured_menu_selection() = 0;
+  custom_palette_capture_active() = 1;
   perform_menu_slot_item(slot, 2, 0, nullptr);
-  EXPECT_EQ(picked_menu_item(), (60 << 16) | 2);
-  picked_menu_item() = 0;
+  EXPECT_EQ(captured_menu_selection(), (60 << 16) | 2);
+  captured_menu_selection() = 0;
   perform_menu_slot_item(slot, 3, 0, nullptr);  // past the items
   perform_menu_slot_item(slot, 0, 0, nullptr);
-  EXPECT_EQ(picked_menu_item(), 0);
+  EXPECT_EQ(captured_menu_selection(), 0);
 }
 
 TEST_F(MenuManager, AllMenusAreEnabledOrDisabledButTheApplicationMenuStaysOn) {

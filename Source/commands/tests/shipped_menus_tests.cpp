@@ -170,7 +170,7 @@ TEST_F(ShippedMenus, TheLastEffectItemsShowTheEffectTheyRunAgainWithTheirOwnShor
     record.menu_id = effects.menuId;
     record.item = item;
     record.item_data = find_item_data_by_name(guid);
-    run_update_procedure(&record);
+    update_menu_item_by_command(&record);
   };
   update(1, "MenuEffects|Last_Effect");
   update(2, "MenuEffects|2nd_Last_Effect");
@@ -212,14 +212,14 @@ TEST_F(ShippedMenus, IterativeSaveGreysWhileAMovieIsCurrentAndLeavesItsShortcutA
   MovieRecord* const previous_movie = current_movie;
   current_canvas = &document;
   current_movie = movie;
-  run_update_procedure(&record);
+  update_menu_item_by_command(&record);
   current_canvas = previous_canvas;
   current_movie = previous_movie;
   document.frame_stack = nullptr;
   EXPECT_FALSE(tbx_menu_item_enabled(file, item));
   EXPECT_EQ(shortcut_text(file, item), L"Ctrl+Alt+Q");
   // Without the movie the shortcut is shown again.
-  run_update_procedure(&record);
+  update_menu_item_by_command(&record);
   EXPECT_EQ(shortcut_text(file, item), L"Ctrl+Alt+S");
 }
 
@@ -234,13 +234,13 @@ TEST_F(ShippedMenus, TracingPaperNeedsADocumentThatCanShowItAndKeepsItsMarkWhile
   record.item_data = find_item_data_by_name("MenuCanvas|Tracing_Paper");
   ASSERT_EQ(current_canvas, nullptr);
   tbx_check_menu_item(canvas_menu.menu, record.item, true);
-  run_update_procedure(&record);
+  update_menu_item_by_command(&record);
   EXPECT_FALSE(tbx_menu_item_enabled(canvas_menu.menu, record.item));
   EXPECT_NE(tbx_get_menu_item_mark(canvas_menu.menu, record.item), kTbxCheckMark);
   {
     ModalMenusScope modal;
     tbx_check_menu_item(canvas_menu.menu, record.item, true);
-    run_update_procedure(&record);
+    update_menu_item_by_command(&record);
     EXPECT_EQ(tbx_get_menu_item_mark(canvas_menu.menu, record.item), kTbxCheckMark);
   }
 }
@@ -385,7 +385,7 @@ class ShippedMenuStates : public ShippedMenus {
     record.menu_id = item.menu_id;
     record.item = item.item;
     record.item_data = find_item_data_by_name(item.guid);
-    run_update_procedure(&record);
+    update_menu_item_by_command(&record);
     return {tbx_menu_item_enabled(menu, item.item), tbx_get_menu_item_mark(menu, item.item) == kTbxCheckMark};
   }
 

@@ -177,7 +177,7 @@ class UpdateProcedureStates : public ::testing::Test {
     record.menu_id = kMenuId;
     record.item = 1;
     record.item_data = data.get();
-    run_update_procedure(&record);
+    update_menu_item_by_command(&record);
     return {tbx_menu_item_enabled(menu_, 1), tbx_get_menu_item_mark(menu_, 1) == kTbxCheckMark};
   }
 
@@ -221,7 +221,7 @@ TEST_F(UpdateProcedureStates, ClearNewFramesKeepsItsMarkWithoutACurrentMovie) {
     record.menu_id = kMenuId;
     record.item = 1;
     record.item_data = &data;
-    run_update_procedure(&record);
+    update_menu_item_by_command(&record);
     EXPECT_EQ(tbx_get_menu_item_mark(menu_, 1) == kTbxCheckMark, mark);
   }
 }
@@ -259,7 +259,7 @@ TEST_F(UpdateProcedureStates, ConvertToDefaultLayerNeedsAnUnlockedLayerToConvert
     record.menu_id = kMenuId;
     record.item = 1;
     record.item_data = &data;
-    run_update_procedure(&record);
+    update_menu_item_by_command(&record);
     EXPECT_FALSE(tbx_menu_item_enabled(menu_, 1));
   }
   current_canvas = previous_canvas_;

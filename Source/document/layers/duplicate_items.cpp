@@ -105,7 +105,7 @@ layer* copy_planes(layer* target, layer* item, const ShortRect* place, int16_t& 
   layer* copy = nullptr;
   // A watercolour or liquid ink layer is copied into a layer of its own kind, planes and all.
   if (item->kind == kind_watercolour_layer && c) {
-    copy = create_watercolour_layer_for_rect(c, place ? *place : b);
+    copy = create_water_color_layer_for_rect(c, place ? *place : b);
   } else if (item->kind == kind_liquid_ink_layer && c) {
     copy = create_liquid_ink_layer_for_rect(c, place ? *place : b);
   } else if (item->kind != kind_image_layer && c) {

@@ -233,7 +233,7 @@ namespace {
 
 // A watercolour or liquid ink layer is copied into a layer of its own kind with its settings.
 TEST_F(DuplicateItems, WatercolourAndLiquidInkLayersCopyIntoLayersOfTheirOwnKind) {
-  water_color_layer* water = create_watercolour_layer_for_rect(c, ShortRect{10, 10, 50, 60});
+  water_color_layer* water = create_water_color_layer_for_rect(c, ShortRect{10, 10, 50, 60});
   ASSERT_NE(water, nullptr);
   c->append_child(water);
   water->dry = 0;

@@ -104,18 +104,18 @@ TEST_F(TextEditRecords, BackspaceAtTheStartRecordsButChangesNothing) {
 
 TEST_F(TextEditRecords, CutPutsTheMiddleOnTheClipboardAndPasteBringsItBack) {
   r->set_selection(1, 4);
-  r->cut_selection();
+  text_edit_cut(r);
   EXPECT_EQ(text_of(), "Ho");
   int32_t s = -1, e = -1;
   r->get_selection(&s, &e);
   EXPECT_EQ(s, 1);
   EXPECT_EQ(e, 1);
-  TbxHandle clip = get_clipboard_text();
+  TbxHandle clip = get_text_from_system_clipboard();
   ASSERT_NE(clip, nullptr);
   EXPECT_STREQ(*clip, "ell");
   tbx_free_handle(clip);
   r->set_caret(2);
-  r->paste_clipboard();
+  text_edit_paste(r);
   EXPECT_EQ(text_of(), "Hoell");
   EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kTextCutOpcode, kTextPasteOpcode}));
   undo_last_operation(false);
@@ -125,7 +125,7 @@ TEST_F(TextEditRecords, CutPutsTheMiddleOnTheClipboardAndPasteBringsItBack) {
   // Clearing nothing writes nothing.
   const size_t records = recorded_opcodes().size();
   r->set_caret(1);
-  r->clear_selection();
+  text_edit_clear(r);
   EXPECT_EQ(recorded_opcodes().size(), records);
 }
 

@@ -93,8 +93,8 @@ TEST_P(UndoNotes, LayerPlaneNotesExchangeTilesBitExactly) {
 
 TEST_P(UndoNotes, AFlipRecordTurnsItsNotesRoundOnEveryApplication) {
   ASSERT_TRUE(begin_canvas_undo(c, false, 45, nullptr));
-  add_layer_offset_undo(item("A"), 3, 0);
-  add_layer_offset_undo(item("B"), 4, 0);
+  note_layer_offset(item("A"), 3, 0);
+  note_layer_offset(item("B"), 4, 0);
   UndoRecord* r = newest_undo_record(c);
   auto first_item = [&]() {
     return reinterpret_cast<UndoSubRecord*>(r->sub_records.next)->item->name;
@@ -200,8 +200,9 @@ TEST_F(PluginTiles, AnswersWithoutADocumentOrRecordAndSavesTouchedTiles) {
   q.save_colour = 1;
   ASSERT_TRUE(note_layer_planes(q));
   auto* note = reinterpret_cast<UndoSubRecord*>(newest_undo_record(c)->sub_records.prev);
-  EXPECT_EQ(touch_plugin_layer_tiles(note, 0, ShortRect{250, 250, 260, 260}), 0);
-  fill(l, ShortRect{250, 250, 260, 260}, 3);
+  // The touched area spans four tiles; every one of them is saved before it is written.
+  EXPECT_EQ(touch_plugin_layer_tiles(note, 0, ShortRect{230, 230, 260, 260}), 0);
+  fill(l, ShortRect{230, 230, 260, 260}, 3);
   undo_last_operation(false);
   EXPECT_EQ(pixels(l), before);
 }

@@ -290,7 +290,7 @@ TEST_F(UndoMosaicKinds, ColoursAndGroutExchangeAndAnEmptyRecordRedrawsNothing) {
   ASSERT_TRUE(note_mosaic_colour(r, b));
   a->colour = b->colour = 0x999999;
   c->paper_colour = 0x0A0B0C;
-  UndoRecord* g = begin(undo_tile_styles_color, 161);
+  UndoRecord* g = begin(undo_mosaic_grout_color, 161);
   g->target = c;
   g->long_value = static_cast<int32_t>(c->paper_colour);
   c->paper_colour = 0x00FFFF;
@@ -384,7 +384,7 @@ TEST_F(UndoShapeKinds, PointSnapshotsExchangeWithTheShapeOnALayerListRecord) {
   s->bounds = ShortRect{10, 20, 30, 40};
   s->exact_bounds[0] = 10 << 16;
   begin_layer_list_undo(210, c);
-  ASSERT_TRUE(undo_save_shape(s));
+  ASSERT_TRUE(snapshot_shape_points(s));
   TbxHandle before = s->points;
   // The edit gives the shape a new point block and new bounds.
   TbxHandle after = tbx_alloc_handle(4 * kShapePointBytes);

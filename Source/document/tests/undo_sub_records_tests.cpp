@@ -81,7 +81,7 @@ TEST_F(UndoSubRecords, TypedCharactersGoAndComeBackAsOneRunEachWay) {
   c->current_layer = text;
   begin_layer_list_undo(312, c);
   set_text(text, "Hellabco");
-  note_text_insert_undo(text, 4, "abc");
+  note_text_typed(text, 4, "abc");
   UndoSubRecord* s = reinterpret_cast<UndoSubRecord*>(newest_undo_record(c)->sub_records.next);
   undo_last_operation(false);
   EXPECT_EQ(text_of(text), "Hello");
@@ -100,7 +100,7 @@ TEST_F(UndoSubRecords, ADoubleByteCharacterCountsOnceOnAJapaneseSystem) {
   begin_layer_list_undo(312, c);
   const char typed[] = {'\x82', '\xA0', 'x', 0};  // one double-byte character, then x
   set_text(text, std::string("He") + typed + "llo");
-  note_text_insert_undo(text, 2, typed);
+  note_text_typed(text, 2, typed);
   UndoSubRecord* s = reinterpret_cast<UndoSubRecord*>(newest_undo_record(c)->sub_records.next);
   undo_last_operation(false);
   EXPECT_EQ(s->end_position, 4);  // two characters, three bytes
@@ -114,7 +114,7 @@ TEST_F(UndoSubRecords, DeletedCharactersAreInsertedAgainAtTheirPlace) {
   c->current_layer = text;
   begin_layer_list_undo(312, c);
   set_text(text, "Ho");
-  note_text_delete_undo(text, 1, 4, "ell");
+  note_text_deleted(text, 1, 4, "ell");
   undo_last_operation(false);
   EXPECT_EQ(text_of(text), "Hello");
   redo_last_operation();
@@ -173,7 +173,7 @@ TEST_F(UndoSubRecords, ShapeOffsetsMoveThePointsBackOnUndoAndAgainOnRedo) {
 TEST_F(UndoSubRecords, NotesWithoutCharactersOrBlocksDoNothingAndKeepTheirKind) {
   c->current_layer = text;
   begin_layer_list_undo(312, c);
-  note_text_insert_undo(text, 0, nullptr);
+  note_text_typed(text, 0, nullptr);
   {
     // No memory for the snapshot of the contents.
     testkit::ScopedOverride refuse(text_faults().alloc_block, [](int32_t) -> void* { return nullptr; });

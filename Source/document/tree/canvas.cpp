@@ -50,7 +50,7 @@ canvas::canvas() {
   list_head_init(undo_records);
   list_head_init(redo_records);
   list_head_init(mosaic_tiles);
-  list_head_init(tile_styles);
+  list_head_init(mosaic_grout);
   list_head_init(channels);
   for (ListHead& h : statistics_lists) list_head_init(h);
   resolution_units[1] = resolution_units[2] = default_unit_code();
@@ -58,7 +58,7 @@ canvas::canvas() {
   colour_document = CMDocument::Create();
   // A zeroed block would name no stroke mode, no speed and no strokes: auto-painting a new
   // canvas would paint nothing.
-  AutoPaintingSettings::init(auto_painting);
+  AutoPaintingSettings::init(auto_paint_state);
   build_view();
 }
 
@@ -89,8 +89,8 @@ canvas::~canvas() {
     free_undo_list(undo_records);
     free_undo_list(redo_records);
     free_outline_segment_pool(this);
-    if (!list_head_empty(mosaic_tiles) || !list_head_empty(tile_styles))
-      free_mosaic_lists(&mosaic_tiles, &tile_styles);
+    if (!list_head_empty(mosaic_tiles) || !list_head_empty(mosaic_grout))
+      free_mosaic_lists(&mosaic_tiles, &mosaic_grout);
     free_colour_statistics(statistics_lists);
     delete_thumbnail_cache(thumbnails);
     thumbnails = nullptr;

@@ -97,10 +97,10 @@ class canvas : public picture {
   void use_open_image();
 
   // Converts every layer and then the canvas from the document's profile to another with the
-  // engine and intent (the layers dropped into the canvas first when flatten is set) and marks
+  // engine and intent (the floating selections dropped first when drop_floating is set) and marks
   // the document changed; false, with nothing changed, when the transform cannot be built.
   // Either way the engine of the settings is selected again afterwards.
-  bool convert_to_profile(ICMProfile* profile, uint32_t engine, int32_t intent, uint8_t flatten);
+  bool convert_to_profile(ICMProfile* profile, uint32_t engine, int32_t intent, uint8_t drop_floating);
 
   // ---- View mapping ---------------------------------------------------------------------
   void build_view();  // from docCentre, viewCentre, zoom and rotation
@@ -170,7 +170,7 @@ class canvas : public picture {
   uint8_t transform_bytes[6] = {};
   MovieRecord* frame_stack = nullptr;  // the movie whose frames this document shows
   ListHead mosaic_tiles;
-  ListHead tile_styles;  // made a ring on first use
+  ListHead mosaic_grout;  // made a ring on first use
   RulerRecord* rulers = nullptr;  // owned
   GuideSet* guides = nullptr;  // owned
   int16_t layout_words[8] = {0, 0, 0, 0, 0, 0, 0, 1};
@@ -200,7 +200,7 @@ class canvas : public picture {
   uint8_t clone_copy_stale = 1;
   std::string file_name;
   // While a save is under way the file name is the temporary one and this holds the real one.
-  std::string saving_name;
+  std::string export_name;
   std::string folder;
   TbxHandle window_handle_data = nullptr;  // owned
   uint32_t undo_word = 0;
@@ -213,7 +213,7 @@ class canvas : public picture {
   uint8_t brush_creator = 0;
   BLEventHandler* brush_creator_handler = nullptr;
   // The auto-painting settings that were in force while the document was last current.
-  AutoPaintingBlock auto_painting{};
+  AutoPaintingBlock auto_paint_state{};
   // The name of the paper the document paints on; it becomes the current paper with the
   // document.
   std::string paper_name;

@@ -101,7 +101,7 @@ void copy_picture_rect(const ShortRect* rect, int16_t dest_h, int16_t dest_v, ui
   if (!from || !to) return;
   int32_t sh = rect->left, sv = rect->top, w = rect->right - rect->left, h = rect->bottom - rect->top;
   int32_t dh = dest_h, dv = dest_v;
-  clip_copy_rect(sh, sv, w, h, dh, dv, source->width, source->height, destination->width,
+  clip_copy_spans(sh, sv, w, h, dh, dv, source->width, source->height, destination->width,
                  destination->height);
   if (w <= 0 || h <= 0) return;
   uint32_t* a = alloc_row(w);

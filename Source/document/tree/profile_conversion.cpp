@@ -72,7 +72,7 @@ void convert_item_to_profile(cruiser* item) {
   convert_plane(p->plane_database(plane_colour));
 }
 
-bool canvas::convert_to_profile(ICMProfile* profile, uint32_t engine, int32_t intent, uint8_t flatten) {
+bool canvas::convert_to_profile(ICMProfile* profile, uint32_t engine, int32_t intent, uint8_t drop_floating) {
   ICMTransform* transform = Win_CMTransform::Create();
   if (!transform) return false;
   const ICMProfile* source = colour_document ? colour_document->GetProfile() : nullptr;
@@ -82,7 +82,7 @@ bool canvas::convert_to_profile(ICMProfile* profile, uint32_t engine, int32_t in
     return false;
   }
   current_colour_transform = transform;
-  if (flatten) drop_selected_layers(this, false);
+  if (drop_floating) drop_selected_layers(this, false);
   LayerWalker walk;
   walk.Init(&children, true, true);
   for (cruiser* item = walk.Next(); item; item = walk.Next()) convert_item_to_profile(item);

@@ -304,7 +304,7 @@ void apply_undo_record(UndoRecord* r) {
     case undo_mosaic_lay_tiles:
     case undo_mosaic_erase_tiles:
     case undo_mosaic_color_tiles:
-    case undo_tile_styles_color:
+    case undo_mosaic_grout_color:
     case undo_shape_attributes:
     case undo_mask_attributes:
     case undo_composite_method:

@@ -248,8 +248,8 @@ bool apply_attribute_step(UndoRecord* r) {
     case undo_mosaic_color_tiles:
       undo_mosaic_color_tiles_step(r);
       return true;
-    case undo_tile_styles_color:
-      undo_tile_styles_color_step(r);
+    case undo_mosaic_grout_color:
+      undo_mosaic_grout_color_step(r);
       return true;
     case undo_shape_attributes:
       exchange_shape_attributes(r);

@@ -70,15 +70,6 @@ void make_copy(picture_database& copy, const picture_database& like, int16_t w, 
   if (copy.adopt(db, owner)) copy.created = like.created;
 }
 
-void save_plane(UndoRecord* r, const picture_database& source, picture_database& copy,
-                int32_t r0, int32_t c0, int32_t r1, int32_t c1) {
-  if (!source.in_use() || !copy.in_use()) return;
-  // Both shares stay alive for the call even if the engine asks for memory meanwhile.
-  picture_database hold_source = source;
-  picture_database hold_copy = copy;
-  hold_source.database()->alias_db(r->tiles_aliased != 0, hold_copy.database(), r0, c0, r1, c1);
-}
-
 // The common body of the canvas and layer records (kind 1).
 bool begin_planes_undo(canvas* c, picture* target, bool selection_mode, int16_t operation,
                        SelectionObject* object, bool layer) {
@@ -230,15 +221,15 @@ void save_rect_tiles_for_undo(canvas* c, picture* t, ShortRect rect, bool mask_m
       left -= r->mask_holder->bounds.left;
       right -= r->mask_holder->bounds.left;
     }
-    save_plane(r, r->mask_holder->mask_plane, r->planes[0], top / RIP::kTileSide, left / kMaskTileColumns,
+    save_plane_tiles_for_undo(r->mask_holder->mask_plane, r->planes[0], r->tiles_aliased != 0, top / RIP::kTileSide, left / kMaskTileColumns,
                (bottom - 1) / RIP::kTileSide, (right - 1) / kMaskTileColumns);
     return;
   }
   const int32_t r0 = top / RIP::kTileSide, c0 = left / RIP::kTileSide;
   const int32_t r1 = (bottom - 1) / RIP::kTileSide, c1 = (right - 1) / RIP::kTileSide;
-  save_plane(r, t->planes[0], r->planes[0], r0, c0, r1, c1);
+  save_plane_tiles_for_undo(t->planes[0], r->planes[0], r->tiles_aliased != 0, r0, c0, r1, c1);
   for (int i = 0; i < 4; ++i)
-    if (r->plane_saved[i]) save_plane(r, t->planes[i + 1], r->planes[i + 1], r0, c0, r1, c1);
+    if (r->plane_saved[i]) save_plane_tiles_for_undo(t->planes[i + 1], r->planes[i + 1], r->tiles_aliased != 0, r0, c0, r1, c1);
 }
 
 void checkpoint_canvas_rect(canvas* c, const ShortRect& rect, bool selection_mode,
@@ -390,4 +381,14 @@ void end_undo_checkpoint() {
     if (r->plane_saved[i]) clean(r->planes[i + 1]);
   undo_tiles_not_saved += clean_sub_record_copies(r);
   r->tiles_aliased = 0;
+}
+
+void save_plane_tiles_for_undo(const picture_database& source, picture_database& copy, bool tiles_aliased,
+                               int32_t first_row, int32_t first_column, int32_t last_row, int32_t last_column) {
+  if (!source.in_use() || !copy.in_use()) return;
+  // Both shares stay alive for the call even if the engine asks for memory meanwhile.
+  picture_database hold_source = source;
+  picture_database hold_copy = copy;
+  hold_source.database()->alias_db(tiles_aliased, hold_copy.database(), first_row, first_column, last_row,
+                                   last_column);
 }

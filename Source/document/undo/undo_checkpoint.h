@@ -31,6 +31,11 @@ bool begin_layer_undo(canvas* c, picture* layer, bool selection_mode, int16_t op
 // Starts a layer-list record noting the current layer; returns the current layer.
 cruiser* begin_layer_list_undo(int16_t operation, canvas* c);
 void save_rect_tiles_for_undo(canvas* c, picture* target, ShortRect rect, bool mask_mode);
+// Saves a range of tiles (rows and columns inclusive) of a plane into its undo copy: shared with
+// the plane until one side changes when tiles_aliased is set, copied outright otherwise. Either
+// way the copy's tiles are marked saved, so that painting does not save them again.
+void save_plane_tiles_for_undo(const picture_database& source, picture_database& copy, bool tiles_aliased,
+                               int32_t first_row, int32_t first_column, int32_t last_row, int32_t last_column);
 
 void checkpoint_canvas_rect(canvas* c, const ShortRect& rect, bool selection_mode,
                             int16_t operation);

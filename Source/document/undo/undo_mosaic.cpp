@@ -118,7 +118,7 @@ void undo_mosaic_color_tiles_step(UndoRecord* r) {
   render(r, area);
 }
 
-void undo_tile_styles_color_step(UndoRecord* r) {
+void undo_mosaic_grout_color_step(UndoRecord* r) {
   auto* c = r->owner;
   if (!c) return;
   const uint32_t old = c->paper_colour;

@@ -33,4 +33,4 @@ bool note_mosaic_colour(UndoRecord* record, MosaicTile* tile);
 void undo_mosaic_lay_tiles_step(UndoRecord* record);
 void undo_mosaic_erase_tiles_step(UndoRecord* record);
 void undo_mosaic_color_tiles_step(UndoRecord* record);
-void undo_tile_styles_color_step(UndoRecord* record);
+void undo_mosaic_grout_color_step(UndoRecord* record);

@@ -1,5 +1,6 @@
 #include "document/undo/undo_notes.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -30,6 +31,7 @@
 #include "text/text_record.h"
 #include "text/text_curve_script.h"
 #include "text/text_snapshots.h"
+#include "tile_walk.h"
 #include "Tiles/tile_constants.h"
 #include "transform/reference_layers.h"
 #include "win32_strings.h"
@@ -300,7 +302,7 @@ void note_layer_moved(cruiser* item) {
     s->insertion_point = item->link.prev;
 }
 
-void add_layer_offset_undo(cruiser* item, int16_t dh, int16_t dv) {
+void note_layer_offset(cruiser* item, int16_t dh, int16_t dv) {
   if (UndoSubRecord* s = append_note(nullptr, sub_layer_offset, item)) {
     s->dh = dh;
     s->dv = dv;
@@ -316,7 +318,7 @@ void note_shape_offset(cruiser* shape, int32_t dh, int32_t dv) {
   }
 }
 
-void note_text_insert_undo(cruiser* text_layer, int16_t position, const char* text) {
+void note_text_typed(cruiser* text_layer, int16_t position, const char* text) {
   if (UndoSubRecord* s = append_note(nullptr, sub_text_typed, text_layer)) {
     s->position = position;
     s->end_position = -1;
@@ -324,7 +326,7 @@ void note_text_insert_undo(cruiser* text_layer, int16_t position, const char* te
   }
 }
 
-void note_text_delete_undo(cruiser* text_layer, int16_t position, int16_t end, const char* text) {
+void note_text_deleted(cruiser* text_layer, int16_t position, int16_t end, const char* text) {
   if (UndoSubRecord* s = append_note(nullptr, sub_text_deleted, text_layer)) {
     s->position = position;
     s->end_position = end;
@@ -409,8 +411,7 @@ bool note_layer_planes(const LayerPlanesRequest& q) {
     IPictureDatabase* db = IRIP::CreatePictureDatabase(l->width, l->height, model);
     r->building = 0;
     if (db && s->copies[i].adopt(db, l)) s->copies[i].created = plane.created;
-    if (q.save_now && s->copies[i].in_use() && model->IsValid())
-      model->alias_db(r->tiles_aliased != 0, s->copies[i].database(), r0, c0, r1, c1);
+    if (q.save_now && model->IsValid()) save_plane_tiles_for_undo(plane, s->copies[i], r->tiles_aliased != 0, r0, c0, r1, c1);
   }
   if (r->sub_records.next == nullptr) list_head_init(r->sub_records);
   list_append(r->sub_records, s->link);
@@ -496,13 +497,18 @@ int32_t touch_plugin_layer_tiles(UndoSubRecord* s, int16_t selector, const Short
   IPictureDatabase* live = l->planes[kNotePlanes[copy_index]].database();
   IPictureDatabase* copy = s->copies[copy_index].database();
   if (!live || !copy || !live->IsValid() || !copy->IsValid()) return 0;
-  const int32_t top = rect.top < 0 ? 0 : rect.top, left = rect.left < 0 ? 0 : rect.left;
-  const int32_t bottom = rect.bottom > l->height ? l->height : rect.bottom;
-  const int32_t right = rect.right > l->width ? l->width : rect.right;
-  if (bottom <= top || right <= left) return 0;
-  for (int32_t row = top / RIP::kTileSide; row <= (bottom - 1) / RIP::kTileSide; ++row)
-    for (int32_t column = left / RIP::kTileSide; column <= (right - 1) / RIP::kTileSide; ++column)
-      live->TouchTile(copy, static_cast<int16_t>(column), static_cast<int16_t>(row));
+  const Rect walked{rect.top, rect.left, std::min<int16_t>(rect.bottom, l->height),
+                    std::min<int16_t>(rect.right, l->width)};
+  contextinfo context;
+  context.layer = l;
+  context.plane = selector;
+  context.rect = &walked;
+  context.host_data = copy;
+  for_all_tiles_touching_rect(&context, [](contextinfo* walk, tileinfo* tile) {
+    const int16_t plane = walk->plane == 0 ? kNotePlanes[0] : kNotePlanes[2];
+    IPictureDatabase* live = walk->layer->planes[plane].database();
+    live->TouchTile(static_cast<IPictureDatabase*>(walk->host_data), tile->column, tile->row);
+  });
   return 0;
 }
 

@@ -102,15 +102,15 @@ void note_layer_inserted_undo(cruiser* item, cruiser* owner, canvas* c);
 // Notes the item's place, then unlinks it; the record holds it from then on.
 void remove_layer_with_undo(cruiser* item, cruiser* owner);
 void note_layer_moved(cruiser* item);
-void add_layer_offset_undo(cruiser* item, int16_t dh, int16_t dv);
+void note_layer_offset(cruiser* item, int16_t dh, int16_t dv);
 void note_object_undo(cruiser* object);
 bool note_layer_planes(const LayerPlanesRequest& request);
 void note_transform_state(layer* item);
 // dh and dv in the shape's point units.
 void note_shape_offset(cruiser* shape, int32_t dh, int32_t dv);
 // The characters are copied (zero-terminated).
-void note_text_insert_undo(cruiser* text_layer, int16_t position, const char* text);
-void note_text_delete_undo(cruiser* text_layer, int16_t position, int16_t end, const char* text);
+void note_text_typed(cruiser* text_layer, int16_t position, const char* text);
+void note_text_deleted(cruiser* text_layer, int16_t position, int16_t end, const char* text);
 // The text code fills the block: the layer's attributes (kind 11) or contents (kind 12).
 void note_text_undo(cruiser* text_layer);
 void note_text_contents(cruiser* text_layer);

@@ -42,7 +42,7 @@ UndoPictureNode* node_of(ListNode* n) { return reinterpret_cast<UndoPictureNode*
 UndoPictureNode* new_node(UndoRecord* r) {
   auto* node = new (std::nothrow) UndoPictureNode;
   if (!node) return nullptr;
-  for (ListHead* h : {&node->friskets, &node->annotations, &node->mosaic_tiles, &node->tile_styles})
+  for (ListHead* h : {&node->friskets, &node->annotations, &node->mosaic_tiles, &node->mosaic_grout})
     list_head_init(*h);
   if (r->picture_nodes.next == nullptr) list_head_init(r->picture_nodes);
   list_append(r->picture_nodes, node->link);
@@ -217,8 +217,8 @@ void free_picture_snapshot(UndoPictureNode* node) {
     list_unlink(*block);
     tbx_free_block(block);
   }
-  if (!list_head_empty(node->mosaic_tiles) || !list_head_empty(node->tile_styles))
-    free_mosaic_lists(&node->mosaic_tiles, &node->tile_styles);
+  if (!list_head_empty(node->mosaic_tiles) || !list_head_empty(node->mosaic_grout))
+    free_mosaic_lists(&node->mosaic_tiles, &node->mosaic_grout);
   delete node->wet_object;
   node->wet_object = nullptr;
   delete node;  // the plane slots give their uses back
@@ -340,7 +340,7 @@ UndoPictureNode* snapshot_resized_picture(UndoRecord* r, picture* p) {
   if (p->is_canvas) {
     auto* c = static_cast<canvas*>(p);
     trade_lists(c->mosaic_tiles, node->mosaic_tiles);
-    trade_lists(c->tile_styles, node->tile_styles);
+    trade_lists(c->mosaic_grout, node->mosaic_grout);
     node->marquee = c->selection_state.marquee;
     node->view_origin = c->view.docCentre;
   }
@@ -401,7 +401,7 @@ void exchange_resized_pictures(UndoRecord* r, picture_database& temporary) {
       trade_lists(p->blocks, node->annotations);
       if (p == c) {
         trade_lists(c->mosaic_tiles, node->mosaic_tiles);
-        trade_lists(c->tile_styles, node->tile_styles);
+        trade_lists(c->mosaic_grout, node->mosaic_grout);
       }
       trade_lists(p->frisket_list, node->friskets);
       if (p != c) {

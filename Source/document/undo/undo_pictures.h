@@ -37,7 +37,7 @@ struct UndoPictureNode {
   // marquee and its view's origin (a layer node keeps the layer's new bounds in marquee).
   ListHead annotations = {};
   ListHead mosaic_tiles = {};
-  ListHead tile_styles = {};
+  ListHead mosaic_grout = {};
   ShortRect marquee;
   FixedPoint view_origin;
   // A layer mask's placement (resizing: its bounds here, its origin in origin_h and origin_v).

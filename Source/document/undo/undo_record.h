@@ -46,7 +46,7 @@ enum undo_kind : int16_t {
   undo_mosaic_erase_tiles = 25,
   undo_mosaic_color_tiles = 26,
   undo_mosaic_init = 27,
-  undo_tile_styles_color = 28,
+  undo_mosaic_grout_color = 28,
   undo_none = 29,
   undo_layer_list = 30,
   undo_layer_list_redo = 31,

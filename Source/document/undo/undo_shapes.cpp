@@ -59,7 +59,7 @@ void each(ListHead& head, bool first_to_last, Fn&& fn) {
 
 }  // namespace
 
-bool undo_save_shape(shape* s) {
+bool snapshot_shape_points(shape* s) {
   UndoRecord* r = newest_undo_record(current_canvas);
   if (!r || !s) return false;
   const int32_t bytes = s->point_count * kShapePointBytes + kShapePointBytes;
@@ -157,6 +157,6 @@ void snapshot_object_shape_points(cruiser* item) {
     for (ListNode* n = group ? group->children.next : nullptr; n && n != &group->children; n = n->next)
       snapshot_object_shape_points(cruiser::from_link(n));
   } else if (auto* s = item->kind == kind_shape ? dynamic_cast<shape*>(item) : nullptr) {
-    undo_save_shape(s);
+    snapshot_shape_points(s);
   }
 }

@@ -39,7 +39,7 @@ struct UndoShapeAttributes {
 };
 
 // Both add to the current canvas's newest record; false when nothing could be kept.
-bool undo_save_shape(shape* item);
+bool snapshot_shape_points(shape* item);
 // The points of a shape, or of every shape of a group at any depth, kept before they move.
 void snapshot_object_shape_points(cruiser* item);
 bool snapshot_shape_attributes(shape* item);

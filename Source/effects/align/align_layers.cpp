@@ -106,7 +106,7 @@ void align_move_layer(cruiser* item) {
     const ShortRect b = is_pixel_layer_kind(item->kind) ? pixel_layer_bounds(item) : item->bounds;
     int16_t dh = 0, dv = 0;
     align_pixel_offset(st.target_rect, b, st.h_just, st.v_just, &dh, &dv);
-    add_layer_offset_undo(item, dh, dv);
+    note_layer_offset(item, dh, dv);
     // Groups carry their members; the others move alone, their planes refitted to the canvas.
     move_layer_by(item, dh, dv);
     if (c && !c->document_changed.changed) {

@@ -85,7 +85,7 @@ int32_t render_custom_tile(picture* target, const ShortRect& area, bool preview)
   copy_picture_rect(&grown, grown.left, grown.top, 0xFFFFFFFF, target, work);
   int32_t sx = grown.left, sy = grown.top, w = grown.right - grown.left, h = grown.bottom - grown.top;
   int32_t dx = sx, dy = sy;
-  clip_copy_rect(sx, sy, w, h, dx, dy, target->width, target->height, work->width, work->height);
+  clip_copy_spans(sx, sy, w, h, dx, dy, target->width, target->height, work->width, work->height);
   const ShortRect g{static_cast<int16_t>(sy), static_cast<int16_t>(sx), static_cast<int16_t>(sy + std::max(h, 0)),
                     static_cast<int16_t>(sx + std::max(w, 0))};
   const ShortPoint origin{g.top, g.left};

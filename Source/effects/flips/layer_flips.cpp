@@ -63,7 +63,7 @@ void mirror_shapes(cruiser* item, int32_t c2, bool horizontal) {
   auto* s = dynamic_cast<shape*>(item);
   ShapeControlPoint* points = s ? shape_points(*s) : nullptr;
   if (!points) return;
-  undo_save_shape(s);
+  snapshot_shape_points(s);
   const int axis = horizontal ? 0 : 1;
   for (int32_t i = 0; i <= s->point_count; ++i) {
     ShapeControlPoint& p = points[i];

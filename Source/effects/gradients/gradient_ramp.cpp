@@ -286,7 +286,10 @@ void gradient_fill_span(uint32_t* out, int16_t x, int16_t y, int16_t count) {
     case kGradientLinear: {
       uint32_t pos = static_cast<uint32_t>(g.step_h) * static_cast<uint32_t>(x - area.left) +
                      static_cast<uint32_t>(g.step_v) * static_cast<uint32_t>(y - area.top) + static_cast<uint32_t>(g.start);
-      for (int16_t i = 0; i < count; ++i, pos += static_cast<uint32_t>(g.step_h)) out[i] = ramp[(pos >> 18) & 0x1FFF];
+      // The steps are rounded, so the first pixel of an extent that does not start at the area's
+      // corner can land a hair below 0: it takes the first entry, not the wrapped end colour.
+      for (int16_t i = 0; i < count; ++i, pos += static_cast<uint32_t>(g.step_h))
+        out[i] = ramp[static_cast<int32_t>(pos) < 0 ? 0 : (pos >> 18) & 0x1FFF];
       return;
     }
     case kGradientRadial:

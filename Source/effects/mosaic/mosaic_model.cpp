@@ -28,7 +28,7 @@ constexpr uint32_t kUncovered = 0xFF000000u;
 constexpr int16_t kCoveragePlane = 4;
 
 void ensure_style_list(canvas* c) {
-  if (!c->tile_styles.next) list_head_init(c->tile_styles);
+  if (!c->mosaic_grout.next) list_head_init(c->mosaic_grout);
 }
 
 template <typename Fn>
@@ -39,8 +39,8 @@ void each_tile(const canvas& c, Fn fn) {
 
 template <typename Fn>
 void each_style(const canvas& c, Fn fn) {
-  if (!c.tile_styles.next) return;
-  for (ListNode* n = c.tile_styles.next; n != &c.tile_styles; n = n->next) fn(tile_style_from_link(n));
+  if (!c.mosaic_grout.next) return;
+  for (ListNode* n = c.mosaic_grout.next; n != &c.mosaic_grout; n = n->next) fn(tile_style_from_link(n));
 }
 
 // Big-endian reading that stops at the payload's end instead of reading past it.
@@ -157,7 +157,7 @@ int16_t find_or_add_tile_style(canvas* c, const TileStyleValues& values) {
   if (!s) return -1;
   s->id = static_cast<int16_t>(greatest + 1);
   set_tile_style_values(*s, values);
-  list_append(c->tile_styles, s->link);
+  list_append(c->mosaic_grout, s->link);
   return s->id;
 }
 
@@ -247,7 +247,7 @@ bool read_mosaic_resource(canvas* c, TbxHandle payload, int64_t position) {
       ok = false;
       break;
     }
-    list_append(c->tile_styles, s->link);
+    list_append(c->mosaic_grout, s->link);
   }
   const uint16_t progress = static_cast<uint16_t>(std::clamp<int64_t>(position, 0, 0xFFFF));
   bool aborted = false;

@@ -427,7 +427,7 @@ void reset_mosaic(bool keep_top_bytes) {
 void change_grout_colour(uint32_t colour) {
   canvas* c = current_canvas;
   if (!c) return;
-  if (begin_undo_record(c, undo_tile_styles_color, kGroutColorChangeOpcode, false))
+  if (begin_undo_record(c, undo_mosaic_grout_color, kGroutColorChangeOpcode, false))
     newest_undo_record(c)->long_value = static_cast<int32_t>(c->paper_colour);
   c->paper_colour = (colour & 0x00FFFFFFu) | 0xFF000000u;
   render_whole_mosaic(c, true);

@@ -163,7 +163,7 @@ void copy_mosaic(const ListHead& tiles, const ListHead& styles, canvas* c) {
       const ListNode link = s->link;
       *s = *from;
       s->link = link;
-      list_append(c->tile_styles, s->link);
+      list_append(c->mosaic_grout, s->link);
     }
 }
 
@@ -225,7 +225,7 @@ bool resize_pixels(picture* p, double scale) {
       doc->view.docCentre.y = tbx_fixed_mul(doc->view.docCentre.y, fixed_scale(scale));
     }
     // The undo node took the mosaic; the canvas goes on with scaled copies of it.
-    copy_mosaic(node->mosaic_tiles, node->tile_styles, doc);
+    copy_mosaic(node->mosaic_tiles, node->mosaic_grout, doc);
     scale_mosaic(doc, old_height, old_width, height, width);
     doc->bounds = ShortRect{0, 0, height, width};
   } else {
@@ -262,7 +262,7 @@ bool resize_picture(cruiser* item, double scale) {
     case kind_shape: {
       auto* s = dynamic_cast<shape*>(item);
       if (!s) return true;
-      undo_save_shape(s);
+      snapshot_shape_points(s);
       scale_shape_points(s, fixed_scale(scale));
       for (ListNode* n = s->members.next; n && n != &s->members; n = n->next)
         resize_picture(cruiser::from_link(n), scale);

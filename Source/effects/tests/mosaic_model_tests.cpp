@@ -50,7 +50,7 @@ class MosaicModel : public ::testing::Test {
   }
   // Empties the canvas as the native reader does and reads the payload into it.
   bool read_back(TbxHandle h) {
-    free_mosaic_lists(&c->mosaic_tiles, &c->tile_styles);
+    free_mosaic_lists(&c->mosaic_tiles, &c->mosaic_grout);
     return read_mosaic_resource(c, h, 0);
   }
   static TbxHandle handle_of(const std::vector<uint8_t>& bytes) {

@@ -43,7 +43,7 @@ class MosaicRender : public ::testing::Test {
   }
   void TearDown() override {
     current_canvas = nullptr;
-    if (c) free_mosaic_lists(&c->mosaic_tiles, &c->tile_styles);
+    if (c) free_mosaic_lists(&c->mosaic_tiles, &c->mosaic_grout);
     delete c;
     tiles_.stop();
   }
@@ -136,7 +136,7 @@ TEST_F(MosaicRender, AClosingCanvasFreesItsTilesAndStyles) {
   lay(fixed_rect(5, 5, 9, 9), 2);
   TileStyle* style = new_tile_style();
   ASSERT_NE(style, nullptr);
-  list_append(c->tile_styles, style->link);
+  list_append(c->mosaic_grout, style->link);
   delete c;  // LeakSanitizer reports what stayed behind
   c = nullptr;
 }

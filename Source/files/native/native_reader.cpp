@@ -504,7 +504,7 @@ picture* make_pixel_item(Read& r, const ShortRect& bounds, int16_t* kind) {
     l = create_liquid_ink_layer_for_rect(r.c, bounds);
   } else if (flags & kRiffWatercolour) {
     *kind = kind_watercolour_layer;
-    l = create_watercolour_layer_for_rect(r.c, bounds);
+    l = create_water_color_layer_for_rect(r.c, bounds);
   } else {
     *kind = kind_image_layer;
     l = create_layer_for_rect(r.c, bounds, kClearPixel);
@@ -881,7 +881,7 @@ bool read_document_resources(canvas* c, RiffStreamState* s, bool frisket_prompt,
   if (TbxHandle h = find(r, "MOSA", 0, &position)) {
     canvas* saved = current_canvas;
     current_canvas = c;
-    free_mosaic_lists(&c->mosaic_tiles, &c->tile_styles);
+    free_mosaic_lists(&c->mosaic_tiles, &c->mosaic_grout);
     read_mosaic_resource(c, h, position);
     current_canvas = saved;
     tbx_free_handle(h);

@@ -665,10 +665,10 @@ TEST_F(NativeRoundTrip, AnnotationsMosaicAndImpastoLightingComeBackFieldByField)
   EXPECT_EQ(b.label_h, 2);
   EXPECT_EQ(std::string(b.label, kAnnotationStoredLabelBytes), std::string(kAnnotationStoredLabelBytes, 'x'));
 
-  ASSERT_NE(back->tile_styles.next, nullptr);
-  ASSERT_NE(back->tile_styles.next, &back->tile_styles);
-  const TileStyle* s = tile_style_from_link(back->tile_styles.next);
-  EXPECT_EQ(s->link.next, &back->tile_styles) << "one style";
+  ASSERT_NE(back->mosaic_grout.next, nullptr);
+  ASSERT_NE(back->mosaic_grout.next, &back->mosaic_grout);
+  const TileStyle* s = tile_style_from_link(back->mosaic_grout.next);
+  EXPECT_EQ(s->link.next, &back->mosaic_grout) << "one style";
   EXPECT_EQ(s->id, 1);
   EXPECT_EQ(s->width, 8 << 16);
   EXPECT_EQ(s->length, 12 << 16);

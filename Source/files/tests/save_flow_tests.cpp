@@ -136,7 +136,7 @@ TEST_F(SaveFlow, ASaveWritesTheFileUnderItsNameAndLeavesNothingElse) {
   doc = new_document("picture.rif");
   ASSERT_EQ(save(doc), kSaveWritten);
   EXPECT_EQ(doc->file_name, "picture.rif");
-  EXPECT_TRUE(doc->saving_name.empty());
+  EXPECT_TRUE(doc->export_name.empty());
   EXPECT_EQ(names_in(folder), (std::set<std::string>{"picture.rif"}));
   EXPECT_EQ(pixels_in_file(folder + "/picture.rif"), pixels_of(doc));
 }
@@ -164,7 +164,7 @@ TEST_F(SaveFlow, TheTemporaryNameSkipsNamesThatAreTaken) {
   tbxtest::write_file(folder + "/picture_saving_001.rif", "taken");
   ASSERT_EQ(make_temp_save_name(doc), 0);
   EXPECT_EQ(doc->file_name, "picture_saving_002.rif");
-  EXPECT_EQ(doc->saving_name, "picture.rif");
+  EXPECT_EQ(doc->export_name, "picture.rif");
   // A long name is cut in its middle and keeps both ends.
   doc->set_file_name(std::string(150, 'a') + "z.rif");
   ASSERT_EQ(make_temp_save_name(doc), 0);

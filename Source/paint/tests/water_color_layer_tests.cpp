@@ -46,6 +46,22 @@ TEST_F(WaterColour, ANewLayerCoversTheCanvasWithItsMarginIsCurrentAndRecorded) {
   EXPECT_TRUE(l->plane_database(kSuspendedPlane)->IsValid());
 }
 
+// A layer made for a rectangle covers the rectangle and the canvas with its margin, and is
+// placed at that area's top-left corner: across by its left edge, down by its top edge.
+TEST_F(WaterColour, ALayerForARectanglePlacesItselfAtTheCornerOfWhatItCovers) {
+  water_color_layer* l = create_water_color_layer_for_rect(c, ShortRect{-200, 10, 20, 60});
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->origin_h, -kLayerMargin);
+  EXPECT_EQ(l->origin_v, -200 - kLayerMargin);
+  EXPECT_EQ(l->bounds.top, -200);
+  EXPECT_EQ(l->bounds.right, 60);
+  EXPECT_GE(l->origin_v + l->height, c->height + kLayerMargin);
+  EXPECT_GE(l->origin_h + l->width, c->width + kLayerMargin);
+  EXPECT_TRUE(l->plane_database(kWaterPlane)->IsValid());
+  EXPECT_EQ(l->dry, 1);
+  release_cruiser(l);
+}
+
 // The brush creator's scratch pad paints into the watercolour layer it has; any other document
 // gets a new one each time.
 TEST_F(WaterColour, TheBrushCreatorsScratchPadKeepsItsWatercolourLayer) {

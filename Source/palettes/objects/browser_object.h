@@ -3,6 +3,8 @@
 // the palette's window and navigates to the area's address, which nothing sets (an empty page).
 #pragma once
 
+#include "palettes/PaletteObjectKind.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -10,7 +12,6 @@
 
 class CWebControl;
 
-constexpr int16_t kBrowserKind = 31;
 constexpr int kBrowserUrlBytes = 1024;
 
 class browser_object : public palette_obj {

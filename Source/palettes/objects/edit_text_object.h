@@ -5,6 +5,8 @@
 // through the slider's value format.
 #pragma once
 
+#include "palettes/PaletteObjectKind.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -13,7 +15,6 @@
 #include "palettes/palette_obj.h"
 #include "tbx_textedit.h"
 
-constexpr int16_t kEditTextKind = 27;
 constexpr int16_t kArrowStripWidth = 10;
 constexpr int16_t kDropDownGap = 4;
 constexpr int16_t kDropDownMoveSlop = 3;

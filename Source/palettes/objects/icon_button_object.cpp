@@ -11,7 +11,7 @@
 #include "commands/control_groups.h"
 #include "commands/icon_group_procedures.h"
 #include "palettes/PaletteRecord.h"
-#include "palettes/RadioGroupRecord.h"
+#include "palettes/PaletteRadioGroup.h"
 #include "palettes/objects/object_drawing.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_pictures.h"
@@ -38,7 +38,7 @@ constexpr PackedRgb kBlack = 0x000000;
 
 bool within(int16_t a, int16_t b, int16_t slop) { return std::abs(a - b) <= slop; }
 
-bool in_range(const RadioGroupRecord* group, int16_t id) {
+bool in_range(const PaletteRadioGroup* group, int16_t id) {
   return id >= group->base_id && id < group->base_id + group->member_count;
 }
 
@@ -101,7 +101,7 @@ rect_rb_icon_object::rect_rb_icon_object(PaletteRecordReader& reader, PaletteRec
 }
 
 rect_rb_icon_object::rect_rb_icon_object(int16_t id, int16_t kind_, PaletteRecord* palette_, const ShortRect& rect,
-                                         RadioGroupRecord* group_, bool blank)
+                                         PaletteRadioGroup* group_, bool blank)
     : palette_obj(id, kind_, 0, palette_, &rect, nullptr), group(group_) {
   picture = blank_picture(rect, blank);
   if (!group) return;
@@ -123,7 +123,7 @@ rect_rb_icon_object::~rect_rb_icon_object() {
 void rect_rb_icon_object::JoinGroups(PaletteRecord* palette_) {
   if (!palette_) return;
   bool joined = false;
-  for (RadioGroupRecord* candidate : palette_->radio_groups) {
+  for (PaletteRadioGroup* candidate : palette_->radio_groups) {
     if (!candidate || !in_range(candidate, object_id)) continue;
     joined = true;
     if (candidate->flags & kRadioGroupInCards) {
@@ -234,7 +234,7 @@ bool rect_rb_icon_object::Click(TbxEventRecord* event) {
     } else {
       select_radio_group_value(group, value, true);
       unsigned char command[kPaletteLongName];
-      to_pstring(group->name, command);
+      to_pstring(group->command_name, command);
       perform(command, this, event);
     }
   }
@@ -298,7 +298,7 @@ rect_rb_icon_X_object::rect_rb_icon_X_object(PaletteRecordReader& reader, Palett
 }
 
 rect_rb_icon_X_object::rect_rb_icon_X_object(int16_t id, PaletteRecord* palette_, const ShortRect& rect,
-                                             RadioGroupRecord* group_, bool blank)
+                                             PaletteRadioGroup* group_, bool blank)
     : rect_rb_icon_object(id, kIconButtonXKind, palette_, rect, group_, blank) {
   second_picture = blank_picture(rect, blank);
 }

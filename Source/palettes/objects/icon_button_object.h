@@ -4,6 +4,8 @@
 // and takes clicks, and holding the button on it opens the slot's flyout.
 #pragma once
 
+#include "palettes/PaletteObjectKind.h"
+
 #include <cstdint>
 
 #include "palettes/objects/palette_buttons.h"
@@ -11,10 +13,8 @@
 #include "tbx_basics.h"
 
 class PaletteRecordReader;
-struct RadioGroupRecord;
+struct PaletteRadioGroup;
 
-constexpr int16_t kIconButtonKind = 2;
-constexpr int16_t kIconButtonXKind = 30;
 
 // Bits of icon_flags.
 constexpr uint8_t kIconDisabled = 0x01;
@@ -34,7 +34,7 @@ class rect_rb_icon_object : public palette_obj {
   // The program's own form: a member of `group` (which takes the icon's id as its base when the
   // id is -1); with `blank` a white picture of the icon's size, else none (alert 11).
   rect_rb_icon_object(int16_t object_id, int16_t kind, PaletteRecord* palette, const ShortRect& rect,
-                      RadioGroupRecord* group, bool blank);
+                      PaletteRadioGroup* group, bool blank);
   ~rect_rb_icon_object() override;
 
   bool Draw(TbxHandle offscreen, const ShortRect* clip, int16_t pass) override;
@@ -58,8 +58,8 @@ class rect_rb_icon_object : public palette_obj {
   uint8_t icon_flags = 0;
   uint8_t pressed = 0;
   int16_t value = 0;  // object_id - the group's base id
-  RadioGroupRecord* group = nullptr;
-  RadioGroupRecord* slot_group = nullptr;
+  PaletteRadioGroup* group = nullptr;
+  PaletteRadioGroup* slot_group = nullptr;
   int16_t spare_short = 0;
   unsigned char note[kPaletteLongName] = {};
   unsigned char bind_name[kPaletteLongName] = {};
@@ -78,7 +78,7 @@ class rect_rb_icon_object : public palette_obj {
 class rect_rb_icon_X_object : public rect_rb_icon_object {
  public:
   rect_rb_icon_X_object(PaletteRecordReader& reader, PaletteRecord* palette);
-  rect_rb_icon_X_object(int16_t object_id, PaletteRecord* palette, const ShortRect& rect, RadioGroupRecord* group,
+  rect_rb_icon_X_object(int16_t object_id, PaletteRecord* palette, const ShortRect& rect, PaletteRadioGroup* group,
                         bool blank);
   ~rect_rb_icon_X_object() override;
 

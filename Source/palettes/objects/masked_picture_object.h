@@ -4,13 +4,14 @@
 // whose procedures the colour area registers.
 #pragma once
 
+#include "palettes/PaletteObjectKind.h"
+
 #include <cstdint>
 
 #include "palettes/palette_obj.h"
 
 class PaletteRecordReader;
 
-constexpr int16_t kMaskedPictureKind = 1;
 // Flag bit: the second picture is drawn in aux_rect.
 constexpr uint32_t kMaskedPictureSecondShown = 0x20000000;
 

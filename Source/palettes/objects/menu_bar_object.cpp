@@ -237,7 +237,7 @@ bool menu_bar_object::Click(TbxEventRecord* event) {
       continue;
     }
     if ((choice & 0xFFFF) != 0) {
-      if (menu_choice_captured()) picked_menu_item() = choice;
+      if (menu_choice_captured()) captured_menu_selection() = choice;
       else handle_menu_selection(choice, static_cast<int16_t>(event->modifiers), this);
     }
     break;

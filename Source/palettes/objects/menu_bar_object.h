@@ -4,6 +4,8 @@
 // own menu bar. The chosen item is performed like a menu-bar choice.
 #pragma once
 
+#include "palettes/PaletteObjectKind.h"
+
 #include <cstdint>
 
 #include "palettes/palette_obj.h"
@@ -12,7 +14,6 @@
 
 class PaletteRecordReader;
 
-constexpr int16_t kMenuBarKind = 26;
 constexpr int kMenuBarMostTitles = 5;
 
 // How the bar's menus are tracked: the layer's watched pop-up unless a test plays the user.

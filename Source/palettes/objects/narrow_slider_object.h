@@ -3,6 +3,8 @@
 // when it is let go at another position.
 #pragma once
 
+#include "palettes/PaletteObjectKind.h"
+
 #include <cstdint>
 
 #include "palettes/objects/palette_buttons.h"
@@ -11,7 +13,6 @@
 
 class PaletteRecordReader;
 
-constexpr int16_t kNarrowSliderKind = 22;
 
 // The thumb's picture, one for every narrow slider, with its size; loaded from the program's
 // palette pictures on first use (no picture: a thumb of that size drawn shaded only).

@@ -8,12 +8,14 @@
 #include "app/graphics/interface_drawing.h"
 #include "commands/command_condition_map.h"
 #include "commands/control_binding.h"
+#include "commands/custom/CCustomPalCommand.h"
 #include "commands/custom/custom_palettes.h"
+#include "commands/main_dispatcher.h"
 #include "commands/menu_commands.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/objects/object_drawing.h"
 #include "palettes/objects/palette_drawing_routines.h"
-#include "palettes/RadioGroupRecord.h"
+#include "palettes/PaletteRadioGroup.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_pictures.h"
 #include "palettes/palette_redraw.h"
@@ -32,6 +34,12 @@ constexpr int16_t kLabelStyle = 6;
 constexpr int16_t kCheckBoxSide = 13;
 constexpr int16_t kMouseUp = 2;
 constexpr int16_t kShiftClickCursor = 205;
+// Over a custom palette's button while a dialog holds the program: the button does nothing.
+constexpr int16_t kRefusedClickCursor = 154;
+
+bool custom_palette_command(const palette_obj* object) {
+  return dynamic_cast<const Vantyr::Brisal::Commands::CCustomPalCommand*>(object->command) != nullptr;
+}
 
 int16_t label_width(const unsigned char* text) {
   return static_cast<int16_t>(measure_ui_label(text, kLabelStyle) >> 16);
@@ -157,6 +165,8 @@ bool push_btn_object::Draw(TbxHandle, const ShortRect* clip, int16_t pass) {
 }
 
 bool push_btn_object::Click(TbxEventRecord* event) {
+  // A custom palette's command waits until the dialog that holds the program is closed.
+  if (modal_background_event() && custom_palette_command(this)) return true;
   make_palette_current(this);
   end_palette_text_entry();
   // Shift-dragged, a custom palette's button moves to another cell or out of the palette.
@@ -188,6 +198,7 @@ void push_btn_object::FitToContent() { fit_to_label(*this, 16); }
 void push_btn_object::SetEnabled(bool enabled, bool now) { set_disabled(this, disabled, enabled, now); }
 
 int16_t push_btn_object::GetCursorId(TbxEventRecord* event) {
+  if (modal_background_event() && custom_palette_command(this)) return kRefusedClickCursor;
   return event && (event->modifiers & kShiftModifier) ? kShiftClickCursor : -1;
 }
 
@@ -272,9 +283,9 @@ void check_box_object::SetBoolValue(bool on, bool now) {
 
 namespace {
 
-RadioGroupRecord* group_holding(PaletteRecord* palette, int16_t id) {
+PaletteRadioGroup* group_holding(PaletteRecord* palette, int16_t id) {
   if (!palette) return nullptr;
-  for (RadioGroupRecord* group : palette->radio_groups)
+  for (PaletteRadioGroup* group : palette->radio_groups)
     if (group && id >= group->base_id && id < group->base_id + group->member_count) return group;
   return nullptr;
 }
@@ -300,7 +311,7 @@ radio_btn_object::radio_btn_object(PaletteRecordReader& reader, PaletteRecord* p
 }
 
 radio_btn_object::radio_btn_object(int16_t id, PaletteRecord* palette_, const ShortRect& rect,
-                                   const unsigned char* label, RadioGroupRecord* group_)
+                                   const unsigned char* label, PaletteRadioGroup* group_)
     : palette_obj(id, kRadioButtonKind, 0, palette_, &rect, label), group(group_) {
   if (group) {
     if (group->base_id == -1 || group->member_count == 0) {
@@ -354,9 +365,9 @@ bool radio_btn_object::Click(TbxEventRecord* event) {
   group->selected_value = object_id;
   group->current_member = this;
   unsigned char command[kPaletteLongName] = {};
-  const size_t length = std::min<size_t>(group->name.size(), kPaletteLongName - 1);
+  const size_t length = std::min<size_t>(group->command_name.size(), kPaletteLongName - 1);
   command[0] = static_cast<unsigned char>(length);
-  std::copy_n(group->name.begin(), length, command + 1);
+  std::copy_n(group->command_name.begin(), length, command + 1);
   perform(command, this, event);
   return true;
 }

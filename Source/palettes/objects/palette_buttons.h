@@ -5,19 +5,16 @@
 // state back through GetBoolValue.
 #pragma once
 
+#include "palettes/PaletteObjectKind.h"
+
 #include <cstdint>
 
 #include "palettes/palette_obj.h"
 #include "tbx_basics.h"
 
 class PaletteRecordReader;
-struct RadioGroupRecord;
+struct PaletteRadioGroup;
 
-constexpr int16_t kTwoStateButtonKind = 6;
-constexpr int16_t kPushButtonKind = 12;
-constexpr int16_t kMiniButtonKind = 17;
-constexpr int16_t kCheckBoxKind = 23;
-constexpr int16_t kRadioButtonKind = 24;
 constexpr int kPaletteLongName = 64;  // length byte + at most 63 characters
 
 // Presses the object: pressed and redrawn while the pointer is inside bounds, until the button
@@ -91,7 +88,7 @@ class radio_btn_object : public palette_obj {
   radio_btn_object(PaletteRecordReader& reader, PaletteRecord* palette);
   // The program's own form: a new member of `group` (which takes its first member's id as base).
   radio_btn_object(int16_t object_id, PaletteRecord* palette, const ShortRect& rect, const unsigned char* label,
-                   RadioGroupRecord* group);
+                   PaletteRadioGroup* group);
   ~radio_btn_object() override;
 
   bool Draw(TbxHandle offscreen, const ShortRect* clip, int16_t pass) override;
@@ -110,7 +107,7 @@ class radio_btn_object : public palette_obj {
   uint8_t disabled = 0;
   uint8_t pressed = 0;
   int16_t value = 0;  // object_id - the group's base id
-  RadioGroupRecord* group = nullptr;
+  PaletteRadioGroup* group = nullptr;
   int16_t text_font = -1;
   int16_t text_size = 9;
   unsigned char note[kPaletteLongName] = {};

@@ -4,16 +4,13 @@
 // lines, grey, white, grey and black).
 #pragma once
 
+#include "palettes/PaletteObjectKind.h"
+
 #include <cstdint>
 
 #include "palettes/objects/palette_buttons.h"
 #include "palettes/palette_obj.h"
 
-constexpr int16_t kVerticalDividerKind = 4;
-constexpr int16_t kHorizontalDividerKind = 5;
-constexpr int16_t kTextLabelKind = 11;
-constexpr int16_t kVerticalRailKind = 13;
-constexpr int16_t kHorizontalRailKind = 25;
 
 // The label's text of a value printed through a format from the palette resources. A format
 // must hold exactly one integer conversion (flags, width, precision and an h or l length are

@@ -4,6 +4,8 @@
 // the pointer; its on state shows as the selected look.
 #pragma once
 
+#include "palettes/PaletteObjectKind.h"
+
 #include <cstdint>
 
 #include "palettes/objects/palette_buttons.h"
@@ -12,7 +14,6 @@
 
 class PaletteRecordReader;
 
-constexpr int16_t kPictureButtonKind = 19;
 
 class rect_picture_object : public palette_obj {
  public:

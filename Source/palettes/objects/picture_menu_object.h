@@ -3,6 +3,8 @@
 // menu command, else it is handled as an ordinary menu choice.
 #pragma once
 
+#include "palettes/PaletteObjectKind.h"
+
 #include <cstdint>
 
 #include "app/dialogs/legacy_popup.h"
@@ -11,7 +13,6 @@
 
 class PaletteRecordReader;
 
-constexpr int16_t kPictureMenuKind = 29;
 
 class rect_picture_menu_object : public palette_obj {
  public:

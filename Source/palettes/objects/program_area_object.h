@@ -4,6 +4,8 @@
 // rectangle (kind 18), one or two areas of solid colour.
 #pragma once
 
+#include "palettes/PaletteObjectKind.h"
+
 #include <cstdint>
 
 #include "app/graphics/PackedRgb.h"
@@ -13,8 +15,6 @@
 class PaletteRecordReader;
 class rect_program_object;
 
-constexpr int16_t kProgramAreaKind = 7;
-constexpr int16_t kFlatColorKind = 18;
 // Flag bits: the flat colour's two-colour look, and an area that draws nothing in the offscreen.
 constexpr uint32_t kFlatColorTwoColors = 0x200000;
 constexpr uint32_t kProgramAreaNoOffscreen = 0x2000000;

@@ -6,6 +6,8 @@
 // track_scroll_bar_click gives such a click procedure the arrows, pages and thumb.
 #pragma once
 
+#include "palettes/PaletteObjectKind.h"
+
 #include <cstdint>
 
 #include "palettes/objects/palette_buttons.h"
@@ -14,7 +16,6 @@
 
 class PaletteRecordReader;
 
-constexpr int16_t kScrollBarKind = 21;
 // How much wider than its record's bounds the bar is made, to the right.
 constexpr int16_t kScrollBarExtraWidth = 5;
 

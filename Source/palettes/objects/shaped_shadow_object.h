@@ -3,6 +3,8 @@
 // windows' offscreen and window passes never draw it.
 #pragma once
 
+#include "palettes/PaletteObjectKind.h"
+
 #include <cstdint>
 
 #include "palettes/palette_obj.h"
@@ -10,7 +12,6 @@
 
 class PaletteRecordReader;
 
-constexpr int16_t kShapedShadowKind = 3;
 
 class shaped_shadow_object : public palette_obj {
  public:

@@ -5,6 +5,8 @@
 // that the change is recorded like a menu command.
 #pragma once
 
+#include "palettes/PaletteObjectKind.h"
+
 #include <cstdint>
 
 #include "app/dialogs/legacy_slider.h"
@@ -12,7 +14,6 @@
 #include "palettes/palette_obj.h"
 #include "tbx_textedit.h"
 
-constexpr int16_t kSliderKind = 8;
 constexpr int16_t kNoValueFormat = -1;
 
 // The 16.16 value a number typed into a box of the value format stands for; the typed number

@@ -17,6 +17,7 @@
 #include "palettes/objects/scroll_bar_object.h"
 #include "palettes/objects/shaped_shadow_object.h"
 #include "palettes/objects/slider_object.h"
+#include "palettes/PaletteObjectKind.h"
 #include "palettes/palette_obj.h"
 #include "palettes/popup_object.h"
 #include "palettes/quickdraw_rect_object.h"
@@ -25,15 +26,19 @@
 namespace {
 
 struct KindRow {
-  int16_t kind;
+  PaletteObjectKind kind;
   int32_t tail;
 };
 
 // Every kind a palette resource may hold, with its tail.
 constexpr KindRow kKinds[] = {
-    {1, 274},  {2, 140},  {3, 2},    {4, 0},    {5, 0},    {6, 214},  {7, 264},  {8, 222},  {9, 220},
-    {11, 140}, {12, 206}, {13, 0},   {17, 198}, {18, 138}, {19, 130}, {20, 258}, {21, 132}, {22, 208},
-    {23, 202}, {24, 138}, {25, 0},   {26, 28},  {27, 200}, {29, 132}, {30, 142}, {31, 0},
+    {kMaskedPictureKind, 274}, {kIconButtonKind, 140},     {kShapedShadowKind, 2},     {kVerticalDividerKind, 0},
+    {kHorizontalDividerKind, 0}, {kTwoStateButtonKind, 214}, {kProgramAreaKind, 264},  {kSliderKind, 222},
+    {kPopupKind, 220},         {kTextLabelKind, 140},      {kPushButtonKind, 206},     {kVerticalRailKind, 0},
+    {kMiniButtonKind, 198},    {kFlatColorKind, 138},      {kPictureButtonKind, 130},  {kQuickdrawRectKind, 258},
+    {kScrollBarKind, 132},     {kNarrowSliderKind, 208},   {kCheckBoxKind, 202},       {kRadioButtonKind, 138},
+    {kHorizontalRailKind, 0},  {kMenuBarKind, 28},         {kEditTextKind, 200},       {kPictureMenuKind, 132},
+    {kIconButtonXKind, 142},   {kBrowserKind, 0},
 };
 
 palette_obj* make(int16_t kind, uint32_t flags, PaletteRecordReader& reader, PaletteRecord* palette) {

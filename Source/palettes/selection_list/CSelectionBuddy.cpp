@@ -14,6 +14,7 @@
 #include "palettes/quickdraw_rect_object.h"
 #include "palettes/small_pixmap.h"
 #include "selection/library/library_paths.h"
+#include "selection/library/library_records.h"
 #include "selection/library/path_images.h"
 #include "selection/library/selection_library.h"
 #include "selection/library/selection_list.h"
@@ -151,6 +152,8 @@ void CSelectionBuddy::DoubleClick() {
   canvas* c = view ? view->GetCanvas() : nullptr;
   if (!c || !HasSelection()) return;
   const CSelectionListItem& item = *Item(SelectedIndex());
+  // A recording gets the path's data first, so that playing it back needs no library of its own.
+  if (!record_path_body(item.name)) return;
   FixedPoint offset{0, 0};
   place_library_path(view, offset, item.id);
   // The view's centre against the canvas's: a scrolled or zoomed view gets the path where it
@@ -201,6 +204,7 @@ void CSelectionBuddy::DropAt(ShortPoint screen) {
   const CSelectionListItem& item = *Item(SelectedIndex());
   LongRect bounds{};
   if (!stored_path_bounds(item.id, bounds)) return;
+  if (!record_path_body(item.name)) return;
   ShortPoint local{};
   BrslEditArea* view = DropTarget(screen, &local);
   if (!view) return;

@@ -14,7 +14,7 @@
 #include "input_script.h"
 #include "palette_stream_builder.h"
 #include "palettes/PaletteRecord.h"
-#include "palettes/RadioGroupRecord.h"
+#include "palettes/PaletteRadioGroup.h"
 #include "palettes/bars_list.h"
 #include "palettes/objects/icon_button_object.h"
 #include "palettes/palette_list.h"
@@ -102,8 +102,8 @@ class IconButtons : public testing::Test {
   std::vector<uint8_t> stream_;
   PaletteRecord* palette_ = nullptr;
   PaletteRecord* saved_toolbox_ = nullptr;
-  RadioGroupRecord* tools_ = nullptr;
-  RadioGroupRecord* slot_ = nullptr;
+  PaletteRadioGroup* tools_ = nullptr;
+  PaletteRadioGroup* slot_ = nullptr;
   rect_rb_icon_object* icons_[3] = {};
 };
 

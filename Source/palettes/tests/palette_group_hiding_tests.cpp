@@ -70,10 +70,10 @@ TEST_F(PaletteGroupHiding, ShowingOneWindowEndsTheHiddenStateAndTheOthersForgetT
 
 TEST_F(PaletteGroupHiding, TheBarItemsAreCheckedWhileTheirBarIsShown) {
   std::wstring text;
-  EXPECT_TRUE(toolbox_state(text));
+  EXPECT_TRUE(toolbox_item_text(text));
   EXPECT_NE(text.find(L"Hide Toolbox"), std::wstring::npos);  // the key itself when no string file is read
   toggle_palette_window(toolbox_);
-  EXPECT_FALSE(toolbox_state(text));
+  EXPECT_FALSE(toolbox_item_text(text));
   EXPECT_NE(text.find(L"Show Toolbox"), std::wstring::npos);
   // The close box hides a palette the set-up showed.
   WindowHandlerRecord* record = get_window_handlers(colours_->window);

@@ -22,7 +22,7 @@
 #include "palette_stream_builder.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/bars_list.h"
-#include "palettes/RadioGroupRecord.h"
+#include "palettes/PaletteRadioGroup.h"
 #include "palettes/objects/masked_picture_object.h"
 #include "palettes/objects/program_area_object.h"
 #include "palettes/objects/edit_text_object.h"
@@ -362,7 +362,7 @@ TEST(PaletteResources, EachToolboxPageHoldsABoundButtonForEveryToolWithItsPictur
       EXPECT_LE(icon->bounds.right, page->width);
       EXPECT_LE(icon->bounds.bottom, page->height);
       ASSERT_NE(icon->group, nullptr);
-      EXPECT_EQ(icon->group->name, "Set Tool");
+      EXPECT_EQ(icon->group->command_name, "Set Tool");
       EXPECT_EQ(icon->group->double_click_name, "Tool");
       EXPECT_EQ(icon->group->base_id, base);
       slots += icon->slot_group && icon->ShownInSlot();
@@ -857,7 +857,7 @@ class PaletteRadioButtons : public testing::Test {
   plat::test::Desktop desktop_;
   std::vector<uint8_t> stream_;
   PaletteRecord* palette_ = nullptr;
-  RadioGroupRecord* group_ = nullptr;
+  PaletteRadioGroup* group_ = nullptr;
   radio_btn_object* buttons_[4] = {};
 };
 

@@ -150,7 +150,7 @@ inline auto icon_tail(int16_t picture, uint8_t selected, uint8_t icon_flags, int
 inline std::vector<uint8_t> radio_group_record(int16_t value, int16_t base_id, int16_t count, uint16_t flags,
                                                const std::string& command, int16_t click_mode = 0,
                                                const std::string& double_click = "") {
-  std::vector<uint8_t> out(kRadioGroupRecordBytes, 0);
+  std::vector<uint8_t> out(kPaletteRadioGroupBytes, 0);
   PaletteRecordWriter w(out.data(), out.size(), true);
   w.Skip(8);
   w.Short(value);

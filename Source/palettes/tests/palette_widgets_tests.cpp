@@ -312,11 +312,11 @@ class PaletteMenuBars : public testing::Test {
     bar_ = static_cast<menu_bar_object*>(static_cast<palette_obj*>(palette_->objects.next));
     saved_ = menu_bar_tracker();
     tracked().clear();
-    picking_menu_item() = 1;  // choices are kept, not performed
-    picked_menu_item() = 0;
+    custom_palette_capture_active() = 1;  // choices are kept, not performed
+    captured_menu_selection() = 0;
   }
   void TearDown() override {
-    picking_menu_item() = 0;
+    custom_palette_capture_active() = 0;
     menu_bar_tracker() = saved_;
     dispose_palette(palette_);
     for (int16_t i = 0; i < 3; ++i) {
@@ -371,7 +371,7 @@ TEST_F(PaletteMenuBars, APressOpensTheTitleUnderItAndAChoiceIsKeptWhileACommandI
   tbx_window_screen_rect(palette_->window, kTbxContentRect, &content);
   EXPECT_EQ(tracked()[0].at.v, content.top + 17);  // below the highlight
   EXPECT_EQ(tracked()[0].at.h, content.left + 4 + 50 + 6 - 2 + 1);  // below the shifted title
-  EXPECT_EQ(picked_menu_item(), 4802 << 16 | 1);
+  EXPECT_EQ(captured_menu_selection(), 4802 << 16 | 1);
 
   // Far left of the first title's span opens the first; far right of the last, the last.
   tracked().clear();
@@ -410,7 +410,7 @@ TEST_F(PaletteMenuBars, MovingAlongTheBarWhileAMenuIsOpenOpensItsNeighbours) {
   EXPECT_EQ(tracked()[0].id, 4801);
   EXPECT_EQ(tracked()[1].id, 4802);
   EXPECT_EQ(tracked()[2].id, 4801);
-  EXPECT_EQ(picked_menu_item(), 4801 << 16 | 1);
+  EXPECT_EQ(captured_menu_selection(), 4801 << 16 | 1);
 }
 
 TEST_F(PaletteMenuBars, ABarOfMenusNoneOfWhichIsInstalledIgnoresPresses) {

@@ -179,10 +179,10 @@ TEST_F(ScriptControls, ChoosingAnotherScriptStopsThePlaybackAndStopEndsARecordin
   select_current_script("other");
   EXPECT_FALSE(script_playing());
   testkit::run_command_row("MenuScriptsPal|Record_Script");
-  ASSERT_TRUE(script_recording());
+  ASSERT_TRUE(script_recording_active());
   alerts_.answer({2});  // the naming dialog: Cancel
   script_stop_button(true);
-  EXPECT_FALSE(script_recording());
+  EXPECT_FALSE(script_recording_active());
   EXPECT_EQ(alerts_.unanswered(), 0u);
 }
 

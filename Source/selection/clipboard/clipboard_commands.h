@@ -54,7 +54,7 @@ extern uint8_t paste_in_place_flag;
 
 // Fits a width by height block copied from (sx, sy) of a source image to (dx, dy) of a
 // destination image into both, horizontal axis first; a negative size becomes 0.
-void clip_copy_rect(int32_t& sx, int32_t& sy, int32_t& width, int32_t& height, int32_t& dx, int32_t& dy,
+void clip_copy_spans(int32_t& sx, int32_t& sy, int32_t& width, int32_t& height, int32_t& dx, int32_t& dy,
                      int32_t source_width, int32_t source_height, int32_t dest_width, int32_t dest_height);
 
 // The session commands "cut", "copy", "paste" and "paste_into_new_picture". Copy Merged has no

@@ -53,7 +53,7 @@ int16_t height_of(const ShortRect& r) { return static_cast<int16_t>(r.bottom - r
 
 }  // namespace
 
-void clip_copy_rect(int32_t& sx, int32_t& sy, int32_t& width, int32_t& height, int32_t& dx, int32_t& dy,
+void clip_copy_spans(int32_t& sx, int32_t& sy, int32_t& width, int32_t& height, int32_t& dx, int32_t& dy,
                      int32_t source_width, int32_t source_height, int32_t dest_width, int32_t dest_height) {
   auto axis = [](int32_t& s, int32_t& size, int32_t& d, int32_t source_extent, int32_t dest_extent) {
     if (d < 0) {
@@ -100,7 +100,7 @@ bool copy_selection() {
   if (!c) return false;
   // While a text layer is edited its selected characters are what is copied.
   if (text_cruiser* text = text_layer_being_edited(c)) {
-    text->text_record->copy_selection();
+    text_edit_copy(text->text_record);
     return true;
   }
   uint8_t rectangular = 0, has_layer = 0, channel_flag = 0, whole_area = 0, has_selection = 0;
@@ -170,7 +170,7 @@ void cut_selection() {
   canvas* c = current_canvas;
   if (!c) return;
   if (text_cruiser* text = text_layer_being_edited(c)) {
-    text->text_record->cut_selection();
+    text_edit_cut(text->text_record);
     update_menu_state();
     return;
   }

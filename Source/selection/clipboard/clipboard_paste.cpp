@@ -110,7 +110,7 @@ bool paste_clipboard(int16_t use_position, int16_t left, int16_t top) {
   if (!c) return false;
   // While a text layer is edited the clipboard's text goes into it at the caret.
   if (text_cruiser* text = text_layer_being_edited(c)) {
-    text->text_record->paste_clipboard();
+    text_edit_paste(text->text_record);
     update_menu_state();
     return true;
   }

@@ -9,7 +9,7 @@
 #include "tbx_memory.h"
 #include "tbx_scrap.h"
 
-bool put_text_on_clipboard(const char* text) {
+bool put_text_on_system_clipboard(const char* text) {
   if (!text || clipboard_export_busy) return false;
   // While the main window hands an activation over, an alert would come up under another program.
   const bool logged = main_window_state().activationInProgress != 0;
@@ -28,7 +28,7 @@ bool put_text_on_clipboard(const char* text) {
   return put;
 }
 
-TbxHandle get_clipboard_text() {
+TbxHandle get_text_from_system_clipboard() {
   const int32_t n = tbx_get_scrap(nullptr, kTbxScrapText, nullptr);
   if (n < 1) return nullptr;
   IRIP::GetTileManager().memory_prep(static_cast<uint64_t>(n) + 1);

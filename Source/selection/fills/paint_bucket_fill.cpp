@@ -79,6 +79,7 @@ namespace {
 struct SelectionFillChoice {
   bool fill = false;
   bool invert = false;
+  bool mask_area = false;  // the area is the selection's bounds, which a gradient is fitted to
   ShortRect area{};  // canvas coordinates
 };
 
@@ -92,6 +93,7 @@ SelectionFillChoice choose_selection_fill(canvas* c, int16_t ph, int16_t pv, boo
     const uint32_t at = c->plane_database(plane_colour)->GetPixel(pv, ph);
     choice.fill = true;
     choice.invert = (at >> 24) >= 128;
+    choice.mask_area = !choice.invert;
     choice.area = choice.invert ? canvas_bounds : c->mask_bounds;
     return choice;
   }
@@ -108,6 +110,7 @@ SelectionFillChoice choose_selection_fill(canvas* c, int16_t ph, int16_t pv, boo
   if (on_frisket != inside) return choice;
   choice.fill = true;
   choice.invert = !inside;
+  choice.mask_area = inside;
   choice.area = inside ? c->mask_bounds : canvas_bounds;
   return choice;
 }
@@ -164,13 +167,16 @@ bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
                                       : clone           ? clone_fill_source_row(target, false)
                                                         : FillSourceRow(colour_source);
   // A gradient runs over the area the kernel fills: measured from its corners, from the
-  // selected pixels or from the marked region. A weave starts at the area's corner.
+  // selected pixels or from the marked region. A weave starts at the area's corner; when its
+  // drawdown cannot be had the kernel is not run, so nothing changes.
   bool weave_ready = true;
   auto gradient_over = [gradient, weave, &s, &weave_ready](void (*measure)()) {
     if (weave) weave_ready = weave_fill_begin(s.fill_bounds);
-    if (!gradient) return;
+    if (!weave_ready) return false;
+    if (!gradient) return true;
     centre_fill_on_area();
     measure();
+    return true;
   };
   auto by_selection = [] { measure_gradient_extent_in_selection(); };
   bool filled = true;
@@ -178,8 +184,7 @@ bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
   switch (o.fill_kind) {
     case kFillWholePicture:
       s.fill_bounds = whole;
-      gradient_over(setup_gradient_geometry);
-      filled = fill_rect(s.fill_bounds, source, 1.0, kPaintBucketUndo);
+      filled = gradient_over(setup_gradient_geometry) && fill_rect(s.fill_bounds, source, 1.0, kPaintBucketUndo);
       break;
     case kFillSelection:
     case kFillChannelSelection: {
@@ -191,7 +196,12 @@ bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
         break;
       }
       s.fill_bounds = in_target(choice.area);
-      gradient_over(channel ? setup_gradient_geometry : +by_selection);
+      // Over the selection's bounds the gradient spans the selected pixels; over the whole
+      // picture (the rest of the selection filled) it spans the picture.
+      if (!gradient_over(choice.mask_area ? +by_selection : setup_gradient_geometry)) {
+        filled = false;
+        break;
+      }
       filled = channel ? fill_channel(s.fill_bounds, source, 1.0, kPaintBucketUndo, true)
                        : fill_rect_masked(s.fill_bounds, source, choice.invert, 1.0, kPaintBucketUndo);
       break;
@@ -210,8 +220,9 @@ bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
         seed_fill_by_color(h, v);
       else
         span_fill(h, v);
-      gradient_over(measure_gradient_extent_in_seed_mask);
-      if (s.channel_target)
+      if (!gradient_over(measure_gradient_extent_in_seed_mask))
+        filled = false;
+      else if (s.channel_target)
         filled = fill_region(region_source);
       else if (!colour)
         filled = fill_region_scaled_by_mask(region_source);
@@ -226,20 +237,17 @@ bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
     case kFillRectangleSelection: {
       if (!c->has_sel_rect) {
         s.fill_bounds = whole;
-        gradient_over(setup_gradient_geometry);
-        filled = fill_rect(s.fill_bounds, source, 1.0, kPaintBucketUndo);
+        filled = gradient_over(setup_gradient_geometry) && fill_rect(s.fill_bounds, source, 1.0, kPaintBucketUndo);
         break;
       }
       const ShortRect sel = c->selection_state.marquee;
       const ShortRect inner = in_target(sel);
       if (point_in(sel, ph, pv)) {
         s.fill_bounds = inner;
-        gradient_over(setup_gradient_geometry);
-        filled = fill_rect(s.fill_bounds, source, 1.0, kPaintBucketUndo);
+        filled = gradient_over(setup_gradient_geometry) && fill_rect(s.fill_bounds, source, 1.0, kPaintBucketUndo);
       } else {
         s.fill_bounds = whole;
-        gradient_over(setup_gradient_geometry);
-        filled = fill_outside_rect(inner, source);
+        filled = gradient_over(setup_gradient_geometry) && fill_outside_rect(inner, source);
       }
       break;
     }
@@ -247,8 +255,8 @@ bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
       const ShortRect sel = c->selection_state.marquee;
       if (!c->has_sel_rect || !point_in(sel, ph, pv)) break;
       s.fill_bounds = in_target(sel);
-      gradient_over(setup_gradient_geometry);
-      filled = fill_channel(s.fill_bounds, source, 1.0, kPaintBucketUndo, false);
+      filled = gradient_over(setup_gradient_geometry) &&
+               fill_channel(s.fill_bounds, source, 1.0, kPaintBucketUndo, false);
       break;
     }
     default:
@@ -256,10 +264,7 @@ bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
   }
   s.channel_target = false;
   s.channel_entry = nullptr;
-  if (weave) {
-    weave_fill_end();
-    filled = filled && weave_ready;
-  }
+  if (weave) weave_fill_end();
   if (!filled) {
     if (!user_abort_requested) error_alert(kFillMemoryAlert);
   } else {

@@ -64,7 +64,7 @@ void clear_selection(BrslEditArea* area, bool interactive) {
   canvas* c = area ? area->GetCanvas() : nullptr;
   if (!c) return;
   if (text_cruiser* text = text_layer_being_edited(c)) {
-    text->text_record->clear_selection();
+    text_edit_clear(text->text_record);
     update_menu_state();
     return;
   }

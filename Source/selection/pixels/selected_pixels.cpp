@@ -10,6 +10,8 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/layer.h"
+#include "effects/liquid_ink_layer.h"
+#include "paint/water_color_layer.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "selection/clipboard/clipboard_commands.h"
@@ -54,7 +56,7 @@ void read_source_row(IPictureDatabase* from, const picture* source, const ShortR
                      std::vector<uint32_t>& row, uint32_t outside) {
   std::fill(row.begin(), row.end(), outside);
   int32_t sx = r.left - source->origin_h, sy = y - source->origin_v, w = width_of(r), h = 1, dx = 0, dy = 0;
-  clip_copy_rect(sx, sy, w, h, dx, dy, source->width, source->height, width_of(r), 1);
+  clip_copy_spans(sx, sy, w, h, dx, dy, source->width, source->height, width_of(r), 1);
   if (w > 0 && h > 0)
     from->pb_get(static_cast<int16_t>(sy), static_cast<int16_t>(sx), static_cast<int16_t>(w), row.data() + dx);
 }
@@ -88,7 +90,8 @@ void copy_extra_planes(canvas* c, picture* source, layer* k, const ShortRect& r,
           }
         }
       }
-      to->pb_put(static_cast<int16_t>(y - r.top), 0, width_of(r), row.data());
+      to->pb_put(static_cast<int16_t>(y - k->origin_v), static_cast<int16_t>(r.left - k->origin_h), width_of(r),
+                 row.data());
     }
   }
 }
@@ -108,7 +111,13 @@ layer* copy_selected_pixels(canvas* c, picture* source, bool rectangular) {
     error_alert(kAlertOutOfMemory);
     return nullptr;
   }
-  layer* k = create_layer(h, w, kTransparent);
+  // A wet-media source is copied into a layer of its own kind, which carries the planes and
+  // the state that kind paints with and places itself over the rectangle; any other copy is a
+  // plain layer of the rectangle's size at its corner.
+  const bool wet_kind = source->kind == kind_liquid_ink_layer || source->kind == kind_watercolour_layer;
+  layer* k = source->kind == kind_liquid_ink_layer    ? create_liquid_ink_layer_for_rect(c, r)
+             : source->kind == kind_watercolour_layer ? create_water_color_layer_for_rect(c, r)
+                                                      : create_layer(h, w, kTransparent);
   if (!k) {
     error_alert(kAlertNoLayerMemory);
     return nullptr;
@@ -116,8 +125,10 @@ layer* copy_selected_pixels(canvas* c, picture* source, bool rectangular) {
   const bool from_canvas = source == c;
   k->kind = source->kind;
   k->bounds = r;
-  k->origin_h = r.left;
-  k->origin_v = r.top;
+  if (!wet_kind) {
+    k->origin_h = r.left;
+    k->origin_v = r.top;
+  }
   if (from_canvas) {
     k->attributes.masking[0] = 1;
     k->attributes.masking[1] = 0;
@@ -138,11 +149,11 @@ layer* copy_selected_pixels(canvas* c, picture* source, bool rectangular) {
       // The canvas's top bytes are its mask; a rectangle takes every pixel it covers whole.
       for (uint32_t& v : row) v &= 0x00FFFFFF;
     }
-    to->pb_put(static_cast<int16_t>(y - r.top), 0, w, row.data());
+    to->pb_put(static_cast<int16_t>(y - k->origin_v), static_cast<int16_t>(r.left - k->origin_h), w, row.data());
   }
   copy_extra_planes(c, source, k, r, rectangular, row, mask);
   if (!rectangular) {
-    copy_active_friskets(source->frisket_list, k->frisket_list, -r.left, -r.top);
+    copy_active_friskets(source->frisket_list, k->frisket_list, -k->origin_h, -k->origin_v);
     k->frisket_state = source->frisket_state;
     k->frisket_value = source->frisket_value;
   }

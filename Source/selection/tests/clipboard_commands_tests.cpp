@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "document/tree/cruiser_kind.h"
 #include "document/undo/undo_checkpoint.h"
+#include "paint/water_color_layer.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
 #include "scripts/script_player.h"
@@ -87,7 +89,7 @@ TEST(ClipCopySpans, FitsTheBlockIntoBothImagesHorizontalAxisFirst) {
   };
   for (const Case& k : cases) {
     int32_t sx = k.sx, sy = k.sy, w = k.w, h = k.h, dx = k.dx, dy = k.dy;
-    clip_copy_rect(sx, sy, w, h, dx, dy, 50, 40, 100, 100);
+    clip_copy_spans(sx, sy, w, h, dx, dy, 50, 40, 100, 100);
     EXPECT_EQ((std::vector<int32_t>{sx, sy, w, h, dx, dy}),
               (std::vector<int32_t>{k.want_sx, k.want_sy, k.want_w, k.want_h, k.want_dx, k.want_dy}))
         << k.sx << "," << k.sy << " -> " << k.dx << "," << k.dy;
@@ -130,6 +132,42 @@ TEST_F(ClipboardCommands, CopyOfARectangleOnALayerKeepsItsPlaceSizeAndPixels) {
   EXPECT_EQ(pixel(k, 95, 10) >> 24, 0xFFu);   // canvas (135, 40): right of the layer
   EXPECT_TRUE(list_head_empty(k->frisket_list));
   EXPECT_EQ(clipboard_export_pending, 1);
+  EXPECT_EQ(recorded_opcodes(), std::vector<int16_t>{kCopyOpcode});
+}
+
+// A watercolour layer's selected rectangle goes to the clipboard as a watercolour layer made
+// for that rectangle, its pixels and its wet planes along with it at their places.
+TEST_F(ClipboardCommands, CopyFromAWatercolourLayerMakesAWatercolourLayerOfTheRectangle) {
+  water_color_layer* water = create_water_color_layer_for_rect(c, ShortRect{0, 0, kHeight, kWidth});
+  ASSERT_NE(water, nullptr);
+  c->append_child(water);
+  const uint32_t paint = 0x00304050;
+  const uint32_t wet = 0x3F000000;  // 0.5 as a float
+  water->plane_database(plane_colour)
+      ->pb_put(static_cast<int16_t>(35 - water->origin_v), static_cast<int16_t>(45 - water->origin_h), 1, &paint);
+  water->plane_database(kWaterPlane)
+      ->pb_put(static_cast<int16_t>(35 - water->origin_v), static_cast<int16_t>(45 - water->origin_h), 1, &wet);
+  c->set_current_layer(water);
+  select_rectangle(ShortRect{30, 40, 80, 140});
+  ASSERT_TRUE(copy_selection());
+  layer* k = private_clipboard_layer();
+  ASSERT_NE(k, nullptr);
+  ASSERT_NE(as_water_color_layer(k), nullptr);
+  EXPECT_EQ(k->kind, kind_watercolour_layer);
+  EXPECT_EQ(k->bounds.top, 30);
+  EXPECT_EQ(k->bounds.left, 40);
+  EXPECT_EQ(k->bounds.bottom, 80);
+  EXPECT_EQ(k->bounds.right, 140);
+  // The layer covers the rectangle; canvas point (45, 35) is where its pixel went.
+  EXPECT_LE(k->origin_h, 40);
+  EXPECT_LE(k->origin_v, 30);
+  EXPECT_GE(k->origin_h + k->width, 140);
+  EXPECT_GE(k->origin_v + k->height, 80);
+  const auto h = static_cast<int16_t>(45 - k->origin_h), v = static_cast<int16_t>(35 - k->origin_v);
+  EXPECT_EQ(pixel(k, h, v), paint);
+  EXPECT_EQ(pixel(k, static_cast<int16_t>(h + 1), v) >> 24, 0xFFu);  // an empty pixel stays empty
+  ASSERT_NE(k->plane_database(kWaterPlane), nullptr);
+  EXPECT_EQ(k->plane_database(kWaterPlane)->GetPixel(v, h), wet);
   EXPECT_EQ(recorded_opcodes(), std::vector<int16_t>{kCopyOpcode});
 }
 

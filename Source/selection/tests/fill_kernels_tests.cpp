@@ -13,6 +13,9 @@
 #include "port_pixels.h"
 #include "effects/current_gradient.h"
 #include "effects/gradients/gradient_ramp.h"
+#include "effects/weaves/current_weave.h"
+#include "effects/weaves/weave_draft.h"
+#include "effects/weaves/weave_render.h"
 #include "selection/fill_source_swatch.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_pool.h"
@@ -229,6 +232,105 @@ TEST_F(PaintBucketFill, TheToleranceTheSliderSetsDecidesHowFarTheRegionReaches) 
   set_bucket_tolerance(20 << 16);
   ASSERT_TRUE(paint_bucket_fill(12, 12, true));
   EXPECT_EQ(colour(25, 12), kPaint);
+}
+
+// A linear gradient at angle 0 runs from the background colour (blue here) on the left to the
+// current colour (red) on the right of whatever it was fitted to.
+class PaintBucketGradient : public PaintBucketFill {
+ protected:
+  void SetUp() override {
+    PaintBucketFill::SetUp();
+    current_colours().current = 0x00FF0000;
+    current_colours().background = 0x000000FF;
+    paint_bucket_options().fill_source = kFillSourceGradient;
+    reset_gradient_state();
+    gradient_state().type = kGradientLinear;
+    gradient_state().angle = 0;
+    mark_gradient_ramp_stale();
+  }
+  void TearDown() override {
+    reset_gradient_state();
+    mark_gradient_ramp_stale();
+    PaintBucketFill::TearDown();
+  }
+  uint32_t red(int16_t h, int16_t v) { return (colour(h, v) >> 16) & 0xFF; }
+  uint32_t blue(int16_t h, int16_t v) { return colour(h, v) & 0xFF; }
+};
+
+TEST_F(PaintBucketGradient, InsideASelectionTheGradientSpansTheSelectedPixelsAndOutsideThePicture) {
+  // The selected pixels lie well inside the bounds the selection reports.
+  set_mask(c, ShortRect{0, 0, kHeight, kWidth}, 255);
+  set_mask(c, ShortRect{10, 40, 20, 60}, 0);
+  c->mask_bounds = ShortRect{10, 20, 20, 80};
+  c->selection_active = 1;
+  paint_bucket_options().fill_kind = kFillSelection;
+  ASSERT_TRUE(paint_bucket_fill(45, 15, true));
+  EXPECT_GT(blue(40, 15), 0xE0u);
+  EXPECT_LT(red(40, 15), 0x20u);
+  EXPECT_GT(red(59, 15), 0xE0u);
+  EXPECT_LT(blue(59, 15), 0x20u);
+  EXPECT_EQ(colour(30, 15), kPaper);  // inside the bounds but not selected
+  undo_last_operation(false);
+  EXPECT_EQ(colour(40, 15), kPaper);
+
+  // A click outside fills the rest, with the gradient across the whole picture: halfway along
+  // the picture the colour is halfway between the two.
+  ASSERT_TRUE(paint_bucket_fill(200, 15, true));
+  EXPECT_GT(blue(0, 15), 0xE0u);
+  EXPECT_GT(red(kWidth - 1, 15), 0xE0u);
+  EXPECT_GT(red(150, 15), 0x60u);
+  EXPECT_LT(red(150, 15), 0xA0u);
+  EXPECT_GT(blue(150, 15), 0x60u);
+  EXPECT_EQ(colour(50, 15), kPaper);  // the selection itself stays
+}
+
+TEST_F(PaintBucketGradient, AColourRegionTakesTheGradientAcrossTheRegionItself) {
+  fill_state().tolerance = 0;
+  fill_state().feather = 0;
+  bucket_settings().antialias = 0;
+  paint_rect(ShortRect{10, 100, 20, 140}, 0xFFFFFF);
+  paint_bucket_options().fill_kind = kFillColourRegion;
+  ASSERT_TRUE(paint_bucket_fill(120, 15, true));
+  EXPECT_GT(blue(100, 15), 0xE0u);
+  EXPECT_LT(red(100, 15), 0x20u);
+  EXPECT_GT(red(139, 15), 0xE0u);
+  EXPECT_LT(blue(139, 15), 0x20u);
+  EXPECT_GT(red(120, 12), 0x60u);
+  EXPECT_LT(red(120, 12), 0xA0u);
+  EXPECT_EQ(colour(99, 15), kPaper);
+  EXPECT_EQ(colour(140, 15), kPaper);
+}
+
+TEST_F(PaintBucketFill, AWeaveFillLaysTheClothFromTheRectanglesCornerAndNeedsAWeave) {
+  c->selection_active = 1;
+  c->has_sel_rect = 1;
+  c->selection_state.marquee = ShortRect{20, 30, 40, 60};
+  paint_bucket_options().fill_kind = kFillRectangleSelection;
+  paint_bucket_options().fill_source = kFillSourceWeave;
+  replace_current_weave(nullptr);
+  EXPECT_FALSE(paint_bucket_fill(40, 30, true));
+  EXPECT_EQ(colour(40, 30), kPaper);
+
+  WeaveDraft* weave = new_default_weave();
+  ASSERT_NE(weave, nullptr);
+  set_weave_text(&weave->warp_colour_text, "R");
+  set_weave_text(&weave->weft_colour_text, "G");
+  reevaluate_weave(weave);
+  replace_current_weave(weave);
+  ASSERT_TRUE(paint_bucket_fill(40, 30, true));
+  EXPECT_EQ(weave->drawdown, nullptr);  // the fill freed the drawdown it used
+  std::vector<uint32_t> cloth(static_cast<size_t>(20 * 30));
+  const ShortRect area{0, 0, 20, 30};
+  ASSERT_TRUE(render_weave(weave, area, cloth.data(), 30, area));
+  for (int16_t y : {0, 1, 2, 11, 19})
+    for (int16_t x : {0, 2, 3, 17, 29})
+      EXPECT_EQ(colour(static_cast<int16_t>(30 + x), static_cast<int16_t>(20 + y)),
+                cloth[static_cast<size_t>(y * 30 + x)] & 0x00FFFFFF) << x << "," << y;
+  EXPECT_EQ(colour(29, 20), kPaper);
+  EXPECT_EQ(colour(60, 39), kPaper);
+  undo_last_operation(false);
+  EXPECT_EQ(colour(30, 20), kPaper);
+  replace_current_weave(nullptr);
 }
 
 TEST_F(PaintBucketFill, WithoutACloneSourceTheCloneFillSaysSoAndFillsNothing) {

@@ -172,7 +172,7 @@ TEST_F(LibraryPaths, ADoubleClickInTheSelectionListPlacesThePathAndRecordsIt) {
   // Shown as the selection, painting kept inside it, as a played place_path does.
   EXPECT_EQ(c->selection_state.marquee_shown, 1);
   EXPECT_EQ(selection_draw_mode(), 2);
-  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kFrisketDrawModeOpcode, kPlacePathOpcode}));
+  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kPathBodyOpcode, kFrisketDrawModeOpcode, kPlacePathOpcode}));
   // Without a front document nothing is placed.
   close_all_documents(false);
   set_current_document(nullptr);
@@ -204,9 +204,11 @@ TEST_F(LibraryPaths, APathDroppedOnTheDocumentLandsCentredThereAndIsRecorded) {
   EXPECT_EQ(placed->bounds.left, corner.x);
   EXPECT_EQ(placed->bounds.top, corner.y);
   EXPECT_EQ(c->selection_state.marquee_shown, 1);
-  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kFrisketDrawModeOpcode, kPlacePathOpcode}));
+  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kPathBodyOpcode, kFrisketDrawModeOpcode, kPlacePathOpcode}));
+  // Outside every document window: the path's data is recorded as it is made ready, but nothing
+  // is placed.
   list.DropAt(ShortPoint{static_cast<int16_t>(content.bottom + 300), static_cast<int16_t>(content.right + 300)});
-  EXPECT_EQ(recorded_opcodes().size(), 2u);
+  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kPathBodyOpcode, kFrisketDrawModeOpcode, kPlacePathOpcode, kPathBodyOpcode}));
 }
 
 // Pressed on a path in the Selection List and let go over the document window: the path is placed
@@ -246,7 +248,7 @@ TEST_F(LibraryPaths, APathDraggedFromTheListOntoTheDocumentIsPlacedThere) {
   const FixedPoint corner = area->WindowPointToDocFixed(ShortPoint{145, 240});
   EXPECT_EQ(Frisket::from_link(c->frisket_list.next)->bounds.left, corner.x);
   EXPECT_EQ(Frisket::from_link(c->frisket_list.next)->bounds.top, corner.y);
-  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kFrisketDrawModeOpcode, kPlacePathOpcode}));
+  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kPathBodyOpcode, kFrisketDrawModeOpcode, kPlacePathOpcode}));
   close_selection_list_palette();
 }
 

@@ -181,23 +181,23 @@ namespace {
 // the Edit menu asks for is the text's, and while an export asks its size question nothing is
 // put there.
 TEST_F(PrivateClipboard, TextGoesOnTheSystemClipboardAndComesBackWithItsLength) {
-  EXPECT_TRUE(put_text_on_clipboard("Some words"));
+  EXPECT_TRUE(put_text_on_system_clipboard("Some words"));
   EXPECT_EQ(system_clipboard_text_length(), 10);
-  TbxHandle text = get_clipboard_text();
+  TbxHandle text = get_text_from_system_clipboard();
   ASSERT_NE(text, nullptr);
   EXPECT_STREQ(*text, "Some words");
   tbx_free_handle(text);
   clipboard_export_busy = 1;
-  EXPECT_FALSE(put_text_on_clipboard("Other words"));
+  EXPECT_FALSE(put_text_on_system_clipboard("Other words"));
   clipboard_export_busy = 0;
-  text = get_clipboard_text();
+  text = get_text_from_system_clipboard();
   ASSERT_NE(text, nullptr);
   EXPECT_STREQ(*text, "Some words");
   tbx_free_handle(text);
   tbx_clear_scrap();
   tbx_end_clipboard_access();
   EXPECT_EQ(system_clipboard_text_length(), 0);
-  EXPECT_EQ(get_clipboard_text(), nullptr);
+  EXPECT_EQ(get_text_from_system_clipboard(), nullptr);
 }
 
 }  // namespace
@@ -209,9 +209,9 @@ namespace {
 TEST_F(PrivateClipboard, TextPutAfterACopiedLayerStaysWhenTheProgramIsLeft) {
   set_private_clipboard(create_layer(2, 2, 0));
   ASSERT_EQ(clipboard_export_pending, 1);
-  EXPECT_TRUE(put_text_on_clipboard("Cut words"));
+  EXPECT_TRUE(put_text_on_system_clipboard("Cut words"));
   EXPECT_EQ(clipboard_export_pending, 0);
-  TbxHandle text = get_clipboard_text();
+  TbxHandle text = get_text_from_system_clipboard();
   ASSERT_NE(text, nullptr);
   EXPECT_STREQ(*text, "Cut words");
   tbx_free_handle(text);
@@ -224,7 +224,7 @@ namespace {
 // Starting a copy empties the system clipboard; the program must not go on holding it open, or
 // the empty clipboard is never handed to the system and a later put finds it held.
 TEST_F(PrivateClipboard, StartingACopyLeavesTheSystemClipboardClosed) {
-  ASSERT_TRUE(put_text_on_clipboard("Older words"));
+  ASSERT_TRUE(put_text_on_system_clipboard("Older words"));
   set_mask(c, ShortRect{5, 5, 15, 25}, 0);
   c->selection_active = 1;
   c->has_sel_rect = 1;

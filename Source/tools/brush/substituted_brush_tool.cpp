@@ -13,7 +13,7 @@
 #include "paint/clone_points.h"
 #include "paint/stroke_points.h"
 #include "palettes/property_bar_items.h"
-#include "palettes/RadioGroupRecord.h"
+#include "palettes/PaletteRadioGroup.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
 #include "tools/tool_sources.h"
@@ -157,7 +157,7 @@ void fill_table_variant(BrushVariantRecord& r, Tool tool) {
 
 // The property bar's eraser-mode group: the first item of the tool section when it is a radio
 // group of more than one choice.
-RadioGroupRecord* eraser_mode_group() {
+PaletteRadioGroup* eraser_mode_group() {
   PropertyBarItems& items = property_bar_items();
   if (items.tool_section.empty()) return nullptr;
   const PropertyBarItem& first = items.tool_section.front();
@@ -299,7 +299,7 @@ int32_t CEraserTool::VariantInUse() const {
 }
 
 void CEraserTool::SyncModeControl() {
-  RadioGroupRecord* group = eraser_mode_group();
+  PaletteRadioGroup* group = eraser_mode_group();
   if (!group) return;
   const bool effective = eraser_mode_source().GetValue() != (alt_held != 0);
   const int16_t wanted = effective ? 0 : 1;

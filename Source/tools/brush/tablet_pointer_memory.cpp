@@ -79,7 +79,7 @@ void restore_pointer_state(PointerToolEntry& entry) {
   select_tool(entry.tool_id);
   select_sub_tool(entry.sub_tool);
   if (entry.tool_id == Vantyr::Brisal::Tools::kBrushTool)
-    select_brush_variant(entry.library, entry.category, entry.variant, false);
+    select_brush_variant_by_names(entry.library, entry.category, entry.variant, false);
 }
 
 void handle_tablet_pointer_event(const TQZTabletEventData& event) {

@@ -42,7 +42,7 @@ class TabletPointers : public tooltest::ToolTest {
   }
   // A variant of the shipped library chosen as the brush palette chooses it.
   static bool choose(const char* category, const char* variant) {
-    return select_brush_variant(get_current_library_name(), tbxtest::PStr(category).bytes,
+    return select_brush_variant_by_names(get_current_library_name(), tbxtest::PStr(category).bytes,
                                          tbxtest::PStr(variant).bytes, false);
   }
   static std::string text_of(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }

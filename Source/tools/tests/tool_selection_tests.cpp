@@ -42,7 +42,7 @@
 #include "shapes/shape_attributes.h"
 #include "shapes/shape_tool_controls.h"
 #include "palettes/PaletteRecord.h"
-#include "palettes/RadioGroupRecord.h"
+#include "palettes/PaletteRadioGroup.h"
 #include "selection/selection_tool_settings.h"
 #include "palettes/objects/icon_button_object.h"
 #include "scoped_tool.h"
@@ -355,7 +355,7 @@ TEST_F(ToolSelection, ThePointAndShapePagesShowThePictureOfTheToolTheirGroupShow
   // selected member is a radio icon with a picture of its own.
   PaletteRecord* property_bar = bar(kPropertyBar);
   PalettePageRecord page;
-  RadioGroupRecord group;
+  PaletteRadioGroup group;
   group.base_id = 40;
   group.member_count = 5;
   group.palette = property_bar;
@@ -372,7 +372,7 @@ TEST_F(ToolSelection, ThePointAndShapePagesShowThePictureOfTheToolTheirGroupShow
   };
   page.id = 14;  // the point tools' page
   property_bar->pages.push_back(&page);
-  RadioGroupRecord* kept_group = property_bar->page_radio_group;
+  PaletteRadioGroup* kept_group = property_bar->page_radio_group;
   property_bar->page_radio_group = &group;
   for (const Case& c : {Case{T::kShapeSelectionTool, kIconButtonKind, 19, true},
                         Case{T::kShapeSelectionWholeTool, kIconButtonKind, 19, true},
@@ -661,11 +661,11 @@ namespace {
 // current (the magic wand for any other), and the Lasso after a float is still the Lasso.
 TEST_F(ToolSelection, TheSelectionToolsPageShowsWhichSelectionToolIsCurrent) {
   PaletteRecord* property_bar = bar(kPropertyBar);
-  RadioGroupRecord group;
+  PaletteRadioGroup group;
   group.base_id = 60;
   group.member_count = 4;
   group.palette = property_bar;
-  RadioGroupRecord* kept_group = property_bar->page_radio_group;
+  PaletteRadioGroup* kept_group = property_bar->page_radio_group;
   property_bar->page_radio_group = &group;
   struct Case {
     int16_t tool, shown;
@@ -675,7 +675,7 @@ TEST_F(ToolSelection, TheSelectionToolsPageShowsWhichSelectionToolIsCurrent) {
     select_tool(T::kBrushTool);
     group.selected_value = 60 + 2;
     show_selection_tool_options(property_bar, k.tool);
-    const RadioGroupRecord* shown = property_bar->page_radio_group;  // the page's own group, if it has one
+    const PaletteRadioGroup* shown = property_bar->page_radio_group;  // the page's own group, if it has one
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->selected_value - shown->base_id, k.shown) << k.tool;
   }

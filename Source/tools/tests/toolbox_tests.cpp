@@ -7,7 +7,7 @@
 
 #include "app/graphics/screen_geometry.h"
 #include "palettes/bars_list.h"
-#include "palettes/RadioGroupRecord.h"
+#include "palettes/PaletteRadioGroup.h"
 #include "palettes/objects/icon_button_object.h"
 #include "selection/selection_state.h"
 #include "tbx_theme.h"
@@ -182,7 +182,7 @@ class ToolFlyoutTracking : public tooltest::ToolTest {
   bool themed = false;
   TbxWindowRecord* bar_window = nullptr;
   PaletteRecord* toolbox = nullptr;
-  RadioGroupRecord group;
+  PaletteRadioGroup group;
   std::unique_ptr<rect_rb_icon_object> icons[3];
 };
 

@@ -19,7 +19,7 @@
 #include "palettes/PaletteRecord.h"
 #include "palettes/objects/icon_button_object.h"
 #include "palettes/objects/picture_button_object.h"
-#include "palettes/RadioGroupRecord.h"
+#include "palettes/PaletteRadioGroup.h"
 #include "selection/draw_mode.h"
 #include "selection/frisket_outlines.h"
 #include "selection/marquee.h"
@@ -110,7 +110,7 @@ bool brush_creator_in_front() {
 // Moves the page's tool radio group to the value when it shows another (the page must have
 // objects for that).
 void set_page_radio_value(PaletteRecord* page_bar, int16_t value) {
-  RadioGroupRecord* group = page_bar ? page_bar->page_radio_group : nullptr;
+  PaletteRadioGroup* group = page_bar ? page_bar->page_radio_group : nullptr;
   if (!group || value < 0 || group->selected_value == group->base_id + value) return;
   select_radio_group_value(group, value, true);
 }
@@ -118,7 +118,7 @@ void set_page_radio_value(PaletteRecord* page_bar, int16_t value) {
 // The pen, shape and point pages begin with a picture of the tool their tool group shows: it
 // takes the selected icon's picture.
 void show_page_tool_picture(PaletteRecord* page_bar) {
-  RadioGroupRecord* group = page_bar ? page_bar->page_radio_group : nullptr;
+  PaletteRadioGroup* group = page_bar ? page_bar->page_radio_group : nullptr;
   PalettePageRecord* page = page_bar ? page_bar->page_record : nullptr;
   if (!group || !page || page->objects.next == &page->objects) return;
   auto* icon = dynamic_cast<rect_rb_icon_object*>(radio_group_member(group, group->selected_value));

@@ -6,7 +6,7 @@
 #include "palettes/bars_list.h"
 #include "palettes/objects/icon_button_object.h"
 #include "palettes/popup_windows.h"
-#include "palettes/RadioGroupRecord.h"
+#include "palettes/PaletteRadioGroup.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
 #include "tbx_resource.h"
@@ -22,7 +22,7 @@ constexpr int16_t kFramePressed = 3;
 constexpr int16_t kFrameNormal = 1;
 
 // The toolbox keeps its icons on its pages as well as in its own list.
-rect_rb_icon_object* member_icon(RadioGroupRecord* group, int16_t n) {
+rect_rb_icon_object* member_icon(PaletteRadioGroup* group, int16_t n) {
   auto* icon = dynamic_cast<rect_rb_icon_object*>(radio_group_member(group, static_cast<int16_t>(group->base_id + n)));
   return icon && icon->slot_group == group ? icon : nullptr;
 }
@@ -47,7 +47,7 @@ ShortRect flyout_strip_rect(const ShortRect& icon, int16_t count) {
   return r;
 }
 
-void draw_flyout_cell(TbxWindowRecord* strip, RadioGroupRecord* group, int16_t n, bool highlighted) {
+void draw_flyout_cell(TbxWindowRecord* strip, PaletteRadioGroup* group, int16_t n, bool highlighted) {
   if (n < 0 || !group || n > group->member_count) return;
   rect_rb_icon_object* icon = member_icon(group, n);
   if (!icon) return;
@@ -62,7 +62,7 @@ void draw_flyout_cell(TbxWindowRecord* strip, RadioGroupRecord* group, int16_t n
   if (own_file) tbx_select_resource_file(saved);
 }
 
-void show_tool_flyout(rect_rb_icon_object* icon, RadioGroupRecord* group) {
+void show_tool_flyout(rect_rb_icon_object* icon, PaletteRadioGroup* group) {
   PaletteRecord* toolbox = bar(kToolboxBar);
   if (!icon || !group || !toolbox || !toolbox->window) return;
   const int16_t count = group->member_count;

@@ -8,7 +8,7 @@
 #include "ShortRect.h"
 
 class rect_rb_icon_object;
-struct RadioGroupRecord;
+struct PaletteRadioGroup;
 struct TbxWindowRecord;
 
 // The rectangle of member cell n in the strip's own coordinates (cells of the given size, a
@@ -18,6 +18,6 @@ ShortRect flyout_cell_rect(int16_t n, int16_t width, int16_t height);
 // the icon, before it grows by 2 on each side.
 ShortRect flyout_strip_rect(const ShortRect& icon, int16_t count);
 // Draws member n's cell into the strip window (the current port), highlighted or plain.
-void draw_flyout_cell(TbxWindowRecord* strip, RadioGroupRecord* group, int16_t n, bool highlighted);
+void draw_flyout_cell(TbxWindowRecord* strip, PaletteRadioGroup* group, int16_t n, bool highlighted);
 // Tracks the flyout of the icon's group from the held button to its release.
-void show_tool_flyout(rect_rb_icon_object* icon, RadioGroupRecord* group);
+void show_tool_flyout(rect_rb_icon_object* icon, PaletteRadioGroup* group);
