@@ -61,6 +61,8 @@ class CStringSubstitution {
   void SetOverride(const std::string& text, const std::string& replacement);
   bool HasOverride(const std::string& text) const;
   bool FindOverride(const std::string& text, std::string& replacement) const;
+  // The renames are a workspace's: another workspace starts without them.
+  void ClearOverrides() { overrides_.clear(); }
   // A marker's default text: the input less its first 19 and last 6 characters.
   static std::string MarkerDefaultText(const std::string& input);
 

@@ -66,7 +66,7 @@ void sync_color_info_sliders() {
   }
 }
 
-void set_color_set_shows_hsv(bool on) {
+void set_color_set_display_rgb(bool on) {
   color_commands_state().color_set_shows_hsv = on ? 1 : 0;
   set_menu_condition(kColorInfoHsvCondition, on ? 1 : 0);
   const int16_t* labels = on ? kHsvLabelItems : kRgbLabelItems;

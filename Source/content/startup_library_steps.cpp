@@ -8,6 +8,7 @@
 #include "app/dialogs/alerts.h"
 #include "app/files/preferences.h"
 #include "app/frame/startup.h"
+#include "brushes/library/library_switching.h"
 #include "brushes/looks/look_library.h"
 #include "brushes/looks/look_selector.h"
 #include "content/weaves/weave_selector.h"
@@ -142,9 +143,11 @@ bool open_content_libraries() {
   load_colours_from_preferences();
   apply_cursor_table_preference();
   load_function_key_texts();
-  // A library that cannot be had leaves its selector empty and the program still starts: a
-  // program installed without its papers, or a user whose folder cannot be written, can still
-  // paint (each opener tells what it could not open).
+  // Without a brush library the program cannot paint: start-up stops here.
+  if (!switch_to_remembered_brush_library()) return false;
+  // Any other library that cannot be had leaves its selector empty and the program still starts:
+  // start-up would end without a word, and a program installed without its papers, or a user
+  // whose folder cannot be written, can still paint (each opener tells what it could not open).
   open_default_paper_library();
   open_start_selection_library();
   open_pattern_and_nozzle_libraries();

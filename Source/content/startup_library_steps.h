@@ -42,9 +42,9 @@ int16_t stored_undo_levels();
 // the palette layout, the file dialogs' folders and the undo levels; false when one of them
 // cannot be had (only the script commands tell the user themselves).
 bool open_core_libraries();
-// After the tile engine: the preference records, then the content libraries (papers, selection
-// paths, patterns, nozzles); false when there is no preference file to read. A library that
-// cannot be opened stays empty.
+// After the tile engine: the preference records, the brush library, then the content libraries
+// (papers, selection paths, patterns, nozzles); false when there is no preference file to read or
+// no brush library can be made current. Another library that cannot be opened stays empty.
 bool open_content_libraries();
 // The palettes' resources of the main resource file: the new-image defaults and their colour.
 bool palette_resources_step();

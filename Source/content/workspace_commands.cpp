@@ -30,7 +30,7 @@ int16_t import_workspace(const FileLocation* archive, bool check_version) {
 }
 
 void export_workspace_command(CommandInvocation*) {
-  save_settings();
+  save_user_state();
   CWorkspaceManager* manager = CWorkspaceManager::Instance();
   manager->SaveWorkspaceFile();
   manager->ExportArchive(TQZStringUTF8(manager->GetCurrentName()));

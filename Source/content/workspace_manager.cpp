@@ -18,7 +18,16 @@
 #include "content/library_folders.h"
 #include "content/papers/paper_library.h"
 #include "content/weaves/weave_library.h"
-#include "content/workspace_brushes.h"
+#include "Framework/CStringSubstitution.h"
+#include "Framework/DataSourceSerializer.h"
+#include "app/graphics/screen_geometry.h"
+#include "brushes/library/category_lookup.h"
+#include "brushes/library/variant_choice.h"
+#include "brushes/selectors/selector_caches.h"
+#include "brushes/selectors/selector_cell_cache.h"
+#include "color/cm_settings.h"
+#include "color/mixer/mixer_pad.h"
+#include "scripts/script_startup.h"
 #include "document/layers/layer_combine.h"
 #include "files/file_paths.h"
 #include "scripts/script_palette.h"
@@ -138,7 +147,7 @@ void CWorkspaceManager::WriteCurrentNameFile() const {
 bool CWorkspaceManager::SaveWorkspaceFile() { return GetRootElement()->Save(GetWorkspaceFilePath()); }
 
 void CWorkspaceManager::SaveWorkspace() {
-  save_settings();
+  save_user_state();
   SaveWorkspaceFile();
 }
 
@@ -167,15 +176,26 @@ void CWorkspaceManager::DeleteWorkspace(const TQZStringUTF8& name) {
 }
 
 bool CWorkspaceManager::SwitchWorkspace(const TQZStringUTF8& name, bool check_version) {
-  // An empty name would make the workspaces folder itself the workspace.
+  // An empty name would make the workspace folder itself the workspace.
   if (name.Empty() || name.Bytes() == current_name_.Bytes()) return false;
   SaveWorkspace();
-  // A playback must not go on against another workspace's content.
-  if (!playback_stack_empty()) finish_playback_state();
+  // A recording or playback must not go on against another workspace's content; the script
+  // library of the old workspace is closed with its sessions.
+  end_script_sessions();
   CWSMRootElement* root = GetRootElement();
   root->DeleteChildren();
+  // The renames and category names the old workspace gave are not the new one's.
+  CStringSubstitution::Instance()->ClearOverrides();
+  get_brush_category_lookup()->ClearOverrides();
   current_name_ = name;
   WriteCurrentNameFile();
+  // The brush selectors hold the old workspace's order and names; they are made again below.
+  delete_selector_cell_cache();
+  destroy_brush_category_selectors();
+  destroy_variant_selectors();
+  // The preference documents are written to the old workspace's folder; later requests open the
+  // new one's.
+  Vantyr::Brisal::Framework::delete_data_source_serializers();
   // The files kept open from the old workspace's folder are closed, so that the new one's are
   // opened in their place (the light library lives in the strokes file).
   close_light_library();
@@ -184,20 +204,32 @@ bool CWorkspaceManager::SwitchWorkspace(const TQZStringUTF8& name, bool check_ve
   ContentsManager::Instance()->PrepareUserFolders(2, true);
   root->PopulateChildren();
   LoadWorkspaceFile();
+  reset_mixer_for_workspace();
   // Everything the workspace customises is read again from its folder; the steps' results do
   // not stop the switch (a workspace without its own copy of a library gets the shipped one).
   open_core_libraries();
   open_content_libraries();
-  // A workspace of no known version cannot be trusted with its stored layout.
-  if (workspace_version_is_empty(root)) take_default_palette_layout();
+  // A workspace of no known version cannot be trusted with its stored shortcuts and layout.
+  if (workspace_version_is_empty(root)) {
+    command_bar_manager().LoadFactoryShortcuts();
+    take_default_palette_layout();
+  }
   command_bar_manager().SelectShortcutTable("MainShortcutKeyTable");
   palette_resources_step();
   init_selectors_and_palettes_step();
   init_grid_overlays_step();
   refresh_library_selectors(true);
   reload_brushes_workspace_element();
+  remember_brush_selection();
+  resync_brush_selectors();
+  refresh_variant_selector();
+  // The background recording starts with the tool state, so it follows the brush selectors, as
+  // at start-up.
+  start_script_sessions();
   if (!palette_layout_was_defaulted()) apply_palette_layout();
   RebuildWorkspaceMenu();
+  keep_palettes_on_screen();
+  apply_cm_settings();
   if (check_version && root->Version() != CWSMRootElement::GetCurrentVersion())
     message_box_by_key(kVersionMismatchKey, 1);
   return true;
@@ -354,10 +386,12 @@ void reload_workspace_element(const std::string& key) {
   workspace->LoadWorkspaceFile();
 }
 
-void reload_brushes_workspace_element() {
-  reload_workspace_element("brushes");
-  refresh_workspace_brushes();
+const std::string& brushes_element_key() {
+  static const std::string key = "brushes";
+  return key;
 }
+
+void reload_brushes_workspace_element() { reload_workspace_element(brushes_element_key()); }
 
 bool workspace_version_is_empty(const CWSMRootElement* root) { return root && root->Version().empty(); }
 
@@ -416,13 +450,34 @@ void CWorkspaceManager::SetSelectorArrangement(const std::string& kind, const st
 
 void CWorkspaceManager::OrderSelectorCells(const std::string& kind, const std::string& key,
                                            std::vector<CDropDownListControl::CellInfo*>& cells) {
-  if (const SelectorArrangement* a = FindArrangement(kind, key))
+  SelectorArrangement from_tree;
+  if (const SelectorArrangement* a = ArrangementFor(kind, key, from_tree))
     order_items(*a, cells, [](CDropDownListControl::CellInfo* cell, const char* label) { cell->SetLabel(label); });
 }
 
 void CWorkspaceManager::OrderListItems(const std::string& kind, const std::string& key, std::vector<CListItem*>& items) {
-  if (const SelectorArrangement* a = FindArrangement(kind, key))
+  SelectorArrangement from_tree;
+  if (const SelectorArrangement* a = ArrangementFor(kind, key, from_tree))
     order_items(*a, items, [](CListItem* item, const char* name) { item->ApplyWorkspaceName(name); });
+}
+
+const CWorkspaceManager::SelectorArrangement* CWorkspaceManager::ArrangementFor(const std::string& kind,
+                                                                                const std::string& key,
+                                                                                SelectorArrangement& from_tree) {
+  if (const SelectorArrangement* given = FindArrangement(kind, key)) return given;
+  if (!root_ || kind.empty()) return nullptr;
+  // The element as it stands: what the file named for a list never shown yet lives in its stubs,
+  // and a selector's filling must not scan every library's folders.
+  const CWSMElement* element = root_->Find(kind, key);
+  if (!element || element->GetChildCountRaw() == 0) return nullptr;
+  for (uint32_t i = 0; i < element->GetChildCountRaw(); ++i) {
+    const CWSMElement* child = element->GetChildRaw(i);
+    const std::string name = child->GetKey();
+    from_tree.order.push_back(name);
+    if (!child->IsVisible()) from_tree.hidden.push_back(name);
+    if (!child->UserName().empty()) from_tree.names.emplace_back(name, child->GetDisplayName());
+  }
+  return &from_tree;
 }
 
 const CWorkspaceManager::SelectorArrangement* CWorkspaceManager::FindArrangement(const std::string& kind,

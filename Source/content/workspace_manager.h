@@ -54,10 +54,6 @@ class CWorkspaceManager {
   // workspace customises is read again from the new one's folder. False, and nothing done, when
   // the name is empty or the current one. With check_version a workspace of another version is told.
   bool SwitchWorkspace(const TQZStringUTF8& name, bool check_version);
-  // The names the Customize Workspace dialog knows these by.
-  bool SwitchTo(const TQZStringUTF8& name, bool check_version) { return SwitchWorkspace(name, check_version); }
-  void SaveCurrent() { SaveWorkspace(); }
-  bool WriteWorkspaceFile() { return SaveWorkspaceFile(); }
   // Packs the named workspace's folder into an archive the user names (nothing is told).
   void ExportArchive(const TQZStringUTF8& name);
   // Unpacks an archive into a new workspace folder under a free name (out). Before the menu is
@@ -108,6 +104,10 @@ class CWorkspaceManager {
 
  private:
   const SelectorArrangement* FindArrangement(const std::string& kind, const std::string& key) const;
+  // The arrangement given for the selector, else the one its element in the tree holds (made
+  // into from_tree); null when the workspace holds neither.
+  const SelectorArrangement* ArrangementFor(const std::string& kind, const std::string& key,
+                                            SelectorArrangement& from_tree);
   CWorkspaceManager();
   ~CWorkspaceManager();
   friend void delete_workspace_manager();
@@ -132,11 +132,11 @@ void reload_workspace_element(const std::string& key);
 // After the open library of brushes changed: the brushes' subtree (or the whole tree when there
 // is none) is made again and the workspace file read over it.
 void reload_brushes_workspace_element();
+// The tag of the element that stands for the brush libraries.
+const std::string& brushes_element_key();
 // Every library selector refills its cells from its open library in the workspace's order; with
 // catalogues an open selector pop-up is closed first. The portfolio lists follow.
 void refresh_library_selectors(bool with_catalogues);
-// The selectors take up the workspace's order, visibility and names again.
-inline void apply_workspace_to_selectors(bool with_catalogues) { refresh_library_selectors(with_catalogues); }
 // True when the workspace file read last carried no version: a workspace of no known version.
 bool workspace_version_is_empty(const CWSMRootElement* root);
 

@@ -1,4 +1,6 @@
 #include "app/frame/startup.h"
+#include "brushes/library/variant_choice.h"
+#include "brushes/looks/look_selector.h"
 #include "content/gradients/gradient_library.h"
 #include "content/image_portfolio.h"
 #include "content/library_folders.h"
@@ -13,10 +15,12 @@ void refresh_library_selectors(bool with_catalogues) {
   if (with_catalogues)
     if (TbxWindowRecord* popup = *active_popup_window_slot()) tbx_hide_window(popup);
   refresh_paper_selector();
+  refresh_look_selector();
   refresh_gradient_selector();
   refresh_pattern_selector();
   refresh_nozzle_selector();
   refresh_weave_selector();
+  refill_brush_selectors();
   refresh_image_portfolio_list();
   refresh_selection_library_view(false);
 }

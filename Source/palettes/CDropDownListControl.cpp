@@ -209,7 +209,7 @@ CDropDownListControl::CellInfo::~CellInfo() {
   native_picture = nullptr;
 }
 
-void CDropDownListControl::CellInfo::SetLabel(const char*) {}
+void CDropDownListControl::CellInfo::SetLabel(const char* text) { pstr_from_bytes(text ? text : "", label); }
 
 CDropDownListControl::CellInfo* CDropDownListControl::CellInfo::Clone() const {
   auto* copy = new CellInfo();

@@ -58,7 +58,7 @@ class CDropDownListControl : public CSelectorWindow {
     CellInfo() = default;
     // Frees the icon, the picture and the native picture.
     ~CellInfo() override;
-    // Nothing here; cells that keep a label of their own set it.
+    // The text shown for the cell in place of its name (a name the workspace gave).
     virtual void SetLabel(const char* text);
     // A new plain cell (whatever the class of this one): name and label copied, icon and picture
     // duplicated (null when unset or when memory runs out), the native picture copied (an empty

@@ -108,7 +108,7 @@ void set_info_preview_mode(int16_t mode) {
   redraw_bound_controls(kInfoPreviewControl, true);
 }
 
-void set_info_rgb_mode(int16_t mode) {
+void set_info_rgb_format(int16_t mode) {
   if (palette_commands_state().info_rgb_mode == mode) return;
   palette_commands_state().info_rgb_mode = mode;
   for (int16_t n = 0; n < 3; ++n) set_menu_condition(static_cast<int16_t>(kInfoActualValuesCondition + n), mode == n);

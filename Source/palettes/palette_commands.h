@@ -63,7 +63,7 @@ constexpr int16_t kInfoLayoutPreviewCondition = 125;
 void set_info_preview_mode(int16_t mode);
 // A new colour mode (0 actual values, 1 percentage, 2 hexadecimal) stored, its item checked
 // and the colour readout redrawn; the same mode again changes nothing.
-void set_info_rgb_mode(int16_t mode);
+void set_info_rgb_format(int16_t mode);
 // The selection or layer being edited, by its corners in document pixels (its reporters redraw
 // the readouts themselves).
 void set_info_rectangle(ShortPoint top_left, ShortPoint bottom_right);

@@ -18,13 +18,6 @@ ShapeCommandsState& shape_commands_state() {
   return state;
 }
 
-bool current_tool_edits_shapes(int16_t which) {
-  const int16_t id = current_tool_id();
-  if (id == 16 || id == 34) return true;
-  if (!(which & kShapeToolsWide)) return false;
-  return id == 6 || (id >= 11 && id <= 14) || (id >= 17 && id <= 20);
-}
-
 uint8_t shape_marquee_shown() { return shape_commands_state().shape_marquee_shown; }
 
 void toggle_shape_marquee() {

@@ -9,9 +9,6 @@ class BrslDocWindow;
 class BrslEditArea;
 class cruiser;
 
-// current_tool_edits_shapes with this bit counts the point and pen tools too.
-constexpr int16_t kShapeToolsWide = 0x100;
-
 // The controls bound to the shape marquee switch.
 constexpr int16_t kShapeShowMarqueeControl = 305;
 
@@ -21,9 +18,6 @@ struct ShapeCommandsState {
 };
 ShapeCommandsState& shape_commands_state();
 
-// The shape selection tools (16 and 34); with the wide bit also the lasso, pen, quick-curve, shape
-// and point tools.
-bool current_tool_edits_shapes(int16_t which);
 uint8_t shape_marquee_shown();
 void toggle_shape_marquee();
 void shape_marquee_menu_text(std::wstring& text);

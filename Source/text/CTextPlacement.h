@@ -31,7 +31,7 @@ struct TextPointerEvent {
   TbxCGrafPort* port = nullptr;
   uint32_t modifiers = 0;
   // The press in window pixels.
-  ShortPoint window_point;
+  ShortPoint window_point{};
 };
 
 // One character of the text: its outline as a tree of contours in layout units at its pen

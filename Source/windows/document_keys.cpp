@@ -193,21 +193,3 @@ void nudge_selection(const NudgeInvocation& invocation, int32_t dx, int32_t dy, 
   }
 }
 
-namespace {
-
-int32_t screen_pixel_step() {
-  BrslEditArea* area = current_edit_area();
-  if (!area || !area->GetCanvas()) return 0x10000;
-  return area->GetCanvas()->current_layer ? area->DocStepPerScreenPixel() : area->InverseZoom();
-}
-
-}  // namespace
-
-void nudge_selection_left(const NudgeInvocation& i) { nudge_selection(i, -screen_pixel_step(), 0, false); }
-void nudge_selection_right(const NudgeInvocation& i) { nudge_selection(i, screen_pixel_step(), 0, false); }
-void nudge_selection_up(const NudgeInvocation& i) { nudge_selection(i, 0, -screen_pixel_step(), false); }
-void nudge_selection_down(const NudgeInvocation& i) { nudge_selection(i, 0, screen_pixel_step(), false); }
-void move_selection_left(const NudgeInvocation& i) { nudge_selection(i, -screen_pixel_step(), 0, true); }
-void move_selection_right(const NudgeInvocation& i) { nudge_selection(i, screen_pixel_step(), 0, true); }
-void move_selection_up(const NudgeInvocation& i) { nudge_selection(i, 0, -screen_pixel_step(), true); }
-void move_selection_down(const NudgeInvocation& i) { nudge_selection(i, 0, screen_pixel_step(), true); }

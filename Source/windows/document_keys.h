@@ -27,22 +27,14 @@ bool offer_key_to_text_layer(const DocumentKeyEvent& key);
 // bits 8 to 15 for a character outside '!'..'~') and the modifier bits.
 uint32_t shortcut_key_value(const DocumentKeyEvent& key);
 
-// The invocation a Move or Nudge command was run with (its repeat flag suppresses a new undo
-// step for layers).
+// The invocation a Move or Nudge command was run with, from its modifier bits on (its repeat
+// flag suppresses a new undo step for layers).
 struct NudgeInvocation {
+  int32_t modifiers = 0;
+  int32_t message = 0;
   uint8_t auto_repeat = 0;
 };
 // dx, dy: 16.16 document distances; times_ten multiplies them by ten.
 void nudge_selection(const NudgeInvocation& invocation, int32_t dx, int32_t dy, bool times_ten);
 // The offset the layer and frisket moves read during a nudge.
 FixedPoint& nudge_offset();
-
-// The eight commands: one screen pixel in document units, or ten.
-void nudge_selection_left(const NudgeInvocation& invocation);
-void nudge_selection_right(const NudgeInvocation& invocation);
-void nudge_selection_up(const NudgeInvocation& invocation);
-void nudge_selection_down(const NudgeInvocation& invocation);
-void move_selection_left(const NudgeInvocation& invocation);
-void move_selection_right(const NudgeInvocation& invocation);
-void move_selection_up(const NudgeInvocation& invocation);
-void move_selection_down(const NudgeInvocation& invocation);

@@ -35,7 +35,7 @@ class ShippedBrushLibrary {
     set_program_folder(TQZStringUTF8(BRISAL_SHIPPED_PROGRAM_FOLDER));
     delete_contents_manager();
     ContentsManager::Instance()->PrepareUserFolders(2, true);
-    return start_brush_library();
+    return switch_to_remembered_brush_library() && start_brush_library();
   }
   void stop() {
     destroy_brush_category_selectors();

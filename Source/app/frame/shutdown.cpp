@@ -259,7 +259,7 @@ bool emergency_shutdown() {
   return last;
 }
 
-bool save_settings() {
+bool save_user_state() {
   // A changed colour set that cannot be written stops the quit, so that it is not lost.
   if (!save_color_set_if_modified()) return false;
   save_brush_library_at_quit();
@@ -300,7 +300,7 @@ bool request_quit() {
   const bool closed = close_all_documents(true);
   flags.quitInProgress = 0;
   if (!closed) return false;
-  if (!save_settings()) return false;
+  if (!save_user_state()) return false;
   close_color_set_window();
   // Palettes hidden for a while show again before their states are kept for the next run.
   PaletteVisibilitySources::Instance().RestoreSavedStates();

@@ -7,7 +7,7 @@
 #include <functional>
 
 bool request_quit();
-bool save_settings();
+bool save_user_state();
 void save_preference_resources();
 // The shutdown list; the contents manager's deletion result.
 bool emergency_shutdown();

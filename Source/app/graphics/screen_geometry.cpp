@@ -1,6 +1,7 @@
 #include "app/graphics/screen_geometry.h"
 
 #include "app/frame/host_globals.h"
+#include "palettes/palette_list.h"
 #include "gdi.h"
 #include "gdi_types.h"
 #include "tbx_port.h"
@@ -204,6 +205,24 @@ bool keep_rect_on_desktop(const ScreenGeometry&, ShortRect& rect, bool whole) {
   tbx_free_region(visible);
   tbx_free_region(whole_rect);
   return true;
+}
+
+void keep_palettes_on_screen() {
+  const ScreenGeometry& geometry = get_screen_geometry();
+  if (geometry.monitors.empty()) return;
+  const ShortRect main = main_monitor_rect(geometry);
+  for (PaletteRecord* palette : palette_list()) {
+    if (!palette || !palette->window) continue;
+    ShortRect frame{};
+    tbx_window_screen_rect(palette->window, kTbxStructureRect, &frame);
+    if (tbx_rect_is_empty(&frame)) continue;
+    bool on_screen = false;
+    for (const ShortRect& monitor : geometry.monitors) {
+      ShortRect common;
+      if (tbx_intersect_rect(&monitor, &frame, &common)) on_screen = true;
+    }
+    if (!on_screen) tbx_move_window_frame(palette->window, main.left, main.top);
+  }
 }
 
 float screen_label_height(ScreenGeometry& geometry) {

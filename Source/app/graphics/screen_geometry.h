@@ -32,5 +32,8 @@ ShortRect main_monitor_rect(const ScreenGeometry& geometry);
 void center_window_on_monitor(const ScreenGeometry& geometry, HWND window);
 bool move_rect_onto_monitor(const ScreenGeometry& geometry, ShortRect& rect);
 bool keep_rect_on_desktop(const ScreenGeometry& geometry, ShortRect& rect, bool whole);
+// Every palette window that lies on no monitor (a layout of another screen, a monitor gone) moves
+// to the main monitor's top-left corner, keeping its size.
+void keep_palettes_on_screen();
 float screen_label_height(ScreenGeometry& geometry);
 float screen_pixels_per_inch();

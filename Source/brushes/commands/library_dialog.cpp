@@ -14,7 +14,7 @@
 #include "brushes/library/library_switching.h"
 #include "brushes/library/variant_choice.h"
 #include "brushes/selectors/selector_cell_cache.h"
-#include "content/workspace_brushes.h"
+#include "content/workspace_manager.h"
 #include "QZFile.h"
 #include "QZFileIterator.h"
 #include "tbx_control.h"
@@ -260,18 +260,9 @@ int load_brush_library_command() {
   convert_pstring_text(name, 1);
   delete_selector_cell_cache();
   switch_brush_library(name, true, true);
-  refresh_workspace_brushes();
+  reload_brushes_workspace_element();
   discard_category_selectors();
   discard_variant_selectors();
   return 1;
 }
 
-int import_brush_library_command() {
-  PStr255 name = {};
-  if (!import_brush_library(name, nullptr)) return 0;
-  switch_brush_library(name, true, true);
-  refresh_workspace_brushes();
-  discard_category_selectors();
-  discard_variant_selectors();
-  return 1;
-}

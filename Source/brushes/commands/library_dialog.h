@@ -21,5 +21,3 @@ void fill_brush_library_list(TbxListHandle list, const std::vector<std::string>&
 // True with the chosen name (in the file names' character set) when the user confirms a row.
 bool choose_brush_library(unsigned char* name);
 int load_brush_library_command();
-// The command "Import Brush Library": the import, then the new library made current.
-int import_brush_library_command();

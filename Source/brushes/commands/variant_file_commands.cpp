@@ -31,7 +31,7 @@
 #include "commands/menu_conditions.h"
 #include "commands/menu_state.h"
 #include "content/contents_manager.h"
-#include "content/workspace_brushes.h"
+#include "content/workspace_manager.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "effects/resample_rows.h"
@@ -155,7 +155,7 @@ void save_variant_command() {
   if (!run_brush_name_dialog(kVariantNameDialog, name, &keep_colours)) return;
   save_variant_as(current_brush_library_name, name, keep_colours, !pstring_equal(name, current_variant_label));
   delete_selector_cell_cache();
-  refresh_workspace_brushes();
+  reload_brushes_workspace_element();
   refresh_variant_selector();
 }
 
@@ -260,7 +260,7 @@ void copy_variant_to_category(const unsigned char* target) {
   if (path_is_file(picture)) copy_file(picture, to_picture);
   delete_selector_cell_cache();
   resync_brush_selectors();
-  refresh_workspace_brushes();
+  reload_brushes_workspace_element();
 }
 
 void delete_variant_command() {
@@ -269,7 +269,7 @@ void delete_variant_command() {
     return;
   }
   delete_current_variant();
-  refresh_workspace_brushes();
+  reload_brushes_workspace_element();
   refresh_variant_selector();
 }
 
@@ -373,7 +373,7 @@ void capture_brush_category_command() {
   pstring_copy(current_variant_label, name);
   delete_selector_cell_cache();
   save_variant_as(current_brush_library_name, name, false, true);
-  refresh_workspace_brushes();
+  reload_brushes_workspace_element();
   resync_brush_selectors();
   if (name[0] != 0 && brush_category_selector_slot()) {
     CBrushCategorySelector* categories = brush_category_selector_slot();

@@ -218,16 +218,17 @@ void discard_variant_selectors() {
   delete_selector_cell_cache();
 }
 
-bool start_brush_library() {
+bool switch_to_remembered_brush_library() {
   PStr255 preferred = {};
   tbx_cstr_to_pstr(preference_record().brush_library_name, preferred);
-  bool switched = preferred[0] != 0 && switch_brush_library(preferred, false, true);
-  if (!switched) {
-    PStr255 fallback = {};
-    ContentsManager::GetContentName(fallback, kDefaultLibraryContentName, 0);
-    if (!pstring_equal(fallback, preferred)) switched = switch_brush_library(fallback, false, true);
-  }
-  if (!switched) return false;
+  if (preferred[0] != 0 && switch_brush_library(preferred, false, true)) return true;
+  PStr255 fallback = {};
+  ContentsManager::GetContentName(fallback, kDefaultLibraryContentName, 0);
+  return !pstring_equal(fallback, preferred) && switch_brush_library(fallback, false, true);
+}
+
+bool start_brush_library() {
+  if (current_brush_library_name[0] == 0) return false;
   if (!ensure_brush_category_selector()) return false;
   adopt_remembered_category();
   get_variant_selector();

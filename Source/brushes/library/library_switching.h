@@ -20,8 +20,10 @@ bool restore_preferred_brush_library();
 bool find_variant_by_labels(const unsigned char* library, unsigned char* category, unsigned char* variant);
 void discard_category_selectors();
 void discard_variant_selectors();
-// Start-up: the preference record's library, else the default library, then the remembered
-// category and its variant.
+// The preference record's library, else the default library, made current (each failure told);
+// false when neither can be.
+bool switch_to_remembered_brush_library();
+// Start-up, with a library current: the selectors, the remembered category and its variant.
 bool start_brush_library();
 
 constexpr int16_t kNoLibraryRootAlert = 117;

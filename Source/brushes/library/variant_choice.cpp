@@ -158,6 +158,31 @@ void refresh_variant_selector() {
   if (current_edit_area()) refresh_brush_creator_views(true);
 }
 
+void remember_brush_selection() {
+  auto selected_name = [](const CDropDownListControl* selector) -> const unsigned char* {
+    if (!selector || selector->selected_index < 0 || selector->selected_index >= selector->cell_count) return nullptr;
+    return selector->GetCellName(selector->selected_index);
+  };
+  if (const unsigned char* category = selected_name(brush_category_selector_slot()))
+    pstring_copy(current_category_name, category);
+  if (const unsigned char* variant = selected_name(variant_selector_slot())) pstring_copy(current_variant_name, variant);
+}
+
+void refill_brush_selectors() {
+  PStr255 category = {}, variant = {};
+  pstring_copy(category, current_category_name);
+  pstring_copy(variant, current_variant_name);
+  if (CBrushCategorySelector* categories = get_brush_category_selector()) {
+    categories->FillForLibrary(nullptr);
+    categories->ApplyWorkspaceOrder();
+    categories->SelectCellByName(category);
+  }
+  CVariantSelector* variants = get_variant_selector();
+  fill_variant_list(variants, current_brush_library_name, category);
+  variants->ApplyWorkspaceOrder();
+  variants->SelectCellByName(variant);
+}
+
 bool category_remembered_variant(unsigned char* variant) {
   return read_category_current_variant(current_category_name, variant) != 0;
 }

@@ -18,6 +18,13 @@ void resync_brush_selectors();
 void adopt_remembered_category();
 // Refills the variant selector and selects the current variant again.
 void refresh_variant_selector();
+// The category and variant the selectors show become the current names, for the selectors to be
+// filled again around them (a workspace that hides the current category has its selector show
+// another one).
+void remember_brush_selection();
+// Both brush selectors filled again from the current library and arranged by the workspace, the
+// current category and variant marked in them; nothing is applied.
+void refill_brush_selectors();
 // The remembered variant of the current category (its user copy's CategoryData.xml).
 bool category_remembered_variant(unsigned char* variant);
 // The variant selector's selected index plus one.

@@ -41,8 +41,6 @@ void free_block(uint32_t*& block) {
 
 }  // namespace
 
-void CBrushCellInfo::SetLabel(const char* text) { tbx_cstr_to_pstr(text ? text : "", label); }
-
 namespace {
 struct LoadedOptionsMenu {
   int16_t id;

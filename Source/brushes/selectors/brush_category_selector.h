@@ -18,11 +18,8 @@ constexpr int32_t kCategorySelectorKind = 1;
 constexpr int16_t kCategorySelectorMenu = 24;
 constexpr int16_t kWrongIconSizeAlert = 630;
 
-// A category's cell: its label is set from plain text.
-class CBrushCellInfo : public CDropDownListControl::CellInfo {
- public:
-  void SetLabel(const char* text) override;
-};
+// A category's cell.
+class CBrushCellInfo : public CDropDownListControl::CellInfo {};
 
 class CBrushCategorySelector : public CDropDownListControl {
  public:

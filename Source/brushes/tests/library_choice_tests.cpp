@@ -102,6 +102,7 @@ TEST_F(LibrarySwitching, StartUpFallsBackToTheDefaultLibraryAndItsFirstCategory)
   add_variant("Brisal Brushes", "Acrylics", "Flat", false);
   std::strcpy(preference_record().brush_library_name, "Nowhere");
   answer({1});
+  ASSERT_TRUE(switch_to_remembered_brush_library());
   ASSERT_TRUE(start_brush_library());
   EXPECT_EQ(text_of(current_brush_library_name), "Brisal Brushes");
   EXPECT_EQ(text_of(current_category_name), "Acrylics");

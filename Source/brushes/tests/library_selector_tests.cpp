@@ -82,10 +82,11 @@ TEST(SelectorCellCache, KeepsSixListsAndDropsTheSmallestKey) {
   for (auto* cell : out) delete cell;
 }
 
-TEST(SelectorCells, OnlyBrushCellsKeepALabelSetAsText) {
+TEST(SelectorCells, EveryCellKeepsALabelSetAsTextAndItsCloneKeepsItToo) {
+  // A plain cell too: cached cells come back as plain cells, and a workspace still names them.
   CDropDownListControl::CellInfo plain;
-  plain.SetLabel("Ignored");
-  EXPECT_EQ(plain.label[0], 0);
+  plain.SetLabel("Named");
+  EXPECT_EQ(text_of(plain.label), "Named");
   CBrushCellInfo brush;
   brush.SetLabel("Soft Pastels");
   EXPECT_EQ(text_of(brush.label), "Soft Pastels");

@@ -174,7 +174,7 @@ TEST_F(AppliedColour, InHsvModeTheSlidersShowHueSaturationAndLightness) {
   BoundControlSpy red(kColorRedControl), green(kColorGreenControl), blue(kColorBlueControl);
   current_colours().current = 0x00FF00;  // HLS 0xAAFF8000
   apply_color_change(0);
-  set_color_set_shows_hsv(true);
+  set_color_set_display_rgb(true);
   EXPECT_EQ(color_set_shows_hsv(), 1);
   EXPECT_EQ(red.long_values, (std::vector<int32_t>{0xAA << 16}));
   EXPECT_EQ(green.long_values, (std::vector<int32_t>{255 << 16}));  // saturation 255 as green was
@@ -186,7 +186,7 @@ TEST_F(AppliedColour, InHsvModeTheSlidersShowHueSaturationAndLightness) {
   color_info_slider_changed();
   EXPECT_EQ(current_colours().current, hls_to_rgb(0x55FF8000) & 0x00FFFFFFu);
   EXPECT_EQ(engine_current(), current_colours().current);
-  set_color_set_shows_hsv(false);
+  set_color_set_display_rgb(false);
   EXPECT_EQ(red.long_values.back(), static_cast<int32_t>((current_colours().current >> 16) & 0xFF) << 16);
 }
 

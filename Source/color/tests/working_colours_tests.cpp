@@ -107,7 +107,7 @@ TEST_F(WorkingColours, TheColorInfoSlidersRoundAndWorkInEitherMode) {
   set_blue_slider_value(255 << 16);
   color_info_slider_changed();
   EXPECT_EQ(current_colours().current, 0x0001FFu);
-  set_color_set_shows_hsv(true);
+  set_color_set_display_rgb(true);
   set_red_slider_value(0x55 << 16);
   set_green_slider_value(0xFF << 16);
   set_blue_slider_value(0x80 << 16);

@@ -1,10 +1,14 @@
 // The actions of the File, Edit, Select, Layers, Canvas, Shapes, Movie and Preferences menus, of
 // the ruler, grid and guide commands and of the remaining commands kept for keys and palettes.
 #include "brushes/commands/library_dialog.h"
+#include "brushes/commands/library_import.h"
+#include "brushes/library/library_switching.h"
+#include "content/workspace_manager.h"
 #include "transform/group_contents.h"
 #include "brushes/commands/variant_file_commands.h"
 #include "brushes/library/default_variants.h"
 #include "brushes/looks/look_library.h"
+#include <cstring>
 #include <string>
 
 #include "app/files/preference_fields.h"
@@ -51,6 +55,8 @@
 #include "effects/mask_generation/mask_generation.h"
 #include "document/undo/source_image.h"
 #include "files/file_commands.h"
+#include "files/native/native_reader.h"
+#include "files/open_flow.h"
 #include "windows/document_lifecycle.h"
 #include "files/foreign_format_commands.h"
 #include "files/printing/print_job.h"
@@ -217,9 +223,16 @@ void file_restore_all_variants_command(CommandInvocation* invocation) {
 void file_capture_brush_category_command(CommandInvocation*) { capture_brush_category_command(); }
 void file_capture_dab_command(CommandInvocation*) { capture_brush_dab(); }
 
-// The import makes the new library current and rebuilds the selectors and the workspace's
-// brushes itself.
-void file_import_brush_library_command(CommandInvocation*) { import_brush_library_command(); }
+// An imported library becomes the current one; the workspace's brushes and the category and
+// variant lists then follow it.
+void file_import_brush_library_command(CommandInvocation*) {
+  PStr255 name = {};
+  if (!import_brush_library(name, nullptr)) return;
+  switch_brush_library(name, true, true);
+  reload_brushes_workspace_element();
+  discard_category_selectors();
+  discard_variant_selectors();
+}
 
 // ---- Edit ---------------------------------------------------------------------------------
 
@@ -368,7 +381,7 @@ void layers_show_hide_layer_indicators_command(CommandInvocation* invocation) {
   if (performing(invocation)) toggle_layer_indicators();
 }
 
-void layers_revert_to_original_command(CommandInvocation*) { revert_to_original(); }
+void layers_revert_to_original_command(CommandInvocation*) { revert_layer_to_original(); }
 void layers_convert_to_default_layer_command(CommandInvocation*) { convert_to_default_layer(); }
 void layers_convert_text_to_shapes_command(CommandInvocation*) { convert_text_layer_to_shapes(); }
 void layers_create_layer_mask_command(CommandInvocation*) { create_layer_mask(); }
@@ -497,10 +510,26 @@ void canvas_cm_color_proofing_toggle_command(CommandInvocation*) {
 
 void canvas_color_management_command(CommandInvocation*) { run_cm_settings_dialog(); }
 
-void unknown_source_image_select_command(CommandInvocation*) { source_image_select_command(); }
+// The file chosen under the command's own title becomes the current document's source image;
+// without a document it opens as a document of its own that becomes a painting of itself.
+void unknown_source_image_select_command(CommandInvocation*) {
+  const std::string title = lookup_ui_text_narrow(L"General", L"Select Source Image").substr(0, 255);
+  unsigned char prompt[256] = {static_cast<unsigned char>(title.size())};
+  std::memcpy(prompt + 1, title.data(), title.size());
+  if (canvas* c = current_canvas) {
+    canvas* picture = open_document(nullptr, false, false, false, 1, 0, 0, true, false, nullptr, prompt);
+    if (!picture || picture == kChoseForPlace) return;
+    c->set_source_image(picture);
+    picture->release();
+    return;
+  }
+  g_file_had_mask_bytes = 0;
+  open_file_with_bounds(nullptr, true, std::string(), nullptr, prompt, true);
+  if (current_canvas) current_canvas->use_open_image();
+}
 
 void unknown_use_open_image_command(CommandInvocation*) {
-  use_open_image_command();
+  if (current_canvas) current_canvas->use_open_image();
 }
 
 // ---- Shapes -------------------------------------------------------------------------------

@@ -309,7 +309,7 @@ void colors_pal_use_clone_color_command(CommandInvocation* invocation) {
   toggle_use_clone_color();
 }
 
-void color_set_pal_display_as_rgb_command(CommandInvocation*) { set_color_set_shows_hsv(!color_set_shows_hsv()); }
+void color_set_pal_display_as_rgb_command(CommandInvocation*) { set_color_set_display_rgb(color_set_shows_hsv() == 0); }
 void color_set_pal_display_name_command(CommandInvocation*) { toggle_color_set_names(); }
 void color_set_pal_show_grid_command(CommandInvocation*) { toggle_color_set_grid(); }
 void color_set_pal_find_swatch_command(CommandInvocation*) { find_swatch(); }
@@ -457,9 +457,9 @@ void scripts_pal_deselect_command(CommandInvocation*) { scripts_palette_deselect
 
 void info_pal_canvas_preview_command(CommandInvocation*) { set_info_preview_mode(0); }
 void info_pal_page_layout_preview_command(CommandInvocation*) { set_info_preview_mode(1); }
-void info_rgb_actual_values_command(CommandInvocation*) { set_info_rgb_mode(0); }
-void info_rgb_percentage_command(CommandInvocation*) { set_info_rgb_mode(1); }
-void info_rgb_hexadecimal_command(CommandInvocation*) { set_info_rgb_mode(2); }
+void info_rgb_actual_values_command(CommandInvocation*) { set_info_rgb_format(0); }
+void info_rgb_percentage_command(CommandInvocation*) { set_info_rgb_format(1); }
+void info_rgb_hexadecimal_command(CommandInvocation*) { set_info_rgb_format(2); }
 
 void brush_palette_load_brush_library_command(CommandInvocation*) { load_brush_library_command(); }
 void brush_palette_record_stroke_command(CommandInvocation*) { record_stroke_command(); }

@@ -358,22 +358,42 @@ void other_increase_brush_grain_command(CommandInvocation*) { change_brush_grain
 
 namespace {
 
-NudgeInvocation nudge_invocation(const CommandInvocation* invocation) {
-  NudgeInvocation nudge;
-  nudge.auto_repeat = invocation ? invocation->auto_repeat : 0;
-  return nudge;
+enum class Nudge { up, down, left, right };
+
+// One screen pixel in document units (16.16): of the layer's scale when a layer is current, else
+// of the view's; a Move goes ten times as far.
+void nudge(const CommandInvocation* invocation, Nudge direction, bool times_ten) {
+  if (!current_canvas) return;
+  BrslEditArea* area = current_edit_area();
+  if (!area || !area->GetCanvas()) return;
+  const int32_t d = area->GetCanvas()->current_layer ? area->DocStepPerScreenPixel() : area->InverseZoom();
+  NudgeInvocation from_modifiers;
+  if (invocation) {
+    from_modifiers.modifiers = invocation->modifiers;
+    from_modifiers.message = invocation->reserved_word;
+    from_modifiers.auto_repeat = invocation->auto_repeat;
+  }
+  int32_t dx = 0;
+  int32_t dy = 0;
+  switch (direction) {
+    case Nudge::up: dy = -d; break;
+    case Nudge::down: dy = d; break;
+    case Nudge::left: dx = -d; break;
+    case Nudge::right: dx = d; break;
+  }
+  nudge_selection(from_modifiers, dx, dy, times_ten);
 }
 
 }  // namespace
 
-void other_nudge_selection_up_command(CommandInvocation* i) { nudge_selection_up(nudge_invocation(i)); }
-void other_nudge_selection_down_command(CommandInvocation* i) { nudge_selection_down(nudge_invocation(i)); }
-void other_nudge_selection_left_command(CommandInvocation* i) { nudge_selection_left(nudge_invocation(i)); }
-void other_nudge_selection_right_command(CommandInvocation* i) { nudge_selection_right(nudge_invocation(i)); }
-void other_move_selection_up_command(CommandInvocation* i) { move_selection_up(nudge_invocation(i)); }
-void other_move_selection_down_command(CommandInvocation* i) { move_selection_down(nudge_invocation(i)); }
-void other_move_selection_left_command(CommandInvocation* i) { move_selection_left(nudge_invocation(i)); }
-void other_move_selection_right_command(CommandInvocation* i) { move_selection_right(nudge_invocation(i)); }
+void other_nudge_selection_up_command(CommandInvocation* i) { nudge(i, Nudge::up, false); }
+void other_nudge_selection_down_command(CommandInvocation* i) { nudge(i, Nudge::down, false); }
+void other_nudge_selection_left_command(CommandInvocation* i) { nudge(i, Nudge::left, false); }
+void other_nudge_selection_right_command(CommandInvocation* i) { nudge(i, Nudge::right, false); }
+void other_move_selection_up_command(CommandInvocation* i) { nudge(i, Nudge::up, true); }
+void other_move_selection_down_command(CommandInvocation* i) { nudge(i, Nudge::down, true); }
+void other_move_selection_left_command(CommandInvocation* i) { nudge(i, Nudge::left, true); }
+void other_move_selection_right_command(CommandInvocation* i) { nudge(i, Nudge::right, true); }
 
 void other_zoom_to_actual_pixels_command(CommandInvocation*) {
   if (!current_canvas) return;

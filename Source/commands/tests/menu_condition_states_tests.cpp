@@ -249,9 +249,9 @@ TEST_F(WorldFixture, EachFlagConditionFollowsItsFlag) {
       {10, canvas_flag(&canvas::impasto_on), 0},
       {19, [this](bool on) { document_->selection_state.marquee_shown = on ? 1 : 0; }, 0},
       {95, [](bool on) { grid_flags().snap = on ? 1 : 0; }, 0},
-      {121, [](bool on) { set_info_rgb_mode(on ? 0 : 2); }, -1},
-      {122, [](bool on) { set_info_rgb_mode(on ? 1 : 0); }, -1},
-      {123, [](bool on) { set_info_rgb_mode(on ? 2 : 1); }, -1},
+      {121, [](bool on) { set_info_rgb_format(on ? 0 : 2); }, -1},
+      {122, [](bool on) { set_info_rgb_format(on ? 1 : 0); }, -1},
+      {123, [](bool on) { set_info_rgb_format(on ? 2 : 1); }, -1},
       {124, [](bool on) { set_info_preview_mode(on ? 0 : 1); }, -1},
       {125, [](bool on) { set_info_preview_mode(on ? 1 : 0); }, -1},
       {64, [](bool on) { set_colour_display_bits(on ? 0x00 : 0x20); }, -1},
@@ -278,7 +278,7 @@ TEST_F(WorldFixture, EachFlagConditionFollowsItsFlag) {
     c.set(false);
   }
   grid_flags() = kept_grid;
-  set_info_rgb_mode(kept_unit);
+  set_info_rgb_format(kept_unit);
   set_info_preview_mode(kept_preview);
   preference_record().level = kept_level;
   color_commands_state() = kept_colours;

@@ -225,7 +225,7 @@ TEST_F(CustomizeWorkspace, ADamagedWorkspaceFileIsKeptAsideAndWhatItHeldBeforeTh
   EXPECT_NE(told[0].find("Workspace.xml.bad"), std::string::npos) << told[0];
   // A sound file, even one that the tree does not take entirely, is no damage.
   alerts.clear();
-  ASSERT_TRUE(manager->WriteWorkspaceFile());
+  ASSERT_TRUE(manager->SaveWorkspaceFile());
   tbxtest::write_file(folder_ + "/A/Workspace.xml", "<document key=\"Other\"/>");
   EXPECT_FALSE(manager->LoadWorkspaceFile());
   EXPECT_FALSE(manager->GetRootElement()->LastFileDamaged());
@@ -241,7 +241,7 @@ TEST_F(CustomizeWorkspace, KeysAndNamesComeBackByteForByte) {
   CWSMElement* portfolio = selections_with(keys);
   portfolio->GetChild(0)->SetDisplayName("Sea &lt;1&gt; \xe2\x82\xac");
   for (uint32_t i = 0; i < 3; ++i) portfolio->GetChild(i)->SetVisible(i == 0);
-  ASSERT_TRUE(manager->WriteWorkspaceFile());
+  ASSERT_TRUE(manager->SaveWorkspaceFile());
   delete_workspace_manager();
   manager = manager_in({}, "A");
   portfolio = selections_with(keys);

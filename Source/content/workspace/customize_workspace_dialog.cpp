@@ -303,7 +303,7 @@ void CWSMDialog::LoadWorkspace(const TQZStringUTF8& name) {
   CWorkspaceManager* manager = CWorkspaceManager::Instance();
   root_ = manager->GetRootElement();
   nodes_.clear();
-  manager->SwitchTo(name, true);
+  manager->SwitchWorkspace(name, true);
   ShowTree(root_);
   refresh_tree_rows();
 }
@@ -328,7 +328,7 @@ bool act_on_item(CWSMDialog& dialog, OpenDialog& open, int16_t item, const TbxEv
       return false;
     }
     case kWorkspaceExportItem:
-      manager->SaveCurrent();
+      manager->SaveWorkspace();
       manager->ExportArchive(popup_selected_text(&open.popup));
       return false;
     case kWorkspaceTreeItem:
@@ -421,8 +421,8 @@ void close_open_dialog(CWSMDialog& dialog) {
   field.Bind(nullptr);
   workspace_preview_area()->SetElement(nullptr);
   field.Detach();
-  CWorkspaceManager::Instance()->WriteWorkspaceFile();
-  apply_workspace_to_selectors(false);
+  CWorkspaceManager::Instance()->SaveWorkspaceFile();
+  refresh_library_selectors(false);
   CWSMIconButton::ClearHover();
   CWSMIconButton::ClearPressed();
   new_workspace_button()->ReleaseResources();

@@ -280,7 +280,7 @@ bool confirm_commit_layer_message(cruiser* item, uint8_t* dont_ask, unsigned cha
   }
 }
 
-bool revert_to_original() {
+bool revert_layer_to_original() {
   canvas* c = current_canvas;
   if (!c || !c->current_layer || c->current_layer->kind != kind_dynamic_layer) return false;
   auto* d = static_cast<cruiser_plugin*>(c->current_layer);
@@ -303,7 +303,7 @@ constexpr uint16_t kLayerCommandFlags = kOpcodeNeedsDocument;
 bool layer_script_command(int16_t mode, ScriptSession* session, void* argument, const KeywordCommand& command) {
   if (mode != kScriptPlay) return run_keyword_command_mode(mode, session, argument, command);
   if (command.opcode == kCommitToFloaterOpcode) commit_layer(nullptr);
-  else revert_to_original();
+  else revert_layer_to_original();
   return true;
 }
 }  // namespace

@@ -45,7 +45,7 @@ bool shape_can_be_converted(const shape* item);
 // Turns a dynamic layer into an image layer as part of one commit (alert 568 when it fails).
 void convert_dynamic_layer_to_image(layer* item);
 // The current layer back to its source layer.
-bool revert_to_original();
+bool revert_layer_to_original();
 
 bool commit_to_floater_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 bool revert_to_original_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);

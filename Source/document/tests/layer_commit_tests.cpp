@@ -173,7 +173,7 @@ TEST_F(LayerCommit, RevertReplacesTheDynamicLayerByOneFromItsSource) {
   source->name = "S";
   d->source_layer = source;
   d->origin_h = 7;
-  EXPECT_TRUE(revert_to_original());
+  EXPECT_TRUE(revert_layer_to_original());
   EXPECT_EQ(source->origin_h, 7);
   EXPECT_EQ(names(c->children), "AN");
   EXPECT_EQ(recorded_opcodes(), std::vector<int16_t>{kRevertToOriginalOpcode});

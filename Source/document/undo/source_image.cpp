@@ -132,26 +132,3 @@ void canvas::use_open_image() {
   set_document_changed(document_changed, true);
 }
 
-void source_image_select_command() {
-  const std::wstring title = StringTable::Instance()->Lookup(L"General", L"Select Source Image");
-  const std::string text = plat::narrow(title).substr(0, 255);
-  unsigned char prompt[256] = {static_cast<unsigned char>(text.size())};
-  std::memcpy(prompt + 1, text.data(), text.size());
-  OpenRequest request;
-  request.prompt = prompt;
-  if (canvas* c = current_canvas) {
-    request.remember_recent = false;
-    canvas* p = open_document(nullptr, request);
-    if (!p) return;
-    c->set_source_image(p);
-    p->release();
-    return;
-  }
-  // A new document of the file, shown in its own window, becomes a painting of itself.
-  canvas* opened = open_document(nullptr, request);
-  if (opened && open_document_window(opened, false, std::string())) opened->use_open_image();
-}
-
-void use_open_image_command() {
-  if (canvas* c = current_canvas) c->use_open_image();
-}

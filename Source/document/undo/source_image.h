@@ -1,6 +1,5 @@
 // The source image of a canvas: a hidden clone-source layer that clone brushes and tracing paper
-// work from (canvas::set_source_image, canvas::use_open_image), and the two menu commands that
-// make one.
+// work from (canvas::set_source_image, canvas::use_open_image).
 #pragma once
 
 #include <cstdint>
@@ -28,7 +27,3 @@ SourceImageFit fit_source_image(int16_t canvas_width, int16_t canvas_height, int
 
 // The document name of a painting of a file: the name before its last point, then the suffix.
 std::string painting_name(const std::string& file_name, const std::string& suffix);
-
-// Menu items 824 and 825.
-void source_image_select_command();
-void use_open_image_command();

@@ -57,7 +57,7 @@ class InfoReadouts : public testing::Test {
     current_colours() = saved_colours;
     colour_hls_values() = saved_hls;
     tool_stack().select(saved_tool);
-    set_info_rgb_mode(saved_mode);
+    set_info_rgb_format(saved_mode);
   }
 
   // Draws the readout of the control into the area, on a white ground.
@@ -151,7 +151,7 @@ TEST_F(InfoReadouts, TheDropperShowsTheEditedColourInTheColourMode) {
   };
   const Case cases[] = {{0, {"255", "0", "0"}}, {1, {"100%", "0%", "0%"}}, {2, {"FF", "0", "0"}}};
   for (const Case& c : cases) {
-    set_info_rgb_mode(c.mode);
+    set_info_rgb_format(c.mode);
     DrawReadout(kInfoBRControl);
     DrawExpected({{"R", c.values[0]}, {"G", c.values[1]}, {"B", c.values[2]}});
     ExpectSameAsExpected("mode " + std::to_string(c.mode));

@@ -1,0 +1,137 @@
+// A switch of workspace through the whole program on the X11 backend, as a person makes it from
+// the Workspace menu: the program goes on running in the new workspace, its name is checked in
+// the menu, the brush library's category list and the palettes are there again (a palette that
+// had been dragged off every monitor is back on the screen), and the old workspace's file was
+// saved. The screen after the switch is written as a PNG file for people to look at.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "brushes/library/brush_library_state.h"
+#include "brushes/selectors/brush_category_selector.h"
+#include "content/workspace_manager.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/palette_list.h"
+#include "png_image.h"
+#include "private_x_server.h"
+#include "program_run.h"
+#include "tbx_menu.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
+
+// Xlib last: its macros would break the headers above.
+#include "x_screen.h"
+#include "program_on_x_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::ProgramRun;
+using e2e::Ticker;
+using e2e::picture_dir;
+using e2e::x_screen;
+
+std::string text_of(const unsigned char* p) { return p ? std::string(reinterpret_cast<const char*>(p + 1), p[0]) : ""; }
+
+std::string checked_workspace(CWorkspaceManager* manager) {
+  TbxMenuHandle menu = manager->WorkspaceMenu();
+  if (!menu) return {};
+  for (int16_t i = static_cast<int16_t>(manager->FixedItemCount() + 1); i <= tbx_count_menu_items(menu); ++i) {
+    if (tbx_get_menu_item_mark(menu, i) != kTbxCheckMark) continue;
+    unsigned char t[256] = {};
+    tbx_get_menu_item_text(menu, i, t);
+    return text_of(t);
+  }
+  return {};
+}
+
+PaletteRecord* first_shown_palette() {
+  for (PaletteRecord* palette : palette_list())
+    if (palette && palette->window && palette->window->visible) return palette;
+  return nullptr;
+}
+
+bool on_some_monitor(TbxWindowRecord* window) {
+  ShortRect frame{};
+  tbx_window_screen_rect(window, kTbxStructureRect, &frame);
+  return frame.right > 0 && frame.bottom > 0 && frame.left < 4000 && frame.top < 4000;
+}
+
+class WorkspaceSwitchX11 : public ProgramRun {};
+
+TEST_F(WorkspaceSwitchX11, TheProgramGoesOnInTheNewWorkspaceWithItsBrushesAndPalettes) {
+  plat::test::PrivateXServer server;
+  Display* probe = nullptr;
+  if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
+
+  int step = 0;
+  bool switched = false, again = false;
+  std::string before_name, checked, old_file;
+  std::string category_before, category_after, library_before, library_after;
+  int32_t categories_after = 0;
+  bool palette_moved_off = false, palette_back = false;
+  plat::test::RgbImage screen;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main) return;
+    CWorkspaceManager* manager = CWorkspaceManager::Instance();
+    switch (step++) {
+      case 0:
+        return;
+      case 1: {
+        before_name = manager->GetCurrentName().Bytes();
+        library_before = text_of(current_brush_library_name);
+        category_before = text_of(current_category_name);
+        manager->CreateWorkspace(TQZStringUTF8("Studio"), TQZStringUTF8());
+        if (PaletteRecord* palette = first_shown_palette()) {
+          tbx_move_window_frame(palette->window, -6000, -6000);
+          palette_moved_off = !on_some_monitor(palette->window);
+        }
+        switched = manager->SwitchWorkspace(TQZStringUTF8("Studio"), true);
+        return;
+      }
+      case 2:
+        return;  // the palettes redraw
+      case 3: {
+        checked = checked_workspace(manager);
+        library_after = text_of(current_brush_library_name);
+        category_after = text_of(current_category_name);
+        if (CBrushCategorySelector* categories = brush_category_selector_slot()) categories_after = categories->cell_count;
+        PaletteRecord* palette = first_shown_palette();
+        palette_back = palette && on_some_monitor(palette->window);
+        RECT whole{};
+        GetWindowRect(main, &whole);
+        screen = x_screen(probe, whole);
+        const std::string folder = manager->GetWorkspaceFilePath();
+        old_file = folder.substr(0, folder.rfind("/Studio/")) + "/" + before_name + "/Workspace.xml";
+        // Back to where the run began, so that the user's next start is as before.
+        again = manager->SwitchWorkspace(TQZStringUTF8(before_name), true);
+        return;
+      }
+      default:
+        step = 99;
+        Ticker::stop();
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        return;
+    }
+  });
+  forget_window_classes();
+  run_loop_flags() = RunLoopFlags{};
+  run("");
+  XCloseDisplay(probe);
+  ASSERT_GE(step, 99);
+  ASSERT_TRUE(switched);
+  EXPECT_TRUE(again);
+  EXPECT_EQ(checked, "Studio");
+  EXPECT_TRUE(fs::exists(old_file)) << old_file;
+  EXPECT_EQ(library_after, library_before);
+  EXPECT_EQ(category_after, category_before);
+  EXPECT_GT(categories_after, 0);
+  EXPECT_TRUE(palette_moved_off);
+  EXPECT_TRUE(palette_back);
+  ASSERT_FALSE(screen.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "workspace_switch_x11.png", screen));
+}
+
+}  // namespace
