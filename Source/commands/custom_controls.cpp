@@ -58,7 +58,7 @@ CPalettedBuddy* create_custom_control(quickdraw_rect_object* area) {
     }
     case kMaskListControl: {
       auto* list = new (std::nothrow) CMaskThumbList();
-      mask_list_visible_height = area_height(area);
+      channels_list_height = area_height(area);
       return list;
     }
     case kMixerPaletteUpdateControl: return new (std::nothrow) CColorMixerBuddy(area);

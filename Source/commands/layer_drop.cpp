@@ -29,8 +29,8 @@ constexpr int16_t kDropUndoOperation = 39;
 // One walk over a list of items; a copy that cannot be made ends the walk.
 void copy_items_of(cruiser_group& source, canvas* destination, bool* stop) {
   if (canvas_has_current_layer(destination)) deselect_layers(destination, true);
-  destination->selection_state.layer_masking[0] = 0;
-  destination->selection_state.layer_masking[1] = 0;
+  destination->current_mask_enabled = 0;
+  destination->current_mask_inverted = 0;
   for (ListNode* n = source.children.next; n && n != &source.children; n = n->next) {
     cruiser* item = cruiser::from_link(n);
     if (item->kind == kind_group && item->open) {

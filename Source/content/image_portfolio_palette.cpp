@@ -125,7 +125,7 @@ bool drop_layer_into_image_portfolio(canvas* c, cruiser* item, bool drop_for_goo
   if (paint_target == item) clear_paint_target();
   std::erase(c->selected_items, item);
   c->set_current_layer(nullptr);
-  c->selection_state.layer_masking[0] = c->selection_state.layer_masking[1] = 0;
+  c->current_mask_enabled = c->current_mask_inverted = 0;
   if (!drop_for_good && begin_undo_record(c, undo_layer_deleted, kToPortfolioUndoTag, false)) {
     UndoRecord* r = newest_undo_record(c);
     r->previous_node = item->link.prev;

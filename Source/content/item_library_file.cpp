@@ -972,8 +972,8 @@ cruiser* read_library_item(ItemLibraryFile* file, ItemRef where, bool at_origin,
         as->composite_method = get16(body + kItemWordCAt);
         as->name.assign(reinterpret_cast<const char*>(body + kItemNameAt + 1), std::min<int>(body[kItemNameAt], kItemNameLimit));
       } else {
-        document->selection_state.layer_masking[0] = applied ? 1 : 0;
-        document->selection_state.layer_masking[1] = inverted ? 1 : 0;
+        document->current_mask_enabled = applied ? 1 : 0;
+        document->current_mask_inverted = inverted ? 1 : 0;
       }
       target->frisket_state = (flags & kItemFrisketList) ? 1 : 0;
       if (file->header.signature == kPatternLibrarySignature) {

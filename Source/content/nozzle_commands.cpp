@@ -116,8 +116,8 @@ canvas* scaled_check_out(canvas* document, ImageHoseLayout& layout, int32_t scal
   scaled->bounds = ShortRect{0, 0, height, width};
   scaled->frisket_state = document->frisket_state;
   scaled->frisket_value = document->frisket_value;
-  scaled->selection_state.layer_masking[0] = document->selection_state.layer_masking[0];
-  scaled->selection_state.layer_masking[1] = document->selection_state.layer_masking[1];
+  scaled->current_mask_enabled = document->current_mask_enabled;
+  scaled->current_mask_inverted = document->current_mask_inverted;
   release_cruiser(document);
   layout.cell_height = static_cast<int16_t>(height / rows);
   layout.cell_width = static_cast<int16_t>(width / columns);

@@ -130,7 +130,7 @@ bool place_portfolio_item(ShortPoint point, const unsigned char* name, ItemRef i
     placed->name = shown;
     auto* image = dynamic_cast<picture*>(placed);
     if (placed->kind == kind_group) recompute_group_bounds(placed);
-    c->selection_state.layer_masking[0] = c->selection_state.layer_masking[1] = 0;
+    c->current_mask_enabled = c->current_mask_inverted = 0;
     if (image) image->draw_restricted = image->draw_inside = 0;
     placed->selected = 1;
     insert_placed_item(c, placed);
@@ -147,7 +147,7 @@ bool place_portfolio_item(ShortPoint point, const unsigned char* name, ItemRef i
     select_tool(Vantyr::Brisal::Tools::kLayerAdjusterTool);
     rebuild_channels_list();
     refresh_layer_controls(true);
-    update_layer_area(c, placed);
+    redraw_layer_area(c, placed);
   }
   set_recording_suspended(saved);
   if (name) put_place_record(nullptr, point, name);

@@ -11,6 +11,8 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/LayerMask.h"
 #include "tbx_memory.h"
+#include "selection/channels/CMaskThumbList.h"
+#include "selection/channels/channel_lookup.h"
 #include "win32_strings.h"
 
 namespace {
@@ -78,7 +80,6 @@ void update_picture_mask_flags(cruiser* l) {
   l->mask_state[2] = 0;
 }
 
-void update_layer_mask_flags(cruiser* l) { update_picture_mask_flags(l); }
 
 ChannelEntry* new_channel_entry(canvas* c, cruiser* owner, uint32_t kind, const std::string& name,
                                 MaskChannel* mask) {
@@ -252,21 +253,29 @@ bool set_mask_only_view(bool on) {
     return kept != 0;
   }
   v[1] = kept;
-  update_channel_view_flags();
+  recount_visible_masks();
   return kept != 0;
 }
 
-void rebuild_channels_list() {
-  canvas* c = current_canvas;
+void keep_channel_scroll_in_range(canvas* c) {
   if (!c) return;
-  ready_list(c);
-  UpkeepScope upkeep;
-  const ChannelEntry kept = keep_selected(c);
-  make_layer_entries(c);
-  make_canvas_entries(c);
-  update_layer_mask_flags(c->current_layer);
-  update_channel_view_flags();
-  reselect_matching_channel(c, kept);
+  const int32_t rows = channel_count(c), in_view = channel_rows_in_view();
+  if (rows - c->channel_list_scroll < in_view) c->channel_list_scroll = static_cast<int16_t>(std::max(0, rows - in_view));
+}
+
+void rebuild_channels_list() {
+  if (canvas* c = current_canvas) {
+    ready_list(c);
+    UpkeepScope upkeep;
+    const ChannelEntry kept = keep_selected(c);
+    make_layer_entries(c);
+    make_canvas_entries(c);
+    keep_channel_scroll_in_range(c);
+    update_picture_mask_flags(c->current_layer);
+    recount_visible_masks();
+    reselect_matching_channel(c, kept);
+  }
+  redraw_bound_controls(kChannelListControl, false);
 }
 
 void sync_channels_list() {
@@ -284,26 +293,6 @@ void sync_channels_list() {
     const ChannelEntry kept = keep_selected(c);
     make_canvas_entries(c);
     reselect_matching_channel(c, kept);
-  }
-}
-
-void update_channel_view_flags() {
-  canvas* c = current_canvas;
-  if (!c) return;
-  int32_t shown = 0;
-  for (ListNode* n = c->mask_channels.next; n && n != &c->mask_channels; n = n->next)
-    shown += reinterpret_cast<MaskChannel*>(n)->shown ? 1 : 0;
-  if (c->current_layer && c->current_layer->layer_mask && c->current_layer->layer_mask->shown) ++shown;
-  uint8_t* v = c->channel_view;
-  if (shown == 0) {
-    v[0] = v[1] = v[2] = 0;
-  } else if (shown == 1) {
-    v[0] = 1;
-    v[2] = v[1] ? 0 : 1;
-  } else {
-    v[0] = 1;
-    v[1] = 0;
-    v[2] = 1;
   }
 }
 

@@ -37,14 +37,12 @@ void rebuild_channels_list();
 // the canvas's mask channel rows are made again where they no longer stand one for one, in
 // order, for the masks; the selected row is kept where it still exists.
 void sync_channels_list();
-// Counts the shown masks of the current canvas (its channels and its current layer's layer
-// mask) and sets its three channel-display switches: none shown clears them; one shows it (over
-// the image unless shown alone); several lay them over the image.
-void update_channel_view_flags();
+// With n rows, s the first row shown and v rows in view: when fewer than v rows lie from s on, s
+// moves up to show the last rows, never above the first.
+void keep_channel_scroll_in_range(canvas* c);
 // A layer's own mask switches: shown and shown alone while its layer mask, or (an image layer)
-// one of its channels, is on view. The list's upkeep knows it by its second name.
+// one of its channels, is on view.
 void update_picture_mask_flags(cruiser* l);
-void update_layer_mask_flags(cruiser* l);
 // After the rows are made anew: selects the row matching a copy of the row selected before (the
 // same kind; for kind 2 the same mask, for kinds 3 and 4 the same layer and mask; any canvas
 // row), else the first row.

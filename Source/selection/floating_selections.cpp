@@ -466,7 +466,7 @@ void drop_layer(cruiser* item, bool with_undo) {
   update_canvas_rect(c, item, nullptr, true, true);
   if (!kept) take_out_of_stack(c, item);
   item->selected = 0;
-  c->selection_state.layer_masking[0] = c->selection_state.layer_masking[1] = 0;
+  c->current_mask_enabled = c->current_mask_inverted = 0;
   set_document_changed(c->document_changed, true);
   if (with_undo && !kept) hold_in_record(drop_walk.record, item);
   if (!with_undo && !kept) drop_walk.dropped.push_back(item);

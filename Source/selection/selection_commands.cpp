@@ -70,7 +70,7 @@ void select_all_layers() {
     case T::kPenTool:
     case T::kQuickCurveTool:
       for (ListNode* n = c->children.next; n && n != &c->children; n = n->next)
-        select_layer_points(cruiser::from_link(n));
+        select_all_shape_points(cruiser::from_link(n));
       return;
     default:
       if (!list_head_empty(c->children)) select_all_stack_layers();

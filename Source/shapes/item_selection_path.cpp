@@ -102,7 +102,7 @@ void apply_list(Reader& r, canvas* c, cruiser* owner, uint8_t all_cpts) {
         c->set_current_layer(item);
         r.state.first_selected_done = 1;
       }
-      if (all_cpts && item->kind == kind_shape) select_layer_points(item);
+      if (all_cpts && item->kind == kind_shape) select_all_shape_points(item);
     }
     if (r.c.peek() == '#') {
       ++r.c.at;

@@ -421,8 +421,8 @@ bool place_image(const LayerTransformValues& record, canvas* document, bool reta
   l->attribute_bytes[0] = 0;
   l->attribute_word = 0;
   c->set_current_layer(l);
-  c->selection_state.layer_masking[0] = 1;
-  c->selection_state.layer_masking[1] = 0;
+  c->current_mask_enabled = 1;
+  c->current_mask_inverted = 0;
   make_layer_current(c, l);
   record_place(path, l->transform_values, retain_mask, pyramid);
   end_undo_checkpoint();

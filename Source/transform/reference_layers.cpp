@@ -199,8 +199,8 @@ void start_free_transform() {
 
   set_current(c, fresh);
   select_tool(Vantyr::Brisal::Tools::kLayerAdjusterTool);
-  c->selection_state.layer_masking[0] = 1;
-  c->selection_state.layer_masking[1] = 0;
+  c->current_mask_enabled = 1;
+  c->current_mask_inverted = 0;
   make_layer_current(c, fresh);
   record_free_transform();
   end_undo_checkpoint();

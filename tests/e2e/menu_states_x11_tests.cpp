@@ -320,7 +320,7 @@ TEST_F(MenuStatesX11, TheEditMenuNamesTheChangeToUndoWhenItOpens) {
   ASSERT_TRUE(look_up_ui_text("UndoPaste|Cannot_Redo", cannot_redo));
   EXPECT_TRUE(undo_enabled);
   EXPECT_EQ(undo_text.rfind(undo_word + L" ", 0), 0u) << std::string(undo_text.begin(), undo_text.end());
-  EXPECT_GT(undo_text.size(), undo_word.size() + 1) << "the item names the change";
+  EXPECT_EQ(undo_text, undo_word + L" New layer") << "the item names the change";
   EXPECT_FALSE(redo_enabled);
   EXPECT_EQ(redo_text, cannot_redo);
 }

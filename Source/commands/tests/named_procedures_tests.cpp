@@ -145,7 +145,7 @@ TEST(CustomControlFactory, EitherNameOfAControlMakesItsControl) {
 
 // The two thumbnail lists keep the height of the area they are made for.
 TEST(CustomControlFactory, TheThumbnailListsStoreTheirAreasHeight) {
-  const int16_t layers_before = layer_list_visible_height, masks_before = mask_list_visible_height;
+  const int16_t layers_before = layer_list_visible_height, masks_before = channels_list_height;
   quickdraw_rect_object layers(-1, -1, ShortRect{30, 0, 150, 200}, ShortRect{30, 0, 150, 200});
   set_name(layers.bind_name, "Floater List");
   std::unique_ptr<CPalettedBuddy> layer_list(create_custom_control(&layers));
@@ -157,10 +157,10 @@ TEST(CustomControlFactory, TheThumbnailListsStoreTheirAreasHeight) {
   std::unique_ptr<CPalettedBuddy> mask_list(create_custom_control(&masks));
   auto* channels = dynamic_cast<CMaskThumbList*>(mask_list.get());
   ASSERT_NE(channels, nullptr);
-  EXPECT_EQ(mask_list_visible_height, 64);
+  EXPECT_EQ(channels_list_height, 64);
   EXPECT_EQ(channels->VisibleRows(), 64 / CMaskThumbList::RowHeight());
   layer_list_visible_height = layers_before;
-  mask_list_visible_height = masks_before;
+  channels_list_height = masks_before;
 }
 
 }  // namespace

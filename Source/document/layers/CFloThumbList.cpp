@@ -58,6 +58,7 @@
 #include "selection/channels/channel_lookup.h"
 #include "selection/channels/channel_list_records.h"
 #include "selection/channels/selection_channels.h"
+#include "shapes/item_selection_path.h"
 #include "shapes/shape_attributes_dialog.h"
 #include "shapes/shape_commands.h"
 #include "shapes/shape_sel.h"
@@ -641,10 +642,10 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
     if (item != c) {
       item->selected = item->selected ? 0 : 1;
       DrawRow(row, list, port);
-      update_layer_area(c, item);
+      redraw_layer_area(c, item);
       // A selected shape's points all take part in point editing; a deselected one's none.
-      if (item->selected) select_layer_points(item);
-      else deselect_layer_points(item);
+      if (item->selected) select_all_shape_points(item);
+      else clear_shape_point_selection(item);
     }
   } else {
     if (!in_eye && !lock_toggled) {
@@ -660,7 +661,7 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
           c->set_current_layer(nullptr);
         } else {
           item->selected = 1;
-          if (item->kind == kind_shape || item->kind == kind_group) select_layer_points(item);
+          if (item->kind == kind_shape || item->kind == kind_group) select_all_shape_points(item);
           if (before.count == 0 && c->selected) c->selected = 0;
         }
         if (port) Draw(port, list);
@@ -684,12 +685,12 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
   if (after.first && !in_eye) {
     cruiser* first = after.first;
     if (image_like(first)) {
-      c->selection_state.layer_masking[0] = first->attributes.masking[0];
-      c->selection_state.layer_masking[1] = first->attributes.masking[1];
+      c->current_mask_enabled = first->attributes.masking[0];
+      c->current_mask_inverted = first->attributes.masking[1];
     }
     if (first != c && tool_lets_go()) {
       c->set_current_layer(first);
-      record_selected_layer_paths();
+      record_item_selection_path(1);
       if (current_tool_id() == Vantyr::Brisal::Tools::kLayerAdjusterTool)
         if (PaletteRecord* property_bar = bar(kPropertyBar)) show_palette_page(property_bar, kLayerAdjusterPage, false);
       if (first->kind == kind_text && first->selected) {
@@ -698,7 +699,7 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
       }
     }
     if (first != c) {
-      update_layer_area(c, first);
+      redraw_layer_area(c, first);
       if (mask_view_involved) invalidate_whole_view();
       else invalidate_in_view(after.has_outline ? &after.outline : nullptr, before);
     }
@@ -707,7 +708,7 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
       cruiser* holder = layer_list_parent_of(item);
       cruiser* shown = holder && holder != c && holder->kind == kind_image_layer ? holder : item;
       if (shown != c) {
-        update_layer_area(c, shown);
+        redraw_layer_area(c, shown);
         if (BrslEditArea* view = current_edit_area()) {
           const ShortRect outline = layer_outline_view_rect(view, shown);
           invalidate_in_view(&outline, before);
@@ -718,13 +719,13 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
       if (mask_view_involved) invalidate_whole_view();
       for (int16_t control : kLayerAttributeControls) enable_bound_controls(false, control, false);
       if (item == c) c->set_current_layer(nullptr);
-      record_selected_layer_paths();
+      record_item_selection_path(1);
     }
   }
   if (toggled) {
     record_layer_display_state(item);
     if (group_toggled) clamp_layer_list_scroll();
-    else if (!holds_members(item) && item != c) update_layer_area(c, item);
+    else if (!holds_members(item) && item != c) redraw_layer_area(c, item);
   }
   refresh_layers_palette();
   selection_changed();

@@ -72,7 +72,7 @@ void canvas::set_current_layer(cruiser* item) {
     selected = 0;
   } else {
     selected = 1;
-    selection_state.layer_masking[0] = selection_state.layer_masking[1] = 0;
+    current_mask_enabled = current_mask_inverted = 0;
   }
   if (this == current_canvas) target_picture = item;
 }

@@ -20,8 +20,8 @@ int16_t get_layer_masking_mode() {
   if (!item || item->kind == kind_group || item->kind == kind_shape || item->kind == kind_text)
     return 0;
   const LayerAttributes& a = item->attributes;
-  c->selection_state.layer_masking[0] = a.masking[0];
-  c->selection_state.layer_masking[1] = a.masking[1];
+  c->current_mask_enabled = a.masking[0];
+  c->current_mask_inverted = a.masking[1];
   if (!a.masking[0]) return 0;
   return a.masking[1] ? 1 : 2;
 }

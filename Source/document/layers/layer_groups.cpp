@@ -205,8 +205,8 @@ bool group_selected_layers(bool undo_already_open) {
   note_group(r, c, g, 1);
   refresh_layer_controls(true);
   recompute_group_bounds(g);
-  c->selection_state.layer_masking[0] = 0;
-  c->selection_state.layer_masking[1] = 0;
+  c->current_mask_enabled = 0;
+  c->current_mask_inverted = 0;
   c->set_current_layer(g);
   redraw(c, g);
   rebuild_channels_list();

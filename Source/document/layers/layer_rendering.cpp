@@ -297,10 +297,9 @@ void render_item_into_layer(cruiser* item, layer* target, bool apply_masks, bool
 bool select_layer_content(canvas* c, cruiser* item, int16_t mode) {
   if (!c || mode < kMaskReplace || mode > kMaskIntersect) return false;
   std::vector<layer*> selected;
-  for_each_selected_layer([&](cruiser* x) {
+  for (cruiser* x : collect_selected_layers(c))
     if (is_pixel_layer_kind(x->kind))
       if (auto* l = dynamic_cast<layer*>(x)) selected.push_back(l);
-  });
   if (selected.size() >= 2) {  // bottom first, as they are composited
     layer* merged = merge_layers_to_temporary_layer(selected);
     if (!merged) return false;

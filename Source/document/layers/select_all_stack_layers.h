@@ -1,7 +1,8 @@
 // Selecting every layer of the current document at once (Select All Layers).
 #pragma once
 
-// Every item of the current canvas's stack selected (a group with everything in it); the topmost
-// becomes current when no layer was, and the Layers palette and menus follow. Nothing without a
-// current canvas.
+// Every item the Layers list shows selected, with all the points of its shapes (members of closed
+// groups keep their state); the topmost selected item becomes current and the selection is
+// recorded. Without a front view the canvas itself becomes current. Nothing without a current
+// canvas.
 void select_all_stack_layers();

@@ -77,13 +77,15 @@ uint8_t selected_items_are_image_layers(const cruiser* container) {
   return 1;
 }
 
-void for_each_selected_layer(const std::function<void(cruiser*)>& procedure) {
-  canvas* c = current_canvas;
-  if (!c) return;
-  // Collected first: a procedure may move or restack what it is given.
+std::vector<cruiser*> collect_selected_layers(canvas* c) {
   std::vector<cruiser*> selected;
-  for_each_selected_layer_in(*c, [&](cruiser* item) { selected.push_back(item); }, false);
-  for (cruiser* item : selected) procedure(item);
+  if (c) for_each_selected_layer_in(*c, [&](cruiser* item) { selected.push_back(item); }, false);
+  return selected;
+}
+
+void for_each_selected_layer(const std::function<void(cruiser*)>& procedure) {
+  // Collected first: a procedure may move or restack what it is given.
+  for (cruiser* item : collect_selected_layers(current_canvas)) procedure(item);
 }
 
 bool summarize_selected_layers(SelectionSummary* out) {

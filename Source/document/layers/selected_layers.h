@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "ShortRect.h"
 
@@ -61,6 +62,9 @@ void toggle_layer_visibility(cruiser* item);
 // Calls the procedure for every selected unit of the current canvas: a collapsed group whole, an
 // open group's selected members (for_each_selected_layer_in).
 void for_each_selected_layer(const std::function<void(cruiser*)>& procedure);
+// The selected units of a canvas in list order, walked as for_each_selected_layer walks them;
+// empty without a canvas.
+std::vector<cruiser*> collect_selected_layers(canvas* c);
 // 1 when every selected item of the container is a plain image layer or a closed group holding
 // only such layers (open groups are looked into, every member of them examined); 0 otherwise.
 uint8_t selected_items_are_image_layers(const cruiser* container);

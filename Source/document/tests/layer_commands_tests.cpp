@@ -79,7 +79,7 @@ class LayerCommands : public UndoFixture {
 
 TEST_F(LayerCommands, MakingALayerCurrentSelectsItAndTheTargetFollowsTheCurrentDocumentOnly) {
   layer* l = image();
-  c->selection_state.layer_masking[0] = 1;
+  c->current_mask_enabled = 1;
   c->set_current_layer(l);
   EXPECT_EQ(c->current_layer, l);
   EXPECT_EQ(l->selected, 1);
@@ -89,7 +89,7 @@ TEST_F(LayerCommands, MakingALayerCurrentSelectsItAndTheTargetFollowsTheCurrentD
   c->set_current_layer(nullptr);
   EXPECT_EQ(c->selected, 1);
   EXPECT_EQ(target_picture, nullptr);
-  EXPECT_EQ(c->selection_state.layer_masking[0], 0);
+  EXPECT_EQ(c->current_mask_enabled, 0);
   refresh_target_picture();
   EXPECT_EQ(target_picture, c);
   canvas* other = make_canvas(100, 100, 2);

@@ -19,7 +19,7 @@
 #include "document/layers/layer_attributes_dialog.h"
 #include "document/layers/layer_list_walk.h"
 #include "document/layers/layer_order.h"
-#include "document/layers/layer_select_command.h"
+#include "shapes/item_selection_path.h"
 #include "document/undo/undo_redo.h"
 #include "effects/liquid_ink_layer.h"
 #include "paint/water_color_layer.h"
@@ -279,12 +279,12 @@ TEST_F(LayersPalette, ASelectedLayersMaskingReachesTheCanvasAndEyeOrLockPressesS
   list.Click(kList, ShortPoint{static_cast<int16_t>(p.lock_box.top + 2), static_cast<int16_t>(p.lock_box.left + 2)}, 0, nullptr);
   EXPECT_TRUE(b->flags & kItemLocked);
   EXPECT_EQ(c->current_layer, a);
-  EXPECT_EQ(c->selection_state.layer_masking[0], 0);
+  EXPECT_EQ(c->current_mask_enabled, 0);
   list.Click(kList, at_row(2, 100), 0, nullptr);  // b's name
   EXPECT_EQ(c->current_layer, b);
   EXPECT_EQ(a->selected, 0);
-  EXPECT_EQ(c->selection_state.layer_masking[0], 1);
-  EXPECT_EQ(c->selection_state.layer_masking[1], 1);
+  EXPECT_EQ(c->current_mask_enabled, 1);
+  EXPECT_EQ(c->current_mask_inverted, 1);
 }
 
 TEST_F(LayersPalette, DraggingARowMovesTheLayerAndUndoTakesItBack) {
@@ -297,7 +297,7 @@ TEST_F(LayersPalette, DraggingARowMovesTheLayerAndUndoTakesItBack) {
   undotest::start_recording_session();
   ASSERT_TRUE(CFloThumbList::Instance().Click(kList, press, 0, &window_->port));
   EXPECT_EQ(order(), "bGa");
-  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kOpFloaterMove, kOpFloatingSelect}));
+  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kOpFloaterMove, kItemSelectionPathOpcode}));
   undo_last_operation(false);
   EXPECT_EQ(order(), "abG");
 }
@@ -318,7 +318,7 @@ TEST_F(LayersPalette, ARowFollowsTheDragAndADragBackLeavesNothingToUndo) {
   ASSERT_TRUE(list.Click(kList, press, 0, &window_->port));
   EXPECT_EQ(order(), "bG");
   EXPECT_EQ(a->link.prev, &m->link);
-  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kOpFloaterMove, kOpFloatingSelect}));
+  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kOpFloaterMove, kItemSelectionPathOpcode}));
   undo_last_operation(false);
   EXPECT_EQ(order(), "abG");
   // Up and back down again.
@@ -330,7 +330,7 @@ TEST_F(LayersPalette, ARowFollowsTheDragAndADragBackLeavesNothingToUndo) {
   ASSERT_TRUE(list.Click(kList, press, 0, &window_->port));
   EXPECT_EQ(order(), "abG");
   EXPECT_EQ(newest_undo_record(c), newest);  // the drag's step went again
-  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kOpFloatingSelect}));
+  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kItemSelectionPathOpcode}));
   list.SetHeight(0);
 }
 

@@ -181,7 +181,7 @@ TEST_F(UndoRecordKinds, MaskingOpacityAndFeatherExchangeWithTheirSlots) {
   undo_last_operation(false);
   EXPECT_EQ(l->attributes.masking[1], 1);
   EXPECT_TRUE(called("controls 193=1"));  // both flags: masking mode 1
-  EXPECT_EQ(c->selection_state.layer_masking[1], 1);
+  EXPECT_EQ(c->current_mask_inverted, 1);
   for (int i = 0; i < 3; ++i) redo_last_operation();
   EXPECT_EQ(l->attributes.masking[0], 1);
   EXPECT_EQ(l->attributes.masking[1], 0);

@@ -32,7 +32,6 @@ struct CanvasSelectionState {
   uint8_t pixel_mask = 0;    // the selection is a pixel mask
   uint8_t friskets_rasterised = 0;
   uint8_t mask_selection = 0;
-  uint8_t layer_masking[2] = {0, 0};
   SelectionObject* active = nullptr;
   uint8_t busy = 0;  // a long operation works on the document's selection
   uint8_t whole_canvas = 0;       // the selection was made by selecting the whole canvas

@@ -149,6 +149,10 @@ class canvas : public picture {
   ShortRect op_rect_window;
   SavedSelection* saved_selection = nullptr;  // owned: what Reselect brings back
   cruiser* current_layer = nullptr;  // null: the canvas itself
+  // Copies of the current layer's mask_enabled and mask_inverted that the interface shows; both 0
+  // while the canvas itself is current.
+  uint8_t current_mask_enabled = 0;
+  uint8_t current_mask_inverted = 0;
   CanvasViewState view;
   uint8_t view_block[8] = {};
   uint8_t impasto_on = 0;
@@ -171,6 +175,7 @@ class canvas : public picture {
   GuideSet* guides = nullptr;  // owned
   int16_t layout_words[8] = {0, 0, 0, 0, 0, 0, 0, 1};
   ChannelEntry* current_channel = nullptr;
+  int16_t channel_list_scroll = 0;  // the first row the Channels palette shows
   // The dropper samples the current channel-list row rather than the composited image.
   uint8_t sample_target_option = 0;
   int32_t layer_list_first_line = 0;  // the first line the Layers palette shows

@@ -23,6 +23,7 @@
 #include "document/undo/undo_shapes.h"
 #include "PicDB/picture_database.h"
 #include "selection/channel_list.h"
+#include "selection/channels/channel_lookup.h"
 #include "selection/draw_mode.h"
 #include "selection/selection_outline.h"
 #include "tbx_rect.h"
@@ -187,7 +188,7 @@ void exchange_applied_mask(UndoRecord* r) {
   }
   canvas* c = current_canvas;
   if (c) update_canvas_area(c, layer->bounds);
-  update_channel_view_flags();
+  recount_visible_masks();
   if (c) set_document_changed(c->document_changed, true);
   rebuild_channels_list();
   refresh_layer_controls(true);

@@ -27,6 +27,7 @@
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "selection/channel_list.h"
+#include "selection/channels/channel_lookup.h"
 #include "selection/layer_masks.h"
 #include "selection/layer_moves.h"
 #include "selection/mask_channels.h"
@@ -215,7 +216,7 @@ void layer_mask_made_again(UndoRecord* r) {  // kind 38
   if (!l || !c) return;
   move_transparency_into_layer_mask(l, c->bounds);
   update_canvas_area(c, l->bounds);
-  update_channel_view_flags();
+  recount_visible_masks();
   channels_changed();
   set_document_changed(c->document_changed, true);
   update_menu_state();

@@ -168,8 +168,8 @@ bool begin_undo_record(canvas* c, int16_t kind, int16_t operation, bool with_wet
   r->owner = c;
   r->saved_bounds = c->bounds;
   r->layer_record = r->stroke = 0;
-  r->saved_masking[0] = c->selection_state.layer_masking[0];
-  r->saved_masking[1] = c->selection_state.layer_masking[1];
+  r->saved_masking[0] = c->current_mask_enabled;
+  r->saved_masking[1] = c->current_mask_inverted;
   r->selection = 0;
   r->first_object = r->second_object = nullptr;
   r->plugin_name = nullptr;

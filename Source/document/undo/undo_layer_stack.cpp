@@ -35,8 +35,8 @@ void recompute(cruiser* p) {
 
 void mirror(canvas* c, cruiser* l) {
   if (l && l->attributes.image) {
-    c->selection_state.layer_masking[0] = l->attributes.masking[0];
-    c->selection_state.layer_masking[1] = l->attributes.masking[1];
+    c->current_mask_enabled = l->attributes.masking[0];
+    c->current_mask_inverted = l->attributes.masking[1];
   }
 }
 
@@ -58,8 +58,8 @@ void layer_added(UndoRecord* r, canvas* c, int16_t kind_after) {
   if (!l) return;
   cruiser* p = top_group(c, l);
   r->previous_node = l->link.prev;
-  r->saved_masking[0] = c->selection_state.layer_masking[0];
-  r->saved_masking[1] = c->selection_state.layer_masking[1];
+  r->saved_masking[0] = c->current_mask_enabled;
+  r->saved_masking[1] = c->current_mask_inverted;
   list_unlink(l->link);
   r->first_object = l;
   recompute(p);
@@ -77,8 +77,8 @@ void layer_deleted(UndoRecord* r, canvas* c) {
   cruiser* l = r->first_object;
   if (!l) return;
   set_current(c, l);
-  c->selection_state.layer_masking[0] = r->saved_masking[0];
-  c->selection_state.layer_masking[1] = r->saved_masking[1];
+  c->current_mask_enabled = r->saved_masking[0];
+  c->current_mask_inverted = r->saved_masking[1];
   link_after(r->previous_node, l);
   r->second_object = l;
   r->first_object = nullptr;

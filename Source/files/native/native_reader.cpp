@@ -379,7 +379,7 @@ Outcome read_layer_planes(Read& r, picture* p, int16_t kind) {
     if (o != Outcome::kGoOn) return o;
   }
   read_channel_attributes(r, p);
-  update_layer_mask_flags(p);
+  update_picture_mask_flags(p);
   return Outcome::kGoOn;
 }
 
@@ -527,7 +527,7 @@ Outcome read_section(Read& r) {
       fail(kBadSection);
       return Outcome::kAbandon;
     }
-    update_layer_mask_flags(r.latest);
+    update_picture_mask_flags(r.latest);
     return Outcome::kGoOn;
   }
   const bool pixels = h.height != 0 || h.width != 0;

@@ -5,7 +5,7 @@
 
 #include "palettes/hidden_palettes.h"
 #include "palettes/list_context_menus.h"
-#include "palettes/list_scroll_clicks.h"
+#include "tbx_control.h"
 #include "commands/scroll_extents_procs.h"
 #include "app/graphics/interface_drawing.h"
 #include "app/text/string_lists.h"
@@ -103,19 +103,56 @@ void channels_scroll_info(scroll_bar_object*, int32_t* minimum, int32_t* maximum
   if (page) *page = list ? list->VisibleRows() : 0;
 }
 
-int32_t channels_scroll_click(scroll_bar_object*, const TbxEventRecord* event) {
-  CMaskThumbList* list = find_channels_list();
-  PaletteRecord* palette = palette_at_index(kChannelsPalette);
-  if (!list || !event || !palette || !palette->window) return 0;
-  const int32_t visible = list->VisibleRows();
-  int32_t moved_to = -1;
-  // A page is the rows in view but one, at most half the bar's range, at least 2.
-  const int32_t taken = track_list_scroll_click(
-      palette->window, event, [visible](int32_t most) { return std::max<int32_t>(2, std::min<int32_t>(visible - 1, most / 2)); },
-      &moved_to);
-  if (moved_to < 0) return taken;
-  list->SetFirstRow(moved_to);
+namespace {
+
+// The press being tracked: its part and the bar's step for it.
+int16_t scroll_part = 0;
+int32_t scroll_step = 0;
+
+// The document's first row moved to the bar's value, the list redrawn.
+void scroll_list_to(int32_t value) {
+  if (!current_canvas) return;
+  current_canvas->channel_list_scroll = static_cast<int16_t>(value);
   redraw_bound_controls(kChannelListControl, false);
+}
+
+}  // namespace
+
+void channels_scroll_action(TbxControlRecord* bar, int16_t part) {
+  if (!bar || part != scroll_part) return;
+  const int32_t before = tbx_get_control_value(bar);
+  const int32_t value = std::clamp<int32_t>(before + scroll_step, 0, tbx_get_control_max(bar));
+  if (value == before) return;
+  tbx_set_control_value(bar, static_cast<int16_t>(value));
+  scroll_list_to(value);
+}
+
+int32_t channels_scroll_click(scroll_bar_object*, const TbxEventRecord* event) {
+  PaletteRecord* palette = palette_at_index(kChannelsPalette);
+  if (!event || !palette || !palette->window) return 0;
+  TbxControlHandle bar = nullptr;
+  const int16_t part = tbx_find_control(event->where, palette->window, &bar);
+  if (!bar || part <= 0) return 0;
+  const int32_t most = tbx_get_control_max(bar);
+  // A page is the rows in view but one, at most half the bar's range, at least 2.
+  const int32_t page = std::max<int32_t>(2, std::min<int32_t>(channel_rows_in_view() - 1, most / 2));
+  switch (part) {
+    case kTbxInUpButton: scroll_step = -1; break;
+    case kTbxInDownButton: scroll_step = 1; break;
+    case kTbxInPageUp: scroll_step = -page; break;
+    case kTbxInPageDown: scroll_step = page; break;
+    case kTbxInThumb: {
+      const int32_t before = current_canvas ? current_canvas->channel_list_scroll : 0;
+      tbx_track_mouse_in_control(bar, event->where, nullptr);
+      const int32_t value = std::clamp<int32_t>(tbx_get_control_value(bar), 0, most);
+      if (value != before) scroll_list_to(value);
+      return 1;
+    }
+    default: return 1;
+  }
+  scroll_part = part;
+  tbx_track_mouse_in_control(bar, event->where, channels_scroll_action);
+  scroll_part = 0;
   return 1;
 }
 
@@ -138,15 +175,22 @@ int32_t CMaskThumbList::RowCount() const { return current_canvas ? channel_count
 int32_t CMaskThumbList::FirstVisibleRow() const {
   if (!current_canvas) return 0;
   sync_channels_list();
-  return std::min(first_row_, RowCount());
+  return current_canvas->channel_list_scroll;
 }
 
-int16_t mask_list_visible_height = 0;
+int16_t channels_list_height = 0;
 
-int16_t CMaskThumbList::VisibleRows() const { return static_cast<int16_t>(std::max<int16_t>(mask_list_visible_height, 0) / RowHeight()); }
+int16_t channel_rows_in_view() {
+  return static_cast<int16_t>(std::max<int16_t>(channels_list_height, 0) / CMaskThumbList::RowHeight());
+}
 
-void CMaskThumbList::SetFirstRow(int32_t row) {
-  first_row_ = std::clamp<int32_t>(row, 0, std::max<int32_t>(0, RowCount() - VisibleRows()));
+int16_t CMaskThumbList::VisibleRows() const { return channel_rows_in_view(); }
+
+void CMaskThumbList::SetListHeight(int16_t pixels) {
+  if (pixels == channels_list_height) return;
+  channels_list_height = pixels;
+  keep_channel_scroll_in_range(current_canvas);
+  redraw_bound_controls(kChannelListControl, false);
 }
 
 int32_t CMaskThumbList::RowAt(const ShortRect& area, ShortPoint point) const {
@@ -182,12 +226,7 @@ bool CMaskThumbList::Click(TbxCGrafPort* port, const ShortRect& area, const Shor
     return false;
   }
   const bool on_eye = point->h >= area.left + kChannelEyeLeft && point->h < area.left + kChannelEyeRight;
-  if (on_eye) {
-    set_channel_visible(c, entry, !channel_visible(c, entry));
-    record_mask_attributes(entry);
-  } else {
-    activate_channel_entry(c, entry);
-  }
+  activate_channel_entry(c, entry, on_eye);
   // A second click on the same row soon after, within 2 pixels, is a double click.
   const bool twice = row == last_row_ && ticks - last_click_ <= tbx_double_click_ticks() &&
                      std::abs(point->h - last_point_.h) <= 2 && std::abs(point->v - last_point_.v) <= 2;
@@ -206,7 +245,7 @@ bool CMaskThumbList::Click(TbxCGrafPort* port, const ShortRect& area, const Shor
 
 void CMaskThumbList::Draw(TbxCGrafPort* port, const ShortRect& area) {
   if (!port) return;
-  mask_list_visible_height = static_cast<int16_t>(area.bottom - area.top);
+  SetListHeight(static_cast<int16_t>(area.bottom - area.top));
   const int32_t first = current_canvas ? FirstVisibleRow() : 0;
   const int32_t end = current_canvas ? std::min(RowCount(), first + VisibleRows() + 1) : 0;
   if (!partial_update_) {

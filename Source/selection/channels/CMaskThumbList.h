@@ -12,6 +12,7 @@ class canvas;
 class quickdraw_rect_object;
 class scroll_bar_object;
 struct TbxEventRecord;
+struct TbxControlRecord;
 struct ChannelEntry;
 
 // The eye column of a row, from the list's left.
@@ -23,7 +24,9 @@ constexpr int16_t kChannelsPaletteResource = 31;
 
 // The height in pixels of the palette area that shows the list, set when the area is read and at
 // every draw.
-extern int16_t mask_list_visible_height;
+extern int16_t channels_list_height;
+// The rows of the given height the list shows.
+int16_t channel_rows_in_view();
 
 class CMaskThumbList : public CPalettedBuddy {
  public:
@@ -35,7 +38,9 @@ class CMaskThumbList : public CPalettedBuddy {
   int32_t FirstVisibleRow() const;
   int32_t RowCount() const;
   int16_t VisibleRows() const;
-  void SetFirstRow(int32_t row);
+  // A new height keeps the current document's first row such that the rows below it fill the
+  // view where there are enough, and redraws the list.
+  void SetListHeight(int16_t pixels);
   // The row under a point of the list rectangle (bottom and right edges one pixel in), -1 for none.
   int32_t RowAt(const ShortRect& area, ShortPoint point) const;
 
@@ -56,7 +61,6 @@ class CMaskThumbList : public CPalettedBuddy {
 
   // Set only while DrawUncachedOnly draws.
   uint8_t partial_update_ = 0;
-  int32_t first_row_ = 0;
   uint32_t last_click_ = 0;
   int32_t last_row_ = -1;
   ShortPoint last_point_{};
@@ -78,6 +82,9 @@ void close_channels_palette();
 // a press in it. Registered once at start-up.
 void channels_scroll_info(scroll_bar_object* bar, int32_t* minimum, int32_t* maximum, int32_t* value, int32_t* page);
 int32_t channels_scroll_click(scroll_bar_object* bar, const TbxEventRecord* event);
+// Called while an arrow or the bar beside the thumb is held: each call for the pressed part moves
+// the bar and the document's first row by the part's step, within the bar's range.
+void channels_scroll_action(TbxControlRecord* bar, int16_t part);
 // The draw procedure of the list's area: the list drawn into its palette window.
 int32_t mask_list_area_draw(quickdraw_rect_object* area);
 void register_channels_list_areas();

@@ -7,6 +7,7 @@
 #include "document/tree/document_globals.h"
 #include "selection/ChannelEntry.h"
 #include "selection/channel_list.h"
+#include "selection/channels/channel_lookup.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ void set_channel_display_solo(bool solo) {
     for (auto& [mask, shown] : s.masks) mask->shown = shown;
     c->channel_view[1] = s.image_hidden;
     s = SoloState{};
-    update_channel_view_flags();
+    recount_visible_masks();
     return;
   }
   const ChannelEntry* e = c ? c->current_channel : nullptr;

@@ -127,10 +127,22 @@ void record_mask_attributes(const ChannelEntry* entry) {
   put_attributes(a, nullptr);
 }
 
-void activate_channel_entry(canvas* c, ChannelEntry* entry) {
+void activate_channel_entry(canvas* c, ChannelEntry* entry, bool in_eye_box) {
   if (!c || !entry) return;
-  if (!channel_visible(c, entry)) set_entry_visible(c, entry, true);
-  if (c->current_channel == entry) return;
+  if (in_eye_box) {
+    set_entry_visible(c, entry, !channel_visible(c, entry));
+    return;
+  }
+  if (c->current_channel == entry || entry->selected) return;
+  if (!channel_visible(c, entry)) {
+    // The image and the canvas channels take turns: one of them shows alone.
+    if (entry->kind == kChannelEntryCanvas || entry->kind == kChannelEntryCanvasMask)
+      for (ListNode* n = c->channels.next; n && n != &c->channels; n = n->next)
+        if (auto* other = reinterpret_cast<ChannelEntry*>(n); other->kind == kChannelEntryCanvasMask)
+          set_channel_visible(c, other, false);
+    set_channel_visible(c, entry, true);
+    if (entry->kind == kChannelEntryCanvasMask) set_channel_visible(c, channel_entry_at(c, 0), false);
+  }
   select_channel(c, entry);
   record_select_mask(c, entry);
 }
@@ -162,7 +174,7 @@ bool select_mask_handler(int16_t mode, ScriptSession* session, ScriptRecordHeade
       ChannelEntry* e = find_channel_entry(static_cast<uint32_t>(words[0]), words[1]);
       if (!c || !e) return true;
       const bool was_selected = c->current_channel == e;
-      activate_channel_entry(c, e);
+      activate_channel_entry(c, e, false);
       if (was_selected) record_select_mask(c, e);
       redraw_bound_controls(kChannelListControl, false);
       return true;
@@ -222,7 +234,7 @@ bool mask_attributes_handler(int16_t mode, ScriptSession* session, ScriptRecordH
       canvas* c = current_canvas;
       ChannelEntry* e = find_channel_entry(static_cast<uint32_t>(a.kind), a.index);
       if (!c || !e) return true;
-      if ((a.visibility != 0) != channel_visible(c, e)) set_entry_visible(c, e, a.visibility != 0);
+      if ((a.visibility != 0) != channel_visible(c, e)) activate_channel_entry(c, e, true);
       MaskChannel* m = e->mask;
       if (m && (e->kind == kChannelEntryCanvasMask || e->kind == kChannelEntryLayerMask) &&
           begin_undo_record(c, undo_mask_attributes, kMaskAttributesOpcode, false)) {

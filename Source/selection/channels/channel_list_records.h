@@ -16,9 +16,10 @@ constexpr int32_t kSelectMaskLength = 12;
 // The header and eight 16-bit fields with the colour; then the padded name.
 constexpr int32_t kMaskAttributesLength = 24;
 
-// Selects the row as a click beside its eye does: a hidden row is shown first; a row that was
-// not selected is selected and recorded.
-void activate_channel_entry(canvas* c, ChannelEntry* entry);
+// A click on the row. On its eye: the row is shown or hidden and its attributes recorded. Beside
+// it: nothing for the selected row; a hidden row is shown first (a canvas channel or the image
+// alone, the other canvas channels hidden), then selected and recorded.
+void activate_channel_entry(canvas* c, ChannelEntry* entry, bool in_eye_box);
 // A select_mask record of a row of the current document (nothing for another document, no row
 // or a row not in the list).
 void record_select_mask(const canvas* c, const ChannelEntry* entry);

@@ -159,7 +159,19 @@ int32_t recount_visible_masks() {
   for (const ListNode* n = c->mask_channels.next; n && n != &c->mask_channels; n = n->next)
     shown += reinterpret_cast<const MaskChannel*>(n)->shown ? 1 : 0;
   if (c->current_layer && c->current_layer->layer_mask && c->current_layer->layer_mask->shown) ++shown;
-  update_channel_view_flags();
+  // None shown: the switches are off. One: it is on view, laid over the image unless it is shown
+  // alone. Several: they are laid over the image.
+  uint8_t* v = current_canvas->channel_view;
+  if (shown == 0) {
+    v[0] = v[1] = v[2] = 0;
+  } else if (shown == 1) {
+    v[0] = 1;
+    v[2] = v[1] ? 0 : 1;
+  } else {
+    v[0] = 1;
+    v[1] = 0;
+    v[2] = 1;
+  }
   return shown;
 }
 
@@ -189,7 +201,7 @@ int32_t set_channel_visible(canvas* c, ChannelEntry* entry, bool visible) {
             (other->kind == kChannelEntryLayerMaskChannel || other->kind == kChannelEntryLayerMask))
           other->mask->shown = 0;
       }
-    if (layer_side) update_layer_mask_flags(entry->owner);
+    if (layer_side) update_picture_mask_flags(entry->owner);
   }
   const int32_t count = recount_visible_masks();
   if (changed) {

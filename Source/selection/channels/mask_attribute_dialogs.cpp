@@ -22,6 +22,7 @@
 #include "selection/channel_list.h"
 #include "selection/channels/channel_dialogs.h"
 #include "selection/channels/channel_list_records.h"
+#include "tbx_control.h"
 #include "tbx_dialog.h"
 #include "tbx_draw.h"
 #include "tbx_fixed.h"
@@ -38,8 +39,13 @@ constexpr int16_t kSliderLabelList = 2;
 constexpr int16_t kSliderLabelItem = 59;
 constexpr size_t kNameBytes = 64;
 
+struct OverlayControls;
+// The controls of the attributes dialog on screen, for its item procedures (which get only the
+// dialog and the item).
+OverlayControls* open_overlay = nullptr;
+
 // The dialog's opacity slider in its user item and the colour swatch in the other, with the
-// colour asked for when the swatch is hit.
+// colour asked for when the swatch is hit. Both items are drawn by the dialog's item procedure.
 struct OverlayControls {
   TbxDialogPtr dialog;
   int16_t slider_item, swatch_item;
@@ -47,12 +53,10 @@ struct OverlayControls {
   uint32_t colour;
   LegacySlider* slider = nullptr;
 
-  OverlayControls(TbxDialogPtr d, int16_t slider_at, int16_t swatch_at, const MaskChannel& m)
+  OverlayControls(TbxDialogPtr d, int16_t slider_at, int16_t swatch_at, const MaskChannel& m, DialogItemProc draw)
       : dialog(d), slider_item(slider_at), swatch_item(swatch_at), opacity(m.overlay_opacity), colour(m.overlay_colour & 0x00FFFFFF) {
-    ShortRect r{};
-    int16_t kind = 0;
-    void* handle = nullptr;
-    tbx_get_dialog_item(d, slider_item, &kind, &handle, &r);
+    // The well leaves room in the item for the title on its left and the percentage on its right.
+    const ShortRect r = slider_well_rect(d, slider_item, kSliderLabelList, {kSliderLabelItem});
     unsigned char label[256] = {};
     const char* title = "Opacity";
     char text[256] = {};
@@ -62,10 +66,21 @@ struct OverlayControls {
     }
     slider = slider_create(&r, 0, kFullOpacity, &opacity, &d->port, nullptr, title, slider_text_percent,
                            tbx_fixed_ratio(1, 100), 1);
-    install_swatch_item(d, swatch_item, colour);
+    open_overlay = this;
+    install_user_item_proc(d, slider_item, draw);
+    install_user_item_proc(d, swatch_item, draw);
   }
   ~OverlayControls() {
     if (slider) slider_dispose(slider);
+    if (open_overlay == this) open_overlay = nullptr;
+  }
+  OverlayControls(const OverlayControls&) = delete;
+  OverlayControls& operator=(const OverlayControls&) = delete;
+  // The item procedure's work: the slider brought to its value, the swatch filled with the colour.
+  void draw(TbxDialogPtr d, int16_t item) const {
+    if (d != dialog) return;
+    if (item == slider_item && slider) slider_sync_to_value(slider);
+    else if (item == swatch_item) draw_colour_swatch(d, item, colour);
   }
   void hit(int16_t item) {
     if (item == slider_item && slider) {
@@ -79,7 +94,8 @@ struct OverlayControls {
       uint32_t chosen = colour;
       if (ask_user_for_color(colour, &chosen, prompt)) {
         colour = chosen & 0x00FFFFFF;
-        show_swatch_colour(dialog, swatch_item, colour);
+        tbx_set_current_port(&dialog->port);
+        draw(dialog, swatch_item);
       }
     }
   }
@@ -110,6 +126,14 @@ void show_view_choice(TbxDialogPtr d, uint8_t masked) {
 
 }  // namespace
 
+void mask_attributes_item_proc(TbxDialogPtr dialog, int16_t item) {
+  if (open_overlay) open_overlay->draw(dialog, item);
+}
+
+void layer_mask_attributes_item_proc(TbxDialogPtr dialog, int16_t item) {
+  if (open_overlay) open_overlay->draw(dialog, item);
+}
+
 bool edit_mask_attributes(unsigned char* name, MaskChannel* mask) {
   canvas* c = current_canvas;
   if (!mask || !name) return false;
@@ -119,18 +143,22 @@ bool edit_mask_attributes(unsigned char* name, MaskChannel* mask) {
   ModalMenusScope modal;
   uint8_t masked = mask->flags ? 1 : 0;
   show_view_choice(d, masked);
-  tbx_set_item_text(dialog_item_handle(d, 4), name);
-  tbx_select_item_text(d, 4, 0, 32767);
-  OverlayControls overlay(d, 5, 7, *mask);
+  tbx_set_item_text(dialog_item_handle(d, kMaskNameItem), name);
+  tbx_select_item_text(d, kMaskNameItem, 0, 32767);
+  OverlayControls overlay(d, kMaskOpacityItem, kMaskColourItem, *mask, mask_attributes_item_proc);
   tbx_show_window(d);
   draw_default_button_ring(d);
   unsigned char typed[256] = {};
   for (;;) {
+    // OK waits for a name.
+    tbx_get_item_text(dialog_item_handle(d, kMaskNameItem), typed);
+    if (void* ok = dialog_item_handle(d, 1))
+      tbx_set_control_highlight(static_cast<TbxControlHandle>(ok), typed[0] ? 0 : kTbxHiliteDimmed);
     int16_t item = 0;
     tbx_run_modal_dialog_step(nullptr, &item);
     if (item == 1) {
       // The name is checked before anything changes, so that a refused OK leaves no trace.
-      tbx_get_item_text(dialog_item_handle(d, 4), typed);
+      tbx_get_item_text(dialog_item_handle(d, kMaskNameItem), typed);
       if (typed[0] == 0 || typed[0] > kLongestChannelName) {
         error_alert(kChannelNameTooLongAlert);
         continue;
@@ -138,7 +166,7 @@ bool edit_mask_attributes(unsigned char* name, MaskChannel* mask) {
       break;
     }
     if (item == 2) return false;
-    if (item == 3) tbx_select_item_text(d, 4, 0, 32767);
+    if (item == 3) tbx_select_item_text(d, kMaskNameItem, 0, 32767);
     if (item == 9 || item == 10) show_view_choice(d, masked = item == 10 ? 1 : 0);
     overlay.hit(item);
   }
@@ -162,7 +190,7 @@ bool edit_layer_mask_attributes(MaskChannel* mask) {
   if (!d) return false;
   OwnedDialog owner(d);
   ModalMenusScope modal;
-  OverlayControls overlay(d, 3, 5, *mask);
+  OverlayControls overlay(d, kLayerMaskOpacityItem, kLayerMaskColourItem, *mask, layer_mask_attributes_item_proc);
   tbx_show_window(d);
   draw_default_button_ring(d);
   for (;;) {

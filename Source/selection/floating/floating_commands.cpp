@@ -142,7 +142,7 @@ void remove_layer(canvas* c, cruiser* item, bool with_undo) {
   }
   if (holder != c && holder->kind == kind_group) recompute_group_bounds(holder);
   if (c->current_layer == item) c->set_current_layer(nullptr);
-  c->selection_state.layer_masking[0] = c->selection_state.layer_masking[1] = 0;
+  c->current_mask_enabled = c->current_mask_inverted = 0;
   if (with_undo) record_opcode(kDeleteFloatingOpcode);
 }
 

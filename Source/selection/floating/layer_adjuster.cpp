@@ -336,7 +336,7 @@ void clear_member_selection(canvas* c, cruiser* item) {
     cruiser* member = const_cast<cruiser*>(cruiser::from_link(n));
     clear_member_selection(c, member);
     if (member->selected) {
-      update_layer_area(c, member);
+      redraw_layer_area(c, member);
       member->selected = 0;
     }
   }
@@ -377,15 +377,15 @@ void select_layer(canvas* c, cruiser* item, bool extend) {
   if (!item) return;
   if (!item->selected || !extend) {
     const bool pixels = selectable_kind(item->kind);
-    c->selection_state.layer_masking[0] = pixels ? item->attributes.masking[0] : 0;
-    c->selection_state.layer_masking[1] = pixels ? item->attributes.masking[1] : 0;
+    c->current_mask_enabled = pixels ? item->attributes.masking[0] : 0;
+    c->current_mask_inverted = pixels ? item->attributes.masking[1] : 0;
     if (any_selected && !extend && !item->selected) clear_member_selection(c, c);
     c->set_current_layer(item);
     item->selected = 1;
     if (item->kind == kind_shape) select_none(c);
   } else {
     item->selected = 0;
-    update_layer_area(c, item);
+    redraw_layer_area(c, item);
     const std::vector<cruiser*> selected = selected_layers(c);
     c->current_layer = nullptr;
     if (!selected.empty()) c->set_current_layer(selected.front());
@@ -420,7 +420,7 @@ void rubber_band_select_layers(DocMousePoint& press) {
     ShortRect meet{};
     if (!tbx_intersect_rect(&item->bounds, &r, &meet)) continue;
     item->selected = shift ? !item->selected : 1;
-    update_layer_area(c, item);
+    redraw_layer_area(c, item);
   }
   for (ListNode* n = c->children.prev; n && n != &c->children; n = n->prev)
     if (cruiser::from_link(n)->selected) {
@@ -481,7 +481,7 @@ int32_t layer_adjuster_press(DocMousePoint press, bool copy, bool no_drag, bool 
   if ((item->flags & kItemLocked) || (top->flags & kItemLocked)) return 0;
   select_layer(c, top, (press.modifiers & kShiftModifier) != 0);
   if (!top->selected) {
-    update_layer_area(c, top);
+    redraw_layer_area(c, top);
     return 0;
   }
 
@@ -500,7 +500,7 @@ int32_t layer_adjuster_press(DocMousePoint press, bool copy, bool no_drag, bool 
     duplicated = true;
   }
   if (no_drag) {
-    update_layer_area(c, top);
+    redraw_layer_area(c, top);
     refresh_layer_controls(true);
     return 0;
   }

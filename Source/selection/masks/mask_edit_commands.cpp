@@ -239,7 +239,7 @@ void delete_channel_mask(ChannelEntry* entry) {
     c->invalidate_window();
   else
     update_canvas_area(c, c->selection_state.marquee);
-  update_channel_view_flags();
+  recount_visible_masks();
   refresh(c);
 }
 
@@ -336,7 +336,7 @@ void new_layer_mask_command() {
   r->held_layer_mask = nullptr;
   record_words(kNewLayerMaskOpcode, nullptr, 0);
   update_canvas_area(c, l->bounds);
-  update_channel_view_flags();
+  recount_visible_masks();
   refresh(c);
 }
 
@@ -354,7 +354,7 @@ void new_layer_mask_from_transparency(cruiser* item) {
   record_words(kLayerMaskFromTransparencyOpcode, nullptr, 0);
   move_transparency_into_layer_mask(l, c->bounds);
   update_canvas_area(c, l->bounds);
-  update_channel_view_flags();
+  recount_visible_masks();
   refresh(c);
 }
 
@@ -380,7 +380,7 @@ void apply_layer_mask_command() {
   apply_layer_mask_to_pixels(l);
   l->layer_mask = nullptr;  // the undo record holds it now
   update_canvas_area(c, l->bounds);
-  update_channel_view_flags();
+  recount_visible_masks();
   refresh(c);
 }
 
@@ -398,7 +398,7 @@ void delete_layer_mask_command() {
   l->layer_mask = nullptr;
   record_words(kDeleteLayerMaskOpcode, nullptr, 0);
   update_canvas_area(c, c->bounds);
-  update_channel_view_flags();
+  recount_visible_masks();
   refresh(c);
 }
 
@@ -408,7 +408,7 @@ void toggle_layer_mask_enabled() {
   if (!l || !l->layer_mask) return;
   l->layer_mask->enabled = l->layer_mask->enabled ? 0 : 1;
   update_canvas_area(c, l->bounds);
-  update_channel_view_flags();
+  recount_visible_masks();
   refresh(c);
 }
 

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/dialogs/legacy_popup.h"
 #include "desktop.h"
+#include "document/tree/LayerMask.h"
 #include "document/tree/MaskChannel.h"
+#include "document/tree/document_changes.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
@@ -162,6 +165,66 @@ TEST_F(ChannelDialogs, ChannelAttributesRenameAndInvertTheViewAndARefusedNameCha
   EXPECT_EQ(m->flags, 0);
   m->mask_plane.database()->pb_get_mask_packed(5, 5, 1, &v, false);
   EXPECT_EQ(v, 0);
+}
+
+// The two attribute dialogs answered item by item: the swatch asks for a colour, the radio
+// buttons choose what the overlay marks, Cancel leaves the mask as it was; OK is one undo step.
+TEST_F(ChannelDialogs, TheAttributeDialogsItemsSetTheMasksColourAndViewAndUndoPutsThemBack) {
+  const RgbColor16 green{0, 0xFFFF, 0};
+  struct Case {
+    const char* what;
+    bool layer_mask;               // dialog 524 on a layer mask, else 523 on a canvas channel
+    std::vector<int16_t> items;    // the items hit before the dialog ends
+    int16_t ends_with;             // 1 OK, 2 Cancel
+    uint32_t colour;               // the mask's colour afterwards
+    uint8_t masked;                // its view-masked byte afterwards
+    bool changed;                  // the document marked changed
+  };
+  const Case cases[] = {
+      {"channel: swatch, then OK", false, {kMaskColourItem}, 1, 0x0000FF00, 0, true},
+      {"channel: swatch and masked view, then Cancel", false, {kMaskColourItem, 10}, 2, 0x00FF0000, 0, false},
+      {"channel: masked view, back to selected, then OK", false, {10, 9}, 1, 0x00FF0000, 0, true},
+      {"layer mask: swatch, then OK", true, {kLayerMaskColourItem}, 1, 0x0000FF00, 0, false},
+      {"layer mask: swatch, then Cancel", true, {kLayerMaskColourItem}, 2, 0x00FF0000, 0, false},
+  };
+  for (const Case& k : cases) {
+    layer* l = add_layer(40, 40, 10, 10);
+    c->set_current_layer(l);
+    auto* lm = new LayerMask;
+    l->layer_mask = lm;
+    ChannelEntry* e = add_canvas_channel(c, nullptr);
+    ASSERT_NE(e, nullptr) << k.what;
+    MaskChannel* m = k.layer_mask ? static_cast<MaskChannel*>(lm) : e->mask;
+    m->overlay_colour = 0x00FF0000;
+    m->overlay_opacity = 0x8000;
+    m->flags = 0;
+    rebuild_channels_list();
+    set_document_changed(c->document_changed, false);
+    const size_t before = undo_steps();
+    for (int16_t item : k.items) {
+      tbxtest_push_answer(item);
+      if (item == kMaskColourItem || item == kLayerMaskColourItem) tbxtest_push_color_answer(1, green);
+    }
+    tbxtest_push_answer(k.ends_with);
+    if (k.layer_mask) {
+      edit_layer_mask_attributes_command();
+    } else {
+      select_channel(c, e);
+      edit_selected_channel_attributes();
+    }
+    EXPECT_EQ(m->overlay_colour & 0x00FFFFFF, k.colour) << k.what;
+    EXPECT_EQ(m->overlay_opacity, 0x8000) << k.what;
+    EXPECT_EQ(m->flags, k.masked) << k.what;
+    EXPECT_EQ(c->document_changed.changed != 0, k.changed) << k.what;
+    EXPECT_EQ(tbxtest_pending_answers(), 0u) << k.what;
+    if (k.ends_with == 1) {
+      ASSERT_EQ(undo_steps(), before + 1) << k.what;
+      undo_last_operation(false);
+      EXPECT_EQ(m->overlay_colour & 0x00FFFFFF, 0x00FF0000u) << k.what;
+    } else {
+      EXPECT_EQ(undo_steps(), before) << k.what;
+    }
+  }
 }
 
 TEST_F(ChannelDialogs, WidenAndBorderTakeTheirDistancesAndTheMaskFollowsTheOutlines) {

@@ -6,6 +6,7 @@
 
 #include "document/tree/LayerMask.h"
 #include "selection/channel_list.h"
+#include "selection/channels/channel_lookup.h"
 #include "selection/mask_channels.h"
 #include "selection_fixture.h"
 #include "tbx_memory.h"
@@ -92,17 +93,17 @@ TEST_F(ChannelList, RemovingTheSelectedRowSelectsTheNextOrTheOneBeforeTheLast) {
 TEST_F(ChannelList, TheShownMasksSetTheDisplaySwitches) {
   MaskChannel* a = add_channel(c, "a");
   MaskChannel* b = add_channel(c, "b");
-  update_channel_view_flags();
+  recount_visible_masks();
   EXPECT_EQ(c->channel_view[0] + c->channel_view[1] + c->channel_view[2], 0);
   a->shown = 1;
-  update_channel_view_flags();
+  recount_visible_masks();
   EXPECT_EQ(c->channel_view[0], 1);
   EXPECT_EQ(c->channel_view[2], 1);  // over the image
   c->channel_view[1] = 1;            // shown alone
-  update_channel_view_flags();
+  recount_visible_masks();
   EXPECT_EQ(c->channel_view[2], 0);
   b->shown = 1;
-  update_channel_view_flags();
+  recount_visible_masks();
   EXPECT_EQ(c->channel_view[1], 0);
   EXPECT_EQ(c->channel_view[2], 1);
 }
@@ -111,7 +112,7 @@ TEST_F(ChannelList, AMaskShownAloneForADialogGivesBackTheSwitchesItFound) {
   MaskChannel* a = add_channel(c, "a");
   add_channel(c, "b");
   a->shown = 1;
-  update_channel_view_flags();  // one mask over the image
+  recount_visible_masks();  // one mask over the image
   EXPECT_FALSE(set_mask_only_view(true));
   EXPECT_EQ(c->channel_view[0], 1);
   EXPECT_EQ(c->channel_view[1], 1);

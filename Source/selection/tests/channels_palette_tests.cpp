@@ -99,16 +99,20 @@ TEST_F(ChannelsPalette, TheListShowsTheChannelsAndAClickSelectsOrShowsOne) {
   EXPECT_EQ(area_click_proc(area), &channel_list_click);
   EXPECT_EQ(channel_list_click(nullptr, nullptr), 0);
 
-  // Beside the eye: the mask row is selected (and shown), and the choice recorded.
+  // Beside the eye: the mask row is selected and shown alone, in place of the image, and the
+  // choice recorded.
   recording.bytes.clear();
   click_row(palette, 1, 60, 1000);
   EXPECT_EQ(c->current_channel, mask);
   EXPECT_TRUE(channel_visible(c, mask));
-  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kMaskAttributesOpcode, kSelectMaskOpcode}));
-  // On the eye: hidden again, the row staying selected.
+  EXPECT_FALSE(channel_visible(c, channel_entry_at(c, 0)));
+  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kSelectMaskOpcode}));
+  // On the eye: hidden again, the row staying selected, the change recorded.
+  recording.bytes.clear();
   click_row(palette, 1, 8, 1000 + 10 * tbx_double_click_ticks());
   EXPECT_FALSE(channel_visible(c, mask));
   EXPECT_EQ(c->current_channel, mask);
+  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kMaskAttributesOpcode}));
   // Past the last row nothing is chosen.
   click_row(palette, 4, 60, 3000 + 20 * tbx_double_click_ticks());
   EXPECT_EQ(c->current_channel, mask);
@@ -370,6 +374,98 @@ TEST_F(ChannelsPalette, AControlClickRunsTheChosenChannelCommandAndSelectsNothin
   click_row(palette, 2, 60, 2000, kTbxControlKey);
   ASSERT_EQ(channel_count(c), 2);
   EXPECT_EQ(channel_entry_at(c, 1)->mask, stays);
+}
+
+// The first row shown belongs to the document. A taller list, or a list that lost rows, moves it
+// up to show the last rows (never above the first); a list that grew leaves it where it is.
+TEST_F(ChannelsPalette, TheFirstRowShownStaysInRangeAsTheListChangesHeightOrRows) {
+  for (int i = 0; i < 9; ++i) ASSERT_NE(add_canvas_channel(c, nullptr), nullptr);
+  PaletteRecord* palette = shown_palette();
+  ASSERT_NE(palette, nullptr);
+  CMaskThumbList* list = find_channels_list();
+  ASSERT_NE(list, nullptr);
+  const int16_t row = CMaskThumbList::RowHeight();
+  list->SetListHeight(static_cast<int16_t>(3 * row));
+  ASSERT_EQ(list->VisibleRows(), 3);
+  c->channel_list_scroll = 6;  // rows 6 to 8 of 10
+  struct Case {
+    const char* what;
+    int16_t rows_in_view;  // the new height, in rows
+    int deleted;           // rows deleted (from the end) before the rebuild
+    int16_t first;
+  };
+  const Case cases[] = {
+      {"the same height", 3, 0, 6},
+      {"one row taller", 4, 0, 6},
+      {"two rows taller", 6, 0, 4},
+      {"taller than the list", 12, 0, 0},
+      {"back to three rows", 3, 0, 0},
+  };
+  for (const Case& k : cases) {
+    list->SetListHeight(static_cast<int16_t>(k.rows_in_view * row));
+    EXPECT_EQ(c->channel_list_scroll, k.first) << k.what;
+    EXPECT_EQ(list->FirstVisibleRow(), k.first) << k.what;
+  }
+  // Deleting channels: the rebuild pulls the first row back; adding them moves nothing.
+  c->channel_list_scroll = 7;
+  for (int i = 0; i < 3; ++i) {
+    MaskChannel* last = channel_entry_at(c, channel_count(c) - 1)->mask;
+    remove_mask_channel(c, last);
+    rebuild_channels_list();
+  }
+  EXPECT_EQ(channel_count(c), 7);
+  EXPECT_EQ(c->channel_list_scroll, 4);
+  ASSERT_NE(add_canvas_channel(c, nullptr), nullptr);
+  rebuild_channels_list();
+  EXPECT_EQ(c->channel_list_scroll, 4);
+}
+
+// Deleting the selected row selects its neighbour: the next one, or the one before the last.
+TEST_F(ChannelsPalette, DeletingTheSelectedRowSelectsItsNeighbour) {
+  ChannelEntry* a = add_canvas_channel(c, nullptr);
+  ChannelEntry* b = add_canvas_channel(c, nullptr);
+  ChannelEntry* d = add_canvas_channel(c, nullptr);
+  ASSERT_TRUE(a && b && d);
+  select_channel(c, b);
+  remove_channel_entry(c, b);
+  EXPECT_EQ(c->current_channel, d);
+  EXPECT_TRUE(d->selected);
+  EXPECT_EQ(channel_count(c), 3);
+  remove_channel_entry(c, d);
+  EXPECT_EQ(c->current_channel, a);
+  EXPECT_EQ(channel_entry_at(c, channel_count(c) - 1), a);
+}
+
+// Selecting a hidden canvas channel hides the other canvas channels and the image; selecting the
+// hidden image hides the canvas channels again. The eye box shows a row beside the others.
+TEST_F(ChannelsPalette, SelectingAHiddenCanvasChannelShowsItAloneAndTheImageTakesTurnsWithIt) {
+  ChannelEntry* a = add_canvas_channel(c, nullptr);
+  ChannelEntry* b = add_canvas_channel(c, nullptr);
+  ASSERT_TRUE(a && b);
+  rebuild_channels_list();
+  ChannelEntry* image = channel_entry_at(c, 0);
+  activate_channel_entry(c, a, false);
+  EXPECT_TRUE(channel_visible(c, a));
+  EXPECT_FALSE(channel_visible(c, image));
+  activate_channel_entry(c, b, false);
+  EXPECT_TRUE(channel_visible(c, b));
+  EXPECT_FALSE(channel_visible(c, a));
+  EXPECT_EQ(c->current_channel, b);
+  activate_channel_entry(c, image, false);
+  EXPECT_TRUE(channel_visible(c, image));
+  EXPECT_FALSE(channel_visible(c, a) || channel_visible(c, b));
+  EXPECT_EQ(c->current_channel, image);
+  // The eye box shows a row without selecting it; a selected row's eye hides it.
+  activate_channel_entry(c, a, true);
+  activate_channel_entry(c, b, true);
+  EXPECT_TRUE(channel_visible(c, a) && channel_visible(c, b) && channel_visible(c, image));
+  EXPECT_EQ(c->current_channel, image);
+  activate_channel_entry(c, a, false);
+  EXPECT_TRUE(channel_visible(c, a) && channel_visible(c, b));
+  EXPECT_EQ(c->current_channel, a);
+  activate_channel_entry(c, a, true);
+  EXPECT_FALSE(channel_visible(c, a));
+  EXPECT_EQ(c->current_channel, a);
 }
 
 }  // namespace

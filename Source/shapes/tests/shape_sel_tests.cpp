@@ -82,7 +82,7 @@ TEST_F(ShapeSel, TheWalkBracketsOnlyContoursWithSelectedPoints) {
 TEST_F(ShapeSel, SelectingALayersPointsSelectsEveryAnchorAloneAndDeselectingClearsThem) {
   shape* s = add(10);
   select(s, 1, POINT_SEGMENT_SELECTED | POINT_AFFECTED);
-  select_layer_points(s);
+  select_all_shape_points(s);
   const ShapeControlPoint* p = shape_points(*s);
   for (int16_t i = 0; i < 3; ++i) {
     EXPECT_TRUE(p[i].point_flags & POINT_SELECTED) << i;
@@ -90,7 +90,7 @@ TEST_F(ShapeSel, SelectingALayersPointsSelectsEveryAnchorAloneAndDeselectingClea
   }
   EXPECT_TRUE(p[1].point_flags & POINT_AFFECTED);  // the gesture's scratch mark is not touched
   EXPECT_EQ(p[3].point_flags, p[0].point_flags);
-  deselect_layer_points(s);
+  clear_shape_point_selection(s);
   for (int16_t i = 0; i <= 3; ++i) EXPECT_FALSE(p[i].point_flags & kPointSelectionBits) << i;
 }
 
