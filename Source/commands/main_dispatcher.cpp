@@ -232,7 +232,7 @@ void abort_playback() { stop_all_playback = 1; }
 
 void mouse_down(TbxEventRecord& e) {
   if (script_playing()) {
-    playback_click(&e);
+    route_playback_mouse_down(&e);
     return;
   }
   TbxWindowRecord* w = nullptr;

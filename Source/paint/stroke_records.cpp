@@ -501,7 +501,7 @@ bool stroke_end_command(int16_t mode, ScriptSession* session, ScriptRecordHeader
   }
 }
 
-void finish_open_stroke(PlaybackState* state) {
+void end_played_stroke(PlaybackState* state) {
   if (!state || !state->stroke_open) return;
   state->stroke_open = 0;
   if (!state->skip_painting) finish_stroke();
@@ -532,6 +532,5 @@ bool register_stroke_records() {
     if (r.keyword && register_script_command_name(r.keyword, r.handler) != 0) ok = false;
     r.handler(kScriptRegister, nullptr, nullptr, nullptr);
   }
-  finish_open_stroke_hook = finish_open_stroke;
   return ok;
 }

@@ -116,7 +116,7 @@ bool time_command(int16_t mode, ScriptSession* s, ScriptRecordHeader*, void* arg
       if (!read_words(s, fields, 7)) return false;
       ScriptDateTime when;
       std::memcpy(&when, fields, sizeof when);
-      script_print_line(std::string(keyword) + " " + format_script_date_time(when) + "\n");
+      script_print_line(std::string(keyword) + " " + script_format_date_time(when) + "\n");
     }
       return true;
     case kScriptPlay:
@@ -335,7 +335,7 @@ bool playback_session_command(int16_t mode, ScriptSession* s, ScriptRecordHeader
   const int16_t id = find_script_resource_by_name(name);
   if (id < 0) return true;
   PlaybackNode* node = node_of(argument);
-  play_script(id, node ? node->kind : kOrdinaryPlayback);
+  start_playback(id, node ? node->kind : kOrdinaryPlayback);
   return true;
 }
 

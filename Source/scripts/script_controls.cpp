@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/frame/main_window_handlers.h"
 #include "commands/control_binding.h"
+#include "commands/main_dispatcher.h"
+#include "paint/stroke_records.h"
 #include "palettes/CScriptSelector.h"
 #include "palettes/palette_obj.h"
 #include "palettes/quickdraw_rect_object.h"
@@ -22,6 +25,7 @@
 #include "tbx_port.h"
 #include "tbx_resource.h"
 #include "tbx_text.h"
+#include "tbx_window.h"
 #include "tools/tool_suspend_guard.h"
 
 namespace {
@@ -32,7 +36,7 @@ void show(int16_t control, bool on) { set_bound_controls_bool(control, on, true)
 
 void all_off() {
   ScriptControlState& s = script_controls();
-  s.playing = s.paused = s.single_step = 0;
+  s.script_playing = s.script_paused = s.script_single_step = 0;
   show(kScriptPlayingControl, false);
   show(kScriptPausedControl, false);
   show(kScriptSingleStepControl, false);
@@ -41,10 +45,10 @@ void all_off() {
 // The chosen script's first chunk id, or -1.
 int16_t chosen_script() { return find_script_resource_by_name(script_controls().current_script_name); }
 
-bool running_or_paused() { return script_playing() || script_controls().paused; }
+bool running_or_paused() { return script_playing() || script_controls().script_paused; }
 
 void end_replayed_stroke() {
-  if (PlaybackNode* top = playback_stack(); top && finish_open_stroke_hook) finish_open_stroke_hook(top);
+  if (PlaybackNode* top = playback_stack()) end_played_stroke(top);
 }
 
 }  // namespace
@@ -62,10 +66,10 @@ void script_play_button(bool on) {
     show(kScriptPlayingControl, false);
     return;
   }
-  if (s.paused) {
+  if (s.script_paused) {
     disable_main_menus(true);
-    s.playing = 1;
-    s.paused = 0;
+    s.script_playing = 1;
+    s.script_paused = 0;
     show(kScriptPausedControl, false);
     return;
   }
@@ -74,8 +78,8 @@ void script_play_button(bool on) {
     show(kScriptPlayingControl, false);
     return;
   }
-  s.playing = 1;
-  s.single_step = s.paused = 0;
+  s.script_playing = 1;
+  s.script_single_step = s.script_paused = 0;
 }
 
 void script_single_step_button(bool on) {
@@ -88,8 +92,8 @@ void script_single_step_button(bool on) {
   }
   if (running_or_paused()) {
     disable_main_menus(true);
-    s.playing = s.single_step = 1;
-    s.paused = 0;
+    s.script_playing = s.script_single_step = 1;
+    s.script_paused = 0;
     show(kScriptPausedControl, false);
     show(kScriptPlayingControl, false);
     return;
@@ -99,8 +103,8 @@ void script_single_step_button(bool on) {
     show(kScriptSingleStepControl, false);
     return;
   }
-  s.playing = s.single_step = 1;
-  s.paused = 0;
+  s.script_playing = s.script_single_step = 1;
+  s.script_paused = 0;
 }
 
 void script_pause_button(bool on) {
@@ -111,21 +115,21 @@ void script_pause_button(bool on) {
     return;
   }
   if (on) {
-    if (!s.playing) {
+    if (!s.script_playing) {
       show(kScriptPausedControl, false);
       return;
     }
     disable_main_menus(false);
-    s.paused = 1;
-    s.playing = s.single_step = 0;
+    s.script_paused = 1;
+    s.script_playing = s.script_single_step = 0;
     show(kScriptPlayingControl, false);
     show_paused_playback_row();
     return;
   }
-  if (s.paused) {
+  if (s.script_paused) {
     disable_main_menus(true);
-    s.paused = 0;
-    s.playing = 1;
+    s.script_paused = 0;
+    s.script_playing = 1;
     show(kScriptPlayingControl, true);
   }
 }
@@ -142,16 +146,16 @@ void script_stop_button(bool on) {
   }
   if (running_or_paused()) {
     end_replayed_stroke();
-    end_script_playbacks(true);
+    stop_playback(true);
     all_off();
     update_menu_state();
   }
 }
 
-void show_script_playing() {
+void show_playback_started() {
   ScriptControlState& s = script_controls();
-  s.single_step = s.paused = 0;
-  s.playing = 1;
+  s.script_single_step = s.script_paused = 0;
+  s.script_playing = 1;
   show(kScriptPlayingControl, true);
   show(kScriptPausedControl, false);
   show(kScriptSingleStepControl, false);
@@ -159,8 +163,8 @@ void show_script_playing() {
 
 void pause_script_playback() {
   ScriptControlState& s = script_controls();
-  s.paused = 1;
-  s.playing = s.single_step = 0;
+  s.script_paused = 1;
+  s.script_playing = s.script_single_step = 0;
   show(kScriptPlayingControl, false);
   show(kScriptSingleStepControl, false);
   show(kScriptPausedControl, true);
@@ -176,7 +180,7 @@ void reset_playback_controls() {
 void select_current_script(const std::string& name) {
   // Only another script stops what plays: the selector reloading its cells picks the same one.
   if (running_or_paused() && name.substr(0, 255) != script_controls().current_script_name) {
-    end_script_playbacks(true);
+    stop_playback(true);
     reset_playback_controls();
   }
   script_controls().current_script_name = name.substr(0, 255);
@@ -185,15 +189,28 @@ void select_current_script(const std::string& name) {
   set_bound_controls_text(kCurrentScriptControl, shown, true);
 }
 
+bool route_playback_mouse_down(const TbxEventRecord* event) {
+  TbxWindowRecord* window = nullptr;
+  const int16_t part = tbx_window_at_point(event->where, &window);
+  WindowHandlerRecord* handlers = window ? get_window_handlers(window) : nullptr;
+  if (part != kTbxInContent || !handlers) return false;
+  tbx_set_current_port(&window->port);
+  TbxEventRecord local = *event;
+  tbx_screen_to_port_point(&local.where);
+  mouse_up_target() = handlers;
+  if (handlers->click) handlers->click(handlers, &local);
+  return true;
+}
+
 void advance_script_playback() {
   ScriptControlState& s = script_controls();
-  if (s.paused) return;
+  if (s.script_paused) return;
   run_playback_idle_step();
   if (!script_playing()) {
-    if (s.playing || s.single_step) reset_playback_controls();
+    if (s.script_playing || s.script_single_step) reset_playback_controls();
     return;
   }
-  if (s.single_step && !record_continues_step) pause_script_playback();
+  if (s.script_single_step && !record_continues_step) pause_script_playback();
 }
 
 void store_script_thumbnail(ScriptSession* session, const std::string& name, const std::vector<uint8_t>& block) {

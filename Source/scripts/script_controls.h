@@ -18,10 +18,10 @@ constexpr int16_t kScriptRecordingControl = 289;
 constexpr int16_t kScriptSingleStepControl = 290;
 
 struct ScriptControlState {
-  uint8_t playing = 0;
-  uint8_t paused = 0;
-  uint8_t single_step = 0;
-  std::string current_script_name;
+  uint8_t script_playing = 0;      // a playback runs and is not paused
+  uint8_t script_paused = 0;
+  uint8_t script_single_step = 0;  // the running playback stops after each step
+  std::string current_script_name;  // the script chosen in the selector
 };
 ScriptControlState& script_controls();
 
@@ -29,10 +29,13 @@ void script_play_button(bool on);
 void script_single_step_button(bool on);
 void script_pause_button(bool on);
 void script_stop_button(bool on);
-void show_script_playing();
+void show_playback_started();
 void pause_script_playback();
 void reset_playback_controls();
 void select_current_script(const std::string& name);
+// A click while a script plays goes only to the content of a window with a handler record, as
+// its click; true when a window took it.
+bool route_playback_mouse_down(const TbxEventRecord* event);
 
 // What the dispatcher does on an idle event while a script plays: nothing while paused; one
 // record otherwise, then the stop when the step says so, the pause after a whole step in single

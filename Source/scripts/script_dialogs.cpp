@@ -53,8 +53,6 @@ enum : int16_t {
 enum : int16_t { kToolStateItem = 3, kSaveFramesItem = 4, kIntervalItem = 5 };
 
 constexpr int16_t kMessageList = 1;
-constexpr int16_t kParseErrorList = 10;
-constexpr int16_t kParseErrorAlert = 129;
 constexpr int16_t kExportPrompt = 231;
 constexpr int16_t kImportPrompt = 240;
 constexpr int16_t kUntitledName = 6;
@@ -231,16 +229,6 @@ void import_text() {
   import_script_text(path_of(location), name);
 }
 
-void report_compile_error() {
-  unsigned char message[256] = {}, line[256] = {};
-  if (!get_indexed_pstring(message, kParseErrorList, script_error_code))
-    get_indexed_pstring(message, kMessageList, script_error_code);
-  tbx_number_to_pstr(script_line_number, line);
-  unsigned char detail[256] = {};
-  tbx_cstr_to_pstr(script_error_detail.substr(0, 255).c_str(), detail);
-  tbx_set_alert_params(message, line, detail, nullptr);
-  show_alert(kParseErrorAlert);
-}
 
 }  // namespace
 
@@ -330,7 +318,7 @@ int16_t script_library_dialog(int16_t button_title, int16_t window_title) {
 
 bool open_script_library_command() {
   if (script_playing() || playback_stack()) {
-    end_script_playbacks(true);
+    stop_playback(true);
     reset_playback_controls();
   }
   FileLocation location;
@@ -442,19 +430,14 @@ bool export_session_as_text(int16_t id, const std::string& path) {
 }
 
 bool import_script_text(const std::string& path, const std::string& name) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream text;
-  text << in.rdbuf();
   ScriptSession* s = create_session(script_library_kind(), kScriptStream);
   if (!s) return false;
   // A compiled text is not a recording: nothing the user does meanwhile goes into it.
-  const bool compiled = compile_script_text(text.str(), s);
+  const bool compiled = compile_script_text(s, path);
   close_session(s);
   if (!compiled) {
     discard_session_storage(s);
     free_session(s);
-    report_compile_error();
     return false;
   }
   name_stored_script(s, name);
@@ -475,7 +458,7 @@ void script_options_dialog() {
   if (!dialog) return;
   OwnedDialog owner(dialog);
   ModalMenusScope modal;
-  tbx_set_dialog_item_value(dialog, kToolStateItem, recording_includes_tool_state ? 1 : 0);
+  tbx_set_dialog_item_value(dialog, kToolStateItem, record_initial_state ? 1 : 0);
   tbx_set_dialog_item_value(dialog, kSaveFramesItem, frames_during_playback ? 1 : 0);
   set_text(dialog, kIntervalItem, std::to_string(frames_during_playback_interval / 6));
   tbx_select_item_text(dialog, kIntervalItem, 0, kSelectAllEnd);
@@ -499,7 +482,7 @@ void script_options_dialog() {
     }
     frames_during_playback = tbx_get_dialog_item_value(dialog, kSaveFramesItem) ? 1 : 0;
     frames_during_playback_interval = static_cast<int32_t>(tenths * 6);
-    recording_includes_tool_state = tbx_get_dialog_item_value(dialog, kToolStateItem) ? 1 : 0;
+    record_initial_state = tbx_get_dialog_item_value(dialog, kToolStateItem) ? 1 : 0;
     return;
   }
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "QZStringUTF8.h"
+#include "app/dialogs/alerts.h"
 #include "app/files/folder_refs.h"
 #include "app/files/resource_file_scopes.h"
 #include "brushes/looks/look_library.h"
@@ -38,6 +39,7 @@ constexpr int8_t kReadWrite = 3;
 constexpr int8_t kReadOnly = 1;
 // A data file shorter than this holds no directory: it is made an empty library first.
 constexpr int64_t kSmallestLibraryFile = 1000;
+constexpr int16_t kLibraryOpenFailed = 174;
 
 // The row of a stored script, or null for an id that is none (form 1 only).
 const ScriptLibraryEntry* stored_row(int16_t id) {
@@ -126,7 +128,15 @@ bool load_script_library(const std::string& path, bool as_data_file) {
     if (error || static_cast<int64_t>(size) < kSmallestLibraryFile)
       create_script_library_file(location.name, location.volume, location.parentId);
     ScriptLibrary* item = open_script_library(location.name, location.volume, location.parentId, kTbxPermSharedReadWrite);
-    if (!item) return false;
+    if (!item) {
+      // A file that is not a library (or none at all) becomes an empty one.
+      create_script_library_file(location.name, location.volume, location.parentId);
+      item = open_script_library(location.name, location.volume, location.parentId, kTbxPermSharedReadWrite);
+    }
+    if (!item) {
+      error_alert(kLibraryOpenFailed);
+      return false;
+    }
     ++item->use_count;
     ScriptLibrary* previous = library_item().GetCurrentLibrary();
     library_item().SetCurrentLibrary(nullptr);
@@ -150,7 +160,10 @@ bool load_script_library(const std::string& path, bool as_data_file) {
     ref = tbx_open_resource_file(location.volume, location.parentId, location.name, kReadOnly);
     tbx_select_resource_file(saved);
   }
-  if (ref == kTbxNoResourceFile) return false;
+  if (ref == kTbxNoResourceFile) {
+    error_alert(kLibraryOpenFailed);
+    return false;
+  }
   close_script_library();
   LibraryState& l = library();
   session_storage_kind = kSessionInChunks;
@@ -206,10 +219,23 @@ std::vector<StoredScript> stored_scripts() {
   return scripts;
 }
 
+int16_t find_script_entry_by_name(const ScriptLibrary* item, const std::string& name) {
+  return script_library_find_entry(item, name);
+}
+
 int16_t find_script_resource_by_name(const std::string& name) {
-  for (const StoredScript& s : stored_scripts())
-    if (s.name == name) return s.id;
-  return -1;
+  if (ScriptLibrary* item = library_item().GetCurrentLibrary()) return find_script_entry_by_name(item, name);
+  if (library().res_file == kTbxNoResourceFile || name.size() > 255) return -1;
+  CurrentResourceFile file(library().res_file);
+  ResourceLoadingOff info;
+  unsigned char pname[256] = {};
+  tbx_cstr_to_pstr(name.c_str(), pname);
+  TbxHandle h = tbx_find_named_resource_in_current_file(kScriptFirstChunkType, pname);
+  if (!h) return -1;
+  int16_t id = -1;
+  tbx_read_resource_info(h, &id, nullptr, nullptr);
+  tbx_release_resource_memory(h);
+  return id;
 }
 
 void delete_stored_script(int16_t id) {

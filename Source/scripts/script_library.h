@@ -56,8 +56,11 @@ struct StoredScript {
 };
 // The stored scripts in the order of their first chunks in the file, or of the directory rows.
 std::vector<StoredScript> stored_scripts();
-// The first chunk id of the script of that name, or -1.
+// The stored script of that name, or -1: its directory row in a library data file, its first
+// chunk's id in a resource file.
 int16_t find_script_resource_by_name(const std::string& name);
+// The directory row of the script of that name in the library data file, or -1.
+int16_t find_script_entry_by_name(const ScriptLibrary* item, const std::string& name);
 // Deletes the stored script with its thumbnail; a directory row still being recorded stays.
 // delete_stored_look removes the named look with its chunks and previews from the look library
 // standing in as the script library; true when there was one.

@@ -26,7 +26,7 @@ int16_t script_list_open_script() { return script_list_state().shown_script; }
 
 uint8_t script_list_line_selected() { return script_list_state().selection_present; }
 
-uint8_t script_list_clipboard_holds_lines() { return script_palette_clipboard().bytes.empty() ? 0 : 1; }
+uint8_t script_list_clipboard_holds_lines() { return script_palette_clipboard_holds_records() ? 1 : 0; }
 
 void set_script_paused(palette_obj*, bool on) { script_pause_button(on); }
 
@@ -39,32 +39,6 @@ void set_script_stopped(palette_obj* control, bool on) {
   // The stop control only acts: it shows released again at once.
   if (control && control->QueryC() && control->GetBoolValue()) control->SetBoolValue(false, true);
 }
-
-void finish_playback_state() {
-  auto& s = script_palette_state();
-  s.playing = 0;
-  s.single_step = 0;
-  s.paused = 0;
-  set_bound_controls_bool(kScriptPlayingControl, false, false);
-  set_bound_controls_bool(kScriptPausedControl, false, false);
-  set_bound_controls_bool(kScriptSingleStepControl, false, false);
-  update_menu_state();
-}
-
-void pause_playback_state() {
-  auto& s = script_palette_state();
-  s.paused = 1;
-  s.playing = 0;
-  s.single_step = 0;
-  set_bound_controls_bool(kScriptPlayingControl, false, false);
-  set_bound_controls_bool(kScriptSingleStepControl, false, false);
-  set_bound_controls_bool(kScriptPausedControl, true, false);
-  disable_main_menus(false);
-}
-
-bool playback_stack_empty() { return !script_playing(); }
-
-bool playback_click(const TbxEventRecord*) { return false; }
 
 void* current_script_item() { return script_library_item(); }
 

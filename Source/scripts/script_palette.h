@@ -16,9 +16,6 @@ constexpr int16_t kRecordScriptCondition = 58;
 
 struct ScriptPaletteState {
   uint8_t recording_active = 0;
-  uint8_t playing = 0;
-  uint8_t single_step = 0;
-  uint8_t paused = 0;
   uint8_t description_walk = 0;
   uint8_t abort = 0;
   uint8_t record_continues_step = 0;
@@ -35,13 +32,6 @@ void set_script_paused(palette_obj* control, bool on);
 void set_script_playing(palette_obj* control, bool on);
 void set_script_single_step(palette_obj* control, bool on);
 void set_script_stopped(palette_obj* control, bool on);
-// The palette leaves its playing state and the menus come back up to date.
-void finish_playback_state();
-// The palette's paused state after a single step; the menus are given back.
-void pause_playback_state();
-bool playback_stack_empty();
-// A click during playback reaches only a window's content.
-bool playback_click(const TbxEventRecord* event);
 // The open script library data file (null while the library is a resource file).
 void* current_script_item();
 void open_script_library();

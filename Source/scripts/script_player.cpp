@@ -6,14 +6,19 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <fstream>
 #include <sstream>
 
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/dialog_items.h"
+#include "app/dialogs/progress_stack.h"
+#include "app/graphics/cursor_registry.h"
+#include "app/text/string_lists.h"
 #include "commands/menu_state.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_checkpoint.h"
+#include "paint/stroke_records.h"
 #include "scripts/keyword_hash.h"
 #include "scripts/script_controls.h"
 #include "scripts/script_library.h"
@@ -21,16 +26,17 @@
 #include "scripts/script_text.h"
 #include "selection/private_clipboard.h"
 #include "selection/selection_state.h"
+#include "tbx_alert.h"
 #include "tbx_event.h"
 #include "tbx_fixed.h"
+#include "tbx_text.h"
 
 uint8_t script_playback_flag = 0;
 uint8_t stop_all_playback = 0;
 uint8_t frames_during_playback = 0;
 int32_t frames_during_playback_interval = 60;
-uint8_t recording_includes_tool_state = 1;
+uint8_t record_initial_state = 1;
 uint8_t record_continues_step = 0;
-FinishPlaybackHook finish_open_stroke_hook = nullptr;
 
 namespace {
 
@@ -70,7 +76,7 @@ void push(PlaybackNode* node) {
 void pop_node() {
   PlaybackNode* node = stack_top();
   if (!node) return;
-  if (finish_open_stroke_hook) finish_open_stroke_hook(node);
+  end_played_stroke(node);
   stack_top() = node->next;
   refresh_played_script_thumbnail(node->session);
   if (node->owns_session) {
@@ -146,7 +152,7 @@ bool start_session_playback(ScriptSession* session, int16_t kind) {
   return true;
 }
 
-bool play_script(int16_t id, int16_t kind) {
+bool start_playback(int16_t id, int16_t kind) {
   if (depth() >= kMaxNestedPlaybacks) return false;
   ScriptSession* session = open_session(script_library_kind(), id, kScriptStream, nullptr);
   if (!session) return false;
@@ -232,7 +238,7 @@ bool play_session(PlaybackNode* node, bool synchronous) {
   return true;
 }
 
-bool end_script_playbacks(bool all) {
+bool stop_playback(bool all) {
   if (stopping() || !stack_top()) return true;
   disable_main_menus(false);
   return pop_nodes(all);
@@ -241,13 +247,13 @@ bool end_script_playbacks(bool all) {
 void run_playback_idle_step() {
   PlaybackNode* top = stack_top();
   if (!top) return;
-  if (!playback_step(top, false)) end_script_playbacks(true);
+  if (!playback_step(top, false)) stop_playback(true);
 }
 
 bool play_session_now(int16_t id, int16_t kind) {
   PlaybackNode* saved = stack_top();
   stack_top() = nullptr;
-  if (!play_script(id, kind)) {
+  if (!start_playback(id, kind)) {
     stack_top() = saved;
     return false;
   }
@@ -285,15 +291,11 @@ bool play_session(ScriptSession* session, PlaybackNode* state) {
   // What a handler asked for stays visible to the caller after the pop clears it.
   const uint8_t stop_asked = stop_all_playback;
   if (stack_top() == node) {
-    if (finish_open_stroke_hook) finish_open_stroke_hook(node);
+    end_played_stroke(node);
     *state = *node;
     state->next = nullptr;
     state->session = nullptr;
-    node->stroke_open = 0;
-    const FinishPlaybackHook hook = finish_open_stroke_hook;
-    finish_open_stroke_hook = nullptr;
     pop_nodes(true);
-    finish_open_stroke_hook = hook;
   }
   stop_all_playback = stop_asked;
   stack_top() = saved;
@@ -346,60 +348,134 @@ bool print_session(ScriptSession* session, std::string* text) {
 
 namespace {
 
-// The keyword hash lives for one compile, however it ends.
-class KeywordHashScope {
- public:
-  KeywordHashScope() : built_(build_keyword_hash()) {}
-  ~KeywordHashScope() { free_keyword_hash(); }
-  KeywordHashScope(const KeywordHashScope&) = delete;
-  KeywordHashScope& operator=(const KeywordHashScope&) = delete;
-  bool built() const { return built_; }
+constexpr int16_t kCompileErrorList = 10;
+constexpr int16_t kCompileErrorAlert = 129;
+constexpr int16_t kCompileProgressList = 1;
+constexpr int16_t kCompileProgressTitle = 242;
+constexpr int16_t kCompileBusyCursor = 4;
 
- private:
-  bool built_;
+// Continuation lines come from the text for one compile, however it ends.
+class CompileStreamScope {
+ public:
+  explicit CompileStreamScope(std::istream* stream) { set_script_text_stream(stream); }
+  ~CompileStreamScope() { clear_script_text_stream(); }
+  CompileStreamScope(const CompileStreamScope&) = delete;
+  CompileStreamScope& operator=(const CompileStreamScope&) = delete;
 };
+
+// The read position as a share of the text's length, for the progress bar.
+uint16_t compile_progress(std::istream& text, double scale) {
+  const std::streamoff at = text.tellg();
+  if (at < 0) return 65535;
+  const double value = std::trunc(static_cast<double>(at) * scale);
+  return value >= 65535.0 ? 65535 : static_cast<uint16_t>(value);
+}
+
+// A word that begins with a digit, taken only when it is a keyword; the cursor moves past it then.
+bool scan_digit_keyword(ScriptTextCursor* cursor, char* word) {
+  const char* p = cursor->position;
+  int n = 0;
+  const auto word_char = [](char c) {
+    const uint8_t kind = script_char_class(static_cast<unsigned char>(c));
+    return kind == kScriptClassLetter || kind == kScriptClassDigit;
+  };
+  while (p < cursor->end && word_char(*p)) {
+    if (n < kScriptWordMax) word[n++] = *p;
+    ++p;
+  }
+  word[n] = '\0';
+  int32_t row = -1;
+  if (n == 0 || script_char_class(static_cast<unsigned char>(word[0])) != kScriptClassDigit ||
+      !lookup_script_keyword(word, &row))
+    return false;
+  cursor->position = p;
+  return true;
+}
 
 }  // namespace
 
-// Continuation lines are read from the text for one compile, however it ends.
-class TextStreamScope {
- public:
-  explicit TextStreamScope(std::istream* stream) { set_script_text_stream(stream); }
-  ~TextStreamScope() { clear_script_text_stream(); }
-  TextStreamScope(const TextStreamScope&) = delete;
-  TextStreamScope& operator=(const TextStreamScope&) = delete;
-};
-
-bool compile_script_text(const std::string& text, ScriptSession* session) {
-  script_line_number = 0;
-  set_script_error(0);
-  KeywordHashScope hash;
-  if (!hash.built() || !init_script_scanner()) {
-    set_script_error(kScriptErrorNoMemory, std::string());
-    return false;
+void report_script_compile_error(int16_t error) {
+  end_progress();
+  if (error > 0) {
+    unsigned char message[256] = {}, line[256] = {};
+    get_indexed_pstring(message, kCompileErrorList, error);
+    tbx_number_to_pstr(script_parse_state.line_number, line);
+    // The words the failing parser named: the expected one, then the one found instead.
+    unsigned char expected[256] = {}, found[256] = {};
+    const std::string& detail = script_error_detail;
+    const size_t space = (error == kScriptErrorWrongKeyword || error == kScriptErrorWrongNextLine) ? detail.find(' ') : std::string::npos;
+    tbx_cstr_to_pstr(detail.substr(0, std::min<size_t>(space, 255)).c_str(), expected);
+    if (space != std::string::npos) tbx_cstr_to_pstr(detail.substr(space + 1, 255).c_str(), found);
+    tbx_set_alert_params(message, line, expected, found);
+    show_alert(kCompileErrorAlert);
   }
-  std::istringstream in(text);
-  TextStreamScope stream(&in);
+  free_keyword_hash();
+}
+
+bool compile_script_stream(std::istream& text, ScriptSession* session, bool show_error) {
+  if (!init_script_scanner() || !build_keyword_hash()) return false;
+  CompileStreamScope stream(&text);
+  text.seekg(0, std::ios::end);
+  const std::streamoff length = text.tellg();
+  text.seekg(0, std::ios::beg);
+  const double scale = length > 0 ? 65535.0 / static_cast<double>(length) : 0.0;
+  unsigned char title[256] = {};
+  get_indexed_pstring(title, kCompileProgressList, kCompileProgressTitle);
+  begin_progress(title);
+  set_cursor_by_id(kCompileBusyCursor, 0);
+  script_parse_state.line_number = 0;
+  set_script_error(0);
+  // A quiet compile leaves its error in script_parse_state for the caller.
+  const auto fail = [show_error](int16_t error) {
+    report_script_compile_error(show_error ? error : 0);
+    return false;
+  };
   char* line = script_line_buffer();
-  while (read_script_line(in, line, kScriptLineLimit)) {
-    ++script_line_number;
+  while (!script_parse_state.stop) {
+    ++script_parse_state.line_number;
+    if (!read_script_line(text, line, kScriptLineLimit)) {
+      free_keyword_hash();
+      end_progress();
+      return true;
+    }
+    if (set_progress(compile_progress(text, scale), true)) return fail(0);
     ScriptTextCursor cursor{line, line + std::strlen(line), session, line};
     if (script_at_end_of_line(&cursor)) continue;
-    const std::string word = script_next_word(&cursor);
+    char word[kScriptWordMax + 1];
+    // A registered keyword may begin with a digit ("4_pt_tiling"): its lines are printed that
+    // way, so they must compile back. Any other line that does not start with a word fails.
+    if (!script_scan_word(&cursor, word, false) && !scan_digit_keyword(&cursor, word)) {
+      std::string found(cursor.position, cursor.end);
+      found.erase(std::find(found.begin(), found.end(), '\r'), found.end());
+      set_script_error(kScriptErrorNoWord, found);
+      return fail(kScriptErrorNoWord);
+    }
+    int32_t row = -1;
+    if (!lookup_script_keyword(word, &row)) {
+      set_script_error(kScriptErrorNotAKeyword, word);
+      return fail(kScriptErrorNotAKeyword);
+    }
     bool extra = false;
     ScriptCommandHandler handler = nullptr;
-    int32_t row = -1;
-    if (lookup_script_keyword(word, &row)) script_keyword_at(row, &handler, &extra);
-    if (!handler) {
-      set_script_error(kScriptErrorUnknownCommand, word);
-      return false;
-    }
+    script_keyword_at(row, &handler, &extra);
     set_script_keyword_extra(extra);
-    const bool parsed = handler(kScriptParse, session, nullptr, &cursor);
+    const bool parsed = handler && handler(kScriptParse, session, nullptr, &cursor);
     set_script_keyword_extra(false);
-    if (!parsed) return false;
+    if (!parsed) return fail(script_parse_state.error);
   }
-  return true;
+  return fail(script_parse_state.error);
+}
+
+bool compile_script_text(ScriptSession* session, const std::string& path) {
+  // Other programs may go on reading or writing the text meanwhile.
+  std::ifstream text(path, std::ios::binary);
+  if (!text) return false;
+  return compile_script_stream(text, session, true);
+}
+
+bool compile_script_string(const std::string& text, ScriptSession* session) {
+  std::istringstream in(text);
+  return compile_script_stream(in, session, false);
 }
 
 void map_recorded_point(const PlaybackNode* node, ShortPoint* point) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 
 #include "ShortPoint.h"
@@ -46,7 +47,7 @@ extern uint8_t stop_all_playback;
 extern uint8_t frames_during_playback;
 extern int32_t frames_during_playback_interval;
 // Whether a new recording also records the tool state.
-extern uint8_t recording_includes_tool_state;
+extern uint8_t record_initial_state;
 // Whether the record just played carries the not-paced flag.
 extern uint8_t record_continues_step;
 
@@ -58,11 +59,11 @@ constexpr int16_t kScriptErrorDocumentInMoviePass = 307;
 constexpr int16_t kScriptErrorDocumentWhileFrames = 404;
 constexpr int16_t kScriptErrorTooDeep = 557;
 constexpr int16_t kScriptErrorUnknownOpcode = 459;
-constexpr int16_t kScriptErrorUnknownCommand = 16;
+constexpr int16_t kScriptErrorNotAKeyword = 2;
 constexpr int16_t kScriptErrorBadRecord = 457;
 
 // Starts an ordinary playback of the stored script whose first chunk is id; true when it runs.
-bool play_script(int16_t id, int16_t kind);
+bool start_playback(int16_t id, int16_t kind);
 // Pushes a playback of a session the caller keeps (a memory session, a compiled text).
 bool start_session_playback(ScriptSession* session, int16_t kind);
 // Plays one record of the innermost playback; false to stop every playback.
@@ -71,7 +72,7 @@ bool play_session(PlaybackNode* node, bool synchronous);
 // Plays the stored script to its end on a stack of its own; true without an abort.
 bool play_session_now(int16_t id, int16_t kind);
 // Ends the innermost playback, or all; true when no abort was pending.
-bool end_script_playbacks(bool all);
+bool stop_playback(bool all);
 PlaybackNode* playback_stack();
 bool script_playing();
 // What the dispatcher does on an idle event while a script plays: one step, and the stop when it
@@ -83,9 +84,19 @@ void run_playback_idle_step();
 bool play_session(ScriptSession* session, PlaybackNode* state);
 // Prints every record of the session as text lines.
 bool print_session(ScriptSession* session, std::string* text);
-// Compiles text, one command a line, into records appended to the session.
-bool compile_script_text(const std::string& text, ScriptSession* session);
-// The line a failed compile stopped at is script_line_number (script_text.h).
+// Compiles the script text at path, one command a line, into records appended to the session
+// (opened for writing by the caller, who stores or discards it). The first error is shown with
+// its line number (script_parse_state) and ends the compile; false then, and also when the file
+// cannot be read or the user aborted (no message).
+bool compile_script_text(ScriptSession* session, const std::string& path);
+// The same for a text read from a stream; the error is shown only when asked for.
+bool compile_script_stream(std::istream& text, ScriptSession* session, bool show_error);
+// A text held in memory, compiled quietly: a failure leaves its error and line in
+// script_parse_state for the caller.
+bool compile_script_string(const std::string& text, ScriptSession* session);
+// Ends the compile's progress display, shows error n (when above 0) of the parse error list with
+// the line number, and frees the keyword hash.
+void report_script_compile_error(int16_t error);
 
 // Coordinate mapping for handlers in mode 3.
 void map_recorded_point(const PlaybackNode* node, ShortPoint* point);
@@ -94,7 +105,3 @@ void map_recorded_fixed_point(const PlaybackNode* node, const int32_t in[2], int
 void map_recorded_double_point(const PlaybackNode* node, double point[2]);
 int16_t scale_recorded_width(const PlaybackNode* node, int16_t value);
 int16_t scale_recorded_height(const PlaybackNode* node, int16_t value);
-
-// Called when a playback ends, for handlers that keep a stroke open.
-using FinishPlaybackHook = void (*)(PlaybackNode* state);
-extern FinishPlaybackHook finish_open_stroke_hook;

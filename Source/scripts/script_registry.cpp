@@ -8,8 +8,7 @@
 #include "scripts/builtin_script_commands.h"
 
 int16_t script_error_code = 0;
-int16_t& script_parse_error = script_error_code;
-bool script_parse_failed = false;
+ScriptParseState script_parse_state;
 std::string script_error_detail;
 
 namespace {
@@ -59,7 +58,8 @@ int16_t fail(int16_t code, const std::string& detail) {
 
 void set_script_error(int16_t code, const std::string& detail) {
   script_error_code = code;
-  script_parse_failed = code != 0;
+  script_parse_state.error = code;
+  script_parse_state.stop = code != 0 ? 1 : 0;
   script_error_detail = detail;
 }
 

@@ -2,6 +2,7 @@
 
 #include "commands/control_binding.h"
 #include "commands/menu_state.h"
+#include "paint/stroke_records.h"
 #include "scripts/script_controls.h"
 #include "scripts/recording.h"
 #include "scripts/script_library.h"
@@ -42,19 +43,19 @@ bool toggle_script_recording() {
     set_bound_controls_bool(kScriptRecordingControl, false, true);
     return true;
   }
-  user_recording() = begin_script_recording(recording_includes_tool_state != 0);
+  user_recording() = begin_script_recording(record_initial_state != 0);
   set_bound_controls_bool(kScriptRecordingControl, user_recording() != nullptr, true);
   return user_recording() != nullptr;
 }
 
 void end_script_sessions() {
   // A stroke still open in the innermost playback is ended before its recording is stored.
-  if (PlaybackNode* top = playback_stack(); top && finish_open_stroke_hook) finish_open_stroke_hook(top);
+  if (PlaybackNode* top = playback_stack()) end_played_stroke(top);
   if (ScriptSession* s = user_recording()) {
     user_recording() = nullptr;
     finish_session(s);
   }
-  end_script_playbacks(true);
+  stop_playback(true);
   reset_playback_controls();
   end_background_recording();
   close_script_library();
@@ -63,10 +64,10 @@ void end_script_sessions() {
 }
 
 bool play_stored_script(int16_t id) {
-  end_script_playbacks(true);
+  stop_playback(true);
   disable_main_menus(true);
-  if (play_script(id, kOrdinaryPlayback)) {
-    show_script_playing();
+  if (start_playback(id, kOrdinaryPlayback)) {
+    show_playback_started();
     return true;
   }
   disable_main_menus(false);

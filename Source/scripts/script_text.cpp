@@ -15,7 +15,7 @@
 
 namespace {
 
-std::string* print_target = nullptr;
+std::string* script_text_output = nullptr;
 std::istream* text_stream = nullptr;
 
 bool blank(char c) { return script_char_class(static_cast<unsigned char>(c)) == kScriptClassBlank; }
@@ -57,7 +57,6 @@ int32_t to_fixed(double v) {
 
 }  // namespace
 
-int32_t script_line_number = 0;
 
 ScriptTextCursor script_cursor(const std::string& line, ScriptSession* session) {
   return ScriptTextCursor{line.data(), line.data() + line.size(), session, line.data()};
@@ -188,10 +187,10 @@ bool script_parse_fixed_arg(ScriptTextCursor* cursor, const char* keyword, int32
   return true;
 }
 
-void set_script_print_target(std::string* text) { print_target = text; }
+void set_script_print_target(std::string* text) { script_text_output = text; }
 
 void script_print_line(const std::string& text) {
-  if (print_target) print_target->append(text);
+  if (script_text_output) script_text_output->append(text);
 }
 
 void script_print_short(const char* keyword, int16_t value) {
@@ -270,7 +269,7 @@ std::string quoted_script_text(const std::string& text) {
   return quoted + "\"";
 }
 
-std::string format_script_date_time(const ScriptDateTime& f) {
+std::string script_format_date_time(const ScriptDateTime& f) {
   char text[64];
   const int hour12 = f.hour % 12 == 0 ? 12 : f.hour % 12;
   std::snprintf(text, sizeof text, "date %d/%d/%d time %d:%02d:%02d %s", f.month, f.day, f.year, hour12, f.minute,
@@ -383,7 +382,7 @@ bool script_read_continuation_line(ScriptTextCursor* cursor, const char* keyword
     set_script_error(kScriptErrorNoTextStream, keyword);
     return false;
   }
-  ++script_line_number;
+  ++script_parse_state.line_number;
   char* line = script_line_buffer();
   if (!read_script_line(*text_stream, line, kScriptLineLimit)) {
     set_script_error(kScriptErrorNoNextLine, keyword);

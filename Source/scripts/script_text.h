@@ -39,12 +39,9 @@ constexpr int16_t kScriptErrorNoNextLine = 19;
 constexpr int16_t kScriptErrorWrongNextLine = 20;
 constexpr int16_t kScriptErrorNoTextStream = 23;
 
-// The parse error state that the compiler reports with the line's number: a parser that fails
-// sets the flag and the message (script_parse_error is the message the registry keeps).
-extern bool script_parse_failed;
-extern int16_t& script_parse_error;
-// Counted by the compiler and by continuation lines, from 1 for the first line.
-extern int32_t script_line_number;
+// A parser that fails leaves its error in script_parse_state (through set_script_error) and the
+// words it names in the registry's error detail.
+#include "scripts/script_parse_state.h"
 
 // A line of script text: at most this many characters, the line break kept as a carriage
 // return, then a NUL.
@@ -135,11 +132,11 @@ struct ScriptDateTime {
   int16_t second = 0;
   int16_t day_of_week = 0;  // 1 for Sunday
 };
-// "date <date text> time <time text>", as format_script_date_time writes it, and the rest of the
+// "date <date text> time <time text>", as script_format_date_time writes it, and the rest of the
 // line ignored. "date" is required (17, 18); a date or time that cannot be read, or a missing
 // "time", takes that part from the clock.
 bool script_parse_date_time(ScriptTextCursor* cursor, ScriptDateTime* out);
-std::string format_script_date_time(const ScriptDateTime& when);
+std::string script_format_date_time(const ScriptDateTime& when);
 // The text in double quotes as script_parse_quoted_pstring reads it back.
 std::string quoted_script_text(const std::string& text);
 // A 16-bit number and the end of the line: the setting goes into the session with that value.

@@ -23,7 +23,7 @@ std::vector<ScriptSession*>& created_sessions() {
 // Loads chunk id of the session's file into its buffer (the current file is the session's).
 // False when the chunk is missing; the name of a first chunk goes to name.
 bool load_chunk(ScriptSession* s, int16_t id, std::string* name) {
-  const uint32_t type = id == s->first_chunk_id ? s->first_chunk_type : s->continuation_type;
+  const uint32_t type = id == s->first_chunk_id ? s->first_chunk_type : s->next_chunk_type;
   TbxHandle h = tbx_find_resource_in_current_file(type, id);
   if (!h) return false;
   tbx_load_resource_data(h);
@@ -45,12 +45,12 @@ bool load_chunk(ScriptSession* s, int16_t id, std::string* name) {
   }
   tbx_release_resource_memory(h);
   s->read_position = 0;
-  s->next_chunk_id = static_cast<int16_t>(id + 1);
+  s->chunk_number = static_cast<int16_t>(id + 1);
   s->flags |= kSessionBufferCurrent;
   // Whether another chunk follows, asked without loading its data.
   const bool loading = tbx_resource_loading();
   tbx_set_resource_loading(0);
-  TbxHandle next = tbx_find_resource_in_current_file(s->continuation_type, s->next_chunk_id);
+  TbxHandle next = tbx_find_resource_in_current_file(s->next_chunk_type, s->chunk_number);
   tbx_set_resource_loading(loading ? 1 : 0);
   if (next) {
     s->flags &= static_cast<uint16_t>(~kSessionLastChunkLoaded);
@@ -67,9 +67,9 @@ void store_changed_chunk(ScriptSession* s) {
   if (s->storage_kind != kSessionInChunks || !(s->flags & kSessionBufferChanged)) return;
   s->flags &= static_cast<uint16_t>(~kSessionBufferChanged);
   if (!(s->flags & kSessionBufferCurrent)) return;
-  const auto id = static_cast<int16_t>(s->next_chunk_id - 1);
+  const auto id = static_cast<int16_t>(s->chunk_number - 1);
   CurrentResourceFile file(s->resource_file);
-  TbxHandle h = tbx_find_resource_in_current_file(id == s->first_chunk_id ? s->first_chunk_type : s->continuation_type, id);
+  TbxHandle h = tbx_find_resource_in_current_file(id == s->first_chunk_id ? s->first_chunk_type : s->next_chunk_type, id);
   if (!h) return;
   tbx_load_resource_data(h);
   const auto size = static_cast<int32_t>(s->bytes.size());
@@ -144,7 +144,7 @@ bool take(ScriptSession* s, uint8_t* out, size_t count) {
     s->flags &= static_cast<uint16_t>(~kSessionBufferCurrent);
     if (s->flags & kSessionLastChunkLoaded) return false;
     CurrentResourceFile file(s->resource_file);
-    if (!load_chunk(s, s->next_chunk_id, nullptr)) {
+    if (!load_chunk(s, s->chunk_number, nullptr)) {
       s->flags |= kSessionLastChunkLoaded;
       return false;
     }
@@ -206,7 +206,7 @@ ScriptSession* open_session(int16_t storage_kind, int16_t identifier, int16_t st
     const bool look = stream_kind == kLookStream;
     s->resource_file = script_library_res_file();
     s->first_chunk_type = look ? kLookFirstChunkType : kScriptFirstChunkType;
-    s->continuation_type = look ? kLookChunkType : kScriptChunkType;
+    s->next_chunk_type = look ? kLookChunkType : kScriptChunkType;
     s->first_chunk_id = identifier;
     if (s->resource_file == kTbxNoResourceFile) {
       delete s;
@@ -338,9 +338,9 @@ int32_t session_tell(const ScriptSession* session) {
   if (session->storage_kind != kSessionInChunks) return static_cast<int32_t>(session->read_position);
   const bool used_up = session->read_position >= session->bytes.size();
   if ((session->flags & kSessionLastChunkLoaded) || !used_up)
-    return static_cast<int32_t>(static_cast<uint32_t>(session->next_chunk_id - 1) << 16 |
+    return static_cast<int32_t>(static_cast<uint32_t>(session->chunk_number - 1) << 16 |
                                 static_cast<uint32_t>(session->read_position & 0xFFFF));
-  return static_cast<int32_t>(static_cast<uint32_t>(session->next_chunk_id) << 16);
+  return static_cast<int32_t>(static_cast<uint32_t>(session->chunk_number) << 16);
 }
 
 bool session_seek(ScriptSession* session, int32_t position) {
@@ -352,7 +352,7 @@ bool session_seek(ScriptSession* session, int32_t position) {
   }
   const auto chunk = static_cast<int16_t>(static_cast<uint32_t>(position) >> 16);
   const size_t offset = static_cast<uint32_t>(position) & 0xFFFF;
-  if (chunk != session->next_chunk_id - 1 || !(session->flags & kSessionBufferCurrent)) {
+  if (chunk != session->chunk_number - 1 || !(session->flags & kSessionBufferCurrent)) {
     store_changed_chunk(session);
     session->bytes.clear();
     session->flags &= static_cast<uint16_t>(~kSessionBufferCurrent);
@@ -470,13 +470,13 @@ bool rewrite_chunks(ScriptSession* s, int32_t position, int32_t remove, const ui
   }
   if (position < 0 || position > static_cast<int32_t>(all.size()) || remove > static_cast<int32_t>(all.size()) - position)
     return false;
-  const int16_t old_chunks = static_cast<int16_t>(s->next_chunk_id - s->first_chunk_id);
+  const int16_t old_chunks = static_cast<int16_t>(s->chunk_number - s->first_chunk_id);
   all.erase(all.begin() + position, all.begin() + position + remove);
   all.insert(all.begin() + position, insert, insert + n);
   const auto chunks = static_cast<int16_t>(all.empty() ? 1 : (all.size() + kSessionChunkBytes - 1) / kSessionChunkBytes);
   CurrentResourceFile file(s->resource_file);
   for (int16_t i = old_chunks; i < chunks; ++i) {
-    TbxHandle taken = tbx_find_resource_in_current_file(s->continuation_type, static_cast<int16_t>(s->first_chunk_id + i));
+    TbxHandle taken = tbx_find_resource_in_current_file(s->next_chunk_type, static_cast<int16_t>(s->first_chunk_id + i));
     if (taken) {
       tbx_release_resource_memory(taken);
       return false;
@@ -484,7 +484,7 @@ bool rewrite_chunks(ScriptSession* s, int32_t position, int32_t remove, const ui
   }
   for (int16_t i = 0; i < std::max(chunks, old_chunks); ++i) {
     const auto id = static_cast<int16_t>(s->first_chunk_id + i);
-    const uint32_t type = i == 0 ? s->first_chunk_type : s->continuation_type;
+    const uint32_t type = i == 0 ? s->first_chunk_type : s->next_chunk_type;
     TbxHandle h = tbx_find_resource_in_current_file(type, id);
     if (i >= chunks) {
       if (h) {
@@ -517,7 +517,7 @@ bool rewrite_chunks(ScriptSession* s, int32_t position, int32_t remove, const ui
   }
   s->bytes.clear();
   s->flags &= static_cast<uint16_t>(~(kSessionBufferCurrent | kSessionBufferChanged));
-  s->next_chunk_id = s->first_chunk_id;
+  s->chunk_number = s->first_chunk_id;
   return session_seek_stream(s, position);
 }
 

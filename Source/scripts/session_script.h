@@ -81,10 +81,10 @@ struct ScriptSession {
   uint16_t flags = 0;
   int16_t storage_kind = kSessionInMemory;
   int16_t resource_file = -1;     // kind 0: the file that holds the chunks
-  int16_t next_chunk_id = 0;      // kind 0: id of the next chunk to store or to load
+  int16_t chunk_number = 0;       // kind 0: id of the next chunk to store or to load
   int16_t first_chunk_id = 0;     // kind 0: identifies the stream in its file
   uint32_t first_chunk_type = 0;  // 'RECS' or 'BLKS'
-  uint32_t continuation_type = 0; // 'RECC' or 'BLKC'
+  uint32_t next_chunk_type = 0;   // 'RECC' or 'BLKC'
   int64_t bytes_read = 0;         // kind 0: stream bytes of the chunks before the loaded one
 
   // Kind 1: an item of a script library file, read and written one 64 KB block at a time.

@@ -27,7 +27,7 @@ bool held_by_other_session(const ScriptSession* s, int32_t id) {
   for (const ScriptSession* other : session_list())
     if (other != s && other->storage_kind == kSessionInChunks && (other->flags & kSessionOpen) &&
         other->resource_file == s->resource_file && other->first_chunk_type == s->first_chunk_type &&
-        id >= other->first_chunk_id && id <= other->next_chunk_id)
+        id >= other->first_chunk_id && id <= other->chunk_number)
       return true;
   return false;
 }
@@ -35,7 +35,7 @@ bool held_by_other_session(const ScriptSession* s, int32_t id) {
 bool chunk_id_taken(const ScriptSession* s, int32_t id) {
   if (id > INT16_MAX) return true;
   if (held_by_other_session(s, id)) return true;
-  for (uint32_t type : {s->first_chunk_type, s->continuation_type}) {
+  for (uint32_t type : {s->first_chunk_type, s->next_chunk_type}) {
     TbxHandle h = tbx_find_resource_in_current_file(type, static_cast<int16_t>(id));
     if (!h) continue;
     tbx_release_resource_memory(h);
@@ -50,19 +50,19 @@ int16_t highest_chunk_id(uint32_t first_type, uint32_t next_type, int16_t floor)
 // it while both were written), the chunks stored so far move above every id in use, and the
 // script goes on there. False when there is no room left.
 bool make_room_for_next_chunk(ScriptSession* s) {
-  if (!chunk_id_taken(s, s->next_chunk_id)) return true;
-  int32_t base = highest_chunk_id(s->first_chunk_type, s->continuation_type, 0) + 1;
+  if (!chunk_id_taken(s, s->chunk_number)) return true;
+  int32_t base = highest_chunk_id(s->first_chunk_type, s->next_chunk_type, 0) + 1;
   for (const ScriptSession* other : session_list())
     if (other != s && other->storage_kind == kSessionInChunks && (other->flags & kSessionOpen) &&
         other->resource_file == s->resource_file && other->first_chunk_type == s->first_chunk_type)
-      base = std::max<int32_t>(base, other->next_chunk_id + 1);
+      base = std::max<int32_t>(base, other->chunk_number + 1);
   const bool pending = (s->flags & kSessionFirstChunkPending) != 0;
-  const int32_t stored = pending ? 0 : s->next_chunk_id - s->first_chunk_id;
+  const int32_t stored = pending ? 0 : s->chunk_number - s->first_chunk_id;
   if (base + stored > INT16_MAX) return false;
   const bool loading = tbx_resource_loading();
   tbx_set_resource_loading(0);
   for (int32_t i = 0; i < stored; ++i) {
-    const uint32_t type = i == 0 ? s->first_chunk_type : s->continuation_type;
+    const uint32_t type = i == 0 ? s->first_chunk_type : s->next_chunk_type;
     TbxHandle h = tbx_find_resource_in_current_file(type, static_cast<int16_t>(s->first_chunk_id + i));
     if (!h) continue;
     unsigned char name[256] = {};
@@ -73,7 +73,7 @@ bool make_room_for_next_chunk(ScriptSession* s) {
   tbx_set_resource_loading(loading ? 1 : 0);
   const int16_t moved_from = s->first_chunk_id;
   s->first_chunk_id = static_cast<int16_t>(base);
-  s->next_chunk_id = static_cast<int16_t>(base + stored);
+  s->chunk_number = static_cast<int16_t>(base + stored);
   if (!pending) script_chunks_moved(moved_from, s->first_chunk_id);
   return true;
 }
@@ -95,14 +95,14 @@ void store_chunk(ScriptSession* s) {
   }
   const bool first = (s->flags & kSessionFirstChunkPending) != 0;
   const unsigned char empty_name[1] = {0};
-  tbx_add_resource_to_file(h, first ? s->first_chunk_type : s->continuation_type, s->next_chunk_id, empty_name);
+  tbx_add_resource_to_file(h, first ? s->first_chunk_type : s->next_chunk_type, s->chunk_number, empty_name);
   if (tbx_last_resource_result() != 0) {
     tbx_free_handle(h);
   } else {
     tbx_release_resource_memory(h);
   }
-  if (first) s->first_chunk_id = s->next_chunk_id;
-  ++s->next_chunk_id;
+  if (first) s->first_chunk_id = s->chunk_number;
+  ++s->chunk_number;
   s->flags &= static_cast<uint16_t>(~kSessionFirstChunkPending);
   s->bytes.clear();
 }
@@ -226,17 +226,17 @@ ScriptSession* create_session(int16_t storage_kind, int16_t stream_kind) {
       return nullptr;
     }
     s->first_chunk_type = look ? kLookFirstChunkType : kScriptFirstChunkType;
-    s->continuation_type = look ? kLookChunkType : kScriptChunkType;
+    s->next_chunk_type = look ? kLookChunkType : kScriptChunkType;
     CurrentResourceFile file(s->resource_file);
-    s->next_chunk_id = static_cast<int16_t>(highest_chunk_id(s->first_chunk_type, s->continuation_type, look ? 0 : -1) + 1);
+    s->chunk_number = static_cast<int16_t>(highest_chunk_id(s->first_chunk_type, s->next_chunk_type, look ? 0 : -1) + 1);
     // A session still writing into the file (the recording made since start-up) has not stored
     // its first chunk yet: its id is taken all the same.
     for (const ScriptSession* other : script_sessions())
       if (other->storage_kind == kSessionInChunks && (other->flags & kSessionOpen) &&
           other->resource_file == s->resource_file && other->first_chunk_type == s->first_chunk_type &&
-          other->next_chunk_id >= s->next_chunk_id)
-        s->next_chunk_id = static_cast<int16_t>(other->next_chunk_id + 1);
-    s->first_chunk_id = s->next_chunk_id;
+          other->chunk_number >= s->chunk_number)
+        s->chunk_number = static_cast<int16_t>(other->chunk_number + 1);
+    s->first_chunk_id = s->chunk_number;
   }
   try {
     s->bytes.reserve(kSessionChunkBytes);
@@ -361,8 +361,8 @@ void discard_session_storage(ScriptSession* session) {
   tbx_set_resource_loading(0);
   // Nothing was stored while the first chunk is still pending.
   if (!(session->flags & kSessionFirstChunkPending)) {
-    for (int32_t id = session->first_chunk_id; id < session->next_chunk_id; ++id) {
-      const uint32_t type = id == session->first_chunk_id ? session->first_chunk_type : session->continuation_type;
+    for (int32_t id = session->first_chunk_id; id < session->chunk_number; ++id) {
+      const uint32_t type = id == session->first_chunk_id ? session->first_chunk_type : session->next_chunk_type;
       TbxHandle h = tbx_find_resource_in_current_file(type, static_cast<int16_t>(id));
       if (!h) continue;
       tbx_detach_resource(h);

@@ -108,13 +108,9 @@ bool save_current_look(unsigned char* name, int16_t* id) {
 
 bool compile_look_text(unsigned char* name, const char* path, bool quiet) {
   if (!quiet && !ask_look_name(name)) return false;
-  std::ifstream in(path ? path : "", std::ios::binary);
-  if (!in) return false;
-  std::ostringstream text;
-  text << in.rdbuf();
   ScriptSession* s = new_look_session();
   if (!s) return false;
-  const bool compiled = compile_script_text(text.str(), s);
+  const bool compiled = compile_script_text(s, path ? path : "");
   close_session(s);
   bool stored = compiled;
   if (compiled && quiet) {

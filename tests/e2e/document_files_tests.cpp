@@ -319,7 +319,7 @@ std::string colon_path(std::string path) {
 
 bool play_text(const std::string& text) {
   ScriptSession session;
-  if (!compile_script_text(text, &session)) return false;
+  if (!compile_script_string(text, &session)) return false;
   PlaybackState state;
   return play_session(&session, &state);
 }

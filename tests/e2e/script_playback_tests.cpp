@@ -231,7 +231,7 @@ TEST_F(ScriptPlayback, ARecordedSessionPlaysBackInAFreshRunAsStoredAndThroughIts
         detach_recording_session(stored);
         EXPECT_TRUE(print_session(stored, &text));
         free_session(stored);
-        EXPECT_TRUE(compile_script_text(text, &compiled)) << script_error_code << " " << script_error_detail;
+        EXPECT_TRUE(compile_script_string(text, &compiled)) << script_error_code << " " << script_error_detail;
         c = make_document();
         return !c || !start_session_playback(&compiled, kOrdinaryPlayback);
       }
@@ -329,7 +329,7 @@ TEST_F(ScriptPlayback, ASessionFromNewToSaveRecordedInALibraryFileSavesTheSamePi
         detach_recording_session(stored);
         EXPECT_TRUE(print_session(stored, &text));
         free_session(stored);
-        EXPECT_TRUE(compile_script_text(text, &compiled)) << script_error_code << " " << script_error_detail;
+        EXPECT_TRUE(compile_script_string(text, &compiled)) << script_error_code << " " << script_error_detail;
         return !start_session_playback(&compiled, kOrdinaryPlayback);
       }
       default:

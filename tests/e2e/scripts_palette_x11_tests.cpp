@@ -2,10 +2,16 @@
 // scripts, a click of the server's own pointer on the Current Script area opens the selector's
 // list, showing both scripts' names; picking the second one with the pointer makes it the
 // current script. The screen read back while the list is open is written as a PNG file for
-// people to look at (BRISAL_SCREENSHOT_DIR or the test's scratch folder).
+// people to look at (BRISAL_SCREENSHOT_DIR or the test's scratch folder). A script text that
+// does not compile is reported in an alert with the message and the line it stopped at, which
+// Return closes.
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -21,6 +27,7 @@
 #include "scripts/header_commands.h"
 #include "scripts/rows/scripts_palette_commands.h"
 #include "scripts/script_controls.h"
+#include "scripts/script_dialogs.h"
 #include "scripts/script_library.h"
 #include "scripts/script_naming.h"
 #include "scripts/script_player.h"
@@ -29,6 +36,7 @@
 #include "x11/x11_backend.h"
 
 // Xlib last: its macros would break the headers above.
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include "x_screen.h"
 #include "program_on_x_server.h"
@@ -163,6 +171,56 @@ TEST_F(ScriptsPaletteX11, AClickOnTheCurrentScriptOpensTheListAndPicksAScript) {
   EXPECT_GT(open.dark, 40);
   EXPECT_NE(after, before);
   EXPECT_EQ(after, "Take two");
+}
+
+TEST_F(ScriptsPaletteX11, AScriptTextThatDoesNotCompileIsReportedWithItsLine) {
+  plat::test::PrivateXServer server("1024x768x24");
+  Display* probe = nullptr;
+  if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
+  const std::string text = "/tmp/brisal-broken-script-" + std::to_string(::getpid()) + ".txt";
+  std::ofstream(text) << "undo\n\nno_such_command 1\n";
+  int step = 0;
+  bool imported = true;
+  std::atomic<bool> shown{false};
+  std::thread driver;
+  plat::test::RgbImage alert;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main) return;
+    if (step++ == 0) return;
+    if (step == 2) {
+      // The alert is modal: the driver reads the screen while it is up and closes it with Return.
+      driver = std::thread([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        alert = x_screen(probe, RECT{212, 184, 812, 504});
+        const KeyCode code = XKeysymToKeycode(probe, XK_Return);
+        XTestFakeKeyEvent(probe, code, True, 0);
+        XTestFakeKeyEvent(probe, code, False, 10);
+        XFlush(probe);
+        shown = true;
+      });
+      imported = import_script_text(text, "broken");
+      return;
+    }
+    if (!shown && step < 60) return;
+    step = 99;
+    Ticker::stop();
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  forget_window_classes();
+  run_loop_flags() = RunLoopFlags{};
+  run("");
+  if (driver.joinable()) driver.join();
+  XCloseDisplay(probe);
+  std::remove(text.c_str());
+  ASSERT_EQ(step, 99);
+  EXPECT_FALSE(imported);
+  EXPECT_EQ(find_script_resource_by_name("broken"), -1);
+  ASSERT_FALSE(alert.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "script_compile_error_x11.png", alert));
+  // The alert's light face with its message in dark letters.
+  const Tones t = tones_of(alert);
+  EXPECT_GT(t.dark, 100);
 }
 
 }  // namespace

@@ -251,7 +251,7 @@ TEST_F(TextAndDrops, AScriptMakesATextLayerAndTypesIntoIt) {
             "text_create x 40.0 y 80.0\n"
             "text_char start 0 end 0 ch 72\n"
             "text_char start 1 end 1 ch 105\n";
-        EXPECT_TRUE(compile_script_text(script, &compiled)) << script_error_code;
+        EXPECT_TRUE(compile_script_string(script, &compiled)) << script_error_code;
         return start_session_playback(&compiled, kOrdinaryPlayback);
       },
       [&] {

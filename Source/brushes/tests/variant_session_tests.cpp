@@ -35,7 +35,7 @@ std::string text_of(const unsigned char* p) { return std::string(reinterpret_cas
 ScriptSession compiled(const std::string& text) {
   ScriptSession session;
   session.flags = kSessionOpen;
-  EXPECT_TRUE(compile_script_text(text, &session)) << text;
+  EXPECT_TRUE(compile_script_string(text, &session)) << text;
   session.read_position = 0;
   return session;
 }
@@ -101,7 +101,7 @@ TEST_F(VariantSession, AVariantRecordHoldsThreePaddedNamesAndPrintsAsItWasWritte
   // Characters after the names are refused.
   ScriptSession refused;
   refused.flags = kSessionOpen;
-  EXPECT_FALSE(compile_script_text("variant \"Test Brushes\" \"Pens\" \"Ink Pen\" x\n", &refused));
+  EXPECT_FALSE(compile_script_string("variant \"Test Brushes\" \"Pens\" \"Ink Pen\" x\n", &refused));
 }
 
 TEST_F(VariantSession, PlayingAVariantChoosesItAndASlashStandsForADash) {
@@ -203,7 +203,7 @@ TEST_F(VariantSession, AnEmptyBodyPrintsOneLineAndALongOneGoesInPieces) {
                                 std::string("variant_body \"L\" \"C\" \"V\" size 2\nvariant \"L\" \"C\" \"V\"\n")}) {
     ScriptSession refused;
     refused.flags = kSessionOpen;
-    EXPECT_FALSE(compile_script_text(bad, &refused)) << bad;
+    EXPECT_FALSE(compile_script_string(bad, &refused)) << bad;
   }
 }
 
@@ -214,7 +214,7 @@ TEST_F(VariantSession, RestoringTheCurrentVariantRereadsItAndDeletesNothing) {
   EXPECT_EQ(printed(session), "restore_current_variant\n");
   ScriptSession refused;
   refused.flags = kSessionOpen;
-  EXPECT_FALSE(compile_script_text("restore_current_variant x\n", &refused));
+  EXPECT_FALSE(compile_script_string("restore_current_variant x\n", &refused));
   // Saved settings are what rereading finds first; playback keeps them.
   const std::string saved = category_folder("Test Brushes", "Pencils", true) + "c_2B Pencil.xml";
   current_brush_variant.radius = 21.0f;

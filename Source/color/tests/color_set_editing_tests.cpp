@@ -142,7 +142,7 @@ TEST_F(ColorSetEditing, TheStepsKeepRowsColumnsAndSquaresInTheirRanges) {
 TEST_F(ColorSetEditing, TheScriptCommandsCompilePrintAndPlay) {
   ASSERT_TRUE(register_builtin_script_commands());
   ScriptSession script;
-  ASSERT_TRUE(compile_script_text("new_color_set\nadd_color\ncolor_set_square_store index 300\nopen_color_set \"x.txt\"\n",
+  ASSERT_TRUE(compile_script_string("new_color_set\nadd_color\ncolor_set_square_store index 300\nopen_color_set \"x.txt\"\n",
                                   &script));
   std::string text;
   ASSERT_TRUE(print_session(&script, &text));

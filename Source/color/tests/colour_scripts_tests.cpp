@@ -43,7 +43,7 @@ class ColourScripts : public ::testing::Test {
 // paper colour, recording itself again; without a canvas it only records.
 TEST_F(ColourScripts, SetPaperColorParsesPrintsAndPlays) {
   ScriptSession script;
-  ASSERT_TRUE(compile_script_text("set_paper_color red 300 green 128 blue 64\n", &script));
+  ASSERT_TRUE(compile_script_string("set_paper_color red 300 green 128 blue 64\n", &script));
   std::string text;
   ASSERT_TRUE(print_session(&script, &text));
   EXPECT_EQ(text, "set_paper_color red 255 green 128 blue 64\n");

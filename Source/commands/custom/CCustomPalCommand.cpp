@@ -188,7 +188,8 @@ void open_script_library_found(const unsigned char* library_name) {
   std::string path(folder);
   if (path.empty() || path.back() != '/') path += '/';
   path.append(reinterpret_cast<const char*>(library_name + 1), library_name[0]);
-  if (!load_script_library(path, info.type != kScriptResourceLibraryType)) error_alert(kScriptLibraryOpenFailed);
+  // A library that cannot be opened is reported by the loader.
+  load_script_library(path, info.type != kScriptResourceLibraryType);
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ TEST_F(CloneSourceRecords, TheLinePrintsAndCompilesToTheSameBytes) {
   detach_recording_session(&session_);
   for (const Case& c : cases()) {
     ScriptSession compiled;
-    ASSERT_TRUE(compile_script_text(c.line, &compiled)) << c.line;
+    ASSERT_TRUE(compile_script_string(c.line, &compiled)) << c.line;
     EXPECT_EQ(compiled.bytes, c.bytes) << c.line;
     std::string text;
     ASSERT_TRUE(print_session(&compiled, &text)) << c.line;
@@ -94,7 +94,7 @@ TEST_F(CloneSourceRecords, TheLinePrintsAndCompilesToTheSameBytes) {
   }
   for (const char* bad : {"set_clone_source\n", "set_clone_source ab.rif\n", "set_clone_source \"ab.rif\" more\n"}) {
     ScriptSession refused;
-    EXPECT_FALSE(compile_script_text(bad, &refused)) << bad;
+    EXPECT_FALSE(compile_script_string(bad, &refused)) << bad;
     EXPECT_TRUE(refused.bytes.empty()) << bad;
   }
   attach_recording_session(&session_);

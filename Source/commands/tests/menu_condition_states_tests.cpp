@@ -48,6 +48,7 @@
 #include "view/GridSettings.h"
 #include "paint/clone_points.h"
 #include "color/colour_controls.h"
+#include "tbx_memory.h"
 
 namespace {
 
@@ -297,7 +298,6 @@ TEST_F(WorldFixture, EachProgramConditionFollowsItsSetting) {
   const uint8_t kept_indicators = show_layer_indicators();
   const ShapeCommandsState kept_shapes = shape_commands_state();
   const ScriptListState kept_list = script_list_state();
-  const ScriptPaletteClipboard kept_clipboard = script_palette_clipboard();
   const uint8_t kept_hidden = palettes_hidden();
   const uint8_t kept_auto_build = preference_record().auto_build_brush;
   const PaintCommandsState kept_paint = paint_commands_state();
@@ -325,7 +325,12 @@ TEST_F(WorldFixture, EachProgramConditionFollowsItsSetting) {
          script_list_state().shown_script = 3;
          script_list_state().selection_present = on ? 1 : 0;
        }},
-      {57, [](bool on) { script_palette_clipboard().bytes.assign(on ? 12 : 0, 0); }},
+      {57, [](bool on) {
+         empty_script_palette_clipboard();
+         if (!on) return;
+         script_palette_clipboard().clip_handle = tbx_alloc_handle_clear(12);
+         script_palette_clipboard().clip_length = 12;
+       }},
       {68, [](bool on) { color_commands_state().color_set_edits_blocked = on ? 1 : 0; }},
       {69, [](bool on) { set_palettes_hidden_flag(on ? 0 : 1); }},
       {71, [](bool on) { preference_record().auto_build_brush = on ? 1 : 0; }},
@@ -369,7 +374,7 @@ TEST_F(WorldFixture, EachProgramConditionFollowsItsSetting) {
   show_layer_indicators() = kept_indicators;
   shape_commands_state() = kept_shapes;
   script_list_state() = kept_list;
-  script_palette_clipboard() = kept_clipboard;
+  empty_script_palette_clipboard();
   set_palettes_hidden_flag(kept_hidden);
   preference_record().auto_build_brush = kept_auto_build;
   paint_commands_state() = kept_paint;

@@ -253,7 +253,7 @@ TEST_F(GradientLibraries, ARecordedBodyPutsAMissingGradientIntoTheLibraryOnPlayb
   }
   select_gradient_in_selector(p("Sea"));
   ScriptSession compiled;
-  ASSERT_TRUE(compile_script_text(printed.substr(printed.find("gradation_body")), &compiled));
+  ASSERT_TRUE(compile_script_string(printed.substr(printed.find("gradation_body")), &compiled));
   ASSERT_TRUE(session_seek(&compiled, 0));
   PlaybackState state;
   ASSERT_TRUE(play_session(&compiled, &state));

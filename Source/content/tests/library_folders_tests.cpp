@@ -242,7 +242,7 @@ TEST_F(LibraryChangeScripts, ChoicesAreRecordedAndPlayedBackByLibraryAndItemName
             "pattern_change \"Brisal Patterns\" \"Dots\"\n"
             "pattern_options pattern_type 0 offset 0.000\n");
   ScriptSession compiled;
-  ASSERT_TRUE(compile_script_text("pattern_change \"Brisal Patterns\" \"Checks\"\n"
+  ASSERT_TRUE(compile_script_string("pattern_change \"Brisal Patterns\" \"Checks\"\n"
                                   "nozzle_change \"Brisal Nozzles\" \"Confetti\"\n", &compiled));
   PlaybackState state;
   ASSERT_TRUE(play_session(&compiled, &state));
@@ -285,7 +285,7 @@ TEST_F(LibraryChangeScripts, DefinePatternTurnsTheDocumentIntoAPatternAndBack) {
   EXPECT_EQ(clone_source, document);
   EXPECT_EQ(recorded(), "");
   ScriptSession compiled;
-  ASSERT_TRUE(compile_script_text("define_pattern\n", &compiled));
+  ASSERT_TRUE(compile_script_string("define_pattern\n", &compiled));
   PlaybackState state;
   ASSERT_TRUE(play_session(&compiled, &state));
   EXPECT_EQ(document->wrap_around, 1);
@@ -324,7 +324,7 @@ TEST_F(LibraryChangeScripts, TheBrushGridSwitchGoesToTheHoseAndIsRecorded) {
 
 TEST_F(LibraryChangeScripts, AMissingItemAsksAndStopsUnlessThePersonGoesOn) {
   ScriptSession compiled;
-  ASSERT_TRUE(compile_script_text("pattern_change \"Brisal Patterns\" \"Tartan\"\n", &compiled));
+  ASSERT_TRUE(compile_script_string("pattern_change \"Brisal Patterns\" \"Tartan\"\n", &compiled));
   {
     testkit::ProgramAlerts alerts({2});
     PlaybackState state;
@@ -369,7 +369,7 @@ class NozzleFiles : public LibraryChangeScripts {
   }
   bool play(const std::string& text) {
     ScriptSession compiled;
-    if (!compile_script_text(text, &compiled)) return false;
+    if (!compile_script_string(text, &compiled)) return false;
     PlaybackState state;
     return play_session(&compiled, &state);
   }
@@ -518,7 +518,7 @@ TEST_F(LibraryChangeScripts, TheScaleSettingsReadTheNozzleAndThePatternAgainAtTh
   const int16_t cell = current_nozzle_state().layout.cell_width;
   recorded();
   ScriptSession compiled;
-  ASSERT_TRUE(compile_script_text("nozzle_scale_slider 0.5\npattern_scale_slider 2\n", &compiled));
+  ASSERT_TRUE(compile_script_string("nozzle_scale_slider 0.5\npattern_scale_slider 2\n", &compiled));
   PlaybackState state;
   ASSERT_TRUE(play_session(&compiled, &state));
   EXPECT_EQ(nozzle_scale(), 0x8000);
@@ -653,7 +653,7 @@ TEST_F(LibraryChangeScripts, AnItemBodyAddsTheMissingItemAndTheChangeAfterItChoo
                            body_text("nozzle_body", "Brisal Nozzles", "Pebbles", nozzle) +
                            "nozzle_change \"Brisal Nozzles\" \"Pebbles\"\n";
   ScriptSession compiled;
-  ASSERT_TRUE(compile_script_text(text, &compiled));
+  ASSERT_TRUE(compile_script_string(text, &compiled));
   // Printed back as it was written: the words keep their byte order through the record.
   std::string printed;
   compiled.read_position = 0;
@@ -695,7 +695,7 @@ TEST_F(LibraryChangeScripts, ABodyShorterThanItsHeaderSaysAddsNothing) {
   pattern[0] = 100, pattern[1] = 100, pattern[2] = 1;
   pattern.push_back(0);  // one pixel of ten thousand
   ScriptSession compiled;
-  ASSERT_TRUE(compile_script_text(body_text("pattern_body", "Brisal Patterns", "Huge", pattern), &compiled));
+  ASSERT_TRUE(compile_script_string(body_text("pattern_body", "Brisal Patterns", "Huge", pattern), &compiled));
   PlaybackState state;
   EXPECT_TRUE(play_session(&compiled, &state));
   unsigned char item[256] = {4, 'H', 'u', 'g', 'e'};
@@ -704,7 +704,7 @@ TEST_F(LibraryChangeScripts, ABodyShorterThanItsHeaderSaysAddsNothing) {
   EXPECT_FALSE(ensure_pattern_item(true, library, item, nullptr, 0));
   // A size past the largest body is refused by the reader.
   ScriptSession refused;
-  EXPECT_FALSE(compile_script_text("pattern_body \"Brisal Patterns\" \"Huge\" size 1000001\n", &refused));
+  EXPECT_FALSE(compile_script_string("pattern_body \"Brisal Patterns\" \"Huge\" size 1000001\n", &refused));
 }
 
 TEST(PatternCaptureTiling, TheTileKeepsTheAreasShapeAndThePreviewTakesTheShiftBack) {
@@ -765,7 +765,7 @@ class PatternCapture : public LibraryChangeScripts {
 TEST_F(PatternCapture, APlayedCaptureStoresTheDocumentAsAShiftedPatternAndRecordsItself) {
   const std::string line = "capture_pattern wrap_around 1 half_drop_offset   0.5000 name \"Stripe\"\n";
   ScriptSession compiled;
-  ASSERT_TRUE(compile_script_text(line + "capture_pattern\n", &compiled));
+  ASSERT_TRUE(compile_script_string(line + "capture_pattern\n", &compiled));
   std::string printed;
   compiled.read_position = 0;
   ASSERT_TRUE(print_session(&compiled, &printed));

@@ -420,7 +420,7 @@ TEST_F(PaperCommands, AContrastCommandInstallsThePaperAgainAndRecordsTheValue) {
 TEST_F(PaperCommands, AScriptLineSetsShowsAndInstallsTheContrastAndPrintsBackInItsForm) {
   const std::vector<uint8_t> plain = installed_row(4);
   ScriptSession compiled;
-  ASSERT_TRUE(compile_script_text("paper_contrast_slider 2.5\n", &compiled));
+  ASSERT_TRUE(compile_script_string("paper_contrast_slider 2.5\n", &compiled));
   std::string text;
   ASSERT_TRUE(print_session(&compiled, &text));
   EXPECT_EQ(text, "paper_contrast_slider    2.50000\n");
@@ -434,7 +434,7 @@ TEST_F(PaperCommands, AScriptLineSetsShowsAndInstallsTheContrastAndPrintsBackInI
 
 TEST_F(PaperCommands, TheScaleOfAMappedPlaybackFollowsThePicturesScale) {
   ScriptSession compiled;
-  ASSERT_TRUE(compile_script_text("scale_slider 2.0\n", &compiled));
+  ASSERT_TRUE(compile_script_string("scale_slider 2.0\n", &compiled));
   PlaybackState state;
   state.map_coordinates = 1;
   state.scale_h = 0x8000;
@@ -449,7 +449,7 @@ TEST_F(PaperCommands, InversionTurnsTheGrainOverOnlyOnAChangeAndIsRecordedEachTi
   const std::vector<uint8_t> inverted = installed_row(2);
   EXPECT_NE(inverted, plain);
   ScriptSession compiled;
-  ASSERT_TRUE(compile_script_text("grain_inverted checked\n", &compiled));
+  ASSERT_TRUE(compile_script_string("grain_inverted checked\n", &compiled));
   PlaybackState state;
   ASSERT_TRUE(play_session(&compiled, &state));
   EXPECT_EQ(installed_row(2), inverted);
@@ -457,7 +457,7 @@ TEST_F(PaperCommands, InversionTurnsTheGrainOverOnlyOnAChangeAndIsRecordedEachTi
   EXPECT_EQ(installed_row(2), plain);
   EXPECT_EQ(recorded(), "grain_inverted checked\ngrain_inverted checked\ngrain_inverted unchecked\n");
   ScriptSession wrong;
-  EXPECT_FALSE(compile_script_text("grain_inverted maybe\n", &wrong));
+  EXPECT_FALSE(compile_script_string("grain_inverted maybe\n", &wrong));
 }
 
 TEST_F(PaperCommands, TheDirectionalSwitchChangesOnlyItsFlagAndTheRecording) {
@@ -471,7 +471,7 @@ TEST_F(PaperCommands, TheDirectionalSwitchChangesOnlyItsFlagAndTheRecording) {
 TEST_F(PaperCommands, AGrainPositionIsClampedMovesTheOriginAndLeavesTheGrain) {
   const std::vector<uint8_t> plain = installed_row(2);
   ScriptSession compiled;
-  ASSERT_TRUE(compile_script_text("grain_position oper 1 row 40000 column -5\n", &compiled));
+  ASSERT_TRUE(compile_script_string("grain_position oper 1 row 40000 column -5\n", &compiled));
   std::string text;
   ASSERT_TRUE(print_session(&compiled, &text));
   EXPECT_EQ(text, "grain_position oper 1 row 30000 column 0\n");
@@ -515,7 +515,7 @@ TEST_F(PaperCommands, ATextureRecordPadsEachNameToAnEvenSize) {
   } const cases[] = {{"texture \"Papers\" \"Fine Grain\"\n", 8 + 8 + 12}, {"texture \"Papers7\" \"Fine\"\n", 8 + 8 + 6}};
   for (const Case& c : cases) {
     ScriptSession compiled;
-    ASSERT_TRUE(compile_script_text(c.line, &compiled)) << c.line;
+    ASSERT_TRUE(compile_script_string(c.line, &compiled)) << c.line;
     ASSERT_GE(compiled.bytes.size(), 8u);
     const int32_t length = compiled.bytes[4] << 24 | compiled.bytes[5] << 16 | compiled.bytes[6] << 8 | compiled.bytes[7];
     EXPECT_EQ(length, c.length) << c.line;
@@ -528,7 +528,7 @@ TEST_F(PaperCommands, ATextureRecordPadsEachNameToAnEvenSize) {
 
 TEST_F(PaperCommands, PlayingATextureChoosesThePaperAndAnOldScriptFailsAtOnce) {
   ScriptSession compiled;
-  ASSERT_TRUE(compile_script_text("texture \"Brisal Papers\" \"Fine Grain\"\n", &compiled));
+  ASSERT_TRUE(compile_script_string("texture \"Brisal Papers\" \"Fine Grain\"\n", &compiled));
   PlaybackState old_script;
   old_script.has_script_version = 1;
   old_script.version = 6;
@@ -550,7 +550,7 @@ TEST_F(PaperCommands, PlayingATextureChoosesThePaperAndAnOldScriptFailsAtOnce) {
 
 TEST_F(PaperCommands, APaperTheLibraryLacksIsPlayedOnlyWhenThePersonSaysGoOn) {
   ScriptSession compiled;
-  ASSERT_TRUE(compile_script_text("texture \"Brisal Papers\" \"Vellum\"\n", &compiled));
+  ASSERT_TRUE(compile_script_string("texture \"Brisal Papers\" \"Vellum\"\n", &compiled));
   {
     testkit::ProgramAlerts alerts({2});
     PlaybackState state;
@@ -589,7 +589,7 @@ TEST_F(PaperCommands, APaperBodyStoresItsPaperOnceInTheNamedLibrary) {
   for (uint8_t b : body) std::snprintf(hex, sizeof hex, "%02X", b), line += hex;
   line += "\n";
   ScriptSession compiled;
-  ASSERT_TRUE(compile_script_text(line, &compiled)) << line;
+  ASSERT_TRUE(compile_script_string(line, &compiled)) << line;
   PlaybackState state;
   ASSERT_TRUE(play_session(&compiled, &state));
   ASSERT_TRUE(std::filesystem::exists(folder + "/Extra Papers"));

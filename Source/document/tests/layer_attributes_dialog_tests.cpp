@@ -83,14 +83,14 @@ TEST_F(LayerAttributesDialog, ANameOverThirtyOneCharactersIsRefusedAndCancelChan
 
 TEST_F(LayerAttributesDialog, TheRecordCompilesPrintsAndReplaysOnTheCurrentLayer) {
   ScriptSession s;
-  ASSERT_TRUE(compile_script_text("floating_name_and_options \"ab\" top -32768 left -4 algorithm 9\n", &s)) << script_error_code;
+  ASSERT_TRUE(compile_script_string("floating_name_and_options \"ab\" top -32768 left -4 algorithm 9\n", &s)) << script_error_code;
   // An even name length gets its pad byte; the top is clamped and the algorithm kept to 5.
   EXPECT_EQ(s.bytes, (std::vector<uint8_t>{0, 91, 0, 0, 0, 0, 0, 18, 0x80, 0x01, 0xFF, 0xFC, 0, 5, 2, 'a', 'b', 0}));
   std::string text;
   ASSERT_TRUE(print_session(&s, &text));
   EXPECT_EQ(text, "floating_name_and_options \"ab\" top -32767 left -4 algorithm 5\n");
   ScriptSession move;
-  ASSERT_TRUE(compile_script_text("floating_name_and_options \"Moved\" top 5 left -3 algorithm 0\n", &move));
+  ASSERT_TRUE(compile_script_string("floating_name_and_options \"Moved\" top 5 left -3 algorithm 0\n", &move));
   ScriptRecordHeader h;
   ASSERT_EQ(session_get_bytes(&move, &h, sizeof h, kScriptHeader), kSessionDelivered);
   ScriptCommandHandler handler = script_opcode_handler(h.opcode);
@@ -159,7 +159,7 @@ TEST_F(LayerAttributesDialog, LiquidInkOptionsStoreTheValuesSetMethodZeroAndWrit
 
 TEST_F(LayerAttributesDialog, TheLiquidInkRecordClampsPrintsAndReplaysOnlyOnALiquidInkLayer) {
   ScriptSession s;
-  ASSERT_TRUE(compile_script_text("liquid_ink_options threshold 3 amount 0.5\n", &s)) << script_error_code;
+  ASSERT_TRUE(compile_script_string("liquid_ink_options threshold 3 amount 0.5\n", &s)) << script_error_code;
   EXPECT_EQ(s.bytes, (std::vector<uint8_t>{1, 0x45, 0, 0, 0, 0, 0, 16, 0x40, 0, 0, 0, 0x3F, 0, 0, 0}));
   std::string text;
   ASSERT_TRUE(print_session(&s, &text));

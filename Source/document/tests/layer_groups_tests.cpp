@@ -145,14 +145,14 @@ TEST_F(LayerGroups, ALayerListRowTakesItsOpenAndShownStateByPathAndGroupsPassItO
   };
   for (const auto& k : cases) {
     ScriptSession s;
-    ASSERT_TRUE(compile_script_text(k.line, &s)) << k.line << " " << script_error_code;
+    ASSERT_TRUE(compile_script_string(k.line, &s)) << k.line << " " << script_error_code;
     EXPECT_EQ(s.bytes, k.bytes) << k.line;
     std::string text;
     ASSERT_TRUE(print_session(&s, &text));
     EXPECT_EQ(text, k.line);
   }
   ScriptSession s;
-  ASSERT_TRUE(compile_script_text(cases[0].line, &s));
+  ASSERT_TRUE(compile_script_string(cases[0].line, &s));
   ScriptRecordHeader h;
   ASSERT_EQ(session_get_bytes(&s, &h, sizeof h, kScriptHeader), kSessionDelivered);
   ASSERT_TRUE(floater_list_attributes_handler(kScriptPlay, &s, &h, nullptr));
@@ -167,7 +167,7 @@ TEST_F(LayerGroups, OpenAndCloseSetTheCurrentLayerAndPrintByTheVariantBitOnly) {
   cruiser_group* g = group("G", false);
   c->current_layer = g;
   ScriptSession s;
-  ASSERT_TRUE(compile_script_text("floating_open_group\nfloating_close_group\nfloating_ungroup_items\n", &s));
+  ASSERT_TRUE(compile_script_string("floating_open_group\nfloating_close_group\nfloating_ungroup_items\n", &s));
   EXPECT_EQ(s.bytes, (std::vector<uint8_t>{0, 92, 0, 1, 0, 0, 0, 8, 0, 92, 0, 0, 0, 0, 0, 8, 0, 93, 0, 0, 0, 0, 0, 8}));
   ScriptRecordHeader h;
   ASSERT_EQ(session_get_bytes(&s, &h, sizeof h, kScriptHeader), kSessionDelivered);

@@ -177,10 +177,10 @@ TEST_F(LayerOrder, OrderLinesCompileToRecordsThatPrintBackAndVariantsIgnoreTheRo
   for (const auto& k : cases) {
     ScriptSession s;
     if (k.bytes.empty()) {
-      EXPECT_FALSE(compile_script_text(k.line, &s)) << k.line;
+      EXPECT_FALSE(compile_script_string(k.line, &s)) << k.line;
       continue;
     }
-    ASSERT_TRUE(compile_script_text(k.line, &s)) << k.line << " error " << script_error_code;
+    ASSERT_TRUE(compile_script_string(k.line, &s)) << k.line << " error " << script_error_code;
     EXPECT_EQ(s.bytes, k.bytes) << k.line;
     std::string text;
     ASSERT_TRUE(print_session(&s, &text)) << k.line;
@@ -198,14 +198,14 @@ TEST_F(LayerOrder, ALongPathPrintsInPiecesAndAControlCharacterIsRefused) {
   ScriptSession s;
   const std::string line = "floater_move item_size 65\n  string_data  " + path.substr(0, 30) + " " + path.substr(30) +
                            "\n  floater_move2 to_size 0\n";
-  ASSERT_TRUE(compile_script_text(line, &s)) << script_error_code;
+  ASSERT_TRUE(compile_script_string(line, &s)) << script_error_code;
   EXPECT_EQ(s.bytes[7], 16 + 65 + 1);
   std::string text;
   ASSERT_TRUE(print_session(&s, &text));
   EXPECT_EQ(text, "floater_move item_size 65\n  string_data  " + path.substr(0, 64) + "\n  string_data  7\n"
                   "  floater_move2 to_size 0\n");
   ScriptSession bad;
-  EXPECT_FALSE(compile_script_text("floater_move item_size 2\n  string_data  1\x01\n  floater_move2 to_size 0\n", &bad));
+  EXPECT_FALSE(compile_script_string("floater_move item_size 2\n  string_data  1\x01\n  floater_move2 to_size 0\n", &bad));
 }
 
 TEST_F(LayerOrder, AReplayedMoveMovesByThePathsAndIsRecordedAgainEvenWhenTheyDoNotResolve) {
@@ -213,7 +213,7 @@ TEST_F(LayerOrder, AReplayedMoveMovesByThePathsAndIsRecordedAgainEvenWhenTheyDoN
   for (const char* to : {"3", "9"}) {
     ScriptSession s;
     const std::string line = std::string("floater_move item_size 1\n  string_data  1\n  floater_move2 to_size 1\n  string_data  ") + to + "\n";
-    ASSERT_TRUE(compile_script_text(line, &s));
+    ASSERT_TRUE(compile_script_string(line, &s));
     undotest::start_recording_session();
     ScriptRecordHeader h;
     ASSERT_EQ(session_get_bytes(&s, &h, sizeof h, kScriptHeader), kSessionDelivered);
@@ -265,7 +265,7 @@ TEST_F(LayerOrder, ASelectionByPathsSelectsTheItemsNamedAndRefusesOnesThatAreNot
   cruiser_group* g = group(false);
   stack({at(0, 0, 10, 10)}, g);
   ScriptSession s;
-  ASSERT_TRUE(compile_script_text("floating_select \"1/1,3\"\n", &s));
+  ASSERT_TRUE(compile_script_string("floating_select \"1/1,3\"\n", &s));
   EXPECT_EQ(s.bytes, (std::vector<uint8_t>{0, 90, 0, 0, 0, 0, 0, 14, 5, '1', '/', '1', ',', '3'}));
   std::string text;
   ASSERT_TRUE(print_session(&s, &text));
@@ -283,7 +283,7 @@ TEST_F(LayerOrder, ASelectionByPathsSelectsTheItemsNamedAndRefusesOnesThatAreNot
   EXPECT_EQ(recorded(), s.bytes);
   for (const char* bad : {"\"4\"", "\"2/1\"", "\"1;2\""}) {
     ScriptSession b;
-    ASSERT_TRUE(compile_script_text(std::string("floating_select ") + bad + "\n", &b)) << bad;
+    ASSERT_TRUE(compile_script_string(std::string("floating_select ") + bad + "\n", &b)) << bad;
     ASSERT_EQ(session_get_bytes(&b, &h, sizeof h, kScriptHeader), kSessionDelivered);
     EXPECT_FALSE(floating_select_handler(kScriptPlay, &b, &h, nullptr)) << bad;
   }

@@ -400,7 +400,7 @@ class PortfolioScripts : public ImagePortfolio {
   static std::string printed(const std::string& text, bool* compiled = nullptr) {
     ScriptSession s;
     s.flags = kSessionOpen;
-    const bool ok = compile_script_text(text, &s);
+    const bool ok = compile_script_string(text, &s);
     if (compiled) *compiled = ok;
     std::string out;
     s.read_position = 0;
@@ -410,7 +410,7 @@ class PortfolioScripts : public ImagePortfolio {
   static bool play(const std::string& text) {
     ScriptSession s;
     s.flags = kSessionOpen;
-    if (!compile_script_text(text, &s)) return false;
+    if (!compile_script_string(text, &s)) return false;
     s.read_position = 0;
     PlaybackNode node{};
     node.document = current_canvas;

@@ -189,18 +189,18 @@ TEST_F(LayerTrim, NothingHappensForAnEmptyLayerAShapeOrNoCurrentLayer) {
 
 TEST_F(LayerTrim, TheRecordIsTheBareHeaderAndItsReplayTrimsAndRecordsAgain) {
   ScriptSession s;
-  ASSERT_TRUE(compile_script_text("trim\n", &s)) << script_error_code;
+  ASSERT_TRUE(compile_script_string("trim\n", &s)) << script_error_code;
   EXPECT_EQ(s.bytes, (std::vector<uint8_t>{0, 134, 0, 0, 0, 0, 0, 8}));
   std::string text;
   ASSERT_TRUE(print_session(&s, &text));
   EXPECT_EQ(text, "trim\n");
-  EXPECT_FALSE(compile_script_text("trim now\n", &s));
+  EXPECT_FALSE(compile_script_string("trim now\n", &s));
 
   const ShortRect content{60, 80, 90, 130};
   layer* l = painted(content);
   c->current_layer = l;
   ScriptSession play;
-  ASSERT_TRUE(compile_script_text("trim\n", &play));
+  ASSERT_TRUE(compile_script_string("trim\n", &play));
   ScriptRecordHeader h;
   ASSERT_EQ(session_get_bytes(&play, &h, sizeof h, kScriptHeader), kSessionDelivered);
   ASSERT_TRUE(trim_handler(kScriptPlay, &play, &h, nullptr));

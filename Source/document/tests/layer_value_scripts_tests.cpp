@@ -42,7 +42,7 @@ class LayerValueScripts : public UndoFixture {
   // Plays the first record of the compiled line through its handler.
   void play(const std::string& line, PlaybackNode* node = nullptr) {
     ScriptSession s;
-    ASSERT_TRUE(compile_script_text(line, &s)) << line << " " << script_error_code;
+    ASSERT_TRUE(compile_script_string(line, &s)) << line << " " << script_error_code;
     ScriptRecordHeader h;
     ASSERT_EQ(session_get_bytes(&s, &h, sizeof h, kScriptHeader), kSessionDelivered);
     ScriptCommandHandler handler = h.opcode == kOpcodeShortSetting ? script_setting_handler(h) : script_opcode_handler(h.opcode);
@@ -67,7 +67,7 @@ TEST_F(LayerValueScripts, ValueLinesCompileToRecordsThatPrintBack) {
   };
   for (const auto& k : cases) {
     ScriptSession s;
-    ASSERT_TRUE(compile_script_text(k.line, &s)) << k.line << " " << script_error_code;
+    ASSERT_TRUE(compile_script_string(k.line, &s)) << k.line << " " << script_error_code;
     EXPECT_EQ(s.bytes, k.bytes) << k.line;
     std::string text;
     ASSERT_TRUE(print_session(&s, &text)) << k.line;
@@ -137,14 +137,14 @@ TEST_F(LayerValueScripts, NewLayerLinesPrintBackAndReplayMakesTheLayerOverTheSel
   };
   for (const auto& k : cases) {
     ScriptSession s;
-    ASSERT_TRUE(compile_script_text(k.line, &s)) << k.line << " " << script_error_code;
+    ASSERT_TRUE(compile_script_string(k.line, &s)) << k.line << " " << script_error_code;
     EXPECT_EQ(s.bytes, k.bytes) << k.line;
     std::string text;
     ASSERT_TRUE(print_session(&s, &text));
     EXPECT_EQ(text, k.line);
   }
   ScriptSession zero;
-  ASSERT_TRUE(compile_script_text("create_floater x 0 y 0 width 0 height 5\n", &zero));
+  ASSERT_TRUE(compile_script_string("create_floater x 0 y 0 width 0 height 5\n", &zero));
   EXPECT_EQ(zero.bytes[13], 1);  // a width below 1 is kept at 1
   c->selection_state.marquee = ShortRect{10, 20, 40, 60};
   play("create_floater x 100 y 100 width 5 height 5\n");
@@ -196,7 +196,7 @@ TEST_F(LayerValueScripts, ARecordedSessionOfLayerCommandsPrintsCompilesAndReplay
   std::string text;
   ASSERT_TRUE(print_session(&recorded, &text));
   ScriptSession compiled;
-  ASSERT_TRUE(compile_script_text(text, &compiled)) << text << " line " << script_line_number;
+  ASSERT_TRUE(compile_script_string(text, &compiled)) << text << " line " << script_parse_state.line_number;
   EXPECT_EQ(compiled.bytes, ulog().recording.bytes) << text;
   canvas* fresh = make_canvas(200, 100, 3);
   current_canvas = fresh;
@@ -216,7 +216,7 @@ TEST_F(LayerValueScripts, PreserveTransparencyReplaysWithPickUpOffAndRecordsTheV
   for (const char* line : {"preserve_transparency 1\n", "pick_up_underlying_color 0\n", "auto_select_layer 1\n",
                            "show_selection_marquee 1\n"}) {
     ScriptSession s;
-    ASSERT_TRUE(compile_script_text(line, &s)) << line;
+    ASSERT_TRUE(compile_script_string(line, &s)) << line;
     std::string text;
     ASSERT_TRUE(print_session(&s, &text));
     EXPECT_EQ(text, line);

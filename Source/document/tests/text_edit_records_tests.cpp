@@ -57,7 +57,7 @@ class TextEditRecords : public UndoFixture {
   // Compiles the line, then prints and plays back its record.
   std::string compile_print_play(const std::string& line, std::vector<uint8_t>* bytes) {
     ScriptSession s;
-    EXPECT_TRUE(compile_script_text(line, &s)) << line << " " << script_error_code;
+    EXPECT_TRUE(compile_script_string(line, &s)) << line << " " << script_error_code;
     if (bytes) *bytes = s.bytes;
     std::string printed;
     ScriptSession p = s;
@@ -182,7 +182,7 @@ TEST_F(TextEditRecords, ACreationReadsAndPrintsItsPointClamped) {
   for (const auto& [line, printed] : {std::pair<std::string, std::string>{"text_create x 20.5 y 30\n", "text_create x 20.5 y 30.0\n"},
                                       {"text_create x -4 y 20000\n", "text_create x  0.0 y 16382.0\n"}}) {
     ScriptSession s;
-    ASSERT_TRUE(compile_script_text(line, &s)) << line << " " << script_error_code;
+    ASSERT_TRUE(compile_script_string(line, &s)) << line << " " << script_error_code;
     EXPECT_EQ(s.bytes.size(), 16u);
     std::string text;
     ASSERT_TRUE(print_session(&s, &text));
@@ -211,7 +211,7 @@ TEST_F(TextEditRecords, TheAttributeSetIsRecordedPrintedReadBackAndPlayed) {
   EXPECT_NE(printed.find("end_text_parameter_change\n"), std::string::npos);
   // The printed lines compile to the same record.
   ScriptSession again;
-  ASSERT_TRUE(compile_script_text(printed, &again)) << script_error_code;
+  ASSERT_TRUE(compile_script_string(printed, &again)) << script_error_code;
   EXPECT_EQ(again.bytes, recorded.bytes);
   // Played back onto the layer, the set comes back whole.
   r->set_point_size(40);
@@ -300,8 +300,8 @@ TEST_F(TextEditRecords, ACurveLineCompilesPrintsAndLaysTheTextOnTheCurve) {
   EXPECT_TRUE(r->curve.path.segments.empty());
 
   ScriptSession s;
-  EXPECT_FALSE(compile_script_text("text_curve_change origin x 1 y 2 n_beziers -1 angle 0 centering 0\n", &s));
-  EXPECT_FALSE(compile_script_text("text_curve_change origin x 1 y 2 n_beziers 1 angle 0 centering 0\n"
+  EXPECT_FALSE(compile_script_string("text_curve_change origin x 1 y 2 n_beziers -1 angle 0 centering 0\n", &s));
+  EXPECT_FALSE(compile_script_string("text_curve_change origin x 1 y 2 n_beziers 1 angle 0 centering 0\n"
                                    " end_point x 1 y 2\n",
                                    &s));
 }

@@ -162,7 +162,7 @@ TEST_F(Align, TheScriptLineIsClampedPrintedAndPlayed) {
   ASSERT_TRUE(register_builtin_script_commands());
   ScriptSession parsed;
   parsed.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text("align h_just 9 v_just 0\n", &parsed));
+  ASSERT_TRUE(compile_script_string("align h_just 9 v_just 0\n", &parsed));
   ScriptSession read = parsed;
   read.read_position = 0;
   ScriptRecordHeader h;
@@ -182,7 +182,7 @@ TEST_F(Align, TheScriptLineIsClampedPrintedAndPlayed) {
   EXPECT_EQ(opaque(b).left, 100);
   ScriptSession bad;
   bad.flags = kSessionOpen;
-  EXPECT_FALSE(compile_script_text("align h_just 1\n", &bad));
+  EXPECT_FALSE(compile_script_string("align h_just 1\n", &bad));
 }
 
 TEST_F(Align, TheDialogRemembersItsChoiceAndCancelMovesNothing) {

@@ -246,7 +246,7 @@ TEST_F(Annotations, TheScriptLineParsesPrintsBackAndPlaysOntoTheCurrentLayer) {
   ASSERT_TRUE(register_builtin_script_commands());
   ScriptSession parsed;
   parsed.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text("annotation source x 10 y 20 dest x 110 y -25\n", &parsed));
+  ASSERT_TRUE(compile_script_string("annotation source x 10 y 20 dest x 110 y -25\n", &parsed));
   ScriptSession read = parsed;
   read.read_position = 0;
   ScriptRecordHeader h;
@@ -277,7 +277,7 @@ TEST_F(Annotations, TheScriptLineParsesPrintsBackAndPlaysOntoTheCurrentLayer) {
 
   ScriptSession bad;
   bad.flags = kSessionOpen;
-  EXPECT_FALSE(compile_script_text("annotation source x 10 dest x 110 y 25\n", &bad));
+  EXPECT_FALSE(compile_script_string("annotation source x 10 dest x 110 y 25\n", &bad));
 }
 
 TEST_F(Annotations, ANewAnnotationGoesToTheTopImageLayerThatShowsSomethingThere) {

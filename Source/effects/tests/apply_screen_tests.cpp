@@ -81,7 +81,7 @@ TEST_F(ApplyScreen, TheScriptLineIsClampedPrintedAndPlayed) {
   attach_recording_session(&recording_);
   ScriptSession parsed;
   parsed.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text("apply_screen using 9 threshold1 1.1 threshold2 0.8 red1 1 green1 2 blue1 3 red2 "
+  ASSERT_TRUE(compile_script_string("apply_screen using 9 threshold1 1.1 threshold2 0.8 red1 1 green1 2 blue1 3 red2 "
                                   "0 green2 128 blue2 0 red3 4 green3 5 blue3 6\n",
                                   &parsed));
   ScriptSession read = parsed;
@@ -105,7 +105,7 @@ TEST_F(ApplyScreen, TheScriptLineIsClampedPrintedAndPlayed) {
   EXPECT_EQ(recorded_words(kApplyScreenOpcode).size(), 1u);
   ScriptSession bad;
   bad.flags = kSessionOpen;
-  EXPECT_FALSE(compile_script_text("apply_screen using 1 threshold1 1\n", &bad));
+  EXPECT_FALSE(compile_script_string("apply_screen using 1 threshold1 1\n", &bad));
 }
 
 TEST_F(ApplyScreen, TheRowShowsTheDialogCancelKeepsAndOkApplies) {

@@ -113,7 +113,7 @@ TEST_F(Blobs, TheScriptLineTakesMethodAndSeedOnlyInTurn) {
     SCOPED_TRACE(k.line);
     ScriptSession parsed;
     parsed.flags = kSessionOpen;
-    ASSERT_EQ(compile_script_text(k.line, &parsed), k.accepted);
+    ASSERT_EQ(compile_script_string(k.line, &parsed), k.accepted);
     if (!k.accepted) continue;
     ScriptSession read = parsed;
     read.read_position = 0;
@@ -130,7 +130,7 @@ TEST_F(Blobs, TheScriptLineTakesMethodAndSeedOnlyInTurn) {
   // Playing an unseeded record draws a seed and records it.
   ScriptSession parsed;
   parsed.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text("blobs n 2 min_size 6 max_size 8 subsample 1 method 2\n", &parsed));
+  ASSERT_TRUE(compile_script_string("blobs n 2 min_size 6 max_size 8 subsample 1 method 2\n", &parsed));
   parsed.read_position = 0;
   ScriptRecordHeader h;
   ASSERT_EQ(session_get_bytes(&parsed, &h, sizeof h, kScriptHeader), kSessionDelivered);

@@ -130,7 +130,7 @@ TEST_F(ColorOverlay, TheScriptLineIsClampedPrintedAndPlayed) {
   attach_recording_session(&recording_);
   ScriptSession parsed;
   parsed.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text("color_overlay opacity 2 using 1 model 1\n", &parsed));
+  ASSERT_TRUE(compile_script_string("color_overlay opacity 2 using 1 model 1\n", &parsed));
   ScriptSession read = parsed;
   read.read_position = 0;
   ScriptRecordHeader h;
@@ -149,7 +149,7 @@ TEST_F(ColorOverlay, TheScriptLineIsClampedPrintedAndPlayed) {
   EXPECT_EQ(recorded_words(kColorOverlayOpcode).size(), 1u);
   ScriptSession bad;
   bad.flags = kSessionOpen;
-  EXPECT_FALSE(compile_script_text("color_overlay opacity 0.5 using 2\n", &bad));
+  EXPECT_FALSE(compile_script_string("color_overlay opacity 0.5 using 2\n", &bad));
 }
 
 TEST_F(ColorOverlay, TheRowShowsTheDialogCancelKeepsAndOkTints) {

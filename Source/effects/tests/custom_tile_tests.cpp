@@ -316,7 +316,7 @@ TEST_F(CustomTileRendering, TheScriptLineIsClampedPrintedAndPlayedBack) {
   attach_recording_session(&recording_);
   ScriptSession parsed;
   parsed.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text("custom_tile using 50 red1 1 green1 2 blue1 3 use_grout 1 blur_radius 2 "
+  ASSERT_TRUE(compile_script_string("custom_tile using 50 red1 1 green1 2 blue1 3 use_grout 1 blur_radius 2 "
                                   "blur_passes 1 thickness 1 brick_width 12 brick_height 6 angle 200 scale 1.0 "
                                   "threshold 60\n",
                                   &parsed));
@@ -342,7 +342,7 @@ TEST_F(CustomTileRendering, TheScriptLineIsClampedPrintedAndPlayedBack) {
 
   ScriptSession broken;
   broken.flags = kSessionOpen;
-  EXPECT_FALSE(compile_script_text("custom_tile using 1 red1 1 green1 2 blue1 3 use_grout 1 blur_radius 2 "
+  EXPECT_FALSE(compile_script_string("custom_tile using 1 red1 1 green1 2 blue1 3 use_grout 1 blur_radius 2 "
                                    "blur_passes 1 1 brick_width 12 brick_height 6 angle 0 scale 1.0 threshold 60\n",
                                    &broken));
 }

@@ -176,11 +176,11 @@ TEST_F(DepthOfField, TheScriptLineKeepsBothRadiiClampsTheSourceAndPlaysBack) {
   attach_recording_session(&recording_);
   ScriptSession parsed;
   parsed.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text("variable_blur_concentration maximum 150 minimum 0.5 using 12\n", &parsed));
+  ASSERT_TRUE(compile_script_string("variable_blur_concentration maximum 150 minimum 0.5 using 12\n", &parsed));
   EXPECT_EQ(printed_line(parsed), "variable_blur_concentration maximum  150.000 minimum    0.500 using 8\n");
   ScriptSession defaults;
   defaults.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text("variable_blur_concentration maximum 20 minimum 1 using 3\n", &defaults));
+  ASSERT_TRUE(compile_script_string("variable_blur_concentration maximum 20 minimum 1 using 3\n", &defaults));
   EXPECT_EQ(printed_line(defaults), "variable_blur_concentration maximum   20.000 minimum    1.000 using 3\n");
   ScriptSession read = defaults;
   read.read_position = 0;
@@ -195,7 +195,7 @@ TEST_F(DepthOfField, TheScriptLineKeepsBothRadiiClampsTheSourceAndPlaysBack) {
                           "variable_blur_concentration maximum 20 minimum 1 using 3 more\n"}) {
     ScriptSession s;
     s.flags = kSessionOpen;
-    EXPECT_FALSE(compile_script_text(bad, &s)) << bad;
+    EXPECT_FALSE(compile_script_string(bad, &s)) << bad;
   }
 }
 

@@ -167,7 +167,7 @@ TEST_F(Distress, TheScriptLineBecomesItsRecordAndPrintsBack) {
   attach_recording_session(&recording_);
   ScriptSession parsed;
   parsed.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text(
+  ASSERT_TRUE(compile_script_string(
       "distress edge_size 12 edge_amount 0.5 smoothing 3 variance 5 threshold 0.5 using 3\n", &parsed));
   ScriptSession read = parsed;
   read.read_position = 0;
@@ -190,7 +190,7 @@ TEST_F(Distress, TheScriptLineBecomesItsRecordAndPrintsBack) {
   EXPECT_EQ(recorded_words(kDistressOpcode).size(), 1u);
   ScriptSession bad;
   bad.flags = kSessionOpen;
-  EXPECT_FALSE(compile_script_text("distress edge_size 12 edge_amount 0.5\n", &bad));
+  EXPECT_FALSE(compile_script_string("distress edge_size 12 edge_amount 0.5\n", &bad));
 }
 
 TEST_F(Distress, TheRowShowsTheDialogCancelKeepsTheImageAndOkPrintsIt) {

@@ -152,7 +152,7 @@ TEST_F(DropShadow, TheRecordPrintsAndPlaysBack) {
   l->attributes.masking[0] = 1;
   c->set_current_layer(l);
   ScriptSession compiled;
-  ASSERT_TRUE(compile_script_text(
+  ASSERT_TRUE(compile_script_string(
       "create_drop_shadow dx 2 dy -4 collapse 0 opacity 1.000 radius  3.000 angle    3.14 thinness 1.000\n", &compiled));
   std::string text;
   ASSERT_TRUE(print_session(&compiled, &text));

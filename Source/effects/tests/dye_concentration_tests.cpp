@@ -110,7 +110,7 @@ TEST_F(DyeConcentration, TheScriptLineIsParsedClampedPrintedAndPlayed) {
   attach_recording_session(&recording_);
   ScriptSession parsed;
   parsed.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text("adjust_dye_concentration maximum 9.5 minimum -0.25 using 12\n", &parsed));
+  ASSERT_TRUE(compile_script_string("adjust_dye_concentration maximum 9.5 minimum -0.25 using 12\n", &parsed));
   ScriptSession read = parsed;
   read.read_position = 0;
   ScriptRecordHeader h;
@@ -126,7 +126,7 @@ TEST_F(DyeConcentration, TheScriptLineIsParsedClampedPrintedAndPlayed) {
 
   ScriptSession zero;
   zero.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text("adjust_dye_concentration maximum 0 minimum 0.5 using 1\n", &zero));
+  ASSERT_TRUE(compile_script_string("adjust_dye_concentration maximum 0 minimum 0.5 using 1\n", &zero));
   zero.read_position = body;
   EXPECT_TRUE(dye_concentration_script_handler(kScriptPlay, &zero, &h, nullptr));
   EXPECT_EQ(dye_maximum, 0.0);
@@ -135,7 +135,7 @@ TEST_F(DyeConcentration, TheScriptLineIsParsedClampedPrintedAndPlayed) {
 
   ScriptSession bad;
   bad.flags = kSessionOpen;
-  EXPECT_FALSE(compile_script_text("adjust_dye_concentration maximum 1 minimum 0.5\n", &bad));
+  EXPECT_FALSE(compile_script_string("adjust_dye_concentration maximum 1 minimum 0.5\n", &bad));
 }
 
 TEST_F(DyeConcentration, TheRowShowsTheDialogCancelKeepsAndOkApplies) {

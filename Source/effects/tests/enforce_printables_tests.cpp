@@ -72,7 +72,7 @@ TEST_F(EnforcePrintables, TheScriptLinePrintsAndPlaysBack) {
   ASSERT_TRUE(register_builtin_script_commands());
   ScriptSession parsed;
   parsed.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text("enforce_printables\n", &parsed));
+  ASSERT_TRUE(compile_script_string("enforce_printables\n", &parsed));
   ScriptSession read = parsed;
   read.read_position = 0;
   ScriptRecordHeader h;
@@ -88,7 +88,7 @@ TEST_F(EnforcePrintables, TheScriptLinePrintsAndPlaysBack) {
   EXPECT_EQ(at(c, 5, 5) & 0x00FFFFFFu, printed(kGreen));
   ScriptSession bad;
   bad.flags = kSessionOpen;
-  EXPECT_FALSE(compile_script_text("enforce_printables 3\n", &bad));
+  EXPECT_FALSE(compile_script_string("enforce_printables 3\n", &bad));
 }
 
 TEST_F(EnforcePrintables, TheRowShowsTheDialogCancelKeepsTheImageAndOkPrintsIt) {

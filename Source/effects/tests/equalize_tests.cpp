@@ -220,7 +220,7 @@ TEST_F(Equalize, TheScriptTextBecomesTheRecordAndPrintsAndPlaysBack) {
   for (auto [source, printed_back] : cases) {
     ScriptSession parsed;
     parsed.flags = kSessionOpen;
-    ASSERT_TRUE(compile_script_text(source, &parsed)) << source;
+    ASSERT_TRUE(compile_script_string(source, &parsed)) << source;
     ScriptSession read = parsed;
     read.read_position = 0;
     ScriptRecordHeader h;
@@ -235,8 +235,8 @@ TEST_F(Equalize, TheScriptTextBecomesTheRecordAndPrintsAndPlaysBack) {
   }
   ScriptSession bad;
   bad.flags = kSessionOpen;
-  EXPECT_FALSE(compile_script_text("equalize black_point 20 white_point 230 gamma 80\n", &bad));
-  EXPECT_FALSE(compile_script_text("equalize black_point 20 white_point 230 gamma 80 gamma_width 90 x\n", &bad));
+  EXPECT_FALSE(compile_script_string("equalize black_point 20 white_point 230 gamma 80\n", &bad));
+  EXPECT_FALSE(compile_script_string("equalize black_point 20 white_point 230 gamma 80 gamma_width 90 x\n", &bad));
 
   // A short record (no gamma width) plays with the width in force and is recorded whole.
   ScriptSession shortened;

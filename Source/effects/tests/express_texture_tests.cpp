@@ -109,7 +109,7 @@ TEST_F(ExpressTexture, TheScriptLineIsClampedPrintedAndPlayedBack) {
   attach_recording_session(&recording_);
   ScriptSession parsed;
   parsed.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text("express_texture using 9 thresh1 5 thresh2 -1 contrast 2\n", &parsed));
+  ASSERT_TRUE(compile_script_string("express_texture using 9 thresh1 5 thresh2 -1 contrast 2\n", &parsed));
   ScriptSession read = parsed;
   read.read_position = 0;
   ScriptRecordHeader h;
@@ -132,7 +132,7 @@ TEST_F(ExpressTexture, TheScriptLineIsClampedPrintedAndPlayedBack) {
   EXPECT_EQ(recorded_words(kExpressTextureOpcode).size(), 1u) << "played back, it records itself";
   ScriptSession bad;
   bad.flags = kSessionOpen;
-  EXPECT_FALSE(compile_script_text("express_texture using 1 thresh1 1\n", &bad));
+  EXPECT_FALSE(compile_script_string("express_texture using 1 thresh1 1\n", &bad));
   ScriptSession cut = parsed;
   cut.read_position = body;
   cut.bytes.resize(static_cast<size_t>(body) + 4);

@@ -133,7 +133,7 @@ TEST_F(Fade, TheScriptCommandClampsItsPercentAndFadesOnPlayback) {
   ASSERT_TRUE(register_builtin_script_commands());
   ScriptSession parsed;
   parsed.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text("fade 150\n", &parsed));
+  ASSERT_TRUE(compile_script_string("fade 150\n", &parsed));
   ScriptSession read = parsed;
   read.read_position = 0;
   ScriptRecordHeader h;

@@ -149,7 +149,7 @@ TEST_F(FractalTexture, TheScriptLineClampsAndAnOldRecordKeepsTheAngleAndThinness
   attach_recording_session(&recording_);
   ScriptSession parsed;
   parsed.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text(
+  ASSERT_TRUE(compile_script_string(
       "make_fractal_texture edge 5000 power 0.5 feature_size 0.5 softness 0.25 angle 1 thinness 0.5\n", &parsed));
   EXPECT_EQ(printed_line(parsed),
             "make_fractal_texture edge 2048 power  0.00000 feature_size  0.50000 softness  0.25000 angle 1.00000 "

@@ -167,7 +167,7 @@ class GlassScript : public GlassDistortion {
     EXPECT_TRUE(register_builtin_script_commands());
     ScriptSession parsed;
     parsed.flags = kSessionOpen;
-    if (!compile_script_text(text, &parsed)) return "refused";
+    if (!compile_script_string(text, &parsed)) return "refused";
     ScriptSession read = parsed;
     read.read_position = 0;
     ScriptRecordHeader h;

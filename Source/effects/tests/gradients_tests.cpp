@@ -226,7 +226,7 @@ TEST_F(Gradients, AGradientBodyRoundTripsThroughItsText) {
   for (int i = 0; i < 64; ++i) body_text += "AB";
   body_text += "\n  hex_data  CDEF\n";
   ScriptSession compiled;
-  ASSERT_TRUE(compile_script_text(body_text, &compiled));
+  ASSERT_TRUE(compile_script_string(body_text, &compiled));
   // The record: its header (opcode 166, length 10 + 14 + 66: the names' length, "Gradients"
   // padded to 10 bytes and "Odd" to 4, the 66 bytes), the names, the body.
   const std::vector<uint8_t> head{0, 166, 0, 0, 0, 0, 0, 90, 0, 14};
@@ -242,7 +242,7 @@ TEST_F(Gradients, AGradientBodyRoundTripsThroughItsText) {
   EXPECT_EQ(printed, body_text);
   // An empty body has its head line only.
   ScriptSession empty;
-  ASSERT_TRUE(compile_script_text("gradation_body \"Gradients\" \"None\" size 0\n", &empty));
+  ASSERT_TRUE(compile_script_string("gradation_body \"Gradients\" \"None\" size 0\n", &empty));
   printed.clear();
   empty.read_position = 0;
   ASSERT_TRUE(print_session(&empty, &printed));
@@ -252,7 +252,7 @@ TEST_F(Gradients, AGradientBodyRoundTripsThroughItsText) {
   for (int i = 0; i < 64; ++i) odd_text += "AB";
   odd_text += "\n  hex_data  CD\n";
   ScriptSession odd;
-  ASSERT_TRUE(compile_script_text(odd_text, &odd));
+  ASSERT_TRUE(compile_script_string(odd_text, &odd));
   EXPECT_EQ(odd.bytes.size() % 2, 0u);
   printed.clear();
   odd.read_position = 0;
@@ -261,7 +261,7 @@ TEST_F(Gradients, AGradientBodyRoundTripsThroughItsText) {
   EXPECT_NE(printed.find("hex_data  CD00\n"), std::string::npos) << printed;
   // A malformed pair fails the line.
   ScriptSession bad;
-  EXPECT_FALSE(compile_script_text("gradation_body \"Gradients\" \"Odd\" size 1\n  hex_data  G1\n", &bad));
+  EXPECT_FALSE(compile_script_string("gradation_body \"Gradients\" \"Odd\" size 1\n  hex_data  G1\n", &bad));
 }
 
 }  // namespace

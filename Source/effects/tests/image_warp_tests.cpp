@@ -86,7 +86,7 @@ TEST_F(WarpFields, EachFieldMeasuresFromThePositionTheFieldsBeforeItMoved) {
 std::string printed(const std::string& text, std::vector<int32_t>* longs = nullptr) {
   ScriptSession parsed;
   parsed.flags = kSessionOpen;
-  if (!compile_script_text(text, &parsed)) return "(refused)";
+  if (!compile_script_string(text, &parsed)) return "(refused)";
   ScriptSession read = parsed;
   read.read_position = 0;
   ScriptRecordHeader h;
@@ -181,7 +181,7 @@ TEST_F(ImageWarp, APlaybackThatCannotReadItsThirdFieldChangesNothing) {
   ScriptSession recorded;
   recorded.flags = kSessionOpen;
   ASSERT_TRUE(register_builtin_script_commands());
-  ASSERT_TRUE(compile_script_text("image_warp fields 3\n"
+  ASSERT_TRUE(compile_script_string("image_warp fields 3\n"
                                   "  vector_field type 0 x 0.5 y 0.5 dx 0.5 dy 0 radius 1\n"
                                   "  vector_field type 0 x 0.5 y 0.5 dx 0.5 dy 0 radius 1\n"
                                   "  vector_field type 0 x 0.5 y 0.5 dx 0.5 dy 0 radius 1\n"

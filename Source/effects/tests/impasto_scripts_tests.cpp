@@ -39,7 +39,7 @@ class ImpastoScripts : public effectstest::DocumentWindowTest {
   // The compiled text's first record, read up to its body.
   bool compile(const char* text, ScriptSession* out, ScriptRecordHeader* h) {
     out->flags = kSessionOpen;
-    if (!compile_script_text(text, out)) return false;
+    if (!compile_script_string(text, out)) return false;
     out->read_position = 0;
     return session_get_bytes(out, h, sizeof *h, kScriptHeader) == kSessionDelivered;
   }

@@ -86,7 +86,7 @@ TEST_F(Marbling, AVerticalPullDragsTheBandDownBetweenTheTinesUnderOneUndoStep) {
   attach_recording_session(&recording_);
   ScriptSession s;
   s.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text(
+  ASSERT_TRUE(compile_script_string(
       "apply_marbling spacing 0.25 offset 0 pull 2 waviness 0 wavelength 0.25 phase 0 quality 1 vertical\n", &s));
   s.read_position = 0;
   ScriptRecordHeader h;
@@ -112,7 +112,7 @@ TEST(MarblingScript, ValuesAreClampedADirectionIsRequiredAndPrinted) {
   ASSERT_TRUE(register_builtin_script_commands());
   ScriptSession s;
   s.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text(
+  ASSERT_TRUE(compile_script_string(
       "apply_marbling spacing 0 offset 0 pull 20 waviness 0.5 wavelength 0.25 phase 0 quality 9 horizontal\n", &s));
   s.read_position = 0;
   ScriptRecordHeader h;
@@ -127,7 +127,7 @@ TEST(MarblingScript, ValuesAreClampedADirectionIsRequiredAndPrinted) {
             "phase    0.00000 quality 4 horizontal\n");
   ScriptSession bad;
   bad.flags = kSessionOpen;
-  EXPECT_FALSE(compile_script_text(
+  EXPECT_FALSE(compile_script_string(
       "apply_marbling spacing 0.2 offset 0 pull 1 waviness 0 wavelength 0 phase 0 quality 1 diagonal\n", &bad));
 }
 

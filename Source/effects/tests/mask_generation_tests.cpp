@@ -144,12 +144,12 @@ TEST_F(GenerateMask, TheScriptLinesKeepTheirKeywordAndClampTheSource) {
   for (const auto& l : kLines) {
     ScriptSession s;
     s.flags = kSessionOpen;
-    ASSERT_TRUE(compile_script_text(l.line, &s)) << l.line;
+    ASSERT_TRUE(compile_script_string(l.line, &s)) << l.line;
     EXPECT_EQ(printed(s), l.printed);
   }
   ScriptSession bad;
   bad.flags = kSessionOpen;
-  EXPECT_FALSE(compile_script_text("generate_mask inverted\n", &bad));
+  EXPECT_FALSE(compile_script_string("generate_mask inverted\n", &bad));
 }
 
 TEST_F(GenerateMask, TheAutoSelectRowShowsTheDialogAndCancelKeepsTheSettings) {

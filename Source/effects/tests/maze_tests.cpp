@@ -162,7 +162,7 @@ TEST_F(Maze, TheScriptLineRoundTripsAndARecordThatCouldNeverFinishIsRefused) {
   attach_recording_session(&recording_);
   ScriptSession parsed;
   parsed.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text("maze patterned 1 patnum 7 show_solution 0 seed 99 thickness 2 red1 10 green1 "
+  ASSERT_TRUE(compile_script_string("maze patterned 1 patnum 7 show_solution 0 seed 99 thickness 2 red1 10 green1 "
                                   "20 blue1 300 red2 1 green2 2 blue2 3\n",
                                   &parsed));
   ScriptSession read = parsed;
@@ -186,7 +186,7 @@ TEST_F(Maze, TheScriptLineRoundTripsAndARecordThatCouldNeverFinishIsRefused) {
 
   ScriptSession zero;
   zero.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text("maze patterned 0 patnum 0 show_solution 0 seed 0 thickness 4 red1 0 green1 0 "
+  ASSERT_TRUE(compile_script_string("maze patterned 0 patnum 0 show_solution 0 seed 0 thickness 4 red1 0 green1 0 "
                                   "blue1 0 red2 255 green2 255 blue2 255\n",
                                   &zero));
   zero.read_position = 0;

@@ -219,7 +219,7 @@ TEST_F(Mosaic, TheScriptCommandsPrintParseAndPlayBack) {
       "    mosaic_tile_boundary_point x  8.00 y 22.00\n"
       "end_lay_tiles\n";
   ScriptSession compiled;
-  ASSERT_TRUE(compile_script_text(lay + "color_tiles tiles 2\n  tile_location x 20.00 y 15.00 color red 1 green 2 blue 3\n"
+  ASSERT_TRUE(compile_script_string(lay + "color_tiles tiles 2\n  tile_location x 20.00 y 15.00 color red 1 green 2 blue 3\n"
                                         "  tile_location x 90.00 y 90.00 color red 9 green 9 blue 9\nend_color_tiles\n"
                                         "respect_edge is 7\n",
                                   &compiled));
@@ -240,7 +240,7 @@ TEST_F(Mosaic, TheScriptCommandsPrintParseAndPlayBack) {
   // A location inside no tile changes nothing and begins no undo step.
   UndoRecord* before = newest_undo_record(c);
   ScriptSession miss;
-  ASSERT_TRUE(compile_script_text("color_tiles tiles 1\n  tile_location x 90.00 y 90.00 color red 9 green 9 blue 9\n"
+  ASSERT_TRUE(compile_script_string("color_tiles tiles 1\n  tile_location x 90.00 y 90.00 color red 9 green 9 blue 9\n"
                                   "end_color_tiles\n",
                                   &miss));
   miss.read_position = 0;

@@ -33,7 +33,7 @@ TEST(BlurPathReference, TheBiasPicksTheReferencePointRounded) {
 std::string printed(const std::string& text) {
   ScriptSession parsed;
   parsed.flags = kSessionOpen;
-  if (!compile_script_text(text, &parsed)) return "(refused)";
+  if (!compile_script_string(text, &parsed)) return "(refused)";
   ScriptSession read = parsed;
   read.read_position = 0;
   ScriptRecordHeader h;
@@ -101,7 +101,7 @@ TEST_F(PathBlur, APlayedRecordLoadsItsPathRunsAndIsRecordedOnce) {
   // pixel also takes the colour four pixels to its left (each sample mixing four pixels).
   ScriptSession played;
   played.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text("path_blur bias 0 size 16\n  hex_data  00008000000080000004800000008000\n", &played));
+  ASSERT_TRUE(compile_script_string("path_blur bias 0 size 16\n  hex_data  00008000000080000004800000008000\n", &played));
   played.read_position = 0;
   ScriptRecordHeader h;
   ASSERT_EQ(session_get_bytes(&played, &h, sizeof h, kScriptHeader), kSessionDelivered);

@@ -183,7 +183,7 @@ TEST_F(PlaceElements, ARecordedRunPlaysBackTheSameDabsFarthestFirst) {
                            "\n";
   ScriptSession parsed;
   parsed.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text(text, &parsed)) << text;
+  ASSERT_TRUE(compile_script_string(text, &parsed)) << text;
   ScriptSession played = parsed;
   played.read_position = 0;
   ScriptRecordHeader h;

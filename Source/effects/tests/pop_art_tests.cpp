@@ -117,7 +117,7 @@ TEST_F(PopArt, TheScriptLineIsClampedPrintedAndPlayed) {
   attach_recording_session(&recording_);
   ScriptSession parsed;
   parsed.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text("pop_art using 9 scale 1.25 red1 255 green1 0 blue1 0 red2 255 green2 255 blue2 0 "
+  ASSERT_TRUE(compile_script_string("pop_art using 9 scale 1.25 red1 255 green1 0 blue1 0 red2 255 green2 255 blue2 0 "
                                   "inverted 1 contrast 9\n",
                                   &parsed));
   ScriptSession read = parsed;
@@ -143,7 +143,7 @@ TEST_F(PopArt, TheScriptLineIsClampedPrintedAndPlayed) {
   EXPECT_EQ(recorded_words(kPopArtOpcode).size(), 1u);
   ScriptSession bad;
   bad.flags = kSessionOpen;
-  EXPECT_FALSE(compile_script_text("pop_art using 1 scale 1\n", &bad));
+  EXPECT_FALSE(compile_script_string("pop_art using 1 scale 1\n", &bad));
 }
 
 TEST_F(PopArt, TheRowShowsTheDialogCancelKeepsAndOkApplies) {

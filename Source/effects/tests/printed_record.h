@@ -17,7 +17,7 @@ using RecordHandler = bool (*)(int16_t mode, ScriptSession* session, ScriptRecor
 inline std::string printed_record(RecordHandler handler, const std::string& text, ScriptRecordHeader* header = nullptr) {
   ScriptSession parsed;
   parsed.flags = kSessionOpen;
-  if (!compile_script_text(text, &parsed)) return "(refused)";
+  if (!compile_script_string(text, &parsed)) return "(refused)";
   ScriptSession read = parsed;
   read.read_position = 0;
   ScriptRecordHeader h;

@@ -81,7 +81,7 @@ TEST_F(QuadDistort, TheThreeLinesClampTheRectangleAndKeepAnyCorner) {
   ASSERT_TRUE(register_builtin_script_commands());
   ScriptSession s;
   s.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text("distort top -40000 left 0 bottom 10 right 20\n"
+  ASSERT_TRUE(compile_script_string("distort top -40000 left 0 bottom 10 right 20\n"
                                   "quad1 p0X 1000000 p0Y 0 p1X 20 p1Y 0 p2X 20 p2Y 10 p3X 0 p3Y 10\n"
                                   "quad2 p01X 10 p01Y 0 p12X 20 p12Y 5 p23X 10 p23Y 10 p30X 0 p30Y 5\n",
                                   &s));
@@ -93,7 +93,7 @@ TEST_F(QuadDistort, TheThreeLinesClampTheRectangleAndKeepAnyCorner) {
             "p30Y    5.000\n");
   ScriptSession missing;
   missing.flags = kSessionOpen;
-  EXPECT_FALSE(compile_script_text("distort top 0 left 0 bottom 10 right 20 oversampled\n", &missing));
+  EXPECT_FALSE(compile_script_string("distort top 0 left 0 bottom 10 right 20 oversampled\n", &missing));
 }
 
 TEST_F(QuadDistort, PlayedBackTheLayerMovesOntoTheQuadAndUndoBringsTheOldOneBack) {
@@ -112,7 +112,7 @@ TEST_F(QuadDistort, PlayedBackTheLayerMovesOntoTheQuadAndUndoBringsTheOldOneBack
   ScriptSession s;
   s.flags = kSessionOpen;
   // The layer's square moved 30 pixels right and stretched to twice its width.
-  ASSERT_TRUE(compile_script_text("distort top 10 left 10 bottom 30 right 30\n"
+  ASSERT_TRUE(compile_script_string("distort top 10 left 10 bottom 30 right 30\n"
                                   "quad1 p0X 40 p0Y 10 p1X 80 p1Y 10 p2X 80 p2Y 30 p3X 40 p3Y 30\n"
                                   "quad2 p01X 0 p01Y 0 p12X 0 p12Y 0 p23X 0 p23Y 0 p30X 0 p30Y 0\n",
                                   &s));

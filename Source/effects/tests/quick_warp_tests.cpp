@@ -161,7 +161,7 @@ TEST_F(QuickWarp, TheScriptLineClampsItsRealsAndPlaysBackItsRecord) {
   attach_recording_session(&recording_);
   ScriptSession parsed;
   parsed.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text("quick_warp type 9 power 2 angle_factor -2\n", &parsed));
+  ASSERT_TRUE(compile_script_string("quick_warp type 9 power 2 angle_factor -2\n", &parsed));
   ScriptSession read = parsed;
   read.read_position = 0;
   ScriptRecordHeader h;
@@ -191,7 +191,7 @@ TEST_F(QuickWarp, TheScriptLineClampsItsRealsAndPlaysBackItsRecord) {
   EXPECT_EQ(quick_warp_settings().type, kWarpSwirl);
   ScriptSession bad;
   bad.flags = kSessionOpen;
-  EXPECT_FALSE(compile_script_text("quick_warp type 1 power 2\n", &bad));
+  EXPECT_FALSE(compile_script_string("quick_warp type 1 power 2\n", &bad));
 }
 
 TEST_F(QuickWarp, TheRowShowsTheDialogCancelKeepsWhatWasPreviewedAndOkWarps) {

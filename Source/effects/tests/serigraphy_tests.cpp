@@ -156,7 +156,7 @@ TEST_F(Serigraphy, TheScriptLineIsClampedPrintedPlayedAndDescribedWithoutChangin
   ASSERT_TRUE(register_builtin_script_commands());
   ScriptSession parsed;
   parsed.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text("spot_color edge 250 threshold 0.5 dist_weighting 1 hue_weighting 0 sat_weighting 0 "
+  ASSERT_TRUE(compile_script_string("spot_color edge 250 threshold 0.5 dist_weighting 1 hue_weighting 0 sat_weighting 0 "
                                   "lum_weighting 0 red1 255 green1 0 blue1 0 red2 0 green2 0 blue2 255\n",
                                   &parsed));
   ScriptSession read = parsed;
@@ -185,7 +185,7 @@ TEST_F(Serigraphy, TheScriptLineIsClampedPrintedPlayedAndDescribedWithoutChangin
   EXPECT_EQ(spot_layer()->name, "Blue Ink 1");
   ScriptSession bad;
   bad.flags = kSessionOpen;
-  EXPECT_FALSE(compile_script_text("spot_color edge 1 threshold 0.5\n", &bad));
+  EXPECT_FALSE(compile_script_string("spot_color edge 1 threshold 0.5\n", &bad));
 }
 
 TEST_F(Serigraphy, TheRowShowsTheDialogCancelUndoesItsSeparationsAndOkKeepsThem) {

@@ -158,12 +158,12 @@ TEST_F(Soften, TheScriptLinesClampAndPrintBack) {
   for (const auto& l : kLines) {
     ScriptSession s;
     s.flags = kSessionOpen;
-    ASSERT_TRUE(compile_script_text(l.line, &s)) << l.line;
+    ASSERT_TRUE(compile_script_string(l.line, &s)) << l.line;
     EXPECT_EQ(printed(s, l.handler), l.printed);
   }
   ScriptSession bad;
   bad.flags = kSessionOpen;
-  EXPECT_FALSE(compile_script_text("super_soften wraps 1 radius 3\n", &bad));
+  EXPECT_FALSE(compile_script_string("super_soften wraps 1 radius 3\n", &bad));
 }
 
 TEST_F(Soften, FeatheringTheSelectionSoftensItsEdgeAndIsRecordedOnce) {

@@ -84,7 +84,7 @@ class WeaveSession : public ::testing::Test {
     return text;
   }
   static std::string round_trip(const std::string& text, ScriptSession* compiled) {
-    EXPECT_TRUE(compile_script_text(text, compiled)) << text;
+    EXPECT_TRUE(compile_script_string(text, compiled)) << text;
     std::string printed;
     compiled->read_position = 0;
     EXPECT_TRUE(print_session(compiled, &printed));
@@ -164,13 +164,13 @@ TEST_F(WeaveSession, TieupLinesMayComeInAnyOrderButTheColonFollowsTheNumber) {
   }
   reversed += "end_weaving_draft\n";
   ScriptSession a, b;
-  ASSERT_TRUE(compile_script_text(kDraftText, &a));
-  ASSERT_TRUE(compile_script_text(reversed, &b));
+  ASSERT_TRUE(compile_script_string(kDraftText, &a));
+  ASSERT_TRUE(compile_script_string(reversed, &b));
   EXPECT_EQ(a.bytes, b.bytes);
   std::string spaced = kDraftText;
   spaced.replace(spaced.find("tieup 3:"), 8, "tieup 3 :");
   ScriptSession c;
-  EXPECT_FALSE(compile_script_text(spaced, &c));
+  EXPECT_FALSE(compile_script_string(spaced, &c));
 }
 
 TEST_F(WeaveSession, SettingsPrintInTheirFormsAndApplyTheThreadSizes) {
@@ -272,7 +272,7 @@ TEST_F(WeaveSession, ChoosingAWeaveRecordsItAndPlayingTheChoiceSelectsItsCell) {
   EXPECT_EQ(recorded(), "weaving \"Choice Weaves\" \"Beta\"\n");
   select_weave_by_name(p("Alpha"));
   ScriptSession compiled;
-  ASSERT_TRUE(compile_script_text("weaving \"Choice Weaves\" \"Beta\"\n", &compiled));
+  ASSERT_TRUE(compile_script_string("weaving \"Choice Weaves\" \"Beta\"\n", &compiled));
   detach_recording_session(&recording_);
   PlaybackState state;
   ASSERT_TRUE(play_session(&compiled, &state));
@@ -292,7 +292,7 @@ TEST_F(WeaveSession, ChoosingAWeaveRecordsItAndPlayingTheChoiceSelectsItsCell) {
 TEST_F(WeaveSession, AMissingWeaveAsksAndStopsUnlessThePersonGoesOnWithTheCurrentOne) {
   make_library("Asking Weaves", {"Here"});
   ScriptSession compiled;
-  ASSERT_TRUE(compile_script_text("weaving \"Asking Weaves\" \"Gone\"\n", &compiled));
+  ASSERT_TRUE(compile_script_string("weaving \"Asking Weaves\" \"Gone\"\n", &compiled));
   recorded();
   {
     testkit::ProgramAlerts alerts({2});

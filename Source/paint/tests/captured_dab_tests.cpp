@@ -144,7 +144,7 @@ TEST_F(CaptureTest, TheScriptCommandCompilesPrintsAndPlaysBackTheCapture) {
   ASSERT_TRUE(registered);
   EXPECT_EQ(script_opcode_flags(kCaptureBrushOpcode), kCaptureBrushOpcodeFlags);
   ScriptSession script;
-  ASSERT_TRUE(compile_script_text("capture_brush\n", &script));
+  ASSERT_TRUE(compile_script_string("capture_brush\n", &script));
   EXPECT_EQ(script.bytes, opcode_bytes(kCaptureBrushOpcode));
   std::string text;
   ASSERT_TRUE(print_session(&script, &text));

@@ -136,18 +136,18 @@ class BuildSettingTest : public DabTest {
 
 TEST_F(BuildSettingTest, TheBareWordCompilesToSettingThirtyThreeAndPrintsBack) {
   ScriptSession script;
-  ASSERT_TRUE(compile_script_text("build\n", &script));
+  ASSERT_TRUE(compile_script_string("build\n", &script));
   EXPECT_EQ(script.bytes, short_setting_bytes(kSettingBuildBrush, 0));
   std::string text;
   ASSERT_TRUE(print_session(&script, &text));
   EXPECT_EQ(text, "build\n");
   ScriptSession extra;
-  EXPECT_FALSE(compile_script_text("build now\n", &extra));
+  EXPECT_FALSE(compile_script_string("build now\n", &extra));
 }
 
 TEST_F(BuildSettingTest, PlayingBackRebuildsAndRecordsBuildAgain) {
   ScriptSession script;
-  ASSERT_TRUE(compile_script_text("build\n", &script));
+  ASSERT_TRUE(compile_script_string("build\n", &script));
   PlaybackState state{};
   ASSERT_TRUE(play_session(&script, &state));
   EXPECT_EQ(logged_calls(), (std::vector<std::string>{"build progress"}));

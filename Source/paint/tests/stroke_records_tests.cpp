@@ -126,7 +126,7 @@ TEST_F(StrokeRecords, TwentyOneSamplesGiveARunOfTwentyAndOneSinglePointRecord) {
 
 TEST_F(StrokeRecords, PointLinesParseWithDefaultsAndReportTheirErrors) {
   ScriptSession built;
-  EXPECT_TRUE(compile_script_text("stroke_start\npnt x 1.5 y -2 time 3\nstroke_end\n", &built));
+  EXPECT_TRUE(compile_script_string("stroke_start\npnt x 1.5 y -2 time 3\nstroke_end\n", &built));
   std::vector<BrushSavePnt> points = recorded_points(built);
   ASSERT_EQ(points.size(), 1u);
   EXPECT_EQ(points[0].h, 0x18000);
@@ -151,13 +151,13 @@ TEST_F(StrokeRecords, PointLinesParseWithDefaultsAndReportTheirErrors) {
     ScriptSession s;
     set_script_error(0);
     recording_buffer.count = 0;
-    EXPECT_FALSE(compile_script_text(b.text, &s)) << b.text;
+    EXPECT_FALSE(compile_script_string(b.text, &s)) << b.text;
     EXPECT_EQ(script_error_code, b.error) << b.text;
   }
   // Pressure is limited to 0 .. 1; "pnt6" and "pnt9" read alike.
   ScriptSession s;
   recording_buffer.count = 0;
-  ASSERT_TRUE(compile_script_text("stroke_start\npnt9 x 0 y 0 time 0 prs 1.7\npnt6 x 1 y 0 time 2 prs 0.5 tlt 0.25 brg 0.75 whl 1 rot 0.5\nstroke_end\n", &s));
+  ASSERT_TRUE(compile_script_string("stroke_start\npnt9 x 0 y 0 time 0 prs 1.7\npnt6 x 1 y 0 time 2 prs 0.5 tlt 0.25 brg 0.75 whl 1 rot 0.5\nstroke_end\n", &s));
   points = recorded_points(s);
   ASSERT_EQ(points.size(), 2u);
   EXPECT_EQ(points[0].pressure, 0x10000);
@@ -179,7 +179,7 @@ TEST_F(StrokeRecords, PrintedRecordsParseBackToTheSamePoints) {
   ASSERT_TRUE(print_session(&old, &text));
   EXPECT_EQ(text, "stroke_start\npnt x    2.50 y    3.00 time 12 prs 0.50 tlt 0.25 brg 0.12 whl 1.00 rot 0.00\nstroke_end\n");
   ScriptSession again;
-  ASSERT_TRUE(compile_script_text(text, &again));
+  ASSERT_TRUE(compile_script_string(text, &again));
   EXPECT_EQ(opcodes(again), (std::vector<int16_t>{kOpStrokeStart, kOpPnt9, kOpStrokeEnd}));
   const std::vector<BrushSavePnt> back = recorded_points(again);
   ASSERT_EQ(back.size(), 1u);
@@ -194,7 +194,7 @@ TEST_F(StrokeRecords, PrintedRecordsParseBackToTheSamePoints) {
   session_.read_position = 0;
   ASSERT_TRUE(print_session(&session_, &text));
   ScriptSession parsed;
-  ASSERT_TRUE(compile_script_text(text, &parsed));
+  ASSERT_TRUE(compile_script_string(text, &parsed));
   const std::vector<BrushSavePnt> a = recorded_points(session_), b = recorded_points(parsed);
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i) {

@@ -106,7 +106,7 @@ class BrushMemberControls : public StrokeTest {
   static bool play(const std::string& line) {
     ScriptSession script;
     script.flags = kSessionOpen;
-    if (!compile_script_text(line, &script)) return false;
+    if (!compile_script_string(line, &script)) return false;
     script.read_position = 0;
     PlaybackState state;
     state.version = 10;

@@ -134,7 +134,7 @@ TEST_F(MethodPopups, ACategoryAndMethodOfTheProgramPaintAndTheRecordPlaysThemBac
   EXPECT_EQ(current_brush_variant.pen_type, 3);
   ScriptSession script;
   script.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text("method 2\n", &script));
+  ASSERT_TRUE(compile_script_string("method 2\n", &script));
   script.read_position = 0;
   PlaybackState state;
   state.version = 10;
@@ -159,7 +159,7 @@ TEST_F(MethodPopups, TheRecordedPluginChoicePlaysBackToTheSameVariant) {
   EXPECT_EQ(current_brush_variant.pen_type, 1);
   ScriptSession script;
   script.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text(text, &script)) << text;
+  ASSERT_TRUE(compile_script_string(text, &script)) << text;
   script.read_position = 0;
   PlaybackState state;
   state.version = 10;

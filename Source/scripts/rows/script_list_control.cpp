@@ -86,7 +86,7 @@ void copy_row_description(ScriptParamDescription* row, int16_t row_number) {
 void select_rows_in_range(ScriptParamDescription* row, int16_t row_number) {
   const ScriptRowTargets& t = script_row_targets();
   if (row_number < t.range_low || row_number > t.range_high || !is_record_row(*row)) return;
-  rewrite_row_header(*row, kRowSelectedBit, true);
+  rewrite_row_header(*row, row_selected, true);
 }
 
 void find_row_owner(ScriptParamDescription* row, int16_t row_number) {
@@ -189,9 +189,9 @@ void refresh_script_list() {
   redraw_bound_controls(kScriptListControl, false);
 }
 
-void toggle_row_expanded(const ScriptParamDescription& row) { rewrite_row_header(row, kRowExpandedBit, false, true); }
+void toggle_row_expanded(const ScriptParamDescription& row) { rewrite_row_header(row, row_expanded, false, true); }
 
-void select_script_row(const ScriptParamDescription& row) { rewrite_row_header(row, kRowSelectedBit, true); }
+void select_script_row(const ScriptParamDescription& row) { rewrite_row_header(row, row_selected, true); }
 
 int32_t script_list_click(quickdraw_rect_object* area, const TbxEventRecord* event) {
   ScriptListState& list = script_list_state();
@@ -261,11 +261,11 @@ int32_t script_list_click(quickdraw_rect_object* area, const TbxEventRecord* eve
   }
   bool double_click = false;
   if (!ranged) {
+    const ShortPoint& last = list.last_click_where;
     double_click = event->when <= list.last_click_time + tbx_double_click_ticks() &&
-                   std::abs(where.h - list.last_click_h) < kClickSlop && std::abs(where.v - list.last_click_v) < kClickSlop &&
+                   std::abs(where.h - last.h) < kClickSlop && std::abs(where.v - last.v) < kClickSlop &&
                    row == list.last_click_row;
-    list.last_click_v = where.v;
-    list.last_click_h = where.h;
+    list.last_click_where = where;
     list.last_click_time = event->when;
     list.last_click_row = row;
   }

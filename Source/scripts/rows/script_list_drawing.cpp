@@ -327,7 +327,7 @@ bool rewrite_row_header(const ScriptParamDescription& row, uint16_t bit, bool se
 
 void deselect_row(ScriptParamDescription* row, int16_t row_number) {
   if (!(row->flags & kRowFlagSelected) || !is_record_row(*row)) return;
-  rewrite_row_header(*row, kRowSelectedBit, false);
+  rewrite_row_header(*row, row_selected, false);
   row->flags &= static_cast<uint16_t>(~kRowFlagSelected);
   redraw_reported_row(*row, row_number);
 }

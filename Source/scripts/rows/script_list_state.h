@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "ShortPoint.h"
 #include "ShortRect.h"
 
 struct TbxCGrafPort;
@@ -15,8 +16,7 @@ struct ScriptListState {
   int32_t top_row = 0;
   int16_t visible_rows = 8;
   uint32_t last_click_time = 0;
-  int16_t last_click_v = 0;
-  int16_t last_click_h = 0;
+  ShortPoint last_click_where;  // the previous mouse-down that hit a row, for double clicks
   int16_t last_click_row = -1;
   uint8_t selection_present = 0;
   uint8_t deselecting = 0;  // the commands leave their refresh while a click clears the selection

@@ -90,8 +90,8 @@ int32_t walk_session_parameters(int16_t index, ScriptRowCallback callback, int16
       break;
     }
     if (read != kSessionDelivered) break;
-    const bool expanded = (static_cast<uint16_t>(h.sub_code) & kRowExpandedBit) != 0;
-    const bool selected = (static_cast<uint16_t>(h.sub_code) & kRowSelectedBit) != 0;
+    const bool expanded = (static_cast<uint16_t>(h.sub_code) & row_expanded) != 0;
+    const bool selected = (static_cast<uint16_t>(h.sub_code) & row_selected) != 0;
     ScriptCommandHandler handler = nullptr;
     if (h.opcode == kOpcodeLongSetting || h.opcode == kOpcodeShortSetting) {
       const bool long_record = h.opcode == kOpcodeLongSetting;

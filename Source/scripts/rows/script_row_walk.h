@@ -12,14 +12,14 @@
 
 // Display bits of a stored record header's sub-code (opcodes 5 and 6 keep the setting index in
 // the low byte; other records use bit 0 to pick the alternate label list).
-constexpr uint16_t kRowExpandedBit = 0x8000;
-constexpr uint16_t kRowSelectedBit = 0x4000;
+constexpr uint16_t row_expanded = 0x8000;
+constexpr uint16_t row_selected = 0x4000;
 
 constexpr int kRowWalkDepths = 8;
 
 // The header as the record's command reads it: the list's display bits are not the command's.
 inline ScriptRecordHeader without_row_bits(ScriptRecordHeader header) {
-  header.sub_code = static_cast<int16_t>(static_cast<uint16_t>(header.sub_code) & ~(kRowExpandedBit | kRowSelectedBit));
+  header.sub_code = static_cast<int16_t>(static_cast<uint16_t>(header.sub_code) & ~(row_expanded | row_selected));
   return header;
 }
 

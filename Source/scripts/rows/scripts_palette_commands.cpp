@@ -1,5 +1,6 @@
 #include "scripts/rows/scripts_palette_commands.h"
 
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -26,6 +27,7 @@
 #include "scripts/script_player.h"
 #include "scripts/session_script.h"
 #include "tbx_event.h"
+#include "tbx_memory.h"
 #include "tbx_port.h"
 #include "tbx_menu.h"
 #include "tbx_window.h"
@@ -56,16 +58,29 @@ void release(ScriptSession* s) {
 bool copy_selection() {
   ScriptPaletteClipboard& clip = script_palette_clipboard();
   if (!selection_found()) return false;
-  clip.bytes.clear();
+  empty_script_palette_clipboard();
   clip.copy_failed = 0;
+  clip.clip_capacity = kClipGrowth;
+  clip.clip_handle = tbx_alloc_handle(kClipGrowth);
+  if (clip.clip_handle) {
+    clip.clip_write = reinterpret_cast<uint8_t*>(*clip.clip_handle);
+    clip.clip_length = 0;
+  } else {
+    clip.copy_failed = 1;
+  }
   clip.copy_first = 1;
   walk_session_parameters(script_list_state().shown_script, copy_selected_row, 1, false);
   if (clip.copy_failed) {
     tbx_beep(1);
-    clip.bytes.clear();
+    empty_script_palette_clipboard();
+    return false;
   }
-  clip.bytes.shrink_to_fit();
-  return !clip.copy_failed;
+  const int32_t written = static_cast<int32_t>(clip.clip_write - reinterpret_cast<uint8_t*>(*clip.clip_handle));
+  tbx_set_handle_size(clip.clip_handle, written);
+  clip.clip_length = written;
+  clip.clip_capacity = written;
+  clip.clip_write = nullptr;
+  return true;
 }
 
 // Removes every run of selected rows, one run a pass: positions change with every removal.
@@ -88,6 +103,38 @@ void clear_selection_runs() {
 ScriptPaletteClipboard& script_palette_clipboard() {
   static ScriptPaletteClipboard clipboard;
   return clipboard;
+}
+
+void empty_script_palette_clipboard() {
+  ScriptPaletteClipboard& clip = script_palette_clipboard();
+  if (clip.clip_handle) tbx_free_handle(clip.clip_handle);
+  clip.clip_handle = nullptr;
+  clip.clip_length = 0;
+  clip.clip_capacity = 0;
+  clip.clip_write = nullptr;
+}
+
+void append_to_script_palette_clipboard(const uint8_t* piece, int32_t n) {
+  ScriptPaletteClipboard& clip = script_palette_clipboard();
+  if (clip.copy_failed || !clip.clip_handle || !clip.clip_write) return;
+  const int32_t written = static_cast<int32_t>(clip.clip_write - reinterpret_cast<uint8_t*>(*clip.clip_handle));
+  if (clip.clip_capacity - written <= n) {
+    // Growing moves the block: the write position is taken again from its new place.
+    tbx_set_handle_size(clip.clip_handle, clip.clip_capacity + kClipGrowth);
+    if (tbx_last_memory_result() != kTbxNoErr) {
+      clip.copy_failed = 1;
+      return;
+    }
+    clip.clip_capacity += kClipGrowth;
+    clip.clip_write = reinterpret_cast<uint8_t*>(*clip.clip_handle) + written;
+  }
+  std::memcpy(clip.clip_write, piece, static_cast<size_t>(n));
+  clip.clip_write += n;
+}
+
+bool script_palette_clipboard_holds_records() {
+  const ScriptPaletteClipboard& clip = script_palette_clipboard();
+  return clip.clip_handle && clip.clip_length != 0;
 }
 
 SelectedRun& selected_run() {
@@ -165,7 +212,7 @@ void scripts_palette_close_script() {
 }
 
 void select_row(ScriptParamDescription* row, int16_t) {
-  if (is_record_row(*row)) rewrite_row_header(*row, kRowSelectedBit, true);
+  if (is_record_row(*row)) rewrite_row_header(*row, row_selected, true);
 }
 
 void scripts_palette_select_all() {
@@ -203,13 +250,7 @@ void copy_selected_row(ScriptParamDescription* row, int16_t) {
         show_script_message(kRowReadFailed);
         break;
       }
-      if (!clip.copy_failed) {
-        try {
-          clip.bytes.insert(clip.bytes.end(), piece, piece + n);
-        } catch (const std::bad_alloc&) {
-          clip.copy_failed = 1;
-        }
-      }
+      append_to_script_palette_clipboard(piece, n);
       done += n;
     }
   }
@@ -257,7 +298,7 @@ void scripts_palette_cut() {
 void scripts_palette_paste() {
   const int16_t shown = script_list_state().shown_script;
   ScriptPaletteClipboard& clip = script_palette_clipboard();
-  if (shown < 0 || clip.bytes.empty()) return;
+  if (shown < 0 || !script_palette_clipboard_holds_records()) return;
   set_cursor_by_id(kBusyCursor, 0);
   const int32_t rows = walk_session_parameters(shown, nullptr, 0, false);
   int32_t at = 0;
@@ -269,7 +310,7 @@ void scripts_palette_paste() {
   walk_session_parameters(shown, deselect_row, 1, true);
   ScriptSession* s = open_shown_for_changes();
   if (!s) return;
-  session_insert_bytes(s, at, clip.bytes.data(), static_cast<int32_t>(clip.bytes.size()));
+  session_insert_bytes(s, at, reinterpret_cast<const uint8_t*>(*clip.clip_handle), clip.clip_length);
   release(s);
   refresh_scripts_palette(true);
 }
@@ -277,13 +318,13 @@ void scripts_palette_paste() {
 void mark_playback_row(ScriptParamDescription* row, int16_t row_number) {
   ScriptListState& list = script_list_state();
   if (row_number == list.playback_row && (row->flags & kRowFlagSelected) && is_record_row(*row)) {
-    rewrite_row_header(*row, kRowSelectedBit, false);
+    rewrite_row_header(*row, row_selected, false);
     row->flags &= static_cast<uint16_t>(~kRowFlagSelected);
     redraw_reported_row(*row, row_number);
   }
   if (row->position < list.playback_position) return;
   if (!(row->flags & kRowFlagSelected) && is_record_row(*row)) {
-    rewrite_row_header(*row, kRowSelectedBit, true);
+    rewrite_row_header(*row, row_selected, true);
     row->flags |= kRowFlagSelected;
     redraw_reported_row(*row, row_number);
   }

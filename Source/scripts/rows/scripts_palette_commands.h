@@ -8,18 +8,33 @@
 #include <vector>
 
 #include "scripts/rows/script_param_description.h"
+#include "tbx_basics.h"
 
 constexpr int16_t kScriptsPaletteNumber = 32;
 constexpr int16_t kScriptsPaletteResource = 32;
 constexpr int16_t kRunsNotConsecutive = 25;
 
+// Whole records in their stored form, copied from one script to be pasted into any.
 struct ScriptPaletteClipboard {
-  std::vector<uint8_t> bytes;  // whole records in their stored form
+  TbxHandle clip_handle = nullptr;  // none while empty
+  int32_t clip_length = 0;          // the bytes it holds
+  // While a copy runs: the block's allocated size and where the next byte goes.
+  int32_t clip_capacity = 0;
+  uint8_t* clip_write = nullptr;
   uint8_t copy_failed = 0;
-  uint8_t copy_first = 1;
-  int32_t copy_next_position = 0;
+  uint8_t copy_first = 1;  // until the first row is copied
+  int32_t copy_next_position = 0;  // where the next copied row must begin
 };
 ScriptPaletteClipboard& script_palette_clipboard();
+// The block the copy grows by whenever the next piece would not fit.
+constexpr int32_t kClipGrowth = 512;
+// Frees the block: nothing to paste.
+void empty_script_palette_clipboard();
+// Appends a piece while a copy runs, growing the block first when the room left is not larger
+// than the piece; a block that cannot grow fails the copy and drops the piece.
+void append_to_script_palette_clipboard(const uint8_t* piece, int32_t n);
+// Whether Paste has anything to insert.
+bool script_palette_clipboard_holds_records();
 
 struct SelectedRun {
   uint8_t run_found = 0;

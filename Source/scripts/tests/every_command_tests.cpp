@@ -1331,7 +1331,7 @@ std::string keyword_of(const std::string& line) { return line.substr(0, line.fin
 // went wrong. "refused" when the line does not compile at all.
 std::string round_trip(const std::string& line) {
   ScriptSession first;
-  if (!compile_script_text(line, &first)) {
+  if (!compile_script_string(line, &first)) {
     set_script_error(0);
     return "refused";
   }
@@ -1339,7 +1339,7 @@ std::string round_trip(const std::string& line) {
   std::string printed;
   if (!print_session(&first, &printed)) return "its record does not print";
   ScriptSession second;
-  if (!compile_script_text(printed, &second)) {
+  if (!compile_script_string(printed, &second)) {
     set_script_error(0);
     return "its printed line \"" + printed + "\" does not compile";
   }

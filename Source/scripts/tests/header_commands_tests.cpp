@@ -39,13 +39,13 @@ TEST_F(HeaderCommands, TextCompilesToRecordsThatPrintAsTheSameText) {
   };
   for (const auto& c : cases) {
     ScriptSession s;
-    ASSERT_TRUE(compile_script_text(c.line, &s)) << c.line << " error " << script_error_code;
+    ASSERT_TRUE(compile_script_string(c.line, &s)) << c.line << " error " << script_error_code;
     EXPECT_EQ(s.bytes, c.bytes) << c.line;
     std::string text;
     ASSERT_TRUE(print_session(&s, &text)) << c.line;
     EXPECT_EQ(text, c.line);
     ScriptSession again;
-    ASSERT_TRUE(compile_script_text(text, &again));
+    ASSERT_TRUE(compile_script_string(text, &again));
     EXPECT_EQ(again.bytes, s.bytes) << c.line;
   }
 }
@@ -67,7 +67,7 @@ TEST_F(HeaderCommands, LinesOutsideTheirLimitsAreKeptWithinOrRefused) {
   };
   for (const auto& c : cases) {
     ScriptSession s;
-    EXPECT_EQ(compile_script_text(c.line, &s), c.compiles) << c.line;
+    EXPECT_EQ(compile_script_string(c.line, &s), c.compiles) << c.line;
     if (c.compiles) {
       EXPECT_EQ(s.bytes, c.bytes) << c.line;
     }
@@ -84,7 +84,7 @@ TEST_F(HeaderCommands, LinesOutsideTheirLimitsAreKeptWithinOrRefused) {
 
 TEST_F(HeaderCommands, PlayingTheVersionAndMarkerRecordsSetsTheScriptsVersion) {
   ScriptSession s;
-  ASSERT_TRUE(compile_script_text("script_version_number version 6\ninstruction_string \"x\"\nis_brisal_3\n", &s));
+  ASSERT_TRUE(compile_script_string("script_version_number version 6\ninstruction_string \"x\"\nis_brisal_3\n", &s));
   PlaybackState state;
   ASSERT_TRUE(play_session(&s, &state));
   EXPECT_EQ(state.has_script_version, 1);

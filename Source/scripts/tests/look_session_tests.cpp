@@ -92,7 +92,10 @@ TEST_F(LookSessions, AnImportedTextReplacesALookOfItsNameOnlyWhenTheUserAgrees) 
   ASSERT_TRUE(compile_look_text(name, text_file("undo\n").c_str(), true));
   EXPECT_EQ(count(kLookFirstChunkType), 1);
   alerts_.clear();
+  // Quiet leaves out the naming, not the compiler's report of the line it stopped at.
+  alerts_.answer({1});
   EXPECT_FALSE(compile_look_text(name, text_file("no_such_command\n").c_str(), true));
+  EXPECT_EQ(alerts_.shown(), std::vector<int16_t>{129});
   EXPECT_EQ(count(kLookFirstChunkType), 1);
   EXPECT_TRUE(delete_stored_look("Wet"));
   EXPECT_EQ(count(kLookFirstChunkType), 0);

@@ -53,7 +53,7 @@ class Playback : public ::testing::Test {
     ASSERT_EQ(register_script_opcode(kNeedsLayerOpcode, spy, kOpcodeNeedsLayer), 0);
     current_canvas = nullptr;
   }
-  void TearDown() override { end_script_playbacks(true); }
+  void TearDown() override { stop_playback(true); }
 
   static void idle() {
     TbxEventRecord event{};

@@ -14,6 +14,7 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser.h"
 #include "document/tree/document_globals.h"
+#include "app/frame/main_window_handlers.h"
 #include "commands/main_dispatcher.h"
 #include "desktop.h"
 #include "program_alerts.h"
@@ -31,6 +32,7 @@
 #include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
+#include "tbx_window.h"
 #include "tile_engine_run.h"
 
 namespace {
@@ -60,7 +62,7 @@ class ScriptControls : public ::testing::Test {
     script_controls() = ScriptControlState{};
   }
   void TearDown() override {
-    end_script_playbacks(true);
+    stop_playback(true);
     reset_playback_controls();
     close_script_library();
   }
@@ -114,7 +116,7 @@ TEST_F(ScriptControls, TheSelectorListsTheStoredScriptsAndItsChoiceIsTheScriptTh
   EXPECT_EQ(played, cell_name(selector, 1) == "steps" ? 3 : 1);
 
   // An empty library: no cells, and the choice stays what it was.
-  end_script_playbacks(true);
+  stop_playback(true);
   reset_playback_controls();
   ASSERT_TRUE(load_script_library(folder + "/Empty"));
   script_controls().current_script_name = "kept";
@@ -134,16 +136,16 @@ TEST_F(ScriptControls, PlayPausesAndResumesWithoutRestarting) {
   idle();
   EXPECT_EQ(played, 1);
   script_pause_button(true);
-  EXPECT_TRUE(script_controls().paused);
+  EXPECT_TRUE(script_controls().script_paused);
   idle(3);
   EXPECT_EQ(played, 1);
   script_play_button(true);  // resumes where it was
-  EXPECT_FALSE(script_controls().paused);
+  EXPECT_FALSE(script_controls().script_paused);
   idle(4);
   EXPECT_EQ(played, 3);
   idle();
   EXPECT_FALSE(script_playing());
-  EXPECT_FALSE(script_controls().playing);
+  EXPECT_FALSE(script_controls().script_playing);
 }
 
 TEST_F(ScriptControls, SingleStepPausesAfterEachWholeStep) {
@@ -152,21 +154,21 @@ TEST_F(ScriptControls, SingleStepPausesAfterEachWholeStep) {
   ASSERT_TRUE(script_playing());
   idle();
   EXPECT_EQ(played, 1);
-  EXPECT_TRUE(script_controls().paused);
+  EXPECT_TRUE(script_controls().script_paused);
   idle(2);
   EXPECT_EQ(played, 1);
   // The marker continues the step it is in: one press plays it and the next step.
   script_single_step_button(true);
   idle();
-  EXPECT_FALSE(script_controls().paused);
+  EXPECT_FALSE(script_controls().script_paused);
   idle();
   EXPECT_EQ(played, 2);
-  EXPECT_TRUE(script_controls().paused);
+  EXPECT_TRUE(script_controls().script_paused);
   script_stop_button(true);
   EXPECT_FALSE(script_playing());
-  EXPECT_FALSE(script_controls().paused);
+  EXPECT_FALSE(script_controls().script_paused);
   script_pause_button(true);  // nothing plays: the pause control goes off again
-  EXPECT_FALSE(script_controls().paused);
+  EXPECT_FALSE(script_controls().script_paused);
 }
 
 TEST_F(ScriptControls, ChoosingAnotherScriptStopsThePlaybackAndStopEndsARecording) {
@@ -184,6 +186,38 @@ TEST_F(ScriptControls, ChoosingAnotherScriptStopsThePlaybackAndStopEndsARecordin
   script_stop_button(true);
   EXPECT_FALSE(script_recording_active());
   EXPECT_EQ(alerts_.unanswered(), 0u);
+}
+
+ShortPoint clicked_at{-1, -1};
+void note_click(WindowHandlerRecord*, const TbxEventRecord* event) { clicked_at = event->where; }
+
+TEST_F(ScriptControls, AClickWhileAScriptPlaysReachesOnlyAWindowsContentInItsOwnCoordinates) {
+  ShortRect frame{100, 200, 200, 400};
+  TbxWindowRecord* window =
+      tbx_new_window(&frame, reinterpret_cast<const unsigned char*>("\x01W"), true, kTbxDocumentProc, kTbxInFront, false, 0);
+  ASSERT_NE(window, nullptr);
+  WindowHandlerRecord handlers;
+  handlers.window = window;
+  handlers.click = note_click;
+  tbx_set_window_object(window, &handlers);
+  TbxEventRecord e{};
+  e.what = kTbxMouseDown;
+  e.where = ShortPoint{130, 250};
+  clicked_at = ShortPoint{-1, -1};
+  EXPECT_TRUE(route_playback_mouse_down(&e));
+  EXPECT_EQ(clicked_at.v, 30);
+  EXPECT_EQ(clicked_at.h, 50);
+  EXPECT_EQ(mouse_up_target(), &handlers);
+  // Outside every window nothing takes the click; a window without a handler record neither.
+  clicked_at = ShortPoint{-1, -1};
+  e.where = ShortPoint{500, 700};
+  EXPECT_FALSE(route_playback_mouse_down(&e));
+  tbx_set_window_object(window, nullptr);
+  e.where = ShortPoint{130, 250};
+  EXPECT_FALSE(route_playback_mouse_down(&e));
+  EXPECT_EQ(clicked_at.v, -1);
+  mouse_up_target() = nullptr;
+  tbx_dispose_window(window);
 }
 
 TEST(ScriptThumbnails, SixteenBitPixelsAreWidened) {

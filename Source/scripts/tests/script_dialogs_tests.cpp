@@ -38,7 +38,7 @@ class ScriptDialogs : public ::testing::TestWithParam<const char*> {
     ASSERT_TRUE(load_script_library(folder_ + "/Scripts" + GetParam()));
   }
   void TearDown() override {
-    end_script_playbacks(true);
+    stop_playback(true);
     close_script_library();
   }
 
@@ -86,16 +86,16 @@ TEST_P(ScriptDialogs, AFinishedRecordingIsStoredUnderTheNameGivenOrDiscardedOnCa
 TEST_P(ScriptDialogs, TheOptionsDialogShowsTenthsAndStoresOnlyOnOk) {
   frames_during_playback = 0;
   frames_during_playback_interval = 60;
-  recording_includes_tool_state = 1;
+  record_initial_state = 1;
   // Toggling both boxes and cancelling changes nothing.
   for (int16_t item : {3, 4, 2}) tbxtest_push_answer(item);
   script_options_dialog();
   EXPECT_EQ(frames_during_playback, 0);
-  EXPECT_EQ(recording_includes_tool_state, 1);
+  EXPECT_EQ(record_initial_state, 1);
   for (int16_t item : {3, 4, 1}) tbxtest_push_answer(item);
   script_options_dialog();
   EXPECT_EQ(frames_during_playback, 1);
-  EXPECT_EQ(recording_includes_tool_state, 0);
+  EXPECT_EQ(record_initial_state, 0);
   EXPECT_EQ(frames_during_playback_interval, 60);
   const std::vector<TbxShownDialog> shown = tbxtest_shown_dialogs();
   ASSERT_FALSE(shown.empty());
@@ -120,6 +120,7 @@ TEST_P(ScriptDialogs, ATextImportsAsAStoredScriptAndExportsAsTheSameText) {
   EXPECT_EQ(alerts_.shown(), std::vector<int16_t>{129});
   const std::vector<TbxShownDialog> shown = tbxtest_shown_dialogs();
   EXPECT_NE(shown.back().text.find("line 2"), std::string::npos);
+  EXPECT_NE(shown.back().text.find("no_such_command"), std::string::npos);
   EXPECT_EQ(find_script_resource_by_name("broken"), -1);
   EXPECT_EQ(names(), std::vector<std::string>{"imported"});
 }
@@ -168,7 +169,7 @@ TEST_P(ScriptDialogs, AScriptIsPlayedByTheLastCharacterOfItsName) {
   play_script_by_key();
   ASSERT_TRUE(script_playing());
   EXPECT_EQ(stored_script_id(playback_stack()->session), find_script_resource_by_name("wave\\Q"));
-  end_script_playbacks(true);
+  stop_playback(true);
   // No key within two seconds: nothing plays.
   const uint32_t before = tbx_ticks_since_start();
   play_script_by_key();
@@ -255,7 +256,7 @@ TEST_P(ScriptDialogs, TheScriptBeingPlayedCannotBeReplacedByARecording) {
   EXPECT_EQ(find_script_resource_by_name("busy"), id);
   EXPECT_EQ(names(), std::vector<std::string>{"busy"});
   EXPECT_EQ(alerts_.unanswered(), 0u);
-  end_script_playbacks(true);
+  stop_playback(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, ScriptDialogs, ::testing::Values(".ssk", ".ssd"),

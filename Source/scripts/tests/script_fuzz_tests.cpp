@@ -62,9 +62,9 @@ class ScriptFuzz : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(register_builtin_script_commands());
-    ASSERT_TRUE(compile_script_text(kValidText, &valid_)) << script_error_code << " " << script_error_detail;
+    ASSERT_TRUE(compile_script_string(kValidText, &valid_)) << script_error_code << " " << script_error_detail;
   }
-  void TearDown() override { end_script_playbacks(true); }
+  void TearDown() override { stop_playback(true); }
   // The fixed cases, then, when asked for, runs from fresh seeds until the time is up.
   void run(uint32_t seed, int cases, const std::function<void(std::mt19937&, int)>& one) {
     for (std::mt19937 random(seed); cases > 0 && !HasFailure(); --cases) one(random, cases);
@@ -84,7 +84,7 @@ class ScriptFuzz : public ::testing::Test {
         } catch (const std::runtime_error& refused) {
           // Every unattended modal of the layers refuses with "unexpected <kind> ...".
           if (std::string(refused.what()).rfind("unexpected ", 0) != 0) throw;
-          end_script_playbacks(true);
+          stop_playback(true);
         }
       }
     }
@@ -106,7 +106,7 @@ TEST_F(ScriptFuzz, DamagedStreamsAreReadPrintedDescribedAndPlayedToAnAnswer) {
     EXPECT_FALSE(script_playing());
     // Whatever printed compiles to an answer too.
     ScriptSession again;
-    compile_script_text(text, &again);
+    compile_script_string(text, &again);
   });
 }
 
@@ -124,9 +124,9 @@ TEST_F(ScriptFuzz, DamagedTextsCompileToAnAnswer) {
       }
     }
     ScriptSession s;
-    if (!compile_script_text(text, &s)) {
+    if (!compile_script_string(text, &s)) {
       EXPECT_NE(script_error_code, 0) << text;
-      EXPECT_GT(script_line_number, 0);
+      EXPECT_GT(script_parse_state.line_number, 0);
       set_script_error(0);
     }
     // What did compile is a stream the reader takes back whole.

@@ -17,6 +17,7 @@
 #include "palettes/list_context_menus.h"
 #include "palettes/small_pixmap.h"
 #include "palettes/quickdraw_rect_object.h"
+#include "tbx_memory.h"
 #include "tbx_menu.h"
 #include "port_pixels.h"
 #include "resource_file.h"
@@ -66,7 +67,7 @@ class ScriptList : public ::testing::TestWithParam<const char*> {
     area_ = new quickdraw_rect_object(kScriptListControl, kScriptListControl, kList, kList);
     area_->port = &window_->port;
     script_list_state() = ScriptListState{};
-    script_palette_clipboard() = ScriptPaletteClipboard{};
+    empty_script_palette_clipboard();
   }
   void TearDown() override {
     delete area_;
@@ -225,7 +226,7 @@ TEST_P(ScriptList, CopyingTwoSeparateRunsKeepsTheFirstAndSaysSo) {
   EXPECT_EQ(plat::message_box_answers().shown()[0].text, L"Only lines that follow one another can be copied.");
   plat::message_box_answers().clear();
   // The artist's record: its header and the padded name.
-  EXPECT_EQ(script_palette_clipboard().bytes.size(), 12u);
+  EXPECT_EQ(script_palette_clipboard().clip_length, 12);
 }
 
 TEST_P(ScriptList, ASelectedRowIsDrawnInTheSelectionColourAndTheOthersWhite) {
@@ -364,6 +365,26 @@ TEST_P(ScriptList, RecordsMovePastTheFirstChunkOfALongScript) {
   click(1, 100);
   testkit::run_command_row("MenuScriptsPal|Paste");
   EXPECT_EQ(this->text(), before);
+}
+
+TEST_P(ScriptList, ACopyGrowsTheClipboardPastItsFirstBlockAndPastesWholeIntoAnotherScript) {
+  std::string text = "artist_name \"ab\"\n";
+  for (int i = 0; i < 300; ++i) text += i % 2 ? "undo\n" : "redo\n";
+  show(text);
+  const std::string before = this->text();
+  testkit::run_command_row("MenuScriptsPal|Select_All");
+  testkit::run_command_row("MenuScriptsPal|Copy");
+  const ScriptPaletteClipboard& clip = script_palette_clipboard();
+  ASSERT_NE(clip.clip_handle, nullptr);
+  EXPECT_GT(clip.clip_length, 2 * kClipGrowth);
+  // The block is cut to what the copy wrote.
+  EXPECT_EQ(tbx_get_handle_size(clip.clip_handle), clip.clip_length);
+  EXPECT_EQ(clip.clip_write, nullptr);
+  // Into another script, before its one selected row.
+  show("undo\n", "other");
+  click(0, 100);
+  testkit::run_command_row("MenuScriptsPal|Paste");
+  EXPECT_EQ(this->text(), before + "undo\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, ScriptList, ::testing::Values("", ".ssd"));

@@ -115,7 +115,7 @@ TEST(ScriptRegistry, TheBuiltInRegistrationFillsTheTablesAsTheCommandTableSays) 
     }
   ASSERT_NE(unbuilt, nullptr);
   ScriptSession compiled;
-  EXPECT_FALSE(compile_script_text(std::string(unbuilt->keyword) + "\n", &compiled));
+  EXPECT_FALSE(compile_script_string(std::string(unbuilt->keyword) + "\n", &compiled));
   EXPECT_EQ(script_error_code, kScriptErrorCommandUnavailable);
   ScriptSession recorded;
   session_put_opcode(&recorded, unbuilt->opcode);

@@ -107,8 +107,8 @@ TEST_P(ScriptRows, ClosedRecordsAreOneRowEachAndAClosedStrokeCoversItsRecords) {
 
 TEST_P(ScriptRows, OpenedRowsShowTheirParametersAndTheStrokesRecordsOneLevelDeeper) {
   const int16_t id = store(kScript);
-  set_bit(id, 1, kRowExpandedBit);  // the stroke
-  set_bit(id, 0, kRowExpandedBit);  // the version record
+  set_bit(id, 1, row_expanded);  // the stroke
+  set_bit(id, 0, row_expanded);  // the version record
   int32_t count = 0;
   const auto r = rows(id, &count);
   ASSERT_EQ(count, 6);
@@ -132,8 +132,8 @@ TEST_P(ScriptRows, OpenedRowsShowTheirParametersAndTheStrokesRecordsOneLevelDeep
 
 TEST_P(ScriptRows, TheSelectionScanFindsTheFirstAndLastSelectedRows) {
   const int16_t id = store(kScript);
-  set_bit(id, 1, kRowSelectedBit);
-  set_bit(id, 2, kRowSelectedBit);
+  set_bit(id, 1, row_selected);
+  set_bit(id, 2, row_selected);
   script_row_selection() = ScriptRowSelection{};
   EXPECT_EQ(walk_session_parameters(id, note_selected_script_row, 1, false), 3);
   const ScriptRowSelection& s = script_row_selection();

@@ -169,8 +169,8 @@ TEST(ScriptText, EveryArgumentKindAndItsErrors) {
       }
     }
     EXPECT_EQ(ok, c.ok) << c.line;
-    EXPECT_EQ(script_parse_failed, !c.ok) << c.line;
-    EXPECT_EQ(script_parse_error, c.error) << c.line;
+    EXPECT_EQ(script_parse_state.stop != 0, !c.ok) << c.line;
+    EXPECT_EQ(script_parse_state.error, c.error) << c.line;
     if (ok) { EXPECT_DOUBLE_EQ(v, c.value) << c.line; }
   }
 }
@@ -217,7 +217,7 @@ TEST(ScriptText, KeywordsQuotedTextsAndCheckBoxes) {
         EXPECT_EQ(!s.bytes.empty(), ok) << c.line;
     }
     EXPECT_EQ(ok, c.ok) << c.line;
-    EXPECT_EQ(script_parse_error, c.error) << c.line;
+    EXPECT_EQ(script_parse_state.error, c.error) << c.line;
   }
 }
 
@@ -245,7 +245,7 @@ TEST(ScriptText, LongSettingsByTheirDisplayKind) {
     ScriptSession s;
     s.flags = kSessionOpen | kSessionRecording;
     EXPECT_EQ(script_parse_long_setting(&cursor, &s, 5, c.display), c.ok) << c.line;
-    EXPECT_EQ(script_parse_error, c.error) << c.line;
+    EXPECT_EQ(script_parse_state.error, c.error) << c.line;
     if (!c.ok) {
       EXPECT_TRUE(s.bytes.empty()) << c.line;
       continue;
@@ -263,7 +263,7 @@ TEST(ScriptText, ContinuationLinesComeFromTheTextBeingCompiled) {
   ScriptTextCursor cursor = script_cursor(line);
   clear_script_text_stream();
   EXPECT_FALSE(script_read_continuation_line(&cursor, "hex_data"));
-  EXPECT_EQ(script_parse_error, kScriptErrorNoTextStream);
+  EXPECT_EQ(script_parse_state.error, kScriptErrorNoTextStream);
 
   struct Case {
     const char* next;
@@ -275,12 +275,12 @@ TEST(ScriptText, ContinuationLinesComeFromTheTextBeingCompiled) {
   for (const Case& c : cases) {
     std::istringstream rest(c.next);
     set_script_text_stream(&rest);
-    script_line_number = 4;
+    script_parse_state.line_number = 4;
     set_script_error(0);
     cursor = script_cursor(line);
     EXPECT_EQ(script_read_continuation_line(&cursor, "hex_data"), c.ok) << c.next;
-    EXPECT_EQ(script_parse_error, c.error) << c.next;
-    EXPECT_EQ(script_line_number, 5) << c.next;
+    EXPECT_EQ(script_parse_state.error, c.error) << c.next;
+    EXPECT_EQ(script_parse_state.line_number, 5) << c.next;
     if (c.ok) {
       EXPECT_STREQ(cursor.position, "0A\r");
     }
@@ -292,18 +292,59 @@ TEST(ScriptText, ACompileNamesTheLineThatFailedAndReadsTheLastLineWithoutABreak)
   ASSERT_TRUE(register_builtin_script_commands());
   ScriptSession s;
   s.flags = kSessionOpen | kSessionRecording;
-  EXPECT_FALSE(compile_script_text("script_version_number version 1\r\n\nscript_version_number size 1\n", &s));
-  EXPECT_EQ(script_line_number, 3);
-  EXPECT_EQ(script_parse_error, kScriptErrorWrongKeyword);
+  EXPECT_FALSE(compile_script_string("script_version_number version 1\r\n\nscript_version_number size 1\n", &s));
+  EXPECT_EQ(script_parse_state.line_number, 3);
+  EXPECT_EQ(script_parse_state.error, kScriptErrorWrongKeyword);
   ScriptSession last;
   last.flags = kSessionOpen | kSessionRecording;
-  ASSERT_TRUE(compile_script_text("script_version_number version 1", &last));
+  ASSERT_TRUE(compile_script_string("script_version_number version 1", &last));
   EXPECT_FALSE(last.bytes.empty());
   // A line longer than the line buffer: its cut-off rest is a line of its own, and not a command.
   ScriptSession cut;
   cut.flags = kSessionOpen | kSessionRecording;
-  EXPECT_FALSE(compile_script_text("script_version_number version 1" + std::string(260, ' ') + "zzz\n", &cut));
-  EXPECT_EQ(script_line_number, 2);
+  EXPECT_FALSE(compile_script_string("script_version_number version 1" + std::string(260, ' ') + "zzz\n", &cut));
+  EXPECT_EQ(script_parse_state.line_number, 2);
+  clear_script_tables();
+}
+
+TEST(ScriptText, ALineWithoutAWordOrWithAnUnknownWordStopsTheCompileAtThatLine) {
+  ASSERT_TRUE(register_builtin_script_commands());
+  struct Case {
+    const char* text;
+    int16_t error;
+    int32_t line;
+  } cases[] = {
+      {"# a comment\n", kScriptErrorNoWord, 1},
+      {"undo\n9undo\n", kScriptErrorNoWord, 2},
+      {"\n   \nUndo\n", kScriptErrorNotAKeyword, 3},  // keywords are case-sensitive
+      {"undo\nno_such_command 1\n", kScriptErrorNotAKeyword, 2},
+      {"(undo\n", kScriptErrorNoWord, 1},
+  };
+  for (const Case& c : cases) {
+    ScriptSession s;
+    s.flags = kSessionOpen | kSessionRecording;
+    EXPECT_FALSE(compile_script_string(c.text, &s)) << c.text;
+    EXPECT_EQ(script_parse_state.error, c.error) << c.text;
+    EXPECT_EQ(script_parse_state.line_number, c.line) << c.text;
+    EXPECT_TRUE(script_parse_state.stop) << c.text;
+  }
+  // Blank lines count, and a text of nothing but blanks compiles to nothing.
+  ScriptSession blank;
+  blank.flags = kSessionOpen | kSessionRecording;
+  EXPECT_TRUE(compile_script_string("\n  \t\r\n", &blank));
+  EXPECT_TRUE(blank.bytes.empty());
+  EXPECT_EQ(script_parse_state.error, 0);
+  clear_script_tables();
+}
+
+TEST(ScriptText, ATextFileThatCannotBeOpenedFailsWithoutAMessage) {
+  ASSERT_TRUE(register_builtin_script_commands());
+  ScriptSession s;
+  s.flags = kSessionOpen | kSessionRecording;
+  set_script_error(0);
+  EXPECT_FALSE(compile_script_text(&s, "/nonexistent/folder/script.txt"));
+  EXPECT_EQ(script_parse_state.error, 0);
+  EXPECT_TRUE(s.bytes.empty());
   clear_script_tables();
 }
 
@@ -331,10 +372,10 @@ TEST(ScriptText, DatesAndTimesReadOrComeFromTheClock) {
     ScriptDateTime when;
     EXPECT_EQ(script_parse_date_time(&cursor, &when), c.ok) << c.line;
     if (!c.ok) {
-      EXPECT_EQ(script_parse_error, kScriptErrorWrongKeyword);
+      EXPECT_EQ(script_parse_state.error, kScriptErrorWrongKeyword);
       continue;
     }
-    EXPECT_EQ(script_parse_error, 0) << c.line;
+    EXPECT_EQ(script_parse_state.error, 0) << c.line;
     EXPECT_TRUE(script_at_end_of_line(&cursor)) << c.line;
     EXPECT_EQ(when.year, c.year < 0 ? now.year : c.year) << c.line;
     EXPECT_EQ(when.month, c.month < 0 ? now.month : c.month) << c.line;
@@ -344,7 +385,7 @@ TEST(ScriptText, DatesAndTimesReadOrComeFromTheClock) {
     EXPECT_GE(when.day_of_week, 1) << c.line;
   }
   ScriptDateTime saturday{2026, 12, 19, 13, 5, 9, 0};
-  EXPECT_EQ(format_script_date_time(saturday), "date 12/19/2026 time 1:05:09 PM");
+  EXPECT_EQ(script_format_date_time(saturday), "date 12/19/2026 time 1:05:09 PM");
 }
 
 }  // namespace

@@ -181,7 +181,7 @@ class ChunkedSessions : public ::testing::Test {
 TEST_F(ChunkedSessions, AStreamIsCutIntoChunksAndReadBackAcrossTheirBorders) {
   ScriptSession* s = create_session(kSessionInChunks, kScriptStream);
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(s->next_chunk_id, 0);  // no scripts yet: the first chunk gets id 0
+  EXPECT_EQ(s->chunk_number, 0);  // no scripts yet: the first chunk gets id 0
   // One record: its header, 65526 bytes, then a 4-byte value that straddles the first chunk's end.
   const ScriptRecordHeader record{1, 0, 65538};
   ASSERT_TRUE(session_put_bytes(s, &record, sizeof record, kScriptHeader));
@@ -223,7 +223,7 @@ TEST_F(ChunkedSessions, AStreamIsCutIntoChunksAndReadBackAcrossTheirBorders) {
   // A second stream starts after the first one's chunks.
   ScriptSession* next = create_session(kSessionInChunks, kScriptStream);
   ASSERT_NE(next, nullptr);
-  EXPECT_EQ(next->next_chunk_id, 2);
+  EXPECT_EQ(next->chunk_number, 2);
   session_put_opcode(next, 3);
   close_session(next);
   EXPECT_EQ(resource_size(kScriptFirstChunkType, 2), 8);
@@ -246,7 +246,7 @@ TEST_F(ChunkedSessions, TwoScriptsGrowingAtOnceKeepTheirChunksApart) {
   ScriptSession* b = create_session(kSessionInChunks, kScriptStream);
   ASSERT_NE(b, nullptr);
   b->flags |= kSessionOpen;
-  EXPECT_NE(a->next_chunk_id, b->next_chunk_id);
+  EXPECT_NE(a->chunk_number, b->chunk_number);
   const Bytes bytes_a(40000, 0xA1), bytes_b(40000, 0xB2);
   for (int turn = 0; turn < 4; ++turn) {
     ASSERT_TRUE(session_put_bytes(a, bytes_a.data(), static_cast<int32_t>(bytes_a.size()), kScriptRaw));
@@ -280,7 +280,7 @@ TEST_F(ChunkedSessions, AStreamThatWroteNothingStoresNoChunkAndLooksStartAtOne) 
   // Looks are stored in the file standing in as the script library, their ids from 1.
   ScriptSession* look = create_session(kSessionInChunks, kLookStream);
   ASSERT_NE(look, nullptr);
-  EXPECT_EQ(look->next_chunk_id, 1);
+  EXPECT_EQ(look->chunk_number, 1);
   EXPECT_EQ(look->first_chunk_type, kLookFirstChunkType);
   free_session(look);
 }
@@ -418,7 +418,7 @@ TEST(Recording, TheToolStateCarriesThePapersSettingsAndPlayingThemPutsThemBack) 
             "grain_inverted checked\ndirectional_grain unchecked\nscale_slider    1.50000\n"
             "paper_brightness_slider    0.50000\npaper_contrast_slider    2.00000\nuse_brush_grid checked\n");
   ScriptSession compiled;
-  ASSERT_TRUE(compile_script_text(text, &compiled));
+  ASSERT_TRUE(compile_script_string(text, &compiled));
   EXPECT_EQ(compiled.bytes, settings_only.bytes);
   nozzle.use_brush_grid = 0;
   paper_controls_state().directional_grain = 1;
@@ -445,13 +445,13 @@ TEST(Recording, ColourRecordsRoundTripAndARunOfThemPlaysAsItsLast) {
       "color red 10 green 20 blue 30\ncolor red 200 green 0 blue 7\nbackground_color red 1 green 2 blue 3\n"
       "is_brisal_3\n";
   ScriptSession compiled;
-  ASSERT_TRUE(compile_script_text(text, &compiled));
+  ASSERT_TRUE(compile_script_string(text, &compiled));
   EXPECT_EQ(Bytes(compiled.bytes.begin(), compiled.bytes.begin() + 12), (Bytes{0, 7, 0, 1, 0, 0, 0, 12, 0, 10, 20, 30}));
   std::string printed;
   ASSERT_TRUE(print_session(&compiled, &printed));
   EXPECT_EQ(printed, text);
   ScriptSession out_of_range;
-  ASSERT_TRUE(compile_script_text("color red 300 green -4 blue 9\n", &out_of_range));
+  ASSERT_TRUE(compile_script_string("color red 300 green -4 blue 9\n", &out_of_range));
   EXPECT_EQ(Bytes(out_of_range.bytes.begin() + 8, out_of_range.bytes.end()), (Bytes{0, 255, 0, 9}));
 
   current_colours() = CurrentColours{};

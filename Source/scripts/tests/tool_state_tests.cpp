@@ -162,7 +162,7 @@ TEST_F(ToolState, TheWindDirectionRoundTripsAndPlaysIntoTheBrush) {
 TEST_F(ToolState, TheGradationRecordRoundTrips) {
   const std::string line = "gradation \"Gradients\" \"Two-Point\"\n";
   ScriptSession compiled;
-  ASSERT_TRUE(compile_script_text(line, &compiled));
+  ASSERT_TRUE(compile_script_string(line, &compiled));
   Bytes expected{0, 107, 0, 0, 0, 0, 0, 28};
   for (const char* n : {"Gradients", "Two-Point"}) {
     const Bytes b = pstring_bytes(n);

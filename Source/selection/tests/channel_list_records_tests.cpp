@@ -18,7 +18,7 @@ using ChannelListRecords = seltest::RecordingSelectionTest;
 bool play(const std::string& text) {
   ScriptSession s;
   s.flags = kSessionOpen;
-  if (!compile_script_text(text, &s)) return false;
+  if (!compile_script_string(text, &s)) return false;
   s.read_position = 0;
   PlaybackNode node{};
   return play_session(&s, &node);
@@ -31,7 +31,7 @@ TEST_F(ChannelListRecords, TheTextFormsCompileAndPrintBackAndALayerMaskKindComes
       "enabled 1\n";
   ScriptSession s;
   s.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text(text, &s));
+  ASSERT_TRUE(compile_script_string(text, &s));
   // 12 bytes, then 24 and "Kept" with its length byte and one pad byte.
   ASSERT_EQ(s.bytes.size(), 12u + 24u + 6u);
   EXPECT_EQ(s.bytes[12 + 7], 30);
@@ -41,7 +41,7 @@ TEST_F(ChannelListRecords, TheTextFormsCompileAndPrintBackAndALayerMaskKindComes
   EXPECT_EQ(printed, text);
   ScriptSession four;
   four.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text("select_mask mask_type 4 index 1\n", &four));
+  ASSERT_TRUE(compile_script_string("select_mask mask_type 4 index 1\n", &four));
   EXPECT_EQ(four.bytes[9], 3);
 }
 

@@ -350,7 +350,7 @@ class ClipboardScripts : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(register_selection_script_commands()); }
   static ScriptSession compiled(const std::string& text) {
     ScriptSession session;
-    EXPECT_TRUE(compile_script_text(text, &session)) << text;
+    EXPECT_TRUE(compile_script_string(text, &session)) << text;
     return session;
   }
   static std::string printed(ScriptSession session) {
@@ -391,9 +391,9 @@ TEST_F(ClipboardScripts, RecordsPrintParseAndRoundTripTheirBytes) {
     EXPECT_EQ(printed(session), k.text);
   }
   ScriptSession refused;
-  EXPECT_FALSE(compile_script_text("copy now\n", &refused));
-  EXPECT_FALSE(compile_script_text("paste left 3\n", &refused));
-  EXPECT_FALSE(compile_script_text("rectangle_selection top 1 left 2 bottom 3\n", &refused));
+  EXPECT_FALSE(compile_script_string("copy now\n", &refused));
+  EXPECT_FALSE(compile_script_string("paste left 3\n", &refused));
+  EXPECT_FALSE(compile_script_string("rectangle_selection top 1 left 2 bottom 3\n", &refused));
   // The older, shorter forms still print.
   ScriptSession old;
   old.bytes = {0, 25, 0, 0, 0, 0, 0, 18, 0, 1, 0, 2, 0, 3, 0, 4, 0, 2};

@@ -78,7 +78,7 @@ TEST_F(DuplicateLayers, WithoutACurrentLayerNothingHappens) {
 TEST_F(DuplicateLayers, TheScriptCommandCompilesToABareHeaderAndPlaysBackAsTheMenuCommand) {
   ScriptSession s;
   s.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text("floating_duplicate_selection\n", &s));
+  ASSERT_TRUE(compile_script_string("floating_duplicate_selection\n", &s));
   ASSERT_GE(s.bytes.size(), 8u);
   EXPECT_EQ(std::vector<uint8_t>(s.bytes.end() - 8, s.bytes.end()), (std::vector<uint8_t>{0, 96, 0, 0, 0, 0, 0, 8}));
   std::string printed;
@@ -87,7 +87,7 @@ TEST_F(DuplicateLayers, TheScriptCommandCompilesToABareHeaderAndPlaysBackAsTheMe
   EXPECT_EQ(printed, "floating_duplicate_selection\n");
   ScriptSession bad;
   bad.flags = kSessionOpen;
-  EXPECT_FALSE(compile_script_text("floating_duplicate_selection twice\n", &bad));
+  EXPECT_FALSE(compile_script_string("floating_duplicate_selection twice\n", &bad));
   c->set_current_layer(d);
   recording.bytes.clear();
   ASSERT_TRUE(play("floating_duplicate_selection\n"));

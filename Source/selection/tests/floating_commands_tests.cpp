@@ -75,7 +75,7 @@ TEST_F(FloatingCommands, DropCompilesWithAndWithoutMaskedAndPrintsBack) {
   for (const Case& k : cases) {
     ScriptSession s;
     s.flags = kSessionOpen;
-    ASSERT_TRUE(compile_script_text(k.line, &s)) << k.line;
+    ASSERT_TRUE(compile_script_string(k.line, &s)) << k.line;
     ASSERT_GE(s.bytes.size(), 10u);
     EXPECT_EQ(std::vector<uint8_t>(s.bytes.end() - 10, s.bytes.end()),
               (std::vector<uint8_t>{0, 34, 0, 0, 0, 0, 0, 10, 0, k.masked}));
@@ -87,7 +87,7 @@ TEST_F(FloatingCommands, DropCompilesWithAndWithoutMaskedAndPrintsBack) {
   for (const char* bad : {"drop_floating_selection mask\n", "drop_floating_selection masked twice\n"}) {
     ScriptSession s;
     s.flags = kSessionOpen;
-    EXPECT_FALSE(compile_script_text(bad, &s)) << bad;
+    EXPECT_FALSE(compile_script_string(bad, &s)) << bad;
   }
 }
 

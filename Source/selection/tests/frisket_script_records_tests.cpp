@@ -22,7 +22,7 @@ TEST_F(FrisketScriptRecords, TranslateSelectionCompilesToTwelveBytesAndPrintsBac
   const std::string text = "translate_selection dx -7 dy 12000\n";
   ScriptSession s;
   s.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text(text, &s));
+  ASSERT_TRUE(compile_script_string(text, &s));
   ASSERT_GE(s.bytes.size(), 12u);
   const size_t at = s.bytes.size() - 12;
   EXPECT_EQ(s.bytes[at + 0], 0x01);  // opcode 291, big-endian
@@ -36,8 +36,8 @@ TEST_F(FrisketScriptRecords, TranslateSelectionCompilesToTwelveBytesAndPrintsBac
   EXPECT_EQ(printed, text);
   ScriptSession bad;
   bad.flags = kSessionOpen;
-  EXPECT_FALSE(compile_script_text("translate_selection dx 1\n", &bad));
-  EXPECT_FALSE(compile_script_text("translate_selection dx 1 dy 2 more\n", &bad));
+  EXPECT_FALSE(compile_script_string("translate_selection dx 1\n", &bad));
+  EXPECT_FALSE(compile_script_string("translate_selection dx 1 dy 2 more\n", &bad));
 }
 
 TEST_F(FrisketScriptRecords, PlayedBackTheMaskMovesWithUndoAndTheRecordIsWrittenAgain) {

@@ -71,8 +71,8 @@ const std::string kEverything =
 
 bool compile(const std::string& text, ScriptSession* s) {
   s->flags = kSessionOpen;
-  const bool ok = compile_script_text(text, s);
-  if (!ok) ADD_FAILURE() << "error " << script_error_code << " " << script_error_detail << " line " << script_line_number;
+  const bool ok = compile_script_string(text, s);
+  if (!ok) ADD_FAILURE() << "error " << script_error_code << " " << script_error_detail << " line " << script_parse_state.line_number;
   return ok;
 }
 
@@ -119,7 +119,7 @@ TEST_F(FrisketSelectionRecords, MalformedTextIsRefused) {
                                       "frisket_selection_end\n"}) {
     ScriptSession s;
     s.flags = kSessionOpen;
-    EXPECT_FALSE(compile_script_text(text, &s)) << text;
+    EXPECT_FALSE(compile_script_string(text, &s)) << text;
   }
 }
 
@@ -325,7 +325,7 @@ TEST_F(SelectionSettings, TheDrawModeMaskColourAndTransparentMaskLinesCompilePri
   for (const char* bad : {"frisket_draw_mode 3 4\n", "transparent_mask maybe\n", "mask_color red 1 green 2\n"}) {
     ScriptSession b;
     b.flags = kSessionOpen;
-    EXPECT_FALSE(compile_script_text(bad, &b)) << bad;
+    EXPECT_FALSE(compile_script_string(bad, &b)) << bad;
   }
 }
 

@@ -96,7 +96,7 @@ class LibraryPaths : public seltest::SelectionTest {
   bool play(const std::string& text) {
     ScriptSession s;
     s.flags = kSessionOpen;
-    if (!compile_script_text(text, &s)) return false;
+    if (!compile_script_string(text, &s)) return false;
     s.read_position = 0;
     PlaybackNode node{};
     return play_session(&s, &node);
@@ -317,7 +317,7 @@ TEST_F(LibraryPaths, PlacePathPrintsBackAndPlaysBackWithTheDrawModeRecordedFirst
   const std::string text = "place_path \"Banner\" x   10.500 y    5.000\n";
   ScriptSession s;
   s.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text(text, &s));
+  ASSERT_TRUE(compile_script_string(text, &s));
   std::string printed;
   s.read_position = 0;
   ASSERT_TRUE(print_session(&s, &printed));
@@ -344,16 +344,16 @@ TEST_F(LibraryPaths, APathBodyPrintsSixtyFourBytesALineAndPlaysBackIntoTheLibrar
                            "\n  hex_data  " + hex.substr(128) + "\n";
   ScriptSession s;
   s.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text(text, &s));
+  ASSERT_TRUE(compile_script_string(text, &s));
   std::string printed;
   s.read_position = 0;
   ASSERT_TRUE(print_session(&s, &printed));
   EXPECT_NE(printed.find(text), std::string::npos) << printed;
-  EXPECT_FALSE(compile_script_text("path_body \"Shapes.lib\" \"Ribbon\" size 2\n  hex_data  0G\n", &s));
+  EXPECT_FALSE(compile_script_string("path_body \"Shapes.lib\" \"Ribbon\" size 2\n  hex_data  0G\n", &s));
   // An odd size is kept even in the record (one zero byte more).
   ScriptSession odd;
   odd.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text("path_body \"Shapes.lib\" \"Ribbon\" size 1\n  hex_data  AB\n", &odd));
+  ASSERT_TRUE(compile_script_string("path_body \"Shapes.lib\" \"Ribbon\" size 1\n  hex_data  AB\n", &odd));
   printed.clear();
   odd.read_position = 0;
   ASSERT_TRUE(print_session(&odd, &printed));
@@ -381,7 +381,7 @@ TEST_F(LibraryPaths, APathBodyPrintsSixtyFourBytesALineAndPlaysBackIntoTheLibrar
   ASSERT_TRUE(record_path_body(tbxtest::PStr("Corner")));
   ScriptSession compiled;
   compiled.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text(triangle, &compiled));
+  ASSERT_TRUE(compile_script_string(triangle, &compiled));
   ASSERT_GE(compiled.bytes.size(), recording.bytes.size());
   EXPECT_TRUE(std::equal(recording.bytes.begin(), recording.bytes.end(),
                          compiled.bytes.end() - static_cast<std::ptrdiff_t>(recording.bytes.size())));

@@ -75,7 +75,7 @@ TEST_F(Marquee, ShowAndHideCompileToBareHeadersAndPrintBack) {
   for (const Case& k : cases) {
     ScriptSession s;
     s.flags = kSessionOpen;
-    ASSERT_TRUE(compile_script_text(k.line, &s)) << k.line;
+    ASSERT_TRUE(compile_script_string(k.line, &s)) << k.line;
     ASSERT_GE(s.bytes.size(), 8u);
     const std::vector<uint8_t> tail(s.bytes.end() - 8, s.bytes.end());
     EXPECT_EQ(tail, (std::vector<uint8_t>{0, 29, 0, k.sub_code, 0, 0, 0, 8})) << k.line;
@@ -85,7 +85,7 @@ TEST_F(Marquee, ShowAndHideCompileToBareHeadersAndPrintBack) {
     EXPECT_EQ(printed, k.line);
     ScriptSession bad;
     bad.flags = kSessionOpen;
-    EXPECT_FALSE(compile_script_text(std::string(k.line, std::string(k.line).size() - 1) + " now\n", &bad));
+    EXPECT_FALSE(compile_script_string(std::string(k.line, std::string(k.line).size() - 1) + " now\n", &bad));
   }
 }
 
@@ -93,7 +93,7 @@ TEST_F(Marquee, PlayedBackWithoutADocumentWindowNothingChangesOrIsRecorded) {
   show_marquee(c, true);
   ScriptSession s;
   s.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text("hide_marquee\n", &s));
+  ASSERT_TRUE(compile_script_string("hide_marquee\n", &s));
   s.read_position = 0;
   PlaybackNode node{};
   play_session(&s, &node);

@@ -116,7 +116,7 @@ TEST_F(MaskEditCommands, CopiesGoIntoANewChannelOrAnotherOneWithTheSourcesLook) 
   // The text form of a copy into a new channel plays back.
   ScriptSession s;
   s.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text("copy_mask src_mask_type 2 index 1 dest_mask_type 2 index 0\n", &s));
+  ASSERT_TRUE(compile_script_string("copy_mask src_mask_type 2 index 1 dest_mask_type 2 index 0\n", &s));
   s.read_position = 0;
   PlaybackNode node{};
   ASSERT_TRUE(play_session(&s, &node));
@@ -194,7 +194,7 @@ TEST_F(MaskEditCommands, TheTextFormsCompileToTheirRecordsAndPrintBack) {
       "new_layer_mask_from_trans\n";
   ScriptSession s;
   s.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text(text, &s));
+  ASSERT_TRUE(compile_script_string(text, &s));
   std::vector<uint8_t> expected;
   for (const auto& r : {record(kNewMaskOpcode, {2, 1}), record(kDeleteMaskOpcode, {2, 1}),
                         record(kCopyMaskOpcode, {2, 1, 2, 0}), record(kCopyMaskToFloaterOpcode, {}),
@@ -208,7 +208,7 @@ TEST_F(MaskEditCommands, TheTextFormsCompileToTheirRecordsAndPrintBack) {
   EXPECT_EQ(printed, text);
   ScriptSession bad;
   bad.flags = kSessionOpen;
-  EXPECT_FALSE(compile_script_text("new_mask mask_type 2 index 1 more\n", &bad));
+  EXPECT_FALSE(compile_script_string("new_mask mask_type 2 index 1 more\n", &bad));
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST_F(PaintBucketRecords, EachLineCompilesToItsRecordAndPrintsBack) {
   for (const Case& k : cases) {
     ScriptSession s;
     s.flags = kSessionOpen;
-    ASSERT_TRUE(compile_script_text(k.line, &s)) << k.line;
+    ASSERT_TRUE(compile_script_string(k.line, &s)) << k.line;
     ASSERT_GE(s.bytes.size(), k.tail.size());
     EXPECT_EQ(std::vector<uint8_t>(s.bytes.end() - static_cast<long>(k.tail.size()), s.bytes.end()), k.tail) << k.line;
     std::string printed;
@@ -69,8 +69,8 @@ TEST_F(PaintBucketRecords, EachLineCompilesToItsRecordAndPrintsBack) {
   }
   ScriptSession bad;
   bad.flags = kSessionOpen;
-  EXPECT_FALSE(compile_script_text("paint_bucket_click_3 x 12\n", &bad));
-  EXPECT_FALSE(compile_script_text("paint_bucket_click_3 y 1 x 2\n", &bad));
+  EXPECT_FALSE(compile_script_string("paint_bucket_click_3 x 12\n", &bad));
+  EXPECT_FALSE(compile_script_string("paint_bucket_click_3 y 1 x 2\n", &bad));
 }
 
 TEST_F(PaintBucketRecords, AScriptRepeatsADraggedFillAndAnOptionsLineForgetsTheLimit) {
@@ -116,7 +116,7 @@ TEST_F(PaintBucketRecords, AClickOfTheToolWritesTheOptionsTheLimitAndTheClick) {
 TEST_F(PaintBucketRecords, TheMaskThresholdSettingPlaysBackIntoTheFill) {
   ScriptSession s;
   s.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text("mask_threshold_slider 0.50000\n", &s));
+  ASSERT_TRUE(compile_script_string("mask_threshold_slider 0.50000\n", &s));
   std::string printed;
   s.read_position = 0;
   ASSERT_TRUE(print_session(&s, &printed));
@@ -132,7 +132,7 @@ TEST_F(PaintBucketRecords, SeedFillDataBuildsItsHueTableAndPlaysBackAsNothing) {
   ScriptSession s;
   s.flags = kSessionOpen;
   const std::string line = "seed_fill_data hue min 20 max 230 wraps saturation min 1 max 2 value min 3 max 4\n";
-  ASSERT_TRUE(compile_script_text(line, &s));
+  ASSERT_TRUE(compile_script_string(line, &s));
   // An even length: the table and a pad byte.
   ASSERT_GE(s.bytes.size(), 278u);
   const std::vector<uint8_t> record(s.bytes.end() - 278, s.bytes.end());
@@ -158,7 +158,7 @@ TEST_F(PaintBucketRecords, SeedFillDataBuildsItsHueTableAndPlaysBackAsNothing) {
   EXPECT_EQ(colour(5, 5), before);
   ScriptSession narrow;
   narrow.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text("seed_fill_data hue min 20 max 30 saturation min 0 max 0 value min 0 max 0\n", &narrow));
+  ASSERT_TRUE(compile_script_string("seed_fill_data hue min 20 max 30 saturation min 0 max 0 value min 0 max 0\n", &narrow));
   const uint8_t* table = narrow.bytes.data() + narrow.bytes.size() - 257;
   EXPECT_EQ(table[19], 0);
   EXPECT_EQ(table[20], 1);

@@ -17,7 +17,7 @@ namespace seltest {
 inline bool play(const std::string& text) {
   ScriptSession s;
   s.flags = kSessionOpen;
-  if (!compile_script_text(text, &s)) return false;
+  if (!compile_script_string(text, &s)) return false;
   s.read_position = 0;
   PlaybackNode node{};
   return play_session(&s, &node);

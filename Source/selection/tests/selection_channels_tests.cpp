@@ -152,7 +152,7 @@ TEST_F(SelectionChannels, TheTextFormsCompilePrintAndPlayBack) {
       "load_selection_from_layer op 1\n";
   ScriptSession compiled;
   compiled.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text(text, &compiled));
+  ASSERT_TRUE(compile_script_string(text, &compiled));
   // The named save: 16 bytes and the name "Kept", its length byte and a pad (even length).
   ASSERT_GE(compiled.bytes.size(), 22u);
   EXPECT_EQ(compiled.bytes[7], 22);
@@ -173,13 +173,13 @@ TEST_F(SelectionChannels, TheTextFormsCompilePrintAndPlayBack) {
   // A missing channel stops the playback.
   ScriptSession missing;
   missing.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_text("load_selection mask_type 2 index 9 op 0\n", &missing));
+  ASSERT_TRUE(compile_script_string("load_selection mask_type 2 index 9 op 0\n", &missing));
   missing.read_position = 0;
   EXPECT_FALSE(play_session(&missing, &node));
   // Out of range values do not compile.
   ScriptSession bad;
   bad.flags = kSessionOpen;
-  EXPECT_FALSE(compile_script_text("load_selection mask_type 2 index 1 op 7 extra\n", &bad));
+  EXPECT_FALSE(compile_script_string("load_selection mask_type 2 index 1 op 7 extra\n", &bad));
 }
 
 TEST_F(SelectionChannels, TheThirtyThirdChannelIsRefused) {

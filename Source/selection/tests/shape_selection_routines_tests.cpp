@@ -64,7 +64,7 @@ TEST_F(ShapeSelectionRoutines, TheDropOptionSettingCompilesPrintsAndPlaysBack) {
   for (const std::string line : {"drop_with_mask checked\n", "drop_with_mask unchecked\n"}) {
     ScriptSession s;
     s.flags = kSessionOpen;
-    ASSERT_TRUE(compile_script_text(line, &s)) << line;
+    ASSERT_TRUE(compile_script_string(line, &s)) << line;
     const uint8_t on = line.find("unchecked") == std::string::npos ? 1 : 0;
     EXPECT_EQ(s.bytes, (std::vector<uint8_t>{0, 6, 0, 66, 0, 0, 0, 10, 0, on}));
     std::string text;
@@ -77,7 +77,7 @@ TEST_F(ShapeSelectionRoutines, TheDropOptionSettingCompilesPrintsAndPlaysBack) {
   }
   ScriptSession bad;
   bad.flags = kSessionOpen;
-  EXPECT_FALSE(compile_script_text("drop_with_mask maybe\n", &bad));
+  EXPECT_FALSE(compile_script_string("drop_with_mask maybe\n", &bad));
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST_F(AveragePoints, PlaybackTakesItsChoiceAndRecordsItself) {
   EXPECT_FALSE(can_average_points(c->get_doc_window()));
   pt(a, 1).point_flags |= POINT_SELECTED;
   ScriptSession s;
-  ASSERT_TRUE(compile_script_text("average_points x 0 y 5\n", &s)) << script_error_code;
+  ASSERT_TRUE(compile_script_string("average_points x 0 y 5\n", &s)) << script_error_code;
   std::string text;
   ASSERT_TRUE(print_session(&s, &text));
   EXPECT_EQ(text, "average_points x 0 y 1\n");

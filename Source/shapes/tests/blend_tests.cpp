@@ -132,7 +132,7 @@ TEST_F(Blend, TheCheckTheRecordAndItsPlayback) {
   b->flags &= ~SHAPE_OPEN;
   EXPECT_EQ(blend_check(c->get_doc_window()), 0);
   ScriptSession s;
-  ASSERT_TRUE(compile_script_text("blend perspective 1 count 2 ramp_kind 4 color_space 1 arc_length 0 align_starts 0\n", &s))
+  ASSERT_TRUE(compile_script_string("blend perspective 1 count 2 ramp_kind 4 color_space 1 arc_length 0 align_starts 0\n", &s))
       << script_error_code;
   std::string text;
   ASSERT_TRUE(print_session(&s, &text));

@@ -134,7 +134,7 @@ TEST_F(CompoundPaths, ReleasedContoursFollowTheCompoundInReverseOrder) {
 TEST_F(CompoundPaths, TheCommandsPrintAndPlayBackRecordingThemselvesOnlyWhenTheyAct) {
   for (const std::string line : {"make_compound_path\n", "release_compound_paths\n"}) {
     ScriptSession s;
-    ASSERT_TRUE(compile_script_text(line, &s)) << script_error_code;
+    ASSERT_TRUE(compile_script_string(line, &s)) << script_error_code;
     EXPECT_EQ(s.bytes.size(), 8u);
     std::string text;
     ASSERT_TRUE(print_session(&s, &text));

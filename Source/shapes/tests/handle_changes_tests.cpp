@@ -52,7 +52,7 @@ class HandleChanges : public shapetest::ShapeRecordingTest {
   // Compiles the text, prints it back and plays it; the printed text.
   std::string compile_print_play(const std::string& text) {
     ScriptSession s;
-    EXPECT_TRUE(compile_script_text(text, &s)) << script_error_code;
+    EXPECT_TRUE(compile_script_string(text, &s)) << script_error_code;
     std::string printed;
     EXPECT_TRUE(print_session(&s, &printed));
     s.read_position = 0;
@@ -126,22 +126,22 @@ TEST_F(HandleChanges, ALongAddressPrintsInLinesOfSixtyFourAndBlanksDoNotCount) {
   std::string text = "control_point_wing_change delta_x 1 delta_y 2 corner 0 preserve 1 size 200\n";
   for (int k = 0; k < 4; ++k) text += "  string_data  " + address.substr(64 * k, 64) + "\n";
   ScriptSession s;
-  ASSERT_TRUE(compile_script_text(text, &s)) << script_error_code;
+  ASSERT_TRUE(compile_script_string(text, &s)) << script_error_code;
   std::string printed;
   ASSERT_TRUE(print_session(&s, &printed));
   EXPECT_EQ(printed, text.replace(text.find("delta_x 1 delta_y 2"), 19, "delta_x  1.00000 delta_y  2.00000"));
   ScriptSession spaced;
-  EXPECT_TRUE(compile_script_text("control_point_wing_change delta_x 0 delta_y 0 corner 0 preserve 0 size 8\n"
+  EXPECT_TRUE(compile_script_string("control_point_wing_change delta_x 0 delta_y 0 corner 0 preserve 0 size 8\n"
                                   "  string_data  / 0 ; 1\n  string_data  .2~ ~\n",
                                   &spaced))
       << script_error_code;
   ScriptSession extra;
-  EXPECT_FALSE(compile_script_text("control_point_wing_change delta_x 0 delta_y 0 corner 0 preserve 0 size 2\n"
+  EXPECT_FALSE(compile_script_string("control_point_wing_change delta_x 0 delta_y 0 corner 0 preserve 0 size 2\n"
                                    "  string_data  abcd\n",
                                    &extra));
   EXPECT_EQ(script_error_code, kScriptErrorExtraText);
   ScriptSession high;
-  EXPECT_FALSE(compile_script_text("control_point_wing_change delta_x 0 delta_y 0 corner 0 preserve 0 size 2\n"
+  EXPECT_FALSE(compile_script_string("control_point_wing_change delta_x 0 delta_y 0 corner 0 preserve 0 size 2\n"
                                    "  string_data  a\xC3\n",
                                    &high));
   EXPECT_EQ(script_error_code, 22);

@@ -154,14 +154,14 @@ TEST_F(PenTool, EachClickIsRecordedOnceAndPlaysBack) {
             "pen_point p1x 20.00000 p1y 20.00000 p2x 20.00000 p2y 20.00000\n"
             "pen_point p1x 60.00000 p1y 20.00000 p2x 70.50000 p2y  3.00000\n");
   ScriptSession compiled;
-  ASSERT_TRUE(compile_script_text(text, &compiled)) << script_error_code;
+  ASSERT_TRUE(compile_script_string(text, &compiled)) << script_error_code;
   EXPECT_EQ(compiled.bytes, recording.bytes);
   ScriptSession negative;
-  ASSERT_TRUE(compile_script_text("pen_point p1x -4 p1y 2 p2x 3 p2y 4\n", &negative));
+  ASSERT_TRUE(compile_script_string("pen_point p1x -4 p1y 2 p2x 3 p2y 4\n", &negative));
   std::string back;
   ASSERT_TRUE(print_session(&negative, &back));
   EXPECT_EQ(back.rfind("pen_point p1x -4.00000 ", 0), 0u) << back;
-  EXPECT_FALSE(compile_script_text("pen_point p1x 1 p1y 2 p2x 3\n", &compiled));
+  EXPECT_FALSE(compile_script_string("pen_point p1x 1 p1y 2 p2x 3\n", &compiled));
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST_F(PointDeletion, AnEmptiedShapeAndItsGroupAreRemovedAndTheRecordPlaysBack) 
   EXPECT_EQ(layers(), (std::vector<cruiser*>{group}));
 
   ScriptSession script;
-  ASSERT_TRUE(compile_script_text("delete_control_points sever 3\n", &script)) << script_error_code;
+  ASSERT_TRUE(compile_script_string("delete_control_points sever 3\n", &script)) << script_error_code;
   ScriptRecordHeader h{};
   ASSERT_EQ(session_get_bytes(&script, &h, sizeof h, kScriptHeader), kSessionDelivered);
   shape* t = row(4, true);

@@ -149,7 +149,7 @@ TEST_F(QuickCurves, TheShapeMenusCloseItemClosesTheSelectedOpenShapes) {
 // hex digits and then 2; the recorded curve plays back as an equal new shape.
 TEST_F(QuickCurves, TheCurveDataRecordPrintsAndPlaysBack) {
   ScriptSession empty;
-  ASSERT_TRUE(compile_script_text("quick_curve_data size 0\n", &empty)) << script_error_code;
+  ASSERT_TRUE(compile_script_string("quick_curve_data size 0\n", &empty)) << script_error_code;
   EXPECT_EQ(empty.bytes.size(), 12u);
   std::string text;
   ASSERT_TRUE(print_session(&empty, &text));
@@ -158,7 +158,7 @@ TEST_F(QuickCurves, TheCurveDataRecordPrintsAndPlaysBack) {
   for (int i = 0; i < 64; ++i) line += "AB";
   line += "\n  hex_data  CD\n";
   ScriptSession bytes;
-  ASSERT_TRUE(compile_script_text(line, &bytes)) << script_error_code;
+  ASSERT_TRUE(compile_script_string(line, &bytes)) << script_error_code;
   EXPECT_EQ(bytes.bytes.size(), 12u + 66u);  // an odd count is padded to an even record
   std::string printed;
   ASSERT_TRUE(print_session(&bytes, &printed));
@@ -173,7 +173,7 @@ TEST_F(QuickCurves, TheCurveDataRecordPrintsAndPlaysBack) {
   std::string recorded;
   ASSERT_TRUE(print_session(&recording, &recorded));
   ScriptSession again;
-  ASSERT_TRUE(compile_script_text(recorded, &again)) << script_error_code;
+  ASSERT_TRUE(compile_script_string(recorded, &again)) << script_error_code;
   EXPECT_EQ(again.bytes, recording.bytes);
 }
 

@@ -82,7 +82,7 @@ TEST_F(Scissors, AnOpenContourSplitsInTwoAndItsEndsAreNotCut) {
 TEST_F(Scissors, AnOutlineClickAddsAnAnchorAndOpensTheContourThereWhenPlayedBack) {
   shape* s = square(false);
   ScriptSession script;
-  ASSERT_TRUE(compile_script_text("scissors_click x 30 y 10\n", &script));
+  ASSERT_TRUE(compile_script_string("scissors_click x 30 y 10\n", &script));
   ScriptRecordHeader h{};
   ASSERT_EQ(session_get_bytes(&script, &h, sizeof h, kScriptHeader), kSessionDelivered);
   recording.bytes.clear();

@@ -162,7 +162,7 @@ TEST_F(SegmentDrag, ACurvedSegmentIsBentThroughThePointerWhenPlayedBack) {
   EXPECT_EQ(hit.index, 0);
   recording.bytes.clear();
   ScriptSession script;
-  ASSERT_TRUE(compile_script_text("curve_move fromx " + std::to_string(x) + " fromy " + std::to_string(y) +
+  ASSERT_TRUE(compile_script_string("curve_move fromx " + std::to_string(x) + " fromy " + std::to_string(y) +
                                       " tox " + std::to_string(x) + " toy " + std::to_string(y + 10) + "\n",
                                   &script));
   ScriptRecordHeader h{};

@@ -73,7 +73,7 @@ class ShapeAttrScripts : public shapetest::ShapeRecordingTest {
   // Plays the one record the text compiles to.
   bool play(const std::string& text) {
     ScriptSession s;
-    EXPECT_TRUE(compile_script_text(text, &s)) << script_error_code;
+    EXPECT_TRUE(compile_script_string(text, &s)) << script_error_code;
     ScriptRecordHeader h{};
     if (session_get_bytes(&s, &h, sizeof h, kScriptHeader) != kSessionDelivered) return false;
     ScriptCommandHandler handler = h.opcode == kSetShapeAttrOpcode      ? set_shape_attr_script_handler
@@ -96,7 +96,7 @@ class ShapeAttrScripts : public shapetest::ShapeRecordingTest {
 // flags 0 print two lines; a field line that names another field is refused.
 TEST_F(ShapeAttrScripts, TheRecordListPrintsBackAndKeepsItsLimits) {
   ScriptSession s;
-  ASSERT_TRUE(compile_script_text("set_shape_attr recordlist 7 0 0 1 0 0 0 0 0 0 0 1 1\n"
+  ASSERT_TRUE(compile_script_string("set_shape_attr recordlist 7 0 0 1 0 0 0 0 0 0 0 1 1\n"
                                   "stroke 1\nstroke_opacity 1.0\nflatness 0.4\nshape_name \"Harbour\"\n"
                                   "end_shape_attributes\n",
                                   &s))
@@ -105,10 +105,10 @@ TEST_F(ShapeAttrScripts, TheRecordListPrintsBackAndKeepsItsLimits) {
   EXPECT_EQ(printed(s), "set_shape_attr recordlist 1 0 0 1 0 0 0 0 0 0 0 1 1\nstroke 1\nstroke_opacity 1.000\n"
                         "flatness  0.4\nshape_name \"Harbour\"\nend_shape_attributes\n");
   ScriptSession none;
-  ASSERT_TRUE(compile_script_text("set_shape_attr recordlist 0 0 0 0 0 0 0 0 0 0 0 0 0\nend_shape_attributes\n", &none));
+  ASSERT_TRUE(compile_script_string("set_shape_attr recordlist 0 0 0 0 0 0 0 0 0 0 0 0 0\nend_shape_attributes\n", &none));
   EXPECT_EQ(printed(none), "set_shape_attr recordlist 0 0 0 0 0 0 0 0 0 0 0 0 0\nend_shape_attributes\n");
   ScriptSession wrong;
-  EXPECT_FALSE(compile_script_text("set_shape_attr recordlist 1 0 0 0 0 0 0 0 0 0 0 0 0\nfill 1\nend_shape_attributes\n",
+  EXPECT_FALSE(compile_script_string("set_shape_attr recordlist 1 0 0 0 0 0 0 0 0 0 0 0 0\nfill 1\nend_shape_attributes\n",
                                    &wrong));
   EXPECT_TRUE(wrong.bytes.empty());
 }
@@ -189,12 +189,12 @@ TEST_F(ShapeAttrScripts, TheDefaultsRecordRoundTripsAndPlaysIntoThePrototype) {
   std::string whole = text;
   whole.replace(whole.find("2.5"), 3, "4.0");
   ScriptSession s;
-  ASSERT_TRUE(compile_script_text(whole, &s)) << script_error_code;
+  ASSERT_TRUE(compile_script_string(whole, &s)) << script_error_code;
   EXPECT_EQ(s.bytes.size(), 46u);
   const std::string once = printed(s);
   EXPECT_NE(once.find("s_opacity 1.000cap 1 join 2"), std::string::npos) << once;
   ScriptSession again;
-  ASSERT_TRUE(compile_script_text(once, &again)) << script_error_code;
+  ASSERT_TRUE(compile_script_string(once, &again)) << script_error_code;
   EXPECT_EQ(again.bytes, s.bytes);
 
   tool_stack().select(T::kShapeSelectionTool);

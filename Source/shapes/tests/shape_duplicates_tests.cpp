@@ -50,7 +50,7 @@ class ShapeDuplicates : public shapetest::ShapeRecordingTest {
   }
   std::string play(const std::string& line) {
     ScriptSession s;
-    EXPECT_TRUE(compile_script_text(line, &s)) << script_error_code;
+    EXPECT_TRUE(compile_script_string(line, &s)) << script_error_code;
     std::string printed;
     EXPECT_TRUE(print_session(&s, &printed));
     s.read_position = 0;

@@ -134,7 +134,7 @@ TEST_F(JoinEndpoints, ReversingMirrorsTheNewLastHandleAndJoinPlaysBack) {
   EXPECT_EQ(p[2].out_control[1], -4 * kOne);  // mirrors the arriving handle
 
   ScriptSession script;
-  ASSERT_TRUE(compile_script_text("join\n", &script)) << script_error_code;
+  ASSERT_TRUE(compile_script_string("join\n", &script)) << script_error_code;
   EXPECT_EQ(script.bytes.size(), 8u);
   select(s, 0);
   select(s, 2);

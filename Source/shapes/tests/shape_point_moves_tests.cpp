@@ -83,7 +83,7 @@ TEST_F(PointMoves, EveryMoveIsRecordedAndPlaysBack) {
             "control_point_move delta_x  0.00000 delta_y  0.00000\n"
             "control_point_move delta_x  3.00000 delta_y -2.00000\n");
   ScriptSession compiled;
-  ASSERT_TRUE(compile_script_text("control_point_move delta_x 3 delta_y -2\n", &compiled)) << script_error_code;
+  ASSERT_TRUE(compile_script_string("control_point_move delta_x 3 delta_y -2\n", &compiled)) << script_error_code;
   EXPECT_EQ(compiled.bytes.size(), 16u);
 }
 

@@ -128,11 +128,11 @@ TEST_F(ShapeSel, TheLayerFlagsFollowThePointsAndTheScanIsRecordedEveryTime) {
 
   ASSERT_TRUE(register_builtin_script_commands());
   ScriptSession script;
-  ASSERT_TRUE(compile_script_text("control_point_scan\n", &script)) << script_error_code;
+  ASSERT_TRUE(compile_script_string("control_point_scan\n", &script)) << script_error_code;
   std::string text;
   ASSERT_TRUE(print_session(&script, &text));
   EXPECT_EQ(text, "control_point_scan\n");
-  EXPECT_FALSE(compile_script_text("control_point_scan now\n", &script));
+  EXPECT_FALSE(compile_script_string("control_point_scan now\n", &script));
 }
 
 TEST(ShapeSelAlone, ACensusWithoutADocumentTellsTheProblemAndCountsNothing) {

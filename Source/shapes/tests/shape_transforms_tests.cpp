@@ -28,7 +28,7 @@ class ShapeTransforms : public shapetest::ShapeRecordingTest {
   // Plays the one record the line compiles to, and gives the line it prints back.
   std::string play(const std::string& line) {
     ScriptSession s;
-    EXPECT_TRUE(compile_script_text(line, &s)) << script_error_code;
+    EXPECT_TRUE(compile_script_string(line, &s)) << script_error_code;
     std::string printed;
     EXPECT_TRUE(print_session(&s, &printed));
     s.read_position = 0;
@@ -95,7 +95,7 @@ TEST_F(ShapeTransforms, TheHandleScaleChangesOnlyItsAxesAboutTheAnchor) {
   s->selected = 1;
   recording.bytes.clear();
   ScriptSession script;
-  ASSERT_TRUE(compile_script_text(
+  ASSERT_TRUE(compile_script_string(
                   "adjust_shape_handles x_apply 5 y_apply 0 x_factor 2 y_factor 3 anchor_x 10 anchor_y 10\n", &script))
       << script_error_code;
   ScriptRecordHeader h{};

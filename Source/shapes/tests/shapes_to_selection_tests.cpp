@@ -134,7 +134,7 @@ TEST_F(ShapesToSelection, AGroupsShapesAndACompoundShapesSubpathsGoWithTheirFris
 
 TEST_F(ShapesToSelection, TheRecordIsTheBareHeaderAndPlaybackConvertsAndRecordsItOnce) {
   ScriptSession s;
-  ASSERT_TRUE(compile_script_text("convert_to_selection\n", &s)) << script_error_code;
+  ASSERT_TRUE(compile_script_string("convert_to_selection\n", &s)) << script_error_code;
   EXPECT_EQ(s.bytes, (std::vector<uint8_t>{0, 175, 0, 0, 0, 0, 0, 8}));
   std::string text;
   ASSERT_TRUE(print_session(&s, &text));

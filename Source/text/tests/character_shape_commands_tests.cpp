@@ -71,9 +71,9 @@ TEST_F(CharacterShapes, ATypedCharactersShapesCompilePrintAndPlayBackAsLayers) {
   const std::vector<uint8_t> block = two_squares_block();
   ASSERT_EQ(layers(), 0u);
   ScriptSession s;
-  ASSERT_TRUE(compile_script_text(hex_text(block, false), &s)) << script_error_code;
+  ASSERT_TRUE(compile_script_string(hex_text(block, false), &s)) << script_error_code;
   ScriptSession spaced;
-  ASSERT_TRUE(compile_script_text(hex_text(block, true), &spaced)) << script_error_code;
+  ASSERT_TRUE(compile_script_string(hex_text(block, true), &spaced)) << script_error_code;
   EXPECT_EQ(s.bytes, spaced.bytes);
   EXPECT_EQ(s.bytes.size(), block.size() + 12);
   std::string printed;
@@ -86,7 +86,7 @@ TEST_F(CharacterShapes, ATypedCharactersShapesCompilePrintAndPlayBackAsLayers) {
   EXPECT_EQ(c->current_layer, cruiser::from_link(c->children.prev));
   // One character's shapes off the top, as one undo step; a count above 1 is taken as 1.
   ScriptSession del;
-  ASSERT_TRUE(compile_script_text("delete_text_character n_shapes 5\n", &del));
+  ASSERT_TRUE(compile_script_string("delete_text_character n_shapes 5\n", &del));
   std::string line;
   ASSERT_TRUE(print_session(&del, &line));
   EXPECT_EQ(line, "delete_text_character n_shapes 1\n");
@@ -101,10 +101,10 @@ TEST_F(CharacterShapes, ATypedCharactersShapesCompilePrintAndPlayBackAsLayers) {
 
 TEST_F(CharacterShapes, ABadHexPairOrADamagedBlockIsRefused) {
   ScriptSession s;
-  EXPECT_FALSE(compile_script_text("type_text_character size 2\n  hex_data  0G11\n", &s));
+  EXPECT_FALSE(compile_script_string("type_text_character size 2\n  hex_data  0G11\n", &s));
   EXPECT_TRUE(s.bytes.empty());
   ScriptSession damaged;
-  ASSERT_TRUE(compile_script_text("type_text_character size 4\n  hex_data  00050000\n", &damaged));
+  ASSERT_TRUE(compile_script_string("type_text_character size 4\n  hex_data  00050000\n", &damaged));
   damaged.read_position = 0;
   PlaybackNode node;
   EXPECT_FALSE(play_session(&damaged, &node));

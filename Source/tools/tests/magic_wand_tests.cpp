@@ -121,7 +121,7 @@ TEST_F(MagicWand, APlayedBackClickSelectsTheConnectedColourOrEveryMatchWithoutCo
     ScriptSession session;
     const std::string text = std::string("magic_wand_options tolerance 32 feather 0 antialias ") + c.antialias +
                              " sel_style 0\nmagic_wand_down h 10 v 10\n";
-    ASSERT_TRUE(compile_script_text(text, &session));
+    ASSERT_TRUE(compile_script_string(text, &session));
     PlaybackState state;
     state.version = 7;
     ASSERT_TRUE(play_session(&session, &state));
@@ -181,7 +181,7 @@ TEST_F(MagicWand, ALayersRegionIsWrittenIntoTheCanvasMaskWhereTheLayerLies) {
 TEST_F(MagicWand, OptionsPrintAndParseWholeValues) {
   ASSERT_TRUE(register_tool_script_commands());
   ScriptSession session;
-  ASSERT_TRUE(compile_script_text("magic_wand_options tolerance 32 feather 0 antialias 3 sel_style 1\n", &session));
+  ASSERT_TRUE(compile_script_string("magic_wand_options tolerance 32 feather 0 antialias 3 sel_style 1\n", &session));
   // The record keeps 32.0 as 16.16, and prints as the line it came from.
   EXPECT_EQ(std::vector<uint8_t>(session.bytes.begin() + 8, session.bytes.begin() + 12), (std::vector<uint8_t>{0, 0x20, 0, 0}));
   std::string printed;
@@ -189,14 +189,14 @@ TEST_F(MagicWand, OptionsPrintAndParseWholeValues) {
   ASSERT_TRUE(print_session(&session, &printed));
   EXPECT_EQ(printed, "magic_wand_options tolerance 32 feather 0 antialias 3 sel_style 1\n");
   ScriptSession over;
-  ASSERT_TRUE(compile_script_text("magic_wand_options tolerance 2097152 feather 0 antialias 3 sel_style 1\n", &over));
+  ASSERT_TRUE(compile_script_string("magic_wand_options tolerance 2097152 feather 0 antialias 3 sel_style 1\n", &over));
   printed.clear();
   over.read_position = 0;
   ASSERT_TRUE(print_session(&over, &printed));
   EXPECT_NE(printed.find("tolerance 255 "), std::string::npos) << printed;
   // Out-of-range values are clamped.
   ScriptSession clamped;
-  ASSERT_TRUE(compile_script_text("magic_wand_down h -5 v 200000000\n", &clamped));
+  ASSERT_TRUE(compile_script_string("magic_wand_down h -5 v 200000000\n", &clamped));
   printed.clear();
   clamped.read_position = 0;
   ASSERT_TRUE(print_session(&clamped, &printed));

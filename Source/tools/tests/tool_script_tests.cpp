@@ -28,7 +28,7 @@ class ToolScripts : public ::testing::Test {
   }
   static ScriptSession compiled(const std::string& text) {
     ScriptSession session;
-    EXPECT_TRUE(compile_script_text(text, &session)) << text;
+    EXPECT_TRUE(compile_script_string(text, &session)) << text;
     return session;
   }
   static std::string printed(ScriptSession session) {
@@ -107,7 +107,7 @@ TEST_F(ToolScripts, StrokePlaybackStoresSixteenSixteenPointsAndPrintsThemInColum
   EXPECT_EQ(printed(two), "stroke_playback x   10.00000 y   20.00000 centered\n");
 
   ScriptSession refused;
-  EXPECT_FALSE(compile_script_text("stroke_playback x 10\n", &refused));
+  EXPECT_FALSE(compile_script_string("stroke_playback x 10\n", &refused));
   EXPECT_TRUE(refused.bytes.empty());
 }
 

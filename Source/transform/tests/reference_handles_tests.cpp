@@ -275,7 +275,7 @@ TEST_F(PlacedReference, APlayedBackPlaceOpensTheFileAndPlacesItAsRecorded) {
            "place3 backwards_yx  0.00000 backwards_yy  2.00000 dest_x 10.00000 dest_y 20.00000\n";
   };
   ScriptSession script;
-  ASSERT_TRUE(compile_script_text(line(colon_text), &script));
+  ASSERT_TRUE(compile_script_string(line(colon_text), &script));
   PlaybackState state;
   script.read_position = 0;
   ASSERT_TRUE(play_session(&script, &state));
@@ -290,7 +290,7 @@ TEST_F(PlacedReference, APlayedBackPlaceOpensTheFileAndPlacesItAsRecorded) {
 
   desktop.answers().message_box(IDOK);  // the file could not be opened
   ScriptSession missing;
-  ASSERT_TRUE(compile_script_text(line(colon_text + "x"), &missing));
+  ASSERT_TRUE(compile_script_string(line(colon_text + "x"), &missing));
   missing.read_position = 0;
   play_session(&missing, &state);
   EXPECT_EQ(doc->current_layer, l);

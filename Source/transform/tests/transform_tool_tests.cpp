@@ -314,7 +314,7 @@ TEST_F(TransformToolOnLayer, AHalfTurnAboutTheCentreKeepsTheSquareInPlace) {
 // nothing.
 TEST_F(TransformToolOnLayer, TheTransformCommandCompilesAndNeedsTheTool) {
   ScriptSession compiled;
-  ASSERT_TRUE(compile_script_text(
+  ASSERT_TRUE(compile_script_string(
       "transform center x 60 y 50 option p0x 50 p0y 40 p1x 70 p1y 40 p2x 70 p2y 60 p3x 50 p3y 999999\n", &compiled));
   EXPECT_EQ(compiled.bytes.size(), static_cast<size_t>(kTransformRecordLength));
   const double xs[4] = {50, 70, 70, 50}, ys[4] = {40, 40, 60, 60};

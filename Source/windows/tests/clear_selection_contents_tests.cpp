@@ -172,7 +172,7 @@ TEST_F(ClearSelectionContents, TheDeleteLinesRoundTripAndPlayBackByTheRecordings
   for (const auto& [line, printed, sub_code] :
        {std::tuple{"delete", "delete\n", 0}, std::tuple{"delete_btn", "delete_btn\n", 1}}) {
     ScriptSession stored;
-    ASSERT_TRUE(compile_script_text(std::string(line) + "\n", &stored)) << line;
+    ASSERT_TRUE(compile_script_string(std::string(line) + "\n", &stored)) << line;
     ASSERT_GE(stored.bytes.size(), 8u);
     const std::vector<uint8_t> last(stored.bytes.end() - 8, stored.bytes.end());
     EXPECT_EQ(last, (std::vector<uint8_t>{0, 49, 0, static_cast<uint8_t>(sub_code), 0, 0, 0, 8}));
@@ -181,7 +181,7 @@ TEST_F(ClearSelectionContents, TheDeleteLinesRoundTripAndPlayBackByTheRecordings
     EXPECT_NE(text.find(printed), std::string::npos) << text;
   }
   ScriptSession refused;
-  EXPECT_FALSE(compile_script_text("delete now\n", &refused));
+  EXPECT_FALSE(compile_script_string("delete now\n", &refused));
 
   // An old recording's delete removes the selected layers even with a selection; a newer one
   // clears the selected pixels.
