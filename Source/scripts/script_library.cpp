@@ -124,15 +124,14 @@ bool load_script_library(const std::string& path, bool as_data_file) {
   const TbxResult located = tbx_path_to_file_location(path.c_str(), &location, nullptr);
   if (located != 0 && located != kTbxFileNotFoundErr) return false;
   if (as_data_file) {
+    // A missing file, or one too short to hold a directory, is made an empty library. A longer
+    // file that does not open as a library (a damaged one, or another file under the library's
+    // name) is left as it is: writing an empty library over it would lose what the user may
+    // still recover from it.
     const auto size = std::filesystem::file_size(path, error);
     if (error || static_cast<int64_t>(size) < kSmallestLibraryFile)
       create_script_library_file(location.name, location.volume, location.parentId);
     ScriptLibrary* item = open_script_library(location.name, location.volume, location.parentId, kTbxPermSharedReadWrite);
-    if (!item) {
-      // A file that is not a library (or none at all) becomes an empty one.
-      create_script_library_file(location.name, location.volume, location.parentId);
-      item = open_script_library(location.name, location.volume, location.parentId, kTbxPermSharedReadWrite);
-    }
     if (!item) {
       error_alert(kLibraryOpenFailed);
       return false;

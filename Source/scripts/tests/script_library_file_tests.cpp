@@ -177,6 +177,28 @@ TEST_F(LibraryFile, ADamagedDirectoryIsRefusedWithItsMessageAndTheFileIsLeftAlon
   }
 }
 
+// Opening as the script library: a missing or too short file becomes an empty library, but a
+// longer one that does not open as one (damaged, or another file under the name) is refused and
+// kept as it was, and the library in use stays.
+TEST_F(LibraryFile, AFileThatIsNoLibraryIsRefusedAndKeptAndTheLibraryInUseStays) {
+  ASSERT_TRUE(load_script_library(folder_ + "/Scripts.ssd"));
+  const std::string in_use = script_library_path();
+  create();
+  std::string damaged = tbxtest::read_file(path());
+  put_be(&damaged, 6, 101, 2);
+  const std::string other(2000, 'x');
+  for (const std::string& bytes : {damaged, other}) {
+    tbxtest::write_file(path(), bytes);
+    for (int i = 0; i < 3; ++i) plat::message_box_answers().push(IDOK);
+    alerts_.answer({1, 1});
+    EXPECT_FALSE(load_script_library(path())) << bytes.size();
+    EXPECT_EQ(tbxtest::read_file(path()), bytes) << bytes.size();
+    EXPECT_EQ(script_library_path(), in_use);
+    EXPECT_EQ(script_library_kind(), kSessionInLibrary);
+    messages();
+  }
+}
+
 TEST_F(LibraryFile, RowsAreCountedNamedFreedAndReusedAndABadRowIsReported) {
   create();
   ScriptLibrary* l = open();
