@@ -228,9 +228,7 @@ TEST_F(ProgramRun, ACommandPickedIntoACustomPaletteRunsFromItsButton) {
     PostMessageA(main, WM_CLOSE, 0, 0);
   });
   // As a new process would: the window classes and the run loop's flags start afresh.
-  forget_window_classes();
-  run_loop_flags() = RunLoopFlags{};
-  run("");
+  run_afresh();
   Ticker::stop();
   ASSERT_EQ(failed, "") << shown;
   EXPECT_EQ(command, "MenuWindow|Zoom_In") << shown;

@@ -146,9 +146,7 @@ TEST_F(BrushCreatorX11, TheWindowShowsItsTabsAndAVariationClickedBecomesTheBrush
     PostMessageA(main, WM_CLOSE, 0, 0);
     Ticker::stop();
   });
-  forget_window_classes();
-  run_loop_flags() = RunLoopFlags{};
-  run("");
+  run_afresh();
   XCloseDisplay(probe);
   ASSERT_NE(handler, nullptr);
   EXPECT_EQ(tabs, 3u);
@@ -229,9 +227,7 @@ TEST_F(BrushCreatorX11, ItsMenusReplaceTheMainOnesAndTheCheckerboardBackgroundSh
     PostMessageA(main, WM_CLOSE, 0, 0);
     Ticker::stop();
   });
-  forget_window_classes();
-  run_loop_flags() = RunLoopFlags{};
-  run("");
+  run_afresh();
   XCloseDisplay(probe);
   ASSERT_NE(pad, nullptr);
   EXPECT_TRUE(creator_menus);
@@ -371,9 +367,7 @@ TEST_F(BrushCreatorX11, TheStrokeDesignerGathersTheCardsAndKeepsTheirOrder) {
     PostMessageA(main, WM_CLOSE, 0, 0);
     Ticker::stop();
   });
-  forget_window_classes();
-  run_loop_flags() = RunLoopFlags{};
-  run("");
+  run_afresh();
   XCloseDisplay(probe);
   ASSERT_NE(own_window, nullptr);
   EXPECT_TRUE(opens_on_designer);

@@ -254,9 +254,7 @@ TEST_F(BrushDrawerX11, TheStripsButtonOpensTheDrawerAndAStrokeShowsItsBrushAmong
     PostMessageA(main, WM_CLOSE, 0, 0);
     Ticker::stop();
   });
-  forget_window_classes();
-  run_loop_flags() = RunLoopFlags{};
-  run("");
+  run_afresh();
   XCloseDisplay(probe);
   ASSERT_NE(shipped.drawer, nullptr);
   ASSERT_FALSE(screen.rgb.empty());

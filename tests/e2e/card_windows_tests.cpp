@@ -48,9 +48,7 @@ std::vector<int16_t> cards_of(PaletteRecord* window) {
 class CardWindowsRun : public ProgramRun {
  protected:
   void run_again() {
-    forget_window_classes();
-    run_loop_flags() = RunLoopFlags{};
-    run("");
+    run_afresh();
     Ticker::stop();
     forget_window_classes();
     run_loop_flags() = RunLoopFlags{};

@@ -134,9 +134,7 @@ TEST_F(EffectDialogsX11, TheColourSetWindowShowsTheSwatchesInItsList) {
         return;
     }
   });
-  forget_window_classes();
-  run_loop_flags() = RunLoopFlags{};
-  run("");
+  run_afresh();
   XCloseDisplay(probe);
   std::remove(path.c_str());
   ASSERT_TRUE(opened);

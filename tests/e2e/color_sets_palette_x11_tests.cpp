@@ -95,9 +95,7 @@ TEST_F(ColorSetsPaletteX11, TheGridShowsTheSwatchesAndAClickTakesOne) {
     Ticker::stop();
     PostMessageA(main, WM_CLOSE, 0, 0);
   });
-  forget_window_classes();
-  run_loop_flags() = RunLoopFlags{};
-  run("");
+  run_afresh();
   XCloseDisplay(probe);
   ASSERT_FALSE(picture.rgb.empty());
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "color_sets_palette_x11.png", picture));

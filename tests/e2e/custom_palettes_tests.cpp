@@ -58,9 +58,7 @@ class CustomPalettesRun : public ProgramRun {
   void run_fresh() {
     // A new process starts with no custom card numbers given out.
     if (score_card_list().size() > kFirstCustomPaletteCard) score_card_list().resize(kFirstCustomPaletteCard);
-    forget_window_classes();
-    run_loop_flags() = RunLoopFlags{};
-    run("");
+    run_afresh();
     Ticker::stop();
     forget_window_classes();
     run_loop_flags() = RunLoopFlags{};

@@ -183,9 +183,7 @@ TEST_F(DocumentWindows, TwoNewDocumentsArePaintedZoomedTurnedAndClosed) {
     }
   });
   // As a new process would run: the window classes and the run loop's flags start afresh.
-  forget_window_classes();
-  run_loop_flags() = RunLoopFlags{};
-  run("");
+  run_afresh();
   ASSERT_EQ(after_new.size(), 2u);
   ASSERT_NE(first, second);
   EXPECT_EQ(current_after_switch, first);

@@ -113,9 +113,7 @@ TEST_F(DocumentWindowX11, ANewDocumentShowsItsPaperAndAStrokePaintedWithThePoint
     }
   });
   // As a new process would run: the window classes and the run loop's flags start afresh.
-  forget_window_classes();
-  run_loop_flags() = RunLoopFlags{};
-  run("");
+  run_afresh();
   XCloseDisplay(probe);
   ASSERT_GE(step, 99);
   ASSERT_FALSE(picture.rgb.empty());

@@ -255,9 +255,7 @@ class DynamicLayersX11 : public e2e::ProgramRun {
           return;
       }
     });
-    forget_window_classes();
-    run_loop_flags() = RunLoopFlags{};
-    run("");
+    run_afresh();
     XCloseDisplay(probe);
     EXPECT_GE(step, 199);
     return seen;

@@ -133,9 +133,7 @@ class EffectDialogsX11 : public ProgramRun {
           return;
       }
     });
-    forget_window_classes();
-    run_loop_flags() = RunLoopFlags{};
-    run("");
+    run_afresh();
     XCloseDisplay(probe);
     EXPECT_GE(step, 199);
     return seen;

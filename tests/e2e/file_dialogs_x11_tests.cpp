@@ -164,9 +164,7 @@ TEST_F(FileDialogsX11, APersonSavesANewDocumentAndOpensACopyThroughTheChooser) {
         return;
     }
   });
-  forget_window_classes();
-  run_loop_flags() = RunLoopFlags{};
-  run("");
+  run_afresh();
   done = true;
   if (driver.joinable()) driver.join();
   tbxtest_clear_answers();

@@ -106,9 +106,7 @@ TEST_F(FlipCommandsX11, FlipCanvasHorizontalMovesThePictureToTheOtherSideOnTheSc
         return;
     }
   });
-  forget_window_classes();
-  run_loop_flags() = RunLoopFlags{};
-  run("");
+  run_afresh();
   XCloseDisplay(probe);
   ASSERT_GE(step, 99);
   ASSERT_FALSE(before.rgb.empty());

@@ -142,9 +142,7 @@ TEST_F(GoldenGridX11, TheMenuItemShowsTheGoldenFigureAndThePaletteRowsChangeIt) 
         return;
     }
   });
-  forget_window_classes();
-  run_loop_flags() = RunLoopFlags{};
-  run("");
+  run_afresh();
   XCloseDisplay(probe);
   ASSERT_GE(step, 99);
   ASSERT_FALSE(figure.rgb.empty());

@@ -151,9 +151,7 @@ TEST_F(GridPresetsX11, AGoldenPresetSavedByNameBringsItsFigureBackWhenChosen) {
         return;
     }
   });
-  forget_window_classes();
-  run_loop_flags() = RunLoopFlags{};
-  run("");
+  run_afresh();
   XCloseDisplay(probe);
   ASSERT_GE(step, 99);
   ASSERT_FALSE(full.rgb.empty());

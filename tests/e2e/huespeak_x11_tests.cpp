@@ -232,9 +232,7 @@ TEST_F(HuespeakX11, ASentenceDraggedFromTheListsPreviewsAndOkAppliesIt) {
         return;
     }
   });
-  forget_window_classes();
-  run_loop_flags() = RunLoopFlags{};
-  run("");
+  run_afresh();
   XCloseDisplay(probe);
   EXPECT_GE(step, 199);
   ASSERT_FALSE(dialog_picture.rgb.empty());

@@ -79,9 +79,7 @@ TEST_F(ImageBrowserX11, TheBrowserShowsAFolderOfImagesAsAGridOfCells) {
         return;
     }
   });
-  forget_window_classes();
-  run_loop_flags() = RunLoopFlags{};
-  run("");
+  run_afresh();
   XCloseDisplay(probe);
   ASSERT_TRUE(seen);
   EXPECT_FALSE(browsed) << "Escape picks nothing";

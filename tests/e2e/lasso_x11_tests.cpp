@@ -174,9 +174,7 @@ class LassoX11 : public ProgramRun {
           return;
       }
     });
-    forget_window_classes();
-    run_loop_flags() = RunLoopFlags{};
-    run("");
+    run_afresh();
     if (dragger.joinable()) dragger.join();
     XCloseDisplay(probe);
     return step >= 99;

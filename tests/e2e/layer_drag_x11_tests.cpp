@@ -155,9 +155,7 @@ TEST_F(LayerDragX11, TheDraggedLayersShowFramedAtThePointersOffsetUntilTheReleas
         return;
     }
   });
-  forget_window_classes();
-  run_loop_flags() = RunLoopFlags{};
-  run("");
+  run_afresh();
   if (dragger.joinable()) dragger.join();
   XCloseDisplay(probe);
   ASSERT_GE(step, 99);

@@ -64,9 +64,7 @@ class LayersPaletteRun : public ProgramRun {
  protected:
   // Runs the program with the ticker's steps from a fresh start of its window classes.
   void run_program() {
-    forget_window_classes();
-    run_loop_flags() = RunLoopFlags{};
-    run("");
+    run_afresh();
   }
   // The last step: the documents closed without asking, the ticker stopped and the program told
   // to quit.

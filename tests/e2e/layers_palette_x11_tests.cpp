@@ -107,9 +107,7 @@ TEST_F(LayersPaletteX11, TheListShowsTheLayersAndTakesTheServersPointer) {
     if (c) close_all_documents(false);
     PostMessageA(main, WM_CLOSE, 0, 0);
   });
-  forget_window_classes();
-  run_loop_flags() = RunLoopFlags{};
-  run("");
+  run_afresh();
   XCloseDisplay(probe);
   ASSERT_FALSE(after.rgb.empty());
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "layers_palette_x11.png", after));

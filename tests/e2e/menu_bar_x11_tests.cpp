@@ -101,9 +101,7 @@ TEST_F(MenuBarX11, TheFileMenuOpensUnderItsTitleWithItsItems) {
         return;
     }
   });
-  forget_window_classes();
-  run_loop_flags() = RunLoopFlags{};
-  run("");
+  run_afresh();
   if (driver.joinable()) driver.join();
   XCloseDisplay(probe);
   ASSERT_GE(step, 99);

@@ -196,9 +196,7 @@ TEST_F(MenuStatesX11, OpenedMenusShowTheStatesOfTheirCommandsWhenTheyOpen) {
     for (int i = 0; i < 4; ++i) tbxtest_push_answer(3);  // the document is not saved
     PostMessageA(main, WM_CLOSE, 0, 0);
   });
-  forget_window_classes();
-  run_loop_flags() = RunLoopFlags{};
-  run("");
+  run_afresh();
   Ticker::stop();
   if (driver.joinable()) driver.join();
   XCloseDisplay(probe);
@@ -306,9 +304,7 @@ TEST_F(MenuStatesX11, TheEditMenuNamesTheChangeToUndoWhenItOpens) {
     for (int i = 0; i < 4; ++i) tbxtest_push_answer(3);  // the document is not saved
     PostMessageA(main, WM_CLOSE, 0, 0);
   });
-  forget_window_classes();
-  run_loop_flags() = RunLoopFlags{};
-  run("");
+  run_afresh();
   Ticker::stop();
   if (driver.joinable()) driver.join();
   XCloseDisplay(probe);

@@ -93,9 +93,7 @@ TEST_F(MixerPaletteX11, ThePadShowsAStrokeAndTheSwatchesGiveTheirColours) {
     Ticker::stop();
     PostMessageA(main, WM_CLOSE, 0, 0);
   });
-  forget_window_classes();
-  run_loop_flags() = RunLoopFlags{};
-  run("");
+  run_afresh();
   XCloseDisplay(probe);
   ASSERT_FALSE(picture.rgb.empty());
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "mixer_palette_x11.png", picture));

@@ -149,9 +149,7 @@ TEST_F(NozzleDialogsX11, EachNozzleDialogShowsItsFieldsAndReturnAcceptsIt) {
       PostMessageA(main, WM_CLOSE, 0, 0);
     }
   });
-  forget_window_classes();
-  run_loop_flags() = RunLoopFlags{};
-  run("");
+  run_afresh();
   XCloseDisplay(probe);
   tbxtest_clear_answers();
   ASSERT_EQ(at, steps.size());

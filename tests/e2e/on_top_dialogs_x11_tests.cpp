@@ -159,9 +159,7 @@ class OnTopDialogsX11 : public ProgramRun {
           return;
       }
     });
-    forget_window_classes();
-    run_loop_flags() = RunLoopFlags{};
-    run("");
+    run_afresh();
     XCloseDisplay(probe);
     probe = nullptr;
     return done && step >= 5;
@@ -349,9 +347,7 @@ TEST_F(OnTopDialogsX11, HoldingTheSelectionIconOpensTheStripWithEveryMembersPict
         return;
     }
   });
-  forget_window_classes();
-  run_loop_flags() = RunLoopFlags{};
-  run("");
+  run_afresh();
   XCloseDisplay(probe);
   ASSERT_GE(step, 5);
   ASSERT_FALSE(picture.rgb.empty());

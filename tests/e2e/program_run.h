@@ -98,12 +98,17 @@ class ProgramRun : public ::testing::Test {
     for (const char* name : {kMainWindowClass, kSubWindowClass, kSubMdiWindowClass})
       UnregisterClassA(name, GetModuleHandleA(nullptr));
   }
+  // A run as a new process would make it: the window classes and the run loop's flags start
+  // afresh. The run's exit status.
+  int run_afresh() {
+    forget_window_classes();
+    run_loop_flags() = RunLoopFlags{};
+    return run("");
+  }
   // One run that quits once its main window is up, after `during`, as a new process would run:
   // the window classes and the run loop's flags start afresh. The run's exit status; came_up
   // tells whether the main window came at all.
   int run_until_up(const std::function<void(HWND)>& during, bool* came_up = nullptr) {
-    forget_window_classes();
-    run_loop_flags() = RunLoopFlags{};
     bool up = false;
     Ticker::start(300, [&] {
       HWND main = main_window();
@@ -112,7 +117,7 @@ class ProgramRun : public ::testing::Test {
       during(main);
       PostMessageA(main, WM_CLOSE, 0, 0);
     });
-    const int status = run("");
+    const int status = run_afresh();
     Ticker::stop();
     forget_window_classes();
     run_loop_flags() = RunLoopFlags{};
@@ -123,8 +128,6 @@ class ProgramRun : public ::testing::Test {
   // a step that answers false is tried again at the next tick, 50 times at most. Then the run
   // quits, saving no changed document. True when every step was done.
   bool run_steps(std::vector<std::function<bool()>> steps) {
-    forget_window_classes();
-    run_loop_flags() = RunLoopFlags{};
     size_t next = 0;
     int waits = 0;
     bool finished = false;
@@ -144,7 +147,7 @@ class ProgramRun : public ::testing::Test {
       for (int i = 0; i < 8; ++i) tbxtest_push_answer(3);
       PostMessageA(main, WM_CLOSE, 0, 0);
     });
-    EXPECT_EQ(run(""), 0);
+    EXPECT_EQ(run_afresh(), 0);
     Ticker::stop();
     forget_window_classes();
     run_loop_flags() = RunLoopFlags{};

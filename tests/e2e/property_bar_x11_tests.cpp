@@ -98,9 +98,7 @@ TEST_F(PropertyBarX11, TheBarShowsTheBrushSectionAndTheSizeFieldsSliderTakesADra
         return;
     }
   });
-  forget_window_classes();
-  run_loop_flags() = RunLoopFlags{};
-  run("");
+  run_afresh();
   XCloseDisplay(probe);
   ASSERT_GE(step, 99);
   ASSERT_FALSE(after.rgb.empty());

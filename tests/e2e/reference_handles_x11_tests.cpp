@@ -131,9 +131,7 @@ TEST_F(ReferenceHandlesX11, TheHandlesSitOnThePlacedAndOnTheTurnedOutline) {
         return;
     }
   });
-  forget_window_classes();
-  run_loop_flags() = RunLoopFlags{};
-  run("");
+  run_afresh();
   XCloseDisplay(probe);
   ASSERT_GE(step, 99);
   ASSERT_FALSE(plain.rgb.empty());

@@ -109,9 +109,7 @@ TEST_F(RulersX11, TheRulersTicksAndTheGuidesShowOnTheScreen) {
         return;
     }
   });
-  forget_window_classes();
-  run_loop_flags() = RunLoopFlags{};
-  run("");
+  run_afresh();
   XCloseDisplay(probe);
   ASSERT_GE(step, 99);
   ASSERT_FALSE(picture.rgb.empty());

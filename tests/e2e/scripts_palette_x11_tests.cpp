@@ -156,9 +156,7 @@ TEST_F(ScriptsPaletteX11, AClickOnTheCurrentScriptOpensTheListAndPicksAScript) {
     Ticker::stop();
     PostMessageA(main, WM_CLOSE, 0, 0);
   });
-  forget_window_classes();
-  run_loop_flags() = RunLoopFlags{};
-  run("");
+  run_afresh();
   if (driver.joinable()) driver.join();
   XCloseDisplay(probe);
   ASSERT_GE(step, 99);
@@ -207,9 +205,7 @@ TEST_F(ScriptsPaletteX11, AScriptTextThatDoesNotCompileIsReportedWithItsLine) {
     Ticker::stop();
     PostMessageA(main, WM_CLOSE, 0, 0);
   });
-  forget_window_classes();
-  run_loop_flags() = RunLoopFlags{};
-  run("");
+  run_afresh();
   if (driver.joinable()) driver.join();
   XCloseDisplay(probe);
   std::remove(text.c_str());

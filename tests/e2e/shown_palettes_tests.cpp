@@ -101,9 +101,7 @@ class ShownPalettesRun : public ProgramRun {
  protected:
   // Each run registers the program's window classes afresh.
   void run_once() {
-    forget_window_classes();
-    run_loop_flags() = RunLoopFlags{};
-    run("");
+    run_afresh();
     Ticker::stop();
     forget_window_classes();
     run_loop_flags() = RunLoopFlags{};

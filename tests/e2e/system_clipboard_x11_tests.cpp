@@ -183,9 +183,7 @@ TEST_F(SystemClipboardX11, TextGoesToAnotherProgramAndComesBackFromIt) {
         return;
     }
   });
-  forget_window_classes();
-  run_loop_flags() = RunLoopFlags{};
-  run("");
+  run_afresh();
   other.stop();
   XCloseDisplay(probe);
   ASSERT_GE(step, 99);

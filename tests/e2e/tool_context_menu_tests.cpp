@@ -74,9 +74,7 @@ class ToolMenuRun : public ProgramRun {
       PostMessageA(main, WM_CLOSE, 0, 0);
     });
     // As a new process would: the window classes and the run loop's flags start afresh.
-    forget_window_classes();
-    run_loop_flags() = RunLoopFlags{};
-    run("");
+    run_afresh();
     Ticker::stop();
   }
 };

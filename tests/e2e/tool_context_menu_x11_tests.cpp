@@ -118,9 +118,7 @@ TEST_F(ToolContextMenuX11, ARightClickWithTheBrushPopsUpItsMenuAndItsFirstItemMa
     for (int i = 0; i < 4; ++i) tbxtest_push_answer(3);  // the document is not saved
     PostMessageA(main, WM_CLOSE, 0, 0);
   });
-  forget_window_classes();
-  run_loop_flags() = RunLoopFlags{};
-  run("");
+  run_afresh();
   Ticker::stop();
   if (driver.joinable()) driver.join();
   XCloseDisplay(probe);

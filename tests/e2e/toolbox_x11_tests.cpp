@@ -98,9 +98,7 @@ TEST_F(ToolboxX11, EveryButtonShowsItsPictureAndAClickChoosesTheTool) {
     Ticker::stop();
     PostMessageA(main, WM_CLOSE, 0, 0);
   });
-  forget_window_classes();
-  run_loop_flags() = RunLoopFlags{};
-  run("");
+  run_afresh();
   XCloseDisplay(probe);
   ASSERT_GE(step, 99);
   ASSERT_FALSE(after.rgb.empty());
@@ -189,9 +187,7 @@ TEST_F(ToolboxX11, ATagShownOnAToolGoesWhenThePointerLeavesAndTheNextClickChoose
     Ticker::stop();
     PostMessageA(main, WM_CLOSE, 0, 0);
   });
-  forget_window_classes();
-  run_loop_flags() = RunLoopFlags{};
-  run("");
+  run_afresh();
   XCloseDisplay(probe);
   ASSERT_GE(step, 99);
   EXPECT_TRUE(tag_shown);
@@ -256,9 +252,7 @@ TEST_F(ToolboxX11, TheColorsPaletteShowsTheWheelAndAClickOnTheRingTurnsTheTriang
     Ticker::stop();
     PostMessageA(main, WM_CLOSE, 0, 0);
   });
-  forget_window_classes();
-  run_loop_flags() = RunLoopFlags{};
-  run("");
+  run_afresh();
   XCloseDisplay(probe);
   ASSERT_GE(step, 99);
   ASSERT_FALSE(after.rgb.empty());

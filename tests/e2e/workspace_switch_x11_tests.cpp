@@ -116,9 +116,7 @@ TEST_F(WorkspaceSwitchX11, TheProgramGoesOnInTheNewWorkspaceWithItsBrushesAndPal
         return;
     }
   });
-  forget_window_classes();
-  run_loop_flags() = RunLoopFlags{};
-  run("");
+  run_afresh();
   XCloseDisplay(probe);
   ASSERT_GE(step, 99);
   ASSERT_TRUE(switched);
