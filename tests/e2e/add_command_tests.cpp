@@ -47,6 +47,15 @@ std::string dialog_item_text(TbxDialogPtr dialog, int16_t item) {
   return text_of(text);
 }
 
+// The screen point at the centre of the dialog's item.
+POINT dialog_item_centre(TbxDialogPtr dialog, int16_t item) {
+  ShortRect content{};
+  tbx_window_screen_rect(dialog, kTbxContentRect, &content);
+  ShortRect r{};
+  tbx_get_dialog_item(dialog, item, nullptr, nullptr, &r);
+  return POINT{content.left + (r.left + r.right) / 2, content.top + (r.top + r.bottom) / 2};
+}
+
 TEST_F(ProgramRun, AddCommandPicksAMenuCommandAndPutsItOnANewCustomPalette) {
   int step = 0;
   bool capturing = false, performed = false;
@@ -98,11 +107,7 @@ TEST_F(ProgramRun, AddCommandPicksAMenuCommandAndPutsItOnANewCustomPalette) {
         TbxDialogPtr dialog = add_command_dialog();
         if (!dialog) return;
         shown = dialog_item_text(dialog, 5);
-        ShortRect content{};
-        tbx_window_screen_rect(dialog, kTbxContentRect, &content);
-        ShortRect ok{};
-        tbx_get_dialog_item(dialog, 1, nullptr, nullptr, &ok);
-        desktop->input().at(ms(0)).move_to(POINT{content.left + (ok.left + ok.right) / 2, content.top + (ok.top + ok.bottom) / 2}).click();
+        desktop->input().at(ms(0)).move_to(dialog_item_centre(dialog, 1)).click();
         return;
       }
       default:
@@ -196,11 +201,7 @@ TEST_F(ProgramRun, ACommandPickedIntoACustomPaletteRunsFromItsButton) {
         TbxDialogPtr dialog = add_command_dialog();
         if (!dialog) return;
         shown = dialog_item_text(dialog, 5);
-        ShortRect content{};
-        tbx_window_screen_rect(dialog, kTbxContentRect, &content);
-        ShortRect ok{};
-        tbx_get_dialog_item(dialog, 1, nullptr, nullptr, &ok);
-        desktop->input().at(ms(0)).move_to(POINT{content.left + (ok.left + ok.right) / 2, content.top + (ok.top + ok.bottom) / 2}).click();
+        desktop->input().at(ms(0)).move_to(dialog_item_centre(dialog, 1)).click();
         return;
       }
       case 51:
@@ -212,13 +213,8 @@ TEST_F(ProgramRun, ACommandPickedIntoACustomPaletteRunsFromItsButton) {
         // A dialog still open long after OK was clicked is cancelled, so that the run ends.
         if (in_dialog && step > 30) {
           if (failed.empty()) failed = "the dialog stayed open";
-          if (TbxDialogPtr dialog = add_command_dialog()) {
-            ShortRect content{};
-            tbx_window_screen_rect(dialog, kTbxContentRect, &content);
-            ShortRect cancel{};
-            tbx_get_dialog_item(dialog, 2, nullptr, nullptr, &cancel);
-            desktop->input().at(ms(0)).move_to(POINT{content.left + (cancel.left + cancel.right) / 2, content.top + (cancel.top + cancel.bottom) / 2}).click();
-          }
+          if (TbxDialogPtr dialog = add_command_dialog())
+            desktop->input().at(ms(0)).move_to(dialog_item_centre(dialog, 2)).click();
         }
         return;
     }

@@ -192,9 +192,7 @@ TEST_F(MenuStatesX11, OpenedMenusShowTheStatesOfTheirCommandsWhenTheyOpen) {
         break;
     }
     step = 999;
-    Ticker::stop();
-    for (int i = 0; i < 4; ++i) tbxtest_push_answer(3);  // the document is not saved
-    PostMessageA(main, WM_CLOSE, 0, 0);
+    quit_saving_nothing(main, 4);
   });
   run_afresh();
   Ticker::stop();
@@ -300,9 +298,7 @@ TEST_F(MenuStatesX11, TheEditMenuNamesTheChangeToUndoWhenItOpens) {
         break;
     }
     step = 999;
-    Ticker::stop();
-    for (int i = 0; i < 4; ++i) tbxtest_push_answer(3);  // the document is not saved
-    PostMessageA(main, WM_CLOSE, 0, 0);
+    quit_saving_nothing(main, 4);
   });
   run_afresh();
   Ticker::stop();

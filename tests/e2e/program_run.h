@@ -105,6 +105,13 @@ class ProgramRun : public ::testing::Test {
     run_loop_flags() = RunLoopFlags{};
     return run("");
   }
+  // Ends a run from its tick: the ticks stop and the quit is asked, every changed document
+  // (up to `documents` of them) answered with not saving it.
+  static void quit_saving_nothing(HWND main, int documents) {
+    Ticker::stop();
+    for (int i = 0; i < documents; ++i) tbxtest_push_answer(3);
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  }
   // One run that quits once its main window is up, after `during`, as a new process would run:
   // the window classes and the run loop's flags start afresh. The run's exit status; came_up
   // tells whether the main window came at all.
@@ -142,10 +149,7 @@ class ProgramRun : public ::testing::Test {
         return;
       }
       finished = next == steps.size();
-      Ticker::stop();
-      // The quit asks about every changed document: none is saved.
-      for (int i = 0; i < 8; ++i) tbxtest_push_answer(3);
-      PostMessageA(main, WM_CLOSE, 0, 0);
+      quit_saving_nothing(main, 8);
     });
     EXPECT_EQ(run_afresh(), 0);
     Ticker::stop();

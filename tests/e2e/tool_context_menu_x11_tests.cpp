@@ -114,9 +114,7 @@ TEST_F(ToolContextMenuX11, ARightClickWithTheBrushPopsUpItsMenuAndItsFirstItemMa
         break;
     }
     step = 999;
-    Ticker::stop();
-    for (int i = 0; i < 4; ++i) tbxtest_push_answer(3);  // the document is not saved
-    PostMessageA(main, WM_CLOSE, 0, 0);
+    quit_saving_nothing(main, 4);
   });
   run_afresh();
   Ticker::stop();

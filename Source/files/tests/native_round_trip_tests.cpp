@@ -75,7 +75,27 @@ std::string bytes(std::initializer_list<int> values) {
   return s;
 }
 
-class NativeRoundTrip : public DocumentFilesTest {};
+class NativeRoundTrip : public DocumentFilesTest {
+ protected:
+  // A closed three-point shape layer 5 to 20 pixels across, at the top of the layer tree.
+  static shape* triangle(const char* name, uint32_t fill) {
+    auto* s = new shape;
+    s->name = name;
+    s->fill_colour = fill;
+    s->flags = 0x6;
+    s->point_count = 3;
+    s->points = tbx_alloc_handle_clear(4 * 40);
+    auto* p = reinterpret_cast<ShapeControlPoint*>(*s->points);
+    const int32_t xs[4] = {0x50000, 0x140000, 0x50000, 0x50000}, ys[4] = {0x50000, 0x50000, 0x140000, 0x50000};
+    for (int i = 0; i < 4; ++i) {
+      p[i].anchor[0] = xs[i];
+      p[i].anchor[1] = ys[i];
+    }
+    s->bounds = ShortRect{5, 5, 21, 21};
+    s->tree_level = 1;
+    return s;
+  }
+};
 
 TEST_F(NativeRoundTrip, TheSmallestFilesHaveTheirGoldenBytes) {
   canvas* c = make_canvas(1, 1, folder + "/one.rif");
@@ -311,25 +331,12 @@ TEST_F(NativeRoundTrip, UncompressedDocumentsReadBackTheSame) {
 
 TEST_F(NativeRoundTrip, ShapesAndTextLayersComeBackWithTheirRecords) {
   canvas* c = make_canvas(50, 50, folder + "/shapes.rif");
-  shape* s = new shape;
-  s->name = "Ellipse";
+  shape* s = triangle("Ellipse", 0x00112233);
   s->note = "four";
-  s->fill_colour = 0x00112233;
   s->stroke_colour = 0x00445566;
-  s->flags = 0x6;
-  s->point_count = 3;
-  s->points = tbx_alloc_handle_clear(4 * 40);
-  auto* p = reinterpret_cast<ShapeControlPoint*>(*s->points);
-  const int32_t xs[4] = {0x50000, 0x140000, 0x50000, 0x50000}, ys[4] = {0x50000, 0x50000, 0x140000, 0x50000};
-  for (int i = 0; i < 4; ++i) {
-    p[i].anchor[0] = xs[i];
-    p[i].anchor[1] = ys[i];
-  }
-  s->bounds = ShortRect{5, 5, 21, 21};
   shape* member = new shape;
   member->name = "Member";
   s->append_member(member);
-  s->tree_level = 1;
   c->append_child(s);
   text_cruiser* t = create_text_layer(10 * 65536, 30 * 65536, c, &c->view.viewTransform);
   ASSERT_NE(t, nullptr);
@@ -378,23 +385,6 @@ class EveryRecordKind : public NativeRoundTrip {
     std::memcpy(f->name + 1, name, f->name[0]);
     return f;
   }
-  static shape* triangle(const char* name) {
-    auto* s = new shape;
-    s->name = name;
-    s->fill_colour = 0x00102030;
-    s->flags = 0x6;
-    s->point_count = 3;
-    s->points = tbx_alloc_handle_clear(4 * 40);
-    auto* p = reinterpret_cast<ShapeControlPoint*>(*s->points);
-    const int32_t xs[4] = {0x50000, 0x140000, 0x50000, 0x50000}, ys[4] = {0x50000, 0x50000, 0x140000, 0x50000};
-    for (int i = 0; i < 4; ++i) {
-      p[i].anchor[0] = xs[i];
-      p[i].anchor[1] = ys[i];
-    }
-    s->bounds = ShortRect{5, 5, 21, 21};
-    s->tree_level = 1;
-    return s;
-  }
   canvas* make_document() {
     canvas* c = make_canvas(60, 80, folder + "/every.rif");
     if (!c) return nullptr;
@@ -428,7 +418,7 @@ class EveryRecordKind : public NativeRoundTrip {
     m->shown = 1;
     m->flags = 1;
     c->append_child(l);
-    c->append_child(triangle("Triangle"));
+    c->append_child(triangle("Triangle", 0x00102030));
     text_cruiser* t = create_text_layer(10 * 65536, 30 * 65536, c, &c->view.viewTransform);
     std::strcpy(t->text_record->requested_text, "Words");
     t->text_record->retype_text();
