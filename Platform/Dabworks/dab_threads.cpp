@@ -47,6 +47,7 @@ void share_dab_pieces(int32_t threads, int32_t count, size_t work, const std::fu
   // (Two callers at once take turns at the pace; it only paces the next tries.)
   static std::mutex pace_mutex;
   static DabPace pace;
+  static bool last_shared = false;
   const int32_t wanted = std::min(threads, count) - 1;
   if (wanted <= 0) {
     for (int32_t k = 0; k < count; ++k) piece(k);
@@ -70,6 +71,12 @@ void share_dab_pieces(int32_t threads, int32_t count, size_t work, const std::fu
   }
   const double cost = static_cast<double>(clock.now_us() - start) / pixels;
   std::lock_guard<std::mutex> lock(pace_mutex);
+  // The first share after work done alone starts or wakes the helpers, which says nothing of
+  // what sharing costs through a stroke: the next is shared too, with the helpers awake, and
+  // counts.
+  const bool warming = shared && !last_shared;
+  last_shared = shared;
+  if (warming) return;
   if (shared)
     pace.shared(cost);
   else

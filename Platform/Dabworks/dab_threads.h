@@ -1,9 +1,9 @@
 // How many threads share one dab: its stamp's rows, then its painting's bands of rows. Each
 // pixel's weight and paint depend only on itself (and what was there before the dab), so any
-// number of threads gives the same pixels. A dab this big takes the team the host's OpenMP
-// setting allows, up to kMostDabThreads; a smaller one costs less than waking helpers, and stays
-// on the calling thread. One dab's work is a few tens of microseconds: beyond eight threads it
-// gains little.
+// number of threads gives the same pixels. A dab takes a thread for each kDabAreaAThread of its
+// box, up to the team the host's OpenMP setting allows and kMostDabThreads: a share smaller than
+// that costs less to do than to hand over, even to helpers that are awake. A dab with less than
+// two such shares stays on the calling thread.
 #pragma once
 
 #include <omp.h>
@@ -14,13 +14,16 @@
 
 namespace dabworks {
 
-inline constexpr size_t kSharedDabArea = 128 * 128;
-inline constexpr int32_t kMostDabThreads = 8;
+inline constexpr size_t kDabAreaAThread = 64 * 64;
+inline constexpr size_t kSharedDabArea = 2 * kDabAreaAThread;
+inline constexpr int32_t kMostDabThreads = 16;
 
 inline int32_t dab_threads(size_t area) {
   if (area < kSharedDabArea || omp_in_parallel()) return 1;
+  const size_t shares = area / kDabAreaAThread;
   const int32_t team = omp_get_max_threads();
-  return team < kMostDabThreads ? team : kMostDabThreads;
+  const int32_t most = team < kMostDabThreads ? team : kMostDabThreads;
+  return shares < static_cast<size_t>(most) ? static_cast<int32_t>(shares) : most;
 }
 
 // Runs piece(k) for every k in [0, count) once, on the calling thread and up to threads - 1 of
