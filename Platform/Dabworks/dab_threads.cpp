@@ -27,6 +27,10 @@ void DabPace::note(double& mean, bool& known, double cost) {
 }
 
 void DabPace::shared(double cost) {
+  if (!helpers_awake_) {
+    helpers_awake_ = true;
+    return;
+  }
   note(shared_cost_, shared_known_, cost);
   if (!alone_known_) {
     alone_for_ = 1;
@@ -38,7 +42,10 @@ void DabPace::shared(double cost) {
   }
 }
 
-void DabPace::alone(double cost) { note(alone_cost_, alone_known_, cost); }
+void DabPace::alone(double cost) {
+  helpers_awake_ = false;
+  note(alone_cost_, alone_known_, cost);
+}
 
 void always_share_dabs(bool on) { g_always_share.store(on, std::memory_order_relaxed); }
 
@@ -47,7 +54,6 @@ void share_dab_pieces(int32_t threads, int32_t count, size_t work, const std::fu
   // (Two callers at once take turns at the pace; it only paces the next tries.)
   static std::mutex pace_mutex;
   static DabPace pace;
-  static bool last_shared = false;
   const int32_t wanted = std::min(threads, count) - 1;
   if (wanted <= 0) {
     for (int32_t k = 0; k < count; ++k) piece(k);
@@ -71,12 +77,6 @@ void share_dab_pieces(int32_t threads, int32_t count, size_t work, const std::fu
   }
   const double cost = static_cast<double>(clock.now_us() - start) / pixels;
   std::lock_guard<std::mutex> lock(pace_mutex);
-  // The first share after work done alone starts or wakes the helpers, which says nothing of
-  // what sharing costs through a stroke: the next is shared too, with the helpers awake, and
-  // counts.
-  const bool warming = shared && !last_shared;
-  last_shared = shared;
-  if (warming) return;
   if (shared)
     pace.shared(cost);
   else

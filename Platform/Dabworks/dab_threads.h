@@ -39,7 +39,10 @@ void share_dab_pieces(int32_t threads, int32_t count, size_t work, const std::fu
 // wait for a helper that lost its core costs about a time slice, a dozen big dabs' work), the
 // dabs go on the calling thread alone, for a stretch that doubles each time sharing is tried
 // again and still loses, up to the longest; a shared dab that pays brings it back to the first.
-// Until a dab has been done alone, the dab after a shared one is, for the comparison.
+// Until a dab has been done alone, the dab after a shared one is, for the comparison. The first
+// dab shared after dabs done alone (and the very first) starts or wakes the helpers, which says
+// nothing of what sharing costs through a stroke: it is not counted, and the dab after it is
+// shared too.
 class DabPace {
  public:
   static constexpr int32_t kFirstStretch = 32;
@@ -57,6 +60,7 @@ class DabPace {
 
   double alone_cost_ = 0, shared_cost_ = 0;
   bool alone_known_ = false, shared_known_ = false;
+  bool helpers_awake_ = false;   // the last dab was shared
   int32_t alone_for_ = 0;
   int32_t next_stretch_ = kFirstStretch;
 };
