@@ -76,7 +76,7 @@ bool HelperThreads::await_work(uint64_t seen) {
     if (spins % 256 == 0) {
       if (Clock::now() >= until) break;
       // Give a thread with real work the core now and then.
-      if (spins % 4096 == 0) std::this_thread::yield();
+      if (spins % 1024 == 0) std::this_thread::yield();
     }
   }
   std::unique_lock<std::mutex> lock(mutex_);

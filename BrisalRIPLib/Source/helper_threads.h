@@ -20,7 +20,7 @@
 class HelperThreads {
  public:
   // How long a helper watches for the next work before it sleeps.
-  static constexpr int64_t kAwakeMicroseconds = 2000;
+  static constexpr int64_t kAwakeMicroseconds = 1000;
 
   HelperThreads() = default;
   HelperThreads(const HelperThreads&) = delete;
