@@ -1,7 +1,6 @@
 #include "helper_threads.h"
 
 #include <algorithm>
-#include <chrono>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -67,17 +66,12 @@ void HelperThreads::end() {
 }
 
 bool HelperThreads::await_work(uint64_t seen) {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point until = Clock::now() + std::chrono::microseconds(kAwakeMicroseconds);
-  for (int32_t spins = 1;; ++spins) {
+  for (int32_t looks = 1; looks <= kAwakeLooks; ++looks) {
     if (stop_.load()) return false;
     if (generation_.load() != seen) return true;
     HELPER_PAUSE();
-    if (spins % 256 == 0) {
-      if (Clock::now() >= until) break;
-      // Give a thread with real work the core now and then.
-      if (spins % 1024 == 0) std::this_thread::yield();
-    }
+    // Give a thread with real work the core now and then.
+    if (looks % kLooksAYield == 0) std::this_thread::yield();
   }
   std::unique_lock<std::mutex> lock(mutex_);
   sleeping_.fetch_add(1);

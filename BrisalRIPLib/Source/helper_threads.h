@@ -19,8 +19,11 @@
 
 class HelperThreads {
  public:
-  // How long a helper watches for the next work before it sleeps.
-  static constexpr int64_t kAwakeMicroseconds = 1000;
+  // How many looks a helper takes for the next work before it sleeps: a pause of the core's
+  // between looks, the core yielded every kLooksAYield, about a millisecond in all. (Counted, not
+  // timed, so that a headless run's virtual clock has nothing to do with it.)
+  static constexpr int32_t kAwakeLooks = 32768;
+  static constexpr int32_t kLooksAYield = 1024;
 
   HelperThreads() = default;
   HelperThreads(const HelperThreads&) = delete;

@@ -28,11 +28,12 @@ TEST(HelperThreads, EveryPieceRunsOnceOnAnyNumberOfThreads) {
 // look and its sleep.
 TEST(HelperThreads, WorkFindsTheHelpersAwakeOrWakesThemFromSleep) {
   HelperThreads helpers;
-  const auto asleep = std::chrono::microseconds(HelperThreads::kAwakeMicroseconds) * 3;
+  // Well past the helpers' watch, and about at its end.
+  const auto asleep = std::chrono::milliseconds(5);
   for (int round = 0; round < 60; ++round) {
     // Now and then long enough apart for the helpers to fall asleep, at times just about then.
     if (round % 3 == 1) std::this_thread::sleep_for(asleep);
-    if (round % 3 == 2) std::this_thread::sleep_for(std::chrono::microseconds(HelperThreads::kAwakeMicroseconds));
+    if (round % 3 == 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::vector<std::atomic<int32_t>> runs(24);
     helpers.run(4, 24, [&](int32_t k) { runs[static_cast<size_t>(k)].fetch_add(1); });
     for (size_t k = 0; k < runs.size(); ++k) ASSERT_EQ(runs[k].load(), 1) << "round " << round << ", piece " << k;
