@@ -44,6 +44,9 @@ void DabPace::shared(double cost) {
 
 void DabPace::alone(double cost) {
   helpers_awake_ = false;
+  // What shared dabs cost before these says nothing of what they cost now: one that lost its
+  // helper for a time slice would otherwise keep the next tries losing, stretch after stretch.
+  shared_known_ = false;
   note(alone_cost_, alone_known_, cost);
 }
 

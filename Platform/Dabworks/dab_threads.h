@@ -34,7 +34,8 @@ inline int32_t dab_threads(size_t area) {
 void share_dab_pieces(int32_t threads, int32_t count, size_t work, const std::function<void(int32_t)>& piece);
 
 // Whether the helpers pay, told from what the dabs cost: the time a pixel of shared dabs takes
-// against that of dabs done alone, each a running mean over the last few dabs. While sharing
+// against that of dabs done alone, each a running mean over the last few dabs (the shared dabs'
+// over those since the last dab alone, so that each try starts afresh). While sharing
 // costs more (helpers the system keeps putting aside, as where other work holds the cores: each
 // wait for a helper that lost its core costs about a time slice, a dozen big dabs' work), the
 // dabs go on the calling thread alone, for a stretch that doubles each time sharing is tried

@@ -60,26 +60,26 @@ TEST(DabPace, TheLongestStretchIsTheLast) {
   EXPECT_EQ(stretches[stretches.size() - 2], DabPace::kLongestStretch);
 }
 
-TEST(DabPace, ASharedDabThatPaysBringsTheStretchBackToTheFirst) {
+TEST(DabPace, ATryThatPaysSharesAgainAndBringsTheStretchBackToTheFirst) {
   DabPace pace;
   paced(pace, 3 + 2 + 32 + 2 + 64, 5.0, 1.0);   // stretches of 32 and 64 behind it
-  // The helpers come back: each cheap shared dab pulls the running mean of shared dabs down, but
-  // while it stays above the dabs alone each try still loses and doubles the stretch.
-  std::vector<int32_t> stretches;
-  for (int32_t tries = 0; tries < 10; ++tries) {
-    ASSERT_EQ(paced(pace, 2, 0.0, 1.0), "SS");
-    int32_t alone = 0;
-    while (pace.go_alone()) {
-      pace.alone(1.0);
-      ++alone;
-    }
-    stretches.push_back(alone);
-    if (alone == 0) break;
-  }
-  EXPECT_EQ(stretches, (std::vector<int32_t>{128, 256, 512, 1024, 2048, 0}));
+  // The helpers come back: the try after the stretch of 128 counts on its own, whatever the
+  // shared dabs before the stretches cost, and pays.
+  ASSERT_EQ(paced(pace, 2 + 128, 5.0, 1.0), "SS" + repeated('A', 128));
+  EXPECT_EQ(paced(pace, 2 + 20, 0.0, 1.0), repeated('S', 22));
   // The one that paid: the next loss, the helpers still awake, goes alone for the first stretch
   // again.
   EXPECT_EQ(paced(pace, 1 + 32 + 1, 5.0, 1.0), "S" + repeated('A', 32) + "S");
+}
+
+// A shared dab that lost its helper for a time slice sends one stretch alone: the try after it
+// is judged on what sharing costs then.
+TEST(DabPace, OneSlowSharedDabCostsOneStretch) {
+  DabPace pace;
+  paced(pace, 3, 1.0, 3.0);
+  ASSERT_EQ(paced(pace, 10, 1.0, 3.0), repeated('S', 10));
+  ASSERT_EQ(paced(pace, 1 + 32, 1000.0, 3.0), "S" + repeated('A', 32));
+  EXPECT_EQ(paced(pace, 40, 1.0, 3.0), repeated('S', 40));
 }
 
 // The share that starts or wakes the helpers costs what waking them costs, whatever sharing costs
