@@ -142,7 +142,6 @@ bool open_content_libraries() {
   load_shape_preferences();
   load_colours_from_preferences();
   apply_cursor_table_preference();
-  load_function_key_texts();
   // Without a brush library the program cannot paint: start-up stops here.
   if (!switch_to_remembered_brush_library()) return false;
   // Any other library that cannot be had leaves its selector empty and the program still starts:
@@ -169,6 +168,9 @@ bool init_selectors_and_palettes_step() {
   refresh_palette_controls();
   load_colours_from_preferences();
   set_both_colors(current_colours().current, current_colours().background);
+  // The function keys' texts are the workspace's: the old ones go before the new are read.
+  clear_function_keys();
+  load_function_keys();
   load_tracker_list();
   rescan_template_documents();
   build_template_menu();

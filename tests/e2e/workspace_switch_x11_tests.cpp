@@ -1,7 +1,7 @@
 // A switch of workspace through the whole program on the X11 backend, as a person makes it from
 // the Workspace menu: the program goes on running in the new workspace, its name is checked in
 // the menu, the brush library's category list and the palettes are there again (a palette that
-// had been dragged off every monitor is back on the screen), and the old workspace's file was
+// had been dragged off every monitor is back on the screen, below the menu bar), and the old workspace's file was
 // saved. The screen after the switch is written as a PNG file for people to look at.
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +17,8 @@
 #include "private_x_server.h"
 #include "program_run.h"
 #include "tbx_menu.h"
+#include "tbx_port.h"
+#include "tbx_rect.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
 
@@ -52,9 +54,14 @@ PaletteRecord* first_shown_palette() {
   return nullptr;
 }
 
-bool on_some_monitor(TbxWindowRecord* window) {
+ShortRect frame_of(TbxWindowRecord* window) {
   ShortRect frame{};
   tbx_window_screen_rect(window, kTbxStructureRect, &frame);
+  return frame;
+}
+
+bool on_some_monitor(TbxWindowRecord* window) {
+  const ShortRect frame = frame_of(window);
   return frame.right > 0 && frame.bottom > 0 && frame.left < 4000 && frame.top < 4000;
 }
 
@@ -71,6 +78,7 @@ TEST_F(WorkspaceSwitchX11, TheProgramGoesOnInTheNewWorkspaceWithItsBrushesAndPal
   std::string category_before, category_after, library_before, library_after;
   int32_t categories_after = 0;
   bool palette_moved_off = false, palette_back = false;
+  ShortRect palette_frame{}, menu_bar{}, screen_rect{};
   plat::test::RgbImage screen;
   Ticker::start(250, [&] {
     HWND main = main_window();
@@ -100,6 +108,9 @@ TEST_F(WorkspaceSwitchX11, TheProgramGoesOnInTheNewWorkspaceWithItsBrushesAndPal
         if (CBrushCategorySelector* categories = brush_category_selector_slot()) categories_after = categories->cell_count;
         PaletteRecord* palette = first_shown_palette();
         palette_back = palette && on_some_monitor(palette->window);
+        if (palette) palette_frame = frame_of(palette->window);
+        menu_bar = tbx::menu_bar_rect();
+        screen_rect = tbx_screen_port()->portRect;
         RECT whole{};
         GetWindowRect(main, &whole);
         screen = x_screen(probe, whole);
@@ -128,6 +139,12 @@ TEST_F(WorkspaceSwitchX11, TheProgramGoesOnInTheNewWorkspaceWithItsBrushesAndPal
   EXPECT_GT(categories_after, 0);
   EXPECT_TRUE(palette_moved_off);
   EXPECT_TRUE(palette_back);
+  // The palette put back is whole on the screen and below the menu bar, its title bar free.
+  ASSERT_FALSE(tbx_rect_is_empty(&menu_bar));
+  EXPECT_GE(palette_frame.top, menu_bar.bottom);
+  EXPECT_GE(palette_frame.left, screen_rect.left);
+  EXPECT_LE(palette_frame.bottom, screen_rect.bottom);
+  EXPECT_LE(palette_frame.right, screen_rect.right);
   ASSERT_FALSE(screen.rgb.empty());
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "workspace_switch_x11.png", screen));
 }
