@@ -3,6 +3,7 @@
 // the menu, the brush library's category list and the palettes are there again (a palette that
 // had been dragged off every monitor is back on the screen, below the menu bar), and the old workspace's file was
 // saved. The screen after the switch is written as a PNG file for people to look at.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -12,6 +13,7 @@
 #include "brushes/selectors/brush_category_selector.h"
 #include "content/workspace_manager.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/bars_list.h"
 #include "palettes/palette_list.h"
 #include "png_image.h"
 #include "private_x_server.h"
@@ -79,6 +81,7 @@ TEST_F(WorkspaceSwitchX11, TheProgramGoesOnInTheNewWorkspaceWithItsBrushesAndPal
   int32_t categories_after = 0;
   bool palette_moved_off = false, palette_back = false;
   ShortRect palette_frame{}, menu_bar{}, screen_rect{};
+  int16_t bars_bottom = 0;
   plat::test::RgbImage screen;
   Ticker::start(250, [&] {
     HWND main = main_window();
@@ -110,6 +113,9 @@ TEST_F(WorkspaceSwitchX11, TheProgramGoesOnInTheNewWorkspaceWithItsBrushesAndPal
         palette_back = palette && on_some_monitor(palette->window);
         if (palette) palette_frame = frame_of(palette->window);
         menu_bar = tbx::menu_bar_rect();
+        for (size_t which : {kPropertyBar, kBrushSelectorBar})
+          if (PaletteRecord* bar = bars_list()[which]; bar && bar->window && bar->window->visible)
+            bars_bottom = std::max<int16_t>(bars_bottom, frame_of(bar->window).bottom);
         screen_rect = tbx_screen_port()->portRect;
         RECT whole{};
         GetWindowRect(main, &whole);
@@ -139,9 +145,12 @@ TEST_F(WorkspaceSwitchX11, TheProgramGoesOnInTheNewWorkspaceWithItsBrushesAndPal
   EXPECT_GT(categories_after, 0);
   EXPECT_TRUE(palette_moved_off);
   EXPECT_TRUE(palette_back);
-  // The palette put back is whole on the screen and below the menu bar, its title bar free.
+  // The palette put back is whole on the screen, below the menu bar and the docked bars, its
+  // title bar free.
   ASSERT_FALSE(tbx_rect_is_empty(&menu_bar));
   EXPECT_GE(palette_frame.top, menu_bar.bottom);
+  EXPECT_GT(bars_bottom, menu_bar.bottom);
+  EXPECT_GE(palette_frame.top, bars_bottom);
   EXPECT_GE(palette_frame.left, screen_rect.left);
   EXPECT_LE(palette_frame.bottom, screen_rect.bottom);
   EXPECT_LE(palette_frame.right, screen_rect.right);

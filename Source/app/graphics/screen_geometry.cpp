@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "app/frame/host_globals.h"
+#include "palettes/bars_list.h"
 #include "palettes/palette_list.h"
+#include "palettes/top_bar_docking.h"
 #include "gdi.h"
 #include "gdi_types.h"
 #include "tbx_port.h"
@@ -213,10 +215,20 @@ void keep_palettes_on_screen() {
   const ScreenGeometry& geometry = get_screen_geometry();
   if (geometry.monitors.empty()) return;
   const ShortRect main = main_monitor_rect(geometry);
-  // The menu bar runs along the top of the main screen: a palette put back at the corner would
-  // cover it and hide its own title bar under it. Palettes put back together step down and right
-  // so that each one's title bar can still be taken.
-  const int32_t top = std::max<int32_t>(main.top, main.top + tbx_menu_bar_height()) + kRecoveredPaletteMargin;
+  // The menu bar and the bars docked below it run along the top of the main screen: a palette
+  // put back at the corner would lie under them with its title bar hidden. Palettes put back
+  // together step down and right so that each one's title bar can still be taken.
+  int32_t below_bars = std::max<int32_t>(main.top, main.top + tbx_menu_bar_height());
+  const std::vector<PaletteRecord*>& bars = bars_list();
+  for (size_t which : {kPropertyBar, kBrushSelectorBar}) {
+    const bool docked = which == kPropertyBar ? property_bar_docked() : brush_selector_docked();
+    PaletteRecord* bar = which < bars.size() ? bars[which] : nullptr;
+    if (!docked || !bar || !bar->window || !bar->window->visible) continue;
+    ShortRect frame{}, common{};
+    tbx_window_screen_rect(bar->window, kTbxStructureRect, &frame);
+    if (tbx_intersect_rect(&main, &frame, &common)) below_bars = std::max<int32_t>(below_bars, frame.bottom);
+  }
+  const int32_t top = below_bars + kRecoveredPaletteMargin;
   const int32_t left = main.left + kRecoveredPaletteMargin;
   int32_t step = 0;
   for (PaletteRecord* palette : palette_list()) {
