@@ -21,6 +21,7 @@
 #include "commands/control_binding.h"
 #include "commands/document_menus.h"
 #include "content/gradients/gradient_library.h"
+#include "content/image_portfolio.h"
 #include "content/library_folders.h"
 #include "content/papers/paper_library.h"
 #include "content/preference_file.h"
@@ -149,6 +150,7 @@ bool open_content_libraries() {
   // whose folder cannot be written, can still paint (each opener tells what it could not open).
   open_default_paper_library();
   open_start_selection_library();
+  open_start_portfolio_library();
   open_pattern_and_nozzle_libraries();
   return true;
 }
