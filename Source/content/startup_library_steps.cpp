@@ -20,6 +20,7 @@
 #include "color/working_colours.h"
 #include "commands/control_binding.h"
 #include "commands/document_menus.h"
+#include "commands/menu_state.h"
 #include "content/gradients/gradient_library.h"
 #include "content/image_portfolio.h"
 #include "content/library_folders.h"
@@ -170,6 +171,7 @@ bool init_selectors_and_palettes_step() {
   refresh_palette_controls();
   load_colours_from_preferences();
   set_both_colors(current_colours().current, current_colours().background);
+  init_menu_state();
   // The function keys' texts are the workspace's: the old ones go before the new are read.
   clear_function_keys();
   load_function_keys();
