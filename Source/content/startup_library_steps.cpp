@@ -15,6 +15,7 @@
 #include "effects/gradients/gradient_options.h"
 #include "effects/weaves/current_weave.h"
 #include "content/contents_manager.h"
+#include "color/color_commands.h"
 #include "color/current_colours.h"
 #include "color/sets/color_set_files.h"
 #include "color/working_colours.h"
@@ -175,6 +176,7 @@ bool init_selectors_and_palettes_step() {
   // The function keys' texts are the workspace's: the old ones go before the new are read.
   clear_function_keys();
   load_function_keys();
+  refresh_mixer_control();
   load_tracker_list();
   rescan_template_documents();
   build_template_menu();
