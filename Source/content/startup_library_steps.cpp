@@ -35,6 +35,7 @@
 #include "palettes/function_key_texts.h"
 #include "palettes/palette_layout_record.h"
 #include "palettes/palette_state.h"
+#include "prefs/brush_tracking.h"
 #include "RarozOda/tracker/BLTrackerBuddy.h"
 #include "app/files/resource_files.h"
 #include "scripts/script_registry.h"
@@ -126,6 +127,9 @@ bool open_core_libraries() {
   redraw_bound_controls(kCurrentGradControl, false);
   open_start_weave_library();
   redraw_bound_controls(kCurrentWeaveControl, false);
+  // The pen's speed and pressure settings come before the tablet is made and its pressure map
+  // first built.
+  load_brush_tracking();
   if (!load_palette_layout()) return false;
   {
     // The remembered dialog folders start in the program's folder and take what the main

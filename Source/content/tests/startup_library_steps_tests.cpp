@@ -12,6 +12,9 @@
 #include "brushes/looks/look_library.h"
 #include "content/startup_library_steps.h"
 #include "content/workspace_manager.h"
+#include "paint/brush_host.h"
+#include "prefs/brush_tracking.h"
+#include "prefs/tablet_packet_reader.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_resource.h"
 #include "TbxInitRecord.h"
@@ -156,6 +159,20 @@ TEST_F(StartupSteps, ThePortfolioIsTheRememberedFileElseTheNamedLibraryElseTheDe
   EXPECT_EQ(current(), fallback);
   EXPECT_STREQ(remembered_library_path(kRememberedPortfolio), "");
   preference_record() = kept;
+}
+
+TEST_F(StartupSteps, TheCoreStepReadsThePensTrackingSettings) {
+  ASSERT_EQ(ContentsManager::Instance()->Startup(-1, 2), 0);
+  BrushTrackingRecord kept{};
+  get_brush_tracking(&kept);
+  const BrushTrackingRecord chosen{0x50000, 0x10000, 0x8000, 0x18000};
+  commit_brush_tracking(&chosen);
+  brush_host_globals.velocity_scale = 0;
+  pressure_curve().power = 0;
+  ASSERT_TRUE(open_core_libraries());
+  EXPECT_EQ(brush_host_globals.velocity_scale, 0x50000);
+  EXPECT_EQ(pressure_curve().power, 0x18000);
+  commit_brush_tracking(&kept);
 }
 
 TEST_F(StartupSteps, TheContentStepNeedsThePreferenceFile) {
