@@ -13,6 +13,7 @@
 #include "brushes/looks/look_selector.h"
 #include "content/weaves/weave_selector.h"
 #include "effects/gradients/gradient_options.h"
+#include "effects/underpainting_presets.h"
 #include "effects/weaves/current_weave.h"
 #include "content/contents_manager.h"
 #include "color/color_commands.h"
@@ -192,5 +193,7 @@ bool init_grid_overlays_step() {
   refill_layout_presets();
   update_golden_grid_palette(true);
   update_layout_grid_palette(true);
+  // The underpainting panel's preset pop-up lists the presets of the loaded workspace.
+  load_underpainting_presets();
   return true;
 }
