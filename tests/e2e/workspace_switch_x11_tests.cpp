@@ -1,8 +1,9 @@
 // A switch of workspace through the whole program on the X11 backend, as a person makes it from
 // the Workspace menu: the program goes on running in the new workspace, its name is checked in
-// the menu, the brush library's category list and the palettes are there again (a palette that
-// had been dragged off every monitor is back on the screen, below the menu bar), and the old workspace's file was
-// saved. The screen after the switch is written as a PNG file for people to look at.
+// the menu, the brush library's category list, the image portfolio and the palettes are the new
+// workspace's (a palette that had been dragged off every monitor is back on the screen, below the
+// menu bar and the docked bars), and the old workspace's file was saved. The screen after the
+// switch is written as a PNG file for people to look at.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -11,7 +12,9 @@
 
 #include "brushes/library/brush_library_state.h"
 #include "brushes/selectors/brush_category_selector.h"
+#include "content/image_portfolio.h"
 #include "content/workspace_manager.h"
+#include "files/file_paths.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/bars_list.h"
 #include "palettes/palette_list.h"
@@ -79,6 +82,7 @@ TEST_F(WorkspaceSwitchX11, TheProgramGoesOnInTheNewWorkspaceWithItsBrushesAndPal
   std::string before_name, checked, old_file;
   std::string category_before, category_after, library_before, library_after;
   int32_t categories_after = 0;
+  std::string portfolio_after;
   bool palette_moved_off = false, palette_back = false;
   ShortRect palette_frame{}, menu_bar{}, screen_rect{};
   int16_t bars_bottom = 0;
@@ -109,6 +113,11 @@ TEST_F(WorkspaceSwitchX11, TheProgramGoesOnInTheNewWorkspaceWithItsBrushesAndPal
         library_after = text_of(current_brush_library_name);
         category_after = text_of(current_category_name);
         if (CBrushCategorySelector* categories = brush_category_selector_slot()) categories_after = categories->cell_count;
+        {
+          const ImagePortfolioState& images = image_portfolio_state();
+          TQZStringUTF8 where;
+          if (path_from_folder_and_name(where, images.volume, images.folder_id, images.library_name)) portfolio_after = where.Bytes();
+        }
         PaletteRecord* palette = first_shown_palette();
         palette_back = palette && on_some_monitor(palette->window);
         if (palette) palette_frame = frame_of(palette->window);
@@ -143,6 +152,8 @@ TEST_F(WorkspaceSwitchX11, TheProgramGoesOnInTheNewWorkspaceWithItsBrushesAndPal
   EXPECT_EQ(library_after, library_before);
   EXPECT_EQ(category_after, category_before);
   EXPECT_GT(categories_after, 0);
+  // The image portfolio is the new workspace's own library.
+  EXPECT_NE(portfolio_after.find("/Studio/"), std::string::npos) << portfolio_after;
   EXPECT_TRUE(palette_moved_off);
   EXPECT_TRUE(palette_back);
   // The palette put back is whole on the screen, below the menu bar and the docked bars, its
