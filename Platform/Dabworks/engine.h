@@ -261,6 +261,10 @@ class Engine : private ModelServices {
   // direction is the dab's own: each dab rounds only what changed.
   std::array<GridMemo, 5> pen_grid_{};   // pressure, tilt, bearing, wheel, rotation (1/65536)
   GridMemo snap_x_{}, snap_y_{};         // the dab's centre (1/256)
+  // The last step the direction was measured over (the bits of its two sides) and its angle: a
+  // steady hand steps alike from dab to dab.
+  uint64_t turned_dx_ = 0, turned_dy_ = 0;
+  double turned_ = 0.0;                  // std::atan2(0, 0)
   double velocity_e_ = 0;
   double speed_ = 0;                     // damped pen speed, pixels per time unit
   PenState raw_{};                       // the last sample as it came

@@ -237,7 +237,13 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
     // Both places lie on the 1/256 grid, so the squares and their sum are exact.
     const double mx = sx - anchor_x_, my = sy - anchor_y_;
     if (mx * mx + my * my >= 0.25) {
-      direction_ = std::atan2(sy - anchor_y_, sx - anchor_x_);
+      const uint64_t dx = std::bit_cast<uint64_t>(mx), dy = std::bit_cast<uint64_t>(my);
+      if (dx != turned_dx_ || dy != turned_dy_) {
+        turned_dx_ = dx;
+        turned_dy_ = dy;
+        turned_ = std::atan2(my, mx);
+      }
+      direction_ = turned_;
       has_direction_ = true;
       anchor_x_ = sx;
       anchor_y_ = sy;
