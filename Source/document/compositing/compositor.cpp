@@ -844,7 +844,6 @@ bool composite_bands(canvas* c, uint32_t* buffer, const ShortRect& area, int32_t
                      const ViewTransform& view, TbxRgnHandle pending, picture* p,
                      const BandShow& show) {
   if (!c || !buffer || !p || band_rows <= 0 || tbx_empty_rect(area)) return false;
-  begin_reduced_copy_redraw();
   const int32_t threads = thread_count();
   const int32_t height = area.bottom - area.top;
   bool interrupted = false;

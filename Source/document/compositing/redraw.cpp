@@ -285,7 +285,6 @@ int32_t redraw_window_rect(EditAreaView& area, const ShortRect* rect, TbxRgnHand
     if (!impasto && !tracing && r > 0) {
       interrupted = composite_bands(c, composite_buffer.pixels, screen, r, *area.view, pending, c, present);
     }
-    if (impasto || tracing) begin_reduced_copy_redraw();
     for (int32_t top = screen.top; (impasto || tracing) && r > 0 && top < screen.bottom; top += r) {
       const ShortRect band{static_cast<int16_t>(top), screen.left,
                            static_cast<int16_t>(std::min<int32_t>(top + r, screen.bottom)),

@@ -391,8 +391,8 @@ TEST_F(CompositorModesTest, ManyThreadsGiveThePixelsOfOne) {
 
 // Zoomed out to a whole step, the tiles are read through their reduced copies: every pixel is
 // still the nearest sample of the canvas under its layers, at every step and phase, on one thread
-// and on several, in the redraw that notes the tiles, the one that makes their copies, the one
-// that reads them, and the same three after the canvas and a layer were painted.
+// and on several, in the redraw that makes the tiles' copies from what it samples, the ones that
+// read them, and the same after the canvas and a layer were painted.
 TEST_F(CompositorModesTest, ZoomedOutViewsShowEveryChangeToTheTilesTheyRead) {
   add_layer(0, 10, 20, 280, 300, 0x00FF0000);
   layer* top = add_layer(0, 0, 0, 300, 500, 0x80336699);
@@ -452,12 +452,12 @@ TEST_F(CompositorModesTest, ZoomedOutViewsShowEveryChangeToTheTilesTheyRead) {
         const std::string where = "zoom " + std::to_string(zoom) + ", shift " + std::to_string(shift) +
                                   ", threads " + std::to_string(threads);
         int checked = 0;
-        for (const char* redraw : {"noted", "made", "read"})
+        for (const char* redraw : {"made", "read", "read again"})
           EXPECT_EQ(differing(composite(), checked), 0) << where << ", " << redraw;
         EXPECT_GT(reduced_copy_bytes(), 0u) << where;
         paint(c->plane_database(plane_colour), 20, colour += 0x030507);
         paint(top->plane_database(plane_colour), 100, (colour += 0x050301) | 0x40000000);
-        for (const char* redraw : {"noted", "made", "read"})
+        for (const char* redraw : {"made", "read", "read again"})
           EXPECT_EQ(differing(composite(), checked), 0) << where << ", painted, " << redraw;
         EXPECT_GT(checked, 6 * 2000) << where;
       }
