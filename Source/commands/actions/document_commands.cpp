@@ -493,7 +493,7 @@ void canvas_clear_impasto_command(CommandInvocation*) { clear_impasto_depth(); }
 
 void canvas_surface_lighting_command(CommandInvocation*) {
   if (current_canvas && ensure_impasto_map(current_canvas))
-    static_cast<emap_impasto*>(current_canvas->lighting_map)->run_lighting_dialog();
+    static_cast<emap_impasto*>(current_canvas->impasto_map)->run_lighting_dialog();
 }
 
 void canvas_make_mosaic_command(CommandInvocation*) { mosaic_dialog(-1, -1); }

@@ -34,7 +34,7 @@ void note_methods(canvas* c, layer* l) {
   if (UndoRecord* r = newest_undo_record(c)) {
     r->second_object = l;
     r->short_values[0] = l->composite_method;
-    r->short_values[1] = l->depth_method;
+    r->short_values[1] = l->depth_composite_method;
   }
 }
 
@@ -117,7 +117,7 @@ void apply_depth_method_to_current_layer() {
   if (!item || (item->kind != kind_image_layer && item->kind != kind_dynamic_layer)) return;
   auto* l = static_cast<layer*>(item);
   note_methods(c, l);
-  l->depth_method = g_depth_method_choice;
+  l->depth_composite_method = g_depth_method_choice;
   update_canvas_rect(c, l, nullptr, true, true);
   set_document_changed(c->document_changed, true);
   record_short_setting(kDepthMethodSetting, g_depth_method_choice);

@@ -123,7 +123,7 @@ void refresh_layer_controls(bool with_palette) {
       case kind_liquid_ink_layer:
       case kind_dynamic_layer: {
         auto* p = static_cast<layer*>(l);
-        take_methods(p->composite_method, p->depth_method);
+        take_methods(p->composite_method, p->depth_composite_method);
         set_layer_opacity_control(p->attributes.opacity);
         take_feather(p->attributes.feather);
         frisket_draw_mode_choice = static_cast<int16_t>(frisket_draw_mode(p) + 1);

@@ -116,9 +116,9 @@ TEST_F(LayerValueScripts, OldScriptsCountMethodsFromOneAndAnUnknownMethodKeepsTh
   undo_last_operation(false);
   EXPECT_EQ(l->composite_method, 2);
   play("depth_compositing_method 4\n", &current_script);
-  EXPECT_EQ(l->depth_method, 0);
+  EXPECT_EQ(l->depth_composite_method, 0);
   play("depth_compositing_method 2\n", &current_script);
-  EXPECT_EQ(l->depth_method, 2);
+  EXPECT_EQ(l->depth_composite_method, 2);
 }
 
 }  // namespace

@@ -148,9 +148,9 @@ void exchange_composite_methods(UndoRecord* r) {
   std::swap(l->composite_method, r->short_values[0]);
   if (l->composite_method < kCompositeMethodCount && set_composite_method_value(l->composite_method))
     set_controls(kFloaterCompositeMethodControl, l->composite_method);
-  std::swap(l->depth_method, r->short_values[1]);
-  if (l->depth_method <= kMostDepthMethod && set_depth_method_value(l->depth_method))
-    set_controls(kFloaterCompositeDepthControl, l->depth_method);
+  std::swap(l->depth_composite_method, r->short_values[1]);
+  if (l->depth_composite_method <= kMostDepthMethod && set_depth_method_value(l->depth_composite_method))
+    set_controls(kFloaterCompositeDepthControl, l->depth_composite_method);
 }
 
 void exchange_resolution(UndoRecord* r) {
