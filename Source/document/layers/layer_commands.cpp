@@ -322,8 +322,6 @@ void new_image_layer(int16_t, int16_t above_current, int32_t fill) {
 void run_layer_attributes_dialog(cruiser* item) { run_layer_attributes(item); }
 
 // The layer's own plug-in shows its options (a plug-in without them answers and does nothing).
-void run_plugin_layer_options(cruiser* layer) { show_dynamic_layer_options(layer); }
-
 
 void set_layer_composite_depth(int16_t value) { layer_commands_state().layer_composite_depth = value; }
 

@@ -54,8 +54,8 @@ class LayerCommands : public UndoFixture {
     detach_recording_session(&recording);
     target_picture = nullptr;
     FloaterOpacity::Instance().SetValueQuietly(kOpaqueLayer);
-    set_composite_method_value(0);
-    set_depth_method_value(0);
+    store_composite_method_choice(0);
+    store_depth_method_choice(0);
     UndoFixture::TearDown();
   }
   layer* image(int16_t w = 40, int16_t h = 30, int16_t x = 0, int16_t y = 0, cruiser_group* into = nullptr) {
@@ -349,8 +349,8 @@ TEST_F(LayerCommands, TheControlsFollowTheCurrentLayerAndTheChoicesRefuseOutOfRa
   refresh_layer_controls(false);
   EXPECT_EQ(composite_method_choice(), 0);
   layer_controls_frozen = 0;
-  EXPECT_FALSE(set_composite_method_value(26));
-  EXPECT_FALSE(set_depth_method_value(4));
+  EXPECT_FALSE(store_composite_method_choice(26));
+  EXPECT_FALSE(store_depth_method_choice(4));
   EXPECT_EQ(composite_method_choice(), 0);
 }
 

@@ -146,10 +146,10 @@ void exchange_composite_methods(UndoRecord* r) {
   auto* l = static_cast<layer*>(r->second_object);
   if (!l) return;
   std::swap(l->composite_method, r->short_values[0]);
-  if (l->composite_method < kCompositeMethodCount && set_composite_method_value(l->composite_method))
+  if (l->composite_method < kCompositeMethodCount && store_composite_method_choice(l->composite_method))
     set_controls(kFloaterCompositeMethodControl, l->composite_method);
   std::swap(l->depth_composite_method, r->short_values[1]);
-  if (l->depth_composite_method <= kMostDepthMethod && set_depth_method_value(l->depth_composite_method))
+  if (l->depth_composite_method <= kMostDepthMethod && store_depth_method_choice(l->depth_composite_method))
     set_controls(kFloaterCompositeDepthControl, l->depth_composite_method);
 }
 

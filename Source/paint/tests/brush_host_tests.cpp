@@ -297,7 +297,7 @@ TEST_F(BrushHostTest, ACanvasMaskChannelSendsThePaintToTheCanvasUnderAMaskRecord
 TEST_F(BrushHostTest, ADepthBrushGivesTheLayerADepthPlaneAndMethod) {
   canvas* c = make_canvas();
   layer* l = add_layer(100, 100, 0, 0);
-  set_depth_method_value(0);
+  store_depth_method_choice(0);
   current_brush_variant.z_drawing_mask = kDrawsDepth;
   ASSERT_TRUE(set_paint_target());
   EXPECT_EQ(l->depth_composite_method, 1);
@@ -309,7 +309,7 @@ TEST_F(BrushHostTest, ADepthBrushGivesTheLayerADepthPlaneAndMethod) {
   ASSERT_NE(depth, nullptr);
   EXPECT_TRUE(depth->IsValid());
   EXPECT_EQ(depth->GetPixel(50, 50), kFlatDepth);
-  set_depth_method_value(0);
+  store_depth_method_choice(0);
 }
 
 TEST_F(BrushHostTest, TheMismatchFlagRedrawsItsControlsOnlyWhenItChanges) {
