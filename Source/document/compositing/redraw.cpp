@@ -67,7 +67,7 @@ void add_to_pending(TbxRgnHandle pending, const ShortRect& area) {
 
 bool impasto_shown(canvas& c) {
   IPictureDatabase* depth = c.plane_database(plane_depth);
-  return depth && depth->IsValid() && c.lighting_map && c.impasto_on;
+  return depth && depth->IsValid() && c.impasto_map && c.impasto_lit;
 }
 
 // Shades the band's pixels from the canvas's depth, chunk by chunk of the depth area.
@@ -106,7 +106,7 @@ bool shade_band(canvas& c, EditAreaView& area, const ShortRect& band, uint32_t* 
       job.source_right = job.piece.right;
       job.buffer = composite_buffer.pixels;
       job.band = band;
-      job.lighting = c.lighting_map;
+      job.lighting = c.impasto_map;
       // The shading reads each pixel's upper and left neighbours, which the chunk holds.
       job.piece.top = 0;
       combine_tile_rows(job);

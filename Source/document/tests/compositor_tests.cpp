@@ -887,10 +887,10 @@ TEST_F(CompositorTest, CompositedRowsAreLitByTheDepthOfTheStackUnlessALayerCover
 
   std::vector<uint32_t> unlit(kCount), lit(kCount);
   get_composited_row(c, kY, 0, kCount, unlit.data(), 0, 0, 0);
-  c->impasto_on = 1;
+  c->impasto_lit = 1;
   reset_layer_pick_cache();
   get_composited_row(c, kY, 0, kCount, lit.data(), 0, 0, 0);
-  c->impasto_on = 0;
+  c->impasto_lit = 0;
   EXPECT_NE(lit[40], unlit[40]);   // the ridge's slopes are shaded
   EXPECT_NE(lit[41], unlit[41]);
   for (int16_t x = 100; x < 160; ++x) EXPECT_EQ(lit[x], unlit[x]) << x;  // the cover keeps its colour
@@ -906,7 +906,7 @@ TEST_F(CompositorTest, TheColumnBelowAnItemIsLitAsItsRowsAre) {
   std::vector<uint32_t> ridge(1, kFlatDepth + 0x4000);
   for (int16_t y = 0; y < 40; ++y) c->plane_database(plane_depth)->pb_put(y, 40, 1, ridge.data());
   for (int16_t x = 0; x < 200; ++x) c->plane_database(plane_depth)->pb_put(20, x, 1, ridge.data());
-  c->impasto_on = 1;
+  c->impasto_lit = 1;
   constexpr int16_t kTop = 5, kCount = 30;
   for (int16_t col : {int16_t{0}, int16_t{40}, int16_t{41}, int16_t{120}}) {
     for (int16_t first : {int16_t{0}, kTop}) {
@@ -929,7 +929,7 @@ TEST_F(CompositorTest, TheColumnBelowAnItemIsLitAsItsRowsAre) {
   composite_column_below(c, top, kTop, 41, kCount, again.data());
   EXPECT_EQ(right, again);
   // The lighting did take part: the ridge's slope is shaded.
-  c->impasto_on = 0;
+  c->impasto_lit = 0;
   std::vector<uint32_t> unlit(kCount);
   composite_column_below(c, top, kTop, 41, kCount, unlit.data());
   EXPECT_NE(unlit, again);
@@ -948,7 +948,7 @@ TEST_F(CompositorTest, APictureReadAsShownIsLitByItsOwnDepthOnlyWhileTheLighting
   c->plane_database(plane_colour)->pb_get(kY, 0, kCount, plain.data());
   get_layer_row_with_impasto(c, c, kY, 0, kCount, shown.data());
   EXPECT_EQ(shown, plain);
-  c->impasto_on = 1;
+  c->impasto_lit = 1;
   reset_layer_pick_cache();
   get_composited_row(c, kY, 0, kCount, composite.data(), 0, 0, 0);
   for (int16_t col : {int16_t{0}, int16_t{35}}) {
@@ -963,7 +963,7 @@ TEST_F(CompositorTest, APictureReadAsShownIsLitByItsOwnDepthOnlyWhileTheLighting
   cover->plane_database(plane_colour)->pb_get(5, 0, 10, layer_plain.data());
   get_layer_row_with_impasto(c, cover, 5, 0, 10, layer_shown.data());
   EXPECT_EQ(layer_shown, layer_plain);
-  c->impasto_on = 0;
+  c->impasto_lit = 0;
 }
 
 namespace {

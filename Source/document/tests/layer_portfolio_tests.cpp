@@ -216,13 +216,13 @@ TEST_F(ImagePortfolio, ALayerShowingItsDepthIsStoredAndThumbnailedLitWhileTheDoc
     tbx_free_handle(pixels);
   };
   std::vector<uint32_t> plain_tile, plain_thumbnail, lit_tile, lit_thumbnail, ignored_tile, ignored_thumbnail;
-  l->depth_method = 1;
+  l->depth_composite_method = 1;
   stored("Plain", plain_tile, plain_thumbnail);
-  c->impasto_on = 1;
+  c->impasto_lit = 1;
   stored("Lit", lit_tile, lit_thumbnail);
-  l->depth_method = 0;
+  l->depth_composite_method = 0;
   stored("Ignored", ignored_tile, ignored_thumbnail);
-  c->impasto_on = 0;
+  c->impasto_lit = 0;
   EXPECT_NE(lit_tile, plain_tile);
   EXPECT_NE(lit_thumbnail, plain_thumbnail);
   EXPECT_EQ(ignored_tile, plain_tile);
