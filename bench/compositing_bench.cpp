@@ -5,10 +5,10 @@
 // sampling) into a window of the same size, on one thread and on all of them.
 // Before timing, each view's whole window is composited on both sides and compared pixel by
 // pixel; at the end every figure is printed with its ratio to pixman's in the same run.
-// Zoomed out, our side reads the tiles' reduced copies once a redraw has made them (the second
-// redraw that finds a tile unchanged makes its copy). The "after a change" views write to every
-// tile before each redraw (untimed): the first redraw after it reads the tiles themselves, the
-// second (after an untimed first) makes every copy again.
+// Zoomed out, our side reads the tiles' reduced copies once a redraw has made them (the first
+// redraw that reads a tile makes its copy from what it samples). The "after a change" views write
+// to every tile before each redraw (untimed): the first redraw after it reads the tiles
+// themselves and makes every copy again, the second (after an untimed first) reads the copies.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 #include <stdlib.h>

@@ -108,7 +108,7 @@ void tracing_paper_item_text(std::wstring& text) {
 
 void impasto_item_text(std::wstring& text) {
   if (!current_canvas) return;
-  text = general(current_canvas->impasto_on ? L"Hide Impasto" : L"Show Impasto");
+  text = general(current_canvas->impasto_lit ? L"Hide Impasto" : L"Show Impasto");
 }
 
 void shape_attributes_item_text(std::wstring& text) {

@@ -196,7 +196,7 @@ void edit_rectangular_selection() {
   const ShortRect old = c->selection_state.marquee;
   uint8_t mode = kRectModeOriginSize;
   if (!edit_rectangle_dialog(&c->selection_state.marquee, &mode)) return;
-  show_selection_info(false);
+  report_selection_bounds(false);
   make_rectangle_selection(c, c->selection_state.marquee, kCombineNew);
   record_rectangle_selection(c->selection_state.marquee, 0);
   update_canvas_area(c, old);

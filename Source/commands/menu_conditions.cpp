@@ -163,7 +163,7 @@ int16_t condition_value(int16_t n) {
     case 7: return c ? v(c->frame_stack != nullptr) : kNoRule;
     case 8: return c ? v(c->pattern != 0) : 0;
     case 9: return c ? v(c->has_file != 0) : 0;
-    case 10: return c ? v(c->impasto_on != 0) : 0;
+    case 10: return c ? v(c->impasto_lit != 0) : 0;
     case 11: return tracing_paper_available(nullptr) ? v(tracing_paper_shown != 0) : 0;
     case 16: return v(f.sel);
     case 17: return v(f.many);

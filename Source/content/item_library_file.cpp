@@ -781,7 +781,7 @@ TbxHandle make_item_thumbnail(cruiser* item, bool through_mask) {
     // rather than averaged.
     canvas* document = current_canvas;
     IPictureDatabase* depth = l->plane_database(plane_depth);
-    const bool lit = document && document->impasto_on && document->lighting_map && l->depth_method != 0 && depth &&
+    const bool lit = document && document->impasto_lit && document->impasto_map && l->depth_composite_method != 0 && depth &&
                      depth->IsValid();
     for (int32_t r = 0; r < used_rows; ++r) {
       for (int32_t c = 0; c < used_columns; ++c) {

@@ -127,7 +127,7 @@ bool print_lighting(ScriptSession* session) {
 bool play_lighting(ScriptSession* session) {
   canvas* c = current_canvas;
   if (!c || !ensure_impasto_map(c)) return false;
-  CEmap* map = c->lighting_map;
+  CEmap* map = c->impasto_map;
   LightingHead h;
   if (!read_head(session, &h)) return false;
   map->amount = h.amount;
@@ -232,8 +232,8 @@ bool impasto_toggle_script_handler(int16_t mode, ScriptSession* session, ScriptR
       if (!get(session, &visible, 2, kScriptWords)) return false;
       canvas* c = current_canvas;
       const uint8_t shown = visible != 0 ? 1 : 0;
-      if (c && c->impasto_on != shown) {
-        c->impasto_on = shown;
+      if (c && c->impasto_lit != shown) {
+        c->impasto_lit = shown;
         c->invalidate_window();
       }
       return true;

@@ -24,10 +24,10 @@ bool has_valid_depth(const picture* p) {
 
 bool ensure_impasto_map(canvas* owner) {
   if (!owner) return false;
-  if (!owner->lighting_map) {
+  if (!owner->impasto_map) {
     auto* map = new (std::nothrow) emap_impasto();
     if (!map) return false;
-    owner->lighting_map = map;
+    owner->impasto_map = map;
     map->init_lightvec();
     map->compute_map();  // a failure was shown; the map stays
   }
@@ -50,7 +50,7 @@ void redraw_current_document() {
 
 void redraw_if_impasto_lit() {
   canvas* c = current_canvas;
-  if (c && c->lighting_map && c->lighting_map->refl > 0 && c->impasto_on) redraw_current_document();
+  if (c && c->impasto_map && c->impasto_map->refl > 0 && c->impasto_lit) redraw_current_document();
 }
 
 void record_impasto_toggle(bool visible) {

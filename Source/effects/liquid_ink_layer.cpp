@@ -87,10 +87,10 @@ void read_ink_row(IPictureDatabase* ink, int16_t row, int16_t left, int16_t w, i
 }
 
 void make_surface_map(canvas* c) {
-  if (!c || c->lighting_map) return;
+  if (!c || c->impasto_map) return;
   auto* map = new (std::nothrow) emap_impasto();
   if (!map) return;
-  c->lighting_map = map;
+  c->impasto_map = map;
   map->init_lightvec();
   map->compute_map();
 }
@@ -262,7 +262,7 @@ void render_liquid_ink_layer(liquid_ink_layer* l, const ShortRect* rect) {
   const int16_t w = static_cast<int16_t>(r.right - r.left);
   canvas* c = current_canvas;
   make_surface_map(c);
-  CEmap* map = c ? c->lighting_map : nullptr;
+  CEmap* map = c ? c->impasto_map : nullptr;
   BrushHostGlobals& g = brush_host_globals;
   uint32_t* out = g.liquid_ink_colour_row;
   std::fill(out, out + w, kClear);

@@ -40,7 +40,7 @@ int16_t put_database_row(void* context, const uint32_t* row) {
   return 0;
 }
 
-int16_t put_mask_row_callback(void* context, const uint32_t* row) {
+int16_t put_database_mask_row(void* context, const uint32_t* row) {
   ResampleRowCursor& c = cursor_of(context);
   c.database.database()->pb_put_mask(next_row(c), c.first_column, c.column_count, row, kMaskByte, false);
   written(c);

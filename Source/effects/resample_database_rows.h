@@ -24,7 +24,4 @@ void get_database_row(void* cursor, uint32_t* row);
 void get_database_mask_row(void* cursor, uint32_t* row);
 // The writers never stop a run (0); only the resampler's abort flag does.
 int16_t put_database_row(void* cursor, const uint32_t* row);
-int16_t put_mask_row_callback(void* cursor, const uint32_t* row);
-
-// The mask writer under the name the resizing code pairs with get_database_mask_row.
-inline constexpr auto& put_database_mask_row = put_mask_row_callback;
+int16_t put_database_mask_row(void* cursor, const uint32_t* row);

@@ -454,9 +454,9 @@ void revert_document(bool confirmed) {
   c->current_layer = nullptr;
   free_channel_list(c);
   c->planes[plane_depth].release();
-  c->impasto_on = 0;
-  delete c->lighting_map;
-  c->lighting_map = nullptr;
+  c->impasto_lit = 0;
+  delete c->impasto_map;
+  c->impasto_map = nullptr;
   if (c->planes[plane_wet_1].in_use()) {
     delete c->wet_layer;
     c->wet_layer = nullptr;

@@ -51,7 +51,7 @@ layer* make_raster_companion(layer* item) {
   companion->attributes.masking[0] = 1;
   if (canvas* c = current_canvas; c && c->planes[plane_depth].in_use()) {
     ensure_depth_database(companion);
-    companion->depth_method = 1;
+    companion->depth_composite_method = 1;
   }
   render_into(item, companion);
   companion->selected = item->selected;

@@ -56,10 +56,10 @@ void prepare_depth_painting() {
   ensure_impasto_map(paint_canvas);
   IPictureDatabase* depth = paint_target->plane_database(plane_depth);
   if (!depth || !depth->IsValid()) ensure_depth_database(paint_target);
-  if (!paint_canvas->impasto_on) toggle_impasto_display();
+  if (!paint_canvas->impasto_lit) toggle_impasto_display();
   if (static_cast<picture*>(paint_canvas) != paint_target) {
-    if (auto* l = dynamic_cast<layer*>(paint_target); l && l->depth_method == 0) {
-      l->depth_method = 1;
+    if (auto* l = dynamic_cast<layer*>(paint_target); l && l->depth_composite_method == 0) {
+      l->depth_composite_method = 1;
       set_depth_method_choice(1);
     }
   }

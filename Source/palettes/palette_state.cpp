@@ -36,7 +36,7 @@ void refresh_palette_controls() {
   if (layers_palette()) refresh_layer_controls(true);
   set_bucket_fill_source(0);
   set_bucket_layer_option(0);
-  show_selection_info(false);
+  report_selection_bounds(false);
   update_selected_layers_bounds(false);
   sync_draw_mode_with_selection(1);
   refresh_script_selector();

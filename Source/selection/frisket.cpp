@@ -6,6 +6,7 @@
 #include <new>
 
 #include "app/values/long_rects.h"
+#include "effects/paths/path_outlines.h"
 #include "tbx_fixed.h"
 
 static_assert(offsetof(Frisket, link) == 0, "a list node must be its frisket");
@@ -125,6 +126,12 @@ void compute_frisket_bounds(Frisket* f) {
       const FrisketPoint& p = f->points[static_cast<size_t>(i)];
       long_rect_add_point(LongPoint{p.h, p.v}, r);
     }
+    // A curve reaches out to its controls, beyond the polygon flattened from it.
+    if (f->control_point_count > 0 && !f->control_points.empty()) {
+      LongRect curve;
+      compute_path_curve_bounds(*f, curve);
+      long_rect_union(curve, r);
+    }
   }
   for_each_member(f->members, [&r](Frisket* m) {
     compute_frisket_bounds(m);
@@ -186,6 +193,11 @@ bool frisket_hit_test(const LongPoint& point, Frisket* f) {
   if (f->group) {
     for (ListNode* n = f->members.next; n && n != &f->members; n = n->next)
       if (frisket_hit_test(point, Frisket::from_link(n))) return true;
+    return false;
+  }
+  if (f->flags & kFrisketCurve) {
+    // The curve itself decides, holes included; without its control records it holds nothing.
+    if (f->control_point_count > 0 && !f->control_points.empty()) return path_curve_contains_point(f, point);
     return false;
   }
   if (outline_points(*f) <= 0) return false;

@@ -31,5 +31,5 @@ void nudge_friskets(canvas* c, FixedPoint offset, bool) {
   clear_and_rasterize_friskets(c, c->mask_bounds, c->frisket_list, &c->mask_bounds);
   c->selection_state.marquee = c->mask_bounds;
   c->selection_state.mask_selection = 0;
-  show_selection_info(true);
+  report_selection_bounds(true);
 }

@@ -14,7 +14,7 @@ bool switch_selection_off(canvas* c) {
   show_marquee(c, false);
   apply_draw_mode(c, 0);
   update_menu_state();
-  show_selection_info(false);
+  report_selection_bounds(false);
   return true;
 }
 

@@ -26,7 +26,7 @@ void refresh_selection_readouts() {
   set_bound_controls_short(kDrawModeControl, selection_readouts().draw_mode, false);
 }
 
-void show_selection_info(bool redraw) {
+void report_selection_bounds(bool redraw) {
   ShortRect bounds{};
   // A rectangle selection shows its rectangle and a frisket selection its mask bounds; a pixel
   // selection made without friskets shows nothing.
@@ -38,6 +38,7 @@ void show_selection_info(bool redraw) {
   }
   selection_readouts().selection_bounds = bounds;
   redraw_bound_controls(kSelectionBoundsControl, redraw);
+  show_selection_geometry_in_info(ShortPoint{bounds.top, bounds.left}, ShortPoint{bounds.bottom, bounds.right}, redraw);
 }
 
 namespace {

@@ -17,7 +17,7 @@ SelectionReadouts& selection_readouts();
 // The draw mode readout and the pen type follow the current canvas.
 void refresh_selection_readouts();
 // redraw: the controls that show them are redrawn now.
-void show_selection_info(bool redraw);
+void report_selection_bounds(bool redraw);
 void update_selected_layers_bounds(bool redraw);
 // While a drag moves or reshapes the selection: the rectangle between the two document points
 // (top-left and bottom-right) shown as the selection's bounds.

@@ -213,14 +213,14 @@ int16_t shape_selection_drag(DocMousePoint& press, int16_t style, const ShapeDra
       record_rectangle_selection(rect, style);
     }
     update_menu_state();
-    show_selection_info(true);
+    report_selection_bounds(true);
     return 0;
   }
   if (had) {
     begin_selection_undo(c, kSelectNoneUndo);
     switch_selection_off(c);
   }
-  show_selection_info(true);
+  report_selection_bounds(true);
   return 0;
 }
 
@@ -323,7 +323,7 @@ void select_view_area() {
     update_menu_state();
   }
   view->DocRectToVisibleWindowRect(&state.marquee, c->op_rect_window);
-  show_selection_info(true);
+  report_selection_bounds(true);
   reset_marquee_timer();
 }
 

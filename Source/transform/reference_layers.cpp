@@ -246,7 +246,7 @@ void commit_layer_transform(layer* l) {
   }
   fresh->name = l->name;
   fresh->composite_method = l->composite_method;
-  fresh->depth_method = l->depth_method;
+  fresh->depth_composite_method = l->depth_composite_method;
   fresh->attributes = l->attributes;
 
   // The new layer takes the old one's place; the record keeps the old one to bring it back.

@@ -168,7 +168,7 @@ void place_scaled_layer(canvas* c, layer* item, layer* result, int32_t cx0, int3
 
   result->name = item->name;
   result->composite_method = item->composite_method;
-  result->depth_method = item->depth_method;
+  result->depth_composite_method = item->depth_composite_method;
   result->attribute_word16 = item->attribute_word16;
   result->attributes = item->attributes;
   if (!item->attributes.masking[0] && list_head_empty(item->frisket_list)) result->attributes.masking[0] = 1;

@@ -432,7 +432,7 @@ void make_canvas_current(canvas* c) {
     default:
       break;
   }
-  show_selection_info(true);
+  report_selection_bounds(true);
   update_selected_layers_bounds(true);
   if (!interface_busy_flag()) refresh_info_document_preview();
   invalidate_marquee_bitmap();

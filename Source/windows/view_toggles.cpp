@@ -49,13 +49,13 @@ bool read_short(ScriptSession* session, int16_t* value) {
 bool toggle_impasto_display() {
   canvas* c = current_canvas;
   if (!c) return false;
-  const bool had_map = c->lighting_map != nullptr;
+  const bool had_map = c->impasto_map != nullptr;
   if (!had_map && !ensure_impasto_map(c)) return false;
-  c->impasto_on = c->impasto_on ? 0 : 1;
-  record_impasto_toggle(c->impasto_on != 0);
+  c->impasto_lit = c->impasto_lit ? 0 : 1;
+  record_impasto_toggle(c->impasto_lit != 0);
   if (had_map) redraw_current_document();
   if (BrslDocWindow* w = c->window; w && w->impastoButton) w->impastoButton->UpdateState();
-  set_menu_condition(kImpastoCondition, c->impasto_on ? 0 : 1);
+  set_menu_condition(kImpastoCondition, c->impasto_lit ? 0 : 1);
   return true;
 }
 

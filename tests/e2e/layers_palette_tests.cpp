@@ -391,7 +391,7 @@ TEST_F(LayersPaletteRun, TheDepthPopupShowsAndSetsTheCurrentLayersDepthMethod) {
       command("MenuLayers|New_Layer");
       auto* l = dynamic_cast<layer*>(c->current_layer);
       ASSERT_NE(l, nullptr);
-      l->depth_method = 2;
+      l->depth_composite_method = 2;
       refresh_layer_controls(true);
       auto text = [&] {
         unsigned char t[256] = {};
@@ -408,9 +408,9 @@ TEST_F(LayersPaletteRun, TheDepthPopupShowsAndSetsTheCurrentLayersDepthMethod) {
       depth->Click(&click);
       popup_menu_tracker() = saved;
       chosen_text = text();
-      after_choice = l->depth_method;
+      after_choice = l->depth_composite_method;
       command("MenuEdit|Undo");
-      after_undo = l->depth_method;
+      after_undo = l->depth_composite_method;
       close_all_documents(false);
     }
     finish(main, nullptr);

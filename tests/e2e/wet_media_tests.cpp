@@ -257,7 +257,7 @@ TEST_F(WetMedia, AnImpastoStrokeShowsItsReliefLit) {
       case 2: {
         // The redraw after the stroke has reached the screen. The stroke's middle lies between
         // rows 69 and 70: rows 64 and 75 are its two flanks.
-        impasto_shown = c->impasto_on != 0;
+        impasto_shown = c->impasto_lit != 0;
         IPictureDatabase* colour = c->plane_database(plane_colour);
         IPictureDatabase* depth = c->plane_database(plane_depth);
         ASSERT_NE(depth, nullptr);

@@ -46,38 +46,48 @@ bool IPictureDatabase::read_row_at_hand(int32_t row, int32_t column, int32_t cou
     return false;
   const int32_t tr = row / kTileSide;
   const int32_t offset = (row - tr * kTileSide) * kTileSide;
-  ITileControl* controls = tile_controls + static_cast<size_t>(tr) * x_tiles;
+  const ITileControl* controls = tile_controls + static_cast<size_t>(tr) * x_tiles;
   const int32_t t0 = column / kTileSide, t1 = (column + count - 1) / kTileSide;
-  // At hand: every tile of the run constant, or resident and not awaiting a read, and the tile
-  // after each resident one (the run's pre-read) resident too, so that nothing is to be read in.
-  auto usable = [](const ITileControl& k) {
-    return k.resident_tile && !k.resident_tile->has_all_flags(kTileReadPending | kTileLocked);
-  };
-  int32_t missing = 0;
+  // One pass: each tile is looked up once and its values copied at once, while the next tile's
+  // part of the row is asked for. At hand: every tile of the run constant, or resident and not
+  // awaiting a read, and the tile after each resident one (the run's pre-read) resident too, so
+  // that nothing is to be read in. A tile not at hand ends the pass, and the general run then
+  // does the whole run again (what was copied and stamped so far it copies and stamps again).
+  ITile* pending = nullptr;  // the pre-read tile after the last one stamped, not yet stamped
+  int32_t missing = 0, pos = 0;
+  int32_t first = column - t0 * kTileSide;
   for (int32_t t = t0; t <= t1; ++t) {
-    const ITileControl& k = controls[t];
-    if (!k.resident_tile) ++missing;
-    if (k.IsConstant()) continue;
-    if (!usable(k) || (t + 1 < x_tiles && !controls[t + 1].resident_tile)) return false;
-  }
-  // The free tiles a run over several tiles prepares, as the general run does.
-  if (missing > 0 && t1 > t0) ITileManager::instance().virtual_reserve_pages(static_cast<int16_t>(missing));
-  int32_t pos = 0;
-  for (int32_t t = t0; t <= t1; ++t) {
-    const int32_t first = t == t0 ? column - t0 * kTileSide : 0;
     const int32_t n = (t == t1 ? column + count - t1 * kTileSide : kTileSide) - first;
     const ITileControl& k = controls[t];
+    ITile* tile = k.resident_tile;
+    if (!tile) ++missing;
     if (k.IsConstant()) {
       fill_values(buffer + pos, n, k.fill_value);
+      // A pre-read tile that holds a constant is stamped where the general run stamps it.
+      if (pending) pending->use_stamp = next_use_stamp();
+      pending = nullptr;
     } else {
-      // Stamped, with the tile the run pre-reads after it, as the resident-tile lookup stamps them.
-      ITile* tile = k.resident_tile;
+      if (!tile || tile->has_all_flags(kTileReadPending | kTileLocked)) return false;
+      ITile* next = t + 1 < x_tiles ? controls[t + 1].resident_tile : nullptr;
+      if (t + 1 < x_tiles && !next) return false;
+      const uint32_t* from = tile->tile_pixels + offset + first;
+      if (t < t1 && next) {
+        const uint32_t* ahead = next->tile_pixels + offset;
+        const int32_t ahead_n = t + 1 == t1 ? column + count - t1 * kTileSide : kTileSide;
+        for (int32_t i = 0; i < ahead_n; i += 16) __builtin_prefetch(ahead + i);
+      }
+      // Stamped as the resident-tile lookup stamps them: the tile, then the one it pre-reads
+      // (which the next step stamps again when the run goes on into it).
       tile->use_stamp = next_use_stamp();
-      if (t + 1 < x_tiles) controls[t + 1].resident_tile->use_stamp = next_use_stamp();
-      std::memcpy(buffer + pos, tile->tile_pixels + offset + first, static_cast<size_t>(n) * 4);
+      std::memcpy(buffer + pos, from, static_cast<size_t>(n) * 4);
+      pending = next;
     }
     pos += n;
+    first = 0;
   }
+  if (pending) pending->use_stamp = next_use_stamp();
+  // The free tiles a run over several tiles prepares, as the general run does.
+  if (missing > 0 && t1 > t0) ITileManager::instance().virtual_reserve_pages(static_cast<int16_t>(missing));
   return true;
 }
 

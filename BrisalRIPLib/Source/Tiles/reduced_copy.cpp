@@ -40,16 +40,12 @@ int32_t values_across(int32_t phase, int32_t step) { return (kTileSide - phase +
 
 }  // namespace
 
-ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, int32_t phase_y, bool in_use,
-                                  uint32_t redraw) {
+ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, int32_t phase_y, bool in_use) {
   if (!tile || !tile->tile_pixels || step < 2 || step > kMostReducedStep) return nullptr;
   if (phase_x < 0 || phase_x >= step || phase_y < 0 || phase_y >= step) return nullptr;
   ReducedCopy* copy = tile->reduced_copy;
   const bool good = copy && tile->has_flags(kTileReduced);
-  if (good && copy->step == step && copy->phase_x == phase_x && copy->phase_y == phase_y) {
-    if (!copy->in_use && copy->noted_in != redraw) copy->in_use = true;
-    return copy->in_use ? copy : nullptr;
-  }
+  if (good && copy->step == step && copy->phase_x == phase_x && copy->phase_y == phase_y) return copy;
   if (in_use) return nullptr;
   const int32_t width = values_across(phase_x, step);
   const int32_t pitch = (width + kLineValues - 1) / kLineValues * kLineValues;
@@ -73,11 +69,9 @@ ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, in
   copy->phase_y = phase_y;
   copy->width = width;
   copy->pitch = pitch;
-  copy->noted_in = redraw;
-  copy->in_use = false;
   for (uint8_t& s : copy->row_state) s = kRowNotMade;
   tile->set_flags(kTileReduced);
-  return nullptr;
+  return copy;
 }
 
 const uint32_t* reduced_copy_row(ReducedCopy* copy, const uint32_t* tile_values, int32_t copy_row) {

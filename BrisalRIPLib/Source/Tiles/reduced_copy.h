@@ -3,13 +3,14 @@
 // step and phase reads a row of the copy straight, rather than every cache line of a row of the
 // tile for a third of their values or fewer.
 //
-// The copy is made lazily, row by row, by whoever samples the row first, and only from the
-// second redraw that finds the tile unchanged: a tile being painted is redrawn after every
-// change, and making its copy each time would only add the copy's writes to those redraws. It
-// belongs to the tile entry and holds as long as the tile does: writing to the tile
-// (ITileControl::DirtyTile) or handing the entry to another owner (ITile::Reset) drops the
-// kTileReduced flag, and the next view that wants the copy starts over. Its memory goes with
-// the tile's own memory.
+// The copy is made lazily, row by row, by whoever samples the row first: the first redraw that
+// reads a tile zoomed out (after it was written, too) writes the rows it samples anyway into the
+// copy, past the caches, so that the redraw after it reads only the copy. Made there it costs
+// only the copy's writes (at 33 % a third of the bytes the redraw reads), where making it in a
+// later redraw would read the tile's sampled rows once more. It belongs to the tile entry and
+// holds as long as the tile does: writing to the tile (ITileControl::DirtyTile) or handing the
+// entry to another owner (ITile::Reset) drops the kTileReduced flag, and the next view that
+// wants the copy starts over. Its memory goes with the tile's own memory.
 #pragma once
 
 #include <cstddef>
@@ -26,8 +27,6 @@ struct ReducedCopy {
   int32_t width = 0;    // values a row of the copy
   int32_t pitch = 0;    // values from one row's start to the next: whole cache lines
   int32_t capacity = 0; // values the memory holds
-  uint32_t noted_in = 0;  // the redraw that first found the tile as it is
-  bool in_use = false;    // rows are made and read
   // Per row of the copy: 0 not made, 1 being made by one thread, 2 made.
   uint8_t row_state[RIP::kTileSide] = {};
   // pitch x rows values follow the record in the same allocation, from the first cache line
@@ -44,15 +43,13 @@ inline uint32_t* ReducedCopy::values() {
 // Steps from 2 (a 50 % view) up to this one get a copy.
 constexpr int32_t kMostReducedStep = 16;
 
-// The tile's copy for the step and phase in redraw number `redraw`, made ready on the thread
-// that hands out the work: the tile's current copy when it is still good for them and was noted
-// in an earlier redraw; null when it is noted only now (the current copy's memory is started
-// over for them) or was noted in this redraw. in_use: work handed out earlier may still be
-// reading the current copy, so it is left as it is. Null too when the step is outside
-// 2-kMostReducedStep, the tile has no memory, or the copies would take more than their share of
-// memory.
-ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, int32_t phase_y, bool in_use,
-                                  uint32_t redraw);
+// The tile's copy for the step and phase, made ready on the thread that hands out the work: the
+// tile's current copy when it is still good for them, else the current copy's memory started
+// over for them with no row made yet. in_use: work handed out earlier may still be reading the
+// current copy, so it is left as it is (null when it is not good for them). Null too when the
+// step is outside 2-kMostReducedStep, the tile has no memory, or the copies would take more than
+// their share of memory.
+ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, int32_t phase_y, bool in_use);
 // Row copy_row of the copy (tile row phase_y + step * copy_row), made from the tile's values
 // first if no thread has made it yet; null when another thread is making it at this moment
 // (the caller then reads the tile itself).

@@ -162,6 +162,39 @@ TEST_F(Access, RowsReadTheirValuesWhateverTheTilesAreAndStampTheTilesRead) {
   db->dispose_database();
 }
 
+// A row whose tiles are resident but for one further on (paged out) reads it in and gives every
+// value, and the tiles are stamped in the order the row crosses them, a constant tile's pre-read
+// tile among them, as whichever way the row was read.
+TEST_F(Access, ARowReadsATilePagedOutMidwayAndStampsItsTilesInOrder) {
+  IPictureDatabase* db = make_db(5 * 240, 240, 9);
+  std::vector<uint32_t> line(240);
+  for (int32_t t : {0, 1, 3, 4})
+    for (int32_t r = 0; r < 240; ++r) {
+      for (int32_t c = 0; c < 240; ++c) line[c] = pattern_value(r, t * 240 + c);
+      db->pb_put(static_cast<int16_t>(r), static_cast<int16_t>(t * 240), 240, line.data());
+    }
+  ASSERT_NE(db->load_tile(2, 0, false, false), nullptr);  // the third a constant, read in
+  ASSERT_TRUE(db->GetTileControl(2)->IsConstant());
+  for (const bool paged_out : {false, true}) {
+    if (paged_out) {
+      ASSERT_TRUE(manager().flush_tile(db->GetTileControl(3)->GetTile(), true));
+      ASSERT_EQ(db->GetTileControl(3)->GetTile(), nullptr);
+    }
+    std::vector<uint32_t> row(5 * 240, 0);
+    db->pb_get(7, 0, 5 * 240, row.data());
+    for (int32_t c = 0; c < 5 * 240; ++c)
+      ASSERT_EQ(row[c], c / 240 == 2 ? 9u : pattern_value(7, c)) << "column " << c << (paged_out ? ", paged out" : "");
+    for (int32_t t = 0; t + 1 < 5; ++t) {
+      ITile* tile = db->GetTileControl(t)->GetTile();
+      ITile* next = db->GetTileControl(t + 1)->GetTile();
+      ASSERT_NE(tile, nullptr);
+      ASSERT_NE(next, nullptr);
+      EXPECT_LT(tile->use_stamp, next->use_stamp) << "tile " << t << (paged_out ? ", paged out" : "");
+    }
+  }
+  db->dispose_database();
+}
+
 TEST_F(Access, MultiTileReadsPrepareFreeTilesAtOnce) {
   IPictureDatabase* db = make_db(10 * 240, 240, 0);
   std::vector<uint32_t> row(10 * 240);

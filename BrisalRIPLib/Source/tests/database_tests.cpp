@@ -246,20 +246,20 @@ TEST_F(DatabaseTiles, FlushingWritesADirtyTileAndReleaseDetachesIt) {
 
 }  // namespace
 
-// A zoomed-out view's reduced copy serves from the second redraw that finds the tile unchanged,
-// while its values stay as they were: writing to the tile (for-write loads mark it) or another
-// step or phase starts it over, and a copy that work handed out earlier may still read is never
-// started over under it.
+// A zoomed-out view's reduced copy serves from the first redraw that reads the tile, while its
+// values stay as they were: writing to the tile (for-write loads mark it) or another step or
+// phase starts it over with no row made, and a copy that work handed out earlier may still read
+// is never started over under it.
 TEST_F(Database, AReducedCopyHoldsOnlyWhileTheTileIsUnchanged) {
   IPictureDatabase* db = make_db(240, 240, 0);
   ITile* t = db->load_tile(0, 0, true, false);
   ASSERT_NE(t, nullptr);
   for (uint32_t i = 0; i < 57600; ++i) t->tile_pixels[i] = i * 7 + 1;
-  EXPECT_EQ(prepare_reduced_copy(t, 3, 1, 2, false, 1), nullptr);  // noted
-  EXPECT_TRUE(t->has_flags(RIP::kTileReduced));
-  EXPECT_EQ(prepare_reduced_copy(t, 3, 1, 2, true, 1), nullptr);  // the same redraw
-  ReducedCopy* copy = prepare_reduced_copy(t, 3, 1, 2, true, 2);
+  EXPECT_EQ(prepare_reduced_copy(t, 3, 1, 2, true), nullptr);  // none yet, and work may read it
+  EXPECT_FALSE(t->has_flags(RIP::kTileReduced));
+  ReducedCopy* copy = prepare_reduced_copy(t, 3, 1, 2, false);
   ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(t->has_flags(RIP::kTileReduced));
   EXPECT_EQ(copy->width, 80);
   EXPECT_FALSE(reduced_copy_row_made(*copy, 4));
   const uint32_t* row = reduced_copy_row(copy, t->pixels(), 4);
@@ -269,11 +269,11 @@ TEST_F(Database, AReducedCopyHoldsOnlyWhileTheTileIsUnchanged) {
   // The last row of a phase-2 copy at step 3 is tile row 239.
   EXPECT_EQ(reduced_copy_row(copy, t->pixels(), 79)[79], t->tile_pixels[239 * 240 + 238]);
 
-  EXPECT_EQ(prepare_reduced_copy(t, 3, 1, 2, true, 3), copy);
-  EXPECT_EQ(prepare_reduced_copy(t, 3, 0, 2, true, 3), nullptr);
+  EXPECT_EQ(prepare_reduced_copy(t, 3, 1, 2, true), copy);
+  EXPECT_TRUE(reduced_copy_row_made(*copy, 4));  // asked for again, the rows made stay
+  EXPECT_EQ(prepare_reduced_copy(t, 3, 0, 2, true), nullptr);
   EXPECT_EQ(reduced_copy_row(copy, t->pixels(), 4), row);  // still the first phase's
-  EXPECT_EQ(prepare_reduced_copy(t, 3, 0, 2, false, 3), nullptr);
-  ReducedCopy* other = prepare_reduced_copy(t, 3, 0, 2, false, 4);
+  ReducedCopy* other = prepare_reduced_copy(t, 3, 0, 2, false);
   ASSERT_NE(other, nullptr);
   EXPECT_EQ(other->phase_x, 0);
   EXPECT_FALSE(reduced_copy_row_made(*other, 4));
@@ -283,18 +283,18 @@ TEST_F(Database, AReducedCopyHoldsOnlyWhileTheTileIsUnchanged) {
   ASSERT_EQ(db->load_tile(0, 0, true, false), t);
   EXPECT_FALSE(t->has_flags(RIP::kTileReduced));
   t->tile_pixels[2 * 240] = 0xABCDEF;
-  EXPECT_EQ(prepare_reduced_copy(t, 3, 0, 2, true, 5), nullptr);
-  EXPECT_EQ(prepare_reduced_copy(t, 3, 0, 2, false, 5), nullptr);
-  ReducedCopy* again = prepare_reduced_copy(t, 3, 0, 2, false, 6);
+  EXPECT_EQ(prepare_reduced_copy(t, 3, 0, 2, true), nullptr);
+  ReducedCopy* again = prepare_reduced_copy(t, 3, 0, 2, false);
   ASSERT_NE(again, nullptr);
+  EXPECT_FALSE(reduced_copy_row_made(*again, 0));
   EXPECT_EQ(reduced_copy_row(again, t->pixels(), 0)[0], 0xABCDEFu);
 
   // Reading the tile leaves the copy alone; steps outside 2-16 and phases past the step get none.
   ASSERT_EQ(db->load_tile(0, 0, false, false), t);
-  EXPECT_EQ(prepare_reduced_copy(t, 3, 0, 2, false, 7), again);
-  for (int32_t step : {1, 17})
-    for (uint32_t redraw : {8u, 9u}) EXPECT_EQ(prepare_reduced_copy(t, step, 0, 0, false, redraw), nullptr);
-  EXPECT_EQ(prepare_reduced_copy(t, 4, 4, 0, false, 10), nullptr);
+  EXPECT_EQ(prepare_reduced_copy(t, 3, 0, 2, false), again);
+  EXPECT_TRUE(reduced_copy_row_made(*again, 0));
+  for (int32_t step : {1, 17}) EXPECT_EQ(prepare_reduced_copy(t, step, 0, 0, false), nullptr);
+  EXPECT_EQ(prepare_reduced_copy(t, 4, 4, 0, false), nullptr);
   EXPECT_GT(reduced_copy_bytes(), 0u);
   db->dispose_database();
 }
@@ -308,11 +308,9 @@ TEST_F(Database, StreamedReducedCopyRowsHoldTheTilesValuesOncePublished) {
   ITile* t = db->load_tile(0, 0, true, false);
   ASSERT_NE(t, nullptr);
   for (uint32_t i = 0; i < 57600; ++i) t->tile_pixels[i] = i * 13 + 5;
-  uint32_t redraw = 100;
   for (const int32_t step : {2, 3, 5, 8, 16}) {
     const int32_t phase_x = step - 1, phase_y = step / 2;
-    EXPECT_EQ(prepare_reduced_copy(t, step, phase_x, phase_y, false, ++redraw), nullptr) << step;
-    ReducedCopy* copy = prepare_reduced_copy(t, step, phase_x, phase_y, false, ++redraw);
+    ReducedCopy* copy = prepare_reduced_copy(t, step, phase_x, phase_y, false);
     ASSERT_NE(copy, nullptr) << step;
     ASSERT_EQ(copy->width, (240 - phase_x + step - 1) / step);
     const int32_t rows = (240 - phase_y + step - 1) / step;

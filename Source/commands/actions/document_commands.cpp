@@ -39,6 +39,7 @@
 #include "content/library_commands.h"
 #include "content/workspace_commands.h"
 #include "direzazida.h"
+#include "document/layers/dynamic_layers.h"
 #include "document/layers/layer_commands.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
@@ -355,7 +356,7 @@ void layers_options_command(CommandInvocation*) {
   switch (layer->kind) {
     case kind_liquid_ink_layer: run_liquid_ink_layer_options(layer); break;
     case kind_shape: run_shape_attributes_dialog(0); break;
-    case kind_dynamic_layer: run_plugin_layer_options(layer); break;
+    case kind_dynamic_layer: show_dynamic_layer_options(layer); break;
     default: break;
   }
 }
@@ -493,7 +494,7 @@ void canvas_clear_impasto_command(CommandInvocation*) { clear_impasto_depth(); }
 
 void canvas_surface_lighting_command(CommandInvocation*) {
   if (current_canvas && ensure_impasto_map(current_canvas))
-    static_cast<emap_impasto*>(current_canvas->lighting_map)->run_lighting_dialog();
+    static_cast<emap_impasto*>(current_canvas->impasto_map)->run_lighting_dialog();
 }
 
 void canvas_make_mosaic_command(CommandInvocation*) { mosaic_dialog(-1, -1); }

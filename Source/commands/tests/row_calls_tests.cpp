@@ -1443,7 +1443,7 @@ TEST_F(DocumentRowCalls, EachDisplaySwitchRowTurnsItsSwitchOverAndBack) {
       {"MenuPapersPal|Invert_Paper", [] { return current_grain_settings().inverted; }, false},
       {"MenuBrushPalette|Playback_Stroke", [] { return stroke_state.playback_stroke_on; }, false},
       {"MenuBrushPalette|Use_Stroke_Data", [] { return stroke_state.use_stroke_data; }, false},
-      {"MenuOther|Toggle_Impasto", [this] { return doc->impasto_on; }, false},
+      {"MenuOther|Toggle_Impasto", [this] { return doc->impasto_lit; }, false},
       {"MenuCanvas|CM_ColorProofingToggle", [this] { return color_proofing_on(doc) ? 1 : 0; }, false},
       {"MenuSelect|ShowHide_Marquee", [this] { return doc->selection_state.marquee_shown; }, false},
       {"MenuWindow|Screen_Mode_Toggle", [] { return full_screen_flag(); }, false},

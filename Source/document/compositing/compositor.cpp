@@ -844,7 +844,6 @@ bool composite_bands(canvas* c, uint32_t* buffer, const ShortRect& area, int32_t
                      const ViewTransform& view, TbxRgnHandle pending, picture* p,
                      const BandShow& show) {
   if (!c || !buffer || !p || band_rows <= 0 || tbx_empty_rect(area)) return false;
-  begin_reduced_copy_redraw();
   const int32_t threads = thread_count();
   const int32_t height = area.bottom - area.top;
   bool interrupted = false;
@@ -970,7 +969,7 @@ bool composite_depth_band(canvas* c, uint32_t* depth, const ShortRect& chunk,
     IPictureDatabase* ddb = e->plane_database(plane_depth);
     if (!ddb || !ddb->IsValid()) continue;
     layer* el = dynamic_cast<layer*>(e);
-    const int16_t method = el ? el->depth_method : 0;
+    const int16_t method = el ? el->depth_composite_method : 0;
     depth_combine_setup(method);
     IPictureDatabase* colour = method == 3 ? e->plane_database(plane_colour) : nullptr;
     const ShortRect local = tbx_moved_rect(extent, static_cast<int16_t>(-pos_h), static_cast<int16_t>(-pos_v));

@@ -67,7 +67,7 @@ void add_to_pending(TbxRgnHandle pending, const ShortRect& area) {
 
 bool impasto_shown(canvas& c) {
   IPictureDatabase* depth = c.plane_database(plane_depth);
-  return depth && depth->IsValid() && c.lighting_map && c.impasto_on;
+  return depth && depth->IsValid() && c.impasto_map && c.impasto_lit;
 }
 
 // Shades the band's pixels from the canvas's depth, chunk by chunk of the depth area.
@@ -106,7 +106,7 @@ bool shade_band(canvas& c, EditAreaView& area, const ShortRect& band, uint32_t* 
       job.source_right = job.piece.right;
       job.buffer = composite_buffer.pixels;
       job.band = band;
-      job.lighting = c.lighting_map;
+      job.lighting = c.impasto_map;
       // The shading reads each pixel's upper and left neighbours, which the chunk holds.
       job.piece.top = 0;
       combine_tile_rows(job);
@@ -285,7 +285,6 @@ int32_t redraw_window_rect(EditAreaView& area, const ShortRect* rect, TbxRgnHand
     if (!impasto && !tracing && r > 0) {
       interrupted = composite_bands(c, composite_buffer.pixels, screen, r, *area.view, pending, c, present);
     }
-    if (impasto || tracing) begin_reduced_copy_redraw();
     for (int32_t top = screen.top; (impasto || tracing) && r > 0 && top < screen.bottom; top += r) {
       const ShortRect band{static_cast<int16_t>(top), screen.left,
                            static_cast<int16_t>(std::min<int32_t>(top + r, screen.bottom)),

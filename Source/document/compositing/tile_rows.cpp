@@ -392,14 +392,7 @@ int32_t reduced_row_of(const ReducedCopy& copy, int32_t source_y) {
   return (row - copy.phase_y) / copy.step;
 }
 
-uint32_t& redraw_number() {
-  static uint32_t number = 0;
-  return number;
-}
-
 }  // namespace
-
-void begin_reduced_copy_redraw() { ++redraw_number(); }
 
 ReducedCopy* reduced_copy_for_job(ITile* tile, const TileCombineJob& job, bool in_use) {
   if (!tile || !job.window_to_doc || !job.source || job.source != tile->pixels()) return nullptr;
@@ -411,8 +404,7 @@ ReducedCopy* reduced_copy_for_job(ITile* tile, const TileCombineJob& job, bool i
   const RowClip clip = clip_row_to_source(job.window_rect.left, job.window_rect.right, s.start.x, s.bounds.ymin,
                                           s.steps[0], 0, s.bounds);
   if (clip.count <= 0) return nullptr;
-  return prepare_reduced_copy(tile, n, floor_mod(clip.x >> 16, n), floor_mod(s.start.y >> 16, n), in_use,
-                              redraw_number());
+  return prepare_reduced_copy(tile, n, floor_mod(clip.x >> 16, n), floor_mod(s.start.y >> 16, n), in_use);
 }
 
 void combine_tile_rows(TileCombineJob job) {

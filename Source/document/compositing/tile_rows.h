@@ -82,10 +82,6 @@ void combine_tile_rows(TileCombineJob job);
 // tile by a whole number of pixels both ways (50 % and below, not turned) and the plain display
 // samples it; in_use: work handed out earlier may still read the tile's copy.
 ReducedCopy* reduced_copy_for_job(ITile* tile, const TileCombineJob& job, bool in_use);
-// Counts the redraws (composite_bands counts its own; a caller that draws a redraw band by band
-// with composite_band counts it first), so that a tile's copy is made only in a redraw after
-// the one that first found the tile unchanged.
-void begin_reduced_copy_redraw();
 
 struct MaskCombineJob {
   int16_t mode = combine_mask_grey;

@@ -20,6 +20,7 @@
 #include "document/layers/current_layer.h"
 #include "document/layers/layer_attributes_dialog.h"
 #include "document/layers/layer_bounds.h"
+#include "document/layers/dynamic_layers.h"
 #include "document/layers/layer_commands.h"
 #include "document/layers/layer_controls.h"
 #include "document/layers/layer_groups.h"
@@ -134,7 +135,7 @@ cruiser* row_item(int32_t row) { return layer_list_item_at_row(row); }
 void open_item_dialog(cruiser* item) {
   switch (item->kind) {
     case kind_text: return;
-    case kind_dynamic_layer: run_plugin_layer_options(item); return;
+    case kind_dynamic_layer: show_dynamic_layer_options(item); return;
     case kind_shape: run_shape_attributes_dialog(0); return;
     case kind_liquid_ink_layer: run_liquid_ink_layer_options(item); return;
     case kind_watercolour_layer: run_watercolour_layer_attributes(item); return;

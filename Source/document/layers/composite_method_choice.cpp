@@ -34,7 +34,7 @@ void note_methods(canvas* c, layer* l) {
   if (UndoRecord* r = newest_undo_record(c)) {
     r->second_object = l;
     r->short_values[0] = l->composite_method;
-    r->short_values[1] = l->depth_method;
+    r->short_values[1] = l->depth_composite_method;
   }
 }
 
@@ -59,13 +59,13 @@ int16_t composite_method_choice() { return g_composite_method_choice; }
 int16_t depth_method_choice() { return g_depth_method_choice; }
 int16_t shape_method_memo() { return g_shape_method_memo; }
 
-bool set_composite_method_value(int16_t value) {
+bool store_composite_method_choice(int16_t value) {
   if (!composite_method_in_range(value)) return false;
   g_composite_method_choice = value;
   return true;
 }
 
-bool set_depth_method_value(int16_t value) {
+bool store_depth_method_choice(int16_t value) {
   if (value < 0 || value >= kDepthMethodCount) return false;
   g_depth_method_choice = value;
   return true;
@@ -74,7 +74,7 @@ bool set_depth_method_value(int16_t value) {
 void store_shape_method_memo(int16_t value) { g_shape_method_memo = value; }
 
 void set_composite_method_choice(int16_t method) {
-  if (!current_canvas || !set_composite_method_value(method)) return;
+  if (!current_canvas || !store_composite_method_choice(method)) return;
   if (cruiser* l = current_canvas->current_layer; l && l->kind == kind_shape) g_shape_method_memo = method;
   set_bound_controls_short(kFloaterCompositeMethodControl, method, false);
 }
@@ -106,7 +106,7 @@ void apply_composite_method_to_current_layer() {
 
 int16_t set_depth_method_choice(int16_t method) {
   if (!current_canvas) return method;
-  if (!set_depth_method_value(method)) return 0;
+  if (!store_depth_method_choice(method)) return 0;
   set_bound_controls_short(kFloaterCompositeDepthControl, method, false);
   return method;
 }
@@ -117,7 +117,7 @@ void apply_depth_method_to_current_layer() {
   if (!item || (item->kind != kind_image_layer && item->kind != kind_dynamic_layer)) return;
   auto* l = static_cast<layer*>(item);
   note_methods(c, l);
-  l->depth_method = g_depth_method_choice;
+  l->depth_composite_method = g_depth_method_choice;
   update_canvas_rect(c, l, nullptr, true, true);
   set_document_changed(c->document_changed, true);
   record_short_setting(kDepthMethodSetting, g_depth_method_choice);
@@ -172,7 +172,7 @@ bool depth_compositing_method_handler(int16_t mode, ScriptSession* session, Scri
                       kDepthMethodMenu, 0, &v))
     return false;
   if (mode != kScriptPlay || !current_canvas) return true;
-  if (set_depth_method_value(v)) set_bound_controls_short(kFloaterCompositeDepthControl, v, false);
+  if (store_depth_method_choice(v)) set_bound_controls_short(kFloaterCompositeDepthControl, v, false);
   apply_depth_method_to_current_layer();
   return true;
 }

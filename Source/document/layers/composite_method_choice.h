@@ -27,8 +27,8 @@ int16_t depth_method_choice();      // 0..3
 int16_t shape_method_memo();        // 0..25
 
 // False, keeping the choice, for a composite method outside 0..25 or a depth method outside 0..3.
-bool set_composite_method_value(int16_t value);
-bool set_depth_method_value(int16_t value);
+bool store_composite_method_choice(int16_t value);
+bool store_depth_method_choice(int16_t value);
 void store_shape_method_memo(int16_t value);
 
 // Without a current document, or for a method outside 0 to 25, nothing changes; otherwise the

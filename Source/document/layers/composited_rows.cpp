@@ -396,7 +396,7 @@ bool depth_in_use(picture* p) {
 
 bool lighting_shown(picture* source) {
   auto* c = dynamic_cast<canvas*>(source);
-  return c && depth_in_use(c) && c->impasto_on && c->lighting_map;
+  return c && depth_in_use(c) && c->impasto_lit && c->impasto_map;
 }
 
 // Where an item covers, the lighting weight it leaves: one without depth of its own (or that
@@ -455,7 +455,7 @@ void combine_own_depth(layer* l, int16_t r, int16_t c, int16_t count, uint32_t* 
   RowBuffers b = buffers();
   read_span(l->plane_database(plane_depth), r, c, count, b.layer_depth, along_row, true);
   read_span(l->plane_database(plane_colour), r, c, count, b.layer_pixels, along_row, true);
-  depth_combine_setup(l->depth_method);
+  depth_combine_setup(l->depth_composite_method);
   call_depth_combine_proc(out, b.layer_depth, b.layer_pixels, surfacer::kPlaneToRowOffset, count);
 }
 
@@ -486,7 +486,7 @@ bool take_replaced_weight(cruiser* d, int16_t row, int16_t col, int16_t count, u
   const uint32_t* source = r.values + block_row * r.width + (from - r.left);
   std::copy(source, source + (to - from), pixels);
   auto* l = static_cast<layer*>(d);
-  take_lighting_weight(pixels, out + (from - col), static_cast<int16_t>(to - from), !(own_depth && l->depth_method != 0));
+  take_lighting_weight(pixels, out + (from - col), static_cast<int16_t>(to - from), !(own_depth && l->depth_composite_method != 0));
   return true;
 }
 
@@ -504,7 +504,7 @@ void add_item_depth(cruiser* d, int16_t row, int16_t col, int16_t count, uint32_
   ItemStretch span{};
   if (!image_like(d->kind) || !plane || !item_stretch(*d, row, col, count, along_row, span)) return;
   read_span(plane, span.plane_row, span.plane_col, span.n, b.layer_pixels, along_row, false);
-  take_lighting_weight(b.layer_pixels, out + span.first, span.n, !(own_depth && l->depth_method != 0));
+  take_lighting_weight(b.layer_pixels, out + span.first, span.n, !(own_depth && l->depth_composite_method != 0));
 }
 
 void composite_depth_span(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count, uint32_t* out,
@@ -575,8 +575,8 @@ void light_span(picture* source, const cruiser* stop, int16_t row, int16_t col, 
   const uint32_t* other = across > 0 ? b.depth_previous + 1 + (along > 0 ? 1 : 0) : cur;
   // At the first edge the first value is its own neighbour before it.
   if (along == 0) cur[-1] = cur[0];
-  if (along_row) apply_impasto(c->lighting_map, colours, cur, other, count);
-  else light_column_values(*c->lighting_map, colours, count, cur, other);
+  if (along_row) apply_impasto(c->impasto_map, colours, cur, other, count);
+  else light_column_values(*c->impasto_map, colours, count, cur, other);
   cache_across = across;
   cache_along = s;
   depth_row_cache.count = count;
@@ -589,7 +589,7 @@ void get_layer_row_with_impasto(canvas* document, picture* p, int16_t row, int16
   get_row_with_wet_paint(p, row, col, count, out);
   if (!p || count <= 0 || !lighting_shown(document) || !depth_in_use(p)) return;
   auto* l = dynamic_cast<layer*>(p);
-  if (p != document && !(l && l->depth_method != 0)) return;
+  if (p != document && !(l && l->depth_composite_method != 0)) return;
   // The picture's depth alone lights it, the row above giving each value's upper neighbour and
   // one value before the span its left one.
   const auto s = static_cast<int16_t>(std::max(col - 1, 0));
@@ -611,7 +611,7 @@ void get_layer_row_with_impasto(canvas* document, picture* p, int16_t row, int16
   uint32_t* cur = b.depth_current + 1 + (col > 0 ? 1 : 0);
   const uint32_t* above = row > 0 ? b.depth_previous + 1 + (col > 0 ? 1 : 0) : cur;
   if (col == 0) cur[-1] = cur[0];
-  apply_impasto(document->lighting_map, out, cur, above, count);
+  apply_impasto(document->impasto_map, out, cur, above, count);
   // The depth rows no longer hold what the lighting of composited spans left in them.
   reset_layer_pick_cache();
 }

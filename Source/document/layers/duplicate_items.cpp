@@ -190,7 +190,7 @@ layer* duplicate_picture(layer* target, layer* item, const ShortRect* place) {
   copy->draw_inside = item->draw_inside;
   copy->selection_active = item->selection_active;
   copy->composite_method = item->composite_method;
-  copy->depth_method = item->depth_method;
+  copy->depth_composite_method = item->depth_composite_method;
   copy->mask_bounds = item->mask_bounds;
   const ShortRect& m = copy->mask_bounds;
   if (m.bottom > m.top && m.right > m.left) copy->mask_bounds = tbx_moved_rect(m, dh, dv);
@@ -284,7 +284,7 @@ layer* copy_layer_for_reference(layer* source) {
   copy->draw_restricted = source->draw_restricted;
   copy->draw_inside = source->draw_inside;
   copy->composite_method = kReferenceCopyMethod;
-  copy->depth_method = 0;
+  copy->depth_composite_method = 0;
   copy->mask_bounds = source->mask_bounds;
   const ShortRect& m = copy->mask_bounds;
   if (m.bottom > m.top && m.right > m.left) copy->mask_bounds = tbx_moved_rect(m, dh, dv);

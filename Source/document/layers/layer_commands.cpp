@@ -240,7 +240,7 @@ void convert_to_default_layer() {
 void drop_all_and_refresh() {
   canvas* c = current_canvas;
   if (!c || !no_layer_locked()) return;
-  drop_selected_layers(c, true);
+  drop_all_into_canvas(c, true);
   rebuild_channels_list();
   refresh_layer_controls(true);
   update_menu_state();
@@ -255,7 +255,7 @@ void drop_all_layers() {
 void drop_and_select_layers() {
   canvas* c = current_canvas;
   if (!c || !c->current_layer) return;
-  drop_all_selected_layers(c, true);
+  drop_selected_into_canvas(c, true);
   record_drop_command();
 }
 
@@ -322,8 +322,6 @@ void new_image_layer(int16_t, int16_t above_current, int32_t fill) {
 void run_layer_attributes_dialog(cruiser* item) { run_layer_attributes(item); }
 
 // The layer's own plug-in shows its options (a plug-in without them answers and does nothing).
-void run_plugin_layer_options(cruiser* layer) { show_dynamic_layer_options(layer); }
-
 
 void set_layer_composite_depth(int16_t value) { layer_commands_state().layer_composite_depth = value; }
 

@@ -118,7 +118,6 @@ bool floating_restore_frisket_handler(int16_t mode, ScriptSession* session, Scri
 void group_layers(int16_t flag);
 void new_image_layer(int16_t a, int16_t b, int32_t fill);
 void run_layer_attributes_dialog(cruiser* layer);
-void run_plugin_layer_options(cruiser* layer);
 void set_layer_composite_depth(int16_t value);
 // Modes 0 to 2: the current layer shows everything (its transparency unused), its inverted
 // transparency, or its transparency; one undo step (kind 17) and opcode 99 with the mode + 1.

@@ -38,8 +38,8 @@ void take_feather(int32_t feather) {
 }
 
 void take_methods(int16_t composite, int16_t depth) {
-  if (set_composite_method_value(composite)) set_controls(kFloaterCompositeMethodControl, composite);
-  if (set_depth_method_value(depth)) set_controls(kFloaterCompositeDepthControl, depth);
+  if (store_composite_method_choice(composite)) set_controls(kFloaterCompositeMethodControl, composite);
+  if (store_depth_method_choice(depth)) set_controls(kFloaterCompositeDepthControl, depth);
 }
 
 // The frisket draw mode the pair of a picture's draw bytes gives: 0 everywhere, 1 inside the
@@ -108,8 +108,8 @@ void refresh_layer_controls(bool with_palette) {
     enable_controls(id, attributes_on);
   layer_selected_source().SetValue(l != nullptr);
   if (!l) {
-    set_composite_method_value(0);
-    set_depth_method_value(0);
+    store_composite_method_choice(0);
+    store_depth_method_choice(0);
     set_layer_opacity_control(kOpaqueLayer);
     set_shape_line_width_value(0);
     previous_feather_choice = 0;
@@ -123,7 +123,7 @@ void refresh_layer_controls(bool with_palette) {
       case kind_liquid_ink_layer:
       case kind_dynamic_layer: {
         auto* p = static_cast<layer*>(l);
-        take_methods(p->composite_method, p->depth_method);
+        take_methods(p->composite_method, p->depth_composite_method);
         set_layer_opacity_control(p->attributes.opacity);
         take_feather(p->attributes.feather);
         frisket_draw_mode_choice = static_cast<int16_t>(frisket_draw_mode(p) + 1);

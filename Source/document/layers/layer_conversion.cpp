@@ -85,7 +85,7 @@ layer* new_layer_for_render(canvas* c, const ShortRect& b) {
   l->origin_h = static_cast<int16_t>(b.left - (l->framed ? l->frame_h : 0));
   l->origin_v = static_cast<int16_t>(b.top - (l->framed ? l->frame_v : 0));
   l->attributes.masking[0] = 1;
-  if (c->planes[plane_depth].in_use() && ensure_depth_database(l)) l->depth_method = 1;
+  if (c->planes[plane_depth].in_use() && ensure_depth_database(l)) l->depth_composite_method = 1;
   return l;
 }
 

@@ -197,12 +197,14 @@ bool group_selected_layers(bool undo_already_open) {
     r = newest_undo_record(c);
     if (r && r->kind != undo_group) r = nullptr;
   }
+  cruiser* was_current = c->current_layer;
   const std::vector<cruiser*> units = selected_layer_units(*c);
   for (cruiser* item : units) redraw(c, item);
   ListNode* place = move_selected_layers_into_group(g);
   if (!place) place = &c->children;
   list_prepend(*place, g->link);
   note_group(r, c, g, 1);
+  if (r) r->second_object = was_current;
   refresh_layer_controls(true);
   recompute_group_bounds(g);
   c->current_mask_enabled = 0;

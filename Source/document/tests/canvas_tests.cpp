@@ -169,7 +169,7 @@ TEST_F(CanvasTest, DocumentTearsDownInItsOrder) {
   TbxWindowRecord* hidden_window = hidden->GetToolboxWindow();
   ASSERT_EQ(edit_area_for_window(hidden_window), hidden->GetEditArea());
   EXPECT_FALSE(hidden_window->visible);
-  c->lighting_map = new CountedMap;
+  c->impasto_map = new CountedMap;
   c->thumbnails = new ThumbnailCache;
   c->thumbnails->Insert(new CountingThumbnail, c, 32);
   UndoRecord* undo[2] = {allocate_undo_record(), allocate_undo_record()};

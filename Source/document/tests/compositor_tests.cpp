@@ -391,8 +391,8 @@ TEST_F(CompositorModesTest, ManyThreadsGiveThePixelsOfOne) {
 
 // Zoomed out to a whole step, the tiles are read through their reduced copies: every pixel is
 // still the nearest sample of the canvas under its layers, at every step and phase, on one thread
-// and on several, in the redraw that notes the tiles, the one that makes their copies, the one
-// that reads them, and the same three after the canvas and a layer were painted.
+// and on several, in the redraw that makes the tiles' copies from what it samples, the ones that
+// read them, and the same after the canvas and a layer were painted.
 TEST_F(CompositorModesTest, ZoomedOutViewsShowEveryChangeToTheTilesTheyRead) {
   add_layer(0, 10, 20, 280, 300, 0x00FF0000);
   layer* top = add_layer(0, 0, 0, 300, 500, 0x80336699);
@@ -452,12 +452,12 @@ TEST_F(CompositorModesTest, ZoomedOutViewsShowEveryChangeToTheTilesTheyRead) {
         const std::string where = "zoom " + std::to_string(zoom) + ", shift " + std::to_string(shift) +
                                   ", threads " + std::to_string(threads);
         int checked = 0;
-        for (const char* redraw : {"noted", "made", "read"})
+        for (const char* redraw : {"made", "read", "read again"})
           EXPECT_EQ(differing(composite(), checked), 0) << where << ", " << redraw;
         EXPECT_GT(reduced_copy_bytes(), 0u) << where;
         paint(c->plane_database(plane_colour), 20, colour += 0x030507);
         paint(top->plane_database(plane_colour), 100, (colour += 0x050301) | 0x40000000);
-        for (const char* redraw : {"noted", "made", "read"})
+        for (const char* redraw : {"made", "read", "read again"})
           EXPECT_EQ(differing(composite(), checked), 0) << where << ", painted, " << redraw;
         EXPECT_GT(checked, 6 * 2000) << where;
       }
@@ -887,10 +887,10 @@ TEST_F(CompositorTest, CompositedRowsAreLitByTheDepthOfTheStackUnlessALayerCover
 
   std::vector<uint32_t> unlit(kCount), lit(kCount);
   get_composited_row(c, kY, 0, kCount, unlit.data(), 0, 0, 0);
-  c->impasto_on = 1;
+  c->impasto_lit = 1;
   reset_layer_pick_cache();
   get_composited_row(c, kY, 0, kCount, lit.data(), 0, 0, 0);
-  c->impasto_on = 0;
+  c->impasto_lit = 0;
   EXPECT_NE(lit[40], unlit[40]);   // the ridge's slopes are shaded
   EXPECT_NE(lit[41], unlit[41]);
   for (int16_t x = 100; x < 160; ++x) EXPECT_EQ(lit[x], unlit[x]) << x;  // the cover keeps its colour
@@ -906,7 +906,7 @@ TEST_F(CompositorTest, TheColumnBelowAnItemIsLitAsItsRowsAre) {
   std::vector<uint32_t> ridge(1, kFlatDepth + 0x4000);
   for (int16_t y = 0; y < 40; ++y) c->plane_database(plane_depth)->pb_put(y, 40, 1, ridge.data());
   for (int16_t x = 0; x < 200; ++x) c->plane_database(plane_depth)->pb_put(20, x, 1, ridge.data());
-  c->impasto_on = 1;
+  c->impasto_lit = 1;
   constexpr int16_t kTop = 5, kCount = 30;
   for (int16_t col : {int16_t{0}, int16_t{40}, int16_t{41}, int16_t{120}}) {
     for (int16_t first : {int16_t{0}, kTop}) {
@@ -929,7 +929,7 @@ TEST_F(CompositorTest, TheColumnBelowAnItemIsLitAsItsRowsAre) {
   composite_column_below(c, top, kTop, 41, kCount, again.data());
   EXPECT_EQ(right, again);
   // The lighting did take part: the ridge's slope is shaded.
-  c->impasto_on = 0;
+  c->impasto_lit = 0;
   std::vector<uint32_t> unlit(kCount);
   composite_column_below(c, top, kTop, 41, kCount, unlit.data());
   EXPECT_NE(unlit, again);
@@ -948,7 +948,7 @@ TEST_F(CompositorTest, APictureReadAsShownIsLitByItsOwnDepthOnlyWhileTheLighting
   c->plane_database(plane_colour)->pb_get(kY, 0, kCount, plain.data());
   get_layer_row_with_impasto(c, c, kY, 0, kCount, shown.data());
   EXPECT_EQ(shown, plain);
-  c->impasto_on = 1;
+  c->impasto_lit = 1;
   reset_layer_pick_cache();
   get_composited_row(c, kY, 0, kCount, composite.data(), 0, 0, 0);
   for (int16_t col : {int16_t{0}, int16_t{35}}) {
@@ -963,7 +963,7 @@ TEST_F(CompositorTest, APictureReadAsShownIsLitByItsOwnDepthOnlyWhileTheLighting
   cover->plane_database(plane_colour)->pb_get(5, 0, 10, layer_plain.data());
   get_layer_row_with_impasto(c, cover, 5, 0, 10, layer_shown.data());
   EXPECT_EQ(layer_shown, layer_plain);
-  c->impasto_on = 0;
+  c->impasto_lit = 0;
 }
 
 namespace {

@@ -54,8 +54,8 @@ class LayerCommands : public UndoFixture {
     detach_recording_session(&recording);
     target_picture = nullptr;
     FloaterOpacity::Instance().SetValueQuietly(kOpaqueLayer);
-    set_composite_method_value(0);
-    set_depth_method_value(0);
+    store_composite_method_choice(0);
+    store_depth_method_choice(0);
     UndoFixture::TearDown();
   }
   layer* image(int16_t w = 40, int16_t h = 30, int16_t x = 0, int16_t y = 0, cruiser_group* into = nullptr) {
@@ -327,7 +327,7 @@ TEST_F(LayerCommands, CompositedRowsShowTheCanvasTheLayersAndTheirMasks) {
 TEST_F(LayerCommands, TheControlsFollowTheCurrentLayerAndTheChoicesRefuseOutOfRangeValues) {
   layer* l = image();
   l->composite_method = 13;
-  l->depth_method = 2;
+  l->depth_composite_method = 2;
   l->attributes.opacity = 1234;
   l->attributes.feather = 5 << 16;
   c->current_layer = l;
@@ -349,15 +349,15 @@ TEST_F(LayerCommands, TheControlsFollowTheCurrentLayerAndTheChoicesRefuseOutOfRa
   refresh_layer_controls(false);
   EXPECT_EQ(composite_method_choice(), 0);
   layer_controls_frozen = 0;
-  EXPECT_FALSE(set_composite_method_value(26));
-  EXPECT_FALSE(set_depth_method_value(4));
+  EXPECT_FALSE(store_composite_method_choice(26));
+  EXPECT_FALSE(store_depth_method_choice(4));
   EXPECT_EQ(composite_method_choice(), 0);
 }
 
 TEST_F(LayerCommands, TheCompositeMethodAppliesWithOneUndoStepAndASetting) {
   layer* l = image();
   l->composite_method = 3;
-  l->depth_method = 1;
+  l->depth_composite_method = 1;
   c->current_layer = l;
   set_composite_method_choice(26);  // refused: the choice stays
   EXPECT_EQ(composite_method_choice(), 0);
@@ -366,12 +366,12 @@ TEST_F(LayerCommands, TheCompositeMethodAppliesWithOneUndoStepAndASetting) {
   apply_composite_method_to_current_layer();
   apply_depth_method_to_current_layer();
   EXPECT_EQ(l->composite_method, 12);
-  EXPECT_EQ(l->depth_method, 2);
+  EXPECT_EQ(l->depth_composite_method, 2);
   const std::vector<uint8_t> want = {0, 6, 0, 74, 0, 0, 0, 10, 0, 12, 0, 6, 0, 128, 0, 0, 0, 10, 0, 2};
   EXPECT_EQ(recording.bytes, want);
   undo_last_operation(false);
   EXPECT_EQ(l->composite_method, 12);
-  EXPECT_EQ(l->depth_method, 1);
+  EXPECT_EQ(l->depth_composite_method, 1);
   undo_last_operation(false);
   EXPECT_EQ(l->composite_method, 3);
 }

@@ -14,6 +14,7 @@
 #include "content/contents_manager.h"
 #include "content/current_nozzle.h"
 #include "content/image_portfolio.h"
+#include "content/startup_library_steps.h"
 #include "content/item_library_file.h"
 #include "content/portfolio_folder.h"
 #include "content/image_portfolio_palette.h"
@@ -215,13 +216,13 @@ TEST_F(ImagePortfolio, ALayerShowingItsDepthIsStoredAndThumbnailedLitWhileTheDoc
     tbx_free_handle(pixels);
   };
   std::vector<uint32_t> plain_tile, plain_thumbnail, lit_tile, lit_thumbnail, ignored_tile, ignored_thumbnail;
-  l->depth_method = 1;
+  l->depth_composite_method = 1;
   stored("Plain", plain_tile, plain_thumbnail);
-  c->impasto_on = 1;
+  c->impasto_lit = 1;
   stored("Lit", lit_tile, lit_thumbnail);
-  l->depth_method = 0;
+  l->depth_composite_method = 0;
   stored("Ignored", ignored_tile, ignored_thumbnail);
-  c->impasto_on = 0;
+  c->impasto_lit = 0;
   EXPECT_NE(lit_tile, plain_tile);
   EXPECT_NE(lit_thumbnail, plain_thumbnail);
   EXPECT_EQ(ignored_tile, plain_tile);
@@ -557,7 +558,7 @@ TEST_F(PortfolioScripts, TheChosenLibraryBecomesThePortfolioIsRememberedAndRecor
   ItemLibraryFile* opened = image_portfolio_items();
   ASSERT_NE(opened, nullptr);
   EXPECT_EQ(opened->header.items, 0);
-  EXPECT_EQ(std::string(image_portfolio_state().remembered_path), path.Bytes());
+  EXPECT_EQ(std::string(remembered_library_path(kRememberedPortfolio)), path.Bytes());
   ASSERT_GE(recording.bytes.size(), 8u);
   EXPECT_EQ(recording.bytes[0] << 8 | recording.bytes[1], kPortfolioChangeOpcode);
   const size_t recorded = recording.bytes.size();

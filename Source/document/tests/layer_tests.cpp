@@ -38,7 +38,7 @@ struct HeldPlugin {
 TEST_F(StackItemTest, NewLayerFieldsAreZero) {
   layer l;
   EXPECT_EQ(l.composite_method, 0);
-  EXPECT_EQ(l.depth_method, 0);
+  EXPECT_EQ(l.depth_composite_method, 0);
   EXPECT_EQ(l.resolution, 0.0f);
   EXPECT_EQ(l.transform_state, transform_none);
   EXPECT_EQ(l.extra_plane(0), nullptr);

@@ -35,8 +35,8 @@ class LayerValueScripts : public UndoFixture {
   }
   void TearDown() override {
     FloaterOpacity::Instance().SetValueQuietly(kOpaqueLayer);
-    set_composite_method_value(0);
-    set_depth_method_value(0);
+    store_composite_method_choice(0);
+    store_depth_method_choice(0);
     UndoFixture::TearDown();
   }
   // Plays the first record of the compiled line through its handler.
@@ -116,9 +116,9 @@ TEST_F(LayerValueScripts, OldScriptsCountMethodsFromOneAndAnUnknownMethodKeepsTh
   undo_last_operation(false);
   EXPECT_EQ(l->composite_method, 2);
   play("depth_compositing_method 4\n", &current_script);
-  EXPECT_EQ(l->depth_method, 0);
+  EXPECT_EQ(l->depth_composite_method, 0);
   play("depth_compositing_method 2\n", &current_script);
-  EXPECT_EQ(l->depth_method, 2);
+  EXPECT_EQ(l->depth_composite_method, 2);
 }
 
 }  // namespace
@@ -200,7 +200,7 @@ TEST_F(LayerValueScripts, ARecordedSessionOfLayerCommandsPrintsCompilesAndReplay
   EXPECT_EQ(compiled.bytes, ulog().recording.bytes) << text;
   canvas* fresh = make_canvas(200, 100, 3);
   current_canvas = fresh;
-  set_composite_method_value(0);
+  store_composite_method_choice(0);
   FloaterOpacity::Instance().SetValueQuietly(kOpaqueLayer);
   PlaybackNode node;
   node.document = fresh;

@@ -40,16 +40,16 @@ TEST_F(UndoAttributes, AppliedLayerMaskPixelsComeBackExactly) {
 
 TEST_F(UndoAttributes, CompositeMethodsAndResolutionTradeWithTheRecord) {
   std::vector<int16_t> controls;
-  testkit::BoundControlSpy method(186, &controls), depth_method(185, &controls), resolution(356);
+  testkit::BoundControlSpy method(186, &controls), depth_composite_method(185, &controls), resolution(356);
   l->composite_method = 3;
-  l->depth_method = 1;
+  l->depth_composite_method = 1;
   ASSERT_TRUE(begin_undo_record(c, undo_composite_method, 20, false));
   UndoRecord* r = newest_undo_record(c);
   r->second_object = l;
   r->short_values[0] = l->composite_method;
-  r->short_values[1] = l->depth_method;
+  r->short_values[1] = l->depth_composite_method;
   l->composite_method = 9;
-  l->depth_method = 2;
+  l->depth_composite_method = 2;
   tick();
   c->resolution = 300.0f;
   ASSERT_TRUE(begin_undo_record(c, undo_resolution, 79, false));
@@ -60,9 +60,9 @@ TEST_F(UndoAttributes, CompositeMethodsAndResolutionTradeWithTheRecord) {
   EXPECT_EQ(resolution.redraws.size(), 1u);
   undo_last_operation(false);
   EXPECT_EQ(l->composite_method, 3);
-  EXPECT_EQ(l->depth_method, 1);
+  EXPECT_EQ(l->depth_composite_method, 1);
   EXPECT_EQ(method.values, std::vector<int16_t>{3});
-  EXPECT_EQ(depth_method.values, std::vector<int16_t>{1});
+  EXPECT_EQ(depth_composite_method.values, std::vector<int16_t>{1});
   EXPECT_EQ(method.values_now, std::vector<bool>{false});
   EXPECT_EQ(controls, (std::vector<int16_t>{186, 185}));
   redo_last_operation();

@@ -79,8 +79,8 @@ canvas::~canvas() {
       }
       clone_copy = nullptr;
     }
-    delete lighting_map;
-    lighting_map = nullptr;
+    delete impasto_map;
+    impasto_map = nullptr;
     for (int i : {0, 2}) {
       if (geometry_blocks[i]) tbx_free_block(geometry_blocks[i]);
       geometry_blocks[i] = nullptr;

@@ -155,8 +155,8 @@ class canvas : public picture {
   uint8_t current_mask_inverted = 0;
   CanvasViewState view;
   uint8_t view_block[8] = {};
-  uint8_t impasto_on = 0;
-  CEmap* lighting_map = nullptr;  // owned
+  uint8_t impasto_lit = 0;
+  CEmap* impasto_map = nullptr;  // owned
   int16_t header_word_a = 256;  // the levels of the native file it was read from
   int16_t header_word_b = 7;    // the plane kind of that file
   uint8_t native_option = 0;    // saved as a native file with uncompressed rows

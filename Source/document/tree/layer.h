@@ -26,7 +26,7 @@ class layer : public picture {
   uint8_t bounds_pending = 0;
   uint8_t attribute_bytes[3] = {0, 0, 0};
   int16_t composite_method = 0;  // 0 to 25
-  int16_t depth_method = 0;      // 0 to 3
+  int16_t depth_composite_method = 0;  // 0 to 3
   int16_t attribute_word16 = 0;
   float resolution = 0.0f;  // pixels per inch; creation sets 72
   int16_t size_units[4] = {0, 0, 0, 0};

@@ -146,11 +146,11 @@ void exchange_composite_methods(UndoRecord* r) {
   auto* l = static_cast<layer*>(r->second_object);
   if (!l) return;
   std::swap(l->composite_method, r->short_values[0]);
-  if (l->composite_method < kCompositeMethodCount && set_composite_method_value(l->composite_method))
+  if (l->composite_method < kCompositeMethodCount && store_composite_method_choice(l->composite_method))
     set_controls(kFloaterCompositeMethodControl, l->composite_method);
-  std::swap(l->depth_method, r->short_values[1]);
-  if (l->depth_method <= kMostDepthMethod && set_depth_method_value(l->depth_method))
-    set_controls(kFloaterCompositeDepthControl, l->depth_method);
+  std::swap(l->depth_composite_method, r->short_values[1]);
+  if (l->depth_composite_method <= kMostDepthMethod && store_depth_method_choice(l->depth_composite_method))
+    set_controls(kFloaterCompositeDepthControl, l->depth_composite_method);
 }
 
 void exchange_resolution(UndoRecord* r) {
@@ -171,12 +171,17 @@ void channels_and_layers_changed() {
   refresh_layer_controls(true);
 }
 
+// A channel that leaves the list notes whether its row was the selected one, so that bringing it
+// back selects it again as the command that made it, or the one that deleted it, found it.
 void mask_added(UndoRecord* r) {  // kind 33
   ListNode* node = r->channel_link;
   if (!node) return;
+  auto* m = reinterpret_cast<MaskChannel*>(node);
+  const canvas* c = r->owner;
+  r->channel_flag = c && c->current_channel && c->current_channel->mask == m ? 1 : 0;
   r->channel_link = node->prev;
   list_unlink(*node);
-  r->held_channel = reinterpret_cast<MaskChannel*>(node);
+  r->held_channel = m;
   channels_changed();
 }
 
@@ -187,6 +192,9 @@ void mask_deleted(UndoRecord* r) {  // kind 34
   r->channel_link = &m->link;
   r->held_channel = nullptr;
   channels_changed();
+  canvas* c = r->owner;
+  if (r->channel_flag && c && c == current_canvas)
+    if (ChannelEntry* e = channel_entry_of_mask(c, m)) select_channel(c, e);
 }
 
 void layer_mask_taken(UndoRecord* r, bool fold) {  // kinds 36 and 39

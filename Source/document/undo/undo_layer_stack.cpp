@@ -6,6 +6,7 @@
 #include "document/layers/layer_bounds.h"
 #include "document/tree/canvas.h"
 #include "document/tree/CanvasSelectionState.h"
+#include "document/tree/LayerTreeIterator.h"
 #include "document/tree/cruiser.h"
 #include "document/tree/cruiser_group.h"
 #include "document/tree/document_globals.h"
@@ -157,12 +158,17 @@ void exchange_layers(UndoRecord* r, canvas* c) {  // kind 11
   reselect(c);
 }
 
+// A grouping's record keeps, in its second object, the layer that was current before it: undoing
+// the grouping makes that layer current again rather than whichever selected member comes first.
 void group_undone(UndoRecord* r, canvas* c) {  // kind 13
-  deselect(c);
   cruiser* g = r->first_object;
+  const uint8_t group_selected = g ? g->selected : 0;
+  deselect(c);
   if (!g) return;
   r->previous_node = g->link.prev;
   list_unlink(g->link);
+  // The group stays marked as the grouping left it, so that redoing finds it selected.
+  g->selected = group_selected;
   each_entry(r, false, [](UndoMovedItem& e) {
     ListNode* prev = e.item->link.prev;
     list_unlink(e.item->link);
@@ -170,7 +176,11 @@ void group_undone(UndoRecord* r, canvas* c) {  // kind 13
     e.item->selected = 1;
     e.after = prev;
   });
-  reselect(c);
+  cruiser* before = r->second_object;
+  if (before && (before == c || find_layer_parent_group(*c, before)))
+    select_layer(c, before, false, false, false);
+  else
+    reselect(c);
 }
 
 void ungroup_undone(UndoRecord* r, canvas* c) {  // kind 12

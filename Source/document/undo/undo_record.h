@@ -132,7 +132,9 @@ struct UndoRecord {
   uint32_t channel_colour = 0;
   unsigned char channel_name[64] = {};
   MaskChannel* channel = nullptr;  // kind 35: the channel whose attributes changed
-  uint8_t channel_flag = 0;  // kind 35: the layer mask's enabled byte
+  // Kind 35: the layer mask's enabled byte; kinds 33 and 34: whether the channel's row was the
+  // selected one when it left the list.
+  uint8_t channel_flag = 0;
   LayerMask* held_layer_mask = nullptr;
   cruiser* second_mask_owner = nullptr;  // kind 35: the layer whose mask changed, or null
   picture_database pixel_copy;

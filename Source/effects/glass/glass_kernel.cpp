@@ -259,7 +259,7 @@ void glass_distort_row(picture* target, int32_t x0, int32_t y, const uint16_t* c
     }
     // The picture samplers put pixel centres half a pixel in; the map's positions are centres.
     const int32_t sh = h + offset_h * 65536 + 0x8000, sv = v + offset_v * 65536 + 0x8000;
-    if (mask) return mask_sample_bilinear(target, mask, h, v);
+    if (mask) return sample_mask_bilinear(target, mask, sh, sv);
     if (kind == GlassTarget::colour) return sample_database_bilinear(source, sh, sv);
     if (kind == GlassTarget::colour_and_alpha && !from_canvas) return sample_picture_bilinear_rows(source, sh, sv);
     return sample_picture_bilinear(source, sh, sv);

@@ -445,7 +445,7 @@ int32_t emap_impasto::run_lighting_dialog() {
   tbx_set_current_port(&d->port);
   if (!make_sliders()) return fail();
   set_check(kMarkersItem, true);
-  const bool visible_at_opening = c->impasto_on != 0;
+  const bool visible_at_opening = c->impasto_lit != 0;
   set_check(kLightingShownItem, visible_at_opening);
   run.current = 0;
   run.sphere_dirty = true;
@@ -466,10 +466,10 @@ int32_t emap_impasto::run_lighting_dialog() {
       if (item == kOkItem) {
         store_surface_values();
         record_impasto_lighting(*this);
-        if ((c->impasto_on != 0) != visible_at_opening) record_impasto_toggle(c->impasto_on != 0);
+        if ((c->impasto_lit != 0) != visible_at_opening) record_impasto_toggle(c->impasto_lit != 0);
         window_global_origin(d, &dialog_h, &dialog_v);
       } else {
-        c->impasto_on = visible_at_opening ? 1 : 0;
+        c->impasto_lit = visible_at_opening ? 1 : 0;
         const int16_t h = dialog_h, v = dialog_v;
         CEmap::operator=(saved);
         dialog_h = h;
@@ -536,8 +536,8 @@ int32_t emap_impasto::run_lighting_dialog() {
         sphere_changed();
         break;
       case kLightingShownItem:
-        c->impasto_on = c->impasto_on ? 0 : 1;
-        set_check(kLightingShownItem, c->impasto_on != 0);
+        c->impasto_lit = c->impasto_lit ? 0 : 1;
+        set_check(kLightingShownItem, c->impasto_lit != 0);
         redraw_current_document();
         break;
       default:

@@ -138,7 +138,7 @@ TEST_F(CanvasEdits, TheUnderpaintingCommitMakesThePendingAdjustmentOneUndoableSt
 
 TEST_F(CanvasEdits, TheImpastoMapIsMadeOnceAndADepthPlaneIsFlat) {
   EXPECT_TRUE(ensure_impasto_map(c));
-  CEmap* map = c->lighting_map;
+  CEmap* map = c->impasto_map;
   ASSERT_NE(map, nullptr);
   IPictureDatabase* depth = c->plane_database(plane_depth);
   ASSERT_NE(depth, nullptr);
@@ -146,11 +146,11 @@ TEST_F(CanvasEdits, TheImpastoMapIsMadeOnceAndADepthPlaneIsFlat) {
   const uint32_t raised[1] = {0x9000};
   depth->pb_put(5, 5, 1, raised);
   EXPECT_TRUE(ensure_impasto_map(c));
-  EXPECT_EQ(c->lighting_map, map);
+  EXPECT_EQ(c->impasto_map, map);
   EXPECT_EQ(c->plane_database(plane_depth)->GetPixel(5, 5), 0x9000u);  // a valid plane stays
   // The toggle shows impasto and records it.
   ASSERT_TRUE(toggle_impasto_display());
-  EXPECT_EQ(c->impasto_on, 1);
+  EXPECT_EQ(c->impasto_lit, 1);
   ASSERT_EQ(recording_.bytes.size(), 10u);
   EXPECT_EQ(recording_.bytes[0], 1);  // opcode 298, big-endian
   EXPECT_EQ(recording_.bytes[1], 42);

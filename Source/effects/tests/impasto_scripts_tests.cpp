@@ -57,12 +57,12 @@ TEST_F(ImpastoScripts, TheLightingTextPrintsBackAsItWasWrittenAndPlaysOntoANewMa
   EXPECT_TRUE(impasto_lighting_script_handler(kScriptPrint, &s, &h, nullptr));
   set_script_print_target(nullptr);
   EXPECT_EQ(printed, kLighting);
-  ASSERT_EQ(c->lighting_map, nullptr);
+  ASSERT_EQ(c->impasto_map, nullptr);
   s.read_position = body;
   EXPECT_TRUE(impasto_lighting_script_handler(kScriptPlay, &s, &h, nullptr));
-  ASSERT_NE(c->lighting_map, nullptr) << "playback makes the map";
+  ASSERT_NE(c->impasto_map, nullptr) << "playback makes the map";
   ASSERT_NE(c->plane_database(plane_depth), nullptr) << "and the depth plane";
-  const CEmap& map = *c->lighting_map;
+  const CEmap& map = *c->impasto_map;
   EXPECT_EQ(map.amount, 120);
   EXPECT_EQ(map.picture, 3000);
   EXPECT_FLOAT_EQ(map.exposure, 1.25f);
@@ -100,9 +100,9 @@ TEST_F(ImpastoScripts, TheToggleShowsOrHidesTheLighting) {
   ScriptRecordHeader h;
   ASSERT_TRUE(compile("impasto_toggle visible 3\n", &s, &h)) << "clamped to 1";
   const size_t body = s.read_position;
-  c->impasto_on = 0;
+  c->impasto_lit = 0;
   EXPECT_TRUE(impasto_toggle_script_handler(kScriptPlay, &s, &h, nullptr));
-  EXPECT_EQ(c->impasto_on, 1);
+  EXPECT_EQ(c->impasto_lit, 1);
   s.read_position = body;
   std::string printed;
   set_script_print_target(&printed);

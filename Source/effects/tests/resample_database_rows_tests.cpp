@@ -76,7 +76,7 @@ TEST_F(ResampleDatabaseRows, MaskProceduresMoveOnlyTheTopByte) {
   EXPECT_EQ(row[0], 0xC0123456u);
   ResampleRowCursor w{from_, 0, 2, 1};
   const uint32_t written[] = {0x7FFFFFFFu};
-  EXPECT_EQ(put_mask_row_callback(&w, written), 0);
+  EXPECT_EQ(put_database_mask_row(&w, written), 0);
   uint32_t back[1];
   from_.database()->pb_get(0, 0, 1, back);
   EXPECT_EQ(back[0], 0x7Fu);

@@ -24,13 +24,13 @@ class SurfaceLightingDialog : public effectstest::DocumentWindowTest {
   void SetUp() override {
     DocumentWindowTest::SetUp();
     ASSERT_TRUE(ensure_impasto_map(c));
-    map = static_cast<emap_impasto*>(c->lighting_map);
+    map = static_cast<emap_impasto*>(c->impasto_map);
     // One light from the upper right; a click at the sphere's centre misses its marker.
     map->light_count = 1;
     map->lights[0] = emap_light{0, 5, 1.0f, 0.5f, 0.5f, 0.7071f, 1, 1, 1};
     map->exposure = 0.8f;
     map->compute_map();
-    c->impasto_on = 0;
+    c->impasto_lit = 0;
     recording_.flags = kSessionOpen | kSessionRecording;
     attach_recording_session(&recording_);
   }
@@ -62,7 +62,7 @@ TEST_F(SurfaceLightingDialog, CancelPutsBackTheLightsTheExposureAndTheSwitchAndR
   EXPECT_EQ(map->light_count, 1);
   EXPECT_FLOAT_EQ(map->lights[0].direction_x, 0.5f);
   EXPECT_FLOAT_EQ(map->exposure, 0.8f);
-  EXPECT_EQ(c->impasto_on, 0);
+  EXPECT_EQ(c->impasto_lit, 0);
   EXPECT_NE(map->table, nullptr) << "the saved copy left the map's table alone";
   EXPECT_TRUE(recording_.bytes.empty());
 }
@@ -76,7 +76,7 @@ TEST_F(SurfaceLightingDialog, OkKeepsTheAddedLightAndRecordsTheLightingThenTheSw
   EXPECT_FLOAT_EQ(added.brightness, 1.2f);
   EXPECT_EQ(added.concentration, 4);
   EXPECT_NEAR(added.direction_z, 1.0f, 0.05f) << "the centre of the sphere faces the viewer";
-  EXPECT_EQ(c->impasto_on, 1);
+  EXPECT_EQ(c->impasto_lit, 1);
   EXPECT_EQ(recorded(), (std::vector<int16_t>{kImpastoLightingOpcode, kImpastoToggleOpcode}));
   EXPECT_NE(map->dialog_h, 15555) << "the dialog's place is remembered";
 }

@@ -120,7 +120,7 @@ void apply_script_to_movie(int16_t script) {
     if (had_rectangle) {
       select_all_quietly();
       update_menu_state();
-      show_selection_info(false);
+      report_selection_bounds(false);
     }
     const bool followed = clone_source_follows(previous, static_cast<int16_t>(i));
     previous = static_cast<int16_t>(i);

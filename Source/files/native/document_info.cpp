@@ -79,7 +79,7 @@ void write_document_info_resources(canvas* doc, RiffStreamState* s, bool include
   } else {
     add(s, guides, fourcc("GUID"));
   }
-  if (const auto* map = dynamic_cast<const emap_impasto*>(doc->lighting_map)) {
+  if (const auto* map = dynamic_cast<const emap_impasto*>(doc->impasto_map)) {
     packed_emap_impasto packed;
     map->pack_lighting(&packed);
     std::vector<uint8_t> eimp(packed.bytes, packed.bytes + kImpastoLightingBytes);

@@ -76,7 +76,7 @@ IparFields image_ipar_of(const picture& p) {
   const auto* l = dynamic_cast<const layer*>(&p);
   if (!l) return f;
   f.composite_method = static_cast<uint16_t>(l->composite_method);
-  f.composite_depth = static_cast<uint16_t>(l->depth_method);
+  f.composite_depth = static_cast<uint16_t>(l->depth_composite_method);
   picture* source = reference_source_of(const_cast<layer*>(l));
   if (source) {
     f.reference = 1;

@@ -401,7 +401,7 @@ void read_item_parameters(Read& r, cruiser* item, int16_t kind, bool transparenc
       item->attributes.feather = static_cast<int32_t>(f.feather);
       if (auto* l = dynamic_cast<layer*>(item)) {
         l->composite_method = static_cast<int16_t>(f.composite_method <= 25 ? f.composite_method : 0);
-        l->depth_method = static_cast<int16_t>(f.composite_depth <= 3 ? f.composite_depth : 0);
+        l->depth_composite_method = static_cast<int16_t>(f.composite_depth <= 3 ? f.composite_depth : 0);
         if (f.reference) {
           LayerTransformValues& t = l->transform_values;
           t.shorts[0] = f.reference_option;
@@ -855,9 +855,9 @@ bool read_document_resources(canvas* c, RiffStreamState* s, bool frisket_prompt,
     auto* b = reinterpret_cast<uint8_t*>(*h);
     convert_impasto_lighting_fields(b, kImpastoLightingBytes);
     if (!ensure_impasto_map(c)) return;
-    unpack_impasto_lighting(c->lighting_map, b);
+    unpack_impasto_lighting(c->impasto_map, b);
     // A document that keeps lighting shows its impasto again.
-    c->impasto_on = 1;
+    c->impasto_lit = 1;
   });
   with_resource(r, "GGIO", [&](TbxHandle h) {
     if (tbx_get_handle_size(h) != kGoldenGridRecordBytes) return;

@@ -159,7 +159,7 @@ TEST_F(NativeRoundTrip, TheLayerTreeComesBackInItsOrderAndDepths) {
   b->composite_method = 7;
   b->flags |= kItemHidden;
   g->flags |= kItemHidden;
-  d->depth_method = 2;
+  d->depth_composite_method = 2;
   e->selected = 1;
   e->note = "A note on E";
   canvas* back = read_from_string(write_to_string(c));
@@ -180,7 +180,7 @@ TEST_F(NativeRoundTrip, TheLayerTreeComesBackInItsOrderAndDepths) {
   EXPECT_EQ(top[0]->attributes.opacity, 0x8000);
   EXPECT_EQ(static_cast<layer*>(members[0])->composite_method, 7);
   EXPECT_TRUE(members[0]->flags & kItemHidden);
-  EXPECT_EQ(static_cast<layer*>(members[1])->depth_method, 2);
+  EXPECT_EQ(static_cast<layer*>(members[1])->depth_composite_method, 2);
   for (auto [written, read] : {std::pair<layer*, cruiser*>{a, top[0]}, {b, members[0]}, {d, members[1]}, {e, top[2]}}) {
     EXPECT_EQ(read->bounds.top, written->bounds.top) << written->name;
     EXPECT_EQ(read->bounds.left, written->bounds.left) << written->name;
@@ -627,7 +627,7 @@ TEST_F(NativeRoundTrip, AnnotationsMosaicAndImpastoLightingComeBackFieldByField)
   list_append(c->mosaic_tiles, tile->link);
 
   ASSERT_TRUE(ensure_impasto_map(c));
-  auto* lighting = dynamic_cast<emap_impasto*>(c->lighting_map);
+  auto* lighting = dynamic_cast<emap_impasto*>(c->impasto_map);
   ASSERT_NE(lighting, nullptr);
   lighting->light_count = 0;
   const float toward[3] = {0.6f, -0.48f, 0.64f}, colour[3] = {0.9f, 0.7f, 0.25f};
@@ -638,7 +638,7 @@ TEST_F(NativeRoundTrip, AnnotationsMosaicAndImpastoLightingComeBackFieldByField)
   lighting->picture = 2048;
   lighting->shine = 512;
   lighting->refl = 33;
-  c->impasto_on = 0;
+  c->impasto_lit = 0;
 
   canvas* back = read_from_string(write_to_string(c, true));
   ASSERT_NE(back, nullptr);
@@ -680,7 +680,7 @@ TEST_F(NativeRoundTrip, AnnotationsMosaicAndImpastoLightingComeBackFieldByField)
   EXPECT_EQ(t->outline->bounds.right, 9 << 16);
   EXPECT_EQ(t->outline->bounds.bottom, 7 << 16);
 
-  const auto* lit = dynamic_cast<const emap_impasto*>(back->lighting_map);
+  const auto* lit = dynamic_cast<const emap_impasto*>(back->impasto_map);
   ASSERT_NE(lit, nullptr);
   ASSERT_EQ(lit->light_count, 1);
   const emap_light& l = lit->lights[0];
@@ -698,7 +698,7 @@ TEST_F(NativeRoundTrip, AnnotationsMosaicAndImpastoLightingComeBackFieldByField)
   EXPECT_EQ(lit->picture, 2048);
   EXPECT_EQ(lit->shine, 512);
   EXPECT_EQ(lit->refl, 33);
-  EXPECT_EQ(back->impasto_on, 1);
+  EXPECT_EQ(back->impasto_lit, 1);
   release_cruiser(back);
   release_cruiser(c);
 }

@@ -297,19 +297,19 @@ TEST_F(BrushHostTest, ACanvasMaskChannelSendsThePaintToTheCanvasUnderAMaskRecord
 TEST_F(BrushHostTest, ADepthBrushGivesTheLayerADepthPlaneAndMethod) {
   canvas* c = make_canvas();
   layer* l = add_layer(100, 100, 0, 0);
-  set_depth_method_value(0);
+  store_depth_method_choice(0);
   current_brush_variant.z_drawing_mask = kDrawsDepth;
   ASSERT_TRUE(set_paint_target());
-  EXPECT_EQ(l->depth_method, 1);
+  EXPECT_EQ(l->depth_composite_method, 1);
   EXPECT_EQ(depth_method_choice(), 1);  // the layers' depth-method choice follows the layer
   // The canvas has its lighting map and shows impasto; the layer has a flat depth plane.
-  ASSERT_NE(c->lighting_map, nullptr);
-  EXPECT_EQ(c->impasto_on, 1);
+  ASSERT_NE(c->impasto_map, nullptr);
+  EXPECT_EQ(c->impasto_lit, 1);
   IPictureDatabase* depth = l->plane_database(plane_depth);
   ASSERT_NE(depth, nullptr);
   EXPECT_TRUE(depth->IsValid());
   EXPECT_EQ(depth->GetPixel(50, 50), kFlatDepth);
-  set_depth_method_value(0);
+  store_depth_method_choice(0);
 }
 
 TEST_F(BrushHostTest, TheMismatchFlagRedrawsItsControlsOnlyWhenItChanges) {

@@ -167,7 +167,7 @@ void CSelectionBuddy::DoubleClick() {
     place_library_path(view, offset, item.id);
   }
   show_loaded_selection(view);
-  show_selection_info(false);
+  report_selection_bounds(false);
   record_place_path(offset, item.name);
 }
 
@@ -212,6 +212,6 @@ void CSelectionBuddy::DropAt(ShortPoint screen) {
   const FixedPoint offset{at.x - bounds.left, at.y - bounds.top};
   place_library_path(view, offset, item.id);
   show_loaded_selection(view);
-  show_selection_info(false);
+  report_selection_bounds(false);
   record_place_path(offset, item.name);
 }

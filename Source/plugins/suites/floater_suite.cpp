@@ -153,7 +153,7 @@ layer* layer_to_use(canvas* c, int32_t& answer) {
 void take_display_attributes(cruiser_plugin* d, const layer* from) {
   d->attributes = from->attributes;
   d->composite_method = from->composite_method;
-  d->depth_method = from->depth_method;
+  d->depth_composite_method = from->depth_composite_method;
   set_composite_method_choice(from->composite_method);
 }
 

@@ -63,6 +63,11 @@ ChannelEntry* find_channel_entry(uint32_t kind, int32_t n) {
   return find_row(current_canvas, [&](const ChannelEntry& e) { return e.kind == kind && --n == 0; });
 }
 
+ChannelEntry* channel_entry_of_mask(const canvas* c, const MaskChannel* mask) {
+  if (!mask) return nullptr;
+  return find_row(c, [&](const ChannelEntry& e) { return e.mask == mask; });
+}
+
 int32_t channel_entry_index(const ChannelEntry* entry) {
   if (!entry) return -1;
   int32_t index = 0;

@@ -23,6 +23,8 @@ int16_t channel_count(const canvas* c);
 ChannelEntry* channel_entry_at(const canvas* c, int32_t i);
 // The n-th row (from 1) of the kind in the current canvas's list; null when none.
 ChannelEntry* find_channel_entry(uint32_t kind, int32_t n);
+// The canvas's row showing the mask channel; null when it has none.
+ChannelEntry* channel_entry_of_mask(const canvas* c, const MaskChannel* mask);
 // The row's 1-based place among the rows of its kind; -1 when not in the current canvas's list.
 int32_t channel_entry_index(const ChannelEntry* entry);
 // For pop-up menus of channels: the n-th row (from 1) after the canvas row, passing over a layer

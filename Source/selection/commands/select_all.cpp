@@ -86,7 +86,7 @@ void select_all(int16_t drop_layers_first) {
     update_menu_state();
     return;
   }
-  if (drop_layers_first) drop_selected_layers(c, true);
+  if (drop_layers_first) drop_all_into_canvas(c, true);
   begin_selection_undo(c, kRectangleSelectionUndo);
   show_marquee(c, false);
   select_whole(c);

@@ -117,7 +117,7 @@ int32_t drag_selection_mask(DocMousePoint& point) {
     frame.top = static_cast<int16_t>(frame.top + at.v - last.v), frame.bottom = static_cast<int16_t>(frame.bottom + at.v - last.v);
     last = at;
     invert_grey_frame(view, frame);
-    show_selection_info(true);
+    report_selection_bounds(true);
   });
   invert_grey_frame(view, frame);
   const ShortPoint released = view->WindowPointToDoc(end);
@@ -171,7 +171,7 @@ int32_t frisket_edit_mouse_down(DocMousePoint& point, bool path_adjuster) {
     if (!point_in_selection(c, point.doc_h, point.doc_v, nullptr)) return 0;
     if ((m & (kCtrl | kAlt)) == (kCtrl | kAlt)) {
       convert_mask_to_frisket(view);
-      show_selection_info(false);
+      report_selection_bounds(false);
       return 0;
     }
     return drag_selection_mask(point);

@@ -204,7 +204,7 @@ void move_friskets_drag(DocMousePoint& point) {
   }
   s.drag_view = nullptr;
   sync_draw_mode_with_selection(1);
-  show_selection_info(false);
+  report_selection_bounds(false);
   update_menu_state();
   update_edit_menu();
 }

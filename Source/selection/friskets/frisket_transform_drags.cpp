@@ -274,7 +274,7 @@ void finish_frisket_transform(BrslEditArea* view) {
     set_frisket_outlines_shown(view, true);
   }
   if (marked_friskets_active()) erase_selection_mask(c);
-  show_selection_info(false);
+  report_selection_bounds(false);
   update_menu_state();
   update_edit_menu();
 }

@@ -121,7 +121,7 @@ bool play_place_path(ScriptSession* session, const ScriptRecordHeader& header, c
     std::memcpy(name, current_path_name, static_cast<size_t>(current_path_name[0]) + 1);
   }
   show_loaded_selection(area);
-  show_selection_info(false);
+  report_selection_bounds(false);
   record_place_path(offset, name);
   return true;
 }

@@ -228,6 +228,7 @@ void delete_channel_mask(ChannelEntry* entry) {
   UndoRecord* r = newest_undo_record(c);
   r->channel_link = mask->link.prev;
   r->held_channel = mask;
+  r->channel_flag = c->current_channel == entry ? 1 : 0;
   if (canvas_mask_reference(c) == mask) free_canvas_mask_reference(c);
   const int16_t words[2] = {static_cast<int16_t>(entry->kind), static_cast<int16_t>(channel_entry_index(entry))};
   const bool canvas_owned = entry->kind == kChannelEntryCanvasMask;

@@ -13,14 +13,38 @@ uint32_t mask_pixel_at(const picture* p, const MaskChannel* mask, int16_t h, int
   return db->GetMaskPixel(v, h);
 }
 
-uint32_t mask_sample_bilinear(const picture* p, const MaskChannel* mask, int32_t h, int32_t v) {
-  const auto h0 = static_cast<int16_t>(h >> 16), v0 = static_cast<int16_t>(v >> 16);
-  const uint32_t fh = static_cast<uint32_t>(h) & 0xFFFF, fv = static_cast<uint32_t>(v) & 0xFFFF;
-  const auto at = [&](int16_t dh, int16_t dv) {
-    return mask_pixel_at(p, mask, static_cast<int16_t>(h0 + dh), static_cast<int16_t>(v0 + dv)) >> 24;
+namespace {
+
+// The sample position moved back half a pixel and held where a value and its right (or lower)
+// neighbour both lie in a picture of the given extent; a one-pixel extent reads its one value.
+int32_t held_position(int32_t at, int16_t extent) {
+  int32_t p = at - 0x8000;
+  const int32_t last = (static_cast<int32_t>(extent) << 16) - 0x10001;
+  if (p > last) p = last;
+  return p > 0 ? p : 0;
+}
+
+}  // namespace
+
+uint32_t sample_mask_bilinear(const picture* p, const MaskChannel* mask, int32_t x, int32_t y) {
+  if (!p || !mask || p->width <= 0 || p->height <= 0) return 0;
+  IPictureDatabase* db = mask->mask_plane.database();
+  if (!db || !db->IsValid()) return 0;
+  const int32_t hx = held_position(x, p->width), hy = held_position(y, p->height);
+  const auto ix = static_cast<int16_t>(hx >> 16), iy = static_cast<int16_t>(hy >> 16);
+  const int32_t fx = (hx & 0xFFFF) >> 1, fy = (hy & 0xFFFF) >> 1;
+  const int16_t below = iy + 1 < p->height ? static_cast<int16_t>(iy + 1) : iy;
+  const int16_t count = ix + 1 < p->width ? 2 : 1;
+  uint32_t upper[2] = {0, 0}, lower[2] = {0, 0};
+  db->pb_get_mask(iy, ix, count, upper, 3, false);
+  db->pb_get_mask(below, ix, count, lower, 3, false);
+  if (count == 1) upper[1] = upper[0], lower[1] = lower[0];
+  const int32_t a00 = static_cast<int32_t>(upper[0] >> 24), a01 = static_cast<int32_t>(upper[1] >> 24);
+  const int32_t a10 = static_cast<int32_t>(lower[0] >> 24), a11 = static_cast<int32_t>(lower[1] >> 24);
+  // The fractions have 15 bits; the products are floored as the blend of the other samplers is.
+  const auto part = [](int32_t from, int32_t to, int32_t f) {
+    return from + static_cast<int32_t>((static_cast<int64_t>(to - from) * f * 2) >> 16);
   };
-  const uint64_t top = at(0, 0) * (0x10000 - fh) + at(1, 0) * fh;
-  const uint64_t bottom = at(0, 1) * (0x10000 - fh) + at(1, 1) * fh;
-  const uint64_t value = (top * (0x10000 - fv) + bottom * fv + 0x80000000u) >> 32;
-  return static_cast<uint32_t>(value) << 24;
+  const int32_t left = part(a00, a10, fy), right = part(a01, a11, fy);
+  return static_cast<uint32_t>(part(left, right, fx)) << 24;
 }

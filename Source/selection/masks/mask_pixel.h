@@ -9,6 +9,7 @@ struct MaskChannel;
 // The mask byte in the top byte (the other bytes 0) at (h, v), the point wrapped by the
 // picture's seamless tiling or clamped to the picture; 0 without a mask plane.
 uint32_t mask_pixel_at(const picture* p, const MaskChannel* mask, int16_t h, int16_t v);
-// The mask byte between the four values around the 16.16 point (each read as mask_pixel_at
-// reads it), in the top byte.
-uint32_t mask_sample_bilinear(const picture* p, const MaskChannel* mask, int32_t h, int32_t v);
+// The mask byte at the 16.16 point (x, y), pixel centres half a pixel in, interpolated between
+// the four values around it, in the top byte (the other bytes 0). The point is held inside the
+// picture; 0 without a mask plane.
+uint32_t sample_mask_bilinear(const picture* p, const MaskChannel* mask, int32_t x, int32_t y);

@@ -15,6 +15,7 @@
 #include "effects/resample_database_rows.h"
 #include "effects/resample_rows.h"
 #include "rip.h"
+#include "selection/masks/MaskRowCursor.h"
 
 namespace {
 
@@ -227,7 +228,7 @@ bool rotate_mask(MaskChannel* m, double angle, ShortRect* rect, uint8_t fill) {
   return true;
 }
 
-void scale_mask_channel_rects(MaskChannel* m, float fx, float fy) {
+void scale_layer_mask_rects(MaskChannel* m, float fx, float fy) {
   if (!m) return;
   auto scaled = [](int16_t v, float f) { return static_cast<int16_t>(std::trunc(v * static_cast<double>(f) + 0.5)); };
   m->origin_h = scaled(m->origin_h, fx);
@@ -237,6 +238,14 @@ void scale_mask_channel_rects(MaskChannel* m, float fx, float fy) {
   r.right = scaled(r.right, fx);
   r.top = scaled(r.top, fy);
   r.bottom = scaled(r.bottom, fy);
+}
+
+int16_t put_mask_row_callback(void* cursor, const uint32_t* row) {
+  auto& c = *static_cast<MaskRowCursor*>(cursor);
+  const auto at = static_cast<int16_t>(c.first_row + c.rows_done);
+  c.database.database()->pb_put_mask(at, c.first_column, c.values_per_row, row, 3, false);
+  ++c.rows_done;
+  return 0;
 }
 
 bool scale_layer_mask(MaskChannel* m, float fx, float fy) {
@@ -250,7 +259,7 @@ bool scale_layer_mask(MaskChannel* m, float fx, float fy) {
   picture_database target;
   if (!target.adopt(fresh, nullptr)) return false;
   ResampleRowCursor from{m->mask_plane, 0, static_cast<int16_t>(h), static_cast<int16_t>(w)};
-  ResampleRowCursor to{target, 0, static_cast<int16_t>(h2), static_cast<int16_t>(w2)};
+  MaskRowCursor to{target, static_cast<int16_t>(h2), static_cast<int16_t>(w2), 0, 0, 0};
   if (resample_image_rows(true, h, w, h2, w2, get_database_mask_row, &from, put_mask_row_callback, &to, false,
                           kResampleMask, 0.0, 0.0) != kResampleDone)
     return false;
@@ -258,6 +267,6 @@ bool scale_layer_mask(MaskChannel* m, float fx, float fy) {
   m->mask_plane = std::move(target);
   m->mask_plane.owner = nullptr;
   m->mask_plane.created = created;
-  scale_mask_channel_rects(m, fx, fy);
+  scale_layer_mask_rects(m, fx, fy);
   return true;
 }

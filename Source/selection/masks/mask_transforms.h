@@ -31,4 +31,8 @@ void mask_bytes_to_words(uint32_t* buffer, int32_t n);
 // rectangles; false, with the mask unchanged, when it cannot be done.
 bool scale_layer_mask(MaskChannel* m, float fx, float fy);
 // Scales the layer mask's origin and bounds (each value rounded half up, then toward zero).
-void scale_mask_channel_rects(MaskChannel* m, float fx, float fy);
+void scale_layer_mask_rects(MaskChannel* m, float fx, float fy);
+// The resampler's destination while a layer mask is scaled: writes the top bytes of the row's
+// words to the cursor's next row and counts it. It moves no progress display, since scaling a
+// mask runs inside the progress of the resize that asks for it. Always 0: it never stops a run.
+int16_t put_mask_row_callback(void* cursor, const uint32_t* row);

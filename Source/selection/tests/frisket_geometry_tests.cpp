@@ -112,7 +112,8 @@ TEST(FrisketGeometry, FlipTwiceRestoresEveryPointAndClearsTheAutomaticOutline) {
     if (horizontally) {
       EXPECT_EQ(f->points[0].h, 10 * kOne);
       EXPECT_EQ(f->points[0].v, 2 * kOne);
-      EXPECT_TRUE(same_rect(f->bounds, LongRect{4 * kOne, 2 * kOne, 10 * kOne, 9 * kOne}));
+      // The curve's anchor, flipped to 11 - 1/3, lies beyond the outline's right edge.
+      EXPECT_TRUE(same_rect(f->bounds, LongRect{4 * kOne, 2 * kOne, 11 * kOne - kOne / 3, 9 * kOne}));
     } else {
       EXPECT_EQ(f->points[0].h, kOne);
       EXPECT_EQ(f->points[0].v, 9 * kOne);
@@ -171,7 +172,8 @@ TEST(FrisketGeometry, ScaleRotateAndSkewMapOutlinesControlsAndHoles) {
     EXPECT_EQ(f->points[0].v, 5 * kOne);
     EXPECT_EQ(f->control_points[0].x, 11 * kOne + kOne / 4);
     EXPECT_EQ(f->flags & kFrisketAutoOutline, 0u);
-    EXPECT_TRUE(same_rect(f->bounds, LongRect{12 * kOne + kOne / 2, 5 * kOne, 22 * kOne + kOne / 2, 7 * kOne}));
+    // The bounds take in the curve's anchor as well as the outline.
+    EXPECT_TRUE(same_rect(f->bounds, LongRect{11 * kOne + kOne / 4, 0, 22 * kOne + kOne / 2, 7 * kOne}));
     state.scale_map = FrisketScaleMap{0, 0, kOne, kOne, 1, 1};
     f->points[1].v = 7 * kOne + 0x7FFF;
     scale_frisket_whole_op(f);

@@ -112,6 +112,34 @@ TEST(FrisketPoints, TheUnitSquareHoldsItsInsideAndItsBottomEdgeButNotItsTopOne) 
   free_frisket(f);
 }
 
+TEST(FrisketPoints, ACurveFrisketIsHitAndBoundedByItsCurveNotByItsPolygon) {
+  // The polygon is the unit square; the curve runs straight round the square of side 10.
+  Frisket* f = square(0, 0, 1);
+  const int32_t corners[4][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  for (int i = 0; i < 4; ++i) {
+    const int32_t* a = corners[i];
+    const int32_t* b = corners[(i + 1) % 4];
+    f->control_points.push_back(
+        FrisketControlPoint{0x10000, a[0] << 16, a[1] << 16, a[0] << 16, a[1] << 16, b[0] << 16, b[1] << 16});
+  }
+  f->control_point_count = 4;
+  f->flags |= kFrisketCurve | kFrisketBezierClosed;
+  const LongPoint middle{5 << 16, 5 << 16};
+  EXPECT_TRUE(frisket_hit_test(middle, f));
+  EXPECT_FALSE(frisket_hit_test(LongPoint{11 << 16, 5 << 16}, f));
+  compute_frisket_bounds(f);
+  EXPECT_EQ(f->bounds.right, 10 << 16);
+  EXPECT_EQ(f->bounds.bottom, 10 << 16);
+  // An open curve encloses nothing; a curve frisket without its records holds nothing either,
+  // even where its polygon lies.
+  f->flags &= ~kFrisketBezierClosed;
+  EXPECT_FALSE(frisket_hit_test(middle, f));
+  f->control_points.clear();
+  f->control_point_count = 0;
+  EXPECT_FALSE(frisket_hit_test(LongPoint{0x8000, 0x8000}, f));
+  free_frisket(f);
+}
+
 TEST(FrisketPoints, OrientingTurnsTheOutlineAndItsHolesTheOtherWay) {
   Frisket* f = square(0, 0, 10);
   list_append(f->members, square(2, 2, 2, kFrisketInverted)->link);

@@ -1,6 +1,6 @@
 // Layer and channel commands on a small document of two image layers, each read back as the
-// layer stack and the Channels list show it, then undone and redone: undo gives back the stack
-// and the list the command found, redo the ones it made.
+// layer stack and the Channels list show it, then undone and redone: undo gives back the stack,
+// the list and their selections as the command found them, redo the ones it made.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -85,7 +85,10 @@ TEST_F(LayerChannelUndo, EachCommandUndoesToTheStateItFoundAndRedoesToTheOneItMa
        },
        bring_current_layer_to_front, "top bottom*< | 0*"},
       {"group the selected layers",
-       [this] { bottom->selected = top->selected = 1; },
+       [this] {
+         bottom->selected = top->selected = 1;
+         c->set_current_layer(bottom);  // not the top one, which undo would make current by default
+       },
        [] { group_selected_layers_command(true); }, "[bottom top]*< | 0*"},
       {"delete the selected channel",
        [this] {
@@ -94,21 +97,20 @@ TEST_F(LayerChannelUndo, EachCommandUndoesToTheStateItFoundAndRedoesToTheOneItMa
          rebuild_channels_list();
          select_channel(c, find_channel_entry(kChannelEntryCanvasMask, 1));
        },
-       delete_selected_channel, "bottom* top*< | 0*"},
+       delete_selected_channel, "bottom*< top* | 0*"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     if (k.prepare) k.prepare();
-    const std::string before = state();
+    const std::string before = state(true);
     k.command();
     EXPECT_EQ(state(true), k.after);
-    const std::string made = state();
     undo_last_operation(false);
-    EXPECT_EQ(state(), before);
+    EXPECT_EQ(state(true), before);
     redo_last_operation();
-    EXPECT_EQ(state(), made);
+    EXPECT_EQ(state(true), k.after);
     undo_last_operation(false);
-    EXPECT_EQ(state(), before);
+    EXPECT_EQ(state(true), before);
   }
 }
 

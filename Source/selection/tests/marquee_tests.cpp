@@ -14,6 +14,9 @@
 #include "selection/selection_outline.h"
 #include "selection/selection_readouts.h"
 #include "tbx_rect.h"
+#include "palettes/info_palette.h"
+#include "tools/tool.h"
+#include "tools/tool_stack.h"
 
 namespace {
 
@@ -105,20 +108,31 @@ TEST_F(Marquee, TheInfoPaletteSeesTheRectangleOrTheFrisketBoundsButNotAPlainPixe
   c->mask_bounds = ShortRect{5, 6, 70, 80};
   c->selection_active = 1;
   c->selection_state.mask_selection = 1;
-  show_selection_info(false);
+  report_selection_bounds(false);
   EXPECT_TRUE(tbx_rect_is_empty(&selection_readouts().selection_bounds));
   auto* f = new Frisket;
   f->flags = kFrisketActive;
   list_append(c->frisket_list, f->link);
-  show_selection_info(false);
+  report_selection_bounds(false);
   EXPECT_TRUE(same(selection_readouts().selection_bounds, ShortRect{5, 6, 70, 80}));
   c->selection_active = 0;
-  show_selection_info(false);
+  report_selection_bounds(false);
   EXPECT_TRUE(tbx_rect_is_empty(&selection_readouts().selection_bounds));
   c->has_sel_rect = 1;
   c->selection_state.marquee = ShortRect{1, 2, 3, 4};
-  show_selection_info(false);
+  report_selection_bounds(false);
   EXPECT_TRUE(same(selection_readouts().selection_bounds, ShortRect{1, 2, 3, 4}));
+  // With a selection tool in hand the Info palette's geometry shows the same rectangle.
+  namespace T = Vantyr::Brisal::Tools;
+  const int16_t before = current_tool_id();
+  ASSERT_EQ(tool_stack().select(T::kRectSelectionTool), T::kRectSelectionTool);
+  set_info_geometry(ShortPoint{0, 0}, ShortPoint{0, 0});
+  report_selection_bounds(false);
+  EXPECT_EQ(info_readout().top_left.v, 1);
+  EXPECT_EQ(info_readout().top_left.h, 2);
+  EXPECT_EQ(info_readout().bottom_right.v, 3);
+  EXPECT_EQ(info_readout().bottom_right.h, 4);
+  tool_stack().select(before > 0 ? before : T::kBrushTool);
   free_frisket_list(c->frisket_list);
 }
 

@@ -99,13 +99,13 @@ TEST_F(MaskTransforms, ALayerMaskScalesItsContentAndItsRectangles) {
 TEST_F(MaskTransforms, ScaledRectanglesRoundHalfUpTowardZero) {
   MaskChannel m;
   m.bounds = ShortRect{-3, 0, 5, 9};
-  scale_mask_channel_rects(&m, 0.5f, 0.5f);
+  scale_layer_mask_rects(&m, 0.5f, 0.5f);
   EXPECT_EQ(m.bounds.top, -1);
   EXPECT_EQ(m.bounds.bottom, 3);
   EXPECT_EQ(m.bounds.right, 5);
   MaskChannel n;
   n.bounds = ShortRect{-3, 0, 5, 9};
-  scale_mask_channel_rects(&n, 1.0f, 0.3f);
+  scale_layer_mask_rects(&n, 1.0f, 0.3f);
   EXPECT_EQ(n.bounds.top, 0);
 }
 

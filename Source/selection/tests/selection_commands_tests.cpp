@@ -218,7 +218,7 @@ TEST_F(SelectionCommands, DroppingLayersCompositesThemAndUndoPutsThemBack) {
   hidden->flags |= kItemHidden;
   c->current_layer = a;
   const uint32_t before = pixel(c, 5, 5);
-  drop_selected_layers(c, true);
+  drop_all_into_canvas(c, true);
   EXPECT_EQ(children(*c), 0);
   EXPECT_EQ(c->current_layer, nullptr);
   EXPECT_EQ(pixel(c, 5, 5) & 0x00FFFFFF, 0x0000FF00u);

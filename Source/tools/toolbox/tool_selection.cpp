@@ -221,7 +221,7 @@ void select_tool(int16_t id) {
     load_shape_attribute_controls(nullptr);
   // A new tool edits nothing yet: the bounds readouts start empty.
   update_selected_layers_bounds(false);
-  show_selection_info(false);
+  report_selection_bounds(false);
   refresh_info_palette();
 }
 
@@ -256,7 +256,7 @@ void switch_to_tool(int16_t id) {
       c->selection_state.adjuster_current = 1;
       set_selection_draw_mode(2);
       set_frisket_outlines_shown(area, true);
-      show_selection_info(false);
+      report_selection_bounds(false);
       selection_display_changed = true;
     }
     if (path_display_tool(old) != path_display_tool(id) && c) redraw_path_outlines(c);

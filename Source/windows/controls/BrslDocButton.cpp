@@ -280,7 +280,7 @@ BrslImpastoButton::BrslImpastoButton(const LongRect& r) : BrslDocButton(r) {
 void BrslImpastoButton::UpdateState() {
   canvas* c = Document();
   const bool depth = c && c->plane_database(plane_depth) != nullptr;
-  SetPicture(depth && c->impasto_on ? 0 : 1);
+  SetPicture(depth && c->impasto_lit ? 0 : 1);
 }
 
 void BrslImpastoButton::Click(DocMousePoint*) { toggle_impasto_display(); }
