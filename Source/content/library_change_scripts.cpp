@@ -257,7 +257,7 @@ bool play_change(const ChangeKind& kind, ScriptSession* session, const ScriptRec
   } else if (!same_name(item, current_nozzle_name())) {
     select_nozzle_by_name(item);
   }
-  if (node && node->map_coordinates) {
+  if (node && node->mapping_active) {
     if (patterns) {
       CurrentPatternState& s = current_pattern_state();
       s.scale = node->scale_h;

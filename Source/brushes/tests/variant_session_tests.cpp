@@ -125,7 +125,7 @@ TEST_F(VariantSession, AVariantPlayedAtTwiceTheScaleGetsTwiceItsSizeAndShowsIt) 
   session.read_position = 0;
   PlaybackState state;
   state.version = 10;
-  state.map_coordinates = 1;
+  state.mapping_active = 1;
   state.scale_h = state.scale_v = 0x20000;
   ASSERT_TRUE(play_session(&session, &state));
   EXPECT_EQ(text_of(current_variant_name), "HB Pencil");

@@ -133,7 +133,7 @@ bool play_texture(ScriptSession* session, const ScriptRecordHeader& header, cons
       show_paper_on_controls();
     }
   }
-  if (node && node->map_coordinates) {
+  if (node && node->mapping_active) {
     current_grain_settings().scale = node->scale_h;
     set_bound_controls_long(kPaperScaleControl, node->scale_h, false);
     reinstall_current_paper();

@@ -436,7 +436,7 @@ TEST_F(PaperCommands, TheScaleOfAMappedPlaybackFollowsThePicturesScale) {
   ScriptSession compiled;
   ASSERT_TRUE(compile_script_string("scale_slider 2.0\n", &compiled));
   PlaybackState state;
-  state.map_coordinates = 1;
+  state.mapping_active = 1;
   state.scale_h = 0x8000;
   ASSERT_TRUE(play_session(&compiled, &state));
   EXPECT_EQ(current_grain_settings().scale, 0x10000);
