@@ -218,7 +218,7 @@ bool play_change(const ChangeKind& kind, ScriptSession* session, const ScriptRec
                  const PlaybackNode* node) {
   unsigned char library[256] = {}, item[256] = {};
   if (!read_name_pair_record(session, header, library, item)) return false;
-  const int16_t version = node && node->has_script_version ? node->version : script_version_major();
+  const int16_t version = node && node->has_script_version ? node->script_version : script_version_major();
   if (version < kFirstChangeVersion) {
     stop_all_playback = 1;
     return false;

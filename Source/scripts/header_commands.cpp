@@ -167,7 +167,7 @@ bool script_version_number_command(int16_t mode, ScriptSession* s, ScriptRecordH
       PlaybackNode* node = node_of(argument);
       if (node) {
         node->has_script_version = 1;
-        node->version = version;
+        node->script_version = version;
       }
       const ScriptRecordHeader r{kScriptVersionNumberOpcode, 0, 10};
       record_to_all_sessions(&r, sizeof r, kScriptHeader);

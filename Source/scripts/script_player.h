@@ -28,7 +28,7 @@ struct PlaybackNode {
   uint8_t mapping_active = 0;       // recorded coordinates are mapped
   uint8_t first_point_pending = 0;   // the stroke state the stroke records keep
   uint8_t skip_painting = 0;
-  int16_t version = 0;               // the recording program's version, from its version record
+  int16_t script_version = 0;        // the recording program's version, from its version record
   uint8_t stroke_open = 0;
   bool owns_session = false;
 };

@@ -133,7 +133,7 @@ bool play_variant(Names& names, const PlaybackState* state) {
   replace_slashes(names.category);
   replace_slashes(names.variant);
   bool chosen_library = false;
-  if (state && state->version < kLegacyLibraryVersion) {
+  if (state && state->script_version < kLegacyLibraryVersion) {
     for (const char* legacy : kLegacyLibraries) {
       PStr255 name = {};
       pstr_from_bytes(legacy, name);

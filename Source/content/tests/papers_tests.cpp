@@ -531,7 +531,7 @@ TEST_F(PaperCommands, PlayingATextureChoosesThePaperAndAnOldScriptFailsAtOnce) {
   ASSERT_TRUE(compile_script_string("texture \"Brisal Papers\" \"Fine Grain\"\n", &compiled));
   PlaybackState old_script;
   old_script.has_script_version = 1;
-  old_script.version = 6;
+  old_script.script_version = 6;
   EXPECT_FALSE(play_session(&compiled, &old_script));
   stop_all_playback = 0;
   EXPECT_EQ(current_paper_name(), "Basic Paper");
