@@ -43,7 +43,8 @@ constexpr int16_t kMaxNestedPlaybacks = 12;
 extern uint8_t script_playback_flag;
 // Set by a handler (or the abort keys) to stop every playback.
 extern uint8_t stop_all_playback;
-// Capture a movie frame while strokes play, every interval ticks.
+// Save frames on playback: a playback makes the document the first frame of a new movie and
+// stores a frame whenever interval ticks have passed and the document changed, and one at its end.
 extern uint8_t save_frames;
 extern int32_t frame_interval_ticks;
 // Whether a new recording also records the tool state.
