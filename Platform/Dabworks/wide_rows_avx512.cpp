@@ -33,10 +33,17 @@ inline __m512i cover_layer16(__m512i d, __m512i c, __m512i w) {
   const __m512i y = _mm512_add_epi32(_mm512_mullo_epi32(top, w), _mm512_set1_epi32(32767));
   const __m512i grown = _mm512_add_epi32(a, _mm512_maskz_srli_epi32(kAll, _mm512_add_epi32(_mm512_add_epi32(y, one), _mm512_maskz_srli_epi32(kAll, y, 16)), 16));
   const __m512i new_top = _mm512_maskz_slli_epi32(kAll, _mm512_xor_si512(grown, byte), 24);
+  const __m512i colour = _mm512_and_si512(c, _mm512_set1_epi32(0x00FFFFFF));
+  // The lanes that come out the paint's colour whatever the weight: clear pixels take it whole
+  // (their wd is 0), a pixel that already holds it keeps it (c ws + c wd + floor(s / 2) gives c
+  // for any s > 0), and lanes of weight 0 are left as they were anyway. Within one stroke nearly
+  // every group is of these, and only the opacity moves.
+  const __mmask16 takes_colour = _mm512_cmpeq_epi32_mask(top, byte) |
+                                 _mm512_cmpeq_epi32_mask(_mm512_and_si512(d, _mm512_set1_epi32(0x00FFFFFF)), colour) |
+                                 _mm512_cmpeq_epi32_mask(w, zero);
   __m512i out;
-  if (_mm512_cmpneq_epi32_mask(top, byte) == 0) {
-    // Clear pixels take the paint whole.
-    out = _mm512_and_si512(c, _mm512_set1_epi32(0x00FFFFFF));
+  if (takes_colour == kAll) {
+    out = colour;
   } else {
     const __m512i ws = _mm512_sub_epi32(_mm512_maskz_slli_epi32(kAll, w, 8), w);
     const __m512i wd = _mm512_mullo_epi32(_mm512_xor_si512(w, _mm512_set1_epi32(0xFFFF)), a);
