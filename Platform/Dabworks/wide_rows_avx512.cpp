@@ -157,15 +157,26 @@ void sixteen_lane_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* sp
   const __m512 offsets = _mm512_set_ps(15.0f, 14.0f, 13.0f, 12.0f, 11.0f, 10.0f, 9.0f, 8.0f, 7.0f, 6.0f, 5.0f, 4.0f, 3.0f,
                                        2.0f, 1.0f, 0.0f);
   const double origin = k.lx + 0.5 - k.fx;
+  // The rows are placed four at a time, as on eight lanes.
+  const RowPlacer placer(k);
+  FourRows four{};
   for (int32_t y = y0; y < y1; ++y) {
     uint16_t* row = coverage + static_cast<size_t>(y) * width;
+    const int32_t lane = (y - y0) & 3;
+    if (lane == 0) placer.place(y, four);
     RowPlace place;
-    if (!place_row(k, y, place)) {
-      std::fill(row, row + width, uint16_t{0});
+    place.Q = four.Q[lane];
+    place.R = four.R[lane];
+    place.begin = four.begin[lane];
+    place.end = four.end[lane];
+    place.inside_begin = four.inside_begin[lane];
+    place.inside_end = four.inside_end[lane];
+    if (!(four.reached >> lane & 1)) {
+      zero_outside(row, width, width, width);
       spans[y] = RowSpan{};
       continue;
     }
-    clear_outside(row, width, place.begin, place.end);
+    zero_outside(row, width, place.begin, place.end);
     spans[y] = RowSpan{static_cast<int16_t>(place.begin), static_cast<int16_t>(place.end)};
     int32_t begin = place.begin, end = place.end;
     if (end <= begin) continue;
