@@ -256,7 +256,9 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
                        std::bit_cast<uint64_t>(radius), std::bit_cast<uint64_t>(gain),
                        std::bit_cast<uint64_t>(angle), std::bit_cast<uint64_t>(squeeze_x),
                        std::bit_cast<uint64_t>(squeeze_y), strength.opacity, strength.flat};
-    for (RecentShape& seen : recent_) {
+    for (size_t i = 0; i < recent_.size(); ++i) {
+      if (recent_fx_[i] != key.fx) continue;
+      RecentShape& seen = recent_[i];
       if (!seen.noted || !(seen.key == key)) continue;
       if (seen.coverage.size() == area) {
         copy_into(out.coverage, seen.coverage);
@@ -268,6 +270,7 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
     }
     if (!keep) {
       RecentShape& slot = recent_[next_recent_];
+      recent_fx_[next_recent_] = key.fx;
       next_recent_ = (next_recent_ + 1) % recent_.size();
       slot.key = key;
       slot.noted = true;

@@ -153,6 +153,13 @@ class BuiltDab {
   };
   static constexpr size_t kRecentArea = 320 * 320;
   mutable std::array<RecentShape, 8> recent_{};
+  // Each slot's key.fx side by side (all ones, a NaN's bits, for a slot not yet noted): a stroke
+  // whose dabs never repeat finds that out from one line of memory.
+  mutable std::array<uint64_t, 8> recent_fx_ = [] {
+    std::array<uint64_t, 8> none{};
+    none.fill(~uint64_t{0});
+    return none;
+  }();
   mutable size_t next_recent_ = 0;
   int32_t bitmap_width_ = 0;
   int32_t bitmap_height_ = 0;

@@ -85,6 +85,12 @@ struct Destination {
 
 struct PluginBrushOps;
 
+// A value last brought to its grid, kept with the value it came from.
+struct GridMemo {
+  uint64_t from = 0;   // the bits of the value as it came
+  double to = 0.0;     // that value on its grid
+};
+
 class Engine : private ModelServices {
  public:
   static Engine& instance();
@@ -251,6 +257,14 @@ class Engine : private ModelServices {
   double direction_ = 0;
   bool has_direction_ = false;
   double anchor_x_ = 0, anchor_y_ = 0;    // where the direction was last measured from
+  // Between two pen samples most pen values hold still, and the centre snapped for the
+  // direction is the dab's own: each dab rounds only what changed.
+  std::array<GridMemo, 5> pen_grid_{};   // pressure, tilt, bearing, wheel, rotation (1/65536)
+  GridMemo snap_x_{}, snap_y_{};         // the dab's centre (1/256)
+  // The last step the direction was measured over (the bits of its two sides) and its angle: a
+  // steady hand steps alike from dab to dab.
+  uint64_t turned_dx_ = 0, turned_dy_ = 0;
+  double turned_ = 0.0;                  // std::atan2(0, 0)
   double velocity_e_ = 0;
   double speed_ = 0;                     // damped pen speed, pixels per time unit
   PenState raw_{};                       // the last sample as it came

@@ -1,6 +1,7 @@
 // One dab: its parameters from the brush's expressions, its colour from the well (which takes up
 // the colour under the dab), its footprint, and its painting.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -23,6 +24,18 @@ constexpr int32_t kSide = RIP::kTileSide;
 // densely lays bit-identical dabs despite rounding in the walk. (Every dab snaps four values: a
 // multiplication by the power of two's exact inverse is the division, without its latency.)
 [[gnu::always_inline]] inline double snap(double v) { return round_half_away(v * 256.0) * (1.0 / 256.0); }
+
+// A value on its grid through the memo of the last one: rounding is a function of the value's
+// bits alone, so a value that came again takes the rounding it had.
+template <double kSteps>
+[[gnu::always_inline]] inline double on_grid_kept(GridMemo& m, double v) {
+  const uint64_t bits = std::bit_cast<uint64_t>(v);
+  if (bits != m.from) {
+    m.from = bits;
+    m.to = round_half_away(v * kSteps) * (1.0 / kSteps);
+  }
+  return m.to;
+}
 
 // The largest number of canvas samples along each side of a dab that the well takes up from.
 constexpr int32_t kSamplesAcross = 24;
@@ -185,8 +198,8 @@ DabParams Engine::dab_params(const PenState& p, const DabInputs* in) {
   }
   if (steady ? steady->colour_may_vary : dabworks::colour_may_vary(b)) vary_colour(&d.colour, b);
 
-  d.x = snap(cx);
-  d.y = snap(cy);
+  d.x = on_grid_kept<256.0>(snap_x_, cx);
+  d.y = on_grid_kept<256.0>(snap_y_, cy);
   d.motion_x = have_last_centre_ ? d.x - last_centre_x_ : 0.0;
   d.motion_y = have_last_centre_ ? d.y - last_centre_y_ : 0.0;
   d.travelled = travelled_;
@@ -213,18 +226,24 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
   // the last bit.
   PenState p = raw;
   // (Written out: a loop over the fields' addresses kept them in memory.)
-  auto on_grid = [](double& v) { v = round_half_away(v * 65536.0) * (1.0 / 65536.0); };
-  on_grid(p.pressure);
-  on_grid(p.tilt);
-  on_grid(p.bearing);
-  on_grid(p.wheel);
-  on_grid(p.rotation);
+  p.pressure = on_grid_kept<65536.0>(pen_grid_[0], p.pressure);
+  p.tilt = on_grid_kept<65536.0>(pen_grid_[1], p.tilt);
+  p.bearing = on_grid_kept<65536.0>(pen_grid_[2], p.bearing);
+  p.wheel = on_grid_kept<65536.0>(pen_grid_[3], p.wheel);
+  p.rotation = on_grid_kept<65536.0>(pen_grid_[4], p.rotation);
   if (!in) {
-    const double sx = snap(p.x), sy = snap(p.y);
+    // (The dab's centre, unless jittered, is this place: its snapping is kept for it.)
+    const double sx = on_grid_kept<256.0>(snap_x_, p.x), sy = on_grid_kept<256.0>(snap_y_, p.y);
     // Both places lie on the 1/256 grid, so the squares and their sum are exact.
     const double mx = sx - anchor_x_, my = sy - anchor_y_;
     if (mx * mx + my * my >= 0.25) {
-      direction_ = std::atan2(sy - anchor_y_, sx - anchor_x_);
+      const uint64_t dx = std::bit_cast<uint64_t>(mx), dy = std::bit_cast<uint64_t>(my);
+      if (dx != turned_dx_ || dy != turned_dy_) {
+        turned_dx_ = dx;
+        turned_dy_ = dy;
+        turned_ = std::atan2(my, mx);
+      }
+      direction_ = turned_;
       has_direction_ = true;
       anchor_x_ = sx;
       anchor_y_ = sy;

@@ -249,6 +249,9 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
   const int32_t sel_columns = to.selection ? to.selection->GetXTiles() * kSide : 0;
   const int32_t sel_rows = to.selection ? to.selection->GetYTiles() * kSide : 0;
   const int32_t tile_width = to.packed ? kPackedColumns : kSide;
+  // The dab's first and last tile columns, each a division by one of the two constant widths
+  // (a division by a width held in a variable would take a hardware divide, twice a dab).
+  const auto column_of = [&](int32_t x) { return to.packed ? x / kPackedColumns : x / kSide; };
   const Rect& r = footprint_.rect;
   const int32_t left = std::max<int32_t>(r.left + to.off_h, 0), right = std::min<int32_t>(r.right + to.off_h, to.columns);
   const int32_t top = std::max<int32_t>(r.top + to.off_v, 0), bottom = std::min<int32_t>(r.bottom + to.off_v, to.rows);
@@ -258,9 +261,10 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
   // the result is the same on any number of threads).
   jobs_.clear();
   size_t scratch_used = 0;
+  const int32_t first_column = right > left ? column_of(left) : 0, last_column = right > left ? column_of(right - 1) : -1;
   if (right > left && bottom > top) {
     for (int32_t tr = top / kSide; tr <= (bottom - 1) / kSide; ++tr) {
-      for (int32_t tc = left / tile_width; tc <= (right - 1) / tile_width; ++tc) {
+      for (int32_t tc = first_column; tc <= last_column; ++tc) {
         const int32_t x0 = std::max(left, tc * tile_width), x1 = std::min(right, (tc + 1) * tile_width);
         const int32_t y0 = std::max(top, tr * kSide), y1 = std::min(bottom, (tr + 1) * kSide);
         const int32_t w = x1 - x0, h = y1 - y0;
@@ -329,7 +333,7 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
         ITile* tile = to.db->GetLoadTile(static_cast<int16_t>(tr), static_cast<int16_t>(tc), true, nullptr);
         if (!tile || !tile->tile_pixels) continue;
         // Held while the dab's other tiles come in, so that none of them can push it out.
-        const bool several = (right - 1) / tile_width > left / tile_width || (bottom - 1) / kSide > top / kSide;
+        const bool several = last_column > first_column || (bottom - 1) / kSide > top / kSide;
         const bool locked_here = several && !tile->has_flags(RIP::kTileLocked);
         if (locked_here) tile->Lock();
         if (method_->family == MethodFamily::kMarkerCover || method_->family == MethodFamily::kMarkerBuildup)

@@ -22,16 +22,21 @@ constexpr double kRestingDabsPerSecond = 60.0;
 constexpr int32_t kMostRestingDabsPerSample = 8;
 
 // A turn value (bearing, rotation) between a and b by the shorter way round.
-double turn_between(double a, double b, double t) {
-  // A pen that does not turn (or has no bearing or rotation at all) keeps its value; adding zero
-  // gives the positive zero the full form gives for either zero.
-  if (a == b && a >= 0.0 && a < 1.0) return a + 0.0;
+[[gnu::noinline]] double turning_between(double a, double b, double t) {
   double d = b - a;
   if (d > 0.5) d -= 1.0;
   if (d < -0.5) d += 1.0;
   const double v = a + d * t;
   // (floor_exact is std::floor inline: the baseline instruction set has no rounding instruction.)
   return v - floor_exact(v);
+}
+
+// (The pen that holds still is checked inline: most dabs' bearing and rotation do.)
+[[gnu::always_inline]] inline double turn_between(double a, double b, double t) {
+  // A pen that does not turn (or has no bearing or rotation at all) keeps its value; adding zero
+  // gives the positive zero the full form gives for either zero.
+  if (a == b && a >= 0.0 && a < 1.0) return a + 0.0;
+  return turning_between(a, b, t);
 }
 
 PenState between(const PenState& a, const PenState& b, double t) {

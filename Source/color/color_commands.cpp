@@ -148,6 +148,8 @@ void toggle_mixer_dirty_brush_mode() {
   set_bound_controls_bool(kPickupColorControl, toggle_dirty_brush_mode(), false);
 }
 
+void refresh_mixer_control() { set_bound_controls_bool(kPickupColorControl, dirty_brush_mode(), false); }
+
 bool mixer_subtractive_mixing() { return mixer_subtractive_mixing_on(); }
 
 bool mixer_dirty_brush_mode() { return dirty_brush_mode(); }

@@ -55,6 +55,8 @@ void toggle_color_set_palette();
 void toggle_subtractive_mixing();
 // The mixer's dirty-brush mode, shown by the pick-up colour controls.
 void toggle_mixer_dirty_brush_mode();
+// The mixer's pick-up-colour switches show whether the dirty brush is on (after a workspace load).
+void refresh_mixer_control();
 bool mixer_subtractive_mixing();
 bool mixer_dirty_brush_mode();
 void set_swatch_size(int16_t width, int16_t height);

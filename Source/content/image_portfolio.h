@@ -6,11 +6,12 @@
 #include <cstdint>
 
 #include "content/item_library_file.h"
+#include "palettes/palette_state.h"  // kImageListControl, the portfolio palette's list
+#include "TbxFileLocation.h"
 
 class cruiser;
 
 constexpr int16_t kImagePortfolioContentKind = 9;
-constexpr int16_t kImageListControl = 377;  // "Image List", the portfolio palette's list
 
 struct ImagePortfolioState {
   unsigned char library_name[256] = {};  // length-prefixed, the program's own form of the default
@@ -18,7 +19,6 @@ struct ImagePortfolioState {
   uint32_t folder_id = 0;
   unsigned char item_name[64] = {};
   ItemRef item_reference;  // block -1: not looked up yet
-  char remembered_path[514] = {};
 };
 ImagePortfolioState& image_portfolio_state();
 
@@ -29,6 +29,13 @@ ItemLibraryFile* image_portfolio_items();
 // Opens the named library and makes it the portfolio's; when it fails while another one is open
 // that one stays, and the state still takes the new place. False when no library is open at all.
 bool set_image_portfolio_library(const unsigned char* name, int16_t volume, uint32_t folder_id);
+// Opens the library file at the place as the portfolio's and remembers its path for the next run.
+// False, with the open library kept and nothing remembered, when it cannot be opened.
+bool open_portfolio_library(const FileLocation& spec);
+// The portfolio library a start or a workspace switch opens: the file the user opened last while
+// it is still there; else the library of the name the preferences give in the user's content
+// folder; else the default library there, made empty when it is missing. False when none opened.
+bool open_start_portfolio_library();
 // True when a top-level item of the name is in the library.
 bool library_has_item(ItemLibraryFile* library, const unsigned char* name);
 bool image_portfolio_has_name(ItemLibraryFile* portfolio, const unsigned char* name);

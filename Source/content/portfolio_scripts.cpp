@@ -175,20 +175,16 @@ void write_portfolio_change(ScriptSession* session, const unsigned char* library
 }
 
 bool open_image_portfolio_library() {
-  int16_t volume = 0;
-  uint32_t folder = 0;
+  FileLocation chosen{};
   unsigned char name[256] = {};
-  if (!choose_library_file(kPortfolioLibraryKind, &volume, &folder, name) || !set_image_portfolio_library(name, volume, folder)) {
+  if (!choose_library_file(kPortfolioLibraryKind, &chosen.volume, &chosen.parentId, name) || name[0] >= sizeof chosen.name) {
     refresh_image_portfolio_list();
     return false;
   }
-  TQZStringUTF8 path;
-  if (path_from_folder_and_name(path, volume, folder, name)) {
-    ImagePortfolioState& state = image_portfolio_state();
-    const std::string full(path.Bytes());
-    const size_t n = std::min(full.size(), sizeof state.remembered_path - 1);
-    std::memcpy(state.remembered_path, full.data(), n);
-    state.remembered_path[n] = '\0';
+  std::memcpy(chosen.name, name, static_cast<size_t>(name[0]) + 1);
+  if (!open_portfolio_library(chosen)) {
+    refresh_image_portfolio_list();
+    return false;
   }
   record_portfolio_change(name);
   refresh_image_portfolio_list();

@@ -13,14 +13,18 @@
 #include "brushes/looks/look_selector.h"
 #include "content/weaves/weave_selector.h"
 #include "effects/gradients/gradient_options.h"
+#include "effects/underpainting_presets.h"
 #include "effects/weaves/current_weave.h"
 #include "content/contents_manager.h"
+#include "color/color_commands.h"
 #include "color/current_colours.h"
 #include "color/sets/color_set_files.h"
 #include "color/working_colours.h"
 #include "commands/control_binding.h"
 #include "commands/document_menus.h"
+#include "commands/menu_state.h"
 #include "content/gradients/gradient_library.h"
+#include "content/image_portfolio.h"
 #include "content/library_folders.h"
 #include "content/papers/paper_library.h"
 #include "content/preference_file.h"
@@ -32,6 +36,7 @@
 #include "palettes/function_key_texts.h"
 #include "palettes/palette_layout_record.h"
 #include "palettes/palette_state.h"
+#include "prefs/brush_tracking.h"
 #include "RarozOda/tracker/BLTrackerBuddy.h"
 #include "app/files/resource_files.h"
 #include "scripts/script_registry.h"
@@ -123,6 +128,9 @@ bool open_core_libraries() {
   redraw_bound_controls(kCurrentGradControl, false);
   open_start_weave_library();
   redraw_bound_controls(kCurrentWeaveControl, false);
+  // The pen's speed and pressure settings come before the tablet is made and its pressure map
+  // first built.
+  load_brush_tracking();
   if (!load_palette_layout()) return false;
   {
     // The remembered dialog folders start in the program's folder and take what the main
@@ -142,7 +150,6 @@ bool open_content_libraries() {
   load_shape_preferences();
   load_colours_from_preferences();
   apply_cursor_table_preference();
-  load_function_key_texts();
   // Without a brush library the program cannot paint: start-up stops here.
   if (!switch_to_remembered_brush_library()) return false;
   // Any other library that cannot be had leaves its selector empty and the program still starts:
@@ -150,6 +157,7 @@ bool open_content_libraries() {
   // whose folder cannot be written, can still paint (each opener tells what it could not open).
   open_default_paper_library();
   open_start_selection_library();
+  open_start_portfolio_library();
   open_pattern_and_nozzle_libraries();
   return true;
 }
@@ -169,6 +177,11 @@ bool init_selectors_and_palettes_step() {
   refresh_palette_controls();
   load_colours_from_preferences();
   set_both_colors(current_colours().current, current_colours().background);
+  init_menu_state();
+  // The function keys' texts are the workspace's: the old ones go before the new are read.
+  clear_function_keys();
+  load_function_keys();
+  refresh_mixer_control();
   load_tracker_list();
   rescan_template_documents();
   build_template_menu();
@@ -180,5 +193,7 @@ bool init_grid_overlays_step() {
   refill_layout_presets();
   update_golden_grid_palette(true);
   update_layout_grid_palette(true);
+  // The underpainting panel's preset pop-up lists the presets of the loaded workspace.
+  load_underpainting_presets();
   return true;
 }

@@ -58,11 +58,6 @@ void load_function_keys() {
   tbx_select_resource_file(saved);
 }
 
-void load_function_key_texts() {
-  clear_function_keys();
-  load_function_keys();
-}
-
 void copy_function_keys_out(ShortcutPreferences* record) {
   if (!record) return;
   for (int16_t key = 0; key < kFunctionKeyCount; ++key) record->keys[key] = function_key_texts()[key];

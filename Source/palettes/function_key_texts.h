@@ -27,8 +27,6 @@ void clear_function_keys();
 // Reads 'PFKY' 1 to 12 of the content resource file into the table; a key without its resource
 // keeps what it had.
 void load_function_keys();
-// The workspace's load: the table emptied, then read.
-void load_function_key_texts();
 // Copies the table into the record and selects its first key (nothing for null).
 void copy_function_keys_out(ShortcutPreferences* record);
 // Copies the record into the table and writes the twelve resources (nothing for null); a resource

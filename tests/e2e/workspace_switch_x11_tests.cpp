@@ -1,8 +1,10 @@
 // A switch of workspace through the whole program on the X11 backend, as a person makes it from
 // the Workspace menu: the program goes on running in the new workspace, its name is checked in
-// the menu, the brush library's category list and the palettes are there again (a palette that
-// had been dragged off every monitor is back on the screen), and the old workspace's file was
-// saved. The screen after the switch is written as a PNG file for people to look at.
+// the menu, the brush library's category list, the image portfolio and the palettes are the new
+// workspace's (a palette that had been dragged off every monitor is back on the screen, below the
+// menu bar and the docked bars), and the old workspace's file was saved. The screen after the
+// switch is written as a PNG file for people to look at.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -10,13 +12,18 @@
 
 #include "brushes/library/brush_library_state.h"
 #include "brushes/selectors/brush_category_selector.h"
+#include "content/image_portfolio.h"
 #include "content/workspace_manager.h"
+#include "files/file_paths.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/bars_list.h"
 #include "palettes/palette_list.h"
 #include "png_image.h"
 #include "private_x_server.h"
 #include "program_run.h"
 #include "tbx_menu.h"
+#include "tbx_port.h"
+#include "tbx_rect.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
 
@@ -52,9 +59,14 @@ PaletteRecord* first_shown_palette() {
   return nullptr;
 }
 
-bool on_some_monitor(TbxWindowRecord* window) {
+ShortRect frame_of(TbxWindowRecord* window) {
   ShortRect frame{};
   tbx_window_screen_rect(window, kTbxStructureRect, &frame);
+  return frame;
+}
+
+bool on_some_monitor(TbxWindowRecord* window) {
+  const ShortRect frame = frame_of(window);
   return frame.right > 0 && frame.bottom > 0 && frame.left < 4000 && frame.top < 4000;
 }
 
@@ -70,7 +82,10 @@ TEST_F(WorkspaceSwitchX11, TheProgramGoesOnInTheNewWorkspaceWithItsBrushesAndPal
   std::string before_name, checked, old_file;
   std::string category_before, category_after, library_before, library_after;
   int32_t categories_after = 0;
+  std::string portfolio_after;
   bool palette_moved_off = false, palette_back = false;
+  ShortRect palette_frame{}, menu_bar{}, screen_rect{};
+  int16_t bars_bottom = 0;
   plat::test::RgbImage screen;
   Ticker::start(250, [&] {
     HWND main = main_window();
@@ -98,8 +113,19 @@ TEST_F(WorkspaceSwitchX11, TheProgramGoesOnInTheNewWorkspaceWithItsBrushesAndPal
         library_after = text_of(current_brush_library_name);
         category_after = text_of(current_category_name);
         if (CBrushCategorySelector* categories = brush_category_selector_slot()) categories_after = categories->cell_count;
+        {
+          const ImagePortfolioState& images = image_portfolio_state();
+          TQZStringUTF8 where;
+          if (path_from_folder_and_name(where, images.volume, images.folder_id, images.library_name)) portfolio_after = where.Bytes();
+        }
         PaletteRecord* palette = first_shown_palette();
         palette_back = palette && on_some_monitor(palette->window);
+        if (palette) palette_frame = frame_of(palette->window);
+        menu_bar = tbx::menu_bar_rect();
+        for (size_t which : {kPropertyBar, kBrushSelectorBar})
+          if (PaletteRecord* bar = bars_list()[which]; bar && bar->window && bar->window->visible)
+            bars_bottom = std::max<int16_t>(bars_bottom, frame_of(bar->window).bottom);
+        screen_rect = tbx_screen_port()->portRect;
         RECT whole{};
         GetWindowRect(main, &whole);
         screen = x_screen(probe, whole);
@@ -126,8 +152,19 @@ TEST_F(WorkspaceSwitchX11, TheProgramGoesOnInTheNewWorkspaceWithItsBrushesAndPal
   EXPECT_EQ(library_after, library_before);
   EXPECT_EQ(category_after, category_before);
   EXPECT_GT(categories_after, 0);
+  // The image portfolio is the new workspace's own library.
+  EXPECT_NE(portfolio_after.find("/Studio/"), std::string::npos) << portfolio_after;
   EXPECT_TRUE(palette_moved_off);
   EXPECT_TRUE(palette_back);
+  // The palette put back is whole on the screen, below the menu bar and the docked bars, its
+  // title bar free.
+  ASSERT_FALSE(tbx_rect_is_empty(&menu_bar));
+  EXPECT_GE(palette_frame.top, menu_bar.bottom);
+  EXPECT_GT(bars_bottom, menu_bar.bottom);
+  EXPECT_GE(palette_frame.top, bars_bottom);
+  EXPECT_GE(palette_frame.left, screen_rect.left);
+  EXPECT_LE(palette_frame.bottom, screen_rect.bottom);
+  EXPECT_LE(palette_frame.right, screen_rect.right);
   ASSERT_FALSE(screen.rgb.empty());
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "workspace_switch_x11.png", screen));
 }

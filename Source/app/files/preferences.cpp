@@ -23,7 +23,6 @@
 #include "tbx_memory.h"
 #include "tbx_resource.h"
 #include "Tiles/tile_manager.h"
-#include "prefs/brush_tracking.h"
 #include "view/current_grid.h"
 
 static_assert(offsetof(PreferenceRecord, flags68) == 68);
@@ -313,7 +312,6 @@ void load_preference_record() {
   get_indexed_pstring(temp_name, kTempFileNameList, kTempFileNameItem);
   IRIP::SetTempFileName(temp_name);
   load_current_grid();
-  load_brush_tracking();
 }
 
 namespace {

@@ -114,7 +114,6 @@
 #include "view/current_grid.h"
 #include "view/grid_colour_swatches.h"
 #include "view/grid_presets.h"
-#include "effects/underpainting_presets.h"
 
 #include <clocale>
 #include <cstdio>
@@ -627,9 +626,8 @@ bool start_up() {
   open_tracker_palette();
   // With the palettes open: the tracker palette's own list takes the variants of the last run.
   if (!init_selectors_and_palettes_step()) return false;
-  // The grid palettes' preset pop-ups list the user's presets, none chosen.
+  // The grid palettes' and the underpainting panel's preset pop-ups list the user's presets.
   if (!init_grid_overlays_step()) return false;
-  load_underpainting_presets();
   load_plugins();
   build_effects_menu();
   restore_recent_files();

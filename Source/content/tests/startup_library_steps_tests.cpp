@@ -8,9 +8,13 @@
 
 #include "app/files/preferences.h"
 #include "content/contents_manager.h"
+#include "content/image_portfolio.h"
 #include "brushes/looks/look_library.h"
 #include "content/startup_library_steps.h"
 #include "content/workspace_manager.h"
+#include "paint/brush_host.h"
+#include "prefs/brush_tracking.h"
+#include "prefs/tablet_packet_reader.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_resource.h"
 #include "TbxInitRecord.h"
@@ -99,6 +103,76 @@ TEST_F(StartupSteps, ARememberedLookLibraryOpensAgainAndOneThatIsGoneFallsBackTo
   EXPECT_EQ(pstr_text(get_look_library_name()), default_name);
   EXPECT_STREQ(remembered_library_path(kRememberedLooks), "");
   EXPECT_EQ(plat::message_box_answers().shown().size(), alerts);
+}
+
+TEST_F(StartupSteps, ThePortfolioIsTheRememberedFileElseTheNamedLibraryElseTheDefaultMadeEmpty) {
+  ASSERT_EQ(ContentsManager::Instance()->Startup(-1, 2), 0);
+  const PreferenceRecord kept = preference_record();
+  const std::string user_folder = ContentsManager::Instance()->GetFolderPath(kUserContentFolder).Bytes();
+  unsigned char default_name[256] = {};
+  ContentsManager::GetContentName(default_name, kImagePortfolioContentKind, 0);
+  const std::string fallback = pstr_text(default_name);
+  ASSERT_FALSE(fallback.empty());
+  const auto name_in_preferences = [](const char* name) {
+    std::memset(preference_record().content_name_kind9, 0, sizeof preference_record().content_name_kind9);
+    std::strcpy(preference_record().content_name_kind9, name);
+  };
+  const auto current = [] { return pstr_text(image_portfolio_state().library_name); };
+
+  // Nothing remembered and the default named: the default library is made in the user's folder.
+  std::filesystem::remove(user_folder + fallback);
+  name_in_preferences(fallback.c_str());
+  ASSERT_TRUE(open_start_portfolio_library());
+  EXPECT_TRUE(std::filesystem::exists(user_folder + fallback));
+  EXPECT_EQ(current(), fallback);
+
+  // Another library named in the preferences, in the user's folder.
+  std::filesystem::copy_file(user_folder + fallback, user_folder + "Sketches");
+  name_in_preferences("Sketches");
+  ASSERT_TRUE(open_start_portfolio_library());
+  EXPECT_EQ(current(), "Sketches");
+
+  // A library the user opened elsewhere is remembered and comes first.
+  const std::string mine = tbxtest::test_folder("steps-") + "/Mine Images";
+  std::filesystem::copy_file(user_folder + fallback, mine);
+  FileLocation spec{};
+  ASSERT_TRUE(file_spec_from_path_setting(mine.c_str(), &spec));
+  ASSERT_TRUE(open_portfolio_library(spec));
+  EXPECT_STREQ(remembered_library_path(kRememberedPortfolio), mine.c_str());
+  ASSERT_TRUE(open_start_portfolio_library());
+  EXPECT_EQ(current(), "Mine Images");
+
+  // Gone, it is forgotten without a word and the named library is taken; gone too, the default.
+  const size_t alerts = plat::message_box_answers().shown().size();
+  std::filesystem::remove(mine);
+  ASSERT_TRUE(open_start_portfolio_library());
+  EXPECT_EQ(current(), "Sketches");
+  EXPECT_STREQ(remembered_library_path(kRememberedPortfolio), "");
+  std::filesystem::remove(user_folder + "Sketches");
+  ASSERT_TRUE(open_start_portfolio_library());
+  EXPECT_EQ(current(), fallback);
+  EXPECT_EQ(plat::message_box_answers().shown().size(), alerts);
+
+  // A library that cannot be opened is not taken, nor remembered.
+  std::memcpy(spec.name, "\x07" "Nowhere", 8);
+  EXPECT_FALSE(open_portfolio_library(spec));
+  EXPECT_EQ(current(), fallback);
+  EXPECT_STREQ(remembered_library_path(kRememberedPortfolio), "");
+  preference_record() = kept;
+}
+
+TEST_F(StartupSteps, TheCoreStepReadsThePensTrackingSettings) {
+  ASSERT_EQ(ContentsManager::Instance()->Startup(-1, 2), 0);
+  BrushTrackingRecord kept{};
+  get_brush_tracking(&kept);
+  const BrushTrackingRecord chosen{0x50000, 0x10000, 0x8000, 0x18000};
+  commit_brush_tracking(&chosen);
+  brush_host_globals.velocity_scale = 0;
+  pressure_curve().power = 0;
+  ASSERT_TRUE(open_core_libraries());
+  EXPECT_EQ(brush_host_globals.velocity_scale, 0x50000);
+  EXPECT_EQ(pressure_curve().power, 0x18000);
+  commit_brush_tracking(&kept);
 }
 
 TEST_F(StartupSteps, TheContentStepNeedsThePreferenceFile) {

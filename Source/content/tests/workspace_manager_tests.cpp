@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/files/file_references.h"
+#include "color/mixer/dirty_brush.h"
+#include "color/mixer/mixer_pad.h"
 #include "commands/CommandInvocation.h"
+#include "commands/control_binding.h"
+#include "palettes/palette_obj.h"
 #include "content/contents_manager.h"
 #include "content/workspace/CWSMRootElement.h"
 #include "content/workspace/new_workspace_dialog.h"
@@ -19,6 +24,7 @@
 #include "content/startup_library_steps.h"
 #include "content/strokes_file.h"
 #include "effects/lighting/light_library.h"
+#include "palettes/function_key_texts.h"
 #include "windows/view_settings.h"
 #include "document/layers/layer_combine.h"
 #include "tbx_dialog_answers.h"
@@ -245,8 +251,23 @@ TEST_F(Workspaces, ASwitchReadsTheLibrariesAndPalettesAgainFromTheNewWorkspace) 
   attach_menu(manager);
   // A mark that only the palettes' resources put back (the display colour is not saved).
   surround_color() = 0x123456;
+  // The function keys' texts are read again: a stored one comes back, one never stored is gone.
+  ShortcutPreferences keys{};
+  std::memcpy(keys.keys[2].texts[1], "\x04" "Blur", 5);
+  store_function_keys(&keys);
+  std::memcpy(function_key_texts()[5].texts[0], "\x05" "Stale", 6);
+  // The mixer's pick-up-colour switch is told whether the dirty brush is on.
+  struct Switch : palette_obj {
+    void SetBoolValue(bool value, bool) override { told.push_back(value); }
+    std::vector<bool> told;
+  } pick_up;
+  bind_control_by_id(true, kPickupColorControl, &pick_up);
   ASSERT_TRUE(manager->SwitchWorkspace(TQZStringUTF8("B"), false));
+  bind_control_by_id(false, kPickupColorControl, &pick_up);
+  EXPECT_EQ(pick_up.told, std::vector<bool>{dirty_brush_mode()});
   EXPECT_EQ(surround_color(), kDefaultSurroundColor);
+  EXPECT_EQ(tbxtest::text_of(function_key_texts()[2].texts[1]), "Blur");
+  EXPECT_EQ(tbxtest::text_of(function_key_texts()[5].texts[0]), "");
   // The core libraries were opened again in B's folder: the strokes file, which holds the light
   // library, and the look library a user without one gets.
   for (int16_t kind : {kStrokesContentKind, int16_t{6}}) {

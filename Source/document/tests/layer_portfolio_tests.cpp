@@ -14,6 +14,7 @@
 #include "content/contents_manager.h"
 #include "content/current_nozzle.h"
 #include "content/image_portfolio.h"
+#include "content/startup_library_steps.h"
 #include "content/item_library_file.h"
 #include "content/portfolio_folder.h"
 #include "content/image_portfolio_palette.h"
@@ -557,7 +558,7 @@ TEST_F(PortfolioScripts, TheChosenLibraryBecomesThePortfolioIsRememberedAndRecor
   ItemLibraryFile* opened = image_portfolio_items();
   ASSERT_NE(opened, nullptr);
   EXPECT_EQ(opened->header.items, 0);
-  EXPECT_EQ(std::string(image_portfolio_state().remembered_path), path.Bytes());
+  EXPECT_EQ(std::string(remembered_library_path(kRememberedPortfolio)), path.Bytes());
   ASSERT_GE(recording.bytes.size(), 8u);
   EXPECT_EQ(recording.bytes[0] << 8 | recording.bytes[1], kPortfolioChangeOpcode);
   const size_t recorded = recording.bytes.size();
