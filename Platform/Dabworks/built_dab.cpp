@@ -253,7 +253,8 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   if (left == box_left && right == box_right && top == box_top && bottom == box_bottom &&
       area <= kRecentArea) {
     const ShapeKey key{std::bit_cast<uint64_t>(fx), std::bit_cast<uint64_t>(fy),
-                       std::bit_cast<uint64_t>(radius), std::bit_cast<uint64_t>(gain),
+                       std::bit_cast<uint64_t>(radius), std::bit_cast<uint64_t>(thinness_),
+                       std::bit_cast<uint64_t>(gain),
                        std::bit_cast<uint64_t>(angle), std::bit_cast<uint64_t>(squeeze_x),
                        std::bit_cast<uint64_t>(squeeze_y), strength.opacity, strength.flat};
     for (size_t i = 0; i < recent_.size(); ++i) {
