@@ -253,7 +253,8 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   if (left == box_left && right == box_right && top == box_top && bottom == box_bottom &&
       area <= kRecentArea) {
     const ShapeKey key{std::bit_cast<uint64_t>(fx), std::bit_cast<uint64_t>(fy),
-                       std::bit_cast<uint64_t>(radius), std::bit_cast<uint64_t>(gain),
+                       std::bit_cast<uint64_t>(radius), std::bit_cast<uint64_t>(thinness_),
+                       std::bit_cast<uint64_t>(gain),
                        std::bit_cast<uint64_t>(angle), std::bit_cast<uint64_t>(squeeze_x),
                        std::bit_cast<uint64_t>(squeeze_y), strength.opacity, strength.flat};
     for (size_t i = 0; i < recent_.size(); ++i) {
@@ -343,7 +344,10 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   // A dab on the wide lanes that stays on this thread (nearly every one) goes straight to its
   // rows: the four-lane form's set-up below costs a small dab more than its tests.
   const int32_t threads = dabworks::dab_threads(area);
-  if (wide && threads <= 1 && !(g_sixteen_stamp && k.width > dabworks::kWholeRowWidth)) {
+  // The sixteen lanes pay along the runs of whole share only: elsewhere they work eight pixels
+  // at a time as the eight-lane form does, which places its rows four at a time.
+  const bool sixteen = wide && g_sixteen_stamp && k.inside_runs && k.width > dabworks::kWholeRowWidth && k.width >= kWideInsideRun;
+  if (wide && threads <= 1 && !sixteen) {
     dabworks::wide_round_rows(k, out.coverage.data(), out.row_spans.data(), 0, h);
     keep_shape();
     return;
@@ -476,7 +480,7 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   // A big dab shares its rows among threads: each row is worked out on its own.
   constexpr int32_t kRowsAShare = 8;
   auto rows = [&](int32_t y0, int32_t y1) {
-    if (wide && g_sixteen_stamp && k.width > dabworks::kWholeRowWidth)
+    if (sixteen)
       dabworks::sixteen_lane_round_rows(k, out.coverage.data(), out.row_spans.data(), y0, y1);
     else if (wide)
       dabworks::wide_round_rows(k, out.coverage.data(), out.row_spans.data(), y0, y1);

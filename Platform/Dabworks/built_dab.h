@@ -137,10 +137,10 @@ class BuiltDab {
   // The cosine and sine of the angle last stamped at.
   mutable double turned_for_ = 0.0, turned_cos_ = 1.0, turned_sin_ = 0.0;
   // A round dab's weights follow from its centre's place within the centre's pixel, its size,
-  // angle and strength alone; at a steady pressure a stroke lays the same few of them over and
+  // thinness, angle and strength alone; at a steady pressure a stroke lays the same few of them over and
   // over, so the latest are kept (up to a bounded size each) and copied instead of stamped.
   struct ShapeKey {
-    uint64_t fx = 0, fy = 0, radius = 0, gain = 0, angle = 0, sx = 0, sy = 0;   // the doubles' bits
+    uint64_t fx = 0, fy = 0, radius = 0, thinness = 0, gain = 0, angle = 0, sx = 0, sy = 0;   // the doubles' bits
     uint32_t opacity = 0;
     bool flat = false;
     bool operator==(const ShapeKey&) const = default;

@@ -33,10 +33,17 @@ inline __m512i cover_layer16(__m512i d, __m512i c, __m512i w) {
   const __m512i y = _mm512_add_epi32(_mm512_mullo_epi32(top, w), _mm512_set1_epi32(32767));
   const __m512i grown = _mm512_add_epi32(a, _mm512_maskz_srli_epi32(kAll, _mm512_add_epi32(_mm512_add_epi32(y, one), _mm512_maskz_srli_epi32(kAll, y, 16)), 16));
   const __m512i new_top = _mm512_maskz_slli_epi32(kAll, _mm512_xor_si512(grown, byte), 24);
+  const __m512i colour = _mm512_and_si512(c, _mm512_set1_epi32(0x00FFFFFF));
+  // The lanes that come out the paint's colour whatever the weight: clear pixels take it whole
+  // (their wd is 0), a pixel that already holds it keeps it (c ws + c wd + floor(s / 2) gives c
+  // for any s > 0), and lanes of weight 0 are left as they were anyway. Within one stroke nearly
+  // every group is of these, and only the opacity moves.
+  const __mmask16 takes_colour = _mm512_cmpeq_epi32_mask(top, byte) |
+                                 _mm512_cmpeq_epi32_mask(_mm512_and_si512(d, _mm512_set1_epi32(0x00FFFFFF)), colour) |
+                                 _mm512_cmpeq_epi32_mask(w, zero);
   __m512i out;
-  if (_mm512_cmpneq_epi32_mask(top, byte) == 0) {
-    // Clear pixels take the paint whole.
-    out = _mm512_and_si512(c, _mm512_set1_epi32(0x00FFFFFF));
+  if (takes_colour == kAll) {
+    out = colour;
   } else {
     const __m512i ws = _mm512_sub_epi32(_mm512_maskz_slli_epi32(kAll, w, 8), w);
     const __m512i wd = _mm512_mullo_epi32(_mm512_xor_si512(w, _mm512_set1_epi32(0xFFFF)), a);
@@ -67,32 +74,38 @@ inline __m512i cover_layer16(__m512i d, __m512i c, __m512i w) {
 
 bool sixteen_lane_rows_built() { return true; }
 
-// The canvas mix sixteen pixels at a time, the eight-lane form's multiply-adds on four 128-bit
-// lanes: each 32-bit lane of the pairs holds its own pixel's (w >> 1, 0x3FFF).
+// The canvas mix sixteen pixels at a time, as the eight-lane form works it (wide_rows_avx2.cpp):
+// each channel moves by floor(((w >> 1) (c - d) + 0x3FFF) / 2^15), the rounding multiply's
+// floor(((w >> 1) (c - d) + 0x4000) / 2^15) less one exactly where the product is 0x4000 modulo
+// 2^15. Channels go in 16-bit lanes, the low unpacking holding pixels 4j and 4j + 1 of each
+// 128-bit lane j, the high one 4j + 2 and 4j + 3, and each pixel's halved weight is spread over
+// its four channels by one permutation to match.
 int32_t sixteen_lane_cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint,
                                       int32_t n) {
   const __m512i zero = _mm512_setzero_si512();
   const __m512i ones = _mm512_set1_epi16(1);
-  const __m512i bias = _mm512_set1_epi32(0x3FFF << 16);
-  const __m512i top = _mm512_set1_epi32(static_cast<int32_t>(0xFF000000u));
+  const __m512i low15 = _mm512_set1_epi16(0x7FFF), tie = _mm512_set1_epi16(0x4000);
   const __m512i same_paint = _mm512_set1_epi32(static_cast<int32_t>(paint));
+  // Word k of 128-bit lane j takes pixel 4j + k / 4's weight (the low unpacking), or pixel
+  // 4j + 2 + k / 4's (the high one).
+  const __m512i spread_lo = _mm512_set_epi16(13, 13, 13, 13, 12, 12, 12, 12, 9, 9, 9, 9, 8, 8, 8, 8,
+                                             5, 5, 5, 5, 4, 4, 4, 4, 1, 1, 1, 1, 0, 0, 0, 0);
+  const __m512i spread_hi = _mm512_add_epi16(spread_lo, _mm512_set1_epi16(2));
+  // The top byte of each pixel, kept.
+  constexpr __mmask64 kTops = 0x8888888888888888ull;
   auto mix = [&](__m512i d, __m512i c, __m256i w) __attribute__((always_inline)) {
-    const __m512i pairs = _mm512_or_si512(_mm512_maskz_cvtepu16_epi32(kAll, _mm256_srli_epi16(w, 1)), bias);
-    const __m512i d_lo = _mm512_unpacklo_epi8(d, zero), d_hi = _mm512_unpackhi_epi8(d, zero);
-    const __m512i diff_lo = _mm512_sub_epi16(_mm512_unpacklo_epi8(c, zero), d_lo);
-    const __m512i diff_hi = _mm512_sub_epi16(_mm512_unpackhi_epi8(c, zero), d_hi);
-    auto step = [&](__m512i diff, bool high, __m512i pair) {
-      const __m512i terms = high ? _mm512_unpackhi_epi16(diff, ones) : _mm512_unpacklo_epi16(diff, ones);
-      return _mm512_maskz_srai_epi32(kAll, _mm512_madd_epi16(terms, pair), 15);
+    // (The permutations read its low sixteen words only.)
+    const __m512i halved = _mm512_castsi256_si512(_mm256_srli_epi16(w, 1));
+    auto moved = [&](__m512i d16, __m512i c16, __m512i spread) __attribute__((always_inline)) {
+      const __m512i weight = _mm512_permutexvar_epi16(spread, halved);
+      const __m512i diff = _mm512_sub_epi16(c16, d16);
+      const __m512i rounded = _mm512_mulhrs_epi16(weight, diff);
+      const __mmask32 on_tie = _mm512_cmpeq_epi16_mask(_mm512_and_si512(_mm512_mullo_epi16(weight, diff), low15), tie);
+      return _mm512_add_epi16(d16, _mm512_mask_sub_epi16(rounded, on_tie, rounded, ones));
     };
-    const __m512i m0 = step(diff_lo, false, _mm512_maskz_shuffle_epi32(kAll, pairs, _MM_PERM_AAAA));
-    const __m512i m1 = step(diff_lo, true, _mm512_maskz_shuffle_epi32(kAll, pairs, _MM_PERM_BBBB));
-    const __m512i m2 = step(diff_hi, false, _mm512_maskz_shuffle_epi32(kAll, pairs, _MM_PERM_CCCC));
-    const __m512i m3 = step(diff_hi, true, _mm512_maskz_shuffle_epi32(kAll, pairs, _MM_PERM_DDDD));
-    const __m512i lo = _mm512_add_epi16(d_lo, _mm512_packs_epi32(m0, m1));
-    const __m512i hi = _mm512_add_epi16(d_hi, _mm512_packs_epi32(m2, m3));
-    const __m512i mixed = _mm512_packus_epi16(lo, hi);
-    return _mm512_or_si512(_mm512_maskz_andnot_epi32(kAll, top, mixed), _mm512_and_si512(top, d));
+    const __m512i lo = moved(_mm512_unpacklo_epi8(d, zero), _mm512_unpacklo_epi8(c, zero), spread_lo);
+    const __m512i hi = moved(_mm512_unpackhi_epi8(d, zero), _mm512_unpackhi_epi8(c, zero), spread_hi);
+    return _mm512_mask_blend_epi8(kTops, _mm512_packus_epi16(lo, hi), d);
   };
   int32_t i = 0;
   for (; i + 16 <= n; i += 16) {
@@ -144,15 +157,26 @@ void sixteen_lane_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* sp
   const __m512 offsets = _mm512_set_ps(15.0f, 14.0f, 13.0f, 12.0f, 11.0f, 10.0f, 9.0f, 8.0f, 7.0f, 6.0f, 5.0f, 4.0f, 3.0f,
                                        2.0f, 1.0f, 0.0f);
   const double origin = k.lx + 0.5 - k.fx;
+  // The rows are placed four at a time, as on eight lanes.
+  const RowPlacer placer(k);
+  FourRows four{};
   for (int32_t y = y0; y < y1; ++y) {
     uint16_t* row = coverage + static_cast<size_t>(y) * width;
+    const int32_t lane = (y - y0) & 3;
+    if (lane == 0) placer.place(y, four);
     RowPlace place;
-    if (!place_row(k, y, place)) {
-      std::fill(row, row + width, uint16_t{0});
+    place.Q = four.Q[lane];
+    place.R = four.R[lane];
+    place.begin = four.begin[lane];
+    place.end = four.end[lane];
+    place.inside_begin = four.inside_begin[lane];
+    place.inside_end = four.inside_end[lane];
+    if (!(four.reached >> lane & 1)) {
+      zero_outside(row, width, width, width);
       spans[y] = RowSpan{};
       continue;
     }
-    clear_outside(row, width, place.begin, place.end);
+    zero_outside(row, width, place.begin, place.end);
     spans[y] = RowSpan{static_cast<int16_t>(place.begin), static_cast<int16_t>(place.end)};
     int32_t begin = place.begin, end = place.end;
     if (end <= begin) continue;

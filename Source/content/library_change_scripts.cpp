@@ -218,7 +218,7 @@ bool play_change(const ChangeKind& kind, ScriptSession* session, const ScriptRec
                  const PlaybackNode* node) {
   unsigned char library[256] = {}, item[256] = {};
   if (!read_name_pair_record(session, header, library, item)) return false;
-  const int16_t version = node && node->has_script_version ? node->version : script_version_major();
+  const int16_t version = node && node->has_script_version ? node->script_version : script_version_major();
   if (version < kFirstChangeVersion) {
     stop_all_playback = 1;
     return false;
@@ -257,7 +257,7 @@ bool play_change(const ChangeKind& kind, ScriptSession* session, const ScriptRec
   } else if (!same_name(item, current_nozzle_name())) {
     select_nozzle_by_name(item);
   }
-  if (node && node->map_coordinates) {
+  if (node && node->mapping_active) {
     if (patterns) {
       CurrentPatternState& s = current_pattern_state();
       s.scale = node->scale_h;

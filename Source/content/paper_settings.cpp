@@ -98,7 +98,7 @@ void play(int16_t control, int32_t value, const PlaybackNode* node) {
       return;
     case kPaperScaleSetting:
       // A script played onto a picture of another size scales the grain with it.
-      if (node && node->map_coordinates) value = tbx_fixed_mul(value, node->scale_h);
+      if (node && node->mapping_active) value = tbx_fixed_mul(value, node->scale_h);
       play_grain_value(&PaperGrainSettings::scale, kPaperScaleControl, value);
       record_long_setting(control, value);
       return;
@@ -119,7 +119,7 @@ void play(int16_t control, int32_t value, const PlaybackNode* node) {
     }
     case kNozzleScaleSetting: {
       // The nozzle is read again at the scale, scaled with the picture a script is mapped onto.
-      if (node && node->map_coordinates) value = tbx_fixed_mul(value, node->scale_h);
+      if (node && node->mapping_active) value = tbx_fixed_mul(value, node->scale_h);
       CurrentNozzleState& nozzle = current_nozzle_state();
       nozzle.scale = value;
       set_bound_controls_long(kNozzleScaleControl, value, false);
@@ -129,7 +129,7 @@ void play(int16_t control, int32_t value, const PlaybackNode* node) {
       return;
     }
     case kPatternScaleSetting: {
-      if (node && node->map_coordinates) value = tbx_fixed_mul(value, node->scale_h);
+      if (node && node->mapping_active) value = tbx_fixed_mul(value, node->scale_h);
       CurrentPatternState& pattern = current_pattern_state();
       pattern.scale = value;
       if (pattern.pattern && clone_source == pattern.pattern) reset_clone_points();

@@ -260,8 +260,8 @@ bool portfolio_place_handler(int16_t mode, ScriptSession* session, ScriptRecordH
       }
       ShortPoint point{words[1], words[0]};
       const auto* node = static_cast<const PlaybackNode*>(argument);
-      if (node && node->map_coordinates) map_recorded_point(node, &point);
-      const int16_t version = node && node->has_script_version ? node->version : script_version_major();
+      if (node && node->mapping_active) map_recorded_point(node, &point);
+      const int16_t version = node && node->has_script_version ? node->script_version : script_version_major();
       if (version < kFirstPlacingVersion) {
         stop_all_playback = 1;
         return false;

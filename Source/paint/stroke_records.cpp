@@ -125,7 +125,7 @@ PlaybackState* playback_state(void* argument) { return static_cast<PlaybackState
 
 // Hands one played point to the stroke calls.
 bool play_point(BrushSavePnt p, PlaybackState* state) {
-  if (state->map_coordinates) {
+  if (state->mapping_active) {
     const int32_t in[2] = {p.h, p.v};
     int32_t out[2];
     map_recorded_fixed_point(state, in, out);
@@ -149,13 +149,13 @@ bool play_point(BrushSavePnt p, PlaybackState* state) {
 
 // A movie plays on by one frame while the strokes of a long run play.
 void advance_frame_if_due(PlaybackState* state) {
-  if (!frames_during_playback) return;
+  if (!save_frames) return;
   const uint32_t now = tbx_ticks_since_start();
-  if (now - state->last_frame_ticks < static_cast<uint32_t>(frames_during_playback_interval)) return;
+  if (now - state->last_frame_ticks < static_cast<uint32_t>(frame_interval_ticks)) return;
   end_undo_checkpoint();
   movie_advance_frame(false);
   begin_stroke_undo(kStrokeStartOpcode);
-  if (state->map_coordinates) restore_frame_selection();
+  if (state->mapping_active) restore_frame_selection();
   state->last_frame_ticks = now;
 }
 

@@ -167,7 +167,7 @@ bool script_version_number_command(int16_t mode, ScriptSession* s, ScriptRecordH
       PlaybackNode* node = node_of(argument);
       if (node) {
         node->has_script_version = 1;
-        node->version = version;
+        node->script_version = version;
       }
       const ScriptRecordHeader r{kScriptVersionNumberOpcode, 0, 10};
       record_to_all_sessions(&r, sizeof r, kScriptHeader);
@@ -373,9 +373,9 @@ bool playback_reference_rectangle_command(int16_t mode, ScriptSession* s, Script
         node->scale_v = static_cast<int32_t>((static_cast<int64_t>(sel.bottom - sel.top) << 16) / height);
         node->offset_h = sel.left * 65536;
         node->offset_v = sel.top * 65536;
-        node->map_coordinates = 1;
+        node->mapping_active = 1;
       } else if (node) {
-        node->map_coordinates = 0;
+        node->mapping_active = 0;
       }
       record_reference_rectangle(nullptr, ShortRect{sides[0], sides[1], sides[2], sides[3]});
       return true;

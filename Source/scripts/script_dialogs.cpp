@@ -459,8 +459,8 @@ void script_options_dialog() {
   OwnedDialog owner(dialog);
   ModalMenusScope modal;
   tbx_set_dialog_item_value(dialog, kToolStateItem, record_initial_state ? 1 : 0);
-  tbx_set_dialog_item_value(dialog, kSaveFramesItem, frames_during_playback ? 1 : 0);
-  set_text(dialog, kIntervalItem, std::to_string(frames_during_playback_interval / 6));
+  tbx_set_dialog_item_value(dialog, kSaveFramesItem, save_frames ? 1 : 0);
+  set_text(dialog, kIntervalItem, std::to_string(frame_interval_ticks / 6));
   tbx_select_item_text(dialog, kIntervalItem, 0, kSelectAllEnd);
   tbx_show_window(dialog);
   draw_default_button_ring(dialog);
@@ -480,8 +480,8 @@ void script_options_dialog() {
       error_alert(kOutOfRange);
       continue;
     }
-    frames_during_playback = tbx_get_dialog_item_value(dialog, kSaveFramesItem) ? 1 : 0;
-    frames_during_playback_interval = static_cast<int32_t>(tenths * 6);
+    save_frames = tbx_get_dialog_item_value(dialog, kSaveFramesItem) ? 1 : 0;
+    frame_interval_ticks = static_cast<int32_t>(tenths * 6);
     record_initial_state = tbx_get_dialog_item_value(dialog, kToolStateItem) ? 1 : 0;
     return;
   }

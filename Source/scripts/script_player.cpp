@@ -18,6 +18,9 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_checkpoint.h"
+#include "files/movies/frame_navigation.h"
+#include "files/movies/movie_documents.h"
+#include "paint/paint_target.h"
 #include "paint/stroke_records.h"
 #include "scripts/keyword_hash.h"
 #include "scripts/script_controls.h"
@@ -33,8 +36,8 @@
 
 uint8_t script_playback_flag = 0;
 uint8_t stop_all_playback = 0;
-uint8_t frames_during_playback = 0;
-int32_t frames_during_playback_interval = 60;
+uint8_t save_frames = 0;
+int32_t frame_interval_ticks = 60;
 uint8_t record_initial_state = 1;
 uint8_t record_continues_step = 0;
 
@@ -46,6 +49,13 @@ PlaybackNode*& stack_top() {
 }
 
 bool& stopping() {
+  static bool flag = false;
+  return flag;
+}
+
+// Set while the outermost playback feeds the movie it made; only that movie takes frames, so a
+// movie document that was open before is never stepped by a playback that could not make its own.
+bool& taking_frames() {
   static bool flag = false;
   return flag;
 }
@@ -79,14 +89,15 @@ void pop_node() {
   end_played_stroke(node);
   stack_top() = node->next;
   refresh_played_script_thumbnail(node->session);
-  if (node->owns_session) {
-    release_session_storage(node->session);
-    free_session(node->session);
-  }
+  if (node->owns_session) release_session_storage(node->session);
+  // What the session painted last becomes a frame of its own.
+  if (save_frames && taking_frames()) movie_advance_frame(false);
+  if (node->owns_session) free_session(node->session);
   delete node;
   if (!stack_top()) {
     clear_abort();
     script_playback_flag = 0;
+    taking_frames() = false;
   }
 }
 
@@ -128,6 +139,47 @@ bool end_of_session(PlaybackNode* node) {
   return clean;
 }
 
+bool is_stroke_record(int16_t opcode) {
+  switch (opcode) {
+    case kOpPnt: case kOpStrokeEnd: case kOpPntRun: case kOpPnt6: case kOpPnt6Run: case kOpPnt9: case kOpPnt9Run:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The movie that receives the frames of an outermost playback started with save_frames on: the
+// current document becomes its first frame. A nested playback goes on feeding the same movie.
+bool begin_taking_frames(PlaybackNode* node) {
+  if (!save_frames || node->next) return true;
+  if (node->document) {
+    uint8_t rectangle = 0;
+    node->mapping_active = canvas_has_selection(node->document, &rectangle) && rectangle ? 1 : 0;
+    if (make_movie_from_document(1)) {
+      taking_frames() = true;
+      return true;
+    }
+  } else {
+    error_alert(kScriptErrorNeedsDocument);
+  }
+  stop_playback(true);
+  return false;
+}
+
+// A frame is taken once the interval has passed and the document has changed since the last.
+bool take_frame_if_due(PlaybackNode* node, bool* taken) {
+  *taken = false;
+  if (!save_frames || !taking_frames() || !node->document || !node->document->document_changed.changed)
+    return true;
+  const uint32_t now = tbx_ticks_since_start();
+  if (now - node->last_frame_ticks < static_cast<uint32_t>(frame_interval_ticks)) return true;
+  if (!movie_advance_frame(false)) return false;
+  if (node->mapping_active) restore_frame_selection();
+  node->last_frame_ticks = now;
+  *taken = true;
+  return true;
+}
+
 int16_t mapped_coordinate(int16_t c, int32_t origin, int32_t scale, int32_t offset) {
   const int32_t r = tbx_fixed_mul(c * 65536 - origin, scale) + offset + 0x8000;
   const int32_t whole = r >> 16;
@@ -141,15 +193,25 @@ int16_t script_version_major() { return 11; }
 PlaybackNode* playback_stack() { return stack_top(); }
 bool script_playing() { return stack_top() != nullptr; }
 
-bool start_session_playback(ScriptSession* session, int16_t kind) {
-  if (!session) return false;
+namespace {
+
+PlaybackNode* push_playback(ScriptSession* session, int16_t kind, bool owns_session) {
   auto* node = new (std::nothrow) PlaybackNode;
-  if (!node) return false;
+  if (!node) return nullptr;
   node->kind = kind;
   node->document = current_canvas;
   node->session = session;
+  node->owns_session = owns_session;
   push(node);
-  return true;
+  return node;
+}
+
+}  // namespace
+
+bool start_session_playback(ScriptSession* session, int16_t kind) {
+  if (!session) return false;
+  PlaybackNode* node = push_playback(session, kind, false);
+  return node && begin_taking_frames(node);
 }
 
 bool start_playback(int16_t id, int16_t kind) {
@@ -158,18 +220,20 @@ bool start_playback(int16_t id, int16_t kind) {
   if (!session) return false;
   // A reader's session is not a recording one.
   detach_recording_session(session);
-  if (!start_session_playback(session, kind)) {
+  PlaybackNode* node = push_playback(session, kind, true);
+  if (!node) {
     free_session(session);
     return false;
   }
-  stack_top()->owns_session = true;
-  return true;
+  return begin_taking_frames(node);
 }
 
 bool playback_step(PlaybackNode* node, bool synchronous) { return play_session(node, synchronous); }
 
 bool play_session(PlaybackNode* node, bool synchronous) {
   if (!node) return false;
+  bool frame_taken = false;
+  if (!take_frame_if_due(node, &frame_taken)) return false;
   if (synchronous && check_user_abort()) return false;
   if (aborting()) return false;
   ScriptSession* s = node->session;
@@ -183,6 +247,8 @@ bool play_session(PlaybackNode* node, bool synchronous) {
     return end_of_session(node);
   }
   header = without_row_bits(header);
+  // Every captured frame ends an undo step: the stroke under way goes on in a fresh record.
+  if (frame_taken && is_stroke_record(header.opcode)) begin_stroke_undo(kStrokeStartOpcode);
   const uint16_t pre = script_opcode_flags(header.opcode);
   if ((pre & kOpcodeNeedsDocument) && !node->document) {
     error_alert(kScriptErrorNeedsDocument);
@@ -205,7 +271,7 @@ bool play_session(PlaybackNode* node, bool synchronous) {
   } else {
     const uint16_t playback_flags = script_opcode_playback_flags(header.opcode);
     if (playback_flags & kOpcodeSwitchesDocument) {
-      if (node->kind == kPlaybackOverMovie || frames_during_playback) {
+      if (node->kind == kPlaybackOverMovie || save_frames) {
         error_alert(node->kind == kPlaybackOverMovie ? kScriptErrorDocumentInMoviePass : kScriptErrorDocumentWhileFrames);
         set_abort();
         return false;
@@ -233,7 +299,7 @@ bool play_session(PlaybackNode* node, bool synchronous) {
   const uint16_t playback_flags = script_opcode_playback_flags(header.opcode);
   if ((playback_flags & (kOpcodeSwitchesDocument | kOpcodeEndsMapping)) ==
       (kOpcodeSwitchesDocument | kOpcodeEndsMapping))
-    node->map_coordinates = 0;
+    node->mapping_active = 0;
   node->document = current_canvas;
   return true;
 }

@@ -25,10 +25,10 @@ struct PlaybackNode {
   ScriptSession* session = nullptr;  // owned by the node when the player opened it
   int16_t kind = 0;                  // 1 ordinary, 2 a look, 3 a pass over a movie frame
   uint8_t has_script_version = 0;
-  uint8_t map_coordinates = 0;       // recorded coordinates are mapped
+  uint8_t mapping_active = 0;       // recorded coordinates are mapped
   uint8_t first_point_pending = 0;   // the stroke state the stroke records keep
   uint8_t skip_painting = 0;
-  int16_t version = 0;               // the recording program's version, from its version record
+  int16_t script_version = 0;        // the recording program's version, from its version record
   uint8_t stroke_open = 0;
   bool owns_session = false;
 };
@@ -43,9 +43,10 @@ constexpr int16_t kMaxNestedPlaybacks = 12;
 extern uint8_t script_playback_flag;
 // Set by a handler (or the abort keys) to stop every playback.
 extern uint8_t stop_all_playback;
-// Capture a movie frame while strokes play, every interval ticks.
-extern uint8_t frames_during_playback;
-extern int32_t frames_during_playback_interval;
+// Save frames on playback: a playback makes the document the first frame of a new movie and
+// stores a frame whenever interval ticks have passed and the document changed, and one at its end.
+extern uint8_t save_frames;
+extern int32_t frame_interval_ticks;
 // Whether a new recording also records the tool state.
 extern uint8_t record_initial_state;
 // Whether the record just played carries the not-paced flag.

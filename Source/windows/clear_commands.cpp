@@ -154,7 +154,7 @@ bool delete_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* he
     case kScriptPlay: {
       const auto* node = static_cast<const PlaybackNode*>(argument);
       const int16_t from_button = header && (header->sub_code & 1) ? 1 : 0;
-      const bool old_script = node && node->has_script_version && node->version < kSelNoneScriptVersion;
+      const bool old_script = node && node->has_script_version && node->script_version < kSelNoneScriptVersion;
       if (old_script) clear_selection_contents(current_canvas, 0, 1);
       else clear_selection_contents(current_canvas, from_button, 0);
       record_delete(from_button);

@@ -132,7 +132,7 @@ TEST_F(BrushSession, ARecordedVariantChoiceWithTwoChangedSettingsPlaysBackIntoTh
     saved_settings_existed = std::filesystem::remove(saved.Bytes());
 
     PlaybackState state;
-    state.version = 10;
+    state.script_version = 10;
     session.read_position = 0;
     played = play_session(&session, &state);
     replayed_state = brush_state();

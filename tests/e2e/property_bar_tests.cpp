@@ -77,7 +77,7 @@ TEST_F(PropertyBar, TheSizeSliderAndTheBrushFollowEachOther) {
       changed_radius = current_brush_variant.radius;
       slider_after_change = *size->slider->value_ptr;
       PlaybackState state;
-      state.version = 10;
+      state.script_version = 10;
       session.read_position = 0;
       play_session(&session, &state);
       replayed_radius = current_brush_variant.radius;

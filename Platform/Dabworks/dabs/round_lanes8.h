@@ -6,6 +6,8 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+
 #include "dabs/round_rows.h"
 
 namespace dabworks {
@@ -81,6 +83,94 @@ struct RoundLanes8 {
   uint32_t opacity;
   bool flat;
 };
+
+// The zeros of a stamp row (at least eight wide) before and after its span, eight at a time, a
+// store that would pass the row's end moved back to end there: a library fill costs more for
+// the few pixels around a dab's rows. Stores reaching into the span are overwritten by the
+// span's groups afterwards.
+inline void zero_outside(uint16_t* row, int32_t width, int32_t begin, int32_t end) {
+  const __m128i zero = _mm_setzero_si128();
+  for (int32_t x = 0; x < begin; x += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + std::min(x, width - 8)), zero);
+  for (int32_t x = end; x < width; x += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + std::min(x, width - 8)), zero);
+}
+
+
+// place_row for four rows side by side, rows y to y + 3 into out (reached: whether each row has
+// pixels within the reach). The same operations in the same order on each lane (this file is
+// built without fused multiply-adds), so each row is placed as place_row places it.
+struct FourRows {
+  alignas(16) int32_t begin[4], end[4], inside_begin[4], inside_end[4];
+  alignas(32) double Q[4], R[4];
+  int reached;
+};
+
+struct RowPlacer {
+  explicit RowPlacer(const RoundRows& k)
+      : ty(_mm256_set1_pd(k.ty)), fy(_mm256_set1_pd(k.fy)), fx(_mm256_set1_pd(k.fx)), lx(_mm256_set1_pd(k.lx)),
+        c(_mm256_set1_pd(k.c)), s(_mm256_set1_pd(k.s)), spread(_mm256_set1_pd(k.inv_a2 - k.inv_b2)),
+        across(_mm256_set1_pd(k.s * k.s * k.inv_a2 + k.c * k.c * k.inv_b2)), four_p(_mm256_set1_pd(4.0 * k.P)),
+        reach2(_mm256_set1_pd(k.reach2)), whole2(_mm256_set1_pd(k.whole2)), half_inv_p(_mm256_set1_pd(k.half_inv_p)),
+        width(_mm_set1_epi32(k.width)), inside_runs(k.inside_runs), shortest_inside(_mm_set1_epi32(k.shortest_inside)) {}
+
+  // ceil_to_int and floor_to_int (values well inside the int range), in their own steps.
+  static __m128i ceil_int(__m256d v) {
+    const __m128i i = _mm256_cvttpd_epi32(v);
+    const __m128i below = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
+        _mm256_castpd_si256(_mm256_cmp_pd(_mm256_cvtepi32_pd(i), v, _CMP_LT_OQ)), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
+    return _mm_sub_epi32(i, below);
+  }
+  static __m128i floor_int(__m256d v) {
+    const __m128i i = _mm256_cvttpd_epi32(v);
+    const __m128i above = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
+        _mm256_castpd_si256(_mm256_cmp_pd(_mm256_cvtepi32_pd(i), v, _CMP_GT_OQ)), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
+    return _mm_add_epi32(i, above);
+  }
+  // The column (fx + x - lx - 0.5 as place_row sums it) of offsets x from the centre.
+  __m256d column(__m256d x) const { return _mm256_sub_pd(_mm256_sub_pd(_mm256_add_pd(fx, x), lx), _mm256_set1_pd(0.5)); }
+
+  void place(int32_t y, FourRows& out) const {
+    const __m256d rows = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(y)), _mm256_setr_pd(0.0, 1.0, 2.0, 3.0));
+    const __m256d dy = _mm256_sub_pd(_mm256_add_pd(_mm256_add_pd(ty, rows), _mm256_set1_pd(0.5)), fy);
+    const __m256d Q = _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(2.0), dy), c), s), spread);
+    const __m256d R = _mm256_mul_pd(_mm256_mul_pd(dy, dy), across);
+    _mm256_store_pd(out.Q, Q);
+    _mm256_store_pd(out.R, R);
+    const __m256d QQ = _mm256_mul_pd(Q, Q), minus_q = _mm256_xor_pd(Q, _mm256_set1_pd(-0.0));
+    const __m256d disc = _mm256_sub_pd(QQ, _mm256_mul_pd(four_p, _mm256_sub_pd(R, reach2)));
+    // (A row place_row turns away only where disc <= 0.)
+    out.reached = _mm256_movemask_pd(_mm256_cmp_pd(disc, _mm256_setzero_pd(), _CMP_NLE_UQ));
+    const __m256d root = _mm256_sqrt_pd(disc);
+    const __m256d lo = _mm256_mul_pd(_mm256_sub_pd(minus_q, root), half_inv_p);
+    const __m256d hi = _mm256_mul_pd(_mm256_add_pd(minus_q, root), half_inv_p);
+    const __m128i begin = _mm_min_epi32(width, _mm_max_epi32(_mm_setzero_si128(), ceil_int(column(lo))));
+    const __m128i end = _mm_max_epi32(begin, _mm_min_epi32(width, _mm_add_epi32(floor_int(column(hi)), _mm_set1_epi32(1))));
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.begin), begin);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.end), end);
+    __m128i inside_begin = end, inside_end = end;
+    if (inside_runs) {
+      const __m256d inside_disc = _mm256_sub_pd(QQ, _mm256_mul_pd(four_p, _mm256_sub_pd(R, whole2)));
+      const __m128i long_enough = _mm_cmpgt_epi32(_mm_sub_epi32(end, begin), _mm_sub_epi32(shortest_inside, _mm_set1_epi32(1)));
+      const __m128i has_inside = _mm_and_si128(long_enough, _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
+          _mm256_castpd_si256(_mm256_cmp_pd(inside_disc, _mm256_setzero_pd(), _CMP_NLE_UQ)), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6))));
+      if (_mm_movemask_epi8(has_inside)) {
+        const __m256d inside_root = _mm256_sqrt_pd(inside_disc);
+        const __m128i ib = _mm_max_epi32(begin, ceil_int(column(_mm256_mul_pd(_mm256_sub_pd(minus_q, inside_root), half_inv_p))));
+        const __m128i ie = _mm_min_epi32(end, _mm_add_epi32(floor_int(column(_mm256_mul_pd(_mm256_add_pd(minus_q, inside_root), half_inv_p))),
+                                                            _mm_set1_epi32(1)));
+        inside_begin = _mm_blendv_epi8(end, ib, has_inside);
+        inside_end = _mm_blendv_epi8(end, ie, has_inside);
+      }
+    }
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.inside_begin), inside_begin);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.inside_end), inside_end);
+  }
+
+  __m256d ty, fy, fx, lx, c, s, spread, across, four_p, reach2, whole2, half_inv_p;
+  __m128i width;
+  bool inside_runs;
+  __m128i shortest_inside;
+};
+
 
 }  // namespace
 

@@ -131,6 +131,31 @@ TEST(RoundStamp, ShapesLaidAgainMatchAFreshStamp) {
   }
 }
 
+// A dab made thinner after it has laid a shape twice (so that the shape is kept) stamps the
+// thinner shape at the same spot, not the one it kept for its old thinness.
+TEST(RoundStamp, AThinnerDabAtAKeptShapesSpotStampsItsNewShape) {
+  const Rect clip{0, 0, 600, 800};
+  const double cx = 300.25, cy = 200.25;
+  for (const double thinner : {0.999, 0.995, 0.99, 0.9}) {
+    const Shape round{40.0, 1.0, 0.0, brush::kProfileCubic, {52428, false}};
+    auto dab = build(round);
+    ASSERT_NE(dab, nullptr);
+    Footprint laid;
+    for (int32_t k = 0; k < 3; ++k) dab->stamp(cx, cy, round.radius, round.angle, clip, laid, round.strength);
+    dab->set_transform(round.radius, round.angle, thinner);
+    Footprint again;
+    dab->stamp(cx, cy, round.radius, round.angle, clip, again, round.strength);
+    Shape thin = round;
+    thin.thinness = thinner;
+    auto fresh_dab = build(thin);
+    Footprint fresh;
+    fresh_dab->stamp(cx, cy, round.radius, round.angle, clip, fresh, round.strength);
+    ASSERT_EQ(again.rect.top, fresh.rect.top) << "thinness " << thinner;
+    ASSERT_EQ(again.rect.bottom, fresh.rect.bottom) << "thinness " << thinner;
+    EXPECT_EQ(again.coverage, fresh.coverage) << "thinness " << thinner;
+  }
+}
+
 // The weights depend on the centre's place within its pixel only: the same dab one whole
 // number of pixels away carries the same weights, moved.
 TEST(RoundStamp, MovingByWholePixelsMovesTheWeights) {

@@ -150,18 +150,21 @@ TEST(LayerCover, EveryOpacityWithEveryChannelPair) {
 
 // A stroke over itself: groups of pixels that hold the paint's colour, at every opacity, among
 // clear pixels and pixels of no weight, which come out the paint's colour without a division;
-// in some groups one pixel of another colour, which sends the group the long way.
+// in some groups one pixel of another colour, which sends the group the long way. The odd pixels
+// come once in most runs of eight (or of sixteen), so that groups of either width meet both.
 TEST(LayerCover, PixelsHoldingThePaintsColour) {
   std::vector<uint16_t> weights(1 << 16);
   for (uint32_t k = 0; k < weights.size(); ++k) weights[k] = k % 13 == 0 ? 0 : static_cast<uint16_t>(k * 40503u);
-  for (uint32_t round = 0; round < 8; ++round)
-    expect_cover(layer_forms(), dabworks::kernels::cover_layer,
-                 [round](uint32_t k) { return (k * 5 + (k >> 3) + round) % 3 == 0 ? 255u : (k * 37 + (k >> 8) + round * 29) & 0xFF; },
-                 weights, [round](uint32_t k, int channel) {
-                   const uint32_t v = (k * (2 * channel + 1) + round * 97 + static_cast<uint32_t>(channel) * 77) & 0xFF;
-                   const bool other = channel == static_cast<int>(round % 3) && (k & 7) == ((k >> 3) + round) % 9;
-                   return (other ? (v + 1) & 0xFF : v) | v << 8;
-                 });
+  for (const uint32_t run_bits : {3u, 4u})
+    for (uint32_t round = 0; round < 8; ++round)
+      expect_cover(layer_forms(), dabworks::kernels::cover_layer,
+                   [round](uint32_t k) { return (k * 5 + (k >> 3) + round) % 3 == 0 ? 255u : (k * 37 + (k >> 8) + round * 29) & 0xFF; },
+                   weights, [round, run_bits](uint32_t k, int channel) {
+                     const uint32_t v = (k * (2 * channel + 1) + round * 97 + static_cast<uint32_t>(channel) * 77) & 0xFF;
+                     const uint32_t run = 1u << run_bits;
+                     const bool other = channel == static_cast<int>(round % 3) && (k & (run - 1)) == ((k >> run_bits) + round) % (run + 1);
+                     return (other ? (v + 1) & 0xFF : v) | v << 8;
+                   });
 }
 
 // The canvas mix's lane forms the same way: every weight with many channel pairs and top bytes,

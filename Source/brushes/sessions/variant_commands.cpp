@@ -133,7 +133,7 @@ bool play_variant(Names& names, const PlaybackState* state) {
   replace_slashes(names.category);
   replace_slashes(names.variant);
   bool chosen_library = false;
-  if (state && state->version < kLegacyLibraryVersion) {
+  if (state && state->script_version < kLegacyLibraryVersion) {
     for (const char* legacy : kLegacyLibraries) {
       PStr255 name = {};
       pstr_from_bytes(legacy, name);
@@ -163,7 +163,7 @@ bool play_variant(Names& names, const PlaybackState* state) {
     const bool chosen = select_variant_by_name(names.category, names.variant, true);
     settle_named_variant_choice(chosen);
     if (!chosen) return stop_playback();
-    if (state && state->map_coordinates) {
+    if (state && state->mapping_active) {
       // A script played at another scale paints with a brush scaled alike.
       // The size goes through the brush controls' own path, so that the size range, the
       // controls, the dab model and the brush outline follow.

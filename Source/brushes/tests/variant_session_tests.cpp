@@ -50,7 +50,7 @@ std::string printed(ScriptSession session) {
 bool played(ScriptSession session, int16_t version = 10) {
   session.read_position = 0;
   PlaybackState state;
-  state.version = version;
+  state.script_version = version;
   return play_session(&session, &state);
 }
 
@@ -124,8 +124,8 @@ TEST_F(VariantSession, AVariantPlayedAtTwiceTheScaleGetsTwiceItsSizeAndShowsIt) 
   ASSERT_TRUE(played(compiled("variant \"Test Brushes\" \"Pens\" \"Ink Pen\"\n")));
   session.read_position = 0;
   PlaybackState state;
-  state.version = 10;
-  state.map_coordinates = 1;
+  state.script_version = 10;
+  state.mapping_active = 1;
   state.scale_h = state.scale_v = 0x20000;
   ASSERT_TRUE(play_session(&session, &state));
   EXPECT_EQ(text_of(current_variant_name), "HB Pencil");

@@ -103,7 +103,7 @@ void show_paper_on_controls() {
 bool play_texture(ScriptSession* session, const ScriptRecordHeader& header, const PlaybackNode* node) {
   unsigned char library[256] = {}, paper[256] = {};
   if (!read_name_pair_record(session, header, library, paper)) return false;
-  const int16_t version = node && node->has_script_version ? node->version : script_version_major();
+  const int16_t version = node && node->has_script_version ? node->script_version : script_version_major();
   if (version < kFirstTextureVersion) {
     stop_all_playback = 1;
     return false;
@@ -133,7 +133,7 @@ bool play_texture(ScriptSession* session, const ScriptRecordHeader& header, cons
       show_paper_on_controls();
     }
   }
-  if (node && node->map_coordinates) {
+  if (node && node->mapping_active) {
     current_grain_settings().scale = node->scale_h;
     set_bound_controls_long(kPaperScaleControl, node->scale_h, false);
     reinstall_current_paper();

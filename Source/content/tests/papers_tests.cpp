@@ -436,7 +436,7 @@ TEST_F(PaperCommands, TheScaleOfAMappedPlaybackFollowsThePicturesScale) {
   ScriptSession compiled;
   ASSERT_TRUE(compile_script_string("scale_slider 2.0\n", &compiled));
   PlaybackState state;
-  state.map_coordinates = 1;
+  state.mapping_active = 1;
   state.scale_h = 0x8000;
   ASSERT_TRUE(play_session(&compiled, &state));
   EXPECT_EQ(current_grain_settings().scale, 0x10000);
@@ -531,7 +531,7 @@ TEST_F(PaperCommands, PlayingATextureChoosesThePaperAndAnOldScriptFailsAtOnce) {
   ASSERT_TRUE(compile_script_string("texture \"Brisal Papers\" \"Fine Grain\"\n", &compiled));
   PlaybackState old_script;
   old_script.has_script_version = 1;
-  old_script.version = 6;
+  old_script.script_version = 6;
   EXPECT_FALSE(play_session(&compiled, &old_script));
   stop_all_playback = 0;
   EXPECT_EQ(current_paper_name(), "Basic Paper");

@@ -159,7 +159,7 @@ bool compositing_method_handler(int16_t mode, ScriptSession* session, ScriptReco
     return false;
   if (mode != kScriptPlay) return true;
   const auto* node = static_cast<const PlaybackNode*>(argument);
-  const int16_t version = node && node->has_script_version ? node->version : script_version_major();
+  const int16_t version = node && node->has_script_version ? node->script_version : script_version_major();
   if (version < kFirstScriptVersionCountingMethodsFromZero) --v;
   set_composite_method_choice(v);
   apply_composite_method_to_current_layer();

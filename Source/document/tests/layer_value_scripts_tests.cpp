@@ -100,10 +100,10 @@ TEST_F(LayerValueScripts, OldScriptsCountMethodsFromOneAndAnUnknownMethodKeepsTh
   c->current_layer = l;
   PlaybackNode old_script;
   old_script.has_script_version = 1;
-  old_script.version = 4;
+  old_script.script_version = 4;
   PlaybackNode current_script;
   current_script.has_script_version = 1;
-  current_script.version = 11;
+  current_script.script_version = 11;
   play("compositing_method 3\n", &old_script);
   EXPECT_EQ(l->composite_method, 2);
   play("compositing_method 3\n", &current_script);

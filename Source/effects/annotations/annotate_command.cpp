@@ -133,7 +133,7 @@ bool parse(ScriptSession* session, ScriptTextCursor* cursor) {
 
 void play(const int16_t values[4], const PlaybackNode* node) {
   ShortPoint source{values[1], values[0]}, label{values[3], values[2]};
-  if (node && node->map_coordinates) {
+  if (node && node->mapping_active) {
     map_recorded_point(node, &source);
     map_recorded_point(node, &label);
   }

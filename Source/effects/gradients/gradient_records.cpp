@@ -59,7 +59,7 @@ bool play_gradation(ScriptSession* session, const ScriptRecordHeader& header, co
   unsigned char library[256] = {};
   gradient_library_name_from_script(recorded, library);
   GradientState& s = gradient_state();
-  const int16_t version = node && node->has_script_version ? node->version : script_version_major();
+  const int16_t version = node && node->has_script_version ? node->script_version : script_version_major();
   if (version < kFirstLibraryVersion &&
       !install_gradient_in_library(true, library, s.library_volume, s.library_folder, gradient, nullptr)) {
     fail_playback();

@@ -110,7 +110,7 @@ bool play(ScriptSession* session, const PlaybackNode* node) {
   QuadDistortRecord r;
   record_of(b, &r);
   ShortRect rect{words[0], words[1], words[2], words[3]};
-  if (node && node->map_coordinates) {
+  if (node && node->mapping_active) {
     map_recorded_rect(node, &rect);
     for (int i = 0; i < 4; ++i) map_recorded_double_point(node, &r.corners[2 * i]);
   }

@@ -101,10 +101,10 @@ void stroke_stretch(double p, double span, int32_t points, int32_t* first, int32
 void apply_script_to_movie(int16_t script) {
   MovieRecord* m = current_movie;
   if (!m) return;
-  const uint8_t saved_frames_option = frames_during_playback;
-  frames_during_playback = 0;
+  const uint8_t saved_frames_option = save_frames;
+  save_frames = 0;
   if (!movie_commit_frame(m)) {
-    frames_during_playback = saved_frames_option;
+    save_frames = saved_frames_option;
     return;
   }
   const int16_t start = m->current_frame;
@@ -138,7 +138,7 @@ void apply_script_to_movie(int16_t script) {
   end_progress();
   movie_go_to_frame(m, start, false);
   if (previous != start) sync_movie_clone_source(previous, start);
-  frames_during_playback = saved_frames_option;
+  save_frames = saved_frames_option;
 }
 
 void apply_stroke_to_movie() {

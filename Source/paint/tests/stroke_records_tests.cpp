@@ -7,7 +7,17 @@
 #include <string>
 
 #include "document/layers/layer_commit.h"
+#include "app/files/resource_flipper.h"
+#include "desktop.h"
+#include "Framework/StringTable.h"
+#include "TbxInitRecord.h"
+#include "tbx_file_sandbox.h"
+#include "document/tree/document_changes.h"
+#include "files/movies/movie_documents.h"
 #include "files/movies/movie_frames.h"
+#include "tbx_dialog_answers.h"
+#include "user_answers.h"
+#include "win32_comdlg.h"
 #include "program_alerts.h"
 #include "scripts/script_text.h"
 #include "stroke_fixture.h"
@@ -228,7 +238,7 @@ TEST_F(StrokeRecords, PlaybackPaintsTheRecordedStrokeAgainOnTheCurrentTarget) {
   // Mapped playback: half size around the origin.
   fake_engine_log() = FakeEngineLog{};
   state = PlaybackState{};
-  state.map_coordinates = 1;
+  state.mapping_active = 1;
   state.scale_h = state.scale_v = 0x8000;
   session_.read_position = 0;
   ASSERT_TRUE(play_session(&session_, &state));
@@ -260,21 +270,21 @@ TEST_F(StrokeRecords, AMoviePlaysOnByAFrameBetweenThePointsOfARun) {
   ASSERT_NE(movie, nullptr);
   current_movie = movie;
   c->attach_to_frame_stack(movie);
-  frames_during_playback = 1;
-  frames_during_playback_interval = 0;
+  save_frames = 1;
+  frame_interval_ticks = 0;
   PlaybackState state;
   session_.read_position = 0;
   ASSERT_TRUE(play_session(&session_, &state));
   EXPECT_EQ(movie->current_frame, 19 + 5);
   EXPECT_EQ(movie->header.frame_count, 19u + 5u);
   // Not yet due: no frame.
-  frames_during_playback_interval = 600;
+  frame_interval_ticks = 600;
   state = PlaybackState{};
   state.last_frame_ticks = tbx_ticks_since_start();
   session_.read_position = 0;
   ASSERT_TRUE(play_session(&session_, &state));
   EXPECT_EQ(movie->current_frame, 19 + 5);
-  frames_during_playback = 0;
+  save_frames = 0;
   EXPECT_EQ(fake_engine_log().of('f').size(), 3u);  // the live stroke and the two plays
   c->frame_stack = nullptr;
   current_movie = nullptr;
@@ -317,6 +327,151 @@ TEST_F(StrokeRecords, StrokeStartChecksStopOrSkipThePlayedStroke) {
   EXPECT_FALSE(play_session(&session_, &state));
   EXPECT_EQ(alerts.messages(), (std::vector<int16_t>{kErrorGroupLayer}));
   canvas_->current_layer = nullptr;
+}
+
+// Saving frames on playback: the movie is asked for when the playback starts, with the document
+// as its first frame.
+class SavedFrames : public StrokeTest {
+ protected:
+  void SetUp() override {
+    StrokeTest::SetUp();
+    // The program's resources hold the onion-skin dialog and the texts of the movie's messages.
+    static TbxInitRecord record;
+    record.resourceFlipper = flipper_callback;
+    record.flipperTypeList = kFlipperTypeList;
+    tbxtest::install_hand_over(&record);
+    StringTable::Instance()->LoadFile(TQZStringUTF8(BRISAL_PAINT_STRINGS), false);
+    ASSERT_TRUE(alerts_.open());
+    path_ = (std::filesystem::temp_directory_path() / ("saved_frames_" + std::to_string(::getpid()) + ".frm")).string();
+    save_frames = 1;
+    frame_interval_ticks = 60;
+  }
+  void TearDown() override {
+    stop_playback(true);
+    save_frames = 0;
+    frame_interval_ticks = 60;
+    if (canvas_) close_document_movie(canvas_);
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
+    std::filesystem::remove_all(path_, ignored);
+    StrokeTest::TearDown();
+  }
+  // The answers of the new-movie questions: the file, then OK in the onion-skin dialog.
+  void answer_movie_file(const std::string& path) {
+    plat::CommonDialogAnswer chosen;
+    chosen.kind = plat::CommonDialogAnswer::Kind::File;
+    chosen.path = std::wstring(path.begin(), path.end());
+    plat::common_dialog_answers().push(chosen);
+    tbxtest_push_answer(1);
+  }
+  static void fill_white(canvas* c) {
+    std::vector<uint32_t> row(static_cast<size_t>(c->width), 0x00FFFFFF);
+    for (int16_t y = 0; y < c->height; ++y) c->plane_database(plane_colour)->pb_put(y, 0, c->width, row.data());
+  }
+  int16_t next_opcode() const {
+    const size_t at = session_.read_position;
+    if (at + 2 > session_.bytes.size()) return -1;
+    return static_cast<int16_t>(session_.bytes[at] << 8 | session_.bytes[at + 1]);
+  }
+  // The colours of the document or a stored frame (a frame keeps no alpha of its own).
+  static std::vector<uint32_t> colours(picture* p) {
+    std::vector<uint32_t> out = pixels(p);
+    for (uint32_t& v : out) v &= 0x00FFFFFF;
+    return out;
+  }
+  std::vector<uint32_t> stored_frame(int32_t index) {
+    canvas* probe = painttest::new_canvas(canvas_->width, canvas_->height, 0);
+    EXPECT_TRUE(movie_read_frame(current_movie, index, probe));
+    std::vector<uint32_t> out = colours(probe);
+    delete probe;
+    return out;
+  }
+  plat::test::Desktop desktop_;
+  testkit::ProgramAlerts alerts_;
+  std::string path_;
+};
+
+TEST_F(SavedFrames, EachFrameStepStoresTheDocumentAsItIsThenAndTheEndStoresTheLast) {
+  canvas* c = make_canvas(60, 40);
+  paint_stroke(5, 8, 50, 8, 8);
+  paint_stroke(5, 20, 50, 20, 8);
+  paint_stroke(5, 32, 50, 32, 8);
+  detach_recording_session(&session_);
+  const std::vector<int16_t> recorded = opcodes(session_);
+  ASSERT_EQ(std::count(recorded.begin(), recorded.end(), kOpStrokeStart), 3);
+  fill_white(c);
+  set_document_changed(c->document_changed, false);
+  const std::vector<uint32_t> blank = colours(c);
+  session_.read_position = 0;
+  answer_movie_file(path_);
+  ASSERT_TRUE(start_session_playback(&session_, kOrdinaryPlayback));
+  ASSERT_NE(current_movie, nullptr);
+  EXPECT_EQ(c->frame_stack, current_movie);
+  EXPECT_EQ(current_movie->header.frame_count, 1u);
+  // A frame falls due before the first two strokes' ends, while the document is not yet changed:
+  // none is taken. It is still due before the next stroke, and the document as the strokes
+  // before left it is taken.
+  frame_interval_ticks = 600000;
+  const auto make_due = [] {
+    playback_stack()->last_frame_ticks = tbx_ticks_since_start() - static_cast<uint32_t>(frame_interval_ticks);
+  };
+  std::vector<std::vector<uint32_t>> due;
+  int stroke_ends = 0;
+  while (script_playing()) {
+    const uint32_t frames = current_movie->header.frame_count;
+    const int16_t opcode = next_opcode();
+    if (opcode == kOpStrokeEnd && ++stroke_ends < 3) {
+      ASSERT_FALSE(c->document_changed.changed);
+      make_due();
+    }
+    if (opcode == kOpStrokeStart && c->document_changed.changed) due.push_back(colours(c));
+    if (!playback_step(playback_stack(), false)) stop_playback(true);
+    if (opcode == kOpStrokeEnd) EXPECT_EQ(current_movie->header.frame_count, frames);
+  }
+  ASSERT_EQ(due.size(), 2u);
+  EXPECT_NE(due[0], blank);
+  EXPECT_NE(due[0], due[1]);
+  // The end of the playback stores what the last stroke left.
+  due.push_back(colours(c));
+  EXPECT_NE(due[2], due[1]);
+  ASSERT_EQ(current_movie->header.frame_count, 3u);
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(stored_frame(i), due[static_cast<size_t>(i)]) << "frame " << i;
+
+  // Never due: only the first frame and the last.
+  close_document_movie(c);
+  fill_white(c);
+  set_document_changed(c->document_changed, false);
+  session_.read_position = 0;
+  frame_interval_ticks = 600000;
+  std::filesystem::remove(path_);
+  answer_movie_file(path_);
+  ASSERT_TRUE(start_session_playback(&session_, kOrdinaryPlayback));
+  while (script_playing())
+    if (!playback_step(playback_stack(), false)) stop_playback(true);
+  EXPECT_EQ(current_movie->header.frame_count, 1u);
+  EXPECT_EQ(stored_frame(0), due.back());
+}
+
+TEST_F(SavedFrames, WithoutItsMovieThePlaybackDoesNotStartAndTheDocumentStaysAsItWas) {
+  canvas* c = make_canvas(60, 40);
+  paint_stroke(5, 8, 50, 8, 8);
+  detach_recording_session(&session_);
+  const std::vector<uint32_t> before = colours(c);
+  // The new movie's file is not given: nothing plays, and the document stays as it was.
+  desktop_.answers().cancel_dialog();
+  session_.read_position = 0;
+  EXPECT_FALSE(start_session_playback(&session_, kOrdinaryPlayback));
+  EXPECT_FALSE(script_playing());
+  EXPECT_EQ(current_movie, nullptr);
+  EXPECT_EQ(c->frame_stack, nullptr);
+  EXPECT_EQ(colours(c), before);
+  // Without a document there is nothing to take frames of.
+  alerts_.answer({1});
+  current_canvas = nullptr;
+  EXPECT_FALSE(start_session_playback(&session_, kOrdinaryPlayback));
+  EXPECT_EQ(alerts_.messages(), std::vector<int16_t>{kScriptErrorNeedsDocument});
+  EXPECT_FALSE(script_playing());
+  current_canvas = c;
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ class BrushMemberControls : public StrokeTest {
     if (!compile_script_string(line, &script)) return false;
     script.read_position = 0;
     PlaybackState state;
-    state.version = 10;
+    state.script_version = 10;
     return play_session(&script, &state);
   }
   static void perform(const Case& c) {

@@ -137,7 +137,7 @@ TEST_F(MethodPopups, ACategoryAndMethodOfTheProgramPaintAndTheRecordPlaysThemBac
   ASSERT_TRUE(compile_script_string("method 2\n", &script));
   script.read_position = 0;
   PlaybackState state;
-  state.version = 10;
+  state.script_version = 10;
   ASSERT_TRUE(play_session(&script, &state));
   EXPECT_EQ(current_brush_variant.pen_type, 2);
   EXPECT_EQ(get_method_category(), 1);
@@ -162,7 +162,7 @@ TEST_F(MethodPopups, TheRecordedPluginChoicePlaysBackToTheSameVariant) {
   ASSERT_TRUE(compile_script_string(text, &script)) << text;
   script.read_position = 0;
   PlaybackState state;
-  state.version = 10;
+  state.script_version = 10;
   ASSERT_TRUE(play_session(&script, &state));
   EXPECT_EQ(current_brush_variant.pen_type, hue);
   EXPECT_EQ(get_method_category(), kMethodCategoryPlugin);

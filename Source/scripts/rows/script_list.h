@@ -11,6 +11,7 @@
 class quickdraw_rect_object;
 class palette_obj;
 class scroll_bar_object;
+struct TbxControlRecord;
 
 constexpr int16_t kScriptListControl = 286;
 
@@ -35,7 +36,11 @@ void deselect_row(ScriptParamDescription* row, int16_t row_number);
 bool scroll_script_list_to_row(int16_t row);
 void script_list_scroll_range(palette_obj* object, int32_t* view_size, int32_t* content_size, int32_t* value,
                               int32_t* visible_size);
+// The Script List's own scroll bar: arrows step a row, pages a screen less one row, the thumb
+// sets the top row when it is let go; the list is redrawn at every step.
 int32_t script_list_scroll_click(scroll_bar_object* bar, const TbxEventRecord* event);
+// While the mouse is held in the bar: a step each time the held part is under the mouse.
+void script_list_scroll_action(TbxControlRecord* control, int16_t part);
 
 // --- The control --------------------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include "app/graphics/packed_colours.h"
 #include "app/text/string_lists.h"
 #include "commands/control_binding.h"
+#include "palettes/objects/object_drawing.h"
 #include "palettes/objects/scroll_bar_object.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/quickdraw_rect_object.h"
@@ -16,6 +17,7 @@
 #include "scripts/rows/script_list_draw_context.h"
 #include "scripts/rows/script_list_state.h"
 #include "scripts/rows/script_row_walk.h"
+#include "scripts/rows/scroll_tracking.h"
 #include "scripts/script_library.h"
 #include "scripts/session_script.h"
 #include "tbx_draw.h"
@@ -356,13 +358,56 @@ void script_list_scroll_range(palette_obj*, int32_t* view_size, int32_t* content
   *view_size = list.visible_rows;
 }
 
+ScrollTracking& scroll_tracking() {
+  static ScrollTracking tracking;
+  return tracking;
+}
+
+namespace {
+
+// One step of the held part: the list follows the bar at once.
+void apply_script_list_scroll_step(TbxControlRecord* control) {
+  ScrollTracking& t = scroll_tracking();
+  int32_t v = tbx_get_control_value(control) + t.scroll_delta;
+  if (v < 0) v = 0;
+  const int16_t maximum = tbx_get_control_max(control);
+  if (v > maximum) v = maximum;
+  if (v == t.scroll_value) return;
+  tbx_set_control_value(control, static_cast<int16_t>(v));
+  script_list_state().top_row = static_cast<int16_t>(v);
+  t.scroll_value = tbx_get_control_value(control);
+  redraw_bound_controls(kScriptListControl, true);
+}
+
+}  // namespace
+
+void script_list_scroll_action(TbxControlRecord* control, int16_t part) {
+  if (control && part == scroll_tracking().scroll_part) apply_script_list_scroll_step(control);
+}
+
 int32_t script_list_scroll_click(scroll_bar_object* bar, const TbxEventRecord* event) {
-  const int16_t page = static_cast<int16_t>(script_list_state().visible_rows - 1);
-  const int16_t part = track_scroll_bar_click(bar, event, 1, page > 0 ? page : 1, [](scroll_bar_object*, int16_t value) {
-    ScriptListState& list = script_list_state();
-    if (value == list.top_row) return;
-    list.top_row = value < 0 ? 0 : value;
-    redraw_bound_controls(kScriptListControl, true);
-  });
-  return part != 0 ? 1 : 0;
+  if (!bar || !event || !bar->palette || !bar->palette->window) return 0;
+  make_palette_current(bar);
+  TbxControlHandle control = nullptr;
+  const int16_t part = tbx_find_control(event->where, bar->palette->window, &control);
+  if (part <= 0 || !control) return 0;
+  ScrollTracking& t = scroll_tracking();
+  t.scroll_value = tbx_get_control_value(control);
+  const int16_t visible = script_list_state().visible_rows;
+  switch (part) {
+    case kTbxInUpButton: t.scroll_delta = -1; break;
+    case kTbxInDownButton: t.scroll_delta = 1; break;
+    case kTbxInPageUp: t.scroll_delta = static_cast<int16_t>(1 - visible); break;
+    case kTbxInPageDown: t.scroll_delta = static_cast<int16_t>(visible - 1); break;
+    case kTbxInThumb:
+      tbx_track_mouse_in_control(control, event->where, nullptr);
+      t.scroll_part = kTbxInThumb;
+      t.scroll_delta = 0;
+      apply_script_list_scroll_step(control);
+      return 1;
+    default: return 1;
+  }
+  t.scroll_part = part;
+  tbx_track_mouse_in_control(control, event->where, script_list_scroll_action);
+  return 1;
 }

@@ -88,7 +88,7 @@ TEST_F(HeaderCommands, PlayingTheVersionAndMarkerRecordsSetsTheScriptsVersion) {
   PlaybackState state;
   ASSERT_TRUE(play_session(&s, &state));
   EXPECT_EQ(state.has_script_version, 1);
-  EXPECT_EQ(state.version, 6);
+  EXPECT_EQ(state.script_version, 6);
   EXPECT_EQ(s.read_position, s.bytes.size());
   // Played records of the header commands go into the recordings under way.
   ScriptSession recording;

@@ -84,19 +84,19 @@ TEST_P(ScriptDialogs, AFinishedRecordingIsStoredUnderTheNameGivenOrDiscardedOnCa
 }
 
 TEST_P(ScriptDialogs, TheOptionsDialogShowsTenthsAndStoresOnlyOnOk) {
-  frames_during_playback = 0;
-  frames_during_playback_interval = 60;
+  save_frames = 0;
+  frame_interval_ticks = 60;
   record_initial_state = 1;
   // Toggling both boxes and cancelling changes nothing.
   for (int16_t item : {3, 4, 2}) tbxtest_push_answer(item);
   script_options_dialog();
-  EXPECT_EQ(frames_during_playback, 0);
+  EXPECT_EQ(save_frames, 0);
   EXPECT_EQ(record_initial_state, 1);
   for (int16_t item : {3, 4, 1}) tbxtest_push_answer(item);
   script_options_dialog();
-  EXPECT_EQ(frames_during_playback, 1);
+  EXPECT_EQ(save_frames, 1);
   EXPECT_EQ(record_initial_state, 0);
-  EXPECT_EQ(frames_during_playback_interval, 60);
+  EXPECT_EQ(frame_interval_ticks, 60);
   const std::vector<TbxShownDialog> shown = tbxtest_shown_dialogs();
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.back().id, kScriptOptionsDialog);

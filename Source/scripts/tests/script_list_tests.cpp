@@ -23,6 +23,8 @@
 #include "resource_file.h"
 #include "program_alerts.h"
 #include "scripts/rows/script_list.h"
+#include "scripts/rows/scroll_tracking.h"
+#include "tbx_control.h"
 #include "scripts/rows/script_list_state.h"
 #include "scripts/rows/script_row_selection.h"
 #include "scripts/rows/script_row_walk.h"
@@ -385,6 +387,38 @@ TEST_P(ScriptList, ACopyGrowsTheClipboardPastItsFirstBlockAndPastesWholeIntoAnot
   click(0, 100);
   testkit::run_command_row("MenuScriptsPal|Paste");
   EXPECT_EQ(this->text(), before + "undo\n");
+}
+
+TEST_P(ScriptList, TheScrollBarStepsTheTopRowWhileItsHeldPartIsUnderTheMouseAndStaysInItsRange) {
+  std::string many = kScript;
+  for (int i = 0; i < 20; ++i) many += "undo\n";
+  show(many);
+  ShortRect bar{0, 220, 160, 236};
+  TbxControlHandle control = tbx_new_control(window_, &bar, reinterpret_cast<const unsigned char*>("\x00"), true, 0, 0,
+                                             10, kTbxScrollBarProc, 0);
+  ASSERT_NE(control, nullptr);
+  ScrollTracking& t = scroll_tracking();
+  // Page down: a screen less one row, never past the bar's maximum.
+  t = ScrollTracking{0, 7, kTbxInPageDown};
+  script_list_scroll_action(control, kTbxInPageDown);
+  EXPECT_EQ(script_list_state().top_row, 7);
+  EXPECT_EQ(tbx_get_control_value(control), 7);
+  EXPECT_EQ(t.scroll_value, 7);
+  script_list_scroll_action(control, kTbxInPageDown);
+  EXPECT_EQ(script_list_state().top_row, 10);
+  // Another part under the mouse than the one held: nothing moves.
+  script_list_scroll_action(control, kTbxInUpButton);
+  EXPECT_EQ(script_list_state().top_row, 10);
+  // Up by one row, and never above the first.
+  t.scroll_part = kTbxInUpButton;
+  t.scroll_delta = -1;
+  script_list_scroll_action(control, kTbxInUpButton);
+  EXPECT_EQ(script_list_state().top_row, 9);
+  t.scroll_delta = -20;
+  script_list_scroll_action(control, kTbxInUpButton);
+  EXPECT_EQ(script_list_state().top_row, 0);
+  EXPECT_EQ(tbx_get_control_value(control), 0);
+  tbx_dispose_control(control);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, ScriptList, ::testing::Values("", ".ssd"));

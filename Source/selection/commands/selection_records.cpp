@@ -150,7 +150,7 @@ bool deselect_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* 
       canvas* c = current_canvas;
       if (!c) return true;
       const auto* node = static_cast<const PlaybackNode*>(argument);
-      const bool old_script = node && node->has_script_version && node->version < kSelNoneScriptVersion;
+      const bool old_script = node && node->has_script_version && node->script_version < kSelNoneScriptVersion;
       const bool sel_none = header && (header->sub_code & 1);
       if (old_script || sel_none) select_none(c);
       if (old_script || !sel_none)

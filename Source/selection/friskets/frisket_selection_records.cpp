@@ -351,7 +351,7 @@ bool play_selection(ScriptSession* session, ScriptRecordHeader header, PlaybackN
     return false;
   }
   tbx_free_handle(h);
-  if (node && node->map_coordinates) {
+  if (node && node->mapping_active) {
     map_active_friskets(node, c->frisket_list);
     compute_frisket_list_bounds(c->frisket_list, false);
     c->selection_feather = static_cast<int32_t>(int64_t{c->selection_feather} * node->scale_h / 65536);
@@ -432,7 +432,7 @@ bool play_incremental(ScriptSession* session, const ScriptRecordHeader& header) 
   if (h) tbx_free_handle(h);
   if (!f) return false;
   const PlaybackNode* node = playback_stack();
-  if (node && node->map_coordinates) map_recorded_frisket(node, f);
+  if (node && node->mapping_active) map_recorded_frisket(node, f);
   combine_frisket_with_selection(c, f, op);
   return true;
 }

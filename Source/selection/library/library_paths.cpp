@@ -100,7 +100,7 @@ bool play_place_path(ScriptSession* session, const ScriptRecordHeader& header, c
   BrslEditArea* area = current_edit_area();
   canvas* c = area ? area->GetCanvas() : nullptr;
   if (!c) return false;
-  if (node && node->map_coordinates) map_recorded_fixed_point(node, point, point);
+  if (node && node->mapping_active) map_recorded_fixed_point(node, point, point);
   const FixedPoint offset{point[0], point[1]};
   unsigned char library_name[256] = {};
   library_name_for_script(selection_library_name(), library_name);

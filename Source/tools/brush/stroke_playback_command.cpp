@@ -78,7 +78,7 @@ bool stroke_playback_command(int16_t mode, ScriptSession* session, ScriptRecordH
       StrokePlaybackRecord r;
       if (!read_record(session, &r)) return false;
       const auto* state = static_cast<const PlaybackState*>(argument);
-      if (state && state->map_coordinates) {
+      if (state && state->mapping_active) {
         const int32_t in[2] = {r.x, r.y};
         int32_t out[2];
         map_recorded_fixed_point(state, in, out);

@@ -123,7 +123,7 @@ TEST_F(MagicWand, APlayedBackClickSelectsTheConnectedColourOrEveryMatchWithoutCo
                              " sel_style 0\nmagic_wand_down h 10 v 10\n";
     ASSERT_TRUE(compile_script_string(text, &session));
     PlaybackState state;
-    state.version = 7;
+    state.script_version = 7;
     ASSERT_TRUE(play_session(&session, &state));
     EXPECT_EQ(mask_at(0, 0), 0u);
     EXPECT_EQ(mask_at(31, 63), 0u);

@@ -39,7 +39,7 @@ class ToolScripts : public ::testing::Test {
   }
   static void play(ScriptSession session, int16_t version) {
     PlaybackState state;
-    state.version = version;
+    state.script_version = version;
     session.read_position = 0;
     EXPECT_TRUE(play_session(&session, &state));
   }

@@ -58,7 +58,7 @@ bool new_tool_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*,
       int16_t id = 0;
       if (session_get_bytes(session, &id, 2, kScriptWords) != 0) return false;
       const auto* state = static_cast<const PlaybackState*>(argument);
-      if (state && state->version < kPerspectiveGridScriptVersion && id >= 25) ++id;
+      if (state && state->script_version < kPerspectiveGridScriptVersion && id >= 25) ++id;
       // A tool the toolbox does not have (0, or 35 from an old script) is left out.
       select_tool(id);
       return true;

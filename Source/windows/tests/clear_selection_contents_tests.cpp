@@ -190,7 +190,7 @@ TEST_F(ClearSelectionContents, TheDeleteLinesRoundTripAndPlayBackByTheRecordings
   ScriptRecordHeader header{49, 0, 8};
   PlaybackNode newer;
   newer.has_script_version = 1;
-  newer.version = 6;
+  newer.script_version = 6;
   ASSERT_TRUE(delete_command(kScriptPlay, nullptr, &header, &newer));
   EXPECT_EQ(value_at(l, 5, 5), 0xFF000000u);
   EXPECT_EQ(layer_count(), 1);
@@ -199,7 +199,7 @@ TEST_F(ClearSelectionContents, TheDeleteLinesRoundTripAndPlayBackByTheRecordings
   select_rectangle(ShortRect{0, 0, 10, 10});
   PlaybackNode older;
   older.has_script_version = 1;
-  older.version = 5;
+  older.script_version = 5;
   ASSERT_TRUE(delete_command(kScriptPlay, nullptr, &header, &older));
   EXPECT_EQ(layer_count(), 0);
 }
