@@ -2,10 +2,17 @@
 
 #include <algorithm>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define HELPER_PAUSE() _mm_pause()
+#else
+#define HELPER_PAUSE() std::this_thread::yield()
+#endif
+
 HelperThreads::~HelperThreads() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    stop_ = true;
+    stop_.store(true);
   }
   wake_.notify_all();
   for (std::thread& t : helpers_) t.join();
@@ -23,18 +30,20 @@ void HelperThreads::run(int32_t threads, int32_t count, const std::function<void
 
 bool HelperThreads::begin(int32_t helpers, int32_t count, const std::function<void(int32_t)>& piece) {
   if (helpers <= 0 || taken_.exchange(true)) return false;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    while (static_cast<int32_t>(helpers_.size()) < helpers)
-      helpers_.emplace_back([this, index = static_cast<int32_t>(helpers_.size())] { serve(index); });
-    piece_ = &piece;
-    count_ = count;
-    next_.store(0);
-    wanted_ = helpers;
-    open_ = true;
-    ++generation_;
+  while (static_cast<int32_t>(helpers_.size()) < helpers)
+    helpers_.emplace_back([this, index = static_cast<int32_t>(helpers_.size())] { serve(index); });
+  piece_ = &piece;
+  count_ = count;
+  next_.store(0);
+  wanted_.store(helpers);
+  open_.store(true);
+  // The pieces are in place before the new generation shows (its store releases them).
+  generation_.fetch_add(1);
+  if (sleeping_.load() > 0) {
+    // Taken under the lock, so that a helper between its last look and its sleep sees it.
+    { std::lock_guard<std::mutex> lock(mutex_); }
+    wake_.notify_all();
   }
-  wake_.notify_all();
   return true;
 }
 
@@ -43,26 +52,43 @@ void HelperThreads::take() {
 }
 
 void HelperThreads::end() {
-  {
-    std::unique_lock<std::mutex> lock(mutex_);
-    open_ = false;
-    left_.wait(lock, [this] { return inside_ == 0; });
-    piece_ = nullptr;
+  open_.store(false);
+  // A helper counts itself in before it looks whether the work is open, so that after this no
+  // helper can come in: the ones inside finish their pieces.
+  for (int32_t spins = 0; inside_.load() != 0; ++spins) {
+    if (spins < 4096)
+      HELPER_PAUSE();
+    else
+      std::this_thread::yield();
   }
+  piece_ = nullptr;
   taken_.store(false);
+}
+
+bool HelperThreads::await_work(uint64_t seen) {
+  for (int32_t looks = 1; looks <= kAwakeLooks; ++looks) {
+    if (stop_.load()) return false;
+    if (generation_.load() != seen) return true;
+    HELPER_PAUSE();
+    // Give a thread with real work the core now and then.
+    if (looks % kLooksAYield == 0) std::this_thread::yield();
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  sleeping_.fetch_add(1);
+  wake_.wait(lock, [&] { return stop_.load() || generation_.load() != seen; });
+  sleeping_.fetch_sub(1);
+  return !stop_.load();
 }
 
 void HelperThreads::serve(int32_t index) {
   uint64_t seen = 0;
-  std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [&] { return stop_ || (open_ && generation_ != seen && index < wanted_); });
-    if (stop_) return;
-    seen = generation_;
-    ++inside_;
-    lock.unlock();
-    take();
-    lock.lock();
-    if (--inside_ == 0) left_.notify_all();
+    if (!await_work(seen)) return;
+    seen = generation_.load();
+    if (index >= wanted_.load()) continue;
+    inside_.fetch_add(1);
+    // Still the work this helper saw, and still open: it joins; else it counts itself out.
+    if (open_.load() && generation_.load() == seen) take();
+    inside_.fetch_sub(1);
   }
 }

@@ -1,8 +1,12 @@
-// Helper threads for work cut into pieces: they sleep between calls, and the calling thread takes
-// pieces too. A call waits only for the helpers that joined it: one the system has not run yet
-// when the work is all taken joins no more and is not waited for. (Where other work holds the
-// cores, waiting for every helper to come round costs a time slice each: a dab of radius 150
-// took hundreds of times as long on eight threads as on one with the cores busy twice over.)
+// Helper threads for work cut into pieces; the calling thread takes pieces too. A call waits only
+// for the helpers that joined it: one the system has not run yet when the work is all taken joins
+// no more and is not waited for. (Where other work holds the cores, waiting for every helper to
+// come round costs a time slice each: a dab of radius 150 took hundreds of times as long on eight
+// threads as on one with the cores busy twice over.)
+//
+// After its last piece a helper stays awake a short while, watching for the next work, and only
+// then sleeps: the calls of a stroke come a few tens of microseconds apart, and waking a sleeping
+// thread costs about as much as a big dab's share of work.
 #pragma once
 
 #include <atomic>
@@ -15,6 +19,12 @@
 
 class HelperThreads {
  public:
+  // How many looks a helper takes for the next work before it sleeps: a pause of the core's
+  // between looks, the core yielded every kLooksAYield, about a millisecond in all. (Counted, not
+  // timed, so that a headless run's virtual clock has nothing to do with it.)
+  static constexpr int32_t kAwakeLooks = 32768;
+  static constexpr int32_t kLooksAYield = 1024;
+
   HelperThreads() = default;
   HelperThreads(const HelperThreads&) = delete;
   HelperThreads& operator=(const HelperThreads&) = delete;
@@ -35,18 +45,20 @@ class HelperThreads {
 
  private:
   void serve(int32_t index);
+  // Waits for work newer than `seen` (true) or the end of the helpers (false).
+  bool await_work(uint64_t seen);
 
   std::atomic<bool> taken_{false};
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::condition_variable left_;
   std::vector<std::thread> helpers_;
   const std::function<void(int32_t)>* piece_ = nullptr;
   int32_t count_ = 0;
   std::atomic<int32_t> next_{0};
-  int32_t wanted_ = 0;
-  int32_t inside_ = 0;  // helpers in the current work
-  uint64_t generation_ = 0;
-  bool open_ = false;  // helpers may still join the current work
-  bool stop_ = false;
+  std::atomic<int32_t> wanted_{0};
+  std::atomic<int32_t> inside_{0};     // helpers in the current work
+  std::atomic<int32_t> sleeping_{0};   // helpers asleep on wake_
+  std::atomic<uint64_t> generation_{0};
+  std::atomic<bool> open_{false};      // helpers may still join the current work
+  std::atomic<bool> stop_{false};
 };

@@ -27,6 +27,10 @@ void DabPace::note(double& mean, bool& known, double cost) {
 }
 
 void DabPace::shared(double cost) {
+  if (!helpers_awake_) {
+    helpers_awake_ = true;
+    return;
+  }
   note(shared_cost_, shared_known_, cost);
   if (!alone_known_) {
     alone_for_ = 1;
@@ -38,7 +42,13 @@ void DabPace::shared(double cost) {
   }
 }
 
-void DabPace::alone(double cost) { note(alone_cost_, alone_known_, cost); }
+void DabPace::alone(double cost) {
+  helpers_awake_ = false;
+  // What shared dabs cost before these says nothing of what they cost now: one that lost its
+  // helper for a time slice would otherwise keep the next tries losing, stretch after stretch.
+  shared_known_ = false;
+  note(alone_cost_, alone_known_, cost);
+}
 
 void always_share_dabs(bool on) { g_always_share.store(on, std::memory_order_relaxed); }
 

@@ -1,9 +1,9 @@
 // How many threads share one dab: its stamp's rows, then its painting's bands of rows. Each
 // pixel's weight and paint depend only on itself (and what was there before the dab), so any
-// number of threads gives the same pixels. A dab this big takes the team the host's OpenMP
-// setting allows, up to kMostDabThreads; a smaller one costs less than waking helpers, and stays
-// on the calling thread. One dab's work is a few tens of microseconds: beyond eight threads it
-// gains little.
+// number of threads gives the same pixels. A dab takes a thread for each kDabAreaAThread of its
+// box, up to the team the host's OpenMP setting allows and kMostDabThreads: a share smaller than
+// that costs less to do than to hand over, even to helpers that are awake. A dab with less than
+// two such shares stays on the calling thread.
 #pragma once
 
 #include <omp.h>
@@ -14,13 +14,16 @@
 
 namespace dabworks {
 
-inline constexpr size_t kSharedDabArea = 128 * 128;
-inline constexpr int32_t kMostDabThreads = 8;
+inline constexpr size_t kDabAreaAThread = 64 * 64;
+inline constexpr size_t kSharedDabArea = 2 * kDabAreaAThread;
+inline constexpr int32_t kMostDabThreads = 16;
 
 inline int32_t dab_threads(size_t area) {
   if (area < kSharedDabArea || omp_in_parallel()) return 1;
+  const size_t shares = area / kDabAreaAThread;
   const int32_t team = omp_get_max_threads();
-  return team < kMostDabThreads ? team : kMostDabThreads;
+  const int32_t most = team < kMostDabThreads ? team : kMostDabThreads;
+  return shares < static_cast<size_t>(most) ? static_cast<int32_t>(shares) : most;
 }
 
 // Runs piece(k) for every k in [0, count) once, on the calling thread and up to threads - 1 of
@@ -31,12 +34,16 @@ inline int32_t dab_threads(size_t area) {
 void share_dab_pieces(int32_t threads, int32_t count, size_t work, const std::function<void(int32_t)>& piece);
 
 // Whether the helpers pay, told from what the dabs cost: the time a pixel of shared dabs takes
-// against that of dabs done alone, each a running mean over the last few dabs. While sharing
+// against that of dabs done alone, each a running mean over the last few dabs (the shared dabs'
+// over those since the last dab alone, so that each try starts afresh). While sharing
 // costs more (helpers the system keeps putting aside, as where other work holds the cores: each
 // wait for a helper that lost its core costs about a time slice, a dozen big dabs' work), the
 // dabs go on the calling thread alone, for a stretch that doubles each time sharing is tried
 // again and still loses, up to the longest; a shared dab that pays brings it back to the first.
-// Until a dab has been done alone, the dab after a shared one is, for the comparison.
+// Until a dab has been done alone, the dab after a shared one is, for the comparison. The first
+// dab shared after dabs done alone (and the very first) starts or wakes the helpers, which says
+// nothing of what sharing costs through a stroke: it is not counted, and the dab after it is
+// shared too.
 class DabPace {
  public:
   static constexpr int32_t kFirstStretch = 32;
@@ -54,6 +61,7 @@ class DabPace {
 
   double alone_cost_ = 0, shared_cost_ = 0;
   bool alone_known_ = false, shared_known_ = false;
+  bool helpers_awake_ = false;   // the last dab was shared
   int32_t alone_for_ = 0;
   int32_t next_stretch_ = kFirstStretch;
 };

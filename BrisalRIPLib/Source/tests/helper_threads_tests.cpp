@@ -23,6 +23,23 @@ TEST(HelperThreads, EveryPieceRunsOnceOnAnyNumberOfThreads) {
     }
 }
 
+// Work that comes while the helpers still watch for it, and work that has to wake them from
+// their sleep, both run every piece once and return: no wake-up is lost between a helper's last
+// look and its sleep.
+TEST(HelperThreads, WorkFindsTheHelpersAwakeOrWakesThemFromSleep) {
+  HelperThreads helpers;
+  // Well past the helpers' watch, and about at its end.
+  const auto asleep = std::chrono::milliseconds(5);
+  for (int round = 0; round < 60; ++round) {
+    // Now and then long enough apart for the helpers to fall asleep, at times just about then.
+    if (round % 3 == 1) std::this_thread::sleep_for(asleep);
+    if (round % 3 == 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::vector<std::atomic<int32_t>> runs(24);
+    helpers.run(4, 24, [&](int32_t k) { runs[static_cast<size_t>(k)].fetch_add(1); });
+    for (size_t k = 0; k < runs.size(); ++k) ASSERT_EQ(runs[k].load(), 1) << "round " << round << ", piece " << k;
+  }
+}
+
 // A piece that shares work of its own does it on its own thread.
 TEST(HelperThreads, APieceThatSharesWorkDoesItItself) {
   HelperThreads helpers;

@@ -30,28 +30,29 @@ std::string repeated(char c, size_t n) { return std::string(n, c); }
 
 TEST(DabPace, SharesWhileSharingPaysAndSamplesTheDabsAloneOnce) {
   DabPace pace;
-  // One shared dab, one alone for the comparison, then shared for as long as it pays; costs that
-  // are the same (a clock standing still) keep sharing too.
-  EXPECT_EQ(paced(pace, 40, 1.0, 3.0), "SA" + repeated('S', 38));
+  // The share that starts the helpers and one counted, one alone for the comparison, then shared
+  // for as long as it pays; costs that are the same (a clock standing still) keep sharing too.
+  EXPECT_EQ(paced(pace, 40, 1.0, 3.0), "SSA" + repeated('S', 37));
   DabPace still;
-  EXPECT_EQ(paced(still, 40, 0.0, 0.0), "SA" + repeated('S', 38));
+  EXPECT_EQ(paced(still, 40, 0.0, 0.0), "SSA" + repeated('S', 37));
 }
 
 TEST(DabPace, GoesAloneForStretchesThatDoubleWhileSharingLoses) {
   DabPace pace;
-  const std::string seen = paced(pace, 2 + 1 + 32 + 1 + 64 + 1 + 128, 5.0, 1.0);
-  EXPECT_EQ(seen, "SA" + std::string("S") + repeated('A', 32) + "S" + repeated('A', 64) + "S" + repeated('A', 128));
+  // Each try after dabs alone is the share that wakes the helpers and the one that counts.
+  const std::string seen = paced(pace, 3 + 2 + 32 + 2 + 64 + 2 + 128, 5.0, 1.0);
+  EXPECT_EQ(seen, "SSA" + std::string("SS") + repeated('A', 32) + "SS" + repeated('A', 64) + "SS" + repeated('A', 128));
 }
 
 TEST(DabPace, TheLongestStretchIsTheLast) {
   DabPace pace;
-  paced(pace, 2, 5.0, 1.0);
+  paced(pace, 3, 5.0, 1.0);
   // Tries after stretches of 32, 64, ..., 2048, and then 2048 again.
   int32_t stretch = DabPace::kFirstStretch;
   std::vector<int32_t> stretches;
   for (int32_t tries = 0; tries < 9; ++tries) {
-    const std::string s = paced(pace, 1 + stretch, 5.0, 1.0);
-    ASSERT_EQ(s, "S" + repeated('A', static_cast<size_t>(stretch))) << "try " << tries;
+    const std::string s = paced(pace, 2 + stretch, 5.0, 1.0);
+    ASSERT_EQ(s, "SS" + repeated('A', static_cast<size_t>(stretch))) << "try " << tries;
     stretches.push_back(stretch);
     stretch = std::min(stretch * 2, DabPace::kLongestStretch);
   }
@@ -59,25 +60,44 @@ TEST(DabPace, TheLongestStretchIsTheLast) {
   EXPECT_EQ(stretches[stretches.size() - 2], DabPace::kLongestStretch);
 }
 
-TEST(DabPace, ASharedDabThatPaysBringsTheStretchBackToTheFirst) {
+TEST(DabPace, ATryThatPaysSharesAgainAndBringsTheStretchBackToTheFirst) {
   DabPace pace;
-  paced(pace, 2 + 1 + 32 + 1 + 64, 5.0, 1.0);   // stretches of 32 and 64 behind it
-  // The helpers come back: each cheap shared dab pulls the running mean of shared dabs down, but
-  // while it stays above the dabs alone each try still loses and doubles the stretch.
-  std::vector<int32_t> stretches;
-  for (int32_t tries = 0; tries < 10; ++tries) {
-    ASSERT_EQ(paced(pace, 1, 0.0, 1.0), "S");
-    int32_t alone = 0;
-    while (pace.go_alone()) {
-      pace.alone(1.0);
-      ++alone;
-    }
-    stretches.push_back(alone);
-    if (alone == 0) break;
-  }
-  EXPECT_EQ(stretches, (std::vector<int32_t>{128, 256, 512, 1024, 2048, 0}));
-  // The one that paid: the next loss goes alone for the first stretch again.
+  paced(pace, 3 + 2 + 32 + 2 + 64, 5.0, 1.0);   // stretches of 32 and 64 behind it
+  // The helpers come back: the try after the stretch of 128 counts on its own, whatever the
+  // shared dabs before the stretches cost, and pays.
+  ASSERT_EQ(paced(pace, 2 + 128, 5.0, 1.0), "SS" + repeated('A', 128));
+  EXPECT_EQ(paced(pace, 2 + 20, 0.0, 1.0), repeated('S', 22));
+  // The one that paid: the next loss, the helpers still awake, goes alone for the first stretch
+  // again.
   EXPECT_EQ(paced(pace, 1 + 32 + 1, 5.0, 1.0), "S" + repeated('A', 32) + "S");
+}
+
+// A shared dab that lost its helper for a time slice sends one stretch alone: the try after it
+// is judged on what sharing costs then.
+TEST(DabPace, OneSlowSharedDabCostsOneStretch) {
+  DabPace pace;
+  paced(pace, 3, 1.0, 3.0);
+  ASSERT_EQ(paced(pace, 10, 1.0, 3.0), repeated('S', 10));
+  ASSERT_EQ(paced(pace, 1 + 32, 1000.0, 3.0), "S" + repeated('A', 32));
+  EXPECT_EQ(paced(pace, 40, 1.0, 3.0), repeated('S', 40));
+}
+
+// The share that starts or wakes the helpers costs what waking them costs, whatever sharing costs
+// once they are awake: it is left out of the comparison, so that it sends no stretch alone.
+TEST(DabPace, TheShareThatWakesTheHelpersIsNotCounted) {
+  DabPace pace;
+  pace.shared(100.0);
+  EXPECT_FALSE(pace.go_alone()) << "the first share, starting the helpers, decides nothing";
+  pace.shared(1.0);
+  ASSERT_TRUE(pace.go_alone()) << "one dab alone, for the comparison";
+  pace.alone(3.0);
+  EXPECT_FALSE(pace.go_alone());
+  pace.shared(100.0);
+  EXPECT_FALSE(pace.go_alone()) << "the share after dabs alone wakes the helpers";
+  pace.shared(1.0);
+  EXPECT_FALSE(pace.go_alone()) << "shared dabs with the helpers awake pay";
+  pace.shared(100.0);
+  EXPECT_TRUE(pace.go_alone()) << "a share that loses with the helpers awake counts";
 }
 
 }  // namespace
