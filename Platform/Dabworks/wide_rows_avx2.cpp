@@ -372,13 +372,7 @@ void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int
     uint16_t* row = coverage + static_cast<size_t>(y) * width;
     const int32_t lane = (y - y0) & 3;
     if (lane == 0) placer.place(y, four);
-    RowPlace place;
-    place.Q = four.Q[lane];
-    place.R = four.R[lane];
-    place.begin = four.begin[lane];
-    place.end = four.end[lane];
-    place.inside_begin = four.inside_begin[lane];
-    place.inside_end = four.inside_end[lane];
+    const RowPlace place = four.row(lane);
     if (!(four.reached >> lane & 1)) {
       zero_outside(row, width, width, width);
       spans[y] = RowSpan{};

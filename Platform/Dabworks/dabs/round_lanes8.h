@@ -102,6 +102,18 @@ struct FourRows {
   alignas(16) int32_t begin[4], end[4], inside_begin[4], inside_end[4];
   alignas(32) double Q[4], R[4];
   int reached;
+
+  // The place of the row in the given lane, as the one-row form gives it.
+  RowPlace row(int32_t lane) const {
+    RowPlace place;
+    place.Q = Q[lane];
+    place.R = R[lane];
+    place.begin = begin[lane];
+    place.end = end[lane];
+    place.inside_begin = inside_begin[lane];
+    place.inside_end = inside_end[lane];
+    return place;
+  }
 };
 
 struct RowPlacer {
