@@ -698,8 +698,11 @@ void tbx_highlight_window(TbxWindowRecord* w, bool hilite) { tbx_hilite_window(w
 void tbx_move_window(TbxWindowRecord* w, int16_t h, int16_t v, bool bring_to_front) {
   if (!w) return;
   ShortRect c = content_global(w);
-  tbx_offset_rect(&c, static_cast<int16_t>(h - c.left), static_cast<int16_t>(v - c.top));
+  const auto dh = static_cast<int16_t>(h - c.left), dv = static_cast<int16_t>(v - c.top);
+  tbx_offset_rect(&c, dh, dv);
   layout(w, c);
+  // What was still to be drawn goes with the window: the update region is held on the screen.
+  if (w->updateRgn) tbx_offset_region(w->updateRgn, dh, dv);
   place_native(w);
   if (bring_to_front) tbx_select_window(w);
 }

@@ -137,6 +137,24 @@ TEST_F(WindowTest, WhatARedrawAsksForAgainStaysForTheNextUpdate) {
   EXPECT_TRUE(tbx_region_is_empty(w->updateRgn));
 }
 
+// A window widened and then moved (as a palette keeps its right edge where it was) still draws
+// the part the widening uncovered: what waits to be drawn moves with it.
+TEST_F(WindowTest, AMoveTakesWhatWaitsToBeDrawnAlong) {
+  TbxWindowRecord* w = window(100, 100, 60, 40);
+  tbx_begin_window_redraw(w);
+  tbx_end_window_redraw(w);
+  tbx_size_window(w, 80, 40, true);
+  tbx_move_window(w, 80, 100, false);
+  tbx_begin_window_redraw(w);
+  ShortRect bounds;
+  tbx_region_bounds(w->port.visRgn, &bounds);
+  const ShortRect uncovered{0, 60, 40, 80};
+  EXPECT_TRUE(tbx_equal_rect(&bounds, &uncovered))
+      << bounds.top << "," << bounds.left << "," << bounds.bottom << "," << bounds.right;
+  tbx_end_window_redraw(w);
+  EXPECT_TRUE(tbx_region_is_empty(w->updateRgn));
+}
+
 TEST_F(WindowTest, MoveAndSizeKeepPortAndNativeWindowTogether) {
   TbxWindowRecord* w = window(100, 100, 60, 40);
   tbx_move_window(w, 300, 200, false);
