@@ -179,7 +179,7 @@ void add_card_to_palette(PaletteRecord* window, int16_t source_id, int16_t index
     card->options_menu_id = menu_id;
     card->closed = !open;
     card->page = shown ? 0 : 1;
-    if (menu_id != -1 && !card->options_menu) card->options_menu = tbx_find_menu(menu_id);
+    if (!card->options_menu) card->options_menu = card_options_menu(menu_id);
     link_at_bottom(window, card);
     ++window->object_count;
     move_page_objects_to_card(source, page, window, card);

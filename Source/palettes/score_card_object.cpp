@@ -13,6 +13,7 @@
 #include "commands/custom/custom_palettes.h"
 #include "commands/custom/CCustomPalCommand.h"
 #include "commands/main_dispatcher.h"
+#include "commands/menu_item_refs.h"
 #include "commands/menu_state.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/card_palettes.h"
@@ -217,6 +218,14 @@ palette_obj* score_card_object::MemberAt(ShortPoint point) {
   return nullptr;
 }
 
+TbxMenuHandle card_options_menu(int16_t menu_id) {
+  if (menu_id == -1) return nullptr;
+  // The palettes' own menus are the menu manager's, by the palette's number; others are the
+  // Toolbox layer's.
+  if (TbxMenuHandle menu = palette_menu(menu_id)) return menu;
+  return tbx_find_menu(menu_id);
+}
+
 bool score_card_object::Click(TbxEventRecord* event) {
   if (Hidden() || !event) return false;
   // Under a modal dialog the Layers and Channels cards take no clicks of the dialog's pick.
@@ -266,6 +275,8 @@ bool score_card_object::Click(TbxEventRecord* event) {
     return true;
   }
   const ShortRect options_box{static_cast<int16_t>(t + 1), static_cast<int16_t>(r - 12), static_cast<int16_t>(b - 1), static_cast<int16_t>(r - 1)};
+  // A card made before the menus were read in finds its menu when it is first used.
+  if (!options_menu) options_menu = card_options_menu(options_menu_id);
   if (options_menu && tbx_point_in_rect(p, &options_box)) {
     PopUpOptionsMenu(options_box, static_cast<int16_t>(event->modifiers));
     return true;

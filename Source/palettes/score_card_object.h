@@ -110,3 +110,5 @@ constexpr int16_t kFirstCustomPaletteCard = 47;
 std::vector<score_card_object*>& score_card_list();
 // The card of the number, null for a free or unknown number.
 score_card_object* score_card_at(int16_t number);
+// The options menu a card's menu id names, null for -1 or a menu not read in yet.
+TbxMenuHandle card_options_menu(int16_t menu_id);
