@@ -62,13 +62,13 @@ bool set_image_portfolio_library(const unsigned char* name, int16_t volume, uint
   return true;
 }
 
-bool open_portfolio_library(const FileLocation& spec) {
-  if (!ContentsManager::Instance() || spec.name[0] == 0) return false;
-  ItemLibraryFile* opened = open_item_library(spec.name, spec.volume, spec.parentId);
+bool open_portfolio_library(const FileLocation& library) {
+  if (!ContentsManager::Instance() || library.name[0] == 0) return false;
+  ItemLibraryFile* opened = open_item_library(library.name, library.volume, library.parentId);
   if (!opened) return false;
-  adopt_library(opened, spec.name, spec.volume, spec.parentId);
+  adopt_library(opened, library.name, library.volume, library.parentId);
   TQZStringUTF8 path;
-  if (path_from_folder_and_name(path, spec.volume, spec.parentId, spec.name))
+  if (path_from_folder_and_name(path, library.volume, library.parentId, library.name))
     remember_library_path(kRememberedPortfolio, path.Bytes().c_str());
   return true;
 }
@@ -76,7 +76,7 @@ bool open_portfolio_library(const FileLocation& spec) {
 bool open_start_portfolio_library() {
   if (!ContentsManager::Instance()) return false;
   FileLocation remembered{};
-  if (file_spec_from_path_setting(remembered_library_path(kRememberedPortfolio), &remembered)) {
+  if (file_location_from_path_setting(remembered_library_path(kRememberedPortfolio), &remembered)) {
     if (!open_portfolio_library(remembered)) return false;
     refresh_image_portfolio_list();
     return true;

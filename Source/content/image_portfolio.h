@@ -31,7 +31,7 @@ ItemLibraryFile* image_portfolio_items();
 bool set_image_portfolio_library(const unsigned char* name, int16_t volume, uint32_t folder_id);
 // Opens the library file at the place as the portfolio's and remembers its path for the next run.
 // False, with the open library kept and nothing remembered, when it cannot be opened.
-bool open_portfolio_library(const FileLocation& spec);
+bool open_portfolio_library(const FileLocation& library);
 // The portfolio library a start or a workspace switch opens: the file the user opened last while
 // it is still there; else the library of the name the preferences give in the user's content
 // folder; else the default library there, made empty when it is missing. False when none opened.

@@ -45,12 +45,12 @@ TEST_F(StartupSteps, ARememberedPathIsTakenOnlyWhenItNamesAnExistingFile) {
   const std::string file = folder + "/Looks.rsr";
   tbxtest::write_file(file, "x");
   FileLocation location{};
-  EXPECT_FALSE(file_spec_from_path_setting(nullptr, &location));
-  EXPECT_FALSE(file_spec_from_path_setting("", &location));
-  EXPECT_FALSE(file_spec_from_path_setting((folder + "/Gone.rsr").c_str(), &location));
+  EXPECT_FALSE(file_location_from_path_setting(nullptr, &location));
+  EXPECT_FALSE(file_location_from_path_setting("", &location));
+  EXPECT_FALSE(file_location_from_path_setting((folder + "/Gone.rsr").c_str(), &location));
   // A folder is no library file.
-  EXPECT_FALSE(file_spec_from_path_setting(folder.c_str(), &location));
-  ASSERT_TRUE(file_spec_from_path_setting(file.c_str(), &location));
+  EXPECT_FALSE(file_location_from_path_setting(folder.c_str(), &location));
+  ASSERT_TRUE(file_location_from_path_setting(file.c_str(), &location));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(location.name + 1), location.name[0]), "Looks.rsr");
 }
 
@@ -135,9 +135,9 @@ TEST_F(StartupSteps, ThePortfolioIsTheRememberedFileElseTheNamedLibraryElseTheDe
   // A library the user opened elsewhere is remembered and comes first.
   const std::string mine = tbxtest::test_folder("steps-") + "/Mine Images";
   std::filesystem::copy_file(user_folder + fallback, mine);
-  FileLocation spec{};
-  ASSERT_TRUE(file_spec_from_path_setting(mine.c_str(), &spec));
-  ASSERT_TRUE(open_portfolio_library(spec));
+  FileLocation library{};
+  ASSERT_TRUE(file_location_from_path_setting(mine.c_str(), &library));
+  ASSERT_TRUE(open_portfolio_library(library));
   EXPECT_STREQ(remembered_library_path(kRememberedPortfolio), mine.c_str());
   ASSERT_TRUE(open_start_portfolio_library());
   EXPECT_EQ(current(), "Mine Images");
@@ -154,8 +154,8 @@ TEST_F(StartupSteps, ThePortfolioIsTheRememberedFileElseTheNamedLibraryElseTheDe
   EXPECT_EQ(plat::message_box_answers().shown().size(), alerts);
 
   // A library that cannot be opened is not taken, nor remembered.
-  std::memcpy(spec.name, "\x07" "Nowhere", 8);
-  EXPECT_FALSE(open_portfolio_library(spec));
+  std::memcpy(library.name, "\x07" "Nowhere", 8);
+  EXPECT_FALSE(open_portfolio_library(library));
   EXPECT_EQ(current(), fallback);
   EXPECT_STREQ(remembered_library_path(kRememberedPortfolio), "");
   preference_record() = kept;
