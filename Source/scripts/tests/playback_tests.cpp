@@ -4,13 +4,18 @@
 
 #include <vector>
 
+#include "app/dialogs/dialog_items.h"
+#include "app/frame/main_window_handlers.h"
 #include "commands/IdleState.h"
 #include "commands/main_dispatcher.h"
 #include "document/tree/document_globals.h"
 #include "scripts/script_library.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
+#include "desktop.h"
 #include "tbx_event.h"
+#include "tbx_region.h"
+#include "tbx_window.h"
 #include "tbx_file_sandbox.h"
 #include "Tiles/tile.h"
 #include "Tiles/tile_manager.h"
@@ -49,6 +54,9 @@ bool note_tile_count(int16_t mode, ScriptSession* session, ScriptRecordHeader*, 
   played().push_back(ITileManager::instance().get_n_tiles());
   return true;
 }
+
+int g_redraws = 0;
+void count_redraw(WindowHandlerRecord*, const TbxEventRecord*) { ++g_redraws; }
 
 void put(ScriptSession* s, int16_t opcode, int16_t value, int16_t sub_code = 0) {
   const ScriptRecordHeader h{opcode, sub_code, 10};
@@ -213,6 +221,42 @@ TEST_F(Playback, EachRecordIsPlayedWithRoomMadeInTileMemoryFirst) {
   EXPECT_EQ(played(), (std::vector<int16_t>{1, 1}));
   stop_playback(true);
   engine.stop();
+}
+
+TEST_F(Playback, ASynchronousStepRedrawsWaitingWindowsAndStopsOnTheAbortKeysBeforeItsRecord) {
+  plat::test::Desktop desktop;
+  static const unsigned char title[] = "\x06" "Behind";
+  const ShortRect bounds{40, 40, 140, 240};
+  TbxWindowRecord* window = tbx_new_window(&bounds, title, true, kTbxPlainBoxProc, kTbxInFront, false, 0);
+  ASSERT_NE(window, nullptr);
+  WindowHandlerRecord record;
+  set_window_handlers_for_kind(&record, kWindowKindPlain);
+  record.update = &count_redraw;
+  attach_window(&record, window);
+  g_redraws = 0;
+  ASSERT_FALSE(tbx_region_is_empty(window->updateRgn));  // new: all of it waits to be drawn
+  ScriptSession s;
+  put(&s, kSpyOpcode, 10);
+  put(&s, kSpyOpcode, 20);
+  ASSERT_TRUE(start_session_playback(&s, kOrdinaryPlayback));
+  // An ordinary step leaves drawing to the dispatcher.
+  EXPECT_TRUE(play_session(playback_stack(), false));
+  EXPECT_EQ(g_redraws, 0);
+  EXPECT_TRUE(play_session(playback_stack(), true));
+  EXPECT_EQ(g_redraws, 1);
+  EXPECT_TRUE(tbx_region_is_empty(window->updateRgn));
+  EXPECT_EQ(played(), (std::vector<int16_t>{10, 20}));
+  stop_playback(true);
+  // The abort keys stop a synchronous playback before its next record.
+  s.read_position = 0;
+  played().clear();
+  ASSERT_TRUE(start_session_playback(&s, kOrdinaryPlayback));
+  user_abort_requested = 1;
+  EXPECT_FALSE(play_session(playback_stack(), true));
+  EXPECT_TRUE(played().empty());
+  clear_user_abort();
+  stop_playback(true);
+  tbx_dispose_window(window);
 }
 
 TEST(PlaybackMapping, RecordedPointsMapRoundingHalfUpAndClampingAtZero) {
