@@ -76,8 +76,6 @@ void set_abort() { stop_all_playback = 1; }
 // that a long script does not run out of tiles between records.
 constexpr uint64_t kRoomBeforeRecord = 300000;
 
-constexpr uint16_t kUpdateEventsMask = 1u << kTbxUpdateEvent;
-
 int depth() {
   int n = 0;
   for (PlaybackNode* p = stack_top(); p; p = p->next) ++n;
@@ -254,7 +252,7 @@ bool play_session(PlaybackNode* node, bool synchronous) {
     // The caller's loop takes no events meanwhile: windows that a record uncovered or changed are
     // redrawn here, before the abort test.
     TbxEventRecord update{};
-    while (tbx_take_next_event(kUpdateEventsMask, &update)) {
+    while (tbx_take_next_event(tbx_event_mask_of(kTbxUpdateEvent), &update)) {
       auto* window = reinterpret_cast<TbxWindowRecord*>(update.message);
       if (!window) break;
       redraw_window_now(window);
