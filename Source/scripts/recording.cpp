@@ -229,7 +229,7 @@ void record_tool_state() {
 }
 
 ScriptSession* begin_script_recording(bool record_tool_state) {
-  ScriptSession* s = create_session(script_library_kind(), kScriptStream);
+  ScriptSession* s = create_session(script_storage_kind, kScriptStream);
   if (!s) return nullptr;
   s->flags |= kSessionRecording;
   put_header_records(s);
@@ -242,7 +242,7 @@ ScriptSession* begin_script_recording(bool record_tool_state) {
 }
 
 void begin_background_recording() {
-  ScriptSession* s = create_session(script_library_kind(), kScriptStream);
+  ScriptSession* s = create_session(script_storage_kind, kScriptStream);
   if (!s) {
     error_alert(kScriptErrorNoMemory);
     return;

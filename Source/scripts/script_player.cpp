@@ -228,7 +228,7 @@ bool start_session_playback(ScriptSession* session, int16_t kind) {
 
 bool start_playback(int16_t id, int16_t kind) {
   if (depth() >= kMaxNestedPlaybacks) return false;
-  ScriptSession* session = open_session(script_library_kind(), id, kScriptStream, nullptr);
+  ScriptSession* session = open_session(script_storage_kind, id, kScriptStream, nullptr);
   if (!session) return false;
   // A reader's session is not a recording one.
   detach_recording_session(session);

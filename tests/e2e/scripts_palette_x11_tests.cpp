@@ -54,7 +54,7 @@ using e2e::x_screen;
 
 // A stored script of the name holding only its version record, as New Script makes one.
 void store_script(const std::string& name) {
-  ScriptSession* s = create_session(script_library_kind(), kScriptStream);
+  ScriptSession* s = create_session(script_storage_kind, kScriptStream);
   ASSERT_NE(s, nullptr);
   const ScriptRecordHeader header{kScriptVersionNumberOpcode, 0, 10};
   const int16_t version = script_version_major();
