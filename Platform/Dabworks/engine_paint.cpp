@@ -210,6 +210,53 @@ void Engine::fill_drip_colours(const Destination& to, const DabParams& d) {
   }
 }
 
+// (Defined ahead of paint_footprint, the one caller of both, so that they can be inlined there.)
+inline bool Engine::tile_takes_paint(const Destination& to, int32_t x0, int32_t x1, int32_t y0, int32_t y1, const uint16_t* weights,
+                              size_t stride) const {
+  const Rect& r = footprint_.rect;
+  if (!footprint_.row_spans.empty()) {
+    // The rows' spans hold all their paint: a tile under no span's part has nothing to take.
+    auto row_has_paint = [&](int32_t y) {
+      const RowSpan& span = footprint_.row_spans[static_cast<size_t>(y - to.off_v - r.top)];
+      const int32_t a = std::max(x0, span.begin + r.left + to.off_h), e = std::min(x1, span.end + r.left + to.off_h);
+      const uint16_t* from = weights + static_cast<size_t>(y - y0) * stride;
+      for (int32_t x = a; x < e; ++x)
+        if (from[x - x0] != 0) return true;
+      return false;
+    };
+    // The tile's middle row first: it nearly always has paint, where the top rows of a round
+    // dab have little or none.
+    if (row_has_paint((y0 + y1) / 2)) return true;
+    for (int32_t y = y0; y < y1; ++y)
+      if (row_has_paint(y)) return true;
+    return false;
+  }
+  for (int32_t y = y0; y < y1; ++y) {
+    const uint16_t* from = weights + static_cast<size_t>(y - y0) * stride;
+    uint32_t seen = 0;
+    for (int32_t i = 0; i < x1 - x0; ++i) seen |= from[i];
+    if (seen != 0) return true;
+  }
+  return false;
+}
+
+inline ITile* Engine::tile_to_paint(const Destination& to, bool single, int32_t tc, int32_t tr) {
+  // Undo first: the record opens once per stroke and each tile is saved before its first
+  // change.
+  const bool saved_before = !single && last_saved_.db == to.db && last_saved_.column == tc && last_saved_.row == tr;
+  if (!saved_before) {
+    open_dab_undo(single);
+    touch(to.db, static_cast<int16_t>(tc), static_cast<int16_t>(tr), !single);
+    if (!single) last_saved_ = SavedTile{to.db, tc, tr};
+  }
+  // A resident tile straight from its control; any other through the tile engine's load.
+  ITile* tile = to.db->GetLoadTile(static_cast<int16_t>(tr), static_cast<int16_t>(tc), true, nullptr);
+  if (!tile || !tile->tile_pixels) return nullptr;
+  if (method_->family == MethodFamily::kMarkerCover || method_->family == MethodFamily::kMarkerBuildup)
+    marker_tile(to.db, tc, tr, tile->tile_pixels);
+  return tile;
+}
+
 void Engine::paint_footprint(const DabParams& d, bool single) {
   if (water_colour_) {
     paint_water_colour(d, single);
@@ -358,52 +405,6 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
     if (j.locked_here) j.tile->Unlock();
   // Every stamped dab is reported, also one that the selection kept from changing anything.
   if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
-}
-
-bool Engine::tile_takes_paint(const Destination& to, int32_t x0, int32_t x1, int32_t y0, int32_t y1, const uint16_t* weights,
-                              size_t stride) const {
-  const Rect& r = footprint_.rect;
-  if (!footprint_.row_spans.empty()) {
-    // The rows' spans hold all their paint: a tile under no span's part has nothing to take.
-    auto row_has_paint = [&](int32_t y) {
-      const RowSpan& span = footprint_.row_spans[static_cast<size_t>(y - to.off_v - r.top)];
-      const int32_t a = std::max(x0, span.begin + r.left + to.off_h), e = std::min(x1, span.end + r.left + to.off_h);
-      const uint16_t* from = weights + static_cast<size_t>(y - y0) * stride;
-      for (int32_t x = a; x < e; ++x)
-        if (from[x - x0] != 0) return true;
-      return false;
-    };
-    // The tile's middle row first: it nearly always has paint, where the top rows of a round
-    // dab have little or none.
-    if (row_has_paint((y0 + y1) / 2)) return true;
-    for (int32_t y = y0; y < y1; ++y)
-      if (row_has_paint(y)) return true;
-    return false;
-  }
-  for (int32_t y = y0; y < y1; ++y) {
-    const uint16_t* from = weights + static_cast<size_t>(y - y0) * stride;
-    uint32_t seen = 0;
-    for (int32_t i = 0; i < x1 - x0; ++i) seen |= from[i];
-    if (seen != 0) return true;
-  }
-  return false;
-}
-
-ITile* Engine::tile_to_paint(const Destination& to, bool single, int32_t tc, int32_t tr) {
-  // Undo first: the record opens once per stroke and each tile is saved before its first
-  // change.
-  const bool saved_before = !single && last_saved_.db == to.db && last_saved_.column == tc && last_saved_.row == tr;
-  if (!saved_before) {
-    open_dab_undo(single);
-    touch(to.db, static_cast<int16_t>(tc), static_cast<int16_t>(tr), !single);
-    if (!single) last_saved_ = SavedTile{to.db, tc, tr};
-  }
-  // A resident tile straight from its control; any other through the tile engine's load.
-  ITile* tile = to.db->GetLoadTile(static_cast<int16_t>(tr), static_cast<int16_t>(tc), true, nullptr);
-  if (!tile || !tile->tile_pixels) return nullptr;
-  if (method_->family == MethodFamily::kMarkerCover || method_->family == MethodFamily::kMarkerBuildup)
-    marker_tile(to.db, tc, tr, tile->tile_pixels);
-  return tile;
 }
 
 void Engine::open_dab_undo(bool single) {
