@@ -24,6 +24,10 @@ class ITile {
   uint8_t committed;
   // Zoomed-out views' copy of the values (Tiles/reduced_copy.h); good while kTileReduced is set.
   ReducedCopy* reduced_copy;
+  // Batches of drawing work collected to run later that still read the values: the tile stays
+  // locked until the last of them has run. Only the thread that walks a redraw's tiles counts
+  // them, so a count on the entry costs the walk no lookup of its own.
+  int32_t work_holds;
 
   // Back to free: the values, the value, the memory and the committed byte stay (and the
   // reduced copy's memory, no longer good for them).

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 #include <new>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -105,12 +104,32 @@ struct TileWalk {
   }
 };
 
-// Tiles that collected combine work still reads, with how many batches read each: such a tile
-// stays locked until the last of them has run (the lock is a flag, not a count). Only the thread
-// that walks the tiles touches this.
-std::unordered_map<ITile*, int32_t>& collected_tiles() {
-  static std::unordered_map<ITile*, int32_t> tiles;
+// Tiles that collected combine work still reads: each counts the batches that read it on the
+// entry (ITile::work_holds), and stays locked until the last of them has run (the lock is a
+// flag, not a count). Only the thread that walks the tiles counts them. This is how many tiles
+// are held so.
+size_t& tiles_held_by_work() {
+  static size_t tiles = 0;
   return tiles;
+}
+
+bool held_by_work(const ITile* tile) { return tile->work_holds > 0; }
+
+void hold_for_work(ITile* tile) {
+  if (tile->work_holds++ == 0) ++tiles_held_by_work();
+}
+
+// One batch's hold given up; the last one gives up the lock too.
+void end_hold_for_work(ITile* tile) {
+  if (tile->work_holds > 1) {
+    --tile->work_holds;
+    return;
+  }
+  if (tile->work_holds == 1) {
+    tile->work_holds = 0;
+    --tiles_held_by_work();
+  }
+  tile->Unlock();
 }
 
 // A tile held while it is drawn: locked, the next tile to the right asked for ahead.
@@ -128,7 +147,7 @@ struct HeldTile {
   HeldTile(const HeldTile&) = delete;
   HeldTile& operator=(const HeldTile&) = delete;
   ~HeldTile() {
-    if (tile && !collected_tiles().contains(tile)) tile->Unlock();
+    if (tile && !held_by_work(tile)) tile->Unlock();
   }
   // The caller keeps the lock from now on.
   ITile* keep() {
@@ -186,12 +205,14 @@ size_t most_held_tiles() {
 class BandRunner {
  public:
   BandRunner(const ShortRect& band, int32_t threads, bool deferred = false)
-      : band_(band), threads_(threads), deferred_(deferred) {}
+      : band_(band), threads_(threads), deferred_(deferred), steps_(take_spare<Step>()), held_(take_spare<ITile*>()) {}
   BandRunner(const BandRunner&) = delete;
   BandRunner& operator=(const BandRunner&) = delete;
   ~BandRunner() {
     if (!deferred_) flush();
     release();
+    give_back(steps_);
+    give_back(held_);
   }
 
   bool parallel() const { return threads_ > 1 || deferred_; }
@@ -288,13 +309,7 @@ class BandRunner {
 
   // The tiles collected for a deferred band, once its rows are done.
   void release() {
-    std::unordered_map<ITile*, int32_t>& collected = collected_tiles();
-    for (ITile* t : held_) {
-      auto at = collected.find(t);
-      if (at != collected.end() && --at->second > 0) continue;
-      if (at != collected.end()) collected.erase(at);
-      t->Unlock();
-    }
+    for (ITile* t : held_) end_hold_for_work(t);
     held_.clear();
   }
 
@@ -326,6 +341,40 @@ class BandRunner {
       std::copy_n(first, n, first + static_cast<ptrdiff_t>(y - top) * width);
   }
 
+  // The lists of runners gone, kept for their room: a band of a large view collects hundreds of
+  // steps, and growing the list afresh for every band took the walking thread longer than the
+  // walk itself. Runners are made and ended on the walking thread, so each thread keeps its own,
+  // up to a few megabytes of them.
+  template <typename T>
+  struct SpareLists {
+    std::vector<std::vector<T>> lists;
+    size_t bytes = 0;
+  };
+  template <typename T>
+  static SpareLists<T>& spare_lists() {
+    static thread_local SpareLists<T> spare;
+    return spare;
+  }
+  template <typename T>
+  static std::vector<T> take_spare() {
+    SpareLists<T>& spare = spare_lists<T>();
+    if (spare.lists.empty()) return {};
+    std::vector<T> list = std::move(spare.lists.back());
+    spare.lists.pop_back();
+    spare.bytes -= list.capacity() * sizeof(T);
+    return list;
+  }
+  template <typename T>
+  static void give_back(std::vector<T>& list) {
+    constexpr size_t kMostKeptBytes = size_t{4} << 20;
+    SpareLists<T>& spare = spare_lists<T>();
+    const size_t bytes = list.capacity() * sizeof(T);
+    if (bytes == 0 || spare.bytes + bytes > kMostKeptBytes) return;
+    list.clear();
+    spare.lists.push_back(std::move(list));
+    spare.bytes += bytes;
+  }
+
   void begin_step() {
     if (held_.size() >= most_held_) flush();
     // A new batch starts with the set-up of the picture being drawn.
@@ -333,7 +382,7 @@ class BandRunner {
   }
   void keep(HeldTile& held) {
     if (ITile* t = held.keep()) {
-      ++collected_tiles()[t];
+      hold_for_work(t);
       held_.push_back(t);
     }
   }
@@ -650,7 +699,7 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
                combine_tile_rows(job);
                return;
              }
-             job.reduced = reduced_copy_for_job(tile.tile, job, collected_tiles().contains(tile.tile));
+             job.reduced = reduced_copy_for_job(tile.tile, job, held_by_work(tile.tile));
              runner.tile(job, tile);
            });
 
@@ -747,7 +796,7 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
                job.scratch = scratch_rows.rows[0];
                const bool immediate = mask_in_use || wet_paint_in_tile(e, row, col);
                if (!immediate) {
-                 job.reduced = reduced_copy_for_job(tile.tile, job, collected_tiles().contains(tile.tile));
+                 job.reduced = reduced_copy_for_job(tile.tile, job, held_by_work(tile.tile));
                  runner.tile(job, tile);
                  return;
                }
@@ -914,7 +963,7 @@ bool composite_bands(canvas* c, uint32_t* buffer, const ShortRect& area, int32_t
         s.runner.reset();
         show(s.band, s.pixels, s.cut_short);
       },
-      [&] { return collected_tiles().size() >= most_held; });
+      [&] { return tiles_held_by_work() >= most_held; });
   return interrupted;
 }
 

@@ -29,7 +29,9 @@
 #include "selection/layer_moves.h"
 #include "tbx_rect.h"
 #include "Tiles/reduced_copy.h"
+#include "Tiles/tile.h"
 #include "Tiles/tile_constants.h"
+#include "Tiles/tile_control.h"
 #include "win32_user.h"
 #include "windows/view_settings.h"
 
@@ -557,6 +559,20 @@ TEST_F(CompositorModesTest, ManyBandsInHandGiveThePixelsOfOneInOrder) {
     for (int32_t threads : {2, 5, 15}) {
       compositor_settings().threads = threads;
       EXPECT_EQ(composite(), one) << threads << " threads, zoom " << zoom;
+      // Zoomed in, one tile is read by many of the bands in hand; once the last is drawn, every
+      // tile read is free again.
+      std::vector<IPictureDatabase*> planes{c->plane_database(plane_colour)};
+      for (ListNode* n = c->children.next; n != &c->children; n = n->next)
+        planes.push_back(static_cast<picture*>(cruiser::from_link(n))->plane_database(plane_colour));
+      int32_t resident = 0;
+      for (IPictureDatabase* db : planes)
+        for (int32_t i = 0; i < db->GetXTiles() * db->GetYTiles(); ++i)
+          if (ITile* t = db->GetTileControl(i)->GetTile()) {
+            ++resident;
+            EXPECT_FALSE(t->has_flags(RIP::kTileLocked)) << threads << " threads, zoom " << zoom << ", tile " << i;
+            EXPECT_EQ(t->work_holds, 0) << threads << " threads, zoom " << zoom << ", tile " << i;
+          }
+      EXPECT_GT(resident, 0);
     }
   }
 }
