@@ -61,10 +61,13 @@ class ProfileFolder : public ::testing::Test {
 };
 
 TEST_F(ProfileFolder, TheTablesKeepOneFilePerDescriptionInPathOrder) {
-  put("B.icm", icmtest::with_device_class(icmtest::srgb_profile(L"Screen"), "mntr"));
+  // Profiles made without a date carry the time they were made, and the folder lists its
+  // entries in no set order: the two "Screen" profiles (both output profiles) are dated apart so
+  // that the output table keeps the later one whatever the order and the clock.
+  put("B.icm", icmtest::with_date(icmtest::with_device_class(icmtest::srgb_profile(L"Screen"), "mntr"), 2020, 1, 1));
   put("a.icm", icmtest::with_device_class(icmtest::linear_rgb_profile(L"Scanner"), "scnr"));
   put("sub/press.any", icmtest::cmyk_printer_profile(L"Press"));
-  put("sub/Screen-twin.icc", icmtest::cmyk_printer_profile(L"Screen"));  // same text, other table
+  put("sub/Screen-twin.icc", icmtest::with_date(icmtest::cmyk_printer_profile(L"Screen"), 2001, 1, 1));  // same text, other table
   put("older.icc", icmtest::with_date(icmtest::linear_rgb_profile(L"Dated"), 2001, 1, 1));
   put("newer.icc", icmtest::with_date(icmtest::linear_rgb_profile(L"Dated"), 2020, 1, 1));
   put("grey.icc", icmtest::gray_profile(L"Grey"));
