@@ -503,6 +503,14 @@ void run_tracking(Tracker& t) {
   if (capture_wnd) SetCapture(capture_wnd);
   if (t.owner) SendMessageW(t.owner, WM_ENTERMENULOOP, t.bar ? FALSE : TRUE, 0);
   bool button_seen_down = (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
+  // The first release that comes before any press of the loop's own ends the press that opened
+  // the menu (held still, or already let go with its release waiting in the queue). Let go where
+  // it was pressed (a quick click), it leaves the menu open for the next click; only a press
+  // dragged over the menu chooses, or closes the menu, where it is let go.
+  bool opening_press = true;
+  bool dragged_over_menu = false;
+  POINT pressed_at{};
+  GetCursorPos(&pressed_at);
   // Pop-ups and the capture go with the loop, also when a handler throws out of it.
   struct Cleanup {
     Tracker& t;
@@ -538,6 +546,7 @@ void run_tracking(Tracker& t) {
         case WM_MOUSEMOVE:
         case WM_NCMOUSEMOVE:
           if (level >= 0) {
+            if (opening_press && (p.x != pressed_at.x || p.y != pressed_at.y)) dragged_over_menu = true;
             const int before = t.stack[level].selected;
             set_selected(t, t.stack[level], item);
             // Resting on an item opens its sub-menu, or closes the one another item opened.
@@ -549,6 +558,7 @@ void run_tracking(Tracker& t) {
         case WM_RBUTTONDOWN:
         case WM_NCRBUTTONDOWN:
           button_seen_down = true;
+          opening_press = false;
           if (level < 0 && bar_item < 0) t.done = true;  // a click elsewhere ends the menu
           else if (bar_item >= 0 && bar_item != t.bar_item) open_bar_item(t, bar_item);
           break;
@@ -556,6 +566,11 @@ void run_tracking(Tracker& t) {
         case WM_NCLBUTTONUP:
         case WM_RBUTTONUP:
         case WM_NCRBUTTONUP:
+          if (opening_press && !dragged_over_menu) {
+            opening_press = false;
+            break;
+          }
+          opening_press = false;
           if (level >= 0 && item >= 0) choose(t, static_cast<size_t>(level), item);
           else if (level < 0 && bar_item < 0 && button_seen_down) t.done = true;
           break;
