@@ -21,6 +21,8 @@
 #include "color/sets/color_set_files.h"
 #include "color/working_colours.h"
 #include "commands/control_binding.h"
+#include "commands/custom/custom_palettes.h"
+#include "commands/custom/custom_palettes_file.h"
 #include "commands/document_menus.h"
 #include "commands/menu_state.h"
 #include "content/gradients/gradient_library.h"
@@ -170,11 +172,17 @@ bool palette_resources_step() {
 }
 
 bool init_selectors_and_palettes_step() {
+  // The custom palettes are the workspace's: the old workspace's go before the new one's are
+  // read, so that none is made twice.
+  delete_all_custom_palettes();
+  load_custom_palettes(nullptr);
   const std::string colour_set = current_color_set_path();
   std::error_code error;
   if (!colour_set.empty() && std::filesystem::is_regular_file(colour_set, error) && !open_color_set_file(colour_set))
     return false;
   refresh_palette_controls();
+  // The custom palettes read above take their windows where the workspace's layout keeps them.
+  restore_custom_palette_windows();
   load_colours_from_preferences();
   set_both_colors(current_colours().current, current_colours().background);
   init_menu_state();
@@ -185,6 +193,7 @@ bool init_selectors_and_palettes_step() {
   load_tracker_list();
   rescan_template_documents();
   build_template_menu();
+  delete_unplaced_custom_palettes();
   return true;
 }
 

@@ -7,17 +7,20 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "brushes/library/brush_library_state.h"
 #include "brushes/selectors/brush_category_selector.h"
+#include "commands/custom/custom_palettes.h"
 #include "content/image_portfolio.h"
 #include "content/workspace_manager.h"
 #include "files/file_paths.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/bars_list.h"
 #include "palettes/palette_list.h"
+#include "palettes/score_card_object.h"
 #include "png_image.h"
 #include "private_x_server.h"
 #include "program_run.h"
@@ -70,6 +73,16 @@ bool on_some_monitor(TbxWindowRecord* window) {
   return frame.right > 0 && frame.bottom > 0 && frame.left < 4000 && frame.top < 4000;
 }
 
+// The custom palettes as a person finds them: each name with whether its window shows.
+std::vector<std::string> custom_palettes_shown() {
+  std::vector<std::string> shown;
+  for (score_card_object* card : custom_palette_cards()) {
+    const bool visible = card->palette && card->palette->window && card->palette->window->visible;
+    shown.push_back(text_of(card->control_name) + (visible ? "" : " (hidden)"));
+  }
+  return shown;
+}
+
 class WorkspaceSwitchX11 : public ProgramRun {};
 
 TEST_F(WorkspaceSwitchX11, TheProgramGoesOnInTheNewWorkspaceWithItsBrushesAndPalettes) {
@@ -83,6 +96,7 @@ TEST_F(WorkspaceSwitchX11, TheProgramGoesOnInTheNewWorkspaceWithItsBrushesAndPal
   std::string category_before, category_after, library_before, library_after;
   int32_t categories_after = 0;
   std::string portfolio_after;
+  std::vector<std::string> custom_before, custom_after, custom_back;
   bool palette_moved_off = false, palette_back = false;
   ShortRect palette_frame{}, menu_bar{}, screen_rect{};
   int16_t bars_bottom = 0;
@@ -99,6 +113,14 @@ TEST_F(WorkspaceSwitchX11, TheProgramGoesOnInTheNewWorkspaceWithItsBrushesAndPal
         library_before = text_of(current_brush_library_name);
         category_before = text_of(current_category_name);
         manager->CreateWorkspace(TQZStringUTF8("Studio"), TQZStringUTF8());
+        // A custom palette made here, and one the new workspace keeps in its own file.
+        new_custom_palette(ShortRect{200, 300, 264, 500}, -1, reinterpret_cast<const unsigned char*>("\x04Mine"), 64, true);
+        custom_before = custom_palettes_shown();
+        {
+          const std::string folder = manager->GetWorkspaceFilePath();
+          const std::string studio = folder.substr(0, folder.rfind('/', folder.rfind('/') - 1)) + "/Studio/";
+          std::ofstream(studio + "CustomPalettes.pal", std::ios::binary) << "<card>47,64,Studio Tools</card>\r\r";
+        }
         if (PaletteRecord* palette = first_shown_palette()) {
           tbx_move_window_frame(palette->window, -6000, -6000);
           palette_moved_off = !on_some_monitor(palette->window);
@@ -112,6 +134,7 @@ TEST_F(WorkspaceSwitchX11, TheProgramGoesOnInTheNewWorkspaceWithItsBrushesAndPal
         checked = checked_workspace(manager);
         library_after = text_of(current_brush_library_name);
         category_after = text_of(current_category_name);
+        custom_after = custom_palettes_shown();
         if (CBrushCategorySelector* categories = brush_category_selector_slot()) categories_after = categories->cell_count;
         {
           const ImagePortfolioState& images = image_portfolio_state();
@@ -133,6 +156,7 @@ TEST_F(WorkspaceSwitchX11, TheProgramGoesOnInTheNewWorkspaceWithItsBrushesAndPal
         old_file = folder.substr(0, folder.rfind("/Studio/")) + "/" + before_name + "/Workspace.xml";
         // Back to where the run began, so that the user's next start is as before.
         again = manager->SwitchWorkspace(TQZStringUTF8(before_name), true);
+        custom_back = custom_palettes_shown();
         return;
       }
       default:
@@ -154,6 +178,11 @@ TEST_F(WorkspaceSwitchX11, TheProgramGoesOnInTheNewWorkspaceWithItsBrushesAndPal
   EXPECT_GT(categories_after, 0);
   // The image portfolio is the new workspace's own library.
   EXPECT_NE(portfolio_after.find("/Studio/"), std::string::npos) << portfolio_after;
+  // The custom palettes are the workspace's: the old ones go, the new one's show, and each comes
+  // back once with its workspace.
+  EXPECT_EQ(custom_before, std::vector<std::string>{"Mine"});
+  EXPECT_EQ(custom_after, std::vector<std::string>{"Studio Tools"});
+  EXPECT_EQ(custom_back, std::vector<std::string>{"Mine"});
   EXPECT_TRUE(palette_moved_off);
   EXPECT_TRUE(palette_back);
   // The palette put back is whole on the screen, below the menu bar and the docked bars, its

@@ -34,7 +34,6 @@
 #include "color/sets/color_set.h"
 #include "color/sets/CColorSetBuddy.h"
 #include "commands/custom/custom_palettes.h"
-#include "commands/custom/custom_palettes_file.h"
 #include "RarozOda/tracker/BLTrackerBuddy.h"
 #include "commands/command_bar_files.h"
 #include "commands/document_menus.h"
@@ -612,9 +611,6 @@ bool start_up() {
     return false;
   }
   palette_setup();
-  // The custom palettes of the last run, each in a window of its own.
-  load_custom_palettes(nullptr);
-  restore_custom_palette_windows();
   open_layers_palette();
   open_selection_list_palette();
   open_image_portfolio_palette();

@@ -32,11 +32,5 @@ ShortRect main_monitor_rect(const ScreenGeometry& geometry);
 void center_window_on_monitor(const ScreenGeometry& geometry, HWND window);
 bool move_rect_onto_monitor(const ScreenGeometry& geometry, ShortRect& rect);
 bool keep_rect_on_desktop(const ScreenGeometry& geometry, ShortRect& rect, bool whole);
-// Every palette window that lies on no monitor (a layout of another screen, a monitor gone) moves
-// back onto the main monitor, at its left below the menu bar and the bars docked under it,
-// keeping its size.
-constexpr int32_t kRecoveredPaletteMargin = 8;
-constexpr int32_t kRecoveredPaletteStep = 24;
-void keep_palettes_on_screen();
 float screen_label_height(ScreenGeometry& geometry);
 float screen_pixels_per_inch();

@@ -168,6 +168,13 @@ void delete_all_custom_palettes() {
   if (!custom.empty()) delete_custom_palettes(custom.data(), static_cast<int32_t>(custom.size()));
 }
 
+void delete_unplaced_custom_palettes() {
+  std::vector<score_card_object*> unplaced;
+  for (size_t n = kFirstCustomPaletteCard; n < score_card_list().size(); ++n)
+    if (score_card_object* card = score_card_list()[n]; card && !card->palette) unplaced.push_back(card);
+  if (!unplaced.empty()) delete_custom_palettes(unplaced.data(), static_cast<int32_t>(unplaced.size()));
+}
+
 std::vector<score_card_object*> custom_palette_cards() {
   std::vector<score_card_object*> cards;
   for (size_t n = kFirstCustomPaletteCard; n < score_card_list().size(); ++n)

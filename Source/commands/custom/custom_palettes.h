@@ -36,6 +36,9 @@ score_card_object* new_custom_palette(const ShortRect& window_rect, int16_t numb
 // without cards goes. Null entries are skipped; every entry is made null.
 void delete_custom_palettes(score_card_object** cards, int32_t count);
 void delete_all_custom_palettes();
+// Once the workspace's palettes are in place: every custom card that no window took is deleted
+// (the next quit would not store it, and its number would stay taken).
+void delete_unplaced_custom_palettes();
 // The custom palettes in card-number order (the order of the menus and lists that show them).
 std::vector<score_card_object*> custom_palette_cards();
 // Fits the custom palette's window around its cards after a change; a palette with nothing left

@@ -443,6 +443,16 @@ TEST_F(CustomPalettes, DeletingTheOnlyCardDisposesOfItsPaletteAndFreesItsNumber)
   EXPECT_EQ(std::count(palette_list().begin(), palette_list().end(), palette), 0);
 }
 
+TEST_F(CustomPalettes, OnlyTheCardsNoWindowTookAreDeletedOnceThePalettesArePlaced) {
+  score_card_object* placed = new_custom_palette(kPlace, -1, P("Placed"), 64, true);
+  new_custom_palette(kPlace, -1, P("Unplaced"), 64, false);
+  new_custom_palette(kPlace, 52, P("Also unplaced"), 64, false);
+  delete_unplaced_custom_palettes();
+  ASSERT_EQ(custom_palette_cards(), std::vector<score_card_object*>{placed});
+  EXPECT_EQ(score_card_list()[48], nullptr);  // its number is free again
+  EXPECT_EQ(new_custom_palette(kPlace, 48, nullptr, 64, false)->card_index, 48);
+}
+
 TEST_F(CustomPalettes, TheFileKeepsEachPaletteWithItsButtonsAndReadsThemBack) {
   score_card_object* tools = new_custom_palette(kPlace, -1, P("Tools"), 64, true);
   new_menu_command_button(tools, P("Undo"), P("Undo"), P("MenuEdit|Undo"));
