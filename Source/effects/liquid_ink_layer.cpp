@@ -196,7 +196,7 @@ liquid_ink_layer* add_liquid_ink_layer(canvas* c, bool above_current) {
     return nullptr;
   }
   // Its own transparency shows what lies below wherever no ink has risen above the threshold.
-  l->attributes.masking[0] = 1;
+  l->attributes.mask_enabled = 1;
   name_special_layer(c, l, kLiquidInkLayerNameItem);
   link_special_layer(c, l, above_current, kNewLiquidInkLayerOpcode);
   return l;

@@ -503,6 +503,9 @@ void run_tracking(Tracker& t) {
   if (capture_wnd) SetCapture(capture_wnd);
   if (t.owner) SendMessageW(t.owner, WM_ENTERMENULOOP, t.bar ? FALSE : TRUE, 0);
   bool button_seen_down = (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
+  // A pop-up opened by a press stays open when that press ends before the pointer reached it:
+  // a quick click opens the menu, and a press held and dragged onto an item chooses it.
+  bool opening_press = button_seen_down;
   // Pop-ups and the capture go with the loop, also when a handler throws out of it.
   struct Cleanup {
     Tracker& t;
@@ -538,6 +541,7 @@ void run_tracking(Tracker& t) {
         case WM_MOUSEMOVE:
         case WM_NCMOUSEMOVE:
           if (level >= 0) {
+            opening_press = false;
             const int before = t.stack[level].selected;
             set_selected(t, t.stack[level], item);
             // Resting on an item opens its sub-menu, or closes the one another item opened.
@@ -549,6 +553,7 @@ void run_tracking(Tracker& t) {
         case WM_RBUTTONDOWN:
         case WM_NCRBUTTONDOWN:
           button_seen_down = true;
+          opening_press = false;
           if (level < 0 && bar_item < 0) t.done = true;  // a click elsewhere ends the menu
           else if (bar_item >= 0 && bar_item != t.bar_item) open_bar_item(t, bar_item);
           break;
@@ -557,6 +562,7 @@ void run_tracking(Tracker& t) {
         case WM_RBUTTONUP:
         case WM_NCRBUTTONUP:
           if (level >= 0 && item >= 0) choose(t, static_cast<size_t>(level), item);
+          else if (level < 0 && bar_item < 0 && opening_press) opening_press = false;
           else if (level < 0 && bar_item < 0 && button_seen_down) t.done = true;
           break;
         default:

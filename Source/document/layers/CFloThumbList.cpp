@@ -686,8 +686,8 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
   if (after.first && !in_eye) {
     cruiser* first = after.first;
     if (image_like(first)) {
-      c->current_mask_enabled = first->attributes.masking[0];
-      c->current_mask_inverted = first->attributes.masking[1];
+      c->current_mask_enabled = first->attributes.mask_enabled;
+      c->current_mask_inverted = first->attributes.mask_inverted;
     }
     if (first != c && tool_lets_go()) {
       c->set_current_layer(first);

@@ -270,8 +270,8 @@ TEST_F(LayersPalette, ASelectedLayersMaskingReachesTheCanvasAndEyeOrLockPressesS
   CFloThumbList& list = CFloThumbList::Instance();
   a->selected = 1;
   c->set_current_layer(a);
-  b->attributes.masking[0] = 1;
-  b->attributes.masking[1] = 1;
+  b->attributes.mask_enabled = 1;
+  b->attributes.mask_inverted = 1;
   list.Click(kList, at_row(2, 5), 0, nullptr);  // b's eye
   EXPECT_EQ(c->current_layer, a);
   EXPECT_EQ(b->selected, 0);
