@@ -195,8 +195,6 @@ liquid_ink_layer* add_liquid_ink_layer(canvas* c, bool above_current) {
     release_cruiser(l);
     return nullptr;
   }
-  // Its own transparency shows what lies below wherever no ink has risen above the threshold.
-  l->attributes.mask_enabled = 1;
   name_special_layer(c, l, kLiquidInkLayerNameItem);
   link_special_layer(c, l, above_current, kNewLiquidInkLayerOpcode);
   return l;

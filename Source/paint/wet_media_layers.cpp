@@ -56,6 +56,11 @@ bool shape_special_layer(layer* target, const ShortRect& rect, int32_t origin_h,
   target->origin_h = static_cast<int16_t>(origin_h);
   target->origin_v = static_cast<int16_t>(origin_v);
   target->tree_level = 1;
+  target->untouched = 1;
+  // Shown through its own transparency, as a new image layer is: wherever no paint lies, the
+  // layers below show.
+  target->attributes.mask_enabled = 1;
+  target->attributes.opacity = 0xFFFF;
   IPictureDatabase* pixels = target->plane_database(0);
   target->height = static_cast<int16_t>(pixels->GetYTiles() * RIP::kTileSide);
   target->width = static_cast<int16_t>(pixels->GetXTiles() * RIP::kTileSide);

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/files/file_system_calls.h"
-#include "app/files/resource_flipper.h"
 #include "app/frame/crash_recovery.h"
 #include "app/frame/host_globals.h"
 #include "builtin_module.h"
@@ -19,11 +18,11 @@
 #include "files/native/native_reader.h"
 #include "PicDB/picture_database.h"
 #include "program_alerts.h"
+#include "program_flipper.h"
 #include "scoped_override.h"
 #include "kernel_files.h"
 #include "scripts/session_script.h"
 #include "tbx_file_sandbox.h"
-#include "TbxInitRecord.h"
 #include "tile_engine_run.h"
 #include "TbxWindowRecord.h"
 #include "user_answers.h"
@@ -110,10 +109,7 @@ class RecoveryCopies : public CrashRecovery {
  protected:
   void SetUp() override {
     CrashRecovery::SetUp();
-    static TbxInitRecord init;
-    init.resourceFlipper = flipper_callback;
-    init.flipperTypeList = kFlipperTypeList;
-    tbxtest::install_hand_over(&init);
+    testkit::install_program_flipper();
     alerts = std::make_unique<testkit::ProgramAlerts>();
     ASSERT_TRUE(alerts->open());
     ASSERT_TRUE(tiles.start("recovery_test", 0, 50));

@@ -17,6 +17,7 @@
 #include "content/contents_manager.h"
 #include "document/undo/undo_pool.h"
 #include "program_alerts.h"
+#include "program_flipper.h"
 #include "program_strings.h"
 #include "rip.h"
 #include "shapes/default_shape.h"
@@ -39,10 +40,7 @@ int16_t g_contents_file = -1;
 class PreferencesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static TbxInitRecord record;
-    record.resourceFlipper = flipper_callback;
-    record.flipperTypeList = kFlipperTypeList;
-    tbxtest::install_hand_over(&record);
+    testkit::install_program_flipper();
     dir = tbxtest::test_folder("prefs-");
     int16_t volume = 0;
     uint32_t folder = 0;

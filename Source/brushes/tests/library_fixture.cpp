@@ -9,7 +9,6 @@
 #include <sstream>
 
 #include "app/files/resource_files.h"
-#include "app/files/resource_flipper.h"
 #include "brush_parameters.h"
 #include "brushes/definition/definition_writer.h"
 #include "brushes/library/brush_library_startup.h"
@@ -27,9 +26,9 @@
 #include "files/jpeg_files.h"
 #include "paint/brush_host.h"
 #include "paint/captured_dab.h"
+#include "program_flipper.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_file_sandbox.h"
-#include "TbxInitRecord.h"
 
 namespace brushtest {
 
@@ -64,11 +63,8 @@ void reset_brush_library() {
 }
 
 void LibraryTest::SetUp() {
-  static TbxInitRecord record;
-  record.resourceFlipper = flipper_callback;
-  record.flipperTypeList = kFlipperTypeList;
   desktop_ = std::make_unique<plat::test::Desktop>();
-  tbxtest::install_hand_over(&record);
+  testkit::install_program_flipper();
   folder_ = tbxtest::test_folder("library-");
   fs::create_directories(folder_ + "/app/Resources/Brushes");
   setenv("XDG_CONFIG_HOME", (folder_ + "/cfg").c_str(), 1);

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/files/resource_files.h"
-#include "app/files/resource_flipper.h"
 #include "app/frame/winmain.h"
 #include "commands/custom/CCustomPalCommand.h"
 #include "commands/custom/library_file_search.h"
@@ -34,12 +33,12 @@
 #include "brushes/looks/look_selector.h"
 #include "commands/CCmdSetBrush.h"
 #include "program_alerts.h"
+#include "program_flipper.h"
 #include "scripts/script_library.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_file.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_globals.h"
-#include "TbxInitRecord.h"
 #include "tile_engine_run.h"
 #include "user_constants.h"
 
@@ -181,10 +180,7 @@ namespace {
 // stays.
 TEST_F(LibraryFileSearch, APaperButtonOpensItsLibraryWhereTheSearchFoundIt) {
   testkit::ProgramAlerts alerts({1});
-  static TbxInitRecord record;
-  record.resourceFlipper = flipper_callback;
-  record.flipperTypeList = kFlipperTypeList;
-  tbxtest::install_hand_over(&record);
+  testkit::install_program_flipper();
   fs::create_directories(root_ / "Papers" / "Mine");
   fs::copy_file(BRISAL_SHIPPED_PAPERS, root_ / "Papers" / "Mine" / "Mine.pap");
   CCmdSetPaper paper(P("Mine.pap"), P("Coarse Cotton"), P("Coarse Cotton"));

@@ -46,6 +46,7 @@
 #include "desktop.h"
 #include "main_resources.h"
 #include "paint/clone_points.h"
+#include "program_flipper.h"
 #include "selection/selection_state.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/bars_list.h"
@@ -71,7 +72,6 @@
 #include "shapes/shape_creation.h"
 #include "shapes/shape_fields.h"
 #include "content/library_commands.h"
-#include "app/files/resource_flipper.h"
 #include "content/current_paper.h"
 #include "content/papers/paper_grain.h"
 #include "content/papers/paper_library.h"
@@ -110,7 +110,6 @@
 #include "windows/document_lifecycle.h"
 #include "Framework/StringTable.h"
 #include "tbx_file_sandbox.h"
-#include "TbxInitRecord.h"
 #include "modal_state_watch.h"
 #include "app/files/resource_files.h"
 #include "windows/view_toggles.h"
@@ -1342,10 +1341,7 @@ TEST_F(DocumentRowCalls, WithoutAScannerManagerTheScannerRowsEndQuietly) {
 // becomes the current paper; Cancel stores nothing.
 TEST_F(DocumentRowCalls, CapturePaperStoresTheDocumentAsANewCurrentPaper) {
   // Paper textures are stored big-endian: the layer turns them round as the program's own run does.
-  static TbxInitRecord record;
-  record.resourceFlipper = flipper_callback;
-  record.flipperTypeList = kFlipperTypeList;
-  tbxtest::install_hand_over(&record);
+  testkit::install_program_flipper();
   const std::string folder = tbxtest::test_folder("capture-");
   std::filesystem::copy_file(BRISAL_SHIPPED_PAPERS, folder + "/Brisal Papers");
   FileLocation copy;

@@ -11,7 +11,6 @@
 
 #include "app/dialogs/dialog_items.h"
 #include "app/files/resource_files.h"
-#include "app/files/resource_flipper.h"
 #include "commands/custom/CCustomPalCommand.h"
 #include "content/contents_manager.h"
 #include "content/gradients/gradient_library.h"
@@ -22,6 +21,7 @@
 #include "effects/gradients/gradient_record.h"
 #include "effects/gradients/gradient_records.h"
 #include "program_alerts.h"
+#include "program_flipper.h"
 #include "scripts/builtin_script_commands.h"
 #include "scripts/library_item_recording.h"
 #include "scripts/recording.h"
@@ -34,7 +34,6 @@
 #include "tbx_memory.h"
 #include "tbx_resource.h"
 #include "TbxFileLocation.h"
-#include "TbxInitRecord.h"
 #include "tile_engine_run.h"
 
 namespace {
@@ -67,9 +66,7 @@ TbxHandle three_colours() {
 class GradientLibraries : public ::testing::Test {
  protected:
   void SetUp() override {
-    record_.resourceFlipper = flipper_callback;
-    record_.flipperTypeList = kFlipperTypeList;
-    tbxtest::install_hand_over(&record_);
+    testkit::install_program_flipper();
     tbxtest::sandbox();
     folder_ = tbxtest::test_folder("gradient-libraries-");
     setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
@@ -102,8 +99,6 @@ class GradientLibraries : public ::testing::Test {
     return at;
   }
 
-  // The layer goes on using the record after the test, so it outlives the fixture.
-  static inline TbxInitRecord record_;
   plat::test::Desktop desktop_;
   riptest::TileEngineRun tiles_;
   testkit::ProgramAlerts resources_;

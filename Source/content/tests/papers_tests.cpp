@@ -34,6 +34,7 @@
 #include "palettes/NativePicture.h"
 #include "PicDB/picture_database.h"
 #include "program_alerts.h"
+#include "program_flipper.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
@@ -187,9 +188,7 @@ class ShippedPapers : public PaperGrain {
  protected:
   void SetUp() override {
     PaperGrain::SetUp();
-    record_.resourceFlipper = flipper_callback;
-    record_.flipperTypeList = kFlipperTypeList;
-    tbxtest::install_hand_over(&record_);
+    testkit::install_program_flipper();
     ASSERT_TRUE(tiles_.start("papers_tests"));
     FileLocation location;
     ASSERT_EQ(tbx_path_to_file_location(BRISAL_SHIPPED_PAPERS, &location, nullptr), kTbxNoErr);
@@ -208,8 +207,6 @@ class ShippedPapers : public PaperGrain {
     std::memcpy(buffer + 1, text, buffer[0]);
     return buffer;
   }
-  // The layer goes on using the record after the test, so it outlives the fixture.
-  static inline TbxInitRecord record_;
   riptest::TileEngineRun tiles_;
 };
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/files/resource_files.h"
-#include "app/files/resource_flipper.h"
 #include "content/contents_manager.h"
 #include "content/library_prompts.h"
 #include "content/weaves/weave_library.h"
@@ -18,12 +17,12 @@
 #include "effects/weaves/current_weave.h"
 #include "effects/weaves/weave_draft.h"
 #include "program_alerts.h"
+#include "program_flipper.h"
 #include "tbx_file.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
 #include "TbxFileLocation.h"
-#include "TbxInitRecord.h"
 #include "tile_engine_run.h"
 
 namespace {
@@ -42,9 +41,7 @@ const unsigned char* p(const char* text) {
 class WeaveLibraries : public ::testing::Test {
  protected:
   void SetUp() override {
-    record_.resourceFlipper = flipper_callback;
-    record_.flipperTypeList = kFlipperTypeList;
-    tbxtest::install_hand_over(&record_);
+    testkit::install_program_flipper();
     tbxtest::sandbox();
     folder_ = tbxtest::test_folder("weave-libraries-");
     setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
@@ -87,8 +84,6 @@ class WeaveLibraries : public ::testing::Test {
     refresh_weave_selector();
   }
 
-  // The layer goes on using the record after the test, so it outlives the fixture.
-  static inline TbxInitRecord record_;
   plat::test::Desktop desktop_;
   riptest::TileEngineRun tiles_;
   // The program's resource file, which names the default library.

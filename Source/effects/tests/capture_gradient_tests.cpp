@@ -4,6 +4,7 @@
 // asking while a script plays.
 #include <gtest/gtest.h>
 
+#include "program_flipper.h"
 #include "shown_document.h"
 
 #include <cstring>
@@ -12,7 +13,6 @@
 #include <vector>
 
 #include "app/files/resource_files.h"
-#include "app/files/resource_flipper.h"
 #include "content/gradients/gradient_library.h"
 #include "content/gradients/gradient_selector.h"
 #include "desktop.h"
@@ -30,7 +30,6 @@
 #include "tbx_memory.h"
 #include "tbx_resource.h"
 #include "TbxFileLocation.h"
-#include "TbxInitRecord.h"
 #include "tile_engine_run.h"
 
 namespace {
@@ -41,9 +40,7 @@ class CaptureGradient : public ::testing::Test {
  protected:
   testkit::ShownDocument shown_;
   void SetUp() override {
-    record_.resourceFlipper = flipper_callback;
-    record_.flipperTypeList = kFlipperTypeList;
-    tbxtest::install_hand_over(&record_);
+    testkit::install_program_flipper();
     const std::string folder = tbxtest::sandbox() + "/gradients";
     std::filesystem::create_directories(folder);
     std::filesystem::remove(folder + "/Mine");
@@ -79,8 +76,6 @@ class CaptureGradient : public ::testing::Test {
     current_canvas = c;
     return c;
   }
-  // The layer goes on using the record after the test, so it outlives the fixture.
-  static inline TbxInitRecord record_;
   riptest::TileEngineRun tiles_;
   testkit::ProgramAlerts strings_;
 };

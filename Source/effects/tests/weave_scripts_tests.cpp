@@ -24,6 +24,7 @@
 #include "effects/weaves/pattern_language.h"
 #include "effects/weaves/weave_draft.h"
 #include "effects/weaves/weave_scripts.h"
+#include "program_flipper.h"
 #include "scripts/recording.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
@@ -35,7 +36,6 @@
 #include "tbx_memory.h"
 #include "tbx_resource.h"
 #include "TbxFileLocation.h"
-#include "TbxInitRecord.h"
 #include "tile_engine_run.h"
 
 namespace {
@@ -52,9 +52,7 @@ const unsigned char* p(const char* text) {
 class WeaveSession : public ::testing::Test {
  protected:
   void SetUp() override {
-    record_.resourceFlipper = flipper_callback;
-    record_.flipperTypeList = kFlipperTypeList;
-    tbxtest::install_hand_over(&record_);
+    testkit::install_program_flipper();
     ASSERT_TRUE(tiles_.start("weave_scripts"));
     ASSERT_TRUE(register_builtin_script_commands());
     replace_current_weave(new_default_weave());
@@ -110,8 +108,6 @@ class WeaveSession : public ::testing::Test {
     update_weave_icons();
     refresh_weave_selector();
   }
-  // The layer goes on using the record after the test, so it outlives the fixture.
-  static inline TbxInitRecord record_;
   riptest::TileEngineRun tiles_;
   plat::test::Desktop desktop_;
   ScriptSession recording_;

@@ -8,31 +8,23 @@
 
 #include <string>
 
-#include "app/files/resource_flipper.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
 #include "Framework/StringTable.h"
 #include "PicDB/picture_database.h"
 #include "program_alerts.h"
+#include "program_flipper.h"
 #include "tbx_file_sandbox.h"
 #include "tile_engine_run.h"
-#include "TbxInitRecord.h"
 #include "user_answers.h"
 
 namespace filestest {
 
-inline void install_flipper() {
-  static TbxInitRecord record;
-  record.resourceFlipper = flipper_callback;
-  record.flipperTypeList = kFlipperTypeList;
-  tbxtest::install_hand_over(&record);
-}
-
 class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    install_flipper();
+    testkit::install_program_flipper();
     alerts = std::make_unique<testkit::ProgramAlerts>();
     ASSERT_TRUE(alerts->open());
     folder = tbxtest::test_folder("files-");

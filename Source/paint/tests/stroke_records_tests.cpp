@@ -7,10 +7,9 @@
 #include <string>
 
 #include "document/layers/layer_commit.h"
-#include "app/files/resource_flipper.h"
 #include "desktop.h"
 #include "Framework/StringTable.h"
-#include "TbxInitRecord.h"
+#include "program_flipper.h"
 #include "tbx_file_sandbox.h"
 #include "document/tree/document_changes.h"
 #include "files/movies/movie_documents.h"
@@ -336,10 +335,7 @@ class SavedFrames : public StrokeTest {
   void SetUp() override {
     StrokeTest::SetUp();
     // The program's resources hold the onion-skin dialog and the texts of the movie's messages.
-    static TbxInitRecord record;
-    record.resourceFlipper = flipper_callback;
-    record.flipperTypeList = kFlipperTypeList;
-    tbxtest::install_hand_over(&record);
+    testkit::install_program_flipper();
     StringTable::Instance()->LoadFile(TQZStringUTF8(BRISAL_PAINT_STRINGS), false);
     ASSERT_TRUE(alerts_.open());
     path_ = (std::filesystem::temp_directory_path() / ("saved_frames_" + std::to_string(::getpid()) + ".frm")).string();

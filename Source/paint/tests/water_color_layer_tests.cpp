@@ -1,6 +1,7 @@
 // The watercolour layer: its planes and geometry, compositing pigment into pixels, writing plane
 // rows and one step of the wet paint.
 #include "color_converter.h"
+#include "document/compositing/layer_composite.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
 #include "water_color_fixture.h"
@@ -89,6 +90,32 @@ TEST_F(WaterColour, PigmentCompositesThroughTheDensityTableAndNoPigmentIsEmpty) 
   // A rectangle wholly outside the layer changes nothing and succeeds.
   const ShortRect outside{300, 300, 310, 310};
   EXPECT_TRUE(l->composite_rect(&outside, false));
+}
+
+// The layer is seen through its own transparency: the canvas shows wherever it holds no
+// pigment, whichever way the layer was made.
+TEST_F(WaterColour, TheCanvasShowsThroughWhereTheLayerHoldsNoPigment) {
+  const uint32_t black = 0x00000000;
+  c->plane_database(0)->pb_put(60, 60, 1, &black);
+  c->plane_database(0)->pb_put(20, 20, 1, &black);
+  water_color_layer* whole = create_water_color_layer(c, false);
+  water_color_layer* part = create_water_color_layer_for_rect(c, ShortRect{10, 10, 30, 30});
+  ASSERT_NE(whole, nullptr);
+  ASSERT_NE(part, nullptr);
+  c->append_child(part);
+  const uint32_t pigment = 600u << 20 | 600u << 10 | 600u;
+  put(whole, kDepositedPlane, 61, 60, pigment);
+  ASSERT_TRUE(whole->composite_rect(nullptr, false));
+  ASSERT_TRUE(part->composite_rect(nullptr, false));
+  uint32_t row[2] = {};
+  read_composite_row(c, 60, 59, 2, row);
+  EXPECT_EQ(row[0], 0x00FFFFFFu);
+  EXPECT_EQ(row[1], black);
+  read_composite_row(c, 20, 20, 1, row);
+  EXPECT_EQ(row[0], black);
+  const uint8_t d = ColorConverter::m_dtab[600];
+  read_composite_row(c, 61, 60, 1, row);
+  EXPECT_EQ(row[0], static_cast<uint32_t>(d) << 16 | static_cast<uint32_t>(d) << 8 | d);
 }
 
 TEST_F(WaterColour, APlaneRowStartingLeftOfTheLayerKeepsItsRightPart) {

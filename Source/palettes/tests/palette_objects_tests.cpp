@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/files/resource_flipper.h"
+#include "program_flipper.h"
 #include "tbx_file_sandbox.h"
 #include "brush_variant_record.h"
 #include "brushes/controls/brush_control_settings.h"
@@ -336,10 +336,7 @@ TEST(PaletteResources, TheBrushSelectorBarHoldsTheAreasOfTheBrushLibrary) {
 TEST(PaletteResources, EachToolboxPageHoldsABoundButtonForEveryToolWithItsPicture) {
   clear_control_bindings();
   // The pictures come in memory order through the program's flipper, as at start-up.
-  static TbxInitRecord record;
-  record.resourceFlipper = flipper_callback;
-  record.flipperTypeList = kFlipperTypeList;
-  tbxtest::install_hand_over(&record);
+  TbxInitRecord& record = testkit::install_program_flipper();
   testkit::ProgramAlerts program;
   ASSERT_TRUE(program.open());
   PaletteRecord* toolbox = read_palette_resource(1);

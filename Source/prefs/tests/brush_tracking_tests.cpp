@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "app/files/resource_file_scopes.h"
-#include "app/files/resource_flipper.h"
 #include "content/contents_manager.h"
 #include "desktop.h"
 #include "paint/brush_host.h"
 #include "prefs/brush_tracking.h"
 #include "prefs/tablet_packet_reader.h"
+#include "program_flipper.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
@@ -23,10 +23,7 @@ namespace {
 class BrushTracking : public ::testing::Test {
  protected:
   void SetUp() override {
-    static TbxInitRecord record;
-    record.resourceFlipper = flipper_callback;
-    record.flipperTypeList = kFlipperTypeList;
-    tbxtest::install_hand_over(&record);
+    testkit::install_program_flipper();
     setenv("XDG_CONFIG_HOME", (tbxtest::test_folder("tracking-") + "/cfg").c_str(), 1);
     start();
     get_brush_tracking(&saved_);

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/files/resource_flipper.h"
 #include "app/text/reverse_lookup.h"
 #include "commands/control_binding.h"
 #include "content/contents_manager.h"
@@ -18,6 +17,7 @@
 #include "palettes/popup_object.h"
 #include "prefs/named_presets.h"
 #include "program_alerts.h"
+#include "program_flipper.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
@@ -48,11 +48,8 @@ void apply(TbxHandle record) { g_applied.assign(*record, *record + tbx_get_handl
 class NamedPresets : public ::testing::Test {
  protected:
   void SetUp() override {
-    static TbxInitRecord record;
-    record.resourceFlipper = flipper_callback;
-    record.flipperTypeList = kFlipperTypeList;
     desktop_ = std::make_unique<plat::test::Desktop>();
-    tbxtest::install_hand_over(&record);
+    testkit::install_program_flipper();
     setenv("XDG_CONFIG_HOME", (tbxtest::test_folder("presets-") + "/cfg").c_str(), 1);
     delete_contents_manager();
     ContentsManager::Instance()->PrepareUserFolders(2, true);

@@ -13,6 +13,7 @@
 #include "app/files/resource_flipper.h"
 #include "bound_control_spy.h"
 #include "commands/slider_procedures.h"
+#include "program_flipper.h"
 #include "view/current_grid.h"
 #include "view/grid_commands.h"
 #include "color/sets/color_set.h"
@@ -98,10 +99,7 @@ class GridPresets : public RulerWindowTest {
  protected:
   void SetUp() override {
     RulerWindowTest::SetUp();
-    static TbxInitRecord record;
-    record.resourceFlipper = flipper_callback;
-    record.flipperTypeList = kFlipperTypeList;
-    tbxtest::install_hand_over(&record);
+    testkit::install_program_flipper();
     setenv("XDG_CONFIG_HOME", (tbxtest::test_folder("grid-presets-") + "/cfg").c_str(), 1);
     delete_contents_manager();
     ContentsManager::Instance()->PrepareUserFolders(2, true);
