@@ -473,6 +473,13 @@ LRESULT tbx_activate_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) 
   return DefWindowProcA(hwnd, msg, wparam, lparam);
 }
 
+namespace tbx {
+void forget_released_button() {
+  EventState& s = ev();
+  if (s.button && !(GetAsyncKeyState(VK_LBUTTON) & 0x8000) && !(GetAsyncKeyState(VK_RBUTTON) & 0x8000)) s.button = false;
+}
+}  // namespace tbx
+
 LRESULT tbx_mouse_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   EventState& s = ev();
   switch (msg) {

@@ -113,6 +113,9 @@ void remove_last_event(uint16_t what);
 void pump_messages();
 // The same for a question about the keys or the pointer's place: button messages stay queued.
 void pump_messages_for_query();
+// After a loop of the Win32 layer that took the mouse messages itself (a pop-up menu's): a button
+// that is no longer down is no longer held.
+void forget_released_button();
 // Sends a layer event to the installed handlers; kTbxEventNotHandled when none took it.
 int32_t send_layer_event(uint32_t event_class, uint32_t event_kind, const EventParameter* params, int count);
 // The Toolbox key code of a virtual key (0xFF: none).

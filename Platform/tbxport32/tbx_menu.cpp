@@ -735,6 +735,8 @@ int32_t tbx_track_popup_menu(TbxMenuHandle h, int16_t top, int16_t left, int16_t
   // The given item comes up under the mouse.
   int y = top - std::max(0, item - 1) * GetSystemMetrics(SM_CYMENU);
   BOOL cmd = TrackPopupMenuEx(m->native, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN, left, std::max(0, y), owner, nullptr);
+  // The menu's loop took the clicks, and with them the release of the press that opened it.
+  tbx::forget_released_button();
   return cmd ? choice_of_command(static_cast<uint32_t>(cmd)) : 0;
 }
 

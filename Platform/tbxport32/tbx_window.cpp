@@ -38,6 +38,8 @@ namespace {
 
 constexpr int16_t kTitleHeight = 19;
 constexpr int16_t kPaletteTitleHeight = 11;
+// A bar has no title bar; the grip along its left edge is what drags it away from its dock.
+constexpr int16_t kBarGripWidth = 7;
 constexpr int16_t kBoxSize = 11;
 constexpr int16_t kGrowSize = 15;
 constexpr char kLayerWindowClass[] = "TBXLayerWindow";
@@ -65,8 +67,8 @@ bool has_grow_box(int16_t def) { return def == kTbxDocumentProc || def == kTbxZo
 Insets insets_of(int16_t def) {
   switch (def) {
     case kTbxPopupProc: return {};
-    case kTbxPlainBoxProc:
-    case kTbxPaletteBarProc: return {1, 1, 1, 1};
+    case kTbxPlainBoxProc: return {1, 1, 1, 1};
+    case kTbxPaletteBarProc: return {kBarGripWidth, 1, 1, 1};
     case kTbxShadowBoxProc: return {1, 1, 2, 2};
     case kTbxPaletteFrameProc: return {1, kPaletteTitleHeight, 1, 1};
     default: return {1, kTitleHeight, 1, 1};
@@ -458,6 +460,12 @@ void draw_frame(TbxWindowRecord* w) {
   if (w->definition == kTbxShadowBoxProc) {
     fill(b, 2, b->height - 1, b->width, b->height, black);
     fill(b, b->width - 1, 2, b->width, b->height, black);
+  }
+  if (w->definition == kTbxPaletteBarProc) {
+    fill(b, 1, 1, in.left, b->height - 1, grey);
+    fill(b, in.left - 1, 1, in.left, b->height - 1, dark);
+    for (int32_t x = 2; x < in.left - 2; x += 2) fill(b, x, 3, x + 1, b->height - 3, dark);
+    return;
   }
   if (!has_title_bar(w->definition)) return;
   fill(b, 1, 1, b->width - 1, in.top, w->hilited ? grey : white);

@@ -44,11 +44,9 @@ WindowHandlerRecord* handler_record_of_palette(const PaletteRecord* palette) {
 }
 
 TbxWindowRecord* new_palette_window(const ShortRect& bounds, bool visible, bool bar) {
-  // The bar kind keeps the small title bar of the floating kind: this layer's bar frame has none,
-  // and a bar must still be dragged away from its dock.
-  (void)bar;
+  // A bar has no title bar: the bar frame's grip at its left is where it is dragged.
   TbxWindowRecord* window = tbx_new_window(&bounds, reinterpret_cast<const unsigned char*>(""), visible,
-                                           kTbxPaletteFrameProc, kTbxInFront, true, 0);
+                                           bar ? kTbxPaletteBarProc : kTbxPaletteFrameProc, kTbxInFront, true, 0);
   if (!window) return nullptr;
   tbx_activate_window(window, true);
   tbx_size_window(window, static_cast<int16_t>(bounds.right - bounds.left), static_cast<int16_t>(bounds.bottom - bounds.top), false);

@@ -72,6 +72,7 @@ class score_card_object : public palette_obj {
   palette_obj* MemberAt(ShortPoint point);
 
   TQueue members{};  // the objects inside the card, which it owns
+  TQueue spare_list{};  // kept empty; the card's record has room for a second list
   int16_t content_height = 16;
   // The width the members need to show whole (their page's rows); 0 for a card that takes the
   // least width of its window.

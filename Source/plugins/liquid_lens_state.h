@@ -13,14 +13,14 @@ struct LegacySlider;
 
 constexpr int16_t kLiquidLensItemCount = 16;
 
-// The six stored parameters in record order.
+// The four 16.16 parameters in record order, each driven by one of the dialog's sliders.
 enum LiquidLensParam { kLensStrength = 0, kLensSmoothness = 1, kLensBrushSize = 2, kLensSpacing = 3 };
-enum LiquidLensShortParam { kLensDialogLeft = 0, kLensDialogTop = 1 };
 
 struct LiquidLensState {
   int16_t lens_type = 3;
   int32_t params[4] = {0x10000, 0x10000, 0xA0000, 0xCED9};
-  int16_t short_params[2] = {100, 100};
+  // The editor dialog's last global position, the record's fifth and sixth parameters.
+  int16_t dialog_left = 100, dialog_top = 100;
   float smoothness_copy = 1.0f;
   float size_copy = 10.0f;
   uint8_t dab_kind = 1;

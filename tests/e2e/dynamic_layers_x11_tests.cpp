@@ -298,8 +298,8 @@ TEST_F(DynamicLayersX11, ALiquidLensLayerFromTheMenuIsPaintedInItsEditorUndoneRe
     s.lens_type = 3;
     s.params[kLensStrength] = 0x30000;
     s.params[kLensBrushSize] = 0x140000;
-    s.short_params[kLensDialogLeft] = 820;
-    s.short_params[kLensDialogTop] = 60;
+    s.dialog_left = 820;
+    s.dialog_top = 60;
   });
   if (!skipped_.empty()) GTEST_SKIP() << skipped_;
   expect_made_undone_redone_and_read_back(seen, "liquid_lens");

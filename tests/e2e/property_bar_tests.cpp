@@ -12,6 +12,8 @@
 #include "palettes/PaletteRecord.h"
 #include "palettes/bars_list.h"
 #include "palettes/objects/edit_text_object.h"
+#include "palettes/palette_list.h"
+#include "palettes/score_card_object.h"
 #include "program_run.h"
 #include "scripts/script_player.h"
 #include "scripts/session_script.h"
@@ -94,6 +96,41 @@ TEST_F(PropertyBar, TheSizeSliderAndTheBrushFollowEachOther) {
   EXPECT_EQ(slider_after_change, 60 << 16);
   EXPECT_NEAR(replayed_radius, 7.0f, 0.001f);
   EXPECT_EQ(slider_after_replay, 7 << 16);
+}
+
+}  // namespace
+
+namespace {
+
+// The two bars under the menu bar have the bar frame: no title strip above their contents, and a
+// grip at the left to drag them by. The palettes keep their small title bar.
+TEST_F(ProgramRun, TheTopBarsShowNoTitleStripAboveTheirContents) {
+  struct Frame {
+    ShortRect structure{}, content{};
+    int16_t definition = 0;
+  };
+  Frame property{}, selector{}, toolbox{};
+  auto frame_of = [](PaletteRecord* palette, Frame& out) {
+    if (!palette || !palette->window) return false;
+    tbx_window_screen_rect(palette->window, kTbxStructureRect, &out.structure);
+    tbx_window_screen_rect(palette->window, kTbxContentRect, &out.content);
+    out.definition = palette->window->definition;
+    return true;
+  };
+  const bool done = run_steps({
+      [&] {
+        return frame_of(bar(kPropertyBar), property) && frame_of(bar(kBrushSelectorBar), selector) &&
+               frame_of(find_palette_by_id(kToolboxPaletteId), toolbox);
+      },
+  });
+  ASSERT_TRUE(done);
+  for (const Frame* f : {&property, &selector}) {
+    EXPECT_EQ(f->definition, kTbxPaletteBarProc);
+    EXPECT_EQ(f->content.top - f->structure.top, 1);
+    EXPECT_GT(f->content.left - f->structure.left, 3);
+  }
+  EXPECT_EQ(toolbox.definition, kTbxPaletteFrameProc);
+  EXPECT_GT(toolbox.content.top - toolbox.structure.top, 8);
 }
 
 }  // namespace

@@ -503,9 +503,14 @@ void run_tracking(Tracker& t) {
   if (capture_wnd) SetCapture(capture_wnd);
   if (t.owner) SendMessageW(t.owner, WM_ENTERMENULOOP, t.bar ? FALSE : TRUE, 0);
   bool button_seen_down = (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
-  // A pop-up opened by a press stays open when that press ends before the pointer reached it:
-  // a quick click opens the menu, and a press held and dragged onto an item chooses it.
-  bool opening_press = button_seen_down;
+  // The first release that comes before any press of the loop's own ends the press that opened
+  // the menu (held still, or already let go with its release waiting in the queue). Let go where
+  // it was pressed (a quick click), it leaves the menu open for the next click; only a press
+  // dragged over the menu chooses, or closes the menu, where it is let go.
+  bool opening_press = true;
+  bool dragged_over_menu = false;
+  POINT pressed_at{};
+  GetCursorPos(&pressed_at);
   // Pop-ups and the capture go with the loop, also when a handler throws out of it.
   struct Cleanup {
     Tracker& t;
@@ -541,7 +546,7 @@ void run_tracking(Tracker& t) {
         case WM_MOUSEMOVE:
         case WM_NCMOUSEMOVE:
           if (level >= 0) {
-            opening_press = false;
+            if (opening_press && (p.x != pressed_at.x || p.y != pressed_at.y)) dragged_over_menu = true;
             const int before = t.stack[level].selected;
             set_selected(t, t.stack[level], item);
             // Resting on an item opens its sub-menu, or closes the one another item opened.
@@ -561,8 +566,12 @@ void run_tracking(Tracker& t) {
         case WM_NCLBUTTONUP:
         case WM_RBUTTONUP:
         case WM_NCRBUTTONUP:
+          if (opening_press && !dragged_over_menu) {
+            opening_press = false;
+            break;
+          }
+          opening_press = false;
           if (level >= 0 && item >= 0) choose(t, static_cast<size_t>(level), item);
-          else if (level < 0 && bar_item < 0 && opening_press) opening_press = false;
           else if (level < 0 && bar_item < 0 && button_seen_down) t.done = true;
           break;
         default:

@@ -177,6 +177,33 @@ TEST_F(MenuTest, PopUpTrackingAnswersTheChosenItem) {
   EXPECT_EQ(tbx_track_popup_menu(m, 300, 200, 2), (130 << 16) | 2);
 }
 
+// A press on the window pops the menu up below the pointer; the press is let go at once (a quick
+// click) and the menu stays open for the click on its item. Afterwards the button is not held.
+TEST_F(MenuTest, AQuickClickLeavesThePopUpOpenForTheClickOnItsItem) {
+  Menus cleanup;
+  TbxWindowRecord* w = window(100, 100, 200, 200);
+  ASSERT_NE(w, nullptr);
+  TbxMenuHandle m = tbx_create_menu(132, reinterpret_cast<const unsigned char*>("\x01" "R"));
+  tbx_append_menu_item(m, reinterpret_cast<const unsigned char*>("\x07" "One;Two"));
+  tbx_install_menu(m, -1);
+  desktop.input().at(plat::test::ms(10)).move_to(POINT{220, 250}).press(plat::test::Button::Left);
+  TbxEventRecord e = next();
+  for (int i = 0; i < 8 && e.what != kTbxMouseDown && e.what != kTbxNullEvent; ++i) e = next();
+  ASSERT_EQ(e.what, kTbxMouseDown);
+  ASSERT_TRUE(tbx_mouse_button_held());
+  MEASUREITEMSTRUCT mis{ODT_MENU, 0, 0, 0, 0, tbx::native_command_of(132, 1)};
+  ASSERT_TRUE(tbx_menu_owner_draw(tbx_get_native_window(w), WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis)));
+  const int row = static_cast<int>(mis.itemHeight);
+  desktop.input()
+      .at(plat::test::ms(40))
+      .release(plat::test::Button::Left)
+      .after(plat::test::ms(300))
+      .move_to(POINT{220, 270 + 2 + row + row / 2})
+      .click();
+  EXPECT_EQ(tbx_track_popup_menu(m, 270, 200, 1), (132 << 16) | 2);
+  EXPECT_FALSE(tbx_mouse_button_held());
+}
+
 // The pointer watched while the menu is open: moving past the allowed column closes the menu
 // without a choice; inside it, the menu answers its item as usual.
 bool left_of_150(ShortPoint at, void* seen) {

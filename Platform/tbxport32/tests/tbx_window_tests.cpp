@@ -61,6 +61,32 @@ INSTANTIATE_TEST_SUITE_P(Frame, WindowParts,
                                            PartCase{288, 90, kTbxInZoomOut}, PartCase{50, 50, kTbxInNothing},
                                            PartCase{150, 202, kTbxInNothing}));
 
+// A bar has no title bar above its content: one pixel of frame, and the grip along its left edge
+// is where it is dragged from; a palette frame keeps its small title bar.
+TEST_F(WindowTest, ABarFrameHasNoTitleBarAndDragsByItsLeftGrip) {
+  const ShortRect content{100, 100, 136, 400};
+  TbxWindowRecord* bar = tbx_new_window(&content, reinterpret_cast<const unsigned char*>(""), true, kTbxPaletteBarProc,
+                                        kTbxInFront, true, 0);
+  ASSERT_NE(bar, nullptr);
+  ShortRect frame{};
+  tbx_window_screen_rect(bar, kTbxStructureRect, &frame);
+  EXPECT_EQ(frame.top, content.top - 1);
+  EXPECT_EQ(frame.bottom, content.bottom + 1);
+  EXPECT_EQ(frame.right, content.right + 1);
+  ASSERT_LT(frame.left, content.left - 3);
+  EXPECT_EQ(tbx_window_at_point(ShortPoint{120, static_cast<int16_t>(frame.left + 3)}, nullptr), kTbxInDrag);
+  EXPECT_EQ(tbx_window_at_point(ShortPoint{99, 200}, nullptr), kTbxInDrag);  // the frame's top edge
+  EXPECT_EQ(tbx_window_at_point(ShortPoint{101, 200}, nullptr), kTbxInContent);
+
+  const ShortRect palette_content{300, 100, 336, 400};
+  TbxWindowRecord* palette = tbx_new_window(&palette_content, reinterpret_cast<const unsigned char*>(""), true,
+                                            kTbxPaletteFrameProc, kTbxInFront, true, 0);
+  ASSERT_NE(palette, nullptr);
+  tbx_window_screen_rect(palette, kTbxStructureRect, &frame);
+  EXPECT_GT(palette_content.top - frame.top, 8);
+  EXPECT_EQ(frame.left, palette_content.left - 1);
+}
+
 TEST_F(WindowTest, HiddenWindowsAreNotFound) {
   TbxWindowRecord* w = window(100, 100, 50, 50);
   tbx_hide_window(w);

@@ -86,6 +86,14 @@ inline int32_t kmwSetFloaterActiveRect(const FloaterSuite* s, cruiser_plugin* la
 inline int32_t kmwGetFloaterActiveRect(const FloaterSuite* s, cruiser_plugin* layer, ShortRect* rect) {
   return s->kmwGetFloaterRect(layer, rect);
 }
+// The rectangle of canvas pixels the layer's look depends on, in the layer's own coordinates; the
+// same rectangle as the active one above, under the name the metaball layer's code gives it.
+inline int32_t kmwSetFloaterUpdateRect(const FloaterSuite* s, cruiser_plugin* layer, const ShortRect* rect) {
+  return s->kmwSetFloaterRect(layer, rect);
+}
+inline int32_t kmwGetFloaterUpdateRect(const FloaterSuite* s, cruiser_plugin* layer, ShortRect* rect) {
+  return s->kmwGetFloaterRect(layer, rect);
+}
 // The document picture that holds the layer.
 inline int32_t kmwGetFloaterCanvas(const FloaterSuite* s, cruiser_plugin* layer, picture** out) {
   canvas* owner = nullptr;
@@ -116,11 +124,21 @@ inline int32_t kmwSamplePicture(const PictureSuite* s, picture* p, int32_t plane
                                 int32_t y) {
   return s->kmwSamplePlanePixel(p, plane, value, x, y);
 }
+// The image beneath the layer at a 16.16 document point, between its four nearest pixels.
+inline int32_t kmwSampleUnderFloater(const PictureSuite* s, cruiser_plugin* layer, uint32_t* pixel, int32_t x,
+                                     int32_t y) {
+  return s->kmwSampleCompositePixel(layer, pixel, x, y);
+}
 inline int32_t kmwSaveUndoTiles(const PictureSuite* s, const ShortRect* rect, picture* p, int16_t plane) {
   return s->kmwSaveTilesForUndo(rect, p, plane);
 }
 inline int32_t block_suite_allocate(const BlockSuite* s, int32_t size, void** block) {
   return s->kmwAllocateBlock(size, block);
+}
+// A relocatable block of the Toolbox layer, the tile engine asked for room first; 0, or '!MEM'
+// (or the memory manager's code) with no handle.
+inline int32_t block_suite_allocate_handle(const BlockSuite* s, int32_t size, TbxHandle* handle) {
+  return s->kmwNewHandle(size, handle);
 }
 // 0 when the dialog must end.
 inline int32_t kmwHandleBackgroundEvent(const KmwUserSuite* s, const TbxEventRecord* event, TbxDialogPtr dialog,

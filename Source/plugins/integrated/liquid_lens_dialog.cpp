@@ -249,7 +249,7 @@ void make_sliders(TbxDialogPtr dialog) {
 // Steps 11 and 12 of a run: where the dialog was, then the dialog and its sliders gone.
 void close_editor(TbxDialogPtr dialog) {
   LiquidLensState& s = liquid_lens_state();
-  window_global_origin(dialog, &s.short_params[kLensDialogLeft], &s.short_params[kLensDialogTop]);
+  window_global_origin(dialog, &s.dialog_left, &s.dialog_top);
   for (LegacySlider*& slider : s.sliders) {
     if (slider) slider_dispose(slider);
     slider = nullptr;
@@ -270,7 +270,7 @@ int32_t run_dialog(cruiser_plugin* floater, bool is_new, LiquidLensEventDelegate
   TbxDialogPtr dialog = new_dialog(kDialogId, nullptr, kTbxInFront);
   if (!dialog) return kPluginErrorCannot;
   st.dialog = dialog;
-  move_window_on_screen(dialog, s.short_params[kLensDialogLeft], s.short_params[kLensDialogTop]);
+  move_window_on_screen(dialog, s.dialog_left, s.dialog_top);
   tbx_set_current_port(&dialog->port);
   for (int16_t item = 1; item <= kLiquidLensItemCount; ++item) {
     int16_t kind = 0;

@@ -137,7 +137,7 @@ void reset_to(const ResetSnapshot& snap) {
   SliderEffectDialog& f = editor_frame();
   LiquidMetalOptions& o = s.options;
   o.spacing = snap.options.spacing;
-  o.refraction_amount = snap.options.refraction_amount;
+  o.refraction = snap.options.refraction;
   f.sync_slider(kSpacingItem);
   f.sync_slider(kRefractionItem);
   struct Row {
@@ -145,20 +145,20 @@ void reset_to(const ResetSnapshot& snap) {
     int16_t item;
     int (*action)();
   };
-  const Row rows[] = {{&LiquidMetalOptions::slope_scale, kSlopeItem, nullptr},
-                      {&LiquidMetalOptions::smoothness, kSmoothnessItem, apply_smoothness_to_selection},
-                      {&LiquidMetalOptions::drop_size, kSizeItem, apply_size_to_selection},
-                      {&LiquidMetalOptions::drop_weight, kWeightItem, apply_weight_to_selection}};
+  const Row rows[] = {{&LiquidMetalOptions::surface_scale, kSlopeItem, nullptr},
+                      {&LiquidMetalOptions::falloff_default, kSmoothnessItem, apply_smoothness_to_selection},
+                      {&LiquidMetalOptions::size_default, kSizeItem, apply_size_to_selection},
+                      {&LiquidMetalOptions::weight_default, kWeightItem, apply_weight_to_selection}};
   for (const Row& r : rows) {
     if (o.*r.value == snap.options.*r.value) continue;
     o.*r.value = snap.options.*r.value;
     f.sync_slider(r.item);
     if (r.action) r.action();
   }
-  o.show_handles = snap.options.show_handles;
-  o.root_profile = snap.options.root_profile;
-  set_check(kGuidesItem, o.show_handles);
-  set_check(kRootItem, o.root_profile);
+  o.show_guides = snap.options.show_guides;
+  o.signed_root = snap.options.signed_root;
+  set_check(kGuidesItem, o.show_guides);
+  set_check(kRootItem, o.signed_root);
   if (o.env_index != snap.options.env_index || !s.env_handle) choose_map(snap.options.env_index);
   set_tool(snap.options.tool_mode);
   render_whole_metal_layer();
@@ -282,16 +282,16 @@ bool open_dialog(LiquidMetalState& s) {
   move_window_on_screen(d, s.options.dialog_h, s.options.dialog_v);
   LiquidMetalOptions& o = s.options;
   const int32_t tenth = tbx_fixed_ratio(1, 10), hundredth = tbx_fixed_ratio(1, 100), thousandth = tbx_fixed_ratio(1, 1000);
-  if (!f.add_sliders({{kSlopeItem, 1, -5 * 0x10000, 5 * 0x10000, tenth, slider_text_fixed1, nullptr, &o.slope_scale},
+  if (!f.add_sliders({{kSlopeItem, 1, -5 * 0x10000, 5 * 0x10000, tenth, slider_text_fixed1, nullptr, &o.surface_scale},
                       {kSmoothnessItem, 2, 0, 2 * 0x10000, hundredth, slider_text_percent, apply_smoothness_to_selection,
-                       &o.smoothness},
+                       &o.falloff_default},
                       {kSizeItem, 3, 0, 100 * 0x10000, 0x8000, slider_text_fixed1, apply_size_to_selection,
-                       &o.drop_size},
+                       &o.size_default},
                       {kWeightItem, 4, 0, 5 * 0x10000, hundredth, slider_text_percent, apply_weight_to_selection,
-                       &o.drop_weight},
+                       &o.weight_default},
                       {kSpacingItem, 5, thousandth, 2 * 0x10000, thousandth, slider_text_fixed3, nullptr,
                        &o.spacing},
-                      {kRefractionItem, 6, 0, 0x10000, hundredth, slider_text_percent, nullptr, &o.refraction_amount}},
+                      {kRefractionItem, 6, 0, 0x10000, hundredth, slider_text_percent, nullptr, &o.refraction}},
                      {1, 2, 3, 4, 5, 6}, "99.00")) {
     f.close();
     return false;
@@ -300,8 +300,8 @@ bool open_dialog(LiquidMetalState& s) {
   for (int16_t item = kFirstToolItem; item <= kLastToolItem; ++item) f.draw_user_item(item);
   popup_value() = o.env_index;
   f.attach_popup(kMapItem, kMapTitleItem, kMapMenuId, s.env_menu, &popup_value());
-  set_check(kGuidesItem, o.show_handles);
-  set_check(kRootItem, o.root_profile);
+  set_check(kGuidesItem, o.show_guides);
+  set_check(kRootItem, o.signed_root);
   frame().suites.user->kmwBeginModal(1);
   f.show();
   return true;
@@ -366,7 +366,7 @@ int32_t run_metal_editor(cruiser_plugin* layer, bool new_layer, uint32_t) {
     TbxHandle data = nullptr;
     g.floater->kmwGetFloaterData(layer, &data);
     if (read_liquid_metal_params(data) != 0) return fail_start();
-    kmwGetFloaterActiveRect(g.floater, layer, &s.update_rect);
+    kmwGetFloaterUpdateRect(g.floater, layer, &s.update_rect);
   }
   const ResetSnapshot snapshot{s.options};
   if (s.options.env_index > s.env_count) render_whole_metal_layer();
@@ -396,7 +396,7 @@ int32_t run_metal_editor(cruiser_plugin* layer, bool new_layer, uint32_t) {
           g.floater->kmwUpdateFloater(layer, &s.clip);
         }
         release_editor_state();
-        kmwSetFloaterActiveRect(g.floater, layer, &s.update_rect);
+        kmwSetFloaterUpdateRect(g.floater, layer, &s.update_rect);
         return 0;
       }
       case kCancelItem:
@@ -433,7 +433,7 @@ int32_t run_metal_editor(cruiser_plugin* layer, bool new_layer, uint32_t) {
       }
       case kGuidesItem:
       case kRootItem: {
-        uint8_t& value = item == kGuidesItem ? s.options.show_handles : s.options.root_profile;
+        uint8_t& value = item == kGuidesItem ? s.options.show_guides : s.options.signed_root;
         value = value ? 0 : 1;
         set_check(item, value);
         render_whole_metal_layer();

@@ -8,6 +8,7 @@
 #include "app/graphics/cursor_registry.h"
 #include "app/values/random_numbers.h"
 #include "plugins/integrated/liquid_metal_layer.h"
+#include "plugins/suites/plugin_stroke.h"
 #include "tbx_draw.h"
 #include "tbx_event.h"
 #include "tbx_memory.h"
@@ -38,7 +39,7 @@ void port_to_document() {
 }
 
 void refresh_handle(const MetaBall* b) {
-  if (metal_state().options.show_handles) refresh_window_rect(b->handle_window_rect);
+  if (metal_state().options.show_guides) refresh_window_rect(b->handle_window_rect);
 }
 
 template <typename F>
@@ -55,10 +56,10 @@ struct DropValue {
   float MetaBall::*field;
   int slider;
 };
-constexpr DropValue kSize{&LiquidMetalState::size, &LiquidMetalOptions::drop_size, &MetaBall::radius, kSizeSlider};
-constexpr DropValue kSmoothness{&LiquidMetalState::smoothness, &LiquidMetalOptions::smoothness, &MetaBall::falloff,
+constexpr DropValue kSize{&LiquidMetalState::size, &LiquidMetalOptions::size_default, &MetaBall::radius, kSizeSlider};
+constexpr DropValue kSmoothness{&LiquidMetalState::falloff, &LiquidMetalOptions::falloff_default, &MetaBall::falloff,
                                 kSmoothnessSlider};
-constexpr DropValue kWeight{&LiquidMetalState::weight, &LiquidMetalOptions::drop_weight, &MetaBall::weight,
+constexpr DropValue kWeight{&LiquidMetalState::weight, &LiquidMetalOptions::weight_default, &MetaBall::weight,
                             kWeightSlider};
 
 void sync_one(const DropValue& d) {
@@ -119,10 +120,10 @@ int apply_to_selection(const DropValue& d) {
 float drop_size_default() { return metal_state().size.default_value; }
 
 // The stroke's sample made the layer's: document 16.16 less the layer's origin.
-void to_layer(MetalStrokeSample* sample) {
+void to_layer(BrushSavePnt* sample) {
   const ShortRect& b = metal_state().bounds;
-  sample->x -= b.left * 65536;
-  sample->y -= b.top * 65536;
+  sample->h -= b.left * 65536;
+  sample->v -= b.top * 65536;
 }
 
 // The pointer's layer point, as a float.
@@ -142,7 +143,7 @@ MetaBall* lay_drop(float x, float y, float radius, bool negative, bool selected)
   b->centre_x = x;
   b->centre_y = y;
   b->radius = radius;
-  b->falloff = s.smoothness.default_value;
+  b->falloff = s.falloff.default_value;
   b->weight = s.weight.default_value;
   b->negative = negative ? 1 : 0;
   b->selected = selected ? 1 : 0;
@@ -161,28 +162,28 @@ void deselect_all_balls() {
   });
 }
 
-void metal_stroke_first_point(MetalStrokeSample* sample, uint16_t modifiers) {
+void metal_stroke_first_point(BrushSavePnt* sample, uint32_t modifiers) {
   LiquidMetalState& s = metal_state();
-  s.stroke.modifiers = modifiers;
+  s.stroke.modifiers = static_cast<uint16_t>(modifiers);
   to_layer(sample);
-  const float x = sample->x / 65536.0f, y = sample->y / 65536.0f, p = sample->pressure / 65536.0f;
+  const float x = sample->h / 65536.0f, y = sample->v / 65536.0f, p = sample->pressure / 65536.0f;
   s.stroke.spacing_factor = s.options.spacing / 65536.0f;
   const float radius = std::max(p * drop_size_default(), kSmallestRadius);
   port_to_document();
   deselect_all_balls();
   if (!lay_drop(x, y, radius, (modifiers & kOption) != 0, true)) return;
   s.stroke.distance_to_next = drop_size_default() * p * s.stroke.spacing_factor;
-  s.stroke.last_x = sample->x;
-  s.stroke.last_y = sample->y;
+  s.stroke.last_x = sample->h;
+  s.stroke.last_y = sample->v;
   s.stroke.last_pressure = p;
 }
 
-void metal_stroke_next_point(MetalStrokeSample* sample) {
+void metal_stroke_next_point(BrushSavePnt* sample) {
   StrokeState& st = metal_state().stroke;
   to_layer(sample);
-  if (sample->x == st.last_x && sample->y == st.last_y) return;
+  if (sample->h == st.last_x && sample->v == st.last_y) return;
   const float lx = st.last_x / 65536.0f, ly = st.last_y / 65536.0f;
-  const float sx = sample->x / 65536.0f, sy = sample->y / 65536.0f;
+  const float sx = sample->h / 65536.0f, sy = sample->v / 65536.0f;
   float d = std::hypot(sx - lx, sy - ly);
   const float ux = (sx - lx) / d, uy = (sy - ly) / d;
   const float dp = (sample->pressure / 65536.0f - st.last_pressure) / d;
@@ -200,8 +201,8 @@ void metal_stroke_next_point(MetalStrokeSample* sample) {
     ++laid;
   }
   st.distance_to_next = step - d;
-  st.last_x = sample->x;
-  st.last_y = sample->y;
+  st.last_x = sample->h;
+  st.last_y = sample->v;
   st.last_pressure = sample->pressure / 65536.0f;
 }
 
@@ -275,7 +276,7 @@ void select_tool_click(const TbxEventRecord& e) {
   LiquidMetalState& s = metal_state();
   port_to_document();
   MetaBall* hit = nullptr;
-  if (s.options.show_handles) {
+  if (s.options.show_guides) {
     each_ball([&](MetaBall* b) {
       if (!hit && tbx_point_in_rect(e.where, &b->handle_window_rect)) hit = b;
     });
@@ -423,29 +424,6 @@ void circle_tool_click(const TbxEventRecord& e) {
   sync_ball_sliders();
 }
 
-void brush_tool_click(const TbxEventRecord& e) {
-  LiquidMetalState& s = metal_state();
-  TbxCGrafPort* port = s.window_port ? &s.window_port->port : nullptr;
-  auto sample_at = [&](ShortPoint window) {
-    const ShortPoint p = window_point_to_layer(window);
-    MetalStrokeSample sample;
-    sample.x = (p.h + s.bounds.left) * 65536;
-    sample.y = (p.v + s.bounds.top) * 65536;
-    return sample;
-  };
-  MetalStrokeSample first = sample_at(e.where);
-  metal_stroke_first_point(&first, e.modifiers);
-  ShortPoint now{};
-  int16_t result = 0;
-  for (;;) {
-    wait_for_mouse_change(port, &now, &result);
-    if (result == kMouseReleased) break;
-    MetalStrokeSample next = sample_at(now);
-    metal_stroke_next_point(&next);
-  }
-  sync_sliders_to_selection();
-}
-
 int32_t LiquidMetalEventDelegate::mouse_down(Vantyr::Brisal::Tools::DocMousePoint& point) {
   if (HandleSpaceBar(point)) return 0;
   port_to_document();
@@ -455,7 +433,12 @@ int32_t LiquidMetalEventDelegate::mouse_down(Vantyr::Brisal::Tools::DocMousePoin
   const bool control = control_held(e.modifiers);
   if (mode == kSelectTool || ((mode == kCircleTool || mode == kBrushTool) && control)) select_tool_click(e);
   else if (mode == kCircleTool) circle_tool_click(e);
-  else if (mode == kBrushTool) brush_tool_click(e);
+  else if (mode == kBrushTool)
+    kmwTrackPluginStroke(&e, metal_state().canvas_, metal_stroke_first_point, metal_stroke_next_point,
+                         []() -> int32_t {
+                           sync_sliders_to_selection();
+                           return 0;
+                         });
   RestoreOwnerPort();
   return 0;
 }

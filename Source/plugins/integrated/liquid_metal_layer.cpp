@@ -149,7 +149,7 @@ int32_t liquid_metal_render(PluginMessage* message) {
   drop_pool_dispose(s.node_pool);
   s.node_pool = nullptr;
   release_environment_map();
-  return kmwSetFloaterActiveRect(g.floater, m->layer, &s.update_rect);
+  return kmwSetFloaterUpdateRect(g.floater, m->layer, &s.update_rect);
 }
 
 int32_t liquid_metal_menu_hit(PluginMessage* message) {

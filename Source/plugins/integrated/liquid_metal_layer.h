@@ -8,6 +8,7 @@
 
 #include "plugins/integrated/integrated_frame.h"
 #include "plugins/integrated/liquid_metal_model.h"
+#include "brush_save_pnt.h"
 #include "plugin/brush_plugin_suite.h"
 #include "tbx_basics.h"
 #include "tools/delegates/event_delegate.h"
@@ -81,16 +82,12 @@ void render_whole_metal_layer();
 // The surface's colour for a gradient, from the environment map.
 uint32_t sample_environment(float gx, float gy);
 
-// One sample of a pen stroke: position in 16.16 document coordinates (made the layer's by the
-// stroke procedures, in place) and pressure in 16.16, 65536 full.
-struct MetalStrokeSample {
-  int32_t x = 0, y = 0, tilt = 0, pressure = 0x10000;
-};
-
 // Laying drops: one drop with the current defaults, strokes of the brush tool and rain.
 MetaBall* lay_drop(float x, float y, float radius, bool negative, bool selected);
-void metal_stroke_first_point(MetalStrokeSample* sample, uint16_t modifiers);
-void metal_stroke_next_point(MetalStrokeSample* sample);
+// The brush tool's procedures for the host's stroke tracker: a sample's h and v are 16.16
+// document coordinates (made the layer's, in place), its pressure 16.16 with 65536 full.
+void metal_stroke_first_point(BrushSavePnt* sample, uint32_t modifiers);
+void metal_stroke_next_point(BrushSavePnt* sample);
 void rain_drops(uint16_t modifiers);
 
 // The selection and the sliders that follow it.
@@ -103,7 +100,6 @@ int apply_weight_to_selection();
 void delete_selected_drops();
 void select_tool_click(const TbxEventRecord& event);
 void circle_tool_click(const TbxEventRecord& event);
-void brush_tool_click(const TbxEventRecord& event);
 
 class LiquidMetalEventDelegate final : public IEventDelegate {
  public:

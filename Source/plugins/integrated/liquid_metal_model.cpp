@@ -317,41 +317,99 @@ MetaBall* find_ball_at(const ShortPoint& window_point) {
   return best;
 }
 
+LiquidMetalParams decode_params_header(const uint8_t* b) {
+  LiquidMetalParams h;
+  h.show_guides = b[0] ? 1 : 0;
+  h.tool_mode = static_cast<int8_t>(b[1]);
+  h.signed_root = b[2] ? 1 : 0;
+  h.ball_count = get32(b + 4);
+  h.env_index = static_cast<int16_t>(get16(b + 8));
+  h.surface_scale = static_cast<int32_t>(get32(b + 12));
+  h.falloff_default = static_cast<int32_t>(get32(b + 16));
+  h.size_default = static_cast<int32_t>(get32(b + 20));
+  h.weight_default = static_cast<int32_t>(get32(b + 24));
+  h.spacing = static_cast<int32_t>(get32(b + 28));
+  h.refraction = static_cast<int32_t>(get32(b + 32));
+  return h;
+}
+
+void encode_params_header(const LiquidMetalParams& h, uint8_t* w) {
+  w[0] = h.show_guides ? 1 : 0;
+  w[1] = static_cast<uint8_t>(h.tool_mode);
+  w[2] = h.signed_root ? 1 : 0;
+  w[3] = 0;
+  put32(w + 4, h.ball_count);
+  put16(w + 8, static_cast<uint16_t>(h.env_index));
+  put16(w + 10, 0);
+  put32(w + 12, static_cast<uint32_t>(h.surface_scale));
+  put32(w + 16, static_cast<uint32_t>(h.falloff_default));
+  put32(w + 20, static_cast<uint32_t>(h.size_default));
+  put32(w + 24, static_cast<uint32_t>(h.weight_default));
+  put32(w + 28, static_cast<uint32_t>(h.spacing));
+  put32(w + 32, static_cast<uint32_t>(h.refraction));
+}
+
+LiquidMetalParamsBall decode_params_ball(const uint8_t* r) {
+  LiquidMetalParamsBall b;
+  b.centre_x = get32(r);
+  b.centre_y = get32(r + 4);
+  b.reserved = get32(r + 8);
+  b.radius = get32(r + 12);
+  b.falloff = get32(r + 16);
+  b.weight = get32(r + 20);
+  b.negative = r[24];
+  b.selected = r[25];
+  return b;
+}
+
+void encode_params_ball(const LiquidMetalParamsBall& b, uint8_t* r) {
+  put32(r, b.centre_x);
+  put32(r + 4, b.centre_y);
+  put32(r + 8, b.reserved);
+  put32(r + 12, b.radius);
+  put32(r + 16, b.falloff);
+  put32(r + 20, b.weight);
+  r[24] = b.negative ? 1 : 0;
+  r[25] = b.selected ? 1 : 0;
+  put16(r + 26, 0);
+}
+
 int32_t read_liquid_metal_params(TbxHandle block) {
   LiquidMetalState& s = metal_state();
   if (!block || !*block) return 0;
   const int32_t length = tbx_get_handle_size(block);
   if (length < kParamsHeaderBytes) return 0;
   const auto* b = reinterpret_cast<const uint8_t*>(*block);
+  const LiquidMetalParams h = decode_params_header(b);
   LiquidMetalOptions& o = s.options;
-  o.show_handles = b[0] ? 1 : 0;
-  o.tool_mode = static_cast<int8_t>(b[1]);
-  o.root_profile = b[2] ? 1 : 0;
-  const uint32_t n = get32(b + 4);
-  o.env_index = static_cast<int16_t>(get16(b + 8));
+  o.show_guides = h.show_guides;
+  o.tool_mode = h.tool_mode;
+  o.signed_root = h.signed_root;
+  o.env_index = h.env_index;
   // A map that cannot be had leaves the metal unshaded; the drops are read all the same.
   if (o.env_index != s.env_loaded) (void)load_environment_map(o.env_index);
-  o.slope_scale = static_cast<int32_t>(get32(b + 12));
-  o.smoothness = static_cast<int32_t>(get32(b + 16));
-  o.drop_size = static_cast<int32_t>(get32(b + 20));
-  o.drop_weight = static_cast<int32_t>(get32(b + 24));
-  o.spacing = static_cast<int32_t>(get32(b + 28));
-  o.refraction_amount = static_cast<int32_t>(get32(b + 32));
+  o.surface_scale = h.surface_scale;
+  o.falloff_default = h.falloff_default;
+  o.size_default = h.size_default;
+  o.weight_default = h.weight_default;
+  o.spacing = h.spacing;
+  o.refraction = h.refraction;
   // Only the records the block holds are read: a damaged count never reads past its end.
+  const uint32_t n = h.ball_count;
   const uint32_t held = static_cast<uint32_t>(length - kParamsHeaderBytes) / kParamsBallBytes;
   for (uint32_t i = 0; i < std::min(n, held); ++i) {
-    const uint8_t* r = b + kParamsHeaderBytes + i * kParamsBallBytes;
+    const LiquidMetalParamsBall r = decode_params_ball(b + kParamsHeaderBytes + i * kParamsBallBytes);
     auto* ball = static_cast<MetaBall*>(drop_pool_alloc(s.node_pool));
     if (!ball) return kPluginErrorMemory;
     *ball = MetaBall{};
-    ball->centre_x = std::bit_cast<float>(get32(r));
-    ball->centre_y = std::bit_cast<float>(get32(r + 4));
-    ball->reserved = get32(r + 8);
-    ball->radius = std::bit_cast<float>(get32(r + 12));
-    ball->falloff = std::bit_cast<float>(get32(r + 16));
-    ball->weight = std::bit_cast<float>(get32(r + 20));
-    ball->negative = r[24];
-    ball->selected = r[25];
+    ball->centre_x = std::bit_cast<float>(r.centre_x);
+    ball->centre_y = std::bit_cast<float>(r.centre_y);
+    ball->reserved = r.reserved;
+    ball->radius = std::bit_cast<float>(r.radius);
+    ball->falloff = std::bit_cast<float>(r.falloff);
+    ball->weight = std::bit_cast<float>(r.weight);
+    ball->negative = r.negative;
+    ball->selected = r.selected;
     append_ball(ball);
     compute_drop_geometry(ball);
   }
@@ -372,28 +430,35 @@ TbxHandle write_liquid_metal_params() {
     for (const MetaBall* b = s.ball_list.next; b != &s.ball_list; b = b->next) ++n;
   const int32_t bytes = kParamsHeaderBytes + static_cast<int32_t>(n) * kParamsBallBytes + kParamsTrailerBytes;
   TbxHandle h = nullptr;
-  if (!suites().block || suites().block->kmwNewHandle(bytes, &h) != 0 || !h || !*h) return nullptr;
+  if (!suites().block || block_suite_allocate_handle(suites().block, bytes, &h) != 0 || !h || !*h) return nullptr;
   auto* w = reinterpret_cast<uint8_t*>(*h);
-  std::memset(w, 0, static_cast<size_t>(bytes));
   const LiquidMetalOptions& o = s.options;
-  w[0] = o.show_handles ? 1 : 0;
-  w[1] = static_cast<uint8_t>(o.tool_mode);
-  w[2] = o.root_profile ? 1 : 0;
-  put32(w + 4, n);
-  put16(w + 8, static_cast<uint16_t>(o.env_index));
-  const int32_t words[] = {o.slope_scale, o.smoothness, o.drop_size, o.drop_weight, o.spacing, o.refraction_amount};
-  for (int i = 0; i < 6; ++i) put32(w + 12 + 4 * i, static_cast<uint32_t>(words[i]));
+  LiquidMetalParams header;
+  header.show_guides = o.show_guides;
+  header.tool_mode = o.tool_mode;
+  header.signed_root = o.signed_root;
+  header.ball_count = n;
+  header.env_index = o.env_index;
+  header.surface_scale = o.surface_scale;
+  header.falloff_default = o.falloff_default;
+  header.size_default = o.size_default;
+  header.weight_default = o.weight_default;
+  header.spacing = o.spacing;
+  header.refraction = o.refraction;
+  encode_params_header(header, w);
   uint8_t* r = w + kParamsHeaderBytes;
   if (n > 0)
     for (const MetaBall* b = s.ball_list.next; b != &s.ball_list; b = b->next, r += kParamsBallBytes) {
-      put32(r, std::bit_cast<uint32_t>(b->centre_x));
-      put32(r + 4, std::bit_cast<uint32_t>(b->centre_y));
-      put32(r + 8, b->reserved);
-      put32(r + 12, std::bit_cast<uint32_t>(b->radius));
-      put32(r + 16, std::bit_cast<uint32_t>(b->falloff));
-      put32(r + 20, std::bit_cast<uint32_t>(b->weight));
-      r[24] = b->negative ? 1 : 0;
-      r[25] = b->selected ? 1 : 0;
+      LiquidMetalParamsBall stored;
+      stored.centre_x = std::bit_cast<uint32_t>(b->centre_x);
+      stored.centre_y = std::bit_cast<uint32_t>(b->centre_y);
+      stored.reserved = b->reserved;
+      stored.radius = std::bit_cast<uint32_t>(b->radius);
+      stored.falloff = std::bit_cast<uint32_t>(b->falloff);
+      stored.weight = std::bit_cast<uint32_t>(b->weight);
+      stored.negative = b->negative;
+      stored.selected = b->selected;
+      encode_params_ball(stored, r);
     }
   put16(r, static_cast<uint16_t>(o.dialog_h));
   put16(r + 2, static_cast<uint16_t>(o.dialog_v));
@@ -473,7 +538,7 @@ TbxHandle custom_environment_map() {
   if (brush->kmwGetBrushSourcePicture(&source, &unused[0], &unused[1], &unused[2]) == 0 && source &&
       g.picture->kmwGetPictureSize(source, &rows, &cols) == 0 && rows > 0 && cols > 0) {
     const int64_t bytes = int64_t{rows} * cols * 4 + 4;
-    if (bytes <= INT32_MAX && g.block->kmwNewHandle(static_cast<int32_t>(bytes), &h) == 0 && h) {
+    if (bytes <= INT32_MAX && block_suite_allocate_handle(g.block, static_cast<int32_t>(bytes), &h) == 0 && h) {
       auto* counts = reinterpret_cast<int16_t*>(*h);
       counts[0] = rows;
       counts[1] = cols;
@@ -574,7 +639,7 @@ bool set_up_for_layer(cruiser_plugin* layer) {
   g.floater->kmwGetFloaterDocument(layer, &s.canvas_);
   g.floater->kmwGetFloaterBounds(layer, &s.bounds);
   s.clip = ShortRect{0, 0, s.height, s.width};
-  kmwGetFloaterActiveRect(g.floater, layer, &s.update_rect);
+  kmwGetFloaterUpdateRect(g.floater, layer, &s.update_rect);
   return s.layer_picture != nullptr;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "plugins/integrated/liquid_metal_params.h"
 #include "ShortPoint.h"
 #include "ShortRect.h"
 #include "tbx_basics.h"
@@ -75,16 +76,16 @@ void drop_pool_dispose(DropPool* pool);
 
 // The options stored with a layer; the 16.16 values are the dialog sliders' own.
 struct LiquidMetalOptions {
-  uint8_t show_handles = 0;
+  uint8_t show_guides = 0;
   int8_t tool_mode = 3;  // 1 circle tool, 2 select tool, 3 brush tool
-  uint8_t root_profile = 1;
+  uint8_t signed_root = 1;
   int16_t env_index = 1;
-  int32_t slope_scale = 0x10000;
-  int32_t smoothness = 39322;
-  int32_t drop_size = 0;
-  int32_t drop_weight = 0x10000;
+  int32_t surface_scale = 0x10000;
+  int32_t falloff_default = 39322;
+  int32_t size_default = 0;
+  int32_t weight_default = 0x10000;
   int32_t spacing = 52953;
-  int32_t refraction_amount = 0;
+  int32_t refraction = 0;
   int16_t dialog_h = 100, dialog_v = 100;
 };
 using MetalParams = LiquidMetalOptions;
@@ -133,7 +134,7 @@ struct LiquidMetalState {
   uint32_t* pixel_row = nullptr;
   uint32_t guide_colour = 0;
   LiquidMetalOptions options;
-  SelectionScale size{10.0f}, smoothness{1.0f}, weight{0.83f};
+  SelectionScale size{10.0f}, falloff{1.0f}, weight{0.83f};
   StrokeState stroke;
   LegacySlider* sliders[6] = {};
   bool busy = false;
@@ -168,10 +169,9 @@ float ball_contribution(const MetaBall* ball, float x, float y);
 void sum_balls_into_run(int16_t y, int16_t x0, int16_t n, float* samples);
 MetaBall* find_ball_at(const ShortPoint& window_point);
 
-// The record stored as the layer's data: big-endian, 40 + 28 n bytes for n drops.
-constexpr int32_t kParamsHeaderBytes = 36;
-constexpr int32_t kParamsBallBytes = 28;
-constexpr int32_t kParamsTrailerBytes = 4;
+// The parameter block stored as the layer's data (liquid_metal_params.h): the reader rebuilds the
+// options and appends the drops to the list, 0 or '!MEM' when the pool runs out; the writer gives
+// a new block of the current options and drops, or null.
 int32_t read_liquid_metal_params(TbxHandle block);
 TbxHandle write_liquid_metal_params();
 

@@ -7,6 +7,7 @@
 
 #include "app/graphics/cursor_registry.h"
 #include "app/values/fixed_math.h"
+#include "plugins/integrated/floater_host_calls.h"
 #include "plugins/integrated/liquid_metal_layer.h"
 #include "tbx_rect.h"
 
@@ -42,7 +43,7 @@ void fetch_samples(int16_t y, int16_t left, int16_t right, float* r) {
     r[n] = kEmptyField;
     sum_balls_into_run(y, right, 1, r + n);
   }
-  if (s.options.root_profile)
+  if (s.options.signed_root)
     for (int k = 0; k <= n; ++k) r[k] = r[k] > 0 ? std::sqrt(r[k]) : -std::sqrt(-r[k]);
 }
 
@@ -101,8 +102,8 @@ uint32_t refraction_sample(int16_t x, int16_t y, float gx, float gy) {
   const float dx = static_cast<float>(s.bounds.left + x) + kRefractionReach * gx;
   const float dy = static_cast<float>(s.bounds.top + y) + kRefractionReach * gy;
   uint32_t value = 0;
-  suites().picture->kmwSampleCompositePixel(s.floater, &value, static_cast<int32_t>(dx * 65536.0 + 0.5),
-                                            static_cast<int32_t>(dy * 65536.0 + 0.5));
+  kmwSampleUnderFloater(suites().picture, s.floater, &value, static_cast<int32_t>(dx * 65536.0 + 0.5),
+                        static_cast<int32_t>(dy * 65536.0 + 0.5));
   const auto px = static_cast<int16_t>(round_float_to_short(dx) - s.bounds.left);
   const auto py = static_cast<int16_t>(round_float_to_short(dy) - s.bounds.top);
   ShortRect& u = s.update_rect;
@@ -128,7 +129,7 @@ uint32_t shade(int16_t x, int16_t y, float tl, float tr, float bl, float scale) 
   const LiquidMetalState& s = metal_state();
   const float gx = (tr - tl) * scale, gy = (bl - tl) * scale;
   if (!s.env_handle) return 0;
-  const int32_t refraction = s.options.refraction_amount;
+  const int32_t refraction = s.options.refraction;
   if (refraction == 0) return sample_environment(gx, gy);
   const uint32_t under = refraction_sample(x, y, gx, gy);
   if (refraction == 0x10000) return under;
@@ -243,9 +244,9 @@ void render_layer_rect(const ShortRect& asked) {
   tbx_intersect_rect(&asked, &s.clip, &l);
   s.guide_colour = kEmptyPixel;
   fill_layer_rect(l);
-  if (s.options.show_handles) draw_guides(l);
+  if (s.options.show_guides) draw_guides(l);
   const auto n = static_cast<int16_t>(l.right - l.left);
-  const float scale = static_cast<float>(s.options.slope_scale) / 65536.0f * 10.0f;
+  const float scale = static_cast<float>(s.options.surface_scale) / 65536.0f * 10.0f;
   float* a = s.field_row_a;
   float* b = s.field_row_b;
   fetch_samples(l.top, l.left, l.right, a);
@@ -260,7 +261,7 @@ void render_layer_rect(const ShortRect& asked) {
       const auto t = static_cast<uint32_t>(
           kind == 15 ? 0 : round_float_to_short(static_cast<float>((1.0 - static_cast<double>(g)) * 255.0)));
       uint32_t colour = shade(static_cast<int16_t>(l.left + k), y, tl, tr, bl, scale);
-      if (s.options.show_handles) colour = ((colour & 0xFEFEFEu) >> 1) + ((s.pixel_row[k] & 0xFEFEFEu) >> 1);
+      if (s.options.show_guides) colour = ((colour & 0xFEFEFEu) >> 1) + ((s.pixel_row[k] & 0xFEFEFEu) >> 1);
       s.pixel_row[k] = (colour & 0x00FFFFFFu) | (t & 0xFF) << 24;
     }
     put_layer_run(y, l.left, n, s.pixel_row);

@@ -357,10 +357,10 @@ TEST_F(LiquidLensLayer, TheEditorsButtonsChooseTheToolResetAndClear) {
   // Cancel leaves the lens as it was, cleared field or not, and remembers where the dialog was.
   set_field(d, 8, 8, 2.0f, 0.0f);
   // Further right than any screen: the dialog is kept on the screen and its place remembered.
-  s.short_params[kLensDialogLeft] = 30000;
+  s.dialog_left = 30000;
   EXPECT_EQ(options(d, {kClear, kCancel}), kPluginStopped);
   EXPECT_EQ(field(d, kHorizontalPlane, 8, 8), 2.0f);
-  EXPECT_LT(s.short_params[kLensDialogLeft], 30000);
+  EXPECT_LT(s.dialog_left, 30000);
   EXPECT_EQ(lens_state().busy, 0);
   EXPECT_EQ(lens_state().scratch, nullptr) << "the editor gives its buffers back";
 

@@ -75,7 +75,7 @@ class LiquidMetalLayer : public effectstest::DocumentWindowTest {
     entry = plugintest::started_plugin(kIdentifier);
     metal_state().options = LiquidMetalOptions{};
     metal_state().size.default_value = 10.0f;
-    metal_state().smoothness.default_value = 1.0f;
+    metal_state().falloff.default_value = 1.0f;
     metal_state().weight.default_value = 0.83f;
     for (int16_t v = 0; v < kHeight; ++v)
       for (int16_t h = 0; h < kWidth; ++h) {
@@ -294,7 +294,7 @@ TEST_F(LiquidMetalLayer, RenderingMatchesTheCoverageAndTheMapOfAnIndependentRefe
   cruiser_plugin* d = made_with({kOk});
   ASSERT_NE(d, nullptr);
   begin_work(d);
-  metal_state().options.root_profile = 0;
+  metal_state().options.signed_root = 0;
   drop(40, 30, 12, 0.8f, 1.2f);
   drop(58, 38, 8, 1, 0.9f);
   drop(kWidth - 3, kHeight - 3, 6, 1, 1);  // over the last row and column
@@ -332,6 +332,57 @@ TEST_F(LiquidMetalLayer, RenderingMatchesTheCoverageAndTheMapOfAnIndependentRefe
   EXPECT_NE(at(d, kWidth - 1, kHeight - 1) >> 24, 255u) << "a drop at the corner is drawn to the edge";
 }
 
+// The stored layout, field by field: every multi-byte field big-endian at its offset, the zero
+// fields zero whatever the memory held, and decoding gives back what was encoded.
+TEST(LiquidMetalParamsLayout, EachFieldSitsAtItsOffsetBigEndian) {
+  LiquidMetalParams h;
+  h.show_guides = 1;
+  h.tool_mode = -2;
+  h.signed_root = 1;
+  h.ball_count = 0x01020304;
+  h.env_index = 0x0506;
+  h.surface_scale = -0x10000;
+  h.falloff_default = 0x11121314;
+  h.size_default = 0x21222324;
+  h.weight_default = 0x31323334;
+  h.spacing = 0x41424344;
+  h.refraction = 0x51525354;
+  uint8_t bytes[kParamsHeaderBytes];
+  std::memset(bytes, 0xAA, sizeof bytes);
+  encode_params_header(h, bytes);
+  const struct {
+    int offset;
+    std::vector<uint8_t> expected;
+  } fields[] = {{0, {1, 0xFE, 1, 0}},         {4, {1, 2, 3, 4}},         {8, {5, 6, 0, 0}},
+                {12, {0xFF, 0xFF, 0, 0}},     {16, {0x11, 0x12, 0x13, 0x14}}, {20, {0x21, 0x22, 0x23, 0x24}},
+                {24, {0x31, 0x32, 0x33, 0x34}}, {28, {0x41, 0x42, 0x43, 0x44}}, {32, {0x51, 0x52, 0x53, 0x54}}};
+  for (const auto& f : fields)
+    EXPECT_EQ(std::vector<uint8_t>(bytes + f.offset, bytes + f.offset + 4), f.expected) << "offset " << f.offset;
+  const LiquidMetalParams back = decode_params_header(bytes);
+  EXPECT_EQ(back.tool_mode, -2) << "the tool is a signed byte";
+  EXPECT_EQ(back.ball_count, h.ball_count);
+  EXPECT_EQ(back.env_index, h.env_index);
+  EXPECT_EQ(back.surface_scale, h.surface_scale);
+  EXPECT_EQ(back.refraction, h.refraction);
+
+  LiquidMetalParamsBall ball;
+  ball.centre_x = 0x3F800000;  // 1.0f
+  ball.reserved = 0xCAFEF00D;
+  ball.weight = 0x40000000;
+  ball.negative = 7;  // any non-zero flag is stored as 1
+  ball.selected = 1;
+  uint8_t record[kParamsBallBytes];
+  std::memset(record, 0xAA, sizeof record);
+  encode_params_ball(ball, record);
+  EXPECT_EQ(std::vector<uint8_t>(record, record + 4), (std::vector<uint8_t>{0x3F, 0x80, 0, 0}));
+  EXPECT_EQ(std::vector<uint8_t>(record + 8, record + 12), (std::vector<uint8_t>{0xCA, 0xFE, 0xF0, 0x0D}));
+  EXPECT_EQ(std::vector<uint8_t>(record + 24, record + 28), (std::vector<uint8_t>{1, 1, 0, 0}));
+  const LiquidMetalParamsBall read = decode_params_ball(record);
+  EXPECT_EQ(read.reserved, ball.reserved);
+  EXPECT_EQ(read.weight, ball.weight);
+  EXPECT_EQ(read.centre_y, 0u);
+}
+
 TEST_F(LiquidMetalLayer, TheRecordKeepsDropsFlagsAndPositionAndToleratesOddBlocks) {
   cruiser_plugin* d = made_with({kOk});
   ASSERT_NE(d, nullptr);
@@ -339,8 +390,8 @@ TEST_F(LiquidMetalLayer, TheRecordKeepsDropsFlagsAndPositionAndToleratesOddBlock
   drop(10.5f, 12.25f, 7, 0.4f, 0.9f, true, false)->reserved = 0xDEADBEEF;
   drop(50, 20, 3, 1.5f, 2, false, true);
   metal_state().options.dialog_h = 321;
-  metal_state().options.show_handles = 1;
-  metal_state().options.refraction_amount = 0x8000;
+  metal_state().options.show_guides = 1;
+  metal_state().options.refraction = 0x8000;
   TbxHandle h = write_liquid_metal_params();
   ASSERT_NE(h, nullptr);
   ASSERT_EQ(tbx_get_handle_size(h), 40 + 2 * 28);
@@ -362,7 +413,7 @@ TEST_F(LiquidMetalLayer, TheRecordKeepsDropsFlagsAndPositionAndToleratesOddBlock
   EXPECT_EQ(b->falloff, 1.5f);
   EXPECT_EQ(b->outer_radius, 7.5f) << "the derived fields are made again";
   EXPECT_EQ(metal_state().options.dialog_h, 321);
-  EXPECT_EQ(metal_state().options.show_handles, 1);
+  EXPECT_EQ(metal_state().options.show_guides, 1);
 
   // Flag bytes read as 1; without the trailer the position falls back.
   auto* w = reinterpret_cast<uint8_t*>(*h);
@@ -371,8 +422,8 @@ TEST_F(LiquidMetalLayer, TheRecordKeepsDropsFlagsAndPositionAndToleratesOddBlock
   tbx_set_handle_size(h, 36 + 2 * 28);
   free_all_balls();
   ASSERT_EQ(read_liquid_metal_params(h), 0);
-  EXPECT_EQ(metal_state().options.show_handles, 1);
-  EXPECT_EQ(metal_state().options.root_profile, 1);
+  EXPECT_EQ(metal_state().options.show_guides, 1);
+  EXPECT_EQ(metal_state().options.signed_root, 1);
   EXPECT_EQ(metal_state().options.dialog_h, 100);
   // A count beyond the block reads only the records it holds.
   w = reinterpret_cast<uint8_t*>(*h);
@@ -395,10 +446,10 @@ TEST_F(LiquidMetalLayer, TheSlidersFollowTheSelectionAndScaleIt) {
   drop(10, 60, 40, 1, 1);  // not selected: never scaled, never counted
   sync_ball_sliders();
   LiquidMetalOptions& o = metal_state().options;
-  EXPECT_EQ(o.drop_size, 20 * 65536);
-  EXPECT_EQ(o.drop_weight, static_cast<int32_t>(0.9 * 65536 + 0.5));
-  EXPECT_EQ(o.smoothness, 2 * 65536);
-  o.drop_size = 30 * 65536;
+  EXPECT_EQ(o.size_default, 20 * 65536);
+  EXPECT_EQ(o.weight_default, static_cast<int32_t>(0.9 * 65536 + 0.5));
+  EXPECT_EQ(o.falloff_default, 2 * 65536);
+  o.size_default = 30 * 65536;
   apply_size_to_selection();
   EXPECT_FLOAT_EQ(a->radius, 7.5f);
   EXPECT_FLOAT_EQ(b->radius, 15.0f);
@@ -409,28 +460,28 @@ TEST_F(LiquidMetalLayer, TheSlidersFollowTheSelectionAndScaleIt) {
     for (int16_t h = 0; h < kWidth; h += 5) ASSERT_NEAR(field(d, h, v), reference_field(placed, h, v), 1e-4);
 
   delete_selected_drops();
-  o.drop_size = 12 * 65536;
+  o.size_default = 12 * 65536;
   apply_size_to_selection();
   EXPECT_EQ(metal_state().size.default_value, 12.0f) << "after Delete the slider sets the default";
   sync_ball_sliders();
-  o.smoothness = 0x8000;
+  o.falloff_default = 0x8000;
   apply_smoothness_to_selection();
-  EXPECT_EQ(metal_state().smoothness.default_value, 0.5f);
-  o.smoothness = 0;
+  EXPECT_EQ(metal_state().falloff.default_value, 0.5f);
+  o.falloff_default = 0;
   apply_smoothness_to_selection();
-  EXPECT_EQ(metal_state().smoothness.default_value, 0.5f) << "0 is never applied";
+  EXPECT_EQ(metal_state().falloff.default_value, 0.5f) << "0 is never applied";
 }
 
 TEST_F(LiquidMetalLayer, StrokesSpaceTheirDropsByPressureAndSize) {
   cruiser_plugin* d = made_with({kOk});
   ASSERT_NE(d, nullptr);
   begin_work(d);
-  MetalStrokeSample first{10 * 65536, 40 * 65536, 0, 0x10000};
+  BrushSavePnt first{10 * 65536, 40 * 65536, 0, 0x10000};
   metal_stroke_first_point(&first, 0);
-  MetalStrokeSample same{10 * 65536, 40 * 65536, 0, 0x8000};
+  BrushSavePnt same{10 * 65536, 40 * 65536, 0, 0x8000};
   metal_stroke_next_point(&same);
   EXPECT_EQ(metal_state().stroke.last_pressure, 1.0f) << "a sample at the last point changes nothing";
-  MetalStrokeSample next{60 * 65536, 40 * 65536, 0, 0x10000};
+  BrushSavePnt next{60 * 65536, 40 * 65536, 0, 0x10000};
   metal_stroke_next_point(&next);
   std::vector<float> xs;
   for (MetaBall* b = metal_state().ball_list.next; b != &metal_state().ball_list; b = b->next) xs.push_back(b->centre_x);
@@ -439,7 +490,7 @@ TEST_F(LiquidMetalLayer, StrokesSpaceTheirDropsByPressureAndSize) {
   EXPECT_NEAR(metal_state().stroke.distance_to_next, 8.08 * 7 - 50, 1e-3);
 
   free_all_balls();
-  MetalStrokeSample light{10 * 65536, 10 * 65536, 0, 0};
+  BrushSavePnt light{10 * 65536, 10 * 65536, 0, 0};
   metal_stroke_first_point(&light, 0x0800);
   EXPECT_EQ(metal_state().ball_list.next->radius, kSmallestRadius);
   EXPECT_TRUE(metal_state().ball_list.next->negative) << "Alt makes the stroke's drops negative";
@@ -516,9 +567,9 @@ TEST_F(LiquidMetalLayer, APenJumpLaysAtMostOneHundredAndOneDrops) {
   ASSERT_NE(d, nullptr);
   begin_work(d);
   metal_state().options.spacing = 0x10000;
-  MetalStrokeSample first{0, 10 * 65536, 0, 0x10000};
+  BrushSavePnt first{0, 10 * 65536, 0, 0x10000};
   metal_stroke_first_point(&first, 0);
-  MetalStrokeSample far{2000 * 65536, 10 * 65536, 0, 0x10000};
+  BrushSavePnt far{2000 * 65536, 10 * 65536, 0, 0x10000};
   metal_stroke_next_point(&far);
   int n = 0;
   for (MetaBall* b = metal_state().ball_list.next; b != &metal_state().ball_list; b = b->next) ++n;

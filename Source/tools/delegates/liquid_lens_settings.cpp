@@ -39,8 +39,8 @@ int32_t load_liquid_lens_settings(TbxHandle block) {
   LiquidLensState& s = liquid_lens_state();
   s.lens_type = r.lens_type;
   for (int i = 0; i < 4; ++i) s.params[i] = r.params[i];
-  s.short_params[0] = r.short_params[0];
-  s.short_params[1] = r.short_params[1];
+  s.dialog_left = r.short_params[0];
+  s.dialog_top = r.short_params[1];
   return 0;
 }
 
@@ -51,8 +51,8 @@ TbxHandle save_liquid_lens_settings() {
   LiquidLensSettingsRecord r;
   r.lens_type = static_cast<int8_t>(s.lens_type);
   for (int i = 0; i < 4; ++i) r.params[i] = s.params[i];
-  r.short_params[0] = s.short_params[0];
-  r.short_params[1] = s.short_params[1];
+  r.short_params[0] = s.dialog_left;
+  r.short_params[1] = s.dialog_top;
   swap_record(r);
   std::memcpy(*block, &r, sizeof r);
   return block;

@@ -24,8 +24,8 @@ TEST(LiquidLensSettings, ABlockSavedIsBigEndianAndLoadsBackTheSameSettings) {
   s.params[1] = -2;
   s.params[2] = 0x12345678;
   s.params[3] = 70000;
-  s.short_params[0] = 300;
-  s.short_params[1] = -1;
+  s.dialog_left = 300;
+  s.dialog_top = -1;
   TbxHandle block = save_liquid_lens_settings();
   ASSERT_NE(block, nullptr);
   ASSERT_EQ(tbx_get_handle_size(block), kLiquidLensRecordBytes);
@@ -43,8 +43,8 @@ TEST(LiquidLensSettings, ABlockSavedIsBigEndianAndLoadsBackTheSameSettings) {
   EXPECT_EQ(s.lens_type, 5);
   EXPECT_EQ(s.params[1], -2);
   EXPECT_EQ(s.params[3], 70000);
-  EXPECT_EQ(s.short_params[0], 300);
-  EXPECT_EQ(s.short_params[1], -1);
+  EXPECT_EQ(s.dialog_left, 300);
+  EXPECT_EQ(s.dialog_top, -1);
   tbx_free_handle(block);
   s = saved;
 }

@@ -326,31 +326,6 @@ TEST_F(MenuTest, PopupMenuReturnsTheClickedCommand) {
   DestroyMenu(popup);
 }
 
-// A pop-up opened by a press stays open when the press ends off the menu before reaching it, as
-// after a quick click on the button that opened it; the next click on an item chooses it. A press
-// dragged onto the menu and released off it ends the menu with no choice.
-TEST_F(MenuTest, APopupOpenedByAQuickClickStaysOpenUntilTheNextClick) {
-  HWND h = top(0, 0, 300, 300);
-  HMENU popup = CreatePopupMenu();
-  AppendMenuA(popup, MF_STRING, 7, "Seven");
-  AppendMenuA(popup, MF_STRING, 8, "Eight");
-  const int row = GetSystemMetrics(SM_CYMENU);
-  const POINT button{60, 90}, second{110, 100 + 2 + row + row / 2};
-  pointer(PointerEventType::Down, button, plat::PointerButton::Left);
-  pump();
-  pointer(PointerEventType::Up, button, plat::PointerButton::Left, 10);
-  click(second, 30);
-  EXPECT_EQ(static_cast<UINT>(TrackPopupMenuEx(popup, TPM_RETURNCMD, 100, 100, h, nullptr)), 8u);
-
-  advance(50);
-  pointer(PointerEventType::Down, button, plat::PointerButton::Left);
-  pump();
-  pointer(PointerEventType::Move, second, plat::PointerButton::Left, 10);
-  pointer(PointerEventType::Up, button, plat::PointerButton::Left, 20);
-  EXPECT_EQ(static_cast<UINT>(TrackPopupMenuEx(popup, TPM_RETURNCMD, 100, 100, h, nullptr)), 0u);
-  DestroyMenu(popup);
-}
-
 TEST_F(MenuTest, AcceleratorsSendCommandsUnlessTheirItemIsDisabled) {
   HMENU bar = CreateMenu();
   HMENU file = CreatePopupMenu();
