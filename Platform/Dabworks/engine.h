@@ -218,6 +218,13 @@ class Engine : private ModelServices {
   void open_dab_undo(bool single);
   bool find_destination(Destination& out);    // the stroke's, once it has begun
   bool look_up_destination(Destination& out);
+  // Whether the footprint's weights over columns x0 to x1 and rows y0 to y1 of the destination
+  // (weights from its first, a row stride apart) hold any paint.
+  bool tile_takes_paint(const Destination& to, int32_t x0, int32_t x1, int32_t y0, int32_t y1, const uint16_t* weights,
+                        size_t stride) const;
+  // The destination's tile at column tc, row tr, saved for undo before its first change (null
+  // when it cannot be had).
+  ITile* tile_to_paint(const Destination& to, bool single, int32_t tc, int32_t tr);
   void shape_by_grain(const DabParams& dab);
   bool fill_clone_colours(const DabParams& dab);
   void fill_drip_colours(const Destination& to, const DabParams& dab);

@@ -210,6 +210,53 @@ void Engine::fill_drip_colours(const Destination& to, const DabParams& d) {
   }
 }
 
+// (Defined ahead of paint_footprint, the one caller of both, so that they can be inlined there.)
+inline bool Engine::tile_takes_paint(const Destination& to, int32_t x0, int32_t x1, int32_t y0, int32_t y1, const uint16_t* weights,
+                              size_t stride) const {
+  const Rect& r = footprint_.rect;
+  if (!footprint_.row_spans.empty()) {
+    // The rows' spans hold all their paint: a tile under no span's part has nothing to take.
+    auto row_has_paint = [&](int32_t y) {
+      const RowSpan& span = footprint_.row_spans[static_cast<size_t>(y - to.off_v - r.top)];
+      const int32_t a = std::max(x0, span.begin + r.left + to.off_h), e = std::min(x1, span.end + r.left + to.off_h);
+      const uint16_t* from = weights + static_cast<size_t>(y - y0) * stride;
+      for (int32_t x = a; x < e; ++x)
+        if (from[x - x0] != 0) return true;
+      return false;
+    };
+    // The tile's middle row first: it nearly always has paint, where the top rows of a round
+    // dab have little or none.
+    if (row_has_paint((y0 + y1) / 2)) return true;
+    for (int32_t y = y0; y < y1; ++y)
+      if (row_has_paint(y)) return true;
+    return false;
+  }
+  for (int32_t y = y0; y < y1; ++y) {
+    const uint16_t* from = weights + static_cast<size_t>(y - y0) * stride;
+    uint32_t seen = 0;
+    for (int32_t i = 0; i < x1 - x0; ++i) seen |= from[i];
+    if (seen != 0) return true;
+  }
+  return false;
+}
+
+inline ITile* Engine::tile_to_paint(const Destination& to, bool single, int32_t tc, int32_t tr) {
+  // Undo first: the record opens once per stroke and each tile is saved before its first
+  // change.
+  const bool saved_before = !single && last_saved_.db == to.db && last_saved_.column == tc && last_saved_.row == tr;
+  if (!saved_before) {
+    open_dab_undo(single);
+    touch(to.db, static_cast<int16_t>(tc), static_cast<int16_t>(tr), !single);
+    if (!single) last_saved_ = SavedTile{to.db, tc, tr};
+  }
+  // A resident tile straight from its control; any other through the tile engine's load.
+  ITile* tile = to.db->GetLoadTile(static_cast<int16_t>(tr), static_cast<int16_t>(tc), true, nullptr);
+  if (!tile || !tile->tile_pixels) return nullptr;
+  if (method_->family == MethodFamily::kMarkerCover || method_->family == MethodFamily::kMarkerBuildup)
+    marker_tile(to.db, tc, tr, tile->tile_pixels);
+  return tile;
+}
+
 void Engine::paint_footprint(const DabParams& d, bool single) {
   if (water_colour_) {
     paint_water_colour(d, single);
@@ -262,6 +309,24 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
   jobs_.clear();
   size_t scratch_used = 0;
   const int32_t first_column = right > left ? column_of(left) : 0, last_column = right > left ? column_of(right - 1) : -1;
+  // A dab within one tile and too small to share (nearly every small dab) goes straight to its
+  // rows: one tile, one look at its undo save, none of the walk over tiles below.
+  if (!to.selection && right > left && bottom > top && first_column == last_column && top / kSide == (bottom - 1) / kSide &&
+      static_cast<size_t>(footprint_.width()) * footprint_.height() < kSharedDabArea) {
+    const uint16_t* weights = footprint_.coverage.data() + static_cast<size_t>(top - to.off_v - r.top) * footprint_.width() +
+                              (left - to.off_h - r.left);
+    const auto stride = static_cast<size_t>(footprint_.width());
+    if (tile_takes_paint(to, left, right, top, bottom, weights, stride)) {
+      if (ITile* tile = tile_to_paint(to, single, first_column, top / kSide)) {
+        if (to.mask)
+          paint_mask_rows(to, tile->tile_pixels, first_column, top / kSide, left, right, top, bottom, weights, stride);
+        else
+          paint_tile_rows(to, tile->tile_pixels, first_column, top / kSide, left, right, top, bottom, weights, stride);
+      }
+    }
+    if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
+    return;
+  }
   if (right > left && bottom > top) {
     for (int32_t tr = top / kSide; tr <= (bottom - 1) / kSide; ++tr) {
       for (int32_t tc = first_column; tc <= last_column; ++tc) {
@@ -298,46 +363,16 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
           }
           weights = scratch.data();
           stride = static_cast<size_t>(w);
-        } else if (!footprint_.row_spans.empty()) {
-          // The rows' spans hold all their paint: a tile under no span's part has nothing to take.
-          auto row_has_paint = [&](int32_t y) {
-            const RowSpan& span = footprint_.row_spans[static_cast<size_t>(y - to.off_v - r.top)];
-            const int32_t a = std::max(x0, span.begin + r.left + to.off_h), e = std::min(x1, span.end + r.left + to.off_h);
-            const uint16_t* from = weights + static_cast<size_t>(y - y0) * stride;
-            for (int32_t x = a; x < e; ++x)
-              if (from[x - x0] != 0) return true;
-            return false;
-          };
-          // The tile's middle row first: it nearly always has paint, where the top rows of a
-          // round dab have little or none.
-          any = row_has_paint((y0 + y1) / 2);
-          for (int32_t y = y0; y < y1 && !any; ++y) any = row_has_paint(y);
         } else {
-          for (int32_t y = 0; y < h && !any; ++y) {
-            const uint16_t* from = weights + static_cast<size_t>(y) * stride;
-            uint32_t seen = 0;
-            for (int32_t i = 0; i < w; ++i) seen |= from[i];
-            any = seen != 0;
-          }
+          any = tile_takes_paint(to, x0, x1, y0, y1, weights, stride);
         }
         if (!any) continue;
-        // Undo first: the record opens once per stroke and each tile is saved before its first
-        // change.
-        const bool saved_before = !single && last_saved_.db == to.db && last_saved_.column == tc && last_saved_.row == tr;
-        if (!saved_before) {
-          open_dab_undo(single);
-          touch(to.db, static_cast<int16_t>(tc), static_cast<int16_t>(tr), !single);
-          if (!single) last_saved_ = SavedTile{to.db, tc, tr};
-        }
-        // A resident tile straight from its control; any other through the tile engine's load.
-        ITile* tile = to.db->GetLoadTile(static_cast<int16_t>(tr), static_cast<int16_t>(tc), true, nullptr);
-        if (!tile || !tile->tile_pixels) continue;
+        ITile* tile = tile_to_paint(to, single, tc, tr);
+        if (!tile) continue;
         // Held while the dab's other tiles come in, so that none of them can push it out.
         const bool several = last_column > first_column || (bottom - 1) / kSide > top / kSide;
         const bool locked_here = several && !tile->has_flags(RIP::kTileLocked);
         if (locked_here) tile->Lock();
-        if (method_->family == MethodFamily::kMarkerCover || method_->family == MethodFamily::kMarkerBuildup)
-          marker_tile(to.db, tc, tr, tile->tile_pixels);
         jobs_.push_back(TileJob{tile, locked_here, tc, tr, x0, x1, y0, y1, weights, stride});
       }
     }

@@ -707,7 +707,7 @@ bool open_record_mode(int16_t mode, ScriptSession* session, ScriptRecordHeader* 
       }
       remembered_frisket_answer = convert;
       FileLocation location;
-      if (colon_path_to_file_location(path, &location) != 0) return false;
+      if (recorded_path_to_file_spec(path, &location) != 0) return false;
       apply_extension_rule(location);
       g_file_had_mask_bytes = 0;
       canvas* c = open_document(&location, false, false, false, 1, 1, 0, true, true, nullptr, nullptr);
@@ -836,7 +836,7 @@ bool save_as_script_command(int16_t mode, ScriptSession* session, ScriptRecordHe
       }
       canvas* c = current_canvas;
       FileLocation location;
-      if (!c || colon_path_to_file_location(path, &location) != 0) return false;
+      if (!c || recorded_path_to_file_spec(path, &location) != 0) return false;
       apply_extension_rule(location);
       set_document_folder_of_location(c, location);
       c->set_file_name_from_pstring(location.name);
@@ -909,7 +909,7 @@ bool save_as_eps_command(int16_t mode, ScriptSession* session, ScriptRecordHeade
       o.spotType = spot;
       canvas* c = current_canvas;
       FileLocation location;
-      if (!c || colon_path_to_file_location(path, &location) != 0) return false;
+      if (!c || recorded_path_to_file_spec(path, &location) != 0) return false;
       c->set_file_name_from_pstring(location.name);
       set_document_folder_of_location(c, location);
       if (c->file_info) c->file_info->SetType(type);

@@ -586,7 +586,7 @@ void finish_mover() {
 }  // namespace
 
 const MoverKind* mover_kind(int16_t kind) {
-  if (kind == 4) return script_library_kind() == kSessionInLibrary ? &kScriptLibraryKind : &kScriptResourceKind;
+  if (kind == 4) return script_storage_kind == kSessionInLibrary ? &kScriptLibraryKind : &kScriptResourceKind;
   for (const MoverKind& row : kMoverKinds)
     if (row.kind == kind) return &row;
   return nullptr;

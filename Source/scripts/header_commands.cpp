@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "app/dialogs/alerts.h"
+#include "app/values/random_numbers.h"
+#include "brushes/controls/brush_kind.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "scripts/recording.h"
@@ -29,11 +31,6 @@ constexpr int16_t kSessionNameLabel = 245;
 constexpr int16_t kArtistLabel = 244;
 constexpr int16_t kFirstTimeLabel = 237;
 constexpr int16_t kFirstRectangleLabel = 82;
-
-int32_t& program_seed() {
-  static int32_t seed = 0;
-  return seed;
-}
 
 ScriptTextCursor* cursor_of(void* argument) { return static_cast<ScriptTextCursor*>(argument); }
 PlaybackNode* node_of(void* argument) { return static_cast<PlaybackNode*>(argument); }
@@ -134,15 +131,17 @@ bool time_command(int16_t mode, ScriptSession* s, ScriptRecordHeader*, void* arg
 
 }  // namespace
 
-int32_t script_program_random_seed() {
-  if (program_seed() == 0) {
-    const int32_t ticks = static_cast<int32_t>(tbx_ticks_since_start());
-    program_seed() = ticks ? ticks : 0x1234567;
-  }
-  return program_seed();
+constexpr int32_t kRandomModulus = 2147483647;  // the program generator's
+
+void set_script_program_random_seed(int32_t seed) {
+  // The generator's state must lie inside its modulus: a seed outside it would stop it at 0.
+  g_random_state = seed > 0 && seed < kRandomModulus ? seed : kRandomSeedWhenNoTicks;
+  g_random_seeded = 1;
 }
 
-void set_script_program_random_seed(int32_t seed) { program_seed() = seed; }
+void set_script_brush_random_seed(int32_t seed) {
+  reseed_dab_random(static_cast<uint32_t>(seed > 0 ? seed : kRandomSeedWhenNoTicks));
+}
 
 bool script_version_number_command(int16_t mode, ScriptSession* s, ScriptRecordHeader*, void* argument) {
   int16_t version = 0;
@@ -279,6 +278,10 @@ bool start_random_command(int16_t mode, ScriptSession* s, ScriptRecordHeader* h,
       if (!script_at_end_of_line(c)) {
         if (!script_parse_long_arg(c, nullptr, &seeds[1], 1, 0)) return false;
         if (!script_expect_end_of_line(c)) return false;
+        set_script_brush_random_seed(seeds[1]);
+      } else {
+        // A one-seed line keeps the brush generator as it is, and the record says so.
+        seeds[1] = static_cast<int32_t>(dab_random_seed());
       }
       const ScriptRecordHeader r{kStartRandomOpcode, 0, 16};
       session_put_bytes(s, &r, sizeof r, kScriptHeader);
@@ -300,9 +303,11 @@ bool start_random_command(int16_t mode, ScriptSession* s, ScriptRecordHeader* h,
       int count = 0;
       if (!read_seeds(&count)) return false;
       set_script_program_random_seed(seeds[0]);
+      if (count == 2) set_script_brush_random_seed(seeds[1]);
+      const int32_t now[2] = {random_seed_value(), static_cast<int32_t>(dab_random_seed())};
       const ScriptRecordHeader r{kStartRandomOpcode, 0, 16};
       record_to_all_sessions(&r, sizeof r, kScriptHeader);
-      record_to_all_sessions(seeds, sizeof seeds, kScriptLongs);
+      record_to_all_sessions(now, sizeof now, kScriptLongs);
       return true;
     }
     case kScriptDescribe: {

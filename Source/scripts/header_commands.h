@@ -28,6 +28,8 @@ bool artist_name_command(int16_t mode, ScriptSession* session, ScriptRecordHeade
 bool end_time_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 bool start_time_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 
-// The seeds a start_random record carries: the program's, and the brush controls' generator's.
-int32_t script_program_random_seed();
+// The seeds a start_random record carries: the program's generator's (random_seed_value), and
+// the brush controls' dab generator's (dab_random_seed). Setting one outside its range gives the
+// generator its seed for a start without ticks.
 void set_script_program_random_seed(int32_t seed);
+void set_script_brush_random_seed(int32_t seed);

@@ -2,6 +2,8 @@
 
 #include "color/color_records.h"
 #include "color/current_colours.h"
+#include "app/values/random_numbers.h"
+#include "brushes/controls/brush_kind.h"
 #include "brushes/controls/wind_direction.h"
 #include "content/image_portfolio.h"
 #include "content/library_change_scripts.h"
@@ -178,9 +180,7 @@ void session_put_artist_name(ScriptSession* session) {
 void set_artist_name(const std::string& name) { artist() = name.substr(0, 255); }
 
 void session_put_random_seeds(ScriptSession* session) {
-  // The brush controls keep no generator of their own: their seed is recorded as 0, which a
-  // playback takes as the generator's starting seed.
-  const int32_t seeds[2] = {script_program_random_seed(), 0};
+  const int32_t seeds[2] = {random_seed_value(), static_cast<int32_t>(dab_random_seed())};
   const ScriptRecordHeader h{kStartRandomOpcode, 0, 16};
   session_put_bytes(session, &h, sizeof h, kScriptHeader);
   session_put_bytes(session, seeds, sizeof seeds, kScriptLongs);
@@ -229,7 +229,7 @@ void record_tool_state() {
 }
 
 ScriptSession* begin_script_recording(bool record_tool_state) {
-  ScriptSession* s = create_session(script_library_kind(), kScriptStream);
+  ScriptSession* s = create_session(script_storage_kind, kScriptStream);
   if (!s) return nullptr;
   s->flags |= kSessionRecording;
   put_header_records(s);
@@ -242,7 +242,7 @@ ScriptSession* begin_script_recording(bool record_tool_state) {
 }
 
 void begin_background_recording() {
-  ScriptSession* s = create_session(script_library_kind(), kScriptStream);
+  ScriptSession* s = create_session(script_storage_kind, kScriptStream);
   if (!s) {
     error_alert(kScriptErrorNoMemory);
     return;

@@ -339,7 +339,7 @@ bool open_script_library_command() {
 
 ScriptInfo read_script_info(int16_t id) {
   ScriptInfo info;
-  ScriptSession* s = open_session(script_library_kind(), id, kScriptStream, nullptr);
+  ScriptSession* s = open_session(script_storage_kind, id, kScriptStream, nullptr);
   if (!s) return info;
   detach_recording_session(s);
   for (int i = 0; i < kInfoRecordLimit && !(info.has_artist && info.has_start); ++i) {
@@ -406,7 +406,7 @@ void script_info_dialog(int16_t id) {
 }
 
 bool export_session_as_text(int16_t id, const std::string& path) {
-  ScriptSession* s = open_session(script_library_kind(), id, kScriptStream, nullptr);
+  ScriptSession* s = open_session(script_storage_kind, id, kScriptStream, nullptr);
   if (!s) return false;
   detach_recording_session(s);
   std::string text;
@@ -430,7 +430,7 @@ bool export_session_as_text(int16_t id, const std::string& path) {
 }
 
 bool import_script_text(const std::string& path, const std::string& name) {
-  ScriptSession* s = create_session(script_library_kind(), kScriptStream);
+  ScriptSession* s = create_session(script_storage_kind, kScriptStream);
   if (!s) return false;
   // A compiled text is not a recording: nothing the user does meanwhile goes into it.
   const bool compiled = compile_script_text(s, path);

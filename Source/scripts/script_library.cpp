@@ -74,9 +74,8 @@ void remove_resource(uint32_t type, int16_t id) {
 
 }  // namespace
 
-int16_t session_storage_kind = 0;
+int16_t script_storage_kind = 0;
 
-int16_t script_library_kind() { return session_storage_kind; }
 int16_t script_library_res_file() { return library().res_file; }
 void set_script_library_res_file(int16_t ref) { library().res_file = ref; }
 const std::string& script_library_name() { return library().name; }
@@ -146,7 +145,7 @@ bool load_script_library(const std::string& path, bool as_data_file) {
     library_item().SetCurrentLibrary(item);
     l.path = path;
     l.name = std::filesystem::path(path).filename().string();
-    session_storage_kind = kSessionInLibrary;
+    script_storage_kind = kSessionInLibrary;
     return true;
   }
   const int16_t saved = tbx_selected_resource_file();
@@ -165,7 +164,7 @@ bool load_script_library(const std::string& path, bool as_data_file) {
   }
   close_script_library();
   LibraryState& l = library();
-  session_storage_kind = kSessionInChunks;
+  script_storage_kind = kSessionInChunks;
   l.res_file = ref;
   l.path = path;
   l.name = std::filesystem::path(path).filename().string();
@@ -178,7 +177,7 @@ void close_script_library() {
   ScriptLibrary* item = library_item().GetCurrentLibrary();
   library_item().SetCurrentLibrary(nullptr);
   let_go_of_item(item);
-  if (session_storage_kind == kSessionInLibrary) session_storage_kind = kSessionInChunks;
+  if (script_storage_kind == kSessionInLibrary) script_storage_kind = kSessionInChunks;
   l.res_file = kTbxNoResourceFile;
   l.path.clear();
   l.name.clear();

@@ -25,8 +25,7 @@ constexpr uint32_t kScriptThumbnailType = fourcc("SESP");
 
 // Storage kind of the open library: 0 resource chunks, 1 a script library data file; the look
 // operations set it to 0 while they play or store a look.
-extern int16_t session_storage_kind;
-int16_t script_library_kind();
+extern int16_t script_storage_kind;
 int16_t script_library_res_file();
 void set_script_library_res_file(int16_t ref);
 const std::string& script_library_name();

@@ -72,7 +72,7 @@ namespace {
 // Whether a playback is reading the stored script: it may not be replaced meanwhile.
 bool being_played(int16_t id) {
   for (const PlaybackNode* node = playback_stack(); node; node = node->next)
-    if (node->session && node->session->storage_kind == script_library_kind() && stored_script_id(node->session) == id)
+    if (node->session && node->session->storage_kind == script_storage_kind && stored_script_id(node->session) == id)
       return true;
   return false;
 }

@@ -12,6 +12,7 @@
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/progress_stack.h"
+#include "app/frame/app_services.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
 #include "commands/menu_state.h"
@@ -33,6 +34,8 @@
 #include "tbx_event.h"
 #include "tbx_fixed.h"
 #include "tbx_text.h"
+#include "tbx_window.h"
+#include "Tiles/tile_manager.h"
 
 uint8_t script_playback_flag = 0;
 uint8_t stop_all_playback = 0;
@@ -68,6 +71,10 @@ void clear_abort() {
 }
 
 void set_abort() { stop_all_playback = 1; }
+
+// Room in tile memory that every record is given beyond the engine's own desired free amount, so
+// that a long script does not run out of tiles between records.
+constexpr uint64_t kRoomBeforeRecord = 300000;
 
 int depth() {
   int n = 0;
@@ -149,12 +156,17 @@ bool is_stroke_record(int16_t opcode) {
 }
 
 // The movie that receives the frames of an outermost playback started with save_frames on: the
-// current document becomes its first frame. A nested playback goes on feeding the same movie.
+// current document becomes its first frame, or, when the document already is a movie, the frames
+// go into that movie from its current frame on. A nested playback goes on feeding the same movie.
 bool begin_taking_frames(PlaybackNode* node) {
   if (!save_frames || node->next) return true;
   if (node->document) {
     uint8_t rectangle = 0;
     node->mapping_active = canvas_has_selection(node->document, &rectangle) && rectangle ? 1 : 0;
+    if (node->document->frame_stack) {
+      taking_frames() = true;
+      return true;
+    }
     if (make_movie_from_document(1)) {
       taking_frames() = true;
       return true;
@@ -216,7 +228,7 @@ bool start_session_playback(ScriptSession* session, int16_t kind) {
 
 bool start_playback(int16_t id, int16_t kind) {
   if (depth() >= kMaxNestedPlaybacks) return false;
-  ScriptSession* session = open_session(script_library_kind(), id, kScriptStream, nullptr);
+  ScriptSession* session = open_session(script_storage_kind, id, kScriptStream, nullptr);
   if (!session) return false;
   // A reader's session is not a recording one.
   detach_recording_session(session);
@@ -234,7 +246,19 @@ bool play_session(PlaybackNode* node, bool synchronous) {
   if (!node) return false;
   bool frame_taken = false;
   if (!take_frame_if_due(node, &frame_taken)) return false;
-  if (synchronous && check_user_abort()) return false;
+  ITileManager& tiles = ITileManager::instance();
+  tiles.memory_prep(tiles.GetDesiredFreeMem() + kRoomBeforeRecord);
+  if (synchronous) {
+    // The caller's loop takes no events meanwhile: windows that a record uncovered or changed are
+    // redrawn here, before the abort test.
+    TbxEventRecord update{};
+    while (tbx_take_next_event(tbx_event_mask_of(kTbxUpdateEvent), &update)) {
+      auto* window = reinterpret_cast<TbxWindowRecord*>(update.message);
+      if (!window) break;
+      redraw_window_now(window);
+    }
+    if (check_user_abort()) return false;
+  }
   if (aborting()) return false;
   ScriptSession* s = node->session;
   ScriptRecordHeader header;

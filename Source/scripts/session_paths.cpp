@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "content/contents_manager.h"
 #include "scripts/script_registry.h"
 #include "tbx_file.h"
 
@@ -28,11 +29,21 @@ void colon_path_of(const std::string& path, unsigned char* out) {
 
 std::string path_of_colon_path(const unsigned char* colon_path) {
   std::string path(reinterpret_cast<const char*>(colon_path + 1), colon_path[0]);
-  std::replace(path.begin(), path.end(), kColonPathSeparator, kPathSeparatorChar);
+  // A colon followed by another colon or by a separator was part of a name and stays.
+  for (size_t i = 0; i < path.size(); ++i) {
+    if (path[i] != kColonPathSeparator) continue;
+    const char next = i + 1 < path.size() ? path[i + 1] : '\0';
+    if (next != kColonPathSeparator && next != kPathSeparatorChar && next != '\\') path[i] = kPathSeparatorChar;
+  }
+  // A name without a folder is a file of the user's content folder.
+  if (path.find(kPathSeparatorChar) == std::string::npos) {
+    const std::string user = ContentsManager::Instance()->GetFolderPath(kUserContentFolder).Bytes();
+    if (!user.empty()) return user.back() == kPathSeparatorChar ? user + path : user + kPathSeparatorChar + path;
+  }
   return path;
 }
 
-TbxResult colon_path_to_file_location(const unsigned char* colon_path, FileLocation* out) {
+TbxResult recorded_path_to_file_spec(const unsigned char* colon_path, FileLocation* out) {
   if (!colon_path || !out) return -50;
   return tbx_path_to_file_location(path_of_colon_path(colon_path).c_str(), out, nullptr);
 }

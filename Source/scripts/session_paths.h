@@ -18,10 +18,13 @@ constexpr char kColonPathSeparator = ':';
 int32_t session_pstring_size(const unsigned char* pstr);
 // Separators become colons, in place.
 void pstr_backslash_to_colon(unsigned char* pstr);
-// The file of a colon path (which need not exist yet; its folder must); 0 or the layer's error.
-TbxResult colon_path_to_file_location(const unsigned char* colon_path, FileLocation* out);
+// The file of a recorded colon path (which need not exist yet; its folder must); 0 or the
+// layer's error.
+TbxResult recorded_path_to_file_spec(const unsigned char* colon_path, FileLocation* out);
 // The colon path of a full path, as a length-prefixed string (cut at 255 bytes).
 void colon_path_of(const std::string& path, unsigned char* out);
+// The full path of a recorded colon path: its colons become separators but where another colon
+// or a separator follows them, and a bare name lies in the user's content folder.
 std::string path_of_colon_path(const unsigned char* colon_path);
 // Writes / reads a length-prefixed string in its stored form; bytes_left bounds the read.
 void session_put_pstring(ScriptSession* session, const unsigned char* pstr);

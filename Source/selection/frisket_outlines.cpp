@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "commands/menu_state.h"
 #include "commands/menu_table.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
@@ -54,6 +55,32 @@ bool frisket_hit_test(BrslEditArea* view, int32_t doc_h, int32_t doc_v) {
 
 void refresh_frisket_display(canvas* c) {
   if (c) c->invalidate_window();
+}
+
+namespace {
+
+void take_active_flags(ListHead& list, bool drop) {
+  if (!list.next) return;
+  for (ListNode* n = list.next; n != &list; n = n->next) {
+    Frisket* f = Frisket::from_link(n);
+    if (f->flags & kFrisketActive) {
+      f->flags &= ~kFrisketActive;
+      if (!drop) f->flags |= kFrisketMarked;
+    }
+    take_active_flags(f->members, drop);
+  }
+}
+
+}  // namespace
+
+void refresh_frisket_flags(picture* p) {
+  if (!p) return;
+  auto* document = dynamic_cast<canvas*>(p);
+  const bool live = document && document->window;
+  take_active_flags(p->frisket_list, live);
+  if (!live) return;
+  refresh_frisket_display(document);
+  update_menu_state();
 }
 
 void refresh_frisket_marquee_state() {

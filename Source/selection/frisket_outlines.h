@@ -6,6 +6,7 @@
 
 class BrslEditArea;
 class canvas;
+class picture;
 
 // Shows or hides the frisket outlines of the view (drawn inverted, so a change redraws them).
 void set_frisket_outlines_shown(BrslEditArea* view, bool shown);
@@ -15,6 +16,10 @@ bool frisket_outlines_shown(const BrslEditArea* view);
 bool frisket_hit_test(BrslEditArea* view, int32_t doc_h, int32_t doc_v);
 // Redraws the canvas's frisket list.
 void refresh_frisket_display(canvas* c);
+// Before a picture's friskets go with the pixels they outlined: a document shown in a window
+// drops their active flag (members included), redraws them and refreshes the menus; any other
+// picture keeps its active friskets marked, so that they can be made active again.
+void refresh_frisket_flags(picture* p);
 // The frisket and marquee display of the front edit area brought up to date.
 void refresh_frisket_marquee_state();
 // The canvas wants its outlines shown: it has friskets, or its frisket state byte is set.

@@ -216,7 +216,7 @@ void print(const PlaceRecord& r) {
 // Opens the recorded file and places it; false when no place happened.
 bool play(const PlaceRecord& r) {
   FileLocation location;
-  if (colon_path_to_file_location(r.path, &location) != 0) return false;
+  if (recorded_path_to_file_spec(r.path, &location) != 0) return false;
   uint32_t type = 0;
   if (!check_and_type_file(location, &type, true)) return false;
   std::string name;

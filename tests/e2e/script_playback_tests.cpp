@@ -289,7 +289,7 @@ TEST_F(ScriptPlayback, ASessionFromNewToSaveRecordedInALibraryFileSavesTheSamePi
     recorded = pixels(c);
     tbxtest_push_answer(1);  // the naming dialog: OK, with the name it offers
     toggle_script_recording();
-    stored_in_file = script_library_kind() == kSessionInLibrary && find_script_resource_by_name("Untitled Script") >= 0;
+    stored_in_file = script_storage_kind == kSessionInLibrary && find_script_resource_by_name("Untitled Script") >= 0;
     close_all_documents(false);
     reread = saved_pixels(saved);
     return true;

@@ -4,7 +4,8 @@
 // current script. The screen read back while the list is open is written as a PNG file for
 // people to look at (BRISAL_SCREENSHOT_DIR or the test's scratch folder). A script text that
 // does not compile is reported in an alert with the message and the line it stopped at, which
-// Return closes.
+// Return closes. Shown from the Window menu, the palette draws whole, and a click on its title's
+// arrow pops its menu up.
 #include <unistd.h>
 
 #include <atomic>
@@ -15,13 +16,16 @@
 #include <string>
 #include <thread>
 
+#include "app/dialogs/legacy_popup.h"
 #include "commands/control_binding.h"
+#include "commands/menu_item_refs.h"
 #include "palettes/CScriptSelector.h"
 #include "palettes/CSelectorWindow.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_list.h"
 #include "palettes/quickdraw_rect_object.h"
+#include "palettes/score_card_object.h"
 #include "private_x_server.h"
 #include "program_run.h"
 #include "scripts/header_commands.h"
@@ -50,7 +54,7 @@ using e2e::x_screen;
 
 // A stored script of the name holding only its version record, as New Script makes one.
 void store_script(const std::string& name) {
-  ScriptSession* s = create_session(script_library_kind(), kScriptStream);
+  ScriptSession* s = create_session(script_storage_kind, kScriptStream);
   ASSERT_NE(s, nullptr);
   const ScriptRecordHeader header{kScriptVersionNumberOpcode, 0, 10};
   const int16_t version = script_version_major();
@@ -78,6 +82,88 @@ Tones tones_of(const plat::test::RgbImage& picture, int from_row = 0) {
 }
 
 class ScriptsPaletteX11 : public ProgramRun {};
+
+TbxMenuHandle g_popped = nullptr;
+int32_t note_the_menu(TbxMenuHandle menu, int16_t, int16_t, int16_t) {
+  g_popped = menu;
+  return 0;
+}
+
+TEST_F(ScriptsPaletteX11, ShownFromTheMenuItDrawsWholeAndItsArrowPopsItsMenuUp) {
+  plat::test::PrivateXServer server("1280x1024x24");
+  Display* probe = nullptr;
+  if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
+  int step = 0;
+  std::atomic<bool> done{false};
+  std::thread driver;
+  plat::test::RgbImage left_band, palette_picture;
+  TbxMenuHandle expected = nullptr;
+  PopupMenuTracker saved = nullptr;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main) return;
+    switch (step++) {
+      case 0:
+        return;
+      case 1:
+        toggle_palette(kScriptsPaletteNumber);  // Window > Palettes > Show Scripts
+        return;
+      case 2:
+      case 3:
+        return;  // its first drawing reaches the screen
+      case 4: {
+        PaletteRecord* palette = palette_at_index(kScriptsPaletteNumber);
+        if (!palette || !palette->window || !palette->window->visible) break;
+        score_card_object* card = nullptr;
+        for (score_card_object* c : score_card_list())
+          if (c && c->palette == palette && !c->Hidden()) card = c;
+        if (!card) break;
+        expected = palette_menu(card->options_menu_id);
+        saved = popup_menu_tracker();
+        popup_menu_tracker() = note_the_menu;
+        ShortRect content{};
+        tbx_window_screen_rect(palette->window, kTbxContentRect, &content);
+        const RECT whole{content.left, content.top, content.right, content.bottom};
+        const RECT band{content.left, content.top, content.left + 60, content.bottom};
+        const POINT arrow{content.left + card->bounds.right - 6, content.top + card->bounds.top + 8};
+        driver = std::thread([&, whole, band, arrow] {
+          palette_picture = x_screen(probe, whole);
+          left_band = x_screen(probe, band);
+          e2e::x_click(probe, arrow.x, arrow.y, 20, 60);
+          XFlush(probe);
+          std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+          done = true;
+        });
+        return;
+      }
+      default:
+        if (!done && step < 60) return;
+        popup_menu_tracker() = saved;
+        toggle_palette(kScriptsPaletteNumber);  // hidden again, as the next run expects it
+        break;
+    }
+    step = 99;
+    Ticker::stop();
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run_afresh();
+  if (driver.joinable()) driver.join();
+  XCloseDisplay(probe);
+  ASSERT_EQ(step, 99);
+  ASSERT_FALSE(palette_picture.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "scripts_palette_x11.png", palette_picture));
+  // The left part holds the title's letters and the faces of the title and the controls: not
+  // the white of a part left undrawn.
+  ASSERT_FALSE(left_band.rgb.empty());
+  int white = 0;
+  for (size_t i = 0; i + 2 < left_band.rgb.size(); i += 3)
+    if (left_band.rgb[i] == 0xFF && left_band.rgb[i + 1] == 0xFF && left_band.rgb[i + 2] == 0xFF) ++white;
+  const int pixels = left_band.width * left_band.height;
+  EXPECT_LT(white, pixels * 3 / 4);
+  EXPECT_GT(tones_of(left_band).dark, 20);
+  EXPECT_NE(expected, nullptr);
+  EXPECT_EQ(g_popped, expected);
+}
 
 TEST_F(ScriptsPaletteX11, AClickOnTheCurrentScriptOpensTheListAndPicksAScript) {
   // Tall enough for the palette, which stands below the Layers palette.

@@ -68,14 +68,14 @@ bool default_library_open = false;
 class LookSessionScope {
  public:
   LookSessionScope()
-      : playback_(script_playback_flag), storage_(session_storage_kind), file_(script_library_res_file()) {
+      : playback_(script_playback_flag), storage_(script_storage_kind), file_(script_library_res_file()) {
     script_playback_flag = 0;
-    session_storage_kind = 0;
+    script_storage_kind = 0;
     set_script_library_res_file(look_library_refnum);
   }
   ~LookSessionScope() {
     script_playback_flag = playback_;
-    session_storage_kind = storage_;
+    script_storage_kind = storage_;
     set_script_library_res_file(file_);
   }
 

@@ -178,14 +178,14 @@ int16_t apply_look_at(int32_t index) {
   if (session_id != 0) {
     const uint8_t playback = script_playback_flag;
     const int16_t file = script_library_res_file();
-    const int16_t storage = session_storage_kind;
+    const int16_t storage = script_storage_kind;
     script_playback_flag = 0;
     set_script_library_res_file(get_look_library_refnum());
-    session_storage_kind = 0;
+    script_storage_kind = 0;
     result = play_stored_session(session_id, 2);
     script_playback_flag = playback;
     set_script_library_res_file(file);
-    session_storage_kind = storage;
+    script_storage_kind = storage;
   }
   // A recording shows the state the look produced.
   record_tool_state();

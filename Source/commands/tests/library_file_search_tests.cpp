@@ -256,7 +256,7 @@ TEST_F(LibraryFileSearch, AScriptButtonOpensItsLibraryWhereTheSearchFoundIt) {
   CCmdDoScript script(P("Mine.ssd"), P("Stroke"), P("Stroke"));
   EXPECT_FALSE(script.Execute());  // the library holds no script of that name: nothing plays
   EXPECT_EQ(script_library_path(), (root_ / "Scripts" / "Mine" / "Mine.ssd").string());
-  EXPECT_EQ(script_library_kind(), 1);
+  EXPECT_EQ(script_storage_kind, 1);
   EXPECT_TRUE(tbxtest_shown_dialogs().empty());
 
   alerts.answer({1});

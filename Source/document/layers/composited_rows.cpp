@@ -281,6 +281,10 @@ bool combine_list_row(cruiser_group& list, int16_t row, int16_t col, int16_t cou
   return !run.no_layer_combined;
 }
 
+void begin_composited_rows(picture*) { reset_layer_pick_cache(); }
+
+void end_composited_rows(picture*) { reset_layer_pick_cache(); }
+
 void get_composited_row(picture* source, int16_t row, int16_t col, int16_t count, uint32_t* out,
                         uint8_t vector_export, uint8_t keep_transparency, uint8_t opaque_canvas) {
   if (!source || !out || count <= 0 || !fits(count)) return;

@@ -21,6 +21,12 @@ class picture;
 void get_composited_row(picture* source, int16_t row, int16_t col, int16_t count, uint32_t* out,
                         uint8_t vector_export, uint8_t keep_transparency, uint8_t opaque_canvas);
 
+// A run of rows of the picture's composite read one after another: its first row starts the
+// lighting's depth rows afresh rather than from what the run before left, and after its end
+// the next reader starts afresh too.
+void begin_composited_rows(picture* source);
+void end_composited_rows(picture* source);
+
 // The span [row, row + count) of column col of the composite for the row-and-column image readers:
 // the canvas shown even when hidden, its wet paint and each layer's laid on whether or not it has
 // dried, no layer masks; vector_export leaves out shapes not marked for rasterising (text is

@@ -522,10 +522,10 @@ TEST_F(PortfolioScripts, ALibraryChangePrintsBackAndTheDefaultLibraryGoesByItsSc
 // A recording begins with the library in use, so that its placings play back from it: the
 // library is part of the tool state, which a recording writes once.
 TEST_F(PortfolioScripts, ARecordingStartsWithThePortfolioLibraryOnceAsPartOfTheToolState) {
-  const int16_t kept_storage = session_storage_kind;
-  session_storage_kind = kSessionInMemory;
+  const int16_t kept_storage = script_storage_kind;
+  script_storage_kind = kSessionInMemory;
   ScriptSession* started = begin_script_recording(true);
-  session_storage_kind = kept_storage;
+  script_storage_kind = kept_storage;
   ASSERT_NE(started, nullptr);
   const auto named = [](const std::vector<uint8_t>& bytes) {
     int times = 0;

@@ -345,6 +345,7 @@ bool movie_write_frame(MovieRecord* m, int32_t index, picture* p) {
   auto* buffer = reinterpret_cast<uint8_t*>(*m->frame_buffer);
   const size_t row_bytes = static_cast<size_t>(w) * frame_stack_bytes_per_pixel(code);
   IPictureDatabase* plane = p->plane_database(plane_colour);
+  if (movie_composite_switch) begin_composited_rows(p);
   for (int16_t r = 0; r < m->header.height; ++r) {
     if (movie_composite_switch)
       get_composited_row(p, r, 0, w, row.data(), 0, 0, 0);
@@ -366,6 +367,7 @@ bool movie_write_frame(MovieRecord* m, int32_t index, picture* p) {
       }
     }
   }
+  if (movie_composite_switch) end_composited_rows(p);
   if (m->stream.good()) {
     m->stream.seekp(m->header.first_frame_offset + static_cast<std::streamoff>(index) * m->header.bytes_per_frame);
     m->stream.write(reinterpret_cast<const char*>(buffer), m->header.bytes_per_frame);
@@ -492,7 +494,7 @@ void movie_enter_frame(MovieRecord* m, int16_t index, bool clear_new) {
   if (m == current_movie) update_frame_stack_window();
   canvas* d = m->document;
   // A frame carries no selection of its own: the friskets of the frame left go.
-  refresh_frisket_marquee_state();
+  refresh_frisket_flags(d);
   clear_picture_friskets(d);
   const ShortRect whole{0, 0, d->height, d->width};
   if (d == current_canvas) rebuild_marquee_outline(&whole);

@@ -126,7 +126,11 @@ void apply_script_to_movie(int16_t script) {
     previous = static_cast<int16_t>(i);
     if (!followed) break;
     set_frame_number_field(i + 1);
+    // The script's own progress displays would cover the run's.
+    const uint8_t quiet = progress_state().suppressed;
+    progress_state().suppressed = 1;
     const bool ran = play_session_now(script, 3);
+    progress_state().suppressed = quiet;
     redraw_document(m->document);
     if (!ran || !m->document) break;
     set_document_changed(m->document->document_changed, true);

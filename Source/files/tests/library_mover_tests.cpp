@@ -442,7 +442,7 @@ TEST_F(LibraryMover, ItemLibraryCellsShowTheItemsThumbnailsAndTheMissingPattern)
 // The script mover starts from the program's script library; an entry dragged into a new script
 // library is there, whole, when that file is opened again, and the program's library keeps it.
 TEST_F(LibraryMover, AScriptDraggedIntoANewScriptLibraryIsThereWhenItIsOpenedAgain) {
-  const int16_t storage = session_storage_kind;
+  const int16_t storage = script_storage_kind;
   ASSERT_TRUE(load_script_library(path_of("Mine.scripts"), true));
   ScriptLibrary* mine = script_library_item();
   ASSERT_NE(mine, nullptr);
@@ -473,14 +473,14 @@ TEST_F(LibraryMover, AScriptDraggedIntoANewScriptLibraryIsThereWhenItIsOpenedAga
   EXPECT_EQ(script_library_item_length(fresh, row), static_cast<int32_t>(bytes.size()));
   close_script_library(fresh);
   close_script_library();
-  session_storage_kind = storage;
+  script_storage_kind = storage;
 }
 
 // Scripts kept in resource files: the copy takes the ids after the destination's highest item or
 // chunk id, its chunks follow it and its thumbnail takes its id; removal takes all of them.
 TEST_F(LibraryMover, AScriptCopiedBetweenResourceFilesTakesTheIdsAfterTheHighest) {
-  const int16_t storage = session_storage_kind;
-  session_storage_kind = 0;
+  const int16_t storage = script_storage_kind;
+  script_storage_kind = 0;
   mover_state().kind = mover_kind(4);
   const uint32_t kFirst = fourcc("RECS"), kChunk = fourcc("RECC"), kThumbnail = fourcc("SESP");
   auto make = [&](const std::string& name, const std::function<void()>& fill) {
@@ -530,7 +530,7 @@ TEST_F(LibraryMover, AScriptCopiedBetweenResourceFilesTakesTheIdsAfterTheHighest
   tbx_close_resource_file(destination);
   tbx_close_resource_file(source);
   mover_state().kind = nullptr;
-  session_storage_kind = storage;
+  script_storage_kind = storage;
 }
 
 TEST_F(LibraryMover, ARunWithoutAPersonEndsTheMoverWithTheAnswerQueuedForIt) {
@@ -564,14 +564,14 @@ TEST(LibraryMoverKinds, EachKindHasItsTypesAndStorage) {
   }
   EXPECT_EQ(mover_kind(10)->file_type, fourcc("NOZL"));
   // Scripts follow the storage of the script library.
-  const int16_t storage = session_storage_kind;
-  session_storage_kind = 1;
+  const int16_t storage = script_storage_kind;
+  script_storage_kind = 1;
   EXPECT_EQ(mover_kind(4)->storage, MoverStorage::script_library);
   EXPECT_EQ(mover_kind(4)->file_type, fourcc("J4SD"));
-  session_storage_kind = 0;
+  script_storage_kind = 0;
   EXPECT_EQ(mover_kind(4)->storage, MoverStorage::resource_file);
   EXPECT_EQ(mover_kind(4)->file_type, fourcc("KWSE"));
-  session_storage_kind = storage;
+  script_storage_kind = storage;
   for (int16_t kind : {0, 11}) EXPECT_EQ(mover_kind(kind), nullptr) << kind;
   EXPECT_FALSE(run_library_mover(11, nullptr, nullptr));
 }

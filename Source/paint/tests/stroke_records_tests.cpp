@@ -470,4 +470,41 @@ TEST_F(SavedFrames, WithoutItsMovieThePlaybackDoesNotStartAndTheDocumentStaysAsI
   current_canvas = c;
 }
 
+TEST_F(SavedFrames, InAMovieDocumentTheFramesGoIntoThatMovieFromItsCurrentFrame) {
+  canvas* c = make_canvas(60, 40);
+  paint_stroke(5, 8, 50, 8, 8);
+  paint_stroke(5, 32, 50, 32, 8);
+  detach_recording_session(&session_);
+  fill_white(c);
+  answer_movie_file(path_);
+  ASSERT_TRUE(make_movie_from_document(1));
+  MovieRecord* movie = current_movie;
+  ASSERT_EQ(movie->header.frame_count, 1u);
+  // No new file is asked for: the playback starts at once on the open movie.
+  const size_t dialogs = plat::common_dialog_answers().shown().size();
+  session_.read_position = 0;
+  ASSERT_TRUE(start_session_playback(&session_, kOrdinaryPlayback));
+  EXPECT_EQ(plat::common_dialog_answers().shown().size(), dialogs);
+  EXPECT_EQ(current_movie, movie);
+  frame_interval_ticks = 600000;
+  std::vector<std::vector<uint32_t>> taken;
+  int stroke_starts = 0;
+  while (script_playing()) {
+    if (next_opcode() == kOpStrokeStart && ++stroke_starts == 2) {
+      playback_stack()->last_frame_ticks = tbx_ticks_since_start() - static_cast<uint32_t>(frame_interval_ticks);
+      taken.push_back(colours(c));
+    }
+    if (!playback_step(playback_stack(), false)) stop_playback(true);
+  }
+  taken.push_back(colours(c));
+  EXPECT_TRUE(alerts_.shown().empty());
+  EXPECT_EQ(c->frame_stack, movie);
+  // The first stroke went on frame 0, the second on a new frame of the paper colour.
+  ASSERT_EQ(movie->header.frame_count, 2u);
+  EXPECT_EQ(movie->current_frame, 2);
+  EXPECT_EQ(stored_frame(0), taken[0]);
+  EXPECT_EQ(stored_frame(1), taken[1]);
+  EXPECT_NE(taken[0], taken[1]);
+}
+
 }  // namespace

@@ -156,7 +156,7 @@ void redraw_script_row(int16_t row, int32_t row_count) {
       ScriptParamDescription d;
       // The value is read from the script while the row is drawn.
       ScriptSession* s = list.shown_script >= 0 && fetch_script_row(row, &d)
-                             ? open_session(script_library_kind(), list.shown_script, kScriptStream, nullptr)
+                             ? open_session(script_storage_kind, list.shown_script, kScriptStream, nullptr)
                              : nullptr;
       if (s) {
         ScriptRowWalk& walk = script_row_walk();

@@ -194,7 +194,7 @@ ScriptSession* working_session(bool writable, bool* opened) {
   if (s) return s;
   const int16_t shown = script_list_state().shown_script;
   if (shown < 0) return nullptr;
-  s = open_session(script_library_kind(), shown, kScriptStream, nullptr);
+  s = open_session(script_storage_kind, shown, kScriptStream, nullptr);
   if (!s) return nullptr;
   if (writable) s->flags |= kSessionOpen;
   *opened = true;

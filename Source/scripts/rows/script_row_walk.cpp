@@ -42,7 +42,7 @@ int32_t stroke_end_offset(ScriptSession* s, int32_t from, bool* ended) {
 
 bool is_recorded_script(int16_t index) {
   const ScriptSession* recording = background_session();
-  return recording && recording->storage_kind == script_library_kind() && stored_script_id(recording) == index;
+  return recording && recording->storage_kind == script_storage_kind && stored_script_id(recording) == index;
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ int32_t walk_session_parameters(int16_t index, ScriptRowCallback callback, int16
   ScriptRowWalk& walk = script_row_walk();
   walk.stop = 0;
   ScriptSession* kept = walk.session;
-  ScriptSession* s = open_session(script_library_kind(), index, kScriptStream, nullptr);
+  ScriptSession* s = open_session(script_storage_kind, index, kScriptStream, nullptr);
   if (!s) return 0;
   walk.session = s;
   if (writable) s->flags |= kSessionOpen;

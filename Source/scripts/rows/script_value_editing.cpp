@@ -62,7 +62,7 @@ void edit_text_block(ScriptSession* s, const ScriptParamDescription& d, int16_t 
 
 void edit_row_value(const ScriptParamDescription& d, int16_t row_number, int32_t row_count) {
   const int16_t shown = script_list_state().shown_script;
-  ScriptSession* s = shown >= 0 ? open_session(script_library_kind(), shown, kScriptStream, nullptr) : nullptr;
+  ScriptSession* s = shown >= 0 ? open_session(script_storage_kind, shown, kScriptStream, nullptr) : nullptr;
   if (!s) return;
   s->flags |= kSessionOpen;
   ScriptRowWalk& walk = script_row_walk();

@@ -44,7 +44,7 @@ bool selection_found() { return scan_script_selection() && !script_row_selection
 // Opens the shown script for changes as the working session.
 ScriptSession* open_shown_for_changes() {
   const int16_t shown = script_list_state().shown_script;
-  ScriptSession* s = shown >= 0 ? open_session(script_library_kind(), shown, kScriptStream, nullptr) : nullptr;
+  ScriptSession* s = shown >= 0 ? open_session(script_storage_kind, shown, kScriptStream, nullptr) : nullptr;
   if (s) s->flags |= kSessionOpen;
   return s;
 }
@@ -151,7 +151,7 @@ void refresh_scripts_palette(bool redraw) {
 }
 
 void scripts_palette_new_script() {
-  ScriptSession* s = create_session(script_library_kind(), kScriptStream);
+  ScriptSession* s = create_session(script_storage_kind, kScriptStream);
   if (!s) return;
   // The script starts with its version, as every recording does, so that it is stored at once.
   const ScriptRecordHeader header{kScriptVersionNumberOpcode, 0, 10};
@@ -178,7 +178,7 @@ void scripts_palette_new_script() {
 bool show_stored_script(int16_t id) {
   ScriptListState& list = script_list_state();
   const ScriptSession* recording = background_session();
-  if (recording && recording->storage_kind == script_library_kind() && stored_script_id(recording) == id) {
+  if (recording && recording->storage_kind == script_storage_kind && stored_script_id(recording) == id) {
     // Only what the recording has written so far is shown.
     ScriptSession* writer = background_session();
     if (writer->storage_kind == kSessionInLibrary) library_session_flush(writer);
@@ -356,7 +356,7 @@ void show_paused_playback_row() {
 }
 
 void script_chunks_moved(int16_t from, int16_t to) {
-  if (script_library_kind() == kSessionInChunks && script_list_state().shown_script == from)
+  if (script_storage_kind == kSessionInChunks && script_list_state().shown_script == from)
     script_list_state().shown_script = to;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/values/random_numbers.h"
 #include "scripts/header_commands.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
@@ -80,6 +81,29 @@ TEST_F(HeaderCommands, LinesOutsideTheirLimitsAreKeptWithinOrRefused) {
   std::string text;
   ASSERT_TRUE(print_session(&one_seed, &text));
   EXPECT_EQ(text, "start_random 42\n");
+}
+
+TEST_F(HeaderCommands, PlayingTheSeedsRecordRestartsTheProgramsRandomNumbersWhereTheRecordingHadThem) {
+  ScriptSession s;
+  ASSERT_TRUE(compile_script_string("start_random 12345 678\n", &s));
+  PlaybackState state;
+  ASSERT_TRUE(play_session(&s, &state));
+  EXPECT_EQ(random_seed_value(), 12345);
+  std::vector<uint16_t> first;
+  for (int i = 0; i < 4; ++i) first.push_back(random16());
+  s.read_position = 0;
+  ASSERT_TRUE(play_session(&s, &state));
+  std::vector<uint16_t> again;
+  for (int i = 0; i < 4; ++i) again.push_back(random16());
+  EXPECT_EQ(again, first);
+  // A seed the generator cannot hold would stop it at 0: it starts as a start without ticks does.
+  for (const char* line : {"start_random 0 1\n", "start_random -5 1\n", "start_random 2147483647 1\n"}) {
+    ScriptSession bad;
+    ASSERT_TRUE(compile_script_string(line, &bad)) << line;
+    ASSERT_TRUE(play_session(&bad, &state));
+    EXPECT_EQ(random_seed_value(), kRandomSeedWhenNoTicks) << line;
+    EXPECT_NE(random16(), 0) << line;
+  }
 }
 
 TEST_F(HeaderCommands, PlayingTheVersionAndMarkerRecordsSetsTheScriptsVersion) {

@@ -4,20 +4,29 @@
 
 #include <vector>
 
+#include "app/dialogs/dialog_items.h"
+#include "app/frame/main_window_handlers.h"
 #include "commands/IdleState.h"
 #include "commands/main_dispatcher.h"
 #include "document/tree/document_globals.h"
 #include "scripts/script_library.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
+#include "desktop.h"
 #include "tbx_event.h"
+#include "tbx_region.h"
+#include "tbx_window.h"
 #include "tbx_file_sandbox.h"
+#include "Tiles/tile.h"
+#include "Tiles/tile_manager.h"
+#include "tile_engine_run.h"
 
 namespace {
 
 constexpr int16_t kSpyOpcode = 300;
 constexpr int16_t kNeedsDocumentOpcode = 301;
 constexpr int16_t kNeedsLayerOpcode = 302;
+constexpr int16_t kTileCountOpcode = 303;
 
 std::vector<int16_t>& played() {
   static std::vector<int16_t> values;
@@ -37,6 +46,18 @@ bool spy(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void*
   return true;
 }
 
+// Notes how many tiles the engine holds when the record is played.
+bool note_tile_count(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void*) {
+  if (mode != kScriptPlay) return true;
+  int16_t v = 0;
+  if (session_get_bytes(session, &v, 2, kScriptWords) != kSessionDelivered) return false;
+  played().push_back(ITileManager::instance().get_n_tiles());
+  return true;
+}
+
+int g_redraws = 0;
+void count_redraw(WindowHandlerRecord*, const TbxEventRecord*) { ++g_redraws; }
+
 void put(ScriptSession* s, int16_t opcode, int16_t value, int16_t sub_code = 0) {
   const ScriptRecordHeader h{opcode, sub_code, 10};
   session_put_bytes(s, &h, sizeof h, kScriptHeader);
@@ -51,6 +72,7 @@ class Playback : public ::testing::Test {
     ASSERT_EQ(register_script_opcode(kSpyOpcode, spy, 0), 0);
     ASSERT_EQ(register_script_opcode(kNeedsDocumentOpcode, spy, kOpcodeNeedsDocument), 0);
     ASSERT_EQ(register_script_opcode(kNeedsLayerOpcode, spy, kOpcodeNeedsLayer), 0);
+    ASSERT_EQ(register_script_opcode(kTileCountOpcode, note_tile_count, 0), 0);
     current_canvas = nullptr;
   }
   void TearDown() override { stop_playback(true); }
@@ -172,6 +194,69 @@ TEST_F(Playback, AStoredScriptWhoseHandlerLeavesItsPayloadUnreadGoesOnAtTheNextR
   EXPECT_EQ(played(), (std::vector<int16_t>{-1, 7}));
   EXPECT_FALSE(script_playing());
   close_script_library();
+}
+
+TEST_F(Playback, EachRecordIsPlayedWithRoomMadeInTileMemoryFirst) {
+  // A budget of eight tiles: less than the room every record is given, so each step pages out
+  // every tile it may.
+  riptest::TileEngineRun engine;
+  ASSERT_TRUE(engine.start("playback_room", 256ull << 20, 0));
+  ITileManager& tiles = ITileManager::instance();
+  const auto take = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      ITile* t = tiles.get_free_tile(gft_ordinary);
+      ASSERT_NE(t, nullptr);
+      t->use_stamp = RIP::next_use_stamp();
+    }
+  };
+  ScriptSession s;
+  put(&s, kTileCountOpcode, 0);
+  put(&s, kTileCountOpcode, 0);
+  ASSERT_TRUE(start_session_playback(&s, kOrdinaryPlayback));
+  take(6);
+  idle();
+  take(4);
+  ASSERT_EQ(tiles.get_n_tiles(), 5);
+  idle();
+  EXPECT_EQ(played(), (std::vector<int16_t>{1, 1}));
+  stop_playback(true);
+  engine.stop();
+}
+
+TEST_F(Playback, ASynchronousStepRedrawsWaitingWindowsAndStopsOnTheAbortKeysBeforeItsRecord) {
+  plat::test::Desktop desktop;
+  static const unsigned char title[] = "\x06" "Behind";
+  const ShortRect bounds{40, 40, 140, 240};
+  TbxWindowRecord* window = tbx_new_window(&bounds, title, true, kTbxPlainBoxProc, kTbxInFront, false, 0);
+  ASSERT_NE(window, nullptr);
+  WindowHandlerRecord record;
+  set_window_handlers_for_kind(&record, kWindowKindPlain);
+  record.update = &count_redraw;
+  attach_window(&record, window);
+  g_redraws = 0;
+  ASSERT_FALSE(tbx_region_is_empty(window->updateRgn));  // new: all of it waits to be drawn
+  ScriptSession s;
+  put(&s, kSpyOpcode, 10);
+  put(&s, kSpyOpcode, 20);
+  ASSERT_TRUE(start_session_playback(&s, kOrdinaryPlayback));
+  // An ordinary step leaves drawing to the dispatcher.
+  EXPECT_TRUE(play_session(playback_stack(), false));
+  EXPECT_EQ(g_redraws, 0);
+  EXPECT_TRUE(play_session(playback_stack(), true));
+  EXPECT_EQ(g_redraws, 1);
+  EXPECT_TRUE(tbx_region_is_empty(window->updateRgn));
+  EXPECT_EQ(played(), (std::vector<int16_t>{10, 20}));
+  stop_playback(true);
+  // The abort keys stop a synchronous playback before its next record.
+  s.read_position = 0;
+  played().clear();
+  ASSERT_TRUE(start_session_playback(&s, kOrdinaryPlayback));
+  user_abort_requested = 1;
+  EXPECT_FALSE(play_session(playback_stack(), true));
+  EXPECT_TRUE(played().empty());
+  clear_user_abort();
+  stop_playback(true);
+  tbx_dispose_window(window);
 }
 
 TEST(PlaybackMapping, RecordedPointsMapRoundingHalfUpAndClampingAtZero) {

@@ -213,7 +213,7 @@ TEST_P(ScriptDialogs, AnotherLibraryIsOpenedInTheFormItsFileNamesAndATooShortDat
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.front().kind, "open");
   EXPECT_NE(shown.front().text.find("Open a script library:"), std::string::npos);
-  EXPECT_EQ(script_library_kind(), kSessionInLibrary);
+  EXPECT_EQ(script_storage_kind, kSessionInLibrary);
   EXPECT_EQ(script_library_name(), "Other.ssd");
   EXPECT_TRUE(stored_scripts().empty());
   EXPECT_EQ(std::filesystem::file_size(other), 65536u);
@@ -221,7 +221,7 @@ TEST_P(ScriptDialogs, AnotherLibraryIsOpenedInTheFormItsFileNamesAndATooShortDat
   tbxtest_push_file_answer(1, (folder_ + "/Scripts" + GetParam()).c_str());
   ASSERT_TRUE(open_script_library_command());
   EXPECT_EQ(names(), std::vector<std::string>{"Untitled Script"});
-  EXPECT_EQ(script_library_kind(), data_file() ? kSessionInLibrary : kSessionInChunks);
+  EXPECT_EQ(script_storage_kind, data_file() ? kSessionInLibrary : kSessionInChunks);
   tbxtest_push_file_answer(2, "");
   EXPECT_FALSE(open_script_library_command());
 }

@@ -194,7 +194,7 @@ TEST_F(LibraryFile, AFileThatIsNoLibraryIsRefusedAndKeptAndTheLibraryInUseStays)
     EXPECT_FALSE(load_script_library(path())) << bytes.size();
     EXPECT_EQ(tbxtest::read_file(path()), bytes) << bytes.size();
     EXPECT_EQ(script_library_path(), in_use);
-    EXPECT_EQ(script_library_kind(), kSessionInLibrary);
+    EXPECT_EQ(script_storage_kind, kSessionInLibrary);
     messages();
   }
 }
@@ -398,7 +398,7 @@ TEST_F(LibraryFile, ALiveReaderGetsWhatTheRecordingWroteAndWaitsForTheRest) {
 // Sessions of the script library in its data-file form: recording, storing, reading back.
 TEST_F(LibraryFile, SessionsOfTheDataFileFormRecordAndReadThroughTheReader) {
   ASSERT_TRUE(load_script_library(folder_ + "/Scripts.ssd"));
-  EXPECT_EQ(script_library_kind(), kSessionInLibrary);
+  EXPECT_EQ(script_storage_kind, kSessionInLibrary);
   ScriptSession* s = create_session(kSessionInLibrary, kScriptStream);
   ASSERT_NE(s, nullptr);
   const ScriptRecordHeader record{1, 0, 65538};
@@ -436,7 +436,7 @@ TEST_F(LibraryFile, SessionsOfTheDataFileFormRecordAndReadThroughTheReader) {
   delete_stored_script(id);
   EXPECT_TRUE(stored_scripts().empty());
   close_script_library();
-  EXPECT_EQ(script_library_kind(), kSessionInChunks);
+  EXPECT_EQ(script_storage_kind, kSessionInChunks);
   EXPECT_TRUE(open_script_libraries().empty());
 }
 

@@ -19,7 +19,9 @@
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_library.h"
+#include "scripts/session_paths.h"
 #include "scripts/session_script.h"
+#include "content/contents_manager.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
@@ -495,6 +497,31 @@ TEST(Recording, TheToolStateCarriesTheLayerPaintingSwitchesAndARecordingStartsWi
   ScriptSession seeded;
   session_put_random_seeds(&seeded);
   EXPECT_EQ(seeded.bytes, (Bytes{0, 105, 0, 0, 0, 0, 0, 16, 1, 2, 3, 4, 0, 0, 0, 0}));
+}
+
+TEST(RecordedPaths, ColonsBecomeSeparatorsUnlessAColonFollowsAndABareNameLiesInTheUserFolder) {
+  const std::string user = ContentsManager::Instance()->GetFolderPath(kUserContentFolder).Bytes();
+  ASSERT_FALSE(user.empty());
+  ASSERT_EQ(user.back(), '/');
+  struct Case {
+    const char* recorded;
+    std::string path;
+  };
+  for (const Case& c : std::vector<Case>{
+           {":tmp:scripts:a", "/tmp/scripts/a"},
+           {":tmp:scripts:", "/tmp/scripts/"},
+           {":tmp:a::b:c", "/tmp/a:/b/c"},  // the first of two colons was part of a name
+           {"sketch", user + "sketch"},
+           {"", user},
+       }) {
+    unsigned char pstr[256] = {static_cast<unsigned char>(std::strlen(c.recorded))};
+    std::memcpy(pstr + 1, c.recorded, pstr[0]);
+    EXPECT_EQ(path_of_colon_path(pstr), c.path) << c.recorded;
+  }
+  // A path recorded from a full path comes back as it was.
+  unsigned char recorded[256] = {};
+  colon_path_of("/tmp/x/picture.png", recorded);
+  EXPECT_EQ(path_of_colon_path(recorded), "/tmp/x/picture.png");
 }
 
 }  // namespace

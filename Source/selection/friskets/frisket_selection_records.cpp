@@ -205,7 +205,7 @@ void recorded_point_map(int32_t& x, int32_t& y) {
 }
 
 // The playback's mapping applied to the frisket's points, holes and members.
-void map_recorded_frisket(const PlaybackNode* node, Frisket* f) {
+void map_frisket_members(const PlaybackNode* node, Frisket* f) {
   mapping_node = node;
   for_each_frisket_point(f, recorded_point_map);
   mapping_node = nullptr;
@@ -218,7 +218,7 @@ void map_active_friskets(const PlaybackNode* node, ListHead& list) {
     if (f->group)
       map_active_friskets(node, f->members);
     else if (f->flags & kFrisketActive)
-      map_recorded_frisket(node, f);
+      map_frisket_members(node, f);
   }
 }
 
@@ -432,7 +432,7 @@ bool play_incremental(ScriptSession* session, const ScriptRecordHeader& header) 
   if (h) tbx_free_handle(h);
   if (!f) return false;
   const PlaybackNode* node = playback_stack();
-  if (node && node->mapping_active) map_recorded_frisket(node, f);
+  if (node && node->mapping_active) map_frisket_members(node, f);
   combine_frisket_with_selection(c, f, op);
   return true;
 }

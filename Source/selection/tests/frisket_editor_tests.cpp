@@ -177,6 +177,36 @@ TEST(OvalMarquee, RunsRoundTheRectangleInsideHalfAPixelAndStopsShortOfAFullTurn)
   for (const FixedPoint& q : p) EXPECT_EQ(q.x, 5 * kOne);
 }
 
+TEST_F(FrisketEditor, BeforeFrisketsGoAShownDocumentDropsTheirActiveFlagAndAnyOtherPictureMarksThem) {
+  // An active outline, and a group of an active and an inactive member, in the shown document
+  // and in a layer alike.
+  const auto fill = [](ListHead& list) {
+    list_append(list, rect_frisket(10, 10, 20, 20)->link);
+    auto* group = new Frisket;
+    group->group = 1;
+    list_append(group->members, rect_frisket(40, 10, 20, 20)->link);
+    list_append(group->members, rect_frisket(70, 10, 20, 20, kFrisketInverted)->link);
+    list_append(list, group->link);
+  };
+  const auto flags = [](ListHead& list) {
+    std::vector<uint32_t> out;
+    for (ListNode* n = list.next; n != &list; n = n->next) {
+      Frisket* f = Frisket::from_link(n);
+      out.push_back(f->flags);
+      for (ListNode* m = f->members.next; m && m != &f->members; m = m->next) out.push_back(Frisket::from_link(m)->flags);
+    }
+    return out;
+  };
+  fill(c->frisket_list);
+  layer* l = add_layer(100, 50, 0, 0);
+  fill(l->frisket_list);
+  refresh_frisket_flags(c);
+  EXPECT_EQ(flags(c->frisket_list), (std::vector<uint32_t>{0, 0, 0, kFrisketInverted}));
+  refresh_frisket_flags(l);
+  EXPECT_EQ(flags(l->frisket_list),
+            (std::vector<uint32_t>{kFrisketMarked, 0, kFrisketMarked, kFrisketInverted}));
+}
+
 TEST_F(FrisketEditor, HandlesShowRoundMarkedFrisketsOnlyAndShowingTwiceDrawsNothingMore) {
   add(rect_frisket(20, 20, 40, 20, kFrisketActive | kFrisketMarked));
   add(rect_frisket(100, 100, 20, 20, kFrisketActive));
