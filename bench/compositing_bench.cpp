@@ -92,7 +92,7 @@ struct Document {
       l->bounds = ShortRect{0, 0, kSide, kSide};
       l->composite_method = 0;
       // The layer's own transparency shows what lies below, as in a new layer.
-      l->attributes.masking[0] = 1;
+      l->attributes.mask_enabled = 1;
       // Half covered, so that every layer has to be blended rather than copied.
       std::fill(row.begin(), row.end(), kLayerTransparency << 24 | layer_rgb(i));
       for (int16_t y = 0; y < kSide; ++y) l->plane_database(plane_colour)->pb_put(y, 0, kSide, row.data());

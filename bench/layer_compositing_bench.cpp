@@ -75,7 +75,7 @@ struct Document {
       l->bounds = r;
       l->composite_method = layer_blend(i).method;
       l->attributes.opacity = layer_opacity(i);
-      l->attributes.masking[0] = 1;
+      l->attributes.mask_enabled = 1;
       std::vector<uint32_t> pixels(static_cast<size_t>(w));
       for (int16_t y = 0; y < h; ++y) {
         const uint32_t top = (y & 1) ? 0x80000000u : 0;

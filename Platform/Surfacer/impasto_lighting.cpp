@@ -1,5 +1,7 @@
 #include "impasto_lighting.h"
 
+#include <algorithm>
+
 namespace {
 
 // The lit colour mixed in by the weight, per channel a + ((b − a) × w × 257 / 2 + 0x3FFF) / 32768,
@@ -14,13 +16,12 @@ uint32_t mix_by_weight(uint32_t a, uint32_t b, uint32_t weight) {
   return out;
 }
 
-}  // namespace
-
-void apply_impasto(CEmap* map, uint32_t* colours, const uint32_t* current, const uint32_t* previous,
-                   int16_t count) {
+void light_values(CEmap* map, uint32_t* colours, const uint32_t* current, const uint32_t* previous, int16_t count,
+                  bool by_opacity) {
   if (!map || !colours || !current || !previous) return;
   for (int16_t i = 0; i < count; ++i) {
-    const uint32_t weight = current[i] >> 24;
+    uint32_t weight = current[i] >> 24;
+    if (by_opacity) weight = std::min(weight, 255u - (colours[i] >> 24));
     if (weight == 0) continue;
     uint32_t normal = 0, shaded = 0;
     map->compute_normals(current + i, previous + i, &normal, current + i - 1, 1);
@@ -28,4 +29,16 @@ void apply_impasto(CEmap* map, uint32_t* colours, const uint32_t* current, const
     const uint32_t lit = weight == 255 ? shaded : mix_by_weight(colours[i], shaded, weight);
     colours[i] = (lit & 0x00FFFFFF) | (colours[i] & 0xFF000000);
   }
+}
+
+}  // namespace
+
+void apply_impasto(CEmap* map, uint32_t* colours, const uint32_t* current, const uint32_t* previous,
+                   int16_t count) {
+  light_values(map, colours, current, previous, count, false);
+}
+
+void apply_impasto_alpha(CEmap* map, uint32_t* colours, const uint32_t* current, const uint32_t* previous,
+                         int16_t count, uint8_t is_canvas) {
+  light_values(map, colours, current, previous, count, is_canvas == 0);
 }

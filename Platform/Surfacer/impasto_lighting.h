@@ -11,3 +11,8 @@
 // top byte.
 void apply_impasto(CEmap* map, uint32_t* colours, const uint32_t* current, const uint32_t* previous,
                    int16_t count);
+// The same for the pixels of one layer, whose top byte is their transparency (255 clear): a
+// value lights only as far as it is opaque, so clear pixels keep their colour. The canvas's top
+// byte is its selection, not a transparency: with is_canvas set this is apply_impasto.
+void apply_impasto_alpha(CEmap* map, uint32_t* colours, const uint32_t* current, const uint32_t* previous,
+                         int16_t count, uint8_t is_canvas);

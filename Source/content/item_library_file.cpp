@@ -523,8 +523,8 @@ void add_library_item(ItemLibraryFile* file, cruiser* item, const unsigned char*
   const ShortRect& b = item->bounds;
   uint32_t flags = group ? kItemIsGroup : 0;
   if (l) {
-    if (l->attributes.masking[0]) flags |= kItemMaskApplied;
-    if (l->attributes.masking[1]) flags |= kItemMaskInverted;
+    if (l->attributes.mask_enabled) flags |= kItemMaskApplied;
+    if (l->attributes.mask_inverted) flags |= kItemMaskInverted;
     if (l->frisket_state) flags |= kItemFrisketList;
   }
   if (top_level) flags |= kItemTopLevel;
@@ -776,7 +776,7 @@ TbxHandle make_item_thumbnail(cruiser* item, bool through_mask) {
     const int32_t top = (kItemThumbnailSide - used_rows) / 2, left = (kItemThumbnailSide - used_columns) / 2;
     const int64_t step_v = (static_cast<int64_t>(height) << 16) / used_rows;
     const int64_t step_h = (static_cast<int64_t>(width) << 16) / used_columns;
-    const bool masked = through_mask && (l->attributes.masking[0] || !list_head_empty(l->frisket_list));
+    const bool masked = through_mask && (l->attributes.mask_enabled || !list_head_empty(l->frisket_list));
     // Where the document shows its impasto lit, a layer that shows its depth is sampled as shown
     // rather than averaged.
     canvas* document = current_canvas;
@@ -797,7 +797,7 @@ TbxHandle make_item_thumbnail(cruiser* item, bool through_mask) {
           // The transparency as the mask, widened; with the opacity the share of white.
           const uint32_t m = pixel >> 24;
           uint32_t mask = 257 * m;
-          if (l->attributes.masking[1]) mask = 0xFFFF - mask;
+          if (l->attributes.mask_inverted) mask = 0xFFFF - mask;
           const uint32_t white = 0xFFFF - ((l->attributes.opacity * (0xFFFF - mask)) >> 16);
           uint32_t mixed = 0;
           for (int shift = 0; shift < 24; shift += 8) {
@@ -964,8 +964,8 @@ cruiser* read_library_item(ItemLibraryFile* file, ItemRef where, bool at_origin,
     } else {
       const bool applied = (flags & kItemMaskApplied) != 0, inverted = (flags & kItemMaskInverted) != 0;
       if (as) {
-        as->attributes.masking[0] = applied ? 1 : 0;
-        as->attributes.masking[1] = inverted ? 1 : 0;
+        as->attributes.mask_enabled = applied ? 1 : 0;
+        as->attributes.mask_inverted = inverted ? 1 : 0;
         // A nozzle's word there is its cell size.
         if (file->header.signature != kNozzleLibrarySignature)
           as->attributes.opacity = static_cast<uint16_t>(std::min<uint32_t>(get32(body + kItemOpacityAt), 0xFFFF));

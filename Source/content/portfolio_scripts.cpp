@@ -107,8 +107,8 @@ bool store_body_item(ItemLibraryFile* library, const unsigned char* name, const 
   layer* l = create_layer(height, width, 0xFF000000);
   if (!l) return false;
   l->bounds = ShortRect{0, 0, height, width};
-  l->attributes.masking[0] = body_word(body, 2) ? 1 : 0;
-  l->attributes.masking[1] = body_word(body, 3) ? 1 : 0;
+  l->attributes.mask_enabled = body_word(body, 2) ? 1 : 0;
+  l->attributes.mask_inverted = body_word(body, 3) ? 1 : 0;
   l->frisket_state = body_word(body, 4) ? 1 : 0;
   l->attributes.opacity = static_cast<uint16_t>(std::clamp(body_word(body, 5), 0, 0xFFFF));
   l->frisket_value = body_word(body, 6);

@@ -245,7 +245,7 @@ void change_canvas_size(bool use_given, int16_t top, int16_t left, int16_t botto
     record_crop(static_cast<int16_t>(-top), static_cast<int16_t>(-left), static_cast<int16_t>(-bottom),
                 static_cast<int16_t>(-right));
   redraw_bound_controls(kDocInfoControl, false);
-  c->clone_copy_stale = 1;
+  c->clone_source_stale = 1;
 }
 
 bool margin_record_script(int16_t mode, ScriptSession* session, void* argument, const MarginRecordForm& form) {

@@ -32,12 +32,8 @@ void render_into(layer* item, layer* companion) {
 
 layer* make_raster_companion(layer* item) {
   if (!item) return nullptr;
-  if (layer* old = item->masked_copy) {
-    old->layer_mask = nullptr;  // the mask stays the layer's
-    release_cruiser(old);
-    item->masked_copy = nullptr;
-    item->masked_copy_stale = 1;
-  }
+  item->drop_linked_item();
+  item->linked_raster_stale = 1;
   if (item->kind == kind_image_layer) return item;
   layer* companion = create_layer_for_rect(current_canvas, item->bounds, kEmptyLayerPixel);
   if (!companion) return nullptr;
@@ -48,7 +44,7 @@ layer* make_raster_companion(layer* item) {
   companion->origin_h = static_cast<int16_t>(b.left - (companion->framed ? companion->frame_h : 0));
   companion->origin_v = static_cast<int16_t>(b.top - (companion->framed ? companion->frame_v : 0));
   companion->bounds = b;
-  companion->attributes.masking[0] = 1;
+  companion->attributes.mask_enabled = 1;
   if (canvas* c = current_canvas; c && c->planes[plane_depth].in_use()) {
     ensure_depth_database(companion);
     companion->depth_composite_method = 1;
@@ -62,7 +58,7 @@ layer* make_raster_companion(layer* item) {
   companion->mask_bounds = b;
   if (mask) mask->enabled = mask_in_use;
   item->mark_changed(0);
-  item->masked_copy = companion;
-  item->masked_copy_stale = 0;
+  item->linked_raster = companion;
+  item->linked_raster_stale = 0;
   return companion;
 }

@@ -5,6 +5,6 @@
 class layer;
 
 // An image layer (kind 0) stands for itself; any other kind gets a new companion (rendered from
-// the layer, stored in its masked_copy), replacing the one it had. Null when the companion
+// the layer, stored in its linked_raster), replacing the one it had. Null when the companion
 // cannot be made; the layer then has none.
 layer* make_raster_companion(layer* item);

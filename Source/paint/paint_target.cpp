@@ -37,11 +37,11 @@ bool paints_mask(int32_t kind) {
 
 picture* as_picture(cruiser* item) { return dynamic_cast<picture*>(item); }
 
-// A layer mask of a group, shape or text is edited through the picture the item links for it.
+// A layer mask of a group, shape or text is edited through the raster the item links for it.
 picture* layer_mask_target(cruiser* item) {
   if (!item) return nullptr;
   if (item->kind == kind_group || item->kind == kind_shape || item->kind == kind_text)
-    return item->mask_picture;
+    return item->linked_raster;
   return as_picture(item);
 }
 

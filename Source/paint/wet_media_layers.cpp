@@ -59,7 +59,7 @@ bool shape_special_layer(layer* target, const ShortRect& rect, int32_t origin_h,
   target->untouched = 1;
   // Shown through its own transparency, as a new image layer is: wherever no paint lies, the
   // layers below show.
-  target->attributes.masking[0] = 1;
+  target->attributes.mask_enabled = 1;
   target->attributes.opacity = 0xFFFF;
   IPictureDatabase* pixels = target->plane_database(0);
   target->height = static_cast<int16_t>(pixels->GetYTiles() * RIP::kTileSide);

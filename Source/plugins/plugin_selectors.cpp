@@ -36,7 +36,7 @@ void finish_file_format_call(const PluginEntry* target, int32_t result) {
   if (result != 0 && result != kPluginStopped) {
     report_plugin_error(kFileFormatReportMessage, result, "");
   } else if (canvas* c = current_canvas) {
-    flush_pending_shape_updates(nullptr, 1, 1, 1, 1);
+    queue_shape_update(nullptr, 1, 1, 1, 1);
     recompute_group_bounds(c);
     update_canvas_rect(c, nullptr, nullptr, true, true);
     c->invalidate_window();

@@ -73,11 +73,7 @@ uint8_t mask_value_at(const MaskChannel& m, int32_t h, int32_t v, std::vector<ui
 bool create_layer_mask(cruiser* item, const ShortRect& rect, const ShortRect& canvas_rect, uint8_t fill) {
   auto* l = dynamic_cast<layer*>(item);
   if (!l) return false;
-  if (l->masked_copy) {
-    l->masked_copy->layer_mask = nullptr;
-    release_cruiser(l->masked_copy);
-    l->masked_copy = nullptr;
-  }
+  l->drop_linked_item();
   l->mark_changed(1);
   l->mask_state[0] = l->mask_state[1] = l->mask_state[2] = 0;
   if (l->layer_mask) return false;

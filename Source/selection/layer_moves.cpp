@@ -177,7 +177,7 @@ void draw_layer_drag_outline(cruiser* item) {
     case kind_watercolour_layer:
     case kind_liquid_ink_layer: {
       const auto* p = static_cast<const picture*>(item);
-      if (!list_head_empty(p->frisket_list) && item->attributes.masking[0]) {
+      if (!list_head_empty(p->frisket_list) && item->attributes.mask_enabled) {
         invert_active_frisket_outlines(view, p->frisket_list, (item->origin_h + dh) * kOne, (item->origin_v + dv) * kOne);
         return;
       }

@@ -110,10 +110,10 @@ bool combine_layer_over_paper(layer* k, uint32_t paper,
     return false;
   }
   // The layer's own combine, without its selection restriction.
-  const uint8_t restricted = k->draw_restricted;
-  k->draw_restricted = 0;
+  const uint8_t restricted = k->draw_in_mask;
+  k->draw_in_mask = 0;
   setup_picture_combine(k, false);
-  k->draw_restricted = restricted;
+  k->draw_in_mask = restricted;
   const FloatCombineProc combine = IRIP::GetFloatCombineProc();
   for (int16_t y = 0; y < k->height; ++y) {
     std::fill(row.begin(), row.end(), paper);
@@ -214,8 +214,8 @@ void import_system_clipboard() {
   }
   l->origin_h = l->origin_v = 0;
   l->bounds = ShortRect{0, 0, static_cast<int16_t>(h), static_cast<int16_t>(w)};
-  l->attributes.masking[0] = 1;
-  l->attributes.masking[1] = 0;
+  l->attributes.mask_enabled = 1;
+  l->attributes.mask_inverted = 0;
   l->attributes.opacity = 0xFFFF;
   std::wstring name;
   if (get_indexed_wstring(name, kErrorMessageList, kClipboardLayerName)) l->name = plat::to_utf8(name);

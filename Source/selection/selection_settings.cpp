@@ -40,7 +40,7 @@ ScriptSession* target(ScriptTextCursor* cursor, ScriptSession* session) {
 }
 
 // A mask channel of the canvas is shown over the picture.
-bool any_channel_shown(const canvas* c) {
+bool channels_visible(const canvas* c) {
   for (int32_t i = 0; const ChannelEntry* e = channel_entry_at(c, i); ++i)
     if (e->kind != kChannelEntryCanvas && channel_visible(c, e)) return true;
   return false;
@@ -89,7 +89,7 @@ void set_mask_colour(uint32_t colour) {
   redraw_bound_controls(kMaskColourSwatch, false);
   canvas* c = current_canvas;
   // A shown channel keeps its own colour; the selection's overlay takes the new one.
-  if (c && !any_channel_shown(c)) c->invalidate_window();
+  if (c && !channels_visible(c)) c->invalidate_window();
   record_long_setting(kMaskColourSetting, static_cast<int32_t>(selection_mask_colour()));
 }
 

@@ -56,8 +56,8 @@ layer* make_drawn_layer(const ShortRect& bounds, int16_t composite_method,
   l->origin_v = bounds.top;
   l->bounds = bounds;
   l->composite_method = composite_method;
-  l->attributes.masking[0] = 1;  // shown by its own transparency
-  l->attributes.masking[1] = 0;
+  l->attributes.mask_enabled = 1;  // shown by its own transparency
+  l->attributes.mask_inverted = 0;
   l->attributes.opacity = 0xFFFF;
   return l;
 }
@@ -102,8 +102,8 @@ bool render_shape_into_layer(shape* s, layer* target, int16_t pass) {
   target->attributes.opacity = pass == kFillPass ? shape_fill_opacity(*s) : shape_stroke_opacity(*s);
   target->selected = 0;
   target->mask_bounds = target->bounds;
-  target->attributes.masking[0] = 1;  // shown by its own transparency
-  target->attributes.masking[1] = 0;
+  target->attributes.mask_enabled = 1;  // shown by its own transparency
+  target->attributes.mask_inverted = 0;
   return whole;
 }
 

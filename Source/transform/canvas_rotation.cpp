@@ -153,7 +153,7 @@ void rotate_image_layer(canvas* c, layer* item, layer* result, double radians) {
   result->depth_composite_method = item->depth_composite_method;
   result->attribute_word16 = item->attribute_word16;
   result->attributes = item->attributes;
-  if (!item->attributes.masking[0] && list_head_empty(item->frisket_list)) result->attributes.masking[0] = 1;
+  if (!item->attributes.mask_enabled && list_head_empty(item->frisket_list)) result->attributes.mask_enabled = 1;
   result->frisket_state = item->frisket_state;
   result->frisket_value = item->frisket_value;
   c->set_current_layer(result);
@@ -197,7 +197,7 @@ bool perform_rotation(canvas* c, bool ask) {
   st.growth_h = st.growth_v = 0;
   end_undo_checkpoint();
   if (c->thumbnails) c->thumbnails->ForgetAllLayers();
-  c->clone_copy_stale = 1;
+  c->clone_source_stale = 1;
   c->build_view();
   c->invalidate_window();
   update_canvas_area(c, ShortRect{0, 0, c->height, c->width});

@@ -407,7 +407,7 @@ bool place_image(const LayerTransformValues& record, canvas* document, bool reta
   l->transform_values.bytes[0] = retain_mask ? 1 : 0;
   l->transform_values.shorts[1] = 1;
   l->transform_values.shorts[0] = kNearestNeighbour;
-  l->attributes.masking[0] = 1;
+  l->attributes.mask_enabled = 1;
   render_transformed_layer(l);
   l->name = layer_name_of(*document);
   release_cruiser(document);

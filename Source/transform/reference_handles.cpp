@@ -137,7 +137,7 @@ void run_drag(HandleDrag& d, DocMousePoint& event, Next next) {
   record_set_transform(l->transform_values, l->transform_values.bytes[0], l->transform_values.shorts[0]);
   make_layer_current(d.document, l);
   // A turned or skewed picture leaves parts of its rectangle empty; the mask keeps them clear.
-  if (d.label != kScaleLabel) l->attributes.masking[0] = 1;
+  if (d.label != kScaleLabel) l->attributes.mask_enabled = 1;
   render_transformed_layer(l);
   make_layer_current(d.document, l);
   end_undo_checkpoint();

@@ -178,10 +178,10 @@ void start_free_transform() {
   fresh->transform_source = l;
   if (l->plane_database(plane_depth)) ensure_depth_database(fresh);
   ++l->use_count;
-  fresh->transform_values.bytes[0] = l->attributes.masking[0];  // the source's mask is kept
+  fresh->transform_values.bytes[0] = l->attributes.mask_enabled;  // the source's mask is kept
   fresh->transform_values.shorts[1] = 1;
   fresh->transform_values.shorts[0] = kNearestNeighbour;
-  fresh->attributes.masking[0] = 1;
+  fresh->attributes.mask_enabled = 1;
   resample_transformed_layer(fresh);
   rebuild_transform_outline(fresh, *l);
 
@@ -192,7 +192,7 @@ void start_free_transform() {
   fresh->name = l->name;
   fresh->composite_method = l->composite_method;
   fresh->attributes.opacity = l->attributes.opacity;
-  fresh->attributes.image = l->attributes.image;
+  fresh->attributes.mask_present = l->attributes.mask_present;
   fresh->attribute_word16 = l->attribute_word16;
   fresh->attribute_bytes[0] = l->attribute_bytes[0];
   fresh->attribute_word = l->attribute_word;

@@ -140,7 +140,7 @@ void play(SetTransformRecord& r) {
   for (int i = 0; i < 12; ++i) set_transform_value(l->transform_values, i, r.values[i]);
   l->transform_values.bytes[0] = r.retain_mask ? 1 : 0;
   make_layer_current(c, l);
-  l->attributes.masking[0] = 1;
+  l->attributes.mask_enabled = 1;
   l->transform_values.shorts[0] = r.interpolation;
   render_transformed_layer(l);
   make_layer_current(c, l);
@@ -189,7 +189,7 @@ void apply_reference_transform(layer* l, const TransformDecomposition& parts, bo
   set_transform_value(l->transform_values, kDestY, transform_value(l->transform_values, kDestY) + before_y - after_y);
   l->transform_values.bytes[0] = retain ? 1 : 0;
   make_layer_current(c, l);
-  l->attributes.masking[0] = 1;
+  l->attributes.mask_enabled = 1;
   l->transform_values.shorts[0] = interpolation == kNearestNeighbour ? kNearestNeighbour : kBilinear;
   render_transformed_layer(l);
   make_layer_current(c, l);

@@ -171,7 +171,7 @@ void place_scaled_layer(canvas* c, layer* item, layer* result, int32_t cx0, int3
   result->depth_composite_method = item->depth_composite_method;
   result->attribute_word16 = item->attribute_word16;
   result->attributes = item->attributes;
-  if (!item->attributes.masking[0] && list_head_empty(item->frisket_list)) result->attributes.masking[0] = 1;
+  if (!item->attributes.mask_enabled && list_head_empty(item->frisket_list)) result->attributes.mask_enabled = 1;
   result->frisket_state = item->frisket_state;
   result->frisket_value = item->frisket_value;
   if (LayerMask* m = result->layer_mask) {

@@ -81,7 +81,7 @@ TEST_F(NozzleDialogsX11, EachNozzleDialogShowsItsFieldsAndReturnAcceptsIt) {
          if (!l) return;
          l->bounds = ShortRect{10, 10, 30, 40};
          l->origin_h = l->origin_v = 10;
-         l->attributes.masking[0] = 1;
+         l->attributes.mask_enabled = 1;
          doc->append_child(l);
          doc->set_current_layer(l);
          command("MenuObjects|Create_Drop_Shadow")();

@@ -129,3 +129,28 @@ TEST_F(ImpastoLightingTest, RowTakesLeftNeighbourFromItselfAndUpperFromPreviousR
 }
 
 }  // namespace
+
+TEST_F(ImpastoLightingTest, ALayersRowLightsOnlyAsFarAsItsPixelsAreOpaqueAndTheCanvasIgnoresItsTopByte) {
+  light_from(1.0f, 1.0f, 1.0f);
+  // Full weight everywhere; the colours' top bytes are an opaque, a half clear and a clear pixel.
+  const uint32_t current[4] = {kField[2][0], kField[2][0], kField[2][1], kField[2][2]};
+  const uint32_t previous[3] = {kField[1][0], kField[1][1], kField[1][2]};
+  const uint32_t original[3] = {0x00406080, 0x80406080, 0xFF406080};
+  uint32_t plain[3] = {original[0], original[1], original[2]};
+  apply_impasto(&map, plain, current + 1, previous, 3);
+
+  uint32_t canvas_row[3] = {original[0], original[1], original[2]};
+  apply_impasto_alpha(&map, canvas_row, current + 1, previous, 3, 1);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(canvas_row[i], plain[i]) << i;
+
+  uint32_t layer_row[3] = {original[0], original[1], original[2]};
+  apply_impasto_alpha(&map, layer_row, current + 1, previous, 3, 0);
+  EXPECT_EQ(layer_row[0], plain[0]);     // opaque: lit in full
+  EXPECT_EQ(layer_row[2], original[2]);  // clear: its colour stays
+  ASSERT_NE(plain[1], original[1]);
+  for (int shift : {0, 8, 16}) {  // half clear: half way to the lit colour
+    const int a = static_cast<int>((original[1] >> shift) & 0xFF), b = static_cast<int>((plain[1] >> shift) & 0xFF);
+    EXPECT_NEAR(static_cast<int>((layer_row[1] >> shift) & 0xFF), (a + b) / 2.0, 1.0) << shift;
+  }
+  EXPECT_EQ(layer_row[1] >> 24, 0x80u);
+}

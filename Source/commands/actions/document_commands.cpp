@@ -441,7 +441,7 @@ void canvas_resize_command(CommandInvocation* invocation) {
   if (!performing(invocation) || !current_canvas || current_canvas->frame_stack) return;
   run_resize_dialog();
   if (BrslEditArea* area = current_edit_area())
-    if (area->GetCanvas()) area->GetCanvas()->clone_copy_stale = 1;
+    if (area->GetCanvas()) area->GetCanvas()->clone_source_stale = 1;
 }
 
 void canvas_flip_canvas_horizontal_command(CommandInvocation* invocation) {
@@ -475,7 +475,7 @@ void canvas_tracing_paper_command(CommandInvocation*) {
   if (cruiser* layer = current_layer())
     if (layer->flags & kCloneSourceFlag) return;
   if (BrslEditArea* area = current_edit_area())
-    if (canvas* c = area->GetCanvas(); c && c->clone_copy_stale) c->sync_clone_source_layer();
+    if (canvas* c = area->GetCanvas(); c && c->clone_source_stale) c->sync_clone_source_layer();
   toggle_tracing_paper(true);
 }
 

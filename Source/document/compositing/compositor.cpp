@@ -496,14 +496,14 @@ picture* masked_stand_in(layer* l) {
   const bool needs_copy = (l->kind != kind_image_layer && l->kind != 4) ||
                           (l->kind == kind_image_layer && l->framed && l->transform_state > 0);
   if (!needs_copy) return l;
-  if (!l->masked_copy || l->masked_copy_stale) {
+  if (!l->linked_raster || l->linked_raster_stale) {
     // The native files' raster companion, kept in the layer; an image layer stands for itself.
     layer* copy = make_raster_companion(l);
     if (!copy || copy == l) return l;
   }
-  l->masked_copy->layer_mask = l->layer_mask;
-  l->masked_copy->view_as_mask = l->view_as_mask;
-  return l->masked_copy;
+  l->linked_raster->layer_mask = l->layer_mask;
+  l->linked_raster->view_as_mask = l->view_as_mask;
+  return l->linked_raster;
 }
 
 void fit_mask(picture* target, canvas* c) {

@@ -224,7 +224,7 @@ void free_composite_buffer() {
 int32_t redraw_window_rect(EditAreaView& area, const ShortRect* rect, TbxRgnHandle pending) {
   canvas* c = area.doc;
   if (!c || !area.view) return 0;
-  if (tracing_paper_shown && c->clone_copy_stale) c->sync_clone_source_layer();
+  if (tracing_paper_shown && c->clone_source_stale) c->sync_clone_source_layer();
   // The marker cross is taken off first and put back after, so no half cross is left.
   const bool marker = clone_point_marker.shown && clone_source == c;
   if (marker) toggle_clone_source_marker();

@@ -64,7 +64,6 @@
 #include "shapes/shape_commands.h"
 #include "shapes/shape_sel.h"
 #include "selection/layer_moves.h"
-#include "selection/layer_neighbours.h"
 #include "selection/floating/layer_adjuster.h"
 #include "text/text_palette.h"
 #include "windows/BrslEditArea.h"
@@ -548,13 +547,23 @@ struct SelectionSnapshot {
   bool has_outline = false;
 };
 
+int16_t note_selected_row(cruiser*, cruiser* member, int32_t, int16_t, void* user) {
+  auto* s = static_cast<SelectionSnapshot*>(user);
+  if (!member->selected) return 1;
+  if (!s->first) s->first = member;
+  ++s->count;
+  return 1;
+}
+
 SelectionSnapshot collect_selection(canvas* c) {
   SelectionSnapshot s;
   s.has_outline = hit_test_selected_layer_outlines(&s.outline, &s.count, &s.first);
   if (!s.has_outline) {
-    // Without a front view there are no outlines, but the selection is the same.
-    s.first = first_selected_layer(c);
-    s.count = count_selected_layers(c);
+    // Without a front view there are no outlines, but the selection is the same, walked row by
+    // row from the top as the outlines are.
+    s = SelectionSnapshot{};
+    reset_layer_list_walk();
+    if (c) walk_group_rows(c, note_selected_row, 1, &s);
   }
   return s;
 }
@@ -686,8 +695,8 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
   if (after.first && !in_eye) {
     cruiser* first = after.first;
     if (image_like(first)) {
-      c->current_mask_enabled = first->attributes.masking[0];
-      c->current_mask_inverted = first->attributes.masking[1];
+      c->current_mask_enabled = first->attributes.mask_enabled;
+      c->current_mask_inverted = first->attributes.mask_inverted;
     }
     if (first != c && tool_lets_go()) {
       c->set_current_layer(first);

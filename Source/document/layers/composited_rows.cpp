@@ -166,7 +166,7 @@ void lay_wet_paint_below(picture* p, int16_t r, int16_t c, int16_t n, uint32_t* 
 cruiser* linked_raster_of(cruiser* x) {
   if (!x->layer_mask || !x->layer_mask->enabled) return x;
   auto* l = dynamic_cast<layer*>(x);
-  return l && l->masked_copy && !l->masked_copy_stale ? l->masked_copy : x;
+  return l && l->linked_raster && !l->linked_raster_stale ? l->linked_raster : x;
 }
 
 void draw_item(cruiser* x, RowRun& run) {
@@ -463,23 +463,12 @@ void combine_own_depth(layer* l, int16_t r, int16_t c, int16_t count, uint32_t* 
   call_depth_combine_proc(out, b.layer_depth, b.layer_pixels, surfacer::kPlaneToRowOffset, count);
 }
 
-// One item's part of a depth span: its own depth by its method over the whole span, then, where
-// it covers, the lighting weight it leaves.
-// While an effect is previewed over its whole plane, the previewed image layer's new pixels
-// decide where it covers, not those still in its plane.
-struct DepthReplacement {
-  const cruiser* item = nullptr;
-  const uint32_t* values = nullptr;
-  int16_t top = 0, left = 0, rows = 0, width = 0;
-};
-DepthReplacement& depth_replacement() {
-  static DepthReplacement r;
-  return r;
-}
-
-bool take_replaced_weight(cruiser* d, int16_t row, int16_t col, int16_t count, uint32_t* out, bool own_depth) {
-  const DepthReplacement& r = depth_replacement();
-  if (!r.item || d != r.item || d->kind != kind_image_layer) return false;
+// The previewed image layer's weight over its whole plane within the span, taken from the
+// replacement's matching row. False for every other item.
+bool take_replaced_weight(cruiser* d, int16_t row, int16_t col, int16_t count, uint32_t* out, bool own_depth,
+                          const DepthReplacement* replaced) {
+  if (!replaced || !replaced->item || d != replaced->item || d->kind != kind_image_layer) return false;
+  const DepthReplacement& r = *replaced;
   auto* p = static_cast<picture*>(d);
   const int32_t block_row = row - r.top;
   if (row < d->origin_v || row >= d->origin_v + p->height || block_row < 0 || block_row >= r.rows) return true;
@@ -494,7 +483,10 @@ bool take_replaced_weight(cruiser* d, int16_t row, int16_t col, int16_t count, u
   return true;
 }
 
-void add_item_depth(cruiser* d, int16_t row, int16_t col, int16_t count, uint32_t* out, bool along_row) {
+// One item's part of a depth span: its own depth by its method over the whole span, then, where
+// it covers, the lighting weight it leaves.
+void add_item_depth(cruiser* d, int16_t row, int16_t col, int16_t count, uint32_t* out, bool along_row,
+                    const DepthReplacement* replaced) {
   if (d->flags & kItemHidden) return;
   auto* p = dynamic_cast<picture*>(d);
   auto* l = dynamic_cast<layer*>(d);
@@ -503,7 +495,7 @@ void add_item_depth(cruiser* d, int16_t row, int16_t col, int16_t count, uint32_
   if (own_depth)
     combine_own_depth(l, static_cast<int16_t>(row - d->origin_v), static_cast<int16_t>(col - d->origin_h), count, out,
                         along_row);
-  if (along_row && take_replaced_weight(d, row, col, count, out, own_depth)) return;
+  if (along_row && take_replaced_weight(d, row, col, count, out, own_depth, replaced)) return;
   IPictureDatabase* plane = p ? p->plane_database(plane_colour) : nullptr;
   ItemStretch span{};
   if (!image_like(d->kind) || !plane || !item_stretch(*d, row, col, count, along_row, span)) return;
@@ -512,7 +504,7 @@ void add_item_depth(cruiser* d, int16_t row, int16_t col, int16_t count, uint32_
 }
 
 void composite_depth_span(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count, uint32_t* out,
-                          bool along_row) {
+                          bool along_row, const DepthReplacement* replaced) {
   if (!source || !out || count <= 0 || !fits_depth(count)) return;
   std::fill(out, out + count, kFreshDepth);
   if (depth_in_use(source)) {
@@ -521,7 +513,7 @@ void composite_depth_span(picture* source, const cruiser* stop, int16_t row, int
     depth_composite_add(out, own, nullptr, 0, count);
   }
   if (list_head_empty(source->children)) return;
-  auto draw = [&](cruiser* item) { add_item_depth(item, row, col, count, out, along_row); };
+  auto draw = [&](cruiser* item) { add_item_depth(item, row, col, count, out, along_row, replaced); };
   bool ended = false;
   walk_items(*source, 0, stop, ended, draw);
 }
@@ -543,12 +535,17 @@ void light_column_values(CEmap& map, uint32_t* colours, int16_t count, const uin
 }  // namespace
 
 void composite_depth_row(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count, uint32_t* out) {
-  composite_depth_span(source, stop, row, col, count, out, true);
+  composite_depth_span(source, stop, row, col, count, out, true, nullptr);
+}
+
+void composite_depth_row_with_replacement(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count,
+                                          uint32_t* out, const DepthReplacement& replaced) {
+  composite_depth_span(source, stop, row, col, count, out, true, &replaced);
 }
 
 void composite_depth_column(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count,
                             uint32_t* out) {
-  composite_depth_span(source, stop, row, col, count, out, false);
+  composite_depth_span(source, stop, row, col, count, out, false, nullptr);
 }
 
 namespace {
@@ -557,7 +554,7 @@ namespace {
 // before it) and of the one before it across (the row above, the column to the left), which the
 // previous span may have left behind.
 void light_span(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count, uint32_t* colours,
-                bool along_row) {
+                bool along_row, const DepthReplacement* replaced = nullptr) {
   if (!colours || count <= 0 || !lighting_shown(source)) return;
   auto* c = static_cast<canvas*>(source);
   const int16_t along = along_row ? col : row, across = along_row ? row : col;
@@ -568,8 +565,9 @@ void light_span(picture* source, const cruiser* stop, int16_t row, int16_t col, 
   if (!fits_depth(m)) return;
   RowBuffers b = buffers();
   auto depth = [&](int16_t at, uint32_t* out) {
-    if (along_row) composite_depth_span(source, stop, at, s, m, out, true);
-    else composite_depth_span(source, stop, s, at, m, out, false);
+    if (!along_row) composite_depth_span(source, stop, s, at, m, out, false, nullptr);
+    else if (replaced) composite_depth_row_with_replacement(source, stop, at, s, m, out, *replaced);
+    else composite_depth_row(source, stop, at, s, m, out);
   };
   // Index 1 of each depth span holds the value at s; index 0 is the guard before it.
   if (across > 0 && !(across - 1 == cache_across && s == cache_along && count <= depth_row_cache.count))
@@ -615,7 +613,7 @@ void get_layer_row_with_impasto(canvas* document, picture* p, int16_t row, int16
   uint32_t* cur = b.depth_current + 1 + (col > 0 ? 1 : 0);
   const uint32_t* above = row > 0 ? b.depth_previous + 1 + (col > 0 ? 1 : 0) : cur;
   if (col == 0) cur[-1] = cur[0];
-  apply_impasto(document->impasto_map, out, cur, above, count);
+  apply_impasto_alpha(document->impasto_map, out, cur, above, count, p->is_canvas);
   // The depth rows no longer hold what the lighting of composited spans left in them.
   reset_layer_pick_cache();
 }
@@ -779,14 +777,15 @@ void combine_into(int16_t plane_row, int16_t plane_col, uint32_t* out, const uin
   if (FloatCombineProc combine = IRIP::GetFloatCombineProc()) combine(out, source, n);
 }
 
-void light_area(picture* source, uint32_t* out, int16_t rows, int16_t width, const ShortRect& area) {
+void light_area(picture* source, uint32_t* out, int16_t rows, int16_t width, const ShortRect& area,
+                const DepthReplacement* replaced = nullptr) {
   if (!lighting_shown(source)) return;
   // The depth rows may hold what another composite left in them; the area's rows then follow
   // each other and reuse the row above.
   reset_layer_pick_cache();
   const int32_t n = std::min<int32_t>(rows, area.bottom - area.top);
   for (int32_t r = 0; r < n; ++r)
-    light_composited_row(source, nullptr, static_cast<int16_t>(area.top + r), area.left, width, out + r * width);
+    light_span(source, nullptr, static_cast<int16_t>(area.top + r), area.left, width, out + r * width, true, replaced);
 }
 
 ShortRect in_block(const ShortRect& part, const ShortRect& area) { return tbx_moved_rect(part, -area.left, -area.top); }
@@ -930,8 +929,10 @@ void composite_area_with_replacement(picture* source, uint32_t* out, int16_t row
     bool ended = false;
     walk_items(*source, 0, nullptr, ended, draw);
   }
-  DepthReplacement& depth = depth_replacement();
-  if (whole_plane && item) depth = DepthReplacement{item, replacement, a.top, a.left, rows, width};
-  light_area(source, out, rows, width, a);
-  depth = DepthReplacement{};
+  if (whole_plane && item) {
+    const DepthReplacement replaced{item, replacement, a.top, a.left, rows, width};
+    light_area(source, out, rows, width, a, &replaced);
+  } else {
+    light_area(source, out, rows, width, a);
+  }
 }

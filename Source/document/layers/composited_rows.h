@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "document/layers/DepthReplacement.h"
+
 struct ShortRect;
 class canvas;
 class cruiser;
@@ -68,6 +70,11 @@ void apply_layer_mask_to_row(const cruiser* item, int16_t row, int16_t col, int1
 // each value's top byte the lighting weight the layers leave (those without depth of their own
 // take it away where they cover).
 void composite_depth_row(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count, uint32_t* out);
+// The same while an effect is previewed over an image layer's whole plane: that layer's weight
+// over its plane within the span comes from the replacement's matching row rather than from its
+// own pixels.
+void composite_depth_row_with_replacement(picture* source, const cruiser* stop, int16_t row, int16_t col, int16_t count,
+                                          uint32_t* out, const DepthReplacement& replaced);
 // Lights a composited span by the document's impasto surface map when its lighting is shown.
 // Spans read top to bottom with the same first column reuse the depth of the row above; a new
 // sequence begins with reset_layer_pick_cache.

@@ -63,7 +63,7 @@ void canvas::set_current_layer(cruiser* item) {
       tracing_paper_shown = 0;
       invalidate_window();
     }
-    clone_copy_stale = 1;
+    clone_source_stale = 1;
   }
   current_layer = item;
   set_document_changed(document_changed, true);

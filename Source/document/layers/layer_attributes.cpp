@@ -20,10 +20,10 @@ int16_t get_layer_masking_mode() {
   if (!item || item->kind == kind_group || item->kind == kind_shape || item->kind == kind_text)
     return 0;
   const LayerAttributes& a = item->attributes;
-  c->current_mask_enabled = a.masking[0];
-  c->current_mask_inverted = a.masking[1];
-  if (!a.masking[0]) return 0;
-  return a.masking[1] ? 1 : 2;
+  c->current_mask_enabled = a.mask_enabled;
+  c->current_mask_inverted = a.mask_inverted;
+  if (!a.mask_enabled) return 0;
+  return a.mask_inverted ? 1 : 2;
 }
 
 bool apply_layer_feather(picture* target, int32_t feather, bool make_undo) {

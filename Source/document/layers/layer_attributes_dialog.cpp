@@ -164,7 +164,7 @@ bool layer_attributes_dialog(cruiser* item, LayerAttributesAnswer* answer) {
 
 bool run_layer_attributes(cruiser* item) {
   if (!item || !current_canvas) return false;
-  const uint8_t masking[2] = {item->attributes.masking[0], item->attributes.masking[1]};
+  const uint8_t masking[2] = {item->attributes.mask_enabled, item->attributes.mask_inverted};
   LayerAttributesAnswer answer;
   if (!layer_attributes_dialog(item, &answer)) return false;
   apply_layer_dialog_answer(item, answer, own_method(item), masking);

@@ -332,8 +332,8 @@ constexpr int16_t kMaskViewControl = 193;
 // The masking flags (enabled, inverted) of each mask view choice 1 to 3; other values keep the
 // pair the controls last showed.
 void masking_pair(int16_t choice, const cruiser* l, uint8_t pair[2]) {
-  pair[0] = l->attributes.masking[0];
-  pair[1] = l->attributes.masking[1];
+  pair[0] = l->attributes.mask_enabled;
+  pair[1] = l->attributes.mask_inverted;
   if (choice == 1) pair[0] = pair[1] = 0;
   else if (choice == 2) pair[0] = pair[1] = 1;
   else if (choice == 3) pair[0] = 1, pair[1] = 0;
@@ -363,11 +363,11 @@ void set_layer_mask_view_mode(int16_t mode) {
   if (begin_undo_record(c, undo_layer_masking, kOpMaskViewMode, false))
     if (UndoRecord* r = newest_undo_record(c)) {
       r->second_object = l;
-      r->short_values[0] = l->attributes.masking[0];
-      r->short_values[1] = l->attributes.masking[1];
+      r->short_values[0] = l->attributes.mask_enabled;
+      r->short_values[1] = l->attributes.mask_inverted;
     }
-  l->attributes.masking[0] = pair[0];
-  l->attributes.masking[1] = pair[1];
+  l->attributes.mask_enabled = pair[0];
+  l->attributes.mask_inverted = pair[1];
   update_canvas_rect(c, l, nullptr, true, true);
   set_document_changed(c->document_changed, true);
   record_masking(1, static_cast<int16_t>(mode + 1));
@@ -399,8 +399,8 @@ bool floating_masking_handler(int16_t mode, ScriptSession* session, ScriptRecord
         uint8_t pair[2];
         masking_pair(choice, l, pair);
         if (takes_masking(l)) {
-          l->attributes.masking[0] = pair[0];
-          l->attributes.masking[1] = pair[1];
+          l->attributes.mask_enabled = pair[0];
+          l->attributes.mask_inverted = pair[1];
         }
         set_bound_controls_short(kMaskViewControl, mask_view_choice_from_current_layer(), false);
         update_canvas_rect(c, l, nullptr, true, true);

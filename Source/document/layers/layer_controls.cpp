@@ -34,7 +34,7 @@ void enable_controls(int16_t id, bool on) { enable_bound_controls(on, id, false)
 
 void take_feather(int32_t feather) {
   previous_feather_choice = feather_choice;
-  set_feather_value(feather);
+  set_feather_choice(feather);
 }
 
 void take_methods(int16_t composite, int16_t depth) {
@@ -45,8 +45,8 @@ void take_methods(int16_t composite, int16_t depth) {
 // The frisket draw mode the pair of a picture's draw bytes gives: 0 everywhere, 1 inside the
 // selection, 2 outside it.
 int16_t frisket_draw_mode(const picture* p) {
-  if (p->draw_restricted) return 1;
-  if (p->draw_inside) return 2;
+  if (p->draw_in_mask) return 1;
+  if (p->draw_outside_mask) return 2;
   return 0;
 }
 
@@ -113,7 +113,7 @@ void refresh_layer_controls(bool with_palette) {
     set_layer_opacity_control(kOpaqueLayer);
     set_shape_line_width_value(0);
     previous_feather_choice = 0;
-    set_feather_value(0);
+    set_feather_choice(0);
     frisket_draw_mode_choice = 1;
   } else {
     set_controls(kControlLayerLock, (l->flags & kItemLocked) ? 1 : 0);

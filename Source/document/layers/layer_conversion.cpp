@@ -84,7 +84,7 @@ layer* new_layer_for_render(canvas* c, const ShortRect& b) {
   l->bounds = b;
   l->origin_h = static_cast<int16_t>(b.left - (l->framed ? l->frame_h : 0));
   l->origin_v = static_cast<int16_t>(b.top - (l->framed ? l->frame_v : 0));
-  l->attributes.masking[0] = 1;
+  l->attributes.mask_enabled = 1;
   if (c->planes[plane_depth].in_use() && ensure_depth_database(l)) l->depth_composite_method = 1;
   return l;
 }
@@ -95,7 +95,7 @@ void take_item_attributes(layer* l, const cruiser* item) {
   l->name = item->name;
   l->tree_level = item->tree_level;
   l->open = item->open;
-  l->attributes.masking[1] = 0;
+  l->attributes.mask_inverted = 0;
   l->attributes.opacity = 0xFFFF;
   l->mask_bounds = l->bounds;
 }
@@ -138,7 +138,7 @@ bool replace_item_by_its_render(canvas* c, cruiser* item, bool progress, int16_t
 bool confirm_commit_before_collapse(cruiser* item) {
   enum : int16_t { kGoOn = 1, kCancel = 2, kDoNotWarn = 4 };
   PreferenceRecord& prefs = preference_record();
-  if (!item || prefs.byte652) return true;  // the warning was turned off
+  if (!item || prefs.dont_warn_commit) return true;
   TbxDialogPtr dialog = new_dialog_centered(kCommitWarningDialog, nullptr, kTbxInFront);
   if (!dialog) return false;
   OwnedDialog owner(dialog);
@@ -149,8 +149,8 @@ bool confirm_commit_before_collapse(cruiser* item) {
     int16_t hit = 0;
     tbx_run_modal_dialog_step(nullptr, &hit);
     if (hit == kDoNotWarn) {
-      prefs.byte652 = prefs.byte652 ? 0 : 1;
-      tbx_set_dialog_item_value(dialog, kDoNotWarn, prefs.byte652);
+      prefs.dont_warn_commit = prefs.dont_warn_commit ? 0 : 1;
+      tbx_set_dialog_item_value(dialog, kDoNotWarn, prefs.dont_warn_commit);
     } else if (hit == kGoOn) {
       return true;
     } else if (hit == kCancel) {

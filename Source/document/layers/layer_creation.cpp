@@ -116,7 +116,7 @@ layer* create_layer_at_rect(canvas* c, int16_t left, int16_t top, int16_t width,
   l->bounds = rect;
   l->origin_h = static_cast<int16_t>(left - (l->framed ? l->frame_h : 0));
   l->origin_v = static_cast<int16_t>(top - (l->framed ? l->frame_v : 0));
-  l->attributes.masking[0] = 1;
+  l->attributes.mask_enabled = 1;
   l->attributes.opacity = 0xFFFF;
   if (name_it) name_new_layer(l, c);
   if (c) {

@@ -176,7 +176,7 @@ bool watercolour_layer_attributes_dialog(cruiser* item, LayerAttributesAnswer* a
 
 bool run_watercolour_layer_attributes(cruiser* item) {
   if (!item || !current_canvas) return false;
-  const uint8_t masking[2] = {item->attributes.masking[0], item->attributes.masking[1]};
+  const uint8_t masking[2] = {item->attributes.mask_enabled, item->attributes.mask_inverted};
   LayerAttributesAnswer answer;
   if (!watercolour_layer_attributes_dialog(item, &answer)) return false;
   auto* l = dynamic_cast<layer*>(item);
@@ -213,7 +213,7 @@ bool liquid_ink_layer_options_dialog(cruiser* item, LayerAttributesAnswer* answe
 bool run_liquid_ink_layer_options(cruiser* item) {
   auto* target = as_liquid_ink_layer(dynamic_cast<picture*>(item));
   if (!target || !current_canvas) return false;
-  const uint8_t masking[2] = {item->attributes.masking[0], item->attributes.masking[1]};
+  const uint8_t masking[2] = {item->attributes.mask_enabled, item->attributes.mask_inverted};
   LayerAttributesAnswer answer;
   LiquidInkAnswer ink;
   if (!liquid_ink_layer_options_dialog(item, &answer, &ink)) return false;

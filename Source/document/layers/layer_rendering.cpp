@@ -68,8 +68,8 @@ void render_picture(cruiser* item, layer* target, bool apply_masks, bool progres
   auto* source = dynamic_cast<layer*>(item);
   // A liquid ink layer with a layer mask shows through its masked copy.
   if (source && apply_masks && item->layer_mask && item->layer_mask->enabled && item->kind == kind_liquid_ink_layer &&
-      source->masked_copy)
-    source = source->masked_copy;
+      source->linked_raster)
+    source = source->linked_raster;
   IPictureDatabase* from = source ? source->plane_database(plane_colour) : nullptr;
   IPictureDatabase* to = target->plane_database(plane_colour);
   const Spans s = source ? spans_of(*source, *target) : Spans{};
@@ -85,7 +85,7 @@ void render_picture(cruiser* item, layer* target, bool apply_masks, bool progres
     if (apply_masks) apply_layer_mask_to_row(source, sy, s.source_left, s.width, colour.data());
     to->pb_get(ty, s.target_left, s.width, below.data());
     IRIP::SetCombineCoordinates(s.target_left, ty);
-    combine_layer_row(colour.data(), below.data(), s.width, a.masking[0], a.masking[1], a.opacity, true,
+    combine_layer_row(colour.data(), below.data(), s.width, a.mask_enabled, a.mask_inverted, a.opacity, true,
                       source->composite_method != kCompositeDissolve);
     to->pb_put(ty, s.target_left, s.width, below.data());
     if (!merge_depth) continue;
@@ -119,7 +119,7 @@ void render_temporary_layer(layer* t, const cruiser* item, layer* target, bool a
       if (bake) apply_layer_mask_to_row(t, sy, s.source_left, s.width, colour.data());
       to->pb_get(ty, s.target_left, s.width, below.data());
       IRIP::SetCombineCoordinates(s.target_left, ty);
-      combine_layer_row(colour.data(), below.data(), s.width, a.masking[0], a.masking[1], a.opacity, false, true);
+      combine_layer_row(colour.data(), below.data(), s.width, a.mask_enabled, a.mask_inverted, a.opacity, false, true);
       to->pb_put(ty, s.target_left, s.width, below.data());
     }
     if (bake) t->layer_mask = nullptr;
@@ -336,7 +336,7 @@ layer* merge_layers_to_temporary_layer(const std::vector<layer*>& layers) {
       get_row_with_wet_paint(l, static_cast<int16_t>(s.source_top + y), s.source_left, s.width, colour.data());
       const auto ty = static_cast<int16_t>(s.target_top + y);
       to->pb_get(ty, s.target_left, s.width, below.data());
-      combine_layer_row(colour.data(), below.data(), s.width, l->attributes.masking[0], l->attributes.masking[1],
+      combine_layer_row(colour.data(), below.data(), s.width, l->attributes.mask_enabled, l->attributes.mask_inverted,
                         l->attributes.opacity, false, false);
       to->pb_put(ty, s.target_left, s.width, below.data());
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "document/layers/PendingShapeUpdate.h"
 #include "app/dialogs/alerts.h"
 #include "app/text/string_lists.h"
 #include "commands/menu_state.h"
@@ -45,14 +46,13 @@ constexpr int16_t kShapeCodeLabel = 351;
 constexpr int16_t kEdgeLabels[4] = {82, 83, 84, 85};
 constexpr int16_t kFlagsLabel = 95;
 
-struct PendingShapeUpdate {
-  shape* item = nullptr;
-  uint8_t bounds_changed = 0;
-  uint8_t outline_changed = 0;
+// The shapes the plug-in suites changed since their updates were last brought about.
+struct ShapeUpdateQueue {
+  static constexpr int16_t kRoom = 2;
+  PendingShapeUpdate entries[kRoom];
+  int16_t count = 0;
 };
-constexpr int16_t kQueueRoom = 2;
-PendingShapeUpdate g_queue[kQueueRoom];
-int16_t g_queued = 0;
+ShapeUpdateQueue shape_update_queue;
 
 ShapeControlPoint* points_of(shape* s) { return reinterpret_cast<ShapeControlPoint*>(*s->points); }
 
@@ -214,12 +214,12 @@ bool make_shape_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader
   }
 }
 
-uint8_t flush_pending_shape_updates(shape* s, uint8_t bounds_changed, uint8_t outline_changed, uint8_t flush,
+uint8_t queue_shape_update(shape* s, uint8_t bounds_changed, uint8_t outline_changed, uint8_t flush,
                            uint8_t recompute_bounds) {
-  if ((flush && g_queued > 0) || (!flush && g_queued == kQueueRoom)) {
+  if ((flush && shape_update_queue.count > 0) || (!flush && shape_update_queue.count == ShapeUpdateQueue::kRoom)) {
     canvas* c = current_canvas;
-    for (int16_t i = 0; i < g_queued; ++i) {
-      PendingShapeUpdate& entry = g_queue[i];
+    for (int16_t i = 0; i < shape_update_queue.count; ++i) {
+      PendingShapeUpdate& entry = shape_update_queue.entries[i];
       shape* item = entry.item;
       if (!item || item->kind != kind_shape) continue;
       set_shape_closed(item, (item->flags & SHAPE_OPEN) == 0);
@@ -231,20 +231,20 @@ uint8_t flush_pending_shape_updates(shape* s, uint8_t bounds_changed, uint8_t ou
       if (entry.outline_changed) refresh_layer_object_view(item);
       if (c) set_document_changed(c->document_changed, true);
     }
-    for (PendingShapeUpdate& entry : g_queue) entry = PendingShapeUpdate{};
-    g_queued = 0;
+    for (PendingShapeUpdate& entry : shape_update_queue.entries) entry = PendingShapeUpdate{};
+    shape_update_queue.count = 0;
   }
   if (s) {
     int16_t at = 0;
-    while (at < g_queued && g_queue[at].item != s) ++at;
-    if (at == g_queued) {
-      g_queue[at] = PendingShapeUpdate{s, 0, 0};
-      ++g_queued;
+    while (at < shape_update_queue.count && shape_update_queue.entries[at].item != s) ++at;
+    if (at == shape_update_queue.count) {
+      shape_update_queue.entries[at] = PendingShapeUpdate{s, 0, 0};
+      ++shape_update_queue.count;
     }
-    if (bounds_changed) g_queue[at].bounds_changed = 1;
-    if (outline_changed) g_queue[at].outline_changed = 1;
+    if (bounds_changed) shape_update_queue.entries[at].bounds_changed = 1;
+    if (outline_changed) shape_update_queue.entries[at].outline_changed = 1;
   }
   return outline_changed;
 }
 
-int16_t queued_shape_update_count() { return g_queued; }
+int16_t queued_shape_update_count() { return shape_update_queue.count; }

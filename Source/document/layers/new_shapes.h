@@ -42,7 +42,7 @@ bool make_shape_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader
 // A changed shape is noted (bounds and outline bytes only ever set); a flush, or a third shape,
 // brings every noted shape up to date, its bounds only when recompute_bounds is set. Returns
 // outline_changed.
-uint8_t flush_pending_shape_updates(shape* s, uint8_t bounds_changed, uint8_t outline_changed, uint8_t flush,
+uint8_t queue_shape_update(shape* s, uint8_t bounds_changed, uint8_t outline_changed, uint8_t flush,
                            uint8_t recompute_bounds);
 // How many shapes wait in the queue.
 int16_t queued_shape_update_count();

@@ -149,7 +149,7 @@ bool floating_feather_handler(int16_t mode, ScriptSession* session, ScriptRecord
   return true;
 }
 
-void set_feather_value(int32_t value) {
+void set_feather_choice(int32_t value) {
   feather_choice = value;
   set_bound_controls_long(kControlFeather, value, true);
 }

@@ -34,7 +34,7 @@ void apply_opacity_to_selected_layers();
 bool floating_opacity_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 bool floating_feather_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 // Sets feather_choice and the controls that show it.
-void set_feather_value(int32_t value);
+void set_feather_choice(int32_t value);
 // "Set Floater Feather": with the adjuster slot's second tool the selected paths take
 // feather_choice; with its first tool the current image layer does, recorded as opcode 97.
 void apply_feather_choice();

@@ -67,7 +67,7 @@ bool text_drawn_plainly(const TextRecord& t) {
 // an active outline among its friskets.
 bool plain_outlined_image(const cruiser* item) {
   const auto* l = dynamic_cast<const layer*>(item);
-  if (!l || l->attributes.opacity != kOpaque || l->composite_method != 0 || l->attributes.masking[0]) return false;
+  if (!l || l->attributes.opacity != kOpaque || l->composite_method != 0 || l->attributes.mask_enabled) return false;
   if (list_head_empty(l->frisket_list)) return false;
   for (const ListNode* n = l->frisket_list.next; n != &l->frisket_list; n = n->next) {
     const Frisket* f = Frisket::from_link(n);
@@ -158,7 +158,7 @@ bool item_needs_compositing(const cruiser* item) {
   }
   const auto* l = dynamic_cast<const layer*>(item);
   if (!l) return false;
-  if (l->attributes.masking[0] || l->attributes.masking[1] || l->attributes.opacity != kOpaque || l->composite_method != 0) return true;
+  if (l->attributes.mask_enabled || l->attributes.mask_inverted || l->attributes.opacity != kOpaque || l->composite_method != 0) return true;
   return l->view_as_mask != 0;
 }
 

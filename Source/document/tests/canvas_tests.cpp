@@ -52,7 +52,7 @@ TEST_F(CanvasTest, NewCanvasHasTheDocumentDefaults) {
   EXPECT_EQ(c.resolution_units[2], 5);
   EXPECT_EQ(c.resolution_units[3], 1);
   EXPECT_EQ(c.layout_words[7], 1);
-  EXPECT_EQ(c.clone_copy_stale, 1);
+  EXPECT_EQ(c.clone_source_stale, 1);
   ASSERT_NE(c.file_info, nullptr);
   EXPECT_EQ(c.file_info->file_type, 1);
   EXPECT_NE(c.colour_document, nullptr);

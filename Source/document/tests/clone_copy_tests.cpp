@@ -60,7 +60,7 @@ TEST_F(CloneCopyTest, CopiesOnlyTheOverlapAndFillsTheRestWithPaper) {
   // Rows below the layer keep the paper.
   EXPECT_EQ(copy_pixel(200, 5) & 0x00FFFFFF, 0x00F0E0D0u);
   EXPECT_EQ(copy_pixel(299, 399) & 0x00FFFFFF, 0x00F0E0D0u);
-  EXPECT_EQ(doc->clone_copy_stale, 0);
+  EXPECT_EQ(doc->clone_source_stale, 0);
   // The copy lives in a hidden document window of its own size.
   ASSERT_NE(doc->clone_copy->window, nullptr);
   TbxWindowRecord* hidden = doc->clone_copy->window->GetToolboxWindow();

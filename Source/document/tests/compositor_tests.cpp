@@ -67,7 +67,7 @@ class CompositorTest : public DocumentTest {
     l->origin_h = h;
     l->bounds = ShortRect{v, h, static_cast<int16_t>(v + rows), static_cast<int16_t>(h + cols)};
     l->composite_method = method;
-    l->attributes.masking[0] = 1;  // a new layer's own transparency shows what lies below
+    l->attributes.mask_enabled = 1;  // a new layer's own transparency shows what lies below
     std::vector<uint32_t> row(cols, value);
     for (int16_t y = 0; y < rows; ++y) {
       // Every other row half transparent, so that the methods' coverage handling shows.
@@ -670,8 +670,8 @@ TEST_F(CompositorModesTest, AMaskedLayerOfAnotherKindIsDrawnThroughItsRasterComp
   l->layer_mask = m;
   const ShortRect band{0, 0, 60, 60};
   std::vector<uint32_t> out = draw(band);
-  ASSERT_NE(l->masked_copy, nullptr);
-  layer* first = l->masked_copy;
+  ASSERT_NE(l->linked_raster, nullptr);
+  layer* first = l->linked_raster;
   EXPECT_EQ(first->kind, kind_image_layer);
   EXPECT_EQ(first->layer_mask, m);
   // The companion holds the layer's pixels at the layer's place.
@@ -681,15 +681,15 @@ TEST_F(CompositorModesTest, AMaskedLayerOfAnotherKindIsDrawnThroughItsRasterComp
   // The companion's mask is the layer's (no plane: nothing shows) so the canvas stays.
   EXPECT_EQ(out[5 * 60 + 5], c->plane_database(plane_colour)->GetPixel(5, 5));
   draw(band);
-  EXPECT_EQ(l->masked_copy, first);  // kept while up to date
-  l->masked_copy_stale = 1;
+  EXPECT_EQ(l->linked_raster, first);  // kept while up to date
+  l->linked_raster_stale = 1;
   draw(band);
-  EXPECT_NE(l->masked_copy, nullptr);
-  EXPECT_EQ(l->masked_copy_stale, 0);
+  EXPECT_NE(l->linked_raster, nullptr);
+  EXPECT_EQ(l->linked_raster_stale, 0);
   l->layer_mask = nullptr;
-  l->masked_copy->layer_mask = nullptr;  // the companion borrowed the mask
-  release_cruiser(l->masked_copy);
-  l->masked_copy = nullptr;
+  l->linked_raster->layer_mask = nullptr;  // the companion borrowed the mask
+  release_cruiser(l->linked_raster);
+  l->linked_raster = nullptr;
   l->kind = kind_image_layer;
   delete m;
 }
@@ -702,7 +702,7 @@ TEST_F(CompositorModesTest, AnImageLayerBeingTransformedStandsForItself) {
   m->enabled = 1;
   l->layer_mask = m;
   draw(ShortRect{0, 0, 60, 60});
-  EXPECT_EQ(l->masked_copy, nullptr);
+  EXPECT_EQ(l->linked_raster, nullptr);
   l->layer_mask = nullptr;
   l->transform_state = transform_none;
   l->framed = 0;
@@ -980,6 +980,32 @@ TEST_F(CompositorTest, APictureReadAsShownIsLitByItsOwnDepthOnlyWhileTheLighting
   get_layer_row_with_impasto(c, cover, 5, 0, 10, layer_shown.data());
   EXPECT_EQ(layer_shown, layer_plain);
   c->impasto_lit = 0;
+}
+
+// While an effect is previewed over a layer's whole plane, the layer covers the depth below where
+// its new pixels do, not where its old ones did.
+TEST_F(CompositorTest, APreviewOverAWholePlaneTakesTheLayersLightingWeightFromItsNewPixels) {
+  layer* cover = add_layer(kCompositeNormal, 10, 20, 4, 8, 0x00808080);  // no depth: it hides the light
+  constexpr int16_t kCount = 40;
+  // The new pixels: clear in the first four columns of the layer, opaque in the rest.
+  std::vector<uint32_t> block(static_cast<size_t>(2 * kCount), 0x00FFFFFF);
+  for (int16_t r = 0; r < 2; ++r)
+    for (int16_t x = 20; x < 24; ++x) block[static_cast<size_t>(r * kCount + x)] = 0xFF000000;
+  const DepthReplacement replaced{cover, block.data(), 10, 0, 2, kCount};
+  std::vector<uint32_t> plain(kCount), previewed(kCount);
+  composite_depth_row(c, nullptr, 10, 0, kCount, plain.data());
+  composite_depth_row_with_replacement(c, nullptr, 10, 0, kCount, previewed.data(), replaced);
+  for (int16_t x = 0; x < kCount; ++x) {
+    const uint32_t old_weight = plain[static_cast<size_t>(x)] >> 24, weight = previewed[static_cast<size_t>(x)] >> 24;
+    if (x < 20 || x >= 28) EXPECT_EQ(weight, 255u) << x;
+    else EXPECT_EQ(old_weight, 0u) << x;
+    if (x >= 20 && x < 24) EXPECT_EQ(weight, 255u) << x;  // clear now: lit from below
+    else if (x >= 24 && x < 28) EXPECT_EQ(weight, 0u) << x;
+  }
+  // Another item's preview leaves the layer's weight to its own pixels.
+  std::vector<uint32_t> other(kCount);
+  composite_depth_row_with_replacement(c, nullptr, 10, 0, kCount, other.data(), DepthReplacement{c, block.data(), 10, 0, 2, kCount});
+  EXPECT_EQ(other, plain);
 }
 
 namespace {

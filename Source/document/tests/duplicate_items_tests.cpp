@@ -143,7 +143,7 @@ TEST_F(DuplicateItems, AnImageLayerWithMembersCopiesThem) {
 TEST_F(DuplicateItems, TheReferenceCopyIsAPlainUnlistedLayerWithTheSourcePixels) {
   layer* source = painted(30, 40, 0x00654321);
   source->composite_method = 3;
-  source->attributes.masking[0] = 1;
+  source->attributes.mask_enabled = 1;
   source->attributes.opacity = 0x4000;
   layer* member = painted(35, 45, 0x00777777);
   list_unlink(member->link);
@@ -154,7 +154,7 @@ TEST_F(DuplicateItems, TheReferenceCopyIsAPlainUnlistedLayerWithTheSourcePixels)
   EXPECT_EQ(copy->link.next, nullptr);  // in no list
   EXPECT_TRUE(members(copy).empty());
   EXPECT_EQ(copy->composite_method, kReferenceCopyMethod);
-  EXPECT_EQ(copy->attributes.masking[0], 0);
+  EXPECT_EQ(copy->attributes.mask_enabled, 0);
   EXPECT_EQ(copy->attributes.opacity, 0);
   EXPECT_EQ(copy->name, source->name);
   EXPECT_EQ(copy->bounds.top, 40);

@@ -63,7 +63,7 @@ class GoldenImageTest : public DocumentWindowTest {
     l->origin_h = h;
     l->bounds = ShortRect{v, h, static_cast<int16_t>(v + rows), static_cast<int16_t>(h + cols)};
     l->composite_method = method;
-    l->attributes.masking[0] = 1;  // a new layer's own transparency shows what lies below
+    l->attributes.mask_enabled = 1;  // a new layer's own transparency shows what lies below
     std::vector<uint32_t> row(cols);
     for (int16_t y = 0; y < rows; ++y) {
       // A ramp of transparency down the layer, so coverage handling shows in the picture.

@@ -170,11 +170,11 @@ TEST(MaskEditing, DroppingTheLinkedItemReleasesTheWrapperButKeepsTheMask) {
   doctest::reset_document_log();
   cruiser group;
   auto* mask = reinterpret_cast<LayerMask*>(&group);
-  auto* wrapper = new picture;
+  auto* wrapper = new layer;
   wrapper->layer_mask = mask;  // the wrapper names the same record
-  group.mask_picture = wrapper;
+  group.linked_raster = wrapper;
   group.drop_linked_item();  // ASan: the wrapper is gone, the mask is not freed with it
-  EXPECT_EQ(group.mask_picture, nullptr);
+  EXPECT_EQ(group.linked_raster, nullptr);
   EXPECT_EQ(group.changed, 1);
   EXPECT_TRUE(log().calls.empty());
   group.changed = 0;

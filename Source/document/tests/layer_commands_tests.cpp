@@ -60,7 +60,7 @@ class LayerCommands : public UndoFixture {
   }
   layer* image(int16_t w = 40, int16_t h = 30, int16_t x = 0, int16_t y = 0, cruiser_group* into = nullptr) {
     layer* l = add_layer(c, w, h, x, y);
-    l->attributes.masking[0] = 1;
+    l->attributes.mask_enabled = 1;
     if (into) {
       list_unlink(l->link);
       into->append_child(l);
@@ -111,10 +111,10 @@ TEST_F(LayerCommands, ARefusingToolKeepsTheCurrentLayerAndTheCloneSourceLayerEnd
   tool->calls.clear();
   l->flags |= kItemCloneSource;
   tracing_paper_shown = 1;
-  c->clone_copy_stale = 0;
+  c->clone_source_stale = 0;
   c->set_current_layer(l);
   EXPECT_EQ(tracing_paper_shown, 0);
-  EXPECT_EQ(c->clone_copy_stale, 1);
+  EXPECT_EQ(c->clone_source_stale, 1);
   EXPECT_EQ(tool->calls, (std::vector<std::string>{"affected 859", "ready", "suspend", "resume"}));
 }
 
@@ -204,7 +204,7 @@ TEST_F(LayerCommands, NewLayersGoOnTopAtTheBottomOrJustAboveTheCurrentOne) {
   EXPECT_EQ(c->children.prev, &top->link);
   EXPECT_EQ(top->bounds.left, 10);
   EXPECT_EQ(top->bounds.bottom, 60);
-  EXPECT_EQ(top->attributes.masking[0], 1);
+  EXPECT_EQ(top->attributes.mask_enabled, 1);
   // The rectangle lies where the bounds say in the layer's planes.
   EXPECT_EQ(top->plane_database(plane_colour)->GetPixel(static_cast<int16_t>(20 - top->origin_v),
                                                         static_cast<int16_t>(10 - top->origin_h)),
@@ -278,7 +278,7 @@ TEST_F(LayerCommands, TheCombineSetUpFollowsTheItemsSettings) {
   IRIP::GetFloatCombineProc()(dst, src, 2);
   EXPECT_EQ(dst[0], 0x00112233u);  // opacity 0 leaves what lies below
   l->attributes.opacity = 0xFFFF;
-  l->attributes.masking[0] = 2;  // any non-zero byte counts
+  l->attributes.mask_enabled = 2;  // any non-zero byte counts
   setup_layer_combine_for_document(l, 0);
   IRIP::GetFloatCombineProc()(dst, src, 2);
   EXPECT_EQ(dst[0] & 0x00FFFFFF, 0x00FF0000u);

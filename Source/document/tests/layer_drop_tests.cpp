@@ -39,7 +39,7 @@ class LayerDrops : public UndoFixture {
   }
   layer* painted(int16_t x, int16_t y, uint32_t value) {
     layer* l = add_layer(c, 40, 30, x, y);
-    l->attributes.masking[0] = 1;
+    l->attributes.mask_enabled = 1;
     std::vector<uint32_t> row(40, value);
     for (int16_t r = 0; r < 30; ++r) l->plane_database(plane_colour)->pb_put(r, 0, 40, row.data());
     return l;

@@ -86,7 +86,7 @@ class ImagePortfolio : public UndoFixture {
       for (uint32_t& v : row) v &= 0x00FFFFFF;
       l->plane_database(plane_colour)->pb_put(y, 0, w, row.data());
     }
-    l->attributes.masking[0] = 1;
+    l->attributes.mask_enabled = 1;
     l->name = name;
     return l;
   }
@@ -312,7 +312,7 @@ TEST_F(ImagePortfolio, AStoredImageAndGroupReadBackAsTheyWere) {
   EXPECT_EQ(image->bounds.right - image->bounds.left, 130);
   EXPECT_EQ(image->attributes.opacity, 0x8000);
   EXPECT_EQ(image->composite_method, 12);
-  EXPECT_EQ(image->attributes.masking[0], 1);
+  EXPECT_EQ(image->attributes.mask_enabled, 1);
   EXPECT_EQ(image->name, "Harbour");
   same_pixels(image, 0, 0);
   release_cruiser(read);

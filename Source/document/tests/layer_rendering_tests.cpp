@@ -64,7 +64,7 @@ class LayerRendering : public UndoFixture {
   }
   layer* solid(int16_t left, int16_t top, int16_t w, int16_t h, uint32_t pixel) {
     layer* l = add_layer(c, w, h, left, top);
-    l->attributes.masking[0] = 1;
+    l->attributes.mask_enabled = 1;
     std::vector<uint32_t> row(static_cast<size_t>(w), pixel);
     for (int16_t y = 0; y < h; ++y) l->plane_database(plane_colour)->pb_put(y, 0, w, row.data());
     return l;
@@ -164,8 +164,8 @@ TEST_F(LayerRendering, CollapsingAShapeAsksFirstUntilTheQuestionIsTurnedOff) {
   testkit::ProgramAlerts alerts;
   ASSERT_TRUE(alerts.open());
   PreferenceRecord& prefs = preference_record();
-  const uint8_t kept = prefs.byte652;
-  prefs.byte652 = 0;
+  const uint8_t kept = prefs.dont_warn_commit;
+  prefs.dont_warn_commit = 0;
   auto group_with_shape = [&] {
     shape* s = add_shape_to_canvas(c, rectangle_points(ShortRect{4, 4, 16, 30}), false);
     s->flags = SHAPE_FILL;
@@ -192,7 +192,7 @@ TEST_F(LayerRendering, CollapsingAShapeAsksFirstUntilTheQuestionIsTurnedOff) {
   collapse_selected_layers();
   ASSERT_NE(c->current_layer, nullptr);
   EXPECT_EQ(c->current_layer->kind, kind_image_layer);
-  EXPECT_EQ(prefs.byte652, 1);
+  EXPECT_EQ(prefs.dont_warn_commit, 1);
   // The next collapse goes on without asking.
   group_with_shape();
   tbxtest_clear_shown_dialogs();
@@ -200,7 +200,7 @@ TEST_F(LayerRendering, CollapsingAShapeAsksFirstUntilTheQuestionIsTurnedOff) {
   EXPECT_EQ(c->current_layer->kind, kind_image_layer);
   EXPECT_TRUE(tbxtest_shown_dialogs().empty());
   EXPECT_EQ(alerts.unanswered(), 0u);
-  prefs.byte652 = kept;
+  prefs.dont_warn_commit = kept;
 }
 
 TEST_F(LayerRendering, MergedLayersCoverTheUnionAndTheSelectionTakesTheirTransparency) {

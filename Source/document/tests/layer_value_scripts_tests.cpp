@@ -239,20 +239,20 @@ namespace {
 
 TEST_F(LayerValueScripts, TheMaskViewIsOneUndoStepAndItsReplayLeavesBackgroundMaskingAlone) {
   layer* l = add_layer(c, 20, 20, 0, 0);
-  l->attributes.masking[0] = 1;
-  l->attributes.masking[1] = 0;
+  l->attributes.mask_enabled = 1;
+  l->attributes.mask_inverted = 0;
   c->current_layer = l;
   set_layer_mask_view_mode(0);
-  EXPECT_EQ(l->attributes.masking[0], 0);
+  EXPECT_EQ(l->attributes.mask_enabled, 0);
   EXPECT_EQ(ulog().recording.bytes, (std::vector<uint8_t>{0, 99, 0, 1, 0, 0, 0, 10, 0, 1}));
   undo_last_operation(false);
-  EXPECT_EQ(l->attributes.masking[0], 1);
+  EXPECT_EQ(l->attributes.mask_enabled, 1);
   undotest::start_recording_session();
   play("floating_background_masking 2\n");
-  EXPECT_EQ(l->attributes.masking[1], 0);
+  EXPECT_EQ(l->attributes.mask_inverted, 0);
   play("floating_item_masking 2\n");
-  EXPECT_EQ(l->attributes.masking[0], 1);
-  EXPECT_EQ(l->attributes.masking[1], 1);
+  EXPECT_EQ(l->attributes.mask_enabled, 1);
+  EXPECT_EQ(l->attributes.mask_inverted, 1);
   EXPECT_EQ(ulog().recording.bytes, (std::vector<uint8_t>{0, 99, 0, 0, 0, 0, 0, 10, 0, 2, 0, 99, 0, 1, 0, 0, 0, 10, 0, 2}));
   std::string text;
   ScriptSession recorded = ulog().recording;

@@ -232,6 +232,25 @@ TEST_F(LayersPalette, TheCurrentToolCanKeepTheLayerItWorksOnAndTheTransformToolS
   }
 }
 
+// A shift-click adds a row to the selection or takes it out, and the topmost selected row becomes
+// the current layer: adding a row below the current one keeps it, adding one above moves to it.
+TEST_F(LayersPalette, AfterAShiftClickTheTopmostSelectedRowIsTheCurrentLayer) {
+  CFloThumbList& list = CFloThumbList::Instance();
+  // Rows: 0 the group, 1 its member, 2 b, 3 a, 4 the canvas.
+  ASSERT_TRUE(list.Click(kList, at_row(2, 100), 0, nullptr));
+  ASSERT_EQ(c->current_layer, b);
+  list.Click(kList, at_row(3, 100), kTbxShiftKey, nullptr);
+  EXPECT_EQ(a->selected, 1);
+  EXPECT_EQ(b->selected, 1);
+  EXPECT_EQ(c->current_layer, b);
+  list.Click(kList, at_row(2, 100), kTbxShiftKey, nullptr);
+  EXPECT_EQ(b->selected, 0);
+  EXPECT_EQ(c->current_layer, a);
+  list.Click(kList, at_row(2, 100), kTbxShiftKey, nullptr);
+  EXPECT_EQ(b->selected, 1);
+  EXPECT_EQ(c->current_layer, b);
+}
+
 TEST_F(LayersPalette, ClicksShowLockOpenAndSelectRows) {
   CFloThumbList& list = CFloThumbList::Instance();
   undotest::start_recording_session();
@@ -270,8 +289,8 @@ TEST_F(LayersPalette, ASelectedLayersMaskingReachesTheCanvasAndEyeOrLockPressesS
   CFloThumbList& list = CFloThumbList::Instance();
   a->selected = 1;
   c->set_current_layer(a);
-  b->attributes.masking[0] = 1;
-  b->attributes.masking[1] = 1;
+  b->attributes.mask_enabled = 1;
+  b->attributes.mask_inverted = 1;
   list.Click(kList, at_row(2, 5), 0, nullptr);  // b's eye
   EXPECT_EQ(c->current_layer, a);
   EXPECT_EQ(b->selected, 0);

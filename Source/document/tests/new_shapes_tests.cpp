@@ -211,18 +211,18 @@ TEST_F(NewShapes, TheQueueHoldsTwoShapesAndAThirdBringsTheFirstTwoUpToDate) {
     ASSERT_NE(made.back(), nullptr);
     c->append_child(made.back());
   }
-  EXPECT_EQ(flush_pending_shape_updates(made[0], 1, 1, 0, 0), 1);
-  EXPECT_EQ(flush_pending_shape_updates(made[0], 0, 0, 0, 0), 0);  // the same shape keeps one entry
-  flush_pending_shape_updates(made[1], 1, 0, 0, 0);
+  EXPECT_EQ(queue_shape_update(made[0], 1, 1, 0, 0), 1);
+  EXPECT_EQ(queue_shape_update(made[0], 0, 0, 0, 0), 0);  // the same shape keeps one entry
+  queue_shape_update(made[1], 1, 0, 0, 0);
   EXPECT_EQ(queued_shape_update_count(), 2);
   c->document_changed.changed = 0;
-  flush_pending_shape_updates(made[2], 1, 0, 0, 0);
+  queue_shape_update(made[2], 1, 0, 0, 0);
   EXPECT_EQ(queued_shape_update_count(), 1);
   EXPECT_TRUE(c->document_changed.changed);
   // A flush after a plug-in call empties it, also when it is already empty.
-  flush_pending_shape_updates(nullptr, 0, 0, 1, 1);
+  queue_shape_update(nullptr, 0, 0, 1, 1);
   EXPECT_EQ(queued_shape_update_count(), 0);
-  flush_pending_shape_updates(nullptr, 0, 0, 1, 1);
+  queue_shape_update(nullptr, 0, 0, 1, 1);
   EXPECT_EQ(queued_shape_update_count(), 0);
 }
 

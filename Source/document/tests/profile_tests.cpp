@@ -77,7 +77,7 @@ class ProfileTest : public DocumentTest {
     doc.plane_database(plane_colour)->pb_put(250, 0, 500, row.data());
     lay = new layer;
     ASSERT_TRUE(lay->planes[plane_colour].adopt(make_db(50, 50, 0xFF808080), lay));
-    lay->attributes.masking[0] = 1;  // a new layer's own transparency shows what lies below
+    lay->attributes.mask_enabled = 1;  // a new layer's own transparency shows what lies below
     doc.append_child(lay);
     auto* grp = new cruiser_group;
     grp->kind = kind_group;

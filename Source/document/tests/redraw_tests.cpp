@@ -60,7 +60,7 @@ class RedrawTest : public DocumentWindowTest {
     l->origin_h = 100;
     l->bounds = ShortRect{250, 100, 350, 300};
     l->composite_method = 3;
-    l->attributes.masking[0] = 1;  // a new layer's own transparency shows what lies below
+    l->attributes.mask_enabled = 1;  // a new layer's own transparency shows what lies below
     std::vector<uint32_t> lr(200, 0x400000FF);
     for (int16_t y = 0; y < 100; ++y) l->plane_database(plane_colour)->pb_put(y, 0, 200, lr.data());
     c->append_child(l);

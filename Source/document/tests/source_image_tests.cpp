@@ -98,7 +98,7 @@ TEST_F(SourceImage, ReplacesTheSourceLayerAsOneUndoStep) {
   std::vector<uint32_t> expected = pixels(src);
   for (uint32_t& p : expected) p &= 0x00FFFFFF;
   EXPECT_EQ(shown(first), expected);
-  EXPECT_EQ(c->clone_copy_stale, 1);
+  EXPECT_EQ(c->clone_source_stale, 1);
   tick();
   c->set_source_image(src);
   EXPECT_EQ(source_layers(c), 1);

@@ -90,10 +90,10 @@ class UndoRecordKinds : public UndoFixture {
 };
 
 TEST_F(UndoRecordKinds, LayerOptionsTradeNameAddressMasksAndMoveBack) {
-  l->attributes.image = 1;
+  l->attributes.mask_present = 1;
   l->name = "Old";
-  l->attributes.masking[0] = 1;
-  l->attributes.masking[1] = 0;
+  l->attributes.mask_enabled = 1;
+  l->attributes.mask_inverted = 0;
   UndoRecord* r = begin(undo_layer_options, 91);
   r->second_object = l;
   r->saved_name = l->name;
@@ -103,7 +103,7 @@ TEST_F(UndoRecordKinds, LayerOptionsTradeNameAddressMasksAndMoveBack) {
   r->short_values[1] = -7;  // and left 7
   l->name = "New";
   l->link_text = "written by the command";
-  l->attributes.masking[1] = 1;
+  l->attributes.mask_inverted = 1;
   l->origin_h = static_cast<int16_t>(l->origin_h - 7);
   l->origin_v = static_cast<int16_t>(l->origin_v + 4);
   tbx_offset_rect(&l->bounds, -7, 4);
@@ -111,7 +111,7 @@ TEST_F(UndoRecordKinds, LayerOptionsTradeNameAddressMasksAndMoveBack) {
   EXPECT_EQ(l->name, "Old");
   EXPECT_EQ(l->origin_h, 20);
   EXPECT_EQ(l->origin_v, 10);
-  EXPECT_EQ(l->attributes.masking[1], 0);
+  EXPECT_EQ(l->attributes.mask_inverted, 0);
   // No address was kept before the command, so the new one stays.
   EXPECT_EQ(l->link_text, "written by the command");
   // Moved back by (7, -4), bounds and all.
@@ -121,7 +121,7 @@ TEST_F(UndoRecordKinds, LayerOptionsTradeNameAddressMasksAndMoveBack) {
   EXPECT_EQ(l->name, "New");
   EXPECT_EQ(l->origin_h, 13);
   EXPECT_EQ(l->origin_v, 14);
-  EXPECT_EQ(l->attributes.masking[1], 1);
+  EXPECT_EQ(l->attributes.mask_inverted, 1);
   EXPECT_EQ(r->kind, undo_layer_options);
 }
 
@@ -148,15 +148,15 @@ TEST_F(UndoRecordKinds, MaskingOpacityAndFeatherExchangeWithTheirSlots) {
   frisket->last_point = 4;
   list_append(l->frisket_list, frisket->link);
   c->current_layer = l;
-  l->attributes.masking[0] = 1;
-  l->attributes.masking[1] = 1;
+  l->attributes.mask_enabled = 1;
+  l->attributes.mask_inverted = 1;
   l->attributes.opacity = 0x8000;
   l->attributes.feather = 3 << 16;
   UndoRecord* masking = begin(undo_layer_masking, 99);
   masking->second_object = l;
   masking->short_values[0] = 1;
   masking->short_values[1] = 1;
-  l->attributes.masking[1] = 0;
+  l->attributes.mask_inverted = 0;
   UndoRecord* opacity = begin(undo_layer_opacity, 98);
   opacity->second_object = l;
   opacity->short_values[0] = static_cast<int16_t>(l->attributes.opacity);
@@ -179,25 +179,25 @@ TEST_F(UndoRecordKinds, MaskingOpacityAndFeatherExchangeWithTheirSlots) {
   EXPECT_EQ(l->attributes.opacity, 0x8000);
   EXPECT_EQ(FloaterOpacity::Instance().Value(), 0x8000);  // shown, not applied to other layers
   undo_last_operation(false);
-  EXPECT_EQ(l->attributes.masking[1], 1);
+  EXPECT_EQ(l->attributes.mask_inverted, 1);
   EXPECT_TRUE(called("controls 193=1"));  // both flags: masking mode 1
   EXPECT_EQ(c->current_mask_inverted, 1);
   for (int i = 0; i < 3; ++i) redo_last_operation();
-  EXPECT_EQ(l->attributes.masking[0], 1);
-  EXPECT_EQ(l->attributes.masking[1], 0);
+  EXPECT_EQ(l->attributes.mask_enabled, 1);
+  EXPECT_EQ(l->attributes.mask_inverted, 0);
   EXPECT_TRUE(called("controls 193=2"));
   EXPECT_EQ(l->attributes.opacity, 0xFFFF);
   EXPECT_EQ(l->attributes.feather, 8 << 16);
   EXPECT_EQ(feather_choice, 8 << 16);
   FloaterOpacity::Instance().SetValueQuietly(kOpaqueLayer);
-  set_feather_value(0);
+  set_feather_choice(0);
 }
 
 TEST_F(UndoRecordKinds, ApplyLayerFeatherNeedsFrisketsAndOpensItsOwnRecord) {
   testkit::ProgramAlerts alerts({1, 1});
   ASSERT_TRUE(alerts.open());
   previous_feather_choice = 1 << 16;
-  set_feather_value(3 << 16);
+  set_feather_choice(3 << 16);
   EXPECT_FALSE(apply_layer_feather(l, 5 << 16, true));  // no friskets: nothing
   EXPECT_EQ(feather_choice, 1 << 16);  // the control goes back
   EXPECT_EQ(newest_undo_record(c), nullptr);
@@ -217,7 +217,7 @@ TEST_F(UndoRecordKinds, ApplyLayerFeatherNeedsFrisketsAndOpensItsOwnRecord) {
   EXPECT_FALSE(apply_layer_feather(l, 9 << 16, false));
   EXPECT_EQ(l->attributes.feather, 2 << 16);
   EXPECT_EQ(alerts.messages(), (std::vector<int16_t>{kNoPathToFeatherAlert, kNoPathToFeatherAlert}));
-  set_feather_value(0);
+  set_feather_choice(0);
   previous_feather_choice = 0;
 }
 

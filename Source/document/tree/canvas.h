@@ -197,7 +197,7 @@ class canvas : public picture {
   BrslWinDocWindow* window = nullptr;
   DocFileInfo* file_info = nullptr;  // owned
   canvas* clone_copy = nullptr;      // private opaque copy of the clone-source layer
-  uint8_t clone_copy_stale = 1;
+  uint8_t clone_source_stale = 1;
   std::string file_name;
   // While a save is under way the file name is the temporary one and this holds the real one.
   std::string export_name;

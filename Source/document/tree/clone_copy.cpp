@@ -45,7 +45,7 @@ cruiser* first_clone_source_layer(canvas& c) {
 }  // namespace
 
 void canvas::sync_clone_source_layer() {
-  clone_copy_stale = 0;
+  clone_source_stale = 0;
   picture* source = dynamic_cast<picture*>(first_clone_source_layer(*this));
   if (!source || !source->plane_database(plane_colour)) {
     redraw_clone_controls();
@@ -111,7 +111,7 @@ void canvas::use_as_clone_source(bool on) {
     if (clone_copy && clone_source == clone_copy) clone_source = nullptr;
     return;
   }
-  if (!clone_copy || clone_copy_stale) sync_clone_source_layer();
+  if (!clone_copy || clone_source_stale) sync_clone_source_layer();
   if (clone_copy) {
     clone_source = clone_copy;
     reset_clone_points();

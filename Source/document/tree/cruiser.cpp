@@ -5,6 +5,7 @@
 #include "commands/control_binding.h"
 #include "commands/control_binding.h"
 #include "document/layers/layers_provider.h"
+#include "document/tree/layer.h"
 #include "document/tree/picture.h"
 #include "selection/mask_channels.h"
 
@@ -13,6 +14,10 @@ cruiser::cruiser() : id(std::to_string(reinterpret_cast<uintptr_t>(this))) {}
 cruiser::~cruiser() {
   // The clone-source controls must forget the layer before its memory goes.
   if (flags & kItemCloneSource) redraw_bound_controls(kCloneSourceControls, false);
+  if (linked_raster) {
+    linked_raster->layer_mask = nullptr;  // borrowed from this item
+    release_cruiser(linked_raster);
+  }
   free_layer_mask(this);
 }
 
@@ -29,12 +34,12 @@ void cruiser::mark_changed(uint8_t value) {
 void cruiser::set_note(const std::string& text) { note = text; }
 
 void cruiser::drop_linked_item() {
-  if (!mask_picture) return;
-  // The mask record stays with this item; the wrapper only borrowed it.
-  cruiser* wrapper = mask_picture;
-  wrapper->layer_mask = nullptr;
-  release_cruiser(wrapper);
-  mask_picture = nullptr;
+  if (!linked_raster) return;
+  // The mask record stays with this item; the copy only borrowed it.
+  cruiser* copy = linked_raster;
+  copy->layer_mask = nullptr;
+  release_cruiser(copy);
+  linked_raster = nullptr;
   changed = 1;
 }
 

@@ -9,6 +9,7 @@
 #include "document/tree/ListNode.h"
 #include "ShortRect.h"
 
+class layer;
 class picture;
 struct MaskChannel;
 struct LayerMask;
@@ -25,7 +26,7 @@ class cruiser {
   // Queues the item's row and thumbnail for a refresh in the Layers palette.
   void mark_changed(uint8_t value);
   void set_note(const std::string& text);
-  // Ends the editing of the layer mask through its wrapping picture.
+  // Releases the linked raster, if any, and marks the item changed so that it is rendered again.
   void drop_linked_item();
   // The item behind a list node: the node lies right after the virtual-table pointer.
   static cruiser* from_link(ListNode* node);
@@ -54,7 +55,11 @@ class cruiser {
   LayerMask* layer_mask = nullptr;  // owned
   uint8_t mask_state[3] = {0, 0, 0};
   uint8_t changed = 0;
-  picture* mask_picture = nullptr;  // wraps the layer mask's database while it is edited
+  // An item that is not plain pixels (or an image layer being transformed or placed) shows its
+  // layer mask through a rasterised image copy, kept here and rebuilt when marked out of date.
+  // The copy borrows this item's mask and never frees it.
+  layer* linked_raster = nullptr;  // owned
+  uint8_t linked_raster_stale = 1;
 };
 
 // How every holder drops an item; a null item is left alone.

@@ -3,11 +3,6 @@
 #include "transform/ReferenceRecord.h"
 
 layer::~layer() {
-  if (masked_copy) {
-    masked_copy->layer_mask = nullptr;  // borrowed from this layer
-    release_cruiser(masked_copy);
-    masked_copy = nullptr;
-  }
   // The transform state means something only while the layer is framed.
   if (framed) {
     if (transform_state == transform_in_progress) {

@@ -36,9 +36,4 @@ class layer : public picture {
   LayerTransformValues transform_values;
   // The layer takes the composite method that the brush asks for when it becomes the target.
   uint8_t adopt_brush_composite = 0;
-  // A layer that is not plain pixels (or is being transformed) shows its layer mask through a
-  // rasterised image copy, kept here and rebuilt when marked out of date. The copy borrows this
-  // layer's mask and never frees it.
-  layer* masked_copy = nullptr;  // owned
-  uint8_t masked_copy_stale = 1;
 };

@@ -53,8 +53,8 @@ class picture : public cruiser_group {
   // The feather radius (16.16) of the frisket selection, and whether it is above 0.
   uint8_t selection_feathered = 0;
   int32_t selection_feather = 0;
-  uint8_t draw_inside = 0;
-  uint8_t draw_restricted = 0;
+  uint8_t draw_outside_mask = 0;
+  uint8_t draw_in_mask = 0;
   uint8_t selection_active = 0;
   uint8_t selection_switches[4] = {0, 0, 0, 0};  // the selection code's other switches
   ListHead blocks;  // memory blocks, each starting with its list node

@@ -102,7 +102,7 @@ void canvas::set_source_image(picture* source) {
   l->bounds.left = static_cast<int16_t>(l->bounds.left + fit.dh);
   l->bounds.right = static_cast<int16_t>(l->bounds.right + fit.dh);
   if (fit.scale < 1.0f) scale_layer_item(l, fit.scale, 0);
-  clone_copy_stale = 1;
+  clone_source_stale = 1;
   refresh_auto_painting_palette(true);
   redraw_bound_controls(kCloneSourceControls, false);
 }

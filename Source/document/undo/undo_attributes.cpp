@@ -68,11 +68,12 @@ void exchange_layer_options(UndoRecord* r) {
       r->saved_address.clear();
     }
   }
-  if (l->attributes.image) {
+  if (l->attributes.mask_present) {
+    uint8_t* flags[2] = {&l->attributes.mask_enabled, &l->attributes.mask_inverted};
     for (int i = 0; i < 2; ++i) {
       const uint8_t kept = r->saved_masking[i];
-      r->saved_masking[i] = l->attributes.masking[i] ? 1 : 0;
-      l->attributes.masking[i] = kept;
+      r->saved_masking[i] = *flags[i] ? 1 : 0;
+      *flags[i] = kept;
     }
   }
   recompute(l);
@@ -83,10 +84,11 @@ void exchange_layer_options(UndoRecord* r) {
 void exchange_layer_masking(UndoRecord* r) {  // kind 17
   cruiser* l = r->second_object;
   if (!l) return;
+  uint8_t* flags[2] = {&l->attributes.mask_enabled, &l->attributes.mask_inverted};
   for (int i = 0; i < 2; ++i) {
     const int16_t kept = r->short_values[i];
-    r->short_values[i] = l->attributes.masking[i] ? 1 : 0;
-    l->attributes.masking[i] = kept ? 1 : 0;
+    r->short_values[i] = *flags[i] ? 1 : 0;
+    *flags[i] = kept ? 1 : 0;
   }
   set_controls(kControlMaskViewMode, get_layer_masking_mode());
 }
@@ -104,7 +106,7 @@ void exchange_layer_feather(UndoRecord* r) {  // kind 19
   cruiser* l = r->second_object;
   if (!l) return;
   std::swap(l->attributes.feather, r->long_value);
-  set_feather_value(l->attributes.feather);
+  set_feather_choice(l->attributes.feather);
   if (l->kind != kind_group && l->kind != kind_shape && l->kind != kind_text)
     apply_layer_feather(static_cast<picture*>(l), l->attributes.feather, false);
 }

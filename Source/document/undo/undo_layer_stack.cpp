@@ -35,9 +35,9 @@ void recompute(cruiser* p) {
 }
 
 void mirror(canvas* c, cruiser* l) {
-  if (l && l->attributes.image) {
-    c->current_mask_enabled = l->attributes.masking[0];
-    c->current_mask_inverted = l->attributes.masking[1];
+  if (l && l->attributes.mask_present) {
+    c->current_mask_enabled = l->attributes.mask_enabled;
+    c->current_mask_inverted = l->attributes.mask_inverted;
   }
 }
 

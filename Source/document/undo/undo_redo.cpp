@@ -72,7 +72,7 @@ void after_each(canvas* c) {
 // The clone-source copy is rebuilt before the next redraw, and the controls showing it refresh.
 void clone_source_changed() {
   if (!current_canvas) return;
-  current_canvas->clone_copy_stale = 1;
+  current_canvas->clone_source_stale = 1;
   redraw_bound_controls(kCloneSourceControls, false);
 }
 

@@ -157,15 +157,15 @@ picture* annotation_owner_at(canvas* c, int16_t h, int16_t v) {
   for (cruiser* item = walk.NextImageLayer(); item; item = walk.NextImageLayer()) {
     auto* l = dynamic_cast<picture*>(item);
     if (!l || !tbx_point_in_rect(at, &l->bounds) || l->attributes.opacity == 0) continue;
-    if (l->attributes.masking[0] || !list_head_empty(l->frisket_list)) {
+    if (l->attributes.mask_enabled || !list_head_empty(l->frisket_list)) {
       uint8_t cover = top_byte(get_picture_pixel(l, static_cast<int16_t>(h - l->origin_h), static_cast<int16_t>(v - l->origin_v)));
-      if (l->attributes.masking[1]) cover = static_cast<uint8_t>(255 - cover);
+      if (l->attributes.mask_inverted) cover = static_cast<uint8_t>(255 - cover);
       if (cover == 255) continue;
     }
-    if (l->draw_restricted) {
+    if (l->draw_in_mask) {
       // The canvas's selection byte: 255 where nothing is selected.
       uint8_t selected = top_byte(get_picture_pixel(c, h, v));
-      if (l->draw_inside) selected = static_cast<uint8_t>(255 - selected);
+      if (l->draw_outside_mask) selected = static_cast<uint8_t>(255 - selected);
       if (selected == 255) continue;
     }
     return l;

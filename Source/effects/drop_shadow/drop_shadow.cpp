@@ -158,7 +158,7 @@ bool build_drop_shadow(canvas* c, layer* source) {
                source_width, row.data());
     // A layer without transparency casts the shadow of its whole rectangle; the shadow is black.
     for (int16_t x = 0; x < source_width; ++x)
-      row[static_cast<size_t>(x)] = source->attributes.masking[0] ? row[static_cast<size_t>(x)] & 0xFF000000 : 0;
+      row[static_cast<size_t>(x)] = source->attributes.mask_enabled ? row[static_cast<size_t>(x)] & 0xFF000000 : 0;
     out->pb_put(static_cast<int16_t>(i - kernel.first), static_cast<int16_t>(-kernel.lo), source_width, row.data());
   }
   if (!elliptical_transparency_blur(shadow, ShortRect{0, 0, shadow->height, shadow->width}, s.radius, s.angle,
@@ -173,8 +173,8 @@ bool build_drop_shadow(canvas* c, layer* source) {
   shadow->origin_v = shadow->bounds.top;
   shadow->origin_h = shadow->bounds.left;
   shadow->selected = 0;
-  shadow->attributes.masking[0] = 1;
-  shadow->attributes.masking[1] = source->attributes.masking[1];
+  shadow->attributes.mask_enabled = 1;
+  shadow->attributes.mask_inverted = source->attributes.mask_inverted;
   shadow->attributes.opacity = s.opacity;
   shadow->name = list_text(kMessages, kShadowName);
   shadow->attribute_word = 0;

@@ -165,7 +165,7 @@ void flip_canvas(bool horizontal, bool part_of_rotation) {
   update_menu_state();
   if (!part_of_rotation) record_opcode(horizontal ? kFlipCanvasHorizontalOpcode : kFlipCanvasVerticalOpcode);
   rebuild_channels_list();
-  c->clone_copy_stale = 1;
+  c->clone_source_stale = 1;
 }
 
 bool keyword_script(int16_t mode, ScriptSession* session, void* argument, const KeywordCommand& command,

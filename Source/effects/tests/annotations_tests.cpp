@@ -82,7 +82,7 @@ TEST(AnnotationLabels, TheLabelGoesBesideAMostlyLevelLineAndAboveOrBelowOtherwis
 TEST_F(Annotations, ALayersAnnotationKeepsItsOwnPointsRecordsTheCanvasOnesAndBecomesCurrent) {
   paint(c, ShortRect{0, 0, 100, 200}, kRed);
   layer* l = add_layer(30, 20, 60, 150, kEmptyLayerPixel);
-  l->attributes.masking[0] = 1;  // empty: the canvas shows through
+  l->attributes.mask_enabled = 1;  // empty: the canvas shows through
   add_annotation(area, l, ShortPoint{50, 100}, ShortPoint{50, 160});
   ASSERT_EQ(l->annotations.size(), 1u);
   const Annotation& a = l->annotations.front();
@@ -283,9 +283,9 @@ TEST_F(Annotations, TheScriptLineParsesPrintsBackAndPlaysOntoTheCurrentLayer) {
 TEST_F(Annotations, ANewAnnotationGoesToTheTopImageLayerThatShowsSomethingThere) {
   layer* plain = add_layer(0, 0, 50, 50, kPaper);
   layer* masked = add_layer(0, 0, 50, 50, kEmptyLayerPixel);  // above, transparent
-  masked->attributes.masking[0] = 1;
+  masked->attributes.mask_enabled = 1;
   EXPECT_EQ(annotation_owner_at(c, 10, 10), plain) << "a masked layer empty there is passed over";
-  masked->attributes.masking[1] = 1;  // inverted: its empty pixels count as covered
+  masked->attributes.mask_inverted = 1;  // inverted: its empty pixels count as covered
   EXPECT_EQ(annotation_owner_at(c, 10, 10), masked);
   masked->attributes.opacity = 0;
   EXPECT_EQ(annotation_owner_at(c, 10, 10), plain);

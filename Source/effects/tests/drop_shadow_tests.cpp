@@ -66,7 +66,7 @@ TEST_F(DropShadow, TheBlurSoftensTheMaskAndKeepsTheColour) {
 
 TEST_F(DropShadow, TheShadowGoesBeneathTheLayerInANewGroupAndIsRecorded) {
   layer* l = add_layer(40, 30, 20, 30, 0x000000FF);
-  l->attributes.masking[0] = 1;
+  l->attributes.mask_enabled = 1;
   l->name = "Box";
   c->set_current_layer(l);
   ASSERT_TRUE(apply_drop_shadow_to_current_layer(c));
@@ -94,7 +94,7 @@ TEST_F(DropShadow, TheShadowGoesBeneathTheLayerInANewGroupAndIsRecorded) {
 
 TEST_F(DropShadow, CollapsedTheLayerAndItsShadowBecomeOneLayer) {
   layer* l = add_layer(40, 30, 20, 30, 0x000000FF);
-  l->attributes.masking[0] = 1;
+  l->attributes.mask_enabled = 1;
   c->set_current_layer(l);
   drop_shadow_settings().collapse = 1;
   ASSERT_TRUE(apply_drop_shadow_to_current_layer(c));
@@ -113,7 +113,7 @@ TEST_F(DropShadow, EachMemberOfAGroupGetsItsOwnShadowGroup) {
     layer* l = create_layer(10, 10, 0x0000FF00);
     l->bounds = ShortRect{static_cast<int16_t>(i * 20), 0, static_cast<int16_t>(i * 20 + 10), 10};
     l->origin_v = l->bounds.top;
-    l->attributes.masking[0] = 1;
+    l->attributes.mask_enabled = 1;
     group->append_child(l);
   }
   c->append_child(group);
@@ -149,7 +149,7 @@ TEST_F(DropShadow, TheDialogShowsTheSettingsAndRefusesValuesOutOfRange) {
 TEST_F(DropShadow, TheRecordPrintsAndPlaysBack) {
   ASSERT_TRUE(register_builtin_script_commands());
   layer* l = add_layer(40, 30, 20, 30, 0x000000FF);
-  l->attributes.masking[0] = 1;
+  l->attributes.mask_enabled = 1;
   c->set_current_layer(l);
   ScriptSession compiled;
   ASSERT_TRUE(compile_script_string(

@@ -61,7 +61,7 @@ TEST_F(LiquidInk, TheNewLayerCoversTheCanvasWithItsMarginInWholeTiles) {
   EXPECT_EQ(c->current_layer, ink);
   EXPECT_EQ(ink->plane_database(kInkAmountPlane)->GetPixel(0, 0), kNoInk);
   // Clear where there is no ink: its transparency is used.
-  EXPECT_EQ(ink->attributes.masking[0], 1);
+  EXPECT_EQ(ink->attributes.mask_enabled, 1);
 }
 
 TEST_F(LiquidInk, InkAboveTheThresholdCoversItsCellsWithAntiAliasedEdges) {

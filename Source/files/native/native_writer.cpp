@@ -266,12 +266,12 @@ RiffStreamState* write_record(Write& w, const Record& r) {
   h.flags = static_cast<uint16_t>(kRiffLayerSectionFlags | kind_flag(r.kind) | (item->selected ? kRiffSelected : 0));
   if (image) {
     if (uncompressed) h.flags |= kRiffUncompressed;
-    if (item->attributes.masking[0]) h.flags |= kRiffTransparencyInUse;
-    if (item->attributes.masking[1]) h.flags |= kRiffTransparencyInverted;
+    if (item->attributes.mask_enabled) h.flags |= kRiffTransparencyInUse;
+    if (item->attributes.mask_inverted) h.flags |= kRiffTransparencyInverted;
   }
   if (r.kind == kind_image_layer && p) {
-    if (p->draw_restricted) h.flags |= kRiffRestricted;
-    if (p->draw_inside) h.flags |= kRiffOutside;
+    if (p->draw_in_mask) h.flags |= kRiffRestricted;
+    if (p->draw_outside_mask) h.flags |= kRiffOutside;
   }
   h.plane_kind = kRiffPlanePixels;
   h.levels = kRiffLevels;

@@ -74,7 +74,7 @@ class DocumentFilesTest : public FilesTest {
     l->origin_v = static_cast<int16_t>(r.top - l->frame_v);
     l->name = name;
     l->tree_level = 1;
-    l->attributes.masking[0] = 1;
+    l->attributes.mask_enabled = 1;
     const int16_t w = static_cast<int16_t>(r.right - r.left);
     std::vector<uint32_t> row(static_cast<size_t>(w));
     for (int16_t y = r.top; y < r.bottom; ++y) {

@@ -407,7 +407,7 @@ class EveryRecordKind : public NativeRoundTrip {
     c->paper_texture.assign(texture, texture + sizeof texture);
 
     layer* l = add_layer(c, ShortRect{3, 4, 40, 50}, 21, "Painted");
-    l->attributes.masking[0] = 1;  // the layer's friskets are in use
+    l->attributes.mask_enabled = 1;  // the layer's friskets are in use
     Annotation b;
     b.source_v = 7;
     b.label_h = 3;

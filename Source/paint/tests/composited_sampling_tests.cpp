@@ -58,7 +58,7 @@ class CompositedSampling : public ::testing::Test {
     l->bounds = ShortRect{v, h, static_cast<int16_t>(v + rows), static_cast<int16_t>(h + cols)};
     l->composite_method = method;
     l->attributes.opacity = opacity;
-    l->attributes.masking[0] = 1;
+    l->attributes.mask_enabled = 1;
     std::vector<uint32_t> row(static_cast<size_t>(cols), value);
     for (int16_t y = 0; y < rows; ++y) l->plane_database(plane_colour)->pb_put(y, 0, cols, row.data());
     c->append_child(l);
@@ -196,10 +196,10 @@ TEST_F(Pickup, LargeBrushesMeanFivePointsInAbsorptionSpace) {
   for (auto [h, v] : {std::pair{9, 10}, {11, 10}, {10, 9}, {10, 11}, {10, 10}}) r += A[h * 20], g += A[v * 20];
   EXPECT_EQ(sample_pickup_color(l, 0, 10, 10, 0x18000), in_density((r + 3) / 5, (g + 3) / 5, (5 * A[0x80] + 3) / 5));
   // Under a selection limit with every point protected, the centre alone counts: D[A[c] + 1].
-  c->draw_restricted = 1;
-  c->draw_inside = 0;  // the protected selection byte is 0, every canvas pixel's
+  c->draw_in_mask = 1;
+  c->draw_outside_mask = 0;  // the protected selection byte is 0, every canvas pixel's
   EXPECT_EQ(sample_pickup_color(l, 0, 10, 10, 0x18000), in_density(A[200] + 1, A[200] + 1, A[0x80] + 1));
-  c->draw_restricted = 0;
+  c->draw_in_mask = 0;
 }
 
 }  // namespace

@@ -210,8 +210,8 @@ int32_t kmwDisposeArt(KmwArtHandle art) {
   if (!item) return kPluginErrorParameter;
   if (is_root(item)) return 0;
   if (shape* s = as_shape(item)) {
-    flush_pending_shape_updates(s, 1, 1, 0, 0);
-    flush_pending_shape_updates(nullptr, 1, 1, 1, 0);
+    queue_shape_update(s, 1, 1, 0, 0);
+    queue_shape_update(nullptr, 1, 1, 1, 0);
   }
   art_placement_cache().count = 0;
   for (cruiser*& cached : art_placement_cache().items) cached = nullptr;
@@ -241,7 +241,7 @@ int32_t kmwDuplicateArt(KmwArtHandle art, int16_t, KmwArtHandle, KmwArtHandle* c
   cruiser* made = duplicate_item(nullptr, item, nullptr);
   if (!made) return kPluginErrorMemory;
   append_to_root(made);
-  if (shape* s = as_shape(made)) flush_pending_shape_updates(s, 1, 1, 0, 0);
+  if (shape* s = as_shape(made)) queue_shape_update(s, 1, 1, 0, 0);
   if (copy) *copy = handle_of(made);
   return 0;
 }

@@ -251,7 +251,7 @@ int32_t kmwNewFloater(uint32_t, cruiser_plugin** out, const TQZStringUTF8* base_
     d->bounds = ShortRect{top, left, static_cast<int16_t>(top + height), static_cast<int16_t>(left + width)};
     d->composite_method = kDynamicLayerMethod;
     d->attributes.opacity = 0xFFFF;
-    d->attributes.masking[0] = 1;
+    d->attributes.mask_enabled = 1;
     d->tree_level = 1;
     d->input_area = (flags & kFloaterLive) ? ShortRect{0, 0, height, width} : ShortRect{};
     if (flags & kFloaterOwnSource) {

@@ -134,7 +134,7 @@ int32_t kmwSetPathSegmentCount(KmwArtHandle path, int16_t count) {
   }
   const bool shrank = count < s->point_count;
   s->point_count = count;
-  if (shrank) flush_pending_shape_updates(s, 1, 1, 0, 0);
+  if (shrank) queue_shape_update(s, 1, 1, 0, 0);
   return 0;
 }
 
@@ -180,7 +180,7 @@ int32_t kmwSetPathSegments(KmwArtHandle path, int16_t first, int16_t count, cons
   }
   p[n] = p[0];
   shape_end_change(*s, static_cast<uint8_t>(began));
-  flush_pending_shape_updates(s, 1, 1, 0, 0);
+  queue_shape_update(s, 1, 1, 0, 0);
   return 0;
 }
 
@@ -295,7 +295,7 @@ int32_t kmwSetPathStyle(KmwArtHandle path, const KmwPathStyle* style) {
   } else {
     s.flags &= ~SHAPE_STROKE;
   }
-  flush_pending_shape_updates(&s, 0, 1, 0, 0);
+  queue_shape_update(&s, 0, 1, 0, 0);
   return 0;
 }
 

@@ -149,8 +149,8 @@ bool copy_merged() {
   k->bounds = r;
   k->origin_h = r.left;
   k->origin_v = r.top;
-  k->attributes.masking[0] = 1;
-  k->attributes.masking[1] = 0;
+  k->attributes.mask_enabled = 1;
+  k->attributes.mask_inverted = 0;
   k->attributes.opacity = 0xFFFF;
   const uint8_t canvas_hidden = (c->flags & 0x40) != 0;
   IPictureDatabase* to = k->plane_database(plane_colour);

@@ -86,18 +86,18 @@ uint32_t pixel_of(cruiser* item, int32_t h, int32_t v) {
 bool pixel_layer_hit(canvas* c, cruiser* item, int32_t h, int32_t v) {
   if (item->attributes.opacity == 0) return false;
   auto* p = dynamic_cast<picture*>(item);
-  const uint8_t by_transparency = item->attributes.masking[0];
+  const uint8_t by_transparency = item->attributes.mask_enabled;
   if (by_transparency) {
     uint32_t t = pixel_of(item, h, v) >> 24;
-    if (item->attributes.masking[1]) t = 255 - t;
+    if (item->attributes.mask_inverted) t = 255 - t;
     if (t == 255) return false;
   } else if (!p || list_head_empty(p->frisket_list)) {
     return true;
   }
   // A layer that paints only inside (or outside) the selection is hit only there.
-  if (p && p->draw_restricted) {
+  if (p && p->draw_in_mask) {
     const uint32_t m = c->plane_database(plane_colour)->GetPixel(static_cast<int16_t>(v), static_cast<int16_t>(h)) >> 24;
-    if (p->draw_inside ? m == 255 : m == 0) return false;
+    if (p->draw_outside_mask ? m == 255 : m == 0) return false;
   }
   return true;
 }
@@ -246,7 +246,7 @@ bool layer_takes_point(canvas* c, cruiser* item, int32_t h, int32_t v, bool* tex
     case kind_text:
       return text_layer_hit(item, h, v, text_hit);
     case kind_dynamic_layer:
-      return item->attributes.opacity != 0 && (!item->attributes.masking[0] || (pixel_of(item, h, v) >> 24) != 255);
+      return item->attributes.opacity != 0 && (!item->attributes.mask_enabled || (pixel_of(item, h, v) >> 24) != 255);
     default:
       return pixel_layer_hit(c, item, h, v);
   }
@@ -377,8 +377,8 @@ void select_layer(canvas* c, cruiser* item, bool extend) {
   if (!item) return;
   if (!item->selected || !extend) {
     const bool pixels = selectable_kind(item->kind);
-    c->current_mask_enabled = pixels ? item->attributes.masking[0] : 0;
-    c->current_mask_inverted = pixels ? item->attributes.masking[1] : 0;
+    c->current_mask_enabled = pixels ? item->attributes.mask_enabled : 0;
+    c->current_mask_inverted = pixels ? item->attributes.mask_inverted : 0;
     if (any_selected && !extend && !item->selected) clear_member_selection(c, c);
     c->set_current_layer(item);
     item->selected = 1;

@@ -130,11 +130,11 @@ layer* copy_selected_pixels(canvas* c, picture* source, bool rectangular) {
     k->origin_v = r.top;
   }
   if (from_canvas) {
-    k->attributes.masking[0] = 1;
-    k->attributes.masking[1] = 0;
+    k->attributes.mask_enabled = 1;
+    k->attributes.mask_inverted = 0;
   } else {
-    k->attributes.masking[0] = source->attributes.masking[0];
-    k->attributes.masking[1] = source->attributes.masking[1];
+    k->attributes.mask_enabled = source->attributes.mask_enabled;
+    k->attributes.mask_inverted = source->attributes.mask_inverted;
   }
   IPictureDatabase* from = source->plane_database(plane_colour);
   IPictureDatabase* to = k->plane_database(plane_colour);

@@ -112,8 +112,8 @@ TEST_F(FloatingCommands, AMaskedDropCompositesThroughTheLayersTransparency) {
   layer* l = add_layer(20, 10, 30, 30, 0xFF00FF00);  // transparent green
   std::vector<uint32_t> opaque(10, 0x0000FF00);
   l->plane_database(plane_colour)->pb_put(0, 0, 10, opaque.data());  // its first row's left half opaque
-  l->attributes.image = 1;
-  l->attributes.masking[0] = 1;  // its transparency takes part
+  l->attributes.mask_present = 1;
+  l->attributes.mask_enabled = 1;  // its transparency takes part
   c->set_current_layer(l);
   recording.bytes.clear();
   drop_current_layer(c, true);

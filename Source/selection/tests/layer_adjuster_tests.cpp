@@ -77,7 +77,7 @@ TEST_F(LayerAdjuster, ThePointerPicksTheFrontLayerThatShowsAPixelThere) {
   layer* front = add_layer(50, 50, 20, 20, 0xFF00FF00);  // transparent everywhere ...
   std::vector<uint32_t> opaque(5, 0x0000FF00);
   front->plane_database(plane_colour)->pb_put(10, 10, 5, opaque.data());  // ... but here
-  front->attributes.masking[0] = 1;                                        // and it is hit by its pixels
+  front->attributes.mask_enabled = 1;                                        // and it is hit by its pixels
   layer* hidden = add_layer(100, 100, 0, 0, 0x000000FF);
   hidden->flags |= kItemHidden;
   cruiser* top = nullptr;
@@ -85,7 +85,7 @@ TEST_F(LayerAdjuster, ThePointerPicksTheFrontLayerThatShowsAPixelThere) {
   EXPECT_EQ(top, front);
   EXPECT_EQ(pick_layer_at_point(press_at(25, 25), nullptr, &top), back);  // through the transparent part
   EXPECT_EQ(pick_layer_at_point(press_at(60, 60), nullptr, &top), nullptr);
-  front->attributes.masking[0] = 0;  // hit anywhere in its bounds
+  front->attributes.mask_enabled = 0;  // hit anywhere in its bounds
   EXPECT_EQ(pick_layer_at_point(press_at(25, 25), nullptr, &top), front);
   // While the pointer does not pick, the current layer is the answer.
   layer_commands_state().auto_select_layer = 0;

@@ -66,7 +66,7 @@ TEST_F(SelectionCommands, DrawModesRestrictPaintingAndModesOneAndTwoPutTheSelect
   apply_selection_draw_mode(2);
   EXPECT_EQ(selection_draw_mode(), 2);
   EXPECT_EQ(c->selection_state.draw_mode, 2);
-  EXPECT_EQ(c->draw_restricted, 1);
+  EXPECT_EQ(c->draw_in_mask, 1);
   EXPECT_EQ(c->selection_active, 1);
   EXPECT_EQ(c->selection_state.marquee_shown, 1);
   EXPECT_TRUE(recording_.bytes.empty());  // applying records nothing

@@ -159,7 +159,7 @@ TEST_F(ReferenceLayers, AFreeTransformPutsAReferenceOfTheCurrentLayerInItsPlaceA
   EXPECT_EQ(ref->name, "Sketch");
   EXPECT_EQ(ref->attributes.opacity, 0x8000);
   EXPECT_EQ(ref->composite_method, 3);
-  EXPECT_EQ(ref->attributes.masking[0], 1);
+  EXPECT_EQ(ref->attributes.mask_enabled, 1);
   EXPECT_FALSE(list_head_empty(ref->frisket_list));  // its outline
 
   // A layer already under a transform is left as it is.

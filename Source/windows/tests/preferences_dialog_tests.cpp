@@ -89,7 +89,7 @@ TEST(PreferenceConversions, GeneralFieldsGoBackWithTheirConversions) {
   PreferenceRecord r{};
   r.level = 0xFF;
   r.value644 = 81920;
-  r.byte652 = 0;
+  r.dont_warn_commit = 0;
   r.byte661 = 1;
   GeneralPreferences g;
   copy_general_preferences(r, g);
@@ -104,7 +104,7 @@ TEST(PreferenceConversions, GeneralFieldsGoBackWithTheirConversions) {
   EXPECT_EQ(r.value644, 98304);
   // Bit 0 and bit 3 from the switches; only bits 5 and 6 of what was there stay.
   EXPECT_EQ(r.level, 0x01 | 0x60);
-  EXPECT_EQ(r.byte652, 1);
+  EXPECT_EQ(r.dont_warn_commit, 1);
   g.switches[4] = 0;
   EXPECT_TRUE(store_general_preferences(g, r));  // switch 5 changed
 }

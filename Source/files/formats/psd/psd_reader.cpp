@@ -585,7 +585,7 @@ BuiltTarget build_record(PsdReadContext& r, const LayerRecordInfo& rec, int32_t 
   name.FromPPtr(rec.name);
   l->name = name;
   // A layer shows through its transparency only when the file gave it one.
-  l->attributes.masking[0] = rec.has_transparency ? 1 : 0;
+  l->attributes.mask_enabled = rec.has_transparency ? 1 : 0;
   append_to_innermost(r, l);
   if (rec.mask_length != 0) {
     const ShortRect mask_rect{as16(rec.mask_top), as16(rec.mask_left), as16(rec.mask_bottom), as16(rec.mask_right)};

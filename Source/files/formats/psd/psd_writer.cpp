@@ -417,7 +417,7 @@ void channel_row_bytes(const SectionWriter& w, const PsdRecordSource& s, const C
     if (ch.id == -1) {
       // A layer shown without its transparency is opaque throughout.
       const uint8_t top = static_cast<uint8_t>(v >> 24);
-      if (!p->attributes.masking[0]) bytes[static_cast<size_t>(x)] = 255;
+      if (!p->attributes.mask_enabled) bytes[static_cast<size_t>(x)] = 255;
       else bytes[static_cast<size_t>(x)] = (p->layer_flag && p->transparency_inverted) ? top : static_cast<uint8_t>(255 - top);
     } else {
       bytes[static_cast<size_t>(x)] = static_cast<uint8_t>(v >> (16 - 8 * ch.id));
@@ -855,7 +855,7 @@ void write_psd_tagged_block(std::ostream& out, uint32_t key, int32_t length, uin
 int16_t write_psd_document(canvas* c, int16_t include_alpha, uint8_t write_info, uint8_t) {
   if (!c) return 1;
   set_cursor_by_id(kBusyCursor, 0);
-  if ((c->selection_active || c->draw_restricted) && !canvas_has_active_frisket(c) &&
+  if ((c->selection_active || c->draw_in_mask) && !canvas_has_active_frisket(c) &&
       show_alert_style2(kSelectionQuestionAlert) == 2)
     return 3;
   const int64_t estimate = int64_t(c->width) * c->height * (include_alpha ? 4 : 3) + 2048;
