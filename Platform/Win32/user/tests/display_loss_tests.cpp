@@ -10,29 +10,14 @@
 #include "private_x_server.h"
 #include "user_session.h"
 #include "win32_user.h"
+#include "x_server_fixture.h"
 #include "x11/x11_backend.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-class DisplayLoss : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!server_.running()) GTEST_SKIP() << server_.why();
-    plat::reset_window_layer();
-    plat::Clock::instance().set_virtual(false);
-    auto backend = plat::x11::make_x11_backend(server_.display().c_str());
-    ASSERT_TRUE(backend);
-    plat::set_backend(std::move(backend));
-    plat::attached_backend();
-  }
-  void TearDown() override {
-    plat::reset_window_layer();
-    plat::set_backend(std::make_unique<plat::headless::HeadlessBackend>());
-  }
-  plat::test::PrivateXServer server_;
-};
+using DisplayLoss = user_test::OnOwnXServer;
 
 TEST_F(DisplayLoss, AMessageBoxEndsByItsCancelOrItsDefaultButton) {
   std::thread ending([&] {

@@ -12,6 +12,7 @@
 #include "private_x_server.h"
 #include "user_session.h"
 #include "win32_user.h"
+#include "x_server_fixture.h"
 #include "x11/x11_backend.h"
 
 // Xlib last: its macros would break the headers above.
@@ -45,16 +46,11 @@ LRESULT CALLBACK press_opens_menu(HWND h, UINT msg, WPARAM w, LPARAM l) {
   return DefWindowProcW(h, msg, w, l);
 }
 
-class PopupClick : public ::testing::Test {
+class PopupClick : public user_test::OnOwnXServer {
  protected:
   void SetUp() override {
-    if (!server_.running()) GTEST_SKIP() << server_.why();
-    plat::reset_window_layer();
-    plat::Clock::instance().set_virtual(false);
-    auto backend = plat::x11::make_x11_backend(server_.display().c_str());
-    ASSERT_TRUE(backend);
-    plat::set_backend(std::move(backend));
-    plat::attached_backend();
+    user_test::OnOwnXServer::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     probe_ = XOpenDisplay(server_.display().c_str());
     ASSERT_NE(probe_, nullptr);
     WNDCLASSW wc{};
@@ -74,8 +70,7 @@ class PopupClick : public ::testing::Test {
   void TearDown() override {
     if (probe_) XCloseDisplay(probe_);
     if (g_tracked.menu) DestroyMenu(g_tracked.menu);
-    plat::reset_window_layer();
-    plat::set_backend(std::make_unique<plat::headless::HeadlessBackend>());
+    user_test::OnOwnXServer::TearDown();
   }
 
   // The middle of the second item, on the screen.
@@ -111,7 +106,6 @@ class PopupClick : public ::testing::Test {
     return ended;
   }
 
-  plat::test::PrivateXServer server_;
   Display* probe_ = nullptr;
   HWND owner_ = nullptr;
   int row_ = 0;
