@@ -306,6 +306,18 @@ bool grab_reduction_tiles() {
   return compositor_grabbed_tiles[0] && compositor_grabbed_tiles[1];
 }
 
+bool reduce_tile_3_to_2(ReductionState& s, bool opaque) {
+  if (!s.source || !grab_reduction_tiles()) return false;
+  reduce_blocks(s, 3, 2, kThreeToTwo, opaque);
+  return true;
+}
+
+bool reduce_tile_5_to_4(ReductionState& s, bool opaque) {
+  if (!s.source || !grab_reduction_tiles()) return false;
+  reduce_blocks(s, 5, 4, kFiveToFour, opaque);
+  return true;
+}
+
 void reduce_tile_for_zoom(ReductionState& s, bool opaque) {
   const int32_t z = tbx_fixed_div(0x10000, s.zoom);
   s.zoom = z;
@@ -313,9 +325,9 @@ void reduce_tile_for_zoom(ReductionState& s, bool opaque) {
   // Without scratch tiles the unreduced tile is sampled.
   if (!grab_reduction_tiles()) return;
   if (z < kThreeToTwo) {
-    reduce_blocks(s, 5, 4, kFiveToFour, opaque);
+    reduce_tile_5_to_4(s, opaque);
   } else if (z < kBoxFrom) {
-    reduce_blocks(s, 3, 2, kThreeToTwo, opaque);
+    reduce_tile_3_to_2(s, opaque);
   } else {
     reduce_box(s, reduction_step(z), opaque);
   }

@@ -120,6 +120,12 @@ struct ReductionState {
   int32_t zoom = 0x10000;
 };
 void reduce_tile_for_zoom(ReductionState& s, bool opaque);
+// The reductions between 1.25 and 2 source pixels a window pixel: 5 x 5 blocks to 4 x 4 (up to
+// 1.5) and 3 x 3 to 2 x 2 (up to 2), each output the weighted mean of the 2 x 2 pixels at its own
+// offset in the block; the zoom of the state is left as it is. False (nothing changed) without a
+// source or without the scratch tiles.
+bool reduce_tile_3_to_2(ReductionState& s, bool opaque);
+bool reduce_tile_5_to_4(ReductionState& s, bool opaque);
 // Mean of four pixels weighted by opacity (all opaque when the flag is set); four transparent
 // pixels give 0xFFFFFFFF.
 uint32_t average_2x2_weighted(uint32_t a, uint32_t b, uint32_t c, uint32_t d, bool opaque);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "document/compositing/compositor_settings.h"
@@ -140,6 +141,42 @@ TEST_F(TileCombineTest, ZoomedOutCopyAveragesOnlyWhenAsked) {
   const uint32_t want = average_2x2_weighted(tile[6 * 240 + 10], tile[6 * 240 + 11],
                                              tile[7 * 240 + 10], tile[7 * 240 + 11], true);
   EXPECT_EQ(buffer[3 * 64 + 5], want);
+}
+
+// Each output of a block is the 2 x 2 mean at its own offset in the block, the mask bytes the
+// plain mean of the same four; the stride and the source-space values shrink by the factor.
+TEST_F(TileCombineTest, FractionalReductionsAverageTheTwoByTwoAtEachOutputsOffset) {
+  struct Case {
+    int32_t block, outputs, stride, factor;
+    bool (*reduce)(ReductionState&, bool);
+  };
+  for (const Case& c : {Case{3, 2, 160, 0x18000, &reduce_tile_3_to_2}, Case{5, 4, 192, 0x14000, &reduce_tile_5_to_4}}) {
+    SCOPED_TRACE(c.block);
+    for (int y = 0; y < 240; ++y)
+      for (int x = 0; x < 240; ++x) mask[y * 960 + x] = static_cast<uint8_t>((x * 7 + y * 3) & 0xFF);
+    ReductionState s;
+    s.source = tile.data();
+    s.mask = mask.data();
+    s.mask_stride = 960;
+    s.steps[0] = 0x30000;
+    s.start = FixedPoint{0x60000, 0x90000};
+    s.bounds = SourceBounds{0, 0xF00000, 0, 0xF00000};
+    ASSERT_TRUE(c.reduce(s, false));
+    EXPECT_EQ(s.stride, c.stride);
+    EXPECT_EQ(s.steps[0], tbx_fixed_div(0x30000, c.factor));
+    EXPECT_EQ(s.bounds.xmax, tbx_fixed_div(0xF00000, c.factor));
+    for (const auto& [a, b, i, j] : {std::array{0, 0, 0, 0}, std::array{1, 2, 1, 0}, std::array{7, 3, c.outputs - 1, c.outputs - 1}}) {
+      const int sy = c.block * a + i, sx = c.block * b + j;
+      const int oy = c.outputs * a + i, ox = c.outputs * b + j;
+      EXPECT_EQ(s.source[oy * s.stride + ox],
+                average_2x2_weighted(tile[sy * 240 + sx], tile[sy * 240 + sx + 1], tile[(sy + 1) * 240 + sx],
+                                     tile[(sy + 1) * 240 + sx + 1], false));
+      const int sum = mask[sy * 960 + sx] + mask[sy * 960 + sx + 1] + mask[(sy + 1) * 960 + sx] + mask[(sy + 1) * 960 + sx + 1];
+      EXPECT_EQ(s.mask[oy * s.mask_stride + ox], sum >> 2);
+    }
+  }
+  ReductionState none;
+  EXPECT_FALSE(reduce_tile_3_to_2(none, true));
 }
 
 TEST_F(TileCombineTest, MaskedCombineGoesThroughTheEngineProcedure) {
