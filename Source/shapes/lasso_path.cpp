@@ -17,6 +17,7 @@
 #include "paint/stroke_selection.h"
 #include "palettes/palette_commands.h"
 #include "selection/commands/select_all.h"
+#include "selection/floating_selections.h"
 #include "selection/frisket.h"
 #include "selection/select_none.h"
 #include "selection/selection_commands.h"
@@ -247,6 +248,12 @@ int16_t set_lasso_combine_mode(int16_t mode) {
 }
 
 void begin_quick_curve(Vantyr::Brisal::Tools::DocMousePoint& point) {
+  // A floating selection is dropped into its holder before anything is drawn over it.
+  if (canvas* c = point.doc; c && c->current_layer && c->current_layer->kind == kind_image_layer) {
+    auto* image = dynamic_cast<picture*>(c->current_layer);
+    cruiser* item = !image || list_head_empty(image->children) ? c->current_layer : cruiser::from_link(image->children.next);
+    commit_layer_into_lower(c, item, false);
+  }
   lasso_path_state().open = true;
   quick_curve_ring.count = 0;
   // Without its buffers no capture starts: the path stays as it was.

@@ -320,6 +320,29 @@ TEST_F(LassoTools, APolygonClosesOnItsFirstPointAndAddsToTheSelectionWithShift) 
   EXPECT_EQ(selected(probes), "101");
 }
 
+// An outline begun while a floating selection's holder is current drops the floating selection
+// into it first, so that the new selection is not drawn over pixels still afloat.
+TEST_F(LassoTools, AnOutlineBegunOverAFloatingSelectionDropsItIntoItsHolderFirst) {
+  set_selection_tool_mode(kModeNew);
+  T::CLassoTool& tool = current(T::kLassoTool);
+  layer* holder = create_layer(doc->height, doc->width, 0xFF000000);
+  ASSERT_NE(holder, nullptr);
+  holder->bounds = ShortRect{0, 0, doc->height, doc->width};
+  doc->append_child(holder);
+  layer* floating = create_layer(10, 10, 0x000000FF);
+  ASSERT_NE(floating, nullptr);
+  floating->origin_h = floating->origin_v = 20;
+  floating->bounds = ShortRect{20, 20, 30, 30};
+  holder->append_child(floating);
+  doc->current_layer = holder;
+  click(tool, POINT{100, 40});
+  EXPECT_TRUE(list_head_empty(holder->children));
+  EXPECT_EQ(doc->current_layer, holder);
+  uint32_t dropped = 0;
+  holder->plane_database(plane_colour)->pb_get(25, 25, 1, &dropped);
+  EXPECT_EQ(dropped, 0x000000FFu);
+}
+
 // A polygon click dragged before its release keeps the places it passed as corners of their own:
 // the outline goes from the press to where the button came up, and no point is smoothed.
 TEST_F(LassoTools, APolygonClickDraggedWhileHeldKeepsEveryPlaceItPassedAsACorner) {
