@@ -38,8 +38,10 @@
 namespace {
 
 constexpr int16_t kConvertPathsAlert = 791;
+// The question's two buttons: its first answer converts, its second declines; a box dismissed
+// without either gives up what asked.
 constexpr int16_t kAnswerConvert = 1;
-constexpr int16_t kAnswerCancel = 2;
+constexpr int16_t kAnswerDecline = 2;
 constexpr uint32_t kPathStrokeColour = 0x000000;
 constexpr uint32_t kOnePixel = 0x10000;
 constexpr int16_t kOutOfMemoryAlertItem = 11;
@@ -49,8 +51,8 @@ constexpr int16_t kOutOfMemoryAlertItem = 11;
 int16_t ask_convert_paths_to_shapes() {
   switch (show_alert_style2(kConvertPathsAlert)) {
     case kAnswerConvert: return 1;
-    case kAnswerCancel: return 2;
-    default: return 0;
+    case kAnswerDecline: return 0;
+    default: return 2;
   }
 }
 

@@ -23,6 +23,7 @@
 #include "document/undo/undo_pool.h"
 #include "files/doc_file_types.h"
 #include "files/eps/eps_options.h"
+#include "app/files/volumes.h"
 #include "files/file_paths.h"
 #include "Framework/SwitchElements.h"
 #include "files/movies/movie_frames.h"
@@ -838,7 +839,8 @@ bool save_as_script_command(int16_t mode, ScriptSession* session, ScriptRecordHe
       FileLocation location;
       if (!c || recorded_path_to_file_spec(path, &location) != 0) return false;
       apply_extension_rule(location);
-      set_document_folder_of_location(c, location);
+      const VolumeFolder folder{location.volume, location.parentId};
+      set_document_folder_from_spec(c, &folder);
       c->set_file_name_from_pstring(location.name);
       if (c->file_info) c->file_info->SetType(type);
       c->native_option = (flags & 2) ? 1 : 0;
@@ -911,7 +913,8 @@ bool save_as_eps_command(int16_t mode, ScriptSession* session, ScriptRecordHeade
       FileLocation location;
       if (!c || recorded_path_to_file_spec(path, &location) != 0) return false;
       c->set_file_name_from_pstring(location.name);
-      set_document_folder_of_location(c, location);
+      const VolumeFolder folder{location.volume, location.parentId};
+      set_document_folder_from_spec(c, &folder);
       if (c->file_info) c->file_info->SetType(type);
       c->native_option = (flags & 2) ? 1 : 0;
       o.interactive = false;

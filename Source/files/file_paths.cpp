@@ -176,7 +176,3 @@ bool choose_folder_once(FileRef* out, int16_t purpose) {
   return g_folder_chosen[k];
 }
 
-void set_document_folder_of_location(canvas* c, const FileLocation& location) {
-  TQZStringUTF8 path;
-  if (path_from_file_spec(path, location)) c->set_folder_path(folder_part_of_path(path).Bytes());
-}

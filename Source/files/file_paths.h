@@ -37,5 +37,3 @@ void path_in_contents_folder(TQZStringUTF8& path, const TQZStringUTF8& name);
 // The folder remembered for the purpose (0 or 1), asked for when there is none yet; false when
 // none was chosen (the next call asks again).
 bool choose_folder_once(FileRef* out, int16_t purpose);
-// The document's folder becomes the folder of the file the location names.
-void set_document_folder_of_location(canvas* c, const FileLocation& location);

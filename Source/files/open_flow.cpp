@@ -20,6 +20,7 @@
 #include "commands/document_menus.h"
 #include "commands/menu_table.h"
 #include "files/doc_file_types.h"
+#include "app/files/volumes.h"
 #include "files/file_paths.h"
 #include "files/formats/foreign_formats.h"
 #include "files/native/native_reader.h"
@@ -357,7 +358,8 @@ bool open_by_type(const FileLocation& location, const OpenRequest& request, canv
   if (out_code) *out_code = code;
   canvas* c = nullptr;
   if (!read_file(code, full, request, &c)) return false;
-  set_document_folder_of_location(c, location);
+  const VolumeFolder folder{location.volume, location.parentId};
+  set_document_folder_from_spec(c, &folder);
   if (request.path) c->set_file_name(*request.path);
   if (out) *out = c;
   return true;

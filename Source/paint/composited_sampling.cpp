@@ -64,15 +64,15 @@ void draw_shape(cruiser* item, int32_t h, int32_t v, uint32_t* pixels, int16_t r
   for (int16_t pass : {kFillPass, kStrokePass}) {
     if (!(item->flags & (pass == kFillPass ? SHAPE_FILL : SHAPE_STROKE))) continue;
     if (!cover) {
-      draw_shape_into_buffer(item, to_block, pass, pixels, rows, width);
+      render_shape_with_affine(item, to_block, pass, pixels, rows, width);
       continue;
     }
     // Where the shape reaches shows on one of two probes however it combines.
     uint32_t clear[4], white[4];
     const int n = rows * width;
     for (int i = 0; i < n; ++i) clear[i] = 0, white[i] = 0xFFFFFFFFu;
-    draw_shape_into_buffer(item, to_block, pass, clear, rows, width);
-    draw_shape_into_buffer(item, to_block, pass, white, rows, width);
+    render_shape_with_affine(item, to_block, pass, clear, rows, width);
+    render_shape_with_affine(item, to_block, pass, white, rows, width);
     const uint32_t colour = s ? (pass == kFillPass ? s->fill_colour : s->stroke_colour) : 0;
     for (int i = 0; i < n; ++i)
       if (clear[i] != 0 || white[i] != 0xFFFFFFFFu) pixels[i] = colour & kColourBits;

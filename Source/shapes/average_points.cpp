@@ -109,7 +109,7 @@ int16_t average_points_command(BrslDocWindow* window) {
   if (!run_average_points_dialog()) return 0;
   apply_average_points(window);
   // The shapes that were selected layers let go of their points as they are deselected.
-  for_each_selected_layer(clear_shape_point_selection);
+  for_each_selected_layer(deselect_layer_points);
   deselect_all_layers(c);
   if (c->current_layer) select_layer(c, c->current_layer, true, false, true);
   const AveragePointsSettings& s = average_points_settings();

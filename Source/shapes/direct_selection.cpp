@@ -286,18 +286,10 @@ int16_t direct_selection_mouse_down(DocMousePoint& event) {
   canvas* c = event.doc;
   BrslEditArea* area = event.view;
   if (!c || !area) return 0;
-  // A text layer on a curve hands the press to its curve's handles.
-  if (hand_press_to_text_curve(event, TextCurvePress::kDragHandle)) return 0;
   // A text layer with its text takes the press itself, whatever the tool.
-  if (c->current_layer && c->current_layer->kind == kind_text) {
-    auto* text = dynamic_cast<text_cruiser*>(c->current_layer);
-    if (text && text->text_record && text->text_record->placement) {
-      const TextPointerEvent press{FloatPoint{static_cast<float>(event.doc_h) + 0.5f, static_cast<float>(event.doc_v) + 0.5f},
-                                   area, event.port ? &event.port->port : nullptr, event.modifiers,
-                                   ShortPoint{static_cast<int16_t>(event.window_v), static_cast<int16_t>(event.window_h)}};
-      text->text_record->track_mouse(press.point, press);
-      return 0;
-    }
+  if (TextRecord* text = current_layer_text(event)) {
+    text_layer_mouse_down(text, event);
+    return 0;
   }
   if (event.port) tbx_set_current_port(&event.port->port);
   const uint8_t extend = (event.modifiers & Vantyr::Brisal::Tools::kToolModifierShift) ? 1 : 0;

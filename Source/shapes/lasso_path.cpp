@@ -1,19 +1,23 @@
 #include "shapes/lasso_path.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
 #include "app/dialogs/dialog_items.h"
 #include "app/values/fixed_math.h"
 #include "app/graphics/cursor_registry.h"
+#include "commands/control_binding.h"
 #include "commands/menu_table.h"
 #include "document/tree/canvas.h"
 #include "document/tree/shape.h"
 #include "document/undo/undo_checkpoint.h"
 #include "effects/paths/quick_curve_capture.h"
 #include "paint/stroke_selection.h"
+#include "palettes/palette_commands.h"
 #include "selection/commands/select_all.h"
+#include "selection/floating_selections.h"
 #include "selection/frisket.h"
 #include "selection/select_none.h"
 #include "selection/selection_commands.h"
@@ -132,16 +136,37 @@ FixedPoint smoothed_middle() {
                     static_cast<int32_t>((int64_t{a.y} + 2 * int64_t{b.y} + c.y) >> 2)};
 }
 
+// The path holds no point until a capture's second sample begins it.
+void empty_lasso_path() {
+  QuickCurveCapture& q = quick_curve_capture();
+  if (q.frisket) {
+    q.frisket->points.clear();
+    q.frisket->last_point = -1;
+  }
+  q.count = 0;
+}
+
+// The Info palette follows the path's newest point, redrawn only when it moved to another pixel.
+constexpr int16_t kPointerReadoutControl = 357;
+FixedPoint shown_pointer{INT32_MIN, INT32_MIN};
+
+void show_pointer_position(BrslEditArea* view, const FixedPoint& window_point) {
+  FixedPoint d{};
+  view->WindowFixedToDocFixed(window_point, d);
+  if (d.x == shown_pointer.x && d.y == shown_pointer.y) return;
+  shown_pointer = d;
+  set_info_pointer(ShortPoint{static_cast<int16_t>((d.y + 0x8000) >> 16), static_cast<int16_t>((d.x + 0x8000) >> 16)});
+  redraw_bound_controls(kPointerReadoutControl, false);
+}
+
 // The drawn path is taken off the view and the capture ends.
 void end_capture(BrslEditArea* view) {
   QuickCurveCapture& q = quick_curve_capture();
   if (q.frisket) {
     if (q.count > 0) redraw_quick_curve_bounds(view, q.frisket->bounds);
     clear_frisket_selected(q.frisket);
-    q.frisket->points.clear();
-    q.frisket->last_point = -1;
   }
-  q.count = 0;
+  empty_lasso_path();
   quick_curve_ring.count = 0;
   lasso_path_state().open = false;
   tbx_reset_pen();
@@ -223,13 +248,18 @@ int16_t set_lasso_combine_mode(int16_t mode) {
 }
 
 void begin_quick_curve(Vantyr::Brisal::Tools::DocMousePoint& point) {
+  // A floating selection is dropped into its holder before anything is drawn over it.
+  if (canvas* c = point.doc; c && c->current_layer && c->current_layer->kind == kind_image_layer) {
+    auto* image = dynamic_cast<picture*>(c->current_layer);
+    cruiser* item = !image || list_head_empty(image->children) ? c->current_layer : cruiser::from_link(image->children.next);
+    commit_layer_into_lower(c, item, false);
+  }
   lasso_path_state().open = true;
   quick_curve_ring.count = 0;
-  quick_curve_capture().count = 0;
-  if (!point.view) return;
+  // Without its buffers no capture starts: the path stays as it was.
+  if (!point.view || !create_quick_curve_buffers()) return;
+  empty_lasso_path();
   const ShortPoint at{static_cast<int16_t>(point.window_v), static_cast<int16_t>(point.window_h)};
-  begin_quick_curve_capture(point.view, fixed_of(at), 0, 0);
-  if (quick_curve_capture().count == 0) return;
   quick_curve_ring.cursor = 0;
   accept_sample(at);
 }
@@ -241,25 +271,40 @@ int32_t track_quick_curve(Vantyr::Brisal::Tools::DocMousePoint& point, bool poly
   ShortPoint at{static_cast<int16_t>(point.window_v), static_cast<int16_t>(point.window_h)};
   int16_t state = 0;
   uint32_t modifiers = 0;
-  const bool capturing = lasso_path_state().open && quick_curve_ring.count > 0;
   take_join_anchor(point.doc);
+  int32_t accepted_here = 0;
+  // The pointer's place is taken as a sample when it moved far enough from the last one; the path
+  // itself begins with the second sample, and each later one appends its predecessor, smoothed
+  // between its neighbours on a freehand path.
+  auto consider = [&](ShortPoint p) {
+    if (!lasso_path_state().open || quick_curve_ring.count == 0) return;
+    const int32_t dh = p.h - quick_curve_ring.last.h, dv = p.v - quick_curve_ring.last.v;
+    const int32_t d2 = dh * dh + dv * dv;
+    const bool late = tbx_ticks_since_start() - quick_curve_ring.last_ticks >= kQuickTicks;
+    const bool accepted = late ? d2 >= kNearSquared : d2 >= kNearSquaredQuick || (polygon && d2 >= kNearSquared);
+    if (!accepted) return;
+    accept_sample(p);
+    if (quick_curve_ring.count == 2) {
+      show_pointer_position(view, quick_curve_ring.back(2));
+      begin_quick_curve_capture(view, quick_curve_ring.back(2), 0, 0);
+    } else {
+      const FixedPoint middle = polygon ? quick_curve_ring.back(2) : smoothed_middle();
+      show_pointer_position(view, middle);
+      add_quick_curve_point(view, middle, 0, polygon && accepted_here < 3 ? 1 : 0);
+    }
+    ++accepted_here;
+  };
+  // A polygon's click is a sample of its own, where the button went down.
+  consider(at);
   for (;;) {
     wait_for_mouse_change_timed(&point.port->port, kLeaveMouseUpQueued, 0, &at, &modifiers, &state);
+    consider(at);
     if (state == kMouseReleased) break;
-    if (polygon || !capturing) continue;
-    const int32_t dh = at.h - quick_curve_ring.last.h, dv = at.v - quick_curve_ring.last.v;
-    const int32_t d2 = dh * dh + dv * dv;
-    const bool quick = tbx_ticks_since_start() - quick_curve_ring.last_ticks < kQuickTicks;
-    if (d2 < (quick ? kNearSquaredQuick : kNearSquared)) continue;
-    accept_sample(at);
-    if (quick_curve_ring.count >= 3) add_quick_curve_point(view, smoothed_middle(), 0, 0);
   }
-  if (polygon && capturing && (at.h != quick_curve_ring.last.h || at.v != quick_curve_ring.last.v)) {
-    accept_sample(at);
-    add_quick_curve_point(view, fixed_of(at), 0, 1);
-  }
+  // Every click of a polygon ends a straight segment.
+  if (polygon) mark_all_quick_curve_points();
   tbx_set_current_port(&point.port->port);
-  last = view->WindowPointToDoc(at);
+  last = view->WindowPointToDoc(quick_curve_ring.count > 0 ? quick_curve_ring.last : at);
   return pack_lasso_point(last);
 }
 
@@ -298,7 +343,10 @@ void finish_quick_curve(Vantyr::Brisal::Tools::DocMousePoint& point, bool polygo
   QuickCurveCapture& q = quick_curve_capture();
   BrslEditArea* view = point.view;
   // The newest sample has no successor to smooth it by: it ends the path as a corner.
-  if (!polygon && view && quick_curve_ring.count >= 2) add_quick_curve_point(view, quick_curve_ring.back(1), 0, 1);
+  if (view && quick_curve_ring.count >= 2) {
+    show_pointer_position(view, quick_curve_ring.back(1));
+    add_quick_curve_point(view, quick_curve_ring.back(1), 0, 1);
+  }
   std::vector<int32_t> xy, values;
   std::vector<uint8_t> corners;
   std::vector<ShortPoint> outline;

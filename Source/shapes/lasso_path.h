@@ -19,13 +19,14 @@ LassoPathState& lasso_path_state();
 
 // A mode outside 0..2 is ignored; the argument is given back.
 int16_t set_lasso_combine_mode(int16_t mode);
-// Mouse-down: the path begins at the event's window point.
+// Mouse-down: the event's window point is the first sample; the path itself begins with the
+// second. A floating selection that is current is dropped into its holder first.
 void begin_quick_curve(Vantyr::Brisal::Tools::DocMousePoint& point);
-// While the button is held, the pointer's moves become samples: one that barely moved is passed
+// While the button is held, the pointer's places become samples: one that barely moved is passed
 // over and each sample is smoothed with its neighbours unless it makes a corner; with the
-// polygon flag only the point where the button goes up is added, as a corner. The last point in
-// document pixels, vertical in the high half and horizontal in the low half. The release stays
-// queued for the tool's own mouse-up.
+// polygon flag the press itself is a sample, none is smoothed and every point becomes a corner.
+// The last sample in document pixels, vertical in the high half and horizontal in the low half.
+// The release stays queued for the tool's own mouse-up.
 int32_t track_quick_curve(Vantyr::Brisal::Tools::DocMousePoint& point, bool polygon);
 // Mouse-up: with at least 3 points (polygon) or 4 (freehand) the path becomes a selection for the
 // lasso and polygon tools, a fitted shape for the others; the drawn path is taken away.

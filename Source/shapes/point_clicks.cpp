@@ -62,12 +62,18 @@ void point_tool_press(Vantyr::Brisal::Tools::DocMousePoint& press, void (*operat
 }  // namespace
 
 void remove_point_tool_mouse_down(Vantyr::Brisal::Tools::DocMousePoint& press) {
-  if (hand_press_to_text_curve(press, TextCurvePress::kRemoveAnchor)) return;
+  if (TextRecord* text = current_layer_text(press)) {
+    text_curve_remove_point_click(text, press);
+    return;
+  }
   point_tool_press(press, delete_point_at);
 }
 
 void add_point_tool_mouse_down(Vantyr::Brisal::Tools::DocMousePoint& press) {
-  if (hand_press_to_text_curve(press, TextCurvePress::kAddAnchor)) return;
+  if (TextRecord* text = current_layer_text(press)) {
+    text_curve_add_point_click(text, press);
+    return;
+  }
   point_tool_press(press, insert_point_at);
 }
 

@@ -275,7 +275,7 @@ void render_shape_to_buffer(cruiser* item, const ShortRect& document_rect, int16
   render_pass(*s, a, pixels, height, width, destination, pass, write_colour, alpha_only);
 }
 
-void draw_shape_into_buffer(cruiser* item, const FixedAffine& doc_to_buffer, uint32_t* pixels, int16_t height,
+void render_shape_with_affine(cruiser* item, const FixedAffine& doc_to_buffer, uint32_t* pixels, int16_t height,
                               int16_t width, const ShortRect& destination, int16_t pass) {
   auto* s = dynamic_cast<shape*>(item);
   if (!s) return;
@@ -285,9 +285,9 @@ void draw_shape_into_buffer(cruiser* item, const FixedAffine& doc_to_buffer, uin
   render_pass(*s, a, pixels, height, width, destination, pass, 0, 0);
 }
 
-void draw_shape_into_buffer(cruiser* item, const FixedAffine& doc_to_buffer, int16_t pass, uint32_t* buffer,
+void render_shape_with_affine(cruiser* item, const FixedAffine& doc_to_buffer, int16_t pass, uint32_t* buffer,
                               int16_t rows, int16_t width) {
-  draw_shape_into_buffer(item, doc_to_buffer, buffer, rows, width, ShortRect{0, 0, rows, width}, pass);
+  render_shape_with_affine(item, doc_to_buffer, buffer, rows, width, ShortRect{0, 0, rows, width}, pass);
 }
 
 void composite_coverage_span(uint32_t* pixels, int32_t x, int32_t row, int32_t count, const int32_t* coverage,

@@ -54,10 +54,10 @@ void render_shape_to_buffer(cruiser* item, const ShortRect& document_rect, int16
                             uint8_t write_colour, uint8_t alpha_only);
 // The same through the caller's affine from document to buffer units (16.16), always
 // compositing; the destination's top-left is added to the affine.
-void draw_shape_into_buffer(cruiser* item, const FixedAffine& doc_to_buffer, uint32_t* pixels, int16_t height,
+void render_shape_with_affine(cruiser* item, const FixedAffine& doc_to_buffer, uint32_t* pixels, int16_t height,
                               int16_t width, const ShortRect& destination, int16_t pass);
 // The whole buffer as the destination.
-void draw_shape_into_buffer(cruiser* item, const FixedAffine& doc_to_buffer, int16_t pass, uint32_t* buffer,
+void render_shape_with_affine(cruiser* item, const FixedAffine& doc_to_buffer, int16_t pass, uint32_t* buffer,
                               int16_t rows, int16_t width);
 
 // Lays a colour by coverage (16.16) and opacity (16.16) over a run of layer pixels, the over rule

@@ -228,6 +228,6 @@ bool control_point_scan_command(int16_t mode, ScriptSession* session, ScriptReco
                                                  control_point_scan_command, true});
 }
 
-void clear_shape_point_selection(cruiser* item) { set_item_points(item, false); }
+void deselect_layer_points(cruiser* item) { set_item_points(item, false); }
 
 void select_all_shape_points(cruiser* item) { set_item_points(item, true); }

@@ -82,5 +82,5 @@ bool control_point_scan_command(int16_t mode, ScriptSession* session, ScriptReco
 
 // Every point of a shape (and its subpaths) or of every shape in a group, unselected or selected
 // alone; the item is redrawn. The layer flags are the caller's.
-void clear_shape_point_selection(cruiser* item);
+void deselect_layer_points(cruiser* item);
 void select_all_shape_points(cruiser* item);

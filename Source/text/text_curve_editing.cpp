@@ -155,25 +155,46 @@ void TextRecord::track_curve_edit(const TextPointerEvent& event) {
   curve.whole_curve = 0;
 }
 
-bool hand_press_to_text_curve(Vantyr::Brisal::Tools::DocMousePoint& press, TextCurvePress kind) {
+namespace {
+
+TextPointerEvent pointer_event(const Vantyr::Brisal::Tools::DocMousePoint& press, float offset) {
+  return TextPointerEvent{FloatPoint{static_cast<float>(press.doc_h) + offset, static_cast<float>(press.doc_v) + offset},
+                          press.view, press.port ? &press.port->port : nullptr, press.modifiers,
+                          ShortPoint{static_cast<int16_t>(press.window_v), static_cast<int16_t>(press.window_h)}};
+}
+
+bool on_curve(const TextRecord* text) { return text && text->placement && text->curve_mode != 0; }
+
+}  // namespace
+
+TextRecord* current_layer_text(const Vantyr::Brisal::Tools::DocMousePoint& press) {
   canvas* c = press.doc;
-  if (!c || !c->current_layer || c->current_layer->kind != kind_text) return false;
-  auto* text = dynamic_cast<text_cruiser*>(c->current_layer);
-  TextRecord* r = text ? text->text_record : nullptr;
-  if (!r || !r->placement || r->curve_mode == 0) return false;
-  TextPointerEvent event{FloatPoint{static_cast<float>(press.doc_h), static_cast<float>(press.doc_v)}, press.view,
-                         press.port ? &press.port->port : nullptr, press.modifiers,
-                         ShortPoint{static_cast<int16_t>(press.window_v), static_cast<int16_t>(press.window_h)}};
-  switch (kind) {
-    case TextCurvePress::kRemoveAnchor:
-      r->begin_curve_handle_edit(event);
-      break;
-    case TextCurvePress::kAddAnchor:
-      r->drag_curve_handle(event);
-      break;
-    case TextCurvePress::kDragHandle:
-      r->track_curve_edit(event);
-      break;
+  if (!c || !c->current_layer || c->current_layer->kind != kind_text) return nullptr;
+  auto* layer = dynamic_cast<text_cruiser*>(c->current_layer);
+  TextRecord* text = layer ? layer->text_record : nullptr;
+  return text && text->placement ? text : nullptr;
+}
+
+void text_curve_remove_point_click(TextRecord* text, Vantyr::Brisal::Tools::DocMousePoint& press) {
+  if (!on_curve(text)) return;
+  TextPointerEvent event = pointer_event(press, 0.0f);
+  text->begin_curve_handle_edit(event);
+}
+
+void text_curve_add_point_click(TextRecord* text, Vantyr::Brisal::Tools::DocMousePoint& press) {
+  if (!on_curve(text)) return;
+  TextPointerEvent event = pointer_event(press, 0.0f);
+  text->drag_curve_handle(event);
+}
+
+void text_layer_mouse_down(TextRecord* text, Vantyr::Brisal::Tools::DocMousePoint& press) {
+  if (!text) return;
+  if (on_curve(text)) {
+    TextPointerEvent event = pointer_event(press, 0.0f);
+    text->track_curve_edit(event);
+    return;
   }
-  return true;
+  // The text's own press works on pixel centres.
+  const TextPointerEvent event = pointer_event(press, 0.5f);
+  text->track_mouse(event.point, event);
 }

@@ -89,7 +89,7 @@ TbxResult set_document_folder_from_location(canvas* document, int16_t volume, ui
   return result;
 }
 
-TbxResult set_document_folder_from_location(canvas* document, const VolumeFolder* location) {
+TbxResult set_document_folder_from_spec(canvas* document, const VolumeFolder* location) {
   if (!document || !location) return kMissingArgumentErr;
   return set_document_folder_from_location(document, location->volume, location->folder_id);
 }

@@ -28,7 +28,7 @@ TbxResult flush_volume(int16_t volume);
 void flush_volume_of_file_ref(const FileRef* ref);
 void flush_document_volume(const canvas* document);
 TbxResult set_document_folder_from_location(canvas* document, int16_t volume, uint32_t folder_id);
-TbxResult set_document_folder_from_location(canvas* document, const VolumeFolder* location);
+TbxResult set_document_folder_from_spec(canvas* document, const VolumeFolder* location);
 TbxResult folder_path_from_location(TQZStringUTF8& out, int16_t volume, uint32_t folder_id);
 TbxResult document_folder_ref(const canvas* document, FileRef* out);
 TbxResult document_file_spec(const canvas* document, FileLocation* out);

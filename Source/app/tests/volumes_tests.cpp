@@ -63,7 +63,7 @@ TEST_F(VolumesTest, DocumentFoldersComeFromLocationsAndGoBackToReferences) {
 
   VolumeFolder location{volume_, folder_id_};
   canvas other;
-  EXPECT_EQ(set_document_folder_from_location(&other, &location), 0);
+  EXPECT_EQ(set_document_folder_from_spec(&other, &location), 0);
   EXPECT_EQ(other.folder_path(), document.folder_path());
 }
 
@@ -74,8 +74,8 @@ TEST_F(VolumesTest, MissingArgumentsAndUnknownLocationsChangeNothing) {
   FileLocation file_location;
   VolumeFolder location{volume_, folder_id_};
   EXPECT_EQ(set_document_folder_from_location(nullptr, volume_, folder_id_), kMissingArgumentErr);
-  EXPECT_EQ(set_document_folder_from_location(&document, nullptr), kMissingArgumentErr);
-  EXPECT_EQ(set_document_folder_from_location(nullptr, &location), kMissingArgumentErr);
+  EXPECT_EQ(set_document_folder_from_spec(&document, nullptr), kMissingArgumentErr);
+  EXPECT_EQ(set_document_folder_from_spec(nullptr, &location), kMissingArgumentErr);
   EXPECT_EQ(document_folder_ref(nullptr, &ref), kMissingArgumentErr);
   EXPECT_EQ(document_folder_ref(&document, nullptr), kMissingArgumentErr);
   EXPECT_EQ(document_file_spec(nullptr, &file_location), kMissingArgumentErr);

@@ -728,8 +728,8 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
         to_band.OffsetOrigin(FixedPoint{-(static_cast<int32_t>(dh) << 16), -(static_cast<int32_t>(dv) << 16)});
       const int16_t rows = static_cast<int16_t>(band_rows), width = static_cast<int16_t>(band_width);
       if (item->kind == kind_shape) {
-        if (item->flags & SHAPE_FILL) draw_shape_into_buffer(item, to_band, kFillPass, buffer, rows, width);
-        if (item->flags & SHAPE_STROKE) draw_shape_into_buffer(item, to_band, kStrokePass, buffer, rows, width);
+        if (item->flags & SHAPE_FILL) render_shape_with_affine(item, to_band, kFillPass, buffer, rows, width);
+        if (item->flags & SHAPE_STROKE) render_shape_with_affine(item, to_band, kStrokePass, buffer, rows, width);
       } else if (item->kind == kind_text) {
         render_text_to_buffer(item, to_band, buffer, rows, width);
       }

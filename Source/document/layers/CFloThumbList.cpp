@@ -655,7 +655,7 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
       redraw_layer_area(c, item);
       // A selected shape's points all take part in point editing; a deselected one's none.
       if (item->selected) select_all_shape_points(item);
-      else clear_shape_point_selection(item);
+      else deselect_layer_points(item);
     }
   } else {
     if (!in_eye && !lock_toggled) {

@@ -312,6 +312,39 @@ TEST_F(NativeRoundTrip, TheCanvasFrisketsComeBackAsTheyWereStoredButNotActive) {
   release_cruiser(c);
 }
 
+// Asked about a document's old paths, the user either has them converted to shape layers or
+// declines; either way the document opens, without the paths. Only a question dismissed without
+// an answer gives up the open.
+TEST_F(NativeRoundTrip, DecliningToConvertTheOldPathsStillOpensTheDocument) {
+  canvas* c = make_canvas(40, 50, folder + "/paths.rif");
+  ASSERT_NE(c, nullptr);
+  auto* f = new Frisket;
+  f->flags = kFrisketWinding | kFrisketMarked;
+  for (auto [h, v] : {std::pair{2, 2}, {30, 2}, {30, 20}, {2, 20}, {2, 2}}) f->points.push_back(FrisketPoint{h << 16, v << 16});
+  f->last_point = 4;
+  list_append(c->frisket_list, f->link);
+  const std::string file = write_to_string(c, true);
+  struct Case {
+    int answer;  // the button
+    bool opens;
+    size_t shapes;
+  };
+  for (const Case& k : {Case{1, true, 1}, Case{2, true, 0}, Case{0, false, 0}}) {
+    SCOPED_TRACE(k.answer);
+    alerts->answer({k.answer});
+    std::istringstream in(file);
+    canvas* back = read_native_document(in, TQZStringUTF8("/tmp/read.rif"), false, true, true, false, false, false, true);
+    ASSERT_EQ(back != nullptr, k.opens);
+    if (!back) continue;
+    EXPECT_TRUE(list_head_empty(back->frisket_list));
+    size_t shapes = 0;
+    for (cruiser* item : children_of(back)) shapes += item->kind == kind_shape;
+    EXPECT_EQ(shapes, k.shapes);
+    release_cruiser(back);
+  }
+  release_cruiser(c);
+}
+
 TEST_F(NativeRoundTrip, UncompressedDocumentsReadBackTheSame) {
   canvas* c = make_canvas(33, 47, folder + "/flat.rif", 11);
   layer* l = add_layer(c, ShortRect{3, 3, 20, 40}, 12, "L");

@@ -382,9 +382,10 @@ TEST_F(PsdFiles, PathsBecomeShapesWhenTheUserAgrees) {
   list_insert_front(c->frisket_list.prev, &square_path(1, 3, "Dot")->link);
   const std::string file = saved(c, false);
   release_cruiser(c);
-  // The question comes once for the two resources; No reads the file without shapes.
+  // The question comes once for the two resources; its second button reads the file without
+  // shapes.
   tbxtest_clear_answers();
-  alerts->answer({3});
+  alerts->answer({2});
   canvas* plain = opened(file);
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(count_kind(plain, kind_shape), 0);
@@ -397,10 +398,10 @@ TEST_F(PsdFiles, PathsBecomeShapesWhenTheUserAgrees) {
   EXPECT_EQ(remembered_paths_answer, 1);
   EXPECT_GE(count_kind(shaped, kind_shape), 2);
   release_cruiser(shaped);
-  // Cancel ends the open without a message.
+  // A question dismissed without either answer ends the open without a message.
   tbxtest_clear_answers();
   plat::message_box_answers().clear();
-  alerts->answer({2});
+  alerts->answer({0});
   EXPECT_EQ(opened(file), nullptr);
   EXPECT_TRUE(messages().empty());
 }

@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "document/tree/text_cruiser.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
 #include "scripts/script_player.h"
@@ -14,6 +16,9 @@
 #include "shapes/curve_hits.h"
 #include "shapes/point_clicks.h"
 #include "shapes/shape_fields.h"
+#include "text/TextRecord.h"
+#include "text/text_layer_records.h"
+#include "text/text_record.h"
 
 namespace {
 
@@ -105,6 +110,30 @@ TEST_F(AddPoint, AClickOnTheOutlineSplitsTheSegmentUnderIt) {
   insert_point_at(area, LongPoint{60 * kOne, 150 * kOne});  // nowhere near
   EXPECT_EQ(s->point_count, 3);
   EXPECT_TRUE(recording.bytes.empty());
+}
+
+// With a laid-out text layer current the add-point tool's press belongs to the text: a text that
+// follows no curve takes it and nothing else changes, even over a shape's edge.
+TEST_F(AddPoint, APressWhileATextLayerIsCurrentLeavesTheShapesAlone) {
+  shape* s = add_shape_to_canvas(c, straight_path({corner(10, 10), corner(110, 10), corner(110, 60)}), false);
+  ASSERT_NE(s, nullptr);
+  text_cruiser* t = create_text_layer(10 * kOne, 80 * kOne, c, &c->view.viewTransform);
+  ASSERT_NE(t, nullptr);
+  std::strcpy(t->text_record->requested_text, "Words");
+  t->text_record->retype_text();
+  layout_text_layer(t);
+  c->append_child(t);
+  Vantyr::Brisal::Tools::DocMousePoint press;
+  press.doc = c;
+  press.view = area;
+  press.doc_h = 40;
+  press.doc_v = 10;
+  c->current_layer = t;
+  add_point_tool_mouse_down(press);
+  EXPECT_EQ(s->point_count, 3);
+  c->current_layer = s;
+  add_point_tool_mouse_down(press);
+  EXPECT_EQ(s->point_count, 4);
 }
 
 }  // namespace

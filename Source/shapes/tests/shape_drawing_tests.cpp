@@ -88,20 +88,20 @@ TEST(ShapeDrawing, TheFillAndTheStrokeGoIntoTheBufferThroughTheAffine) {
   std::vector<uint32_t> buffer(40 * 40, 0x00FFFFFF);
   FixedAffine shift;
   shift.tx = 5 * kOne;  // the band starts five pixels to the left of the document
-  draw_shape_into_buffer(s, shift, kFillPass, buffer.data(), 40, 40);
+  render_shape_with_affine(s, shift, kFillPass, buffer.data(), 40, 40);
   EXPECT_EQ(buffer[15 * 40 + 20], 0x00FF0000u);
   EXPECT_EQ(buffer[15 * 40 + 12], 0x00FFFFFFu);  // document column 7: outside
   EXPECT_EQ(buffer[25 * 40 + 20], 0x00FFFFFFu);
   s->flags |= SHAPE_STROKE;
   s->stroke_width = 4 * kOne;
   update_object_bounds(s);  // widened for the stroke
-  draw_shape_into_buffer(s, shift, kStrokePass, buffer.data(), 40, 40);
+  render_shape_with_affine(s, shift, kStrokePass, buffer.data(), 40, 40);
   EXPECT_EQ(buffer[10 * 40 + 25], 0x000000FFu);  // on the top edge
   EXPECT_EQ(buffer[15 * 40 + 25], 0x00FF0000u);  // inside, away from the stroke
   // A pass without opacity draws nothing.
   std::vector<uint32_t> clean(40 * 40, 0x00FFFFFF);
   set_shape_fill_opacity(*s, 0);
-  draw_shape_into_buffer(s, shift, kFillPass, clean.data(), 40, 40);
+  render_shape_with_affine(s, shift, kFillPass, clean.data(), 40, 40);
   EXPECT_EQ(clean, std::vector<uint32_t>(40 * 40, 0x00FFFFFF));
   delete s;
 }

@@ -74,7 +74,7 @@ TEST_F(JoinEndpoints, TheTwoEndsOfOneContourCloseItDroppingACoincidentLastPoint)
     EXPECT_EQ(p[2].in_control_next[0], p[0].anchor[0]);
     EXPECT_EQ(std::memcmp(&p[3], &p[0], sizeof p[0]), 0);
     EXPECT_EQ(recorded_joins(), 1u);
-    clear_shape_point_selection(s);
+    deselect_layer_points(s);
   }
 }
 
@@ -115,7 +115,7 @@ TEST_F(JoinEndpoints, AnInnerPointOrAClosedContourIsNotJoined) {
   join_endpoints();
   EXPECT_EQ(a->point_count, 3);
   EXPECT_EQ(recorded_joins(), 0u);
-  clear_shape_point_selection(a);
+  deselect_layer_points(a);
   select(a, 0);
   b->flags &= ~SHAPE_OPEN;
   EXPECT_FALSE(can_join_endpoints());

@@ -99,15 +99,15 @@ TEST(ShapePasses, TheColourWriteAndAlphaOnlyWaysSetTheTransparencyByte) {
 TEST(ShapePasses, AnOpenContourFillsAsIfClosedAndAClearFillLeavesTheStroke) {
   shape* s = painted(loose_shape(straight_path({corner(10, 10), corner(30, 10), corner(30, 30)}), true), SHAPE_FILL, 0);
   Buffer b(40);
-  draw_shape_into_buffer(s, FixedAffine{}, kFillPass, b.px.data(), 40, 40);
+  render_shape_with_affine(s, FixedAffine{}, kFillPass, b.px.data(), 40, 40);
   EXPECT_EQ(b.at(25, 15), kRed);  // inside the triangle the closing edge makes
   EXPECT_EQ(b.at(15, 25), kWhite);
   delete s;
   shape* framed = box(10, 10, 30, 30, SHAPE_FILL | SHAPE_STROKE, 2);
   set_shape_fill_opacity(*framed, 0);
   Buffer f(40);
-  draw_shape_into_buffer(framed, FixedAffine{}, kFillPass, f.px.data(), 40, 40);
-  draw_shape_into_buffer(framed, FixedAffine{}, kStrokePass, f.px.data(), 40, 40);
+  render_shape_with_affine(framed, FixedAffine{}, kFillPass, f.px.data(), 40, 40);
+  render_shape_with_affine(framed, FixedAffine{}, kStrokePass, f.px.data(), 40, 40);
   EXPECT_EQ(f.at(20, 20), kWhite);
   EXPECT_EQ(f.at(20, 10), kBlue);
   delete framed;
@@ -130,7 +130,7 @@ TEST(ShapePasses, TheStrokeOutlineTakesTheShapesJoinsAndCaps) {
     shape_miter_limit(*s) = static_cast<uint32_t>(k.limit);
     update_object_bounds(s);
     Buffer b(40);
-    draw_shape_into_buffer(s, FixedAffine{}, kStrokePass, b.px.data(), 40, 40);
+    render_shape_with_affine(s, FixedAffine{}, kStrokePass, b.px.data(), 40, 40);
     EXPECT_EQ(b.at(7, 7) == kBlue, k.mitre_pixel);
     EXPECT_EQ(b.at(8, 8) == kBlue, k.round_pixel);
     EXPECT_EQ(b.at(20, 20), kWhite);  // the middle stays clear
@@ -148,7 +148,7 @@ TEST(ShapePasses, TheStrokeOutlineTakesTheShapesJoinsAndCaps) {
     shape_cap_join(*s) = k.cap;
     update_object_bounds(s);
     Buffer b(40);
-    draw_shape_into_buffer(s, FixedAffine{}, kStrokePass, b.px.data(), 40, 40);
+    render_shape_with_affine(s, FixedAffine{}, kStrokePass, b.px.data(), 40, 40);
     EXPECT_EQ(b.at(8, 20) == kBlue, k.beyond);
     EXPECT_EQ(b.at(7, 17) == kBlue, k.corner);
     EXPECT_EQ(b.at(20, 18), kBlue);

@@ -90,7 +90,7 @@ TEST_F(ShapeSel, SelectingALayersPointsSelectsEveryAnchorAloneAndDeselectingClea
   }
   EXPECT_TRUE(p[1].point_flags & POINT_AFFECTED);  // the gesture's scratch mark is not touched
   EXPECT_EQ(p[3].point_flags, p[0].point_flags);
-  clear_shape_point_selection(s);
+  deselect_layer_points(s);
   for (int16_t i = 0; i <= 3; ++i) EXPECT_FALSE(p[i].point_flags & kPointSelectionBits) << i;
 }
 

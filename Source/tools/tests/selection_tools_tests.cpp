@@ -7,10 +7,12 @@
 #include "app/graphics/cursor_registry.h"
 #include "color/dropper.h"
 #include "document/undo/undo_redo.h"
+#include "effects/paths/quick_curve_capture.h"
 #include "PicDB/picture_database.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
+#include "selection/frisket.h"
 #include "selection/friskets/frisket_selection_records.h"
 #include "selection/commands/select_all.h"
 #include "selection/select_none.h"
@@ -316,6 +318,59 @@ TEST_F(LassoTools, APolygonClosesOnItsFirstPointAndAddsToTheSelectionWithShift) 
   click(tool, triangle[0]);
   EXPECT_EQ(tool.drawing, 0);
   EXPECT_EQ(selected(probes), "101");
+}
+
+// An outline begun while a floating selection's holder is current drops the floating selection
+// into it first, so that the new selection is not drawn over pixels still afloat.
+TEST_F(LassoTools, AnOutlineBegunOverAFloatingSelectionDropsItIntoItsHolderFirst) {
+  set_selection_tool_mode(kModeNew);
+  T::CLassoTool& tool = current(T::kLassoTool);
+  layer* holder = create_layer(doc->height, doc->width, 0xFF000000);
+  ASSERT_NE(holder, nullptr);
+  holder->bounds = ShortRect{0, 0, doc->height, doc->width};
+  doc->append_child(holder);
+  layer* floating = create_layer(10, 10, 0x000000FF);
+  ASSERT_NE(floating, nullptr);
+  floating->origin_h = floating->origin_v = 20;
+  floating->bounds = ShortRect{20, 20, 30, 30};
+  holder->append_child(floating);
+  doc->current_layer = holder;
+  click(tool, POINT{100, 40});
+  EXPECT_TRUE(list_head_empty(holder->children));
+  EXPECT_EQ(doc->current_layer, holder);
+  uint32_t dropped = 0;
+  holder->plane_database(plane_colour)->pb_get(25, 25, 1, &dropped);
+  EXPECT_EQ(dropped, 0x000000FFu);
+}
+
+// A polygon click dragged before its release keeps the places it passed as corners of their own:
+// the outline goes from the press to where the button came up, and no point is smoothed.
+TEST_F(LassoTools, APolygonClickDraggedWhileHeldKeepsEveryPlaceItPassedAsACorner) {
+  set_selection_tool_mode(kModeNew);
+  T::CLassoTool& tool = current(T::kPolygonSelectionTool);
+  click(tool, triangle[0]);
+  plat::test::InputScript& input = desktop.input();
+  input.at(ms(0)).move_to({tooltest::kWindowLeft + triangle[1].x, tooltest::kWindowTop + triangle[1].y}).press(Button::Left);
+  desktop.run_input();
+  input.at(ms(0)).after(ms(20)).move_to({tooltest::kWindowLeft + 160, tooltest::kWindowTop + 80});
+  input.after(ms(20)).move_to({tooltest::kWindowLeft + triangle[2].x, tooltest::kWindowTop + triangle[2].y});
+  input.after(ms(20)).release(Button::Left);
+  T::DocMousePoint press = at(triangle[1].x, triangle[1].y);
+  tool.MouseDown(press);
+  tbx_flush_events(tbx_event_mask_of(kTbxMouseUp), 0);
+  T::DocMousePoint release = at(triangle[2].x, triangle[2].y);
+  tool.MouseUp(release);
+  // The first click, the press and the point passed on the way are on the path; the place where
+  // the button came up waits for the next sample.
+  const QuickCurveCapture& q = quick_curve_capture();
+  ASSERT_EQ(q.count, 3);
+  EXPECT_EQ(q.frisket->points[1].h, triangle[1].x * 65536);
+  EXPECT_EQ(q.frisket->points[2].h, 160 * 65536);
+  EXPECT_EQ(q.frisket->points[2].v, 80 * 65536);
+  for (int32_t i = 0; i < q.count; ++i) EXPECT_EQ(q.flags[static_cast<size_t>(i)], 1) << i;
+  click(tool, triangle[0]);
+  EXPECT_EQ(tool.drawing, 0);
+  EXPECT_EQ(selected(probes), "100");
 }
 
 TEST_F(LassoTools, TwoClicksWithinFourPixelsCloseThePolygonAndFourApartAddACorner) {
