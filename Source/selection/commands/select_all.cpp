@@ -14,6 +14,7 @@
 #include "selection/private_clipboard.h"
 #include "selection/select_none.h"
 #include "selection/selection_commands.h"
+#include "selection/selection_readouts.h"
 #include "selection/selection_state.h"
 #include "selection/shape_selections.h"
 #include "shapes/direct_selection.h"
@@ -42,6 +43,16 @@ void select_whole(canvas* c) {
   if (canvas_has_selection(c, nullptr)) select_none(c);
   make_rectangle_selection(c, whole, kCombineNew);
   c->selection_state.whole_canvas = 1;
+  // The whole canvas is a rectangle selection: its rectangle is what is recorded, what the Info
+  // palette shows and what the operation rectangle starts from.
+  c->selection_state.marquee = whole;
+  c->has_sel_rect = 1;
+}
+
+void show_whole_selection(canvas* c) {
+  show_selection_info();
+  if (BrslEditArea* area = current_edit_area())
+    area->DocRectToVisibleWindowRect(&c->selection_state.marquee, c->op_rect_window);
 }
 
 }  // namespace
@@ -86,13 +97,14 @@ void select_all(int16_t drop_layers_first) {
     update_menu_state();
     return;
   }
-  if (drop_layers_first) drop_all_into_canvas(c, true);
+  if (drop_layers_first) drop_selected_layers(c, true);
   begin_selection_undo(c, kRectangleSelectionUndo);
   show_marquee(c, false);
   select_whole(c);
   apply_selection_draw_mode(2);
   record_rectangle_selection(c->selection_state.marquee, kStylePlain);
   update_menu_state();
+  show_whole_selection(c);
   refresh_edit_command_sources();
 }
 
@@ -103,5 +115,6 @@ void select_all_quietly() {
   show_marquee(c, false);
   select_whole(c);
   show_marquee(c, true);
+  show_whole_selection(c);
   set_recording_suspended(saved);
 }

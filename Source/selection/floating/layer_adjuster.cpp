@@ -95,9 +95,9 @@ bool pixel_layer_hit(canvas* c, cruiser* item, int32_t h, int32_t v) {
     return true;
   }
   // A layer that paints only inside (or outside) the selection is hit only there.
-  if (p && p->draw_in_mask) {
+  if (p && p->draw_restricted) {
     const uint32_t m = c->plane_database(plane_colour)->GetPixel(static_cast<int16_t>(v), static_cast<int16_t>(h)) >> 24;
-    if (p->draw_outside_mask ? m == 255 : m == 0) return false;
+    if (p->draw_inside ? m == 255 : m == 0) return false;
   }
   return true;
 }
