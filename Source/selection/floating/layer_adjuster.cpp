@@ -54,6 +54,7 @@
 #include "tools/tool.h"
 #include "tools/tool_stack.h"
 #include "tools/toolbox/tool_selection.h"
+#include "view/guide_snapping.h"
 #include "windows/BrslEditArea.h"
 #include "windows/view_tool_events.h"
 
@@ -548,6 +549,10 @@ int32_t layer_adjuster_press(DocMousePoint press, bool copy, bool no_drag, bool 
     }
     if (over) return;
     if (outline.follow(press, at)) return;
+    // Over its own window the guides catch the layers' box by an edge or the pointer.
+    if (guides_snap(c))
+      snap_rect_to_guides(view, &at, ShortPoint{dragged.top, dragged.left}, ShortPoint{dragged.bottom, dragged.right},
+                          static_cast<int16_t>(start_doc.h - dragged.left), static_cast<int16_t>(start_doc.v - dragged.top));
     if (!moving && std::abs(at.h - window.h) < kDragThreshold && std::abs(at.v - window.v) < kDragThreshold) return;
     moving = true;
     const ShortPoint from = clamp_point_to_picture(c, start_doc, margin);
