@@ -43,16 +43,7 @@ void select_whole(canvas* c) {
   if (canvas_has_selection(c, nullptr)) select_none(c);
   make_rectangle_selection(c, whole, kCombineNew);
   c->selection_state.whole_canvas = 1;
-  // The whole canvas is a rectangle selection: its rectangle is what is recorded, what the Info
-  // palette shows and what the operation rectangle starts from.
-  c->selection_state.marquee = whole;
-  c->has_sel_rect = 1;
-}
-
-void show_whole_selection(canvas* c) {
-  show_selection_info();
-  if (BrslEditArea* area = current_edit_area())
-    area->DocRectToVisibleWindowRect(&c->selection_state.marquee, c->op_rect_window);
+  keep_rectangle_selection(c, whole, kStylePlain);
 }
 
 }  // namespace
@@ -68,6 +59,21 @@ bool antialias_enabled() { return antialias_setting().GetValue(); }
 void set_antialias_enabled(bool value) {
   if (antialias_setting().GetValue() != value) antialias_setting().SetValue(value);
   set_bound_controls_short(kAntialiasControl, value ? 1 : 0, false);
+}
+
+void keep_rectangle_selection(canvas* c, const ShortRect& rect, int16_t style) {
+  if (style == kStylePlain) {
+    c->selection_state.marquee = rect;
+    c->has_sel_rect = 1;
+  } else {
+    c->has_sel_rect = 0;
+  }
+}
+
+void show_rectangle_selection(canvas* c) {
+  show_selection_info();
+  if (BrslEditArea* area = current_edit_area())
+    area->DocRectToVisibleWindowRect(&c->selection_state.marquee, c->op_rect_window);
 }
 
 void record_rectangle_selection(const ShortRect& rect, int16_t style) {
@@ -104,7 +110,7 @@ void select_all(int16_t drop_layers_first) {
   apply_selection_draw_mode(2);
   record_rectangle_selection(c->selection_state.marquee, kStylePlain);
   update_menu_state();
-  show_whole_selection(c);
+  show_rectangle_selection(c);
   refresh_edit_command_sources();
 }
 
@@ -115,6 +121,6 @@ void select_all_quietly() {
   show_marquee(c, false);
   select_whole(c);
   show_marquee(c, true);
-  show_whole_selection(c);
+  show_rectangle_selection(c);
   set_recording_suspended(saved);
 }

@@ -185,6 +185,19 @@ TEST_F(MarqueeInWindow, SelectAllIsARectangleSelectionOfTheWholeCanvasShownInThe
   tool_stack().select(before > 0 ? before : T::kBrushTool);
 }
 
+// A played rectangle selection that replaces the selection is the rectangle selection, mapped
+// into the window; one that adds to the selection leaves none.
+TEST_F(MarqueeInWindow, APlayedRectangleSelectionIsKeptOnlyWhenItReplacesTheSelection) {
+  c->has_sel_rect = 0;
+  c->op_rect_window = ShortRect{};
+  ASSERT_TRUE(play("rectangle_selection top 5 left 6 bottom 20 right 30\n"));
+  EXPECT_EQ(c->has_sel_rect, 1);
+  EXPECT_TRUE(same(c->selection_state.marquee, ShortRect{5, 6, 20, 30}));
+  EXPECT_FALSE(tbx_rect_is_empty(&c->op_rect_window));
+  ASSERT_TRUE(play("rectangle_selection top 1 left 2 bottom 8 right 9 style 1\n"));
+  EXPECT_EQ(c->has_sel_rect, 0);
+}
+
 TEST_F(MarqueeInWindow, TheMenuSwitchIsRecordedAndAPlayedBackSwitchIsRecordedAgain) {
   show_marquee(c, true);
   recording.bytes.clear();
