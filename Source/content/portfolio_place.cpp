@@ -131,7 +131,7 @@ bool place_portfolio_item(ShortPoint point, const unsigned char* name, ItemRef i
     auto* image = dynamic_cast<picture*>(placed);
     if (placed->kind == kind_group) recompute_group_bounds(placed);
     c->current_mask_enabled = c->current_mask_inverted = 0;
-    if (image) image->draw_in_mask = image->draw_outside_mask = 0;
+    if (image) image->draw_restricted = image->draw_inside = 0;
     placed->selected = 1;
     insert_placed_item(c, placed);
     c->set_current_layer(placed);

@@ -22,7 +22,7 @@ bool choose_effect_target(canvas* c, bool play_back, EffectTarget* out) {
     }
     t.target = l ? dynamic_cast<picture*>(l) : nullptr;
     if (!t.target) return false;
-    t.area = t.target->operation_rect_local;
+    t.area = t.target->op_rect_local;
     t.on_layer = true;
   }
   *out = t;

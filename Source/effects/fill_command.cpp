@@ -78,7 +78,7 @@ bool choose_fill_target(canvas* c) {
   if (!target) return false;
   s.fill_canvas = c;
   s.fill_target = target;
-  s.fill_bounds = whole && !on_channel ? layer_over_canvas(*c, *target) : target->operation_rect_local;
+  s.fill_bounds = whole && !on_channel ? layer_over_canvas(*c, *target) : target->op_rect_local;
   return true;
 }
 

@@ -138,7 +138,7 @@ void invert_channel(ChannelEntry* entry) {
   if (entry->kind == kChannelEntryLayerMask) {
     area = mask_bounds_in_canvas(*entry->mask);
   } else if (layer_target) {
-    area = current->operation_rect_local;
+    area = current->op_rect_local;
   } else {
     area = c->operation_rect;
   }

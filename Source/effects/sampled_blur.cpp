@@ -203,7 +203,7 @@ void spread_blur_area(canvas* c, picture* target, ShortRect* area, const ShortRe
   if (target != c) {
     const ShortRect extent{target->origin_v, target->origin_h, static_cast<int16_t>(target->origin_v + target->height),
                            static_cast<int16_t>(target->origin_h + target->width)};
-    target->operation_rect_local = grown_by(target->operation_rect_local, by, local);
+    target->op_rect_local = grown_by(target->op_rect_local, by, local);
     target->operation_rect = grown_by(target->operation_rect, by, extent);
     target->bounds = grown_by(target->bounds, by, extent);
   }

@@ -375,7 +375,7 @@ void grow_layer_area(canvas* c, picture* layer_target, int16_t g) {
   const ShortRect extent{layer_target->origin_v, layer_target->origin_h,
                          static_cast<int16_t>(layer_target->origin_v + layer_target->height),
                          static_cast<int16_t>(layer_target->origin_h + layer_target->width)};
-  grow(layer_target->operation_rect_local, local);
+  grow(layer_target->op_rect_local, local);
   grow(layer_target->operation_rect, extent);
   grow(layer_target->bounds, extent);
   grow(c->operation_rect, ShortRect{0, 0, c->height, c->width});
@@ -398,7 +398,7 @@ void run_surface_texture(bool play_back) {
   SurfaceTextureSettings& settings = surface_texture_settings();
   if (on_a_layer && settings.soften > 0) {
     grow_layer_area(c, target, static_cast<int16_t>(std::floor(settings.soften / 65536.0 + 0.5) + 2));
-    area = target->operation_rect_local;
+    area = target->op_rect_local;
   }
   if (on_a_layer) checkpoint_current_layer(c, &area, kSurfaceTextureUndoKind);
   else checkpoint_canvas_pixels(c, area, kSurfaceTextureUndoKind);

@@ -147,7 +147,7 @@ bool underpainting_prepare(UnderpaintingState& s, canvas* c) {
   layer* l = on_layer ? current_layer_of(c) : nullptr;
   s.layer_target = l ? 1 : 0;
   s.target = l ? static_cast<picture*>(l) : c;
-  s.work_rect = s.pass_rect = l ? l->operation_rect_local : c->operation_rect;
+  s.work_rect = s.pass_rect = l ? l->op_rect_local : c->operation_rect;
   s.redraw_rect = c->operation_rect;
   s.had_selection = canvas_has_selection(c, nullptr) ? 1 : 0;
   s.use_mask = (!rectangular || (s.layer_target && s.had_selection)) ? 1 : 0;

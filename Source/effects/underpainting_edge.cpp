@@ -219,8 +219,8 @@ bool apply_edge_effect(bool show_progress, bool had_selection) {
   report(span);
   report(span);  // the kept weight read inverted as what to clear
   picture* target = l ? static_cast<picture*>(l) : c;
-  const int16_t dx = l ? static_cast<int16_t>(c->operation_rect.left - l->operation_rect_local.left) : 0;
-  const int16_t dy = l ? static_cast<int16_t>(c->operation_rect.top - l->operation_rect_local.top) : 0;
+  const int16_t dx = l ? static_cast<int16_t>(c->operation_rect.left - l->op_rect_local.left) : 0;
+  const int16_t dy = l ? static_cast<int16_t>(c->operation_rect.top - l->op_rect_local.top) : 0;
   clear_outside(kept, target, l != nullptr, dx, dy, c->paper_colour);
   report(span);
   if (!l) report(span);

@@ -185,7 +185,7 @@ void run_zoom_blur(bool play_back) {
     const ShortRect by = zoom_blur_growth(area, s.centre_x - target->origin_h * 65536, s.centre_y - target->origin_v * 65536);
     spread_blur_area(c, target, &area, by);
   }
-  if (target != c) checkpoint_current_layer(c, &target->operation_rect_local, kZoomBlurOpcode);
+  if (target != c) checkpoint_current_layer(c, &target->op_rect_local, kZoomBlurOpcode);
   else checkpoint_canvas_rect(c, area, mode == ZoomBlurMode::mask_channel, kZoomBlurOpcode);
   if (render_zoom_blur(target, area, source_area, merge, false)) {
     end_undo_checkpoint();

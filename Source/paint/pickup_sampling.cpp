@@ -93,8 +93,8 @@ uint32_t sample_pickup_color(picture* p, int16_t plane, int16_t h, int16_t v, in
   const int16_t* A = ColorConverter::m_atab;
   // Under a selection draw mode a point counts only where the selection lets paint in; the
   // protected selection byte is 0xFF when painting outside the selection, 0 inside.
-  const bool limited = is_target && c.document && c.document->draw_in_mask;
-  const uint32_t protected_byte = c.document && c.document->draw_outside_mask ? 0xFF : 0;
+  const bool limited = is_target && c.document && c.document->draw_restricted;
+  const uint32_t protected_byte = c.document && c.document->draw_inside ? 0xFF : 0;
   int32_t sum[3] = {0, 0, 0};
   int32_t counted = 0;
   for (int i = 0; i < 5; ++i) {

@@ -35,13 +35,13 @@ void apply_selection_draw_mode(int16_t mode) { apply_draw_mode(current_canvas, m
 void apply_draw_mode(canvas* c, int16_t mode) {
   if (c) {
     if (mode == 0) {
-      c->draw_in_mask = 0;
+      c->draw_restricted = 0;
       c->selection_state.draw_mode = 0;
     } else if (mode == 1 || mode == 2) {
-      c->draw_in_mask = 1;
+      c->draw_restricted = 1;
       c->selection_active = 1;
       show_marquee(c, true);
-      c->draw_outside_mask = mode == 2 ? 1 : 0;
+      c->draw_inside = mode == 2 ? 1 : 0;
       c->selection_state.draw_mode = static_cast<uint8_t>(mode);
     } else {
       show_mode_on_controls();
@@ -59,8 +59,8 @@ void set_selection_draw_mode(int16_t mode) {
 
 int16_t selection_draw_mode() {
   const canvas* c = current_canvas;
-  if (!c || !c->draw_in_mask) return 0;
-  return c->draw_outside_mask ? 2 : 1;
+  if (!c || !c->draw_restricted) return 0;
+  return c->draw_inside ? 2 : 1;
 }
 
 bool activate_selection_for_view(BrslEditArea* view) {

@@ -345,7 +345,7 @@ bool composite_layer_into_canvas(canvas* c, cruiser* item, uint16_t start, uint1
   }
 }
 
-void drop_all_into_canvas(canvas* c, bool with_undo) {
+void drop_selected_layers(canvas* c, bool with_undo) {
   if (!c) return;
   const uint8_t recording = recording_suspended;
   recording_suspended = 1;
@@ -489,7 +489,7 @@ void drop_layer_with_undo(cruiser* item) { drop_layer(item, true); }
 
 void drop_layer_plain(cruiser* item) { drop_layer(item, false); }
 
-bool drop_selected_into_canvas(canvas* c, bool with_undo) {
+bool drop_all_selected_layers(canvas* c, bool with_undo) {
   if (!c) return false;
   // One invocation merges a floating selection hanging on its layer, or drops the selection.
   if (commit_layer_into_lower(c, nullptr, false)) return true;

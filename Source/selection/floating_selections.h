@@ -26,12 +26,12 @@ bool composite_layer_into_canvas(canvas* c, cruiser* item, uint16_t start = 0, u
 // Drops every layer of the canvas into it, in one undo record with with_undo and one progress
 // display; hidden layers go without being composited. Afterwards no layer is current. The body
 // of Drop All.
-void drop_all_into_canvas(canvas* c, bool with_undo);
+void drop_selected_layers(canvas* c, bool with_undo);
 // Drop: a floating selection held by an image layer is merged into it; otherwise every selected
 // layer (a selected group with everything in it) is composited into the canvas and leaves the
 // stack, in one undo record with with_undo; with drop_with_mask on the dropped pixels become the
 // selection. False when nothing changed.
-bool drop_selected_into_canvas(canvas* c, bool with_undo);
+bool drop_all_selected_layers(canvas* c, bool with_undo);
 // The steps of the drop walk over the current canvas's selected layers: counting them, uniting
 // their bounds, and dropping one layer with its undo bookkeeping or without.
 void count_layer(cruiser* item);

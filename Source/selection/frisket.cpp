@@ -8,6 +8,7 @@
 #include "app/values/long_rects.h"
 #include "effects/paths/path_outlines.h"
 #include "tbx_fixed.h"
+#include "tbx_memory.h"
 
 static_assert(offsetof(Frisket, link) == 0, "a list node must be its frisket");
 
@@ -29,10 +30,23 @@ void set_selected(Frisket* f, bool on) {
 
 }  // namespace
 
+namespace {
+
+void free_outline_blocks(Frisket* f) {
+  while (!list_head_empty(f->outline_blocks)) {
+    ListNode* block = f->outline_blocks.next;
+    list_unlink(*block);
+    tbx_free_block(block);
+  }
+}
+
+}  // namespace
+
 void free_frisket(Frisket* f) {
   if (!f) return;
   if (f->link.next && f->link.prev) list_unlink(f->link);
   free_frisket_list(f->members);
+  free_outline_blocks(f);
   delete f;
 }
 
@@ -47,6 +61,7 @@ void free_frisket_list(ListHead& head) {
     Frisket* f = Frisket::from_link(node);
     f->link.next = f->link.prev = nullptr;
     free_frisket_list(f->members);
+    free_outline_blocks(f);
     delete f;
     node = next;
   }

@@ -53,6 +53,7 @@ struct FrisketControlPoint {
 struct Frisket {
   Frisket() {
     list_head_init(members);
+    list_head_init(outline_blocks);
   }
   Frisket(const Frisket&) = delete;
   Frisket& operator=(const Frisket&) = delete;
@@ -62,6 +63,9 @@ struct Frisket {
   uint8_t group = 0;
   uint8_t is_open = 0;  // a group whose members are selected and edited one by one
   ListHead members;
+  // Plain memory blocks (tbx_alloc_block, each starting with its list node) that live as long as
+  // the frisket: freed with it, never copied.
+  ListHead outline_blocks;
   int16_t last_point = -1;  // index of the last point; -1 without points
   std::vector<FrisketPoint> points;
   int32_t feather_radius = 0;  // 16.16 pixels

@@ -31,7 +31,7 @@ void show_marquee(canvas* c, bool on) {
   BrslEditArea* view = edit_area_of(c);
   if (on) {
     if (was_shown) return;
-    const ListHead& outline = s.marquee_outline;
+    const ListHead& outline = s.ants_outline;
     if (outline.next == nullptr && outline.prev == nullptr && c == current_canvas) {
       clear_selection_path_list(c);
       s.mask_selection = 0;

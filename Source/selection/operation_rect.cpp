@@ -78,11 +78,11 @@ bool compute_operation_rect(canvas* c, uint8_t* rectangular, uint8_t* has_layer,
       auto* image = dynamic_cast<layer*>(l);
       if (l->kind == kind_image_layer && !(image && image->framed && image->transform_state > 0)) set(whole_area, 1);
     }
-    c->operation_rect_local = tbx_moved_rect(c->operation_rect, static_cast<int16_t>(-l->origin_h),
+    c->op_rect_local = tbx_moved_rect(c->operation_rect, static_cast<int16_t>(-l->origin_h),
                                     static_cast<int16_t>(-l->origin_v));
     if (target && is_pixel_layer_kind(l->kind)) {
       target->operation_rect = c->operation_rect;
-      target->operation_rect_local = c->operation_rect_local;
+      target->op_rect_local = c->op_rect_local;
     }
     return true;
   }
@@ -92,7 +92,7 @@ bool compute_operation_rect(canvas* c, uint8_t* rectangular, uint8_t* has_layer,
     c->operation_rect = ShortRect{0, 0, c->height, c->width};
     map_to_window(c);
   }
-  c->operation_rect_local = c->operation_rect;
+  c->op_rect_local = c->operation_rect;
   return true;
 }
 

@@ -110,10 +110,10 @@ bool combine_layer_over_paper(layer* k, uint32_t paper,
     return false;
   }
   // The layer's own combine, without its selection restriction.
-  const uint8_t restricted = k->draw_in_mask;
-  k->draw_in_mask = 0;
+  const uint8_t restricted = k->draw_restricted;
+  k->draw_restricted = 0;
   setup_picture_combine(k, false);
-  k->draw_in_mask = restricted;
+  k->draw_restricted = restricted;
   const FloatCombineProc combine = IRIP::GetFloatCombineProc();
   for (int16_t y = 0; y < k->height; ++y) {
     std::fill(row.begin(), row.end(), paper);

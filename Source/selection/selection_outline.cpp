@@ -36,7 +36,7 @@ bool never_traced(const ListHead& h) { return h.next == nullptr && h.prev == nul
 
 void ready_lists(canvas* c) {
   CanvasSelectionState& s = c->selection_state;
-  if (never_traced(s.marquee_outline)) list_head_init(s.marquee_outline);
+  if (never_traced(s.ants_outline)) list_head_init(s.ants_outline);
   if (never_traced(s.outline_segment_pool) || never_traced(s.free_outline_segments)) init_outline_lists(c);
 }
 
@@ -67,7 +67,7 @@ ShortRect trace_mask_outline(canvas* c, IPictureDatabase* plane, const ShortRect
   const float step = 1.0f / static_cast<float>(height);
   float done = 0.0f;
   int32_t top = r.bottom, left = r.right, bottom = 0, right = r.left;
-  ListHead& list = c->selection_state.marquee_outline;
+  ListHead& list = c->selection_state.ants_outline;
   // Whether each pixel of the row above and of this row is selected, with an unselected pixel
   // on either side: cells whose four pixels agree hold no outline, and runs of them are stepped
   // over eight at a time.
@@ -144,15 +144,15 @@ ShortRect trace_mask_outline(canvas* c, const ShortRect& rect) {
 void clear_selection_path_list(canvas* c) {
   if (!c) return;
   ready_lists(c);
-  ListHead& outline = c->selection_state.marquee_outline;
+  ListHead& outline = c->selection_state.ants_outline;
   while (!list_head_empty(outline)) release_outline_segment(reinterpret_cast<OutlineSegment*>(outline.next), c);
   marquee_bitmap_valid = 0;
 }
 
 int32_t selection_outline_length(const canvas* c) {
-  if (!c || list_head_empty(c->selection_state.marquee_outline)) return 0;
+  if (!c || list_head_empty(c->selection_state.ants_outline)) return 0;
   int32_t n = 0;
-  const ListHead& h = c->selection_state.marquee_outline;
+  const ListHead& h = c->selection_state.ants_outline;
   for (const ListNode* p = h.next; p != &h; p = p->next) ++n;
   return n;
 }
@@ -183,7 +183,7 @@ void invalidate_marquee_bitmap() { marquee_bitmap_valid = 0; }
 void forget_selection_outline(canvas* c) {
   if (!c) return;
   free_outline_segment_pool(c);
-  c->selection_state.marquee_outline = ListHead{};
+  c->selection_state.ants_outline = ListHead{};
   c->selection_state.outline_segment_pool = ListHead{};
   c->selection_state.free_outline_segments = ListHead{};
   marquee_bitmap_valid = 0;

@@ -26,19 +26,30 @@ void refresh_selection_readouts() {
   set_bound_controls_short(kDrawModeControl, selection_readouts().draw_mode, false);
 }
 
+namespace {
+
+// A rectangle selection shows its rectangle and a frisket selection its mask bounds; a pixel
+// selection made without friskets shows nothing.
+ShortRect shown_selection_rect() {
+  canvas* c = current_canvas;
+  if (!c) return ShortRect{};
+  if (c->has_sel_rect) return c->selection_state.marquee;
+  if (canvas_has_active_frisket(c) && c->selection_active) return c->mask_bounds;
+  return ShortRect{};
+}
+
+}  // namespace
+
 void report_selection_bounds(bool redraw) {
-  ShortRect bounds{};
-  // A rectangle selection shows its rectangle and a frisket selection its mask bounds; a pixel
-  // selection made without friskets shows nothing.
-  if (canvas* c = current_canvas) {
-    if (c->has_sel_rect)
-      bounds = c->selection_state.marquee;
-    else if (canvas_has_active_frisket(c) && c->selection_active)
-      bounds = c->mask_bounds;
-  }
+  const ShortRect bounds = shown_selection_rect();
   selection_readouts().selection_bounds = bounds;
   redraw_bound_controls(kSelectionBoundsControl, redraw);
   show_selection_geometry_in_info(ShortPoint{bounds.top, bounds.left}, ShortPoint{bounds.bottom, bounds.right}, redraw);
+}
+
+void show_selection_info() {
+  const ShortRect bounds = shown_selection_rect();
+  show_selection_geometry_in_info(ShortPoint{bounds.top, bounds.left}, ShortPoint{bounds.bottom, bounds.right}, true);
 }
 
 namespace {

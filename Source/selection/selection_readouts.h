@@ -18,6 +18,9 @@ SelectionReadouts& selection_readouts();
 void refresh_selection_readouts();
 // redraw: the controls that show them are redrawn now.
 void report_selection_bounds(bool redraw);
+// The Info palette's selection geometry for the current canvas, by the same rule: a rectangle
+// selection's rectangle, a frisket selection's mask bounds, else nothing.
+void show_selection_info();
 void update_selected_layers_bounds(bool redraw);
 // While a drag moves or reshapes the selection: the rectangle between the two document points
 // (top-left and bottom-right) shown as the selection's bounds.

@@ -6,8 +6,8 @@
 //   selection in force (dropping it keeps everything for a reselect)  picture::selection_active
 //   the rectangle selection is in force / the rectangle               canvas::has_sel_rect
 //                                                                      / selection_state.marquee
-//   painting is restricted by the selection / to its inside (mode 2)  picture::draw_in_mask
-//                                                                      / draw_outside_mask
+//   painting is restricted by the selection / to its inside (mode 2)  picture::draw_restricted
+//                                                                      / draw_inside
 //   the draw mode 0, 1 or 2; the mask holds a pixel selection; the
 //   mask holds the rasterised friskets; the marquee is shown          canvas::selection_state
 #pragma once

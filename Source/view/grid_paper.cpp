@@ -144,7 +144,7 @@ bool apply_grid_paper(bool interactive) {
     }
     target = dynamic_cast<picture*>(l);
     if (!target) return false;
-    area = target->operation_rect_local;
+    area = target->op_rect_local;
     offset_h = target->origin_h;
     offset_v = target->origin_v;
   }

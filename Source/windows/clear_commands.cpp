@@ -111,7 +111,7 @@ void clear_selection_contents(canvas* c, int16_t from_button, int16_t legacy) {
       clear_edited_mask(c, mask, c->operation_rect, plain_rectangle);
       update_layer_bounds(target, true);
     } else {
-      ShortRect local = target->operation_rect_local;
+      ShortRect local = target->op_rect_local;
       checkpoint_layer_rect(c, &local, false, kDeleteOpcode);
       if (layer_preserve_transparency) {
         clear_selected_part(target, local, c->paper_colour, false, false, plain_rectangle, false);

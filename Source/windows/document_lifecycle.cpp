@@ -172,7 +172,7 @@ canvas* create_document_canvas(int16_t width, int16_t height, const std::string&
   s.friskets_rasterised = 0;
   s.pixel_mask = 0;
   c->frisket_state = 0;
-  c->draw_in_mask = c->draw_outside_mask = 0;
+  c->draw_restricted = c->draw_inside = 0;
   list_head_init(c->frisket_list);
   c->paper_colour = paper_color;
   c->paper_name = current_paper_name();

@@ -396,7 +396,7 @@ TEST_F(TextAndDrops, DropAndSelectSelectsThePastedPixelsAndAnEmptyLayerSelectsNo
         if (!c || !open_document_window(c, false, "")) return false;
         run_menu_command("MenuLayers|New_Layer");
         run_menu_command("MenuSelect|Select_Layer_Content");
-        empty_selects = canvas_has_selection(c, nullptr) || c->selection_active || c->draw_in_mask;
+        empty_selects = canvas_has_selection(c, nullptr) || c->selection_active || c->draw_restricted;
         run_menu_command("MenuLayers|Delete_Layer");
         run_menu_command("MenuSelect|None");
         std::vector<uint32_t> row(40, kRed);

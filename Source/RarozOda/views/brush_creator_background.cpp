@@ -73,7 +73,7 @@ class CurrentCanvasFor {
 // Whatever floats over the canvas and its wet paint go into its pixels first, and the surface
 // is flattened, so that the new ground is all that shows.
 void prepare_canvas(canvas* c) {
-  drop_all_into_canvas(c, true);
+  drop_selected_layers(c, true);
   uint8_t ask = 0;
   dry_digital_wet_layer(c, &ask, false);
   if (c == current_canvas) clear_impasto_depth();

@@ -310,8 +310,8 @@ void color_range_mask_pass(picture* target, const ShortRect& rect, uint8_t selec
   }
   const bool on_layer = target != c;
   // Where a layer's pixels lie in the canvas.
-  const int16_t dh = on_layer ? static_cast<int16_t>(c->operation_rect.left - target->operation_rect_local.left) : 0;
-  const int16_t dv = on_layer ? static_cast<int16_t>(c->operation_rect.top - target->operation_rect_local.top) : 0;
+  const int16_t dh = on_layer ? static_cast<int16_t>(c->operation_rect.left - target->op_rect_local.left) : 0;
+  const int16_t dv = on_layer ? static_cast<int16_t>(c->operation_rect.top - target->op_rect_local.top) : 0;
   enum class Into { canvas_selection, mask_channel, own_mask } into = Into::own_mask;
   EditedMask channel;
   if (select == 1 && on_layer)
@@ -390,10 +390,10 @@ void run_color_select(int16_t playback, int16_t select) {
     if (!p) return;
     r.target = p;
     // The layer's area, kept to the canvas.
-    const int16_t dh = static_cast<int16_t>(c->operation_rect.left - p->operation_rect_local.left);
-    const int16_t dv = static_cast<int16_t>(c->operation_rect.top - p->operation_rect_local.top);
-    ShortRect in_canvas{static_cast<int16_t>(p->operation_rect_local.top + dv), static_cast<int16_t>(p->operation_rect_local.left + dh),
-                        static_cast<int16_t>(p->operation_rect_local.bottom + dv), static_cast<int16_t>(p->operation_rect_local.right + dh)};
+    const int16_t dh = static_cast<int16_t>(c->operation_rect.left - p->op_rect_local.left);
+    const int16_t dv = static_cast<int16_t>(c->operation_rect.top - p->op_rect_local.top);
+    ShortRect in_canvas{static_cast<int16_t>(p->op_rect_local.top + dv), static_cast<int16_t>(p->op_rect_local.left + dh),
+                        static_cast<int16_t>(p->op_rect_local.bottom + dv), static_cast<int16_t>(p->op_rect_local.right + dh)};
     in_canvas.top = std::max<int16_t>(in_canvas.top, 0);
     in_canvas.left = std::max<int16_t>(in_canvas.left, 0);
     in_canvas.bottom = std::min(in_canvas.bottom, c->height);

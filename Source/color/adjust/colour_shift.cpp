@@ -314,7 +314,7 @@ bool start_shift_command(canvas* c, bool playback, ShiftSource* source, ShiftTar
   t.owner = c;
   t.target = on_layer ? dynamic_cast<picture*>(c->current_layer) : c;
   if (!t.target) return false;
-  t.rect = on_layer ? t.target->operation_rect_local : c->operation_rect;
+  t.rect = on_layer ? t.target->op_rect_local : c->operation_rect;
   t.masked = !plain;
   *out = t;
   return true;

@@ -102,7 +102,7 @@ bool choose_colour_target(canvas* c, LayerConversion conversion, ColourTarget* o
     auto* p = dynamic_cast<picture*>(c->current_layer);
     if (!p) return false;
     t.target = p;
-    t.area = p->operation_rect_local;
+    t.area = p->op_rect_local;
   } else {
     t.target = c;
     t.area = c->operation_rect;

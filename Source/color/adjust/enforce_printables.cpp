@@ -101,7 +101,7 @@ void enforce_printables(int16_t playback) {
   if (!prepare_operation_area(c, playback ? LayerConversion::without_asking : LayerConversion::ask, &plain, &on_layer)) return;
   t.target = on_layer ? dynamic_cast<picture*>(c->current_layer) : c;
   if (!t.target) return;
-  t.area = on_layer ? t.target->operation_rect_local : c->operation_rect;
+  t.area = on_layer ? t.target->op_rect_local : c->operation_rect;
   t.merge = !plain;
   unsigned char setup[256] = {};
   get_indexed_pstring(setup, kMessageList, kSeparationSetupItem);

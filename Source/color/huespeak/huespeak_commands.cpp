@@ -60,10 +60,10 @@ bool begin_huespeak_run(canvas* c, HuespeakRun* out, bool with_undo) {
   if (on_layer) {
     auto* p = dynamic_cast<picture*>(c->current_layer);
     if (!p) return false;
-    run.target = huespeak_target(p, p->operation_rect_local);
+    run.target = huespeak_target(p, p->op_rect_local);
     run.has_underneath = true;
     run.underneath = huespeak_target(c, c->operation_rect);
-    if (with_undo) checkpoint_current_layer(c, &p->operation_rect_local, kHuespeakUndoKind);
+    if (with_undo) checkpoint_current_layer(c, &p->op_rect_local, kHuespeakUndoKind);
   } else {
     run.target = huespeak_target(c, c->operation_rect);
     if (with_undo) checkpoint_canvas_pixels(c, c->operation_rect, kHuespeakUndoKind);

@@ -216,7 +216,7 @@ bool outline_cell_segments(int16_t code, int32_t h, int32_t v, ListHead& path, c
 
 void offset_marquee_outline(canvas* c, int16_t dh, int16_t dv) {
   if (!c) return;
-  ListHead& outline = c->selection_state.marquee_outline;
+  ListHead& outline = c->selection_state.ants_outline;
   if (never_made(outline) || list_head_empty(outline)) return;
   const int32_t ddh = dh * kOne, ddv = dv * kOne;
   for (ListNode* n = outline.next; n != &outline; n = n->next) {

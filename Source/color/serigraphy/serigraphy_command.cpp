@@ -107,7 +107,7 @@ bool choose_source(SpotColorRun& r, bool playback) {
     auto* p = dynamic_cast<picture*>(r.owner->current_layer);
     if (!p) return false;
     r.source = p;
-    r.rect = p->operation_rect_local;
+    r.rect = p->op_rect_local;
   } else {
     r.source = r.owner;
     r.rect = r.owner->operation_rect;

@@ -186,8 +186,8 @@ layer* duplicate_picture(layer* target, layer* item, const ShortRect* place) {
     return nullptr;
   };
   copy->attributes = item->attributes;
-  copy->draw_in_mask = item->draw_in_mask;
-  copy->draw_outside_mask = item->draw_outside_mask;
+  copy->draw_restricted = item->draw_restricted;
+  copy->draw_inside = item->draw_inside;
   copy->selection_active = item->selection_active;
   copy->composite_method = item->composite_method;
   copy->depth_composite_method = item->depth_composite_method;
@@ -281,8 +281,8 @@ layer* copy_layer_for_reference(layer* source) {
   copy->attributes.mask_inverted = 0;
   copy->attributes.opacity = 0;
   copy->selection_active = source->selection_active;
-  copy->draw_in_mask = source->draw_in_mask;
-  copy->draw_outside_mask = source->draw_outside_mask;
+  copy->draw_restricted = source->draw_restricted;
+  copy->draw_inside = source->draw_inside;
   copy->composite_method = kReferenceCopyMethod;
   copy->depth_composite_method = 0;
   copy->mask_bounds = source->mask_bounds;

@@ -16,7 +16,7 @@ void setup_layer_combine_for_document(picture* item, uint8_t accumulate) {
   const int16_t method = l ? l->composite_method : int16_t{kCompositeNormal};
   IRIP::float_combine_setup(item->attributes.opacity, item->view_as_mask != 0, method,
                             item->attributes.mask_enabled != 0, item->attributes.mask_inverted != 0,
-                            item->draw_in_mask != 0, item->draw_outside_mask != 0,
+                            item->draw_restricted != 0, item->draw_inside != 0,
                             accumulate != 0);
 }
 

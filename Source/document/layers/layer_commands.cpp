@@ -240,7 +240,7 @@ void convert_to_default_layer() {
 void drop_all_and_refresh() {
   canvas* c = current_canvas;
   if (!c || !no_layer_locked()) return;
-  drop_all_into_canvas(c, true);
+  drop_selected_layers(c, true);
   rebuild_channels_list();
   refresh_layer_controls(true);
   update_menu_state();
@@ -255,7 +255,7 @@ void drop_all_layers() {
 void drop_and_select_layers() {
   canvas* c = current_canvas;
   if (!c || !c->current_layer) return;
-  drop_selected_into_canvas(c, true);
+  drop_all_selected_layers(c, true);
   record_drop_command();
 }
 

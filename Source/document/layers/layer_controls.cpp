@@ -45,8 +45,8 @@ void take_methods(int16_t composite, int16_t depth) {
 // The frisket draw mode the pair of a picture's draw bytes gives: 0 everywhere, 1 inside the
 // selection, 2 outside it.
 int16_t frisket_draw_mode(const picture* p) {
-  if (p->draw_in_mask) return 1;
-  if (p->draw_outside_mask) return 2;
+  if (p->draw_restricted) return 1;
+  if (p->draw_inside) return 2;
   return 0;
 }
 

@@ -84,6 +84,9 @@ layer* new_layer_for_render(canvas* c, const ShortRect& b) {
   l->bounds = b;
   l->origin_h = static_cast<int16_t>(b.left - (l->framed ? l->frame_h : 0));
   l->origin_v = static_cast<int16_t>(b.top - (l->framed ? l->frame_v : 0));
+  // The render's transparency is what shows the canvas around the item, so the masking flags
+  // act on it (and undo and the layer palette treat them so).
+  l->attributes.mask_present = 1;
   l->attributes.mask_enabled = 1;
   if (c->planes[plane_depth].in_use() && ensure_depth_database(l)) l->depth_composite_method = 1;
   return l;

@@ -280,6 +280,9 @@ TEST_F(LayerRendering, AGroupRenderedToANewLayerStandsFreeAndTakesItsPlaceAsCurr
   EXPECT_EQ(std::vector<int16_t>({made->bounds.top, made->bounds.left, made->bounds.bottom, made->bounds.right}),
             std::vector<int16_t>({5, 5, 15, 15}));
   EXPECT_EQ(made->attributes.opacity, 0xFFFF);
+  // Its transparency shows the canvas around the group, and the masking flags act on it.
+  EXPECT_EQ(made->attributes.mask_present, 1);
+  EXPECT_EQ(made->attributes.mask_enabled, 1);
   EXPECT_EQ(at(made, 8, 8), 0x00FF0000u);
   EXPECT_EQ(c->current_layer, a);  // an unselected group leaves the current item alone
   release_cruiser(made);

@@ -115,8 +115,8 @@ TEST_F(PictureRectsTest, ColumnsThroughTheCanvasSelection) {
   EXPECT_EQ(at(l, plane_colour, 2, 3), 0x00222222u);
   EXPECT_EQ(px[0], 0x80222222u);
   // With it, the unselected pixel keeps the stored colour, the others take the new one.
-  current_canvas->draw_in_mask = 1;
-  current_canvas->draw_outside_mask = 1;  // inside the selection
+  current_canvas->draw_restricted = 1;
+  current_canvas->draw_inside = 1;  // inside the selection
   std::fill(px.begin(), px.end(), 0x00333333);
   put_column_by_mask(l, 0, 3, 4, px.data(), nullptr);
   EXPECT_EQ(at(l, plane_colour, 2, 3), 0x00222222u);

@@ -86,8 +86,8 @@ TEST_F(WriteBackTest, MergeGrowsTheScratchRowsForLongRows) {
 
 TEST_F(WriteBackTest, PutWhileDrawingIsLimitedWritesOnlyWhereSelected) {
   select_three();
-  doc.draw_in_mask = 1;
-  doc.draw_outside_mask = 1;  // draw mode 2: inside the selection
+  doc.draw_restricted = 1;
+  doc.draw_inside = 1;  // draw mode 2: inside the selection
   uint32_t fresh[3] = {0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF};
   put_row_by_mask(lay, 2, 2, 3, fresh, nullptr);
   uint32_t stored[3];
@@ -99,7 +99,7 @@ TEST_F(WriteBackTest, PutWhileDrawingIsLimitedWritesOnlyWhereSelected) {
 
 TEST_F(WriteBackTest, PutWhilePaintingOutsideWritesOnlyWhereNotSelected) {
   select_three();
-  doc.draw_in_mask = 1;  // draw mode 1: outside the selection
+  doc.draw_restricted = 1;  // draw mode 1: outside the selection
   uint32_t fresh[3] = {0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF};
   put_row_by_mask(lay, 2, 2, 3, fresh, nullptr);
   uint32_t stored[3];
@@ -123,8 +123,8 @@ TEST_F(WriteBackTest, PutWithoutLimitKeepsTheStoredTopBytes) {
 
 TEST_F(WriteBackTest, PutOnTheCanvasWhileLimitedMixesByItsOwnSelection) {
   select_three();
-  doc.draw_in_mask = 1;
-  doc.draw_outside_mask = 1;
+  doc.draw_restricted = 1;
+  doc.draw_inside = 1;
   uint32_t fresh[3] = {0x00000000, 0x00000000, 0x00000000};
   put_row_by_mask(&doc, 12, 22, 3, fresh, nullptr);
   uint32_t stored[3];

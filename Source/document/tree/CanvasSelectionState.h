@@ -39,7 +39,7 @@ struct CanvasSelectionState {
   SelectionEditObject* edit = nullptr;  // not owned
   // The marching-ants outline traced from the mask (null: never traced), the blocks of the
   // canvas's segment pool, and the pool's segments on no path (both null until first used).
-  ListHead marquee_outline{};
+  ListHead ants_outline{};
   ListHead outline_segment_pool{};
   ListHead free_outline_segments{};
 };

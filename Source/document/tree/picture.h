@@ -38,7 +38,7 @@ class picture : public cruiser_group {
   IPictureDatabase* plane_database(int16_t plane) const;
 
   ShortRect operation_rect;        // document coordinates
-  ShortRect operation_rect_local;  // the same in this picture's coordinates
+  ShortRect op_rect_local;  // the same in this picture's coordinates
   uint8_t framed = 0;  // made with margins for a rectangle (frame_h, frame_v hold them)
   int16_t use_count = 0;
   int16_t height = 0;
@@ -53,8 +53,9 @@ class picture : public cruiser_group {
   // The feather radius (16.16) of the frisket selection, and whether it is above 0.
   uint8_t selection_feathered = 0;
   int32_t selection_feather = 0;
-  uint8_t draw_outside_mask = 0;
-  uint8_t draw_in_mask = 0;
+  // Painting is held to the selection (draw_restricted): inside it (draw_inside), or outside.
+  uint8_t draw_inside = 0;
+  uint8_t draw_restricted = 0;
   uint8_t selection_active = 0;
   uint8_t selection_switches[4] = {0, 0, 0, 0};  // the selection code's other switches
   ListHead blocks;  // memory blocks, each starting with its list node

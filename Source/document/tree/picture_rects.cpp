@@ -135,7 +135,7 @@ void put_column_by_mask(picture* target, int16_t row, int16_t column, int16_t co
   if (!db) return;
   if ((!scratch_rows.rows[0] || scratch_rows.capacity < count) && !alloc_scratch_rows(count)) return;
   canvas* c = current_canvas;
-  if (!c || !c->draw_in_mask) {
+  if (!c || !c->draw_restricted) {
     uint32_t* column_now = scratch_rows.rows[0];
     db->pb_get_column(row, column, count, column_now);
     for (int16_t i = 0; i < count; ++i)

@@ -82,7 +82,7 @@ bool canvas::convert_to_profile(ICMProfile* profile, uint32_t engine, int32_t in
     return false;
   }
   current_colour_transform = transform;
-  if (drop_floating) drop_all_into_canvas(this, false);
+  if (drop_floating) drop_selected_layers(this, false);
   LayerWalker walk;
   walk.Init(&children, true, true);
   for (cruiser* item = walk.Next(); item; item = walk.Next()) convert_item_to_profile(item);

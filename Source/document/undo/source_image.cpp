@@ -109,7 +109,7 @@ void canvas::set_source_image(picture* source) {
 
 void canvas::use_open_image() {
   UndoGroupScope group(this, kCanvasCategory, L"Source Image");
-  drop_all_into_canvas(this, true);
+  drop_selected_layers(this, true);
   if (wet_layer) wet_layer->DryAll(this, wet_fringe_value);
   set_source_image(this);
   // The canvas is cleared to its paper with the fill, the user's fill settings kept around it.

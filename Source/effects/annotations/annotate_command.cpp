@@ -162,10 +162,10 @@ picture* annotation_owner_at(canvas* c, int16_t h, int16_t v) {
       if (l->attributes.mask_inverted) cover = static_cast<uint8_t>(255 - cover);
       if (cover == 255) continue;
     }
-    if (l->draw_in_mask) {
+    if (l->draw_restricted) {
       // The canvas's selection byte: 255 where nothing is selected.
       uint8_t selected = top_byte(get_picture_pixel(c, h, v));
-      if (l->draw_outside_mask) selected = static_cast<uint8_t>(255 - selected);
+      if (l->draw_inside) selected = static_cast<uint8_t>(255 - selected);
       if (selected == 255) continue;
     }
     return l;

@@ -79,7 +79,7 @@ int32_t render_custom_tile(picture* target, const ShortRect& area, bool preview)
 
   layer* work = create_layer(target->height, target->width, 0x00FFFFFF);
   if (!work) return 0;
-  work->draw_in_mask = target->draw_in_mask;
+  work->draw_restricted = target->draw_restricted;
   ShortRect grown = area;
   tbx_inset_rect(&grown, -kCustomTilePreviewMargin, -kCustomTilePreviewMargin);
   copy_picture_rect(&grown, grown.left, grown.top, 0xFFFFFFFF, target, work);

@@ -333,7 +333,7 @@ void equalize_dialog() {
   ShortRect area = c->operation_rect;
   if (on_layer) {
     target = dynamic_cast<picture*>(c->current_layer);
-    area = c->operation_rect_local;
+    area = c->op_rect_local;
   } else {
     st.entire_image = plain && area.top == 0 && area.left == 0 && area.bottom == c->height && area.right == c->width;
   }

@@ -61,7 +61,7 @@ bool choose_focus_target(bool from_script, FocusTarget* out) {
     out->target = dynamic_cast<picture*>(l);
     if (!out->target) return false;
     out->on_layer = true;
-    out->area = out->target->operation_rect_local;
+    out->area = out->target->op_rect_local;
   } else {
     out->target = c;
     out->area = c->operation_rect;
@@ -77,7 +77,7 @@ void spread_focus_area(FocusTarget& t, int16_t margin, bool grow_area) {
   if (!p || !c || margin <= 0) return;
   const ShortRect own{0, 0, p->height, p->width};
   if (grow_area) t.area = grown_clipped(t.area, margin, own);
-  p->operation_rect_local = grown_clipped(p->operation_rect_local, margin, own);
+  p->op_rect_local = grown_clipped(p->op_rect_local, margin, own);
   const ShortRect placed{p->origin_v, p->origin_h, static_cast<int16_t>(p->origin_v + p->height),
                          static_cast<int16_t>(p->origin_h + p->width)};
   if (t.on_layer) {
@@ -85,7 +85,7 @@ void spread_focus_area(FocusTarget& t, int16_t margin, bool grow_area) {
     p->bounds = grown_clipped(p->bounds, margin, placed);
   }
   c->operation_rect = grown_clipped(c->operation_rect, margin, ShortRect{0, 0, c->height, c->width});
-  if (!t.on_layer) c->operation_rect_local = c->operation_rect;
+  if (!t.on_layer) c->op_rect_local = c->operation_rect;
 }
 
 void checkpoint_focus_target(const FocusTarget& t, int16_t undo_kind) {
@@ -95,7 +95,7 @@ void checkpoint_focus_target(const FocusTarget& t, int16_t undo_kind) {
     const ShortRect in_canvas = t.on_layer ? t.target->operation_rect : t.area;
     checkpoint_edited_mask(t.owner, m, edited_mask_area(t.owner, m, in_canvas), undo_kind);
   } else if (t.on_layer) {
-    checkpoint_current_layer(t.owner, &t.target->operation_rect_local, undo_kind);
+    checkpoint_current_layer(t.owner, &t.target->op_rect_local, undo_kind);
     if (t.alpha_editing)
       if (UndoRecord* r = newest_undo_record(t.owner)) r->selection = 1;
   } else {

@@ -149,7 +149,7 @@ void apply_motion_blur(uint8_t from_script) {
   if (t.on_layer) {
     // The smear may reach beyond the layer's pixels.
     spread_focus_area(t, static_cast<int16_t>(std::ceil(s.radius)), false);
-    t.area = t.target->operation_rect_local;
+    t.area = t.target->op_rect_local;
   }
   checkpoint_focus_target(t, kMotionBlurUndoKind);
   if (!blur_sharpen_rect(kFilterMotionBlur, t.target, t.area, s.radius, s.angle, s.thinness, merge, 0)) return;

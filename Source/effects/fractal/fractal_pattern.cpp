@@ -325,8 +325,8 @@ void make_fractal_pattern(int16_t mode) {
       CanvasSelectionState& sel = c->selection_state;
       sel.friskets_rasterised = 0;
       sel.mask_selection = 1;
-      c->draw_outside_mask = 0;
-      c->draw_in_mask = 0;
+      c->draw_inside = 0;
+      c->draw_restricted = 0;
       c->mask_bounds = ShortRect{0, 0, c->height, c->width};
       c->selection_active = 0;
       c->annotations.clear();

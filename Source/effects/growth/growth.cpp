@@ -228,7 +228,7 @@ void composite_growth(canvas* c, picture* target, picture_database* plane, const
   const bool is_canvas = target == static_cast<picture*>(c);
   ShortRect area = rect;
   if (plain) {
-    const ShortRect limit = is_canvas ? c->operation_rect : target->operation_rect_local;
+    const ShortRect limit = is_canvas ? c->operation_rect : target->op_rect_local;
     area = ShortRect{std::max(area.top, limit.top), std::max(area.left, limit.left), std::min(area.bottom, limit.bottom),
                      std::min(area.right, limit.right)};
   }

@@ -268,7 +268,7 @@ void run_path_blur(bool play_back) {
     spread_blur_area(c, target, &area, by);
   }
   if (target != c) {
-    checkpoint_current_layer(c, &target->operation_rect_local, kPathBlurOpcode);
+    checkpoint_current_layer(c, &target->op_rect_local, kPathBlurOpcode);
     if (mode == SampledBlurMode::top_byte)
       if (UndoRecord* r = newest_undo_record(c)) r->selection = 1;
   } else {

@@ -328,8 +328,8 @@ void run_quad_distort(QuadDistortRecord& r, bool oversampled) {
   ListNode* before = old_layer->link.prev;
   list_unlink(old_layer->link);
   list_prepend(*before, made->link);
-  made->draw_outside_mask = old_layer->draw_outside_mask;
-  made->draw_in_mask = old_layer->draw_in_mask;
+  made->draw_inside = old_layer->draw_inside;
+  made->draw_restricted = old_layer->draw_restricted;
   made->frisket_state = old_layer->frisket_state;
   made->frisket_value = old_layer->frisket_value;
   made->selection_active = old_layer->selection_active;

@@ -552,8 +552,8 @@ Outcome read_section(Read& r) {
     item = p;
     p->attributes.mask_enabled = (h.flags & kRiffTransparencyInUse) ? 1 : 0;
     p->attributes.mask_inverted = (h.flags & kRiffTransparencyInverted) ? 1 : 0;
-    p->draw_in_mask = (h.flags & kRiffRestricted) ? 1 : 0;
-    p->draw_outside_mask = (h.flags & kRiffOutside) ? 1 : 0;
+    p->draw_restricted = (h.flags & kRiffRestricted) ? 1 : 0;
+    p->draw_inside = (h.flags & kRiffOutside) ? 1 : 0;
     p->attributes.opacity = h.resolution_high;
     p->attributes.feather = static_cast<int32_t>(h.feather);
     placed_normally = !plugin_picture && !plugin_source && !reference;

@@ -270,8 +270,8 @@ RiffStreamState* write_record(Write& w, const Record& r) {
     if (item->attributes.mask_inverted) h.flags |= kRiffTransparencyInverted;
   }
   if (r.kind == kind_image_layer && p) {
-    if (p->draw_in_mask) h.flags |= kRiffRestricted;
-    if (p->draw_outside_mask) h.flags |= kRiffOutside;
+    if (p->draw_restricted) h.flags |= kRiffRestricted;
+    if (p->draw_inside) h.flags |= kRiffOutside;
   }
   h.plane_kind = kRiffPlanePixels;
   h.levels = kRiffLevels;

@@ -196,10 +196,10 @@ TEST_F(Pickup, LargeBrushesMeanFivePointsInAbsorptionSpace) {
   for (auto [h, v] : {std::pair{9, 10}, {11, 10}, {10, 9}, {10, 11}, {10, 10}}) r += A[h * 20], g += A[v * 20];
   EXPECT_EQ(sample_pickup_color(l, 0, 10, 10, 0x18000), in_density((r + 3) / 5, (g + 3) / 5, (5 * A[0x80] + 3) / 5));
   // Under a selection limit with every point protected, the centre alone counts: D[A[c] + 1].
-  c->draw_in_mask = 1;
-  c->draw_outside_mask = 0;  // the protected selection byte is 0, every canvas pixel's
+  c->draw_restricted = 1;
+  c->draw_inside = 0;  // the protected selection byte is 0, every canvas pixel's
   EXPECT_EQ(sample_pickup_color(l, 0, 10, 10, 0x18000), in_density(A[200] + 1, A[200] + 1, A[0x80] + 1));
-  c->draw_in_mask = 0;
+  c->draw_restricted = 0;
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ bool prepare_marquee_bitmaps(BrslEditArea* area, const ShortRect& d) {
     m.band.bounds = ShortRect{0, 0, kMarqueeBandRows, static_cast<int16_t>(w)};
     std::memset(m.band.baseAddr, 0, static_cast<size_t>(m.band_size));
   }
-  draw_marquee_segments(area, area->GetCanvas()->selection_state.marquee_outline, m.outline);
+  draw_marquee_segments(area, area->GetCanvas()->selection_state.ants_outline, m.outline);
   marquee_bitmap_valid = 1;
   return true;
 }

@@ -124,7 +124,8 @@ void init_mask_channel(canvas* c, picture* owner, MaskChannel* mask, const unsig
 ChannelEntry* add_canvas_channel(canvas* c, const unsigned char* name) {
   if (!c) return nullptr;
   if (mask_channel_count(c) >= kMaskChannelsPerOwner) {
-    error_alert(kTooManyChannelsAlert);
+    // A plain message: a splash screen that is still up stays.
+    alert_message_number(kTooManyChannelsAlert);
     return nullptr;
   }
   MaskChannel* mask = new_mask_channel(c, c->height, c->width);

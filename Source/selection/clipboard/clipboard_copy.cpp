@@ -191,7 +191,7 @@ void cut_selection() {
   } else if (has_selection && l && l->kind == kind_image_layer) {
     auto* target = static_cast<layer*>(l);
     if (copy_selection()) {
-      ShortRect r = target->operation_rect_local;
+      ShortRect r = target->op_rect_local;
       checkpoint_layer_rect(c, &r, false, kCutOpcode);
       if (layer_preserve_transparency) {
         clear_selected_part(target, r, c->paper_colour, false, false, rectangular != 0, true);
@@ -205,7 +205,7 @@ void cut_selection() {
   } else if (l && (l->kind == kind_watercolour_layer || l->kind == kind_liquid_ink_layer)) {
     auto* target = static_cast<layer*>(l);
     if (copy_selection()) {
-      ShortRect r = target->operation_rect_local;
+      ShortRect r = target->op_rect_local;
       checkpoint_layer_rect(c, &r, false, kCutOpcode);
       erase_selected_area(target, r, kClearedTransparent, true, true);
       end_undo_checkpoint();

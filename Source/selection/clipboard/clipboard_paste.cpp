@@ -220,8 +220,8 @@ bool paste_into_new_picture() {
   if (!open_document_window(d, false, "")) return false;
   CanvasSelectionState& s = d->selection_state;
   s.friskets_rasterised = 0;
-  d->draw_in_mask = 0;
-  d->draw_outside_mask = 0;
+  d->draw_restricted = 0;
+  d->draw_inside = 0;
   s.mask_selection = partly_selected ? 1 : 0;
   d->mask_bounds = ShortRect{0, 0, d->height, d->width};
   d->selection_active = 0;

@@ -106,7 +106,7 @@ void restore_saved_selection(SavedSelection& saved) {
   canvas* c = saved.owner;
   if (!c) return;
   put_back(saved);
-  if (c->draw_in_mask) return;
+  if (c->draw_restricted) return;
   CanvasSelectionState& s = c->selection_state;
   if ((s.friskets_rasterised || s.mask_selection) && c->has_sel_rect) s.marquee = c->mask_bounds;
   apply_draw_mode(c, 2);
@@ -153,7 +153,7 @@ void reselect(canvas* c) {
   if (!c) return;
   if (c->saved_selection && c->saved_selection->owner == c) put_back(*c->saved_selection);
   const CanvasSelectionState& s = c->selection_state;
-  if (c->draw_in_mask || (!s.friskets_rasterised && !s.mask_selection)) {
+  if (c->draw_restricted || (!s.friskets_rasterised && !s.mask_selection)) {
     c->invalidate_window();
     return;
   }

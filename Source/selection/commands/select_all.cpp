@@ -14,6 +14,7 @@
 #include "selection/private_clipboard.h"
 #include "selection/select_none.h"
 #include "selection/selection_commands.h"
+#include "selection/selection_readouts.h"
 #include "selection/selection_state.h"
 #include "selection/shape_selections.h"
 #include "shapes/direct_selection.h"
@@ -42,6 +43,7 @@ void select_whole(canvas* c) {
   if (canvas_has_selection(c, nullptr)) select_none(c);
   make_rectangle_selection(c, whole, kCombineNew);
   c->selection_state.whole_canvas = 1;
+  keep_rectangle_selection(c, whole, kStylePlain);
 }
 
 }  // namespace
@@ -57,6 +59,21 @@ bool antialias_enabled() { return antialias_setting().GetValue(); }
 void set_antialias_enabled(bool value) {
   if (antialias_setting().GetValue() != value) antialias_setting().SetValue(value);
   set_bound_controls_short(kAntialiasControl, value ? 1 : 0, false);
+}
+
+void keep_rectangle_selection(canvas* c, const ShortRect& rect, int16_t style) {
+  if (style == kStylePlain) {
+    c->selection_state.marquee = rect;
+    c->has_sel_rect = 1;
+  } else {
+    c->has_sel_rect = 0;
+  }
+}
+
+void show_rectangle_selection(canvas* c) {
+  show_selection_info();
+  if (BrslEditArea* area = current_edit_area())
+    area->DocRectToVisibleWindowRect(&c->selection_state.marquee, c->op_rect_window);
 }
 
 void record_rectangle_selection(const ShortRect& rect, int16_t style) {
@@ -86,13 +103,14 @@ void select_all(int16_t drop_layers_first) {
     update_menu_state();
     return;
   }
-  if (drop_layers_first) drop_all_into_canvas(c, true);
+  if (drop_layers_first) drop_selected_layers(c, true);
   begin_selection_undo(c, kRectangleSelectionUndo);
   show_marquee(c, false);
   select_whole(c);
   apply_selection_draw_mode(2);
   record_rectangle_selection(c->selection_state.marquee, kStylePlain);
   update_menu_state();
+  show_rectangle_selection(c);
   refresh_edit_command_sources();
 }
 
@@ -103,5 +121,6 @@ void select_all_quietly() {
   show_marquee(c, false);
   select_whole(c);
   show_marquee(c, true);
+  show_rectangle_selection(c);
   set_recording_suspended(saved);
 }

@@ -66,8 +66,10 @@ bool play_rectangle_selection(ScriptSession* session, const ScriptRecordHeader& 
   if (style == 0) select_none(c);
   make_rectangle_selection(c, r, std::clamp<int16_t>(style, 0, kStyleLimit));
   apply_selection_draw_mode(2);
+  keep_rectangle_selection(c, r, style);
   record_rectangle_selection(r, style);
   update_menu_state();
+  show_rectangle_selection(c);
   return true;
 }
 

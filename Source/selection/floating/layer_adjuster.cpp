@@ -54,6 +54,7 @@
 #include "tools/tool.h"
 #include "tools/tool_stack.h"
 #include "tools/toolbox/tool_selection.h"
+#include "view/guide_snapping.h"
 #include "windows/BrslEditArea.h"
 #include "windows/view_tool_events.h"
 
@@ -95,9 +96,9 @@ bool pixel_layer_hit(canvas* c, cruiser* item, int32_t h, int32_t v) {
     return true;
   }
   // A layer that paints only inside (or outside) the selection is hit only there.
-  if (p && p->draw_in_mask) {
+  if (p && p->draw_restricted) {
     const uint32_t m = c->plane_database(plane_colour)->GetPixel(static_cast<int16_t>(v), static_cast<int16_t>(h)) >> 24;
-    if (p->draw_outside_mask ? m == 255 : m == 0) return false;
+    if (p->draw_inside ? m == 255 : m == 0) return false;
   }
   return true;
 }
@@ -548,6 +549,10 @@ int32_t layer_adjuster_press(DocMousePoint press, bool copy, bool no_drag, bool 
     }
     if (over) return;
     if (outline.follow(press, at)) return;
+    // Over its own window the guides catch the layers' box by an edge or the pointer.
+    if (guides_snap(c))
+      snap_rect_to_guides(view, &at, ShortPoint{dragged.top, dragged.left}, ShortPoint{dragged.bottom, dragged.right},
+                          static_cast<int16_t>(start_doc.h - dragged.left), static_cast<int16_t>(start_doc.v - dragged.top));
     if (!moving && std::abs(at.h - window.h) < kDragThreshold && std::abs(at.v - window.v) < kDragThreshold) return;
     moving = true;
     const ShortPoint from = clamp_point_to_picture(c, start_doc, margin);

@@ -91,7 +91,7 @@ cruiser* make_floating_selection(canvas* c, cruiser* item, bool use_rectangle, b
   const bool from_canvas = source == c;
   if (!from_canvas) deselect_layers(c, false);
   // The area: the rectangle selection, or the mask's bounds with the mask applied.
-  const bool rectangular = use_rectangle && !c->draw_in_mask && c->has_sel_rect;
+  const bool rectangular = use_rectangle && !c->draw_restricted && c->has_sel_rect;
   // A floating selection lifted by its mask is moved by a tool that shows its outline.
   if (!rectangular && switch_tool) ensure_floating_tool();
   ShortRect r = rectangular ? c->selection_state.marquee : c->mask_bounds;

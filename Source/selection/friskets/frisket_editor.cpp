@@ -61,12 +61,12 @@ void mark(Frisket* f, bool toggle) {
     f->flags |= kFrisketMarked;
 }
 
-void marquee_mark(ListHead& list, const LongRect& r, bool toggle) {
+void marquee_select_members(ListHead& list, const LongRect& r, bool toggle) {
   if (list_head_empty(list)) return;
   for (ListNode* n = list.next; n != &list; n = n->next) {
     Frisket* f = Frisket::from_link(n);
     if (f->group && f->is_open) {
-      marquee_mark(f->members, r, toggle);
+      marquee_select_members(f->members, r, toggle);
       continue;
     }
     if (!long_rect_disjoint(f->bounds, r)) mark(f, toggle);
@@ -156,7 +156,7 @@ void marquee_select_friskets(DocMousePoint& point) {
   if (r.right - r.left < kSmallestMarquee && r.bottom - r.top < kSmallestMarquee) return;
   const LongRect box{r.left * 0x10000, r.top * 0x10000, r.right * 0x10000, r.bottom * 0x10000};
   set_frisket_outlines_shown(view, false);
-  marquee_mark(c->frisket_list, box, s.toggle != 0);
+  marquee_select_members(c->frisket_list, box, s.toggle != 0);
   set_frisket_outlines_shown(view, true);
   sync_draw_mode_with_selection(1);
   update_menu_state();

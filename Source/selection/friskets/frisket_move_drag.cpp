@@ -25,6 +25,7 @@
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
 #include "windows/BrslEditArea.h"
+#include "view/guide_snapping.h"
 #include "windows/view_tool_events.h"
 
 using Vantyr::Brisal::Tools::DocMousePoint;
@@ -127,6 +128,13 @@ void move_friskets_drag(DocMousePoint& point) {
   for_each_marked_frisket(add_frisket_to_drag_outline, false);
   tbx_free_region(s.work_region);
   s.work_region = nullptr;
+  // The guides catch the dragged box by its edges or by the pointer: the box in document pixels
+  // and where the pointer holds it, both as at the press.
+  ShortRect press_box{}, drag_box{};
+  tbx_region_bounds(s.outline_region, &press_box);
+  view->WindowRectToDocBounds(press_box, drag_box);
+  const int16_t grab_h = static_cast<int16_t>(point.doc_h - drag_box.left);
+  const int16_t grab_v = static_cast<int16_t>(point.doc_v - drag_box.top);
   set_cursor_by_id((point.modifiers & Vantyr::Brisal::Tools::kAlt) ? kCopyMoveCursor : kMoveCursor, 0);
   s.drop_state = 0;
   // Released over the Selection List, the marked friskets are stored in the library instead.
@@ -159,6 +167,9 @@ void move_friskets_drag(DocMousePoint& point) {
       frame_drag_outline();
       s.drop_state = 1;
     }
+    if (guides_snap(c))
+      snap_rect_to_guides(view, &at, ShortPoint{drag_box.top, drag_box.left}, ShortPoint{drag_box.bottom, drag_box.right},
+                          grab_h, grab_v);
     const FixedPoint p = on_grid(view->WindowPointToDocFixed(at), round);
     if (p == s.start_point) return;
     const FixedPoint delta{p.x - s.start_point.x, p.y - s.start_point.y};

@@ -207,14 +207,14 @@ void handle_frisket(WidenRun& run, ListHead& list, Frisket* f) {
   invalidate_frisket_area(d);
 }
 
-void widen_list(WidenRun& run, ListHead& list, bool inside_marked_group) {
+void widen_marked_in_group(WidenRun& run, ListHead& list, bool inside_marked_group) {
   if (list_head_empty(list)) return;
   for (ListNode* n = list.next; n != &list;) {
     ListNode* next = n->next;  // the frisket may be replaced
     Frisket* f = Frisket::from_link(n);
     const bool marked = inside_marked_group || (f->flags & kFrisketMarked);
     if (f->group) {
-      if (marked || f->is_open) widen_list(run, f->members, marked);
+      if (marked || f->is_open) widen_marked_in_group(run, f->members, marked);
     } else if (marked) {
       handle_frisket(run, list, f);
     }
@@ -384,7 +384,7 @@ int widen_marked_friskets(int16_t command, bool report_failures) {
   static const int16_t kUndoKinds[3] = {kWidenUndoKind, kContractUndoKind, kBorderUndoKind};
   begin_selection_undo(c, kUndoKinds[command]);
   WidenRun run{command, widen_distances().by_command[command]};
-  widen_list(run, c->frisket_list, false);
+  widen_marked_in_group(run, c->frisket_list, false);
   if (run.failed && report_failures) error_alert(kOutOfMemoryAlert);
   return 1;
 }

@@ -9,6 +9,8 @@
 #include "palettes/small_pixmap.h"
 #include "selection/frisket.h"
 #include "selection/friskets/frisket_list_image.h"
+#include "selection/library/selection_list.h"
+#include "shapes/raster/record_sort.h"
 #include "tbx_draw.h"
 #include "tbx_event.h"
 #include "tbx_fixed.h"
@@ -18,62 +20,154 @@
 
 namespace {
 
-using Outline = std::vector<FrisketPoint>;
-
-void collect(const ListHead& list, std::vector<Outline>& out) {
-  if (list_head_empty(list)) return;
-  for (const ListNode* n = list.next; n != &list; n = n->next) {
-    Frisket* f = const_cast<Frisket*>(Frisket::from_link(n));
-    if ((f->flags & kFrisketCurve) && !f->control_points.empty()) flatten_path_outlines(f);
-    const int32_t last = std::min<int32_t>(f->last_point, static_cast<int32_t>(f->points.size()) - 1);
-    if (!f->group && last >= 0) out.emplace_back(f->points.begin(), f->points.begin() + last + 1);
-    collect(f->members, out);
-  }
+int32_t word_at(const uint8_t* image, int32_t at) {
+  int32_t v;
+  std::memcpy(&v, image + at, 4);
+  return v;
 }
 
-// The outlines of a stored path: every frisket's (holes and members included) of an image, or
-// the one polyline of a point array.
-std::vector<Outline> outlines_of(const uint8_t* data, int32_t size) {
-  std::vector<Outline> out;
-  if (!data || size <= 0) return out;
-  if (!is_frisket_list_image(data, size)) {
-    Outline points(static_cast<size_t>(size / kFrisketPointBytes));
-    std::memcpy(points.data(), data, points.size() * sizeof(FrisketPoint));
-    out.push_back(std::move(points));
-    return out;
-  }
-  TbxHandle copy = tbx_alloc_handle(size);
-  if (!copy) return out;
-  std::memcpy(*copy, data, static_cast<size_t>(size));
-  ListHead list;
-  list_head_init(list);
-  if (read_frisket_list_image(list, copy, false, nullptr)) collect(list, out);
-  free_frisket_list(list);
-  tbx_free_handle(copy);
-  return out;
+void put_word_at(uint8_t* image, int32_t at, int32_t v) { std::memcpy(image + at, &v, 4); }
+
+// A stored image as the walks over its records see it. A well-formed image cannot hold more
+// records than it has 12-byte record heads, so no walk visits more: a damaged library whose child
+// offsets loop back stops there instead of recursing for ever.
+struct ImageWalk {
+  uint8_t* image;
+  int32_t size;
+  int32_t budget;
+  ImageWalk(const uint8_t* bytes, int32_t bytes_size)
+      : image(const_cast<uint8_t*>(bytes)), size(bytes_size), budget(bytes_size / 12) {}
+};
+
+// The head of the record at offset: its point count and point array, its child offsets. False
+// for a record that does not lie wholly inside the image.
+struct ImageRecord {
+  int32_t point_count = 0;
+  int32_t points_at = 0;
+  int32_t child_count = 0;
+  int32_t children_at = 0;
+};
+
+bool read_record(ImageWalk& walk, int32_t offset, ImageRecord& r) {
+  if (walk.budget-- <= 0 || offset < 8 || offset > walk.size - 12) return false;
+  r.point_count = word_at(walk.image, offset);
+  r.points_at = word_at(walk.image, offset + 4);
+  r.child_count = word_at(walk.image, offset + 8) & 0xFFFF;
+  r.children_at = offset + 12;
+  if (r.point_count < 0 || r.children_at + int64_t{4} * r.child_count > walk.size) return false;
+  if (r.point_count > 0 &&
+      (r.points_at < 0 || r.points_at + int64_t{kFrisketPointBytes} * r.point_count > walk.size))
+    return false;
+  return true;
 }
 
-LongRect bounds_of(const std::vector<Outline>& outlines) {
-  LongRect r{0x7FFFFFFF, 0x7FFFFFFF, static_cast<int32_t>(0x80000001), static_cast<int32_t>(0x80000001)};
-  for (const Outline& o : outlines)
-    for (const FrisketPoint& p : o) {
-      r.left = std::min(r.left, p.h), r.right = std::max(r.right, p.h);
-      r.top = std::min(r.top, p.v), r.bottom = std::max(r.bottom, p.v);
+FrisketPoint record_point(const ImageWalk& walk, const ImageRecord& r, int32_t i) {
+  const int32_t at = r.points_at + i * kFrisketPointBytes;
+  return FrisketPoint{word_at(walk.image, at), word_at(walk.image, at + 4)};
+}
+
+template <typename Fn>
+void for_each_child_offset(const ImageWalk& walk, const ImageRecord& r, Fn&& fn) {
+  for (int32_t k = 0; k < r.child_count; ++k) fn(word_at(walk.image, r.children_at + 4 * k));
+}
+
+// The top-level record offsets of an image; none when its header does not fit.
+template <typename Fn>
+void for_each_top_record(const ImageWalk& walk, Fn&& fn) {
+  if (walk.size < 8) return;
+  const int32_t count = static_cast<int16_t>(word_at(walk.image, 4));
+  if (count <= 0 || 8 + int64_t{4} * count > walk.size) return;
+  for (int32_t i = 0; i < count; ++i) fn(word_at(walk.image, 8 + 4 * i));
+}
+
+Frisket* temporary_frisket(const ImageWalk& walk, int32_t offset) {
+  return frisket_from_image_record(walk.image, walk.size, offset, nullptr, false);
+}
+
+void widen(LongRect& r, int32_t h, int32_t v) {
+  r.left = std::min(r.left, h), r.right = std::max(r.right, h);
+  r.top = std::min(r.top, v), r.bottom = std::max(r.bottom, v);
+}
+
+constexpr LongRect kNoPathBounds{0x7FFFFFFF, 0x7FFFFFFF, static_cast<int32_t>(0x80000001),
+                                 static_cast<int32_t>(0x80000001)};
+
+// Appends the crossing of the edge a-b with the scan line y while there is room: the edge
+// crosses when its lower y is below the line and its higher y at or above it (ymin < y <= ymax),
+// so horizontal edges never do.
+void add_edge_crossing(const FrisketPoint& a, const FrisketPoint& b, int32_t y, int32_t* crossings, int16_t& count,
+                       int16_t room) {
+  if (count >= room) return;
+  const FrisketPoint& low = a.v < b.v ? a : b;   // the smaller y
+  const FrisketPoint& high = a.v < b.v ? b : a;  // the larger y
+  if (!(low.v < y && y <= high.v)) return;
+  crossings[count++] = high.h + tbx_fixed_mul(tbx_fixed_div(y - high.v, low.v - high.v), low.h - high.h);
+}
+
+// Where the record and its children are drawn: every point moves to (p - origin) * scale + at.
+struct PathPlacement {
+  int32_t left, top, scale, x0, y0;
+  FrisketPoint place(const FrisketPoint& p) const {
+    return FrisketPoint{tbx_fixed_mul(p.h - left, scale) + x0, tbx_fixed_mul(p.v - top, scale) + y0};
+  }
+};
+
+// Widens the rectangle by the record's points, or by its frisket's bounds when it has none, and
+// then by its children's.
+void record_bounds(ImageWalk& walk, int32_t offset, LongRect& out) {
+  ImageRecord r;
+  if (!read_record(walk, offset, r)) return;
+  if (r.point_count > 0) {
+    for (int32_t i = 0; i < r.point_count; ++i) {
+      const FrisketPoint p = record_point(walk, r, i);
+      widen(out, p.h, p.v);
     }
-  return r;
+  } else if (Frisket* f = temporary_frisket(walk, offset)) {
+    // A group, or a curve stored without its points: its frisket knows its bounds.
+    out.left = std::min(out.left, f->bounds.left), out.top = std::min(out.top, f->bounds.top);
+    out.right = std::max(out.right, f->bounds.right), out.bottom = std::max(out.bottom, f->bounds.bottom);
+    free_frisket(f);
+  }
+  for_each_child_offset(walk, r, [&](int32_t child) { record_bounds(walk, child, out); });
 }
 
-// Appends the crossings of the scan line with the outline's edges (ymin < y <= ymax) while fewer
-// than the most are held.
-void crossings_of(const Outline& o, int32_t y, std::vector<int32_t>& out) {
-  for (size_t i = 1; i < o.size() && out.size() < static_cast<size_t>(kMostPathCrossings); ++i) {
-    const FrisketPoint& a = o[i - 1];
-    const FrisketPoint& b = o[i];
-    const FrisketPoint& low = a.v < b.v ? a : b;   // the smaller y
-    const FrisketPoint& high = a.v < b.v ? b : a;  // the larger y
-    if (!(low.v < y && y <= high.v)) continue;
-    out.push_back(high.h + tbx_fixed_mul(tbx_fixed_div(y - high.v, low.v - high.v), low.h - high.h));
+// The crossings of the scan line with the record's edges and then with its children's, at most
+// room of them.
+int16_t record_crossings(ImageWalk& walk, int32_t offset, int32_t* crossings, int16_t room, int32_t y) {
+  ImageRecord r;
+  if (room <= 0 || !read_record(walk, offset, r)) return 0;
+  int16_t count = 0;
+  if (r.point_count == 1) {
+    if (Frisket* f = temporary_frisket(walk, offset)) {
+      const size_t points = std::min(f->points.size(), static_cast<size_t>(std::max<int32_t>(f->last_point + 1, 0)));
+      for (size_t i = 1; i < points; ++i) add_edge_crossing(f->points[i - 1], f->points[i], y, crossings, count, room);
+      free_frisket(f);
+    }
+  } else {
+    for (int32_t i = 1; i < r.point_count; ++i)
+      add_edge_crossing(record_point(walk, r, i - 1), record_point(walk, r, i), y, crossings, count, room);
   }
+  for_each_child_offset(walk, r, [&](int32_t child) {
+    count = static_cast<int16_t>(count + record_crossings(walk, child, crossings + count,
+                                                          static_cast<int16_t>(room - count), y));
+  });
+  return count;
+}
+
+// Moves the record's points and its children's to where the placement draws them.
+void scale_image_record(ImageWalk& walk, int32_t offset, const PathPlacement& placement) {
+  ImageRecord r;
+  if (!read_record(walk, offset, r)) return;
+  for (int32_t i = 0; i < r.point_count; ++i) {
+    const FrisketPoint p = placement.place(record_point(walk, r, i));
+    put_word_at(walk.image, r.points_at + i * kFrisketPointBytes, p.h);
+    put_word_at(walk.image, r.points_at + i * kFrisketPointBytes + 4, p.v);
+  }
+  for_each_child_offset(walk, r, [&](int32_t child) { scale_image_record(walk, child, placement); });
+}
+
+bool crossing_after(const void* a, const void* b) {
+  return crossing_is_greater(*static_cast<const int32_t*>(a), *static_cast<const int32_t*>(b));
 }
 
 }  // namespace
@@ -85,45 +179,92 @@ bool is_frisket_list_image(const uint8_t* data, int32_t size) {
   return word == kFrisketImageMagic;
 }
 
-void path_image_bounds(const uint8_t* data, int32_t size, LongRect& out) { out = bounds_of(outlines_of(data, size)); }
+void path_image_bounds(const uint8_t* data, int32_t size, LongRect& out) {
+  out = kNoPathBounds;
+  if (!data || size <= 0) return;
+  if (is_frisket_list_image(data, size)) {
+    ImageWalk walk(data, size);
+    for_each_top_record(walk, [&](int32_t offset) { record_bounds(walk, offset, out); });
+    return;
+  }
+  const int32_t count = size / kFrisketPointBytes;
+  for (int32_t i = 0; i < count; ++i) widen(out, word_at(data, i * 8), word_at(data, i * 8 + 4));
+}
 
 int16_t path_image_crossings(const uint8_t* data, int32_t size, int32_t* crossings, int32_t y) {
   if (!is_frisket_list_image(data, size)) {
     tbx_beep(1);
     return 0;
   }
-  std::vector<int32_t> found;
-  for (const Outline& o : outlines_of(data, size)) crossings_of(o, y, found);
-  std::copy(found.begin(), found.end(), crossings);
-  return static_cast<int16_t>(found.size());
+  ImageWalk walk(data, size);
+  int16_t count = 0;
+  for_each_top_record(walk, [&](int32_t offset) {
+    count = static_cast<int16_t>(count + record_crossings(walk, offset, crossings + count,
+                                                          static_cast<int16_t>(kMostPathCrossings - count), y));
+  });
+  return count;
 }
 
 void fill_path_image(const uint8_t* data, int32_t size, const ShortRect& target,
                      const std::function<void(int16_t, int16_t, int16_t)>& span) {
-  std::vector<Outline> outlines = outlines_of(data, size);
-  if (outlines.empty()) return;
-  const LongRect b = bounds_of(outlines);
+  if (!data || size <= 0) return;
+  // An image is brought into the form the walks read: every frisket with its points, curves
+  // flattened. A point array is drawn as it is (on a copy, since placing it moves its points).
+  std::vector<uint8_t> work;
+  const bool image = is_frisket_list_image(data, size);
+  if (image) {
+    TbxHandle copy = tbx_alloc_handle(size);
+    if (!copy) return;
+    std::memcpy(*copy, data, static_cast<size_t>(size));
+    ListHead list;
+    list_head_init(list);
+    TbxHandle flat = read_frisket_list_image(list, copy, false, nullptr) ? make_frisket_list_image(list, 0, false) : nullptr;
+    free_frisket_list(list);
+    tbx_free_handle(copy);
+    if (!flat) return;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(*flat);
+    work.assign(bytes, bytes + tbx_get_handle_size(flat));
+    tbx_free_handle(flat);
+  } else {
+    work.assign(data, data + size / kFrisketPointBytes * kFrisketPointBytes);
+  }
+  const int32_t work_size = static_cast<int32_t>(work.size());
+  LongRect b{};
+  path_image_bounds(work.data(), work_size, b);
+  if (b.left > b.right || b.top > b.bottom) return;  // no point at all
   const int32_t bw = b.right - b.left, bh = b.bottom - b.top;
   const int32_t w = (target.right - target.left) * 0x10000, h = (target.bottom - target.top) * 0x10000;
   const int32_t sx = tbx_fixed_div(w, bw), sy = tbx_fixed_div(h, bh);
-  const int32_t scale = std::min(sx, sy);
-  int32_t x0 = target.left * 0x10000, y0 = target.top * 0x10000;
+  PathPlacement placement{b.left, b.top, std::min(sx, sy), target.left * 0x10000, target.top * 0x10000};
   if (sy < sx)
-    x0 += (w - tbx_fixed_mul(bw, scale)) / 2;
+    placement.x0 += (w - tbx_fixed_mul(bw, placement.scale)) / 2;
   else
-    y0 += (h - tbx_fixed_mul(bh, scale)) / 2;
-  for (Outline& o : outlines)
-    for (FrisketPoint& p : o) {
-      p.h = tbx_fixed_mul(p.h - b.left, scale) + x0;
-      p.v = tbx_fixed_mul(p.v - b.top, scale) + y0;
+    placement.y0 += (h - tbx_fixed_mul(bh, placement.scale)) / 2;
+  ImageWalk walk(work.data(), work_size);
+  if (image) {
+    for_each_top_record(walk, [&](int32_t offset) { scale_image_record(walk, offset, placement); });
+  } else {
+    for (int32_t at = 0; at + kFrisketPointBytes <= work_size; at += kFrisketPointBytes) {
+      const FrisketPoint p = placement.place(FrisketPoint{word_at(work.data(), at), word_at(work.data(), at + 4)});
+      put_word_at(work.data(), at, p.h);
+      put_word_at(work.data(), at + 4, p.v);
     }
-  std::vector<int32_t> found;
+  }
+  int32_t found[kMostPathCrossings];
   for (int16_t row = target.top; row < target.bottom; ++row) {
-    found.clear();
-    for (const Outline& o : outlines) crossings_of(o, row * 0x10000, found);
-    if (found.size() & 1) found.pop_back();
-    std::sort(found.begin(), found.end());
-    for (size_t i = 0; i + 1 < found.size(); i += 2) {
+    const int32_t y = row * 0x10000;
+    int16_t count = 0;
+    if (image) {
+      count = path_image_crossings(work.data(), work_size, found, y);
+    } else {
+      for (int32_t at = kFrisketPointBytes; at + kFrisketPointBytes <= work_size; at += kFrisketPointBytes)
+        add_edge_crossing(FrisketPoint{word_at(work.data(), at - 8), word_at(work.data(), at - 4)},
+                          FrisketPoint{word_at(work.data(), at), word_at(work.data(), at + 4)}, y, found, count,
+                          kMostPathCrossings);
+    }
+    if (count & 1) --count;
+    quick_sort_records(found, static_cast<uint32_t>(count), sizeof(int32_t), crossing_after);
+    for (int16_t i = 0; i + 1 < count; i += 2) {
       const int16_t from = static_cast<int16_t>((found[i] + 0x2000) >> 16);
       const int16_t to = static_cast<int16_t>((found[i + 1] + 0x2000) >> 16);
       if (to > from) span(row, from, to);

@@ -87,7 +87,7 @@ void clear_selection(BrslEditArea* area, bool interactive) {
     set_document_changed(c->document_changed, true);
   } else if (has_selection && l && is_pixel_layer_kind(l->kind)) {
     auto* target = static_cast<layer*>(l);
-    ShortRect local = target->operation_rect_local;
+    ShortRect local = target->op_rect_local;
     const ChannelEntry* shown = c->current_channel;
     if (shown && shown->kind == kChannelEntryLayer) {
       // The layer's transparency row of the channel list: only the transparency is cleared.

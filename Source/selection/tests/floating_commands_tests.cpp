@@ -209,7 +209,7 @@ TEST_F(FloatingCommands, DroppingTheSelectedLayersCompositesEachAndUndoesAsOneSt
   recompute_group_bounds(group);
   red->selected = group->selected = 1;
   c->set_current_layer(red);
-  ASSERT_TRUE(drop_selected_into_canvas(c, true));
+  ASSERT_TRUE(drop_all_selected_layers(c, true));
   EXPECT_EQ(pixel(c, 5, 5) & 0x00FFFFFF, 0x00FF0000u);
   EXPECT_EQ(pixel(c, 65, 5) & 0x00FFFFFF, 0x000000FFu);
   EXPECT_EQ(pixel(c, 45, 5) & 0x00FFFFFF, 0x00102030u);  // not selected: not dropped
@@ -220,7 +220,7 @@ TEST_F(FloatingCommands, DroppingTheSelectedLayersCompositesEachAndUndoesAsOneSt
   EXPECT_EQ(pixel(c, 5, 5) & 0x00FFFFFF, 0x00102030u);  // the canvas as it was
   EXPECT_EQ(pixel(c, 65, 5) & 0x00FFFFFF, 0x00102030u);
   red->selected = group->selected = 0;
-  EXPECT_FALSE(drop_selected_into_canvas(c, false));  // nothing selected: nothing to do
+  EXPECT_FALSE(drop_all_selected_layers(c, false));  // nothing selected: nothing to do
 }
 
 }  // namespace

@@ -42,6 +42,8 @@
 #include "tools/tool.h"
 #include "tools/tool_stack.h"
 #include "tools/toolbox/tool_selection.h"
+#include "document/tree/GuideSet.h"
+#include "view/guides.h"
 #include "windows/BrslEditArea.h"
 #include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
@@ -375,6 +377,26 @@ TEST_F(FrisketEditor, APressOnAFrisketMarksItAndDragsTheMarkedFrisketsTogether) 
   undo_last_operation(false);
   const Frisket* first = Frisket::from_link(c->frisket_list.next);
   EXPECT_BOUNDS(first, 10, 10, 30, 30);
+}
+
+// With the guides shown and snapping, a guide near the dragged box's left edge catches it; with
+// them hidden the same drag goes where the pointer went.
+TEST_F(FrisketEditor, DraggedFrisketsSnapByTheirBoxToAGuideOnlyWhileTheGuidesSnap) {
+  Frisket* f = add(rect_frisket(10, 10, 20, 20, kFrisketActive | kFrisketMarked));
+  rasterise();
+  ASSERT_NE(add_guide(c, 50 * kOne, true), nullptr);
+  c->guides->visible = 1;
+  c->guides->snap = 1;
+  // Held 10 pixels inside the left edge: at 63 the edge is at 53, 3 pixels from the guide.
+  DocMousePoint press = press_at(20, 20);
+  script_drag({{40, 20}, {63, 20}});
+  frisket_edit_mouse_down(press, true);
+  EXPECT_BOUNDS(f, 50, 10, 70, 30);
+  c->guides->visible = 0;
+  press = press_at(60, 20);
+  script_drag({{63, 20}});
+  frisket_edit_mouse_down(press, true);
+  EXPECT_BOUNDS(f, 53, 10, 73, 30);
 }
 
 // Released over the Selection List palette's list, the drag moves nothing and stores the marked

@@ -372,7 +372,7 @@ TEST_F(FrisketSelectionRecords, APlayedBackLassoSelectionShowsItsMarquee) {
   EXPECT_EQ(c->selection_state.marquee_shown, 1);
   ASSERT_GT(selection_outline_length(c), 0);
   // The ants run round the square's pixels.
-  const ListHead& ants = c->selection_state.marquee_outline;
+  const ListHead& ants = c->selection_state.ants_outline;
   for (const ListNode* n = ants.next; n != &ants; n = n->next) {
     const auto* s = reinterpret_cast<const OutlineSegment*>(n);
     for (int32_t p : {s->start[0], s->start[1], s->end[0], s->end[1]}) {

@@ -4,6 +4,7 @@
 
 #include "frisket_squares.h"
 #include "selection/frisket.h"
+#include "tbx_memory.h"
 
 namespace {
 
@@ -16,6 +17,8 @@ TEST(Frisket, AListCopyIsDeepUnselectedAndInOrder) {
   Frisket* outline = square(0, 0, 10, kFrisketActive | kFrisketSelected);
   outline->feather_radius = 3 << 16;
   list_append(outline->members, square(2, 2, 2)->link);  // a hole
+  // A block the outline owns: freed with it, never handed to a copy.
+  list_append(outline->outline_blocks, *reinterpret_cast<ListNode*>(tbx_alloc_block_clear(sizeof(ListNode) + 16)));
   list_append(source, outline->link);
   auto* group = new Frisket;
   group->group = 1;
@@ -31,6 +34,8 @@ TEST(Frisket, AListCopyIsDeepUnselectedAndInOrder) {
   EXPECT_EQ(first->points.size(), 5u);
   ASSERT_FALSE(list_head_empty(first->members));
   EXPECT_NE(first->members.next, outline->members.next);
+  EXPECT_TRUE(list_head_empty(first->outline_blocks));
+  EXPECT_FALSE(list_head_empty(outline->outline_blocks));
   const Frisket* second = Frisket::from_link(first->link.next);
   EXPECT_TRUE(second->group);
   EXPECT_EQ(second->link.next, &target);

@@ -36,6 +36,8 @@
 #include "selection/frisket_outlines.h"
 #include "text/text_layer_records.h"
 #include "text/text_record.h"
+#include "document/tree/GuideSet.h"
+#include "view/guides.h"
 #include "window_fixture.h"
 
 namespace {
@@ -287,6 +289,38 @@ TEST_F(LayerAdjuster, APressOnTheTextMovesTheTextAndUndoPutsItBack) {
   undo_last_operation(false);
   EXPECT_FLOAT_EQ(t->text_record->curve.GetOrigin().x, origin[0]);
   EXPECT_FLOAT_EQ(t->text_record->curve.GetOrigin().y, origin[1]);
+}
+
+// Over its own window the dragged layers' box is caught by a near guide while the guides snap:
+// held 10 pixels inside its left edge and let go at 63, the edge comes to the guide at 50.
+TEST_F(LayerAdjuster, ADraggedLayerSnapsByItsBoxToAGuideOnlyWhileTheGuidesSnap) {
+  layer* l = add_layer(20, 20, 10, 10, 0x00FF0000);
+  c->set_current_layer(l);
+  l->selected = 1;
+  ASSERT_NE(add_guide(c, 50 * 65536, true), nullptr);
+  c->guides->visible = c->guides->snap = 1;
+  auto screen_of = [&](int16_t h, int16_t v) {
+    ShortPoint p{};
+    area->DocPointToWindow(ShortPoint{v, h}, p);
+    tbx_set_current_port(&area->GetToolboxWindow()->port);
+    tbx_port_to_screen_point(&p);
+    return POINT{p.h, p.v};
+  };
+  auto drag = [&](int16_t h, int16_t v, std::initializer_list<std::pair<int16_t, int16_t>> points, uint32_t ticks) {
+    auto& input = desktop.input().at(plat::test::ms(10));
+    input.move_to(screen_of(h, v)).press(plat::test::Button::Left);
+    for (auto [x, y] : points) input.after(plat::test::ms(16)).move_to(screen_of(x, y));
+    input.after(plat::test::ms(16)).release(plat::test::Button::Left);
+    desktop.run_until_idle();
+    layer_adjuster_press(press_at(h, v, ticks), false, false, true);
+  };
+  drag(20, 20, {{40, 22}, {63, 25}}, 1000);
+  EXPECT_EQ(l->bounds.left, 50);
+  EXPECT_EQ(l->bounds.top, 15);
+  // Hidden guides catch nothing: the box's left edge ends 4 pixels from the guide.
+  c->guides->visible = 0;
+  drag(55, 20, {{61, 20}}, 5000);
+  EXPECT_EQ(l->bounds.left, 56);
 }
 
 // A layer's outline in the window takes in its annotations: the label beside the label point

@@ -35,7 +35,7 @@ struct Seg {
 
 std::vector<Seg> outline_of(canvas* c) {
   std::vector<Seg> out;
-  const ListHead& h = c->selection_state.marquee_outline;
+  const ListHead& h = c->selection_state.ants_outline;
   if (list_head_empty(h)) return out;
   for (const ListNode* n = h.next; n != &h; n = n->next) {
     const auto* s = reinterpret_cast<const OutlineSegment*>(n);
@@ -405,7 +405,7 @@ TEST_F(OutlineCells, OffsettingMovesEveryEndByWholePixels) {
   // A never traced outline is left alone.
   forget_selection_outline(c);
   offset_marquee_outline(c, 1, 1);
-  EXPECT_EQ(c->selection_state.marquee_outline.next, nullptr);
+  EXPECT_EQ(c->selection_state.ants_outline.next, nullptr);
 }
 
 TEST_F(MarchingAnts, SegmentsCrossingTheBitmapSetOnlyThePixelsInside) {

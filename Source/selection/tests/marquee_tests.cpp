@@ -158,6 +158,46 @@ namespace {
 
 using MarqueeInWindow = seltest::WindowedSelectionTest;
 
+// Select All makes a rectangle selection of the whole canvas: that rectangle is recorded, shown
+// in the Info palette and mapped into the window, also after an earlier, smaller rectangle.
+TEST_F(MarqueeInWindow, SelectAllIsARectangleSelectionOfTheWholeCanvasShownInTheInfoPalette) {
+  namespace T = Vantyr::Brisal::Tools;
+  const int16_t before = current_tool_id();
+  ASSERT_EQ(tool_stack().select(T::kRectSelectionTool), T::kRectSelectionTool);
+  c->selection_state.marquee = ShortRect{1, 2, 3, 4};
+  c->has_sel_rect = 0;
+  c->op_rect_window = ShortRect{};
+  set_info_geometry(ShortPoint{0, 0}, ShortPoint{0, 0});
+  recording.bytes.clear();
+  select_all(0);
+  const ShortRect whole{0, 0, c->height, c->width};
+  EXPECT_EQ(c->has_sel_rect, 1);
+  EXPECT_TRUE(same(c->selection_state.marquee, whole));
+  const std::vector<uint8_t> bytes = recorded();
+  ASSERT_GE(bytes.size(), 16u);
+  // Header (25, 0, 20), then top, left, bottom, right.
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 8, bytes.begin() + 16),
+            (std::vector<uint8_t>{0, 0, 0, 0, static_cast<uint8_t>(c->height >> 8), static_cast<uint8_t>(c->height),
+                                  static_cast<uint8_t>(c->width >> 8), static_cast<uint8_t>(c->width)}));
+  EXPECT_EQ(info_readout().bottom_right.v, c->height);
+  EXPECT_EQ(info_readout().bottom_right.h, c->width);
+  EXPECT_FALSE(tbx_rect_is_empty(&c->op_rect_window));
+  tool_stack().select(before > 0 ? before : T::kBrushTool);
+}
+
+// A played rectangle selection that replaces the selection is the rectangle selection, mapped
+// into the window; one that adds to the selection leaves none.
+TEST_F(MarqueeInWindow, APlayedRectangleSelectionIsKeptOnlyWhenItReplacesTheSelection) {
+  c->has_sel_rect = 0;
+  c->op_rect_window = ShortRect{};
+  ASSERT_TRUE(play("rectangle_selection top 5 left 6 bottom 20 right 30\n"));
+  EXPECT_EQ(c->has_sel_rect, 1);
+  EXPECT_TRUE(same(c->selection_state.marquee, ShortRect{5, 6, 20, 30}));
+  EXPECT_FALSE(tbx_rect_is_empty(&c->op_rect_window));
+  ASSERT_TRUE(play("rectangle_selection top 1 left 2 bottom 8 right 9 style 1\n"));
+  EXPECT_EQ(c->has_sel_rect, 0);
+}
+
 TEST_F(MarqueeInWindow, TheMenuSwitchIsRecordedAndAPlayedBackSwitchIsRecordedAgain) {
   show_marquee(c, true);
   recording.bytes.clear();

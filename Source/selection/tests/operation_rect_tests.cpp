@@ -58,7 +58,7 @@ namespace {
 // A document out of its window is not edited: every report 0, and the rectangles as they were.
 TEST_F(OperationRectInWindow, ADocumentWithoutItsWindowGivesNoArea) {
   compute();
-  const ShortRect before = c->operation_rect, before_local = c->operation_rect_local;
+  const ShortRect before = c->operation_rect, before_local = c->op_rect_local;
   BrslWinDocWindow* window = c->window;
   c->window = nullptr;
   c->selection_active = 1;
@@ -69,7 +69,7 @@ TEST_F(OperationRectInWindow, ADocumentWithoutItsWindowGivesNoArea) {
   c->window = window;
   for (uint8_t r : reports) EXPECT_EQ(r, 0);
   EXPECT_TRUE(tbx_equal_rect(&c->operation_rect, &before));
-  EXPECT_TRUE(tbx_equal_rect(&c->operation_rect_local, &before_local));
+  EXPECT_TRUE(tbx_equal_rect(&c->op_rect_local, &before_local));
 }
 
 }  // namespace

@@ -250,8 +250,8 @@ TEST_F(PaintBucketRecords, TheRectangleFillRecordFillsTheWholeRectangleOrItsSele
   set_mask(c, ShortRect{40, 40, 50, 45}, 0);
   c->mask_bounds = ShortRect{40, 40, 50, 45};
   c->selection_active = 1;
-  c->draw_in_mask = 1;
-  c->draw_outside_mask = 1;  // draw mode 2: painting inside the selection
+  c->draw_restricted = 1;
+  c->draw_inside = 1;  // draw mode 2: painting inside the selection
   ScriptSession part = session_of(1, 0x00654321, ShortRect{40, 40, 50, 50});
   PlaybackNode again{};
   ASSERT_TRUE(play_session(&part, &again));

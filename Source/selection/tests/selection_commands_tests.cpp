@@ -66,7 +66,7 @@ TEST_F(SelectionCommands, DrawModesRestrictPaintingAndModesOneAndTwoPutTheSelect
   apply_selection_draw_mode(2);
   EXPECT_EQ(selection_draw_mode(), 2);
   EXPECT_EQ(c->selection_state.draw_mode, 2);
-  EXPECT_EQ(c->draw_in_mask, 1);
+  EXPECT_EQ(c->draw_restricted, 1);
   EXPECT_EQ(c->selection_active, 1);
   EXPECT_EQ(c->selection_state.marquee_shown, 1);
   EXPECT_TRUE(recording_.bytes.empty());  // applying records nothing
@@ -127,16 +127,16 @@ TEST_F(SelectionCommands, TheOperationAreaIsTheSelectionTheLayerOrTheWholeCanvas
   c->current_layer = l;
   compute_operation_rect(c, &rectangular, &has_layer, &channel, &whole, false);
   EXPECT_TRUE(tbx_equal_rect(&c->operation_rect, &l->bounds));
-  EXPECT_EQ(c->operation_rect_local.left, 0);
-  EXPECT_EQ(l->operation_rect_local.bottom, 40);
+  EXPECT_EQ(c->op_rect_local.left, 0);
+  EXPECT_EQ(l->op_rect_local.bottom, 40);
   EXPECT_EQ(rectangular + has_layer * 2 + whole * 4, 1 + 2 + 4);
 
   // A rectangle selection beats the layer; local coordinates follow the layer's offset.
   select_rectangle(ShortRect{30, 40, 50, 60});
   compute_operation_rect(c, &rectangular, &has_layer, &channel, &whole, false);
   EXPECT_EQ(c->operation_rect.left, 40);
-  EXPECT_EQ(c->operation_rect_local.left, 20);
-  EXPECT_EQ(c->operation_rect_local.top, 20);
+  EXPECT_EQ(c->op_rect_local.left, 20);
+  EXPECT_EQ(c->op_rect_local.top, 20);
   EXPECT_EQ(rectangular + has_layer * 2 + whole * 4, 1 + 2);
 
   // A mask selection gives its bounds, and the caller applies the mask.
@@ -218,7 +218,7 @@ TEST_F(SelectionCommands, DroppingLayersCompositesThemAndUndoPutsThemBack) {
   hidden->flags |= kItemHidden;
   c->current_layer = a;
   const uint32_t before = pixel(c, 5, 5);
-  drop_all_into_canvas(c, true);
+  drop_selected_layers(c, true);
   EXPECT_EQ(children(*c), 0);
   EXPECT_EQ(c->current_layer, nullptr);
   EXPECT_EQ(pixel(c, 5, 5) & 0x00FFFFFF, 0x0000FF00u);

@@ -94,6 +94,102 @@ TEST(PathImages, AScanLineKeepsFiftyCrossingsAndAPointArrayHasNone) {
   EXPECT_EQ(path_image_crossings(reinterpret_cast<const uint8_t*>(points), sizeof points, crossings, kOne / 2), 0);
 }
 
+// A 30-pixel path with a gap from column 11 to 19: two squares side by side, or a square with a
+// square hole. Either way the thumbnail (scale 1) shows the gap on the rows the path covers.
+TEST(PathImages, HolesAndGroupMembersAreWalkedThroughTheRecordsChildren) {
+  const std::string gapped = std::string(11, '#') + std::string(9, '.') + std::string(10, '#');
+  auto thumbnail_rows = [](ListHead& list) {
+    TbxHandle image = make_frisket_list_image(list, 0, false);
+    free_frisket_list(list);
+    TbxHandle thumbnail = path_thumbnail_pixmap(reinterpret_cast<const uint8_t*>(*image), tbx_get_handle_size(image));
+    LongRect bounds{};
+    path_image_bounds(reinterpret_cast<const uint8_t*>(*image), tbx_get_handle_size(image), bounds);
+    tbx_free_handle(image);
+    std::vector<std::string> rows = rows_of(thumbnail);
+    tbx_free_handle(thumbnail);
+    return std::pair{bounds, rows};
+  };
+
+  ListHead holed;
+  list_head_init(holed);
+  Frisket* outer = seltest::rect_frisket(0, 0, 30, 30);
+  list_append(outer->members, seltest::rect_frisket(10, 10, 10, 10, kFrisketActive | kFrisketInverted)->link);
+  list_append(holed, outer->link);
+  auto [holed_bounds, holed_rows] = thumbnail_rows(holed);
+  EXPECT_EQ(holed_bounds.right, 30 * kOne);
+  EXPECT_EQ(holed_rows[5], std::string(kThumbnailSide, '#'));
+  for (int r = 11; r <= 20; ++r) EXPECT_EQ(holed_rows[r], gapped) << r;
+
+  // A group has no points of its own: its bounds come from its members.
+  ListHead grouped;
+  list_head_init(grouped);
+  auto* group = new Frisket;
+  group->group = 1;
+  group->flags = kFrisketActive;
+  list_append(group->members, seltest::rect_frisket(0, 0, 10, 10)->link);
+  list_append(group->members, seltest::rect_frisket(20, 0, 10, 10)->link);
+  compute_frisket_bounds(group);
+  list_append(grouped, group->link);
+  auto [group_bounds, group_rows] = thumbnail_rows(grouped);
+  EXPECT_EQ(group_bounds.left, 0);
+  EXPECT_EQ(group_bounds.right, 30 * kOne);
+  EXPECT_EQ(group_bounds.bottom, 10 * kOne);
+  // Centred down the thumbnail: rows 10 to 20, the top edge's row left empty.
+  EXPECT_EQ(group_rows[10], std::string(kThumbnailSide, '.'));
+  for (int r = 11; r <= 20; ++r) EXPECT_EQ(group_rows[r], gapped) << r;
+  EXPECT_EQ(group_rows[21], std::string(kThumbnailSide, '.'));
+}
+
+TEST(PathImages, ACurveStoredWithoutItsPointsIsBoundedAndDrawnFromItsControls) {
+  ListHead list;
+  list_head_init(list);
+  auto* f = new Frisket;
+  f->flags = kFrisketCurve | kFrisketBezierClosed;
+  // A straight-sided square: each control on its own anchor and the next.
+  const int32_t xs[4] = {0, 10 * kOne, 10 * kOne, 0}, ys[4] = {0, 0, 10 * kOne, 10 * kOne};
+  for (int i = 0; i < 4; ++i) {
+    const int j = (i + 1) % 4;
+    f->control_points.push_back(FrisketControlPoint{0, xs[i], ys[i], xs[i], ys[i], xs[j], ys[j]});
+  }
+  f->control_point_count = 4;
+  list_append(list, f->link);
+  TbxHandle image = make_frisket_list_image(list, 0, true);
+  free_frisket_list(list);
+  const auto* data = reinterpret_cast<const uint8_t*>(*image);
+  const int32_t size = tbx_get_handle_size(image);
+  LongRect bounds{};
+  path_image_bounds(data, size, bounds);
+  EXPECT_EQ(bounds.left, 0);
+  EXPECT_EQ(bounds.right, 10 * kOne);
+  EXPECT_EQ(bounds.bottom, 10 * kOne);
+  TbxHandle thumbnail = path_thumbnail_pixmap(data, size);
+  ASSERT_NE(thumbnail, nullptr);
+  const std::vector<std::string> rows = rows_of(thumbnail);
+  EXPECT_EQ(rows[0], std::string(kThumbnailSide, '.'));
+  for (int r = 1; r < kThumbnailSide; ++r) EXPECT_EQ(rows[r], std::string(kThumbnailSide, '#')) << r;
+  tbx_free_handle(thumbnail);
+  tbx_free_handle(image);
+}
+
+TEST(PathImages, ADamagedImageWhoseRecordIsItsOwnChildEndsItsWalks) {
+  // One record of two points whose two child offsets point back at the record itself, and a
+  // second top-level offset past the end.
+  const int32_t words[] = {static_cast<int32_t>(kFrisketImageMagic), 2, 16, 4096,
+                           2, 40, 2, 16, 16, 0, 0, 0, kOne, 2 * kOne};
+  const auto* data = reinterpret_cast<const uint8_t*>(words);
+  LongRect bounds{};
+  path_image_bounds(data, sizeof words, bounds);
+  EXPECT_EQ(bounds.left, 0);
+  EXPECT_EQ(bounds.right, kOne);
+  EXPECT_EQ(bounds.bottom, 2 * kOne);
+  int32_t crossings[kMostPathCrossings] = {};
+  // The one edge, met once for each time the walk reaches the record before its budget runs out.
+  const int16_t count = path_image_crossings(data, sizeof words, crossings, kOne);
+  EXPECT_GE(count, 1);
+  EXPECT_LE(count, static_cast<int16_t>(sizeof words / 12));
+  EXPECT_EQ(crossings[0], kOne / 2);
+}
+
 class SelectionLibraryFile : public ::testing::Test {
  protected:
   void SetUp() override {

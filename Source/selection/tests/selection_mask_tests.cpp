@@ -161,7 +161,7 @@ TEST_F(SelectionMask, AWavyOutlineGivesTheSameMaskBytesAsEver) {
   EXPECT_EQ(hash, 14437772675443936118ull);
   // And the outline traced from it along the pixel edges, segment by segment in its order.
   uint64_t outline = 1469598103934665603ull;
-  const ListHead& ants = c->selection_state.marquee_outline;
+  const ListHead& ants = c->selection_state.ants_outline;
   for (const ListNode* n = ants.next; n != &ants; n = n->next) {
     const auto* segment = reinterpret_cast<const OutlineSegment*>(n);
     for (int32_t v : {segment->start[0], segment->start[1], segment->end[0], segment->end[1]})
@@ -557,7 +557,7 @@ TEST_F(SelectionMask, TheOutlineTracesTheSelectedPixelsAndMovesWithThePlanes) {
   // halves, the runs between them along the top and the bottom merged into the corner's
   // horizontal half, and one piece down each side.
   EXPECT_EQ(selection_outline_length(c), 10);
-  const auto* first = reinterpret_cast<const OutlineSegment*>(c->selection_state.marquee_outline.next);
+  const auto* first = reinterpret_cast<const OutlineSegment*>(c->selection_state.ants_outline.next);
   EXPECT_EQ(first->start[0], 20 << 16);
   EXPECT_EQ(first->start[1], 10 << 16);
   EXPECT_EQ(first->end[0], (20 << 16) + 0x8000);

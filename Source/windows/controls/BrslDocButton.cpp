@@ -286,8 +286,8 @@ void BrslImpastoButton::UpdateState() {
 void BrslImpastoButton::Click(DocMousePoint*) { toggle_impasto_display(); }
 
 int16_t canvas_selection_draw_mode(const canvas* c) {
-  if (!c || !c->draw_in_mask) return 0;
-  return c->draw_outside_mask ? 2 : 1;
+  if (!c || !c->draw_restricted) return 0;
+  return c->draw_inside ? 2 : 1;
 }
 
 BrslFrisketSelectButton::BrslFrisketSelectButton(const LongRect& r) : BrslDocButton(r) {

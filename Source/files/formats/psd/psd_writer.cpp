@@ -855,7 +855,7 @@ void write_psd_tagged_block(std::ostream& out, uint32_t key, int32_t length, uin
 int16_t write_psd_document(canvas* c, int16_t include_alpha, uint8_t write_info, uint8_t) {
   if (!c) return 1;
   set_cursor_by_id(kBusyCursor, 0);
-  if ((c->selection_active || c->draw_in_mask) && !canvas_has_active_frisket(c) &&
+  if ((c->selection_active || c->draw_restricted) && !canvas_has_active_frisket(c) &&
       show_alert_style2(kSelectionQuestionAlert) == 2)
     return 3;
   const int64_t estimate = int64_t(c->width) * c->height * (include_alpha ? 4 : 3) + 2048;
