@@ -426,13 +426,17 @@ canvas* open_document(FileLocation* given, const OpenRequest& request) {
     forget_failed_recent_entry();
     return nullptr;
   }
-  if (code != kDocFileNative) c->paper_colour = paper_for_foreign_file();
   if (!c || RIP_instance().GetTileManager().GetTempFileOverflow()) {
     error_alert(kAlertCannotOpen);
     release_cruiser(c);
     forget_failed_recent_entry();
     return nullptr;
   }
+  if (code != kDocFileNative) c->paper_colour = paper_for_foreign_file();
+  // The readers name the current layer straight in the canvas, which starts out selected itself;
+  // as when a layer is made current, the canvas row then stops being selected, so that only the
+  // current layer's row shows highlighted.
+  if (c->current_layer) c->selected = 0;
   if (request.into_current) {
     set_document_changed(c->document_changed, false);
     free_undo_list(c->undo_records);

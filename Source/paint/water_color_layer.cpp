@@ -181,13 +181,15 @@ bool water_color_layer::composite_rect(const ShortRect* rect, bool save_for_undo
 }
 
 void water_color_layer::grow_wet_rect(const ShortRect& r) {
-  dry = 0;
-  if (rect_empty) {
+  // The rectangle must hold every wet pixel, not only the dabs laid since the last pass: paint
+  // behind the pen is still wet and goes on spreading with each pass. Only a dry layer, whose
+  // rectangle is what its last water left, starts again from the dab.
+  if (dry || tbx_empty_rect(wet_rect))
     wet_rect = r;
-    rect_empty = 0;
-  } else {
+  else
     wet_rect = unite_rects(wet_rect, r);
-  }
+  dry = 0;
+  rect_empty = 0;
 }
 
 int32_t advance_wet_paint(water_color_layer* target, ShortRect& out) {

@@ -106,13 +106,26 @@ struct DocumentState {
   std::string name;
   std::vector<uint32_t> paper;
   std::vector<ItemState> items;
+  // What the Layers palette highlights: the selected items, and the canvas row.
+  std::vector<std::string> selected;
+  bool canvas_selected = false;
 };
+
+void collect_selected(ListNode& children, std::vector<std::string>& out) {
+  for (ListNode* n = children.next; n && n != &children; n = n->next) {
+    cruiser* item = cruiser::from_link(n);
+    if (item->selected) out.push_back(item->name);
+    if (auto* g = dynamic_cast<cruiser_group*>(item)) collect_selected(g->children, out);
+  }
+}
 
 DocumentState state_of(canvas* c) {
   DocumentState s;
   s.name = c->file_name;
   s.paper = pixels_of(c);
   collect(c->children, 0, s.items);
+  collect_selected(c->children, s.selected);
+  s.canvas_selected = c->selected != 0;
   return s;
 }
 
@@ -160,6 +173,7 @@ bool make_and_save(const std::string& path, DocumentState* saved) {
   top->composite_method = 3;
   top->flags |= kItemHidden;
   if (!create_layer_mask(top, top->bounds, c->bounds, 200)) return false;
+  c->set_current_layer(inside);
   c->file_info->SetType(kDocFileNative);
   *saved = state_of(c);
   const bool ok = save_document(c, 1, false, false, false) == kSaveWritten;
@@ -221,11 +235,18 @@ TEST_F(DocumentFiles, ASavedDocumentOpensFromTheCommandLineAndFromFileOpenAsItWa
   EXPECT_EQ(from_command_line.paper, saved.paper);
   ASSERT_EQ(from_command_line.items.size(), saved.items.size());
   for (size_t i = 0; i < saved.items.size(); ++i) EXPECT_TRUE(from_command_line.items[i] == saved.items[i]) << saved.items[i].name;
+  // The current layer comes back as the only highlighted row.
+  ASSERT_EQ(saved.selected, std::vector<std::string>{"Inside"});
+  EXPECT_FALSE(saved.canvas_selected);
+  EXPECT_EQ(from_command_line.selected, saved.selected);
+  EXPECT_FALSE(from_command_line.canvas_selected);
   ASSERT_TRUE(opened_again);
   EXPECT_EQ(from_dialog.name, "layers copy.rif");
   EXPECT_EQ(from_dialog.paper, saved.paper);
   ASSERT_EQ(from_dialog.items.size(), saved.items.size());
   for (size_t i = 0; i < saved.items.size(); ++i) EXPECT_TRUE(from_dialog.items[i] == saved.items[i]) << saved.items[i].name;
+  EXPECT_EQ(from_dialog.selected, saved.selected);
+  EXPECT_FALSE(from_dialog.canvas_selected);
 }
 
 // The colour pixels and the first mask channel's values of a canvas.

@@ -62,13 +62,32 @@ inline uint32_t buildup(uint32_t d, uint32_t c, uint32_t w) {
   return out;
 }
 
-// Buildup over a layer pixel: a clear pixel has no colour of its own, so paint builds up on
-// white there, and the pixel grows towards opaque.
+// A layer pixel as it shows over white.
+inline uint32_t over_white(uint32_t d) {
+  const uint32_t a = opacity_of(d);
+  uint32_t out = 0;
+  for (int shift = 16; shift >= 0; shift -= 8)
+    out |= (255 - (a * (255 - ((d >> shift) & 0xFF)) + 127) / 255) << shift;
+  return out;
+}
+
+// Buildup over a layer pixel. Over white the layer must show what the same paint builds up on
+// the canvas, so the build-up works on the pixel's look over white; the coverage grows as a
+// cover's would, or further where the darker look needs more of it, and the colour is the one
+// that gives that look at that coverage. Building on the stored colour alone and then growing
+// the coverage as well would take the dab's weight twice, and the layer would show lighter.
 inline uint32_t buildup_layer(uint32_t d, uint32_t c, uint32_t w) {
   const uint32_t a_old = opacity_of(d);
-  const uint32_t base = a_old == 0 ? kColour : d;
-  const uint32_t a_new = a_old + ((255 - a_old) * w + 32767) / 65535;
-  return ((255 - a_new) << 24) | buildup(base, c, w);
+  const uint32_t look = buildup(over_white(d), c, w);
+  uint32_t a_new = a_old + ((255 - a_old) * w + 32767) / 65535;
+  for (int shift = 16; shift >= 0; shift -= 8) a_new = std::max(a_new, 255 - ((look >> shift) & 0xFF));
+  if (a_new == 0) return d;
+  uint32_t out = 0;
+  for (int shift = 16; shift >= 0; shift -= 8) {
+    const uint32_t dark = 255 - ((look >> shift) & 0xFF);
+    out |= (255 - (dark * 255 + a_new / 2) / a_new) << shift;
+  }
+  return ((255 - a_new) << 24) | out;
 }
 
 // The absorption a dab of full weight takes out of (or puts into) a channel: half the tables'

@@ -279,7 +279,7 @@ TEST_F(Contract, RoundDabStrokesLayTheirRecordedPixels) {
       {brush::kMethodGrainFlatOpacity, 15.0f, 11544895806997513045u},
       {brush::kMethodCloneOpacity, 4.0f, 10091209421282823638u},
       {brush::kMethodCloneOpacity, 15.0f, 11202086963533714301u},
-      {brush::kMethodSubtractive, 15.0f, 16482071934873945782u},
+      {brush::kMethodSubtractive, 15.0f, 10322209824817058848u},
       {brush::kMethodEraser, 15.0f, 2350967265253865112u},
   };
   const int threads_before = omp_get_max_threads();

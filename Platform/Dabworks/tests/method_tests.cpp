@@ -270,6 +270,48 @@ TEST_F(Methods, WhiteBuildupChangesNothing) {
   EXPECT_EQ(pixels(db, kW, kH), before);
 }
 
+// A clear layer over white shows what the same build-up strokes leave on a white canvas: light
+// strokes, dark ones, a coloured one, each crossing itself so that paint builds on paint.
+TEST_F(Methods, BuildupOnAClearLayerShowsOverWhiteAsOnTheCanvas) {
+  struct Case {
+    int16_t method;
+    uint32_t colour;
+    float opacity;
+  };
+  for (const Case& c : {Case{6, 0x00202020, 0.55f}, Case{6, 0x00202020, 1.0f}, Case{3, 0x0080C040, 0.3f},
+                        Case{38, 0x00303030, 0.55f}}) {
+    host_->current.opacity = c.opacity;
+    use(c.method);
+    host_->colour_pair[0] = c.colour;
+    auto paint = [&](bool on_layer) {
+      canvas* cv = make_canvas(kW, kH, 0x00FFFFFF);
+      IPictureDatabase* db = cv->planes[0];
+      if (on_layer) {
+        picture* layer = make_picture(kW, kH, 0xFF000000u);
+        host_->paint_target = layer;
+        db = layer->planes[0];
+      }
+      stroke(30, 30, 490, 370, 25);
+      stroke(490, 30, 30, 370, 25);
+      return pixels(db, kW, kH);
+    };
+    const auto on_canvas = paint(false), on_layer = paint(true);
+    int32_t worst = 0, painted = 0;
+    for (size_t i = 0; i < on_canvas.size(); ++i) {
+      const uint32_t l = on_layer[i];
+      const int32_t a = 255 - static_cast<int32_t>(l >> 24);
+      painted += on_canvas[i] != 0x00FFFFFFu;
+      for (int shift = 0; shift <= 16; shift += 8) {
+        const int32_t seen = 255 - (a * (255 - channel(l, shift)) + 127) / 255;
+        worst = std::max(worst, std::abs(seen - channel(on_canvas[i], shift)));
+      }
+    }
+    EXPECT_GT(painted, 1000) << c.method;
+    // Each dab rounds the look once on either target.
+    EXPECT_LE(worst, 3) << c.method << " " << std::hex << c.colour;
+  }
+}
+
 // Over a picture of two colours the drip only moves pixels: everything it leaves lies between
 // the two.
 TEST_F(Methods, TheDripAddsNoColour) {

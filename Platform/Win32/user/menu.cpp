@@ -489,6 +489,25 @@ void hover_settled(Tracker& t, HWND popup) {
   }
 }
 
+// Puts a press back in front of the raw input, to be routed anew to the window under it once
+// the loop has let go of the capture.
+void pass_on_press(const MSG& m) {
+  bool right = m.message == WM_RBUTTONDOWN || m.message == WM_NCRBUTTONDOWN;
+  // The routing swaps the buttons again where the user swapped them.
+  if (GetSystemMetrics(SM_SWAPBUTTON)) right = !right;
+  const bool client = m.message == WM_LBUTTONDOWN || m.message == WM_RBUTTONDOWN;
+  PointerEvent e;
+  e.type = PointerEvent::Type::Down;
+  e.screen = m.pt;
+  e.button = right ? PointerButton::Right : PointerButton::Left;
+  e.modifiers = client ? static_cast<uint32_t>(m.wParam & (MK_SHIFT | MK_CONTROL)) : 0;
+  e.time = m.time;
+  if (auto q = current_queue()) {
+    std::lock_guard lock(q->mutex);
+    q->raw.push_front(e);
+  }
+}
+
 // The tracking under way on this thread, which EndMenu ends.
 thread_local Tracker* t_active_tracker = nullptr;
 
@@ -559,7 +578,12 @@ void run_tracking(Tracker& t) {
         case WM_NCRBUTTONDOWN:
           button_seen_down = true;
           opening_press = false;
-          if (level < 0 && bar_item < 0) t.done = true;  // a click elsewhere ends the menu
+          if (level < 0 && bar_item < 0) {
+            t.done = true;  // a click elsewhere ends the menu
+            // With no menu open the bar only held the keyboard: the click is meant for what it
+            // lands on and does its work there, instead of only ending the bar's hold.
+            if (t.stack.empty()) pass_on_press(m);
+          }
           else if (bar_item >= 0 && bar_item != t.bar_item) open_bar_item(t, bar_item);
           break;
         case WM_LBUTTONUP:

@@ -152,6 +152,50 @@ TEST_F(WaterColour, WaterBelowTheThresholdEvaporatesAndItsPigmentSettles) {
   EXPECT_EQ(advance_wet_paint(l, ran), 0);  // no dab waits
 }
 
+// A stroke's pass after a later dab still works on the paint laid before it: what lies behind
+// the pen keeps spreading and drying with the pen, not only once the stroke is over.
+TEST_F(WaterColour, APassAfterANewDabKeepsWorkingOnThePaintBehindThePen) {
+  water_color_layer* l = create_water_color_layer(c, false);
+  ASSERT_NE(l, nullptr);
+  current_brush_variant.evaporation_threshold = 0.01f;
+  current_brush_variant.dry_rate = 0.5f;
+  current_brush_variant.pickup = 0.0f;
+  auto dab = [&](int16_t row, int16_t column) {
+    const uint32_t water[1] = {water_bits(1.0f)}, suspended[1] = {200u << 20};
+    l->plane_database(kWaterPlane)->pb_put(row, column, 1, water);
+    l->plane_database(kSuspendedPlane)->pb_put(row, column, 1, suspended);
+    l->grow_wet_rect(ShortRect{row, column, static_cast<int16_t>(row + 1), static_cast<int16_t>(column + 1)});
+  };
+  auto water_around = [&](int16_t row, int16_t column) {
+    double sum = 0;
+    for (int16_t v = static_cast<int16_t>(row - 3); v <= row + 3; ++v)
+      for (int16_t h = static_cast<int16_t>(column - 3); h <= column + 3; ++h)
+        sum += water_value(l->plane_database(kWaterPlane)->GetPixel(v, h));
+    return sum;
+  };
+  ShortRect ran;
+  dab(20, 30);
+  ASSERT_EQ(advance_wet_paint(l, ran), 1);
+  ASSERT_EQ(l->dry, 0);
+  const double behind = water_around(20, 30);
+  ASSERT_GT(behind, 0.0);
+  // The pen has moved on a hundred pixels.
+  dab(20, 130);
+  ASSERT_EQ(advance_wet_paint(l, ran), 1);
+  EXPECT_LE(l->wet_rect.left, 30);
+  EXPECT_GE(l->wet_rect.right, 131);
+  EXPECT_LT(water_around(20, 30), behind) << "the paint behind the pen went on drying";
+  // What the pass may have changed, and so composites, reaches back to it too.
+  EXPECT_LE(ran.left, 30);
+  // A dry layer starts again from its next dab.
+  current_brush_variant.evaporation_threshold = 2.0f;
+  ASSERT_TRUE(l->diffuse_step(ran));
+  ASSERT_EQ(l->dry, 1);
+  dab(100, 100);
+  EXPECT_EQ(l->wet_rect.left, 100);
+  EXPECT_EQ(l->wet_rect.right, 101);
+}
+
 TEST_F(WaterColour, ConversionPutsAnImageLayerOfItsPixelsInItsPlace) {
   ASSERT_TRUE(new_water_color_layer(false));
   water_color_layer* l = current_water_color_layer();

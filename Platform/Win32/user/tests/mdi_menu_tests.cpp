@@ -311,6 +311,29 @@ INSTANTIATE_TEST_SUITE_P(EveryWayOut, MenuBarHighlightTest,
                            return "Unknown";
                          });
 
+// Escape closes the menu and leaves the bar holding the keyboard; a click on the window then
+// ends that hold and still reaches the window, where a click with a menu open is only its end.
+TEST_F(MenuTest, AClickAfterEscapeLeftTheBarHoldingTheKeyboardReachesTheWindow) {
+  for (const bool escape_first : {true, false}) {
+    HWND h = frame_with_file_menu();
+    recorder().calls.clear();
+    click(on_file_title());
+    if (escape_first) {
+      key(VK_ESCAPE, true, 0, 20);
+      key(VK_ESCAPE, false, 0, 20);
+    }
+    click(POINT{250, 150}, 30);
+    pump();
+    advance(40);
+    pump();
+    EXPECT_EQ(recorder().count(WM_EXITMENULOOP, h), 1) << escape_first;
+    EXPECT_EQ(recorder().count(WM_COMMAND, h), 0) << escape_first;
+    EXPECT_EQ(recorder().count(WM_LBUTTONDOWN, h), escape_first ? 1 : 0) << escape_first;
+    DestroyWindow(h);
+    pump();
+  }
+}
+
 TEST_F(MenuTest, PopupMenuReturnsTheClickedCommand) {
   HWND h = top(0, 0, 300, 300);
   HMENU popup = CreatePopupMenu();
