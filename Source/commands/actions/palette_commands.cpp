@@ -5,6 +5,8 @@
 #include "brushes/looks/look_library.h"
 #include "brushes/strokes/stroke_library.h"
 #include "app/dialogs/alerts.h"
+#include "document/undo/source_image.h"
+#include "palettes/objects/program_area_object.h"
 #include "app/frame/menu_bars.h"
 #include "brushes/brush_controls.h"
 #include "brushes/brush_library_commands.h"
@@ -476,4 +478,10 @@ int16_t source_image_button_procedure() {
   CommandInvocation invocation = performed_invocation();
   unknown_source_image_select_command(&invocation);
   return 1;
+}
+
+void register_source_image_button() {
+  register_program_click_procedures(
+      kMenuSourceImageSelect,
+      [](rect_program_object*, const TbxEventRecord*) -> int32_t { return source_image_button_procedure(); }, nullptr);
 }
