@@ -187,7 +187,7 @@ void window_add_command_command(CommandInvocation*) { run_add_command_dialog(); 
 // Every document item of the Window menu: the item's place among them picks the document.
 void window_set_current_image_command(CommandInvocation* invocation) {
   if (!invocation || invocation->menu_id == 0) return;
-  const int32_t index = invocation->item - menu_bar_globals().firstAddedWindowItem;
+  const int32_t index = invocation->item - menu_bar_globals().window_menu_first_document_item;
   const auto& documents = window_menu_documents();
   if (index < 0 || index >= static_cast<int32_t>(documents.size())) return;
   BrslEditArea* area = documents[static_cast<size_t>(index)];
