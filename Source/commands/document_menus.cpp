@@ -69,7 +69,7 @@ void append_titled_item(TbxMenuHandle menu, BrslEditArea* area) {
 }
 
 void rebuild_window_menu_items(TbxMenuHandle menu) {
-  const int16_t first = menu_bar_globals().firstAddedWindowItem;
+  const int16_t first = menu_bar_globals().window_menu_first_document_item;
   while (tbx_count_menu_items(menu) > first - 2) tbx_delete_menu_item(menu, tbx_count_menu_items(menu));
   tbx_append_menu_item(menu, kDividingLine);
   const ItemData* set_current = find_item_data_by_name("MenuWindow|SetCurrentImage");
@@ -170,7 +170,7 @@ int16_t open_template_file(const char* path) {
 void rebuild_document_menus() {
   TbxMenuHandle window_menu = menu_item_ref_by_name("MenuWindow|Window").menu;
   if (window_menu) {
-    const int16_t first = menu_bar_globals().firstAddedWindowItem;
+    const int16_t first = menu_bar_globals().window_menu_first_document_item;
     while (tbx_count_menu_items(window_menu) > first - 2) tbx_delete_menu_item(window_menu, tbx_count_menu_items(window_menu));
   }
   if (window_menu_documents().empty()) return;

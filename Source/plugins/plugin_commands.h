@@ -20,6 +20,9 @@ void invoke_plugin_menu_item(int16_t item);
 // Kind 0 acquire, 1 export, 2 filter.
 void invoke_filter_module_item(int16_t kind, int16_t item, int16_t menu_id, int16_t flag);
 void invoke_integrated_filter_item(int16_t item, int16_t menu_id);
+// The display name of the current plug-in: the plug-in of the current document's current layer
+// when that is a plug-in layer, else the program-wide name.
+std::wstring current_plugin_name();
 // The index of the current plug-in in the plug-in list; -1 while the list holds no plug-in of that name.
 int16_t current_plugin_menu_index();
 bool current_plugin_uses_layer();

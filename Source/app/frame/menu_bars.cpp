@@ -130,7 +130,7 @@ void build_menu_bars() {
   g.fileMenu = menu_item_ref_by_name("MenuFile|File").menu;
   set_file_menu_handle(g.fileMenu);
   g.menusExist = 1;
-  g.firstAddedWindowItem = static_cast<int16_t>(item_count_of(menu_item_ref_by_name("MenuWindow|Window").menu) + 2);
+  g.window_menu_first_document_item = static_cast<int16_t>(item_count_of(menu_item_ref_by_name("MenuWindow|Window").menu) + 2);
   g.customPaletteMenu = menu_item_ref_by_name("MenuWindow|Custom_Palette").menu;
   g.firstAddedCustomPaletteItem = static_cast<int16_t>(item_count_of(g.customPaletteMenu) + 2);
   CWorkspaceManager::Instance()->SetWorkspaceMenu(menu_item_ref_by_name("MenuWorkspace|Workspace").menu);

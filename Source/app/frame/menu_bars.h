@@ -13,7 +13,7 @@
 struct MenuBarGlobals {
   TbxMenuHandle fileMenu = nullptr;
   uint8_t menusExist = 0;
-  int16_t firstAddedWindowItem = 0;
+  int16_t window_menu_first_document_item = 0;  // the menu's own items and a dividing line come before
   TbxMenuHandle customPaletteMenu = nullptr;
   int16_t firstAddedCustomPaletteItem = 0;
   TbxMenuHandle arrangePalettesMenu = nullptr;

@@ -79,6 +79,7 @@
 #include "selection/selection_work_areas.h"
 #include "shapes/segment_flattening.h"
 #include "shapes/shape_work_blocks.h"
+#include "commands/actions/command_actions.h"
 #include "commands/control_binding.h"
 #include "commands/command_table.h"
 #include "palettes/palette_layout_record.h"
@@ -531,6 +532,7 @@ bool start_up() {
   register_fill_source_swatch_area();
   register_bucket_slider_procedures();
   register_working_colour_procedures();
+  register_source_image_button();
   register_colour_swatch_procedures();
   register_color_set_palette_procedures();
   register_colour_wheel_procedures();

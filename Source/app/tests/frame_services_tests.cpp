@@ -129,7 +129,7 @@ TEST_F(FrameServices, MenuBarsLoadEveryNumberedMenuInOrderAndInstallTheHierarchi
   // Without command bars no menu holds the named items.
   EXPECT_EQ(menu_bar_globals().fileMenu, nullptr);
   EXPECT_EQ(menu_bar_globals().menusExist, 1);
-  EXPECT_EQ(menu_bar_globals().firstAddedWindowItem, 2);
+  EXPECT_EQ(menu_bar_globals().window_menu_first_document_item, 2);
   EXPECT_EQ(menu_bar_globals().firstAddedArrangeItem, 1);
 }
 
@@ -217,7 +217,7 @@ TEST_F(FrameServices, MenuBarsRunTheCommandBarStepsInOrderAndKeepTheNamedMenus) 
   ASSERT_NE(g.fileMenu, nullptr);
   EXPECT_EQ(file_menu_handle(), g.fileMenu);
   EXPECT_EQ(tbx_count_menu_items(g.fileMenu), 5);
-  EXPECT_EQ(g.firstAddedWindowItem, 7);
+  EXPECT_EQ(g.window_menu_first_document_item, 7);
   ASSERT_NE(g.arrangePalettesMenu, nullptr);
   EXPECT_EQ(g.firstAddedArrangeItem, 5);
   EXPECT_EQ(g.customPaletteMenu, nullptr);

@@ -542,6 +542,9 @@ void set_brush_creator_background_command(CommandInvocation* invocation);
 // The source-image palette button: 0 without a document or while the clone source is another
 // picture than a source-image layer; otherwise the source-image command runs and 1.
 int16_t source_image_button_procedure();
+// Makes it the click procedure of the palette areas that stand for the source-image selection
+// ("CS Select Image"), once at start-up.
+void register_source_image_button();
 // After a mover changed a library of that kind: the library, the workspace's element of it and
 // the lists that show it follow.
 void refresh_kind_selector(int16_t kind);

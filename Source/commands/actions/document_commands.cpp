@@ -329,7 +329,9 @@ void layers_collapse_command(CommandInvocation* invocation) {
   if (performing(invocation)) collapse_layers();
 }
 
-void layers_drop_command(CommandInvocation*) { drop_and_select_layers(); }
+void layers_drop_command(CommandInvocation*) {
+  if (current_layer()) drop_and_select_layers();
+}
 
 void layers_drop_all_command(CommandInvocation*) { drop_all_layers(); }
 

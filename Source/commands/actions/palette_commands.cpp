@@ -5,6 +5,8 @@
 #include "brushes/looks/look_library.h"
 #include "brushes/strokes/stroke_library.h"
 #include "app/dialogs/alerts.h"
+#include "document/undo/source_image.h"
+#include "palettes/objects/program_area_object.h"
 #include "app/frame/menu_bars.h"
 #include "brushes/brush_controls.h"
 #include "brushes/brush_library_commands.h"
@@ -185,7 +187,7 @@ void window_add_command_command(CommandInvocation*) { run_add_command_dialog(); 
 // Every document item of the Window menu: the item's place among them picks the document.
 void window_set_current_image_command(CommandInvocation* invocation) {
   if (!invocation || invocation->menu_id == 0) return;
-  const int32_t index = invocation->item - menu_bar_globals().firstAddedWindowItem;
+  const int32_t index = invocation->item - menu_bar_globals().window_menu_first_document_item;
   const auto& documents = window_menu_documents();
   if (index < 0 || index >= static_cast<int32_t>(documents.size())) return;
   BrslEditArea* area = documents[static_cast<size_t>(index)];
@@ -476,4 +478,10 @@ int16_t source_image_button_procedure() {
   CommandInvocation invocation = performed_invocation();
   unknown_source_image_select_command(&invocation);
   return 1;
+}
+
+void register_source_image_button() {
+  register_program_click_procedures(
+      kMenuSourceImageSelect,
+      [](rect_program_object*, const TbxEventRecord*) -> int32_t { return source_image_button_procedure(); }, nullptr);
 }

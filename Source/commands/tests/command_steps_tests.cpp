@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bound_control_spy.h"
+#include "commands/actions/command_actions.h"
 #include "commands/command_table.h"
 #include "commands/CommandInvocation.h"
 #include "desktop.h"
@@ -20,6 +21,7 @@
 #include "files/save_flow.h"
 #include "main_resources.h"
 #include "palettes/bars_list.h"
+#include "palettes/objects/program_area_object.h"
 #include "PicDB/picture_database.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_file_sandbox.h"
@@ -124,6 +126,34 @@ TEST_F(CommandSteps, SourceImageSelectWithoutADocumentOpensTheFileAsAPaintingOfI
   EXPECT_EQ(current_canvas->file_name.rfind("pier", 0), 0u);
   EXPECT_EQ(current_canvas->file_name.find(".rif"), std::string::npos);
   EXPECT_EQ(current_canvas->width, 40);
+}
+
+// The palette area named "CS Select Image" clicks through the source-image button: nothing
+// without a document or while the clone source is a picture that is no source-image layer, else
+// the chosen file becomes the document's source image and the click counts as handled.
+TEST_F(CommandSteps, TheSourceImageAreaClicksThroughTheSourceImageButton) {
+  register_source_image_button();
+  const unsigned char kClickName[] = "\x0f" "CS Select Image";
+  const ProgramClickProc click = program_click_proc(kClickName);
+  ASSERT_NE(click, nullptr);
+
+  tbxtest_clear_shown_dialogs();
+  EXPECT_EQ(click(nullptr, nullptr), 0);
+  EXPECT_TRUE(tbxtest_shown_dialogs().empty());
+
+  const std::string path = write_source_file("button.rif");
+  canvas* doc = open_window("Button");
+  ASSERT_NE(doc, nullptr);
+  picture* kept = clone_source;
+  clone_source = doc;
+  tbxtest_clear_shown_dialogs();
+  EXPECT_EQ(click(nullptr, nullptr), 0) << "the clone source is the document itself";
+  EXPECT_TRUE(tbxtest_shown_dialogs().empty());
+  clone_source = kept;
+
+  tbxtest_push_file_answer(1, path.c_str());
+  EXPECT_EQ(click(nullptr, nullptr), 1);
+  EXPECT_TRUE(has_source_image_layer(doc));
 }
 
 // Rows that need a document end at once without one: no dialog, no document.

@@ -147,7 +147,7 @@ TEST_F(Menus, TheWindowMenuListsTheOpenDocumentsAndChecksTheFrontOne) {
   plat::test::Desktop desktop;
   TbxMenuHandle window_menu = menu_of(310, 3);
   set_menu_item_ref_menu("MenuWindow|Window", window_menu);
-  menu_bar_globals().firstAddedWindowItem = 5;  // three items of its own, then a dividing line
+  menu_bar_globals().window_menu_first_document_item = 5;  // three items of its own, then a dividing line
   TbxMenuHandle clone_menu = menu_of(311, 0);
   set_menu_item_ref_menu("MenuFile|Clone_Source", clone_menu);
   auto* a = new canvas;
@@ -184,7 +184,7 @@ TEST_F(Menus, RebuildingTheCloneSourceMenuAThousandTimesKeepsTheSameMemory) {
   plat::test::Desktop desktop;
   TbxMenuHandle window_menu = menu_of(310, 3);
   set_menu_item_ref_menu("MenuWindow|Window", window_menu);
-  menu_bar_globals().firstAddedWindowItem = 5;
+  menu_bar_globals().window_menu_first_document_item = 5;
   set_menu_item_ref_menu("MenuFile|Clone_Source", menu_of(311, 0));
   auto* a = new canvas;
   a->set_file_name("Alpha");

@@ -1806,7 +1806,7 @@ TEST_F(DocumentRowCalls, TheWindowMenusDocumentItemsMakeTheirDocumentCurrent) {
     if (documents[i]->GetCanvas() == doc) index = i;
   ASSERT_LT(index, documents.size());
   const CommandTableRow& row = *row_named("MenuWindow|SetCurrentImage");
-  const int16_t item = static_cast<int16_t>(menu_bar_globals().firstAddedWindowItem + index);
+  const int16_t item = static_cast<int16_t>(menu_bar_globals().window_menu_first_document_item + index);
   CommandInvocation no_menu = performed_invocation(0, item, 0);
   row.action(&no_menu);
   EXPECT_EQ(current_canvas, second);

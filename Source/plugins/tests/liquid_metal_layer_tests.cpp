@@ -10,8 +10,12 @@
 #include <sstream>
 #include <vector>
 
+#include "commands/CommandInvocation.h"
+#include "commands/command_table.h"
+#include "commands/menu_conditions.h"
 #include "dialog_answer.h"
 #include "document/layers/dynamic_layers.h"
+#include "document/layers/layer_commands.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/cruiser_plugin.h"
 #include "effects/tests/document_window_test.h"
@@ -560,6 +564,34 @@ TEST_F(LiquidMetalLayer, ClearInTheOptionsIsOneUndoStepAndCancelKeepsTheLayer) {
   EXPECT_EQ(kmwRedo(), 0);
   EXPECT_EQ(tbx_get_handle_size(d->plugin_data), kParamsHeaderBytes + kParamsTrailerBytes);
   EXPECT_EQ(at(d, 40, 40), kEmptyPixel) << "redo clears again";
+}
+
+// While the layer is current its plug-in is the current one, so the Layers menu's Options item
+// (condition 43) is offered and, run as the menu runs it, opens the layer's own dialog; with an
+// image layer current the item stays dimmed and no plug-in counts as current.
+TEST_F(LiquidMetalLayer, LayersOptionsIsOfferedForTheLayerAndOpensItsDialog) {
+  constexpr int16_t kOptionsCondition = 43;
+  cruiser_plugin* d = layer_with_drops();
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(c->current_layer, d);
+  EXPECT_EQ(current_plugin_menu_index() + 1, plugintest::floater_menu_item(kIdentifier));
+  EXPECT_EQ(query_menu_condition(kOptionsCondition), 1);
+
+  CommandInvocation invocation{};
+  invocation.perform = 1;
+  {
+    testkit::DialogAnswer answer(desktop_, kDialogItems);
+    answer.clicks({kClear, kOk});
+    run_command_by_name("MenuLayers|Options", &invocation);
+    EXPECT_TRUE(answer.seen()) << "the layer's options dialog";
+  }
+  EXPECT_EQ(tbx_get_handle_size(d->plugin_data), kParamsHeaderBytes + kParamsTrailerBytes) << "Clear took the drops";
+
+  new_image_layer(0, 1, -16777216);
+  ASSERT_NE(c->current_layer, nullptr);
+  ASSERT_EQ(c->current_layer->kind, kind_image_layer);
+  EXPECT_EQ(current_plugin_menu_index(), -1);
+  EXPECT_EQ(query_menu_condition(kOptionsCondition), 0);
 }
 
 TEST_F(LiquidMetalLayer, APenJumpLaysAtMostOneHundredAndOneDrops) {
