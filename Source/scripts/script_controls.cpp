@@ -332,7 +332,7 @@ void register_current_script_area() {
 
 std::vector<uint8_t> stored_script_thumbnail(int16_t id) {
   std::vector<uint8_t> block;
-  if (ScriptLibrary* item = script_library_item()) {
+  if (ScriptLibrary* item = current_script_item()) {
     std::string name;
     bool has = false;
     if (!script_library_item_name_and_thumbnail(item, id, &name, &has) || !has) return {};
