@@ -48,7 +48,7 @@ int16_t chosen_script() { return find_script_resource_by_name(script_controls().
 bool running_or_paused() { return script_playing() || script_controls().script_paused; }
 
 void end_replayed_stroke() {
-  if (PlaybackNode* top = playback_stack()) end_played_stroke(top);
+  if (PlaybackNode* top = playback_stack()) finish_open_stroke(top);
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ void push(PlaybackNode* node) {
 void pop_node() {
   PlaybackNode* node = stack_top();
   if (!node) return;
-  end_played_stroke(node);
+  finish_open_stroke(node);
   stack_top() = node->next;
   refresh_played_script_thumbnail(node->session);
   if (node->owns_session) release_session_storage(node->session);
@@ -381,7 +381,7 @@ bool play_session(ScriptSession* session, PlaybackNode* state) {
   // What a handler asked for stays visible to the caller after the pop clears it.
   const uint8_t stop_asked = stop_all_playback;
   if (stack_top() == node) {
-    end_played_stroke(node);
+    finish_open_stroke(node);
     *state = *node;
     state->next = nullptr;
     state->session = nullptr;

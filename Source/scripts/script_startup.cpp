@@ -50,7 +50,7 @@ bool toggle_script_recording() {
 
 void end_script_sessions() {
   // A stroke still open in the innermost playback is ended before its recording is stored.
-  if (PlaybackNode* top = playback_stack()) end_played_stroke(top);
+  if (PlaybackNode* top = playback_stack()) finish_open_stroke(top);
   if (ScriptSession* s = user_recording()) {
     user_recording() = nullptr;
     finish_session(s);
