@@ -180,7 +180,7 @@ void close_side_library(int side) {
     write_script_library_directory(l);
     const int16_t volume = l->volume;
     if (l->use_count > 0) --l->use_count;
-    if (l->use_count == 0 && l != script_library_item()) close_script_library(l);
+    if (l->use_count == 0 && l != current_script_item()) close_script_library(l);
     flush_volume(volume);
     return;
   }

@@ -501,7 +501,7 @@ bool stroke_end_command(int16_t mode, ScriptSession* session, ScriptRecordHeader
   }
 }
 
-void end_played_stroke(PlaybackState* state) {
+void finish_open_stroke(PlaybackState* state) {
   if (!state || !state->stroke_open) return;
   state->stroke_open = 0;
   if (!state->skip_painting) finish_stroke();

@@ -81,7 +81,7 @@ bool pnt9_run_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* 
 // Registers the eight handlers and their keywords; false when a registration failed.
 bool register_stroke_records();
 // Ends the stroke a playback is replaying, when one is in progress.
-void end_played_stroke(PlaybackState* state);
+void finish_open_stroke(PlaybackState* state);
 
 // Whether the current brush can paint the current document, as checked before a played stroke
 // and before Stroke Selection (which asks instead of converting, and shows other alerts). False

@@ -139,10 +139,6 @@ void set_script_program_random_seed(int32_t seed) {
   g_random_seeded = 1;
 }
 
-void set_script_brush_random_seed(int32_t seed) {
-  reseed_dab_random(static_cast<uint32_t>(seed > 0 ? seed : kRandomSeedWhenNoTicks));
-}
-
 bool script_version_number_command(int16_t mode, ScriptSession* s, ScriptRecordHeader*, void* argument) {
   int16_t version = 0;
   switch (mode) {
@@ -278,7 +274,7 @@ bool start_random_command(int16_t mode, ScriptSession* s, ScriptRecordHeader* h,
       if (!script_at_end_of_line(c)) {
         if (!script_parse_long_arg(c, nullptr, &seeds[1], 1, 0)) return false;
         if (!script_expect_end_of_line(c)) return false;
-        set_script_brush_random_seed(seeds[1]);
+        set_brush_random_seed(seeds[1]);
       } else {
         // A one-seed line keeps the brush generator as it is, and the record says so.
         seeds[1] = static_cast<int32_t>(dab_random_seed());
@@ -303,7 +299,7 @@ bool start_random_command(int16_t mode, ScriptSession* s, ScriptRecordHeader* h,
       int count = 0;
       if (!read_seeds(&count)) return false;
       set_script_program_random_seed(seeds[0]);
-      if (count == 2) set_script_brush_random_seed(seeds[1]);
+      if (count == 2) set_brush_random_seed(seeds[1]);
       const int32_t now[2] = {random_seed_value(), static_cast<int32_t>(dab_random_seed())};
       const ScriptRecordHeader r{kStartRandomOpcode, 0, 16};
       record_to_all_sessions(&r, sizeof r, kScriptHeader);

@@ -29,7 +29,6 @@ bool end_time_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* 
 bool start_time_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 
 // The seeds a start_random record carries: the program's generator's (random_seed_value), and
-// the brush controls' dab generator's (dab_random_seed). Setting one outside its range gives the
-// generator its seed for a start without ticks.
+// the brush controls' dab generator's (dab_random_seed, set_brush_random_seed). Setting one
+// outside its range gives the generator its seed for a start without ticks.
 void set_script_program_random_seed(int32_t seed);
-void set_script_brush_random_seed(int32_t seed);

@@ -64,36 +64,47 @@ cruiser* member_numbered(cruiser_group* level, int32_t number) {
   return nullptr;
 }
 
-// A path that begins with a slash: levels of comma-separated member numbers, a number followed
-// by a slash entering that group's level for the rest of the path.
-bool select_rooted_path(canvas* c, const std::string& path) {
-  cruiser_group* level = c;
-  size_t at = 1;
+// The first member selected becomes current; a layer with a mask then brings its mask switches
+// to the document's copies, which the interface shows for the current layer.
+void select_member(canvas* c, cruiser* member) {
+  if (!c->current_layer) {
+    if (member->attributes.mask_present) {
+      c->current_mask_enabled = member->attributes.mask_enabled;
+      c->current_mask_inverted = member->attributes.mask_inverted;
+    }
+    c->set_current_layer(member);
+  }
+  member->selected = 1;
+}
+
+}  // namespace
+
+bool select_group_members_by_path(cruiser_group* group, const char* position) {
+  canvas* c = current_canvas;
+  if (!c || !group || !position) return false;
+  const char* at = position;
   for (;;) {
-    if (at >= path.size() || path[at] < '0' || path[at] > '9') return false;
-    size_t end = at;
-    while (end < path.size() && path[end] >= '0' && path[end] <= '9') ++end;
+    if (*at < '0' || *at > '9') return false;
+    const char* end = at;
+    while (*end >= '0' && *end <= '9') ++end;
     // Longer numbers than any level can have name nothing.
-    const int32_t number = end - at > 6 ? INT32_MAX : std::stoi(path.substr(at, end - at));
-    cruiser* member = member_numbered(level, number);
+    const int32_t number = end - at > 6 ? INT32_MAX : std::stoi(std::string(at, end));
+    cruiser* member = member_numbered(group, number);
     if (!member) {
       error_alert(kPathPastTheEndAlert);
       return false;
     }
-    if (end < path.size() && path[end] == '/') {
+    if (*end == '/') {
       if (member->kind != kind_group) {
         error_alert(kPathNotAGroupAlert);
         return false;
       }
       member->open = 1;
-      level = static_cast<cruiser_group*>(member);
-      at = end + 1;
-      continue;
+      return select_group_members_by_path(static_cast<cruiser_group*>(member), end + 1);
     }
-    if (!c->current_layer) c->set_current_layer(member);
-    member->selected = 1;
-    if (end == path.size()) return true;
-    if (path[end] != ',') {
+    select_member(c, member);
+    if (*end == '\0') return true;
+    if (*end != ',') {
       error_alert(kPathBadSeparatorAlert);
       return false;
     }
@@ -101,18 +112,16 @@ bool select_rooted_path(canvas* c, const std::string& path) {
   }
 }
 
-}  // namespace
-
 bool select_layers_by_path(const std::string& text) {
   canvas* c = current_canvas;
   if (!c) return false;
   if (c->current_layer) update_canvas_rect(c, c->current_layer, nullptr, true, true);
   c->set_current_layer(nullptr);
-  deselect_all_layers(c);
+  clear_layer_selection(c);
   bool ok = true;
   const std::string path = text.substr(0, text.find('\0'));
   if (path.empty() || path[0] == '/') {
-    ok = path.empty() || select_rooted_path(c, path);
+    ok = path.empty() || select_group_members_by_path(c, path.c_str() + 1);
     rebuild_channels_list();
     refresh_layer_controls(true);
     return ok;

@@ -6,6 +6,7 @@
 // counted from the top of the stack (1 the topmost), '/' entering a group.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 constexpr int16_t kPathNotAGroupAlert = 243;
@@ -17,3 +18,9 @@ constexpr int16_t kPathPastTheEndAlert = 245;
 // followed by a number fails without one). An empty path selects nothing. The channel list and
 // the layer controls are refreshed in every case.
 bool select_layers_by_path(const std::string& text);
+
+class cruiser_group;
+// One level of a rooted path, from its first number (position) to the end of the text: the
+// members it names are selected in the group, a number followed by '/' opening that member
+// group for the rest. False, after the alert that says why, as for select_layers_by_path.
+bool select_group_members_by_path(cruiser_group* group, const char* position);

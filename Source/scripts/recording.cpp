@@ -265,7 +265,7 @@ void begin_background_recording() {
 }
 
 void purge_old_background_sessions() {
-  ScriptLibrary* l = script_library_item();
+  ScriptLibrary* l = current_script_item();
   if (!l) return;
   uint32_t now = 0;
   tbx_get_date_time(&now);
@@ -280,7 +280,7 @@ void purge_old_background_sessions() {
   write_script_library_directory(l);
 }
 
-ScriptSession* background_session() { return background(); }
+ScriptSession* startup_recording_session() { return background(); }
 
 void end_background_recording() {
   ScriptSession* s = background();

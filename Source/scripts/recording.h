@@ -17,7 +17,9 @@ void begin_background_recording();
 // Deletes the background sessions of the library data file older than the days to keep (the
 // preference; at least one); named scripts stay.
 void purge_old_background_sessions();
-ScriptSession* background_session();
+// The session recording everything from start-up to quit, into the library; null before
+// start-up has begun it or when it could not be had.
+ScriptSession* startup_recording_session();
 // Finishes the background session: it is stored without a question.
 void end_background_recording();
 

@@ -48,7 +48,7 @@ int16_t chosen_script() { return find_script_resource_by_name(script_controls().
 bool running_or_paused() { return script_playing() || script_controls().script_paused; }
 
 void end_replayed_stroke() {
-  if (PlaybackNode* top = playback_stack()) end_played_stroke(top);
+  if (PlaybackNode* top = playback_stack()) finish_open_stroke(top);
 }
 
 }  // namespace
@@ -332,7 +332,7 @@ void register_current_script_area() {
 
 std::vector<uint8_t> stored_script_thumbnail(int16_t id) {
   std::vector<uint8_t> block;
-  if (ScriptLibrary* item = script_library_item()) {
+  if (ScriptLibrary* item = current_script_item()) {
     std::string name;
     bool has = false;
     if (!script_library_item_name_and_thumbnail(item, id, &name, &has) || !has) return {};

@@ -9,6 +9,8 @@
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/dialog_services.h"
 #include "app/dialogs/file_choosing.h"
+#include "app/dialogs/progress_stack.h"
+#include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
 #include "commands/menu_table.h"
 #include "content/library_open_dialog.h"
@@ -55,6 +57,8 @@ enum : int16_t { kToolStateItem = 3, kSaveFramesItem = 4, kIntervalItem = 5 };
 constexpr int16_t kMessageList = 1;
 constexpr int16_t kExportPrompt = 231;
 constexpr int16_t kImportPrompt = 240;
+constexpr int16_t kExportProgressTitle = 241;
+constexpr int32_t kPlainPointerCursor = 4;
 constexpr int16_t kUntitledName = 6;
 constexpr int16_t kRecordingSinceStartName = 533;
 constexpr int16_t kOutOfRange = 13;
@@ -107,8 +111,8 @@ struct LibraryDialog {
 // The name a stored script shows in the list: the recording running since start-up, in a data
 // file, goes by what it is rather than by its time.
 std::string shown_name(const StoredScript& s) {
-  const ScriptSession* recording = background_session();
-  if (recording && recording->storage_kind == kSessionInLibrary && script_library_item() &&
+  const ScriptSession* recording = startup_recording_session();
+  if (recording && recording->storage_kind == kSessionInLibrary && current_script_item() &&
       stored_script_id(recording) == s.id) {
     const std::string label = list_text(kMessageList, kRecordingSinceStartName);
     if (!label.empty()) return label;
@@ -167,7 +171,7 @@ void fill_list(LibraryDialog& d) {
 
 // A script still being recorded may be played, but not deleted, inspected or exported.
 bool being_recorded(int16_t id) {
-  ScriptLibrary* l = script_library_item();
+  ScriptLibrary* l = current_script_item();
   return l && id >= 0 && id < l->header.entry_count &&
          (l->entries[static_cast<size_t>(id)].item_flags & kItemBeingRecorded);
 }
@@ -406,13 +410,25 @@ void script_info_dialog(int16_t id) {
 }
 
 bool export_session_as_text(int16_t id, const std::string& path) {
+  const int32_t length = stored_script_size(id);
   ScriptSession* s = open_session(script_storage_kind, id, kScriptStream, nullptr);
   if (!s) return false;
   detach_recording_session(s);
+  begin_titled_progress(kMessageList, kExportProgressTitle);
+  set_cursor_by_id(kPlainPointerCursor, 0);
+  const double factor = length > 0 ? 65535.0 / length : 0.0;
+  bool cancelled = false;
+  const auto progress = [&](int32_t position) {
+    const double value = std::min(position * factor, 65535.0);
+    cancelled = set_progress(static_cast<uint16_t>(value), true);
+    return cancelled;
+  };
   std::string text;
-  const bool printed = print_session(s, &text);
+  const bool printed = print_session(s, &text, progress);
   free_session(s);
-  if (!printed) return false;
+  end_progress();
+  // A cancelled export leaves no half-written text behind.
+  if (!printed || cancelled) return false;
   const std::string temporary = path + ".part";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);

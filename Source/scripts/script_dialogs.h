@@ -26,7 +26,8 @@ int16_t script_library_dialog(int16_t button_title, int16_t window_title);
 // The stored names in the dialog's order: bytes compared as signed values, a prefix first.
 bool script_name_before(const std::string& a, const std::string& b);
 
-// Writes the stored script as text into the file; false when it cannot be read or written.
+// Writes the stored script as text into the file under a progress display; false when it cannot
+// be read or written, or the user cancelled (nothing is written then).
 bool export_session_as_text(int16_t id, const std::string& path);
 // Compiles the text file into a new stored script of that name; false (nothing stored) when the
 // file cannot be read or a line fails, which the parse error alert reports.

@@ -23,6 +23,8 @@ struct LibraryState {
   int16_t res_file = kTbxNoResourceFile;
   std::string path;
   std::string name;
+  int16_t volume = 0;
+  uint32_t folder = 0;
 };
 
 LibraryState& library() {
@@ -43,16 +45,10 @@ constexpr int16_t kLibraryOpenFailed = 174;
 
 // The row of a stored script, or null for an id that is none (form 1 only).
 const ScriptLibraryEntry* stored_row(int16_t id) {
-  ScriptLibrary* l = library_item().GetCurrentLibrary();
+  ScriptLibrary* l = current_script_item();
   if (!l || id < 0 || id >= l->header.entry_count) return nullptr;
   const ScriptLibraryEntry& e = l->entries[static_cast<size_t>(id)];
   return e.created != 0 ? &e : nullptr;
-}
-
-// Data files that were the library and are still read or written by a session.
-std::vector<ScriptLibrary*>& retired_items() {
-  static std::vector<ScriptLibrary*> items;
-  return items;
 }
 
 // Gives up the library's hold on its data file; the file closes once no session uses it.
@@ -62,7 +58,7 @@ void let_go_of_item(ScriptLibrary* item) {
   if (item->use_count == 0)
     close_script_library(item);
   else
-    retired_items().push_back(item);
+    pending_library_items().push_back(item);
 }
 
 void remove_resource(uint32_t type, int16_t id) {
@@ -80,7 +76,22 @@ int16_t script_library_res_file() { return library().res_file; }
 void set_script_library_res_file(int16_t ref) { library().res_file = ref; }
 const std::string& script_library_name() { return library().name; }
 const std::string& script_library_path() { return library().path; }
-ScriptLibrary* script_library_item() { return library_item().GetCurrentLibrary(); }
+int16_t script_library_volume() { return library().volume; }
+uint32_t script_library_folder() { return library().folder; }
+ScriptLibrary* current_script_item() { return library_item().GetCurrentLibrary(); }
+void set_current_script_item(ScriptLibrary* item) { library_item().SetCurrentLibrary(item); }
+
+std::vector<ScriptLibrary*>& pending_library_items() {
+  static std::vector<ScriptLibrary*> items;
+  return items;
+}
+
+void free_library_item(ScriptLibrary* item) {
+  if (!item) return;
+  auto& pending = pending_library_items();
+  pending.erase(std::remove(pending.begin(), pending.end(), item), pending.end());
+  close_script_library(item);
+}
 
 int16_t stored_script_id(const ScriptSession* session) {
   if (!session) return -1;
@@ -88,11 +99,10 @@ int16_t stored_script_id(const ScriptSession* session) {
 }
 
 void release_script_library_item(ScriptLibrary* item) {
-  auto& retired = retired_items();
-  const auto it = std::find(retired.begin(), retired.end(), item);
-  if (it == retired.end() || item->use_count > 0) return;
-  retired.erase(it);
-  close_script_library(item);
+  // An item off the pending list may be freed already: only a pending one is looked into.
+  auto& pending = pending_library_items();
+  if (std::find(pending.begin(), pending.end(), item) == pending.end() || item->use_count > 0) return;
+  free_library_item(item);
 }
 
 std::string default_script_library_path() {
@@ -136,15 +146,17 @@ bool load_script_library(const std::string& path, bool as_data_file) {
       return false;
     }
     ++item->use_count;
-    ScriptLibrary* previous = library_item().GetCurrentLibrary();
-    library_item().SetCurrentLibrary(nullptr);
+    ScriptLibrary* previous = current_script_item();
+    set_current_script_item(nullptr);
     if (previous == item) --item->use_count;
     close_script_library();
     let_go_of_item(previous == item ? nullptr : previous);
     LibraryState& l = library();
-    library_item().SetCurrentLibrary(item);
+    set_current_script_item(item);
     l.path = path;
     l.name = std::filesystem::path(path).filename().string();
+    l.volume = location.volume;
+    l.folder = location.parentId;
     script_storage_kind = kSessionInLibrary;
     return true;
   }
@@ -168,29 +180,33 @@ bool load_script_library(const std::string& path, bool as_data_file) {
   l.res_file = ref;
   l.path = path;
   l.name = std::filesystem::path(path).filename().string();
+  l.volume = location.volume;
+  l.folder = location.parentId;
   return true;
 }
 
 void close_script_library() {
   LibraryState& l = library();
   if (l.res_file != kTbxNoResourceFile) tbx_close_resource_file(l.res_file);
-  ScriptLibrary* item = library_item().GetCurrentLibrary();
-  library_item().SetCurrentLibrary(nullptr);
+  ScriptLibrary* item = current_script_item();
+  set_current_script_item(nullptr);
   let_go_of_item(item);
   if (script_storage_kind == kSessionInLibrary) script_storage_kind = kSessionInChunks;
   l.res_file = kTbxNoResourceFile;
   l.path.clear();
   l.name.clear();
+  l.volume = 0;
+  l.folder = 0;
 }
 
 void flush_script_library() {
   if (library().res_file != kTbxNoResourceFile) tbx_flush_resource_file(library().res_file);
-  write_script_library_directory(library_item().GetCurrentLibrary());
+  write_script_library_directory(current_script_item());
 }
 
 std::vector<StoredScript> stored_scripts() {
   std::vector<StoredScript> scripts;
-  if (ScriptLibrary* item = library_item().GetCurrentLibrary()) {
+  if (ScriptLibrary* item = current_script_item()) {
     for (int16_t row = 0; row < item->header.entry_count; ++row) {
       if (!stored_row(row)) continue;
       StoredScript s;
@@ -222,7 +238,7 @@ int16_t find_script_entry_by_name(const ScriptLibrary* item, const std::string& 
 }
 
 int16_t find_script_resource_by_name(const std::string& name) {
-  if (ScriptLibrary* item = library_item().GetCurrentLibrary()) return find_script_entry_by_name(item, name);
+  if (ScriptLibrary* item = current_script_item()) return find_script_entry_by_name(item, name);
   if (library().res_file == kTbxNoResourceFile || name.size() > 255) return -1;
   CurrentResourceFile file(library().res_file);
   ResourceLoadingOff info;
@@ -239,8 +255,8 @@ int16_t find_script_resource_by_name(const std::string& name) {
 void delete_stored_script(int16_t id) {
   if (const ScriptLibraryEntry* e = stored_row(id)) {
     if (e->item_flags & kItemBeingRecorded) return;
-    delete_script_library_entry(library_item().GetCurrentLibrary(), id);
-    write_script_library_directory(library_item().GetCurrentLibrary());
+    delete_script_library_entry(current_script_item(), id);
+    write_script_library_directory(current_script_item());
     return;
   }
   if (library().res_file == kTbxNoResourceFile) return;
@@ -284,7 +300,7 @@ bool delete_stored_look(const std::string& name) {
 }
 
 int32_t stored_script_size(int16_t id) {
-  if (library_item().GetCurrentLibrary()) {
+  if (current_script_item()) {
     const ScriptLibraryEntry* e = stored_row(id);
     return e ? e->length : 0;
   }

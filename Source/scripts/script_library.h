@@ -29,9 +29,18 @@ extern int16_t script_storage_kind;
 int16_t script_library_res_file();
 void set_script_library_res_file(int16_t ref);
 const std::string& script_library_name();
-// The open library data file (form 1), or null.
-ScriptLibrary* script_library_item();
-// Closes a data file that is no longer the library once its last session let go of it.
+// Where the open library's file lies; 0 while none is open.
+int16_t script_library_volume();
+uint32_t script_library_folder();
+// The open library data file (form 1), or null: the contents manager's script library item.
+ScriptLibrary* current_script_item();
+void set_current_script_item(ScriptLibrary* item);
+// Data files that were the library and are still read or written by a session; each is freed
+// once its last session lets go of it, and at quit whatever its sessions.
+std::vector<ScriptLibrary*>& pending_library_items();
+// Writes the item's directory, closes its file and frees it, off the pending list.
+void free_library_item(ScriptLibrary* item);
+// Frees a pending item that its last session let go of.
 void release_script_library_item(ScriptLibrary* item);
 // What identifies the session's stored script: its first chunk's id or its directory row.
 int16_t stored_script_id(const ScriptSession* session);

@@ -40,7 +40,6 @@ void set_script_stopped(palette_obj* control, bool on) {
   if (control && control->QueryC() && control->GetBoolValue()) control->SetBoolValue(false, true);
 }
 
-void* current_script_item() { return script_library_item(); }
 
 void open_script_library() { open_script_library_command(); }
 

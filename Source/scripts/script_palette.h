@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <string>
+
+// current_script_item, which the commands reach through this header.
+#include "scripts/script_library.h"
 #include "scripts/script_controls.h"
 #include "scripts/script_dialogs.h"
 #include "scripts/script_player.h"
@@ -33,5 +36,4 @@ void set_script_playing(palette_obj* control, bool on);
 void set_script_single_step(palette_obj* control, bool on);
 void set_script_stopped(palette_obj* control, bool on);
 // The open script library data file (null while the library is a resource file).
-void* current_script_item();
 void open_script_library();

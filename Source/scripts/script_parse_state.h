@@ -6,11 +6,11 @@
 
 struct ScriptParseState {
   // The physical line being compiled, from 1; continuation lines count too.
-  int32_t line_number = 0;
+  int32_t script_line_number = 0;
   // Set by a parser that failed; the compiler ends when it is set.
-  uint8_t stop = 0;
+  bool script_parse_failed = false;
   // An item of the parse error list, 0 for none.
-  int16_t error = 0;
+  int16_t script_parse_error = 0;
 };
 
 extern ScriptParseState script_parse_state;

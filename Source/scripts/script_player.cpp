@@ -93,7 +93,7 @@ void push(PlaybackNode* node) {
 void pop_node() {
   PlaybackNode* node = stack_top();
   if (!node) return;
-  end_played_stroke(node);
+  finish_open_stroke(node);
   stack_top() = node->next;
   refresh_played_script_thumbnail(node->session);
   if (node->owns_session) release_session_storage(node->session);
@@ -381,7 +381,7 @@ bool play_session(ScriptSession* session, PlaybackNode* state) {
   // What a handler asked for stays visible to the caller after the pop clears it.
   const uint8_t stop_asked = stop_all_playback;
   if (stack_top() == node) {
-    end_played_stroke(node);
+    finish_open_stroke(node);
     *state = *node;
     state->next = nullptr;
     state->session = nullptr;
@@ -396,7 +396,7 @@ bool play_session(ScriptSession* session, PlaybackNode* state) {
 namespace {
 
 // Calls the handler of each record in turn with the mode.
-bool walk_records(ScriptSession* session, int16_t mode) {
+bool walk_records(ScriptSession* session, int16_t mode, const ScriptRecordProgress* progress = nullptr) {
   for (;;) {
     ScriptRecordHeader header;
     const int32_t start = session_tell(session);
@@ -406,6 +406,7 @@ bool walk_records(ScriptSession* session, int16_t mode) {
       set_script_error(kScriptErrorBadRecord, std::to_string(start));
       return false;
     }
+    if (progress && *progress && (*progress)(session_tell(session))) return false;
     header = without_row_bits(header);
     ScriptCommandHandler handler = header.opcode == kOpcodeLongSetting || header.opcode == kOpcodeShortSetting
                                        ? script_setting_handler(header)
@@ -428,10 +429,10 @@ bool walk_records(ScriptSession* session, int16_t mode) {
 
 }  // namespace
 
-bool print_session(ScriptSession* session, std::string* text) {
+bool print_session(ScriptSession* session, std::string* text, const ScriptRecordProgress& progress) {
   if (!session || !text) return false;
   set_script_print_target(text);
-  const bool ok = walk_records(session, kScriptPrint);
+  const bool ok = walk_records(session, kScriptPrint, &progress);
   set_script_print_target(nullptr);
   return ok;
 }
@@ -489,7 +490,7 @@ void report_script_compile_error(int16_t error) {
   if (error > 0) {
     unsigned char message[256] = {}, line[256] = {};
     get_indexed_pstring(message, kCompileErrorList, error);
-    tbx_number_to_pstr(script_parse_state.line_number, line);
+    tbx_number_to_pstr(script_parse_state.script_line_number, line);
     // The words the failing parser named: the expected one, then the one found instead.
     unsigned char expected[256] = {}, found[256] = {};
     const std::string& detail = script_error_detail;
@@ -513,7 +514,7 @@ bool compile_script_stream(std::istream& text, ScriptSession* session, bool show
   get_indexed_pstring(title, kCompileProgressList, kCompileProgressTitle);
   begin_progress(title);
   set_cursor_by_id(kCompileBusyCursor, 0);
-  script_parse_state.line_number = 0;
+  script_parse_state.script_line_number = 0;
   set_script_error(0);
   // A quiet compile leaves its error in script_parse_state for the caller.
   const auto fail = [show_error](int16_t error) {
@@ -521,8 +522,8 @@ bool compile_script_stream(std::istream& text, ScriptSession* session, bool show
     return false;
   };
   char* line = script_line_buffer();
-  while (!script_parse_state.stop) {
-    ++script_parse_state.line_number;
+  while (!script_parse_state.script_parse_failed) {
+    ++script_parse_state.script_line_number;
     if (!read_script_line(text, line, kScriptLineLimit)) {
       free_keyword_hash();
       end_progress();
@@ -551,9 +552,9 @@ bool compile_script_stream(std::istream& text, ScriptSession* session, bool show
     set_script_keyword_extra(extra);
     const bool parsed = handler && handler(kScriptParse, session, nullptr, &cursor);
     set_script_keyword_extra(false);
-    if (!parsed) return fail(script_parse_state.error);
+    if (!parsed) return fail(script_parse_state.script_parse_error);
   }
-  return fail(script_parse_state.error);
+  return fail(script_parse_state.script_parse_error);
 }
 
 bool compile_script_text(ScriptSession* session, const std::string& path) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -83,8 +84,10 @@ void run_playback_idle_step();
 // Plays a session in memory from its read position to its end, synchronously, with the node's
 // mapping; false when a handler stopped it or a record could not be read.
 bool play_session(ScriptSession* session, PlaybackNode* state);
+// Told the session position after each record's header; true from it stops the walk there.
+using ScriptRecordProgress = std::function<bool(int32_t position)>;
 // Prints every record of the session as text lines.
-bool print_session(ScriptSession* session, std::string* text);
+bool print_session(ScriptSession* session, std::string* text, const ScriptRecordProgress& progress = {});
 // Compiles the script text at path, one command a line, into records appended to the session
 // (opened for writing by the caller, who stores or discards it). The first error is shown with
 // its line number (script_parse_state) and ends the compile; false then, and also when the file

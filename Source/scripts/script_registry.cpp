@@ -58,8 +58,8 @@ int16_t fail(int16_t code, const std::string& detail) {
 
 void set_script_error(int16_t code, const std::string& detail) {
   script_error_code = code;
-  script_parse_state.error = code;
-  script_parse_state.stop = code != 0 ? 1 : 0;
+  script_parse_state.script_parse_error = code;
+  script_parse_state.script_parse_failed = code != 0;
   script_error_detail = detail;
 }
 

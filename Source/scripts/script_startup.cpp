@@ -24,9 +24,9 @@ ScriptSession*& user_recording() {
 bool init_script_tables() { return init_script_scanner() && register_builtin_script_commands(); }
 
 void start_script_sessions() {
-  if (script_library_res_file() == -1 && !script_library_item() && load_script_library(default_script_library_path()))
+  if (script_library_res_file() == -1 && !current_script_item() && load_script_library(default_script_library_path()))
     purge_old_background_sessions();
-  if (script_library_res_file() != -1 || script_library_item()) begin_background_recording();
+  if (script_library_res_file() != -1 || current_script_item()) begin_background_recording();
   // The selector shows the library's scripts from the start, before anything plays.
   refresh_script_selector();
 }
@@ -50,7 +50,7 @@ bool toggle_script_recording() {
 
 void end_script_sessions() {
   // A stroke still open in the innermost playback is ended before its recording is stored.
-  if (PlaybackNode* top = playback_stack()) end_played_stroke(top);
+  if (PlaybackNode* top = playback_stack()) finish_open_stroke(top);
   if (ScriptSession* s = user_recording()) {
     user_recording() = nullptr;
     finish_session(s);
@@ -60,6 +60,7 @@ void end_script_sessions() {
   end_background_recording();
   close_script_library();
   release_all_sessions();
+  while (!pending_library_items().empty()) free_library_item(pending_library_items().front());
   close_all_script_libraries();
 }
 

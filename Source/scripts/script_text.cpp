@@ -382,7 +382,7 @@ bool script_read_continuation_line(ScriptTextCursor* cursor, const char* keyword
     set_script_error(kScriptErrorNoTextStream, keyword);
     return false;
   }
-  ++script_parse_state.line_number;
+  ++script_parse_state.script_line_number;
   char* line = script_line_buffer();
   if (!read_script_line(*text_stream, line, kScriptLineLimit)) {
     set_script_error(kScriptErrorNoNextLine, keyword);

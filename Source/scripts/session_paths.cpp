@@ -4,12 +4,30 @@
 #include <cstring>
 #include <vector>
 
+#include "QZCharset.h"
+#include "QZStringUTF8.h"
+#include "app/text/pstring_helpers.h"
 #include "content/contents_manager.h"
+#include "files/file_paths.h"
 #include "scripts/script_registry.h"
 #include "tbx_file.h"
 
 namespace {
 constexpr char kPathSeparatorChar = '/';
+
+bool plain_file_name(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\\') == std::string::npos;
+}
+}  // namespace
+
+TbxResult file_ref_in_user_folder(FileRef* out, const unsigned char* name) {
+  if (!out || !name) return kTbxParamErr;
+  const std::string file = w_to_utf8(mb_to_w(pstr_bytes(name)));
+  if (!plain_file_name(file)) return kTbxBadNameErr;
+  FileRef folder{};
+  ContentsManager::Instance()->GetFolderRef(&folder, kUserContentFolder);
+  return make_file_ref_in_folder(folder, TQZStringUTF8(file.c_str()), out);
 }
 
 int32_t session_pstring_size(const unsigned char* pstr) { return pstr ? ((pstr[0] + 2) & ~1) : 2; }

@@ -10,6 +10,7 @@
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
 #include "TbxFileLocation.h"
+#include "TbxFileRef.h"
 #include "tbx_basics.h"
 
 constexpr char kColonPathSeparator = ':';
@@ -21,6 +22,10 @@ void pstr_backslash_to_colon(unsigned char* pstr);
 // The file of a recorded colon path (which need not exist yet; its folder must); 0 or the
 // layer's error.
 TbxResult recorded_path_to_file_spec(const unsigned char* colon_path, FileLocation* out);
+// The file of that name in the user's content folder, where a recorded clone source is reopened
+// from. The name comes from a script, so one that is not a plain file name (a path, "." or "..")
+// is refused, as a name the folder cannot hold; otherwise 0 or the layer's error.
+TbxResult file_ref_in_user_folder(FileRef* out, const unsigned char* name);
 // The colon path of a full path, as a length-prefixed string (cut at 255 bytes).
 void colon_path_of(const std::string& path, unsigned char* out);
 // The full path of a recorded colon path: its colons become separators but where another colon

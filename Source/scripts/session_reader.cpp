@@ -186,11 +186,11 @@ ScriptSession* open_session(int16_t storage_kind, int16_t identifier, int16_t st
   if (!s) return nullptr;
   s->storage_kind = storage_kind;
   if (storage_kind == kSessionInLibrary) {
-    ScriptLibrary* library = script_library_item();
+    ScriptLibrary* library = current_script_item();
     bool opened = prepare_library_session_buffers(s, library);
     if (opened && identifier == -1 && stream_kind == -1) {
       // The live reader follows the recording made from start-up while it is written.
-      ScriptSession* writer = background_session();
+      ScriptSession* writer = startup_recording_session();
       opened = writer && writer->storage_kind == kSessionInLibrary && writer->library == library;
       if (opened) attach_live_reader(s, writer);
     } else if (opened) {

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "app/files/resource_file_scopes.h"
+#include "app/files/volumes.h"
 #include "scripts/library_item_streams.h"
 #include "scripts/rows/scripts_palette_commands.h"
 #include "scripts/script_controls.h"
@@ -203,7 +204,7 @@ ScriptSession* create_session(int16_t storage_kind, int16_t stream_kind) {
   s->flags = kSessionOpen | kSessionFirstChunkPending | kSessionBufferCurrent;
   s->storage_kind = storage_kind;
   if (storage_kind == kSessionInLibrary) {
-    ScriptLibrary* library = script_library_item();
+    ScriptLibrary* library = current_script_item();
     if (!prepare_library_session_buffers(s, library)) {
       delete s;
       return nullptr;
@@ -478,6 +479,8 @@ void finish_session(ScriptSession* session) {
       store_document_script_thumbnail(session, (session->flags & kSessionBackground) ? std::string() : name);
     }
     flush_script_library();
+    // The stored script must be on the disk even when the program ends without a clean quit.
+    flush_volume(script_library_volume());
   }
   free_session(session);
 }

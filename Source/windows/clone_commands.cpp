@@ -17,7 +17,6 @@
 #include "commands/CommandInvocation.h"
 #include "commands/clone_source_records.h"
 #include "commands/document_menus.h"
-#include "content/contents_manager.h"
 #include "document/compositing/layer_composite.h"
 #include "document/layers/composited_rows.h"
 #include "document/tree/DocFileInfo.h"
@@ -33,6 +32,7 @@
 #include "scripts/pstring_records.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
+#include "scripts/session_paths.h"
 #include "scripts/session_script.h"
 #include "tbx_memory.h"
 #include "tools/toolbox/tool_selection.h"
@@ -165,20 +165,9 @@ void clone_forwarding() {
   if (open_document_for_command(nullptr, false, true, true)) record_current_document_opened();
 }
 
-// A name a script may open from the content folder: a plain file name, never a path that
-// leaves the folder.
-bool plain_file_name(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-         name.find('\\') == std::string::npos;
-}
-
 bool open_named_clone_destination(const unsigned char* name) {
-  const std::string file = w_to_utf8(mb_to_w(pstr_bytes(name)));
-  if (!plain_file_name(file)) return false;
-  FileRef folder{};
-  ContentsManager::Instance()->GetFolderRef(&folder, kUserContentFolder);
   FileRef ref{};
-  if (make_file_ref_in_folder(folder, TQZStringUTF8(file.c_str()), &ref) != 0) return false;
+  if (file_ref_in_user_folder(&ref, name) != 0) return false;
   set_clone_source_to_current();
   if (!open_document_for_command(&ref, false, true, true)) return false;
   record_current_document_opened();

@@ -112,6 +112,7 @@ TEST_P(StringListSources, TableThenResourcesThenSubstitutionFile) {
   EXPECT_EQ(get_indexed_pstring(pstr, c.list, c.index), c.found);
   EXPECT_EQ(pstring_text(pstr), w_to_mb(c.text));
   EXPECT_EQ(pstring_text(fixed_bytes), w_to_mb(c.text));
+  EXPECT_EQ(indexed_pstring_exists(c.list, c.index), c.found);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -86,6 +86,11 @@ bool has_indexed_string(int16_t list, int16_t index) {
   return StringTable::Instance()->Contains(kStringListCategory, make_string_list_key(list, index));
 }
 
+bool indexed_pstring_exists(int16_t list, int16_t index) {
+  std::wstring text;
+  return get_indexed_wstring(text, list, index);
+}
+
 std::string indexed_string(int16_t list, int16_t index) {
   unsigned char p[256] = {};
   get_indexed_pstring(p, list, index);

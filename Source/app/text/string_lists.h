@@ -26,5 +26,8 @@ std::string indexed_string(int16_t list, int16_t index);
 bool get_indexed_pstring_plain(unsigned char* out, int16_t list, int16_t index);
 // Only the string tables count: walking a list stops at the first item they lack.
 bool has_indexed_string(int16_t list, int16_t index);
+// Whether the item is found anywhere get_indexed_pstring looks: labels that a list may lack are
+// left empty rather than shown as the miss form.
+bool indexed_pstring_exists(int16_t list, int16_t index);
 // "4000_3", "-5_1": classic number format, whatever the user's locale.
 std::wstring make_string_list_key(int16_t list, int16_t index);

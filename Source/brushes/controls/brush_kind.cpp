@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "app/dialogs/legacy_popup.h"
+#include "app/values/random_numbers.h"
 #include "app/values/fixed_math.h"
 #include "brush_variant_record.h"
 #include "brushes/brush_size.h"
@@ -266,6 +267,10 @@ void select_dab_model() {
 
 void reseed_dab_random(uint32_t seed) {
   if (DabModelHolder* holder = model_holder()) holder->random.reseed(seed);
+}
+
+void set_brush_random_seed(int32_t seed) {
+  reseed_dab_random(static_cast<uint32_t>(seed > 0 ? seed : kRandomSeedWhenNoTicks));
 }
 
 uint32_t dab_random_seed() {

@@ -39,6 +39,9 @@ void rebuild_current_dab_model();
 void select_dab_model();
 void reseed_dab_random(uint32_t seed);
 uint32_t dab_random_seed();
+// A played "start_random" line seeds the dab generator; a seed of 0 or less, which it could not
+// start from, gives the seed of a start without ticks.
+void set_brush_random_seed(int32_t seed);
 
 // The 0-based choices of "Brush Tip" and "Artists' Oils Brush Tip" for the current brush.
 int16_t brush_tip_choice();

@@ -200,8 +200,8 @@ bool CCmdDoScript::Execute() {
   const std::string script(reinterpret_cast<const char*>(name + 1), name[0]);
   int16_t id = -1;
   if (script_storage_kind == 0) id = find_script_resource_by_name(script);
-  else if (script_storage_kind == 1 && script_library_item())
-    id = script_library_find_entry(script_library_item(), script);
+  else if (script_storage_kind == 1 && current_script_item())
+    id = script_library_find_entry(current_script_item(), script);
   if (id == -1) return false;
   return play_stored_script(id);
 }

@@ -106,9 +106,11 @@ void select_layer(canvas* c, cruiser* item, bool alone, bool add, bool record) {
   update_menu_state();
 }
 
-void deselect_all_layers(canvas* c) {
+void clear_layer_selection(canvas* c) {
   if (c) clear_selection(*c);
 }
+
+void deselect_all_layers(canvas* c) { clear_layer_selection(c); }
 
 cruiser* find_layer_top_group(cruiser* item) {
   canvas* c = current_canvas;

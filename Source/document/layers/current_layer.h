@@ -24,6 +24,9 @@ void make_first_selected_layer_current();
 // selection is recorded when asked.
 void select_layer(canvas* c, cruiser* item, bool alone, bool add, bool record);
 
+// Clears the selected flag of every item of the canvas's layer stack, members of closed groups
+// included; nothing else follows.
+void clear_layer_selection(canvas* c);
 // Clears the selection of every item of the canvas, members of closed groups included.
 void deselect_all_layers(canvas* c);
 

@@ -260,6 +260,20 @@ TEST_F(LayerOrder, ARootedLayerPathNumbersTheFirstMember0AndTheLast1AndEntersGro
   EXPECT_EQ(g->open, 1);
 }
 
+TEST_F(LayerOrder, OneGroupLevelOfAPathAddsItsMembersToWhatIsSelected) {
+  stack({at(0, 0, 10, 10)});
+  cruiser_group* g = group(false);
+  stack({at(0, 0, 10, 10), at(0, 0, 10, 10), at(0, 0, 10, 10)}, g);
+  ASSERT_TRUE(select_layers_by_path("/0"));
+  EXPECT_TRUE(select_group_members_by_path(g, "1,2"));
+  EXPECT_EQ(named[0]->selected, 1);
+  EXPECT_EQ(c->current_layer, named[0]);  // already current: the members are only selected
+  EXPECT_EQ(named[1]->selected, 0);
+  EXPECT_EQ(named[2]->selected, 1);       // 2: the one before the last
+  EXPECT_EQ(named[3]->selected, 1);       // 1: the last
+  EXPECT_FALSE(select_group_members_by_path(g, "x"));
+}
+
 TEST_F(LayerOrder, ASelectionByPathsSelectsTheItemsNamedAndRefusesOnesThatAreNotThere) {
   stack({at(0, 0, 10, 10), at(0, 0, 10, 10)});
   cruiser_group* g = group(false);

@@ -196,7 +196,7 @@ TEST_F(LayerValueScripts, ARecordedSessionOfLayerCommandsPrintsCompilesAndReplay
   std::string text;
   ASSERT_TRUE(print_session(&recorded, &text));
   ScriptSession compiled;
-  ASSERT_TRUE(compile_script_string(text, &compiled)) << text << " line " << script_parse_state.line_number;
+  ASSERT_TRUE(compile_script_string(text, &compiled)) << text << " line " << script_parse_state.script_line_number;
   EXPECT_EQ(compiled.bytes, ulog().recording.bytes) << text;
   canvas* fresh = make_canvas(200, 100, 3);
   current_canvas = fresh;

@@ -444,7 +444,7 @@ TEST_F(LibraryMover, ItemLibraryCellsShowTheItemsThumbnailsAndTheMissingPattern)
 TEST_F(LibraryMover, AScriptDraggedIntoANewScriptLibraryIsThereWhenItIsOpenedAgain) {
   const int16_t storage = script_storage_kind;
   ASSERT_TRUE(load_script_library(path_of("Mine.scripts"), true));
-  ScriptLibrary* mine = script_library_item();
+  ScriptLibrary* mine = current_script_item();
   ASSERT_NE(mine, nullptr);
   const std::vector<uint8_t> bytes(3000, 0x5C);
   ScriptSession w;
@@ -463,7 +463,7 @@ TEST_F(LibraryMover, AScriptDraggedIntoANewScriptLibraryIsThereWhenItIsOpenedAga
   later_file(path_of("Fresh.scripts"));
   EXPECT_TRUE(run_mover({{kMoverNewLibrary, L""}, {kMoverLeftList, L"", kFirstCell, kMoverRightList}, {kMoverDone, L""}},
                         4, mine, nullptr));
-  EXPECT_EQ(script_library_item(), mine);
+  EXPECT_EQ(current_script_item(), mine);
   EXPECT_GE(script_library_find_entry(mine, "walk"), 0);
   ScriptLibrary* fresh = open_script_library(tbxtest::PStr("Fresh.scripts"), volume_, folder_id_, kTbxPermRead);
   ASSERT_NE(fresh, nullptr);

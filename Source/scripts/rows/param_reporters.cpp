@@ -19,7 +19,7 @@ void store_label(ScriptParamDescription* d, const unsigned char* text) {
 
 void list_label(ScriptParamDescription* d, int16_t list, int16_t index, bool only_when_present) {
   unsigned char text[256] = {};
-  if (!get_indexed_pstring(text, list, index) && only_when_present) text[0] = 0;
+  if (!only_when_present || indexed_pstring_exists(list, index)) get_indexed_pstring(text, list, index);
   store_label(d, text);
 }
 

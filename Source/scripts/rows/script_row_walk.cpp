@@ -41,7 +41,7 @@ int32_t stroke_end_offset(ScriptSession* s, int32_t from, bool* ended) {
 }
 
 bool is_recorded_script(int16_t index) {
-  const ScriptSession* recording = background_session();
+  const ScriptSession* recording = startup_recording_session();
   return recording && recording->storage_kind == script_storage_kind && stored_script_id(recording) == index;
 }
 

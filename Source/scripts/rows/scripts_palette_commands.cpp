@@ -177,10 +177,10 @@ void scripts_palette_new_script() {
 
 bool show_stored_script(int16_t id) {
   ScriptListState& list = script_list_state();
-  const ScriptSession* recording = background_session();
+  const ScriptSession* recording = startup_recording_session();
   if (recording && recording->storage_kind == script_storage_kind && stored_script_id(recording) == id) {
     // Only what the recording has written so far is shown.
-    ScriptSession* writer = background_session();
+    ScriptSession* writer = startup_recording_session();
     if (writer->storage_kind == kSessionInLibrary) library_session_flush(writer);
     script_row_walk().recorded_limit = static_cast<int32_t>(stream_bytes_read(writer) + writer->bytes.size());
   } else {

@@ -288,14 +288,14 @@ TEST(ScriptThumbnails, APlayedScriptOfTheDataFileGetsADocumentThumbnailInPlaceOf
   current_canvas = c;
   refresh_played_script_thumbnail(s);
   std::vector<uint8_t> stored;
-  read_script_thumbnail(script_library_item(), s->item_index, &stored);
+  read_script_thumbnail(current_script_item(), s->item_index, &stored);
   ASSERT_EQ(stored.size(), static_cast<size_t>(kThumbnailBytes));
   EXPECT_EQ(thumbnail_pixel(stored, 40, 10), 0x00FF0000u);
   // A thumbnail that shows something is kept.
   std::vector<uint32_t> blue(200, 0x000000FF);
   for (int16_t y = 0; y < 100; ++y) c->plane_database(plane_colour)->pb_put(y, 0, 200, blue.data());
   refresh_played_script_thumbnail(s);
-  read_script_thumbnail(script_library_item(), s->item_index, &stored);
+  read_script_thumbnail(current_script_item(), s->item_index, &stored);
   EXPECT_EQ(thumbnail_pixel(stored, 40, 10), 0x00FF0000u);
   current_canvas = saved;
   release_cruiser(c);

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "app/frame/winmain.h"
+#include "app/dialogs/dialog_items.h"
 #include "desktop.h"
 #include "program_alerts.h"
 #include "scripts/recording.h"
@@ -123,6 +123,23 @@ TEST_P(ScriptDialogs, ATextImportsAsAStoredScriptAndExportsAsTheSameText) {
   EXPECT_NE(shown.back().text.find("no_such_command"), std::string::npos);
   EXPECT_EQ(find_script_resource_by_name("broken"), -1);
   EXPECT_EQ(names(), std::vector<std::string>{"imported"});
+}
+
+TEST_P(ScriptDialogs, AnExportTheUserStopsWritesNoFile) {
+  const std::string in = folder_ + "/in.txt", out = folder_ + "/out.txt";
+  std::ofstream(in) << "undo\nundo\n";
+  ASSERT_TRUE(import_script_text(in, "two"));
+  const int16_t id = find_script_resource_by_name("two");
+  desktop_.input().at(plat::test::ms(desktop_.clock().now() + 1)).key_down(VK_ESCAPE, 27);
+  desktop_.run_until_idle();
+  EXPECT_FALSE(export_session_as_text(id, out));
+  EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_FALSE(std::filesystem::exists(out + ".part"));
+  desktop_.input().at(plat::test::ms(desktop_.clock().now() + 1)).key_up(VK_ESCAPE);
+  desktop_.run_until_idle();
+  clear_user_abort();
+  EXPECT_TRUE(export_session_as_text(id, out));
+  EXPECT_EQ(read(out), "undo\nundo\n");
 }
 
 TEST_P(ScriptDialogs, TheLibraryDialogListsTheScriptsAndReturnsNothingWithoutAChoice) {

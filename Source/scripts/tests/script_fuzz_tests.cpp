@@ -126,7 +126,7 @@ TEST_F(ScriptFuzz, DamagedTextsCompileToAnAnswer) {
     ScriptSession s;
     if (!compile_script_string(text, &s)) {
       EXPECT_NE(script_error_code, 0) << text;
-      EXPECT_GT(script_parse_state.line_number, 0);
+      EXPECT_GT(script_parse_state.script_line_number, 0);
       set_script_error(0);
     }
     // What did compile is a stream the reader takes back whole.

@@ -440,9 +440,52 @@ TEST_F(LibraryFile, SessionsOfTheDataFileFormRecordAndReadThroughTheReader) {
   EXPECT_TRUE(open_script_libraries().empty());
 }
 
+// A library switched away from while sessions still read it stays open, pending, until the
+// last of them lets go of it.
+TEST_F(LibraryFile, ALibraryStillReadIsPendingUntilItsLastSessionLetsGo) {
+  ASSERT_TRUE(load_script_library(folder_ + "/A.ssd"));
+  EXPECT_NE(script_library_folder(), 0u);
+  ScriptLibrary* a = current_script_item();
+  ScriptSession* w = create_session(kSessionInLibrary, kScriptStream);
+  ASSERT_NE(w, nullptr);
+  const ScriptRecordHeader record{1, 0, 8};
+  ASSERT_TRUE(session_put_bytes(w, &record, sizeof record, kScriptHeader));
+  close_session(w);
+  const int16_t id = stored_script_id(w);
+  name_stored_script(w, "Read");
+  free_session(w);
+  ScriptSession* readers[2] = {};
+  for (ScriptSession*& r : readers) {
+    r = open_session(kSessionInLibrary, id, kScriptStream, nullptr);
+    ASSERT_NE(r, nullptr);
+  }
+  const auto pending_a = [&] {
+    const auto& pending = pending_library_items();
+    return std::count(pending.begin(), pending.end(), a);
+  };
+  const auto is_open = [](const ScriptLibrary* l) {
+    const auto& all = open_script_libraries();
+    return std::find(all.begin(), all.end(), l) != all.end();
+  };
+  ASSERT_TRUE(load_script_library(folder_ + "/B.ssd"));
+  EXPECT_NE(current_script_item(), a);
+  EXPECT_EQ(pending_a(), 1);
+  EXPECT_TRUE(is_open(a));
+  for (ScriptSession* r : readers) {
+    EXPECT_EQ(pending_a(), 1);  // held until the last reader lets go
+    release_session_storage(r);
+    free_session(r);
+  }
+  EXPECT_EQ(pending_a(), 0);
+  EXPECT_FALSE(is_open(a));
+  close_script_library();
+  EXPECT_EQ(script_library_folder(), 0u);
+  EXPECT_EQ(script_library_volume(), 0);
+}
+
 TEST_F(LibraryFile, OnlyBackgroundSessionsOlderThanTheDaysToKeepArePurged) {
   ASSERT_TRUE(load_script_library(folder_ + "/Scripts.ssd"));
-  ScriptLibrary* l = script_library_item();
+  ScriptLibrary* l = current_script_item();
   ASSERT_NE(l, nullptr);
   uint32_t now = 0;
   tbx_get_date_time(&now);
@@ -467,7 +510,7 @@ TEST_F(LibraryFile, OnlyBackgroundSessionsOlderThanTheDaysToKeepArePurged) {
 
   // The background session's row carries its start as its name and its mark while it records.
   begin_background_recording();
-  ScriptSession* b = background_session();
+  ScriptSession* b = startup_recording_session();
   ASSERT_NE(b, nullptr);
   const int16_t row = b->item_index;
   std::string name;
@@ -511,7 +554,7 @@ TEST_F(LibraryFile, ValuesAreWrittenBackInPlaceInTheirStoredFormAndTheCallersCop
   ASSERT_EQ(session_get_bytes(r, &back_real, sizeof back_real, kScriptExtended), kSessionDelivered);
   EXPECT_EQ(back, value);
   EXPECT_EQ(back_real, real);
-  EXPECT_EQ(script_library_item_length(script_library_item(), id), 24);
+  EXPECT_EQ(script_library_item_length(current_script_item(), id), 24);
   release_session_storage(r);
   free_session(r);
   // A session of another kind is written over only when it is open for changes, and never past

@@ -284,7 +284,7 @@ TEST_P(ScriptList, ANewScriptIsNamedStoredAndShownWithItsVersionRow) {
   begin_background_recording();
   tbxtest_push_text_answer(1, "fresh");  // the naming dialog
   testkit::run_command_row("MenuScriptsPal|New_Script");
-  const int16_t recording = stored_script_id(background_session());
+  const int16_t recording = stored_script_id(startup_recording_session());
   EXPECT_EQ(tbxtest_pending_answers(), 0u);
   const int16_t id = find_script_resource_by_name("fresh");
   ASSERT_GE(id, 0);

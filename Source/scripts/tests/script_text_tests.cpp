@@ -169,8 +169,8 @@ TEST(ScriptText, EveryArgumentKindAndItsErrors) {
       }
     }
     EXPECT_EQ(ok, c.ok) << c.line;
-    EXPECT_EQ(script_parse_state.stop != 0, !c.ok) << c.line;
-    EXPECT_EQ(script_parse_state.error, c.error) << c.line;
+    EXPECT_EQ(script_parse_state.script_parse_failed, !c.ok) << c.line;
+    EXPECT_EQ(script_parse_state.script_parse_error, c.error) << c.line;
     if (ok) { EXPECT_DOUBLE_EQ(v, c.value) << c.line; }
   }
 }
@@ -217,7 +217,7 @@ TEST(ScriptText, KeywordsQuotedTextsAndCheckBoxes) {
         EXPECT_EQ(!s.bytes.empty(), ok) << c.line;
     }
     EXPECT_EQ(ok, c.ok) << c.line;
-    EXPECT_EQ(script_parse_state.error, c.error) << c.line;
+    EXPECT_EQ(script_parse_state.script_parse_error, c.error) << c.line;
   }
 }
 
@@ -245,7 +245,7 @@ TEST(ScriptText, LongSettingsByTheirDisplayKind) {
     ScriptSession s;
     s.flags = kSessionOpen | kSessionRecording;
     EXPECT_EQ(script_parse_long_setting(&cursor, &s, 5, c.display), c.ok) << c.line;
-    EXPECT_EQ(script_parse_state.error, c.error) << c.line;
+    EXPECT_EQ(script_parse_state.script_parse_error, c.error) << c.line;
     if (!c.ok) {
       EXPECT_TRUE(s.bytes.empty()) << c.line;
       continue;
@@ -263,7 +263,7 @@ TEST(ScriptText, ContinuationLinesComeFromTheTextBeingCompiled) {
   ScriptTextCursor cursor = script_cursor(line);
   clear_script_text_stream();
   EXPECT_FALSE(script_read_continuation_line(&cursor, "hex_data"));
-  EXPECT_EQ(script_parse_state.error, kScriptErrorNoTextStream);
+  EXPECT_EQ(script_parse_state.script_parse_error, kScriptErrorNoTextStream);
 
   struct Case {
     const char* next;
@@ -275,12 +275,12 @@ TEST(ScriptText, ContinuationLinesComeFromTheTextBeingCompiled) {
   for (const Case& c : cases) {
     std::istringstream rest(c.next);
     set_script_text_stream(&rest);
-    script_parse_state.line_number = 4;
+    script_parse_state.script_line_number = 4;
     set_script_error(0);
     cursor = script_cursor(line);
     EXPECT_EQ(script_read_continuation_line(&cursor, "hex_data"), c.ok) << c.next;
-    EXPECT_EQ(script_parse_state.error, c.error) << c.next;
-    EXPECT_EQ(script_parse_state.line_number, 5) << c.next;
+    EXPECT_EQ(script_parse_state.script_parse_error, c.error) << c.next;
+    EXPECT_EQ(script_parse_state.script_line_number, 5) << c.next;
     if (c.ok) {
       EXPECT_STREQ(cursor.position, "0A\r");
     }
@@ -293,8 +293,8 @@ TEST(ScriptText, ACompileNamesTheLineThatFailedAndReadsTheLastLineWithoutABreak)
   ScriptSession s;
   s.flags = kSessionOpen | kSessionRecording;
   EXPECT_FALSE(compile_script_string("script_version_number version 1\r\n\nscript_version_number size 1\n", &s));
-  EXPECT_EQ(script_parse_state.line_number, 3);
-  EXPECT_EQ(script_parse_state.error, kScriptErrorWrongKeyword);
+  EXPECT_EQ(script_parse_state.script_line_number, 3);
+  EXPECT_EQ(script_parse_state.script_parse_error, kScriptErrorWrongKeyword);
   ScriptSession last;
   last.flags = kSessionOpen | kSessionRecording;
   ASSERT_TRUE(compile_script_string("script_version_number version 1", &last));
@@ -303,7 +303,7 @@ TEST(ScriptText, ACompileNamesTheLineThatFailedAndReadsTheLastLineWithoutABreak)
   ScriptSession cut;
   cut.flags = kSessionOpen | kSessionRecording;
   EXPECT_FALSE(compile_script_string("script_version_number version 1" + std::string(260, ' ') + "zzz\n", &cut));
-  EXPECT_EQ(script_parse_state.line_number, 2);
+  EXPECT_EQ(script_parse_state.script_line_number, 2);
   clear_script_tables();
 }
 
@@ -324,16 +324,16 @@ TEST(ScriptText, ALineWithoutAWordOrWithAnUnknownWordStopsTheCompileAtThatLine) 
     ScriptSession s;
     s.flags = kSessionOpen | kSessionRecording;
     EXPECT_FALSE(compile_script_string(c.text, &s)) << c.text;
-    EXPECT_EQ(script_parse_state.error, c.error) << c.text;
-    EXPECT_EQ(script_parse_state.line_number, c.line) << c.text;
-    EXPECT_TRUE(script_parse_state.stop) << c.text;
+    EXPECT_EQ(script_parse_state.script_parse_error, c.error) << c.text;
+    EXPECT_EQ(script_parse_state.script_line_number, c.line) << c.text;
+    EXPECT_TRUE(script_parse_state.script_parse_failed) << c.text;
   }
   // Blank lines count, and a text of nothing but blanks compiles to nothing.
   ScriptSession blank;
   blank.flags = kSessionOpen | kSessionRecording;
   EXPECT_TRUE(compile_script_string("\n  \t\r\n", &blank));
   EXPECT_TRUE(blank.bytes.empty());
-  EXPECT_EQ(script_parse_state.error, 0);
+  EXPECT_EQ(script_parse_state.script_parse_error, 0);
   clear_script_tables();
 }
 
@@ -343,7 +343,7 @@ TEST(ScriptText, ATextFileThatCannotBeOpenedFailsWithoutAMessage) {
   s.flags = kSessionOpen | kSessionRecording;
   set_script_error(0);
   EXPECT_FALSE(compile_script_text(&s, "/nonexistent/folder/script.txt"));
-  EXPECT_EQ(script_parse_state.error, 0);
+  EXPECT_EQ(script_parse_state.script_parse_error, 0);
   EXPECT_TRUE(s.bytes.empty());
   clear_script_tables();
 }
@@ -372,10 +372,10 @@ TEST(ScriptText, DatesAndTimesReadOrComeFromTheClock) {
     ScriptDateTime when;
     EXPECT_EQ(script_parse_date_time(&cursor, &when), c.ok) << c.line;
     if (!c.ok) {
-      EXPECT_EQ(script_parse_state.error, kScriptErrorWrongKeyword);
+      EXPECT_EQ(script_parse_state.script_parse_error, kScriptErrorWrongKeyword);
       continue;
     }
-    EXPECT_EQ(script_parse_state.error, 0) << c.line;
+    EXPECT_EQ(script_parse_state.script_parse_error, 0) << c.line;
     EXPECT_TRUE(script_at_end_of_line(&cursor)) << c.line;
     EXPECT_EQ(when.year, c.year < 0 ? now.year : c.year) << c.line;
     EXPECT_EQ(when.month, c.month < 0 ? now.month : c.month) << c.line;

@@ -9,6 +9,8 @@
 #include "content/papers/paper_grain.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <cstring>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "scripts/session_paths.h"
 #include "scripts/session_script.h"
 #include "content/contents_manager.h"
+#include "files/file_paths.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
@@ -522,6 +525,30 @@ TEST(RecordedPaths, ColonsBecomeSeparatorsUnlessAColonFollowsAndABareNameLiesInT
   unsigned char recorded[256] = {};
   colon_path_of("/tmp/x/picture.png", recorded);
   EXPECT_EQ(path_of_colon_path(recorded), "/tmp/x/picture.png");
+}
+
+TEST(RecordedPaths, AClonedSourceIsFoundByItsPlainNameInTheUserFolderAndNothingElse) {
+  const std::string user = ContentsManager::Instance()->GetFolderPath(kUserContentFolder).Bytes();
+  ASSERT_FALSE(user.empty());
+  std::filesystem::create_directories(user);
+  std::ofstream(user + "Sea wall.rif") << "x";
+  const struct {
+    const char* name;
+    bool found;
+  } cases[] = {{"Sea wall.rif", true}, {"", false}, {".", false}, {"..", false}, {"../etc", false},
+               {"a/b", false}, {"a\\b", false}};
+  for (const auto& c : cases) {
+    unsigned char pstr[256] = {static_cast<unsigned char>(std::strlen(c.name))};
+    std::memcpy(pstr + 1, c.name, pstr[0]);
+    FileRef ref{};
+    const TbxResult result = file_ref_in_user_folder(&ref, pstr);
+    EXPECT_EQ(result == 0, c.found) << c.name;
+    if (!c.found) continue;
+    TQZStringUTF8 path;
+    ASSERT_TRUE(path_from_file_ref(path, ref)) << c.name;
+    EXPECT_EQ(std::string(path.Bytes()), user + c.name);
+  }
+  std::filesystem::remove(user + "Sea wall.rif");
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ const std::string kEverything =
 bool compile(const std::string& text, ScriptSession* s) {
   s->flags = kSessionOpen;
   const bool ok = compile_script_string(text, s);
-  if (!ok) ADD_FAILURE() << "error " << script_error_code << " " << script_error_detail << " line " << script_parse_state.line_number;
+  if (!ok) ADD_FAILURE() << "error " << script_error_code << " " << script_error_detail << " line " << script_parse_state.script_line_number;
   return ok;
 }
 
