@@ -386,6 +386,14 @@ void reload_workspace_element(const std::string& key) {
   workspace->LoadWorkspaceFile();
 }
 
+void refresh_library_group(CDropDownListControl* catalog, CDropDownListControl* main, bool renew_workspace) {
+  if (catalog) catalog->LoadCells();
+  if (!main) return;
+  if (renew_workspace) reload_workspace_element(main->GetWorkspaceKey());
+  main->LoadCells();
+  main->ApplyWorkspaceOrder();
+}
+
 const std::string& brushes_element_key() {
   static const std::string key = "brushes";
   return key;

@@ -13,7 +13,7 @@ class CWSMBrushes : public CWSMElement {
  public:
   // One library element per library folder of either copy, sorted by name.
   void PopulateChildren() override;
-  std::string GetDisplayName() const override { return GetKey(); }
+  std::string GetDisplayName() const override { return group_display_name(*this, 9); }
   bool IsVisible() const override { return true; }
   std::string GetKey() const override { return "Brushes"; }
   bool HasGroupChildren() const override { return true; }
