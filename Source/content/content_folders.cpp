@@ -10,7 +10,9 @@
 #include "app/files/resource_files.h"
 #include "app/text/string_lists.h"
 #include "content/contents_manager.h"
+#include "content/strokes_file.h"
 #include "content/workspace_manager.h"
+#include "effects/lighting/light_library.h"
 #include "kernel_paths.h"
 #include "QZFile.h"
 #include "tbx_file.h"
@@ -113,6 +115,12 @@ int16_t ContentsManager::PrepareUserFolders(int16_t mode, bool create) {
     if (error) return kNoUserFolder;
   }
   return 0;
+}
+
+void ContentsManager::CloseLibraries() {
+  close_light_library();
+  close_strokes_resource_file();
+  PrepareUserFolders(2, true);
 }
 
 int16_t BrisalContents::Resolve(const TQZStringUTF8& name, int16_t mode, bool is_folder) {

@@ -124,6 +124,10 @@ class ContentsManager {
   // in it. Mode 1 or 3 (the start-up modes that restore the defaults) empties the workspace's
   // folder first. 0, or the layer's error when the configuration folder cannot be had.
   int16_t PrepareUserFolders(int16_t mode, bool create);
+  // A workspace switch: the library files kept open from the old workspace's folder are closed
+  // (the light library lives in the strokes file) and the folders found again in mode 2, which
+  // deletes nothing and makes the new workspace's folder the user's content folder.
+  void CloseLibraries();
   int16_t ApplicationResourceFile() const { return application_resource_file_; }
   // The file object of the user's folder (content folder 3, ending with the separator); null only
   // when no file object can be made.

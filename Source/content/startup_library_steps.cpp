@@ -32,12 +32,14 @@
 #include "content/preference_file.h"
 #include "content/template_documents.h"
 #include "content/weaves/weave_library.h"
+#include "content/workspace_manager.h"
 #include "document/undo/undo_pool.h"
 #include "effects/lighting/light_library.h"
 #include "files/saved_sf_state.h"
 #include "palettes/function_key_texts.h"
 #include "palettes/palette_layout_record.h"
 #include "palettes/palette_state.h"
+#include "palettes/window_layouts.h"
 #include "prefs/brush_tracking.h"
 #include "RarozOda/tracker/BLTrackerBuddy.h"
 #include "app/files/resource_files.h"
@@ -180,6 +182,11 @@ bool init_selectors_and_palettes_step() {
   std::error_code error;
   if (!colour_set.empty() && std::filesystem::is_regular_file(colour_set, error) && !open_color_set_file(colour_set))
     return false;
+  // The selectors exist, each filled from its library in the workspace's arrangement, before
+  // the palettes' controls that show them are refreshed.
+  create_library_selectors();
+  // A workspace without a stored layout of its own gets the default arrangement.
+  if (palette_layout_was_defaulted()) arrange_palettes(0, nullptr);
   refresh_palette_controls();
   // The custom palettes read above take their windows where the workspace's layout keeps them.
   restore_custom_palette_windows();

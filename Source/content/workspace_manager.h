@@ -142,6 +142,9 @@ const std::string& brushes_element_key();
 // Every library selector refills its cells from its open library in the workspace's order; with
 // catalogues an open selector pop-up is closed first. The portfolio lists follow.
 void refresh_library_selectors(bool with_catalogues);
+// Every library selector and its catalogue made and filled where they are not yet: papers,
+// looks, gradients, patterns, nozzles and weaves, each main selector before its catalogue.
+void create_library_selectors();
 // True when the workspace file read last carried no version: a workspace of no known version.
 bool workspace_version_is_empty(const CWSMRootElement* root);
 

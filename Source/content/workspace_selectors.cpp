@@ -13,6 +13,21 @@
 #include "selection/library/library_choice.h"
 #include "tbx_window.h"
 
+void create_library_selectors() {
+  paper_selector();
+  paper_catalog_selector();
+  get_look_selector();
+  get_complete_look_list();
+  CGradSelector::Instance();
+  CGradSelector::LibraryListInstance();
+  pattern_selector();
+  pattern_catalog_selector();
+  nozzle_selector();
+  nozzle_catalog_selector();
+  CWeaveSelector::Instance();
+  CWeaveSelector::WorkspaceInstance();
+}
+
 void refresh_library_selectors(bool with_catalogues) {
   // A selector's list open over the palettes would show the old workspace's cells.
   if (with_catalogues)
