@@ -279,7 +279,16 @@ TEST_F(Workspaces, ASwitchReadsTheLibrariesAndPalettesAgainFromTheNewWorkspace) 
     std::vector<bool> told;
   } pick_up;
   bind_control_by_id(true, kPickupColorControl, &pick_up);
+  // B's file hides a paper the library is not asked for: the tree made again for B keeps it.
+  tbxtest::write_file(folder_ + "/B/Workspace.xml",
+                      "<document key=\"Root\" visible=\"1\" name=\"\" version=\"Vantyr Brisal 11\">"
+                      "<libraries key=\"Libraries\" visible=\"1\" name=\"\"><papers key=\"Papers\" visible=\"1\" name=\"\">"
+                      "<paper key=\"Rough\" visible=\"0\" name=\"\"/></papers></libraries></document>");
   ASSERT_TRUE(manager->SwitchWorkspace(TQZStringUTF8("B"), false));
+  CWSMElement* rough = manager->GetRootElement()->Find("paper", "Rough");
+  ASSERT_NE(rough, nullptr);
+  EXPECT_FALSE(rough->IsVisible());
+  ASSERT_NE(manager->GetRootElement()->Find("nozzles", ""), nullptr);
   bind_control_by_id(false, kPickupColorControl, &pick_up);
   EXPECT_EQ(pick_up.told, std::vector<bool>{dirty_brush_mode()});
   EXPECT_EQ(surround_color(), kDefaultSurroundColor);
