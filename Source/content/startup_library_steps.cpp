@@ -154,8 +154,10 @@ bool open_content_libraries() {
   load_shape_preferences();
   load_colours_from_preferences();
   apply_cursor_table_preference();
+  const bool brushes = switch_to_remembered_brush_library();
+  ContentsManager::Instance()->OpenPresetsFolder();
   // Without a brush library the program cannot paint: start-up stops here.
-  if (!switch_to_remembered_brush_library()) return false;
+  if (!brushes) return false;
   // Any other library that cannot be had leaves its selector empty and the program still starts:
   // start-up would end without a word, and a program installed without its papers, or a user
   // whose folder cannot be written, can still paint (each opener tells what it could not open).
