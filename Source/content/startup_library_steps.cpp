@@ -66,7 +66,7 @@ bool& script_commands_registered() {
 // The look library the user chose last, else the default one.
 void open_start_look_library() {
   FileLocation remembered{};
-  if (file_location_from_path_setting(remembered_library_path(kRememberedLooks), &remembered) &&
+  if (file_spec_from_path_setting(remembered_library_path(kRememberedLooks), &remembered) &&
       open_look_library(remembered.name, remembered.volume, remembered.parentId)) {
     refresh_look_selector();
   } else {
@@ -78,7 +78,7 @@ void open_start_look_library() {
 // The weaving library the user chose last, else the default one.
 void open_start_weave_library() {
   FileLocation remembered{};
-  if (file_location_from_path_setting(remembered_library_path(kRememberedWeaves), &remembered) &&
+  if (file_spec_from_path_setting(remembered_library_path(kRememberedWeaves), &remembered) &&
       switch_weaving_library(remembered.name, remembered.volume, remembered.parentId)) {
     refresh_weave_selector();
     return;
@@ -88,7 +88,7 @@ void open_start_weave_library() {
 
 }  // namespace
 
-bool file_location_from_path_setting(const char* path, FileLocation* out) {
+bool file_spec_from_path_setting(const char* path, FileLocation* out) {
   if (!path || !path[0] || !out) return false;
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return false;
