@@ -236,10 +236,10 @@ int32_t catalog_cell(const CDropDownListControl* selector, const std::string& ke
 }  // namespace
 
 void CWSMListElement::DrawRow(const ShortRect& rect, bool highlighted, TbxCGrafPort* port) {
-  if (catalog_) {
+  if (CDropDownListControl* catalog = CatalogSelector()) {
     // An item the library no longer holds shows no label, only its visibility.
-    const int32_t cell = catalog_cell(catalog_, GetKey());
-    if (cell >= 0) catalog_->DrawIndexedCell(highlighted, rect, cell, port);
+    const int32_t cell = catalog_cell(catalog, GetKey());
+    if (cell >= 0) catalog->DrawIndexedCell(highlighted, rect, cell, port);
   } else {
     CWSMElement::DrawRow(rect, highlighted, port);
   }
@@ -249,12 +249,13 @@ void CWSMListElement::DrawRow(const ShortRect& rect, bool highlighted, TbxCGrafP
 }
 
 void CWSMListElement::DrawPreview(const ShortRect& rect, TbxCGrafPort* port) {
-  if (!catalog_) {
+  CDropDownListControl* catalog = CatalogSelector();
+  if (!catalog) {
     CWSMElement::DrawRow(rect, false, port);
     return;
   }
-  const int32_t cell = catalog_cell(catalog_, GetKey());
-  if (cell >= 0) catalog_->DrawCellPreview(rect, cell, port, PreviewMode());
+  const int32_t cell = catalog_cell(catalog, GetKey());
+  if (cell >= 0) catalog->DrawCellPreview(rect, cell, port, PreviewMode());
 }
 
 void get_workspace_group_name(std::string& out, int16_t index) {

@@ -145,7 +145,7 @@ class CWSMListElement : public CWSMElement {
   ShortRect VisibilityBox(const ShortRect& row) const;
   // The workspace's own selector of the item's kind, through whose cell of the key the row and
   // preview are drawn; null draws the name.
-  CDropDownListControl* CatalogSelector() const { return catalog_; }
+  virtual CDropDownListControl* CatalogSelector() const { return catalog_; }
 
  protected:
   // Binds the catalogue selector and keeps its labels clear of the visibility box.
