@@ -10,7 +10,9 @@
 #include "app/files/resource_files.h"
 #include "app/text/string_lists.h"
 #include "content/contents_manager.h"
+#include "content/strokes_file.h"
 #include "content/workspace_manager.h"
+#include "effects/lighting/light_library.h"
 #include "kernel_paths.h"
 #include "QZFile.h"
 #include "tbx_file.h"
@@ -85,6 +87,13 @@ void ContentsManager::FindFolders() {
       TQZStringUTF8(with_separator(program_folder().Bytes() + kResourcesFolder));
   folders_[kInterfaceContentFolder] =
       TQZStringUTF8(folders_[kDefaultContentFolder].Bytes() + kInterfaceFolderName + "/");
+  // The shipped presets are found, never made: a program without them has no folder 6.
+  TQZStringUTF8 presets;
+  GetContentName(presets, kPresetsFolderKind, 0);
+  const std::string shipped_presets = folders_[kDefaultContentFolder].Bytes() + presets.Bytes() + "/";
+  std::error_code missing;
+  if (std::filesystem::is_directory(shipped_presets, missing))
+    folders_[kShippedPresetsFolder] = TQZStringUTF8(shipped_presets);
   // Finding is not making: a query (at the end of a run, say) never creates a folder.
   PrepareUserFolders(2, false);
 }
@@ -113,6 +122,31 @@ int16_t ContentsManager::PrepareUserFolders(int16_t mode, bool create) {
     if (error) return kNoUserFolder;
   }
   return 0;
+}
+
+bool ContentsManager::OpenPresetsFolder() {
+  TQZStringUTF8 name;
+  GetContentName(name, kPresetsFolderKind, 0);
+  BrisalContents folder;
+  folder.SetFolder(GetFolderPath(kDefaultContentFolder));
+  if (folder.Resolve(name, kResolveUserCopy, true) != 0) return false;
+  const std::string shipped = GetFolderPath(kShippedPresetsFolder).Bytes();
+  if (shipped.empty()) return true;
+  // Each shipped preset the user lacks becomes the user's; one the user has stays as it is.
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(shipped, error)) {
+    if (!entry.is_regular_file(error)) continue;
+    BrisalContents preset;
+    preset.SetFolder(GetFolderPath(kDefaultContentFolder));
+    preset.Resolve(TQZStringUTF8(name.Bytes() + "/" + entry.path().filename().string()), kResolveUserCopy, false);
+  }
+  return true;
+}
+
+void ContentsManager::CloseLibraries() {
+  close_light_library();
+  close_strokes_resource_file();
+  PrepareUserFolders(2, true);
 }
 
 int16_t BrisalContents::Resolve(const TQZStringUTF8& name, int16_t mode, bool is_folder) {

@@ -33,6 +33,8 @@ constexpr int16_t kContentFolderCount = 7;
 constexpr int16_t kWorkspaceFileKind = 22;
 constexpr int16_t kUserPrefsFileKind = 23;
 constexpr int16_t kPresetsFolderKind = 27;
+// The presets that ship with the program, below the default content folder when there are any.
+constexpr int16_t kShippedPresetsFolder = 6;
 // The folder beside the program named by item 2 of the content file names; the shipped
 // templates lie in it.
 constexpr int16_t kSupportContentFolder = 2;
@@ -124,6 +126,14 @@ class ContentsManager {
   // in it. Mode 1 or 3 (the start-up modes that restore the defaults) empties the workspace's
   // folder first. 0, or the layer's error when the configuration folder cannot be had.
   int16_t PrepareUserFolders(int16_t mode, bool create);
+  // A workspace switch: the library files kept open from the old workspace's folder are closed
+  // (the light library lives in the strokes file) and the folders found again in mode 2, which
+  // deletes nothing and makes the new workspace's folder the user's content folder.
+  void CloseLibraries();
+  // The user's presets folder (content kind 27) in the user's folder, made when the program
+  // ships presets, with a copy of every shipped preset the user has not got yet. False when the
+  // user has no presets folder.
+  bool OpenPresetsFolder();
   int16_t ApplicationResourceFile() const { return application_resource_file_; }
   // The file object of the user's folder (content folder 3, ending with the separator); null only
   // when no file object can be made.

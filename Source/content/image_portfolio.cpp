@@ -76,7 +76,7 @@ bool open_portfolio_library(const FileLocation& library) {
 bool open_start_portfolio_library() {
   if (!ContentsManager::Instance()) return false;
   FileLocation remembered{};
-  if (file_location_from_path_setting(remembered_library_path(kRememberedPortfolio), &remembered)) {
+  if (file_spec_from_path_setting(remembered_library_path(kRememberedPortfolio), &remembered)) {
     if (!open_portfolio_library(remembered)) return false;
     refresh_image_portfolio_list();
     return true;

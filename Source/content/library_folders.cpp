@@ -16,6 +16,7 @@
 #include "Framework/CStringSubstitution.h"
 #include "kernel_paths.h"
 #include "tbx_file.h"
+#include "content/workspace_manager.h"
 
 namespace {
 
@@ -324,19 +325,11 @@ void refresh_pattern_selector() {
   refresh_keeping_selection(pattern_selector(), library_folder_item(LibraryFolderKind::patterns));
 }
 
-void sync_library_to_workspace(LibraryFolderKind kind, bool) {
-  // The workspace keeps no element tree of its libraries yet: what it is told of a library is
-  // the arrangement the selectors take from it again.
-  CDropDownListControl* main = nullptr;
-  if (kind == LibraryFolderKind::nozzles) {
-    second_nozzle_selector()->LoadCells();
-    main = nozzle_selector();
-  } else {
-    second_pattern_selector()->LoadCells();
-    main = pattern_selector();
-  }
-  main->LoadCells();
-  main->ApplyWorkspaceOrder();
+void sync_library_to_workspace(LibraryFolderKind kind, bool renew_workspace) {
+  if (kind == LibraryFolderKind::nozzles)
+    refresh_library_group(nozzle_catalog_selector(), nozzle_selector(), renew_workspace);
+  else
+    refresh_library_group(pattern_catalog_selector(), pattern_selector(), renew_workspace);
 }
 
 canvas* check_out_library_document(LibraryFolderKind kind, const unsigned char* name, ItemRef* reference) {

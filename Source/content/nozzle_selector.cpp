@@ -112,7 +112,7 @@ CNozzleSelector* nozzle_selector() {
   return main_selector();
 }
 
-CNozzleSelector* second_nozzle_selector() {
+CNozzleSelector* nozzle_catalog_selector() {
   if (!second_selector()) {
     second_selector() = new CNozzleSelector();
     second_selector()->LoadCells();

@@ -29,10 +29,11 @@ class CNozzleSelector : public CDropDownListControl {
 };
 
 CNozzleSelector* nozzle_selector();
-// The second instance the library code fills to tell the workspace; it is never shown.
-CNozzleSelector* second_nozzle_selector();
+// The catalogue: a second instance filled like the main one but never arranged by the
+// workspace, so that the workspace's nozzles group sees the whole library. Never shown.
+CNozzleSelector* nozzle_catalog_selector();
 // The list the nozzle mover's changes are shown in: the second instance the workspace reads.
-inline CNozzleSelector* nozzle_mover_selector() { return second_nozzle_selector(); }
+inline CNozzleSelector* nozzle_mover_selector() { return nozzle_catalog_selector(); }
 void destroy_nozzle_selectors();
 
 // The main selector's cell made the current nozzle; nothing for an index without a cell or a

@@ -130,7 +130,7 @@ CPatternSelector* pattern_selector() {
   return main_selector();
 }
 
-CPatternSelector* second_pattern_selector() {
+CPatternSelector* pattern_catalog_selector() {
   if (!second_selector()) {
     second_selector() = new CPatternSelector();
     second_selector()->LoadCells();

@@ -48,10 +48,11 @@ class CPatternSelector : public CDropDownListControl {
 
 // The main selector, filled and arranged by the workspace on first use.
 CPatternSelector* pattern_selector();
-// The second instance the library code fills to tell the workspace; it is never shown.
-CPatternSelector* second_pattern_selector();
+// The catalogue: a second instance filled like the main one but never arranged by the
+// workspace, so that the workspace's patterns group sees the whole library. Never shown.
+CPatternSelector* pattern_catalog_selector();
 // The list the pattern mover's changes are shown in: the second instance the workspace reads.
-inline CPatternSelector* pattern_mover_selector() { return second_pattern_selector(); }
+inline CPatternSelector* pattern_mover_selector() { return pattern_catalog_selector(); }
 void destroy_pattern_selectors();
 
 // The main selector's cell made the current pattern: nothing for an index without a cell or a

@@ -32,12 +32,14 @@
 #include "content/preference_file.h"
 #include "content/template_documents.h"
 #include "content/weaves/weave_library.h"
+#include "content/workspace_manager.h"
 #include "document/undo/undo_pool.h"
 #include "effects/lighting/light_library.h"
 #include "files/saved_sf_state.h"
 #include "palettes/function_key_texts.h"
 #include "palettes/palette_layout_record.h"
 #include "palettes/palette_state.h"
+#include "palettes/window_layouts.h"
 #include "prefs/brush_tracking.h"
 #include "RarozOda/tracker/BLTrackerBuddy.h"
 #include "app/files/resource_files.h"
@@ -64,7 +66,7 @@ bool& script_commands_registered() {
 // The look library the user chose last, else the default one.
 void open_start_look_library() {
   FileLocation remembered{};
-  if (file_location_from_path_setting(remembered_library_path(kRememberedLooks), &remembered) &&
+  if (file_spec_from_path_setting(remembered_library_path(kRememberedLooks), &remembered) &&
       open_look_library(remembered.name, remembered.volume, remembered.parentId)) {
     refresh_look_selector();
   } else {
@@ -76,7 +78,7 @@ void open_start_look_library() {
 // The weaving library the user chose last, else the default one.
 void open_start_weave_library() {
   FileLocation remembered{};
-  if (file_location_from_path_setting(remembered_library_path(kRememberedWeaves), &remembered) &&
+  if (file_spec_from_path_setting(remembered_library_path(kRememberedWeaves), &remembered) &&
       switch_weaving_library(remembered.name, remembered.volume, remembered.parentId)) {
     refresh_weave_selector();
     return;
@@ -86,7 +88,7 @@ void open_start_weave_library() {
 
 }  // namespace
 
-bool file_location_from_path_setting(const char* path, FileLocation* out) {
+bool file_spec_from_path_setting(const char* path, FileLocation* out) {
   if (!path || !path[0] || !out) return false;
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return false;
@@ -152,8 +154,10 @@ bool open_content_libraries() {
   load_shape_preferences();
   load_colours_from_preferences();
   apply_cursor_table_preference();
+  const bool brushes = switch_to_remembered_brush_library();
+  ContentsManager::Instance()->OpenPresetsFolder();
   // Without a brush library the program cannot paint: start-up stops here.
-  if (!switch_to_remembered_brush_library()) return false;
+  if (!brushes) return false;
   // Any other library that cannot be had leaves its selector empty and the program still starts:
   // start-up would end without a word, and a program installed without its papers, or a user
   // whose folder cannot be written, can still paint (each opener tells what it could not open).
@@ -180,6 +184,11 @@ bool init_selectors_and_palettes_step() {
   std::error_code error;
   if (!colour_set.empty() && std::filesystem::is_regular_file(colour_set, error) && !open_color_set_file(colour_set))
     return false;
+  // The selectors exist, each filled from its library in the workspace's arrangement, before
+  // the palettes' controls that show them are refreshed.
+  create_library_selectors();
+  // A workspace without a stored layout of its own gets the default arrangement.
+  if (palette_layout_was_defaulted()) arrange_palettes(0, nullptr);
   refresh_palette_controls();
   // The custom palettes read above take their windows where the workspace's layout keeps them.
   restore_custom_palette_windows();

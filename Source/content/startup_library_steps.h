@@ -29,7 +29,7 @@ constexpr int16_t kMostStoredUndoLevels = 32;
 
 // The place of an existing file named by a remembered path; false when the path is null or
 // empty, names no existing file, or has no place the layer can name.
-bool file_location_from_path_setting(const char* path, FileLocation* out);
+bool file_spec_from_path_setting(const char* path, FileLocation* out);
 // The remembered path of one library ('PLIB' 2 as read last); empty when none.
 const char* remembered_library_path(RememberedLibraryEntry entry);
 // A library that opened another file remembers it for the next run; an empty path forgets it.

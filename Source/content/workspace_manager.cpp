@@ -196,12 +196,8 @@ bool CWorkspaceManager::SwitchWorkspace(const TQZStringUTF8& name, bool check_ve
   // The preference documents are written to the old workspace's folder; later requests open the
   // new one's.
   Vantyr::Brisal::Framework::delete_data_source_serializers();
-  // The files kept open from the old workspace's folder are closed, so that the new one's are
-  // opened in their place (the light library lives in the strokes file).
-  close_light_library();
-  close_strokes_resource_file();
-  // The new workspace's folder becomes the user's content folder; nothing is deleted.
-  ContentsManager::Instance()->PrepareUserFolders(2, true);
+  // The new one's files are opened in place of the old one's from its folder below.
+  ContentsManager::Instance()->CloseLibraries();
   root->PopulateChildren();
   LoadWorkspaceFile();
   reset_mixer_for_workspace();
@@ -384,6 +380,14 @@ void reload_workspace_element(const std::string& key) {
   element->PopulateChildren();
   element->SetBuilt(true);
   workspace->LoadWorkspaceFile();
+}
+
+void refresh_library_group(CDropDownListControl* catalog, CDropDownListControl* main, bool renew_workspace) {
+  if (catalog) catalog->LoadCells();
+  if (!main) return;
+  if (renew_workspace) reload_workspace_element(main->GetWorkspaceKey());
+  main->LoadCells();
+  main->ApplyWorkspaceOrder();
 }
 
 const std::string& brushes_element_key() {

@@ -129,6 +129,11 @@ class CWorkspaceManager {
 // element of the tree with that tag, or the whole tree when there is none, is made again from
 // the program's content and the workspace file read over it.
 void reload_workspace_element(const std::string& key);
+// After the open library of a kind changed: its catalogue is filled again; with renew_workspace
+// the kind's group of the tree is made again from it and the workspace file read over it (the
+// group then follows the library's order with the file's flags and names); last the main
+// selector is filled again in the workspace's arrangement.
+void refresh_library_group(CDropDownListControl* catalog, CDropDownListControl* main, bool renew_workspace);
 // After the open library of brushes changed: the brushes' subtree (or the whole tree when there
 // is none) is made again and the workspace file read over it.
 void reload_brushes_workspace_element();
@@ -137,6 +142,9 @@ const std::string& brushes_element_key();
 // Every library selector refills its cells from its open library in the workspace's order; with
 // catalogues an open selector pop-up is closed first. The portfolio lists follow.
 void refresh_library_selectors(bool with_catalogues);
+// Every library selector and its catalogue made and filled where they are not yet: papers,
+// looks, gradients, patterns, nozzles and weaves, each main selector before its catalogue.
+void create_library_selectors();
 // True when the workspace file read last carried no version: a workspace of no known version.
 bool workspace_version_is_empty(const CWSMRootElement* root);
 

@@ -807,6 +807,24 @@ void CDropDownListControl::DrawCellPicture(const ShortRect& cell_rect, ShortPoin
   draw_cell_picture(c->picture, cell_rect, scaling);
 }
 
+ShortPoint CDropDownListControl::CellPoint(int32_t index) const {
+  const int32_t columns = std::max<int16_t>(data_bounds.right, 1);
+  return ShortPoint{static_cast<int16_t>(index / columns), static_cast<int16_t>(index % columns)};
+}
+
+void CDropDownListControl::DrawIndexedCell(bool highlighted, const ShortRect& rect, int32_t index, TbxCGrafPort* port) {
+  if (index < 0 || index >= cell_count || !port) return;
+  PortScope scope(port);
+  DrawCellInPort(highlighted, rect, CellPoint(index), port);
+}
+
+void CDropDownListControl::DrawCellPreview(const ShortRect& rect, int32_t index, TbxCGrafPort* port,
+                                           uint32_t preview_mode) {
+  // The preview modes are the picture's scalings: as it is, doubled, filling the rectangle.
+  if (index < 0 || index >= cell_count || !GetCell(index)) return;
+  DrawCellPicture(rect, CellPoint(index), port, static_cast<int16_t>(preview_mode));
+}
+
 void CDropDownListControl::MakeCellPicture(CellInfo* cell, int16_t, int16_t) {
   if (!cell) return;
   if (cell->picture) tbx_free_handle(cell->picture);

@@ -156,6 +156,12 @@ class CDropDownListControl : public CSelectorWindow {
   CellInfo* GetCell(int32_t index) const;
   // The cell's name; an empty string out of range.
   const unsigned char* GetCellName(int32_t index) const;
+  // The cell of that index drawn into the rectangle of port, highlighted or not, as the open list
+  // draws it (the workspace's rows show a library item so); nothing past the last cell.
+  void DrawIndexedCell(bool highlighted, const ShortRect& rect, int32_t index, TbxCGrafPort* port);
+  // The cell's picture in the rectangle less 2 pixels each side, as it is (mode 0), doubled (1)
+  // or filling it (2); nothing past the last cell or for a cell without a picture.
+  void DrawCellPreview(const ShortRect& rect, int32_t index, TbxCGrafPort* port, uint32_t preview_mode);
   // The label, else the name; null out of range.
   const unsigned char* GetCellLabel(int32_t index) const;
   // The cell's thumbnail, or null.
@@ -181,6 +187,8 @@ class CDropDownListControl : public CSelectorWindow {
   void DeleteCells();
   // The cell index of a list cell point.
   int32_t CellIndex(ShortPoint cell) const;
+  // The cell (row, column) of an index in the current layout of rows and columns.
+  ShortPoint CellPoint(int32_t index) const;
 
   TbxHandle list_definition = nullptr;
   TbxWindowRecord* popup_window = nullptr;

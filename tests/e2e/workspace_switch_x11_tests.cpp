@@ -15,6 +15,8 @@
 #include "brushes/selectors/brush_category_selector.h"
 #include "commands/custom/custom_palettes.h"
 #include "content/image_portfolio.h"
+#include "content/papers/paper_selector.h"
+#include "content/workspace/CWSMRootElement.h"
 #include "content/workspace_manager.h"
 #include "files/file_paths.h"
 #include "palettes/PaletteRecord.h"
@@ -95,6 +97,10 @@ TEST_F(WorkspaceSwitchX11, TheProgramGoesOnInTheNewWorkspaceWithItsBrushesAndPal
   std::string before_name, checked, old_file;
   std::string category_before, category_after, library_before, library_after;
   int32_t categories_after = 0;
+  // The workspace's papers group against the catalogue it is made from.
+  uint32_t papers_in_group = 0;
+  int32_t papers_in_catalogue = -1;
+  std::string first_paper_shown, first_paper_listed;
   std::string portfolio_after;
   std::vector<std::string> custom_before, custom_after, custom_back;
   bool palette_moved_off = false, palette_back = false;
@@ -136,6 +142,15 @@ TEST_F(WorkspaceSwitchX11, TheProgramGoesOnInTheNewWorkspaceWithItsBrushesAndPal
         category_after = text_of(current_category_name);
         custom_after = custom_palettes_shown();
         if (CBrushCategorySelector* categories = brush_category_selector_slot()) categories_after = categories->cell_count;
+        if (CWSMElement* papers = manager->GetRootElement()->Find("papers", "")) {
+          papers_in_group = papers->GetChildCount();
+          papers_in_catalogue = paper_catalog_selector()->cell_count;
+          if (papers_in_group > 0) first_paper_shown = papers->GetChild(0)->GetKey();
+          if (papers_in_catalogue > 0) {
+            const unsigned char* first = paper_catalog_selector()->GetCellName(0);
+            first_paper_listed.assign(reinterpret_cast<const char*>(first + 1), first[0]);
+          }
+        }
         {
           const ImagePortfolioState& images = image_portfolio_state();
           TQZStringUTF8 where;
@@ -176,6 +191,11 @@ TEST_F(WorkspaceSwitchX11, TheProgramGoesOnInTheNewWorkspaceWithItsBrushesAndPal
   EXPECT_EQ(library_after, library_before);
   EXPECT_EQ(category_after, category_before);
   EXPECT_GT(categories_after, 0);
+  // The selectors and their catalogues were made again: the new workspace's papers group lists
+  // its library whole, in the catalogue's order.
+  EXPECT_GT(papers_in_catalogue, 0);
+  EXPECT_EQ(papers_in_group, static_cast<uint32_t>(papers_in_catalogue));
+  EXPECT_EQ(first_paper_shown, first_paper_listed);
   // The image portfolio is the new workspace's own library.
   EXPECT_NE(portfolio_after.find("/Studio/"), std::string::npos) << portfolio_after;
   // The custom palettes are the workspace's: the old ones go, the new one's show, and each comes

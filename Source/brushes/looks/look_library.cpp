@@ -38,6 +38,7 @@
 #include "tbx_resource.h"
 #include "tbx_text.h"
 #include "TbxCGrafPort.h"
+#include "content/workspace_manager.h"
 
 unsigned char current_look_name[256] = {};
 int16_t look_library_refnum = -1;
@@ -266,13 +267,8 @@ bool open_default_look_library() {
   return true;
 }
 
-void sync_look_library_views(bool) {
-  get_complete_look_list()->LoadCells();
-  // The workspace keeps no looks group of its own in this build: the palette's selector takes its
-  // arrangement as the workspace gives it.
-  CLookSelector* selector = get_look_selector();
-  selector->LoadCells();
-  selector->ApplyWorkspaceOrder();
+void sync_look_library_views(bool renew_workspace) {
+  refresh_library_group(get_complete_look_list(), get_look_selector(), renew_workspace);
 }
 
 void save_look() {

@@ -10,10 +10,12 @@
 #include "brushes/library/brush_library_state.h"
 #include "brushes/library/category_keys.h"
 #include "brushes/library/category_lookup.h"
+#include "brushes/selectors/selector_caches.h"
 #include "content/workspace/brush_elements.h"
 #include "library_fixture.h"
 #include "pascal_text.h"
 #include "tbx_file_sandbox.h"
+#include "tbx_text.h"
 
 namespace {
 
@@ -133,6 +135,17 @@ TEST_F(WorkspaceBrushElements, ACategorysNameGoesToTheLookupAndHiddenVariantsToT
   pencils->SetName("Graphite");
   EXPECT_EQ(pencils->GetDisplayName(), "Graphite");
   EXPECT_EQ(pencils->UserName(), "Graphite");
+  // The library's catalogue, which the rows are drawn through, shows the name given, its labels
+  // clear of the visibility box.
+  CDropDownListControl* categories = pencils->CatalogSelector();
+  ASSERT_NE(categories, nullptr);
+  EXPECT_EQ(categories, category_selector_for_library("Test Brushes"));
+  EXPECT_EQ(categories->label_margin, 36);
+  unsigned char key[256];
+  tbx_cstr_to_pstr("Pencils", key);
+  const int32_t pencils_cell = categories->FindCellByName(key);
+  ASSERT_GE(pencils_cell, 0);
+  EXPECT_EQ(text_of(categories->GetCellLabel(pencils_cell)), "Graphite");
 
   ASSERT_EQ(pencils->CountChildren(), 2u);
   CWSMElement* hb = pencils->GetChild(1);
@@ -141,6 +154,10 @@ TEST_F(WorkspaceBrushElements, ACategorysNameGoesToTheLookupAndHiddenVariantsToT
   const ShortRect row{0, 0, 21, 150};
   EXPECT_TRUE(hb->ClickRow(ShortPoint{10, 140}, row, 1, nullptr));
   EXPECT_FALSE(hb->IsVisible());
+  // A variant's catalogue is the brush library's selector of its library and category.
+  auto* variant = dynamic_cast<CWSMListElement*>(hb);
+  ASSERT_NE(variant, nullptr);
+  EXPECT_EQ(variant->CatalogSelector(), variant_selector_for_key(make_brush_category_key("Test Brushes", "Pencils")));
 
   const std::string path = tbxtest::test_folder("brush-elements-") + "/tree.xml";
   std::FILE* file = std::fopen(path.c_str(), "wb");

@@ -59,14 +59,19 @@ class LibraryMoverResync : public ::testing::Test {
   CWorkspaceManager* workspace = nullptr;
 };
 
-// A library whose selector has no element of its own in the tree rebuilds the whole tree, which
-// takes up the file again; the selection portfolio has its element, and only that is rebuilt.
+// A changed library's group is rebuilt, and only that, and the file is read over the tree again;
+// the same for the selection portfolio's element.
 TEST_F(LibraryMoverResync, AChangedLibraryRebuildsItsWorkspaceElementAndReadsTheFileAgain) {
   CWSMRootElement* root = workspace->GetRootElement();
+  CWSMElement* gradients = root->Find("gradients", "");
+  ASSERT_NE(gradients, nullptr);
   mark(root);
+  mark(gradients);
   ASSERT_FALSE(holds(root, "keptgroup"));
   refresh_kind_selector(kGradientMover);
-  EXPECT_FALSE(holds(root, "marker"));
+  gradients = root->Find("gradients", "");
+  ASSERT_NE(gradients, nullptr);
+  EXPECT_FALSE(holds(gradients, "marker"));
   EXPECT_TRUE(holds(root, "keptgroup")) << "the workspace file is read over the rebuilt tree";
   EXPECT_TRUE(holds(root, "brushes"));
   EXPECT_TRUE(holds(root, "portfolios"));

@@ -28,6 +28,7 @@
 #include "tbx_file.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
+#include "content/workspace_manager.h"
 
 namespace {
 
@@ -326,14 +327,7 @@ void reload_gradient_library() {
 CGradSelector* gradient_mover_selector() { return CGradSelector::LibraryListInstance(); }
 
 void gradient_library_changed(bool update_workspace) {
-  if (CGradSelector* list = CGradSelector::LibraryListInstance()) list->LoadCells();
-  // The workspace keeps no element tree of its own in this program: what it arranges is applied
-  // to the selectors when they are filled, so its update is the reload below.
-  (void)update_workspace;
-  if (CGradSelector* selector = CGradSelector::Instance()) {
-    selector->LoadCells();
-    selector->ApplyWorkspaceOrder();
-  }
+  refresh_library_group(CGradSelector::LibraryListInstance(), CGradSelector::Instance(), update_workspace);
 }
 
 void close_gradient_library() {

@@ -25,6 +25,7 @@
 #include "tbx_resource.h"
 #include "Tiles/tile_manager.h"
 #include "app/files/resource_files.h"
+#include "content/workspace_manager.h"
 
 namespace {
 
@@ -155,12 +156,7 @@ CPaperSelector* paper_catalog_selector() {
   return catalog_selector();
 }
 
-void rebuild_paper_catalog() {
-  paper_catalog_selector()->LoadCells();
-  CPaperSelector* main = paper_selector();
-  main->LoadCells();
-  main->ApplyWorkspaceOrder();
-}
+void rebuild_paper_catalog() { refresh_library_group(paper_catalog_selector(), paper_selector(), true); }
 
 TbxHandle load_paper_texture(const unsigned char* name) {
   TbxHandle texture = nullptr;

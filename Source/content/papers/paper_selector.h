@@ -37,8 +37,8 @@ CPaperSelector* paper_selector();
 // the workspace, for the workspace's lists of library contents. Made and filled on first use;
 // choosing one of its cells chooses the main selector's cell of that index.
 CPaperSelector* paper_catalog_selector();
-// After another library was opened: the catalogue filled again, then the main selector filled
-// and arranged again.
+// After another library was opened: the catalogue filled again, the workspace's papers group
+// made again from it, then the main selector filled and arranged again.
 void rebuild_paper_catalog();
 // The named paper made current as a choice does it, without recording it or telling the preview's
 // listeners (a script playing its recorded choice).

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,38 @@ TEST_F(ContentsTest, AnItemsFileReferenceLiesInTheUsersFolderOnceResolved) {
   EXPECT_EQ(item.MakeFileRef(&ref, TQZStringUTF8("No Such File")), -43);
   EXPECT_EQ(item.GetMainRefNum(), contents->ApplicationResourceFile());
   std::remove((user + "/Item File").c_str());
+}
+
+// The user's presets folder is made only from shipped presets, and takes each one the user has
+// not got; a preset the user has keeps what the user made of it.
+TEST_F(ContentsTest, TheUsersPresetsFolderTakesEveryShippedPresetTheUserLacks) {
+  namespace fs = std::filesystem;
+  ASSERT_EQ(ContentsManager::Instance()->PrepareUserFolders(2, true), 0);
+  TQZStringUTF8 name;
+  ContentsManager::GetContentName(name, kPresetsFolderKind, 0);
+  const std::string user = ContentsManager::Instance()->GetFolderPath(kUserContentFolder).Bytes() + name.Bytes();
+  const std::string shipped =
+      ContentsManager::Instance()->GetFolderPath(kDefaultContentFolder).Bytes() + name.Bytes();
+  fs::remove_all(user);
+  ASSERT_FALSE(fs::exists(shipped));
+  EXPECT_FALSE(ContentsManager::Instance()->OpenPresetsFolder());
+  EXPECT_FALSE(fs::exists(user));
+
+  fs::create_directories(shipped + "/Inks");
+  tbxtest::write_file(shipped + "/A.xml", "shipped a");
+  tbxtest::write_file(shipped + "/B.xml", "shipped b");
+  fs::create_directories(user);
+  tbxtest::write_file(user + "/B.xml", "mine");
+  // The shipped folder is found with the others.
+  delete_contents_manager();
+  ASSERT_EQ(ContentsManager::Instance()->PrepareUserFolders(2, true), 0);
+  EXPECT_EQ(ContentsManager::Instance()->GetFolderPath(kShippedPresetsFolder).Bytes(), shipped + "/");
+  EXPECT_TRUE(ContentsManager::Instance()->OpenPresetsFolder());
+  EXPECT_EQ(tbxtest::read_file(user + "/A.xml"), "shipped a");
+  EXPECT_EQ(tbxtest::read_file(user + "/B.xml"), "mine");
+  EXPECT_FALSE(fs::exists(user + "/Inks"));
+  fs::remove_all(shipped);
+  fs::remove_all(user);
 }
 
 // The program folder's references: a name that is there, and -43 for one that is not.

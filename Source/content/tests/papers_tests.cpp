@@ -20,6 +20,8 @@
 #include "content/papers/paper_scripts.h"
 #include "content/papers/paper_responders.h"
 #include "content/papers/paper_selector.h"
+#include "content/workspace/CWSMRootElement.h"
+#include "content/workspace_manager.h"
 #include "desktop.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
@@ -193,6 +195,8 @@ class ShippedPapers : public PaperGrain {
     FileLocation location;
     ASSERT_EQ(tbx_path_to_file_location(BRISAL_SHIPPED_PAPERS, &location, nullptr), kTbxNoErr);
     ASSERT_TRUE(open_paper_library_file(location.name, location.volume, location.parentId));
+    // The selectors live for the run: one an earlier test made was filled from its library.
+    destroy_paper_selectors();
     refresh_paper_selector();
   }
   void TearDown() override {
@@ -229,6 +233,79 @@ TEST_F(ShippedPapers, TheCatalogueListsEveryPaperAndFollowsTheLibraryOpened) {
   rebuild_paper_catalog();
   EXPECT_EQ(catalogue->cell_count, 0);
   EXPECT_EQ(paper_selector()->cell_count, 0);
+}
+
+namespace {
+
+std::vector<std::string> child_keys(const CWSMElement* e) {
+  std::vector<std::string> keys;
+  for (uint32_t i = 0; i < e->GetChildCountRaw(); ++i) keys.push_back(e->GetChildRaw(i)->GetKey());
+  return keys;
+}
+
+std::vector<std::string> cell_names(const CDropDownListControl* selector) {
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < selector->cell_count; ++i) {
+    const unsigned char* n = selector->GetCellName(i);
+    names.emplace_back(reinterpret_cast<const char*>(n + 1), n[0]);
+  }
+  return names;
+}
+
+}  // namespace
+
+// The workspace's papers group is made from the catalogue: the papers the file names keep its
+// order, flags and names, one it names that the library lacks stays in place for the next save,
+// the others follow visible; the main selector shows them so. Another library opened makes the
+// group again in the library's order, the file's flags and names kept.
+TEST_F(ShippedPapers, ThePapersGroupFollowsTheWorkspaceFileAndTheLibraryOpenedAfterIt) {
+  const std::string folder = tbxtest::test_folder("papers-group-");
+  delete_workspace_manager();
+  CWorkspaceManager* manager = CWorkspaceManager::Instance();
+  manager->GetRootElement();
+  manager->SetWorkspacesFolder(folder);
+  const std::string workspace = folder + "/" + manager->GetCurrentName().Bytes();
+  std::filesystem::create_directories(workspace);
+  tbxtest::write_file(workspace + "/" + kWorkspaceFile,
+                      "<document key=\"Root\" visible=\"1\" name=\"\" version=\"Vantyr Brisal 11\">"
+                      "<libraries key=\"Libraries\" visible=\"1\" name=\"\"><papers key=\"Papers\" visible=\"1\" name=\"\">"
+                      "<paper key=\"Coarse Cotton\" visible=\"1\" name=\"Rough\"/>"
+                      "<paper key=\"Gone\" visible=\"1\" name=\"\"/>"
+                      "<paper key=\"Fine Grain\" visible=\"0\" name=\"\"/>"
+                      "</papers></libraries></document>");
+  ASSERT_TRUE(manager->LoadWorkspaceFile());
+  CWSMElement* papers = manager->GetRootElement()->Find("papers", "");
+  ASSERT_NE(papers, nullptr);
+  // Read before the group was asked for: only what the file said, nothing of the library's.
+  EXPECT_EQ(child_keys(papers), (std::vector<std::string>{"Coarse Cotton", "Gone", "Fine Grain"}));
+  EXPECT_TRUE(papers->GetChildRaw(0)->IsStub());
+
+  ASSERT_EQ(papers->GetChildCount(), 4u);
+  EXPECT_EQ(child_keys(papers), (std::vector<std::string>{"Coarse Cotton", "Gone", "Fine Grain", "Basic Paper"}));
+  EXPECT_FALSE(papers->GetChild(0)->IsStub());
+  EXPECT_EQ(papers->GetChild(0)->GetDisplayName(), "Rough");
+  EXPECT_TRUE(papers->GetChild(1)->IsStub());
+  EXPECT_FALSE(papers->GetChild(2)->IsVisible());
+  EXPECT_TRUE(papers->GetChild(3)->IsVisible());
+  // The items draw through the catalogue, whose labels keep clear of the visibility box.
+  EXPECT_EQ(paper_catalog_selector()->label_margin, 36);
+  EXPECT_EQ(cell_names(paper_catalog_selector()), (std::vector<std::string>{"Basic Paper", "Fine Grain", "Coarse Cotton"}));
+
+  refresh_paper_selector();
+  EXPECT_EQ(cell_names(paper_selector()), (std::vector<std::string>{"Coarse Cotton", "Basic Paper"}));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(paper_selector()->cells[0]->label + 1),
+                        paper_selector()->cells[0]->label[0]),
+            "Rough");
+
+  rebuild_paper_catalog();
+  papers = manager->GetRootElement()->Find("papers", "");
+  ASSERT_NE(papers, nullptr);
+  EXPECT_EQ(child_keys(papers), (std::vector<std::string>{"Basic Paper", "Fine Grain", "Coarse Cotton", "Gone"}));
+  EXPECT_FALSE(papers->GetChildRaw(1)->IsVisible());
+  EXPECT_EQ(papers->GetChildRaw(2)->GetDisplayName(), "Rough");
+  EXPECT_TRUE(papers->GetChildRaw(3)->IsStub());
+  EXPECT_EQ(cell_names(paper_selector()), (std::vector<std::string>{"Basic Paper", "Coarse Cotton"}));
+  delete_workspace_manager();
 }
 
 struct CountingListener : IDataListener {

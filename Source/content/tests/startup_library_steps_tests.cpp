@@ -45,12 +45,12 @@ TEST_F(StartupSteps, ARememberedPathIsTakenOnlyWhenItNamesAnExistingFile) {
   const std::string file = folder + "/Looks.rsr";
   tbxtest::write_file(file, "x");
   FileLocation location{};
-  EXPECT_FALSE(file_location_from_path_setting(nullptr, &location));
-  EXPECT_FALSE(file_location_from_path_setting("", &location));
-  EXPECT_FALSE(file_location_from_path_setting((folder + "/Gone.rsr").c_str(), &location));
+  EXPECT_FALSE(file_spec_from_path_setting(nullptr, &location));
+  EXPECT_FALSE(file_spec_from_path_setting("", &location));
+  EXPECT_FALSE(file_spec_from_path_setting((folder + "/Gone.rsr").c_str(), &location));
   // A folder is no library file.
-  EXPECT_FALSE(file_location_from_path_setting(folder.c_str(), &location));
-  ASSERT_TRUE(file_location_from_path_setting(file.c_str(), &location));
+  EXPECT_FALSE(file_spec_from_path_setting(folder.c_str(), &location));
+  ASSERT_TRUE(file_spec_from_path_setting(file.c_str(), &location));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(location.name + 1), location.name[0]), "Looks.rsr");
 }
 
@@ -136,7 +136,7 @@ TEST_F(StartupSteps, ThePortfolioIsTheRememberedFileElseTheNamedLibraryElseTheDe
   const std::string mine = tbxtest::test_folder("steps-") + "/Mine Images";
   std::filesystem::copy_file(user_folder + fallback, mine);
   FileLocation library{};
-  ASSERT_TRUE(file_location_from_path_setting(mine.c_str(), &library));
+  ASSERT_TRUE(file_spec_from_path_setting(mine.c_str(), &library));
   ASSERT_TRUE(open_portfolio_library(library));
   EXPECT_STREQ(remembered_library_path(kRememberedPortfolio), mine.c_str());
   ASSERT_TRUE(open_start_portfolio_library());

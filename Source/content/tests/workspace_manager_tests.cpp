@@ -108,12 +108,29 @@ constexpr const char* kRead =
     "</selectionportfolio>\n"
     "<imageportfolio key=\"Images\" visible=\"1\" name=\"\"><image key=\"Tree\" visible=\"0\" name=\"\"/></imageportfolio>\n"
     "</portfolios>\n"
+    "<libraries key=\"Libraries\" visible=\"0\" name=\"Mine\">\n"
+    "<papers key=\"Papers\" visible=\"0\" name=\"\"><paper key=\"Gone\" visible=\"0\" name=\"Old\"/>"
+    "<paper key=\"Paper A\" visible=\"1\" name=\"\"/></papers>\n"
+    "</libraries>\n"
     "</document>\n";
 
 constexpr const char* kWritten =
     "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n"
     "<document key=\"Root\" visible=\"1\" name=\"\" version=\"Vantyr Brisal 11\">\n"
     "\t<brushes key=\"Brushes\" visible=\"1\" name=\"\">\n\t</brushes>\n"
+    // The groups cannot be hidden or named; the papers the library was not asked for are kept
+    // in the file's order.
+    "\t<libraries key=\"Libraries\" visible=\"1\" name=\"\">\n"
+    "\t\t<papers key=\"Papers\" visible=\"1\" name=\"\">\n"
+    "\t\t\t<paper key=\"Gone\" visible=\"0\" name=\"Old\">\n\t\t\t</paper>\n"
+    "\t\t\t<paper key=\"Paper A\" visible=\"1\" name=\"\">\n\t\t\t</paper>\n"
+    "\t\t</papers>\n"
+    "\t\t<patterns key=\"Patterns\" visible=\"1\" name=\"\">\n\t\t</patterns>\n"
+    "\t\t<gradients key=\"Gradients\" visible=\"1\" name=\"\">\n\t\t</gradients>\n"
+    "\t\t<weaves key=\"Weaves\" visible=\"1\" name=\"\">\n\t\t</weaves>\n"
+    "\t\t<looks key=\"Looks\" visible=\"1\" name=\"\">\n\t\t</looks>\n"
+    "\t\t<nozzles key=\"Nozzles\" visible=\"1\" name=\"\">\n\t\t</nozzles>\n"
+    "\t</libraries>\n"
     "\t<portfolios key=\"Portfolios\" visible=\"1\" name=\"\">\n"
     "\t\t<imageportfolio key=\"Images\" visible=\"1\" name=\"\">\n"
     "\t\t\t<image key=\"Tree\" visible=\"0\" name=\"\">\n\t\t\t</image>\n"
@@ -262,7 +279,16 @@ TEST_F(Workspaces, ASwitchReadsTheLibrariesAndPalettesAgainFromTheNewWorkspace) 
     std::vector<bool> told;
   } pick_up;
   bind_control_by_id(true, kPickupColorControl, &pick_up);
+  // B's file hides a paper the library is not asked for: the tree made again for B keeps it.
+  tbxtest::write_file(folder_ + "/B/Workspace.xml",
+                      "<document key=\"Root\" visible=\"1\" name=\"\" version=\"Vantyr Brisal 11\">"
+                      "<libraries key=\"Libraries\" visible=\"1\" name=\"\"><papers key=\"Papers\" visible=\"1\" name=\"\">"
+                      "<paper key=\"Rough\" visible=\"0\" name=\"\"/></papers></libraries></document>");
   ASSERT_TRUE(manager->SwitchWorkspace(TQZStringUTF8("B"), false));
+  CWSMElement* rough = manager->GetRootElement()->Find("paper", "Rough");
+  ASSERT_NE(rough, nullptr);
+  EXPECT_FALSE(rough->IsVisible());
+  ASSERT_NE(manager->GetRootElement()->Find("nozzles", ""), nullptr);
   bind_control_by_id(false, kPickupColorControl, &pick_up);
   EXPECT_EQ(pick_up.told, std::vector<bool>{dirty_brush_mode()});
   EXPECT_EQ(surround_color(), kDefaultSurroundColor);

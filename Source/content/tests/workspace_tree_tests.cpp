@@ -58,10 +58,17 @@ constexpr const char* kFile =
     "\t</portfolios>\n"
     "</document>\n";
 
-TEST_F(WorkspaceTree, TheRootHoldsThePortfoliosAndFindMatchesByTagAndKey) {
+TEST_F(WorkspaceTree, TheRootHoldsTheBrushesTheLibrariesAndThePortfoliosAndFindMatchesByTagAndKey) {
   CWSMRootElement* root = CWorkspaceManager::Instance()->GetRootElement();
   EXPECT_EQ(root->GetKey(), "Root");
-  EXPECT_EQ(keys_of(root), (std::vector<std::string>{"Brushes", "Portfolios"}));
+  EXPECT_EQ(keys_of(root), (std::vector<std::string>{"Brushes", "Libraries", "Portfolios"}));
+  std::vector<std::string> groups;
+  CWSMElement* libraries = root->Find("libraries", "");
+  ASSERT_NE(libraries, nullptr);
+  for (uint32_t i = 0; i < libraries->GetChildCountRaw(); ++i) groups.push_back(libraries->GetChildRaw(i)->GetTagName());
+  EXPECT_EQ(groups, (std::vector<std::string>{"papers", "patterns", "gradients", "weaves", "looks", "nozzles"}));
+  EXPECT_TRUE(libraries->HasGroupChildren());
+  EXPECT_FALSE(libraries->GetChildRaw(0)->Built());
   CWSMElement* selections = root->Find("selectionportfolio", "");
   ASSERT_NE(selections, nullptr);
   EXPECT_EQ(root->Find("selectionportfolio", "Selections"), selections);

@@ -35,6 +35,7 @@
 #include "tbx_memory.h"
 #include "tbx_resource.h"
 #include "tbx_window.h"
+#include "content/workspace_manager.h"
 
 namespace {
 
@@ -388,13 +389,7 @@ void reload_weave_library() {
 }
 
 void refresh_workspace_weaves(bool rebuild) {
-  CWeaveSelector::WorkspaceInstance()->FillCells();
-  // The workspace keeps no element tree of its own in this program: what it arranges is applied
-  // to the selectors when they are filled, so rebuilding is filling the main selector again.
-  (void)rebuild;
-  CWeaveSelector* main = weave_selector();
-  main->FillCells();
-  main->ApplyWorkspaceOrder();
+  refresh_library_group(CWeaveSelector::WorkspaceInstance(), weave_selector(), rebuild);
 }
 
 void close_weaving_library() {

@@ -6,9 +6,11 @@
 
 #include "app/graphics/interface_drawing.h"
 #include "app/graphics/packed_colours.h"
+#include "app/text/string_lists.h"
 #include "brushes/library/category_keys.h"
 #include "content/xml_document.h"
 #include "content/xml_parsing.h"
+#include "palettes/CDropDownListControl.h"
 #include "QZCharset.h"
 #include "TbxFontInfo.h"
 #include "tbx_draw.h"
@@ -218,14 +220,57 @@ ShortRect CWSMListElement::VisibilityBox(const ShortRect& row) const {
   return box;
 }
 
+void CWSMListElement::BindCatalogSelector(CDropDownListControl* selector) {
+  catalog_ = selector;
+  if (selector) selector->label_margin = static_cast<int16_t>(GetCellSize() + 15);
+}
+
+namespace {
+
+int32_t catalog_cell(const CDropDownListControl* selector, const std::string& key) {
+  unsigned char name[256];
+  tbx_cstr_to_pstr(key.c_str(), name);
+  return selector->FindCellByName(name);
+}
+
+}  // namespace
+
 void CWSMListElement::DrawRow(const ShortRect& rect, bool highlighted, TbxCGrafPort* port) {
-  CWSMElement::DrawRow(rect, highlighted, port);
+  if (CDropDownListControl* catalog = CatalogSelector()) {
+    // An item the library no longer holds shows no label, only its visibility.
+    const int32_t cell = catalog_cell(catalog, GetKey());
+    if (cell >= 0) catalog->DrawIndexedCell(highlighted, rect, cell, port);
+  } else {
+    CWSMElement::DrawRow(rect, highlighted, port);
+  }
   const ShortRect box = VisibilityBox(rect);
   draw_pikt_centered(IsVisible() ? kShownItemPicture : kHiddenItemPicture, &box, &box, &port);
   highlighted_ = highlighted ? 1 : 0;
 }
 
-void CWSMListElement::DrawPreview(const ShortRect& rect, TbxCGrafPort* port) { CWSMElement::DrawRow(rect, false, port); }
+void CWSMListElement::DrawPreview(const ShortRect& rect, TbxCGrafPort* port) {
+  CDropDownListControl* catalog = CatalogSelector();
+  if (!catalog) {
+    CWSMElement::DrawRow(rect, false, port);
+    return;
+  }
+  const int32_t cell = catalog_cell(catalog, GetKey());
+  if (cell >= 0) catalog->DrawCellPreview(rect, cell, port, PreviewMode());
+}
+
+void get_workspace_group_name(std::string& out, int16_t index) {
+  unsigned char text[256] = {};
+  get_indexed_pstring(text, kWorkspaceGroupNames, index);
+  char name[256];
+  tbx_pstr_to_cstr(text, name);
+  out = name;
+}
+
+std::string group_display_name(const CWSMElement& group, int16_t index) {
+  std::string name;
+  get_workspace_group_name(name, index);
+  return name.empty() ? group.GetKey() : name;
+}
 
 bool CWSMListElement::ClickRow(ShortPoint point, const ShortRect& rect, int16_t, TbxCGrafPort* port) {
   const ShortRect box = VisibilityBox(rect);

@@ -14,6 +14,8 @@
 #include "ShortRect.h"
 #include "TbxCGrafPort.h"
 
+class CDropDownListControl;
+
 class XmlNode;
 
 class CWSMElement {
@@ -141,9 +143,17 @@ class CWSMListElement : public CWSMElement {
   bool ClickRow(ShortPoint point, const ShortRect& rect, int16_t cell, TbxCGrafPort* port) override;
   // The square at the right end of the row that shows and toggles the visible flag.
   ShortRect VisibilityBox(const ShortRect& row) const;
+  // The workspace's own selector of the item's kind, through whose cell of the key the row and
+  // preview are drawn; null draws the name.
+  virtual CDropDownListControl* CatalogSelector() const { return catalog_; }
+
+ protected:
+  // Binds the catalogue selector and keeps its labels clear of the visibility box.
+  void BindCatalogSelector(CDropDownListControl* selector);
 
  private:
   std::string key_;
+  CDropDownListControl* catalog_ = nullptr;
   uint8_t visible_ = 1;
   std::string name_;
 };
@@ -184,6 +194,14 @@ class CWSMElementStub : public CWSMElement {
   int16_t substitution_index_ = -1;
   std::string name_;
 };
+
+// Item index of 'Str#' 1005 as a NUL-terminated string: the display names of the workspace's
+// groups (1 libraries, 2 papers, 3 patterns, 4 gradients, 5 weaves, 6 looks, 7 nozzles,
+// 9 brushes, 10 portfolios, 11 image portfolio, 12 selection portfolio).
+void get_workspace_group_name(std::string& out, int16_t index);
+constexpr int16_t kWorkspaceGroupNames = 1005;
+// A group's shown name: that item, or the group's key where the program's texts lack it.
+std::string group_display_name(const CWSMElement& group, int16_t index);
 
 // The preview of no element: the rectangle less a pixel each side filled white, with the
 // no-preview picture centred in the whole rectangle.

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "content/workspace/brush_elements.h"
+#include "content/workspace/library_elements.h"
 #include "content/workspace/portfolio_elements.h"
 #include "content/xml_document.h"
 
@@ -13,13 +14,18 @@ CWSMRootElement::CWSMRootElement() {
   built_ = 1;
 }
 
-// The groups come in the file's order: brushes first, the portfolios last. The brush group
-// lists its libraries at once; their categories wait until they are asked for.
+// The groups come in the file's order: brushes, the content libraries, the portfolios. The
+// brush group lists its libraries at once, the libraries their six groups; the categories and the
+// groups' items wait until they are asked for.
 void CWSMRootElement::PopulateChildren() {
   auto* brushes = new CWSMBrushes();
   brushes->PopulateChildren();
   brushes->SetBuilt(true);
   AddChild(brushes);
+  auto* libraries = new CWSMLibraries();
+  libraries->PopulateChildren();
+  libraries->SetBuilt(true);
+  AddChild(libraries);
   auto* portfolios = new CWSMPortfolios();
   portfolios->PopulateChildren();
   portfolios->SetBuilt(true);

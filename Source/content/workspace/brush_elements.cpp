@@ -10,9 +10,11 @@
 #include "brushes/library/library_switching.h"
 #include "brushes/library/variant_choice.h"
 #include "brushes/selectors/brush_category_selector.h"
+#include "brushes/selectors/selector_caches.h"
 #include "brushes/selectors/selector_cell_cache.h"
 #include "brushes/selectors/variant_lists.h"
 #include "Framework/CStringSubstitution.h"
+#include "palettes/CDropDownListControl.h"
 
 namespace {
 
@@ -21,6 +23,12 @@ std::string from_portable(const std::string& bytes) {
   pstr_from_bytes(bytes, text);
   convert_pstring_text(text, 1);
   return pstr_bytes(text);
+}
+
+// The item's row is drawn through the selector: its labels keep clear of the visibility box.
+CDropDownListControl* with_row_margin(CDropDownListControl* selector, int16_t cell_size) {
+  if (selector) selector->label_margin = static_cast<int16_t>(cell_size + 15);
+  return selector;
 }
 
 }  // namespace
@@ -67,6 +75,14 @@ void CWSMBrushLibrary::Activate() {
   switch_brush_library(name, true, false);
 }
 
+CWSMBrushCategory::CWSMBrushCategory(std::string key, CWSMBrushLibrary* library, bool visible)
+    : CWSMListElement(std::move(key), visible), library_(library) {}
+
+CDropDownListControl* CWSMBrushCategory::CatalogSelector() const {
+  if (!library_) return nullptr;
+  return with_row_margin(category_selector_for_library(library_->GetKey()), GetCellSize());
+}
+
 const std::string& CWSMBrushCategory::GetTagName() const {
   static const std::string tag = "brushcategory";
   return tag;
@@ -84,6 +100,7 @@ void CWSMBrushCategory::SetName(const std::string& name) {
   pstr_from_bytes(GetKey(), key);
   pstr_from_bytes(name, label);
   get_brush_category_lookup()->SetOverride(key, label);
+  if (CDropDownListControl* catalog = CatalogSelector()) catalog->SetCellLabelByName(GetKey().c_str(), name.c_str());
 }
 
 std::string CWSMBrushCategory::UserName() const {
@@ -112,11 +129,26 @@ void CWSMBrushCategory::PopulateChildren() {
   pstr_from_bytes(library_->GetKey(), library);
   VariantEntries entries;
   scan_category_variants(library, category, entries);
+  const std::string joined = make_brush_category_key(library_->GetKey(), GetKey());
   for (const VariantEntry& entry : entries) {
     const bool substituted = entry.string_list != -1 && entry.string_index != -1;
     AddChild(new CWSMVariant(substituted ? entry.name : from_portable(entry.name), entry.string_list, entry.string_index,
-                             true));
+                             true, joined));
   }
+}
+
+CWSMVariant::CWSMVariant(std::string key, int16_t table, int16_t index, bool visible, std::string category_key)
+    : CWSMListElement(std::move(key), visible), category_key_(std::move(category_key)), substitution_table_(table),
+      substitution_index_(index) {}
+
+CDropDownListControl* CWSMVariant::CatalogSelector() const {
+  if (category_key_.empty()) return nullptr;
+  return with_row_margin(variant_selector_for_key(category_key_), GetCellSize());
+}
+
+void CWSMVariant::SetName(const std::string& name) {
+  CWSMListElement::SetName(name);
+  if (CDropDownListControl* catalog = CatalogSelector()) catalog->SetCellLabelByName(GetKey().c_str(), name.c_str());
 }
 
 const std::string& CWSMVariant::GetTagName() const {

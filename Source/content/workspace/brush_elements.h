@@ -13,7 +13,7 @@ class CWSMBrushes : public CWSMElement {
  public:
   // One library element per library folder of either copy, sorted by name.
   void PopulateChildren() override;
-  std::string GetDisplayName() const override { return GetKey(); }
+  std::string GetDisplayName() const override { return group_display_name(*this, 9); }
   bool IsVisible() const override { return true; }
   std::string GetKey() const override { return "Brushes"; }
   bool HasGroupChildren() const override { return true; }
@@ -40,15 +40,19 @@ class CWSMBrushLibrary : public CWSMElement {
 
 class CWSMBrushCategory : public CWSMListElement {
  public:
-  CWSMBrushCategory(std::string key, CWSMBrushLibrary* library, bool visible)
-      : CWSMListElement(std::move(key), visible), library_(library) {}
+  CWSMBrushCategory(std::string key, CWSMBrushLibrary* library, bool visible);
   // One variant per definition file of the category folder, sorted by name, the user copy's
   // first where both have it.
   void PopulateChildren() override;
   // The user's name, else the library's lookup file's, else the key.
   std::string GetDisplayName() const override;
-  // A category's name lives in the category lookup, the same as its selector's label.
+  // A category's name lives in the category lookup, the same as its selector's label; the
+  // catalogue's cell shows it too.
   void SetName(const std::string& name) override;
+  // The brush library's selector of this library's categories, asked for when a row is drawn or
+  // renamed: the brush library makes its selectors again when its libraries change, and filling
+  // one reads the library's icons again (telling again of an icon of the wrong size).
+  CDropDownListControl* CatalogSelector() const override;
   std::string UserName() const override;
   const std::string& GetTagName() const override;
   // Its library first, then the category becomes current.
@@ -63,15 +67,21 @@ class CWSMBrushCategory : public CWSMListElement {
 
 class CWSMVariant : public CWSMListElement {
  public:
-  CWSMVariant(std::string key, int16_t table, int16_t index, bool visible)
-      : CWSMListElement(std::move(key), visible), substitution_table_(table), substitution_index_(index) {}
+  // category_key: the joined key of the variant's library and category.
+  CWSMVariant(std::string key, int16_t table, int16_t index, bool visible, std::string category_key);
   // The user's name, else the variant's localised string, else the key.
   std::string GetDisplayName() const override;
   int16_t GetSubstitutionTable() const override { return substitution_table_; }
   int16_t GetSubstitutionIndex() const override { return substitution_index_; }
   const std::string& GetTagName() const override;
+  // The name kept, then the catalogue's cell shows it.
+  void SetName(const std::string& name) override;
+  // The brush library's selector of the category's variants, asked for each time as for a
+  // category.
+  CDropDownListControl* CatalogSelector() const override;
 
  private:
+  std::string category_key_;
   int16_t substitution_table_ = -1;
   int16_t substitution_index_ = -1;
 };

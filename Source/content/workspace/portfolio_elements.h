@@ -16,7 +16,7 @@ class CWSMPortfolios : public CWSMElement {
  public:
   // The portfolio elements, unbuilt; a second time they replace the first ones in place.
   void PopulateChildren() override;
-  std::string GetDisplayName() const override { return GetKey(); }
+  std::string GetDisplayName() const override { return group_display_name(*this, 10); }
   bool IsVisible() const override { return true; }
   std::string GetKey() const override { return "Portfolios"; }
   const std::string& GetTagName() const override;
@@ -29,7 +29,7 @@ class CWSMImagePortfolio : public CWSMElement {
   CWSMImagePortfolio() : list_(nullptr, false) {}
   // One image element per listed image, in the library's order; a name listed twice gives one.
   void PopulateChildren() override;
-  std::string GetDisplayName() const override { return GetKey(); }
+  std::string GetDisplayName() const override { return group_display_name(*this, 11); }
   bool IsVisible() const override { return true; }
   std::string GetKey() const override { return "Images"; }
   const std::string& GetTagName() const override;
@@ -53,7 +53,7 @@ class CWSMSelectionPortfolio : public CWSMElement {
   // One selection element per listed path, in the library's order; a name listed twice gives
   // one element.
   void PopulateChildren() override;
-  std::string GetDisplayName() const override { return GetKey(); }
+  std::string GetDisplayName() const override { return group_display_name(*this, 12); }
   bool IsVisible() const override { return true; }
   std::string GetKey() const override { return "Selections"; }
   const std::string& GetTagName() const override;
