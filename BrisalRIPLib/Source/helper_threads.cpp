@@ -29,16 +29,16 @@ void HelperThreads::run(int32_t threads, int32_t count, const std::function<void
 }
 
 bool HelperThreads::begin(int32_t helpers, int32_t count, const std::function<void(int32_t)>& piece) {
-  if (helpers <= 0 || taken_.exchange(true)) return false;
+  if (helpers <= 0 || count < 0 || static_cast<uint32_t>(count) > kMostPieces || taken_.exchange(true)) return false;
   while (static_cast<int32_t>(helpers_.size()) < helpers)
     helpers_.emplace_back([this, index = static_cast<int32_t>(helpers_.size())] { serve(index); });
   piece_ = &piece;
-  count_ = count;
-  next_.store(0);
+  done_.store(0);
   wanted_.store(helpers);
-  open_.store(true);
-  // The pieces are in place before the new generation shows (its store releases them).
-  generation_.fetch_add(1);
+  // The pieces are in place before the new generation shows (its stores release them).
+  const uint64_t work = generation_.load() + 1;
+  claim_.store(claim_word(work & 0xFFFFFFFFu, static_cast<uint32_t>(count), 0));
+  generation_.store(work);
   if (sleeping_.load() > 0) {
     // Taken under the lock, so that a helper between its last look and its sleep sees it.
     { std::lock_guard<std::mutex> lock(mutex_); }
@@ -47,15 +47,32 @@ bool HelperThreads::begin(int32_t helpers, int32_t count, const std::function<vo
   return true;
 }
 
-void HelperThreads::take() {
-  for (int32_t k = next_.fetch_add(1); k < count_; k = next_.fetch_add(1)) (*piece_)(k);
+void HelperThreads::take_of(uint64_t work) {
+  const uint64_t mine = work & 0xFFFFFFFFu;
+  uint64_t seen = claim_.load();
+  for (;;) {
+    const uint32_t count = static_cast<uint32_t>(seen >> 16) & 0xFFFF, next = static_cast<uint32_t>(seen) & 0xFFFF;
+    if ((seen >> 32) != mine || next >= count) return;
+    if (!claim_.compare_exchange_weak(seen, seen + 1)) continue;
+    // Taken from this work, which cannot end before the piece is done: the piece is this work's.
+    (*piece_)(static_cast<int32_t>(next));
+    done_.fetch_add(1);
+    seen = claim_.load();
+  }
 }
 
+void HelperThreads::take() { take_of(generation_.load()); }
+
 void HelperThreads::end() {
-  open_.store(false);
-  // A helper counts itself in before it looks whether the work is open, so that after this no
-  // helper can come in: the ones inside finish their pieces.
-  for (int32_t spins = 0; inside_.load() != 0; ++spins) {
+  // No piece is handed out after this: the ones taken are waited for.
+  uint64_t seen = claim_.load();
+  uint32_t taken;
+  for (;;) {
+    const uint32_t count = static_cast<uint32_t>(seen >> 16) & 0xFFFF;
+    taken = std::min(static_cast<uint32_t>(seen) & 0xFFFF, count);
+    if (claim_.compare_exchange_weak(seen, (seen & ~uint64_t{0xFFFF}) | count)) break;
+  }
+  for (int32_t spins = 0; static_cast<uint32_t>(done_.load()) < taken; ++spins) {
     if (spins < 4096)
       HELPER_PAUSE();
     else
@@ -86,9 +103,6 @@ void HelperThreads::serve(int32_t index) {
     if (!await_work(seen)) return;
     seen = generation_.load();
     if (index >= wanted_.load()) continue;
-    inside_.fetch_add(1);
-    // Still the work this helper saw, and still open: it joins; else it counts itself out.
-    if (open_.load() && generation_.load() == seen) take();
-    inside_.fetch_sub(1);
+    take_of(seen);
   }
 }

@@ -1,6 +1,8 @@
 // Helper threads for work cut into pieces; the calling thread takes pieces too. A call waits only
-// for the helpers that joined it: one the system has not run yet when the work is all taken joins
-// no more and is not waited for. (Where other work holds the cores, waiting for every helper to
+// for the pieces that helpers took: one the system has not run yet when the work is all taken joins
+// no more and is not waited for, nor is one that the system put aside after its last piece, or
+// between waking and finding the pieces gone (where other work holds the cores, that is most of
+// the waits, each about a time slice). (Where other work holds the cores, waiting for every helper to
 // come round costs a time slice each: a dab of radius 150 took hundreds of times as long on eight
 // threads as on one with the cores busy twice over.)
 //
@@ -37,8 +39,8 @@ class HelperThreads {
 
   // The same in steps, for a caller that does other work meanwhile: begin hands the pieces to up
   // to `helpers` helpers (false, with nothing handed out, while they serve another caller);
-  // take runs pieces on the calling thread until none is left; end waits for the helpers that
-  // joined and gives the helpers back.
+  // take runs pieces on the calling thread until none is left; end hands out no more pieces,
+  // waits for those taken to be done and gives the helpers back.
   bool begin(int32_t helpers, int32_t count, const std::function<void(int32_t)>& piece);
   void take();
   void end();
@@ -47,18 +49,27 @@ class HelperThreads {
   void serve(int32_t index);
   // Waits for work newer than `seen` (true) or the end of the helpers (false).
   bool await_work(uint64_t seen);
+  // Runs pieces of the work of generation `work` while it has any left.
+  void take_of(uint64_t work);
+
+  // The pieces still to hand out, as one word so that a piece is only ever taken from the work
+  // it belongs to: the work's generation (its low half) in the high 32 bits, its count of pieces
+  // and the next piece in 16 bits each. A helper that comes late to old work finds its
+  // generation gone and takes nothing.
+  static constexpr uint32_t kMostPieces = 0xFFFF;
+  static uint64_t claim_word(uint64_t generation, uint32_t count, uint32_t next) {
+    return (generation << 32) | (static_cast<uint64_t>(count) << 16) | next;
+  }
 
   std::atomic<bool> taken_{false};
   std::mutex mutex_;
   std::condition_variable wake_;
   std::vector<std::thread> helpers_;
   const std::function<void(int32_t)>* piece_ = nullptr;
-  int32_t count_ = 0;
-  std::atomic<int32_t> next_{0};
+  std::atomic<uint64_t> claim_{0};
+  std::atomic<int32_t> done_{0};       // pieces of the current work done
   std::atomic<int32_t> wanted_{0};
-  std::atomic<int32_t> inside_{0};     // helpers in the current work
   std::atomic<int32_t> sleeping_{0};   // helpers asleep on wake_
   std::atomic<uint64_t> generation_{0};
-  std::atomic<bool> open_{false};      // helpers may still join the current work
   std::atomic<bool> stop_{false};
 };

@@ -95,4 +95,53 @@ TEST(HelperThreads, BegunWorkRunsOnceAndHoldsTheHelpersUntilItsEnd) {
   helpers.end();
 }
 
+// Work after work, each ended as soon as the caller has run out of pieces: every piece runs once,
+// inside its own work's span (a helper that comes late to ended work takes nothing of it, nor
+// of the work after it), and the pieces that helpers took are done when end returns.
+TEST(HelperThreads, APieceRunsOnceAndOnlyInsideItsOwnWork) {
+  HelperThreads helpers;
+  std::atomic<int32_t> stray{0};
+  for (int32_t round = 0; round < 400; ++round) {
+    const int32_t count = 1 + round % 13;
+    std::vector<std::atomic<int32_t>> runs(static_cast<size_t>(count));
+    std::atomic<bool> ended{false};
+    const std::function<void(int32_t)> piece = [&](int32_t k) {
+      if (ended.load()) stray.fetch_add(1);
+      // Now and then a piece long enough for the helpers to come in.
+      if (k % 5 == 4) std::this_thread::sleep_for(std::chrono::microseconds(50));
+      runs[static_cast<size_t>(k)].fetch_add(1);
+    };
+    ASSERT_TRUE(helpers.begin(1 + round % 7, count, piece));
+    helpers.take();
+    helpers.end();
+    for (int32_t k = 0; k < count; ++k) ASSERT_EQ(runs[static_cast<size_t>(k)].load(), 1) << "round " << round << ", piece " << k;
+    ended.store(true);
+    // Between works now and then, as between a stroke's dabs.
+    if (round % 4 == 0) std::this_thread::sleep_for(std::chrono::microseconds(20));
+  }
+  EXPECT_EQ(stray.load(), 0);
+}
+
+// Ended before the caller takes anything, work has its untaken pieces left undone: end hands no
+// more out and waits only for those the helpers took.
+TEST(HelperThreads, EndHandsOutNoMorePieces) {
+  HelperThreads helpers;
+  for (int32_t round = 0; round < 50; ++round) {
+    std::atomic<int32_t> ran{0};
+    std::atomic<bool> ended{false};
+    std::atomic<int32_t> late{0};
+    const std::function<void(int32_t)> piece = [&](int32_t) {
+      if (ended.load()) late.fetch_add(1);
+      ran.fetch_add(1);
+    };
+    ASSERT_TRUE(helpers.begin(4, 1000, piece));
+    helpers.end();
+    ended.store(true);
+    const int32_t at_end = ran.load();
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    EXPECT_EQ(ran.load(), at_end) << "round " << round;
+    EXPECT_EQ(late.load(), 0) << "round " << round;
+  }
+}
+
 }  // namespace
