@@ -10,10 +10,8 @@
 #endif
 
 HelperThreads::~HelperThreads() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stop_.store(true);
-  }
+  stop_.store(true);
+  wake_.fetch_add(1);
   wake_.notify_all();
   for (std::thread& t : helpers_) t.join();
 }
@@ -39,11 +37,10 @@ bool HelperThreads::begin(int32_t helpers, int32_t count, const std::function<vo
   const uint64_t work = generation_.load() + 1;
   claim_.store(claim_word(work & 0xFFFFFFFFu, static_cast<uint32_t>(count), 0));
   generation_.store(work);
-  if (sleeping_.load() > 0) {
-    // Taken under the lock, so that a helper between its last look and its sleep sees it.
-    { std::lock_guard<std::mutex> lock(mutex_); }
-    wake_.notify_all();
-  }
+  // A helper counts itself asleep before its last look for work: one that this misses sees the
+  // new generation, and one it counts either sees the wake word moved or is woken.
+  wake_.fetch_add(1);
+  if (sleeping_.load() > 0) wake_.notify_all();
   return true;
 }
 
@@ -90,9 +87,14 @@ bool HelperThreads::await_work(uint64_t seen) {
     // Give a thread with real work the core now and then.
     if (looks % kLooksAYield == 0) std::this_thread::yield();
   }
-  std::unique_lock<std::mutex> lock(mutex_);
+  // Asleep on the wake word rather than under a lock: a helper that the system puts aside while
+  // it holds a lock would hold up the caller's wake-up for a time slice.
   sleeping_.fetch_add(1);
-  wake_.wait(lock, [&] { return stop_.load() || generation_.load() != seen; });
+  for (;;) {
+    const uint32_t word = wake_.load();
+    if (stop_.load() || generation_.load() != seen) break;
+    wake_.wait(word);
+  }
   sleeping_.fetch_sub(1);
   return !stop_.load();
 }

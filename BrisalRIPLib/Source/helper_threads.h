@@ -12,10 +12,8 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -62,8 +60,7 @@ class HelperThreads {
   }
 
   std::atomic<bool> taken_{false};
-  std::mutex mutex_;
-  std::condition_variable wake_;
+  std::atomic<uint32_t> wake_{0};     // moved on each new work, and what sleeping helpers wait on
   std::vector<std::thread> helpers_;
   const std::function<void(int32_t)>* piece_ = nullptr;
   std::atomic<uint64_t> claim_{0};
