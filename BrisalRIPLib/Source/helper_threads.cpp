@@ -69,18 +69,39 @@ void HelperThreads::end() {
     taken = std::min(static_cast<uint32_t>(seen) & 0xFFFF, count);
     if (claim_.compare_exchange_weak(seen, (seen & ~uint64_t{0xFFFF}) | count)) break;
   }
+  bool long_wait = false;
   for (int32_t spins = 0; static_cast<uint32_t>(done_.load()) < taken; ++spins) {
-    if (spins < 4096)
+    if (spins < kLongWaitSpins) {
       HELPER_PAUSE();
-    else
+    } else {
+      long_wait = true;
       std::this_thread::yield();
+    }
   }
+  note_wait(long_wait);
   piece_ = nullptr;
   taken_.store(false);
 }
 
+void HelperThreads::note_wait(bool long_wait) {
+  const bool watching = awake_looks_.load(std::memory_order_relaxed) == kAwakeLooks;
+  if (long_wait) {
+    // Watching brought the long waits back before its run was out: the next run is longer.
+    if (watching && calm_works_ < calm_needed_) calm_needed_ = std::min(calm_needed_ * 2, kMostCalmWorks);
+    awake_looks_.store(kCrowdedLooks, std::memory_order_relaxed);
+    calm_works_ = 0;
+    return;
+  }
+  if (calm_works_ < kMostCalmWorks) ++calm_works_;
+  if (!watching && calm_works_ >= calm_needed_) {
+    awake_looks_.store(kAwakeLooks, std::memory_order_relaxed);
+    calm_works_ = 0;
+  }
+}
+
 bool HelperThreads::await_work(uint64_t seen) {
-  for (int32_t looks = 1; looks <= kAwakeLooks; ++looks) {
+  const int32_t most = awake_looks_.load(std::memory_order_relaxed);
+  for (int32_t looks = 1; looks <= most; ++looks) {
     if (stop_.load()) return false;
     if (generation_.load() != seen) return true;
     HELPER_PAUSE();

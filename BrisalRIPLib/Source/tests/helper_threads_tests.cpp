@@ -144,4 +144,48 @@ TEST(HelperThreads, EndHandsOutNoMorePieces) {
   }
 }
 
+// Works until the helpers watch for work again (up to a cap), counted.
+int32_t works_until_watching(HelperThreads& helpers) {
+  int32_t works = 0;
+  while (helpers.awake_looks() != HelperThreads::kAwakeLooks && works < 20000) {
+    helpers.run(2, 2, [](int32_t) {});
+    ++works;
+  }
+  return works;
+}
+
+// One work whose end waits long for a piece a helper holds, as for a helper the system put aside.
+void wait_long_for_a_helper(HelperThreads& helpers) {
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<bool> helper_in{false};
+  const std::function<void(int32_t)> piece = [&](int32_t) {
+    if (std::this_thread::get_id() == caller) return;
+    helper_in.store(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  };
+  ASSERT_TRUE(helpers.begin(1, 2, piece));
+  while (!helper_in.load()) std::this_thread::sleep_for(std::chrono::microseconds(50));
+  helpers.take();
+  helpers.end();
+}
+
+// A long wait for a helper's piece sends the helpers to sleep at once after their pieces; they
+// watch again after a run of works without one, a run that doubles when the long waits come back
+// before it is out.
+TEST(HelperThreads, ALongWaitForAHelperSendsTheHelpersToSleepForARunOfWorks) {
+  HelperThreads helpers;
+  EXPECT_EQ(helpers.awake_looks(), HelperThreads::kAwakeLooks);
+  wait_long_for_a_helper(helpers);
+  EXPECT_EQ(helpers.awake_looks(), HelperThreads::kCrowdedLooks);
+  // (Other work on the machine can only make a run longer.)
+  const int32_t first = works_until_watching(helpers);
+  EXPECT_GE(first, HelperThreads::kFirstCalmWorks);
+  ASSERT_EQ(helpers.awake_looks(), HelperThreads::kAwakeLooks);
+  wait_long_for_a_helper(helpers);
+  EXPECT_EQ(helpers.awake_looks(), HelperThreads::kCrowdedLooks);
+  const int32_t second = works_until_watching(helpers);
+  EXPECT_GE(second, 2 * HelperThreads::kFirstCalmWorks);
+  EXPECT_EQ(helpers.awake_looks(), HelperThreads::kAwakeLooks);
+}
+
 }  // namespace
