@@ -38,6 +38,8 @@ class HelperThreads {
   // The works without a long wait before the helpers watch again, at first and at most.
   static constexpr int32_t kFirstCalmWorks = 256;
   static constexpr int32_t kMostCalmWorks = 1 << 20;
+  // The most pieces one work can be cut into.
+  static constexpr uint32_t kMostPieces = 0xFFFF;
 
   HelperThreads() = default;
   HelperThreads(const HelperThreads&) = delete;
@@ -50,7 +52,8 @@ class HelperThreads {
   void run(int32_t threads, int32_t count, const std::function<void(int32_t)>& piece);
 
   // The same in steps, for a caller that does other work meanwhile: begin hands the pieces to up
-  // to `helpers` helpers (false, with nothing handed out, while they serve another caller);
+  // to `helpers` helpers (false, with nothing handed out, while they serve another caller or
+  // for more than kMostPieces pieces);
   // take runs pieces on the calling thread until none is left; end hands out no more pieces,
   // waits for those taken to be done and gives the helpers back.
   bool begin(int32_t helpers, int32_t count, const std::function<void(int32_t)>& piece);
@@ -73,7 +76,6 @@ class HelperThreads {
   // it belongs to: the work's generation (its low half) in the high 32 bits, its count of pieces
   // and the next piece in 16 bits each. A helper that comes late to old work finds its
   // generation gone and takes nothing.
-  static constexpr uint32_t kMostPieces = 0xFFFF;
   static uint64_t claim_word(uint64_t generation, uint32_t count, uint32_t next) {
     return (generation << 32) | (static_cast<uint64_t>(count) << 16) | next;
   }

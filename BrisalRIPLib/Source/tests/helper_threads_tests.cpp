@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -186,6 +187,23 @@ TEST(HelperThreads, ALongWaitForAHelperSendsTheHelpersToSleepForARunOfWorks) {
   const int32_t second = works_until_watching(helpers);
   EXPECT_GE(second, 2 * HelperThreads::kFirstCalmWorks);
   EXPECT_EQ(helpers.awake_looks(), HelperThreads::kAwakeLooks);
+}
+
+// Work cut into more pieces than a work can hand out is done by the caller alone, every piece once.
+TEST(HelperThreads, WorkOfTooManyPiecesRunsOnTheCaller) {
+  HelperThreads helpers;
+  const int32_t count = static_cast<int32_t>(HelperThreads::kMostPieces) + 1;
+  const std::function<void(int32_t)> nothing = [](int32_t) {};
+  EXPECT_FALSE(helpers.begin(3, count, nothing));
+  const std::thread::id mine = std::this_thread::get_id();
+  std::vector<int32_t> runs(static_cast<size_t>(count), 0);
+  std::atomic<int32_t> elsewhere{0};
+  helpers.run(4, count, [&](int32_t k) {
+    if (std::this_thread::get_id() != mine) elsewhere.fetch_add(1);
+    ++runs[static_cast<size_t>(k)];
+  });
+  EXPECT_EQ(elsewhere.load(), 0);
+  EXPECT_EQ(std::count(runs.begin(), runs.end(), 1), count);
 }
 
 }  // namespace
