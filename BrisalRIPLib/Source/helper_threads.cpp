@@ -10,10 +10,8 @@
 #endif
 
 HelperThreads::~HelperThreads() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stop_.store(true);
-  }
+  stop_.store(true);
+  wake_.fetch_add(1);
   wake_.notify_all();
   for (std::thread& t : helpers_) t.join();
 }
@@ -29,53 +27,95 @@ void HelperThreads::run(int32_t threads, int32_t count, const std::function<void
 }
 
 bool HelperThreads::begin(int32_t helpers, int32_t count, const std::function<void(int32_t)>& piece) {
-  if (helpers <= 0 || taken_.exchange(true)) return false;
+  if (helpers <= 0 || count < 0 || static_cast<uint32_t>(count) > kMostPieces || taken_.exchange(true)) return false;
   while (static_cast<int32_t>(helpers_.size()) < helpers)
     helpers_.emplace_back([this, index = static_cast<int32_t>(helpers_.size())] { serve(index); });
   piece_ = &piece;
-  count_ = count;
-  next_.store(0);
+  done_.store(0);
   wanted_.store(helpers);
-  open_.store(true);
-  // The pieces are in place before the new generation shows (its store releases them).
-  generation_.fetch_add(1);
-  if (sleeping_.load() > 0) {
-    // Taken under the lock, so that a helper between its last look and its sleep sees it.
-    { std::lock_guard<std::mutex> lock(mutex_); }
-    wake_.notify_all();
-  }
+  // The pieces are in place before the new generation shows (its stores release them).
+  const uint64_t work = generation_.load() + 1;
+  claim_.store(claim_word(work & 0xFFFFFFFFu, static_cast<uint32_t>(count), 0));
+  generation_.store(work);
+  // A helper counts itself asleep before its last look for work: one that this misses sees the
+  // new generation, and one it counts either sees the wake word moved or is woken.
+  wake_.fetch_add(1);
+  if (sleeping_.load() > 0) wake_.notify_all();
   return true;
 }
 
-void HelperThreads::take() {
-  for (int32_t k = next_.fetch_add(1); k < count_; k = next_.fetch_add(1)) (*piece_)(k);
+void HelperThreads::take_of(uint64_t work) {
+  const uint64_t mine = work & 0xFFFFFFFFu;
+  uint64_t seen = claim_.load();
+  for (;;) {
+    const uint32_t count = static_cast<uint32_t>(seen >> 16) & 0xFFFF, next = static_cast<uint32_t>(seen) & 0xFFFF;
+    if ((seen >> 32) != mine || next >= count) return;
+    if (!claim_.compare_exchange_weak(seen, seen + 1)) continue;
+    // Taken from this work, which cannot end before the piece is done: the piece is this work's.
+    (*piece_)(static_cast<int32_t>(next));
+    done_.fetch_add(1);
+    seen = claim_.load();
+  }
 }
 
+void HelperThreads::take() { take_of(generation_.load()); }
+
 void HelperThreads::end() {
-  open_.store(false);
-  // A helper counts itself in before it looks whether the work is open, so that after this no
-  // helper can come in: the ones inside finish their pieces.
-  for (int32_t spins = 0; inside_.load() != 0; ++spins) {
-    if (spins < 4096)
-      HELPER_PAUSE();
-    else
-      std::this_thread::yield();
+  // No piece is handed out after this: the ones taken are waited for.
+  uint64_t seen = claim_.load();
+  uint32_t taken;
+  for (;;) {
+    const uint32_t count = static_cast<uint32_t>(seen >> 16) & 0xFFFF;
+    taken = std::min(static_cast<uint32_t>(seen) & 0xFFFF, count);
+    if (claim_.compare_exchange_weak(seen, (seen & ~uint64_t{0xFFFF}) | count)) break;
   }
+  bool long_wait = false;
+  for (int32_t spins = 0; static_cast<uint32_t>(done_.load()) < taken; ++spins) {
+    if (spins < kLongWaitSpins) {
+      HELPER_PAUSE();
+    } else {
+      long_wait = true;
+      std::this_thread::yield();
+    }
+  }
+  note_wait(long_wait);
   piece_ = nullptr;
   taken_.store(false);
 }
 
+void HelperThreads::note_wait(bool long_wait) {
+  const bool watching = awake_looks_.load(std::memory_order_relaxed) == kAwakeLooks;
+  if (long_wait) {
+    // Watching brought the long waits back before its run was out: the next run is longer.
+    if (watching && calm_works_ < calm_needed_) calm_needed_ = std::min(calm_needed_ * 2, kMostCalmWorks);
+    awake_looks_.store(kCrowdedLooks, std::memory_order_relaxed);
+    calm_works_ = 0;
+    return;
+  }
+  if (calm_works_ < kMostCalmWorks) ++calm_works_;
+  if (!watching && calm_works_ >= calm_needed_) {
+    awake_looks_.store(kAwakeLooks, std::memory_order_relaxed);
+    calm_works_ = 0;
+  }
+}
+
 bool HelperThreads::await_work(uint64_t seen) {
-  for (int32_t looks = 1; looks <= kAwakeLooks; ++looks) {
+  const int32_t most = awake_looks_.load(std::memory_order_relaxed);
+  for (int32_t looks = 1; looks <= most; ++looks) {
     if (stop_.load()) return false;
     if (generation_.load() != seen) return true;
     HELPER_PAUSE();
     // Give a thread with real work the core now and then.
     if (looks % kLooksAYield == 0) std::this_thread::yield();
   }
-  std::unique_lock<std::mutex> lock(mutex_);
+  // Asleep on the wake word rather than under a lock: a helper that the system puts aside while
+  // it holds a lock would hold up the caller's wake-up for a time slice.
   sleeping_.fetch_add(1);
-  wake_.wait(lock, [&] { return stop_.load() || generation_.load() != seen; });
+  for (;;) {
+    const uint32_t word = wake_.load();
+    if (stop_.load() || generation_.load() != seen) break;
+    wake_.wait(word);
+  }
   sleeping_.fetch_sub(1);
   return !stop_.load();
 }
@@ -86,9 +126,6 @@ void HelperThreads::serve(int32_t index) {
     if (!await_work(seen)) return;
     seen = generation_.load();
     if (index >= wanted_.load()) continue;
-    inside_.fetch_add(1);
-    // Still the work this helper saw, and still open: it joins; else it counts itself out.
-    if (open_.load() && generation_.load() == seen) take();
-    inside_.fetch_sub(1);
+    take_of(seen);
   }
 }

@@ -1,19 +1,24 @@
 // Helper threads for work cut into pieces; the calling thread takes pieces too. A call waits only
-// for the helpers that joined it: one the system has not run yet when the work is all taken joins
-// no more and is not waited for. (Where other work holds the cores, waiting for every helper to
-// come round costs a time slice each: a dab of radius 150 took hundreds of times as long on eight
-// threads as on one with the cores busy twice over.)
+// for the pieces that helpers took: a helper the system has not run yet when the work is all taken
+// joins no more and is not waited for, nor is one the system put aside after its last piece.
+// (Where other work holds the cores, waiting for every helper to come round costs a time slice
+// each: a dab of radius 150 took hundreds of times as long on eight threads as on one with the
+// cores busy twice over.)
 //
 // After its last piece a helper stays awake a short while, watching for the next work, and only
 // then sleeps: the calls of a stroke come a few tens of microseconds apart, and waking a sleeping
-// thread costs about as much as a big dab's share of work.
+// thread costs about as much as a big dab's share of work. But where other work crowds the
+// cores, helpers that watch are put aside by the system with a piece in hand now and then, and
+// the caller waits for that piece a whole time slice (a few of those in a stroke cost more than
+// all the sharing gains); helpers woken from their sleep for each work are not, so once a call
+// waits that long the helpers sleep at once after their pieces, and watch again only after a
+// run of works without such a wait (a run that doubles each time watching brings the waits back
+// soon).
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -24,6 +29,17 @@ class HelperThreads {
   // timed, so that a headless run's virtual clock has nothing to do with it.)
   static constexpr int32_t kAwakeLooks = 32768;
   static constexpr int32_t kLooksAYield = 1024;
+  // The looks a helper takes while the cores are crowded: about as long as the caller takes to
+  // hand out its next work, no longer.
+  static constexpr int32_t kCrowdedLooks = 64;
+  // A wait at the end of a call that runs past this many pauses (a good part of a millisecond)
+  // is a helper put aside with a piece in hand. (Counted, as the looks are.)
+  static constexpr int32_t kLongWaitSpins = 4096;
+  // The works without a long wait before the helpers watch again, at first and at most.
+  static constexpr int32_t kFirstCalmWorks = 256;
+  static constexpr int32_t kMostCalmWorks = 1 << 20;
+  // The most pieces one work can be cut into.
+  static constexpr uint32_t kMostPieces = 0xFFFF;
 
   HelperThreads() = default;
   HelperThreads(const HelperThreads&) = delete;
@@ -36,29 +52,47 @@ class HelperThreads {
   void run(int32_t threads, int32_t count, const std::function<void(int32_t)>& piece);
 
   // The same in steps, for a caller that does other work meanwhile: begin hands the pieces to up
-  // to `helpers` helpers (false, with nothing handed out, while they serve another caller);
-  // take runs pieces on the calling thread until none is left; end waits for the helpers that
-  // joined and gives the helpers back.
+  // to `helpers` helpers (false, with nothing handed out, while they serve another caller or
+  // for more than kMostPieces pieces);
+  // take runs pieces on the calling thread until none is left; end hands out no more pieces,
+  // waits for those taken to be done and gives the helpers back.
   bool begin(int32_t helpers, int32_t count, const std::function<void(int32_t)>& piece);
   void take();
   void end();
+
+  // How many looks for the next work the helpers now take before they sleep.
+  int32_t awake_looks() const { return awake_looks_.load(std::memory_order_relaxed); }
 
  private:
   void serve(int32_t index);
   // Waits for work newer than `seen` (true) or the end of the helpers (false).
   bool await_work(uint64_t seen);
+  // Whether the helpers watch for the next work, told from how long the end of a call waited.
+  void note_wait(bool long_wait);
+  // Runs pieces of the work of generation `work` while it has any left.
+  void take_of(uint64_t work);
+
+  // The pieces still to hand out, as one word so that a piece is only ever taken from the work
+  // it belongs to: the work's generation (its low half) in the high 32 bits, its count of pieces
+  // and the next piece in 16 bits each. A helper that comes late to old work finds its
+  // generation gone and takes nothing.
+  static uint64_t claim_word(uint64_t generation, uint32_t count, uint32_t next) {
+    return (generation << 32) | (static_cast<uint64_t>(count) << 16) | next;
+  }
 
   std::atomic<bool> taken_{false};
-  std::mutex mutex_;
-  std::condition_variable wake_;
+  std::atomic<uint32_t> wake_{0};     // moved on each new work, and what sleeping helpers wait on
   std::vector<std::thread> helpers_;
   const std::function<void(int32_t)>* piece_ = nullptr;
-  int32_t count_ = 0;
-  std::atomic<int32_t> next_{0};
+  std::atomic<uint64_t> claim_{0};
+  std::atomic<int32_t> done_{0};       // pieces of the current work done
   std::atomic<int32_t> wanted_{0};
-  std::atomic<int32_t> inside_{0};     // helpers in the current work
   std::atomic<int32_t> sleeping_{0};   // helpers asleep on wake_
   std::atomic<uint64_t> generation_{0};
-  std::atomic<bool> open_{false};      // helpers may still join the current work
   std::atomic<bool> stop_{false};
+  std::atomic<int32_t> awake_looks_{kAwakeLooks};
+  // Kept by the caller holding the helpers: the works since the last long wait, and how many
+  // the helpers go without one before they watch again.
+  int32_t calm_works_ = 0;
+  int32_t calm_needed_ = kFirstCalmWorks;
 };

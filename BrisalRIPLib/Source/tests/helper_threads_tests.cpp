@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -93,6 +94,116 @@ TEST(HelperThreads, BegunWorkRunsOnceAndHoldsTheHelpersUntilItsEnd) {
   for (size_t k = 0; k < runs.size(); ++k) EXPECT_EQ(runs[k].load(), 1) << k;
   EXPECT_TRUE(helpers.begin(1, 0, piece));
   helpers.end();
+}
+
+// Work after work, each ended as soon as the caller has run out of pieces: every piece runs once,
+// inside its own work's span (a helper that comes late to ended work takes nothing of it, nor
+// of the work after it), and the pieces that helpers took are done when end returns.
+TEST(HelperThreads, APieceRunsOnceAndOnlyInsideItsOwnWork) {
+  HelperThreads helpers;
+  std::atomic<int32_t> stray{0};
+  for (int32_t round = 0; round < 400; ++round) {
+    const int32_t count = 1 + round % 13;
+    std::vector<std::atomic<int32_t>> runs(static_cast<size_t>(count));
+    std::atomic<bool> ended{false};
+    const std::function<void(int32_t)> piece = [&](int32_t k) {
+      if (ended.load()) stray.fetch_add(1);
+      // Now and then a piece long enough for the helpers to come in.
+      if (k % 5 == 4) std::this_thread::sleep_for(std::chrono::microseconds(50));
+      runs[static_cast<size_t>(k)].fetch_add(1);
+    };
+    ASSERT_TRUE(helpers.begin(1 + round % 7, count, piece));
+    helpers.take();
+    helpers.end();
+    for (int32_t k = 0; k < count; ++k) ASSERT_EQ(runs[static_cast<size_t>(k)].load(), 1) << "round " << round << ", piece " << k;
+    ended.store(true);
+    // Between works now and then, as between a stroke's dabs.
+    if (round % 4 == 0) std::this_thread::sleep_for(std::chrono::microseconds(20));
+  }
+  EXPECT_EQ(stray.load(), 0);
+}
+
+// Ended before the caller takes anything, work has its untaken pieces left undone: end hands no
+// more out and waits only for those the helpers took.
+TEST(HelperThreads, EndHandsOutNoMorePieces) {
+  HelperThreads helpers;
+  for (int32_t round = 0; round < 50; ++round) {
+    std::atomic<int32_t> ran{0};
+    std::atomic<bool> ended{false};
+    std::atomic<int32_t> late{0};
+    const std::function<void(int32_t)> piece = [&](int32_t) {
+      if (ended.load()) late.fetch_add(1);
+      ran.fetch_add(1);
+    };
+    ASSERT_TRUE(helpers.begin(4, 1000, piece));
+    helpers.end();
+    ended.store(true);
+    const int32_t at_end = ran.load();
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    EXPECT_EQ(ran.load(), at_end) << "round " << round;
+    EXPECT_EQ(late.load(), 0) << "round " << round;
+  }
+}
+
+// Works until the helpers watch for work again (up to a cap), counted.
+int32_t works_until_watching(HelperThreads& helpers) {
+  int32_t works = 0;
+  while (helpers.awake_looks() != HelperThreads::kAwakeLooks && works < 20000) {
+    helpers.run(2, 2, [](int32_t) {});
+    ++works;
+  }
+  return works;
+}
+
+// One work whose end waits long for a piece a helper holds, as for a helper the system put aside.
+void wait_long_for_a_helper(HelperThreads& helpers) {
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<bool> helper_in{false};
+  const std::function<void(int32_t)> piece = [&](int32_t) {
+    if (std::this_thread::get_id() == caller) return;
+    helper_in.store(true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  };
+  ASSERT_TRUE(helpers.begin(1, 2, piece));
+  while (!helper_in.load()) std::this_thread::sleep_for(std::chrono::microseconds(50));
+  helpers.take();
+  helpers.end();
+}
+
+// A long wait for a helper's piece sends the helpers to sleep at once after their pieces; they
+// watch again after a run of works without one, a run that doubles when the long waits come back
+// before it is out.
+TEST(HelperThreads, ALongWaitForAHelperSendsTheHelpersToSleepForARunOfWorks) {
+  HelperThreads helpers;
+  EXPECT_EQ(helpers.awake_looks(), HelperThreads::kAwakeLooks);
+  wait_long_for_a_helper(helpers);
+  EXPECT_EQ(helpers.awake_looks(), HelperThreads::kCrowdedLooks);
+  // (Other work on the machine can only make a run longer.)
+  const int32_t first = works_until_watching(helpers);
+  EXPECT_GE(first, HelperThreads::kFirstCalmWorks);
+  ASSERT_EQ(helpers.awake_looks(), HelperThreads::kAwakeLooks);
+  wait_long_for_a_helper(helpers);
+  EXPECT_EQ(helpers.awake_looks(), HelperThreads::kCrowdedLooks);
+  const int32_t second = works_until_watching(helpers);
+  EXPECT_GE(second, 2 * HelperThreads::kFirstCalmWorks);
+  EXPECT_EQ(helpers.awake_looks(), HelperThreads::kAwakeLooks);
+}
+
+// Work cut into more pieces than a work can hand out is done by the caller alone, every piece once.
+TEST(HelperThreads, WorkOfTooManyPiecesRunsOnTheCaller) {
+  HelperThreads helpers;
+  const int32_t count = static_cast<int32_t>(HelperThreads::kMostPieces) + 1;
+  const std::function<void(int32_t)> nothing = [](int32_t) {};
+  EXPECT_FALSE(helpers.begin(3, count, nothing));
+  const std::thread::id mine = std::this_thread::get_id();
+  std::vector<int32_t> runs(static_cast<size_t>(count), 0);
+  std::atomic<int32_t> elsewhere{0};
+  helpers.run(4, count, [&](int32_t k) {
+    if (std::this_thread::get_id() != mine) elsewhere.fetch_add(1);
+    ++runs[static_cast<size_t>(k)];
+  });
+  EXPECT_EQ(elsewhere.load(), 0);
+  EXPECT_EQ(std::count(runs.begin(), runs.end(), 1), count);
 }
 
 }  // namespace
