@@ -99,7 +99,7 @@ class LassoX11 : public ProgramRun {
     canvas* c = nullptr;
     BrslEditArea* area = nullptr;
     std::vector<POINT> path;
-    std::atomic<bool> held{false}, released{false}, drawing{false};
+    std::atomic<bool> held{false}, released{false}, drawing{false}, tracking{false};
     std::atomic<int32_t> anchor_h{-1}, anchor_v{-1};
     std::atomic<int> tracking_ticks{0};
     std::thread dragger;
@@ -109,7 +109,9 @@ class LassoX11 : public ProgramRun {
     const std::vector<POINT> corners = loop_points();
     const Taken taken{[&](int corner) {
                         for (int i = 0; i < 40; ++i) {
-                          if (drawing && (corner < 0 || (anchor_h == corners[corner].x && anchor_v == corners[corner].y)))
+                          // A corner is taken once its click has been let go as well.
+                          if (drawing && (corner < 0 || (!tracking && anchor_h == corners[corner].x &&
+                                                         anchor_v == corners[corner].y)))
                             return;
                           std::this_thread::sleep_for(std::chrono::milliseconds(100));
                         }
@@ -127,6 +129,7 @@ class LassoX11 : public ProgramRun {
         if (auto* lasso = dynamic_cast<T::CLassoTool*>(tool_stack().current()); lasso && lasso->drawing) {
           anchor_h = lasso->anchor[0];
           anchor_v = lasso->anchor[1];
+          tracking = lasso->in_tracking != 0;
           drawing = true;
         }
       if (held && !released && step == 3) {
@@ -259,9 +262,11 @@ TEST_F(LassoX11, APolygonOfClicksShowsItsBandAndClosesOnItsFirstCorner) {
           XFlush(probe);
           tool.press(static_cast<int>(corner));
         }
+        // Every fifth point once the tool has read the one before, the last among them.
         for (size_t i = 41; i <= 60; ++i) {
           XTestFakeMotionEvent(probe, -1, path[i].x, path[i].y, 8);
-          XFlush(probe);
+          XSync(probe, False);
+          if (i % 5 == 0) tool.move();
         }
         return between(path[40], path[60]);
       },
