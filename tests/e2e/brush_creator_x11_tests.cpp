@@ -77,6 +77,7 @@ TEST_F(BrushCreatorX11, TheWindowShowsItsTabsAndAVariationClickedBecomesTheBrush
   plat::test::RgbImage screen, second;
   size_t transposer_frames = 0;
   bool transposer_shown = false;
+  e2e::TickWait wait;
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main) return;
@@ -88,6 +89,9 @@ TEST_F(BrushCreatorX11, TheWindowShowsItsTabsAndAVariationClickedBecomesTheBrush
         show_brush_creator_canvas();
         return;
       case 2:
+        handler = current_canvas ? current_canvas->brush_creator_handler : nullptr;
+        wait.not_yet(step, handler && handler->tabControl && handler->randomizerPage);
+        return;
       case 3:
         return;
       case 4: {
@@ -115,14 +119,16 @@ TEST_F(BrushCreatorX11, TheWindowShowsItsTabsAndAVariationClickedBecomesTheBrush
         const POINT p = on_screen(handler->window, ShortPoint{static_cast<int16_t>((item->frame.top + item->frame.bottom) / 2),
                                                              static_cast<int16_t>((item->frame.left + item->frame.right) / 2)});
         e2e::x_click(probe, p.x, p.y, 0, 20);
-        XFlush(probe);
+        XSync(probe, False);
         return;
       }
       case 10:
+        clicked_is_current = current_brush_variant.opacity == chosen.opacity && current_brush_variant.grain == chosen.grain;
+        wait.not_yet(step, clicked_is_current);
+        return;
       case 11:
         return;
       case 12:
-        clicked_is_current = current_brush_variant.opacity == chosen.opacity && current_brush_variant.grain == chosen.grain;
         size_after = current_brush_variant.radius;
         screen = x_screen(probe, RECT{0, 0, DisplayWidth(probe, DefaultScreen(probe)), DisplayHeight(probe, DefaultScreen(probe))});
         handler->tabControl->SelectTab(1);
@@ -136,6 +142,7 @@ TEST_F(BrushCreatorX11, TheWindowShowsItsTabsAndAVariationClickedBecomesTheBrush
       case 16:
         transposer_shown = handler->transposerPage && handler->transposerPage->visibility == BLView::kOn &&
                            handler->randomizerPage->visibility != BLView::kOn;
+        if (wait.not_yet(step, transposer_shown)) return;
         second = x_screen(probe, RECT{0, 0, DisplayWidth(probe, DefaultScreen(probe)), DisplayHeight(probe, DefaultScreen(probe))});
         return;
       default:
@@ -185,6 +192,7 @@ TEST_F(BrushCreatorX11, ItsMenusReplaceTheMainOnesAndTheCheckerboardBackgroundSh
   bool creator_menus = false, main_menus_out = false, main_menus_back = false, creator_menus_out = false;
   uint32_t light = 0, dark = 0;
   plat::test::RgbImage screen;
+  e2e::TickWait wait;
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main) return;
@@ -193,6 +201,9 @@ TEST_F(BrushCreatorX11, ItsMenusReplaceTheMainOnesAndTheCheckerboardBackgroundSh
         show_brush_creator_canvas();
         return;
       case 1:
+        wait.not_yet(step, current_canvas && current_canvas->brush_creator_handler &&
+                               menu_installed("MenuCreator|Background"));
+        return;
       case 2:
         return;
       case 3:
@@ -209,15 +220,14 @@ TEST_F(BrushCreatorX11, ItsMenusReplaceTheMainOnesAndTheCheckerboardBackgroundSh
       case 7:
         light = get_picture_pixel(pad, 0, 0) & 0x00FFFFFF;
         dark = get_picture_pixel(pad, 10, 0) & 0x00FFFFFF;
+        if (wait.not_yet(step, light == kCheckerboardLight && dark == kCheckerboardDark)) return;
         screen = x_screen(probe, RECT{0, 0, DisplayWidth(probe, DefaultScreen(probe)), DisplayHeight(probe, DefaultScreen(probe))});
         testkit::run_command_row("MenuFile|Hide_Brush_Creator");
         return;
       case 8:
-      case 9:
-        return;
-      case 10:
         main_menus_back = menu_installed("MenuFile|File") && menu_installed("MenuWindow|Window");
         creator_menus_out = !menu_installed("MenuCreator|Background");
+        if (wait.not_yet(step, main_menus_back && creator_menus_out)) return;
         break;
       default:
         break;
@@ -262,7 +272,8 @@ TEST_F(BrushCreatorX11, TheStrokeDesignerGathersTheCardsAndKeepsTheirOrder) {
   if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
 
   constexpr int16_t kGeneral = 24, kSize = 12, kWater = 21;
-  int step = 0, waits = 0;
+  int step = 0;
+  e2e::TickWait wait;
   POINT drag_rows[3] = {};
   PaletteRecord* own_window = nullptr;
   bool opens_on_designer = false, gathered = false, water_dimmed = false, general_dimmed = true;
@@ -285,6 +296,8 @@ TEST_F(BrushCreatorX11, TheStrokeDesignerGathersTheCardsAndKeepsTheirOrder) {
         show_brush_creator_canvas();
         return;
       case 1:
+        wait.not_yet(step, designer() && designer()->verticalTab && brush_control_bar());
+        return;
       case 2:
         return;
       case 3: {
@@ -308,12 +321,12 @@ TEST_F(BrushCreatorX11, TheStrokeDesignerGathersTheCardsAndKeepsTheirOrder) {
         XTestFakeMotionEvent(probe, -1, drag_rows[0].x, drag_rows[0].y, 0);
         XTestFakeButtonEvent(probe, 1, True, 0);
         XTestFakeMotionEvent(probe, -1, drag_rows[0].x, drag_rows[0].y + 4, 10);  // past the slop
-        XFlush(probe);
+        XSync(probe, False);
         return;
       }
       case 4:
         XTestFakeMotionEvent(probe, -1, drag_rows[1].x, drag_rows[1].y, 0);
-        XFlush(probe);
+        XSync(probe, False);
         return;
       case 5:
       case 6: {
@@ -321,16 +334,12 @@ TEST_F(BrushCreatorX11, TheStrokeDesignerGathersTheCardsAndKeepsTheirOrder) {
         // row 2 the button is let go.
         const size_t row = step == 6 ? 1 : 2;
         const std::vector<int16_t> now = card_ids(designer() ? designer()->verticalTab : nullptr);
-        if ((now.size() <= row || now[row] != before[0]) && ++waits < 12) {
-          --step;
-          return;
-        }
-        waits = 0;
+        if (wait.not_yet(step, now.size() > row && now[row] == before[0])) return;
         if (row == 1)
           XTestFakeMotionEvent(probe, -1, drag_rows[2].x, drag_rows[2].y, 0);
         else
           XTestFakeButtonEvent(probe, 1, False, 0);
-        XFlush(probe);
+        XSync(probe, False);
         return;
       }
       case 7:
@@ -341,14 +350,18 @@ TEST_F(BrushCreatorX11, TheStrokeDesignerGathersTheCardsAndKeepsTheirOrder) {
         testkit::run_command_row("MenuFile|Hide_Brush_Creator");
         return;
       case 9:
+        given_back = brush_control_bar() == nullptr && score_card_at(kSize) != nullptr &&
+                     score_card_at(kSize)->palette == own_window;
+        wait.not_yet(step, given_back);
+        return;
       case 10:
         return;
       case 11:
-        given_back = brush_control_bar() == nullptr && score_card_at(kSize) != nullptr &&
-                     score_card_at(kSize)->palette == own_window;
         show_brush_creator_canvas();
         return;
       case 12:
+        wait.not_yet(step, designer() && designer()->verticalTab && brush_control_bar());
+        return;
       case 13:
         return;
       case 14:

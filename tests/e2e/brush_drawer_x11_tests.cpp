@@ -122,13 +122,37 @@ TEST_F(BrushDrawerX11, TheStripsButtonOpensTheDrawerAndAStrokeShowsItsBrushAmong
   size_t recorded = 0, favorites_count = 0;
   std::string favourite, dragged;
   bool recent_shown = false;
-  RECT body_shut{}, body_open{};
+  RECT body_shut{}, body_open{}, dialog_rect{};
   int32_t travel = -1;
   POINT from{}, to{}, drag_from{}, drag_to{};
-  plat::test::RgbImage screen, strip_shut, list_open, with_dialog;
+  plat::test::RgbImage screen, strip_shut, list_open, with_dialog, under_dialog;
+  e2e::TickWait wait;
+  e2e::XTickDrag stroke;
+  auto whole_screen = [&] {
+    return x_screen(probe, RECT{0, 0, DisplayWidth(probe, DefaultScreen(probe)), DisplayHeight(probe, DefaultScreen(probe))});
+  };
+  // The list's rows on the window colour, with their names in grey.
+  auto names_in = [](const plat::test::RgbImage& list) {
+    int text = 0;
+    for (size_t i = 0; i + 2 < list.rgb.size(); i += 3)
+      if (list.rgb[i] == list.rgb[i + 1] && list.rgb[i] == list.rgb[i + 2] && list.rgb[i] < 0xB0) ++text;
+    return text;
+  };
+  // How many pixels of the dialog's rectangle differ between two screens, and how many it holds.
+  auto dialog_changes = [&](const plat::test::RgbImage& a, const plat::test::RgbImage& b) {
+    int changed = 0, inside = 0;
+    for (LONG y = std::max<LONG>(dialog_rect.top, 0); y < std::min<LONG>(dialog_rect.bottom, a.height); ++y)
+      for (LONG x = std::max<LONG>(dialog_rect.left, 0); x < std::min<LONG>(dialog_rect.right, a.width); ++x) {
+        ++inside;
+        changed += b.rgb.size() != a.rgb.size() || e2e::picture_pixel(a, x, y) != e2e::picture_pixel(b, x, y);
+      }
+    return std::pair{changed, inside};
+  };
+  auto list_shown = [&](const plat::test::RgbImage& list) {
+    return e2e::count_colour(list, 0x00FFFFFF) > static_cast<int>(list.rgb.size() / 3 / 2) && names_in(list) > 60;
+  };
   bool dialog_done = false;
   int32_t intent_before = -1, intent_after = -2;
-  RECT dialog_rect{};
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main) return;
@@ -143,19 +167,24 @@ TEST_F(BrushDrawerX11, TheStripsButtonOpensTheDrawerAndAStrokeShowsItsBrushAmong
         travel = shipped.drawer->Travel();
         const RECT visible{body_shut.left + travel, body_shut.top, body_shut.right, body_shut.bottom};
         strip_shut = x_screen(probe, on_screen(probe, visible));
+        // The strip painted in its light fill.
+        if (wait.not_yet(step, e2e::count_colour(strip_shut, 0x00F6F6F6) > 1000)) return;
         const RECT b = screen_rect(shipped.button->GetHandle());
         e2e::x_click(probe, (b.left + b.right) / 2, (b.top + b.bottom) / 2, 0, 20);
-        XFlush(probe);
+        XSync(probe, False);
         return;
       }
       case 2:
       case 3:
-        return;  // the click and the slide
-      case 4: {
+        // The click taken and the slide over, the list drawn.
         opened = shipped.drawer->isOpen && brush_drawer_open_source().GetValue();
         body_open = screen_rect(shipped.drawer->GetHandle());
         list_filled = SendMessageA(shipped.list->GetControlHandle(), LB_GETCOUNT, 0, 0) > 0;
         list_open = x_screen(probe, on_screen(probe, screen_rect(shipped.list->GetHandle())));
+        if (!wait.not_yet(step, opened && body_open.left - body_shut.left == travel && list_filled && list_shown(list_open)))
+          step = 4;
+        return;
+      case 4: {
         tbxtest_push_answer(1);
         file_new_command();
         doc = current_canvas;
@@ -170,14 +199,18 @@ TEST_F(BrushDrawerX11, TheStripsButtonOpensTheDrawerAndAStrokeShowsItsBrushAmong
       }
       case 5:
         // The document took the focus: the drawer has shut again by now.
-        e2e::x_drag(probe, from, to, 20);
+        stroke = e2e::XTickDrag(from, to, 20, 5);
         return;
       case 6:
+        stroke.not_done(step, probe);
+        return;
       case 7:
         return;
       case 8: {
+        // The stroke taken down in the recent brushes.
         BLTrackerBuddy* tracker = *tracker_buddy_slot("main");
         recorded = tracker ? tracker->Count() : 0;
+        if (wait.not_yet(step, recorded == 1)) return;
         recent_shown = !shipped.recent->slotButtons.empty() && shipped.recent->slotButtons.front()->IsShown();
         // The drawer open once more, over the painted document.
         brush_drawer_open_source().SetValue(true);
@@ -211,27 +244,34 @@ TEST_F(BrushDrawerX11, TheStripsButtonOpensTheDrawerAndAStrokeShowsItsBrushAmong
           if (const BLTrackerItem* first = favorites->ItemAt(1)) favourite = pstr_bytes(first->name);
         }
         dragged = pstr_bytes(get_variant_selector()->GetCellName(1));
+        wait.not_yet(step, favorites_count == 1 && !dragged.empty() && favourite == dragged);
         return;
       case 13:
         // A dialog loaded from its layout, over the palettes and the drawer; the ticks go on
         // inside its modal run.
+        under_dialog = whole_screen();
         intent_before = cm_intent_setting();
         run_command_by_name("MenuCanvas|Color_Management", nullptr);
         intent_after = cm_intent_setting();
         dialog_done = true;
         return;
-      case 14:
+      case 14: {
+        HWND dialog = FindWindowW(Win::Dialog::kWindowClass, nullptr);
+        wait.not_yet(step, dialog && IsWindowVisible(dialog));
         return;
+      }
       case 15: {
         HWND dialog = FindWindowW(Win::Dialog::kWindowClass, nullptr);
         if (!dialog || !IsWindowVisible(dialog)) break;
         dialog_rect = screen_rect(dialog);
-        with_dialog = x_screen(probe, RECT{0, 0, DisplayWidth(probe, DefaultScreen(probe)),
-                                           DisplayHeight(probe, DefaultScreen(probe))});
+        // The dialog drawn over most of what lay under it.
+        with_dialog = whole_screen();
+        const auto [covered, inside] = dialog_changes(with_dialog, under_dialog);
+        if (wait.not_yet(step, covered > inside / 2)) return;
         if (HWND cancel = child_with_text(dialog, L"Cancel")) {
           const RECT c = screen_rect(cancel);
           e2e::x_click(probe, (c.left + c.right) / 2, (c.top + c.bottom) / 2, 0, 20);
-          XFlush(probe);
+          XSync(probe, False);
         }
         return;
       }
@@ -240,8 +280,10 @@ TEST_F(BrushDrawerX11, TheStripsButtonOpensTheDrawerAndAStrokeShowsItsBrushAmong
           --step;  // still inside the dialog's run
           return;
         }
-        screen = x_screen(probe, RECT{0, 0, DisplayWidth(probe, DefaultScreen(probe)),
-                                      DisplayHeight(probe, DefaultScreen(probe))});
+        // What lay under the dialog drawn again.
+        screen = whole_screen();
+        if (const auto [changed, inside] = dialog_changes(screen, with_dialog); wait.not_yet(step, changed > inside / 2))
+          return;
         brush_drawer_open_source().SetValue(false);
         tbxtest_push_answer(3);  // the painted document: Don't Save
         PostMessageA(doc->window->NativeWindow(), WM_CLOSE, 0, 0);
@@ -269,11 +311,7 @@ TEST_F(BrushDrawerX11, TheStripsButtonOpensTheDrawerAndAStrokeShowsItsBrushAmong
   EXPECT_TRUE(list_filled);
   // The list's rows on the window colour, with their names in grey.
   EXPECT_GT(e2e::count_colour(list_open, 0x00FFFFFF), static_cast<int>(list_open.rgb.size() / 3 / 2));
-  int text = 0;
-  for (size_t i = 0; i + 2 < list_open.rgb.size(); i += 3)
-    if (list_open.rgb[i] == list_open.rgb[i + 1] && list_open.rgb[i] == list_open.rgb[i + 2] && list_open.rgb[i] < 0xB0)
-      ++text;
-  EXPECT_GT(text, 60);
+  EXPECT_GT(names_in(list_open), 60);
   EXPECT_EQ(recorded, 1u);
   EXPECT_TRUE(recent_shown);
   // The second variant of the list, dragged onto the strip, is a favourite now.
@@ -289,15 +327,7 @@ TEST_F(BrushDrawerX11, TheStripsButtonOpensTheDrawerAndAStrokeShowsItsBrushAmong
   EXPECT_GT(dialog_rect.right - dialog_rect.left, 100);
   // Inside its rectangle the screen showed the dialog, not what lies there once it is gone.
   ASSERT_EQ(with_dialog.rgb.size(), screen.rgb.size());
-  int changed = 0, inside = 0;
-  for (LONG y = std::max<LONG>(dialog_rect.top, 0); y < std::min<LONG>(dialog_rect.bottom, screen.height); ++y)
-    for (LONG x = std::max<LONG>(dialog_rect.left, 0); x < std::min<LONG>(dialog_rect.right, screen.width); ++x) {
-      const size_t at = (static_cast<size_t>(y) * screen.width + x) * 3;
-      ++inside;
-      if (with_dialog.rgb[at] != screen.rgb[at] || with_dialog.rgb[at + 1] != screen.rgb[at + 1] ||
-          with_dialog.rgb[at + 2] != screen.rgb[at + 2])
-        ++changed;
-    }
+  const auto [changed, inside] = dialog_changes(with_dialog, screen);
   EXPECT_GT(changed, inside / 2);
 }
 

@@ -84,22 +84,22 @@ TEST_F(CardOptionsMenuX11, AQuickClickOnACardsArrowLeavesItsMenuOpenUntilAClickO
         const POINT outside{arrow.x > 300 ? arrow.x - 300 : arrow.x + 200, std::min(height - 5, arrow.y + 250)};
         driver = std::thread([&, arrow, around, outside] {
           Display* dpy = probe;
-          // Pressed and let go 40 ms later, as a person clicks.
+          // Pressed and let go 40 ms later, as a person clicks; the menu read once it is drawn.
+          const plat::test::RgbImage no_menu = e2e::x_screen_still(dpy, around);
           e2e::x_click(dpy, arrow.x, arrow.y, 0, 40);
           XFlush(dpy);
-          std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+          picture = e2e::x_screen_changed(dpy, around, no_menu);
           open_after_release = g_tracking.load();
-          picture = x_screen(dpy, around);
           e2e::x_click(dpy, outside.x, outside.y, 0, 40);
           XFlush(dpy);
-          std::this_thread::sleep_for(std::chrono::milliseconds(800));
+          for (int i = 0; i < 200 && g_tracking; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
           open_after_outside = g_tracking.load();
           done = true;
         });
         return;
       }
       default:
-        if (!done && step < 80) return;
+        if (!done && step < 240) return;
         break;
     }
     step = 999;

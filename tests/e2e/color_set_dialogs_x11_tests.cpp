@@ -77,6 +77,7 @@ TEST_F(EffectDialogsX11, TheColourSetWindowShowsTheSwatchesInItsList) {
   std::string renamed;
   ShortRect view{};
   bool opened = false;
+  e2e::TickWait wait;
   e2e::Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main) return;
@@ -108,25 +109,28 @@ TEST_F(EffectDialogsX11, TheColourSetWindowShowsTheSwatchesInItsList) {
       case 100:
         rename_swatch(0);  // its dialog runs on, pictured by the ticks below
         return;
-      case 101:
-      case 102:
-        if (TbxWindowRecord* front = tbx_front_window(); front && tbx_count_dialog_items(front) == 4) {
-          if (step == 103) {
-            const int h = front->port.globalOriginH, v = front->port.globalOriginV;
-            name_shot = e2e::x_screen(probe, RECT{h, v, h + 340, v + 110});
-            tbxtest_push_answer(2);  // Cancel
-            const KeyCode escape = XKeysymToKeycode(probe, XK_Escape);
-            XTestFakeKeyEvent(probe, escape, True, 0);
-            XTestFakeKeyEvent(probe, escape, False, 20);
-            XFlush(probe);
-          }
+      case 101: {
+        // The name dialog drawn with its texts, then cancelled.
+        TbxWindowRecord* front = tbx_front_window();
+        const bool up = front && tbx_count_dialog_items(front) == 4;
+        if (up) {
+          const int h = front->port.globalOriginH, v = front->port.globalOriginV;
+          name_shot = e2e::x_screen(probe, RECT{h, v, h + 340, v + 110});
         }
+        if (wait.not_yet(step, up && dark_pixels(name_shot) > 100)) return;
+        tbxtest_push_answer(2);  // Cancel
+        const KeyCode escape = XKeysymToKeycode(probe, XK_Escape);
+        XTestFakeKeyEvent(probe, escape, True, 0);
+        XTestFakeKeyEvent(probe, escape, False, 20);
+        XSync(probe, False);
         return;
+      }
+      case 102: {
+        TbxWindowRecord* front = tbx_front_window();
+        wait.not_yet(step, !front || tbx_count_dialog_items(front) != 4);
+        return;
+      }
       case 103:
-      case 104:
-      case 105:
-        return;
-      case 106:
         tbxtest_clear_answers();
         renamed = color_set_swatch_name(0);
         e2e::Ticker::stop();

@@ -46,6 +46,11 @@ TEST_F(ColorSetsPaletteX11, TheGridShowsTheSwatchesAndAClickTakesOne) {
   POINT third{};
   plat::test::RgbImage picture;
   uint32_t taken = 0;
+  e2e::TickWait wait;
+  // Each swatch shows as a square of its colour (less its white grid lines).
+  auto swatches_shown = [](const plat::test::RgbImage& p) {
+    return count_colour(p, 0xC02020) > 600 && count_colour(p, 0xE0C020) > 600;
+  };
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main) return;
@@ -68,17 +73,19 @@ TEST_F(ColorSetsPaletteX11, TheGridShowsTheSwatchesAndAClickTakesOne) {
         ShortRect content{};
         tbx_window_screen_rect(area->palette->window, kTbxContentRect, &content);
         window = RECT{content.left, content.top, content.right, content.bottom};
+        // The card open and its grid drawn where the window stands now: opening it may grow it.
+        if (wait.not_yet(step, swatches_shown(x_screen(probe, window)))) return;
         // The third square of the first row (squares 32 pixels wide).
         third = POINT{content.left + area->bounds.left + 1 + 2 * 32 + 16, content.top + area->bounds.top + 1 + 16};
         e2e::x_click(probe, third.x, third.y, 0, 10);
-        XFlush(probe);
+        XSync(probe, False);
         return;
       }
       case 3:
-      case 4:
-        return;
-      case 5: {
         taken = current_colours().current;
+        wait.not_yet(step, taken == 0x2020C0u);
+        return;
+      case 4: {
         // Where the window stands now: opening the card may have grown it.
         if (palette_obj* area = find_bound_quickdraw_rect(kColorSetListControl); area && area->palette && area->palette->window) {
           ShortRect content{};
@@ -86,6 +93,7 @@ TEST_F(ColorSetsPaletteX11, TheGridShowsTheSwatchesAndAClickTakesOne) {
           window = RECT{content.left, content.top, content.right, content.bottom};
         }
         picture = x_screen(probe, window);
+        if (wait.not_yet(step, swatches_shown(picture))) return;
         break;
       }
       default:
@@ -100,7 +108,6 @@ TEST_F(ColorSetsPaletteX11, TheGridShowsTheSwatchesAndAClickTakesOne) {
   ASSERT_FALSE(picture.rgb.empty());
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "color_sets_palette_x11.png", picture));
   EXPECT_EQ(taken, 0x2020C0u);
-  // Each swatch shows as a square of its colour (less its white grid lines).
   EXPECT_GT(count_colour(picture, 0xC02020), 600);
   EXPECT_GT(count_colour(picture, 0xE0C020), 600);
 }

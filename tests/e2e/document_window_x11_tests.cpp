@@ -58,6 +58,8 @@ TEST_F(DocumentWindowX11, ANewDocumentShowsItsPaperAndAStrokePaintedWithThePoint
   int stroke_pixels = -1, paper_pixels = -1;
   bool all_closed = false;
   POINT from{}, to{};
+  e2e::TickWait wait;
+  e2e::XTickDrag stroke;
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main) return;
@@ -81,17 +83,17 @@ TEST_F(DocumentWindowX11, ANewDocumentShowsItsPaperAndAStrokePaintedWithThePoint
         GetWindowRect(child, &shown);
         from = POINT{shown.left + 60, shown.top + 60};
         to = POINT{shown.left + 260, shown.top + 160};
-        return;
-      }
-      case 2: {
         // The server's own pointer: pressed, moved in steps, released.
-        e2e::x_drag(probe, from, to, 20);
+        stroke = e2e::XTickDrag(from, to, 20, 5);
         return;
       }
+      case 2:
+        stroke.not_done(step, probe);
+        return;
       case 3:
-      case 4:
-        return;  // the stroke and the window's redraw
-      case 5: {
+        return;
+      case 4: {
+        // The stroke drawn in the window.
         picture = x_screen(probe, shown);
         stroke_pixels = paper_pixels = 0;
         for (size_t i = 0; i + 2 < picture.rgb.size(); i += 3) {
@@ -99,6 +101,7 @@ TEST_F(DocumentWindowX11, ANewDocumentShowsItsPaperAndAStrokePaintedWithThePoint
           if (r == 0xFF && g == 0xFF && b == 0xFF) ++paper_pixels;
           if (std::abs(r - 0x20) < 24 && std::abs(g - 0x40) < 24 && std::abs(b - 0x90) < 24) ++stroke_pixels;
         }
+        if (wait.not_yet(step, stroke_pixels > 500)) return;
         tbxtest_push_answer(3);  // the painted document: Don't Save
         PostMessageA(doc->window->NativeWindow(), WM_CLOSE, 0, 0);
         return;

@@ -120,6 +120,8 @@ class DynamicLayersX11 : public e2e::ProgramRun {
       return item_count ? n == item_count : n >= 3;
     };
     auto layer_is_plugin = [&] { return doc && dynamic_cast<cruiser_plugin*>(doc->current_layer) != nullptr; };
+    e2e::TickWait wait;
+    e2e::XTickDrag stroke;
     e2e::Ticker::start(250, [&] {
       HWND main = main_window();
       if (!main) return;
@@ -144,7 +146,9 @@ class DynamicLayersX11 : public e2e::ProgramRun {
           return;
         }
         case 2:
+          // The document drawn with its dark bands.
           seen.before = x_screen(probe, shown);
+          wait.not_yet(step, e2e::count_colour(seen.before, 0x202020) > 1000);
           return;
         case 3: {
           // The editor runs its own loop inside this call; the ticks go on meanwhile.
@@ -178,20 +182,22 @@ class DynamicLayersX11 : public e2e::ProgramRun {
           return;
         }
         case 5: {
-          if (!paints) return;
+          if (!paints) {
+            step = 9;
+            return;
+          }
           // A drag with the mouse's left button across the canvas, away from the editor.
           const int x0 = shown.left + 40, y = (shown.top + shown.bottom) / 2;
-          XTestFakeMotionEvent(probe, -1, x0, y, 0);
-          XTestFakeButtonEvent(probe, 1, True, 50);
-          for (int i = 1; i <= 12; ++i) XTestFakeMotionEvent(probe, -1, x0 + i * 15, y + (i % 3) * 4, 40);
-          XTestFakeButtonEvent(probe, 1, False, 60);
-          XFlush(probe);
+          stroke = e2e::XTickDrag(POINT{x0, y}, POINT{x0 + 180, y}, 12);
           return;
         }
         case 6:
+          stroke.not_done(step, probe);
+          return;
         case 7:
-        case 8:
-          return;  // the stroke reaches the editor and is drawn
+          // The stroke drawn on the canvas.
+          if (!wait.not_yet(step, pixels_differing(seen.before, x_screen(probe, shown)) > 300)) step = 9;
+          return;
         case 9: {
           TbxWindowRecord* front = tbx_front_window();
           if (editor_up(front)) {
@@ -202,12 +208,15 @@ class DynamicLayersX11 : public e2e::ProgramRun {
           const KeyCode enter = XKeysymToKeycode(probe, XK_Return);
           XTestFakeKeyEvent(probe, enter, True, 0);
           XTestFakeKeyEvent(probe, enter, False, 20);
-          XFlush(probe);
+          XSync(probe, False);
           return;
         }
         case 10:
-        case 11:
-          return;  // the redraw after OK
+          // The editor gone and the layer drawn on the canvas.
+          seen.layer_after_ok = layer_is_plugin() && !editor_up(tbx_front_window());
+          seen.after = x_screen(probe, shown);
+          if (!wait.not_yet(step, seen.layer_after_ok && pixels_differing(seen.before, seen.after) > 300)) step = 12;
+          return;
         case 12: {
           seen.layer_after_ok = layer_is_plugin();
           seen.after = x_screen(probe, shown);
@@ -220,6 +229,7 @@ class DynamicLayersX11 : public e2e::ProgramRun {
         case 13: {
           seen.layer_after_undo = layer_is_plugin();
           seen.undone = x_screen(probe, shown);
+          if (wait.not_yet(step, !seen.layer_after_undo && pixels_differing(seen.before, seen.undone) < 20)) return;
           CommandInvocation redo = performed_invocation();
           run_command_by_name("MenuEdit|Redo", &redo);
           return;
@@ -227,6 +237,7 @@ class DynamicLayersX11 : public e2e::ProgramRun {
         case 14: {
           seen.layer_after_redo = layer_is_plugin();
           seen.redone = x_screen(probe, shown);
+          if (wait.not_yet(step, seen.layer_after_redo && pixels_differing(seen.after, seen.redone) < 20)) return;
           std::stringstream out;
           if (doc && write_native_document(&out, doc, false, false) == 0) {
             std::istringstream in(out.str());

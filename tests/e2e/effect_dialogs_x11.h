@@ -58,30 +58,31 @@ class EffectDialogsX11 : public ProgramRun {
     int step = 0, waited = 0;
     canvas* doc = nullptr;
     RECT shown{};
+    plat::test::RgbImage before;
+    TickWait wait;
+    XStillScreen document_drawn, dialog_drawn;
     Ticker::start(250, [&] {
       HWND main = main_window();
       if (!main) return;
       TbxWindowRecord* front = tbx_front_window();
       const bool dialog_up = front && tbx_count_dialog_items(front) == item_count;
       if (dialog_up && !seen.dialog_seen) {
-        if (step < 100) {  // let the dialog draw first
-          step = 100;
-          return;
-        }
+        step = 100;
+        // The dialog drawn whole before its picture.
+        const int h = front->port.globalOriginH, v = front->port.globalOriginV;
+        if (wait.pending(dialog_drawn.still(probe, RECT{h, v, h + width, v + height}, seen.dialog))) return;
         seen.dialog_seen = true;
         step = 101;
-        const int h = front->port.globalOriginH, v = front->port.globalOriginV;
         ShortRect r{};
         tbx_get_dialog_item(front, 3, nullptr, nullptr, &r);
         seen.preview = RECT{r.left, r.top, r.right, r.bottom};
-        seen.dialog = x_screen(probe, RECT{h, v, h + width, v + height});
         const KeyCode enter = XKeysymToKeycode(probe, answer);
         XTestFakeKeyEvent(probe, enter, True, 0);
         XTestFakeKeyEvent(probe, enter, False, 20);
         XFlush(probe);
         return;
       }
-      if (dialog_up && ++waited > 20) {
+      if (dialog_up && ++waited > 80) {
         PostMessageA(main, WM_CLOSE, 0, 0);  // the key never arrived: give up
         return;
       }
@@ -106,6 +107,8 @@ class EffectDialogsX11 : public ProgramRun {
           return;
         }
         case 2: {
+          // The prepared document drawn before the command changes it.
+          if (wait.not_yet(step, document_drawn.still(probe, shown, before))) return;
           // A command of the table by its row; any other by its menu text.
           if (program_command_table().find_name(command)) {
             CommandInvocation invocation = performed_invocation();
@@ -118,9 +121,10 @@ class EffectDialogsX11 : public ProgramRun {
           return;
         }
         case 101:
-          return;  // the redraw after OK
+          // The document drawn again after the change.
+          if (wait.not_yet(step, document_drawn.still(probe, shown, seen.after) && seen.after.rgb != before.rgb)) return;
+          return;
         case 102:
-          seen.after = x_screen(probe, shown);
           tbxtest_push_answer(3);  // the changed document: Don't Save
           PostMessageA(doc->window->NativeWindow(), WM_CLOSE, 0, 0);
           return;

@@ -127,29 +127,27 @@ TEST_F(FileDialogsX11, APersonSavesANewDocumentAndOpensACopyThroughTheChooser) {
           XFlush(dpy);
           std::this_thread::sleep_for(500ms);
           key(dpy, XK_s, true, true);  // Save As
-          if (!wait_for([&] { return dialog.up(); }, 10s)) return;
+          if (!wait_for([&] { return dialog.up(); }, 20s)) return;
           stage = 1;
-          std::this_thread::sleep_for(700ms);
-          save_picture = x_screen(dpy, dialog.rect());
+          save_picture = e2e::x_screen_still(dpy, dialog.rect());  // drawn whole
           const RECT d = dialog.rect();
           XTestFakeMotionEvent(dpy, -1, (d.left + d.right) / 2, d.top + 40, 0);
           type(dpy, saved);
           key(dpy, XK_Return);
-          if (!wait_for([&] { return !dialog.up() && fs::exists(saved); }, 10s)) return;
+          if (!wait_for([&] { return !dialog.up() && fs::exists(saved); }, 20s)) return;
           stage = 2;
           std::this_thread::sleep_for(500ms);
           fs::copy_file(saved, copy);
           XTestFakeMotionEvent(dpy, -1, mx, my, 0);
           key(dpy, XK_o, false, true);  // Open
-          if (!wait_for([&] { return dialog.up(); }, 10s)) return;
+          if (!wait_for([&] { return dialog.up(); }, 20s)) return;
           stage = 3;
-          std::this_thread::sleep_for(700ms);
-          open_picture = x_screen(dpy, dialog.rect());
+          open_picture = e2e::x_screen_still(dpy, dialog.rect());
           const RECT o = dialog.rect();
           XTestFakeMotionEvent(dpy, -1, (o.left + o.right) / 2, o.top + 40, 0);
           type(dpy, copy);
           key(dpy, XK_Return);
-          if (wait_for([&] { return opened.load(); }, 10s)) stage = 4;
+          if (wait_for([&] { return opened.load(); }, 20s)) stage = 4;
           done = true;
         });
         return;

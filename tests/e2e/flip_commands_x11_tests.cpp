@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands/CommandInvocation.h"
@@ -60,6 +61,9 @@ TEST_F(FlipCommandsX11, FlipCanvasHorizontalMovesThePictureToTheOtherSideOnTheSc
   canvas* doc = nullptr;
   RECT shown{};
   plat::test::RgbImage before, after;
+  e2e::TickWait wait;
+  // The blue half on the one side (first) and the paper on the other.
+  auto blue_on = [](const std::pair<int, int>& halves) { return halves.first > 1000 && halves.first > 4 * halves.second; };
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main) return;
@@ -84,20 +88,24 @@ TEST_F(FlipCommandsX11, FlipCanvasHorizontalMovesThePictureToTheOtherSideOnTheSc
         return;
       }
       case 2:
-        return;  // the redraw
+        return;
       case 3: {
         before = x_screen(probe, shown);
+        if (wait.not_yet(step, blue_on(blue_halves(before)))) return;
         CommandInvocation invocation = performed_invocation();
         run_command_by_name("MenuCanvas|Flip_Canvas_Horizontal", &invocation);
         return;
       }
       case 4:
         return;
-      case 5:
+      case 5: {
         after = x_screen(probe, shown);
+        const auto [left, right] = blue_halves(after);
+        if (wait.not_yet(step, blue_on({right, left}))) return;
         tbxtest_push_answer(3);  // the changed document: Don't Save
         PostMessageA(doc->window->NativeWindow(), WM_CLOSE, 0, 0);
         return;
+      }
       default:
         step = 99;
         tbxtest_clear_answers();

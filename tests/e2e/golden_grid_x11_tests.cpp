@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "commands/CommandInvocation.h"
 #include "commands/command_table.h"
@@ -81,6 +82,21 @@ TEST_F(GoldenGridX11, TheMenuItemShowsTheGoldenFigureAndThePaletteRowsChangeIt) 
     GetWindowRect(child, &shown);
     return x_screen(probe, shown);
   };
+  e2e::TickWait wait;
+  // The layout grid: its violet columns' lines and its dark green rows' lines, at full strength.
+  auto layout_lines = [](const plat::test::RgbImage& picture) {
+    std::pair<int, int> lines{0, 0};
+    for (size_t i = 0; i + 2 < picture.rgb.size(); i += 3) {
+      const int r = picture.rgb[i], g = picture.rgb[i + 1], b = picture.rgb[i + 2];
+      if (r > 50 && r < 90 && g > 40 && g < 75 && b > 120 && b < 160) ++lines.first;
+      if (r < 20 && g > 90 && g < 130 && b > 40 && b < 80) ++lines.second;
+    }
+    return lines;
+  };
+  auto no_figure = [](const plat::test::RgbImage& picture) {
+    const Counts c = count(picture);
+    return c.blue + c.green + c.red == 0;
+  };
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main) return;
@@ -97,9 +113,13 @@ TEST_F(GoldenGridX11, TheMenuItemShowsTheGoldenFigureAndThePaletteRowsChangeIt) 
         run_command_by_name("MenuWindow|Hide_Palettes", &invocation);
         return;
       case 2:
-        return;  // the redraw
+        return;
       case 3:
+        // The document drawn on its white paper.
         plain = grab();
+        if (wait.not_yet(step, e2e::count_colour(plain, 0xFFFFFF) > static_cast<int>(plain.rgb.size() / 3 / 2) &&
+                                   no_figure(plain)))
+          return;
         divine_proportion_item_text(text_hidden);
         run_command_by_name("MenuCompositionLayouts|SHDivProp", &invocation);
         divine_proportion_item_text(text_shown);
@@ -108,6 +128,8 @@ TEST_F(GoldenGridX11, TheMenuItemShowsTheGoldenFigureAndThePaletteRowsChangeIt) 
         return;
       case 5: {
         figure = grab();
+        const Counts on = count(figure);
+        if (wait.not_yet(step, on.blue > 400 && on.green > 300 && on.red > 300)) return;
         SwitchControl off(false);
         const unsigned char name[] = "\x14" "Enable Golden Spiral";
         perform_menu_command_by_text(name, &off, 0, 0);
@@ -115,25 +137,32 @@ TEST_F(GoldenGridX11, TheMenuItemShowsTheGoldenFigureAndThePaletteRowsChangeIt) 
       }
       case 6:
         return;
-      case 7:
+      case 7: {
         no_spiral = grab();
+        const Counts without = count(no_spiral);
+        if (wait.not_yet(step, without.green < count(figure).green / 10 && without.red > 300)) return;
         run_command_by_name("MenuCompositionLayouts|SHDivProp", &invocation);
         return;
+      }
       case 8:
         return;
       case 9:
         hidden_again = grab();
+        if (wait.not_yet(step, no_figure(hidden_again))) return;
         layout_grid_item_text(layout_hidden);
         run_command_by_name("MenuCompositionLayouts|SHLayout_Grid", &invocation);
         layout_grid_item_text(layout_shown);
         return;
       case 10:
         return;
-      case 11:
+      case 11: {
         layout = grab();
+        const auto [violet, green] = layout_lines(layout);
+        if (wait.not_yet(step, violet > 2 * 190 && green > 2 * 300)) return;
         tbxtest_push_answer(3);  // the changed document: Don't Save
         PostMessageA(doc->window->NativeWindow(), WM_CLOSE, 0, 0);
         return;
+      }
       default:
         step = 99;
         tbxtest_clear_answers();
@@ -158,16 +187,11 @@ TEST_F(GoldenGridX11, TheMenuItemShowsTheGoldenFigureAndThePaletteRowsChangeIt) 
   EXPECT_LT(without.green, on.green / 10);
   EXPECT_GT(without.red, 300);
   EXPECT_EQ(after.blue + after.green + after.red, 0);
-  // The layout grid: four violet columns' lines and four dark green rows' lines, at full strength.
+  // Four violet columns' lines and four dark green rows' lines.
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "layout_grid_x11.png", layout));
   EXPECT_EQ(layout_hidden, L"Show Layout Grid");
   EXPECT_EQ(layout_shown, L"Hide Layout Grid");
-  int violet = 0, green = 0;
-  for (size_t i = 0; i + 2 < layout.rgb.size(); i += 3) {
-    const int r = layout.rgb[i], g = layout.rgb[i + 1], b = layout.rgb[i + 2];
-    if (r > 50 && r < 90 && g > 40 && g < 75 && b > 120 && b < 160) ++violet;
-    if (r < 20 && g > 90 && g < 130 && b > 40 && b < 80) ++green;
-  }
+  const auto [violet, green] = layout_lines(layout);
   EXPECT_GT(violet, 2 * 190);  // the two inner columns' lines at least
   EXPECT_GT(green, 2 * 300);   // the two inner rows' lines at least
 }

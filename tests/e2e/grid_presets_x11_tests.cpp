@@ -86,11 +86,14 @@ TEST_F(GridPresetsX11, AGoldenPresetSavedByNameBringsItsFigureBackWhenChosen) {
   int16_t chosen_after_edit = 0, chosen_after_apply = 0;
   plat::test::RgbImage full, half, restored;
   CommandInvocation invocation = performed_invocation();
-  auto grab = [&] {
+  auto shown_rect = [&] {
     HWND child = static_cast<BrslWinEditArea*>(doc->window->GetEditArea())->GetChildWindow();
     GetWindowRect(child, &shown);
-    return x_screen(probe, shown);
+    return shown;
   };
+  auto grab = [&] { return x_screen(probe, shown_rect()); };
+  e2e::TickWait wait;
+  e2e::XStillScreen full_drawn;
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main) return;
@@ -110,9 +113,10 @@ TEST_F(GridPresetsX11, AGoldenPresetSavedByNameBringsItsFigureBackWhenChosen) {
         run_command_by_name("MenuCompositionLayouts|SHDivProp", &invocation);
         return;
       case 2:
-        return;  // the redraw
+        return;
       case 3: {
-        full = grab();
+        // The figure drawn whole.
+        if (wait.not_yet(step, full_drawn.still(probe, shown_rect(), full) && coloured(full) > 1000)) return;
         tbxtest_push_text_answer(1, "Full Size");
         send("Golden Add Preset", nullptr);
         SliderValue half_size(32768);
@@ -127,6 +131,7 @@ TEST_F(GridPresetsX11, AGoldenPresetSavedByNameBringsItsFigureBackWhenChosen) {
         return;
       case 5:
         half = grab();
+        if (wait.not_yet(step, coloured(half) < coloured(full) * 3 / 4)) return;
         popup.SetShortValue(0, false);  // a person picks "Full Size"
         send("Golden Presets Popup", &popup);
         chosen_after_apply = popup.GetShortValue();
@@ -135,6 +140,7 @@ TEST_F(GridPresetsX11, AGoldenPresetSavedByNameBringsItsFigureBackWhenChosen) {
         return;
       case 7:
         restored = grab();
+        if (wait.not_yet(step, restored.rgb == full.rgb)) return;
         send("Golden Delete Preset", nullptr);
         after_delete = items(popup.popup.menu);
         tbxtest_push_answer(3);  // the changed document: Don't Save

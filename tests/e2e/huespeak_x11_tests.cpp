@@ -2,6 +2,7 @@
 // the lists into the sentence, Preview, and OK applying the sentence to the document. The dialog
 // is written as a PNG file for people to look at (BRISAL_SCREENSHOT_DIR or the scratch folder).
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
@@ -46,15 +47,6 @@ using e2e::x_screen;
 constexpr int16_t kHuespeakItems = 28;
 
 // Presses the button at (x, y) of the dialog, moves the pointer in steps to (tx, ty) and lets go.
-void drag(Display* probe, int h, int v, ShortPoint from, ShortPoint to) {
-  XTestFakeMotionEvent(probe, -1, h + from.h, v + from.v, 0);
-  XTestFakeButtonEvent(probe, 1, True, 40);
-  for (int i = 1; i <= 6; ++i)
-    XTestFakeMotionEvent(probe, -1, h + from.h + (to.h - from.h) * i / 6, v + from.v + (to.v - from.v) * i / 6, 30);
-  XTestFakeButtonEvent(probe, 1, False, 60);
-  XFlush(probe);
-}
-
 void click(Display* probe, int h, int v, ShortPoint at) {
   XTestFakeMotionEvent(probe, -1, h + at.h, v + at.v, 0);
   XTestFakeButtonEvent(probe, 1, True, 40);
@@ -103,6 +95,14 @@ TEST_F(HuespeakX11, ASentenceDraggedFromTheListsPreviewsAndOkAppliesIt) {
   size_t saved_names = 0;
   int32_t loaded_words = 0;
   int16_t history_after_load = 0;
+  e2e::XTickDrag word;
+  e2e::TickWait wait;
+  // The preview's colour in the middle of its well.
+  auto preview_shown = [](const plat::test::RgbImage& picture) {
+    const size_t middle = (static_cast<size_t>(347) * picture.width + 170) * 3;
+    return middle + 2 < picture.rgb.size() && std::abs(picture.rgb[middle] - 0x80) <= 8 &&
+           std::abs(picture.rgb[middle + 1] - 0x80) <= 8 && std::abs(picture.rgb[middle + 2] - 0x40) <= 8;
+  };
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main) return;
@@ -152,11 +152,6 @@ TEST_F(HuespeakX11, ASentenceDraggedFromTheListsPreviewsAndOkAppliesIt) {
       }
       return;
     }
-    if (step >= 30 && step < 34) {
-      if (++step == 34) step = 17;
-
-      return;
-    }
     if (step >= 10 && step < 20) {
       if (!dialog_up) {
         if (++waited > 200) {
@@ -177,21 +172,26 @@ TEST_F(HuespeakX11, ASentenceDraggedFromTheListsPreviewsAndOkAppliesIt) {
       const int h = front->port.globalOriginH, v = front->port.globalOriginV;
       const ShortPoint box = centre(front, 7);
       const ShortPoint end{box.v, static_cast<int16_t>(box.h + 290)};
+      // A word dragged from its list into the sentence, a part a tick.
+      const auto drag = [&](ShortPoint from) {
+        if (word.idle()) word = e2e::XTickDrag(POINT{h + from.h, v + from.v}, POINT{h + end.h, v + end.v}, 6);
+        word.not_done(step, probe);
+      };
       switch (step++) {
         case 10: return;  // let it draw
-        case 11: drag(probe, h, v, list_row(front, 8, 0), end); return;    // Red
-        case 12: drag(probe, h, v, list_row(front, 11, 0), end); return;   // =
-        case 13: drag(probe, h, v, list_row(front, 8, 0), end); return;    // Red
-        case 14: drag(probe, h, v, list_row(front, 11, 3), end); return;   // *
-        case 15: drag(probe, h, v, list_row(front, 17, 5), end); return;   // 1/2
-        case 16: {
-          step = 30;  // a few ticks for the preview to draw before the picture
+        case 11: drag(list_row(front, 8, 0)); return;    // Red
+        case 12: drag(list_row(front, 11, 0)); return;   // =
+        case 13: drag(list_row(front, 8, 0)); return;    // Red
+        case 14: drag(list_row(front, 11, 3)); return;   // *
+        case 15: drag(list_row(front, 17, 5)); return;   // 1/2
+        case 16:
           click(probe, h, v, centre(front, 28));
           return;
-        }
         case 17: return;
         case 18:
+          // The preview drawn before the picture.
           dialog_picture = x_screen(probe, RECT{h, v, h + 640, v + 440});
+          if (wait.not_yet(step, preview_shown(dialog_picture))) return;
           step = 40;  // the glossary, save and load dialogs next
           return;
         case 19:

@@ -41,19 +41,29 @@ TEST_F(ImageBrowserX11, TheBrowserShowsAFolderOfImagesAsAGridOfCells) {
   Display* probe = nullptr;
   if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty())
     GTEST_SKIP() << why;
-  int step = 0, waited = 0;
+  int step = 0;
   bool seen = false, browsed = true;
   plat::test::RgbImage picture;
+  // Three files: three cells of light grey; the rest of the grid is white.
+  auto grey_in = [](const plat::test::RgbImage& grid) {
+    int grey = 0;
+    for (size_t i = 0; i + 2 < grid.rgb.size(); i += 3)
+      if (grid.rgb[i] == 0xC0 && grid.rgb[i + 1] == 0xC0 && grid.rgb[i + 2] == 0xC0) ++grey;
+    return grey;
+  };
+  e2e::TickWait wait;
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main) return;
     TbxWindowRecord* front = tbx_front_window();
     if (front && tbx_is_dialog(front) && tbx_count_dialog_items(front) == 3) {
-      if (!seen && ++waited > 2) {  // let the grid draw first
-        seen = true;
+      if (!seen) {
+        // The grid drawn with its cells.
         const int h = front->port.globalOriginH, v = front->port.globalOriginV;
         const ShortRect r = front->port.portRect;
         picture = e2e::x_screen(probe, RECT{h, v, h + (r.right - r.left), v + (r.bottom - r.top)});
+        if (wait.pending(grey_in(picture) > 3 * 2000)) return;
+        seen = true;
         const KeyCode escape = XKeysymToKeycode(probe, XK_Escape);
         XTestFakeKeyEvent(probe, escape, True, 0);
         XTestFakeKeyEvent(probe, escape, False, 20);
@@ -84,11 +94,7 @@ TEST_F(ImageBrowserX11, TheBrowserShowsAFolderOfImagesAsAGridOfCells) {
   ASSERT_TRUE(seen);
   EXPECT_FALSE(browsed) << "Escape picks nothing";
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "image_browser_x11.png", picture));
-  // Three files: three cells of light grey; the rest of the grid is white.
-  int grey = 0;
-  for (size_t i = 0; i + 2 < picture.rgb.size(); i += 3)
-    if (picture.rgb[i] == 0xC0 && picture.rgb[i + 1] == 0xC0 && picture.rgb[i + 2] == 0xC0) ++grey;
-  EXPECT_GT(grey, 3 * 2000);
+  EXPECT_GT(grey_in(picture), 3 * 2000);
 }
 
 }  // namespace

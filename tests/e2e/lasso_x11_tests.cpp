@@ -77,10 +77,17 @@ struct LassoRun {
 class LassoX11 : public ProgramRun {
  protected:
   // The tool chosen on a new document, then `drive` given the test's connection and the screen
-  // points of the loop's document points: it returns the point where the outline's newest side
-  // shows, and `let_go` ends the outline once the screen has been read there.
-  using Drive = std::function<POINT(Display*, const std::vector<POINT>&)>;
-  using LetGo = std::function<void(Display*, const std::vector<POINT>&)>;
+  // points of the loop's document points, and the waits for what the tool has taken: it returns
+  // the point where the outline's newest side shows, and `let_go` ends the outline once the
+  // screen has been read there.
+  struct Taken {
+    // The tool has begun its outline (and, given a point of the loop, made that its last corner).
+    std::function<void(int corner)> press;
+    // The tool's tracking has come round twice since: it has read the pointer where it is now.
+    std::function<void()> move;
+  };
+  using Drive = std::function<POINT(Display*, const std::vector<POINT>&, const Taken&)>;
+  using LetGo = std::function<void(Display*, const std::vector<POINT>&, const Taken&)>;
   bool run_drag(int16_t tool, const Drive& drive, const LetGo& let_go, LassoRun& out) {
     plat::test::PrivateXServer server("1000x800x24");
     Display* probe = nullptr;
@@ -92,11 +99,39 @@ class LassoX11 : public ProgramRun {
     canvas* c = nullptr;
     BrslEditArea* area = nullptr;
     std::vector<POINT> path;
-    std::atomic<bool> held{false}, released{false};
+    std::atomic<bool> held{false}, released{false}, drawing{false}, tracking{false};
+    std::atomic<int32_t> anchor_h{-1}, anchor_v{-1};
+    std::atomic<int> tracking_ticks{0};
     std::thread dragger;
+    // The ticks come while the tool tracks the press: what follows a press waits for it (40 ticks
+    // at most), else a loaded machine gives the tool the press after the pointer has gone on, and
+    // the tool reads the pointer where it is then.
+    const std::vector<POINT> corners = loop_points();
+    const Taken taken{[&](int corner) {
+                        for (int i = 0; i < 40; ++i) {
+                          // A corner is taken once its click has been let go as well.
+                          if (drawing && (corner < 0 || (!tracking && anchor_h == corners[corner].x &&
+                                                         anchor_v == corners[corner].y)))
+                            return;
+                          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                        }
+                      },
+                      [&] {
+                        const int from = tracking_ticks;
+                        for (int i = 0; i < 40 && tracking_ticks < from + 2; ++i)
+                          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                      }};
     Ticker::start(100, [&] {
       HWND main = main_window();
       // The drag runs inside the press: the ticks that come meanwhile ask the layer what it sees.
+      if (step == 3 && !released) ++tracking_ticks;
+      if (step == 3 && !released)
+        if (auto* lasso = dynamic_cast<T::CLassoTool*>(tool_stack().current()); lasso && lasso->drawing) {
+          anchor_h = lasso->anchor[0];
+          anchor_v = lasso->anchor[1];
+          tracking = lasso->in_tracking != 0;
+          drawing = true;
+        }
       if (held && !released && step == 3) {
         out.held_seen = tbx_mouse_button_held();
         if (auto* lasso = dynamic_cast<T::CLassoTool*>(tool_stack().current())) out.drawing_while_held = lasso->drawing != 0;
@@ -128,7 +163,7 @@ class LassoX11 : public ProgramRun {
           for (POINT p : loop_points())
             path.push_back(e2e::screen_of(area, static_cast<int16_t>(p.x), static_cast<int16_t>(p.y)));
           dragger = std::thread([&] {
-            const POINT last_side = drive(probe, path);
+            const POINT last_side = drive(probe, path, taken);
             held = true;
             // The outline is drawn as the pointer goes: the screen is read until its last side
             // shows, the button still held.
@@ -148,7 +183,7 @@ class LassoX11 : public ProgramRun {
             }
             // A few ticks come while the button is held.
             std::this_thread::sleep_for(std::chrono::milliseconds(400));
-            let_go(probe, path);
+            let_go(probe, path, taken);
             XFlush(probe);
             released = true;
           });
@@ -188,18 +223,22 @@ TEST_F(LassoX11, AHeldDragRoundALoopDrawsTheOutlineAndTheReleaseSelectsWhatItEnc
   LassoRun run;
   const bool done = run_drag(
       T::kLassoTool,
-      [](Display* probe, const std::vector<POINT>& path) {
+      [](Display* probe, const std::vector<POINT>& path, const Taken& tool) {
         XTestFakeMotionEvent(probe, -1, path[0].x, path[0].y, 0);
         XTestFakeButtonEvent(probe, 1, True, 0);
         XFlush(probe);
+        tool.press(-1);
+        // Every fifth point (the corners among them) once the tool has read the one before: a
+        // loaded machine would otherwise read only a few and join those across the corners.
         for (size_t i = 1; i < path.size(); ++i) {
           XTestFakeMotionEvent(probe, -1, path[i].x, path[i].y, 0);
           XFlush(probe);
-          std::this_thread::sleep_for(std::chrono::milliseconds(8));
+          if (i % 5 == 0) tool.move();
+          else std::this_thread::sleep_for(std::chrono::milliseconds(8));
         }
         return between(path[70], path[75]);
       },
-      [](Display* probe, const std::vector<POINT>&) { XTestFakeButtonEvent(probe, 1, False, 0); }, run);
+      [](Display* probe, const std::vector<POINT>&, const Taken&) { XTestFakeButtonEvent(probe, 1, False, 0); }, run);
   if (!skipped.empty()) GTEST_SKIP() << skipped;
   ASSERT_TRUE(done);
   ASSERT_FALSE(run.during.rgb.empty());
@@ -216,24 +255,26 @@ TEST_F(LassoX11, APolygonOfClicksShowsItsBandAndClosesOnItsFirstCorner) {
   LassoRun run;
   const bool done = run_drag(
       T::kPolygonSelectionTool,
-      [](Display* probe, const std::vector<POINT>& path) {
+      [](Display* probe, const std::vector<POINT>& path, const Taken& tool) {
         // Corners at the loop's first three turns; the pointer then goes towards the fourth.
         for (size_t corner : {size_t{0}, size_t{20}, size_t{40}}) {
           e2e::x_click(probe, path[corner].x, path[corner].y, 30, 30);
           XFlush(probe);
-          std::this_thread::sleep_for(std::chrono::milliseconds(150));
+          tool.press(static_cast<int>(corner));
         }
+        // Every fifth point once the tool has read the one before, the last among them.
         for (size_t i = 41; i <= 60; ++i) {
           XTestFakeMotionEvent(probe, -1, path[i].x, path[i].y, 8);
-          XFlush(probe);
+          XSync(probe, False);
+          if (i % 5 == 0) tool.move();
         }
         return between(path[40], path[60]);
       },
-      [](Display* probe, const std::vector<POINT>& path) {
+      [](Display* probe, const std::vector<POINT>& path, const Taken& tool) {
         // The last corner, then the first again.
         e2e::x_click(probe, path[60].x, path[60].y, 0, 30);
         XFlush(probe);
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        tool.press(60);
         e2e::x_click(probe, path[0].x, path[0].y, 30, 30);
       },
       run);
@@ -253,20 +294,23 @@ TEST_F(LassoX11, AFastDragShowsALineBetweenSamplesFarApart) {
   std::vector<POINT> taken;
   const bool done = run_drag(
       T::kLassoTool,
-      [&taken](Display* probe, const std::vector<POINT>& path) {
+      [&taken](Display* probe, const std::vector<POINT>& path, const Taken& tool) {
         // Every fifth point of the loop: 40 pixels apart along its long sides.
         for (size_t i = 0; i < path.size(); i += 5) taken.push_back(path[i]);
         XTestFakeMotionEvent(probe, -1, taken[0].x, taken[0].y, 0);
         XTestFakeButtonEvent(probe, 1, True, 0);
         XFlush(probe);
+        tool.press(-1);
+        // Each sample once the tool has read the one before: a loaded machine would otherwise
+        // read only some of them and join those across the loop's corners.
         for (size_t i = 1; i < taken.size(); ++i) {
           XTestFakeMotionEvent(probe, -1, taken[i].x, taken[i].y, 0);
-          XFlush(probe);
-          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          XSync(probe, False);
+          tool.move();
         }
         return between(taken[13], taken[14]);
       },
-      [](Display* probe, const std::vector<POINT>&) { XTestFakeButtonEvent(probe, 1, False, 0); }, run);
+      [](Display* probe, const std::vector<POINT>&, const Taken&) { XTestFakeButtonEvent(probe, 1, False, 0); }, run);
   if (!skipped.empty()) GTEST_SKIP() << skipped;
   ASSERT_TRUE(done);
   ASSERT_FALSE(run.during.rgb.empty());

@@ -71,10 +71,12 @@ TEST_F(LayerDragX11, TheDraggedLayersShowFramedAtThePointersOffsetUntilTheReleas
   int framed_pixels = -1;
   ShortRect a_after{}, member_after{};
   std::atomic<bool> dragged{false};
+  std::atomic<int> ticks_since_press{0};
   std::thread dragger;
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main || step >= 99) return;
+    if (step == 3) ++ticks_since_press;
     switch (step) {
       case 0:
         ++step;
@@ -114,6 +116,9 @@ TEST_F(LayerDragX11, TheDraggedLayersShowFramedAtThePointersOffsetUntilTheReleas
         dragger = std::thread([&] {
           XTestFakeMotionEvent(probe, -1, from.x, from.y, 0);
           XTestFakeButtonEvent(probe, 1, True, 0);
+          XSync(probe, False);
+          // The program's loop has come round twice since: it has the press before the moves.
+          for (int i = 0; i < 40 && ticks_since_press < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
           for (int i = 1; i <= 8; ++i) XTestFakeMotionEvent(probe, -1, from.x + 40 * i / 8, from.y + 30 * i / 8, 20);
           XFlush(probe);
           // The screen is read until the outline shows there, the button still held.

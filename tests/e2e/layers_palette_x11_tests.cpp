@@ -55,6 +55,19 @@ TEST_F(LayersPaletteX11, TheListShowsTheLayersAndTakesTheServersPointer) {
   int16_t row_height = 0;
   plat::test::RgbImage before, after;
   bool top_hidden = false, bottom_current = false;
+  // The eye column of each row, and the rest of each row.
+  auto eye_of = [&](int row) { return RECT{0, row * row_height, kEyeColumnWidth, (row + 1) * row_height}; };
+  auto body_of = [&](int row) {
+    return RECT{kEyeColumnWidth + 1, row * row_height + 2, static_cast<LONG>(shown.right - shown.left),
+                (row + 1) * row_height - 2};
+  };
+  auto eye_picture_of = [&](int row) { return RECT{2, row * row_height + 2, kEyeColumnWidth - 2, (row + 1) * row_height - 2}; };
+  const uint32_t highlight = highlight_color_packed();
+  auto row_area = [&] { return static_cast<int>((shown.right - shown.left - kEyeColumnWidth) * (row_height - 4)); };
+  auto highlighted = [&](const plat::test::RgbImage& picture, int row) {
+    return count_colour(picture, body_of(row), highlight) > row_area() / 3;
+  };
+  e2e::TickWait wait;
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main) return;
@@ -84,20 +97,29 @@ TEST_F(LayersPaletteX11, TheListShowsTheLayersAndTakesTheServersPointer) {
         return;
       }
       case 2: {
+        // Both layers' rows with their open eyes, the top one current.
         before = x_screen(probe, shown);
+        if (wait.not_yet(step, count_colour(before, eye_of(0), 0x000000) > 10 &&
+                                   count_colour(before, eye_of(1), 0x000000) > 10 && highlighted(before, 0)))
+          return;
         const POINT eye = at_row(0, 8), name = at_row(1, 120);
         e2e::x_click(probe, eye.x, eye.y, 0, 10);
         e2e::x_click(probe, name.x, name.y, 200, 10);
-        XFlush(probe);
+        XSync(probe, False);
         return;
       }
       case 3:
-      case 4:
-        return;  // the clicks and the palette's redraw
-      case 5:
-        after = x_screen(probe, shown);
         top_hidden = (top->flags & kItemHidden) != 0;
         bottom_current = c->current_layer == bottom;
+        wait.not_yet(step, top_hidden && bottom_current);
+        return;
+      case 4:
+        // The palette's redraw after the clicks.
+        after = x_screen(probe, shown);
+        if (wait.not_yet(step, highlighted(after, 1) && !highlighted(after, 0) &&
+                                   count_colour(after, eye_picture_of(0), 0x000000) <
+                                       count_colour(before, eye_picture_of(0), 0x000000)))
+          return;
         break;
       default:
         break;
@@ -113,23 +135,15 @@ TEST_F(LayersPaletteX11, TheListShowsTheLayersAndTakesTheServersPointer) {
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "layers_palette_x11.png", after));
   EXPECT_TRUE(top_hidden);
   EXPECT_TRUE(bottom_current);
-  // The eye column of each row, and the rest of each row.
-  auto eye_of = [&](int row) { return RECT{0, row * row_height, kEyeColumnWidth, (row + 1) * row_height}; };
-  auto body_of = [&](int row) {
-    return RECT{kEyeColumnWidth + 1, row * row_height + 2, static_cast<LONG>(after.width), (row + 1) * row_height - 2};
-  };
   // Both layers and the canvas showed their open eyes; the top one's closed.
   EXPECT_GT(count_colour(before, eye_of(0), 0x000000), 10);
   EXPECT_GT(count_colour(before, eye_of(1), 0x000000), 10);
-  auto eye_picture_of = [&](int row) { return RECT{2, row * row_height + 2, kEyeColumnWidth - 2, (row + 1) * row_height - 2}; };
   EXPECT_LT(count_colour(after, eye_picture_of(0), 0x000000), count_colour(before, eye_picture_of(0), 0x000000));
   EXPECT_GT(count_colour(after, eye_of(1), 0x000000), 10);
   // The highlight went from the top row (current before) to the bottom layer's row.
-  const uint32_t highlight = highlight_color_packed();
-  const int row_area = static_cast<int>((after.width - kEyeColumnWidth) * (row_height - 4));
-  EXPECT_GT(count_colour(before, body_of(0), highlight), row_area / 3);
-  EXPECT_LT(count_colour(after, body_of(0), highlight), row_area / 10);
-  EXPECT_GT(count_colour(after, body_of(1), highlight), row_area / 3);
+  EXPECT_GT(count_colour(before, body_of(0), highlight), row_area() / 3);
+  EXPECT_LT(count_colour(after, body_of(0), highlight), row_area() / 10);
+  EXPECT_GT(count_colour(after, body_of(1), highlight), row_area() / 3);
   // The names are drawn in black on the unselected row.
   EXPECT_GT(count_colour(after, body_of(0), 0x000000), 20);
 }

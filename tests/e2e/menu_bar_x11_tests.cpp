@@ -74,13 +74,13 @@ TEST_F(MenuBarX11, TheFileMenuOpensUnderItsTitleWithItsItems) {
         const POINT title{origin.x + 16, origin.y - GetSystemMetrics(SM_CYMENU) / 2};
         driver = std::thread([&, below, title] {
           Display* dpy = probe;
-          closed = x_screen(dpy, below);
+          // The frame drawn, then the menu opened and drawn over it.
+          closed = e2e::x_screen_still(dpy, below);
           XTestFakeMotionEvent(dpy, -1, title.x, title.y, 0);
           XTestFakeButtonEvent(dpy, 1, True, 0);
           XTestFakeButtonEvent(dpy, 1, False, 10);
           XFlush(dpy);
-          std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-          opened = x_screen(dpy, below);
+          opened = e2e::x_screen_changed(dpy, below, closed, 30000);
           // Escape closes the menu, a second one leaves the menu bar.
           const KeyCode escape = XKeysymToKeycode(dpy, XK_Escape);
           for (int i = 0; i < 2; ++i) {
@@ -94,7 +94,7 @@ TEST_F(MenuBarX11, TheFileMenuOpensUnderItsTitleWithItsItems) {
         return;
       }
       default:
-        if (!done && step < 60) return;
+        if (!done && step < 240) return;
         step = 99;
         Ticker::stop();
         PostMessageA(main, WM_CLOSE, 0, 0);

@@ -159,24 +159,28 @@ TEST_F(MenuStatesX11, OpenedMenusShowTheStatesOfTheirCommandsWhenTheyOpen) {
         const RECT under_title{std::max<int>(0, strip_right - 380), origin.y, strip_right, bottom};
         driver = std::thread([&, window, zoom_in, toolbox, title, on_document, below, under_title] {
           Display* dpy = probe;
+          // Each menu read once it is drawn on the screen.
+          const plat::test::RgbImage bar_closed = x_screen(dpy, under_title);
           click_at(dpy, title, 1);
-          std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-          window_picture = x_screen(dpy, under_title);
+          window_picture = e2e::x_screen_changed(dpy, under_title, bar_closed);
           seen.zoom_in_enabled = tbx_menu_item_enabled(window, zoom_in);
           seen.toolbox_checked = tbx_get_menu_item_mark(window, toolbox) == kTbxCheckMark;
           seen.hide_palettes_item = item_showing(window, "MenuWindow|Hide_Palettes");
           seen.window_menu_read = true;
           press(dpy, XK_Escape);
           press(dpy, XK_Escape);
+          // The Window menu gone again before the document's menu opens.
+          e2e::x_screen_changed(dpy, under_title, window_picture);
+          const plat::test::RgbImage no_menu = x_screen(dpy, below);
           click_at(dpy, on_document, 3);
-          std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-          context_picture = x_screen(dpy, below);
+          context_picture = e2e::x_screen_changed(dpy, below, no_menu);
           seen.grid_item_hidden = item_text(tbx_find_menu(kLayoutGridContextMenu), 1);
           press(dpy, XK_Escape);
+          e2e::x_screen_changed(dpy, below, context_picture);
           phase = 1;
-          for (int i = 0; i < 40 && phase != 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          for (int i = 0; i < 100 && phase != 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
           click_at(dpy, on_document, 3);
-          std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+          e2e::x_screen_changed(dpy, below, no_menu);
           seen.grid_item_shown = item_text(tbx_find_menu(kLayoutGridContextMenu), 1);
           press(dpy, XK_Escape);
           phase = 3;
@@ -188,7 +192,7 @@ TEST_F(MenuStatesX11, OpenedMenusShowTheStatesOfTheirCommandsWhenTheyOpen) {
           enable_layout_grid(true);
           phase = 2;
         }
-        if (phase != 3 && step < 120) return;
+        if (phase != 3 && step < 240) return;
         break;
     }
     step = 999;
@@ -279,9 +283,10 @@ TEST_F(MenuStatesX11, TheEditMenuNamesTheChangeToUndoWhenItOpens) {
         const RECT under_title{std::max<int>(0, title.x - 60), origin.y - 30,
                                std::min<int>(title.x + 320, screen_right), bottom};
         driver = std::thread([&, edit, title, under_title] {
+          // The menu read once it is drawn on the screen.
+          const plat::test::RgbImage closed = x_screen(probe, under_title);
           click_at(probe, title, 1);
-          std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-          picture = x_screen(probe, under_title);
+          picture = e2e::x_screen_changed(probe, under_title, closed);
           undo_enabled = tbx_menu_item_enabled(edit, 1);
           redo_enabled = tbx_menu_item_enabled(edit, 2);
           undo_text = item_text(edit, 1);
@@ -294,7 +299,7 @@ TEST_F(MenuStatesX11, TheEditMenuNamesTheChangeToUndoWhenItOpens) {
         return;
       }
       default:
-        if (phase != 3 && step < 80) return;
+        if (phase != 3 && step < 160) return;
         break;
     }
     step = 999;

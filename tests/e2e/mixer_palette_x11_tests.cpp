@@ -45,6 +45,12 @@ TEST_F(MixerPaletteX11, ThePadShowsAStrokeAndTheSwatchesGiveTheirColours) {
   POINT swatch{};
   plat::test::RgbImage picture;
   uint32_t taken = 0;
+  e2e::XTickDrag stroke;
+  e2e::TickWait wait;
+  auto pad_in_picture = [&] {
+    return RECT{pad.left - window.left + 2, pad.top - window.top + 2, pad.right - window.left - 2,
+                pad.bottom - window.top - 2};
+  };
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main) return;
@@ -69,21 +75,32 @@ TEST_F(MixerPaletteX11, ThePadShowsAStrokeAndTheSwatchesGiveTheirColours) {
                    content.top + area->bounds.bottom};
         swatch = POINT{content.left + row->bounds.left + 7, content.top + row->bounds.top + 7};
         select_mixer_tool(kOilPaintTool);
-        e2e::x_drag(probe, POINT{pad.left + 30, pad.top + 60}, POINT{pad.right - 30, pad.top + 120}, 30);
+        stroke = e2e::XTickDrag(POINT{pad.left + 30, pad.top + 60}, POINT{pad.right - 30, pad.top + 120}, 30, 10);
         return;
       }
       case 3:
+        stroke.not_done(step, probe);
+        return;
       case 4:
-        return;  // the stroke and the pad's redraw
-      case 5:
+        // The stroke over (the pad let the pointer go) and laid on the pad: a click that came
+        // while the pad still tracked would end the stroke instead.
+        picture = x_screen(probe, window);
+        if (wait.not_yet(step, GetCapture() == nullptr && count_colour(picture, pad_in_picture(), 0x2040C0) > 500))
+          return;
+        // The swatches where they stand now.
+        if (palette_obj* row = find_bound_quickdraw_rect(kMixerSwatchesControl); row && row->palette && row->palette->window) {
+          ShortRect content{};
+          tbx_window_screen_rect(row->palette->window, kTbxContentRect, &content);
+          swatch = POINT{content.left + row->bounds.left + 7, content.top + row->bounds.top + 7};
+        }
         e2e::x_click(probe, swatch.x, swatch.y, 0, 10);
-        XFlush(probe);
+        XSync(probe, False);
+        return;
+      case 5:
+        taken = current_colours().current;
+        wait.not_yet(step, taken == 0xE01D2Du);
         return;
       case 6:
-      case 7:
-        return;
-      case 8:
-        taken = current_colours().current;
         picture = x_screen(probe, window);
         break;
       default:
@@ -97,11 +114,9 @@ TEST_F(MixerPaletteX11, ThePadShowsAStrokeAndTheSwatchesGiveTheirColours) {
   XCloseDisplay(probe);
   ASSERT_FALSE(picture.rgb.empty());
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "mixer_palette_x11.png", picture));
-  const RECT pad_in_picture{pad.left - window.left + 2, pad.top - window.top + 2, pad.right - window.left - 2,
-                            pad.bottom - window.top - 2};
   // The pad's ground (0xFFFFFB) and the stroke's blue, laid thick where the brush ran.
-  EXPECT_GT(count_colour(picture, pad_in_picture, 0xFFFFFB), 5000);
-  EXPECT_GT(count_colour(picture, pad_in_picture, 0x2040C0), 500);
+  EXPECT_GT(count_colour(picture, pad_in_picture(), 0xFFFFFB), 5000);
+  EXPECT_GT(count_colour(picture, pad_in_picture(), 0x2040C0), 500);
   EXPECT_EQ(taken, 0xE01D2Du);
 }
 

@@ -92,6 +92,8 @@ TEST_F(NozzleDialogsX11, EachNozzleDialogShowsItsFieldsAndReturnAcceptsIt) {
   size_t at = 0;
   int settle = 0, waited = 0;
   bool started = false, finished = false;
+  e2e::TickWait wait;
+  e2e::XStillScreen dialog_drawn;
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main || finished) return;
@@ -129,13 +131,11 @@ TEST_F(NozzleDialogsX11, EachNozzleDialogShowsItsFieldsAndReturnAcceptsIt) {
       }
       return;
     }
-    if (settle < 2) {  // let the dialog draw first
-      settle = 2;
-      return;
-    }
+    if (settle < 2) settle = 2;
     if (settle == 2) {
+      // The dialog drawn whole before its picture.
       const int h = front->port.globalOriginH, v = front->port.globalOriginV;
-      seen[at] = x_screen(probe, RECT{h, v, h + step.width, v + step.height});
+      if (wait.pending(dialog_drawn.still(probe, RECT{h, v, h + step.width, v + step.height}, seen[at]))) return;
       const KeyCode enter = XKeysymToKeycode(probe, XK_Return);
       XTestFakeKeyEvent(probe, enter, True, 0);
       XTestFakeKeyEvent(probe, enter, False, 20);
@@ -143,7 +143,7 @@ TEST_F(NozzleDialogsX11, EachNozzleDialogShowsItsFieldsAndReturnAcceptsIt) {
       settle = 3;
       return;
     }
-    if (++waited > 20) {  // the key never arrived: give up
+    if (++waited > 80) {  // the key never arrived: give up
       finished = true;
       Ticker::stop();
       PostMessageA(main, WM_CLOSE, 0, 0);

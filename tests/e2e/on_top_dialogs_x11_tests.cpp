@@ -110,7 +110,7 @@ class OnTopDialogsX11 : public ProgramRun {
     Ticker::start(200, [&] {
       HWND main = main_window();
       if (!main) return;
-      if (++waited > 150) {  // something never came: give up rather than hang
+      if (++waited > 400) {  // something never came: give up rather than hang
         Ticker::stop();
         PostMessageA(main, WM_CLOSE, 0, 0);
         return;
@@ -174,39 +174,42 @@ TEST_F(OnTopDialogsX11, WhatIsTypedIntoTheResizeFieldAndAClickOnItsCheckBoxShowA
   std::string typed;
   int16_t keep_was = -1, keep_now = -1;
   // A busy machine may take more than a tick to handle the keys or the click: each step waits for
-  // the dialog to have them, then gives it one more tick to show them (a dialog that never shows
-  // what it has would still fail).
-  int phase = 0, waiting = 0;
+  // the dialog to have them, then for the screen to show them.
+  int phase = 0;
+  e2e::TickWait wait;
+  e2e::XStillScreen field_drawn;
+  auto whole_of = [](const plat::test::RgbImage& p) { return pixels_in(p, RECT{0, 0, p.width, p.height}); };
   const bool finished = with_resize_dialog([&](TbxWindowRecord* dialog, int) {
     switch (phase) {
       case 0:
-        field_before = x_screen(probe, item_on_screen(dialog, kWidthItem));
+        if (wait.pending(field_drawn.still(probe, item_on_screen(dialog, kWidthItem), field_before))) return false;
         point_at(probe, item_on_screen(dialog, kWidthItem));
         x_type(probe, "123");
         phase = 1;
         return false;
       case 1:
-        if (item_text(dialog, kWidthItem) != "123" && ++waiting < 20) return false;
+        if (wait.pending(item_text(dialog, kWidthItem) == "123")) return false;
         phase = 2;
         return false;
       case 2: {
         field_after = x_screen(probe, item_on_screen(dialog, kWidthItem));
+        if (wait.pending(whole_of(field_after) != whole_of(field_before))) return false;
         typed = item_text(dialog, kWidthItem);
         const RECT keep = item_on_screen(dialog, kKeepItem);
         keep_before = x_screen(probe, keep);
         keep_was = tbx_get_dialog_item_value(dialog, kKeepItem);
         e2e::x_click(probe, keep.left + 6, (keep.top + keep.bottom) / 2, 0, 30);
-        XFlush(probe);
-        waiting = 0;
+        XSync(probe, False);
         phase = 3;
         return false;
       }
       case 3:
-        if (tbx_get_dialog_item_value(dialog, kKeepItem) == keep_was && ++waiting < 20) return false;
+        if (wait.pending(tbx_get_dialog_item_value(dialog, kKeepItem) != keep_was)) return false;
         phase = 4;
         return false;
       default:
         keep_after = x_screen(probe, item_on_screen(dialog, kKeepItem));
+        if (wait.pending(whole_of(keep_after) != whole_of(keep_before))) return false;
         keep_now = tbx_get_dialog_item_value(dialog, kKeepItem);
         whole = x_screen(probe, window_on_screen(dialog));
         return true;
@@ -218,24 +221,25 @@ TEST_F(OnTopDialogsX11, WhatIsTypedIntoTheResizeFieldAndAClickOnItsCheckBoxShowA
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "resize_dialog_typed_x11.png", whole));
   EXPECT_EQ(typed, "123");
   // The field showed the width selected; now it shows what was typed.
-  EXPECT_NE(pixels_in(field_before, RECT{0, 0, field_before.width, field_before.height}),
-            pixels_in(field_after, RECT{0, 0, field_after.width, field_after.height}));
+  EXPECT_NE(whole_of(field_before), whole_of(field_after));
   EXPECT_NE(keep_was, keep_now);
-  EXPECT_NE(pixels_in(keep_before, RECT{0, 0, keep_before.width, keep_before.height}),
-            pixels_in(keep_after, RECT{0, 0, keep_after.width, keep_after.height}));
+  EXPECT_NE(whole_of(keep_before), whole_of(keep_after));
 }
 
 TEST_F(OnTopDialogsX11, AnAlertOfTheAlwaysOnTopResizeDialogStandsOverIt) {
   TbxWindowRecord* resize = nullptr;
   plat::test::RgbImage dialog_alone, with_alert;
   RECT alert_rect{}, dialog_rect{}, screen{};
-  bool alert_seen = false;
+  bool alert_seen = false, typed = false;
+  e2e::TickWait wait;
+  e2e::XStillScreen dialog_drawn;
   const bool finished = with_resize_dialog([&](TbxWindowRecord* dialog, int tick) {
-    if (tick == 0) {
+    if (!typed) {
       resize = dialog;
       dialog_rect = window_on_screen(dialog);
       screen = RECT{0, 0, DisplayWidth(probe, DefaultScreen(probe)), DisplayHeight(probe, DefaultScreen(probe))};
-      dialog_alone = x_screen(probe, screen);
+      if (wait.pending(dialog_drawn.still(probe, screen, dialog_alone))) return false;
+      typed = true;
       // Too small a width: OK refuses it with an alert.
       point_at(probe, item_on_screen(dialog, kWidthItem));
       x_type(probe, "0.1");
@@ -244,13 +248,13 @@ TEST_F(OnTopDialogsX11, AnAlertOfTheAlwaysOnTopResizeDialogStandsOverIt) {
       return false;
     }
     TbxWindowRecord* front = tbx_front_window();
-    if (!front || front == dialog) return tick > 20;
-    if (!alert_seen) {
-      alert_seen = true;  // a tick to draw
-      return false;
-    }
+    if (!front || front == dialog) return tick > 80;
+    alert_seen = true;
     alert_rect = window_on_screen(front);
     with_alert = x_screen(probe, screen);
+    // The alert drawn: its black frame along its top edge.
+    const RECT top{alert_rect.left, alert_rect.top, alert_rect.right, alert_rect.top + 1};
+    if (wait.pending(e2e::count_colour(with_alert, top, 0x000000) > (top.right - top.left) * 9 / 10)) return false;
     x_key(probe, XK_Return);  // the alert's OK
     XFlush(probe);
     return true;
@@ -282,10 +286,18 @@ TEST_F(OnTopDialogsX11, HoldingTheSelectionIconOpensTheStripWithEveryMembersPict
   plat::test::RgbImage picture;
   std::vector<RECT> cells;
   int16_t tool_after = 0;
+  e2e::TickWait wait;
+  // The dark strokes of a member's picture inside its cell, not the strip's blank face.
+  auto dark_in_cell = [](const plat::test::RgbImage& strip_picture, const RECT& c) {
+    const RECT inner{c.left + 3, c.top + 3, c.right - 3, c.bottom - 3};
+    int dark = 0;
+    for (uint32_t p : pixels_in(strip_picture, inner)) dark += (p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF) < 200;
+    return dark;
+  };
   Ticker::start(200, [&] {
     HWND main = main_window();
     if (!main) return;
-    if (++waited > 150) {
+    if (++waited > 400) {
       Ticker::stop();
       PostMessageA(main, WM_CLOSE, 0, 0);
       return;
@@ -315,30 +327,41 @@ TEST_F(OnTopDialogsX11, HoldingTheSelectionIconOpensTheStripWithEveryMembersPict
         TbxWindowRecord* front = tbx_front_window();
         if (!front || front == toolbox->window || front->definition != kTbxPlainBoxProc) return;
         strip = front;
-        step = 3;  // a tick to draw
-        return;
-      }
-      case 3: {
-        ShortRect content{};
-        tbx_window_screen_rect(strip, kTbxContentRect, &content);
-        picture = x_screen(probe, RECT{content.left, content.top, content.right, content.bottom});
         const int16_t w = static_cast<int16_t>(icon->bounds.right - icon->bounds.left);
         const int16_t h = static_cast<int16_t>(icon->bounds.bottom - icon->bounds.top);
         for (int16_t n = 0; n < icon->slot_group->member_count; ++n) {
           const ShortRect c = flyout_cell_rect(n, w, h);
           cells.push_back(RECT{c.left, c.top, c.right, c.bottom});
         }
-        // Let go over the second member, the oval selection.
+        step = 3;
+        return;
+      }
+      case 3: {
+        // Every member's picture drawn in the strip.
+        ShortRect content{};
+        tbx_window_screen_rect(strip, kTbxContentRect, &content);
+        picture = x_screen(probe, RECT{content.left, content.top, content.right, content.bottom});
+        bool drawn = true;
+        for (const RECT& c : cells) drawn = drawn && dark_in_cell(picture, c) > 8;
+        if (wait.pending(drawn)) return;
+        // Over the second member, the oval selection; let go there at the next tick, once the
+        // strip has followed the pointer.
         const RECT& oval = cells.at(1);
         XTestFakeMotionEvent(probe, -1, content.left + (oval.left + oval.right) / 2,
                              content.top + (oval.top + oval.bottom) / 2, 0);
-        XTestFakeButtonEvent(probe, 1, False, 30);
-        XFlush(probe);
-        step = 4;
+        XSync(probe, False);
+        step = 40;
         return;
       }
+      case 40:
+        XTestFakeButtonEvent(probe, 1, False, 0);
+        XSync(probe, False);
+        step = 4;
+        return;
       case 4:
-        step = 5;  // the release and the tool change
+        // The release taken and the tool changed.
+        tool_after = current_tool_id();
+        if (!wait.pending(tool_after == T::kOvalSelectionTool)) step = 5;
         return;
       default:
         tool_after = current_tool_id();
@@ -354,12 +377,7 @@ TEST_F(OnTopDialogsX11, HoldingTheSelectionIconOpensTheStripWithEveryMembersPict
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "tool_strip_x11.png", picture));
   ASSERT_EQ(cells.size(), 4u);  // rectangle, oval, lasso, polygon
   // Every cell shows the dark strokes of its member's picture, not the strip's blank face.
-  for (const RECT& c : cells) {
-    const RECT inner{c.left + 3, c.top + 3, c.right - 3, c.bottom - 3};
-    int dark = 0;
-    for (uint32_t p : pixels_in(picture, inner)) dark += (p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF) < 200;
-    EXPECT_GT(dark, 8) << c.left;
-  }
+  for (const RECT& c : cells) EXPECT_GT(dark_in_cell(picture, c), 8) << c.left;
   EXPECT_EQ(tool_after, T::kOvalSelectionTool);
 }
 

@@ -3,6 +3,7 @@
 // with the server's own pointer, moves the drop-down slider; the screen read back (written as a
 // PNG file for people to look at, BRISAL_SCREENSHOT_DIR or the test's scratch folder) shows the
 // bar's labels and numbers, and the brush has the size the field's slider shows.
+#include <cmath>
 #include <cstdint>
 
 #include "app/graphics/interface_drawing.h"
@@ -55,7 +56,8 @@ TEST_F(PropertyBarX11, TheBarShowsTheBrushSectionAndTheSizeFieldsSliderTakesADra
   plat::test::RgbImage after;
   float radius_before = 0, radius_after = 0;
   int32_t slider_after = 0;
-  POINT from{}, to{};
+  e2e::XTickDrag drag;
+  e2e::TickWait wait;
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main) return;
@@ -76,20 +78,23 @@ TEST_F(PropertyBarX11, TheBarShowsTheBrushSectionAndTheSizeFieldsSliderTakesADra
         tbx_window_screen_rect(property_bar->window, kTbxContentRect, &content);
         shown = RECT{content.left, content.top, content.right, content.bottom};
         const ShortRect& arrow = size->extra_hit_rect;
-        from = POINT{content.left + (arrow.left + arrow.right) / 2, content.top + (arrow.top + arrow.bottom) / 2};
-        to = POINT{from.x + 60, from.y};
+        const POINT from{content.left + (arrow.left + arrow.right) / 2, content.top + (arrow.top + arrow.bottom) / 2};
+        drag = e2e::XTickDrag(from, POINT{from.x + 60, from.y}, 12);
         return;
       }
       case 2:
-        e2e::x_drag(probe, from, to, 12);
+        drag.not_done(step, probe);
         return;
       case 3:
-      case 4:
-        return;  // the drag and the bar's redraw
-      case 5:
-        after = x_screen(probe, shown);
+        // The slider's last value taken by the brush once the drag is over.
         radius_after = current_brush_variant.radius;
         slider_after = size ? *size->slider->value_ptr : 0;
+        wait.not_yet(step, radius_after > radius_before && std::abs(slider_after / 65536.0 - radius_after) < 0.01);
+        return;
+      case 4:
+        // The bar redrawn with its labels and numbers.
+        after = x_screen(probe, shown);
+        wait.not_yet(step, count_colour(after, 0x000000) > 40);
         return;
       default:
         step = 99;

@@ -64,6 +64,7 @@ TEST_F(ReferenceHandlesX11, TheHandlesSitOnThePlacedAndOnTheTurnedOutline) {
   BrslEditArea* area = nullptr;
   RECT shown{};
   plat::test::RgbImage plain, handles, turned;
+  e2e::TickWait wait;
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main) return;
@@ -96,13 +97,17 @@ TEST_F(ReferenceHandlesX11, TheHandlesSitOnThePlacedAndOnTheTurnedOutline) {
         return;
       }
       case 2:
-        return;  // the redraw
+        return;
       case 3:
+        // The placed picture drawn in both its colours.
         plain = x_screen(probe, shown);
+        if (wait.not_yet(step, e2e::count_colour(plain, 0x1040D0) > 1000 && e2e::count_colour(plain, 0xE0A020) > 1000))
+          return;
         draw_transform_handles(area);
         return;
       case 4:
         handles = x_screen(probe, shown);
+        if (wait.not_yet(step, differing_pixels(plain, handles) >= 8 * 49 / 2)) return;
         draw_transform_handles(area);
         return;
       case 5: {
@@ -119,6 +124,7 @@ TEST_F(ReferenceHandlesX11, TheHandlesSitOnThePlacedAndOnTheTurnedOutline) {
         return;
       case 7:
         turned = x_screen(probe, shown);
+        if (wait.not_yet(step, differing_pixels(plain, turned) >= 8 * 49 / 2)) return;
         draw_transform_handles(area);
         tbxtest_push_answer(3);  // the changed document: Don't Save
         PostMessageA(doc->window->NativeWindow(), WM_CLOSE, 0, 0);

@@ -67,6 +67,7 @@ TEST_F(RulersX11, TheRulersTicksAndTheGuidesShowOnTheScreen) {
   canvas* doc = nullptr;
   RECT shown{};
   plat::test::RgbImage picture, seen;
+  e2e::TickWait wait;
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main) return;
@@ -90,11 +91,14 @@ TEST_F(RulersX11, TheRulersTicksAndTheGuidesShowOnTheScreen) {
         return;
       }
       case 2:
-        return;  // the redraw
+        return;
       case 3: {
+        // The rulers and both guides drawn.
         HWND child = static_cast<BrslWinEditArea*>(doc->window->GetEditArea())->GetChildWindow();
         GetWindowRect(child, &shown);
         picture = x_screen(probe, shown);
+        const Counts n = count(picture);
+        if (wait.not_yet(step, n.dark_top > 100 && n.dark_left > 100 && n.red > 150 && n.blue > 250)) return;
         RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
         seen = x_screen(probe, screen);
         tbxtest_push_answer(3);  // the changed document: Don't Save

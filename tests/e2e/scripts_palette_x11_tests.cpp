@@ -83,7 +83,20 @@ Tones tones_of(const plat::test::RgbImage& picture, int from_row = 0) {
 
 class ScriptsPaletteX11 : public ProgramRun {};
 
-TbxMenuHandle g_popped = nullptr;
+// The left part of the palette holds the title's letters and the faces of the title and the
+// controls: not the white of a part left undrawn.
+int white_in(const plat::test::RgbImage& picture) {
+  int white = 0;
+  for (size_t i = 0; i + 2 < picture.rgb.size(); i += 3)
+    if (picture.rgb[i] == 0xFF && picture.rgb[i + 1] == 0xFF && picture.rgb[i + 2] == 0xFF) ++white;
+  return white;
+}
+bool drawn_whole(const plat::test::RgbImage& band) {
+  return !band.rgb.empty() && white_in(band) < band.width * band.height * 3 / 4 && tones_of(band).dark > 20;
+}
+
+// The driving thread waits for it.
+std::atomic<TbxMenuHandle> g_popped{nullptr};
 int32_t note_the_menu(TbxMenuHandle menu, int16_t, int16_t, int16_t) {
   g_popped = menu;
   return 0;
@@ -109,9 +122,8 @@ TEST_F(ScriptsPaletteX11, ShownFromTheMenuItDrawsWholeAndItsArrowPopsItsMenuUp) 
         toggle_palette(kScriptsPaletteNumber);  // Window > Palettes > Show Scripts
         return;
       case 2:
-      case 3:
-        return;  // its first drawing reaches the screen
-      case 4: {
+        return;
+      case 3: {
         PaletteRecord* palette = palette_at_index(kScriptsPaletteNumber);
         if (!palette || !palette->window || !palette->window->visible) break;
         score_card_object* card = nullptr;
@@ -127,17 +139,22 @@ TEST_F(ScriptsPaletteX11, ShownFromTheMenuItDrawsWholeAndItsArrowPopsItsMenuUp) 
         const RECT band{content.left, content.top, content.left + 60, content.bottom};
         const POINT arrow{content.left + card->bounds.right - 6, content.top + card->bounds.top + 8};
         driver = std::thread([&, whole, band, arrow] {
-          palette_picture = x_screen(probe, whole);
-          left_band = x_screen(probe, band);
+          // Its first drawing reaches the screen, then the click pops the menu up.
+          for (int i = 0; i < 40; ++i) {
+            palette_picture = x_screen(probe, whole);
+            left_band = x_screen(probe, band);
+            if (drawn_whole(left_band)) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+          }
           e2e::x_click(probe, arrow.x, arrow.y, 20, 60);
-          XFlush(probe);
-          std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+          XSync(probe, False);
+          for (int i = 0; i < 40 && !g_popped; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(250));
           done = true;
         });
         return;
       }
       default:
-        if (!done && step < 60) return;
+        if (!done && step < 120) return;
         popup_menu_tracker() = saved;
         toggle_palette(kScriptsPaletteNumber);  // hidden again, as the next run expects it
         break;
@@ -152,17 +169,11 @@ TEST_F(ScriptsPaletteX11, ShownFromTheMenuItDrawsWholeAndItsArrowPopsItsMenuUp) 
   ASSERT_EQ(step, 99);
   ASSERT_FALSE(palette_picture.rgb.empty());
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "scripts_palette_x11.png", palette_picture));
-  // The left part holds the title's letters and the faces of the title and the controls: not
-  // the white of a part left undrawn.
   ASSERT_FALSE(left_band.rgb.empty());
-  int white = 0;
-  for (size_t i = 0; i + 2 < left_band.rgb.size(); i += 3)
-    if (left_band.rgb[i] == 0xFF && left_band.rgb[i + 1] == 0xFF && left_band.rgb[i + 2] == 0xFF) ++white;
-  const int pixels = left_band.width * left_band.height;
-  EXPECT_LT(white, pixels * 3 / 4);
+  EXPECT_LT(white_in(left_band), left_band.width * left_band.height * 3 / 4);
   EXPECT_GT(tones_of(left_band).dark, 20);
   EXPECT_NE(expected, nullptr);
-  EXPECT_EQ(g_popped, expected);
+  EXPECT_EQ(g_popped.load(), expected);
 }
 
 TEST_F(ScriptsPaletteX11, AClickOnTheCurrentScriptOpensTheListAndPicksAScript) {
@@ -179,6 +190,12 @@ TEST_F(ScriptsPaletteX11, AClickOnTheCurrentScriptOpensTheListAndPicksAScript) {
   plat::test::RgbImage opened;
   std::string before, after;
   int cells = 0;
+  e2e::TickWait wait;
+  // The top of the open list: its light face with the two names in dark letters.
+  auto list_shown = [](const plat::test::RgbImage& list) {
+    const Tones t = tones_of(list);
+    return !list.rgb.empty() && t.light > static_cast<int>(list.width * list.height / 2) && t.dark > 40;
+  };
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main) return;
@@ -204,20 +221,16 @@ TEST_F(ScriptsPaletteX11, AClickOnTheCurrentScriptOpensTheListAndPicksAScript) {
         const POINT middle{content.left + (r.left + r.right) / 2, content.top + (r.top + r.bottom) / 2};
         driver = std::thread([&, middle] {
           e2e::x_click(probe, middle.x, middle.y, 0, 60);
-          XFlush(probe);
-          std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+          XSync(probe, False);
           clicked = true;
         });
         return;
       }
       case 3: {
         // The list opens below the area, or beside it where the screen has no room below.
-        if (!clicked) {
-          --step;
-          return;
-        }
-        driver.join();
         TbxWindowRecord* popup = selector_popup_window();
+        if (wait.not_yet(step, clicked && popup && popup->visible)) return;
+        if (driver.joinable()) driver.join();
         if (!popup || !popup->visible) break;
         ShortRect shown{};
         tbx_window_screen_rect(popup, kTbxContentRect, &shown);
@@ -225,17 +238,22 @@ TEST_F(ScriptsPaletteX11, AClickOnTheCurrentScriptOpensTheListAndPicksAScript) {
         // One row a script in their order, 21 pixels high from 4 pixels in: the second row.
         const POINT pick{shown.left + 30, shown.top + 4 + 21 + 10};
         driver = std::thread([&, list, pick] {
-          opened = x_screen(probe, list);
+          for (int i = 0; i < 40; ++i) {
+            opened = x_screen(probe, list);
+            if (list_shown(opened)) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+          }
           e2e::x_click(probe, pick.x, pick.y, 20, 60);
-          XFlush(probe);
-          std::this_thread::sleep_for(std::chrono::milliseconds(800));
+          XSync(probe, False);
           done = true;
         });
         return;
       }
       default:
-        if (!done && step < 60) return;
+        // The pick taken.
         after = script_controls().current_script_name;
+        if (!done && step < 120) return;
+        if (wait.not_yet(step, after != before)) return;
         break;
     }
     step = 99;
@@ -249,7 +267,6 @@ TEST_F(ScriptsPaletteX11, AClickOnTheCurrentScriptOpensTheListAndPicksAScript) {
   EXPECT_EQ(cells, 2);
   ASSERT_FALSE(opened.rgb.empty());
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "scripts_current_script_x11.png", opened));
-  // The top of the open list: its light face with the two names in dark letters.
   const Tones open = tones_of(opened);
   EXPECT_GT(open.light, static_cast<int>(opened.width * opened.height / 2));
   EXPECT_GT(open.dark, 40);
@@ -275,8 +292,12 @@ TEST_F(ScriptsPaletteX11, AScriptTextThatDoesNotCompileIsReportedWithItsLine) {
     if (step == 2) {
       // The alert is modal: the driver reads the screen while it is up and closes it with Return.
       driver = std::thread([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        alert = x_screen(probe, RECT{212, 184, 812, 504});
+        // The alert drawn with its message in dark letters.
+        for (int i = 0; i < 40; ++i) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(250));
+          alert = x_screen(probe, RECT{212, 184, 812, 504});
+          if (tones_of(alert).dark > 100) break;
+        }
         const KeyCode code = XKeysymToKeycode(probe, XK_Return);
         XTestFakeKeyEvent(probe, code, True, 0);
         XTestFakeKeyEvent(probe, code, False, 10);
@@ -286,7 +307,7 @@ TEST_F(ScriptsPaletteX11, AScriptTextThatDoesNotCompileIsReportedWithItsLine) {
       imported = import_script_text(text, "broken");
       return;
     }
-    if (!shown && step < 60) return;
+    if (!shown && step < 120) return;
     step = 99;
     Ticker::stop();
     PostMessageA(main, WM_CLOSE, 0, 0);

@@ -69,6 +69,7 @@ TEST_F(ToolContextMenuX11, ARightClickWithTheBrushPopsUpItsMenuAndItsFirstItemMa
   std::string failed;
   double before = 0, after = 0, step_size = 0;
   plat::test::RgbImage picture;
+  e2e::TickWait wait;
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main) return;
@@ -95,12 +96,13 @@ TEST_F(ToolContextMenuX11, ARightClickWithTheBrushPopsUpItsMenuAndItsFirstItemMa
         const RECT around{origin.x, origin.y, right, bottom};
         driver = std::thread([&, on_document, around] {
           Display* dpy = probe;
+          // The menu read once it is drawn over the window.
+          const plat::test::RgbImage no_menu = e2e::x_screen_still(dpy, around);
           XTestFakeMotionEvent(dpy, -1, on_document.x, on_document.y, 0);
           XTestFakeButtonEvent(dpy, 3, True, 0);
           XTestFakeButtonEvent(dpy, 3, False, 40);
           XFlush(dpy);
-          std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-          picture = x_screen(dpy, around);
+          picture = e2e::x_screen_changed(dpy, around, no_menu);
           if (TbxMenuHandle menu = tbx_find_menu(kBrushContextMenu)) items_while_open = tbx_count_menu_items(menu);
           press(dpy, XK_Down);
           press(dpy, XK_Return);
@@ -109,8 +111,10 @@ TEST_F(ToolContextMenuX11, ARightClickWithTheBrushPopsUpItsMenuAndItsFirstItemMa
         return;
       }
       default:
-        if (!done && step < 120) return;
+        if (!done && step < 240) return;
+        // The item's command taken.
         after = brush_radius();
+        if (wait.not_yet(step, after != before)) return;
         break;
     }
     step = 999;

@@ -55,6 +55,7 @@ TEST_F(ToolboxX11, EveryButtonShowsItsPictureAndAClickChoosesTheTool) {
   std::vector<ShortRect> buttons;  // the buttons shown, in the picture's coordinates
   ShortRect brush_button{}, text_button{};
   int16_t tool_after = 0;
+  e2e::TickWait wait;
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main) return;
@@ -67,6 +68,7 @@ TEST_F(ToolboxX11, EveryButtonShowsItsPictureAndAClickChoosesTheTool) {
         ShortRect content{};
         tbx_window_screen_rect(toolbox->window, kTbxContentRect, &content);
         shown = RECT{content.left, content.top, content.right, content.bottom};
+        buttons.clear();
         for (TQueue* n = toolbox->page_record->objects.next; n != &toolbox->page_record->objects; n = n->next) {
           auto* icon = static_cast<rect_rb_icon_object*>(static_cast<palette_obj*>(n));
           if (!icon->ShownInSlot()) continue;
@@ -77,19 +79,27 @@ TEST_F(ToolboxX11, EveryButtonShowsItsPictureAndAClickChoosesTheTool) {
         return;
       }
       case 2: {
+        // Every button drawn with its picture.
         before = x_screen(probe, shown);
+        bool drawn = !buttons.empty();
+        for (const ShortRect& b : buttons) drawn = drawn && count_black(pixels_in(before, b)) > 8;
+        if (wait.not_yet(step, drawn)) return;
         const int x = shown.left + (text_button.left + text_button.right) / 2;
         const int y = shown.top + (text_button.top + text_button.bottom) / 2;
         e2e::x_click(probe, x, y, 0, 60);
-        XFlush(probe);
+        XSync(probe, False);
         return;
       }
       case 3:
-      case 4:
-        return;  // the click and the toolbox's redraw
-      case 5:
-        after = x_screen(probe, shown);
         tool_after = current_tool_id();
+        wait.not_yet(step, tool_after == T::kTextTool);
+        return;
+      case 4:
+        // The toolbox redrawn with the selected look moved.
+        after = x_screen(probe, shown);
+        if (wait.not_yet(step, pixels_in(before, brush_button) != pixels_in(after, brush_button) &&
+                                   pixels_in(before, text_button) != pixels_in(after, text_button)))
+          return;
         break;
       default:
         break;
@@ -119,12 +129,13 @@ TEST_F(ToolboxX11, ATagShownOnAToolGoesWhenThePointerLeavesAndTheNextClickChoose
   Display* probe = nullptr;
   if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
 
-  int step = 0, waits = 0;
+  int step = 0;
   RECT shown{};
   POINT brush{}, text{};
   bool tag_shown = false, tag_gone = false;
   int16_t tool_after = 0;
   plat::test::RgbImage with_tag;
+  e2e::TickWait wait;
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main) return;
@@ -145,40 +156,31 @@ TEST_F(ToolboxX11, ATagShownOnAToolGoesWhenThePointerLeavesAndTheNextClickChoose
           if (icon->object_id == T::kTextTool) text = centre;
         }
         XTestFakeMotionEvent(probe, -1, brush.x, brush.y, 0);
-        XFlush(probe);
+        XSync(probe, False);
         return;
       }
-      case 2:
-        // The pointer rests until the tag shows (two seconds at most).
-        if (TbxWindowRecord* tag = help_tag_window(); tag && tag->visible) {
-          tag_shown = true;
-          with_tag = x_screen(probe, RECT{0, 0, DisplayWidth(probe, DefaultScreen(probe)), DisplayHeight(probe, DefaultScreen(probe))});
-          // Away from every window of the program.
-          XTestFakeMotionEvent(probe, -1, brush.x + 300, brush.y + 300, 0);
-          XFlush(probe);
-          waits = 0;
-        } else if (++waits < 8) {
-          step = 2;
-        }
+      case 2: {
+        // The pointer rests until the tag shows.
+        TbxWindowRecord* tag = help_tag_window();
+        tag_shown = tag && tag->visible;
+        if (wait.not_yet(step, tag_shown)) return;
+        if (!tag_shown) break;
+        with_tag = x_screen(probe, RECT{0, 0, DisplayWidth(probe, DefaultScreen(probe)), DisplayHeight(probe, DefaultScreen(probe))});
+        // Away from every window of the program.
+        XTestFakeMotionEvent(probe, -1, brush.x + 300, brush.y + 300, 0);
+        XSync(probe, False);
         return;
+      }
       case 3:
-        // The tag goes at the next idle pass, 17 ticks at most after the move.
+        // The tag goes at the next idle pass after the move.
         tag_gone = help_tag_window() == nullptr;
-        if (!tag_gone && ++waits < 3) {
-          step = 3;
-          return;
-        }
+        if (wait.not_yet(step, tag_gone)) return;
         e2e::x_click(probe, text.x, text.y, 0, 60);
-        XFlush(probe);
-        waits = 0;
+        XSync(probe, False);
         return;
       case 4:
-        // The click is taken within two seconds.
         tool_after = current_tool_id();
-        if (tool_after != T::kTextTool && ++waits < 8) {
-          step = 4;
-          return;
-        }
+        if (wait.not_yet(step, tool_after == T::kTextTool)) return;
         break;
       default:
         break;
@@ -211,6 +213,16 @@ TEST_F(ToolboxX11, TheColorsPaletteShowsTheWheelAndAClickOnTheRingTurnsTheTriang
   RECT shown{};
   plat::test::RgbImage before, after;
   ShortRect triangle{};
+  e2e::TickWait wait;
+  // The ring's saturated colours in a picture of the wheel.
+  auto saturated_in = [](const plat::test::RgbImage& picture) {
+    int saturated = 0;
+    for (uint32_t p : pixels_in(picture, ShortRect{0, 0, static_cast<int16_t>(picture.height), static_cast<int16_t>(picture.width)})) {
+      const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+      saturated += std::max({r, g, b}) - std::min({r, g, b}) > 200;
+    }
+    return saturated;
+  };
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main) return;
@@ -234,16 +246,16 @@ TEST_F(ToolboxX11, TheColorsPaletteShowsTheWheelAndAClickOnTheRingTurnsTheTriang
       }
       case 2: {
         before = x_screen(probe, shown);
+        if (wait.not_yet(step, saturated_in(before) > 3000)) return;
         // The ring straight above the wheel's centre.
         e2e::x_click(probe, shown.left + 100, shown.top + 12, 0, 60);
-        XFlush(probe);
+        XSync(probe, False);
         return;
       }
       case 3:
-      case 4:
-        return;
-      case 5:
+        // The triangle turned to the hue clicked.
         after = x_screen(probe, shown);
+        if (wait.not_yet(step, pixels_in(before, triangle) != pixels_in(after, triangle))) return;
         break;
       default:
         break;
@@ -257,12 +269,7 @@ TEST_F(ToolboxX11, TheColorsPaletteShowsTheWheelAndAClickOnTheRingTurnsTheTriang
   ASSERT_GE(step, 99);
   ASSERT_FALSE(after.rgb.empty());
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "colors_palette_x11.png", after));
-  int saturated = 0;
-  for (uint32_t p : pixels_in(before, ShortRect{0, 0, static_cast<int16_t>(before.height), static_cast<int16_t>(before.width)})) {
-    const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
-    saturated += std::max({r, g, b}) - std::min({r, g, b}) > 200;
-  }
-  EXPECT_GT(saturated, 3000);  // the ring
+  EXPECT_GT(saturated_in(before), 3000);  // the ring
   EXPECT_NE(pixels_in(before, triangle), pixels_in(after, triangle));
 }
 

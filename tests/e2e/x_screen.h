@@ -3,14 +3,17 @@
 // it after every other header: Xlib's macros would break them.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "png_image.h"
+#include "tick_wait.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -73,16 +76,95 @@ inline void x_click(Display* dpy, int x, int y, unsigned long travel, unsigned l
   XTestFakeButtonEvent(dpy, 1, False, hold);
 }
 
-// A drag with the first button from one point to another in `steps` moves 10 ms apart, the
-// button let go 10 ms after the last.
-inline void x_drag(Display* dpy, POINT from, POINT to, int steps) {
-  XTestFakeMotionEvent(dpy, -1, from.x, from.y, 0);
-  XTestFakeButtonEvent(dpy, 1, True, 0);
-  for (int i = 1; i <= steps; ++i)
-    XTestFakeMotionEvent(dpy, -1, from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps, 10);
-  XTestFakeButtonEvent(dpy, 1, False, 10);
-  XFlush(dpy);
+// A rectangle of the screen that has held still between two reads a tick apart: for a picture
+// of what the program shows before a change, where nothing else tells that it has done drawing.
+class XStillScreen {
+ public:
+  // Reads the rectangle into `picture`; true when it is what the previous call read.
+  bool still(Display* dpy, const RECT& r, plat::test::RgbImage& picture) {
+    picture = x_screen(dpy, r);
+    const bool same = !picture.rgb.empty() && picture.rgb == last_.rgb && picture.width == last_.width;
+    last_ = picture;
+    return same;
+  }
+
+ private:
+  plat::test::RgbImage last_;
+};
+
+// For a thread of the test's own: the rectangle read every 100 ms until it holds still between two
+// reads, 20 s at most. The last read.
+inline plat::test::RgbImage x_screen_still(Display* dpy, const RECT& r) {
+  XStillScreen screen;
+  plat::test::RgbImage now;
+  for (int i = 0; i < 200 && !screen.still(dpy, r, now); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  return now;
 }
+
+// For a thread of the test's own that drives the pointer while the program's thread is inside a
+// modal loop (a menu's): reads the rectangle every 100 ms until more than `changed` of its pixels
+// differ from `before` and it has held still since the read before, 20 s at most. The last read.
+inline plat::test::RgbImage x_screen_changed(Display* dpy, const RECT& r, const plat::test::RgbImage& before,
+                                             int changed = 100) {
+  XStillScreen screen;
+  plat::test::RgbImage now;
+  for (int i = 0; i < 200; ++i) {
+    const bool still = screen.still(dpy, r, now);
+    int differing = before.rgb.size() == now.rgb.size() ? 0 : changed + 1;
+    for (size_t p = 0; p + 2 < now.rgb.size() && differing <= changed; p += 3)
+      differing += now.rgb[p] != before.rgb[p] || now.rgb[p + 1] != before.rgb[p + 1] || now.rgb[p + 2] != before.rgb[p + 2];
+    if (still && differing > changed) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return now;
+}
+
+// A drag with the first button that the program takes part by part, one part a tick: the press,
+// then `moves` moves (`per_tick` of them a tick, 10 ms apart, for a stroke of a hand's speed),
+// then the release. Each part reaches the server before the next tick (the connection is synced),
+// so a program slowed by load still sees the press before the moves and the last move before
+// the release.
+//
+//   case 2:
+//     if (drag.not_done(step, probe)) return;
+class XTickDrag {
+ public:
+  XTickDrag() = default;
+  XTickDrag(POINT from, POINT to, int moves, int per_tick = 1)
+      : from_(from), to_(to), moves_(moves), per_tick_(per_tick) {}
+  // Not begun, or let go: a new drag may take its place.
+  bool idle() const { return !pressed_; }
+  // True (and `step` put back on this step) until the release is sent.
+  bool not_done(int& step, Display* dpy) {
+    if (!pressed_) {
+      XTestFakeMotionEvent(dpy, -1, from_.x, from_.y, 0);
+      XTestFakeButtonEvent(dpy, 1, True, 0);
+      pressed_ = true;
+    } else if (moved_ < moves_) {
+      for (int i = 0; i < per_tick_ && moved_ < moves_; ++i) {
+        ++moved_;
+        XTestFakeMotionEvent(dpy, -1, from_.x + (to_.x - from_.x) * moved_ / moves_,
+                             from_.y + (to_.y - from_.y) * moved_ / moves_, i == 0 ? 0 : 10);
+      }
+    } else {
+      XTestFakeButtonEvent(dpy, 1, False, 0);
+      XSync(dpy, False);
+      pressed_ = false;
+      moved_ = 0;
+      return false;
+    }
+    XSync(dpy, False);
+    --step;
+    return true;
+  }
+
+ private:
+  POINT from_{}, to_{};
+  int moves_ = 1;
+  int per_tick_ = 1;
+  bool pressed_ = false;
+  int moved_ = 0;
+};
 
 inline std::string picture_dir() {
   const char* d = std::getenv("BRISAL_SCREENSHOT_DIR");
