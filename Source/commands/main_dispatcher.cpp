@@ -213,7 +213,9 @@ void idle_work(TbxEventRecord* e, EventLoopIdleState* s) {
     tiles.SetDiskError(false);
   }
   canvas* c = current_canvas;
-  diffuse_water_color_layer_at_idle(c);
+  // Wet paint that moved has more to do: the next pass comes at once, as after any idle work that
+  // changed something, not an idle period later.
+  if (diffuse_water_color_layer_at_idle(c) && s && main_window_state().applicationActive) s->sleepTicks = 0;
   if (s) background_work(s, c);
   if (palette_obj* field = active_palette_text_entry(); field && (field->kind == kPaletteEditText || field->kind == kPaletteSlider))
     if (TbxTextEditHandle record = palette_text_edit_record(field)) tbx_text_idle(record);

@@ -226,20 +226,21 @@ bool diffuse_water_color_layer_command(int16_t mode, ScriptSession* session, Scr
   return run(mode, session, argument, command, play_water_color_diffusion_step);
 }
 
-void diffuse_water_color_layer_at_idle(canvas* c) {
-  if (!c || !c->current_layer || list_head_empty(c->undo_records)) return;
+bool diffuse_water_color_layer_at_idle(canvas* c) {
+  if (!c || !c->current_layer || list_head_empty(c->undo_records)) return false;
   water_color_layer* l = as_water_color_layer(static_cast<picture*>(dynamic_cast<layer*>(c->current_layer)));
-  if (!l || l->dry) return;
-  if (l->delayed_diffuse && tbx_ticks_since_start() - l->last_paint_time <= kDelayedDiffusionTicks) return;
+  if (!l || l->dry) return false;
+  if (l->delayed_diffuse && tbx_ticks_since_start() - l->last_paint_time <= kDelayedDiffusionTicks) return false;
   // Only while the newest record is this layer's painting, so that every tile the step changes
   // goes into that record.
   const UndoRecord& newest = *undo_record_from_link(c->undo_records.next);
-  if (newest.target != l || !is_pixel_undo_kind(newest.kind)) return;
-  if (newest.operation != 1 && newest.operation != 72 && newest.operation != 151) return;
+  if (newest.target != l || !is_pixel_undo_kind(newest.kind)) return false;
+  if (newest.operation != 1 && newest.operation != 72 && newest.operation != 151) return false;
   ShortRect changed;
-  if (!l->diffuse_step(changed)) return;
+  if (!l->diffuse_step(changed)) return false;
   l->composite_rect(&changed, true);
   tbx_offset_rect(&changed, l->origin_h, l->origin_v);
   hide_tool_feedback();
   update_canvas_area(c, changed);
+  return true;
 }

@@ -25,8 +25,9 @@ void lift_canvas_to_water_color_layer(bool record);
 // One diffusion step of the current canvas's current watercolour layer, shown on the canvas.
 void play_water_color_diffusion_step();
 // The idle time's step: while the canvas's current watercolour layer is wet, its delayed paint has
-// waited long enough and the newest undo record is this layer's painting.
-void diffuse_water_color_layer_at_idle(canvas* c);
+// waited long enough and the newest undo record is this layer's painting. True when a step
+// changed the layer.
+bool diffuse_water_color_layer_at_idle(canvas* c);
 constexpr uint32_t kDelayedDiffusionTicks = 30;
 
 bool create_new_water_color_layer_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);

@@ -3,7 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "app/frame/dispatcher_services.h"
+#include "app/frame/main_window.h"
 #include "color_converter.h"
+#include "commands/main_dispatcher.h"
+#include "desktop.h"
+#include "tbx_event.h"
 #include "document/undo/undo_redo.h"
 #include "paint/water_color_commands.h"
 #include "scripts/script_registry.h"
@@ -113,7 +118,7 @@ TEST_F(WaterColourCommands, TheIdleStepRunsOnlyOverTheLayersOwnPainting) {
   wet_entire_water_color_layer_now();  // a layer record of operation 1
   ASSERT_EQ(l->dry, 0);
   const ShortRect wet = l->wet_rect;
-  diffuse_water_color_layer_at_idle(c);
+  EXPECT_TRUE(diffuse_water_color_layer_at_idle(c));
   EXPECT_NE(l->wet_rect.top, wet.top);  // shrank to the wet pixel and grew by the flow
   // A newer record of another kind stops the steps.
   ASSERT_TRUE(new_water_color_layer(false));
@@ -121,8 +126,35 @@ TEST_F(WaterColourCommands, TheIdleStepRunsOnlyOverTheLayersOwnPainting) {
   other->dry = 0;
   other->grow_wet_rect(ShortRect{0, 0, 10, 10});
   const ShortRect before = other->wet_rect;
-  diffuse_water_color_layer_at_idle(c);
+  EXPECT_FALSE(diffuse_water_color_layer_at_idle(c));
   EXPECT_EQ(other->wet_rect.bottom, before.bottom);
+}
+
+// The dispatcher's idle pass: while the step moves wet paint the next pass comes at once; once
+// the layer is dry the loop sleeps its idle period again.
+TEST_F(WaterColourCommands, WhileWetPaintMovesTheIdlePassesFollowEachOtherAtOnce) {
+  plat::test::Desktop desktop;
+  desktop.clock().advance(plat::test::ms(1000));
+  water_color_layer* l = new_layer();
+  ASSERT_NE(l, nullptr);
+  current_brush_variant.delayed_diffuse = 0;
+  l->delayed_diffuse = 0;
+  put(l, kDepositedPlane, 20, 20, pack_pigment(200, 0, 0));
+  wet_entire_water_color_layer_now();
+  const uint8_t was_active = main_window_state().applicationActive;
+  main_window_state().applicationActive = 1;
+  EventLoopIdleState idle;
+  auto idle_pass = [&] {
+    idle.waitStartTicks = tbx_ticks_since_start() - 100;
+    idle.lastSleepTicks = 30;
+    TbxEventRecord null_event;
+    MainDispatcher::Instance()->Dispatch(null_event, &idle, false);
+    return idle.sleepTicks;
+  };
+  EXPECT_EQ(idle_pass(), 0u);
+  l->dry = 1;
+  EXPECT_GT(idle_pass(), 0u);
+  main_window_state().applicationActive = was_active;
 }
 
 TEST_F(WaterColourCommands, ScriptCommandsPrintParseRegisterAndPlay) {
