@@ -28,6 +28,7 @@
 #include "png_image.h"
 #include "private_x_server.h"
 #include "program_run.h"
+#include "tick_wait.h"
 #include "tbx_dialog.h"
 #include "tbx_menu.h"
 #include "tbx_window.h"
@@ -78,27 +79,14 @@ TEST_F(LayerOptionsX11, TheLayersMenuOffersOptionsForALiquidMetalLayerAndItOpens
   if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
 
   std::atomic<int> phase{0};  // 1 the menu was read and closed, 2 done
-  int step = 0, waited = 0;
+  int step = 0;
   std::thread driver;
   std::string failed;
   canvas* doc = nullptr;
   bool menu_read = false, options_offered = false, layer_dialog_seen = false;
   plat::test::RgbImage menu_picture, dialog_picture;
   RECT menu_area{};
-  // Waits, a tick at a time up to a generous cap, for what the next step needs.
-  auto wait_for = [&](bool ready) {
-    if (ready) {
-      waited = 0;
-      return true;
-    }
-    if (++waited > 160) {
-      failed = "waited too long at step " + std::to_string(step);
-      step = 900;
-    } else {
-      --step;
-    }
-    return false;
-  };
+  e2e::TickWait wait(160);
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main) return;
@@ -123,11 +111,11 @@ TEST_F(LayerOptionsX11, TheLayersMenuOffersOptionsForALiquidMetalLayerAndItOpens
         return;
       }
       case 3:
-        if (!wait_for(editor_up())) return;
+        if (wait.not_yet(step, editor_up())) return;
         press(probe, XK_Return);
         return;
       case 4:
-        if (!wait_for(!editor_up() && dynamic_cast<cruiser_plugin*>(doc->current_layer) != nullptr)) return;
+        if (wait.not_yet(step, !editor_up() && dynamic_cast<cruiser_plugin*>(doc->current_layer) != nullptr)) return;
         return;
       case 5: {
         TbxMenuHandle layers = menu_item_ref_by_name("MenuLayers|Layers").menu;
@@ -177,14 +165,14 @@ TEST_F(LayerOptionsX11, TheLayersMenuOffersOptionsForALiquidMetalLayerAndItOpens
         return;
       }
       case 6: {
-        if (!wait_for(phase.load() == 1)) return;
+        if (wait.not_yet(step, phase.load() == 1)) return;
         // Chosen as the menu chooses it; the layer's dialog runs its own loop inside.
         CommandInvocation invocation = performed_invocation();
         run_command_by_name("MenuLayers|Options", &invocation);
         return;
       }
       case 7:
-        if (!wait_for(editor_up())) return;
+        if (wait.not_yet(step, editor_up())) return;
         layer_dialog_seen = true;
         if (TbxWindowRecord* front = tbx_front_window()) {
           const int h = front->port.globalOriginH, v = front->port.globalOriginV;
@@ -194,7 +182,7 @@ TEST_F(LayerOptionsX11, TheLayersMenuOffersOptionsForALiquidMetalLayerAndItOpens
         press(probe, XK_Return);  // OK: nothing was changed
         return;
       case 8:
-        if (!wait_for(!editor_up())) return;
+        if (wait.not_yet(step, !editor_up())) return;
         phase = 2;
         break;
       default:
