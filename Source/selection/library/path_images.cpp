@@ -124,8 +124,8 @@ void record_bounds(ImageWalk& walk, int32_t offset, LongRect& out) {
     }
   } else if (Frisket* f = temporary_frisket(walk, offset)) {
     // A group, or a curve stored without its points: its frisket knows its bounds.
-    out.left = std::min(out.left, f->bounds.left), out.top = std::min(out.top, f->bounds.top);
-    out.right = std::max(out.right, f->bounds.right), out.bottom = std::max(out.bottom, f->bounds.bottom);
+    widen(out, f->bounds.left, f->bounds.top);
+    widen(out, f->bounds.right, f->bounds.bottom);
     free_frisket(f);
   }
   for_each_child_offset(walk, r, [&](int32_t child) { record_bounds(walk, child, out); });
