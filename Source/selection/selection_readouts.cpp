@@ -54,8 +54,6 @@ void show_selection_info() {
 
 namespace {
 
-constexpr int16_t kInfoXYReadout = 357;  // redrawn without the custom-palette button pass
-
 bool current_tool_is_one_of(std::initializer_list<int16_t> tools) {
   const int16_t tool = current_tool_id();
   if (tool < 0 || tool >= 32) return false;
@@ -65,7 +63,7 @@ bool current_tool_is_one_of(std::initializer_list<int16_t> tools) {
 }
 
 void redraw_info_geometry(bool now) {
-  redraw_bound_controls(kInfoXYReadout, now);
+  redraw_bound_controls(kInfoXYControl, now);  // without the custom-palette button pass
   for (int16_t id : {kInfoWHControl, kInfoTLControl, kInfoBRControl}) redraw_bound_controls(id, now);
 }
 

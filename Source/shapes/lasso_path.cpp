@@ -15,6 +15,7 @@
 #include "document/undo/undo_checkpoint.h"
 #include "effects/paths/quick_curve_capture.h"
 #include "paint/stroke_selection.h"
+#include "palettes/info_palette.h"
 #include "palettes/palette_commands.h"
 #include "selection/commands/select_all.h"
 #include "selection/floating_selections.h"
@@ -147,7 +148,6 @@ void empty_lasso_path() {
 }
 
 // The Info palette follows the path's newest point, redrawn only when it moved to another pixel.
-constexpr int16_t kPointerReadoutControl = 357;
 FixedPoint shown_pointer{INT32_MIN, INT32_MIN};
 
 void show_pointer_position(BrslEditArea* view, const FixedPoint& window_point) {
@@ -156,7 +156,7 @@ void show_pointer_position(BrslEditArea* view, const FixedPoint& window_point) {
   if (d.x == shown_pointer.x && d.y == shown_pointer.y) return;
   shown_pointer = d;
   set_info_pointer(ShortPoint{static_cast<int16_t>((d.y + 0x8000) >> 16), static_cast<int16_t>((d.x + 0x8000) >> 16)});
-  redraw_bound_controls(kPointerReadoutControl, false);
+  redraw_bound_controls(kInfoXYControl, false);
 }
 
 // The drawn path is taken off the view and the capture ends.
