@@ -58,6 +58,7 @@ class EffectDialogsX11 : public ProgramRun {
     int step = 0, waited = 0;
     canvas* doc = nullptr;
     RECT shown{};
+    HWND canvas_window = nullptr;
     plat::test::RgbImage before;
     TickWait wait;
     XStillScreen document_drawn, dialog_drawn;
@@ -102,8 +103,8 @@ class EffectDialogsX11 : public ProgramRun {
           CommandInvocation hide = performed_invocation();
           run_command_by_name("MenuWindow|Hide_Palettes", &hide);
           update_canvas_area(doc, ShortRect{0, 0, doc->height, doc->width});
-          HWND child = static_cast<BrslWinEditArea*>(doc->window->GetEditArea())->GetChildWindow();
-          GetWindowRect(child, &shown);
+          canvas_window = static_cast<BrslWinEditArea*>(doc->window->GetEditArea())->GetChildWindow();
+          GetWindowRect(canvas_window, &shown);
           return;
         }
         case 2: {
@@ -121,8 +122,12 @@ class EffectDialogsX11 : public ProgramRun {
           return;
         }
         case 101:
-          // The document drawn again after the change.
-          if (wait.not_yet(step, document_drawn.still(probe, shown, seen.after) && seen.after.rgb != before.rgb)) return;
+          // The document drawn again after the change, the part the dialog covered too: a screen
+          // that holds still between two reads may still wait for the paint of what the dialog
+          // uncovered.
+          if (wait.not_yet(step, !GetUpdateRect(canvas_window, nullptr, FALSE) &&
+                                     document_drawn.still(probe, shown, seen.after) && seen.after.rgb != before.rgb))
+            return;
           return;
         case 102:
           tbxtest_push_answer(3);  // the changed document: Don't Save
