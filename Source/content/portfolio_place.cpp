@@ -57,7 +57,7 @@ void activate_marked_friskets(ListHead& list) {
   if (list_head_empty(list)) return;
   for (ListNode* n = list.next; n != &list; n = n->next) {
     Frisket* f = Frisket::from_link(n);
-    if (f->group) activate_marked_friskets(f->members);
+    if (f->is_group) activate_marked_friskets(f->children);
     else if (f->flags & kFrisketMarkedFlag) f->flags |= kFrisketActive;
   }
 }
