@@ -147,7 +147,7 @@ bool place_portfolio_item(ShortPoint point, const unsigned char* name, ItemRef i
     select_tool(Vantyr::Brisal::Tools::kLayerAdjusterTool);
     rebuild_channels_list();
     refresh_layer_controls(true);
-    redraw_layer_area(c, placed);
+    update_layer_area(c, placed);
   }
   set_recording_suspended(saved);
   if (name) put_place_record(nullptr, point, name);

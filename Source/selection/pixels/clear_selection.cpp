@@ -111,14 +111,14 @@ void clear_selection(BrslEditArea* area, bool interactive) {
     record = true;
   } else if (l && l->kind != kind_image_layer && !is_pixel_layer_kind(l->kind)) {
     // A group, shape, text or dynamic layer goes as a whole.
-    redraw_layer_area(c, l);
+    update_layer_area(c, l);
     begin_layer_list_undo(kClearOpcode, c);
     remove_layer_with_undo(l, find_layer_parent_group(*c, l));
     deselect_layers(c, false);
     set_document_changed(c->document_changed, true);
     record = true;
   } else {
-    redraw_layer_area(c, l ? l : c);
+    update_layer_area(c, l ? l : c);
     record = true;
   }
   set_recording_suspended(saved);
