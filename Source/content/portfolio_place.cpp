@@ -57,7 +57,7 @@ void activate_marked_friskets(ListHead& list) {
   if (list_head_empty(list)) return;
   for (ListNode* n = list.next; n != &list; n = n->next) {
     Frisket* f = Frisket::from_link(n);
-    if (f->group) activate_marked_friskets(f->members);
+    if (f->is_group) activate_marked_friskets(f->children);
     else if (f->flags & kFrisketMarkedFlag) f->flags |= kFrisketActive;
   }
 }
@@ -147,7 +147,7 @@ bool place_portfolio_item(ShortPoint point, const unsigned char* name, ItemRef i
     select_tool(Vantyr::Brisal::Tools::kLayerAdjusterTool);
     rebuild_channels_list();
     refresh_layer_controls(true);
-    redraw_layer_area(c, placed);
+    update_layer_area(c, placed);
   }
   set_recording_suspended(saved);
   if (name) put_place_record(nullptr, point, name);

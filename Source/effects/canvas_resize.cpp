@@ -274,10 +274,10 @@ void remove_layers_outside_canvas(canvas* c) {
     if (!meets_canvas(*c, item->bounds)) {
       if (!begun) begin_layer_list_undo(kRemoveLayersOperation, c);
       begun = true;
-      const uint8_t saved = unlink_records_undo;
-      unlink_records_undo = 1;
+      const uint8_t saved = undoable_layer_removal;
+      undoable_layer_removal = 1;
       unlink_layer_from_stack(c, item);
-      unlink_records_undo = saved;
+      undoable_layer_removal = saved;
     }
     n = next;
   }

@@ -114,7 +114,7 @@ bool outline_contains(const shape& s, int32_t h, int32_t v) {
 // others is a hole of the one around it.
 void mark_traced_holes(Frisket& group) {
   std::vector<Frisket*> contours;
-  for (ListNode* n = group.members.next; n && n != &group.members; n = n->next) contours.push_back(Frisket::from_link(n));
+  for (ListNode* n = group.children.next; n && n != &group.children; n = n->next) contours.push_back(Frisket::from_link(n));
   std::vector<bool> hole(contours.size(), false);
   for (size_t i = 0; i < contours.size(); ++i) {
     if (contours[i]->points.empty()) continue;
@@ -159,7 +159,7 @@ Frisket* convert_outer(Frisket* f) {
   if (!s) return nullptr;
   conversion.pending.push_back(s);
   orient_shape_contours(s, kOuterDirection);
-  for (ListNode* n = f->members.next; n && n != &f->members; n = n->next) {
+  for (ListNode* n = f->children.next; n && n != &f->children; n = n->next) {
     Frisket* hole = Frisket::from_link(n);
     const uint32_t kept = hole->flags;
     hole->flags |= kFrisketInverted;
@@ -186,8 +186,8 @@ void convert_file_paths(ListHead& paths, canvas* picture) {
   for (ListNode* n = paths.next; n && n != &paths;) {
     ListNode* const next = n->next;
     Frisket* f = Frisket::from_link(n);
-    if (f->group) {
-      if (!f->is_open) convert_file_paths(f->members, picture);
+    if (f->is_group) {
+      if (!f->is_open) convert_file_paths(f->children, picture);
     } else if (shape* s = shape_from_outline(picture, *f)) {
       conversion.pending.push_back(s);
       update_object_bounds(s);
@@ -211,7 +211,7 @@ void convert_paths_to_shapes() {
   Frisket* traced = nullptr;
   if (!canvas_has_marked_frisket(c)) {
     traced = rebuild_selection_outline(c, c->mask_bounds);
-    if (traced && list_head_empty(traced->members)) {
+    if (traced && list_head_empty(traced->children)) {
       free_frisket(traced);
       traced = nullptr;
     }

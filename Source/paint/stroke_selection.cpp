@@ -53,7 +53,7 @@ void restore_document_friskets(canvas* c, ListHead& detached) {
 bool prepare_outline(canvas* c) {
   Frisket* group = rebuild_selection_outline(c, c->mask_bounds);
   if (!group) return false;
-  if (list_head_empty(group->members)) {
+  if (list_head_empty(group->children)) {
     free_frisket(group);
     return false;
   }
@@ -110,9 +110,9 @@ void stroke_frisket_list(ListHead& head) {
   if (list_head_empty(head)) return;
   for (ListNode* n = head.next; n && n != &head; n = n->next) {
     Frisket* f = Frisket::from_link(n);
-    if (f->group)
-      stroke_frisket_list(f->members);
-    else if (f->flags & kFrisketStroked)
+    if (f->is_group)
+      stroke_frisket_list(f->children);
+    else if (f->flags & kFrisketActive)
       stroke_frisket_path(f);
   }
 }
@@ -152,8 +152,8 @@ void stroke_frisket_path(Frisket* f) {
     apply_wet_paint_effects();
     stroke_state.stroke_first = 1;
   }
-  if (list_head_empty(f->members)) return;
-  for (ListNode* n = f->members.next; n && n != &f->members; n = n->next) stroke_frisket_path(Frisket::from_link(n));
+  if (list_head_empty(f->children)) return;
+  for (ListNode* n = f->children.next; n && n != &f->children; n = n->next) stroke_frisket_path(Frisket::from_link(n));
 }
 
 void restore_saved_brush() { the_brush_substitution().swap_out(); }

@@ -596,9 +596,9 @@ void map_recorded_double_point(const PlaybackNode* node, double point[2]) {
 }
 
 int16_t scale_recorded_width(const PlaybackNode* node, int16_t value) {
-  return static_cast<int16_t>((tbx_fixed_mul(value * 65536, node->scale_h) + 0x8000) / 65536);
+  return static_cast<int16_t>((tbx_fixed_mul(value * 65536, node->scale_h) + 0x8000) >> 16);
 }
 
 int16_t scale_recorded_height(const PlaybackNode* node, int16_t value) {
-  return static_cast<int16_t>((tbx_fixed_mul(value * 65536, node->scale_v) + 0x8000) / 65536);
+  return static_cast<int16_t>((tbx_fixed_mul(value * 65536, node->scale_v) + 0x8000) >> 16);
 }

@@ -22,10 +22,10 @@ void for_each_member(ListHead& list, Fn&& fn) {
 
 void set_selected(Frisket* f, bool on) {
   if (on)
-    f->flags |= kFrisketSelected;
+    f->flags |= kFrisketBusy;
   else
-    f->flags &= ~kFrisketSelected;
-  for_each_member(f->members, [on](Frisket* m) { set_selected(m, on); });
+    f->flags &= ~kFrisketBusy;
+  for_each_member(f->children, [on](Frisket* m) { set_selected(m, on); });
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ void free_outline_blocks(Frisket* f) {
 void free_frisket(Frisket* f) {
   if (!f) return;
   if (f->link.next && f->link.prev) list_unlink(f->link);
-  free_frisket_list(f->members);
+  free_frisket_list(f->children);
   free_outline_blocks(f);
   delete f;
 }
@@ -60,7 +60,7 @@ void free_frisket_list(ListHead& head) {
     ListNode* next = node->next;
     Frisket* f = Frisket::from_link(node);
     f->link.next = f->link.prev = nullptr;
-    free_frisket_list(f->members);
+    free_frisket_list(f->children);
     free_outline_blocks(f);
     delete f;
     node = next;
@@ -71,8 +71,8 @@ void free_frisket_list(ListHead& head) {
 Frisket* duplicate_frisket(const Frisket& source) {
   Frisket* copy = new (std::nothrow) Frisket;
   if (!copy) return nullptr;
-  copy->flags = source.flags & ~kFrisketSelected;
-  copy->group = source.group;
+  copy->flags = source.flags & ~kFrisketBusy;
+  copy->is_group = source.is_group;
   copy->is_open = source.is_open;
   copy->last_point = source.last_point;
   copy->feather_radius = source.feather_radius;
@@ -89,14 +89,14 @@ Frisket* duplicate_frisket(const Frisket& source) {
     delete copy;
     return nullptr;
   }
-  if (!list_head_empty(source.members)) {
-    for (const ListNode* n = source.members.next; n != &source.members; n = n->next) {
+  if (!list_head_empty(source.children)) {
+    for (const ListNode* n = source.children.next; n != &source.children; n = n->next) {
       Frisket* member = duplicate_frisket(*Frisket::from_link(n));
       if (!member) {
         free_frisket(copy);
         return nullptr;
       }
-      list_append(copy->members, member->link);
+      list_append(copy->children, member->link);
     }
   }
   return copy;
@@ -135,7 +135,7 @@ void compute_frisket_bounds(Frisket* f) {
   if (!f) return;
   LongRect r;
   long_rect_reset(r);
-  if (!f->group) {
+  if (!f->is_group) {
     const int32_t count = std::min<int32_t>(f->last_point + 1, static_cast<int32_t>(f->points.size()));
     for (int32_t i = 0; i < count; ++i) {
       const FrisketPoint& p = f->points[static_cast<size_t>(i)];
@@ -148,7 +148,7 @@ void compute_frisket_bounds(Frisket* f) {
       long_rect_union(curve, r);
     }
   }
-  for_each_member(f->members, [&r](Frisket* m) {
+  for_each_member(f->children, [&r](Frisket* m) {
     compute_frisket_bounds(m);
     long_rect_union(m->bounds, r);
   });
@@ -157,14 +157,14 @@ void compute_frisket_bounds(Frisket* f) {
 
 bool frisket_is_active(const Frisket& f) {
   if (f.flags & kFrisketActive) return true;
-  if (!f.group || list_head_empty(f.members)) return false;
-  for (const ListNode* n = f.members.next; n != &f.members; n = n->next)
+  if (!f.is_group || list_head_empty(f.children)) return false;
+  for (const ListNode* n = f.children.next; n != &f.children; n = n->next)
     if (frisket_is_active(*Frisket::from_link(n))) return true;
   return false;
 }
 
 bool select_frisket(Frisket* f) {
-  if (!f || (f->flags & kFrisketSelected)) return false;
+  if (!f || (f->flags & kFrisketBusy)) return false;
   set_selected(f, true);
   return true;
 }
@@ -176,7 +176,7 @@ void deselect_frisket(Frisket* f, bool do_it) {
 namespace {
 
 int32_t outline_points(const Frisket& f) {
-  return f.group ? 0 : std::min<int32_t>(f.last_point, static_cast<int32_t>(f.points.size()) - 1);
+  return f.is_group ? 0 : std::min<int32_t>(f.last_point, static_cast<int32_t>(f.points.size()) - 1);
 }
 
 // Crossings of the ray from the point to the right with the outline's edges.
@@ -205,19 +205,19 @@ int16_t ray_crossings(const LongPoint& p, const Frisket& f) {
 
 bool frisket_hit_test(const LongPoint& point, Frisket* f) {
   if (!f || (f->flags & kFrisketHidden)) return false;
-  if (f->group) {
-    for (ListNode* n = f->members.next; n && n != &f->members; n = n->next)
+  if (f->is_group) {
+    for (ListNode* n = f->children.next; n && n != &f->children; n = n->next)
       if (frisket_hit_test(point, Frisket::from_link(n))) return true;
     return false;
   }
-  if (f->flags & kFrisketCurve) {
+  if (f->flags & kFrisketCurved) {
     // The curve itself decides, holes included; without its control records it holds nothing.
     if (f->control_point_count > 0 && !f->control_points.empty()) return path_curve_contains_point(f, point);
     return false;
   }
   if (outline_points(*f) <= 0) return false;
   if ((ray_crossings(point, *f) & 1) == 0) return false;
-  for (ListNode* n = f->members.next; n && n != &f->members; n = n->next)
+  for (ListNode* n = f->children.next; n && n != &f->children; n = n->next)
     if (frisket_hit_test(point, Frisket::from_link(n))) return false;
   return true;
 }
@@ -236,7 +236,7 @@ int orient_frisket(Frisket* f, int direction) {
     const int now = s >= 0 ? 1 : 0;
     if (now != direction) std::reverse(f->points.begin(), f->points.begin() + n + 1);
   }
-  for (ListNode* m = f->members.next; m && m != &f->members; m = m->next)
+  for (ListNode* m = f->children.next; m && m != &f->children; m = m->next)
     orient_frisket(Frisket::from_link(m), 1 - direction);
   return 1;
 }
@@ -244,15 +244,15 @@ int orient_frisket(Frisket* f, int direction) {
 void compute_frisket_list_bounds(ListHead& list, bool groups_only) {
   for (ListNode* n = list.next; n && n != &list; n = n->next) {
     Frisket* f = Frisket::from_link(n);
-    if (!groups_only || f->group) compute_frisket_bounds(f);
+    if (!groups_only || f->is_group) compute_frisket_bounds(f);
   }
 }
 
 Frisket* find_frisket_at(const LongPoint& point, ListHead& list) {
   for (ListNode* n = list.next; n && n != &list; n = n->next) {
     Frisket* f = Frisket::from_link(n);
-    if (f->group) {
-      if (Frisket* found = find_frisket_at(point, f->members)) return found;
+    if (f->is_group) {
+      if (Frisket* found = find_frisket_at(point, f->children)) return found;
     } else if ((f->flags & kFrisketActive) && frisket_hit_test(point, f)) {
       return f;
     }
@@ -281,8 +281,8 @@ bool select_all_friskets_reporting(ListHead& list) {
 
 bool frisket_is_marked(const Frisket& f) {
   if (f.flags & kFrisketMarked) return true;
-  if (!f.group) return false;
-  for (const ListNode* n = f.members.next; n && n != &f.members; n = n->next)
+  if (!f.is_group) return false;
+  for (const ListNode* n = f.children.next; n && n != &f.children; n = n->next)
     if (frisket_is_marked(*Frisket::from_link(n))) return true;
   return false;
 }

@@ -11,8 +11,8 @@ namespace {
 bool marked_in(const ListHead& list) {
   for (const ListNode* n = list.next; n && n != &list; n = n->next) {
     const Frisket* f = Frisket::from_link(n);
-    if (f->flags & (kFrisketMarked | kFrisketSelected)) return true;
-    if (f->group && marked_in(f->members)) return true;
+    if (f->flags & (kFrisketMarked | kFrisketBusy)) return true;
+    if (f->is_group && marked_in(f->children)) return true;
   }
   return false;
 }

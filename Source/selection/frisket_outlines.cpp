@@ -67,7 +67,7 @@ void take_active_flags(ListHead& list, bool drop) {
       f->flags &= ~kFrisketActive;
       if (!drop) f->flags |= kFrisketMarked;
     }
-    take_active_flags(f->members, drop);
+    take_active_flags(f->children, drop);
   }
 }
 

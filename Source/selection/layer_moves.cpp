@@ -117,7 +117,7 @@ void move_layer_by(cruiser* item, int16_t dh, int16_t dv) {
   if (item) move_item(item, dh, dv, false);
 }
 
-void redraw_layer_area(canvas* c, cruiser* item) {
+void update_layer_area(canvas* c, cruiser* item) {
   if (c) update_canvas_rect(c, item == c ? nullptr : item, nullptr, true, true);
 }
 

@@ -24,7 +24,7 @@ void translate_layer_by_drag(cruiser* item);
 // floating selections move with it.
 void move_layer_by(cruiser* item, int16_t dh, int16_t dv);
 // Redraws the item's area of the canvas (the whole canvas when the item is the canvas).
-void redraw_layer_area(canvas* c, cruiser* item);
+void update_layer_area(canvas* c, cruiser* item);
 
 // The offset record_layer_move_offset writes into the open undo record, horizontal then vertical.
 extern int16_t undo_move_offset[2];

@@ -105,9 +105,15 @@ bool float_move_command(int16_t mode, ScriptSession* session, ScriptRecordHeader
       canvas* c = current_canvas;
       if (!c) return true;
       int16_t dh = words[0], dv = words[1];
-      if (!delta) {
+      // A script played into a picture of another size moves the layers as far, scaled alike.
+      const auto* node = static_cast<const PlaybackNode*>(argument);
+      const bool mapping = node && node->mapping_active;
+      if (delta && mapping) {
+        dh = scale_recorded_width(node, dh);
+        dv = scale_recorded_height(node, dv);
+      } else if (!delta) {
         ShortRect r{words[0], words[1], words[2], words[3]};
-        map_recorded_rect(static_cast<const PlaybackNode*>(argument), &r);
+        if (mapping) map_recorded_rect(node, &r);
         dh = static_cast<int16_t>(r.left - c->selection_state.marquee.left);
         dv = static_cast<int16_t>(r.top - c->selection_state.marquee.top);
       }

@@ -111,8 +111,8 @@ size_t count_frisket_edges(const Frisket& f, int32_t sub_rows) {
   EdgeEnds e;
   for (int32_t i = 0, last = last_edge_point(f); i < last; ++i)
     n += edge_ends(f.points[static_cast<size_t>(i)], f.points[static_cast<size_t>(i) + 1], sub_rows, e) ? 1 : 0;
-  if (list_head_empty(f.members)) return n;
-  for (const ListNode* m = f.members.next; m != &f.members; m = m->next)
+  if (list_head_empty(f.children)) return n;
+  for (const ListNode* m = f.children.next; m != &f.children; m = m->next)
     n += count_frisket_edges(*Frisket::from_link(m), sub_rows);
   return n;
 }
@@ -133,8 +133,8 @@ void build_frisket_edges(const Frisket& f, int32_t sub_rows, std::vector<ScanEdg
                            static_cast<int32_t>(out.size()), e.down ? 1 : -1});
     extent.left = std::min({extent.left, e.xt, e.xb}), extent.right = std::max({extent.right, e.xt, e.xb});
   }
-  if (list_head_empty(f.members)) return;
-  for (const ListNode* m = f.members.next; m != &f.members; m = m->next)
+  if (list_head_empty(f.children)) return;
+  for (const ListNode* m = f.children.next; m != &f.children; m = m->next)
     build_frisket_edges(*Frisket::from_link(m), sub_rows, out, extent);
 }
 
@@ -161,7 +161,7 @@ class PixelMarks {
 };
 
 bool drawn(const Frisket& f) {
-  return (f.flags & kFrisketActive) && !(f.flags & (kFrisketAutoOutline | kFrisketCurve));
+  return (f.flags & kFrisketActive) && !(f.flags & (kFrisketAutoOutline | kFrisketCurved));
 }
 
 constexpr int32_t kFullCoverage = kSubSamples * kSubSamples;
@@ -809,8 +809,8 @@ void for_each_drawn_frisket(const ListHead& list, Visit&& visit) {
   if (list_head_empty(list)) return;
   for (const ListNode* n = list.next; n != &list; n = n->next) {
     const Frisket& f = *Frisket::from_link(n);
-    if (f.group)
-      for_each_drawn_frisket(f.members, visit);
+    if (f.is_group)
+      for_each_drawn_frisket(f.children, visit);
     else if (drawn(f))
       visit(f);
   }
@@ -863,7 +863,7 @@ void set_feather(ListHead& list, int32_t feather) {
   for (ListNode* n = list.next; n != &list; n = n->next) {
     Frisket* f = Frisket::from_link(n);
     f->feather_radius = feather;
-    set_feather(f->members, feather);
+    set_feather(f->children, feather);
   }
 }
 
@@ -886,7 +886,7 @@ void draw_outlines(canvas* c, const ListHead& list) {
       else
         tbx_draw_line_to(w.h, w.v);
     }
-    draw_outlines(c, f.members);
+    draw_outlines(c, f.children);
   }
 }
 

@@ -247,11 +247,11 @@ bool inside(uint8_t v) { return v < kOutlineThreshold; }
 // The traced outlines nested: an outline that starts inside an earlier one becomes its hole, and
 // earlier outlines that start inside one that contains none of them become its holes.
 void nest_traced_holes(Frisket* group) {
-  ListHead& members = group->members;
+  ListHead& members = group->children;
   auto make_hole = [](Frisket* hole, Frisket* outline) {
     hole->flags |= kFrisketInverted;
     list_unlink(hole->link);
-    list_append(outline->members, hole->link);
+    list_append(outline->children, hole->link);
   };
   for (ListNode* at = members.prev; at != &members;) {
     Frisket* m = Frisket::from_link(at);
@@ -307,7 +307,7 @@ Frisket* rebuild_selection_outline(canvas* c, const ShortRect& rect) {
     tbx_free_block(below);
     return nullptr;
   }
-  group->group = 1;
+  group->is_group = 1;
   group->flags = kFrisketAutoOutline;
   unsigned char name[256] = {};
   next_outline_name(kOutlineGroupNameItem, name);
@@ -376,7 +376,7 @@ Frisket* rebuild_selection_outline(canvas* c, const ShortRect& rect) {
   const bool failed = end_outline_trace();
   c->mask_bounds = ShortRect{0, 0, c->height, c->width};
   if (failed) error_alert(kOutlineFailedAlert);
-  if (list_head_empty(group->members)) {
+  if (list_head_empty(group->children)) {
     free_frisket(group);
     return nullptr;
   }

@@ -20,14 +20,14 @@ bool convert_mask_to_frisket(BrslEditArea* view) {
   begin_selection_undo(c, kSelectionToPathUndo);
   Frisket* outline = rebuild_selection_outline(c, c->mask_bounds);
   if (!outline) return false;
-  if (list_head_empty(outline->members)) {
+  if (list_head_empty(outline->children)) {
     free_frisket(outline);
   } else {
     // The traced outline becomes the canvas's own path, no longer an automatic one, marked so
     // that the Modify commands and the path adjuster's handles take it at once.
     outline->opacity = kFrisketOpaque;
     outline->flags = (outline->flags & ~kFrisketAutoOutline) | kFrisketActive | kFrisketMarked;
-    for (ListNode* n = outline->members.next; n && n != &outline->members; n = n->next)
+    for (ListNode* n = outline->children.next; n && n != &outline->children; n = n->next)
       Frisket::from_link(n)->flags &= ~kFrisketAutoOutline;
     // The handles go round the bounds of the whole outline.
     compute_frisket_bounds(outline);

@@ -55,7 +55,7 @@ void collect_tile_run(int32_t x1, int32_t x2, int32_t y) {
 
 }  // namespace
 
-void fill_tiles_with_average_colour(picture* source, const ShortRect& rect, picture* destination,
+void fill_cells_with_average(picture* source, const ShortRect& rect, picture* destination,
                                    const ShortPoint* destination_origin, const uint8_t* bitmap, bool quiet) {
   picture* into = destination ? destination : source;
   const ShortPoint origin = destination_origin ? *destination_origin : ShortPoint{rect.top, rect.left};

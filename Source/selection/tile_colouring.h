@@ -13,5 +13,5 @@ class picture;
 // bit a boundary pixel); the caller's bitmap is not changed. destination null writes into the
 // source, destination_origin null at rect's own top-left. Unless quiet a cancellable progress
 // is shown; a cancel stops after the regions written so far.
-void fill_tiles_with_average_colour(picture* source, const ShortRect& rect, picture* destination,
+void fill_cells_with_average(picture* source, const ShortRect& rect, picture* destination,
                                     const ShortPoint* destination_origin, const uint8_t* bitmap, bool quiet);

@@ -56,7 +56,7 @@ Frisket* fill_frisket(shape& s, int16_t level) {
       free_frisket(f);
       return nullptr;
     }
-    list_append(f->members, child->link);
+    list_append(f->children, child->link);
     holes = true;
   }
   if (holes) orient_frisket(f, 0);

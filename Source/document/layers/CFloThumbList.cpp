@@ -652,7 +652,7 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
     if (item != c) {
       item->selected = item->selected ? 0 : 1;
       DrawRow(row, list, port);
-      redraw_layer_area(c, item);
+      update_layer_area(c, item);
       // A selected shape's points all take part in point editing; a deselected one's none.
       if (item->selected) select_all_shape_points(item);
       else deselect_layer_points(item);
@@ -709,7 +709,7 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
       }
     }
     if (first != c) {
-      redraw_layer_area(c, first);
+      update_layer_area(c, first);
       if (mask_view_involved) invalidate_whole_view();
       else invalidate_in_view(after.has_outline ? &after.outline : nullptr, before);
     }
@@ -718,7 +718,7 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
       cruiser* holder = layer_list_parent_of(item);
       cruiser* shown = holder && holder != c && holder->kind == kind_image_layer ? holder : item;
       if (shown != c) {
-        redraw_layer_area(c, shown);
+        update_layer_area(c, shown);
         if (BrslEditArea* view = current_edit_area()) {
           const ShortRect outline = layer_outline_view_rect(view, shown);
           invalidate_in_view(&outline, before);
@@ -735,7 +735,7 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
   if (toggled) {
     record_layer_display_state(item);
     if (group_toggled) clamp_layer_list_scroll();
-    else if (!holds_members(item) && item != c) redraw_layer_area(c, item);
+    else if (!holds_members(item) && item != c) update_layer_area(c, item);
   }
   refresh_layers_palette();
   selection_changed();

@@ -604,7 +604,7 @@ bool has_active_frisket(const ListHead& list) {
   for (const ListNode* n = list.next; n != &list; n = n->next) {
     const Frisket* f = Frisket::from_link(n);
     if ((f->flags & kFrisketMarked) && !(f->flags & kFrisketAutoOutline)) return true;
-    if (f->group && has_active_frisket(f->members)) return true;
+    if (f->is_group && has_active_frisket(f->children)) return true;
   }
   return false;
 }
@@ -619,9 +619,9 @@ void restore_friskets(ListHead& list) {
     Frisket* f = Frisket::from_link(n);
     if (f->flags & kFrisketAutoOutline) {
       free_frisket(f);
-    } else if (f->group) {
-      restore_friskets(f->members);
-      if (list_head_empty(f->members)) free_frisket(f);
+    } else if (f->is_group) {
+      restore_friskets(f->children);
+      if (list_head_empty(f->children)) free_frisket(f);
     } else if (f->flags & kFrisketMarked) {
       f->flags = (f->flags | kFrisketActive) & ~kFrisketMarked;
     }

@@ -82,7 +82,7 @@ bool replace_empty_text(cruiser* t) {
   name_new_layer(l, c);
   list_prepend(t->link, l->link);
   note_layer_inserted_undo(l, nullptr, nullptr);
-  redraw_layer_area(c, l);
+  update_layer_area(c, l);
   if (t->selected) {
     c->set_current_layer(l);
     refresh_target_picture();
@@ -201,7 +201,7 @@ bool replace_dynamic_layer(layer* d, bool from_itself) {
   note_layer_inserted_undo(fresh, nullptr, nullptr);
   if (before) list_prepend(*before, fresh->link);
   canvas* c = current_canvas;
-  if (c) redraw_layer_area(c, t);
+  if (c) update_layer_area(c, t);
   if (c && c->current_layer == d) c->set_current_layer(fresh);
   rebuild_channels_list();
   refresh_layers_palette();

@@ -8,7 +8,7 @@
 #include "document/undo/undo_notes.h"
 #include "selection/floating/floating_commands.h"
 
-uint8_t unlink_records_undo = 1;
+uint8_t undoable_layer_removal = 1;
 
 
 void unlink_layer_from_stack(canvas* c, cruiser* item) {
@@ -19,7 +19,7 @@ void unlink_layer_from_stack(canvas* c, cruiser* item) {
   if (clone_source == item) clone_source = nullptr;
   const bool was_current = c->current_layer == item;
   cruiser* next_current = was_current ? previous_layer_after_removal(item) : nullptr;
-  if (unlink_records_undo)
+  if (undoable_layer_removal)
     remove_layer_with_undo(item, nullptr);
   else
     list_unlink(item->link);

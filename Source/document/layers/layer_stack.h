@@ -7,7 +7,7 @@ class canvas;
 class cruiser;
 
 // Set (the default): unlink_layer_from_stack notes each removal in the open undo record.
-extern uint8_t unlink_records_undo;
+extern uint8_t undoable_layer_removal;
 
 // Removes the item from its parent's list (a group that held it fits its members again); when it
 // was the canvas's current layer, its neighbour by previous_layer_after_removal, or the canvas,

@@ -42,7 +42,7 @@ void select_all_stack_layers() {
   walk_group_rows(c, select_listed_item, 1, &newly);
   for (cruiser* item : newly) {
     select_all_shape_points(item);
-    redraw_layer_area(c, item);
+    update_layer_area(c, item);
   }
   if (!newly.empty()) redraw_bound_controls(kLayerListControl, false);
   ShortRect outline{};

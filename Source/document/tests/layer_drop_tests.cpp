@@ -205,9 +205,9 @@ TEST_F(LayerDrops, RestoreFrisketTurnsMarkedFrisketsActiveAndDropsTracedOutlines
   list_append(l->frisket_list, traced->link);
   EXPECT_FALSE(has_active_frisket(l->frisket_list));  // traced from a mask: not restored
   auto* group = new Frisket;
-  group->group = 1;
+  group->is_group = 1;
   Frisket* marked = square_frisket(kFrisketMarked, 5);
-  list_append(group->members, marked->link);
+  list_append(group->children, marked->link);
   list_append(l->frisket_list, group->link);
   EXPECT_TRUE(has_active_frisket(l->frisket_list));
 

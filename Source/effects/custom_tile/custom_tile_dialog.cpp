@@ -85,7 +85,7 @@ void render_preview() {
   draw_effect_preview();
 }
 
-void custom_tile_item_proc(TbxDialogPtr dialog, int16_t item) {
+void custom_tile_dialog_item(TbxDialogPtr dialog, int16_t item) {
   CustomTileDialog& st = dialog_state();
   switch (item) {
     case kPreviewItem: render_preview(); break;
@@ -196,7 +196,7 @@ bool custom_tile_dialog(picture* target, const ShortRect& area) {
   CustomTileSettings& s = custom_tile_settings();
   set_cursor_by_id(kDefaultCursorId, 0);
   TbxMenuHandle menu = load_channel_source_menu(kCustomTileSourceMenu);
-  if (!st.frame.open(kCustomTileDialog, target, area, kPreviewItem, 0, custom_tile_item_proc)) {
+  if (!st.frame.open(kCustomTileDialog, target, area, kPreviewItem, 0, custom_tile_dialog_item)) {
     release_channel_source_menu(kCustomTileSourceMenu, menu);
     return false;
   }

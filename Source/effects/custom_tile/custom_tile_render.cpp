@@ -71,7 +71,7 @@ int32_t render_custom_tile(picture* target, const ShortRect& area, bool preview)
     uint8_t* bitmap = alloc_boundary_bitmap(area);
     if (!bitmap) return 0;
     build_tile_boundary_bitmap(target, area, nullptr, nullptr, bitmap, kind);
-    fill_tiles_with_average_colour(target, area, nullptr, nullptr, bitmap, false);
+    fill_cells_with_average(target, area, nullptr, nullptr, bitmap, false);
     for (int32_t k = 0; k < passes; ++k) blur_grout_pass(target, area, radius, bitmap, false);
     tbx_free_block(bitmap);
     return 0;
@@ -95,7 +95,7 @@ int32_t render_custom_tile(picture* target, const ShortRect& area, bool preview)
     return 0;
   }
   build_tile_boundary_bitmap(target, g, work, &origin, bitmap, kind);
-  fill_tiles_with_average_colour(target, g, work, &origin, bitmap, true);
+  fill_cells_with_average(target, g, work, &origin, bitmap, true);
   for (int32_t k = 0; k < passes; ++k) blur_grout_pass(work, g, radius, bitmap, true);
   tbx_free_block(bitmap);
 

@@ -204,7 +204,7 @@ TilingRect& tiling_rect() {
   return rect;
 }
 
-int32_t draw_tiling_cell(int32_t i, int32_t j) {
+int32_t draw_tile_edges(int32_t i, int32_t j) {
   DrawState& s = draw_state();
   const TilingRect& r = tiling_rect();
   const double ox = s.centre.x + i * s.a.x + j * s.b.x;
@@ -258,7 +258,7 @@ void draw_tiling(const TilingPattern* pattern, uint8_t* bitmap, int32_t row_byte
 
   // A fill over lattice points: only the cells that meet the rectangle are visited. Out of
   // memory the segments drawn so far stay.
-  seed_fill_region(0, 0, draw_tiling_cell, nullptr);
+  seed_fill_region(0, 0, draw_tile_edges, nullptr);
   s.transformed.clear();
   s.transformed.shrink_to_fit();
 }

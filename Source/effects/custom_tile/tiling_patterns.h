@@ -45,4 +45,4 @@ TilingRect& tiling_rect();
 void draw_tiling(const TilingPattern* pattern, uint8_t* bitmap, int32_t row_bytes);
 // The cell procedure of the drawing: draws the cell of lattice point (i, j) and answers 1 when
 // its bounding box meets the rectangle, else 0 (and draws nothing).
-int32_t draw_tiling_cell(int32_t i, int32_t j);
+int32_t draw_tile_edges(int32_t i, int32_t j);

@@ -187,7 +187,7 @@ void each_active_frisket(ListHead& list, Fn fn) {
   for (ListNode* n = list.next; n && n != &list; n = n->next) {
     Frisket* f = Frisket::from_link(n);
     if (!(f->flags & kFrisketActive)) continue;
-    if (f->group) each_active_frisket(f->members, fn);
+    if (f->is_group) each_active_frisket(f->children, fn);
     else fn(*f);
   }
 }
@@ -249,11 +249,11 @@ void feed_outline(canvas* c, const Frisket& f, int32_t offset) {
   if (!o) return;
   auto& frisket = const_cast<Frisket&>(f);
   const uint32_t flags = frisket.flags;
-  frisket.flags |= kFrisketSelected;
+  frisket.flags |= kFrisketBusy;
   stroke_polygon(c, o->points, o->count, offset);
   frisket.flags = flags;
   vlr_free(o);
-  for (ListNode* m = f.members.next; m && m != &f.members; m = m->next) feed_outline(c, *Frisket::from_link(m), offset);
+  for (ListNode* m = f.children.next; m && m != &f.children; m = m->next) feed_outline(c, *Frisket::from_link(m), offset);
 }
 
 }  // namespace

@@ -306,7 +306,7 @@ void segment_and_fit_outline(Frisket* path, std::vector<CurveFitPoint>& r, int32
   }
   ctx.points = held, ctx.n = held_n;
 
-  path->flags |= kFrisketMarked | kFrisketCurve;
+  path->flags |= kFrisketMarked | kFrisketCurved;
   compute_path_curve_bounds(*path, path->bounds);
   BrslEditArea* area = current_edit_area();
   ShortRect window{};
@@ -323,8 +323,8 @@ void segment_and_fit_outline(Frisket* path, std::vector<CurveFitPoint>& r, int32
 namespace {
 
 void fit_one_path(Frisket* path, bool smooth) {
-  if (path->group) {
-    for (ListNode* m = path->members.next; m && m != &path->members; m = m->next) fit_one_path(Frisket::from_link(m), smooth);
+  if (path->is_group) {
+    for (ListNode* m = path->children.next; m && m != &path->children; m = m->next) fit_one_path(Frisket::from_link(m), smooth);
     return;
   }
   simplify_path_polygon(path);
@@ -359,7 +359,7 @@ void fit_one_path(Frisket* path, bool smooth) {
     mark_strong_corners(records, n, threshold, smooth);
     segment_and_fit_outline(path, records, n);
   }
-  for (ListNode* m = path->members.next; m && m != &path->members; m = m->next) fit_one_path(Frisket::from_link(m), smooth);
+  for (ListNode* m = path->children.next; m && m != &path->children; m = m->next) fit_one_path(Frisket::from_link(m), smooth);
 }
 
 }  // namespace

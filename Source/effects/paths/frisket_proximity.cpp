@@ -70,8 +70,8 @@ void test_outline_segment(const FrisketPoint& a, const FrisketPoint& b, int16_t 
 void find_nearest_outline_point(const LongPoint& point, int32_t* radius, Frisket* container, Frisket* f,
                                 NearestOutlineHit* hit) {
   if (!f || !radius || !hit) return;
-  if (f->group && f->is_open) {
-    for (ListNode* n = f->members.next; n && n != &f->members; n = n->next)
+  if (f->is_group && f->is_open) {
+    for (ListNode* n = f->children.next; n && n != &f->children; n = n->next)
       find_nearest_outline_point(point, radius, Frisket::from_link(n), Frisket::from_link(n), hit);
     return;
   }
@@ -84,7 +84,7 @@ void find_nearest_outline_point(const LongPoint& point, int32_t* radius, Frisket
   s.radius = *radius;
   set_box(s);
   s.best = *radius / 65536.0;
-  if (!f->group) {
+  if (!f->is_group) {
     // A curve outline is searched along its flattened polygon, which follows its curves.
     const int32_t count = point_count(*f);
     if (count == 0) return;  // its holes are not searched either
@@ -94,7 +94,7 @@ void find_nearest_outline_point(const LongPoint& point, int32_t* radius, Frisket
                            static_cast<int16_t>(i));
     deselect_frisket(f, newly_selected);
   }
-  for (ListNode* n = f->members.next; n && n != &f->members; n = n->next)
+  for (ListNode* n = f->children.next; n && n != &f->children; n = n->next)
     find_nearest_outline_point(point, radius, container, Frisket::from_link(n), hit);
 }
 

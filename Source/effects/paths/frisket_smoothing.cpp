@@ -135,7 +135,7 @@ Frisket* smooth_frisket(Frisket* f) {
   }
   f->points = std::move(out);
   f->last_point = static_cast<int16_t>(f->points.size() - 1);
-  for (ListNode* m = f->members.next; m && m != &f->members; m = m->next) smooth_frisket(Frisket::from_link(m));
+  for (ListNode* m = f->children.next; m && m != &f->children; m = m->next) smooth_frisket(Frisket::from_link(m));
   compute_frisket_bounds(f);
   return nullptr;
 }

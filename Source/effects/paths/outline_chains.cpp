@@ -252,7 +252,7 @@ void close_outline_chain(OutlineChain* c) {
   f->last_point = static_cast<int16_t>(pts.size() - 1);
   // Automatic: the rasteriser leaves it out, and the next trace replaces it.
   f->flags = kFrisketActive | kFrisketAutoOutline;
-  list_append(t.group->members, f->link);
+  list_append(t.group->children, f->link);
   compute_frisket_bounds(f);
   const int32_t width = f->bounds.right - f->bounds.left, height = f->bounds.bottom - f->bounds.top;
   if (width < 0x20000 && height < 0x20000 && tbx_fixed_mul(width, height) < 0x10000) {
@@ -394,8 +394,8 @@ bool end_outline_trace() {
 
 bool purge_flagged_member(Frisket* f) {
   if (!f) return false;
-  if (f->group) {
-    for (ListNode* n = f->members.next; n != &f->members;) {
+  if (f->is_group) {
+    for (ListNode* n = f->children.next; n != &f->children;) {
       ListNode* next = n->next;
       purge_flagged_member(Frisket::from_link(n));
       n = next;
@@ -412,9 +412,9 @@ void purge_flagged_friskets(picture* p) {
   for (ListNode* n = p->frisket_list.next; n != &p->frisket_list;) {
     ListNode* next = n->next;
     Frisket* f = Frisket::from_link(n);
-    if (f->group) {
+    if (f->is_group) {
       purge_flagged_member(f);
-      if (list_head_empty(f->members)) free_frisket(f);
+      if (list_head_empty(f->children)) free_frisket(f);
     } else if (f->flags & kFrisketAutoOutline) {
       free_frisket(f);
     }

@@ -80,7 +80,7 @@ int flatten_one(Frisket& path) {
   points.push_back(points.empty() ? FrisketPoint{path.control_points[0].x, path.control_points[0].y} : points.front());
   path.points = std::move(points);
   path.last_point = static_cast<int16_t>(path.points.size() - 1);
-  path.flags &= ~(kFrisketCurve | kFrisketAutoOutline);
+  path.flags &= ~(kFrisketCurved | kFrisketAutoOutline);
   return 1;
 }
 
@@ -103,21 +103,21 @@ bool ray_crosses(const LongPoint& pt, const int32_t* a, const int32_t* b) {
 int flatten_path_outlines(Frisket* path) {
   if (!path) return 0;
   int result = 1;
-  if (!path->group) {
+  if (!path->is_group) {
     if (curve_count(*path) == 0) return 1;
     result = flatten_one(*path);
   }
-  if (result && !list_head_empty(path->members))
-    for (ListNode* n = path->members.next; n != &path->members; n = n->next)
+  if (result && !list_head_empty(path->children))
+    for (ListNode* n = path->children.next; n != &path->children; n = n->next)
       if (!flatten_path_outlines(Frisket::from_link(n))) result = 0;
   return result;
 }
 
 bool path_curve_contains_point(Frisket* path, const LongPoint& point) {
   if (!path) return false;
-  if (path->group) {
-    if (list_head_empty(path->members)) return false;
-    for (ListNode* n = path->members.next; n != &path->members; n = n->next)
+  if (path->is_group) {
+    if (list_head_empty(path->children)) return false;
+    for (ListNode* n = path->children.next; n != &path->children; n = n->next)
       if (path_curve_contains_point(Frisket::from_link(n), point)) return true;
     return false;
   }
@@ -134,8 +134,8 @@ bool path_curve_contains_point(Frisket* path, const LongPoint& point) {
     }
   }
   if (!(crossings & 1)) return false;
-  if (!list_head_empty(path->members))
-    for (ListNode* m = path->members.next; m != &path->members; m = m->next)
+  if (!list_head_empty(path->children))
+    for (ListNode* m = path->children.next; m != &path->children; m = m->next)
       if (path_curve_contains_point(Frisket::from_link(m), point)) return false;
   return true;
 }
@@ -193,7 +193,7 @@ bool path_curve_window_rect(const BrslEditArea& area, const Frisket& path, Short
 }
 
 void simplify_frisket_outline(Frisket* path, bool coarse) {
-  if (!path || path->group || path->last_point < 3 || path->points.size() < 4) return;
+  if (!path || path->is_group || path->last_point < 3 || path->points.size() < 4) return;
   const double tolerance = (coarse ? 0x4000 : 0x1000) / kFixedScale;
   std::vector<FrisketPoint> pts(path->points.begin(), path->points.begin() + path->last_point);  // without the closing copy
   bool removed = true;

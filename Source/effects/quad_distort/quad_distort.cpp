@@ -140,7 +140,7 @@ void map_frisket_points(Frisket* f, const QuadDistortRecord& r, int32_t width, i
     *py = to_fixed(y);
   };
   const uint32_t kept = f->flags;
-  f->flags |= kFrisketSelected;
+  f->flags |= kFrisketBusy;
   for (FrisketPoint& p : f->points) map(&p.h, &p.v);
   f->flags = kept;
   const bool rewriting = (f->flags & kFrisketRewritingControls) != 0;
@@ -151,7 +151,7 @@ void map_frisket_points(Frisket* f, const QuadDistortRecord& r, int32_t width, i
     map(&c.c2x, &c.c2y);
   }
   if (!rewriting) f->flags &= ~kFrisketRewritingControls;
-  for (ListNode* n = f->members.next; n && n != &f->members; n = n->next)
+  for (ListNode* n = f->children.next; n && n != &f->children; n = n->next)
     map_frisket_points(Frisket::from_link(n), r, width, height);
 }
 

@@ -90,7 +90,7 @@ TEST_F(CurveFitting, ASquareTracedFromPixelsBecomesFourStraightEdgesWithSharpCor
     EXPECT_EQ(s.flags, 0x10000);
   }
   EXPECT_TRUE(f->flags & kFrisketBezierClosed);
-  EXPECT_TRUE(f->flags & kFrisketCurve);
+  EXPECT_TRUE(f->flags & kFrisketCurved);
   EXPECT_TRUE(f->flags & kFrisketMarked);
   EXPECT_EQ(f->bounds.left, 10 * 65536);
   EXPECT_EQ(f->bounds.bottom, 50 * 65536);
@@ -120,11 +120,11 @@ TEST_F(CurveFitting, ADiscBecomesAFewCubicsThatKeepToTheCircle) {
 
 TEST_F(CurveFitting, TheMembersOfAPathAreFittedAndAGroupOnlyThroughThem) {
   Frisket* group = new Frisket;
-  group->group = 1;
+  group->is_group = 1;
   Frisket* outer = traced_square(0, 0, 40);
-  list_append(group->members, outer->link);
+  list_append(group->children, outer->link);
   Frisket* hole = traced_square(10, 10, 20);
-  list_append(outer->members, hole->link);
+  list_append(outer->children, hole->link);
   fit_path_curves(group, nullptr, false);
   EXPECT_EQ(group->control_point_count, 0);
   EXPECT_EQ(outer->control_point_count, 4);

@@ -260,7 +260,7 @@ TEST_F(TileColouring, EachRegionTakesItsAverageAndTheBoundaryStays) {
   b.set(2, 0);
   b.set(2, 1);
   const std::vector<uint8_t> before = b.bytes;
-  fill_tiles_with_average_colour(c, ShortRect{0, 0, 2, 5}, nullptr, nullptr, b.bytes.data(), true);
+  fill_cells_with_average(c, ShortRect{0, 0, 2, 5}, nullptr, nullptr, b.bytes.data(), true);
   EXPECT_EQ(at(c, 0, 0), 0x00640000u);
   EXPECT_EQ(at(c, 1, 1), 0x00640000u);
   EXPECT_EQ(at(c, 2, 0), 0x00123456u);

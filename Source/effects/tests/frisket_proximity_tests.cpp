@@ -30,7 +30,7 @@ TEST(NearestOutlinePoint, FindsTheEdgeItsPositionAndTheVertexBeyondIt) {
   EXPECT_EQ(hit.index, 0);
   EXPECT_EQ(hit.t, 0x8000);
   EXPECT_EQ(radius, 0x20000);
-  EXPECT_FALSE(f->flags & kFrisketSelected) << "the selection is put back";
+  EXPECT_FALSE(f->flags & kFrisketBusy) << "the selection is put back";
   // Beyond the start of the left edge going up (the last edge): its end, the first vertex, 0.
   radius = 3 * kOne;
   hit = NearestOutlineHit{};
@@ -63,9 +63,9 @@ TEST(NearestOutlinePoint, SharesItsRadiusOverTheListAndKeepsTheFirstOfEqualHits)
 
 TEST(NearestOutlinePoint, ClosedGroupsAnswerForTheirMembersOpenOnesLetThemAnswer) {
   auto* group = new Frisket;
-  group->group = 1;
+  group->is_group = 1;
   Frisket* member = square(0, 0, 10);
-  list_append(group->members, member->link);
+  list_append(group->children, member->link);
   int32_t radius = 2 * kOne;
   NearestOutlineHit hit;
   find_nearest_outline_point(LongPoint{5 * kOne, -1 * kOne}, &radius, group, group, &hit);
@@ -79,7 +79,7 @@ TEST(NearestOutlinePoint, ClosedGroupsAnswerForTheirMembersOpenOnesLetThemAnswer
   // A polygon without points stops the visit: its holes are not searched.
   auto* empty = new Frisket;
   Frisket* hole = square(0, 0, 10);
-  list_append(empty->members, hole->link);
+  list_append(empty->children, hole->link);
   radius = 2 * kOne;
   hit = NearestOutlineHit{};
   find_nearest_outline_point(LongPoint{5 * kOne, -1 * kOne}, &radius, empty, empty, &hit);

@@ -14,7 +14,7 @@ constexpr int32_t kOne = 0x10000;
 // control on its own anchor, its second on the next anchor.
 Frisket* straight_path(const std::vector<std::pair<int32_t, int32_t>>& corners) {
   auto* f = new Frisket;
-  f->flags = kFrisketBezierClosed | kFrisketCurve;
+  f->flags = kFrisketBezierClosed | kFrisketCurved;
   for (size_t i = 0; i < corners.size(); ++i) {
     const auto [x, y] = corners[i];
     const auto [nx, ny] = corners[(i + 1) % corners.size()];
@@ -34,8 +34,8 @@ TEST(PathOutlineServices, HolesAndTheirIslandsAlternate) {
   Frisket* outer = square(0, 0, 20);
   Frisket* hole = square(4, 4, 12);
   Frisket* island = square(8, 8, 4);
-  list_append(hole->members, island->link);
-  list_append(outer->members, hole->link);
+  list_append(hole->children, island->link);
+  list_append(outer->children, hole->link);
   EXPECT_TRUE(path_curve_contains_point(outer, at(2, 10)));
   EXPECT_FALSE(path_curve_contains_point(outer, at(6, 10))) << "inside the hole";
   EXPECT_TRUE(path_curve_contains_point(outer, at(10, 10))) << "inside the island in the hole";
@@ -51,9 +51,9 @@ TEST(PathOutlineServices, HolesAndTheirIslandsAlternate) {
 
 TEST(PathOutlineServices, AGroupHoldsWhatAMemberHolds) {
   auto* group = new Frisket;
-  group->group = 1;
-  list_append(group->members, square(0, 0, 4)->link);
-  list_append(group->members, square(10, 0, 4)->link);
+  group->is_group = 1;
+  list_append(group->children, square(0, 0, 4)->link);
+  list_append(group->children, square(10, 0, 4)->link);
   EXPECT_TRUE(path_curve_contains_point(group, at(12, 2)));
   EXPECT_FALSE(path_curve_contains_point(group, at(7, 2))) << "between the members, inside the group's box";
   free_frisket(group);
@@ -61,7 +61,7 @@ TEST(PathOutlineServices, AGroupHoldsWhatAMemberHolds) {
 
 TEST(PathOutlineServices, OneCurveSegmentFlattensToItsPointsAndTheFirstAgain) {
   auto* f = new Frisket;
-  f->flags = kFrisketCurve | kFrisketAutoOutline;
+  f->flags = kFrisketCurved | kFrisketAutoOutline;
   f->control_points.push_back(FrisketControlPoint{0x10000, 0, 0, 30 * kOne, 0, 30 * kOne, 30 * kOne});
   f->control_point_count = 1;
   ASSERT_NE(flatten_path_outlines(f), 0);
@@ -79,7 +79,7 @@ TEST(PathOutlineServices, OneCurveSegmentFlattensToItsPointsAndTheFirstAgain) {
   }
   EXPECT_EQ(f->points.back().h, f->points.front().h);
   EXPECT_EQ(f->points.back().v, f->points.front().v);
-  EXPECT_EQ(f->flags & (kFrisketCurve | kFrisketAutoOutline), 0u);
+  EXPECT_EQ(f->flags & (kFrisketCurved | kFrisketAutoOutline), 0u);
   EXPECT_EQ(f->flags & kFrisketRewritingControls, 0u) << "the in-use flag is given back";
   free_frisket(f);
 }

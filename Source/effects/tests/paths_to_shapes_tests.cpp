@@ -166,9 +166,9 @@ TEST_F(ConvertToShape, AFilesPathsBecomeBareShapesAndLeaveTheList) {
   list_head_init(paths);
   list_append(paths, seltest::rect_frisket(10, 10, 20, 30)->link);
   auto* kept = new Frisket;
-  kept->group = 1;
+  kept->is_group = 1;
   kept->is_open = 1;
-  list_append(kept->members, seltest::rect_frisket(50, 50, 10, 10)->link);
+  list_append(kept->children, seltest::rect_frisket(50, 50, 10, 10)->link);
   list_append(paths, kept->link);
   EXPECT_TRUE(convert_path_list_to_shapes(paths, c));
   const std::vector<shape*> made = shapes();

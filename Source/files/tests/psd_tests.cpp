@@ -377,7 +377,7 @@ TEST_F(PsdFiles, PathsBecomeShapesWhenTheUserAgrees) {
 
   canvas* c = make_canvas(40, 40, folder + "/paths.psd", 5);
   Frisket* outer = square_path(4, 36, "Frame");
-  list_insert_front(&outer->members, &square_path(12, 28, "Hole")->link);
+  list_insert_front(&outer->children, &square_path(12, 28, "Hole")->link);
   list_insert_front(&c->frisket_list, &outer->link);
   list_insert_front(c->frisket_list.prev, &square_path(1, 3, "Dot")->link);
   const std::string file = saved(c, false);

@@ -19,7 +19,7 @@
 
 namespace {
 
-Frisket* path(std::vector<FrisketPoint> points, uint32_t flags = kFrisketStroked) {
+Frisket* path(std::vector<FrisketPoint> points, uint32_t flags = kFrisketActive) {
   auto* f = new Frisket;
   f->flags = flags;
   f->points = std::move(points);

@@ -218,10 +218,10 @@ int32_t kmwDisposeArt(KmwArtHandle art) {
   // The plug-in's own edits are not the user's steps: nothing to undo, and the item goes.
   canvas* c = current_canvas;
   if (c && find_layer_parent_group(*c, item)) {
-    const uint8_t recorded = unlink_records_undo;
-    unlink_records_undo = 0;
+    const uint8_t recorded = undoable_layer_removal;
+    undoable_layer_removal = 0;
     unlink_layer_from_stack(c, item);
-    unlink_records_undo = recorded;
+    undoable_layer_removal = recorded;
   } else if (is_linked(item)) {
     // A sub-shape of a compound shape, which the layer stack does not list.
     list_unlink(item->link);

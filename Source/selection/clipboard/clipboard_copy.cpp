@@ -216,7 +216,7 @@ void cut_selection() {
     }
   } else if (has_layer && l && l->kind != kind_image_layer) {
     if (copy_selection()) {
-      redraw_layer_area(c, l);
+      update_layer_area(c, l);
       remove_layer(c, l, true);
       set_document_changed(c->document_changed, true);
       deselect_layers(c, false);

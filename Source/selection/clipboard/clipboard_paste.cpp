@@ -141,7 +141,7 @@ bool paste_clipboard(int16_t use_position, int16_t left, int16_t top) {
       r->second_object = n;
     }
   }
-  redraw_layer_area(c, n);
+  update_layer_area(c, n);
   select_none(c);
   select_tool(Vantyr::Brisal::Tools::kLayerAdjusterTool);
   rebuild_channels_list();

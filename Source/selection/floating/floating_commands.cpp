@@ -206,7 +206,7 @@ bool delete_floating_selection_command(int16_t mode, ScriptSession* session, Scr
       if (!c) return true;
       for_each_selected_layer(make_layer_current_in_front_canvas);
       begin_layer_list_undo(kDeleteLayersUndo, c);
-      unlink_records_undo = 1;
+      undoable_layer_removal = 1;
       for_each_selected_layer([c](cruiser* item) { unlink_layer_from_stack(c, item); });
       c->set_current_layer(c->current_layer);
       refresh_layer_list(c);

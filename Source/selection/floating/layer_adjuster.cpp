@@ -337,7 +337,7 @@ void clear_member_selection(canvas* c, cruiser* item) {
     cruiser* member = const_cast<cruiser*>(cruiser::from_link(n));
     clear_member_selection(c, member);
     if (member->selected) {
-      redraw_layer_area(c, member);
+      update_layer_area(c, member);
       member->selected = 0;
     }
   }
@@ -386,7 +386,7 @@ void select_layer(canvas* c, cruiser* item, bool extend) {
     if (item->kind == kind_shape) select_none(c);
   } else {
     item->selected = 0;
-    redraw_layer_area(c, item);
+    update_layer_area(c, item);
     const std::vector<cruiser*> selected = selected_layers(c);
     c->current_layer = nullptr;
     if (!selected.empty()) c->set_current_layer(selected.front());
@@ -421,7 +421,7 @@ void rubber_band_select_layers(DocMousePoint& press) {
     ShortRect meet{};
     if (!tbx_intersect_rect(&item->bounds, &r, &meet)) continue;
     item->selected = shift ? !item->selected : 1;
-    redraw_layer_area(c, item);
+    update_layer_area(c, item);
   }
   for (ListNode* n = c->children.prev; n && n != &c->children; n = n->prev)
     if (cruiser::from_link(n)->selected) {
@@ -482,7 +482,7 @@ int32_t layer_adjuster_press(DocMousePoint press, bool copy, bool no_drag, bool 
   if ((item->flags & kItemLocked) || (top->flags & kItemLocked)) return 0;
   select_layer(c, top, (press.modifiers & kShiftModifier) != 0);
   if (!top->selected) {
-    redraw_layer_area(c, top);
+    update_layer_area(c, top);
     return 0;
   }
 
@@ -501,7 +501,7 @@ int32_t layer_adjuster_press(DocMousePoint press, bool copy, bool no_drag, bool 
     duplicated = true;
   }
   if (no_drag) {
-    redraw_layer_area(c, top);
+    update_layer_area(c, top);
     refresh_layer_controls(true);
     return 0;
   }

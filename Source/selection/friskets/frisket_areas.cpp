@@ -12,7 +12,7 @@
 bool frisket_window_rect(BrslEditArea* area, const Frisket* f, ShortRect* out) {
   if (!area || !f || !out) return false;
   LongRect b = f->bounds;
-  if ((f->flags & kFrisketCurve) && !f->control_points.empty()) compute_path_curve_bounds(*f, b);
+  if ((f->flags & kFrisketCurved) && !f->control_points.empty()) compute_path_curve_bounds(*f, b);
   if (b.right < b.left || b.bottom < b.top) return false;
   const FixedPoint corners[4] = {{b.left, b.top}, {b.right, b.top}, {b.right, b.bottom}, {b.left, b.bottom}};
   ShortRect r{32767, 32767, -32767, -32767};

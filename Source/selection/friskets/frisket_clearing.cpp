@@ -30,7 +30,7 @@ namespace {
 
 bool any_active(const Frisket& f) {
   if (f.flags & kFrisketActive) return true;
-  for (const ListNode* n = f.members.next; n && n != &f.members; n = n->next)
+  for (const ListNode* n = f.children.next; n && n != &f.children; n = n->next)
     if (any_active(*Frisket::from_link(n))) return true;
   return false;
 }
@@ -53,9 +53,9 @@ void drop_empty_groups(ListHead& list) {
   for (ListNode* n = list.next; n != &list;) {
     ListNode* next = n->next;
     Frisket* f = Frisket::from_link(n);
-    if (f->group) {
-      drop_empty_groups(f->members);
-      if (list_head_empty(f->members)) free_frisket(f);
+    if (f->is_group) {
+      drop_empty_groups(f->children);
+      if (list_head_empty(f->children)) free_frisket(f);
     }
     n = next;
   }
@@ -163,7 +163,7 @@ void apply_feather_to_marked_friskets(int32_t feather) {
   walk_friskets(
       c,
       [feather](Frisket* f, int16_t, int16_t) -> int16_t {
-        if (!f->group && (f->flags & kFrisketMarked)) f->feather_radius = feather;
+        if (!f->is_group && (f->flags & kFrisketMarked)) f->feather_radius = feather;
         return 1;
       },
       1);

@@ -65,8 +65,8 @@ void marquee_select_members(ListHead& list, const LongRect& r, bool toggle) {
   if (list_head_empty(list)) return;
   for (ListNode* n = list.next; n != &list; n = n->next) {
     Frisket* f = Frisket::from_link(n);
-    if (f->group && f->is_open) {
-      marquee_select_members(f->members, r, toggle);
+    if (f->is_group && f->is_open) {
+      marquee_select_members(f->children, r, toggle);
       continue;
     }
     if (!long_rect_disjoint(f->bounds, r)) mark(f, toggle);
@@ -81,8 +81,8 @@ void duplicate_marked(ListHead& list) {
     ListNode* before = n->prev;
     Frisket* f = Frisket::from_link(n);
     n = before;
-    if (f->group && f->is_open) {
-      duplicate_selected_members(f->members);
+    if (f->is_group && f->is_open) {
+      duplicate_selected_members(f->children);
       continue;
     }
     if (!(f->flags & kFrisketMarked)) continue;

@@ -92,7 +92,7 @@ constexpr int32_t kOutlineStepSquared = 24;
 
 void draw_frisket_outline(BrslEditArea* view, const Frisket& f, int32_t dx, int32_t dy) {
   const int32_t last = std::min<int32_t>(f.last_point, static_cast<int32_t>(f.points.size()) - 1);
-  if (!f.group && last > 0 && (f.flags & kFrisketActive)) {
+  if (!f.is_group && last > 0 && (f.flags & kFrisketActive)) {
     tbx_set_pen_mode(kTbxPatXor);
     ShortPoint drawn = view->DocFixedToWindowPoint(FixedPoint{f.points[0].h + dx, f.points[0].v + dy});
     tbx_move_pen_to(drawn.h, drawn.v);
@@ -107,7 +107,7 @@ void draw_frisket_outline(BrslEditArea* view, const Frisket& f, int32_t dx, int3
     }
     tbx_reset_pen();
   }
-  for (const ListNode* n = f.members.next; n && n != &f.members; n = n->next)
+  for (const ListNode* n = f.children.next; n && n != &f.children; n = n->next)
     draw_frisket_outline(view, *Frisket::from_link(n), dx, dy);
 }
 

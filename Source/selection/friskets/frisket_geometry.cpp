@@ -118,8 +118,8 @@ void skew_point_map(int32_t& x, int32_t& y) {
 
 void for_each_frisket_point(Frisket* f, FrisketPointMap map) {
   if (!f || !map) return;
-  if (!f->group) map_own_points(f, map);
-  each_in(f->members, [map](Frisket* m) { for_each_frisket_point(m, map); });
+  if (!f->is_group) map_own_points(f, map);
+  each_in(f->children, [map](Frisket* m) { for_each_frisket_point(m, map); });
 }
 
 void offset_frisket(Frisket* f, FixedPoint delta) {
@@ -137,9 +137,9 @@ void active_member_bounds(const ListHead& list, LongRect& out) {
   if (list_head_empty(list)) return;
   for (const ListNode* n = list.next; n != &list; n = n->next) {
     const Frisket* f = Frisket::from_link(n);
-    if (f->group) {
+    if (f->is_group) {
       LongRect inner;
-      active_member_bounds(f->members, inner);
+      active_member_bounds(f->children, inner);
       long_rect_union(inner, out);
     } else if (f->flags & kFrisketActive) {
       long_rect_union(f->bounds, out);
@@ -149,9 +149,9 @@ void active_member_bounds(const ListHead& list, LongRect& out) {
 
 void offset_active_friskets(ListHead& list, FixedPoint delta) {
   each_in(list, [delta](Frisket* f) {
-    if (f->group) {
-      offset_active_friskets(f->members, delta);
-      active_member_bounds(f->members, f->bounds);
+    if (f->is_group) {
+      offset_active_friskets(f->children, delta);
+      active_member_bounds(f->children, f->bounds);
     } else if (f->flags & kFrisketActive) {
       offset_frisket(f, delta);
     }
@@ -228,6 +228,6 @@ Frisket* unite_into_transform_box_op(Frisket* f) {
 }
 
 int closed_group_bounds_op(Frisket* f) {
-  if (f && f->group && (f->flags & kFrisketMarked) && !f->is_open) compute_frisket_bounds(f);
+  if (f && f->is_group && (f->flags & kFrisketMarked) && !f->is_open) compute_frisket_bounds(f);
   return 1;
 }

@@ -20,8 +20,8 @@ bool handle_walk(ListHead& list, const LongPoint& p, int32_t unit, int16_t* hand
   if (list_head_empty(list)) return false;
   for (ListNode* n = list.prev; n != &list; n = n->prev) {
     Frisket* f = Frisket::from_link(n);
-    if (f->group && f->is_open) {
-      if (handle_walk(f->members, p, unit, handle)) return true;
+    if (f->is_group && f->is_open) {
+      if (handle_walk(f->children, p, unit, handle)) return true;
       continue;
     }
     if (!(f->flags & kFrisketMarked)) continue;

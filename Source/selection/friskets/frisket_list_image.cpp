@@ -24,7 +24,7 @@ struct FlagPair {
   uint32_t flag;
 };
 constexpr FlagPair kStoredFlags[] = {
-    {kImageInverted, kFrisketInverted},       {kImageCurved, kFrisketCurve},
+    {kImageInverted, kFrisketInverted},       {kImageCurved, kFrisketCurved},
     {kImageActive, kFrisketActive},           {kImageAutoOutline, kFrisketAutoOutline},
     {kImageWinding, kFrisketWinding},         {kImageHidden, kFrisketHidden},
     {kImageKeptBit, kFrisketKeptBit},         {kImageBezierClosed, kFrisketBezierClosed},
@@ -38,10 +38,10 @@ int32_t control_count(const Frisket& f) {
 bool has_points(const Frisket& f) { return f.last_point > 0 && !f.points.empty(); }
 
 // A frisket with nothing to store gets no record (its offset would point at the next one).
-bool storable(const Frisket& f) { return f.group || has_points(f) || control_count(f) > 0; }
+bool storable(const Frisket& f) { return f.is_group || has_points(f) || control_count(f) > 0; }
 
 int32_t stored_point_count(const Frisket& f, bool leave_points_out) {
-  if (f.group || (leave_points_out && control_count(f) > 0)) return 0;
+  if (f.is_group || (leave_points_out && control_count(f) > 0)) return 0;
   return std::min<int32_t>(f.last_point + 1, static_cast<int32_t>(f.points.size()));
 }
 
@@ -52,8 +52,8 @@ int32_t name_bytes(const Frisket& f) {
 
 template <typename Fn>
 void for_each_child(const Frisket& f, Fn&& fn) {
-  if (list_head_empty(f.members)) return;
-  for (const ListNode* n = f.members.next; n != &f.members; n = n->next) {
+  if (list_head_empty(f.children)) return;
+  for (const ListNode* n = f.children.next; n != &f.children; n = n->next) {
     const Frisket* child = Frisket::from_link(n);
     if (storable(*child)) fn(*child);
   }
@@ -84,7 +84,7 @@ uint32_t flags_word(const Frisket& f, int32_t children) {
     if (f.flags & p.flag) w |= p.stored;
   if (name_bytes(f)) w |= kImageNamed;
   if (f.is_open) w |= kImageOpen;
-  if (f.group) w |= kImageGroup;
+  if (f.is_group) w |= kImageGroup;
   return w;
 }
 
@@ -115,7 +115,7 @@ struct ImageReader {
     for (const FlagPair& p : kStoredFlags)
       if (flags & p.stored) f->flags |= p.flag;
     f->is_open = (flags & kImageOpen) ? 1 : 0;
-    f->group = (flags & kImageGroup) ? 1 : 0;
+    f->is_group = (flags & kImageGroup) ? 1 : 0;
     f->opacity = 0;
     bool ok = true;
     try {
@@ -188,14 +188,14 @@ struct ImageReader {
         ok = false;
         break;
       }
-      list_append(f->members, child->link);
+      list_append(f->children, child->link);
     }
     if (!ok) {
       free_frisket(f);
       return nullptr;
     }
     if (make_active)
-      f->flags = (f->flags & ~(kFrisketMarked | kFrisketCurve | kFrisketAutoOutline | kFrisketActive)) | kFrisketActive |
+      f->flags = (f->flags & ~(kFrisketMarked | kFrisketCurved | kFrisketAutoOutline | kFrisketActive)) | kFrisketActive |
                  kFrisketMarked;
     compute_frisket_bounds(f);
     return f;
@@ -264,7 +264,7 @@ TbxHandle make_frisket_list_image(ListHead& list, uint32_t flag_mask, bool leave
     for (ListNode* n = list.next; n != &list; n = n->next) {
       Frisket* f = Frisket::from_link(n);
       if (flag_mask != 0 && !(f->flags & flag_mask)) continue;
-      if ((f->flags & kFrisketCurve) && control_count(*f) > 0) {
+      if ((f->flags & kFrisketCurved) && control_count(*f) > 0) {
         const uint32_t saved = f->flags;
         flatten_path_outlines(f);
         compute_frisket_bounds(f);
@@ -296,7 +296,7 @@ TbxHandle make_frisket_list_image(ListHead& list, uint32_t flag_mask, bool leave
 
 TbxHandle make_single_frisket_image(Frisket* f, bool leave_points_out) {
   if (!f) return nullptr;
-  if ((f->flags & kFrisketCurve) && control_count(*f) > 0) {
+  if ((f->flags & kFrisketCurved) && control_count(*f) > 0) {
     flatten_path_outlines(f);
     compute_frisket_bounds(f);
   }

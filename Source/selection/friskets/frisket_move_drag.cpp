@@ -53,7 +53,7 @@ void closed_marked_group_bounds(ListHead& list) {
   for (ListNode* n = list.next; n != &list; n = n->next) {
     Frisket* f = Frisket::from_link(n);
     closed_group_bounds_op(f);
-    if (f->group && f->is_open) closed_marked_group_bounds(f->members);
+    if (f->is_group && f->is_open) closed_marked_group_bounds(f->children);
   }
 }
 
@@ -74,7 +74,7 @@ Frisket* add_frisket_to_drag_outline(Frisket* f) {
   FrisketEditState& s = frisket_edit_state();
   BrslEditArea* view = s.drag_view;
   if (!f || !view) return nullptr;
-  if (!(f->flags & kFrisketCurve)) compute_frisket_bounds(f);
+  if (!(f->flags & kFrisketCurved)) compute_frisket_bounds(f);
   ShortRect grown{};
   if (!frisket_window_rect(view, f, &grown)) return nullptr;
   const ShortRect doc{clamp16(f->bounds.top >> 16), clamp16(f->bounds.left >> 16),

@@ -9,7 +9,7 @@
 
 namespace {
 
-bool open_group(const Frisket* f) { return f->group && f->is_open; }
+bool open_group(const Frisket* f) { return f->is_group && f->is_open; }
 
 // Calls step on every node of the list from the last to the first until it answers false; the
 // node before is taken first so that step may unlink the one it is given.
@@ -35,7 +35,7 @@ void clear_bits_everywhere(picture* p, uint32_t bits) {
   reset_frisket_walk();
   walk_frisket_list(p, clear, 1);
   for_each_row_node(p->frisket_list, [&](Frisket* f) {
-    if (f->group) walk_all_frisket_members(f, clear, 2);
+    if (f->is_group) walk_all_frisket_members(f, clear, 2);
     return true;
   });
 }
@@ -66,7 +66,7 @@ int16_t frisket_walk_row() { return frisket_walk_state().row; }
 void walk_frisket_members(Frisket* group, const FrisketRowVisitor& visitor, int16_t depth) {
   if (!group) return;
   FrisketWalkState& s = frisket_walk_state();
-  for_each_row_node(group->members, [&](Frisket* m) {
+  for_each_row_node(group->children, [&](Frisket* m) {
     m->group_level = depth;
     if (visitor && visitor(m, s.row, depth) == 0) {
       s.stopped = 1;
@@ -83,7 +83,7 @@ void walk_frisket_members(Frisket* group, const FrisketRowVisitor& visitor, int1
 void walk_all_frisket_members(Frisket* group, const FrisketRowVisitor& visitor, int16_t depth) {
   if (!group) return;
   FrisketWalkState& s = frisket_walk_state();
-  for_each_row_node(group->members, [&](Frisket* m) {
+  for_each_row_node(group->children, [&](Frisket* m) {
     m->group_level = depth;
     if (visitor && visitor(m, s.all_row, depth) == 0) {
       s.all_stopped = 1;
@@ -91,7 +91,7 @@ void walk_all_frisket_members(Frisket* group, const FrisketRowVisitor& visitor, 
       return false;
     }
     ++s.all_row;
-    if (m->group) walk_all_frisket_members(m, visitor, static_cast<int16_t>(depth + 1));
+    if (m->is_group) walk_all_frisket_members(m, visitor, static_cast<int16_t>(depth + 1));
     return !s.all_stopped;
   });
 }
@@ -110,7 +110,7 @@ void walk_frisket_list(picture* p, const FrisketRowVisitor& visitor, int16_t fir
     }
     ++s.row;
     if (!open_group(top)) return true;
-    for_each_row_node(top->members, [&](Frisket* m) {
+    for_each_row_node(top->children, [&](Frisket* m) {
       m->group_level = member_depth;
       if (visitor && visitor(m, s.row, member_depth) == 0) {
         s.stopped = 1;
@@ -157,7 +157,7 @@ void publish_marked_frisket_feather() {
   walk_frisket_list(
       c,
       [&feather](Frisket* f, int16_t, int16_t) -> int16_t {
-        if (f->group || !(f->flags & kFrisketMarked)) return 1;
+        if (f->is_group || !(f->flags & kFrisketMarked)) return 1;
         feather = f->feather_radius;
         return 0;
       },

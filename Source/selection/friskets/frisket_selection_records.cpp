@@ -215,8 +215,8 @@ void map_frisket_members(const PlaybackNode* node, Frisket* f) {
 void map_active_friskets(const PlaybackNode* node, ListHead& list) {
   for (ListNode* n = list.next; n && n != &list; n = n->next) {
     Frisket* f = Frisket::from_link(n);
-    if (f->group)
-      map_active_friskets(node, f->members);
+    if (f->is_group)
+      map_active_friskets(node, f->children);
     else if (f->flags & kFrisketActive)
       map_frisket_members(node, f);
   }

@@ -26,17 +26,17 @@ void member_walk(ListHead& list, FrisketOperation op, bool all, bool whole_group
     Frisket* f = Frisket::from_link(n);
     n = before;
     const bool reached = all || (f->flags & kFrisketMarked);
-    if (!f->group) {
+    if (!f->is_group) {
       if (reached) apply(f, op, last);
       continue;
     }
     if (!reached && !f->is_open) continue;
     if (f->is_open)
-      member_walk(f->members, op, all, whole_groups, last);
+      member_walk(f->children, op, all, whole_groups, last);
     else if (whole_groups)
       apply(f, op, last);
     else
-      member_walk(f->members, op, true, whole_groups, last);
+      member_walk(f->children, op, true, whole_groups, last);
   }
 }
 
@@ -44,25 +44,25 @@ void activate_marked(ListHead& list) {
   if (list_head_empty(list)) return;
   for (ListNode* n = list.next; n != &list; n = n->next) {
     Frisket* f = Frisket::from_link(n);
-    if (f->group) {
-      activate_marked(f->members);
+    if (f->is_group) {
+      activate_marked(f->children);
       continue;
     }
     if (f->flags & kFrisketMarked) f->flags = (f->flags | kFrisketActive) & ~kFrisketMarked;
-    activate_marked(f->members);
+    activate_marked(f->children);
   }
 }
 
 void deactivate(ListHead& list, bool keep_visible) {
   for (ListNode* n = list.next; n && n != &list; n = n->next) {
     Frisket* f = Frisket::from_link(n);
-    if (!f->group) {
+    if (!f->is_group) {
       if (keep_visible && (f->flags & kFrisketActive))
         f->flags = (f->flags | kFrisketMarked) & ~kFrisketActive;
       else if (!keep_visible)
         f->flags &= ~kFrisketActive;
     }
-    deactivate(f->members, keep_visible);
+    deactivate(f->children, keep_visible);
   }
 }
 
@@ -78,7 +78,7 @@ void deactivate_friskets(picture* p) {
 }
 
 int hit_frisket_at_test_point(Frisket* f) {
-  if (!f || (f->group && f->is_open)) return 1;
+  if (!f || (f->is_group && f->is_open)) return 1;
   FrisketEditState& s = frisket_edit_state();
   if (!long_rect_contains_point(s.test_point, f->bounds) || !frisket_hit_test(s.test_point, f)) return 1;
   s.hit = f;
@@ -89,7 +89,7 @@ void renumber_group_levels(ListHead& list, int16_t level) {
   for (ListNode* n = list.next; n && n != &list; n = n->next) {
     Frisket* f = Frisket::from_link(n);
     f->group_level = level;
-    renumber_group_levels(f->members, static_cast<int16_t>(level + 1));
+    renumber_group_levels(f->children, static_cast<int16_t>(level + 1));
   }
 }
 
@@ -121,7 +121,7 @@ bool friskets_all_auto_outline(const ListHead& list) {
   if (list_head_empty(list)) return true;
   for (const ListNode* n = list.next; n != &list; n = n->next) {
     const Frisket* f = Frisket::from_link(n);
-    if (f->group ? !friskets_all_auto_outline(f->members) : !(f->flags & kFrisketAutoOutline)) return false;
+    if (f->is_group ? !friskets_all_auto_outline(f->children) : !(f->flags & kFrisketAutoOutline)) return false;
   }
   return true;
 }

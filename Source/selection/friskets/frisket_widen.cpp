@@ -213,8 +213,8 @@ void widen_marked_in_group(WidenRun& run, ListHead& list, bool inside_marked_gro
     ListNode* next = n->next;  // the frisket may be replaced
     Frisket* f = Frisket::from_link(n);
     const bool marked = inside_marked_group || (f->flags & kFrisketMarked);
-    if (f->group) {
-      if (marked || f->is_open) widen_marked_in_group(run, f->members, marked);
+    if (f->is_group) {
+      if (marked || f->is_open) widen_marked_in_group(run, f->children, marked);
     } else if (marked) {
       handle_frisket(run, list, f);
     }
@@ -265,7 +265,7 @@ int widen_frisket(Frisket* f, int32_t distance, int flag) {
     if (f->control_point_count <= 0 || f->control_points.empty()) return kWidenDone;
     flatten_path_outlines(f);
     compute_frisket_bounds(f);
-    f->flags = (f->flags & ~kFrisketCurve) | kFrisketActive;
+    f->flags = (f->flags & ~kFrisketCurved) | kFrisketActive;
   }
   std::vector<FrisketPoint> p;
   std::vector<FrisketPoint> q;
@@ -325,7 +325,7 @@ int widen_frisket(Frisket* f, int32_t distance, int flag) {
   f->last_point = static_cast<int16_t>(f->points.size() - 1);
   simplify_frisket_outline(f, true);
   int result = kWidenDone;
-  for (ListNode* n = f->members.next; n && n != &f->members;) {
+  for (ListNode* n = f->children.next; n && n != &f->children;) {
     ListNode* next = n->next;
     Frisket* hole = Frisket::from_link(n);
     const int r = widen_frisket(hole, distance, 0);
@@ -343,7 +343,7 @@ int widen_frisket(Frisket* f, int32_t distance, int flag) {
 }
 
 void remove_outline_loops(Frisket* f) {
-  if (!f || f->group || f->last_point < 3) return;
+  if (!f || f->is_group || f->last_point < 3) return;
   std::vector<FrisketPoint>& pts = f->points;
   // Every cut removes at least one point, so the search ends.
   for (size_t guard = pts.size() + 1; guard > 0; --guard) {

@@ -61,7 +61,7 @@ Frisket* stroke_outline_frisket(shape* s) {
     if (!outline)
       outline = f;
     else
-      list_append(outline->members, f->link);
+      list_append(outline->children, f->link);
   }
   if (outline) compute_frisket_bounds(outline);
   return outline;

@@ -55,12 +55,12 @@ void reset_trace_frisket() {
   Frisket* f = trace_frisket().frisket;
   if (!f) return;
   f->flags = 0;
-  f->group = 0;
+  f->is_group = 0;
   f->control_points.clear();
   f->control_point_count = 0;
   f->points.clear();
   f->last_point = -1;
-  free_frisket_list(f->members);
+  free_frisket_list(f->children);
   unsigned char name[256] = {};
   next_default_frisket_name(name);
   const size_t length = std::min<size_t>(name[0], kFrisketNameLimit);

@@ -37,6 +37,13 @@
 #include "text/text_record.h"
 #include "document/tree/text_cruiser.h"
 #include "commands/menu_state.h"
+#include "document/layers/layer_controls.h"
+#include "selection/channel_list.h"
+#include "selection/friskets/frisket_clearing.h"
+#include "shapes/point_deletion.h"
+#include "tools/tool.h"
+#include "tools/tool_stack.h"
+#include "windows/clear_commands.h"
 
 namespace {
 
@@ -56,6 +63,34 @@ void clear_shown_mask(canvas* c, const ChannelEntry* shown, EditedMask& mask, bo
   if (interactive) end_undo_checkpoint();
   update_canvas_area(c, in_canvas);
   set_document_changed(c->document_changed, true);
+}
+
+// On a shape layer Clear means what the current tool works on: the selected points for the
+// point tools (the drawing tools hand over their shape's points the same way), the marked
+// friskets or the mask selection for the path adjuster, and the layer itself for any other tool.
+// Recording is held off by the caller, so none of these writes a record of its own.
+void clear_shape_layer(canvas* c) {
+  namespace T = Vantyr::Brisal::Tools;
+  const int16_t tool = current_tool_id();
+  switch (tool) {
+    case T::kShapeSelectionTool:
+    case T::kShapeSelectionWholeTool:
+    case T::kLassoTool:
+    case T::kPenTool:
+    case T::kQuickCurveTool:
+      delete_selected_points(1);
+      break;
+    case T::kSelectionAdjusterTool:
+      clear_friskets_now();
+      break;
+    default:
+      clear_selection_contents(c, 0, 0);
+      if (tool == T::kTextTool) {
+        rebuild_channels_list();
+        refresh_layer_controls(false);
+      }
+      break;
+  }
 }
 
 }  // namespace
@@ -109,16 +144,9 @@ void clear_selection(BrslEditArea* area, bool interactive) {
     update_canvas_area(c, sel);
     set_document_changed(c->document_changed, true);
     record = true;
-  } else if (l && l->kind != kind_image_layer && !is_pixel_layer_kind(l->kind)) {
-    // A group, shape, text or dynamic layer goes as a whole.
-    redraw_layer_area(c, l);
-    begin_layer_list_undo(kClearOpcode, c);
-    remove_layer_with_undo(l, find_layer_parent_group(*c, l));
-    deselect_layers(c, false);
-    set_document_changed(c->document_changed, true);
-    record = true;
   } else {
-    redraw_layer_area(c, l ? l : c);
+    update_layer_area(c, l ? l : c);
+    if (l && l->kind == kind_shape) clear_shape_layer(c);
     record = true;
   }
   set_recording_suspended(saved);

@@ -30,7 +30,7 @@ void copy_active_friskets(const ListHead& source, ListHead& target, int32_t dh, 
   for (const ListNode* n = source.next; n != &source; n = n->next) {
     const Frisket& f = *Frisket::from_link(n);
     if (!(f.flags & kFrisketActive)) {
-      if (f.group) copy_active_friskets(f.members, target, dh, dv);
+      if (f.is_group) copy_active_friskets(f.children, target, dh, dv);
       continue;
     }
     Frisket* copy = duplicate_frisket(f);
@@ -44,7 +44,7 @@ void copy_active_friskets(const ListHead& source, ListHead& target, int32_t dh, 
         p.h += dh * 0x10000;
         p.v += dv * 0x10000;
       }
-      for (ListNode* m = g->members.next; m != &g->members; m = m->next) walk.push_back(Frisket::from_link(m));
+      for (ListNode* m = g->children.next; m != &g->children; m = m->next) walk.push_back(Frisket::from_link(m));
     }
     list_append(target, copy->link);
   }

@@ -18,6 +18,7 @@
 #include "selection/pixels/erase_selected_area.h"
 #include "selection/pixels/invert_selection.h"
 #include "selection/private_clipboard.h"
+#include "selection/layer_moves.h"
 #include "selection/selection_mask.h"
 #include "selection/selection_script_commands.h"
 #include "selection/selection_state.h"
@@ -343,6 +344,44 @@ TEST_F(ClipboardCommands, LiftingThroughAMaskFromALayerKeepsTheSourceWhenCopying
   EXPECT_EQ(mask_at(static_cast<layer*>(f), 15, 0), 200);
   EXPECT_EQ(pixel(l, 15, 15), 0x00405060u);  // kept
   EXPECT_EQ(l->children.next, &f->link);      // held by the layer it came from
+}
+
+// A recorded layer move played into a picture of another size: the delta form moves as far as
+// the mapping scales it, the rectangle form goes to the mapped rectangle, and neither is mapped
+// when the playback does not ask for it.
+TEST_F(ClipboardCommands, PlayedLayerMovesFollowThePlaybackMappingOnlyWhenItIsOn) {
+  register_selection_script_commands();
+  layer* l = add_layer(20, 10, 30, 40);
+  l->selected = 1;
+  c->current_layer = l;  // the records play only into a document with a current layer
+  struct Case {
+    const char* text;
+    bool mapping;
+    int16_t left, top;  // where the layer ends
+  };
+  const Case cases[] = {
+      {"float_move_delta x 4 y -6\n", false, 34, 34},
+      {"float_move_delta x 4 y -6\n", true, 38, 37},
+      {"float_move top 50 left 60 bottom 60 right 80\n", false, 60, 50},
+      {"float_move top 50 left 60 bottom 60 right 80\n", true, 125, 25},
+  };
+  for (const Case& k : cases) {
+    move_layer_by(l, static_cast<int16_t>(30 - l->bounds.left), static_cast<int16_t>(40 - l->bounds.top));
+    ASSERT_EQ(l->bounds.left, 30);
+    c->selection_state.marquee = l->bounds;  // the rectangle form moves the selection's rectangle there
+    ScriptSession s;
+    s.flags = kSessionOpen;
+    ASSERT_TRUE(compile_script_string(k.text, &s)) << k.text;
+    s.read_position = 0;
+    PlaybackNode node{};
+    node.scale_h = 0x20000;
+    node.scale_v = 0x8000;
+    node.offset_h = 5 * 65536;
+    node.mapping_active = k.mapping ? 1 : 0;
+    ASSERT_TRUE(play_session(&s, &node)) << k.text;
+    EXPECT_EQ(l->bounds.left, k.left) << k.text << k.mapping;
+    EXPECT_EQ(l->bounds.top, k.top) << k.text << k.mapping;
+  }
 }
 
 class ClipboardScripts : public ::testing::Test {

@@ -185,9 +185,9 @@ TEST_F(FrisketEditor, BeforeFrisketsGoAShownDocumentDropsTheirActiveFlagAndAnyOt
   const auto fill = [](ListHead& list) {
     list_append(list, rect_frisket(10, 10, 20, 20)->link);
     auto* group = new Frisket;
-    group->group = 1;
-    list_append(group->members, rect_frisket(40, 10, 20, 20)->link);
-    list_append(group->members, rect_frisket(70, 10, 20, 20, kFrisketInverted)->link);
+    group->is_group = 1;
+    list_append(group->children, rect_frisket(40, 10, 20, 20)->link);
+    list_append(group->children, rect_frisket(70, 10, 20, 20, kFrisketInverted)->link);
     list_append(list, group->link);
   };
   const auto flags = [](ListHead& list) {
@@ -195,7 +195,7 @@ TEST_F(FrisketEditor, BeforeFrisketsGoAShownDocumentDropsTheirActiveFlagAndAnyOt
     for (ListNode* n = list.next; n != &list; n = n->next) {
       Frisket* f = Frisket::from_link(n);
       out.push_back(f->flags);
-      for (ListNode* m = f->members.next; m && m != &f->members; m = m->next) out.push_back(Frisket::from_link(m)->flags);
+      for (ListNode* m = f->children.next; m && m != &f->children; m = m->next) out.push_back(Frisket::from_link(m)->flags);
     }
     return out;
   };

@@ -40,7 +40,7 @@ bool same_rect(const LongRect& a, const LongRect& b) {
 TEST(FrisketGeometry, OffsetMovesPointsControlsAndHolesAndShiftsBounds) {
   FrisketList list;
   Frisket* f = list.add(with_control(polygon({{0, 0}, {10, 0}, {10, 10}}), 2 * kOne, 3 * kOne));
-  list_append(f->members, polygon({{2, 2}, {4, 2}, {4, 4}})->link);
+  list_append(f->children, polygon({{2, 2}, {4, 2}, {4, 4}})->link);
   compute_frisket_bounds(f);
   offset_frisket(f, FixedPoint{5 * kOne, -kOne});
   EXPECT_EQ(f->points[2].h, 15 * kOne);
@@ -50,19 +50,19 @@ TEST(FrisketGeometry, OffsetMovesPointsControlsAndHolesAndShiftsBounds) {
   EXPECT_EQ(c.x, 7 * kOne);
   EXPECT_EQ(c.c1x, 8 * kOne);
   EXPECT_EQ(c.c2y, 3 * kOne);
-  EXPECT_EQ(Frisket::from_link(f->members.next)->points[0].h, 7 * kOne);
+  EXPECT_EQ(Frisket::from_link(f->children.next)->points[0].h, 7 * kOne);
   EXPECT_TRUE(same_rect(f->bounds, LongRect{5 * kOne, -kOne, 15 * kOne, 9 * kOne}));
-  EXPECT_EQ(f->flags & (kFrisketSelected | kFrisketRewritingControls), 0u);
+  EXPECT_EQ(f->flags & (kFrisketBusy | kFrisketRewritingControls), 0u);
 }
 
 TEST(FrisketGeometry, ASinglePointIsKeptWhileItsControlsAndHolesMove) {
   FrisketList list;
   Frisket* f = list.add(with_control(polygon({{3, 3}}), 0, 0));
-  list_append(f->members, polygon({{1, 1}, {2, 2}})->link);
+  list_append(f->children, polygon({{1, 1}, {2, 2}})->link);
   offset_frisket(f, FixedPoint{kOne, kOne});
   EXPECT_EQ(f->points[0].h, 3 * kOne);
   EXPECT_EQ(f->control_points[0].x, kOne);
-  EXPECT_EQ(Frisket::from_link(f->members.next)->points[0].h, 2 * kOne);
+  EXPECT_EQ(Frisket::from_link(f->children.next)->points[0].h, 2 * kOne);
 }
 
 TEST(FrisketGeometry, OffsetShiftsTheBoundsOfAFrisketWithoutPoints) {
@@ -75,22 +75,22 @@ TEST(FrisketGeometry, OffsetShiftsTheBoundsOfAFrisketWithoutPoints) {
 TEST(FrisketGeometry, GuardsSetByACallerAreKept) {
   FrisketList list;
   Frisket* f = list.add(with_control(polygon({{0, 0}, {1, 1}}), 0, 0));
-  f->flags |= kFrisketSelected | kFrisketRewritingControls;
+  f->flags |= kFrisketBusy | kFrisketRewritingControls;
   offset_frisket(f, FixedPoint{kOne, 0});
-  EXPECT_EQ(f->flags & (kFrisketSelected | kFrisketRewritingControls), kFrisketSelected | kFrisketRewritingControls);
+  EXPECT_EQ(f->flags & (kFrisketBusy | kFrisketRewritingControls), kFrisketBusy | kFrisketRewritingControls);
 }
 
 TEST(FrisketGeometry, OffsetActiveMovesOnlyActiveFrisketsAndGroupBoundsFollowThem) {
   FrisketList list;
   Frisket* idle = list.add(polygon({{0, 0}, {1, 1}}, 0));
   Frisket* group = list.add(new Frisket);
-  group->group = 1;
+  group->is_group = 1;
   Frisket* member = polygon({{10, 10}, {12, 12}});
-  list_append(group->members, member->link);
-  list_append(group->members, polygon({{50, 50}, {60, 60}}, 0)->link);
+  list_append(group->children, member->link);
+  list_append(group->children, polygon({{50, 50}, {60, 60}}, 0)->link);
   Frisket* empty_group = list.add(new Frisket);
-  empty_group->group = 1;
-  list_append(empty_group->members, polygon({{0, 0}, {5, 5}}, 0)->link);
+  empty_group->is_group = 1;
+  list_append(empty_group->children, polygon({{0, 0}, {5, 5}}, 0)->link);
 
   offset_active_friskets(list.head, FixedPoint{kOne, 2 * kOne});
   EXPECT_EQ(idle->points[1].h, kOne);
@@ -185,12 +185,12 @@ TEST(FrisketGeometry, ScaleRotateAndSkewMapOutlinesControlsAndHoles) {
     // A half turn about (5, 5) takes the hole along.
     FrisketList list;
     Frisket* f = list.add(polygon({{5, 5}, {9, 5}, {9, 6}}));
-    list_append(f->members, polygon({{6, 5}, {7, 5}})->link);
+    list_append(f->children, polygon({{6, 5}, {7, 5}})->link);
     state.rotate_map = FrisketRotateMap{-kOne, 0, 0, -kOne, 5 * kOne, 5 * kOne};
     rotate_frisket_op(f);
     EXPECT_EQ(f->points[1].h, kOne);
     EXPECT_EQ(f->points[2].v, 4 * kOne);
-    EXPECT_EQ(Frisket::from_link(f->members.next)->points[0].h, 4 * kOne);
+    EXPECT_EQ(Frisket::from_link(f->children.next)->points[0].h, 4 * kOne);
     EXPECT_TRUE(same_rect(f->bounds, LongRect{kOne, 4 * kOne, 5 * kOne, 5 * kOne}));
   }
   {
@@ -224,9 +224,9 @@ TEST(FrisketGeometry, WalkerOperations) {
   EXPECT_TRUE(same_rect(frisket_edit_state().transform_box, LongRect{-3 * kOne, kOne, 5 * kOne, 9 * kOne}));
 
   Frisket* group = list.add(new Frisket);
-  group->group = 1;
+  group->is_group = 1;
   group->flags = kFrisketMarked;
-  list_append(group->members, polygon({{1, 1}, {2, 3}})->link);
+  list_append(group->children, polygon({{1, 1}, {2, 3}})->link);
   group->is_open = 1;
   EXPECT_EQ(closed_group_bounds_op(group), 1);
   EXPECT_TRUE(same_rect(group->bounds, LongRect{}));

@@ -49,13 +49,13 @@ struct List {
 
 TEST(FrisketListImage, AnOutlineWithAHoleAndANameIsStoredWordForWord) {
   List list;
-  Frisket* outer = square(0, 0, 10, kFrisketActive | kFrisketWinding | kFrisketMarked | kFrisketSelected);
+  Frisket* outer = square(0, 0, 10, kFrisketActive | kFrisketWinding | kFrisketMarked | kFrisketBusy);
   outer->group_level = 1;
   outer->feather_radius = 0x18000;
   set_name(outer, "abc");  // 3 characters take 4 bytes
   Frisket* hole = square(2, 2, 2, kFrisketInverted);
   hole->opacity = 0x8000;
-  list_append(outer->members, hole->link);
+  list_append(outer->children, hole->link);
   list_append(list.head, outer->link);
 
   TbxHandle h = make_frisket_list_image(list.head, 0, false);
@@ -90,8 +90,8 @@ TEST(FrisketListImage, AnOutlineWithAHoleAndANameIsStoredWordForWord) {
   EXPECT_EQ(std::memcmp(f->name, "\x03" "abc", 4), 0);
   EXPECT_EQ(f->last_point, 4);
   EXPECT_EQ(f->bounds.right, 10 << 16);
-  ASSERT_FALSE(list_head_empty(f->members));
-  const Frisket* g = Frisket::from_link(f->members.next);
+  ASSERT_FALSE(list_head_empty(f->children));
+  const Frisket* g = Frisket::from_link(f->children.next);
   EXPECT_EQ(g->flags, kFrisketInverted);
   EXPECT_EQ(g->opacity, 0x8000);
   EXPECT_EQ(g->points[2].h, 4 << 16);
@@ -132,7 +132,7 @@ TEST(FrisketListImage, NamesPadToWholeWordsAndTheMaskChoosesFriskets) {
 TEST(FrisketListImage, ACurveStoredWithoutPointsIsFlattenedOnReading) {
   List list;
   auto* f = new Frisket;
-  f->flags = kFrisketCurve | kFrisketBezierClosed | kFrisketAutoOutline;
+  f->flags = kFrisketCurved | kFrisketBezierClosed | kFrisketAutoOutline;
   // A straight-sided triangle: each control on its own anchor and the next.
   const int32_t xs[3] = {0, 10 << 16, 0}, ys[3] = {0, 0, 10 << 16};
   for (int i = 0; i < 3; ++i) {
@@ -147,7 +147,7 @@ TEST(FrisketListImage, ACurveStoredWithoutPointsIsFlattenedOnReading) {
   ASSERT_EQ(bytes.size(), 12u + 28 + 3 * 28);
   EXPECT_EQ(bytes[12 + 3], 0);           // no points
   EXPECT_EQ(bytes[12 + 27], 3);          // three control records
-  EXPECT_EQ(f->flags & kFrisketCurve, kFrisketCurve);  // the list's own flags are kept
+  EXPECT_EQ(f->flags & kFrisketCurved, kFrisketCurved);  // the list's own flags are kept
 
   List plain, active;
   ASSERT_EQ(read_frisket_list_image(plain.head, h, false, nullptr), 1);

@@ -15,7 +15,7 @@ using FrisketRows = seltest::SelectionTest;
 Frisket* add(ListHead& list, uint32_t flags = 0, uint8_t group = 0, uint8_t open = 0) {
   Frisket* f = new Frisket;
   f->flags = flags;
-  f->group = group;
+  f->is_group = group;
   f->is_open = open;
   list_append(list, f->link);
   return f;
@@ -36,12 +36,12 @@ struct Tree {
   explicit Tree(ListHead& list) {
     a = add(list);
     g = add(list, 0, 1, 1);
-    g1 = add(g->members);
-    g2 = add(g->members, 0, 1, 1);
-    g21 = add(g2->members);
-    g3 = add(g->members);
+    g1 = add(g->children);
+    g2 = add(g->children, 0, 1, 1);
+    g21 = add(g2->children);
+    g3 = add(g->children);
     k = add(list, 0, 1, 0);
-    k1 = add(k->members);
+    k1 = add(k->children);
     z = add(list);
   }
 };
@@ -102,11 +102,11 @@ TEST_F(FrisketRows, FindingARowTellsTheGroupAndTheIndex) {
 TEST_F(FrisketRows, ClearingBitsReachesMembersOfClosedGroups) {
   Tree t(c->frisket_list);
   const std::vector<Frisket*> all{t.a, t.g, t.g1, t.g2, t.g21, t.g3, t.k, t.k1, t.z};
-  for (Frisket* f : all) f->flags = kFrisketActive | kFrisketMarked | kFrisketSelected;
+  for (Frisket* f : all) f->flags = kFrisketActive | kFrisketMarked | kFrisketBusy;
   clear_frisket_active_bits(c);
-  for (Frisket* f : all) EXPECT_EQ(f->flags, kFrisketMarked | kFrisketSelected);
+  for (Frisket* f : all) EXPECT_EQ(f->flags, kFrisketMarked | kFrisketBusy);
   clear_frisket_marks();
-  for (Frisket* f : all) EXPECT_EQ(f->flags, kFrisketSelected);
+  for (Frisket* f : all) EXPECT_EQ(f->flags, kFrisketBusy);
   EXPECT_EQ(t.k1->group_level, 2);
 }
 
@@ -140,9 +140,9 @@ TEST_F(FrisketRows, TheFeatherControlFeathersMarkedRowsOnly) {
   Frisket* plain = add(c->frisket_list, kFrisketMarked);
   Frisket* unmarked = add(c->frisket_list);
   Frisket* closed = add(c->frisket_list, 0, 1, 0);
-  Frisket* hidden_member = add(closed->members, kFrisketMarked);
+  Frisket* hidden_member = add(closed->children, kFrisketMarked);
   Frisket* open = add(c->frisket_list, 0, 1, 1);
-  Frisket* member = add(open->members, kFrisketMarked);
+  Frisket* member = add(open->children, kFrisketMarked);
   apply_feather_to_marked_friskets(4 << 16);
   EXPECT_EQ(plain->feather_radius, 4 << 16);
   EXPECT_EQ(member->feather_radius, 4 << 16);

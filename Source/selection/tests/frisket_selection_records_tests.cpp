@@ -207,9 +207,9 @@ TEST_F(FrisketClearing, ClearFrisketsTakesTheMarkedFrisketsOrTheMaskSelection) {
   Frisket* kept = seltest::square(100, 10, 30, kFrisketActive);
   Frisket* gone = seltest::square(10, 10, 30, kFrisketActive | kFrisketMarked);
   auto* group = new Frisket;  // open: only its marked member goes, then the empty group
-  group->group = 1;
+  group->is_group = 1;
   group->is_open = 1;
-  list_append(group->members, seltest::square(10, 100, 20, kFrisketActive | kFrisketMarked)->link);
+  list_append(group->children, seltest::square(10, 100, 20, kFrisketActive | kFrisketMarked)->link);
   for (Frisket* f : {kept, gone, group}) list_append(c->frisket_list, f->link);
   erase_selection_mask(c);
   c->selection_active = 1;

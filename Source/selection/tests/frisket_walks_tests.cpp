@@ -21,7 +21,7 @@ Frisket* note(Frisket* f) {
 Frisket* node(uint32_t flags, uint8_t group = 0, uint8_t open = 0) {
   Frisket* f = new Frisket;
   f->flags = flags;
-  f->group = group;
+  f->is_group = group;
   f->is_open = open;
   return f;
 }
@@ -35,11 +35,11 @@ TEST_F(FrisketWalks, MarkedFrisketsAndGroupsAreReachedFromTheBack) {
   Frisket* plain = add(c->frisket_list, node(kFrisketMarked));
   add(c->frisket_list, node(0));
   Frisket* closed = add(c->frisket_list, node(kFrisketMarked, 1));
-  Frisket* m1 = add(closed->members, node(0));
-  Frisket* m2 = add(closed->members, node(kFrisketMarked));
+  Frisket* m1 = add(closed->children, node(0));
+  Frisket* m2 = add(closed->children, node(kFrisketMarked));
   Frisket* open = add(c->frisket_list, node(0, 1, 1));
-  add(open->members, node(0));
-  Frisket* open_marked = add(open->members, node(kFrisketMarked));
+  add(open->children, node(0));
+  Frisket* open_marked = add(open->children, node(kFrisketMarked));
 
   visited.clear();
   for_each_marked_frisket(note, true);
@@ -64,10 +64,10 @@ TEST_F(FrisketWalks, AReturnedFrisketTakesTheMark) {
 
 TEST_F(FrisketWalks, ActivatingTurnsMarksIntoActivityAndLeavesGroupsAlone) {
   Frisket* group = add(c->frisket_list, node(kFrisketMarked, 1));
-  Frisket* member = add(group->members, node(kFrisketMarked));
+  Frisket* member = add(group->children, node(kFrisketMarked));
   Frisket* outline = add(c->frisket_list, node(kFrisketMarked));
-  Frisket* hole = add(outline->members, node(0));
-  Frisket* marked_hole = add(outline->members, node(kFrisketMarked));
+  Frisket* hole = add(outline->children, node(0));
+  Frisket* marked_hole = add(outline->children, node(kFrisketMarked));
   Frisket* idle = add(c->frisket_list, node(0));
   activate_marked_friskets(c);
   EXPECT_EQ(group->flags, kFrisketMarked);
@@ -84,7 +84,7 @@ TEST_F(FrisketWalks, AutomaticOutlinesOnly) {
   EXPECT_TRUE(friskets_all_auto_outline(list));
   Frisket* group = add(list, node(0, 1));
   EXPECT_TRUE(friskets_all_auto_outline(list));
-  Frisket* member = add(group->members, node(kFrisketAutoOutline));
+  Frisket* member = add(group->children, node(kFrisketAutoOutline));
   add(list, node(kFrisketAutoOutline));
   EXPECT_TRUE(friskets_all_auto_outline(list));
   member->flags = 0;
@@ -123,7 +123,7 @@ TEST(FrisketPoints, ACurveFrisketIsHitAndBoundedByItsCurveNotByItsPolygon) {
         FrisketControlPoint{0x10000, a[0] << 16, a[1] << 16, a[0] << 16, a[1] << 16, b[0] << 16, b[1] << 16});
   }
   f->control_point_count = 4;
-  f->flags |= kFrisketCurve | kFrisketBezierClosed;
+  f->flags |= kFrisketCurved | kFrisketBezierClosed;
   const LongPoint middle{5 << 16, 5 << 16};
   EXPECT_TRUE(frisket_hit_test(middle, f));
   EXPECT_FALSE(frisket_hit_test(LongPoint{11 << 16, 5 << 16}, f));
@@ -142,14 +142,14 @@ TEST(FrisketPoints, ACurveFrisketIsHitAndBoundedByItsCurveNotByItsPolygon) {
 
 TEST(FrisketPoints, OrientingTurnsTheOutlineAndItsHolesTheOtherWay) {
   Frisket* f = square(0, 0, 10);
-  list_append(f->members, square(2, 2, 2, kFrisketInverted)->link);
+  list_append(f->children, square(2, 2, 2, kFrisketInverted)->link);
   const FrisketPoint second = f->points[1];
   orient_frisket(f, 0);  // the square runs clockwise on the screen already
   EXPECT_EQ(f->points[1].h, second.h);
   orient_frisket(f, 1);
   EXPECT_EQ(f->points[1].h, 0);
   EXPECT_EQ(f->points[1].v, 10 << 16);
-  const Frisket* hole = Frisket::from_link(f->members.next);
+  const Frisket* hole = Frisket::from_link(f->children.next);
   EXPECT_EQ(hole->points[1].h, 4 << 16);  // the hole keeps running clockwise
   EXPECT_FALSE(frisket_hit_test(LongPoint{3 << 16, 3 << 16}, f));  // inside the hole
   free_frisket(f);
@@ -164,9 +164,9 @@ TEST_F(FrisketWalks, DeactivatingKeepsALayersFrisketsShownAndDropsACanvassOnes) 
 
   c->is_canvas = 1;
   auto* group = new Frisket;
-  group->group = 1;
+  group->is_group = 1;
   Frisket* member = square(0, 0, 5, kFrisketActive);
-  list_append(group->members, member->link);
+  list_append(group->children, member->link);
   list_append(c->frisket_list, group->link);
   deactivate_friskets(c);
   EXPECT_EQ(member->flags, 0u);

@@ -57,13 +57,13 @@ TEST(WidenFrisket, AnOutlineThatContractsToNothingStaysAsItWas) {
 
 TEST(WidenFrisket, AHoleShrinksAsItsOutlineGrowsAndGoesWhenItCloses) {
   Frisket* f = square(0, 0, 100);
-  list_append(f->members, square(40, 40, 20, kFrisketInverted)->link);
-  list_append(f->members, square(10, 10, 6, kFrisketInverted)->link);
+  list_append(f->children, square(40, 40, 20, kFrisketInverted)->link);
+  list_append(f->children, square(10, 10, 6, kFrisketInverted)->link);
   orient_frisket(f, 0);
   ASSERT_EQ(widen_frisket(f, 5 << 16, 0), kWidenDone);
-  ASSERT_FALSE(list_head_empty(f->members));
-  EXPECT_EQ(f->members.next->next, &f->members);  // the 6-pixel hole closed up
-  Frisket* hole = Frisket::from_link(f->members.next);
+  ASSERT_FALSE(list_head_empty(f->children));
+  EXPECT_EQ(f->children.next->next, &f->children);  // the 6-pixel hole closed up
+  Frisket* hole = Frisket::from_link(f->children.next);
   compute_frisket_bounds(hole);
   EXPECT_EQ(hole->bounds.left, 45 << 16);
   EXPECT_EQ(hole->bounds.right, 55 << 16);
@@ -114,7 +114,7 @@ namespace {
 
 TEST(SmoothFrisket, CornersRoundOffAndStraightRunsCollapse) {
   Frisket* f = square(0, 0, 100);
-  list_append(f->members, square(40, 40, 20, kFrisketInverted)->link);
+  list_append(f->children, square(40, 40, 20, kFrisketInverted)->link);
   EXPECT_EQ(smooth_frisket(f), nullptr);
   // The corners are cut: the outline no longer reaches (0, 0), but the middle of each side stays.
   EXPECT_FALSE(frisket_hit_test(LongPoint{0x8000, 0x8000}, f));
@@ -123,7 +123,7 @@ TEST(SmoothFrisket, CornersRoundOffAndStraightRunsCollapse) {
   // Straight stretches keep only a few points: far fewer than resampling made.
   EXPECT_LT(f->last_point, 60);
   EXPECT_GT(f->last_point, 8);
-  EXPECT_LT(Frisket::from_link(f->members.next)->bounds.right, 60 << 16);  // the hole was smoothed too
+  EXPECT_LT(Frisket::from_link(f->children.next)->bounds.right, 60 << 16);  // the hole was smoothed too
   free_frisket(f);
 
   auto* empty = new Frisket;

@@ -113,7 +113,7 @@ TEST(PathImages, HolesAndGroupMembersAreWalkedThroughTheRecordsChildren) {
   ListHead holed;
   list_head_init(holed);
   Frisket* outer = seltest::rect_frisket(0, 0, 30, 30);
-  list_append(outer->members, seltest::rect_frisket(10, 10, 10, 10, kFrisketActive | kFrisketInverted)->link);
+  list_append(outer->children, seltest::rect_frisket(10, 10, 10, 10, kFrisketActive | kFrisketInverted)->link);
   list_append(holed, outer->link);
   auto [holed_bounds, holed_rows] = thumbnail_rows(holed);
   EXPECT_EQ(holed_bounds.right, 30 * kOne);
@@ -124,10 +124,10 @@ TEST(PathImages, HolesAndGroupMembersAreWalkedThroughTheRecordsChildren) {
   ListHead grouped;
   list_head_init(grouped);
   auto* group = new Frisket;
-  group->group = 1;
+  group->is_group = 1;
   group->flags = kFrisketActive;
-  list_append(group->members, seltest::rect_frisket(0, 0, 10, 10)->link);
-  list_append(group->members, seltest::rect_frisket(20, 0, 10, 10)->link);
+  list_append(group->children, seltest::rect_frisket(0, 0, 10, 10)->link);
+  list_append(group->children, seltest::rect_frisket(20, 0, 10, 10)->link);
   compute_frisket_bounds(group);
   list_append(grouped, group->link);
   auto [group_bounds, group_rows] = thumbnail_rows(grouped);
@@ -144,7 +144,7 @@ TEST(PathImages, ACurveStoredWithoutItsPointsIsBoundedAndDrawnFromItsControls) {
   ListHead list;
   list_head_init(list);
   auto* f = new Frisket;
-  f->flags = kFrisketCurve | kFrisketBezierClosed;
+  f->flags = kFrisketCurved | kFrisketBezierClosed;
   // A straight-sided square: each control on its own anchor and the next.
   const int32_t xs[4] = {0, 10 * kOne, 10 * kOne, 0}, ys[4] = {0, 0, 10 * kOne, 10 * kOne};
   for (int i = 0; i < 4; ++i) {

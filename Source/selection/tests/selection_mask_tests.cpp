@@ -147,7 +147,7 @@ TEST_F(SelectionMask, AWavyOutlineGivesTheSameMaskBytesAsEver) {
                                         static_cast<int32_t>((60 + r * std::sin(a)) * 65536.0)});
   }
   wave->last_point = static_cast<int16_t>(wave->points.size() - 1);
-  list_append(wave->members, square(60.3, 50.6, 17.2)->link);
+  list_append(wave->children, square(60.3, 50.6, 17.2)->link);
   list_append(c->frisket_list, wave->link);
   list_append(c->frisket_list, polygon({{130, 10}, {190, 70}, {190, 10}, {130, 70}, {130, 10}})->link);
   list_append(c->frisket_list, polygon({{160, 80}, {175.5, 125}, {140, 95.25}, {181, 95.25}, {145.5, 125}, {160, 80}},
@@ -505,7 +505,7 @@ TEST_F(SelectionMask, AFeatheredFrisketSoftensItsEdgeAndALayerTakesTheLastRadius
 
 TEST_F(SelectionMask, AHoleStaysOutAndAnInvertedFrisketDeselects) {
   Frisket* f = square(10, 10, 20);
-  list_append(f->members, square(15, 15, 5)->link);
+  list_append(f->children, square(15, 15, 5)->link);
   list_append(c->frisket_list, f->link);
   list_append(c->frisket_list, square(10, 10, 3, kFrisketActive | kFrisketInverted)->link);
   rasterize_selection(c);
@@ -531,11 +531,11 @@ TEST_F(SelectionMask, ErasingRebuildsTheMaskFromTheFrisketsAlone) {
 
 TEST_F(SelectionMask, AFeatherIsHandedToEveryFrisketAndTheEditedMarkGoesOnThePicture) {
   Frisket* f = square(0, 0, 4);
-  list_append(f->members, square(1, 1, 1)->link);
+  list_append(f->children, square(1, 1, 1)->link);
   list_append(c->frisket_list, f->link);
   feather_friskets(c, 5 << 16);
   EXPECT_EQ(f->feather_radius, 5 << 16);
-  EXPECT_EQ(Frisket::from_link(f->members.next)->feather_radius, 5 << 16);
+  EXPECT_EQ(Frisket::from_link(f->children.next)->feather_radius, 5 << 16);
   rasterize_selection(c);
   EXPECT_TRUE(selection_from_unedited_friskets(c));
   mark_selection_edited(c);
@@ -593,8 +593,8 @@ TEST_F(SelectionMask, TheAutomaticOutlineGoesRoundEachAreaWithItsHolesAsChildren
   ASSERT_NE(group, nullptr);
   EXPECT_TRUE(list_head_empty(c->frisket_list));  // the old automatic path went first
   EXPECT_TRUE(same_rect(c->mask_bounds, ShortRect{0, 0, kHeight, kWidth}));
-  ASSERT_EQ(members_in(group->members), 1);
-  Frisket* outer = Frisket::from_link(group->members.next);
+  ASSERT_EQ(members_in(group->children), 1);
+  Frisket* outer = Frisket::from_link(group->children.next);
   EXPECT_TRUE(outer->flags & kFrisketActive);
   EXPECT_FALSE(outer->flags & kFrisketInverted);
   ASSERT_GE(outer->points.size(), 5u);
@@ -607,8 +607,8 @@ TEST_F(SelectionMask, TheAutomaticOutlineGoesRoundEachAreaWithItsHolesAsChildren
   EXPECT_EQ(outer->bounds.bottom, (20 << 16) + 128);
   // Straight sides keep only their ends: the four sides and a cut across each corner.
   EXPECT_LE(outer->points.size(), 10u);
-  ASSERT_EQ(members_in(outer->members), 1);
-  const Frisket* hole = Frisket::from_link(outer->members.next);
+  ASSERT_EQ(members_in(outer->children), 1);
+  const Frisket* hole = Frisket::from_link(outer->children.next);
   EXPECT_TRUE(hole->flags & kFrisketInverted);
   EXPECT_EQ(hole->bounds.left, (14 << 16) + 128);
   EXPECT_EQ(hole->bounds.right, (16 << 16) - 129);
@@ -626,8 +626,8 @@ TEST_F(SelectionMask, OnePixelFeaturesAndNestedRingsTraceAsTheMaskHasThem) {
   set_mask(c, ShortRect{50, 60, 51, 61}, 0);
   Frisket* group = rebuild_selection_outline(c, ShortRect{40, 50, 60, 70});
   ASSERT_NE(group, nullptr);
-  ASSERT_EQ(members_in(group->members), 1);
-  const Frisket* diamond = Frisket::from_link(group->members.next);
+  ASSERT_EQ(members_in(group->children), 1);
+  const Frisket* diamond = Frisket::from_link(group->children.next);
   EXPECT_EQ(diamond->points.size(), 5u);
   for (const FrisketPoint& p : diamond->points) {
     const int32_t dh = std::abs(p.h - ((60 << 16) + 0x8000)), dv = std::abs(p.v - ((50 << 16) + 0x8000));
@@ -638,7 +638,7 @@ TEST_F(SelectionMask, OnePixelFeaturesAndNestedRingsTraceAsTheMaskHasThem) {
   set_mask(c, ShortRect{51, 61, 52, 62}, 0);  // touches the first at a corner
   group = rebuild_selection_outline(c, ShortRect{40, 50, 60, 70});
   ASSERT_NE(group, nullptr);
-  EXPECT_EQ(members_in(group->members), 1);
+  EXPECT_EQ(members_in(group->children), 1);
   free_frisket(group);
 
   ShortRect whole{0, 0, kHeight, kWidth};
@@ -651,12 +651,12 @@ TEST_F(SelectionMask, OnePixelFeaturesAndNestedRingsTraceAsTheMaskHasThem) {
   ASSERT_NE(group, nullptr);
   // The line, the island in the ring's hole, and the ring with the hole: an outline that
   // closes after the ones inside it takes them as holes, so the island stays an outline of its own.
-  ASSERT_EQ(members_in(group->members), 3);
+  ASSERT_EQ(members_in(group->children), 3);
   int holes = 0;
-  for (ListNode* n = group->members.next; n != &group->members; n = n->next) {
+  for (ListNode* n = group->children.next; n != &group->children; n = n->next) {
     const Frisket* f = Frisket::from_link(n);
     EXPECT_FALSE(f->flags & kFrisketInverted);
-    for (const ListNode* h = f->members.next; h != &f->members; h = h->next, ++holes)
+    for (const ListNode* h = f->children.next; h != &f->children; h = h->next, ++holes)
       EXPECT_TRUE(Frisket::from_link(h)->flags & kFrisketInverted);
   }
   EXPECT_EQ(holes, 1);

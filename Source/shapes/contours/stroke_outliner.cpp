@@ -288,7 +288,7 @@ int16_t finish_closed_frisket(StrokeOutlinerState& st) {
   if (frisket_hit_test(first, f2)) std::swap(outer, hole);
   hole->flags |= kStrokeHoleFlags;
   hole->group_level = 2;
-  list_append(outer->members, hole->link);
+  list_append(outer->children, hole->link);
   orient_frisket(outer, 0);
   outer->flags |= kStrokeFrisketFlags;
   compute_frisket_bounds(outer);

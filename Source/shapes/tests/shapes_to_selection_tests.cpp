@@ -128,8 +128,8 @@ TEST_F(ShapesToSelection, AGroupsShapesAndACompoundShapesSubpathsGoWithTheirFris
   // Each new frisket goes first: the list runs against the order of the shapes.
   const Frisket* compound = Frisket::from_link(c->frisket_list.next);
   EXPECT_EQ(compound->control_points[0].x, 60 * kOne);
-  ASSERT_FALSE(list_head_empty(compound->members));
-  EXPECT_EQ(Frisket::from_link(compound->members.next)->control_point_count, 3);
+  ASSERT_FALSE(list_head_empty(compound->children));
+  EXPECT_EQ(Frisket::from_link(compound->children.next)->control_point_count, 3);
 }
 
 TEST_F(ShapesToSelection, TheRecordIsTheBareHeaderAndPlaybackConvertsAndRecordsItOnce) {

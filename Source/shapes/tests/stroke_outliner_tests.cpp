@@ -152,8 +152,8 @@ TEST_F(StrokeOutliner, AClosedSquareBecomesAnOutlineWithItsInnerRingAsAHole) {
   // Offsets are rounded by adding a half and truncating, so negative ones land a unit inward.
   EXPECT_NEAR(f->bounds.left, -10 * kOne, 1);
   EXPECT_NEAR(f->bounds.right, 110 * kOne, 1);
-  ASSERT_NE(f->members.next, &f->members);
-  const Frisket* hole = Frisket::from_link(f->members.next);
+  ASSERT_NE(f->children.next, &f->children);
+  const Frisket* hole = Frisket::from_link(f->children.next);
   EXPECT_EQ(hole->flags & 0x2800u, 0x2800u);
   EXPECT_EQ(hole->last_point, 4);
   for (int i = 0; i <= hole->last_point; ++i) {

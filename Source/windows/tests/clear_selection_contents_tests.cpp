@@ -27,6 +27,11 @@
 #include "windows/clear_commands.h"
 #include "windows/document_commands.h"
 #include "windows/tests/windows_fixture.h"
+#include "document/layers/current_layer.h"
+#include "document/tree/cruiser_group.h"
+#include "scoped_tool.h"
+#include "shapes/shape_creation.h"
+#include "shapes/shape_fields.h"
 
 namespace {
 
@@ -265,6 +270,67 @@ TEST_F(ClearSelectionContents, ClearEmptiesTheWholeShownMaskWithoutARecord) {
   undo_last_operation(false);
   EXPECT_EQ(mask_at(40, 20), 200);
   c->current_channel = nullptr;
+}
+
+// Clear on a shape layer goes to what the current tool works on; another kind of layer that is
+// not made of pixels is left alone, and every such Clear is recorded.
+TEST_F(ClearSelectionContents, OnAShapeLayerTheCurrentToolDecidesWhatClearTakes) {
+  namespace T = Vantyr::Brisal::Tools;
+  struct Case {
+    int16_t tool;
+    bool mask_selection;
+    int points_left;  // -1: the shape layer is gone
+    bool selection_left;
+  };
+  const Case cases[] = {
+      {T::kShapeSelectionTool, false, 3, false},  // the selected point goes
+      {T::kPenTool, false, 3, false},             // no point of its own to take back: the same
+      {T::kSelectionAdjusterTool, true, 4, false},  // the mask selection goes, not the shape
+      {T::kBrushTool, false, -1, false},            // the layer goes
+  };
+  for (const Case& k : cases) {
+    shape* s = add_shape_to_canvas(c, rectangle_points(ShortRect{2, 2, 20, 30}), false);
+    ASSERT_NE(s, nullptr);
+    c->current_layer = s;
+    s->selected = 1;
+    shape_points(*s)[0].point_flags |= POINT_SELECTED;
+    if (k.mask_selection) {
+      std::vector<uint32_t> row(10, 0x00000000);
+      for (int16_t y = 0; y < 10; ++y) c->plane_database(plane_colour)->pb_put(y, 0, 10, row.data());
+      c->selection_active = 1;
+      c->selection_state.mask_selection = 1;
+      c->mask_bounds = ShortRect{0, 0, 10, 10};
+    }
+    recording_.bytes.clear();
+    {
+      testkit::ScopedTool<testkit::RecordingTool> tool(k.tool);
+      clear_selection(current_edit_area(), true);
+    }
+    if (k.points_left < 0) {
+      EXPECT_EQ(layer_count(), 0) << k.tool;
+    } else {
+      ASSERT_EQ(layer_count(), 1) << k.tool;
+      EXPECT_EQ(s->point_count, k.points_left) << k.tool;
+    }
+    EXPECT_EQ(canvas_has_selection(c, nullptr), k.selection_left) << k.tool;
+    EXPECT_EQ(std::string(recording_.bytes.begin(), recording_.bytes.end()).substr(0, 2), std::string("\0)", 2))
+        << k.tool << ": clear is recorded";
+    while (c->children.next != &c->children) {
+      cruiser* item = cruiser::from_link(c->children.next);
+      list_unlink(item->link);
+      release_cruiser(item);
+    }
+    c->current_layer = nullptr;
+    c->selection_active = 0;
+    c->selection_state.mask_selection = 0;
+  }
+  cruiser_group* group = create_layer_group();
+  ASSERT_NE(group, nullptr);
+  c->append_child(group);
+  c->current_layer = group;
+  group->selected = 1;
+  clear_selection(current_edit_area(), true);
+  EXPECT_EQ(layer_count(), 1) << "a group is not cleared away";
 }
 
 }  // namespace

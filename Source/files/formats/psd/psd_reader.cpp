@@ -315,7 +315,7 @@ void read_path_resource(PsdReadContext& r, const unsigned char* name, uint32_t s
       ++p.knot;
       if (--p.knots_left == 0) {
         if (sel > 2) k.flags = (k.flags & 0xF0) | 0x10000;
-        f->flags = (f->flags & ~kFrisketCurve) | kFrisketMarked;
+        f->flags = (f->flags & ~kFrisketCurved) | kFrisketMarked;
         const int cut = std::min<int>(name[0], kFrisketNameLimit);
         f->name[0] = static_cast<unsigned char>(cut);
         std::memcpy(f->name + 1, name + 1, static_cast<size_t>(cut));
@@ -339,7 +339,7 @@ void read_path_resource(PsdReadContext& r, const unsigned char* name, uint32_t s
     } catch (const std::bad_alloc&) {
       fail(Failure::memory);
     }
-    open->flags = kFrisketCurve | (sel == 0 ? kFrisketBezierClosed : 0);
+    open->flags = kFrisketCurved | (sel == 0 ? kFrisketBezierClosed : 0);
     open->control_point_count = static_cast<int16_t>(count);
     open->group_level = 1;
     p.knots_left = count;

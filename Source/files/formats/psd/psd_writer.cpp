@@ -559,11 +559,11 @@ void write_subpath(std::ostream& out, const Frisket* f, const canvas* c) {
 
 template <typename Each>
 void for_each_member(const Frisket* f, Each each) {
-  for (const ListNode* n = f->members.next; n && n != &f->members; n = n->next) each(Frisket::from_link(n));
+  for (const ListNode* n = f->children.next; n && n != &f->children; n = n->next) each(Frisket::from_link(n));
 }
 
 bool write_path_resource(std::ostream& out, const Frisket* f, const canvas* c, PathResourceCounter& counter) {
-  if (f->group) {
+  if (f->is_group) {
     bool ok = true;
     for_each_member(f, [&](const Frisket* m) { ok = ok && write_path_resource(out, m, c, counter); });
     return ok;
@@ -587,7 +587,7 @@ bool write_path_resource(std::ostream& out, const Frisket* f, const canvas* c, P
 }
 
 int32_t path_resources_size(const Frisket* f, PathResourceCounter& counter) {
-  if (f->group) {
+  if (f->is_group) {
     int32_t n = 0;
     for_each_member(f, [&](const Frisket* m) { n += path_resources_size(m, counter); });
     return n;
@@ -783,7 +783,7 @@ int32_t psd_path_data_size(const Frisket* f) {
 }
 
 int32_t psd_path_resource_size(const Frisket* f) {
-  if (f->group) {
+  if (f->is_group) {
     int32_t n = 0;
     for_each_member(f, [&](const Frisket* m) { n += psd_path_resource_size(m); });
     return n;
