@@ -5,6 +5,7 @@
 #pragma once
 
 #include "win32_types.h"
+#include "win32_user.h"
 #include "windows/BrslDocWindow.h"
 
 class BrslWinDocWindow : public BrslDocWindow {
@@ -27,6 +28,9 @@ class BrslWinDocWindow : public BrslDocWindow {
 
   static LRESULT WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  // Every move and resize of the window (the user's, the program's, a maximise or an
+  // arrangement) passes here, so none of them ends under a docked custom window.
+  void KeepClearOfDockedWindows(HWND window, WINDOWPOS& pos);
 
   HWND native;
 };
