@@ -199,6 +199,11 @@ TbxWindowRecord* show_palette_help_tag(PaletteRecord* palette, ShortPoint point)
   return tag;
 }
 
+std::wstring palette_help_tag_text() {
+  const ShownPaletteTag& tag = shown_tag();
+  return tag.window && tag.window == help_tag_window() ? tag.text : std::wstring();
+}
+
 void dismiss_stale_palette_tooltip() {
   const ShownPaletteTag& tag = shown_tag();
   TbxWindowRecord* window = help_tag_window();
