@@ -273,18 +273,19 @@ ShortRect& document_area_rect(ShortRect& out) {
 namespace {
 
 // One axis of a frame held between the limits that apply: a move shifts the span back inside
-// first, and whatever still reaches over a limit is cut.
+// first, never past the area's other edge (a caption pushed out of reach could not be taken
+// again), and whatever still reaches over a limit is cut.
 void hold_span(int16_t& low, int16_t& high, int16_t low_limit, int16_t high_limit, bool at_low, bool at_high,
                bool shift) {
   if (shift && at_high && high > high_limit) {
-    const int16_t d = static_cast<int16_t>(high - high_limit);
+    const int32_t d = std::min<int32_t>(high - high_limit, std::max<int32_t>(0, low - low_limit));
     low = static_cast<int16_t>(low - d);
-    high = high_limit;
+    high = static_cast<int16_t>(high - d);
   }
   if (shift && at_low && low < low_limit) {
-    const int16_t d = static_cast<int16_t>(low_limit - low);
+    const int32_t d = std::min<int32_t>(low_limit - low, std::max<int32_t>(0, high_limit - high));
+    low = static_cast<int16_t>(low + d);
     high = static_cast<int16_t>(high + d);
-    low = low_limit;
   }
   if (at_low && low < low_limit) low = low_limit;
   if (at_high && high > high_limit) high = high_limit;

@@ -17,8 +17,9 @@ bool single_edge(uint16_t dock) {
 }  // namespace
 
 DockedWindows& DockedWindows::Instance() {
-  static DockedWindows record;
-  return record;
+  // Never deleted: custom windows may go in the factory's own clean-up at exit, after statics.
+  static DockedWindows* record = new DockedWindows;
+  return *record;
 }
 
 void DockedWindows::Add(CustomWindow* window) {

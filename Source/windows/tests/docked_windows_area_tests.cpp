@@ -184,6 +184,14 @@ TEST(DockedFrames, TheInsetPartOfAFrameMayReachIntoTheStripAndWithoutDockedWindo
   EXPECT_EQ(held.top, whole.top);                 // the edges without a docked window are left
   EXPECT_EQ(held.left, whole.left);
   EXPECT_EQ(held.right, whole.right);
+  // A move of a window as tall as the whole area goes up no further than the area's top (its
+  // caption stays in reach) and is cut at the palette.
+  const ShortRect tall{static_cast<int16_t>(free.top + 20), static_cast<int16_t>(free.left + 10), static_cast<int16_t>(free.bottom + 20),
+                       static_cast<int16_t>(free.left + 300)};
+  const ShortRect moved = frame_clear_of_docked_windows(tall, none, false);
+  EXPECT_EQ(moved.top, free.top);
+  EXPECT_EQ(moved.bottom, free.bottom - 100);
+  EXPECT_EQ(moved.left, tall.left);
 }
 
 }  // namespace
