@@ -114,6 +114,14 @@ LRESULT BrslWinDocWindow::WindowProc(HWND window, UINT message, WPARAM wparam, L
   return self->HandleMessage(window, message, wparam, lparam);
 }
 
+ShortRect maximised_frame_inset(HWND window) {
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE)));
+  return ShortRect{static_cast<int16_t>(-frame.top), static_cast<int16_t>(-frame.left), static_cast<int16_t>(frame.bottom),
+                   static_cast<int16_t>(frame.right)};
+}
+
 void BrslWinDocWindow::KeepClearOfDockedWindows(HWND hwnd, WINDOWPOS& pos) {
   // Full-screen mode gives the picture the whole screen on purpose.
   if (full_screen_flag()) return;
@@ -123,15 +131,8 @@ void BrslWinDocWindow::KeepClearOfDockedWindows(HWND hwnd, WINDOWPOS& pos) {
   RECT now{};
   GetWindowRect(hwnd, &now);
   const bool resized = !(pos.flags & SWP_NOSIZE) && (pos.cx != now.right - now.left || pos.cy != now.bottom - now.top);
-  ShortRect inset{};
-  if (IsZoomed(hwnd)) {
-    // Only the client part of a maximised window shows; its frame lies outside its parent.
-    RECT frame{0, 0, 0, 0};
-    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE)));
-    inset = ShortRect{static_cast<int16_t>(-frame.top), static_cast<int16_t>(-frame.left),
-                      static_cast<int16_t>(frame.bottom), static_cast<int16_t>(frame.right)};
-  }
+  // Only the client part of a maximised window shows; its frame lies outside its parent.
+  const ShortRect inset = IsZoomed(hwnd) ? maximised_frame_inset(hwnd) : ShortRect{};
   const ShortRect proposed{static_cast<int16_t>(origin.y + pos.y), static_cast<int16_t>(origin.x + pos.x),
                            static_cast<int16_t>(origin.y + pos.y + pos.cy), static_cast<int16_t>(origin.x + pos.x + pos.cx)};
   const ShortRect held = frame_clear_of_docked_windows(proposed, inset, resized || IsZoomed(hwnd));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "win32_types.h"
+#include "ShortRect.h"
 #include "win32_user.h"
 #include "windows/BrslDocWindow.h"
 
@@ -34,6 +35,10 @@ class BrslWinDocWindow : public BrslDocWindow {
 
   HWND native;
 };
+
+// How far a maximised document window's frame reaches beyond its client part on each side: the
+// part of the frame that lies outside its parent.
+ShortRect maximised_frame_inset(HWND window);
 
 // Window long of the native window that holds the object.
 constexpr int kDocWindowObjectLong = 36;

@@ -309,6 +309,15 @@ ShortRect frame_clear_of_docked_windows(const ShortRect& frame, const ShortRect&
 }
 
 void keep_document_windows_clear() {
+  auto screen_rect_of = [](HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return ShortRect{static_cast<int16_t>(r.top), static_cast<int16_t>(r.left), static_cast<int16_t>(r.bottom),
+                     static_cast<int16_t>(r.right)};
+  };
+  auto same = [](const ShortRect& a, const ShortRect& b) {
+    return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+  };
   ListHead& list = document_list();
   for (ListNode* n = list.next; n && n != &list; n = n->next) {
     canvas* c = document_of_link(n);
@@ -316,17 +325,28 @@ void keep_document_windows_clear() {
     HWND native = w ? w->NativeWindow() : nullptr;
     if (!native || !IsWindowVisible(native) || IsIconic(native)) continue;
     constexpr UINT kKeepPlace = SWP_NOZORDER | SWP_NOACTIVATE;
+    const ShortRect now = screen_rect_of(native);
     if (IsZoomed(native)) {
       // A maximised window is laid over its parent's whole client area again, which the frame's
-      // rule then cuts to the room there is now.
+      // rule then cuts to the room there is now; a window already in place is left alone, so a
+      // layout along the edges that moves nothing redraws nothing.
       HWND parent = GetParent(native);
       RECT whole{};
-      if (parent) GetClientRect(parent, &whole);
-      else SystemParametersInfoA(SPI_GETWORKAREA, 0, &whole, 0);
-      AdjustWindowRectEx(&whole, static_cast<DWORD>(GetWindowLongA(native, GWL_STYLE)), FALSE,
-                         static_cast<DWORD>(GetWindowLongA(native, GWL_EXSTYLE)));
-      SetWindowPos(native, nullptr, whole.left, whole.top, whole.right - whole.left, whole.bottom - whole.top, kKeepPlace);
-    } else {
+      if (parent) {
+        GetClientRect(parent, &whole);
+        MapWindowPoints(parent, nullptr, reinterpret_cast<POINT*>(&whole), 2);
+      } else {
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, &whole, 0);
+      }
+      const ShortRect inset = maximised_frame_inset(native);
+      const ShortRect full{static_cast<int16_t>(whole.top - inset.top), static_cast<int16_t>(whole.left - inset.left),
+                           static_cast<int16_t>(whole.bottom + inset.bottom), static_cast<int16_t>(whole.right + inset.right)};
+      if (same(frame_clear_of_docked_windows(full, inset, true), now)) continue;
+      POINT origin{0, 0};
+      if (parent) ClientToScreen(parent, &origin);
+      SetWindowPos(native, nullptr, full.left - origin.x, full.top - origin.y, full.right - full.left, full.bottom - full.top,
+                   kKeepPlace);
+    } else if (!same(frame_clear_of_docked_windows(now, ShortRect{}, false), now)) {
       SetWindowPos(native, nullptr, 0, 0, 0, 0, kKeepPlace | SWP_NOMOVE | SWP_NOSIZE);
     }
   }
