@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 #include "Framework/Object.h"
 #include "Framework/Windows/CustomWindow.h"
@@ -68,6 +69,7 @@ struct EdgeCase {
   const char* name;
   uint16_t dock;
 };
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
 
 class DockedEdges : public WindowsTest, public ::testing::WithParamInterface<EdgeCase> {
  protected:
