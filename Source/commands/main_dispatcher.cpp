@@ -124,6 +124,8 @@ uint32_t idle_cursor_step(TbxEventRecord* e) {
   if (area && !(over_front && part == kTbxInContent)) take_down_cursor_overlay();
   if (palettes_shown()) {
     if (!w || w != last_idle_window()) dismiss_palette_tooltip();
+    // A key or a command can change what lies under the resting pointer.
+    dismiss_stale_palette_tooltip();
     if (help_tag_window()) t = std::min(t, kTooltipSleep);
   }
   if (area) {

@@ -29,6 +29,7 @@
 #include "brushes/strokes/stroke_library.h"
 #include "document/tree/canvas.h"
 #include "palettes/palette_commands.h"
+#include "palettes/palette_help_tags.h"
 #include "document/tree/document_changes.h"
 #include "effects/underpainting.h"
 
@@ -168,6 +169,8 @@ void disable_main_menus(bool disable) {
   // program back while a dialog it was opened from still runs.
   if (!disable && ModalMenusScope::Depth() > 0) return;
   if (disable) {
+    // A help tag over the dialog that disables the menus would name what it keeps out of reach.
+    dismiss_palette_tooltip();
     set_all_menus_enabled(0);
     main_menus_disabled() = true;
     set_bar_menus_enabled("MainBrisalMenuBar", false);

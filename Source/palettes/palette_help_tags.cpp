@@ -35,6 +35,19 @@ TbxWindowRecord*& registered() {
   return window;
 }
 
+// What the palette tag on screen says and of which point, so that it can be checked against
+// the palette as it is now.
+struct ShownPaletteTag {
+  TbxWindowRecord* window = nullptr;
+  PaletteRecord* palette = nullptr;
+  ShortPoint point{};
+  std::wstring text;
+};
+ShownPaletteTag& shown_tag() {
+  static ShownPaletteTag tag;
+  return tag;
+}
+
 struct HelpTagDelay {
   bool pending = false;
   uint32_t rest_tick = 0;
@@ -88,6 +101,7 @@ TbxWindowRecord* dismiss_palette_tooltip() {
   if (!window) return nullptr;
   tbx_dispose_window(window);
   registered() = nullptr;
+  if (shown_tag().window == window) shown_tag() = ShownPaletteTag{};
   return window;
 }
 
@@ -139,8 +153,11 @@ void palette_object_help_text(palette_obj* object, unsigned char* text, ShortPoi
   }
 }
 
-TbxWindowRecord* show_palette_help_tag(PaletteRecord* palette, ShortPoint point) {
-  if (!palette || !palette->window) return nullptr;
+namespace {
+
+// The text the palette's objects give for the point now; false when none has one (or the card
+// under it is closed).
+bool palette_help_text_at(PaletteRecord* palette, ShortPoint point, std::wstring& out) {
   unsigned char text[256] = {};
   auto first_text = [&](TQueue* list, bool by_hit) {
     for (TQueue* n = list->prev; n != list; n = n->prev) {
@@ -156,19 +173,45 @@ TbxWindowRecord* show_palette_help_tag(PaletteRecord* palette, ShortPoint point)
     for (TQueue* n = palette->objects.prev; n != &palette->objects && !found; n = n->prev) {
       auto* card = dynamic_cast<score_card_object*>(n);
       if (!card || card->kind != kScoreCardKind || !card->HitTest(point)) continue;
-      if (card->closed) return nullptr;
+      if (card->closed) return false;
       found = first_text(&card->members, true);
       break;
     }
   } else {
     found = first_text(palette->page_record ? &palette->page_record->objects : &palette->objects, false);
   }
-  if (!found) return nullptr;
+  if (!found) return false;
   unsigned char substituted[256] = {};
   if (CStringSubstitution* strings = CStringSubstitution::Instance()) strings->Substitute(text, substituted);
   else copy_pstring(substituted, text);
-  const TQZStringUTF8 shown(substituted);
-  return show_help_tag(std::wstring(shown), point, palette->window);
+  out = std::wstring(TQZStringUTF8(substituted));
+  return true;
+}
+
+}  // namespace
+
+TbxWindowRecord* show_palette_help_tag(PaletteRecord* palette, ShortPoint point) {
+  if (!palette || !palette->window) return nullptr;
+  std::wstring text;
+  if (!palette_help_text_at(palette, point, text)) return nullptr;
+  TbxWindowRecord* tag = show_help_tag(text, point, palette->window);
+  if (tag) shown_tag() = ShownPaletteTag{tag, palette, point, text};
+  return tag;
+}
+
+std::wstring palette_help_tag_text() {
+  const ShownPaletteTag& tag = shown_tag();
+  return tag.window && tag.window == help_tag_window() ? tag.text : std::wstring();
+}
+
+void dismiss_stale_palette_tooltip() {
+  const ShownPaletteTag& tag = shown_tag();
+  TbxWindowRecord* window = help_tag_window();
+  if (!window || window != tag.window) return;
+  std::wstring now;
+  const bool still = tag.palette && tag.palette->window && tag.palette->window->visible &&
+                     palette_help_text_at(tag.palette, tag.point, now) && now == tag.text;
+  if (!still) dismiss_palette_tooltip();
 }
 
 void run_help_tag_delay(PaletteRecord* palette, const TbxEventRecord* event) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "ShortPoint.h"
 
@@ -25,6 +26,11 @@ void palette_object_help_text(palette_obj* object, unsigned char* text, ShortPoi
 // The tag of the first object under the point (front-most first) that has a text, in the
 // palette's window; null when none has one.
 TbxWindowRecord* show_palette_help_tag(PaletteRecord* palette, ShortPoint point);
+// Closes the palette tag on screen when what it describes has changed: the objects under its
+// point now give another text (a row came or went under it) or none, or its palette is hidden.
+void dismiss_stale_palette_tooltip();
+// What the palette tag on screen says; empty when none shows (or another owner's tag does).
+std::wstring palette_help_tag_text();
 // While help tags are on: a pointer that moved more than 4 pixels, or a press, closes the tag;
 // one at rest for more than 10 ticks shows the tag of the object under it. The event's point is
 // in the palette window's coordinates.

@@ -18,6 +18,7 @@
 #include "win32_user.h"
 #include "windows/BrslWinEditArea.h"
 #include "windows/controls/BrslDocScrollBar.h"
+#include "windows/document_lifecycle.h"
 #include "windows/document_mouse.h"
 #include "windows/document_wheel.h"
 #include "windows/edit_area_registry.h"
@@ -113,6 +114,40 @@ LRESULT BrslWinDocWindow::WindowProc(HWND window, UINT message, WPARAM wparam, L
   return self->HandleMessage(window, message, wparam, lparam);
 }
 
+ShortRect maximised_frame_inset(HWND window) {
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE)));
+  return ShortRect{static_cast<int16_t>(-frame.top), static_cast<int16_t>(-frame.left), static_cast<int16_t>(frame.bottom),
+                   static_cast<int16_t>(frame.right)};
+}
+
+void BrslWinDocWindow::KeepClearOfDockedWindows(HWND hwnd, WINDOWPOS& pos) {
+  // Full-screen mode gives the picture the whole screen on purpose.
+  if (full_screen_flag()) return;
+  HWND parent = ::GetParent(hwnd);
+  POINT origin{0, 0};
+  if (parent) ClientToScreen(parent, &origin);
+  RECT now{};
+  GetWindowRect(hwnd, &now);
+  const bool resized = !(pos.flags & SWP_NOSIZE) && (pos.cx != now.right - now.left || pos.cy != now.bottom - now.top);
+  // Only the client part of a maximised window shows; its frame lies outside its parent.
+  const ShortRect inset = IsZoomed(hwnd) ? maximised_frame_inset(hwnd) : ShortRect{};
+  const ShortRect proposed{static_cast<int16_t>(origin.y + pos.y), static_cast<int16_t>(origin.x + pos.x),
+                           static_cast<int16_t>(origin.y + pos.y + pos.cy), static_cast<int16_t>(origin.x + pos.x + pos.cx)};
+  const ShortRect held = frame_clear_of_docked_windows(proposed, inset, resized || IsZoomed(hwnd));
+  if (held.left != proposed.left || held.top != proposed.top) {
+    pos.x = held.left - origin.x;
+    pos.y = held.top - origin.y;
+    pos.flags &= ~SWP_NOMOVE;
+  }
+  if (held.right - held.left != proposed.right - proposed.left || held.bottom - held.top != proposed.bottom - proposed.top) {
+    pos.cx = held.right - held.left;
+    pos.cy = held.bottom - held.top;
+    pos.flags &= ~SWP_NOSIZE;
+  }
+}
+
 LRESULT BrslWinDocWindow::HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (closing) return 0;
   // The brush creator's panels track their presses (a card dragged, a preview held) with the
@@ -148,6 +183,11 @@ LRESULT BrslWinDocWindow::HandleMessage(HWND hwnd, UINT message, WPARAM wparam, 
       }
       tbx_windows_changed(1);
       return 0;
+    }
+    case WM_WINDOWPOSCHANGING: {
+      const LRESULT r = dflt();
+      if (auto* pos = reinterpret_cast<WINDOWPOS*>(lparam)) KeepClearOfDockedWindows(hwnd, *pos);
+      return r;
     }
     case WM_EXITSIZEMOVE: {
       POINT cursor{};

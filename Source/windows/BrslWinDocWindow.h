@@ -5,6 +5,8 @@
 #pragma once
 
 #include "win32_types.h"
+#include "ShortRect.h"
+#include "win32_user.h"
 #include "windows/BrslDocWindow.h"
 
 class BrslWinDocWindow : public BrslDocWindow {
@@ -27,9 +29,16 @@ class BrslWinDocWindow : public BrslDocWindow {
 
   static LRESULT WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  // Every move and resize of the window (the user's, the program's, a maximise or an
+  // arrangement) passes here, so none of them ends under a docked custom window.
+  void KeepClearOfDockedWindows(HWND window, WINDOWPOS& pos);
 
   HWND native;
 };
+
+// How far a maximised document window's frame reaches beyond its client part on each side: the
+// part of the frame that lies outside its parent.
+ShortRect maximised_frame_inset(HWND window);
 
 // Window long of the native window that holds the object.
 constexpr int kDocWindowObjectLong = 36;

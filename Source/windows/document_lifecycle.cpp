@@ -30,7 +30,9 @@
 #include "files/movies/frame_stack_window.h"
 #include "files/movies/frame_stack_names.h"
 #include "files/movies/movie_frames.h"
+#include "Framework/Object.h"
 #include "Framework/StringTable.h"
+#include "Framework/Windows/DockedWindows.h"
 #include "palettes/info_palette.h"
 #include "palettes/palette_list.h"
 #include "palettes/palette_text_entry.h"
@@ -241,7 +243,113 @@ ShortRect& document_area_rect(ShortRect& out) {
         changed = true;
       }
   }
+  // The custom windows docked to the main window's edges cover the documents' edge rows, scroll
+  // bars and zoom controls just as the palettes do; each takes its whole edge's strip.
+  using Vantyr::Brisal::Framework::DockedWindowPlace;
+  for (const DockedWindowPlace& place : Vantyr::Brisal::Framework::DockedWindows::Instance().Places()) {
+    const int32_t left = place.screen.x, top = place.screen.y;
+    const int32_t right = left + place.screen.width, bottom = top + place.screen.height;
+    if (right <= out.left || left >= out.right || bottom <= out.top || top >= out.bottom) continue;
+    switch (place.dock) {
+      case Vantyr::Brisal::Framework::kDockTop:
+        out.top = static_cast<int16_t>(std::max<int32_t>(out.top, bottom));
+        break;
+      case Vantyr::Brisal::Framework::kDockLeft:
+        out.left = static_cast<int16_t>(std::max<int32_t>(out.left, right));
+        break;
+      case Vantyr::Brisal::Framework::kDockRight:
+        out.right = static_cast<int16_t>(std::min<int32_t>(out.right, left));
+        break;
+      case Vantyr::Brisal::Framework::kDockBottom:
+        out.bottom = static_cast<int16_t>(std::min<int32_t>(out.bottom, top));
+        break;
+      default:
+        break;
+    }
+  }
   return out;
+}
+
+namespace {
+
+// One axis of a frame held between the limits that apply: a move shifts the span back inside
+// first, never past the area's other edge (a caption pushed out of reach could not be taken
+// again), and whatever still reaches over a limit is cut.
+void hold_span(int16_t& low, int16_t& high, int16_t low_limit, int16_t high_limit, bool at_low, bool at_high,
+               bool shift) {
+  if (shift && at_high && high > high_limit) {
+    const int32_t d = std::min<int32_t>(high - high_limit, std::max<int32_t>(0, low - low_limit));
+    low = static_cast<int16_t>(low - d);
+    high = static_cast<int16_t>(high - d);
+  }
+  if (shift && at_low && low < low_limit) {
+    const int32_t d = std::min<int32_t>(low_limit - low, std::max<int32_t>(0, high_limit - high));
+    low = static_cast<int16_t>(low + d);
+    high = static_cast<int16_t>(high + d);
+  }
+  if (at_low && low < low_limit) low = low_limit;
+  if (at_high && high > high_limit) high = high_limit;
+  if (high < low) high = low;
+}
+
+}  // namespace
+
+ShortRect frame_clear_of_docked_windows(const ShortRect& frame, const ShortRect& inset, bool resized) {
+  using namespace Vantyr::Brisal::Framework;
+  const uint16_t edges = DockedWindows::Instance().DockedEdges();
+  if (edges == 0) return frame;
+  ShortRect area;
+  document_area_rect(area);
+  ShortRect r{static_cast<int16_t>(frame.top + inset.top), static_cast<int16_t>(frame.left + inset.left),
+              static_cast<int16_t>(frame.bottom - inset.bottom), static_cast<int16_t>(frame.right - inset.right)};
+  hold_span(r.top, r.bottom, area.top, area.bottom, edges & kDockTop, edges & kDockBottom, !resized);
+  hold_span(r.left, r.right, area.left, area.right, edges & kDockLeft, edges & kDockRight, !resized);
+  return ShortRect{static_cast<int16_t>(r.top - inset.top), static_cast<int16_t>(r.left - inset.left),
+                   static_cast<int16_t>(r.bottom + inset.bottom), static_cast<int16_t>(r.right + inset.right)};
+}
+
+void keep_document_windows_clear() {
+  auto screen_rect_of = [](HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return ShortRect{static_cast<int16_t>(r.top), static_cast<int16_t>(r.left), static_cast<int16_t>(r.bottom),
+                     static_cast<int16_t>(r.right)};
+  };
+  auto same = [](const ShortRect& a, const ShortRect& b) {
+    return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+  };
+  ListHead& list = document_list();
+  for (ListNode* n = list.next; n && n != &list; n = n->next) {
+    canvas* c = document_of_link(n);
+    BrslDocWindow* w = c ? c->window : nullptr;
+    HWND native = w ? w->NativeWindow() : nullptr;
+    if (!native || !IsWindowVisible(native) || IsIconic(native)) continue;
+    constexpr UINT kKeepPlace = SWP_NOZORDER | SWP_NOACTIVATE;
+    const ShortRect now = screen_rect_of(native);
+    if (IsZoomed(native)) {
+      // A maximised window is laid over its parent's whole client area again, which the frame's
+      // rule then cuts to the room there is now; a window already in place is left alone, so a
+      // layout along the edges that moves nothing redraws nothing.
+      HWND parent = GetParent(native);
+      RECT whole{};
+      if (parent) {
+        GetClientRect(parent, &whole);
+        MapWindowPoints(parent, nullptr, reinterpret_cast<POINT*>(&whole), 2);
+      } else {
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, &whole, 0);
+      }
+      const ShortRect inset = maximised_frame_inset(native);
+      const ShortRect full{static_cast<int16_t>(whole.top - inset.top), static_cast<int16_t>(whole.left - inset.left),
+                           static_cast<int16_t>(whole.bottom + inset.bottom), static_cast<int16_t>(whole.right + inset.right)};
+      if (same(frame_clear_of_docked_windows(full, inset, true), now)) continue;
+      POINT origin{0, 0};
+      if (parent) ClientToScreen(parent, &origin);
+      SetWindowPos(native, nullptr, full.left - origin.x, full.top - origin.y, full.right - full.left, full.bottom - full.top,
+                   kKeepPlace);
+    } else if (!same(frame_clear_of_docked_windows(now, ShortRect{}, false), now)) {
+      SetWindowPos(native, nullptr, 0, 0, 0, 0, kKeepPlace | SWP_NOMOVE | SWP_NOSIZE);
+    }
+  }
 }
 
 ShortRect default_document_window_rect(canvas* c, bool brush_creator) {

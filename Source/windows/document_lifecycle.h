@@ -51,8 +51,17 @@ bool close_all_documents(bool ask);
 void redraw_all_documents();
 
 // The screen rectangle free for document windows: the main window's client area less the
-// docked palettes.
+// docked palettes and the custom windows docked along its edges.
 ShortRect& document_area_rect(ShortRect& out);
+// A document window's proposed frame (screen coordinates) kept clear of the custom windows
+// docked along the main window's edges: held inside the document area at each edge that one is
+// docked to. A move is shifted back, a resize cut at that edge. inset is how far the frame
+// reaches beyond the part that must stay clear on each side (a maximised window's frame lies
+// outside its parent's client area); zeros for an ordinary window.
+ShortRect frame_clear_of_docked_windows(const ShortRect& frame, const ShortRect& inset, bool resized);
+// Every open document window is placed again, so that it moves clear of a docked custom window
+// that came or grew, and a maximised one takes back the room of one that went.
+void keep_document_windows_clear();
 // The default screen rectangle of a new window for the canvas.
 ShortRect default_document_window_rect(canvas* c, bool brush_creator);
 

@@ -23,6 +23,7 @@
 #include "scripts/script_player.h"
 #include "files/file_commands.h"
 #include "scripts/session_script.h"
+#include "palettes/palette_help_tags.h"
 #include "tbx_alert.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
@@ -102,6 +103,8 @@ bool confirm_save_changes(canvas* c) {
     return false;
   }
   set_cursor_by_id(-1, 0);
+  // The box goes in front of everything; a help tag left on screen would stay over it.
+  dismiss_palette_tooltip();
   switch (tbx_alert_with_filter(kSaveChangesAlert, save_changes_alert_filter)) {
     case kSaveChangesSave:
       if (!save_or_save_as(c, false, 1, true)) return false;

@@ -7,6 +7,7 @@
 #include "Framework/SharedNames.h"
 #include "Framework/Windows/CustomType.h"
 #include "Framework/Windows/CustomWindowProperties.h"
+#include "Framework/Windows/DockedWindows.h"
 #include "QZPlatform.h"
 #include "win32_user.h"
 
@@ -41,9 +42,10 @@ ITypeCreator* CustomWindow::RegisterType(const std::string& name, ITypeCreator* 
 
 ITypeCreator* CustomWindow::LookupType(const std::string& name) { return GetTypeRegistry()[name]; }
 
-CustomWindow::CustomWindow(IFrameworkObject* parent) : Object(parent) {}
+CustomWindow::CustomWindow(IFrameworkObject* parent) : Object(parent) { DockedWindows::Instance().Add(this); }
 
 CustomWindow::~CustomWindow() {
+  DockedWindows::Instance().Remove(this);
   // A poll must not reach a window that is half gone.
   if (tracked_) MouseOverTracker::Instance()->Remove(this);
   tracked_ = false;
@@ -183,11 +185,14 @@ void CustomWindow::Show() {
   type->Appear();
   type->SetStrokeMode(false);
   if (!type->IsPinned()) OnMouseEnter();
+  DockedWindows::Instance().Changed(this);
 }
 
 void CustomWindow::Hide() {
   shown = false;
   if (type) type->Disappear();
+  // The room it took is free from now on, while it still fades out.
+  DockedWindows::Instance().Changed(this);
 }
 
 void CustomWindow::SetPosition(int32_t new_x, int32_t new_y) {

@@ -58,6 +58,8 @@ class CustomWindow : public Object, public IMouseTrackedObject {
   virtual void RefreshLayout();
   // Places a docked window along the main frame: the Win32 half's work.
   virtual void DockToMainFrame() {}
+  // Shown and loaded; the Win32 half adds that its window is really on the screen.
+  virtual bool IsOnScreen() { return shown && ready; }
   virtual void OnMouseHover(int32_t px, int32_t py);
   virtual void OnMouseMoveBy(int32_t px, int32_t py, int32_t dx, int32_t dy);
   virtual void OnMouseDrag(int32_t px, int32_t py);

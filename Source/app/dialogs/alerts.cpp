@@ -10,6 +10,7 @@
 #include "app/text/pstring_helpers.h"
 #include "app/text/string_lists.h"
 #include "branding/splash_screen.h"
+#include "palettes/palette_help_tags.h"
 #include "QZCharset.h"
 #include "tbx_alert.h"
 #include "tbx_control.h"
@@ -33,6 +34,12 @@ constexpr int kMaxTextBytes = 255;
 uint8_t g_alerts_logged = 0;
 
 using LayerAlert = int16_t (*)(int16_t, TbxModalFilterProc);
+
+// A help tag left over a modal box would name something the box keeps out of reach.
+int16_t run_alert(LayerAlert layer_call, int16_t alert_id) {
+  dismiss_palette_tooltip();
+  return layer_call(alert_id, alert_escape_filter);
+}
 
 // A C text as a PStr255: cut at 255 bytes, never inside a double-byte character.
 void pstring_from_text(const char* text, unsigned char* out) {
@@ -119,7 +126,7 @@ int16_t numbered_alert(int16_t alert_id, LayerAlert layer_call, bool plain_style
     unsigned char text[256];
     pstring_from_text(missing, text);
     set_message_text(text);
-    tbx_show_alert(kMessageAlertId, alert_escape_filter);
+    run_alert(tbx_show_alert, kMessageAlertId);
     return kMissingAlertResult;
   }
   tbx_lock_handle(alert_template);
@@ -133,7 +140,7 @@ int16_t numbered_alert(int16_t alert_id, LayerAlert layer_call, bool plain_style
     append_to_alert_log(line);
     result = 1;
   } else {
-    result = layer_call(alert_id, alert_escape_filter);
+    result = run_alert(layer_call, alert_id);
   }
   tbx_unlock_handle(alert_template);
   return result;
@@ -218,7 +225,7 @@ int16_t alert_message_text(const char* text) {
     return 0;
   }
   set_message_text(message);
-  return tbx_show_alert(kMessageAlertId, alert_escape_filter);
+  return run_alert(tbx_show_alert, kMessageAlertId);
 }
 
 std::string filled_message(int16_t list, int16_t item, const char* text) {

@@ -2,6 +2,7 @@
 
 #include "app/graphics/gdiplus_bridge.h"
 #include "Framework/ItemFactory.h"
+#include "Framework/Windows/DockedWindows.h"
 #include "QZPlatform.h"
 #include "tbx_event.h"
 #include "gdi.h"
@@ -294,6 +295,11 @@ void CustomWindow::DockToMainFrame() {
   SetHostRegion();
   Object::LayoutChildren();
   UpdateTrackedArea();
+  DockedWindows::Instance().Changed(this);
+}
+
+bool CustomWindow::IsOnScreen() {
+  return Framework::CustomWindow::IsOnScreen() && frameWindow_ && IsWindowVisible(frameWindow_);
 }
 
 void CustomWindow::CaptureSnapshot() {

@@ -38,6 +38,7 @@ class CustomWindow : public Framework::CustomWindow, public SubclassHelper {
   // ---- The custom window ----
   void SetSizingCursor(HitZone zone) override;
   void DockToMainFrame() override;
+  bool IsOnScreen() override;
   void Redraw() override { UpdateLayer(); }
   void ApplyAlpha() override;
   void ShowNativeWindows() override;
