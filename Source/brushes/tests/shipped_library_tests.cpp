@@ -154,8 +154,8 @@ TEST_F(ShippedLibrary, CoversEveryDabTypeAndMethodTheEngineBuilds) {
   ASSERT_FALSE(built_dab_types.empty());
   for (int32_t d : built_dab_types) EXPECT_TRUE(dab_types.count(d)) << "dab type " << d;
   for (int32_t m : built_methods) EXPECT_TRUE(methods.count(m)) << "method " << m;
-  // The stroke types that need nothing the library does not hold (an image hose needs a nozzle).
-  for (int16_t s : {brush::kStrokeSingle, brush::kStrokeMulti, brush::kStrokeRake})
+  // Every stroke type; the image hose lays the pictures of the nozzle the program starts with.
+  for (int16_t s : {brush::kStrokeSingle, brush::kStrokeMulti, brush::kStrokeRake, brush::kStrokeImageHose})
     EXPECT_TRUE(stroke_types.count(s)) << "stroke type " << s;
 }
 
