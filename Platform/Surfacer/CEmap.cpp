@@ -184,6 +184,10 @@ uint32_t CEmap::xrender_shade(const int16_t* normal, const photvecent* light,
     lit[c] += highlight * static_cast<float>(hc * 16);
   }
 
+  return reflected_and_packed(normal, material, lit);
+}
+
+uint32_t CEmap::reflected_and_packed(const int16_t* normal, const photvecent& material, float* lit) {
   float reflect = clamp01(std::max(0, static_cast<int>(material.refl)) / kUnit *
                           (material.reflection_gain / kUnit));
   if (reflect > 0.0f) {
@@ -239,10 +243,38 @@ photvecent CEmap::paint_material() const {
 }
 
 uint32_t CEmap::shade_colour(const int16_t* normal, const photvecent& material, uint32_t c) {
-  const uint16_t channels[3] = {static_cast<uint16_t>(((c >> 16) & 0xFF) << 4),
-                                static_cast<uint16_t>(((c >> 8) & 0xFF) << 4),
-                                static_cast<uint16_t>((c & 0xFF) << 4)};
-  return xrender_shade(normal, &material, channels);
+  // Relief is lit against the unpainted surface: where the paint has no height the picture keeps
+  // its colour, whatever the lights' angle and shine, so a single impasto stroke does not wash out
+  // or glaze the rest of the painting. Slopes still take the same light and highlight the map
+  // gives them beside a flat surface, and the exposure still brightens or darkens the whole.
+  emap_entry lit_entry, flat_entry;
+  get_emap(table, normal, &lit_entry);
+  const int16_t flat_normal[2] = {0, 0};
+  get_emap(table, flat_normal, &flat_entry);
+
+  const float paint = clamp01(material.picture / kUnit);
+  const float diffuse_gain = material.diffuse * (material.diffuse_gain / kUnit);
+  const float highlight = (material.specular + std::max(0, static_cast<int>(material.shine)) / kUnit) *
+                          (material.highlight_gain / kUnit) *
+                          (static_cast<float>(lit_entry.highlight - flat_entry.highlight) / kUnit);
+  const int16_t lit_received[3] = {lit_entry.red, lit_entry.green, lit_entry.blue};
+  const int16_t flat_received[3] = {flat_entry.red, flat_entry.green, flat_entry.blue};
+  const float tint[3] = {material.light_red, material.light_green, material.light_blue};
+  // The flat surface's light at an exposure of one is the level that shows the colour as it is.
+  const float per_exposure = exposure > 0.0f ? 1.0f / exposure : 1.0f;
+
+  float lit[3];
+  for (int ch = 0; ch < 3; ++ch) {
+    const int shift = 16 - 8 * ch;
+    const float colour = static_cast<float>(((c >> shift) & 0xFF) << 4);
+    const float surface = paint * colour + (1.0f - paint) * kMaxChannel;
+    const float level = material.ambient + diffuse_gain * (lit_received[ch] / kUnit);
+    const float flat_level = material.ambient + diffuse_gain * (flat_received[ch] / kUnit) * per_exposure;
+    lit[ch] = surface * (flat_level > 0.0f ? level / flat_level : level) * tint[ch];
+    const uint32_t hc = (material.highlight_colour >> shift) & 0xFF;
+    lit[ch] += highlight * static_cast<float>(hc * 16);
+  }
+  return reflected_and_packed(normal, material, lit);
 }
 
 void CEmap::render_shaded(const uint32_t* colour, const uint32_t* normal, uint32_t* shaded,

@@ -60,7 +60,8 @@ class CEmap {
   static void normal_from_slope(float slope, int32_t to_left, int32_t from_above, int16_t* normal);
   // The paint's material for shading (picture, shine and refl), made once for many pixels.
   photvecent paint_material() const;
-  // One colour (0x??RRGGBB) shaded by its normal with that material, 0x00RRGGBB.
+  // One colour (0x??RRGGBB) of the painting shaded by its normal with that material, 0x00RRGGBB:
+  // lit against a flat surface, which keeps its colour.
   uint32_t shade_colour(const int16_t* normal, const photvecent& material, uint32_t colour);
   // Colours (0x??RRGGBB) shaded by their packed normals into 0x00RRGGBB, with the paint's
   // material taken from picture, shine and refl. shaded may be normal.
@@ -83,6 +84,8 @@ class CEmap {
 
  private:
   emap_entry light_normal(float nx, float ny) const;
+  // Mixes in the reflected image (refl) and packs the 12-bit channels as 0x00RRGGBB.
+  uint32_t reflected_and_packed(const int16_t* normal, const photvecent& material, float* lit);
 
   int32_t table_entries_ = 0;  // what table was allocated for, so a changed size reallocates
 };

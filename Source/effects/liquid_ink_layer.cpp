@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "app/dialogs/alerts.h"
 #include "app/values/fixed_math.h"
@@ -271,24 +272,38 @@ void render_liquid_ink_layer(liquid_ink_layer* l, const ShortRect* rect) {
   read_ink_row(ink, r.top, r.left, w, width, a);
   for (int16_t i = 0; i <= w; ++i) a[i] = remap(a[i], th);
   const bool shaded = l->amount > 0 && map;
+  // A cell is coloured from its top-left corner's pixel; a rim cell whose own pixel holds no ink
+  // (the ink reaches it only from the right or from below) takes the colour of the inked pixel
+  // beside or under it, since its own pixel never took a colour and would give the ink's edge a
+  // dark fringe. The colours of the column past the rectangle and of the row below are kept.
+  std::vector<uint32_t> right_colour(static_cast<size_t>(r.bottom - r.top), 0), below(static_cast<size_t>(w) + 1, 0);
+  const int16_t past = static_cast<int16_t>(std::min<int>(r.right, width - 1));
+  for (int16_t y = r.top; y < r.bottom; ++y) right_colour[static_cast<size_t>(y - r.top)] = colours->GetPixel(y, past);
   for (int16_t y = r.top; y < r.bottom; ++y) {
+    const int16_t next = static_cast<int16_t>(y < height - 1 ? y + 1 : y);
     if (y < height - 1) {
-      read_ink_row(ink, static_cast<int16_t>(y + 1), r.left, w, width, b);
+      read_ink_row(ink, next, r.left, w, width, b);
       for (int16_t i = 0; i <= w; ++i) b[i] = remap(b[i], th);
     } else {
       std::copy(a, a + w + 1, b);
     }
+    colours->pb_get(next, r.left, w, below.data());
+    below[static_cast<size_t>(w)] = colours->GetPixel(next, past);
     colours->pb_get(y, r.left, w, out);
     for (int16_t x = 0; x < w; ++x) {
       const float h = a[x], o = a[x + 1], t = b[x], u = b[x + 1];
       const int n = (h > th ? 1 : 0) + (o > th ? 2 : 0) + (t > th ? 4 : 0) + (u > th ? 8 : 0);
+      // out[x + 1] is still the plane's colour: each pixel is written only once it is reached.
+      const uint32_t own = out[x];
+      const uint32_t beside = x + 1 < w ? out[x + 1] : right_colour[static_cast<size_t>(y - r.top)];
       if (n == 0) {
-        out[x] = kClear | (out[x] & 0x00FFFFFF);
+        out[x] = kClear | (own & 0x00FFFFFF);
         continue;
       }
       const float cover = coverage(n, h, o, t, u, th);
       const uint32_t m = static_cast<uint8_t>(round_float_to_short((1.0f - cover) * 255.0f));
-      uint32_t k = out[x] & 0x00FFFFFF;
+      const uint32_t from = (n & 1) ? own : (n & 2) ? beside : (n & 4) ? below[static_cast<size_t>(x)] : below[static_cast<size_t>(x) + 1];
+      uint32_t k = from & 0x00FFFFFF;
       if (shaded) k = shade(*l, map, h, o, t, k);
       out[x] = (m << 24) | k;
     }

@@ -106,6 +106,41 @@ TEST_F(ImpastoLightingTest, ShadingBrightensFacesTowardsTheLightAndKeepsFlatColo
   EXPECT_EQ(shaded[0], grey);
 }
 
+// A document's own map, with its lights from the upper left and its shine: paint without height
+// shows its colour as it is, for dark and light colours alike, while the slopes of a stroke are
+// lit and shadowed around it and a brighter exposure lifts the whole.
+TEST(ImpastoDefaultLighting, AFlatSurfaceKeepsItsColourAndOnlyTheReliefIsLit) {
+  CEmap map;
+  map.init_lightvec();
+  ASSERT_TRUE(map.compute_map());
+  ASSERT_GT(map.shine, 0);
+  const uint32_t flat = 0;
+  const uint32_t colours[] = {0x00000000, 0x00101010, 0x0022DE7E, 0x00808080, 0x00C83214, 0x00FFFFFF};
+  for (uint32_t colour : colours) {
+    uint32_t shaded = 0;
+    map.render_shaded(&colour, &flat, &shaded, 1);
+    EXPECT_EQ(shaded, colour) << std::hex << colour;
+  }
+
+  // The two faces of a low ridge, the lit one on the side of the light (upper left).
+  const uint32_t low = kLit | kFlat, high = kLit | (kFlat + 256);
+  uint32_t towards = 0, away = 0;
+  map.compute_normals(&high, &high, &towards, &low, 1);
+  map.compute_normals(&low, &low, &away, &high, 1);
+  const uint32_t grey = 0x00808080;
+  uint32_t lit_towards = 0, lit_away = 0;
+  map.render_shaded(&grey, &towards, &lit_towards, 1);
+  map.render_shaded(&grey, &away, &lit_away, 1);
+  EXPECT_GT(lit_towards & 0xFF, grey & 0xFF);
+  EXPECT_LT(lit_away & 0xFF, grey & 0xFF);
+
+  map.exposure = 1.5f;
+  ASSERT_TRUE(map.compute_map());
+  uint32_t brighter = 0;
+  map.render_shaded(&grey, &flat, &brighter, 1);
+  EXPECT_GT(brighter & 0xFF, grey & 0xFF);
+}
+
 TEST_F(ImpastoLightingTest, RowTakesLeftNeighbourFromItselfAndUpperFromPreviousRowByWeight) {
   light_from(1.0f, 1.0f, 1.0f);
   // Index 0 is the value before the span; the weights are 255, 0 and 128.

@@ -14,6 +14,7 @@
 
 #include "brush_files_fixture.h"
 #include "brush_parameters.h"
+#include "brushes/definition/brush_names.h"
 #include "dabworks.h"
 #include "engine.h"
 #include "paint/brush_host.h"
@@ -153,9 +154,21 @@ TEST_F(ShippedLibrary, CoversEveryDabTypeAndMethodTheEngineBuilds) {
   ASSERT_FALSE(built_dab_types.empty());
   for (int32_t d : built_dab_types) EXPECT_TRUE(dab_types.count(d)) << "dab type " << d;
   for (int32_t m : built_methods) EXPECT_TRUE(methods.count(m)) << "method " << m;
-  // The stroke types that need nothing the library does not hold (an image hose needs a nozzle).
-  for (int16_t s : {brush::kStrokeSingle, brush::kStrokeMulti, brush::kStrokeRake})
+  // Every stroke type; the image hose lays the pictures of the nozzle the program starts with.
+  for (int16_t s : {brush::kStrokeSingle, brush::kStrokeMulti, brush::kStrokeRake, brush::kStrokeImageHose})
     EXPECT_TRUE(stroke_types.count(s)) << "stroke type " << s;
+}
+
+// Every place a brush's paint can come from has a variant to choose in the selector: the colour,
+// the gradient and the pattern in each of its three uses (the pattern pens).
+TEST_F(ShippedLibrary, OffersAVariantForEverySourceOfPaint) {
+  std::map<int16_t, std::string> by_source;
+  for (const Variant& v : variants()) by_source.emplace(read_variant(v).brush_source, v.category + "/" + v.name);
+  // Colour, gradient, pattern, pattern with its mask, pattern as opacity.
+  for (int16_t source : {0, 1, 3, 4, 5}) {
+    char name[kBrushNameTextBytes] = {};
+    EXPECT_TRUE(by_source.count(source)) << "no variant paints from " << brush_source_name(source, name);
+  }
 }
 
 TEST_F(ShippedLibrary, EveryCategoryHasItsIconLabelAndVariants) {

@@ -83,6 +83,27 @@ TEST_F(LiquidInk, InkAboveTheThresholdCoversItsCellsWithAntiAliasedEdges) {
   EXPECT_EQ(pixel(10, 10), 0x000000FFu);
 }
 
+// The rim cells above and to the left of the ink have no ink at their own pixel: they show the ink
+// colour of the pixel that inks them, not the empty plane's black.
+TEST_F(LiquidInk, RimCellsInkedFromTheRightOrBelowTakeThatInksColour) {
+  for (int16_t y = 10; y < 13; ++y)
+    for (int16_t x = 10; x < 13; ++x) put_ink(x, y, 1.0f, 0x000000FF);
+  const ShortRect r{0, 0, 30, 30};
+  render_liquid_ink_layer(ink, &r);
+  const struct {
+    int16_t x, y;
+  } rims[] = {{9, 9}, {9, 11}, {11, 9}, {12, 9}};
+  for (const auto& rim : rims) {
+    const uint32_t p = pixel(rim.x, rim.y);
+    EXPECT_LT(p >> 24, 255u) << rim.x << "," << rim.y;
+    EXPECT_EQ(p & 0x00FFFFFF, 0x000000FFu) << rim.x << "," << rim.y;
+  }
+  // A rectangle ending just before the ink colours its last column from the column past it.
+  const ShortRect left_of{0, 0, 30, 10};
+  render_liquid_ink_layer(ink, &left_of);
+  EXPECT_EQ(pixel(9, 11) & 0x00FFFFFF, 0x000000FFu);
+}
+
 // Converting gives an image layer in the ink layer's place with its rendered pixels and no ink
 // planes; one undo gives the ink layer back.
 TEST_F(LiquidInk, ConvertingLeavesTheRenderedPixelsInItsPlaceAndUndoBringsTheInkBack) {

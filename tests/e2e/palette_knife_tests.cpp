@@ -1,0 +1,138 @@
+// The shipped palette knives through the whole program: a red bar painted with a round brush, then
+// the knife drawn down across it, the way a person scrapes paint with the edge of the blade. The
+// knife carries red off the bar over a band about as wide as its blade, not along a hairline, and
+// its dabs join into one sweep.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "brush_parameters.h"
+#include "brushes/brush_building.h"
+#include "brushes/library/brush_library_state.h"
+#include "brushes/library/variant_choice.h"
+#include "dabworks.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "paint/brush_host.h"
+#include "paint/captured_dab.h"
+#include "paint/dab_rebuild.h"
+#include "paint/paint_target.h"
+#include "paint/stroke_loop.h"
+#include "PicDB/picture_database.h"
+#include "program_run.h"
+#include "tbx_file_sandbox.h"
+#include "windows/document_lifecycle.h"
+
+namespace {
+
+using e2e::ProgramRun;
+using e2e::Ticker;
+using tbxtest::PStr;
+
+constexpr int16_t kW = 160, kH = 120;
+constexpr int16_t kBarTop = 40, kBarBottom = 60;
+
+std::vector<uint32_t> pixels(canvas* c) {
+  std::vector<uint32_t> out(static_cast<size_t>(kW) * kH);
+  for (int16_t y = 0; y < kH; ++y)
+    c->plane_database(plane_colour)->pb_get(y, 0, kW, out.data() + static_cast<size_t>(y) * kW);
+  return out;
+}
+
+// A straight pen stroke at full pressure, with the brush as it stands.
+void drag(double h0, double v0, double h1, double v1) {
+  constexpr int kSamples = 40;
+  for (int i = 0; i <= kSamples; ++i) {
+    const double t = static_cast<double>(i) / kSamples;
+    BrushSavePnt p{static_cast<int32_t>(std::lround((h0 + (h1 - h0) * t) * 65536)),
+                   static_cast<int32_t>(std::lround((v0 + (v1 - v0) * t) * 65536)), i * 2, 0x10000, 0, 0x4000,
+                   0x10000, 0};
+    if (i == 0)
+      stroke_first_point(&p);
+    else
+      stroke_next_point(&p);
+  }
+  finish_stroke();
+  clear_paint_target();
+}
+
+bool paint_bar() {
+  current_brush_variant = default_brush_record();
+  current_brush_variant.dab_type = brush::kDabCircular;
+  current_brush_variant.pen_type = brush::kMethodOpacity;
+  current_brush_variant.radius = 10.0f;
+  current_brush_variant.advance = 0.1f;
+  current_brush_variant.min_advance = 0.1f;
+  brush_host_globals.painting_colour[0] = 0x00FF0000;
+  if (build_brush(nullptr, nullptr) != kBuildOk) return false;
+  std::memcpy(&last_built_variant, &current_brush_variant, sizeof last_built_variant);
+  drag(10, 50, 150, 50);
+  return true;
+}
+
+bool reddish(uint32_t p) {
+  const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+  return r - std::max(g, b) > 40;
+}
+
+class PaletteKnife : public ProgramRun {};
+
+TEST_F(PaletteKnife, DrawnAcrossABarItCarriesThePaintOverABandAsWideAsItsBlade) {
+  const char* const kVariants[] = {"Palette Knife", "Loaded Knife"};
+  std::vector<uint32_t> bar[2], scraped[2];
+  bool done = false;
+  Ticker::start(100, [&] {
+    HWND main = main_window();
+    if (!main || done) return;
+    done = true;
+    for (int k = 0; k < 2; ++k) {
+      canvas* c = create_canvas(kH, kW, "/tmp/knife.rif", 0x00FFFFFF, false);
+      if (c && open_document_window(c, false, "") && paint_bar()) {
+        bar[k] = pixels(c);
+        brush_host_globals.painting_colour[0] = 0x00FFFFFF;
+        select_brush_variant_by_names(current_brush_library_name, PStr("Palette Knives").bytes,
+                                      PStr(kVariants[k]).bytes, true);
+        if (dab_needs_rebuild()) build_brush_with_name(the_captured_dab.handle, true);
+        drag(80, 20, 80, 100);
+        scraped[k] = pixels(c);
+      }
+      close_all_documents(false);
+    }
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run("");
+  Ticker::stop();
+  ASSERT_TRUE(done);
+
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(kVariants[k]);
+    ASSERT_EQ(bar[k].size(), static_cast<size_t>(kW) * kH);
+    ASSERT_EQ(scraped[k].size(), bar[k].size());
+    // The columns where the knife changed the bar: a band of the blade's width, beside the pen.
+    int first = kW, last = -1;
+    for (int16_t y = kBarTop + 2; y < kBarBottom - 2; ++y)
+      for (int16_t x = 0; x < kW; ++x) {
+        const size_t i = static_cast<size_t>(y) * kW + x;
+        if (!reddish(bar[k][i]) || scraped[k][i] == bar[k][i]) continue;
+        first = std::min<int>(first, x);
+        last = std::max<int>(last, x);
+      }
+    ASSERT_GE(last, first);
+    EXPECT_GE(last - first + 1, 12) << "changed columns " << first << " to " << last;
+    EXPECT_LE(first, 80 + 2);
+    EXPECT_GE(last, 80 - 2);
+    // The blade's passes join: down the middle of the band every row of the bar was worked, with
+    // no stripes of untouched paint between one dab and the next.
+    const int middle = (first + last) / 2;
+    int untouched = 0;
+    for (int16_t y = kBarTop + 2; y < kBarBottom - 2; ++y) {
+      const size_t i = static_cast<size_t>(y) * kW + middle;
+      if (scraped[k][i] == bar[k][i]) ++untouched;
+    }
+    EXPECT_EQ(untouched, 0) << "column " << middle;
+  }
+}
+
+}  // namespace
