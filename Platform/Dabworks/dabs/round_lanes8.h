@@ -52,6 +52,10 @@ struct RoundLanes8 {
   __m256 distance2(__m256 d, __m256 row_q, __m256 row_r) const {
     return _mm256_max_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(p, d), row_q), d), row_r), _mm256_setzero_ps());
   }
+  // The same where the rows' quadratics have no term in d (packed_round_rows).
+  __m256 distance2_uncrossed(__m256 d, __m256 row_r) const {
+    return _mm256_max_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(p, d), d), row_r), _mm256_setzero_ps());
+  }
   __m256 distance2(int32_t x) const { return distance2(offsets(x), q, r); }
   __m256i rim(int32_t x) const { return rim_at(distance2(x)); }
   __m256i rim_at(__m256 d2) const {
