@@ -9,7 +9,6 @@
 #include <immintrin.h>
 
 #include <algorithm>
-#include <type_traits>
 
 namespace dabworks {
 
@@ -71,31 +70,30 @@ inline __m512i cover_layer16(__m512i d, __m512i c, __m512i w) {
   return _mm512_mask_blend_epi32(_mm512_cmpeq_epi32_mask(w, zero), out, d);
 }
 
+}  // namespace
+
+bool sixteen_lane_rows_built() { return true; }
+
 // The canvas mix sixteen pixels at a time, as the eight-lane form works it (wide_rows_avx2.cpp):
 // each channel moves by floor(((w >> 1) (c - d) + 0x3FFF) / 2^15), the rounding multiply's
 // floor(((w >> 1) (c - d) + 0x4000) / 2^15) less one exactly where the product is 0x4000 modulo
 // 2^15. Channels go in 16-bit lanes, the low unpacking holding pixels 4j and 4j + 1 of each
 // 128-bit lane j, the high one 4j + 2 and 4j + 3, and each pixel's halved weight is spread over
 // its four channels by one permutation to match.
-struct CanvasMix16 {
-  __m512i zero = _mm512_setzero_si512();
-  __m512i ones = _mm512_set1_epi16(1);
-  __m512i low15 = _mm512_set1_epi16(0x7FFF), tie = _mm512_set1_epi16(0x4000);
+int32_t sixteen_lane_cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint,
+                                      int32_t n) {
+  const __m512i zero = _mm512_setzero_si512();
+  const __m512i ones = _mm512_set1_epi16(1);
+  const __m512i low15 = _mm512_set1_epi16(0x7FFF), tie = _mm512_set1_epi16(0x4000);
+  const __m512i same_paint = _mm512_set1_epi32(static_cast<int32_t>(paint));
   // Word k of 128-bit lane j takes pixel 4j + k / 4's weight (the low unpacking), or pixel
   // 4j + 2 + k / 4's (the high one).
-  __m512i spread_lo = _mm512_set_epi16(13, 13, 13, 13, 12, 12, 12, 12, 9, 9, 9, 9, 8, 8, 8, 8,
-                                       5, 5, 5, 5, 4, 4, 4, 4, 1, 1, 1, 1, 0, 0, 0, 0);
-  __m512i spread_hi = _mm512_add_epi16(spread_lo, _mm512_set1_epi16(2));
+  const __m512i spread_lo = _mm512_set_epi16(13, 13, 13, 13, 12, 12, 12, 12, 9, 9, 9, 9, 8, 8, 8, 8,
+                                             5, 5, 5, 5, 4, 4, 4, 4, 1, 1, 1, 1, 0, 0, 0, 0);
+  const __m512i spread_hi = _mm512_add_epi16(spread_lo, _mm512_set1_epi16(2));
   // The top byte of each pixel, kept.
-  static constexpr __mmask64 kTops = 0x8888888888888888ull;
-
-  // The paint's channels, unpacked as the pixels' are.
-  struct Paint {
-    __m512i lo, hi;
-  };
-  Paint paint(__m512i c) const { return {_mm512_unpacklo_epi8(c, zero), _mm512_unpackhi_epi8(c, zero)}; }
-
-  __attribute__((always_inline)) __m512i operator()(__m512i d, const Paint& c, __m256i w) const {
+  constexpr __mmask64 kTops = 0x8888888888888888ull;
+  auto mix = [&](__m512i d, __m512i c, __m256i w) __attribute__((always_inline)) {
     // (The permutations read its low sixteen words only.)
     const __m512i halved = _mm512_castsi256_si512(_mm256_srli_epi16(w, 1));
     auto moved = [&](__m512i d16, __m512i c16, __m512i spread) __attribute__((always_inline)) {
@@ -105,100 +103,50 @@ struct CanvasMix16 {
       const __mmask32 on_tie = _mm512_cmpeq_epi16_mask(_mm512_and_si512(_mm512_mullo_epi16(weight, diff), low15), tie);
       return _mm512_add_epi16(d16, _mm512_mask_sub_epi16(rounded, on_tie, rounded, ones));
     };
-    const __m512i lo = moved(_mm512_unpacklo_epi8(d, zero), c.lo, spread_lo);
-    const __m512i hi = moved(_mm512_unpackhi_epi8(d, zero), c.hi, spread_hi);
+    const __m512i lo = moved(_mm512_unpacklo_epi8(d, zero), _mm512_unpacklo_epi8(c, zero), spread_lo);
+    const __m512i hi = moved(_mm512_unpackhi_epi8(d, zero), _mm512_unpackhi_epi8(c, zero), spread_hi);
     return _mm512_mask_blend_epi8(kTops, _mm512_packus_epi16(lo, hi), d);
-  }
-};
-
-// A run of either mix, the last pixels through masked lanes, which read and write nothing beyond
-// the run. kOnePaint: the paint is the same for every pixel (colours is null), worked out once.
-template <bool kOnePaint, typename Mix, typename Paint>
-__attribute__((always_inline)) inline void mix_run16(const Mix& mix, const Paint& same, uint32_t* line, const uint16_t* weights,
-                                                     const uint32_t* colours, int32_t n, bool skip_unpainted) {
+  };
   int32_t i = 0;
   for (; i + 16 <= n; i += 16) {
     const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + i));
-    // A group without paint is passed by (common at a dab's edges and under the grain).
-    if (skip_unpainted && _mm256_testz_si256(w, w)) continue;
     const __m512i d = _mm512_loadu_si512(line + i);
-    if constexpr (kOnePaint)
-      _mm512_storeu_si512(line + i, mix(d, same, w));
-    else
-      _mm512_storeu_si512(line + i, mix(d, mix.paint(_mm512_loadu_si512(colours + i)), w));
+    const __m512i c = colours ? _mm512_loadu_si512(colours + i) : same_paint;
+    _mm512_storeu_si512(line + i, mix(d, c, w));
   }
   if (i < n) {
+    // The last pixels through masked lanes, which read and write nothing beyond the run.
     const __mmask16 mask = static_cast<__mmask16>((1u << (n - i)) - 1);
     const __m256i w = _mm256_maskz_loadu_epi16(mask, weights + i);
     const __m512i d = _mm512_maskz_loadu_epi32(mask, line + i);
-    if constexpr (kOnePaint)
-      _mm512_mask_storeu_epi32(line + i, mask, mix(d, same, w));
-    else
-      _mm512_mask_storeu_epi32(line + i, mask, mix(d, mix.paint(_mm512_maskz_loadu_epi32(mask, colours + i)), w));
+    const __m512i c = colours ? _mm512_maskz_loadu_epi32(mask, colours + i) : same_paint;
+    _mm512_mask_storeu_epi32(line + i, mask, mix(d, c, w));
   }
-}
-
-// The layer cover as a mix of the same shape: its paint is the pixels' words as they come.
-struct LayerMix16 {
-  __m512i paint(__m512i c) const { return c; }
-  __attribute__((always_inline)) __m512i operator()(__m512i d, __m512i c, __m256i w) const {
-    return cover_layer16(d, c, _mm512_maskz_cvtepu16_epi32(kAll, w));
-  }
-};
-
-template <typename Mix>
-__attribute__((always_inline)) inline void mix_run16(const Mix& mix, uint32_t* line, const uint16_t* weights, const uint32_t* colours,
-                                                     uint32_t paint, int32_t n, bool skip_unpainted) {
-  const auto same = mix.paint(_mm512_set1_epi32(static_cast<int32_t>(paint)));
-  if (colours)
-    mix_run16<false>(mix, same, line, weights, colours, n, skip_unpainted);
-  else
-    mix_run16<true>(mix, same, line, weights, colours, n, skip_unpainted);
-}
-
-// A block of a dab's rows (cover_rows.h) for either mix, the lanes and the paint set up once for
-// the block: a small dab's dozen short rows each took as long to set up as to mix.
-template <typename Mix>
-__attribute__((always_inline)) inline void mix_rows16(const Mix& mix, const CoverRows& k, bool skip_unpainted) {
-  const auto same = mix.paint(_mm512_set1_epi32(static_cast<int32_t>(k.paint)));
-  auto rows = [&](auto one_paint) __attribute__((always_inline)) {
-    constexpr bool kOnePaint = decltype(one_paint)::value;
-    for (int32_t y = 0; y < k.rows; ++y) {
-      int32_t a = 0, e = k.width;
-      if (k.spans) {
-        a = std::max(0, k.spans[y].begin + k.span_shift);
-        e = std::min(k.width, k.spans[y].end + k.span_shift);
-        if (e <= a) continue;
-      }
-      mix_run16<kOnePaint>(mix, same, k.line + static_cast<size_t>(y) * k.line_stride + a,
-                           k.weights + static_cast<size_t>(y) * k.weight_stride + a,
-                           kOnePaint ? nullptr : k.colours + static_cast<size_t>(y) * k.colour_stride + a, e - a, skip_unpainted);
-    }
-  };
-  if (k.colours)
-    rows(std::false_type{});
-  else
-    rows(std::true_type{});
-}
-
-}  // namespace
-
-bool sixteen_lane_rows_built() { return true; }
-
-int32_t sixteen_lane_cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint,
-                                      int32_t n) {
-  mix_run16(CanvasMix16{}, line, weights, colours, paint, n, false);
   return n;
 }
 
 int32_t sixteen_lane_cover_layer_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint,
                                      int32_t n) {
-  mix_run16(LayerMix16{}, line, weights, colours, paint, n, true);
+  const __m512i same = _mm512_set1_epi32(static_cast<int32_t>(paint));
+  int32_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m256i w16 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + i));
+    // A group without paint is passed by (common at a dab's edges and under the grain).
+    if (_mm256_testz_si256(w16, w16)) continue;
+    const __m512i d = _mm512_loadu_si512(line + i);
+    const __m512i c = colours ? _mm512_loadu_si512(colours + i) : same;
+    _mm512_storeu_si512(line + i, cover_layer16(d, c, _mm512_maskz_cvtepu16_epi32(kAll, w16)));
+  }
+  if (i < n) {
+    // The last pixels through masked lanes, which read and write nothing beyond the run.
+    const __mmask16 mask = static_cast<__mmask16>((1u << (n - i)) - 1);
+    const __m512i w = _mm512_maskz_cvtepu16_epi32(kAll, _mm256_maskz_loadu_epi16(mask, weights + i));
+    const __m512i d = _mm512_maskz_loadu_epi32(mask, line + i);
+    const __m512i c = colours ? _mm512_maskz_loadu_epi32(mask, colours + i) : same;
+    _mm512_mask_storeu_epi32(line + i, mask, cover_layer16(d, c, w));
+  }
   return n;
 }
-
-void sixteen_lane_cover_canvas_rows(const CoverRows& rows) { mix_rows16(CanvasMix16{}, rows, false); }
-void sixteen_lane_cover_layer_rows(const CoverRows& rows) { mix_rows16(LayerMix16{}, rows, true); }
 
 void sixteen_lane_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1) {
   const int32_t width = k.width;
@@ -278,8 +226,6 @@ bool sixteen_lane_rows_built() { return false; }
 void sixteen_lane_round_rows(const RoundRows&, uint16_t*, RowSpan*, int32_t, int32_t) {}
 int32_t sixteen_lane_cover_layer_run(uint32_t*, const uint16_t*, const uint32_t*, uint32_t, int32_t) { return 0; }
 int32_t sixteen_lane_cover_canvas_run(uint32_t*, const uint16_t*, const uint32_t*, uint32_t, int32_t) { return 0; }
-void sixteen_lane_cover_canvas_rows(const CoverRows&) {}
-void sixteen_lane_cover_layer_rows(const CoverRows&) {}
 
 }  // namespace dabworks
 

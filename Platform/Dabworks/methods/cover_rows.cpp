@@ -102,7 +102,7 @@ void cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* c
 
 void cover_canvas_rows(const CoverRows& rows) {
   if (g_sixteen)
-    sixteen_lane_cover_canvas_rows(rows);
+    each_cover_row(rows, sixteen_lane_cover_canvas_run);
   else if (g_wide)
     wide_cover_canvas_rows(rows);
   else
@@ -111,7 +111,7 @@ void cover_canvas_rows(const CoverRows& rows) {
 
 void cover_layer_rows(const CoverRows& rows) {
   if (g_sixteen)
-    sixteen_lane_cover_layer_rows(rows);
+    each_cover_row(rows, sixteen_lane_cover_layer_run);
   else if (g_wide)
     wide_cover_layer_rows(rows);
   else
