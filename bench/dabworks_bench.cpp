@@ -396,6 +396,16 @@ void BM_Ours(benchmark::State& state, Case c, int threads) {
   }
   if (threads == 1) {
     g_ours[c.key()] = our_picture(h, c.target);
+    // A watercolour dab's paint lies in the layer's planes: their words go into the hash too.
+    if (c.dab == DabKind::kWaterColour) {
+      uint64_t& hash = g_ours[c.key()].raw_hash;
+      std::vector<uint32_t> row(kWidth);
+      for (IPictureDatabase* plane : {h.layer.water, h.layer.deposited, h.layer.suspended})
+        for (int16_t y = 0; y < kHeight; ++y) {
+          plane->pb_get(y, 0, kWidth, row.data());
+          for (const uint32_t v : row) hash = (hash ^ v) * 1099511628211ull;
+        }
+    }
     g_our_dab_count[c.key()] = h.reports;
     g_expected_dab_count[c.key()] = dabs.size();
   }
