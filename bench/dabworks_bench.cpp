@@ -213,6 +213,9 @@ struct Case {
 // The pictures both sides left, as 8-bit straight colour over white plus opacity, for the check.
 struct Picture8 {
   std::vector<uint8_t> rgba;   // over white: r, g, b; then opacity
+  // A hash of the picture's own pixels as painted (FNV-1a over the 32-bit words), printed with
+  // the figures: a change to the engine that must leave every pixel as it was shows the same.
+  uint64_t raw_hash = 0;
 };
 std::map<std::string, Picture8> g_ours, g_peer;
 std::map<std::string, size_t> g_our_dab_count, g_expected_dab_count;
@@ -311,10 +314,12 @@ Picture8 our_picture(BenchHost& h, Target target) {
   out.rgba.resize(static_cast<size_t>(kWidth) * kHeight * 4);
   std::vector<uint32_t> row(kWidth);
   IPictureDatabase* db = target == Target::kCanvas ? h.target.colour : h.layer.colour;
+  uint64_t hash = 14695981039346656037ull;
   for (int16_t y = 0; y < kHeight; ++y) {
     db->pb_get(y, 0, kWidth, row.data());
     for (int x = 0; x < kWidth; ++x) {
       const uint32_t p = row[x];
+      hash = (hash ^ p) * 1099511628211ull;
       // On the canvas the top byte is the selection; on the layer the transparency.
       const uint32_t a = target == Target::kCanvas ? 255 : 255 - (p >> 24);
       uint8_t* o = &out.rgba[(static_cast<size_t>(y) * kWidth + x) * 4];
@@ -325,6 +330,7 @@ Picture8 our_picture(BenchHost& h, Target target) {
       o[3] = static_cast<uint8_t>(a);
     }
   }
+  out.raw_hash = hash;
   return out;
 }
 
@@ -390,6 +396,16 @@ void BM_Ours(benchmark::State& state, Case c, int threads) {
   }
   if (threads == 1) {
     g_ours[c.key()] = our_picture(h, c.target);
+    // A watercolour dab's paint lies in the layer's planes: their words go into the hash too.
+    if (c.dab == DabKind::kWaterColour) {
+      uint64_t& hash = g_ours[c.key()].raw_hash;
+      std::vector<uint32_t> row(kWidth);
+      for (IPictureDatabase* plane : {h.layer.water, h.layer.deposited, h.layer.suspended})
+        for (int16_t y = 0; y < kHeight; ++y) {
+          plane->pb_get(y, 0, kWidth, row.data());
+          for (const uint32_t v : row) hash = (hash ^ v) * 1099511628211ull;
+        }
+    }
     g_our_dab_count[c.key()] = h.reports;
     g_expected_dab_count[c.key()] = dabs.size();
   }
@@ -555,6 +571,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
       print_check(c);
       std::printf("\n");
     }
+    // Each of our pictures' hash, for holding one build's pixels against another's (also under
+    // --once, which prints no figures).
+    for (const Case& c : cases_)
+      if (const auto ours = g_ours.find(c.key()); ours != g_ours.end())
+        std::printf("picture %-34s #%016llx\n", c.key().c_str(), static_cast<unsigned long long>(ours->second.raw_hash));
     // What the recent-shape cache buys: the repeating stroke against the pen's, ours.
     for (const Case& c : cases_) {
       if (c.stroke != Stroke::kRepeating) continue;

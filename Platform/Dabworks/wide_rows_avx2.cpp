@@ -211,6 +211,7 @@ RowSpan wide_bitmap_row(const BitmapRow& b, uint16_t* row, int32_t width) {
   const __m256d steps = _mm256_set_pd(3.0, 2.0, 1.0, 0.0);
   const __m128i byte = _mm_set1_epi32(0xFF), row_bytes = _mm_set1_epi32(b.row_bytes);
   const __m128i lane_bits = _mm_set_epi32(8, 4, 2, 1);
+  const __m256i opacity_lanes = _mm256_set1_epi32(static_cast<int32_t>(b.opacity));
   const int* texels = reinterpret_cast<const int*>(b.texels);
   uint64_t painted_first = static_cast<uint64_t>(width), painted_last = 0;
   bool any = false;
@@ -241,7 +242,7 @@ RowSpan wide_bitmap_row(const BitmapRow& b, uint16_t* row, int32_t width) {
     const __m128i painted_lanes = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(painted_bits), lane_bits), lane_bits);
     const __m128i coverage =
         _mm_and_si128(_mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(value, to_weight), half)), painted_lanes);
-    const __m128i weight = _mm256_castsi256_si128(strengthened(_mm256_castsi128_si256(coverage), b.opacity, b.flat));
+    const __m128i weight = _mm256_castsi256_si128(strengthened(_mm256_castsi128_si256(coverage), b.opacity, opacity_lanes, b.flat));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(row + at), _mm_packus_epi32(weight, weight));
     const int nonzero = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(weight, _mm_setzero_si128())));
     if (nonzero) {
@@ -268,6 +269,11 @@ constexpr int32_t kPackedRows = 32;
 // distance is then at least 4, beyond any share of the shape, so its weights come out zero.
 constexpr float kRowBeyond = 16.0f;
 
+// kCross: whether the rows' quadratics have a term in the offset along the row at all. A round
+// dab, or one turned by a multiple of a right angle, has none (every row's Q is a zero), and its
+// groups leave the term out: p d + Q is p d itself for Q = -0, and for Q = +0 only turns a -0 into
+// +0, which the distance's product, sum and clamp at zero make the same +0 again.
+template <bool kCross, bool kUnitGain>
 void packed_round_rows(const RoundRows& k, const RoundLanes8& lanes, uint16_t* coverage, RowSpan* spans, int32_t y0,
                        int32_t y1) {
   const int32_t width = k.width;
@@ -315,9 +321,13 @@ void packed_round_rows(const RoundRows& k, const RoundLanes8& lanes, uint16_t* c
       const __m256i next_row = _mm256_cmpgt_epi32(lane, _mm256_set1_epi32(width - column - 1));
       const __m256 into_next = _mm256_castsi256_ps(next_row);
       const __m256 d = _mm256_sub_ps(_mm256_add_ps(_mm256_set1_ps(offset), lane_offsets), _mm256_and_ps(into_next, row_width));
-      const __m256 q = _mm256_blendv_ps(_mm256_set1_ps(row_q[row]), _mm256_set1_ps(row_q[row + 1]), into_next);
       const __m256 r = _mm256_blendv_ps(_mm256_set1_ps(row_r[row]), _mm256_set1_ps(row_r[row + 1]), into_next);
-      const __m256i weight = lanes.rim_at(lanes.distance2(d, q, r));
+      __m256 d2;
+      if constexpr (kCross)
+        d2 = lanes.distance2(d, _mm256_blendv_ps(_mm256_set1_ps(row_q[row]), _mm256_set1_ps(row_q[row + 1]), into_next), r);
+      else
+        d2 = lanes.distance2_uncrossed(d, r);
+      const __m256i weight = lanes.rim_at<kUnitGain>(d2);
       RoundLanes8::store(block, at, weight);
       return static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(weight, _mm256_setzero_si256()))));
     };
@@ -362,46 +372,60 @@ void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int
   const int32_t width = k.width;
   RoundLanes8 lanes(k);
   if (width <= kWholeRowWidth && y1 > y0) {
-    packed_round_rows(k, lanes, coverage, spans, y0, y1);
+    const bool cross = !(k.s == 0.0 || k.c == 0.0 || k.inv_a2 == k.inv_b2), unit_gain = k.gain == 1.0f;
+    if (cross)
+      unit_gain ? packed_round_rows<true, true>(k, lanes, coverage, spans, y0, y1)
+                : packed_round_rows<true, false>(k, lanes, coverage, spans, y0, y1);
+    else
+      unit_gain ? packed_round_rows<false, true>(k, lanes, coverage, spans, y0, y1)
+                : packed_round_rows<false, false>(k, lanes, coverage, spans, y0, y1);
     return;
   }
   // A wider stamp walks each row over its reach only; the rows are placed four at a time.
   const RowPlacer placer(k);
   FourRows four{};
-  for (int32_t y = y0; y < y1; ++y) {
-    uint16_t* row = coverage + static_cast<size_t>(y) * width;
-    const int32_t lane = (y - y0) & 3;
-    if (lane == 0) placer.place(y, four);
-    const RowPlace place = four.row(lane);
-    if (!(four.reached >> lane & 1)) {
-      zero_outside(row, width, width, width);
-      spans[y] = RowSpan{};
-      continue;
+  // (A gain of 1 is told apart at compile time, so that the rim's lanes leave it out.)
+  auto rows = [&](auto unit_gain) __attribute__((always_inline)) {
+    constexpr bool kUnitGain = decltype(unit_gain)::value;
+    for (int32_t y = y0; y < y1; ++y) {
+      uint16_t* row = coverage + static_cast<size_t>(y) * width;
+      const int32_t lane = (y - y0) & 3;
+      if (lane == 0) placer.place(y, four);
+      const RowPlace place = four.row(lane);
+      if (!(four.reached >> lane & 1)) {
+        zero_outside(row, width, width, width);
+        spans[y] = RowSpan{};
+        continue;
+      }
+      zero_outside(row, width, place.begin, place.end);
+      spans[y] = RowSpan{static_cast<int16_t>(place.begin), static_cast<int16_t>(place.end)};
+      int32_t begin = place.begin, end = place.end;
+      if (end <= begin) continue;
+      if (end - begin < 8) {
+        begin = std::min(begin, width - 8);
+        end = begin + 8;
+      }
+      lanes.set_row(place);
+      auto rim = [&](int32_t x) __attribute__((always_inline)) { RoundLanes8::store(row, x, lanes.template rim<kUnitGain>(x)); };
+      // Inside, a pixel's weight is the weighted profile at its step (below last_step there).
+      auto inside = [&](int32_t x) __attribute__((always_inline)) { RoundLanes8::store(row, x, lanes.inside(x)); };
+      const int32_t inside_begin = std::max(place.inside_begin, begin), inside_end = std::min(place.inside_end, end);
+      if (!k.weighted || inside_end - inside_begin < 8) {
+        for (int32_t x = begin; x < end; x += 8) rim(std::min(x, end - 8));
+        continue;
+      }
+      // Groups are laid out from the inside run's ends, so that as few as possible straddle the rim.
+      for (int32_t x = inside_begin - 8; x > begin - 8; x -= 8) rim(std::max(x, begin));
+      int32_t x = inside_begin;
+      for (; x + 8 <= inside_end; x += 8) inside(x);
+      if (x < inside_end) inside(inside_end - 8);
+      for (x = inside_end; x < end; x += 8) rim(std::min(x, end - 8));
     }
-    zero_outside(row, width, place.begin, place.end);
-    spans[y] = RowSpan{static_cast<int16_t>(place.begin), static_cast<int16_t>(place.end)};
-    int32_t begin = place.begin, end = place.end;
-    if (end <= begin) continue;
-    if (end - begin < 8) {
-      begin = std::min(begin, width - 8);
-      end = begin + 8;
-    }
-    lanes.set_row(place);
-    auto rim = [&](int32_t x) __attribute__((always_inline)) { RoundLanes8::store(row, x, lanes.rim(x)); };
-    // Inside, a pixel's weight is the weighted profile at its step (below last_step there).
-    auto inside = [&](int32_t x) __attribute__((always_inline)) { RoundLanes8::store(row, x, lanes.inside(x)); };
-    const int32_t inside_begin = std::max(place.inside_begin, begin), inside_end = std::min(place.inside_end, end);
-    if (!k.weighted || inside_end - inside_begin < 8) {
-      for (int32_t x = begin; x < end; x += 8) rim(std::min(x, end - 8));
-      continue;
-    }
-    // Groups are laid out from the inside run's ends, so that as few as possible straddle the rim.
-    for (int32_t x = inside_begin - 8; x > begin - 8; x -= 8) rim(std::max(x, begin));
-    int32_t x = inside_begin;
-    for (; x + 8 <= inside_end; x += 8) inside(x);
-    if (x < inside_end) inside(inside_end - 8);
-    for (x = inside_end; x < end; x += 8) rim(std::min(x, end - 8));
-  }
+  };
+  if (k.gain == 1.0f)
+    rows(std::true_type{});
+  else
+    rows(std::false_type{});
 }
 
 // The engine's four-pixel loop on eight pixels: each channel moves by
@@ -467,25 +491,23 @@ namespace {
 // group moved back to end with it, worked out from the pixels as they were before the run's
 // other groups are stored, so that the pixels it shares with them come out the same. Small
 // dabs' rows so take no partial groups; narrower blocks go by the runs.
-template <typename Mix, typename Run>
-[[gnu::always_inline]] inline void cover_rows8(const CoverRows& k, Mix mix, Run run) {
-  if (k.width < 8) {
-    each_cover_row(k, run);
-    return;
-  }
+// (One paint for the whole dab is told apart at compile time, so that what the mix works out of
+// the paint alone is worked out once for the block, not again for every group.)
+template <bool kOnePaint, typename Mix>
+[[gnu::always_inline]] inline void cover_block8(const CoverRows& k, Mix mix) {
   const __m256i same = _mm256_set1_epi32(static_cast<int32_t>(k.paint));
   const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
   uint32_t* line = k.line;
   const uint16_t* weights = k.weights;
-  const uint32_t* colours = k.colours;
+  const uint32_t* colours = kOnePaint ? nullptr : k.colours;
   auto group = [&](int32_t at, __m128i w) __attribute__((always_inline)) {
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + at));
-    const __m256i c = colours ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours + at)) : same;
+    const __m256i c = kOnePaint ? same : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours + at));
     return mix(d, c, w);
   };
   auto weights_at = [&](int32_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + at)); };
   auto store = [&](int32_t at, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + at), v); };
-  for (int32_t y = 0; y < k.rows; ++y, line += k.line_stride, weights += k.weight_stride, colours += colours ? k.colour_stride : 0) {
+  for (int32_t y = 0; y < k.rows; ++y, line += k.line_stride, weights += k.weight_stride, colours += kOnePaint ? 0 : k.colour_stride) {
     int32_t a = 0, e = k.width;
     if (k.spans) {
       a = std::max(0, k.spans[y].begin + k.span_shift);
@@ -511,6 +533,16 @@ template <typename Mix, typename Run>
     }
     if (last_paints) store(last_at, last);
   }
+}
+
+template <typename Mix, typename Run>
+[[gnu::always_inline]] inline void cover_rows8(const CoverRows& k, Mix mix, Run run) {
+  if (k.width < 8)
+    each_cover_row(k, run);
+  else if (k.colours)
+    cover_block8<false>(k, mix);
+  else
+    cover_block8<true>(k, mix);
 }
 
 }  // namespace

@@ -17,11 +17,12 @@ namespace {
 // The strength applied to eight coverages in 32-bit lanes, as StampStrength::apply does it:
 // flat, then (c * o + 32767) / 65535, which with c * o = hi * 65536 + lo is
 // hi + (hi + lo + 32767) / 65535, that last quotient 0, 1 or 2.
-inline __m256i strengthened(__m256i coverage, uint32_t opacity, bool flat) {
+// (The opacity comes in every lane already, so that a group's loop does not spread it again.)
+inline __m256i strengthened(__m256i coverage, uint32_t opacity, __m256i opacity_lanes, bool flat) {
   const __m256i low = _mm256_set1_epi32(0xFFFF), bias = _mm256_set1_epi32(32767);
   if (flat) coverage = _mm256_and_si256(_mm256_cmpgt_epi32(coverage, bias), low);
   if (opacity == 65535) return coverage;
-  const __m256i product = _mm256_mullo_epi32(coverage, _mm256_set1_epi32(static_cast<int32_t>(opacity)));
+  const __m256i product = _mm256_mullo_epi32(coverage, opacity_lanes);
   const __m256i hi = _mm256_srli_epi32(product, 16);
   const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(hi, _mm256_and_si256(product, low)), bias);
   return _mm256_sub_epi32(_mm256_sub_epi32(hi, _mm256_cmpgt_epi32(sum, _mm256_set1_epi32(65534))),
@@ -38,7 +39,8 @@ struct RoundLanes8 {
   explicit RoundLanes8(const RoundRows& rows)
       : k(rows), b(_mm256_set1_ps(rows.b)), gain(_mm256_set1_ps(rows.gain)), last_step(_mm256_set1_ps(rows.last_step)),
         p(_mm256_set1_ps(static_cast<float>(rows.P))), origin(rows.lx + 0.5 - rows.fx), profile(rows.profile),
-        weighted(rows.weighted), opacity(rows.opacity), flat(rows.flat) {}
+        weighted(rows.weighted), opacity(rows.opacity), opacity_lanes(_mm256_set1_epi32(static_cast<int32_t>(rows.opacity))),
+        flat(rows.flat) {}
 
   void set_row(const RowPlace& place) {
     q = _mm256_set1_ps(static_cast<float>(place.Q));
@@ -52,17 +54,26 @@ struct RoundLanes8 {
   __m256 distance2(__m256 d, __m256 row_q, __m256 row_r) const {
     return _mm256_max_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(p, d), row_q), d), row_r), _mm256_setzero_ps());
   }
+  // The same where the rows' quadratics have no term in d (packed_round_rows).
+  __m256 distance2_uncrossed(__m256 d, __m256 row_r) const {
+    return _mm256_max_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(p, d), d), row_r), _mm256_setzero_ps());
+  }
   __m256 distance2(int32_t x) const { return distance2(offsets(x), q, r); }
-  __m256i rim(int32_t x) const { return rim_at(distance2(x)); }
+  template <bool kUnitGain = false>
+  __m256i rim(int32_t x) const { return rim_at<kUnitGain>(distance2(x)); }
+  // kUnitGain: the gain is 1, and then the product needs neither it nor the bound: a profile
+  // entry (at most 65535) times a share of at most 1 rounds to at most the entry, and times 1 to
+  // itself.
+  template <bool kUnitGain = false>
   __m256i rim_at(__m256 d2) const {
     const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
     const __m256 share = _mm256_min_ps(
         one, _mm256_max_ps(zero, _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(one, _mm256_sqrt_ps(d2)), b), _mm256_set1_ps(0.5f))));
     const __m256i step = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_min_ps(d2, last_step), _mm256_set1_ps(4096.0f)));
     const __m256 entry = _mm256_i32gather_ps(profile, step, 4);
-    return strengthened(
-        _mm256_cvttps_epi32(_mm256_min_ps(_mm256_mul_ps(_mm256_mul_ps(entry, share), gain), _mm256_set1_ps(65535.0f))),
-        opacity, flat);
+    const __m256 value = kUnitGain ? _mm256_mul_ps(entry, share)
+                                   : _mm256_min_ps(_mm256_mul_ps(_mm256_mul_ps(entry, share), gain), _mm256_set1_ps(65535.0f));
+    return strengthened(_mm256_cvttps_epi32(value), opacity, opacity_lanes, flat);
   }
   __m256i inside(int32_t x) const {
     return _mm256_i32gather_epi32(weighted, _mm256_cvttps_epi32(_mm256_mul_ps(distance2(x), _mm256_set1_ps(4096.0f))), 4);
@@ -81,6 +92,7 @@ struct RoundLanes8 {
   const float* profile;
   const int32_t* weighted;
   uint32_t opacity;
+  __m256i opacity_lanes;
   bool flat;
 };
 

@@ -174,38 +174,44 @@ __attribute__((target("avx2"))) inline __m256i rounded_by_65535(__m256i product)
   return _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(x, _mm256_srli_epi32(x, 16)), _mm256_set1_epi32(1)), 16);
 }
 
-// Sixteen weights times their shares: the products in 32 bits from the two 16-bit halves, and
-// the division by 65535 as (x + (x >> 16) + 1) >> 16, which is exact for every x up to
-// 65535 * 65535 + 32767. unpack and pack work within each 128-bit half, so the order comes back
-// as it was.
-__attribute__((target("avx2"))) inline void apply16(uint16_t* weights, const uint16_t* shares) {
-  const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights));
-  const __m256i s = _mm256_load_si256(reinterpret_cast<const __m256i*>(shares));
-  const __m256i low = _mm256_mullo_epi16(w, s), high = _mm256_mulhi_epu16(w, s);
-  const __m256i first = rounded_by_65535(_mm256_unpacklo_epi16(low, high));
-  const __m256i second = rounded_by_65535(_mm256_unpackhi_epi16(low, high));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(weights), _mm256_packus_epi32(first, second));
+// The shares of eight texels, each looked up on its own and put straight into its lane: a gather
+// costs more here, and the shares laid out through memory as sixteen narrow stores read back as
+// one wide load held every group up until the stores were done.
+__attribute__((target("avx2"))) inline __m256i shares8(const GrainResponse& response, const uint8_t* texels) {
+  __m128i s = _mm_cvtsi32_si128(response[texels[0]]);
+  s = _mm_insert_epi16(s, response[texels[1]], 1);
+  s = _mm_insert_epi16(s, response[texels[2]], 2);
+  s = _mm_insert_epi16(s, response[texels[3]], 3);
+  s = _mm_insert_epi16(s, response[texels[4]], 4);
+  s = _mm_insert_epi16(s, response[texels[5]], 5);
+  s = _mm_insert_epi16(s, response[texels[6]], 6);
+  s = _mm_insert_epi16(s, response[texels[7]], 7);
+  return _mm256_cvtepu16_epi32(s);
 }
 
-// Sixteen weights at a time, the shares looked up one by one; the last weights through a copy
-// whose lanes past the run weigh nothing.
+// Eight weights times their shares: the products in 32 bits (below 2^32), and the division by
+// 65535 as (x + (x >> 16) + 1) >> 16, which is exact for every x up to 65535 * 65535 + 32767.
+__attribute__((target("avx2"))) inline __m128i apply8(__m128i weights, __m256i shares) {
+  const __m256i rounded = rounded_by_65535(_mm256_mullo_epi32(_mm256_cvtepu16_epi32(weights), shares));
+  return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi32(rounded, rounded), 0x08));
+}
+
+// Eight weights at a time; the last weights and texels through copies whose lanes past the run
+// weigh nothing.
 __attribute__((target("avx2"))) void apply_wide(uint16_t* weights, const uint8_t* texels, int32_t count,
                                                 const GrainResponse& response) {
-  alignas(32) uint16_t shares[16] = {};
   int32_t i = 0;
-  for (; i + 16 <= count; i += 16) {
-    for (int k = 0; k < 16; ++k) shares[k] = response[texels[i + k]];
-    apply16(weights + i, shares);
+  for (; i + 8 <= count; i += 8) {
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(weights + i), apply8(w, shares8(response, texels + i)));
   }
   const int32_t n = count - i;
   if (n <= 0) return;
-  alignas(32) uint16_t tail[16] = {};
-  for (int k = 0; k < n; ++k) {
-    shares[k] = response[texels[i + k]];
-    tail[k] = weights[i + k];
-  }
-  for (int k = n; k < 16; ++k) shares[k] = 0;
-  apply16(tail, shares);
+  alignas(16) uint16_t tail[8] = {};
+  uint8_t tail_texels[8] = {};
+  std::copy_n(weights + i, n, tail);
+  std::copy_n(texels + i, n, tail_texels);
+  _mm_store_si128(reinterpret_cast<__m128i*>(tail), apply8(_mm_load_si128(reinterpret_cast<const __m128i*>(tail)), shares8(response, tail_texels)));
   std::copy_n(tail, n, weights + i);
 }
 

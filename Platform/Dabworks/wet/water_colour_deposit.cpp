@@ -90,58 +90,83 @@ __attribute__((target("avx2"))) inline __m256i share_of(__m256i w, __m256i v) {
   return divide_by_65535(_mm256_add_epi32(_mm256_mullo_epi32(w, v), _mm256_set1_epi32(32767)));
 }
 
+// One group of eight: the new water, suspended and deposited pigment of its lanes from their
+// weights and what they held (the lanes of weight 0 come out as anything; the callers keep theirs).
+__attribute__((target("avx2"), always_inline)) inline void deposit_group8(const WaterColourLoad& load, __m256i w, __m256 wet,
+                                                                         __m256i s, __m256i d, __m256& new_wet, __m256i& new_s,
+                                                                         __m256i& new_d) {
+  const __m256 zero = _mm256_setzero_ps(), scale = _mm256_set1_ps(1.0f / 65535.0f), goal = _mm256_set1_ps(load.water);
+  const __m256i ten_bits = _mm256_set1_epi32(0x3FF);
+  // The water: a negative or unreadable amount counts as none; it rises towards the load.
+  wet = _mm256_and_ps(wet, _mm256_cmp_ps(wet, zero, _CMP_GE_OQ));
+  const __m256 risen = _mm256_add_ps(wet, _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(w), scale), _mm256_sub_ps(goal, wet)));
+  new_wet = _mm256_blendv_ps(wet, risen, _mm256_cmp_ps(goal, wet, _CMP_GT_OQ));
+  new_s = _mm256_setzero_si256();
+  new_d = d;
+  if (load.action == WaterColourAction::kLift) {
+    new_d = _mm256_setzero_si256();
+    #pragma GCC unroll 3
+    for (int shift = 20; shift >= 0; shift -= 10) {
+      const __m256i sc = _mm256_and_si256(_mm256_srli_epi32(s, shift), ten_bits);
+      const __m256i dc = _mm256_and_si256(_mm256_srli_epi32(d, shift), ten_bits);
+      new_s = _mm256_or_si256(new_s, _mm256_slli_epi32(_mm256_sub_epi32(sc, share_of(w, sc)), shift));
+      new_d = _mm256_or_si256(new_d, _mm256_slli_epi32(_mm256_sub_epi32(dc, share_of(w, dc)), shift));
+    }
+  } else {
+    #pragma GCC unroll 3
+    for (int k = 0; k < 3; ++k) {
+      const int shift = 20 - 10 * k;
+      const __m256i sc = _mm256_and_si256(_mm256_srli_epi32(s, shift), ten_bits);
+      // Pigment at or above the target gains a share of nothing, which rounds to nothing.
+      const __m256i short_of = _mm256_max_epi32(_mm256_sub_epi32(_mm256_set1_epi32(load.absorption[k]), sc), _mm256_setzero_si256());
+      new_s = _mm256_or_si256(new_s, _mm256_slli_epi32(_mm256_add_epi32(sc, share_of(w, short_of)), shift));
+    }
+  }
+}
+
+// Eight at a time. A whole group goes through plain loads and stores, the lanes of weight 0
+// stored back as they were read: masked stores cost some processors a dozen times a plain one,
+// two of them a group more than the group's arithmetic. The last pixels go through masked lanes:
+// those past the run read nothing and weigh none, so they are not written.
 __attribute__((target("avx2"))) void deposit_run_wide(const WaterColourLoad& load, const uint16_t* weights,
                                                       uint32_t* water, uint32_t* suspended, uint32_t* deposited,
                                                       int32_t n) {
-  const __m256 zero = _mm256_setzero_ps(), scale = _mm256_set1_ps(1.0f / 65535.0f), goal = _mm256_set1_ps(load.water);
-  const __m256i ten_bits = _mm256_set1_epi32(0x3FF);
   const bool lift = load.action == WaterColourAction::kLift;
   const __m256i lane = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
-  for (int32_t i = 0; i < n; i += 8) {
-    // The last pixels through masked lanes: the lanes past the run read nothing and weigh none,
-    // so they are not written.
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i w = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + i)));
+    const __m256i idle = _mm256_cmpeq_epi32(w, _mm256_setzero_si256());
+    if (_mm256_movemask_epi8(idle) == -1) continue;
+    auto* water_at = reinterpret_cast<__m256i*>(water + i);
+    auto* suspended_at = reinterpret_cast<__m256i*>(suspended + i);
+    auto* deposited_at = reinterpret_cast<__m256i*>(deposited + i);
+    const __m256i wet_bits = _mm256_loadu_si256(water_at), s = _mm256_loadu_si256(suspended_at);
+    const __m256i d = lift ? _mm256_loadu_si256(deposited_at) : _mm256_setzero_si256();
+    __m256 new_wet;
+    __m256i new_s, new_d;
+    deposit_group8(load, w, _mm256_castsi256_ps(wet_bits), s, d, new_wet, new_s, new_d);
+    _mm256_storeu_si256(water_at, _mm256_blendv_epi8(_mm256_castps_si256(new_wet), wet_bits, idle));
+    _mm256_storeu_si256(suspended_at, _mm256_blendv_epi8(new_s, s, idle));
+    if (lift) _mm256_storeu_si256(deposited_at, _mm256_blendv_epi8(new_d, d, idle));
+  }
+  if (i < n) {
     const int32_t left = n - i;
     const __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), lane);
-    __m256i w;
-    if (left >= 8) {
-      w = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + i)));
-    } else {
-      alignas(16) uint16_t tail[8] = {};
-      std::copy_n(weights + i, left, tail);
-      w = _mm256_cvtepu16_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(tail)));
-    }
+    alignas(16) uint16_t tail[8] = {};
+    std::copy_n(weights + i, left, tail);
+    const __m256i w = _mm256_cvtepu16_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(tail)));
     const __m256i active = _mm256_xor_si256(_mm256_cmpeq_epi32(w, _mm256_setzero_si256()), _mm256_set1_epi32(-1));
-    if (_mm256_testz_si256(active, active)) continue;
-    // The water: a negative or unreadable amount counts as none; it rises towards the load.
-    __m256 wet = _mm256_maskload_ps(reinterpret_cast<const float*>(water + i), inside);
-    wet = _mm256_and_ps(wet, _mm256_cmp_ps(wet, zero, _CMP_GE_OQ));
-    const __m256 risen = _mm256_add_ps(wet, _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(w), scale), _mm256_sub_ps(goal, wet)));
-    wet = _mm256_blendv_ps(wet, risen, _mm256_cmp_ps(goal, wet, _CMP_GT_OQ));
-    _mm256_maskstore_ps(reinterpret_cast<float*>(water + i), active, wet);
+    if (_mm256_testz_si256(active, active)) return;
+    const __m256 wet = _mm256_maskload_ps(reinterpret_cast<const float*>(water + i), inside);
     const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(suspended + i), inside);
-    __m256i new_s = _mm256_setzero_si256();
-    if (lift) {
-      const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(deposited + i), inside);
-      __m256i new_d = _mm256_setzero_si256();
-      #pragma GCC unroll 3
-      for (int shift = 20; shift >= 0; shift -= 10) {
-        const __m256i sc = _mm256_and_si256(_mm256_srli_epi32(s, shift), ten_bits);
-        const __m256i dc = _mm256_and_si256(_mm256_srli_epi32(d, shift), ten_bits);
-        new_s = _mm256_or_si256(new_s, _mm256_slli_epi32(_mm256_sub_epi32(sc, share_of(w, sc)), shift));
-        new_d = _mm256_or_si256(new_d, _mm256_slli_epi32(_mm256_sub_epi32(dc, share_of(w, dc)), shift));
-      }
-      _mm256_maskstore_epi32(reinterpret_cast<int*>(deposited + i), active, new_d);
-    } else {
-      #pragma GCC unroll 3
-      for (int k = 0; k < 3; ++k) {
-        const int shift = 20 - 10 * k;
-        const __m256i sc = _mm256_and_si256(_mm256_srli_epi32(s, shift), ten_bits);
-        // Pigment at or above the target gains a share of nothing, which rounds to nothing.
-        const __m256i short_of = _mm256_max_epi32(_mm256_sub_epi32(_mm256_set1_epi32(load.absorption[k]), sc), _mm256_setzero_si256());
-        new_s = _mm256_or_si256(new_s, _mm256_slli_epi32(_mm256_add_epi32(sc, share_of(w, short_of)), shift));
-      }
-    }
+    const __m256i d = lift ? _mm256_maskload_epi32(reinterpret_cast<const int*>(deposited + i), inside) : _mm256_setzero_si256();
+    __m256 new_wet;
+    __m256i new_s, new_d;
+    deposit_group8(load, w, wet, s, d, new_wet, new_s, new_d);
+    _mm256_maskstore_ps(reinterpret_cast<float*>(water + i), active, new_wet);
     _mm256_maskstore_epi32(reinterpret_cast<int*>(suspended + i), active, new_s);
+    if (lift) _mm256_maskstore_epi32(reinterpret_cast<int*>(deposited + i), active, new_d);
   }
 }
 
