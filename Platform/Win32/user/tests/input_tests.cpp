@@ -94,16 +94,19 @@ TEST_F(InputTest, SetCursorComesBeforeEachMouseMove) {
   EXPECT_THAT(recorder().only({WM_SETCURSOR, WM_MOUSEMOVE}, h), ElementsAre(WM_SETCURSOR, WM_MOUSEMOVE));
 }
 
+// Asking the queue anything takes in the input that waits behind the message in hand.
+LRESULT cursor_handler_looking_at_the_queue(HWND, UINT, WPARAM, LPARAM) {
+  MSG m;
+  PeekMessageA(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE);
+  return TRUE;
+}
+
 // A cursor handler that looks at the queue takes in the moves behind the one it is sent for: the
 // window still gets them in the order the pointer made them, the last place last.
 TEST_F(InputTest, MovesComeInTheirOrderWhenTheCursorHandlerLooksAtTheQueue) {
   HWND h = top(0, 0, 100, 100);
   pump();
-  recorder().handlers[WM_SETCURSOR] = [](HWND, UINT, WPARAM, LPARAM) -> LRESULT {
-    MSG m;
-    PeekMessageA(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE);
-    return TRUE;
-  };
+  recorder().handlers[WM_SETCURSOR] = cursor_handler_looking_at_the_queue;
   recorder().calls.clear();
   for (int x = 10; x <= 50; x += 10) pointer(PointerEventType::Move, {x, 20});
   pump();
@@ -121,11 +124,7 @@ TEST_F(InputTest, MovesComeInTheirOrderWhenTheCursorHandlerLooksAtTheQueue) {
 TEST_F(InputTest, APressComesBeforeItsReleaseWhenTheCursorHandlerLooksAtTheQueue) {
   HWND h = top(0, 0, 100, 100);
   pump();
-  recorder().handlers[WM_SETCURSOR] = [](HWND, UINT, WPARAM, LPARAM) -> LRESULT {
-    MSG m;
-    PeekMessageA(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE);
-    return TRUE;
-  };
+  recorder().handlers[WM_SETCURSOR] = cursor_handler_looking_at_the_queue;
   recorder().calls.clear();
   click({10, 10});
   pump();
