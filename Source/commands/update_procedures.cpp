@@ -147,13 +147,18 @@ void check_bar(const MenuItemUpdateRecord* record, bool (*shown)(std::wstring&))
 
 // The Last Effect items stand for an effect run before: once one has run, the item takes that
 // effect's state (its own procedure decides) and its text, and keeps its own shortcut. Before
-// then, or for a name without a text, the item stays as the default update left it.
+// then the item is greyed, since choosing it would do nothing; for a name without a text the
+// item stays as the default update left it.
 void update_effect_proxy(const MenuItemUpdateRecord* record, const std::string& effect, bool needs_item_data) {
   default_update_menu_item(record);
   if (!record || !record->enabled) return;
   TbxMenuHandle menu = tbx_find_menu(record->menu_id);
+  if (menu && effect.empty()) {
+    tbx_disable_menu_item(menu, record->item);
+    return;
+  }
   std::wstring text;
-  if (!menu || effect.empty() || !look_up_ui_text(effect.c_str(), text)) return;
+  if (!menu || !look_up_ui_text(effect.c_str(), text)) return;
   const ItemData* effect_item = find_item_data_by_name(effect);
   if (!effect_item && needs_item_data) return;
   if (effect_item) {

@@ -39,6 +39,10 @@
 #include "PicDB/picture_database.h"
 #include "program_run.h"
 #include "selection/layer_masks.h"
+#include "selection/frisket.h"
+#include "windows/BrslDocWindow.h"
+#include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
 #include "tbx_dialog_answers.h"
 
 namespace {
@@ -247,6 +251,72 @@ TEST_F(DocumentFiles, ASavedDocumentOpensFromTheCommandLineAndFromFileOpenAsItWa
   for (size_t i = 0; i < saved.items.size(); ++i) EXPECT_TRUE(from_dialog.items[i] == saved.items[i]) << saved.items[i].name;
   EXPECT_EQ(from_dialog.selected, saved.selected);
   EXPECT_FALSE(from_dialog.canvas_selected);
+}
+
+// A document that still holds paths of an earlier version, opened from the command line: the
+// question whether to convert them comes while the program starts, and either answer opens the
+// document in its window, with the paths as shape layers or without them.
+TEST_F(DocumentFiles, ACommandLineDocumentWithOldPathsOpensWhicheverTheAnswer) {
+  const std::string folder = e2e::private_runtime_folder() + "/old-paths";
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/paths.rif";
+  std::remove(path.c_str());
+  bool made = false;
+  run_until_up([&](HWND) {
+    canvas* c = create_canvas(kH, kW, path, 0x00FFFFFF, false);
+    if (!c) return;
+    auto* f = new Frisket;
+    f->flags = kFrisketWinding | kFrisketMarked;
+    for (auto [h, v] : {std::pair{2, 2}, {30, 2}, {30, 20}, {2, 20}, {2, 2}}) f->points.push_back(FrisketPoint{h << 16, v << 16});
+    f->last_point = 4;
+    list_append(c->frisket_list, f->link);
+    c->file_info->SetType(kDocFileNative);
+    // Only a save a person makes keeps the document's resources, the paths among them.
+    made = save_document(c, 1, true, false, false) == kSaveWritten;
+    release_cruiser(c);
+  });
+  ASSERT_TRUE(made);
+
+  struct Case {
+    int16_t answer;
+    size_t shapes;
+  };
+  for (const Case& k : {Case{1, 1}, Case{2, 0}}) {
+    SCOPED_TRACE(k.answer);
+    forget_window_classes();
+    run_loop_flags() = RunLoopFlags{};
+    reset_command_line_document();
+    tbxtest_clear_answers();
+    tbxtest_clear_shown_dialogs();
+    tbxtest_push_answer(k.answer);
+    bool opened = false, shown = false;
+    size_t shapes = 0;
+    int ticks = 0;
+    Ticker::start(200, [&] {
+      HWND main = main_window();
+      if (!main) return;
+      // The document's window may come a few ticks after the frame.
+      canvas* c = current_canvas;
+      BrslEditArea* area = c ? edit_area_of(c) : nullptr;
+      BrslDocWindow* window = area ? area->GetDocWindow() : nullptr;
+      if (!window && ++ticks < 50) return;
+      opened = c && c->file_name == "paths.rif";
+      shown = window != nullptr;
+      if (c)
+        for (ListNode* n = c->children.next; n && n != &c->children; n = n->next) shapes += cruiser::from_link(n)->kind == kind_shape;
+      quit_saving_nothing(main, 2);
+    });
+    run(("\"" + path + "\"").c_str());
+    Ticker::stop();
+    forget_window_classes();
+    run_loop_flags() = RunLoopFlags{};
+    std::vector<int16_t> asked;
+    for (const TbxShownDialog& d : tbxtest_shown_dialogs()) asked.push_back(d.id);
+    EXPECT_EQ(asked.empty() ? 0 : asked.front(), 791);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(shapes, k.shapes);
+  }
 }
 
 // The colour pixels and the first mask channel's values of a canvas.

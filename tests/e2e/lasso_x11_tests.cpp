@@ -85,6 +85,8 @@ class LassoX11 : public ProgramRun {
     std::function<void(int corner)> press;
     // The tool's tracking has come round twice since: it has read the pointer where it is now.
     std::function<void()> move;
+    // The polygon's band ends at the loop's point (or the wait runs out): true when it does.
+    std::function<bool(int point)> band_at;
   };
   using Drive = std::function<POINT(Display*, const std::vector<POINT>&, const Taken&)>;
   using LetGo = std::function<void(Display*, const std::vector<POINT>&, const Taken&)>;
@@ -100,7 +102,7 @@ class LassoX11 : public ProgramRun {
     BrslEditArea* area = nullptr;
     std::vector<POINT> path;
     std::atomic<bool> held{false}, released{false}, drawing{false}, tracking{false};
-    std::atomic<int32_t> anchor_h{-1}, anchor_v{-1};
+    std::atomic<int32_t> anchor_h{-1}, anchor_v{-1}, band_h{-1}, band_v{-1};
     std::atomic<int> tracking_ticks{0};
     std::thread dragger;
     // The ticks come while the tool tracks the press: what follows a press waits for it (40 ticks
@@ -120,6 +122,13 @@ class LassoX11 : public ProgramRun {
                         const int from = tracking_ticks;
                         for (int i = 0; i < 40 && tracking_ticks < from + 2; ++i)
                           std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                      },
+                      [&](int point) {
+                        for (int i = 0; i < 40; ++i) {
+                          if (band_h == corners[point].x && band_v == corners[point].y) return true;
+                          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                        }
+                        return false;
                       }};
     Ticker::start(100, [&] {
       HWND main = main_window();
@@ -129,6 +138,8 @@ class LassoX11 : public ProgramRun {
         if (auto* lasso = dynamic_cast<T::CLassoTool*>(tool_stack().current()); lasso && lasso->drawing) {
           anchor_h = lasso->anchor[0];
           anchor_v = lasso->anchor[1];
+          band_h = lasso->band_shown ? lasso->rubber_end[0] : -1;
+          band_v = lasso->band_shown ? lasso->rubber_end[1] : -1;
           tracking = lasso->in_tracking != 0;
           drawing = true;
         }
@@ -284,6 +295,38 @@ TEST_F(LassoX11, APolygonOfClicksShowsItsBandAndClosesOnItsFirstCorner) {
   ASSERT_TRUE(plat::test::write_png(e2e::picture_dir() + "polygon_lasso_band_x11.png", run.during));
   EXPECT_TRUE(run.outline_shown);
   EXPECT_TRUE(run.drawing_while_held);
+  EXPECT_EQ(run.selected, "111000");
+}
+
+// Between clicks the band follows the pointer to its last place, however many of its moves come
+// at once.
+TEST_F(LassoX11, APolygonsBandFollowsABurstOfMovesToItsLastPlace) {
+  LassoRun run;
+  bool followed = false;
+  const bool done = run_drag(
+      T::kPolygonSelectionTool,
+      [&followed](Display* probe, const std::vector<POINT>& path, const Taken& tool) {
+        for (size_t corner : {size_t{0}, size_t{20}, size_t{40}}) {
+          e2e::x_click(probe, path[corner].x, path[corner].y, 30, 30);
+          XFlush(probe);
+          tool.press(static_cast<int>(corner));
+        }
+        // Twenty moves sent together, nothing waited for between them.
+        for (size_t i = 41; i <= 60; ++i) XTestFakeMotionEvent(probe, -1, path[i].x, path[i].y, 0);
+        XFlush(probe);
+        followed = tool.band_at(60);
+        return between(path[40], path[60]);
+      },
+      [](Display* probe, const std::vector<POINT>& path, const Taken& tool) {
+        e2e::x_click(probe, path[60].x, path[60].y, 0, 30);
+        XFlush(probe);
+        tool.press(60);
+        e2e::x_click(probe, path[0].x, path[0].y, 30, 30);
+      },
+      run);
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
+  ASSERT_TRUE(done);
+  EXPECT_TRUE(followed);
   EXPECT_EQ(run.selected, "111000");
 }
 

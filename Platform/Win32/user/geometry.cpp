@@ -125,11 +125,11 @@ void lift_owned_in_list(Window* owner) {
   std::vector<HWND> owned;
   for (HWND h : list)
     if (Window* o = win(h); o && o->owner == owner->handle) owned.push_back(h);
-  for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
+  // Front one first: each window lifted goes directly above the owner, below those lifted before.
+  for (HWND h : owned) {
     auto pos_owner = std::find(list.begin(), list.end(), owner->handle);
-    auto pos = std::find(list.begin(), list.end(), *it);
+    auto pos = std::find(list.begin(), list.end(), h);
     if (pos > pos_owner) {
-      HWND h = *it;
       list.erase(pos);
       pos_owner = std::find(list.begin(), list.end(), owner->handle);
       list.insert(pos_owner, h);

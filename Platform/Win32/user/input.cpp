@@ -135,13 +135,16 @@ void handle_pointer(ThreadQueue& q, const PointerEvent& e) {
   POINT local = client ? screen_to_client(target, e.screen) : e.screen;
   LPARAM lp = point_lparam(local);
   if (e.type == PointerEvent::Type::Move) {
-    if (!s.capture) {
-      send_message(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(static_cast<WORD>(hit), WM_MOUSEMOVE), !target->unicode);
-      if (!IsWindow(hwnd)) return;
-    }
-    push_input(q, MSG{hwnd, client ? WM_MOUSEMOVE : WM_NCMOUSEMOVE,
-                      client ? mouse_keys(e.modifiers) : static_cast<WPARAM>(hit), lp, time, e.screen});
+    // The move is queued before the cursor message is sent, as a press is: a cursor handler
+    // that asks the queue anything takes in the moves behind this one, which must come after it
+    // (queued first they would come in reverse, the oldest last, and the window would be left
+    // where the pointer was first).
+    const MSG move{hwnd, client ? WM_MOUSEMOVE : WM_NCMOUSEMOVE,
+                   client ? mouse_keys(e.modifiers) : static_cast<WPARAM>(hit), lp, time, e.screen};
+    push_input(q, move);
     s.last_mouse_window = hwnd;
+    if (!s.capture)
+      send_message(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(static_cast<WORD>(hit), WM_MOUSEMOVE), !target->unicode);
     return;
   }
   PointerButton logical = e.button;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/dialogs/message_boxes.h"
+#include "app/dialogs/window_update_redraw.h"
 #include "app/files/resource_files.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/graphics/screen_geometry.h"
@@ -16,6 +17,7 @@
 #include "tbx_control.h"
 #include "tbx_event.h"
 #include "tbx_memory.h"
+#include "tbx_port.h"
 #include "tbx_resource.h"
 #include "TbxEventRecord.h"
 #include "win32_user.h"
@@ -285,6 +287,17 @@ int16_t show_script_message(int16_t item) {
 }
 
 bool alert_escape_filter(TbxDialogPtr dialog, TbxEventRecord* event, int16_t* item) {
+  // The layer only validates another window's update while an alert runs, leaving what its
+  // buffer holds: a palette that had not been drawn yet (an alert while the program starts)
+  // would stay blank for good. It is drawn here, as the other modal loops draw it; the layer's
+  // own handling still follows.
+  if (event && event->what == kTbxUpdateEvent && reinterpret_cast<TbxDialogPtr>(event->message) != dialog) {
+    TbxCGrafPort* port = nullptr;
+    tbx_get_current_port(&port);
+    redraw_window_on_update(*event);
+    tbx_set_current_port(port);
+    return false;
+  }
   if (!event || event->what != kTbxKeyDown || (event->message & 0xFF) != 27) return false;
   int16_t kind = 0;
   void* handle = nullptr;

@@ -48,5 +48,6 @@ int16_t report_plugin_error(int16_t item, int32_t result_code, const char* extra
 int32_t plugin_load_error_alert(int16_t item, int32_t result_code, const char* plugin_name);
 int16_t log_wide_alert(const std::wstring& text);
 int16_t show_script_message(int16_t item);
-// Escape presses the alert's second item when that is a push button.
+// Escape presses the alert's second item when that is a push button; another window's update is
+// drawn by that window's own procedure.
 bool alert_escape_filter(TbxDialogPtr dialog, TbxEventRecord* event, int16_t* item);

@@ -8,6 +8,7 @@
 
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/message_boxes.h"
+#include "app/frame/main_window_handlers.h"
 #include "app/graphics/screen_geometry.h"
 #include "branding/splash_screen.h"
 #include "branded_resources.h"
@@ -19,6 +20,8 @@
 #include "tbx_dialog_answers.h"
 #include "tbx_event.h"
 #include "tbx_file_sandbox.h"
+#include "tbx_port.h"
+#include "tbx_window.h"
 #include "tbx_resource.h"
 #include "TbxInitRecord.h"
 #include "user_answers.h"
@@ -160,6 +163,41 @@ TEST_F(AlertsTest, EscapePressesAPushButtonSecondItemOnly) {
   tbx::post_event(kTbxKeyDown, 27, 0);
   tbxtest_push_answer(1);  // item 2 is static text: the filter leaves Escape alone
   EXPECT_EQ(show_alert(7), 1);
+}
+
+// A palette made while the program starts has drawn nothing yet when an alert comes: its update
+// during the alert is drawn by its own procedure, or it would show an empty buffer afterwards.
+int g_palette_updates = 0;
+
+TEST_F(AlertsTest, AnotherWindowsUpdateDuringAnAlertIsDrawnByItsProcedure) {
+  init_background_record();
+  g_palette_updates = 0;
+  static const unsigned char title[] = "\x07" "Palette";
+  const ShortRect bounds{40, 40, 140, 240};
+  TbxWindowRecord* palette = tbx_new_window(&bounds, title, true, kTbxPlainBoxProc, kTbxInFront, false, 0);
+  ASSERT_NE(palette, nullptr);
+  WindowHandlerRecord record;
+  set_window_handlers_for_kind(&record, kWindowKindPlain);
+  record.update = [](WindowHandlerRecord*, const TbxEventRecord*) { ++g_palette_updates; };
+  attach_window(&record, palette);
+  TbxWindowRecord* dialog = tbx_new_window(&bounds, title, true, kTbxPlainBoxProc, kTbxInFront, false, 0);
+  ASSERT_NE(dialog, nullptr);
+  tbx_set_current_port(&dialog->port);
+  TbxEventRecord update{};
+  update.what = kTbxUpdateEvent;
+  update.message = reinterpret_cast<uintptr_t>(palette);
+  int16_t hit = 0;
+  EXPECT_FALSE(alert_escape_filter(dialog, &update, &hit));
+  EXPECT_EQ(g_palette_updates, 1);
+  EXPECT_EQ(hit, 0);
+  // The alert's own port stays current for the rest of its loop.
+  EXPECT_EQ(tbx_current_port(), &dialog->port);
+  update.message = reinterpret_cast<uintptr_t>(dialog);
+  EXPECT_FALSE(alert_escape_filter(dialog, &update, &hit));
+  EXPECT_EQ(g_palette_updates, 1);
+  tbx_dispose_window(dialog);
+  tbx_dispose_window(palette);
+  init_background_record();
 }
 
 TEST_F(AlertsTest, ScriptMessagesShowInAnOkBox) {

@@ -176,7 +176,10 @@ TEST_F(ShippedMenus, TheLastEffectItemsShowTheEffectTheyRunAgainWithTheirOwnShor
   update(2, "MenuEffects|2nd_Last_Effect");
   EXPECT_EQ(text_of(1), L"Last Effect");
   EXPECT_EQ(text_of(2), L"Second-Last Effect");
-  EXPECT_TRUE(tbx_menu_item_enabled(effects.menu, 1));
+  // Before any effect has run they have nothing to run again.
+  EXPECT_FALSE(tbx_menu_item_enabled(effects.menu, 1));
+  EXPECT_FALSE(tbx_menu_item_enabled(effects.menu, 2));
+  EXPECT_EQ(shortcut_text(effects.menu, 1), L"Ctrl+/");
   set_last_effect("MenuFocus|Soften");
   set_last_effect("MenuFocus|Sharpen");
   set_last_effect("MenuFocus|Sharpen");  // the same effect again keeps the one before

@@ -142,6 +142,30 @@ TEST_F(GeometryTest, OwnedWindowsStayAboveTheirOwner) {
   EXPECT_EQ(z[1], plat::surface_of_window(owner));
 }
 
+// Palettes are owned by the frame: raising the frame lifts them above it as they were stacked,
+// the front one still in front.
+TEST_F(GeometryTest, RaisingTheOwnerKeepsItsOwnedWindowsInTheirOrder) {
+  HWND owner = top(0, 0, 100, 100);
+  auto popup = [&] { return CreateWindowExA(0, recording_class(), "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, owner, nullptr, nullptr, nullptr); };
+  HWND back = popup();
+  HWND middle = popup();
+  HWND front = popup();
+  SetWindowPos(front, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ASSERT_EQ(GetTopWindow(nullptr), front);
+  ASSERT_EQ(GetWindow(front, GW_HWNDNEXT), middle);
+  SetWindowPos(owner, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(GetTopWindow(nullptr), front);
+  EXPECT_EQ(GetWindow(front, GW_HWNDNEXT), middle);
+  EXPECT_EQ(GetWindow(middle, GW_HWNDNEXT), back);
+  EXPECT_EQ(GetWindow(back, GW_HWNDNEXT), owner);
+  auto z = hb->z_order();
+  ASSERT_GE(z.size(), 4u);
+  EXPECT_EQ(z[0], plat::surface_of_window(front));
+  EXPECT_EQ(z[1], plat::surface_of_window(middle));
+  EXPECT_EQ(z[2], plat::surface_of_window(back));
+  EXPECT_EQ(z[3], plat::surface_of_window(owner));
+}
+
 TEST_F(GeometryTest, SizeLoopTracksTheDragWithinTheMinimumSize) {
   HWND h = top(100, 100, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
   recorder().handlers[WM_GETMINMAXINFO] = [](HWND, UINT, WPARAM, LPARAM l) -> LRESULT {

@@ -1,4 +1,6 @@
 // Input routing, focus and activation, the key state tables, hooks and the tablet messages.
+#include <algorithm>
+
 #include "user_fixture.h"
 #include "user_tablet.h"
 #include "win32_kernel.h"
@@ -92,16 +94,37 @@ TEST_F(InputTest, SetCursorComesBeforeEachMouseMove) {
   EXPECT_THAT(recorder().only({WM_SETCURSOR, WM_MOUSEMOVE}, h), ElementsAre(WM_SETCURSOR, WM_MOUSEMOVE));
 }
 
+// Asking the queue anything takes in the input that waits behind the message in hand.
+LRESULT cursor_handler_looking_at_the_queue(HWND, UINT, WPARAM, LPARAM) {
+  MSG m;
+  PeekMessageA(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE);
+  return TRUE;
+}
+
+// A cursor handler that looks at the queue takes in the moves behind the one it is sent for: the
+// window still gets them in the order the pointer made them, the last place last.
+TEST_F(InputTest, MovesComeInTheirOrderWhenTheCursorHandlerLooksAtTheQueue) {
+  HWND h = top(0, 0, 100, 100);
+  pump();
+  recorder().handlers[WM_SETCURSOR] = cursor_handler_looking_at_the_queue;
+  recorder().calls.clear();
+  for (int x = 10; x <= 50; x += 10) pointer(PointerEventType::Move, {x, 20});
+  pump();
+  std::vector<int> seen;
+  for (const auto& c : recorder().calls)
+    if (c.hwnd == h && c.msg == WM_MOUSEMOVE) seen.push_back(static_cast<short>(LOWORD(c.lparam)));
+  ASSERT_FALSE(seen.empty());
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << ::testing::PrintToString(seen);
+  EXPECT_EQ(seen.back(), 50);
+  recorder().handlers.erase(WM_SETCURSOR);
+}
+
 // A cursor or activation handler that looks at the queue takes in the input behind the press
 // (its release): the press still comes first.
 TEST_F(InputTest, APressComesBeforeItsReleaseWhenTheCursorHandlerLooksAtTheQueue) {
   HWND h = top(0, 0, 100, 100);
   pump();
-  recorder().handlers[WM_SETCURSOR] = [](HWND, UINT, WPARAM, LPARAM) -> LRESULT {
-    MSG m;
-    PeekMessageA(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE);
-    return TRUE;
-  };
+  recorder().handlers[WM_SETCURSOR] = cursor_handler_looking_at_the_queue;
   recorder().calls.clear();
   click({10, 10});
   pump();
