@@ -7,6 +7,7 @@
 
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/feature_availability.h"
+#include "app/text/pstring_helpers.h"
 #include "commands/command_condition_map.h"
 #include "commands/control_binding.h"
 #include "commands/custom/command_lines.h"
@@ -216,16 +217,12 @@ bool CCmdDoScript::Execute() {
 
 namespace {
 
-bool same_name(const unsigned char* a, const unsigned char* b) {
-  return a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0;
-}
-
 // A library other than the one in use is found on the disk below the program's folder (else in
 // the user's folder) and opened, and its selector filled; false when it cannot be opened (the
 // open reports its own failure).
 bool use_library_of_file_type(const unsigned char* library_name, const unsigned char* current, uint32_t file_type,
                               bool (*open)(const unsigned char*, int16_t, uint32_t), void (*refresh)()) {
-  if (same_name(library_name, current)) return true;
+  if (pstring_equal(library_name, current)) return true;
   const uint32_t types[1] = {file_type};
   search_library_file(types, 1, library_name);
   const LibraryFileSearchState& found = library_file_search_state();
@@ -255,20 +252,18 @@ bool choose_and_record(const LibraryItemKind& kind, const unsigned char* name) {
   return kind.record(kind.library(), name);
 }
 
-const LibraryItemKind kNozzles{[](const unsigned char* n) { return same_name(n, current_nozzle_name()); },
+const LibraryItemKind kNozzles{[](const unsigned char* n) { return pstring_equal(n, current_nozzle_name()); },
                                [](const unsigned char* n) { select_nozzle_by_name(n); }, nozzle_library_name,
                                record_nozzle_choice};
-const LibraryItemKind kPatterns{[](const unsigned char* n) { return same_name(n, current_pattern_name()); },
+const LibraryItemKind kPatterns{[](const unsigned char* n) { return pstring_equal(n, current_pattern_name()); },
                                 [](const unsigned char* n) { select_pattern_by_name(n, false); },
                                 pattern_library_name, record_pattern_choice};
-const LibraryItemKind kGradients{[](const unsigned char* n) { return same_name(n, current_gradient_name()); },
+const LibraryItemKind kGradients{[](const unsigned char* n) { return pstring_equal(n, current_gradient_name()); },
                                  select_gradient_in_selector, gradient_library_name, record_gradient_choice};
-const LibraryItemKind kWeaves{[](const unsigned char* n) { return same_name(n, current_weave_state().name); },
+const LibraryItemKind kWeaves{[](const unsigned char* n) { return pstring_equal(n, current_weave_state().name); },
                               select_weave_by_name, weaving_library_name, record_weave_choice};
 const LibraryItemKind kPapers{
-    [](const unsigned char* n) {
-      return current_paper_name() == std::string(reinterpret_cast<const char*>(n + 1), n[0]);
-    },
+    [](const unsigned char* n) { return current_paper_name() == pstr_bytes(n); },
     select_paper_cell_by_name, current_paper_library_name, record_paper_choice};
 
 }  // namespace
