@@ -38,6 +38,7 @@
 #include "windows/BrslWinEditArea.h"
 #include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
+#include "commands/menu_state.h"
 
 namespace {
 
@@ -102,7 +103,13 @@ bool confirm_save_changes(canvas* c) {
     return false;
   }
   set_cursor_by_id(-1, 0);
-  switch (tbx_alert_with_filter(kSaveChangesAlert, save_changes_alert_filter)) {
+  int16_t answer = 0;
+  {
+    // The program waits on the prompt: the document windows take no paint meanwhile.
+    ModalMenusScope modal;
+    answer = tbx_alert_with_filter(kSaveChangesAlert, save_changes_alert_filter);
+  }
+  switch (answer) {
     case kSaveChangesSave:
       if (!save_or_save_as(c, false, 1, true)) return false;
       add_recent_file(utf8_to_w(c->full_path()), utf8_to_w(c->file_name), c->window_bounds_text(), false);
