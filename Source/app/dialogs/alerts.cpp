@@ -8,7 +8,6 @@
 #include "app/graphics/cursor_registry.h"
 #include "app/graphics/screen_geometry.h"
 #include "app/text/pstring_helpers.h"
-#include "commands/menu_state.h"
 #include "app/text/string_lists.h"
 #include "branding/splash_screen.h"
 #include "QZCharset.h"
@@ -134,8 +133,6 @@ int16_t numbered_alert(int16_t alert_id, LayerAlert layer_call, bool plain_style
     append_to_alert_log(line);
     result = 1;
   } else {
-    // The program waits on the alert: the document windows take no paint meanwhile.
-    ModalMenusScope modal;
     result = layer_call(alert_id, alert_escape_filter);
   }
   tbx_unlock_handle(alert_template);
