@@ -30,11 +30,16 @@ bool& main_menus_disabled();
 // a dialog does not give the program back while the outer one still runs.
 class ModalMenusScope {
  public:
+  // Inside a modal state that a dialog entered by itself, the scope leaves it to that dialog to
+  // end: giving the menus back here would hand the program back while the dialog still runs.
   ModalMenusScope() {
-    if (Depth()++ == 0) disable_main_menus(true);
+    if (Depth()++ == 0 && !main_menus_disabled()) {
+      entered_ = true;
+      disable_main_menus(true);
+    }
   }
   ~ModalMenusScope() {
-    if (--Depth() == 0) disable_main_menus(false);
+    if (--Depth() == 0 && entered_) disable_main_menus(false);
   }
   // The number of scopes alive.
   static int& Depth() {
@@ -43,6 +48,9 @@ class ModalMenusScope {
   }
   ModalMenusScope(const ModalMenusScope&) = delete;
   ModalMenusScope& operator=(const ModalMenusScope&) = delete;
+
+ private:
+  bool entered_ = false;
 };
 
 // Where the last and second-last effects' items were chosen from (menu id, item); menu id 0

@@ -331,6 +331,16 @@ void record_nozzle_change(const unsigned char* library, const unsigned char* ite
   if (any_session_recording()) put_change(kNozzleChange, nullptr, library, item);
 }
 
+bool record_pattern_choice(const unsigned char* library, const unsigned char* item) {
+  record_pattern_change(library, item);
+  return true;
+}
+
+bool record_nozzle_choice(const unsigned char* library, const unsigned char* item) {
+  record_nozzle_change(library, item);
+  return true;
+}
+
 void write_pattern_change_record(ScriptSession* session, const unsigned char* library, const unsigned char* item) {
   if (session) put_change(kPatternChange, session, library, item);
 }

@@ -14,6 +14,9 @@ constexpr uint32_t kPendingPatternChanged = 0x10;
 // To every recording session; the pattern's also tells the plug-ins the pattern changed.
 void record_pattern_change(const unsigned char* library, const unsigned char* item);
 void record_nozzle_change(const unsigned char* library, const unsigned char* item);
+// The same for a custom palette's button of the item; true, as recording has no failure to tell.
+bool record_pattern_choice(const unsigned char* library, const unsigned char* item);
+bool record_nozzle_choice(const unsigned char* library, const unsigned char* item);
 // To one session (a recording that starts).
 void write_pattern_change_record(ScriptSession* session, const unsigned char* library, const unsigned char* item);
 void write_nozzle_change_record(ScriptSession* session, const unsigned char* library, const unsigned char* item);

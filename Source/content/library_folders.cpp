@@ -250,23 +250,17 @@ bool same_name(const unsigned char* a, const unsigned char* b) {
   return a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0;
 }
 
-bool use_item_of_library(LibraryFolderKind kind, const unsigned char* library_name, const unsigned char* item) {
+bool make_library_current(LibraryFolderKind kind, const unsigned char* library_name) {
   PortfolioFolder& folder = library_folder_item(kind);
-  const bool patterns = kind == LibraryFolderKind::patterns;
-  if (!same_name(library_name, library_folder_state(kind).library_name)) {
-    const uint32_t types[1] = {folder.Signature()};
-    search_library_file(types, 1, library_name);
-    const LibraryFileSearchState& found = library_file_search_state();
-    portfolio_folder* opened = new_library_folder(folder.Signature(), library_name, found.found_volume,
-                                                  static_cast<uint32_t>(found.found_folder));
-    if (!opened) return false;
-    folder.SetFirstLibrary(opened);
-    refresh_selector(kind);
-  }
-  if (same_name(item, patterns ? current_pattern_name() : current_nozzle_name())) return true;
-  // Making it current records the choice.
-  if (patterns) select_pattern_by_name(item, false);
-  else select_nozzle_by_name(item);
+  if (same_name(library_name, library_folder_state(kind).library_name)) return true;
+  const uint32_t types[1] = {folder.Signature()};
+  search_library_file(types, 1, library_name);
+  const LibraryFileSearchState& found = library_file_search_state();
+  portfolio_folder* opened = new_library_folder(folder.Signature(), library_name, found.found_volume,
+                                                static_cast<uint32_t>(found.found_folder));
+  if (!opened) return false;
+  folder.SetFirstLibrary(opened);
+  refresh_selector(kind);
   return true;
 }
 
@@ -280,12 +274,12 @@ portfolio_folder* new_nozzle_library_folder(const unsigned char* library_name, i
   return new_library_folder(kNozzleLibrarySignature, library_name, volume, folder);
 }
 
-bool use_pattern_of_library(const unsigned char* library_name, const unsigned char* item) {
-  return use_item_of_library(LibraryFolderKind::patterns, library_name, item);
+bool make_pattern_library_current(const unsigned char* library_name) {
+  return make_library_current(LibraryFolderKind::patterns, library_name);
 }
 
-bool use_nozzle_of_library(const unsigned char* library_name, const unsigned char* item) {
-  return use_item_of_library(LibraryFolderKind::nozzles, library_name, item);
+bool make_nozzle_library_current(const unsigned char* library_name) {
+  return make_library_current(LibraryFolderKind::nozzles, library_name);
 }
 
 bool open_nozzle_library() { return open_library_of(LibraryFolderKind::nozzles); }

@@ -79,10 +79,10 @@ bool open_pattern_and_nozzle_libraries();
 portfolio_folder* new_pattern_library_folder(const unsigned char* library_name, int16_t volume, uint32_t folder);
 portfolio_folder* new_nozzle_library_folder(const unsigned char* library_name, int16_t volume, uint32_t folder);
 // A custom palette's button of a library item: its library, found on the disk by name when it is
-// not the current one, becomes the first library, then its item is made current. False when the
+// not the current one, becomes the first library and its selector is read again. False when the
 // library cannot be had.
-bool use_pattern_of_library(const unsigned char* library_name, const unsigned char* item);
-bool use_nozzle_of_library(const unsigned char* library_name, const unsigned char* item);
+bool make_pattern_library_current(const unsigned char* library_name);
+bool make_nozzle_library_current(const unsigned char* library_name);
 
 bool open_nozzle_library();
 bool open_pattern_library();

@@ -39,6 +39,7 @@
 #include "windows/BrslWinEditArea.h"
 #include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
+#include "commands/menu_state.h"
 
 namespace {
 
@@ -105,7 +106,13 @@ bool confirm_save_changes(canvas* c) {
   set_cursor_by_id(-1, 0);
   // The box goes in front of everything; a help tag left on screen would stay over it.
   dismiss_palette_tooltip();
-  switch (tbx_alert_with_filter(kSaveChangesAlert, save_changes_alert_filter)) {
+  int16_t answer = 0;
+  {
+    // The program waits on the prompt: the document windows take no paint meanwhile.
+    ModalMenusScope modal;
+    answer = tbx_alert_with_filter(kSaveChangesAlert, save_changes_alert_filter);
+  }
+  switch (answer) {
     case kSaveChangesSave:
       if (!save_or_save_as(c, false, 1, true)) return false;
       add_recent_file(utf8_to_w(c->full_path()), utf8_to_w(c->file_name), c->window_bounds_text(), false);

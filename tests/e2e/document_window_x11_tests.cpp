@@ -12,6 +12,7 @@
 #include "brush_parameters.h"
 #include "clock.h"
 #include "dabworks.h"
+#include "commands/menu_state.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "files/file_commands.h"
@@ -21,7 +22,9 @@
 #include "palettes/palette_group_hiding.h"
 #include "program_run.h"
 #include "round_brush.h"
+#include "tbx_dialog.h"
 #include "tbx_dialog_answers.h"
+#include "tbx_window.h"
 #include "tools/tool_stack.h"
 #include "tools/toolbox/tool_selection.h"
 #include "user_session.h"
@@ -125,6 +128,114 @@ TEST_F(DocumentWindowX11, ANewDocumentShowsItsPaperAndAStrokePaintedWithThePoint
   EXPECT_GT(paper_pixels, static_cast<int>(picture.rgb.size() / 3 / 2));
   EXPECT_GT(stroke_pixels, 500);
   EXPECT_TRUE(all_closed);
+}
+
+// While the prompt to save a changed document waits for its answer, a drag across the document
+// paints nothing: the program is in its modal state. Once the prompt is cancelled the same
+// brush paints again.
+TEST_F(DocumentWindowX11, ADragWhileTheSavePromptWaitsPaintsNothing) {
+  plat::test::PrivateXServer server;
+  Display* probe = nullptr;
+  if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
+
+  int step = 0;
+  canvas* doc = nullptr;
+  RECT shown{};
+  RECT during_prompt{}, after_prompt{};
+  int painted_during_prompt = -1, painted_after_prompt = -1;
+  bool prompt_seen = false, modal_during_prompt = false;
+  e2e::TickWait wait;
+  e2e::XTickDrag stroke;
+  // The pixels of the brush's colour in a band of the document window.
+  auto ink_in = [&](const RECT& band) {
+    const plat::test::RgbImage picture = x_screen(probe, band);
+    int n = 0;
+    for (size_t i = 0; i + 2 < picture.rgb.size(); i += 3)
+      if (std::abs(picture.rgb[i] - 0x20) < 24 && std::abs(picture.rgb[i + 1] - 0x40) < 24 &&
+          std::abs(picture.rgb[i + 2] - 0x90) < 24)
+        ++n;
+    return n;
+  };
+  auto prompt_up = [&] {
+    TbxWindowRecord* front = tbx_front_window();
+    return front && (!doc || !doc->window || front != doc->window->GetToolboxWindow()) && tbx_count_dialog_items(front) == 4;
+  };
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main) return;
+    switch (step++) {
+      case 0:
+        return;
+      case 1: {
+        tbxtest_push_answer(1);
+        file_new_command();
+        doc = current_canvas;
+        if (!doc || !doc->window) {
+          step = 99;
+          PostMessageA(main, WM_CLOSE, 0, 0);
+          return;
+        }
+        e2e::build_round_brush(8.0f, kInk);
+        select_tool(Vantyr::Brisal::Tools::kBrushTool);
+        toggle_hide_palettes();
+        HWND child = static_cast<BrslWinEditArea*>(doc->window->GetEditArea())->GetChildWindow();
+        GetWindowRect(child, &shown);
+        during_prompt = RECT{shown.left + 20, shown.top + 20, shown.left + 300, shown.top + 100};
+        after_prompt = RECT{shown.left + 20, shown.top + 140, shown.left + 300, shown.top + 220};
+        // Nothing queued: the prompt waits for a person.
+        tbxtest_clear_answers();
+        doc->document_changed.changed = 1;
+        PostMessageA(doc->window->NativeWindow(), WM_CLOSE, 0, 0);
+        return;
+      }
+      case 2:
+        if (wait.not_yet(step, prompt_up())) return;
+        prompt_seen = prompt_up();
+        modal_during_prompt = main_menus_disabled();
+        stroke = e2e::XTickDrag(POINT{during_prompt.left + 20, during_prompt.top + 40},
+                                POINT{during_prompt.right - 20, during_prompt.top + 40}, 20, 5);
+        return;
+      case 3:
+        if (stroke.not_done(step, probe)) return;
+        {
+          // Escape cancels the prompt.
+          const KeyCode escape = XKeysymToKeycode(probe, XK_Escape);
+          XTestFakeKeyEvent(probe, escape, True, 0);
+          XTestFakeKeyEvent(probe, escape, False, 20);
+          XSync(probe, False);
+        }
+        return;
+      case 4:
+        if (wait.not_yet(step, !prompt_up())) return;
+        stroke = e2e::XTickDrag(POINT{after_prompt.left + 20, after_prompt.top + 40},
+                                POINT{after_prompt.right - 20, after_prompt.top + 40}, 20, 5);
+        return;
+      case 5:
+        if (stroke.not_done(step, probe)) return;
+        return;
+      case 6:
+        // The stroke after the prompt shows: whatever the first drag painted would show by now.
+        painted_after_prompt = ink_in(after_prompt);
+        if (wait.not_yet(step, painted_after_prompt > 300)) return;
+        painted_during_prompt = ink_in(during_prompt);
+        tbxtest_push_answer(3);  // Don't Save
+        PostMessageA(doc->window->NativeWindow(), WM_CLOSE, 0, 0);
+        return;
+      default:
+        step = 99;
+        tbxtest_clear_answers();
+        Ticker::stop();
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        return;
+    }
+  });
+  run_afresh();
+  XCloseDisplay(probe);
+  ASSERT_GE(step, 99);
+  ASSERT_TRUE(prompt_seen);
+  EXPECT_TRUE(modal_during_prompt);
+  EXPECT_GT(painted_after_prompt, 300);
+  EXPECT_EQ(painted_during_prompt, 0);
 }
 
 }  // namespace

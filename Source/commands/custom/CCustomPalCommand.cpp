@@ -7,6 +7,7 @@
 
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/feature_availability.h"
+#include "app/text/pstring_helpers.h"
 #include "commands/command_condition_map.h"
 #include "commands/control_binding.h"
 #include "commands/custom/command_lines.h"
@@ -20,6 +21,14 @@
 #include "content/gradients/gradient_library.h"
 #include "content/gradients/gradient_selector.h"
 #include "content/weaves/weave_library.h"
+#include "content/library_change_scripts.h"
+#include "content/nozzle_selector.h"
+#include "content/pattern_selector.h"
+#include "content/papers/paper_scripts.h"
+#include "effects/current_gradient.h"
+#include "effects/weaves/current_weave.h"
+#include "effects/weaves/weave_scripts.h"
+#include "scripts/session_script.h"
 #include "effects/gradients/gradient_records.h"
 #include "content/weaves/weave_selector.h"
 #include "palettes/CDropDownListControl.h"
@@ -206,14 +215,14 @@ bool CCmdDoScript::Execute() {
   return play_stored_script(id);
 }
 
-bool CCmdSetNozzle::Execute() { return use_nozzle_of_library(library_name, name); }
+namespace {
+
 // A library other than the one in use is found on the disk below the program's folder (else in
 // the user's folder) and opened, and its selector filled; false when it cannot be opened (the
 // open reports its own failure).
-namespace {
 bool use_library_of_file_type(const unsigned char* library_name, const unsigned char* current, uint32_t file_type,
                               bool (*open)(const unsigned char*, int16_t, uint32_t), void (*refresh)()) {
-  if (std::memcmp(library_name, current, static_cast<size_t>(current[0]) + 1) == 0) return true;
+  if (pstring_equal(library_name, current)) return true;
   const uint32_t types[1] = {file_type};
   search_library_file(types, 1, library_name);
   const LibraryFileSearchState& found = library_file_search_state();
@@ -221,15 +230,55 @@ bool use_library_of_file_type(const unsigned char* library_name, const unsigned 
   refresh();
   return true;
 }
+
+// The button's item of the (now current) library made current and the choice recorded once:
+// making an item current records it too, which would put the choice into the session twice. An
+// item the library does not hold stays unchosen and is not recorded, so that playing the
+// session back does not stop at it.
+struct LibraryItemKind {
+  bool (*is_current)(const unsigned char* name);
+  void (*select)(const unsigned char* name);
+  const unsigned char* (*library)();
+  bool (*record)(const unsigned char* library, const unsigned char* name);
+};
+
+bool choose_and_record(const LibraryItemKind& kind, const unsigned char* name) {
+  if (kind.is_current(name)) return true;
+  const uint8_t was_suspended = recording_suspended;
+  set_recording_suspended(1);
+  kind.select(name);
+  set_recording_suspended(was_suspended);
+  if (!kind.is_current(name)) return false;
+  return kind.record(kind.library(), name);
+}
+
+const LibraryItemKind kNozzles{[](const unsigned char* n) { return pstring_equal(n, current_nozzle_name()); },
+                               [](const unsigned char* n) { select_nozzle_by_name(n); }, nozzle_library_name,
+                               record_nozzle_choice};
+const LibraryItemKind kPatterns{[](const unsigned char* n) { return pstring_equal(n, current_pattern_name()); },
+                                [](const unsigned char* n) { select_pattern_by_name(n, false); },
+                                pattern_library_name, record_pattern_choice};
+const LibraryItemKind kGradients{[](const unsigned char* n) { return pstring_equal(n, current_gradient_name()); },
+                                 select_gradient_in_selector, gradient_library_name, record_gradient_choice};
+const LibraryItemKind kWeaves{[](const unsigned char* n) { return pstring_equal(n, current_weave_state().name); },
+                              select_weave_by_name, weaving_library_name, record_weave_choice};
+const LibraryItemKind kPapers{
+    [](const unsigned char* n) { return current_paper_name() == pstr_bytes(n); },
+    select_paper_cell_by_name, current_paper_library_name, record_paper_choice};
+
 }  // namespace
+
+bool CCmdSetNozzle::Execute() {
+  if (!make_nozzle_library_current(library_name)) return false;
+  return choose_and_record(kNozzles, name);
+}
 
 // A gradient of another library switches to that library first (the default one by its name).
 bool CCmdSetGrad::Execute() {
   if (!use_library_of_file_type(library_name, gradient_library_name(), kGradientLibraryFileType,
                                 switch_gradient_library, refresh_gradient_selector))
     return false;
-  select_gradient_in_selector(name);
-  return true;
+  return choose_and_record(kGradients, name);
 }
 
 CDropDownListControl* CCmdSetGrad::GetSelector() { return CGradSelector::Instance(); }
@@ -239,19 +288,20 @@ bool CCmdSetWeave::Execute() {
   if (!use_library_of_file_type(library_name, weaving_library_name(), kWeaveLibraryFileType, switch_weaving_library,
                                 refresh_weave_selector))
     return false;
-  select_weave_by_name(name);
-  return true;
+  return choose_and_record(kWeaves, name);
 }
-bool CCmdSetPattern::Execute() { return use_pattern_of_library(library_name, name); }
+
+bool CCmdSetPattern::Execute() {
+  if (!make_pattern_library_current(library_name)) return false;
+  return choose_and_record(kPatterns, name);
+}
+
 // A paper of another library opens that library first.
 bool CCmdSetPaper::Execute() {
   if (!use_library_of_file_type(library_name, current_paper_library_name(), kPaperLibraryFileType,
                                 open_paper_library_file, refresh_paper_selector))
     return false;
-  const std::string paper(reinterpret_cast<const char*>(name + 1), name[0]);
-  if (paper == current_paper_name()) return true;
-  select_paper_cell_by_name(name);
-  return true;
+  return choose_and_record(kPapers, name);
 }
 
 void CCmdDoScript::Attach(palette_obj* button) {

@@ -88,8 +88,9 @@ class CCmdDoScript : public CCustomPalLibCommand {
   void Detach(palette_obj* button) override;
 };
 
-// The items of the content libraries that this program cannot open yet: their commands are kept,
-// stored and read back whole; used, they tell the user that the library is not available.
+// An item of a nozzle, gradient, weave, pattern or paper library. Used while another library of
+// its kind is open, it first opens its own, found by name below the program's folder; the choice
+// goes into the session scripts being recorded.
 class CCmdSetNozzle : public CCustomPalLibCommand {
  public:
   using CCustomPalLibCommand::CCustomPalLibCommand;

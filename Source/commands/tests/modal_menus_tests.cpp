@@ -80,4 +80,20 @@ TEST_F(ModalMenus, TheCallsDoNotNest) {
   EXPECT_EQ(enabled(), (std::vector<bool>{true, true, true, true}));
 }
 
+// A scope opened inside a modal state that a dialog entered itself (an alert over the dialog)
+// leaves that state to the dialog; on its own, the scope enters and ends the state.
+TEST_F(ModalMenus, AScopeEndsOnlyTheModalStateItEntered) {
+  disable_main_menus(true);
+  { ModalMenusScope alert; }
+  EXPECT_TRUE(main_menus_disabled());
+  EXPECT_EQ(enabled(), (std::vector<bool>{false, false, false, false}));
+  disable_main_menus(false);
+  {
+    ModalMenusScope alert;
+    EXPECT_TRUE(main_menus_disabled());
+  }
+  EXPECT_FALSE(main_menus_disabled());
+  EXPECT_EQ(enabled(), (std::vector<bool>{true, true, true, true}));
+}
+
 }  // namespace

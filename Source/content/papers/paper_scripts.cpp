@@ -158,6 +158,11 @@ void record_current_paper_choice() {
   record_current_paper(current_paper_library_name(), paper);
 }
 
+bool record_paper_choice(const unsigned char* library, const unsigned char* paper) {
+  record_current_paper(library, paper);
+  return true;
+}
+
 void put_texture_record(ScriptSession* session, const unsigned char* library, const unsigned char* paper) {
   if (session && library && paper) put_texture(session, library, paper);
 }

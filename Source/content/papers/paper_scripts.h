@@ -25,6 +25,8 @@ void paper_library_name_from_script(const unsigned char* name, unsigned char* ou
 void record_current_paper(const unsigned char* library, const unsigned char* paper);
 // The paper library and paper in use, recorded.
 void record_current_paper_choice();
+// A custom palette's button of the paper, recorded; true, as recording has no failure to tell.
+bool record_paper_choice(const unsigned char* library, const unsigned char* paper);
 void put_texture_record(ScriptSession* session, const unsigned char* library, const unsigned char* paper);
 
 // Whether the named library file in that folder holds the paper; unless lookup_only, a paper it

@@ -199,3 +199,8 @@ bool gradation_body_handler(int16_t mode, ScriptSession* session, ScriptRecordHe
            register_script_opcode(kGradationBodyOpcode, gradation_body_handler, 1) == 0;
   return item_body_command(kGradationBody, mode, session, header, argument);
 }
+
+bool record_gradient_choice(const unsigned char* library, const unsigned char* gradient) {
+  record_gradation(library, gradient);
+  return true;
+}

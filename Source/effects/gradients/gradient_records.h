@@ -30,6 +30,8 @@ void write_gradation_record(ScriptSession* session, const unsigned char* library
 // To every recording session: the gradient's body first while recordings store library items,
 // then the "gradation" record.
 void record_gradation(const unsigned char* library, const unsigned char* gradient);
+// A custom palette's button of the gradient, recorded; true, as recording has no failure to tell.
+bool record_gradient_choice(const unsigned char* library, const unsigned char* gradient);
 
 bool gradation_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 bool gradation_body_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);

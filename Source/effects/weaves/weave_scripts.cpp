@@ -306,6 +306,11 @@ void record_weaving_selection(const unsigned char* library, const unsigned char*
   event_change_flags |= kWeaveChangedEventFlag;
 }
 
+bool record_weave_choice(const unsigned char* library, const unsigned char* weave) {
+  record_weaving_selection(library, weave);
+  return true;
+}
+
 void record_weaving_selection_to_session(ScriptSession* session, const unsigned char* library,
                                          const unsigned char* weave) {
   if (session && library && weave) put_weaving(session, library, weave);

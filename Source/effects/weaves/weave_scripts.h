@@ -23,6 +23,8 @@ int16_t weave_text_field_size(const char* text);
 void record_weaving_selection(const unsigned char* library, const unsigned char* weave);
 void record_weaving_selection_to_session(ScriptSession* session, const unsigned char* library,
                                          const unsigned char* weave);
+// A custom palette's button of the weave, recorded; true, as recording has no failure to tell.
+bool record_weave_choice(const unsigned char* library, const unsigned char* weave);
 // The weave's "weaving_draft" record into the session, or into every recording session.
 void put_weaving_draft(ScriptSession* session, const WeaveDraft* weave);
 // After the current weave's texts or tie-up changed: evaluated again, redrawn, its draft recorded.

@@ -31,6 +31,9 @@ struct ListState : ControlState {
   int horizontal_extent = 0;
   HWND combo = nullptr;  // ComboLBox: the combo box it belongs to
   bool redraw = true;
+  // Made with a vertical bar: the bar comes and goes with the need to scroll, while the style
+  // bit says only whether it is shown now.
+  bool scrolls = false;
 };
 
 ListState* st(HWND h) { return state<ListState>(h); }
@@ -119,7 +122,7 @@ bool is_selected(ListState& s, HWND h, int i) {
 
 void update_bar(HWND h) {
   ListState* s = st(h);
-  if (!s || !(sty(h) & WS_VSCROLL)) return;
+  if (!s || !s->scrolls) return;
   SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, count(*s) - 1),
                 static_cast<UINT>(full_visible_count(*s, h)), s->top, 0};
   if (sty(h) & LBS_DISABLENOSCROLL) si.fMask |= SIF_DISABLENOSCROLL;
@@ -408,11 +411,21 @@ void user_select(HWND h, int i, bool shift, bool ctrl, bool toggle) {
   if (changed) notify(h, LBN_SELCHANGE);
 }
 
+// The top index that shows the last item at the bottom: the list scrolls no further down.
+int last_page_top(ListState& s, HWND h) {
+  const int ch = client_rect(h).bottom;
+  int top = count(s) - 1, y = 0;
+  for (; top >= 0; --top) {
+    y += static_cast<int>(height_of(s, h, top));
+    if (y > ch) break;
+  }
+  return std::clamp(top + 1, 0, std::max(0, count(s) - 1));
+}
+
 void scroll_to(HWND h, int top) {
   ListState* s = st(h);
   if (!s) return;
-  int max_top = std::max(0, count(*s) - full_visible_count(*s, h));
-  top = std::clamp(top, 0, max_top);
+  top = std::clamp(top, 0, last_page_top(*s, h));
   if (top == s->top) return;
   s->top = top;
   invalidate(h);
@@ -484,6 +497,7 @@ LRESULT listbox_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       s = make_state<ListState>(h);
       auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
       if (s && cs && (cs->style & LBS_COMBOBOX)) s->combo = static_cast<HWND>(cs->lpCreateParams);
+      if (s && cs) s->scrolls = (cs->style & WS_VSCROLL) != 0;
       return DefWindowProcW(h, msg, wp, lp);
     }
     case WM_CREATE:
@@ -519,6 +533,9 @@ LRESULT listbox_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return DefWindowProcW(h, msg, wp, lp);
     }
     case WM_SIZE:
+      // A list made taller (a combo box's list as it drops) shows the items above its top that
+      // now fit.
+      if (s) scroll_to(h, s->top);
       update_bar(h);
       return 0;
     case WM_ERASEBKGND:
@@ -775,8 +792,9 @@ LRESULT listbox_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case LB_SETTOPINDEX: {
       auto i = static_cast<int32_t>(wp);
       if (!s || (!valid(*s, i) && !(i == 0 && count(*s) == 0))) return LB_ERR;
-      s->top = i;
-      invalidate(h);
+      // Scrolled no further than the last page: rows left empty below the last item would hide
+      // as many items above the one asked for.
+      scroll_to(h, i);
       return 0;
     }
     case LB_GETITEMRECT: {

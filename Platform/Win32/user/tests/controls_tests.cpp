@@ -618,6 +618,44 @@ TEST_F(ControlTest, ComboBoxRefusesBadIndicesAndConvertsAnsiTexts) {
   EXPECT_EQ(SendMessageW(c, CB_GETDROPPEDWIDTH, 0, 0), 150);
 }
 
+// A combo box whose last item is chosen drops a list that shows every item when they fit, and
+// its last page only when they do not: no empty rows under the last item.
+TEST_F(ControlTest, AComboBoxDropsAFullListWhateverItemIsChosen) {
+  for (const int items : {10, 30}) {
+    SCOPED_TRACE(items);
+    HWND c = make(L"ComboBox", CBS_DROPDOWNLIST | CBS_HASSTRINGS | WS_VSCROLL, 10, 10, 150, 300, 88);
+    for (int i = 0; i < items; ++i) SendMessageW(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::to_wstring(i).c_str()));
+    SendMessageW(c, CB_SETCURSEL, static_cast<WPARAM>(items - 1), 0);
+    SendMessageW(c, CB_SHOWDROPDOWN, TRUE, 0);
+    pump();
+    ASSERT_TRUE(SendMessageW(c, CB_GETDROPPEDSTATE, 0, 0));
+    RECT dropped{};
+    SendMessageW(c, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+    const auto rows = static_cast<int>((dropped.bottom - dropped.top - 2 * GetSystemMetrics(SM_CYBORDER)) /
+                                       SendMessageW(c, CB_GETITEMHEIGHT, 0, 0));
+    // Ten items fit the list; thirty do not.
+    ASSERT_EQ(rows < items, items == 30);
+    EXPECT_EQ(SendMessageW(c, CB_GETTOPINDEX, 0, 0), std::max(0, items - rows));
+    EXPECT_EQ(SendMessageW(c, CB_GETCURSEL, 0, 0), items - 1);
+    // Items it cannot show are reached by its scroll bar, which takes room from the items.
+    HWND list = WindowFromPoint(POINT{(dropped.left + dropped.right) / 2, (dropped.top + dropped.bottom) / 2});
+    RECT client{}, outside{};
+    GetClientRect(list, &client);
+    GetWindowRect(list, &outside);
+    const int bar = outside.right - outside.left - client.right - 2 * GetSystemMetrics(SM_CXBORDER);
+    EXPECT_EQ(bar, items == 30 ? GetSystemMetrics(SM_CXVSCROLL) : 0) << "client " << client.right << " of " << outside.right - outside.left;
+    if (items == 30) {
+      SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+      ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &si));
+      EXPECT_EQ(si.nPage, static_cast<UINT>(rows));
+      EXPECT_EQ(si.nPos, items - rows);
+      EXPECT_EQ(si.nMax, items - 1);
+    }
+    SendMessageW(c, CB_SHOWDROPDOWN, FALSE, 0);
+    DestroyWindow(c);
+  }
+}
+
 TEST_F(ControlTest, DropDownComboEditsThroughItsEditField) {
   HWND c = make(L"ComboBox", CBS_DROPDOWN | CBS_HASSTRINGS, 10, 10, 150, 200, 88);
   SendMessageW(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"one"));
