@@ -222,6 +222,22 @@ TEST_F(BurnTearLayer, OkMakesABurntLayerWhoseFlamesStayInsideTheOutline) {
   EXPECT_EQ(at(d, kSide / 2, kSide / 2), 0x00808080u);
 }
 
+// A burn made from a dynamic layer needs that layer's pixels as an image layer: the person is
+// asked first, and a Cancel leaves the layer as it was and makes nothing.
+TEST_F(BurnTearLayer, ADynamicLayerCurrentIsOfferedForCommittingBeforeItIsBurnt) {
+  constexpr int16_t kCommitItems = 4, kCommitCancel = 2;
+  ASSERT_NE(source_layer(), nullptr);
+  cruiser_plugin* first = made_with(kBurn, kBurnItems, {1});
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(c->current_layer, first);
+  testkit::DialogAnswer answer(desktop_, kCommitItems);
+  answer.clicks({kCommitCancel});
+  invoke_plugin_menu_item(plugintest::floater_menu_item(kind_identifier(kBurn)));
+  EXPECT_TRUE(answer.seen()) << "the commit confirmation";
+  EXPECT_EQ(c->current_layer, first) << "cancelled: the dynamic layer stays";
+  EXPECT_EQ(first->kind, kind_dynamic_layer);
+}
+
 TEST_F(BurnTearLayer, TheTestPatternBurnsOneFlameAndADashedCross) {
   layer* l = source_layer();
   ASSERT_NE(l, nullptr);
