@@ -70,7 +70,16 @@ bool current_plugin_uses_layer() {
   return entry && entry->menu_flag && (entry->flags & kPluginNeedsLayer) != 0;
 }
 
-int16_t plugin_count() { return 0; }
+int16_t plugin_count() {
+  int16_t count = 0;
+  for (const PluginEntry* entry = plugin_list().first; entry; entry = entry->next) ++count;
+  return count;
+}
 
-uint32_t plugin_entry_flags(int16_t) { return 0; }
+uint32_t plugin_entry_flags(int16_t index) {
+  if (index < 0) return 0;
+  const PluginEntry* entry = plugin_list().first;
+  for (int16_t position = 0; entry && position < index; ++position) entry = entry->next;
+  return entry ? entry->flags : 0;
+}
 

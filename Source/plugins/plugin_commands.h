@@ -26,8 +26,8 @@ std::wstring current_plugin_name();
 // The index of the current plug-in in the plug-in list; -1 while the list holds no plug-in of that name.
 int16_t current_plugin_menu_index();
 bool current_plugin_uses_layer();
-// The plug-ins of the plug-in list; none is loaded yet.
+// How many plug-ins the plug-in list holds (the dynamic-layer plug-ins, integrated ones included).
 int16_t plugin_count();
-// The flags of the list's plug-in at the index (from 0).
+// The flags of the list's plug-in at the index (from 0); 0 past the end of the list.
 uint32_t plugin_entry_flags(int16_t index);
 // The changes the plug-ins are told of at their next call (0x40: the clone source changed).

@@ -42,7 +42,17 @@ class DialogAnswer {
     POINT offset{-1, -1};
     // Pressed there and let go over the centre of this item instead of clicked.
     int16_t drop_on = 0;
+    // A key pressed after the rest of the step (with the character it makes); with item 0 the
+    // key alone, nothing clicked.
+    UINT key = 0;
+    wchar_t key_char = 0;
   };
+  // The keys pressed in turn, nothing clicked.
+  void keys(std::vector<std::pair<UINT, wchar_t>> pressed) {
+    std::vector<Step> steps;
+    for (const auto& [vk, ch] : pressed) steps.push_back(Step{0, {}, {-1, -1}, 0, vk, ch});
+    answer(std::move(steps));
+  }
   void answer(std::vector<Step> steps) {
     steps_ = std::move(steps);
     seen_ = false;
@@ -61,6 +71,10 @@ class DialogAnswer {
     a->seen_ = true;
     auto& input = a->desktop_.input().at(plat::test::ms(0));
     for (const Step& step : a->steps_) {
+      if (step.item == 0) {
+        input.after(plat::test::ms(60)).key(step.key, step.key_char);
+        continue;
+      }
       ShortRect r{};
       tbx_get_dialog_item(d, step.item, nullptr, nullptr, &r);
       const POINT at = step.offset.x >= 0
@@ -79,6 +93,7 @@ class DialogAnswer {
         input.after(plat::test::ms(60)).move_to(at).click();
       }
       if (!step.text.empty()) input.after(plat::test::ms(60)).type(step.text);
+      if (step.key) input.after(plat::test::ms(60)).key(step.key, step.key_char);
     }
   }
 

@@ -34,6 +34,7 @@
 #include "tbx_alert.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"
+#include "tbx_dialog_answers.h"
 #include "tbx_window.h"
 #include "text/text_record.h"
 #include "transform/reference_layers.h"
@@ -250,6 +251,12 @@ bool confirm_commit_layer_message(cruiser* item, uint8_t* dont_ask, unsigned cha
   disable_main_menus(true);
   uint8_t own_flag = 0;
   uint8_t* flag = dont_ask ? dont_ask : &own_flag;
+  // Runs without a display answer the question as they answer the program's modal dialogs.
+  tbx::ModalAnswer answer;
+  if (tbx::unattended() && tbx::take_answer("dialog", kCommitDialog, tbx::dialog_text(dialog), &answer)) {
+    close();
+    return answer.item == kCommitDialogOk && commit_layer(item);
+  }
   TbxEventRecord event{};
   while (true) {
     // A null event when nothing is pending: the dispatcher sees it like any other.

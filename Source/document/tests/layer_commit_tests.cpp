@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/files/resource_files.h"
+#include "tbx_dialog_answers.h"
 #include "commands/menu_table.h"
 #include "desktop.h"
 #include "document/layers/layer_commit.h"
@@ -166,6 +167,24 @@ TEST_F(LayerCommit, CancelLeavesTheLayer) {
   EXPECT_EQ(names(c->children), "AD");
   ASSERT_NE(g_log.dialog_window, nullptr);
   EXPECT_FALSE(IsWindow(g_log.dialog_window));
+}
+
+// Without a display, an answer queued for the program's modal dialogs answers the question, as
+// it answers those; the dialog is recorded as shown.
+TEST_F(LayerCommit, AQueuedAnswerAnswersTheQuestionWithoutADisplay) {
+  tbxtest_clear_shown_dialogs();
+  tbxtest_push_answer(kCommitDialogCancel);
+  g_log.items = {kCommitDialogOk};  // what the dialog would get were the answer not taken
+  EXPECT_FALSE(confirm_commit_layer(d));
+  ASSERT_EQ(names(c->children), "AD");
+  tbxtest_push_answer(kCommitDialogOk);
+  EXPECT_TRUE(confirm_commit_layer(d));
+  EXPECT_EQ(names(c->children), "AN");
+  const std::vector<TbxShownDialog> shown = tbxtest_shown_dialogs();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].id, kCommitDialog);
+  EXPECT_FALSE(main_menus_disabled());
+  EXPECT_TRUE(g_log.check_box.empty()) << "answered before the loop ran";
 }
 
 TEST_F(LayerCommit, RevertReplacesTheDynamicLayerByOneFromItsSource) {

@@ -232,6 +232,19 @@ void DlgExport::ShowStates() {
   }
 }
 
+}  // namespace
+
+bool make_page_and_images_paths(SlicerState& s, const std::string& chosen_page) {
+  // The folder keeps its closing separator, so that image names append to it as they are.
+  pstr_from_bytes(folder_of(chosen_page), s.imagesFolder);
+  pstr_from_bytes(chosen_page, s.pagePath);
+  for (int i = 1; i <= s.pagePath[0]; ++i)
+    if (s.pagePath[i] >= 0x80) return true;
+  return false;
+}
+
+namespace {
+
 void DlgExport::ChoosePage() {
   char saved[kFolderBytes] = {0};
   const bool had_folder = tbx_get_current_folder(saved, sizeof saved) == kTbxNoErr;
@@ -246,15 +259,10 @@ void DlgExport::ChoosePage() {
   if (choose_save_file_spec(&chosen, prompt, name, kPageFileType, nullptr)) {
     TQZStringUTF8 path;
     if (path_from_file_spec(path, chosen)) {
-      const std::string text = path.Bytes();
-      pstr_from_bytes(folder_of(text), s_.imagesFolder);
-      pstr_from_bytes(text, s_.pagePath);
-      for (unsigned char ch : text)
-        if (ch >= 0x80) {
-          tbx_set_alert_params(s_.pagePath, nullptr, nullptr, nullptr);
-          show_alert(kPageNameAlert);
-          break;
-        }
+      if (make_page_and_images_paths(s_, path.Bytes())) {
+        tbx_set_alert_params(s_.pagePath, nullptr, nullptr, nullptr);
+        show_alert(kPageNameAlert);
+      }
       SetItemText(kExportPageItem, *reinterpret_cast<const PStr255*>(s_.pagePath));
       SetItemText(kExportImagesItem, *reinterpret_cast<const PStr255*>(s_.imagesFolder));
     }

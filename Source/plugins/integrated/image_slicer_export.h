@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "plugins/integrated/image_slicer_state.h"
 
@@ -36,6 +37,10 @@ bool slice_is_exported(const SlicerState& s, int16_t cellIndex);
 // The images of the state's exportState into its images folder; the grid is taken off the
 // layer meanwhile, so that no grid line reaches an image.
 void export_slice_images();
+// The page file chosen in the export dialog made the state's page path, and its folder (with
+// its separator) the images folder; true when the page path holds a byte beyond ASCII, which
+// the page's links may not survive (the caller warns).
+bool make_page_and_images_paths(SlicerState& s, const std::string& chosen_page);
 // The largest number of rollover states of any cell.
 int16_t largest_rollovers(const SlicerState& s);
 // Runs the export dialog over the document window; true when it exported.

@@ -41,7 +41,7 @@ enum : int16_t {
   kCancelItem = 16,
 };
 constexpr int16_t kBusyCursor = 4;
-constexpr unsigned char kEnterKey = 3, kReturnKey = 13, kRenderKey = 'a';
+constexpr unsigned char kEnterKey = 3, kReturnKey = 13, kEscapeKey = 27, kRenderKey = 'a';
 
 int smoothness_moved() {
   set_lens_smoothness(liquid_lens_state().params[kLensSmoothness]);
@@ -170,6 +170,7 @@ bool over_document(const TbxEventRecord& event) {
 }
 
 // One turn of the editor's loop; kOkItem or kCancelItem once the editor is to end, else 0.
+// Escape cancels, as in every other dialog of the program.
 int16_t editor_event(TbxDialogPtr dialog, LiquidLensEventDelegate& delegate, const Remembered& remembered) {
   tbx_set_current_port(&dialog->port);
   TbxEventRecord event{};
@@ -179,6 +180,7 @@ int16_t editor_event(TbxDialogPtr dialog, LiquidLensEventDelegate& delegate, con
     if (event.what == kTbxKeyDown) {
       const auto key = static_cast<unsigned char>(event.message & 0xFF);
       if (key == kEnterKey || key == kReturnKey) return kOkItem;
+      if (key == kEscapeKey) return kCancelItem;
       if (key == kRenderKey) render_and_invalidate_lens(lens_window_bounds());
     }
     TbxDialogPtr which = nullptr;

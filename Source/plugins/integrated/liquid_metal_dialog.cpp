@@ -58,7 +58,7 @@ constexpr int16_t kMapMenuId = 15320;
 constexpr int16_t kMapFailedAlert = 11;
 constexpr int32_t kBusyCursor = 4;
 constexpr int32_t kArrowCursor = -1;
-constexpr unsigned char kEnterKey = 3, kBackspaceKey = 8, kReturnKey = 13, kDeleteKey = 127;
+constexpr unsigned char kEnterKey = 3, kBackspaceKey = 8, kReturnKey = 13, kEscapeKey = 27, kDeleteKey = 127;
 // The circle, select and brush tools' pictures.
 constexpr int16_t kToolPictures[] = {15321, 15323, 15324};
 constexpr uint32_t kPictureType = 0x50494354;  // 'PICT'
@@ -215,8 +215,9 @@ int32_t document_cursor() {
   return s.options.tool_mode == kCircleTool ? kDropToolCursor : kBrushToolCursor;
 }
 
-// One turn of the editor's loop: an item of the dialog (Return and Enter give OK), 0 when the
-// event was the editor's own or the rest of the program's.
+// One turn of the editor's loop: an item of the dialog (Return and Enter give OK, Escape
+// Cancel, as in every other dialog of the program), 0 when the event was the editor's own or
+// the rest of the program's.
 int16_t next_editor_item(TbxDialogPtr d, TbxWindowRecord* document_window, LiquidMetalEventDelegate& delegate) {
   TbxEventRecord event{};
   tbx_set_current_port(&d->port);
@@ -225,6 +226,7 @@ int16_t next_editor_item(TbxDialogPtr d, TbxWindowRecord* document_window, Liqui
     if (event.what == kTbxKeyDown) {
       const auto key = static_cast<unsigned char>(event.message & 0xFF);
       if (key == kEnterKey || key == kReturnKey) return kOkItem;
+      if (key == kEscapeKey) return kCancelItem;
       if (key == 'a') render_whole_metal_layer();
       if (key == kDeleteKey || key == kBackspaceKey) delete_selected_drops();
     }

@@ -173,6 +173,10 @@ void build_effects_menu() {
   PluginHostMenus& m = plugin_host_menus();
   m.effects_menu = effects;
   const int16_t before = effects ? tbx_count_menu_items(effects) : 0;
+  // The dynamic-layer menu's items stand in step with the plug-in list: entered so, each item is
+  // dimmed while the document cannot give its plug-in what it needs (a layer of its own for the
+  // plug-ins that ask for one).
+  if (m.dynamic_layer_menu) add_effects_menu(m.dynamic_layer_menu);
   for (int16_t id = kModuleCategoryMenu; id <= menus.highest_id; ++id) {
     TbxMenuHandle submenu = menus.slots[id - kModuleCategoryMenu].menu;
     if (!submenu) continue;

@@ -10,6 +10,11 @@
 #include <sstream>
 
 #include "dialog_answer.h"
+#include "tbx_menu.h"
+#include "plugins/plugin_commands.h"
+#include "plugins/modules/module_menus.h"
+#include "commands/menu_table.h"
+#include "commands/menu_state.h"
 #include "document/layers/current_layer.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/cruiser_plugin.h"
@@ -220,6 +225,51 @@ TEST_F(BurnTearLayer, OkMakesABurntLayerWhoseFlamesStayInsideTheOutline) {
   EXPECT_GT(scorched, 0);
   // The middle is farther from the edge than any flame reaches.
   EXPECT_EQ(at(d, kSide / 2, kSide / 2), 0x00808080u);
+}
+
+// A burn made from a dynamic layer needs that layer's pixels as an image layer: the person is
+// asked first, and a Cancel leaves the layer as it was and makes nothing.
+TEST_F(BurnTearLayer, ADynamicLayerCurrentIsOfferedForCommittingBeforeItIsBurnt) {
+  constexpr int16_t kCommitItems = 4, kCommitCancel = 2;
+  ASSERT_NE(source_layer(), nullptr);
+  cruiser_plugin* first = made_with(kBurn, kBurnItems, {1});
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(c->current_layer, first);
+  testkit::DialogAnswer answer(desktop_, kCommitItems);
+  answer.clicks({kCommitCancel});
+  invoke_plugin_menu_item(plugintest::floater_menu_item(kind_identifier(kBurn)));
+  EXPECT_TRUE(answer.seen()) << "the commit confirmation";
+  EXPECT_EQ(c->current_layer, first) << "cancelled: the dynamic layer stays";
+  EXPECT_EQ(first->kind, kind_dynamic_layer);
+}
+
+// The three kinds take their pixels from a layer or the selection: their items of the
+// dynamic-layer menu are dimmed while the document has neither, and the other plug-ins' stay.
+TEST_F(BurnTearLayer, TheirMenuItemsWaitForALayerOrASelection) {
+  static const unsigned char kTitle[] = "\x07" "Dynamic";
+  TbxMenuHandle menu = tbx_create_menu(3311, kTitle);
+  reset_plugin_host();
+  plugin_host_menus().dynamic_layer_menu = menu;
+  start_integrated_plugins();
+  ASSERT_EQ(tbx_count_menu_items(menu), plugin_count());
+  build_effects_menu();
+  const int16_t burn = plugintest::floater_menu_item(kind_identifier(kBurn));
+  const int16_t metal = plugintest::floater_menu_item("KMW TWQ Liquid Metal");
+  ASSERT_GT(burn, 0);
+  ASSERT_GT(metal, 0);
+
+  c->current_layer = nullptr;
+  update_menu_state();
+  EXPECT_FALSE(tbx_is_menu_item_enabled(menu, burn)) << "nothing to burn";
+  EXPECT_TRUE(tbx_is_menu_item_enabled(menu, metal));
+  ASSERT_NE(source_layer(), nullptr);
+  update_menu_state();
+  EXPECT_TRUE(tbx_is_menu_item_enabled(menu, burn)) << "the current layer burns";
+  EXPECT_TRUE(tbx_is_menu_item_enabled(menu, metal));
+
+  plugin_host_menus().dynamic_layer_menu = nullptr;
+  remove_menu_from_manager(3311);
+  tbx_free_menu(menu);
 }
 
 TEST_F(BurnTearLayer, TheTestPatternBurnsOneFlameAndADashedCross) {

@@ -186,3 +186,21 @@ TEST_F(SlicerExport, APageThatCannotBeWrittenKeepsTheDialogOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The page chosen in the export dialog: its folder, separator kept, is where the images go; a
+// path beyond ASCII is told, so that the dialog can warn about links that may not survive it.
+TEST(SlicerExportPaths, TheChosenPageGivesThePagePathAndItsFolderTheImagesFolder) {
+  ImageSlicer::SlicerState s;
+  EXPECT_FALSE(ImageSlicer::make_page_and_images_paths(s, "/home/ann/site/index.html"));
+  EXPECT_EQ(pstr_bytes(s.pagePath), "/home/ann/site/index.html");
+  EXPECT_EQ(pstr_bytes(s.imagesFolder), "/home/ann/site/");
+  EXPECT_TRUE(ImageSlicer::make_page_and_images_paths(s, "/home/ann/caf\xC3\xA9/index.html"));
+  EXPECT_EQ(pstr_bytes(s.imagesFolder), "/home/ann/caf\xC3\xA9/");
+  EXPECT_FALSE(ImageSlicer::make_page_and_images_paths(s, "index.html"));
+  EXPECT_EQ(pstr_bytes(s.pagePath), "index.html");
+  EXPECT_EQ(pstr_bytes(s.imagesFolder), "") << "no folder: the images go beside the page";
+}
+
+}  // namespace

@@ -125,6 +125,28 @@ TEST_F(LiquidLensLayer, TheMenuMakesAnEmptyCanvasSizedLensAndCancelTakesItAway) 
   EXPECT_EQ(c->children.next, &c->children);
 }
 
+TEST_F(LiquidLensLayer, EscapeCancelsTheEditorAndTakesTheNewLensAway) {
+  ASSERT_NE(entry, nullptr);
+  plugintest::layer_from_menu_steps(desktop_, kDialogItems, kIdentifier, plugintest::escape_steps());
+  plugintest::drop_stray_return(desktop_);
+  EXPECT_EQ(c->children.next, &c->children) << "escape leaves no layer";
+  EXPECT_EQ(lens_state().busy, 0);
+
+  cruiser_plugin* d = made_with({kOk});
+  ASSERT_NE(d, nullptr);
+  set_field(d, 10, 10, 3.0f, -2.0f);
+  testkit::DialogAnswer answer(desktop_, kDialogItems);
+  answer.answer(plugintest::escape_steps(kClear));
+  PluginFloaterLayerMessage m;
+  m.layer = d;
+  EXPECT_EQ(send_plugin_selector(entry, kFloaterOptionsSelector, &m), kPluginStopped);
+  EXPECT_TRUE(answer.seen());
+  plugintest::drop_stray_return(desktop_);
+  EXPECT_EQ(c->current_layer, d) << "an existing lens stays";
+  EXPECT_EQ(field(d, kHorizontalPlane, 10, 10), 3.0f) << "with the field Clear had emptied";
+  EXPECT_EQ(field(d, kVerticalPlane, 10, 10), -2.0f);
+}
+
 TEST_F(LiquidLensLayer, EachDisplacedPixelShowsTheImageAtItsDisplacedPlace) {
   cruiser_plugin* d = made_with({kOk});
   ASSERT_NE(d, nullptr);

@@ -196,8 +196,13 @@ class LiquidMetalLayer : public effectstest::DocumentWindowTest {
     return d;
   }
   int32_t options_with(cruiser_plugin* d, std::vector<int16_t> clicks) {
+    std::vector<testkit::DialogAnswer::Step> steps;
+    for (int16_t item : clicks) steps.push_back({item, {}});
+    return options_answered(d, std::move(steps));
+  }
+  int32_t options_answered(cruiser_plugin* d, std::vector<testkit::DialogAnswer::Step> steps) {
     testkit::DialogAnswer answer(desktop_, kDialogItems);
-    answer.clicks(std::move(clicks));
+    answer.answer(std::move(steps));
     PluginFloaterLayerMessage m;
     m.layer = d;
     const int32_t result = send_plugin_selector(entry, kFloaterOptionsSelector, &m);
@@ -564,6 +569,28 @@ TEST_F(LiquidMetalLayer, ClearInTheOptionsIsOneUndoStepAndCancelKeepsTheLayer) {
   EXPECT_EQ(kmwRedo(), 0);
   EXPECT_EQ(tbx_get_handle_size(d->plugin_data), kParamsHeaderBytes + kParamsTrailerBytes);
   EXPECT_EQ(at(d, 40, 40), kEmptyPixel) << "redo clears again";
+}
+
+// Escape is Cancel: a new layer goes again with everything done to it, an existing one keeps
+// its record and gets its pixels back.
+TEST_F(LiquidMetalLayer, EscapeCancelsTheEditorAsCancelDoes) {
+  ASSERT_NE(entry, nullptr);
+  plugintest::layer_from_menu_steps(desktop_, kDialogItems, kIdentifier, plugintest::escape_steps());
+  plugintest::drop_stray_return(desktop_);
+  EXPECT_EQ(c->children.next, &c->children) << "escape leaves no layer";
+  EXPECT_FALSE(metal_state().busy);
+
+  cruiser_plugin* d = layer_with_drops();
+  ASSERT_NE(d, nullptr);
+  const int32_t two = kParamsHeaderBytes + 2 * kParamsBallBytes + kParamsTrailerBytes;
+  const uint32_t covered = at(d, 40, 40);
+  ASSERT_NE(covered, kEmptyPixel);
+  EXPECT_EQ(options_answered(d, plugintest::escape_steps(kClear)), kPluginStopped);
+  plugintest::drop_stray_return(desktop_);
+  ASSERT_NE(d->plugin_data, nullptr);
+  EXPECT_EQ(tbx_get_handle_size(d->plugin_data), two) << "escape stores nothing";
+  EXPECT_EQ(at(d, 40, 40), covered) << "and takes the cleared pixels back";
+  EXPECT_NEAR(field(d, 40, 40), 0.5f, 1e-6);
 }
 
 // While the layer is current its plug-in is the current one, so the Layers menu's Options item

@@ -15,6 +15,7 @@
 #include "app/files/resource_files.h"
 #include "content/contents_manager.h"
 #include "plugins/filter_category_menus.h"
+#include "plugins/plugin_commands.h"
 #include "plugins/plugin_runs.h"
 #include "plugins/suites/basic_suite.h"
 #include "plugins/suites/output_preview_suite.h"
@@ -86,6 +87,25 @@ TEST_F(PluginHostTest, FloatersGoIntoTheMenuInByteOrderAndTheListFollowsIt) {
   EXPECT_EQ(plugin_list().menu_count, 6);
   for (PluginEntry* e = plugin_list().first; e; e = e->next) EXPECT_EQ(e->menu_flag, 1);
   tbx_free_menu(menu);
+}
+
+// The menu conditions of the plug-in items read the list through these two: the integrated
+// plug-ins' dynamic layers are all counted, and each index gives its own entry's flags.
+TEST_F(PluginHostTest, ThePluginListIsCountedWithTheIntegratedPluginsAndEachEntrysFlags) {
+  start_integrated_plugins();
+  const int16_t integrated = plugin_count();
+  EXPECT_EQ(integrated, static_cast<int16_t>(list_titles(plugin_list()).size()));
+  EXPECT_GE(integrated, 11) << "every built-in kind of dynamic layer";
+  reset_plugin_host();
+  RecordingPlugin plugin({{kPluginItemFloater, L"Lens", "Lens", 0x4},
+                          {kPluginItemFloater, L"Metal", "Metal", 0x1 | 0x2},
+                          {kPluginItemBrush, L"Glow", "Glow", 0x1}});
+  ASSERT_EQ(plugin_count(), 2) << "brushes have a list of their own";
+  int16_t index = 0;
+  for (PluginEntry* e = plugin_list().first; e; e = e->next, ++index) EXPECT_EQ(plugin_entry_flags(index), e->flags);
+  EXPECT_EQ(plugin_entry_flags(0) | plugin_entry_flags(1), 0x7u);
+  EXPECT_EQ(plugin_entry_flags(2), 0u);
+  EXPECT_EQ(plugin_entry_flags(-1), 0u);
 }
 
 TEST_F(PluginHostTest, AFloaterMenuThatDisagreesWithTheListRefusesTheItem) {

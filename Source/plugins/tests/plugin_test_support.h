@@ -1,6 +1,7 @@
 // What the plug-in tests share: rectangles compared field by field and printed as their four
 // sides, the dynamic-layer menu's item of a registered identifier, a started plug-in found by
-// its identifier, a dynamic layer made through the menu with its dialog answered, and the
+// its identifier, a dynamic layer made through the menu with its dialog answered (clicks, or
+// steps with keys such as Escape), and the
 // answer to a change under a layer whose pixels depend only on the pixel below.
 #pragma once
 
@@ -19,6 +20,8 @@
 #include "plugins/plugin_commands.h"
 #include "plugins/plugin_host.h"
 #include "ShortRect.h"
+#include "tbx_event.h"
+#include "TbxEventRecord.h"
 
 inline bool operator==(const ShortRect& a, const ShortRect& b) {
   return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
@@ -47,14 +50,34 @@ inline PluginEntry* started_plugin(const char* identifier) {
 }
 
 // The menu's entry of the identifier chosen, its dialog (told by its item count) answered with
-// the clicks; the current document's current layer afterwards.
-inline cruiser_plugin* layer_from_menu(plat::test::Desktop& desktop, int16_t dialog_items, const char* identifier,
-                                       std::vector<int16_t> clicks) {
+// the steps or the clicks; the current document's current layer afterwards.
+inline cruiser_plugin* layer_from_menu_steps(plat::test::Desktop& desktop, int16_t dialog_items,
+                                             const char* identifier, std::vector<testkit::DialogAnswer::Step> steps) {
   testkit::DialogAnswer answer(desktop, dialog_items);
-  answer.clicks(std::move(clicks));
+  answer.answer(std::move(steps));
   invoke_plugin_menu_item(floater_menu_item(identifier));
   EXPECT_TRUE(answer.seen());
   return current_canvas ? dynamic_cast<cruiser_plugin*>(current_canvas->current_layer) : nullptr;
+}
+
+inline cruiser_plugin* layer_from_menu(plat::test::Desktop& desktop, int16_t dialog_items, const char* identifier,
+                                       std::vector<int16_t> clicks) {
+  std::vector<testkit::DialogAnswer::Step> steps;
+  for (int16_t item : clicks) steps.push_back({item, {}});
+  return layer_from_menu_steps(desktop, dialog_items, identifier, std::move(steps));
+}
+
+// Escape pressed in a dialog, after a click on the item when one is given; then Return, which
+// ends a dialog that ignored the Escape as OK, so that the test fails instead of waiting for
+// ever. A dialog that took the Escape is gone by then: drop_stray_return lets the desktop
+// deliver the Return and throws it away before another dialog can take it.
+inline std::vector<testkit::DialogAnswer::Step> escape_steps(int16_t item = 0) {
+  return {{item, {}, {-1, -1}, 0, VK_ESCAPE, 27}, {0, {}, {-1, -1}, 0, VK_RETURN, 13}};
+}
+
+inline void drop_stray_return(plat::test::Desktop& desktop) {
+  EXPECT_TRUE(desktop.run_input());
+  tbx_flush_events(kTbxEveryEvent, 0);
 }
 
 // A change partly over the layer (whose top left is 0, 0 and which is width wide) is answered
