@@ -335,10 +335,6 @@ std::shared_ptr<Surface>& screen_surface() {
   return *s;
 }
 
-}  // namespace
-
-namespace {
-
 void clear_unpresented_own_dcs(Window* w) {
   w->own_dc_unpresented = false;
   for (HWND h : w->children)
