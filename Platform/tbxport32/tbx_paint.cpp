@@ -31,6 +31,7 @@ uint32_t rgb_of(const RgbColor16& c) {
 MapView view_of(const TbxBitMap* map) {
   MapView v;
   if (!map || !map->baseAddr) return v;
+  note_pixels_viewed();
   v.base = static_cast<uint8_t*>(map->baseAddr);
   v.bounds = map->bounds;
   if (map->rowBytes & kTbxPixMapFlag) {

@@ -25,6 +25,8 @@ struct TbxWindowBacking {
   int32_t height = 0;
   int redraw_depth = 0;
   uint64_t presented_ms = 0;  // clock time of the last present
+  // The pixel views handed out (drawing_count) when the window was last presented.
+  uint64_t presented_drawing = ~uint64_t{0};
   bool stale = false;         // skipped by a throttled present
   TbxRgnHandle saved_vis = nullptr;
   // A document window of an MDI program is a child of the MDI client with a frame of the window
@@ -403,9 +405,21 @@ void refresh_live_port(const TbxCGrafPort* port) {
   if (TbxWindowRecord* w = window_of_port(port); is_child(w)) refresh_live(w);
 }
 
+namespace {
+
+uint64_t& drawing_count() {
+  static uint64_t count = 0;
+  return count;
+}
+
+}  // namespace
+
+void note_pixels_viewed() { ++drawing_count(); }
+
 void present_window(TbxWindowRecord* w) {
   if (!w || !w->visible || !w->nativeWindow || !w->backing) return;
   TbxWindowBacking* b = w->backing;
+  b->presented_drawing = drawing_count();
   if (b->child) {
     // Drawn straight into the window's pixels: they only need to reach the screen.
     if (HDC dc = GetDC(w->nativeWindow)) ReleaseDC(w->nativeWindow, dc);
@@ -433,6 +447,9 @@ void present_window(TbxWindowRecord* w) {
 void present_current_window(bool force) {
   TbxWindowRecord* w = window_of_port(tbx_current_port());
   if (!w || !w->backing) return;
+  // Nothing can have changed the window's pixels since it was shown: a program waiting for input
+  // presents (and has the window layer compose) nothing.
+  if (!w->backing->stale && w->backing->presented_drawing == drawing_count()) return;
   constexpr uint64_t kTickMs = 17;
   uint64_t now = plat::Clock::instance().now_ms();
   if (force ? w->backing->stale || now != w->backing->presented_ms : now - w->backing->presented_ms >= kTickMs)

@@ -107,8 +107,12 @@ void refresh_live_port(const TbxCGrafPort* port);
 // Presents the back buffer through the native window at once.
 void present_window(TbxWindowRecord* window);
 // Presents the current port's window, which may have been drawn into since the layer last
-// looked; unless forced at most once per tick, so that polling loops stay cheap.
+// looked; unless forced at most once per tick, so that polling loops stay cheap. Pixels are
+// drawn through a view of a port or map, so a window presented since the last view was handed
+// out (and not marked drawn) is left as it is.
 void present_current_window(bool force);
+// A view of a port's or map's pixels was handed out: whoever holds it may draw.
+void note_pixels_viewed();
 // The window holding the port has been or is about to be drawn into: the next present of a
 // polling loop shows it.
 void note_port_drawn(const TbxCGrafPort* port);

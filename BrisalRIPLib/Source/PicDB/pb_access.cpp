@@ -91,10 +91,42 @@ bool IPictureDatabase::read_row_at_hand(int32_t row, int32_t column, int32_t cou
   return true;
 }
 
+bool IPictureDatabase::write_row_at_hand(int32_t row, int32_t column, int32_t count, const uint32_t* buffer) {
+  if (omp_in_parallel()) return false;
+  const int32_t tr = row / kTileSide;
+  const int32_t offset = (row - tr * kTileSide) * kTileSide;
+  ITileControl* controls = tile_controls + static_cast<size_t>(tr) * x_tiles;
+  const int32_t t0 = column / kTileSide, t1 = (column + count - 1) / kTileSide;
+  // Looked over first, so that a run not at hand leaves everything to the general run.
+  for (int32_t t = t0; t <= t1; ++t) {
+    const ITile* tile = controls[t].resident_tile;
+    if (!tile || tile->has_all_flags(kTileReadPending | kTileLocked)) return false;
+  }
+  if (t1 + 1 < x_tiles && !controls[t1 + 1].resident_tile) return false;
+  int32_t first = column - t0 * kTileSide, pos = 0;
+  for (int32_t t = t0; t <= t1; ++t) {
+    ITileControl& k = controls[t];
+    ITile* tile = k.resident_tile;
+    const int32_t n = (t == t1 ? column + count - t1 * kTileSide : kTileSide) - first;
+    // Stamped and marked as the resident-tile lookup does: the tile, then the one after it.
+    tile->use_stamp = next_use_stamp();
+    // A tile written before is dirty already; only a change of its marks leaves the loop.
+    const uint32_t flags = __atomic_load_n(&tile->tile_flags, __ATOMIC_RELAXED);
+    if ((flags & (kTileConstant | kTileDirty | kTileReduced)) != kTileDirty || (k.control_flags & (kCtlConstant | kCtlAliased)))
+      k.DirtyTile(tile);
+    if (t + 1 < x_tiles) controls[t + 1].resident_tile->use_stamp = next_use_stamp();
+    std::memcpy(tile->tile_pixels + offset + first, buffer + pos, static_cast<size_t>(n) * 4);
+    pos += n;
+    first = 0;
+  }
+  return true;
+}
+
 void IPictureDatabase::pb_put(int16_t row, int16_t column, int16_t count, const uint32_t* buffer) {
   if (!buffer || row < 0 || row >= y_tiles * kTileSide || count < 0 || column < 0 ||
       column + count > x_tiles * kTileSide || count == 0)
     return;
+  if (write_row_at_hand(row, column, count, buffer)) return;
   write_run<uint32_t>(false, row, column, count, kTileSide,
                       [&](uint32_t* dst, int32_t, int32_t pos, int32_t n) {
                         std::memcpy(dst, buffer + pos, static_cast<size_t>(n) * 4);

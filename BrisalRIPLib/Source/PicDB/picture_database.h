@@ -189,6 +189,11 @@ class IPictureDatabase {
   // run's effects (prepared free tiles, use stamps) with nothing per tile but its lookup. False,
   // having done nothing, where a tile is not at hand.
   bool read_row_at_hand(int32_t row, int32_t column, int32_t count, uint32_t* buffer);
+  // The same for a row written: every tile of the run resident and not being read in, and the
+  // tile after the run (the one the run pre-reads) resident too; the general run's effects (use
+  // stamps, dirty marks) with nothing per tile but its lookup and copy. False, having done
+  // nothing, where a tile is not at hand.
+  bool write_row_at_hand(int32_t row, int32_t column, int32_t count, const uint32_t* buffer);
   void preload_next(ITile* current, int32_t column, int32_t row);
   // Fills a claimed tile with a position's stored values: from its slot in the paging file, or
   // for an aliased position from the undo copy. Ahead queues the slot read instead of waiting.

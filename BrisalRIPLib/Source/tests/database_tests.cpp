@@ -299,6 +299,37 @@ TEST_F(Database, AReducedCopyHoldsOnlyWhileTheTileIsUnchanged) {
   db->dispose_database();
 }
 
+// A row written over tiles that are all resident changes only the run's values, and every tile
+// it crosses is marked written: its reduced copy goes, so that a zoomed-out view shows the row.
+TEST_F(Database, ARowWrittenAcrossResidentTilesMarksEveryTileItCrosses) {
+  IPictureDatabase* db = make_db(960, 240, 0);
+  ITile* tiles[4];
+  for (int16_t c = 0; c < 4; ++c) {
+    tiles[c] = db->load_tile(c, 0, true, false);
+    ASSERT_NE(tiles[c], nullptr);
+    for (uint32_t i = 0; i < 57600; ++i) tiles[c]->tile_pixels[i] = 0x5000 + c;
+    ASSERT_NE(prepare_reduced_copy(tiles[c], 3, 0, 0, false), nullptr);
+    ASSERT_TRUE(tiles[c]->has_flags(RIP::kTileReduced));
+  }
+  // Across the first three tiles, ending inside the third: the fourth, after the run, too stays.
+  std::vector<uint32_t> row(500);
+  for (uint32_t i = 0; i < row.size(); ++i) row[i] = i + 1;
+  db->pb_put(7, 100, 500, row.data());
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_FALSE(tiles[c]->has_flags(RIP::kTileReduced)) << c;
+    EXPECT_TRUE(tiles[c]->has_flags(RIP::kTileDirty)) << c;
+  }
+  EXPECT_TRUE(tiles[3]->has_flags(RIP::kTileReduced));
+  std::vector<uint32_t> back(960);
+  db->pb_get(7, 0, 960, back.data());
+  EXPECT_EQ(back[99], 0x5000u);
+  for (int i = 0; i < 500; ++i) ASSERT_EQ(back[100 + i], static_cast<uint32_t>(i + 1)) << i;
+  EXPECT_EQ(back[600], 0x5002u);
+  db->pb_get(6, 0, 960, back.data());
+  EXPECT_EQ(back[300], 0x5001u);
+  db->dispose_database();
+}
+
 // A redraw that samples a copy's whole row anyway makes the row from its own samples, written
 // past the caches: at every step (rows of whole and part cache lines) the row holds the tile's
 // values at the copy's columns, nobody else makes or reads it while it is claimed, and it counts

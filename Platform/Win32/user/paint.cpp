@@ -288,7 +288,10 @@ HDC make_dc(Window* w, bool client_area, const Region* extra_clip, bool exclude)
     }
     dc = w->own_dc;
     // A class DC is often kept for good: what is drawn through it shows before the next wait.
-    top->present_pending = true;
+    if (!w->own_dc_unpresented) {
+      w->own_dc_unpresented = true;
+      ++top->unpresented_own_dcs;
+    }
   } else {
     dc = create_surface_dc(root->backing, origin, &vis);
   }
@@ -316,7 +319,12 @@ void release_dc(Window* w, HDC dc, const RECT* area_in_dc) {
       OffsetRect(&r, rr.left, rr.top);
     }
     present_top(top, r);
-    if (dc == w->own_dc) return;
+    if (dc == w->own_dc) {
+      // Presented now: the flush before the next wait need not present the whole window again.
+      if (w->own_dc_unpresented && top->unpresented_own_dcs > 0) --top->unpresented_own_dcs;
+      w->own_dc_unpresented = false;
+      return;
+    }
   }
   dc_windows().erase(dc);
   release_surface_dc(dc);
@@ -327,13 +335,20 @@ std::shared_ptr<Surface>& screen_surface() {
   return *s;
 }
 
+void clear_unpresented_own_dcs(Window* w) {
+  w->own_dc_unpresented = false;
+  for (HWND h : w->children)
+    if (Window* c = win(h)) clear_unpresented_own_dcs(c);
+}
+
 }  // namespace
 
 void flush_pending_presents() {
   for (HWND h : state().top_levels) {
     Window* t = win(h);
-    if (!t || !t->present_pending) continue;
-    t->present_pending = false;
+    if (!t || t->unpresented_own_dcs == 0) continue;
+    t->unpresented_own_dcs = 0;
+    clear_unpresented_own_dcs(t);
     present_top(t, RECT{0, 0, t->rect.right - t->rect.left, t->rect.bottom - t->rect.top});
   }
 }

@@ -125,7 +125,11 @@ struct Window {
   std::shared_ptr<Surface> backing;
   SurfaceId surface = kNoSurface;
   HDC own_dc = nullptr;  // CS_OWNDC
-  bool present_pending = false;  // drawn through a DC that may never be released
+  // The class DC was handed out and neither released (a release presents what it drew) nor
+  // presented by a flush of pending presents since: it may be drawn through and kept for good.
+  bool own_dc_unpresented = false;
+  // Top-levels: how many windows inside have own_dc_unpresented.
+  int unpresented_own_dcs = 0;
 
   std::unique_ptr<MdiClientState> mdi;
   bool mdi_child = false;

@@ -1,11 +1,14 @@
 // Document windows of an MDI program: children of the MDI client with the window system's own
 // frame, whose ports draw straight into the window's pixels on screen, over its child windows.
+#include <chrono>
+
 #include "tbx_draw.h"
 #include "tbx_globals.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
 #include "tbx_window_fixture.h"
 #include "TbxInitRecord.h"
+#include "user_session.h"
 #include "win32_user.h"
 
 namespace {
@@ -106,6 +109,39 @@ TEST_F(MdiWindowTest, ThePortDrawsIntoTheWindowOverItsChildren) {
   tbx::present_window(w);
   EXPECT_EQ(desktop.screen_pixel(on_screen(w, 10, 20)) & 0xFFFFFF, 0x00FF00u);
   tbx_set_pen_mode(kTbxPatCopy);
+}
+
+TEST_F(MdiWindowTest, WaitingForInputPresentsTheWindowOnlyAfterItWasDrawnInto) {
+  TbxWindowRecord* w = window(100, 100, 200, 150);
+  ASSERT_NE(w, nullptr);
+  desktop.run_until_idle();
+  tbx_set_current_port(&w->port);
+  // The document window's pixels are the frame's: every present of it is one of the frame's
+  // surface, with the frame's layered windows composed over it.
+  const plat::SurfaceId frame = plat::surface_of_window(frame_);
+  auto presents = [&] { return desktop.backend().surface_state(frame)->presents; };
+  // The program's idle loop: a wait for input that ends without any, time and again.
+  auto wait_idle = [&](int times) {
+    for (int i = 0; i < times; ++i) {
+      desktop.clock().advance(std::chrono::milliseconds(20));
+      next(2);
+    }
+  };
+  wait_idle(2);  // whatever showing the window left to present
+  const int shown = presents();
+  wait_idle(10);
+  EXPECT_EQ(presents(), shown) << "an idle wait presented a window nothing had drawn into";
+  // Drawn through the port, the next waits show it, and then present nothing again.
+  const POINT at = on_screen(w, 20, 20);
+  const uint32_t before = desktop.screen_pixel(at) & 0xFFFFFF;
+  ShortRect r{10, 10, 40, 60};
+  tbx_invert_rect(&r);
+  wait_idle(2);
+  EXPECT_GT(presents(), shown);
+  EXPECT_EQ(desktop.screen_pixel(at) & 0xFFFFFF, ~before & 0xFFFFFF);
+  const int drawn = presents();
+  wait_idle(10);
+  EXPECT_EQ(presents(), drawn);
 }
 
 TEST_F(MdiWindowTest, TheLayerFollowsTheWindowSystemsOrderAndPlaces) {

@@ -40,6 +40,8 @@ constexpr int32_t kDepthCombineScale = 0x78000;
 constexpr int32_t kNoDifference = static_cast<int32_t>(0xF0000000u);
 // How many window rows ahead a turned view's reads are asked for.
 constexpr int32_t kSlantAhead = 3;
+// How many source rows ahead a zoomed-out view's reads are asked for.
+constexpr int32_t kZoomedOutAhead = 3;
 
 int32_t ceil_steps(int64_t distance, int64_t step) {
   const int64_t q = (distance << 16) / step;
@@ -454,6 +456,11 @@ void combine_tile_rows(TileCombineJob job) {
   const bool streams_rows = job.mode == combine_copy || (job.mode == combine_masked && !s.mask && combine);
   int16_t streamed[RIP::kTileSide];
   int32_t streamed_count = 0;
+  // The copy's rows are taken for this piece all at once, before its first streamed store: a
+  // claim is a locked exchange, which waits until every streamed store before it has left the
+  // processor, so claiming row by row between the rows' streams stalled on every row.
+  bool claims_taken = false;
+  uint8_t claimed[RIP::kTileSide];
 
   // Zoomed in without turning, the window rows that fall in one source row read the same
   // pixels: a row whose result depends only on them (a copy) is drawn once and copied down; a
@@ -464,6 +471,7 @@ void combine_tile_rows(TileCombineJob job) {
   const bool result_from_buffer =
       (job.mode == combine_masked || job.mode == combine_lookup) && coordinates == nullptr;
   int32_t copied_to = INT32_MIN;  // rows before it were copied from the row above them
+  bool asked_ahead = false;       // zoomed out: the rows up to kZoomedOutAhead ahead are asked for
   // Along a turned row, the pixels between two new cache lines.
   const int32_t slant_every = static_cast<int32_t>(std::clamp<int64_t>(
       std::min(dy ? 0x10000 / std::abs(static_cast<int64_t>(dy)) : INT32_MAX,
@@ -511,7 +519,16 @@ void combine_tile_rows(TileCombineJob job) {
       if (reduced_copy_row_made(*reduced, reduced_row)) {
         reduced_values = reduced->values() + static_cast<ptrdiff_t>(reduced_row) * reduced->pitch + reduced_first;
       } else if (reduced_first == 0 && k == reduced->width && streams_rows) {
-        stream_row = true;
+        if (!claims_taken) {
+          // Every later row of this piece samples the copy's whole row as this one does.
+          claims_taken = true;
+          std::fill(std::begin(claimed), std::end(claimed), uint8_t{0});
+          for (int32_t p = py, below = y; below < last_row && p < s.bounds.ymax; ++below, p += row_dy) {
+            const int32_t r = p >= s.bounds.ymin ? reduced_row_of(*reduced, p) : -1;
+            if (r >= 0 && claim_reduced_copy_row(reduced, r)) claimed[r] = 1;
+          }
+        }
+        stream_row = claimed[reduced_row] != 0;
       } else {
         reduced_values = reduced_copy_row(reduced, job.source, reduced_row);
         if (reduced_values) reduced_values += reduced_first;
@@ -519,25 +536,34 @@ void combine_tile_rows(TileCombineJob job) {
     }
     auto stream_into_copy = [&](const uint32_t* sampled) {
       if (!stream_row) return;
-      if (uint32_t* to = claim_reduced_copy_row(reduced, reduced_row)) {
-        stream_reduced_copy_row(*reduced, to, sampled);
-        streamed[streamed_count++] = static_cast<int16_t>(reduced_row);
-      }
+      stream_reduced_copy_row(*reduced, reduced->values() + static_cast<ptrdiff_t>(reduced_row) * reduced->pitch, sampled);
+      streamed[streamed_count++] = static_cast<int16_t>(reduced_row);
     };
     // The next source row this piece reads is asked for now: zoomed out the rows read are far
     // apart, and at 100 % and zoomed in a tile row is shorter than a page, so the processor's own
     // fetching starts over on nearly every row and waits for memory at its start.
     // Zoomed in, that is done on the first window row of a source row (those below it may be
-    // copied down and never reach here).
+    // copied down and never reach here). Zoomed out, a row is sampled quicker than memory
+    // answers, so the rows are asked for kZoomedOutAhead rows ahead, those up to it all at once
+    // on the piece's first row.
     if (rows_align && row_dy > 0 && y + 1 < last_row) {
-      const int32_t next = row_dy > 0x10000 ? py + row_dy : ((py >> 16) + 1) << 16;
-      // A next row the reduced copy already holds is read from there.
-      const int32_t next_reduced = reduced_first >= 0 && next < s.bounds.ymax ? reduced_row_of(*reduced, next) : -1;
-      if (next_reduced >= 0 && reduced_copy_row_made(*reduced, next_reduced))
-        prefetch_span(reduced->values() + static_cast<ptrdiff_t>(next_reduced) * reduced->pitch + reduced_first, k);
-      else if (next < s.bounds.ymax && (row_dy >= 0x10000 || ((py - row_dy) >> 16) != (py >> 16)))
-        prefetch_span(s.source + static_cast<ptrdiff_t>(next >> 16) * s.stride + (sx >> 16),
-                      ((k - 1) * static_cast<int64_t>(dx) >> 16) + 1);
+      auto ask_for = [&](int32_t next) {
+        // A row the reduced copy already holds is read from there.
+        const int32_t next_reduced = reduced_first >= 0 && next < s.bounds.ymax ? reduced_row_of(*reduced, next) : -1;
+        if (next_reduced >= 0 && reduced_copy_row_made(*reduced, next_reduced))
+          prefetch_span(reduced->values() + static_cast<ptrdiff_t>(next_reduced) * reduced->pitch + reduced_first, k);
+        else if (next < s.bounds.ymax && (row_dy >= 0x10000 || ((py - row_dy) >> 16) != (py >> 16)))
+          prefetch_span(s.source + static_cast<ptrdiff_t>(next >> 16) * s.stride + (sx >> 16),
+                        ((k - 1) * static_cast<int64_t>(dx) >> 16) + 1);
+      };
+      if (row_dy > 0x10000) {
+        const int32_t rows_left = last_row - 1 - y;
+        for (int32_t a = asked_ahead ? kZoomedOutAhead : 1; a <= kZoomedOutAhead && a <= rows_left; ++a)
+          ask_for(py + a * row_dy);
+        asked_ahead = true;
+      } else {
+        ask_for(((py >> 16) + 1) << 16);
+      }
     }
     // Turned, a row's pixels lie on a slant through the tile, where neither the processor's own
     // fetching nor its reordering keeps ahead of the reads: the lines a row further on will
