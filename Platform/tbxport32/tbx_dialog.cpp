@@ -584,6 +584,7 @@ void tbx_update_dialog(TbxDialogPtr dialog, TbxRgnHandle region) {
   if (!d) return;
   DialogPort p(d);
   draw_items(d, region);
+  if (d->decoration) d->decoration(dialog);
 }
 
 bool tbx_event_is_for_dialog(const TbxEventRecord* event) { return dialog_of_event(event) != nullptr; }
@@ -603,8 +604,10 @@ bool tbx_dialog_handle_event(const TbxEventRecord* event, TbxDialogPtr* dialog, 
       result = handle_key(d, *event, &hit);
       break;
     case kTbxUpdateEvent: {
+      // Items only, within what needs drawing: erasing the whole face here would take away what
+      // the program drew around the items since the dialog appeared.
       tbx_begin_window_redraw(d->window);
-      tbx_draw_dialog(d->window);
+      tbx_update_dialog(d->window, d->window->port.visRgn);
       tbx_end_window_redraw(d->window);
       break;
     }

@@ -645,6 +645,15 @@ void tbx_show_hide_window(TbxWindowRecord* w, bool show) {
     return;
   }
   if (show) {
+    if (w->windowKind == kTbxDialogKind) {
+      // A dialog appears with its face painted, as a window system paints what it uncovers: the
+      // update that follows draws only the items, so what the program drew between showing the
+      // dialog and its first update (the default button's ring) stays.
+      TbxCGrafPort* saved = tbx_current_port();
+      tbx_set_current_port(&w->port);
+      tbx_erase_rect(&w->port.portRect);
+      tbx_set_current_port(saved);
+    }
     invalidate_content(w);
     tbx::draw_frame(w);
     ShowWindow(w->nativeWindow, SW_SHOWNA);

@@ -5,6 +5,8 @@
 
 #include "tbx_alert.h"
 #include "tbx_dialog_fixture.h"
+#include "tbx_rect.h"
+#include "tbx_theme.h"
 
 namespace {
 
@@ -144,6 +146,41 @@ TEST_F(DialogTest, HiddenItemsAreNotHit) {
   e.what = kTbxKeyDown;
   e.message = 13;
   EXPECT_FALSE(tbx_get_standard_dialog_filter()(d, &e, &item));
+}
+
+// A pixel of the dialog's port, in its local coordinates.
+uint32_t port_pixel(TbxDialogPtr d, int16_t h, int16_t v) {
+  const TbxPixMap& pm = **d->port.portPixMap;
+  uint32_t row = pm.rowBytesLong ? pm.rowBytesLong : (pm.rowBytes & 0x3FFF);
+  auto* base = static_cast<const uint8_t*>(pm.baseAddr);
+  return reinterpret_cast<const uint32_t*>(base + (v - pm.bounds.top) * row)[h - pm.bounds.left] & 0xFFFFFF;
+}
+
+TEST_F(DialogTest, FirstUpdateKeepsWhatWasDrawnAroundTheItemsAfterShowing) {
+  TbxDialogPtr d = shown();
+  ASSERT_NE(d, nullptr);
+  // Shown with its face, before any update: a spot far from every item is not the fresh white.
+  const RgbColor16 face = tbx::background_color();
+  const uint32_t face_pixel = ((face.red >> 8) << 16) | ((face.green >> 8) << 8) | (face.blue >> 8);
+  EXPECT_EQ(port_pixel(d, 2, 2), face_pixel);
+  // What a dialog draws right after showing, around its default button, as its ring does.
+  ShortRect ring;
+  tbx_get_dialog_item(d, 1, nullptr, nullptr, &ring);
+  tbx_inset_rect(&ring, -4, -4);
+  const RgbColor16 red{0xFFFF, 0, 0};
+  tbx_set_fore_color(&red);
+  tbx_fill_rect(&ring);
+  ASSERT_EQ(port_pixel(d, ring.left + 1, ring.top + 1), 0xFF0000u);
+  ASSERT_FALSE(tbx_region_is_empty(d->updateRgn));
+  TbxEventRecord e{};
+  e.what = kTbxUpdateEvent;
+  e.message = reinterpret_cast<uintptr_t>(d);
+  TbxDialogPtr hit_dialog = nullptr;
+  int16_t item = 0;
+  tbx_dialog_handle_event(&e, &hit_dialog, &item);
+  EXPECT_TRUE(tbx_region_is_empty(d->updateRgn));
+  EXPECT_EQ(port_pixel(d, ring.left + 1, ring.top + 1), 0xFF0000u);
+  EXPECT_EQ(port_pixel(d, 2, 2), face_pixel);
 }
 
 std::vector<std::pair<TbxDialogPtr, int16_t>> g_user_draws;
