@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "files/saved_sf_state.h"
+#include "kernel_files.h"
+#include "kernel_paths.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
@@ -195,6 +197,40 @@ TEST_F(SavedFoldersTest, AFolderThatIsGoneComesBackUnset) {
   EXPECT_EQ(+state->Slot(2).folder_id, folder);
   EXPECT_EQ(+state->Slot(5).folder_id, +fallback.folder_id);  // slot 5 falls back, gone or not
   EXPECT_EQ(state->Slot(5).volume, fallback.volume);
+}
+
+TEST_F(SavedFoldersTest, AFolderOnADriveThatMayBeGoneIsNotRestored) {
+  const std::string native = tbxtest::test_folder("svsf-drive-");
+  std::string windows = "C:" + native + "/";
+  for (char& c : windows)
+    if (c == '/') c = '\\';
+  std::vector<unsigned char> record(6404, 0);
+  std::memset(record.data(), 0x57, 4);
+  record[4] = static_cast<unsigned char>(windows.size());
+  std::memcpy(&record[5], windows.data(), windows.size());
+  int16_t volume = 0;
+  uint32_t folder = 0;
+  ASSERT_TRUE(tbxtest::folder_location(native, &volume, &folder));
+  struct Drive {
+    UINT type;
+    bool restored;
+  };
+  for (const Drive& d : {Drive{DRIVE_FIXED, true}, Drive{DRIVE_REMOTE, true}, Drive{DRIVE_CDROM, false},
+                         Drive{DRIVE_REMOVABLE, false}}) {
+    SCOPED_TRACE(d.type);
+    plat::set_drive_type_override("C:\\", d.type);
+    add_stored_record(record);
+    SavedSFState* state = SavedSFState::Instance();
+    state->Reset(content_volume_, content_folder_);
+    state->LoadFolders();
+    plat::clear_drive_type_overrides();
+    EXPECT_EQ(+state->Slot(1).folder_id, d.restored ? folder : 0u);
+    EXPECT_EQ(state->Slot(1).volume, d.restored ? -volume : 0);
+    TbxHandle h = stored_record();
+    tbx_detach_resource(h);
+    tbx_free_handle(h);
+    release_saved_sf_state();
+  }
 }
 
 TEST_F(SavedFoldersTest, ADamagedRecordChangesNoSlot) {
