@@ -1,12 +1,11 @@
-// The remembered folders of the open and save dialogs as stored ('SVSF' 0, 6404 bytes): the
-// remembered folder, then 23 slots, each a folder id and the negated volume reference the
-// folder look-ups return (0: not set); the rest of the stored record is kept as it was read.
+// The remembered folders of the open and save dialogs for one run: the remembered folder, then
+// 23 slots, each a folder id and the negated volume reference the folder look-ups return
+// (0: not set). Between runs they are kept as paths (SavedFoldersResource).
 #pragma once
 
 #include <cstdint>
 
 constexpr int kSavedFolderSlotCount = 23;
-constexpr int32_t kSavedSFRecordBytes = 6404;
 
 #pragma pack(push, 1)
 struct SavedFolderSlot {
@@ -17,7 +16,5 @@ struct SavedFolderSlot {
 struct SavedSFRecord {
   SavedFolderSlot remembered;
   SavedFolderSlot slots[kSavedFolderSlotCount];
-  uint8_t kept[kSavedSFRecordBytes - (kSavedFolderSlotCount + 1) * sizeof(SavedFolderSlot)] = {};
 };
 #pragma pack(pop)
-static_assert(sizeof(SavedSFRecord) == kSavedSFRecordBytes);

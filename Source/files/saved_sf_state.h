@@ -1,5 +1,5 @@
 // The remembered start folders of the open, save and content-library dialogs, kept for the run
-// and stored among the preference resources. Interface thread only.
+// and stored as paths among the preference resources. Interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -21,12 +21,14 @@ class SavedSFState {
   // folder; every slot to the content folder when there is no documents folder. Volumes are
   // given as the layer reports them and kept negated.
   void Reset(int16_t content_volume, uint32_t content_folder);
-  // The record stored in the current resource file replaces the slots; false (nothing changed)
-  // when there is none of the right size.
-  bool Load();
-  // Stores the record as 'SVSF' 0 in the current resource file (the caller flushes it); false
-  // when it cannot be stored, the stored one staying then.
-  bool Write() const;
+  // The folders stored in the current resource file by the last run replace the slots they
+  // name; a folder that is gone comes back unset. A stored record that is not ours is removed,
+  // one cut short is ignored; either way the slots stay. Slot 5 and slot 10 then fall back on
+  // slot 0 when unset.
+  void LoadFolders();
+  // Stores the folders as paths in 'SVSF' 0 of the current resource file (the caller flushes
+  // it); false when it cannot be stored, the file then unchanged.
+  bool SaveFolders() const;
 
   void SetRemembered(int16_t volume, uint32_t folder_id);
   const SavedFolderSlot& Remembered() const { return record_.remembered; }

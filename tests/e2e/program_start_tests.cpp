@@ -31,6 +31,7 @@
 #include "shapes/shape_work_blocks.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_file.h"
+#include "tbx_file_sandbox.h"
 #include "tbx_menu.h"
 #include "tbx_resource.h"
 #include "tools/wand_quantize_tables.h"
@@ -176,6 +177,7 @@ TEST_F(ProgramStart, WithoutShiftTheStartIsANormalOneAndNoAlertIsShown) {
 // What a run changes of the grid, the colours and the remembered dialog folders is in the
 // preference file once the program has quit, for the next run to read.
 TEST_F(ProgramStart, TheRunsSettingsAreInThePreferenceFileAfterTheQuit) {
+  const std::string opened_from = tbxtest::test_folder("start-open-");
   struct Seen {
     bool preferences_open = false;
     bool workspace_loaded = false;
@@ -213,7 +215,10 @@ TEST_F(ProgramStart, TheRunsSettingsAreInThePreferenceFileAfterTheQuit) {
     seen.engine_colours[1] = brush_host_globals.painting_colour[1];
     current_grid().spacing_x = 33.0f;
     current_colours().current = 0x123456;
-    saved_sf_state()->Slot(1).folder_id = 777;
+    int16_t volume = 0;
+    uint32_t folder = 0;
+    if (tbxtest::folder_location(opened_from, &volume, &folder))
+      saved_sf_state()->Slot(1) = SavedFolderSlot{folder, static_cast<int16_t>(-volume)};
     PostMessageA(main, WM_CLOSE, 0, 0);
   });
   EXPECT_EQ(run(""), 0);
@@ -254,7 +259,9 @@ TEST_F(ProgramStart, TheRunsSettingsAreInThePreferenceFileAfterTheQuit) {
   TbxHandle dialogs = tbx_find_resource_in_current_file(kSavedSFResourceType, kSavedSFResourceId);
   ASSERT_NE(dialogs, nullptr);
   tbx_load_resource_data(dialogs);
-  EXPECT_EQ(+reinterpret_cast<const SavedSFRecord*>(*dialogs)->slots[1].folder_id, 777u);
+  // The open dialog's folder, kept as its path: the next run numbers its folders afresh.
+  const auto* stored = reinterpret_cast<const unsigned char*>(*dialogs);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(stored + 5), stored[4]), opened_from + "/");
   tbx_close_resource_file(file);
 }
 

@@ -278,7 +278,7 @@ void save_preference_resources() {
   int16_t preferences = preference_resource_file();
   if (preferences != -1 && saved_sf_state()) {
     ResFileScope scope(preferences);
-    saved_sf_state()->Write();
+    saved_sf_state()->SaveFolders();
   }
   save_undo_levels_resource();
   save_preference_records();
