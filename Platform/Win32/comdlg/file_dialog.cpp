@@ -12,6 +12,7 @@
 #include "kernel_paths.h"
 #include "module_resources.h"
 #include "user_answers.h"
+#include "user_folders.h"
 #include "win32_kernel.h"
 #include "win32_strings.h"
 
@@ -98,14 +99,18 @@ bool wild_match(const wchar_t* pattern, const wchar_t* name) {
   return !*name;
 }
 
-bool matches(const FileDialog& d, const std::wstring& name) {
+bool matches_type(const FileDialog& d, int filter, const std::wstring& name) {
   std::vector<std::wstring> patterns;
-  if (d.typed_pattern) patterns = {*d.typed_pattern};
-  else if (d.filter >= 0 && d.filter < static_cast<int>(d.filters.size())) patterns = d.filters[static_cast<size_t>(d.filter)].patterns;
+  if (filter >= 0 && filter < static_cast<int>(d.filters.size())) patterns = d.filters[static_cast<size_t>(filter)].patterns;
   if (patterns.empty()) return true;
   for (const auto& p : patterns)
     if (p == L"*.*" || wild_match(p.c_str(), name.c_str())) return true;
   return false;
+}
+
+bool matches(const FileDialog& d, const std::wstring& name) {
+  if (d.typed_pattern) return *d.typed_pattern == L"*.*" || wild_match(d.typed_pattern->c_str(), name.c_str());
+  return matches_type(d, d.filter, name);
 }
 
 std::string join(const std::string& folder, const std::string& name) {
@@ -574,6 +579,17 @@ DialogTemplate build_template(const FileDialog& d) {
   return t;
 }
 
+bool holds_a_file_of_the_chosen_type(const FileDialog& d, const std::string& folder) {
+  const int chosen = d.w->nFilterIndex ? static_cast<int>(d.w->nFilterIndex) - 1 : 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    std::error_code e2;
+    if (!it->is_directory(e2) && matches_type(d, chosen, wide(it->path().filename().string()))) return true;
+  }
+  return false;
+}
+
 std::string start_folder(const FileDialog& d) {
   std::vector<std::string> candidates;
   if (d.w->lpstrInitialDir && *d.w->lpstrInitialDir) candidates.push_back(resolve_path(path_from_wide(d.w->lpstrInitialDir)));
@@ -582,10 +598,18 @@ std::string start_folder(const FileDialog& d) {
     std::string parent = fs::path(f).parent_path().string();
     if (!parent.empty()) candidates.push_back(parent);
   }
+  // Without a folder from the caller the dialog starts where the current folder holds a file of
+  // the chosen type, else in the user's documents folder: the current folder of a program is
+  // rarely one its user chose (here it is the program's scratch folder).
   char cwd[4096]{};
-  if (GetCurrentDirectoryA(sizeof(cwd), cwd) > 0) candidates.push_back(resolve_path(path_from_ansi(cwd)));
+  std::string current;
+  if (GetCurrentDirectoryA(sizeof(cwd), cwd) > 0) current = resolve_path(path_from_ansi(cwd));
+  if (!current.empty() && holds_a_file_of_the_chosen_type(d, current)) candidates.push_back(current);
+  candidates.push_back(xdg_user_folder("DOCUMENTS", "Documents"));
+  candidates.push_back(home_folder());
+  if (!current.empty()) candidates.push_back(current);
   for (const auto& c : candidates)
-    if (is_folder(c)) return c;
+    if (!c.empty() && is_folder(c)) return c;
   return "/";
 }
 

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -269,6 +270,38 @@ TEST_F(ComdlgTest, CancelledDialogReturnsFalseWithoutError) {
   EXPECT_FALSE(GetSaveFileNameW(&ofn));
   desktop.answers().color(RGB(1, 2, 3));
   EXPECT_THROW(GetOpenFileNameW(&ofn), plat::UnexpectedDialog);
+}
+
+TEST_F(ComdlgTest, WithoutAFolderFromTheCallerTheDialogStartsWhereFilesOfTheTypeAreElseInTheDocuments) {
+  // An earlier test may have left the current folder inside its own root, since removed.
+  char before[4096]{};
+  const bool had_current = GetCurrentDirectoryA(sizeof before, before) > 0;
+  const char* old_documents = std::getenv("XDG_DOCUMENTS_DIR");
+  const std::string kept_documents = old_documents ? old_documents : "";
+  fs::create_directories(root / "Documents");
+  ::setenv("XDG_DOCUMENTS_DIR", (root / "Documents").c_str(), 1);
+  ASSERT_TRUE(SetCurrentDirectoryA((root / "Sub").c_str()));
+  struct Case {
+    const wchar_t* filter;
+    fs::path expected;
+  } cases[] = {
+      {L"PNG images (*.png)\0*.png\0", root / "Sub"},       // the current folder holds inner.png
+      {L"Text (*.txt)\0*.txt\0", root / "Documents"},      // nothing of the type there
+  };
+  for (const Case& c : cases) {
+    classic(kOpenFlags);
+    ofn.lpstrInitialDir = nullptr;
+    ofn.lpstrFilter = c.filter;
+    plat::common_dialog_answers().clear();
+    desktop.input().at(ms(10)).key(VK_ESCAPE, 0x1B);
+    EXPECT_FALSE(GetOpenFileNameW(&ofn));
+    auto shown = plat::common_dialog_answers().shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].folder, plat::wide_from_path(c.expected.string())) << c.filter;
+  }
+  SetCurrentDirectoryA(had_current ? before : fs::temp_directory_path().c_str());
+  if (old_documents) ::setenv("XDG_DOCUMENTS_DIR", kept_documents.c_str(), 1);
+  else ::unsetenv("XDG_DOCUMENTS_DIR");
 }
 
 TEST_F(ComdlgTest, DialogWithNothingToAnswerItEndsTheTest) {
