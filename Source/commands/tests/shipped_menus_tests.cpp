@@ -125,6 +125,18 @@ TEST_F(ShippedMenus, TheMenuBarHoldsEveryMenuTitledAndItsItemsShowTheirShortcuts
   EXPECT_GT(with_shortcut, 40);
 }
 
+TEST_F(ShippedMenus, TheFileMenuEndsWithOneSeparatorBeforeQuitSoTheRecentFilesFollowItsLastCommand) {
+  // The recent files go in after the item two from the end with a separator of their own: that
+  // item must be a command, or the menu shows two separators in a row.
+  const CommandBarData* bar = find_command_bar_by_name("MenuFile_File_Bar");
+  ASSERT_NE(bar, nullptr);
+  const std::vector<std::string>& items = bar->items;
+  ASSERT_GE(items.size(), 3u);
+  EXPECT_EQ(items[items.size() - 1], "MenuFile|Quit");
+  EXPECT_EQ(items[items.size() - 2], "MenuFile|(-");
+  EXPECT_NE(items[items.size() - 3], "MenuFile|(-");
+}
+
 TEST_F(ShippedMenus, TheBrushCreatorsMenusAreBuiltButNotInstalledAndPaletteMenusArePopUps) {
   const MenuItemRef& creator = menu_item_ref_by_name("MenuCreator|File");
   ASSERT_NE(creator.menu, nullptr);
