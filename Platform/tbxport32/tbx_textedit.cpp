@@ -132,11 +132,13 @@ void show_drawn() {
   tbx::present_current_window_if_drawn();
 }
 
-void redraw(TbxTextEditHandle te) {
+// present: false for the redraws of a window's own drawing pass, which shows when it ends.
+void redraw(TbxTextEditHandle te, bool present = true) {
   InPort p(te);
   if (!p.ok()) return;
   tbx::draw_text_edit(te);
-  show_drawn();
+  if (present) show_drawn();
+  else tbx::note_port_drawn(tbx_current_port());
 }
 
 void replace_selection(TbxTextEditHandle te, const std::string& with) {
@@ -343,7 +345,7 @@ void tbx_text_update(const ShortRect* rect, TbxTextEditHandle te) {
   if (!te) return;
   ShortRect both;
   if (rect && !tbx_intersect_rect(rect, &te->viewRect, &both)) return;
-  redraw(te);
+  redraw(te, false);
 }
 
 void tbx_text_set_selection(int32_t start, int32_t end, TbxTextEditHandle te) {
