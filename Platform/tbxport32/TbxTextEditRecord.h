@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "ShortPoint.h"
 #include "ShortRect.h"
 #include "TbxCGrafPort.h"
 #include "tbx_basics.h"
@@ -29,6 +30,9 @@ struct TbxTextEditRecord {
   uint8_t autoView = 0;  // the line scrolls to keep the caret in view
   uint32_t caretTime = 0;  // ticks of the last caret change
   int16_t clickAnchor = 0;  // the fixed end of a selection being extended
+  uint32_t clickTime = 0;   // ticks of the last click, for double and triple clicks
+  ShortPoint clickPoint{};  // where it was
+  int16_t clickCount = 0;   // 1, 2 or 3 clicks in a row
   int16_t scroll = 0;       // pixels the line is moved left to keep the caret in view
   TbxCGrafPort* inPort = nullptr;
   uint8_t ownsText = 1;  // the record frees hText when it goes

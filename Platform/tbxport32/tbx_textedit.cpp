@@ -1,6 +1,7 @@
 #include "tbx_textedit.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -13,6 +14,9 @@
 #include "tbx_window.h"
 
 namespace {
+
+// How far the pointer may move between the clicks of a double or triple click.
+constexpr int kMultiClickSlop = 4;
 
 // Ticks between caret blinks.
 constexpr uint32_t kCaretTicks = 32;
@@ -120,9 +124,21 @@ void draw_caret(TbxTextEditHandle te) {
   if (tbx_intersect_rect(&caret, &te->viewRect, &clipped)) tbx_invert_rect(&clipped);
 }
 
-void redraw(TbxTextEditHandle te) {
+// What a key or click changes reaches the screen at once: the record's window is often not the
+// current port when the event loop next presents (a palette field typed into while a document is
+// in front), and it would stay unshown until something else redrew that window.
+void show_drawn() {
+  tbx::note_port_drawn(tbx_current_port());
+  tbx::present_current_window_if_drawn();
+}
+
+// present: false for the redraws of a window's own drawing pass, which shows when it ends.
+void redraw(TbxTextEditHandle te, bool present = true) {
   InPort p(te);
-  if (p.ok()) tbx::draw_text_edit(te);
+  if (!p.ok()) return;
+  tbx::draw_text_edit(te);
+  if (present) show_drawn();
+  else tbx::note_port_drawn(tbx_current_port());
 }
 
 void replace_selection(TbxTextEditHandle te, const std::string& with) {
@@ -241,9 +257,30 @@ void tbx_text_click(ShortPoint point, bool extend, TbxTextEditHandle te) {
     InPort p(te);
     if (!p.ok()) return;
     int16_t at = offset_at(te, point.h);
-    if (!extend) te->clickAnchor = at;
-    te->selStart = std::min(te->clickAnchor, at);
-    te->selEnd = std::max(te->clickAnchor, at);
+    const uint32_t now = tbx_ticks_since_start();
+    const bool again = !extend && te->clickCount > 0 && now - te->clickTime <= tbx_double_click_ticks() &&
+                       std::abs(point.h - te->clickPoint.h) <= kMultiClickSlop &&
+                       std::abs(point.v - te->clickPoint.v) <= kMultiClickSlop;
+    te->clickCount = again ? static_cast<int16_t>(std::min(te->clickCount + 1, 3)) : int16_t{1};
+    te->clickTime = now;
+    te->clickPoint = point;
+    if (te->clickCount == 3) {
+      // A third click takes the whole line, so that what is typed next replaces it.
+      te->clickAnchor = te->selStart = 0;
+      te->selEnd = te->teLength;
+    } else if (te->clickCount == 2) {
+      const std::string t = text_of(te);
+      const auto word = [&](size_t i) { return i < t.size() && t[i] != ' '; };
+      size_t a = static_cast<size_t>(at), b = static_cast<size_t>(at);
+      while (a > 0 && word(a - 1)) --a;
+      while (word(b)) ++b;
+      te->clickAnchor = te->selStart = static_cast<int16_t>(a);
+      te->selEnd = static_cast<int16_t>(b);
+    } else {
+      if (!extend) te->clickAnchor = at;
+      te->selStart = std::min(te->clickAnchor, at);
+      te->selEnd = std::max(te->clickAnchor, at);
+    }
   }
   te->caretOn = 1;
   te->caretTime = tbx_ticks_since_start();
@@ -301,14 +338,14 @@ void tbx_text_idle(TbxTextEditHandle te) {
   if (!p.ok()) return;
   te->caretOn = !te->caretOn;
   draw_caret(te);
-  tbx::note_port_drawn(tbx_current_port());
+  show_drawn();
 }
 
 void tbx_text_update(const ShortRect* rect, TbxTextEditHandle te) {
   if (!te) return;
   ShortRect both;
   if (rect && !tbx_intersect_rect(rect, &te->viewRect, &both)) return;
-  redraw(te);
+  redraw(te, false);
 }
 
 void tbx_text_set_selection(int32_t start, int32_t end, TbxTextEditHandle te) {

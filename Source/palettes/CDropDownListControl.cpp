@@ -61,12 +61,9 @@ constexpr uint32_t kHoverTicks = 10;
 constexpr int16_t kPopupGap = 3;
 constexpr int16_t kMenuFont = 1;
 constexpr int16_t kMenuFontSize = 10;
-constexpr UINT kHidePopupFlags = SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER;
 
-// The pop-up's process-wide state: the mouse hook that closes it on a press elsewhere, and the
-// hover timing of the cell help tags.
+// The pop-up's process-wide state: the hover timing of the cell help tags.
 struct PopupState {
-  HHOOK mouse_hook = nullptr;
   ShortPoint last_point{-32768, -32768};
   bool timing = false;
   uint32_t rest_tick = 0;
@@ -106,33 +103,6 @@ TbxListHandle& shown_popup_list() {
   return shown;
 }
 
-void remove_mouse_hook() {
-  PopupState& s = popup_state();
-  if (!s.mouse_hook) return;
-  UnhookWindowsHookEx(s.mouse_hook);
-  s.mouse_hook = nullptr;
-}
-
-// A press outside the pop-up and its children hides it; the list goes when the pop-up's
-// deactivation arrives or at the next opening.
-LRESULT CALLBACK popup_mouse_hook(int code, WPARAM message, LPARAM info) {
-  PopupState& s = popup_state();
-  const HHOOK hook = s.mouse_hook;
-  TbxWindowRecord* popup = selector_popup_window();
-  if (code == HC_ACTION && message == WM_LBUTTONDOWN && popup && info) {
-    const HWND native = tbx_get_native_window(popup);
-    const auto* mouse = reinterpret_cast<const MOUSEHOOKSTRUCT*>(info);
-    bool inside = false;
-    for (HWND w = mouse->hwnd; w && !inside; w = GetParent(w)) inside = w == native;
-    if (!inside) {
-      remove_mouse_hook();
-      SetWindowPos(native, nullptr, 0, 0, 0, 0, kHidePopupFlags);
-      popup->visible = 0;
-    }
-  }
-  return CallNextHookEx(hook, code, message, info);
-}
-
 // The cells of every drop-down list draw through the control the list's user reference names;
 // closing the list gives the focus back and removes the mouse hook.
 void drop_down_list_definition(int16_t message, bool selected, ShortRect* rect, ShortPoint cell, int16_t, int16_t,
@@ -142,7 +112,7 @@ void drop_down_list_definition(int16_t message, bool selected, ShortRect* rect, 
     if (control && rect) control->DrawCell(selected, *rect, cell);
   } else if (message == kTbxListCloseMsg) {
     if (HWND main = host_globals().mainWindow) SetFocus(main);
-    remove_mouse_hook();
+    stop_closing_selector_popup_on_press_outside();
   }
 }
 
@@ -441,8 +411,7 @@ void CDropDownListControl::OpenPopup(ShortPoint a, ShortPoint b) {
   tbx_show_window(window);
   tbx_select_window(window);
   DrawPopup(window);
-  if (!popup_state().mouse_hook)
-    popup_state().mouse_hook = SetWindowsHookExA(WH_MOUSE, popup_mouse_hook, nullptr, GetCurrentThreadId());
+  close_selector_popup_on_press_outside();
 }
 
 void CDropDownListControl::ClosePopup() {

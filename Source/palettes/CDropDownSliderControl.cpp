@@ -35,14 +35,25 @@ void CDropDownSliderControl::Track(ShortPoint point) {
 
 void CDropDownSliderControl::MoveTo(int32_t value) {
   if (!slider || !slider->value_ptr) return;
-  *slider->value_ptr = std::clamp(value, slider->min_value, slider->max_value);
-  slider_sync_to_value(slider);
+  // Until the pop-up shows the slider its port is the field's palette, where drawing it would
+  // leave a copy of the slider over the bar's top left corner.
+  if (Shown()) {
+    *slider->value_ptr = std::clamp(value, slider->min_value, slider->max_value);
+    slider_sync_to_value(slider);
+  } else {
+    slider_set_value_silently(slider, value);
+  }
   Act();
 }
 
 void CDropDownSliderControl::Act() {
   MovingField moving(edit_text);
   if (slider->action_proc) slider->action_proc();
+}
+
+bool CDropDownSliderControl::Shown() const {
+  const TbxWindowRecord* popup = selector_popup_window();
+  return popup && popup->visible && selector_popup_owner() == this && slider->port == &popup->port;
 }
 
 CDropDownSliderControl::CDropDownSliderControl(LegacySlider* s, edit_text_object* field) : slider(s), edit_text(field) {}
@@ -64,6 +75,10 @@ void CDropDownSliderControl::MouseDown(const TbxEventRecord* event) {
 int16_t CDropDownSliderControl::KeyDown(const TbxEventRecord* event) {
   if (!slider || !slider->value_ptr || !event) return 0;
   int32_t& value = *slider->value_ptr;
+  if ((event->message & 0xFF) == kEscapeCharacter) {
+    Close();
+    return 1;
+  }
   switch (event->message & 0xFFFF) {
     case kLeftArrow:
     case kDownArrow:
@@ -94,9 +109,18 @@ void CDropDownSliderControl::Open(ShortPoint p) {
   tbx_select_window(popup);
   tbx_set_current_port(&popup->port);
   slider_sync_to_value(slider);
-  if (!tbx_mouse_button_held()) return;
+  if (!tbx_mouse_button_held()) {
+    // The pop-up stays up for later clicks in it; a press anywhere else puts it away.
+    close_selector_popup_on_press_outside();
+    return;
+  }
   // Pressed on the field's arrow and still held: the thumb follows the pointer from here.
   Track(ShortPoint{static_cast<int16_t>(slider->thumb_rect.top + 1), static_cast<int16_t>(slider->thumb_rect.left + 1)});
   PerformCommand();
-  tbx_hide_window(popup);
+  Close();
+}
+
+void CDropDownSliderControl::Close() {
+  stop_closing_selector_popup_on_press_outside();
+  if (TbxWindowRecord* popup = selector_popup_window(); popup && selector_popup_owner() == this) tbx_hide_window(popup);
 }

@@ -24,7 +24,8 @@ class CDropDownSliderControl : public CSelectorWindow {
 
   void Draw() override;
   void MouseDown(const TbxEventRecord* event) override;
-  // The four arrows step the value (left and down back, right and up on); 1 when taken.
+  // The four arrows step the value (left and down back, right and up on) and Escape puts the
+  // pop-up away; 1 when taken.
   int16_t KeyDown(const TbxEventRecord* event) override;
   // Shows the slider in the pop-up at the screen point; with the button still held the thumb
   // follows the pointer until the release, the command is performed and the pop-up hidden.
@@ -32,6 +33,10 @@ class CDropDownSliderControl : public CSelectorWindow {
   // The linked value was set from outside the slider (a number typed into the field): the
   // slider follows and its action procedure applies the value.
   void MoveTo(int32_t value);
+  // Puts the pop-up away when it still shows this slider.
+  void Close();
+  // The pop-up is up and shows this slider.
+  bool Shown() const;
 
   LegacySlider* slider = nullptr;
   edit_text_object* edit_text = nullptr;

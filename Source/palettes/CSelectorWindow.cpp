@@ -7,8 +7,36 @@
 #include "tbx_port.h"
 #include "tbx_refcon.h"
 #include "tbx_window.h"
+#include "kernel_sync.h"
+#include "win32_user.h"
 
 namespace {
+
+constexpr UINT kHidePopupFlags = SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER;
+
+HHOOK& press_hook() {
+  static HHOOK hook = nullptr;
+  return hook;
+}
+
+// A press outside the pop-up and its children hides it; what its owner shows there (a list) goes
+// when the pop-up's deactivation arrives or at the next opening.
+LRESULT CALLBACK hide_on_press_outside(int code, WPARAM message, LPARAM info) {
+  const HHOOK hook = press_hook();
+  TbxWindowRecord* popup = selector_popup_window();
+  if (code == HC_ACTION && message == WM_LBUTTONDOWN && popup && info) {
+    const HWND native = tbx_get_native_window(popup);
+    const auto* mouse = reinterpret_cast<const MOUSEHOOKSTRUCT*>(info);
+    bool inside = false;
+    for (HWND w = mouse->hwnd; w && !inside; w = GetParent(w)) inside = w == native;
+    if (!inside) {
+      stop_closing_selector_popup_on_press_outside();
+      SetWindowPos(native, nullptr, 0, 0, 0, 0, kHidePopupFlags);
+      popup->visible = 0;
+    }
+  }
+  return CallNextHookEx(hook, code, message, info);
+}
 
 void route_update(WindowHandlerRecord* record, const TbxEventRecord*) {
   CSelectorWindow* owner = selector_popup_owner();
@@ -67,4 +95,14 @@ void take_selector_popup(CSelectorWindow* owner) {
   record->click = route_click;
   record->activate = route_activate;
   record->idleOverContent = route_idle;
+}
+
+void close_selector_popup_on_press_outside() {
+  if (!press_hook()) press_hook() = SetWindowsHookExA(WH_MOUSE, hide_on_press_outside, nullptr, GetCurrentThreadId());
+}
+
+void stop_closing_selector_popup_on_press_outside() {
+  if (!press_hook()) return;
+  UnhookWindowsHookEx(press_hook());
+  press_hook() = nullptr;
 }

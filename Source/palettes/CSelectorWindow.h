@@ -32,3 +32,7 @@ WindowHandlerRecord* selector_popup_handlers();
 CSelectorWindow* selector_popup_owner();
 // The owner takes the pop-up: the slot names it and the pop-up's events go to it.
 void take_selector_popup(CSelectorWindow* owner);
+// While the pop-up is up, a press anywhere outside it hides it (the owner learns of it from the
+// deactivation that follows, or at its next opening).
+void close_selector_popup_on_press_outside();
+void stop_closing_selector_popup_on_press_outside();

@@ -8,3 +8,5 @@ constexpr uint32_t kLeftArrow = 0x7B1C;
 constexpr uint32_t kRightArrow = 0x7C1D;
 constexpr uint32_t kDownArrow = 0x7D1F;
 constexpr uint32_t kUpArrow = 0x7E1E;
+// Escape, by its character alone: the key code it comes with differs between keyboards.
+constexpr uint32_t kEscapeCharacter = 0x1B;

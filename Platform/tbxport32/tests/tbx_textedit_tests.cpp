@@ -1,3 +1,4 @@
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,63 @@ TEST_F(TextEditTest, ClicksPlaceTheCaretAndShiftExtends) {
   EXPECT_EQ(te_->selEnd, 2);
   tbx_text_click(ShortPoint{15, 280}, false, te_);
   EXPECT_EQ(te_->selStart, 8);
+}
+
+struct ClickCase {
+  int clicks;
+  int gap_ms;  // between one click and the next
+  int16_t sel_start, sel_end;
+};
+
+class TextClicks : public TextEditTest, public ::testing::WithParamInterface<ClickCase> {};
+
+// Clicks on the second word of "ab cd ef".
+TEST_P(TextClicks, SelectByClickCount) {
+  const ClickCase& c = GetParam();
+  type("ab cd ef");
+  const ShortPoint on_cd{15, static_cast<int16_t>(11 + tbx_text_width("ab c", 4))};
+  for (int i = 0; i < c.clicks; ++i) {
+    if (i) desktop.clock().advance(std::chrono::milliseconds(c.gap_ms));
+    tbx_text_click(on_cd, false, te_);
+  }
+  EXPECT_EQ(te_->selStart, c.sel_start);
+  EXPECT_EQ(te_->selEnd, c.sel_end);
+  // What is typed next replaces the selection.
+  type("9");
+  EXPECT_EQ(text().size(), 8u - static_cast<size_t>(c.sel_end - c.sel_start) + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, TextClicks,
+    ::testing::Values(ClickCase{1, 0, 4, 4},       // the caret
+                      ClickCase{2, 100, 3, 5},     // the word
+                      ClickCase{3, 100, 0, 8},     // the whole line
+                      ClickCase{4, 100, 0, 8},     // more clicks keep the line
+                      ClickCase{3, 1000, 4, 4}));  // too slow: each is a single click
+
+TEST_F(TextEditTest, ClicksAwayFromTheLastOneStartAgain) {
+  type("ab cd ef");
+  tbx_text_click(ShortPoint{15, static_cast<int16_t>(11 + tbx_text_width("ab c", 4))}, false, te_);
+  tbx_text_click(ShortPoint{15, static_cast<int16_t>(11 + tbx_text_width("ab cd e", 7))}, false, te_);
+  EXPECT_EQ(te_->selStart, 7);
+  EXPECT_EQ(te_->selEnd, 7);
+}
+
+// A record in a window that is not the current port (a palette field typed into while a
+// document is in front) still shows each key on the screen.
+TEST_F(TextEditTest, TypingShowsWithAnotherPortCurrent) {
+  TbxWindowRecord* other = window(500, 400, 200, 100);
+  tbx_text_activate(te_);
+  const auto inked = [&] {
+    int dark = 0;
+    for (LONG x = 110; x < 200; ++x)
+      for (LONG y = 110; y < 130; ++y) dark += (desktop.screen_pixel({x, y}) & 0xFF) < 0x80;
+    return dark;
+  };
+  const int before = inked();
+  tbx_set_current_port(&other->port);
+  type("WWWW");
+  EXPECT_GT(inked(), before + 20);
 }
 
 TEST_F(TextEditTest, SelectionIsKeptInsideTheText) {

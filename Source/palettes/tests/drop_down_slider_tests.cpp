@@ -127,4 +127,49 @@ TEST_F(DropDownSlider, AShortClickLeavesItOpenAndTheArrowKeysStepWithinTheRange)
   }
 }
 
+TEST_F(DropDownSlider, EscapeOrAPressElsewherePutsTheOpenPopupAway) {
+  const auto open_by_a_short_click = [&] {
+    desktop_.input().at(ms(5)).move_to(arrow_on_screen()).click();
+    TbxEventRecord down = take_press();
+    tbx_flush_events(kTbxEveryEvent, 0);
+    desktop_.clock().advance(ms(100));
+    EXPECT_TRUE(field_->Click(&down));
+    EXPECT_TRUE(popup_->visible);
+  };
+  open_by_a_short_click();
+  TbxEventRecord escape{};
+  escape.what = kTbxKeyDown;
+  escape.message = 0x351B;
+  EXPECT_EQ(field_->drop_down->KeyDown(&escape), 1);
+  EXPECT_FALSE(popup_->visible);
+
+  // Ten pixels into the palette, clear of the field and of the pop-up.
+  open_by_a_short_click();
+  ShortRect content{};
+  tbx_window_screen_rect(palette_->window, kTbxContentRect, &content);
+  desktop_.input().at(ms(5)).move_to(POINT{content.left + 140, content.top + 5}).click();
+  TbxEventRecord press{};
+  tbx_wait_next_event(tbx_event_mask_of(kTbxMouseDown), &press, 30, nullptr);
+  EXPECT_FALSE(popup_->visible);
+}
+
+// A number typed into the field moves the slider while the pop-up is closed: the slider, whose
+// port is still the palette's, must not be drawn there.
+TEST_F(DropDownSlider, ATypedValueMovesTheClosedSliderWithoutDrawingIt) {
+  ASSERT_FALSE(popup_->visible);
+  ShortRect content{};
+  tbx_window_screen_rect(palette_->window, kTbxContentRect, &content);
+  const auto corner = [&] {
+    std::vector<uint32_t> pixels;
+    tbx::present_window(palette_->window);
+    for (LONG y = content.top + 1; y < content.top + 9; ++y)
+      for (LONG x = content.left; x < content.left + kDropDownSliderWidth; ++x) pixels.push_back(desktop_.screen_pixel({x, y}));
+    return pixels;
+  };
+  const std::vector<uint32_t> before = corner();
+  field_->drop_down->MoveTo(0x100000);
+  EXPECT_EQ(value_, 0x100000);
+  EXPECT_EQ(corner(), before);
+}
+
 }  // namespace
