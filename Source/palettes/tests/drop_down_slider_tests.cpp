@@ -73,6 +73,15 @@ class DropDownSlider : public testing::Test {
     tbx_screen_to_port_point(&down.where);
     return down;
   }
+  // A click on the arrow shorter than the hold that drags: the pop-up opens and stays.
+  void open_by_a_short_click() {
+    desktop_.input().at(ms(5)).move_to(arrow_on_screen()).click();
+    TbxEventRecord down = take_press();
+    tbx_flush_events(kTbxEveryEvent, 0);
+    desktop_.clock().advance(ms(100));
+    EXPECT_TRUE(field_->Click(&down));
+    EXPECT_TRUE(popup_->visible);
+  }
 
   plat::test::Desktop desktop_;
   std::unique_ptr<palettetest::SelectorPopupWindow> popup_window_;
@@ -103,12 +112,7 @@ TEST_F(DropDownSlider, APressHeldOnTheArrowDragsTheSliderAndTheReleaseHidesIt) {
 }
 
 TEST_F(DropDownSlider, AShortClickLeavesItOpenAndTheArrowKeysStepWithinTheRange) {
-  desktop_.input().at(ms(5)).move_to(arrow_on_screen()).click();
-  TbxEventRecord down = take_press();
-  tbx_flush_events(kTbxEveryEvent, 0);
-  desktop_.clock().advance(ms(100));
-  EXPECT_TRUE(field_->Click(&down));
-  EXPECT_TRUE(popup_->visible);
+  open_by_a_short_click();
   EXPECT_EQ(value_, 0x320000);  // nothing dragged
   CDropDownSliderControl& drop = *field_->drop_down;
   TbxEventRecord key{};
@@ -128,14 +132,6 @@ TEST_F(DropDownSlider, AShortClickLeavesItOpenAndTheArrowKeysStepWithinTheRange)
 }
 
 TEST_F(DropDownSlider, EscapeOrAPressElsewherePutsTheOpenPopupAway) {
-  const auto open_by_a_short_click = [&] {
-    desktop_.input().at(ms(5)).move_to(arrow_on_screen()).click();
-    TbxEventRecord down = take_press();
-    tbx_flush_events(kTbxEveryEvent, 0);
-    desktop_.clock().advance(ms(100));
-    EXPECT_TRUE(field_->Click(&down));
-    EXPECT_TRUE(popup_->visible);
-  };
   open_by_a_short_click();
   TbxEventRecord escape{};
   escape.what = kTbxKeyDown;
