@@ -381,46 +381,16 @@ void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int
                 : packed_round_rows<false, false>(k, lanes, coverage, spans, y0, y1);
     return;
   }
-  // A wider stamp walks each row over its reach only; the rows are placed four at a time.
-  const RowPlacer placer(k);
-  FourRows four{};
-  // (A gain of 1 is told apart at compile time, so that the rim's lanes leave it out.)
+  // A wider stamp walks each row over its reach only.
+  // Inside, a pixel's weight is the weighted profile at its step (below last_step there).
   auto rows = [&](auto unit_gain) __attribute__((always_inline)) {
-    constexpr bool kUnitGain = decltype(unit_gain)::value;
-    for (int32_t y = y0; y < y1; ++y) {
-      uint16_t* row = coverage + static_cast<size_t>(y) * width;
-      const int32_t lane = (y - y0) & 3;
-      if (lane == 0) placer.place(y, four);
-      const RowPlace place = four.row(lane);
-      if (!(four.reached >> lane & 1)) {
-        zero_outside(row, width, width, width);
-        spans[y] = RowSpan{};
-        continue;
-      }
-      zero_outside(row, width, place.begin, place.end);
-      spans[y] = RowSpan{static_cast<int16_t>(place.begin), static_cast<int16_t>(place.end)};
-      int32_t begin = place.begin, end = place.end;
-      if (end <= begin) continue;
-      if (end - begin < 8) {
-        begin = std::min(begin, width - 8);
-        end = begin + 8;
-      }
-      lanes.set_row(place);
-      auto rim = [&](int32_t x) __attribute__((always_inline)) { RoundLanes8::store(row, x, lanes.template rim<kUnitGain>(x)); };
-      // Inside, a pixel's weight is the weighted profile at its step (below last_step there).
-      auto inside = [&](int32_t x) __attribute__((always_inline)) { RoundLanes8::store(row, x, lanes.inside(x)); };
-      const int32_t inside_begin = std::max(place.inside_begin, begin), inside_end = std::min(place.inside_end, end);
-      if (!k.weighted || inside_end - inside_begin < 8) {
-        for (int32_t x = begin; x < end; x += 8) rim(std::min(x, end - 8));
-        continue;
-      }
-      // Groups are laid out from the inside run's ends, so that as few as possible straddle the rim.
-      for (int32_t x = inside_begin - 8; x > begin - 8; x -= 8) rim(std::max(x, begin));
-      int32_t x = inside_begin;
-      for (; x + 8 <= inside_end; x += 8) inside(x);
-      if (x < inside_end) inside(inside_end - 8);
-      for (x = inside_end; x < end; x += 8) rim(std::min(x, end - 8));
-    }
+    walk_wide_round_rows<decltype(unit_gain)::value>(
+        k, lanes, coverage, spans, y0, y1,
+        [&](uint16_t* row, const RowPlace&, int32_t inside_begin, int32_t inside_end) __attribute__((always_inline)) {
+          int32_t x = inside_begin;
+          for (; x + 8 <= inside_end; x += 8) RoundLanes8::store(row, x, lanes.inside(x));
+          if (x < inside_end) RoundLanes8::store(row, inside_end - 8, lanes.inside(inside_end - 8));
+        });
   };
   if (k.gain == 1.0f)
     rows(std::true_type{});

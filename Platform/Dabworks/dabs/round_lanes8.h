@@ -195,6 +195,50 @@ struct RowPlacer {
   __m128i shortest_inside;
 };
 
+// The rows of a stamp wider than a packed row, for every lane width: each row is placed (four
+// at a time), what lies outside its reach cleared and its span recorded, and its groups laid
+// from the inside run's ends outward, so that as few as possible straddle the rim.
+// inside_run(row, place, begin, end) lays the run of whole weights from begin to end (at least
+// eight pixels); the rim goes eight pixels at a time. A gain of 1 is told apart at compile time,
+// so that the rim's lanes leave it out.
+template <bool kUnitGain, class InsideRun>
+__attribute__((always_inline)) inline void walk_wide_round_rows(const RoundRows& k, RoundLanes8& lanes,
+                                                                uint16_t* coverage, RowSpan* spans, int32_t y0,
+                                                                int32_t y1, InsideRun&& inside_run) {
+  const int32_t width = k.width;
+  const RowPlacer placer(k);
+  FourRows four{};
+  for (int32_t y = y0; y < y1; ++y) {
+    uint16_t* row = coverage + static_cast<size_t>(y) * width;
+    const int32_t lane = (y - y0) & 3;
+    if (lane == 0) placer.place(y, four);
+    const RowPlace place = four.row(lane);
+    if (!(four.reached >> lane & 1)) {
+      zero_outside(row, width, width, width);
+      spans[y] = RowSpan{};
+      continue;
+    }
+    zero_outside(row, width, place.begin, place.end);
+    spans[y] = RowSpan{static_cast<int16_t>(place.begin), static_cast<int16_t>(place.end)};
+    int32_t begin = place.begin, end = place.end;
+    if (end <= begin) continue;
+    if (end - begin < 8) {
+      begin = std::min(begin, width - 8);
+      end = begin + 8;
+    }
+    lanes.set_row(place);
+    auto rim = [&](int32_t x) __attribute__((always_inline)) { RoundLanes8::store(row, x, lanes.template rim<kUnitGain>(x)); };
+    const int32_t inside_begin = std::max(place.inside_begin, begin), inside_end = std::min(place.inside_end, end);
+    if (!k.weighted || inside_end - inside_begin < 8) {
+      for (int32_t x = begin; x < end; x += 8) rim(std::min(x, end - 8));
+      continue;
+    }
+    for (int32_t x = inside_begin - 8; x > begin - 8; x -= 8) rim(std::max(x, begin));
+    inside_run(row, place, inside_begin, inside_end);
+    for (int32_t x = inside_end; x < end; x += 8) rim(std::min(x, end - 8));
+  }
+}
+
 
 }  // namespace
 
