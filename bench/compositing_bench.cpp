@@ -233,6 +233,7 @@ struct Check {
   int worst = 0;
   double mean = 0, beyond = 0;
   bool ok = false;
+  uint64_t hash = 0;  // of our window, so that a change to our side shows whether its pixels stay
 };
 std::map<std::string, Check> g_checks;
 
@@ -254,6 +255,8 @@ Check check_view(const View& v) {
   p.show(v, d.c->view.viewTransform);
   p.composite_on(1);
   Check k;
+  k.hash = 14695981039346656037ull;
+  for (uint32_t v : ours) k.hash = (k.hash ^ v) * 1099511628211ull;
   uint64_t sum = 0, beyond = 0;
   for (size_t i = 0; i < ours.size(); ++i)
     for (int shift = 0; shift < 24; shift += 8) {
@@ -339,6 +342,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
                   o1, p1, o1 > 0 ? p1 / o1 : 0.0, kTarget, on, pn, on > 0 ? pn / on : 0.0, kTarget,
                   k.ok ? "ok" : "** THE TWO DIFFER **", k.worst, k.mean, k.beyond * 100, kNear);
     }
+    std::printf("\n");
+    for (const View& v : kViews) std::printf("# %-20s our window's hash %016llx\n", v.name, static_cast<unsigned long long>(g_checks[v.name].hash));
   }
 
  private:
