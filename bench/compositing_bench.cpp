@@ -9,6 +9,9 @@
 // redraw that reads a tile makes its copy from what it samples). The "after a change" views write
 // to every tile before each redraw (untimed): the first redraw after it reads the tiles
 // themselves and makes every copy again, the second (after an untimed first) reads the copies.
+// The "after a stroke" view is the redraw after what one stroke of the pen changes: a band of
+// rows across the top layer (untimed, after a redraw that left every copy made), so that only
+// the tiles under it are read again.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 #include <stdlib.h>
@@ -54,13 +57,14 @@ struct View {
   int32_t zoom;  // 16.16
   double degrees;
   // 0: the view redrawn again and again; 1, 2: the first or the second redraw after every tile
-  // was written to.
+  // was written to; 3: the first redraw after a stroke.
   int after_change = 0;
 };
 constexpr View kViews[] = {{"100%", 0x10000, 0.0},
                            {"33%", 0x5555, 0.0},
                            {"33% after a change", 0x5555, 0.0, 1},
                            {"33% second after", 0x5555, 0.0, 2},
+                           {"33% after a stroke", 0x5555, 0.0, 3},
                            {"200%", 0x20000, 0.0},
                            {"turned 30 degrees", 0x10000, 30.0}};
 
@@ -120,8 +124,34 @@ struct Document {
   }
   // What goes before a timed redraw of the view.
   void prepare_redraw(const View& v) {
-    if (v.after_change) write_to_every_tile();
-    if (v.after_change != 1) composite([](const ShortRect&, uint32_t*, bool) {});
+    const auto untimed = [this] { composite([](const ShortRect&, uint32_t*, bool) {}); };
+    switch (v.after_change) {
+      case 1:
+        write_to_every_tile();
+        break;
+      case 2:
+        write_to_every_tile();
+        untimed();
+        break;
+      case 3:
+        untimed();
+        stroke_across_top_layer();
+        break;
+      default:
+        untimed();
+        break;
+    }
+  }
+  // A stroke of a 30-pixel brush across the canvas's middle on the top layer, written row by
+  // row as painting writes it. It lays the values the rows hold already, so that the picture
+  // (and pixman's) stays as it was.
+  void stroke_across_top_layer() {
+    IPictureDatabase* db = static_cast<layer*>(cruiser::from_link(c->children.prev))->plane_database(plane_colour);
+    std::vector<uint32_t> row(kSide);
+    for (int16_t y = kSide / 2 - 15; y < kSide / 2 + 15; ++y) {
+      db->pb_get(y, 0, kSide, row.data());
+      db->pb_put(y, 0, kSide, row.data());
+    }
   }
   // Every tile of the canvas and its layers taken for writing, as painting takes them.
   void write_to_every_tile() {
@@ -233,6 +263,7 @@ struct Check {
   int worst = 0;
   double mean = 0, beyond = 0;
   bool ok = false;
+  uint64_t hash = 0;  // of our window, so that a change to our side shows whether its pixels stay
 };
 std::map<std::string, Check> g_checks;
 
@@ -243,7 +274,8 @@ Check check_view(const View& v) {
   d.show(v);
   compositor_settings().threads = 1;
   // What is checked is a redraw like the timed ones: after two redraws of the same view (which
-  // leave the reduced copies made), or the first or second after writing to every tile.
+  // leave the reduced copies made), the first or second after writing to every tile, or the
+  // first after a stroke.
   d.prepare_redraw(v);
   if (v.after_change == 0) d.prepare_redraw(v);
   std::vector<uint32_t> ours(size_t{kSide} * kSide, 0);
@@ -254,6 +286,8 @@ Check check_view(const View& v) {
   p.show(v, d.c->view.viewTransform);
   p.composite_on(1);
   Check k;
+  k.hash = 14695981039346656037ull;
+  for (uint32_t v : ours) k.hash = (k.hash ^ v) * 1099511628211ull;
   uint64_t sum = 0, beyond = 0;
   for (size_t i = 0; i < ours.size(); ++i)
     for (int shift = 0; shift < 24; shift += 8) {
@@ -339,6 +373,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
                   o1, p1, o1 > 0 ? p1 / o1 : 0.0, kTarget, on, pn, on > 0 ? pn / on : 0.0, kTarget,
                   k.ok ? "ok" : "** THE TWO DIFFER **", k.worst, k.mean, k.beyond * 100, kNear);
     }
+    std::printf("\n");
+    for (const View& v : kViews) std::printf("# %-20s our window's hash %016llx\n", v.name, static_cast<unsigned long long>(g_checks[v.name].hash));
   }
 
  private:

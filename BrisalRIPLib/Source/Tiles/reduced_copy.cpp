@@ -1,5 +1,6 @@
 #include "Tiles/reduced_copy.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -36,20 +37,28 @@ uint64_t most_bytes() {
   return static_cast<uint64_t>(ITileManager::instance().get_max_tiles()) * kTileBytes / 8;
 }
 
-int32_t values_across(int32_t phase, int32_t step) { return (kTileSide - phase + step - 1) / step; }
+// The values of every step-th of the first extent columns (or rows) from phase on.
+int32_t values_across(int32_t phase, int32_t step, int32_t extent) {
+  return extent > phase ? (extent - phase + step - 1) / step : 0;
+}
 
 }  // namespace
 
-ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, int32_t phase_y, bool in_use) {
+ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, int32_t phase_y, bool in_use,
+                                  int32_t columns, int32_t rows) {
   if (!tile || !tile->tile_pixels || step < 2 || step > kMostReducedStep) return nullptr;
   if (phase_x < 0 || phase_x >= step || phase_y < 0 || phase_y >= step) return nullptr;
+  const int32_t width = values_across(phase_x, step, std::min(columns, kTileSide));
+  const int32_t height = values_across(phase_y, step, std::min(rows, kTileSide));
+  if (width <= 0 || height <= 0) return nullptr;
   ReducedCopy* copy = tile->reduced_copy;
   const bool good = copy && tile->has_flags(kTileReduced);
-  if (good && copy->step == step && copy->phase_x == phase_x && copy->phase_y == phase_y) return copy;
+  if (good && copy->step == step && copy->phase_x == phase_x && copy->phase_y == phase_y && copy->width == width &&
+      copy->rows == height)
+    return copy;
   if (in_use) return nullptr;
-  const int32_t width = values_across(phase_x, step);
   const int32_t pitch = (width + kLineValues - 1) / kLineValues * kLineValues;
-  const int32_t values = pitch * values_across(phase_y, step);
+  const int32_t values = pitch * height;
   // A copy too small for this step is given up for one of the size needed (zoomed further out
   // the same memory serves).
   if (copy && copy->capacity < values) free_reduced_copy(tile);
@@ -68,6 +77,7 @@ ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, in
   copy->phase_x = phase_x;
   copy->phase_y = phase_y;
   copy->width = width;
+  copy->rows = height;
   copy->pitch = pitch;
   for (uint8_t& s : copy->row_state) s = kRowNotMade;
   tile->set_flags(kTileReduced);

@@ -25,6 +25,7 @@ struct ReducedCopy {
   int32_t phase_x = 0;  // the tile column of the copy's first column
   int32_t phase_y = 0;  // the tile row of the copy's first row
   int32_t width = 0;    // values a row of the copy
+  int32_t rows = 0;     // rows of the copy
   int32_t pitch = 0;    // values from one row's start to the next: whole cache lines
   int32_t capacity = 0; // values the memory holds
   // Per row of the copy: 0 not made, 1 being made by one thread, 2 made.
@@ -48,8 +49,11 @@ constexpr int32_t kMostReducedStep = 16;
 // over for them with no row made yet. in_use: work handed out earlier may still be reading the
 // current copy, so it is left as it is (null when it is not good for them). Null too when the
 // step is outside 2-kMostReducedStep, the tile has no memory, or the copies would take more than
-// their share of memory.
-ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, int32_t phase_y, bool in_use);
+// their share of memory. columns and rows: how much of the tile holds the picture (less at the
+// picture's right and bottom edges); the copy holds only the values sampled there, so that a
+// view that reads an edge tile samples no more of it than it shows.
+ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, int32_t phase_y, bool in_use,
+                                  int32_t columns = RIP::kTileSide, int32_t rows = RIP::kTileSide);
 // Row copy_row of the copy (tile row phase_y + step * copy_row), made from the tile's values
 // first if no thread has made it yet; null when another thread is making it at this moment
 // (the caller then reads the tile itself).

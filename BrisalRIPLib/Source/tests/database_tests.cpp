@@ -369,3 +369,44 @@ TEST_F(Database, StreamedReducedCopyRowsHoldTheTilesValuesOncePublished) {
   }
   db->dispose_database();
 }
+
+// A tile at the picture's right or bottom edge holds the picture in part: its copy holds only
+// the values of that part (the rows and columns past it are never sampled), starts over when the
+// part changes, and a phase past the part gets no copy.
+TEST_F(Database, AnEdgeTilesReducedCopyHoldsOnlyThePictureItHolds) {
+  IPictureDatabase* db = make_db(240, 240, 0);
+  ITile* t = db->load_tile(0, 0, true, false);
+  ASSERT_NE(t, nullptr);
+  for (uint32_t i = 0; i < 57600; ++i) t->tile_pixels[i] = i * 5 + 3;
+  struct Case {
+    int32_t step, phase_x, phase_y, columns, rows, width, height;
+  };
+  const Case cases[] = {{3, 1, 0, 16, 240, 5, 80}, {3, 0, 2, 240, 16, 80, 5}, {3, 2, 1, 3, 2, 1, 1},
+                        {2, 1, 1, 17, 9, 8, 4},    {16, 15, 0, 31, 1, 1, 1}};
+  for (const Case& k : cases) {
+    ReducedCopy* copy = prepare_reduced_copy(t, k.step, k.phase_x, k.phase_y, false, k.columns, k.rows);
+    ASSERT_NE(copy, nullptr) << k.columns << " x " << k.rows;
+    EXPECT_EQ(copy->width, k.width) << k.columns;
+    EXPECT_EQ(copy->rows, k.height) << k.rows;
+    EXPECT_EQ(prepare_reduced_copy(t, k.step, k.phase_x, k.phase_y, true, k.columns, k.rows), copy);
+    for (int32_t r = 0; r < k.height; ++r) {
+      const uint32_t* row = reduced_copy_row(copy, t->pixels(), r);
+      ASSERT_NE(row, nullptr);
+      for (int32_t j = 0; j < k.width; ++j)
+        ASSERT_EQ(row[j], t->tile_pixels[(k.phase_y + k.step * r) * 240 + k.phase_x + k.step * j]) << r << ", " << j;
+    }
+  }
+  // The picture grown past the old part: the copy made for the smaller part does not serve.
+  ReducedCopy* narrow = prepare_reduced_copy(t, 3, 0, 0, false, 16, 240);
+  ASSERT_NE(narrow, nullptr);
+  ASSERT_NE(reduced_copy_row(narrow, t->pixels(), 0), nullptr);
+  EXPECT_EQ(prepare_reduced_copy(t, 3, 0, 0, true, 240, 240), nullptr);
+  ReducedCopy* whole = prepare_reduced_copy(t, 3, 0, 0, false, 240, 240);
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(whole->width, 80);
+  EXPECT_FALSE(reduced_copy_row_made(*whole, 0));
+  // Nothing of the picture at or past the phase: no copy.
+  EXPECT_EQ(prepare_reduced_copy(t, 3, 2, 0, false, 2, 240), nullptr);
+  EXPECT_EQ(prepare_reduced_copy(t, 3, 0, 2, false, 240, 2), nullptr);
+  db->dispose_database();
+}

@@ -413,6 +413,13 @@ TileCombineJob tile_job(const ViewTransform& view, const ShortRect& fill, const 
   return job;
 }
 
+// A tile at the picture's right or bottom edge holds the picture only in part: what lies past
+// the picture is never sampled, and its reduced copy leaves it out.
+void limit_to_picture(TileCombineJob& job, int16_t height, int16_t width) {
+  job.source_bottom = static_cast<int16_t>(std::clamp<int32_t>(height - job.source_top, 0, RIP::kTileSide));
+  job.source_right = static_cast<int16_t>(std::clamp<int32_t>(width - job.source_left, 0, RIP::kTileSide));
+}
+
 MaskCombineJob mask_job(const ViewTransform& view, const ShortRect& fill, const ShortRect& band,
                         const ShortRect& piece, int16_t row, int16_t col, int16_t pos_v,
                         int16_t pos_h, uint32_t* buffer) {
@@ -699,6 +706,7 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
                combine_tile_rows(job);
                return;
              }
+             limit_to_picture(job, c->height, c->width);
              job.reduced = reduced_copy_for_job(tile.tile, job, held_by_work(tile.tile));
              runner.tile(job, tile);
            });
@@ -796,6 +804,7 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
                job.scratch = scratch_rows.rows[0];
                const bool immediate = mask_in_use || wet_paint_in_tile(e, row, col);
                if (!immediate) {
+                 limit_to_picture(job, e->height, e->width);
                  job.reduced = reduced_copy_for_job(tile.tile, job, held_by_work(tile.tile));
                  runner.tile(job, tile);
                  return;

@@ -396,14 +396,16 @@ int32_t reduced_index(const ReducedCopy& copy, const RowClip& clip, int32_t dx) 
   const int32_t last = static_cast<int32_t>((static_cast<int64_t>(clip.x) + static_cast<int64_t>(clip.count - 1) * dx) >> 16);
   if (first < copy.phase_x || (first - copy.phase_x) % copy.step) return -1;
   if (last - first != copy.step * (clip.count - 1)) return -1;
-  return (first - copy.phase_x) / copy.step;
+  const int32_t index = (first - copy.phase_x) / copy.step;
+  return index + clip.count <= copy.width ? index : -1;
 }
 
 // The copy's row for a source row, or -1.
 int32_t reduced_row_of(const ReducedCopy& copy, int32_t source_y) {
   const int32_t row = source_y >> 16;
   if (row < copy.phase_y || (row - copy.phase_y) % copy.step) return -1;
-  return (row - copy.phase_y) / copy.step;
+  const int32_t copy_row = (row - copy.phase_y) / copy.step;
+  return copy_row < copy.rows ? copy_row : -1;
 }
 
 }  // namespace
@@ -418,7 +420,8 @@ ReducedCopy* reduced_copy_for_job(ITile* tile, const TileCombineJob& job, bool i
   const RowClip clip = clip_row_to_source(job.window_rect.left, job.window_rect.right, s.start.x, s.bounds.ymin,
                                           s.steps[0], 0, s.bounds);
   if (clip.count <= 0) return nullptr;
-  return prepare_reduced_copy(tile, n, floor_mod(clip.x >> 16, n), floor_mod(s.start.y >> 16, n), in_use);
+  return prepare_reduced_copy(tile, n, floor_mod(clip.x >> 16, n), floor_mod(s.start.y >> 16, n), in_use,
+                              job.source_right, job.source_bottom);
 }
 
 void combine_tile_rows(TileCombineJob job) {

@@ -457,6 +457,11 @@ TEST_F(CompositorModesTest, ZoomedOutViewsShowEveryChangeToTheTilesTheyRead) {
         for (const char* redraw : {"made", "read", "read again"})
           EXPECT_EQ(differing(composite(), checked), 0) << where << ", " << redraw;
         EXPECT_GT(reduced_copy_bytes(), 0u) << where;
+        // The canvas's right-hand tiles hold its last 20 columns: their copies hold no more.
+        IPictureDatabase* canvas_db = c->plane_database(plane_colour);
+        ITile* edge = canvas_db->GetTileControl(canvas_db->GetXTiles() - 1)->GetTile();
+        ASSERT_TRUE(edge && edge->reduced_copy && edge->has_flags(RIP::kTileReduced)) << where;
+        EXPECT_LE(edge->reduced_copy->width, (kW % 240 + 1) / 2) << where;
         paint(c->plane_database(plane_colour), 20, colour += 0x030507);
         paint(top->plane_database(plane_colour), 100, (colour += 0x050301) | 0x40000000);
         for (const char* redraw : {"made", "read", "read again"})
