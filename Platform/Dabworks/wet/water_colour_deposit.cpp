@@ -124,50 +124,66 @@ __attribute__((target("avx2"), always_inline)) inline void deposit_group8(const 
   }
 }
 
-// Eight at a time. A whole group goes through plain loads and stores, the lanes of weight 0
-// stored back as they were read: masked stores cost some processors a dozen times a plain one,
-// two of them a group more than the group's arithmetic. The last pixels go through masked lanes:
-// those past the run read nothing and weigh none, so they are not written.
+// A group of eight worked out and not yet stored: the lanes of weight 0 as they were read.
+struct Group8 {
+  __m256i water, suspended, deposited;
+  bool any;   // some lane weighs something
+};
+
+__attribute__((target("avx2"), always_inline)) inline Group8 work_out_group8(const WaterColourLoad& load, bool lift,
+                                                                            const uint16_t* weights, const uint32_t* water,
+                                                                            const uint32_t* suspended,
+                                                                            const uint32_t* deposited) {
+  Group8 g;
+  const __m256i w = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weights)));
+  const __m256i idle = _mm256_cmpeq_epi32(w, _mm256_setzero_si256());
+  g.any = _mm256_movemask_epi8(idle) != -1;
+  if (!g.any) return g;
+  const __m256i wet_bits = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(water));
+  const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(suspended));
+  const __m256i d = lift ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(deposited)) : _mm256_setzero_si256();
+  __m256 new_wet;
+  __m256i new_s, new_d;
+  deposit_group8(load, w, _mm256_castsi256_ps(wet_bits), s, d, new_wet, new_s, new_d);
+  g.water = _mm256_blendv_epi8(_mm256_castps_si256(new_wet), wet_bits, idle);
+  g.suspended = _mm256_blendv_epi8(new_s, s, idle);
+  g.deposited = _mm256_blendv_epi8(new_d, d, idle);
+  return g;
+}
+
+__attribute__((target("avx2"), always_inline)) inline void put_group8(const Group8& g, bool lift, uint32_t* water,
+                                                                     uint32_t* suspended, uint32_t* deposited) {
+  if (!g.any) return;
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(water), g.water);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(suspended), g.suspended);
+  if (lift) _mm256_storeu_si256(reinterpret_cast<__m256i*>(deposited), g.deposited);
+}
+
+// Eight at a time, through plain loads and stores only: masked stores cost some processors a
+// dozen times a plain one, and a tail gathered through memory (narrow stores read back as one
+// wide load) holds the group up until the stores are done. A run that does not divide into
+// eights ends with the group of its last eight pixels, worked out from what they held before the
+// run and stored after the group before it: the lanes both did come out the same. A run shorter
+// than a group goes pixel by pixel.
 __attribute__((target("avx2"))) void deposit_run_wide(const WaterColourLoad& load, const uint16_t* weights,
                                                       uint32_t* water, uint32_t* suspended, uint32_t* deposited,
                                                       int32_t n) {
-  const bool lift = load.action == WaterColourAction::kLift;
-  const __m256i lane = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
-  int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m256i w = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + i)));
-    const __m256i idle = _mm256_cmpeq_epi32(w, _mm256_setzero_si256());
-    if (_mm256_movemask_epi8(idle) == -1) continue;
-    auto* water_at = reinterpret_cast<__m256i*>(water + i);
-    auto* suspended_at = reinterpret_cast<__m256i*>(suspended + i);
-    auto* deposited_at = reinterpret_cast<__m256i*>(deposited + i);
-    const __m256i wet_bits = _mm256_loadu_si256(water_at), s = _mm256_loadu_si256(suspended_at);
-    const __m256i d = lift ? _mm256_loadu_si256(deposited_at) : _mm256_setzero_si256();
-    __m256 new_wet;
-    __m256i new_s, new_d;
-    deposit_group8(load, w, _mm256_castsi256_ps(wet_bits), s, d, new_wet, new_s, new_d);
-    _mm256_storeu_si256(water_at, _mm256_blendv_epi8(_mm256_castps_si256(new_wet), wet_bits, idle));
-    _mm256_storeu_si256(suspended_at, _mm256_blendv_epi8(new_s, s, idle));
-    if (lift) _mm256_storeu_si256(deposited_at, _mm256_blendv_epi8(new_d, d, idle));
+  if (n < 8) {
+    deposit_run_plain(load, weights, water, suspended, deposited, n);
+    return;
   }
-  if (i < n) {
-    const int32_t left = n - i;
-    const __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), lane);
-    alignas(16) uint16_t tail[8] = {};
-    std::copy_n(weights + i, left, tail);
-    const __m256i w = _mm256_cvtepu16_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(tail)));
-    const __m256i active = _mm256_xor_si256(_mm256_cmpeq_epi32(w, _mm256_setzero_si256()), _mm256_set1_epi32(-1));
-    if (_mm256_testz_si256(active, active)) return;
-    const __m256 wet = _mm256_maskload_ps(reinterpret_cast<const float*>(water + i), inside);
-    const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(suspended + i), inside);
-    const __m256i d = lift ? _mm256_maskload_epi32(reinterpret_cast<const int*>(deposited + i), inside) : _mm256_setzero_si256();
-    __m256 new_wet;
-    __m256i new_s, new_d;
-    deposit_group8(load, w, wet, s, d, new_wet, new_s, new_d);
-    _mm256_maskstore_ps(reinterpret_cast<float*>(water + i), active, new_wet);
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(suspended + i), active, new_s);
-    if (lift) _mm256_maskstore_epi32(reinterpret_cast<int*>(deposited + i), active, new_d);
-  }
+  // The load held here, where no store into the planes can be taken to change it: its
+  // constants stay in registers rather than being read again for every group.
+  const WaterColourLoad held = load;
+  const bool lift = held.action == WaterColourAction::kLift;
+  const int32_t last = n - 8;
+  const bool ragged = n % 8 != 0;
+  Group8 last_group{};
+  if (ragged) last_group = work_out_group8(held, lift, weights + last, water + last, suspended + last, deposited + last);
+  for (int32_t i = 0; i + 8 <= n; i += 8)
+    put_group8(work_out_group8(held, lift, weights + i, water + i, suspended + i, deposited + i), lift, water + i,
+               suspended + i, deposited + i);
+  if (ragged) put_group8(last_group, lift, water + last, suspended + last, deposited + last);
 }
 
 // Every lane; the zeroing forms of the shifts and conversions keep the compiler from reading an
