@@ -196,23 +196,27 @@ __attribute__((target("avx2"))) inline __m128i apply8(__m128i weights, __m256i s
   return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi32(rounded, rounded), 0x08));
 }
 
-// Eight weights at a time; the last weights and texels through copies whose lanes past the run
-// weigh nothing.
+// Eight weights at a time. A count that does not divide into eights ends with the group of its
+// last eight weights, worked out from the weights as they came and stored after the group before
+// it (each weight depends on itself and its texel alone, so the lanes both did agree): a tail
+// gathered through memory, narrow stores read back as one wide load, held each row up until the
+// stores were done. A count shorter than a group goes weight by weight.
 __attribute__((target("avx2"))) void apply_wide(uint16_t* weights, const uint8_t* texels, int32_t count,
                                                 const GrainResponse& response) {
-  int32_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(weights + i), apply8(w, shares8(response, texels + i)));
+  if (count < 8) {
+    apply_plain(weights, texels, count, response);
+    return;
   }
-  const int32_t n = count - i;
-  if (n <= 0) return;
-  alignas(16) uint16_t tail[8] = {};
-  uint8_t tail_texels[8] = {};
-  std::copy_n(weights + i, n, tail);
-  std::copy_n(texels + i, n, tail_texels);
-  _mm_store_si128(reinterpret_cast<__m128i*>(tail), apply8(_mm_load_si128(reinterpret_cast<const __m128i*>(tail)), shares8(response, tail_texels)));
-  std::copy_n(tail, n, weights + i);
+  const int32_t last = count - 8;
+  const bool ragged = count % 8 != 0;
+  const __m128i last_group =
+      ragged ? apply8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + last)), shares8(response, texels + last))
+             : _mm_setzero_si128();
+  int32_t i = 0;
+  for (; i + 8 <= count; i += 8)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(weights + i),
+                     apply8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + i)), shares8(response, texels + i)));
+  if (ragged) _mm_storeu_si128(reinterpret_cast<__m128i*>(weights + last), last_group);
 }
 
 constexpr __mmask16 kAll16 = 0xFFFF;

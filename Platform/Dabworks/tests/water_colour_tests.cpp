@@ -195,6 +195,39 @@ TEST(WaterColourDeposit, ARunIsThePixelsOneByOne) {
   }
 }
 
+// The wide runs work each channel's share in 16-bit lanes: every weight against every channel
+// value, in each channel's place, comes out as the pixels one by one do, lifting (a share of
+// the pigment) and laying (a share of what the pigment lacks).
+TEST(WaterColourDeposit, EveryWeightAndChannelValueTakesTheShareOneByOne) {
+  using namespace dabworks;
+  constexpr int32_t kWeights = 65536;
+  std::vector<uint16_t> weights(kWeights);
+  for (int32_t i = 0; i < kWeights; ++i) weights[static_cast<size_t>(i)] = static_cast<uint16_t>(i);
+  WaterColourLoad lift = water_colour_load(23, 38.0f, 0x00306090);
+  WaterColourLoad lay = water_colour_load(22, 38.0f, 0x00306090);
+  lay.absorption[0] = lay.absorption[1] = lay.absorption[2] = 1023;
+  std::vector<uint32_t> water(kWeights), suspended(kWeights), deposited(kWeights), w1, s1, d1;
+  for (RunForm form : {RunForm::kWide8, RunForm::kWide16}) {
+    if (!run_form_usable(form)) continue;
+    SCOPED_TRACE(static_cast<int>(form));
+    for (const WaterColourLoad* load : {&lift, &lay}) {
+      for (uint32_t v = 0; v < 1024; ++v) {
+        // Each value in every channel's place over the value runs.
+        const uint32_t pigment = v << 20 | (1023 - v) << 10 | ((v * 7) & 1023);
+        std::fill(water.begin(), water.end(), 0u);
+        std::fill(suspended.begin(), suspended.end(), pigment);
+        std::fill(deposited.begin(), deposited.end(), pigment ^ 0x155555u);
+        w1 = water, s1 = suspended, d1 = deposited;
+        for (size_t i = 0; i < weights.size(); ++i) deposit_water_colour(*load, weights[i], w1[i], s1[i], d1[i]);
+        deposit_water_colour_run_as(form, *load, weights.data(), water.data(), suspended.data(), deposited.data(), kWeights);
+        ASSERT_EQ(suspended, s1) << v;
+        ASSERT_EQ(deposited, d1) << v;
+        ASSERT_EQ(water, w1) << v;
+      }
+    }
+  }
+}
+
 TEST(WaterColourDeposit, LayingApproachesTheLoadAndLiftingTakesItsShare) {
   using namespace dabworks;
   const WaterColourLoad lay = water_colour_load(22, 40.0f, 0x00000000);

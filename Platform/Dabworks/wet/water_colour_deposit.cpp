@@ -79,95 +79,136 @@ void deposit_run_plain(const WaterColourLoad& load, const uint16_t* weights, uin
   for (int32_t i = 0; i < n; ++i) deposit_water_colour(load, weights[i], water[i], suspended[i], deposited[i]);
 }
 
-// floor(x / 65535) for each 32-bit lane as (x + (x >> 16) + 1) >> 16, which is exact for every
-// x up to 65535 * 65535 + 32767 (the products here stay far below).
-__attribute__((target("avx2"))) inline __m256i divide_by_65535(__m256i x) {
-  return _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(x, _mm256_srli_epi32(x, 16)), _mm256_set1_epi32(1)), 16);
+// A pixel's pigment as 16-bit lanes: its blue and green channels side by side in one word, its
+// red alone in the low half of another (the high half zero), so that the channels' shares go
+// sixteen lanes to a register.
+struct Channels16 {
+  __m256i blue_green, red;
+};
+
+__attribute__((target("avx2"), always_inline)) inline Channels16 channels16(__m256i pigment) {
+  const __m256i ten_bits = _mm256_set1_epi32(0x3FF);
+  return {_mm256_or_si256(_mm256_and_si256(pigment, ten_bits), _mm256_and_si256(_mm256_slli_epi32(pigment, 6), _mm256_set1_epi32(0x3FF0000))),
+          _mm256_and_si256(_mm256_srli_epi32(pigment, 20), ten_bits)};
 }
 
-// A share of w / 65535 of v, rounded, lane by lane.
-__attribute__((target("avx2"))) inline __m256i share_of(__m256i w, __m256i v) {
-  return divide_by_65535(_mm256_add_epi32(_mm256_mullo_epi32(w, v), _mm256_set1_epi32(32767)));
+__attribute__((target("avx2"), always_inline)) inline __m256i packed(Channels16 c) {
+  return _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(c.blue_green, _mm256_set1_epi32(0x3FF)),
+                                         _mm256_and_si256(_mm256_srli_epi32(c.blue_green, 6), _mm256_set1_epi32(0xFFC00))),
+                         _mm256_slli_epi32(c.red, 20));
+}
+
+// A share of w / 65535 of v, rounded, (w v + 32767) / 65535, in 16-bit lanes for v up to 1023.
+// With w v = 65536 H + L, that is H + (H + L + 32767) / 65535, whose second term (below two) is
+// one just where L >= 32768 - H.
+__attribute__((target("avx2"), always_inline)) inline __m256i share_of(__m256i w, __m256i v) {
+  const __m256i high = _mm256_mulhi_epu16(w, v), low = _mm256_mullo_epi16(w, v);
+  const __m256i least = _mm256_sub_epi16(_mm256_set1_epi16(static_cast<int16_t>(0x8000)), high);
+  return _mm256_sub_epi16(high, _mm256_cmpeq_epi16(_mm256_max_epu16(low, least), low));
 }
 
 // One group of eight: the new water, suspended and deposited pigment of its lanes from their
 // weights and what they held (the lanes of weight 0 come out as anything; the callers keep theirs).
+template <bool kLift>
 __attribute__((target("avx2"), always_inline)) inline void deposit_group8(const WaterColourLoad& load, __m256i w, __m256 wet,
                                                                          __m256i s, __m256i d, __m256& new_wet, __m256i& new_s,
                                                                          __m256i& new_d) {
   const __m256 zero = _mm256_setzero_ps(), scale = _mm256_set1_ps(1.0f / 65535.0f), goal = _mm256_set1_ps(load.water);
-  const __m256i ten_bits = _mm256_set1_epi32(0x3FF);
   // The water: a negative or unreadable amount counts as none; it rises towards the load.
   wet = _mm256_and_ps(wet, _mm256_cmp_ps(wet, zero, _CMP_GE_OQ));
   const __m256 risen = _mm256_add_ps(wet, _mm256_mul_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(w), scale), _mm256_sub_ps(goal, wet)));
   new_wet = _mm256_blendv_ps(wet, risen, _mm256_cmp_ps(goal, wet, _CMP_GT_OQ));
-  new_s = _mm256_setzero_si256();
-  new_d = d;
-  if (load.action == WaterColourAction::kLift) {
-    new_d = _mm256_setzero_si256();
-    #pragma GCC unroll 3
-    for (int shift = 20; shift >= 0; shift -= 10) {
-      const __m256i sc = _mm256_and_si256(_mm256_srli_epi32(s, shift), ten_bits);
-      const __m256i dc = _mm256_and_si256(_mm256_srli_epi32(d, shift), ten_bits);
-      new_s = _mm256_or_si256(new_s, _mm256_slli_epi32(_mm256_sub_epi32(sc, share_of(w, sc)), shift));
-      new_d = _mm256_or_si256(new_d, _mm256_slli_epi32(_mm256_sub_epi32(dc, share_of(w, dc)), shift));
-    }
-  } else {
-    #pragma GCC unroll 3
-    for (int k = 0; k < 3; ++k) {
-      const int shift = 20 - 10 * k;
-      const __m256i sc = _mm256_and_si256(_mm256_srli_epi32(s, shift), ten_bits);
-      // Pigment at or above the target gains a share of nothing, which rounds to nothing.
-      const __m256i short_of = _mm256_max_epi32(_mm256_sub_epi32(_mm256_set1_epi32(load.absorption[k]), sc), _mm256_setzero_si256());
-      new_s = _mm256_or_si256(new_s, _mm256_slli_epi32(_mm256_add_epi32(sc, share_of(w, short_of)), shift));
-    }
+  // The weight in both halves of each word, for the 16-bit lanes.
+  const __m256i w16 = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+  Channels16 sc = channels16(s);
+  if constexpr (kLift) {
+    Channels16 dc = channels16(d);
+    sc.blue_green = _mm256_sub_epi16(sc.blue_green, share_of(w16, sc.blue_green));
+    sc.red = _mm256_sub_epi16(sc.red, share_of(w16, sc.red));
+    dc.blue_green = _mm256_sub_epi16(dc.blue_green, share_of(w16, dc.blue_green));
+    dc.red = _mm256_sub_epi16(dc.red, share_of(w16, dc.red));
+    new_s = packed(sc);
+    new_d = packed(dc);
+    return;
   }
+  // Pigment at or above the target gains a share of nothing, which rounds to nothing. (The
+  // red's empty high halves have a target of nothing and gain nothing either.)
+  const __m256i target_blue_green = _mm256_set1_epi32(static_cast<int32_t>(load.absorption[2] | uint32_t{load.absorption[1]} << 16));
+  const __m256i target_red = _mm256_set1_epi32(load.absorption[0]);
+  sc.blue_green = _mm256_add_epi16(sc.blue_green, share_of(w16, _mm256_subs_epu16(target_blue_green, sc.blue_green)));
+  sc.red = _mm256_add_epi16(sc.red, share_of(w16, _mm256_subs_epu16(target_red, sc.red)));
+  new_s = packed(sc);
+  new_d = d;
 }
 
-// Eight at a time. A whole group goes through plain loads and stores, the lanes of weight 0
-// stored back as they were read: masked stores cost some processors a dozen times a plain one,
-// two of them a group more than the group's arithmetic. The last pixels go through masked lanes:
-// those past the run read nothing and weigh none, so they are not written.
+// A group of eight worked out and not yet stored: the lanes of weight 0 as they were read.
+struct Group8 {
+  __m256i water, suspended, deposited;
+  bool any;   // some lane weighs something
+};
+
+template <bool lift>
+__attribute__((target("avx2"), always_inline)) inline Group8 work_out_group8(const WaterColourLoad& load,
+                                                                            const uint16_t* weights, const uint32_t* water,
+                                                                            const uint32_t* suspended,
+                                                                            const uint32_t* deposited) {
+  Group8 g;
+  const __m256i w = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weights)));
+  const __m256i idle = _mm256_cmpeq_epi32(w, _mm256_setzero_si256());
+  g.any = _mm256_movemask_epi8(idle) != -1;
+  if (!g.any) return g;
+  const __m256i wet_bits = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(water));
+  const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(suspended));
+  const __m256i d = lift ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(deposited)) : _mm256_setzero_si256();
+  __m256 new_wet;
+  __m256i new_s, new_d;
+  deposit_group8<lift>(load, w, _mm256_castsi256_ps(wet_bits), s, d, new_wet, new_s, new_d);
+  g.water = _mm256_blendv_epi8(_mm256_castps_si256(new_wet), wet_bits, idle);
+  g.suspended = _mm256_blendv_epi8(new_s, s, idle);
+  g.deposited = _mm256_blendv_epi8(new_d, d, idle);
+  return g;
+}
+
+__attribute__((target("avx2"), always_inline)) inline void put_group8(const Group8& g, bool lift, uint32_t* water,
+                                                                     uint32_t* suspended, uint32_t* deposited) {
+  if (!g.any) return;
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(water), g.water);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(suspended), g.suspended);
+  if (lift) _mm256_storeu_si256(reinterpret_cast<__m256i*>(deposited), g.deposited);
+}
+
+// Eight at a time, through plain loads and stores only: masked stores cost some processors a
+// dozen times a plain one, and a tail gathered through memory (narrow stores read back as one
+// wide load) holds the group up until the stores are done. A run that does not divide into
+// eights ends with the group of its last eight pixels, worked out from what they held before the
+// run and stored after the group before it: the lanes both did come out the same. A run shorter
+// than a group goes pixel by pixel.
+template <bool lift>
+__attribute__((target("avx2"))) void deposit_run_wide_as(const WaterColourLoad& load, const uint16_t* weights,
+                                                         uint32_t* water, uint32_t* suspended, uint32_t* deposited,
+                                                         int32_t n) {
+  // The load held here, where no store into the planes can be taken to change it: its
+  // constants stay in registers rather than being read again for every group.
+  const WaterColourLoad held = load;
+  const int32_t last = n - 8;
+  const bool ragged = n % 8 != 0;
+  Group8 last_group{};
+  if (ragged) last_group = work_out_group8<lift>(held, weights + last, water + last, suspended + last, deposited + last);
+  for (int32_t i = 0; i + 8 <= n; i += 8)
+    put_group8(work_out_group8<lift>(held, weights + i, water + i, suspended + i, deposited + i), lift, water + i,
+               suspended + i, deposited + i);
+  if (ragged) put_group8(last_group, lift, water + last, suspended + last, deposited + last);
+}
+
 __attribute__((target("avx2"))) void deposit_run_wide(const WaterColourLoad& load, const uint16_t* weights,
                                                       uint32_t* water, uint32_t* suspended, uint32_t* deposited,
                                                       int32_t n) {
-  const bool lift = load.action == WaterColourAction::kLift;
-  const __m256i lane = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
-  int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m256i w = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + i)));
-    const __m256i idle = _mm256_cmpeq_epi32(w, _mm256_setzero_si256());
-    if (_mm256_movemask_epi8(idle) == -1) continue;
-    auto* water_at = reinterpret_cast<__m256i*>(water + i);
-    auto* suspended_at = reinterpret_cast<__m256i*>(suspended + i);
-    auto* deposited_at = reinterpret_cast<__m256i*>(deposited + i);
-    const __m256i wet_bits = _mm256_loadu_si256(water_at), s = _mm256_loadu_si256(suspended_at);
-    const __m256i d = lift ? _mm256_loadu_si256(deposited_at) : _mm256_setzero_si256();
-    __m256 new_wet;
-    __m256i new_s, new_d;
-    deposit_group8(load, w, _mm256_castsi256_ps(wet_bits), s, d, new_wet, new_s, new_d);
-    _mm256_storeu_si256(water_at, _mm256_blendv_epi8(_mm256_castps_si256(new_wet), wet_bits, idle));
-    _mm256_storeu_si256(suspended_at, _mm256_blendv_epi8(new_s, s, idle));
-    if (lift) _mm256_storeu_si256(deposited_at, _mm256_blendv_epi8(new_d, d, idle));
-  }
-  if (i < n) {
-    const int32_t left = n - i;
-    const __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), lane);
-    alignas(16) uint16_t tail[8] = {};
-    std::copy_n(weights + i, left, tail);
-    const __m256i w = _mm256_cvtepu16_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(tail)));
-    const __m256i active = _mm256_xor_si256(_mm256_cmpeq_epi32(w, _mm256_setzero_si256()), _mm256_set1_epi32(-1));
-    if (_mm256_testz_si256(active, active)) return;
-    const __m256 wet = _mm256_maskload_ps(reinterpret_cast<const float*>(water + i), inside);
-    const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(suspended + i), inside);
-    const __m256i d = lift ? _mm256_maskload_epi32(reinterpret_cast<const int*>(deposited + i), inside) : _mm256_setzero_si256();
-    __m256 new_wet;
-    __m256i new_s, new_d;
-    deposit_group8(load, w, wet, s, d, new_wet, new_s, new_d);
-    _mm256_maskstore_ps(reinterpret_cast<float*>(water + i), active, new_wet);
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(suspended + i), active, new_s);
-    if (lift) _mm256_maskstore_epi32(reinterpret_cast<int*>(deposited + i), active, new_d);
-  }
+  if (n < 8)
+    deposit_run_plain(load, weights, water, suspended, deposited, n);
+  else if (load.action == WaterColourAction::kLift)
+    deposit_run_wide_as<true>(load, weights, water, suspended, deposited, n);
+  else
+    deposit_run_wide_as<false>(load, weights, water, suspended, deposited, n);
 }
 
 // Every lane; the zeroing forms of the shifts and conversions keep the compiler from reading an
