@@ -38,7 +38,6 @@ constexpr UINT kScreenSaverCommand = 0xF140;
 constexpr UINT kFirstTabletMessage = 0x7FF0;
 constexpr UINT kLastTabletMessage = 0x7FFF;
 constexpr UINT kQuietUserMessage = WM_USER + 2;
-constexpr uint32_t kQuitMenuCommand = 0xFFFF;
 constexpr int16_t kCloseEventKind = 3;
 constexpr uint32_t kCloseEventMessage = 81;
 

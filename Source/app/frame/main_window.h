@@ -6,6 +6,9 @@
 
 #include "win32_user.h"
 
+// The menu command that ends the run loop once a quit was agreed.
+constexpr uint32_t kQuitMenuCommand = 0xFFFF;
+
 LRESULT CALLBACK main_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT CALLBACK sub_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT CALLBACK mdi_child_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
