@@ -42,7 +42,14 @@ bool free_bytes_of_folder(const std::string& path, uint64_t* free) {
   return true;
 }
 
-void report_cannot_create(const std::string& path) {
+// The message names the file the user chose: while a save runs, the document's own name is the
+// temporary one it writes first, and the chosen name waits in its saving name.
+void report_cannot_create(const canvas& doc, const std::string& path) {
+  if (!doc.export_name.empty()) {
+    show_message_with_text(StringTable::Instance()->Lookup(kErrorCategory, kCannotCreateKey),
+                           TQZStringUTF8(doc.export_name));
+    return;
+  }
   FileObject f(path);
   const TQZStringUTF8 name = f.file ? f.file->GetName() : TQZStringUTF8(path);
   show_message_with_text(StringTable::Instance()->Lookup(kErrorCategory, kCannotCreateKey), name);
@@ -74,7 +81,7 @@ bool prepare_output_file(canvas* doc, int32_t estimate, uint32_t type, uint32_t 
   const std::string partial = SyncedOutputFile::partial_path_of(path);
   const int fd = file_system_calls().open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
-    report_cannot_create(path);
+    report_cannot_create(*doc, path);
     return false;
   }
   file_system_calls().close(fd);

@@ -214,11 +214,11 @@ TEST_F(SaveFlow, AFailedSaveLeavesTheEarlierFileUntouched) {
     g_faults = Faults{};
     EXPECT_EQ(alerts->messages(), k.messages);
     if (k.answers == 0) {
-      // The folder's refusal names the file.
+      // The folder's refusal names the file the user chose, not the temporary one written first.
       const auto boxes = plat::message_box_answers().shown();
       ASSERT_EQ(boxes.size(), 1u);
       EXPECT_NE(boxes[0].text.find(L"could not be created"), std::wstring::npos);
-      EXPECT_NE(boxes[0].text.find(L"picture"), std::wstring::npos);
+      EXPECT_NE(boxes[0].text.find(L"\"picture.rif\""), std::wstring::npos) << boxes[0].text;
     }
     EXPECT_TRUE(contents_of(folder + "/picture.rif") == before);
     EXPECT_EQ(doc->file_name, "picture.rif");
