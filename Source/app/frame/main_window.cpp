@@ -38,6 +38,7 @@ constexpr UINT kScreenSaverCommand = 0xF140;
 constexpr UINT kFirstTabletMessage = 0x7FF0;
 constexpr UINT kLastTabletMessage = 0x7FFF;
 constexpr UINT kQuietUserMessage = WM_USER + 2;
+constexpr uint32_t kQuitMenuCommand = 0xFFFF;
 constexpr int16_t kCloseEventKind = 3;
 constexpr uint32_t kCloseEventMessage = 81;
 
@@ -334,7 +335,7 @@ LRESULT CALLBACK main_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpa
     case WM_MOUSEACTIVATE:
       return tbx_activate_message(hwnd, msg, wparam, lparam);
     case WM_CLOSE:
-      if (request_quit()) {
+      if (wparam == kUnattendedCloseRequest && hwnd == host.mainWindow ? request_unattended_quit() : request_quit()) {
         if (hwnd == host.mainWindow) tbx_menu_command(kQuitMenuCommand);
         else return main_default(hwnd, msg, wparam, lparam);
       }

@@ -7,7 +7,6 @@
 #include "app/frame/host_globals.h"
 #include "app/frame/main_window.h"
 #include "app/frame/main_window_handlers.h"
-#include "app/frame/shutdown.h"
 #include "app/frame/dispatcher_services.h"
 #include "commands/main_dispatcher.h"
 #include "commands/menu_state_flags.h"
@@ -119,8 +118,8 @@ void run_loop_body() {
     // A quit signal (SIGTERM, SIGINT, SIGHUP) or the display going away: nobody may be there to
     // answer a question, so the quit keeps the changed documents as recovery copies instead of
     // asking about them, and then ends the run as the main window's close box does.
-    if (take_quit_request() && host_globals().mainWindow && request_unattended_quit())
-      tbx_menu_command(kQuitMenuCommand);
+    if (take_quit_request() && host_globals().mainWindow)
+      PostMessageA(host_globals().mainWindow, WM_CLOSE, kUnattendedCloseRequest, 0);
     TbxEventRecord event;
     event.what = kTbxNullEvent;
     if (script_playback_flag) idle.sleepTicks = 0;
