@@ -1,7 +1,8 @@
 #include "content/file_dialog_locations.h"
 
-#include "effects/documents_folder.h"
+#include "files/file_paths.h"
 #include "Framework/DataSource.h"
+#include "tbx_file.h"
 
 using Vantyr::Brisal::Framework::DataSource;
 
@@ -11,7 +12,7 @@ FileDialogLocation_DefaultsToDocumentFolder::FileDialogLocation_DefaultsToDocume
 std::wstring FileDialogLocation_DefaultsToDocumentFolder::GetLocation() {
   TQZStringUTF8 documents;
   std::wstring initial;
-  if (documents_folder_path(documents) == kTbxNoErr) initial = documents.GetWide();
+  if (documents_folder_path(documents) == kDocumentsFolderFound) initial = documents.GetWide();
   // The stored value, once the preferences are in, replaces the initial one; the source writes
   // what it holds when it goes, so the first call stores the Documents folder.
   DataSource<std::wstring> source(key_.Bytes(), initial, true);
@@ -104,11 +105,8 @@ IFileDialogLocations* library_location(int16_t type) {
 }
 
 TbxResult documents_folder_path(TQZStringUTF8& out) {
-  TQZStringUTF8 folder;
-  const TbxResult result = get_documents_folder(folder);
+  FileRef folder{};
+  const TbxResult result = tbx_find_folder(kTbxUserDomain, kTbxDocumentsFolder, true, &folder);
   if (result != kTbxNoErr) return result;
-  std::string path = folder.Bytes();
-  if (path.empty() || path.back() != '/') path += '/';
-  out = TQZStringUTF8(path);
-  return kTbxNoErr;
+  return path_from_file_ref(out, folder) ? kDocumentsFolderFound : kDocumentsFolderUnnamed;
 }

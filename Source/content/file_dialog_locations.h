@@ -37,6 +37,10 @@ IFileDialogLocations* weavings_location();
 // The location of a content-library type (2 selections and paths ... 10 nozzles); "Papers" for
 // type 1 and for any type outside 2 to 10.
 IFileDialogLocations* library_location(int16_t type);
-// The user's Documents folder, ending with the separator; the layer's error, out untouched,
-// when it cannot be found.
+// The user's Documents folder, made when missing, ending with the separator:
+// kDocumentsFolderFound with the path in out; kDocumentsFolderUnnamed when the folder exists but
+// its path cannot be had; the layer's error (negative) when it cannot be found or made. Out is
+// untouched unless the folder was found.
+constexpr TbxResult kDocumentsFolderFound = 1;
+constexpr TbxResult kDocumentsFolderUnnamed = 0;
 TbxResult documents_folder_path(TQZStringUTF8& out);

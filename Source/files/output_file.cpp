@@ -10,6 +10,7 @@
 #include "app/files/file_system_calls.h"
 #include "app/files/synced_output_file.h"
 #include "document/tree/canvas.h"
+#include "files/save_flow.h"
 #include "Framework/StringTable.h"
 #include "QZFile.h"
 
@@ -42,10 +43,12 @@ bool free_bytes_of_folder(const std::string& path, uint64_t* free) {
   return true;
 }
 
-void report_cannot_create(const std::string& path) {
+// The message names the file the user chose, not the temporary one a save writes first.
+void report_cannot_create(const canvas& doc, const std::string& path) {
   FileObject f(path);
-  const TQZStringUTF8 name = f.file ? f.file->GetName() : TQZStringUTF8(path);
-  show_message_with_text(StringTable::Instance()->Lookup(kErrorCategory, kCannotCreateKey), name);
+  const std::string name = f.file ? std::string(f.file->GetName()) : path;
+  show_message_with_text(StringTable::Instance()->Lookup(kErrorCategory, kCannotCreateKey),
+                         TQZStringUTF8(name_shown_for_saved_file(doc, name)));
 }
 
 }  // namespace
@@ -74,7 +77,7 @@ bool prepare_output_file(canvas* doc, int32_t estimate, uint32_t type, uint32_t 
   const std::string partial = SyncedOutputFile::partial_path_of(path);
   const int fd = file_system_calls().open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
-    report_cannot_create(path);
+    report_cannot_create(*doc, path);
     return false;
   }
   file_system_calls().close(fd);
@@ -93,7 +96,10 @@ std::ostream* create_document_output_file(canvas* doc, int32_t estimate, uint32_
   if (!prepare_output_file(doc, estimate, type, creator)) return nullptr;
   SyncedOutputFile* out = SyncedOutputFile::create(doc->full_path());
   if (!out) {
+    // Told here like a file that could not be made, so that every writer's failure is told once
+    // and none of them needs a message of its own after this.
     file_system_calls().unlink(SyncedOutputFile::partial_path_of(doc->full_path()).c_str());
+    report_cannot_create(*doc, doc->full_path());
     return nullptr;
   }
   return out;

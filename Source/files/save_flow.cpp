@@ -296,6 +296,12 @@ int16_t make_temp_save_name(canvas* c) {
   return kDuplicateFileErr;
 }
 
+std::string name_shown_for_saved_file(const canvas& c, const std::string& file_name) {
+  const std::string infix = list_text(kSaveNamesList, kTempNameItem);
+  if (c.export_name.empty() || infix.empty() || file_name.find(infix) == std::string::npos) return file_name;
+  return c.export_name;
+}
+
 int16_t finish_safe_save(canvas* c, const std::string& target_name, bool keep_backup) {
   const std::string temp = c->full_path();
   c->set_file_name(target_name);

@@ -58,5 +58,8 @@ bool run_save_dialog(bool first_time, DocumentSaveInfo& description);
 INT_PTR save_dialog_hook(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 // The temporary name beside the target (0), or -36 when every candidate is taken.
 int16_t make_temp_save_name(canvas* c);
+// The name a message shows for a file the save makes: the name the user chose while the file is
+// the temporary one a save writes first, the file's own name otherwise.
+std::string name_shown_for_saved_file(const canvas& c, const std::string& file_name);
 // Puts the written temporary file in the target's place; 0, or the file system's error.
 int16_t finish_safe_save(canvas* c, const std::string& target_name, bool keep_backup);

@@ -79,8 +79,9 @@ void SavedSFState::Reset(int16_t content_volume, uint32_t content_folder) {
   SavedFolderSlot documents = content;
   int16_t volume = 0;
   uint32_t folder = 0;
-  // Named, not made: the folder comes into being when something is saved there.
-  if (tbx_locate_special_folder(kTbxUserDomain, kTbxDocumentsFolder, &volume, &folder) == 0)
+  // Made when missing (a new account has none yet): a slot naming a folder that does not exist
+  // is stored empty at quit and the dialogs would start nowhere in particular.
+  if (tbx_find_special_folder(kTbxUserDomain, kTbxDocumentsFolder, true, &volume, &folder) == 0)
     documents = slot_of(volume, folder);
   for (int i = 0; i < kSavedFolderSlotCount; ++i)
     record_.slots[i] = i == kContentFolderSlot ? content : documents;

@@ -128,7 +128,7 @@ void copy_frisket_list(ListHead& target, const ListHead& source) {
 }
 
 void copy_marked_friskets(ListHead& target, const ListHead& source) {
-  copy_friskets_where(target, source, [](const Frisket& f) { return frisket_is_marked(f); });
+  copy_friskets_where(target, source, [](const Frisket& f) { return frisket_is_active(f); });
 }
 
 void compute_frisket_bounds(Frisket* f) {

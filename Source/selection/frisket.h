@@ -99,7 +99,8 @@ Frisket* duplicate_frisket(const Frisket& source);
 // Replaces the target's friskets by copies of the source's, in order; the target ends empty when
 // a copy fails. A target head whose links are both null is made an empty list first.
 void copy_frisket_list(ListHead& target, const ListHead& source);
-// The same for the source's marked friskets only (a group when any member is marked).
+// The same for the friskets that make the source's selection only: the active ones (a group when
+// any member is active). Being chosen for editing does not count.
 void copy_marked_friskets(ListHead& target, const ListHead& source);
 // Bounds of the outline points united with the children's (recomputed first); a group's are the
 // union of its members'. A frisket without points or children gets the empty extreme rectangle.

@@ -28,5 +28,7 @@ bool control_point_wing_change_script_handler(int16_t mode, ScriptSession* sessi
 // 1 when the one selected point, an end of an open contour, was deleted (the shape too when it
 // was its only point); 0 when the selection does not allow it, and nothing changes.
 int16_t delete_back_point(BrslEditArea* area);
+// The same step back as the drawing tools' Clear asks for it: true when a point went.
+inline bool remove_last_shape_point(BrslEditArea* area) { return delete_back_point(area) != 0; }
 void record_delete_back();
 bool delete_back_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);

@@ -4,6 +4,7 @@
 // answered; every layer comes back with its pixels, attributes and place in the stack. A
 // recorded session of the File menu's steps plays back to the same file, and quitting offers to
 // save a changed document.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/frame/app_services.h"
+#include "app/frame/crash_recovery.h"
 #include "app/frame/shutdown.h"
 #include "document/tree/document_changes.h"
 #include "brush_parameters.h"
@@ -527,6 +529,45 @@ TEST_F(DocumentFiles, QuittingAsksToSaveAChangedDocumentAndACancelKeepsTheProgra
   EXPECT_EQ(asked, (std::vector<int16_t>{210, 210}));
   EXPECT_EQ(tbxtest_pending_answers(), 0u);
   EXPECT_EQ(current_canvas, nullptr);
+}
+
+// A quit nobody is there to answer (a quit signal, the display gone) asks nothing: the changed
+// document is kept as a recovery copy in the native format and the program quits.
+TEST_F(DocumentFiles, AnUnattendedQuitKeepsAChangedDocumentAsARecoveryCopyWithoutAsking) {
+  bool done = false, quit = false, still_open = true;
+  std::string folder;
+  std::vector<std::filesystem::path> before;
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main || done) return;
+    done = true;
+    folder = recovery_folder();
+    if (!folder.empty())
+      for (const auto& entry : std::filesystem::directory_iterator(folder)) before.push_back(entry.path());
+    if (play_text("new width 20 height 20 resolution 72 width_unit 1 height_unit 1 resolution_unit 1 "
+                  "paper_color red 255 green 255 blue 255\n") &&
+        current_canvas) {
+      set_document_changed(current_canvas->document_changed, true);
+      tbxtest_clear_shown_dialogs();
+      quit = request_unattended_quit();
+      still_open = current_canvas != nullptr;
+    }
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run("");
+  Ticker::stop();
+  ASSERT_TRUE(done);
+  EXPECT_TRUE(quit);
+  EXPECT_FALSE(still_open);
+  EXPECT_TRUE(tbxtest_shown_dialogs().empty()) << "nobody is asked";
+  ASSERT_FALSE(folder.empty());
+  std::vector<std::filesystem::path> copies;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (std::find(before.begin(), before.end(), entry.path()) == before.end()) copies.push_back(entry.path());
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(copies[0].extension(), ".RIF");
+  EXPECT_GT(std::filesystem::file_size(copies[0]), 0u);
+  std::filesystem::remove(copies[0]);
 }
 
 }  // namespace

@@ -237,6 +237,12 @@ int save_recovery_script(RecoveryScriptReceiver* receiver) {
 
 }  // namespace
 
+bool keep_recovery_copies() {
+  if (count_recoverable_documents() == 0) return true;
+  std::vector<uint8_t> record(kRecoveryRecordBytes);
+  return write_recovery_copies(record.data()) == 1;
+}
+
 std::string recovery_folder() {
   int16_t volume = 0;
   uint32_t folder_id = 0;

@@ -40,6 +40,11 @@ class RecoveryScriptReceiver {
   ~RecoveryScriptReceiver() = default;
 };
 
+// Every changed document that allows a recovery copy saved as one into the recovery folder, the
+// documents keeping their own names and changed state. True when none needed a copy or all were
+// written.
+bool keep_recovery_copies();
+
 // The recovery folder: the user's documents folder and string 2058 of the localisation library;
 // made when missing. Empty when there is no documents folder.
 std::string recovery_folder();

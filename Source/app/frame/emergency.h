@@ -9,9 +9,10 @@
 // it hands the signal to a watcher thread and waits; the watcher gives the crash-recovery hook
 // its look, runs the emergency shutdown list and ends the process.
 //
-// SIGTERM, SIGINT and SIGHUP end the program as the user's Quit does: the watcher asks the run
-// loop for a quit, which saves the settings and lets every part close; a second one while that
-// quit has not come ends the program at once.
+// SIGTERM, SIGINT and SIGHUP end the program as the user's Quit does, but ask nothing: the
+// watcher asks the run loop for a quit, which keeps every changed document as a recovery copy,
+// saves the settings and lets every part close; a second one while that quit has not come ends
+// the program at once.
 #pragma once
 
 #include <exception>

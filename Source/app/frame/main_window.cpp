@@ -335,7 +335,7 @@ LRESULT CALLBACK main_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpa
     case WM_MOUSEACTIVATE:
       return tbx_activate_message(hwnd, msg, wparam, lparam);
     case WM_CLOSE:
-      if (request_quit()) {
+      if (wparam == kUnattendedCloseRequest && hwnd == host.mainWindow ? request_unattended_quit() : request_quit()) {
         if (hwnd == host.mainWindow) tbx_menu_command(kQuitMenuCommand);
         else return main_default(hwnd, msg, wparam, lparam);
       }

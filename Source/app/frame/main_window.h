@@ -6,6 +6,10 @@
 
 #include "win32_user.h"
 
+// The close request of a quit nobody may be there to answer (a quit signal, the display going
+// away), as the wparam of WM_CLOSE: the main window then quits unattended.
+constexpr WPARAM kUnattendedCloseRequest = 0x5155;
+
 LRESULT CALLBACK main_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT CALLBACK sub_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 LRESULT CALLBACK mdi_child_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);

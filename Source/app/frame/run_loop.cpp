@@ -5,6 +5,7 @@
 #include "app/frame/crash_recovery.h"
 #include "app/frame/emergency.h"
 #include "app/frame/host_globals.h"
+#include "app/frame/main_window.h"
 #include "app/frame/main_window_handlers.h"
 #include "app/frame/dispatcher_services.h"
 #include "commands/main_dispatcher.h"
@@ -114,9 +115,11 @@ void run_loop_body() {
   RunLoopFlags& flags = run_loop_flags();
   IdleState& idle = event_loop_idle_state();
   while (!flags.quit) {
-    // A quit signal (SIGTERM, SIGINT, SIGHUP) quits as the main window's close box does.
+    // A quit signal (SIGTERM, SIGINT, SIGHUP) or the display going away: nobody may be there to
+    // answer a question, so the quit keeps the changed documents as recovery copies instead of
+    // asking about them, and then ends the run as the main window's close box does.
     if (take_quit_request() && host_globals().mainWindow)
-      PostMessageA(host_globals().mainWindow, WM_CLOSE, 0, 0);
+      PostMessageA(host_globals().mainWindow, WM_CLOSE, kUnattendedCloseRequest, 0);
     TbxEventRecord event;
     event.what = kTbxNullEvent;
     if (script_playback_flag) idle.sleepTicks = 0;

@@ -8,6 +8,8 @@
 #include "effects/weaves/current_weave.h"
 #include "app/files/preferences.h"
 #include "app/files/resource_files.h"
+#include "app/dialogs/alerts.h"
+#include "app/frame/crash_recovery.h"
 #include "app/frame/host_globals.h"
 #include "app/frame/main_window_placement.h"
 #include "app/frame/run_loop.h"
@@ -284,7 +286,23 @@ void save_preference_resources() {
   save_preference_records();
 }
 
-bool request_quit() {
+namespace {
+
+// Alerts go to the log while the scope lasts, as they went before it once it ends.
+class LoggedAlertsScope {
+ public:
+  explicit LoggedAlertsScope(bool log) : before_(alerts_are_logged()) {
+    if (log) set_alerts_logged(1);
+  }
+  ~LoggedAlertsScope() { set_alerts_logged(before_); }
+  LoggedAlertsScope(const LoggedAlertsScope&) = delete;
+  LoggedAlertsScope& operator=(const LoggedAlertsScope&) = delete;
+
+ private:
+  uint8_t before_;
+};
+
+bool quit_program(bool unattended) {
   RunLoopFlags& flags = run_loop_flags();
   if (!flags.runLoopStarted) return false;
   close_welcome_window();
@@ -294,10 +312,18 @@ bool request_quit() {
   }
   const QuitRefusalFlags& busy = quit_refusal_flags();
   if (busy.movieBusy || busy.documentWindowBusy || file_menu_disabled()) return false;
+  // Unattended, the changed documents are kept before they close unasked; a copy that cannot be
+  // written has its document asked about instead, so that nothing is lost without a word.
+  bool ask = true;
+  if (unattended) {
+    LoggedAlertsScope quiet(true);
+    ask = !keep_recovery_copies();
+  }
+  LoggedAlertsScope unasked(!ask);
   // Every document goes before the tiles its windows draw from; a cancelled save prompt keeps
   // the program running with the documents not yet closed.
   flags.quitInProgress = 1;
-  const bool closed = close_all_documents(true);
+  const bool closed = close_all_documents(ask);
   flags.quitInProgress = 0;
   if (!closed) return false;
   if (!save_user_state()) return false;
@@ -318,3 +344,9 @@ bool request_quit() {
   flags.quit = 1;
   return true;
 }
+
+}  // namespace
+
+bool request_quit() { return quit_program(false); }
+
+bool request_unattended_quit() { return quit_program(true); }

@@ -7,6 +7,11 @@
 #include <functional>
 
 bool request_quit();
+// The quit nobody may be there to answer (a quit signal, the display going away): every changed
+// document is kept as a recovery copy first, then the quit runs as request_quit does, closing the
+// documents without asking and logging the alerts it raises. When a copy cannot be written the
+// documents are asked about after all, as by request_quit, rather than lost.
+bool request_unattended_quit();
 bool save_user_state();
 void save_preference_resources();
 // The shutdown list; the contents manager's deletion result.

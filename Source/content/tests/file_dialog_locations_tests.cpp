@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <string>
 
 #include "content/contents_manager.h"
@@ -75,6 +76,14 @@ TEST_F(FileDialogLocations, EachLibraryTypeHasItsWordAndEveryOtherTypeThePapers)
   EXPECT_EQ(library_location(8), lightings_location());
   EXPECT_EQ(library_location(0), library_location(11));
   EXPECT_NE(movies_location(), color_mixer_colors_location());
+}
+
+TEST_F(FileDialogLocations, TheDocumentsFolderIsMadeWhenMissingAndItsPathEndsWithTheSeparator) {
+  ASSERT_FALSE(std::filesystem::exists(documents_));
+  TQZStringUTF8 path("untouched");
+  EXPECT_EQ(documents_folder_path(path), kDocumentsFolderFound);
+  EXPECT_EQ(path.Bytes(), documents_ + "/");
+  EXPECT_TRUE(std::filesystem::is_directory(documents_));
 }
 
 TEST_F(FileDialogLocations, WithoutADocumentsFolderAndNothingStoredTheStartIsEmpty) {

@@ -113,12 +113,12 @@ TEST_F(ImageMaps, ADocumentWithoutLinksStillGetsWholeFiles) {
   EXPECT_EQ(contents_of(folder + "/plain.jpgNCSA.map"), lines({"", "# 1 total floaters, 0 have URLs", ""}));
 }
 
-TEST_F(ImageMaps, AFolderThatRefusesTheFileGivesItsMessages) {
+// Only the file's own message: the folder's refusal is no lack of memory.
+TEST_F(ImageMaps, AFolderThatRefusesTheFileGivesItsMessage) {
   doc->set_folder_path(folder + "/missing/");
   plat::message_box_answers().push(IDOK);
-  alerts->answer({1});
   EXPECT_EQ(write_cern_image_map(doc), -1);
-  EXPECT_EQ(alerts->messages(), std::vector<int16_t>{11});
+  EXPECT_TRUE(alerts->messages().empty());
   ASSERT_EQ(plat::message_box_answers().shown().size(), 1u);
   EXPECT_NE(plat::message_box_answers().shown()[0].text.find(L"site.gifCERN.map"), std::wstring::npos);
 }

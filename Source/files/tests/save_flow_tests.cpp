@@ -51,6 +51,7 @@ struct Faults {
   bool fail_fsync = false;
   bool fail_rename = false;
   bool refuse_create = false;
+  std::string refusing_folder;  // refuses only new files below it when set
   uint64_t free_bytes = UINT64_MAX;
 };
 Faults g_faults;
@@ -80,7 +81,8 @@ int faulty_rename(const char* from, const char* to) {
   return default_file_system_calls().rename(from, to);
 }
 int faulty_open(const char* path, int flags, mode_t mode) {
-  if (g_faults.refuse_create && (flags & O_CREAT)) {
+  const bool in_refusing = g_faults.refusing_folder.empty() || std::string(path).rfind(g_faults.refusing_folder, 0) == 0;
+  if (g_faults.refuse_create && in_refusing && (flags & O_CREAT)) {
     errno = EACCES;
     return -1;
   }
@@ -174,6 +176,37 @@ TEST_F(SaveFlow, TheTemporaryNameSkipsNamesThatAreTaken) {
   EXPECT_EQ(doc->file_name.substr(doc->file_name.size() - 7), "001.rif");
 }
 
+// A folder that refuses the file is told once for every type the program writes, by the name the
+// user chose; nothing is left in the folder.
+TEST_F(SaveFlow, EveryTypeTellsAFolderThatRefusesTheFileOnceByItsChosenName) {
+  struct Type {
+    int16_t type;
+    const char* name;
+  } const types[] = {{kDocFileNative, "picture.rif"}, {kDocFileTiff, "picture.tif"}, {kDocFilePng, "picture.png"},
+                     {kDocFilePsd, "picture.psd"},    {kDocFileBmp, "picture.bmp"},  {kDocFilePcx, "picture.pcx"},
+                     {kDocFileTga, "picture.tga"},    {kDocFileGif, "picture.gif"},  {kDocFileJpeg, "picture.jpg"},
+                     {kDocFilePict, "picture.pct"}};
+  for (const Type& t : types) {
+    SCOPED_TRACE(t.name);
+    if (doc) release_cruiser(doc);
+    doc = new_document(t.name);
+    doc->file_info->SetType(t.type);
+    g_faults = Faults{};
+    g_faults.refuse_create = true;
+    g_faults.refusing_folder = folder + "/";
+    plat::message_box_answers().clear();
+    plat::message_box_answers().push(IDOK);
+    EXPECT_NE(save(doc), kSaveWritten);
+    g_faults = Faults{};
+    const auto boxes = plat::message_box_answers().shown();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(L"\"" + TQZStringUTF8(t.name).GetWide() + L"\""), std::wstring::npos) << boxes[0].text;
+    EXPECT_EQ(doc->file_name, t.name);
+    EXPECT_TRUE(names_in(folder).empty());
+  }
+  plat::message_box_answers().clear();
+}
+
 // Every failure ends with its message, the earlier file byte for byte as it was, and no partial
 // or temporary file in the folder.
 TEST_F(SaveFlow, AFailedSaveLeavesTheEarlierFileUntouched) {
@@ -214,11 +247,11 @@ TEST_F(SaveFlow, AFailedSaveLeavesTheEarlierFileUntouched) {
     g_faults = Faults{};
     EXPECT_EQ(alerts->messages(), k.messages);
     if (k.answers == 0) {
-      // The folder's refusal names the file.
+      // The folder's refusal names the file the user chose, not the temporary one written first.
       const auto boxes = plat::message_box_answers().shown();
       ASSERT_EQ(boxes.size(), 1u);
       EXPECT_NE(boxes[0].text.find(L"could not be created"), std::wstring::npos);
-      EXPECT_NE(boxes[0].text.find(L"picture"), std::wstring::npos);
+      EXPECT_NE(boxes[0].text.find(L"\"picture.rif\""), std::wstring::npos) << boxes[0].text;
     }
     EXPECT_TRUE(contents_of(folder + "/picture.rif") == before);
     EXPECT_EQ(doc->file_name, "picture.rif");

@@ -40,13 +40,14 @@ class SavedSFStateTest : public ::testing::Test {
 };
 
 TEST_F(SavedSFStateTest, ResetStartsEverySlotInTheDocumentsFolderButTheContentSlot) {
-  // A new account's documents folder: named by the slots, made only by a save.
+  // A new account has no documents folder yet: the reset makes it, so the slots name a folder
+  // that is there.
   const std::string documents = tbxtest::test_folder("svsf-docs-") + "/Documents";
   setenv("XDG_DOCUMENTS_DIR", documents.c_str(), 1);
   SavedSFState* state = SavedSFState::Instance();
   EXPECT_EQ(+state->Slot(0).folder_id, 0u);  // zero-filled until reset
   state->Reset(content_volume_, content_folder_);
-  EXPECT_FALSE(std::filesystem::exists(documents));
+  EXPECT_TRUE(std::filesystem::is_directory(documents));
   int16_t docs_volume = 0;
   uint32_t docs_folder = 0;
   ASSERT_EQ(tbx_locate_special_folder(kTbxUserDomain, kTbxDocumentsFolder, &docs_volume, &docs_folder), 0);
@@ -65,6 +66,17 @@ TEST_F(SavedSFStateTest, ResetStartsEverySlotInTheDocumentsFolderButTheContentSl
   EXPECT_EQ(state->Folder(10), &state->Slot(17));
   EXPECT_EQ(state->Folder(0), nullptr);
   EXPECT_EQ(state->Folder(11), nullptr);
+}
+
+TEST_F(SavedSFStateTest, ADocumentsFolderThatCannotBeMadeLeavesEverySlotOnTheContentFolder) {
+  setenv("XDG_DOCUMENTS_DIR", "/proc/no-documents-here", 1);
+  SavedSFState* state = SavedSFState::Instance();
+  state->Reset(content_volume_, content_folder_);
+  unsetenv("XDG_DOCUMENTS_DIR");
+  for (int i = 0; i < kSavedFolderSlotCount; ++i) {
+    EXPECT_EQ(+state->Slot(i).folder_id, content_folder_) << "slot " << i;
+    EXPECT_EQ(state->Slot(i).volume, -content_volume_) << "slot " << i;
+  }
 }
 
 // Where the record keeps each slot's path, as files of earlier runs have it.
@@ -143,6 +155,23 @@ TEST_F(SavedFoldersTest, EverySlotIsStoredAsItsPathAtItsPlaceAndComesBack) {
   }
   EXPECT_EQ(+state->Slot(12).folder_id, +reset_slot.folder_id);
   EXPECT_EQ(state->Slot(12).volume, reset_slot.volume);
+}
+
+TEST_F(SavedFoldersTest, ANewAccountStoresItsDocumentsFolderInTheSlotsItStartsThem) {
+  const std::string documents = tbxtest::test_folder("svsf-new-") + "/Documents";
+  setenv("XDG_DOCUMENTS_DIR", documents.c_str(), 1);
+  SavedSFState* state = SavedSFState::Instance();
+  state->Reset(content_volume_, content_folder_);
+  unsetenv("XDG_DOCUMENTS_DIR");
+  ASSERT_TRUE(state->SaveFolders());
+  TbxHandle h = stored_record();
+  ASSERT_NE(h, nullptr);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(*h);
+  for (const StoredAt& at : kStoredAt) {
+    const std::string path = stored_path(bytes, at.offset);
+    if (at.slot == kContentFolderSlot) continue;
+    EXPECT_EQ(std::filesystem::path(path), std::filesystem::path(documents + "/")) << "slot " << at.slot;
+  }
 }
 
 TEST_F(SavedFoldersTest, UnsetSlotsAreStoredZeroAndComeBackUnsetOrOnTheDefaultFolder) {

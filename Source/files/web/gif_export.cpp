@@ -130,12 +130,9 @@ int16_t gif_save_document(canvas* doc, bool show_options, const std::string& map
     return 1;
   }
   const GifExportOptions& o = gif_export_options();
+  // A file that cannot be made has been reported by name already.
   std::ostream* out = create_document_output_file(doc, doc->width * doc->height + 1024, kGifType, kProgramCreator);
-  if (!out) {
-    show_message_with_text(StringTable::Instance()->Lookup(L"Error Messages", L"File could not be created"),
-                           TQZStringUTF8(doc->file_name));
-    return 1;
-  }
+  if (!out) return 1;
   begin_export_progress();
   Palette p;
   if (!make_palette(doc, p, false)) {

@@ -90,11 +90,9 @@ void piece(std::ostream& out, const std::string& text) { out.write(text.data(), 
 std::ostream* open_map(canvas* c, const char* suffix) {
   const std::string name = c->file_name;
   c->set_file_name(name + suffix);
+  // The output file's own message has told why; a lack of memory was none of it.
   std::ostream* out = create_document_output_file(c, kMapEstimate, kTextType, kTextCreator);
-  if (!out) {
-    error_alert(kNoMemoryMessage);
-    return nullptr;
-  }
+  if (!out) return nullptr;
   c->set_file_name(name);
   return out;
 }

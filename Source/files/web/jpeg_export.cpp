@@ -189,12 +189,9 @@ int16_t jpeg_save_document(canvas* doc, bool show_options, const std::string& ma
   }
   ImageMapFlags& maps = web_image_map_flags();
   if (show_options && !jpeg_options_dialog(doc, &maps.ncsa, &maps.cern, &maps.client_side)) return 3;
+  // A file that cannot be made has been reported by name already.
   std::ostream* out = create_document_output_file(doc, 0, kJpegType, kProgramCreator);
-  if (!out) {
-    show_message_with_text(StringTable::Instance()->Lookup(L"Error Messages", L"File could not be created"),
-                           TQZStringUTF8(doc->file_name));
-    return 1;
-  }
+  if (!out) return 1;
   const JpegExportOptions& o = jpeg_export_options();
   int16_t result = encode_document(doc, nullptr, out, doc->width, doc->height, o.quality, o.smoothing);
   // The earlier file stays unless the whole new one reached the disk.

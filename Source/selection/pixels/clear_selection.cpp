@@ -40,6 +40,7 @@
 #include "document/layers/layer_controls.h"
 #include "selection/channel_list.h"
 #include "selection/friskets/frisket_clearing.h"
+#include "shapes/handle_changes.h"
 #include "shapes/point_deletion.h"
 #include "tools/tool.h"
 #include "tools/tool_stack.h"
@@ -66,18 +67,21 @@ void clear_shown_mask(canvas* c, const ChannelEntry* shown, EditedMask& mask, bo
 }
 
 // On a shape layer Clear means what the current tool works on: the selected points for the
-// point tools (the drawing tools hand over their shape's points the same way), the marked
+// point tools; for the drawing tools the last point of the path being drawn, so that repeated
+// Clears step back along it, and the selected points when there is no such point; the marked
 // friskets or the mask selection for the path adjuster, and the layer itself for any other tool.
 // Recording is held off by the caller, so none of these writes a record of its own.
-void clear_shape_layer(canvas* c) {
+void clear_shape_layer(BrslEditArea* area, canvas* c) {
   namespace T = Vantyr::Brisal::Tools;
   const int16_t tool = current_tool_id();
   switch (tool) {
-    case T::kShapeSelectionTool:
-    case T::kShapeSelectionWholeTool:
     case T::kLassoTool:
     case T::kPenTool:
     case T::kQuickCurveTool:
+      if (!remove_last_shape_point(area)) delete_selected_points(1);
+      break;
+    case T::kShapeSelectionTool:
+    case T::kShapeSelectionWholeTool:
       delete_selected_points(1);
       break;
     case T::kSelectionAdjusterTool:
@@ -146,7 +150,7 @@ void clear_selection(BrslEditArea* area, bool interactive) {
     record = true;
   } else {
     update_layer_area(c, l ? l : c);
-    if (l && l->kind == kind_shape) clear_shape_layer(c);
+    if (l && l->kind == kind_shape) clear_shape_layer(area, c);
     record = true;
   }
   set_recording_suspended(saved);

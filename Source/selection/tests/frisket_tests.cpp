@@ -49,17 +49,18 @@ TEST(Frisket, AListCopyIsDeepUnselectedAndInOrder) {
   EXPECT_TRUE(list_head_empty(source));
 }
 
-TEST(Frisket, CopyingTheMarkedFrisketsTakesAGroupForAMarkedMemberAndEmptiesTheTargetFirst) {
+// The friskets copied are those that make the selection; one only chosen for editing is left.
+TEST(Frisket, CopyingTheSelectionsFrisketsTakesAGroupForAnActiveMemberAndEmptiesTheTargetFirst) {
   ListHead source, target;
   list_head_init(source);
   list_head_init(target);
   list_append(target, square(50, 50, 3)->link);  // whatever the target held goes
-  list_append(source, square(0, 0, 10, kFrisketActive)->link);
-  list_append(source, square(20, 0, 10, kFrisketMarked)->link);
+  list_append(source, square(0, 0, 10, kFrisketMarked)->link);
+  list_append(source, square(20, 0, 10, kFrisketActive)->link);
   auto* group = new Frisket;
   group->is_group = 1;
-  list_append(group->children, square(40, 0, 5)->link);
-  list_append(group->children, square(50, 0, 5, kFrisketMarked)->link);
+  list_append(group->children, square(40, 0, 5, kFrisketMarked)->link);
+  list_append(group->children, square(50, 0, 5, kFrisketActive)->link);
   list_append(source, group->link);
   copy_marked_friskets(target, source);
   std::vector<const Frisket*> copies;
@@ -69,7 +70,7 @@ TEST(Frisket, CopyingTheMarkedFrisketsTakesAGroupForAMarkedMemberAndEmptiesTheTa
   EXPECT_TRUE(copies[1]->is_group);
   int members = 0;
   for (const ListNode* n = copies[1]->children.next; n != &copies[1]->children; n = n->next) ++members;
-  EXPECT_EQ(members, 2);  // the whole group, its unmarked member too
+  EXPECT_EQ(members, 2);  // the whole group, its inactive member too
   free_frisket_list(target);
   free_frisket_list(source);
 }

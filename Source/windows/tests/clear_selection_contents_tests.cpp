@@ -31,6 +31,7 @@
 #include "document/tree/cruiser_group.h"
 #include "scoped_tool.h"
 #include "shapes/shape_creation.h"
+#include "shapes/pen_tool.h"
 #include "shapes/shape_fields.h"
 
 namespace {
@@ -331,6 +332,29 @@ TEST_F(ClearSelectionContents, OnAShapeLayerTheCurrentToolDecidesWhatClearTakes)
   group->selected = 1;
   clear_selection(current_edit_area(), true);
   EXPECT_EQ(layer_count(), 1) << "a group is not cleared away";
+}
+
+// Clear while drawing with the pen takes the path's points back one by one, the last one with the
+// shape itself, and the pen forgets the path it was extending.
+TEST_F(ClearSelectionContents, ClearWhileDrawingWithThePenStepsBackAlongThePath) {
+  shape* s = add_shape_to_canvas(c, rectangle_points(ShortRect{2, 2, 20, 30}), true);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->point_count, 4);
+  c->current_layer = s;
+  s->selected = 1;
+  shape_points(*s)[3].point_flags |= POINT_SELECTED;
+  pen_path() = s;
+  testkit::ScopedTool<testkit::RecordingTool> tool(Vantyr::Brisal::Tools::kPenTool);
+  for (int16_t left = 3; left >= 1; --left) {
+    clear_selection(current_edit_area(), true);
+    ASSERT_EQ(layer_count(), 1);
+    EXPECT_EQ(s->point_count, left);
+    EXPECT_TRUE(shape_points(*s)[left - 1].point_flags & POINT_SELECTED) << "the new last point is the next to go";
+  }
+  clear_selection(current_edit_area(), true);
+  EXPECT_EQ(layer_count(), 0);
+  EXPECT_EQ(pen_path(), nullptr);
+  c->current_layer = nullptr;
 }
 
 }  // namespace

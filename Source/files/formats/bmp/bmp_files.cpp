@@ -52,8 +52,8 @@ int16_t write_bmp_file(canvas* c, bool write_info) {
   const int64_t image = int64_t(height) * row_size;
   std::ostream* out = create_document_output_file(c, static_cast<int32_t>(std::min<int64_t>(image + 54, INT32_MAX)),
                                                   fourcc("BMP "), kProgramCreator);
+  // The output file's own message has told why; a lack of memory was none of it.
   if (!out) {
-    error_alert(kRasterNoMemoryAlert);
     return 1;
   }
   const uint32_t per_metre = static_cast<uint32_t>(c->resolution / 2.54 * 100.0 + 0.5);
