@@ -61,6 +61,14 @@ void PaletteVisibilitySources::SaveState(int16_t palette) {
   if (Source(palette)) saved_[palette] = IsVisible(palette);
 }
 
+void PaletteVisibilitySources::HideAllForAWhile() {
+  for (const auto& [palette, source] : sources_) {
+    if (!source->GetValue()) continue;
+    SaveState(palette);
+    source->SetValue(false);
+  }
+}
+
 void PaletteVisibilitySources::RestoreSavedStates() {
   for (const auto& [palette, visible] : saved_)
     if (DataSource<bool>* source = Source(palette)) source->SetValue(visible);

@@ -37,6 +37,9 @@ class PaletteVisibilitySources {
   void RestoreSavedStates();
   // Notes a palette's state to be put back at quit, before something hides it for a while.
   void SaveState(int16_t palette);
+  // Hides every shown palette for a while (the palettes hidden as a group), noting each one's
+  // state first, so that RestoreSavedStates (or the quit) brings them back.
+  void HideAllForAWhile();
 
   Vantyr::Brisal::Framework::DataSource<bool>* Source(int16_t palette) const;
 

@@ -246,6 +246,7 @@ void CDropDownListControl::InitLayout() {
   mode_button = ShortRect{4, static_cast<int16_t>(view.right + s + 2), 15, static_cast<int16_t>(view.right + s + 13)};
   grow_box = ShortRect{static_cast<int16_t>(view.bottom - 10), static_cast<int16_t>(view.right + s + 2),
                        static_cast<int16_t>(view.bottom + 5), static_cast<int16_t>(view.right + s + 18)};
+  chosen_view_bottom = view.bottom;
   data_bounds = ShortRect{0, 0, metrics.list_rows, metrics.list_columns};
   RestoreLayout();
 }
@@ -266,6 +267,7 @@ bool CDropDownListControl::ApplyLayout(const StoredLayout& record) {
   if (record.mode < 1 || record.mode > 3) return false;
   display_mode = static_cast<int16_t>(record.mode);
   view = record.view;
+  chosen_view_bottom = view.bottom;
   PlaceModeButtonAndGrip();
   if (display_mode == kDropDownListMode) {
     cell_size = ShortPoint{metrics.list_cell_height, metrics.list_cell_width};
@@ -286,6 +288,13 @@ void CDropDownListControl::PlaceModeButtonAndGrip() {
                        static_cast<int16_t>(view.bottom + 5), static_cast<int16_t>(view.right + s + 18)};
 }
 
+void CDropDownListControl::FitViewToRows() {
+  const int32_t rows = std::max<int32_t>(data_bounds.bottom, 1);
+  const int32_t fitted = int32_t{view.top} + rows * std::max<int16_t>(cell_size.v, 1);
+  view.bottom = static_cast<int16_t>(std::min<int32_t>(chosen_view_bottom, fitted));
+  PlaceModeButtonAndGrip();
+}
+
 void CDropDownListControl::StoreLayout() const {
   if (settings_id == 1) return;
   const int16_t file = preference_resource_file();
@@ -293,7 +302,9 @@ void CDropDownListControl::StoreLayout() const {
   uint8_t bytes[kStoredLayoutBytes] = {};
   const int32_t mode = display_mode;
   std::memcpy(bytes, &mode, 4);
-  std::memcpy(bytes + 4, &view, 8);
+  ShortRect chosen = view;
+  chosen.bottom = chosen_view_bottom;
+  std::memcpy(bytes + 4, &chosen, 8);
   int16_t id = settings_id;
   store_block_as_resource(file, kStoredLayoutBytes, bytes, kSettingsType, &id,
                           reinterpret_cast<const unsigned char*>("\x04" "DDSS"), true);
@@ -327,8 +338,9 @@ void CDropDownListControl::LayOutOpenList(int16_t mode, ShortPoint size, int16_t
   tbx_list_set_drawing(false, list);
   cell_size = size;
   view = ShortRect{4, 4, static_cast<int16_t>(size.v * visible_rows + 4), static_cast<int16_t>(size.h * columns + 4)};
-  PlaceModeButtonAndGrip();
+  chosen_view_bottom = view.bottom;
   data_bounds = ShortRect{0, 0, static_cast<int16_t>(std::min<int32_t>(rows, INT16_MAX)), columns};
+  FitViewToRows();
   tbx_list_delete_rows(0, 0, list);
   tbx_list_delete_columns(0, 0, list);
   tbx_list_add_columns(data_bounds.right, 0, list);
@@ -368,6 +380,8 @@ void CDropDownListControl::OpenPopup(ShortPoint a, ShortPoint b) {
   open = true;
   const int16_t columns = std::max<int16_t>(data_bounds.right, 1);
   data_bounds.bottom = static_cast<int16_t>(std::min<int32_t>((cell_count + columns - 1) / columns, INT16_MAX));
+  // A short list opens no taller than its cells, without an empty area below the last one.
+  FitViewToRows();
   TbxWindowRecord* window = selector_popup_window();
   if (!selector_popup_handlers() || !window) return;
   if (TbxListHandle& shown = shown_popup_list(); shown) {
@@ -555,6 +569,7 @@ void CDropDownListControl::TrackResize() {
     }
     if (step == 0) continue;
     view.bottom = static_cast<int16_t>(view.bottom + step);
+    chosen_view_bottom = view.bottom;
     tbx_offset_rect(&grow_box, 0, step);
     tbx_size_window(popup_window, width, static_cast<int16_t>(view.bottom + 5), false);
     tbx_list_resize(static_cast<int16_t>(view.right - view.left), static_cast<int16_t>(view.bottom - view.top), list);

@@ -183,6 +183,9 @@ class CDropDownListControl : public CSelectorWindow {
   void StoreLayout() const;
   // The mode button at the view's top right and the size grip at its bottom right.
   void PlaceModeButtonAndGrip();
+  // The view no taller than the rows it holds (one row at least), within the height the layout
+  // chose; the mode button and size grip follow.
+  void FitViewToRows();
   // Deletes every cell and empties the vector.
   void DeleteCells();
   // The cell index of a list cell point.
@@ -194,6 +197,9 @@ class CDropDownListControl : public CSelectorWindow {
   TbxWindowRecord* popup_window = nullptr;
   ShortRect data_bounds{};  // right: the columns, bottom: the rows
   ShortRect view{};
+  // The view's bottom as the layout or the size grip chose it: a list with fewer cells shows a
+  // shorter view, and one with more cells gets the chosen height back.
+  int16_t chosen_view_bottom = 0;
   ShortPoint cell_size{};  // v = height, h = width
   ShortRect grow_box{};
   ShortRect mode_button{};

@@ -3,6 +3,7 @@
 #include "app/frame/main_window_handlers.h"
 #include "commands/menu_conditions.h"
 #include "files/movies/frame_stack_window.h"
+#include "Framework/PaletteVisibilitySources.h"
 #include "palettes/palette_help_tags.h"
 #include "palettes/palette_menu_items.h"
 #include "palettes/PaletteRecord.h"
@@ -46,6 +47,7 @@ void toggle_hide_palettes() {
     // The last record first, so that the front window of before comes back in front.
     for (WindowHandlerRecord* r = head->previous; r != head; r = r->previous)
       if (floating(r) && r->savedVisible && r->hideWithPalettes) show_or_hide(r, true);
+    PaletteVisibilitySources::Instance().RestoreSavedStates();
     hidden_flag() = 0;
   } else {
     for (WindowHandlerRecord* r = head->next; r != head; r = r->next) {
@@ -53,6 +55,8 @@ void toggle_hide_palettes() {
       r->savedVisible = visible(r) ? 1 : 0;
       if (r->savedVisible) show_or_hide(r, false);
     }
+    // The palettes of the layout files (the Brush palette, the brush drawer) go with the rest.
+    PaletteVisibilitySources::Instance().HideAllForAWhile();
     dismiss_palette_tooltip();
     hidden_flag() = 1;
   }
@@ -88,6 +92,9 @@ void end_palettes_hidden() {
     }
     r = next;
   }
+  // The palettes of the layout files have no command of their own to bring them back: they
+  // return rather than stay hidden for good.
+  PaletteVisibilitySources::Instance().RestoreSavedStates();
   if (TbxWindowRecord* movie = frame_stack_window_state().window) tbx_show_window(movie);
 }
 

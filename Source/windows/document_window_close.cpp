@@ -23,7 +23,6 @@
 #include "scripts/script_player.h"
 #include "files/file_commands.h"
 #include "scripts/session_script.h"
-#include "palettes/palette_help_tags.h"
 #include "tbx_alert.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
@@ -39,7 +38,6 @@
 #include "windows/BrslWinEditArea.h"
 #include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
-#include "commands/menu_state.h"
 
 namespace {
 
@@ -104,14 +102,7 @@ bool confirm_save_changes(canvas* c) {
     return false;
   }
   set_cursor_by_id(-1, 0);
-  // The box goes in front of everything; a help tag left on screen would stay over it.
-  dismiss_palette_tooltip();
-  int16_t answer = 0;
-  {
-    // The program waits on the prompt: the document windows take no paint meanwhile.
-    ModalMenusScope modal;
-    answer = tbx_alert_with_filter(kSaveChangesAlert, save_changes_alert_filter);
-  }
+  const int16_t answer = run_modal_alert(tbx_alert_with_filter, kSaveChangesAlert, save_changes_alert_filter);
   switch (answer) {
     case kSaveChangesSave:
       if (!save_or_save_as(c, false, 1, true)) return false;

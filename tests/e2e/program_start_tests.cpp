@@ -154,8 +154,10 @@ TEST_F(ProgramStart, ShiftAtStartAsksForTheStartModeAndTheFrameIsBuiltAroundTheR
   EXPECT_EQ(startup_mode(), 1);
   EXPECT_TRUE(menus_built);
   EXPECT_TRUE(popup_menus_listed);
-  // Once after the interface layouts are loaded, once more when the start-up is over.
-  EXPECT_EQ(heard, (std::vector<std::string>{"application-loaded", "application-loaded", "deleted"}));
+  // The start-mode alert holds the program while it is up, like every alert; then once after the
+  // interface layouts are loaded, once more when the start-up is over.
+  EXPECT_EQ(heard, (std::vector<std::string>{"show-modal", "close-modal", "application-loaded", "application-loaded",
+                                             "deleted"}));
   auto help = plat::help_requests();
   ASSERT_FALSE(help.empty());
   EXPECT_EQ(help.back().command, HELP_QUIT);

@@ -234,7 +234,8 @@ TEST_F(ScriptsPaletteX11, AClickOnTheCurrentScriptOpensTheListAndPicksAScript) {
         if (!popup || !popup->visible) break;
         ShortRect shown{};
         tbx_window_screen_rect(popup, kTbxContentRect, &shown);
-        const RECT list{shown.left, shown.top, shown.right, shown.top + 80};
+        // The list is no taller than its two rows.
+        const RECT list{shown.left, shown.top, shown.right, std::min<LONG>(shown.bottom, shown.top + 80)};
         // One row a script in their order, 21 pixels high from 4 pixels in: the second row.
         const POINT pick{shown.left + 30, shown.top + 4 + 21 + 10};
         driver = std::thread([&, list, pick] {

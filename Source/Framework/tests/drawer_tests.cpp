@@ -184,6 +184,27 @@ TEST_F(DrawerTest, AResizeOfTheMainFrameClosesAndModalRunsDisableBothWindows) {
   EXPECT_TRUE(IsWindowEnabled(drawer->ShadowWindow()));
 }
 
+TEST_F(DrawerTest, ItsVisibleSourceHidesBothWindowsShuttingAnOpenDrawerAndShowsTheStripAgain) {
+  DataSource<bool> open("test-drawer-open", true, false);
+  DataSource<bool> visible("test-drawer-visible", true, false);
+  Win::Drawer* drawer = Make({{"data-source", "test-drawer-open"}, {"visible", "data-source:test-drawer-visible"}});
+  ASSERT_NE(drawer, nullptr);
+  ASSERT_TRUE(drawer->isOpen);
+  HWND body = drawer->GetHandle(), shadow = drawer->ShadowWindow();
+  EXPECT_TRUE(IsWindowVisible(body));
+  EXPECT_TRUE(IsWindowVisible(shadow));
+  visible.SetValue(false);
+  EXPECT_FALSE(IsWindowVisible(body));
+  EXPECT_FALSE(IsWindowVisible(shadow));
+  EXPECT_FALSE(open.GetValue());
+  EXPECT_FALSE(drawer->isOpen);
+  visible.SetValue(true);
+  EXPECT_TRUE(IsWindowVisible(body));
+  EXPECT_TRUE(IsWindowVisible(shadow));
+  EXPECT_FALSE(drawer->isOpen);
+  EXPECT_EQ(width_of(shadow), 50);
+}
+
 TEST_F(DrawerTest, ShuttingLeavesTheWindowUnderTheOpenBodyInViewAgain) {
   DataSource<bool> open("test-drawer-open", false, false);
   // A white window where a document would lie, partly under the drawer.

@@ -11,6 +11,7 @@
 #include "app/text/pstring_helpers.h"
 #include "app/text/string_lists.h"
 #include "branding/splash_screen.h"
+#include "commands/menu_state.h"
 #include "palettes/palette_help_tags.h"
 #include "QZCharset.h"
 #include "tbx_alert.h"
@@ -35,12 +36,10 @@ constexpr int kMaxTextBytes = 255;
 
 uint8_t g_alerts_logged = 0;
 
-using LayerAlert = int16_t (*)(int16_t, TbxModalFilterProc);
+using LayerAlert = TbxAlertCall;
 
-// A help tag left over a modal box would name something the box keeps out of reach.
 int16_t run_alert(LayerAlert layer_call, int16_t alert_id) {
-  dismiss_palette_tooltip();
-  return layer_call(alert_id, alert_escape_filter);
+  return run_modal_alert(layer_call, alert_id, alert_escape_filter);
 }
 
 // A C text as a PStr255: cut at 255 bytes, never inside a double-byte character.
@@ -284,6 +283,15 @@ int16_t show_script_message(int16_t item) {
   TQZStringUTF8 message(text);
   show_message_with_text(message.GetWide(), TQZStringUTF8(std::string(1, '\x01')));
   return 0;
+}
+
+int16_t run_modal_alert(TbxAlertCall layer_call, int16_t alert_id, TbxModalFilterProc filter) {
+  // A help tag left over a modal box would name something the box keeps out of reach.
+  dismiss_palette_tooltip();
+  // The layer's loop only refuses clicks it sees itself; a document window's pen input comes
+  // through the window's own procedure, which paints unless the program is held.
+  ModalMenusScope modal;
+  return layer_call(alert_id, filter);
 }
 
 bool alert_escape_filter(TbxDialogPtr dialog, TbxEventRecord* event, int16_t* item) {

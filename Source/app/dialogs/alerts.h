@@ -48,6 +48,11 @@ int16_t report_plugin_error(int16_t item, int32_t result_code, const char* extra
 int32_t plugin_load_error_alert(int16_t item, int32_t result_code, const char* plugin_name);
 int16_t log_wide_alert(const std::wstring& text);
 int16_t show_script_message(int16_t item);
+// The layer's alert call (tbx_show_alert or a sibling) with the program held while it is up: the
+// main menus are out of use and the document windows take no paint until the alert is ended,
+// and a help tag left on screen is closed first. Every alert the program shows goes through it.
+using TbxAlertCall = int16_t (*)(int16_t, TbxModalFilterProc);
+int16_t run_modal_alert(TbxAlertCall layer_call, int16_t alert_id, TbxModalFilterProc filter);
 // Escape presses the alert's second item when that is a push button; another window's update is
 // drawn by that window's own procedure.
 bool alert_escape_filter(TbxDialogPtr dialog, TbxEventRecord* event, int16_t* item);

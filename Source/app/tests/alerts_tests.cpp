@@ -18,6 +18,7 @@
 #include "program_strings.h"
 #include "QZCharset.h"
 #include "tbx_dialog_answers.h"
+#include "tbx_alert.h"
 #include "tbx_event.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_port.h"
@@ -115,6 +116,32 @@ TEST_F(AlertsTest, ErrorAlertsCloseTheSplashAndShowTheListText) {
   tbxtest_push_answer(1);
   alert_message_number(12);
   EXPECT_NE(splash_screen(), nullptr);
+}
+
+// Each shown alert holds the program while it is up (the document windows take no paint), and
+// gives it back when it ends.
+TEST_F(AlertsTest, ShownAlertsHoldTheMainMenusWhileTheyAreUp) {
+  const std::vector<int16_t (*)()> shows = {
+      [] { return error_alert(12); },
+      [] { return alert_message_number(12); },
+      [] { return alert_message_number_style3(12); },
+      [] { return alert_message_text("Plain text"); },
+      [] { return run_modal_alert(tbx_show_alert, kMessageAlertId, nullptr); },
+  };
+  for (size_t i = 0; i < shows.size(); ++i) {
+    SCOPED_TRACE(i);
+    modal_.clear();
+    tbxtest_push_answer(1);
+    shows[i]();
+    EXPECT_EQ(modal_.changes(), (std::vector<bool>{true, false}));
+    EXPECT_EQ(modal_.menus_disabled(), (std::vector<bool>{true, false}));
+    EXPECT_FALSE(main_menus_disabled());
+  }
+  // Logged, nothing is shown and nothing is held.
+  set_alerts_logged(1);
+  modal_.clear();
+  error_alert(12);
+  EXPECT_TRUE(modal_.changes().empty());
 }
 
 TEST_F(AlertsTest, LoggedMessageAlertsLogTheirTextsWithTheirResults) {

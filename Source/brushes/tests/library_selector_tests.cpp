@@ -256,11 +256,12 @@ TEST_F(LibrarySelectors, EachDisplayModeLaysOutItsCellsAndAnEmptyListKeepsItsMod
     int16_t mode;
     int16_t cell_height, cell_width, rows, columns, view_height, view_width;
   };
-  // The list shows 26 rows of 175 x 21, the grid 4 rows of five 35 x 35 cells (at least its
-  // visible rows), the previews 5 rows of one 175 x 29 column.
+  // The list shows its 12 rows of 175 x 21 (no taller than its cells, within its 26 visible
+  // rows), the grid 4 rows of five 35 x 35 cells (at least its visible rows), the previews 5 rows
+  // of one 175 x 29 column.
   for (const Layout& l : {Layout{kDropDownGridMode, 35, 35, 4, 5, 140, 175},
                           Layout{kPreviewDisplayMode, 29, 175, 12, 1, 145, 175},
-                          Layout{kDropDownListMode, 21, 175, 12, 1, 546, 175},
+                          Layout{kDropDownListMode, 21, 175, 12, 1, 12 * 21, 175},
                           Layout{kPreviewDisplayMode, 29, 175, 12, 1, 145, 175}}) {
     SCOPED_TRACE(l.mode);
     EXPECT_EQ(variants->SetMode(l.mode), l.mode);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "app/dialogs/alerts.h"
 #include "selection/masks/mask_row_kernels.h"
 #include "document/layers/layers_provider.h"
 #include "document/tree/document_globals.h"
@@ -88,7 +89,7 @@ void show_tile_memory_report() {
     texts[i][0] = static_cast<unsigned char>(n);
   }
   tbx_set_alert_params(texts[0], texts[1], texts[2], texts[3]);
-  tbx_show_alert(kTileMemoryAlert, nullptr);
+  run_modal_alert(tbx_show_alert, kTileMemoryAlert, nullptr);
 }
 
 bool prep_desired_memory() {

@@ -429,9 +429,9 @@ TEST_F(AutoCloneTest, RefusalsPaintNothingAndSayWhy) {
   // Each refusal still records what it painted: nothing.
   ASSERT_EQ(recorded().size(), 3u);
   for (const auto& r : recorded()) expect_head(r, 0);
-  // None got as far as the modal part.
+  // None got as far as the modal part: the program was held only while each alert was up.
   EXPECT_EQ(cursor_registry().bw_cursors.count(kBusyCursorId), 0u);
-  EXPECT_TRUE(modal_.changes().empty());
+  EXPECT_EQ(modal_.changes(), (std::vector<bool>{true, false, true, false}));
 }
 
 TEST_F(AutoCloneTest, CloneDestinationPointsStillToPlaceBeepAndPaintNothing) {

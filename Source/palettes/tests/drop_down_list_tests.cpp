@@ -166,6 +166,32 @@ TEST_F(DropDownPopup, ItOpensBelowTheControlWithOneRowPerCellAndTheSelectionShow
   EXPECT_EQ(at.bottom - at.top, selector.view.bottom + 5);
 }
 
+// A list of fewer cells than the visible rows opens just tall enough for them, with no empty
+// area under the last one; given more cells it gets its chosen height back, and what it stores
+// is that chosen height.
+TEST_F(DropDownPopup, AShortListOpensNoTallerThanItsCells) {
+  PreferencesFile preferences("drop_down_fit");
+  ASSERT_GT(preferences.ref(), 0);
+  NamedCells selector(11, 17);
+  selector.OpenPopup(ShortPoint{100, 200}, ShortPoint{120, 236});
+  ASSERT_NE(selector.list, nullptr);
+  EXPECT_EQ(selector.view.bottom, 4 + 17 * 21);
+  EXPECT_EQ(shown_at().bottom - shown_at().top, selector.view.bottom + 5);
+  EXPECT_EQ(selector.grow_box.top, selector.view.bottom - 10);
+  // Every row is in view: nothing to scroll.
+  EXPECT_EQ(selector.list->visible.top, 0);
+  EXPECT_EQ(selector.list->visible.bottom, 17);
+
+  NamedCells stored(11, 1);
+  stored.OpenPopup(ShortPoint{100, 200}, ShortPoint{120, 236});
+  EXPECT_EQ(stored.view.bottom, 4 + 21);  // one row at least
+  for (int i = 1; i < 30; ++i) stored.cells.push_back(new CDropDownListControl::CellInfo());
+  stored.cell_count = 30;
+  stored.OpenPopup(ShortPoint{100, 200}, ShortPoint{120, 236});
+  EXPECT_EQ(stored.view.bottom, 4 + 20 * 21);
+  EXPECT_EQ(shown_at().bottom - shown_at().top, stored.view.bottom + 5);
+}
+
 TEST_F(DropDownPopup, WithoutRoomBelowItOpensToTheRightOrElseToTheLeft) {
   const ShortRect screen = main_monitor_rect(get_screen_geometry());
   {

@@ -6,6 +6,7 @@
 #include "commands/control_binding.h"
 #include "commands/item_texts.h"
 #include "desktop.h"
+#include "Framework/PaletteVisibilitySources.h"
 #include "palettes/bars_list.h"
 #include "palettes/card_windows.h"
 #include "palettes/palette_commands.h"
@@ -55,11 +56,35 @@ TEST_F(PaletteGroupHiding, HidingTwiceBringsBackExactlyTheWindowsThatWereShown) 
   EXPECT_FALSE(shown(selector_));
 }
 
+// The palettes of the layout files (the Brush palette and the brush drawer follow "brushes-visible")
+// hide with the group and come back with it; one that was hidden stays hidden.
+TEST_F(PaletteGroupHiding, TheLayoutFilePalettesGoAndComeBackWithTheGroup) {
+  using namespace Vantyr::Brisal::Framework;
+  PaletteVisibilitySources& sources = PaletteVisibilitySources::Instance();
+  sources.SetVisible(kBrushesPalette, true);
+  sources.SetVisible(kLayersPalette, false);
+  toggle_hide_palettes();
+  EXPECT_FALSE(sources.IsVisible(kBrushesPalette));
+  EXPECT_FALSE(sources.IsVisible(kLayersPalette));
+  toggle_hide_palettes();
+  EXPECT_TRUE(sources.IsVisible(kBrushesPalette));
+  EXPECT_FALSE(sources.IsVisible(kLayersPalette));
+  // A quit while they are hidden stores them as they were.
+  toggle_hide_palettes();
+  sources.RestoreSavedStates();
+  EXPECT_TRUE(sources.IsVisible(kBrushesPalette));
+  toggle_hide_palettes();  // shows the bars again; nothing of the sources is left to put back
+  EXPECT_TRUE(sources.IsVisible(kBrushesPalette));
+  sources.SetVisible(kLayersPalette, true);
+}
+
 TEST_F(PaletteGroupHiding, ShowingOneWindowEndsTheHiddenStateAndTheOthersForgetTheyWereShown) {
   toggle_hide_palettes();
   toggle_palette_window(toolbox_);
   EXPECT_TRUE(shown(toolbox_));
   EXPECT_EQ(palettes_hidden(), 0);
+  // The Brush palette has no command of its own to bring it back: it returns.
+  EXPECT_TRUE(PaletteVisibilitySources::Instance().IsVisible(Vantyr::Brisal::Framework::kBrushesPalette));
   // A later hide takes only the toolbox; showing again brings back the toolbox alone.
   toggle_hide_palettes();
   EXPECT_FALSE(shown(toolbox_));

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/dialogs/alerts.h"
 #include "brushes/library/brush_library_state.h"
 #include "plugins/file_format/artwork_alerts.h"
 #include "plugins/plugin_selectors.h"
@@ -269,7 +270,7 @@ void ask_about_gradients(ArtworkReadState& state) {
   if (!state.gradient_asked) {
     state.gradient_asked = true;
     tbx_set_alert_params(state.given_name, nullptr, nullptr, nullptr);
-    const int16_t answer = tbx_run_alert(kGradientQuestionAlert, nullptr);
+    const int16_t answer = run_modal_alert(tbx_run_alert, kGradientQuestionAlert, nullptr);
     if (answer == kGradientAsBlendGroups || answer == kGradientAsFlatColor) {
       state.gradient_mode = answer;
     } else {

@@ -196,6 +196,23 @@ void Drawer::Close() {
   isOpen = false;
 }
 
+void Drawer::Show() {
+  Framework::Drawer::Show();
+  // Without activation: the palettes coming back leave the document in front.
+  if (shadowWindow_) ShowWindow(shadowWindow_, SW_SHOWNA);
+  if (drawerWindow_) ShowWindow(drawerWindow_, SW_SHOWNA);
+}
+
+void Drawer::Hide() {
+  if (isOpen) {
+    if (auto* flag = dynamic_cast<DataSource<bool>*>(GetSource()); flag && flag->GetValue()) flag->SetValue(false);
+    else Close();
+  }
+  Framework::Drawer::Hide();
+  if (drawerWindow_) ShowWindow(drawerWindow_, SW_HIDE);
+  if (shadowWindow_) ShowWindow(shadowWindow_, SW_HIDE);
+}
+
 bool Drawer::HandleMessage(HWND window, UINT message, WPARAM, LPARAM, LRESULT* result) {
   if (message == WM_PAINT) {
     PAINTSTRUCT paint{};

@@ -42,6 +42,10 @@ class Drawer : public Framework::Drawer, public SubclassHelper {
   void HandleNotification(const std::string& name, const NotificationData& data) override;
   void Open() override;
   void Close() override;
+  // Both windows go with the palettes: an open drawer shuts through its source first, so that
+  // it comes back as the shut strip.
+  void Show() override;
+  void Hide() override;
   bool HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
 
   // The shadow's picture at a size: the corner and edge tiles of the shadow image along the
