@@ -299,6 +299,7 @@ void packed_round_rows(const RoundRows& k, const RoundLanes8& lanes, uint16_t* c
   const __m256i low_halves = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
   for (int32_t b0 = y0; b0 < y1; b0 += kPackedRows) {
     const int32_t count = std::min(y1 - b0, kPackedRows);
+    uint64_t reached_rows = 0;
     for (int32_t i = 0; i < count; i += 4) {
       const __m256d rows = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(b0 + i)), row_steps);
       const __m256d dy = _mm256_sub_pd(_mm256_add_pd(_mm256_add_pd(ty, rows), half), fy);
@@ -310,21 +311,39 @@ void packed_round_rows(const RoundRows& k, const RoundLanes8& lanes, uint16_t* c
           _mm_castsi128_ps(_mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(reached), low_halves)));
       _mm_store_ps(row_q + i, _mm_and_ps(_mm256_cvtpd_ps(Q), reached_lanes));
       _mm_store_ps(row_r + i, _mm_blendv_ps(beyond, _mm256_cvtpd_ps(R), reached_lanes));
+      reached_rows |= static_cast<uint64_t>(_mm256_movemask_pd(reached)) << i;
     }
     // (For a last group none of whose lanes runs into a next row.)
     row_q[count] = 0.0f;
     row_r[count] = kRowBeyond;
-    uint16_t* block = coverage + static_cast<size_t>(b0) * width;
-    const int32_t n = count * width;
+    // The box reaches a quarter pixel further than the shape's reach, so its first and last rows
+    // mostly lie wholly beyond it: they are cleared, not worked out (their weights would all be
+    // zero), and the rows between are packed on their own.
+    reached_rows &= (uint64_t{1} << count) - 1;
+    const int32_t first_row = reached_rows ? __builtin_ctzll(reached_rows) : count;
+    const int32_t last_row = reached_rows ? 63 - __builtin_clzll(reached_rows) : count - 1;
+    auto clear_rows = [&](int32_t from, int32_t to) {
+      if (to <= from) return;
+      std::memset(coverage + static_cast<size_t>(b0 + from) * width, 0, static_cast<size_t>(to - from) * width * sizeof(uint16_t));
+      std::fill(spans + b0 + from, spans + b0 + to, RowSpan{});
+    };
+    clear_rows(0, first_row);
+    clear_rows(last_row + 1, count);
+    if (first_row > last_row) continue;
+    const int32_t packed_rows = last_row + 1 - first_row;
+    const float* packed_q = row_q + first_row;
+    const float* packed_r = row_r + first_row;
+    uint16_t* block = coverage + static_cast<size_t>(b0 + first_row) * width;
+    const int32_t n = packed_rows * width;
     std::memset(painted + (n >> 3), 0, 16);
     auto group = [&](int32_t at, int32_t row, int32_t column, float offset) __attribute__((always_inline)) {
       const __m256i next_row = _mm256_cmpgt_epi32(lane, _mm256_set1_epi32(width - column - 1));
       const __m256 into_next = _mm256_castsi256_ps(next_row);
       const __m256 d = _mm256_sub_ps(_mm256_add_ps(_mm256_set1_ps(offset), lane_offsets), _mm256_and_ps(into_next, row_width));
-      const __m256 r = _mm256_blendv_ps(_mm256_set1_ps(row_r[row]), _mm256_set1_ps(row_r[row + 1]), into_next);
+      const __m256 r = _mm256_blendv_ps(_mm256_set1_ps(packed_r[row]), _mm256_set1_ps(packed_r[row + 1]), into_next);
       __m256 d2;
       if constexpr (kCross)
-        d2 = lanes.distance2(d, _mm256_blendv_ps(_mm256_set1_ps(row_q[row]), _mm256_set1_ps(row_q[row + 1]), into_next), r);
+        d2 = lanes.distance2(d, _mm256_blendv_ps(_mm256_set1_ps(packed_q[row]), _mm256_set1_ps(packed_q[row + 1]), into_next), r);
       else
         d2 = lanes.distance2_uncrossed(d, r);
       const __m256i weight = lanes.rim_at<kUnitGain>(d2);
@@ -355,12 +374,12 @@ void packed_round_rows(const RoundRows& k, const RoundLanes8& lanes, uint16_t* c
       painted[at >> 3] = static_cast<uint8_t>(painted[at >> 3] | bits << (at & 7));
       painted[(at >> 3) + 1] = static_cast<uint8_t>(painted[(at >> 3) + 1] | bits >> (8 - (at & 7)));
     }
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < packed_rows; ++i) {
       const int32_t first = i * width;
       uint64_t word;
       std::memcpy(&word, painted + (first >> 3), sizeof word);
       const uint32_t bits = static_cast<uint32_t>(word >> (first & 7)) & row_mask;
-      spans[b0 + i] = bits ? RowSpan{static_cast<int16_t>(__builtin_ctz(bits)), static_cast<int16_t>(32 - __builtin_clz(bits))}
+      spans[b0 + first_row + i] = bits ? RowSpan{static_cast<int16_t>(__builtin_ctz(bits)), static_cast<int16_t>(32 - __builtin_clz(bits))}
                            : RowSpan{};
     }
   }
@@ -383,8 +402,8 @@ void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int
   }
   // A wider stamp walks each row over its reach only.
   // Inside, a pixel's weight is the weighted profile at its step (below last_step there).
-  auto rows = [&](auto unit_gain) __attribute__((always_inline)) {
-    walk_wide_round_rows<decltype(unit_gain)::value>(
+  auto rows = [&](auto unit_gain, auto clear_whole) __attribute__((always_inline)) {
+    walk_wide_round_rows<decltype(unit_gain)::value, decltype(clear_whole)::value>(
         k, lanes, coverage, spans, y0, y1,
         [&](uint16_t* row, const RowPlace&, int32_t inside_begin, int32_t inside_end) __attribute__((always_inline)) {
           int32_t x = inside_begin;
@@ -392,10 +411,11 @@ void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int
           if (x < inside_end) RoundLanes8::store(row, inside_end - 8, lanes.inside(inside_end - 8));
         });
   };
+  const bool clear_whole = width <= kClearedRowWidth;
   if (k.gain == 1.0f)
-    rows(std::true_type{});
+    clear_whole ? rows(std::true_type{}, std::true_type{}) : rows(std::true_type{}, std::false_type{});
   else
-    rows(std::false_type{});
+    clear_whole ? rows(std::false_type{}, std::true_type{}) : rows(std::false_type{}, std::false_type{});
 }
 
 // The engine's four-pixel loop on eight pixels: each channel moves by
