@@ -322,10 +322,16 @@ void packed_round_rows(const RoundRows& k, const RoundLanes8& lanes, uint16_t* c
     reached_rows &= (uint64_t{1} << count) - 1;
     const int32_t first_row = reached_rows ? __builtin_ctzll(reached_rows) : count;
     const int32_t last_row = reached_rows ? 63 - __builtin_clzll(reached_rows) : count - 1;
-    auto clear_rows = [&](int32_t from, int32_t to) {
-      if (to <= from) return;
-      std::memset(coverage + static_cast<size_t>(b0 + from) * width, 0, static_cast<size_t>(to - from) * width * sizeof(uint16_t));
-      std::fill(spans + b0 + from, spans + b0 + to, RowSpan{});
+    // (A row of eight to kWholeRowWidth weights by three stores: a library call costs more.)
+    auto clear_rows = [&](int32_t from, int32_t to) __attribute__((always_inline)) {
+      const __m128i zero = _mm_setzero_si128();
+      for (int32_t i = from; i < to; ++i) {
+        uint16_t* row = coverage + static_cast<size_t>(b0 + i) * width;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + std::min(8, width - 8)), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + width - 8), zero);
+        spans[b0 + i] = RowSpan{};
+      }
     };
     clear_rows(0, first_row);
     clear_rows(last_row + 1, count);
@@ -497,15 +503,20 @@ template <bool kOnePaint, typename Mix>
   };
   auto weights_at = [&](int32_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + at)); };
   auto store = [&](int32_t at, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + at), v); };
-  for (int32_t y = 0; y < k.rows; ++y, line += k.line_stride, weights += k.weight_stride, colours += kOnePaint ? 0 : k.colour_stride) {
-    int32_t a = 0, e = k.width;
-    if (k.spans) {
-      a = std::max(0, k.spans[y].begin + k.span_shift);
-      e = std::min(k.width, k.spans[y].end + k.span_shift);
+  // The block's measures held here: the pixels' stores could alias k's 32-bit fields for all the
+  // compiler knows, which made it load them again for every row.
+  const int32_t rows = k.rows, width = k.width, span_shift = k.span_shift;
+  const RowSpan* const spans = k.spans;
+  const size_t line_stride = k.line_stride, weight_stride = k.weight_stride, colour_stride = kOnePaint ? 0 : k.colour_stride;
+  for (int32_t y = 0; y < rows; ++y, line += line_stride, weights += weight_stride, colours += colour_stride) {
+    int32_t a = 0, e = width;
+    if (spans) {
+      a = std::max(0, spans[y].begin + span_shift);
+      e = std::min(width, spans[y].end + span_shift);
       if (e <= a) continue;
     }
     if (e - a <= 8) {
-      const int32_t at = std::min(a, k.width - 8);
+      const int32_t at = std::min(a, width - 8);
       const __m128i inside = _mm_andnot_si128(_mm_cmplt_epi16(lane, _mm_set1_epi16(static_cast<int16_t>(a - at))),
                                               _mm_cmplt_epi16(lane, _mm_set1_epi16(static_cast<int16_t>(e - at))));
       const __m128i w = _mm_and_si128(weights_at(at), inside);

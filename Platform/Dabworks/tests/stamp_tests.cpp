@@ -372,3 +372,36 @@ TEST(RoundStamp, StampsCutToTheirOutermostRowsMatchTheFourLaneForm) {
     }
   EXPECT_GT(empty_rows, 100);
 }
+
+// A footprint stamped into again (as the engine does for every dab) holds the new stamp alone,
+// whatever size the one before it left (larger, smaller, or cut away entirely), on the wide
+// lanes and the four-lane form.
+TEST(RoundStamp, AFootprintStampedAgainHoldsTheNewStampAlone) {
+  auto dab = build({20.0, 1.0, 0.0, brush::kProfileCubic, {52428, false}});
+  ASSERT_NE(dab, nullptr);
+  const Rect clip{0, 0, 400, 400};
+  struct Step {
+    double x, y, radius;
+  };
+  const Step steps[] = {{200.5, 150.25, 30.0}, {100.125, 90.75, 3.5}, {210.0, 160.5, 12.0}, {-90.0, 150.0, 4.0},
+                        {120.375, 200.625, 2.75}, {300.25, 300.0, 45.0}, {50.5, 60.5, 8.25}};
+  for (const bool wide : {true, false}) {
+    const bool was = BuiltDab::use_wide_lanes(wide);
+    Footprint reused;
+    reused.coverage.assign(4000, 0xABCD);
+    reused.row_spans.assign(70, RowSpan{3, 9});
+    for (const Step& s : steps) {
+      Footprint fresh;
+      dab->stamp(s.x, s.y, s.radius, 0.0, clip, fresh, StampStrength{52428, false});
+      dab->stamp(s.x, s.y, s.radius, 0.0, clip, reused, StampStrength{52428, false});
+      EXPECT_EQ(reused.empty(), fresh.empty()) << "radius " << s.radius << " at " << s.x;
+      EXPECT_EQ(reused.coverage, fresh.coverage) << "radius " << s.radius << " at " << s.x;
+      ASSERT_EQ(reused.row_spans.size(), fresh.row_spans.size());
+      for (size_t y = 0; y < fresh.row_spans.size(); ++y) {
+        EXPECT_EQ(reused.row_spans[y].begin, fresh.row_spans[y].begin);
+        EXPECT_EQ(reused.row_spans[y].end, fresh.row_spans[y].end);
+      }
+    }
+    BuiltDab::use_wide_lanes(was);
+  }
+}
