@@ -176,10 +176,19 @@ void BuiltDab::set_transform(double radius, double angle, double thinness) {
 void BuiltDab::stamp(double cx, double cy, double radius, double angle, const Rect& clip,
                      Footprint& out, StampStrength strength, double squeeze_x, double squeeze_y) const {
   out.rect = Rect{0, 0, 0, 0};
+  out.colours.clear();
+  const bool placed = std::isfinite(cx) && std::isfinite(cy) && std::isfinite(radius);
+  if (!(squeeze_x > 0.0) || squeeze_x > 1.0) squeeze_x = 1.0;
+  if (!(squeeze_y > 0.0) || squeeze_y > 1.0) squeeze_y = 1.0;
+  // A round shape sizes the weights and spans itself: the stamp before left them nearly the
+  // right size, and growing them from empty for every dab costs a small dab more than its tests.
+  if (placed && bitmap_.empty() && dab_type_ != brush::kDabSinglePixel) {
+    stamp_shape(cx, cy, radius, angle, clip, out, strength, squeeze_x, squeeze_y);
+    return;
+  }
   out.coverage.clear();
   out.row_spans.clear();
-  out.colours.clear();
-  if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(radius)) return;
+  if (!placed) return;
   if (dab_type_ == brush::kDabSinglePixel) {
     const double fx = std::floor(cx), fy = std::floor(cy);
     if (fx < clip.left || fx >= clip.right || fy < clip.top || fy >= clip.bottom) return;
@@ -188,12 +197,7 @@ void BuiltDab::stamp(double cx, double cy, double radius, double angle, const Re
     out.coverage.assign(1, strength.apply(65535));
     return;
   }
-  if (!(squeeze_x > 0.0) || squeeze_x > 1.0) squeeze_x = 1.0;
-  if (!(squeeze_y > 0.0) || squeeze_y > 1.0) squeeze_y = 1.0;
-  if (bitmap_.empty())
-    stamp_shape(cx, cy, radius, angle, clip, out, strength, squeeze_x, squeeze_y);
-  else
-    stamp_bitmap(cx, cy, radius, angle, clip, out, strength, squeeze_x, squeeze_y);
+  stamp_bitmap(cx, cy, radius, angle, clip, out, strength, squeeze_x, squeeze_y);
 }
 
 namespace {
@@ -241,7 +245,11 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   const double box_top = oy + floor_exact(fy - ey), box_bottom = oy + ceil_exact(fy + ey);
   const double left = std::max<double>(clip.left, box_left), right = std::min<double>(clip.right, box_right);
   const double top = std::max<double>(clip.top, box_top), bottom = std::min<double>(clip.bottom, box_bottom);
-  if (right <= left || bottom <= top) return;
+  if (right <= left || bottom <= top) {
+    out.coverage.clear();
+    out.row_spans.clear();
+    return;
+  }
   const Rect r{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(bottom),
                static_cast<int16_t>(right)};
   out.rect = r;

@@ -299,6 +299,7 @@ void packed_round_rows(const RoundRows& k, const RoundLanes8& lanes, uint16_t* c
   const __m256i low_halves = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
   for (int32_t b0 = y0; b0 < y1; b0 += kPackedRows) {
     const int32_t count = std::min(y1 - b0, kPackedRows);
+    uint64_t reached_rows = 0;
     for (int32_t i = 0; i < count; i += 4) {
       const __m256d rows = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(b0 + i)), row_steps);
       const __m256d dy = _mm256_sub_pd(_mm256_add_pd(_mm256_add_pd(ty, rows), half), fy);
@@ -310,21 +311,45 @@ void packed_round_rows(const RoundRows& k, const RoundLanes8& lanes, uint16_t* c
           _mm_castsi128_ps(_mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(reached), low_halves)));
       _mm_store_ps(row_q + i, _mm_and_ps(_mm256_cvtpd_ps(Q), reached_lanes));
       _mm_store_ps(row_r + i, _mm_blendv_ps(beyond, _mm256_cvtpd_ps(R), reached_lanes));
+      reached_rows |= static_cast<uint64_t>(_mm256_movemask_pd(reached)) << i;
     }
     // (For a last group none of whose lanes runs into a next row.)
     row_q[count] = 0.0f;
     row_r[count] = kRowBeyond;
-    uint16_t* block = coverage + static_cast<size_t>(b0) * width;
-    const int32_t n = count * width;
+    // The box reaches a quarter pixel further than the shape's reach, so its first and last rows
+    // mostly lie wholly beyond it: they are cleared, not worked out (their weights would all be
+    // zero), and the rows between are packed on their own.
+    reached_rows &= (uint64_t{1} << count) - 1;
+    const int32_t first_row = reached_rows ? __builtin_ctzll(reached_rows) : count;
+    const int32_t last_row = reached_rows ? 63 - __builtin_clzll(reached_rows) : count - 1;
+    // (A row of eight to kWholeRowWidth weights by three stores: a library call costs more.)
+    auto clear_rows = [&](int32_t from, int32_t to) __attribute__((always_inline)) {
+      const __m128i zero = _mm_setzero_si128();
+      for (int32_t i = from; i < to; ++i) {
+        uint16_t* row = coverage + static_cast<size_t>(b0 + i) * width;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + std::min(8, width - 8)), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + width - 8), zero);
+        spans[b0 + i] = RowSpan{};
+      }
+    };
+    clear_rows(0, first_row);
+    clear_rows(last_row + 1, count);
+    if (first_row > last_row) continue;
+    const int32_t packed_rows = last_row + 1 - first_row;
+    const float* packed_q = row_q + first_row;
+    const float* packed_r = row_r + first_row;
+    uint16_t* block = coverage + static_cast<size_t>(b0 + first_row) * width;
+    const int32_t n = packed_rows * width;
     std::memset(painted + (n >> 3), 0, 16);
     auto group = [&](int32_t at, int32_t row, int32_t column, float offset) __attribute__((always_inline)) {
       const __m256i next_row = _mm256_cmpgt_epi32(lane, _mm256_set1_epi32(width - column - 1));
       const __m256 into_next = _mm256_castsi256_ps(next_row);
       const __m256 d = _mm256_sub_ps(_mm256_add_ps(_mm256_set1_ps(offset), lane_offsets), _mm256_and_ps(into_next, row_width));
-      const __m256 r = _mm256_blendv_ps(_mm256_set1_ps(row_r[row]), _mm256_set1_ps(row_r[row + 1]), into_next);
+      const __m256 r = _mm256_blendv_ps(_mm256_set1_ps(packed_r[row]), _mm256_set1_ps(packed_r[row + 1]), into_next);
       __m256 d2;
       if constexpr (kCross)
-        d2 = lanes.distance2(d, _mm256_blendv_ps(_mm256_set1_ps(row_q[row]), _mm256_set1_ps(row_q[row + 1]), into_next), r);
+        d2 = lanes.distance2(d, _mm256_blendv_ps(_mm256_set1_ps(packed_q[row]), _mm256_set1_ps(packed_q[row + 1]), into_next), r);
       else
         d2 = lanes.distance2_uncrossed(d, r);
       const __m256i weight = lanes.rim_at<kUnitGain>(d2);
@@ -355,12 +380,12 @@ void packed_round_rows(const RoundRows& k, const RoundLanes8& lanes, uint16_t* c
       painted[at >> 3] = static_cast<uint8_t>(painted[at >> 3] | bits << (at & 7));
       painted[(at >> 3) + 1] = static_cast<uint8_t>(painted[(at >> 3) + 1] | bits >> (8 - (at & 7)));
     }
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < packed_rows; ++i) {
       const int32_t first = i * width;
       uint64_t word;
       std::memcpy(&word, painted + (first >> 3), sizeof word);
       const uint32_t bits = static_cast<uint32_t>(word >> (first & 7)) & row_mask;
-      spans[b0 + i] = bits ? RowSpan{static_cast<int16_t>(__builtin_ctz(bits)), static_cast<int16_t>(32 - __builtin_clz(bits))}
+      spans[b0 + first_row + i] = bits ? RowSpan{static_cast<int16_t>(__builtin_ctz(bits)), static_cast<int16_t>(32 - __builtin_clz(bits))}
                            : RowSpan{};
     }
   }
@@ -383,8 +408,8 @@ void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int
   }
   // A wider stamp walks each row over its reach only.
   // Inside, a pixel's weight is the weighted profile at its step (below last_step there).
-  auto rows = [&](auto unit_gain) __attribute__((always_inline)) {
-    walk_wide_round_rows<decltype(unit_gain)::value>(
+  auto rows = [&](auto unit_gain, auto clear_whole) __attribute__((always_inline)) {
+    walk_wide_round_rows<decltype(unit_gain)::value, decltype(clear_whole)::value>(
         k, lanes, coverage, spans, y0, y1,
         [&](uint16_t* row, const RowPlace&, int32_t inside_begin, int32_t inside_end) __attribute__((always_inline)) {
           int32_t x = inside_begin;
@@ -392,10 +417,11 @@ void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int
           if (x < inside_end) RoundLanes8::store(row, inside_end - 8, lanes.inside(inside_end - 8));
         });
   };
+  const bool clear_whole = width <= kClearedRowWidth;
   if (k.gain == 1.0f)
-    rows(std::true_type{});
+    clear_whole ? rows(std::true_type{}, std::true_type{}) : rows(std::true_type{}, std::false_type{});
   else
-    rows(std::false_type{});
+    clear_whole ? rows(std::false_type{}, std::true_type{}) : rows(std::false_type{}, std::false_type{});
 }
 
 // The engine's four-pixel loop on eight pixels: each channel moves by
@@ -477,15 +503,20 @@ template <bool kOnePaint, typename Mix>
   };
   auto weights_at = [&](int32_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + at)); };
   auto store = [&](int32_t at, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + at), v); };
-  for (int32_t y = 0; y < k.rows; ++y, line += k.line_stride, weights += k.weight_stride, colours += kOnePaint ? 0 : k.colour_stride) {
-    int32_t a = 0, e = k.width;
-    if (k.spans) {
-      a = std::max(0, k.spans[y].begin + k.span_shift);
-      e = std::min(k.width, k.spans[y].end + k.span_shift);
+  // The block's measures held here: the pixels' stores could alias k's 32-bit fields for all the
+  // compiler knows, which made it load them again for every row.
+  const int32_t rows = k.rows, width = k.width, span_shift = k.span_shift;
+  const RowSpan* const spans = k.spans;
+  const size_t line_stride = k.line_stride, weight_stride = k.weight_stride, colour_stride = kOnePaint ? 0 : k.colour_stride;
+  for (int32_t y = 0; y < rows; ++y, line += line_stride, weights += weight_stride, colours += colour_stride) {
+    int32_t a = 0, e = width;
+    if (spans) {
+      a = std::max(0, spans[y].begin + span_shift);
+      e = std::min(width, spans[y].end + span_shift);
       if (e <= a) continue;
     }
     if (e - a <= 8) {
-      const int32_t at = std::min(a, k.width - 8);
+      const int32_t at = std::min(a, width - 8);
       const __m128i inside = _mm_andnot_si128(_mm_cmplt_epi16(lane, _mm_set1_epi16(static_cast<int16_t>(a - at))),
                                               _mm_cmplt_epi16(lane, _mm_set1_epi16(static_cast<int16_t>(e - at))));
       const __m128i w = _mm_and_si128(weights_at(at), inside);

@@ -96,6 +96,18 @@ struct RoundLanes8 {
   bool flat;
 };
 
+// The widest stamp whose rows are cleared whole before their weights are laid (three stores of
+// 256 bits a row), not cleared outside each row's span.
+constexpr int32_t kClearedRowWidth = 48;
+
+// A row wider than sixteen and no wider than kClearedRowWidth, all zeros.
+inline void clear_short_row(uint16_t* row, int32_t width) {
+  const __m256i zero = _mm256_setzero_si256();
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(row), zero);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + std::min(16, width - 16)), zero);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + width - 16), zero);
+}
+
 // The zeros of a stamp row (at least eight wide) before and after its span, eight at a time, a
 // store that would pass the row's end moved back to end there: a library fill costs more for
 // the few pixels around a dab's rows. Stores reaching into the span are overwritten by the
@@ -201,24 +213,30 @@ struct RowPlacer {
 // inside_run(row, place, begin, end) lays the run of whole weights from begin to end (at least
 // eight pixels); the rim goes eight pixels at a time. A gain of 1 is told apart at compile time,
 // so that the rim's lanes leave it out.
-template <bool kUnitGain, class InsideRun>
+template <bool kUnitGain, bool kClearWhole, class InsideRun>
 __attribute__((always_inline)) inline void walk_wide_round_rows(const RoundRows& k, RoundLanes8& lanes,
                                                                 uint16_t* coverage, RowSpan* spans, int32_t y0,
                                                                 int32_t y1, InsideRun&& inside_run) {
   const int32_t width = k.width;
   const RowPlacer placer(k);
   FourRows four{};
+  // kClearWhole (rows no wider than kClearedRowWidth): a row of a few groups is cleared whole
+  // before its span is laid, by three stores that need no loop; finding and clearing its two
+  // ends on their own costs more than the stores it saves. (Told apart at compile time, so that
+  // wider rows pay no test for it.)
+  constexpr bool cleared = kClearWhole;
   for (int32_t y = y0; y < y1; ++y) {
     uint16_t* row = coverage + static_cast<size_t>(y) * width;
     const int32_t lane = (y - y0) & 3;
     if (lane == 0) placer.place(y, four);
     const RowPlace place = four.row(lane);
+    if constexpr (cleared) clear_short_row(row, width);
     if (!(four.reached >> lane & 1)) {
-      zero_outside(row, width, width, width);
+      if constexpr (!cleared) zero_outside(row, width, width, width);
       spans[y] = RowSpan{};
       continue;
     }
-    zero_outside(row, width, place.begin, place.end);
+    if constexpr (!cleared) zero_outside(row, width, place.begin, place.end);
     spans[y] = RowSpan{static_cast<int16_t>(place.begin), static_cast<int16_t>(place.end)};
     int32_t begin = place.begin, end = place.end;
     if (end <= begin) continue;

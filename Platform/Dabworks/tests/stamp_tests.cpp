@@ -331,3 +331,77 @@ TEST(RoundStamp, StampsWorkedOutWholeSpanExactlyTheirPaint) {
     EXPECT_GT(stamps, 500);
   }
 }
+
+// A stamp cut down to its outermost rows (the box reaches a little beyond the shape, so those
+// rows often hold no paint at all, and a small stamp leaves them out of its work): every weight
+// as the four-lane form gives it (a row without paint spanning nothing where the stamp is
+// worked out whole), on both sides of the widths a small stamp works out whole.
+TEST(RoundStamp, StampsCutToTheirOutermostRowsMatchTheFourLaneForm) {
+  if (!dabworks::wide_rows_usable()) GTEST_SKIP() << "no wide lanes on this processor or build";
+  auto dab = build({20.0, 1.0, 0.0, brush::kProfileWedge, {52428, false}});
+  ASSERT_NE(dab, nullptr);
+  int32_t empty_rows = 0;
+  for (const double radius : {3.0, 3.5078125, 7.25, 10.5, 12.75, 19.0})
+    for (int32_t phase = 0; phase < 64; ++phase) {
+      const double cx = 200.0 + (phase * 37 % 256) / 256.0, cy = 150.0 + (phase * 91 % 256) / 256.0;
+      const StampStrength strength{phase % 2 ? 52428u : 65535u, false};
+      Footprint whole;
+      dab->stamp(cx, cy, radius, 0.0, Rect{0, 0, 400, 400}, whole, strength);
+      ASSERT_FALSE(whole.empty());
+      for (int32_t rows = 1; rows <= 2; ++rows)
+        for (const Rect& clip : {Rect{0, 0, static_cast<int16_t>(whole.rect.top + rows), 400},
+                                 Rect{static_cast<int16_t>(whole.rect.bottom - rows), 0, 400, 400}}) {
+          Footprint wide, four;
+          dab->stamp(cx, cy, radius, 0.0, clip, wide, strength);
+          BuiltDab::use_wide_lanes(false);
+          dab->stamp(cx, cy, radius, 0.0, clip, four, strength);
+          BuiltDab::use_wide_lanes(true);
+          ASSERT_EQ(wide.height(), rows);
+          ASSERT_EQ(wide.rect.top, four.rect.top);
+          ASSERT_EQ(wide.coverage, four.coverage) << "radius " << radius << " at " << cx << ", " << cy;
+          for (int32_t y = 0; y < wide.height(); ++y) {
+            bool painted = false;
+            for (int32_t x = 0; x < wide.width(); ++x) painted = painted || wide.at(wide.rect.top + y, wide.rect.left + x) != 0;
+            // (Wider stamps span each row's reach, which may hold zeros only.)
+            if (!painted && wide.width() <= dabworks::kWholeRowWidth) {
+              ++empty_rows;
+              EXPECT_EQ(wide.row_spans[y].end, wide.row_spans[y].begin) << "radius " << radius << " row " << y;
+            }
+          }
+        }
+    }
+  EXPECT_GT(empty_rows, 100);
+}
+
+// A footprint stamped into again (as the engine does for every dab) holds the new stamp alone,
+// whatever size the one before it left (larger, smaller, or cut away entirely), on the wide
+// lanes and the four-lane form.
+TEST(RoundStamp, AFootprintStampedAgainHoldsTheNewStampAlone) {
+  auto dab = build({20.0, 1.0, 0.0, brush::kProfileCubic, {52428, false}});
+  ASSERT_NE(dab, nullptr);
+  const Rect clip{0, 0, 400, 400};
+  struct Step {
+    double x, y, radius;
+  };
+  const Step steps[] = {{200.5, 150.25, 30.0}, {100.125, 90.75, 3.5}, {210.0, 160.5, 12.0}, {-90.0, 150.0, 4.0},
+                        {120.375, 200.625, 2.75}, {300.25, 300.0, 45.0}, {50.5, 60.5, 8.25}};
+  for (const bool wide : {true, false}) {
+    const bool was = BuiltDab::use_wide_lanes(wide);
+    Footprint reused;
+    reused.coverage.assign(4000, 0xABCD);
+    reused.row_spans.assign(70, RowSpan{3, 9});
+    for (const Step& s : steps) {
+      Footprint fresh;
+      dab->stamp(s.x, s.y, s.radius, 0.0, clip, fresh, StampStrength{52428, false});
+      dab->stamp(s.x, s.y, s.radius, 0.0, clip, reused, StampStrength{52428, false});
+      EXPECT_EQ(reused.empty(), fresh.empty()) << "radius " << s.radius << " at " << s.x;
+      EXPECT_EQ(reused.coverage, fresh.coverage) << "radius " << s.radius << " at " << s.x;
+      ASSERT_EQ(reused.row_spans.size(), fresh.row_spans.size());
+      for (size_t y = 0; y < fresh.row_spans.size(); ++y) {
+        EXPECT_EQ(reused.row_spans[y].begin, fresh.row_spans[y].begin);
+        EXPECT_EQ(reused.row_spans[y].end, fresh.row_spans[y].end);
+      }
+    }
+    BuiltDab::use_wide_lanes(was);
+  }
+}
