@@ -274,38 +274,32 @@ TEST_F(Models, TheGradientSourceFollowsTheColourExpression) {
   EXPECT_NEAR(channel(at(cv, 540, 150), 0), 255 * 0.88, 12);
 }
 
-// Without a colour expression the repeating source still runs through the gradient along the
-// stroke: a mouse's stroke changes colour as it goes.
-TEST_F(Models, TheRepeatingGradientRunsThroughTheRampAlongTheStroke) {
+// Without a colour expression a mouse's stroke still runs through the gradient as it goes: the
+// repeating source again and again, the plain one once along the stroke's first stretch, keeping
+// the end colour after it.
+TEST_F(Models, WithoutAColourExpressionTheGradientSourcesRunAlongTheStroke) {
   std::vector<uint32_t> ramp = red_to_blue_ramp();
   host_->built_ramp = ramp.data();
-  host_->current.brush_source = 2;
   host_->current.radius = 6.0f;
-  use(13);
-  canvas* cv = make_canvas(kW, kH, 0x00FFFFFF);
-  stroke(40, 150, 560, 150, 60);
+  auto paint = [&](int16_t source) {
+    host_->current.brush_source = source;
+    use(13);
+    canvas* cv = make_canvas(kW, kH, 0x00FFFFFF);
+    stroke(40, 150, 560, 150, 60);
+    return cv;
+  };
+  canvas* repeating = paint(2);
   int32_t reddest = 255, bluest = 255;
   for (int16_t x = 60; x < 540; ++x) {
-    reddest = std::min(reddest, channel(at(cv, x, 150), 0));
-    bluest = std::min(bluest, channel(at(cv, x, 150), 16));
+    reddest = std::min(reddest, channel(at(repeating, x, 150), 0));
+    bluest = std::min(bluest, channel(at(repeating, x, 150), 16));
   }
   EXPECT_LT(reddest, 40) << "the red end of the gradient";
   EXPECT_LT(bluest, 40) << "the blue end of the gradient";
-}
-
-// Nor does the plain gradient source need one: it runs through the gradient once along the
-// stroke's first stretch and keeps the end colour after it.
-TEST_F(Models, TheGradientSourceWithoutAColourExpressionRunsOnceAlongTheStroke) {
-  std::vector<uint32_t> ramp = red_to_blue_ramp();
-  host_->built_ramp = ramp.data();
-  host_->current.brush_source = 1;
-  host_->current.radius = 6.0f;
-  use(13);
-  canvas* cv = make_canvas(kW, kH, 0x00FFFFFF);
-  stroke(40, 150, 560, 150, 60);
-  EXPECT_GT(channel(at(cv, 45, 150), 16), 200) << "the start of the gradient";
-  EXPECT_NEAR(channel(at(cv, 40 + 192, 150), 0), 128, 20) << "half way along its stretch";
-  for (int16_t x : {440, 500, 550}) EXPECT_GT(channel(at(cv, x, 150), 0), 200) << x;
+  canvas* once = paint(1);
+  EXPECT_GT(channel(at(once, 45, 150), 16), 200) << "the start of the gradient";
+  EXPECT_NEAR(channel(at(once, 40 + 192, 150), 0), 128, 20) << "half way along its stretch";
+  for (int16_t x : {440, 500, 550}) EXPECT_GT(channel(at(once, x, 150), 0), 200) << x;
 }
 
 TEST_F(Models, OilsRunOutBlendAndKeepTheirColoursInDirtyMode) {
