@@ -73,6 +73,30 @@ uint32_t wet_colour(uint32_t dry, uint32_t wet, int32_t fringe) {
   return out;
 }
 
+// A layer pixel under wet paint. The pigment is laid over what the pixel shows on white paper,
+// as on the canvas; the pixel then becomes just opaque enough, and its colour just dark enough,
+// that over white it shows exactly that. Making it as opaque as the pigment is dense instead
+// would leave the thin pigment at a stroke's edge both pale and see-through: a light rim that
+// the same stroke on the canvas does not have.
+uint32_t wet_colour_on_layer(uint32_t pixel, uint32_t wet, int32_t fringe) {
+  const uint32_t clear = pixel >> 24;    // 0 opaque ... 255 clear
+  uint32_t shown = 0;
+  for (int shift = 16; shift >= 0; shift -= 8) {
+    const uint32_t c = (pixel >> shift) & 0xFF;
+    shown |= ((c * (255 - clear) + 255 * clear + 127) / 255) << shift;
+  }
+  const uint32_t painted = wet_colour(shown, wet, fringe);
+  uint32_t opacity = 255 - clear;
+  for (int shift = 16; shift >= 0; shift -= 8) opacity = std::max(opacity, 255 - ((painted >> shift) & 0xFF));
+  if (opacity == 0) return pixel;
+  uint32_t out = (255 - opacity) << 24;
+  for (int shift = 16; shift >= 0; shift -= 8) {
+    const uint32_t darkening = 255 - ((painted >> shift) & 0xFF);
+    out |= (255 - std::min<uint32_t>(255, (darkening * 255 + opacity / 2) / opacity)) << shift;
+  }
+  return out;
+}
+
 }  // namespace
 
 DirezazIda::DirezazIda(picture* owner, int16_t setting, bool intermediate)
@@ -91,14 +115,7 @@ void DirezazIda::ApplyWetPaintLayer(uint32_t* row, const uint32_t* wet, int32_t 
   if (!row || !wet) return;
   ColorConverter::Initialize();
   for (int32_t i = 0; i < count; ++i) {
-    if (!is_wet(wet[i])) continue;
-    const uint32_t t = row[i] >> 24;
-    // A clear pixel shows the pigment on white; pigment makes it as opaque as it is dense.
-    const uint32_t base = t == 255 ? 0x00FFFFFFu : row[i];
-    const uint32_t strongest = std::max({(wet[i] >> 16) & 0xFF, (wet[i] >> 8) & 0xFF, wet[i] & 0xFF});
-    const uint32_t opacity = std::min<uint32_t>(255, strongest * 4);
-    const uint32_t nt = t * (255 - opacity) / 255;
-    row[i] = (nt << 24) | wet_colour(base, wet[i], fringe);
+    if (is_wet(wet[i])) row[i] = wet_colour_on_layer(row[i], wet[i], fringe);
   }
 }
 

@@ -273,7 +273,9 @@ uint32_t Engine::clone_colour_at(double doc_h, double doc_v, bool through_mappin
 
 ColourSources Engine::colour_sources(bool build_ramp) const {
   ColourSources out;
-  if (build_ramp && brush_.color_variability_type == 2 && functions_.build_gradient_ramp) functions_.build_gradient_ramp();
+  // The colour variability and the two gradient sources take their colours from the ramp.
+  const bool uses_ramp = brush_.color_variability_type == 2 || brush_.brush_source == 1 || brush_.brush_source == 2;
+  if (build_ramp && uses_ramp && functions_.build_gradient_ramp) functions_.build_gradient_ramp();
   out.ramp = context_.gradient_ramp ? *context_.gradient_ramp : nullptr;
   // The colour set's entries are a handle: the address of the block's master pointer.
   char** handle = static_cast<char**>(context_.colour_set_entries);

@@ -7,6 +7,7 @@
 #include "app/graphics/cursor_registry.h"
 #include "brushes/method_categories.h"
 #include "dabworks.h"
+#include "effects/gradients/gradient_ramp.h"
 #include "effects/wet_layer_drying.h"
 #include "document/compositing/redraw.h"
 #include "document/layers/composited_rows.h"
@@ -38,6 +39,13 @@ BrushVariantRecord last_built_variant{};
 BrushHostGlobals brush_host_globals;
 
 namespace {
+
+// The engine reads the ramp through the context, so the block the build used is handed on each
+// time: without it a gradient source paints the plain current colour.
+void build_engine_gradient_ramp() {
+  build_gradient_ramp();
+  brush_host_globals.gradient_ramp = const_cast<uint32_t*>(gradient_ramp());
+}
 
 bool handed_over = false;
 constexpr int16_t kPointerCursorId = 4;
@@ -248,6 +256,7 @@ BrisalGlobalFunctions build_brush_host_functions() {
   f.get_channel_mask = channel_mask_callback;
   f.prepare_wet_paint = prepare_wet_paint;
   f.record_dry_callback = record_dry_command;
+  f.build_gradient_ramp = build_engine_gradient_ramp;
   install_dirty_brush_callbacks(f);
   return f;
 }

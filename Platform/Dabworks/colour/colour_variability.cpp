@@ -57,8 +57,7 @@ bool vary_colour(uint32_t* colour, const BrushVariantRecord& b, const ColourSour
     case 2:
     case 3: {
       if (b.color_variability_type == 2 && sources.ramp) {
-        const auto i = static_cast<int32_t>(random.unit() * kGradientRampEntries);
-        out = sources.ramp[std::clamp(i, 0, kGradientRampEntries - 1)] & 0x00FFFFFFu;
+        out = gradient_colour_at(sources.ramp, random.unit());
       } else if (b.color_variability_type == 3 && sources.set_entries && sources.set_count > 0) {
         const auto i = std::clamp(static_cast<int32_t>(random.unit() * sources.set_count), 0, sources.set_count - 1);
         uint32_t word = 0;

@@ -12,7 +12,8 @@
 namespace dabworks {
 
 // Where the gradient and colour-set types take their colours: the host's ramp of 8192 packed
-// colours and its colour set's entries (28 bytes each, the colour in the second word).
+// colours (entries 0 to 4096 run from the gradient's start to its end, the rest repeat the end)
+// and its colour set's entries (28 bytes each, the colour in the second word).
 struct ColourSources {
   const uint32_t* ramp = nullptr;
   const uint8_t* set_entries = nullptr;
@@ -20,6 +21,13 @@ struct ColourSources {
 };
 
 inline constexpr int32_t kGradientRampEntries = 8192;
+inline constexpr int32_t kGradientRampEnd = 4096;
+
+// The ramp's colour at a position along the gradient (0 its start, 1 its end).
+inline uint32_t gradient_colour_at(const uint32_t* ramp, double position) {
+  const double at = position > 0.0 ? (position < 1.0 ? position : 1.0) : 0.0;
+  return ramp[static_cast<int32_t>(at * kGradientRampEnd + 0.5)] & 0x00FFFFFFu;
+}
 
 // Whether the record's variability changes colours at all.
 bool colour_varies(const BrushVariantRecord& brush, const ColourSources& sources);

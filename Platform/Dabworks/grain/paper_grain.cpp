@@ -131,10 +131,11 @@ GrainResponse grain_response(const GrainSetting& s) {
       case GrainForm::kGrain:
       case GrainForm::kCut: share = catch_share(h, g); break;
       case GrainForm::kPen: {
-        // Pressing harder pushes the paint further into the tooth; at full pressure half the way
-        // that is left, so the deepest valleys still show through a hard-pressed line.
+        // A middle touch lays the brush's own grain; pressing harder pushes the paint further
+        // into the tooth, at full pressure (a mouse's) half the way that is left, so the deepest
+        // valleys still show through a hard-pressed line; a lighter touch pulls back as far.
         const double p = std::clamp(s.pressure, 0.0, 1.0);
-        share = catch_share(h, 1.0 - (1.0 - g) * (1.0 - 0.5 * p));
+        share = catch_share(h, std::clamp(g + (1.0 - g) * (p - 0.5), 0.0, 1.0));
         break;
       }
       case GrainForm::kThreshold: share = g >= 1.0 || h > 1.0 - g ? 1.0 : 0.0; break;

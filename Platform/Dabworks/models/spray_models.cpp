@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "built_dab.h"
+#include "colour/colour_variability.h"
 #include "methods/pixel_kernels.h"
 
 namespace dabworks {
@@ -12,6 +13,9 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kMostTilt = 0.8 * 1.5707963267948966;   // a cone tilted further would not land
+// How far along the stroke, in radii, the gradient sources run through the gradient.
+constexpr double kGradientRepeatRadii = 8.0;
+constexpr double kGradientOnceRadii = 64.0;
 
 Rect box_around(const ModelDab& d, double reach) {
   return Rect{static_cast<int16_t>(std::max<double>(d.clip.top, std::floor(d.y - reach))),
@@ -36,13 +40,17 @@ bool brush_source_at(const BrushVariantRecord& b, const ModelDab& d, ModelServic
     case 2: {
       const uint32_t* ramp = services.gradient_ramp();
       if (!ramp) return true;
-      // Along the colour expression, or repeating every eight radii of the stroke.
+      // Along the colour expression; without one, once along the stroke's first stretch, then its
+      // end colour (these dab types offer no colour expression of their own). The repeating
+      // source runs through it again every eight radii.
+      const double radius = std::max(1.0, static_cast<double>(b.radius));
       double at = d.colour_position;
       if (b.brush_source == 2) {
-        const double period = 8.0 * std::max(1.0, static_cast<double>(b.radius));
-        at = std::fmod(d.travelled, period) / period;
+        at = std::fmod(d.travelled, kGradientRepeatRadii * radius) / (kGradientRepeatRadii * radius);
+      } else if (b.graduation_animator == brush::kExprNone) {
+        at = d.travelled / (kGradientOnceRadii * radius);
       }
-      *colour = ramp[std::clamp(static_cast<int32_t>(at * 8191.0), 0, 8191)] & 0x00FFFFFFu;
+      *colour = gradient_colour_at(ramp, at);
       return true;
     }
     case 3:

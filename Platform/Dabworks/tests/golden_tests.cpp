@@ -74,9 +74,12 @@ TEST_P(Goldens, AStrokeLooksAsItsReference) {
   for (int32_t y = 0; y < 16; ++y)
     for (int32_t x = 0; x < 16; ++x) grey[static_cast<size_t>(y) * 16 + x] = static_cast<uint8_t>((x / 4 + y / 4) % 2 ? 230 : 60);
   host_->captured_width = host_->captured_height = 16;
+  // Laid out as the host's: the gradient over entries 0 to 4096, its end colour after them.
   std::vector<uint32_t> ramp(8192);
-  for (size_t i = 0; i < ramp.size(); ++i)
-    ramp[i] = (static_cast<uint32_t>(200 - i * 180 / 8192) << 16) | (static_cast<uint32_t>(40 + i * 150 / 8192) << 8) | 0x60;
+  for (size_t i = 0; i < ramp.size(); ++i) {
+    const size_t k = std::min<size_t>(i, 4096) * 2;
+    ramp[i] = (static_cast<uint32_t>(200 - k * 180 / 8192) << 16) | (static_cast<uint32_t>(40 + k * 150 / 8192) << 8) | 0x60;
+  }
   host_->ramp = ramp.data();
   picture* pattern = make_picture(24, 24, 0);
   for (int16_t y = 0; y < 24; ++y)

@@ -9,7 +9,11 @@
 
 namespace {
 
+using dabworks::GrainForm;
+using dabworks::GrainResponse;
+using dabworks::GrainSetting;
 using dabworks::PaperGrain;
+using dabworks::grain_response;
 
 class Paper : public harness::EngineHarness {
  protected:
@@ -87,6 +91,34 @@ TEST_F(Paper, AResponseThroughTheSpreadOverTheRawTexelsIsTheResponseOverTheSprea
 // The grain's apply in every form the processor has, against one pixel after another: every
 // weight and share at the ends of their ranges and between, runs of every length up to past two
 // of the widest steps.
+// The pen form at a middle touch lays the brush's grain, so a middle grain leaves much of the
+// tooth bare; a mouse presses fully and fills more of it, a light touch less.
+TEST(GrainResponses, ThePenFormLaysTheBrushsGrainAtAMiddleTouch) {
+  const auto bare = [](const GrainResponse& r) {
+    int32_t n = 0;
+    for (uint16_t share : r) n += share < 32768;
+    return n;
+  };
+  GrainSetting grain;
+  grain.form = GrainForm::kGrain;
+  grain.level = 0.6;
+  GrainSetting pen = grain;
+  pen.form = GrainForm::kPen;
+  pen.pressure = 0.5;
+  EXPECT_EQ(grain_response(pen), grain_response(grain));
+  const int32_t middle = bare(grain_response(pen));
+  EXPECT_GT(middle, 256 / 3);
+  pen.pressure = 1.0;
+  const int32_t full = bare(grain_response(pen));
+  EXPECT_LT(full, middle);
+  EXPECT_GT(full, 0) << "the deepest valleys show through a hard-pressed line";
+  pen.pressure = 0.0;
+  EXPECT_GT(bare(grain_response(pen)), middle);
+  pen.level = 1.0;
+  pen.pressure = 0.5;
+  EXPECT_EQ(bare(grain_response(pen)), 0) << "full grain fills the tooth";
+}
+
 TEST(GrainApply, TheWideApplyIsThePlainOneBitForBit) {
   std::vector<uint16_t> weights(4096);
   std::vector<uint8_t> texels(weights.size());

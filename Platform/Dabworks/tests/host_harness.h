@@ -122,6 +122,8 @@ struct Host {
   // What the callbacks saw.
   int32_t undo_opens = 0;
   int32_t dry_records = 0;
+  int32_t ramp_builds = 0;
+  uint32_t* built_ramp = nullptr;   // what a ramp build hands over
   int32_t flushes = 0;
   std::vector<TouchEvent> touches;
   std::vector<Rect> reports;
@@ -246,6 +248,10 @@ inline void fill_tables(Host& h) {
     return p->wet_paint;
   };
   f.record_dry_callback = []() { ++g_host->dry_records; };
+  f.build_gradient_ramp = []() {
+    ++g_host->ramp_builds;
+    if (g_host->built_ramp) g_host->ramp = g_host->built_ramp;
+  };
   f.begin_stroke_undo_callback = []() {
     ++g_host->undo_opens;
     g_host->events.push_back({Host::kUndoOpen, 0, 0, 0, 0, 0});

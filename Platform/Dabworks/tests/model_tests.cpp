@@ -2,6 +2,7 @@
 // does to the canvas: hairs that streak and run dry, the flat's broad and thin sides, the knife's
 // smear, the tilted airbrush, the brush sources, the oils' load, blend and dirty mode, the oil
 // tool's tips and the deformable tuft's bend.
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -250,18 +251,55 @@ TEST_F(Models, ThePatternSourceIsAnchoredToTheCanvas) {
   EXPECT_EQ(at(cv, 300, 60) & 0x00FFFFFFu, tile[static_cast<size_t>(60 % 32) * 32 + 300 % 32]);
 }
 
+// A ramp as the host builds it: entries 0 to 4096 run from red to blue, the rest repeat the blue.
+std::vector<uint32_t> red_to_blue_ramp() {
+  std::vector<uint32_t> ramp(8192, 0x000000FFu);
+  for (uint32_t i = 0; i <= 4096; ++i) ramp[i] = ((255 * (4096 - i) / 4096) << 16) | (255 * i / 4096);
+  return ramp;
+}
+
 TEST_F(Models, TheGradientSourceFollowsTheColourExpression) {
-  std::vector<uint32_t> ramp(8192);
-  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = i < 4096 ? 0x00FF0000u : 0x000000FFu;
-  host_->ramp = ramp.data();
+  std::vector<uint32_t> ramp = red_to_blue_ramp();
+  host_->built_ramp = ramp.data();
   host_->current.brush_source = 1;
   host_->current.graduation_animator = brush::kExprPressure;
   host_->current.radius = 8.0f;
   use(12);
   canvas* cv = make_canvas(kW, kH, 0x00FFFFFF);
   stroke(40, 150, 560, 150, 30, 0.1, 0.9);
-  EXPECT_EQ(at(cv, 60, 150) & 0x00FFFFFFu, 0x00FF0000u);
-  EXPECT_EQ(at(cv, 540, 150) & 0x00FFFFFFu, 0x000000FFu);
+  EXPECT_GE(host_->ramp_builds, 1) << "the stroke asks the host for the ramp";
+  // The pressure is the position along the whole gradient, not along the first half of the table.
+  EXPECT_NEAR(channel(at(cv, 60, 150), 16), 255 * 0.88, 12);
+  EXPECT_NEAR(channel(at(cv, 300, 150), 0), 128, 14);
+  EXPECT_NEAR(channel(at(cv, 540, 150), 0), 255 * 0.88, 12);
+}
+
+// Without a colour expression a mouse's stroke still runs through the gradient as it goes: the
+// repeating source again and again, the plain one once along the stroke's first stretch, keeping
+// the end colour after it.
+TEST_F(Models, WithoutAColourExpressionTheGradientSourcesRunAlongTheStroke) {
+  std::vector<uint32_t> ramp = red_to_blue_ramp();
+  host_->built_ramp = ramp.data();
+  host_->current.radius = 6.0f;
+  auto paint = [&](int16_t source) {
+    host_->current.brush_source = source;
+    use(13);
+    canvas* cv = make_canvas(kW, kH, 0x00FFFFFF);
+    stroke(40, 150, 560, 150, 60);
+    return cv;
+  };
+  canvas* repeating = paint(2);
+  int32_t reddest = 255, bluest = 255;
+  for (int16_t x = 60; x < 540; ++x) {
+    reddest = std::min(reddest, channel(at(repeating, x, 150), 0));
+    bluest = std::min(bluest, channel(at(repeating, x, 150), 16));
+  }
+  EXPECT_LT(reddest, 40) << "the red end of the gradient";
+  EXPECT_LT(bluest, 40) << "the blue end of the gradient";
+  canvas* once = paint(1);
+  EXPECT_GT(channel(at(once, 45, 150), 16), 200) << "the start of the gradient";
+  EXPECT_NEAR(channel(at(once, 40 + 192, 150), 0), 128, 20) << "half way along its stretch";
+  for (int16_t x : {440, 500, 550}) EXPECT_GT(channel(at(once, x, 150), 0), 200) << x;
 }
 
 TEST_F(Models, OilsRunOutBlendAndKeepTheirColoursInDirtyMode) {

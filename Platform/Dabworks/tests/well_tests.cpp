@@ -186,9 +186,10 @@ TEST_F(Well, ColourVariabilityDrawsFromItsSource) {
   host_->current.s_jitter = 0.2f;
   host_->current.v_jitter = 0.2f;
   EXPECT_GT(colours(1).size(), 10u) << "RGB offsets";
-  // The gradient type picks from the host's ramp: here only three colours.
+  // The gradient type picks from the host's ramp (the gradient over entries 0 to 4096, its end
+  // colour after them): here only three colours, each of a third of the gradient.
   std::vector<uint32_t> ramp(8192);
-  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = i < 3000 ? 0x00FF0000u : (i < 6000 ? 0x0000FF00u : 0x000000FFu);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = i < 1365 ? 0x00FF0000u : (i < 2731 ? 0x0000FF00u : 0x000000FFu);
   host_->ramp = ramp.data();
   static int ramp_builds = 0;
   ramp_builds = 0;

@@ -47,6 +47,31 @@ TEST_F(WetPaint, PigmentDarkensAndFringeDarkensMore) {
   EXPECT_LT(clear[0] >> 24, 255u);
 }
 
+// A layer over white paper shows wet paint as the canvas does, from the thin pigment at a
+// stroke's edge to the dense middle, and an opaque layer pixel takes it as the canvas would.
+TEST_F(WetPaint, OnALayerWetPaintLooksAsOnTheCanvas) {
+  const auto over_white = [](uint32_t p) {
+    const uint32_t clear = p >> 24;
+    uint32_t out = 0;
+    for (int shift = 16; shift >= 0; shift -= 8)
+      out |= ((((p >> shift) & 0xFF) * (255 - clear) + 255 * clear + 127) / 255) << shift;
+    return out;
+  };
+  for (uint32_t density : {2u, 6u, 20u, 60u, 200u})
+    for (uint32_t water : {30u, 200u}) {
+      const uint32_t wet = (water << 24) | (density << 16) | ((density / 2) << 8);
+      std::vector<uint32_t> canvas_row = {0x00FFFFFFu, 0x00805020u}, layer_row = {0xFF000000u, 0x00805020u};
+      DirezazIda::ApplyWetPaint(canvas_row.data(), std::vector<uint32_t>(2, wet).data(), 2, 0x8000);
+      DirezazIda::ApplyWetPaintLayer(layer_row.data(), std::vector<uint32_t>(2, wet).data(), 2, 0x8000);
+      for (int shift = 16; shift >= 0; shift -= 8)
+        EXPECT_NEAR(static_cast<int>((over_white(layer_row[0]) >> shift) & 0xFF),
+                    static_cast<int>((canvas_row[0] >> shift) & 0xFF), 1)
+            << "density " << density << " water " << water << " channel " << shift;
+      EXPECT_LT(layer_row[0] >> 24, 255u);
+      EXPECT_EQ(layer_row[1], canvas_row[1]) << "an opaque pixel";
+    }
+}
+
 TEST_F(WetPaint, WetPaintSpreadsThenDriesIntoThePixels) {
   picture* p = wet_picture();
   DirezazIda wet(p, 153, false);

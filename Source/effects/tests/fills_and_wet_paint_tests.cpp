@@ -10,6 +10,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
+#include "brushes/wet_fringe.h"
 #include "document/tree/layer.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
@@ -74,6 +75,29 @@ TEST_F(CanvasEdits, DryingWithoutAskingMergesAndFreesTheWetLayer) {
   EXPECT_EQ(c->wet_layer, nullptr);
   EXPECT_NE(at(c, 15, 10), 0x00FFFFFFu);  // the pigment went into the pixels
   EXPECT_TRUE(dry_digital_wet_layer(c, &ask, false));  // nothing left to dry
+}
+
+// On a layer the paint dries as the layer showed it, also where the layer was clear: it must not
+// vanish with the drying, and the layer does not turn opaque around it.
+TEST_F(CanvasEdits, DryingALayersWetPaintKeepsItWhereTheLayerWasClear) {
+  init_brush_engine();
+  layer* l = create_layer(120, 200, kEmptyLayerPixel);
+  ASSERT_NE(l, nullptr);
+  c->append_child(l);
+  ASSERT_TRUE(l->planes[plane_wet_1].adopt(IRIP::CreatePictureDatabase(200, 120, 0, tdt_pixel32, 0.0, 0.0), l));
+  std::vector<uint32_t> row(20, 0x80204060);
+  l->plane_database(plane_wet_1)->pb_put(10, 10, 20, row.data());
+  l->wet_layer = new DirezazIda(l, 0, false);
+  l->wet_layer->SetWetRect(l);
+  uint32_t shown = at(l, 15, 10);
+  const uint32_t wet = l->plane_database(plane_wet_1)->GetPixel(10, 15);
+  DirezazIda::ApplyWetPaintLayer(&shown, &wet, 1, wet_fringe_value);
+  ASSERT_LT(shown >> 24, 255u);
+  uint8_t ask = 0;
+  EXPECT_TRUE(dry_digital_wet_layer(l, &ask, false));
+  EXPECT_EQ(l->wet_layer, nullptr);
+  EXPECT_EQ(at(l, 15, 10), shown) << "dried as it showed";
+  EXPECT_EQ(at(l, 50, 50), kEmptyLayerPixel) << "the clear layer away from the paint stays clear";
 }
 
 // The "dry" line compiles to its bare record and prints back; played back it dries the wet
