@@ -18,6 +18,8 @@
 #include "palettes/bars_list.h"
 #include "palettes/objects/edit_text_object.h"
 #include "palettes/objects/palette_labels.h"
+#include "palettes/palette_startup.h"
+#include "palettes/palette_tables.h"
 #include "palettes/palette_windows.h"
 #include "palettes/property_bar_items.h"
 #include "program_alerts.h"
@@ -211,6 +213,26 @@ TEST_F(BrushSection, TheFieldsOfAToolWithASubstitutedVariantApplyToThatVariant) 
   }
   EXPECT_EQ(substitute_binding_flag(), 0);  // set only while the fields are made
   switch_to_tool(T::kBrushTool);
+}
+
+// Arranging the shipped bar leaves the text page's font pop-up the room its record gives it, so
+// that a font's name shows in it, and sets the next item after it.
+TEST_F(BrushSection, TheTextPagesFontPopupKeepsItsWidthWhenTheBarIsArranged) {
+  std::vector<PaletteRecord*>& table = palette_window_table();
+  const std::vector<PaletteRecord*> saved_table = table;
+  if (table.size() < 4) table.resize(4, nullptr);
+  table[3] = property_bar_;
+  arrange_property_bar();
+  table = saved_table;
+  PalettePageRecord* text = page(12);
+  ASSERT_NE(text, nullptr);
+  palette_obj* font = nullptr;
+  for (TQueue* n = text->objects.next; n != &text->objects && !font; n = n->next)
+    if (static_cast<palette_obj*>(n)->kind == kPopupKind) font = static_cast<palette_obj*>(n);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->draw_rect.right - font->draw_rect.left, 160);
+  ASSERT_NE(font->next, &text->objects);
+  EXPECT_EQ(static_cast<palette_obj*>(font->next)->draw_rect.left, font->draw_rect.right + 6);
 }
 
 }  // namespace
