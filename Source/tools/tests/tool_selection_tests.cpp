@@ -56,6 +56,7 @@
 #include "view/GridSettings.h"
 #include "view/vanishing_grid_tool.h"
 #include "windows/BrslEditArea.h"
+#include "windows/document_keys.h"
 #include "windows/edit_area_registry.h"
 
 namespace {
@@ -546,6 +547,20 @@ TEST_F(TextLayerEditState, AnEmptyTextLayerGoesWhenTheTextToolIsLeft) {
   EXPECT_FALSE(is_newest_undo_operation(undo_layer_list, 309));
   EXPECT_TRUE(list_head_empty(doc->redo_records));
   EXPECT_EQ(doc->current_layer, kept);
+}
+
+// Escape, Tab, Home, End and the page keys type nothing into the text (nor into the layer's
+// name that follows it); the letters around them still go in.
+TEST_F(TextLayerEditState, KeysWithoutAGlyphAreNotTypedIntoTheText) {
+  select_tool(T::kTextTool);
+  set_current_edit_area(document_window->GetEditArea());
+  text_cruiser* text = add_text_layer("Ab");
+  for (uint8_t ch : {uint8_t{'c'}, uint8_t{27}, uint8_t{9}, uint8_t{1}, uint8_t{4}, uint8_t{11}, uint8_t{12}, uint8_t{'d'}})
+    handle_document_key(DocumentKeyEvent{0, ch, 0});
+  char typed[64] = {};
+  text->text_record->copy_laid_out_text(typed, sizeof typed);
+  EXPECT_STREQ(typed, "Abcd");
+  EXPECT_EQ(text->name, "Abcd");
 }
 
 // Layers other than text layers are left alone.
