@@ -235,4 +235,20 @@ TEST_F(BrushSection, TheTextPagesFontPopupKeepsItsWidthWhenTheBarIsArranged) {
   EXPECT_EQ(static_cast<palette_obj*>(font->next)->draw_rect.left, font->draw_rect.right + 6);
 }
 
+// Every tool has a page of its own on the shipped bar, so that choosing it never leaves the bar
+// showing the controls of the tool before; a page without settings still names its tool.
+TEST_F(BrushSection, EveryToolsPageIsOnTheBar) {
+  for (const ToolboxEntry& entry : kToolboxEntries) {
+    SCOPED_TRACE(entry.id);
+    show_palette_page(property_bar_, entry.page, false);
+    ASSERT_NE(property_bar_->page_record, nullptr);
+    const TQueue& objects = property_bar_->page_record->objects;
+    ASSERT_NE(objects.next, &objects);
+  }
+  auto* title = static_cast<palette_obj*>(page(6)->objects.next);
+  EXPECT_EQ(title->kind, kTextLabelKind);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(title->control_name + 1), title->control_name[0]), "Selection");
+  show_palette_page(property_bar_, 4, false);
+}
+
 }  // namespace
