@@ -32,6 +32,7 @@
 #include "text/CTextPlacement.h"
 #include "text/font_names.h"
 #include "text/text_commands.h"
+#include "text/text_palette.h"
 #include "document/tree/text_cruiser.h"
 #include "text/TextRecord.h"
 #include "text/text_record.h"
@@ -640,6 +641,28 @@ TEST_F(TextLayerEditState, TheCommittedColourReachesTheShapesAndTheEditedTextOfT
 }  // namespace
 
 namespace {
+
+// Undoing and redoing a size change of the current text layer brings the size field along, so
+// that the next entry starts from the size the text has.
+TEST_F(TextLayerEditState, UndoAndRedoOfASizeChangeShowTheSizeTheTextHas) {
+  select_tool(T::kTextTool);
+  text_cruiser* text = add_text_layer("Ab");
+  TextRecord& record = *text->text_record;
+  const float before = record.point_size;
+  const float after = before + 24.0f;
+  set_text_point_size_value(text_palette_fixed(after));
+  apply_text_point_size();
+  ASSERT_EQ(record.point_size, after);
+  BoundControlSpy field(kTextPointSizeControl);
+  undo_last_operation(false);
+  EXPECT_EQ(record.point_size, before);
+  EXPECT_EQ(text_palette_state().point_size, text_palette_fixed(before));
+  ASSERT_FALSE(field.long_values.empty());
+  EXPECT_EQ(field.long_values.back(), text_palette_fixed(before));
+  redo_last_operation();
+  EXPECT_EQ(record.point_size, after);
+  EXPECT_EQ(field.long_values.back(), text_palette_fixed(after));
+}
 
 // "Set Text Font" gives the current text layer the font of the chosen item as one undo step;
 // choosing the checked item again changes nothing.
