@@ -9,6 +9,7 @@
 #include "document/layers/current_layer.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/layers/layer_controls.h"
+#include "document/layers/new_shapes.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
@@ -24,7 +25,6 @@
 #include "shapes/default_shape.h"
 #include "shapes/point_hits.h"
 #include "shapes/point_records.h"
-#include "shapes/shape_creation.h"
 #include "shapes/shape_editing.h"
 #include "shapes/shape_fields.h"
 #include "shapes/shape_geometry.h"
@@ -99,15 +99,9 @@ void finish_click(canvas* c, shape* s) {
 shape* start_pen_path(canvas* c, cruiser* remembered) {
   select_none(c);
   if (c->current_layer) deselect_layers(c, true);
-  shape* s = new_shape_from_defaults();
+  // A free path, named with the document's next shape number like the rectangles and ovals.
+  shape* s = create_shape_from_defaults(c, nullptr, kShapeCodeFree, 0, -1);
   if (!s) return nullptr;
-  s->points = tbx_alloc_handle(static_cast<int32_t>(sizeof(ShapeControlPoint)));
-  if (!s->points) {
-    release_cruiser(s);
-    return nullptr;
-  }
-  std::memset(*s->points, 0, sizeof(ShapeControlPoint));
-  s->point_count = 0;
   s->flags |= SHAPE_OPEN;
   paint_by_curve_flags(*s, false);
   s->tree_level = 1;

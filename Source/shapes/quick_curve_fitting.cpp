@@ -5,10 +5,10 @@
 #include <numbers>
 
 #include "document/layers/layer_controls.h"
+#include "document/layers/new_shapes.h"
 #include "document/tree/canvas.h"
 #include "document/tree/shape.h"
 #include "selection/channel_list.h"
-#include "shapes/shape_creation.h"
 #include "shapes/shape_fields.h"
 #include "shapes/shape_geometry.h"
 #include "shapes/shape_records.h"
@@ -175,7 +175,7 @@ bool monotonic(double a, double b, double c) { return (a > b && b > c) || (a < b
 
 shape* fit_quick_curve(canvas* c, std::vector<QuickCurveSample>& S, int32_t n, bool closed) {
   if (!c || n <= 0 || static_cast<int32_t>(S.size()) < n) return nullptr;
-  shape* s = new_shape_from_defaults();
+  shape* s = create_shape_from_defaults(c, nullptr, kShapeCodeFree, 0, -1);
   if (!s) return nullptr;
   s->tree_level = 1;
   c->append_child(s);

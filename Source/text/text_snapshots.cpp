@@ -5,6 +5,8 @@
 #include <new>
 #include <utility>
 
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
 #include "document/tree/text_cruiser.h"
 #include "document/undo/undo_notes.h"
 #include "tbx_memory.h"
@@ -12,6 +14,7 @@
 #include "text/text_record.h"
 #include "text/TextAttributes.h"
 #include "text/TextRecord.h"
+#include "text/text_palette.h"
 
 namespace {
 
@@ -113,6 +116,9 @@ void exchange_text_attributes(cruiser* item, void** block) {
   auto* layer = dynamic_cast<text_cruiser*>(item);
   if (!record_of(layer) || !block || !*block) return;
   swap_text_attributes(layer, static_cast<TextAttributes*>(*block));
+  // The text tool's controls show the current text layer's settings: after an undo or redo they
+  // must not go on showing the ones it no longer has, lest the next entry apply them again.
+  if (current_canvas && current_canvas->current_layer == item) load_text_palette_from_layer(item);
 }
 
 void* capture_text_contents(cruiser* item, float origin[2]) {

@@ -42,6 +42,14 @@ constexpr int16_t kLayerNudgeUndo = 32;
 constexpr int16_t kFrisketNudgeUndo = 240;
 
 uint8_t character_of(uint32_t message) { return static_cast<uint8_t>(message & 0xFF); }
+
+// Escape, Tab, Home, End and the page keys arrive as control characters that no font shows:
+// typed into a text layer they would stand in its text and its name as empty boxes. The text
+// edits only by the line breaks, the backward delete and the arrows; the others are left to the
+// shortcuts and to the tool's cancel.
+bool is_text_editing_key(uint8_t b) {
+  return b >= 32 || b == kEnter || b == kReturn || b == 8 || (b >= 28 && b <= 31);
+}
 uint8_t key_code_of(uint32_t message) { return static_cast<uint8_t>((message >> 8) & 0xFF); }
 
 // A burst of typed characters into the current text layer: the key itself and every key-down or
@@ -71,9 +79,8 @@ void type_into_text_layer(canvas* c, uint8_t first, bool shift) {
         if (shift) extend_text_selection(c, b);
         else move_text_caret(c, b);
         break;
-      case 0:
-        break;
       default:
+        if (!is_text_editing_key(b)) break;
         if (script != 0 && i + 1 < bytes.size() && tbx_char_byte_type(bytes.data(), static_cast<int16_t>(i)) == -1) {
           insert_typed_character(c, bytes[i + 1], b);
           ++i;
@@ -107,7 +114,7 @@ bool offer_key_to_text_layer(const DocumentKeyEvent& key) {
   if (key.modifiers & (kCommandKey | kControlKey)) return false;
   BrslEditArea* area = current_edit_area();
   const uint8_t ch = character_of(key.message);
-  if (!text_layer_typing(area ? area->GetCanvas() : nullptr) || ch == kFunctionKeyCharacter || ch == kEnter) return false;
+  if (!text_layer_typing(area ? area->GetCanvas() : nullptr) || ch == kEnter || !is_text_editing_key(ch)) return false;
   type_into_text_layer(area->GetCanvas(), ch, (key.modifiers & kShiftKey) != 0);
   return true;
 }

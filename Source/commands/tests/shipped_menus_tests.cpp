@@ -15,11 +15,15 @@
 #include "commands/command_bar_menus.h"
 #include "commands/command_table.h"
 #include "commands/last_effects.h"
+#include "commands/edit_menu.h"
 #include "commands/menu_item_refs.h"
 #include "commands/menu_state.h"
 #include "commands/menu_strings.h"
 #include "commands/menu_table.h"
 #include "commands/tests/main_resources.h"
+#include "document/layers/composite_method_choice.h"
+#include "document/layers/opacity_values.h"
+#include "document/undo/undo_record.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "files/movies/movie_frames.h"
@@ -28,7 +32,16 @@
 #include "tbx_file_sandbox.h"
 #include "tbx_menu.h"
 #include "tile_engine_run.h"
+#include "paint/stroke_selection.h"
+#include "selection/friskets/frisket_clearing.h"
+#include "selection/friskets/frisket_script_records.h"
+#include "selection/friskets/frisket_selection_records.h"
+#include "selection/friskets/frisket_widen.h"
 #include "selection/shape_selections.h"
+#include "shapes/pen_tool.h"
+#include "shapes/quick_curves.h"
+#include "tools/wand/magic_wand.h"
+#include "transform/reference_layers.h"
 #include "document/tree/layer.h"
 #include "document/tree/canvas_creation.h"
 #include "commands/MenuItemUpdateRecord.h"
@@ -123,6 +136,34 @@ TEST_F(ShippedMenus, TheMenuBarHoldsEveryMenuTitledAndItsItemsShowTheirShortcuts
     }
   }
   EXPECT_GT(with_shortcut, 40);
+}
+
+// The steps the shape, selection and transform tools leave on the undo list each have a name for
+// the Undo and Redo items, never the "~key~" that a text missing from the table comes back as.
+TEST_F(ShippedMenus, TheDrawingSelectionAndTransformStepsHaveUndoNames) {
+  struct Step {
+    int16_t operation;
+    const char* what;
+  };
+  const Step steps[] = {
+      {kPenAddPointOpcode, "a point added by the pen"},
+      {kQuickCurveJoinOpcode, "a quick curve joined to a path"},
+      {kWandUndoKind, "a lasso or magic wand selection"},
+      {kFrisketSelectionUndoKind, "a selection path moved"},
+      {kMaskMoveUndoKind, "a selection moved"},
+      {kClearFrisketsUndoKind, "selection paths deleted"},
+      {kSmoothUndoKind, "a selection smoothed"},
+      {kStrokeSelectionOpcode, "a selection stroked"},
+      {kOpOpacityChange, "a layer's opacity"},
+      {kOpShapeComposite, "a shape's composite method"},
+      {kFreeTransformUndoLabel, "a free transform begun"},
+  };
+  for (const Step& step : steps) {
+    UndoRecord r;
+    r.operation = step.operation;
+    const std::wstring name = undo_operation_name(r, false);
+    EXPECT_FALSE(name.empty() || name.front() == L'~') << step.what;
+  }
 }
 
 TEST_F(ShippedMenus, TheFileMenuEndsWithOneSeparatorBeforeQuitSoTheRecentFilesFollowItsLastCommand) {

@@ -18,6 +18,8 @@
 #include "palettes/bars_list.h"
 #include "palettes/objects/edit_text_object.h"
 #include "palettes/objects/palette_labels.h"
+#include "palettes/palette_startup.h"
+#include "palettes/palette_tables.h"
 #include "palettes/palette_windows.h"
 #include "palettes/property_bar_items.h"
 #include "program_alerts.h"
@@ -211,6 +213,42 @@ TEST_F(BrushSection, TheFieldsOfAToolWithASubstitutedVariantApplyToThatVariant) 
   }
   EXPECT_EQ(substitute_binding_flag(), 0);  // set only while the fields are made
   switch_to_tool(T::kBrushTool);
+}
+
+// Arranging the shipped bar leaves the text page's font pop-up the room its record gives it, so
+// that a font's name shows in it, and sets the next item after it.
+TEST_F(BrushSection, TheTextPagesFontPopupKeepsItsWidthWhenTheBarIsArranged) {
+  std::vector<PaletteRecord*>& table = palette_window_table();
+  const std::vector<PaletteRecord*> saved_table = table;
+  if (table.size() < 4) table.resize(4, nullptr);
+  table[3] = property_bar_;
+  arrange_property_bar();
+  table = saved_table;
+  PalettePageRecord* text = page(12);
+  ASSERT_NE(text, nullptr);
+  palette_obj* font = nullptr;
+  for (TQueue* n = text->objects.next; n != &text->objects && !font; n = n->next)
+    if (static_cast<palette_obj*>(n)->kind == kPopupKind) font = static_cast<palette_obj*>(n);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->draw_rect.right - font->draw_rect.left, 160);
+  ASSERT_NE(font->next, &text->objects);
+  EXPECT_EQ(static_cast<palette_obj*>(font->next)->draw_rect.left, font->draw_rect.right + 6);
+}
+
+// Every tool has a page of its own on the shipped bar, so that choosing it never leaves the bar
+// showing the controls of the tool before; a page without settings still names its tool.
+TEST_F(BrushSection, EveryToolsPageIsOnTheBar) {
+  for (const ToolboxEntry& entry : kToolboxEntries) {
+    SCOPED_TRACE(entry.id);
+    show_palette_page(property_bar_, entry.page, false);
+    ASSERT_NE(property_bar_->page_record, nullptr);
+    const TQueue& objects = property_bar_->page_record->objects;
+    ASSERT_NE(objects.next, &objects);
+  }
+  auto* title = static_cast<palette_obj*>(page(6)->objects.next);
+  EXPECT_EQ(title->kind, kTextLabelKind);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(title->control_name + 1), title->control_name[0]), "Selection");
+  show_palette_page(property_bar_, 4, false);
 }
 
 }  // namespace

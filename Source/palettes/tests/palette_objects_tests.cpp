@@ -271,7 +271,7 @@ TEST(PaletteResources, ThePropertyBarHasItsToolPagesAndTheBrushControlsTheirSlid
     for (TQueue* n = page->objects.next; n != &page->objects; n = n->next)
       if (auto* area = dynamic_cast<quickdraw_rect_object*>(static_cast<palette_obj*>(n))) selectors += area->buddy != nullptr;
   }
-  EXPECT_EQ(pages, (std::vector<int16_t>{8, 9, 12, 14, 19, 4, 20, 21, 22, 23, 24}));
+  EXPECT_EQ(pages, (std::vector<int16_t>{8, 9, 12, 14, 19, 1, 2, 3, 5, 6, 7, 16, 17, 18, 25, 26, 27, 4, 20, 21, 22, 23, 24}));
   // Every colour selector area got its selector.
   EXPECT_EQ(selectors, 8);
   dispose_palette(bar);

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "document/tree/canvas.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
 #include "document/tree/shape.h"
+#include "program_alerts.h"
 #include "shape_window_fixture.h"
 #include "shapes/default_shape.h"
 #include "shapes/pen_tool.h"
@@ -58,6 +60,19 @@ TEST_F(PenTool, ClicksAddPointsToOneOpenPathAndADragPullsTheHandles) {
   size_t shapes = 0;
   for (ListNode* n = c->children.next; n != &c->children; n = n->next) ++shapes;
   EXPECT_EQ(shapes, 1u);
+}
+
+// A new path is a free shape named, like the rectangles and ovals, with the document's next shape
+// number; the clicks that extend it do not count again.
+TEST_F(PenTool, ANewPathIsNamedWithTheDocumentsNextShapeNumber) {
+  testkit::ProgramAlerts program;  // the default shape names
+  const int16_t before = c->shape_counter;
+  shape* s = click(px(20, 20));
+  ASSERT_NE(s, nullptr);
+  click(px(60, 20));
+  EXPECT_EQ(s->shape_code, kShapeCodeFree);
+  EXPECT_EQ(c->shape_counter, before + 1);
+  EXPECT_EQ(s->name, "Shape " + std::to_string(before + 1));
 }
 
 // A click on the first point closes the contour (before the last point is looked at) and paints

@@ -14,6 +14,7 @@
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
+#include "program_alerts.h"
 #include "shape_window_fixture.h"
 #include "shapes/default_shape.h"
 #include "shapes/quick_curve_fitting.h"
@@ -112,6 +113,18 @@ TEST_F(QuickCurves, ACurveJoinsTheSelectedEndOrStaysALayerOfItsOwn) {
   EXPECT_TRUE(pt(alone, alone->point_count - 1).point_flags & POINT_SELECTED);
   EXPECT_TRUE(alone->flags & SHAPE_STROKE);
   EXPECT_FALSE(alone->flags & SHAPE_FILL);
+}
+
+// A quick curve is a free shape named with the document's next shape number.
+TEST_F(QuickCurves, ANewCurveIsNamedWithTheDocumentsNextShapeNumber) {
+  testkit::ProgramAlerts program;  // the default shape names
+  const int16_t before = c->shape_counter;
+  std::vector<QuickCurveSample> s = samples_of({{10, 10}, {60, 40}});
+  shape* curve = fit_quick_curve(c, s, 2, false);
+  ASSERT_NE(curve, nullptr);
+  EXPECT_EQ(curve->shape_code, kShapeCodeFree);
+  EXPECT_EQ(c->shape_counter, before + 1);
+  EXPECT_EQ(curve->name, "Shape " + std::to_string(before + 1));
 }
 
 // Closing draws a straight segment back to the first point, paints by the closed bits and

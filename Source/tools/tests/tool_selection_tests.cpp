@@ -32,6 +32,7 @@
 #include "text/CTextPlacement.h"
 #include "text/font_names.h"
 #include "text/text_commands.h"
+#include "text/text_palette.h"
 #include "document/tree/text_cruiser.h"
 #include "text/TextRecord.h"
 #include "text/text_record.h"
@@ -56,6 +57,7 @@
 #include "view/GridSettings.h"
 #include "view/vanishing_grid_tool.h"
 #include "windows/BrslEditArea.h"
+#include "windows/document_keys.h"
 #include "windows/edit_area_registry.h"
 
 namespace {
@@ -548,6 +550,20 @@ TEST_F(TextLayerEditState, AnEmptyTextLayerGoesWhenTheTextToolIsLeft) {
   EXPECT_EQ(doc->current_layer, kept);
 }
 
+// Escape, Tab, Home, End and the page keys type nothing into the text (nor into the layer's
+// name that follows it); the letters around them still go in.
+TEST_F(TextLayerEditState, KeysWithoutAGlyphAreNotTypedIntoTheText) {
+  select_tool(T::kTextTool);
+  set_current_edit_area(document_window->GetEditArea());
+  text_cruiser* text = add_text_layer("Ab");
+  for (uint8_t ch : {uint8_t{'c'}, uint8_t{27}, uint8_t{9}, uint8_t{1}, uint8_t{4}, uint8_t{11}, uint8_t{12}, uint8_t{'d'}})
+    handle_document_key(DocumentKeyEvent{0, ch, 0});
+  char typed[64] = {};
+  text->text_record->copy_laid_out_text(typed, sizeof typed);
+  EXPECT_STREQ(typed, "Abcd");
+  EXPECT_EQ(text->name, "Abcd");
+}
+
 // Layers other than text layers are left alone.
 TEST_F(TextLayerEditState, NothingWithoutACurrentTextLayer) {
   select_tool(T::kTextTool);
@@ -625,6 +641,28 @@ TEST_F(TextLayerEditState, TheCommittedColourReachesTheShapesAndTheEditedTextOfT
 }  // namespace
 
 namespace {
+
+// Undoing and redoing a size change of the current text layer brings the size field along, so
+// that the next entry starts from the size the text has.
+TEST_F(TextLayerEditState, UndoAndRedoOfASizeChangeShowTheSizeTheTextHas) {
+  select_tool(T::kTextTool);
+  text_cruiser* text = add_text_layer("Ab");
+  TextRecord& record = *text->text_record;
+  const float before = record.point_size;
+  const float after = before + 24.0f;
+  set_text_point_size_value(text_palette_fixed(after));
+  apply_text_point_size();
+  ASSERT_EQ(record.point_size, after);
+  BoundControlSpy field(kTextPointSizeControl);
+  undo_last_operation(false);
+  EXPECT_EQ(record.point_size, before);
+  EXPECT_EQ(text_palette_state().point_size, text_palette_fixed(before));
+  ASSERT_FALSE(field.long_values.empty());
+  EXPECT_EQ(field.long_values.back(), text_palette_fixed(before));
+  redo_last_operation();
+  EXPECT_EQ(record.point_size, after);
+  EXPECT_EQ(field.long_values.back(), text_palette_fixed(after));
+}
 
 // "Set Text Font" gives the current text layer the font of the chosen item as one undo step;
 // choosing the checked item again changes nothing.
