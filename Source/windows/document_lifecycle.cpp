@@ -568,11 +568,17 @@ bool close_current_document(bool ask) {
 }
 
 bool close_all_documents(bool ask) {
-  while (BrslEditArea* area = current_edit_area()) {
+  // A close makes current only a window behind the closing one: once a document made current
+  // behind others is closed, none is current while those in front are still open. They are closed
+  // too (the newest first), or a quit would go on and lose their unsaved changes unasked.
+  for (;;) {
+    BrslEditArea* area = current_edit_area();
+    const auto& listed = window_menu_documents();
+    if (!area && !listed.empty()) area = listed.back();
+    if (!area) return true;
     BrslDocWindow* window = area->GetDocWindow();
     if (!window || !window->Close(ask)) return false;
   }
-  return true;
 }
 
 void redraw_all_documents() {

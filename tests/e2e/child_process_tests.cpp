@@ -23,6 +23,12 @@
 #include "private_x_server.h"
 #include "tbx_file_sandbox.h"
 
+// Last: Xlib's macros would break the headers above.
+#include <X11/Xlib.h>
+#undef None
+#undef Bool
+#undef Status
+
 extern char** environ;
 
 namespace {
@@ -171,6 +177,26 @@ TEST_P(QuitSignal, EndsThroughANormalQuitWithTheSettingsSavedAndTheSocketGone) {
 INSTANTIATE_TEST_SUITE_P(Signals, QuitSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
+// True once a top-level window is shown on the X server, within the time given.
+bool wait_for_shown_window(const std::string& display_name, std::chrono::milliseconds limit = 10s) {
+  Display* display = XOpenDisplay(display_name.c_str());
+  if (!display) return false;
+  bool shown = false;
+  for (auto end = std::chrono::steady_clock::now() + limit; !shown && std::chrono::steady_clock::now() < end;
+       std::this_thread::sleep_for(20ms)) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) continue;
+    for (unsigned i = 0; i < count && !shown; ++i) {
+      XWindowAttributes attributes{};
+      shown = XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable;
+    }
+    if (children) XFree(children);
+  }
+  XCloseDisplay(display);
+  return shown;
+}
+
 // A start-up alert (about a damaged preference file) that nobody answers holds the first quit
 // signal back; the second ends the program at once.
 TEST(QuitSignalDuringAnAlert, TheSecondSignalEndsTheProgram) {
@@ -182,7 +208,9 @@ TEST(QuitSignalDuringAnAlert, TheSecondSignalEndsTheProgram) {
   ASSERT_TRUE(run.wait_until_up()) << run.error_output();
   // The damaged file is set aside just before the alert about it comes up.
   ASSERT_TRUE(run.wait_for_file(run.preference_path() + ".bad")) << run.error_output();
-  std::this_thread::sleep_for(300ms);
+  // Under load the alert is shown well after that: the first signal waits for it. While it is up
+  // it is the only window the program shows.
+  ASSERT_TRUE(wait_for_shown_window(server.display())) << run.error_output();
   run.signal(SIGTERM);
   std::this_thread::sleep_for(300ms);
   run.signal(SIGTERM);
@@ -232,7 +260,7 @@ TEST(DisplayLoss, AnAlertUpWhenTheXServerGoesAwayEndsAndTheProgramQuits) {
   run.damage_preference_file("not a preference file");
   run.start(std::nullopt, server.display());
   expect_normal_quit(run, [&] {
-    std::this_thread::sleep_for(300ms);  // the alert comes up
+    EXPECT_TRUE(wait_for_shown_window(server.display())) << "the alert did not come up";
     server.stop();
   });
 }

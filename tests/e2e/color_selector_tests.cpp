@@ -14,6 +14,7 @@
 #include "palettes/quickdraw_rect_object.h"
 #include "program_run.h"
 #include "tbx_window.h"
+#include "tick_wait.h"
 #include "TbxWindowRecord.h"
 #include "tools/tool.h"
 #include "tools/tool_stack.h"
@@ -34,6 +35,9 @@ TEST_F(ColorSelector, ASwatchChosenInTheTextPagesSelectorBecomesTheMainColour) {
   int step = 0;
   bool opened = false, on_text_page = false;
   uint32_t chosen = 0, shown = 0, wanted = 0;
+  // Under load the program takes a click later than the next tick: each step waits for what the
+  // click brings.
+  e2e::TickWait wait;
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main || step >= 99) return;
@@ -50,6 +54,7 @@ TEST_F(ColorSelector, ASwatchChosenInTheTextPagesSelectorBecomesTheMainColour) {
       case 1: {
         on_text_page = property_bar && property_bar->window && area && area->palette == property_bar &&
                        property_bar->current_page == area->page;
+        if (wait.not_yet(step, on_text_page)) return;
         if (!on_text_page) return finish();
         color_set_entry(2, &wanted, nullptr);
         ShortRect content{};
@@ -62,6 +67,7 @@ TEST_F(ColorSelector, ASwatchChosenInTheTextPagesSelectorBecomesTheMainColour) {
       case 2: {
         TbxWindowRecord* popup = selector_popup_window();
         opened = popup && popup->visible;
+        if (wait.not_yet(step, opened)) return;
         if (!opened) return finish();
         // The third swatch of the grid.
         ShortRect content{};
@@ -76,6 +82,7 @@ TEST_F(ColorSelector, ASwatchChosenInTheTextPagesSelectorBecomesTheMainColour) {
           selector->ReadTarget();
           shown = selector->target ? *selector->target : 0;
         }
+        if (wait.not_yet(step, chosen == wanted && shown == wanted)) return;
         return finish();
       }
       default:

@@ -40,16 +40,23 @@ struct ModalLook {
   std::atomic<int>* ticks = nullptr;
   int ticks_at_open = -1;
   int ticks_later = -1;
+  int checks = 0;
   std::wstring title;
   std::vector<std::wstring> labels;
   std::vector<std::wstring> buttons;
 };
 ModalLook* g_look = nullptr;
 
+// How many animation ticks the check waits for while the dialog is modal.
+constexpr int kTicksWhileModal = 8;
+
 // Runs in the dialog's modal loop: reads what it shows, and after a while cancels it.
 void CALLBACK look_at_dialog(HWND, UINT, UINT_PTR id, DWORD) {
   ModalLook& look = *g_look;
   if (look.ticks_at_open < 0) {
+    // The animation started before the dialog; its first tick may come late under load.
+    if (look.ticks->load() < 1 && ++look.checks < 50) return;
+    look.checks = 0;
     look.ticks_at_open = look.ticks->load();
     look.title = window_text(look.dialog->GetHandle());
     for (IFrameworkObject* child : look.dialog->GetChildren()) {
@@ -59,7 +66,10 @@ void CALLBACK look_at_dialog(HWND, UINT, UINT_PTR id, DWORD) {
     }
     return;
   }
+  // The animation's thread may be held back under load: the check waits (up to 10 s) until it
+  // has ticked a few times more while the dialog is modal, rather than for a fixed while.
   look.ticks_later = look.ticks->load();
+  if (look.ticks_later - look.ticks_at_open < kTicksWhileModal && ++look.checks < 50) return;
   KillTimer(nullptr, id);
   PostMessageA(look.dialog->GetHandle(), Win::Dialog::kCancelMessage, 0, 0);
 }
@@ -123,9 +133,9 @@ TEST_F(InterfaceRun, ALayoutDialogShowsTableTextsAndFormattedValuesWhileATimerAn
   EXPECT_EQ(look.title, L"Brisal 11");
   EXPECT_EQ(look.labels, (std::vector<std::wstring>{L"50%", L"90\u00b0", L"Cancel"}));
   EXPECT_EQ(look.buttons, (std::vector<std::wstring>{L"OK", L"Cancel"}));
-  // The animation kept going while the dialog was up: 200 ms at 20 ms a tick.
+  // The animation kept going while the dialog was up.
   EXPECT_GE(look.ticks_at_open, 1);
-  EXPECT_GE(look.ticks_later - look.ticks_at_open, 8);
+  EXPECT_GE(look.ticks_later - look.ticks_at_open, kTicksWhileModal);
 }
 
 // A program folder of the test's own whose resources are the built program's, with an interface

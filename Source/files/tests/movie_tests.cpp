@@ -16,6 +16,7 @@
 #include "files/movies/frame_navigation.h"
 #include "files/movies/frame_stack_window.h"
 #include "files/movies/movie_frames.h"
+#include "Framework/StringTable.h"
 #include "PicDB/picture_database.h"
 #include "tile_engine_run.h"
 
@@ -24,6 +25,9 @@ namespace {
 class MovieTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The logged alerts are read as the message keys: no string file of an earlier test may be
+    // loaded to put its texts in their place.
+    StringTable::Release();
     ASSERT_TRUE(tiles_.start("movie_test"));
     path_ = tiles_.folder() + "movie.frm";
     alert_log_path = TQZStringUTF8(tiles_.folder() + "alerts.txt");

@@ -20,6 +20,9 @@ inline void click_palette_at(plat::test::Desktop& desktop, PaletteRecord* palett
   tbx_wait_next_event(tbx_event_mask_of(kTbxMouseDown), &down, 30, nullptr);
   down.where = ShortPoint{v, h};
   palette_window_click(palette->handlers, &down);
+  // The bar tracks the button's state, not its events: the release stays queued, and the next
+  // press anyone tracks in this process would take it for its own.
+  tbx_flush_events(tbx_event_mask_of(kTbxMouseUp), 0);
 }
 
 }  // namespace seltest

@@ -130,6 +130,24 @@ TEST_F(WindowsTest, ClosingTheFrontDocumentMakesTheOneBehindItCurrent) {
   EXPECT_TRUE(list_head_empty(document_list()));
 }
 
+// A document made current behind another leaves none current once it closes; closing every
+// document still closes (and offers to save) the one in front.
+TEST_F(WindowsTest, ClosingEveryDocumentAlsoClosesThoseInFrontOfTheCurrentOne) {
+  canvas* first = open(100, 100, "First");
+  canvas* second = open(100, 100, "Second");
+  make_canvas_current(first);
+  first->document_changed.changed = 1;
+  second->document_changed.changed = 1;
+  tbxtest_push_answer(kSaveChangesDontSave);
+  tbxtest_push_answer(kSaveChangesDontSave);
+  EXPECT_TRUE(close_all_documents(true));
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  EXPECT_EQ(released_canvases, 2);
+  EXPECT_TRUE(window_menu_documents().empty());
+  EXPECT_TRUE(list_head_empty(document_list()));
+  EXPECT_EQ(current_edit_area(), nullptr);
+}
+
 // The run loop walks the window handler records on every idle step: a closed document's record
 // must not stay behind naming its window.
 TEST_F(WindowsTest, AClosedDocumentLeavesNoHandlerRecordBehind) {
