@@ -16,6 +16,8 @@
 #include "files/movies/frame_navigation.h"
 #include "files/movies/frame_stack_window.h"
 #include "files/movies/movie_frames.h"
+#include "paint/clone_points.h"
+#include "windows/view_toggles.h"
 #include "PicDB/picture_database.h"
 #include "tile_engine_run.h"
 
@@ -171,6 +173,27 @@ TEST_F(MovieTest, SteppingForwardStoresTheFrameAndShowsTheNeighboursInTheSlots) 
   doc_->document_changed.changed = 1;
   movie_refresh_current_frame();  // stores the document's own pixels and shows them again
   EXPECT_EQ(pixel(doc_) & 0x00FFFFFF, 0x000000CCu);
+}
+
+// The tracing view adds the onion layers to the frame unclamped: a layer filled while tracing paper
+// was off must be dimmed when it is switched on, or the sums wrap into wrong colours.
+TEST_F(MovieTest, SwitchingTracingPaperRefillsTheOnionLayersForTheView) {
+  MovieRecord* m = open(3, 2);
+  current_movie = m;
+  doc_->attach_to_frame_stack(m);
+  movie_list() = m;
+  paint(0x00C08040);
+  doc_->document_changed.changed = 1;
+  ASSERT_EQ(tracing_paper_shown, 0);
+  ASSERT_TRUE(movie_advance_frame(false));
+  picture* previous = m->slots[1].shown;
+  ASSERT_EQ(pixel(previous) & 0x00FFFFFF, 0x00C08040u);
+  toggle_tracing_paper(true);
+  EXPECT_EQ(pixel(previous) & 0x00FFFFFF, 0x00302010u);  // a quarter of each byte
+  EXPECT_EQ(pixel(m->slots[0].shown), 0x3F3F3F3Fu);     // before frame 0: the empty fill
+  toggle_tracing_paper(true);
+  EXPECT_EQ(pixel(previous) & 0x00FFFFFF, 0x00C08040u);
+  movie_list() = nullptr;
 }
 
 TEST_F(MovieTest, SaveStoresTheFrameAndRevertShowsItAgainWithoutStoringTheEdits) {
