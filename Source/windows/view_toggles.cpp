@@ -7,6 +7,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "effects/impasto_surface.h"
+#include "files/movies/movie_frames.h"
 #include "paint/clone_point_marker.h"
 #include "paint/clone_points.h"
 #include "scripts/script_registry.h"
@@ -71,6 +72,8 @@ void toggle_tracing_paper(bool force) {
     set_menu_condition(kGridShownCondition, 0);
     set_menu_condition(kGridMenuCondition, 0);
   }
+  // The onion layers were filled for the view as it was; the tracing view adds them as they stand.
+  for (MovieRecord* m = movie_list(); m; m = m->next) movie_refill_onion_slots(m);
   redraw_all_documents();
 }
 

@@ -8,6 +8,7 @@
 #include "app/graphics/cursor_registry.h"
 #include "commands/document_menus.h"
 #include "commands/menu_state.h"
+#include "document/compositing/redraw.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "files/movies/frame_stack_window.h"
@@ -19,8 +20,6 @@
 #include "tbx_event.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
-#include "windows/BrslEditArea.h"
-#include "windows/edit_area_registry.h"
 
 MovieCloneSync& movie_clone_sync() {
   static MovieCloneSync sync;
@@ -50,9 +49,8 @@ bool move_current_movie(int16_t frame, bool clear_new) {
   return true;
 }
 
-void redraw_document_window(canvas* c) {
-  if (BrslEditArea* area = edit_area_of(c)) area->RefreshView();
-}
+// Playback dispatches no events, so the frame must be drawn now rather than asked for.
+void redraw_document_window(canvas* c) { redraw_canvas_rect(c, nullptr, nullptr); }
 
 bool key_down(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
 

@@ -417,6 +417,9 @@ void set_frame_number_field(int32_t frame_number) {
   if (!s.window) return;
   tbx_set_current_port(&s.window->port);
   set_item_text(kFrameNumberItem, std::to_string(frame_number));
+  // Playback sets it between frames without waiting for input, which is when drawing would
+  // otherwise reach the screen.
+  tbx_present_window(s.window);
 }
 
 void refresh_frame_number_field() {

@@ -455,6 +455,26 @@ bool movie_commit_frame(MovieRecord* m) {
   return true;
 }
 
+namespace {
+
+// The tracing view adds the onion layers to the frame as they stand, so a layer holds its frame
+// dimmed exactly while tracing paper is on.
+void show_onion_slot(MovieRecord* m, int16_t i) {
+  OnionSlot& slot = m->slots[i];
+  const int32_t n = m->current_frame + i - m->document_slot;
+  if (n < 0 || static_cast<uint32_t>(n) >= m->header.frame_count) {
+    fill_picture(slot.shown, kOnionFill[m->slot_count]);
+    fill_thumbnail(m, slot, kEmptyThumbnail);
+    return;
+  }
+  if (!slot.shown) return;
+  movie_read_frame(m, n, slot.shown);
+  make_thumbnail(m, slot, slot.shown);
+  if (tracing_paper_shown) dim(slot.shown, kDimming[m->slot_count]);
+}
+
+}  // namespace
+
 void movie_show_frame(MovieRecord* m, int16_t index, bool clear_new) {
   if (!m) return;
   m->current_frame = index;
@@ -469,17 +489,14 @@ void movie_show_frame(MovieRecord* m, int16_t index, bool clear_new) {
       make_thumbnail(m, slot, d);
       continue;
     }
-    const int32_t n = index + i - m->document_slot;
-    if (n < 0 || static_cast<uint32_t>(n) >= m->header.frame_count) {
-      fill_picture(slot.shown, kOnionFill[m->slot_count]);
-      fill_thumbnail(m, slot, kEmptyThumbnail);
-      continue;
-    }
-    if (!slot.shown) continue;
-    movie_read_frame(m, n, slot.shown);
-    make_thumbnail(m, slot, slot.shown);
-    if (tracing_paper_shown) dim(slot.shown, kDimming[m->slot_count]);
+    show_onion_slot(m, i);
   }
+}
+
+void movie_refill_onion_slots(MovieRecord* m) {
+  if (!m || !m->document) return;
+  for (int16_t i = 0; i < m->slot_count; ++i)
+    if (i != m->document_slot) show_onion_slot(m, i);
 }
 
 bool movie_go_to_frame(MovieRecord* m, int16_t index, bool clear_new) {

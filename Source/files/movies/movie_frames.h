@@ -56,6 +56,9 @@ bool movie_read_frame(MovieRecord* movie, int32_t index, picture* target);
 bool movie_append_frame(MovieRecord* movie);
 bool movie_commit_frame(MovieRecord* movie);
 void movie_show_frame(MovieRecord* movie, int16_t index, bool clear_new);
+// Loads the neighbours of the current frame into the onion layers again, dimmed while tracing
+// paper is on: switching tracing paper calls it so that the layers match the view.
+void movie_refill_onion_slots(MovieRecord* movie);
 bool movie_go_to_frame(MovieRecord* movie, int16_t index, bool clear_new);
 // The second half of a frame move, for edits that have stored the frame themselves: the frame
 // shown with its slots, the window and title brought up to date, undo and redo emptied.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/dialogs/alerts.h"
+#include "desktop.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
@@ -17,6 +18,13 @@
 #include "files/movies/frame_stack_window.h"
 #include "files/movies/movie_frames.h"
 #include "Framework/StringTable.h"
+#include "paint/clone_points.h"
+#include "windows/BrslEditArea.h"
+#include "windows/document_lifecycle.h"
+#include "windows/edit_area_registry.h"
+#include "windows/view_toggles.h"
+#include "TbxWindowRecord.h"
+#include "tbx_window.h"
 #include "PicDB/picture_database.h"
 #include "tile_engine_run.h"
 
@@ -177,6 +185,27 @@ TEST_F(MovieTest, SteppingForwardStoresTheFrameAndShowsTheNeighboursInTheSlots) 
   EXPECT_EQ(pixel(doc_) & 0x00FFFFFF, 0x000000CCu);
 }
 
+// The tracing view adds the onion layers to the frame unclamped: a layer filled while tracing paper
+// was off must be dimmed when it is switched on, or the sums wrap into wrong colours.
+TEST_F(MovieTest, SwitchingTracingPaperRefillsTheOnionLayersForTheView) {
+  MovieRecord* m = open(3, 2);
+  current_movie = m;
+  doc_->attach_to_frame_stack(m);
+  movie_list() = m;
+  paint(0x00C08040);
+  doc_->document_changed.changed = 1;
+  ASSERT_EQ(tracing_paper_shown, 0);
+  ASSERT_TRUE(movie_advance_frame(false));
+  picture* previous = m->slots[1].shown;
+  ASSERT_EQ(pixel(previous) & 0x00FFFFFF, 0x00C08040u);
+  toggle_tracing_paper(true);
+  EXPECT_EQ(pixel(previous) & 0x00FFFFFF, 0x00302010u);  // a quarter of each byte
+  EXPECT_EQ(pixel(m->slots[0].shown), 0x3F3F3F3Fu);     // before frame 0: the empty fill
+  toggle_tracing_paper(true);
+  EXPECT_EQ(pixel(previous) & 0x00FFFFFF, 0x00C08040u);
+  movie_list() = nullptr;
+}
+
 TEST_F(MovieTest, SaveStoresTheFrameAndRevertShowsItAgainWithoutStoringTheEdits) {
   MovieRecord* m = open(2, 1);
   current_movie = m;
@@ -222,6 +251,56 @@ TEST_F(MovieTest, TheMovieCloneSourceFollowsAtItsDistanceAndStaysInsideItsFrames
   source_doc->frame_stack = nullptr;
   delete_onion_layers(source);
   release_cruiser(source_doc);
+}
+
+// Playback dispatches no events while it runs, so each frame must reach the screen as it is shown,
+// not wait for an update that comes only after the playback.
+TEST(MoviePlayback, EachFrameIsDrawnOnTheScreenWhileThePlaybackRuns) {
+  plat::test::Desktop desktop;
+  riptest::TileEngineRun tiles;
+  ASSERT_TRUE(tiles.start("movie_playback"));
+  alert_log_path = TQZStringUTF8(tiles.folder() + "alerts.txt");
+  set_alerts_logged(1);
+  canvas* doc = create_canvas(40, 60, "movie", 0x00FFFFFF, false);
+  ASSERT_TRUE(open_document_window(doc, false, ""));
+  BrslEditArea* area = current_edit_area();
+  ASSERT_NE(area, nullptr);
+  const std::string path = tiles.folder() + "played.frm";
+  ASSERT_TRUE(create_frame_stack_file(path, doc->height, doc->width, 1, 0));
+  MovieRecord* m = open_movie_record(path, true, 2, 1);
+  ASSERT_NE(m, nullptr);
+  current_movie = m;
+  doc->attach_to_frame_stack(m);
+  auto fill = [&](uint32_t value) {
+    std::vector<uint32_t> row(static_cast<size_t>(doc->width), value);
+    for (int16_t y = 0; y < doc->height; ++y) doc->plane_database(plane_colour)->pb_put(y, 0, doc->width, row.data());
+    doc->document_changed.changed = 1;
+  };
+  fill(0x00CC0000);
+  ASSERT_TRUE(movie_commit_frame(m));  // one red frame
+  TbxWindowRecord* window = area->GetToolboxWindow();
+  const ShortPoint at = area->DocPointToWindow(ShortPoint{20, 30});
+  auto on_screen = [&] {
+    ShortRect frame, content;
+    tbx_window_screen_rect(window, kTbxStructureRect, &frame);
+    tbx_window_screen_rect(window, kTbxContentRect, &content);
+    const POINT p{at.h + content.left - frame.left, at.v + content.top - frame.top};
+    return desktop.window_pixel(tbx_get_native_window(window), p) & 0x00FFFFFF;
+  };
+  update_canvas_area(doc, ShortRect{0, 0, doc->height, doc->width});
+  desktop.run_until_idle();
+  ASSERT_EQ(on_screen(), 0xCC0000u);
+  // Painted blue but not drawn yet: the playback stores the frame and must put it on screen.
+  fill(0x000000CC);
+  desktop.input().at(std::chrono::milliseconds(desktop.clock().now() + 5)).key_down(VK_ESCAPE).after(std::chrono::milliseconds(20)).key_up(VK_ESCAPE);
+  play_movie();
+  EXPECT_EQ(m->current_frame, 0);
+  EXPECT_EQ(on_screen(), 0x0000CCu);
+  desktop.run_until_idle();
+  close_all_documents(false);
+  current_movie = nullptr;
+  set_alerts_logged(0);
+  tiles.stop();
 }
 
 }  // namespace
