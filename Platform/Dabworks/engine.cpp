@@ -241,6 +241,7 @@ void Engine::refigure_clone_mapping() {
 
 void Engine::refresh_clone_source() {
   clone_db_ = nullptr;
+  clone_picture_ = nullptr;
   clone_width_ = clone_height_ = 0;
   picture* source = context_.clone_source ? *context_.clone_source : nullptr;
   if (!source || !functions_.get_plane_database) return;
@@ -250,6 +251,7 @@ void Engine::refresh_clone_source() {
   if (functions_.plugin_picture_size_callback) functions_.plugin_picture_size_callback(source, &height, &width);
   if (height <= 0 || width <= 0) return;
   clone_db_ = db;
+  clone_picture_ = source;
   clone_width_ = width;
   clone_height_ = height;
 }
@@ -264,6 +266,11 @@ uint32_t Engine::clone_colour_at(double doc_h, double doc_v, bool through_mappin
   if ((brush_.clone_flags & brush::kClone4PtTiling) != 0) {
     sx = ((sx % width) + width) % width;
     sy = ((sy % height) + height) % height;
+  } else if (functions_.get_picture_pixel && clone_picture_) {
+    // The host's picture reader repeats a pattern by its own tiling (the current pattern is the
+    // clone source a pattern fill reads) and holds any other picture at its edges.
+    const auto to16 = [](int64_t value) { return static_cast<int16_t>(std::clamp<int64_t>(value, -32768, 32767)); };
+    return functions_.get_picture_pixel(clone_picture_, to16(sx), to16(sy)) & 0x00FFFFFFu;
   } else {
     sx = std::clamp<int64_t>(sx, 0, width - 1);
     sy = std::clamp<int64_t>(sy, 0, height - 1);

@@ -306,6 +306,7 @@ class Engine : private ModelServices {
   // Clone.
   CloneMapping mapping_;
   IPictureDatabase* clone_db_ = nullptr;
+  picture* clone_picture_ = nullptr;   // the clone source whose colour plane clone_db_ is
   int32_t clone_width_ = 0, clone_height_ = 0;
   double clone_jitter_x_ = 0, clone_jitter_y_ = 0;
   uint32_t clone_jitter_age_ = 0;

@@ -46,13 +46,17 @@ bool Engine::look_up_destination(Destination& to) {
   picture* target = *context_.paint_target;
   canvas* cv = context_.paint_canvas ? *context_.paint_canvas : nullptr;
   const int16_t oh = origin_h_of(), ov = origin_v_of();
-  // The paint goes to the target's colour plane, or for the mask methods to the selected mask
-  // channel (packed bytes) or else the canvas selection (top byte of its colour plane).
-  if (method_->family == MethodFamily::kMask) {
-    void* entry = context_.paint_channel_entry ? *context_.paint_channel_entry : nullptr;
-    int32_t kind = 0;
-    if (entry && functions_.get_channel_mask) to.db = functions_.get_channel_mask(entry, &kind);
-    to.packed = to.db && kind >= 2 && kind <= 4;
+  // A selected mask channel (of the canvas, of the layer, or the layer mask) takes the paint of
+  // every method as the grey of its colour, so that painting while a mask is being edited never
+  // reaches the layer's pixels. Otherwise the paint goes to the target's colour plane, or for the
+  // mask methods to the canvas selection (top byte of its colour plane).
+  void* entry = context_.paint_channel_entry ? *context_.paint_channel_entry : nullptr;
+  int32_t kind = 0;
+  IPictureDatabase* channel = entry && functions_.get_channel_mask ? functions_.get_channel_mask(entry, &kind) : nullptr;
+  if (!(kind >= 2 && kind <= 4)) channel = nullptr;
+  if (method_->family == MethodFamily::kMask || channel) {
+    to.db = channel;
+    to.packed = channel != nullptr;
     to.mask = true;
     if (!to.packed) {
       int16_t mode = 0;

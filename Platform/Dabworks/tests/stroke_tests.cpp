@@ -321,6 +321,53 @@ TEST_F(MaskPainting, AChannelTakesThePaintAndThePixelsStayAsTheyAre) {
   mask->dispose_database();
 }
 
+// While a mask is being edited every brush paints into it, whatever its method: black paint
+// hides, and the pixels of the layer under the mask stay as they are.
+class MaskEditing : public harness::EngineHarness, public ::testing::WithParamInterface<std::tuple<int16_t, int32_t>> {};
+
+TEST_P(MaskEditing, EveryMethodPaintsTheSelectedMaskAndNotThePixels) {
+  const auto [method, kind] = GetParam();
+  host_->current.pen_type = method;
+  host_->current.radius = 20.0f;
+  host_->colour_pair[0] = 0x00000000;
+  build();
+  canvas* cv = make_canvas(kWidth, kHeight, 0x00808080);
+  IPictureDatabase* mask = IRIP::CreatePictureDatabase(kWidth / 4, kHeight, 0xFFFFFFFFu, tdt_pixel32, 0, 0);
+  HarnessChannel entry{kind, mask};
+  host_->channel_entry = &entry;
+  stroke(50, 250, 550, 250, 20);
+  EXPECT_EQ(pixels(cv->planes[0], kWidth, kHeight), std::vector<uint32_t>(kWidth * kHeight, 0x00808080u));
+  std::vector<uint8_t> row(kWidth);
+  mask->pb_get_mask_packed(250, 0, kWidth, row.data(), false);
+  EXPECT_LT(row[300], 128) << "the stroke's middle hides";
+  mask->pb_get_mask_packed(20, 0, kWidth, row.data(), false);
+  EXPECT_EQ(row[300], 255) << "away from the stroke the mask still reveals";
+  for (const auto& t : host_->touches) EXPECT_EQ(t.db, mask);
+  mask->dispose_database();
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, MaskEditing,
+                         ::testing::Combine(::testing::Values(brush::kMethodFlatOverwrite, brush::kMethodOpacity,
+                                                              brush::kMethodSubtractive, brush::kMethodGrainFlatOpacity),
+                                            ::testing::Values(2, 3, 4)));
+
+TEST_F(MaskPainting, WithTheLayerPixelsSelectedAPixelMethodPaintsThePixels) {
+  host_->current.pen_type = brush::kMethodFlatOverwrite;
+  host_->current.radius = 20.0f;
+  host_->colour_pair[0] = 0x00000000;
+  build();
+  canvas* cv = make_canvas(kWidth, kHeight, 0x00808080);
+  IPictureDatabase* mask = IRIP::CreatePictureDatabase(kWidth / 4, kHeight, 0xFFFFFFFFu, tdt_pixel32, 0, 0);
+  HarnessChannel entry{1, mask};
+  host_->channel_entry = &entry;
+  stroke(50, 250, 550, 250, 20);
+  std::vector<uint32_t> row(kWidth);
+  cv->planes[0]->pb_get(250, 0, kWidth, row.data());
+  EXPECT_NE(row[300] & 0xFFFFFFu, 0x808080u);
+  for (const auto& t : host_->touches) EXPECT_EQ(t.db, cv->planes[0]);
+  mask->dispose_database();
+}
+
 TEST_F(MaskPainting, ColourVariationVariesOnlyWhenTheBrushAsksForIt) {
   uint32_t colour = 0x00406080;
   EXPECT_FALSE(host_->colour_variation(3, nullptr, &colour));

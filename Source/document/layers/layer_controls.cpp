@@ -108,8 +108,9 @@ void refresh_layer_controls(bool with_palette) {
     enable_controls(id, attributes_on);
   layer_selected_source().SetValue(l != nullptr);
   if (!l) {
-    store_composite_method_choice(0);
-    store_depth_method_choice(0);
+    // The pop-ups show the choices, so that with no layer current they do not go on showing the
+    // methods of the layer that was.
+    take_methods(0, 0);
     set_layer_opacity_control(kOpaqueLayer);
     set_shape_line_width_value(0);
     previous_feather_choice = 0;

@@ -32,6 +32,7 @@
 #include "document/undo/undo_redo.h"
 #include "paint/clone_points.h"
 #include "rip.h"
+#include "bound_control_spy.h"
 #include "scoped_tool.h"
 #include "scripts/session_script.h"
 #include "undo_fixture.h"
@@ -352,6 +353,23 @@ TEST_F(LayerCommands, TheControlsFollowTheCurrentLayerAndTheChoicesRefuseOutOfRa
   EXPECT_FALSE(store_composite_method_choice(26));
   EXPECT_FALSE(store_depth_method_choice(4));
   EXPECT_EQ(composite_method_choice(), 0);
+}
+
+TEST_F(LayerCommands, WithNoLayerCurrentTheMethodPopupsShowTheDefaults) {
+  testkit::BoundControlSpy method(kFloaterCompositeMethodControl), depth(kFloaterCompositeDepthControl);
+  layer* l = image();
+  l->composite_method = 19;
+  l->depth_composite_method = 2;
+  c->current_layer = l;
+  refresh_layer_controls(false);
+  ASSERT_FALSE(method.values.empty());
+  EXPECT_EQ(method.values.back(), 19);
+  EXPECT_EQ(depth.values.back(), 2);
+  c->current_layer = nullptr;
+  refresh_layer_controls(false);
+  EXPECT_EQ(composite_method_choice(), 0);
+  EXPECT_EQ(method.values.back(), 0);
+  EXPECT_EQ(depth.values.back(), 0);
 }
 
 TEST_F(LayerCommands, TheCompositeMethodAppliesWithOneUndoStepAndASetting) {

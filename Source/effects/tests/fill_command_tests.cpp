@@ -3,6 +3,9 @@
 // by clicks as a person would give them.
 #include <gtest/gtest.h>
 
+#include "paint/clone_points.h"
+#include "paint/picture_sampling.h"
+
 #include "shown_document.h"
 
 #include <cmath>
@@ -203,6 +206,44 @@ TEST_F(FillCommand, ALayerIsFilledOnlyWhereItLiesOverTheCanvasAndACloneSourceFil
   c->current_layer = nullptr;
   clone_source = nullptr;
   release_cruiser(source);
+}
+
+TEST_F(FillCommand, APatternCloneSourceRepeatsByItsTilingAcrossTheArea) {
+  init_brush_engine();
+  // A 10 by 8 tile: its left half dark, its right half light, the top row marked.
+  canvas* pattern = create_canvas(8, 10, "/tmp/pattern.rif", 0x00EEEEEE, false);
+  ASSERT_NE(pattern, nullptr);
+  for (int16_t y = 0; y < 8; ++y)
+    for (int16_t x = 0; x < 5; ++x) put_pixel(pattern, x, y, 0x00112233);
+  put_pixel(pattern, 7, 0, 0x00FF0000);
+  clone_source = pattern;
+  struct Case {
+    int16_t mode, offset;
+    int16_t x, y;
+    uint32_t want;
+  };
+  const Case cases[] = {
+      {kTilePlain, 0, 3, 3, 0x112233},    {kTilePlain, 0, 93, 83, 0x112233}, {kTilePlain, 0, 97, 80, 0xFF0000},
+      {kTilePlain, 0, 158, 95, 0xEEEEEE},
+      // Each tile row moved right by 5: the second row of tiles starts light.
+      {kTileBrickRows, 5, 3, 12, 0xEEEEEE}, {kTileBrickRows, 5, 2, 16, 0x112233}, {kTileBrickRows, 5, 2, 9, 0xEEEEEE},
+  };
+  for (const Case& k : cases) {
+    pattern->wrap_around = 1;
+    pattern->wrap_values[0] = k.mode;
+    pattern->wrap_values[1] = k.offset;
+    reset_clone_points();
+    ASSERT_TRUE(run_fill(kFillWithCloneSource, false));
+    EXPECT_EQ(at(c, k.x, k.y) & 0x00FFFFFF, k.want) << k.mode << " at " << k.x << "," << k.y;
+  }
+  // A picture that does not tile holds at its edge.
+  pattern->wrap_around = 0;
+  reset_clone_points();
+  ASSERT_TRUE(run_fill(kFillWithCloneSource, false));
+  EXPECT_EQ(at(c, 93, 83) & 0x00FFFFFF, 0xEEEEEEu);
+  EXPECT_EQ(at(c, 2, 90) & 0x00FFFFFF, 0x112233u);
+  clone_source = nullptr;
+  release_cruiser(pattern);
 }
 
 TEST_F(FillCommand, WithoutACloneSourceOrWithAWeaveNothingIsFilled) {
