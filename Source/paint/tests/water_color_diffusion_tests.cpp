@@ -316,6 +316,16 @@ TEST_F(Diffusion, AWideFlowPassIsTheCentresHandledOneAfterAnother) {
   b.diffuse_direction = 0.7f;
   b.diffuse_direction_amount = 0.3f;
   const ShortRect area{200, 190, 500, 490};  // crosses the seams at 240 and 480 both ways
+  // A paper whose size divides nothing here, with a row stride wider than its width, so that
+  // every centre and cell finds its own byte.
+  constexpr int16_t kPaperWidth = 97, kPaperHeight = 61, kPaperStride = 100;
+  std::vector<uint8_t> paper(static_cast<size_t>(kPaperStride) * kPaperHeight);
+  for (size_t i = 0; i < paper.size(); ++i) paper[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
+  uint8_t* paper_bytes = paper.data();
+  brush_host_globals.grain_pixels = &paper_bytes;
+  brush_host_globals.grain_width = kPaperWidth, brush_host_globals.grain_height = kPaperHeight;
+  brush_host_globals.grain_row_bytes = kPaperStride;
+  b.capillary_factor = 0.004f;
   const int saved_threads = omp_get_max_threads();
   omp_set_num_threads(4);
   for (const auto& [accurate, dry_every] : {std::pair{true, 7u}, std::pair{false, 7u}, std::pair{true, 0u}, std::pair{false, 0u}}) {
@@ -360,7 +370,12 @@ TEST_F(Diffusion, AWideFlowPassIsTheCentresHandledOneAfterAnother) {
           const uint16_t i = accurate ? accurate_order[k] : static_cast<uint16_t>(k);
           const int32_t nv = v + kDiffusionRing[i].row / (accurate ? 2 : 1), nh = h + kDiffusionRing[i].column / (accurate ? 2 : 1);
           const bool inside = nv >= 0 && nh >= 0 && nv < height && nh < width;
-          const float p = flow_potential(w - (inside ? snapshot_water[static_cast<size_t>(nv) * width + nh] : 0.0f), 0, i);
+          // Without offsets the paper lies from the layer's origin, wrapped.
+          const auto paper_at = [&](int32_t pv, int32_t ph) {
+            return static_cast<int32_t>(paper[static_cast<size_t>(pv % kPaperHeight) * kPaperStride + static_cast<size_t>(ph % kPaperWidth)]);
+          };
+          const int16_t dp = static_cast<int16_t>(paper_at(nv, nh) - paper_at(v, h));
+          const float p = flow_potential(w - (inside ? snapshot_water[static_cast<size_t>(nv) * width + nh] : 0.0f), dp, i);
           if (best < 0 || p > best_potential) best = i, best_potential = p, best_v = nv, best_h = nh;
         }
         const bool inside = best_v >= 0 && best_h >= 0 && best_v < height && best_h < width;
@@ -392,8 +407,47 @@ TEST_F(Diffusion, AWideFlowPassIsTheCentresHandledOneAfterAnother) {
     EXPECT_EQ(mismatches, 0);
   }
   omp_set_num_threads(saved_threads);
+  brush_host_globals.grain_pixels = nullptr;
   current_canvas = c;
   release_cruiser(big);
+}
+
+// An even wash has no water differences inside it: however the paper steers the flow and
+// however many steps it takes to dry, its inside settles evenly, with no speck, and only its
+// edges run. Laid in both modes over a grainy paper, with the pigment's channels apart.
+TEST_F(Diffusion, AnEvenWashDriesEvenlyAwayFromItsEdges) {
+  std::vector<uint8_t> paper(64 * 64);
+  for (size_t i = 0; i < paper.size(); ++i) paper[i] = static_cast<uint8_t>((i * 2654435761u) >> 11);
+  uint8_t* paper_bytes = paper.data();
+  brush_host_globals.grain_pixels = &paper_bytes;
+  brush_host_globals.grain_width = 64, brush_host_globals.grain_height = 64, brush_host_globals.grain_row_bytes = 64;
+  for (const bool accurate : {true, false}) {
+    SCOPED_TRACE(testing::Message() << "accurate " << accurate);
+    current_brush_variant.diffuse_accurate = accurate;
+    l = create_water_color_layer(c, false);  // a fresh layer; the canvas frees them all
+    ASSERT_NE(l, nullptr);
+    const uint32_t laid = pack_pigment(600, 400, 200);
+    const ShortRect wash{40, 40, 200, 200};
+    const std::vector<uint32_t> water_row(static_cast<size_t>(wash.right - wash.left), water_bits(19.0f)),
+        pigment_row(water_row.size(), laid);
+    for (int16_t v = wash.top; v < wash.bottom; ++v) {
+      l->plane_database(kWaterPlane)->pb_put(v, wash.left, static_cast<int16_t>(water_row.size()), water_row.data());
+      l->plane_database(kSuspendedPlane)->pb_put(v, wash.left, static_cast<int16_t>(pigment_row.size()), pigment_row.data());
+    }
+    l->grow_wet_rect(wash);
+    int steps = 0;
+    ShortRect changed;
+    while (steps < 500 && l->diffuse_step(changed)) ++steps;
+    EXPECT_EQ(l->dry, 1);
+    int uneven = 0;
+    for (int16_t v = 105; v < 135; ++v)
+      for (int16_t h = 105; h < 135; ++h) {
+        uneven += l->plane_database(kDepositedPlane)->GetPixel(v, h) != laid;
+        uneven += l->plane_database(kSuspendedPlane)->GetPixel(v, h) != 0;
+      }
+    EXPECT_EQ(uneven, 0) << "after " << steps << " steps";
+  }
+  brush_host_globals.grain_pixels = nullptr;
 }
 
 }  // namespace
