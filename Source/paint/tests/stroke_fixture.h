@@ -149,7 +149,15 @@ class StrokeTest : public ::testing::Test {
 
   void use_fake_engine() { stroke_engine() = fake_stroke_engine(); }
 
+  // A test that starts over on a fresh canvas closes the one before, as closing a document
+  // does: a canvas left behind keeps its undo records in the shared pool past the tile
+  // engine's restart, and the next test to reuse those records frees tiles of an engine
+  // that is gone.
   canvas* make_canvas(int16_t w = 300, int16_t h = 200) {
+    if (canvas_) {
+      if (current_canvas == canvas_) current_canvas = nullptr;
+      delete canvas_;
+    }
     canvas_ = painttest::new_canvas(w, h, 0x00FFFFFF);
     current_canvas = canvas_;
     return canvas_;
