@@ -406,7 +406,12 @@ TbxDialogPtr make_dialog(const ShortRect& bounds, int16_t proc, const unsigned c
                          int32_t reference, const uint8_t* items, int32_t items_size, TbxWindowRecord* behind,
                          int16_t id) {
   static const unsigned char kNoTitle[1] = {0};
-  TbxWindowRecord* w = tbx_new_window(&bounds, title ? title : kNoTitle, false, proc,
+  // Definition 1 is the modal box, but among windows it is the frameless pop-up: a box with a
+  // title gets a drag bar to show it in and to be moved by, which the program's background
+  // handler expects of its dialogs; an untitled box stays a bare panel.
+  const bool titled = title && title[0] != 0;
+  const int16_t frame = proc == kTbxPopupProc && titled ? kTbxNoGrowDocProc : proc;
+  TbxWindowRecord* w = tbx_new_window(&bounds, title ? title : kNoTitle, false, frame,
                                       behind ? behind : kTbxInFront, go_away, reference);
   if (!w) return nullptr;
   w->windowKind = kTbxDialogKind;

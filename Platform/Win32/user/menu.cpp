@@ -353,6 +353,9 @@ struct Tracker {
   UINT_PTR chosen = 0;
   bool done = false;
   bool has_choice = false;
+  // A press on a title asked for one choice: backing out of its menu ends the whole selection
+  // instead of leaving the bar holding the keyboard, which only F10 or Alt asks for.
+  bool opened_by_mouse = false;
 };
 
 void set_selected(Tracker& t, OpenPopup& p, int index) {
@@ -615,6 +618,7 @@ void run_tracking(Tracker& t) {
           if (t.stack.empty()) t.done = true;
         } else if (!t.stack.empty()) {
           close_popups_from(t, 0);
+          if (t.opened_by_mouse) t.done = true;
         } else {
           t.done = true;
         }
@@ -734,6 +738,7 @@ void track_menu_bar(Window* w, POINT screen, int key) {
   int start = -1;
   if (key == 0) {
     start = bar_item_at(t, screen);
+    t.opened_by_mouse = true;
   } else if (key > 0) {
     auto m = menu_of(t.bar);
     wchar_t c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(key)));

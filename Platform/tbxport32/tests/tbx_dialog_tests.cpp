@@ -57,6 +57,28 @@ TEST_F(DialogTest, TemplateGivesAHiddenDialogWithItsItems) {
   EXPECT_EQ(tbx_new_dialog(999, nullptr, kTbxInFront), nullptr);
 }
 
+// A modal box with a title shows it in a drag bar above its content, so it can be read and moved;
+// one without a title has no frame to grab.
+TEST_F(DialogTest, ATitledModalBoxHasADragBarAndAnUntitledOneNone) {
+  struct Case {
+    const unsigned char* title;
+    int16_t part_above_content;
+  };
+  static const unsigned char kTitled[] = "\x05Entry";
+  static const unsigned char kUntitled[] = "";
+  for (const Case& c : {Case{kTitled, kTbxInDrag}, Case{kUntitled, 0}}) {
+    TbxDialogPtr d = tbx::make_dialog(ShortRect{200, 200, 300, 400}, kTbxPopupProc, c.title, false, 0, nullptr, 0,
+                                      kTbxInFront, 0);
+    ASSERT_NE(d, nullptr);
+    tbx_show_window(d);
+    TbxWindowRecord* found = nullptr;
+    EXPECT_EQ(tbx_window_at_point(ShortPoint{197, 300}, &found), c.part_above_content) << c.title[0];
+    EXPECT_EQ(tbx_window_at_point(ShortPoint{250, 300}, &found), kTbxInContent) << c.title[0];
+    EXPECT_EQ(found, d);
+    tbx_free_dialog(d);
+  }
+}
+
 TEST_F(DialogTest, StaticTextsTakeTheSubstitutionTextsEditTextsKeepTheirs) {
   tbx_set_alert_params(reinterpret_cast<const unsigned char*>("\x05" "Blurs"), nullptr, nullptr, nullptr);
   TbxDialogPtr d = tbx_new_dialog(320, nullptr, kTbxInFront);

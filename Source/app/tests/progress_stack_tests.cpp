@@ -4,6 +4,7 @@
 
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/progress_stack.h"
+#include "port_pixels.h"
 #include "shell_test_fixture.h"
 #include "tbx_event.h"
 #include "tbx_window.h"
@@ -88,12 +89,11 @@ TEST_F(ProgressStack, MarkerNeverMovesBackAndIsDrawnOnTheBar) {
   set_progress(0xFFFF, false);
   EXPECT_EQ(current().marker_position, current().bar_rect.left + 205);
   TbxDialogPtr w = current().window;
-  tbx::present_window(w);
   int16_t tip = static_cast<int16_t>(current().bar_rect.bottom - 4);
-  uint32_t at_marker = desktop.window_pixel(w->nativeWindow, POINT{current().marker_position, tip});
-  uint32_t old_place = desktop.window_pixel(w->nativeWindow, POINT{marker_for(0x8000), tip});
-  uint32_t beside = desktop.window_pixel(w->nativeWindow, POINT{current().bar_rect.left + 2, tip});
-  EXPECT_EQ(at_marker & 0xFFFFFF, 0x000000u);
+  uint32_t at_marker = testkit::port_pixel(desktop, w, current().marker_position, tip);
+  uint32_t old_place = testkit::port_pixel(desktop, w, marker_for(0x8000), tip);
+  uint32_t beside = testkit::port_pixel(desktop, w, current().bar_rect.left + 2, tip);
+  EXPECT_EQ(at_marker, 0x000000u);
   EXPECT_EQ(old_place, beside);  // the old marker was erased
   EXPECT_NE(at_marker, beside);
 }

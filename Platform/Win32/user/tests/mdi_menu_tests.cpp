@@ -253,9 +253,9 @@ TEST_F(MenuTest, ClickingTheMenuBarOpensThePopupAndAClickChooses) {
   EXPECT_NE(recorder().count(WM_MENUSELECT, h), 0);
 }
 
-// How a menu opened from the bar is left: a choice, Escape twice (the first one only gives the
-// bar the keyboard), or a click outside every menu.
-enum class MenuExit { Choice, EscapeTwice, ClickElsewhere };
+// How a menu opened with a press on its title is left: a choice, one Escape, or a click outside
+// every menu.
+enum class MenuExit { Choice, Escape, ClickElsewhere };
 
 class MenuBarHighlightTest : public MenuTest, public ::testing::WithParamInterface<MenuExit> {
  protected:
@@ -281,11 +281,9 @@ TEST_P(MenuBarHighlightTest, TitleIsDrawnSelectedOnlyWhileItsMenuIsOpen) {
     case MenuExit::Choice:
       click(on_new_item(), 20);
       break;
-    case MenuExit::EscapeTwice:
+    case MenuExit::Escape:
       key(VK_ESCAPE, true, 0, 20);
       key(VK_ESCAPE, false, 0, 20);
-      key(VK_ESCAPE, true, 0, 30);
-      key(VK_ESCAPE, false, 0, 30);
       break;
     case MenuExit::ClickElsewhere:
       click(POINT{250, 150}, 20);
@@ -301,18 +299,18 @@ TEST_P(MenuBarHighlightTest, TitleIsDrawnSelectedOnlyWhileItsMenuIsOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWayOut, MenuBarHighlightTest,
-                         ::testing::Values(MenuExit::Choice, MenuExit::EscapeTwice, MenuExit::ClickElsewhere),
+                         ::testing::Values(MenuExit::Choice, MenuExit::Escape, MenuExit::ClickElsewhere),
                          [](const ::testing::TestParamInfo<MenuExit>& info) {
                            switch (info.param) {
                              case MenuExit::Choice: return "Choice";
-                             case MenuExit::EscapeTwice: return "EscapeTwice";
+                             case MenuExit::Escape: return "Escape";
                              case MenuExit::ClickElsewhere: return "ClickElsewhere";
                            }
                            return "Unknown";
                          });
 
-// Escape closes the menu and leaves the bar holding the keyboard; a click on the window then
-// ends that hold and still reaches the window, where a click with a menu open is only its end.
+// Escape ends a selection begun with a press, so the next click reaches the window; a click with
+// the menu still open is only the selection's end.
 TEST_F(MenuTest, AClickAfterEscapeLeftTheBarHoldingTheKeyboardReachesTheWindow) {
   for (const bool escape_first : {true, false}) {
     HWND h = frame_with_file_menu();
