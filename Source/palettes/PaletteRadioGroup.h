@@ -25,6 +25,9 @@ struct PaletteRadioGroup {
   std::string double_click_name;  // chooses what a double-click on an icon member does
   uint16_t flags = 0;
   int16_t click_mode = 0;  // -1: the group's icon buttons take the user's clicks
+  // The page whose record names the group; 0 for the palette's own groups. Pages number their
+  // objects apart, so only that page's objects are members.
+  int16_t page = 0;
   palette_obj* current_member = nullptr;  // the member shown selected, when it was found
 };
 

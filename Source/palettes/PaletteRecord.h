@@ -37,6 +37,9 @@ struct PalettePageRecord {
   uint8_t zoomed = 0;  // showing its zoomed size
   unsigned char title[64] = {};  // length-prefixed
   std::vector<PaletteRadioGroup*> radio_groups{};
+  // The first of the radio groups the page's record names (a property-bar page's tool group),
+  // owned by the palette; null when it names none.
+  PaletteRadioGroup* first_radio_group = nullptr;
 };
 
 // The last score card's bottom edge is shared with the palette's frame: one pixel less to scroll.

@@ -78,6 +78,9 @@ void show_palette_page(PaletteRecord* palette, int16_t page, bool update) {
   const bool changed = palette->current_page != page;
   palette->current_page = page;
   palette->page_record = shown;
+  // Selecting a tool moves the tool group of its page, which only a page with objects has.
+  const bool has_objects = shown && shown->objects.next && shown->objects.next != &shown->objects;
+  palette->page_radio_group = has_objects ? shown->first_radio_group : nullptr;
   // Another page must show; the caller's update flag only says whether to redraw a page that
   // stays.
   if (update || (changed && palette->window && palette->window->visible)) redraw_palette_rect(palette, nullptr, 0);

@@ -54,13 +54,14 @@ void destroy_list(TQueue& list) {
   list.next = list.prev = &list;
 }
 
-bool read_radio_groups(PaletteRecordReader& reader, PaletteRecord* palette, int16_t count) {
+bool read_radio_groups(PaletteRecordReader& reader, PaletteRecord* palette, int16_t count, int16_t page = 0) {
   for (int16_t i = 0; i < count; ++i) {
     if (!reader.Has(kPaletteRadioGroupBytes)) return false;
     PaletteRecordReader group(reader.here(), kPaletteRadioGroupBytes);
     group.Skip(8);
     auto* record = new PaletteRadioGroup();
     record->palette = palette;
+    record->page = page;
     const int16_t value = group.Short();
     record->base_id = group.Short();
     record->member_count = group.Short();
@@ -170,7 +171,10 @@ PaletteRecord* read_palette_stream(const uint8_t* data, size_t size, int16_t res
     page->height = stored.Short();
     palette->pages.push_back(page);
     reader.Skip(kPalettePageRecordBytes);
-    ok = read_radio_groups(reader, palette, page_groups) && read_objects(reader, palette, page->objects, page_objects);
+    const size_t groups_before = palette->radio_groups.size();
+    ok = read_radio_groups(reader, palette, page_groups, page->id);
+    if (palette->radio_groups.size() > groups_before) page->first_radio_group = palette->radio_groups[groups_before];
+    ok = ok && read_objects(reader, palette, page->objects, page_objects);
   }
   if (!ok || object_count < 0 || page_count < 0 || group_count < 0) {
     free_palette_contents(palette);

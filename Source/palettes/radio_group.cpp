@@ -31,6 +31,8 @@ void mark_selected(PaletteRadioGroup* group, palette_obj* member, uint8_t select
 
 palette_obj* radio_group_member(PaletteRadioGroup* group, int16_t id) {
   if (!group || !group->palette) return nullptr;
+  for (PalettePageRecord* page : group->palette->pages)
+    if (group->page != 0 && page->id == group->page) return member_in(page->objects, id);
   if (palette_obj* found = member_in(group->palette->objects, id)) return found;
   for (PalettePageRecord* page : group->palette->pages)
     if (palette_obj* found = member_in(page->objects, id)) return found;

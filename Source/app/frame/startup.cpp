@@ -53,6 +53,7 @@
 #include "selection/library/selection_list.h"
 #include "selection/fill_source_swatch.h"
 #include "selection/paint_bucket.h"
+#include "tools/wand/magic_wand.h"
 #include "document/tree/document_changes.h"
 #include "document/undo/undo_pool.h"
 #include "effects/cubic_weights.h"
@@ -531,6 +532,7 @@ bool start_up() {
   register_info_palette_areas();
   register_fill_source_swatch_area();
   register_bucket_slider_procedures();
+  register_wand_slider_procedures();
   register_working_colour_procedures();
   register_source_image_button();
   register_colour_swatch_procedures();

@@ -125,6 +125,7 @@ void rect_rb_icon_object::JoinGroups(PaletteRecord* palette_) {
   bool joined = false;
   for (PaletteRadioGroup* candidate : palette_->radio_groups) {
     if (!candidate || !in_range(candidate, object_id)) continue;
+    if (candidate->page != 0 && candidate->page != page) continue;
     joined = true;
     if (candidate->flags & kRadioGroupInCards) {
       slot_group = candidate;

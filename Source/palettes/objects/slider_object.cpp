@@ -370,7 +370,10 @@ void slider_object::SetShortValue(int16_t, bool now) {
   if (slider && slider->value_ptr) Refresh(now);
 }
 
-void slider_object::SetLongValue(int32_t, bool now) {
+void slider_object::SetLongValue(int32_t bound, bool now) {
+  // A slider linked to a setting shows the setting itself; one that keeps its own value (its
+  // command has no procedures that link it) takes the value it is sent.
+  if (slider && slider->value_ptr == &value) slider_set_value_silently(slider, bound);
   if (slider && slider->value_ptr) Refresh(now);
 }
 

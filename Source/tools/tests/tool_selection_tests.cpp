@@ -59,6 +59,13 @@
 #include "windows/BrslEditArea.h"
 #include "windows/document_keys.h"
 #include "windows/edit_area_registry.h"
+#include "commands/slider_procedures.h"
+#include "effects/crop_settings.h"
+#include "palettes/objects/palette_buttons.h"
+#include "palettes/objects/slider_object.h"
+#include "palettes/palette_windows.h"
+#include "tools/wand/magic_wand.h"
+#include "program_alerts.h"
 
 namespace {
 
@@ -373,9 +380,8 @@ TEST_F(ToolSelection, ThePointAndShapePagesShowThePictureOfTheToolTheirGroupShow
     bool shown;
   };
   page.id = 14;  // the point tools' page
+  page.first_radio_group = &group;
   property_bar->pages.push_back(&page);
-  PaletteRadioGroup* kept_group = property_bar->page_radio_group;
-  property_bar->page_radio_group = &group;
   for (const Case& c : {Case{T::kShapeSelectionTool, kIconButtonKind, 19, true},
                         Case{T::kShapeSelectionWholeTool, kIconButtonKind, 19, true},
                         Case{T::kShapeSelectionTool, kIconButtonXKind, 19, false},
@@ -395,7 +401,6 @@ TEST_F(ToolSelection, ThePointAndShapePagesShowThePictureOfTheToolTheirGroupShow
   }
   select_tool(T::kBrushTool);
   property_bar->pages.pop_back();
-  property_bar->page_radio_group = kept_group;
   icon.prev->next = icon.next;
   icon.next->prev = icon.prev;
 }
@@ -703,8 +708,12 @@ TEST_F(ToolSelection, TheSelectionToolsPageShowsWhichSelectionToolIsCurrent) {
   group.base_id = 60;
   group.member_count = 4;
   group.palette = property_bar;
-  PaletteRadioGroup* kept_group = property_bar->page_radio_group;
-  property_bar->page_radio_group = &group;
+  PalettePageRecord page;
+  page.id = kSelectionToolPage;
+  page.first_radio_group = &group;
+  rect_rb_icon_object icon(60, kIconButtonKind, property_bar, ShortRect{0, 0, 20, 20}, nullptr, false);
+  append_object(page.objects, &icon);
+  property_bar->pages.push_back(&page);
   struct Case {
     int16_t tool, shown;
   };
@@ -718,7 +727,9 @@ TEST_F(ToolSelection, TheSelectionToolsPageShowsWhichSelectionToolIsCurrent) {
     EXPECT_EQ(shown->selected_value - shown->base_id, k.shown) << k.tool;
   }
   select_tool(T::kBrushTool);
-  property_bar->page_radio_group = kept_group;
+  property_bar->pages.pop_back();
+  icon.prev->next = icon.next;
+  icon.next->prev = icon.prev;
 }
 
 // The page passes the document window's selection mode on to its own copy of that control, and
@@ -733,6 +744,90 @@ TEST_F(ToolSelection, TheSelectionToolsPageTakesTheWindowsSelectionMode) {
   EXPECT_EQ(window_mode.values, std::vector<int16_t>{1});
   EXPECT_EQ(tool_mode.values, std::vector<int16_t>{get_selection_tool_mode()});
   set_selection_mode(kept);
+}
+
+
+std::string object_name(const palette_obj* o) {
+  return std::string(reinterpret_cast<const char*>(o->control_name + 1), o->control_name[0]);
+}
+
+// The selection tools' page holds their own tool group: the button it shows is the current tool,
+// and each button's value is the one "Set Selection Tool" maps back onto that tool.
+TEST_F(ToolSelection, TheSelectionToolsPageGroupShowsTheCurrentSelectionTool) {
+  testkit::ProgramAlerts program;
+  ASSERT_TRUE(program.open());
+  PaletteRecord* property_bar = read_palette_resource(kPropertyBar);
+  ASSERT_NE(property_bar, nullptr);
+  struct Case {
+    int16_t tool;
+    const char* button;
+  };
+  for (const Case& k : {Case{T::kRectSelectionTool, "Rectangular Selection"}, Case{T::kOvalSelectionTool, "Oval Selection"},
+                        Case{T::kLassoTool, "Lasso"}, Case{T::kPolygonSelectionTool, "Polygonal Selection"}}) {
+    show_palette_page(property_bar, kToolboxEntries[T::kBrushTool - 1].page, false);
+    show_selection_tool_options(property_bar, k.tool);
+    PaletteRadioGroup* group = property_bar->page_radio_group;
+    ASSERT_NE(group, nullptr) << k.tool;
+    EXPECT_EQ(group->command_name, "Set Selection Tool");
+    auto* shown = dynamic_cast<rect_rb_icon_object*>(radio_group_member(group, group->selected_value));
+    ASSERT_NE(shown, nullptr) << k.tool;
+    EXPECT_EQ(object_name(shown), k.button);
+    EXPECT_EQ(shown->value, group->selected_value - group->base_id);
+  }
+  // A page without a tool group leaves none behind for the next tool's page routine.
+  show_palette_page(property_bar, kToolboxEntries[T::kMagicWandTool - 1].page, false);
+  EXPECT_EQ(property_bar->page_radio_group, nullptr);
+  dispose_palette(property_bar);
+}
+
+// The wand's and the crop tool's pages show the settings their page routines push, and the wand's
+// sliders edit the wand's own tolerance and feather.
+TEST_F(ToolSelection, TheWandAndCropPagesShowTheirToolsSettings) {
+  testkit::ProgramAlerts program;
+  ASSERT_TRUE(program.open());
+  register_wand_slider_procedures();
+  PaletteRecord* fresh = read_palette_resource(kPropertyBar);
+  ASSERT_NE(fresh, nullptr);
+  auto page_values = [&](int16_t id) {
+    std::vector<std::pair<std::string, int32_t>> values;
+    for (PalettePageRecord* page : fresh->pages) {
+      if (page->id != id) continue;
+      for (TQueue* n = page->objects.next; n != &page->objects; n = n->next) {
+        auto* o = static_cast<palette_obj*>(n);
+        if (auto* slider = dynamic_cast<slider_object*>(o); slider && slider->slider)
+          values.emplace_back(object_name(o), *slider->slider->value_ptr);
+        if (auto* box = dynamic_cast<check_box_object*>(o)) values.emplace_back(object_name(o), box->GetBoolValue());
+      }
+    }
+    return values;
+  };
+  using Values = std::vector<std::pair<std::string, int32_t>>;
+  MagicWandState& wand = magic_wand_state();
+  const MagicWandState kept_wand = wand;
+  wand.tolerance = 10 << 16;
+  wand.feather = 5 << 16;
+  wand.antialias = 1;
+  wand.contiguous = 0;
+  sync_wand_controls();
+  EXPECT_EQ(page_values(16), (Values{{"Tolerance:", 10 << 16}, {"Feather:", 5 << 16}, {"Anti-Alias", 1}, {"Contiguous", 0}}));
+  for (PalettePageRecord* page : fresh->pages)
+    for (TQueue* n = page->objects.next; page->id == 16 && n != &page->objects; n = n->next)
+      if (auto* slider = dynamic_cast<slider_object*>(static_cast<palette_obj*>(n)); slider && slider->slider)
+        EXPECT_TRUE(slider->slider->value_ptr == &wand.tolerance || slider->slider->value_ptr == &wand.feather);
+  wand.tolerance = kept_wand.tolerance;
+  wand.feather = kept_wand.feather;
+  wand.antialias = kept_wand.antialias;
+  wand.contiguous = kept_wand.contiguous;
+
+  CropSettings& crop = crop_settings();
+  const CropSettings kept_crop = crop;
+  crop.ratio_width = 2.0;
+  crop.ratio_height = 3.5;
+  crop.keep_ratio = 1;
+  refresh_crop_tool_controls();
+  EXPECT_EQ(page_values(17), (Values{{"Width:", 2 << 16}, {"Height:", 7 << 15}, {"Aspect Ratio", 1}}));
+  crop = kept_crop;
+  dispose_palette(fresh);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/graphics/cursor_registry.h"
 #include "commands/control_binding.h"
 #include "commands/menu_table.h"
+#include "commands/slider_procedures.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_changes.h"
@@ -268,6 +269,27 @@ void sync_wand_controls() {
   set_bound_controls_bool(kWandAntialiasControl, w.antialias != 0, false);
   set_bound_controls_bool(kWandContiguousControl, w.contiguous != 0, false);
   set_bound_controls_short(kWandSelectionModeControl, w.selection_mode, false);
+}
+
+namespace {
+
+// After a slider edited a setting in place: the radii, decay and cube follow as with the setters.
+template <int32_t MagicWandState::*Setting, int16_t Control>
+int wand_slider_moved() {
+  recompute_wand_radii();
+  set_bound_controls_long(Control, magic_wand_state().*Setting, true);
+  return 1;
+}
+
+}  // namespace
+
+void register_wand_slider_procedures() {
+  register_slider_procedures("Set Wand Tolerance",
+                             [](LegacySlider* s) { if (s) s->value_ptr = &magic_wand_state().tolerance; },
+                             wand_slider_moved<&MagicWandState::tolerance, kWandToleranceControl>);
+  register_slider_procedures("Set Wand Color Feather",
+                             [](LegacySlider* s) { if (s) s->value_ptr = &magic_wand_state().feather; },
+                             wand_slider_moved<&MagicWandState::feather, kWandFeatherControl>);
 }
 
 void reset_magic_wand() {

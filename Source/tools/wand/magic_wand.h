@@ -75,6 +75,9 @@ void set_wand_selection_mode(int16_t mode);
 // Controls 331 and 333 from the feather and tolerance, 329 and 330 from the flags, 388 from the
 // selection mode.
 void sync_wand_controls();
+// The tolerance and feather sliders edit the wand's own settings in place; a change recomputes
+// the radii and decay and shows the value at once.
+void register_wand_slider_procedures();
 // "Reset Magic Wand": mode 2, tolerance 32, antialias and contiguous on (the feather stays); the
 // current canvas's selection dropped for a reselect; the work buffers made ready.
 void reset_magic_wand();
