@@ -62,7 +62,10 @@ void commit_typing(TbxTextEditHandle, bool commit) {
   slider_object* slider = g_typing;
   g_typing = nullptr;
   if (active_palette_text_field() == slider) active_palette_text_field() = nullptr;
-  if (slider && commit) slider->CommitTypedValue();
+  if (!slider) return;
+  // Uncommitted, the box shows the slider's value again.
+  if (commit) slider->CommitTypedValue();
+  else slider->Refresh(false);
 }
 
 std::string box_text(TbxTextEditHandle box) {
