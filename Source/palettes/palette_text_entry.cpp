@@ -20,11 +20,6 @@ PaletteTextEntry& entry() {
   return e;
 }
 
-std::string field_text(TbxTextEditHandle field) {
-  if (!field || !field->hText || !*field->hText) return {};
-  return std::string(*field->hText, static_cast<size_t>(field->teLength));
-}
-
 // Ends the open entry; restore: the field takes back its text from the start and the value is
 // not committed.
 void finish_entry(bool restore) {
@@ -72,7 +67,7 @@ void palette_object_command_text(const palette_obj* object, unsigned char* text)
 
 void begin_palette_text_entry(TbxTextEditHandle field, PaletteTextCommit end, bool number) {
   if (entry().field && entry().field != field) end_palette_text_entry();
-  entry() = PaletteTextEntry{field, end, field_text(field), number};
+  entry() = PaletteTextEntry{field, end, tbx::text_edit_text(field), number};
   if (field) tbx_text_activate(field);
 }
 
@@ -83,7 +78,7 @@ void end_palette_text_entry() {
     active_palette_text_field() = nullptr;
     return;
   }
-  const std::string typed = field_text(e.field);
+  const std::string typed = tbx::text_edit_text(e.field);
   const bool no_number = e.number && std::none_of(typed.begin(), typed.end(), [](char c) { return c >= '0' && c <= '9'; });
   finish_entry(no_number);
 }

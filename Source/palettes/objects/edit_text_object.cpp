@@ -239,8 +239,7 @@ void edit_text_object::RedrawText(bool now) {
 void edit_text_object::GetText(unsigned char* text) {
   if (!text) return;
   text[0] = 0;
-  if (!text_record || !text_record->hText || !*text_record->hText) return;
-  set_pstring(text, std::string(reinterpret_cast<const char*>(*text_record->hText), static_cast<size_t>(text_record->teLength)), 256);
+  if (text_record) set_pstring(text, tbx::text_edit_text(text_record), 256);
 }
 
 int32_t edit_text_object::GetFixedValue() {

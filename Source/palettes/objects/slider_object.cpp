@@ -68,11 +68,6 @@ void commit_typing(TbxTextEditHandle, bool commit) {
   else slider->Refresh(false);
 }
 
-std::string box_text(TbxTextEditHandle box) {
-  if (!box || !box->hText || !*box->hText) return {};
-  return std::string(reinterpret_cast<const char*>(*box->hText), static_cast<size_t>(box->teLength));
-}
-
 }  // namespace
 
 slider_object* slider_being_tracked() { return g_tracked; }
@@ -201,7 +196,7 @@ void slider_object::ShowValueInBox(bool decorated) {
 int32_t slider_object::GetFixedValue() {
   if (BoxActive() && value_format != kNoValueFormat && slider) {
     double typed = 1.0;
-    if (parse_slider_number(box_text(number_box).c_str(), &typed))
+    if (parse_slider_number(tbx::text_edit_text(number_box).c_str(), &typed))
       slider_set_value_silently(slider, slider_value_from_typed(value_format, typed));
   }
   return slider && slider->value_ptr ? *slider->value_ptr : value;
