@@ -574,6 +574,9 @@ LRESULT tbx_key_message(HWND, UINT msg, WPARAM wparam, LPARAM lparam) {
       bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0 || msg == WM_SYSKEYDOWN;
       if (e && e->character) {
         post_key(what, code, e->character);
+        // The key's character is the table's: a character message the system still makes of it
+        // (Delete's 127 on X) would be a second press.
+        s.swallow_char = true;
       } else if ((ctrl || alt) && char_of_key(vk, (GetKeyState(VK_SHIFT) & 0x8000) != 0)) {
         // With command or option the key itself is reported, not the control character the
         // system makes of it.

@@ -23,8 +23,6 @@ constexpr uint32_t kCaretTicks = 32;
 
 const char* bytes(TbxTextEditHandle te) { return te->hText && *te->hText ? *te->hText : ""; }
 
-std::string text_of(TbxTextEditHandle te) { return std::string(bytes(te), static_cast<size_t>(te->teLength)); }
-
 bool store(TbxTextEditHandle te, const std::string& text) {
   int32_t n = static_cast<int32_t>(std::min<size_t>(text.size(), kTbxTextMaxLength));
   if (!te->hText) {
@@ -142,7 +140,7 @@ void redraw(TbxTextEditHandle te, bool present = true) {
 }
 
 void replace_selection(TbxTextEditHandle te, const std::string& with) {
-  std::string t = text_of(te);
+  std::string t = tbx::text_edit_text(te);
   size_t a = static_cast<size_t>(std::min(te->selStart, te->selEnd));
   size_t b = static_cast<size_t>(std::max(te->selStart, te->selEnd));
   std::string room = with.substr(0, static_cast<size_t>(kTbxTextMaxLength) - (t.size() - (b - a)));
@@ -154,6 +152,10 @@ void replace_selection(TbxTextEditHandle te, const std::string& with) {
 }  // namespace
 
 namespace tbx {
+
+std::string text_edit_text(TbxTextEditHandle te) {
+  return te ? std::string(bytes(te), static_cast<size_t>(te->teLength)) : std::string();
+}
 
 void draw_text_edit(TbxTextEditHandle te) {
   TbxCGrafPort* port = tbx_current_port();
@@ -269,7 +271,7 @@ void tbx_text_click(ShortPoint point, bool extend, TbxTextEditHandle te) {
       te->clickAnchor = te->selStart = 0;
       te->selEnd = te->teLength;
     } else if (te->clickCount == 2) {
-      const std::string t = text_of(te);
+      const std::string t = tbx::text_edit_text(te);
       const auto word = [&](size_t i) { return i < t.size() && t[i] != ' '; };
       size_t a = static_cast<size_t>(at), b = static_cast<size_t>(at);
       while (a > 0 && word(a - 1)) --a;
@@ -405,7 +407,7 @@ void tbx_text_set_text(const void* text, int32_t length, TbxTextEditHandle te) {
 
 void tbx_text_copy(TbxTextEditHandle te) {
   if (!te || te->selStart == te->selEnd) return;
-  std::string sel = text_of(te).substr(static_cast<size_t>(te->selStart),
+  std::string sel = tbx::text_edit_text(te).substr(static_cast<size_t>(te->selStart),
                                        static_cast<size_t>(te->selEnd - te->selStart));
   if (tbx_clear_scrap() == 0) tbx_put_scrap(static_cast<int32_t>(sel.size()), kTbxScrapText, sel.data());
   tbx_end_clipboard_access();

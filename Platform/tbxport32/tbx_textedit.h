@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "TbxTextEditRecord.h"
 
@@ -45,6 +46,8 @@ void tbx_text_copy(TbxTextEditHandle te);
 void tbx_text_paste(TbxTextEditHandle te);
 
 namespace tbx {
+// The record's whole text; empty for null.
+std::string text_edit_text(TbxTextEditHandle te);
 // Points the record at a text the caller keeps (a dialog item's), the record's own text freed.
 void text_attach(TbxTextEditHandle te, TbxHandle text, const ShortRect* rect);
 // Hands an attached text back; the record gets an empty text of its own.

@@ -303,6 +303,9 @@ void key_down(TbxEventRecord& e) {
     }
     if (palette_text_entry_key(static_cast<uint32_t>(e.message), e.what == kTbxAutoKey)) return;
   }
+  // Select All and the clipboard keys act on the text being typed, not on the document behind.
+  if ((e.modifiers & (kTbxCmdKey | kTbxControlKey)) && palette_text_entry_command_key(static_cast<uint32_t>(e.message)))
+    return;
   if (!(e.modifiers & (kTbxCmdKey | kTbxControlKey)) && palette_object_key(e)) return;
   KeyEventArgs key;
   key.modifiers = e.modifiers;

@@ -20,6 +20,24 @@ PaletteTextEntry& entry() {
   return e;
 }
 
+// Ends the open entry; restore: the field takes back its text from the start and the value is
+// not committed.
+void finish_entry(bool restore) {
+  PaletteTextEntry e = entry();
+  entry() = PaletteTextEntry{};
+  if (restore) tbx_text_set_text(e.before.data(), static_cast<int32_t>(e.before.size()), e.field);
+  tbx_text_deactivate(e.field);
+  if (e.end) e.end(e.field, !restore);
+}
+
+constexpr uint8_t kEscapeCharacter = 0x1B;
+constexpr uint8_t kHomeCharacter = 0x01;
+constexpr uint8_t kEndCharacter = 0x04;
+constexpr uint8_t kKeyCodeA = 0x00;
+constexpr uint8_t kKeyCodeX = 0x07;
+constexpr uint8_t kKeyCodeC = 0x08;
+constexpr uint8_t kKeyCodeV = 0x09;
+
 }  // namespace
 
 TbxTextEditHandle palette_text_entry_active() { return entry().field; }
@@ -47,22 +65,39 @@ void palette_object_command_text(const palette_obj* object, unsigned char* text)
   std::copy_n(name, name[0] + 1, text);
 }
 
-void begin_palette_text_entry(TbxTextEditHandle field, PaletteTextCommit end) {
+void begin_palette_text_entry(TbxTextEditHandle field, PaletteTextCommit end, bool number) {
   if (entry().field && entry().field != field) end_palette_text_entry();
-  entry() = PaletteTextEntry{field, end};
+  entry() = PaletteTextEntry{field, end, tbx::text_edit_text(field), number};
   if (field) tbx_text_activate(field);
 }
 
 void end_palette_text_entry() {
-  PaletteTextEntry e = entry();
+  const PaletteTextEntry& e = entry();
   if (!e.field) {
     // An object that takes keys without a text field (the colour wheel) gives them up too.
     active_palette_text_field() = nullptr;
     return;
   }
-  entry() = PaletteTextEntry{};
-  tbx_text_deactivate(e.field);
-  if (e.end) e.end(e.field, true);
+  const std::string typed = tbx::text_edit_text(e.field);
+  const bool no_number = e.number && std::none_of(typed.begin(), typed.end(), [](char c) { return c >= '0' && c <= '9'; });
+  finish_entry(no_number);
+}
+
+void cancel_palette_text_entry() {
+  if (!entry().field) return;
+  finish_entry(true);
+}
+
+bool palette_text_entry_command_key(uint32_t message) {
+  TbxTextEditHandle field = entry().field;
+  if (!field) return false;
+  switch (static_cast<uint8_t>(message >> 8 & 0xFF)) {
+    case kKeyCodeA: tbx_text_set_selection(0, kTbxTextMaxLength, field); return true;
+    case kKeyCodeX: tbx_text_cut(field); return true;
+    case kKeyCodeC: tbx_text_copy(field); return true;
+    case kKeyCodeV: tbx_text_paste(field); return true;
+    default: return false;
+  }
 }
 
 bool palette_object_key(const TbxEventRecord& key) {
@@ -76,8 +111,12 @@ bool palette_text_entry_key(uint32_t message, bool auto_repeat) {
   TbxTextEditHandle field = entry().field;
   if (!field) return false;
   const auto ch = static_cast<unsigned char>(message & 0xFF);
+  if (ch == kEscapeCharacter) {
+    cancel_palette_text_entry();
+    return true;
+  }
   // Number fields take digits, signs, separators, the percent sign and editing keys.
-  const bool editing = ch == 8 || ch == 127 || (ch >= 28 && ch <= 31);
+  const bool editing = ch == 8 || ch == 127 || (ch >= 28 && ch <= 31) || ch == kHomeCharacter || ch == kEndCharacter;
   const bool number = (ch >= '0' && ch <= '9') || ch == '.' || ch == ',' || ch == '-' || ch == '+' || ch == '%';
   if (!editing && !number) return false;
   // A palette object's own field takes the key through the object, which also answers the

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "tbx_textedit.h"
 #include "TbxEventRecord.h"
@@ -15,6 +16,11 @@ using PaletteTextCommit = void (*)(TbxTextEditHandle field, bool commit);
 struct PaletteTextEntry {
   TbxTextEditHandle field = nullptr;
   PaletteTextCommit end = nullptr;
+  // The text the field showed when typing began: Escape, or a number field left without a
+  // number, puts it back.
+  std::string before;
+  // The field stands for a number: it is never committed without one.
+  bool number = true;
 };
 
 // The field being edited; null when none.
@@ -26,13 +32,22 @@ palette_obj* active_palette_text_entry();
 // commands: the command name of the kinds that carry one, an empty text for null and every other
 // kind.
 void palette_object_command_text(const palette_obj* object, unsigned char* text);
-// field becomes the one being edited; one still open is ended (committed) first.
-void begin_palette_text_entry(TbxTextEditHandle field, PaletteTextCommit end);
-// Ends typing in the field: its text-edit record is deactivated and the value committed.
+// field becomes the one being edited; one still open is ended (committed) first. number: the
+// field holds a number (a slider's box, a ranged or drop-down field), not a free text.
+void begin_palette_text_entry(TbxTextEditHandle field, PaletteTextCommit end, bool number = true);
+// Ends typing in the field: its text-edit record is deactivated and the value committed. A number
+// field whose text holds no digit (emptied, or only a sign) is not committed: it gets back the
+// text it had, so that clearing a box never sets a value of 0 by itself.
 void end_palette_text_entry();
+// Escape: the field gets back the text it had when typing began and the entry ends uncommitted.
+void cancel_palette_text_entry();
+// A key with the command (Control) modifier while a field is being typed into: A selects the
+// field's whole text, X, C and V cut, copy and paste it; false for every other key and when no
+// field is open, which leaves the key to the menu shortcuts.
+bool palette_text_entry_command_key(uint32_t message);
 // A key for the palette object that took the keys without a text field (the colour wheel after
 // a click on it); false when there is none or it does not take the key.
 bool palette_object_key(const TbxEventRecord& key);
 // A key (the event message: character in the low byte) typed into the field; false when no
-// field is open or the key is not one a number field takes.
+// field is open or the key is not one a number field takes. Escape cancels the entry.
 bool palette_text_entry_key(uint32_t message, bool auto_repeat);

@@ -85,7 +85,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyEvents,
                          ::testing::Values(KeyCase{'A', L'a', false, 'a', 0x00}, KeyCase{VK_SPACE, L' ', false, ' ', 0x31},
                                            KeyCase{VK_F1, 0, false, 0x10, 0x7A}, KeyCase{VK_LEFT, 0, false, 0x1C, 0x7B},
                                            KeyCase{'N', L'n', true, 'n', 0x2D},
-                                           KeyCase{VK_RETURN, L'\r', false, 0x0D, 0x24}));
+                                           KeyCase{VK_RETURN, L'\r', false, 0x0D, 0x24},
+                                           // Delete as the X server gives it, with a character of its own.
+                                           KeyCase{VK_DELETE, L'\x7f', false, 0x7F, 0x75}));
 
 TEST_F(EventTest, ClicksBecomeMouseDownAndUpAtTheGlobalPoint) {
   window(100, 100, 200, 100);

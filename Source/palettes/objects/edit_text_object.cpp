@@ -50,7 +50,9 @@ void end_typing(TbxTextEditHandle, bool commit) {
   edit_text_object* field = g_typing;
   g_typing = nullptr;
   if (active_palette_text_field() == field) active_palette_text_field() = nullptr;
-  if (field && commit) field->CommitTyping();
+  if (!field) return;
+  if (commit) field->CommitTyping();
+  else field->Refresh(false);
 }
 
 void set_pstring(unsigned char* out, const std::string& text, size_t field) {
@@ -237,8 +239,7 @@ void edit_text_object::RedrawText(bool now) {
 void edit_text_object::GetText(unsigned char* text) {
   if (!text) return;
   text[0] = 0;
-  if (!text_record || !text_record->hText || !*text_record->hText) return;
-  set_pstring(text, std::string(reinterpret_cast<const char*>(*text_record->hText), static_cast<size_t>(text_record->teLength)), 256);
+  if (text_record) set_pstring(text, tbx::text_edit_text(text_record), 256);
 }
 
 int32_t edit_text_object::GetFixedValue() {
@@ -317,7 +318,7 @@ bool edit_text_object::Click(TbxEventRecord* event) {
   if (g_typing != this) {
     g_typing = this;
     active_palette_text_field() = this;
-    begin_palette_text_entry(text_record, end_typing);
+    begin_palette_text_entry(text_record, end_typing, slider != nullptr || QueryB());
   }
   if (!text_record->active) tbx_text_activate(text_record);
   tbx_text_click(event->where, false, text_record);

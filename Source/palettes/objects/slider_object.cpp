@@ -62,12 +62,10 @@ void commit_typing(TbxTextEditHandle, bool commit) {
   slider_object* slider = g_typing;
   g_typing = nullptr;
   if (active_palette_text_field() == slider) active_palette_text_field() = nullptr;
-  if (slider && commit) slider->CommitTypedValue();
-}
-
-std::string box_text(TbxTextEditHandle box) {
-  if (!box || !box->hText || !*box->hText) return {};
-  return std::string(reinterpret_cast<const char*>(*box->hText), static_cast<size_t>(box->teLength));
+  if (!slider) return;
+  // Uncommitted, the box shows the slider's value again.
+  if (commit) slider->CommitTypedValue();
+  else slider->Refresh(false);
 }
 
 }  // namespace
@@ -198,7 +196,7 @@ void slider_object::ShowValueInBox(bool decorated) {
 int32_t slider_object::GetFixedValue() {
   if (BoxActive() && value_format != kNoValueFormat && slider) {
     double typed = 1.0;
-    if (parse_slider_number(box_text(number_box).c_str(), &typed))
+    if (parse_slider_number(tbx::text_edit_text(number_box).c_str(), &typed))
       slider_set_value_silently(slider, slider_value_from_typed(value_format, typed));
   }
   return slider && slider->value_ptr ? *slider->value_ptr : value;

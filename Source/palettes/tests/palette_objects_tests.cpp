@@ -755,6 +755,46 @@ TEST_F(PaletteWindow, TypingInTheNumberBoxSetsTheBrush) {
   EXPECT_NEAR(current_brush_variant.radius, 25.0f, 0.001f);
 }
 
+// The keys of the box's own editing: Home and End move the caret, Control+A selects the text,
+// Escape and a box left without a number both put the value back.
+TEST_F(PaletteWindow, TheNumberBoxEditsItsTextAndPutsTheValueBack) {
+  TbxEventRecord click{};
+  click.what = kTbxMouseDown;
+  click.where = ShortPoint{18, 190};
+  const auto key = [](uint32_t message) { return palette_text_entry_key(message, false); };
+  ASSERT_TRUE(slider_->Click(&click));
+  TbxTextEditHandle box = slider_->number_box;
+  ASSERT_GT(box->teLength, 0);
+  tbx_text_set_selection(1, 1, box);
+  EXPECT_TRUE(key(0x7301));  // Home
+  EXPECT_EQ(box->selStart, 0);
+  EXPECT_EQ(box->selEnd, 0);
+  EXPECT_TRUE(key(0x7704));  // End
+  EXPECT_EQ(box->selStart, box->teLength);
+  EXPECT_EQ(box->selEnd, box->teLength);
+  EXPECT_TRUE(palette_text_entry_command_key(0x0061));  // Control+A
+  EXPECT_EQ(box->selStart, 0);
+  EXPECT_EQ(box->selEnd, box->teLength);
+  EXPECT_FALSE(palette_text_entry_command_key(0x0B62));  // Control+B stays a menu shortcut
+
+  for (char c : std::string("25")) key(static_cast<uint32_t>(c));
+  EXPECT_TRUE(key(0x351B));  // Escape
+  EXPECT_EQ(active_palette_text_field(), nullptr);
+  EXPECT_FALSE(box->active);
+  EXPECT_NEAR(current_brush_variant.radius, 10.0f, 0.001f);
+  EXPECT_FALSE(palette_text_entry_command_key(0x0061));  // no box open: Select All is the menu's
+
+  // End and Backspaces empty the box; Return then keeps the value the box had.
+  ASSERT_TRUE(slider_->Click(&click));
+  const std::string shown(*box->hText, static_cast<size_t>(box->teLength));
+  key(0x7704);
+  for (int i = 0; i < box->teLength + 2; ++i) key(8);
+  EXPECT_EQ(box->teLength, 0);
+  end_palette_text_entry();
+  EXPECT_EQ(std::string(*box->hText, static_cast<size_t>(box->teLength)), shown);
+  EXPECT_NEAR(current_brush_variant.radius, 10.0f, 0.001f);
+}
+
 TEST_F(PaletteWindow, ACheckBoxTogglesOnlyWhenReleasedInside) {
   script_press(30, 50).drag_by(POINT{0, 100}, 2, ms(10)).release(Button::Left);
   TbxEventRecord outside = take_press(30, 50);
@@ -1031,6 +1071,31 @@ TEST(EditFields, TypingEndsByPerformingTheFieldsCommand) {
   end_palette_text_entry();
   EXPECT_EQ(active_palette_text_field(), nullptr);
   EXPECT_NEAR(current_brush_variant.radius, 25.0f, 0.001f);
+
+  // Emptied, or left with a sign only, the field keeps the value it had instead of reading as 0.
+  const auto shown = [&] {
+    unsigned char text[256] = {};
+    field->GetText(text);
+    return std::string(reinterpret_cast<char*>(text + 1), text[0]);
+  };
+  const std::string committed = shown();
+  for (const char* typed : {"", "-", "."}) {
+    SCOPED_TRACE(typed);
+    EXPECT_TRUE(field->Click(&click));
+    tbx_text_set_selection(0, 32767, field->text_record);
+    EXPECT_TRUE(palette_text_entry_key(8, false));
+    for (const char* c = typed; *c; ++c) palette_text_entry_key(static_cast<uint32_t>(*c), false);
+    end_palette_text_entry();
+    EXPECT_NEAR(current_brush_variant.radius, 25.0f, 0.001f);
+    EXPECT_EQ(shown(), committed);
+  }
+  // Escape puts back the text the field had and performs nothing.
+  EXPECT_TRUE(field->Click(&click));
+  for (char c : std::string("7")) EXPECT_TRUE(palette_text_entry_key(static_cast<uint32_t>(c), false));
+  EXPECT_TRUE(palette_text_entry_key(0x1B, false));
+  EXPECT_EQ(active_palette_text_field(), nullptr);
+  EXPECT_NEAR(current_brush_variant.radius, 25.0f, 0.001f);
+  EXPECT_EQ(shown(), committed);
 
   field->disabled = 1;  // a disabled field takes no click
   EXPECT_FALSE(field->Click(&click));
