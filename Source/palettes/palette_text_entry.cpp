@@ -9,6 +9,7 @@
 #include "palettes/objects/picture_menu_object.h"
 #include "palettes/objects/slider_object.h"
 #include "palettes/palette_commands.h"
+#include "palettes/palette_keys.h"
 #include "palettes/palette_obj.h"
 #include "palettes/popup_object.h"
 #include "TbxEventRecord.h"
@@ -30,9 +31,6 @@ void finish_entry(bool restore) {
   if (e.end) e.end(e.field, !restore);
 }
 
-constexpr uint8_t kEscapeCharacter = 0x1B;
-constexpr uint8_t kHomeCharacter = 0x01;
-constexpr uint8_t kEndCharacter = 0x04;
 constexpr uint8_t kKeyCodeA = 0x00;
 constexpr uint8_t kKeyCodeX = 0x07;
 constexpr uint8_t kKeyCodeC = 0x08;
