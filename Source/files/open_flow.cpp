@@ -398,8 +398,12 @@ canvas* open_document(FileLocation* given, const OpenRequest& request) {
       return nullptr;
     }
   }
+  if (!request.into_current && !request.native_only && bring_open_document_forward(location, name)) return nullptr;
+  // A document opened by its path takes the place of the welcome pages, at start-up too; a movie
+  // or a plug-in's document is as much a document as a picture.
+  no_document_opened() = 0;
+  if (welcome_window()) close_welcome_window();
   if (!request.into_current) {
-    if (!request.native_only && bring_open_document_forward(location, name)) return nullptr;
     const uint32_t type = file_type_of(location);
     if (type == fourcc("KWFS") || type == fourcc("MooV") || type == fourcc("AVI ")) {
       TQZStringUTF8 full;
@@ -413,9 +417,6 @@ canvas* open_document(FileLocation* given, const OpenRequest& request) {
       return nullptr;
     }
   }
-  // A document opened by its path takes the place of the welcome pages, at start-up too.
-  no_document_opened() = 0;
-  if (welcome_window()) close_welcome_window();
   OpenRequest named = request;
   std::string path_name = name;
   named.path = &path_name;

@@ -78,6 +78,9 @@ constexpr int16_t kNoMemoryAlert = 11;
 constexpr int16_t kNoCanvasAlert = 73;
 constexpr int16_t kSmallestStoredWindow = 50;
 constexpr int32_t kSmallestFittedWindow = 100;
+// The cascade's step until start-up has measured the title bar, and how far it goes at most.
+constexpr int32_t kCascadeStepBeforeStartUp = 23;
+constexpr int32_t kMostCascadedWindows = 64;
 // The controls the new view's zoom and rotation go to.
 constexpr int16_t kBrushDabPreviewControl = 23;
 constexpr double kWindowFractions[] = {1.0,        2.0 / 3.0,  0.5,        1.0 / 3.0,  0.25,  1.0 / 6.0,
@@ -352,10 +355,11 @@ void keep_document_windows_clear() {
   }
 }
 
-ShortRect default_document_window_rect(canvas* c, bool brush_creator) {
-  const int32_t zoom = c ? c->view.zoom : 0x10000;
-  const int32_t height = c ? (c->height * zoom + 0x8000) >> 16 : 0;
-  const int32_t width = c ? (c->width * zoom + 0x8000) >> 16 : 0;
+namespace {
+
+// The room a new document window's content may take: the document area less the window's frame
+// and title bar, one pixel to the right.
+ShortRect document_window_room() {
   ShortRect r;
   document_area_rect(r);
   r.top = static_cast<int16_t>(r.top + metric(17, 0));
@@ -363,6 +367,46 @@ ShortRect default_document_window_rect(canvas* c, bool brush_creator) {
   r.right = static_cast<int16_t>(r.right - metric(15, 0));
   r.bottom = static_cast<int16_t>(r.bottom - metric(14, 0));
   tbx_offset_rect(&r, 1, 0);
+  return r;
+}
+
+bool document_window_content_at(int16_t top, int16_t left) {
+  ListHead& list = document_list();
+  for (ListNode* n = list.next; n && n != &list; n = n->next) {
+    canvas* c = document_of_link(n);
+    TbxWindowRecord* w = c && c->window ? c->window->GetToolboxWindow() : nullptr;
+    if (!w || !w->visible) continue;
+    ShortRect content{};
+    tbx_window_screen_rect(w, kTbxContentRect, &content);
+    if (content.top == top && content.left == left) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+ShortRect cascaded_document_window_rect(const ShortRect& first) {
+  // One title bar down and across per window already there, so that every title stays in sight.
+  const int32_t step = metric(17, kCascadeStepBeforeStartUp);
+  const ShortRect room = document_window_room();
+  for (int32_t k = 0; k < kMostCascadedWindows; ++k) {
+    ShortRect r = first;
+    tbx_offset_rect(&r, static_cast<int16_t>(k * step), static_cast<int16_t>(k * step));
+    // A window that would reach out of the room is cut to it; once that would leave too little of
+    // it, the cascade starts again at the first place.
+    r.right = std::min(r.right, room.right);
+    r.bottom = std::min(r.bottom, room.bottom);
+    if (k > 0 && (r.right - r.left < kSmallestFittedWindow || r.bottom - r.top < kSmallestFittedWindow)) break;
+    if (!document_window_content_at(r.top, r.left)) return r;
+  }
+  return first;
+}
+
+ShortRect default_document_window_rect(canvas* c, bool brush_creator) {
+  const int32_t zoom = c ? c->view.zoom : 0x10000;
+  const int32_t height = c ? (c->height * zoom + 0x8000) >> 16 : 0;
+  const int32_t width = c ? (c->width * zoom + 0x8000) >> 16 : 0;
+  ShortRect r = document_window_room();
   const int32_t bars_w = vertical_scroll_bar_width(), bars_h = horizontal_scroll_bar_height();
   if (brush_creator) {
     const ViewMargins& m = view_margins(true);
@@ -404,8 +448,12 @@ bool open_document_window(canvas* c, bool brush_creator, const std::string& boun
   if (current_canvas && current_canvas->window && current_canvas != c) current_canvas->window->SetHilited(false);
   ShortRect bounds{};
   if (!bounds_text.empty()) bounds = c->parse_window_bounds(bounds_text);
-  if (bounds.right - bounds.left < kSmallestStoredWindow || bounds.bottom - bounds.top < kSmallestStoredWindow)
+  if (bounds.right - bounds.left < kSmallestStoredWindow || bounds.bottom - bounds.top < kSmallestStoredWindow) {
     bounds = default_document_window_rect(c, brush_creator);
+    // A new window over another at the same place (a clone over its original, say) would look as
+    // if nothing had happened.
+    if (!brush_creator) bounds = cascaded_document_window_rect(bounds);
+  }
   TbxWindowRecord* window =
       window_faults().new_window(&bounds, title, false, kDocumentWindowDefinition, behind, true, 0);
   if (!window) {

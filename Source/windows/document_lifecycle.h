@@ -64,6 +64,10 @@ ShortRect frame_clear_of_docked_windows(const ShortRect& frame, const ShortRect&
 void keep_document_windows_clear();
 // The default screen rectangle of a new window for the canvas.
 ShortRect default_document_window_rect(canvas* c, bool brush_creator);
+// Where a new window of the default place first goes once it is clear of the document windows
+// already open: moved one title bar down and right for each one whose content starts there, cut
+// to the room for document windows, and back at first when the cascade runs out of room.
+ShortRect cascaded_document_window_rect(const ShortRect& first);
 
 // A hidden document window for a private document (the clone source's opaque copy): a Toolbox
 // window of the canvas's size that is never shown; null when it cannot be made.

@@ -93,6 +93,11 @@ std::wstring ComboBox::GetSelectedText() {
 }
 
 void ComboBox::SelectionChanged(int16_t index) {
+  // The platform list reports its selection on every command, opening and closing it included,
+  // and an empty list or a value that is none of its entries reports no selection. Nobody can
+  // choose "nothing" from a drop-down, so that report must not wipe the value (a stored profile
+  // name, say) or mark the preset it belongs to as modified.
+  if (index < 0) return;
   IDataSource* bound = GetSource();
   if (auto* number = dynamic_cast<DataSource<short>*>(bound)) {
     if (number->GetValue() != index) {
@@ -100,8 +105,8 @@ void ComboBox::SelectionChanged(int16_t index) {
       number->NotifyListeners();
     }
   } else if (auto* text = dynamic_cast<DataSource<std::wstring>*>(bound)) {
-    const auto count = static_cast<int16_t>(entries.size());
-    const std::wstring chosen = index >= 0 && index < count ? entries[static_cast<size_t>(index)] : std::wstring();
+    if (index >= static_cast<int16_t>(entries.size())) return;
+    const std::wstring& chosen = entries[static_cast<size_t>(index)];
     if (text->GetValue() != chosen) {
       text->MutableValue() = chosen;
       text->NotifyListeners();

@@ -62,8 +62,39 @@ TEST_F(Lists, ATextSourceSelectsByTextAndTakesTheUsersChoice) {
   choice.SetValue(L"Nine");
   EXPECT_EQ(combo->GetSelectedIndex(), -1);
   EXPECT_EQ(choice.GetValue(), L"Nine");
-  pick(combo, -1);
-  EXPECT_EQ(choice.GetValue(), L"");
+  pick(combo, -1);  // no selection is no choice: the value stays
+  EXPECT_EQ(choice.GetValue(), L"Nine");
+}
+
+// Opening and closing a list that shows no selection (an empty list, or a stored value that is
+// none of its entries) chooses nothing: the bound value and whoever watches it are left alone.
+TEST_F(Lists, OpeningAndClosingAListWithoutASelectionChangesNothing) {
+  struct Watcher : IDataListener {
+    void DataChanged(IDataSource*) override { ++changes; }
+    int changes = 0;
+  };
+  auto open_and_close = [](Win::ComboBox* combo) {
+    for (WORD code : {CBN_SETFOCUS, CBN_DROPDOWN, CBN_CLOSEUP, CBN_SELENDCANCEL, CBN_KILLFOCUS})
+      SendMessageW(combo->GetHandle(), WM_COMMAND, MAKEWPARAM(Win::ComboBox::kControlId, code),
+                   reinterpret_cast<LPARAM>(combo->GetControlHandle()));
+  };
+  DataSource<Texts> none("list-tests-no-profiles", Texts{}, false);
+  DataSource<std::wstring> profile("list-tests-profile", L"Stored profile", false);
+  auto* empty = make<Win::ComboBox>("combo", {{"items", "data-source:list-tests-no-profiles"}, {"data-source", "list-tests-profile"}});
+  DataSource<short> index("list-tests-far-index", 7, false);
+  auto* short_list = make<Win::ComboBox>("combo", {{"item_0", "One"}, {"item_1", "Two"}, {"data-source", "list-tests-far-index"}});
+  Watcher text_watcher, index_watcher;
+  profile.AddListener(&text_watcher, false);
+  index.AddListener(&index_watcher, false);
+  open_and_close(empty);
+  open_and_close(short_list);
+  EXPECT_EQ(profile.GetValue(), L"Stored profile");
+  EXPECT_EQ(index.GetValue(), 7);
+  EXPECT_EQ(text_watcher.changes, 0);
+  EXPECT_EQ(index_watcher.changes, 0);
+  pick(short_list, 1);  // a real choice still goes through
+  EXPECT_EQ(index.GetValue(), 1);
+  EXPECT_EQ(index_watcher.changes, 1);
 }
 
 TEST_F(Lists, SeparatorsAreLeftOutOfTheNativeListAndIndicesCountAroundThem) {

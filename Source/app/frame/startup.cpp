@@ -631,9 +631,11 @@ bool start_up() {
   load_plugins();
   build_effects_menu();
   restore_recent_files();
+  // The splash screen belongs to the start-up alone: a document opened from the command line, or
+  // opened again from the last run, shows its own dialogs and windows over nothing of it.
+  splash_close();
   prep_desired_memory();
   update_menu_state();
-  open_command_line_document();
   if (!make_popup_window()) return false;
   // The workspace shows the frame with the palettes it places; without one the frame is shown
   // here, with the show command the program was started with.
@@ -642,6 +644,9 @@ bool start_up() {
   dock_bars_at_start_up();
   rebuild_layout_menu();
   raise_palette_windows();
+  // The document given on the command line opens in the frame as it is shown, its bars docked,
+  // so that its windows are placed in the room they will have.
+  open_command_line_document();
   CWorkspaceManager::Instance()->FinishStartup();
   // A workspace archive opened while the program started is taken in now that the menus exist.
   CWorkspaceManager::Instance()->RunPendingImport();
@@ -650,7 +655,6 @@ bool start_up() {
   start_script_sessions();
   reopen_documents();
   advance_offline_tip();
-  splash_close();
   startup_welcome_proc()();
   return true;
 }

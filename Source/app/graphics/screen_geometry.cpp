@@ -162,16 +162,19 @@ void center_window_on_monitor(const ScreenGeometry& geometry, HWND window) {
   MoveWindow(window, left, top, width, height, TRUE);
 }
 
-bool move_rect_onto_monitor(const ScreenGeometry& geometry, ShortRect& rect) {
-  ShortRect monitor = monitor_for_rect(geometry, rect);
+bool move_rect_inside(const ShortRect& room, ShortRect& rect) {
   int32_t dh = 0;
-  if (rect.right > monitor.right) dh = monitor.right - rect.right;
-  else if (rect.left < monitor.left) dh = monitor.left - rect.left;
+  if (rect.right > room.right) dh = room.right - rect.right;
+  else if (rect.left < room.left) dh = room.left - rect.left;
   int32_t dv = 0;
-  if (rect.bottom > monitor.bottom) dv = monitor.bottom - rect.bottom;
-  else if (rect.top < monitor.top) dv = monitor.top - rect.top;
+  if (rect.bottom > room.bottom) dv = room.bottom - rect.bottom;
+  else if (rect.top < room.top) dv = room.top - rect.top;
   offset_rect(rect, dh, dv);
   return dh != 0 || dv != 0;
+}
+
+bool move_rect_onto_monitor(const ScreenGeometry& geometry, ShortRect& rect) {
+  return move_rect_inside(monitor_for_rect(geometry, rect), rect);
 }
 
 bool keep_rect_on_desktop(const ScreenGeometry&, ShortRect& rect, bool whole) {

@@ -30,6 +30,9 @@ const ShortRect& screen_monitor_rect(const ScreenGeometry& geometry, int32_t ind
 ShortRect monitor_for_rect(const ScreenGeometry& geometry, const ShortRect& rect);
 ShortRect main_monitor_rect(const ScreenGeometry& geometry);
 void center_window_on_monitor(const ScreenGeometry& geometry, HWND window);
+// Moves rect by the least that brings it inside room, its right and bottom edges first; true when
+// it moved.
+bool move_rect_inside(const ShortRect& room, ShortRect& rect);
 bool move_rect_onto_monitor(const ScreenGeometry& geometry, ShortRect& rect);
 bool keep_rect_on_desktop(const ScreenGeometry& geometry, ShortRect& rect, bool whole);
 float screen_label_height(ScreenGeometry& geometry);

@@ -13,6 +13,7 @@
 #include "app/frame/startup.h"
 #include "app/graphics/interface_drawing.h"
 #include "app/graphics/port_scopes.h"
+#include "app/graphics/screen_geometry.h"
 #include "app/text/string_lists.h"
 #include "document/tree/canvas.h"
 #include "files/movies/frame_navigation.h"
@@ -26,6 +27,7 @@
 #include "tbx_text.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
+#include "windows/document_lifecycle.h"
 
 namespace {
 
@@ -254,7 +256,7 @@ void open_frame_stack_window() {
     error_alert(kAlertNoFrameStackWindow);
     return;
   }
-  tbx_move_window(window, s.position.h, s.position.v, false);
+  place_frame_stack_window(window, s.position);
   const int16_t count = std::min<int16_t>(tbx_count_dialog_items(window), kMaxFrameStackItems);
   for (int16_t i = 1; i <= count; ++i) {
     int16_t kind = 0;
@@ -289,6 +291,20 @@ void open_frame_stack_window() {
   record->shown = 1;
   s.built_slot_count = m->slot_count;
   update_frame_stack_window();
+}
+
+void place_frame_stack_window(TbxWindowRecord* window, ShortPoint position) {
+  tbx_move_window(window, position.h, position.v, false);
+  // The place is counted from the screen's corner, as if the menu bar were all that lay above
+  // it; here the menus and the docked bars are part of the main window, so the window is kept
+  // in the room for documents, where its title bar and every menu title stay within reach.
+  ShortRect frame{}, room{};
+  tbx_window_screen_rect(window, kTbxStructureRect, &frame);
+  document_area_rect(room);
+  const ShortRect was = frame;
+  if (move_rect_inside(room, frame))
+    tbx_move_window(window, static_cast<int16_t>(position.h + frame.left - was.left),
+                    static_cast<int16_t>(position.v + frame.top - was.top), false);
 }
 
 void update_frame_stack_window() {

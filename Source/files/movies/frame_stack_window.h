@@ -77,6 +77,9 @@ int16_t frame_stack_fps();
 
 // Opens the window for the current movie, or rebuilds it for another slot count, or redraws it.
 void open_frame_stack_window();
+// The window moved to the remembered top-left of its content, then by the least that keeps its
+// frame in the room for documents.
+void place_frame_stack_window(TbxWindowRecord* window, ShortPoint position);
 // The thumbnails and markers redrawn, the labels and both numbers set again.
 void update_frame_stack_window();
 // Closes it and remembers where it was.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/dialogs/alerts.h"
+#include "branding/welcome_window.h"
 #include "document/tree/canvas.h"
 #include "files/doc_file_types.h"
 #include "files/open_flow.h"
@@ -90,6 +91,23 @@ TEST_F(OpenFlow, AFileNoReaderTakesIsReportedAndOpensNothing) {
   quiet.report_errors = false;
   EXPECT_EQ(open_document(&location, quiet), nullptr);
   EXPECT_TRUE(alerts().empty());
+}
+
+// Start-up shows the welcome pages only when no document was opened; a movie given on the command
+// line is such a document as much as a picture, whichever reader it goes to.
+TEST_F(OpenFlow, OpeningAnyDocumentByItsPathKeepsTheWelcomePagesAway) {
+  OpenRequest quiet;
+  quiet.report_errors = false;
+  for (uint32_t type : {fourcc("KWFS"), fourcc("AVI "), fourcc("PNGf")}) {
+    no_document_opened() = 1;
+    FileLocation location = typed_file(folder_ + "/doc" + std::to_string(type), type);
+    open_document(&location, quiet);
+    EXPECT_EQ(no_document_opened(), 0) << type;
+  }
+  no_document_opened() = 1;
+  tbxtest_push_file_answer(2, "");  // a cancelled dialog opens nothing
+  open_document(nullptr, quiet);
+  EXPECT_EQ(no_document_opened(), 1);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "tile_engine_run.h"
 #include "tools/tool_stack.h"
 #include "tbx_dialog_answers.h"
+#include "tbx_window.h"
+#include "windows/BrslWinDocWindow.h"
 #include "windows/clone_commands.h"
 #include "windows/tests/windows_fixture.h"
 
@@ -108,6 +110,28 @@ TEST_F(CloneCommandsTest, CloneCopiesTheCompositeOpaqueIntoANewCurrentDocumentAn
   const auto recorded = take_recorded(kCloneOpcode);
   ASSERT_EQ(recorded.size(), 1u);
   EXPECT_EQ(recorded[0].size(), 8u);
+}
+
+// A clone over its original would look as if nothing had happened: each new window of the default
+// place steps one title bar down and right from the windows already there.
+TEST_F(CloneCommandsTest, EachCloneOpensItsWindowClearOfTheWindowsAlreadyThere) {
+  auto top_left = [](canvas* c) {
+    ShortRect r{};
+    tbx_window_screen_rect(c->window->GetToolboxWindow(), kTbxContentRect, &r);
+    return std::pair<int, int>{r.top, r.left};
+  };
+  canvas* source = open_source(120, 90, "Quay");
+  clone_document();
+  canvas* first = current_canvas;
+  clone_document();
+  canvas* second = current_canvas;
+  ASSERT_NE(first, source);
+  ASSERT_NE(second, first);
+  const auto [top, left] = top_left(source);
+  const int step = top_left(first).first - top;
+  EXPECT_GT(step, 0);
+  EXPECT_EQ(top_left(first), (std::pair<int, int>{top + step, left + step}));
+  EXPECT_EQ(top_left(second), (std::pair<int, int>{top + 2 * step, left + 2 * step}));
 }
 
 TEST_F(CloneCommandsTest, QuickCloneFollowsThePreferenceAndRecordsItNotThePlayedValues) {
