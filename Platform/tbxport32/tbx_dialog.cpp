@@ -301,6 +301,9 @@ bool handle_key(Dialog* d, const TbxEventRecord& e, int16_t* out) {
   }
   if (e.modifiers & kTbxCmdKey) {
     switch (c | 0x20) {
+      // Select all, as in every other text field: without it Control-A did nothing, and a copy
+      // that followed took an empty selection.
+      case 'a': tbx_text_set_selection(0, kTbxTextMaxLength, d->te); break;
       case 'x': tbx_text_cut(d->te); break;
       case 'c': tbx_text_copy(d->te); break;
       case 'v': tbx_text_paste(d->te); break;

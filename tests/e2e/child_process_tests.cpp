@@ -197,26 +197,23 @@ bool wait_for_shown_window(const std::string& display_name, std::chrono::millise
   return shown;
 }
 
-// A start-up alert (about a damaged preference file) that nobody answers holds the first quit
-// signal back; the second ends the program at once.
-TEST(QuitSignalDuringAnAlert, TheSecondSignalEndsTheProgram) {
+// A start-up alert (about a damaged preference file) that nobody answers: the quit signal ends it
+// as cancelled, and the program then quits as the signal asks, its settings saved, instead of
+// waiting for a second signal that would end it at once.
+TEST(QuitSignalDuringAnAlert, TheAlertEndsAndTheProgramQuitsNormally) {
   plat::test::PrivateXServer server;
   if (!server.running()) GTEST_SKIP() << server.why();
   ChildRun run("alertterm");
   run.damage_preference_file("not a preference file");
   run.start(std::nullopt, server.display());
-  ASSERT_TRUE(run.wait_until_up()) << run.error_output();
-  // The damaged file is set aside just before the alert about it comes up.
-  ASSERT_TRUE(run.wait_for_file(run.preference_path() + ".bad")) << run.error_output();
-  // Under load the alert is shown well after that: the first signal waits for it. While it is up
-  // it is the only window the program shows.
-  ASSERT_TRUE(wait_for_shown_window(server.display())) << run.error_output();
-  run.signal(SIGTERM);
-  std::this_thread::sleep_for(300ms);
-  run.signal(SIGTERM);
-  const std::optional<int> status = run.wait_for_end(10s);
-  ASSERT_TRUE(status) << "the program did not end";
-  EXPECT_EQ(*status, -SIGTERM);
+  expect_normal_quit(run, [&] {
+    // The damaged file is set aside just before the alert about it comes up.
+    ASSERT_TRUE(run.wait_for_file(run.preference_path() + ".bad")) << run.error_output();
+    // Under load the alert is shown well after that. While it is up it is the only window the
+    // program shows.
+    ASSERT_TRUE(wait_for_shown_window(server.display())) << run.error_output();
+    run.signal(SIGTERM);
+  });
 }
 
 TEST(FatalSignal, EndsThroughTheEmergencyEnd) {

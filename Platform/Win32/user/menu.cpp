@@ -761,6 +761,9 @@ void track_menu_bar(Window* w, POINT screen, int key) {
   } guard{t};
   if (start >= 0) open_bar_item(t, start);
   t_bar_highlight = t.bar_item;
+  // F10 or Alt alone opens no menu: the selected title must show at once, so that the keys
+  // that follow have something to move from.
+  if (start < 0 && t.bar_item >= 0) DrawMenuBar(hwnd);
   run_tracking(t);
   if (t.has_choice && IsWindow(hwnd)) PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(t.chosen), 0), 0);
   if (IsWindow(hwnd)) DrawMenuBar(hwnd);

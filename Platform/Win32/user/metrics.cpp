@@ -1,6 +1,7 @@
 // System metrics, colours, monitors, work area and icons.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <optional>
 
@@ -79,6 +80,10 @@ long long overlap(const RECT& a, const RECT& b) {
 }  // namespace plat::user
 
 namespace plat {
+namespace {
+std::atomic<bool> g_session_ending{false};
+}  // namespace
+void announce_session_end() { g_session_ending = true; }
 bool set_system_metric(int index, int value) {
   if (index < 0 || index >= kSystemMetricCount) return false;
   user::overrides()[index] = value;
@@ -86,6 +91,7 @@ bool set_system_metric(int index, int value) {
 }
 void reset_system_metrics() {
   for (auto& o : user::overrides()) o.reset();
+  g_session_ending = false;
 }
 }  // namespace plat
 
@@ -93,8 +99,8 @@ using namespace plat;
 using namespace plat::user;
 
 int GetSystemMetrics(int index) {
-  // The session is ending when the display the program shows on is gone.
-  if (index == SM_SHUTTINGDOWN) return backend() && backend()->display_lost() ? 1 : 0;
+  // The session is ending when the program was told so or the display it shows on is gone.
+  if (index == SM_SHUTTINGDOWN) return g_session_ending || (backend() && backend()->display_lost()) ? 1 : 0;
   if (index < 0 || index >= kSystemMetricCount) return 0;
   if (auto& o = overrides()[index]) return *o;
   for (auto& m : kMetrics)

@@ -104,6 +104,27 @@ TEST_F(DialogTest, ModalDialogTypesTabsAndEndsOnReturn) {
   EXPECT_EQ(tbx_dialog_edit_field(d), 3);
 }
 
+// Control with A, X, C and V works the field's text as in any text field: all of it selected, cut,
+// and pasted into the next field.
+TEST_F(DialogTest, ControlLettersSelectCutCopyAndPasteTheFieldsText) {
+  TbxDialogPtr d = shown();
+  ASSERT_NE(d, nullptr);
+  key('x');
+  key('y');
+  key(1 /* Home */);
+  key('a', kTbxCmdKey);
+  key('c', kTbxCmdKey);
+  key(9);
+  key('v', kTbxCmdKey);
+  key(9);
+  key('a', kTbxCmdKey);
+  key('x', kTbxCmdKey);
+  EXPECT_EQ(steps_until(-1, 10), (std::vector<int16_t>{3, 3, 3, 3, 3, 4, 4, 3, 3, 3}));
+  EXPECT_EQ(item_text(d, 4), "xy");
+  EXPECT_EQ(item_text(d, 3), "");
+  tbx_free_dialog(d);
+}
+
 TEST_F(DialogTest, TabSkipsDisabledItemsAndWraps) {
   TbxDialogPtr d = shown();
   tbx_select_item_text(d, 4, 0, 32767);

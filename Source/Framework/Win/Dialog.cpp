@@ -88,7 +88,14 @@ Framework::Button* Dialog::RunModalLoop() {
   const uint8_t previous_mouse_input = mouse_input;
   mouse_input = 0;
   MSG message;
-  while (running && IsWindow(window_) && GetMessageA(&message, nullptr, 0, 0) > 0 && running) {
+  // The session ends (a quit signal, or the display gone): nobody will answer, so the dialog
+  // ends as cancelled and the quit that waits for it can come.
+  auto session_ends = [this] {
+    if (!GetSystemMetrics(SM_SHUTTINGDOWN)) return false;
+    EndModal(cancelButton);
+    return true;
+  };
+  while (running && IsWindow(window_) && !session_ends() && GetMessageA(&message, nullptr, 0, 0) > 0 && running) {
     if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
       PostMessageA(window_, kCancelMessage, 0, 0);
       continue;

@@ -7,6 +7,7 @@
 #include "desktop.h"
 #include "Framework/Win/Dialog.h"
 #include "QZPlatform.h"
+#include "user_metrics.h"
 #include "win32_user.h"
 #include "work_area.h"
 
@@ -67,6 +68,17 @@ TEST_F(ModalDialogs, ARunGivesBackTheMouseInputStateItFoundAndTheOwnersEnabledSt
     EXPECT_EQ(IsWindowEnabled(frame_) != 0, before != 0);
   }
   mouse_input = 1;
+}
+
+// A quit signal announces the end of the session: the run ends as cancelled before it takes what
+// waits in the queue, so that the quit can come.
+TEST_F(ModalDialogs, AnEndingSessionEndsTheRunAsCancelled) {
+  auto dialog = Make();
+  PostMessageA(dialog->GetHandle(), Win::Dialog::kAcceptMessage, 0, 0);
+  plat::announce_session_end();
+  Button* answer = dialog->DoModal();
+  plat::reset_system_metrics();
+  EXPECT_EQ(answer, dialog->cancelButton);
 }
 
 TEST_F(ModalDialogs, AWorkAreaAwayFromTheOriginStillCentresTheDialogOnIt) {

@@ -4,9 +4,13 @@
 #include "app/dialogs/dialog_services.h"
 #include "commands/main_dispatcher.h"
 #include "TbxEventRecord.h"
+#include "win32_user.h"
 
 bool classic_modal_step(TbxDialogPtr dialog, int16_t* item, TbxEventRecord* taken) {
   *item = 0;
+  // The session ends (a quit signal, or the display gone): nobody will answer, so the dialog
+  // ends as cancelled and the quit that waits for it can come.
+  if (GetSystemMetrics(SM_SHUTTINGDOWN)) return false;
   TbxEventRecord own{};
   TbxEventRecord& event = taken ? *taken : own;
   event = TbxEventRecord{};

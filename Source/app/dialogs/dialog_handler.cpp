@@ -19,6 +19,7 @@
 #include "tbx_resource.h"
 #include "tbx_text.h"
 #include "tbx_window.h"
+#include "win32_user.h"
 
 namespace {
 
@@ -180,6 +181,12 @@ bool CDialogHandler::RunModal(bool keep_menus) {
   if (!keep_menus) disable_main_menus(true);
   bool result = false;
   for (bool running = true; running;) {
+    // The session ends (a quit signal, or the display gone): nobody will answer, so the dialog
+    // ends as cancelled and the quit that waits for it can come.
+    if (GetSystemMetrics(SM_SHUTTINGDOWN)) {
+      Cancel();
+      break;
+    }
     tbx_set_current_port(&dialog->port);
     TbxEventRecord event;
     get_next_event(kEveryEvent, &event);

@@ -16,6 +16,7 @@
 #include "app/frame/shutdown.h"
 #include "clock.h"
 #include "tbx_file_internal.h"
+#include "user_metrics.h"
 #include "win32_kernel.h"
 
 namespace {
@@ -93,8 +94,10 @@ void end_after_fatal_signal(int signal_number) {
 }
 
 // The first quit signal asks for a normal quit: the run loop takes the request (the posted
-// message wakes it) and quits as the user's Quit would, settings saved. A second one, while that
-// quit has not come (a modal dialog refuses it), ends the program at once.
+// message wakes it) and quits as the user's Quit would, settings saved. It also announces the
+// end of the session, as the display going away does, so that a modal dialog or alert that is up
+// ends as cancelled instead of holding the quit back. A second one, while that quit has not come
+// (a modal loop that does not end), ends the program at once.
 void quit_after_signal(int signal_number) {
   if (g_quit_requested.exchange(true)) {
     ::signal(signal_number, SIG_DFL);
@@ -103,6 +106,7 @@ void quit_after_signal(int signal_number) {
     ::kill(::getpid(), signal_number);
     return;
   }
+  plat::announce_session_end();
   PostThreadMessageA(g_interface_thread.load(), WM_NULL, 0, 0);
 }
 

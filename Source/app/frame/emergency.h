@@ -11,8 +11,9 @@
 //
 // SIGTERM, SIGINT and SIGHUP end the program as the user's Quit does, but ask nothing: the
 // watcher asks the run loop for a quit, which keeps every changed document as a recovery copy,
-// saves the settings and lets every part close; a second one while that quit has not come ends
-// the program at once.
+// saves the settings and lets every part close. A modal dialog or alert that is up meanwhile
+// ends as cancelled first (the session is announced as ending, which the modal loops heed). A
+// second signal while that quit has not come ends the program at once.
 #pragma once
 
 #include <exception>

@@ -16,6 +16,7 @@
 #include "tbx_resource.h"
 #include "tbx_window.h"
 #include "user_constants.h"
+#include "user_metrics.h"
 
 namespace {
 
@@ -139,6 +140,18 @@ TEST_F(DialogHandlerLoop, FilterKeySwallowsEscape) {
   input().at(ms(10)).key(VK_ESCAPE, 27).at(ms(20)).key(VK_RETURN, L'\r');
   EXPECT_TRUE(handler_.RunModal(true));
   EXPECT_EQ(handler_.cancels, 0);
+}
+
+// A quit signal announces the end of the session: the dialog ends as cancelled, whatever waits in
+// the queue, so that the quit can come.
+TEST_F(DialogHandlerLoop, AnEndingSessionCancelsTheDialog) {
+  input().at(ms(10)).key(VK_RETURN, L'\r');
+  plat::announce_session_end();
+  const bool result = handler_.RunModal(true);
+  plat::reset_system_metrics();
+  EXPECT_FALSE(result);
+  EXPECT_EQ(handler_.cancels, 1);
+  EXPECT_EQ(handler_.accepts, 0);
 }
 
 TEST_F(DialogHandlerLoop, ClickOnCancelEndsWithoutAccept) {

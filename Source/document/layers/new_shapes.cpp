@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "document/layers/PendingShapeUpdate.h"
 #include "app/dialogs/alerts.h"
@@ -79,6 +80,27 @@ void name_new_shape(canvas* c, shape* s, int16_t code) {
   s->name = name;
 }
 
+// The number a default name carries under one of the patterns, or -1.
+int32_t number_in_name(const std::string& name, const std::string& pattern) {
+  const size_t at = pattern.find("%d");
+  if (at == std::string::npos) return -1;
+  const std::string before = pattern.substr(0, at), after = pattern.substr(at + 2);
+  if (name.size() <= before.size() + after.size() || name.compare(0, before.size(), before) != 0 ||
+      name.compare(name.size() - after.size(), after.size(), after) != 0)
+    return -1;
+  const std::string digits = name.substr(before.size(), name.size() - before.size() - after.size());
+  if (digits.size() > 5 || !std::all_of(digits.begin(), digits.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+    return -1;
+  return std::stoi(digits);
+}
+
+void highest_shape_number(const shape& s, const std::vector<std::string>& patterns, int32_t& highest) {
+  for (const std::string& pattern : patterns) highest = std::max(highest, number_in_name(s.name, pattern));
+  for (const ListNode* n = s.members.next; n && n != &s.members; n = n->next)
+    if (const cruiser* member = cruiser::from_link(n); member && member->kind == kind_shape)
+      highest_shape_number(*static_cast<const shape*>(member), patterns, highest);
+}
+
 void write_rectangle(shape* s, int32_t l, int32_t t, int32_t r, int32_t b) {
   ShapeControlPoint* p = points_of(s);
   std::fill_n(p, 5, ShapeControlPoint{});
@@ -99,6 +121,21 @@ bool read_values(ScriptSession* session, int16_t v[6]) {
 }
 
 }  // namespace
+
+void continue_shape_numbers(canvas* c) {
+  if (!c) return;
+  std::vector<std::string> patterns;
+  for (int16_t item = 1; item <= kShapeCodeOther - kShapeCodeFree + 1; ++item) {
+    TQZStringUTF8 pattern;
+    if (get_indexed_qzstring(pattern, kShapeNameList, item)) patterns.push_back(pattern.Bytes());
+  }
+  int32_t highest = c->shape_counter;
+  for_each_layer_below(*c, [&](cruiser* item) {
+    if (item->kind == kind_shape) highest_shape_number(*static_cast<shape*>(item), patterns, highest);
+  }, true);
+  // One below the top, so that the next shape's number still fits.
+  c->shape_counter = static_cast<int16_t>(std::min<int32_t>(highest, INT16_MAX - 1));
+}
 
 int16_t allocate_shape_points(shape* s, int16_t n) {
   if (s->points) tbx_free_handle(s->points);

@@ -28,6 +28,10 @@ void set_oval_points(int32_t left, int32_t top, int32_t right, int32_t bottom, s
 // layer stack. Rectangles and ovals (code 101 and 102, n 4) get their outline from r; other codes
 // leave the points to the caller. flags -1 keeps the defaults' flags. Null when memory is short.
 shape* create_shape_from_defaults(canvas* c, const ShortRect* r, int16_t code, int16_t n, int32_t flags);
+// A document read from a file, whose format keeps no shape counter: the counter moves above
+// every number that its shapes' default names (at any depth) already carry, so that a new shape
+// never repeats a name the document holds.
+void continue_shape_numbers(canvas* c);
 // The rectangle (tool 13) and oval (tool 14) shape tools' press: the shape is dragged out from
 // the press to the release, its geometry shown in the Info palette on the way, then made,
 // recorded and put on top as the one selected layer. A click or a drag under 2 by 2 pixels makes

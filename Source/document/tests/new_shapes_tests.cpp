@@ -94,6 +94,41 @@ TEST_F(NewShapes, EachShapeIsNamedByItsOutlineWithTheDocumentsNextNumber) {
   EXPECT_EQ(c->shape_counter, 5);
 }
 
+// A document read back from a file starts its counter at 0: the next number has to come from the
+// names its shapes already carry, at any depth, or a second "Rect 1" appears.
+TEST_F(NewShapes, AReadDocumentNumbersNewShapesAboveTheNamesItHolds) {
+  struct Case {
+    std::vector<const char*> names;  // the last one is a member of the first shape
+    int16_t next;
+  };
+  const Case cases[] = {
+      {{"Rect 1"}, 2},
+      {{"Rect 3", "Oval 7"}, 8},
+      {{"Path 2", "Oval 1", "Other 12"}, 13},  // the member's number counts too
+      {{"My Rect 40", "Rect x", "Rect ", "Rect 4 copy", "Sky"}, 1},  // not default names
+      {{"Rect 99999"}, 32767},  // held at the counter's range
+  };
+  for (const Case& k : cases) {
+    canvas* d = create_canvas(50, 50, folder_ + "/read.rif", 0x00FFFFFF, false);
+    ASSERT_NE(d, nullptr);
+    shape* first = nullptr;
+    for (size_t i = 0; i < k.names.size(); ++i) {
+      auto* s = new shape;
+      s->name = k.names[i];
+      if (i > 0 && i + 1 == k.names.size()) first->append_member(s);
+      else d->append_child(s);
+      if (!first) first = s;
+    }
+    continue_shape_numbers(d);
+    const ShortRect r{0, 0, 10, 10};
+    shape* made = create_shape_from_defaults(d, &r, kShapeCodeRectangle, 4, -1);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->name, "Rect " + std::to_string(k.next)) << k.names[0];
+    release_cruiser(made);
+    release_cruiser(d);
+  }
+}
+
 TEST_F(NewShapes, GivenFlagsReplaceTheDefaultsButKeepTheirFillStrokeAndWindingBits) {
   shape& defaults = default_shape_template();
   const uint32_t saved = defaults.flags;

@@ -7,6 +7,7 @@
 #include "document/undo/undo_apply.h"
 #include "document/undo/undo_redo.h"
 #include "scoped_tool.h"
+#include "Tiles/system_calls.h"
 #include "tbx_rect.h"
 #include "tools/stroke_anchor.h"
 #include "undo_fixture.h"
@@ -265,3 +266,65 @@ INSTANTIATE_TEST_SUITE_P(TempFile, UndoPixels, ::testing::Values(false, true),
                          });
 
 }  // namespace
+
+namespace {
+
+// The temporary file can neither open nor grow: every tile the pool has to give up for a new one
+// is a shortage that the engine takes to the undo pool.
+BOOL refuse_end_of_file(HANDLE) { return FALSE; }
+int g_shortage_requests = 0;
+bool count_and_free_oldest() {
+  ++g_shortage_requests;
+  return free_oldest_undo_record();
+}
+
+class UndoShortOfMemory : public UndoFixture {
+ protected:
+  void SetUp() override {
+    UndoFixture::SetUp();
+    // A small tile pool, so that a stroke over a large picture runs the pool dry.
+    tiles_.stop();
+    ASSERT_TRUE(tiles_.start("undo_short", 128ull << 20, 75));
+    IRIP::SetFreeMemoryRequestCallback(&count_and_free_oldest);
+    g_shortage_requests = 0;
+  }
+  void TearDown() override {
+    RIP::system_calls() = RIP::default_system_calls();
+    UndoFixture::TearDown();
+  }
+};
+
+}  // namespace
+
+// The record a stroke paints into is its canvas's only one and older than the current tick, so a
+// shortage met while a tile is copied into it frees it under the copy: the copy must outlive the
+// call, and the tiles touched afterwards are counted as not saved instead of going anywhere.
+TEST_F(UndoShortOfMemory, AShortageThatFreesTheStrokesOwnRecordLosesUndoNotMemory) {
+  const int16_t side = 1680;  // 49 tiles: the live tiles fit the budget, with their copies they do not
+  canvas* c = make_canvas(side, side);
+  ASSERT_GT(ITileManager::instance().get_max_tiles(), 49);
+  ASSERT_LT(ITileManager::instance().get_max_tiles(), 2 * 49);
+  ASSERT_TRUE(begin_canvas_undo(c, false, 1, nullptr));
+  newest_undo_record(c)->stroke = 1;
+  tick();
+  RIP::system_calls().set_end_of_file = refuse_end_of_file;
+  IPictureDatabase* live = c->planes[0].database();
+  int32_t touched = 0, refused = 0;
+  for (int16_t row = 0; row < 7; ++row)
+    for (int16_t column = 0; column < 7; ++column) {
+      const int32_t result = touch_tile_for_undo(live, column, row, true, nullptr);
+      (result == 0 ? touched : refused) += 1;
+      fill(c, ShortRect{static_cast<int16_t>(row * 240), static_cast<int16_t>(column * 240),
+                        static_cast<int16_t>(row * 240 + 10), static_cast<int16_t>(column * 240 + 10)},
+           7);
+      // The view reads the painted picture back, which leaves the saved copies' tiles the
+      // least recently used: the next copy has to push one of them out.
+      pixels(c);
+    }
+  EXPECT_GT(g_shortage_requests, 0);
+  EXPECT_TRUE(list_head_empty(c->undo_records));  // the record went to the shortage
+  EXPECT_GT(touched, 0);
+  EXPECT_GT(refused, 0);
+  EXPECT_EQ(undo_tiles_not_saved, refused);
+  end_undo_checkpoint();
+}

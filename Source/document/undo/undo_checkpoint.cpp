@@ -347,18 +347,27 @@ int32_t touch_tile_for_undo(IPictureDatabase* database, int16_t column, int16_t 
     ++undo_tiles_not_saved;
     return 1;
   }
+  picture_database* member = nullptr;
   if (!undo_copy) {
     // The record's copy of the plane the database is: the colour plane's unless it is another
     // plane of the record's target (the water and pigment planes of a watercolour layer).
-    undo_copy = r->planes[0].database();
+    member = &r->planes[0];
     for (int i = 0; r->target && i < 4; ++i)
-      if (r->plane_saved[i] && r->target->planes[i + 1].database() == database) undo_copy = r->planes[i + 1].database();
+      if (r->plane_saved[i] && r->target->planes[i + 1].database() == database) member = &r->planes[i + 1];
+  } else {
+    // A copy the caller named must still be one of the newest record's: one taken before a
+    // shortage freed its record names a database that is gone.
+    for (picture_database& plane : r->planes)
+      if (plane.database() == undo_copy) member = &plane;
   }
-  if (!undo_copy || !undo_copy->IsValid()) {
+  if (!member || !member->in_use()) {
     ++undo_tiles_not_saved;
     return 1;
   }
-  database->TouchTile(undo_copy, column, row);
+  // Making room for the copied tile can make the engine free the oldest record, which may be
+  // this one: the hold keeps its copy alive until the copy is done.
+  picture_database hold = *member;
+  database->TouchTile(hold.database(), column, row);
   return 0;
 }
 

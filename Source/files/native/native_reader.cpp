@@ -19,6 +19,7 @@
 #include "document/layers/current_layer.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/layers/layer_bounds.h"
+#include "document/layers/new_shapes.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/canvas_grid_records.h"
@@ -996,6 +997,7 @@ canvas* read_native_document(std::istream& in, const TQZStringUTF8& path, bool i
   // A plug-in layer whose picture never came is no layer.
   if (r.pending_plugin && r.own_picture_follows) release_cruiser(r.pending_plugin);
   recompute_top_groups(c);
+  continue_shape_numbers(c);
   if (r.had_mask_bytes) g_file_had_mask_bytes = 1;
   if (r.convert_after && current_canvas && current_canvas->colour_document)
     c->convert_to_profile(current_canvas->colour_document->GetProfile(), selected_cm_engine(), cm_icm_intent(), 0);

@@ -403,6 +403,24 @@ TEST_F(NativeRoundTrip, ShapesAndTextLayersComeBackWithTheirRecords) {
   release_cruiser(c);
 }
 
+// The file keeps no shape counter: a document read back numbers its next shapes above the
+// default names its shapes carry, members too, so that no second "Rectangle 4" comes.
+TEST_F(NativeRoundTrip, AReadDocumentsShapeCounterStartsAboveItsShapesNumbers) {
+  canvas* c = make_canvas(50, 50, folder + "/numbers.rif");
+  shape* s = triangle("Rectangle 4", 0x00112233);
+  shape* member = new shape;
+  member->name = "Oval 9";
+  s->append_member(member);
+  c->append_child(s);
+  c->append_child(triangle("Rectangle 12 copy", 0x00445566));
+  c->shape_counter = 2;  // what the counter was is not in the file either way
+  canvas* back = read_from_string(write_to_string(c));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->shape_counter, 9);
+  release_cruiser(back);
+  release_cruiser(c);
+}
+
 // A document holding every kind of record at once: the canvas's guides, rulers, annotations,
 // friskets, mosaic and paper texture, an image layer with its own annotations, friskets and a
 // shown channel, a shape and a text layer. What is read back saves to the same bytes.

@@ -309,6 +309,62 @@ INSTANTIATE_TEST_SUITE_P(EveryWayOut, MenuBarHighlightTest,
                            return "Unknown";
                          });
 
+// The bar worked from the keyboard alone: F10 selects the first title at once (drawn selected
+// before any other key), Right moves to the next title, Down opens its menu and then selects its
+// first item, Return chooses it; Escape closes an open menu and a second Escape leaves the bar.
+TEST_F(MenuBarHighlightTest, F10ArrowsReturnAndEscapeWorkTheBar) {
+  HMENU bar = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  AppendMenuA(file, MF_STRING, 201, "New");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "File");
+  HMENU edit = CreatePopupMenu();
+  AppendMenuA(edit, MF_STRING, 301, "Undo");
+  AppendMenuA(edit, MF_STRING, 302, "Redo");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), "Edit");
+  HWND h = CreateWindowExA(0, recording_class(), "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                           bar, nullptr, nullptr);
+  SetFocus(h);
+  pump();
+  const POINT on_title{GetSystemMetrics(SM_CXFRAME) + 2, bar_top() + GetSystemMetrics(SM_CYMENU) / 2};
+  // A message posted when the bar starts is taken inside its loop, once the bar is drawn.
+  constexpr UINT kLook = WM_USER + 40;
+  uint32_t after_f10 = 0;
+  recorder().handlers[WM_INITMENU] = [h](HWND, UINT, WPARAM, LPARAM) -> LRESULT {
+    PostMessageA(h, kLook, 0, 0);
+    return 0;
+  };
+  recorder().handlers[kLook] = [&](HWND, UINT, WPARAM, LPARAM) -> LRESULT {
+    after_f10 = rgb_at(on_title);
+    return 0;
+  };
+  auto press = [&](UINT vk, uint64_t at) {
+    key(vk, true, vk == VK_RETURN ? L'\r' : 0, at);
+    key(vk, false, 0, at);
+  };
+  recorder().calls.clear();
+  press(VK_F10, 0);
+  for (UINT vk : {VK_RIGHT, VK_DOWN, VK_DOWN, VK_RETURN}) press(vk, 10);
+  pump();
+  advance(20);
+  EXPECT_EQ(after_f10, rgb_of(GetSysColor(COLOR_HIGHLIGHT)));
+  ASSERT_NE(recorder().last(WM_COMMAND, h), nullptr);
+  EXPECT_EQ(LOWORD(recorder().last(WM_COMMAND, h)->wparam), 301);
+  EXPECT_EQ(rgb_at(on_title), rgb_of(GetSysColor(COLOR_MENU)));
+  // Escape twice: the first closes the open menu and leaves the bar holding the keyboard (Down
+  // opens the menu again), the second leaves the bar without a choice.
+  recorder().calls.clear();
+  press(VK_F10, 30);
+  for (UINT vk : {VK_DOWN, VK_ESCAPE, VK_DOWN, VK_ESCAPE, VK_ESCAPE}) press(vk, 40);
+  pump();
+  advance(50);
+  EXPECT_EQ(recorder().count(WM_INITMENUPOPUP, h), 2);
+  EXPECT_EQ(recorder().count(WM_EXITMENULOOP, h), 1);
+  EXPECT_EQ(recorder().count(WM_COMMAND, h), 0);
+  EXPECT_EQ(rgb_at(on_title), rgb_of(GetSysColor(COLOR_MENU)));
+  recorder().handlers.erase(WM_INITMENU);
+  recorder().handlers.erase(kLook);
+}
+
 // Escape ends a selection begun with a press, so the next click reaches the window; a click with
 // the menu still open is only the selection's end.
 TEST_F(MenuTest, AClickAfterEscapeLeftTheBarHoldingTheKeyboardReachesTheWindow) {
