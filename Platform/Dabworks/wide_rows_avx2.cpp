@@ -273,9 +273,12 @@ constexpr float kRowBeyond = 16.0f;
 // dab, or one turned by a multiple of a right angle, has none (every row's Q is a zero), and its
 // groups leave the term out: p d + Q is p d itself for Q = -0, and for Q = +0 only turns a -0 into
 // +0, which the distance's product, sum and clamp at zero make the same +0 again.
-template <bool kCross, bool kUnitGain>
-void packed_round_rows(const RoundRows& k, const RoundLanes8& lanes, uint16_t* coverage, RowSpan* spans, int32_t y0,
+template <bool kCross, bool kUnitGain, StrengthForm kForm>
+void packed_round_rows(const RoundRows& k, const RoundLanes8& shared, uint16_t* coverage, RowSpan* spans, int32_t y0,
                        int32_t y1) {
+  // A copy of its own, which the weights' stores cannot reach, so that its values stay in
+  // registers across the groups rather than being loaded again after every store.
+  const RoundLanes8 lanes = shared;
   const int32_t width = k.width;
   // (Room for the rows of a last set of four beyond the block's count.)
   alignas(32) float row_q[kPackedRows + 4], row_r[kPackedRows + 4];
@@ -352,7 +355,7 @@ void packed_round_rows(const RoundRows& k, const RoundLanes8& lanes, uint16_t* c
         d2 = lanes.distance2(d, _mm256_blendv_ps(_mm256_set1_ps(packed_q[row]), _mm256_set1_ps(packed_q[row + 1]), into_next), r);
       else
         d2 = lanes.distance2_uncrossed(d, r);
-      const __m256i weight = lanes.rim_at<kUnitGain>(d2);
+      const __m256i weight = lanes.rim_at<kUnitGain, kForm>(d2);
       RoundLanes8::store(block, at, weight);
       return static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(weight, _mm256_setzero_si256()))));
     };
@@ -396,26 +399,41 @@ void packed_round_rows(const RoundRows& k, const RoundLanes8& lanes, uint16_t* c
 void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1) {
   const int32_t width = k.width;
   RoundLanes8 lanes(k);
+  const StrengthForm form = strength_form(k);
+  // Each row loop built for the stamp's strength form (one test a stamp, not one a group).
+  auto with_form = [&](auto body) __attribute__((always_inline)) {
+    if (form == StrengthForm::kWhole)
+      body(std::integral_constant<StrengthForm, StrengthForm::kWhole>{});
+    else if (form == StrengthForm::kOpacity)
+      body(std::integral_constant<StrengthForm, StrengthForm::kOpacity>{});
+    else
+      body(std::integral_constant<StrengthForm, StrengthForm::kAny>{});
+  };
   if (width <= kWholeRowWidth && y1 > y0) {
     const bool cross = !(k.s == 0.0 || k.c == 0.0 || k.inv_a2 == k.inv_b2), unit_gain = k.gain == 1.0f;
-    if (cross)
-      unit_gain ? packed_round_rows<true, true>(k, lanes, coverage, spans, y0, y1)
-                : packed_round_rows<true, false>(k, lanes, coverage, spans, y0, y1);
-    else
-      unit_gain ? packed_round_rows<false, true>(k, lanes, coverage, spans, y0, y1)
-                : packed_round_rows<false, false>(k, lanes, coverage, spans, y0, y1);
+    with_form([&](auto f) {
+      constexpr StrengthForm kForm = decltype(f)::value;
+      if (cross)
+        unit_gain ? packed_round_rows<true, true, kForm>(k, lanes, coverage, spans, y0, y1)
+                  : packed_round_rows<true, false, kForm>(k, lanes, coverage, spans, y0, y1);
+      else
+        unit_gain ? packed_round_rows<false, true, kForm>(k, lanes, coverage, spans, y0, y1)
+                  : packed_round_rows<false, false, kForm>(k, lanes, coverage, spans, y0, y1);
+    });
     return;
   }
   // A wider stamp walks each row over its reach only.
   // Inside, a pixel's weight is the weighted profile at its step (below last_step there).
   auto rows = [&](auto unit_gain, auto clear_whole) __attribute__((always_inline)) {
-    walk_wide_round_rows<decltype(unit_gain)::value, decltype(clear_whole)::value>(
-        k, lanes, coverage, spans, y0, y1,
-        [&](uint16_t* row, const RowPlace&, int32_t inside_begin, int32_t inside_end) __attribute__((always_inline)) {
-          int32_t x = inside_begin;
-          for (; x + 8 <= inside_end; x += 8) RoundLanes8::store(row, x, lanes.inside(x));
-          if (x < inside_end) RoundLanes8::store(row, inside_end - 8, lanes.inside(inside_end - 8));
-        });
+    with_form([&](auto f) __attribute__((always_inline)) {
+      walk_wide_round_rows<decltype(unit_gain)::value, decltype(clear_whole)::value, decltype(f)::value>(
+          k, lanes, coverage, spans, y0, y1,
+          [&](uint16_t* row, const RowPlace&, int32_t inside_begin, int32_t inside_end) __attribute__((always_inline)) {
+            int32_t x = inside_begin;
+            for (; x + 8 <= inside_end; x += 8) RoundLanes8::store(row, x, lanes.inside(x));
+            if (x < inside_end) RoundLanes8::store(row, inside_end - 8, lanes.inside(inside_end - 8));
+          });
+    });
   };
   const bool clear_whole = width <= kClearedRowWidth;
   if (k.gain == 1.0f)

@@ -157,7 +157,7 @@ void sixteen_lane_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* sp
                                        2.0f, 1.0f, 0.0f);
   const double origin = k.lx + 0.5 - k.fx;
   auto rows = [&](auto unit_gain) __attribute__((always_inline)) {
-    walk_wide_round_rows<decltype(unit_gain)::value, false>(
+    walk_wide_round_rows<decltype(unit_gain)::value, false, StrengthForm::kAny>(
         k, lanes, coverage, spans, y0, y1,
         [&](uint16_t* row, const RowPlace& place, int32_t inside_begin, int32_t inside_end) __attribute__((always_inline)) {
           const __m512 q = _mm512_set1_ps(static_cast<float>(place.Q)), r = _mm512_set1_ps(static_cast<float>(place.R));

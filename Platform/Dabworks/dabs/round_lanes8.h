@@ -14,14 +14,22 @@ namespace dabworks {
 
 namespace {
 
+// What a stamp's strength does to its weights, for rows' loops built for one of them: nothing
+// (the whole opacity, not flat), an opacity below the whole alone, or anything (told apart for
+// each group). A stroke's strength is the same for all its groups, so that the tests need not
+// be made again for each.
+enum class StrengthForm { kWhole, kOpacity, kAny };
+
 // The strength applied to eight coverages in 32-bit lanes, as StampStrength::apply does it:
 // flat, then (c * o + 32767) / 65535, which with c * o = hi * 65536 + lo is
 // hi + (hi + lo + 32767) / 65535, that last quotient 0, 1 or 2.
 // (The opacity comes in every lane already, so that a group's loop does not spread it again.)
+template <StrengthForm kForm = StrengthForm::kAny>
 inline __m256i strengthened(__m256i coverage, uint32_t opacity, __m256i opacity_lanes, bool flat) {
   const __m256i low = _mm256_set1_epi32(0xFFFF), bias = _mm256_set1_epi32(32767);
-  if (flat) coverage = _mm256_and_si256(_mm256_cmpgt_epi32(coverage, bias), low);
-  if (opacity == 65535) return coverage;
+  if constexpr (kForm == StrengthForm::kWhole) return coverage;
+  if (kForm == StrengthForm::kAny && flat) coverage = _mm256_and_si256(_mm256_cmpgt_epi32(coverage, bias), low);
+  if (kForm == StrengthForm::kAny && opacity == 65535) return coverage;
   const __m256i product = _mm256_mullo_epi32(coverage, opacity_lanes);
   const __m256i hi = _mm256_srli_epi32(product, 16);
   const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(hi, _mm256_and_si256(product, low)), bias);
@@ -40,16 +48,16 @@ struct RoundLanes8 {
       : k(rows), b(_mm256_set1_ps(rows.b)), gain(_mm256_set1_ps(rows.gain)), last_step(_mm256_set1_ps(rows.last_step)),
         p(_mm256_set1_ps(static_cast<float>(rows.P))), origin(rows.lx + 0.5 - rows.fx), profile(rows.profile),
         weighted(rows.weighted), opacity(rows.opacity), opacity_lanes(_mm256_set1_epi32(static_cast<int32_t>(rows.opacity))),
-        flat(rows.flat) {}
+        flat(rows.flat),
+        first_offsets(_mm256_add_ps(_mm256_set1_ps(static_cast<float>(origin)), _mm256_set_ps(7.0f, 6.0f, 5.0f, 4.0f, 3.0f, 2.0f, 1.0f, 0.0f))) {}
 
   void set_row(const RowPlace& place) {
     q = _mm256_set1_ps(static_cast<float>(place.Q));
     r = _mm256_set1_ps(static_cast<float>(place.R));
   }
-  // The lanes' offsets from the centre along the row, from column x.
-  __m256 offsets(int32_t x) const {
-    return _mm256_add_ps(_mm256_set1_ps(static_cast<float>(origin + x)), _mm256_set_ps(7.0f, 6.0f, 5.0f, 4.0f, 3.0f, 2.0f, 1.0f, 0.0f));
-  }
+  // The lanes' offsets from the centre along the row, from column x (each sum exact, as the
+  // offsets lie on the centres' grid, so in whichever order it is taken).
+  __m256 offsets(int32_t x) const { return _mm256_add_ps(first_offsets, _mm256_set1_ps(static_cast<float>(x))); }
   // The squared normalised distance at offsets d along rows whose quadratics have q and r.
   __m256 distance2(__m256 d, __m256 row_q, __m256 row_r) const {
     return _mm256_max_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(p, d), row_q), d), row_r), _mm256_setzero_ps());
@@ -59,12 +67,12 @@ struct RoundLanes8 {
     return _mm256_max_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(p, d), d), row_r), _mm256_setzero_ps());
   }
   __m256 distance2(int32_t x) const { return distance2(offsets(x), q, r); }
-  template <bool kUnitGain = false>
-  __m256i rim(int32_t x) const { return rim_at<kUnitGain>(distance2(x)); }
+  template <bool kUnitGain = false, StrengthForm kForm = StrengthForm::kAny>
+  __m256i rim(int32_t x) const { return rim_at<kUnitGain, kForm>(distance2(x)); }
   // kUnitGain: the gain is 1, and then the product needs neither it nor the bound: a profile
   // entry (at most 65535) times a share of at most 1 rounds to at most the entry, and times 1 to
   // itself.
-  template <bool kUnitGain = false>
+  template <bool kUnitGain = false, StrengthForm kForm = StrengthForm::kAny>
   __m256i rim_at(__m256 d2) const {
     const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
     const __m256 share = _mm256_min_ps(
@@ -73,7 +81,7 @@ struct RoundLanes8 {
     const __m256 entry = _mm256_i32gather_ps(profile, step, 4);
     const __m256 value = kUnitGain ? _mm256_mul_ps(entry, share)
                                    : _mm256_min_ps(_mm256_mul_ps(_mm256_mul_ps(entry, share), gain), _mm256_set1_ps(65535.0f));
-    return strengthened(_mm256_cvttps_epi32(value), opacity, opacity_lanes, flat);
+    return strengthened<kForm>(_mm256_cvttps_epi32(value), opacity, opacity_lanes, flat);
   }
   __m256i inside(int32_t x) const {
     return _mm256_i32gather_epi32(weighted, _mm256_cvttps_epi32(_mm256_mul_ps(distance2(x), _mm256_set1_ps(4096.0f))), 4);
@@ -94,7 +102,14 @@ struct RoundLanes8 {
   uint32_t opacity;
   __m256i opacity_lanes;
   bool flat;
+  __m256 first_offsets;   // the lanes' offsets from column 0
 };
+
+// The form of the rows' strength.
+inline StrengthForm strength_form(const RoundRows& k) {
+  if (k.flat) return StrengthForm::kAny;
+  return k.opacity == 65535 ? StrengthForm::kWhole : StrengthForm::kOpacity;
+}
 
 // The widest stamp whose rows are cleared whole before their weights are laid (three stores of
 // 256 bits a row), not cleared outside each row's span.
@@ -213,7 +228,7 @@ struct RowPlacer {
 // inside_run(row, place, begin, end) lays the run of whole weights from begin to end (at least
 // eight pixels); the rim goes eight pixels at a time. A gain of 1 is told apart at compile time,
 // so that the rim's lanes leave it out.
-template <bool kUnitGain, bool kClearWhole, class InsideRun>
+template <bool kUnitGain, bool kClearWhole, StrengthForm kForm, class InsideRun>
 __attribute__((always_inline)) inline void walk_wide_round_rows(const RoundRows& k, RoundLanes8& lanes,
                                                                 uint16_t* coverage, RowSpan* spans, int32_t y0,
                                                                 int32_t y1, InsideRun&& inside_run) {
@@ -245,7 +260,7 @@ __attribute__((always_inline)) inline void walk_wide_round_rows(const RoundRows&
       end = begin + 8;
     }
     lanes.set_row(place);
-    auto rim = [&](int32_t x) __attribute__((always_inline)) { RoundLanes8::store(row, x, lanes.template rim<kUnitGain>(x)); };
+    auto rim = [&](int32_t x) __attribute__((always_inline)) { RoundLanes8::store(row, x, lanes.template rim<kUnitGain, kForm>(x)); };
     const int32_t inside_begin = std::max(place.inside_begin, begin), inside_end = std::min(place.inside_end, end);
     if (!k.weighted || inside_end - inside_begin < 8) {
       for (int32_t x = begin; x < end; x += 8) rim(std::min(x, end - 8));

@@ -257,6 +257,36 @@ TEST(RoundStamp, PenSizesAtManyPhasesStampAsTheFourLaneForm) {
   }
 }
 
+// The wide lanes build their row loops for the stamp's strength (the whole opacity, an opacity
+// alone, or flat): each of them, on stamps worked out whole and on rows walked one by one (round
+// and turned, narrow and wider than a cleared row), gives the four-lane form's weights.
+TEST(RoundStamp, EveryStrengthStampsAsTheFourLaneFormOnEitherRowForm) {
+  if (!dabworks::wide_rows_usable()) GTEST_SKIP() << "no wide lanes on this processor or build";
+  const Rect clip{0, 0, 400, 400};
+  struct Form {
+    double radius, thinness, angle;
+  };
+  const Form forms[] = {{3.7, 1.0, 0.0}, {8.2, 0.45, 0.8}, {14.6, 1.0, 0.0}, {14.6, 0.7, 2.1}, {30.3, 1.0, 0.0}};
+  const StampStrength strengths[] = {{65535, false}, {52428, false}, {1, false}, {65535, true}, {30000, true}};
+  for (const Form& form : forms)
+    for (const StampStrength& strength : strengths) {
+      auto dab = build({form.radius, form.thinness, form.angle, brush::kProfileCubic, strength});
+      ASSERT_NE(dab, nullptr);
+      for (int32_t phase = 0; phase < 12; ++phase) {
+        const double cx = 200.0 + (phase * 37 % 256) / 256.0, cy = 180.0 + (phase * 91 % 256) / 256.0;
+        Footprint wide, four;
+        dab->stamp(cx, cy, form.radius, form.angle, clip, wide, strength);
+        BuiltDab::use_wide_lanes(false);
+        dab->stamp(cx, cy, form.radius, form.angle, clip, four, strength);
+        BuiltDab::use_wide_lanes(true);
+        ASSERT_EQ(wide.rect.left, four.rect.left);
+        ASSERT_EQ(wide.rect.top, four.rect.top);
+        ASSERT_EQ(wide.coverage, four.coverage)
+            << "radius " << form.radius << " opacity " << strength.opacity << (strength.flat ? " flat" : "") << " at " << cx << ", " << cy;
+      }
+    }
+}
+
 // Bitmap dabs (the static bristle and a captured dab) too: turned, squeezed, cut and at several
 // strengths, the wide lanes give the four-lane form's weights and spans.
 TEST(BitmapStamp, WideAndNarrowLanesStampAlike) {
