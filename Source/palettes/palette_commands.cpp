@@ -9,6 +9,7 @@
 #include "app/frame/main_window_handlers.h"
 #include "commands/menu_conditions.h"
 #include "content/papers/paper_commands.h"
+#include "effects/working_colours_gradient.h"
 #include "commands/control_binding.h"
 #include "palettes/bars_list.h"
 #include "palettes/info_palette.h"
@@ -34,6 +35,8 @@ void palette_shown_now(int16_t number, bool show) {
     PaletteVisibilitySources::Instance().SetVisible(Vantyr::Brisal::Framework::kColorPalette, show);
   // The paper's controls are set only while they show: a paper chosen meanwhile shows now.
   if (show && number == kPapersPaletteNumber) update_paper_palette_controls();
+  // The gradient chosen at start-up was named before its palette's label was made.
+  if (show && number == kGradientsPaletteNumber) show_gradient_name();
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ class palette_obj;
 constexpr int16_t kLastBuiltInPalette = 46;
 constexpr int16_t kColorsPaletteNumber = 1;
 constexpr int16_t kPapersPaletteNumber = 3;
+constexpr int16_t kGradientsPaletteNumber = 4;
 
 struct PaletteCommandsState {
   std::vector<uint8_t> shown = std::vector<uint8_t>(kLastBuiltInPalette + 1, 0);  // by palette number; no palette window exists yet

@@ -16,6 +16,7 @@
 #include "document/tree/canvas_creation.h"
 #include "effects/current_gradient.h"
 #include "effects/gradients/gradient_options.h"
+#include "effects/working_colours_gradient.h"
 #include "effects/underpainting.h"
 #include "effects/underpainting_commands.h"
 #include "input_script.h"
@@ -27,6 +28,7 @@
 #include "palettes/PaletteRecord.h"
 #include "palettes/card_windows.h"
 #include "palettes/objects/palette_buttons.h"
+#include "palettes/objects/palette_labels.h"
 #include "palettes/objects/slider_object.h"
 #include "palettes/popup_object.h"
 #include "palettes/score_card_object.h"
@@ -133,6 +135,30 @@ TEST_F(ShownPalettesRun, EachPaletteShowsAndHidesThroughItsWindowMenuRow) {
   for (const PaletteRow& row : kRows) all.push_back(row.row);
   EXPECT_EQ(flipped, all);
   EXPECT_EQ(flipped_back, all);
+}
+
+// The gradient is chosen at start-up, before the Gradients palette is first shown: shown, the
+// palette names it under its selector.
+TEST_F(ShownPalettesRun, TheGradientsPaletteNamesTheCurrentGradientWhenShown) {
+  bool up = false;
+  std::string named, current;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main || up) return;
+    up = true;
+    if (!card_shows(kGradientsCard)) testkit::run_command_row("MenuWindow|ShowHide_Gradients");
+    if (palette_obj* label = next_bound_control(nullptr, kGradNameControl); label && label->kind == kTextLabelKind) {
+      const unsigned char* text = static_cast<text_object*>(label)->control_name;
+      named.assign(reinterpret_cast<const char*>(text + 1), text[0]);
+    }
+    const unsigned char* name = current_gradient_name();
+    current.assign(reinterpret_cast<const char*>(name + 1), name[0]);
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run_once();
+  ASSERT_TRUE(up);
+  EXPECT_FALSE(current.empty());
+  EXPECT_EQ(named, current);
 }
 
 TEST_F(ShownPalettesRun, ControlsChangeTheirSettingsAndShowSettingsChangedElsewhere) {
