@@ -9,6 +9,7 @@
 #include "app/frame/main_window_handlers.h"
 #include "commands/menu_conditions.h"
 #include "content/papers/paper_commands.h"
+#include "effects/weaves/current_weave.h"
 #include "effects/working_colours_gradient.h"
 #include "commands/control_binding.h"
 #include "palettes/bars_list.h"
@@ -28,15 +29,26 @@ PaletteCommandsState& palette_commands_state() {
 
 namespace {
 
+// Palettes whose controls are set only while they show, or whose current item was chosen at
+// start-up before the palette's labels were made: shown, they take the item chosen meanwhile.
+struct ShownPaletteRefresh {
+  int16_t number;
+  void (*refresh)();
+};
+constexpr ShownPaletteRefresh kShownPaletteRefreshes[] = {
+    {kPapersPaletteNumber, update_paper_palette_controls},
+    {kGradientsPaletteNumber, show_gradient_name},
+    {kWeavesPalette, show_weave_name},
+};
+
 // What follows a palette's showing whichever form it has.
 void palette_shown_now(int16_t number, bool show) {
   if (number >= 0 && number <= kLastBuiltInPalette) palette_commands_state().shown[static_cast<size_t>(number)] = show ? 1 : 0;
   if (number == kColorsPaletteNumber)
     PaletteVisibilitySources::Instance().SetVisible(Vantyr::Brisal::Framework::kColorPalette, show);
-  // The paper's controls are set only while they show: a paper chosen meanwhile shows now.
-  if (show && number == kPapersPaletteNumber) update_paper_palette_controls();
-  // The gradient chosen at start-up was named before its palette's label was made.
-  if (show && number == kGradientsPaletteNumber) show_gradient_name();
+  if (!show) return;
+  for (const ShownPaletteRefresh& entry : kShownPaletteRefreshes)
+    if (entry.number == number) entry.refresh();
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "effects/current_gradient.h"
 #include "effects/gradients/gradient_options.h"
 #include "effects/working_colours_gradient.h"
+#include "effects/weaves/current_weave.h"
+#include "content/pattern_selector.h"
 #include "effects/underpainting.h"
 #include "effects/underpainting_commands.h"
 #include "input_script.h"
@@ -137,27 +139,38 @@ TEST_F(ShownPalettesRun, EachPaletteShowsAndHidesThroughItsWindowMenuRow) {
   EXPECT_EQ(flipped_back, all);
 }
 
-// The gradient is chosen at start-up, before the Gradients palette is first shown: shown, the
-// palette names it under its selector.
-TEST_F(ShownPalettesRun, TheGradientsPaletteNamesTheCurrentGradientWhenShown) {
+// The gradient, pattern and weave are chosen at start-up, before their palettes are first shown:
+// shown, each palette names its own under its selector.
+TEST_F(ShownPalettesRun, TheContentPalettesNameTheirCurrentItemWhenShown) {
+  struct NamedPalette {
+    const char* row;
+    int16_t card;
+    int16_t name_control;
+    const unsigned char* (*current)();
+  };
+  const NamedPalette palettes[] = {
+      {"MenuWindow|ShowHide_Gradients", kGradientsCard, kGradNameControl, [] { return static_cast<const unsigned char*>(current_gradient_name()); }},
+      {"MenuWindow|ShowHide_Patterns", 5, kPatternNameControl, [] { return static_cast<const unsigned char*>(current_pattern_state().name); }},
+      {"MenuWindow|ShowHide_Weaves", 6, kWeaveNameControl, [] { return static_cast<const unsigned char*>(current_weave_state().name); }},
+  };
+  const auto text_of = [](const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); };
   bool up = false;
-  std::string named, current;
+  std::vector<std::string> named, current;
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main || up) return;
     up = true;
-    if (!card_shows(kGradientsCard)) testkit::run_command_row("MenuWindow|ShowHide_Gradients");
-    if (palette_obj* label = next_bound_control(nullptr, kGradNameControl); label && label->kind == kTextLabelKind) {
-      const unsigned char* text = static_cast<text_object*>(label)->control_name;
-      named.assign(reinterpret_cast<const char*>(text + 1), text[0]);
+    for (const NamedPalette& palette : palettes) {
+      if (!card_shows(palette.card)) testkit::run_command_row(palette.row);
+      palette_obj* label = next_bound_control(nullptr, palette.name_control);
+      named.push_back(label && label->kind == kTextLabelKind ? text_of(static_cast<text_object*>(label)->control_name) : "(no label)");
+      current.push_back(text_of(palette.current()));
     }
-    const unsigned char* name = current_gradient_name();
-    current.assign(reinterpret_cast<const char*>(name + 1), name[0]);
     PostMessageA(main, WM_CLOSE, 0, 0);
   });
   run_once();
   ASSERT_TRUE(up);
-  EXPECT_FALSE(current.empty());
+  for (const std::string& name : current) EXPECT_FALSE(name.empty());
   EXPECT_EQ(named, current);
 }
 
