@@ -53,6 +53,13 @@ void palette_shown_now(int16_t number, bool show) {
 
 }  // namespace
 
+void refresh_shown_palettes() {
+  for (const ShownPaletteRefresh& entry : kShownPaletteRefreshes) {
+    const score_card_object* card = score_card_at(entry.number);
+    if (card && !card->Hidden() && card->palette && card->palette->window && card->palette->window->visible) entry.refresh();
+  }
+}
+
 void toggle_palette(int16_t number) {
   // A palette shown as a score card shows and hides as its card.
   if (toggle_palette_card(number)) {

@@ -172,6 +172,27 @@ TEST_F(ShownPalettesRun, TheContentPalettesNameTheirCurrentItemWhenShown) {
   ASSERT_TRUE(up);
   for (const std::string& name : current) EXPECT_FALSE(name.empty());
   EXPECT_EQ(named, current);
+
+  // Left shown, they come back shown at the next start, named from the start.
+  named.clear();
+  current.clear();
+  bool came_up = false;
+  run_until_up(
+      [&](HWND) {
+        for (const NamedPalette& palette : palettes) {
+          if (!card_shows(palette.card)) {
+            named.push_back("(hidden)");
+            current.push_back(text_of(palette.current()));
+            continue;
+          }
+          palette_obj* label = next_bound_control(nullptr, palette.name_control);
+          named.push_back(label && label->kind == kTextLabelKind ? text_of(static_cast<text_object*>(label)->control_name) : "(no label)");
+          current.push_back(text_of(palette.current()));
+        }
+      },
+      &came_up);
+  ASSERT_TRUE(came_up);
+  EXPECT_EQ(named, current);
 }
 
 TEST_F(ShownPalettesRun, ControlsChangeTheirSettingsAndShowSettingsChangedElsewhere) {
