@@ -111,6 +111,7 @@ void palette_setup() {
       if (store->window || open_palette_window(store, ShortPoint{0, 0})) {
         set_palette_window_shown(store, false, true, true);
         group_built_in_palettes();
+        refresh_shown_palettes();
       }
     }
   }

@@ -9,6 +9,8 @@
 #include "app/frame/main_window_handlers.h"
 #include "commands/menu_conditions.h"
 #include "content/papers/paper_commands.h"
+#include "effects/weaves/current_weave.h"
+#include "effects/working_colours_gradient.h"
 #include "commands/control_binding.h"
 #include "palettes/bars_list.h"
 #include "palettes/info_palette.h"
@@ -27,16 +29,36 @@ PaletteCommandsState& palette_commands_state() {
 
 namespace {
 
+// Palettes whose controls are set only while they show, or whose current item was chosen at
+// start-up before the palette's labels were made: shown, they take the item chosen meanwhile.
+struct ShownPaletteRefresh {
+  int16_t number;
+  void (*refresh)();
+};
+constexpr ShownPaletteRefresh kShownPaletteRefreshes[] = {
+    {kPapersPaletteNumber, update_paper_palette_controls},
+    {kGradientsPaletteNumber, show_gradient_name},
+    {kWeavesPalette, show_weave_name},
+};
+
 // What follows a palette's showing whichever form it has.
 void palette_shown_now(int16_t number, bool show) {
   if (number >= 0 && number <= kLastBuiltInPalette) palette_commands_state().shown[static_cast<size_t>(number)] = show ? 1 : 0;
   if (number == kColorsPaletteNumber)
     PaletteVisibilitySources::Instance().SetVisible(Vantyr::Brisal::Framework::kColorPalette, show);
-  // The paper's controls are set only while they show: a paper chosen meanwhile shows now.
-  if (show && number == kPapersPaletteNumber) update_paper_palette_controls();
+  if (!show) return;
+  for (const ShownPaletteRefresh& entry : kShownPaletteRefreshes)
+    if (entry.number == number) entry.refresh();
 }
 
 }  // namespace
+
+void refresh_shown_palettes() {
+  for (const ShownPaletteRefresh& entry : kShownPaletteRefreshes) {
+    const score_card_object* card = score_card_at(entry.number);
+    if (card && !card->Hidden() && card->palette && card->palette->window && card->palette->window->visible) entry.refresh();
+  }
+}
 
 void toggle_palette(int16_t number) {
   // A palette shown as a score card shows and hides as its card.

@@ -20,6 +20,11 @@ class palette_obj;
 constexpr int16_t kLastBuiltInPalette = 46;
 constexpr int16_t kColorsPaletteNumber = 1;
 constexpr int16_t kPapersPaletteNumber = 3;
+constexpr int16_t kGradientsPaletteNumber = 4;
+
+// The palettes that a saved layout shows from the start take the items chosen before their
+// controls were made (the current gradient's and weave's names, the paper's settings).
+void refresh_shown_palettes();
 
 struct PaletteCommandsState {
   std::vector<uint8_t> shown = std::vector<uint8_t>(kLastBuiltInPalette + 1, 0);  // by palette number; no palette window exists yet

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/graphics/packed_colours.h"
+#include "palettes/PaletteRecord.h"
 #include "palettes/objects/edit_text_object.h"
 #include "palettes/objects/narrow_slider_object.h"
 #include "palettes/objects/palette_buttons.h"
@@ -12,7 +14,9 @@
 #include "palettes/palette_keys.h"
 #include "palettes/palette_obj.h"
 #include "palettes/popup_object.h"
+#include "tbx_port.h"
 #include "TbxEventRecord.h"
+#include "TbxWindowRecord.h"
 
 namespace {
 
@@ -98,6 +102,15 @@ bool palette_text_entry_command_key(uint32_t message) {
   }
 }
 
+void set_typing_colours(PaletteRecord* palette) {
+  if (palette && palette->window) tbx_set_current_port(&palette->window->port);
+  RgbColor16 colour{};
+  rgb16_from_packed(&colour, 0);
+  tbx_set_fore_color(&colour);
+  rgb16_from_packed(&colour, 0xFFFFFF);
+  tbx_set_back_color(&colour);
+}
+
 bool palette_object_key(const TbxEventRecord& key) {
   palette_obj* object = active_palette_text_field();
   if (!object || entry().field) return false;
@@ -113,10 +126,9 @@ bool palette_text_entry_key(uint32_t message, bool auto_repeat) {
     cancel_palette_text_entry();
     return true;
   }
-  // Number fields take digits, signs, separators, the percent sign and editing keys.
-  const bool editing = ch == 8 || ch == 127 || (ch >= 28 && ch <= 31) || ch == kHomeCharacter || ch == kEndCharacter;
-  const bool number = (ch >= '0' && ch <= '9') || ch == '.' || ch == ',' || ch == '-' || ch == '+' || ch == '%';
-  if (!editing && !number) return false;
+  // Every key typed while a field is open is the field's, a letter in a number box too: passed
+  // on, it would run a shortcut (Backspace deleting the layer) behind the user's back. A number
+  // box left without a number keeps its value when the entry ends.
   // A palette object's own field takes the key through the object, which also answers the
   // arrow keys with steps of its value.
   if (palette_obj* object = active_palette_text_field()) {

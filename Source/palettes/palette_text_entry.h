@@ -9,6 +9,7 @@
 #include "TbxEventRecord.h"
 
 class palette_obj;
+struct PaletteRecord;
 
 // What ends a field: its value is read and applied (commit) or dropped.
 using PaletteTextCommit = void (*)(TbxTextEditHandle field, bool commit);
@@ -45,9 +46,13 @@ void cancel_palette_text_entry();
 // field's whole text, X, C and V cut, copy and paste it; false for every other key and when no
 // field is open, which leaves the key to the menu shortcuts.
 bool palette_text_entry_command_key(uint32_t message);
+// Makes the palette's window the current port with black text on white, as a field being typed
+// into is drawn: the port may still hold the grey of a disabled label drawn before it, and a box
+// typed in grey looks as if it took no keys.
+void set_typing_colours(PaletteRecord* palette);
 // A key for the palette object that took the keys without a text field (the colour wheel after
 // a click on it); false when there is none or it does not take the key.
 bool palette_object_key(const TbxEventRecord& key);
-// A key (the event message: character in the low byte) typed into the field; false when no
-// field is open or the key is not one a number field takes. Escape cancels the entry.
+// A key (the event message: character in the low byte) typed into the field; false only when no
+// field is open. Escape cancels the entry.
 bool palette_text_entry_key(uint32_t message, bool auto_repeat);

@@ -16,6 +16,9 @@
 #include "document/tree/canvas_creation.h"
 #include "effects/current_gradient.h"
 #include "effects/gradients/gradient_options.h"
+#include "effects/working_colours_gradient.h"
+#include "effects/weaves/current_weave.h"
+#include "content/pattern_selector.h"
 #include "effects/underpainting.h"
 #include "effects/underpainting_commands.h"
 #include "input_script.h"
@@ -27,6 +30,7 @@
 #include "palettes/PaletteRecord.h"
 #include "palettes/card_windows.h"
 #include "palettes/objects/palette_buttons.h"
+#include "palettes/objects/palette_labels.h"
 #include "palettes/objects/slider_object.h"
 #include "palettes/popup_object.h"
 #include "palettes/score_card_object.h"
@@ -133,6 +137,62 @@ TEST_F(ShownPalettesRun, EachPaletteShowsAndHidesThroughItsWindowMenuRow) {
   for (const PaletteRow& row : kRows) all.push_back(row.row);
   EXPECT_EQ(flipped, all);
   EXPECT_EQ(flipped_back, all);
+}
+
+// The gradient, pattern and weave are chosen at start-up, before their palettes are first shown:
+// shown, each palette names its own under its selector.
+TEST_F(ShownPalettesRun, TheContentPalettesNameTheirCurrentItemWhenShown) {
+  struct NamedPalette {
+    const char* row;
+    int16_t card;
+    int16_t name_control;
+    const unsigned char* (*current)();
+  };
+  const NamedPalette palettes[] = {
+      {"MenuWindow|ShowHide_Gradients", kGradientsCard, kGradNameControl, [] { return static_cast<const unsigned char*>(current_gradient_name()); }},
+      {"MenuWindow|ShowHide_Patterns", 5, kPatternNameControl, [] { return static_cast<const unsigned char*>(current_pattern_state().name); }},
+      {"MenuWindow|ShowHide_Weaves", 6, kWeaveNameControl, [] { return static_cast<const unsigned char*>(current_weave_state().name); }},
+  };
+  const auto text_of = [](const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); };
+  bool up = false;
+  std::vector<std::string> named, current;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main || up) return;
+    up = true;
+    for (const NamedPalette& palette : palettes) {
+      if (!card_shows(palette.card)) testkit::run_command_row(palette.row);
+      palette_obj* label = next_bound_control(nullptr, palette.name_control);
+      named.push_back(label && label->kind == kTextLabelKind ? text_of(static_cast<text_object*>(label)->control_name) : "(no label)");
+      current.push_back(text_of(palette.current()));
+    }
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run_once();
+  ASSERT_TRUE(up);
+  for (const std::string& name : current) EXPECT_FALSE(name.empty());
+  EXPECT_EQ(named, current);
+
+  // Left shown, they come back shown at the next start, named from the start.
+  named.clear();
+  current.clear();
+  bool came_up = false;
+  run_until_up(
+      [&](HWND) {
+        for (const NamedPalette& palette : palettes) {
+          if (!card_shows(palette.card)) {
+            named.push_back("(hidden)");
+            current.push_back(text_of(palette.current()));
+            continue;
+          }
+          palette_obj* label = next_bound_control(nullptr, palette.name_control);
+          named.push_back(label && label->kind == kTextLabelKind ? text_of(static_cast<text_object*>(label)->control_name) : "(no label)");
+          current.push_back(text_of(palette.current()));
+        }
+      },
+      &came_up);
+  ASSERT_TRUE(came_up);
+  EXPECT_EQ(named, current);
 }
 
 TEST_F(ShownPalettesRun, ControlsChangeTheirSettingsAndShowSettingsChangedElsewhere) {

@@ -142,6 +142,7 @@ void CGradSelector::MakeCellPicture(CellInfo* cell) {
   if (!make_named_gradient_current(kept)) {
     refresh_two_point_gradient();
     pstring_copy(current_gradient_name(), kept);
+    show_gradient_name();
   }
 }
 

@@ -153,6 +153,8 @@ void show_weave_changed(bool now) {
   redraw_bound_controls(kFillPreviewControl, now);
 }
 
+void show_weave_name() { show_name(false); }
+
 void show_weave_sizes() {
   CurrentWeaveState& s = current_weave_state();
   const WeaveDraft* w = s.weave;

@@ -80,6 +80,8 @@ void put_color_set_in_weave();
 void show_weave_changed(bool now);
 // The slider state and the controls from the current weave's thread sizes.
 void show_weave_sizes();
+// "Weave Name" shows the current weave's name through the string substitution.
+void show_weave_name();
 uint8_t weave_defined();
 // The procedures of the palette's weave controls and sliders.
 void init_weave_palette_objects();

@@ -314,7 +314,7 @@ bool edit_text_object::Click(TbxEventRecord* event) {
     return true;
   }
   if (!text_record) return false;
-  if (palette && palette->window) tbx_set_current_port(&palette->window->port);
+  set_typing_colours(palette);
   if (g_typing != this) {
     g_typing = this;
     active_palette_text_field() = this;
@@ -355,6 +355,7 @@ int16_t edit_text_object::KeyDown(TbxEventRecord* event) {
     tbx_text_set_selection(0, kWholeText, text_record);
     RedrawText(false);
   } else {
+    set_typing_colours(palette);
     tbx_text_key(static_cast<int16_t>(event->message & 0xFF), text_record);
   }
   return 1;

@@ -247,7 +247,7 @@ bool slider_object::Click(TbxEventRecord* event) {
   if (value_format != kNoValueFormat && tbx_point_in_rect(point, &extra_hit_rect)) {
     if (!number_box) return false;
     if (g_typing != this) end_palette_text_entry();
-    if (palette && palette->window) tbx_set_current_port(&palette->window->port);
+    set_typing_colours(palette);
     if (!BoxActive()) {
       ShowValueInBox(false);
       StartTyping();
@@ -265,6 +265,7 @@ bool slider_object::Click(TbxEventRecord* event) {
   g_tracked = nullptr;
   tracking = 0;
   if (number_box) {
+    set_typing_colours(palette);
     ShowValueInBox(false);
     StartTyping();
     tbx_text_set_selection(0, 0, number_box);
@@ -285,6 +286,7 @@ int16_t slider_object::KeyDown(TbxEventRecord* event) {
     ShowValueInBox(true);
     Refresh(false);
   } else if (number_box) {
+    set_typing_colours(palette);
     tbx_text_key(static_cast<int16_t>(event->message & 0xFF), number_box);
   }
   return 1;

@@ -795,6 +795,37 @@ TEST_F(PaletteWindow, TheNumberBoxEditsItsTextAndPutsTheValueBack) {
   EXPECT_NEAR(current_brush_variant.radius, 10.0f, 0.001f);
 }
 
+// While the box is open every key is its own: a letter or a space typed by mistake is text in the
+// box, never a shortcut behind it, and the box, left without a number, keeps its value. The box is
+// typed in black even when the port held a grey before.
+TEST_F(PaletteWindow, TheNumberBoxTakesEveryKeyInBlack) {
+  TbxEventRecord click{};
+  click.what = kTbxMouseDown;
+  click.where = ShortPoint{18, 190};
+  tbx_set_current_port(&slider_->palette->window->port);
+  RgbColor16 grey{0x8000, 0x8000, 0x8000};
+  tbx_set_fore_color(&grey);
+  ASSERT_TRUE(slider_->Click(&click));
+  TbxTextEditHandle box = slider_->number_box;
+  RgbColor16 shown_in{};
+  tbx_get_fore_color(&shown_in);
+  EXPECT_EQ(shown_in.red, 0);
+  EXPECT_EQ(shown_in.green, 0);
+  EXPECT_EQ(shown_in.blue, 0);
+  tbx_text_set_selection(0, 32767, box);
+  for (uint32_t message : {0x0B62u, 0x3120u, 0x0E65u}) {  // b, space, e
+    SCOPED_TRACE(message);
+    tbx_set_fore_color(&grey);
+    EXPECT_TRUE(palette_text_entry_key(message, false));
+    tbx_get_fore_color(&shown_in);
+    EXPECT_EQ(shown_in.red, 0);
+  }
+  EXPECT_EQ(std::string(*box->hText, static_cast<size_t>(box->teLength)), "b e");
+  end_palette_text_entry();
+  EXPECT_NEAR(current_brush_variant.radius, 10.0f, 0.001f);
+  EXPECT_FALSE(palette_text_entry_key(0x0B62, false));  // no box open: the key is the shortcuts'
+}
+
 TEST_F(PaletteWindow, ACheckBoxTogglesOnlyWhenReleasedInside) {
   script_press(30, 50).drag_by(POINT{0, 100}, 2, ms(10)).release(Button::Left);
   TbxEventRecord outside = take_press(30, 50);
