@@ -40,6 +40,11 @@ class ScriptDialogs : public ::testing::TestWithParam<const char*> {
   void TearDown() override {
     stop_playback(true);
     close_script_library();
+    // The options dialog's settings are the program's: a case that changes them must not make
+    // the cases after it play with frames recorded.
+    save_frames = saved_frames_;
+    frame_interval_ticks = saved_interval_;
+    record_initial_state = saved_initial_state_;
   }
 
   static bool data_file() { return std::string(GetParam()) == ".ssd"; }
@@ -65,6 +70,9 @@ class ScriptDialogs : public ::testing::TestWithParam<const char*> {
   plat::test::Desktop desktop_;
   testkit::ProgramAlerts alerts_;
   std::string folder_;
+  const uint8_t saved_frames_ = save_frames;
+  const int32_t saved_interval_ = frame_interval_ticks;
+  const uint8_t saved_initial_state_ = record_initial_state;
 };
 
 TEST_P(ScriptDialogs, AFinishedRecordingIsStoredUnderTheNameGivenOrDiscardedOnCancel) {
