@@ -165,6 +165,22 @@ TEST_P(ScriptDialogs, TheLibraryDialogListsTheScriptsAndReturnsNothingWithoutACh
   EXPECT_FALSE(script_name_before("a", "a"));
 }
 
+// Choosing a script to play still lets a library data file's scripts be deleted (item 3) from the
+// list; a resource-file library's scripts are deleted only where scripts are managed.
+TEST_P(ScriptDialogs, AScriptOfADataFileCanBeDeletedWhileChoosingOneToPlay) {
+  std::ofstream(folder_ + "/t.txt") << "undo\n";
+  for (const char* name : {"a", "b"}) ASSERT_TRUE(import_script_text(folder_ + "/t.txt", name));
+  tbxtest_push_list_answer(3, 0);  // select "a", Delete
+  tbxtest_push_answer(2);          // Cancel
+  EXPECT_EQ(script_library_dialog(kPlayButtonText, kPlaybackScriptTitle), -1);
+  EXPECT_EQ(names(), data_file() ? std::vector<std::string>{"b"} : (std::vector<std::string>{"a", "b"}));
+  tbxtest_push_list_answer(3, 0);
+  tbxtest_push_answer(2);
+  EXPECT_EQ(script_library_dialog(kManagingForm, -1), -1);
+  EXPECT_EQ(names(), data_file() ? std::vector<std::string>{} : std::vector<std::string>{"b"});
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+}
+
 TEST_P(ScriptDialogs, TheLibraryButtonAsksWithoutTheScriptDialogAndShowsItAgainOnTheNewLibrary) {
   std::ofstream(folder_ + "/t.txt") << "undo\n";
   ASSERT_TRUE(import_script_text(folder_ + "/t.txt", "mine"));
