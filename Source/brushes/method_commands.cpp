@@ -80,7 +80,7 @@ bool plugin_method_command(int16_t mode, ScriptSession* session, ScriptRecordHea
   switch (mode) {
     case 0:
       return register_script_command_name("plugin_method", plugin_method_command) == 0 &&
-             register_script_opcode(kPluginMethodOpcode, plugin_method_command, 0x1) == 0;
+             register_script_opcode(kPluginMethodOpcode, plugin_method_command, 0) == 0;
     case 1: {
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
       if (!cursor || !script_parse_quoted_pstring(cursor, name) || !script_expect_end_of_line(cursor)) return false;

@@ -530,7 +530,7 @@ void describe_new_fields(size_t start) {
 bool new_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
   switch (mode) {
     case kScriptRegister:
-      if (register_script_command_name("new", new_command) != 0 || register_script_opcode(kNewOpcode, new_command, 1) != 0)
+      if (register_script_command_name("new", new_command) != 0 || register_script_opcode(kNewOpcode, new_command, 0) != 0)
         return false;
       set_script_opcode_flags(kNewOpcode, 9);
       return true;
@@ -599,7 +599,7 @@ bool new_3_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* hea
   switch (mode) {
     case kScriptRegister:
       if (register_script_command_name("new_3", new_3_command) != 0 ||
-          register_script_opcode(kNew3Opcode, new_3_command, 1) != 0)
+          register_script_opcode(kNew3Opcode, new_3_command, 0) != 0)
         return false;
       set_script_opcode_flags(kNew3Opcode, 9);
       return true;
@@ -735,7 +735,7 @@ bool open_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* head
 bool brisal5_open_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
   if (mode == kScriptRegister) {
     if (register_script_command_name("brisal5_open", brisal5_open_command) != 0 ||
-        register_script_opcode(kOpenOpcode, brisal5_open_command, 0x201) != 0)
+        register_script_opcode(kOpenOpcode, brisal5_open_command, 0) != 0)
       return false;
     set_script_opcode_flags(kOpenOpcode, 1);
     return true;

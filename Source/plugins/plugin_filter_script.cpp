@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr uint16_t kPluginFilterOpcodeFlags = 514;
+constexpr uint16_t kPluginFilterOpcodeFlags = kOpcodeNeedsDocument;
 constexpr int32_t kShortSizeLimit = 32767;
 constexpr int32_t kParameterPiece = 30000;
 constexpr int16_t kLongSizeMarker = -1;

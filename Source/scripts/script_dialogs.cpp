@@ -176,12 +176,17 @@ bool being_recorded(int16_t id) {
          (l->entries[static_cast<size_t>(id)].item_flags & kItemBeingRecorded);
 }
 
+// Deleting, inspecting and exporting work on a library data file in either form of the dialog;
+// a resource-file library offers them only where scripts are managed.
+bool manages_scripts(const LibraryDialog& d) { return !d.choosing || script_storage_kind == kSessionInLibrary; }
+
 void enable_by_selection(LibraryDialog& d) {
   const int row = selected_row(d);
   const bool any = row >= 0;
   const bool recording = any && being_recorded(d.scripts[static_cast<size_t>(row)].id);
   dim(d.dialog, kChooseItem, !any || (recording && !d.choosing));
-  for (int16_t item : {kDeleteItem, kInfoItem, kExportItem}) dim(d.dialog, item, !any || d.choosing || recording);
+  for (int16_t item : {kDeleteItem, kInfoItem, kExportItem})
+    dim(d.dialog, item, !any || !manages_scripts(d) || recording);
   set_text(d.dialog, kSizeItem, any ? std::to_string(stored_script_size(d.scripts[static_cast<size_t>(row)].id)) : "---");
 }
 
@@ -285,7 +290,7 @@ int16_t script_library_dialog(int16_t button_title, int16_t window_title) {
         break;
       }
       if (item == kCancelItem) break;
-      const bool editable = row >= 0 && !d.choosing && !being_recorded(d.scripts[static_cast<size_t>(row)].id);
+      const bool editable = row >= 0 && manages_scripts(d) && !being_recorded(d.scripts[static_cast<size_t>(row)].id);
       if (item == kDeleteItem && editable) {
         changed = true;
         delete_stored_script(d.scripts[static_cast<size_t>(row)].id);
@@ -293,7 +298,7 @@ int16_t script_library_dialog(int16_t button_title, int16_t window_title) {
         fill_list(d);
       }
       if (item == kInfoItem && editable) script_info_dialog(d.scripts[static_cast<size_t>(row)].id);
-      if ((item == kExportItem && row >= 0 && !d.choosing) || item == kImportItem || item == kLibraryItem) {
+      if ((item == kExportItem && editable) || item == kImportItem || item == kLibraryItem) {
         after = item;
         if (item == kExportItem) result = d.scripts[static_cast<size_t>(row)].id;
         break;

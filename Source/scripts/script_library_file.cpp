@@ -6,6 +6,7 @@
 
 #include "app/dialogs/alerts.h"
 #include "app/files/volumes.h"
+#include "scripts/script_library.h"
 #include "scripts/session_writer_internal.h"
 #include "tbx_file.h"
 
@@ -310,9 +311,17 @@ void write_script_library_directory(ScriptLibrary* library) {
 
 void close_script_library(ScriptLibrary* library) {
   if (!library) return;
+  auto& all = library_list();
+  // The program's hold on the library in use goes first, so that no later load or write of the
+  // scripts reaches the freed record; giving it up may close the library already.
+  if (library == current_script_item()) {
+    close_script_library();
+    if (std::find(all.begin(), all.end(), library) == all.end()) return;
+  }
+  auto& pending = pending_library_items();
+  pending.erase(std::remove(pending.begin(), pending.end(), library), pending.end());
   write_script_library_directory(library);
   close_file(library);
-  auto& all = library_list();
   all.erase(std::remove(all.begin(), all.end(), library), all.end());
   delete library;
 }

@@ -105,7 +105,7 @@ bool frisket_draw_mode_handler(int16_t mode, ScriptSession* session, ScriptRecor
   switch (mode) {
     case kScriptRegister:
       return register_script_command_name("frisket_draw_mode", frisket_draw_mode_handler) == 0 &&
-             register_script_opcode(kFrisketDrawModeOpcode, frisket_draw_mode_handler, 1) == 0;
+             register_script_opcode(kFrisketDrawModeOpcode, frisket_draw_mode_handler, 0) == 0;
     case kScriptParse: {
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
       if (!script_parse_short_arg(cursor, nullptr, &value, 0, 2) || !script_expect_end_of_line(cursor)) return false;

@@ -49,7 +49,7 @@ constexpr int16_t kTracingPaperLabel = 508;
 constexpr int16_t kSwitchBrushLabel = 509;
 constexpr int16_t kCloneColorLabel = 15;
 constexpr int16_t kDocumentNameLabel = 93;
-constexpr uint16_t kCloneOpenPreconditions = 0x0200 | kOpcodeNeedsDocument;
+constexpr uint16_t kCloneOpenPreconditions = kOpcodeNeedsDocument;
 
 constexpr const char* kQuickCloneKeywords[4] = {"clear_image", "tracing_paper", "switch_brush", "clone_color"};
 

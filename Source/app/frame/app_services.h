@@ -43,7 +43,7 @@ void redraw_window_now(TbxWindowRecord* window);
 struct ScriptSession;
 struct ScriptRecordHeader;
 constexpr int16_t kChangeFileOpcode = 59;
-constexpr uint16_t kChangeFileOpcodeFlags = 1;
+constexpr uint16_t kChangeFileOpcodeFlags = 0;
 bool change_file_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 
 // Listeners of the palette mode: each follows one data source and hands its changes to the

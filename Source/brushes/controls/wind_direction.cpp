@@ -99,7 +99,7 @@ bool wind_direction_handler(int16_t mode, ScriptSession* session, ScriptRecordHe
   switch (mode) {
     case kScriptRegister:
       return register_script_command_name("wind_direction", wind_direction_handler) == 0 &&
-             register_script_opcode(kWindDirectionOpcode, wind_direction_handler, 1) == 0;
+             register_script_opcode(kWindDirectionOpcode, wind_direction_handler, 0) == 0;
     case kScriptParse: {
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
       double angle = 0.0;

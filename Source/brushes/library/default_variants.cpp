@@ -88,7 +88,7 @@ bool restore_current_variant_command(int16_t mode, ScriptSession* session, Scrip
   switch (mode) {
     case 0:
       return register_script_command_name("restore_current_variant", restore_current_variant_command) == 0 &&
-             register_script_opcode(kRestoreCurrentVariantOpcode, restore_current_variant_command, 0x0001) == 0;
+             register_script_opcode(kRestoreCurrentVariantOpcode, restore_current_variant_command, 0) == 0;
     case 1: {
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
       if (!cursor || !script_expect_end_of_line(cursor)) return false;

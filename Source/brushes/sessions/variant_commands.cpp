@@ -280,7 +280,7 @@ bool variant_body_command_handler(int16_t mode, ScriptSession* session, ScriptRe
   switch (mode) {
     case kScriptRegister:
       return register_script_command_name("variant_body", variant_body_command_handler) == 0 &&
-             register_script_opcode(kVariantBodyOpcode, variant_body_command_handler, 0x1) == 0;
+             register_script_opcode(kVariantBodyOpcode, variant_body_command_handler, kVariantCommandFlags) == 0;
     case kScriptParse: {
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
       int32_t size = 0;

@@ -9,7 +9,9 @@ struct ScriptSession;
 struct ScriptRecordHeader;
 
 constexpr int16_t kVariantCommandOpcode = 4;
-constexpr uint16_t kVariantCommandFlags = 0x201;
+// What playback needs before it plays a brush choice: nothing, so that a script may choose its
+// brush before it makes or opens its picture.
+constexpr uint16_t kVariantCommandFlags = 0;
 constexpr int16_t kVariantBodyOpcode = 164;
 constexpr int16_t kNoCloneSourceAlert = 114;
 constexpr int32_t kVariantBodyPiece = 32000;

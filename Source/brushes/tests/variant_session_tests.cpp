@@ -19,6 +19,9 @@
 #include "paint/brush_host.h"
 #include "brushes/brush_size.h"
 #include "brushes/controls/brush_control_values.h"
+#include "brushes/library/default_variants.h"
+#include "brushes/method_categories.h"
+#include "scripts/builtin_script_commands.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
@@ -102,6 +105,32 @@ TEST_F(VariantSession, AVariantRecordHoldsThreePaddedNamesAndPrintsAsItWasWritte
   ScriptSession refused;
   refused.flags = kSessionOpen;
   EXPECT_FALSE(compile_script_string("variant \"Test Brushes\" \"Pens\" \"Ink Pen\" x\n", &refused));
+}
+
+// The brush commands that register themselves ask playback for what the program's table of
+// built-in commands gives them, whichever registers first: a command registered on its own does
+// not need more (or less) of playback than the same command in the running program.
+TEST_F(VariantSession, TheBrushCommandsRegisteredOnTheirOwnNeedWhatTheBuiltInTableSays) {
+  const auto table_row = [](int16_t opcode) -> uint16_t {
+    for (const BuiltinScriptOpcode& o : kBuiltinScriptOpcodes)
+      if (o.opcode == opcode) return o.preconditions;
+    ADD_FAILURE() << "no row for " << opcode;
+    return 0xFFFF;
+  };
+  const struct {
+    ScriptCommandHandler handler;
+    int16_t opcode;
+  } commands[] = {{variant_command_handler, kVariantCommandOpcode},
+                  {variant_body_command_handler, kVariantBodyOpcode},
+                  {plugin_method_command, kPluginMethodOpcode},
+                  {restore_current_variant_command, kRestoreCurrentVariantOpcode}};
+  clear_script_tables();
+  for (const auto& c : commands) {
+    ASSERT_TRUE(c.handler(kScriptRegister, nullptr, nullptr, nullptr)) << c.opcode;
+    EXPECT_EQ(script_opcode_flags(c.opcode), table_row(c.opcode)) << c.opcode;
+  }
+  ASSERT_TRUE(register_builtin_script_commands());
+  for (const auto& c : commands) EXPECT_EQ(script_opcode_flags(c.opcode), table_row(c.opcode)) << c.opcode;
 }
 
 TEST_F(VariantSession, PlayingAVariantChoosesItAndASlashStandsForADash) {

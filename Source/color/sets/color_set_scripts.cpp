@@ -22,12 +22,12 @@ constexpr int16_t kNameLabel = 38;
 int32_t padded_name_bytes(const unsigned char* name) { return (name[0] + 2) & ~1; }
 
 bool header_only(int16_t mode, ScriptSession* session, void* argument, const char* keyword, int16_t opcode,
-                 ScriptCommandHandler self, void (*play)()) {
+                 uint16_t preconditions, ScriptCommandHandler self, void (*play)()) {
   if (mode == kScriptPlay) {
     play();
     return true;
   }
-  return run_keyword_command_mode(mode, session, argument, KeywordCommand{keyword, opcode, 1, self, true});
+  return run_keyword_command_mode(mode, session, argument, KeywordCommand{keyword, opcode, preconditions, self, true});
 }
 
 }  // namespace
@@ -79,15 +79,15 @@ bool color_set_square_store_command(int16_t mode, ScriptSession* session, Script
 }
 
 bool add_color_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
-  return header_only(mode, session, argument, "add_color", kAddColorOpcode, add_color_command, add_current_color_to_color_set);
+  return header_only(mode, session, argument, "add_color", kAddColorOpcode, 0, add_color_command, add_current_color_to_color_set);
 }
 
 bool new_color_set_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
-  return header_only(mode, session, argument, "new_color_set", kNewColorSetOpcode, new_color_set_command, new_empty_color_set);
+  return header_only(mode, session, argument, "new_color_set", kNewColorSetOpcode, 0, new_color_set_command, new_empty_color_set);
 }
 
 bool posterize_using_color_set_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
-  return header_only(mode, session, argument, "posterize_using_color_set", kPosterizeColorSetOpcode,
+  return header_only(mode, session, argument, "posterize_using_color_set", kPosterizeColorSetOpcode, kOpcodeNeedsDocument,
                      posterize_using_color_set_command, posterize_using_color_set);
 }
 

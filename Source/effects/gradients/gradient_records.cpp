@@ -156,7 +156,7 @@ bool gradation_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*
   switch (mode) {
     case kScriptRegister:
       return register_script_command_name("gradation", gradation_handler) == 0 &&
-             register_script_opcode(kGradationOpcode, gradation_handler, 0x201) == 0;
+             register_script_opcode(kGradationOpcode, gradation_handler, 0) == 0;
     case kScriptParse: {
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
       unsigned char library[256] = {}, gradient[256] = {};
@@ -196,7 +196,7 @@ constexpr ItemBodyCommand kGradationBody{kGradationBodyOpcode, "gradation_body",
 bool gradation_body_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
   if (mode == kScriptRegister)
     return register_script_command_name("gradation_body", gradation_body_handler) == 0 &&
-           register_script_opcode(kGradationBodyOpcode, gradation_body_handler, 1) == 0;
+           register_script_opcode(kGradationBodyOpcode, gradation_body_handler, 0) == 0;
   return item_body_command(kGradationBody, mode, session, header, argument);
 }
 

@@ -40,6 +40,11 @@ class ScriptDialogs : public ::testing::TestWithParam<const char*> {
   void TearDown() override {
     stop_playback(true);
     close_script_library();
+    // The options dialog's settings are the program's: a case that changes them must not make
+    // the cases after it play with frames recorded.
+    save_frames = saved_frames_;
+    frame_interval_ticks = saved_interval_;
+    record_initial_state = saved_initial_state_;
   }
 
   static bool data_file() { return std::string(GetParam()) == ".ssd"; }
@@ -65,6 +70,9 @@ class ScriptDialogs : public ::testing::TestWithParam<const char*> {
   plat::test::Desktop desktop_;
   testkit::ProgramAlerts alerts_;
   std::string folder_;
+  const uint8_t saved_frames_ = save_frames;
+  const int32_t saved_interval_ = frame_interval_ticks;
+  const uint8_t saved_initial_state_ = record_initial_state;
 };
 
 TEST_P(ScriptDialogs, AFinishedRecordingIsStoredUnderTheNameGivenOrDiscardedOnCancel) {
@@ -155,6 +163,22 @@ TEST_P(ScriptDialogs, TheLibraryDialogListsTheScriptsAndReturnsNothingWithoutACh
   EXPECT_TRUE(script_name_before("ab", "b"));
   EXPECT_TRUE(script_name_before("\xE9", "a"));  // signed bytes: accented letters sort first
   EXPECT_FALSE(script_name_before("a", "a"));
+}
+
+// Choosing a script to play still lets a library data file's scripts be deleted (item 3) from the
+// list; a resource-file library's scripts are deleted only where scripts are managed.
+TEST_P(ScriptDialogs, AScriptOfADataFileCanBeDeletedWhileChoosingOneToPlay) {
+  std::ofstream(folder_ + "/t.txt") << "undo\n";
+  for (const char* name : {"a", "b"}) ASSERT_TRUE(import_script_text(folder_ + "/t.txt", name));
+  tbxtest_push_list_answer(3, 0);  // select "a", Delete
+  tbxtest_push_answer(2);          // Cancel
+  EXPECT_EQ(script_library_dialog(kPlayButtonText, kPlaybackScriptTitle), -1);
+  EXPECT_EQ(names(), data_file() ? std::vector<std::string>{"b"} : (std::vector<std::string>{"a", "b"}));
+  tbxtest_push_list_answer(3, 0);
+  tbxtest_push_answer(2);
+  EXPECT_EQ(script_library_dialog(kManagingForm, -1), -1);
+  EXPECT_EQ(names(), data_file() ? std::vector<std::string>{} : std::vector<std::string>{"b"});
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
 }
 
 TEST_P(ScriptDialogs, TheLibraryButtonAsksWithoutTheScriptDialogAndShowsItAgainOnTheNewLibrary) {

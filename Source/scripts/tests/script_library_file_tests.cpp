@@ -199,6 +199,29 @@ TEST_F(LibraryFile, AFileThatIsNoLibraryIsRefusedAndKeptAndTheLibraryInUseStays)
   }
 }
 
+// Closing every library at the end lets go of the one in use as well: loading the next library
+// afterwards, and writing to it, never reaches the freed record, and what it stores is kept.
+TEST_F(LibraryFile, ClosingEveryLibraryLetsGoOfTheOneInUse) {
+  ASSERT_TRUE(load_script_library(folder_ + "/Scripts.ssd"));
+  close_all_script_libraries();
+  EXPECT_EQ(current_script_item(), nullptr);
+  EXPECT_EQ(script_storage_kind, kSessionInChunks);
+  EXPECT_TRUE(open_script_libraries().empty());
+
+  ASSERT_TRUE(load_script_library(folder_ + "/Other.ssd"));
+  ScriptSession* s = create_session(kSessionInLibrary, kScriptStream);
+  ASSERT_NE(s, nullptr);
+  session_put_opcode(s, 35);
+  close_session(s);
+  name_stored_script(s, "Kept");
+  free_session(s);
+  close_all_script_libraries();
+  ASSERT_TRUE(load_script_library(folder_ + "/Other.ssd"));
+  ASSERT_EQ(stored_scripts().size(), 1u);
+  EXPECT_EQ(stored_scripts()[0].name, "Kept");
+  close_script_library();
+}
+
 TEST_F(LibraryFile, RowsAreCountedNamedFreedAndReusedAndABadRowIsReported) {
   create();
   ScriptLibrary* l = open();

@@ -1,7 +1,9 @@
 // The three command tables: what registration refuses, and what the built-in registration leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "paint/stroke_records.h"
@@ -128,6 +130,32 @@ TEST(ScriptRegistry, TheBuiltInRegistrationFillsTheTablesAsTheCommandTableSays) 
   // A second run starts from empty tables.
   ASSERT_TRUE(register_builtin_script_commands());
   EXPECT_EQ(script_keyword_count(), 494);
+}
+
+// A command that registers itself asks playback for what the built-in table gives its opcode,
+// whether it registers before the table, after it or alone: a stored script plays alike in
+// the program and wherever the command is registered on its own.
+TEST(ScriptRegistry, EveryCommandRegisteredOnItsOwnNeedsWhatTheBuiltInTableSays) {
+  ASSERT_TRUE(register_builtin_script_commands());
+  std::vector<ScriptCommandHandler> commands;
+  for (const BuiltinScriptOpcode& o : kBuiltinScriptOpcodes) {
+    ScriptCommandHandler h = script_opcode_handler(o.opcode);
+    if (h && h != &unavailable_script_command && std::find(commands.begin(), commands.end(), h) == commands.end())
+      commands.push_back(h);
+  }
+  ASSERT_FALSE(commands.empty());
+  int compared = 0;
+  for (ScriptCommandHandler h : commands) {
+    clear_script_tables();
+    h(kScriptRegister, nullptr, nullptr, nullptr);
+    for (const BuiltinScriptOpcode& o : kBuiltinScriptOpcodes) {
+      if (script_opcode_handler(o.opcode) != h) continue;
+      ++compared;
+      EXPECT_EQ(script_opcode_flags(o.opcode), o.preconditions) << "opcode " << o.opcode;
+    }
+  }
+  EXPECT_GT(compared, 100);
+  ASSERT_TRUE(register_builtin_script_commands());
 }
 
 TEST(ScriptRegistry, EveryBuiltInRowIsWellFormed) {

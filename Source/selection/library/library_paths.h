@@ -11,7 +11,7 @@ class BrslEditArea;
 
 constexpr int16_t kPlacePathOpcode = 233;
 constexpr int16_t kPlacePathUndo = 233;
-constexpr int16_t kPlacePathFlags = 0x202;
+constexpr int16_t kPlacePathFlags = 0x2;  // a picture to place the path in
 
 // Places the library path with the resource id into the edit area's document (nothing when the
 // open library has no such path).

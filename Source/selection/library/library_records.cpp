@@ -134,7 +134,7 @@ bool path_body_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*
   switch (mode) {
     case kScriptRegister:
       return register_script_command_name("path_body", path_body_handler) == 0 &&
-             register_script_opcode(kPathBodyOpcode, path_body_handler, 1) == 0;
+             register_script_opcode(kPathBodyOpcode, path_body_handler, 0) == 0;
     case kScriptParse:
       return parse_path_body(session, static_cast<ScriptTextCursor*>(argument));
     case kScriptPrint:
@@ -175,7 +175,7 @@ bool path_library_change_handler(int16_t mode, ScriptSession* session, ScriptRec
   switch (mode) {
     case kScriptRegister:
       return register_script_command_name("path_library_change", path_library_change_handler) == 0 &&
-             register_script_opcode(kPathLibraryChangeOpcode, path_library_change_handler, 0x201) == 0;
+             register_script_opcode(kPathLibraryChangeOpcode, path_library_change_handler, 0) == 0;
     case kScriptParse: {
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
       unsigned char portable[256] = {};

@@ -13,7 +13,7 @@ constexpr int16_t kNewToolOpcode = 42;
 constexpr int32_t kNewToolLength = 10;
 constexpr int16_t kSubToolOpcode = 237;
 constexpr int32_t kSubToolLength = 12;
-constexpr uint16_t kToolScriptFlags = 0x1;
+constexpr uint16_t kToolScriptFlags = 0;
 // The menu resource whose items name the tools in a described script, and the label of the
 // sub-tool index.
 constexpr int16_t kToolMenuResource = 9;

@@ -115,8 +115,7 @@ bool transform_script_handler(int16_t mode, ScriptSession* session, ScriptRecord
   switch (mode) {
     case kScriptRegister:
       return register_script_command_name("transform", transform_script_handler) == 0 &&
-             register_script_opcode(kTransformOpcode, transform_script_handler, 1) == 0 &&
-             set_script_opcode_flags(kTransformOpcode, kOpcodeNeedsDocument) == 0;
+             register_script_opcode(kTransformOpcode, transform_script_handler, kOpcodeNeedsDocument) == 0;
     case kScriptParse:
       if (!parse(static_cast<ScriptTextCursor*>(argument), r)) return false;
       put(session, r, true);
