@@ -54,6 +54,7 @@
 #include "selection/fill_source_swatch.h"
 #include "selection/paint_bucket.h"
 #include "tools/wand/magic_wand.h"
+#include "windows/view_rotation.h"
 #include "document/tree/document_changes.h"
 #include "document/undo/undo_pool.h"
 #include "effects/cubic_weights.h"
@@ -533,6 +534,7 @@ bool start_up() {
   register_fill_source_swatch_area();
   register_bucket_slider_procedures();
   register_wand_slider_procedures();
+  register_rotation_slider_procedures();
   register_working_colour_procedures();
   register_source_image_button();
   register_colour_swatch_procedures();
