@@ -68,6 +68,9 @@
 #include "palettes/palette_windows.h"
 #include "tools/wand/magic_wand.h"
 #include "windows/view_rotation.h"
+#include "transform/tool/transform_tool.h"
+#include "transform/transform_tool_state.h"
+#include "commands/menu_command_names.h"
 #include "document/layers/layer_commands.h"
 #include "program_alerts.h"
 
@@ -834,6 +837,21 @@ TEST_F(ToolSelection, TheWandAndCropPagesShowTheirToolsSettings) {
   dispose_palette(fresh);
 }
 
+// What a click on a group's icon does: the group moves to the icon and its command runs with it.
+void click_group_member(PaletteRadioGroup* group, rect_rb_icon_object* icon) {
+  select_radio_group_value(group, icon->value, false);
+  unsigned char command[64];
+  command[0] = static_cast<unsigned char>(group->command_name.size());
+  std::memcpy(command + 1, group->command_name.data(), command[0]);
+  perform(command, icon, nullptr);
+}
+
+PaletteRadioGroup* page_group(PaletteRecord* palette, int16_t page, const char* command) {
+  for (PaletteRadioGroup* g : palette->radio_groups)
+    if (g->page == page && g->command_name == command) return g;
+  return nullptr;
+}
+
 // The mode buttons of the selection tools' page and of the wand's page: a click sets the mode
 // the tools' plain clicks use (0 subtract, 1 add, 2 new), and the group follows the mode however
 // it was set, also when the tool's page is shown again.
@@ -856,9 +874,7 @@ TEST_F(ToolSelection, TheModeButtonsOfTheSelectionAndWandPagesSetTheModeTheTools
   };
   for (const Page& p : pages) {
     SCOPED_TRACE(p.command);
-    PaletteRadioGroup* group = nullptr;
-    for (PaletteRadioGroup* g : fresh->radio_groups)
-      if (g->page == p.id && g->command_name == p.command) group = g;
+    PaletteRadioGroup* group = page_group(fresh, p.id, p.command);
     ASSERT_NE(group, nullptr);
     ASSERT_EQ(group->member_count, 3);
     const std::pair<const char*, int16_t> buttons[] = {
@@ -867,12 +883,7 @@ TEST_F(ToolSelection, TheModeButtonsOfTheSelectionAndWandPagesSetTheModeTheTools
       auto* button = dynamic_cast<rect_rb_icon_object*>(radio_group_member(group, static_cast<int16_t>(group->base_id + value)));
       ASSERT_NE(button, nullptr) << name;
       EXPECT_EQ(object_name(button), name);
-      // What a click does: the group moves to the button and its command runs with it.
-      select_radio_group_value(group, button->value, false);
-      unsigned char command[64];
-      command[0] = static_cast<unsigned char>(group->command_name.size());
-      std::memcpy(command + 1, group->command_name.data(), command[0]);
-      perform(command, button, nullptr);
+      click_group_member(group, button);
       EXPECT_EQ(p.mode(), value) << name;
     }
     // Set elsewhere (a script, a reset), the mode shows on the page when its tool is chosen.
@@ -933,6 +944,47 @@ TEST_F(ToolSelection, TheRotateAndLayerAdjusterPagesEditTheirSettings) {
     EXPECT_EQ(box->GetBoolValue(), !on);
   }
   set_auto_select_layer(0, kept != 0);
+  dispose_palette(fresh);
+}
+
+// The transform page's mode buttons set the current transform tool's mode; a transform tool
+// chosen afresh starts moving, and the page says so. Its two push buttons keep or drop the
+// transformation under way.
+TEST_F(ToolSelection, TheTransformPageSetsTheToolsModeAndShowsTheModeOfANewTool) {
+  testkit::ProgramAlerts program;
+  ASSERT_TRUE(program.open());
+  PaletteRecord* fresh = read_palette_resource(kPropertyBar);
+  ASSERT_NE(fresh, nullptr);
+  const int16_t page = kToolboxEntries[T::kTransformTool - 1].page;
+  PaletteRadioGroup* group = page_group(fresh, page, "Set Transformation State");
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(group->member_count, 6);
+  select_tool(T::kTransformTool);
+  ASSERT_NE(T::current_transform_tool(), nullptr);
+  const char* names[] = {"Perspective Distortion", "Distort", "Skew", "Rotate", "Scale", "Move"};
+  for (int16_t mode = 0; mode < 6; ++mode) {
+    auto* button = dynamic_cast<rect_rb_icon_object*>(radio_group_member(group, static_cast<int16_t>(group->base_id + mode)));
+    ASSERT_NE(button, nullptr) << mode;
+    EXPECT_EQ(object_name(button), names[mode]);
+    click_group_member(group, button);
+    EXPECT_EQ(T::current_transform_tool()->mode, mode);
+  }
+  select_radio_group_value(group, 3, false);
+  click_group_member(group, dynamic_cast<rect_rb_icon_object*>(radio_group_member(group, group->selected_value)));
+  select_tool(T::kBrushTool);
+  select_tool(T::kTransformTool);
+  EXPECT_EQ(T::current_transform_tool()->mode, Move);
+  EXPECT_EQ(group->selected_value - group->base_id, Move);
+  EXPECT_EQ(transform_tool_state().mode, Move);
+  select_tool(T::kBrushTool);
+
+  std::vector<std::string> commands;
+  for (PalettePageRecord* p : fresh->pages)
+    for (TQueue* n = p->objects.next; p->id == page && n != &p->objects; n = n->next)
+      if (auto* button = dynamic_cast<push_btn_object*>(static_cast<palette_obj*>(n)))
+        commands.emplace_back(reinterpret_cast<const char*>(button->command_name + 1), button->command_name[0]);
+  EXPECT_EQ(commands, (std::vector<std::string>{"Apply Transformation", "Cancel Transformation"}));
+  for (const std::string& c : commands) EXPECT_GE(menu_command_from_name(c.c_str()), 0) << c;
   dispose_palette(fresh);
 }
 
