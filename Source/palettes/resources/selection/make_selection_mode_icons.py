@@ -11,7 +11,6 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "toolbox"))
 import make_toolbox_icons as mt  # noqa: E402
 
-mc = mt.mc
 
 def plus(g):
     g.line(9, 12, 15, 12)
@@ -22,20 +21,22 @@ def minus(g):
     g.line(9, 12, 15, 12)
 
 
-# picture id: (name, sign drawn over the marquee's lower right corner)
-MODES = {
-    1040: ("new", None),
-    1041: ("add", plus),
-    1042: ("subtract", minus),
-}
-
-if __name__ == "__main__":
-    for picture_id, (name, sign) in sorted(MODES.items()):
-        g = mt.Icon()
+def marquee(sign):
+    def draw(g):
         if sign:
             g.dashed_rect(0, 1, 11, 10)
             sign(g)
         else:
             g.dashed_rect(1, 3, 14, 12)
-        mc.write_png(f"selection_mode_{name}.png", g.pixels())
-        print(f"resource 'J3PC' {picture_id} {{ png \"selection/selection_mode_{name}.png\" }}")
+    return draw
+
+
+# picture id: (file name, drawing)
+MODES = {
+    1040: ("selection_mode_new", marquee(None)),
+    1041: ("selection_mode_add", marquee(plus)),
+    1042: ("selection_mode_subtract", marquee(minus)),
+}
+
+if __name__ == "__main__":
+    mt.write_pictures(MODES, "selection")

@@ -47,19 +47,15 @@ def perspective(g):
     outline(g, [(5, 2), (10, 2), (15, 13), (0, 13)])
 
 
-# picture id: (name, drawing), by the mode's value: 0 perspective distort ... 5 move
+# picture id: (file name, drawing), by the mode's value: 0 perspective distortion ... 5 move
 MODES = {
-    1050: ("perspective", perspective),
-    1051: ("distort", distort),
-    1052: ("skew", skew),
-    1053: ("rotate", rotate),
-    1054: ("scale", scale),
-    1055: ("move", move),
+    1050: ("transform_perspective", perspective),
+    1051: ("transform_distort", distort),
+    1052: ("transform_skew", skew),
+    1053: ("transform_rotate", rotate),
+    1054: ("transform_scale", scale),
+    1055: ("transform_move", move),
 }
 
 if __name__ == "__main__":
-    for picture_id, (name, draw) in sorted(MODES.items()):
-        g = mt.Icon()
-        draw(g)
-        mc.write_png(f"transform_{name}.png", g.pixels())
-        print(f"resource 'J3PC' {picture_id} {{ png \"transform/transform_{name}.png\" }}")
+    mt.write_pictures(MODES, "transform")
