@@ -55,6 +55,7 @@
 #include "selection/paint_bucket.h"
 #include "tools/wand/magic_wand.h"
 #include "windows/view_rotation.h"
+#include "windows/view_zoom.h"
 #include "document/tree/document_changes.h"
 #include "document/undo/undo_pool.h"
 #include "effects/cubic_weights.h"
@@ -535,6 +536,7 @@ bool start_up() {
   register_bucket_slider_procedures();
   register_wand_slider_procedures();
   register_rotation_slider_procedures();
+  register_zoom_level_popup();
   register_working_colour_procedures();
   register_source_image_button();
   register_colour_swatch_procedures();

@@ -68,6 +68,9 @@
 #include "palettes/palette_windows.h"
 #include "tools/wand/magic_wand.h"
 #include "windows/view_rotation.h"
+#include "windows/view_zoom.h"
+#include "palettes/popup_object.h"
+#include "tbx_menu.h"
 #include "transform/tool/transform_tool.h"
 #include "transform/transform_tool_state.h"
 #include "commands/menu_command_names.h"
@@ -985,6 +988,36 @@ TEST_F(ToolSelection, TheTransformPageSetsTheToolsModeAndShowsTheModeOfANewTool)
         commands.emplace_back(reinterpret_cast<const char*>(button->command_name + 1), button->command_name[0]);
   EXPECT_EQ(commands, (std::vector<std::string>{"Apply Transformation", "Cancel Transformation"}));
   for (const std::string& c : commands) EXPECT_GE(menu_command_from_name(c.c_str()), 0) << c;
+  dispose_palette(fresh);
+}
+
+// The magnifier page's pop-up lists the zoom levels: choosing one zooms the front view to it, and
+// a zoom made elsewhere shows as its level.
+TEST_F(ToolSelection, TheMagnifierPageChoosesAndShowsTheZoomLevel) {
+  testkit::ProgramAlerts program;
+  ASSERT_TRUE(program.open());
+  register_zoom_level_popup();
+  PaletteRecord* fresh = read_palette_resource(kPropertyBar);
+  ASSERT_NE(fresh, nullptr);
+  popup_object* zoom = nullptr;
+  for (PalettePageRecord* p : fresh->pages)
+    for (TQueue* n = p->objects.next; p->id == kToolboxEntries[T::kMagnifierTool - 1].page && n != &p->objects; n = n->next)
+      if (auto* popup = dynamic_cast<popup_object*>(static_cast<palette_obj*>(n))) zoom = popup;
+  ASSERT_NE(zoom, nullptr);
+  ASSERT_NE(zoom->popup.menu, nullptr);
+  EXPECT_EQ(tbx_count_menu_items(zoom->popup.menu), kZoomLevelCount);
+  set_current_edit_area(document_window->GetEditArea());
+  BrslEditArea* area = document_window->GetEditArea();
+  for (int16_t index : {int16_t{4}, int16_t{9}, kActualPixelsLevel}) {
+    zoom->SetShortValue(index, false);  // the item the user chose
+    perform(zoom->command_name, zoom, nullptr);
+    // The window's scale slider hands the zoom on through its logarithm: a unit off at most.
+    EXPECT_NEAR(area->ViewState().zoom, zoom_level(index), 1) << index;
+    EXPECT_EQ(zoom_level_index(), index);
+  }
+  set_view_zoom(zoom_level(12), area, false, nullptr);
+  EXPECT_EQ(zoom->GetShortValue(), 12);
+  set_view_zoom(zoom_level(kActualPixelsLevel), area, false, nullptr);
   dispose_palette(fresh);
 }
 
