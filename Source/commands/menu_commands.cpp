@@ -150,7 +150,6 @@ constexpr int16_t kAutoSelectLayerControl = 3;
 constexpr int16_t kCropHeightControl = 125;
 constexpr int16_t kCropWidthControl = 126;
 constexpr int16_t kCropAspectControl = 124;
-constexpr int16_t kTransformStateControl = 488;
 constexpr int32_t kOne = 0x10000;
 
 bool fixed_value(palette_obj* o, int32_t* value) {

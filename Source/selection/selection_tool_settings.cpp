@@ -9,22 +9,9 @@
 #include "selection/edit_command_sources.h"
 #include "selection/selection_state.h"
 
-namespace {
-
-int16_t& mode_value() {
-  static int16_t mode = 2;
-  return mode;
-}
-
-}  // namespace
-
-int16_t get_selection_tool_mode() { return mode_value(); }
-
-void set_selection_tool_mode(int16_t mode) {
-  if (mode < 0 || mode > 2) return;
-  mode_value() = mode;
-  set_bound_controls_short(kSelectionModeControl, mode, false);
-}
+// The tools' combine setting is the program's one selection mode, which "Set Selection Mode" and
+// "Reset Selection Tool" change: a copy of its own would leave the tools deaf to the page.
+int16_t get_selection_tool_mode() { return selection_mode(); }
 
 void show_selection_tool_options(PaletteRecord* property_bar, int16_t tool_id) {
   if (!property_bar) return;

@@ -13,8 +13,9 @@ struct PaletteRecord;
 constexpr int16_t kSelectionModeUpdateControl = 387;
 constexpr int16_t kSelectionToolPage = 6;
 
+// The combine mode the rectangle, oval and lasso tools start a plain drag with (set_selection_mode
+// changes it).
 int16_t get_selection_tool_mode();
-void set_selection_tool_mode(int16_t mode);
 // Shows the selection tools' page of the property bar, moves its tool radio group to 3, 2 or 1
 // for tools 4, 5 and 6 (0 for any other), and refreshes the page's mode controls (the tools' own
 // and the document window's) and its anti-alias control.

@@ -1,5 +1,6 @@
 #include "transform/transform_tool_state.h"
 
+#include "commands/control_binding.h"
 #include "transform/tool/transform_tool.h"
 
 using Vantyr::Brisal::Tools::current_transform_tool;
@@ -13,6 +14,11 @@ void set_transform_tool_mode(int16_t mode) {
   if (mode < 0 || mode > 5) return;
   transform_tool_state().mode = mode;
   if (auto* tool = current_transform_tool()) tool->SetMode(mode);
+}
+
+void show_transform_tool_mode() {
+  if (auto* tool = current_transform_tool()) transform_tool_state().mode = static_cast<int16_t>(tool->mode);
+  set_bound_controls_short(kTransformStateControl, transform_tool_state().mode, false);
 }
 
 void reset_transform_reference() {

@@ -13,8 +13,14 @@ struct TransformToolState {
 };
 TransformToolState& transform_tool_state();
 
+// The palette control that shows the mode.
+constexpr int16_t kTransformStateControl = 488;
+
 // Modes outside 0 to 5 are ignored.
 void set_transform_tool_mode(int16_t mode);
+// The mode of the transform tool that has just become current (a new tool starts moving) is the
+// one its page shows.
+void show_transform_tool_mode();
 // The reference point goes back to its place.
 void reset_transform_reference();
 // The pending transformation is committed or dropped: nothing waits any more.

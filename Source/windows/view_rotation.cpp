@@ -7,6 +7,7 @@
 #include "app/dialogs/legacy_slider.h"
 #include "app/graphics/cursor_registry.h"
 #include "commands/control_binding.h"
+#include "commands/slider_procedures.h"
 #include "document/tree/canvas.h"
 #include "tbx_event.h"
 #include "tbx_port.h"
@@ -76,6 +77,10 @@ void bind_rotation_readout(LegacySlider* slider) {
 }
 
 int apply_rotation_readout() { return apply_angle(rotation_readout() / 65536.0) ? 1 : 0; }
+
+void register_rotation_slider_procedures() {
+  register_slider_procedures("Set Rotation Angle", bind_rotation_readout, apply_rotation_readout);
+}
 
 void set_view_rotation(double angle) { apply_angle(angle); }
 

@@ -24,6 +24,8 @@ void update_rotation_readout(bool redraw);
 void bind_rotation_readout(LegacySlider* slider);
 // The rotation slider's change procedure: the front view turns to the readout's angle.
 int apply_rotation_readout();
+// Gives the rotation sliders ("Set Rotation Angle") the two procedures above.
+void register_rotation_slider_procedures();
 // Radians; 0 resets.
 void set_view_rotation(double angle);
 // Tracks the mouse from the press until its release, turning the front view.

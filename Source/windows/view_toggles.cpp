@@ -15,6 +15,7 @@
 #include "scripts/session_script.h"
 #include "tbx_event.h"
 #include "tbx_port.h"
+#include "tools/wand/magic_wand.h"
 #include "view/current_grid.h"
 #include "view/rulers.h"
 #include "windows/BrslDocWindow.h"
@@ -31,14 +32,9 @@ constexpr int16_t kViewMaskLabel = 106;
 constexpr int16_t kDelayLabel = 98;
 constexpr int32_t kTicksPerSecond = 60;
 
-struct SelectionModes {
-  int16_t selection = 2;
-  int16_t wand = 2;
-};
-
-SelectionModes& modes() {
-  static SelectionModes m;
-  return m;
+int16_t& selection_mode_value() {
+  static int16_t mode = 2;
+  return mode;
 }
 
 bool read_short(ScriptSession* session, int16_t* value) {
@@ -100,15 +96,19 @@ void set_brush_cursor_from_prefs() {
 }
 
 void set_selection_mode(int16_t mode) {
-  modes().selection = mode;
+  // The tools turn the mode into their combine operation 2 - mode: another value would hand them
+  // an operation they do not have.
+  if (mode < 0 || mode > 2) return;
+  selection_mode_value() = mode;
   set_bound_controls_short(kSelectionModeControl, mode, true);
 }
 
-int16_t selection_mode() { return modes().selection; }
+int16_t selection_mode() { return selection_mode_value(); }
 
-void set_magic_wand_mode(int16_t mode) { modes().wand = mode; }
+// The wand keeps its mode with its other settings, where its clicks read it.
+void set_magic_wand_mode(int16_t mode) { magic_wand_state().selection_mode = mode; }
 
-int16_t magic_wand_mode() { return modes().wand; }
+int16_t magic_wand_mode() { return magic_wand_state().selection_mode; }
 
 ShortRect& edit_area_content_rect(BrslEditArea* area, ShortRect& out) {
   out = area ? area->ViewRect() : ShortRect{};

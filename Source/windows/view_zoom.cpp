@@ -9,6 +9,7 @@
 #include "commands/document_menus.h"
 #include "commands/menu_table.h"
 #include "document/tree/canvas.h"
+#include "palettes/popup_object.h"
 #include "tbx_fixed.h"
 #include "tbx_port.h"
 #include "tbx_window.h"
@@ -86,6 +87,8 @@ void sync_zoom_level_popup(LegacyPopup* popup) {
   *popup->value_ptr = static_cast<int16_t>(level_index() + 1);
   popup_sync_marks(popup, 1);
 }
+
+void register_zoom_level_popup() { register_popup_preparation("Zoom Factor", sync_zoom_level_popup); }
 
 void set_view_zoom(int32_t zoom, BrslEditArea* area, bool redraw, const int32_t* centre) {
   if (!area || !area->GetCanvas()) return;

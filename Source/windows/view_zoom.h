@@ -28,6 +28,8 @@ void update_zoom_level_index();
 void zoom_to_level_index();
 // The "Zoom Factor" pop-up shows the index (its items count from 1).
 void sync_zoom_level_popup(LegacyPopup* popup);
+// Makes sync_zoom_level_popup the set-up procedure of the "Zoom Factor" pop-ups.
+void register_zoom_level_popup();
 
 // Sets the view's zoom and, with a centre (two whole document pixels, x first), the document
 // point at the view's centre; a view with a scale slider takes the zoom through the slider's

@@ -163,7 +163,7 @@ class LassoX11 : public ProgramRun {
             step = 98;
             return;
           }
-          set_selection_tool_mode(kNewSelection);
+          set_selection_mode(kNewSelection);
           set_tool_by_index(static_cast<int16_t>(tool - 1));
           toggle_hide_palettes();
           c->invalidate_window();

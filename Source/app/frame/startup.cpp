@@ -54,6 +54,8 @@
 #include "selection/fill_source_swatch.h"
 #include "selection/paint_bucket.h"
 #include "tools/wand/magic_wand.h"
+#include "windows/view_rotation.h"
+#include "windows/view_zoom.h"
 #include "document/tree/document_changes.h"
 #include "document/undo/undo_pool.h"
 #include "effects/cubic_weights.h"
@@ -533,6 +535,8 @@ bool start_up() {
   register_fill_source_swatch_area();
   register_bucket_slider_procedures();
   register_wand_slider_procedures();
+  register_rotation_slider_procedures();
+  register_zoom_level_popup();
   register_working_colour_procedures();
   register_source_image_button();
   register_colour_swatch_procedures();

@@ -62,7 +62,6 @@ namespace Tools = Vantyr::Brisal::Tools;
 namespace {
 
 constexpr int16_t kStraightLineControl = 42;
-constexpr int16_t kTransformStateControl = 488;
 constexpr int16_t kLayerOpacityControl = 195;
 constexpr int16_t kClonerPresetList = 1004;
 constexpr int16_t kClonerCategoryItem = 3;

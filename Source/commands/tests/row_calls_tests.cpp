@@ -314,8 +314,9 @@ TEST_F(RowCalls, TheBrushTransformOpacityAndEscapeRowsDoWhatTheirRowsSay) {
     transform_mode.values_now.clear();
     run(*row_named(r.name), true);
     EXPECT_EQ(current_tool_id(), T::kTransformTool);
-    EXPECT_EQ(transform_mode.values, std::vector<int16_t>{r.mode});
-    EXPECT_EQ(transform_mode.values_now, std::vector<bool>{true});
+    // The tool chosen afresh shows that it moves, then the row shows its mode at once.
+    EXPECT_EQ(transform_mode.values, (std::vector<int16_t>{5, r.mode}));
+    EXPECT_EQ(transform_mode.values_now, (std::vector<bool>{false, true}));
   }
   select_tool(T::kHandTool);
   run(*row_named("MenuOrientation|Free_Transform"), true);
@@ -1653,7 +1654,7 @@ TEST_F(DocumentRowCalls, TheNumericTransformAndClonerPresetRowsChooseTheirTools)
     transform_mode.values.clear();
     EXPECT_TRUE(features_reached(*row_named(r.name), true).empty());
     EXPECT_EQ(current_tool_id(), T::kTransformTool);
-    EXPECT_EQ(transform_mode.values, std::vector<int16_t>{r.mode});
+    EXPECT_EQ(transform_mode.values, (std::vector<int16_t>{5, r.mode}));
   }
   for (const char* name : {"MenuUnknown|ClonerHardEdge", "MenuUnknown|ClonerSoftEdge"}) {
     SCOPED_TRACE(name);

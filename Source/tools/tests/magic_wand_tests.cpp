@@ -203,8 +203,9 @@ TEST_F(MagicWand, OptionsPrintAndParseWholeValues) {
   EXPECT_EQ(printed, "magic_wand_down h 0 v 100000000\n");
 }
 
-// A click of the tool itself: the press samples, the release ends its tracking.
-TEST_F(MagicWand, TheKeysOfAClickMakeANewSelectionAddToItOrSubtractFromIt) {
+// A click of the tool itself: the press samples, the release ends its tracking. The wand's mode
+// decides what a plain click does; Shift and Alt override it for that click.
+TEST_F(MagicWand, TheModeAndTheKeysOfAClickMakeANewSelectionAddToItOrSubtractFromIt) {
   IPictureDatabase* db = doc->plane_database(plane_colour);
   std::vector<uint32_t> row(kW);
   for (int16_t y = 0; y < 64; ++y) {
@@ -214,19 +215,27 @@ TEST_F(MagicWand, TheKeysOfAClickMakeANewSelectionAddToItOrSubtractFromIt) {
   set_wand_tolerance(8 << 16);
   set_wand_feather(0);
   struct Case {
+    int16_t mode;  // 0 subtract, 1 add, 2 new
     uint32_t modifiers;
     int16_t h;
     const char* selected;  // red, blue, green columns
   };
+  using Vantyr::Brisal::Tools::kAlt;
+  using Vantyr::Brisal::Tools::kShift;
   const Case cases[] = {
-      {0, 10, "100"},                                          // a new selection of the red
-      {Vantyr::Brisal::Tools::kShift, 40, "110"},              // the blue added
-      {Vantyr::Brisal::Tools::kAlt, 10, "010"},                // the red taken away
-      {0, 70, "001"},                                          // outside it: a new one again
+      {2, 0, 10, "100"},       // a new selection of the red
+      {2, kShift, 40, "110"},  // the blue added
+      {2, kAlt, 10, "010"},    // the red taken away
+      {2, 0, 70, "001"},       // outside it: a new one again
+      {1, 0, 10, "101"},       // the add mode adds the red
+      {0, 0, 70, "100"},       // the subtract mode takes the green away
+      {0, kShift, 40, "110"},  // Shift adds in the subtract mode
+      {1, kAlt, 10, "010"},    // Alt takes away in the add mode
   };
   std::unique_ptr<Vantyr::Brisal::Tools::CTool> wand = ToolStack::create_tool(Vantyr::Brisal::Tools::kMagicWandTool);
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.h);
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " at " << c.h);
+    set_wand_selection_mode(c.mode);
     desktop.input().at(plat::test::ms(0)).move_to({tooltest::kWindowLeft + c.h, tooltest::kWindowTop + 20}).press(plat::test::Button::Left);
     desktop.run_input();
     desktop.input().at(plat::test::ms(0)).after(plat::test::ms(20)).release(plat::test::Button::Left);
@@ -237,6 +246,7 @@ TEST_F(MagicWand, TheKeysOfAClickMakeANewSelectionAddToItOrSubtractFromIt) {
     for (int16_t h : {10, 40, 70}) got += mask_at(h, 30) == 0 ? '1' : '0';
     EXPECT_EQ(got, c.selected);
   }
+  set_wand_selection_mode(2);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ class SelectionTools : public tooltest::ToolTest {
       T::DocMousePoint up = at(0, 0);
       dropper_mouse_up(up, false);
     }
-    set_selection_tool_mode(saved_mode);
+    set_selection_mode(saved_mode);
     ToolTest::TearDown();
   }
 
@@ -124,7 +124,7 @@ TEST_F(SelectionTools, TheModeAndTheKeysChooseANewSelectionAnAdditionASubtractio
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     select_first_square();
-    set_selection_tool_mode(c.mode);
+    set_selection_mode(c.mode);
     T::CSelRectTool tool(T::kRectSelectionTool);
     drag(tool, c.from, c.to, c.modifiers);
     EXPECT_EQ(selected(probes), c.left);
@@ -153,7 +153,7 @@ TEST_F(SelectionTools, KeysPressedDuringTheDragMakeASquareOrCentreTheRectangleOn
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     select_none(doc);
-    set_selection_tool_mode(kModeNew);
+    set_selection_mode(kModeNew);
     T::CSelRectTool tool(T::kRectSelectionTool);
     drag_with_keys(tool, {100, 100}, c.to, c.modifiers, c.held_before, c.pressed);
     EXPECT_EQ(doc->has_sel_rect, 1);
@@ -177,7 +177,7 @@ TEST_F(SelectionTools, ADragIsRecordedAsItsRectangleAndAClickDropsTheSelection) 
   ScriptSession recording;
   recording.flags = kSessionOpen | kSessionRecording;
   attach_recording_session(&recording);
-  set_selection_tool_mode(kModeNew);
+  set_selection_mode(kModeNew);
   T::CSelRectTool tool(T::kRectSelectionTool);
   drag(tool, {100, 100}, {140, 120}, 0);
   ASSERT_EQ(recording.bytes.size(), 20u);
@@ -196,7 +196,7 @@ TEST_F(SelectionTools, ADragIsRecordedAsItsRectangleAndAClickDropsTheSelection) 
 }
 
 TEST_F(SelectionTools, TheOvalToolLeavesTheCornersOfItsRectangleOut) {
-  set_selection_tool_mode(kModeNew);
+  set_selection_mode(kModeNew);
   T::CSelOvalTool tool(T::kOvalSelectionTool);
   drag(tool, {100, 40}, {180, 120}, 0);
   EXPECT_EQ(selected({{140, 80}, {102, 42}, {178, 118}, {140, 42}, {60, 80}}), "10010");
@@ -204,7 +204,7 @@ TEST_F(SelectionTools, TheOvalToolLeavesTheCornersOfItsRectangleOut) {
 
 TEST_F(SelectionTools, ShiftAndAltPickUpTheColourAndLeaveTheSelection) {
   select_first_square();
-  set_selection_tool_mode(kModeNew);
+  set_selection_mode(kModeNew);
   T::CSelRectTool tool(T::kRectSelectionTool);
   T::DocMousePoint press = at(100, 100, T::kShift | T::kAlt);
   tool.MouseDown(press);
@@ -234,7 +234,7 @@ TEST_F(SelectionTools, TheCursorSaysWhatAPressWouldDo) {
   select_first_square();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << " modifiers " << c.modifiers);
-    set_selection_tool_mode(c.mode);
+    set_selection_mode(c.mode);
     T::CSelRectTool tool(T::kRectSelectionTool);
     set_cursor_by_id(kPlainPointerCursorId, 0);
     T::DocMousePoint point = at(c.at.x, c.at.y, c.modifiers);
@@ -253,7 +253,7 @@ TEST_F(SelectionTools, OnTheBrushCreatorsPreviewCtrlLeavesTheChoiceToTheMode) {
   EXPECT_EQ(tool.Choice(point), T::kChoiceCommandClick);
   point.view = &creator;
   for (int16_t mode : {kModeSubtract, kModeAdd, kModeNew}) {
-    set_selection_tool_mode(mode);
+    set_selection_mode(mode);
     EXPECT_EQ(tool.Choice(point), 2 - mode);
   }
 }
@@ -289,7 +289,7 @@ class LassoTools : public SelectionTools {
 };
 
 TEST_F(LassoTools, AFreehandOutlineClosesWhenTheButtonGoesUp) {
-  set_selection_tool_mode(kModeNew);
+  set_selection_mode(kModeNew);
   T::CLassoTool& tool = current(T::kLassoTool);
   plat::test::InputScript& input = desktop.input();
   input.at(ms(0)).move_to({tooltest::kWindowLeft + 100, tooltest::kWindowTop + 40}).press(Button::Left);
@@ -309,7 +309,7 @@ TEST_F(LassoTools, AFreehandOutlineClosesWhenTheButtonGoesUp) {
 
 TEST_F(LassoTools, APolygonClosesOnItsFirstPointAndAddsToTheSelectionWithShift) {
   select_first_square();
-  set_selection_tool_mode(kModeNew);
+  set_selection_mode(kModeNew);
   T::CLassoTool& tool = current(T::kPolygonSelectionTool);
   click(tool, triangle[0], T::kShift);
   for (size_t i = 1; i < triangle.size(); ++i) click(tool, triangle[i]);
@@ -323,7 +323,7 @@ TEST_F(LassoTools, APolygonClosesOnItsFirstPointAndAddsToTheSelectionWithShift) 
 // An outline begun while a floating selection's holder is current drops the floating selection
 // into it first, so that the new selection is not drawn over pixels still afloat.
 TEST_F(LassoTools, AnOutlineBegunOverAFloatingSelectionDropsItIntoItsHolderFirst) {
-  set_selection_tool_mode(kModeNew);
+  set_selection_mode(kModeNew);
   T::CLassoTool& tool = current(T::kLassoTool);
   layer* holder = create_layer(doc->height, doc->width, 0xFF000000);
   ASSERT_NE(holder, nullptr);
@@ -346,7 +346,7 @@ TEST_F(LassoTools, AnOutlineBegunOverAFloatingSelectionDropsItIntoItsHolderFirst
 // A polygon click dragged before its release keeps the places it passed as corners of their own:
 // the outline goes from the press to where the button came up, and no point is smoothed.
 TEST_F(LassoTools, APolygonClickDraggedWhileHeldKeepsEveryPlaceItPassedAsACorner) {
-  set_selection_tool_mode(kModeNew);
+  set_selection_mode(kModeNew);
   T::CLassoTool& tool = current(T::kPolygonSelectionTool);
   click(tool, triangle[0]);
   plat::test::InputScript& input = desktop.input();
@@ -374,7 +374,7 @@ TEST_F(LassoTools, APolygonClickDraggedWhileHeldKeepsEveryPlaceItPassedAsACorner
 }
 
 TEST_F(LassoTools, TwoClicksWithinFourPixelsCloseThePolygonAndFourApartAddACorner) {
-  set_selection_tool_mode(kModeNew);
+  set_selection_mode(kModeNew);
   T::CLassoTool& tool = current(T::kPolygonSelectionTool);
   for (POINT p : triangle) click(tool, p);
   click(tool, {144, 120});  // 4 pixels on: one more corner
@@ -385,7 +385,7 @@ TEST_F(LassoTools, TwoClicksWithinFourPixelsCloseThePolygonAndFourApartAddACorne
 }
 
 TEST_F(LassoTools, AKeyReleasedWithoutAltClosesThePolygonAndTheNextIsStraightAgain) {
-  set_selection_tool_mode(kModeNew);
+  set_selection_mode(kModeNew);
   T::CLassoTool& tool = current(T::kPolygonSelectionTool);
   for (POINT p : triangle) click(tool, p);
   T::DocMousePoint alt_held = at(140, 120, T::kAlt);
@@ -405,7 +405,7 @@ TEST_F(LassoTools, APolygonIsRecordedAsItsFrisketAndPlaysBackIntoTheSameMask) {
   ScriptSession recording;
   recording.flags = kSessionOpen | kSessionRecording;
   attach_recording_session(&recording);
-  set_selection_tool_mode(kModeNew);
+  set_selection_mode(kModeNew);
   T::CLassoTool& tool = current(T::kPolygonSelectionTool);
   for (POINT p : triangle) click(tool, p);
   click(tool, triangle[0]);
@@ -435,7 +435,7 @@ TEST_F(LassoTools, APolygonIsRecordedAsItsFrisketAndPlaysBackIntoTheSameMask) {
 
 TEST_F(LassoTools, LeavingTheToolAbandonsTheOutline) {
   select_first_square();
-  set_selection_tool_mode(kModeNew);
+  set_selection_mode(kModeNew);
   T::CLassoTool& tool = current(T::kPolygonSelectionTool);
   for (POINT p : triangle) click(tool, p);
   EXPECT_TRUE(lasso_path_state().open);
@@ -446,7 +446,7 @@ TEST_F(LassoTools, LeavingTheToolAbandonsTheOutline) {
 
 TEST_F(LassoTools, AClickBesideTheSelectionTakesItAwayAndUndoBringsItBack) {
   select_first_square();
-  set_selection_tool_mode(kModeNew);
+  set_selection_mode(kModeNew);
   T::CLassoTool& tool = current(T::kLassoTool);
   ASSERT_EQ(selected(probes), "001");
   click(tool, POINT{200, 150});
@@ -470,14 +470,14 @@ TEST_F(LassoTools, TheCursorFollowsTheOutlinesCombineAndOtherwiseThePress) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << " modifiers " << c.modifiers);
-    set_selection_tool_mode(c.mode);
+    set_selection_mode(c.mode);
     T::CLassoTool& tool = current(T::kLassoTool);
     T::DocMousePoint point = at(100, 100, c.modifiers);
     tool.AdjustCursor(point);
     EXPECT_EQ(cursor_registry().current_id, c.cursor);
   }
   // While an outline is drawn its own combine decides, whatever the keys.
-  set_selection_tool_mode(kModeNew);
+  set_selection_mode(kModeNew);
   T::CLassoTool& tool = current(T::kPolygonSelectionTool);
   click(tool, triangle[0], T::kAlt);
   T::DocMousePoint point = at(150, 50, T::kShift);

@@ -87,15 +87,17 @@ TEST_F(TabletPointers, EachPointerGetsBackTheToolAndBrushItLeftWith) {
   EXPECT_EQ(current_tool_id(), T::kHandTool);
 }
 
+// The dropper stands for any other tool: this fixture reads the button pictures of a page like
+// the wand's in their stored byte order, which the drawing refuses.
 TEST_F(TabletPointers, APointerOfAnotherKindForgetsTheCurrentEntryAndTheNextFindsItsOwn) {
   comes_near(kPenTip);
-  select_tool(T::kMagicWandTool);
+  select_tool(T::kDropperTool);
   comes_near(kUnknownPointer);
   EXPECT_EQ(tablet_pointer_memory().current, nullptr);
-  EXPECT_EQ(current_tool_id(), T::kMagicWandTool);
+  EXPECT_EQ(current_tool_id(), T::kDropperTool);
   select_tool(T::kCropTool);
   comes_near(kPenTip);
-  EXPECT_EQ(current_tool_id(), T::kMagicWandTool);  // stored as the other pointer came
+  EXPECT_EQ(current_tool_id(), T::kDropperTool);  // stored as the other pointer came
   ASSERT_NE(tablet_pointer_memory().current, nullptr);
 
   // A second pen of the same kind is a pointer of its own.

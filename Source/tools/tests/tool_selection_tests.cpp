@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,7 @@
 #include "shapes/shape_tool_controls.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/PaletteRadioGroup.h"
+#include "palettes/objects/object_drawing.h"
 #include "selection/selection_tool_settings.h"
 #include "palettes/objects/icon_button_object.h"
 #include "scoped_tool.h"
@@ -65,6 +67,14 @@
 #include "palettes/objects/slider_object.h"
 #include "palettes/palette_windows.h"
 #include "tools/wand/magic_wand.h"
+#include "windows/view_rotation.h"
+#include "windows/view_zoom.h"
+#include "palettes/popup_object.h"
+#include "tbx_menu.h"
+#include "transform/tool/transform_tool.h"
+#include "transform/transform_tool_state.h"
+#include "commands/menu_command_names.h"
+#include "document/layers/layer_commands.h"
 #include "program_alerts.h"
 
 namespace {
@@ -775,7 +785,7 @@ TEST_F(ToolSelection, TheSelectionToolsPageGroupShowsTheCurrentSelectionTool) {
     EXPECT_EQ(shown->value, group->selected_value - group->base_id);
   }
   // A page without a tool group leaves none behind for the next tool's page routine.
-  show_palette_page(property_bar, kToolboxEntries[T::kMagicWandTool - 1].page, false);
+  show_palette_page(property_bar, kToolboxEntries[T::kCropTool - 1].page, false);
   EXPECT_EQ(property_bar->page_radio_group, nullptr);
   dispose_palette(property_bar);
 }
@@ -827,6 +837,187 @@ TEST_F(ToolSelection, TheWandAndCropPagesShowTheirToolsSettings) {
   refresh_crop_tool_controls();
   EXPECT_EQ(page_values(17), (Values{{"Width:", 2 << 16}, {"Height:", 7 << 15}, {"Aspect Ratio", 1}}));
   crop = kept_crop;
+  dispose_palette(fresh);
+}
+
+// What a click on a group's icon does: the group moves to the icon and its command runs with it.
+void click_group_member(PaletteRadioGroup* group, rect_rb_icon_object* icon) {
+  select_radio_group_value(group, icon->value, false);
+  unsigned char command[64];
+  command[0] = static_cast<unsigned char>(group->command_name.size());
+  std::memcpy(command + 1, group->command_name.data(), command[0]);
+  perform(command, icon, nullptr);
+}
+
+PaletteRadioGroup* page_group(PaletteRecord* palette, int16_t page, const char* command) {
+  for (PaletteRadioGroup* g : palette->radio_groups)
+    if (g->page == page && g->command_name == command) return g;
+  return nullptr;
+}
+
+// The mode buttons of the selection tools' page and of the wand's page: a click sets the mode
+// the tools' plain clicks use (0 subtract, 1 add, 2 new), and the group follows the mode however
+// it was set, also when the tool's page is shown again.
+TEST_F(ToolSelection, TheModeButtonsOfTheSelectionAndWandPagesSetTheModeTheToolsUse) {
+  testkit::ProgramAlerts program;
+  ASSERT_TRUE(program.open());
+  PaletteRecord* fresh = read_palette_resource(kPropertyBar);
+  ASSERT_NE(fresh, nullptr);
+  const int16_t kept_mode = selection_mode(), kept_wand = magic_wand_state().selection_mode;
+  struct Page {
+    int16_t id, tool;
+    const char* command;
+    int16_t (*mode)();
+    void (*set_mode)(int16_t);
+  };
+  const Page pages[] = {
+      {kSelectionToolPage, T::kOvalSelectionTool, "Set Selection Mode", get_selection_tool_mode, set_selection_mode},
+      {16, T::kMagicWandTool, "Set Wand Selection Mode", [] { return magic_wand_state().selection_mode; },
+       set_magic_wand_mode},
+  };
+  for (const Page& p : pages) {
+    SCOPED_TRACE(p.command);
+    PaletteRadioGroup* group = page_group(fresh, p.id, p.command);
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->member_count, 3);
+    const std::pair<const char*, int16_t> buttons[] = {
+        {"Subtract from Selection", 0}, {"Add to Selection", 1}, {"New Selection", 2}};
+    for (const auto& [name, value] : buttons) {
+      auto* button = dynamic_cast<rect_rb_icon_object*>(radio_group_member(group, static_cast<int16_t>(group->base_id + value)));
+      ASSERT_NE(button, nullptr) << name;
+      EXPECT_EQ(object_name(button), name);
+      click_group_member(group, button);
+      EXPECT_EQ(p.mode(), value) << name;
+    }
+    // Set elsewhere (a script, a reset), the mode shows on the page when its tool is chosen.
+    p.set_mode(1);
+    select_radio_group_value(group, 2, false);
+    select_tool(p.tool);
+    EXPECT_EQ(group->selected_value - group->base_id, 1);
+    select_tool(T::kBrushTool);
+  }
+  // A mode the tools have no combine operation for is refused and the mode stays.
+  set_selection_mode(0);
+  set_selection_mode(3);
+  set_selection_mode(-1);
+  EXPECT_EQ(get_selection_tool_mode(), 0);
+  set_selection_mode(kept_mode);
+  magic_wand_state().selection_mode = kept_wand;
+  dispose_palette(fresh);
+}
+
+}  // namespace
+
+namespace {
+
+// The rotate page's slider turns the front view through the rotation readout, and the layer
+// adjuster's check box switches the picking of the layer under a click; both show settings made
+// elsewhere.
+TEST_F(ToolSelection, TheRotateAndLayerAdjusterPagesEditTheirSettings) {
+  testkit::ProgramAlerts program;
+  ASSERT_TRUE(program.open());
+  register_rotation_slider_procedures();
+  PaletteRecord* fresh = read_palette_resource(kPropertyBar);
+  ASSERT_NE(fresh, nullptr);
+  auto page_object = [&](int16_t id, const char* name) -> palette_obj* {
+    for (PalettePageRecord* page : fresh->pages)
+      for (TQueue* n = page->objects.next; page->id == id && n != &page->objects; n = n->next)
+        if (object_name(static_cast<palette_obj*>(n)) == name) return static_cast<palette_obj*>(n);
+    return nullptr;
+  };
+  set_current_edit_area(document_window->GetEditArea());
+  auto* angle = dynamic_cast<slider_object*>(page_object(kToolboxEntries[T::kRotateTool - 1].page, "Angle:"));
+  ASSERT_TRUE(angle && angle->slider && angle->slider->action_proc);
+  EXPECT_EQ(angle->slider->value_ptr, &rotation_readout());
+  // The thumb moved to a quarter turn: the view turns with it.
+  *angle->slider->value_ptr = 102944;
+  angle->slider->action_proc();
+  EXPECT_EQ(document_window->GetEditArea()->ViewState().rotationAngle, 102944);
+  set_view_rotation(0);
+  EXPECT_EQ(*angle->slider->value_ptr, 0);
+
+  auto* box = dynamic_cast<check_box_object*>(page_object(kToolboxEntries[T::kLayerAdjusterTool - 1].page, "Auto Select Layer"));
+  ASSERT_NE(box, nullptr);
+  const uint8_t kept = layer_commands_state().auto_select_layer;
+  for (bool on : {true, false}) {
+    box->SetBoolValue(on, false);
+    perform(box->command_name, box, nullptr);
+    EXPECT_EQ(layer_commands_state().auto_select_layer, on ? 1 : 0);
+    set_auto_select_layer(0, !on);
+    EXPECT_EQ(box->GetBoolValue(), !on);
+  }
+  set_auto_select_layer(0, kept != 0);
+  dispose_palette(fresh);
+}
+
+// The transform page's mode buttons set the current transform tool's mode; a transform tool
+// chosen afresh starts moving, and the page says so. Its two push buttons keep or drop the
+// transformation under way.
+TEST_F(ToolSelection, TheTransformPageSetsTheToolsModeAndShowsTheModeOfANewTool) {
+  testkit::ProgramAlerts program;
+  ASSERT_TRUE(program.open());
+  PaletteRecord* fresh = read_palette_resource(kPropertyBar);
+  ASSERT_NE(fresh, nullptr);
+  const int16_t page = kToolboxEntries[T::kTransformTool - 1].page;
+  PaletteRadioGroup* group = page_group(fresh, page, "Set Transformation State");
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(group->member_count, 6);
+  select_tool(T::kTransformTool);
+  ASSERT_NE(T::current_transform_tool(), nullptr);
+  const char* names[] = {"Perspective Distortion", "Distort", "Skew", "Rotate", "Scale", "Move"};
+  for (int16_t mode = 0; mode < 6; ++mode) {
+    auto* button = dynamic_cast<rect_rb_icon_object*>(radio_group_member(group, static_cast<int16_t>(group->base_id + mode)));
+    ASSERT_NE(button, nullptr) << mode;
+    EXPECT_EQ(object_name(button), names[mode]);
+    click_group_member(group, button);
+    EXPECT_EQ(T::current_transform_tool()->mode, mode);
+  }
+  select_radio_group_value(group, 3, false);
+  click_group_member(group, dynamic_cast<rect_rb_icon_object*>(radio_group_member(group, group->selected_value)));
+  select_tool(T::kBrushTool);
+  select_tool(T::kTransformTool);
+  EXPECT_EQ(T::current_transform_tool()->mode, Move);
+  EXPECT_EQ(group->selected_value - group->base_id, Move);
+  EXPECT_EQ(transform_tool_state().mode, Move);
+  select_tool(T::kBrushTool);
+
+  std::vector<std::string> commands;
+  for (PalettePageRecord* p : fresh->pages)
+    for (TQueue* n = p->objects.next; p->id == page && n != &p->objects; n = n->next)
+      if (auto* button = dynamic_cast<push_btn_object*>(static_cast<palette_obj*>(n)))
+        commands.emplace_back(reinterpret_cast<const char*>(button->command_name + 1), button->command_name[0]);
+  EXPECT_EQ(commands, (std::vector<std::string>{"Apply Transformation", "Cancel Transformation"}));
+  for (const std::string& c : commands) EXPECT_GE(menu_command_from_name(c.c_str()), 0) << c;
+  dispose_palette(fresh);
+}
+
+// The magnifier page's pop-up lists the zoom levels: choosing one zooms the front view to it, and
+// a zoom made elsewhere shows as its level.
+TEST_F(ToolSelection, TheMagnifierPageChoosesAndShowsTheZoomLevel) {
+  testkit::ProgramAlerts program;
+  ASSERT_TRUE(program.open());
+  register_zoom_level_popup();
+  PaletteRecord* fresh = read_palette_resource(kPropertyBar);
+  ASSERT_NE(fresh, nullptr);
+  popup_object* zoom = nullptr;
+  for (PalettePageRecord* p : fresh->pages)
+    for (TQueue* n = p->objects.next; p->id == kToolboxEntries[T::kMagnifierTool - 1].page && n != &p->objects; n = n->next)
+      if (auto* popup = dynamic_cast<popup_object*>(static_cast<palette_obj*>(n))) zoom = popup;
+  ASSERT_NE(zoom, nullptr);
+  ASSERT_NE(zoom->popup.menu, nullptr);
+  EXPECT_EQ(tbx_count_menu_items(zoom->popup.menu), kZoomLevelCount);
+  set_current_edit_area(document_window->GetEditArea());
+  BrslEditArea* area = document_window->GetEditArea();
+  for (int16_t index : {int16_t{4}, int16_t{9}, kActualPixelsLevel}) {
+    zoom->SetShortValue(index, false);  // the item the user chose
+    perform(zoom->command_name, zoom, nullptr);
+    // The window's scale slider hands the zoom on through its logarithm: a unit off at most.
+    EXPECT_NEAR(area->ViewState().zoom, zoom_level(index), 1) << index;
+    EXPECT_EQ(zoom_level_index(), index);
+  }
+  set_view_zoom(zoom_level(12), area, false, nullptr);
+  EXPECT_EQ(zoom->GetShortValue(), 12);
+  set_view_zoom(zoom_level(kActualPixelsLevel), area, false, nullptr);
   dispose_palette(fresh);
 }
 

@@ -42,6 +42,7 @@
 #include "tools/toolbox/tool_scripts.h"
 #include "tools/wand/magic_wand.h"
 #include "view/current_grid.h"
+#include "transform/transform_tool_state.h"
 #include "view/GridSettings.h"
 #include "view/grid_presets.h"
 #include "view/vanishing_grid_tool.h"
@@ -219,6 +220,8 @@ void select_tool(int16_t id) {
     refresh_default_switch_controls();
   else if (in_range(cur, 16, 20) || cur == T::kShapeSelectionWholeTool)
     load_shape_attribute_controls(nullptr);
+  else if (cur == T::kTransformTool)
+    show_transform_tool_mode();
   // A new tool edits nothing yet: the bounds readouts start empty.
   update_selected_layers_bounds(false);
   report_selection_bounds(false);

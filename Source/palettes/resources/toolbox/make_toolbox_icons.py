@@ -257,6 +257,16 @@ def _(g):
     g.rect(5, 5, 9, 9)
 
 
+def write_pictures(pictures, folder):
+    """Writes each picture (number: (file name without .png, drawing)) into the working folder and
+    prints the resource line that names it from the folder."""
+    for number, (name, draw) in sorted(pictures.items()):
+        g = Icon()
+        draw(g)
+        mc.write_png(f"{name}.png", g.pixels())
+        print(f"resource 'J3PC' {number} {{ png \"{folder}/{name}.png\" }}")
+
+
 if __name__ == "__main__":
     for tool_id, (name, draw) in sorted(ICONS.items()):
         g = Icon()
