@@ -232,6 +232,18 @@ class Engine : private ModelServices {
                        int32_t y0, int32_t y1, const uint16_t* weights, size_t stride);
   void paint_mask_rows(const Destination& to, uint32_t* pixels, int32_t tc, int32_t tr, int32_t x0, int32_t x1,
                        int32_t y0, int32_t y1, const uint16_t* weights, size_t stride);
+  // Whether nothing between a dab's stamp and its painting reads the stamp (its weights go
+  // straight to the method's rows), so that a big round dab's rows can be stamped by the
+  // threads that paint them; the destination's selection is told apart when it is found.
+  bool paints_rows_as_stamped() const;
+  // The rows a stamp left to the painting, stamped now for something that reads them first.
+  void stamp_left_rows();
+  // A big round dab whose rows the stamp left (BuiltDab::leave_shared_rows) handed to the
+  // threads once: each piece stamps its rows, then paints them. A tile's undo save and load stay
+  // on this thread, done for a helper that asks as soon as this thread is between pieces.
+  // (left to bottom: the dab's box in the destination; first_column, last_column: its tile columns.)
+  void stamp_and_paint_shared(const Destination& to, const BuiltDab& dab, bool single, int32_t left, int32_t right,
+                              int32_t top, int32_t bottom, int32_t first_column, int32_t last_column);
   struct MarkerTile {
     std::vector<uint32_t> start;     // the tile as the stroke found it
     std::vector<uint16_t> most;      // the strongest weight the stroke laid on each pixel
@@ -336,6 +348,12 @@ class Engine : private ModelServices {
   };
   std::vector<TileJob> jobs_;
   std::vector<Band> bands_;
+  // The dab whose rows its stamp left to the painting, until the painting has them.
+  const BuiltDab* rows_left_by_ = nullptr;
+  // A shared dab's tiles (row by row of its tiles): each, once this thread has seen to it, with
+  // whether this dab locked it, and each one's state (SharedTile, read and written atomically).
+  std::vector<ITile*> shared_tiles_;
+  std::vector<uint8_t> shared_locked_, shared_states_;
   std::vector<std::vector<uint16_t>> job_weights_;
   std::vector<uint32_t> row_scratch_;
   std::vector<uint8_t> texel_scratch_;

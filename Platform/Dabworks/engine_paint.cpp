@@ -2,8 +2,14 @@
 // the paint of each pixel (clone source, moved pixels), the selection, the undo protocol and
 // the method's pixel kernel.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <thread>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "PicDB/picture_database.h"
 #include "Tiles/tile.h"
@@ -31,6 +37,18 @@ constexpr uint32_t kPaper = 0x00FFFFFFu;                     // what the eraser 
 
 // A dab shared among threads (dab_threads.h) is painted in bands of this many rows.
 constexpr int32_t kBandRows = 16;
+
+// Where a tile of a dab whose rows are stamped and painted together stands: no thread has
+// needed it yet, a helper waits for it, or it is loaded and saved for undo (or cannot be had).
+enum SharedTile : uint8_t { kTileUnasked, kTileAsked, kTileReady };
+
+inline void pause_a_moment() {
+#if defined(__x86_64__) || defined(__i386__)
+  _mm_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
 
 }  // namespace
 
@@ -261,7 +279,35 @@ inline ITile* Engine::tile_to_paint(const Destination& to, bool single, int32_t 
   return tile;
 }
 
+bool Engine::paints_rows_as_stamped() const {
+  if (water_colour_ || liquid_ink_ || digital_wet_ || smear_dab_ || model_) return false;
+  switch (method_->family) {
+    case MethodFamily::kNone:
+    case MethodFamily::kPlugin:
+    case MethodFamily::kMarkerCover:
+    case MethodFamily::kMarkerBuildup:
+    case MethodFamily::kDrip: return false;
+    default: break;
+  }
+  if (brush_.z_drawing_mask & brush::kZDrawDepth) return false;
+  if (clone_colour_ && method_->family != MethodFamily::kMask && method_->family != MethodFamily::kEraser) return false;
+  // (The grain's stage passes by where shape_by_grain has nothing to do.)
+  const GrainForm form = stroke_grain_form();
+  return form == GrainForm::kNone || (!grain_.present() && form != GrainForm::kAmount && form != GrainForm::kCut);
+}
+
+void Engine::stamp_left_rows() {
+  if (!rows_left_by_) return;
+  rows_left_by_->stamp_left_rows(footprint_);
+  rows_left_by_ = nullptr;
+}
+
 void Engine::paint_footprint(const DabParams& d, bool single) {
+  // A stamp that left its rows to the painting has them stamped by the threads that paint them,
+  // or where something reads the weights first after all, here before anything else.
+  if (!paints_rows_as_stamped()) stamp_left_rows();
+  const BuiltDab* rows_left = rows_left_by_;
+  rows_left_by_ = nullptr;
   if (water_colour_) {
     paint_water_colour(d, single);
     return;
@@ -287,7 +333,13 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
   dab_colour_ = d.colour;
   const int16_t oh = origin_h_of(), ov = origin_v_of();
   Destination to;
-  if (!find_destination(to)) return;
+  const bool found = find_destination(to);
+  // The selection scales the weights tile by tile before the painting.
+  if (rows_left && (!found || to.selection)) {
+    rows_left->stamp_left_rows(footprint_);
+    rows_left = nullptr;
+  }
+  if (!found) return;
   if (method_->family == MethodFamily::kPlugin) plugin_state_ = plugin_state(d, to);
   shape_by_grain(d);
   if (smear_dab_)
@@ -313,6 +365,11 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
   jobs_.clear();
   size_t scratch_used = 0;
   const int32_t first_column = right > left ? column_of(left) : 0, last_column = right > left ? column_of(right - 1) : -1;
+  if (rows_left) {
+    stamp_and_paint_shared(to, *rows_left, single, left, right, top, bottom, first_column, last_column);
+    if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
+    return;
+  }
   // A dab within one tile and too small to share (nearly every small dab) goes straight to its
   // rows: one tile, one look at its undo save, none of the walk over tiles below.
   if (!to.selection && right > left && bottom > top && first_column == last_column && top / kSide == (bottom - 1) / kSide &&
@@ -409,6 +466,76 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
     if (j.locked_here) j.tile->Unlock();
   // Every stamped dab is reported, also one that the selection kept from changing anything.
   if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
+}
+
+void Engine::stamp_and_paint_shared(const Destination& to, const BuiltDab& dab, bool single, int32_t left, int32_t right,
+                                    int32_t top, int32_t bottom, int32_t first_column, int32_t last_column) {
+  const Rect& r = footprint_.rect;
+  const int32_t h = footprint_.height(), fp_width = footprint_.width();
+  const int32_t tile_width = to.packed ? kPackedColumns : kSide;
+  const bool any_tile = right > left && bottom > top;
+  const int32_t first_row = any_tile ? top / kSide : 0, last_row = any_tile ? (bottom - 1) / kSide : -1;
+  const int32_t columns = last_column - first_column + 1;
+  const size_t tiles = any_tile ? static_cast<size_t>(columns) * (last_row - first_row + 1) : 0;
+  shared_tiles_.assign(tiles, nullptr);
+  shared_locked_.assign(tiles, 0);
+  shared_states_.assign(tiles, kTileUnasked);
+  // Held while the dab's other tiles come in, so that none of them can push it out.
+  const bool several = tiles > 1;
+  auto state = [&](size_t i) { return std::atomic_ref<uint8_t>(shared_states_[i]); };
+  const std::thread::id caller = std::this_thread::get_id();
+  // On this thread only: the undo save and the load run where they always have.
+  auto see_to = [&](size_t i) {
+    ITile* tile = tile_to_paint(to, single, first_column + static_cast<int32_t>(i % columns), first_row + static_cast<int32_t>(i / columns));
+    if (tile && several && !tile->has_flags(RIP::kTileLocked)) {
+      tile->Lock();
+      shared_locked_[i] = 1;
+    }
+    shared_tiles_[i] = tile;
+    state(i).store(kTileReady, std::memory_order_release);
+  };
+  const std::function<void()> see_to_asked = [&] {
+    for (size_t i = 0; i < tiles; ++i)
+      if (state(i).load(std::memory_order_acquire) == kTileAsked) see_to(i);
+  };
+  const std::function<void(int32_t)> piece = [&](int32_t k) {
+    const bool mine = std::this_thread::get_id() == caller;
+    const int32_t s0 = k * kDabRowsAShare, s1 = std::min(h, s0 + kDabRowsAShare);
+    dab.stamp_rows(footprint_, s0, s1);
+    // The same rows in the destination, a tile row at a time. A tile takes paint when any of
+    // its rows does, so the tiles seen to are those the whole dab paints.
+    const int32_t end = std::min(bottom, r.top + to.off_v + s1);
+    for (int32_t y0 = std::max(top, r.top + to.off_v + s0); y0 < end;) {
+      const int32_t tr = y0 / kSide, y1 = std::min(end, (tr + 1) * kSide);
+      for (int32_t tc = first_column; tc <= last_column; ++tc) {
+        const int32_t x0 = std::max(left, tc * tile_width), x1 = std::min(right, (tc + 1) * tile_width);
+        const uint16_t* weights = footprint_.coverage.data() + static_cast<size_t>(y0 - to.off_v - r.top) * fp_width +
+                                  (x0 - to.off_h - r.left);
+        const auto stride = static_cast<size_t>(fp_width);
+        if (!tile_takes_paint(to, x0, x1, y0, y1, weights, stride)) continue;
+        const size_t i = static_cast<size_t>(tr - first_row) * columns + (tc - first_column);
+        if (mine) {
+          see_to_asked();
+          if (state(i).load(std::memory_order_acquire) != kTileReady) see_to(i);
+        } else {
+          uint8_t unasked = kTileUnasked;
+          state(i).compare_exchange_strong(unasked, kTileAsked, std::memory_order_acq_rel);
+          while (state(i).load(std::memory_order_acquire) != kTileReady) pause_a_moment();
+        }
+        ITile* tile = shared_tiles_[i];
+        if (!tile) continue;
+        if (to.mask)
+          paint_mask_rows(to, tile->tile_pixels, tc, tr, x0, x1, y0, y1, weights, stride);
+        else
+          paint_tile_rows(to, tile->tile_pixels, tc, tr, x0, x1, y0, y1, weights, stride);
+      }
+      y0 = y1;
+    }
+  };
+  const size_t area = static_cast<size_t>(fp_width) * h;
+  share_dab_pieces(dab_threads(area), (h + kDabRowsAShare - 1) / kDabRowsAShare, area, piece, see_to_asked);
+  for (size_t i = 0; i < tiles; ++i)
+    if (shared_locked_[i]) shared_tiles_[i]->Unlock();
 }
 
 void Engine::open_dab_undo(bool single) {
