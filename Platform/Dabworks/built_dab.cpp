@@ -497,10 +497,7 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   };
   // A big dab shares its rows among threads: each row is worked out on its own.
   if (threads > 1 && wide && leave_rows_ && !keep) {
-    if (!left_rows_) left_rows_ = std::make_shared<dabworks::RoundRows>();
-    *left_rows_ = k;
-    left_sixteen_ = sixteen;
-    rows_left_ = true;
+    leave_rows(k, sixteen);
     return;
   }
   auto rows = [&](int32_t y0, int32_t y1) {
@@ -516,6 +513,14 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   else
     rows(0, h);
   keep_shape();
+}
+
+// (Kept out of stamp_shape, which runs for every small dab too.)
+[[gnu::noinline]] void BuiltDab::leave_rows(const dabworks::RoundRows& k, bool sixteen) const {
+  if (!left_rows_) left_rows_ = std::make_shared<dabworks::RoundRows>();
+  *left_rows_ = k;
+  left_sixteen_ = sixteen;
+  rows_left_ = true;
 }
 
 void BuiltDab::stamp_rows(Footprint& out, int32_t y0, int32_t y1) const {

@@ -134,6 +134,8 @@ class BuiltDab {
                    Footprint& out, StampStrength strength, double squeeze_x, double squeeze_y) const;
   void stamp_bitmap(double cx, double cy, double radius, double angle, const Rect& clip,
                     Footprint& out, StampStrength strength, double squeeze_x, double squeeze_y) const;
+  // Keeps a round stamp's geometry for the caller that stamps its rows (leave_shared_rows).
+  void leave_rows(const dabworks::RoundRows& k, bool sixteen) const;
 
   int32_t dab_type_ = 0;
   double radius_ = 1.0;

@@ -241,15 +241,25 @@ class Engine : private ModelServices {
   // A big round dab whose rows the stamp left (BuiltDab::leave_shared_rows) handed to the
   // threads once: each piece stamps its rows, then paints them. A tile's undo save and load stay
   // on this thread, done for a helper that asks as soon as this thread is between pieces.
-  // (left to bottom: the dab's box in the destination; first_column, last_column: its tile columns.)
-  void stamp_and_paint_shared(const Destination& to, const BuiltDab& dab, bool single, int32_t left, int32_t right,
-                              int32_t top, int32_t bottom, int32_t first_column, int32_t last_column);
+  void stamp_and_paint_shared(const Destination& to, const BuiltDab& dab, bool single);
+  // The dab whose rows its stamp left painted that way (true), or its rows stamped for the usual
+  // way where something reads them first (false).
+  bool paint_left_rows(const DabParams& dab, bool single);
+  // The footprint's box in the destination, clipped to it, and its first and last tile columns
+  // (none when the box is empty).
+  struct DestinationBox {
+    int32_t left = 0, right = 0, top = 0, bottom = 0;
+    int32_t first_column = 0, last_column = -1;
+  };
+  DestinationBox box_in(const Destination& to) const;
   struct MarkerTile {
     std::vector<uint32_t> start;     // the tile as the stroke found it
     std::vector<uint16_t> most;      // the strongest weight the stroke laid on each pixel
   };
   MarkerTile& marker_tile(IPictureDatabase* db, int32_t column, int32_t row, const uint32_t* pixels);
   void touch(IPictureDatabase* db, int16_t column, int16_t row, bool dedupe);
+  // Whether the stroke has saved the tile of its own destination for undo already.
+  bool saved_this_stroke(const IPictureDatabase* db, int32_t column, int32_t row) const;
   void open_undo_once();
   int16_t origin_h_of() const;
   int16_t origin_v_of() const;

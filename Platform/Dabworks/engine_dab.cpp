@@ -8,6 +8,7 @@
 #include "PicDB/picture_database.h"
 #include "Tiles/tile_constants.h"
 #include "brush_parameters.h"
+#include "dab_threads.h"
 #include "dabworks.h"
 #include "engine.h"
 #include "exact_round.h"
@@ -286,10 +287,17 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
   else if (brush_.stroke_type == brush::kStrokeRake)
     stamp_rake(d, dab, clip, strength);
   else {
-    dab->leave_shared_rows(paints_rows_as_stamped());
+    // Only a dab big enough to be shared leaves its rows (a round dab's box is at most 2r + 4
+    // pixels a side): the small ones, nearly all, are not asked more.
+    const double side = 2.0 * d.radius + 6.0;
+    const bool may_leave = side * side >= static_cast<double>(kSharedDabArea) && paints_rows_as_stamped();
+    if (may_leave) [[unlikely]]
+      dab->leave_shared_rows(true);
     dab->stamp(d.x, d.y, d.radius, d.angle, clip, footprint_, strength, d.squeeze_x, d.squeeze_y);
-    dab->leave_shared_rows(false);
-    if (dab->rows_left()) rows_left_by_ = dab;
+    if (may_leave) [[unlikely]] {
+      dab->leave_shared_rows(false);
+      if (dab->rows_left()) rows_left_by_ = dab;
+    }
   }
   if (!stamped) footprint_.rect = Rect{0, 0, 0, 0};
   if (well) {

@@ -232,6 +232,21 @@ void Engine::fill_drip_colours(const Destination& to, const DabParams& d) {
   }
 }
 
+inline Engine::DestinationBox Engine::box_in(const Destination& to) const {
+  const Rect& r = footprint_.rect;
+  DestinationBox box;
+  box.left = std::max<int32_t>(r.left + to.off_h, 0);
+  box.right = std::min<int32_t>(r.right + to.off_h, to.columns);
+  box.top = std::max<int32_t>(r.top + to.off_v, 0);
+  box.bottom = std::min<int32_t>(r.bottom + to.off_v, to.rows);
+  // Each a division by one of the two constant widths (a division by a width held in a
+  // variable would take a hardware divide, twice a dab).
+  const auto column_of = [&](int32_t x) { return to.packed ? x / kPackedColumns : x / kSide; };
+  box.first_column = box.right > box.left ? column_of(box.left) : 0;
+  box.last_column = box.right > box.left ? column_of(box.right - 1) : -1;
+  return box;
+}
+
 // (Defined ahead of paint_footprint, the one caller of both, so that they can be inlined there.)
 inline bool Engine::tile_takes_paint(const Destination& to, int32_t x0, int32_t x1, int32_t y0, int32_t y1, const uint16_t* weights,
                               size_t stride) const {
@@ -305,9 +320,8 @@ void Engine::stamp_left_rows() {
 void Engine::paint_footprint(const DabParams& d, bool single) {
   // A stamp that left its rows to the painting has them stamped by the threads that paint them,
   // or where something reads the weights first after all, here before anything else.
-  if (!paints_rows_as_stamped()) stamp_left_rows();
-  const BuiltDab* rows_left = rows_left_by_;
-  rows_left_by_ = nullptr;
+  if (rows_left_by_ && paint_left_rows(d, single)) [[unlikely]]
+    return;
   if (water_colour_) {
     paint_water_colour(d, single);
     return;
@@ -333,13 +347,7 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
   dab_colour_ = d.colour;
   const int16_t oh = origin_h_of(), ov = origin_v_of();
   Destination to;
-  const bool found = find_destination(to);
-  // The selection scales the weights tile by tile before the painting.
-  if (rows_left && (!found || to.selection)) {
-    rows_left->stamp_left_rows(footprint_);
-    rows_left = nullptr;
-  }
-  if (!found) return;
+  if (!find_destination(to)) return;
   if (method_->family == MethodFamily::kPlugin) plugin_state_ = plugin_state(d, to);
   shape_by_grain(d);
   if (smear_dab_)
@@ -352,10 +360,8 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
   const int32_t sel_columns = to.selection ? to.selection->GetXTiles() * kSide : 0;
   const int32_t sel_rows = to.selection ? to.selection->GetYTiles() * kSide : 0;
   const int32_t tile_width = to.packed ? kPackedColumns : kSide;
-  // The dab's first and last tile columns, each a division by one of the two constant widths
-  // (a division by a width held in a variable would take a hardware divide, twice a dab).
-  const auto column_of = [&](int32_t x) { return to.packed ? x / kPackedColumns : x / kSide; };
   const Rect& r = footprint_.rect;
+  const auto column_of = [&](int32_t x) { return to.packed ? x / kPackedColumns : x / kSide; };
   const int32_t left = std::max<int32_t>(r.left + to.off_h, 0), right = std::min<int32_t>(r.right + to.off_h, to.columns);
   const int32_t top = std::max<int32_t>(r.top + to.off_v, 0), bottom = std::min<int32_t>(r.bottom + to.off_v, to.rows);
   // First, on this thread, each tile the dab changes: its weights (scaled by the selection when
@@ -365,11 +371,6 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
   jobs_.clear();
   size_t scratch_used = 0;
   const int32_t first_column = right > left ? column_of(left) : 0, last_column = right > left ? column_of(right - 1) : -1;
-  if (rows_left) {
-    stamp_and_paint_shared(to, *rows_left, single, left, right, top, bottom, first_column, last_column);
-    if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
-    return;
-  }
   // A dab within one tile and too small to share (nearly every small dab) goes straight to its
   // rows: one tile, one look at its undo save, none of the walk over tiles below.
   if (!to.selection && right > left && bottom > top && first_column == last_column && top / kSide == (bottom - 1) / kSide &&
@@ -468,9 +469,29 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
   if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
 }
 
-void Engine::stamp_and_paint_shared(const Destination& to, const BuiltDab& dab, bool single, int32_t left, int32_t right,
-                                    int32_t top, int32_t bottom, int32_t first_column, int32_t last_column) {
+// (Kept out of paint_footprint, which runs for every small dab too.)
+[[gnu::noinline]] bool Engine::paint_left_rows(const DabParams& d, bool single) {
+  Destination to;
+  // What reads the weights before the painting (the grain, the colours, the selection's scaling
+  // tile by tile) has the rows stamped first, and the dab goes the usual way.
+  if (!paints_rows_as_stamped() || !find_destination(to) || to.selection) {
+    stamp_left_rows();
+    return false;
+  }
+  const BuiltDab* dab = rows_left_by_;
+  rows_left_by_ = nullptr;
+  dab_colour_ = d.colour;
+  stamp_and_paint_shared(to, *dab, single);
+  // Every stamped dab is reported, also one that changed nothing.
+  if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
+  return true;
+}
+
+void Engine::stamp_and_paint_shared(const Destination& to, const BuiltDab& dab, bool single) {
   const Rect& r = footprint_.rect;
+  const DestinationBox box = box_in(to);
+  const int32_t left = box.left, right = box.right, top = box.top, bottom = box.bottom;
+  const int32_t first_column = box.first_column, last_column = box.last_column;
   const int32_t h = footprint_.height(), fp_width = footprint_.width();
   const int32_t tile_width = to.packed ? kPackedColumns : kSide;
   const bool any_tile = right > left && bottom > top;
@@ -532,6 +553,13 @@ void Engine::stamp_and_paint_shared(const Destination& to, const BuiltDab& dab, 
       y0 = y1;
     }
   };
+  // A tile the stroke has saved already is seen to before the helpers come in, so that none
+  // waits for it: doing so for one that this dab leaves unpainted changes nothing (its undo save
+  // is made, and a stroke's tile stays in).
+  if (!single)
+    for (size_t i = 0; i < tiles; ++i)
+      if (saved_this_stroke(to.db, first_column + static_cast<int32_t>(i % columns), first_row + static_cast<int32_t>(i / columns)))
+        see_to(i);
   const size_t area = static_cast<size_t>(fp_width) * h;
   share_dab_pieces(dab_threads(area), (h + kDabRowsAShare - 1) / kDabRowsAShare, area, piece, see_to_asked);
   for (size_t i = 0; i < tiles; ++i)
