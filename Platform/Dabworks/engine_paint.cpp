@@ -519,12 +519,29 @@ void Engine::stamp_and_paint_shared(const Destination& to, const BuiltDab& dab, 
     for (size_t i = 0; i < tiles; ++i)
       if (state(i).load(std::memory_order_acquire) == kTileAsked) see_to(i);
   };
+  // The rows y0 to y1 of the destination within one tile row, in the tile of column tc.
+  auto paint_in = [&](ITile* tile, int32_t tc, int32_t y0, int32_t y1) {
+    const int32_t x0 = std::max(left, tc * tile_width), x1 = std::min(right, (tc + 1) * tile_width);
+    const uint16_t* weights = footprint_.coverage.data() + static_cast<size_t>(y0 - to.off_v - r.top) * fp_width + (x0 - to.off_h - r.left);
+    const auto stride = static_cast<size_t>(fp_width);
+    if (to.mask)
+      paint_mask_rows(to, tile->tile_pixels, tc, y0 / kSide, x0, x1, y0, y1, weights, stride);
+    else
+      paint_tile_rows(to, tile->tile_pixels, tc, y0 / kSide, x0, x1, y0, y1, weights, stride);
+  };
   const std::function<void(int32_t)> piece = [&](int32_t k) {
     const bool mine = std::this_thread::get_id() == caller;
     const int32_t s0 = k * kDabRowsAShare, s1 = std::min(h, s0 + kDabRowsAShare);
     dab.stamp_rows(footprint_, s0, s1);
     // The same rows in the destination, a tile row at a time. A tile takes paint when any of
-    // its rows does, so the tiles seen to are those the whole dab paints.
+    // its rows does, so the tiles seen to are those the whole dab paints. A helper paints the
+    // tiles that are ready first and comes back for the ones it asked for.
+    struct Wanted {
+      size_t tile;
+      int32_t tc, y0, y1;
+    };
+    Wanted wanted[16];
+    int32_t wanting = 0;
     const int32_t end = std::min(bottom, r.top + to.off_v + s1);
     for (int32_t y0 = std::max(top, r.top + to.off_v + s0); y0 < end;) {
       const int32_t tr = y0 / kSide, y1 = std::min(end, (tr + 1) * kSide);
@@ -532,27 +549,31 @@ void Engine::stamp_and_paint_shared(const Destination& to, const BuiltDab& dab, 
         const int32_t x0 = std::max(left, tc * tile_width), x1 = std::min(right, (tc + 1) * tile_width);
         const uint16_t* weights = footprint_.coverage.data() + static_cast<size_t>(y0 - to.off_v - r.top) * fp_width +
                                   (x0 - to.off_h - r.left);
-        const auto stride = static_cast<size_t>(fp_width);
-        if (!tile_takes_paint(to, x0, x1, y0, y1, weights, stride)) continue;
+        if (!tile_takes_paint(to, x0, x1, y0, y1, weights, static_cast<size_t>(fp_width))) continue;
         const size_t i = static_cast<size_t>(tr - first_row) * columns + (tc - first_column);
         if (mine) {
           see_to_asked();
           if (state(i).load(std::memory_order_acquire) != kTileReady) see_to(i);
-        } else {
+        } else if (state(i).load(std::memory_order_acquire) != kTileReady) {
           uint8_t unasked = kTileUnasked;
           state(i).compare_exchange_strong(unasked, kTileAsked, std::memory_order_acq_rel);
+          if (wanting < 16) {
+            wanted[wanting++] = Wanted{i, tc, y0, y1};
+            continue;
+          }
           while (state(i).load(std::memory_order_acquire) != kTileReady) pause_a_moment();
         }
-        ITile* tile = shared_tiles_[i];
-        if (!tile) continue;
-        if (to.mask)
-          paint_mask_rows(to, tile->tile_pixels, tc, tr, x0, x1, y0, y1, weights, stride);
-        else
-          paint_tile_rows(to, tile->tile_pixels, tc, tr, x0, x1, y0, y1, weights, stride);
+        if (ITile* tile = shared_tiles_[i]) paint_in(tile, tc, y0, y1);
       }
       y0 = y1;
     }
+    for (int32_t n = 0; n < wanting; ++n) {
+      const Wanted& w = wanted[n];
+      while (state(w.tile).load(std::memory_order_acquire) != kTileReady) pause_a_moment();
+      if (ITile* tile = shared_tiles_[w.tile]) paint_in(tile, w.tc, w.y0, w.y1);
+    }
   };
+
   // A tile the stroke has saved already is seen to before the helpers come in, so that none
   // waits for it: doing so for one that this dab leaves unpainted changes nothing (its undo save
   // is made, and a stroke's tile stays in).
