@@ -42,12 +42,20 @@ constexpr int32_t kBandRows = 16;
 // needed it yet, a helper waits for it, or it is loaded and saved for undo (or cannot be had).
 enum SharedTile : uint8_t { kTileUnasked, kTileAsked, kTileReady };
 
-inline void pause_a_moment() {
+// Waits for the calling thread to see to a tile. Where other work crowds the cores the calling
+// thread may have lost its own for a while: after about as long as it takes to see to a new
+// tile, the wait gives the core away between looks.
+inline void await_tile(const std::atomic_ref<uint8_t>& state) {
+  constexpr int32_t kPausesBeforeYield = 4096;
+  for (int32_t looks = 0; state.load(std::memory_order_acquire) != kTileReady; ++looks) {
 #if defined(__x86_64__) || defined(__i386__)
-  _mm_pause();
-#else
-  std::this_thread::yield();
+    if (looks < kPausesBeforeYield) {
+      _mm_pause();
+      continue;
+    }
 #endif
+    std::this_thread::yield();
+  }
 }
 
 }  // namespace
@@ -561,7 +569,7 @@ void Engine::stamp_and_paint_shared(const Destination& to, const BuiltDab& dab, 
             wanted[wanting++] = Wanted{i, tc, y0, y1};
             continue;
           }
-          while (state(i).load(std::memory_order_acquire) != kTileReady) pause_a_moment();
+          await_tile(state(i));
         }
         if (ITile* tile = shared_tiles_[i]) paint_in(tile, tc, y0, y1);
       }
@@ -569,7 +577,7 @@ void Engine::stamp_and_paint_shared(const Destination& to, const BuiltDab& dab, 
     }
     for (int32_t n = 0; n < wanting; ++n) {
       const Wanted& w = wanted[n];
-      while (state(w.tile).load(std::memory_order_acquire) != kTileReady) pause_a_moment();
+      await_tile(state(w.tile));
       if (ITile* tile = shared_tiles_[w.tile]) paint_in(tile, w.tc, w.y0, w.y1);
     }
   };
