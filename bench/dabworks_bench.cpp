@@ -218,6 +218,8 @@ struct Picture8 {
   uint64_t raw_hash = 0;
 };
 std::map<std::string, Picture8> g_ours, g_peer;
+// The hash of each of our pictures painted on every core, to hold against the one thread's.
+std::map<std::string, uint64_t> g_ours_all_cores;
 std::map<std::string, size_t> g_our_dab_count, g_expected_dab_count;
 
 // ---- Our engine ------------------------------------------------------------------------------
@@ -394,18 +396,21 @@ void BM_Ours(benchmark::State& state, Case c, int threads) {
     state.ResumeTiming();
     paint_ours_stroke(samples);
   }
+  // A watercolour dab's paint lies in the layer's planes: their words go into the hash too.
+  auto with_wet_planes = [&](uint64_t hash) {
+    if (c.dab != DabKind::kWaterColour) return hash;
+    std::vector<uint32_t> row(kWidth);
+    for (IPictureDatabase* plane : {h.layer.water, h.layer.deposited, h.layer.suspended})
+      for (int16_t y = 0; y < kHeight; ++y) {
+        plane->pb_get(y, 0, kWidth, row.data());
+        for (const uint32_t v : row) hash = (hash ^ v) * 1099511628211ull;
+      }
+    return hash;
+  };
+  if (threads != 1) g_ours_all_cores[c.key()] = with_wet_planes(our_picture(h, c.target).raw_hash);
   if (threads == 1) {
     g_ours[c.key()] = our_picture(h, c.target);
-    // A watercolour dab's paint lies in the layer's planes: their words go into the hash too.
-    if (c.dab == DabKind::kWaterColour) {
-      uint64_t& hash = g_ours[c.key()].raw_hash;
-      std::vector<uint32_t> row(kWidth);
-      for (IPictureDatabase* plane : {h.layer.water, h.layer.deposited, h.layer.suspended})
-        for (int16_t y = 0; y < kHeight; ++y) {
-          plane->pb_get(y, 0, kWidth, row.data());
-          for (const uint32_t v : row) hash = (hash ^ v) * 1099511628211ull;
-        }
-    }
+    g_ours[c.key()].raw_hash = with_wet_planes(g_ours[c.key()].raw_hash);
     g_our_dab_count[c.key()] = h.reports;
     g_expected_dab_count[c.key()] = dabs.size();
   }
@@ -576,6 +581,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Case& c : cases_)
       if (const auto ours = g_ours.find(c.key()); ours != g_ours.end())
         std::printf("picture %-34s #%016llx\n", c.key().c_str(), static_cast<unsigned long long>(ours->second.raw_hash));
+    // Every core must lay the one thread's pixels.
+    for (const Case& c : cases_) {
+      const auto ours = g_ours.find(c.key());
+      const auto all = g_ours_all_cores.find(c.key());
+      if (ours == g_ours.end() || all == g_ours_all_cores.end()) continue;
+      if (all->second == ours->second.raw_hash)
+        std::printf("all cores %-32s the same picture\n", c.key().c_str());
+      else
+        std::printf("all cores %-32s NOT the same picture: #%016llx\n", c.key().c_str(), static_cast<unsigned long long>(all->second));
+    }
     // What the recent-shape cache buys: the repeating stroke against the pen's, ours.
     for (const Case& c : cases_) {
       if (c.stroke != Stroke::kRepeating) continue;

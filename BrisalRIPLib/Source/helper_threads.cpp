@@ -60,7 +60,7 @@ void HelperThreads::take_of(uint64_t work) {
 
 void HelperThreads::take() { take_of(generation_.load()); }
 
-void HelperThreads::end() {
+void HelperThreads::end(const std::function<void()>& while_waiting) {
   // No piece is handed out after this: the ones taken are waited for.
   uint64_t seen = claim_.load();
   uint32_t taken;
@@ -71,6 +71,7 @@ void HelperThreads::end() {
   }
   bool long_wait = false;
   for (int32_t spins = 0; static_cast<uint32_t>(done_.load()) < taken; ++spins) {
+    if (while_waiting) while_waiting();
     if (spins < kLongWaitSpins) {
       HELPER_PAUSE();
     } else {

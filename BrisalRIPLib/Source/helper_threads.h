@@ -55,10 +55,12 @@ class HelperThreads {
   // to `helpers` helpers (false, with nothing handed out, while they serve another caller or
   // for more than kMostPieces pieces);
   // take runs pieces on the calling thread until none is left; end hands out no more pieces,
-  // waits for those taken to be done and gives the helpers back.
+  // waits for those taken to be done and gives the helpers back. Pieces that need the calling
+  // thread to do something for them (work that must stay on it) can have it done meanwhile:
+  // end calls while_waiting between its looks at the pieces still out.
   bool begin(int32_t helpers, int32_t count, const std::function<void(int32_t)>& piece);
   void take();
-  void end();
+  void end(const std::function<void()>& while_waiting = {});
 
   // How many looks for the next work the helpers now take before they sleep.
   int32_t awake_looks() const { return awake_looks_.load(std::memory_order_relaxed); }

@@ -175,6 +175,7 @@ void BuiltDab::set_transform(double radius, double angle, double thinness) {
 
 void BuiltDab::stamp(double cx, double cy, double radius, double angle, const Rect& clip,
                      Footprint& out, StampStrength strength, double squeeze_x, double squeeze_y) const {
+  rows_left_ = false;
   out.rect = Rect{0, 0, 0, 0};
   out.colours.clear();
   const bool placed = std::isfinite(cx) && std::isfinite(cy) && std::isfinite(radius);
@@ -212,6 +213,15 @@ bool clipped_box(double cx, double cy, double ex, double ey, const Rect& clip, R
   r = Rect{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(bottom),
            static_cast<int16_t>(right)};
   return true;
+}
+
+// The stamp's h rows shared among threads, a few rows a piece: rows(y0, y1) works out each.
+void share_stamp_rows(int32_t threads, int32_t h, size_t area, const std::function<void(int32_t, int32_t)>& rows) {
+  using dabworks::kDabRowsAShare;
+  dabworks::share_dab_pieces(threads, (h + kDabRowsAShare - 1) / kDabRowsAShare, area, [&](int32_t k) {
+    const int32_t y = k * kDabRowsAShare;
+    rows(y, std::min(h, y + kDabRowsAShare));
+  });
 }
 
 }  // namespace
@@ -486,7 +496,10 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
     }
   };
   // A big dab shares its rows among threads: each row is worked out on its own.
-  constexpr int32_t kRowsAShare = 8;
+  if (threads > 1 && wide && leave_rows_ && !keep) {
+    leave_rows(k, sixteen);
+    return;
+  }
   auto rows = [&](int32_t y0, int32_t y1) {
     if (sixteen)
       dabworks::sixteen_lane_round_rows(k, out.coverage.data(), out.row_spans.data(), y0, y1);
@@ -495,15 +508,33 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
     else
       for (int32_t y = y0; y < y1; ++y) narrow_row(y);
   };
-  if (threads > 1) {
-    dabworks::share_dab_pieces(threads, (h + kRowsAShare - 1) / kRowsAShare, area, [&](int32_t k) {
-      const int32_t y = k * kRowsAShare;
-      rows(y, std::min(h, y + kRowsAShare));
-    });
-  } else {
+  if (threads > 1)
+    share_stamp_rows(threads, h, area, rows);
+  else
     rows(0, h);
-  }
   keep_shape();
+}
+
+// (Kept out of stamp_shape, which runs for every small dab too.)
+[[gnu::noinline]] void BuiltDab::leave_rows(const dabworks::RoundRows& k, bool sixteen) const {
+  if (!left_rows_) left_rows_ = std::make_shared<dabworks::RoundRows>();
+  *left_rows_ = k;
+  left_sixteen_ = sixteen;
+  rows_left_ = true;
+}
+
+void BuiltDab::stamp_rows(Footprint& out, int32_t y0, int32_t y1) const {
+  if (left_sixteen_)
+    dabworks::sixteen_lane_round_rows(*left_rows_, out.coverage.data(), out.row_spans.data(), y0, y1);
+  else
+    dabworks::wide_round_rows(*left_rows_, out.coverage.data(), out.row_spans.data(), y0, y1);
+}
+
+void BuiltDab::stamp_left_rows(Footprint& out) const {
+  if (!rows_left_) return;
+  rows_left_ = false;
+  const size_t area = static_cast<size_t>(out.width()) * out.height();
+  share_stamp_rows(dabworks::dab_threads(area), out.height(), area, [&](int32_t y0, int32_t y1) { stamp_rows(out, y0, y1); });
 }
 
 void BuiltDab::stamp_bitmap(double cx, double cy, double radius, double angle, const Rect& clip,

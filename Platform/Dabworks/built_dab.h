@@ -79,6 +79,10 @@ struct StampStrength {
   }
 };
 
+namespace dabworks {
+struct RoundRows;
+}
+
 class BuiltDab {
  public:
   static constexpr int32_t kProfileSteps = 4096;
@@ -93,6 +97,17 @@ class BuiltDab {
   // narrow the dab along its own axes (hard media, by the pen's tilt).
   void stamp(double cx, double cy, double radius, double angle, const Rect& clip, Footprint& out,
              StampStrength strength = StampStrength(), double squeeze_x = 1.0, double squeeze_y = 1.0) const;
+
+  // A caller that paints a big round dab's rows on the threads that stamp them (each thread
+  // painting rows still in its cache, the dab handed to the helpers once) has the rows left to
+  // it: while this is on, a stamp whose rows would be shared among threads only sets the
+  // footprint's rectangle and sizes its weights and spans, and rows_left() says so. The caller
+  // then stamps every row once by stamp_rows (on any threads), or all of them as the stamp
+  // would have by stamp_left_rows.
+  void leave_shared_rows(bool on) const { leave_rows_ = on; }
+  bool rows_left() const { return rows_left_; }
+  void stamp_rows(Footprint& out, int32_t y0, int32_t y1) const;
+  void stamp_left_rows(Footprint& out) const;
 
   // Whether round dabs are stamped on the wide lanes where the processor has them (the default)
   // or on the four-lane form everywhere; returns the former setting. For the tests that hold the
@@ -119,6 +134,8 @@ class BuiltDab {
                    Footprint& out, StampStrength strength, double squeeze_x, double squeeze_y) const;
   void stamp_bitmap(double cx, double cy, double radius, double angle, const Rect& clip,
                     Footprint& out, StampStrength strength, double squeeze_x, double squeeze_y) const;
+  // Keeps a round stamp's geometry for the caller that stamps its rows (leave_shared_rows).
+  void leave_rows(const dabworks::RoundRows& k, bool sixteen) const;
 
   int32_t dab_type_ = 0;
   double radius_ = 1.0;
@@ -161,6 +178,9 @@ class BuiltDab {
     return none;
   }();
   mutable size_t next_recent_ = 0;
+  // The rows left to the caller: their geometry, and whether they go on sixteen lanes.
+  mutable bool leave_rows_ = false, rows_left_ = false, left_sixteen_ = false;
+  mutable std::shared_ptr<dabworks::RoundRows> left_rows_;
   int32_t bitmap_width_ = 0;
   int32_t bitmap_height_ = 0;
   double bitmap_radius_ = 1.0;      // the radius the bitmap was made for

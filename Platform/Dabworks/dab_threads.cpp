@@ -52,7 +52,8 @@ void DabPace::alone(double cost) {
 
 void always_share_dabs(bool on) { g_always_share.store(on, std::memory_order_relaxed); }
 
-void share_dab_pieces(int32_t threads, int32_t count, size_t work, const std::function<void(int32_t)>& piece) {
+void share_dab_pieces(int32_t threads, int32_t count, size_t work, const std::function<void(int32_t)>& piece,
+                      const std::function<void()>& while_waiting) {
   static HelperThreads helpers;
   // (Two callers at once take turns at the pace; it only paces the next tries.)
   static std::mutex pace_mutex;
@@ -74,7 +75,7 @@ void share_dab_pieces(int32_t threads, int32_t count, size_t work, const std::fu
   const bool shared = !go_alone && helpers.begin(wanted, count, piece);
   if (shared) {
     helpers.take();
-    helpers.end();
+    helpers.end(while_waiting);
   } else {
     for (int32_t k = 0; k < count; ++k) piece(k);
   }

@@ -31,7 +31,14 @@ inline int32_t dab_threads(size_t area) {
 // every thread, it never waits for a helper the system has not run yet; and while dabs shared
 // with the helpers cost more a pixel than dabs done alone (work: the dab's pixels), the next
 // dabs go on the calling thread alone for a while.
-void share_dab_pieces(int32_t threads, int32_t count, size_t work, const std::function<void(int32_t)>& piece);
+// Pieces that need the calling thread to do something for them have it done by while_waiting,
+// which the calling thread calls while it waits for the helpers' last pieces (and which the
+// pieces it runs itself must see to on their own).
+void share_dab_pieces(int32_t threads, int32_t count, size_t work, const std::function<void(int32_t)>& piece,
+                      const std::function<void()>& while_waiting = {});
+
+// A big dab's stamp is shared in pieces of this many rows.
+inline constexpr int32_t kDabRowsAShare = 8;
 
 // Whether the helpers pay, told from what the dabs cost: the time a pixel of shared dabs takes
 // against that of dabs done alone, each a running mean over the last few dabs (the shared dabs'

@@ -192,6 +192,11 @@ void Engine::open_undo_once() {
   if (functions_.begin_stroke_undo_callback) functions_.begin_stroke_undo_callback();
 }
 
+bool Engine::saved_this_stroke(const IPictureDatabase* db, int32_t column, int32_t row) const {
+  return stroke_to_ready_ && db == stroke_to_.db && !touched_tiles_.empty() &&
+         touched_tiles_[static_cast<size_t>(row) * stroke_to_.db->GetXTiles() + static_cast<size_t>(column)] != 0;
+}
+
 void Engine::touch(IPictureDatabase* db, int16_t column, int16_t row, bool dedupe) {
   // The stroke's own destination keeps a flag a tile; any other database a set.
   const bool own = stroke_to_ready_ && db == stroke_to_.db && !touched_tiles_.empty();

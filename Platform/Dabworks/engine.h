@@ -232,12 +232,34 @@ class Engine : private ModelServices {
                        int32_t y0, int32_t y1, const uint16_t* weights, size_t stride);
   void paint_mask_rows(const Destination& to, uint32_t* pixels, int32_t tc, int32_t tr, int32_t x0, int32_t x1,
                        int32_t y0, int32_t y1, const uint16_t* weights, size_t stride);
+  // Whether nothing between a dab's stamp and its painting reads the stamp (its weights go
+  // straight to the method's rows), so that a big round dab's rows can be stamped by the
+  // threads that paint them; the destination's selection is told apart when it is found.
+  bool paints_rows_as_stamped() const;
+  // The rows a stamp left to the painting, stamped now for something that reads them first.
+  void stamp_left_rows();
+  // A big round dab whose rows the stamp left (BuiltDab::leave_shared_rows) handed to the
+  // threads once: each piece stamps its rows, then paints them. A tile's undo save and load stay
+  // on this thread, done for a helper that asks as soon as this thread is between pieces.
+  void stamp_and_paint_shared(const Destination& to, const BuiltDab& dab, bool single);
+  // The dab whose rows its stamp left painted that way (true), or its rows stamped for the usual
+  // way where something reads them first (false).
+  bool paint_left_rows(const DabParams& dab, bool single);
+  // The footprint's box in the destination, clipped to it, and its first and last tile columns
+  // (none when the box is empty).
+  struct DestinationBox {
+    int32_t left = 0, right = 0, top = 0, bottom = 0;
+    int32_t first_column = 0, last_column = -1;
+  };
+  DestinationBox box_in(const Destination& to) const;
   struct MarkerTile {
     std::vector<uint32_t> start;     // the tile as the stroke found it
     std::vector<uint16_t> most;      // the strongest weight the stroke laid on each pixel
   };
   MarkerTile& marker_tile(IPictureDatabase* db, int32_t column, int32_t row, const uint32_t* pixels);
   void touch(IPictureDatabase* db, int16_t column, int16_t row, bool dedupe);
+  // Whether the stroke has saved the tile of its own destination for undo already.
+  bool saved_this_stroke(const IPictureDatabase* db, int32_t column, int32_t row) const;
   void open_undo_once();
   int16_t origin_h_of() const;
   int16_t origin_v_of() const;
@@ -336,6 +358,12 @@ class Engine : private ModelServices {
   };
   std::vector<TileJob> jobs_;
   std::vector<Band> bands_;
+  // The dab whose rows its stamp left to the painting, until the painting has them.
+  const BuiltDab* rows_left_by_ = nullptr;
+  // A shared dab's tiles (row by row of its tiles): each, once this thread has seen to it, with
+  // whether this dab locked it, and each one's state (SharedTile, read and written atomically).
+  std::vector<ITile*> shared_tiles_;
+  std::vector<uint8_t> shared_locked_, shared_states_;
   std::vector<std::vector<uint16_t>> job_weights_;
   std::vector<uint32_t> row_scratch_;
   std::vector<uint8_t> texel_scratch_;

@@ -8,6 +8,7 @@
 #include "PicDB/picture_database.h"
 #include "Tiles/tile_constants.h"
 #include "brush_parameters.h"
+#include "dab_threads.h"
 #include "dabworks.h"
 #include "engine.h"
 #include "exact_round.h"
@@ -285,8 +286,19 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
     stamped = stamp_nozzle(d, clip);
   else if (brush_.stroke_type == brush::kStrokeRake)
     stamp_rake(d, dab, clip, strength);
-  else
+  else {
+    // Only a dab big enough to be shared leaves its rows (a round dab's box is at most 2r + 4
+    // pixels a side): the small ones, nearly all, are not asked more.
+    const double side = 2.0 * d.radius + 6.0;
+    const bool may_leave = side * side >= static_cast<double>(kSharedDabArea) && paints_rows_as_stamped();
+    if (may_leave) [[unlikely]]
+      dab->leave_shared_rows(true);
     dab->stamp(d.x, d.y, d.radius, d.angle, clip, footprint_, strength, d.squeeze_x, d.squeeze_y);
+    if (may_leave) [[unlikely]] {
+      dab->leave_shared_rows(false);
+      if (dab->rows_left()) rows_left_by_ = dab;
+    }
+  }
   if (!stamped) footprint_.rect = Rect{0, 0, 0, 0};
   if (well) {
     take_up_canvas(d);
@@ -326,6 +338,7 @@ void Engine::take_up_canvas(const DabParams& d) {
   step.travel = std::hypot(d.motion_x, d.motion_y) / (2.0 * std::max(1.0, d.radius));
   step.first = !have_last_centre_;
   if (step.bleed > 0.0 && !footprint_.empty()) {
+    stamp_left_rows();
     // The colour under the dab, each sample weighted by the dab's coverage there (and on a
     // layer by what the layer holds there); for a two-dimensional well, one colour for each
     // strip across the dab.

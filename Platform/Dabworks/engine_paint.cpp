@@ -2,8 +2,14 @@
 // the paint of each pixel (clone source, moved pixels), the selection, the undo protocol and
 // the method's pixel kernel.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <thread>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "PicDB/picture_database.h"
 #include "Tiles/tile.h"
@@ -31,6 +37,26 @@ constexpr uint32_t kPaper = 0x00FFFFFFu;                     // what the eraser 
 
 // A dab shared among threads (dab_threads.h) is painted in bands of this many rows.
 constexpr int32_t kBandRows = 16;
+
+// Where a tile of a dab whose rows are stamped and painted together stands: no thread has
+// needed it yet, a helper waits for it, or it is loaded and saved for undo (or cannot be had).
+enum SharedTile : uint8_t { kTileUnasked, kTileAsked, kTileReady };
+
+// Waits for the calling thread to see to a tile. Where other work crowds the cores the calling
+// thread may have lost its own for a while: after about as long as it takes to see to a new
+// tile, the wait gives the core away between looks.
+inline void await_tile(const std::atomic_ref<uint8_t>& state) {
+  constexpr int32_t kPausesBeforeYield = 4096;
+  for (int32_t looks = 0; state.load(std::memory_order_acquire) != kTileReady; ++looks) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (looks < kPausesBeforeYield) {
+      _mm_pause();
+      continue;
+    }
+#endif
+    std::this_thread::yield();
+  }
+}
 
 }  // namespace
 
@@ -214,6 +240,21 @@ void Engine::fill_drip_colours(const Destination& to, const DabParams& d) {
   }
 }
 
+inline Engine::DestinationBox Engine::box_in(const Destination& to) const {
+  const Rect& r = footprint_.rect;
+  DestinationBox box;
+  box.left = std::max<int32_t>(r.left + to.off_h, 0);
+  box.right = std::min<int32_t>(r.right + to.off_h, to.columns);
+  box.top = std::max<int32_t>(r.top + to.off_v, 0);
+  box.bottom = std::min<int32_t>(r.bottom + to.off_v, to.rows);
+  // Each a division by one of the two constant widths (a division by a width held in a
+  // variable would take a hardware divide, twice a dab).
+  const auto column_of = [&](int32_t x) { return to.packed ? x / kPackedColumns : x / kSide; };
+  box.first_column = box.right > box.left ? column_of(box.left) : 0;
+  box.last_column = box.right > box.left ? column_of(box.right - 1) : -1;
+  return box;
+}
+
 // (Defined ahead of paint_footprint, the one caller of both, so that they can be inlined there.)
 inline bool Engine::tile_takes_paint(const Destination& to, int32_t x0, int32_t x1, int32_t y0, int32_t y1, const uint16_t* weights,
                               size_t stride) const {
@@ -261,7 +302,34 @@ inline ITile* Engine::tile_to_paint(const Destination& to, bool single, int32_t 
   return tile;
 }
 
+bool Engine::paints_rows_as_stamped() const {
+  if (water_colour_ || liquid_ink_ || digital_wet_ || smear_dab_ || model_) return false;
+  switch (method_->family) {
+    case MethodFamily::kNone:
+    case MethodFamily::kPlugin:
+    case MethodFamily::kMarkerCover:
+    case MethodFamily::kMarkerBuildup:
+    case MethodFamily::kDrip: return false;
+    default: break;
+  }
+  if (brush_.z_drawing_mask & brush::kZDrawDepth) return false;
+  if (clone_colour_ && method_->family != MethodFamily::kMask && method_->family != MethodFamily::kEraser) return false;
+  // (The grain's stage passes by where shape_by_grain has nothing to do.)
+  const GrainForm form = stroke_grain_form();
+  return form == GrainForm::kNone || (!grain_.present() && form != GrainForm::kAmount && form != GrainForm::kCut);
+}
+
+void Engine::stamp_left_rows() {
+  if (!rows_left_by_) return;
+  rows_left_by_->stamp_left_rows(footprint_);
+  rows_left_by_ = nullptr;
+}
+
 void Engine::paint_footprint(const DabParams& d, bool single) {
+  // A stamp that left its rows to the painting has them stamped by the threads that paint them,
+  // or where something reads the weights first after all, here before anything else.
+  if (rows_left_by_ && paint_left_rows(d, single)) [[unlikely]]
+    return;
   if (water_colour_) {
     paint_water_colour(d, single);
     return;
@@ -300,10 +368,8 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
   const int32_t sel_columns = to.selection ? to.selection->GetXTiles() * kSide : 0;
   const int32_t sel_rows = to.selection ? to.selection->GetYTiles() * kSide : 0;
   const int32_t tile_width = to.packed ? kPackedColumns : kSide;
-  // The dab's first and last tile columns, each a division by one of the two constant widths
-  // (a division by a width held in a variable would take a hardware divide, twice a dab).
-  const auto column_of = [&](int32_t x) { return to.packed ? x / kPackedColumns : x / kSide; };
   const Rect& r = footprint_.rect;
+  const auto column_of = [&](int32_t x) { return to.packed ? x / kPackedColumns : x / kSide; };
   const int32_t left = std::max<int32_t>(r.left + to.off_h, 0), right = std::min<int32_t>(r.right + to.off_h, to.columns);
   const int32_t top = std::max<int32_t>(r.top + to.off_v, 0), bottom = std::min<int32_t>(r.bottom + to.off_v, to.rows);
   // First, on this thread, each tile the dab changes: its weights (scaled by the selection when
@@ -409,6 +475,124 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
     if (j.locked_here) j.tile->Unlock();
   // Every stamped dab is reported, also one that the selection kept from changing anything.
   if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
+}
+
+// (Kept out of paint_footprint, which runs for every small dab too.)
+[[gnu::noinline]] bool Engine::paint_left_rows(const DabParams& d, bool single) {
+  Destination to;
+  // What reads the weights before the painting (the grain, the colours, the selection's scaling
+  // tile by tile) has the rows stamped first, and the dab goes the usual way.
+  if (!paints_rows_as_stamped() || !find_destination(to) || to.selection) {
+    stamp_left_rows();
+    return false;
+  }
+  const BuiltDab* dab = rows_left_by_;
+  rows_left_by_ = nullptr;
+  dab_colour_ = d.colour;
+  stamp_and_paint_shared(to, *dab, single);
+  // Every stamped dab is reported, also one that changed nothing.
+  if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
+  return true;
+}
+
+void Engine::stamp_and_paint_shared(const Destination& to, const BuiltDab& dab, bool single) {
+  const Rect& r = footprint_.rect;
+  const DestinationBox box = box_in(to);
+  const int32_t left = box.left, right = box.right, top = box.top, bottom = box.bottom;
+  const int32_t first_column = box.first_column, last_column = box.last_column;
+  const int32_t h = footprint_.height(), fp_width = footprint_.width();
+  const int32_t tile_width = to.packed ? kPackedColumns : kSide;
+  const bool any_tile = right > left && bottom > top;
+  const int32_t first_row = any_tile ? top / kSide : 0, last_row = any_tile ? (bottom - 1) / kSide : -1;
+  const int32_t columns = last_column - first_column + 1;
+  const size_t tiles = any_tile ? static_cast<size_t>(columns) * (last_row - first_row + 1) : 0;
+  shared_tiles_.assign(tiles, nullptr);
+  shared_locked_.assign(tiles, 0);
+  shared_states_.assign(tiles, kTileUnasked);
+  // Held while the dab's other tiles come in, so that none of them can push it out.
+  const bool several = tiles > 1;
+  auto state = [&](size_t i) { return std::atomic_ref<uint8_t>(shared_states_[i]); };
+  const std::thread::id caller = std::this_thread::get_id();
+  // On this thread only: the undo save and the load run where they always have.
+  auto see_to = [&](size_t i) {
+    ITile* tile = tile_to_paint(to, single, first_column + static_cast<int32_t>(i % columns), first_row + static_cast<int32_t>(i / columns));
+    if (tile && several && !tile->has_flags(RIP::kTileLocked)) {
+      tile->Lock();
+      shared_locked_[i] = 1;
+    }
+    shared_tiles_[i] = tile;
+    state(i).store(kTileReady, std::memory_order_release);
+  };
+  const std::function<void()> see_to_asked = [&] {
+    for (size_t i = 0; i < tiles; ++i)
+      if (state(i).load(std::memory_order_acquire) == kTileAsked) see_to(i);
+  };
+  // The rows y0 to y1 of the destination within one tile row, in the tile of column tc.
+  auto paint_in = [&](ITile* tile, int32_t tc, int32_t y0, int32_t y1) {
+    const int32_t x0 = std::max(left, tc * tile_width), x1 = std::min(right, (tc + 1) * tile_width);
+    const uint16_t* weights = footprint_.coverage.data() + static_cast<size_t>(y0 - to.off_v - r.top) * fp_width + (x0 - to.off_h - r.left);
+    const auto stride = static_cast<size_t>(fp_width);
+    if (to.mask)
+      paint_mask_rows(to, tile->tile_pixels, tc, y0 / kSide, x0, x1, y0, y1, weights, stride);
+    else
+      paint_tile_rows(to, tile->tile_pixels, tc, y0 / kSide, x0, x1, y0, y1, weights, stride);
+  };
+  const std::function<void(int32_t)> piece = [&](int32_t k) {
+    const bool mine = std::this_thread::get_id() == caller;
+    const int32_t s0 = k * kDabRowsAShare, s1 = std::min(h, s0 + kDabRowsAShare);
+    dab.stamp_rows(footprint_, s0, s1);
+    // The same rows in the destination, a tile row at a time. A tile takes paint when any of
+    // its rows does, so the tiles seen to are those the whole dab paints. A helper paints the
+    // tiles that are ready first and comes back for the ones it asked for.
+    struct Wanted {
+      size_t tile;
+      int32_t tc, y0, y1;
+    };
+    Wanted wanted[16];
+    int32_t wanting = 0;
+    const int32_t end = std::min(bottom, r.top + to.off_v + s1);
+    for (int32_t y0 = std::max(top, r.top + to.off_v + s0); y0 < end;) {
+      const int32_t tr = y0 / kSide, y1 = std::min(end, (tr + 1) * kSide);
+      for (int32_t tc = first_column; tc <= last_column; ++tc) {
+        const int32_t x0 = std::max(left, tc * tile_width), x1 = std::min(right, (tc + 1) * tile_width);
+        const uint16_t* weights = footprint_.coverage.data() + static_cast<size_t>(y0 - to.off_v - r.top) * fp_width +
+                                  (x0 - to.off_h - r.left);
+        if (!tile_takes_paint(to, x0, x1, y0, y1, weights, static_cast<size_t>(fp_width))) continue;
+        const size_t i = static_cast<size_t>(tr - first_row) * columns + (tc - first_column);
+        if (mine) {
+          see_to_asked();
+          if (state(i).load(std::memory_order_acquire) != kTileReady) see_to(i);
+        } else if (state(i).load(std::memory_order_acquire) != kTileReady) {
+          uint8_t unasked = kTileUnasked;
+          state(i).compare_exchange_strong(unasked, kTileAsked, std::memory_order_acq_rel);
+          if (wanting < 16) {
+            wanted[wanting++] = Wanted{i, tc, y0, y1};
+            continue;
+          }
+          await_tile(state(i));
+        }
+        if (ITile* tile = shared_tiles_[i]) paint_in(tile, tc, y0, y1);
+      }
+      y0 = y1;
+    }
+    for (int32_t n = 0; n < wanting; ++n) {
+      const Wanted& w = wanted[n];
+      await_tile(state(w.tile));
+      if (ITile* tile = shared_tiles_[w.tile]) paint_in(tile, w.tc, w.y0, w.y1);
+    }
+  };
+
+  // A tile the stroke has saved already is seen to before the helpers come in, so that none
+  // waits for it: doing so for one that this dab leaves unpainted changes nothing (its undo save
+  // is made, and a stroke's tile stays in).
+  if (!single)
+    for (size_t i = 0; i < tiles; ++i)
+      if (saved_this_stroke(to.db, first_column + static_cast<int32_t>(i % columns), first_row + static_cast<int32_t>(i / columns)))
+        see_to(i);
+  const size_t area = static_cast<size_t>(fp_width) * h;
+  share_dab_pieces(dab_threads(area), (h + kDabRowsAShare - 1) / kDabRowsAShare, area, piece, see_to_asked);
+  for (size_t i = 0; i < tiles; ++i)
+    if (shared_locked_[i]) shared_tiles_[i]->Unlock();
 }
 
 void Engine::open_dab_undo(bool single) {

@@ -145,6 +145,31 @@ TEST(HelperThreads, EndHandsOutNoMorePieces) {
   }
 }
 
+// A piece a helper holds can wait on something only the calling thread does: end does it
+// while it waits, until the piece is done.
+TEST(HelperThreads, EndDoesWhatTheHelpersPiecesWaitOnWhileItWaits) {
+  HelperThreads helpers;
+  for (int32_t round = 0; round < 20; ++round) {
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int32_t> asked{0}, served{0}, done{0};
+    const std::function<void(int32_t)> piece = [&](int32_t) {
+      if (std::this_thread::get_id() == caller) return;
+      asked.fetch_add(1);
+      while (served.load() == 0) std::this_thread::yield();
+      done.fetch_add(1);
+    };
+    ASSERT_TRUE(helpers.begin(2, 4, piece));
+    while (asked.load() == 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
+    int32_t calls = 0;
+    helpers.end([&] {
+      ++calls;
+      served.store(1);
+    });
+    EXPECT_GE(calls, 1) << "round " << round;
+    EXPECT_EQ(done.load(), asked.load()) << "round " << round;
+  }
+}
+
 // Works until the helpers watch for work again (up to a cap), counted.
 int32_t works_until_watching(HelperThreads& helpers) {
   int32_t works = 0;

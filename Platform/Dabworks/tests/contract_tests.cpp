@@ -5,6 +5,8 @@
 // dab type the same pixels at 60 and at 240 samples a second.
 #include <omp.h>
 
+#include <algorithm>
+#include <array>
 #include <map>
 #include <string>
 
@@ -216,9 +218,10 @@ INSTANTIATE_TEST_SUITE_P(All, EveryDabTypeAndMethod, ::testing::ValuesIn(combina
   return "DabType" + std::to_string(info.param.dab_type) + (m.name.empty() ? std::string("Method5") : std::string(m.name));
 });
 
-// Dabs big enough to be shared among threads (their stamp's rows, their painting's bands) paint
-// the same pixels on one thread and on many, whatever makes the dab: on the canvas inside a
-// selection, and on a layer.
+// Dabs big enough to be shared among threads (their stamp's rows, their painting's bands, or
+// both together where nothing reads the stamp in between) paint the same pixels on one thread
+// and on many, whatever makes the dab: on the canvas inside a selection and outside any, and on
+// a layer; and they save the same tiles for undo, each as it was before the stroke.
 class ThreadCount : public Contract, public ::testing::WithParamInterface<int32_t> {};
 
 TEST_P(ThreadCount, OneThreadAndManyPaintTheSamePixels) {
@@ -226,8 +229,12 @@ TEST_P(ThreadCount, OneThreadAndManyPaintTheSamePixels) {
   const int threads_before = omp_get_max_threads();
   // Whatever the helpers cost on a busy machine, the many-thread strokes are shared.
   dabworks::always_share_dabs(true);
+  // The tiles saved for undo (in whatever order the threads came to them), each with its
+  // fingerprint when saved.
+  std::vector<std::array<int64_t, 6>> saves;
   auto paint = [&](int threads) {
     omp_set_num_threads(threads);
+    host_->events.clear();
     pressure_brush(dab_type, brush::kMethodOpacity, 80.0f, 0.7f, 4242);
     canvas* cv = noisy_canvas(3, [](int32_t x, int32_t y) { return (x * 7 + y * 3) % 256; });
     std::vector<uint32_t> image(static_cast<size_t>(kW) * kH);
@@ -235,6 +242,9 @@ TEST_P(ThreadCount, OneThreadAndManyPaintTheSamePixels) {
     stroke(60, 50, 250, 95, 6, 0.5, 1.0);
     std::vector<uint32_t> out = pixels(cv->planes[0], kW, kH);
     host_->draw_mode = kDrawAnywhere;
+    stroke(40, 120, 280, 30, 6, 1.0, 0.6);
+    const std::vector<uint32_t> outside = pixels(cv->planes[0], kW, kH);
+    out.insert(out.end(), outside.begin(), outside.end());
     picture* layer = make_picture(kW, kH, 0xFF000000u);
     for (size_t i = 0; i < image.size(); ++i) image[i] = noise(static_cast<int32_t>(i % kW), static_cast<int32_t>(i / kW), 4);
     put_pixels(layer->planes[0], kW, kH, image);
@@ -243,13 +253,21 @@ TEST_P(ThreadCount, OneThreadAndManyPaintTheSamePixels) {
     host_->paint_target = cv;
     const std::vector<uint32_t> on_layer = pixels(layer->planes[0], kW, kH);
     out.insert(out.end(), on_layer.begin(), on_layer.end());
+    saves.clear();
+    for (const auto& e : host_->events)
+      if (e[0] == harness::Host::kTileSave) saves.push_back(e);
+    std::sort(saves.begin(), saves.end());
     return out;
   };
-  const auto one = paint(1), again = paint(1), many = paint(8);
+  const auto one = paint(1);
+  const auto saves_one = saves;
+  const auto again = paint(1), many = paint(8);
   omp_set_num_threads(threads_before);
   dabworks::always_share_dabs(false);
   ASSERT_EQ(one, again) << "the same stroke twice on one thread";
   EXPECT_EQ(one, many) << "dab type " << dab_type;
+  EXPECT_FALSE(saves_one.empty());
+  EXPECT_EQ(saves_one, saves) << "dab type " << dab_type;
 }
 
 INSTANTIATE_TEST_SUITE_P(DabTypes, ThreadCount, ::testing::ValuesIn(kDryDabTypes),
