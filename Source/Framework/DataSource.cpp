@@ -22,10 +22,15 @@ bool differs(const TQZStringUTF8& a, const TQZStringUTF8& b) { return a != b; }
 
 }  // namespace
 
+IDataSource::~IDataSource() { DataSourceRegistry::ForgetClosedSource(this); }
+
+void IDataSource::Reopen() { DataSourceRegistry::Instance()->Register(this); }
+
 IDataListener::~IDataListener() {
   if (source_) source_->RemoveListener(this);
   if (DataSourceRegistry* registry = DataSourceRegistry::Existing())
     registry->RemoveWaitingListener(this);
+  DataSourceRegistry::ForgetClosedListener(this);
 }
 
 void IDataListener::VisitSource(IDataSourceCollection* visitor) {
@@ -38,7 +43,7 @@ void IDataListener::SetSource(IDataSource* source) { source_ = source; }
 
 template <typename T>
 DataSource<T>::DataSource(const std::string& name, const T& value, bool persistent)
-    : value_(value), name_(name), persistent_(persistent) {
+    : value_(value), initial_(value), name_(name), persistent_(persistent) {
   if (!name_.empty()) DataSourceRegistry::Instance()->Register(this);
 }
 
@@ -47,7 +52,7 @@ DataSource<T>::DataSource(const T& value) requires(std::is_same_v<T, bool> ||
                                                    std::is_same_v<T, short> ||
                                                    std::is_same_v<T, long> ||
                                                    std::is_same_v<T, TQZStringUTF8>)
-    : value_(value) {}
+    : value_(value), initial_(value) {}
 
 template <typename T>
 DataSource<T>::~DataSource() {
@@ -102,6 +107,18 @@ void DataSource<T>::NotifyListeners() {
     listener->DataChanged(this);
     it = listeners_.upper_bound(listener);
   }
+}
+
+template <typename T>
+std::vector<IDataListener*> DataSource<T>::AttachedListeners() const {
+  return std::vector<IDataListener*>(listeners_.begin(), listeners_.end());
+}
+
+template <typename T>
+void DataSource<T>::Reopen() {
+  SetValue(initial_);
+  shut_down_ = false;
+  if (!name_.empty()) DataSourceRegistry::Instance()->Register(this);
 }
 
 template <typename T>

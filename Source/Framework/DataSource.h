@@ -26,7 +26,8 @@ class IDataSourceCollection;
 
 class IDataSource {
  public:
-  virtual ~IDataSource() = default;
+  // A source gone is no longer brought back by the next start in the process.
+  virtual ~IDataSource();
   virtual const std::string& GetName() const = 0;
   // Brings a persistent value in from the preferences document.
   virtual void Load() = 0;
@@ -35,6 +36,11 @@ class IDataSource {
   virtual void AddListener(IDataListener* listener, bool notify) = 0;
   virtual void RemoveListener(IDataListener* listener) = 0;
   virtual void NotifyListeners() = 0;
+  // The listeners attached now; the registry's shutdown keeps them for the next start.
+  virtual std::vector<IDataListener*> AttachedListeners() const { return {}; }
+  // A source shut down with the program takes its place again when the program starts again in
+  // the same process: back in the registry, as a new process would find it.
+  virtual void Reopen();
 };
 
 // A source whose value has a text form.
@@ -89,6 +95,9 @@ class DataSource final : public IDataSourceSerializable {
   void AddListener(IDataListener* listener, bool notify) override;
   void RemoveListener(IDataListener* listener) override;
   void NotifyListeners() override;
+  std::vector<IDataListener*> AttachedListeners() const override;
+  // The value it was made with comes back (its listeners hear the change) before it registers.
+  void Reopen() override;
   void ToText(std::wstring& text) override;
   void FromText(const std::wstring& text) override;
   virtual void DetachAllListeners();
@@ -105,6 +114,8 @@ class DataSource final : public IDataSourceSerializable {
 
  private:
   T value_;
+  // What a reopened source starts from, as the first start did.
+  T initial_;
   std::string name_;
   std::set<IDataListener*> listeners_;
   bool persistent_ = false;

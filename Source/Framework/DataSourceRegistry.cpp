@@ -2,6 +2,8 @@
 
 #include "Framework/DataSourceSerializer.h"
 
+#include <vector>
+
 using Vantyr::Brisal::Framework::IDataListener;
 using Vantyr::Brisal::Framework::IDataSource;
 
@@ -10,6 +12,19 @@ namespace {
 // Null when the program is loaded (constant-initialised, so a static initialiser of any file may
 // make the registry first).
 constinit DataSourceRegistry* g_registry = nullptr;
+
+// A source the registry's shutdown closed and the listeners it had then.
+struct ClosedSource {
+  IDataSource* source;
+  std::vector<IDataListener*> listeners;
+};
+
+// Outlives every registry, and every static source: never freed (the static sources' destructors
+// at exit still withdraw from it).
+std::vector<ClosedSource>& closed_sources() {
+  static auto* closed = new std::vector<ClosedSource>();
+  return *closed;
+}
 
 }  // namespace
 
@@ -79,7 +94,9 @@ void DataSourceRegistry::ShutdownAll() {
     auto next = std::next(it);
     const bool last = next == sources_.end();
     const std::string next_name = last ? std::string() : next->first;
-    it->second->Shutdown();
+    IDataSource* source = it->second;
+    closed_sources().push_back(ClosedSource{source, source->AttachedListeners()});
+    source->Shutdown();
     if (last) break;
     it = sources_.lower_bound(next_name);
   }
@@ -88,3 +105,27 @@ void DataSourceRegistry::ShutdownAll() {
   if (g_registry == this) g_registry = nullptr;
   delete this;
 }
+
+void DataSourceRegistry::ReopenClosed() {
+  std::vector<ClosedSource> closed;
+  closed.swap(closed_sources());
+  // A source's listeners go back before its value does, so they hear it return to its first
+  // value as they heard every change before.
+  for (ClosedSource& entry : closed) {
+    // One that has found another source since stays with it.
+    for (IDataListener* listener : entry.listeners)
+      if (!listener->GetSource()) entry.source->AddListener(listener, false);
+    entry.source->Reopen();
+  }
+}
+
+void DataSourceRegistry::ForgetClosedSource(IDataSource* source) {
+  std::vector<ClosedSource>& closed = closed_sources();
+  std::erase_if(closed, [source](const ClosedSource& entry) { return entry.source == source; });
+}
+
+void DataSourceRegistry::ForgetClosedListener(IDataListener* listener) {
+  for (ClosedSource& entry : closed_sources()) std::erase(entry.listeners, listener);
+}
+
+size_t DataSourceRegistry::ClosedCount() { return closed_sources().size(); }

@@ -1,7 +1,9 @@
 // The program-wide registry of data sources by name, with the listeners that wait for a source
 // not yet registered. It only records pointers: it never creates or deletes a source or a
 // listener. Created on first use (possibly by a static initialiser); ShutdownAll deletes it, and
-// a later Instance makes a new, empty one. Interface thread only.
+// a later Instance makes a new, empty one. The sources ShutdownAll closes that are still alive
+// then (the program's static ones) are kept aside with their listeners, so that a start after
+// the shutdown, in the same process, finds them again (ReopenClosed). Interface thread only.
 #pragma once
 
 #include <string>
@@ -33,6 +35,14 @@ class DataSourceRegistry {
   // Shuts every source down in name order, writes the preferences files, and deletes the
   // registry. The shutdown list and the crash filters run it.
   void ShutdownAll();
+  // Puts every source the last shutdowns closed, and that is still alive, back in this registry
+  // in name order, with the listeners it had then that are still alive, each at its first value.
+  // Start-up runs it before anything else.
+  void ReopenClosed();
+  // A source or listener that ends leaves what the shutdowns kept aside.
+  static void ForgetClosedSource(Vantyr::Brisal::Framework::IDataSource* source);
+  static void ForgetClosedListener(Vantyr::Brisal::Framework::IDataListener* listener);
+  static size_t ClosedCount();
 
   bool Loaded() const { return loaded_; }
   size_t Count() const { return sources_.size(); }

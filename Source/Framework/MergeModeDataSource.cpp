@@ -52,6 +52,15 @@ void shutdown_merge_mode_source() {
   if (!source.IsShutDown()) source.Shutdown();
 }
 
+void reopen_merge_mode_source() {
+  MergeModeDataSource& bridge = merge_mode_data_source();
+  DataSource<std::wstring>& source = bridge.Source();
+  if (!source.IsShutDown()) return;
+  // As at the first start: registered, then heard at once.
+  source.Reopen();
+  source.AddListener(&bridge, true);
+}
+
 namespace {
 
 [[maybe_unused]] MergeModeDataSource& g_merge_mode = merge_mode_data_source();

@@ -33,5 +33,7 @@ class MergeModeDataSource : public IDataListener {
 MergeModeDataSource& merge_mode_data_source();
 // The shutdown list's step: the source leaves the registry and lets its listeners go.
 void shutdown_merge_mode_source();
+// A start after that step, in the same process: the source is back at "alg_opacity", heard again.
+void reopen_merge_mode_source();
 
 }  // namespace Vantyr::Brisal::Framework

@@ -56,11 +56,14 @@ class EffectDialogsX11 : public ProgramRun {
       return seen;
     }
     int step = 0, waited = 0;
+    // The command runs inside this tick's call: later ticks come from the loops of its dialog and
+    // of its progress, and only its return says the document is done with.
+    bool command_returned = false;
     canvas* doc = nullptr;
     RECT shown{};
     HWND canvas_window = nullptr;
     plat::test::RgbImage before;
-    TickWait wait;
+    TickWait wait(120);
     XStillScreen document_drawn, dialog_drawn;
     Ticker::start(250, [&] {
       HWND main = main_window();
@@ -119,13 +122,15 @@ class EffectDialogsX11 : public ProgramRun {
             std::memcpy(text + 1, command, text[0]);
             perform_menu_command_by_text(text, nullptr, 0, 0);
           }
+          command_returned = true;
           return;
         }
         case 101:
           // The document drawn again after the change, the part the dialog covered too: a screen
           // that holds still between two reads may still wait for the paint of what the dialog
-          // uncovered.
-          if (wait.not_yet(step, !GetUpdateRect(canvas_window, nullptr, FALSE) &&
+          // uncovered, and a command still laying its tiles repaints parts of the window as its
+          // progress takes the paint events (the screen then holds still between them).
+          if (wait.not_yet(step, command_returned && !GetUpdateRect(canvas_window, nullptr, FALSE) &&
                                      document_drawn.still(probe, shown, seen.after) && seen.after.rgb != before.rgb))
             return;
           return;

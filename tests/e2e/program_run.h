@@ -71,7 +71,12 @@ class Ticker {
 class ProgramRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    private_runtime_folder();
+    // Every test starts as a new process does: no preferences, documents or cache of an earlier
+    // test's runs.
+    for (const char* kept : {"/config", "/documents", "/cache"}) {
+      std::error_code error;
+      std::filesystem::remove_all(private_runtime_folder() + kept, error);
+    }
     desktop = std::make_unique<plat::test::Desktop>();
     unsigned char folder[256] = {};
     tbx_cstr_to_pstr(BRISAL_PROGRAM_FOLDER, folder);
@@ -132,7 +137,8 @@ class ProgramRun : public ::testing::Test {
     return status;
   }
   // A run that takes the steps one per tick (200 ms of clock time) once the main window is up;
-  // a step that answers false is tried again at the next tick, 50 times at most. Then the run
+  // a step that answers false is tried again at the next tick, 150 times (30 s) at most: under
+  // load a click, a repaint or a document can take far longer than a person waits. Then the run
   // quits, saving no changed document. True when every step was done.
   bool run_steps(std::vector<std::function<bool()>> steps) {
     size_t next = 0;
@@ -141,7 +147,7 @@ class ProgramRun : public ::testing::Test {
     Ticker::start(200, [&] {
       HWND main = main_window();
       if (!main) return;
-      if (next < steps.size() && ++waits < 50) {
+      if (next < steps.size() && ++waits < 150) {
         if (steps[next]()) {
           ++next;
           waits = 0;

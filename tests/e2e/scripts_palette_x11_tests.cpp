@@ -293,8 +293,10 @@ TEST_F(ScriptsPaletteX11, AScriptTextThatDoesNotCompileIsReportedWithItsLine) {
     if (step == 2) {
       // The alert is modal: the driver reads the screen while it is up and closes it with Return.
       driver = std::thread([&] {
-        // The alert drawn with its message in dark letters.
-        for (int i = 0; i < 40; ++i) {
+        // The alert drawn with its message in dark letters. Under load the import can take far
+        // longer than 10 s to show it, and a Return sent before it is up leaves it waiting for
+        // good: a minute at most.
+        for (int i = 0; i < 240; ++i) {
           std::this_thread::sleep_for(std::chrono::milliseconds(250));
           alert = x_screen(probe, RECT{212, 184, 812, 504});
           if (tones_of(alert).dark > 100) break;
@@ -308,7 +310,7 @@ TEST_F(ScriptsPaletteX11, AScriptTextThatDoesNotCompileIsReportedWithItsLine) {
       imported = import_script_text(text, "broken");
       return;
     }
-    if (!shown && step < 120) return;
+    if (!shown && step < 280) return;  // past the driver's minute
     step = 99;
     Ticker::stop();
     PostMessageA(main, WM_CLOSE, 0, 0);

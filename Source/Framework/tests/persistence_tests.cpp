@@ -19,8 +19,8 @@
 
 using namespace Vantyr::Brisal::Framework;
 
-// Each test starts from a fresh registry (shutting the program's static sources down), so CTest
-// runs each in a process of its own.
+// Each test starts from a fresh registry (shutting the program's static sources down) and puts
+// the program's sources back when it ends.
 
 namespace {
 
@@ -30,6 +30,10 @@ class Persistence : public PrefsFolder {
     PrefsFolder::SetUp();
     DataSourceRegistry::Instance()->ShutdownAll();
     remove(prefs_path().c_str());
+  }
+  void TearDown() override {
+    DataSourceRegistry::Instance()->ReopenClosed();
+    PrefsFolder::TearDown();
   }
   static DataSourceRegistry* registry() { return DataSourceRegistry::Instance(); }
   // The end of a run: every source shut down, the file written.

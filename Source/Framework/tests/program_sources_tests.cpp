@@ -112,7 +112,16 @@ TEST(PaletteVisibility, ToggleNotifiesAndShowingForgetsTheSavedStates) {
   palettes.Source(134)->RemoveListener(&heard);
 }
 
-using StartUpSources = PrefsFolder;
+// A start and its quit: the program's sources are back, as a new process has them, when the test
+// ends.
+class StartUpSources : public PrefsFolder {
+ protected:
+  void TearDown() override {
+    DataSourceRegistry::Instance()->ShutdownAll();
+    DataSourceRegistry::Instance()->ReopenClosed();
+    PrefsFolder::TearDown();
+  }
+};
 
 TEST_F(StartUpSources, TheValuesWrittenAtQuitAreThoseAfterTheSavedStatesAreBack) {
   PaletteVisibilitySources& palettes = PaletteVisibilitySources::Instance();

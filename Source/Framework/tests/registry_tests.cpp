@@ -10,8 +10,7 @@
 using namespace Vantyr::Brisal::Framework;
 
 // These tests start from a fresh registry (ShutdownAll deletes it, and the next Instance makes a
-// new one), so they shut the program's own static sources down: CTest runs each test in a
-// process of its own.
+// new one), shutting the program's own static sources down, and put those back when they end.
 
 namespace {
 
@@ -21,6 +20,11 @@ std::vector<std::string> g_log;
 class LoggedSource : public IDataSource {
  public:
   explicit LoggedSource(std::string name) : name_(std::move(name)) {}
+  // A source that ends leaves the registry, as the program's sources do through their shutdown.
+  ~LoggedSource() override {
+    if (DataSourceRegistry* r = DataSourceRegistry::Existing())
+      if (r->Find(name_) == this) r->Unregister(this);
+  }
   const std::string& GetName() const override { return name_; }
   void Load() override {
     g_log.push_back("load " + name_);
@@ -55,6 +59,10 @@ class Registry : public PrefsFolder {
     PrefsFolder::SetUp();
     DataSourceRegistry::Instance()->ShutdownAll();
     g_log.clear();
+  }
+  void TearDown() override {
+    DataSourceRegistry::Instance()->ReopenClosed();
+    PrefsFolder::TearDown();
   }
   DataSourceRegistry* registry() { return DataSourceRegistry::Instance(); }
 };
@@ -102,17 +110,17 @@ TEST_F(Registry, ALaterSourceTakesTheNameOverAndEitherShutdownRemovesIt) {
 }
 
 TEST_F(Registry, AWaitingListenerIsAttachedOnceByTheFirstSourceOfItsName) {
+  // The sources outlive the listeners, which leave the source they hold when they end.
+  LoggedSource one("awaited"), two("awaited");
   Heard early, later;
   registry()->AddWaitingListener("awaited", &early);
   registry()->AddWaitingListener("awaited", &later);  // replaces the first
   EXPECT_EQ(registry()->WaitingListener("awaited"), &later);
-  LoggedSource one("awaited");
   registry()->Register(&one);
   EXPECT_EQ(g_log, std::vector<std::string>{"heard awaited"});
   EXPECT_EQ(later.GetSource(), &one);
   EXPECT_EQ(early.GetSource(), nullptr);
   EXPECT_EQ(registry()->WaitingListener("awaited"), nullptr);
-  LoggedSource two("awaited");
   registry()->Register(&two);
   EXPECT_EQ(g_log.size(), 1u);
   // With a source registered, leaving a listener waiting does nothing.
@@ -153,4 +161,59 @@ TEST_F(Registry, ShutdownAllWritesEveryValueBeforeTheFileAndShutsEachSourceDownO
   // Destroying them after their shutdown writes nothing more.
   delete one;
   delete two;
+}
+
+// A start after a shutdown in the same process: the sources that outlived it are found again at
+// their first values, with the listeners they had, and the ones that ended in between stay gone.
+TEST_F(Registry, AStartAfterTheShutdownFindsTheSurvivingSourcesAtTheirFirstValuesHeardAgain) {
+  DataSource<long> kept("kept", 7, false);
+  DataSource<bool> stored("stored", false, true);
+  auto* ended = new DataSource<long>("ended", 1, false);
+  Changes heard;
+  auto* gone_listener = new Changes;
+  kept.AddListener(&heard, false);
+  kept.AddListener(gone_listener, false);
+  registry()->LoadAll();
+  kept.SetValue(9);
+  stored.SetValue(true);
+  registry()->ShutdownAll();
+  EXPECT_EQ(heard.GetSource(), nullptr);
+  delete ended;
+  delete gone_listener;
+  write_prefs("<preferences><datasource name=\"stored\">1</datasource></preferences>");
+  delete_data_source_serializers();
+
+  registry()->ReopenClosed();
+  EXPECT_EQ(DataSourceRegistry::ClosedCount(), 0u);
+  EXPECT_FALSE(registry()->Loaded());
+  EXPECT_EQ(registry()->Find("kept"), &kept);
+  EXPECT_EQ(registry()->Find("ended"), nullptr);
+  EXPECT_FALSE(kept.IsShutDown());
+  EXPECT_EQ(kept.GetValue(), 7);
+  EXPECT_EQ(heard.GetSource(), &kept);
+  EXPECT_EQ(heard.count, 2);  // the change to 9, then the way back to 7
+  EXPECT_EQ(kept.Listeners().size(), 1u);
+  // The stored value comes in with the start's load, as at the first start.
+  EXPECT_FALSE(stored.GetValue());
+  registry()->LoadAll();
+  EXPECT_TRUE(stored.GetValue());
+  kept.SetValue(8);
+  EXPECT_EQ(heard.count, 3);
+  // Shut down once more, they are kept aside again.
+  registry()->ShutdownAll();
+  EXPECT_TRUE(kept.IsShutDown());
+  EXPECT_GE(DataSourceRegistry::ClosedCount(), 2u);
+}
+
+// A listener that found another source while its own was closed stays with the other one.
+TEST_F(Registry, AListenerAttachedElsewhereMeanwhileIsNotTakenBack) {
+  DataSource<long> first("first", 1, false);
+  Changes heard;
+  first.AddListener(&heard, false);
+  registry()->ShutdownAll();
+  DataSource<long> other("other", 2, false);
+  other.AddListener(&heard, false);
+  registry()->ReopenClosed();
+  EXPECT_EQ(heard.GetSource(), &other);
+  EXPECT_TRUE(first.Listeners().empty());
 }

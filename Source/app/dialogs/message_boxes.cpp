@@ -11,6 +11,8 @@ namespace {
 
 constexpr const char* kMessageBoxCategory = "Message Boxes|";
 constexpr const char* kCaptionPath = "Branding|AppName";
+// What the tables give while they lack the name.
+constexpr const wchar_t* kCaptionMiss = L"~AppName~";
 
 struct MessageKind {
   UINT buttons;
@@ -35,7 +37,14 @@ std::wstring look_up_path(const std::string& path) { return StringTable::Instanc
 }  // namespace
 
 const std::wstring& message_box_caption() {
-  static const std::wstring caption = look_up_path(kCaptionPath);
+  // Kept for the run once found: a box shown before the string tables are in (a start-up
+  // failure) shows the miss text, and the boxes after it still get the product's name.
+  static std::wstring caption;
+  static bool found = false;
+  if (!found) {
+    caption = look_up_path(kCaptionPath);
+    found = caption != kCaptionMiss;
+  }
   return caption;
 }
 

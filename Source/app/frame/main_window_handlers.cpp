@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "commands/main_dispatcher.h"
 #include "tbx_cursor.h"
 #include "tbx_dialog.h"
 #include "tbx_window.h"
@@ -126,6 +127,10 @@ void init_background_record() {
   *head = WindowHandlerRecord{};
   set_window_handlers_for_kind(head, kWindowKindBackground);
   head->next = head->previous = head;
+  // The records of the windows before are gone with the list: none is in front any more, and the
+  // release of a click in one of them goes nowhere.
+  front_handler_record() = nullptr;
+  mouse_up_target() = nullptr;
 }
 
 WindowHandlerRecord*& front_handler_record() {
@@ -248,6 +253,8 @@ void attach_document_window(WindowHandlerRecord* record, TbxWindowRecord* window
 void forget_record(WindowHandlerRecord* record) {
   list_remove(background_record(), record);
   if (front_handler_record() == record) front_handler_record() = nullptr;
+  // A click that closed its window is released after the window's record is gone.
+  if (mouse_up_target() == record) mouse_up_target() = nullptr;
 }
 
 void move_record_to_second_place(WindowHandlerRecord* record) {

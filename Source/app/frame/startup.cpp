@@ -66,6 +66,7 @@
 #include "color/colour_sources.h"
 #include "files/file_commands.h"
 #include "Framework/DataSourceRegistry.h"
+#include "Framework/MergeModeDataSource.h"
 #include "Framework/GeneralInitializer.h"
 #include "Framework/ItemFactory.h"
 #include "Framework/Win/TimerThreads.h"
@@ -668,6 +669,10 @@ bool run_program() {
   g.startingUp = 1;
   // Progress is not shown while the program starts.
   progress_state().suppressed = 1;
+  // A run before this one in the process shut the program's own sources down: they come back
+  // as a new process would have them.
+  Vantyr::Brisal::Framework::reopen_merge_mode_source();
+  DataSourceRegistry::Instance()->ReopenClosed();
   pre_initialise();
   bool started = start_up();
   // A start that failed without an alert leaves no splash screen behind either.

@@ -266,6 +266,27 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCase{4, IDNO, 2, MB_YESNO}, BoxCase{5, IDCANCEL, 3, MB_YESNOCANCEL},
                       BoxCase{5, IDNO, 2, MB_YESNOCANCEL}, BoxCase{0, IDOK, 3, MB_OK}, BoxCase{6, IDOK, 3, MB_OK}));
 
+// A box shown while the tables lack the product's name (before they load at start-up) does not
+// leave the boxes after it without the name.
+TEST_F(AlertsTest, TheCaptionIsTheProductsNameOnceTheTablesHaveIt) {
+  std::wstring before;
+  {
+    testkit::ProgramStrings none({{"Message Boxes", "Other", "Not the name."}});
+    ASSERT_TRUE(none.loaded());
+    plat::message_box_answers().push(IDOK);
+    message_box(L"Too early", 1);
+    before = plat::message_box_answers().shown().back().caption;
+  }
+  testkit::ProgramStrings named({{"Branding", "AppName", "Brisal Test"}});
+  ASSERT_TRUE(named.loaded());
+  plat::message_box_answers().push(IDOK);
+  message_box(L"Later", 1);
+  const std::wstring after = plat::message_box_answers().shown().back().caption;
+  // Once a box has had the name, the run keeps it.
+  EXPECT_EQ(after, before == L"~AppName~" ? L"Brisal Test" : before);
+  EXPECT_NE(after, L"~AppName~");
+}
+
 TEST_F(AlertsTest, LoggedMessageBoxesAnswerOneAndShowNothing) {
   set_alerts_logged(1);
   for (int kind : {1, 3, 5, 9}) EXPECT_EQ(message_box(L"Saved?", kind), 1);

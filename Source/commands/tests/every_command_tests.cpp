@@ -16,10 +16,16 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
 #include "main_resources.h"
+#include "effects/annotations/annotation_display.h"
+#include "paint/brush_host.h"
 #include "paint/paint_faults.h"
+#include "paint/stroke_loop.h"
 #include "scoped_override.h"
+#include "scripts/script_startup.h"
+#include "selection/private_clipboard.h"
 #include "tbx_dialog_answers.h"
 #include "tools/tool_stack.h"
+#include "view/current_grid.h"
 #include "win32_comdlg.h"
 #include "windows/document_lifecycle.h"
 
@@ -46,8 +52,22 @@ class EveryCommand : public ::testing::Test {
     tbxtest_clear_answers();
     tbxtest_clear_shown_dialogs();
   }
+  // The rows turn the program's own switches over (the grid, the annotations, the stored
+  // stroke's use), change the brush, copy to the clipboard and start the script recording and playback that the
+  // program's run loop would take on; the tests after these find the program as a new start has
+  // it.
   void TearDown() override {
     close_all_documents(false);
+    end_script_sessions();
+    set_private_clipboard(nullptr);
+    clipboard_import_refused = 0;
+    clipboard_export_pending = 0;
+    grid_flags() = grid_flags_;
+    current_grid() = grid_;
+    annotations_shown = annotations_shown_;
+    stroke_state.playback_stroke_on = playback_stroke_on_;
+    stroke_state.use_stroke_data = use_stroke_data_;
+    current_brush_variant = brush_;
     tbxtest_clear_answers();
     tbxtest_clear_shown_dialogs();
     main_menus_disabled() = false;
@@ -72,6 +92,12 @@ class EveryCommand : public ::testing::Test {
   }
   plat::test::Desktop desktop;
   MainResources resources;
+  const GridFlags grid_flags_ = grid_flags();
+  const GridSettings grid_ = current_grid();
+  const uint8_t annotations_shown_ = annotations_shown;
+  const uint8_t playback_stroke_on_ = stroke_state.playback_stroke_on;
+  const uint8_t use_stroke_data_ = stroke_state.use_stroke_data;
+  const BrushVariantRecord brush_ = current_brush_variant;
   // Auto Clone paints until the mouse is pressed: here the button is already down, so a run
   // paints its first dab and stops.
   testkit::ScopedOverride<bool (*)()> button_down{paint_faults().mouse_button_held, [] { return true; }};

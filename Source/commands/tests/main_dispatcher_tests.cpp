@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/frame/dispatcher_services.h"
+#include "app/frame/main_window_handlers.h"
 #include "app/frame/shutdown.h"
 #include "app/text/text_conversions.h"
 #include "commands/main_dispatcher.h"
@@ -63,6 +64,34 @@ TEST_F(MainDispatcherEvents, EveryEventStartsFromTheProgramsFloatingPointState) 
   idle.lastSleepTicks = 0;
   dispatch(null_event);
   EXPECT_EQ(get_fpu_control_word() & 0xFFFF, 0x027Fu);
+}
+
+int g_releases = 0;
+
+// A click whose window closes before the button comes up: the release reaches no record that is
+// gone, nor one of the windows a run before this one had.
+TEST_F(MainDispatcherEvents, AReleaseAfterItsWindowClosedGoesNowhere) {
+  TbxEventRecord release;
+  release.what = kTbxMouseUp;
+  for (const bool closed_by_run_end : {false, true}) {
+    SCOPED_TRACE(closed_by_run_end ? "the run ended" : "the window closed");
+    auto* record = new WindowHandlerRecord;
+    record->mouseUp = [](WindowHandlerRecord*, const TbxEventRecord*) { ++g_releases; };
+    mouse_up_target() = record;  // as a press in its content leaves it
+    g_releases = 0;
+    dispatch(release);
+    EXPECT_EQ(g_releases, 1);
+    if (closed_by_run_end)
+      init_background_record();
+    else
+      forget_record(record);
+    // Its memory taken by something else: a release that still reached it would run that.
+    record->mouseUp = [](WindowHandlerRecord*, const TbxEventRecord*) { g_releases += 100; };
+    dispatch(release);
+    EXPECT_EQ(g_releases, 1);
+    EXPECT_EQ(mouse_up_target(), nullptr);
+    delete record;
+  }
 }
 
 TEST(MainDispatcher, IsOneObjectForTheProcess) {

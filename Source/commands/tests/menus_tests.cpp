@@ -246,7 +246,10 @@ TEST_F(EditMenu, TheItemsNameTheNewestRecordsOperations) {
   UndoRecord& redo = *allocate_undo_record();
   undo.kind = undo_pixels;
   const std::u16string name = u"Brush Stroke";
+  // Ended as the program ends the names it writes: a record the pool hands out again keeps the
+  // units of its earlier name behind the first.
   std::copy(name.begin(), name.end(), undo.operation_name);
+  undo.operation_name[name.size()] = 0;
   list_prepend(doc.undo_records, undo.link);
   redo.operation = 64;
   list_prepend(doc.redo_records, redo.link);

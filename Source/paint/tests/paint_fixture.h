@@ -52,6 +52,9 @@ inline void start_painting() {
 // The built dab and the paint target let go, the clock real again.
 inline void end_painting() {
   dispose_brush();
+  // Nothing is built now: the next test's first stroke builds its dab even when its brush is the
+  // one built last.
+  last_built_variant = BrushVariantRecord{};
   clear_paint_target();
   plat::Clock::instance().set_virtual(false);
 }
