@@ -115,7 +115,10 @@ void swap_body(uint32_t type, uint8_t* body, int32_t length, bool to_file) {
 int64_t position_of(int32_t block, uint32_t offset) { return static_cast<int64_t>(block) * kItemLibraryBlockBytes + offset; }
 
 bool file_io(ItemLibraryFile* file, bool write, int64_t position, void* buffer, int32_t count) {
-  if (position < 0 || position + count > INT32_MAX) return false;
+  if (position < 0 || position + count > INT32_MAX) {
+    if (!write && count > 0) std::memset(buffer, 0, static_cast<size_t>(count));
+    return false;
+  }
   TbxFileParamBlock& pb = file->file_block;
   pb.buffer = buffer;
   pb.requestCount = count;
@@ -655,12 +658,29 @@ void rewind_library_records(ItemLibraryFile* file) {
   file->cursor_block = 0;
   file->cursor_offset = kItemLibraryHeaderBytes;
   file->cursor_next_block = file->header.record_chain;
+  file->cursor_blocks_visited = 1;
 }
+
+namespace {
+
+// The blocks the file really holds, whatever its header says: a chain that leads outside them,
+// back to block 0 or round more blocks than there are is damaged and would never end.
+int32_t blocks_in_file(ItemLibraryFile* file) {
+  int32_t length = 0;
+  if (tbx_get_eof(file->file_block.refNum, &length) != 0 || length < 0) return 0;
+  return (length + kItemLibraryBlockBytes - 1) / kItemLibraryBlockBytes;
+}
+
+}  // namespace
 
 TbxHandle next_library_record(ItemLibraryFile* file, uint32_t* type, ItemRef* out) {
   for (;;) {
     if (file->cursor_offset > static_cast<uint32_t>(kItemLibraryBlockBytes - 1)) {
       if (file->cursor_next_block < 0) return nullptr;
+      const int32_t blocks = blocks_in_file(file);
+      if (file->cursor_next_block == 0 || file->cursor_next_block >= blocks || file->cursor_blocks_visited >= blocks)
+        return nullptr;
+      ++file->cursor_blocks_visited;
       file->cursor_block = file->cursor_next_block;
       uint8_t head[4] = {};
       file_io(file, false, position_of(file->cursor_block, 0), head, 4);
@@ -670,7 +690,8 @@ TbxHandle next_library_record(ItemLibraryFile* file, uint32_t* type, ItemRef* ou
     }
     const ItemRef at{file->cursor_block, file->cursor_offset};
     const RecordHeader h = read_record_header(file, at);
-    if (h.length < kItemRecordHeaderBytes) {
+    if (h.length < kItemRecordHeaderBytes ||
+        h.length > kItemLibraryBlockBytes - static_cast<int32_t>(file->cursor_offset)) {
       file->cursor_offset = kItemLibraryBlockBytes;  // a damaged record ends the block
       continue;
     }
