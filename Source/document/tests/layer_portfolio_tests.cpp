@@ -428,6 +428,54 @@ TEST_F(ImagePortfolio, AStoredImageAndGroupReadBackAsTheyWere) {
   EXPECT_EQ(read_library_item(file, ItemRef{0, 0}, false, 1, true, nullptr), nullptr);
 }
 
+// A group record that lists itself as its child, promises more children than it holds or is cut
+// below its fixed fields reads as nothing, and deleting it ends and leaves a free list that works.
+TEST_F(ImagePortfolio, DamagedGroupRecordsReadAsNothingAndDeleteWithAnEnd) {
+  ItemLibraryFile* file = library();
+  ASSERT_NE(file, nullptr);
+  cruiser_group* group = create_layer_group();
+  ASSERT_NE(group, nullptr);
+  group->name = "Pair";
+  layer* member = opaque_layer(20, 10, "Small");
+  list_unlink(member->link);
+  list_append(group->children, member->link);
+  list_append(c->children, group->link);
+  ItemRef at;
+  add_to_image_portfolio(file, group, tbxtest::PStr("Pair"), &at);
+  ASSERT_GE(at.block, 0);
+  ContentsManager::Instance()->ImagePortfolio().SetLibrary(nullptr);
+  const std::string good = tbxtest::read_file(path());
+  const size_t record = static_cast<size_t>(at.block) * kItemLibraryBlockBytes + at.offset;
+  const size_t body = record + kItemRecordHeaderBytes;
+  const auto put = [](std::string f, size_t where, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) f[where + i] = static_cast<char>(v >> (8 * (bytes - 1 - i)));
+    return f;
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"its own child", put(put(good, body + kItemBodyBytes, static_cast<uint32_t>(at.block), 4), body + kItemBodyBytes + 4,
+                            at.offset, 4)},
+      {"more children than it holds", put(good, body + kItemRowsAt, 0x7FFF, 2)},
+      {"cut below its fields", put(good, record, kItemRecordHeaderBytes + 8, 4)},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    tbxtest::write_file(path(), k.bytes);
+    ItemLibraryFile* damaged = open_item_library(tbxtest::PStr("Images"), volume_, folder_id_);
+    ASSERT_NE(damaged, nullptr);
+    EXPECT_EQ(read_library_item(damaged, at, false, 1, true, nullptr), nullptr);
+    delete_library_item(damaged, at, true);
+    // What was freed can be taken again.
+    ItemRef stored;
+    add_to_image_portfolio(damaged, opaque_layer(8, 8, "After"), tbxtest::PStr("After"), &stored);
+    EXPECT_GE(stored.block, 0);
+    EXPECT_TRUE(library_has_item(damaged, tbxtest::PStr("After")));
+    close_item_library(damaged);
+  }
+}
+
 class PortfolioScripts : public ImagePortfolio {
  protected:
   void SetUp() override {
