@@ -22,6 +22,7 @@
 #include "document/tree/cruiser_group.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
+#include "document/tree/LayerTreeIterator.h"
 #include "content/current_nozzle.h"
 #include "document/tree/layer.h"
 #include "selection/frisket.h"
@@ -115,7 +116,10 @@ void swap_body(uint32_t type, uint8_t* body, int32_t length, bool to_file) {
 int64_t position_of(int32_t block, uint32_t offset) { return static_cast<int64_t>(block) * kItemLibraryBlockBytes + offset; }
 
 bool file_io(ItemLibraryFile* file, bool write, int64_t position, void* buffer, int32_t count) {
-  if (position < 0 || position + count > INT32_MAX) return false;
+  if (position < 0 || position + count > INT32_MAX) {
+    if (!write && count > 0) std::memset(buffer, 0, static_cast<size_t>(count));
+    return false;
+  }
   TbxFileParamBlock& pb = file->file_block;
   pb.buffer = buffer;
   pb.requestCount = count;
@@ -432,6 +436,8 @@ bool add_attr_record(ItemLibraryFile* file, const void* body, int32_t length, ui
 void free_library_record(ItemLibraryFile* file, ItemRef where) {
   if (where.block < 0) return;
   const RecordHeader h = read_record_header(file, where);
+  // A record that a damaged file lists twice goes onto the free list once: twice would loop it.
+  if (h.type == kFreeRecordType) return;
   write_record_header(file, where, h.length, kFreeRecordType);
   write_free_link(file, where, file->header.first_free_record);
   file->header.first_free_record = where;
@@ -625,7 +631,16 @@ void delete_library_item_named(ItemLibraryFile* file, const unsigned char* name)
   if (find_library_item(file, name, &at)) delete_library_item(file, at, true);
 }
 
-void delete_library_item(ItemLibraryFile* file, ItemRef where, bool count) {
+namespace {
+bool group_record_fits(TbxHandle handle, int16_t children, int16_t depth);
+void delete_item_at(ItemLibraryFile* file, ItemRef where, bool count, int16_t depth);
+}  // namespace
+
+void delete_library_item(ItemLibraryFile* file, ItemRef where, bool count) { delete_item_at(file, where, count, 1); }
+
+namespace {
+
+void delete_item_at(ItemLibraryFile* file, ItemRef where, bool count, int16_t depth) {
   uint32_t type = 0;
   TbxHandle h = read_library_record(file, where, &type);
   if (!h) return;
@@ -637,11 +652,15 @@ void delete_library_item(ItemLibraryFile* file, ItemRef where, bool count) {
   const bool group = (get32(body + kItemFlagsAt) & kItemIsGroup) != 0;
   const int32_t rows = get16(body + kItemRowsAt), columns = get16(body + kItemColumnsAt);
   if (group) {
-    for (int32_t i = 0; i < rows; ++i) delete_library_item(file, get_ref(body + kItemBodyBytes + 8 * i), false);
+    // The children of a damaged group are left where they are; the group itself still goes.
+    if (group_record_fits(h, static_cast<int16_t>(rows), depth))
+      for (int32_t i = 0; i < rows; ++i)
+        delete_item_at(file, get_ref(body + kItemBodyBytes + 8 * i), false, static_cast<int16_t>(depth + 1));
     free_library_record(file, get_ref(body + kItemThumbnailRefAt));
   } else {
     for (int32_t at : {kItemFrisketRefAt, kItemThumbnailRefAt, kItemThirdRefAt}) free_library_record(file, get_ref(body + at));
-    free_tiles(file, body, std::max(rows, 0) * std::max(columns, 0));
+    const int32_t in_body = (tbx_get_handle_size(h) - kItemBodyBytes) / 4;
+    free_tiles(file, body, std::min(std::max(rows, 0) * std::max(columns, 0), in_body));
   }
   tbx_free_handle(h);
   free_library_record(file, where);
@@ -651,16 +670,35 @@ void delete_library_item(ItemLibraryFile* file, ItemRef where, bool count) {
   }
 }
 
+}  // namespace
+
 void rewind_library_records(ItemLibraryFile* file) {
   file->cursor_block = 0;
   file->cursor_offset = kItemLibraryHeaderBytes;
   file->cursor_next_block = file->header.record_chain;
+  file->cursor_blocks_visited = 1;
 }
+
+namespace {
+
+// The blocks the file really holds, whatever its header says: a chain that leads outside them,
+// back to block 0 or round more blocks than there are is damaged and would never end.
+int32_t blocks_in_file(ItemLibraryFile* file) {
+  int32_t length = 0;
+  if (tbx_get_eof(file->file_block.refNum, &length) != 0 || length < 0) return 0;
+  return (length + kItemLibraryBlockBytes - 1) / kItemLibraryBlockBytes;
+}
+
+}  // namespace
 
 TbxHandle next_library_record(ItemLibraryFile* file, uint32_t* type, ItemRef* out) {
   for (;;) {
     if (file->cursor_offset > static_cast<uint32_t>(kItemLibraryBlockBytes - 1)) {
       if (file->cursor_next_block < 0) return nullptr;
+      const int32_t blocks = blocks_in_file(file);
+      if (file->cursor_next_block == 0 || file->cursor_next_block >= blocks || file->cursor_blocks_visited >= blocks)
+        return nullptr;
+      ++file->cursor_blocks_visited;
       file->cursor_block = file->cursor_next_block;
       uint8_t head[4] = {};
       file_io(file, false, position_of(file->cursor_block, 0), head, 4);
@@ -670,12 +708,14 @@ TbxHandle next_library_record(ItemLibraryFile* file, uint32_t* type, ItemRef* ou
     }
     const ItemRef at{file->cursor_block, file->cursor_offset};
     const RecordHeader h = read_record_header(file, at);
-    if (h.length < kItemRecordHeaderBytes) {
+    if (h.length < kItemRecordHeaderBytes ||
+        h.length > kItemLibraryBlockBytes - static_cast<int32_t>(file->cursor_offset)) {
       file->cursor_offset = kItemLibraryBlockBytes;  // a damaged record ends the block
       continue;
     }
     file->cursor_offset += static_cast<uint32_t>(h.length);
-    if (h.type != kItemRecordType) continue;
+    // An item record too short for its fixed fields is damaged and stepped over like any other.
+    if (h.type != kItemRecordType || h.length < kItemRecordHeaderBytes + kItemBodyBytes) continue;
     TbxHandle body = read_body(file, at, h.length - kItemRecordHeaderBytes, h.type);
     if (!body) return nullptr;
     *type = h.type;
@@ -688,6 +728,7 @@ TbxHandle read_library_record(ItemLibraryFile* file, ItemRef where, uint32_t* ty
   if (!file || where.block < 0) return nullptr;
   const RecordHeader h = read_record_header(file, where);
   if (h.length < kItemRecordHeaderBytes || h.length > kLargestRecordBytes) return nullptr;
+  if (h.type == kItemRecordType && h.length < kItemRecordHeaderBytes + kItemBodyBytes) return nullptr;
   *type = h.type;
   return read_body(file, where, h.length - kItemRecordHeaderBytes, h.type);
 }
@@ -884,6 +925,13 @@ void build_item_pyramid(picture* target, bool nozzle, int32_t columns, int32_t r
   set_cursor_by_id(kRestoreCursor, 0);
 }
 
+// Whether a group record's child array lies inside its body, and the group is no deeper than a
+// layer tree goes: a damaged group that lists itself or an ancestor would otherwise nest for ever.
+bool group_record_fits(TbxHandle handle, int16_t children, int16_t depth) {
+  return children >= 0 && depth < LayerTreeIterator::kLevels &&
+         tbx_get_handle_size(handle) >= kItemBodyBytes + 8 * static_cast<int32_t>(children);
+}
+
 cruiser* read_group_item(ItemLibraryFile* file, const uint8_t* body, int16_t depth, const ShortPoint* place) {
   cruiser_group* group = create_layer_group();
   if (!group) return nullptr;
@@ -923,7 +971,7 @@ cruiser* read_library_item(ItemLibraryFile* file, ItemRef where, bool at_origin,
   const int16_t height = get16(body + kItemHeightAt), width = get16(body + kItemWidthAt);
   cruiser* result = nullptr;
   if (flags & kItemIsGroup) {
-    result = read_group_item(file, body, depth, place);
+    if (group_record_fits(handle, get16(body + kItemRowsAt), depth)) result = read_group_item(file, body, depth, place);
   } else if (height > 0 && width > 0) {
     const int16_t rows = get16(body + kItemRowsAt), columns = get16(body + kItemColumnsAt);
     // A damaged record whose tile array does not match its size is not read.

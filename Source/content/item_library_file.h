@@ -78,6 +78,7 @@ struct ItemLibraryFile {
   int32_t cursor_block = 0;
   int32_t cursor_next_block = -1;
   uint32_t cursor_offset = kItemLibraryHeaderBytes;
+  int32_t cursor_blocks_visited = 1;
 };
 
 // Makes an empty library file (any file of that name goes first); false when it cannot be made.

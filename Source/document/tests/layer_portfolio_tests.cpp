@@ -189,6 +189,58 @@ TEST_F(ImagePortfolio, AnImageIsStoredInTilesWithItsThumbnailAndReplacedUnderIts
   close_item_library(reopened);
 }
 
+// A library cut short by a failed copy or with its record chain or a record's length damaged: a
+// walk through its records ends, finding what it still holds, and never reads without end.
+TEST_F(ImagePortfolio, WalksThroughDamagedLibrariesEnd) {
+  ItemLibraryFile* file = library();
+  ASSERT_NE(file, nullptr);
+  ItemRef stored;
+  add_to_image_portfolio(file, opaque_layer(20, 10, "Quay"), tbxtest::PStr("Quay"), &stored);
+  ASSERT_GE(stored.block, 0);
+  ItemRef item;
+  ASSERT_TRUE(find_library_item(file, tbxtest::PStr("Quay"), &item));
+  ContentsManager::Instance()->ImagePortfolio().SetLibrary(nullptr);
+  const std::string good = tbxtest::read_file(path());
+  // Block 0 holds the records; block 1 the item's tile.
+  ASSERT_EQ(good.size(), 2u * kItemLibraryBlockBytes);
+  const auto put32 = [](std::string f, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) f[at + i] = static_cast<char>(v >> (24 - 8 * i));
+    return f;
+  };
+  const size_t item_at = static_cast<size_t>(item.block) * kItemLibraryBlockBytes + item.offset;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool item_found;
+  };
+  const Case cases[] = {
+      {"intact", good, true},
+      {"empty", "", false},
+      {"cut in the header", good.substr(0, 10), false},
+      {"cut in block 0", good.substr(0, 1000), false},
+      {"chain back to block 0", put32(good, 12, 0), true},
+      {"chain past the end", put32(good, 12, 0x7FFFFFFF), true},
+      {"chain into a block chained to itself", put32(put32(good, 12, 1), kItemLibraryBlockBytes, 1), true},
+      {"record longer than its block", put32(good, item_at, 0x7FFFFF00), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tbxtest::write_file(folder_ + "/Damaged", c.bytes);
+    ItemLibraryFile* damaged = open_item_library(tbxtest::PStr("Damaged"), volume_, folder_id_);
+    ASSERT_NE(damaged, nullptr);
+    rewind_library_records(damaged);
+    int records = 0;
+    uint32_t type = 0;
+    ItemRef at;
+    while (TbxHandle body = next_library_record(damaged, &type, &at)) {
+      tbx_free_handle(body);
+      ASSERT_LT(++records, 100);
+    }
+    EXPECT_EQ(library_has_item(damaged, tbxtest::PStr("Quay")), c.item_found);
+    close_item_library(damaged);
+  }
+}
+
 // While the document shows its impasto lit, a layer that shows its depth goes into the library
 // and its thumbnail as it is shown, lit; a layer that ignores its depth goes as its pixels are.
 TEST_F(ImagePortfolio, ALayerShowingItsDepthIsStoredAndThumbnailedLitWhileTheDocumentShowsImpasto) {
@@ -374,6 +426,54 @@ TEST_F(ImagePortfolio, AStoredImageAndGroupReadBackAsTheyWere) {
   release_cruiser(read);
   // Anything but an item record reads as nothing.
   EXPECT_EQ(read_library_item(file, ItemRef{0, 0}, false, 1, true, nullptr), nullptr);
+}
+
+// A group record that lists itself as its child, promises more children than it holds or is cut
+// below its fixed fields reads as nothing, and deleting it ends and leaves a free list that works.
+TEST_F(ImagePortfolio, DamagedGroupRecordsReadAsNothingAndDeleteWithAnEnd) {
+  ItemLibraryFile* file = library();
+  ASSERT_NE(file, nullptr);
+  cruiser_group* group = create_layer_group();
+  ASSERT_NE(group, nullptr);
+  group->name = "Pair";
+  layer* member = opaque_layer(20, 10, "Small");
+  list_unlink(member->link);
+  list_append(group->children, member->link);
+  list_append(c->children, group->link);
+  ItemRef at;
+  add_to_image_portfolio(file, group, tbxtest::PStr("Pair"), &at);
+  ASSERT_GE(at.block, 0);
+  ContentsManager::Instance()->ImagePortfolio().SetLibrary(nullptr);
+  const std::string good = tbxtest::read_file(path());
+  const size_t record = static_cast<size_t>(at.block) * kItemLibraryBlockBytes + at.offset;
+  const size_t body = record + kItemRecordHeaderBytes;
+  const auto put = [](std::string f, size_t where, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) f[where + i] = static_cast<char>(v >> (8 * (bytes - 1 - i)));
+    return f;
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"its own child", put(put(good, body + kItemBodyBytes, static_cast<uint32_t>(at.block), 4), body + kItemBodyBytes + 4,
+                            at.offset, 4)},
+      {"more children than it holds", put(good, body + kItemRowsAt, 0x7FFF, 2)},
+      {"cut below its fields", put(good, record, kItemRecordHeaderBytes + 8, 4)},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    tbxtest::write_file(path(), k.bytes);
+    ItemLibraryFile* damaged = open_item_library(tbxtest::PStr("Images"), volume_, folder_id_);
+    ASSERT_NE(damaged, nullptr);
+    EXPECT_EQ(read_library_item(damaged, at, false, 1, true, nullptr), nullptr);
+    delete_library_item(damaged, at, true);
+    // What was freed can be taken again.
+    ItemRef stored;
+    add_to_image_portfolio(damaged, opaque_layer(8, 8, "After"), tbxtest::PStr("After"), &stored);
+    EXPECT_GE(stored.block, 0);
+    EXPECT_TRUE(library_has_item(damaged, tbxtest::PStr("After")));
+    close_item_library(damaged);
+  }
 }
 
 class PortfolioScripts : public ImagePortfolio {
