@@ -47,7 +47,7 @@ bool start_brush_library_services() {
 }
 
 void save_brush_library_at_quit() {
-  save_current_variant();
+  save_current_variant_at_quit();
   save_current_category_resource();
 }
 

@@ -33,8 +33,9 @@ void set_current_variant_by_number(int16_t n) {
   if (const unsigned char* label = selector->GetCellLabel(n - 1)) pstring_copy(current_variant_label, label);
 }
 
-bool save_current_variant() {
-  if (script_playback_flag || current_variant_number < 1 || dab_needs_rebuild()) return false;
+namespace {
+
+bool write_current_variant() {
   const unsigned char* library = loaded_library_name[0] ? loaded_library_name : current_brush_library_name;
   TQZStringUTF8 path;
   variant_current_settings_path(library, loaded_category_name, loaded_variant_name, path);
@@ -51,6 +52,18 @@ bool save_current_variant() {
   category_data_path(library, loaded_category_name, data);
   write_category_current_variant(loaded_variant_name, data);
   return true;
+}
+
+}  // namespace
+
+bool save_current_variant() {
+  if (script_playback_flag || current_variant_number < 1 || dab_needs_rebuild()) return false;
+  return write_current_variant();
+}
+
+bool save_current_variant_at_quit() {
+  if (script_playback_flag || current_variant_number < 1) return false;
+  return write_current_variant();
 }
 
 void load_category_current_variant() {

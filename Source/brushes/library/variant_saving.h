@@ -14,6 +14,9 @@ void on_brush_category_changed();
 // variant); nothing while a script plays back, without a current variant, or while the dab
 // waits to be rebuilt. True when the settings were written.
 bool save_current_variant();
+// The same at quit, where a dab that waits to be rebuilt stops nothing: no stroke comes to build
+// it, and the settings the user chose would be lost.
+bool save_current_variant_at_quit();
 // The variant of current_variant_number into the current brush record, readied.
 void load_category_current_variant();
 // current_variant_name and current_variant_label from the variant selector's cell n - 1.

@@ -12,6 +12,7 @@
 #include "brushes/library/category_data.h"
 #include "brushes/library/library_switching.h"
 #include "brushes/library/variant_choice.h"
+#include "brushes/library/variant_files.h"
 #include "brushes/library/variant_saving.h"
 #include "brushes/selectors/brush_category_selector.h"
 #include "brushes/selectors/variant_lists.h"
@@ -213,6 +214,31 @@ TEST_F(VariantChoosing, QuittingSavesTheVariantInUse) {
   unsigned char name[256] = {};
   ASSERT_TRUE(read_remembered_category(name));
   EXPECT_EQ(text_of(name), "Pencils");
+}
+
+// A size typed or dragged just before quitting leaves the dab to be rebuilt at the next stroke;
+// quitting keeps that size all the same.
+TEST_F(VariantChoosing, QuittingKeepsASizeChangedBeforeTheDabWasRebuilt) {
+  ASSERT_EQ(ContentsManager::Instance()->Startup(-1, 2), 0);
+  use_test_library();
+  ASSERT_TRUE(select_variant_by_number(2));
+  std::memcpy(&last_built_variant, &current_brush_variant, sizeof last_built_variant);  // as built
+  current_brush_variant.radius = 123.0f;
+  current_brush_variant.opacity = 0.25f;
+  ASSERT_TRUE(dab_needs_rebuild());
+  EXPECT_FALSE(save_current_variant());  // while painting goes on, the dab comes first
+  save_brush_library_at_quit();
+  BrushVariantRecord back;
+  ASSERT_TRUE(read_variant_for_current_category(PStr("HB Pencil").bytes, back));
+  EXPECT_NEAR(back.radius, 123.0f, 0.01f);
+  EXPECT_FLOAT_EQ(back.opacity, 0.25f);
+  // A played-back script's changes are still not the user's.
+  current_brush_variant.radius = 7.0f;
+  script_playback_flag = 1;
+  save_brush_library_at_quit();
+  script_playback_flag = 0;
+  ASSERT_TRUE(read_variant_for_current_category(PStr("HB Pencil").bytes, back));
+  EXPECT_NEAR(back.radius, 123.0f, 0.01f);
 }
 
 TEST_F(VariantChoosing, ACapturedDabIsSavedBesideTheSettings) {

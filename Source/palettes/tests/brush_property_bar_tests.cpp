@@ -16,7 +16,9 @@
 #include "paint/brush_host.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/bars_list.h"
+#include "palettes/context_menus/CContextMenu.h"
 #include "palettes/objects/edit_text_object.h"
+#include "palettes/objects/slider_object.h"
 #include "palettes/objects/palette_labels.h"
 #include "palettes/palette_startup.h"
 #include "palettes/palette_tables.h"
@@ -162,6 +164,29 @@ TEST_F(BrushSection, ACoverBrushShowsItsItemsInOrderAfterTheAnchorAndARebuildRep
   int bound = 0;
   for (palette_obj* o = next_bound_control(nullptr, 80); o; o = next_bound_control(o, 80)) ++bound;
   EXPECT_EQ(bound, 2);
+}
+
+// The size keys, the wheel's ring and the context menu grow a brush up to 750 pixels; the brush
+// controls' slider and the bar's field made from it must hold such a brush, or typing a size past
+// their end is cut short and the next move of the slider shrinks the brush.
+TEST_F(BrushSection, TheSizeControlsHoldTheBiggestBrushTheSizeToolsMake) {
+  current_brush_variant.dab_type = 0;
+  rebuild_brush_property_bar();
+  const int32_t biggest = Vantyr::Brisal::Palettes::kContextMostBrushSize * 0x10000;
+  int fields = 0, sliders = 0;
+  for (palette_obj* o = next_bound_control(nullptr, 80); o; o = next_bound_control(o, 80)) {
+    if (auto* field = dynamic_cast<edit_text_object*>(o)) {
+      ++fields;
+      EXPECT_GE(field->maximum, biggest);
+      EXPECT_LE(field->minimum, 0x10000);
+    } else if (auto* slider = dynamic_cast<slider_object*>(o)) {
+      ++sliders;
+      EXPECT_GE(slider->max_value, biggest);
+      EXPECT_LE(slider->min_value, 0x10000);
+    }
+  }
+  EXPECT_EQ(fields, 1);
+  EXPECT_EQ(sliders, 1);
 }
 
 // The oil tool's own settings take their number fields from the Artists' Oils palette's sliders.
