@@ -21,7 +21,8 @@ struct ColorCommandsState {
   // when the button went down.
   uint8_t tracking = 0;
   uint32_t tracking_start_colour = 0;
-  uint8_t color_set_grid_shown = 0;
+  // As the program's own start set shows itself: grid lines drawn, no names.
+  uint8_t color_set_grid_shown = 1;
   uint8_t color_set_names_shown = 0;
   uint8_t color_set_edits_blocked = 0;
   uint8_t color_set_locked = 0;

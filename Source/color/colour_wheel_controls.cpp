@@ -7,7 +7,6 @@
 #include "color/colour_controls.h"
 #include "color/edited_colour.h"
 #include "color/packed_hls.h"
-#include "color/printable_colours.h"
 #include "color/working_colours.h"
 #include "commands/control_binding.h"
 #include "dabworks.h"
@@ -20,7 +19,6 @@
 #include "palettes/objects/masked_picture_object.h"
 #include "palettes/small_pixmap.h"
 #include "selection/ChannelEntry.h"
-#include "shapes/shape_tool_controls.h"
 #include "tbx_event.h"
 #include "tbx_fixed.h"
 #include "tbx_port.h"
@@ -74,15 +72,7 @@ void begin_tracking() {
 void live_update(masked_24_bit_object* object, Control control) {
   active_rgb() = hls_to_rgb(active_hls()) & 0x00FFFFFFu;
   const bool main = editing_current_colour();
-  if (main) {
-    set_brush_state_cur_color(active_rgb());
-    stroke_color_selector_changed(active_rgb());
-    clamp_to_printable_color(&brush_host_globals.painting_colour[0]);
-  } else {
-    set_brush_state_bkg_color(active_rgb());
-    fill_color_selector_changed(active_rgb());
-    clamp_to_printable_color(&brush_host_globals.painting_colour[1]);
-  }
+  give_edited_colour_to_engine_and_shapes(main);
   auto redraw_swatches = [] {
     redraw_bound_controls(kCurrentColorControl, true);
     redraw_bound_controls(kCurrentColor2Control, true);

@@ -39,14 +39,9 @@ void edit_background_colour() {
 
 bool editing_current_colour() { return edited_colour().rgb == &current_colours().current; }
 
-void apply_color_change(int32_t mode) {
-  EditedColour& active = edited_colour();
-  if (!active.IsSet()) return;
-  const uint32_t colour = *active.rgb & 0x00FFFFFFu;
-  *active.hls = rgb_to_hls(colour);
-  const bool main_target = mode == kCurrentColourMode || (mode != kBackgroundColourMode && editing_current_colour());
-  // The colour pushed is the active one, also when the mode names the other colour.
-  if (main_target) {
+void give_edited_colour_to_engine_and_shapes(bool as_main) {
+  const uint32_t colour = *edited_colour().rgb & 0x00FFFFFFu;
+  if (as_main) {
     set_brush_state_cur_color(colour);
     stroke_color_selector_changed(colour);
     clamp_to_printable_color(&brush_host_globals.painting_colour[0]);
@@ -55,6 +50,16 @@ void apply_color_change(int32_t mode) {
     fill_color_selector_changed(colour);
     clamp_to_printable_color(&brush_host_globals.painting_colour[1]);
   }
+}
+
+void apply_color_change(int32_t mode) {
+  EditedColour& active = edited_colour();
+  if (!active.IsSet()) return;
+  const uint32_t colour = *active.rgb & 0x00FFFFFFu;
+  *active.hls = rgb_to_hls(colour);
+  // The colour pushed is the active one, also when the mode names the other colour.
+  give_edited_colour_to_engine_and_shapes(mode == kCurrentColourMode ||
+                                          (mode != kBackgroundColourMode && editing_current_colour()));
   sync_color_info_sliders();
   brush_color_change();
   text_layer_color_changed(false);

@@ -30,6 +30,11 @@ bool editing_current_colour();
 // with apply_color_change.
 void set_edited_colour(uint32_t colour);
 
+// Gives the edited colour's RGB value to the brush engine as its main colour (as_main) or its
+// background colour, and to the shape tools as their stroke or fill colour; the engine word is
+// made printable when only printable colours are allowed. Needs a colour being edited.
+void give_edited_colour_to_engine_and_shapes(bool as_main);
+
 // Commits the colour a caller wrote into the edited (active) RGB value: its HLS value follows;
 // mode 1 commits it as the current colour, 2 as the background colour, any other value as
 // whichever colour is edited. The brush engine gets it (its word made printable when only

@@ -30,6 +30,23 @@ class ColorSetEditing : public ::testing::Test {
   CurrentColorSet& set = current_color_set_state();
 };
 
+// Before any set is read, the menu check marks follow the program's own start set, so that the
+// first "Show Grid" hides its grid lines instead of showing them again.
+TEST(ColorSetStart, TheGridAndNameChecksMatchTheStartSetAndTheFirstToggleHidesTheGrid) {
+  const ColorCommandsState fresh;
+  const CurrentColorSet start;
+  EXPECT_EQ(fresh.color_set_grid_shown != 0, start.spacing == 1);
+  EXPECT_EQ(fresh.color_set_names_shown != 0, start.text_height > 5);
+  ColorCommandsState& state = color_commands_state();
+  const ColorCommandsState saved = state;
+  state = fresh;
+  new_empty_color_set();  // the set shows its grid lines, as the start set does
+  toggle_color_set_grid();
+  EXPECT_EQ(current_color_set_state().spacing, 0);
+  EXPECT_EQ(state.color_set_grid_shown, 0);
+  state = saved;
+}
+
 TEST_F(ColorSetEditing, ANewSetGrowsAlongItsRowAndAFullGridGainsARow) {
   EXPECT_EQ(set.rows, 1);
   EXPECT_EQ(set.columns, 1);

@@ -9,6 +9,7 @@
 #include "app/graphics/cursor_registry.h"
 #include "brush_variant_record.h"
 #include "color/color_commands.h"
+#include "color/colour_controls.h"
 #include "color/colour_swatches.h"
 #include "color/current_colours.h"
 #include "color/edited_colour.h"
@@ -16,6 +17,8 @@
 #include "color/packed_hls.h"
 #include "commands/control_binding.h"
 #include "commands/control_names.h"
+#include "dabworks.h"
+#include "effects/gradients/gradient_editor.h"
 #include "gdiplus.h"
 #include "paint/brush_host.h"
 #include "palettes/color_wheel_palette.h"
@@ -23,6 +26,7 @@
 #include "palettes/palette_text_entry.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "palettes/small_pixmap.h"
+#include "text/text_record.h"
 #include "win32_user.h"
 
 namespace {
@@ -33,7 +37,6 @@ constexpr float kEpsilon = -0.000001f;
 constexpr int16_t kSizeMin = 200, kSizeMax = 800;
 constexpr uint8_t kLeftArrow = 28, kRightArrow = 29, kUpArrow = 30, kDownArrow = 31;
 constexpr uint16_t kShiftModifier = 0x200;
-constexpr int32_t kCurrentColourMode = 1, kBackgroundColourMode = 2;
 
 float cross(WheelPoint a, WheelPoint b) { return a.x * b.y - a.y * b.x; }
 WheelPoint minus(WheelPoint a, WheelPoint b) { return WheelPoint{a.x - b.x, a.y - b.y}; }
@@ -196,13 +199,18 @@ WheelPoint CColorWheelBuddy::ClampToTriangle(WheelPoint p) const {
 void CColorWheelBuddy::ApplyColor(uint32_t hls) {
   EditedColour& e = edited();
   const bool main = editing_current_colour();
-  *e.rgb = hls_to_rgb(hls) & 0x00FFFFFF;
-  // The colour controls' own change handling (brush engine, printable colours, sliders and
-  // readouts, the colour controls' redraw) works from the RGB value and sets the HLS value from
-  // it; the wheel's exact HLS value is kept, so that the hue stays where the user put it even
-  // where the RGB value no longer tells it (greys).
-  apply_color_change(main ? kCurrentColourMode : kBackgroundColourMode);
+  // Everything below works from the wheel's HLS value, not from one derived from the RGB value:
+  // a grey's RGB value tells no hue, and the sliders, readouts and hue bar would go back to hue 0
+  // while the ring shows the hue the user chose.
   *e.hls = hls;
+  *e.rgb = hls_to_rgb(hls) & 0x00FFFFFF;
+  give_edited_colour_to_engine_and_shapes(main);
+  sync_color_info_sliders();
+  brush_color_change();
+  text_layer_color_changed(true);
+  push_color_readouts(true);
+  redraw_color_controls(main, true);
+  gradient_stop_color_changed();
   if (owner) owner->Refresh(true);
 }
 

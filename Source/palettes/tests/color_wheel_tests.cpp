@@ -209,6 +209,37 @@ TEST_F(ColorWheel, ADragInTheTriangleGivesTheBrushTheNewColour) {
   tbx_dispose_window(window);
 }
 
+// A grey's RGB value tells no hue: a click on the ring must leave the hue the user chose in the
+// colour, and the Color Info sliders (showing hue, saturation and lightness) must show it too.
+TEST_F(ColorWheel, ARingClickOnAGreyKeepsTheChosenHueForTheSlidersToo) {
+  ColorCommandsState& state = color_commands_state();
+  const ColorCommandsState saved_state = state;
+  state.color_set_shows_hsv = 1;
+  colour_hls_values().current = 0x00002A00;
+  current_colours().current = 0x2A2A2A;
+  plat::test::Desktop desktop;
+  const ShortRect bounds{100, 100, 300, 300};
+  static const unsigned char title[] = "\x05" "Wheel";
+  TbxWindowRecord* window = tbx_new_window(&bounds, title, true, kTbxPlainBoxProc, kTbxInFront, false, 0);
+  ASSERT_NE(window, nullptr);
+  desktop.input().at(plat::test::ms(5)).move_to(POINT{100 + 100, 100 + 5}).press(plat::test::Button::Left);
+  desktop.input().after(plat::test::ms(20)).release(plat::test::Button::Left);
+  TbxEventRecord down{};
+  tbx_wait_next_event(tbx_event_mask_of(kTbxMouseDown), &down, 30, nullptr);
+  const ShortPoint at{5, 100};  // the top of the ring
+  EXPECT_TRUE(wheel_.Click(&window->port, ShortRect{0, 0, 200, 200}, &at, 0, 0));
+  const uint32_t hls = colour_hls_values().current;
+  EXPECT_EQ(hls >> 24, wheel_.HueAt(100, 5));
+  EXPECT_NE(hls >> 24, 0u);
+  EXPECT_EQ(hls & 0x00FFFF00u, 0x00002A00u);
+  EXPECT_EQ(current_colours().current, 0x2A2A2Au);
+  EXPECT_EQ(state.current_red, static_cast<int32_t>(hls >> 24) << 16);
+  EXPECT_EQ(state.current_green, 0);
+  EXPECT_EQ(state.current_blue, 0x2A << 16);
+  tbx_dispose_window(window);
+  state = saved_state;
+}
+
 // The area bound to "Current Color" hosts the wheel; once it took the keys, the arrows move the
 // colour, until typing ends anywhere (a click into a document or another field).
 TEST_F(ColorWheel, TheWheelsAreaTakesTheArrowsUntilTypingEnds) {
