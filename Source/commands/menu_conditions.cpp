@@ -161,7 +161,7 @@ int16_t condition_value(int16_t n) {
     case 5: return f.hl ? v(no_layer_locked()) : kNoRule;
     case 6: return c ? v(c->document_changed.changed != 0) : 0;
     case 7: return c ? v(c->frame_stack != nullptr) : kNoRule;
-    case 8: return c ? v(c->pattern != 0) : 0;
+    case 8: return c ? v(c->wrap_around != 0) : 0;
     case 9: return c ? v(c->has_file != 0) : 0;
     case 10: return c ? v(c->impasto_lit != 0) : 0;
     case 11: return tracing_paper_available(nullptr) ? v(tracing_paper_shown != 0) : 0;
@@ -286,7 +286,7 @@ int16_t condition_value(int16_t n) {
     case 104: return color_info_square_mode();
     case 105: return v(brush.clone_sample != 0);
     case 106: return v(use_stroke_data() != 0);
-    case 107: return c ? v(c->pattern != 0) : kNoRule;
+    case 107: return c ? v(c->wrap_around != 0) : kNoRule;
     case 108: return c && kind == kind_text ? v(text_layer_has_effect(l)) : kNoRule;
     case 109: return area && area->GetCanvas() ? v(area->GetCanvas()->document_state != 0) : kNoRule;
     case 117: return movie_is_current() ? v(movie_clear_new_frames() != 0) : kNoRule;

@@ -217,6 +217,9 @@ bool popup_track_click(LegacyPopup* popup) {
   const bool titled = p.title_item != -1;
   if (titled) tbx_invert_rect(&p.title_rect);
   const int16_t current = variable(p);
+  // Several pop-ups can share one menu (a palette's three rank pop-ups do): the marks are left
+  // by whichever was set last, so the menu is marked with this pop-up's own item before it shows.
+  mark_only(p.menu, current);
   const int32_t choice = popup_menu_tracker()(p.menu, at.v, at.h, current);
   const auto chosen = static_cast<int16_t>(choice & 0xFFFF);
   bool changed = false;

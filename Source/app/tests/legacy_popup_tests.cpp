@@ -22,9 +22,14 @@ using apptest::pstr;
 int32_t g_pick = 0;
 ShortPoint g_popped_at{};
 int16_t g_current_item = 0;
-int32_t pick(TbxMenuHandle, int16_t top, int16_t left, int16_t item) {
+// The item that carried the check mark while the menu was shown (0: none).
+int16_t g_marked_when_shown = 0;
+int32_t pick(TbxMenuHandle menu, int16_t top, int16_t left, int16_t item) {
   g_popped_at = ShortPoint{top, left};
   g_current_item = item;
+  g_marked_when_shown = 0;
+  for (int16_t i = 1, n = tbx_count_menu_items(menu); i <= n; ++i)
+    if (tbx_get_menu_item_mark(menu, i) == kTbxCheckMark) g_marked_when_shown = i;
   return g_pick;
 }
 
@@ -124,6 +129,19 @@ TEST_F(Popup, ABoxOneAndAHalfTimesAsWideAsHighIsNarrow) {
   EXPECT_EQ(g_popped_at.h, 141);  // right of the box
   EXPECT_EQ(mark(1), kTbxCheckMark);  // narrow boxes keep their marks
   EXPECT_EQ(mark(2), kTbxNoMark);
+}
+
+TEST_F(Popup, PopUpsSharingAMenuEachShowItTickedAtTheirOwnItem) {
+  int16_t other = 3;
+  value_ = 2;
+  attach(first_, 1);
+  popup_attach(&second_, tbx_selected_resource_file(), dialog_, 0, 2, -1, -1, menu_, &other, nullptr, 1, 0);
+  EXPECT_EQ(mark(3), kTbxCheckMark);  // the last one attached marked the shared menu
+  g_pick = 0;
+  EXPECT_FALSE(popup_track_click(&first_));
+  EXPECT_EQ(g_marked_when_shown, 2);
+  EXPECT_FALSE(popup_track_click(&second_));
+  EXPECT_EQ(g_marked_when_shown, 3);
 }
 
 TEST_F(Popup, TheCurrentItemOrNoChoiceChangesNothing) {

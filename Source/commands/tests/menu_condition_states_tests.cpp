@@ -244,8 +244,9 @@ TEST_F(WorldFixture, EachFlagConditionFollowsItsFlag) {
     return [this, field](bool on) { document_.get()->*field = on ? 1 : 0; };
   };
   const FlagCondition kConditions[] = {
-      {8, canvas_flag(&canvas::pattern), 0},
-      {107, canvas_flag(&canvas::pattern), kNoRule},
+      // Define Pattern and a checked-out pattern set the picture's own pattern flag.
+      {8, canvas_flag(&canvas::wrap_around), 0},
+      {107, canvas_flag(&canvas::wrap_around), kNoRule},
       {9, canvas_flag(&canvas::has_file), 0},
       {10, canvas_flag(&canvas::impasto_lit), 0},
       {19, [this](bool on) { document_->selection_state.marquee_shown = on ? 1 : 0; }, 0},

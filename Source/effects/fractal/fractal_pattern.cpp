@@ -331,7 +331,6 @@ void make_fractal_pattern(int16_t mode) {
       c->selection_active = 0;
       c->annotations.clear();
       c->paper_colour = new_image_paper_colour() & 0x00FFFFFFu;
-      c->pattern = 1;
       c->wrap_around = 1;
       set_document_changed(c->document_changed, true);
       update_menu_state();

@@ -180,7 +180,6 @@ TEST_F(FractalTexture, TheScriptLineClampsAndAnOldRecordKeepsTheAngleAndThinness
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->width, 64);
   EXPECT_EQ(made->height, 64);
-  EXPECT_EQ(made->pattern, 1);
   EXPECT_EQ(made->wrap_around, 1);
   EXPECT_EQ(recorded_words(kFractalTextureOpcode).size(), 1u);
 }
