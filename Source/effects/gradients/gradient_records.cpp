@@ -14,6 +14,7 @@
 #include "content/library_prompts.h"
 #include "content/name_pair_records.h"
 #include "effects/current_gradient.h"
+#include "effects/working_colours_gradient.h"
 #include "Framework/CStringSubstitution.h"
 #include "plugins/plugin_flags.h"
 #include "scripts/builtin_script_commands.h"
@@ -53,6 +54,12 @@ void put_gradation(ScriptSession* session, const unsigned char* library, const u
 
 void fail_playback() { stop_all_playback = 1; }
 
+bool names_working_colours_gradient(const unsigned char* gradient) {
+  unsigned char two_point[256] = {};
+  return get_indexed_pstring(two_point, kTwoPointGradientNameList, kTwoPointGradientNameItem) &&
+         pstring_equal(gradient, two_point);
+}
+
 bool play_gradation(ScriptSession* session, const ScriptRecordHeader& header, const PlaybackNode* node) {
   unsigned char recorded[256] = {}, gradient[256] = {};
   if (!read_name_pair_record(session, header, recorded, gradient)) return false;
@@ -66,6 +73,14 @@ bool play_gradation(ScriptSession* session, const ScriptRecordHeader& header, co
     return false;
   }
   if (!install_gradient_in_library(true, library, s.library_volume, s.library_folder, gradient, nullptr)) {
+    // The working colours' gradient is made by the program and lives in no library, yet a
+    // recording that starts while it is current names it: it is made again from the colours the
+    // script has set, so such a script plays without asking about a gradient nobody can supply.
+    if (names_working_colours_gradient(gradient)) {
+      refresh_two_point_gradient();
+      record_gradation(gradient_library_name(), current_gradient_name());
+      return true;
+    }
     if (!confirm_library_action(kGradientLibraryPrompt, gradient, 0)) {
       fail_playback();
       return false;

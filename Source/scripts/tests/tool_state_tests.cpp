@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/text/pstring_helpers.h"
 #include "brush_variant_record.h"
 #include "brushes/controls/wind_direction.h"
 #include "color/current_colours.h"
@@ -14,6 +15,7 @@
 #include "desktop.h"
 #include "effects/current_gradient.h"
 #include "effects/gradients/gradient_options.h"
+#include "effects/gradients/gradient_record.h"
 #include "effects/gradients/gradient_records.h"
 #include "effects/working_colours_gradient.h"
 #include "paint/brush_host.h"
@@ -186,6 +188,40 @@ TEST_F(ToolState, AGradientTheLibraryDoesNotHoldAsksToGoOn) {
   EXPECT_FALSE(testkit::play_script_record(gradation_handler, missing));
   EXPECT_EQ(stop_all_playback, 1);
   stop_all_playback = 0;
+}
+
+// The working colours' gradient is in no library: a recording begun while it was current plays
+// back without a question, the gradient made again from the colours the script has set, and
+// written again to a recording.
+TEST_F(ToolState, TheWorkingColoursGradientPlaysBackWithoutAskingForItsLibrary) {
+  refresh_two_point_gradient();
+  ASSERT_NE(current_gradient_record(), nullptr);
+  ScriptSession recorded;
+  session_put_tool_state(&recorded);
+  const std::vector<Record> r = records_of(recorded.bytes);
+  const int at = index_of(r, kGradationOpcode);
+  ASSERT_GE(at, 0);
+  Bytes record{0, 107, 0, 0, 0, 0, 0, static_cast<uint8_t>(8 + r[static_cast<size_t>(at)].body.size())};
+  record.insert(record.end(), r[static_cast<size_t>(at)].body.begin(), r[static_cast<size_t>(at)].body.end());
+
+  reset_gradient_state();
+  current_colours().background = 0x102030;
+  current_colours().current = 0xA0B0C0;
+  ScriptSession again;
+  again.flags = kSessionOpen | kSessionRecording;
+  attach_recording_session(&again);
+  alerts_.clear();
+  EXPECT_TRUE(testkit::play_script_record(gradation_handler, record));
+  detach_recording_session(&again);
+  EXPECT_TRUE(alerts_.shown().empty());
+  EXPECT_EQ(stop_all_playback, 0);
+  GradientRecord* made = current_gradient_record();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->count, kGradientFollowsColours);
+  EXPECT_EQ(gradient_colours(made)[0], 0x102030u);
+  EXPECT_EQ(gradient_colours(made)[1], 0xA0B0C0u);
+  EXPECT_EQ(pstr_bytes(current_gradient_name()), "Two-Point");
+  EXPECT_EQ(index_of(records_of(again.bytes), kGradationOpcode), 0);
 }
 
 }  // namespace
