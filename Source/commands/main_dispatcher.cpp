@@ -596,5 +596,6 @@ bool dispatch_event(const TbxEventRecord* event, TbxWindowRecord* dialog, int32_
     tbx_set_current_port(&dialog->port);
   }
   tbx_select_resource_file(remembered);
-  return true;
+  // Once the session is ending nobody will answer the dialog: its loop ends it as cancelled.
+  return !modal_session_ends();
 }

@@ -52,7 +52,8 @@ uint8_t& modal_background_event();
 // is not for the dialog. Other windows are redrawn (the update procedure, when given, after the
 // front document's window), the dialog can be dragged, other windows' drag bars, grow and zoom
 // boxes work, only the preferences item of the application menu is taken, and the dialog is
-// kept in front. Always true.
+// kept in front. True while the dialog may stay open; false once the session is ending, which the
+// dialog's loop takes as its Cancel.
 bool dispatch_event(const TbxEventRecord* event, TbxWindowRecord* dialog, int32_t unused,
                     void (*update)(const TbxEventRecord* event));
 // The idle cursor step alone: the cursor, the marquees and the crop frame; the sleep it allows.

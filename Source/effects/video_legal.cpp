@@ -83,7 +83,9 @@ bool run_video_legal_dialog(picture* target, const ShortRect& area) {
   for (;;) {
     get_next_event(kTbxEveryEvent, &event);
     int16_t item = 0;
-    if (tbx_event_is_for_dialog(&event) && event.what != kTbxUpdateEvent && event.what != kTbxOsEvent) {
+    if (modal_session_ends()) {
+      item = kCancelItem;
+    } else if (tbx_event_is_for_dialog(&event) && event.what != kTbxUpdateEvent && event.what != kTbxOsEvent) {
       if (!dialog_key_filter(&event, d, &item)) {
         if (event.what == kTbxMouseDown) preview_track_click(&event);
         TbxDialogPtr which = nullptr;

@@ -528,6 +528,7 @@ int32_t run_place_dialog(canvas* document, int16_t, const std::string& path) {
 
   TbxEventRecord event{};
   while (!done) {
+    if (modal_session_ends()) return cancel();
     get_next_event(kTbxEveryEvent, &event);
     if (event.what != kTbxOsEvent && event.what != kTbxUpdateEvent && tbx_event_is_for_dialog(&event)) {
       int16_t item = 0;

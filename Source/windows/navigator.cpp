@@ -204,6 +204,10 @@ void show_navigator() {
   // giving the capture back after each one.
   HWND native = tbx_get_native_window(nav.popup);
   while (navigator_open()) {
+    if (modal_session_ends()) {
+      navigator_open() = 0;
+      break;
+    }
     if (native && GetCapture() != native) SetCapture(native);
     TbxEventRecord e;
     if (!get_next_event(kTbxEveryEvent, &e)) continue;

@@ -407,6 +407,11 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowed, DWORD*
       t.finish(DRAGDROP_S_CANCEL);
       break;
     }
+    // The session is ending: the drag ends as cancelled, nothing dropped.
+    if (GetSystemMetrics(SM_SHUTTINGDOWN)) {
+      t.finish(DRAGDROP_S_CANCEL);
+      break;
+    }
     MSG m{};
     if (!GetMessageW(&m, nullptr, 0, 0)) {
       PostQuitMessage(static_cast<int>(m.wParam));

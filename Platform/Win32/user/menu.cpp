@@ -551,6 +551,8 @@ void run_tracking(Tracker& t) {
       break;
     }
     if (t.owner && !IsWindow(t.owner)) break;
+    // The session is ending: nobody will choose, so the menu closes as Escape would close it.
+    if (GetSystemMetrics(SM_SHUTTINGDOWN)) break;
     bool mouse = is_mouse_message(m.message) || (m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCMBUTTONDBLCLK);
     if (mouse) {
       POINT p = m.pt;

@@ -10,7 +10,7 @@ bool classic_modal_step(TbxDialogPtr dialog, int16_t* item, TbxEventRecord* take
   *item = 0;
   // The session ends (a quit signal, or the display gone): nobody will answer, so the dialog
   // ends as cancelled and the quit that waits for it can come.
-  if (GetSystemMetrics(SM_SHUTTINGDOWN)) return false;
+  if (modal_session_ends()) return false;
   TbxEventRecord own{};
   TbxEventRecord& event = taken ? *taken : own;
   event = TbxEventRecord{};

@@ -44,7 +44,17 @@ void dispatch_due_timers() {
 
 }  // namespace
 
-bool get_next_event(uint16_t mask, TbxEventRecord* event) { return tbx_take_next_event(mask, event); }
+bool modal_session_ends() { return GetSystemMetrics(SM_SHUTTINGDOWN) != 0; }
+
+bool get_next_event(uint16_t mask, TbxEventRecord* event) {
+  if (modal_session_ends()) {
+    TbxEventRecord null{};
+    null.when = tbx_ticks_since_start();
+    if (event) *event = null;
+    return false;
+  }
+  return tbx_take_next_event(mask, event);
+}
 
 void get_dialog_item(TbxDialogPtr dialog, int16_t item, int16_t* kind, void** handle, ShortRect* rect) {
   tbx_get_dialog_item(dialog, item, kind, handle, rect);

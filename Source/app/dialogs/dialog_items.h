@@ -26,6 +26,12 @@ extern uint8_t user_abort_requested;
 // modal dialog be.
 extern int16_t print_dialog_modal_flag;
 
+// True once the session is ending (a quit signal, or the display gone): nobody will answer a
+// modal loop any more, so each ends as cancelled and the quit that waits for it can come.
+bool modal_session_ends();
+// The next event of the mask, false with a null event when none waits. Once the session is ending
+// no input is taken any more: only null events come, which a modal loop hands to the background
+// handler, and that one then tells it to end.
 bool get_next_event(uint16_t mask, TbxEventRecord* event);
 void get_dialog_item(TbxDialogPtr dialog, int16_t item, int16_t* kind, void** handle, ShortRect* rect);
 // The item's handle (its text handle or control), or null.

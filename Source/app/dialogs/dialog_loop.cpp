@@ -9,7 +9,7 @@
 int16_t next_dialog_item(TbxDialogPtr dialog, TbxEventRecord* event, int16_t cancel_item, const DialogLoopHooks& hooks) {
   // The session ends (a quit signal, or the display gone): nobody will answer, so the dialog
   // ends as cancelled and the quit that waits for it can come.
-  if (GetSystemMetrics(SM_SHUTTINGDOWN)) return cancel_item;
+  if (modal_session_ends()) return cancel_item;
   get_next_event(kTbxEveryEvent, event);
   int16_t item = 0;
   bool to_dispatcher = event->what == kTbxOsEvent || event->what == kTbxUpdateEvent || !tbx_event_is_for_dialog(event);

@@ -345,7 +345,7 @@ void show_huespeak_glossary(const HuespeakWord& w) {
   tbx_show_window(g);
   draw_default_button_ring(g);
   disable_main_menus(true);
-  for (bool open = true; open;) {
+  for (bool open = true; open && !modal_session_ends();) {
     TbxEventRecord event{};
     get_next_event(kTbxEveryEvent, &event);
     int16_t item = 0;

@@ -288,7 +288,9 @@ void choose_saved_sentence() {
     TbxEventRecord event{};
     get_next_event(kTbxEveryEvent, &event);
     item = 0;
-    if (event.what == kTbxOsEvent || event.what == kTbxUpdateEvent || !tbx_event_is_for_dialog(&event)) {
+    if (modal_session_ends()) {
+      item = kCancelItem;
+    } else if (event.what == kTbxOsEvent || event.what == kTbxUpdateEvent || !tbx_event_is_for_dialog(&event)) {
       if (!dispatch_event(&event, d, 0, nullptr)) item = kCancelItem;
     } else if (event.what == kTbxActivateEvent && list) {
       tbx_list_activate(event.modifiers & kTbxActiveFlag, list);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/dialogs/dialog_items.h"
 #include "app/frame/main_window_handlers.h"
 #include "commands/help_documents.h"
 #include "commands/main_dispatcher.h"
@@ -10,6 +11,8 @@
 #include "tbx_port.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
+#include "user_metrics.h"
+#include "win32_user.h"
 
 namespace {
 
@@ -72,6 +75,22 @@ TEST_F(BackgroundEvents, AClickOnADocumentDoesNothingWhileTheDialogRuns) {
   EXPECT_TRUE(dispatch_event(&down, dialog, 0, nullptr));
   EXPECT_TRUE(g_steps.empty());
   document.forget(&document);
+}
+
+// Once the session is ending a dialog's loop takes no more input, only null events, and the
+// background handler tells it to end.
+TEST_F(BackgroundEvents, AnEndingSessionGivesNoInputAndEndsTheDialog) {
+  PostMessageA(tbx_get_native_window(dialog), WM_KEYDOWN, 'A', 0);
+  plat::announce_session_end();
+  TbxEventRecord event{};
+  const bool got = get_next_event(kTbxEveryEvent, &event);
+  const bool stays = dispatch_event(&event, dialog, 0, nullptr);
+  plat::reset_system_metrics();
+  EXPECT_FALSE(got);
+  EXPECT_EQ(event.what, kTbxNullEvent);
+  EXPECT_FALSE(stays);
+  EXPECT_EQ(tbx_front_window(), dialog);
+  EXPECT_TRUE(dispatch_event(&event, dialog, 0, nullptr));
 }
 
 TEST(HelpDocuments, AddressesGoToTheBrowserWithTheirBlanksEscaped) {

@@ -293,8 +293,8 @@ void save_weave() {
   for (bool open = true; open;) {
     TbxEventRecord event{};
     get_next_event(kTbxEveryEvent, &event);
-    int16_t item = 0;
-    if (!dialog_key_filter(&event, d, &item)) {
+    int16_t item = modal_session_ends() ? kCancelItem : 0;
+    if (!item && !dialog_key_filter(&event, d, &item)) {
       if (!tbx_event_is_for_dialog(&event)) {
         if (!dispatch_event(&event, d, 0, nullptr)) open = false;
         tbx_set_current_port(&d->port);

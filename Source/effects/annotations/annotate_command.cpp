@@ -212,7 +212,7 @@ void annotate_command() {
   current_annotation_owner = nullptr;
   delegate.Attach(area, dialog, &changed);
 
-  for (bool running = true; running;) {
+  for (bool running = true; running && !modal_session_ends();) {
     TbxEventRecord event{};
     get_next_event(kTbxEveryEvent, &event);
     if (event.what == kTbxOsEvent || event.what == kTbxUpdateEvent) {

@@ -29,6 +29,8 @@ int16_t next_document_dialog_item(TbxDialogPtr d, TbxWindowRecord* document_wind
                                   const DocumentDialogHooks& hooks) {
   TbxEventRecord event{};
   for (;;) {
+    // Nobody will answer once the session is ending, whatever the caller does with a refusal.
+    if (modal_session_ends()) return cancel_item;
     get_next_event(kTbxEveryEvent, &event);
     int16_t item = 0;
     if (event.what == kTbxOsEvent || event.what == kTbxUpdateEvent) {

@@ -231,8 +231,8 @@ bool run_edit_weave_dialog(WeaveDraft* weave) {
   for (;;) {
     TbxEventRecord event{};
     get_next_event(kTbxEveryEvent, &event);
-    int16_t item = 0;
-    if (!dialog_key_filter(&event, d, &item)) {
+    int16_t item = modal_session_ends() ? kEditWeaveCancel : 0;
+    if (!item && !dialog_key_filter(&event, d, &item)) {
       if (!tbx_event_is_for_dialog(&event)) {
         if (!dispatch_event(&event, d, 0, nullptr)) {
           close_dialog(d);

@@ -409,6 +409,7 @@ namespace {
 int16_t browse_modal_step() {
   TbxDialogPtr dialog = g_browse.dialog;
   for (;;) {
+    if (modal_session_ends()) return kCancelItem;
     TbxEventRecord event{};
     get_next_event(kTbxEveryEvent, &event);
     if (event.what == kTbxUpdateEvent || event.what == kTbxOsEvent ||

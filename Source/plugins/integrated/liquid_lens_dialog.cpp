@@ -173,6 +173,7 @@ bool over_document(const TbxEventRecord& event) {
 // Escape cancels, as in every other dialog of the program.
 int16_t editor_event(TbxDialogPtr dialog, LiquidLensEventDelegate& delegate, const Remembered& remembered) {
   tbx_set_current_port(&dialog->port);
+  if (modal_session_ends()) return kCancelItem;
   TbxEventRecord event{};
   if (!get_next_event(kTbxEveryEvent, &event)) event.what = kTbxNullEvent;
   bool pointer = false;

@@ -221,6 +221,7 @@ int32_t document_cursor() {
 int16_t next_editor_item(TbxDialogPtr d, TbxWindowRecord* document_window, LiquidMetalEventDelegate& delegate) {
   TbxEventRecord event{};
   tbx_set_current_port(&d->port);
+  if (modal_session_ends()) return kCancelItem;
   get_next_event(kTbxEveryEvent, &event);
   if (event.what != kTbxOsEvent && event.what != kTbxUpdateEvent && tbx_event_is_for_dialog(&event)) {
     if (event.what == kTbxKeyDown) {

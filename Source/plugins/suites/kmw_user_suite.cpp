@@ -41,10 +41,10 @@ int32_t kmwHandleDialogEventEx(const TbxEventRecord* event, TbxDialogPtr dialog,
   if (!event) return 1;
   const int16_t saved = tbx_selected_resource_file();
   // The background handler redraws other windows, lets their bars and boxes work and keeps the
-  // dialog in front; the plug-in's dialog loop goes on whatever it did.
-  dispatch_event(event, dialog, 0, nullptr);
+  // dialog in front; the plug-in's dialog loop goes on unless it says the dialog must end.
+  const bool stays = dispatch_event(event, dialog, 0, nullptr);
   tbx_select_resource_file(saved);
-  return 1;
+  return stays ? 1 : 0;
 }
 
 int32_t kmwBeginModal(uint8_t remember_undo) {

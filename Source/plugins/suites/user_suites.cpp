@@ -136,9 +136,10 @@ int32_t kmwGetPointUnitText(int16_t unit, unsigned char* text) {
 int32_t kmwHandleDialogEvent(TbxDialogPtr dialog, const TbxEventRecord* event) {
   if (!event) return 1;
   const int16_t saved = tbx_selected_resource_file();
-  dispatch_event(event, dialog, 0, nullptr);
+  // 0 tells the plug-in's dialog loop to end (the session is ending).
+  const bool stays = dispatch_event(event, dialog, 0, nullptr);
   tbx_select_resource_file(saved);
-  return 1;
+  return stays ? 1 : 0;
 }
 
 int32_t kmwUpdateWindow(const TbxEventRecord* event) {

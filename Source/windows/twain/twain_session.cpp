@@ -247,6 +247,13 @@ void acquire_twain_image() {
     return;
   }
   while (s.acquiring) {
+    // The session is ending: nobody will finish the scan, so the source closes as its Cancel
+    // would close it.
+    if (GetSystemMetrics(SM_SHUTTINGDOWN)) {
+      s.acquiring = 0;
+      end_twain_session();
+      break;
+    }
     MSG msg{};
     if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD)) {
       // Nothing waiting: sleep until something is, rather than spin.

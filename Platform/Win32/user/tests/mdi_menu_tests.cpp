@@ -5,6 +5,7 @@
 #include "user_answers.h"
 #include "win32_module.h"
 #include "user_fixture.h"
+#include "user_metrics.h"
 
 using namespace user_test;
 using ::testing::ElementsAre;
@@ -400,6 +401,22 @@ TEST_F(MenuTest, PopupMenuReturnsTheClickedCommand) {
   UINT chosen = static_cast<UINT>(TrackPopupMenuEx(popup, TPM_RETURNCMD, 100, 100, h, nullptr));
   EXPECT_EQ(chosen, 8u);
   EXPECT_EQ(recorder().count(WM_COMMAND, h), 0);
+  DestroyMenu(popup);
+}
+
+// The session ends while a pop-up menu is open: the menu closes with nothing chosen, even with a
+// click on an item still waiting, so that the quit is not held back.
+TEST_F(MenuTest, AnEndingSessionClosesAPopupMenuWithNothingChosen) {
+  HWND h = top(0, 0, 300, 300);
+  HMENU popup = CreatePopupMenu();
+  AppendMenuA(popup, MF_STRING, 7, "Seven");
+  pump();
+  click({110, 100 + 2 + GetSystemMetrics(SM_CYMENU) / 2}, 10);
+  plat::announce_session_end();
+  const auto chosen = static_cast<UINT>(TrackPopupMenuEx(popup, TPM_RETURNCMD, 100, 100, h, nullptr));
+  plat::reset_system_metrics();
+  EXPECT_EQ(chosen, 0u);
+  EXPECT_EQ(recorder().count(WM_EXITMENULOOP, h), 1);
   DestroyMenu(popup);
 }
 
