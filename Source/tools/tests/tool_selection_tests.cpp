@@ -761,6 +761,15 @@ std::string object_name(const palette_obj* o) {
   return std::string(reinterpret_cast<const char*>(o->control_name + 1), o->control_name[0]);
 }
 
+// The objects of one page of a palette read from its resource, in their order.
+std::vector<palette_obj*> page_objects(PaletteRecord* palette, int16_t page_id) {
+  std::vector<palette_obj*> objects;
+  for (PalettePageRecord* page : palette->pages)
+    for (TQueue* n = page->objects.next; page->id == page_id && n != &page->objects; n = n->next)
+      objects.push_back(static_cast<palette_obj*>(n));
+  return objects;
+}
+
 // The selection tools' page holds their own tool group: the button it shows is the current tool,
 // and each button's value is the one "Set Selection Tool" maps back onto that tool.
 TEST_F(ToolSelection, TheSelectionToolsPageGroupShowsTheCurrentSelectionTool) {
@@ -800,14 +809,10 @@ TEST_F(ToolSelection, TheWandAndCropPagesShowTheirToolsSettings) {
   ASSERT_NE(fresh, nullptr);
   auto page_values = [&](int16_t id) {
     std::vector<std::pair<std::string, int32_t>> values;
-    for (PalettePageRecord* page : fresh->pages) {
-      if (page->id != id) continue;
-      for (TQueue* n = page->objects.next; n != &page->objects; n = n->next) {
-        auto* o = static_cast<palette_obj*>(n);
-        if (auto* slider = dynamic_cast<slider_object*>(o); slider && slider->slider)
-          values.emplace_back(object_name(o), *slider->slider->value_ptr);
-        if (auto* box = dynamic_cast<check_box_object*>(o)) values.emplace_back(object_name(o), box->GetBoolValue());
-      }
+    for (palette_obj* o : page_objects(fresh, id)) {
+      if (auto* slider = dynamic_cast<slider_object*>(o); slider && slider->slider)
+        values.emplace_back(object_name(o), *slider->slider->value_ptr);
+      if (auto* box = dynamic_cast<check_box_object*>(o)) values.emplace_back(object_name(o), box->GetBoolValue());
     }
     return values;
   };
@@ -820,10 +825,11 @@ TEST_F(ToolSelection, TheWandAndCropPagesShowTheirToolsSettings) {
   wand.contiguous = 0;
   sync_wand_controls();
   EXPECT_EQ(page_values(16), (Values{{"Tolerance:", 10 << 16}, {"Feather:", 5 << 16}, {"Anti-Alias", 1}, {"Contiguous", 0}}));
-  for (PalettePageRecord* page : fresh->pages)
-    for (TQueue* n = page->objects.next; page->id == 16 && n != &page->objects; n = n->next)
-      if (auto* slider = dynamic_cast<slider_object*>(static_cast<palette_obj*>(n)); slider && slider->slider)
-        EXPECT_TRUE(slider->slider->value_ptr == &wand.tolerance || slider->slider->value_ptr == &wand.feather);
+  for (palette_obj* o : page_objects(fresh, 16)) {
+    if (auto* slider = dynamic_cast<slider_object*>(o); slider && slider->slider) {
+      EXPECT_TRUE(slider->slider->value_ptr == &wand.tolerance || slider->slider->value_ptr == &wand.feather);
+    }
+  }
   wand.tolerance = kept_wand.tolerance;
   wand.feather = kept_wand.feather;
   wand.antialias = kept_wand.antialias;
@@ -920,9 +926,8 @@ TEST_F(ToolSelection, TheRotateAndLayerAdjusterPagesEditTheirSettings) {
   PaletteRecord* fresh = read_palette_resource(kPropertyBar);
   ASSERT_NE(fresh, nullptr);
   auto page_object = [&](int16_t id, const char* name) -> palette_obj* {
-    for (PalettePageRecord* page : fresh->pages)
-      for (TQueue* n = page->objects.next; page->id == id && n != &page->objects; n = n->next)
-        if (object_name(static_cast<palette_obj*>(n)) == name) return static_cast<palette_obj*>(n);
+    for (palette_obj* o : page_objects(fresh, id))
+      if (object_name(o) == name) return o;
     return nullptr;
   };
   set_current_edit_area(document_window->GetEditArea());
@@ -982,10 +987,9 @@ TEST_F(ToolSelection, TheTransformPageSetsTheToolsModeAndShowsTheModeOfANewTool)
   select_tool(T::kBrushTool);
 
   std::vector<std::string> commands;
-  for (PalettePageRecord* p : fresh->pages)
-    for (TQueue* n = p->objects.next; p->id == page && n != &p->objects; n = n->next)
-      if (auto* button = dynamic_cast<push_btn_object*>(static_cast<palette_obj*>(n)))
-        commands.emplace_back(reinterpret_cast<const char*>(button->command_name + 1), button->command_name[0]);
+  for (palette_obj* o : page_objects(fresh, page))
+    if (auto* button = dynamic_cast<push_btn_object*>(o))
+      commands.emplace_back(reinterpret_cast<const char*>(button->command_name + 1), button->command_name[0]);
   EXPECT_EQ(commands, (std::vector<std::string>{"Apply Transformation", "Cancel Transformation"}));
   for (const std::string& c : commands) EXPECT_GE(menu_command_from_name(c.c_str()), 0) << c;
   dispose_palette(fresh);
@@ -1000,9 +1004,8 @@ TEST_F(ToolSelection, TheMagnifierPageChoosesAndShowsTheZoomLevel) {
   PaletteRecord* fresh = read_palette_resource(kPropertyBar);
   ASSERT_NE(fresh, nullptr);
   popup_object* zoom = nullptr;
-  for (PalettePageRecord* p : fresh->pages)
-    for (TQueue* n = p->objects.next; p->id == kToolboxEntries[T::kMagnifierTool - 1].page && n != &p->objects; n = n->next)
-      if (auto* popup = dynamic_cast<popup_object*>(static_cast<palette_obj*>(n))) zoom = popup;
+  for (palette_obj* o : page_objects(fresh, kToolboxEntries[T::kMagnifierTool - 1].page))
+    if (auto* popup = dynamic_cast<popup_object*>(o)) zoom = popup;
   ASSERT_NE(zoom, nullptr);
   ASSERT_NE(zoom->popup.menu, nullptr);
   EXPECT_EQ(tbx_count_menu_items(zoom->popup.menu), kZoomLevelCount);
