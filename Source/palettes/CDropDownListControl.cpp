@@ -350,7 +350,8 @@ void CDropDownListControl::LayOutOpenList(int16_t mode, ShortPoint size, int16_t
   tbx_list_resize(static_cast<int16_t>(view.right - view.left), static_cast<int16_t>(view.bottom - view.top), list);
   if (popup_window) {
     tbx_size_window(popup_window, static_cast<int16_t>(mode_button.right + 5), static_cast<int16_t>(view.bottom + 5), false);
-    KeepPopupOnMonitor();
+    // A mode that makes the pop-up taller must not push its lower rows off the screen.
+    keep_window_on_monitor(get_screen_geometry(), popup_window);
   }
   const ShortPoint chosen{static_cast<int16_t>((selected_index + 1 + columns - 1) / columns - 1),
                           static_cast<int16_t>(selected_index % columns)};
@@ -548,13 +549,6 @@ ShortRect CDropDownListControl::PopupScreenRect() const {
   ShortRect shown{};
   tbx_window_screen_rect(popup_window, kTbxContentRect, &shown);
   return shown;
-}
-
-void CDropDownListControl::KeepPopupOnMonitor() {
-  // A mode that makes the pop-up taller must not push its lower rows off the screen.
-  if (!popup_window || !popup_window->visible) return;
-  ShortRect shown = PopupScreenRect();
-  if (move_rect_onto_monitor(get_screen_geometry(), shown)) tbx_move_window(popup_window, shown.left, shown.top, false);
 }
 
 int32_t CDropDownListControl::PopupRoomBelow() const {
