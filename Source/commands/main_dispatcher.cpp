@@ -124,6 +124,8 @@ uint32_t idle_cursor_step(TbxEventRecord* e) {
   if (area && !(over_front && part == kTbxInContent)) take_down_cursor_overlay();
   if (palettes_shown()) {
     if (!w || w != last_idle_window()) dismiss_palette_tooltip();
+    // Over a title bar or a close box the pointer has left every object a tag can name.
+    else if (part != kTbxInContent && part != kTbxInGrow) dismiss_palette_tooltip();
     // A key or a command can change what lies under the resting pointer.
     dismiss_stale_palette_tooltip();
     if (help_tag_window()) t = std::min(t, kTooltipSleep);
@@ -384,6 +386,8 @@ int32_t MainDispatcher::Dispatch(TbxEventRecord e, EventLoopIdleState* s, bool) 
       s->lastActivityTicks = tbx_ticks_since_start();
     }
   }
+  // A press or a key ends what the resting pointer asked for, before any menu it opens draws.
+  if (e.what == kTbxMouseDown || e.what == kTbxKeyDown || e.what == kTbxAutoKey) dismiss_palette_tooltip();
   switch (e.what) {
     case kTbxMouseDown: mouse_down(e); break;
     case kTbxMouseUp:

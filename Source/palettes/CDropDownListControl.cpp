@@ -348,8 +348,11 @@ void CDropDownListControl::LayOutOpenList(int16_t mode, ShortPoint size, int16_t
   tbx_list_set_cell_size(cell_size, list);
   display_mode = mode;
   tbx_list_resize(static_cast<int16_t>(view.right - view.left), static_cast<int16_t>(view.bottom - view.top), list);
-  if (popup_window)
+  if (popup_window) {
     tbx_size_window(popup_window, static_cast<int16_t>(mode_button.right + 5), static_cast<int16_t>(view.bottom + 5), false);
+    // A mode that makes the pop-up taller must not push its lower rows off the screen.
+    keep_window_on_monitor(get_screen_geometry(), popup_window);
+  }
   const ShortPoint chosen{static_cast<int16_t>((selected_index + 1 + columns - 1) / columns - 1),
                           static_cast<int16_t>(selected_index % columns)};
   if (selected_index >= 0) {
@@ -542,6 +545,17 @@ void CDropDownListControl::TrackModeMenu(const TbxEventRecord* event) {
   handle_menu_selection(choice, 0, nullptr);
 }
 
+ShortRect CDropDownListControl::PopupScreenRect() const {
+  ShortRect shown{};
+  tbx_window_screen_rect(popup_window, kTbxContentRect, &shown);
+  return shown;
+}
+
+int32_t CDropDownListControl::PopupRoomBelow() const {
+  const ShortRect shown = PopupScreenRect();
+  return int32_t{monitor_for_rect(get_screen_geometry(), shown).bottom} - shown.bottom;
+}
+
 void CDropDownListControl::TrackResize() {
   if (!popup_window || !list || cell_size.v <= 0) return;
   const ShortRect port = popup_window->port.portRect;
@@ -563,7 +577,8 @@ void CDropDownListControl::TrackResize() {
     int16_t step = 0;
     if (wanted <= window_height - cell_size.v) {
       step = static_cast<int16_t>(-cell_size.v);
-    } else if (wanted >= window_height + cell_size.v && view.bottom - view.top < int32_t{data_bounds.bottom} * cell_size.v) {
+    } else if (wanted >= window_height + cell_size.v && view.bottom - view.top < int32_t{data_bounds.bottom} * cell_size.v &&
+               PopupRoomBelow() >= cell_size.v) {
       tbx_erase_rect(&grow_box);
       step = cell_size.v;
     }

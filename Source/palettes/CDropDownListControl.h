@@ -223,6 +223,10 @@ class CDropDownListControl : public CSelectorWindow {
   // Lays the open list out for a mode: cell size, view of visible rows by columns, mode button
   // and size grip, the list rebuilt with rows for every cell, the pop-up sized, the selection shown.
   void LayOutOpenList(int16_t mode, ShortPoint size, int16_t visible_rows, int16_t columns, int32_t rows);
+  // The open pop-up's content in screen coordinates; how far its monitor reaches below it (the
+  // grip grows it no further).
+  ShortRect PopupScreenRect() const;
+  int32_t PopupRoomBelow() const;
 
  private:
   void TrackResize();

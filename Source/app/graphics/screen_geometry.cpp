@@ -177,6 +177,13 @@ bool move_rect_onto_monitor(const ScreenGeometry& geometry, ShortRect& rect) {
   return move_rect_inside(monitor_for_rect(geometry, rect), rect);
 }
 
+void keep_window_on_monitor(const ScreenGeometry& geometry, TbxWindowRecord* window) {
+  if (!window || !window->visible) return;
+  ShortRect shown{};
+  tbx_window_screen_rect(window, kTbxContentRect, &shown);
+  if (move_rect_onto_monitor(geometry, shown)) tbx_move_window(window, shown.left, shown.top, false);
+}
+
 bool keep_rect_on_desktop(const ScreenGeometry&, ShortRect& rect, bool whole) {
   TbxRgnHandle visible = tbx_new_region();
   TbxRgnHandle whole_rect = tbx_new_region();

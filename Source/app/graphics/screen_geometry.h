@@ -8,6 +8,8 @@
 #include "ShortRect.h"
 #include "win32_types.h"
 
+struct TbxWindowRecord;
+
 struct ScreenGeometry {
   std::vector<ShortRect> monitors;  // work areas, in enumeration order
   ShortRect first_monitor_rect;
@@ -34,6 +36,8 @@ void center_window_on_monitor(const ScreenGeometry& geometry, HWND window);
 // it moved.
 bool move_rect_inside(const ShortRect& room, ShortRect& rect);
 bool move_rect_onto_monitor(const ScreenGeometry& geometry, ShortRect& rect);
+// Moves a shown window whose content no longer fits its monitor (after it grew) back onto it.
+void keep_window_on_monitor(const ScreenGeometry& geometry, TbxWindowRecord* window);
 bool keep_rect_on_desktop(const ScreenGeometry& geometry, ShortRect& rect, bool whole);
 float screen_label_height(ScreenGeometry& geometry);
 float screen_pixels_per_inch();

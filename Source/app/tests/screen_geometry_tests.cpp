@@ -75,6 +75,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, MonitorForRect,
                                            OverlapCase{sr(2000, 5000, 2100, 5100), 0},  // nowhere
                                            OverlapCase{sr(10, 10, 20, 20), 0}));
 
+TEST_F(TwoMonitors, AShownWindowThatGrewPastItsMonitorsBottomMovesUpOntoIt) {
+  const ShortRect bounds = sr(900, 1300, 1000, 1400);  // past the right monitor's task bar
+  TbxWindowRecord* window =
+      tbx_new_window(&bounds, reinterpret_cast<const unsigned char*>("\x00"), false, kTbxPlainBoxProc, kTbxInFront, false, 0);
+  ASSERT_NE(window, nullptr);
+  ShortRect at{};
+  keep_window_on_monitor(geometry, window);  // hidden: left where it is
+  tbx_window_screen_rect(window, kTbxContentRect, &at);
+  EXPECT_TRUE(same(at, bounds));
+  tbx_show_window(window);
+  keep_window_on_monitor(geometry, window);
+  tbx_window_screen_rect(window, kTbxContentRect, &at);
+  EXPECT_TRUE(same(at, sr(884, 1300, 984, 1400)));
+  tbx_dispose_window(window);
+}
+
 TEST_F(TwoMonitors, RectanglesArePulledOntoTheirMonitor) {
   ShortRect inside = sr(10, 10, 100, 100);
   EXPECT_FALSE(move_rect_onto_monitor(geometry, inside));

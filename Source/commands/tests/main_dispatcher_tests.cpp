@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "app/files/preferences.h"
 #include "app/frame/dispatcher_services.h"
+#include "app/frame/main_window.h"
 #include "app/frame/main_window_handlers.h"
 #include "app/frame/shutdown.h"
 #include "app/text/text_conversions.h"
 #include "commands/main_dispatcher.h"
 #include "desktop.h"
+#include "palettes/palette_help_tags.h"
 #include "tbx_event.h"
+#include "tbx_window.h"
 
 namespace {
 
@@ -92,6 +96,76 @@ TEST_F(MainDispatcherEvents, AReleaseAfterItsWindowClosedGoesNowhere) {
     EXPECT_EQ(mouse_up_target(), nullptr);
     delete record;
   }
+}
+
+class MainDispatcherHelpTags : public MainDispatcherEvents {
+ protected:
+  void SetUp() override {
+    MainDispatcherEvents::SetUp();
+    saved_shown = preference_record().palettes_shown;
+    saved_active = main_window_state().applicationActive;
+    preference_record().palettes_shown = 1;
+    main_window_state().applicationActive = 1;
+    const ShortRect bounds{300, 300, 400, 500};
+    palette = tbx_new_window(&bounds, reinterpret_cast<const unsigned char*>("\x01P"), true, kTbxNoGrowDocProc,
+                             kTbxInFront, true, 0);
+    last_idle_window() = palette;  // the tag came up while the pointer rested on it
+    const ShortRect tag_bounds{500, 900, 513, 960};
+    set_help_tag_window(tbx_new_window(&tag_bounds, reinterpret_cast<const unsigned char*>("\x00"), true,
+                                       kTbxPlainBoxProc, kTbxInFront, false, 0));
+  }
+  void TearDown() override {
+    dismiss_palette_tooltip();
+    tbx_dispose_window(palette);
+    last_idle_window() = nullptr;
+    preference_record().palettes_shown = saved_shown;
+    main_window_state().applicationActive = saved_active;
+    MainDispatcherEvents::TearDown();
+  }
+  // An idle pass with the pointer resting at a point of the screen.
+  void rest_at(ShortPoint where) {
+    idle.waitStartTicks = tbx_ticks_since_start() - 40;
+    idle.lastSleepTicks = 30;
+    TbxEventRecord null_event;
+    null_event.where = where;
+    dispatch(null_event);
+  }
+
+  TbxWindowRecord* palette = nullptr;
+  uint8_t saved_shown = 0;
+  decltype(MainWindowState::applicationActive) saved_active{};
+};
+
+TEST_F(MainDispatcherHelpTags, APressOrAKeyTakesTheTagDown) {
+  for (const int16_t what : {kTbxMouseDown, kTbxKeyDown, kTbxAutoKey}) {
+    SCOPED_TRACE(what);
+    if (!help_tag_window()) {
+      const ShortRect tag_bounds{500, 900, 513, 960};
+      set_help_tag_window(tbx_new_window(&tag_bounds, reinterpret_cast<const unsigned char*>("\x00"), true,
+                                         kTbxPlainBoxProc, kTbxInFront, false, 0));
+    }
+    ASSERT_NE(help_tag_window(), nullptr);
+    TbxEventRecord event;
+    event.what = what;
+    event.where = ShortPoint{1000, 1700};  // over no window: the press itself does nothing
+    dispatch(event);
+    EXPECT_EQ(help_tag_window(), nullptr);
+  }
+}
+
+TEST_F(MainDispatcherHelpTags, ThePointerLeavingForTheTitleBarTakesTheTagDown) {
+  const ShortPoint inside{350, 400};
+  TbxWindowRecord* under = nullptr;
+  ASSERT_EQ(tbx_window_at_point(inside, &under), kTbxInContent);
+  ASSERT_EQ(under, palette);
+  rest_at(inside);
+  EXPECT_NE(help_tag_window(), nullptr);  // still over the content it names
+  ShortPoint bar{299, 400};
+  while (bar.v > 250 && tbx_window_at_point(bar, &under) != kTbxInDrag) --bar.v;
+  ASSERT_EQ(tbx_window_at_point(bar, &under), kTbxInDrag);
+  ASSERT_EQ(under, palette);
+  rest_at(bar);
+  EXPECT_EQ(help_tag_window(), nullptr);
 }
 
 TEST(MainDispatcher, IsOneObjectForTheProcess) {

@@ -322,6 +322,8 @@ void CBaseColorSelector::Popup::MouseDown(const TbxEventRecord* event) {
     if (item == 1 || item == 2) {
       s.display_mode = item == 1 ? kDropDownGridMode : kDropDownListMode;
       s.SizePopup();
+      // The list is taller than the grid: near the screen's bottom it moves up to stay whole.
+      keep_window_on_monitor(get_screen_geometry(), selector_popup_window());
       Draw();
     }
     return;

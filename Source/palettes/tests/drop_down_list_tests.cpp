@@ -212,6 +212,20 @@ TEST_F(DropDownPopup, WithoutRoomBelowItOpensToTheRightOrElseToTheLeft) {
   }
 }
 
+TEST_F(DropDownPopup, ATallerModeNearTheScreensBottomMovesThePopupUpOntoTheScreen) {
+  const ShortRect screen = main_monitor_rect(get_screen_geometry());
+  NamedCells selector(1, 2);
+  const auto top = static_cast<int16_t>(screen.bottom - 80);
+  selector.OpenPopup(ShortPoint{top, 200}, ShortPoint{static_cast<int16_t>(top + 20), 236});
+  ASSERT_NE(selector.list, nullptr);
+  EXPECT_EQ(shown_at().top, top + 20 + 3);  // two rows fit below the control
+  ASSERT_EQ(selector.SetMode(kDropDownGridMode), kDropDownGridMode);
+  const ShortRect grid = shown_at();
+  EXPECT_EQ(grid.bottom - grid.top, selector.view.bottom + 5);
+  EXPECT_LE(grid.bottom, screen.bottom);
+  EXPECT_EQ(grid.left, 203);  // moved up, not sideways
+}
+
 TEST_F(DropDownPopup, APressOnACellChoosesItAndClosesThePopup) {
   NamedCells selector(1, 5);
   selector.OpenPopup(ShortPoint{100, 200}, ShortPoint{120, 236});
