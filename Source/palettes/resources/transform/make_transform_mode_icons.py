@@ -49,7 +49,7 @@ def perspective(g):
 
 # picture id: (file name, drawing), by the mode's value: 0 perspective distortion ... 5 move
 MODES = {
-    1050: ("transform_perspective", perspective),
+    1050: ("transform_foreshorten", perspective),
     1051: ("transform_distort", distort),
     1052: ("transform_skew", skew),
     1053: ("transform_rotate", rotate),
