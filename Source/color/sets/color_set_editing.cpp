@@ -258,6 +258,11 @@ void pick_swatch(int32_t index) {
   set_bound_controls_long(kHueVariabilityControl, s.hue_variability, false);
   set_bound_controls_long(kSaturationVariabilityControl, s.saturation_variability, false);
   set_bound_controls_long(kValueVariabilityControl, s.value_variability, false);
+  // The colour records itself; the amounts are recorded here so that a replay paints with the
+  // swatch's variability rather than whatever the brush holds when it starts.
+  record_long_setting(kHueVariabilitySetting, s.hue_variability);
+  record_long_setting(kSaturationVariabilitySetting, s.saturation_variability);
+  record_long_setting(kValueVariabilitySetting, s.value_variability);
 }
 
 bool color_set_swatch_after(const ColorSetSwatch& a, const ColorSetSwatch& b, int16_t order) {
