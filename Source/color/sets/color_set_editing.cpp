@@ -101,6 +101,17 @@ void push_grid_controls() {
   set_bound_controls_short(kColumnsControl, set.columns, false);
 }
 
+// "add_color" plays back as an add of the current colour: a given colour that is not the current
+// one is recorded as the current colour for the add, and the current colour is given back after
+// it, so that a replay adds the same swatch and paints on with the same colour.
+void record_added_colour(uint32_t colour) {
+  const uint32_t current = current_colour();
+  const bool given = colour != current;
+  if (given) record_main_color_value(colour);
+  record_opcode(kAddColorOpcode);
+  if (given) record_main_color_value(current);
+}
+
 void add_swatch(uint32_t colour, const std::string& name, bool named) {
   CurrentColorSet& set = current_color_set_state();
   if (!set.block) return;
@@ -125,7 +136,7 @@ void add_swatch(uint32_t colour, const std::string& name, bool named) {
   set.modified = true;
   refresh_color_set_views();
   select_color_set_window_cell(set.count - 1);
-  if (!named) record_opcode(kAddColorOpcode);
+  if (!named) record_added_colour(colour);
 }
 
 }  // namespace

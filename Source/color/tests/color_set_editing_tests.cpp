@@ -175,6 +175,24 @@ TEST_F(ColorSetEditing, TheScriptCommandsCompilePrintAndPlay) {
   EXPECT_EQ(recording.text(), "add_color\ncolor_set_square_store index 0\n");
 }
 
+// The mixer adds its own swatch's colour, not the current one: the replay adds that colour too,
+// and the current colour is the one the person had.
+TEST_F(ColorSetEditing, AGivenColourAddedToTheSetReplaysAsThatColourAndKeepsTheCurrentOne) {
+  ASSERT_TRUE(register_builtin_script_commands());
+  current_colours().current = 0x102030;
+  RecordedSession recording;
+  recording.start();
+  add_color_to_color_set(0x336699);
+  add_current_color_to_color_set();
+  ScriptSession played;
+  played.bytes = recording.session.bytes;
+  new_empty_color_set();
+  PlaybackNode node;
+  ASSERT_TRUE(play_session(&played, &node));
+  EXPECT_EQ(colours(), (std::vector<uint32_t>{0x336699, 0x102030}));
+  EXPECT_EQ(current_colours().current & 0xFFFFFF, 0x102030u);
+}
+
 // A picked swatch brings its colour and its variability: a replay paints with both, not with the
 // variability the brush had when the replay began.
 TEST_F(ColorSetEditing, APickedSwatchIsRecordedWithItsVariabilityAndReplaysBoth) {
