@@ -101,17 +101,6 @@ void push_grid_controls() {
   set_bound_controls_short(kColumnsControl, set.columns, false);
 }
 
-// "add_color" plays back as an add of the current colour: a given colour that is not the current
-// one is recorded as the current colour for the add, and the current colour is given back after
-// it, so that a replay adds the same swatch and paints on with the same colour.
-void record_added_colour(uint32_t colour) {
-  const uint32_t current = current_colour();
-  const bool given = colour != current;
-  if (given) record_main_color_value(colour);
-  record_opcode(kAddColorOpcode);
-  if (given) record_main_color_value(current);
-}
-
 void add_swatch(uint32_t colour, const std::string& name, bool named) {
   CurrentColorSet& set = current_color_set_state();
   if (!set.block) return;
@@ -136,7 +125,7 @@ void add_swatch(uint32_t colour, const std::string& name, bool named) {
   set.modified = true;
   refresh_color_set_views();
   select_color_set_window_cell(set.count - 1);
-  if (!named) record_added_colour(colour);
+  if (!named) record_added_colours(&colour, 1);
 }
 
 }  // namespace
@@ -217,6 +206,17 @@ void new_empty_color_set() {
 void add_current_color_to_color_set() { add_swatch(current_colour(), std::string(), false); }
 
 void add_color_to_color_set(uint32_t colour) { add_swatch(colour, std::string(), false); }
+
+void record_added_colours(const uint32_t* colours, int32_t count) {
+  const uint32_t current = current_colour();
+  uint32_t replayed = current;  // the current colour of a replay at this point
+  for (int32_t i = 0; i < count; ++i) {
+    const uint32_t colour = colours[i] & 0x00FFFFFFu;
+    if (colour != replayed) record_main_color_value(replayed = colour);
+    record_opcode(kAddColorOpcode);
+  }
+  if (replayed != current) record_main_color_value(current);
+}
 
 void add_named_color_to_color_set(uint32_t colour, const unsigned char* name) {
   add_swatch(colour, name ? std::string(reinterpret_cast<const char*>(name + 1), name[0]) : std::string(), true);

@@ -135,6 +135,7 @@ TEST_F(ColorSetEditing, PickingASwatchMakesItTheCurrentColourAndStoringOverwrite
 #include "brushes/brush_controls.h"
 #include "brushes/controls/brush_members.h"
 #include "color/edited_colour.h"
+#include "color/sets/color_sets_from_pictures.h"
 
 namespace {
 
@@ -190,6 +191,29 @@ TEST_F(ColorSetEditing, AGivenColourAddedToTheSetReplaysAsThatColourAndKeepsTheC
   PlaybackNode node;
   ASSERT_TRUE(play_session(&played, &node));
   EXPECT_EQ(colours(), (std::vector<uint32_t>{0x336699, 0x102030}));
+  EXPECT_EQ(current_colours().current & 0xFFFFFF, 0x102030u);
+}
+
+// A set made from a picture's colours has no record of its own: it is recorded as a new set and
+// the adds of its colours, and a replay makes the same swatches.
+TEST_F(ColorSetEditing, ASetMadeFromAPicturesColoursReplaysWithTheSameSwatches) {
+  ASSERT_TRUE(register_builtin_script_commands());
+  current_colours().current = 0x102030;
+  std::vector<uint32_t> palette(256, 0x00FF0000);
+  palette[1] = 0x00102030;
+  palette[2] = 0x0000FF00;
+  set.modified = false;
+  RecordedSession recording;
+  recording.start();
+  color_set_from_palette(palette.data());
+  const std::vector<uint32_t> made = colours();
+  ASSERT_EQ(made, (std::vector<uint32_t>{0xFF0000, 0x102030, 0x00FF00}));
+  ScriptSession played;
+  played.bytes = recording.session.bytes;
+  add_color_to_color_set(0x445566);
+  PlaybackNode node;
+  ASSERT_TRUE(play_session(&played, &node));
+  EXPECT_EQ(colours(), made);
   EXPECT_EQ(current_colours().current & 0xFFFFFF, 0x102030u);
 }
 
