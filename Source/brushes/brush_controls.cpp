@@ -242,17 +242,17 @@ void set_clone_time_randomness(int32_t value) { apply_brush_member(15, value); }
 
 void commit_clone_time_randomness() { commit_brush_member(15); }
 
-void set_color_variability_hue(int32_t value) { apply_brush_member(35, value); }
+void set_color_variability_hue(int32_t value) { apply_brush_member(kHueVariabilitySetting, value); }
 
-void commit_color_variability_hue() { commit_brush_member(35); }
+void commit_color_variability_hue() { commit_brush_member(kHueVariabilitySetting); }
 
-void set_color_variability_saturation(int32_t value) { apply_brush_member(36, value); }
+void set_color_variability_saturation(int32_t value) { apply_brush_member(kSaturationVariabilitySetting, value); }
 
-void commit_color_variability_saturation() { commit_brush_member(36); }
+void commit_color_variability_saturation() { commit_brush_member(kSaturationVariabilitySetting); }
 
-void set_color_variability_value(int32_t value) { apply_brush_member(34, value); }
+void set_color_variability_value(int32_t value) { apply_brush_member(kValueVariabilitySetting, value); }
 
-void commit_color_variability_value() { commit_brush_member(34); }
+void commit_color_variability_value() { commit_brush_member(kValueVariabilitySetting); }
 
 void set_dab_min_spacing(int32_t value) { apply_brush_member(10, value); }
 

@@ -113,6 +113,8 @@ int32_t pick_colour_for(bool main) {
 
 void record_main_color() { record_colour(true, current_colours().current); }
 
+void record_main_color_value(uint32_t colour) { record_colour(true, colour); }
+
 void record_background_color() { record_colour(false, current_colours().background); }
 
 void record_active_color() {

@@ -19,6 +19,8 @@ constexpr uint32_t kBackgroundColourChangedFlag = 0x2;
 void record_main_color();
 void record_background_color();
 void record_active_color();
+// A main-colour record of the given colour (0x00RRGGBB), whatever the main colour holds.
+void record_main_color_value(uint32_t colour);
 
 // The active colour becomes rgb (0x00RRGGBB): the brush engine, swatches, sliders and readouts
 // follow, the colour is recorded and the working-colours gradient takes it.

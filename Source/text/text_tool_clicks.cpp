@@ -27,6 +27,7 @@
 #include "text/text_hit_test.h"
 #include "text/text_layer_records.h"
 #include "text/text_palette.h"
+#include "text/text_parameter_command.h"
 #include "text/text_record.h"
 #include "text/text_script_records.h"
 #include "TbxWindowRecord.h"
@@ -133,6 +134,9 @@ void text_tool_mouse_down(Vantyr::Brisal::Tools::DocMousePoint& point) {
     discard_empty_text_layer_quietly(c);
     hit = start_text_layer_at(c, at.x, at.y);
     if (!hit) return;
+    // A played creation takes the palette as it is then: the attributes the layer was made with
+    // follow its creation, so that a replay types in the same font and size.
+    record_text_parameter_change(hit);
     made = true;
     point_text_palette_at(0);
   } else if (!hit->selected || c->current_layer != hit) {

@@ -28,12 +28,16 @@
 #include "PicDB/picture_database.h"
 #include "palettes/palette_obj.h"
 #include "program_run.h"
+#include "scripts/script_library.h"
 #include "scripts/script_player.h"
+#include "scripts/script_startup.h"
 #include "scripts/session_script.h"
 #include "selection/selection_state.h"
 #include "text/CTextPlacement.h"
 #include "text/TextRecord.h"
 #include "text/text_commands.h"
+#include "text/text_palette.h"
+#include "tbx_dialog_answers.h"
 #include "tools/tool.h"
 #include "tools/toolbox/tool_selection.h"
 #include "view_events.h"
@@ -263,6 +267,65 @@ TEST_F(TextAndDrops, AScriptMakesATextLayerAndTypesIntoIt) {
   });
   ASSERT_TRUE(done);
   EXPECT_EQ(played, "Hi");
+}
+
+// Text typed at a point size chosen before the click, recorded and played back into a new
+// document after the palette's size was changed: the played text has the size the person typed
+// it in, not the palette's size at the time of the replay.
+TEST_F(TextAndDrops, RecordedTextPlaysBackAtThePointSizeItWasTypedIn) {
+  canvas* c = nullptr;
+  canvas* replayed = nullptr;
+  BrslEditArea* area = nullptr;
+  float typed_size = 0, played_size = 0;
+  ShortRect typed_bounds{}, played_bounds{};
+  std::string played;
+  const int32_t palette_size = text_palette_state().point_size;
+  const bool done = run_steps({
+      [&] {
+        c = create_canvas(kH, kW, "/tmp/text-recorded.rif", kPaper, false);
+        if (!c || !open_document_window(c, false, "")) return false;
+        area = current_edit_area();
+        current_colours().current = kInk;
+        set_text_point_size_value(40 * 65536);
+        apply_text_point_size();  // no text layer yet: only the palette takes it
+        EXPECT_TRUE(toggle_script_recording());
+        set_tool_by_index(tools::kTextTool - 1);
+        queue_click(area, 30, 100);
+        desktop->input().after(plat::test::ms(100)).type(L"HI");
+        return true;
+      },
+      [&] {
+        if (GetAsyncKeyState(VK_LBUTTON) & 0x8000) return false;
+        auto* text = dynamic_cast<text_cruiser*>(c->current_layer);
+        if (!text || !text->text_record || std::string(text->text_record->laid_out_text).size() < 2) return false;
+        typed_size = text->text_record->point_size;
+        typed_bounds = text->bounds;
+        tbxtest_push_answer(1);  // the naming dialog: OK, with the name it offers
+        toggle_script_recording();
+        set_text_point_size_value(12 * 65536);
+        replayed = create_canvas(kH, kW, "/tmp/text-replayed.rif", kPaper, false);
+        if (!replayed || !open_document_window(replayed, false, "")) return false;
+        return play_stored_script(find_script_resource_by_name("Untitled Script"));
+      },
+      [&] {
+        if (script_playing()) return false;
+        auto* text = dynamic_cast<text_cruiser*>(replayed->current_layer);
+        if (!text || !text->text_record) return true;
+        played = text->text_record->laid_out_text;
+        played_size = text->text_record->point_size;
+        played_bounds = text->bounds;
+        return true;
+      },
+  });
+  set_text_point_size_value(palette_size);
+  ASSERT_TRUE(done);
+  EXPECT_FLOAT_EQ(typed_size, 40.0f);
+  EXPECT_EQ(played, "HI");
+  EXPECT_FLOAT_EQ(played_size, typed_size);
+  EXPECT_EQ(played_bounds.left, typed_bounds.left);
+  EXPECT_EQ(played_bounds.top, typed_bounds.top);
+  EXPECT_EQ(played_bounds.right, typed_bounds.right);
+  EXPECT_EQ(played_bounds.bottom, typed_bounds.bottom);
 }
 
 // The shadow switched on from the text palette shows in the window beside the typed text, in the

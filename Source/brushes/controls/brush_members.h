@@ -53,6 +53,10 @@ constexpr int16_t kColorVariabilityTypeSetting = 108;
 constexpr int16_t kHueVariabilityControl = 149;
 constexpr int16_t kSaturationVariabilityControl = 150;
 constexpr int16_t kValueVariabilityControl = 151;
+// The session settings of the three amounts (16.16), as their sliders record them.
+constexpr int16_t kHueVariabilitySetting = 35;
+constexpr int16_t kSaturationVariabilitySetting = 36;
+constexpr int16_t kValueVariabilitySetting = 34;
 void apply_color_variability_type(int16_t type);
 
 // The impasto pop-ups: where the paint goes (0 colour, 1 depth, 2 both; the whole flag word

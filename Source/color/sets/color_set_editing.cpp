@@ -125,7 +125,7 @@ void add_swatch(uint32_t colour, const std::string& name, bool named) {
   set.modified = true;
   refresh_color_set_views();
   select_color_set_window_cell(set.count - 1);
-  if (!named) record_opcode(kAddColorOpcode);
+  if (!named) record_added_colours(&colour, 1);
 }
 
 }  // namespace
@@ -207,6 +207,17 @@ void add_current_color_to_color_set() { add_swatch(current_colour(), std::string
 
 void add_color_to_color_set(uint32_t colour) { add_swatch(colour, std::string(), false); }
 
+void record_added_colours(const uint32_t* colours, int32_t count) {
+  const uint32_t current = current_colour();
+  uint32_t replayed = current;  // the current colour of a replay at this point
+  for (int32_t i = 0; i < count; ++i) {
+    const uint32_t colour = colours[i] & 0x00FFFFFFu;
+    if (colour != replayed) record_main_color_value(replayed = colour);
+    record_opcode(kAddColorOpcode);
+  }
+  if (replayed != current) record_main_color_value(current);
+}
+
 void add_named_color_to_color_set(uint32_t colour, const unsigned char* name) {
   add_swatch(colour, name ? std::string(reinterpret_cast<const char*>(name + 1), name[0]) : std::string(), true);
 }
@@ -258,6 +269,11 @@ void pick_swatch(int32_t index) {
   set_bound_controls_long(kHueVariabilityControl, s.hue_variability, false);
   set_bound_controls_long(kSaturationVariabilityControl, s.saturation_variability, false);
   set_bound_controls_long(kValueVariabilityControl, s.value_variability, false);
+  // The colour records itself; the amounts are recorded here so that a replay paints with the
+  // swatch's variability rather than whatever the brush holds when it starts.
+  record_long_setting(kHueVariabilitySetting, s.hue_variability);
+  record_long_setting(kSaturationVariabilitySetting, s.saturation_variability);
+  record_long_setting(kValueVariabilitySetting, s.value_variability);
 }
 
 bool color_set_swatch_after(const ColorSetSwatch& a, const ColorSetSwatch& b, int16_t order) {

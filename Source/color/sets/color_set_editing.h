@@ -37,6 +37,11 @@ void fit_color_set_grid(int16_t n);
 // alert 11, when the storage cannot grow.
 bool append_color_set_swatch(ColorSetSwatch swatch, const std::string& name);
 void add_color_to_color_set(uint32_t colour);
+// Swatches of the given colours added to the set, recorded as adds that a replay makes again:
+// "add_color" plays back as an add of the current colour, so each colour that is not the current
+// one is recorded as the current colour before its add, and the current colour is given back
+// after the last.
+void record_added_colours(const uint32_t* colours, int32_t count);
 void add_named_color_to_color_set(uint32_t colour, const unsigned char* name);
 void delete_selected_swatch();
 void store_current_color_in_swatch(int32_t index);

@@ -322,6 +322,8 @@ bool append_color_set_file(const std::string& given) {
   if (!lines_of_chosen_file(given, &path, &lines)) return false;
   FileSettings ignored;
   bool ok = true;
+  // A replay reads no file: it adds the appended colours one by one.
+  std::vector<uint32_t> appended;
   for (size_t i = 0; i < lines.size() && ok; ++i) {
     const int setting = setting_line(lines[i], ignored);
     if (setting > 0) continue;
@@ -340,8 +342,9 @@ bool append_color_set_file(const std::string& given) {
     record.saturation_variability = swatch.saturation;
     record.value_variability = swatch.value;
     append_color_set_swatch(record, swatch.name);
-    record_opcode(kAddColorOpcode);
+    appended.push_back(swatch.colour);
   }
+  record_added_colours(appended.data(), static_cast<int32_t>(appended.size()));
   fit_color_set_grid(set.count);
   if (!ok) return false;
   if (grid_too_large(path)) return false;

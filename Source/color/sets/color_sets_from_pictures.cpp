@@ -82,6 +82,7 @@ void color_set_from_palette(const uint32_t* palette) {
   ColorCommandsState& display = color_commands_state();
   display.swatch_width = display.swatch_height = 8;
   int32_t added = 0;
+  std::vector<uint32_t> recorded;
   for (int32_t k = 0; k < kPaletteEntries; ++k) {
     const uint32_t c = palette[k] & 0x00FFFFFFu;
     bool present = false;
@@ -93,9 +94,11 @@ void color_set_from_palette(const uint32_t* palette) {
     ColorSetSwatch swatch;
     swatch.colour = c;
     swatch.alternate = 0xFFFFFFFFu;
-    append_color_set_swatch(swatch, std::string());
+    if (append_color_set_swatch(swatch, std::string())) recorded.push_back(c);
     ++added;
   }
+  // A replay has no picture palette of its own to read: it adds the same colours one by one.
+  record_added_colours(recorded.data(), static_cast<int32_t>(recorded.size()));
   if (added > 32) {
     set.columns = 32;
     set.rows = static_cast<int16_t>((added + 31) / 32);

@@ -132,6 +132,10 @@ TEST_F(ColorSetEditing, PickingASwatchMakesItTheCurrentColourAndStoringOverwrite
 #include "color/sets/color_set_scripts.h"
 #include "recorded_session.h"
 #include "scripts/builtin_script_commands.h"
+#include "brushes/brush_controls.h"
+#include "brushes/controls/brush_members.h"
+#include "color/edited_colour.h"
+#include "color/sets/color_sets_from_pictures.h"
 
 namespace {
 
@@ -170,6 +174,78 @@ TEST_F(ColorSetEditing, TheScriptCommandsCompilePrintAndPlay) {
   add_current_color_to_color_set();
   store_current_color_in_swatch(0);
   EXPECT_EQ(recording.text(), "add_color\ncolor_set_square_store index 0\n");
+}
+
+// The mixer adds its own swatch's colour, not the current one: the replay adds that colour too,
+// and the current colour is the one the person had.
+TEST_F(ColorSetEditing, AGivenColourAddedToTheSetReplaysAsThatColourAndKeepsTheCurrentOne) {
+  ASSERT_TRUE(register_builtin_script_commands());
+  current_colours().current = 0x102030;
+  RecordedSession recording;
+  recording.start();
+  add_color_to_color_set(0x336699);
+  add_current_color_to_color_set();
+  ScriptSession played;
+  played.bytes = recording.session.bytes;
+  new_empty_color_set();
+  PlaybackNode node;
+  ASSERT_TRUE(play_session(&played, &node));
+  EXPECT_EQ(colours(), (std::vector<uint32_t>{0x336699, 0x102030}));
+  EXPECT_EQ(current_colours().current & 0xFFFFFF, 0x102030u);
+}
+
+// A set made from a picture's colours has no record of its own: it is recorded as a new set and
+// the adds of its colours, and a replay makes the same swatches.
+TEST_F(ColorSetEditing, ASetMadeFromAPicturesColoursReplaysWithTheSameSwatches) {
+  ASSERT_TRUE(register_builtin_script_commands());
+  current_colours().current = 0x102030;
+  std::vector<uint32_t> palette(256, 0x00FF0000);
+  palette[1] = 0x00102030;
+  palette[2] = 0x0000FF00;
+  set.modified = false;
+  RecordedSession recording;
+  recording.start();
+  color_set_from_palette(palette.data());
+  const std::vector<uint32_t> made = colours();
+  ASSERT_EQ(made, (std::vector<uint32_t>{0xFF0000, 0x102030, 0x00FF00}));
+  ScriptSession played;
+  played.bytes = recording.session.bytes;
+  add_color_to_color_set(0x445566);
+  PlaybackNode node;
+  ASSERT_TRUE(play_session(&played, &node));
+  EXPECT_EQ(colours(), made);
+  EXPECT_EQ(current_colours().current & 0xFFFFFF, 0x102030u);
+}
+
+// A picked swatch brings its colour and its variability: a replay paints with both, not with the
+// variability the brush had when the replay began.
+TEST_F(ColorSetEditing, APickedSwatchIsRecordedWithItsVariabilityAndReplaysBoth) {
+  ASSERT_TRUE(register_builtin_script_commands());
+  add_color_to_color_set(0x336699);
+  ColorSetSwatch swatch;
+  ASSERT_TRUE(read_color_set_swatch(0, &swatch));
+  swatch.hue_variability = 0x8000;
+  swatch.saturation_variability = 0x4000;
+  swatch.value_variability = 0x2000;
+  write_color_set_swatch(0, swatch);
+  edit_current_colour();
+  RecordedSession recording;
+  recording.start();
+  pick_swatch(0);
+  ScriptSession played;
+  played.bytes = recording.session.bytes;
+  const std::string text = recording.text();
+  EXPECT_NE(text.find("color red 51 green 102 blue 153"), std::string::npos) << text;
+  set_color_variability_hue(0);
+  set_color_variability_saturation(0);
+  set_color_variability_value(0);
+  current_colours().current = 0;
+  PlaybackNode node;
+  ASSERT_TRUE(play_session(&played, &node));
+  EXPECT_EQ(current_colours().current & 0xFFFFFF, 0x336699u);
+  EXPECT_EQ(brush_member_value(35), 0x8000);
+  EXPECT_EQ(brush_member_value(36), 0x4000);
+  EXPECT_EQ(brush_member_value(34), 0x2000);
 }
 
 }  // namespace

@@ -13,7 +13,10 @@
 #include "color/color_commands.h"
 #include "color/sets/color_set_editing.h"
 #include "color/sets/color_set_files.h"
+#include "color/current_colours.h"
 #include "program_alerts.h"
+#include "recorded_session.h"
+#include "scripts/builtin_script_commands.h"
 
 namespace {
 
@@ -144,6 +147,26 @@ TEST_F(ColorSetFiles, AppendingAddsSwatchesAndSkipsLinesThatBeginWithoutALetter)
   read_color_set_swatch(1, &appended);
   EXPECT_EQ(appended.alternate, 0u);
   EXPECT_TRUE(set.modified);
+}
+
+// A replay reads no file: the appended colours are recorded as adds that make the same swatches.
+TEST_F(ColorSetFiles, AnAppendedFileReplaysAsTheAddsOfItsColours) {
+  ASSERT_TRUE(register_builtin_script_commands());
+  current_colours().current = 0x111111;
+  add_color_to_color_set(0x111111);
+  RecordedSession recording;
+  recording.start();
+  ASSERT_TRUE(append_color_set_file(write("e.txt", "R:9,G:9,B:9 Nine\nR:0,G:0,B:200 Blue\n")));
+  ScriptSession played;
+  played.bytes = recording.session.bytes;
+  new_empty_color_set();
+  add_color_to_color_set(0x111111);
+  PlaybackNode node;
+  ASSERT_TRUE(play_session(&played, &node));
+  ASSERT_EQ(set.count, 3);
+  EXPECT_EQ(colour(1), 0x090909u);
+  EXPECT_EQ(colour(2), 0x0000C8u);
+  EXPECT_EQ(current_colours().current & 0xFFFFFF, 0x111111u);
 }
 
 }  // namespace

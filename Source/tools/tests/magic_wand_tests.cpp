@@ -9,6 +9,8 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/layer.h"
 #include "selection/seed_fill.h"
+#include "selection/selection_clearing.h"
+#include "scripts/builtin_script_commands.h"
 #include "scripts/script_player.h"
 #include "scripts/session_script.h"
 #include "tool_fixture.h"
@@ -131,6 +133,48 @@ TEST_F(MagicWand, APlayedBackClickSelectsTheConnectedColourOrEveryMatchWithoutCo
     EXPECT_EQ(mask_at(40, 40), 255u);
     EXPECT_EQ(mask_at(50, 10), c.square_selected ? 0u : 255u);
   }
+}
+
+// Ctrl+Shift makes one click contiguous: its replay selects the same connected region, and the
+// setting is left off as the click left it.
+TEST_F(MagicWand, AClickMadeContiguousByItsKeysReplaysContiguousAndLeavesTheSettingAsItWas) {
+  ASSERT_TRUE(register_builtin_script_commands());
+  IPictureDatabase* db = doc->plane_database(plane_colour);
+  std::vector<uint32_t> row(kW);
+  for (int16_t y = 0; y < 64; ++y) {
+    for (int16_t x = 0; x < kW; ++x) row[x] = x < 32 || (x >= 48 && x < 56 && y >= 8 && y < 16) ? 0x00FF0000 : 0x000000FF;
+    db->pb_put(y, 0, kW, row.data());
+  }
+  set_wand_tolerance(8 << 16);
+  set_wand_feather(0);
+  set_wand_contiguous(0);
+  set_wand_selection_mode(2);
+  ScriptSession recording;
+  recording.flags = kSessionOpen | kSessionRecording;
+  attach_recording_session(&recording);
+  std::unique_ptr<Vantyr::Brisal::Tools::CTool> wand = ToolStack::create_tool(Vantyr::Brisal::Tools::kMagicWandTool);
+  desktop.input().at(plat::test::ms(0)).move_to({tooltest::kWindowLeft + 10, tooltest::kWindowTop + 10}).press(plat::test::Button::Left);
+  desktop.run_input();
+  desktop.input().at(plat::test::ms(0)).after(plat::test::ms(20)).release(plat::test::Button::Left);
+  Vantyr::Brisal::Tools::DocMousePoint press =
+      at(10, 10, Vantyr::Brisal::Tools::kCtrl | Vantyr::Brisal::Tools::kShift);
+  wand->MouseDown(press);
+  wand->MouseUp(press);
+  detach_recording_session(&recording);
+  ASSERT_EQ(mask_at(10, 10), 0u);
+  ASSERT_EQ(mask_at(50, 10), 255u);  // the cut-off square is not connected to the click
+  clear_canvas_selection(doc);
+  ASSERT_EQ(mask_at(10, 10), 255u);
+  std::string text;
+  recording.read_position = 0;
+  ASSERT_TRUE(print_session(&recording, &text));
+  recording.read_position = 0;
+  PlaybackState state;
+  state.script_version = 11;
+  ASSERT_TRUE(play_session(&recording, &state)) << text;
+  EXPECT_EQ(mask_at(10, 10), 0u);
+  EXPECT_EQ(mask_at(50, 10), 255u);
+  EXPECT_FALSE(magic_wand_state().contiguous);
 }
 
 // A layer's region lands in the canvas's mask at the layer's place, clipped to the canvas; the

@@ -62,11 +62,11 @@ void add_colours_around(picture* target, int32_t h, int32_t v) {
   if (v < target->height - 1) add_wand_colour(target_pixel(target, h, v + 1));
 }
 
-void record_options() {
+void record_options(bool contiguous) {
   MagicWandState& w = magic_wand_state();
   const ScriptRecordHeader header{kWandOptionsOpcode, 0, kWandOptionsLength};
   const int32_t values[2] = {w.tolerance, w.feather};
-  const int16_t words[2] = {static_cast<int16_t>((w.antialias ? 1 : 0) + (w.contiguous ? 2 : 0)), w.selection_style};
+  const int16_t words[2] = {static_cast<int16_t>((w.antialias ? 1 : 0) + (contiguous ? 2 : 0)), w.selection_style};
   record_to_all_sessions(&header, 8, kScriptHeader);
   record_to_all_sessions(values, 8, kScriptLongs);
   record_to_all_sessions(words, 4, kScriptWords);
@@ -132,10 +132,14 @@ bool run_wand(WandRun& run) {
       }
     }
   }
-  if (run.event) record_options();
+  const bool forced = run.event && (run.event->modifiers & kCtrlShift) == kCtrlShift;
+  // A replay forces nothing: a click made contiguous by its keys is recorded as contiguous, and
+  // the setting it leaves is recorded after it.
+  if (run.event) record_options(w.contiguous || forced);
   record_down();
+  if (forced && !w.contiguous) record_options(false);
   const uint8_t contiguous_was = w.contiguous ? 1 : 0;
-  if (run.event && (run.event->modifiers & kCtrlShift) == kCtrlShift) w.contiguous = 1;
+  if (forced) w.contiguous = 1;
   const auto finish = [&] {
     w.contiguous = contiguous_was;
     return true;
