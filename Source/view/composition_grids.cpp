@@ -6,6 +6,8 @@
 
 #include "app/values/roundings.h"
 #include "document/tree/canvas.h"
+#include "view/golden_grid.h"
+#include "view/layout_grid.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
 
@@ -195,6 +197,9 @@ void draw_golden_grid(EditAreaView& area, OverlayContext& context, OverlayLinePr
   }
 }
 
-void draw_layout_grid_overlay(bool) { invalidate_front_view(); }
+// The front document changed, or its record did outside the palette: the grid's controls, on its
+// palette and on the tool's page of the Property Bar, show the record now in front (which also
+// redraws the view).
+void draw_layout_grid_overlay(bool) { update_layout_grid_palette(true); }
 
-void draw_divine_proportion_overlay(bool) { invalidate_front_view(); }
+void draw_divine_proportion_overlay(bool) { update_golden_grid_palette(true); }

@@ -100,8 +100,9 @@ TEST_F(ProgramRun, TheSettingsDialogsPresetRowSitsBesideItsSettingsAndAChangedSe
   EXPECT_EQ(session.caption, L"Presets:");
   EXPECT_TRUE(session.row_in_order);
   EXPECT_TRUE(session.pictures);
-  // No preset was chosen, so the change is saved under the modified form of an empty name.
-  EXPECT_EQ(session.selected, L" (modified)");
+  // The shipped default preset is the one chosen at first, so the change is saved as its
+  // modified form.
+  EXPECT_EQ(session.selected, L"Default (modified)");
 }
 
 }  // namespace

@@ -126,6 +126,44 @@ TEST_F(PresetControls, ItMakesItsFourElementsBesideItselfAndLoadsTheDefaultPrese
   EXPECT_EQ(make<PresetControl>("preset-control", {{"data-source", "pc-selection"}})->presetId, "");
 }
 
+// The colour-management settings dialog's presets as the program ships them: the list offers the
+// default from the start, choosing it gives the dialog's grouped settings their first-run values,
+// and every value it stores is one that an element of the dialog's group binds.
+TEST_F(PresetControls, TheShippedColourManagementPresetsOfferTheDefaultFromTheStart) {
+  const std::string shipped = tbxtest::read_file(std::string(BRISAL_SHIPPED_RESOURCES) + "/Presets/CMSettings.xml");
+  ASSERT_FALSE(shipped.empty());
+  const std::string folder = user.user_folder() + "Presets/";
+  for (size_t p = user.folder.size() + 1; p != std::string::npos; p = folder.find('/', p + 1))
+    mkdir(folder.substr(0, p).c_str(), 0700);
+  tbxtest::write_file(folder + "CMSettings.xml", shipped);
+  DataSource<short> intent{"Dialog-CMSettings-Intent", 3, false};
+  DataSource<bool> ask{"Dialog-CMSettings-MismatchProfile", true, false};
+  member("CMSettings", "Dialog-CMSettings-Intent");
+  member("CMSettings", "Dialog-CMSettings-MismatchProfile");
+  PresetControl* c = make<PresetControl>("preset-control", {{"ID", "CMSettings"}, {"data-source", "pc-selection"}});
+  ASSERT_NE(c, nullptr);
+  ASSERT_NE(c->comboBox, nullptr);
+  EXPECT_EQ(c->comboBox->entries, (std::vector<std::wstring>{L"Default"}));
+  EXPECT_EQ(intent.GetValue(), 0);
+  EXPECT_FALSE(ask.GetValue());
+
+  const std::string layout =
+      tbxtest::read_file(std::string(BRISAL_SHIPPED_RESOURCES) + "/EN/Framework/Dialogs/CM Settings Dialog.xml");
+  ASSERT_FALSE(layout.empty());
+  const std::string tag = "<datasource name=\"";
+  int stored = 0;
+  for (size_t at = shipped.find(tag); at != std::string::npos; at = shipped.find(tag, at + 1)) {
+    const size_t from = at + tag.size();
+    const std::string name = shipped.substr(from, shipped.find('"', from) - from);
+    const size_t bound = layout.find("data-source=\"" + name + "\"");
+    ASSERT_NE(bound, std::string::npos) << name;
+    const size_t element = layout.rfind('<', bound);
+    EXPECT_NE(layout.substr(element, bound - element).find("presetID=\"CMSettings\""), std::string::npos) << name;
+    ++stored;
+  }
+  EXPECT_GT(stored, 0);
+}
+
 TEST_F(PresetControls, AChoiceLoadsItsPresetAndAGroupedChangeMakesAModifiedOneThatTheNextChoiceRemoves) {
   const std::string id = install();
   member(id, "pc-size");

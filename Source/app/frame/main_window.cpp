@@ -20,7 +20,7 @@
 #include "files/file_commands.h"
 #include "Framework/ItemFactory.h"
 #include "kernel_system.h"
-#include "palettes/palette_visibility.h"
+#include "palettes/palette_help_tags.h"
 #include "QZTablet.h"
 #include "QZTabletEventData.h"
 #include "tbx_event.h"
@@ -76,9 +76,9 @@ void refresh_screen_geometry_notified(bool noted) {
 }
 
 // The frame's help commands and what each runs: the help pages of the command dispatch, the
-// palettes' Show/Hide Palettes, and the welcome window, which hands its action in through the
+// switch of the palettes' help tags, and the welcome window, which hands its action in through the
 // service hooks.
-enum class HelpAction { welcome, welcome_first_page, help_page, local_help_page, support_page, toggle_palettes };
+enum class HelpAction { welcome, welcome_first_page, help_page, local_help_page, support_page, toggle_help_tags };
 struct HelpCommand {
   UINT id;
   HelpAction action;
@@ -88,7 +88,7 @@ constexpr HelpCommand kHelpCommands[] = {
     {128, HelpAction::welcome, 0},       {129, HelpAction::help_page, 1},    {130, HelpAction::help_page, 2},
     {131, HelpAction::local_help_page, 3}, {137, HelpAction::welcome_first_page, 0},
     {144, HelpAction::help_page, 13},   {147, HelpAction::help_page, 12},  {155, HelpAction::support_page, 0},
-    {159, HelpAction::toggle_palettes, 0},
+    {159, HelpAction::toggle_help_tags, 0},
 };
 constexpr int16_t kHelpPageList = 601;
 constexpr int16_t kHelpCommandSuspendReason = 859;
@@ -107,22 +107,22 @@ void run_help_command(const HelpCommand& c) {
     case HelpAction::help_page: open_help_document(kHelpPageList, c.item, true); break;
     case HelpAction::local_help_page: open_help_document(kHelpPageList, c.item, false); break;
     case HelpAction::support_page: open_fixed_web_page(); break;
-    case HelpAction::toggle_palettes: toggle_palette_visibility(); break;
+    case HelpAction::toggle_help_tags: toggle_help_tags(); break;
   }
 }
 
-constexpr UINT kPaletteCommand = 159;
+constexpr UINT kHelpTagsCommand = 159;
 constexpr int16_t kFrameTextList = 400;
-constexpr int16_t kShowPalettesItem = 19;
-constexpr int16_t kHidePalettesItem = 20;
+constexpr int16_t kShowHelpTagsItem = 19;
+constexpr int16_t kHideHelpTagsItem = 20;
 
 void init_main_menu(HMENU menu) {
   update_edit_menu();
   if (!menu) return;
   std::wstring text;
-  int16_t item = preference_record().palettes_shown ? kHidePalettesItem : kShowPalettesItem;
+  int16_t item = help_tags_enabled() ? kHideHelpTagsItem : kShowHelpTagsItem;
   get_indexed_wstring(text, kFrameTextList, item);
-  ModifyMenuW(menu, kPaletteCommand, MF_BYCOMMAND | MF_STRING, kPaletteCommand, text.c_str());
+  ModifyMenuW(menu, kHelpTagsCommand, MF_BYCOMMAND | MF_STRING, kHelpTagsCommand, text.c_str());
 }
 
 void make_white_brush() {

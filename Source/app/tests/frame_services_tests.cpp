@@ -611,7 +611,7 @@ TEST_F(MainFrameMessages, TheCloseBoxSeenAgainQueuesCommandQ) {
   state.closeBoxSeen = saved;
 }
 
-TEST_F(MainFrameMessages, OpeningTheMenuNamesThePaletteCommandByThePalettesState) {
+TEST_F(MainFrameMessages, OpeningTheMenuNamesTheHelpTagsSwitchByTheirStateAndTheSwitchTurnsThem) {
   // The Edit menu is brought up to date first: with no document open nothing can be redone.
   static const unsigned char kEdit[] = "\x04" "Edit";
   TbxMenuHandle edit = tbx_create_menu(402, kEdit);
@@ -619,24 +619,30 @@ TEST_F(MainFrameMessages, OpeningTheMenuNamesThePaletteCommandByThePalettesState
   tbx_append_menu_item(edit, tbxtest::PStr("Redo"));
   set_menu_item_ref_menu("MenuEdit|Edit", edit);
   HMENU menu = CreatePopupMenu();
-  AppendMenuW(menu, MF_STRING, 159, L"palettes");
-  uint8_t saved = preference_record().palettes_shown;
+  AppendMenuW(menu, MF_STRING, 159, L"help tags");
+  const bool saved = help_tags_enabled();
+  const uint8_t palettes = preference_record().palettes_shown;
   wchar_t text[64] = {};
-  preference_record().palettes_shown = 1;
+  set_help_tags(1);
   EXPECT_EQ(SendMessageA(window_, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0), 1);
   GetMenuStringW(menu, 159, text, 64, MF_BYCOMMAND);
-  EXPECT_STREQ(text, L"Hide Palettes");
-  preference_record().palettes_shown = 0;
+  EXPECT_STREQ(text, L"Hide Help Tags");
+  // The item turns the help tags off and names what it would do next; the palettes stay shown.
+  SendMessageA(window_, WM_COMMAND, 159, 0);
+  EXPECT_FALSE(help_tags_enabled());
+  EXPECT_EQ(preference_record().palettes_shown, palettes);
   SendMessageA(window_, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
   GetMenuStringW(menu, 159, text, 64, MF_BYCOMMAND);
-  EXPECT_STREQ(text, L"Show Palettes");
+  EXPECT_STREQ(text, L"Show Help Tags");
+  SendMessageA(window_, WM_COMMAND, 159, 0);
+  EXPECT_TRUE(help_tags_enabled());
+  set_help_tags(saved ? 1 : 0);
   EXPECT_FALSE(tbx_menu_item_enabled(edit, 2));
   std::wstring cannot_undo;
   look_up_ui_text("UndoPaste|Cannot_Undo", cannot_undo);
   wchar_t undo_text[64] = {};
   GetUnicodeMenuString(402, 1, undo_text, 64, 0);
   EXPECT_EQ(std::wstring(undo_text), cannot_undo);
-  preference_record().palettes_shown = saved;
   DestroyMenu(menu);
   clear_menu_item_refs();
   tbx_free_menu(edit);

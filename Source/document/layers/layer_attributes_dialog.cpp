@@ -94,6 +94,21 @@ void show_choice(TbxDialogPtr dialog, int16_t first, int16_t last, int16_t chose
   for (int16_t i = first; i <= last; ++i) check(dialog, i, i == chosen);
 }
 
+// The mask view choices (0 not used, 1 both mask bytes set, 2 the mask enabled alone) by the
+// buttons that name them: a layer that reads its transparency as it is uses its mask plainly,
+// the one that reads it inverted uses it inverted.
+constexpr int16_t kMaskViewItems[] = {kMaskNotUsedItem, kMaskInvertedItem, kMaskUsedItem};
+
+int16_t mask_view_item(int16_t choice) {
+  return choice >= 0 && choice < 3 ? kMaskViewItems[choice] : kMaskNotUsedItem;
+}
+
+int16_t mask_view_of_item(int16_t item) {
+  for (int16_t choice = 0; choice < 3; ++choice)
+    if (kMaskViewItems[choice] == item) return choice;
+  return 0;
+}
+
 bool takes_own_method(const cruiser* item) {
   return is_pixel_layer_kind(item->kind);
 }
@@ -125,7 +140,7 @@ bool layer_attributes_dialog(cruiser* item, LayerAttributesAnswer* answer) {
   int16_t mask_view = mask_view_at_start;
   show_map_area(dialog, map_area, shape_item);
   show_choice(dialog, kRectangleItem, kPolygonItem, shape);
-  show_choice(dialog, kMaskNotUsedItem, kMaskInvertedItem, static_cast<int16_t>(kMaskNotUsedItem + mask_view));
+  show_choice(dialog, kMaskNotUsedItem, kMaskInvertedItem, mask_view_item(mask_view));
   fields.fill_and_show(item);
   for (;;) {
     const int16_t hit = fields.next_hit();
@@ -153,7 +168,7 @@ bool layer_attributes_dialog(cruiser* item, LayerAttributesAnswer* answer) {
       case kMaskNotUsedItem:
       case kMaskUsedItem:
       case kMaskInvertedItem:
-        mask_view = static_cast<int16_t>(hit - kMaskNotUsedItem);
+        mask_view = mask_view_of_item(hit);
         show_choice(dialog, kMaskNotUsedItem, kMaskInvertedItem, hit);
         break;
       default:

@@ -81,6 +81,33 @@ TEST_F(LayerAttributesDialog, ANameOverThirtyOneCharactersIsRefusedAndCancelChan
   EXPECT_EQ(l->name, std::string(31, 'n'));
 }
 
+// A plain layer uses its mask as it is (enabled, not inverted): its button is "Used", and the
+// other two set the mask aside or read it inverted.
+TEST_F(LayerAttributesDialog, TheMaskButtonsNameWhatAPlainLayerDoesWithItsMask) {
+  constexpr int16_t kNotUsed = 18, kUsed = 19, kUsedInverted = 20;
+  struct Case {
+    int16_t button;
+    uint8_t enabled, inverted;
+  };
+  for (const Case& k : {Case{kUsed, 1, 0}, Case{kUsedInverted, 1, 1}, Case{kNotUsed, 0, 0}}) {
+    SCOPED_TRACE(k.button);
+    l->attributes.mask_enabled = 1;
+    l->attributes.mask_inverted = 0;
+    tbxtest_push_answer(k.button);
+    tbxtest_push_answer(kOk);
+    ASSERT_TRUE(run_layer_attributes(l));
+    EXPECT_EQ(l->attributes.mask_enabled, k.enabled);
+    EXPECT_EQ(l->attributes.mask_inverted, k.inverted);
+  }
+  // A layer that reads its mask inverted keeps it so when its own button is chosen again.
+  l->attributes.mask_enabled = 1;
+  l->attributes.mask_inverted = 1;
+  tbxtest_push_answer(kUsedInverted);
+  tbxtest_push_answer(kOk);
+  ASSERT_TRUE(run_layer_attributes(l));
+  EXPECT_EQ(l->attributes.mask_inverted, 1);
+}
+
 TEST_F(LayerAttributesDialog, TheRecordCompilesPrintsAndReplaysOnTheCurrentLayer) {
   ScriptSession s;
   ASSERT_TRUE(compile_script_string("floating_name_and_options \"ab\" top -32768 left -4 algorithm 9\n", &s)) << script_error_code;

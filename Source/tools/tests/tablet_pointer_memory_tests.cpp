@@ -7,6 +7,7 @@
 #include "paint/brush_substitution.h"
 #include "palettes/bars_list.h"
 #include "program_alerts.h"
+#include "program_flipper.h"
 #include "shipped_brush_library.h"
 #include "tool_fixture.h"
 #include "tools/brush/brush_stroke_state.h"
@@ -26,6 +27,8 @@ class TabletPointers : public tooltest::ToolTest {
   void SetUp() override {
     ToolTest::SetUp();
     ASSERT_TRUE(resources_.open());
+    // The bars' pages draw their button pictures, which load in memory order as in the program.
+    testkit::install_program_flipper();
     palette_setup();
     ASSERT_TRUE(library_.start());
     tablet_pointer_memory() = TabletPointerMemory{};
@@ -87,17 +90,16 @@ TEST_F(TabletPointers, EachPointerGetsBackTheToolAndBrushItLeftWith) {
   EXPECT_EQ(current_tool_id(), T::kHandTool);
 }
 
-// The dropper stands for any other tool: this fixture reads the button pictures of a page like
-// the wand's in their stored byte order, which the drawing refuses.
+// The wand's page, with its mode buttons' pictures, shows as the other pointer comes.
 TEST_F(TabletPointers, APointerOfAnotherKindForgetsTheCurrentEntryAndTheNextFindsItsOwn) {
   comes_near(kPenTip);
-  select_tool(T::kDropperTool);
+  select_tool(T::kMagicWandTool);
   comes_near(kUnknownPointer);
   EXPECT_EQ(tablet_pointer_memory().current, nullptr);
-  EXPECT_EQ(current_tool_id(), T::kDropperTool);
+  EXPECT_EQ(current_tool_id(), T::kMagicWandTool);
   select_tool(T::kCropTool);
   comes_near(kPenTip);
-  EXPECT_EQ(current_tool_id(), T::kDropperTool);  // stored as the other pointer came
+  EXPECT_EQ(current_tool_id(), T::kMagicWandTool);  // stored as the other pointer came
   ASSERT_NE(tablet_pointer_memory().current, nullptr);
 
   // A second pen of the same kind is a pointer of its own.

@@ -58,6 +58,9 @@
 #include "view/current_grid.h"
 #include "view/GridSettings.h"
 #include "view/vanishing_grid_tool.h"
+#include "view/golden_grid.h"
+#include "view/layout_grid.h"
+#include "windows/document_lifecycle.h"
 #include "windows/BrslEditArea.h"
 #include "windows/document_keys.h"
 #include "windows/edit_area_registry.h"
@@ -952,6 +955,60 @@ TEST_F(ToolSelection, TheRotateAndLayerAdjusterPagesEditTheirSettings) {
     EXPECT_EQ(box->GetBoolValue(), !on);
   }
   set_auto_select_layer(0, kept != 0);
+  dispose_palette(fresh);
+}
+
+// The divine proportion and layout grid pages hold controls of their grids' palettes, bound by
+// the same names: a document in front enables them, and a box ticked on the page shows the grid
+// and ticks the palette's box too.
+TEST_F(ToolSelection, TheGridToolsPagesEditTheirGridsInStepWithTheirPalettes) {
+  testkit::ProgramAlerts program;
+  ASSERT_TRUE(program.open());
+  PaletteRecord* fresh = read_palette_resource(kPropertyBar);
+  PaletteRecord* store = read_palette_resource(kPaletteListResource);
+  ASSERT_TRUE(fresh && store);
+  auto find = [](PaletteRecord* palette, int16_t page, const char* name) -> check_box_object* {
+    for (palette_obj* o : page_objects(palette, page))
+      if (object_name(o) == name) return dynamic_cast<check_box_object*>(o);
+    return nullptr;
+  };
+  auto bound = [](PaletteRecord* palette, int16_t page) {
+    std::vector<std::string> names;
+    for (palette_obj* o : page_objects(palette, page))
+      if (auto* box = dynamic_cast<check_box_object*>(o))
+        names.emplace_back(reinterpret_cast<const char*>(box->command_name + 1), box->command_name[0]);
+    return names;
+  };
+  struct Case {
+    int16_t tool, page, palette;
+    const char* palette_box;
+    bool (*visible)();
+    void (*show)(bool);
+  };
+  for (const Case& k : {Case{T::kGoldenTool, 25, 44, "Show Divine Proportion", golden_section_visible, enable_golden_section},
+                        Case{T::kProportionalGridTool, 26, 45, "Show Layout Grid", layout_grid_visible, enable_layout_grid}}) {
+    SCOPED_TRACE(k.page);
+    EXPECT_EQ(kToolboxEntries[k.tool - 1].page, k.page);
+    // Every switch of the page is one of the palette's.
+    const std::vector<std::string> page_boxes = bound(fresh, k.page), palette_boxes = bound(store, k.palette);
+    EXPECT_GE(page_boxes.size(), 3u);
+    for (const std::string& name : page_boxes)
+      EXPECT_NE(std::find(palette_boxes.begin(), palette_boxes.end(), name), palette_boxes.end()) << name;
+    check_box_object* box = find(fresh, k.page, "Show Grid");
+    check_box_object* mirror = find(store, k.palette, k.palette_box);
+    ASSERT_TRUE(box && mirror);
+    box->SetEnabled(false, false);
+    make_canvas_current(doc);
+    EXPECT_EQ(box->disabled, 0);
+    EXPECT_EQ(mirror->disabled, 0);
+    box->SetBoolValue(true, false);
+    perform(box->command_name, box, nullptr);
+    EXPECT_TRUE(k.visible());
+    EXPECT_TRUE(mirror->GetBoolValue());
+    k.show(false);
+    EXPECT_FALSE(box->GetBoolValue());
+  }
+  dispose_palette(store);
   dispose_palette(fresh);
 }
 
