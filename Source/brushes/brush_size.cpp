@@ -13,6 +13,8 @@
 #include "paint/brush_ghost.h"
 #include "paint/brush_host.h"
 #include "paint/brush_substitution.h"
+#include "paint/dab_rebuild.h"
+#include "scripts/session_script.h"
 
 namespace {
 
@@ -126,6 +128,57 @@ void set_brush_size(int32_t radius, bool to_edited) {
   compute_brush_control_values();
   push_brush_control_values_of("radius");
   erase_current_brush_ghost();
+}
+
+namespace {
+
+// The script settings the size controls' changes are recorded as.
+constexpr int16_t kSizeSetting = 105;
+constexpr int16_t kMinSizeFractionSetting = 106;
+constexpr int16_t kSizeStepSetting = 27;
+constexpr int16_t kMinSizeFractionControl = 81;
+constexpr int16_t kSizeStepControl = 82;
+
+int32_t fixed_of(float value) { return static_cast<int32_t>(static_cast<double>(value) * 65536.0 + 0.5); }
+
+}  // namespace
+
+void commit_size_log() {
+  record_long_setting(kSizeSetting, fixed_of(the_brush_substitution().user_variant().radius));
+  rebuild_brush_if_dab_changed(true);
+}
+
+void set_min_size_fraction(int32_t fraction) {
+  BrushSizeState& s = brush_size_state();
+  // A fraction of 0 has no logarithm: the range then reaches down to 1 pixel.
+  s.size_spread_log = fraction != 0 ? -fixed_log(fraction) / 2 : s.size_log / 2;
+  s.min_size_fraction = fraction;
+  the_brush_substitution().user_variant().min_radius_fraction = static_cast<float>(fraction / 65536.0);
+  set_bound_controls_long(kMinSizeFractionControl, fraction, false);
+  redraw_bound_controls(kBrushDabPreviewControl, false);
+  erase_current_brush_ghost();
+}
+
+void commit_min_size_fraction() {
+  const BrushSizeState& s = brush_size_state();
+  the_brush_substitution().user_variant().min_radius_fraction = static_cast<float>(s.min_size_fraction / 65536.0);
+  record_long_setting(kMinSizeFractionSetting, s.min_size_fraction);
+  rebuild_brush_if_dab_changed(true);
+}
+
+void set_size_step(int32_t step) {
+  brush_size_state().size_step = step;
+  the_brush_substitution().user_variant().radius_log = static_cast<float>(step / 65536.0);
+  set_bound_controls_long(kSizeStepControl, step, false);
+  redraw_bound_controls(kBrushDabPreviewControl, false);
+  erase_current_brush_ghost();
+}
+
+void commit_size_step() {
+  const BrushSizeState& s = brush_size_state();
+  the_brush_substitution().user_variant().radius_log = static_cast<float>(s.size_step / 65536.0);
+  record_long_setting(kSizeStepSetting, s.size_step);
+  rebuild_brush_if_dab_changed(true);
 }
 
 int16_t current_brush_profile() { return static_cast<int16_t>(current_brush_variant.profile); }
