@@ -91,6 +91,14 @@ void set_size_log(int32_t value, bool to_edited) {
   apply_size_log();
 }
 
+void follow_size_drag() {
+  round_size_radius();
+  // A bristle brush's dab model is costly to build: it is built once the slider is let go.
+  const int32_t dab_type = the_brush_substitution().user_variant().dab_type;
+  if (dab_type >= kFirstDabModelType && !dab_type_bristled(dab_type)) refresh_dab_model();
+  finish_size_change();
+}
+
 void set_size_mid_log(int32_t value) {
   BrushSizeState& s = brush_size_state();
   s.size_mid_log = value;

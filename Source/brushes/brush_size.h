@@ -26,6 +26,10 @@ void round_size_radius();
 // "Set Brush Size" applied: the log size of the edited variant (to_edited, while there is one)
 // or of the user's own; the radius follows, rounded, and a dab model is built again.
 void set_size_log(int32_t value, bool to_edited);
+// A size slider being dragged has written the log size it shows (the user's, or the edited
+// variant's): the radius follows, rounded; a dab model is built again during the drag only
+// where that is quick.
+void follow_size_drag();
 // The middle of the size range moved: the largest and the smallest radius follow, the range's
 // width on the log scale kept.
 void set_size_mid_log(int32_t value);

@@ -68,7 +68,7 @@ int apply_brush_value() {
   // The size controls follow the drag (the size on its log scale); the palette command's commit
   // records the change.
   switch (control) {
-    case kBrushSizeControl: set_size_log(*slider->value_ptr, edits_substitute(slider->owner)); return 1;
+    case kBrushSizeControl: follow_size_drag(); return 1;
     case kMinSizeFractionControl: set_min_size_fraction(*slider->value_ptr); return 1;
     case kSizeStepControl: set_size_step(*slider->value_ptr); return 1;
     default: break;

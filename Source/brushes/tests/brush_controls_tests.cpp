@@ -127,6 +127,20 @@ TEST_F(BrushControlsTest, TheMiddleOfTheSizeRangeMovesBothEndsAndKeepsItsWidth) 
   s = kept;
 }
 
+// A dragged size slider writes the log size it shows; the brush takes the radius of it.
+TEST_F(BrushControlsTest, ADraggedSizeSliderGivesTheBrushTheRadiusOfItsLogSize) {
+  BrushSizeState& s = brush_size_state();
+  const BrushSizeState kept = s;
+  current_brush_variant.dab_type = 0;
+  testkit::BoundControlSpy size(kBrushSizeSliderControl);
+  s.size_log = fixed_log(static_cast<int32_t>(12.3456 * 65536));
+  follow_size_drag();
+  EXPECT_NEAR(current_brush_variant.radius, 12.35f, 1e-3f);
+  ASSERT_FALSE(size.long_values.empty());
+  EXPECT_EQ(size.long_values.back(), s.size_log);
+  s = kept;
+}
+
 // The Size palette's "Min Size" and "Size Step" sliders change the brush, not only what they show.
 TEST_F(BrushControlsTest, TheSmallestSizeAndTheSizeStepSlidersChangeTheBrush) {
   BrushSizeState& s = brush_size_state();
