@@ -149,6 +149,22 @@ constexpr int16_t kSizeStepControl = 82;
 
 int32_t fixed_of(float value) { return static_cast<int32_t>(static_cast<double>(value) * 65536.0 + 0.5); }
 
+// A range setting of the brush (16.16) changed: the record's field takes it, and the palettes
+// show it; the dab preview is drawn again later and the outline follows at the next move.
+void show_range_setting(float& field, int32_t value, int16_t control) {
+  field = static_cast<float>(value / 65536.0);
+  set_bound_controls_long(control, value, false);
+  redraw_bound_controls(kBrushDabPreviewControl, false);
+  erase_current_brush_ghost();
+}
+
+// Its slider let go: the record keeps the value, sessions record it and the dab is built again.
+void commit_range_setting(float& field, int32_t value, int16_t setting) {
+  field = static_cast<float>(value / 65536.0);
+  record_long_setting(setting, value);
+  rebuild_brush_if_dab_changed(true);
+}
+
 }  // namespace
 
 void commit_size_log() {
@@ -161,32 +177,21 @@ void set_min_size_fraction(int32_t fraction) {
   // A fraction of 0 has no logarithm: the range then reaches down to 1 pixel.
   s.size_spread_log = fraction != 0 ? -fixed_log(fraction) / 2 : s.size_log / 2;
   s.min_size_fraction = fraction;
-  the_brush_substitution().user_variant().min_radius_fraction = static_cast<float>(fraction / 65536.0);
-  set_bound_controls_long(kMinSizeFractionControl, fraction, false);
-  redraw_bound_controls(kBrushDabPreviewControl, false);
-  erase_current_brush_ghost();
+  show_range_setting(the_brush_substitution().user_variant().min_radius_fraction, fraction, kMinSizeFractionControl);
 }
 
 void commit_min_size_fraction() {
-  const BrushSizeState& s = brush_size_state();
-  the_brush_substitution().user_variant().min_radius_fraction = static_cast<float>(s.min_size_fraction / 65536.0);
-  record_long_setting(kMinSizeFractionSetting, s.min_size_fraction);
-  rebuild_brush_if_dab_changed(true);
+  commit_range_setting(the_brush_substitution().user_variant().min_radius_fraction, brush_size_state().min_size_fraction,
+                       kMinSizeFractionSetting);
 }
 
 void set_size_step(int32_t step) {
   brush_size_state().size_step = step;
-  the_brush_substitution().user_variant().radius_log = static_cast<float>(step / 65536.0);
-  set_bound_controls_long(kSizeStepControl, step, false);
-  redraw_bound_controls(kBrushDabPreviewControl, false);
-  erase_current_brush_ghost();
+  show_range_setting(the_brush_substitution().user_variant().radius_log, step, kSizeStepControl);
 }
 
 void commit_size_step() {
-  const BrushSizeState& s = brush_size_state();
-  the_brush_substitution().user_variant().radius_log = static_cast<float>(s.size_step / 65536.0);
-  record_long_setting(kSizeStepSetting, s.size_step);
-  rebuild_brush_if_dab_changed(true);
+  commit_range_setting(the_brush_substitution().user_variant().radius_log, brush_size_state().size_step, kSizeStepSetting);
 }
 
 int16_t current_brush_profile() { return static_cast<int16_t>(current_brush_variant.profile); }
