@@ -98,7 +98,7 @@ void set_brush_grain(int32_t value, bool edited) {
 }
 
 void set_brush_size_from_slider(int32_t value, bool edited) {
-  set_brush_size(value, edited);
+  set_size_log(value, edited);
   brush_controls_state().brush_size_from_slider = value;
 }
 
@@ -212,15 +212,30 @@ void set_brush_resaturation(int32_t value) { apply_brush_member(12, value); }
 
 void commit_brush_resaturation() { commit_brush_member(12); }
 
-void commit_brush_size_from_slider() { brush_controls_state().committed_brush_size_from_slider = brush_controls_state().brush_size_from_slider; }
+void commit_brush_size_from_slider() {
+  brush_controls_state().committed_brush_size_from_slider = brush_controls_state().brush_size_from_slider;
+  commit_size_log();
+}
 
-void set_brush_size_plus_minus(int32_t value) { brush_controls_state().brush_size_plus_minus = value; }
+void set_brush_size_plus_minus(int32_t value) {
+  brush_controls_state().brush_size_plus_minus = value;
+  set_min_size_fraction(value);
+}
 
-void commit_brush_size_plus_minus() { brush_controls_state().committed_brush_size_plus_minus = brush_controls_state().brush_size_plus_minus; }
+void commit_brush_size_plus_minus() {
+  brush_controls_state().committed_brush_size_plus_minus = brush_controls_state().brush_size_plus_minus;
+  commit_min_size_fraction();
+}
 
-void set_brush_size_step(int32_t value) { brush_controls_state().brush_size_step = value; }
+void set_brush_size_step(int32_t value) {
+  brush_controls_state().brush_size_step = value;
+  set_size_step(value);
+}
 
-void commit_brush_size_step() { brush_controls_state().committed_brush_size_step = brush_controls_state().brush_size_step; }
+void commit_brush_size_step() {
+  brush_controls_state().committed_brush_size_step = brush_controls_state().brush_size_step;
+  commit_size_step();
+}
 
 void set_brush_smoothness(int32_t value) { apply_brush_member(130, value); }
 

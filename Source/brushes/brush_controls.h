@@ -165,7 +165,7 @@ double get_brush_opacity(bool edited);
 // 0 to 1.
 double get_brush_grain(bool edited);
 void set_brush_grain(int32_t value, bool edited);
-// The brush-size slider's position (16.16) as the brush's size.
+// The brush-size slider's position (16.16, the natural log of the radius) as the brush's size.
 void set_brush_size_from_slider(int32_t value, bool edited);
 void set_boost(int32_t value);
 void commit_boost();

@@ -13,6 +13,8 @@
 #include "paint/brush_ghost.h"
 #include "paint/brush_host.h"
 #include "paint/brush_substitution.h"
+#include "paint/dab_rebuild.h"
+#include "scripts/session_script.h"
 
 namespace {
 
@@ -89,6 +91,14 @@ void set_size_log(int32_t value, bool to_edited) {
   apply_size_log();
 }
 
+void follow_size_drag() {
+  round_size_radius();
+  // A bristle brush's dab model is costly to build: it is built once the slider is let go.
+  const int32_t dab_type = the_brush_substitution().user_variant().dab_type;
+  if (dab_type >= kFirstDabModelType && !dab_type_bristled(dab_type)) refresh_dab_model();
+  finish_size_change();
+}
+
 void set_size_mid_log(int32_t value) {
   BrushSizeState& s = brush_size_state();
   s.size_mid_log = value;
@@ -126,6 +136,62 @@ void set_brush_size(int32_t radius, bool to_edited) {
   compute_brush_control_values();
   push_brush_control_values_of("radius");
   erase_current_brush_ghost();
+}
+
+namespace {
+
+// The script settings the size controls' changes are recorded as.
+constexpr int16_t kSizeSetting = 105;
+constexpr int16_t kMinSizeFractionSetting = 106;
+constexpr int16_t kSizeStepSetting = 27;
+constexpr int16_t kMinSizeFractionControl = 81;
+constexpr int16_t kSizeStepControl = 82;
+
+int32_t fixed_of(float value) { return static_cast<int32_t>(static_cast<double>(value) * 65536.0 + 0.5); }
+
+// A range setting of the brush (16.16) changed: the record's field takes it, and the palettes
+// show it; the dab preview is drawn again later and the outline follows at the next move.
+void show_range_setting(float& field, int32_t value, int16_t control) {
+  field = static_cast<float>(value / 65536.0);
+  set_bound_controls_long(control, value, false);
+  redraw_bound_controls(kBrushDabPreviewControl, false);
+  erase_current_brush_ghost();
+}
+
+// Its slider let go: the record keeps the value, sessions record it and the dab is built again.
+void commit_range_setting(float& field, int32_t value, int16_t setting) {
+  field = static_cast<float>(value / 65536.0);
+  record_long_setting(setting, value);
+  rebuild_brush_if_dab_changed(true);
+}
+
+}  // namespace
+
+void commit_size_log() {
+  record_long_setting(kSizeSetting, fixed_of(the_brush_substitution().user_variant().radius));
+  rebuild_brush_if_dab_changed(true);
+}
+
+void set_min_size_fraction(int32_t fraction) {
+  BrushSizeState& s = brush_size_state();
+  // A fraction of 0 has no logarithm: the range then reaches down to 1 pixel.
+  s.size_spread_log = fraction != 0 ? -fixed_log(fraction) / 2 : s.size_log / 2;
+  s.min_size_fraction = fraction;
+  show_range_setting(the_brush_substitution().user_variant().min_radius_fraction, fraction, kMinSizeFractionControl);
+}
+
+void commit_min_size_fraction() {
+  commit_range_setting(the_brush_substitution().user_variant().min_radius_fraction, brush_size_state().min_size_fraction,
+                       kMinSizeFractionSetting);
+}
+
+void set_size_step(int32_t step) {
+  brush_size_state().size_step = step;
+  show_range_setting(the_brush_substitution().user_variant().radius_log, step, kSizeStepControl);
+}
+
+void commit_size_step() {
+  commit_range_setting(the_brush_substitution().user_variant().radius_log, brush_size_state().size_step, kSizeStepSetting);
 }
 
 int16_t current_brush_profile() { return static_cast<int16_t>(current_brush_variant.profile); }

@@ -26,10 +26,24 @@ void round_size_radius();
 // "Set Brush Size" applied: the log size of the edited variant (to_edited, while there is one)
 // or of the user's own; the radius follows, rounded, and a dab model is built again.
 void set_size_log(int32_t value, bool to_edited);
+// A size slider being dragged has written the log size it shows (the user's, or the edited
+// variant's): the radius follows, rounded; a dab model is built again during the drag only
+// where that is quick.
+void follow_size_drag();
 // The middle of the size range moved: the largest and the smallest radius follow, the range's
 // width on the log scale kept.
 void set_size_mid_log(int32_t value);
 // The rounded radius applied again from size_log; refresh_dab also builds a dab model again.
 void reapply_brush_size(bool refresh_dab);
+// The size slider let go: the radius it left is recorded and the dab built again for it.
+void commit_size_log();
+// The smallest size as a fraction of the largest (16.16, 0 to 1): the size range's width on the
+// log scale follows, the largest size stays. Its commit records it and builds the dab again.
+void set_min_size_fraction(int32_t fraction);
+void commit_min_size_fraction();
+// The factor the size keys and tools grow or shrink the brush by (16.16, 1.01 to 2). Its commit
+// records it and builds the dab again.
+void set_size_step(int32_t step);
+void commit_size_step();
 // The profile number of the current brush record.
 int16_t current_brush_profile();

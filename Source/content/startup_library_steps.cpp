@@ -8,6 +8,7 @@
 #include "app/dialogs/alerts.h"
 #include "app/files/preferences.h"
 #include "app/frame/startup.h"
+#include "brushes/controls/brush_kind.h"
 #include "brushes/library/library_switching.h"
 #include "brushes/looks/look_library.h"
 #include "brushes/looks/look_selector.h"
@@ -190,6 +191,9 @@ bool init_selectors_and_palettes_step() {
   // A workspace without a stored layout of its own gets the default arrangement.
   if (palette_layout_was_defaulted()) arrange_palettes(0, nullptr);
   refresh_palette_controls();
+  // The current variant was read before the brush-control palettes existed: they show it, and
+  // grey what does not apply to it, only from now on.
+  refresh_brush_controls();
   // The custom palettes read above take their windows where the workspace's layout keeps them.
   restore_custom_palette_windows();
   load_colours_from_preferences();

@@ -2,6 +2,7 @@
 #include "palettes/PaletteRadioGroup.h"
 #include "palettes/objects/icon_button_object.h"
 #include "palettes/objects/palette_buttons.h"
+#include "palettes/score_card_object.h"
 
 namespace {
 
@@ -11,6 +12,13 @@ palette_obj* member_in(TQueue& list, int16_t id) {
     if (object->object_id == id) return object;
   }
   return nullptr;
+}
+
+TQueue* list_holding(palette_obj* member) {
+  if (!member) return nullptr;
+  if (member->page_record) return &static_cast<PalettePageRecord*>(member->page_record)->objects;
+  if (auto* card = dynamic_cast<score_card_object*>(member->container)) return &card->members;
+  return member->palette ? &member->palette->objects : nullptr;
 }
 
 rect_rb_icon_object* as_icon(palette_obj* object) {
@@ -30,7 +38,12 @@ void mark_selected(PaletteRadioGroup* group, palette_obj* member, uint8_t select
 }  // namespace
 
 palette_obj* radio_group_member(PaletteRadioGroup* group, int16_t id) {
-  if (!group || !group->palette) return nullptr;
+  if (!group) return nullptr;
+  // The members stay together wherever they go: a page's objects that a card window takes in
+  // leave their page for the card, while the group still names the page it was read from.
+  if (TQueue* list = list_holding(group->current_member))
+    if (palette_obj* found = member_in(*list, id)) return found;
+  if (!group->palette) return nullptr;
   for (PalettePageRecord* page : group->palette->pages)
     if (group->page != 0 && page->id == group->page) return member_in(page->objects, id);
   if (palette_obj* found = member_in(group->palette->objects, id)) return found;

@@ -4,6 +4,7 @@
 // back brings the typed size, and the slider with it.
 #include <cstdint>
 
+#include "app/values/fixed_math.h"
 #include "brush_variant_record.h"
 #include "brushes/controls/brush_control_settings.h"
 #include "commands/control_binding.h"
@@ -93,9 +94,10 @@ TEST_F(PropertyBar, TheSizeSliderAndTheBrushFollowEachOther) {
   ASSERT_TRUE(bound_here);
   EXPECT_NEAR(typed_radius, 7.0f, 0.001f);
   EXPECT_FLOAT_EQ(changed_radius, 60.0f);
-  EXPECT_EQ(slider_after_change, 60 << 16);
+  // The slider moves on the log of the radius.
+  EXPECT_EQ(slider_after_change, fixed_log(60 << 16));
   EXPECT_NEAR(replayed_radius, 7.0f, 0.001f);
-  EXPECT_EQ(slider_after_replay, 7 << 16);
+  EXPECT_EQ(slider_after_replay, fixed_log(7 << 16));
 }
 
 }  // namespace

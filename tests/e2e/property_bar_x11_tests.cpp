@@ -89,7 +89,8 @@ TEST_F(PropertyBarX11, TheBarShowsTheBrushSectionAndTheSizeFieldsSliderTakesADra
         // The slider's last value taken by the brush once the drag is over.
         radius_after = current_brush_variant.radius;
         slider_after = size ? *size->slider->value_ptr : 0;
-        wait.not_yet(step, radius_after > radius_before && std::abs(slider_after / 65536.0 - radius_after) < 0.01);
+        wait.not_yet(step, radius_after > radius_before &&
+                               std::abs(std::exp(slider_after / 65536.0) - radius_after) < 0.01 + radius_after * 1e-4);
         return;
       case 4:
         // The bar redrawn with its labels and numbers.
@@ -110,9 +111,9 @@ TEST_F(PropertyBarX11, TheBarShowsTheBrushSectionAndTheSizeFieldsSliderTakesADra
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "property_bar_x11.png", after));
   // The labels and the numbers are drawn in black.
   EXPECT_GT(count_colour(after, 0x000000), 40);
-  // The brush took the size the slider shows.
+  // The brush took the size the slider shows, on the log of the radius.
   EXPECT_GT(radius_after, radius_before);
-  EXPECT_NEAR(slider_after / 65536.0, radius_after, 0.01);
+  EXPECT_NEAR(std::exp(slider_after / 65536.0), radius_after, 0.01 + radius_after * 1e-4);
 }
 
 }  // namespace

@@ -68,6 +68,14 @@ int32_t to_fixed(double v) {
 }
 
 constexpr int16_t kFrameTextList = 400;
+
+// The size controls move on the log scale the size is held on, so that they go evenly through
+// small and large brushes: their value is the size state's, not the record's radius.
+constexpr int16_t kBrushSizeControl = 80;
+
+int32_t& held_value(int16_t control) {
+  return control == kBrushSizeControl ? brush_size_state().size_log : values()[control];
+}
 constexpr int16_t kWindDirectionFormat = 106;
 
 }  // namespace
@@ -75,7 +83,7 @@ constexpr int16_t kWindDirectionFormat = 106;
 void compute_brush_control_values() {
   const BrushVariantRecord& b = current_brush_variant;
   for (const ControlField& f : kControlFields)
-    values()[f.control] = to_fixed(field_number(b, record_field(f.attribute)) * f.scale);
+    if (f.control != kBrushSizeControl) values()[f.control] = to_fixed(field_number(b, record_field(f.attribute)) * f.scale);
 }
 
 namespace {
@@ -116,12 +124,13 @@ void load_brush_control_values() {
 }
 
 int32_t brush_control_value(int16_t control) {
+  if (control == kBrushSizeControl) return held_value(control);
   const auto found = values().find(control);
   return found == values().end() ? 0 : found->second;
 }
 
 int32_t* brush_control_value_location(int16_t control) {
-  return brush_control_attribute(control) ? &values()[control] : nullptr;
+  return brush_control_attribute(control) ? &held_value(control) : nullptr;
 }
 
 const char* brush_control_attribute(int16_t control) {
@@ -133,7 +142,7 @@ const char* brush_control_attribute(int16_t control) {
 void push_brush_control_values_of(const char* attribute) {
   if (!attribute) return;
   for (const ControlField& f : kControlFields)
-    if (std::strcmp(f.attribute, attribute) == 0) set_bound_controls_long(f.control, values()[f.control], false);
+    if (std::strcmp(f.attribute, attribute) == 0) set_bound_controls_long(f.control, held_value(f.control), false);
 }
 
 void set_color_variability_type_popup() {

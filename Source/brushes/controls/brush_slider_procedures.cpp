@@ -3,6 +3,7 @@
 // (recorded like any change of a brush control, and pushed to the setting's other controls).
 #include <cstring>
 
+#include "brushes/brush_size.h"
 #include "brushes/controls/brush_control_settings.h"
 #include "brushes/controls/brush_control_values.h"
 #include "brushes/controls/brush_members.h"
@@ -32,9 +33,24 @@ int16_t owner_control(void* owner) {
   return -1;
 }
 
+constexpr int16_t kBrushSizeControl = 80;
+constexpr int16_t kMinSizeFractionControl = 81;
+constexpr int16_t kSizeStepControl = 82;
+
+// A number field that edits a tool's own variant shows that variant's size.
+bool edits_substitute(void* owner) {
+  auto* field = dynamic_cast<edit_text_object*>(static_cast<palette_obj*>(owner));
+  return field && field->substitute;
+}
+
 void link_to_brush_value(LegacySlider* slider) {
   if (!slider || !slider->owner) return;
-  if (int32_t* location = brush_control_value_location(owner_control(slider->owner))) slider->value_ptr = location;
+  const int16_t control = owner_control(slider->owner);
+  if (control == kBrushSizeControl && edits_substitute(slider->owner)) {
+    slider->value_ptr = &brush_size_state().substitution_radius_log;
+    return;
+  }
+  if (int32_t* location = brush_control_value_location(control)) slider->value_ptr = location;
 }
 
 // The palette slider being dragged, or the number field whose drop-down slider moves.
@@ -49,6 +65,14 @@ int apply_brush_value() {
     control = bound_control(field->bind_name);
   }
   if (!slider || !slider->value_ptr) return 0;
+  // The size controls follow the drag (the size on its log scale); the palette command's commit
+  // records the change.
+  switch (control) {
+    case kBrushSizeControl: follow_size_drag(); return 1;
+    case kMinSizeFractionControl: set_min_size_fraction(*slider->value_ptr); return 1;
+    case kSizeStepControl: set_size_step(*slider->value_ptr); return 1;
+    default: break;
+  }
   // A member follows the drag without recording it: the palette command's commit records it.
   if (const int16_t member = brush_member_of_control(control); member >= 0) {
     live_brush_member(member, *slider->value_ptr);

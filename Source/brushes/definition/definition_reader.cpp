@@ -13,6 +13,7 @@
 #include "brushes/definition/read_alerts.h"
 #include "brushes/definition/record_fields.h"
 #include "brushes/definition/value_parsers.h"
+#include "paint/brush_host.h"
 
 namespace {
 
@@ -51,13 +52,15 @@ void store_text(uint8_t* field, size_t capacity, const char* utf8) {
   field[0] = static_cast<uint8_t>(n);
 }
 
-// The radius as the logarithmic size control reproduces it; reading it moves that control.
+// The radius as the logarithmic size control reproduces it. Read into the current brush it
+// moves that control; a definition read for a look at it (a menu's variants, a tool's own
+// variant, a dragged brush) leaves the control on the size the brush paints with.
 void quantise_radius(BrushVariantRecord& record) {
   const double log_radius = std::log(static_cast<double>(record.radius));
   const int32_t level = std::isfinite(log_radius)
                             ? static_cast<int32_t>(std::trunc(log_radius * 65536.0 + 0.5))
                             : INT32_MIN;
-  brush_size_state().size_log = level;
+  if (&record == &current_brush_variant) brush_size_state().size_log = level;
   record.radius = static_cast<float>(fixed_exp(level)) * (1.0f / 65536.0f);
 }
 

@@ -95,7 +95,9 @@ TEST_F(BrushControlsTest, TheSizeControlsShowEveryNewSize) {
   testkit::BoundControlSpy size(kBrushSizeSliderControl);
   set_brush_size(30 << 16, false);
   ASSERT_EQ(size.long_values.size(), 1u);
-  EXPECT_NEAR(size.long_values[0] / 65536.0, current_brush_variant.radius, 1e-4);
+  // On the log scale the slider moves on, evenly through small and large brushes.
+  EXPECT_EQ(size.long_values[0], brush_size_state().size_log);
+  EXPECT_NEAR(std::exp(size.long_values[0] / 65536.0), current_brush_variant.radius, 1e-3);
   EXPECT_NEAR(current_brush_variant.radius, 30.0f, 1e-3);
 }
 
@@ -110,7 +112,7 @@ TEST_F(BrushControlsTest, TheMiddleOfTheSizeRangeMovesBothEndsAndKeepsItsWidth) 
   EXPECT_NEAR(current_brush_variant.radius, 20.0f, 0.01f);
   EXPECT_NEAR(current_brush_variant.min_radius_fraction, 0.25f, 1e-3f);
   ASSERT_FALSE(size.long_values.empty());
-  EXPECT_NEAR(size.long_values.back() / 65536.0, current_brush_variant.radius, 1e-3);
+  EXPECT_NEAR(std::exp(size.long_values.back() / 65536.0), current_brush_variant.radius, 1e-2);
 
   // The log size applied to the user's brush, rounded to two decimals; asked for a tool's
   // variant while none is edited, the user's brush keeps its size.
@@ -122,6 +124,45 @@ TEST_F(BrushControlsTest, TheMiddleOfTheSizeRangeMovesBothEndsAndKeepsItsWidth) 
   current_brush_variant.radius = 3.0f;
   reapply_brush_size(false);
   EXPECT_NEAR(current_brush_variant.radius, 12.35f, 1e-3f);
+  s = kept;
+}
+
+// A dragged size slider writes the log size it shows; the brush takes the radius of it.
+TEST_F(BrushControlsTest, ADraggedSizeSliderGivesTheBrushTheRadiusOfItsLogSize) {
+  BrushSizeState& s = brush_size_state();
+  const BrushSizeState kept = s;
+  current_brush_variant.dab_type = 0;
+  testkit::BoundControlSpy size(kBrushSizeSliderControl);
+  s.size_log = fixed_log(static_cast<int32_t>(12.3456 * 65536));
+  follow_size_drag();
+  EXPECT_NEAR(current_brush_variant.radius, 12.35f, 1e-3f);
+  ASSERT_FALSE(size.long_values.empty());
+  EXPECT_EQ(size.long_values.back(), s.size_log);
+  s = kept;
+}
+
+// The Size palette's "Min Size" and "Size Step" sliders change the brush, not only what they show.
+TEST_F(BrushControlsTest, TheSmallestSizeAndTheSizeStepSlidersChangeTheBrush) {
+  BrushSizeState& s = brush_size_state();
+  const BrushSizeState kept = s;
+  testkit::BoundControlSpy fraction(81), step(82);
+  s.size_log = fixed_log(20 << 16);
+  set_min_size_fraction(0x4000);  // a quarter: the range is ln 4 wide, ln 2 either side of its middle
+  EXPECT_NEAR(current_brush_variant.min_radius_fraction, 0.25f, 1e-4f);
+  EXPECT_NEAR(s.size_spread_log / 65536.0, std::log(2.0), 1e-3);
+  EXPECT_EQ(s.min_size_fraction, 0x4000);
+  ASSERT_FALSE(fraction.long_values.empty());
+  EXPECT_EQ(fraction.long_values.back(), 0x4000);
+  // No logarithm of 0: the range reaches down to a radius of 1.
+  set_min_size_fraction(0);
+  EXPECT_EQ(current_brush_variant.min_radius_fraction, 0.0f);
+  EXPECT_EQ(s.size_spread_log, s.size_log / 2);
+
+  set_size_step(0x18000);
+  EXPECT_FLOAT_EQ(current_brush_variant.radius_log, 1.5f);
+  EXPECT_EQ(s.size_step, 0x18000);
+  ASSERT_FALSE(step.long_values.empty());
+  EXPECT_EQ(step.long_values.back(), 0x18000);
   s = kept;
 }
 

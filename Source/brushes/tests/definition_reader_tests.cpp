@@ -15,6 +15,7 @@
 #include "brushes/definition/record_fields.h"
 #include "brushes/definition/variant_record.h"
 #include "definition_text.h"
+#include "paint/brush_host.h"
 
 namespace {
 
@@ -47,6 +48,24 @@ double tolerance(const DefinitionAttribute& a, double value) {
   return t;
 }
 
+// The size control moves to a radius read into the current brush; a definition read into
+// another record (a menu's variants, a tool's own variant) leaves it where the brush is.
+TEST_F(DefinitionReader, OnlyTheCurrentBrushsRadiusMovesTheSizeControl) {
+  BrushSizeState& s = brush_size_state();
+  const BrushSizeState kept = s;
+  const BrushVariantRecord saved = current_brush_variant;
+  const std::string text = written(sample_record());  // radius 12.5
+  const int32_t level = static_cast<int32_t>(std::trunc(std::log(12.5) * 65536.0 + 0.5));
+  s.size_log = fixed_log(30 << 16);
+  BrushVariantRecord other{};
+  ASSERT_TRUE(read(other, text));
+  EXPECT_EQ(s.size_log, fixed_log(30 << 16));
+  ASSERT_TRUE(read(current_brush_variant, text));
+  EXPECT_EQ(s.size_log, level);
+  current_brush_variant = saved;
+  s = kept;
+}
+
 TEST_F(DefinitionReader, RoundTripLosesOnlyWhatTheFileCannotHold) {
   BrushVariantRecord original = sample_record();
   original.version_number = 7;
@@ -72,7 +91,6 @@ TEST_F(DefinitionReader, RoundTripLosesOnlyWhatTheFileCannotHold) {
   EXPECT_EQ(back.res_type, 0x20202020u);
   EXPECT_EQ(back.pf_res_type, 0x20202020u);
   const int32_t level = static_cast<int32_t>(std::trunc(std::log(12.5) * 65536.0 + 0.5));
-  EXPECT_EQ(brush_size_state().size_log, level);
   EXPECT_EQ(back.radius, static_cast<float>(fixed_exp(level)) / 65536.0f);
   EXPECT_NE(back.radius, original.radius);
 
@@ -242,7 +260,8 @@ TEST_F(DefinitionReader, OldFlatBrushesFollowTheBearing) {
 }
 
 TEST_F(DefinitionReader, RadiusIsQuantisedAndMovesTheSizeControl) {
-  BrushVariantRecord r;
+  const BrushVariantRecord saved = current_brush_variant;
+  BrushVariantRecord& r = current_brush_variant;
   ASSERT_TRUE(read(r, with_value(sample_text(), "radius", "0")));
   EXPECT_EQ(brush_size_state().size_log, INT32_MIN);
   EXPECT_EQ(r.radius, 0.0f);
@@ -255,6 +274,7 @@ TEST_F(DefinitionReader, RadiusIsQuantisedAndMovesTheSizeControl) {
   EXPECT_EQ(r.radius, 1.0f);
   ASSERT_TRUE(read(r, with_value(sample_text(), "radius", "3e38")));  // 3 × 10^-38: tiny, not huge
   EXPECT_TRUE(std::isfinite(r.radius));
+  current_brush_variant = saved;
 }
 
 TEST_F(DefinitionReader, NumbersNoFloatHoldsAreRefused) {

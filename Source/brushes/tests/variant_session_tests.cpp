@@ -4,6 +4,8 @@
 // "restore_current_variant".
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -160,7 +162,7 @@ TEST_F(VariantSession, AVariantPlayedAtTwiceTheScaleGetsTwiceItsSizeAndShowsIt) 
   EXPECT_EQ(text_of(current_variant_name), "HB Pencil");
   EXPECT_NEAR(current_brush_variant.radius, 2.0f * radius, 0.01f);
   // The brush controls ("Brush Size", 80) show the new size.
-  EXPECT_NEAR(brush_control_value(80) / 65536.0, 2.0 * radius, 0.01);
+  EXPECT_NEAR(std::exp(brush_control_value(80) / 65536.0), 2.0 * radius, 0.01);
 }
 
 TEST_F(VariantSession, AMissingVariantAsksAndStopsThePlaybackUnlessTheUserGoesOn) {

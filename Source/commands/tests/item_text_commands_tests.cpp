@@ -110,9 +110,9 @@ TEST_F(ItemTextCommands, TheLogDetailNamesTheNumberAndEveryValueTheControlHolds)
 
 TEST_F(ItemTextCommands, ValueRowsHandTheControlsValueToTheirFeature) {
   Control slider;
-  slider.fixed = 0xC8000;
+  slider.fixed = 0x20000;  // ln 7.39
   perform("Set Brush Size", &slider);
-  EXPECT_EQ(brush_controls_state().committed_brush_size_from_slider, 0xC8000);
+  EXPECT_EQ(brush_controls_state().committed_brush_size_from_slider, 0x20000);
 
   // The five texts whose numbers no value row names reach their features all the same.
   Control sort(3);

@@ -4,6 +4,8 @@
 // next rebuild.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <tuple>
 #include <utility>
 
@@ -168,21 +170,24 @@ TEST_F(BrushSection, ACoverBrushShowsItsItemsInOrderAfterTheAnchorAndARebuildRep
 
 // The size keys, the wheel's ring and the context menu grow a brush up to 750 pixels; the brush
 // controls' slider and the bar's field made from it must hold such a brush, or typing a size past
-// their end is cut short and the next move of the slider shrinks the brush.
+// their end is cut short and the next move of the slider shrinks the brush. Both move on the log
+// scale of the size, from a radius of 1 (log 0) up.
 TEST_F(BrushSection, TheSizeControlsHoldTheBiggestBrushTheSizeToolsMake) {
   current_brush_variant.dab_type = 0;
   rebuild_brush_property_bar();
-  const int32_t biggest = Vantyr::Brisal::Palettes::kContextMostBrushSize * 0x10000;
+  const auto biggest = static_cast<int32_t>(std::log(double{Vantyr::Brisal::Palettes::kContextMostBrushSize}) * 65536.0);
   int fields = 0, sliders = 0;
   for (palette_obj* o = next_bound_control(nullptr, 80); o; o = next_bound_control(o, 80)) {
     if (auto* field = dynamic_cast<edit_text_object*>(o)) {
       ++fields;
       EXPECT_GE(field->maximum, biggest);
-      EXPECT_LE(field->minimum, 0x10000);
+      EXPECT_LE(field->maximum, biggest + 0x100);
+      EXPECT_LE(field->minimum, 0);
     } else if (auto* slider = dynamic_cast<slider_object*>(o)) {
       ++sliders;
       EXPECT_GE(slider->max_value, biggest);
-      EXPECT_LE(slider->min_value, 0x10000);
+      EXPECT_LE(slider->max_value, biggest + 0x100);
+      EXPECT_LE(slider->min_value, 0);
     }
   }
   EXPECT_EQ(fields, 1);

@@ -16,9 +16,11 @@
 #include "palettes/PaletteRecord.h"
 #include "palettes/PaletteRadioGroup.h"
 #include "palettes/bars_list.h"
+#include "palettes/card_windows.h"
 #include "palettes/objects/icon_button_object.h"
 #include "palettes/palette_list.h"
 #include "palettes/palette_windows.h"
+#include "palettes/score_card_object.h"
 #include "tbx_event.h"
 #include "tbx_theme.h"
 #include "tools/tool_double_click.h"
@@ -137,6 +139,44 @@ TEST_F(IconButtons, TheToolboxFollowsTheCurrentToolAndItsSlotShowsIt) {
   select_tool(kMagnifier);
   EXPECT_EQ(slot_->selected_value, kOvalSelection);
   EXPECT_EQ(icons_[2]->selected, 0);
+}
+
+// A page's icons taken into a card window (the mixer's tools in the Colors card) leave their
+// page empty; the group read with the page still shows which member is chosen.
+TEST_F(IconButtons, AGroupWhoseMembersMovedIntoACardStillShowsTheChoice) {
+  PalettePageRecord page;
+  page.id = 2;
+  while (palette_->objects.next != &palette_->objects) {
+    auto* object = static_cast<palette_obj*>(palette_->objects.next);
+    queue_unlink(object);
+    queue_append(page.objects, object);
+    object->page_record = &page;
+    object->page = page.id;
+  }
+  palette_->pages.push_back(&page);
+  tools_->page = page.id;
+  auto* card = new score_card_object(50, palette_, 40);
+  move_page_objects_to_card(palette_, &page, palette_, card);
+  ASSERT_EQ(icons_[0]->container, card);
+
+  select_radio_group_value(tools_, static_cast<int16_t>(kOvalSelection - tools_->base_id), false);
+  EXPECT_EQ(tools_->current_member, icons_[2]);
+  EXPECT_EQ(icons_[0]->selected, 0);
+  EXPECT_EQ(icons_[2]->selected, 1);
+  select_radio_group_value(tools_, 0, false);
+  EXPECT_EQ(tools_->current_member, icons_[0]);
+  EXPECT_EQ(icons_[0]->selected, 1);
+  EXPECT_EQ(icons_[2]->selected, 0);
+
+  // The palette disposes of its own objects; the card gives them back before it goes.
+  while (card->members.next != &card->members) {
+    auto* object = static_cast<palette_obj*>(card->members.next);
+    queue_unlink(object);
+    queue_append(palette_->objects, object);
+    object->container = nullptr;
+  }
+  delete card;
+  palette_->pages.pop_back();
 }
 
 TEST_F(IconButtons, AClickReleasedInsideChoosesTheToolAndOneDraggedOffDoesNot) {

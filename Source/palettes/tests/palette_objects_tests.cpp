@@ -8,6 +8,8 @@
 #include "program_flipper.h"
 #include "tbx_file_sandbox.h"
 #include "brush_variant_record.h"
+#include "app/values/fixed_math.h"
+#include "brushes/brush_size.h"
 #include "brushes/controls/brush_control_settings.h"
 #include "brushes/controls/brush_control_values.h"
 #include "commands/control_binding.h"
@@ -679,11 +681,14 @@ class PaletteWindow : public testing::Test {
     clear_control_bindings();
     init_palette_list();
     tbx_flush_events(kTbxEveryEvent, 0);
+    // The size as a brush definition leaves it: the radius and its log, which the size controls
+    // move on (0 for a radius of 1 up to ln 750, shown as the radius).
     current_brush_variant.radius = 10.0f;
+    brush_size_state().size_log = fixed_log(10 << 16);
     compute_brush_control_values();
     std::vector<uint8_t> records;
     add_record(records, Header{1, 8, 0x8000A00, {10, 20, 26, 160}, {10, 170, 26, 210}, "Size"}, 222,
-               palettetest::slider_tail(0x10000, 0x640000, 0x10000, 11, "Set Brush Size", "Brush Size"));
+               palettetest::slider_tail(0, 0x69EBD, 0x28F, 8, "Set Brush Size", "Brush Size"));
     add_record(records, Header{2, 23, 0x8000A00, {40, 20, 60, 160}, {}, "Preserve"}, 202,
                palettetest::check_box_tail(0, "Palette Test Toggle", "Preserve Transparency"));
     stream_ = palettetest::palette_stream(3, "Property Bar", 240, 80, 2, records);
@@ -720,12 +725,12 @@ class PaletteWindow : public testing::Test {
 TEST_F(PaletteWindow, TheSliderFollowsTheBrushAndTheBrushFollowsTheSlider) {
   ASSERT_NE(slider_->slider, nullptr);
   EXPECT_EQ(slider_->slider->value_ptr, brush_control_value_location(kBrushSizeControl));
-  EXPECT_EQ(*slider_->slider->value_ptr, 10 << 16);
+  EXPECT_EQ(*slider_->slider->value_ptr, fixed_log(10 << 16));
   EXPECT_EQ(find_bound_slider(kBrushSizeControl), slider_);
 
   // The brush changes elsewhere (a session playing its settings back): the slider shows it.
   apply_brush_control_setting(kRadiusSetting, 50 << 16);
-  EXPECT_EQ(*slider_->slider->value_ptr, 50 << 16);
+  EXPECT_EQ(*slider_->slider->value_ptr, fixed_log(50 << 16));
   const int16_t at_fifty = slider_->slider->thumb_pos;
   redraw_palette_rect(palette_, nullptr, 0);
   apply_brush_control_setting(kRadiusSetting, 90 << 16);
@@ -738,7 +743,7 @@ TEST_F(PaletteWindow, TheSliderFollowsTheBrushAndTheBrushFollowsTheSlider) {
   script_press(h, v).drag_by(POINT{-60, 0}, 3, ms(10)).drag_by(POINT{-200, 0}, 2, ms(10)).release(Button::Left);
   TbxEventRecord down = take_press(h, v);
   EXPECT_TRUE(slider_->Click(&down));
-  EXPECT_EQ(*slider_->slider->value_ptr, 1 << 16);
+  EXPECT_EQ(*slider_->slider->value_ptr, 0);
   EXPECT_FLOAT_EQ(current_brush_variant.radius, 1.0f);
 }
 
@@ -788,7 +793,8 @@ TEST_F(PaletteWindow, TheNumberBoxEditsItsTextAndPutsTheValueBack) {
   ASSERT_TRUE(slider_->Click(&click));
   const std::string shown(*box->hText, static_cast<size_t>(box->teLength));
   key(0x7704);
-  for (int i = 0; i < box->teLength + 2; ++i) key(8);
+  const int length = box->teLength;
+  for (int i = 0; i < length + 2; ++i) key(8);
   EXPECT_EQ(box->teLength, 0);
   end_palette_text_entry();
   EXPECT_EQ(std::string(*box->hText, static_cast<size_t>(box->teLength)), shown);
@@ -1098,10 +1104,11 @@ TEST(EditFields, TypingEndsByPerformingTheFieldsCommand) {
   EXPECT_TRUE(field->Click(&click));
   EXPECT_EQ(active_palette_text_field(), field);
   tbx_text_set_selection(0, 32767, field->text_record);
-  for (char c : std::string("25")) EXPECT_TRUE(palette_text_entry_key(static_cast<uint32_t>(c), false));
+  // The size moves on its log scale: 2 is a radius of e squared.
+  for (char c : std::string("2")) EXPECT_TRUE(palette_text_entry_key(static_cast<uint32_t>(c), false));
   end_palette_text_entry();
   EXPECT_EQ(active_palette_text_field(), nullptr);
-  EXPECT_NEAR(current_brush_variant.radius, 25.0f, 0.001f);
+  EXPECT_NEAR(current_brush_variant.radius, 7.39f, 0.001f);
 
   // Emptied, or left with a sign only, the field keeps the value it had instead of reading as 0.
   const auto shown = [&] {
@@ -1117,7 +1124,7 @@ TEST(EditFields, TypingEndsByPerformingTheFieldsCommand) {
     EXPECT_TRUE(palette_text_entry_key(8, false));
     for (const char* c = typed; *c; ++c) palette_text_entry_key(static_cast<uint32_t>(*c), false);
     end_palette_text_entry();
-    EXPECT_NEAR(current_brush_variant.radius, 25.0f, 0.001f);
+    EXPECT_NEAR(current_brush_variant.radius, 7.39f, 0.001f);
     EXPECT_EQ(shown(), committed);
   }
   // Escape puts back the text the field had and performs nothing.
@@ -1125,7 +1132,7 @@ TEST(EditFields, TypingEndsByPerformingTheFieldsCommand) {
   for (char c : std::string("7")) EXPECT_TRUE(palette_text_entry_key(static_cast<uint32_t>(c), false));
   EXPECT_TRUE(palette_text_entry_key(0x1B, false));
   EXPECT_EQ(active_palette_text_field(), nullptr);
-  EXPECT_NEAR(current_brush_variant.radius, 25.0f, 0.001f);
+  EXPECT_NEAR(current_brush_variant.radius, 7.39f, 0.001f);
   EXPECT_EQ(shown(), committed);
 
   field->disabled = 1;  // a disabled field takes no click
