@@ -198,18 +198,72 @@ TEST_F(CardWindows, AWindowsRoomEndsAtThePalettesStackedInItsColumnAndAtItsMonit
   const int below = up_frame.bottom - up_port.bottom, title = low_port.top - low_frame.top;
   const ShortRect monitor = monitor_for_rect(get_screen_geometry(), up_port);
   PaletteWindowRoom room = palette_window_room(upper);
+  const int to_monitor_edge = monitor.bottom - below - up_port.bottom;
   EXPECT_EQ(room.down, low_frame.top - below - up_port.bottom);
-  EXPECT_EQ(room.down_to_monitor_edge, monitor.bottom - below - up_port.bottom);
+  // Not even a card asked for reaches past it.
+  EXPECT_EQ(room.down_to_monitor_edge, room.down);
   EXPECT_EQ(palette_window_room(lower).up, low_port.top - (up_frame.bottom + title));
   // Moved to another column, or hidden, the lower window no longer limits the upper one.
   tbx_move_window(lower->window, 700, low_port.top, false);
-  EXPECT_EQ(palette_window_room(upper).down, room.down_to_monitor_edge);
+  EXPECT_EQ(palette_window_room(upper).down, to_monitor_edge);
+  EXPECT_EQ(palette_window_room(upper).down_to_monitor_edge, to_monitor_edge);
   EXPECT_EQ(palette_window_room(lower).up, low_port.top - (monitor.top + title));
   tbx_move_window(lower->window, up_port.left, low_port.top, false);
   EXPECT_EQ(palette_window_room(upper).down, room.down);
+  // Below it but with edges that do not line up, it is still what the upper window would grow
+  // over: the room, even towards the monitor's edge, ends at it.
+  tbx_move_window(lower->window, static_cast<int16_t>(up_port.left + 40), low_port.top, false);
+  const PaletteWindowRoom offset = palette_window_room(upper);
+  EXPECT_EQ(offset.down, room.down);
+  EXPECT_EQ(offset.down_to_monitor_edge, room.down);
   tbx_hide_window(lower->window);
-  EXPECT_EQ(palette_window_room(upper).down, room.down_to_monitor_edge);
+  EXPECT_EQ(palette_window_room(upper).down, to_monitor_edge);
   EXPECT_EQ(palette_window_room(nullptr).down, 0);
+}
+
+// A card opened in a window stacked above another grows it only as far as that window, and
+// scrolls what does not fit, rather than covering it.
+TEST_F(CardWindows, AnOpenedCardDoesNotGrowItsWindowOverTheOneBelow) {
+  add_page(19, "Well", 100, 400);
+  const CardDescriptor cards[] = {card(3, false), card(19, false)};
+  PaletteRecord* upper = build_card_palette_window(6, 2, cards);
+  PaletteRecord* lower = new_palette_record(ShortPoint{300, 340}, ShortPoint{400, 540});
+  ASSERT_TRUE(upper && lower);
+  tbx_move_window_frame(upper->window, 300, 150);
+  tbx_show_window(upper->window);
+  ShortRect below{};
+  tbx_window_screen_rect(lower->window, kTbxStructureRect, &below);
+  score_card_at(19)->Open(true);
+  ShortRect grown{};
+  tbx_window_screen_rect(upper->window, kTbxStructureRect, &grown);
+  EXPECT_LE(grown.bottom, below.top);
+  EXPECT_TRUE(palette_keeps_scroll_strip(upper));
+}
+
+// A window at the screen's right edge moves left for the scroll bar's strip and back when the
+// strip goes, so that opening and closing a card leaves it where it stood.
+TEST_F(CardWindows, AWindowMovedLeftForItsScrollBarGoesBackWhenTheBarGoes) {
+  add_page(19, "Well", 100, 3000);
+  const CardDescriptor cards[] = {card(3, false), card(19, false)};
+  PaletteRecord* window = build_card_palette_window(6, 2, cards);
+  ASSERT_TRUE(window);
+  tbx_show_window(window->window);
+  const ShortRect monitor = monitor_for_rect(get_screen_geometry(), palette_content_rect(window));
+  ShortRect frame{};
+  tbx_window_screen_rect(window->window, kTbxStructureRect, &frame);
+  tbx_move_window_frame(window->window, static_cast<int16_t>(monitor.right - 4 - (frame.right - frame.left)), 200);
+  ShortRect before{}, open{}, after{};
+  tbx_window_screen_rect(window->window, kTbxStructureRect, &before);
+  score_card_at(19)->Open(true);
+  ASSERT_TRUE(palette_keeps_scroll_strip(window));
+  tbx_window_screen_rect(window->window, kTbxStructureRect, &open);
+  EXPECT_EQ(open.right, monitor.right);
+  EXPECT_LT(open.left, before.left);
+  score_card_at(19)->Close(true);
+  EXPECT_FALSE(palette_keeps_scroll_strip(window));
+  tbx_window_screen_rect(window->window, kTbxStructureRect, &after);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.right, before.right);
 }
 
 TEST_F(CardWindows, DescribingAndRegroupingMovesCardsAndSkipsMissingOnes) {
@@ -492,6 +546,39 @@ TEST_F(CardWindows, StartUpMakesEveryStorePaletteACardInTheRecordsWindows) {
   for (const PalettePageRecord* page : store_.pages) EXPECT_EQ(object_count(page), 2) << page->id;
   EXPECT_EQ(score_card_at(3), nullptr);
   EXPECT_EQ(palette_list().size(), 0u);  // the store is not a listed window here
+}
+
+// A window that starts hidden waits at the top of a column of its own, left of the shown ones:
+// shown later, it has that column's whole height and covers none of them.
+TEST_F(CardWindows, AWindowThatStartsHiddenWaitsBesideTheShownOnesAtTheTopOfTheirColumn) {
+  PaletteLayoutRecord record;
+  PaletteLayoutEntry shown;
+  shown.id = 6;
+  shown.card_window = 1;
+  shown.visible = 1;
+  shown.cards = {{5, 1, 1, -1, 0}, {30, 1, 1, -1, 0}};
+  PaletteLayoutEntry hidden = shown;
+  hidden.id = 7;
+  hidden.visible = 0;
+  hidden.cards = {{3, 0, 0, -1, 0}};
+  record.entries = {hidden, shown};
+  set_current_palette_layout_record(&record);
+  group_built_in_palettes();
+  forget_palette_layout_record();
+  ASSERT_TRUE(score_card_at(3) && score_card_at(5));
+  PaletteRecord* waiting = score_card_at(3)->palette;
+  PaletteRecord* column = score_card_at(5)->palette;
+  ASSERT_NE(waiting, column);
+  EXPECT_FALSE(waiting->window->visible);
+  ShortRect a{}, b{};
+  tbx_window_screen_rect(column->window, kTbxStructureRect, &a);
+  tbx_window_screen_rect(waiting->window, kTbxStructureRect, &b);
+  EXPECT_LT(b.right, a.left);
+  EXPECT_EQ(b.top, a.top);
+  ASSERT_TRUE(set_palette_shown(3, true, true));
+  tbx_window_screen_rect(waiting->window, kTbxStructureRect, &b);
+  EXPECT_TRUE(waiting->window->visible);
+  EXPECT_LT(b.right, a.left);
 }
 
 // A saved user layout gathers each entry's cards in one window, whatever windows they were in.
