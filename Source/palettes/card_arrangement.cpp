@@ -164,6 +164,7 @@ class CardWindowColumn {
     ShortRect frame{};
     tbx_window_screen_rect(window->window, kTbxStructureRect, &frame);
     tbx_move_window_frame(window->window, static_cast<int16_t>(right - (frame.right - frame.left)), top_);
+    window->waiting = true;
   }
 
  private:

@@ -283,8 +283,10 @@ bool fit_palette_window(PaletteRecord* palette, bool resize, bool show) {
     width = std::max(width, card->content_width);
   });
   // An open card can be sized; a window of one open card only when its palette is one that grows.
-  if (open) palette->flags |= kPaletteSizeBox;
-  else palette->flags &= ~kPaletteSizeBox;
+  // The bottom strip under an open card goes with it too, whether the window was built with its
+  // cards open (a stored layout) or they opened later: the same cards leave the same room.
+  if (open) palette->flags |= kPaletteSizeBox | kPaletteSharesLastCardEdge;
+  else palette->flags &= ~(kPaletteSizeBox | kPaletteSharesLastCardEdge);
   palette->flags |= kPaletteRightStrip;
   if (!cards) return false;
   // A window of hidden cards keeps them out of sight until one of them is asked for.

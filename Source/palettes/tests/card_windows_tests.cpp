@@ -30,6 +30,7 @@
 #include "palettes/score_card_object.h"
 #include "TbxWindowRecord.h"
 #include "tbx_port.h"
+#include "tbx_rect.h"
 #include "tbx_window.h"
 #include "win32_user.h"
 
@@ -579,6 +580,69 @@ TEST_F(CardWindows, AWindowThatStartsHiddenWaitsBesideTheShownOnesAtTheTopOfThei
   tbx_window_screen_rect(waiting->window, kTbxStructureRect, &b);
   EXPECT_TRUE(waiting->window->visible);
   EXPECT_LT(b.right, a.left);
+}
+
+// A card opened later leaves its window the room it has when the window is built with it open
+// (a stored layout): the same strip below it and the same height, so nothing of it is cut at the
+// next start.
+TEST_F(CardWindows, ACardOpenedLaterTakesTheRoomItHasWhenBuiltOpen) {
+  const CardDescriptor built_open[] = {card(3, true)};
+  PaletteRecord* first = build_card_palette_window(6, 1, built_open);
+  ASSERT_TRUE(first && fit_palette_window(first, true, false));
+  const CardDescriptor built_hidden[] = {card(5, false, false)};
+  PaletteRecord* second = build_card_palette_window(7, 1, built_hidden);
+  ASSERT_TRUE(second);
+  ASSERT_TRUE(set_palette_shown(5, true, true));
+  EXPECT_TRUE(first->flags & kPaletteSharesLastCardEdge);
+  EXPECT_TRUE(second->flags & kPaletteSharesLastCardEdge);
+  auto room = [](PaletteRecord* p) {
+    const ShortRect r = palette_content_rect(p);
+    return (p->window->port.portRect.bottom - p->window->port.portRect.top) - (r.bottom - r.top);
+  };
+  EXPECT_EQ(room(first), room(second));
+  EXPECT_LE(score_card_at(5)->draw_rect.bottom, palette_content_rect(second).bottom + 1);
+  // Closed, the strip goes.
+  score_card_at(5)->Close(true);
+  EXPECT_FALSE(second->flags & kPaletteSharesLastCardEdge);
+}
+
+// Two windows that waited at the same spot: the second shown goes below the first, or beside it
+// when it does not fit there whole, instead of over it.
+TEST_F(CardWindows, TheSecondWaitingWindowShownMovesClearOfTheFirst) {
+  add_page(19, "Well", 100, 700);
+  PaletteLayoutRecord record;
+  PaletteLayoutEntry shown;
+  shown.id = 6;
+  shown.card_window = 1;
+  shown.visible = 1;
+  shown.cards = {{30, 1, 1, -1, 0}};
+  PaletteLayoutEntry first = shown, second = shown;
+  first.id = 7;
+  first.visible = 0;
+  first.cards = {{3, 0, 0, -1, 0}};
+  second.id = 8;
+  second.visible = 0;
+  second.cards = {{5, 0, 0, -1, 0}, {19, 0, 0, -1, 0}};
+  record.entries = {shown, first, second};
+  set_current_palette_layout_record(&record);
+  group_built_in_palettes();
+  forget_palette_layout_record();
+  ASSERT_TRUE(score_card_at(3) && score_card_at(5) && score_card_at(19));
+  ShortRect a{}, b{}, common{};
+  ASSERT_TRUE(set_palette_shown(3, true, true));
+  tbx_window_screen_rect(score_card_at(3)->palette->window, kTbxStructureRect, &a);
+  // Small enough to go below.
+  ASSERT_TRUE(set_palette_shown(5, true, true));
+  tbx_window_screen_rect(score_card_at(5)->palette->window, kTbxStructureRect, &b);
+  EXPECT_FALSE(tbx_intersect_rect(&a, &b, &common));
+  EXPECT_GT(b.top, a.bottom);
+  EXPECT_EQ(b.right, a.right);
+  // Shown again after hiding, a window stays where it is.
+  set_palette_shown(5, false, false);
+  tbx_move_window_frame(score_card_at(5)->palette->window, a.left, a.top);
+  ASSERT_TRUE(set_palette_shown(5, true, false));
+  tbx_window_screen_rect(score_card_at(5)->palette->window, kTbxStructureRect, &b);
+  EXPECT_EQ(b.top, a.top);
 }
 
 // A saved user layout gathers each entry's cards in one window, whatever windows they were in.
