@@ -444,11 +444,15 @@ bool widen_document_window_for_title(TbxWindowRecord* window) {
   GetWindowRect(native, &frame);
   ShortRect content{};
   tbx_window_screen_rect(window, kTbxContentRect, &content);
-  // As wide as the title needs, as far as the room for documents goes.
+  // As wide as the title needs, as far as the room for documents goes. It grows by an even
+  // amount, so that the image centred in it falls on the same whole pixels as in the window it
+  // had.
+  const int32_t width = content.right - content.left;
   const int32_t most = document_window_room().right - content.left;
-  const int32_t wanted =
-      std::min(most, (content.right - content.left) + frame_width_for_title(native) - (frame.right - frame.left));
-  if (wanted <= content.right - content.left) return false;
+  int32_t grow = frame_width_for_title(native) - (frame.right - frame.left);
+  grow += grow & 1;
+  const int32_t wanted = std::min(most, width + grow);
+  if (wanted <= width) return false;
   tbx_size_window(window, static_cast<int16_t>(wanted), static_cast<int16_t>(content.bottom - content.top), true);
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "palettes/int_sqrt.h"
@@ -99,6 +100,21 @@ class CardWindows : public ::testing::Test {
     return count;
   }
   static PaletteRecord* last_window() { return palette_list().back(); }
+  // A card window's entry in a layout record.
+  static PaletteLayoutEntry card_entry(int16_t id, bool visible, std::vector<CardStateEntry> cards) {
+    PaletteLayoutEntry entry;
+    entry.id = id;
+    entry.card_window = 1;
+    entry.visible = visible ? 1 : 0;
+    entry.cards = std::move(cards);
+    return entry;
+  }
+  // The palettes' start-up with the record as the stored layout.
+  static void start_up_with(const PaletteLayoutRecord& record) {
+    set_current_palette_layout_record(&record);
+    group_built_in_palettes();
+    forget_palette_layout_record();
+  }
   static std::vector<int16_t> indices(PaletteRecord* window) {
     std::vector<int16_t> out;
     for (score_card_object* c : palette_cards(window)) out.push_back(c->card_index);
@@ -553,19 +569,8 @@ TEST_F(CardWindows, StartUpMakesEveryStorePaletteACardInTheRecordsWindows) {
 // shown later, it has that column's whole height and covers none of them.
 TEST_F(CardWindows, AWindowThatStartsHiddenWaitsBesideTheShownOnesAtTheTopOfTheirColumn) {
   PaletteLayoutRecord record;
-  PaletteLayoutEntry shown;
-  shown.id = 6;
-  shown.card_window = 1;
-  shown.visible = 1;
-  shown.cards = {{5, 1, 1, -1, 0}, {30, 1, 1, -1, 0}};
-  PaletteLayoutEntry hidden = shown;
-  hidden.id = 7;
-  hidden.visible = 0;
-  hidden.cards = {{3, 0, 0, -1, 0}};
-  record.entries = {hidden, shown};
-  set_current_palette_layout_record(&record);
-  group_built_in_palettes();
-  forget_palette_layout_record();
+  record.entries = {card_entry(7, false, {{3, 0, 0, -1, 0}}), card_entry(6, true, {{5, 1, 1, -1, 0}, {30, 1, 1, -1, 0}})};
+  start_up_with(record);
   ASSERT_TRUE(score_card_at(3) && score_card_at(5));
   PaletteRecord* waiting = score_card_at(3)->palette;
   PaletteRecord* column = score_card_at(5)->palette;
@@ -611,22 +616,9 @@ TEST_F(CardWindows, ACardOpenedLaterTakesTheRoomItHasWhenBuiltOpen) {
 TEST_F(CardWindows, TheSecondWaitingWindowShownMovesClearOfTheFirst) {
   add_page(19, "Well", 100, 700);
   PaletteLayoutRecord record;
-  PaletteLayoutEntry shown;
-  shown.id = 6;
-  shown.card_window = 1;
-  shown.visible = 1;
-  shown.cards = {{30, 1, 1, -1, 0}};
-  PaletteLayoutEntry first = shown, second = shown;
-  first.id = 7;
-  first.visible = 0;
-  first.cards = {{3, 0, 0, -1, 0}};
-  second.id = 8;
-  second.visible = 0;
-  second.cards = {{5, 0, 0, -1, 0}, {19, 0, 0, -1, 0}};
-  record.entries = {shown, first, second};
-  set_current_palette_layout_record(&record);
-  group_built_in_palettes();
-  forget_palette_layout_record();
+  record.entries = {card_entry(6, true, {{30, 1, 1, -1, 0}}), card_entry(7, false, {{3, 0, 0, -1, 0}}),
+                    card_entry(8, false, {{5, 0, 0, -1, 0}, {19, 0, 0, -1, 0}})};
+  start_up_with(record);
   ASSERT_TRUE(score_card_at(3) && score_card_at(5) && score_card_at(19));
   ShortRect a{}, b{}, common{};
   ASSERT_TRUE(set_palette_shown(3, true, true));
