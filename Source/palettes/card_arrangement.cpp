@@ -115,7 +115,9 @@ bool any_card_shown(PaletteRecord* window) {
 // Windows the record gives no place open in a column along the screen's right edge, below the
 // bars there, the first where the Colors palette always opened; a column that reaches the
 // screen's bottom goes on to the left of it, and the first window of a column that would reach
-// past the bottom starts higher.
+// past the bottom starts higher. Windows that start hidden wait at the top of a column of their
+// own, left of the shown ones: whichever is shown first has the column's whole height to open
+// in, instead of what the shown windows leave at the screen's bottom, and covers none of them.
 class CardWindowColumn {
  public:
   CardWindowColumn() {
@@ -154,6 +156,16 @@ class CardWindowColumn {
     next_ = static_cast<int16_t>(bottom + kGap);
     widest_ = std::max(widest_, width);
   }
+  // A window that starts hidden waits at the top of the column left of the shown windows.
+  void place_hidden(PaletteRecord* window) const {
+    auto right = static_cast<int16_t>(widest_ == 0 ? right_ : right_ - widest_ - kGap);
+    // Where the shown windows leave no column, it waits at the right edge again.
+    if (right - kCardWidth < screen_.left) right = static_cast<int16_t>(screen_.right - kFromScreenEdge);
+    ShortRect frame{};
+    tbx_window_screen_rect(window->window, kTbxStructureRect, &frame);
+    tbx_move_window_frame(window->window, static_cast<int16_t>(right - (frame.right - frame.left)), top_);
+    window->waiting = true;
+  }
 
  private:
   static constexpr int16_t kColumnTop = 150;
@@ -170,9 +182,18 @@ bool placed(const PaletteLayoutEntry& entry) { return entry.content.bottom > ent
 
 // Shown as its entry says, provided one of its cards shows; a window of hidden cards stays
 // hidden until one of them is asked for.
+bool shows_as_entry_says(PaletteRecord* window, const PaletteLayoutEntry& entry) {
+  return entry.visible && any_card_shown(window);
+}
+
+void place_in_column(CardWindowColumn& column, PaletteRecord* window, bool shown) {
+  if (shown) column.place(window);
+  else column.place_hidden(window);
+}
+
 void show_as_entry_says(PaletteRecord* window, const PaletteLayoutEntry& entry) {
   if (!window) return;
-  if (entry.visible && any_card_shown(window)) set_palette_window_shown(window, true, true, false);
+  if (shows_as_entry_says(window, entry)) set_palette_window_shown(window, true, true, false);
   // Drawn whole where it stands now: what was drawn while it was built and moved is not kept.
   TbxCGrafPort* saved = tbx_current_port();
   tbx_set_current_port(&window->window->port);
@@ -190,11 +211,11 @@ void build_record_windows(const PaletteLayoutRecord& record, CardWindowColumn* c
     PaletteRecord* window = build_group_window(entry.id, entry.cards);
     if (window && column) built.emplace_back(window, &entry);
   }
-  // The windows that show take the column's places first; hidden ones follow them.
+  // The windows that show take the column's places first; hidden ones wait beside them.
   for (const bool showing : {true, false})
     for (const auto& [window, entry] : built) {
-      if ((entry->visible && any_card_shown(window)) != showing) continue;
-      if (!placed(*entry)) column->place(window);
+      if (shows_as_entry_says(window, *entry) != showing) continue;
+      if (!placed(*entry)) place_in_column(*column, window, showing);
       show_as_entry_says(window, *entry);
     }
 }
@@ -279,7 +300,7 @@ void group_built_in_palettes() {
     if (missing.cards.empty()) continue;
     PaletteRecord* window = build_group_window(kFirstCardWindowId, missing.cards);
     if (!window) continue;
-    column.place(window);
+    place_in_column(column, window, shows_as_entry_says(window, missing));
     show_as_entry_says(window, missing);
   }
   if (record.colour_mode & kColourModeMask) swap_colour_cards(true);

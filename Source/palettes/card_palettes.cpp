@@ -142,18 +142,22 @@ void stack_cards(PaletteRecord* palette) {
 }
 
 // A window that grew wider than the room to its right moves left, so that it stays whole on its
-// monitor (palettes stacked along the screen's right edge grow when a wider card opens).
-void keep_right_edge_on_screen(PaletteRecord* palette) {
+// monitor (palettes stacked along the screen's right edge grow when a wider card opens); how
+// far it moved.
+int16_t keep_right_edge_on_screen(PaletteRecord* palette) {
   ShortRect frame{};
   tbx_window_screen_rect(palette->window, kTbxStructureRect, &frame);
   const ShortRect monitor = monitor_for_rect(get_screen_geometry(), frame);
-  if (frame.right <= monitor.right) return;
+  if (frame.right <= monitor.right) return 0;
   const auto left = static_cast<int16_t>(std::max<int>(monitor.left, frame.left - (frame.right - monitor.right)));
   if (left != frame.left) tbx_move_window_frame(palette->window, left, frame.top);
+  return static_cast<int16_t>(frame.left - left);
 }
 
 // Gives the window its scroll bar, or takes it away, keeping the cards' width: the window grows
-// or shrinks by the bar's strip. True when the window changed.
+// or shrinks by the bar's strip. A window that had to move left for the strip goes back when
+// the strip goes, so that opening and closing a card leaves it where it was. True when the
+// window changed.
 bool fit_scroll_strip(PaletteRecord* palette, bool needed) {
   const bool had = card_scroll_bar(palette) != nullptr;
   fit_scroll_bar(palette, needed);
@@ -163,7 +167,16 @@ bool fit_scroll_strip(PaletteRecord* palette, bool needed) {
   palette->height = static_cast<int16_t>(port.bottom - port.top);
   palette->width = static_cast<int16_t>(port.right - port.left + (has ? kPaletteRightStripWidth : -kPaletteRightStripWidth));
   tbx_size_window(palette->window, palette->width, palette->height, true);
-  keep_right_edge_on_screen(palette);
+  if (has) {
+    palette->strip_shift = keep_right_edge_on_screen(palette);
+  } else if (palette->strip_shift > 0) {
+    ShortRect frame{};
+    tbx_window_screen_rect(palette->window, kTbxStructureRect, &frame);
+    tbx_move_window_frame(palette->window, static_cast<int16_t>(frame.left + palette->strip_shift), frame.top);
+    palette->strip_shift = 0;
+    // Moved by hand in the meantime, it may not reach that far.
+    keep_right_edge_on_screen(palette);
+  }
   tbx_clip_rect(&palette->window->port.portRect);
   return true;
 }
@@ -213,9 +226,18 @@ PaletteWindowRoom palette_window_room(const PaletteRecord* palette) {
     if (other == palette || !other || !other->window || !other->window->visible) continue;
     ShortRect theirs{};
     tbx_window_screen_rect(other->window, kTbxStructureRect, &theirs);
-    if (theirs.left != frame.left && theirs.right != frame.right) continue;
+    // Any card window this one would grow over is in its column, not only one whose edge lines
+    // up with it: a scroll bar's strip or a wider card moves the edges of windows stacked
+    // together.
+    const bool lined_up = theirs.left == frame.left || theirs.right == frame.right;
+    const bool across = theirs.right > frame.left && theirs.left < frame.right;
+    if (!lined_up && !(across && (other->flags & kPaletteFramed))) continue;
     if (theirs.bottom <= frame.top) top_limit = std::max<int>(top_limit, theirs.bottom + title);
-    if (theirs.top >= frame.bottom) bottom_limit = std::min<int>(bottom_limit, theirs.top - below);
+    if (theirs.top >= frame.bottom) {
+      bottom_limit = std::min<int>(bottom_limit, theirs.top - below);
+      // Nor does a card asked for reach past it towards the monitor's edge.
+      room.down_to_monitor_edge = static_cast<int16_t>(std::min<int>(room.down_to_monitor_edge, theirs.top - below - port.bottom));
+    }
   }
   room.up = static_cast<int16_t>(port.top - top_limit);
   room.down = static_cast<int16_t>(bottom_limit - port.bottom);
@@ -261,8 +283,10 @@ bool fit_palette_window(PaletteRecord* palette, bool resize, bool show) {
     width = std::max(width, card->content_width);
   });
   // An open card can be sized; a window of one open card only when its palette is one that grows.
-  if (open) palette->flags |= kPaletteSizeBox;
-  else palette->flags &= ~kPaletteSizeBox;
+  // The bottom strip under an open card goes with it too, whether the window was built with its
+  // cards open (a stored layout) or they opened later: the same cards leave the same room.
+  if (open) palette->flags |= kPaletteSizeBox | kPaletteSharesLastCardEdge;
+  else palette->flags &= ~(kPaletteSizeBox | kPaletteSharesLastCardEdge);
   palette->flags |= kPaletteRightStrip;
   if (!cards) return false;
   // A window of hidden cards keeps them out of sight until one of them is asked for.

@@ -19,6 +19,7 @@
 #include "palettes/palette_windows.h"
 #include "palettes/score_card_object.h"
 #include "tbx_menu.h"
+#include "tbx_rect.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
 #include "win32_user.h"
@@ -282,6 +283,52 @@ void open_only_card(PaletteRecord* window, score_card_object* card) {
   refit_window(window, card);
 }
 
+namespace {
+
+constexpr int16_t kGapBetweenWindows = 4;
+constexpr int kMostPlacesTried = 32;
+
+// The first shown card window other than this one that the frame overlaps; null when none.
+PaletteRecord* card_window_over(const PaletteRecord* window, const ShortRect& frame, ShortRect* theirs) {
+  for (PaletteRecord* other : palette_list()) {
+    if (other == window || !other || !other->window || !other->window->visible || !(other->flags & kPaletteFramed))
+      continue;
+    tbx_window_screen_rect(other->window, kTbxStructureRect, theirs);
+    ShortRect common{};
+    if (tbx_intersect_rect(&frame, theirs, &common)) return other;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool move_clear_of_card_windows(PaletteRecord* window) {
+  if (!window || !window->window) return false;
+  ShortRect frame{};
+  tbx_window_screen_rect(window->window, kTbxStructureRect, &frame);
+  const ShortRect monitor = monitor_for_rect(get_screen_geometry(), frame);
+  const auto width = static_cast<int16_t>(frame.right - frame.left);
+  const auto height = static_cast<int16_t>(frame.bottom - frame.top);
+  const int16_t column_top = frame.top;
+  ShortRect spot = frame, theirs{};
+  // Below the windows in the way while the whole window fits above the monitor's bottom, else at
+  // the top of the column to their left.
+  for (int tries = 0; tries < kMostPlacesTried && card_window_over(window, spot, &theirs); ++tries) {
+    if (theirs.bottom + kGapBetweenWindows + height <= monitor.bottom) {
+      spot.top = static_cast<int16_t>(theirs.bottom + kGapBetweenWindows);
+    } else {
+      spot.right = static_cast<int16_t>(std::min(spot.left, theirs.left) - kGapBetweenWindows);
+      spot.left = static_cast<int16_t>(spot.right - width);
+      spot.top = column_top;
+      if (spot.left < monitor.left) return false;
+    }
+    spot.bottom = static_cast<int16_t>(spot.top + height);
+  }
+  if (card_window_over(window, spot, &theirs) || (spot.top == frame.top && spot.left == frame.left)) return false;
+  tbx_move_window_frame(window->window, spot.left, spot.top);
+  return true;
+}
+
 void show_palette_card(score_card_object* card, bool show, bool open_too) {
   if (!card) return;
   PaletteRecord* window = card->palette;
@@ -313,7 +360,14 @@ void show_palette_card(score_card_object* card, bool show, bool open_too) {
       tbx_window_screen_rect(window->window, kTbxStructureRect, &now);
       if (now.right != placed.right)
         tbx_move_window_frame(window->window, static_cast<int16_t>(now.left - (now.right - placed.right)), now.top);
+      if (window->waiting && move_clear_of_card_windows(window)) {
+        fit_palette_window(window, true, false);
+        layout_palette_cards(window, card, false);
+        update_palette_scroll_bar(window, true);
+        redraw_palette_rect(window, nullptr, 0);
+      }
     }
+    if (window) window->waiting = false;
   } else {
     card->Hide(true);
   }

@@ -47,6 +47,9 @@ void open_only_card(PaletteRecord* window, score_card_object* card);
 void show_palette_card(score_card_object* card, bool show, bool open_too);
 // The card of the palette index shown or hidden; false when no card has the index.
 bool set_palette_shown(int16_t index, bool show, bool open_too);
+// A window moved off the shown card windows it overlaps: below them in their column when it fits
+// there whole, else into the column to their left; true when it moved.
+bool move_clear_of_card_windows(PaletteRecord* window);
 // Shows the card when it or its window is hidden, else hides it; false when no card has the index.
 bool toggle_palette_card(int16_t index);
 // Start-up: the page store's palettes become score cards in the card windows of the current

@@ -49,6 +49,7 @@
 #include "tbx_window.h"
 #include "TbxCGrafPort.h"
 #include "TbxWindowRecord.h"
+#include "gdi.h"
 #include "tools/tool_modes.h"
 #include "tools/wand/magic_wand.h"
 #include "tools/tool_stack.h"
@@ -78,6 +79,8 @@ constexpr int16_t kNoMemoryAlert = 11;
 constexpr int16_t kNoCanvasAlert = 73;
 constexpr int16_t kSmallestStoredWindow = 50;
 constexpr int32_t kSmallestFittedWindow = 100;
+// The caption keeps this much beside its title: before it and before the buttons.
+constexpr int32_t kTitleMargins = 4 + 2 + 4;
 // The cascade's step until start-up has measured the title bar, and how far it goes at most.
 constexpr int32_t kCascadeStepBeforeStartUp = 23;
 constexpr int32_t kMostCascadedWindows = 64;
@@ -383,7 +386,76 @@ bool document_window_content_at(int16_t top, int16_t left) {
   return false;
 }
 
+// The frame width that shows the window's whole title beside its caption's buttons.
+int32_t frame_width_for_title(HWND native) {
+  const int length = GetWindowTextLengthW(native);
+  if (length <= 0) return 0;
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(native, text.data(), length + 1)));
+  HDC dc = GetWindowDC(native);
+  if (!dc) return 0;
+  SIZE extent{};
+  const BOOL measured = GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  ReleaseDC(native, dc);
+  if (!measured) return 0;
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(native, GWL_STYLE));
+  int32_t buttons = 0;
+  if (style & WS_SYSMENU) buttons = 1 + ((style & WS_MAXIMIZEBOX) ? 1 : 0) + ((style & WS_MINIMIZEBOX) ? 1 : 0);
+  RECT frame{}, client{};
+  GetWindowRect(native, &frame);
+  GetClientRect(native, &client);
+  const int32_t edges = (frame.right - frame.left) - client.right;
+  return extent.cx + kTitleMargins + buttons * GetSystemMetrics(SM_CXSIZE) + edges;
+}
+
 }  // namespace
+
+bool move_below_document_title_bars(ShortRect& frame, const ShortRect& room) {
+  const auto height = static_cast<int16_t>(frame.bottom - frame.top);
+  ShortRect moved = frame;
+  // Each step down may meet the title bar of the next window of a cascade.
+  for (bool again = true; again;) {
+    again = false;
+    ListHead& list = document_list();
+    for (ListNode* n = list.next; n && n != &list; n = n->next) {
+      canvas* c = document_of_link(n);
+      TbxWindowRecord* w = c && c->window ? c->window->GetToolboxWindow() : nullptr;
+      if (!w || !w->visible) continue;
+      ShortRect outer{}, content{}, common{};
+      tbx_window_screen_rect(w, kTbxStructureRect, &outer);
+      tbx_window_screen_rect(w, kTbxContentRect, &content);
+      const ShortRect title{outer.top, outer.left, content.top, outer.right};
+      if (!tbx_intersect_rect(&moved, &title, &common)) continue;
+      if (content.top + height > room.bottom) return false;
+      moved.top = content.top;
+      moved.bottom = static_cast<int16_t>(content.top + height);
+      again = true;
+    }
+  }
+  if (moved.top == frame.top) return false;
+  frame = moved;
+  return true;
+}
+
+bool widen_document_window_for_title(TbxWindowRecord* window) {
+  HWND native = window ? tbx_get_native_window(window) : nullptr;
+  if (!native) return false;
+  RECT frame{};
+  GetWindowRect(native, &frame);
+  ShortRect content{};
+  tbx_window_screen_rect(window, kTbxContentRect, &content);
+  // As wide as the title needs, as far as the room for documents goes. It grows by an even
+  // amount, so that the image centred in it falls on the same whole pixels as in the window it
+  // had.
+  const int32_t width = content.right - content.left;
+  const int32_t most = document_window_room().right - content.left;
+  int32_t grow = frame_width_for_title(native) - (frame.right - frame.left);
+  grow += grow & 1;
+  const int32_t wanted = std::min(most, width + grow);
+  if (wanted <= width) return false;
+  tbx_size_window(window, static_cast<int16_t>(wanted), static_cast<int16_t>(content.bottom - content.top), true);
+  return true;
+}
 
 ShortRect cascaded_document_window_rect(const ShortRect& first) {
   // One title bar down and across per window already there, so that every title stays in sight.
@@ -448,7 +520,9 @@ bool open_document_window(canvas* c, bool brush_creator, const std::string& boun
   if (current_canvas && current_canvas->window && current_canvas != c) current_canvas->window->SetHilited(false);
   ShortRect bounds{};
   if (!bounds_text.empty()) bounds = c->parse_window_bounds(bounds_text);
-  if (bounds.right - bounds.left < kSmallestStoredWindow || bounds.bottom - bounds.top < kSmallestStoredWindow) {
+  const bool default_place =
+      bounds.right - bounds.left < kSmallestStoredWindow || bounds.bottom - bounds.top < kSmallestStoredWindow;
+  if (default_place) {
     bounds = default_document_window_rect(c, brush_creator);
     // A new window over another at the same place (a clone over its original, say) would look as
     // if nothing had happened.
@@ -504,6 +578,9 @@ bool open_document_window(canvas* c, bool brush_creator, const std::string& boun
       set_view_zoom(static_cast<int32_t>(scale * 65536.0f + 0.5f), area, false, nullptr);
     }
     if (!full_screen_flag() && !window_zoomed(document_window)) {
+      // A window sized for a small image would cut its title to nothing: it takes the width the
+      // title needs, its image centred in it.
+      if (default_place) widen_document_window_for_title(window);
       c->view.docCentre = FixedPoint{c->width * 0x8000, c->height * 0x8000};
       document_window->LayoutEditArea();
       area->RefreshView();

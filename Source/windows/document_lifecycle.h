@@ -13,6 +13,7 @@
 class BrslEditArea;
 class BrslWinDocWindow;
 class canvas;
+struct TbxWindowRecord;
 
 ListHead& document_list();
 // The canvas of a node of the document list.
@@ -68,6 +69,12 @@ ShortRect default_document_window_rect(canvas* c, bool brush_creator);
 // already open: moved one title bar down and right for each one whose content starts there, cut
 // to the room for document windows, and back at first when the cascade runs out of room.
 ShortRect cascaded_document_window_rect(const ShortRect& first);
+// A frame (screen coordinates) moved down, by the least, so that it covers no visible document
+// window's title bar, when it still ends inside the room; true when it moved.
+bool move_below_document_title_bars(ShortRect& frame, const ShortRect& room);
+// A window of the default place made wider, within the room for documents, when its caption
+// cannot show its whole title beside its buttons; true when it grew.
+bool widen_document_window_for_title(TbxWindowRecord* window);
 
 // A hidden document window for a private document (the clone source's opaque copy): a Toolbox
 // window of the canvas's size that is never shown; null when it cannot be made.

@@ -19,8 +19,10 @@
 #include "files/movies/frame_stack_window.h"
 #include "files/movies/movie_frames.h"
 #include "tbx_dialog_answers.h"
+#include "tbx_rect.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
+#include "windows/BrslWinDocWindow.h"
 #include "windows/document_lifecycle.h"
 #include "program_run.h"
 
@@ -84,7 +86,7 @@ TEST_F(WelcomeStart, AMovieGivenOnTheCommandLineOpensWithItsFramesWindowInReachA
     frame.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
   bool welcome = false, movie_current = false, up = false;
-  ShortRect frames_frame{}, room{};
+  ShortRect frames_frame{}, room{}, movie_title{};
   int client_top = 0;
   forget_window_classes();
   run_loop_flags() = RunLoopFlags{};
@@ -108,6 +110,12 @@ TEST_F(WelcomeStart, AMovieGivenOnTheCommandLineOpensWithItsFramesWindowInReachA
       client_top = client.top;
       document_area_rect(room);
     }
+    if (TbxWindowRecord* movie = movie_current ? current_canvas->window->GetToolboxWindow() : nullptr) {
+      ShortRect outer{}, content{};
+      tbx_window_screen_rect(movie, kTbxStructureRect, &outer);
+      tbx_window_screen_rect(movie, kTbxContentRect, &content);
+      movie_title = ShortRect{outer.top, outer.left, content.top, outer.right};
+    }
     quit_saving_nothing(main, 2);
   });
   run(("\"" + path + "\"").c_str());
@@ -124,6 +132,10 @@ TEST_F(WelcomeStart, AMovieGivenOnTheCommandLineOpensWithItsFramesWindowInReachA
   EXPECT_GE(frames_frame.left, room.left);
   EXPECT_LE(frames_frame.right, room.right);
   EXPECT_LT(frames_frame.top, frames_frame.bottom);
+  // Nor does it hide the movie window's title bar.
+  ASSERT_LT(movie_title.top, movie_title.bottom);
+  ShortRect common{};
+  EXPECT_FALSE(tbx_intersect_rect(&frames_frame, &movie_title, &common));
 }
 
 }  // namespace

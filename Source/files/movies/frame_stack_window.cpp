@@ -302,7 +302,10 @@ void place_frame_stack_window(TbxWindowRecord* window, ShortPoint position) {
   tbx_window_screen_rect(window, kTbxStructureRect, &frame);
   document_area_rect(room);
   const ShortRect was = frame;
-  if (move_rect_inside(room, frame))
+  const bool inside = move_rect_inside(room, frame);
+  // Nor does it hide the title bar of a document window, the movie's own among them, which opens
+  // at the top of that room: the window's name, its buttons and its dragging stay in reach.
+  if (move_below_document_title_bars(frame, room) || inside)
     tbx_move_window(window, static_cast<int16_t>(position.h + frame.left - was.left),
                     static_cast<int16_t>(position.v + frame.top - was.top), false);
 }

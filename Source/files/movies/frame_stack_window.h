@@ -78,7 +78,7 @@ int16_t frame_stack_fps();
 // Opens the window for the current movie, or rebuilds it for another slot count, or redraws it.
 void open_frame_stack_window();
 // The window moved to the remembered top-left of its content, then by the least that keeps its
-// frame in the room for documents.
+// frame in the room for documents and off the title bars of the document windows.
 void place_frame_stack_window(TbxWindowRecord* window, ShortPoint position);
 // The thumbnails and markers redrawn, the labels and both numbers set again.
 void update_frame_stack_window();

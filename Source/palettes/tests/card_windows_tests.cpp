@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "palettes/int_sqrt.h"
@@ -30,6 +31,7 @@
 #include "palettes/score_card_object.h"
 #include "TbxWindowRecord.h"
 #include "tbx_port.h"
+#include "tbx_rect.h"
 #include "tbx_window.h"
 #include "win32_user.h"
 
@@ -98,6 +100,21 @@ class CardWindows : public ::testing::Test {
     return count;
   }
   static PaletteRecord* last_window() { return palette_list().back(); }
+  // A card window's entry in a layout record.
+  static PaletteLayoutEntry card_entry(int16_t id, bool visible, std::vector<CardStateEntry> cards) {
+    PaletteLayoutEntry entry;
+    entry.id = id;
+    entry.card_window = 1;
+    entry.visible = visible ? 1 : 0;
+    entry.cards = std::move(cards);
+    return entry;
+  }
+  // The palettes' start-up with the record as the stored layout.
+  static void start_up_with(const PaletteLayoutRecord& record) {
+    set_current_palette_layout_record(&record);
+    group_built_in_palettes();
+    forget_palette_layout_record();
+  }
   static std::vector<int16_t> indices(PaletteRecord* window) {
     std::vector<int16_t> out;
     for (score_card_object* c : palette_cards(window)) out.push_back(c->card_index);
@@ -198,18 +215,72 @@ TEST_F(CardWindows, AWindowsRoomEndsAtThePalettesStackedInItsColumnAndAtItsMonit
   const int below = up_frame.bottom - up_port.bottom, title = low_port.top - low_frame.top;
   const ShortRect monitor = monitor_for_rect(get_screen_geometry(), up_port);
   PaletteWindowRoom room = palette_window_room(upper);
+  const int to_monitor_edge = monitor.bottom - below - up_port.bottom;
   EXPECT_EQ(room.down, low_frame.top - below - up_port.bottom);
-  EXPECT_EQ(room.down_to_monitor_edge, monitor.bottom - below - up_port.bottom);
+  // Not even a card asked for reaches past it.
+  EXPECT_EQ(room.down_to_monitor_edge, room.down);
   EXPECT_EQ(palette_window_room(lower).up, low_port.top - (up_frame.bottom + title));
   // Moved to another column, or hidden, the lower window no longer limits the upper one.
   tbx_move_window(lower->window, 700, low_port.top, false);
-  EXPECT_EQ(palette_window_room(upper).down, room.down_to_monitor_edge);
+  EXPECT_EQ(palette_window_room(upper).down, to_monitor_edge);
+  EXPECT_EQ(palette_window_room(upper).down_to_monitor_edge, to_monitor_edge);
   EXPECT_EQ(palette_window_room(lower).up, low_port.top - (monitor.top + title));
   tbx_move_window(lower->window, up_port.left, low_port.top, false);
   EXPECT_EQ(palette_window_room(upper).down, room.down);
+  // Below it but with edges that do not line up, it is still what the upper window would grow
+  // over: the room, even towards the monitor's edge, ends at it.
+  tbx_move_window(lower->window, static_cast<int16_t>(up_port.left + 40), low_port.top, false);
+  const PaletteWindowRoom offset = palette_window_room(upper);
+  EXPECT_EQ(offset.down, room.down);
+  EXPECT_EQ(offset.down_to_monitor_edge, room.down);
   tbx_hide_window(lower->window);
-  EXPECT_EQ(palette_window_room(upper).down, room.down_to_monitor_edge);
+  EXPECT_EQ(palette_window_room(upper).down, to_monitor_edge);
   EXPECT_EQ(palette_window_room(nullptr).down, 0);
+}
+
+// A card opened in a window stacked above another grows it only as far as that window, and
+// scrolls what does not fit, rather than covering it.
+TEST_F(CardWindows, AnOpenedCardDoesNotGrowItsWindowOverTheOneBelow) {
+  add_page(19, "Well", 100, 400);
+  const CardDescriptor cards[] = {card(3, false), card(19, false)};
+  PaletteRecord* upper = build_card_palette_window(6, 2, cards);
+  PaletteRecord* lower = new_palette_record(ShortPoint{300, 340}, ShortPoint{400, 540});
+  ASSERT_TRUE(upper && lower);
+  tbx_move_window_frame(upper->window, 300, 150);
+  tbx_show_window(upper->window);
+  ShortRect below{};
+  tbx_window_screen_rect(lower->window, kTbxStructureRect, &below);
+  score_card_at(19)->Open(true);
+  ShortRect grown{};
+  tbx_window_screen_rect(upper->window, kTbxStructureRect, &grown);
+  EXPECT_LE(grown.bottom, below.top);
+  EXPECT_TRUE(palette_keeps_scroll_strip(upper));
+}
+
+// A window at the screen's right edge moves left for the scroll bar's strip and back when the
+// strip goes, so that opening and closing a card leaves it where it stood.
+TEST_F(CardWindows, AWindowMovedLeftForItsScrollBarGoesBackWhenTheBarGoes) {
+  add_page(19, "Well", 100, 3000);
+  const CardDescriptor cards[] = {card(3, false), card(19, false)};
+  PaletteRecord* window = build_card_palette_window(6, 2, cards);
+  ASSERT_TRUE(window);
+  tbx_show_window(window->window);
+  const ShortRect monitor = monitor_for_rect(get_screen_geometry(), palette_content_rect(window));
+  ShortRect frame{};
+  tbx_window_screen_rect(window->window, kTbxStructureRect, &frame);
+  tbx_move_window_frame(window->window, static_cast<int16_t>(monitor.right - 4 - (frame.right - frame.left)), 200);
+  ShortRect before{}, open{}, after{};
+  tbx_window_screen_rect(window->window, kTbxStructureRect, &before);
+  score_card_at(19)->Open(true);
+  ASSERT_TRUE(palette_keeps_scroll_strip(window));
+  tbx_window_screen_rect(window->window, kTbxStructureRect, &open);
+  EXPECT_EQ(open.right, monitor.right);
+  EXPECT_LT(open.left, before.left);
+  score_card_at(19)->Close(true);
+  EXPECT_FALSE(palette_keeps_scroll_strip(window));
+  tbx_window_screen_rect(window->window, kTbxStructureRect, &after);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.right, before.right);
 }
 
 TEST_F(CardWindows, DescribingAndRegroupingMovesCardsAndSkipsMissingOnes) {
@@ -492,6 +563,78 @@ TEST_F(CardWindows, StartUpMakesEveryStorePaletteACardInTheRecordsWindows) {
   for (const PalettePageRecord* page : store_.pages) EXPECT_EQ(object_count(page), 2) << page->id;
   EXPECT_EQ(score_card_at(3), nullptr);
   EXPECT_EQ(palette_list().size(), 0u);  // the store is not a listed window here
+}
+
+// A window that starts hidden waits at the top of a column of its own, left of the shown ones:
+// shown later, it has that column's whole height and covers none of them.
+TEST_F(CardWindows, AWindowThatStartsHiddenWaitsBesideTheShownOnesAtTheTopOfTheirColumn) {
+  PaletteLayoutRecord record;
+  record.entries = {card_entry(7, false, {{3, 0, 0, -1, 0}}), card_entry(6, true, {{5, 1, 1, -1, 0}, {30, 1, 1, -1, 0}})};
+  start_up_with(record);
+  ASSERT_TRUE(score_card_at(3) && score_card_at(5));
+  PaletteRecord* waiting = score_card_at(3)->palette;
+  PaletteRecord* column = score_card_at(5)->palette;
+  ASSERT_NE(waiting, column);
+  EXPECT_FALSE(waiting->window->visible);
+  ShortRect a{}, b{};
+  tbx_window_screen_rect(column->window, kTbxStructureRect, &a);
+  tbx_window_screen_rect(waiting->window, kTbxStructureRect, &b);
+  EXPECT_LT(b.right, a.left);
+  EXPECT_EQ(b.top, a.top);
+  ASSERT_TRUE(set_palette_shown(3, true, true));
+  tbx_window_screen_rect(waiting->window, kTbxStructureRect, &b);
+  EXPECT_TRUE(waiting->window->visible);
+  EXPECT_LT(b.right, a.left);
+}
+
+// A card opened later leaves its window the room it has when the window is built with it open
+// (a stored layout): the same strip below it and the same height, so nothing of it is cut at the
+// next start.
+TEST_F(CardWindows, ACardOpenedLaterTakesTheRoomItHasWhenBuiltOpen) {
+  const CardDescriptor built_open[] = {card(3, true)};
+  PaletteRecord* first = build_card_palette_window(6, 1, built_open);
+  ASSERT_TRUE(first && fit_palette_window(first, true, false));
+  const CardDescriptor built_hidden[] = {card(5, false, false)};
+  PaletteRecord* second = build_card_palette_window(7, 1, built_hidden);
+  ASSERT_TRUE(second);
+  ASSERT_TRUE(set_palette_shown(5, true, true));
+  EXPECT_TRUE(first->flags & kPaletteSharesLastCardEdge);
+  EXPECT_TRUE(second->flags & kPaletteSharesLastCardEdge);
+  auto room = [](PaletteRecord* p) {
+    const ShortRect r = palette_content_rect(p);
+    return (p->window->port.portRect.bottom - p->window->port.portRect.top) - (r.bottom - r.top);
+  };
+  EXPECT_EQ(room(first), room(second));
+  EXPECT_LE(score_card_at(5)->draw_rect.bottom, palette_content_rect(second).bottom + 1);
+  // Closed, the strip goes.
+  score_card_at(5)->Close(true);
+  EXPECT_FALSE(second->flags & kPaletteSharesLastCardEdge);
+}
+
+// Two windows that waited at the same spot: the second shown goes below the first, or beside it
+// when it does not fit there whole, instead of over it.
+TEST_F(CardWindows, TheSecondWaitingWindowShownMovesClearOfTheFirst) {
+  add_page(19, "Well", 100, 700);
+  PaletteLayoutRecord record;
+  record.entries = {card_entry(6, true, {{30, 1, 1, -1, 0}}), card_entry(7, false, {{3, 0, 0, -1, 0}}),
+                    card_entry(8, false, {{5, 0, 0, -1, 0}, {19, 0, 0, -1, 0}})};
+  start_up_with(record);
+  ASSERT_TRUE(score_card_at(3) && score_card_at(5) && score_card_at(19));
+  ShortRect a{}, b{}, common{};
+  ASSERT_TRUE(set_palette_shown(3, true, true));
+  tbx_window_screen_rect(score_card_at(3)->palette->window, kTbxStructureRect, &a);
+  // Small enough to go below.
+  ASSERT_TRUE(set_palette_shown(5, true, true));
+  tbx_window_screen_rect(score_card_at(5)->palette->window, kTbxStructureRect, &b);
+  EXPECT_FALSE(tbx_intersect_rect(&a, &b, &common));
+  EXPECT_GT(b.top, a.bottom);
+  EXPECT_EQ(b.right, a.right);
+  // Shown again after hiding, a window stays where it is.
+  set_palette_shown(5, false, false);
+  tbx_move_window_frame(score_card_at(5)->palette->window, a.left, a.top);
+  ASSERT_TRUE(set_palette_shown(5, true, false));
+  tbx_window_screen_rect(score_card_at(5)->palette->window, kTbxStructureRect, &b);
+  EXPECT_EQ(b.top, a.top);
 }
 
 // A saved user layout gathers each entry's cards in one window, whatever windows they were in.
