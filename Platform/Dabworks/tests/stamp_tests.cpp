@@ -404,8 +404,8 @@ TEST(RoundStamp, StampsCutToTheirOutermostRowsMatchTheFourLaneForm) {
 }
 
 // A footprint stamped into again (as the engine does for every dab) holds the new stamp alone,
-// whatever size the one before it left (larger, smaller, or cut away entirely), on the wide
-// lanes and the four-lane form.
+// whatever size the one before it left (larger, smaller, the same at another phase, or cut away
+// entirely), on the wide lanes and the four-lane form.
 TEST(RoundStamp, AFootprintStampedAgainHoldsTheNewStampAlone) {
   auto dab = build({20.0, 1.0, 0.0, brush::kProfileCubic, {52428, false}});
   ASSERT_NE(dab, nullptr);
@@ -413,7 +413,7 @@ TEST(RoundStamp, AFootprintStampedAgainHoldsTheNewStampAlone) {
   struct Step {
     double x, y, radius;
   };
-  const Step steps[] = {{200.5, 150.25, 30.0}, {100.125, 90.75, 3.5}, {210.0, 160.5, 12.0}, {-90.0, 150.0, 4.0},
+  const Step steps[] = {{200.5, 150.25, 30.0}, {100.125, 90.75, 3.5}, {140.25, 91.625, 3.5}, {210.0, 160.5, 12.0}, {-90.0, 150.0, 4.0},
                         {120.375, 200.625, 2.75}, {300.25, 300.0, 45.0}, {50.5, 60.5, 8.25}};
   for (const bool wide : {true, false}) {
     const bool was = BuiltDab::use_wide_lanes(wide);
