@@ -21,8 +21,9 @@ namespace {
 enum class StrengthForm { kWhole, kOpacity, kAny };
 
 // The strength applied to eight coverages in 32-bit lanes, as StampStrength::apply does it:
-// flat, then (c * o + 32767) / 65535, which with c * o = hi * 65536 + lo is
-// hi + (hi + lo + 32767) / 65535, that last quotient 0, 1 or 2.
+// flat, then (c * o + 32767) / 65535, which for u = c * o + 32767 is (u + (u >> 16) + 1) >> 16
+// exactly for every coverage and opacity up to 65535 (whose sums stay below 2^32): one multiply,
+// three adds and two shifts, no comparisons.
 // (The opacity comes in every lane already, so that a group's loop does not spread it again.)
 template <StrengthForm kForm = StrengthForm::kAny>
 inline __m256i strengthened(__m256i coverage, uint32_t opacity, __m256i opacity_lanes, bool flat) {
@@ -30,11 +31,8 @@ inline __m256i strengthened(__m256i coverage, uint32_t opacity, __m256i opacity_
   if constexpr (kForm == StrengthForm::kWhole) return coverage;
   if (kForm == StrengthForm::kAny && flat) coverage = _mm256_and_si256(_mm256_cmpgt_epi32(coverage, bias), low);
   if (kForm == StrengthForm::kAny && opacity == 65535) return coverage;
-  const __m256i product = _mm256_mullo_epi32(coverage, opacity_lanes);
-  const __m256i hi = _mm256_srli_epi32(product, 16);
-  const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(hi, _mm256_and_si256(product, low)), bias);
-  return _mm256_sub_epi32(_mm256_sub_epi32(hi, _mm256_cmpgt_epi32(sum, _mm256_set1_epi32(65534))),
-                          _mm256_cmpgt_epi32(sum, _mm256_set1_epi32(131069)));
+  const __m256i u = _mm256_add_epi32(_mm256_mullo_epi32(coverage, opacity_lanes), bias);
+  return _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(u, _mm256_srli_epi32(u, 16)), _mm256_set1_epi32(1)), 16);
 }
 
 // Eight pixels of a row from column x: each one's squared normalised distance in single
@@ -179,7 +177,7 @@ struct RowPlacer {
   // The column (fx + x - lx - 0.5 as place_row sums it) of offsets x from the centre.
   __m256d column(__m256d x) const { return _mm256_sub_pd(_mm256_sub_pd(_mm256_add_pd(fx, x), lx), _mm256_set1_pd(0.5)); }
 
-  void place(int32_t y, FourRows& out) const {
+  __attribute__((always_inline)) void place(int32_t y, FourRows& out) const {
     const __m256d rows = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(y)), _mm256_setr_pd(0.0, 1.0, 2.0, 3.0));
     const __m256d dy = _mm256_sub_pd(_mm256_add_pd(_mm256_add_pd(ty, rows), _mm256_set1_pd(0.5)), fy);
     const __m256d Q = _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(2.0), dy), c), s), spread);
