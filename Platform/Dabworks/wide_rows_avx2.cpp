@@ -409,8 +409,9 @@ void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int
     else
       body(std::integral_constant<StrengthForm, StrengthForm::kAny>{});
   };
+  const bool cross = !(k.s == 0.0 || k.c == 0.0 || k.inv_a2 == k.inv_b2);
   if (width <= kWholeRowWidth && y1 > y0) {
-    const bool cross = !(k.s == 0.0 || k.c == 0.0 || k.inv_a2 == k.inv_b2), unit_gain = k.gain == 1.0f;
+    const bool unit_gain = k.gain == 1.0f;
     with_form([&](auto f) {
       constexpr StrengthForm kForm = decltype(f)::value;
       if (cross)
@@ -424,15 +425,21 @@ void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int
   }
   // A wider stamp walks each row over its reach only.
   // Inside, a pixel's weight is the weighted profile at its step (below last_step there).
+  auto walk_rows = [&](auto unit_gain, auto clear_whole, auto f, auto crossed) __attribute__((always_inline)) {
+    walk_wide_round_rows<decltype(unit_gain)::value, decltype(clear_whole)::value, decltype(f)::value, decltype(crossed)::value>(
+        k, lanes, coverage, spans, y0, y1,
+        [&](uint16_t* row, const RowPlace&, int32_t inside_begin, int32_t inside_end) __attribute__((always_inline)) {
+          int32_t x = inside_begin;
+          for (; x + 8 <= inside_end; x += 8) RoundLanes8::store(row, x, lanes.inside(x));
+          if (x < inside_end) RoundLanes8::store(row, inside_end - 8, lanes.inside(inside_end - 8));
+        });
+  };
   auto rows = [&](auto unit_gain, auto clear_whole) __attribute__((always_inline)) {
     with_form([&](auto f) __attribute__((always_inline)) {
-      walk_wide_round_rows<decltype(unit_gain)::value, decltype(clear_whole)::value, decltype(f)::value>(
-          k, lanes, coverage, spans, y0, y1,
-          [&](uint16_t* row, const RowPlace&, int32_t inside_begin, int32_t inside_end) __attribute__((always_inline)) {
-            int32_t x = inside_begin;
-            for (; x + 8 <= inside_end; x += 8) RoundLanes8::store(row, x, lanes.inside(x));
-            if (x < inside_end) RoundLanes8::store(row, inside_end - 8, lanes.inside(inside_end - 8));
-          });
+      if (cross)
+        walk_rows(unit_gain, clear_whole, f, std::true_type{});
+      else
+        walk_rows(unit_gain, clear_whole, f, std::false_type{});
     });
   };
   const bool clear_whole = width <= kClearedRowWidth;

@@ -60,13 +60,17 @@ struct RoundLanes8 {
   __m256 distance2(__m256 d, __m256 row_q, __m256 row_r) const {
     return _mm256_max_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(p, d), row_q), d), row_r), _mm256_setzero_ps());
   }
-  // The same where the rows' quadratics have no term in d (packed_round_rows).
+  // The same where the rows' quadratics have no term in d: a round dab, or one turned by a
+  // multiple of a right angle, whose rows' Q are all zeros; leaving the term out gives the same
+  // distances (see packed_round_rows in wide_rows_avx2.cpp).
   __m256 distance2_uncrossed(__m256 d, __m256 row_r) const {
     return _mm256_max_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(p, d), d), row_r), _mm256_setzero_ps());
   }
   __m256 distance2(int32_t x) const { return distance2(offsets(x), q, r); }
-  template <bool kUnitGain = false, StrengthForm kForm = StrengthForm::kAny>
-  __m256i rim(int32_t x) const { return rim_at<kUnitGain, kForm>(distance2(x)); }
+  template <bool kUnitGain = false, StrengthForm kForm = StrengthForm::kAny, bool kCross = true>
+  __m256i rim(int32_t x) const {
+    return rim_at<kUnitGain, kForm>(kCross ? distance2(x) : distance2_uncrossed(offsets(x), r));
+  }
   // kUnitGain: the gain is 1, and then the product needs neither it nor the bound: a profile
   // entry (at most 65535) times a share of at most 1 rounds to at most the entry, and times 1 to
   // itself.
@@ -225,8 +229,9 @@ struct RowPlacer {
 // from the inside run's ends outward, so that as few as possible straddle the rim.
 // inside_run(row, place, begin, end) lays the run of whole weights from begin to end (at least
 // eight pixels); the rim goes eight pixels at a time. A gain of 1 is told apart at compile time,
-// so that the rim's lanes leave it out.
-template <bool kUnitGain, bool kClearWhole, StrengthForm kForm, class InsideRun>
+// so that the rim's lanes leave it out, and so are rows without a term in the offset along them
+// (kCross false), whose rim lanes leave that out.
+template <bool kUnitGain, bool kClearWhole, StrengthForm kForm, bool kCross = true, class InsideRun>
 __attribute__((always_inline)) inline void walk_wide_round_rows(const RoundRows& k, RoundLanes8& lanes,
                                                                 uint16_t* coverage, RowSpan* spans, int32_t y0,
                                                                 int32_t y1, InsideRun&& inside_run) {
@@ -258,7 +263,7 @@ __attribute__((always_inline)) inline void walk_wide_round_rows(const RoundRows&
       end = begin + 8;
     }
     lanes.set_row(place);
-    auto rim = [&](int32_t x) __attribute__((always_inline)) { RoundLanes8::store(row, x, lanes.template rim<kUnitGain, kForm>(x)); };
+    auto rim = [&](int32_t x) __attribute__((always_inline)) { RoundLanes8::store(row, x, lanes.template rim<kUnitGain, kForm, kCross>(x)); };
     const int32_t inside_begin = std::max(place.inside_begin, begin), inside_end = std::min(place.inside_end, end);
     if (!k.weighted || inside_end - inside_begin < 8) {
       for (int32_t x = begin; x < end; x += 8) rim(std::min(x, end - 8));

@@ -23,7 +23,8 @@ struct Shape {
 };
 
 // Small, large, sub-pixel, thin and turned shapes (one narrow across and tall, more rows than a
-// small stamp works out at once); hard and soft profiles; flat and weak stamps.
+// small stamp works out at once, one thin but not turned, whose rows have no term along them);
+// hard and soft profiles; flat and weak stamps.
 const Shape kShapes[] = {
     {40.0, 0.2, 1.5707963267948966, brush::kProfileCubic, {52428, false}},
     {15.0, 1.0, 0.0, brush::kProfileCubic, {52428, false}},
@@ -34,6 +35,7 @@ const Shape kShapes[] = {
     {31.0, 0.55, 2.2, brush::kProfileSoftRound, {30000, false}},
     {12.0, 1.0, 0.0, brush::kProfileTrapezoid, {65535, true}},
     {6.5, 0.2, 1.3, brush::kProfilePencil, {50000, true}},
+    {24.0, 0.5, 0.0, brush::kProfileCubic, {52428, false}},
 };
 
 std::unique_ptr<BuiltDab> build(const Shape& shape) {
