@@ -98,6 +98,21 @@ void copy_into(To& to, const From& from) {
   if (!from.empty()) std::memcpy(to.data(), from.data(), from.size() * sizeof(from[0]));
 }
 
+// The slots (a bit each) whose word has the high half of want's: a shape's place within its
+// pixel lies on a 1/256 grid, so that half tells the places apart; the caller compares the
+// whole word of each. Eight words at once, as nearly every dab of a stroke that never repeats
+// matches none.
+uint32_t slots_with_high_word(const std::array<uint64_t, 8>& words, uint64_t want) {
+  const __m128i high = _mm_set1_epi32(static_cast<int32_t>(want >> 32));
+  auto four = [&](size_t at) {
+    const __m128 first = _mm_loadu_ps(reinterpret_cast<const float*>(words.data() + at));
+    const __m128 second = _mm_loadu_ps(reinterpret_cast<const float*>(words.data() + at + 2));
+    const __m128i highs = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
+    return static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(highs, high))));
+  };
+  return four(0) | four(4) << 4;
+}
+
 }  // namespace
 
 bool BuiltDab::use_wide_lanes(bool on) {
@@ -275,7 +290,8 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
                        std::bit_cast<uint64_t>(gain),
                        std::bit_cast<uint64_t>(angle), std::bit_cast<uint64_t>(squeeze_x),
                        std::bit_cast<uint64_t>(squeeze_y), strength.opacity, strength.flat};
-    for (size_t i = 0; i < recent_.size(); ++i) {
+    for (uint32_t slots = slots_with_high_word(recent_fx_, key.fx); slots; slots &= slots - 1) {
+      const auto i = static_cast<size_t>(__builtin_ctz(slots));
       if (recent_fx_[i] != key.fx) continue;
       RecentShape& seen = recent_[i];
       if (!seen.noted || !(seen.key == key)) continue;
@@ -297,14 +313,21 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
       slot.row_spans.clear();
     }
   }
-  // Each row clears what lies outside its span itself.
-  out.coverage.resize(area);
-  out.row_spans.resize(static_cast<size_t>(h));
+  // Each row clears what lies outside its span itself. (Asked only on a change: a stroke's
+  // dabs mostly keep the box of the one before, and the call costs a small dab more than its
+  // test.)
+  if (out.coverage.size() != area) out.coverage.resize(area);
+  if (out.row_spans.size() != static_cast<size_t>(h)) out.row_spans.resize(static_cast<size_t>(h));
   dabworks::RoundRows k;
   k.c = c;
   k.s = s;
+  // Divisions are the set-up's slowest steps: a round dab's two axes share one, and the
+  // quotients by b below come from two, as scaling by a power of two is exact (2 / b is
+  // 2 (1 / b), 0.75 / b half of 1.5 / b, to the last bit: b is at least a half, so none of
+  // them comes near the ends of the range for any size a dab can have).
   k.inv_a2 = 1.0 / (a * a);
-  k.inv_b2 = 1.0 / (b * b);
+  k.inv_b2 = b == a ? k.inv_a2 : 1.0 / (b * b);
+  const double per_b = 1.0 / b, one_and_half_per_b = 1.5 / b, three_quarters_per_b = 0.5 * one_and_half_per_b;
   k.P = c * c * k.inv_a2 + s * s * k.inv_b2;
   k.half_inv_p = 0.5 / k.P;
   k.fx = fx;
@@ -312,15 +335,15 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   k.lx = r.left - ox;
   k.ty = r.top - oy;
   k.width = w;
-  const double limit = 1.0 + 2.0 / b;      // beyond this even the rim anti-aliasing is zero
+  const double limit = 1.0 + 2.0 * per_b;      // beyond this even the rim anti-aliasing is zero
   // Pixels whose normalised distance squared passes this limit get the rim anti-aliasing.
-  const double rim = std::max(0.0, 1.0 - 1.5 / b);
+  const double rim = std::max(0.0, 1.0 - one_and_half_per_b);
   const double rim2 = rim * rim;
-  const double whole = std::max(0.0, 1.0 - 0.75 / b);
+  const double whole = std::max(0.0, 1.0 - three_quarters_per_b);
   k.whole2 = whole * whole;
   // A pixel's share of the shape ends half a pixel beyond the edge; rows are walked a quarter
   // pixel further, so that rounding in a span's ends drops no paint.
-  k.reach2 = std::min(limit, (1.0 + 0.75 / b) * (1.0 + 0.75 / b));
+  k.reach2 = std::min(limit, (1.0 + three_quarters_per_b) * (1.0 + three_quarters_per_b));
   // Indices stop at the profile's last step before the edge, or for dabs so wide that the rim
   // lies beyond that step, at the rim: a pixel inside the rim always takes its own step.
   k.last_step = std::max(1.0f - 1.0f / kProfileSteps, static_cast<float>(rim2));

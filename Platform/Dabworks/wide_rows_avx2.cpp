@@ -409,8 +409,9 @@ void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int
     else
       body(std::integral_constant<StrengthForm, StrengthForm::kAny>{});
   };
+  const bool cross = !(k.s == 0.0 || k.c == 0.0 || k.inv_a2 == k.inv_b2);
   if (width <= kWholeRowWidth && y1 > y0) {
-    const bool cross = !(k.s == 0.0 || k.c == 0.0 || k.inv_a2 == k.inv_b2), unit_gain = k.gain == 1.0f;
+    const bool unit_gain = k.gain == 1.0f;
     with_form([&](auto f) {
       constexpr StrengthForm kForm = decltype(f)::value;
       if (cross)
@@ -424,15 +425,21 @@ void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int
   }
   // A wider stamp walks each row over its reach only.
   // Inside, a pixel's weight is the weighted profile at its step (below last_step there).
+  auto walk_rows = [&](auto unit_gain, auto clear_whole, auto f, auto crossed) __attribute__((always_inline)) {
+    walk_wide_round_rows<decltype(unit_gain)::value, decltype(clear_whole)::value, decltype(f)::value, decltype(crossed)::value>(
+        k, lanes, coverage, spans, y0, y1,
+        [&](uint16_t* row, const RowPlace&, int32_t inside_begin, int32_t inside_end) __attribute__((always_inline)) {
+          int32_t x = inside_begin;
+          for (; x + 8 <= inside_end; x += 8) RoundLanes8::store(row, x, lanes.inside(x));
+          if (x < inside_end) RoundLanes8::store(row, inside_end - 8, lanes.inside(inside_end - 8));
+        });
+  };
   auto rows = [&](auto unit_gain, auto clear_whole) __attribute__((always_inline)) {
     with_form([&](auto f) __attribute__((always_inline)) {
-      walk_wide_round_rows<decltype(unit_gain)::value, decltype(clear_whole)::value, decltype(f)::value>(
-          k, lanes, coverage, spans, y0, y1,
-          [&](uint16_t* row, const RowPlace&, int32_t inside_begin, int32_t inside_end) __attribute__((always_inline)) {
-            int32_t x = inside_begin;
-            for (; x + 8 <= inside_end; x += 8) RoundLanes8::store(row, x, lanes.inside(x));
-            if (x < inside_end) RoundLanes8::store(row, inside_end - 8, lanes.inside(inside_end - 8));
-          });
+      if (cross)
+        walk_rows(unit_gain, clear_whole, f, std::true_type{});
+      else
+        walk_rows(unit_gain, clear_whole, f, std::false_type{});
     });
   };
   const bool clear_whole = width <= kClearedRowWidth;
@@ -443,16 +450,15 @@ void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int
 }
 
 // The engine's four-pixel loop on eight pixels: each channel moves by
-// m = floor(((w >> 1) (c - d) + 0x3FFF) / 2^15). The rounding multiply gives
-// floor(((w >> 1) (c - d) + 0x4000) / 2^15), one more exactly where the product is 0x4000 modulo
-// 2^15, which its low half shows; so sixteen channels take a multiply pair, a test and two adds.
-// Channels are worked in 16-bit lanes, two pixels a 128-bit half: the low unpacking holds pixels
-// 0, 1 and 4, 5, the high one 2, 3 and 6, 7, and each pixel's halved weight is spread over its
-// four channels to match. The top byte is the pixel's own throughout.
+// m = floor(((w >> 1) (c - d) + 0x3FFF) / 2^15). As floor(x / k) = -ceil(-x / k), that is
+// -floor(((w >> 1) (d - c) + 0x4000) / 2^15), which is the rounding multiply of the difference
+// taken the other way round, negated (its product is exact: at most 32767 times 255 in size);
+// so sixteen channels take one multiply and two subtractions. Channels are worked in 16-bit
+// lanes, two pixels a 128-bit half: the low unpacking holds pixels 0, 1 and 4, 5, the high one
+// 2, 3 and 6, 7, and each pixel's halved weight is spread over its four channels to match. The top byte is the pixel's own throughout.
 __attribute__((always_inline)) static inline __m256i canvas_mix8(__m256i d, __m256i c, __m128i w) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i top = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
-  const __m256i low15 = _mm256_set1_epi16(0x7FFF), tie = _mm256_set1_epi16(0x4000);
   const __m256i spread_lo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3,
                                              8, 9, 8, 9, 8, 9, 8, 9, 10, 11, 10, 11, 10, 11, 10, 11);
   const __m256i spread_hi = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7,
@@ -460,10 +466,7 @@ __attribute__((always_inline)) static inline __m256i canvas_mix8(__m256i d, __m2
   const __m256i halved = _mm256_broadcastsi128_si256(_mm_srli_epi16(w, 1));
   auto moved = [&](__m256i d16, __m256i c16, __m256i spread) __attribute__((always_inline)) {
     const __m256i weight = _mm256_shuffle_epi8(halved, spread);
-    const __m256i diff = _mm256_sub_epi16(c16, d16);
-    const __m256i rounded = _mm256_mulhrs_epi16(weight, diff);
-    const __m256i on_tie = _mm256_cmpeq_epi16(_mm256_and_si256(_mm256_mullo_epi16(weight, diff), low15), tie);
-    return _mm256_add_epi16(d16, _mm256_add_epi16(rounded, on_tie));
+    return _mm256_sub_epi16(d16, _mm256_mulhrs_epi16(weight, _mm256_sub_epi16(d16, c16)));
   };
   const __m256i lo = moved(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(c, zero), spread_lo);
   const __m256i hi = moved(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(c, zero), spread_hi);

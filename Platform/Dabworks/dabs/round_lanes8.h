@@ -21,8 +21,9 @@ namespace {
 enum class StrengthForm { kWhole, kOpacity, kAny };
 
 // The strength applied to eight coverages in 32-bit lanes, as StampStrength::apply does it:
-// flat, then (c * o + 32767) / 65535, which with c * o = hi * 65536 + lo is
-// hi + (hi + lo + 32767) / 65535, that last quotient 0, 1 or 2.
+// flat, then (c * o + 32767) / 65535, which for u = c * o + 32767 is (u + (u >> 16) + 1) >> 16
+// exactly for every coverage and opacity up to 65535 (whose sums stay below 2^32): one multiply,
+// three adds and two shifts, no comparisons.
 // (The opacity comes in every lane already, so that a group's loop does not spread it again.)
 template <StrengthForm kForm = StrengthForm::kAny>
 inline __m256i strengthened(__m256i coverage, uint32_t opacity, __m256i opacity_lanes, bool flat) {
@@ -30,11 +31,8 @@ inline __m256i strengthened(__m256i coverage, uint32_t opacity, __m256i opacity_
   if constexpr (kForm == StrengthForm::kWhole) return coverage;
   if (kForm == StrengthForm::kAny && flat) coverage = _mm256_and_si256(_mm256_cmpgt_epi32(coverage, bias), low);
   if (kForm == StrengthForm::kAny && opacity == 65535) return coverage;
-  const __m256i product = _mm256_mullo_epi32(coverage, opacity_lanes);
-  const __m256i hi = _mm256_srli_epi32(product, 16);
-  const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(hi, _mm256_and_si256(product, low)), bias);
-  return _mm256_sub_epi32(_mm256_sub_epi32(hi, _mm256_cmpgt_epi32(sum, _mm256_set1_epi32(65534))),
-                          _mm256_cmpgt_epi32(sum, _mm256_set1_epi32(131069)));
+  const __m256i u = _mm256_add_epi32(_mm256_mullo_epi32(coverage, opacity_lanes), bias);
+  return _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(u, _mm256_srli_epi32(u, 16)), _mm256_set1_epi32(1)), 16);
 }
 
 // Eight pixels of a row from column x: each one's squared normalised distance in single
@@ -62,13 +60,17 @@ struct RoundLanes8 {
   __m256 distance2(__m256 d, __m256 row_q, __m256 row_r) const {
     return _mm256_max_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(p, d), row_q), d), row_r), _mm256_setzero_ps());
   }
-  // The same where the rows' quadratics have no term in d (packed_round_rows).
+  // The same where the rows' quadratics have no term in d: a round dab, or one turned by a
+  // multiple of a right angle, whose rows' Q are all zeros; leaving the term out gives the same
+  // distances (see packed_round_rows in wide_rows_avx2.cpp).
   __m256 distance2_uncrossed(__m256 d, __m256 row_r) const {
     return _mm256_max_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(p, d), d), row_r), _mm256_setzero_ps());
   }
   __m256 distance2(int32_t x) const { return distance2(offsets(x), q, r); }
-  template <bool kUnitGain = false, StrengthForm kForm = StrengthForm::kAny>
-  __m256i rim(int32_t x) const { return rim_at<kUnitGain, kForm>(distance2(x)); }
+  template <bool kUnitGain = false, StrengthForm kForm = StrengthForm::kAny, bool kCross = true>
+  __m256i rim(int32_t x) const {
+    return rim_at<kUnitGain, kForm>(kCross ? distance2(x) : distance2_uncrossed(offsets(x), r));
+  }
   // kUnitGain: the gain is 1, and then the product needs neither it nor the bound: a profile
   // entry (at most 65535) times a share of at most 1 rounds to at most the entry, and times 1 to
   // itself.
@@ -179,7 +181,7 @@ struct RowPlacer {
   // The column (fx + x - lx - 0.5 as place_row sums it) of offsets x from the centre.
   __m256d column(__m256d x) const { return _mm256_sub_pd(_mm256_sub_pd(_mm256_add_pd(fx, x), lx), _mm256_set1_pd(0.5)); }
 
-  void place(int32_t y, FourRows& out) const {
+  __attribute__((always_inline)) void place(int32_t y, FourRows& out) const {
     const __m256d rows = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(y)), _mm256_setr_pd(0.0, 1.0, 2.0, 3.0));
     const __m256d dy = _mm256_sub_pd(_mm256_add_pd(_mm256_add_pd(ty, rows), _mm256_set1_pd(0.5)), fy);
     const __m256d Q = _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(2.0), dy), c), s), spread);
@@ -227,8 +229,9 @@ struct RowPlacer {
 // from the inside run's ends outward, so that as few as possible straddle the rim.
 // inside_run(row, place, begin, end) lays the run of whole weights from begin to end (at least
 // eight pixels); the rim goes eight pixels at a time. A gain of 1 is told apart at compile time,
-// so that the rim's lanes leave it out.
-template <bool kUnitGain, bool kClearWhole, StrengthForm kForm, class InsideRun>
+// so that the rim's lanes leave it out, and so are rows without a term in the offset along them
+// (kCross false), whose rim lanes leave that out.
+template <bool kUnitGain, bool kClearWhole, StrengthForm kForm, bool kCross = true, class InsideRun>
 __attribute__((always_inline)) inline void walk_wide_round_rows(const RoundRows& k, RoundLanes8& lanes,
                                                                 uint16_t* coverage, RowSpan* spans, int32_t y0,
                                                                 int32_t y1, InsideRun&& inside_run) {
@@ -260,7 +263,7 @@ __attribute__((always_inline)) inline void walk_wide_round_rows(const RoundRows&
       end = begin + 8;
     }
     lanes.set_row(place);
-    auto rim = [&](int32_t x) __attribute__((always_inline)) { RoundLanes8::store(row, x, lanes.template rim<kUnitGain, kForm>(x)); };
+    auto rim = [&](int32_t x) __attribute__((always_inline)) { RoundLanes8::store(row, x, lanes.template rim<kUnitGain, kForm, kCross>(x)); };
     const int32_t inside_begin = std::max(place.inside_begin, begin), inside_end = std::min(place.inside_end, end);
     if (!k.weighted || inside_end - inside_begin < 8) {
       for (int32_t x = begin; x < end; x += 8) rim(std::min(x, end - 8));

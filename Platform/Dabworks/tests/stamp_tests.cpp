@@ -23,7 +23,8 @@ struct Shape {
 };
 
 // Small, large, sub-pixel, thin and turned shapes (one narrow across and tall, more rows than a
-// small stamp works out at once); hard and soft profiles; flat and weak stamps.
+// small stamp works out at once, one thin but not turned, whose rows have no term along them);
+// hard and soft profiles; flat and weak stamps.
 const Shape kShapes[] = {
     {40.0, 0.2, 1.5707963267948966, brush::kProfileCubic, {52428, false}},
     {15.0, 1.0, 0.0, brush::kProfileCubic, {52428, false}},
@@ -34,6 +35,7 @@ const Shape kShapes[] = {
     {31.0, 0.55, 2.2, brush::kProfileSoftRound, {30000, false}},
     {12.0, 1.0, 0.0, brush::kProfileTrapezoid, {65535, true}},
     {6.5, 0.2, 1.3, brush::kProfilePencil, {50000, true}},
+    {24.0, 0.5, 0.0, brush::kProfileCubic, {52428, false}},
 };
 
 std::unique_ptr<BuiltDab> build(const Shape& shape) {
@@ -404,8 +406,8 @@ TEST(RoundStamp, StampsCutToTheirOutermostRowsMatchTheFourLaneForm) {
 }
 
 // A footprint stamped into again (as the engine does for every dab) holds the new stamp alone,
-// whatever size the one before it left (larger, smaller, or cut away entirely), on the wide
-// lanes and the four-lane form.
+// whatever size the one before it left (larger, smaller, the same at another phase, or cut away
+// entirely), on the wide lanes and the four-lane form.
 TEST(RoundStamp, AFootprintStampedAgainHoldsTheNewStampAlone) {
   auto dab = build({20.0, 1.0, 0.0, brush::kProfileCubic, {52428, false}});
   ASSERT_NE(dab, nullptr);
@@ -413,7 +415,7 @@ TEST(RoundStamp, AFootprintStampedAgainHoldsTheNewStampAlone) {
   struct Step {
     double x, y, radius;
   };
-  const Step steps[] = {{200.5, 150.25, 30.0}, {100.125, 90.75, 3.5}, {210.0, 160.5, 12.0}, {-90.0, 150.0, 4.0},
+  const Step steps[] = {{200.5, 150.25, 30.0}, {100.125, 90.75, 3.5}, {140.25, 91.625, 3.5}, {210.0, 160.5, 12.0}, {-90.0, 150.0, 4.0},
                         {120.375, 200.625, 2.75}, {300.25, 300.0, 45.0}, {50.5, 60.5, 8.25}};
   for (const bool wide : {true, false}) {
     const bool was = BuiltDab::use_wide_lanes(wide);
