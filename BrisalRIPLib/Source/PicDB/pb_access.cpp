@@ -32,6 +32,17 @@ struct ValueSink {
   }
 };
 
+// The next tile's n values of a row run from offset, asked for while this tile's part is
+// copied: a tile row is shorter than a page, so the processor's own fetching starts over in
+// every tile and the copy would wait for each line of it. For writing, the lines are asked for
+// to be owned.
+template <bool ForWrite>
+void ask_for_next_part(const ITile* next, int32_t offset, int32_t n) {
+  constexpr int32_t kLineValues = 16;
+  const uint32_t* ahead = next->tile_pixels + offset;
+  for (int32_t i = 0; i < n; i += kLineValues) __builtin_prefetch(ahead + i, ForWrite ? 1 : 0);
+}
+
 }  // namespace
 
 void IPictureDatabase::pb_get(int16_t row, int16_t column, int16_t count, uint32_t* buffer) {
@@ -71,11 +82,7 @@ bool IPictureDatabase::read_row_at_hand(int32_t row, int32_t column, int32_t cou
       ITile* next = t + 1 < x_tiles ? controls[t + 1].resident_tile : nullptr;
       if (t + 1 < x_tiles && !next) return false;
       const uint32_t* from = tile->tile_pixels + offset + first;
-      if (t < t1 && next) {
-        const uint32_t* ahead = next->tile_pixels + offset;
-        const int32_t ahead_n = t + 1 == t1 ? column + count - t1 * kTileSide : kTileSide;
-        for (int32_t i = 0; i < ahead_n; i += 16) __builtin_prefetch(ahead + i);
-      }
+      if (t < t1 && next) ask_for_next_part<false>(next, offset, t + 1 == t1 ? column + count - t1 * kTileSide : kTileSide);
       // Stamped as the resident-tile lookup stamps them: the tile, then the one it pre-reads
       // (which the next step stamps again when the run goes on into it).
       tile->use_stamp = next_use_stamp();
@@ -114,7 +121,12 @@ bool IPictureDatabase::write_row_at_hand(int32_t row, int32_t column, int32_t co
     const uint32_t flags = __atomic_load_n(&tile->tile_flags, __ATOMIC_RELAXED);
     if ((flags & (kTileConstant | kTileDirty | kTileReduced)) != kTileDirty || (k.control_flags & (kCtlConstant | kCtlAliased)))
       k.DirtyTile(tile);
-    if (t + 1 < x_tiles) controls[t + 1].resident_tile->use_stamp = next_use_stamp();
+    if (t + 1 < x_tiles) {
+      ITile* next = controls[t + 1].resident_tile;
+      next->use_stamp = next_use_stamp();
+      // Written rows wait for their lines as read ones do.
+      if (t < t1) ask_for_next_part<true>(next, offset, t + 1 == t1 ? column + count - t1 * kTileSide : kTileSide);
+    }
     std::memcpy(tile->tile_pixels + offset + first, buffer + pos, static_cast<size_t>(n) * 4);
     pos += n;
     first = 0;
