@@ -84,7 +84,7 @@ int32_t normal_lane_rows(uint32_t* dst, const uint32_t* src, int32_t count, uint
   // 255, so the halves join without packing.
   auto blend = [&](R s, R d, R w) {
     const R h = L::srl32(w, 1);
-    auto mix = [&](R d16, R s16, R h16) { return L::add16(d16, L::scale15(h16, L::sub16(s16, d16))); };
+    auto mix = [&](R d16, R s16, R h16) { return L::toward(d16, s16, h16); };
     const R out_even = mix(L::bit_and(d, low_bytes), L::bit_and(s, low_bytes), L::bit_or(h, L::sll32(h, 16)));
     const R out_odd = mix(L::srl16(d, 8), L::srl16(s, 8), h);
     return L::bit_or(out_even, L::sll16(out_odd, 8));
@@ -139,6 +139,8 @@ struct Sse2Lanes {
     const Reg carry = _mm_srli_epi16(_mm_avg_epu16(lo, set16(0x3FFE)), 14);
     return _mm_add_epi16(_mm_add_epi16(hi, hi), carry);
   }
+  // d + scale15(h, s - d): each channel moved from d towards s by the weight h.
+  static Reg toward(Reg d, Reg s, Reg h) { return _mm_add_epi16(d, scale15(h, _mm_sub_epi16(s, d))); }
   static Reg set32(uint32_t v) { return _mm_set1_epi32(static_cast<int32_t>(v)); }
   static Reg set16(uint16_t v) { return _mm_set1_epi16(static_cast<int16_t>(v)); }
   static Reg load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }

@@ -12,13 +12,11 @@ struct Avx2Lanes {
   using Reg = __m256i;
   static constexpr int32_t kPixels = 8;
   static Reg zero() { return _mm256_setzero_si256(); }
-  // (h * x + 0x3FFF) >> 15 in each 16-bit lane. The rounding multiply gives (h * x + 0x4000) >> 15,
-  // which is one more exactly where the product's low 15 bits are 0x4000.
-  static Reg scale15(Reg h, Reg x) {
-    const Reg rounded = _mm256_mulhrs_epi16(h, x);
-    const Reg low = _mm256_and_si256(_mm256_mullo_epi16(h, x), set16(0x7FFF));
-    return _mm256_add_epi16(rounded, _mm256_cmpeq_epi16(low, set16(0x4000)));
-  }
+  // d + ((h * (s - d) + 0x3FFF) >> 15) in each 16-bit lane, formed as d - ((h * (d - s) + 0x4000) >> 15):
+  // floor((p + 0x3FFF) / 2^15) = -floor((0x4000 - p) / 2^15) for every integer p, and the second is
+  // what the rounding multiply gives, so no correction for the rounding tie is needed (h is at most
+  // 0x7FFF and the channels differ by at most 255, so nothing overflows).
+  static Reg toward(Reg d, Reg s, Reg h) { return _mm256_sub_epi16(d, _mm256_mulhrs_epi16(h, _mm256_sub_epi16(d, s))); }
   static Reg set32(uint32_t v) { return _mm256_set1_epi32(static_cast<int32_t>(v)); }
   static Reg set16(uint16_t v) { return _mm256_set1_epi16(static_cast<int16_t>(v)); }
   static Reg load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
