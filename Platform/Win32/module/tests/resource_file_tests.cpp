@@ -108,6 +108,12 @@ struct Damage {
   std::function<void(std::vector<uint8_t>&)> apply;
 };
 
+void expect_refused(const std::vector<uint8_t>& b) {
+  std::string error;
+  EXPECT_EQ(ResourceFile::from_memory(b.data(), b.size(), &error), nullptr);
+  EXPECT_FALSE(error.empty());
+}
+
 TEST(ResourceFile, DamagedFilesAreRefusedWithAReason) {
   const std::vector<uint8_t> good = sample_file().serialize();
   auto index = [&](const std::vector<uint8_t>& b) { return size_t(b[16] | b[17] << 8 | b[18] << 16); };
@@ -125,9 +131,7 @@ TEST(ResourceFile, DamagedFilesAreRefusedWithAReason) {
     SCOPED_TRACE(d.what);
     std::vector<uint8_t> b = good;
     d.apply(b);
-    std::string error;
-    EXPECT_EQ(ResourceFile::from_memory(b.data(), b.size(), &error), nullptr);
-    EXPECT_FALSE(error.empty());
+    expect_refused(b);
   }
   EXPECT_NE(ResourceFile::from_memory(good.data(), good.size()), nullptr);
 }
@@ -139,10 +143,7 @@ TEST(ResourceFile, EveryCutAndEverySelfPointingIndexIsRefused) {
   const std::vector<uint8_t> good = sample_file().serialize();
   for (size_t n = 0; n < good.size(); ++n) {
     SCOPED_TRACE("cut at " + std::to_string(n));
-    std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
-    std::string error;
-    EXPECT_EQ(ResourceFile::from_memory(cut.data(), cut.size(), &error), nullptr);
-    EXPECT_FALSE(error.empty());
+    expect_refused(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n)));
   }
   auto put = [](std::vector<uint8_t>& b, size_t at, uint64_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
@@ -160,9 +161,7 @@ TEST(ResourceFile, EveryCutAndEverySelfPointingIndexIsRefused) {
     SCOPED_TRACE(d.what);
     std::vector<uint8_t> b = good;
     d.apply(b);
-    std::string error;
-    EXPECT_EQ(ResourceFile::from_memory(b.data(), b.size(), &error), nullptr);
-    EXPECT_FALSE(error.empty());
+    expect_refused(b);
   }
 }
 
