@@ -35,11 +35,19 @@ bench:
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The program built with AddressSanitizer (leaks included) in a folder of its own, started and
-# quit once: what CI runs after the tests.
+# quit once, then the quick tests of the layers that read damaged and hostile files (resource
+# files, colour profiles, movies, layered images, the native stream header): what CI runs after
+# the tests. The rest of the readers' tests need the whole program built this way, which takes
+# too long for CI.
+SANITIZE_READER_TESTS := win32_module_tests icm_tests win32_vfw_tests XKDFormatSDK_tests CanvasIO_tests
 sanitize: deps
 	cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRISAL_SANITIZE=address
-	cmake --build $(BUILD)-asan -j $(JOBS) --target Brisal
+	cmake --build $(BUILD)-asan -j $(JOBS) --target Brisal $(SANITIZE_READER_TESTS)
 	scripts/sanitizer-start-quit $(BUILD)-asan
+	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt:print_suppressions=0 \
+	  ctest --output-on-failure -j $(JOBS) --timeout 300 \
+	  -R '^(ResourceFile|Win32Layouts|IcmProfiles|IcmEngine|IcmTransforms|IcmPlaces|Avi|XKDFormatSDK|CanvasIo)\.'
 
 clean:
 	rm -rf $(BUILD)

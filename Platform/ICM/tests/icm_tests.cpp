@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -236,6 +238,58 @@ TEST(IcmPlaces, ColourDirectoryAndDisplayProfile) {
   EXPECT_EQ(h.phClass, CLASS_MONITOR);
   CloseColorProfile(display);
   plat::icm::icm_places() = saved;
+}
+
+
+// Mutations of every kind of profile the tests make: each opens or is refused, and an open one
+// gives its header, its description element and, when the engine takes it, a transform into
+// sRGB that converts a row, all within the bytes the profile holds.
+TEST(IcmProfiles, MutatedProfilesOpenOrAreRefusedWithinTheirBytes) {
+  const std::vector<icmtest::Bytes> seeds = {icmtest::srgb_profile(L"sRGB"), icmtest::srgb_profile(L"Two", 2.1),
+                                             icmtest::cmyk_printer_profile(L"Press"), icmtest::gray_profile(L"Grey"),
+                                             icmtest::linear_rgb_profile(L"Linear")};
+  HPROFILE srgb = open_bytes(icmtest::srgb_profile(L"Target"));
+  ASSERT_NE(srgb, nullptr);
+  std::mt19937 random(20261231u);
+  int opened = 0;
+  for (int i = 0; i < 500; ++i) {
+    icmtest::Bytes bytes = seeds[size_t(i) % seeds.size()];
+    const int rounds = 1 + int(random() % 4);
+    for (int r = 0; r < rounds && !bytes.empty(); ++r) {
+      // The header and tag table are where a reader goes wrong: most mutations land there.
+      const size_t span = random() % 2 ? std::min<size_t>(bytes.size(), 256) : bytes.size();
+      const size_t at = random() % span;
+      switch (random() % 4) {
+        case 0: bytes[at] = static_cast<uint8_t>(random()); break;
+        case 1: bytes[at] = 0xFF; break;
+        case 2: bytes.resize(at); break;
+        default: bytes[at] = static_cast<uint8_t>(bytes[at] ^ (1u << (random() % 8))); break;
+      }
+    }
+    SCOPED_TRACE("mutation " + std::to_string(i));
+    HPROFILE p = open_bytes(bytes);
+    if (!p) continue;
+    ++opened;
+    PROFILEHEADER h;
+    EXPECT_TRUE(GetColorProfileHeader(p, &h));
+    DWORD size = 0;
+    if (GetColorProfileElement(p, 0x64657363, 0, &size, nullptr, nullptr)) {
+      std::vector<uint8_t> element(size);
+      EXPECT_TRUE(GetColorProfileElement(p, 0x64657363, 0, &size, element.data(), nullptr));
+    }
+    BOOL valid = FALSE;
+    if (IsColorProfileValid(p, &valid) && valid) {
+      if (HTRANSFORM t = chain({p, srgb})) {
+        uint32_t row[4] = {0x00000000, 0x00FFFFFF, 0x00808080, 0x00123456};
+        TranslateBitmapBits(t, row, h.phDataColorSpace == SPACE_CMYK ? BM_CMYKQUADS : BM_xRGBQUADS, 4, 1, 0, row,
+                            BM_xRGBQUADS, 0, nullptr, 0);
+        DeleteColorTransform(t);
+      }
+    }
+    EXPECT_TRUE(CloseColorProfile(p));
+  }
+  EXPECT_GT(opened, 0);
+  CloseColorProfile(srgb);
 }
 
 }  // namespace

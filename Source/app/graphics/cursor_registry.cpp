@@ -3,6 +3,7 @@
 #include <new>
 
 #include "tbx_cursor.h"
+#include "tbx_resource.h"
 #include "tools/tool_stack.h"
 #include "windows/edit_area_registry.h"
 
@@ -22,7 +23,12 @@ TbxHandle get_color_cursor(int32_t id) {
   if (found != reg.color_cursors.end()) return found->second;
   TbxHandle cursor = tbx_get_color_cursor(static_cast<int16_t>(id));
   // A missing colour cursor is not remembered: a later request looks for the resource again.
-  if (cursor) reg.color_cursors.emplace(id, cursor);
+  // A found one becomes the registry's own, so that it outlives the file it came from (a
+  // library or plug-in file closed during the run takes its resources' memory with it).
+  if (cursor) {
+    tbx_take_over_resource(cursor);
+    reg.color_cursors.emplace(id, cursor);
+  }
   return cursor;
 }
 
@@ -33,7 +39,10 @@ const TbxCursor* get_bw_cursor(int32_t id) {
   if (found != reg.bw_cursors.end()) return found->second;
   TbxHandle handle = tbx_get_cursor(static_cast<int16_t>(id));
   const TbxCursor* cursor = &reg.default_cursor;
-  if (handle && *handle) cursor = reinterpret_cast<const TbxCursor*>(*handle);
+  if (handle && *handle) {
+    tbx_take_over_resource(handle);  // kept for the run, whatever becomes of its file
+    cursor = reinterpret_cast<const TbxCursor*>(*handle);
+  }
   reg.bw_cursors.emplace(id, cursor);
   return cursor;
 }

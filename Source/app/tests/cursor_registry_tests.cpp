@@ -74,6 +74,32 @@ TEST_F(CursorRegistryTest, BlackAndWhiteCursorsLoadOnceAndMissingOnesStayTheArro
   EXPECT_EQ(get_bw_cursor(301), &cursor_registry().default_cursor);
 }
 
+// A cursor found in a file that is closed later (a library, a plug-in's file) is still the
+// registry's: its record stays whole and setting it again reads no freed memory.
+TEST_F(CursorRegistryTest, CursorsOutliveTheFileTheyCameFrom) {
+  std::string dir = tbxtest::test_folder("cursors-library-");
+  int16_t volume = 0;
+  uint32_t folder = 0;
+  ASSERT_TRUE(tbxtest::folder_location(dir, &volume, &folder));
+  tbx_create_resource_file(volume, folder, tbxtest::PStr("library.rsr"), 0, 0, -1);
+  const int16_t library = tbx_open_resource_file(volume, folder, tbxtest::PStr("library.rsr"), 4);
+  ASSERT_GT(library, 0);
+  add_cursor(340, 0x1357, false);
+  add_cursor(341, 0x2468, true);
+  const TbxCursor* bw = get_bw_cursor(340);
+  TbxHandle colour = get_color_cursor(341);
+  ASSERT_NE(colour, nullptr);
+  tbx_close_resource_file(library);
+  EXPECT_EQ(bw->image[0], 0x1357);
+  EXPECT_EQ(bw->image[1], 0);
+  EXPECT_EQ(reinterpret_cast<const TbxCursor*>(*colour)->image[0], 0x2468);
+  EXPECT_EQ(tbx_get_handle_size(colour), static_cast<int32_t>(sizeof(TbxCursor)) + 1024);
+  set_cursor_by_id(340, 0);
+  set_cursor_by_id(341, 1);
+  EXPECT_EQ(get_bw_cursor(340), bw);
+  EXPECT_EQ(get_color_cursor(341), colour);
+}
+
 TEST_F(CursorRegistryTest, MissingColourCursorsAreLookedForAgain) {
   EXPECT_EQ(get_color_cursor(310), nullptr);
   EXPECT_TRUE(cursor_registry().color_cursors.empty());

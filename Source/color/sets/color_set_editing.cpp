@@ -159,15 +159,23 @@ void refresh_color_set_views() {
   redraw_bound_controls(kColorSetListControl, false);
 }
 
+ColorSetGrid fitted_color_set_grid(int32_t rows, int32_t columns, int32_t n) {
+  ColorSetGrid grid{rows, columns};
+  if (rows == 1) {
+    if (columns >= n - 1) grid.columns = n;
+  } else if (columns == 1) {
+    if (rows >= n - 1) grid.rows = n;
+  } else if (rows * columns < n && columns > 0) {
+    grid.rows = (n + columns - 1) / columns;
+  }
+  return grid;
+}
+
 void fit_color_set_grid(int16_t n) {
   CurrentColorSet& set = current_color_set_state();
-  if (set.rows == 1) {
-    if (set.columns >= n - 1) set.columns = n;
-  } else if (set.columns == 1) {
-    if (set.rows >= n - 1) set.rows = n;
-  } else if (set.rows * set.columns < n) {
-    set.rows = static_cast<int16_t>((n + set.columns - 1) / set.columns);
-  }
+  const ColorSetGrid grid = fitted_color_set_grid(set.rows, set.columns, n);
+  set.rows = static_cast<int16_t>(grid.rows);
+  set.columns = static_cast<int16_t>(grid.columns);
 }
 
 void new_empty_color_set() {

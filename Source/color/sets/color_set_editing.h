@@ -32,6 +32,15 @@ bool color_set_is_locked();
 void refresh_color_set_views();
 // The grid grows to hold n swatches: a single row or column along itself, else by rows.
 void fit_color_set_grid(int16_t n);
+// The rows and columns a grid of the given size grows to for n swatches, by the same rule,
+// without changing the set (a file is checked with it before it is let in).
+struct ColorSetGrid {
+  int32_t rows = 0;
+  int32_t columns = 0;
+};
+ColorSetGrid fitted_color_set_grid(int32_t rows, int32_t columns, int32_t n);
+// The most swatches a set holds: its count is 16-bit.
+constexpr int32_t kColorSetSwatchLimit = 32767;
 
 // One record appended with its name (the name pool moves up by one record); false, after error
 // alert 11, when the storage cannot grow.

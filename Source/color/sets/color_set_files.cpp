@@ -1,6 +1,8 @@
 #include "color/sets/color_set_files.h"
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -146,12 +148,16 @@ int setting_line(const std::string& line, FileSettings& s) {
   return 1;
 }
 
+// Each component of a colour is a byte; a larger number would carry into its neighbour.
+bool colour_component(int32_t c) { return c >= 0 && c <= 255; }
+
 bool swatch_line(const std::string& line, SwatchLine* out) {
   Cursor c(line);
   int32_t r = 0, g = 0, b = 0;
   if (!(c.Literal("R") && c.Literal(":") && c.Integer(&r) && c.Literal(",") && c.Literal("G") && c.Literal(":") &&
         c.Integer(&g) && c.Literal(",") && c.Literal("B") && c.Literal(":") && c.Integer(&b)))
     return false;
+  if (!colour_component(r) || !colour_component(g) || !colour_component(b)) return false;
   out->colour = static_cast<uint32_t>(r * 65536 + g * 256 + b);
   const size_t before_alternate = c.position();
   if (c.Tag("AR")) {
@@ -159,6 +165,7 @@ bool swatch_line(const std::string& line, SwatchLine* out) {
     if (!(c.Literal(":") && c.Integer(&ar) && c.Literal(",") && c.Literal("AG") && c.Literal(":") && c.Integer(&ag) &&
           c.Literal(",") && c.Literal("AB") && c.Literal(":") && c.Integer(&ab)))
       return false;
+    if (!colour_component(ar) || !colour_component(ag) || !colour_component(ab)) return false;
     out->alternate = static_cast<uint32_t>(ar * 65536 + ag * 256 + ab);
   } else {
     c.Restore(before_alternate);
@@ -231,9 +238,13 @@ bool lines_of_chosen_file(const std::string& given, std::string* path, std::vect
   return false;
 }
 
-bool grid_too_large(const std::string& path) {
-  const CurrentColorSet& set = current_color_set_state();
-  if (2u * static_cast<uint32_t>(set.rows) * static_cast<uint32_t>(set.columns) <= 32000u) return false;
+// A file is let in only when the set it makes can be shown and counted: a grid of at least
+// one row and column and at most 32000 cells' worth, and no more swatches than the count
+// holds. Otherwise error alert 605 names the file and the set stays as it was.
+bool set_unusable(ColorSetGrid grid, int32_t swatches, const std::string& path) {
+  if (grid.rows >= 1 && grid.columns >= 1 && swatches <= kColorSetSwatchLimit &&
+      2u * static_cast<uint32_t>(grid.rows) * static_cast<uint32_t>(grid.columns) <= 32000u)
+    return false;
   report(kColorSetOpenAlert, path);
   return true;
 }
@@ -261,7 +272,8 @@ bool open_color_set_file(const std::string& given) {
   std::string path;
   std::vector<std::string> lines;
   if (!lines_of_chosen_file(given, &path, &lines)) return false;
-  set.modified = false;
+  // The whole file is read and checked before the set is touched, so that a damaged file
+  // leaves the set, its grid and its modified flag as they were.
   FileSettings settings;
   std::vector<SwatchLine> swatches;
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -274,6 +286,8 @@ bool open_color_set_file(const std::string& given) {
     }
     swatches.push_back(swatch);
   }
+  const int32_t count = static_cast<int32_t>(std::min<size_t>(swatches.size(), INT32_MAX));
+  if (set_unusable({settings.rows, settings.columns}, count, path)) return false;
   set.modified = settings.modified != 0;
   int32_t names = 0;
   for (const SwatchLine& s : swatches) names += static_cast<int32_t>(s.name.size()) + 1;
@@ -301,7 +315,6 @@ bool open_color_set_file(const std::string& given) {
     write_color_set_swatch(static_cast<int32_t>(i), record);
   }
   apply_settings(settings);
-  if (grid_too_large(path)) return false;
   color_commands_state().color_set_locked = 0;
   color_commands_state().sort_order = 0;
   set.selected = -1;
@@ -320,11 +333,10 @@ bool append_color_set_file(const std::string& given) {
   std::string path;
   std::vector<std::string> lines;
   if (!lines_of_chosen_file(given, &path, &lines)) return false;
+  // Every line is read before one swatch is added: a damaged file adds nothing.
   FileSettings ignored;
-  bool ok = true;
-  // A replay reads no file: it adds the appended colours one by one.
-  std::vector<uint32_t> appended;
-  for (size_t i = 0; i < lines.size() && ok; ++i) {
+  std::vector<SwatchLine> swatches;
+  for (size_t i = 0; i < lines.size(); ++i) {
     const int setting = setting_line(lines[i], ignored);
     if (setting > 0) continue;
     size_t first = lines[i].find_first_not_of(" \t");
@@ -332,9 +344,13 @@ bool append_color_set_file(const std::string& given) {
     SwatchLine swatch;
     if (setting < 0 || !swatch_line(lines[i], &swatch)) {
       report(kColorSetLineAlert, std::to_string(i + 1));
-      ok = false;
-      break;
+      return false;
     }
+    swatches.push_back(swatch);
+  }
+  const int32_t total = static_cast<int32_t>(std::min<size_t>(set.count + swatches.size(), INT32_MAX));
+  if (set_unusable(fitted_color_set_grid(set.rows, set.columns, total), total, path)) return false;
+  for (const SwatchLine& swatch : swatches) {
     ColorSetSwatch record;
     record.colour = swatch.colour;
     record.alternate = swatch.alternate.value_or(0);
@@ -342,12 +358,13 @@ bool append_color_set_file(const std::string& given) {
     record.saturation_variability = swatch.saturation;
     record.value_variability = swatch.value;
     append_color_set_swatch(record, swatch.name);
-    appended.push_back(swatch.colour);
   }
+  // A replay reads no file: it adds the appended colours one by one.
+  std::vector<uint32_t> appended;
+  appended.reserve(swatches.size());
+  for (const SwatchLine& swatch : swatches) appended.push_back(swatch.colour);
   record_added_colours(appended.data(), static_cast<int32_t>(appended.size()));
   fit_color_set_grid(set.count);
-  if (!ok) return false;
-  if (grid_too_large(path)) return false;
   set.modified = true;
   color_commands_state().color_set_locked = 0;
   push_controls(color_commands_state().sort_order);

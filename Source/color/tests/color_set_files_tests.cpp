@@ -15,6 +15,7 @@
 #include "color/sets/color_set_files.h"
 #include "color/current_colours.h"
 #include "program_alerts.h"
+#include "app/dialogs/alerts.h"
 #include "recorded_session.h"
 #include "scripts/builtin_script_commands.h"
 
@@ -167,6 +168,62 @@ TEST_F(ColorSetFiles, AnAppendedFileReplaysAsTheAddsOfItsColours) {
   EXPECT_EQ(colour(1), 0x090909u);
   EXPECT_EQ(colour(2), 0x0000C8u);
   EXPECT_EQ(current_colours().current & 0xFFFFFF, 0x111111u);
+}
+
+// A damaged file, opened or appended, is refused with its alert and leaves the set it meets as
+// it was: its swatches, its grid and its modified flag.
+TEST_F(ColorSetFiles, ADamagedFileLeavesTheSetAsItWas) {
+  struct Damage {
+    const char* what;
+    std::string text;
+    int32_t line;  // the line the line alert names; 0: the file alert, naming the file
+    bool grid = false;  // the grid settings are damaged: only an open takes them
+  };
+  std::string many;
+  for (int i = 0; i < 32768; ++i) many += "R:1,G:2,B:3\n";
+  const Damage kDamages[] = {
+      {"a bad line after good ones", "R:1,G:2,B:3 One\nR:4,G:5,B:6 Two\nR:7,G:\n", 3},
+      {"a setting without its number", "R:1,G:2,B:3 One\nROWS x\n", 2},
+      {"a component past a byte", "R:256,G:0,B:0 Over\n", 1},
+      {"a component that overflows", "R:99999999999,G:0,B:0 Huge\n", 1},
+      {"a negative component", "R:0,G:-1,B:0 Under\n", 1},
+      {"an alternate past a byte", "R:0,G:0,B:0 AR:0, AG:300, AB:0 Alt\n", 1},
+      {"a grid of no columns", "ROWS 5\nCOLS 0\nR:1,G:2,B:3\n", 0, true},
+      {"a grid of negative rows", "ROWS -4\nCOLS -4\nR:1,G:2,B:3\n", 0, true},
+      {"a grid too large", "ROWS 200\nCOLS 200\nR:1,G:2,B:3\n", 0, true},
+      {"more swatches than a set counts", "ROWS 200\nCOLS 40\n" + many, 0},
+  };
+  for (const bool appending : {false, true}) {
+    for (const Damage& d : kDamages) {
+      if (appending && d.grid) continue;
+      SCOPED_TRACE(std::string(appending ? "append: " : "open: ") + d.what);
+      new_empty_color_set();
+      add_named_color_to_color_set(0xFF0000, reinterpret_cast<const unsigned char*>("\x03Red"));
+      add_color_to_color_set(0x00FF00);
+      set.rows = 2;
+      set.columns = 3;
+      set.modified = appending;  // an open saves a modified set first: here it is left clean
+      const std::string path = write("damaged.txt", d.text);
+      testkit::ProgramAlerts alerts({1});
+      EXPECT_FALSE(appending ? append_color_set_file(path) : open_color_set_file(path));
+      ASSERT_EQ(alerts.message_texts().size(), 1u);
+      const std::string expected = d.line ? filled_message(1, kColorSetLineAlert, std::to_string(d.line).c_str())
+                                          : filled_message(1, kColorSetOpenAlert, path.c_str());
+      EXPECT_EQ(alerts.message_texts()[0], expected);
+      EXPECT_EQ(set.count, 2);
+      EXPECT_EQ(colour(0), 0xFF0000u);
+      EXPECT_EQ(color_set_swatch_name(0), "Red");
+      EXPECT_EQ(colour(1), 0x00FF00u);
+      EXPECT_EQ(set.rows, 2);
+      EXPECT_EQ(set.columns, 3);
+      EXPECT_EQ(set.modified, appending);
+    }
+  }
+  // A grid without columns, however it came about, is not divided by when it grows.
+  set.rows = 5;
+  set.columns = 0;
+  fit_color_set_grid(3);
+  EXPECT_EQ(set.rows, 5);
 }
 
 }  // namespace

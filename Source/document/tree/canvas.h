@@ -206,7 +206,6 @@ class canvas : public picture {
   uint32_t undo_word = 0;
   CMDocument* colour_document = nullptr;  // owned
   std::vector<cruiser*> selected_items;
-  uint8_t pattern = 0;         // the document is a pattern being edited
   uint8_t document_state = 0;  // a command of the edit area is under way
   // The brush creator's scratch pad: set while its event handler is attached to the document's
   // view; the handler is owned and goes with the window.

@@ -2,7 +2,9 @@
 // give, the drawdown a draft makes, its stored form, and the pixels the renderer draws.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -289,6 +291,60 @@ TEST_F(Draft, ThreadingValuesBeyondTheTieupLowerTheWarp) {
   build_drawdown(weave);
   EXPECT_FALSE(drawdown_warp_up(weave, 0, 0));
   EXPECT_FALSE(drawdown_warp_up(weave, 0, 1));
+}
+
+}  // namespace
+
+namespace {
+
+// Stored weaves as a damaged library holds them: short records are refused; records of full
+// length with sizes, counts and texts at their extremes read into a weave that draws without
+// reaching outside what it holds.
+TEST_F(Draft, DamagedStoredWeavesAreRefusedOrDrawWithinTheirOwnData) {
+  TbxHandle data = weave_to_resource(weave);
+  ASSERT_NE(data, nullptr);
+  const std::vector<uint8_t> good(reinterpret_cast<uint8_t*>(*data), reinterpret_cast<uint8_t*>(*data) + kWeaveResourceSize);
+  tbx_free_handle(data);
+  const unsigned char name[] = "\x04Twil";
+  for (const int32_t size : std::vector<int32_t>{0, 1, kWeaveWarpTextAt, kWeaveColourTableAt, kWeaveResourceSize - 1}) {
+    SCOPED_TRACE("cut to " + std::to_string(size));
+    std::vector<uint8_t> cut(good.begin(), good.begin() + size);
+    EXPECT_EQ(weave_from_resource_data(cut.data(), size, name), nullptr);
+  }
+  auto put16 = [](std::vector<uint8_t>& b, int32_t at, int16_t v) { std::memcpy(&b[size_t(at)], &v, 2); };
+  struct Damage {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> apply;
+  };
+  const Damage kDamages[] = {
+      {"sizes at their most", [&](auto& b) { for (int32_t at : {4, 6, 8, 10}) put16(b, at, INT16_MAX); }},
+      {"sizes below zero", [&](auto& b) { for (int32_t at : {4, 6, 8, 10}) put16(b, at, INT16_MIN); }},
+      {"no sizes at all", [&](auto& b) { for (int32_t at : {4, 6, 8, 10}) put16(b, at, 0); }},
+      {"shaft and treadle counts past the tie-up", [&](auto& b) { put16(b, kWeaveShaftsAt, INT16_MAX); put16(b, kWeaveTreadlesAt, INT16_MAX); }},
+      {"counts below zero", [&](auto& b) { put16(b, kWeaveShaftsAt, -5); put16(b, kWeaveTreadlesAt, INT16_MIN); }},
+      {"an unknown fibre", [&](auto& b) { put16(b, kWeaveFiberAt, INT16_MIN); }},
+      {"texts without their end", [&](auto& b) {
+         for (int32_t at : {kWeaveWarpTextAt, kWeaveWarpColourTextAt, kWeaveWeftTextAt, kWeaveWeftColourTextAt})
+           std::memset(&b[size_t(at)], '9', kWeaveTextField);
+       }},
+      {"texts of nonsense", [&](auto& b) {
+         for (int32_t at : {kWeaveWarpTextAt, kWeaveWarpColourTextAt, kWeaveWeftTextAt, kWeaveWeftColourTextAt})
+           for (int32_t i = 0; i < kWeaveTextField; ++i) b[size_t(at + i)] = uint8_t(1 + (i * 37) % 255);
+       }},
+      {"an alphabet without its end", [&](auto& b) { std::memset(&b[kWeaveAlphabetAt], 'A', 256); }},
+  };
+  for (const Damage& d : kDamages) {
+    SCOPED_TRACE(d.what);
+    std::vector<uint8_t> b = good;
+    d.apply(b);
+    WeaveDraft* back = weave_from_resource_data(b.data(), kWeaveResourceSize, name);
+    ASSERT_NE(back, nullptr);
+    build_drawdown(back);
+    std::vector<uint32_t> pixels(16 * 24, 0);
+    const ShortRect area{0, 0, 16, 24};
+    render_weave(back, area, pixels.data(), 24, area);  // drawn or refused: never outside its data
+    free_weave(back);
+  }
 }
 
 }  // namespace

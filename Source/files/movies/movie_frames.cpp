@@ -134,12 +134,15 @@ void make_thumbnail(MovieRecord* m, OnionSlot& slot, picture* from) {
   const int32_t col_step = tbx_fixed_ratio(m->header.width, m->thumbnail_width);
   std::vector<uint32_t> row(static_cast<size_t>(m->header.width));
   auto* out = reinterpret_cast<uint32_t*>(*slot.thumbnail);
+  // A frame smaller than its thumbnail is stretched: the half-pixel start then carries the last
+  // positions past the frame's last row and column, which they keep to.
+  const int32_t last_row = m->header.height - 1, last_column = m->header.width - 1;
   int32_t v = 0x8000;
   for (int16_t t = 0; t < m->thumbnail_height; ++t, v += row_step) {
-    db->pb_get(static_cast<int16_t>(v >> 16), 0, m->header.width, row.data());
+    db->pb_get(static_cast<int16_t>(std::min(v >> 16, last_row)), 0, m->header.width, row.data());
     int32_t h = 0x8000;
     for (int16_t u = 0; u < m->thumbnail_width; ++u, h += col_step)
-      out[static_cast<size_t>(t) * m->thumbnail_width + u] = row[static_cast<size_t>(h >> 16)];
+      out[static_cast<size_t>(t) * m->thumbnail_width + u] = row[static_cast<size_t>(std::min(h >> 16, last_column))];
   }
 }
 

@@ -110,6 +110,27 @@ class MovieEdits : public filestest::DocumentFilesTest {
 
 constexpr uint32_t kBlank = 0x00FFFFFF;  // white paper
 
+// Frames smaller than their thumbnail (3 by 4 pixels here, stretched to 50 by 67) are
+// sampled within their own rows and columns: the thumbnail's last column is the frame's last.
+TEST_F(MovieEdits, AFrameSmallerThanItsThumbnailIsStretchedWithinItsOwnPixels) {
+  MovieRecord* m = open_movie(1);
+  for (int16_t y = 0; y < kH; ++y)
+    for (int16_t x = 0; x < kW; ++x) {
+      const uint32_t value = 0x00010000u * uint32_t(y + 1) + 0x00000100u * uint32_t(x + 1);
+      doc->plane_database(plane_colour)->pb_put(y, x, 1, &value);
+    }
+  link_onion_slots(m, doc);
+  const OnionSlot& slot = m->slots[m->document_slot];
+  ASSERT_NE(slot.thumbnail, nullptr);
+  ASSERT_GT(m->thumbnail_width, kW);
+  const auto* px = reinterpret_cast<const uint32_t*>(*slot.thumbnail);
+  const int32_t w = m->thumbnail_width, h = m->thumbnail_height;
+  EXPECT_EQ(px[0] & 0x00FFFFFF, 0x010100u);
+  EXPECT_EQ(px[w - 1] & 0x00FFFFFF, 0x010300u);
+  EXPECT_EQ(px[size_t(h - 1) * w] & 0x00FFFFFF, 0x040100u);
+  EXPECT_EQ(px[size_t(h) * w - 1] & 0x00FFFFFF, 0x040300u);
+}
+
 TEST_F(MovieEdits, AddedFramesAreBlankAndPushTheLaterOnesBack) {
   MovieRecord* m = open_movie(5);
   ASSERT_TRUE(add_movie_frames(3, 0));

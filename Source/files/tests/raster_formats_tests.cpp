@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@
 #include "files/formats/raster/raster_file_frame.h"
 #include "files/formats/tga/tga_files.h"
 #include "files_fixture.h"
+#include "tbx_dialog_answers.h"
+#include "user_answers.h"
+#include "win32_user.h"
 
 namespace {
 
@@ -590,5 +594,65 @@ INSTANTIATE_TEST_SUITE_P(
                 kRasterNoMemoryAlert},
         Damaged{"PictShorterThanItsHeader", kPictReader, [] { return Bytes(300, 0); }, kRasterNoMemoryAlert}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Every foreign reader against mutations of files its own writer made: a byte set at random or
+// to 0xFF, a bit flipped, the file cut. Each read gives a document or shows its alert; none may
+// crash or read past what the file holds.
+TEST_F(RasterFormats, EveryForeignReaderOpensOrRefusesMutatedFilesOfItsWriter) {
+  for (const auto& [code, extension] : std::vector<std::pair<int16_t, std::string>>{{kDocFileBmp, ".bmp"},
+                                                                                    {kDocFilePcx, ".pcx"},
+                                                                                    {kDocFileTga, ".tga"},
+                                                                                    {kDocFilePict, ".pct"},
+                                                                                    {kDocFilePng, ".png"},
+                                                                                    {kDocFileJpeg, ".jpg"}}) {
+    SCOPED_TRACE(extension);
+    const std::string path = folder + "/seed" + extension;
+    canvas* c = keep(make_canvas(9, 13, path, uint32_t(code) * 7919));
+    ASSERT_EQ(write_foreign_document(code, c, 0, false, false, "seed" + extension), 0);
+    const Bytes seed = file_bytes(path);
+    ASSERT_FALSE(seed.empty());
+    std::mt19937 random(20261231u + uint32_t(code));
+    int opened = 0;
+    for (int i = 0; i < 150; ++i) {
+      Bytes file = seed;
+      const int rounds = 1 + int(random() % 4);
+      for (int r = 0; r < rounds && !file.empty(); ++r) {
+        const size_t at = random() % file.size();
+        switch (random() % 4) {
+          case 0: file[at] = static_cast<uint8_t>(random()); break;
+          case 1: file[at] = 0xFF; break;
+          case 2: file.resize(at); break;
+          default: file[at] = static_cast<uint8_t>(file[at] ^ (1u << (random() % 8))); break;
+        }
+      }
+      SCOPED_TRACE("mutation " + std::to_string(i));
+      tbxtest_clear_answers();
+      alerts->clear();
+      plat::message_box_answers().clear();
+      for (int k = 0; k < 8; ++k) {
+        alerts->answer({1});
+        plat::message_box_answers().push(IDOK);
+      }
+      const std::string damaged = put_file("damaged" + extension, file);
+      std::ifstream in(damaged, std::ios::binary);
+      canvas* back = keep(read_foreign_document(code, in, damaged, false, 0, 0, false, true));
+      if (back) {
+        ++opened;
+        EXPECT_GT(back->width, 0);
+        EXPECT_GT(back->height, 0);
+      } else {
+        // The JPEG reader tells its codec's message in a message box, the others in an alert.
+        EXPECT_FALSE(alerts->shown().empty() && plat::message_box_answers().shown().empty());
+      }
+    }
+    EXPECT_GT(opened, 0);
+  }
+  tbxtest_clear_answers();
+  plat::message_box_answers().clear();
+}
 
 }  // namespace

@@ -108,6 +108,12 @@ struct Damage {
   std::function<void(std::vector<uint8_t>&)> apply;
 };
 
+void expect_refused(const std::vector<uint8_t>& b) {
+  std::string error;
+  EXPECT_EQ(ResourceFile::from_memory(b.data(), b.size(), &error), nullptr);
+  EXPECT_FALSE(error.empty());
+}
+
 TEST(ResourceFile, DamagedFilesAreRefusedWithAReason) {
   const std::vector<uint8_t> good = sample_file().serialize();
   auto index = [&](const std::vector<uint8_t>& b) { return size_t(b[16] | b[17] << 8 | b[18] << 16); };
@@ -125,11 +131,38 @@ TEST(ResourceFile, DamagedFilesAreRefusedWithAReason) {
     SCOPED_TRACE(d.what);
     std::vector<uint8_t> b = good;
     d.apply(b);
-    std::string error;
-    EXPECT_EQ(ResourceFile::from_memory(b.data(), b.size(), &error), nullptr);
-    EXPECT_FALSE(error.empty());
+    expect_refused(b);
   }
   EXPECT_NE(ResourceFile::from_memory(good.data(), good.size()), nullptr);
+}
+
+// A file cut anywhere loses part of its index or of a name that the index points to: every
+// shorter file is refused, none is read past its end. An index that points into the header or
+// onto itself, and a count or length at its largest, are refused as well.
+TEST(ResourceFile, EveryCutAndEverySelfPointingIndexIsRefused) {
+  const std::vector<uint8_t> good = sample_file().serialize();
+  for (size_t n = 0; n < good.size(); ++n) {
+    SCOPED_TRACE("cut at " + std::to_string(n));
+    expect_refused(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n)));
+  }
+  auto put = [](std::vector<uint8_t>& b, size_t at, uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
+  };
+  const size_t index = size_t(good[16] | good[17] << 8 | good[18] << 16);
+  const Damage cases[] = {
+      {"index inside the header", [&](auto& b) { put(b, 16, 8, 8); }},
+      {"count at its largest", [&](auto& b) { put(b, 24, 0xFFFFFFFFu, 4); }},
+      {"data at the index itself, past it", [&](auto& b) { put(b, index + 8, index, 8); put(b, index + 16, 200, 4); }},
+      {"data length at its largest", [&](auto& b) { put(b, index + 16, 0xFFFFFFFFu, 4); }},
+      {"data offset at its largest", [&](auto& b) { put(b, index + 8, ~uint64_t{0}, 8); }},
+      {"name offset just past the names", [&](auto& b) { put(b, index + 20, b.size() - index - 4 * 24, 4); }},
+  };
+  for (const Damage& d : cases) {
+    SCOPED_TRACE(d.what);
+    std::vector<uint8_t> b = good;
+    d.apply(b);
+    expect_refused(b);
+  }
 }
 
 TEST(ResourceFile, EditingKeepsTypeAndIdUnique) {

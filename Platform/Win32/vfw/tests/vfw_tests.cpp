@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -353,6 +354,47 @@ TEST_F(Avi, TheCompressionOptionsDialogOffersFullFramesAndCanBeCancelled) {
   AVIFileInfoW(r, &fi, sizeof fi);
   EXPECT_EQ(fi.dwLength, 0u);
   AVIFileRelease(r);
+}
+
+
+// Mutations of whole files, several bytes at a time, in the headers, the samples and the index:
+// each opens and hands out its frames or is refused, and never reads outside what it holds.
+TEST_F(Avi, MutatedFilesOpenOrAreRefusedWithoutReadingPastTheirData) {
+  std::vector<std::vector<uint8_t>> seeds;
+  HandMade rgb;
+  rgb.frames = {std::vector<uint8_t>(12 * 2, 7), std::vector<uint8_t>(12 * 2, 9), {}};
+  seeds.push_back(hand_made(rgb));
+  HandMade grey = rgb;
+  grey.bits = 8;
+  grey.width = 5;
+  grey.top_down = true;
+  grey.colours = {{1, 2, 3, 0}, {4, 5, 6, 0}};
+  grey.frames = {std::vector<uint8_t>(8 * 2, 1), std::vector<uint8_t>(8 * 2, 0)};
+  grey.index = HandMade::Index::Absolute;
+  seeds.push_back(hand_made(grey));
+  HandMade unindexed = rgb;
+  unindexed.bits = 32;
+  unindexed.frames = {std::vector<uint8_t>(12 * 2, 5)};
+  unindexed.index = HandMade::Index::None;
+  seeds.push_back(hand_made(unindexed));
+  std::mt19937 random(20261231u);
+  size_t opened = 0;
+  for (int i = 0; i < 600; ++i) {
+    std::vector<uint8_t> file = seeds[size_t(i) % seeds.size()];
+    const int rounds = 1 + int(random() % 4);
+    for (int r = 0; r < rounds && !file.empty(); ++r) {
+      const size_t at = random() % file.size();
+      switch (random() % 4) {
+        case 0: file[at] = static_cast<uint8_t>(random()); break;
+        case 1: file[at] = 0xFF; break;
+        case 2: file.resize(at); break;
+        default: file[at] = static_cast<uint8_t>(file[at] ^ (1u << (random() % 8))); break;
+      }
+    }
+    SCOPED_TRACE("mutation " + std::to_string(i));
+    opened += frames_of(write("mutated.avi", file)).empty() ? 0 : 1;
+  }
+  EXPECT_GT(opened, 0u);
 }
 
 }  // namespace
