@@ -52,6 +52,10 @@ struct HelpTagDelay {
   bool pending = false;
   uint32_t rest_tick = 0;
   ShortPoint last{};
+  // After a press no tag comes back until the pointer moves on: the user is working the object
+  // and knows what it is, and a tag coming up where a drag ended would cover its neighbours.
+  bool pressed = false;
+  bool released_at_known_point = false;
 };
 HelpTagDelay& delay() {
   static HelpTagDelay d;
@@ -221,6 +225,17 @@ void run_help_tag_delay(PaletteRecord* palette, const TbxEventRecord* event) {
   HelpTagDelay& d = delay();
   const bool moved = std::abs(event->where.h - d.last.h) > kHelpTagMoveSlop || std::abs(event->where.v - d.last.v) > kHelpTagMoveSlop;
   const bool press = event->what == kTbxMouseDown;
+  if (d.pressed && !press) {
+    // The first pass after the press learns where the button was let go (a drag ends away from
+    // where it began); only a move from there ends the quiet.
+    if (!d.released_at_known_point) {
+      d.released_at_known_point = true;
+      d.last = event->where;
+      return;
+    }
+    if (!moved) return;
+    d.pressed = false;
+  }
   if (!moved && !press && !d.pending) {
     d.pending = true;
     d.rest_tick = tbx_ticks_since_start();
@@ -236,5 +251,9 @@ void run_help_tag_delay(PaletteRecord* palette, const TbxEventRecord* event) {
     d.pending = false;
     d.rest_tick = 0;
     d.last = event->where;
+    if (press) {
+      d.pressed = true;
+      d.released_at_known_point = false;
+    }
   }
 }

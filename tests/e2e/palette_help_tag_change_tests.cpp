@@ -1,5 +1,6 @@
 // A palette help tag in the whole program goes when what it describes changes under the resting
-// pointer (a new layer takes the row it named) and when a modal box opens while it shows.
+// pointer (a new layer takes the row it named) and when a modal box opens while it shows; after a
+// press it stays away until the pointer moves on.
 #include <string>
 
 #include "commands/command_table.h"
@@ -23,6 +24,7 @@ namespace {
 
 using e2e::ProgramRun;
 using e2e::Ticker;
+using plat::test::Button;
 using plat::test::ms;
 
 // The screen point in the middle of the Layers list's first row, or false.
@@ -95,6 +97,60 @@ TEST_F(ProgramRun, APaletteTagGoesWhenItsRowChangesAndWhenAModalBoxOpens) {
   EXPECT_TRUE(second_shown);
   EXPECT_EQ(second_text, L"Layer 1");  // the row now under the pointer
   EXPECT_TRUE(gone_at_box);
+}
+
+TEST_F(ProgramRun, APaletteTagStaysAwayAfterAPressUntilThePointerMovesOn) {
+  int step = 0;
+  POINT row{};
+  bool shown_before = false, gone_at_press = false, back_while_resting = false, shown_after_move = false;
+  int rested = 0;
+  e2e::TickWait wait(40);
+  auto rest_on_row = [&] {
+    desktop->input().at(ms(0)).move_to(POINT{row.x + 8, row.y});
+    desktop->input().at(ms(30)).move_to(row);
+  };
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main || step >= 100) return;
+    switch (step++) {
+      case 0:
+        if (!new_document(400, 300, 72.0, 1, 1, 1, 0xFFFFFFFFu, 0, "Tags") || !first_layer_row(row)) break;
+        rest_on_row();
+        return;
+      case 1:
+        if (wait.not_yet(step, !palette_help_tag_text().empty())) return;
+        shown_before = true;
+        desktop->input().at(ms(0)).press(Button::Left).release(Button::Left);
+        return;
+      case 2:
+        // A tag comes after a rest of ten ticks: a second of rest is well beyond it.
+        if (rested == 0) gone_at_press = palette_help_tag_text().empty();
+        back_while_resting |= !palette_help_tag_text().empty();
+        if (++rested < 4) {
+          --step;
+          return;
+        }
+        rest_on_row();
+        return;
+      case 3:
+        if (wait.not_yet(step, !palette_help_tag_text().empty())) return;
+        shown_after_move = true;
+        break;
+      default:
+        break;
+    }
+    step = 100;
+    tbxtest_push_answer(3);  // Don't Save
+    close_all_documents(true);
+    tbxtest_clear_answers();
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run("");
+  Ticker::stop();
+  EXPECT_TRUE(shown_before);
+  EXPECT_TRUE(gone_at_press);
+  EXPECT_FALSE(back_while_resting);
+  EXPECT_TRUE(shown_after_move);
 }
 
 }  // namespace

@@ -22,7 +22,9 @@
 #include "QZCharset.h"
 #include "tbx_fixed.h"
 #include "tbx_port.h"
+#include "tbx_window.h"
 #include "tbx_rect.h"
+#include "tbx_region.h"
 #include "tbx_text.h"
 #include "tbx_theme.h"
 #include "TbxTextEditRecord.h"
@@ -221,17 +223,20 @@ bool slider_object::Draw(TbxHandle, const ShortRect* clip, int16_t pass) {
   ShortRect meet;
   if (pass != kPaletteDrawWindowPass || !clip || !tbx_intersect_rect(&draw_rect, clip, &meet)) return false;
   slider_sync_to_value(slider);
+  DrawNumberBox();
+  return true;
+}
+
+void slider_object::DrawNumberBox() {
   if (palette && palette->window) tbx_set_current_port(&palette->window->port);
   paint_rect_packed(tbx_current_port(), &extra_hit_rect, 0xFFFFFF);
   tbx_draw_theme_frame(&extra_hit_rect, kTbxThemePushButton, kTbxThemeNormal, nullptr, 5);
-  if (number_box) {
-    if (!BoxActive()) ShowValueInBox(true);
-    RgbColor16 colour{};
-    rgb16_from_packed(&colour, disabled ? label_disabled_color : 0);
-    tbx_set_fore_color(&colour);
-    tbx_text_update(&number_box->destRect, number_box);
-  }
-  return true;
+  if (!number_box) return;
+  if (!BoxActive()) ShowValueInBox(true);
+  RgbColor16 colour{};
+  rgb16_from_packed(&colour, disabled ? label_disabled_color : 0);
+  tbx_set_fore_color(&colour);
+  tbx_text_update(&number_box->destRect, number_box);
 }
 
 void slider_object::StartTyping() {
@@ -347,7 +352,21 @@ void slider_object::Refresh(bool now) {
     if (!number_box) return;
     ShortRect box = extra_hit_rect;
     tbx_inset_rect(&box, 1, 1);
-    InvalidateRect(now, box);
+    // The box lies outside the slider's own drawing area, so a palette redraw of it would not
+    // reach this object; and the drag loop handles no redraw requests until the button is let
+    // go. The box is drawn here at once, or it would show the value the drag started from.
+    if (!palette || !palette->window || !palette->window->visible || page != palette->current_page) return;
+    TbxCGrafPort* saved_port = tbx_current_port();
+    tbx_set_current_port(&palette->window->port);
+    TbxRgnHandle saved_clip = tbx_new_region();
+    tbx_get_clip_region(saved_clip);
+    tbx_clip_rect(&box);
+    DrawNumberBox();
+    tbx_set_current_port(&palette->window->port);
+    tbx_set_clip_region(saved_clip);
+    tbx_free_region(saved_clip);
+    tbx_set_current_port(saved_port);
+    tbx_present_window(palette->window);
     return;
   }
   ShortRect r = draw_rect;

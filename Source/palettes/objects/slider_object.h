@@ -75,5 +75,6 @@ class slider_object : public palette_obj {
  private:
   bool BoxActive() const;
   void ShowValueInBox(bool decorated);
+  void DrawNumberBox();
   void StartTyping();
 };

@@ -747,6 +747,17 @@ TEST_F(PaletteWindow, TheSliderFollowsTheBrushAndTheBrushFollowsTheSlider) {
   EXPECT_FLOAT_EQ(current_brush_variant.radius, 1.0f);
 }
 
+// The drag loop handles no redraw requests until the button is let go, so the number box that
+// the brush's bound broadcast asks to redraw must show the value while the thumb moves.
+TEST_F(PaletteWindow, TheNumberBoxFollowsTheValueWhileTheSliderIsDragged) {
+  redraw_palette_rect(palette_, nullptr, 0);
+  ASSERT_EQ(tbx::text_edit_text(slider_->number_box), "10.0");
+  slider_->tracking = 1;
+  apply_brush_control_setting(kRadiusSetting, 50 << 16);
+  EXPECT_EQ(tbx::text_edit_text(slider_->number_box), "50.0");
+  slider_->tracking = 0;
+}
+
 TEST_F(PaletteWindow, TypingInTheNumberBoxSetsTheBrush) {
   TbxEventRecord click{};
   click.what = kTbxMouseDown;
