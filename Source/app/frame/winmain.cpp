@@ -16,6 +16,7 @@
 #include "app/frame/host_globals.h"
 #include "app/frame/main_window.h"
 #include "app/frame/main_window_placement.h"
+#include "app/frame/run_loop.h"
 #include "app/frame/shutdown.h"
 #include "app/frame/startup.h"
 #include "kernel_memory.h"
@@ -395,6 +396,10 @@ bool register_window_classes(HINSTANCE instance, UINT sub_window_style) {
   return true;
 }
 
+void unregister_window_classes(HINSTANCE instance) {
+  for (const char* name : {kMainWindowClass, kSubWindowClass, kSubMdiWindowClass}) UnregisterClassA(name, instance);
+}
+
 bool init_host_windows(HINSTANCE instance, int show_command) {
   HostGlobals& host = host_globals();
   host.programInstance = instance;
@@ -557,6 +562,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int show_command)
     std::fflush(stderr);
     return 0;
   }
+  // A start after a run that ended in this process begins as a new process does: the last run's
+  // quit and shutdown marks would end this one before its first wait.
+  run_loop_flags() = RunLoopFlags{};
   if (!register_window_classes(instance, 0x1000)) return failed_run("the window classes could not be registered");
   int status = 0;
   try {
@@ -583,5 +591,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int show_command)
     status = failed_run("the program ended at once (emergency end)");
   }
   if (host.mainWindow && IsWindow(host.mainWindow)) DestroyWindow(host.mainWindow);
+  // Their windows are gone: a later start in the same process registers them afresh.
+  unregister_window_classes(instance);
   return status;
 }
