@@ -567,6 +567,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int show_command)
   run_loop_flags() = RunLoopFlags{};
   if (!register_window_classes(instance, 0x1000)) return failed_run("the window classes could not be registered");
   int status = 0;
+  bool ended_at_once = false;
   try {
     tbx_set_option_bits(0, 0, 0x100, 0x100);
     if (!init_host_windows(instance, show_command)) {
@@ -589,9 +590,11 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int show_command)
   } catch (const EmergencyEnd&) {
     // Where the jump buffer stood: straight on to the end, without the shutdown list.
     status = failed_run("the program ended at once (emergency end)");
+    ended_at_once = true;
   }
   if (host.mainWindow && IsWindow(host.mainWindow)) DestroyWindow(host.mainWindow);
-  // Their windows are gone: a later start in the same process registers them afresh.
-  unregister_window_classes(instance);
+  // Their windows are gone: a later start in the same process registers them afresh. After an
+  // emergency end nothing was shut down and the process ends: no start may follow it.
+  if (!ended_at_once) unregister_window_classes(instance);
   return status;
 }
