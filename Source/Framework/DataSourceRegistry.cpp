@@ -55,7 +55,7 @@ void DataSourceRegistry::Register(IDataSource* source) {
 }
 
 void DataSourceRegistry::Unregister(IDataSource* source) {
-  Vantyr::Brisal::Framework::remove_from_name_table(sources_, source->GetName());
+  Vantyr::Brisal::Framework::remove_from_name_table(sources_, source->GetName(), source);
 }
 
 void DataSourceRegistry::AddWaitingListener(const std::string& name, IDataListener* listener) {

@@ -21,7 +21,8 @@ class DataSourceRegistry {
   // Enters the source under its name (replacing an earlier source of the name, which is not
   // told), attaches a listener waiting for the name, and loads the source once LoadAll has run.
   void Register(Vantyr::Brisal::Framework::IDataSource* source);
-  // Removes the entry of the source's name, whichever source it holds.
+  // Removes the entry of the source's name while it is that source's: a source that ends leaves
+  // a later source of its name registered.
   void Unregister(Vantyr::Brisal::Framework::IDataSource* source);
   // Leaves the listener waiting for the name (replacing an earlier one); nothing when a source
   // of the name is registered.

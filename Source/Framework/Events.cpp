@@ -58,7 +58,7 @@ void EventResponderRegistry::Register(IEventResponder* responder) {
 }
 
 void EventResponderRegistry::Unregister(IEventResponder* responder) {
-  Vantyr::Brisal::Framework::remove_from_name_table(responders_, responder->GetName());
+  Vantyr::Brisal::Framework::remove_from_name_table(responders_, responder->GetName(), responder);
 }
 
 IEventResponder* EventResponderRegistry::Find(const std::string& name) const {

@@ -19,12 +19,14 @@ P* find_in_name_table(const NameTable<P>& table, const std::string& name) {
   return it == table.end() ? nullptr : it->second;
 }
 
-// Removes the entry of the name whatever it points to; nothing for the empty name or a name
-// not in the table.
+// Removes the entry of the name when it is the object's own; nothing for the empty name, a name
+// not in the table, or a name another object has taken over since (that one is still alive and
+// must stay findable after the one it replaced ends).
 template <typename P>
-void remove_from_name_table(NameTable<P>& table, const std::string& name) {
+void remove_from_name_table(NameTable<P>& table, const std::string& name, const P* object) {
   if (name.empty()) return;
-  table.erase(name);
+  auto it = table.find(name);
+  if (it != table.end() && it->second == object) table.erase(it);
 }
 
 }  // namespace Vantyr::Brisal::Framework

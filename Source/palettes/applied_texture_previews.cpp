@@ -42,7 +42,13 @@ AppliedTexturePreviews::~AppliedTexturePreviews() {
 }
 
 void AppliedTexturePreviews::CreateInstance() {
-  if (!the_previews()) the_previews() = new AppliedTexturePreviews();
+  if (!the_previews()) {
+    the_previews() = new AppliedTexturePreviews();
+    return;
+  }
+  // A start after a shutdown in the same process: the shutdown emptied the list, and the papers
+  // need their previews again.
+  if (the_previews()->previews.GetValue().empty()) the_previews()->FillPromises();
 }
 
 AppliedTexturePreviews* AppliedTexturePreviews::Instance() { return the_previews(); }

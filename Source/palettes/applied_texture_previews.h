@@ -18,7 +18,8 @@ class AppliedTexturePreviews final : public NativePicturePromiseKeeper {
   static constexpr int32_t kCanvasSide = 256;
   static constexpr int32_t kPictureSide = 512;
 
-  // Once; later calls do nothing.
+  // The first call makes the instance; a later one fills the list again when a shutdown has
+  // emptied it (a start after the shutdown in the same process), and otherwise does nothing.
   static void CreateInstance();
   // Null before CreateInstance.
   static AppliedTexturePreviews* Instance();

@@ -19,6 +19,7 @@
 #include "app/frame/startup.h"
 #include "app/frame/winmain.h"
 #include "desktop.h"
+#include "files/new_image_settings.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_globals.h"
 #include "tbx_text.h"
@@ -77,6 +78,8 @@ class ProgramRun : public ::testing::Test {
       std::error_code error;
       std::filesystem::remove_all(private_runtime_folder() + kept, error);
     }
+    // The next new document's size is kept for a process's run and never stored.
+    new_image_settings() = NewImageSettings{};
     desktop = std::make_unique<plat::test::Desktop>();
     unsigned char folder[256] = {};
     tbx_cstr_to_pstr(BRISAL_PROGRAM_FOLDER, folder);

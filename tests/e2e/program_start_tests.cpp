@@ -106,6 +106,24 @@ TEST_F(ProgramStart, ShowsTheMainWindowDispatchesAndQuitsInOrder) {
   EXPECT_EQ(host_globals().mainWindow, nullptr);
 }
 
+// A run that ended leaves nothing that stops the next start in the same process: each of two
+// runs in a row registers its window classes, comes up and quits normally.
+TEST_F(ProgramStart, ASecondStartInTheSameProcessComesUpAsTheFirstDid) {
+  for (int start = 1; start <= 2; ++start) {
+    HWND seen = nullptr;
+    Ticker::start(300, [&] {
+      HWND main = main_window();
+      if (!main || seen) return;
+      seen = main;
+      PostMessageA(main, WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(run(""), 0) << "start " << start;
+    Ticker::stop();
+    EXPECT_NE(seen, nullptr) << "start " << start;
+    EXPECT_EQ(run_loop_flags().shutdownDone, 1) << "start " << start;
+  }
+}
+
 TEST_F(ProgramStart, TheEmergencyEndSkipsTheShutdownListAndStillClosesTheWindow) {
   HWND seen = nullptr;
   Ticker::start(200, [&] {

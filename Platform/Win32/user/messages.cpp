@@ -237,6 +237,25 @@ bool handle_internal(const MSG& m) {
   return false;
 }
 
+bool is_internal(UINT message) { return message == kMsgApplyLayered || message == kMsgBringToFront; }
+
+// The layer's own posts are its work, never the program's messages: a check for waiting
+// messages does them first, so that it never reports a message the next GetMessage would not
+// return (and then block on).
+void handle_internal_posted(ThreadQueue& q) {
+  for (;;) {
+    MSG m{};
+    {
+      std::lock_guard lock(q.mutex);
+      auto it = std::find_if(q.posted.begin(), q.posted.end(), [](const MSG& p) { return is_internal(p.message); });
+      if (it == q.posted.end()) return;
+      m = *it;
+      q.posted.erase(it);
+    }
+    handle_internal(m);
+  }
+}
+
 bool pick_posted(ThreadQueue& q, MSG* out, HWND filter, UINT first, UINT last, bool remove) {
   for (;;) {
     MSG m{};
@@ -244,7 +263,7 @@ bool pick_posted(ThreadQueue& q, MSG* out, HWND filter, UINT first, UINT last, b
     {
       std::lock_guard lock(q.mutex);
       for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
-        bool internal = it->message == kMsgApplyLayered || it->message == kMsgBringToFront;
+        bool internal = is_internal(it->message);
         if (!internal && (!hwnd_matches(filter, it->hwnd) || !in_range(it->message, first, last))) continue;
         m = *it;
         found = true;
@@ -626,6 +645,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_al
     }
     // Input arrives through the waits below; a check with no time-out moves no time on.
     process_raw_events(*q);
+    handle_internal_posted(*q);
     bool input = false;
     {
       std::lock_guard lock(q->mutex);
@@ -747,6 +767,7 @@ BOOL ReplyMessage(LRESULT result) {
 DWORD GetQueueStatus(UINT flags) {
   auto q = current_queue();
   poll_backend(*q);
+  handle_internal_posted(*q);
   DWORD status = 0;
   {
     std::lock_guard lock(q->mutex);

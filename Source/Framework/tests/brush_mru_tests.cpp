@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "app/text/pstring_helpers.h"
@@ -16,6 +17,8 @@
 #include "control_fixture.h"
 #include "Framework/BrushDragRecord.h"
 #include "Framework/Controls/AttributeReading.h"
+#include "Framework/DataSourceRegistry.h"
+#include "Framework/SharedNames.h"
 #include "Framework/Win/BrushMRU.h"
 #include "Framework/Win/DrawerDragDrop.h"
 #include "kernel_memory.h"
@@ -51,6 +54,22 @@ Win::CDrawerDataObject* drag_data(const BLTrackerItem& item, STGMEDIUM& medium) 
   return new Win::CDrawerDataObject(&format, &medium, 1);
 }
 
+// A bar's favourites list takes the name over from the source that held it before (a static
+// source of another test): once the bars are gone that source is registered again.
+class KeptFavouritesName {
+ public:
+  KeptFavouritesName() : displaced_(DataSourceRegistry::Instance()->Find(kBrushFavoritesSource)) {}
+  ~KeptFavouritesName() { Restore(); }
+  void Restore() {
+    if (displaced_ && !DataSourceRegistry::Instance()->Find(kBrushFavoritesSource))
+      DataSourceRegistry::Instance()->Register(displaced_);
+    displaced_ = nullptr;
+  }
+
+ private:
+  IDataSource* displaced_;
+};
+
 class RecentBrushes : public WinControlTest {
  protected:
   void SetUp() override {
@@ -58,6 +77,7 @@ class RecentBrushes : public WinControlTest {
     // The favourites file is read from and written to a folder of the test's own.
     tbxtest::sandbox();
     const std::string folder = tbxtest::test_folder("brush-mru-");
+    if (const char* config = getenv("XDG_CONFIG_HOME")) kept_config_ = config;
     setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
     delete_contents_manager();
     const std::string user = ContentsManager::Instance()->GetFolderPath(kUserContentFolder).Bytes();
@@ -65,10 +85,18 @@ class RecentBrushes : public WinControlTest {
       mkdir(user.substr(0, p).c_str(), 0700);
   }
   void TearDown() override {
+    // The bars go first: the name their favourites took over is free again only then.
+    for (IFrameworkObject* child : parent.children) delete child;
+    parent.children.clear();
     WinControlTest::TearDown();
     release_program_tracker_list();
     delete_contents_manager();
+    if (kept_config_) setenv("XDG_CONFIG_HOME", kept_config_->c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+    favourites_name_.Restore();
   }
+  KeptFavouritesName favourites_name_;
+  std::optional<std::string> kept_config_;
   // Opens the drawer and drags the last favourite's button 200 pixels to the right, out of it.
   void DragLastFavouriteOut(Win::Brush_MRU* bar) {
     bar->HandleNotification("drawer-toggle", {{"drawer-toggle", "open"}});
@@ -107,6 +135,7 @@ TEST(RecentBrushesLayout, CellsAndCapacityFromTheSizeAndTheInsets) {
       {"300", "", "", 30, 8, 6},   {"60", "", "", 30, 8, 0},     {"50", "", "", 30, 8, 0},
       {"300", "", "0", 30, 3, 8},  {"300", "abc", "", 30, 8, 6}, {"300", "10", "", 20, 8, 10},
   };
+  KeptFavouritesName favourites_name;
   for (const Case& c : cases) {
     Vantyr::Brisal::Framework::Brush_MRU bar(nullptr);
     AttributeMap attributes{{"width", "40"}, {"height", c.height}, {"x-button-inset", c.x_inset},

@@ -125,14 +125,16 @@ TEST(EventResponderRegistry, NamedRespondersAreFoundAndBoundWithOrWithoutThePref
     EXPECT_TRUE(d.Responders().empty());
   }
   EXPECT_EQ(registry->Find("current-color-click"), nullptr);
-  // The later of two responders of one name is found; either one's end removes the name.
+  // The later of two responders of one name is found; the earlier one's end leaves it there,
+  // its own end removes the name.
   auto* first = new Recording("1", "twin");
   {
     Recording second("2", "twin");
     EXPECT_EQ(registry->Find("twin"), &second);
+    delete first;
+    EXPECT_EQ(registry->Find("twin"), &second);
   }
   EXPECT_EQ(registry->Find("twin"), nullptr);
-  delete first;
   Recording unnamed("u");
   EXPECT_EQ(registry->Find(""), nullptr);
 }

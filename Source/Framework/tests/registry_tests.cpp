@@ -97,12 +97,16 @@ TEST_F(Registry, LoadsAndShutsDownInByteOrderOfTheNames) {
   EXPECT_EQ(registry()->Count(), 0u);  // a new, empty registry
 }
 
-TEST_F(Registry, ALaterSourceTakesTheNameOverAndEitherShutdownRemovesIt) {
+// The source it replaced ending (a bar that goes after the one that took its name) leaves the
+// later source findable; only the later one's own shutdown removes the name.
+TEST_F(Registry, ALaterSourceTakesTheNameOverAndOnlyItsOwnShutdownRemovesIt) {
   LoggedSource first("shared"), second("shared");
   registry()->Register(&first);
   registry()->Register(&second);
   EXPECT_EQ(registry()->Find("shared"), &second);
   first.Shutdown();
+  EXPECT_EQ(registry()->Find("shared"), &second);
+  second.Shutdown();
   EXPECT_EQ(registry()->Find("shared"), nullptr);
   g_log.clear();
   registry()->ShutdownAll();

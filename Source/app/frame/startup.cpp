@@ -357,7 +357,7 @@ void release_run_objects() {
   clear_control_bindings();
   free_selector_options_menus();
   free_shape_work_blocks();
-  use_color_set(nullptr, 0);  // the colour selectors that read it are gone with the bars
+  release_color_set();  // the colour selectors that read it are gone with the bars
   tbx_close_screen_port();
   tbx_release_main_screen_device();
 }

@@ -16,6 +16,7 @@
 #include "app/frame/host_globals.h"
 #include "app/frame/main_window.h"
 #include "app/frame/main_window_placement.h"
+#include "app/frame/run_loop.h"
 #include "app/frame/shutdown.h"
 #include "app/frame/startup.h"
 #include "kernel_memory.h"
@@ -395,6 +396,10 @@ bool register_window_classes(HINSTANCE instance, UINT sub_window_style) {
   return true;
 }
 
+void unregister_window_classes(HINSTANCE instance) {
+  for (const char* name : {kMainWindowClass, kSubWindowClass, kSubMdiWindowClass}) UnregisterClassA(name, instance);
+}
+
 bool init_host_windows(HINSTANCE instance, int show_command) {
   HostGlobals& host = host_globals();
   host.programInstance = instance;
@@ -557,8 +562,12 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int show_command)
     std::fflush(stderr);
     return 0;
   }
+  // A start after a run that ended in this process begins as a new process does: the last run's
+  // quit and shutdown marks would end this one before its first wait.
+  run_loop_flags() = RunLoopFlags{};
   if (!register_window_classes(instance, 0x1000)) return failed_run("the window classes could not be registered");
   int status = 0;
+  bool ended_at_once = false;
   try {
     tbx_set_option_bits(0, 0, 0x100, 0x100);
     if (!init_host_windows(instance, show_command)) {
@@ -581,7 +590,11 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int show_command)
   } catch (const EmergencyEnd&) {
     // Where the jump buffer stood: straight on to the end, without the shutdown list.
     status = failed_run("the program ended at once (emergency end)");
+    ended_at_once = true;
   }
   if (host.mainWindow && IsWindow(host.mainWindow)) DestroyWindow(host.mainWindow);
+  // Their windows are gone: a later start in the same process registers them afresh. After an
+  // emergency end nothing was shut down and the process ends: no start may follow it.
+  if (!ended_at_once) unregister_window_classes(instance);
   return status;
 }

@@ -15,6 +15,8 @@ constexpr int kFailedRunExitCode = 1;
 
 HMODULE load_localisation_library();
 bool register_window_classes(HINSTANCE instance, UINT sub_window_style);
+// The classes register_window_classes made; a class whose windows still exist stays.
+void unregister_window_classes(HINSTANCE instance);
 bool init_host_windows(HINSTANCE instance, int show_command);
 bool create_main_windows(const char* title, int show_command);
 bool check_display_and_memory();

@@ -56,6 +56,13 @@ TbxHandle make_color_set_block(const std::vector<NamedColor>& colors) {
   return block;
 }
 
+void release_color_set() {
+  CurrentColorSet& s = state();
+  if (s.block) tbx_free_handle(s.block);
+  // The next look is a new start's: the program's own set again.
+  s = CurrentColorSet{};
+}
+
 void use_color_set(TbxHandle block, int16_t count) {
   CurrentColorSet& s = state();
   if (s.block && s.block != block) tbx_free_handle(s.block);

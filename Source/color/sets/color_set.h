@@ -45,6 +45,9 @@ int16_t& color_set_color_count();
 TbxHandle make_color_set_block(const std::vector<NamedColor>& colors);
 // Makes the block the current set (the old one is freed) with its number of colours.
 void use_color_set(TbxHandle block, int16_t count);
+// At quit: the set is freed, and a later start in the same process begins with the program's own
+// set, as a new process does.
+void release_color_set();
 // The current set's swatch nearest to the colour (0x00RRGGBB): the smallest sum of the squared
 // differences of red, green and blue, the first of equal ones. Fills exact (the swatch is the
 // colour itself), its colour and its name; false, colour 0 and an empty name when there is no

@@ -267,3 +267,16 @@ TEST_F(ColorSetEditing, HidingNamesKeepsTheTextHeightAsideAndALockedSetRefuses) 
   EXPECT_EQ(color_set_grid_shown(), 1);
   EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kColorSetLockedAlert});
 }
+
+// A quit frees the set; a start after it in the same process begins with the program's own
+// twenty colours again rather than with none.
+TEST(ProgramColorSet, TheStartAfterAQuitHasTheProgramsOwnSetAgain) {
+  use_color_set(make_color_set_block({{"Only", 0x123456}}), 1);
+  ASSERT_EQ(color_set_color_count(), 1);
+  release_color_set();
+  ASSERT_NE(current_color_set(), nullptr);
+  EXPECT_EQ(color_set_color_count(), 20);
+  bool exact = false;
+  EXPECT_EQ(nearest_color_set_index(0xFF0000, &exact), 2);
+  EXPECT_TRUE(exact);
+}

@@ -69,6 +69,8 @@ class CommandSteps : public ::testing::Test {
   void TearDown() override {
     close_all_documents(false);
     tbxtest_clear_answers();
+    // The bars' windows go with this test's desktop: the next test makes its own.
+    release_palette_bars();
   }
   canvas* open_window(const char* name) {
     canvas* c = create_canvas(64, 96, name, 0x00FFFFFF, false);

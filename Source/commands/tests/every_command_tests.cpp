@@ -15,6 +15,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
+#include "commands/tests/copies_and_effects.h"
 #include "main_resources.h"
 #include "effects/annotations/annotation_display.h"
 #include "paint/brush_host.h"
@@ -25,7 +26,10 @@
 #include "selection/private_clipboard.h"
 #include "tbx_dialog_answers.h"
 #include "tools/tool_stack.h"
+#include "palettes/CThumbListSettings.h"
 #include "view/current_grid.h"
+#include "view/golden_grid.h"
+#include "view/layout_grid.h"
 #include "win32_comdlg.h"
 #include "windows/document_lifecycle.h"
 
@@ -53,21 +57,23 @@ class EveryCommand : public ::testing::Test {
     tbxtest_clear_shown_dialogs();
   }
   // The rows turn the program's own switches over (the grid, the annotations, the stored
-  // stroke's use), change the brush, copy to the clipboard and start the script recording and playback that the
+  // stroke's use, the composition layouts), choose the thumbnail sizes, change the brush, copy to both clipboards, run effects that Last Effect would run again, and start the script recording and playback that the
   // program's run loop would take on; the tests after these find the program as a new start has
   // it.
   void TearDown() override {
     close_all_documents(false);
     end_script_sessions();
-    set_private_clipboard(nullptr);
-    clipboard_import_refused = 0;
-    clipboard_export_pending = 0;
+    forget_copies_and_effects();
     grid_flags() = grid_flags_;
     current_grid() = grid_;
     annotations_shown = annotations_shown_;
     stroke_state.playback_stroke_on = playback_stroke_on_;
     stroke_state.use_stroke_data = use_stroke_data_;
     current_brush_variant = brush_;
+    thumb_list_settings().SetLayerSizeIndex(static_cast<int16_t>(layer_thumbnails_));
+    thumb_list_settings().SetMaskSizeIndex(static_cast<int16_t>(mask_thumbnails_));
+    enable_layout_grid(layout_grid_shown_);
+    enable_golden_section(golden_section_shown_);
     tbxtest_clear_answers();
     tbxtest_clear_shown_dialogs();
     main_menus_disabled() = false;
@@ -98,6 +104,10 @@ class EveryCommand : public ::testing::Test {
   const uint8_t playback_stroke_on_ = stroke_state.playback_stroke_on;
   const uint8_t use_stroke_data_ = stroke_state.use_stroke_data;
   const BrushVariantRecord brush_ = current_brush_variant;
+  const int32_t layer_thumbnails_ = thumb_list_settings().LayerSizeIndex();
+  const int32_t mask_thumbnails_ = thumb_list_settings().MaskSizeIndex();
+  const bool layout_grid_shown_ = layout_grid_visible();
+  const bool golden_section_shown_ = golden_section_visible();
   // Auto Clone paints until the mouse is pressed: here the button is already down, so a run
   // paints its first dab and stops.
   testkit::ScopedOverride<bool (*)()> button_down{paint_faults().mouse_button_held, [] { return true; }};

@@ -28,6 +28,7 @@
 #include "main_resources.h"
 #include "palettes/bars_list.h"
 #include "palettes/palette_obj.h"
+#include "paint/brush_host.h"
 #include "paint/clone_points.h"
 #include "tbx_dialog_answers.h"
 #include "tools/toolbox/tool_selection.h"
@@ -84,6 +85,10 @@ class ItemTextCommands : public ::testing::Test {
     current_canvas = nullptr;
     tbxtest_clear_answers();
     tbxtest_clear_shown_dialogs();
+    // The bars a test made have their windows on this test's desktop, which goes with it.
+    release_palette_bars();
+    // The size rows change the brush, which would then ask for a build in the tests after.
+    current_brush_variant = brush_;
   }
   canvas* open_document(const char* name) {
     canvas* c = create_canvas(48, 64, name, 0x00FFFFFF, false);
@@ -93,6 +98,7 @@ class ItemTextCommands : public ::testing::Test {
   }
   plat::test::Desktop desktop;
   MainResources resources;
+  const BrushVariantRecord brush_ = current_brush_variant;
 };
 
 TEST_F(ItemTextCommands, TheLogDetailNamesTheNumberAndEveryValueTheControlHolds) {

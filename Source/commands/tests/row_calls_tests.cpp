@@ -49,6 +49,8 @@
 #include "program_flipper.h"
 #include "selection/selection_state.h"
 #include "palettes/PaletteRecord.h"
+#include "commands/tests/copies_and_effects.h"
+#include "Framework/PaletteVisibilitySources.h"
 #include "palettes/bars_list.h"
 #include "palettes/palette_commands.h"
 #include "tbx_dialog_answers.h"
@@ -94,6 +96,7 @@
 #include "selection/tests/frisket_squares.h"
 #include "app/files/preferences.h"
 #include "palettes/palette_group_hiding.h"
+#include "dabworks.h"
 #include "paint/brush_host.h"
 #include "paint/water_color_layer.h"
 #include "scoped_tool.h"
@@ -177,9 +180,15 @@ class RowCalls : public ::testing::Test {
     close_all_documents(false);
     tbxtest_clear_answers();
     main_menus_disabled() = false;
+    // The bars' windows go with this test's desktop: the next test makes its own.
+    release_palette_bars();
+    // The brush rows change the brush, which would then ask for a build in the tests after.
+    current_brush_variant = brush_;
+    forget_copies_and_effects();
   }
   plat::test::Desktop desktop;
   MainResources resources;
+  const BrushVariantRecord brush_ = current_brush_variant;
 };
 
 // Every "Toolbox|" row selects its tool; the rows marked with the flag select it only when the
@@ -238,6 +247,8 @@ TEST_F(RowCalls, EachColourPaletteRowSetsItsSetting) {
     int32_t expected;
   };
   ColorCommandsState& s = color_commands_state();
+  // The mixer's two switches live outside the colour state the fixture puts back.
+  const bool subtractive = mixer_subtractive_mixing(), dirty = mixer_dirty_brush_mode();
   const std::vector<SettingRow> kRows = {
       // The colour forms switch only by exchanging the Colors palette's card with its small
       // form's card; without the cards the form stays.
@@ -275,6 +286,8 @@ TEST_F(RowCalls, EachColourPaletteRowSetsItsSetting) {
   EXPECT_FALSE(mixer_dirty_brush_mode());
   run(*row_named("MenuMixerPal|Dirty_Brush_Mode"), true);
   EXPECT_TRUE(mixer_dirty_brush_mode());
+  if (mixer_subtractive_mixing() != subtractive) toggle_mixer_subtractive_mixing();
+  if (mixer_dirty_brush_mode() != dirty) toggle_dirty_brush_mode();
 }
 
 }  // namespace
@@ -1719,6 +1732,13 @@ TEST_F(RowCalls, TheBrushAndPaletteSwitchRowsTurnTheirSwitchesOverAndBack) {
       {"MenuUnknown|ToggleAutoBuildBrush", [] { return preference_record().auto_build_brush; }, false},
       {"MenuWindow|Hide_Palettes", [] { return palettes_hidden(); }, false},
   };
+  // The bars start hidden as a group on this desktop, so the second Hide Palettes hides the
+  // layout palettes too: their shown states are put back at the end.
+  namespace F = Vantyr::Brisal::Framework;
+  const int16_t kLayoutPalettes[] = {F::kMediaControlsPalette, F::kStandardPalette, F::kColorPalette, F::kToolsPalette,
+                                     F::kBrushesPalette,       F::kLayersPalette,   F::kSketchPadPalette};
+  std::vector<bool> shown;
+  for (int16_t palette : kLayoutPalettes) shown.push_back(PaletteVisibilitySources::Instance().IsVisible(palette));
   for (const SwitchRow& r : kRows) {
     SCOPED_TRACE(r.name);
     const CommandTableRow* row = row_named(r.name);
@@ -1733,6 +1753,7 @@ TEST_F(RowCalls, TheBrushAndPaletteSwitchRowsTurnTheirSwitchesOverAndBack) {
     run(*row, true);
     EXPECT_EQ(r.setting(), before);
   }
+  for (size_t i = 0; i < shown.size(); ++i) PaletteVisibilitySources::Instance().SetVisible(kLayoutPalettes[i], shown[i]);
 }
 
 // The rows on the current layer: Layer Attributes opens its dialog on it, Convert to Default
@@ -2349,9 +2370,20 @@ TEST_F(DocumentRowCalls, TheFileScriptNozzlePluginAndBrushRowsDoWhatTheirRowsSay
   EXPECT_NE(recorded_by(*row_named("MenuUnknown|CommitPluginFloater")), "");
   EXPECT_EQ(count(), 1u);
 
-  // Build Brush builds the dab and records the build.
+  // Build Brush builds the dab and records the build: with the engine handed over, as start-up
+  // does, and a brush whose dab is not the one built last, so that only a real build settles it.
+  init_brush_engine();
+  const BrushVariantRecord kept_brush = current_brush_variant;
+  current_brush_variant = default_brush_record();
+  current_brush_variant.radius = 9.0f;
+  last_built_variant = BrushVariantRecord{};
+  ASSERT_TRUE(dab_needs_rebuild());
   EXPECT_EQ(recorded_by(*row_named("MenuUnkown|BuildBrush")), "build\n");
   EXPECT_FALSE(dab_needs_rebuild());
+  EXPECT_NE(brush_host_globals.built_dab_handle, nullptr);
+  dispose_brush();
+  last_built_variant = BrushVariantRecord{};
+  current_brush_variant = kept_brush;
 }
 
 // Toggle Custom Palette counts its item from the first custom-palette item over the palettes

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include "tbx_scrap.h"
+#include "selection/private_clipboard.h"
+#include "selection/clipboard/clipboard_text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,6 +36,7 @@
 #include "tbx_menu.h"
 #include "tile_engine_run.h"
 #include "paint/stroke_selection.h"
+#include "palettes/palette_group_hiding.h"
 #include "selection/friskets/frisket_clearing.h"
 #include "selection/friskets/frisket_script_records.h"
 #include "selection/friskets/frisket_selection_records.h"
@@ -351,10 +355,14 @@ class ShippedMenuStates : public ShippedMenus {
       if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), texts + "/" + entry.path().filename().string());
     StringTable::Release();  // read again from the copies at the first look-up
     previous_canvas_ = current_canvas;
+    // The palettes as a fresh start has them before any is placed: not hidden as a group.
+    kept_palettes_hidden_ = palettes_hidden();
+    set_palettes_hidden_flag(0);
     ASSERT_TRUE(tiles_.start("shipped_menu_states"));
   }
   void TearDown() override {
     if (brush_creator_shown_) show_brush_creator_bar(false);
+    set_palettes_hidden_flag(kept_palettes_hidden_);
     leave();
     tiles_.stop();
     StringTable::Release();
@@ -460,6 +468,7 @@ class ShippedMenuStates : public ShippedMenus {
   std::map<std::string, std::string> built_texts_;
   bool brush_creator_shown_ = false;
   canvas* previous_canvas_ = nullptr;
+  uint8_t kept_palettes_hidden_ = 0;
   canvas* document_ = nullptr;
 };
 
@@ -481,6 +490,7 @@ TEST_F(ShippedMenuStates, EveryItemOfEveryMenuTakesItsStateInEachWorld) {
       if (item.brush_creator != brush_creator_shown_) show_brush_creator_bar(item.brush_creator);
       const auto off = run(item, false);
       const auto on = run(item, true);
+      if (item.guid == "MenuEdit|Paste") fprintf(stderr, "DBG w=%d refused=%d text=%d layer=%p pict=%d on=%d\n", w, (int)clipboard_import_refused, (int)system_clipboard_text_length(), (void*)private_clipboard_layer(), (int)tbx_get_scrap(nullptr, kTbxScrapPicture, nullptr), (int)on.first);
       auto& [enabled, checked] = seen[item.guid];
       const char e = state(off.first, on.first);
       const char c = state(off.second, on.second);

@@ -391,6 +391,26 @@ TEST_F(ShippedPapers, APreviewIsTheTextureOnWhiteAndTheCurrentPaperStays) {
   gdiplus_shutdown();
 }
 
+// The shutdown empties the list and keeps the instance: the next start in the same process fills
+// it again, once, and a start that finds it filled leaves it.
+TEST_F(ShippedPapers, AStartAfterTheShutdownPromisesThePreviewsAgain) {
+  gdiplus_startup();
+  AppliedTexturePreviews::CreateInstance();
+  AppliedTexturePreviews* previews = AppliedTexturePreviews::Instance();
+  ASSERT_NE(previews, nullptr);
+  AppliedTexturePreviews::ReleaseAll();
+  ASSERT_TRUE(previews->Previews().GetValue().empty());
+  AppliedTexturePreviews::CreateInstance();
+  EXPECT_EQ(AppliedTexturePreviews::Instance(), previews);
+  const auto& list = previews->Previews().GetValue();
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].Key(), L"Basic Paper");
+  AppliedTexturePreviews::CreateInstance();
+  EXPECT_EQ(list.size(), 3u);
+  AppliedTexturePreviews::ReleaseAll();
+  gdiplus_shutdown();
+}
+
 TEST_F(ShippedPapers, TheSurfaceTextureLightsAWhiteCanvasByTheGrain) {
   canvas* sheet = create_canvas(64, 64, "/tmp/Dummy", 0x00FFFFFF, false);
   ASSERT_NE(sheet, nullptr);

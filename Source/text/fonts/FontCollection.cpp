@@ -7,7 +7,6 @@
 #include "QZString.h"
 #include "gdi.h"
 #include "gdi_types.h"
-#include "palettes/palette_start_services.h"
 #include "shapes/outline_engine.h"
 #include "tbx_text.h"
 #include "win32_user.h"
@@ -159,7 +158,10 @@ CFont* FontCollection::FontOf(TQZFont* core_font) {
 }
 
 FontCollection& font_collection() {
-  static FontCollection collection(TFontList::GetFontList(), outline_text_engine().converter.get());
+  // The fonts outlive the outline text engine, whose converter a shutdown frees and the next
+  // start makes anew: they draw through the program's converter of the moment rather than keep
+  // the one there was when the collection was first used.
+  static FontCollection collection(TFontList::GetFontList(), nullptr);
   static const bool filled = (collection.AddInstalledFonts(), true);
   (void)filled;
   return collection;

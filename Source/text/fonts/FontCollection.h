@@ -35,7 +35,8 @@ class FontCollection {
   std::vector<std::unique_ptr<CFont>> fonts_;
 };
 
-// The program-wide collection, filled with the installed fonts on first use.
+// The program-wide collection, filled with the installed fonts on first use; its fonts draw
+// through the program's scan converter as it is when they draw.
 FontCollection& font_collection();
 
 // The code page of a Windows character set and the script of a code page, each from its table

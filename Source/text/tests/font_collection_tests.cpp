@@ -2,9 +2,13 @@
 // trees, advances and bounds, kerning, the collection's lookups and the script tables.
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "palettes/palette_start_services.h"
 #include "QZCharset.h"
 #include "QZFont.h"
 #include "QZString.h"
+#include "shapes/raster/scan_converter.h"
 #include "text/fonts/FontCollection.h"
 #include "text/interface_vector_font.h"
 
@@ -144,3 +148,44 @@ TEST(FontCollectionLookups, NamesMatchWithoutCaseAndAFilledCollectionOnlyAppends
 }
 
 }  // namespace
+
+namespace {
+
+// The program's converter, counting the polygons it is asked to start.
+class CountingConverter : public CScanConverterBase {
+ public:
+  CountingConverter() : real_(create_scan_converter()) {}
+  bool Begin(bool non_zero, int16_t width, int16_t height) override {
+    ++begun;
+    return real_->Begin(non_zero, width, height);
+  }
+  bool AddEdge(float x0, float y0, float x1, float y1) override { return real_->AddEdge(x0, y0, x1, y1); }
+  bool AddFixedEdge(int32_t x0, int32_t y0, int32_t x1, int32_t y1) override {
+    return real_->AddFixedEdge(x0, y0, x1, y1);
+  }
+  bool Render(void* user, ScanSpanProc proc) override { return real_->Render(user, proc); }
+  int begun = 0;
+
+ private:
+  std::unique_ptr<CScanConverterBase> real_;
+};
+
+}  // namespace
+
+// A shutdown frees the outline text engine's converter and the next start makes another; the
+// collection's fonts, which stay, render through the one the program has now.
+TEST(FontCollectionFonts, AGlyphRenderedAfterTheEngineIsMadeAgainUsesTheProgramsNewConverter) {
+  ASSERT_TRUE(init_outline_text_engine());
+  CFont* font = installed_font();
+  if (!font) {
+    release_outline_text_engine();
+    GTEST_SKIP() << "no font installed";
+  }
+  release_outline_text_engine();
+  CountingConverter counting;
+  program_scan_converter = &counting;
+  GlyphBitmap* bitmap = font->RenderGlyphBitmap(to_font_character_set('A'), 14 << 16, 0, 0);
+  program_scan_converter = nullptr;
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_GT(counting.begun, 0);
+}

@@ -210,8 +210,15 @@ TEST_F(PaintTest, LayeredWindowsHandTheirAlphaToTheBackend) {
   // window's own thread.
   std::thread t([h] { SetLayeredWindowAttributes(h, 0, 77, LWA_ALPHA); });
   t.join();
-  pump();
+  // The hand-over is the layer's own post: a look for posted messages does it and finds none, so
+  // a GetMessage after it would not wait for a message that never comes.
+  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_POSTMESSAGE | QS_ALLPOSTMESSAGE), WAIT_TIMEOUT);
   EXPECT_EQ(hb->surface_state(plat::surface_of_window(h))->opacity, 77);
+  std::thread again([h] { SetLayeredWindowAttributes(h, 0, 90, LWA_ALPHA); });
+  again.join();
+  EXPECT_EQ(GetQueueStatus(QS_POSTMESSAGE) & QS_POSTMESSAGE, 0u);
+  EXPECT_EQ(hb->surface_state(plat::surface_of_window(h))->opacity, 90);
+  pump();
   DeleteDC(mem);
   DeleteObject(bmp);
 }
