@@ -15,12 +15,12 @@
 namespace dabworks {
 
 inline constexpr size_t kDabAreaAThread = 64 * 64;
-// Measured on a pen stroke of round dabs, fifteen cores against one: dabs of radius 50 (two
-// shares) painted some 15% slower shared than alone and 75 (five) no faster, while radius 100
-// (ten shares) gained a third and 150 three and a half times: below some eight shares the
-// hand-over and the waits cost more than the helpers save. So a dab shares from a box of about
-// 181 pixels a side (radius 87) up.
-inline constexpr size_t kSharedDabArea = 8 * kDabAreaAThread;
+// Measured on pen strokes of round dabs, fifteen cores against one: dabs of radius 50 (two
+// shares) painted slower shared than alone, by up to a fifth (the hand-over and the waits cost
+// more than the one helper saves); radius 75 (five shares) gained 6-20% on a quiet machine but
+// lost 5-14% with a few other jobs running; 100 (ten) gained up to nearly twice and 150 three
+// and a half times. So a dab shares from six shares of its box up, about radius 75.
+inline constexpr size_t kSharedDabArea = 6 * kDabAreaAThread;
 // The least a dab can be shared at all: two shares. Only tests that must see the helpers at work
 // on mid-size dabs (always_share_dabs) share from here up.
 inline constexpr size_t kLeastSharedDabArea = 2 * kDabAreaAThread;

@@ -119,9 +119,9 @@ TEST(DabThreads, OnlyDabsBigEnoughToGainAreShared) {
       {2 * kDabAreaAThread - 1, 1, 1},
       {2 * kDabAreaAThread, 1, 2},
       {106 * 106, 1, 2},                             // radius 50
-      {156 * 156, 1, 5},                             // radius 75
-      {kSharedDabArea - 1, 1, 7},
-      {kSharedDabArea, 8, 8},
+      {154 * 154, 1, 5},                             // radius 75
+      {kSharedDabArea - 1, 1, 5},
+      {kSharedDabArea, 6, 6},
       {206 * 206, 10, 10},                           // radius 100
       {306 * 306, 15, 15},                           // radius 150: as many as the team
   };
