@@ -52,6 +52,8 @@ void DabPace::alone(double cost) {
 
 void always_share_dabs(bool on) { g_always_share.store(on, std::memory_order_relaxed); }
 
+size_t shared_dab_area() { return g_always_share.load(std::memory_order_relaxed) ? kLeastSharedDabArea : kSharedDabArea; }
+
 void share_dab_pieces(int32_t threads, int32_t count, size_t work, const std::function<void(int32_t)>& piece,
                       const std::function<void()>& while_waiting) {
   static HelperThreads helpers;

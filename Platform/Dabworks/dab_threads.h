@@ -2,8 +2,8 @@
 // pixel's weight and paint depend only on itself (and what was there before the dab), so any
 // number of threads gives the same pixels. A dab takes a thread for each kDabAreaAThread of its
 // box, up to the team the host's OpenMP setting allows and kMostDabThreads: a share smaller than
-// that costs less to do than to hand over, even to helpers that are awake. A dab with less than
-// two such shares stays on the calling thread.
+// that costs less to do than to hand over, even to helpers that are awake. A dab smaller than
+// kSharedDabArea stays on the calling thread.
 #pragma once
 
 #include <omp.h>
@@ -15,11 +15,26 @@
 namespace dabworks {
 
 inline constexpr size_t kDabAreaAThread = 64 * 64;
-inline constexpr size_t kSharedDabArea = 2 * kDabAreaAThread;
+// Measured on pen strokes of round dabs, fifteen cores against one: dabs of radius 50 (two
+// shares) painted slower shared than alone, by up to a fifth (the hand-over and the waits cost
+// more than the one helper saves); radius 75 (five shares) gained 6-20% on a quiet machine but
+// lost 5-14% with a few other jobs running; 100 (ten) gained up to nearly twice and 150 three
+// and a half times. So a dab shares from six shares of its box up, about radius 75.
+inline constexpr size_t kSharedDabArea = 6 * kDabAreaAThread;
+// The least a dab can be shared at all: two shares. Only tests that must see the helpers at work
+// on mid-size dabs (always_share_dabs) share from here up.
+inline constexpr size_t kLeastSharedDabArea = 2 * kDabAreaAThread;
 inline constexpr int32_t kMostDabThreads = 16;
 
+// The least area a dab is shared at now: kSharedDabArea, or kLeastSharedDabArea while
+// always_share_dabs is on.
+size_t shared_dab_area();
+
+// (The constant first: the small dabs, nearly all, never make the call.)
+inline bool too_small_to_share(size_t area) { return area < kLeastSharedDabArea || area < shared_dab_area(); }
+
 inline int32_t dab_threads(size_t area) {
-  if (area < kSharedDabArea || omp_in_parallel()) return 1;
+  if (too_small_to_share(area) || omp_in_parallel()) return 1;
   const size_t shares = area / kDabAreaAThread;
   const int32_t team = omp_get_max_threads();
   const int32_t most = team < kMostDabThreads ? team : kMostDabThreads;
@@ -73,7 +88,8 @@ class DabPace {
   int32_t next_stretch_ = kFirstStretch;
 };
 
-// For tests that must see the helpers at work: every dab big enough is shared, whatever it costs.
+// For tests that must see the helpers at work: every dab of kLeastSharedDabArea or more is
+// shared, whatever it costs.
 void always_share_dabs(bool on);
 
 }  // namespace dabworks

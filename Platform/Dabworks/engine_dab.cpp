@@ -290,7 +290,8 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
     // Only a dab big enough to be shared leaves its rows (a round dab's box is at most 2r + 4
     // pixels a side): the small ones, nearly all, are not asked more.
     const double side = 2.0 * d.radius + 6.0;
-    const bool may_leave = side * side >= static_cast<double>(kSharedDabArea) && paints_rows_as_stamped();
+    const bool may_leave = side * side >= static_cast<double>(kLeastSharedDabArea) &&
+                           side * side >= static_cast<double>(shared_dab_area()) && paints_rows_as_stamped();
     if (may_leave) [[unlikely]]
       dab->leave_shared_rows(true);
     dab->stamp(d.x, d.y, d.radius, d.angle, clip, footprint_, strength, d.squeeze_x, d.squeeze_y);

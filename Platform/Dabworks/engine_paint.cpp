@@ -382,7 +382,7 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
   // A dab within one tile and too small to share (nearly every small dab) goes straight to its
   // rows: one tile, one look at its undo save, none of the walk over tiles below.
   if (!to.selection && right > left && bottom > top && first_column == last_column && top / kSide == (bottom - 1) / kSide &&
-      static_cast<size_t>(footprint_.width()) * footprint_.height() < kSharedDabArea) {
+      too_small_to_share(static_cast<size_t>(footprint_.width()) * footprint_.height())) {
     const uint16_t* weights = footprint_.coverage.data() + static_cast<size_t>(top - to.off_v - r.top) * footprint_.width() +
                               (left - to.off_h - r.left);
     const auto stride = static_cast<size_t>(footprint_.width());

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <string>
 #include <vector>
@@ -98,6 +99,41 @@ TEST(DabPace, TheShareThatWakesTheHelpersIsNotCounted) {
   EXPECT_FALSE(pace.go_alone()) << "shared dabs with the helpers awake pay";
   pace.shared(100.0);
   EXPECT_TRUE(pace.go_alone()) << "a share that loses with the helpers awake counts";
+}
+
+// A mid-size dab stays on the calling thread however many threads there are (sharing it costs
+// more than it saves), a big one is shared, one thread a share; tests that must see the helpers
+// share from two shares up.
+TEST(DabThreads, OnlyDabsBigEnoughToGainAreShared) {
+  using dabworks::dab_threads;
+  using dabworks::kDabAreaAThread;
+  using dabworks::kSharedDabArea;
+  const int threads_before = omp_get_max_threads();
+  omp_set_num_threads(15);
+  struct Case {
+    size_t area;
+    int32_t everyday, always;
+  };
+  const Case cases[] = {
+      {36 * 36, 1, 1},                               // radius 15
+      {2 * kDabAreaAThread - 1, 1, 1},
+      {2 * kDabAreaAThread, 1, 2},
+      {106 * 106, 1, 2},                             // radius 50
+      {154 * 154, 1, 5},                             // radius 75
+      {kSharedDabArea - 1, 1, 5},
+      {kSharedDabArea, 6, 6},
+      {206 * 206, 10, 10},                           // radius 100
+      {306 * 306, 15, 15},                           // radius 150: as many as the team
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(dab_threads(c.area), c.everyday) << c.area;
+    dabworks::always_share_dabs(true);
+    EXPECT_EQ(dab_threads(c.area), c.always) << c.area << ", every dab shared";
+    dabworks::always_share_dabs(false);
+  }
+  omp_set_num_threads(1);
+  EXPECT_EQ(dab_threads(306 * 306), 1) << "a team of one";
+  omp_set_num_threads(threads_before);
 }
 
 }  // namespace
