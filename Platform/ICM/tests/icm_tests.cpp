@@ -12,6 +12,7 @@
 #include "icm.h"
 #include "icm_places.h"
 #include "icm_test_profiles.h"
+#include "mutated_bytes.h"
 #include "win32_error.h"
 
 namespace {
@@ -254,18 +255,8 @@ TEST(IcmProfiles, MutatedProfilesOpenOrAreRefusedWithinTheirBytes) {
   int opened = 0;
   for (int i = 0; i < 500; ++i) {
     icmtest::Bytes bytes = seeds[size_t(i) % seeds.size()];
-    const int rounds = 1 + int(random() % 4);
-    for (int r = 0; r < rounds && !bytes.empty(); ++r) {
-      // The header and tag table are where a reader goes wrong: most mutations land there.
-      const size_t span = random() % 2 ? std::min<size_t>(bytes.size(), 256) : bytes.size();
-      const size_t at = random() % span;
-      switch (random() % 4) {
-        case 0: bytes[at] = static_cast<uint8_t>(random()); break;
-        case 1: bytes[at] = 0xFF; break;
-        case 2: bytes.resize(at); break;
-        default: bytes[at] = static_cast<uint8_t>(bytes[at] ^ (1u << (random() % 8))); break;
-      }
-    }
+    // The header and tag table are where a profile reader goes wrong.
+    testkit::mutate_bytes(bytes, random, 256);
     SCOPED_TRACE("mutation " + std::to_string(i));
     HPROFILE p = open_bytes(bytes);
     if (!p) continue;

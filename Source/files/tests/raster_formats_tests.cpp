@@ -28,6 +28,7 @@
 #include "files/formats/raster/raster_file_frame.h"
 #include "files/formats/tga/tga_files.h"
 #include "files_fixture.h"
+#include "mutated_bytes.h"
 #include "tbx_dialog_answers.h"
 #include "user_answers.h"
 #include "win32_user.h"
@@ -619,16 +620,7 @@ TEST_F(RasterFormats, EveryForeignReaderOpensOrRefusesMutatedFilesOfItsWriter) {
     int opened = 0;
     for (int i = 0; i < 150; ++i) {
       Bytes file = seed;
-      const int rounds = 1 + int(random() % 4);
-      for (int r = 0; r < rounds && !file.empty(); ++r) {
-        const size_t at = random() % file.size();
-        switch (random() % 4) {
-          case 0: file[at] = static_cast<uint8_t>(random()); break;
-          case 1: file[at] = 0xFF; break;
-          case 2: file.resize(at); break;
-          default: file[at] = static_cast<uint8_t>(file[at] ^ (1u << (random() % 8))); break;
-        }
-      }
+      testkit::mutate_bytes(file, random);
       SCOPED_TRACE("mutation " + std::to_string(i));
       tbxtest_clear_answers();
       alerts->clear();

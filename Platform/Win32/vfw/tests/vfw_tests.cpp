@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "desktop.h"
+#include "mutated_bytes.h"
 #include "user_answers.h"
 #include "win32_comdlg.h"
 #include "win32_strings.h"
@@ -381,16 +382,7 @@ TEST_F(Avi, MutatedFilesOpenOrAreRefusedWithoutReadingPastTheirData) {
   size_t opened = 0;
   for (int i = 0; i < 600; ++i) {
     std::vector<uint8_t> file = seeds[size_t(i) % seeds.size()];
-    const int rounds = 1 + int(random() % 4);
-    for (int r = 0; r < rounds && !file.empty(); ++r) {
-      const size_t at = random() % file.size();
-      switch (random() % 4) {
-        case 0: file[at] = static_cast<uint8_t>(random()); break;
-        case 1: file[at] = 0xFF; break;
-        case 2: file.resize(at); break;
-        default: file[at] = static_cast<uint8_t>(file[at] ^ (1u << (random() % 8))); break;
-      }
-    }
+    testkit::mutate_bytes(file, random);
     SCOPED_TRACE("mutation " + std::to_string(i));
     opened += frames_of(write("mutated.avi", file)).empty() ? 0 : 1;
   }
