@@ -16,6 +16,7 @@
 
 #include "tbx_file.h"
 #include "tbx_globals.h"
+#include "tbx_resource.h"
 
 namespace tbxtest {
 
@@ -106,6 +107,16 @@ inline bool folder_location(const std::string& path, int16_t* volume, uint32_t* 
   *volume = b.volume;
   *folder = b.folderId;
   return true;
+}
+
+// A new, empty resource file in an existing folder, opened with the permission (as
+// tbx_open_resource_file takes it): its reference, or -1.
+inline int16_t open_new_resource_file(const std::string& folder_path, const std::string& name, int8_t permission) {
+  int16_t volume = 0;
+  uint32_t folder = 0;
+  if (!folder_location(folder_path, &volume, &folder)) return -1;
+  tbx_create_resource_file(volume, folder, PStr(name), 0, 0, -1);
+  return tbx_open_resource_file(volume, folder, PStr(name), permission);
 }
 
 // Hand-over records of the tests' own, so that nothing another test left behind is used.

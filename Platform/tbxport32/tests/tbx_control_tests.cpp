@@ -200,12 +200,7 @@ namespace {
 // A picture button shows the picture its maximum names, centred; a missing picture leaves the
 // button plain.
 TEST_F(ControlTest, PictureButtonsDrawThePictureTheirMaximumNames) {
-  const std::string dir = tbxtest::test_folder("picture-button-");
-  int16_t volume = 0;
-  uint32_t folder = 0;
-  ASSERT_TRUE(tbxtest::folder_location(dir, &volume, &folder));
-  tbx_create_resource_file(volume, folder, tbxtest::PStr("p.rsr"), 0, 0, -1);
-  const int16_t file = tbx_open_resource_file(volume, folder, tbxtest::PStr("p.rsr"), 4);
+  const int16_t file = tbxtest::open_new_resource_file(tbxtest::test_folder("picture-button-"), "p.rsr", 4);
   ASSERT_GT(file, 0);
   // A 10 x 10 red square recorded as a picture.
   ShortRect frame{0, 0, 10, 10};

@@ -26,12 +26,7 @@ class CursorRegistryTest : public ::testing::Test {
   void SetUp() override {
     static TbxInitRecord record;
     tbxtest::install_hand_over(&record);
-    std::string dir = tbxtest::test_folder("cursors-");
-    int16_t volume = 0;
-    uint32_t folder = 0;
-    ASSERT_TRUE(tbxtest::folder_location(dir, &volume, &folder));
-    tbx_create_resource_file(volume, folder, tbxtest::PStr("c.rsr"), 0, 0, -1);
-    ASSERT_GT(tbx_open_resource_file(volume, folder, tbxtest::PStr("c.rsr"), 4), 0);
+    ASSERT_GT(tbxtest::open_new_resource_file(tbxtest::test_folder("cursors-"), "c.rsr", 4), 0);
     CursorRegistry& reg = cursor_registry();
     reg.bw_cursors.clear();
     reg.color_cursors.clear();
@@ -77,12 +72,7 @@ TEST_F(CursorRegistryTest, BlackAndWhiteCursorsLoadOnceAndMissingOnesStayTheArro
 // A cursor found in a file that is closed later (a library, a plug-in's file) is still the
 // registry's: its record stays whole and setting it again reads no freed memory.
 TEST_F(CursorRegistryTest, CursorsOutliveTheFileTheyCameFrom) {
-  std::string dir = tbxtest::test_folder("cursors-library-");
-  int16_t volume = 0;
-  uint32_t folder = 0;
-  ASSERT_TRUE(tbxtest::folder_location(dir, &volume, &folder));
-  tbx_create_resource_file(volume, folder, tbxtest::PStr("library.rsr"), 0, 0, -1);
-  const int16_t library = tbx_open_resource_file(volume, folder, tbxtest::PStr("library.rsr"), 4);
+  const int16_t library = tbxtest::open_new_resource_file(tbxtest::test_folder("cursors-library-"), "library.rsr", 4);
   ASSERT_GT(library, 0);
   add_cursor(340, 0x1357, false);
   add_cursor(341, 0x2468, true);

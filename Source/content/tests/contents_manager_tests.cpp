@@ -49,11 +49,7 @@ class ContentsTest : public ::testing::Test {
 
 TEST_F(ContentsTest, StartupMakesThePreferenceFileInTheUsersFolderAndKeepsTheCurrentFile) {
   EXPECT_EQ(preference_resource_file(), -1);
-  int16_t volume = 0;
-  uint32_t folder = 0;
-  ASSERT_TRUE(tbxtest::folder_location(tbxtest::test_folder("contents-"), &volume, &folder));
-  tbx_create_resource_file(volume, folder, tbxtest::PStr("Program.rsr"), 0, 0, -1);
-  int16_t before = tbx_open_resource_file(volume, folder, tbxtest::PStr("Program.rsr"), 1);
+  int16_t before = tbxtest::open_new_resource_file(tbxtest::test_folder("contents-"), "Program.rsr", 1);
   ASSERT_NE(before, -1);
   ASSERT_EQ(ContentsManager::Instance()->Startup(-1, 2), 0);
   EXPECT_NE(preference_resource_file(), -1);

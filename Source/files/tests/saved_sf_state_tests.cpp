@@ -22,11 +22,7 @@ class SavedSFStateTest : public ::testing::Test {
     static TbxInitRecord record;
     tbxtest::install_hand_over(&record);
     release_saved_sf_state();
-    int16_t volume = 0;
-    uint32_t folder = 0;
-    ASSERT_TRUE(tbxtest::folder_location(tbxtest::test_folder("svsf-"), &volume, &folder));
-    tbx_create_resource_file(volume, folder, tbxtest::PStr("Prefs.rsr"), 0, 0, -1);
-    file_ = tbx_open_resource_file(volume, folder, tbxtest::PStr("Prefs.rsr"), 4);
+    file_ = tbxtest::open_new_resource_file(tbxtest::test_folder("svsf-"), "Prefs.rsr", 4);
     ASSERT_NE(file_, -1);
     ASSERT_TRUE(tbxtest::folder_location(tbxtest::sandbox(), &content_volume_, &content_folder_));
   }

@@ -71,12 +71,7 @@ class PaletteStartup : public ::testing::Test {
  protected:
   void SetUp() override {
     init_palette_list();
-    const std::string dir = tbxtest::test_folder("palette_startup");
-    int16_t volume = 0;
-    uint32_t folder = 0;
-    ASSERT_TRUE(tbxtest::folder_location(dir, &volume, &folder));
-    tbx_create_resource_file(volume, folder, tbxtest::PStr("Palettes.rsr"), 0, 0, -1);
-    file_ = tbx_open_resource_file(volume, folder, tbxtest::PStr("Palettes.rsr"), 3);
+    file_ = tbxtest::open_new_resource_file(tbxtest::test_folder("palette_startup"), "Palettes.rsr", 3);
     ASSERT_GT(file_, 0);
     kept_program_file_ = startup_globals().applicationResourceFile;
     startup_globals().applicationResourceFile = file_;

@@ -414,11 +414,7 @@ TEST_F(BurnTearLayer, OptionsAreAnUndoStepThatRendersTheRecordItRestores) {
 
 TEST_F(BurnTearLayer, SavedDefaultsAreUsedUnlessTooShort) {
   // The presets go to a resource file of the test's own.
-  int16_t volume = 0;
-  uint32_t folder = 0;
-  ASSERT_TRUE(tbxtest::folder_location(tbxtest::test_folder("burn-presets-"), &volume, &folder));
-  tbx_create_resource_file(volume, folder, tbxtest::PStr("presets.rsr"), 0, 0, -1);
-  const int16_t presets = tbx_open_resource_file(volume, folder, tbxtest::PStr("presets.rsr"), 3);
+  const int16_t presets = tbxtest::open_new_resource_file(tbxtest::test_folder("burn-presets-"), "presets.rsr", 3);
   ASSERT_GT(presets, 0);
   set_floater_preset_file(presets);
   auto save = [](int32_t bytes, const BurnAndTearParams& r) {
