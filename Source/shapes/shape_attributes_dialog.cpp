@@ -34,6 +34,7 @@
 #include "shapes/shape_attributes.h"
 #include "shapes/shape_fields.h"
 #include "shapes/shape_geometry.h"
+#include "shapes/shape_tool_controls.h"
 #include "TbxEventRecord.h"
 #include "tbx_control.h"
 #include "tbx_draw.h"
@@ -98,6 +99,10 @@ struct AttributesDialogState {
   bool was_editing_current = true;
   CurrentColours working;  // what the colour palette showed before it was bound to the swatches
   bool defaults_applied = false;  // the defaults' colours became the working colours
+  // New shapes' colours before the palette was bound: with a shape tool current, every colour the
+  // palette takes (the swatches' and the working colours given back) also lands in the defaults.
+  PackedRgb default_stroke{};
+  PackedRgb default_fill{};
   bool names_may_be_empty = false;  // every selected shape is unnamed
 };
 
@@ -248,7 +253,8 @@ void bind_colour_editing() {
 }
 
 // The colour editing aims where it did; the working colours come back unless the defaults have
-// just made their own colours the working colours.
+// just made their own colours the working colours, and then the defaults' colours come back too,
+// since only Make Default or the defaults dialog's OK may change them.
 void restore_colour_editing(bool keep_colours) {
   const CurrentColours& working = state().working;
   if (!keep_colours) {
@@ -262,6 +268,10 @@ void restore_colour_editing(bool keep_colours) {
   if (state().was_editing_current) edit_current_colour();
   else edit_background_colour();
   apply_color_change(0);
+  if (!keep_colours) {
+    set_default_stroke_color(state().default_stroke);
+    set_default_fill_color(state().default_fill);
+  }
 }
 
 void close_dialog(bool keep_colours) {
@@ -541,6 +551,8 @@ int16_t run_shape_attributes_dialog(uint8_t defaults) {
   st.was_editing_current = editing_current_colour();
   st.working = current_colours();
   st.defaults_applied = false;
+  st.default_stroke = default_stroke_color();
+  st.default_fill = default_fill_color();
   TbxDialogPtr d = new_dialog_centered(defaults ? kDefaultShapeAttributesDialog : kShapeAttributesDialog, nullptr,
                                        kTbxInFront);
   if (!d) return 0;

@@ -18,6 +18,7 @@
 #include "shapes/shape_attributes_dialog.h"
 #include "shapes/shape_fields.h"
 #include "tbx_resource.h"
+#include "tools/tool_stack.h"
 #include "view/tests/dialog_hand.h"
 
 namespace {
@@ -27,6 +28,7 @@ using shapetest::straight_path;
 using viewtest::g_hand;
 using viewtest::press_item;
 using viewtest::watch_dialog;
+namespace T = Vantyr::Brisal::Tools;
 
 constexpr int16_t kItems = 25;
 
@@ -47,12 +49,17 @@ class ShapeAttributesDialog : public shapetest::ShapeRecordingTest {
     shape& prototype = default_shape_template();
     saved_flags_ = prototype.flags;
     saved_cap_join_ = shape_cap_join(prototype);
+    saved_default_stroke_ = prototype.stroke_colour;
+    saved_default_fill_ = prototype.fill_colour;
     saved_record_ = shape_preference_record();
   }
   void TearDown() override {
     KillTimer(nullptr, timer_);
     default_shape_template().flags = saved_flags_;
     shape_cap_join(default_shape_template()) = saved_cap_join_;
+    default_shape_template().stroke_colour = saved_default_stroke_;
+    default_shape_template().fill_colour = saved_default_fill_;
+    tool_stack().select(T::kBrushTool);
     shape_preference_record() = saved_record_;
     if (resources_ != kNoResourceFile) tbx_close_resource_file(resources_);
     ShapeRecordingTest::TearDown();
@@ -86,6 +93,8 @@ class ShapeAttributesDialog : public shapetest::ShapeRecordingTest {
   UINT_PTR timer_ = 0;
   uint32_t saved_flags_ = 0;
   uint8_t saved_cap_join_ = 0;
+  uint32_t saved_default_stroke_ = 0;
+  uint32_t saved_default_fill_ = 0;
   ShapePreferenceRecord saved_record_{};
 };
 
@@ -125,6 +134,28 @@ TEST_F(ShapeAttributesDialog, CancelUndoesTheChangesMadeWhileOpen) {
   EXPECT_EQ(current_colours().background, 0xF0E0D0u);
   EXPECT_EQ(shape_cap(*a), cap);
   EXPECT_TRUE(recording.bytes.empty());
+}
+
+// With the rectangle tool current, colours the palette takes go to new shapes' defaults; the
+// swatches bound to it while the dialog is open, and the working colours it gives back on OK or
+// Cancel, must leave those defaults as they were.
+TEST_F(ShapeAttributesDialog, EditingTheSelectedShapesLeavesTheColoursOfNewShapesAlone) {
+  tool_stack().select(T::kRectShapeTool);
+  shape& prototype = default_shape_template();
+  prototype.stroke_colour = 0x000000;
+  prototype.fill_colour = 0x000000;
+  shape* a = square(10, 3 << 16, "one");
+  a->stroke_colour = 0x224466;
+  a->fill_colour = 0x336699;
+  current_colours() = CurrentColours{0x8030C0, 0xFFFFFF};
+  for (int16_t closing_item : {1, 2}) {
+    ASSERT_EQ(run(false, {press_item(4), press_item(closing_item)}), closing_item == 1 ? 1 : 0);
+    EXPECT_EQ(prototype.stroke_colour, 0x000000u) << "closed with item " << closing_item;
+    EXPECT_EQ(prototype.fill_colour, 0x000000u) << "closed with item " << closing_item;
+    EXPECT_EQ(current_colours().current, 0x8030C0u);
+    EXPECT_EQ(current_colours().background, 0xFFFFFFu);
+  }
+  EXPECT_EQ(a->fill_colour, 0x336699u);
 }
 
 // In defaults mode a cap button and the fill switch go to the prototype on OK, no shape changes

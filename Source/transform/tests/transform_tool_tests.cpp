@@ -12,6 +12,9 @@
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
+#include "selection/marquee.h"
+#include "selection/selection_state.h"
+#include "selection/shape_selections.h"
 #include "tools/tests/tool_fixture.h"
 #include "transform/tool/distort_handles.h"
 #include "transform/tool/distort_preview.h"
@@ -281,6 +284,24 @@ TEST_F(TransformToolOnLayer, ADragInsideMovesTheLayerLiveAndCommitIsUndoable) {
   undo_last_operation(false);
   EXPECT_EQ(pixel(45, 35), 0x00FF0000u);
   EXPECT_EQ(pixel(75, 55) >> 24, 0xFFu);
+}
+
+TEST_F(TransformToolOnLayer, UndoingACommittedSelectionBringsItBackWithItsMarquee) {
+  make_rectangle_selection(doc, ShortRect{30, 40, 50, 60}, kCombineNew);
+  show_marquee(doc, true);
+  ASSERT_TRUE(canvas_has_selection(doc, nullptr));
+  T::CTransformTool tool(T::kTransformTool);
+  tool.Activate(0);
+  drag(tool, {45, 35}, {75, 55});
+  EXPECT_EQ(doc->selection_state.marquee_shown, 0);  // hidden while the handles are up
+  tool.Commit();
+  EXPECT_FALSE(canvas_has_selection(doc, nullptr));
+  tool.Deactivate(0);
+  undo_last_operation(false);
+  EXPECT_TRUE(canvas_has_selection(doc, nullptr));
+  // A selection that limits paint must show where it is.
+  EXPECT_EQ(doc->selection_state.marquee_shown, 1);
+  EXPECT_EQ(pixel(45, 35), 0x00FF0000u);
 }
 
 TEST_F(TransformToolOnLayer, CancelPutsThePixelsBack) {

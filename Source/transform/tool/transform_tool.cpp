@@ -173,7 +173,15 @@ void CTransformTool::ApplyTransformation(bool redraw) {
   busy = false;
   preview.RestoreSource(false);
   undo_flag = true;
-  begin_transform_undo(doc, nullptr, kTransformUndo);
+  {
+    // The marquee is hidden only while the handles are up; the record keeps it as the user had
+    // it, or undoing brings the selection back with no outline and paint is kept out unseen.
+    uint8_t& shown = doc->selection_state.marquee_shown;
+    const uint8_t hidden_for_handles = shown;
+    if (started) shown = marquee_flag ? 1 : 0;
+    begin_transform_undo(doc, nullptr, kTransformUndo);
+    shown = hidden_for_handles;
+  }
   end_undo_checkpoint();
   undo_flag = false;
   preview.EraseSource(false);
