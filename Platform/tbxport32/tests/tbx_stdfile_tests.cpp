@@ -1,5 +1,6 @@
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tbx_dialog_fixture.h"
+#include "tbx_file_internal.h"
 #include "tbx_globals.h"
 #include "tbx_stdfile.h"
 #include "kernel_paths.h"
@@ -286,6 +288,37 @@ TEST_F(StdFileTest, ProceduresHearOfTheSelectionTheTypeAndMayRefuseAnOk) {
   EXPECT_EQ(g_told, (std::vector<std::string>{"1", "3", "type 1", "2:" + path, "4:" + path, "name picture.png",
                                              "2:" + out, "4:" + out, "name new.png"}));
   tbx_set_file_dialog_types(0, -1, nullptr);
+}
+
+// A name with letters outside ASCII reaches the program in its code page, as every name it is
+// given does, so that the file is saved and opened under the name the person typed.
+TEST_F(StdFileTest, AccentedNamesReachTheProgramInItsCodePageForSaveAndOpen) {
+  const std::string name = "caf\xC3\xA9 \xC3\xA9tude.png";  // as the disk names it
+  const std::string path = folder_ + "/" + name;
+  const std::string told = plat::tbx_native_path(path);
+  const uint32_t table[] = {fourcc("PNGf")};
+  const uint32_t any[] = {fourcc("????")};
+  for (const bool save : {true, false}) {
+    SCOPED_TRACE(save ? "save" : "open");
+    if (!save) tbxtest::write_file(path, "not really a picture");
+    g_told.clear();
+    g_refusals = 0;
+    if (save) tbx_set_file_dialog_types(1, 0, table);
+    tbxtest_push_file_answer(1, path.c_str());
+    TbxFileReply reply;
+    if (save) tbx_standard_put_file(ShortPoint{40, 40}, tbxtest::PStr("Save"), tbxtest::PStr("x"), &reply, 0, notified_proc);
+    else tbx_standard_get_file(ShortPoint{40, 40}, nullptr, nullptr, 1, any, &reply, 0, notified_proc);
+    tbx_set_file_dialog_types(0, -1, nullptr);
+    ASSERT_EQ(reply.good, 1);
+    EXPECT_EQ(plat::widen(tbxtest::text_of(reply.name)), L"caf\u00E9 \u00E9tude.png");
+    EXPECT_NE(std::find(g_told.begin(), g_told.end(), "4:" + told), g_told.end());
+    std::string located;
+    ASSERT_EQ(plat::tbx_location_path(volume_, folder_of(reply), reply.name, &located), kTbxNoErr);
+    EXPECT_EQ(located, path);
+    char current[1024];
+    ASSERT_EQ(tbx_get_current_folder(current, sizeof current), kTbxNoErr);
+    EXPECT_EQ(plat::tbx_posix_path(current), folder_);
+  }
 }
 
 TEST_F(StdFileTest, ChosenTypeEntryNarrowsTheStandardOpenDialog) {
