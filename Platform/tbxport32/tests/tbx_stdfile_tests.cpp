@@ -209,6 +209,38 @@ TEST_F(StdFileTest, AChooserOpenedOnAFolderNotMadeYetStartsThereForASaveAndAbove
   EXPECT_EQ(saved_folder, docs_folder);
 }
 
+// The folder the dialogs were last in has been removed (the document's folder deleted while it
+// was open): the next dialog starts in the nearest folder above it that is still there.
+TEST_F(StdFileTest, AChooserWhoseFolderWasRemovedStartsInTheFolderAboveIt) {
+  const std::string sketches = folder_ + "/sketches";
+  const std::string gone = sketches + "/gone";
+  std::filesystem::create_directories(gone);
+  int16_t volume = 0;
+  uint32_t folder = 0;
+  ASSERT_TRUE(tbxtest::folder_location(gone, &volume, &folder));
+  *tbxtest::test_globals().dialogFolderVolume = static_cast<int16_t>(-volume);
+  *tbxtest::test_globals().dialogFolderId = folder;
+  std::filesystem::remove(gone);
+  char current[1024] = {};
+  EXPECT_EQ(tbx_get_current_folder(current, sizeof current), kTbxNoErr);
+  EXPECT_EQ(plat::tbx_posix_path(current), sketches);
+  plat::common_dialog_answers().clear();
+  plat::common_dialog_answers().push(
+      plat::CommonDialogAnswer{plat::CommonDialogAnswer::Kind::File, L"kept.rif", 0, 0, {}, false});
+  TbxFileReply saved;
+  tbx_choose_save_file(40, 40, tbxtest::PStr("Save as"), tbxtest::PStr("Untitled"), nullptr, &saved);
+  *tbxtest::test_globals().dialogFolderVolume = 0;
+  *tbxtest::test_globals().dialogFolderId = 0;
+  ASSERT_EQ(saved.good, 1);
+  int16_t saved_volume = 0;
+  uint32_t saved_folder = 0;
+  ASSERT_EQ(tbx_get_open_file_location(saved.workingFolder, &saved_volume, &saved_folder), kTbxNoErr);
+  int16_t sketches_volume = 0;
+  uint32_t sketches_folder = 0;
+  ASSERT_TRUE(tbxtest::folder_location(sketches, &sketches_volume, &sketches_folder));
+  EXPECT_EQ(saved_folder, sketches_folder);
+}
+
 std::vector<std::pair<UINT, WPARAM>> g_messages;
 std::vector<std::string> g_layout;  // what the procedure first finds in the chooser
 std::string text_of_window(HWND h) {
