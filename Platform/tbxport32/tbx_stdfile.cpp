@@ -243,8 +243,12 @@ void choose_default_extension(Running& s) {
 std::optional<plat::DialogTemplate> template_items(int16_t template_id) {
   if (!template_id) return std::nullopt;
   TbxInitRecord* init = tbx_init_record();
-  std::optional<plat::DialogTemplate> t =
-      plat::find_dialog_template(init ? init->programInstance : nullptr, MAKEINTRESOURCEA(template_id));
+  // The program's dialog layouts are localised: its language library holds them, the program
+  // module the rest.
+  std::optional<plat::DialogTemplate> t;
+  if (init && init->localisationInstance)
+    t = plat::find_dialog_template(init->localisationInstance, MAKEINTRESOURCEA(template_id));
+  if (!t) t = plat::find_dialog_template(init ? init->programInstance : nullptr, MAKEINTRESOURCEA(template_id));
   if (!t) return std::nullopt;
   std::erase_if(t->items, [](const plat::DialogTemplate::Item& c) { return c.id == IDOK || c.id == IDCANCEL; });
   return t;
