@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -34,6 +35,14 @@ class StdFileTest : public TbxDialogTest {
     EXPECT_EQ(tbx_get_open_file_location(reply.workingFolder, &volume, &id), kTbxNoErr);
     EXPECT_EQ(volume, volume_);
     return id;
+  }
+  // The folder id of the reply's folder, and that of the folder at path, to compare.
+  std::pair<uint32_t, uint32_t> folders_of(const TbxFileReply& reply, const std::string& path) {
+    int16_t volume = 0, path_volume = 0;
+    uint32_t id = 0, path_id = 0;
+    EXPECT_EQ(tbx_get_open_file_location(reply.workingFolder, &volume, &id), kTbxNoErr);
+    EXPECT_TRUE(tbxtest::folder_location(path, &path_volume, &path_id));
+    return {id, path_id};
   }
   int16_t volume_ = 0;
   uint32_t folder_id_ = 0;
@@ -183,12 +192,7 @@ TEST_F(StdFileTest, AChooserOpenedOnAFolderNotMadeYetStartsThereForASaveAndAbove
   tbx_choose_file(100, 80, tbxtest::PStr("Open a picture"), nullptr, 0, nullptr, nullptr, &opened);
   EXPECT_EQ(opened.good, 1);
   EXPECT_FALSE(std::filesystem::exists(documents)) << "an open makes no folder";
-  int16_t opened_volume = 0;
-  uint32_t opened_folder = 0;
-  ASSERT_EQ(tbx_get_open_file_location(opened.workingFolder, &opened_volume, &opened_folder), kTbxNoErr);
-  int16_t home_volume = 0;
-  uint32_t home_folder = 0;
-  ASSERT_TRUE(tbxtest::folder_location(home, &home_volume, &home_folder));
+  const auto [opened_folder, home_folder] = folders_of(opened, home);
   EXPECT_EQ(opened_folder, home_folder);
   *tbxtest::test_globals().dialogFolderVolume = static_cast<int16_t>(-volume);
   *tbxtest::test_globals().dialogFolderId = folder;
@@ -200,12 +204,7 @@ TEST_F(StdFileTest, AChooserOpenedOnAFolderNotMadeYetStartsThereForASaveAndAbove
   *tbxtest::test_globals().dialogFolderId = 0;
   EXPECT_EQ(saved.good, 1);
   EXPECT_TRUE(std::filesystem::is_directory(documents));
-  int16_t saved_volume = 0;
-  uint32_t saved_folder = 0;
-  ASSERT_EQ(tbx_get_open_file_location(saved.workingFolder, &saved_volume, &saved_folder), kTbxNoErr);
-  int16_t docs_volume = 0;
-  uint32_t docs_folder = 0;
-  ASSERT_TRUE(tbxtest::folder_location(documents, &docs_volume, &docs_folder));
+  const auto [saved_folder, docs_folder] = folders_of(saved, documents);
   EXPECT_EQ(saved_folder, docs_folder);
 }
 
@@ -232,12 +231,7 @@ TEST_F(StdFileTest, AChooserWhoseFolderWasRemovedStartsInTheFolderAboveIt) {
   *tbxtest::test_globals().dialogFolderVolume = 0;
   *tbxtest::test_globals().dialogFolderId = 0;
   ASSERT_EQ(saved.good, 1);
-  int16_t saved_volume = 0;
-  uint32_t saved_folder = 0;
-  ASSERT_EQ(tbx_get_open_file_location(saved.workingFolder, &saved_volume, &saved_folder), kTbxNoErr);
-  int16_t sketches_volume = 0;
-  uint32_t sketches_folder = 0;
-  ASSERT_TRUE(tbxtest::folder_location(sketches, &sketches_volume, &sketches_folder));
+  const auto [saved_folder, sketches_folder] = folders_of(saved, sketches);
   EXPECT_EQ(saved_folder, sketches_folder);
 }
 
