@@ -97,7 +97,7 @@ TEST_F(FileDialogsX11, APersonSavesANewDocumentAndOpensACopyThroughTheChooser) {
   SeenDialog dialog;
   std::atomic<bool> ready{false}, done{false}, opened{false};
   std::atomic<int> stage{0};  // how far the driver came
-  bool save_options_seen = false, uncompressed_enabled = false, alpha_fixed = false;
+  bool save_options_seen = false, uncompressed_enabled = false, alpha_fixed = false, open_options_seen = false;
   RECT main_rect{};
   plat::test::RgbImage save_picture, open_picture;
   std::thread driver;
@@ -121,6 +121,11 @@ TEST_F(FileDialogsX11, APersonSavesANewDocumentAndOpensACopyThroughTheChooser) {
           uncompressed_enabled = IsWindowEnabled(uncompressed) != 0;
           alpha_fixed = alpha && !IsWindowEnabled(alpha) && SendMessageW(alpha, BM_GETCHECK, 0, 0) == BST_CHECKED;
         }
+    // The open chooser tells what the selected file holds and offers numbered files and the
+    // thumbnail browser.
+    if (shown && stage == 3)
+      for (HWND c = GetWindow(shown, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (GetDlgItem(c, 1041)) open_options_seen = GetDlgItem(c, 1025) && GetDlgItem(c, 1097) && GetDlgItem(c, 1100);
     switch (step++) {
       case 0:
         return;
@@ -187,6 +192,7 @@ TEST_F(FileDialogsX11, APersonSavesANewDocumentAndOpensACopyThroughTheChooser) {
   EXPECT_TRUE(save_options_seen);
   EXPECT_TRUE(uncompressed_enabled);
   EXPECT_TRUE(alpha_fixed);
+  EXPECT_TRUE(open_options_seen);
   ASSERT_FALSE(save_picture.rgb.empty());
   ASSERT_FALSE(open_picture.rgb.empty());
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "save_dialog_x11.png", save_picture));
