@@ -708,12 +708,17 @@ TbxResult tbx_get_current_folder(char* out, int32_t size) {
   if (g && g->dialogFolderVolume && g->dialogFolderId && *g->dialogFolderVolume != 0) {
     TbxResult r = plat::tbx_location_path(static_cast<int16_t>(-*g->dialogFolderVolume),
                                           *g->dialogFolderId, nullptr, &folder);
-    // A special folder that is named but not made yet is where the dialogs start all the same.
+    // A special folder that is named but not made yet is where the dialogs start all the same;
+    // one removed since the dialogs were last there gives way to the nearest folder above it,
+    // so that a save is offered beside where the document was, not in the program's own folder.
     auto named = s.path_of.find(*g->dialogFolderId);
-    if (r == kTbxFolderNotFoundErr && named != s.path_of.end() && s.named_folders.count(named->second))
+    if (r == kTbxFolderNotFoundErr && named != s.path_of.end()) {
       folder = named->second;
-    else if (r != kTbxNoErr)
+      if (!s.named_folders.count(folder))
+        while (!is_folder(folder) && folder != "/") folder = parent_of(folder);
+    } else if (r != kTbxNoErr) {
       return r;
+    }
   } else {
     folder = s.current_folder.empty() ? default_folder() : s.current_folder;
   }

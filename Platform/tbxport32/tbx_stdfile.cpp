@@ -105,19 +105,25 @@ std::string current_folder() {
 // account's documents folder) is made for a save when the folder it lies in is there, as the
 // save would make it; otherwise the dialog opens in the nearest folder above it that is there,
 // never in whatever folder the program was started from.
+// The answer is a disk path (UTF-8), as the chooser takes it.
 std::string dialog_start_folder(bool save) {
   const fs::path folder(plat::tbx_posix_path(current_folder().c_str()));
   std::error_code ec;
-  if (fs::is_directory(folder, ec)) return current_folder();
+  if (fs::is_directory(folder, ec)) return folder.string();
   if (save && folder.has_parent_path() && fs::is_directory(folder.parent_path(), ec) &&
       fs::create_directory(folder, ec))
-    return current_folder();
+    return folder.string();
   for (fs::path up = folder.parent_path(); !up.empty(); up = up.parent_path()) {
-    if (fs::is_directory(up, ec)) return plat::tbx_native_path(up.string());
+    if (fs::is_directory(up, ec)) return up.string();
     if (up == up.root_path()) break;
   }
-  return current_folder();
+  return folder.string();
 }
+
+// The chooser and the disk name files in UTF-8; the program and the file layer take names in
+// the system code page, so every path handed to them is converted, or a name with a letter
+// outside ASCII would be read as other letters and the file saved under a name nobody chose.
+std::string program_path(const std::string& disk_path) { return plat::tbx_native_path(disk_path); }
 
 bool type_offered(const Request& r, uint32_t type) {
   if (r.types.empty()) return true;
@@ -134,8 +140,9 @@ bool confirm(const Request& r, const std::string& path, TbxFileReply* reply) {
     std::error_code made;
     fs::create_directories(fs::path(path).parent_path(), made);
   }
+  const std::string named = program_path(path);
   FileLocation location;
-  if (tbx_path_to_file_location(path.c_str(), &location, nullptr) != kTbxNoErr || location.name[0] == 0) return false;
+  if (tbx_path_to_file_location(named.c_str(), &location, nullptr) != kTbxNoErr || location.name[0] == 0) return false;
   uint32_t type = 0;
   if (r.save) {
     const std::vector<uint32_t>& table = sf().dialog_types;
@@ -148,7 +155,7 @@ bool confirm(const Request& r, const std::string& path, TbxFileReply* reply) {
     int16_t volume = 0;
     uint32_t folder_id = 0;
     unsigned char name[256];
-    if (tbx_path_to_typed_file_location(path.c_str(), &type, &volume, &folder_id, name) != kTbxNoErr) return false;
+    if (tbx_path_to_typed_file_location(named.c_str(), &type, &volume, &folder_id, name) != kTbxNoErr) return false;
     std::error_code ec;
     if (fs::is_directory(path, ec) || !type_offered(r, type)) return false;
   }
@@ -157,7 +164,7 @@ bool confirm(const Request& r, const std::string& path, TbxFileReply* reply) {
   reply->workingFolder = tbx_open_working_folder(location.volume, location.parentId);
   std::memcpy(reply->name, location.name, location.name[0] + 1u);
   // The next dialog starts where this one ended.
-  tbx_set_current_folder(fs::path(path).parent_path().string().c_str());
+  tbx_set_current_folder(program_path(fs::path(path).parent_path().string()).c_str());
   return true;
 }
 
@@ -236,8 +243,12 @@ void choose_default_extension(Running& s) {
 std::optional<plat::DialogTemplate> template_items(int16_t template_id) {
   if (!template_id) return std::nullopt;
   TbxInitRecord* init = tbx_init_record();
-  std::optional<plat::DialogTemplate> t =
-      plat::find_dialog_template(init ? init->programInstance : nullptr, MAKEINTRESOURCEA(template_id));
+  // The program's dialog layouts are localised: its language library holds them, the program
+  // module the rest.
+  std::optional<plat::DialogTemplate> t;
+  if (init && init->localisationInstance)
+    t = plat::find_dialog_template(init->localisationInstance, MAKEINTRESOURCEA(template_id));
+  if (!t) t = plat::find_dialog_template(init ? init->programInstance : nullptr, MAKEINTRESOURCEA(template_id));
   if (!t) return std::nullopt;
   std::erase_if(t->items, [](const plat::DialogTemplate::Item& c) { return c.id == IDOK || c.id == IDCANCEL; });
   return t;
@@ -246,7 +257,8 @@ std::optional<plat::DialogTemplate> template_items(int16_t template_id) {
 // Tells the procedure; its answer (TRUE refuses an OK).
 INT_PTR notify(const Request& r, UINT code, const std::string* path) {
   if (!r.proc || !running) return FALSE;
-  return r.proc(running->native, WM_NOTIFY, code, path ? reinterpret_cast<LPARAM>(path->c_str()) : 0);
+  const std::string named = path ? program_path(*path) : std::string();
+  return r.proc(running->native, WM_NOTIFY, code, path ? reinterpret_cast<LPARAM>(named.c_str()) : 0);
 }
 
 void press(Running& s, int id) {

@@ -441,6 +441,16 @@ void revert_document(bool confirmed) {
     update_menu_state();
     return;
   }
+  // The document lets go of its layers only once its file is there to be read back: a file
+  // moved or deleted since it was saved would otherwise leave an empty canvas, and the work
+  // would be lost with nothing to show for it.
+  FileLocation location;
+  uint32_t type = 0;
+  if (document_file_spec(c, &location) != 0) {
+    report_cannot_open(TQZStringUTF8(c->full_path()));
+    return;
+  }
+  if (!check_and_type_file(location, &type, true)) return;
   if (Vantyr::Brisal::Tools::CTool* tool = tool_stack().current()) tool->DocumentChanged();
   clear_paint_target();
   select_none(c);
@@ -470,10 +480,13 @@ void revert_document(bool confirmed) {
   c->selection_state.mask_selection = 0;
   c->selection_state.friskets_rasterised = 0;
   g_file_had_mask_bytes = 0;
-  FileLocation location;
-  if (document_file_spec(c, &location) == 0) {
-    std::string name = c->file_name;
-    open_document(&location, true, false, false, 1, 0, 0, true, true, &name, nullptr);
+  std::string name = c->file_name;
+  if (!open_document(&location, true, false, false, 1, 0, 0, true, true, &name, nullptr)) {
+    // What the reader refused leaves the emptied canvas; the palettes must not go on showing
+    // the layers it let go of.
+    rebuild_channels_list();
+    refresh_layer_controls(true);
+    update_canvas_area(c, c->bounds);
   }
   show_mask_selection_when_found();
   record_revert();

@@ -7,6 +7,7 @@
 #include "app/text/text_conversions.h"
 #include "content/contents_manager.h"
 #include "document/tree/canvas.h"
+#include "kernel_paths.h"
 #include "QZFile.h"
 #include "tbx_file.h"
 #include "tbx_stdfile.h"
@@ -26,8 +27,8 @@ std::string name_bytes(const unsigned char* name) {
 bool ref_path(const FileRef& ref, std::string& out, int32_t limit) {
   std::string buffer(static_cast<size_t>(limit), '\0');
   if (tbx_ref_to_path(&ref, buffer.data(), limit) != 0) return false;
-  buffer.resize(std::strlen(buffer.c_str()));
-  out = buffer;
+  // The file layer answers in the system code page; the program's paths are UTF-8.
+  out = plat::path_from_ansi(buffer.c_str());
   uint8_t folder = 0;
   if (fsref_get_node_info(&ref, nullptr, &folder) == 0 && folder && !ends_with_separator(out)) out += kPathSeparator;
   return true;

@@ -61,8 +61,6 @@ constexpr int16_t kNumberedLastPrompt = 306;
 constexpr int32_t kNewpPaperOffset = 18;
 constexpr int16_t kLibraryPrintAlert = 44;
 constexpr int16_t kUndoControls = 23;
-const wchar_t* const kErrorCategory = L"Error Messages";
-const wchar_t* const kCannotOpenKey = L"File could not be opened";
 
 // Controls of the open dialog's template.
 constexpr uint32_t kPreviewArea = 1076;
@@ -96,7 +94,8 @@ struct OpenDialogState {
 };
 OpenDialogState g_open;
 
-std::string name_of(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+// A file location's name is in the system code page; the program names documents in UTF-8.
+std::string name_of(const unsigned char* p) { return TQZStringUTF8(p); }
 
 void set_pstring(unsigned char* out, const std::string& s, size_t limit = 255) {
   const size_t n = std::min(s.size(), limit);
@@ -110,12 +109,6 @@ uint32_t file_type_of(const FileLocation& location) {
   uint32_t type = tbx_get_file_info(&location, &info) == 0 ? info.type : 0;
   file_type_from_extension(TQZStringUTF8(name_of(location.name)), &type);
   return type;
-}
-
-void show_cannot_open(const std::string& path) {
-  std::wstring text = StringTable::Instance()->Lookup(kErrorCategory, kCannotOpenKey);
-  if (text.empty() || text.front() == L'~') text = L"The file %s could not be opened.";
-  show_message_with_text(text, TQZStringUTF8(path));
 }
 
 std::string item_text(int16_t list, int16_t item) {
@@ -268,7 +261,8 @@ bool run_open_dialog(FileLocation& location, const OpenRequest& request, std::st
   slot = SavedFolderSlot{dialog_folder, dialog_volume};
   location.volume = g_open.current.volume;
   location.parentId = g_open.current.folder;
-  set_pstring(location.name, name_of(g_open.current.name), kTbxFileLocationNameMax);
+  set_pstring(location.name, std::string(reinterpret_cast<const char*>(g_open.current.name + 1), g_open.current.name[0]),
+              kTbxFileLocationNameMax);
   return true;
 }
 
@@ -332,7 +326,7 @@ canvas* read_by_code(int16_t code, std::ifstream& in, const std::string& path, c
 bool read_file(int16_t code, const std::string& path, const OpenRequest& request, canvas** out) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    if (request.report_errors) show_cannot_open(path);
+    if (request.report_errors) report_cannot_open(TQZStringUTF8(path));
     return false;
   }
   set_cursor_by_id(kBusyCursorId, 0);

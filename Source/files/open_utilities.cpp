@@ -39,11 +39,9 @@ bool check_and_type_file(const FileLocation& location, uint32_t* type, bool repo
       if (opened == kTooManyFilesErr) {
         error_alert(kTooManyFilesMessage);
       } else {
-        std::wstring text = StringTable::Instance()->Lookup(L"Error Messages", L"File could not be opened");
-        if (text.empty() || text.front() == L'~') text = L"The file %s could not be opened.";
         TQZStringUTF8 name;
         name.FromPPtr(location.name);
-        show_message_with_text(text, name);
+        report_cannot_open(name);
       }
     }
     return false;
@@ -56,6 +54,12 @@ bool check_and_type_file(const FileLocation& location, uint32_t* type, bool repo
   if (type) *type = found;
   tbx_close_file(ref);
   return true;
+}
+
+void report_cannot_open(const TQZStringUTF8& file) {
+  std::wstring text = StringTable::Instance()->Lookup(L"Error Messages", L"File could not be opened");
+  if (text.empty() || text.front() == L'~') text = L"The file %s could not be opened.";
+  show_message_with_text(text, file);
 }
 
 bool open_document_for_command(const FileRef* ref, bool reuse_frisket_answer, bool report, bool remember_recent) {

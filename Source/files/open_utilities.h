@@ -12,6 +12,8 @@
 // True when the file could be opened; its four-character type (the catalogue's, or from its
 // extension) in type. With report, a file that cannot be opened is reported.
 bool check_and_type_file(const FileLocation& location, uint32_t* type, bool report);
+// The message that a file (a name or a full path) could not be opened.
+void report_cannot_open(const TQZStringUTF8& file);
 // Opens the file of the reference (or one chosen in the open dialog) in a window; true when a
 // document was opened.
 bool open_document_for_command(const FileRef* ref, bool reuse_frisket_answer, bool report, bool remember_recent);

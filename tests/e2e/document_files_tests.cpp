@@ -46,6 +46,7 @@
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
 #include "tbx_dialog_answers.h"
+#include "user_answers.h"
 
 namespace {
 
@@ -253,6 +254,116 @@ TEST_F(DocumentFiles, ASavedDocumentOpensFromTheCommandLineAndFromFileOpenAsItWa
   for (size_t i = 0; i < saved.items.size(); ++i) EXPECT_TRUE(from_dialog.items[i] == saved.items[i]) << saved.items[i].name;
   EXPECT_EQ(from_dialog.selected, saved.selected);
   EXPECT_FALSE(from_dialog.canvas_selected);
+}
+
+size_t open_document_count() {
+  size_t n = 0;
+  for (ListNode* d = document_list().next; d && d != &document_list(); d = d->next) ++n;
+  return n;
+}
+
+// Names with letters outside ASCII go through the file dialogs, the reader and the writer as the
+// person typed them: the document opens under its own name with every layer, opening it again
+// only brings its window forward, and Save As writes the very name that was chosen.
+TEST_F(DocumentFiles, AnAccentedNameOpensOnceUnderItsOwnNameAndSavesAsItWasTyped) {
+  const std::string folder = e2e::private_runtime_folder() + "/accented \xC3\xA9tudes";
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/caf\xC3\xA9 d\xC3\xA9j\xC3\xA0.rif";
+  const std::string saved_as = folder + "/gr\xC3\xBC\xC3\x9F.rif";
+  DocumentState saved, opened;
+  bool made = false;
+  canvas *first = nullptr, *again = nullptr;
+  size_t documents_first = 0, documents_again = 0;
+  std::string full_path, folder_path, after_save;
+  run_until_up([&](HWND) {
+    made = make_and_save(path, &saved);
+    tbxtest_push_file_answer(1, path.c_str());
+    file_open_command();
+    first = current_canvas;
+    documents_first = open_document_count();
+    if (first) {
+      opened = state_of(first);
+      full_path = first->full_path();
+      folder_path = first->folder_path();
+    }
+    tbxtest_push_file_answer(1, path.c_str());
+    file_open_command();
+    again = current_canvas;
+    documents_again = open_document_count();
+    tbxtest_push_file_answer(1, saved_as.c_str());
+    save_as_command();
+    if (current_canvas) after_save = current_canvas->file_name;
+    tbxtest_clear_answers();
+  });
+  ASSERT_TRUE(made);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(opened.name, "caf\xC3\xA9 d\xC3\xA9j\xC3\xA0.rif");
+  EXPECT_EQ(full_path, path);
+  EXPECT_EQ(folder_path, folder + "/");
+  ASSERT_EQ(opened.items.size(), saved.items.size());
+  for (size_t i = 0; i < saved.items.size(); ++i) EXPECT_TRUE(opened.items[i] == saved.items[i]) << saved.items[i].name;
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(documents_again, documents_first);
+  EXPECT_EQ(after_save, "gr\xC3\xBC\xC3\x9F.rif");
+  EXPECT_TRUE(std::filesystem::exists(saved_as));
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) files += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 2u);  // the two documents, nothing under another name
+}
+
+// Revert lets go of the layers only when the file is there to read them back from: with the file
+// moved away the document stays as it was, changed, and the message names the file; once the
+// file is back, Revert brings the saved layers back.
+TEST_F(DocumentFiles, RevertWithTheFileGoneKeepsTheWorkAndSaysSo) {
+  const std::string folder = e2e::private_runtime_folder() + "/revert-gone";
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/kept.rif";
+  const std::string away = folder + "/elsewhere.rif";
+  DocumentState saved, edited, after_failed, after_revert;
+  bool made = false, changed_after_failed = false, changed_after_revert = true;
+  canvas *opened = nullptr, *after = nullptr;
+  std::vector<std::wstring> messages;
+  run_until_up([&](HWND) {
+    made = make_and_save(path, &saved);
+    tbxtest_push_file_answer(1, path.c_str());
+    file_open_command();
+    tbxtest_clear_answers();
+    opened = current_canvas;
+    if (!made || !opened || list_head_empty(opened->children)) return;
+    cruiser::from_link(opened->children.next)->name = "Renamed since";
+    set_document_changed(opened->document_changed, true);
+    edited = state_of(opened);
+    std::filesystem::rename(path, away);
+    plat::message_box_answers().clear();
+    plat::message_box_answers().push(IDOK);
+    revert_document(true);
+    for (const auto& box : plat::message_box_answers().shown()) messages.push_back(box.text);
+    plat::message_box_answers().clear();
+    after = current_canvas;
+    if (after) {
+      after_failed = state_of(after);
+      changed_after_failed = after->document_changed.changed != 0;
+    }
+    std::filesystem::rename(away, path);
+    revert_document(true);
+    if (current_canvas) {
+      after_revert = state_of(current_canvas);
+      changed_after_revert = current_canvas->document_changed.changed != 0;
+      close_current_document(false);
+    }
+  });
+  ASSERT_TRUE(made);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(after, opened);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find(L"kept.rif"), std::wstring::npos) << messages[0];
+  EXPECT_NE(messages[0].find(L"could not be opened"), std::wstring::npos) << messages[0];
+  ASSERT_EQ(after_failed.items.size(), edited.items.size());
+  for (size_t i = 0; i < edited.items.size(); ++i) EXPECT_TRUE(after_failed.items[i] == edited.items[i]) << edited.items[i].name;
+  EXPECT_TRUE(changed_after_failed);
+  ASSERT_EQ(after_revert.items.size(), saved.items.size());
+  for (size_t i = 0; i < saved.items.size(); ++i) EXPECT_TRUE(after_revert.items[i] == saved.items[i]) << saved.items[i].name;
+  EXPECT_FALSE(changed_after_revert);
 }
 
 // A document that still holds paths of an earlier version, opened from the command line: the

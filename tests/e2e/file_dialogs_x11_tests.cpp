@@ -97,6 +97,7 @@ TEST_F(FileDialogsX11, APersonSavesANewDocumentAndOpensACopyThroughTheChooser) {
   SeenDialog dialog;
   std::atomic<bool> ready{false}, done{false}, opened{false};
   std::atomic<int> stage{0};  // how far the driver came
+  bool save_options_seen = false, uncompressed_enabled = false, alpha_fixed = false, open_options_seen = false;
   RECT main_rect{};
   plat::test::RgbImage save_picture, open_picture;
   std::thread driver;
@@ -110,6 +111,21 @@ TEST_F(FileDialogsX11, APersonSavesANewDocumentAndOpensACopyThroughTheChooser) {
     if (shown && IsWindowVisible(shown)) GetWindowRect(shown, &r);
     dialog.left = r.left, dialog.top = r.top, dialog.right = r.right, dialog.bottom = r.bottom;
     if (current_canvas && current_canvas->file_name == "copy.rif") opened = true;
+    // The save chooser carries the options of the chosen type below its own controls; a native
+    // document may be saved uncompressed and always keeps its alpha.
+    if (shown && stage == 1)
+      for (HWND c = GetWindow(shown, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (HWND uncompressed = GetDlgItem(c, 1043)) {
+          HWND alpha = GetDlgItem(c, 1044), embed = GetDlgItem(c, 1045);
+          save_options_seen = alpha && embed;
+          uncompressed_enabled = IsWindowEnabled(uncompressed) != 0;
+          alpha_fixed = alpha && !IsWindowEnabled(alpha) && SendMessageW(alpha, BM_GETCHECK, 0, 0) == BST_CHECKED;
+        }
+    // The open chooser tells what the selected file holds and offers numbered files and the
+    // thumbnail browser.
+    if (shown && stage == 3)
+      for (HWND c = GetWindow(shown, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (GetDlgItem(c, 1041)) open_options_seen = GetDlgItem(c, 1025) && GetDlgItem(c, 1097) && GetDlgItem(c, 1100);
     switch (step++) {
       case 0:
         return;
@@ -173,6 +189,10 @@ TEST_F(FileDialogsX11, APersonSavesANewDocumentAndOpensACopyThroughTheChooser) {
   // The new document went to the name typed, and the copy came back as the current document.
   EXPECT_TRUE(fs::exists(saved));
   EXPECT_TRUE(opened);
+  EXPECT_TRUE(save_options_seen);
+  EXPECT_TRUE(uncompressed_enabled);
+  EXPECT_TRUE(alpha_fixed);
+  EXPECT_TRUE(open_options_seen);
   ASSERT_FALSE(save_picture.rgb.empty());
   ASSERT_FALSE(open_picture.rgb.empty());
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "save_dialog_x11.png", save_picture));

@@ -1,12 +1,15 @@
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tbx_dialog_fixture.h"
+#include "tbx_file_internal.h"
 #include "tbx_globals.h"
 #include "tbx_stdfile.h"
 #include "kernel_paths.h"
@@ -32,6 +35,14 @@ class StdFileTest : public TbxDialogTest {
     EXPECT_EQ(tbx_get_open_file_location(reply.workingFolder, &volume, &id), kTbxNoErr);
     EXPECT_EQ(volume, volume_);
     return id;
+  }
+  // The folder id of the reply's folder, and that of the folder at path, to compare.
+  std::pair<uint32_t, uint32_t> folders_of(const TbxFileReply& reply, const std::string& path) {
+    int16_t volume = 0, path_volume = 0;
+    uint32_t id = 0, path_id = 0;
+    EXPECT_EQ(tbx_get_open_file_location(reply.workingFolder, &volume, &id), kTbxNoErr);
+    EXPECT_TRUE(tbxtest::folder_location(path, &path_volume, &path_id));
+    return {id, path_id};
   }
   int16_t volume_ = 0;
   uint32_t folder_id_ = 0;
@@ -181,12 +192,7 @@ TEST_F(StdFileTest, AChooserOpenedOnAFolderNotMadeYetStartsThereForASaveAndAbove
   tbx_choose_file(100, 80, tbxtest::PStr("Open a picture"), nullptr, 0, nullptr, nullptr, &opened);
   EXPECT_EQ(opened.good, 1);
   EXPECT_FALSE(std::filesystem::exists(documents)) << "an open makes no folder";
-  int16_t opened_volume = 0;
-  uint32_t opened_folder = 0;
-  ASSERT_EQ(tbx_get_open_file_location(opened.workingFolder, &opened_volume, &opened_folder), kTbxNoErr);
-  int16_t home_volume = 0;
-  uint32_t home_folder = 0;
-  ASSERT_TRUE(tbxtest::folder_location(home, &home_volume, &home_folder));
+  const auto [opened_folder, home_folder] = folders_of(opened, home);
   EXPECT_EQ(opened_folder, home_folder);
   *tbxtest::test_globals().dialogFolderVolume = static_cast<int16_t>(-volume);
   *tbxtest::test_globals().dialogFolderId = folder;
@@ -198,13 +204,35 @@ TEST_F(StdFileTest, AChooserOpenedOnAFolderNotMadeYetStartsThereForASaveAndAbove
   *tbxtest::test_globals().dialogFolderId = 0;
   EXPECT_EQ(saved.good, 1);
   EXPECT_TRUE(std::filesystem::is_directory(documents));
-  int16_t saved_volume = 0;
-  uint32_t saved_folder = 0;
-  ASSERT_EQ(tbx_get_open_file_location(saved.workingFolder, &saved_volume, &saved_folder), kTbxNoErr);
-  int16_t docs_volume = 0;
-  uint32_t docs_folder = 0;
-  ASSERT_TRUE(tbxtest::folder_location(documents, &docs_volume, &docs_folder));
+  const auto [saved_folder, docs_folder] = folders_of(saved, documents);
   EXPECT_EQ(saved_folder, docs_folder);
+}
+
+// The folder the dialogs were last in has been removed (the document's folder deleted while it
+// was open): the next dialog starts in the nearest folder above it that is still there.
+TEST_F(StdFileTest, AChooserWhoseFolderWasRemovedStartsInTheFolderAboveIt) {
+  const std::string sketches = folder_ + "/sketches";
+  const std::string gone = sketches + "/gone";
+  std::filesystem::create_directories(gone);
+  int16_t volume = 0;
+  uint32_t folder = 0;
+  ASSERT_TRUE(tbxtest::folder_location(gone, &volume, &folder));
+  *tbxtest::test_globals().dialogFolderVolume = static_cast<int16_t>(-volume);
+  *tbxtest::test_globals().dialogFolderId = folder;
+  std::filesystem::remove(gone);
+  char current[1024] = {};
+  EXPECT_EQ(tbx_get_current_folder(current, sizeof current), kTbxNoErr);
+  EXPECT_EQ(plat::tbx_posix_path(current), sketches);
+  plat::common_dialog_answers().clear();
+  plat::common_dialog_answers().push(
+      plat::CommonDialogAnswer{plat::CommonDialogAnswer::Kind::File, L"kept.rif", 0, 0, {}, false});
+  TbxFileReply saved;
+  tbx_choose_save_file(40, 40, tbxtest::PStr("Save as"), tbxtest::PStr("Untitled"), nullptr, &saved);
+  *tbxtest::test_globals().dialogFolderVolume = 0;
+  *tbxtest::test_globals().dialogFolderId = 0;
+  ASSERT_EQ(saved.good, 1);
+  const auto [saved_folder, sketches_folder] = folders_of(saved, sketches);
+  EXPECT_EQ(saved_folder, sketches_folder);
 }
 
 std::vector<std::pair<UINT, WPARAM>> g_messages;
@@ -286,6 +314,37 @@ TEST_F(StdFileTest, ProceduresHearOfTheSelectionTheTypeAndMayRefuseAnOk) {
   EXPECT_EQ(g_told, (std::vector<std::string>{"1", "3", "type 1", "2:" + path, "4:" + path, "name picture.png",
                                              "2:" + out, "4:" + out, "name new.png"}));
   tbx_set_file_dialog_types(0, -1, nullptr);
+}
+
+// A name with letters outside ASCII reaches the program in its code page, as every name it is
+// given does, so that the file is saved and opened under the name the person typed.
+TEST_F(StdFileTest, AccentedNamesReachTheProgramInItsCodePageForSaveAndOpen) {
+  const std::string name = "caf\xC3\xA9 \xC3\xA9tude.png";  // as the disk names it
+  const std::string path = folder_ + "/" + name;
+  const std::string told = plat::tbx_native_path(path);
+  const uint32_t table[] = {fourcc("PNGf")};
+  const uint32_t any[] = {fourcc("????")};
+  for (const bool save : {true, false}) {
+    SCOPED_TRACE(save ? "save" : "open");
+    if (!save) tbxtest::write_file(path, "not really a picture");
+    g_told.clear();
+    g_refusals = 0;
+    if (save) tbx_set_file_dialog_types(1, 0, table);
+    tbxtest_push_file_answer(1, path.c_str());
+    TbxFileReply reply;
+    if (save) tbx_standard_put_file(ShortPoint{40, 40}, tbxtest::PStr("Save"), tbxtest::PStr("x"), &reply, 0, notified_proc);
+    else tbx_standard_get_file(ShortPoint{40, 40}, nullptr, nullptr, 1, any, &reply, 0, notified_proc);
+    tbx_set_file_dialog_types(0, -1, nullptr);
+    ASSERT_EQ(reply.good, 1);
+    EXPECT_EQ(plat::widen(tbxtest::text_of(reply.name)), L"caf\u00E9 \u00E9tude.png");
+    EXPECT_NE(std::find(g_told.begin(), g_told.end(), "4:" + told), g_told.end());
+    std::string located;
+    ASSERT_EQ(plat::tbx_location_path(volume_, folder_of(reply), reply.name, &located), kTbxNoErr);
+    EXPECT_EQ(located, path);
+    char current[1024];
+    ASSERT_EQ(tbx_get_current_folder(current, sizeof current), kTbxNoErr);
+    EXPECT_EQ(plat::tbx_posix_path(current), folder_);
+  }
 }
 
 TEST_F(StdFileTest, ChosenTypeEntryNarrowsTheStandardOpenDialog) {

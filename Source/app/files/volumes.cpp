@@ -4,6 +4,7 @@
 
 #include "app/files/file_references.h"
 #include "document/tree/canvas.h"
+#include "kernel_paths.h"
 #include "QZVolume.h"
 #include "tbx_file.h"
 #include "tbx_globals.h"
@@ -68,7 +69,7 @@ void flush_volume_of_file_ref(const FileRef* ref) {
 void flush_document_volume(const canvas* document) {
   if (!document) return;
   FileRef ref;
-  if (tbx_path_to_file_ref(document->full_path().c_str(), &ref, nullptr) != 0) return;
+  if (tbx_path_to_file_ref(plat::ansi_from_path(document->full_path()).c_str(), &ref, nullptr) != 0) return;
   tbx_check_file_ref(&ref);
   flush_volume_of_file_ref(&ref);
 }
@@ -76,7 +77,8 @@ void flush_document_volume(const canvas* document) {
 TbxResult folder_path_from_location(TQZStringUTF8& out, int16_t volume, uint32_t folder_id) {
   char path[kLocationPathSize] = {};
   TbxResult result = fsref_make_path(volume, folder_id, nullptr, path, kLocationPathSize);
-  out = TQZStringUTF8(path);
+  // The file layer names paths in the system code page; the program keeps them in UTF-8.
+  out = TQZStringUTF8(plat::path_from_ansi(path));
   return result;
 }
 
@@ -85,7 +87,7 @@ TbxResult set_document_folder_from_location(canvas* document, int16_t volume, ui
   char path[kLocationPathSize] = {};
   TbxResult result = fsref_make_path(volume, folder_id, nullptr, path, kLocationPathSize);
   // A location that names no folder leaves the document where it was.
-  if (result == 0) document->set_folder_path(path);
+  if (result == 0) document->set_folder_path(plat::path_from_ansi(path));
   return result;
 }
 
@@ -96,14 +98,14 @@ TbxResult set_document_folder_from_spec(canvas* document, const VolumeFolder* lo
 
 TbxResult document_folder_ref(const canvas* document, FileRef* out) {
   if (!document || !out) return kMissingArgumentErr;
-  return tbx_path_to_file_ref(document->folder_path().c_str(), out, nullptr);
+  return tbx_path_to_file_ref(plat::ansi_from_path(document->folder_path()).c_str(), out, nullptr);
 }
 
 TbxResult document_file_spec(const canvas* document, FileLocation* out) {
   if (!document || !out) return kMissingArgumentErr;
   std::string path = document->full_path();
   if (path.size() > kDocumentPathLimit) path.resize(kDocumentPathLimit);
-  return file_spec_from_path(path.c_str(), out);
+  return file_spec_from_path(plat::ansi_from_path(path).c_str(), out);
 }
 
 TbxResult make_folder_file_spec(int16_t volume, uint32_t folder_id, const unsigned char* name, FileLocation* out) {
