@@ -2,6 +2,7 @@
 // opens a palette's own menu, on the headless desktop.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "app/dialogs/legacy_popup.h"
@@ -21,6 +22,10 @@
 #include "palettes/palette_redraw.h"
 #include "palettes/palette_windows.h"
 #include "palettes/quickdraw_rect_object.h"
+#include "palettes/objects/masked_picture_object.h"
+#include "bound_control_spy.h"
+#include "effects/current_gradient.h"
+#include "effects/gradients/gradient_options.h"
 #include "port_pixels.h"
 #include "program_alerts.h"
 #include "tbx_menu.h"
@@ -169,6 +174,40 @@ TEST(ColorsPalette, TheWindowMenusCommandShowsAndHidesTheColorsPalette) {
   release_palette_bars();
   EXPECT_EQ(score_card_at(kColorsPaletteNumber), nullptr);
   clear_control_bindings();
+}
+
+// Shown, the Gradients palette shows the current angle in degrees, and the ring beside the
+// angle's text has its knob at that angle (up for a quarter turn).
+TEST(GradientsPalette, ShownItShowsTheAngleAndTheRingsKnobStandsAtIt) {
+  plat::test::Desktop desktop;
+  clear_control_bindings();
+  release_palette_bars();
+  testkit::ProgramAlerts program;
+  ASSERT_TRUE(program.open());
+  register_gradient_angle_dial();
+  palette_setup();
+  reset_gradient_state();
+  gradient_state().angle = 411776 / 4;
+  score_card_object* card = score_card_at(kGradientsPaletteNumber);
+  ASSERT_NE(card, nullptr);
+  masked_24_bit_object* ring = nullptr;
+  for (TQueue* n = card->members.next; n != &card->members; n = n->next)
+    if (auto* picture = dynamic_cast<masked_24_bit_object*>(static_cast<palette_obj*>(n));
+        picture && picture->action_name[0] == 15 && std::memcmp(picture->action_name + 1, "Grad Angle Ring", 15) == 0)
+      ring = picture;
+  ASSERT_NE(ring, nullptr);
+  testkit::BoundControlSpy angle(kGradAngleControl);
+  const bool was_shown = !card->Hidden() && card->palette->window->visible;
+  toggle_palette(kGradientsPaletteNumber);
+  if (was_shown) toggle_palette(kGradientsPaletteNumber);
+  ASSERT_FALSE(angle.long_values.empty());
+  EXPECT_NEAR(angle.long_values.back(), 90 << 16, 4);
+  const int16_t middle = static_cast<int16_t>((ring->bounds.top + ring->bounds.bottom) / 2);
+  EXPECT_LT(ring->aux_rect.bottom, middle);
+  EXPECT_NEAR((ring->aux_rect.left + ring->aux_rect.right) / 2, (ring->bounds.left + ring->bounds.right) / 2, 1);
+  release_palette_bars();
+  clear_control_bindings();
+  reset_gradient_state();
 }
 
 int32_t choose_nothing(TbxMenuHandle, int16_t, int16_t, int16_t) { return 0; }
