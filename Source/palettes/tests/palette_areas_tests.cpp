@@ -15,6 +15,7 @@
 #include "palettes/bars_list.h"
 #include "palettes/score_card_object.h"
 #include "palettes/palette_menu_items.h"
+#include "palettes/card_palettes.h"
 #include "palettes/card_windows.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_list.h"
@@ -23,6 +24,9 @@
 #include "palettes/palette_windows.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "palettes/objects/masked_picture_object.h"
+#include "palettes/objects/slider_object.h"
+#include "commands/slider_procedures.h"
+#include <string>
 #include "bound_control_spy.h"
 #include "effects/current_gradient.h"
 #include "effects/gradients/gradient_options.h"
@@ -208,6 +212,40 @@ TEST(GradientsPalette, ShownItShowsTheAngleAndTheRingsKnobStandsAtIt) {
   release_palette_bars();
   clear_control_bindings();
   reset_gradient_state();
+}
+
+// The composition grids' counts (the golden grid's levels, the layout grid's columns and rows)
+// show as plain numbers in their palettes and bars, not as pixels.
+TEST(CompositionGridPalettes, CountsShowAsPlainNumbers) {
+  plat::test::Desktop desktop;
+  clear_control_bindings();
+  release_palette_bars();
+  testkit::ProgramAlerts program;
+  ASSERT_TRUE(program.open());
+  palette_setup();
+  auto text_of = [](const slider_object* slider) {
+    unsigned char text[256] = {};
+    if (SliderTextProc proc = value_text_proc(slider->value_format)) proc(15 << 16, text, 1);
+    return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+  };
+  int counts = 0;
+  for (PaletteRecord* window : palette_list()) {
+    std::vector<const TQueue*> lists{&window->objects};
+    for (const PalettePageRecord* page : window->pages) lists.push_back(&page->objects);
+    for (score_card_object* card : palette_cards(window)) lists.push_back(&card->members);
+    for (const TQueue* list : lists)
+      for (const TQueue* n = list->next; n != list; n = n->next) {
+        const auto* slider = dynamic_cast<const slider_object*>(static_cast<const palette_obj*>(n));
+        if (!slider) continue;
+        const std::string bind(reinterpret_cast<const char*>(slider->bind_name + 1), slider->bind_name[0]);
+        if (bind != "Golden Levels" && bind != "Layout Grid Vertical" && bind != "Layout Grid Horizontal") continue;
+        ++counts;
+        EXPECT_EQ(text_of(slider), "15") << bind;
+      }
+  }
+  EXPECT_GE(counts, 3);
+  release_palette_bars();
+  clear_control_bindings();
 }
 
 int32_t choose_nothing(TbxMenuHandle, int16_t, int16_t, int16_t) { return 0; }
