@@ -184,6 +184,41 @@ std::unique_ptr<masked_24_bit_object> ring_at(const ShortRect& control) {
   return ring;
 }
 
+// A window whose port is current holds the ring at (20, 20)-(76, 76), its centre at (48, 48).
+class GradientRing : public GradientOptions {
+ protected:
+  void SetUp() override {
+    GradientOptions::SetUp();
+    const ShortRect frame{200, 300, 400, 500};
+    window_ = tbx_new_window(&frame, nullptr, true, kTbxPlainBoxProc, kTbxInFront, false, 0);
+    ASSERT_NE(window_, nullptr);
+    tbx_set_current_port(&window_->port);
+    ring_ = ring_at(ShortRect{20, 20, 76, 76});
+  }
+  void TearDown() override {
+    tbx_set_current_port(nullptr);
+    tbx_dispose_window(window_);
+    GradientOptions::TearDown();
+  }
+  // The user presses on the right of the ring and drags a quarter turn up to its top; the press
+  // as the palette hands it to the ring, in the window's coordinates.
+  TbxEventRecord drag_a_quarter_turn_up() {
+    ShortRect content{};
+    tbx_window_screen_rect(window_, kTbxContentRect, &content);
+    const POINT right{content.left + 72, content.top + 48}, top{content.left + 48, content.top + 24};
+    desktop_.input().after(plat::test::ms(5)).move_to(right).press(plat::test::Button::Left)
+        .drag_by(POINT{top.x - right.x, top.y - right.y}, 4, plat::test::ms(10)).after(plat::test::ms(30))
+        .release(plat::test::Button::Left);
+    TbxEventRecord down{};
+    EXPECT_TRUE(tbx_wait_next_event(tbx_event_mask_of(kTbxMouseDown), &down, 30, nullptr));
+    tbx_screen_to_port_point(&down.where);
+    return down;
+  }
+  plat::test::Desktop desktop_;
+  TbxWindowRecord* window_ = nullptr;
+  std::unique_ptr<masked_24_bit_object> ring_;
+};
+
 }  // namespace
 
 // The knob rides 6 pixels inside the ring's square, 0 to the right and counter-clockwise; while a
@@ -214,13 +249,7 @@ TEST_F(GradientOptions, TheRingsKnobStandsAtTheAngle) {
 // Dragged round the ring the angle follows the pointer and the palette shows it as it turns;
 // afterwards the gradient fills and the change is recorded. A press off the drawn band is not the
 // ring's.
-TEST_F(GradientOptions, DraggingTheRingTurnsTheAngleAndRecordsIt) {
-  plat::test::Desktop desktop;
-  const ShortRect frame{200, 300, 400, 500};
-  TbxWindowRecord* window = tbx_new_window(&frame, nullptr, true, kTbxPlainBoxProc, kTbxInFront, false, 0);
-  ASSERT_NE(window, nullptr);
-  tbx_set_current_port(&window->port);
-  auto ring = ring_at(ShortRect{20, 20, 76, 76});  // centre (48, 48) of the window
+TEST_F(GradientRing, DraggingTheRingTurnsTheAngleAndRecordsIt) {
   testkit::BoundControlSpy angle(kGradAngleControl);
   set_gradient_type(kGradientLinear);
   recording_.bytes.clear();
@@ -228,57 +257,31 @@ TEST_F(GradientOptions, DraggingTheRingTurnsTheAngleAndRecordsIt) {
   TbxEventRecord press{};
   press.what = kTbxMouseDown;
   press.where = ShortPoint{48, 48};  // the middle, inside the band
-  EXPECT_FALSE(gradient_angle_dial_track(ring.get(), &press));
+  EXPECT_FALSE(gradient_angle_dial_track(ring_.get(), &press));
   press.where = ShortPoint{21, 21};  // the corner, outside it
-  EXPECT_FALSE(gradient_angle_dial_track(ring.get(), &press));
+  EXPECT_FALSE(gradient_angle_dial_track(ring_.get(), &press));
 
-  // From the right of the ring up to its top.
-  const ShortRect content = [&] {
-    ShortRect r{};
-    tbx_window_screen_rect(window, kTbxContentRect, &r);
-    return r;
-  }();
-  const POINT right{content.left + 72, content.top + 48}, top{content.left + 48, content.top + 24};
-  desktop.input().after(plat::test::ms(5)).move_to(right).press(plat::test::Button::Left)
-      .drag_by(POINT{top.x - right.x, top.y - right.y}, 4, plat::test::ms(10)).after(plat::test::ms(30)).release(plat::test::Button::Left);
-  TbxEventRecord down{};
-  ASSERT_TRUE(tbx_wait_next_event(tbx_event_mask_of(kTbxMouseDown), &down, 30, nullptr));
-  tbx_screen_to_port_point(&down.where);
+  TbxEventRecord down = drag_a_quarter_turn_up();
   fill_with_setting = kFillWithColour;
-  ASSERT_TRUE(gradient_angle_dial_track(ring.get(), &down));
+  ASSERT_TRUE(gradient_angle_dial_track(ring_.get(), &down));
   EXPECT_EQ(shown_gradient_degrees(gradient_state().angle), 90);
   EXPECT_EQ(current_gradient_record()->angle, gradient_state().angle);
   ASSERT_GE(angle.long_values.size(), 2u);  // shown along the way
   EXPECT_NEAR(angle.long_values.back(), 90 << 16, 1 << 16);
   EXPECT_EQ(fill_with_setting, kFillWithGradient);
   EXPECT_EQ(print(recording_.bytes), "gradation_options type 0 order 0 angle   90.00 spirality  1.000\n");
-  tbx_set_current_port(nullptr);
-  tbx_dispose_window(window);
 }
 
 // With the command key on a spiral, a quarter turn counter-clockwise adds a quarter to the
 // spirality and leaves the angle; "Grad Angle" shows the spirality only while it turns.
-TEST_F(GradientOptions, TurningTheRingOfASpiralWithTheCommandKeyChangesItsSpirality) {
-  plat::test::Desktop desktop;
-  const ShortRect frame{200, 300, 400, 500};
-  TbxWindowRecord* window = tbx_new_window(&frame, nullptr, true, kTbxPlainBoxProc, kTbxInFront, false, 0);
-  ASSERT_NE(window, nullptr);
-  tbx_set_current_port(&window->port);
-  auto ring = ring_at(ShortRect{20, 20, 76, 76});
+TEST_F(GradientRing, TurningTheRingOfASpiralWithTheCommandKeyChangesItsSpirality) {
   set_gradient_type(kGradientSpiral);
   gradient_state().angle = 0;
   gradient_state().spirality = 0x10000;
   testkit::BoundControlSpy angle(kGradAngleControl);
-  ShortRect content{};
-  tbx_window_screen_rect(window, kTbxContentRect, &content);
-  const POINT right{content.left + 72, content.top + 48}, top{content.left + 48, content.top + 24};
-  desktop.input().after(plat::test::ms(5)).move_to(right).press(plat::test::Button::Left)
-      .drag_by(POINT{top.x - right.x, top.y - right.y}, 4, plat::test::ms(10)).after(plat::test::ms(30)).release(plat::test::Button::Left);
-  TbxEventRecord down{};
-  ASSERT_TRUE(tbx_wait_next_event(tbx_event_mask_of(kTbxMouseDown), &down, 30, nullptr));
-  tbx_screen_to_port_point(&down.where);
+  TbxEventRecord down = drag_a_quarter_turn_up();
   down.modifiers = 0x100;
-  ASSERT_TRUE(gradient_angle_dial_track(ring.get(), &down));
+  ASSERT_TRUE(gradient_angle_dial_track(ring_.get(), &down));
   EXPECT_EQ(gradient_state().angle, 0);
   EXPECT_NEAR(gradient_state().spirality, 0x14000, 0x800);
   EXPECT_EQ(current_gradient_record()->spirality, gradient_state().spirality);
@@ -286,6 +289,4 @@ TEST_F(GradientOptions, TurningTheRingOfASpiralWithTheCommandKeyChangesItsSpiral
   ASSERT_GE(angle.long_values.size(), 2u);
   EXPECT_GT(*std::max_element(angle.long_values.begin(), angle.long_values.end()), 0x10000);  // the spirality
   EXPECT_EQ(angle.long_values.back(), 0);  // back to the angle when the button came up
-  tbx_set_current_port(nullptr);
-  tbx_dispose_window(window);
 }

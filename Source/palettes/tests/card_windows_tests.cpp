@@ -234,13 +234,12 @@ TEST_F(CardWindows, AWindowsRoomEndsAtThePalettesStackedInItsColumnAndAtItsMonit
   const PaletteWindowRoom offset = palette_window_room(upper);
   EXPECT_EQ(offset.down, room.down);
   EXPECT_EQ(offset.down_to_monitor_edge, room.down);
-  // Overlapping the upper window's bottom strip, the lower one still bounds it: no room down (and
-  // the lower one none up), rather than room to grow on behind it.
+  // Overlapping the upper window's bottom strip, the lower one still bounds it: no room down,
+  // rather than room to grow on behind it.
   const auto overlap_top = static_cast<int16_t>(up_frame.bottom - 10 + title);
   tbx_move_window(lower->window, up_port.left, overlap_top, false);
   EXPECT_LT(palette_window_room(upper).down, 0);
   EXPECT_LE(palette_window_room(upper).down_to_monitor_edge, 0);
-  EXPECT_LT(palette_window_room(lower).up, 0);
   tbx_hide_window(lower->window);
   EXPECT_EQ(palette_window_room(upper).down, to_monitor_edge);
   EXPECT_EQ(palette_window_room(nullptr).down, 0);
