@@ -8,14 +8,14 @@
 #include "palettes/palette_redraw.h"
 #include "palettes/score_card_object.h"
 
-namespace {
-
-constexpr int16_t kColoursCard = 1;
-
 void set_colour_palette_mode(uint8_t mode) {
   PreferenceRecord& record = preference_record();
   record.level = static_cast<uint8_t>((record.level & ~kColourModeMask) | (mode & kColourModeMask));
 }
+
+namespace {
+
+constexpr int16_t kColoursCard = 1;
 
 void tell_members_their_window(score_card_object* card, PaletteRecord* window) {
   for (TQueue* n = card->members.next; n != &card->members; n = n->next) static_cast<palette_obj*>(n)->SetPalette(window);

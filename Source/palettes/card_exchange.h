@@ -19,6 +19,8 @@ bool swap_palette_cards(int16_t a, int16_t b, bool refit);
 // Cards 1 and 7, for the layout writer and the layout application.
 bool swap_colour_cards(bool refit);
 uint8_t colour_palette_mode();
+// Only the mode bits change; the cards stay where they are.
+void set_colour_palette_mode(uint8_t mode);
 // The small form: only from the standard form, and only when the exchange happens.
 bool small_colours_command();
 bool standard_colours_command();

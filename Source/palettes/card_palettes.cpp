@@ -204,6 +204,10 @@ void set_all_cards(PaletteRecord* palette, bool open) {
 
 }  // namespace
 
+// How far a window stacked below another in a column may overlap it (a frame's edge and a scroll
+// bar's strip) and still count as below it.
+constexpr int kColumnOverlapSlack = 16;
+
 PaletteWindowRoom palette_window_room(const PaletteRecord* palette) {
   PaletteWindowRoom room;
   if (!palette || !palette->window) return room;
@@ -233,7 +237,10 @@ PaletteWindowRoom palette_window_room(const PaletteRecord* palette) {
     const bool across = theirs.right > frame.left && theirs.left < frame.right;
     if (!lined_up && !(across && (other->flags & kPaletteFramed))) continue;
     if (theirs.bottom <= frame.top) top_limit = std::max<int>(top_limit, theirs.bottom + title);
-    if (theirs.top >= frame.bottom) {
+    // A window stacked below in the column that overlaps this one's bottom by no more than a
+    // strip still bounds it, or this one would grow on behind it and hide its cards there.
+    const int overlap = lined_up ? kColumnOverlapSlack : 0;
+    if (theirs.top >= frame.bottom - overlap && theirs.top > frame.top) {
       bottom_limit = std::min<int>(bottom_limit, theirs.top - below);
       // Nor does a card asked for reach past it towards the monitor's edge.
       room.down_to_monitor_edge = static_cast<int16_t>(std::min<int>(room.down_to_monitor_edge, theirs.top - below - port.bottom));

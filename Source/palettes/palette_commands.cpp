@@ -9,6 +9,7 @@
 #include "app/frame/main_window_handlers.h"
 #include "commands/menu_conditions.h"
 #include "content/papers/paper_commands.h"
+#include "effects/gradients/gradient_options.h"
 #include "effects/weaves/current_weave.h"
 #include "effects/working_colours_gradient.h"
 #include "commands/control_binding.h"
@@ -37,7 +38,11 @@ struct ShownPaletteRefresh {
 };
 constexpr ShownPaletteRefresh kShownPaletteRefreshes[] = {
     {kPapersPaletteNumber, update_paper_palette_controls},
-    {kGradientsPaletteNumber, show_gradient_name},
+    {kGradientsPaletteNumber,
+     [] {
+       show_gradient_name();
+       update_gradient_angle_controls();
+     }},
     {kWeavesPalette, show_weave_name},
 };
 

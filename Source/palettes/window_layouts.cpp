@@ -21,10 +21,13 @@
 #include "content/contents_manager.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/bars_list.h"
+#include "palettes/card_exchange.h"
+#include "palettes/card_palettes.h"
 #include "palettes/palette_group_hiding.h"
 #include "palettes/palette_layout_record.h"
 #include "palettes/palette_list.h"
 #include "palettes/palette_menu_items.h"
+#include "palettes/palette_tables.h"
 #include "palettes/top_bar_docking.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"
@@ -123,6 +126,26 @@ bool same_name(const unsigned char* a, const unsigned char* b) { return a[0] == 
 void indexed_string(unsigned char* out, int16_t list, int16_t item) {
   out[0] = 0;
   tbx_get_indexed_string(out, list, item);
+}
+
+// Every card window takes the size of its cards where they set it (a window left without cards
+// goes); fitting leaves the remembered visibility of the window as it was.
+void fit_card_windows_to_their_cards() {
+  // A copy: disposing of a window clears its slot.
+  const std::vector<PaletteRecord*> table = palette_window_table();
+  for (size_t slot = kFirstCardWindowId; slot < table.size(); ++slot) {
+    PaletteRecord* window = table[slot];
+    if (!window) continue;
+    const uint8_t saved_visible = window->handlers ? window->handlers->savedVisible : 0;
+    if (!fit_palette_window(window, true, false)) {
+      dispose_palette_window(window);
+      continue;
+    }
+    update_palette_scroll_bar(window, true);
+    if (window->window) request_palette_redraw(window, window->window->port.portRect);
+    refresh_window_palette_menu_items(window);
+    if (window->handlers) window->handlers->savedVisible = saved_visible;
+  }
 }
 
 // Applies the record of the resource in the current file, or removes it when of another version.
@@ -295,6 +318,8 @@ uint8_t apply_palette_layout() {
     follow_monitor_edges(&entry);
     const ShortRect& r = entry.content;
     tbx_move_window(palette->window, r.left, r.top, true);
+    // The stored rectangle is the content area exactly as this layer gives it, so the window
+    // takes its height as it stands (one pixel more would grow it with every restore).
     auto width = static_cast<int16_t>(r.right - r.left), height = static_cast<int16_t>(r.bottom - r.top);
     // The Toolbox keeps the height of the page it shows in this look.
     if (palette == bar(kToolboxBar) && toolbox_page_height() > 0) height = toolbox_page_height();
@@ -309,6 +334,13 @@ uint8_t apply_palette_layout() {
     }
     if (palette->handlers) palette->handlers->savedVisible = entry.saved_visible;
   }
+  // The layout's colour form wins over the one in force.
+  const uint8_t layout_mode = record.colour_mode & kColourModeMask;
+  if (colour_palette_mode() != layout_mode) {
+    swap_colour_cards(false);
+    set_colour_palette_mode(layout_mode ? kSmallColoursMode : 0);
+  }
+  fit_card_windows_to_their_cards();
   dock_top_bars();
   set_palettes_hidden_flag(record.palettes_hidden);
   set_menu_condition(kPalettesNotHiddenCondition, !palettes_hidden());

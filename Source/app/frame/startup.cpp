@@ -6,6 +6,7 @@
 #include "content/weaves/weave_library.h"
 #include "effects/current_gradient.h"
 #include "effects/fill_selector.h"
+#include "effects/gradients/gradient_options.h"
 #include "effects/gradients/gradient_palette.h"
 #include "effects/vlr/vlr_pool.h"
 #include "effects/weaves/current_weave.h"
@@ -544,6 +545,7 @@ bool start_up() {
   register_color_set_palette_procedures();
   register_colour_wheel_procedures();
   register_wind_direction_procedures();
+  register_gradient_angle_dial();
   register_channels_list_areas();
   register_mask_colour_areas();
   register_script_list_areas();

@@ -16,6 +16,13 @@
 #include "effects/gradients/gradient_ramp.h"
 #include "effects/gradients/gradient_record.h"
 #include "effects/working_colours_gradient.h"
+#include "app/dialogs/dialog_items.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/objects/masked_picture_object.h"
+#include "palettes/small_pixmap.h"
+#include "TbxEventRecord.h"
+#include "TbxWindowRecord.h"
+#include "tbx_rect.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
@@ -29,6 +36,10 @@ constexpr int32_t kPi = 205888;  // 16.16 radians
 constexpr int16_t kAngleFormatList = 400;
 constexpr int16_t kAngleFormatItem = 106;
 constexpr double kTwoPi = 6.283185307179586;
+constexpr int32_t kFullTurnFixed = 411776;  // 2 pi, 16.16 radians
+constexpr uint16_t kCommandKey = 0x100;
+constexpr int16_t kSpiralType = 3;
+constexpr uint32_t kOffRing = 0xFF;  // the ring picture's mask byte where nothing is drawn
 
 // The gradient becomes what fills paint with, and every control that shows it is drawn again.
 void gradient_changed() {
@@ -115,9 +126,11 @@ int32_t shown_gradient_degrees(int32_t angle) {
   return n >= 359 ? 359 : n < 0 ? 0 : n;
 }
 
-void update_gradient_angle_controls() {
+namespace {
+
+// "Grad Angle" (and the ring bound to it) shows the angle, or the spirality while a spiral is turned.
+void show_gradient_angle(bool now) {
   const GradientState& g = gradient_state();
-  const GradientRecord* record = current_gradient_record();
   std::string text;
   int32_t value = 0;
   if (gradient_dial_state().spiral_drag) {
@@ -133,10 +146,110 @@ void update_gradient_angle_controls() {
   unsigned char pascal[256] = {};
   pascal[0] = static_cast<unsigned char>(std::min<size_t>(text.size(), 255));
   std::memcpy(pascal + 1, text.data(), pascal[0]);
-  set_bound_controls_long(kGradAngleControl, value, false);
-  set_bound_controls_text(kGradAngleControl, pascal, false);
+  set_bound_controls_long(kGradAngleControl, value, now);
+  set_bound_controls_text(kGradAngleControl, pascal, now);
+}
+
+// The direction (16.16 radians, 0 to 2 pi) from the ring's centre to a point; the press itself is
+// measured one pixel further right and down than the points of the drag.
+int32_t ring_angle(const ShortRect& r, ShortPoint p, int16_t press) {
+  const int32_t x = p.h - (r.left + r.right) / 2 + press, y = (r.top + r.bottom) / 2 - p.v - press;
+  int32_t a = tbx_fixed_atan2(x << 16, y << 16);
+  if (a < 0) a += kFullTurnFixed;
+  return a;
+}
+
+bool on_ring(masked_24_bit_object* ring, ShortPoint p) {
+  if (!tbx_point_in_rect(p, &ring->bounds) || !ring->PictureReady()) return false;
+  const int32_t row = p.v - ring->bounds.top, column = p.h - ring->bounds.left;
+  const int32_t columns = small_pixmap_columns(ring->picture);
+  if (row >= small_pixmap_rows(ring->picture) || column >= columns) return false;
+  return (small_pixmap_pixels(ring->picture)[row * columns + column] >> 24) != kOffRing;
+}
+
+// One step of the drag; true when it changed the angle or the spirality.
+bool turn_ring(int32_t a) {
+  GradientState& g = gradient_state();
+  GradientDialState& dial = gradient_dial_state();
+  GradientRecord* record = current_gradient_record();
+  if (dial.spiral_drag) {
+    if (a == dial.drag_angle) return false;
+    // Across the zero direction the pointer has moved a little, not nearly a full turn.
+    int32_t c = a - dial.drag_angle;
+    if (dial.drag_angle - a > kPi) c += kFullTurnFixed;
+    else if (a - dial.drag_angle > kPi) c -= kFullTurnFixed;
+    g.spirality += tbx_fixed_div(c, kFullTurnFixed);
+    if (record) record->spirality = g.spirality;
+    dial.drag_angle = a;
+    return true;
+  }
+  if (a == g.angle) return false;
+  g.angle = a;
+  if (record) record->angle = a;
+  return true;
+}
+
+}  // namespace
+
+void update_gradient_angle_controls() {
+  const GradientState& g = gradient_state();
+  const GradientRecord* record = current_gradient_record();
+  show_gradient_angle(false);
   set_bound_controls_short(kGradTypeControl, record && g.type > 0 ? g.type : 0, false);
   set_bound_controls_short(kGradOrderControl, record ? record->order : 1, false);
+}
+
+void gradient_angle_dial_place(masked_24_bit_object* ring) {
+  if (!ring) return;
+  const GradientDialState& dial = gradient_dial_state();
+  const int32_t b = dial.spiral_drag ? dial.drag_angle : gradient_state().angle;
+  const ShortRect& r = ring->bounds;
+  const int16_t w = static_cast<int16_t>(ring->aux_rect.right - ring->aux_rect.left);
+  const int16_t h = static_cast<int16_t>(ring->aux_rect.bottom - ring->aux_rect.top);
+  // The knob runs 6 pixels inside the ring's rectangle.
+  const int32_t xr = ((r.right - r.left) / 2) * 0x10000 - 0x60000, yr = ((r.bottom - r.top) / 2) * 0x10000 - 0x60000;
+  const int32_t x = tbx_fixed_mul(xr, tbx_fixed_cos(b) >> 14), y = tbx_fixed_mul(tbx_fixed_sin(b) >> 14, yr);
+  const auto left = static_cast<int16_t>((r.left + r.right) / 2 - 1 + ((x + 0x8000) >> 16) - w / 2);
+  const auto top = static_cast<int16_t>((r.top + r.bottom) / 2 - 1 - h / 2 - ((y + 0x8000) >> 16));
+  ring->aux_rect = ShortRect{top, left, static_cast<int16_t>(top + h), static_cast<int16_t>(left + w)};
+}
+
+bool gradient_angle_dial_track(masked_24_bit_object* ring, const TbxEventRecord* event) {
+  if (!ring || !event) return false;
+  ShortPoint at = event->where;
+  if (!on_ring(ring, at)) return false;
+  const ShortRect r = ring->bounds;
+  GradientDialState& dial = gradient_dial_state();
+  int32_t a = ring_angle(r, at, 1);
+  dial.spiral_drag = (event->modifiers & kCommandKey) && gradient_state().type == kSpiralType ? 1 : 0;
+  if (dial.spiral_drag) dial.drag_angle = a;
+  TbxCGrafPort* port = ring->palette && ring->palette->window ? &ring->palette->window->port : nullptr;
+  for (;;) {
+    if (turn_ring(a)) {
+      fill_with_setting = kFillWithGradient;
+      redraw_bound_controls(kGradPreviewControl, true);
+      set_bound_controls_short(kBucketFillSourceControl, kFillWithGradient, false);
+      redraw_bound_controls(kFillPreviewControl, true);
+      show_gradient_angle(true);
+    }
+    // Measured from the point last handled, so that a move made while the palette redrew is
+    // not lost and the angle ends where the pointer let go.
+    int16_t result = 0;
+    wait_for_mouse_move_from(port, &at, &result);
+    if (result == kMouseReleased) break;
+    a = ring_angle(r, at, 0);
+  }
+  if (dial.spiral_drag) {
+    dial.spiral_drag = 0;
+    show_gradient_angle(true);
+  }
+  gradient_changed();
+  record_gradation_options();
+  return true;
+}
+
+void register_gradient_angle_dial() {
+  register_picture_procedures(kGradAngleRingControl, gradient_angle_dial_track, nullptr, gradient_angle_dial_place);
 }
 
 void set_gradient_order(int16_t order) {

@@ -8,10 +8,13 @@
 
 struct ScriptSession;
 struct ScriptRecordHeader;
+struct TbxEventRecord;
+class masked_24_bit_object;
 
 constexpr int16_t kGradationOptionsOpcode = 121;
 constexpr int16_t kGradationOptionsLength = 20;
 constexpr int16_t kGradAngleControl = 202;
+constexpr int16_t kGradAngleRingControl = 203;
 constexpr int16_t kGradOrderControl = 206;
 constexpr int16_t kGradTypeControl = 209;
 constexpr int16_t kCurrentGradControl = 139;
@@ -31,6 +34,14 @@ void set_gradient_type(int16_t type);
 // dial turns a spiral's spirality, the spirality) as its text and 16.16 value, "Grad Type" the
 // type (0 without a gradient) and "Grad Order" the order (1 without a gradient).
 void update_gradient_angle_controls();
+// The angle ring: its knob (the ring picture's second picture) stands at the shown angle, 0
+// pointing right and growing counter-clockwise (at the spiral's last turn while one is turned).
+void gradient_angle_dial_place(masked_24_bit_object* ring);
+// A press on the ring's drawn pixels turns the angle with the pointer until the button comes up;
+// with the command key on a spiral it turns the spirality instead, a full turn for 1.0. False
+// when the press missed the ring.
+bool gradient_angle_dial_track(masked_24_bit_object* ring, const TbxEventRecord* event);
+void register_gradient_angle_dial();
 // The whole degrees "Grad Angle" shows for an angle (16.16 radians): 0 to 359.
 int32_t shown_gradient_degrees(int32_t angle);
 

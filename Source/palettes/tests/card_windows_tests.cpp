@@ -29,6 +29,7 @@
 #include "palettes/palette_redraw.h"
 #include "palettes/palette_tables.h"
 #include "palettes/score_card_object.h"
+#include "palettes/window_layouts.h"
 #include "TbxWindowRecord.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
@@ -233,6 +234,12 @@ TEST_F(CardWindows, AWindowsRoomEndsAtThePalettesStackedInItsColumnAndAtItsMonit
   const PaletteWindowRoom offset = palette_window_room(upper);
   EXPECT_EQ(offset.down, room.down);
   EXPECT_EQ(offset.down_to_monitor_edge, room.down);
+  // Overlapping the upper window's bottom strip, the lower one still bounds it: no room down,
+  // rather than room to grow on behind it.
+  const auto overlap_top = static_cast<int16_t>(up_frame.bottom - 10 + title);
+  tbx_move_window(lower->window, up_port.left, overlap_top, false);
+  EXPECT_LT(palette_window_room(upper).down, 0);
+  EXPECT_LE(palette_window_room(upper).down_to_monitor_edge, 0);
   tbx_hide_window(lower->window);
   EXPECT_EQ(palette_window_room(upper).down, to_monitor_edge);
   EXPECT_EQ(palette_window_room(nullptr).down, 0);
@@ -948,3 +955,53 @@ TEST_F(CardWindows, AWindowBuiltAtItsSavedRectangleKeepsItsWidthAndNoStripWhenIt
 }
 
 }  // namespace
+
+// A card window of one open card restored from a layout takes its card's height, whatever the
+// rectangle stored for it; a saved arrangement restored gives every window back as it was.
+TEST_F(CardWindows, ALayoutRestoredFitsEachCardWindowAndGivesTheSavedSizesBack) {
+  PaletteLayoutRecord record;
+  record.entries = {card_entry(6, true, {{3, 1, 1, -1, 0}}), card_entry(7, true, {{5, 1, 1, -1, 0}, {30, 0, 1, -1, 0}})};
+  start_up_with(record);
+  PaletteRecord* single = score_card_at(3)->palette;
+  PaletteRecord* pair = score_card_at(5)->palette;
+  ASSERT_NE(single, pair);
+  auto content = [](PaletteRecord* p) {
+    ShortRect r{};
+    tbx_window_screen_rect(p->window, kTbxContentRect, &r);
+    return r;
+  };
+  const int16_t fitted = content(single).bottom - content(single).top;
+
+  // Saved with the single card's window stretched far below its card.
+  PaletteLayoutRecord saved;
+  describe_palette_layout(&saved);
+  for (PaletteLayoutEntry& e : saved.entries)
+    if (e.card_window && !e.cards.empty() && e.cards[0].palette_index == 3) e.content.bottom = static_cast<int16_t>(e.content.top + 400);
+  set_current_palette_layout_record(&saved);
+  apply_palette_layout();
+  forget_palette_layout_record();
+  single = score_card_at(3)->palette;
+  EXPECT_EQ(content(single).bottom - content(single).top, fitted);
+
+  // Saved as it stands, moved and sized, restored: the same places and sizes, and no growth when
+  // restored again.
+  pair = score_card_at(5)->palette;
+  PaletteLayoutRecord as_is;
+  describe_palette_layout(&as_is);
+  const ShortRect single_before = content(single), pair_before = content(pair);
+  tbx_move_window(pair->window, 300, 200, false);
+  pair->height = static_cast<int16_t>(pair->height + 37);
+  tbx_size_window(pair->window, pair->width, pair->height, true);
+  for (int n = 0; n < 2; ++n) {
+    set_current_palette_layout_record(&as_is);
+    apply_palette_layout();
+    forget_palette_layout_record();
+    for (auto [p, before] : {std::pair{score_card_at(3)->palette, single_before}, std::pair{score_card_at(5)->palette, pair_before}}) {
+      const ShortRect now = content(p);
+      EXPECT_EQ(now.top, before.top);
+      EXPECT_EQ(now.left, before.left);
+      EXPECT_EQ(now.bottom, before.bottom);
+      EXPECT_EQ(now.right, before.right);
+    }
+  }
+}

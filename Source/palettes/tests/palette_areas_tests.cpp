@@ -2,6 +2,7 @@
 // opens a palette's own menu, on the headless desktop.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "app/dialogs/legacy_popup.h"
@@ -14,6 +15,7 @@
 #include "palettes/bars_list.h"
 #include "palettes/score_card_object.h"
 #include "palettes/palette_menu_items.h"
+#include "palettes/card_palettes.h"
 #include "palettes/card_windows.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_list.h"
@@ -21,6 +23,13 @@
 #include "palettes/palette_redraw.h"
 #include "palettes/palette_windows.h"
 #include "palettes/quickdraw_rect_object.h"
+#include "palettes/objects/masked_picture_object.h"
+#include "palettes/objects/slider_object.h"
+#include "commands/slider_procedures.h"
+#include <string>
+#include "bound_control_spy.h"
+#include "effects/current_gradient.h"
+#include "effects/gradients/gradient_options.h"
 #include "port_pixels.h"
 #include "program_alerts.h"
 #include "tbx_menu.h"
@@ -168,6 +177,74 @@ TEST(ColorsPalette, TheWindowMenusCommandShowsAndHidesTheColorsPalette) {
   EXPECT_EQ(palette_menu_state(kFirstPaletteMenuCondition, text), 1);
   release_palette_bars();
   EXPECT_EQ(score_card_at(kColorsPaletteNumber), nullptr);
+  clear_control_bindings();
+}
+
+// Shown, the Gradients palette shows the current angle in degrees, and the ring beside the
+// angle's text has its knob at that angle (up for a quarter turn).
+TEST(GradientsPalette, ShownItShowsTheAngleAndTheRingsKnobStandsAtIt) {
+  plat::test::Desktop desktop;
+  clear_control_bindings();
+  release_palette_bars();
+  testkit::ProgramAlerts program;
+  ASSERT_TRUE(program.open());
+  register_gradient_angle_dial();
+  palette_setup();
+  reset_gradient_state();
+  gradient_state().angle = 411776 / 4;
+  score_card_object* card = score_card_at(kGradientsPaletteNumber);
+  ASSERT_NE(card, nullptr);
+  masked_24_bit_object* ring = nullptr;
+  for (TQueue* n = card->members.next; n != &card->members; n = n->next)
+    if (auto* picture = dynamic_cast<masked_24_bit_object*>(static_cast<palette_obj*>(n));
+        picture && picture->action_name[0] == 15 && std::memcmp(picture->action_name + 1, "Grad Angle Ring", 15) == 0)
+      ring = picture;
+  ASSERT_NE(ring, nullptr);
+  testkit::BoundControlSpy angle(kGradAngleControl);
+  const bool was_shown = !card->Hidden() && card->palette->window->visible;
+  toggle_palette(kGradientsPaletteNumber);
+  if (was_shown) toggle_palette(kGradientsPaletteNumber);
+  ASSERT_FALSE(angle.long_values.empty());
+  EXPECT_NEAR(angle.long_values.back(), 90 << 16, 4);
+  const int16_t middle = static_cast<int16_t>((ring->bounds.top + ring->bounds.bottom) / 2);
+  EXPECT_LT(ring->aux_rect.bottom, middle);
+  EXPECT_NEAR((ring->aux_rect.left + ring->aux_rect.right) / 2, (ring->bounds.left + ring->bounds.right) / 2, 1);
+  release_palette_bars();
+  clear_control_bindings();
+  reset_gradient_state();
+}
+
+// The composition grids' counts (the golden grid's levels, the layout grid's columns and rows)
+// show as plain numbers in their palettes and bars, not as pixels.
+TEST(CompositionGridPalettes, CountsShowAsPlainNumbers) {
+  plat::test::Desktop desktop;
+  clear_control_bindings();
+  release_palette_bars();
+  testkit::ProgramAlerts program;
+  ASSERT_TRUE(program.open());
+  palette_setup();
+  auto text_of = [](const slider_object* slider) {
+    unsigned char text[256] = {};
+    if (SliderTextProc proc = value_text_proc(slider->value_format)) proc(15 << 16, text, 1);
+    return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+  };
+  int counts = 0;
+  for (PaletteRecord* window : palette_list()) {
+    std::vector<const TQueue*> lists{&window->objects};
+    for (const PalettePageRecord* page : window->pages) lists.push_back(&page->objects);
+    for (score_card_object* card : palette_cards(window)) lists.push_back(&card->members);
+    for (const TQueue* list : lists)
+      for (const TQueue* n = list->next; n != list; n = n->next) {
+        const auto* slider = dynamic_cast<const slider_object*>(static_cast<const palette_obj*>(n));
+        if (!slider) continue;
+        const std::string bind(reinterpret_cast<const char*>(slider->bind_name + 1), slider->bind_name[0]);
+        if (bind != "Golden Levels" && bind != "Layout Grid Vertical" && bind != "Layout Grid Horizontal") continue;
+        ++counts;
+        EXPECT_EQ(text_of(slider), "15") << bind;
+      }
+  }
+  EXPECT_GE(counts, 3);
+  release_palette_bars();
   clear_control_bindings();
 }
 

@@ -119,13 +119,20 @@ TEST_F(WindowLayouts, ASavedLayoutIsListedAndChosenPutsThePalettesBackAsTheyWere
   ASSERT_EQ(user_layout_count(), 1);
   EXPECT_EQ(tbx_count_menu_items(menu_), 2);
   EXPECT_EQ(menu_item(2), "Evening");
-  // The user moves one palette and closes the other.
+  // The user moves and sizes one palette and closes the other.
   tbx_move_window(colours_->window, 200, 150, false);
+  colours_->height = 120;
+  tbx_size_window(colours_->window, colours_->width, colours_->height, true);
   toggle_palette_window(layers_);
   ASSERT_FALSE(layers_->window->visible);
-  arrange_palettes(1, nullptr);
-  EXPECT_EQ(content_of(colours_).left, 900);
-  EXPECT_EQ(content_of(colours_).top, 100);
+  // Chosen twice: the windows come back as saved, not a pixel taller each time.
+  for (int n = 0; n < 2; ++n) {
+    arrange_palettes(1, nullptr);
+    EXPECT_EQ(content_of(colours_).left, 900);
+    EXPECT_EQ(content_of(colours_).top, 100);
+    EXPECT_EQ(content_of(colours_).bottom, 300);
+    EXPECT_EQ(content_of(colours_).right, 1100);
+  }
   EXPECT_TRUE(layers_->window->visible);
   EXPECT_EQ(content_of(layers_).top, 320);
   EXPECT_EQ(current_palette_layout_record(), nullptr);  // only current while applied
