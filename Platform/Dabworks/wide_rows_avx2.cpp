@@ -141,7 +141,13 @@ inline __m256i takes_paint_colour8(__m256i d, __m256i colour, __m256i top, __m25
                          channel(std::integral_constant<int, 0>{}));
 }
 
+[[gnu::always_inline]] inline __m256i cover_layer8(__m256i d, __m256i c, __m256i colour, __m256i w);
 [[gnu::always_inline]] inline __m256i cover_layer8(__m256i d, __m256i c, __m256i w) {
+  return cover_layer8(d, c, _mm256_and_si256(c, _mm256_set1_epi32(0x00FFFFFF)), w);
+}
+
+// (colour: the paint without its top byte, worked out once for a dab of one paint.)
+[[gnu::always_inline]] inline __m256i cover_layer8(__m256i d, __m256i c, __m256i colour, __m256i w) {
   const __m256i byte = _mm256_set1_epi32(0xFF);
   const __m256i zero = _mm256_setzero_si256();
   const __m256i top = _mm256_srli_epi32(d, 24);
@@ -150,7 +156,6 @@ inline __m256i takes_paint_colour8(__m256i d, __m256i colour, __m256i top, __m25
   const __m256i y = _mm256_add_epi32(_mm256_mullo_epi32(top, w), _mm256_set1_epi32(32767));
   const __m256i grown = _mm256_add_epi32(a, _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(y, _mm256_set1_epi32(1)), _mm256_srli_epi32(y, 16)), 16));
   const __m256i new_top = _mm256_slli_epi32(_mm256_xor_si256(grown, byte), 24);
-  const __m256i colour = _mm256_and_si256(c, _mm256_set1_epi32(0x00FFFFFF));
   // Where every pixel comes out the paint's colour only the opacity moves.
   const bool one_colour = _mm256_movemask_epi8(takes_paint_colour8(d, colour, top, w)) == -1;
   __m256i out = one_colour ? colour : mixed_colours8(d, c, w, a);
@@ -589,6 +594,14 @@ void wide_cover_canvas_rows(const CoverRows& rows) {
 }
 
 void wide_cover_layer_rows(const CoverRows& rows) {
+  if (rows.width >= 8 && !rows.colours) {
+    const __m256i paint = _mm256_set1_epi32(static_cast<int32_t>(rows.paint));
+    const __m256i colour = _mm256_and_si256(paint, _mm256_set1_epi32(0x00FFFFFF));
+    cover_block8<true>(rows, [paint, colour](__m256i d, __m256i, __m128i w) __attribute__((always_inline)) {
+      return cover_layer8(d, paint, colour, _mm256_cvtepu16_epi32(w));
+    });
+    return;
+  }
   cover_rows8(
       rows, [](__m256i d, __m256i c, __m128i w) __attribute__((always_inline)) { return cover_layer8(d, c, _mm256_cvtepu16_epi32(w)); },
       [](uint32_t* l, const uint16_t* w, const uint32_t* c, uint32_t p, int32_t n) { layer_run8(l, w, c, p, n); });
