@@ -259,7 +259,8 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   }
   const double c = turned_cos_, s = turned_sin_;
   const double ex = std::sqrt(a * a * c * c + b * b * s * s) + 1.0;
-  const double ey = std::sqrt(a * a * s * s + b * b * c * c) + 1.0;
+  // (A round dab's two sums are the same two products added the other way round.)
+  const double ey = b == a ? ex : std::sqrt(a * a * s * s + b * b * c * c) + 1.0;
   // Everything below works from the centre's pixel, so that the weights depend only on the
   // centre's place within it and the same shape laid again gives the same weights anywhere.
   using dabworks::ceil_exact;

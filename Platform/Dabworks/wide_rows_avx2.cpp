@@ -141,7 +141,13 @@ inline __m256i takes_paint_colour8(__m256i d, __m256i colour, __m256i top, __m25
                          channel(std::integral_constant<int, 0>{}));
 }
 
+[[gnu::always_inline]] inline __m256i cover_layer8(__m256i d, __m256i c, __m256i colour, __m256i w);
 [[gnu::always_inline]] inline __m256i cover_layer8(__m256i d, __m256i c, __m256i w) {
+  return cover_layer8(d, c, _mm256_and_si256(c, _mm256_set1_epi32(0x00FFFFFF)), w);
+}
+
+// (colour: the paint without its top byte, worked out once for a dab of one paint.)
+[[gnu::always_inline]] inline __m256i cover_layer8(__m256i d, __m256i c, __m256i colour, __m256i w) {
   const __m256i byte = _mm256_set1_epi32(0xFF);
   const __m256i zero = _mm256_setzero_si256();
   const __m256i top = _mm256_srli_epi32(d, 24);
@@ -150,7 +156,6 @@ inline __m256i takes_paint_colour8(__m256i d, __m256i colour, __m256i top, __m25
   const __m256i y = _mm256_add_epi32(_mm256_mullo_epi32(top, w), _mm256_set1_epi32(32767));
   const __m256i grown = _mm256_add_epi32(a, _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(y, _mm256_set1_epi32(1)), _mm256_srli_epi32(y, 16)), 16));
   const __m256i new_top = _mm256_slli_epi32(_mm256_xor_si256(grown, byte), 24);
-  const __m256i colour = _mm256_and_si256(c, _mm256_set1_epi32(0x00FFFFFF));
   // Where every pixel comes out the paint's colour only the opacity moves.
   const bool one_colour = _mm256_movemask_epi8(takes_paint_colour8(d, colour, top, w)) == -1;
   __m256i out = one_colour ? colour : mixed_colours8(d, c, w, a);
@@ -456,7 +461,9 @@ void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int
 // so sixteen channels take one multiply and two subtractions. Channels are worked in 16-bit
 // lanes, two pixels a 128-bit half: the low unpacking holds pixels 0, 1 and 4, 5, the high one
 // 2, 3 and 6, 7, and each pixel's halved weight is spread over its four channels to match. The top byte is the pixel's own throughout.
-__attribute__((always_inline)) static inline __m256i canvas_mix8(__m256i d, __m256i c, __m128i w) {
+// (The paint's channels come unpacked, c_lo and c_hi, so that one paint for a whole dab is
+// unpacked once.)
+__attribute__((always_inline)) static inline __m256i canvas_mix8(__m256i d, __m256i c_lo, __m256i c_hi, __m128i w) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i top = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
   const __m256i spread_lo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3,
@@ -468,9 +475,14 @@ __attribute__((always_inline)) static inline __m256i canvas_mix8(__m256i d, __m2
     const __m256i weight = _mm256_shuffle_epi8(halved, spread);
     return _mm256_sub_epi16(d16, _mm256_mulhrs_epi16(weight, _mm256_sub_epi16(d16, c16)));
   };
-  const __m256i lo = moved(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(c, zero), spread_lo);
-  const __m256i hi = moved(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(c, zero), spread_hi);
+  const __m256i lo = moved(_mm256_unpacklo_epi8(d, zero), c_lo, spread_lo);
+  const __m256i hi = moved(_mm256_unpackhi_epi8(d, zero), c_hi, spread_hi);
   return _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), d, top);
+}
+
+__attribute__((always_inline)) static inline __m256i canvas_mix8(__m256i d, __m256i c, __m128i w) {
+  const __m256i zero = _mm256_setzero_si256();
+  return canvas_mix8(d, _mm256_unpacklo_epi8(c, zero), _mm256_unpackhi_epi8(c, zero), w);
 }
 
 __attribute__((always_inline)) static inline int32_t canvas_run8(uint32_t* line, const uint16_t* weights, const uint32_t* colours,
@@ -570,11 +582,26 @@ template <typename Mix, typename Run>
 }  // namespace
 
 void wide_cover_canvas_rows(const CoverRows& rows) {
-  cover_rows8(rows, canvas_mix8,
+  if (rows.width >= 8 && !rows.colours) {
+    // One paint: both unpackings of a colour in every lane are its channels widened.
+    const __m256i paint = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int32_t>(rows.paint)), _mm256_setzero_si256());
+    cover_block8<true>(rows, [paint](__m256i d, __m256i, __m128i w)
+                                 __attribute__((always_inline)) { return canvas_mix8(d, paint, paint, w); });
+    return;
+  }
+  cover_rows8(rows, [](__m256i d, __m256i c, __m128i w) __attribute__((always_inline)) { return canvas_mix8(d, c, w); },
               [](uint32_t* l, const uint16_t* w, const uint32_t* c, uint32_t p, int32_t n) { canvas_run8(l, w, c, p, n); });
 }
 
 void wide_cover_layer_rows(const CoverRows& rows) {
+  if (rows.width >= 8 && !rows.colours) {
+    const __m256i paint = _mm256_set1_epi32(static_cast<int32_t>(rows.paint));
+    const __m256i colour = _mm256_and_si256(paint, _mm256_set1_epi32(0x00FFFFFF));
+    cover_block8<true>(rows, [paint, colour](__m256i d, __m256i, __m128i w) __attribute__((always_inline)) {
+      return cover_layer8(d, paint, colour, _mm256_cvtepu16_epi32(w));
+    });
+    return;
+  }
   cover_rows8(
       rows, [](__m256i d, __m256i c, __m128i w) __attribute__((always_inline)) { return cover_layer8(d, c, _mm256_cvtepu16_epi32(w)); },
       [](uint32_t* l, const uint16_t* w, const uint32_t* c, uint32_t p, int32_t n) { layer_run8(l, w, c, p, n); });

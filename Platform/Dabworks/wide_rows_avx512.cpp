@@ -75,16 +75,15 @@ inline __m512i cover_layer16(__m512i d, __m512i c, __m512i w) {
 bool sixteen_lane_rows_built() { return true; }
 
 // The canvas mix sixteen pixels at a time, as the eight-lane form works it (wide_rows_avx2.cpp):
-// each channel moves by floor(((w >> 1) (c - d) + 0x3FFF) / 2^15), the rounding multiply's
-// floor(((w >> 1) (c - d) + 0x4000) / 2^15) less one exactly where the product is 0x4000 modulo
-// 2^15. Channels go in 16-bit lanes, the low unpacking holding pixels 4j and 4j + 1 of each
-// 128-bit lane j, the high one 4j + 2 and 4j + 3, and each pixel's halved weight is spread over
-// its four channels by one permutation to match.
+// each channel moves by floor(((w >> 1) (c - d) + 0x3FFF) / 2^15), which is
+// -floor(((w >> 1) (d - c) + 0x4000) / 2^15), the rounding multiply of the difference taken the
+// other way round, negated (one multiply and two subtractions for 32 channels). Channels go in
+// 16-bit lanes, the low unpacking holding pixels 4j and 4j + 1 of each 128-bit lane j, the high
+// one 4j + 2 and 4j + 3, and each pixel's halved weight is spread over its four channels by one
+// permutation to match.
 int32_t sixteen_lane_cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint,
                                       int32_t n) {
   const __m512i zero = _mm512_setzero_si512();
-  const __m512i ones = _mm512_set1_epi16(1);
-  const __m512i low15 = _mm512_set1_epi16(0x7FFF), tie = _mm512_set1_epi16(0x4000);
   const __m512i same_paint = _mm512_set1_epi32(static_cast<int32_t>(paint));
   // Word k of 128-bit lane j takes pixel 4j + k / 4's weight (the low unpacking), or pixel
   // 4j + 2 + k / 4's (the high one).
@@ -98,10 +97,7 @@ int32_t sixteen_lane_cover_canvas_run(uint32_t* line, const uint16_t* weights, c
     const __m512i halved = _mm512_castsi256_si512(_mm256_srli_epi16(w, 1));
     auto moved = [&](__m512i d16, __m512i c16, __m512i spread) __attribute__((always_inline)) {
       const __m512i weight = _mm512_permutexvar_epi16(spread, halved);
-      const __m512i diff = _mm512_sub_epi16(c16, d16);
-      const __m512i rounded = _mm512_mulhrs_epi16(weight, diff);
-      const __mmask32 on_tie = _mm512_cmpeq_epi16_mask(_mm512_and_si512(_mm512_mullo_epi16(weight, diff), low15), tie);
-      return _mm512_add_epi16(d16, _mm512_mask_sub_epi16(rounded, on_tie, rounded, ones));
+      return _mm512_sub_epi16(d16, _mm512_mulhrs_epi16(weight, _mm512_sub_epi16(d16, c16)));
     };
     const __m512i lo = moved(_mm512_unpacklo_epi8(d, zero), _mm512_unpacklo_epi8(c, zero), spread_lo);
     const __m512i hi = moved(_mm512_unpackhi_epi8(d, zero), _mm512_unpackhi_epi8(c, zero), spread_hi);

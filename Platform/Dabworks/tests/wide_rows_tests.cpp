@@ -182,6 +182,28 @@ TEST(CanvasCover, EveryWeightAndEveryChannelPair) {
   }
 }
 
+// The wide canvas mixes move each channel by the rounding multiply of the difference taken the
+// other way round, negated, rather than by the per-pixel floor with its bias below the half: the
+// two agree for every halved weight and every difference of two channels. (Checked on the
+// instruction's own definition, so that it holds for every lane width, also those this
+// processor lacks.)
+TEST(CanvasCover, TheRoundingMultiplyNegatedIsTheChannelMix) {
+  // The 16-bit rounding multiply: ((a b >> 14) + 1) >> 1.
+  auto rounding_multiply = [](int32_t a, int32_t b) { return ((a * b >> 14) + 1) >> 1; };
+  int32_t wrong = 0;
+  for (int32_t halved = 0; halved <= 0x7FFF; ++halved)
+    for (int32_t d = 0; d <= 255; d += 255)
+      for (int32_t c = 0; c <= 255; ++c) {
+        // Every difference d - c from -255 to 255 comes with d at one end of the range.
+        const uint32_t weight = static_cast<uint32_t>(halved) << 1 | (halved & 1);
+        const int32_t lanes = d - rounding_multiply(halved, d - c);
+        if (lanes != RIP::mix_channel(d, c, weight) && ++wrong < 5)
+          ADD_FAILURE() << "halved weight " << halved << ", channels " << d << " and " << c << ": " << lanes << " against "
+                        << RIP::mix_channel(d, c, weight);
+      }
+  EXPECT_EQ(wrong, 0);
+}
+
 }  // namespace
 
 // Runs of every length up to a few groups, so that each form's last pixels (taken through masked
