@@ -80,6 +80,8 @@ class ProgramRun : public ::testing::Test {
     }
     // The next new document's size is kept for a process's run and never stored.
     new_image_settings() = NewImageSettings{};
+    // Alert answers an earlier test queued and its run never took are not this test's.
+    tbxtest_clear_answers();
     desktop = std::make_unique<plat::test::Desktop>();
     unsigned char folder[256] = {};
     tbx_cstr_to_pstr(BRISAL_PROGRAM_FOLDER, folder);
