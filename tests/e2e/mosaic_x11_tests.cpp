@@ -51,7 +51,7 @@ TEST_F(EffectDialogsX11, TheMosaicDialogOpensBesideTheTilesAndDoneKeepsThem) {
         end_tile_stroke(doc);
         free_tile_render_buffers();
       },
-      "MenuCanvas|Make_Mosaic", 16, 400, 260);
+      "MenuCanvas|Make_Mosaic", 16, 400, 260, XK_Return, e2e::DocumentAfter::Kept);
   if (!skipped_.empty()) GTEST_SKIP() << skipped_;
   ASSERT_TRUE(seen.dialog_seen);
   ASSERT_FALSE(seen.dialog.rgb.empty());
@@ -85,7 +85,7 @@ TEST_F(EffectDialogsX11, TesselationCellsAreTilesTheMosaicDialogThenEdits) {
         perform_tesselation_action(kSpacedPoints);
         convert_tesselation(doc);
       },
-      "MenuCanvas|Make_Mosaic", 16, 400, 260);
+      "MenuCanvas|Make_Mosaic", 16, 400, 260, XK_Return, e2e::DocumentAfter::Kept);
   if (!skipped_.empty()) GTEST_SKIP() << skipped_;
   ASSERT_TRUE(seen.dialog_seen);
   ASSERT_FALSE(seen.after.rgb.empty());
