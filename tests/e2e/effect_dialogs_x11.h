@@ -119,8 +119,11 @@ class EffectDialogsX11 : public ProgramRun {
           return;
         }
         case 2: {
-          // The prepared document drawn before the command changes it.
-          if (wait.not_yet(step, document_drawn.still(probe, shown, before))) return;
+          // The prepared document drawn before the command changes it: no paint still waiting,
+          // and the screen holding still (on a loaded machine two reads can fall before the paint).
+          if (wait.not_yet(step, !GetUpdateRect(canvas_window, nullptr, FALSE) &&
+                                     document_drawn.still(probe, shown, before)))
+            return;
           // A command of the table by its row; any other by its menu text.
           if (program_command_table().find_name(command)) {
             CommandInvocation invocation = performed_invocation();
