@@ -5,6 +5,7 @@
 // PNG files for people to look at (BRISAL_SCREENSHOT_DIR or the test's scratch folder).
 #include <cstdint>
 
+#include "app/values/random_numbers.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "color/current_colours.h"
@@ -81,6 +82,10 @@ TEST_F(EffectDialogsX11, TesselationCellsAreTilesTheMosaicDialogThenEdits) {
         current_canvas = doc;
         doc->paper_colour = 0xFF302820;
         set_painting_colour(0x0060B0E0);
+        // The points are drawn at random, and the generator is seeded from the clock: a seed of
+        // its own gives the run the same cells, and so the same share of grout, every time.
+        g_random_state = kRandomSeedWhenNoTicks;
+        g_random_seeded = 1;
         begin_tesselation(doc->width, doc->height);
         perform_tesselation_action(kSpacedPoints);
         convert_tesselation(doc);
