@@ -68,6 +68,7 @@ CPalettedBuddy* create_custom_control(quickdraw_rect_object* area) {
       // The program's tracker, which lives on when the palette goes; its items come from its file
       // at start-up, only its view is read back here.
       BLTrackerBuddy* list = program_tracker_list();
+      list->ShownInArea(area);
       list->RestoreMode();
       return list;
     }

@@ -218,6 +218,12 @@ void dismiss_stale_palette_tooltip() {
   if (!still) dismiss_palette_tooltip();
 }
 
+void forget_palette_help_tags() {
+  dismiss_palette_tooltip();
+  delay() = HelpTagDelay{};
+  shown_tag() = ShownPaletteTag{};
+}
+
 void run_help_tag_delay(PaletteRecord* palette, const TbxEventRecord* event) {
   if (!palette || !event || !help_tags_enabled()) return;
   // A tag would come in front of an open selector pop-up and so close it.

@@ -35,6 +35,9 @@ std::wstring palette_help_tag_text();
 // one at rest for more than 10 ticks shows the tag of the object under it. The event's point is
 // in the palette window's coordinates.
 void run_help_tag_delay(PaletteRecord* palette, const TbxEventRecord* event);
+// At the end of a run: the tag goes and the pointer's rest and press over the palettes are
+// forgotten, so that a start after it begins as the first did.
+void forget_palette_help_tags();
 bool help_tags_enabled();
 // The help-tags preference set (on non-zero) or turned over, and the preference record written
 // at once. The other preference flags stay as they were: the colour palette's form is kept there.

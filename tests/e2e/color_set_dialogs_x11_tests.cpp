@@ -26,7 +26,8 @@ int dark_pixels(const plat::test::RgbImage& picture) {
 
 TEST_F(EffectDialogsX11, TheSwatchSizeDialogShowsBothSlidersAndOkKeepsTheSize) {
   set_swatch_size(24, 16);
-  const EffectOnScreen seen = run_effect(0x00FFFFFF, [](canvas*) {}, "MenuColorSize|Customize", 8, 360, 130);
+  const EffectOnScreen seen = run_effect(0x00FFFFFF, [](canvas*) {}, "MenuColorSize|Customize", 8, 360, 130, XK_Return,
+                                         e2e::DocumentAfter::Kept);
   if (!skipped_.empty()) GTEST_SKIP() << skipped_;
   ASSERT_TRUE(seen.dialog_seen);
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "swatch_size_dialog_x11.png", seen.dialog));
@@ -38,7 +39,8 @@ TEST_F(EffectDialogsX11, TheSwatchSizeDialogShowsBothSlidersAndOkKeepsTheSize) {
 
 TEST_F(EffectDialogsX11, TheFindSwatchDialogOpensSearchingByColourWithOkDimmed) {
   const EffectOnScreen seen = run_effect(0x00FFFFFF, [](canvas*) {}, "MenuColorSetPal|Find_Swatch", 7, 360, 170,
-                                         XK_Escape);  // OK stays dimmed until a swatch is found
+                                         XK_Escape,  // OK stays dimmed until a swatch is found
+                                         e2e::DocumentAfter::Kept);
   if (!skipped_.empty()) GTEST_SKIP() << skipped_;
   ASSERT_TRUE(seen.dialog_seen);
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "find_swatch_dialog_x11.png", seen.dialog));

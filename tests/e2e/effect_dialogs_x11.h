@@ -35,6 +35,9 @@
 
 namespace e2e {
 
+// What the dialog's answer does to the document, which the picture after it waits to show.
+enum class DocumentAfter { Changed, Kept };
+
 // One effect dialog seen on the screen and the document after its OK.
 struct EffectOnScreen {
   bool dialog_seen = false;
@@ -45,9 +48,11 @@ struct EffectOnScreen {
 class EffectDialogsX11 : public ProgramRun {
  protected:
   // A 240 x 160 document of the paper colour, prepared, then the command run; the dialog of
-  // item_count items (width x height) is pictured and answered with the key (Return: OK).
+  // item_count items (width x height) is pictured and answered with the key (Return: OK); the
+  // picture after it is taken once the document shows what the answer did to it.
   EffectOnScreen run_effect(uint32_t paper, const std::function<void(canvas*)>& prepare, const char* command,
-                            int16_t item_count, int width, int height, KeySym answer = XK_Return) {
+                            int16_t item_count, int width, int height, KeySym answer = XK_Return,
+                            DocumentAfter outcome = DocumentAfter::Changed) {
     EffectOnScreen seen;
     plat::test::PrivateXServer server;
     Display* probe = nullptr;
@@ -102,6 +107,9 @@ class EffectDialogsX11 : public ProgramRun {
             return;
           }
           prepare(doc);
+          // Without a command the preparation opened the dialog itself, and its return is the
+          // dialog's end.
+          if (!*command) command_returned = true;
           // The palette windows stay clear of the document the pictures are taken of.
           CommandInvocation hide = performed_invocation();
           run_command_by_name("MenuWindow|Hide_Palettes", &hide);
@@ -111,8 +119,11 @@ class EffectDialogsX11 : public ProgramRun {
           return;
         }
         case 2: {
-          // The prepared document drawn before the command changes it.
-          if (wait.not_yet(step, document_drawn.still(probe, shown, before))) return;
+          // The prepared document drawn before the command changes it: no paint still waiting,
+          // and the screen holding still (on a loaded machine two reads can fall before the paint).
+          if (wait.not_yet(step, !GetUpdateRect(canvas_window, nullptr, FALSE) &&
+                                     document_drawn.still(probe, shown, before)))
+            return;
           // A command of the table by its row; any other by its menu text.
           if (program_command_table().find_name(command)) {
             CommandInvocation invocation = performed_invocation();
@@ -129,9 +140,11 @@ class EffectDialogsX11 : public ProgramRun {
           // The document drawn again after the change, the part the dialog covered too: a screen
           // that holds still between two reads may still wait for the paint of what the dialog
           // uncovered, and a command still laying its tiles repaints parts of the window as its
-          // progress takes the paint events (the screen then holds still between them).
+          // progress takes the paint events (the screen then holds still between them). An answer
+          // that keeps the document waits for it to look as it did before the dialog.
           if (wait.not_yet(step, command_returned && !GetUpdateRect(canvas_window, nullptr, FALSE) &&
-                                     document_drawn.still(probe, shown, seen.after) && seen.after.rgb != before.rgb))
+                                     document_drawn.still(probe, shown, seen.after) &&
+                                     (seen.after.rgb != before.rgb) == (outcome == DocumentAfter::Changed)))
             return;
           return;
         case 102:

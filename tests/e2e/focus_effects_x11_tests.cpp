@@ -213,7 +213,8 @@ TEST_F(EffectDialogsX11, TheMazeDialogOkDrawsAMazeOfBlackPathsAndWhiteWalls) {
 // Growth shows its sample figure in the current colour; OK without a drag in the document
 // leaves the document as it was.
 TEST_F(EffectDialogsX11, TheGrowthDialogShowsItsSampleFigureAndOkWithoutADragChangesNothing) {
-  const EffectOnScreen seen = run_effect(0x00FFFFFF, [](canvas*) {}, "MenuEsoterica|Growth", 13, 560, 340);
+  const EffectOnScreen seen = run_effect(0x00FFFFFF, [](canvas*) {}, "MenuEsoterica|Growth", 13, 560, 340, XK_Return,
+                                         e2e::DocumentAfter::Kept);
   if (!skipped_.empty()) GTEST_SKIP() << skipped_;
   ASSERT_TRUE(seen.dialog_seen);
   ASSERT_FALSE(seen.after.rgb.empty());
@@ -316,7 +317,7 @@ TEST_F(EffectDialogsX11, TheSerigraphyDialogShowsItsPreviewSlidersAndSwatchesAnd
         for (int16_t y = 0; y < 160; ++y) doc->plane_database(plane_colour)->pb_put_nomask(y, 0, 120, red.data());
         current_colours().current = 0x00FF0000;
       },
-      "MenuSurfaceControl|Serigraphy", 14, 560, 320);
+      "MenuSurfaceControl|Serigraphy", 14, 560, 320, XK_Return, e2e::DocumentAfter::Kept);
   if (!skipped_.empty()) GTEST_SKIP() << skipped_;
   ASSERT_TRUE(seen.dialog_seen);
   ASSERT_FALSE(seen.dialog.rgb.empty());

@@ -55,7 +55,7 @@ TEST_F(EffectDialogsX11, ExpressInImagePreviewsTheGradientAndOkRecoloursTheDocum
 
 TEST_F(EffectDialogsX11, TheGradientEditorShowsTheGradientOnItsStrip) {
   const EffectOnScreen seen = run_effect(0x00FFFFFF, [](canvas*) { select_gradient_in_selector(reinterpret_cast<const unsigned char*>("\x04" "Fire")); },
-                                         "MenuGradientsPal|Edit_Gradient", 7, 300, 170);
+                                         "MenuGradientsPal|Edit_Gradient", 7, 300, 170, XK_Return, e2e::DocumentAfter::Kept);
   if (!skipped_.empty()) GTEST_SKIP() << skipped_;
   ASSERT_TRUE(seen.dialog_seen);
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "gradient_editor_x11.png", seen.dialog));
@@ -65,7 +65,7 @@ TEST_F(EffectDialogsX11, TheGradientEditorShowsTheGradientOnItsStrip) {
 TEST_F(EffectDialogsX11, SaveGradientAsksForTheNameAndStoresTheGradient) {
   const EffectOnScreen seen = run_effect(
       0x00FFFFFF, [](canvas*) { refresh_two_point_gradient(); },  // a gradient the library lacks
-      "MenuGradientsPal|Save_Gradient", 4, 340, 130);
+      "MenuGradientsPal|Save_Gradient", 4, 340, 130, XK_Return, e2e::DocumentAfter::Kept);
   if (!skipped_.empty()) GTEST_SKIP() << skipped_;
   ASSERT_TRUE(seen.dialog_seen);
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "save_gradient_dialog_x11.png", seen.dialog));

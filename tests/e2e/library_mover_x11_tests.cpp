@@ -15,7 +15,8 @@ using e2e::picture_dir;
 
 TEST_F(EffectDialogsX11, TheGradientMoverShowsTheGradientLibraryBesideAClosedSide) {
   const EffectOnScreen seen =
-      run_effect(0x00FFFFFF, [](canvas*) {}, "MenuGradientsPal|Gradient_Mover", 15, 560, 392);
+      run_effect(0x00FFFFFF, [](canvas*) {}, "MenuGradientsPal|Gradient_Mover", 15, 560, 392, XK_Return,
+                 e2e::DocumentAfter::Kept);
   if (!skipped_.empty()) GTEST_SKIP() << skipped_;
   ASSERT_TRUE(seen.dialog_seen);
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "gradient_mover_x11.png", seen.dialog));

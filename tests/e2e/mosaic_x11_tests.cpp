@@ -5,6 +5,7 @@
 // PNG files for people to look at (BRISAL_SCREENSHOT_DIR or the test's scratch folder).
 #include <cstdint>
 
+#include "app/values/random_numbers.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "color/current_colours.h"
@@ -51,7 +52,7 @@ TEST_F(EffectDialogsX11, TheMosaicDialogOpensBesideTheTilesAndDoneKeepsThem) {
         end_tile_stroke(doc);
         free_tile_render_buffers();
       },
-      "MenuCanvas|Make_Mosaic", 16, 400, 260);
+      "MenuCanvas|Make_Mosaic", 16, 400, 260, XK_Return, e2e::DocumentAfter::Kept);
   if (!skipped_.empty()) GTEST_SKIP() << skipped_;
   ASSERT_TRUE(seen.dialog_seen);
   ASSERT_FALSE(seen.dialog.rgb.empty());
@@ -81,11 +82,15 @@ TEST_F(EffectDialogsX11, TesselationCellsAreTilesTheMosaicDialogThenEdits) {
         current_canvas = doc;
         doc->paper_colour = 0xFF302820;
         set_painting_colour(0x0060B0E0);
+        // The points are drawn at random, and the generator is seeded from the clock: a seed of
+        // its own gives the run the same cells, and so the same share of grout, every time.
+        g_random_state = kRandomSeedWhenNoTicks;
+        g_random_seeded = 1;
         begin_tesselation(doc->width, doc->height);
         perform_tesselation_action(kSpacedPoints);
         convert_tesselation(doc);
       },
-      "MenuCanvas|Make_Mosaic", 16, 400, 260);
+      "MenuCanvas|Make_Mosaic", 16, 400, 260, XK_Return, e2e::DocumentAfter::Kept);
   if (!skipped_.empty()) GTEST_SKIP() << skipped_;
   ASSERT_TRUE(seen.dialog_seen);
   ASSERT_FALSE(seen.after.rgb.empty());

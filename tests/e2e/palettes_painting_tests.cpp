@@ -25,6 +25,7 @@
 #include "palettes/quickdraw_rect_object.h"
 #include "PicDB/picture_database.h"
 #include "program_run.h"
+#include "tbx_dialog_answers.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
 #include "tools/tool_stack.h"
@@ -157,6 +158,8 @@ TEST_F(PalettesPainting, TheToolVariantAndColourChosenWithTheMousePaintTheStroke
             reddish += r > g + 10 && r > bl + 10;
           }
         }
+        // The painted document asks at the quit: Don't Save, as the user would.
+        tbxtest_push_answer(3);
         break;
       }
       default:
@@ -165,7 +168,8 @@ TEST_F(PalettesPainting, TheToolVariantAndColourChosenWithTheMousePaintTheStroke
     step = 100;
     PostMessageA(main, WM_CLOSE, 0, 0);
   });
-  run("");
+  // A run that ended after an error skipped its shutdown and leaves its documents to the next.
+  EXPECT_EQ(run(""), 0);
   ASSERT_TRUE(all_shown);
   EXPECT_EQ(tool, T::kBrushTool);
   EXPECT_FALSE(first_variant.empty());
@@ -229,7 +233,8 @@ TEST_F(PalettesPainting, TheHeldToolboxButtonOpensItsFlyout) {
     step = 100;
     PostMessageA(main, WM_CLOSE, 0, 0);
   });
-  run("");
+  // A run that ended after an error skipped its shutdown and leaves its documents to the next.
+  EXPECT_EQ(run(""), 0);
   ASSERT_TRUE(brush_shown);
   EXPECT_EQ(after_flyout, T::kOvalSelectionTool);
   EXPECT_EQ(slot_shows, T::kOvalSelectionTool);

@@ -25,6 +25,7 @@
 #include "tbx_text.h"
 #include "win32_module.h"
 #include "win32_user.h"
+#include "windows/document_lifecycle.h"
 
 namespace e2e {
 
@@ -78,8 +79,12 @@ class ProgramRun : public ::testing::Test {
       std::error_code error;
       std::filesystem::remove_all(private_runtime_folder() + kept, error);
     }
-    // The next new document's size is kept for a process's run and never stored.
+    // The next new document's size is kept for a process's run and never stored, and the
+    // default names count from 1 in each process.
     new_image_settings() = NewImageSettings{};
+    untitled_counter() = 1;
+    // Alert answers an earlier test queued and its run never took are not this test's.
+    tbxtest_clear_answers();
     desktop = std::make_unique<plat::test::Desktop>();
     unsigned char folder[256] = {};
     tbx_cstr_to_pstr(BRISAL_PROGRAM_FOLDER, folder);

@@ -1,5 +1,7 @@
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -124,19 +126,32 @@ TEST_F(ProgramStart, ASecondStartInTheSameProcessComesUpAsTheFirstDid) {
   }
 }
 
+// An emergency end is the end of the process: nothing is shut down, so no later start may follow
+// it. The run is made in a process of its own, which reports by its exit what it found.
 TEST_F(ProgramStart, TheEmergencyEndSkipsTheShutdownListAndStillClosesTheWindow) {
-  HWND seen = nullptr;
-  Ticker::start(200, [&] {
-    if (HWND main = main_window(); main && !seen) {
-      seen = main;
-      PostMessageA(main, kEmergencyEndMessage, 0, 0);
-    }
-  });
-  EXPECT_EQ(run(""), kFailedRunExitCode);  // an end that is not a quit says so
-  ASSERT_NE(seen, nullptr);
-  EXPECT_FALSE(IsWindow(seen));
-  EXPECT_TRUE(shutdown_steps.empty());
-  EXPECT_EQ(run_loop_flags().shutdownDone, 0);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        HWND seen = nullptr;
+        Ticker::start(200, [&] {
+          if (HWND main = main_window(); main && !seen) {
+            seen = main;
+            PostMessageA(main, kEmergencyEndMessage, 0, 0);
+          }
+        });
+        const int code = run("");
+        std::string wrong;
+        // An end that is not a quit says so.
+        if (code != kFailedRunExitCode) wrong += " exit code " + std::to_string(code) + ";";
+        if (!seen) wrong += " no main window;";
+        if (seen && IsWindow(seen)) wrong += " the window is still open;";
+        for (const std::string& step : shutdown_steps) wrong += " shutdown step '" + step + "' ran;";
+        if (run_loop_flags().shutdownDone != 0) wrong += " the shutdown is marked done;";
+        std::fprintf(stderr, "emergency end:%s\n", wrong.empty() ? " as expected" : wrong.c_str());
+        std::fflush(stderr);
+        std::_Exit(wrong.empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "emergency end: as expected");
 }
 
 class LoadWatch : public Vantyr::Brisal::Framework::Object {

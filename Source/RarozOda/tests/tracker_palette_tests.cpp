@@ -3,6 +3,7 @@
 // scroll bar's range and the view commands.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -226,6 +227,35 @@ TEST_F(TrackerPalette, TheStripAndThePaletteShareOneTrackerWhicheverComesFirst) 
     EXPECT_EQ(page, 151 / shown->CellSize());
   }
   list_ = *tracker_buddy_slot("main");
+}
+
+// The list shown in two places at once (the palette and a second copy of its page, as the
+// palette store keeps one) lets both go when it is freed at quit: the copy disposed after it must
+// not reach the freed list, and the palette still open keeps its area without the list.
+TEST_F(TrackerPalette, TheListFreedAtQuitLetsGoOfEveryAreaThatShowsIt) {
+  const unsigned char name[] = "\x07" "Tracker";
+  PaletteRecord* copy = read_palette_resource(37);
+  ASSERT_NE(copy, nullptr);
+  quickdraw_rect_object* copied = nullptr;
+  for (TQueue* at = copy->objects.next; at != &copy->objects; at = at->next)
+    if (auto* object = dynamic_cast<quickdraw_rect_object*>(at))
+      if (object->control_name[0] == name[0] && std::memcmp(object->control_name + 1, name + 1, name[0]) == 0)
+        copied = object;
+  ASSERT_NE(copied, nullptr);
+  quickdraw_rect_object* shown = find_list_area(kTrackerPalette, name);
+  ASSERT_EQ(copied->buddy, list_);
+  ASSERT_EQ(shown->buddy, list_);
+  release_program_tracker_list();
+  EXPECT_EQ(copied->buddy, nullptr);
+  EXPECT_EQ(shown->buddy, nullptr);
+  EXPECT_EQ(DataSourceRegistry::Instance()->Find("brush-tracker-source"), nullptr);
+  dispose_palette(copy);
+  close_tracker_palette();
+  // The next start's palette has a list of its own again.
+  ASSERT_TRUE(open_tracker_palette());
+  list_ = *tracker_buddy_slot("main");
+  ASSERT_NE(list_, nullptr);
+  EXPECT_EQ(find_list_area(kTrackerPalette, name)->buddy, list_);
 }
 
 // A locked row carries the lock picture in the middle of its lower part; an unlocked row has

@@ -267,16 +267,27 @@ BLTrackerBuddy* program_tracker_list() {
 void release_program_tracker_list() {
   BLTrackerBuddy*& list = program_list();
   if (!list) return;
-  // A palette still open keeps its area, not the list.
-  if (quickdraw_rect_object* area = find_list_area(kTrackerPalette, kTrackerAreaName))
-    if (area->buddy == list) area->buddy = nullptr;
+  // A palette still open, or one kept in the palette store, keeps its area, not the list.
+  list->LeaveAreas();
   BLTrackerBuddy** slot = tracker_buddy_slot("main");
   if (*slot == list) *slot = nullptr;
   delete list;
   list = nullptr;
 }
 
+void BLTrackerBuddy::ShownInArea(quickdraw_rect_object* area) {
+  if (area && std::find(areas_.begin(), areas_.end(), area) == areas_.end()) areas_.push_back(area);
+}
+
+void BLTrackerBuddy::LeaveAreas() {
+  for (quickdraw_rect_object* area : areas_)
+    if (area->buddy == this) area->buddy = nullptr;
+  areas_.clear();
+  trackerArea_ = nullptr;
+}
+
 void BLTrackerBuddy::ReleaseFromArea(quickdraw_rect_object* area) {
+  areas_.erase(std::remove(areas_.begin(), areas_.end(), area), areas_.end());
   if (trackerArea_ == area) trackerArea_ = nullptr;
   visible_rows_ = 0;
   if (this != program_list()) delete this;

@@ -90,6 +90,11 @@ class BLTrackerBuddy : public CListBuddy {
   int32_t ContextMenu(const TbxEventRecord* event, int16_t flag) override;
   // The program's tracker outlives the palette area that shows it: it only forgets the area.
   void ReleaseFromArea(quickdraw_rect_object* area) override;
+  // An area made to show the list: the Tracker palette's, and the same page kept in the palette
+  // store. Each is let go when the list is freed, so that none is left pointing at it.
+  void ShownInArea(quickdraw_rect_object* area);
+  // Every area that shows the list keeps its place without it.
+  void LeaveAreas();
   void SetFirstRow(int32_t row) override { first_row_ = row; }
 
   // The file in the user's content folder.
@@ -123,6 +128,7 @@ class BLTrackerBuddy : public CListBuddy {
   std::unique_ptr<Vantyr::Brisal::Framework::DataSource<int>> changes_;
   TQZStringUTF8 fileName_;
   quickdraw_rect_object* trackerArea_ = nullptr;  // the palette's area, found once
+  std::vector<quickdraw_rect_object*> areas_;     // every area showing the list
   unsigned char lockItemText_[256] = {};
   bool read_ = false;
 };

@@ -41,6 +41,7 @@
 #include "content/template_documents.h"
 #include "commands/menu_table.h"
 #include "content/image_portfolio_palette.h"
+#include "palettes/palette_help_tags.h"
 #include "palettes/info_palette.h"
 #include "content/contents_manager.h"
 #include "content/workspace_manager.h"
@@ -359,6 +360,7 @@ void release_run_objects() {
   free_selector_options_menus();
   free_shape_work_blocks();
   release_color_set();  // the colour selectors that read it are gone with the bars
+  forget_palette_help_tags();
   tbx_close_screen_port();
   tbx_release_main_screen_device();
 }

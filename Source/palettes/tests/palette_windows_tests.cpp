@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 
 #include "Framework/ItemFactory.h"
@@ -11,6 +12,9 @@
 #include "app/frame/main_window_handlers.h"
 #include "desktop.h"
 #include "palettes/palette_help_tags.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/quickdraw_rect_object.h"
+#include "tbx_event.h"
 #include "palettes/palette_list.h"
 #include "palettes/palette_visibility.h"
 #include "palettes/tooltip_preference.h"
@@ -107,6 +111,50 @@ TEST(PaletteVisibility, TheToggleFlipsThePreference) {
 }  // namespace
 
 namespace {
+
+// A press over a palette keeps the tags quiet until the pointer moves on from where it was let
+// go. At the end of a run that quiet is forgotten: in the next start, a pointer resting on an
+// object that has help brings its tag, though the last run ended with the button pressed there.
+TEST(PaletteHelpTags, APressLeftFromTheLastRunDoesNotQuietenTheNextRunsTags) {
+  plat::test::Desktop desktop;
+  refresh_screen_geometry(get_screen_geometry());
+  const bool enabled = help_tags_enabled();
+  set_help_tags(1);
+  PaletteRecord palette;
+  palette.window = new_window(100);
+  const ShortRect bounds{10, 10, 40, 90};
+  quickdraw_rect_object area(-1, -1, bounds, bounds);
+  const unsigned char note[] = "\x06" "Mixing";
+  std::memcpy(area.note, note, sizeof note);
+  queue_append(palette.objects, &area);
+  TbxEventRecord event{};
+  event.where = ShortPoint{20, 30};
+  // Rests on the object, a tick at a time, until its tag comes or 3 times its delay has passed.
+  auto rest = [&] {
+    for (int i = 0; i < 3 * kHelpTagRestTicks && !help_tag_window(); ++i) {
+      desktop.clock().advance(plat::test::ms(17));
+      event.what = 0;
+      event.when = tbx_ticks_since_start();
+      run_help_tag_delay(&palette, &event);
+    }
+    return palette_help_tag_text();
+  };
+  desktop.clock().advance(plat::test::ms(100));
+  EXPECT_EQ(rest(), L"Mixing");
+  // The press, and the run's end before the button comes back up.
+  dismiss_palette_tooltip();
+  event.what = kTbxMouseDown;
+  event.when = tbx_ticks_since_start();
+  run_help_tag_delay(&palette, &event);
+  EXPECT_EQ(rest(), L"") << "quiet after a press";
+  forget_palette_help_tags();
+  EXPECT_EQ(rest(), L"Mixing");
+  forget_palette_help_tags();
+  EXPECT_EQ(help_tag_window(), nullptr);
+  queue_unlink(&area);
+  tbx_dispose_window(palette.window);
+  set_help_tags(enabled ? 1 : 0);
+}
 
 // A tag of two lines is two line heights high, as wide as the wider line and a margin each side,
 // its top 20 pixels below the point; while a modal dialog runs no tag is made.

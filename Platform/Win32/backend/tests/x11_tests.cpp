@@ -545,24 +545,38 @@ TEST(X11Smoke, FilesDraggedInOverXdndArriveStepByStep) {
   backend->show_surface(id, true);
   std::vector<uint32_t> pixels(100 * 80, 0xFF404040);
   backend->present(id, PixelView{pixels.data(), 100, 80, 100}, {});
-  // Our window, as the other program finds it under the pointer.
+  // Our window, as the other program finds it once it is mapped and says it takes drops. It is
+  // looked for by its title among the top windows: the tests that share the display put windows
+  // of their own over the spot, and under the pointer the other program could pick one of them.
   Window root = DefaultRootWindow(other);
+  const Atom aware = XInternAtom(other, "XdndAware", False);
+  auto ours = [&](Window w) {
+    char* name = nullptr;
+    const bool named = XFetchName(other, w, &name) && name && std::string(name) == "xdnd";
+    if (name) XFree(name);
+    if (!named) return false;
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(other, w, &attributes) || attributes.map_state != IsViewable) return false;
+    Atom type;
+    int format;
+    unsigned long n = 0, after;
+    unsigned char* data = nullptr;
+    const bool takes_drops = XGetWindowProperty(other, w, aware, 0, 1, False, AnyPropertyType, &type, &format, &n,
+                                                &after, &data) == Success && n == 1;
+    if (data) XFree(data);
+    return takes_drops;
+  };
   Window target = 0;
-  for (int i = 0; i < 100 && !target; ++i) {
+  // Bounded by time, not turns: a turn of the program's side ends at its first event.
+  for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+       !target && std::chrono::steady_clock::now() < until;) {
     backend->wait(20);
-    int x, y;
-    Window child = 0;
-    XTranslateCoordinates(other, root, root, 350, 340, &x, &y, &child);
-    if (child) {
-      Atom type;
-      int format;
-      unsigned long n = 0, after;
-      unsigned char* data = nullptr;
-      if (XGetWindowProperty(other, child, XInternAtom(other, "XdndAware", False), 0, 1, False, AnyPropertyType, &type,
-                             &format, &n, &after, &data) == Success && n == 1)
-        target = child;
-      if (data) XFree(data);
-    }
+    Window parent = 0, top = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(other, root, &top, &parent, &children, &count)) continue;
+    for (unsigned int i = count; i-- > 0 && !target;)
+      if (ours(children[i])) target = children[i];
+    if (children) XFree(children);
   }
   ASSERT_NE(target, 0u);
 
@@ -589,7 +603,8 @@ TEST(X11Smoke, FilesDraggedInOverXdndArriveStepByStep) {
   // Runs both sides until the other program has heard `count` replies; our side answers each
   // step the way the window core does, taking the copy.
   auto run_until_replies = [&](size_t count) {
-    for (int i = 0; i < 200 && replies.size() < count; ++i) {
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         replies.size() < count && std::chrono::steady_clock::now() < until;) {
       backend->wait(10);
       for (; answered < events.drags.size(); ++answered)
         if (events.drags[answered].phase != ExternalDrag::Phase::Leave) backend->answer_external_drag(1);
