@@ -26,6 +26,14 @@
 #include "commands/tests/main_resources.h"
 #include "document/layers/composite_method_choice.h"
 #include "document/layers/opacity_values.h"
+#include "document/layers/layer_controls.h"
+#include "document/layers/layer_conversion.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_pool.h"
+#include "effects/align/align_layers.h"
+#include "effects/canvas_size.h"
+#include "effects/flips/flip_commands.h"
+#include "effects/mosaic/mosaic_scripts.h"
 #include "document/undo/undo_record.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
@@ -168,6 +176,46 @@ TEST_F(ShippedMenus, TheDrawingSelectionAndTransformStepsHaveUndoNames) {
     const std::wstring name = undo_operation_name(r, false);
     EXPECT_FALSE(name.empty() || name.front() == L'~') << step.what;
   }
+}
+
+// A step made of several records is named after the operation that groups them. The program ships
+// no string list of group names, and every such step showed "Undo ~17_212~" and the like.
+TEST_F(ShippedMenus, AStepGroupedUnderAnOperationIsNamedAfterIt) {
+  canvas* document = create_canvas(40, 60, folder_ + "/grouped.rif", 0x00FFFFFF, false);
+  ASSERT_NE(document, nullptr);
+  canvas* const previous_canvas = current_canvas;
+  current_canvas = document;
+  auto* image = new layer;
+  image->selected = 1;
+  document->append_child(image);
+  document->set_current_layer(image);
+  auto plain_name = [](int16_t operation) {
+    UndoRecord r;
+    r.operation = operation;
+    return undo_operation_name(r, false);
+  };
+  auto newest_name = [&] { return undo_operation_name(*newest_undo_record(document), false); };
+
+  // The opacity typed or dragged in the Layers palette, through its own command.
+  const int32_t previous_opacity = FloaterOpacity::Instance().Value();
+  FloaterOpacity::Instance().SetValueQuietly(0x8000);
+  apply_opacity_to_selected_layers();
+  FloaterOpacity::Instance().SetValueQuietly(previous_opacity);
+  EXPECT_EQ(image->attributes.opacity, 0x8000);
+  EXPECT_EQ(newest_name(), plain_name(kOpOpacityChange));
+
+  for (int16_t operation : {kOpCollapseGroup, kAlignOpcode, kInitMosaicOpcode, kFlipHorizontalOpcode,
+                            kFlipVerticalOpcode, kRotate180Operation, kCanvasSizeOpcode, kCropOpcode}) {
+    {
+      UndoGroupScope one_step(document, operation);
+      ASSERT_TRUE(begin_undo_record(document, undo_selection, operation, false));
+    }
+    const std::wstring name = newest_name();
+    EXPECT_FALSE(name.empty() || name.front() == L'~') << operation;
+    EXPECT_EQ(name, plain_name(operation)) << operation;
+  }
+  current_canvas = previous_canvas;
+  release_cruiser(document);
 }
 
 TEST_F(ShippedMenus, TheFileMenuEndsWithOneSeparatorBeforeQuitSoTheRecentFilesFollowItsLastCommand) {

@@ -12,6 +12,7 @@
 #include "document/layers/duplicate_items.h"
 #include "document/layers/layer_bounds.h"
 #include "document/layers/layer_combine.h"
+#include "document/layers/layer_commands.h"
 #include "document/layers/layer_controls.h"
 #include "document/layers/layer_conversion.h"
 #include "document/layers/layer_creation.h"
@@ -684,6 +685,32 @@ TEST_F(LayerCommands, ThumbnailsSampleTheNearestPixelOfTheItemOrOfTheCanvas) {
   uint32_t own = 0;
   get_canvas_row_with_wet_paint(c, 31, 63, 1, &own);
   EXPECT_EQ(at(**canvas_map, 40, 20) & 0x00FFFFFF, own & 0x00FFFFFF);
+}
+
+// Undoing a drop gives the canvas its pixels back while the dropped layer is current again; the
+// canvas's thumbnail in the Layers palette showed the dropped paint until the canvas changed again.
+TEST_F(LayerCommands, UndoAndRedoOfADropRemakeTheCanvasThumbnail) {
+  c->thumbnails = ThumbnailCache::Create(c);
+  ThumbnailCache& cache = *c->thumbnails;
+  layer* l = image(40, 30);
+  std::vector<uint32_t> red(40, 0x00FF0000);
+  for (int16_t y = 0; y < 30; ++y) l->plane_database(plane_colour)->pb_put(y, 0, 40, red.data());
+  l->selected = 1;
+  c->set_current_layer(l);
+  auto canvas_thumbnail_pixel = [&] {
+    const TbxPixMap& m = **cache.GetLayerThumbnail(c, 32);
+    return static_cast<const uint32_t*>(m.baseAddr)[1 * ((m.rowBytes & 0x3FFF) / 4) + 1] & 0x00FFFFFF;
+  };
+  const uint32_t before = canvas_thumbnail_pixel();
+  drop_and_select_layers();  // Layers > Drop
+  ASSERT_EQ(list_count(c->children), 0);
+  const uint32_t dropped = canvas_thumbnail_pixel();
+  ASSERT_NE(dropped, before);
+  undo_last_operation(false);
+  ASSERT_EQ(c->current_layer, l);
+  EXPECT_EQ(canvas_thumbnail_pixel(), before);
+  redo_last_operation();
+  EXPECT_EQ(canvas_thumbnail_pixel(), dropped);
 }
 
 }  // namespace

@@ -285,8 +285,9 @@ void exchange_picture_nodes(UndoRecord* r) {
     } else {
       rasterize_friskets_into_mask(front, front->frisket_list, &front->mask_bounds);
     }
+    // Any picture of the node list may have changed, not only the composite.
     if (front->thumbnails)
-      front->thumbnails->ForgetComposite();
+      front->thumbnails->ForgetAllLayers();
   }
   redraw_bound_controls(kResolutionControls, false);
 }

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "app/text/string_lists.h"
+#include "app/text/ui_texts.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser.h"
 #include "document/tree/document_globals.h"
@@ -30,6 +31,7 @@ namespace {
 
 // The names of undo groups made under an operation code.
 constexpr int16_t kUndoGroupNameList = 17;
+constexpr const wchar_t* kOperationNameCategory = L"ScriptExtName";
 
 // Never freed: records may be referenced by canvases until the process ends.
 UndoRecord* pool = nullptr;
@@ -330,6 +332,20 @@ void free_undo_list(ListHead& list) {
 
 void install_undo_pool() { IRIP::SetFreeMemoryRequestCallback(&free_oldest_undo_record); }
 
+namespace {
+
+// List 17 names a group where a language ships it; otherwise the operation's own name, the one the
+// Edit menu gives a record of that operation, so a step never shows a missing text as its name.
+std::wstring undo_group_name(int16_t operation) {
+  std::wstring text;
+  if (get_indexed_wstring(text, kUndoGroupNameList, operation)) return text;
+  const std::wstring key = std::to_wstring(operation);
+  StringTable* names = menu_string_table();
+  return names->Contains(kOperationNameCategory, key) ? names->Lookup(kOperationNameCategory, key) : std::wstring();
+}
+
+}  // namespace
+
 UndoGroupScope::UndoGroupScope(canvas* owner, int16_t operation)
     : owner_(owner), operation_(operation) {
   open();
@@ -348,9 +364,8 @@ void UndoGroupScope::open() {
 
 UndoGroupScope::~UndoGroupScope() {
   if (!owner_) return;
-  std::wstring text;
-  if (operation_ < 1) text = StringTable::Instance()->Lookup(category_, key_);
-  else get_indexed_wstring(text, kUndoGroupNameList, operation_);
+  const std::wstring text = operation_ < 1 ? StringTable::Instance()->Lookup(category_, key_)
+                                           : undo_group_name(operation_);
   // The records keep their names as UTF-16.
   const std::u16string name = plat::to_utf16(text);
   const int16_t group = static_cast<int16_t>(owner_->undo_group);

@@ -1,7 +1,6 @@
 #include "document/undo/undo_redo.h"
 
 #include "commands/control_binding.h"
-#include "commands/control_binding.h"
 #include "commands/edit_menu.h"
 #include "commands/menu_table.h"
 #include "document/compositing/redraw.h"
@@ -16,6 +15,7 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pool.h"
 #include "effects/underpainting.h"
+#include "palettes/ThumbnailCache.h"
 #include "scripts/keyword_commands.h"
 #include "scripts/session_script.h"
 #include "selection/private_clipboard.h"
@@ -65,6 +65,9 @@ void redraw_after(UndoRecord* r, bool route_rule) {
 
 void after_each(canvas* c) {
   set_document_changed(c->document_changed, true);
+  // A step can change pictures that are not selected now (undoing a drop gives the canvas its
+  // pixels back while the dropped layer is current again), so every thumbnail is made anew.
+  if (c->thumbnails) c->thumbnails->ForgetAllLayers();
   invalidate_marquee_bitmap();
   update_menu_state();
 }
