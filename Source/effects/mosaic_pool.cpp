@@ -10,6 +10,8 @@ constexpr int32_t kMostOutlinePoints = 4091;
 
 }  // namespace
 
+static_assert(alignof(TileOutline) <= kVlrAlignment);
+
 TileOutline* new_tile_outline(int16_t n) {
   if (n < 0 || n > kMostOutlinePoints) return nullptr;
   void* block = vlr_alloc(static_cast<int32_t>(tile_outline_bytes(n)));

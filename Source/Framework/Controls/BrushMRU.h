@@ -97,7 +97,8 @@ class Brush_MRU : public Object {
   virtual bool IsInFavoritesZone(int32_t, int32_t, bool) { return false; }
   virtual int32_t FavoriteRowAt(int32_t, int32_t, bool) { return -1; }
   virtual int32_t GetContentOriginX() { return x; }
-  virtual int32_t GetContentOriginY() { return y; }
+  // Before the control is placed its position is still unset; the buttons are laid out from 0.
+  virtual int32_t GetContentOriginY() { return y == unset ? 0 : y; }
   virtual int32_t GetFavoritesZoneHeight();
   virtual int32_t GetTrackerZoneHeight();
   virtual void BeginButtonDrag(Button*) {}

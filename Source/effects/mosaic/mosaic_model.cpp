@@ -108,6 +108,8 @@ void drop_tile(MosaicTile* t) {
 
 }  // namespace
 
+static_assert(alignof(MosaicTile) <= kVlrAlignment && alignof(TileStyle) <= kVlrAlignment);
+
 MosaicTile* new_mosaic_tile() {
   void* block = vlr_alloc(static_cast<int32_t>(sizeof(MosaicTile)));
   return block ? new (block) MosaicTile : nullptr;

@@ -47,6 +47,8 @@ QuadEdgeRecord* lay_out(Triangulation* t, void* block) {
   return r;
 }
 
+static_assert(alignof(QuadEdgeRecord) <= kVlrAlignment && alignof(Triangulation) <= kVlrAlignment);
+
 QuadEdge* make_edge(Triangulation* t) {
   void* block = VLRALLOC(t->pool, static_cast<int32_t>(sizeof(QuadEdgeRecord)));
   return block ? &lay_out(t, block)->edges[0] : nullptr;

@@ -3,6 +3,7 @@
 // property after every insertion, points inserted twice, on an edge, on a circle, and the box.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include <cmath>
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int32_t kHeader = static_cast<int32_t>(sizeof(VlrBlockHeader));
+constexpr int32_t kHeader = kVlrHeaderBytes;
 
 class VlrPoolTest : public ::testing::Test {
  protected:
@@ -41,10 +42,10 @@ TEST_F(VlrPoolTest, CarvesBlocksFromTheLowEndAndJoinsFreedOnesIntoOneHole) {
   void* zero = VLRALLOC(pool, 0);
   ASSERT_NE(zero, nullptr);
   EXPECT_EQ(reinterpret_cast<VlrBlockHeader*>(static_cast<uint8_t*>(zero) - kHeader)->size, kHeader);
-  void* a = VLRALLOC(pool, 10);  // rounded up to 12
+  void* a = VLRALLOC(pool, 10);  // rounded up to 16
   void* b = VLRALLOC(pool, 20);
   void* c = VLRALLOC(pool, 30);
-  EXPECT_EQ(static_cast<uint8_t*>(b) - static_cast<uint8_t*>(a), 12 + kHeader);
+  EXPECT_EQ(static_cast<uint8_t*>(b) - static_cast<uint8_t*>(a), 16 + kHeader);
   VLRFREE(pool, a);
   VLRFREE(pool, c);
   EXPECT_EQ(hole_count(table), 2) << "a's place, and c's joined with the free end";
@@ -123,17 +124,54 @@ TEST_F(VlrPoolTest, TheSharedPoolServesZeroedBlocksAndKnowsItsOwn) {
   vlr_destroy_pool(own);
 }
 
+// The records hold pointers and doubles: a block of any size, in a pool of any slot count (the
+// bitmap before the slots and the data area takes whole words), is aligned for them.
+TEST_F(VlrPoolTest, EveryBlockIsAlignedForTheRecordsItHolds) {
+  for (int32_t slots : {1, 8, 12, 300}) {
+    VlrPool* pool = vlr_create_pool(1000, slots);
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(pool->first_table->slots) % alignof(VlrHoleSlot), 0u) << slots;
+    std::vector<void*> blocks;
+    for (int32_t size = 0; size < 40; ++size) {
+      void* p = VLRALLOC(pool, size);
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % kVlrAlignment, 0u) << "slots " << slots << ", size " << size;
+      blocks.push_back(p);
+    }
+    // Freed in a different order, the joined holes still cut aligned blocks.
+    for (size_t i = 0; i < blocks.size(); i += 2) VLRFREE(pool, blocks[i]);
+    for (int32_t size = 1; size < 30; size += 3) {
+      void* p = VLRALLOC(pool, size);
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % kVlrAlignment, 0u) << "slots " << slots << ", size " << size;
+    }
+    vlr_destroy_pool(pool);
+  }
+}
+
+TEST_F(VlrPoolTest, SizesNearTheLimitAreRefusedNotWrapped) {
+  VlrPool* pool = vlr_create_pool(1000, 8);
+  ASSERT_NE(pool, nullptr);
+  plat::message_box_answers().clear();
+  plat::message_box_answers().push(1);
+  EXPECT_EQ(VLRALLOC(pool, INT32_MAX), nullptr);
+  ASSERT_EQ(plat::message_box_answers().shown().size(), 1u);
+  EXPECT_EQ(plat::message_box_answers().shown()[0].text, L"Corrupt hole size in VLRALLOC");
+  plat::message_box_answers().clear();
+  vlr_destroy_pool(pool);
+}
+
 TEST_F(VlrPoolTest, TheLargestBlockLeavesTheSmallestHole) {
   VlrPool* pool = vlr_create_pool(60000, 300);
   ASSERT_NE(pool, nullptr);
-  EXPECT_EQ(kHeader, 12);
+  EXPECT_EQ(kHeader, 16) << "the three header words padded to a pointer's alignment";
   ASSERT_NE(VLRALLOC(pool, 59968), nullptr);
-  EXPECT_EQ(pool->first_table->first_hole->size, 20);
+  EXPECT_EQ(pool->first_table->first_hole->size, 16);
   EXPECT_EQ(pool->first_table->next, pool->first_table) << "served by the first table";
   // A hole of exactly the block's size is passed over: a second table serves it.
-  ASSERT_NE(VLRALLOC(pool, 8), nullptr);
+  ASSERT_NE(VLRALLOC(pool, 0), nullptr);
   EXPECT_NE(pool->first_table->next, pool->first_table);
-  EXPECT_EQ(pool->first_table->first_hole->size, 20);
+  EXPECT_EQ(pool->first_table->first_hole->size, 16);
   vlr_destroy_pool(pool);
 }
 

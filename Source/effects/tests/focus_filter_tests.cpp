@@ -345,7 +345,10 @@ void CALLBACK click_blur_dialog(HWND, UINT, UINT_PTR, DWORD) {
     tbx_get_dialog_item(dialog, i, &kind, &handle, nullptr);
     if (i == 5 || i == 6 || i >= 9) {
       g_clicks.shown[i] = tbx_get_dialog_item_value(dialog, i);
-      if (handle) g_clicks.highlights[i] = static_cast<TbxControlHandle>(handle)->contrlHilite;
+      // Only a control item's handle is a control; a user item's is not to be read as one.
+      const int base = kind & 0x7F;
+      if (handle && base >= kTbxButtonItem && base <= kTbxControlItem)
+        g_clicks.highlights[i] = static_cast<TbxControlHandle>(handle)->contrlHilite;
     }
   }
   plat::test::InputScript& input = g_clicks.desktop->input();

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int32_t kHeaderBytes = static_cast<int32_t>(sizeof(VlrBlockHeader));
 constexpr int32_t kSplitMinimum = 16;  // a hole is split only when this much stays
 constexpr int32_t kSharedCapacity = 60000;
 constexpr int32_t kSharedSlots = 300;
@@ -20,7 +19,13 @@ VlrPool*& shared_pool() {
   return pool;
 }
 
-int32_t bitmap_bytes(int32_t slots) { return ((slots + 7) / 8 + 3) / 4 * 4; }
+int32_t round_up(int32_t bytes, int32_t to) { return (bytes + to - 1) / to * to; }
+
+// The slots behind the bitmap hold pointers, and the data area behind them the pool's records:
+// the bitmap is padded to keep both aligned.
+int32_t bitmap_bytes(int32_t slots) { return round_up((slots + 7) / 8, kVlrAlignment); }
+static_assert(sizeof(VlrPool) % kVlrAlignment == 0 && sizeof(VlrTable) % kVlrAlignment == 0 &&
+              sizeof(VlrHoleSlot) % kVlrAlignment == 0);
 
 size_t table_bytes(int32_t capacity, int32_t slots) {
   return sizeof(VlrTable) + static_cast<size_t>(bitmap_bytes(slots)) + sizeof(VlrHoleSlot) * static_cast<size_t>(slots) +
@@ -71,7 +76,7 @@ void* cut(VlrPool* pool, VlrTable* t, VlrHoleSlot* h, int32_t c) {
   header->use_count = 1;
   header->size = c;
   header->set_table(t);
-  return reinterpret_cast<uint8_t*>(header) + kHeaderBytes;
+  return reinterpret_cast<uint8_t*>(header) + kVlrHeaderBytes;
 }
 
 // A new hole for the freed block before h (or at the ring's end when h is null); without a
@@ -135,7 +140,8 @@ void vlr_destroy_pool(VlrPool* pool) {
 
 void* VLRALLOC(VlrPool* pool, int32_t size) {
   if (!pool || size < 0) return nullptr;
-  const int32_t c = (size + 3) / 4 * 4 + kHeaderBytes;
+  // Sizes near the 32-bit limit are refused before rounding could overflow them.
+  const int32_t c = size < pool->capacity ? round_up(size, kVlrAlignment) + kVlrHeaderBytes : pool->capacity;
   if (c >= pool->capacity) {
     report("Corrupt hole size in VLRALLOC");
     return nullptr;
@@ -168,7 +174,7 @@ void* VLRALLOC(VlrPool* pool, int32_t size) {
 
 void VLRFREE(VlrPool* pool, void* address) {
   if (!pool || !address) return;
-  auto* header = reinterpret_cast<VlrBlockHeader*>(static_cast<uint8_t*>(address) - kHeaderBytes);
+  auto* header = reinterpret_cast<VlrBlockHeader*>(static_cast<uint8_t*>(address) - kVlrHeaderBytes);
   VlrTable* t = header->table_offset > 0 ? header->table() : nullptr;
   if (!t || !owns_table(pool, t)) {
     report("Bad Table Address in VLRFREE");
@@ -215,7 +221,7 @@ VlrPool* shared_vlr_pool() { return shared_pool(); }
 void* vlr_alloc(int32_t size) {
   init_shared_vlr_pool();
   void* block = VLRALLOC(shared_pool(), size);
-  if (block) std::memset(block, 0, static_cast<size_t>((size + 3) / 4 * 4));
+  if (block) std::memset(block, 0, static_cast<size_t>(round_up(size, kVlrAlignment)));
   return block;
 }
 

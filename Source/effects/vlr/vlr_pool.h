@@ -39,6 +39,14 @@ struct VlrPool {
 // Every block handed out starts with this header; the caller gets the address behind it. The
 // table is kept as its distance below the header, so that the header stays three 32-bit words
 // on machines of any pointer size (a table's block is far below 2 GB).
+//
+// The records kept in the pool hold pointers and doubles, so every block, and the address behind
+// its header, is aligned to them: the header takes kVlrHeaderBytes (its three words padded) and
+// every block size is a multiple of kVlrAlignment. Words of 4 bytes would leave every other
+// record misaligned on a 64-bit machine.
+constexpr int32_t kVlrAlignment = 8;
+static_assert(alignof(void*) <= kVlrAlignment && alignof(double) <= kVlrAlignment &&
+              alignof(int64_t) <= kVlrAlignment);
 struct VlrBlockHeader {
   int32_t use_count;
   int32_t size;  // bytes, header included; a multiple of 4
@@ -50,11 +58,13 @@ struct VlrBlockHeader {
   }
 };
 static_assert(sizeof(VlrBlockHeader) == 12);
+constexpr int32_t kVlrHeaderBytes =
+    (static_cast<int32_t>(sizeof(VlrBlockHeader)) + kVlrAlignment - 1) / kVlrAlignment * kVlrAlignment;
 
 // Null when the tile engine cannot make room or the block cannot be had.
 VlrPool* vlr_create_pool(int32_t capacity, int32_t slots);
 void vlr_destroy_pool(VlrPool* pool);
-// At least size bytes; null for a negative size, a block that would not fit an empty table
+// At least size bytes, aligned to kVlrAlignment; null for a negative size, a block that would not fit an empty table
 // ("Corrupt hole size in VLRALLOC") or no memory.
 void* VLRALLOC(VlrPool* pool, int32_t size);
 // Gives a block back once its use count reaches 0; a block of another pool is refused ("Bad

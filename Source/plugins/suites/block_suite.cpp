@@ -1,5 +1,6 @@
 #include "plugins/suites/block_suite.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,8 +12,11 @@
 
 namespace {
 
-// The size header in front of every block the plug-in sees.
-constexpr size_t kHeader = sizeof(int32_t);
+// The size header in front of every block the plug-in sees: the size in its first four bytes,
+// padded so that the block behind it keeps malloc's alignment (plug-ins keep pointers and
+// doubles in their globals).
+constexpr size_t kSizeBytes = sizeof(int32_t);
+constexpr size_t kHeader = alignof(std::max_align_t);
 
 // The tile engine may open files while it pages out; the plug-in's resource file stays current.
 bool prepare(int32_t size) {
@@ -23,7 +27,7 @@ bool prepare(int32_t size) {
 }
 
 void* hand_out(void* raw, int32_t size) {
-  std::memcpy(raw, &size, kHeader);
+  std::memcpy(raw, &size, kSizeBytes);
   return static_cast<char*>(raw) + kHeader;
 }
 
@@ -63,7 +67,7 @@ int32_t kmwReallocateBlock(void* block, int32_t size, void** out) {
   }
   *out = block;
   int32_t old_size = 0;
-  std::memcpy(&old_size, header_of(block), kHeader);
+  std::memcpy(&old_size, header_of(block), kSizeBytes);
   if (old_size == size) return 0;
   if (size < 0) return kPluginErrorMemory;
   const bool large = size > kLargeBlockRequest;
@@ -82,7 +86,7 @@ int32_t kmwReallocateBlock(void* block, int32_t size, void** out) {
 
 int32_t kmwGetBlockSize(void* block, int32_t* size) {
   if (!block || !size) return kPluginErrorParameter;
-  std::memcpy(size, header_of(block), kHeader);
+  std::memcpy(size, header_of(block), kSizeBytes);
   return 0;
 }
 

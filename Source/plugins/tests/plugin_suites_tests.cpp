@@ -4,6 +4,9 @@
 // Reload, dispatch by exact selector name).
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -65,6 +68,9 @@ TEST(BlockSuite, BlocksKnowTheirSizeAndKeepTheirBytesWhenTheyGrow) {
   EXPECT_EQ(same, block);
   void* grown = nullptr;
   ASSERT_EQ(kmwReallocateBlock(block, 5000, &grown), 0);
+  // Plug-ins keep pointers and doubles in their blocks: both stay aligned as malloc's are.
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % alignof(std::max_align_t), 0u);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(grown) % alignof(std::max_align_t), 0u);
   EXPECT_EQ(kmwGetBlockSize(grown, &size), 0);
   EXPECT_EQ(size, 5000);
   for (int i = 0; i < 100; ++i) ASSERT_EQ(static_cast<uint8_t*>(grown)[i], static_cast<uint8_t>(i * 7)) << i;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -309,9 +310,12 @@ void read_path_resource(PsdReadContext& r, const unsigned char* name, uint32_t s
       FrisketControlPoint& k = f->control_points[static_cast<size_t>(p.knot)];
       k.flags = (sel == 2 || sel == 5) ? 0x110000 : 0x10000;
       FrisketControlPoint& previous = f->control_points[static_cast<size_t>(p.knot == 0 ? n - 1 : p.knot - 1)];
-      path_point(&rec.points[0], &previous, 2, height, width);
-      path_point(&rec.points[2], &k, 0, height, width);
-      path_point(&rec.points[4], &k, 1, height, width);
+      // The packed record leaves its points off their alignment: they are read from an aligned copy.
+      int32_t points[6];
+      std::memcpy(points, reinterpret_cast<const uint8_t*>(&rec) + offsetof(PsdPathRecord, points), sizeof points);
+      path_point(&points[0], &previous, 2, height, width);
+      path_point(&points[2], &k, 0, height, width);
+      path_point(&points[4], &k, 1, height, width);
       ++p.knot;
       if (--p.knots_left == 0) {
         if (sel > 2) k.flags = (k.flags & 0xF0) | 0x10000;

@@ -1,5 +1,6 @@
 #include "files/formats/psd/psd_records.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "app/values/byte_order.h"
@@ -50,7 +51,10 @@ void swap_psd_channel_info(PsdChannelInfo* c) {
 
 void swap_psd_path_record(PsdPathRecord* p) {
   swap_bytes16(&p->selector);
-  for (int32_t& v : p->points) swap_bytes32(&v);
+  // The points sit two bytes in, off their alignment in the packed record: they are reached as
+  // bytes, never through an int32_t reference.
+  uint8_t* points = reinterpret_cast<uint8_t*>(p) + offsetof(PsdPathRecord, points);
+  for (size_t i = 0; i < sizeof(PsdPathRecord::points) / sizeof(int32_t); ++i) swap_bytes32(points + i * sizeof(int32_t));
 }
 
 namespace {
