@@ -84,7 +84,7 @@ void Engine::take_brush() {
   if (model_) model_->ensure_built(brush_);
 }
 
-BuiltDab* Engine::current_dab() const {
+BuiltDab* Engine::look_up_dab() const {
   if (!context_.built_dab_handle) return nullptr;
   auto* dab = static_cast<BuiltDab*>(*context_.built_dab_handle);
   // The host swaps handles in and out around substitutions; only a dab this engine made and

@@ -21,6 +21,7 @@
 #include "global_functions.h"
 #include "colour/colour_variability.h"
 #include "dab_models.h"
+#include "dabworks.h"
 #include "models/model_context.h"
 #include "target/patch.h"
 #include "grain/paper_grain.h"
@@ -104,7 +105,11 @@ class Engine : private ModelServices {
   void take_brush();                         // sanitise the current record, choose the method
   int16_t build(uint8_t** captured);
   void dispose();
-  BuiltDab* current_dab() const;
+  // (The dab found last is answered inline: a stroke asks for it at every dab.)
+  BuiltDab* current_dab() const {
+    if (context_.built_dab_handle && known_live_ && *context_.built_dab_handle == known_live_) return known_live_;
+    return look_up_dab();
+  }
   bool buffers_ready() const;
   void allocate_buffers();
   // The refusal build_brush would give for a sanitised record (0 when supported).
@@ -130,7 +135,8 @@ class Engine : private ModelServices {
   void next_point(const PenState& p, int32_t* direction_out, const StructuredCloneParams& nozzle);
   void draw_end();
   Rect single_dab(const PenState& p, const DabInputs& inputs);
-  int32_t direction16() const;
+  // (Inline: the host is told the direction after every dab.)
+  int32_t direction16() const { return has_direction_ ? direction16_ : kNoStrokeDirection; }
 
   // Clone.
   void refigure_clone_mapping();
@@ -230,6 +236,11 @@ class Engine : private ModelServices {
   void fill_drip_colours(const Destination& to, const DabParams& dab);
   void paint_tile_rows(const Destination& to, uint32_t* pixels, int32_t tc, int32_t tr, int32_t x0, int32_t x1,
                        int32_t y0, int32_t y1, const uint16_t* weights, size_t stride);
+  // The rows of paint_tile_rows: the plain cover's, and every method's.
+  void cover_tile_rows(const Destination& to, uint32_t* pixels, int32_t tc, int32_t tr, int32_t x0, int32_t x1,
+                       int32_t y0, int32_t y1, const uint16_t* weights, size_t stride) const;
+  void paint_rows_by_method(const Destination& to, uint32_t* pixels, int32_t tc, int32_t tr, int32_t x0, int32_t x1,
+                            int32_t y0, int32_t y1, const uint16_t* weights, size_t stride);
   void paint_mask_rows(const Destination& to, uint32_t* pixels, int32_t tc, int32_t tr, int32_t x0, int32_t x1,
                        int32_t y0, int32_t y1, const uint16_t* weights, size_t stride);
   // Whether nothing between a dab's stamp and its painting reads the stamp (its weights go
@@ -261,8 +272,11 @@ class Engine : private ModelServices {
   // Whether the stroke has saved the tile of its own destination for undo already.
   bool saved_this_stroke(const IPictureDatabase* db, int32_t column, int32_t row) const;
   void open_undo_once();
-  int16_t origin_h_of() const;
-  int16_t origin_v_of() const;
+  // (Inline: every dab asks, and within a stroke the frame has them.)
+  int16_t origin_h_of() const { return frame_.ready ? frame_.origin_h : host_origin_h(); }
+  int16_t origin_v_of() const { return frame_.ready ? frame_.origin_v : host_origin_v(); }
+  int16_t host_origin_h() const;
+  int16_t host_origin_v() const;
 
   bool bound_ = false;
   BrisalGlobalContext context_{};
@@ -294,6 +308,8 @@ class Engine : private ModelServices {
   // steady hand steps alike from dab to dab.
   uint64_t turned_dx_ = 0, turned_dy_ = 0;
   double turned_ = 0.0;                  // std::atan2(0, 0)
+  int32_t turned16_ = 0;                 // turned_ in 1/65536 radian, as the host is told it
+  int32_t direction16_ = 0;              // direction_ so
   double velocity_e_ = 0;
   double speed_ = 0;                     // damped pen speed, pixels per time unit
   PenState raw_{};                       // the last sample as it came
@@ -400,6 +416,9 @@ class Engine : private ModelServices {
     bool hard = false;             // hard media: the tilt squeezes the dab
     GrainForm form = GrainForm::kNone;
     bool colour_may_vary = false;
+    // The well holds nothing but the dab's colour: no cells across the brush, no bleed, full
+    // resaturation and no dryout, so each dab only renews it.
+    bool renews_well = false;
     bool grain = false, resat = false, bleed = false, flow = false, feature = false, volume = false, depth = false;
     DabParams values;              // the steady ones among grain ... depth
   };
@@ -414,6 +433,7 @@ class Engine : private ModelServices {
   // The live dab current_dab found last (a dab this engine made and has not freed), and the
   // freeing of one.
   mutable BuiltDab* known_live_ = nullptr;
+  BuiltDab* look_up_dab() const;
   void forget_dab(BuiltDab* dab);
 
   // The tile of the stroke's destination that the last dab saw saved: a dab that falls in it

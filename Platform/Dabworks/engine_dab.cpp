@@ -117,11 +117,14 @@ void Engine::take_steady_dab_values() {
   s.feature = b.feature_size_animator == brush::kExprNone;
   s.volume = b.volume_animator == brush::kExprNone;
   s.depth = b.depth_animator == brush::kExprNone;
+  const bool cells = (b.behavior_flags & brush::kBehaviorTwoDimensionalWell) != 0;
+  const bool tapering = b.resat_taper_dist < 10.0f && b.tapering_resat;
   // Only sourceless expressions are asked for here: each is whole, or none when inverted.
   s.ready = false;
   late_dab_values(s.values, nullptr, [&](int8_t source, uint32_t invert, double) {
     return source == brush::kExprNone && (b.behavior_flags & invert) != 0 ? 0.0 : 1.0;
   });
+  s.renews_well = !cells && !tapering && s.bleed && s.values.bleed <= 0.0 && s.resat && s.values.resat >= 1.0;
   s.ready = true;
 }
 
@@ -243,8 +246,10 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
         turned_dx_ = dx;
         turned_dy_ = dy;
         turned_ = std::atan2(my, mx);
+        turned16_ = static_cast<int32_t>(round_to_long(turned_ * 65536.0));
       }
       direction_ = turned_;
+      direction16_ = turned16_;
       has_direction_ = true;
       anchor_x_ = sx;
       anchor_y_ = sy;
@@ -302,8 +307,16 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
   }
   if (!stamped) footprint_.rect = Rect{0, 0, 0, 0};
   if (well) {
-    take_up_canvas(d);
-    colour_from_well(d);
+    if (!in && steady_.ready && steady_.renews_well && !well_.several_colours()) {
+      // What take_up_canvas and colour_from_well come to for such a brush, without asking
+      // again at every dab what the brush settled at the stroke's start.
+      well_.renew(d.colour);
+      d.colour = well_.colour();
+      footprint_.colours.clear();
+    } else {
+      take_up_canvas(d);
+      colour_from_well(d);
+    }
   }
   paint_footprint(d, in != nullptr);
   ++dab_index_;

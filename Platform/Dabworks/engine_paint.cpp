@@ -285,6 +285,16 @@ inline bool Engine::tile_takes_paint(const Destination& to, int32_t x0, int32_t 
   return false;
 }
 
+// The plain cover, nearly every brush's, goes straight to its rows, without the frame of the
+// choice among every method. (Defined ahead of its callers so that it is inlined there.)
+inline void Engine::paint_tile_rows(const Destination& to, uint32_t* pixels, int32_t tc, int32_t tr, int32_t x0,
+                                    int32_t x1, int32_t y0, int32_t y1, const uint16_t* weights, size_t stride) {
+  if (!smear_dab_ && method_->family == MethodFamily::kCover && !to.preserve && !method_->clone)
+    cover_tile_rows(to, pixels, tc, tr, x0, x1, y0, y1, weights, stride);
+  else
+    paint_rows_by_method(to, pixels, tc, tr, x0, x1, y0, y1, weights, stride);
+}
+
 inline ITile* Engine::tile_to_paint(const Destination& to, bool single, int32_t tc, int32_t tr) {
   // Undo first: the record opens once per stroke and each tile is saved before its first
   // change.
@@ -357,7 +367,8 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
   Destination to;
   if (!find_destination(to)) return;
   if (method_->family == MethodFamily::kPlugin) plugin_state_ = plugin_state(d, to);
-  shape_by_grain(d);
+  // (A brush without grain does not call in at every dab to hear so.)
+  if (stroke_grain_form() != GrainForm::kNone) shape_by_grain(d);
   if (smear_dab_)
     ;   // the model has filled in the paint it moves
   else if (method_->family == MethodFamily::kDrip)
@@ -774,8 +785,33 @@ Engine::MarkerTile& Engine::marker_tile(IPictureDatabase* db, int32_t column, in
   return m;
 }
 
-void Engine::paint_tile_rows(const Destination& to, uint32_t* pixels, int32_t tc, int32_t tr, int32_t x0,
-                             int32_t x1, int32_t y0, int32_t y1, const uint16_t* weights, size_t stride) {
+void Engine::cover_tile_rows(const Destination& to, uint32_t* pixels, int32_t tc, int32_t tr, int32_t x0,
+                             int32_t x1, int32_t y0, int32_t y1, const uint16_t* weights, size_t stride) const {
+  const Rect& r = footprint_.rect;
+  const auto fp_width = static_cast<size_t>(footprint_.width());
+  // Only each row's span can carry paint (the grain and the selection only lower weights).
+  CoverRows rows;
+  rows.line = pixels + static_cast<size_t>(y0 - tr * kSide) * kSide + (x0 - tc * kSide);
+  rows.line_stride = kSide;
+  rows.weights = weights;
+  rows.weight_stride = stride;
+  rows.colours = footprint_.colours.empty() ? nullptr
+                                            : footprint_.colours.data() + static_cast<size_t>(y0 - to.off_v - r.top) * fp_width +
+                                                  (x0 - to.off_h - r.left);
+  rows.colour_stride = fp_width;
+  rows.spans = footprint_.row_spans.empty() ? nullptr : footprint_.row_spans.data() + (y0 - to.off_v - r.top);
+  rows.span_shift = r.left + to.off_h - x0;
+  rows.width = x1 - x0;
+  rows.rows = y1 - y0;
+  rows.paint = dab_colour_;
+  if (to.on_layer)
+    cover_layer_rows(rows);
+  else
+    cover_canvas_rows(rows);
+}
+
+void Engine::paint_rows_by_method(const Destination& to, uint32_t* pixels, int32_t tc, int32_t tr, int32_t x0,
+                                  int32_t x1, int32_t y0, int32_t y1, const uint16_t* weights, size_t stride) {
   const Rect& r = footprint_.rect;
   const int32_t fp_width = footprint_.width();
   const uint32_t* colour_base = footprint_.colours.empty() ? nullptr : footprint_.colours.data();
@@ -810,25 +846,7 @@ void Engine::paint_tile_rows(const Destination& to, uint32_t* pixels, int32_t tc
         run([](uint32_t d, uint32_t c, uint32_t w) { return (d & kTop) | mix(d, c, held(w, d)); });
         break;
       }
-      {
-        // Only each row's span can carry paint (the grain and the selection only lower weights).
-        CoverRows rows;
-        rows.line = line_at(y0);
-        rows.line_stride = kSide;
-        rows.weights = weights;
-        rows.weight_stride = stride;
-        rows.colours = colours_at(y0);
-        rows.colour_stride = static_cast<size_t>(fp_width);
-        rows.spans = footprint_.row_spans.empty() ? nullptr : footprint_.row_spans.data() + (y0 - to.off_v - r.top);
-        rows.span_shift = r.left + to.off_h - x0;
-        rows.width = x1 - x0;
-        rows.rows = y1 - y0;
-        rows.paint = uniform;
-        if (canvas_target)
-          cover_canvas_rows(rows);
-        else
-          cover_layer_rows(rows);
-      }
+      cover_tile_rows(to, pixels, tc, tr, x0, x1, y0, y1, weights, stride);
       break;
     case MethodFamily::kBuildup:
       if (canvas_target)

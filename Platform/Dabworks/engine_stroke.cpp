@@ -175,13 +175,11 @@ double Engine::damping_length() const {
   return d > 0 ? d * d * (3.0 * brush_.radius + 8.0) : 0.0;
 }
 
-int16_t Engine::origin_h_of() const {
-  if (frame_.ready) return frame_.origin_h;
+int16_t Engine::host_origin_h() const {
   return functions_.paint_target_origin_h ? functions_.paint_target_origin_h() : 0;
 }
 
-int16_t Engine::origin_v_of() const {
-  if (frame_.ready) return frame_.origin_v;
+int16_t Engine::host_origin_v() const {
   return functions_.paint_target_origin_v ? functions_.paint_target_origin_v() : 0;
 }
 
@@ -190,8 +188,8 @@ void Engine::take_stroke_frame() {
   const Rect clip = picture_clip();
   frame_.height = clip.bottom;
   frame_.width = clip.right;
-  frame_.origin_h = origin_h_of();
-  frame_.origin_v = origin_v_of();
+  frame_.origin_h = host_origin_h();
+  frame_.origin_v = host_origin_v();
   frame_.ready = true;
 }
 
@@ -200,11 +198,6 @@ Rect Engine::picture_clip() {
   int16_t height = 0, width = 0;
   if (functions_.plugin_picture_size_callback) functions_.plugin_picture_size_callback(*context_.paint_target, &height, &width);
   return Rect{0, 0, height, width};
-}
-
-int32_t Engine::direction16() const {
-  if (!has_direction_) return kNoStrokeDirection;
-  return static_cast<int32_t>(round_to_long(direction_ * 65536.0));
 }
 
 void Engine::first_point(const PenState& p, uint32_t replay_colour, bool replaying,

@@ -217,6 +217,12 @@ TEST_F(Stroke, TheStrokeDirectionFollowsThePen) {
   EXPECT_EQ(GetCurrentDirection(), kNoStrokeDirection);
   stroke(100, 100, 100, 300, 10);
   EXPECT_NEAR(host_->stroke_direction / 65536.0, M_PI / 2, 1e-3);
+  // In 1/65536 radian, as the host is told it; the next stroke's own, not the last one's.
+  EXPECT_EQ(host_->stroke_direction, std::lround(M_PI / 2 * 65536.0));
+  stroke(300, 200, 100, 200, 10);
+  EXPECT_EQ(host_->stroke_direction, std::lround(M_PI * 65536.0));
+  stroke(100, 300, 100, 100, 10);
+  EXPECT_EQ(host_->stroke_direction, std::lround(-M_PI / 2 * 65536.0));
 }
 
 TEST_F(Stroke, AnUnsupportedCurrentRecordPaintsNothing) {

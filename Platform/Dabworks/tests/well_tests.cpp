@@ -53,6 +53,32 @@ TEST_F(Well, WithoutResaturationTheBrushRunsDry) {
   EXPECT_EQ(at(full, 560, 150) & 0xFF, 0u);
 }
 
+// A brush that takes up nothing renews its well at every dab; whether the stroke sees that from
+// its start (every value steady) or works it out at each dab (an expression on the bleed that
+// still comes to none), the pixels are the same, also with a colour that varies from dab to dab.
+TEST_F(Well, ABrushThatOnlyRenewsItsWellPaintsAsTheFullStepDoes) {
+  host_->current.resat = 1.0f;
+  host_->current.bleed = 0.0f;
+  host_->current.radius = 6.0f;
+  host_->current.radius_animator = brush::kExprPressure;
+  for (const float jitter : {0.0f, 0.2f}) {
+    host_->current.h_jitter = host_->current.s_jitter = host_->current.v_jitter = jitter;
+    host_->current.color_variability_type = jitter > 0 ? 1 : 0;
+    auto paint = [&](int8_t bleed_source) {
+      host_->current.bleed_animator = bleed_source;
+      build();
+      canvas* cv = stripes();
+      host_->colour_pair[0] = 0x0030A040;
+      reseed_dab_random(5);
+      stroke(20, 140, 580, 170, 37, 0.3, 1.0);
+      return pixels(cv->planes[0], kW, kH);
+    };
+    const auto renewed = paint(brush::kExprNone);
+    EXPECT_EQ(paint(brush::kExprPressure), renewed) << "colour jitter " << jitter;
+    EXPECT_NE(renewed, pixels(stripes()->planes[0], kW, kH)) << "the stroke painted";
+  }
+}
+
 TEST_F(Well, DryoutEndsTheStrokeAfterItsDistance) {
   host_->current.resat_taper_dist = static_cast<float>(std::log(200.0));
   build();

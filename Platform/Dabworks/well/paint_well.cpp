@@ -15,11 +15,6 @@ constexpr double kSpendDiameters = 8.0;
 
 }  // namespace
 
-void PaintWell::renew(uint32_t fresh) {
-  fresh &= 0x00FFFFFFu;
-  if (!uniform_ || uniform_colour_ != fresh) load(fresh);
-}
-
 void PaintWell::load(uint32_t colour) {
   colour &= 0x00FFFFFFu;
   uniform_ = true;
@@ -63,8 +58,7 @@ void PaintWell::step(const WellStep& s, const std::array<uint32_t, kCells>& canv
   load_ += (1.0 - load_) * std::min(1.0, resat + bleed);
 }
 
-uint32_t PaintWell::colour() const {
-  if (uniform_) return uniform_colour_;
+uint32_t PaintWell::mean_colour() const {
   CarriedColour mean;
   for (const CarriedColour& c : cells_) {
     mean.r += c.r / kCells;

@@ -41,16 +41,21 @@ class PaintWell {
             const std::array<double, kCells>& canvas_weight, bool per_cell);
 
   // A brush that renews all its colour every dab and picks up none: every cell the fresh colour,
-  // the load full (the common case, kept cheap).
-  void renew(uint32_t fresh);
+  // the load full (the common case, kept cheap: inline, as every dab of such a brush asks it).
+  void renew(uint32_t fresh) {
+    fresh &= 0x00FFFFFFu;
+    if (!uniform_ || uniform_colour_ != fresh) load(fresh);
+  }
 
-  uint32_t colour() const;                 // the well's one colour (the mean of the cells)
+  // The well's one colour (the mean of the cells).
+  uint32_t colour() const { return uniform_ ? uniform_colour_ : mean_colour(); }
   uint32_t cell(int32_t i) const;          // 0x00RRGGBB
   uint16_t depth(int32_t i) const { return depths_[static_cast<size_t>(i)]; }
   double load() const { return load_; }   // how much paint the brush still holds, 0 ... 1
   bool several_colours() const { return several_; }
 
  private:
+  uint32_t mean_colour() const;
   std::array<CarriedColour, kCells> cells_{};
   std::array<uint16_t, kCells> depths_{};
   double load_ = 1;
