@@ -52,6 +52,12 @@ TEST_F(PenDrawing, ClicksDrawAPathAndAClickOnTheFirstPointClosesAndPaintsIt) {
         area = current_edit_area();
         set_curve_paint_flags(0x2 | 0x4);  // open paths stroked, closed contours filled
         set_tool_by_index(tools::kPenTool - 1);
+        return true;
+      },
+      [&] {
+        // The clicks wait for the window's first paint: under load it can come after a step, and
+        // the open path's inside is read from the screen.
+        if ((desktop->screen_pixel(e2e::screen_of(area, 120, 90)) & 0x00FFFFFF) != 0xFFFFFFu) return false;
         e2e::queue_click(desktop->input(), e2e::screen_of(area, 40, 120));
         e2e::queue_click(desktop->input(), e2e::screen_of(area, 120, 20));
         e2e::queue_click(desktop->input(), e2e::screen_of(area, 200, 120));
