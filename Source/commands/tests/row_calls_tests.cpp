@@ -2483,11 +2483,11 @@ TEST_F(RowCalls, MixerRowsChangeTheMixer) {
   run(*row_named("MenuMixerPal|Add_Swatch_to_Color_Set"), true);
   ASSERT_EQ(color_set_color_count(), before + 1);
 
-  // An empty pad makes a set of the background (and the black of the palette's unfilled entries).
+  // An empty pad makes a set of the background alone (no black from the palette's unfilled entries).
   set_mixer_view(1.0f, 0.5f, 0.5f, 0xFF204060u, false);
   current_color_set_state().modified = false;  // no save in place of the set it replaces
   run(*row_named("MenuMixerPal|New_Color_Set_Mixer_Pad"), true);
-  ASSERT_EQ(color_set_color_count(), 2);
+  ASSERT_EQ(color_set_color_count(), 1);
   uint32_t words[kColorSetEntryBytes / 4];
   std::memcpy(words, *current_color_set(), sizeof words);
   // The histogram's cells are 5 bits a channel wide.
