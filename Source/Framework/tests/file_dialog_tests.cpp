@@ -13,10 +13,12 @@
 #include "Framework/FileDialogs/FileOpenDialog.h"
 #include "Framework/FileDialogs/FileSaveDialog.h"
 #include "Framework/FileDialogs/ItemDialogSupport.h"
+#include "Framework/StringTable.h"
 #include "Framework/Win/Dialog.h"
 #include "kernel_paths.h"
 #include "program_strings.h"
 #include "QZPlatform.h"
+#include "QZStringUTF8.h"
 #include "tbx_file_sandbox.h"
 #include "user_answers.h"
 
@@ -69,6 +71,16 @@ TEST(FileDialogFilters, EachTypeGivesItsLabelAndPatternsAndAMissingEntryStillSho
   ASSERT_EQ(specs.size(), 1u);
   EXPECT_EQ(specs[0].pszName, odd[0].c_str());
   EXPECT_EQ(specs[0].pszSpec, odd[1].c_str());
+}
+
+// The type box names the mixer pad's files as what they hold: the shipped name is not a script's.
+TEST(FileDialogFilters, TheShippedNamesCallTheMixersFilesByWhatTheyHold) {
+  StringTable::Release();
+  ASSERT_TRUE(StringTable::Instance()->LoadFile(
+      TQZStringUTF8(std::string(FRAMEWORK_TEST_FILES) + "/../../../../Resources/EN/BrisalStrings.xml"), true));
+  EXPECT_EQ(StringTable::Instance()->Lookup(L"File Type Names", file_type_key(code("SCRT"))), L"Mixer pad");
+  EXPECT_EQ(StringTable::Instance()->Lookup(L"File Type Names", file_type_key(code("MSWT"))), L"Mixer swatches");
+  StringTable::Release();
 }
 
 // A folder of files, three types with their extensions, and a main window.

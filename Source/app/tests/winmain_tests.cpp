@@ -7,9 +7,11 @@
 #include "app/frame/winmain.h"
 #include "desktop.h"
 #include "fourcc.h"
+#include "kernel_files.h"
 #include "kernel_memory.h"
 #include "tbx_memory.h"
 #include "tbx_scrap.h"
+#include "win32_module.h"
 
 namespace {
 
@@ -23,6 +25,29 @@ TEST(FileTypes, TheTableHoldsFiftyFiveTypesInOrderClosedByZero) {
   EXPECT_STREQ(t[51].extension, "XKDIMAGE");
   EXPECT_EQ(t[54].type, plat::fourcc("SKTP"));
   EXPECT_EQ(t[kFileTypeCount].type, 0u);
+}
+
+// The open and save dialogs name a type by its description: the mixer's two files are named as
+// what they hold, the pad's not as a script.
+TEST(FileTypes, TheMixersFilesAreDescribedAsWhatTheyHold) {
+  char exe[MAX_PATH] = {};
+  const DWORD n = GetModuleFileNameA(nullptr, exe, sizeof exe);
+  std::string intl(exe, n);
+  intl = intl.substr(0, intl.rfind('/') + 1) + "Resources/EN/BrisalIntl.dll";
+  HMODULE localisation = LoadLibraryA(intl.c_str());
+  ASSERT_NE(localisation, nullptr) << intl;
+  const TbxFileTypeEntry* t = file_type_table();
+  auto description = [&](const char (&type)[5]) {
+    for (int i = 0; t[i].type != 0; ++i)
+      if (t[i].type == plat::fourcc(type)) {
+        char text[64] = {};
+        LoadStringA(localisation, kFileTypeDescriptionBase + 2 * i, text, sizeof text);
+        return std::string(text);
+      }
+    return std::string("(no such type)");
+  };
+  EXPECT_EQ(description("SCRT"), "Mixer pad");
+  EXPECT_EQ(description("MSWT"), "Mixer swatches");
 }
 
 class ClipboardBridge : public ::testing::Test {

@@ -12,6 +12,7 @@
 #include "color/sets/color_set_editing.h"
 #include "commands/control_binding.h"
 #include "commands/scroll_extents_procs.h"
+#include "palettes/CThumbListBrisal.h"
 #include "palettes/objects/scroll_bar_object.h"
 #include "palettes/palette_redraw.h"
 #include "palettes/quickdraw_rect_object.h"
@@ -221,10 +222,13 @@ void CColorSetBuddy::Draw(TbxCGrafPort* port, const ShortRect& area) {
     for (int32_t c = 0; c < layout.columns; ++c) {
       const int32_t index = layout.columns * (set.first_visible_row + r) + c;
       if (index >= set.count) break;
-      ShortRect cell = layout.CellRect(r, c);
+      const ShortRect cell = layout.CellRect(r, c);
       ShortRect shown{};
       if (!tbx_intersect_rect(&cell, &area, &shown)) continue;
-      draw_swatch(port, index, shown, layout);
+      // A row cut by the area's bottom is drawn whole and clipped: drawn into the part that
+      // shows, its name would sit on the cut edge, over the row above.
+      PortClipScope clip(port, shown);
+      draw_swatch(port, index, cell, layout);
     }
   fore(0x000000);
   tbx_frame_rect(&area);

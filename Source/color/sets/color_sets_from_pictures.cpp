@@ -85,6 +85,10 @@ void color_set_from_palette(const uint32_t* palette) {
   std::vector<uint32_t> recorded;
   for (int32_t k = 0; k < kPaletteEntries; ++k) {
     const uint32_t c = palette[k] & 0x00FFFFFFu;
+    // The cut lays its boxes out low end first, so a picture's black, or the colour nearest it,
+    // is the first entry; a black entry further on is one of the entries a picture of fewer
+    // colours than the palette's leaves empty, not a colour of the picture.
+    if (c == 0 && k > 0) continue;
     bool present = false;
     for (int32_t i = 0; i < set.count && !present; ++i) {
       ColorSetSwatch s;

@@ -12,5 +12,6 @@ constexpr int16_t kCurrentLayerPalette = 3;
 // False without a document or a target.
 bool compute_picture_palette(int16_t source, uint32_t* palette);
 // The palette's distinct colours become a new set (the old one saved in place first when changed;
-// when that fails they are added to the old set), 8-pixel squares, 32 to a row.
+// when that fails they are added to the old set), 8-pixel squares, 32 to a row. The palette is a
+// median cut's: black after the first entry is an entry the cut never reached and adds nothing.
 void color_set_from_palette(const uint32_t* palette);

@@ -2,6 +2,7 @@
 // lock, removing the selected swatch, the sort orders and the nearest swatch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "color/color_commands.h"
@@ -215,6 +216,27 @@ TEST_F(ColorSetEditing, ASetMadeFromAPicturesColoursReplaysWithTheSameSwatches) 
   ASSERT_TRUE(play_session(&played, &node));
   EXPECT_EQ(colours(), made);
   EXPECT_EQ(current_colours().current & 0xFFFFFF, 0x102030u);
+}
+
+// A picture of fewer colours than the palette leaves the cut's later entries black: they add no
+// swatch, while a picture's own black, which the cut always puts first, stays.
+TEST_F(ColorSetEditing, ASetFromAPaletteTakesNoBlackFromTheEntriesTheCutLeftEmpty) {
+  struct Case {
+    std::vector<uint32_t> filled;
+    std::vector<uint32_t> swatches;
+  };
+  const Case cases[] = {
+      {{0xC01020, 0xFFFFFF}, {0xC01020, 0xFFFFFF}},
+      {{0x000000, 0xC01020}, {0x000000, 0xC01020}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint32_t> palette(256, 0);
+    std::copy(c.filled.begin(), c.filled.end(), palette.begin());
+    set.modified = false;
+    color_set_from_palette(palette.data());
+    EXPECT_EQ(colours(), c.swatches) << "first entry " << std::hex << c.filled[0];
+    EXPECT_EQ(set.columns, static_cast<int16_t>(c.swatches.size()));
+  }
 }
 
 // A picked swatch brings its colour and its variability: a replay paints with both, not with the

@@ -3,10 +3,12 @@
 // double-click, showing and hiding, and its list following every change of the set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "app/frame/main_window_handlers.h"
 #include "brushes/brush_controls.h"
@@ -21,7 +23,12 @@
 #include "program_alerts.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_list.h"
+#include "TbxPixMap.h"
 #include "TbxWindowRecord.h"
+#include "desktop.h"
+#include "tbx_draw.h"
+#include "tbx_port.h"
+#include "tbx_window.h"
 
 namespace {
 
@@ -261,6 +268,42 @@ TEST_F(ColorSetPaletteArea, ADoubleClickNeedsTheSameSwatchNearbyAndSoon) {
   ASSERT_TRUE(read_color_set_swatch(2, &s));
   EXPECT_EQ(s.colour, 3 * 0x010203u);
   color_commands_state().color_set_locked = 0;
+}
+
+// A row that the area's bottom cuts through keeps its name where a whole row has it, so nothing of
+// it reaches into the rows above.
+TEST_F(ColorSetPaletteArea, ARowCutByTheAreasBottomDrawsNothingIntoTheRowsAbove) {
+  plat::test::Desktop desktop;
+  current_color_set_state().text_height = 10;  // rows of a square and a name
+  for (int32_t i = 0; i < 4; ++i) ASSERT_TRUE(set_swatch_name(i, "Dark Grey " + std::to_string(i)));
+  const ShortRect place{100, 100, 300, 330};
+  TbxWindowRecord* window =
+      tbx_new_window(&place, reinterpret_cast<const unsigned char*>("\x01S"), true, kTbxPlainBoxProc, kTbxInFront, false, 0);
+  ASSERT_NE(window, nullptr);
+  const ShortRect two_rows{10, 10, 11 + 2 * 16, 211};
+  auto drawing = [&](const ShortRect& shown) {
+    tbx_set_current_port(&window->port);
+    const ShortRect all = window->port.portRect;
+    tbx_erase_rect(&all);
+    CColorSetBuddy(nullptr).Draw(&window->port, shown);
+    const TbxPixMap* map = *window->port.portPixMap;
+    std::vector<uint32_t> pixels;
+    for (int16_t v = two_rows.top + 1; v < two_rows.bottom; ++v) {
+      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(map->baseAddr) +
+                                                          static_cast<ptrdiff_t>(v - map->bounds.top) * (map->rowBytes & 0x3FFF));
+      for (int16_t h = two_rows.left + 1; h < two_rows.right - 1; ++h) pixels.push_back(row[h - map->bounds.left] & 0xFFFFFF);
+    }
+    return pixels;
+  };
+  const std::vector<uint32_t> whole = drawing(ShortRect{10, 10, 11 + 5 * 16, 211});
+  EXPECT_NE(std::count(whole.begin(), whole.end(), 0u), 0);  // the names are there
+  const ShortRect cut_third_row{10, 10, static_cast<int16_t>(two_rows.bottom + 8), 211};
+  const std::vector<uint32_t> cut = drawing(cut_third_row);
+  ASSERT_EQ(cut.size(), whole.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < cut.size(); ++i) differing += cut[i] != whole[i];
+  EXPECT_EQ(differing, 0u);
+  tbx_dispose_window(window);
 }
 
 TEST_F(ColorSetPaletteArea, TheScrollBarCountsRowsAndMovesToAFoundSwatch) {

@@ -2483,11 +2483,11 @@ TEST_F(RowCalls, MixerRowsChangeTheMixer) {
   run(*row_named("MenuMixerPal|Add_Swatch_to_Color_Set"), true);
   ASSERT_EQ(color_set_color_count(), before + 1);
 
-  // An empty pad makes a set of the background (and the black of the palette's unfilled entries).
+  // An empty pad makes a set of the background alone (no black from the palette's unfilled entries).
   set_mixer_view(1.0f, 0.5f, 0.5f, 0xFF204060u, false);
   current_color_set_state().modified = false;  // no save in place of the set it replaces
   run(*row_named("MenuMixerPal|New_Color_Set_Mixer_Pad"), true);
-  ASSERT_EQ(color_set_color_count(), 2);
+  ASSERT_EQ(color_set_color_count(), 1);
   uint32_t words[kColorSetEntryBytes / 4];
   std::memcpy(words, *current_color_set(), sizeof words);
   // The histogram's cells are 5 bits a channel wide.
@@ -2520,17 +2520,17 @@ TEST_F(PixelRowCalls, PosterizeUsingColorSetTakesTheNearestSwatchAndUndoes) {
 
 namespace {
 
-// A colour set made from the image holds its colours (and the black of the palette's unfilled
-// entries), eight-pixel squares in one row.
+// A colour set made from the image holds its colours and nothing else (no black from the
+// palette's unfilled entries), eight-pixel squares in one row.
 TEST_F(PixelRowCalls, NewColorSetFromImageTakesTheImagesColours) {
   const std::vector<uint32_t> left(48, 0x00C01020u);
   for (int16_t y = 0; y < 64; ++y) doc->plane_database(plane_colour)->pb_put(y, 0, 48, left.data());
   current_color_set_state().modified = false;
   run(*row_named("MenuColorSetPal|New_Color_Set_Image"), true);
   const CurrentColorSet& set = current_color_set_state();
-  ASSERT_EQ(set.count, 3);
+  ASSERT_EQ(set.count, 2);
   EXPECT_EQ(set.rows, 1);
-  EXPECT_EQ(set.columns, 3);
+  EXPECT_EQ(set.columns, 2);
   EXPECT_EQ(color_commands_state().swatch_width, 8);
   std::vector<uint32_t> colours;
   for (int32_t i = 0; i < set.count; ++i) {

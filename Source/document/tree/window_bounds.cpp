@@ -16,7 +16,9 @@
 #include "tbx_window.h"
 #include "TbxCGrafPort.h"
 #include "TbxWindowRecord.h"
+#include "windows/BrslWinDocWindow.h"
 #include "windows/BrslEditArea.h"
+#include "windows/controls/BrslDocButton.h"
 #include "windows/edit_area_registry.h"
 
 namespace {
@@ -65,5 +67,7 @@ void* canvas::refresh_after_profile_change() {
   if (!window) return nullptr;
   invalidate_window();
   update_window_title();
+  // The window's colour-management button shows whether the document is managed.
+  if (window->colorManagementButton) window->colorManagementButton->UpdateState();
   return edit_area_of(this);
 }

@@ -6,7 +6,9 @@
 #include "tbx_dialog_answers.h"
 #include "TbxWindowRecord.h"
 #include "win32_user.h"
+#include "color/CMDocument.h"
 #include "windows/BrslEditArea.h"
+#include "windows/controls/BrslDocButton.h"
 #include "windows/BrslWinDocWindow.h"
 #include "windows/BrslWinEditArea.h"
 #include "windows/view_settings.h"
@@ -64,6 +66,20 @@ TEST_F(WindowsTest, AnOpenedDocumentShowsInItsWindowCurrentAndListed) {
   EXPECT_EQ(area->ViewRect().right, port.right - 15);
   EXPECT_EQ(area->ViewRect().bottom, port.bottom - 15);
   EXPECT_EQ(c->view.docCentre, (FixedPoint{150 << 16, 100 << 16}));
+}
+
+// After a change of the document's colour management the window's button shows the new state:
+// its first picture while the document is managed, its second while it is not.
+TEST_F(WindowsTest, TheColourManagementButtonFollowsTheDocumentAfterAProfileRefresh) {
+  canvas* c = open(300, 200, "Portrait");
+  ASSERT_NE(c->colour_document, nullptr);
+  BrslColorManagementButton* button = c->window->colorManagementButton;
+  ASSERT_NE(button, nullptr);
+  for (const bool managed : {true, false, true}) {
+    c->colour_document->SetColorManaged(managed);
+    c->refresh_after_profile_change();
+    EXPECT_EQ(button->currentPicture, managed ? 0 : 1) << "managed " << managed;
+  }
 }
 
 // Every desktop of the run gets the edit area's own child window, of the class the pointer's
