@@ -20,6 +20,7 @@
 #include "port_pixels.h"
 #include "tbx_event.h"
 #include "tbx_port.h"
+#include "tbx_region.h"
 #include "TbxWindowRecord.h"
 #include "program_alerts.h"
 #include "RarozOda/tracker/BLTrackerBuddy.h"
@@ -278,6 +279,23 @@ TEST_F(TrackerPalette, ALockedRowShowsTheLockPicture) {
   };
   EXPECT_GT(marked(0), 10);
   EXPECT_EQ(marked(1), 0);
+}
+
+// A variant painted with while the palette is open appears in it at once, not only when the
+// palette is next shown.
+TEST_F(TrackerPalette, AVariantRecordedWhileShownAsksThePaletteToRedrawItsList) {
+  PaletteRecord* palette = palette_at_index(kTrackerPalette);
+  ShortRect area{};
+  ASSERT_NO_FATAL_FAILURE(show(&area));
+  for (const bool recorded : {true, false}) {
+    SCOPED_TRACE(recorded);
+    tbx_make_region_empty(palette->window->updateRgn);
+    if (recorded)
+      list_->RecordCurrentVariant();
+    else
+      list_->AddItem(item_named("Quiet"), false, false, false);
+    EXPECT_EQ(!tbx_region_is_empty(palette->window->updateRgn), recorded);
+  }
 }
 
 }  // namespace

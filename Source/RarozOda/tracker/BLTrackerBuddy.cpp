@@ -226,7 +226,10 @@ bool BLTrackerBuddy::Contains(const BrushVariantRecord& record) const {
 void BLTrackerBuddy::NotifyChanged() {
   changes_->MutableValue() += 1;
   changes_->NotifyListeners();
-  // The palette's own list shows the change at its next update.
+  // The palette's own list shows the change at its next update. The area is looked up afresh: a
+  // list made before the palette was opened has not met its area yet, and the artist expects the
+  // variant just painted with to appear while the palette stays open.
+  if (!trackerArea_) trackerArea_ = find_list_area(kTrackerPalette, kTrackerAreaName);
   if (trackerArea_ && trackerArea_->buddy == this) redraw_bound_controls(kTrackerListControl, false);
 }
 
