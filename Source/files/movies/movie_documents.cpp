@@ -278,7 +278,7 @@ bool save_movie_document() {
   switch (s.choice) {
     case kSaveFrameStack: return true;  // its frames already live in its file
     case kSaveNumberedFiles: return save_movie_as_numbered_files();
-    case kSaveAvi: export_movie_as_avi(s.rate); return true;
+    case kSaveAvi: return export_movie_as_avi(s.rate);
     case kSaveQuickTime: report_feature_unavailable("QuickTime movie"); return false;
     default: return gif_export_movie() == 0;
   }

@@ -19,6 +19,7 @@
 #include "selection/frisket_outlines.h"
 #include "selection/selection_mask.h"
 #include "selection/selection_outline.h"
+#include "brushes/library/safe_file_write.h"
 #include "files/movies/frame_stack_window.h"
 #include "Framework/StringTable.h"
 #include "paint/clone_points.h"
@@ -263,8 +264,7 @@ bool create_frame_stack_file(const std::string& path, int16_t height, int16_t wi
     good = out->good() && out->commit();
   }
   if (!good && report)
-    show_message_with_text(StringTable::Instance()->Lookup(L"Error Messages", L"File could not be created"),
-                           TQZStringUTF8(path));
+    report_file_not_created(path);
   return good;
 }
 

@@ -571,3 +571,35 @@ TEST_F(MovieEdits, SetGrainPositionChoosesTheModeAndTheStepsOfTheLinearMode) {
 }
 
 }  // namespace
+
+namespace {
+
+// A name no file can be made under: saving the movie as AVI there says so and reports no success.
+TEST_F(MovieEdits, AnAviThatCannotBeCreatedIsToldAndTheSaveFails) {
+  open_movie(2);
+  const std::string target = folder + "walk.avi";
+  // The file is written beside its name first; a folder there keeps it from being made.
+  std::filesystem::create_directory(target + ".partial");
+  MovieSaveSettings& settings = movie_save_settings();
+  const MovieSaveSettings kept = settings;
+  settings.choice = kSaveAvi;
+  tbxtest_clear_answers();
+  tbxtest_push_answer(1);  // the save-format dialog, on AVI
+  plat::CommonDialogAnswer chosen;
+  chosen.kind = plat::CommonDialogAnswer::Kind::File;
+  chosen.path = TQZStringUTF8(target).GetWide();
+  plat::common_dialog_answers().push(chosen);
+  plat::message_box_answers().clear();
+  plat::message_box_answers().push(IDOK);
+  EXPECT_FALSE(save_movie_document());
+  EXPECT_EQ(plat::common_dialog_answers().pending(), 0u);
+  const auto boxes = plat::message_box_answers().shown();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find(TQZStringUTF8(target).GetWide()), std::wstring::npos);
+  EXPECT_FALSE(std::filesystem::exists(target));
+  plat::message_box_answers().clear();
+  tbxtest_clear_answers();
+  settings = kept;
+}
+
+}  // namespace

@@ -17,6 +17,7 @@
 #include "document/tree/document_globals.h"
 #include "files/formats/color_quantize.h"
 #include "files/movies/movie_frames.h"
+#include "brushes/library/safe_file_write.h"
 #include "files/native/riff_format.h"
 #include "files/output_file.h"
 #include "files/web/gif_options_dialog.h"
@@ -182,8 +183,7 @@ int16_t gif_export_movie(const std::string& given) {
   const GifExportOptions& o = gif_export_options();
   std::unique_ptr<SyncedOutputFile> out(SyncedOutputFile::create(path));
   if (!out) {
-    show_message_with_text(StringTable::Instance()->Lookup(L"Error Messages", L"File could not be created"),
-                           TQZStringUTF8(path));
+    report_file_not_created(path);
     return 1;
   }
   begin_export_progress();

@@ -19,6 +19,7 @@
 #include "files/movies/frame_stack_window.h"
 #include "files/movies/movie_documents.h"
 #include "files/movies/movie_frames.h"
+#include "brushes/library/safe_file_write.h"
 #include "PicDB/picture_database.h"
 #include "Tiles/tile_manager.h"
 #include "win32_strings.h"
@@ -193,6 +194,8 @@ bool export_movie_as_avi(int16_t frames_per_second) {
   PAVIFILE file = nullptr;
   if (AVIFileOpenW(&file, plat::from_utf8(chosen.Bytes()).c_str(), OF_CREATE | OF_WRITE, nullptr) != AVIERR_OK || !file) {
     AVIFileExit();
+    // Without a word the save would look as if it had done nothing at all.
+    report_file_not_created(chosen.Bytes());
     return false;
   }
   const ShortRect frame{0, 0, m->header.height, m->header.width};
