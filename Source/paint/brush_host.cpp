@@ -271,8 +271,27 @@ void init_brush_engine() {
 
 bool brush_engine_initialised() { return handed_over; }
 
-int16_t paint_target_origin_h() { return target_is_layer() ? paint_target->origin_h : 0; }
-int16_t paint_target_origin_v() { return target_is_layer() ? paint_target->origin_v : 0; }
+namespace {
+
+// The layer mask that the stroke paints, or null. Its database starts at the mask's rectangle,
+// which grows to take in the canvas and so seldom starts where the layer does: the stroke then
+// works in the mask's coordinates, so that its dabs and its redraw land under the pointer.
+const MaskChannel* painted_layer_mask() {
+  if (!paint_target || channel_entry_kind(paint_channel_entry) != static_cast<int32_t>(kChannelEntryLayerMask))
+    return nullptr;
+  return channel_mask_record(paint_channel_entry);
+}
+
+}  // namespace
+
+int16_t paint_target_origin_h() {
+  if (const MaskChannel* m = painted_layer_mask()) return mask_bounds_in_canvas(*m).left;
+  return target_is_layer() ? paint_target->origin_h : 0;
+}
+int16_t paint_target_origin_v() {
+  if (const MaskChannel* m = painted_layer_mask()) return mask_bounds_in_canvas(*m).top;
+  return target_is_layer() ? paint_target->origin_v : 0;
+}
 
 void begin_stroke_undo_callback() {
   if (stroke_undo_held && stroke_undo_open) return;

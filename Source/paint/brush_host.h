@@ -79,7 +79,8 @@ bool brush_engine_initialised();
 BrisalGlobalContext build_brush_host_context();
 BrisalGlobalFunctions build_brush_host_functions();
 
-// Where the paint target's pixel (0, 0) lies in the canvas (0 for the canvas itself).
+// Where the paint target's pixel (0, 0) lies in the canvas (0 for the canvas itself); while a
+// layer mask is painted, where the mask's value (0, 0) lies.
 int16_t paint_target_origin_h();
 int16_t paint_target_origin_v();
 

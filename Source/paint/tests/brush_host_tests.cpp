@@ -3,6 +3,8 @@
 // and report every changed pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
+#include "document/tree/LayerMask.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_record.h"
@@ -38,6 +41,7 @@
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "selection/ChannelEntry.h"
+#include "selection/layer_masks.h"
 #include "Tiles/tile_control.h"
 #include "Tiles/tile_manager.h"
 #include "tools/tool_stack.h"
@@ -291,6 +295,59 @@ TEST_F(BrushHostTest, ACanvasMaskChannelSendsThePaintToTheCanvasUnderAMaskRecord
   ASSERT_NE(newest_undo_record(c), nullptr);
   EXPECT_EQ(newest_undo_record(c)->selection, 1);  // opened in mask mode
   end_undo_checkpoint();
+  c->current_channel = nullptr;
+}
+
+// A layer mask covers the canvas as well as its layer, so its values start where the canvas does
+// rather than where the layer does. A stroke placed as the stroke loop places it (the canvas
+// point less the target's origin) must change the mask exactly under the pointer, report that
+// place for the redraw and leave the layer's colour alone.
+TEST_F(BrushHostTest, PaintOnALayerMaskLandsUnderThePointer) {
+  canvas* c = make_canvas();
+  layer* l = add_layer(100, 100, 40, 30);
+  ASSERT_TRUE(create_layer_mask(l, l->bounds, c->bounds, 255));
+  IPictureDatabase* mask = l->layer_mask->mask_plane.database();
+  const ShortRect at = mask_bounds_in_canvas(*l->layer_mask);
+  ASSERT_EQ(at.top, 0);
+  ASSERT_EQ(at.left, 0);
+  ChannelEntry row{};
+  row.kind = kChannelEntryLayerMask;
+  row.owner = l;
+  row.mask = l->layer_mask;
+  c->current_channel = &row;
+  brush_host_globals.painting_colour[0] = 0;  // black takes the mask's value down
+  const std::vector<uint32_t> layer_before = pixels(l);
+
+  constexpr int16_t kPointerH = 90, kPointerV = 80;
+  ASSERT_TRUE(set_paint_target());
+  EXPECT_EQ(paint_target, l);
+  const double h = kPointerH - paint_target_origin_h(), v = kPointerV - paint_target_origin_v();
+  stroke(h, v, h, v, 1);
+
+  EXPECT_EQ(pixels(l), layer_before);
+  ShortRect changed{SHRT_MAX, SHRT_MAX, SHRT_MIN, SHRT_MIN};
+  std::vector<uint8_t> values(static_cast<size_t>(c->width));
+  for (int16_t y = 0; y < c->height; ++y) {
+    mask->pb_get_mask_packed(static_cast<int16_t>(y - at.top), static_cast<int16_t>(-at.left), c->width, values.data(),
+                             false);
+    for (int16_t x = 0; x < c->width; ++x) {
+      if (values[static_cast<size_t>(x)] == 255) continue;
+      changed.top = std::min(changed.top, y);
+      changed.left = std::min(changed.left, x);
+      changed.bottom = std::max<int16_t>(changed.bottom, static_cast<int16_t>(y + 1));
+      changed.right = std::max<int16_t>(changed.right, static_cast<int16_t>(x + 1));
+    }
+  }
+  ASSERT_LT(changed.top, changed.bottom) << "the dab changed no mask value";
+  // A round dab of radius 9 centred on the pointer.
+  EXPECT_NEAR((changed.left + changed.right) / 2.0, kPointerH, 1.0);
+  EXPECT_NEAR((changed.top + changed.bottom) / 2.0, kPointerV, 1.0);
+  EXPECT_LE(changed.right - changed.left, 20);
+  const ShortRect reported = stroke_reported_rect();
+  EXPECT_LE(reported.left, changed.left);
+  EXPECT_LE(reported.top, changed.top);
+  EXPECT_GE(reported.right, changed.right);
+  EXPECT_GE(reported.bottom, changed.bottom);
   c->current_channel = nullptr;
 }
 
