@@ -1,6 +1,7 @@
 // The composite methods of floating items (layers, floating selections, shapes, plug-in layers)
 // by the numbers that items, undo records and files store. The engine has procedures for every
-// number but 7, 10, 16 and 20; 8 combines as 0 and 11 as 4.
+// number but 7, 10, 16 and 20, which combine as 0 (as does any number outside 0..25); 8 combines
+// as 0 and 11 as 4.
 #pragma once
 
 #include <cstdint>

@@ -488,7 +488,9 @@ void IRIP::float_combine_setup(uint16_t opacity, bool show_mask, int16_t method,
     float_combine_proc = opacity == 0xFFFF ? mask_view_full : mask_view_partial;
     return;
   }
-  if (!method_implemented(method)) return;
+  // A number with no procedure combines as the default method: keeping whatever an earlier item
+  // chose would make the picture depend on what was drawn before it.
+  if (!method_implemented(method)) method = kCompositeNormal;
   Variant v = choose_variant(item_masking, item_mask_inverted, background_masking,
                              background_inverted, composite_coverage);
   float_combine_proc = method_set(method, opacity)[v - 1];
@@ -502,10 +504,13 @@ void IRIP::float_combine_setup_shapes(uint16_t opacity, int16_t method) {
     float_combine_proc = no_op_proc;
     return;
   }
-  // Shapes have no absorption-glaze procedure: method 25 keeps the current one, as the
-  // unimplemented numbers do.
-  if (!method_implemented(method) || method == kCompositeAbsorptionGlaze) return;
+  // As for layers, a number with no procedure draws the shape as the default method, never with
+  // the procedure an earlier item left.
+  if (!method_implemented(method)) method = kCompositeNormal;
   float_combine_proc = method_set(method, opacity)[V10 - 1];
+  // A dissolving shape is seeded by the coordinates of its rows, as a layer is; left to run on
+  // from where the last dissolve stopped, its pattern would change with every redraw.
+  if (method == kCompositeDissolve) CombineAccess::set_hook(dissolve_seed_hook);
 }
 
 FloatCombineProc RIP::normal_pixel_proc(int variant, bool full_opacity) {

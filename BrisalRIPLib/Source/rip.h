@@ -58,8 +58,9 @@ class IRIP {
   static uint16_t GetFloatCombineOpacity();
   static void SetFloatCombineOpacity(uint16_t opacity);
   static void SetCombineCoordinates(int32_t h, int32_t v);
-  // The calling thread's whole combine state, to hand one thread's set-up to others exactly
-  // (including what a set-up for an unimplemented method kept from before).
+  // The calling thread's whole combine state, to hand one thread's set-up to others exactly.
+  // A method number with no procedure of its own (7, 10, 16, 20, or outside 0..25) is set up as
+  // method 0, so the state never carries over from an earlier item.
   struct CombineState {
     FloatCombineProc proc = nullptr;
     uint16_t opacity = 0;

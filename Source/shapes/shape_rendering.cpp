@@ -178,8 +178,10 @@ void render_pass(shape& s, const FixedAffine& to_buffer, uint32_t* pixels, int16
   params.opacity = p.opacity;
   params.method = p.method;
   params.scratch = shape_span_scratch();
-  params.origin_x = left;
-  params.origin_y = top;
+  // A dissolve is seeded by positions from the shape's own corner, so that a band or a part of
+  // the window redrawn alone shows the pattern the whole window did.
+  params.origin_x = left - (box.left >> 16);
+  params.origin_y = top - (box.top >> 16);
   FixedAffine to_band = to_buffer;
   to_band.tx -= left * 0x10000;
   to_band.ty -= top * 0x10000;

@@ -32,7 +32,8 @@ struct ShapeSpanParams {
   uint16_t scratch_filled = 0;  // entries of the scratch row that hold the colour
   int32_t opacity = 0x10000;    // 16.16
   int16_t method = 0;           // composite method
-  // Where the bitmap lies in the whole buffer: the combine procedures' coordinates.
+  // The combine procedures' coordinates of the bitmap's top-left: for a shape, counted from the
+  // shape's own corner in the buffer, so that a dissolve's pattern stays with the shape.
   int32_t origin_x = 0;
   int32_t origin_y = 0;
 };

@@ -36,17 +36,59 @@ TEST(CombineSetup, OpacityZeroIsANoOpEvenWhenShowingTheMask) {
   EXPECT_EQ(apply(proc, 0x12345678, 0x00ABCDEF), 0x12345678u);
 }
 
-TEST(CombineSetup, UnimplementedMethodsKeepTheProcedureButTakeTheOpacity) {
-  choose(0xFFFF, kCompositeNormal);
-  FloatCombineProc before = IRIP::GetFloatCombineProc();
-  EXPECT_EQ(before, &RIP_fc_max_mask_flat);
-  for (int16_t method : std::initializer_list<int16_t>{
-           kCompositeUnassigned7, kCompositeUnassigned10, kCompositeUnassigned16,
-           kCompositeUnassigned20, kCompositeMethodCount, -1}) {
-    choose(0x1234, method);
-    EXPECT_EQ(IRIP::GetFloatCombineProc(), before) << method;
-    EXPECT_EQ(IRIP::GetFloatCombineOpacity(), 0x1234);
+// A number without a procedure must not pick up what the item before it chose: whatever was set
+// up before, it combines as method 0 with its own opacity and settings.
+TEST(CombineSetup, MethodsWithoutAProcedureCombineAsNormalWhateverCameBefore) {
+  const Masking settings[] = {{true, false, false, false, false}, {true, false, true, true, false},
+                              {false, false, false, false, false}, {true, false, false, false, true}};
+  for (const Masking& m : settings) {
+    for (uint16_t opacity : {uint16_t{0xFFFF}, uint16_t{0x1234}}) {
+      choose(opacity, kCompositeNormal, m);
+      const FloatCombineProc normal = IRIP::GetFloatCombineProc();
+      for (int16_t method : std::initializer_list<int16_t>{
+               kCompositeUnassigned7, kCompositeUnassigned10, kCompositeUnassigned16,
+               kCompositeUnassigned20, kCompositeMethodCount, -1}) {
+        for (int16_t before : std::initializer_list<int16_t>{kCompositeReverse, kCompositeDissolve}) {
+          choose(0x8000, before, m);
+          choose(opacity, method, m);
+          EXPECT_EQ(IRIP::GetFloatCombineProc(), normal) << method << " after " << before;
+          EXPECT_EQ(IRIP::GetFloatCombineOpacity(), opacity);
+          // The dissolve's coordinate hook goes with its set-up.
+          EXPECT_EQ(IRIP::GetCombineState().coordinates, nullptr);
+        }
+      }
+    }
   }
+}
+
+TEST(CombineSetup, ShapeMethodsWithoutAProcedureCombineAsNormal) {
+  IRIP::float_combine_setup_shapes(0xFFFF, kCompositeNormal);
+  EXPECT_EQ(IRIP::GetFloatCombineProc(), &RIP_fc_max_mask_flat);
+  for (int16_t method : std::initializer_list<int16_t>{kCompositeUnassigned7, kCompositeUnassigned20, 63}) {
+    IRIP::float_combine_setup_shapes(0x8000, kCompositeReverse);
+    IRIP::float_combine_setup_shapes(0xFFFF, method);
+    EXPECT_EQ(IRIP::GetFloatCombineProc(), &RIP_fc_max_mask_flat) << method;
+  }
+  // A dissolving shape gives the same pixels for the same row coordinates, however many pixels
+  // other dissolves visited in between.
+  auto dissolved_row = [] {
+    IRIP::float_combine_setup_shapes(0x8000, kCompositeDissolve);
+    std::vector<uint32_t> dst(64, 0x00000000), src(64, 0x00FFFFFF);
+    IRIP::SetCombineCoordinates(5, 7);
+    IRIP::GetFloatCombineProc()(dst.data(), src.data(), 64);
+    return dst;
+  };
+  const std::vector<uint32_t> once = dissolved_row();
+  EXPECT_NE(std::count(once.begin(), once.end(), 0x00FFFFFFu), 0);
+  EXPECT_NE(std::count(once.begin(), once.end(), 0x00000000u), 0);
+  std::vector<uint32_t> other(37, 0), white(37, 0x00FFFFFF);
+  IRIP::GetFloatCombineProc()(other.data(), white.data(), 37);
+  EXPECT_EQ(dissolved_row(), once);
+  // Absorption glaze has its own procedure for shapes too, so it never keeps an earlier one.
+  IRIP::float_combine_setup_shapes(0x8000, kCompositeReverse);
+  const FloatCombineProc reverse = IRIP::GetFloatCombineProc();
+  IRIP::float_combine_setup_shapes(0x8000, kCompositeAbsorptionGlaze);
+  EXPECT_NE(IRIP::GetFloatCombineProc(), reverse);
 }
 
 TEST(CombineSetup, ShowMaskViewsTheMaskForAnyMethodUnlessCompositingCoverage) {
@@ -83,9 +125,6 @@ TEST(CombineSetup, ExportedNormalProceduresAreTheChosenVariants) {
   EXPECT_EQ(IRIP::GetFloatCombineProc(), &RIP_fc_max_mask_flat);
   IRIP::float_combine_setup_shapes(0x4000, 8);
   EXPECT_EQ(IRIP::GetFloatCombineProc(), &RIP_fc_opacity_mask_flat);
-  FloatCombineProc kept = IRIP::GetFloatCombineProc();
-  IRIP::float_combine_setup_shapes(0x4000, 25);
-  EXPECT_EQ(IRIP::GetFloatCombineProc(), kept);
 }
 
 struct PixelCase {

@@ -27,6 +27,7 @@
 #include "TbxInitRecord.h"
 #include "user_answers.h"
 #include "user_constants.h"
+#include "windows/BrslDocWindow.h"
 
 namespace {
 
@@ -198,7 +199,6 @@ int g_palette_updates = 0;
 
 TEST_F(AlertsTest, AnotherWindowsUpdateDuringAnAlertIsDrawnByItsProcedure) {
   init_background_record();
-  g_palette_updates = 0;
   static const unsigned char title[] = "\x07" "Palette";
   const ShortRect bounds{40, 40, 140, 240};
   TbxWindowRecord* palette = tbx_new_window(&bounds, title, true, kTbxPlainBoxProc, kTbxInFront, false, 0);
@@ -209,19 +209,24 @@ TEST_F(AlertsTest, AnotherWindowsUpdateDuringAnAlertIsDrawnByItsProcedure) {
   attach_window(&record, palette);
   TbxWindowRecord* dialog = tbx_new_window(&bounds, title, true, kTbxPlainBoxProc, kTbxInFront, false, 0);
   ASSERT_NE(dialog, nullptr);
-  tbx_set_current_port(&dialog->port);
-  TbxEventRecord update{};
-  update.what = kTbxUpdateEvent;
-  update.message = reinterpret_cast<uintptr_t>(palette);
-  int16_t hit = 0;
-  EXPECT_FALSE(alert_escape_filter(dialog, &update, &hit));
-  EXPECT_EQ(g_palette_updates, 1);
-  EXPECT_EQ(hit, 0);
-  // The alert's own port stays current for the rest of its loop.
-  EXPECT_EQ(tbx_current_port(), &dialog->port);
-  update.message = reinterpret_cast<uintptr_t>(dialog);
-  EXPECT_FALSE(alert_escape_filter(dialog, &update, &hit));
-  EXPECT_EQ(g_palette_updates, 1);
+  // The plain alerts' filter and the save question's, which follows a close that makes another
+  // document current: the Layers palette then shows that document's rows, not the closed one's.
+  for (TbxModalFilterProc filter : {&alert_escape_filter, &save_changes_alert_filter}) {
+    g_palette_updates = 0;
+    tbx_set_current_port(&dialog->port);
+    TbxEventRecord update{};
+    update.what = kTbxUpdateEvent;
+    update.message = reinterpret_cast<uintptr_t>(palette);
+    int16_t hit = 0;
+    EXPECT_FALSE(filter(dialog, &update, &hit));
+    EXPECT_EQ(g_palette_updates, 1);
+    EXPECT_EQ(hit, 0);
+    // The alert's own port stays current for the rest of its loop.
+    EXPECT_EQ(tbx_current_port(), &dialog->port);
+    update.message = reinterpret_cast<uintptr_t>(dialog);
+    EXPECT_FALSE(filter(dialog, &update, &hit));
+    EXPECT_EQ(g_palette_updates, 1);
+  }
   tbx_dispose_window(dialog);
   tbx_dispose_window(palette);
   init_background_record();

@@ -391,6 +391,34 @@ TEST_F(CompositorModesTest, ManyThreadsGiveThePixelsOfOne) {
   EXPECT_GT(changed, one.size() / 4);
 }
 
+// A layer whose method number has no procedure of its own draws as method 0: the same picture
+// on every redraw, on one thread or many, whatever the previous draw left set up.
+TEST_F(CompositorModesTest, MethodsWithoutAProcedureDrawTheSameEveryTime) {
+  layer* unassigned[] = {add_layer(kCompositeUnassigned10, 10, 20, 280, 300, 0x00FF0000),
+                         add_layer(kCompositeMultiply, 40, 200, 200, 280, 0x0000FF00),
+                         add_layer(kCompositeUnassigned7, 150, -30, 100, 300, 0x00336699),
+                         add_layer(kCompositeUnassigned20, 0, 0, 300, 500, 0x80C06030)};
+  unassigned[1] = nullptr;
+  for (layer* l : unassigned)
+    if (l) l->attributes.opacity = 0xB000;
+  c->view.zoom = 0x5555;
+  c->build_view();
+  const ShortRect band{0, 0, 120, 190};
+  // What the program set up last before the redraw: another layer's method, or a dissolve.
+  auto after = [&](int16_t method, int32_t threads) {
+    IRIP::float_combine_setup(0x7000, false, method, true, false, false, false, false);
+    compositor_settings().threads = threads;
+    return draw(band);
+  };
+  const std::vector<uint32_t> first = after(kCompositeReverse, 1);
+  for (int32_t threads : {1, 15})
+    for (int16_t before : std::initializer_list<int16_t>{kCompositeReverse, kCompositeDifference, kCompositeDissolve})
+      EXPECT_EQ(after(before, threads), first) << threads << " threads, after method " << before;
+  for (layer* l : unassigned)
+    if (l) l->composite_method = kCompositeNormal;
+  EXPECT_EQ(after(kCompositeScreen, 15), first);
+}
+
 // Zoomed out to a whole step, the tiles are read through their reduced copies: every pixel is
 // still the nearest sample of the canvas under its layers, at every step and phase, on one thread
 // and on several, in the redraw that makes the tiles' copies from what it samples, the ones that

@@ -20,6 +20,8 @@
 #include "shapes/shape_rendering.h"
 #include "shapes/stroke_outline.h"
 #include "windows/view/FixedAffine.h"
+#include "composite_methods.h"
+#include "rip.h"
 
 using shapetest::corner;
 using shapetest::kOne;
@@ -74,6 +76,42 @@ TEST(ShapePasses, ADivisorReducesTheShapeAndKeepsItsPlaceOnTheDestination) {
                          kFillPass, 0, 0);
   EXPECT_EQ(clipped.at(10, 7), kRed);
   EXPECT_EQ(clipped.at(14, 7), kWhite);
+  delete s;
+}
+
+// A dissolving fill scatters by positions from the shape's corner: drawn again, or in two parts
+// as two bands of the window draw it, after other dissolves moved the engine on, it gives the
+// same pixels.
+TEST(ShapePasses, ADissolvingFillGivesTheSamePixelsHoweverItIsDrawn) {
+  shape* s = box(3, 2, 37, 36);
+  s->flags |= static_cast<uint32_t>(kCompositeDissolve) << kFillCompositeShift;
+  set_shape_fill_opacity(*s, 0x8000);
+  auto other_dissolve = [] {
+    IRIP::float_combine_setup(0x8000, false, kCompositeDissolve, true, false, false, false, false);
+    std::vector<uint32_t> d(91, 0), w(91, kWhite);
+    IRIP::SetCombineCoordinates(17, 3);
+    IRIP::GetFloatCombineProc()(d.data(), w.data(), 91);
+  };
+  Buffer whole(40);
+  render_shape_with_affine(s, FixedAffine{}, kFillPass, whole.px.data(), 40, 40);
+  int red = 0, white = 0;
+  for (uint32_t p : whole.px) red += p == kRed, white += p == kWhite;
+  EXPECT_GT(red, 200);
+  EXPECT_GT(white - (40 * 40 - 34 * 34), 200);  // inside the box some pixels stay white
+  other_dissolve();
+  Buffer again(40);
+  render_shape_with_affine(s, FixedAffine{}, kFillPass, again.px.data(), 40, 40);
+  EXPECT_EQ(again.px, whole.px);
+  // Two bands, each in a buffer of its own, the affine moved up by the band's top.
+  std::vector<uint32_t> parts(whole.px.size(), kWhite);
+  for (int16_t top : {int16_t{0}, int16_t{17}}) {
+    const int16_t rows = top == 0 ? 17 : 23;
+    FixedAffine to_band;
+    to_band.ty = -top * 0x10000;
+    other_dissolve();
+    render_shape_with_affine(s, to_band, kFillPass, parts.data() + top * 40, rows, 40);
+  }
+  EXPECT_EQ(parts, whole.px);
   delete s;
 }
 
