@@ -211,8 +211,13 @@ WindowHandlerRecord* get_window_handlers(TbxWindowRecord* window) {
   if (!window || window->windowKind < 0) return nullptr;
   void* object = tbx_window_object(window);
   if (reinterpret_cast<uintptr_t>(object) < 256) return nullptr;
-  auto* record = static_cast<WindowHandlerRecord*>(object);
-  return record->window == window ? record : nullptr;
+  // Dialogs hang their own objects on a window too (pop-up records, dialog handlers, messages),
+  // often smaller than a handler record: only a record the program linked into its ring may be
+  // read as one, so the pointer is matched against the ring before any field is touched.
+  WindowHandlerRecord* head = background_record();
+  for (WindowHandlerRecord* r = head->next; r && r != head; r = r->next)
+    if (r == object) return r->window == window ? r : nullptr;
+  return nullptr;
 }
 
 bool window_has_flag(const WindowHandlerRecord* record, uint32_t bits) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "app/frame/main_window_handlers.h"
 
 namespace {
@@ -75,19 +77,40 @@ TEST_F(HandlerList, EmptyListCountsZeroAndNewestDocumentComesFirst) {
   EXPECT_EQ(head->count(head, head), 2);
 }
 
-TEST(HandlerLookup, RefusesSmallObjectsForeignRecordsAndNegativeKinds) {
+TEST_F(HandlerList, LookupRefusesSmallObjectsForeignRecordsAndNegativeKinds) {
   TbxWindowRecord w, other;
   WindowHandlerRecord r;
-  r.window = &other;
+  set_window_handlers_for_kind(&r, kWindowKindPlain);
+  r.attach(&r, &other);
   w.object = reinterpret_cast<void*>(uintptr_t{200});
   EXPECT_EQ(get_window_handlers(&w), nullptr);
   w.object = &r;
   EXPECT_EQ(get_window_handlers(&w), nullptr);
+  EXPECT_EQ(get_window_handlers(&other), &r);
   r.window = &w;
   EXPECT_EQ(get_window_handlers(&w), &r);
   w.windowKind = -1;
   EXPECT_EQ(get_window_handlers(&w), nullptr);
   EXPECT_EQ(get_window_handlers(nullptr), nullptr);
+}
+
+// A dialog hangs its own objects on its window: a pop-up record or a dialog handler, which may
+// well hold the window's pointer where a handler record keeps its window. None is a handler
+// record, and none is read as one.
+TEST_F(HandlerList, AWindowCarryingAnObjectThatIsNotALinkedRecordHasNoHandlers) {
+  TbxWindowRecord w;
+  std::array<TbxWindowRecord*, sizeof(WindowHandlerRecord) / sizeof(TbxWindowRecord*) + 1> foreign;
+  foreign.fill(&w);
+  w.object = foreign.data();
+  EXPECT_EQ(get_window_handlers(&w), nullptr);
+
+  // A record whose window has closed is no longer the window's, though it still points there.
+  WindowHandlerRecord r;
+  set_window_handlers_for_kind(&r, kWindowKindDialog);
+  r.attach(&r, &w);
+  EXPECT_EQ(get_window_handlers(&w), &r);
+  r.forget(&r);
+  EXPECT_EQ(get_window_handlers(&w), nullptr);
 }
 
 }  // namespace

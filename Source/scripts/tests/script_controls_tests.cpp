@@ -197,9 +197,8 @@ TEST_F(ScriptControls, AClickWhileAScriptPlaysReachesOnlyAWindowsContentInItsOwn
       tbx_new_window(&frame, reinterpret_cast<const unsigned char*>("\x01W"), true, kTbxDocumentProc, kTbxInFront, false, 0);
   ASSERT_NE(window, nullptr);
   WindowHandlerRecord handlers;
-  handlers.window = window;
   handlers.click = note_click;
-  tbx_set_window_object(window, &handlers);
+  attach_window(&handlers, window);
   TbxEventRecord e{};
   e.what = kTbxMouseDown;
   e.where = ShortPoint{130, 250};
@@ -216,7 +215,7 @@ TEST_F(ScriptControls, AClickWhileAScriptPlaysReachesOnlyAWindowsContentInItsOwn
   e.where = ShortPoint{130, 250};
   EXPECT_FALSE(route_playback_mouse_down(&e));
   EXPECT_EQ(clicked_at.v, -1);
-  mouse_up_target() = nullptr;
+  forget_record(&handlers);
   tbx_dispose_window(window);
 }
 
