@@ -5,24 +5,17 @@
 names each picture by number.
 """
 import math
-import struct
-import zlib
+import os
+import sys
+
+# The palette pictures share one PNG writer, the widget pictures'.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "widgets"))
+from make_widget_pictures import write_png  # noqa: E402
 
 OUTLINE = (64, 64, 64)
 FACE = (206, 206, 206)
 LIGHT = (245, 245, 245)
 KNOB = (40, 40, 40)
-
-
-def write_png(path, rows):
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-    height, width = len(rows), len(rows[0])
-    raw = b"".join(b"\x00" + b"".join(bytes(p) for p in r) for r in rows)
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
 
 
 def coverage(inside, x, y, samples=4):
