@@ -66,9 +66,10 @@ void draw_current_pattern(uint32_t* pixels, int32_t rows, int32_t columns) {
     const int32_t start = type == 2 ? shift * floor_div(v, height) : 0;
     for (int32_t x = 0; x < columns; ++x) out[x] = tile_row[static_cast<size_t>(wrap(origin.column + x + start, width))];
   }
-  // Empty pixels of the pattern show white.
-  for (size_t i = 0; i < static_cast<size_t>(rows) * columns; ++i)
-    if ((pixels[i] >> 24) == 0xFF) pixels[i] = kWhite;
+  // The preview shows the colours the pattern paints with, as the clone sampler reads them: the
+  // top byte is a layer's transparency but a document's selection mask, so a pattern captured
+  // from a selected part of a document holds 255 there; empty pattern pixels are white already.
+  for (size_t i = 0; i < static_cast<size_t>(rows) * columns; ++i) pixels[i] &= kWhite;
 }
 
 int32_t track_pattern_origin(quickdraw_rect_object* area, const TbxEventRecord* event) {

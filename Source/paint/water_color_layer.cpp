@@ -192,6 +192,26 @@ void water_color_layer::grow_wet_rect(const ShortRect& r) {
   rect_empty = 0;
 }
 
+void water_color_layer::find_wet_area() {
+  IPictureDatabase* water = plane_database(kWaterPlane);
+  ShortRect found{height, width, 0, 0};
+  if (water && width > 0) {
+    std::vector<uint32_t> row(static_cast<size_t>(width));
+    for (int16_t v = 0; v < height; ++v) {
+      water->pb_get_extended(v, 0, width, row.data());
+      for (int16_t h = 0; h < width; ++h) {
+        if (!(water_value(row[h]) > 0.0f)) continue;
+        found.top = std::min(found.top, v);
+        found.bottom = static_cast<int16_t>(v + 1);
+        found.left = std::min(found.left, h);
+        found.right = std::max(found.right, static_cast<int16_t>(h + 1));
+      }
+    }
+  }
+  dry = tbx_empty_rect(found) ? 1 : 0;
+  if (!dry) wet_rect = found;
+}
+
 int32_t advance_wet_paint(water_color_layer* target, ShortRect& out) {
   if (!target || target->rect_empty) {
     out = ShortRect{0, 0, 0, 0};

@@ -47,6 +47,9 @@ class water_color_layer : public layer {
   void evaporate_and_deposit();
   void diffuse_fast();
   void diffuse_accurate();
+  // Takes the dry flag and the wet rectangle from the water plane, for a layer whose planes were
+  // filled from elsewhere (a document being read), so that the drying step and Dry find its water.
+  void find_wet_area();
   // Writes a run of values into one plane, clipped to the layer.
   void put_plane_row(int16_t member, int16_t row, int16_t first, int16_t count, const uint32_t* values);
 

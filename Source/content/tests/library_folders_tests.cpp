@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "content/contents_manager.h"
@@ -30,6 +31,7 @@
 #include "content/pattern_check_out.h"
 #include "content/pattern_controls.h"
 #include "content/pattern_modes.h"
+#include "content/pattern_palette.h"
 #include "content/pattern_selector.h"
 #include "desktop.h"
 #include "dialog_answer.h"
@@ -812,6 +814,26 @@ TEST_F(PatternCapture, TheDialogsTilingIsKeptOnOkAndPutBackOnCancel) {
   EXPECT_EQ(text_of(current_pattern_name()), "Untitled");
   EXPECT_EQ(current_pattern_picture()->wrap_values[0], 2);
   EXPECT_EQ(recorded(), "capture_pattern wrap_around 1 half_drop_offset   0.0000 name \"Untitled\"\n");
+}
+
+// The top byte of a document's pixels is its selection mask, not transparency: a pattern captured
+// from a selected area shows its colours in the palette's preview, as it paints.
+TEST_F(PatternCapture, APatternCapturedFromASelectedAreaShowsItsColoursInThePreview) {
+  for (int16_t y = 0; y < 30; ++y)
+    for (int16_t x = 0; x < 41; ++x) {
+      const uint32_t v = 0xFF000000u | 0x00010000u * static_cast<uint32_t>(y) | static_cast<uint32_t>(x);
+      doc_->plane_database(plane_colour)->pb_put(y, x, 1, &v);
+    }
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_string("capture_pattern\n", &compiled));
+  PlaybackState state;
+  ASSERT_TRUE(play_session(&compiled, &state));
+  ASSERT_NE(current_pattern_picture(), nullptr);
+  pattern_origin() = PatternOrigin{};
+  std::vector<uint32_t> shown(3 * 44);
+  draw_current_pattern(shown.data(), 3, 44);
+  for (auto [y, x, colour] : {std::tuple{0, 0, 0x000000u}, {2, 5, 0x020005u}, {1, 40, 0x010028u}, {1, 43, 0x010002u}})
+    EXPECT_EQ(shown[static_cast<size_t>(y) * 44 + x], colour) << "row " << y << " column " << x;
 }
 
 // The New button of the library open dialog: the save dialog names the file, which is made as an

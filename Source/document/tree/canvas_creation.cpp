@@ -10,6 +10,7 @@
 #include "app/text/string_lists.h"
 #include "color/colour_statistics.h"
 #include "document/layers/dynamic_layers.h"
+#include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/GuideSet.h"
 #include "document/tree/RulerRecord.h"
@@ -283,6 +284,13 @@ layer* create_layer_for_rect(canvas* owner, const ShortRect& rect, uint32_t fill
 
 // ---- Fitting planes and bounds --------------------------------------------------------------
 
+namespace {
+
+// A watercolour layer's second plane is its water.
+bool holds_water(const picture& p) { return p.kind == kind_watercolour_layer; }
+
+}  // namespace
+
 void fit_picture_to_canvas(picture* target) {
   if (!current_canvas || !target) return;
   if (layer* l = dynamic_cast<layer*>(target))
@@ -307,6 +315,8 @@ bool content_tile_bounds(picture* target, int32_t& top, int32_t& left, int32_t& 
   unite(plane_colour, kCoverageMask);
   unite(plane_depth, kWholeValueMask);
   unite(plane_wet_1, kWholeValueMask);
+  // Clear water holds no pigment but is paint all the same: it spreads and carries pigment.
+  if (holds_water(*target)) unite(plane_extra, kWholeValueMask);
   return any;
 }
 
@@ -408,6 +418,7 @@ void update_layer_bounds(layer* l, bool keep_mask) {
     scan(plane_colour, kCoverageMask);
     scan(plane_depth, kWholeValueMask);
     scan(plane_wet_1, kWholeValueMask);
+    if (holds_water(*l)) scan(plane_extra, kWholeValueMask);
   }
   if (!found) {
     r = ShortRect{clamp16(canvas_bounds.top - l->origin_v, 0, l->height),

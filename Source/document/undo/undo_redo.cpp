@@ -15,6 +15,7 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pool.h"
 #include "effects/underpainting.h"
+#include "paint/water_color_layer.h"
 #include "palettes/ThumbnailCache.h"
 #include "scripts/keyword_commands.h"
 #include "scripts/session_script.h"
@@ -63,6 +64,12 @@ void redraw_after(UndoRecord* r, bool route_rule) {
   if (t && t != c) update_layer_bounds(static_cast<layer*>(t), false);
 }
 
+// A step gives a watercolour layer's planes back but not its wet state, which the drying step and
+// Dry read: undoing Dry would leave the wash it brings back wet but never spreading or drying.
+void after_planes_restored(UndoRecord* r) {
+  if (water_color_layer* watercolour = as_water_color_layer(r->target)) watercolour->find_wet_area();
+}
+
 void after_each(canvas* c) {
   set_document_changed(c->document_changed, true);
   // A step can change pictures that are not selected now (undoing a drop gives the canvas its
@@ -104,6 +111,7 @@ void undo_last_operation(bool discard) {
     canvas* owner = r->owner ? r->owner : c;
     set_whole_canvas(owner);
     apply_undo_record(r);
+    after_planes_restored(r);
     take_out(r);
     if (discard) {
       free_undo_record(r);
@@ -137,6 +145,7 @@ void redo_last_operation() {
     canvas* owner = r->owner ? r->owner : c;
     set_whole_canvas(owner);
     apply_undo_record(r);
+    after_planes_restored(r);
     redraw_after(r, true);
     after_each(owner);
     update_edit_menu();
@@ -159,6 +168,7 @@ bool undo_to_record(void* marker) {
     while (UndoRecord* r = first_of(c->undo_records)) {
       take_out(r);
       apply_undo_record(r);
+      after_planes_restored(r);
       free_undo_record(r);
     }
     undone = true;
@@ -171,6 +181,7 @@ bool undo_to_record(void* marker) {
       if (r == marker) break;
       take_out(r);
       apply_undo_record(r);
+      after_planes_restored(r);
       free_undo_record(r);
     }
     undone = true;

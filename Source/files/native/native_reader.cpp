@@ -379,6 +379,8 @@ Outcome read_layer_planes(Read& r, picture* p, int16_t kind) {
     o = read_plane_rows(r, p->plane_database(plane_depth), row0, col0, false);
     if (o != Outcome::kGoOn) return o;
   }
+  // The file keeps a watercolour layer's water but not its wet state.
+  if (water_color_layer* watercolour = as_water_color_layer(p)) watercolour->find_wet_area();
   read_channel_attributes(r, p);
   update_picture_mask_flags(p);
   return Outcome::kGoOn;

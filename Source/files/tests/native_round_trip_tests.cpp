@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "color/CMDocument.h"
@@ -33,6 +34,7 @@
 #include "effects/impasto_surface.h"
 #include "effects/mosaic/mosaic_model.h"
 #include "mosaic_tiles.h"
+#include "paint/water_color_layer.h"
 #include "selection/frisket.h"
 #include "color/CMDocument.h"
 #include "color/ICMProfile.h"
@@ -750,6 +752,62 @@ TEST_F(NativeRoundTrip, AnnotationsMosaicAndImpastoLightingComeBackFieldByField)
   EXPECT_EQ(lit->shine, 512);
   EXPECT_EQ(lit->refl, 33);
   EXPECT_EQ(back->impasto_lit, 1);
+  release_cruiser(back);
+  release_cruiser(c);
+}
+
+// A watercolour wash saved while wet reopens wet: its water, both pigments and the area the
+// drying step works in, so that it goes on spreading and a Dry after reopening can be undone.
+TEST_F(NativeRoundTrip, AWetWatercolourLayerReopensWetWithItsWaterAndPigment) {
+  canvas* c = make_canvas(60, 80, folder + "/wash.rif");
+  ASSERT_NE(c, nullptr);
+  water_color_layer* l = create_water_color_layer_for_rect(c, ShortRect{0, 0, 60, 80});
+  ASSERT_NE(l, nullptr);
+  l->tree_level = 1;
+  c->append_child(l);
+  // Runs of values at canvas positions, in and out of a layer's planes.
+  auto put = [](water_color_layer* to, int16_t member, int16_t v, int16_t h, std::vector<uint32_t> values) {
+    to->put_plane_row(member, static_cast<int16_t>(v - to->origin_v), static_cast<int16_t>(h - to->origin_h),
+                      static_cast<int16_t>(values.size()), values.data());
+  };
+  auto row_of = [](picture* p, int16_t member, int16_t v, int16_t h, int16_t n) {
+    std::vector<uint32_t> out(n);
+    p->plane_database(member)->pb_get_extended(static_cast<int16_t>(v - p->origin_v),
+                                               static_cast<int16_t>(h - p->origin_h), n, out.data());
+    return out;
+  };
+  // A wet run across row 20 and a dried patch on row 40 that holds no water.
+  put(l, kWaterPlane, 20, 30, {water_bits(0.5f), water_bits(2.0f), water_bits(0.25f), water_bits(1.0f)});
+  put(l, kSuspendedPlane, 20, 30, {pack_pigment(100, 0, 0), pack_pigment(0, 200, 0), pack_pigment(3, 4, 5), 0});
+  put(l, kDepositedPlane, 40, 10, {pack_pigment(0, 0, 900), pack_pigment(1023, 1023, 1023)});
+  l->dry = 0;
+  l->wet_rect = ShortRect{static_cast<int16_t>(20 - l->origin_v), static_cast<int16_t>(30 - l->origin_h),
+                          static_cast<int16_t>(21 - l->origin_v), static_cast<int16_t>(34 - l->origin_h)};
+  l->composite_rect(nullptr, false);
+
+  canvas* back = read_from_string(write_to_string(c));
+  ASSERT_NE(back, nullptr);
+  const std::vector<cruiser*> top = children_of(back);
+  ASSERT_EQ(top.size(), 1u);
+  water_color_layer* r = as_water_color_layer(static_cast<picture*>(top[0]));
+  ASSERT_NE(r, nullptr);
+  for (auto [member, v, h, n] : {std::tuple<int16_t, int16_t, int16_t, int16_t>{kWaterPlane, 20, 28, 8},
+                                 {kSuspendedPlane, 20, 28, 8}, {kDepositedPlane, 40, 8, 6}, {plane_colour, 20, 28, 8},
+                                 {plane_colour, 40, 8, 6}})
+    EXPECT_EQ(row_of(r, member, v, h, n), row_of(l, member, v, h, n)) << "plane " << member << " row " << v;
+  EXPECT_NE(row_of(r, plane_colour, 40, 10, 1)[0], 0xFFFFFFFFu) << "the settled pigment shows";
+  EXPECT_EQ(r->dry, 0);
+  const ShortRect& w = r->wet_rect;
+  EXPECT_EQ(std::tuple(w.top + r->origin_v, w.left + r->origin_h, w.bottom + r->origin_v, w.right + r->origin_h),
+            std::tuple(20, 30, 21, 34));
+
+  // The dried layer reopens dry.
+  put(l, kWaterPlane, 20, 30, std::vector<uint32_t>(4, 0));
+  l->dry = 1;
+  canvas* dried = read_from_string(write_to_string(c));
+  ASSERT_NE(dried, nullptr);
+  EXPECT_EQ(as_water_color_layer(static_cast<picture*>(children_of(dried)[0]))->dry, 1);
+  release_cruiser(dried);
   release_cruiser(back);
   release_cruiser(c);
 }

@@ -78,6 +78,30 @@ TEST_F(WaterColourCommands, DrySettlesSuspendedPigmentOnlyUnderWater) {
   EXPECT_EQ(recorded(), std::vector<int16_t>{kDryWaterColorOpcode});
 }
 
+// Undoing Dry gives the wash back as it was before: wet, so that it goes on spreading and drying;
+// redoing it leaves the layer dry again.
+TEST_F(WaterColourCommands, UndoingDryGivesTheWashBackWet) {
+  water_color_layer* l = new_layer();
+  ASSERT_NE(l, nullptr);
+  put(l, kSuspendedPlane, 5, 5, pack_pigment(100, 10, 7));
+  put(l, kWaterPlane, 5, 5, water_bits(3.0f));
+  put(l, kWaterPlane, 8, 9, water_bits(1.0f));
+  l->grow_wet_rect(ShortRect{55, 55, 59, 60});
+  dry_water_color_layer_now();
+  ASSERT_EQ(l->dry, 1);
+  undo_last_operation(false);
+  EXPECT_FLOAT_EQ(water_value(at(l, kWaterPlane, 5, 5)), 3.0f);
+  EXPECT_EQ(at(l, kSuspendedPlane, 5, 5), pack_pigment(100, 10, 7));
+  EXPECT_EQ(l->dry, 0);
+  EXPECT_EQ(std::vector<int16_t>({l->wet_rect.top, l->wet_rect.left, l->wet_rect.bottom, l->wet_rect.right}),
+            std::vector<int16_t>({55, 55, 59, 60}));
+  ShortRect changed;
+  EXPECT_TRUE(l->diffuse_step(changed));
+  redo_last_operation();
+  EXPECT_EQ(l->dry, 1);
+  EXPECT_FLOAT_EQ(water_value(at(l, kWaterPlane, 5, 5)), 0.0f);
+}
+
 TEST_F(WaterColourCommands, WetAndDryLeaveOtherLayersAlone) {
   // The canvas itself is current: nothing happens and nothing is recorded.
   c->current_layer = nullptr;
