@@ -773,9 +773,15 @@ void tbx_set_item_text(void* handle, const unsigned char* text) {
         d->te->selStart = d->te->selEnd = d->te->clickAnchor = text[0];
       }
       if (w->visible) {
-        DialogPort p(d.get());
-        if (base_kind(it.kind) == kTbxStaticTextItem) tbx_erase_rect(&it.rect);
-        draw_item(d.get(), i);
+        const bool current = tbx_current_port() == &w->port;
+        {
+          DialogPort p(d.get());
+          if (base_kind(it.kind) == kTbxStaticTextItem) tbx_erase_rect(&it.rect);
+          draw_item(d.get(), i);
+        }
+        // Waiting for input shows only the current port's window: a dialog working beside a
+        // document (a count it keeps while the user clicks in the document) is shown now.
+        if (!current) tbx::present_window(w);
       }
     }
   }

@@ -81,10 +81,13 @@ uint32_t dropper_sample(canvas* c, int16_t h, int16_t v, bool sample_target) {
   const ChannelEntry* entry = c->current_channel;
   uint32_t value = edited_colour().rgb ? *edited_colour().rgb : 0;
   if (entry && entry->kind == kChannelEntryLayer) {
-    if (const auto* item = dynamic_cast<const picture*>(entry->owner)) value = get_picture_pixel(item, h, v);
-  } else if (entry && (entry->kind == kChannelEntryCanvasMask || entry->kind == kChannelEntryLayerMask)) {
-    const auto* owner = entry->kind == kChannelEntryCanvasMask ? c : dynamic_cast<const picture*>(entry->owner);
-    value = mask_pixel_at(owner ? owner : c, entry->mask, h, v);
+    // The point is the canvas's; a layer's pixels start at its offset.
+    if (const auto* item = dynamic_cast<const picture*>(entry->owner))
+      value = get_picture_pixel(item, static_cast<int16_t>(h - item->origin_h), static_cast<int16_t>(v - item->origin_v));
+  } else if (entry && entry->kind == kChannelEntryCanvasMask) {
+    value = mask_pixel_at(c, entry->mask, h, v);
+  } else if (entry && entry->kind == kChannelEntryLayerMask) {
+    value = layer_mask_pixel_at(c, entry->mask, h, v);
   }
   return (value >> 24) * 0x010101u;
 }

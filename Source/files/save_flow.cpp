@@ -9,6 +9,7 @@
 
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/message_boxes.h"
+#include "app/files/file_references.h"
 #include "app/files/file_system_calls.h"
 #include "app/files/folder_refs.h"
 #include "app/files/preferences.h"
@@ -308,7 +309,12 @@ int16_t finish_safe_save(canvas* c, const std::string& target_name, bool keep_ba
   c->export_name.clear();
   const std::string target = c->full_path();
   const int16_t type = c->file_info ? c->file_info->file_type : kDocFileNative;
-  if (path_exists(target) && keep_backup && type != kDocFileEps) {
+  const bool replaced = path_exists(target);
+  // Without a backup the old file goes away; a read-only one must not, so the new contents stay
+  // under the temporary name (the rename below would replace it regardless of the attribute).
+  if (replaced && !(keep_backup && type != kDocFileEps) && file_is_read_only(target.c_str()))
+    return static_cast<int16_t>(-EACCES);
+  if (replaced && keep_backup && type != kDocFileEps) {
     // The old file keeps its contents under the backup name; the target name is replaced only
     // by the rename below, so the document's file is never missing.
     std::string base, extension;

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,39 @@ TEST_F(DialogTest, SetItemTextShowsInTheEditRecord) {
   key('5');
   EXPECT_EQ(steps_until(3, 1), (std::vector<int16_t>{3}));
   EXPECT_EQ(item_text(d, 3), "12345");
+}
+
+// A count shown by a dialog that works beside a document changes while the document's port is
+// current: the dialog's new text must reach the screen all the same.
+TEST_F(DialogTest, AStaticTextSetWhileAnotherWindowIsCurrentReachesTheScreen) {
+  TbxDialogPtr d = shown();
+  ASSERT_NE(d, nullptr);
+  TbxWindowRecord* document = window(500, 400, 120, 80);
+  ASSERT_NE(document, nullptr);
+  tbx_draw_dialog(d);
+  tbx::present_window(d);
+  desktop.run_until_idle();
+  void* h = nullptr;
+  ShortRect r{};
+  tbx_get_dialog_item(d, 6, nullptr, &h, &r);
+  ShortRect content{};
+  tbx_window_screen_rect(d, kTbxContentRect, &content);
+  auto ink = [&] {
+    int n = 0;
+    for (int16_t y = r.top; y < r.bottom; ++y)
+      for (int16_t x = r.left; x < r.right; ++x)
+        n += (desktop.screen_pixel({content.left + x, content.top + y}) & 0xFF) < 0x80;
+    return n;
+  };
+  const int before = ink();
+  ASSERT_GT(before, 0) << "the label is on the screen";
+  tbx_set_current_port(&document->port);
+  tbx_set_item_text(h, tbxtest::PStr("WWWWWWWW"));
+  for (int i = 0; i < 3; ++i) {
+    desktop.clock().advance(std::chrono::milliseconds(20));
+    next(2);
+  }
+  EXPECT_GT(ink(), before);
 }
 
 TEST_F(DialogTest, QueuedAnswerEndsTheStepAndIsRecorded) {

@@ -86,6 +86,11 @@ bool file_ref_exists(const FileRef* ref) {
   return catalog(ref, kTbxCatInfoNone, &info) == kTbxNoErr;
 }
 
+bool file_is_read_only(const char* path) {
+  const DWORD attributes = path ? GetFileAttributesA(path) : INVALID_FILE_ATTRIBUTES;
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
 TbxResult file_location_from_fsref(const FileRef* ref, FileLocation* out) {
   if (out == nullptr) return kTbxParamErr;
   TbxCatalogInfo info;

@@ -21,6 +21,8 @@ TbxResult fsref_get_node_info(const FileRef* ref, uint32_t* node_id, uint8_t* is
 // The parent of a volume's root folder is an all-zero reference.
 TbxResult fsref_get_parent(const FileRef* ref, FileRef* parent);
 bool file_ref_exists(const FileRef* ref);
+// The file at the path carries the read-only attribute (false when there is no file).
+bool file_is_read_only(const char* path);
 TbxResult file_location_from_fsref(const FileRef* ref, FileLocation* out);
 TbxResult file_spec_from_path(const char* path, FileLocation* out, uint8_t* is_folder = nullptr);
 TbxResult fsref_make_path(int16_t volume, uint32_t folder_id, const unsigned char* name, char* out,

@@ -25,6 +25,7 @@
 #include "PicDB/picture_database.h"
 #include "selection/ChannelEntry.h"
 #include "selection/channels/channel_lookup.h"
+#include "selection/masks/mask_rows.h"
 #include "selection/selection_state.h"
 #include "tbx_fixed.h"
 
@@ -109,10 +110,10 @@ void fill_source_bytes(const SourcedPass& p, const ChannelEntry* entry, int16_t 
     default:
       break;
   }
+  // The mask under the pixel, as the Channels palette shows it over the canvas: a layer's own
+  // place in its database is not where its pixels lie.
   if (entry && entry->mask && entry->kind >= kChannelEntryCanvasMask) {
-    const MaskChannel& m = *entry->mask;
-    entry->mask->mask_plane.database()->pb_get_mask_packed(static_cast<int16_t>(row - m.origin_v),
-                                                           static_cast<int16_t>(p.rect.left - m.origin_h), count, bytes, false);
+    mask_channel_get_mask_packed(entry->mask, ch, cc, count, bytes);
     return;
   }
   for (int32_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(pixels[i] >> 24);  // the layer's own row

@@ -25,6 +25,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_record.h"
@@ -33,9 +34,12 @@
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "document/tree/LayerMask.h"
 #include "selection/ChannelEntry.h"
 #include "selection/channel_list.h"
 #include "selection/channels/channel_lookup.h"
+#include "selection/layer_masks.h"
+#include "selection/masks/mask_rows.h"
 #include "tile_engine_run.h"
 
 namespace {
@@ -251,6 +255,39 @@ TEST_F(ColourAdjustment, WithAMaskChannelSelectedOnlyItsValuesGoThroughTheBlueTa
   EXPECT_EQ(v, 8);
   EXPECT_EQ(all(), colours);
   select_channel(c, channel_entry_at(c, 0));
+}
+
+// The layer mask of a layer inside the canvas starts at the canvas's corner: each pixel of the
+// layer takes the mask value under it as its source byte.
+TEST_F(ColourAdjustment, ALayerMaskSourceIsReadUnderEachPixelOfALayerAwayFromTheCorner) {
+  layer* l = create_layer(20, 30, 0x00808080);
+  ASSERT_NE(l, nullptr);
+  l->origin_h = 12;
+  l->origin_v = 7;
+  l->bounds = ShortRect{7, 12, 27, 42};
+  c->append_child(l);
+  c->set_current_layer(l);
+  ASSERT_TRUE(create_layer_mask(l, l->bounds, c->bounds, 255));
+  rebuild_channels_list();
+  std::vector<uint32_t> values(60);
+  for (int16_t y = 0; y < 40; ++y) {
+    for (int16_t x = 0; x < 60; ++x) values[static_cast<size_t>(x)] = static_cast<uint32_t>(x + 2 * y);
+    mask_channel_put_mask(l->layer_mask, y, 0, 60, values.data(), 0);
+  }
+  int16_t n = 1;
+  while (nth_channel_entry(n, false) && nth_channel_entry(n, false)->kind != kChannelEntryLayerMask) ++n;
+  ASSERT_NE(nth_channel_entry(n, false), nullptr);
+  SourcedPass pass;
+  pass.target = l;
+  pass.rect = ShortRect{0, 0, 20, 30};
+  pass.source = static_cast<ShiftSource>(5 + n);
+  pass.undoable = false;
+  pass.progress = false;
+  ASSERT_TRUE(run_sourced_pass(pass, 0, [](uint32_t, int32_t source) { return static_cast<uint32_t>(source); }));
+  for (int16_t y = 0; y < 20; y += 3)
+    for (int16_t x = 0; x < 30; x += 4)
+      EXPECT_EQ(l->plane_database(plane_colour)->GetPixel(y, x), static_cast<uint32_t>(x + 12 + 2 * (y + 7))) << x << "," << y;
+  c->set_current_layer(nullptr);
 }
 
 TEST_F(ColourAdjustment, NegativeTwiceRestoresEveryPixelAndKeepsTheSelection) {

@@ -9,7 +9,10 @@
 #include "color/dropper.h"
 #include "color/edited_colour.h"
 #include "color/packed_hls.h"
+#include "document/tree/LayerMask.h"
 #include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/layer.h"
 #include "kernel_memory.h"
 #include "paint/brush_host.h"
 #include "PicDB/picture_database.h"
@@ -18,6 +21,8 @@
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
 #include "selection/ChannelEntry.h"
+#include "selection/layer_masks.h"
+#include "selection/masks/mask_rows.h"
 #include "tile_engine_run.h"
 
 namespace {
@@ -113,6 +118,45 @@ TEST_F(Dropper, ShiftAloneSamplesTheCurrentTarget) {
   dropper_mouse_down(both, false);
   EXPECT_EQ(current_colours().current, kLeft);
   dropper_mouse_up(both, false);
+}
+
+// A layer away from the canvas's corner: its pixels start at its offset, and its layer mask, which
+// covers the canvas too, at the canvas's corner. Either is picked under the pointer.
+TEST_F(Dropper, ALayersPixelsAndItsLayerMaskArePickedUnderThePointer) {
+  layer* l = create_layer(4, 6, 0x00000000);
+  ASSERT_NE(l, nullptr);
+  l->origin_h = 5;
+  l->origin_v = 2;
+  l->bounds = ShortRect{2, 5, 6, 11};
+  doc->append_child(l);
+  std::vector<uint32_t> row(16);
+  for (int16_t y = 0; y < 8; ++y) {
+    for (int16_t x = 0; x < 16; ++x) row[static_cast<size_t>(x)] = static_cast<uint32_t>(10 * x + y) << 24;
+    if (y < 4) l->planes[0].database()->pb_put(y, 0, 6, row.data());
+    ASSERT_TRUE(y > 0 || create_layer_mask(l, l->bounds, ShortRect{0, 0, 8, 16}, 255));
+    mask_channel_put_mask(l->layer_mask, y, 0, 16, row.data(), 3);
+  }
+  ChannelEntry entry{};
+  entry.owner = l;
+  struct Case {
+    uint32_t kind;
+    int h, v;
+    uint32_t value;
+  } const cases[] = {
+      {kChannelEntryLayer, 7, 3, 10 * 2 + 1},          // layer pixel (2, 1)
+      {kChannelEntryLayerMask, 12, 3, 10 * 12 + 3},    // the mask at the canvas point
+      {kChannelEntryLayerMask, 1, 6, 10 * 1 + 6},      // outside the layer, inside the canvas
+  };
+  for (const Case& k : cases) {
+    entry.kind = k.kind;
+    entry.mask = k.kind == kChannelEntryLayerMask ? l->layer_mask : nullptr;
+    doc->current_channel = &entry;
+    DocMousePoint press = at(k.h, k.v, 0x200);
+    dropper_mouse_down(press, false);
+    EXPECT_EQ(current_colours().current, k.value * 0x010101u) << k.kind << " at " << k.h << "," << k.v;
+    dropper_mouse_up(press, false);
+  }
+  doc->current_channel = nullptr;
 }
 
 // The background colour active: the sample becomes the background colour.

@@ -120,7 +120,8 @@ layer* create_layer_at_rect(canvas* c, int16_t left, int16_t top, int16_t width,
   l->attributes.opacity = 0xFFFF;
   if (name_it) name_new_layer(l, c);
   if (c) {
-    cruiser* current = c->current_layer;
+    // The canvas as its own current layer stands for no layer: it lies in no list to go above.
+    cruiser* current = c->current_layer == c ? nullptr : c->current_layer;
     if (!above_current) {
       c->append_child(l);
     } else if (current) {

@@ -213,6 +213,12 @@ TEST_F(LayerCommands, NewLayersGoOnTopAtTheBottomOrJustAboveTheCurrentOne) {
             kEmptyLayerPixel);
   layer* bottom = create_layer_at_rect(c, 0, 0, 5, 5, false, true, kEmptyLayerPixel, false, false, false);
   EXPECT_EQ(c->children.next, &bottom->link);
+  // The canvas itself current (as after turning a canvas without layers): the bottom as well,
+  // not beside the canvas, which lies in no list.
+  c->current_layer = c;
+  layer* lowest = create_layer_at_rect(c, 0, 0, 5, 5, false, true, kEmptyLayerPixel, false, false, false);
+  EXPECT_EQ(c->children.next, &lowest->link);
+  EXPECT_EQ(list_count(c->children), 4);
   cruiser_group* g = group();
   layer* member = image(10, 10, 0, 0, g);
   c->current_layer = member;

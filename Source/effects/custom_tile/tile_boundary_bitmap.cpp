@@ -14,6 +14,7 @@
 #include "effects/custom_tile/tiling_patterns.h"
 #include "PicDB/picture_database.h"
 #include "selection/ChannelEntry.h"
+#include "selection/masks/mask_rows.h"
 #include "document/tree/MaskChannel.h"
 
 namespace {
@@ -74,7 +75,8 @@ bool read_values(picture* source, const ShortRect& rect, int32_t y, int16_t kind
       ChannelEntry* entry = tile_channel_entry();
       if (entry && entry->mask) {
         auto bytes = reinterpret_cast<uint8_t*>(colours);
-        entry->mask->mask_plane.database()->pb_get_mask_packed(row, rect.left, width, bytes, false);
+        // Under the pixel, as the mask shows over the canvas, also on a layer away from its corner.
+        mask_channel_get_mask_packed(entry->mask, canvas_row, canvas_column, width, bytes);
         for (int32_t x = 0; x < width; ++x) values[x] = bytes[x];
       } else {
         source->plane_database(plane_colour)->pb_get(row, rect.left, width, colours);

@@ -31,6 +31,7 @@
 #include "scripts/session_script.h"
 #include "selection/ChannelEntry.h"
 #include "selection/channels/channel_lookup.h"
+#include "selection/masks/mask_rows.h"
 #include "selection/seed_fill.h"
 #include "tbx_fixed.h"
 #include "tbx_memory.h"
@@ -231,10 +232,8 @@ bool render_pop_art(picture* target, const ShortRect& rect, int16_t using_source
         break;
       case kPopArtChannelSource:
         if (mask_source) {
-          const MaskChannel& m = *entry->mask;
-          m.mask_plane.database()->pb_get_mask(static_cast<int16_t>(canvas_v - m.origin_v),
-                                               static_cast<int16_t>(canvas_h - m.origin_h), count, values.data(), 3,
-                                               false);
+          // A layer mask's rectangle covers the canvas too, so it seldom starts at its layer.
+          mask_channel_get_mask(entry->mask, canvas_v, canvas_h, count, values.data(), 3);
           break;
         }
         [[fallthrough]];

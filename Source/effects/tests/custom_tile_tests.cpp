@@ -23,6 +23,12 @@
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "document/tree/LayerMask.h"
+#include "selection/ChannelEntry.h"
+#include "selection/channel_list.h"
+#include "selection/channels/channel_lookup.h"
+#include "selection/layer_masks.h"
+#include "selection/masks/mask_rows.h"
 #include "selection/tile_colouring.h"
 
 namespace {
@@ -193,6 +199,27 @@ TEST_F(TileBoundaries, AValueBelowTheThresholdIsBoundaryAndGroutPaintsKeepingThe
   EXPECT_EQ(at(c, 2, 0), 0x00102030u);
   EXPECT_EQ(at(c, 0, 0), 0x7F102030u);
   EXPECT_EQ(at(c, 1, 0), 0x80000000u | 0x00BB00);
+}
+
+TEST_F(TileBoundaries, ALayerMaskChannelIsReadUnderEachPixelOfALayerInsideTheCanvas) {
+  layer* l = add_layer(11, 6, 20, 30, kWhite);
+  ASSERT_NE(l, nullptr);
+  c->set_current_layer(l);
+  ASSERT_TRUE(create_layer_mask(l, l->bounds, c->bounds, 255));
+  rebuild_channels_list();
+  // Canvas columns below 20 are grout: the edge lies nine columns into the layer.
+  std::vector<uint32_t> values(60);
+  for (int16_t x = 0; x < 60; ++x) values[static_cast<size_t>(x)] = x < 20 ? 0 : 255;
+  for (int16_t y = 0; y < 60; ++y) mask_channel_put_mask(l->layer_mask, y, 0, 60, values.data(), 0);
+  custom_tile_settings().use_grout = 0;
+  tile_threshold_level() = 0x80;
+  tile_channel_entry() = find_channel_entry(kChannelEntryLayerMask, 1);
+  ASSERT_NE(tile_channel_entry(), nullptr);
+  Bits b(30, 20);
+  build_tile_boundary_bitmap(l, ShortRect{0, 0, 20, 30}, nullptr, nullptr, b.bytes.data(), kBoundaryChannel);
+  tile_channel_entry() = nullptr;
+  for (int32_t y = 0; y < 20; y += 5)
+    for (int32_t x = 0; x < 30; ++x) ASSERT_EQ(b.at(x, y), x + 11 < 20) << x << "," << y;
 }
 
 TEST(GroutBlurWeights, FallFromTheCentreToZeroAtOneBeyondTheRadius) {

@@ -18,6 +18,12 @@
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "document/tree/LayerMask.h"
+#include "selection/ChannelEntry.h"
+#include "selection/channel_list.h"
+#include "selection/channels/channel_lookup.h"
+#include "selection/layer_masks.h"
+#include "selection/masks/mask_rows.h"
 
 namespace {
 
@@ -110,6 +116,36 @@ TEST_F(PopArt, ALayerAboveAndLeftOfTheCanvasStillGetsASeamlessTexture) {
   if (h < 30) {
     for (int16_t x = 0; x < 40; ++x) EXPECT_EQ(rgb(l, x, 2), rgb(l, x, static_cast<int16_t>(2 + h)));
   }
+}
+
+// A layer mask covers the canvas as well as its layer, so its values start at the canvas's
+// corner, not at the layer's: the tone of each pixel is the mask under that pixel.
+TEST_F(PopArt, ALayerMaskAsTheSourceIsReadUnderEachPixelOfALayerInsideTheCanvas) {
+  layer* l = add_layer(10, 5, 20, 25, 0x00808080);
+  ASSERT_NE(l, nullptr);
+  c->set_current_layer(l);
+  ASSERT_TRUE(create_layer_mask(l, l->bounds, c->bounds, 255));
+  rebuild_channels_list();
+  // Canvas columns from 20 on are 0, the rest 255: the edge lies inside the layer.
+  std::vector<uint32_t> values(40);
+  for (int16_t x = 0; x < 40; ++x) values[static_cast<size_t>(x)] = x < 20 ? 0xFF000000u : 0;
+  for (int16_t y = 0; y < 30; ++y) mask_channel_put_mask(l->layer_mask, y, 0, 40, values.data(), 3);
+  int16_t n = 1;
+  while (nth_channel_entry(n, false) && nth_channel_entry(n, false)->kind != kChannelEntryLayerMask) ++n;
+  ASSERT_NE(nth_channel_entry(n, false), nullptr);
+  pop_art_params().first_colour = kRed;
+  pop_art_params().second_colour = kYellow;
+  prepare_pop_art_pattern();
+  const PopArtPattern& p = pop_art_pattern();
+  ASSERT_GT(p.width, 0);
+  const int32_t k = pop_art_contrast_factor(pop_art_params().contrast);
+  ASSERT_TRUE(render_pop_art(l, ShortRect{0, 0, 20, 25}, static_cast<int16_t>(kPopArtChannelSource + n), false, false));
+  for (int16_t y = 0; y < 20; ++y)
+    for (int16_t x = 0; x < 25; ++x) {
+      const int32_t tone = x + 10 < 20 ? 255 : 0;
+      const uint8_t texel = p.block[static_cast<size_t>(y % p.height) * p.stride + static_cast<size_t>(x % p.width)];
+      ASSERT_EQ(rgb(l, x, y), pop_art_colour(tone, texel, k, kRed, kYellow)) << x << "," << y;
+    }
 }
 
 TEST_F(PopArt, TheScriptLineIsClampedPrintedAndPlayed) {

@@ -20,6 +20,7 @@
 #include "files/native/native_reader.h"
 #include "files/save_flow.h"
 #include "files/tests/files_fixture.h"
+#include "kernel_files.h"
 #include "tbx_dialog_answers.h"
 #include "win32_user.h"
 
@@ -217,6 +218,7 @@ TEST_F(SaveFlow, AFailedSaveLeavesTheEarlierFileUntouched) {
     std::vector<int16_t> messages;  // numbered messages
     bool temp_kept;
     int16_t side = 40;  // an uncompressed square this big needs more than the volume has
+    bool read_only = false;  // the earlier file carries the read-only attribute
   } const cases[] = {
       // The room check counts only volumes with more than 2 MiB free (a smaller one is left to
       // the writes): 3 MB for a document of 4 MB.
@@ -225,6 +227,8 @@ TEST_F(SaveFlow, AFailedSaveLeavesTheEarlierFileUntouched) {
       {"disk full half-way", [] { g_faults.writes_before_full = 1; }, 1, {20}, false},
       {"flush to the disk fails", [] { g_faults.fail_fsync = true; }, 1, {20}, false},
       {"rename fails", [] { g_faults.fail_rename = true; }, 1, {0}, true},
+      // Without a backup the earlier file would be deleted, which its attribute forbids.
+      {"read-only file", [] {}, 1, {0}, true, 40, true},
   };
   doc = new_document("picture.rif", 1);
   ASSERT_EQ(save(doc), kSaveWritten);
@@ -243,8 +247,14 @@ TEST_F(SaveFlow, AFailedSaveLeavesTheEarlierFileUntouched) {
     plat::message_box_answers().clear();
     if (k.answers == 0) plat::message_box_answers().push(IDOK);
     k.arm();
+    const std::string earlier = folder + "/picture.rif";
+    if (k.read_only) ASSERT_TRUE(SetFileAttributesA(earlier.c_str(), FILE_ATTRIBUTE_READONLY));
     EXPECT_NE(save(doc), kSaveWritten);
     g_faults = Faults{};
+    if (k.read_only) {
+      EXPECT_NE(GetFileAttributesA(earlier.c_str()) & FILE_ATTRIBUTE_READONLY, 0u) << "the file keeps its attribute";
+      SetFileAttributesA(earlier.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
     EXPECT_EQ(alerts->messages(), k.messages);
     if (k.answers == 0) {
       // The folder's refusal names the file the user chose, not the temporary one written first.

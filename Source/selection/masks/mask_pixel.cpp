@@ -13,6 +13,15 @@ uint32_t mask_pixel_at(const picture* p, const MaskChannel* mask, int16_t h, int
   return db->GetMaskPixel(v, h);
 }
 
+uint32_t layer_mask_pixel_at(const picture* canvas, const MaskChannel* mask, int16_t h, int16_t v) {
+  if (!canvas || !mask) return 0;
+  IPictureDatabase* db = mask->mask_plane.database();
+  if (!db || !db->IsValid()) return 0;
+  wrap_picture_point(*canvas, h, v);
+  const ShortRect at = mask_bounds_in_canvas(*mask);
+  return db->GetMaskPixel(static_cast<int16_t>(v - at.top), static_cast<int16_t>(h - at.left));
+}
+
 namespace {
 
 // The sample position moved back half a pixel and held where a value and its right (or lower)
