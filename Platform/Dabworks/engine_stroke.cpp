@@ -31,27 +31,46 @@ constexpr int32_t kMostRestingDabsPerSample = 8;
   return v - floor_exact(v);
 }
 
-// (The pen that holds still is checked inline: most dabs' bearing and rotation do.)
-[[gnu::always_inline]] inline double turn_between(double a, double b, double t) {
-  // A pen that does not turn (or has no bearing or rotation at all) keeps its value; adding zero
-  // gives the positive zero the full form gives for either zero.
-  if (a == b && a >= 0.0 && a < 1.0) return a + 0.0;
-  return turning_between(a, b, t);
-}
+// The pen between two samples, with what the two alone decide worked out once: a segment lays
+// several dabs, each only at its own place along it.
+struct PenSegment {
+  PenSegment(const PenState& from, const PenState& to)
+      : a(from),
+        dx(to.x - from.x),
+        dy(to.y - from.y),
+        dpressure(to.pressure - from.pressure),
+        dtilt(to.tilt - from.tilt),
+        dwheel(to.wheel - from.wheel),
+        bearing_to(to.bearing),
+        rotation_to(to.rotation),
+        dtime(to.time - from.time),
+        // A pen that does not turn (or has no bearing or rotation at all) keeps its value;
+        // adding zero gives the positive zero the full form gives for either zero.
+        bearing_still(from.bearing == to.bearing && from.bearing >= 0.0 && from.bearing < 1.0),
+        rotation_still(from.rotation == to.rotation && from.rotation >= 0.0 && from.rotation < 1.0),
+        timed(from.time >= 0 && to.time >= 0),
+        mouse(to.mouse) {}
 
-PenState between(const PenState& a, const PenState& b, double t) {
-  PenState q;
-  q.x = a.x + (b.x - a.x) * t;
-  q.y = a.y + (b.y - a.y) * t;
-  q.pressure = a.pressure + (b.pressure - a.pressure) * t;
-  q.tilt = a.tilt + (b.tilt - a.tilt) * t;
-  q.bearing = turn_between(a.bearing, b.bearing, t);
-  q.wheel = a.wheel + (b.wheel - a.wheel) * t;
-  q.rotation = turn_between(a.rotation, b.rotation, t);
-  q.time = a.time < 0 || b.time < 0 ? -1 : a.time + static_cast<int32_t>(round_to_long((b.time - a.time) * t));
-  q.mouse = b.mouse;
-  return q;
-}
+  PenState at(double t) const {
+    PenState q;
+    q.x = a.x + dx * t;
+    q.y = a.y + dy * t;
+    q.pressure = a.pressure + dpressure * t;
+    q.tilt = a.tilt + dtilt * t;
+    q.bearing = bearing_still ? a.bearing + 0.0 : turning_between(a.bearing, bearing_to, t);
+    q.wheel = a.wheel + dwheel * t;
+    q.rotation = rotation_still ? a.rotation + 0.0 : turning_between(a.rotation, rotation_to, t);
+    q.time = timed ? a.time + static_cast<int32_t>(round_to_long(dtime * t)) : -1;
+    q.mouse = mouse;
+    return q;
+  }
+
+  const PenState& a;   // (the caller's, as the walk holds its samples while it lays the dabs)
+  double dx, dy, dpressure, dtilt, dwheel, bearing_to, rotation_to, dtime;
+  bool bearing_still, rotation_still, timed, mouse;
+};
+
+PenState between(const PenState& a, const PenState& b, double t) { return PenSegment(a, b).at(t); }
 
 }  // namespace
 
@@ -337,12 +356,13 @@ void Engine::walk_segment(const PenState& a, const PenState& p) {
     return;
   }
   double pos = 0.0;
+  const PenSegment along(a, p);
   // cur_step_ is at least 0.05 pixel, so a segment lays a bounded number of dabs.
   while (cur_step_ - since_ <= length - pos) {
     pos += cur_step_ - since_;
     since_ = 0.0;
     travelled_ += cur_step_;
-    lay_dab(between(a, p, pos / length), nullptr);
+    lay_dab(along.at(pos / length), nullptr);
     laid_this_segment_ = true;
   }
   since_ += length - pos;
