@@ -2,6 +2,7 @@
 // built dab, and the state of the stroke being painted.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <set>
@@ -183,7 +184,13 @@ class Engine : private ModelServices {
   void ghost_feedback(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f) override;
   void stamp_model(DabParams& dab, const Rect& clip);
 
-  double step_for(double radius) const;
+  // The spacing after a dab of this radius (inline: it is asked after every dab).
+  double step_for(double radius) const {
+    double step = brush_.advance * 2.0 * radius;
+    step = std::max(step, static_cast<double>(brush_.min_advance));
+    if (!(step >= 0.05)) step = 0.05;   // also catches NaN
+    return step;
+  }
   double expression(int8_t source, uint32_t invert_bit, double direction_weight, const PenState& p,
                     double x, double y);
   DabParams dab_params(const PenState& p, const DabInputs* inputs);
@@ -420,7 +427,10 @@ class Engine : private ModelServices {
     // resaturation and no dryout, so each dab only renews it.
     bool renews_well = false;
     bool grain = false, resat = false, bleed = false, flow = false, feature = false, volume = false, depth = false;
-    DabParams values;              // the steady ones among grain ... depth
+    // The angle follows neither the pen nor the path, the opacity has no source, and the brush
+    // has no jitter reach: each the same for every dab of the stroke.
+    bool angle = false, opacity = false, no_jitter = false;
+    DabParams values;              // the steady ones among grain ... depth, the angle and opacity
   };
   SteadyDabValues steady_;
   void take_steady_dab_values();
@@ -428,6 +438,18 @@ class Engine : private ModelServices {
   // from expr(source, invert bit, direction weight).
   template <typename Expr>
   void late_dab_values(DabParams& d, const SteadyDabValues* steady, Expr expr) const;
+  // A dab's angle before the tilt's squeeze turns it, from the brush, the pen (p) and the
+  // single dab's inputs, and its rounding to the brush's least angle.
+  template <typename Expr>
+  double dab_angle(const PenState& p, const DabInputs* in, Expr expr) const;
+  double least_angle(double angle) const;
+  // A dab's opacity from the brush and its expression.
+  template <typename Expr>
+  double dab_opacity(const DabInputs* in, Expr expr) const;
+  // Whether a dab of this brush can have a jitter reach (none laid at a fixed place, none
+  // without jitter).
+  template <typename Expr>
+  bool may_jitter(Expr expr) const;
   GrainForm stroke_grain_form() const { return steady_.ready ? steady_.form : grain_form(); }
 
   // The live dab current_dab found last (a dab this engine made and has not freed), and the

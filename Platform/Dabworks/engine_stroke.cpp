@@ -180,13 +180,6 @@ void Engine::colours_changed() {
   prime_well(nullptr, colour_word(0), false);
 }
 
-double Engine::step_for(double radius) const {
-  double step = brush_.advance * 2.0 * radius;
-  step = std::max(step, static_cast<double>(brush_.min_advance));
-  if (!(step >= 0.05)) step = 0.05;   // also catches NaN
-  return step;
-}
-
 double Engine::damping_length() const {
   // Damping makes the painted path trail the pen by up to about a diameter and a half: heavy
   // damping smooths a shaky hand into a calm curve.

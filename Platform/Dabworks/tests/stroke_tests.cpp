@@ -225,6 +225,56 @@ TEST_F(Stroke, TheStrokeDirectionFollowsThePen) {
   EXPECT_EQ(host_->stroke_direction, std::lround(-M_PI / 2 * 65536.0));
 }
 
+// A brush taken again in the middle of a stroke lays the rest of it with its own angle, opacity
+// and jitter, whether they come from expressions or, having none, are held for the stroke: the
+// held ones must come from the brush taken, never from the one the stroke began with.
+TEST_F(Stroke, ABrushTakenAgainMidStrokeLaysItsOwnAngleOpacityAndJitter) {
+  host_->current.radius = 14.0f;
+  host_->current.thinness = 0.3f;
+  host_->current.base_angle = 0.3f;
+  host_->current.opacity = 0.5f;
+  const BrushVariantRecord first = host_->current;
+  build();
+  // The pen at full pressure: an expression of it is whole, as a missing one is.
+  auto two_brushes = [&](const BrushVariantRecord& second) {
+    canvas* c = make_canvas(kWidth, kHeight, 0x00FFFFFF);
+    host_->current = first;
+    set_pen_type();
+    StrokeParams params{};
+    params.stroke_direction = &host_->stroke_direction;
+    StructuredCloneParams clone{};
+    well_init(nullptr, host_->colour_pair[0], false, false);
+    for (int32_t i = 0; i <= 20; ++i) {
+      if (i == 11) {
+        host_->current = second;
+        set_pen_type();
+      }
+      BrushSavePnt s = sample(60 + 22.5 * i, 200 + 3 * i, 1.0, i);
+      if (i == 0)
+        Dabworks_brush_first_point(&s, params, clone, false);
+      else
+        Dabworks_brush_next_point(&s, params, clone, false);
+    }
+    Dabworks_brush_draw_end();
+    return pixels(c->planes[0], kWidth, kHeight);
+  };
+  BrushVariantRecord held = first;
+  held.base_angle = 1.2f;
+  held.delta_angle = 0.4f;
+  held.opacity = 0.9f;
+  BrushVariantRecord expressed = held;
+  expressed.angle_animator = brush::kExprPressure;
+  expressed.opacity_animator = brush::kExprPressure;
+  const auto unchanged = two_brushes(first);
+  const auto by_held = two_brushes(held);
+  EXPECT_NE(by_held, unchanged);
+  EXPECT_EQ(by_held, two_brushes(expressed));
+  // Jitter with no expression of its own still scatters the dabs, once the brush has it.
+  BrushVariantRecord jittered = first;
+  jittered.jitter = 0.8f;
+  EXPECT_NE(two_brushes(jittered), unchanged);
+}
+
 TEST_F(Stroke, AnUnsupportedCurrentRecordPaintsNothing) {
   build();
   canvas* cv = make_canvas(kWidth, kHeight, 0x00FFFFFF);
