@@ -204,9 +204,24 @@ class Engine : private ModelServices {
   void sample_cells(EnginePoint at, std::array<uint32_t, PaintWell::kCells>& out, bool depth,
                     std::array<uint16_t, PaintWell::kCells>* depths);
   void colour_from_well(DabParams& dab);
-  bool well_applies() const;
+  // (These three are answered inline: a stroke asks them at every dab.)
+  bool well_applies() const {
+    switch (method_->family) {
+      case MethodFamily::kCover:
+      case MethodFamily::kBuildup:
+      case MethodFamily::kMarkerCover:
+      case MethodFamily::kMarkerBuildup:
+      case MethodFamily::kColorize: return !method_->clone;
+      default: return false;
+    }
+  }
   bool can_paint() const;                         // a dab source is there to paint with
-  bool can_paint(const BuiltDab* dab) const;      // the same, the current dab looked up already
+  // The same, the current dab looked up already.
+  bool can_paint(const BuiltDab* dab) const {
+    if (model_) return true;
+    if (brush_.stroke_type == brush::kStrokeImageHose) return nozzle_.nozzle != nullptr;
+    return dab != nullptr;
+  }
   void stamp_rake(DabParams& dab, BuiltDab* built, const Rect& clip, StampStrength strength);
   bool stamp_nozzle(const DabParams& dab, const Rect& clip);
   void choose_cell(DabParams& dab, const PenState& p);
@@ -317,6 +332,10 @@ class Engine : private ModelServices {
   double turned_ = 0.0;                  // std::atan2(0, 0)
   int32_t turned16_ = 0;                 // turned_ in 1/65536 radian, as the host is told it
   int32_t direction16_ = 0;              // direction_ so
+  // The dab's opacity in 1/65535 and the bits of the share it came from (+0, whose opacity is
+  // 0): a stroke's share mostly holds from dab to dab.
+  uint64_t opacity_share_ = 0;
+  uint16_t opacity16_ = 0;
   double velocity_e_ = 0;
   double speed_ = 0;                     // damped pen speed, pixels per time unit
   PenState raw_{};                       // the last sample as it came
@@ -413,7 +432,8 @@ class Engine : private ModelServices {
   };
   StrokeFrame frame_;
   void take_stroke_frame();
-  Rect picture_clip();
+  Rect picture_clip() { return frame_.ready ? Rect{0, 0, frame_.height, frame_.width} : host_picture_clip(); }
+  Rect host_picture_clip();
 
   // The parts of a stroke's dabs that only the brush decides, worked out once when the stroke
   // starts (and again by the full path after anything takes the brush anew): a property whose

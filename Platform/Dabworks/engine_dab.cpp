@@ -249,17 +249,6 @@ DabParams Engine::dab_params(const PenState& p, const DabInputs* in) {
   return d;
 }
 
-bool Engine::well_applies() const {
-  switch (method_->family) {
-    case MethodFamily::kCover:
-    case MethodFamily::kBuildup:
-    case MethodFamily::kMarkerCover:
-    case MethodFamily::kMarkerBuildup:
-    case MethodFamily::kColorize: return !method_->clone;
-    default: return false;
-  }
-}
-
 void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
   // (The dab is looked up once: finding it among the live ones is a hash lookup.)
   BuiltDab* dab = current_dab();
@@ -312,7 +301,12 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
     if (brush_.resat_taper_dist < 10.0f && !brush_.tapering_resat)
       held *= std::max(0.0, 1.0 - d.travelled / std::exp(static_cast<double>(brush_.resat_taper_dist)));
   }
-  dab_opacity_ = static_cast<uint16_t>(round_to_long(std::clamp(d.opacity * held, 0.0, 1.0) * 65535.0));
+  const double share = std::clamp(d.opacity * held, 0.0, 1.0);
+  if (std::bit_cast<uint64_t>(share) != opacity_share_) {
+    opacity_share_ = std::bit_cast<uint64_t>(share);
+    opacity16_ = static_cast<uint16_t>(round_to_long(share * 65535.0));
+  }
+  dab_opacity_ = opacity16_;
 
   if (clone_colour_) refresh_clone_source();
   const Rect clip = picture_clip();

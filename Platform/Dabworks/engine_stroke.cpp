@@ -205,8 +205,7 @@ void Engine::take_stroke_frame() {
   frame_.ready = true;
 }
 
-Rect Engine::picture_clip() {
-  if (frame_.ready) return Rect{0, 0, frame_.height, frame_.width};
+Rect Engine::host_picture_clip() {
   int16_t height = 0, width = 0;
   if (functions_.plugin_picture_size_callback) functions_.plugin_picture_size_callback(*context_.paint_target, &height, &width);
   return Rect{0, 0, height, width};
