@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <set>
 #include <tuple>
@@ -319,7 +321,21 @@ class Engine : private ModelServices {
   bool option_ = false;
   PenState last_{};
   double since_ = 0, cur_step_ = 1;
-  double direction_ = 0;
+  // The direction the stroke took, in radian; worked out from the step last measured only
+  // when something asks for it (most brushes never do), while the host is told direction16_.
+  mutable double direction_ = 0;
+  mutable bool direction_known_ = true;
+  double direction() const {
+    if (!direction_known_) {
+      if (!turned_known_) {
+        turned_ = std::atan2(std::bit_cast<double>(turned_dy_), std::bit_cast<double>(turned_dx_));
+        turned_known_ = true;
+      }
+      direction_ = turned_;
+      direction_known_ = true;
+    }
+    return direction_;
+  }
   bool has_direction_ = false;
   double anchor_x_ = 0, anchor_y_ = 0;    // where the direction was last measured from
   // Between two pen samples most pen values hold still, and the centre snapped for the
@@ -329,7 +345,8 @@ class Engine : private ModelServices {
   // The last step the direction was measured over (the bits of its two sides) and its angle: a
   // steady hand steps alike from dab to dab.
   uint64_t turned_dx_ = 0, turned_dy_ = 0;
-  double turned_ = 0.0;                  // std::atan2(0, 0)
+  mutable double turned_ = 0.0;          // std::atan2(0, 0), when turned_known_
+  mutable bool turned_known_ = true;
   int32_t turned16_ = 0;                 // turned_ in 1/65536 radian, as the host is told it
   int32_t direction16_ = 0;              // direction_ so
   // The dab's opacity in 1/65535 and the bits of the share it came from (+0, whose opacity is
@@ -450,6 +467,9 @@ class Engine : private ModelServices {
     // The angle follows neither the pen nor the path, the opacity has no source, and the brush
     // has no jitter reach: each the same for every dab of the stroke.
     bool angle = false, opacity = false, no_jitter = false;
+    // Something besides the expressions (which ask for themselves) reads the dab's direction:
+    // the rake, a two-dimensional or many-coloured well.
+    bool reads_direction = true;
     DabParams values;              // the steady ones among grain ... depth, the angle and opacity
   };
   SteadyDabValues steady_;

@@ -10,6 +10,7 @@
 #include "brush_parameters.h"
 #include "dab_threads.h"
 #include "dabworks.h"
+#include "direction16.h"
 #include "engine.h"
 #include "exact_round.h"
 #include "methods/pixel_kernels.h"
@@ -53,7 +54,7 @@ double Engine::expression(int8_t source, uint32_t invert_bit, double weight, con
   switch (source) {
     case brush::kExprNone: e = 1.0; break;
     case brush::kExprVelocity: e = velocity_e_; break;
-    case brush::kExprDirection: e = std::fabs(std::cos(direction_ - kPi * weight)); break;
+    case brush::kExprDirection: e = std::fabs(std::cos(direction() - kPi * weight)); break;
     case brush::kExprPressure: e = p.mouse ? b.mouse_pressure : p.pressure; break;
     case brush::kExprWheel: e = p.mouse ? b.mouse_wheel : p.wheel; break;
     case brush::kExprTilt: e = p.mouse ? b.mouse_tilt : p.tilt; break;
@@ -111,7 +112,7 @@ double Engine::dab_angle(const PenState& p, const DabInputs* in, Expr expr) cons
   if (in && in->absolute_angle) {
     angle = in->absolute;
   } else if (b.angle_animator == brush::kExprDirection && !in) {
-    angle += direction_;
+    angle += direction();
   } else if (b.angle_animator == brush::kExprBearing) {
     angle += 2.0 * kPi * (p.mouse ? b.mouse_bearing : p.bearing);
   } else if (b.angle_animator == brush::kExprRotation) {
@@ -175,6 +176,8 @@ void Engine::take_steady_dab_values() {
   s.opacity = b.opacity_animator == brush::kExprNone;
   if (s.opacity) s.values.opacity = dab_opacity(nullptr, sourceless);
   s.no_jitter = b.jitter_animator == brush::kExprNone && !may_jitter(sourceless);
+  s.reads_direction = b.stroke_type == brush::kStrokeRake ||
+                      (b.behavior_flags & (brush::kBehaviorTwoDimensionalWell | brush::kBehaviorMultiColorBrush)) != 0;
   s.ready = true;
 }
 
@@ -184,7 +187,8 @@ DabParams Engine::dab_params(const PenState& p, const DabInputs* in) {
   const SteadyDabValues* steady = !in && steady_.ready ? &steady_ : nullptr;
   DabParams d;
   d.pen = p;
-  d.direction = direction_;
+  // (A model, and a well that came to hold several colours, read it too.)
+  if (!steady || steady->reads_direction || model_ || well_.several_colours()) d.direction = direction();
   auto expr = [&](int8_t source, uint32_t invert, double weight) {
     if (in) return 1.0;
     // Most properties have no source: their value is whole (or none, inverted).
@@ -273,10 +277,14 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
       if (dx != turned_dx_ || dy != turned_dy_) {
         turned_dx_ = dx;
         turned_dy_ = dy;
-        turned_ = std::atan2(my, mx);
-        turned16_ = static_cast<int32_t>(round_to_long(turned_ * 65536.0));
+        turned_known_ = false;
+        if (!direction16_of(my, mx, &turned16_)) {
+          turned_ = std::atan2(my, mx);
+          turned_known_ = true;
+          turned16_ = static_cast<int32_t>(round_to_long(turned_ * 65536.0));
+        }
       }
-      direction_ = turned_;
+      direction_known_ = false;
       direction16_ = turned16_;
       has_direction_ = true;
       anchor_x_ = sx;

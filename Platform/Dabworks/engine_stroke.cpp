@@ -236,6 +236,7 @@ void Engine::first_point(const PenState& p, uint32_t replay_colour, bool replayi
   since_ = 0;
   has_direction_ = false;
   direction_ = 0;
+  direction_known_ = true;
   anchor_x_ = std::round(p.x * 256.0) / 256.0;
   anchor_y_ = std::round(p.y * 256.0) / 256.0;
   velocity_e_ = 0;

@@ -8,8 +8,11 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <utility>
 
 #include "dab_threads.h"
+#include "direction16.h"
+#include "exact_round.h"
 #include "host_harness.h"
 
 namespace {
@@ -273,6 +276,41 @@ TEST_F(Stroke, ABrushTakenAgainMidStrokeLaysItsOwnAngleOpacityAndJitter) {
   BrushVariantRecord jittered = first;
   jittered.jitter = 0.8f;
   EXPECT_NE(two_brushes(jittered), unchanged);
+}
+
+// The direction the host is told, worked out without the library's arc tangent, is the
+// library's rounded wherever it answers: over every step a pen's dabs take on their 1/256 grid
+// (out to eight pixels each way) and over steps of any size, most of them near the diagonals.
+TEST(StrokeDirection, TheQuickRoundingIsTheLibrarysWhereverItAnswers) {
+  auto library = [](double y, double x) { return static_cast<int32_t>(dabworks::round_to_long(std::atan2(y, x) * 65536.0)); };
+  int64_t asked = 0, answered = 0, wrong = 0;
+  auto check = [&](double y, double x) {
+    int32_t quick = 0x7fffffff;
+    ++asked;
+    if (!dabworks::direction16_of(y, x, &quick)) return;
+    ++answered;
+    if (quick != library(y, x) && ++wrong < 5) ADD_FAILURE() << "atan2(" << y << ", " << x << "): " << quick << " for " << library(y, x);
+  };
+  for (int32_t i = -2048; i <= 2048; ++i)
+    for (int32_t j = -2048; j <= 2048; ++j) check(j / 256.0, i / 256.0);
+  uint64_t seed = 0x9e3779b97f4a7c15u;
+  auto unit = [&] {
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<double>(seed >> 11) / 9007199254740992.0 * 2.0 - 1.0;
+  };
+  for (int32_t k = 0; k < 2000000; ++k) {
+    const double x = std::ldexp(unit(), k % 41 - 20);
+    check(k % 2 ? x * (1.0 + 1e-7 * unit()) : std::ldexp(unit(), k % 37 - 18), x);
+  }
+  EXPECT_EQ(wrong, 0);
+  // Only a step along an axis and the few within 1e-8 radian of a boundary go to the library.
+  EXPECT_GT(answered, asked * 99 / 100);
+  int32_t untouched = 7;
+  const std::pair<double, double> unsure[] = {{0.0, 1.0}, {-0.0, -1.0}, {1.0, 0.0}, {std::nan(""), 1.0}, {1.0, HUGE_VAL}};
+  for (const auto& [y, x] : unsure) {
+    EXPECT_FALSE(dabworks::direction16_of(y, x, &untouched));
+    EXPECT_EQ(untouched, 7);
+  }
 }
 
 TEST_F(Stroke, AnUnsupportedCurrentRecordPaintsNothing) {
