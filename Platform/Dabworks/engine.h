@@ -199,7 +199,8 @@ class Engine : private ModelServices {
   void lay_dab(const PenState& p, const DabInputs* inputs);
   void walk_to(const PenState& p);
   void walk_segment(const PenState& from, const PenState& to);
-  void follow(const PenState& p);                 // damping, direction, speed
+  void walk_segment(const PenState& from, const PenState& to, double length);   // length: their distance
+  void follow(const PenState& p, double length);  // the speed; length: the step from the last sample
   void lay_for_time(const PenState& p);           // continuous-time deposition
   double damping_length() const;
   void take_up_canvas(const DabParams& dab);      // the well's step for one dab

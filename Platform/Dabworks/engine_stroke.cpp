@@ -290,10 +290,9 @@ void Engine::next_point(const PenState& p, int32_t* direction_out, const Structu
   walk_to(p);
 }
 
-void Engine::follow(const PenState& p) {
+void Engine::follow(const PenState& p, double length) {
   // The pen's speed, in pixels per time unit of the samples; a missing, backward or absurd
   // time keeps the last speed.
-  const double length = std::hypot(p.x - raw_.x, p.y - raw_.y);
   const int32_t dt = p.time - raw_.time;
   if (p.time >= 0 && raw_.time >= 0 && dt > 0 && dt < 5000 && std::isfinite(length)) {
     const double speed = length / dt;
@@ -310,13 +309,16 @@ void Engine::follow(const PenState& p) {
 
 void Engine::walk_to(const PenState& p) {
   if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
-  follow(p);
-  laid_this_segment_ = false;
-  const double lambda = damping_length();
   const double dx = p.x - raw_.x, dy = p.y - raw_.y;
   const double length = std::hypot(dx, dy);
+  follow(p, length);
+  laid_this_segment_ = false;
+  const double lambda = damping_length();
   if (lambda <= 0.0 || length <= 0.0) {
-    walk_segment(damped_, p);
+    // Undamped, the painted point is the pen's last place, and the step the pen's own (a
+    // difference's sign aside, which the length does not see).
+    const bool undamped = damped_.x == raw_.x && damped_.y == raw_.y;
+    walk_segment(damped_, p, undamped ? length : std::hypot(p.x - damped_.x, p.y - damped_.y));
     damped_ = p;
   } else {
     // The painted point trails the pen: along the pen's straight segment it obeys
@@ -340,9 +342,9 @@ void Engine::walk_to(const PenState& p) {
   lay_for_time(p);
 }
 
-void Engine::walk_segment(const PenState& a, const PenState& p) {
-  const double dx = p.x - a.x, dy = p.y - a.y;
-  const double length = std::hypot(dx, dy);
+void Engine::walk_segment(const PenState& a, const PenState& p) { walk_segment(a, p, std::hypot(p.x - a.x, p.y - a.y)); }
+
+void Engine::walk_segment(const PenState& a, const PenState& p, double length) {
   if (!std::isfinite(length)) return;
   if (length <= 0.0) {
     last_ = p;
