@@ -354,7 +354,19 @@ class Engine : private ModelServices {
   // 0): a stroke's share mostly holds from dab to dab.
   uint64_t opacity_share_ = 0;
   uint16_t opacity16_ = 0;
+  // The speed expression's value, the power of the biased speed (velocity_v_) to the host's
+  // tracking power, worked out when asked.
   double velocity_e_ = 0;
+  double velocity_v_ = 0, velocity_power_ = 1;
+  bool velocity_known_ = true;
+  double velocity_e() {
+    if (!velocity_known_) {
+      velocity_e_ = velocity_v_ > 0 ? std::pow(velocity_v_, velocity_power_) : 0.0;
+      if (!std::isfinite(velocity_e_)) velocity_e_ = 0;
+      velocity_known_ = true;
+    }
+    return velocity_e_;
+  }
   double speed_ = 0;                     // damped pen speed, pixels per time unit
   PenState raw_{};                       // the last sample as it came
   PenState damped_{};                    // where the damped path has got to

@@ -53,7 +53,7 @@ double Engine::expression(int8_t source, uint32_t invert_bit, double weight, con
   double e = 1.0;
   switch (source) {
     case brush::kExprNone: e = 1.0; break;
-    case brush::kExprVelocity: e = velocity_e_; break;
+    case brush::kExprVelocity: e = velocity_e(); break;
     case brush::kExprDirection: e = std::fabs(std::cos(direction() - kPi * weight)); break;
     case brush::kExprPressure: e = p.mouse ? b.mouse_pressure : p.pressure; break;
     case brush::kExprWheel: e = p.mouse ? b.mouse_wheel : p.wheel; break;

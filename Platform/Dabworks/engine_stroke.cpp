@@ -240,6 +240,7 @@ void Engine::first_point(const PenState& p, uint32_t replay_colour, bool replayi
   anchor_x_ = std::round(p.x * 256.0) / 256.0;
   anchor_y_ = std::round(p.y * 256.0) / 256.0;
   velocity_e_ = 0;
+  velocity_known_ = true;
   speed_ = 0;
   raw_ = damped_ = p;
   travelled_ = 0;
@@ -302,8 +303,10 @@ void Engine::follow(const PenState& p, double length) {
     const double scale = context_.tracking_scale && *context_.tracking_scale > 0 ? *context_.tracking_scale / 65536.0 : 4.0;
     const double power = context_.tracking_power && *context_.tracking_power != 0 ? *context_.tracking_power / 65536.0 : 1.3887;
     const double v = std::clamp(brush_.velocity_bias * speed_ / scale, 0.0, 1.0);
-    velocity_e_ = v > 0 ? std::pow(v, power) : 0.0;
-    if (!std::isfinite(velocity_e_)) velocity_e_ = 0;
+    // (The power is taken when an expression asks for it: most brushes have none of the speed.)
+    velocity_v_ = v;
+    velocity_power_ = power;
+    velocity_known_ = false;
   }
 }
 

@@ -3,6 +3,7 @@
 // independence, the method invariants, the selection, seeded replay and terminating spacing.
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -311,6 +312,39 @@ TEST(StrokeDirection, TheQuickRoundingIsTheLibrarysWhereverItAnswers) {
     EXPECT_FALSE(dabworks::direction16_of(y, x, &untouched));
     EXPECT_EQ(untouched, 7);
   }
+}
+
+// A size that follows the pen's speed grows as the pen speeds up, from each sample's own speed.
+TEST_F(Stroke, ASizeByTheSpeedGrowsAsThePenSpeedsUp) {
+  host_->current.radius = 12.0f;
+  host_->current.radius_animator = brush::kExprVelocity;
+  host_->current.min_radius_fraction = 0.1f;
+  host_->current.velocity_bias = 1.0f;
+  build();
+  make_canvas(kWidth, kHeight, 0x00FFFFFF);
+  StrokeParams params{};
+  params.stroke_direction = &host_->stroke_direction;
+  StructuredCloneParams clone{};
+  well_init(nullptr, host_->colour_pair[0], false, false);
+  // Thirty samples a pixel apart, then sixteen thirty pixels apart, ten time units each.
+  double x = 20;
+  for (int32_t i = 0; i <= 46; ++i) {
+    BrushSavePnt s = sample(x, 250, 1.0, i * 10);
+    x += i < 30 ? 1.0 : 30.0;
+    if (i == 0)
+      Dabworks_brush_first_point(&s, params, clone, false);
+    else
+      Dabworks_brush_next_point(&s, params, clone, false);
+  }
+  Dabworks_brush_draw_end();
+  std::vector<int32_t> slow, fast;
+  for (const Rect& r : host_->reports) {
+    if (r.right <= 50) slow.push_back(r.bottom - r.top);
+    if (r.left >= 300) fast.push_back(r.bottom - r.top);
+  }
+  ASSERT_FALSE(slow.empty());
+  ASSERT_FALSE(fast.empty());
+  EXPECT_LT(*std::max_element(slow.begin(), slow.end()) + 6, *std::min_element(fast.begin(), fast.end()));
 }
 
 TEST_F(Stroke, AnUnsupportedCurrentRecordPaintsNothing) {
