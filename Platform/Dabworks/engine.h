@@ -477,6 +477,7 @@ class Engine : private ModelServices {
     // resaturation and no dryout, so each dab only renews it.
     bool renews_well = false;
     bool grain = false, resat = false, bleed = false, flow = false, feature = false, volume = false, depth = false;
+    bool late = false;             // all seven of them
     // The angle follows neither the pen nor the path, the opacity has no source, and the brush
     // has no jitter reach: each the same for every dab of the stroke.
     bool angle = false, opacity = false, no_jitter = false;

@@ -79,6 +79,18 @@ double Engine::expression(int8_t source, uint32_t invert_bit, double weight, con
 template <typename Expr>
 void Engine::late_dab_values(DabParams& d, const SteadyDabValues* steady, Expr expr) const {
   const BrushVariantRecord& b = brush_;
+  if (steady && steady->late) {
+    // (All seven steady, as for nearly every brush: taken in one go.)
+    const DabParams& v = steady->values;
+    d.grain = v.grain;
+    d.resat = v.resat;
+    d.bleed = v.bleed;
+    d.flow = v.flow;
+    d.feature = v.feature;
+    d.volume = v.volume;
+    d.depth = v.depth;
+    return;
+  }
   // The grain level: the brush's grain, its expression ranging between min-grain and max-grain
   // (the bandpass forms take those two as their band instead).
   if (steady && steady->grain) {
@@ -160,6 +172,7 @@ void Engine::take_steady_dab_values() {
   s.feature = b.feature_size_animator == brush::kExprNone;
   s.volume = b.volume_animator == brush::kExprNone;
   s.depth = b.depth_animator == brush::kExprNone;
+  s.late = false;
   const bool cells = (b.behavior_flags & brush::kBehaviorTwoDimensionalWell) != 0;
   const bool tapering = b.resat_taper_dist < 10.0f && b.tapering_resat;
   // Only sourceless expressions are asked for here: each is whole, or none when inverted.
@@ -167,6 +180,7 @@ void Engine::take_steady_dab_values() {
   late_dab_values(s.values, nullptr, [&](int8_t source, uint32_t invert, double) {
     return source == brush::kExprNone && (b.behavior_flags & invert) != 0 ? 0.0 : 1.0;
   });
+  s.late = s.grain && s.resat && s.bleed && s.flow && s.feature && s.volume && s.depth;
   s.renews_well = !cells && !tapering && s.bleed && s.values.bleed <= 0.0 && s.resat && s.values.resat >= 1.0;
   const auto sourceless = [&](int8_t, uint32_t invert, double) { return (b.behavior_flags & invert) != 0 ? 0.0 : 1.0; };
   // The tilt's squeeze turns a hard medium's dab along the bearing.
