@@ -244,22 +244,13 @@ TEST_F(Stroke, ABrushTakenAgainMidStrokeLaysItsOwnAngleOpacityAndJitter) {
     canvas* c = make_canvas(kWidth, kHeight, 0x00FFFFFF);
     host_->current = first;
     set_pen_type();
-    StrokeParams params{};
-    params.stroke_direction = &host_->stroke_direction;
-    StructuredCloneParams clone{};
-    well_init(nullptr, host_->colour_pair[0], false, false);
-    for (int32_t i = 0; i <= 20; ++i) {
-      if (i == 11) {
-        host_->current = second;
-        set_pen_type();
-      }
-      BrushSavePnt s = sample(60 + 22.5 * i, 200 + 3 * i, 1.0, i);
-      if (i == 0)
-        Dabworks_brush_first_point(&s, params, clone, false);
-      else
-        Dabworks_brush_next_point(&s, params, clone, false);
-    }
-    Dabworks_brush_draw_end();
+    std::vector<BrushSavePnt> samples;
+    for (int32_t i = 0; i <= 20; ++i) samples.push_back(sample(60 + 22.5 * i, 200 + 3 * i, 1.0, i));
+    stroke_through(samples, [&](size_t i) {
+      if (i != 11) return;
+      host_->current = second;
+      set_pen_type();
+    });
     return pixels(c->planes[0], kWidth, kHeight);
   };
   BrushVariantRecord held = first;
@@ -322,21 +313,14 @@ TEST_F(Stroke, ASizeByTheSpeedGrowsAsThePenSpeedsUp) {
   host_->current.velocity_bias = 1.0f;
   build();
   make_canvas(kWidth, kHeight, 0x00FFFFFF);
-  StrokeParams params{};
-  params.stroke_direction = &host_->stroke_direction;
-  StructuredCloneParams clone{};
-  well_init(nullptr, host_->colour_pair[0], false, false);
   // Thirty samples a pixel apart, then sixteen thirty pixels apart, ten time units each.
+  std::vector<BrushSavePnt> samples;
   double x = 20;
   for (int32_t i = 0; i <= 46; ++i) {
-    BrushSavePnt s = sample(x, 250, 1.0, i * 10);
+    samples.push_back(sample(x, 250, 1.0, i * 10));
     x += i < 30 ? 1.0 : 30.0;
-    if (i == 0)
-      Dabworks_brush_first_point(&s, params, clone, false);
-    else
-      Dabworks_brush_next_point(&s, params, clone, false);
   }
-  Dabworks_brush_draw_end();
+  stroke_through(samples);
   std::vector<int32_t> slow, fast;
   for (const Rect& r : host_->reports) {
     if (r.right <= 50) slow.push_back(r.bottom - r.top);
