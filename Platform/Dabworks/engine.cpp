@@ -180,12 +180,6 @@ bool Engine::buffers_ready() const {
 
 bool Engine::can_paint() const { return can_paint(model_ || brush_.stroke_type == brush::kStrokeImageHose ? nullptr : current_dab()); }
 
-bool Engine::can_paint(const BuiltDab* dab) const {
-  if (model_) return true;
-  if (brush_.stroke_type == brush::kStrokeImageHose) return nozzle_.nozzle != nullptr;
-  return dab != nullptr;
-}
-
 void Engine::open_undo_once() {
   if (undo_opened_) return;
   undo_opened_ = true;

@@ -2,7 +2,10 @@
 // built dab, and the state of the stroke being painted.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <set>
 #include <tuple>
@@ -183,23 +186,45 @@ class Engine : private ModelServices {
   void ghost_feedback(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f) override;
   void stamp_model(DabParams& dab, const Rect& clip);
 
-  double step_for(double radius) const;
+  // The spacing after a dab of this radius (inline: it is asked after every dab).
+  double step_for(double radius) const {
+    double step = brush_.advance * 2.0 * radius;
+    step = std::max(step, static_cast<double>(brush_.min_advance));
+    if (!(step >= 0.05)) step = 0.05;   // also catches NaN
+    return step;
+  }
   double expression(int8_t source, uint32_t invert_bit, double direction_weight, const PenState& p,
                     double x, double y);
   DabParams dab_params(const PenState& p, const DabInputs* inputs);
   void lay_dab(const PenState& p, const DabInputs* inputs);
   void walk_to(const PenState& p);
   void walk_segment(const PenState& from, const PenState& to);
-  void follow(const PenState& p);                 // damping, direction, speed
+  void walk_segment(const PenState& from, const PenState& to, double length);   // length: their distance
+  void follow(const PenState& p, double length);  // the speed; length: the step from the last sample
   void lay_for_time(const PenState& p);           // continuous-time deposition
   double damping_length() const;
   void take_up_canvas(const DabParams& dab);      // the well's step for one dab
   void sample_cells(EnginePoint at, std::array<uint32_t, PaintWell::kCells>& out, bool depth,
                     std::array<uint16_t, PaintWell::kCells>* depths);
   void colour_from_well(DabParams& dab);
-  bool well_applies() const;
+  // (These three are answered inline: a stroke asks them at every dab.)
+  bool well_applies() const {
+    switch (method_->family) {
+      case MethodFamily::kCover:
+      case MethodFamily::kBuildup:
+      case MethodFamily::kMarkerCover:
+      case MethodFamily::kMarkerBuildup:
+      case MethodFamily::kColorize: return !method_->clone;
+      default: return false;
+    }
+  }
   bool can_paint() const;                         // a dab source is there to paint with
-  bool can_paint(const BuiltDab* dab) const;      // the same, the current dab looked up already
+  // The same, the current dab looked up already.
+  bool can_paint(const BuiltDab* dab) const {
+    if (model_) return true;
+    if (brush_.stroke_type == brush::kStrokeImageHose) return nozzle_.nozzle != nullptr;
+    return dab != nullptr;
+  }
   void stamp_rake(DabParams& dab, BuiltDab* built, const Rect& clip, StampStrength strength);
   bool stamp_nozzle(const DabParams& dab, const Rect& clip);
   void choose_cell(DabParams& dab, const PenState& p);
@@ -297,7 +322,21 @@ class Engine : private ModelServices {
   bool option_ = false;
   PenState last_{};
   double since_ = 0, cur_step_ = 1;
-  double direction_ = 0;
+  // The direction the stroke took, in radian; worked out from the step last measured only
+  // when something asks for it (most brushes never do), while the host is told direction16_.
+  mutable double direction_ = 0;
+  mutable bool direction_known_ = true;
+  double direction() const {
+    if (!direction_known_) {
+      if (!turned_known_) {
+        turned_ = std::atan2(std::bit_cast<double>(turned_dy_), std::bit_cast<double>(turned_dx_));
+        turned_known_ = true;
+      }
+      direction_ = turned_;
+      direction_known_ = true;
+    }
+    return direction_;
+  }
   bool has_direction_ = false;
   double anchor_x_ = 0, anchor_y_ = 0;    // where the direction was last measured from
   // Between two pen samples most pen values hold still, and the centre snapped for the
@@ -307,10 +346,27 @@ class Engine : private ModelServices {
   // The last step the direction was measured over (the bits of its two sides) and its angle: a
   // steady hand steps alike from dab to dab.
   uint64_t turned_dx_ = 0, turned_dy_ = 0;
-  double turned_ = 0.0;                  // std::atan2(0, 0)
+  mutable double turned_ = 0.0;          // std::atan2(0, 0), when turned_known_
+  mutable bool turned_known_ = true;
   int32_t turned16_ = 0;                 // turned_ in 1/65536 radian, as the host is told it
   int32_t direction16_ = 0;              // direction_ so
+  // The dab's opacity in 1/65535 and the bits of the share it came from (+0, whose opacity is
+  // 0): a stroke's share mostly holds from dab to dab.
+  uint64_t opacity_share_ = 0;
+  uint16_t opacity16_ = 0;
+  // The speed expression's value, the power of the biased speed (velocity_v_) to the host's
+  // tracking power, worked out when asked.
   double velocity_e_ = 0;
+  double velocity_v_ = 0, velocity_power_ = 1;
+  bool velocity_known_ = true;
+  double velocity_e() {
+    if (!velocity_known_) {
+      velocity_e_ = velocity_v_ > 0 ? std::pow(velocity_v_, velocity_power_) : 0.0;
+      if (!std::isfinite(velocity_e_)) velocity_e_ = 0;
+      velocity_known_ = true;
+    }
+    return velocity_e_;
+  }
   double speed_ = 0;                     // damped pen speed, pixels per time unit
   PenState raw_{};                       // the last sample as it came
   PenState damped_{};                    // where the damped path has got to
@@ -406,7 +462,8 @@ class Engine : private ModelServices {
   };
   StrokeFrame frame_;
   void take_stroke_frame();
-  Rect picture_clip();
+  Rect picture_clip() { return frame_.ready ? Rect{0, 0, frame_.height, frame_.width} : host_picture_clip(); }
+  Rect host_picture_clip();
 
   // The parts of a stroke's dabs that only the brush decides, worked out once when the stroke
   // starts (and again by the full path after anything takes the brush anew): a property whose
@@ -420,7 +477,14 @@ class Engine : private ModelServices {
     // resaturation and no dryout, so each dab only renews it.
     bool renews_well = false;
     bool grain = false, resat = false, bleed = false, flow = false, feature = false, volume = false, depth = false;
-    DabParams values;              // the steady ones among grain ... depth
+    bool late = false;             // all seven of them
+    // The angle follows neither the pen nor the path, the opacity has no source, and the brush
+    // has no jitter reach: each the same for every dab of the stroke.
+    bool angle = false, opacity = false, no_jitter = false;
+    // Something besides the expressions (which ask for themselves) reads the dab's direction:
+    // the rake, a two-dimensional or many-coloured well.
+    bool reads_direction = true;
+    DabParams values;              // the steady ones among grain ... depth, the angle and opacity
   };
   SteadyDabValues steady_;
   void take_steady_dab_values();
@@ -428,6 +492,18 @@ class Engine : private ModelServices {
   // from expr(source, invert bit, direction weight).
   template <typename Expr>
   void late_dab_values(DabParams& d, const SteadyDabValues* steady, Expr expr) const;
+  // A dab's angle before the tilt's squeeze turns it, from the brush, the pen (p) and the
+  // single dab's inputs, and its rounding to the brush's least angle.
+  template <typename Expr>
+  double dab_angle(const PenState& p, const DabInputs* in, Expr expr) const;
+  double least_angle(double angle) const;
+  // A dab's opacity from the brush and its expression.
+  template <typename Expr>
+  double dab_opacity(const DabInputs* in, Expr expr) const;
+  // Whether a dab of this brush can have a jitter reach (none laid at a fixed place, none
+  // without jitter).
+  template <typename Expr>
+  bool may_jitter(Expr expr) const;
   GrainForm stroke_grain_form() const { return steady_.ready ? steady_.form : grain_form(); }
 
   // The live dab current_dab found last (a dab this engine made and has not freed), and the

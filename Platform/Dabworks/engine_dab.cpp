@@ -10,6 +10,7 @@
 #include "brush_parameters.h"
 #include "dab_threads.h"
 #include "dabworks.h"
+#include "direction16.h"
 #include "engine.h"
 #include "exact_round.h"
 #include "methods/pixel_kernels.h"
@@ -52,8 +53,8 @@ double Engine::expression(int8_t source, uint32_t invert_bit, double weight, con
   double e = 1.0;
   switch (source) {
     case brush::kExprNone: e = 1.0; break;
-    case brush::kExprVelocity: e = velocity_e_; break;
-    case brush::kExprDirection: e = std::fabs(std::cos(direction_ - kPi * weight)); break;
+    case brush::kExprVelocity: e = velocity_e(); break;
+    case brush::kExprDirection: e = std::fabs(std::cos(direction() - kPi * weight)); break;
     case brush::kExprPressure: e = p.mouse ? b.mouse_pressure : p.pressure; break;
     case brush::kExprWheel: e = p.mouse ? b.mouse_wheel : p.wheel; break;
     case brush::kExprTilt: e = p.mouse ? b.mouse_tilt : p.tilt; break;
@@ -78,6 +79,18 @@ double Engine::expression(int8_t source, uint32_t invert_bit, double weight, con
 template <typename Expr>
 void Engine::late_dab_values(DabParams& d, const SteadyDabValues* steady, Expr expr) const {
   const BrushVariantRecord& b = brush_;
+  if (steady && steady->late) {
+    // (All seven steady, as for nearly every brush: taken in one go.)
+    const DabParams& v = steady->values;
+    d.grain = v.grain;
+    d.resat = v.resat;
+    d.bleed = v.bleed;
+    d.flow = v.flow;
+    d.feature = v.feature;
+    d.volume = v.volume;
+    d.depth = v.depth;
+    return;
+  }
   // The grain level: the brush's grain, its expression ranging between min-grain and max-grain
   // (the bandpass forms take those two as their band instead).
   if (steady && steady->grain) {
@@ -104,6 +117,48 @@ void Engine::late_dab_values(DabParams& d, const SteadyDabValues* steady, Expr e
   d.depth = steady && steady->depth ? steady->values.depth : expr(b.depth_animator, brush::kBehaviorDepthInvert, b.direction_depth);
 }
 
+template <typename Expr>
+double Engine::dab_angle(const PenState& p, const DabInputs* in, Expr expr) const {
+  const BrushVariantRecord& b = brush_;
+  double angle = b.base_angle;
+  if (in && in->absolute_angle) {
+    angle = in->absolute;
+  } else if (b.angle_animator == brush::kExprDirection && !in) {
+    angle += direction();
+  } else if (b.angle_animator == brush::kExprBearing) {
+    angle += 2.0 * kPi * (p.mouse ? b.mouse_bearing : p.bearing);
+  } else if (b.angle_animator == brush::kExprRotation) {
+    angle += 2.0 * kPi * p.rotation;
+  } else {
+    const double e = in ? (in->angle >= 0 ? in->angle : 0.0) : expr(b.angle_animator, brush::kBehaviorAngleInvert, b.direction_angle);
+    angle += b.delta_angle * e;
+  }
+  return angle;
+}
+
+double Engine::least_angle(double angle) const {
+  const BrushVariantRecord& b = brush_;
+  return b.min_angle > 0.0f ? std::round(angle / b.min_angle) * b.min_angle : angle;
+}
+
+template <typename Expr>
+double Engine::dab_opacity(const DabInputs* in, Expr expr) const {
+  const BrushVariantRecord& b = brush_;
+  const double opacity_e = in ? (in->opacity >= 0 ? std::min(in->opacity, 1.0) : 1.0)
+                              : expr(b.opacity_animator, brush::kBehaviorOpacityInvert, b.direction_opacity);
+  return std::clamp(b.opacity * opacity_e, 0.0, 1.0);
+}
+
+template <typename Expr>
+bool Engine::may_jitter(Expr expr) const {
+  const BrushVariantRecord& b = brush_;
+  // The projection, the rendered dab and the digital oil tool keep to the path.
+  const bool placed = b.dab_type == 12 || b.dab_type == 13 || b.dab_type == 26;
+  // (The reach is this times the radius, which is at least a quarter: none unless this is more
+  // than nothing.)
+  return !placed && b.jitter * expr(b.jitter_animator, brush::kBehaviorJitterInvert, b.direction_jitter) * 2.0 > 0.0;
+}
+
 void Engine::take_steady_dab_values() {
   const BrushVariantRecord& b = brush_;
   SteadyDabValues& s = steady_;
@@ -117,6 +172,7 @@ void Engine::take_steady_dab_values() {
   s.feature = b.feature_size_animator == brush::kExprNone;
   s.volume = b.volume_animator == brush::kExprNone;
   s.depth = b.depth_animator == brush::kExprNone;
+  s.late = false;
   const bool cells = (b.behavior_flags & brush::kBehaviorTwoDimensionalWell) != 0;
   const bool tapering = b.resat_taper_dist < 10.0f && b.tapering_resat;
   // Only sourceless expressions are asked for here: each is whole, or none when inverted.
@@ -124,7 +180,18 @@ void Engine::take_steady_dab_values() {
   late_dab_values(s.values, nullptr, [&](int8_t source, uint32_t invert, double) {
     return source == brush::kExprNone && (b.behavior_flags & invert) != 0 ? 0.0 : 1.0;
   });
+  s.late = s.grain && s.resat && s.bleed && s.flow && s.feature && s.volume && s.depth;
   s.renews_well = !cells && !tapering && s.bleed && s.values.bleed <= 0.0 && s.resat && s.values.resat >= 1.0;
+  const auto sourceless = [&](int8_t, uint32_t invert, double) { return (b.behavior_flags & invert) != 0 ? 0.0 : 1.0; };
+  // The tilt's squeeze turns a hard medium's dab along the bearing.
+  const bool squeezed = s.hard && b.dab_type != brush::kDabSinglePixel && b.dab_type != brush::kDabStaticBristle;
+  s.angle = b.angle_animator == brush::kExprNone && !squeezed;
+  if (s.angle) s.values.angle = least_angle(dab_angle(PenState{}, nullptr, sourceless));
+  s.opacity = b.opacity_animator == brush::kExprNone;
+  if (s.opacity) s.values.opacity = dab_opacity(nullptr, sourceless);
+  s.no_jitter = b.jitter_animator == brush::kExprNone && !may_jitter(sourceless);
+  s.reads_direction = b.stroke_type == brush::kStrokeRake ||
+                      (b.behavior_flags & (brush::kBehaviorTwoDimensionalWell | brush::kBehaviorMultiColorBrush)) != 0;
   s.ready = true;
 }
 
@@ -134,7 +201,8 @@ DabParams Engine::dab_params(const PenState& p, const DabInputs* in) {
   const SteadyDabValues* steady = !in && steady_.ready ? &steady_ : nullptr;
   DabParams d;
   d.pen = p;
-  d.direction = direction_;
+  // (A model, and a well that came to hold several colours, read it too.)
+  if (!steady || steady->reads_direction || model_ || well_.several_colours()) d.direction = direction();
   auto expr = [&](int8_t source, uint32_t invert, double weight) {
     if (in) return 1.0;
     // Most properties have no source: their value is whole (or none, inverted).
@@ -146,49 +214,38 @@ DabParams Engine::dab_params(const PenState& p, const DabInputs* in) {
   const double f = b.min_radius_fraction;
   d.radius = snap(std::max(0.25, b.radius * (f + (1.0 - f) * size_e)));
 
-  double angle = b.base_angle;
-  const double bearing = p.mouse ? b.mouse_bearing : p.bearing;
-  if (in && in->absolute_angle) {
-    angle = in->absolute;
-  } else if (b.angle_animator == brush::kExprDirection && !in) {
-    angle += direction_;
-  } else if (b.angle_animator == brush::kExprBearing) {
-    angle += 2.0 * kPi * bearing;
-  } else if (b.angle_animator == brush::kExprRotation) {
-    angle += 2.0 * kPi * p.rotation;
+  if (steady && steady->angle) {
+    d.angle = steady->values.angle;
   } else {
-    const double e = in ? (in->angle >= 0 ? in->angle : 0.0) : expr(b.angle_animator, brush::kBehaviorAngleInvert, b.direction_angle);
-    angle += b.delta_angle * e;
+    double angle = dab_angle(p, in, expr);
+    // Hard media: the tilt squeezes the dab through the host's tilt response, and the dab lies
+    // along the bearing, so an upright pen draws a fine line and a tilted one a broad side stroke.
+    if ((steady ? steady->hard : hard_media(b)) && b.dab_type != brush::kDabSinglePixel && b.dab_type != brush::kDabStaticBristle) {
+      const double tilt = p.mouse ? b.mouse_tilt : p.tilt;
+      double w = functions_.tilt_response_callback ? functions_.tilt_response_callback(tilt) : tilt;
+      if (!std::isfinite(w)) w = tilt;
+      w = std::clamp(w, 0.0, 1.0);
+      d.squeeze_x = b.min_x_squeeze + (b.max_x_squeeze - b.min_x_squeeze) * w;
+      d.squeeze_y = b.min_y_squeeze + (b.max_y_squeeze - b.min_y_squeeze) * w;
+      if (!(in && in->absolute_angle)) angle += 2.0 * kPi * (p.mouse ? b.mouse_bearing : p.bearing);
+    }
+    d.angle = least_angle(angle);
   }
-  // Hard media: the tilt squeezes the dab through the host's tilt response, and the dab lies
-  // along the bearing, so an upright pen draws a fine line and a tilted one a broad side stroke.
-  if ((steady ? steady->hard : hard_media(b)) && b.dab_type != brush::kDabSinglePixel && b.dab_type != brush::kDabStaticBristle) {
-    const double tilt = p.mouse ? b.mouse_tilt : p.tilt;
-    double w = functions_.tilt_response_callback ? functions_.tilt_response_callback(tilt) : tilt;
-    if (!std::isfinite(w)) w = tilt;
-    w = std::clamp(w, 0.0, 1.0);
-    d.squeeze_x = b.min_x_squeeze + (b.max_x_squeeze - b.min_x_squeeze) * w;
-    d.squeeze_y = b.min_y_squeeze + (b.max_y_squeeze - b.min_y_squeeze) * w;
-    if (!(in && in->absolute_angle)) angle += 2.0 * kPi * bearing;
-  }
-  if (b.min_angle > 0.0f) angle = std::round(angle / b.min_angle) * b.min_angle;
-  d.angle = angle;
-
-  const double opacity_e = in ? (in->opacity >= 0 ? std::min(in->opacity, 1.0) : 1.0)
-                              : expr(b.opacity_animator, brush::kBehaviorOpacityInvert, b.direction_opacity);
-  d.opacity = std::clamp(b.opacity * opacity_e, 0.0, 1.0);
+  d.opacity = steady && steady->opacity ? steady->values.opacity : dab_opacity(in, expr);
 
   double cx = p.x, cy = p.y;
-  const double jitter_e = expr(b.jitter_animator, brush::kBehaviorJitterInvert, b.direction_jitter);
-  // The projection, the rendered dab and the digital oil tool keep to the path.
-  const bool placed = b.dab_type == 12 || b.dab_type == 13 || b.dab_type == 26;
-  const double reach = placed ? 0.0 : b.jitter * jitter_e * 2.0 * d.radius;
-  if (reach > 0.0) {
-    const double u1 = in && in->jitter_h >= 0 ? in->jitter_h : stroke_random_.unit();
-    const double u2 = in && in->jitter_v >= 0 ? in->jitter_v : stroke_random_.unit();
-    const double r = std::sqrt(std::clamp(u1, 0.0, 1.0)) * reach, a = 2.0 * kPi * u2;
-    cx += r * std::cos(a);
-    cy += r * std::sin(a);
+  if (!(steady && steady->no_jitter)) {
+    const double jitter_e = expr(b.jitter_animator, brush::kBehaviorJitterInvert, b.direction_jitter);
+    // The projection, the rendered dab and the digital oil tool keep to the path.
+    const bool placed = b.dab_type == 12 || b.dab_type == 13 || b.dab_type == 26;
+    const double reach = placed ? 0.0 : b.jitter * jitter_e * 2.0 * d.radius;
+    if (reach > 0.0) {
+      const double u1 = in && in->jitter_h >= 0 ? in->jitter_h : stroke_random_.unit();
+      const double u2 = in && in->jitter_v >= 0 ? in->jitter_v : stroke_random_.unit();
+      const double r = std::sqrt(std::clamp(u1, 0.0, 1.0)) * reach, a = 2.0 * kPi * u2;
+      cx += r * std::cos(a);
+      cy += r * std::sin(a);
+    }
   }
   late_dab_values(d, steady, [&](int8_t source, uint32_t invert, double weight) { return expr(source, invert, weight); });
 
@@ -208,17 +265,6 @@ DabParams Engine::dab_params(const PenState& p, const DabInputs* in) {
   d.motion_y = have_last_centre_ ? d.y - last_centre_y_ : 0.0;
   d.travelled = travelled_;
   return d;
-}
-
-bool Engine::well_applies() const {
-  switch (method_->family) {
-    case MethodFamily::kCover:
-    case MethodFamily::kBuildup:
-    case MethodFamily::kMarkerCover:
-    case MethodFamily::kMarkerBuildup:
-    case MethodFamily::kColorize: return !method_->clone;
-    default: return false;
-  }
 }
 
 void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
@@ -245,10 +291,14 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
       if (dx != turned_dx_ || dy != turned_dy_) {
         turned_dx_ = dx;
         turned_dy_ = dy;
-        turned_ = std::atan2(my, mx);
-        turned16_ = static_cast<int32_t>(round_to_long(turned_ * 65536.0));
+        turned_known_ = false;
+        if (!direction16_of(my, mx, &turned16_)) {
+          turned_ = std::atan2(my, mx);
+          turned_known_ = true;
+          turned16_ = static_cast<int32_t>(round_to_long(turned_ * 65536.0));
+        }
       }
-      direction_ = turned_;
+      direction_known_ = false;
       direction16_ = turned16_;
       has_direction_ = true;
       anchor_x_ = sx;
@@ -273,7 +323,12 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
     if (brush_.resat_taper_dist < 10.0f && !brush_.tapering_resat)
       held *= std::max(0.0, 1.0 - d.travelled / std::exp(static_cast<double>(brush_.resat_taper_dist)));
   }
-  dab_opacity_ = static_cast<uint16_t>(round_to_long(std::clamp(d.opacity * held, 0.0, 1.0) * 65535.0));
+  const double share = std::clamp(d.opacity * held, 0.0, 1.0);
+  if (std::bit_cast<uint64_t>(share) != opacity_share_) {
+    opacity_share_ = std::bit_cast<uint64_t>(share);
+    opacity16_ = static_cast<uint16_t>(round_to_long(share * 65535.0));
+  }
+  dab_opacity_ = opacity16_;
 
   if (clone_colour_) refresh_clone_source();
   const Rect clip = picture_clip();

@@ -31,27 +31,46 @@ constexpr int32_t kMostRestingDabsPerSample = 8;
   return v - floor_exact(v);
 }
 
-// (The pen that holds still is checked inline: most dabs' bearing and rotation do.)
-[[gnu::always_inline]] inline double turn_between(double a, double b, double t) {
-  // A pen that does not turn (or has no bearing or rotation at all) keeps its value; adding zero
-  // gives the positive zero the full form gives for either zero.
-  if (a == b && a >= 0.0 && a < 1.0) return a + 0.0;
-  return turning_between(a, b, t);
-}
+// The pen between two samples, with what the two alone decide worked out once: a segment lays
+// several dabs, each only at its own place along it.
+struct PenSegment {
+  PenSegment(const PenState& from, const PenState& to)
+      : a(from),
+        dx(to.x - from.x),
+        dy(to.y - from.y),
+        dpressure(to.pressure - from.pressure),
+        dtilt(to.tilt - from.tilt),
+        dwheel(to.wheel - from.wheel),
+        bearing_to(to.bearing),
+        rotation_to(to.rotation),
+        dtime(to.time - from.time),
+        // A pen that does not turn (or has no bearing or rotation at all) keeps its value;
+        // adding zero gives the positive zero the full form gives for either zero.
+        bearing_still(from.bearing == to.bearing && from.bearing >= 0.0 && from.bearing < 1.0),
+        rotation_still(from.rotation == to.rotation && from.rotation >= 0.0 && from.rotation < 1.0),
+        timed(from.time >= 0 && to.time >= 0),
+        mouse(to.mouse) {}
 
-PenState between(const PenState& a, const PenState& b, double t) {
-  PenState q;
-  q.x = a.x + (b.x - a.x) * t;
-  q.y = a.y + (b.y - a.y) * t;
-  q.pressure = a.pressure + (b.pressure - a.pressure) * t;
-  q.tilt = a.tilt + (b.tilt - a.tilt) * t;
-  q.bearing = turn_between(a.bearing, b.bearing, t);
-  q.wheel = a.wheel + (b.wheel - a.wheel) * t;
-  q.rotation = turn_between(a.rotation, b.rotation, t);
-  q.time = a.time < 0 || b.time < 0 ? -1 : a.time + static_cast<int32_t>(round_to_long((b.time - a.time) * t));
-  q.mouse = b.mouse;
-  return q;
-}
+  PenState at(double t) const {
+    PenState q;
+    q.x = a.x + dx * t;
+    q.y = a.y + dy * t;
+    q.pressure = a.pressure + dpressure * t;
+    q.tilt = a.tilt + dtilt * t;
+    q.bearing = bearing_still ? a.bearing + 0.0 : turning_between(a.bearing, bearing_to, t);
+    q.wheel = a.wheel + dwheel * t;
+    q.rotation = rotation_still ? a.rotation + 0.0 : turning_between(a.rotation, rotation_to, t);
+    q.time = timed ? a.time + static_cast<int32_t>(round_to_long(dtime * t)) : -1;
+    q.mouse = mouse;
+    return q;
+  }
+
+  const PenState& a;   // (the caller's, as the walk holds its samples while it lays the dabs)
+  double dx, dy, dpressure, dtilt, dwheel, bearing_to, rotation_to, dtime;
+  bool bearing_still, rotation_still, timed, mouse;
+};
+
+PenState between(const PenState& a, const PenState& b, double t) { return PenSegment(a, b).at(t); }
 
 }  // namespace
 
@@ -161,13 +180,6 @@ void Engine::colours_changed() {
   prime_well(nullptr, colour_word(0), false);
 }
 
-double Engine::step_for(double radius) const {
-  double step = brush_.advance * 2.0 * radius;
-  step = std::max(step, static_cast<double>(brush_.min_advance));
-  if (!(step >= 0.05)) step = 0.05;   // also catches NaN
-  return step;
-}
-
 double Engine::damping_length() const {
   // Damping makes the painted path trail the pen by up to about a diameter and a half: heavy
   // damping smooths a shaky hand into a calm curve.
@@ -193,8 +205,7 @@ void Engine::take_stroke_frame() {
   frame_.ready = true;
 }
 
-Rect Engine::picture_clip() {
-  if (frame_.ready) return Rect{0, 0, frame_.height, frame_.width};
+Rect Engine::host_picture_clip() {
   int16_t height = 0, width = 0;
   if (functions_.plugin_picture_size_callback) functions_.plugin_picture_size_callback(*context_.paint_target, &height, &width);
   return Rect{0, 0, height, width};
@@ -225,9 +236,11 @@ void Engine::first_point(const PenState& p, uint32_t replay_colour, bool replayi
   since_ = 0;
   has_direction_ = false;
   direction_ = 0;
+  direction_known_ = true;
   anchor_x_ = std::round(p.x * 256.0) / 256.0;
   anchor_y_ = std::round(p.y * 256.0) / 256.0;
   velocity_e_ = 0;
+  velocity_known_ = true;
   speed_ = 0;
   raw_ = damped_ = p;
   travelled_ = 0;
@@ -278,10 +291,9 @@ void Engine::next_point(const PenState& p, int32_t* direction_out, const Structu
   walk_to(p);
 }
 
-void Engine::follow(const PenState& p) {
+void Engine::follow(const PenState& p, double length) {
   // The pen's speed, in pixels per time unit of the samples; a missing, backward or absurd
   // time keeps the last speed.
-  const double length = std::hypot(p.x - raw_.x, p.y - raw_.y);
   const int32_t dt = p.time - raw_.time;
   if (p.time >= 0 && raw_.time >= 0 && dt > 0 && dt < 5000 && std::isfinite(length)) {
     const double speed = length / dt;
@@ -291,20 +303,25 @@ void Engine::follow(const PenState& p) {
     const double scale = context_.tracking_scale && *context_.tracking_scale > 0 ? *context_.tracking_scale / 65536.0 : 4.0;
     const double power = context_.tracking_power && *context_.tracking_power != 0 ? *context_.tracking_power / 65536.0 : 1.3887;
     const double v = std::clamp(brush_.velocity_bias * speed_ / scale, 0.0, 1.0);
-    velocity_e_ = v > 0 ? std::pow(v, power) : 0.0;
-    if (!std::isfinite(velocity_e_)) velocity_e_ = 0;
+    // (The power is taken when an expression asks for it: most brushes have none of the speed.)
+    velocity_v_ = v;
+    velocity_power_ = power;
+    velocity_known_ = false;
   }
 }
 
 void Engine::walk_to(const PenState& p) {
   if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
-  follow(p);
-  laid_this_segment_ = false;
-  const double lambda = damping_length();
   const double dx = p.x - raw_.x, dy = p.y - raw_.y;
   const double length = std::hypot(dx, dy);
+  follow(p, length);
+  laid_this_segment_ = false;
+  const double lambda = damping_length();
   if (lambda <= 0.0 || length <= 0.0) {
-    walk_segment(damped_, p);
+    // Undamped, the painted point is the pen's last place, and the step the pen's own (a
+    // difference's sign aside, which the length does not see).
+    const bool undamped = damped_.x == raw_.x && damped_.y == raw_.y;
+    walk_segment(damped_, p, undamped ? length : std::hypot(p.x - damped_.x, p.y - damped_.y));
     damped_ = p;
   } else {
     // The painted point trails the pen: along the pen's straight segment it obeys
@@ -328,21 +345,22 @@ void Engine::walk_to(const PenState& p) {
   lay_for_time(p);
 }
 
-void Engine::walk_segment(const PenState& a, const PenState& p) {
-  const double dx = p.x - a.x, dy = p.y - a.y;
-  const double length = std::hypot(dx, dy);
+void Engine::walk_segment(const PenState& a, const PenState& p) { walk_segment(a, p, std::hypot(p.x - a.x, p.y - a.y)); }
+
+void Engine::walk_segment(const PenState& a, const PenState& p, double length) {
   if (!std::isfinite(length)) return;
   if (length <= 0.0) {
     last_ = p;
     return;
   }
   double pos = 0.0;
+  const PenSegment along(a, p);
   // cur_step_ is at least 0.05 pixel, so a segment lays a bounded number of dabs.
   while (cur_step_ - since_ <= length - pos) {
     pos += cur_step_ - since_;
     since_ = 0.0;
     travelled_ += cur_step_;
-    lay_dab(between(a, p, pos / length), nullptr);
+    lay_dab(along.at(pos / length), nullptr);
     laid_this_segment_ = true;
   }
   since_ += length - pos;

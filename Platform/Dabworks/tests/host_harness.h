@@ -4,6 +4,8 @@
 // rectangles, clone points).
 #pragma once
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -389,17 +391,26 @@ class EngineHarness : public ::testing::Test {
   // A straight stroke from (x0, y0) to (x1, y1) in n segments with a pressure ramp p0 -> p1.
   void stroke(double x0, double y0, double x1, double y1, int32_t n, double p0 = 1.0, double p1 = 1.0,
               bool option = false) {
+    std::vector<BrushSavePnt> samples;
+    for (int32_t i = 0; i <= n; ++i) {
+      const double t = static_cast<double>(i) / n;
+      samples.push_back(sample(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, p0 + (p1 - p0) * t, i));
+    }
+    stroke_through(samples, {}, option);
+  }
+
+  // A stroke through the samples; ahead(i), when given, runs before sample i is handed over.
+  void stroke_through(std::vector<BrushSavePnt> samples, const std::function<void(size_t)>& ahead = {}, bool option = false) {
     StrokeParams params{};
     params.stroke_direction = &host_->stroke_direction;
     StructuredCloneParams clone{};
     well_init(nullptr, host_->colour_pair[0], false, false);
-    for (int32_t i = 0; i <= n; ++i) {
-      const double t = static_cast<double>(i) / n;
-      BrushSavePnt s = sample(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, p0 + (p1 - p0) * t, i);
+    for (size_t i = 0; i < samples.size(); ++i) {
+      if (ahead) ahead(i);
       if (i == 0)
-        Dabworks_brush_first_point(&s, params, clone, option);
+        Dabworks_brush_first_point(&samples[i], params, clone, option);
       else
-        Dabworks_brush_next_point(&s, params, clone, option);
+        Dabworks_brush_next_point(&samples[i], params, clone, option);
     }
     Dabworks_brush_draw_end();
   }

@@ -3,13 +3,17 @@
 // independence, the method invariants, the selection, seeded replay and terminating spacing.
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <set>
 #include <tuple>
+#include <utility>
 
 #include "dab_threads.h"
+#include "direction16.h"
+#include "exact_round.h"
 #include "host_harness.h"
 
 namespace {
@@ -223,6 +227,108 @@ TEST_F(Stroke, TheStrokeDirectionFollowsThePen) {
   EXPECT_EQ(host_->stroke_direction, std::lround(M_PI * 65536.0));
   stroke(100, 300, 100, 100, 10);
   EXPECT_EQ(host_->stroke_direction, std::lround(-M_PI / 2 * 65536.0));
+}
+
+// A brush taken again in the middle of a stroke lays the rest of it with its own angle, opacity
+// and jitter, whether they come from expressions or, having none, are held for the stroke: the
+// held ones must come from the brush taken, never from the one the stroke began with.
+TEST_F(Stroke, ABrushTakenAgainMidStrokeLaysItsOwnAngleOpacityAndJitter) {
+  host_->current.radius = 14.0f;
+  host_->current.thinness = 0.3f;
+  host_->current.base_angle = 0.3f;
+  host_->current.opacity = 0.5f;
+  const BrushVariantRecord first = host_->current;
+  build();
+  // The pen at full pressure: an expression of it is whole, as a missing one is.
+  auto two_brushes = [&](const BrushVariantRecord& second) {
+    canvas* c = make_canvas(kWidth, kHeight, 0x00FFFFFF);
+    host_->current = first;
+    set_pen_type();
+    std::vector<BrushSavePnt> samples;
+    for (int32_t i = 0; i <= 20; ++i) samples.push_back(sample(60 + 22.5 * i, 200 + 3 * i, 1.0, i));
+    stroke_through(samples, [&](size_t i) {
+      if (i != 11) return;
+      host_->current = second;
+      set_pen_type();
+    });
+    return pixels(c->planes[0], kWidth, kHeight);
+  };
+  BrushVariantRecord held = first;
+  held.base_angle = 1.2f;
+  held.delta_angle = 0.4f;
+  held.opacity = 0.9f;
+  BrushVariantRecord expressed = held;
+  expressed.angle_animator = brush::kExprPressure;
+  expressed.opacity_animator = brush::kExprPressure;
+  const auto unchanged = two_brushes(first);
+  const auto by_held = two_brushes(held);
+  EXPECT_NE(by_held, unchanged);
+  EXPECT_EQ(by_held, two_brushes(expressed));
+  // Jitter with no expression of its own still scatters the dabs, once the brush has it.
+  BrushVariantRecord jittered = first;
+  jittered.jitter = 0.8f;
+  EXPECT_NE(two_brushes(jittered), unchanged);
+}
+
+// The direction the host is told, worked out without the library's arc tangent, is the
+// library's rounded wherever it answers: over every step a pen's dabs take on their 1/256 grid
+// (out to eight pixels each way) and over steps of any size, most of them near the diagonals.
+TEST(StrokeDirection, TheQuickRoundingIsTheLibrarysWhereverItAnswers) {
+  auto library = [](double y, double x) { return static_cast<int32_t>(dabworks::round_to_long(std::atan2(y, x) * 65536.0)); };
+  int64_t asked = 0, answered = 0, wrong = 0;
+  auto check = [&](double y, double x) {
+    int32_t quick = 0x7fffffff;
+    ++asked;
+    if (!dabworks::direction16_of(y, x, &quick)) return;
+    ++answered;
+    if (quick != library(y, x) && ++wrong < 5) ADD_FAILURE() << "atan2(" << y << ", " << x << "): " << quick << " for " << library(y, x);
+  };
+  for (int32_t i = -2048; i <= 2048; ++i)
+    for (int32_t j = -2048; j <= 2048; ++j) check(j / 256.0, i / 256.0);
+  uint64_t seed = 0x9e3779b97f4a7c15u;
+  auto unit = [&] {
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<double>(seed >> 11) / 9007199254740992.0 * 2.0 - 1.0;
+  };
+  for (int32_t k = 0; k < 2000000; ++k) {
+    const double x = std::ldexp(unit(), k % 41 - 20);
+    check(k % 2 ? x * (1.0 + 1e-7 * unit()) : std::ldexp(unit(), k % 37 - 18), x);
+  }
+  EXPECT_EQ(wrong, 0);
+  // Only a step along an axis and the few within 1e-8 radian of a boundary go to the library.
+  EXPECT_GT(answered, asked * 99 / 100);
+  int32_t untouched = 7;
+  const std::pair<double, double> unsure[] = {{0.0, 1.0}, {-0.0, -1.0}, {1.0, 0.0}, {std::nan(""), 1.0}, {1.0, HUGE_VAL}};
+  for (const auto& [y, x] : unsure) {
+    EXPECT_FALSE(dabworks::direction16_of(y, x, &untouched));
+    EXPECT_EQ(untouched, 7);
+  }
+}
+
+// A size that follows the pen's speed grows as the pen speeds up, from each sample's own speed.
+TEST_F(Stroke, ASizeByTheSpeedGrowsAsThePenSpeedsUp) {
+  host_->current.radius = 12.0f;
+  host_->current.radius_animator = brush::kExprVelocity;
+  host_->current.min_radius_fraction = 0.1f;
+  host_->current.velocity_bias = 1.0f;
+  build();
+  make_canvas(kWidth, kHeight, 0x00FFFFFF);
+  // Thirty samples a pixel apart, then sixteen thirty pixels apart, ten time units each.
+  std::vector<BrushSavePnt> samples;
+  double x = 20;
+  for (int32_t i = 0; i <= 46; ++i) {
+    samples.push_back(sample(x, 250, 1.0, i * 10));
+    x += i < 30 ? 1.0 : 30.0;
+  }
+  stroke_through(samples);
+  std::vector<int32_t> slow, fast;
+  for (const Rect& r : host_->reports) {
+    if (r.right <= 50) slow.push_back(r.bottom - r.top);
+    if (r.left >= 300) fast.push_back(r.bottom - r.top);
+  }
+  ASSERT_FALSE(slow.empty());
+  ASSERT_FALSE(fast.empty());
+  EXPECT_LT(*std::max_element(slow.begin(), slow.end()) + 6, *std::min_element(fast.begin(), fast.end()));
 }
 
 TEST_F(Stroke, AnUnsupportedCurrentRecordPaintsNothing) {
