@@ -154,17 +154,6 @@ BOOL ReleaseCapture() {
   HWND old = s.capture;
   s.capture = nullptr;
   if (old && IsWindow(old)) send_message(old, WM_CAPTURECHANGED, 0, 0, true);
-  if (old) {
-    // Letting the capture go counts as a pointer move where the pointer stands, as on the
-    // system: the window under it hears of it (cursor message included) with the next look at
-    // the queue, not only once the pointer moves again. Until then the last cursor handler to
-    // run was the one for the press, and what it showed (a cursor, a position readout) stays.
-    POINT at{};
-    GetCursorPos(&at);
-    auto q = current_queue();
-    std::lock_guard lock(q->mutex);
-    q->raw.push_back(PointerEvent{PointerEvent::Type::Move, at});
-  }
   return TRUE;
 }
 

@@ -119,27 +119,6 @@ TEST_F(InputTest, TheCursorHandlerSeesThePlaceOfTheMoveItIsSentFor) {
   recorder().handlers.erase(WM_SETCURSOR);
 }
 
-// Moves under a capture send no cursor message; letting the capture go sends one for the place
-// where the pointer was let go, as a move there would.
-TEST_F(InputTest, LettingTheCaptureGoSendsTheCursorMessageWhereThePointerStands) {
-  HWND h = top(0, 0, 400, 400);
-  pump();
-  recorder().handlers[WM_SETCURSOR] = cursor_handler_noting_the_message_pos;
-  pointer(PointerEventType::Move, {20, 30});
-  pump();
-  SetCapture(h);
-  pointer(PointerEventType::Move, {260, 170});
-  pump();
-  EXPECT_EQ(static_cast<short>(LOWORD(g_cursor_message_pos)), 20);
-  recorder().calls.clear();
-  ReleaseCapture();
-  pump();
-  EXPECT_EQ(recorder().count(WM_SETCURSOR, h), 1);
-  EXPECT_EQ(static_cast<short>(LOWORD(g_cursor_message_pos)), 260);
-  EXPECT_EQ(static_cast<short>(HIWORD(g_cursor_message_pos)), 170);
-  recorder().handlers.erase(WM_SETCURSOR);
-}
-
 // Asking the queue anything takes in the input that waits behind the message in hand.
 LRESULT cursor_handler_looking_at_the_queue(HWND, UINT, WPARAM, LPARAM) {
   MSG m;
