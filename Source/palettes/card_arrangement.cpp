@@ -30,7 +30,7 @@ constexpr ShortRect kNewGroupWindowRect{0, 0, 200, 200};
 
 // The palettes whose areas keep a resource of their own (under the palette's number) and not a
 // page of the store; they show as cards all the same, their objects being the page.
-constexpr int16_t kOwnResourceCardPalettes[] = {5, 6, 30, 31, 32, 33, 34};
+constexpr int16_t kOwnResourceCardPalettes[] = {5, 6, 30, 31, 32, 33, 34, 37};
 
 bool has_own_resource(int16_t index) {
   return std::find(std::begin(kOwnResourceCardPalettes), std::end(kOwnResourceCardPalettes), index) !=
@@ -259,6 +259,7 @@ void refit_card_windows() {
       continue;
     }
     if (!fit_palette_window(window, true, false)) continue;
+    shrink_palette_into_room(window);
     layout_palette_cards(window, nullptr, false);
     update_palette_scroll_bar(window, true);
     redraw_palette_rect(window, nullptr, 0);
@@ -304,6 +305,10 @@ void group_built_in_palettes() {
     show_as_entry_says(window, missing);
   }
   if (record.colour_mode & kColourModeMask) swap_colour_cards(true);
+  // The windows come back at their stored sizes; fitted now to their cards and to the room their
+  // column leaves, as opening a card fits its window, a window saved while it had grown on behind
+  // the one below it does not cover that one again.
+  refit_card_windows();
   if (!had_record) forget_palette_layout_record();
 }
 

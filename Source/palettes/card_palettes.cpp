@@ -344,6 +344,20 @@ void request_palette_redraw(PaletteRecord* palette, const ShortRect& rect) {
   tbx_set_current_port(saved);
 }
 
+void shrink_palette_into_room(PaletteRecord* palette) {
+  if (!palette || !palette->window) return;
+  const PaletteWindowRoom room = palette_window_room(palette);
+  if (room.down >= 0) return;
+  const ShortRect content = palette_content_rect(palette);
+  const int shrink = std::min<int>(-room.down, content.bottom - content.top - kLeastContentHeight);
+  if (shrink <= 0) return;
+  const ShortRect port = palette->window->port.portRect;
+  palette->width = static_cast<int16_t>(port.right - port.left);
+  palette->height = static_cast<int16_t>(port.bottom - port.top - shrink);
+  tbx_size_window(palette->window, palette->width, palette->height, true);
+  tbx_clip_rect(&palette->window->port.portRect);
+}
+
 void layout_palette_cards(PaletteRecord* palette, score_card_object* reveal, bool unlimited_room) {
   if (!palette) return;
   if (!palette->window) {

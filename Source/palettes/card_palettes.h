@@ -44,6 +44,10 @@ void request_palette_redraw(PaletteRecord* palette, const ShortRect& rect);
 // moving. Cards taller than the window scroll, with the scroll bar along the right edge, and the
 // card to reveal is scrolled into view.
 void layout_palette_cards(PaletteRecord* palette, score_card_object* reveal, bool unlimited_room);
+// A window reaching past the room its column leaves it (one stored while it had grown on behind
+// the window below) shrinks back into that room, never below the least content height; the
+// stacking that follows gives its cards the scroll bar they then need.
+void shrink_palette_into_room(PaletteRecord* palette);
 // Puts the palette's scroll bar (its first kind-21 object), if any, along the window's right edge
 // and has it take the palette's range.
 void update_palette_scroll_bar(PaletteRecord* palette, bool clamp);

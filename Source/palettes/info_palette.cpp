@@ -44,7 +44,12 @@ void publish_info_position(int32_t x, int32_t y) {
   info_readout().y = y;
 }
 
-void refresh_info_document_preview() { ++info_readout().preview_generation; }
+// A new front document changes every readout, its size and resolution included: an Info palette
+// already open would otherwise go on showing the facts of no document until it is reopened.
+void refresh_info_document_preview() {
+  ++info_readout().preview_generation;
+  refresh_info_palette();
+}
 
 void set_info_geometry(ShortPoint top_left, ShortPoint bottom_right) {
   info_readout().top_left = top_left;

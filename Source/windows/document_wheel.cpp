@@ -25,6 +25,7 @@
 #include "tbx_fixed.h"
 #include "tbx_port.h"
 #include "TbxWindowRecord.h"
+#include "tools/DocMousePoint.h"
 #include "tools/tool_stack.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
@@ -46,6 +47,15 @@ void frame_ring(const ShortRect& r) {
 }
 
 float doc_per_screen(BrslEditArea* area) { return static_cast<float>(area->InverseZoom()) / 65536.0f; }
+
+// The wheel reaches the front document from whichever window has the keyboard, palettes
+// included; it acts on the document only while the pointer is over that document's window, so
+// turning it over a palette never zooms or repaints a picture the person is not looking at.
+bool pointer_over(BrslEditArea* area, ShortPoint screen) {
+  Vantyr::Brisal::Tools::DocMousePoint under;
+  under.InitFromScreenPoint(screen.h, screen.v);
+  return under.view == area;
+}
 
 }  // namespace
 
@@ -73,7 +83,7 @@ float ring_brush_size(int32_t accumulated, float doc_per_screen_pixel, float bru
 
 void edit_area_wheel(ShortPoint point, uint32_t modifiers, int32_t count) {
   BrslEditArea* area = current_edit_area();
-  if (!area || !area->GetCanvas()) return;
+  if (!area || !area->GetCanvas() || !pointer_over(area, point)) return;
   Vantyr::Brisal::Tools::CTool* tool = tool_stack().current();
   if (tool && tool->tracking()) return;
   canvas* c = area->GetCanvas();

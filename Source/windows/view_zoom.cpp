@@ -112,6 +112,9 @@ void set_view_zoom(int32_t zoom, BrslEditArea* area, bool redraw, const int32_t*
   }
   s.zoom = snapped(s.zoom);
   BrslDocWindow* doc = area->GetDocWindow();
+  // Not repainted now is not left stale: the zoom box shows the new zoom with the window's next
+  // update, not whenever something else happens to repaint it.
+  if (!redraw && doc && doc->scaleSlider && doc->scaleSlider->slider) doc->scaleSlider->slider->Invalidate();
   if (doc) doc->LayoutEditArea();
   area->RefreshView();
   if (doc) doc->UpdateScrollBars();

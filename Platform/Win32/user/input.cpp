@@ -81,6 +81,20 @@ void mouse_leave_check(Window* target, bool client) {
   }
 }
 
+// The cursor message is sent for the mouse message it announces, so a handler that asks where
+// the message happened (GetMessagePos, GetMessageTime) learns that message's place, not the
+// place of the message the thread took last: otherwise a readout fed from the cursor handler
+// stays one pointer move behind. What the thread took last is back once the handler returns.
+void send_cursor_message(ThreadQueue& q, const MSG& mouse, Window* target, int hit, UINT mouse_message) {
+  const MSG taken = q.last;
+  q.last.pt = mouse.pt;
+  q.last.time = mouse.time;
+  send_message(mouse.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(mouse.hwnd),
+               MAKELPARAM(static_cast<WORD>(hit), mouse_message), !target->unicode);
+  q.last.pt = taken.pt;
+  q.last.time = taken.time;
+}
+
 void handle_pointer(ThreadQueue& q, const PointerEvent& e) {
   State& s = state();
   set_cursor_position(s, e.screen);
@@ -143,8 +157,7 @@ void handle_pointer(ThreadQueue& q, const PointerEvent& e) {
                    client ? mouse_keys(e.modifiers) : static_cast<WPARAM>(hit), lp, time, e.screen};
     push_input(q, move);
     s.last_mouse_window = hwnd;
-    if (!s.capture)
-      send_message(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(static_cast<WORD>(hit), WM_MOUSEMOVE), !target->unicode);
+    if (!s.capture) send_cursor_message(q, move, target, hit, WM_MOUSEMOVE);
     return;
   }
   PointerButton logical = e.button;
@@ -196,7 +209,7 @@ void handle_pointer(ThreadQueue& q, const PointerEvent& e) {
         // The click itself is swallowed.
         if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT) return withdraw();
       }
-      send_message(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(static_cast<WORD>(hit), down), !target->unicode);
+      send_cursor_message(q, press, target, hit, down);
       if (!IsWindow(hwnd)) return withdraw();
     }
     s.last_was_double = is_double;

@@ -308,23 +308,19 @@ TEST_F(LayerEvents, TheWheelGoesToTheFrontDocumentWithItsModifiers) {
   canvas doc;
   BrslWinEditArea area(LongRect{}, &doc, nullptr, false);
   set_current_edit_area(&area);
-  // Two notches towards the user zoom out twice by a tenth.
+  // The front document's handler takes it. This document has no window for the pointer to be
+  // over, so its view stays as it was (the zoom by the wheel over a window: ViewZoomTest).
   EXPECT_EQ(tbx::send_layer_event(kMouseEventClass, kMouseWheelEventKind, all, 3), 0);
-  EXPECT_EQ(doc.view.zoom, 53083);
-  // Without a position the wheel turns all the same; without a delta or modifiers it is refused.
+  EXPECT_EQ(doc.view.zoom, 0x10000);
+  // Without a position it is taken all the same; without a delta or modifiers it is refused.
   const tbx::EventParameter no_position[] = {all[0], all[2]};
   EXPECT_EQ(tbx::send_layer_event(kMouseEventClass, kMouseWheelEventKind, no_position, 2), 0);
-  EXPECT_EQ(doc.view.zoom, 42996);
   const tbx::EventParameter no_delta[] = {all[0], all[1]};
   EXPECT_EQ(tbx::send_layer_event(kMouseEventClass, kMouseWheelEventKind, no_delta, 2), kTbxEventParameterNotFound);
   const tbx::EventParameter no_modifiers[] = {all[1], all[2]};
   EXPECT_EQ(tbx::send_layer_event(kMouseEventClass, kMouseWheelEventKind, no_modifiers, 2),
             kTbxEventParameterNotFound);
-  EXPECT_EQ(doc.view.zoom, 42996);
-  // Ctrl alone is the layer-opacity gesture, not a zoom.
-  modifiers = 0x100;
-  EXPECT_EQ(tbx::send_layer_event(kMouseEventClass, kMouseWheelEventKind, all, 3), 0);
-  EXPECT_EQ(doc.view.zoom, 42996);
+  EXPECT_EQ(doc.view.zoom, 0x10000);
   set_current_edit_area(nullptr);
 }
 

@@ -572,6 +572,30 @@ TEST_F(CardWindows, StartUpMakesEveryStorePaletteACardInTheRecordsWindows) {
   EXPECT_EQ(palette_list().size(), 0u);  // the store is not a listed window here
 }
 
+// A layout saved while a card window had grown on over the title bar of the one below it in its
+// column comes back fitted into its room at start-up, as opening its card would fit it: its cards
+// scroll instead of covering that title.
+TEST_F(CardWindows, StartUpFitsASavedWindowThatHadGrownOverTheOneBelowInItsColumn) {
+  add_page(19, "Well", 100, 400);
+  const ShortRect screen = main_monitor_rect(get_screen_geometry());
+  const auto left = static_cast<int16_t>(screen.right - 260), right = static_cast<int16_t>(screen.right - 58);
+  PaletteLayoutRecord record;
+  record.entries = {card_entry(6, true, {{3, 0, 1, -1, 0}, {19, 1, 1, -1, 0}}), card_entry(7, true, {{5, 1, 1, -1, 0}})};
+  record.entries[0].content = ShortRect{200, left, 420, right};
+  record.entries[1].content = ShortRect{423, left, 540, right};
+  start_up_with(record);
+  ASSERT_TRUE(score_card_at(19) && score_card_at(5));
+  PaletteRecord* upper = score_card_at(19)->palette;
+  PaletteRecord* lower = score_card_at(5)->palette;
+  ASSERT_NE(upper, lower);
+  ShortRect a{}, b{};
+  tbx_window_screen_rect(upper->window, kTbxStructureRect, &a);
+  tbx_window_screen_rect(lower->window, kTbxStructureRect, &b);
+  ASSERT_GT(b.top, a.top);
+  EXPECT_LE(a.bottom, b.top);
+  EXPECT_TRUE(palette_keeps_scroll_strip(upper));
+}
+
 // A window that starts hidden waits at the top of a column of its own, left of the shown ones:
 // shown later, it has that column's whole height and covers none of them.
 TEST_F(CardWindows, AWindowThatStartsHiddenWaitsBesideTheShownOnesAtTheTopOfTheirColumn) {

@@ -2,11 +2,13 @@
 // values should make, drawn with the interface labels in the readouts' columns.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "TbxPixMap.h"
 #include "TbxWindowRecord.h"
+#include "bound_control_spy.h"
 #include "app/dialogs/unit_fields.h"
 #include "app/files/preferences.h"
 #include "app/graphics/interface_drawing.h"
@@ -21,6 +23,7 @@
 #include "palettes/palette_commands.h"
 #include "palettes/palette_list.h"
 #include "palettes/quickdraw_rect_object.h"
+#include "palettes/score_card_object.h"
 #include "program_alerts.h"
 #include "tbx_draw.h"
 #include "tbx_port.h"
@@ -195,6 +198,24 @@ TEST_F(InfoReadouts, ValuesShowOnlyForTheToolsThatReportThem) {
   DrawReadout(kInfoXYControl);
   DrawExpected({{"X", ""}, {"Y", ""}});
   ExpectSameAsExpected("perspective grid: labels only");
+}
+
+// The front document changing redraws the whole open palette: its preview and its size and
+// resolution facts as well as the pointer and corner readouts.
+TEST_F(InfoReadouts, ANewFrontDocumentRedrawsEveryReadoutOfTheOpenPalette) {
+  std::vector<std::unique_ptr<testkit::BoundControlSpy>> readouts;
+  for (int16_t id = kInfoPreviewControl; id <= kInfoBRControl; ++id)
+    readouts.push_back(std::make_unique<testkit::BoundControlSpy>(id));
+  refresh_info_document_preview();
+  for (const auto& r : readouts) EXPECT_TRUE(r->redraws.empty()) << "no Info palette, control " << r->id();
+  score_card_object card(1, nullptr, 40);
+  std::vector<score_card_object*>& cards = score_card_list();
+  if (cards.size() <= kInfoPaletteCard) cards.resize(kInfoPaletteCard + 1);
+  cards[kInfoPaletteCard] = &card;
+  card.card_index = kInfoPaletteCard;
+  refresh_info_document_preview();
+  cards[kInfoPaletteCard] = nullptr;
+  for (const auto& r : readouts) EXPECT_EQ(r->redraws.size(), 1u) << "control " << r->id();
 }
 
 }  // namespace

@@ -219,6 +219,36 @@ TEST_F(PaletteStartup, ThePropertyBarSetsItsObjectsInARowCentredInItsHeight) {
 
 }  // namespace
 
+// The Tracker's list keeps a resource of its own too (resource 37, window 228): it shows as the
+// card of its group, under the card header every palette has, and the command that opens it
+// finds that card instead of opening a bare window of its own.
+TEST_F(PaletteStartup, TheTrackerIsACardOfItsGroupAndOpensNoWindowOfItsOwn) {
+  add(37, palettetest::palette_stream(228, "Tracker", 191, 151, 1, area_record(1, 186, 151)));
+  const std::vector<score_card_object*> kept_cards = score_card_list();
+  score_card_list().clear();
+  ASSERT_TRUE(prepare_palette_windows(file_));
+  PaletteLayoutRecord layout;
+  PaletteLayoutEntry entry;
+  entry.id = 8;
+  entry.card_window = 1;
+  entry.visible = 1;
+  entry.cards = {{37, 1, 1, 228, 0}};
+  layout.entries.push_back(entry);
+  set_current_palette_layout_record(&layout);
+  group_built_in_palettes();
+  forget_palette_layout_record();
+  score_card_object* card = score_card_at(37);
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->source_window_id, 228);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(card->control_name + 1), card->control_name[0]), "Tracker");
+  EXPECT_TRUE(card->palette->window->visible);
+  EXPECT_TRUE(open_hidden_palette(37, 37));
+  EXPECT_FALSE(palette_entry_exists(37));
+  EXPECT_EQ(palette_at_index(37), card->palette);
+  release_built_in_cards();
+  score_card_list() = kept_cards;
+}
+
 // A palette that an area keeps a resource of its own for (here the Layers palette, resource 30,
 // window 28) shows as a card like the store's pages: its objects become its card's members, the
 // area finds its palette there instead of opening a window of its own, and the card gives them

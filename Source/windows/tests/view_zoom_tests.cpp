@@ -20,6 +20,17 @@ class ViewZoomTest : public WindowsTest {
     doc = open(400, 300, "Zoomed");
     area = doc->window->GetEditArea();
   }
+  // A screen point over the middle of the document's window, and one beside it.
+  ShortPoint over_document() const {
+    RECT r{};
+    GetWindowRect(tbx_get_native_window(doc->port), &r);
+    return ShortPoint{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+  }
+  ShortPoint beside_document() const {
+    RECT r{};
+    GetWindowRect(tbx_get_native_window(doc->port), &r);
+    return ShortPoint{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>(r.right + 40)};
+  }
   canvas* doc = nullptr;
   BrslEditArea* area = nullptr;
 };
@@ -91,21 +102,45 @@ TEST_F(ViewZoomTest, TitlesShowTheZoomAsAWholePercentage) {
 
 TEST_F(ViewZoomTest, TheWheelZoomsInStepsOfATenth) {
   ASSERT_EQ(doc->view.zoom, 0x10000);
-  edit_area_wheel(ShortPoint{}, 0, -5);
+  const ShortPoint over = over_document();
+  edit_area_wheel(over, 0, -5);
   EXPECT_EQ(doc->view.zoom, zoom_of_slider_value(slider_value_of_zoom(38696)));  // 9/10 five times
   // The slider's top, 10^(78913/65536), is as far as the wheel goes.
   const int32_t largest = zoom_of_slider_value(kZoomSliderMaximum);
   doc->view.zoom = 15 * 0x10000;
-  edit_area_wheel(ShortPoint{}, 0, 1);
+  edit_area_wheel(over, 0, 1);
   EXPECT_EQ(doc->view.zoom, largest);
-  edit_area_wheel(ShortPoint{}, 0x200 | 0x800, 3);  // Shift+Alt is no gesture of its own: a zoom
+  edit_area_wheel(over, 0x200 | 0x800, 3);  // Shift+Alt is no gesture of its own: a zoom
   EXPECT_EQ(doc->view.zoom, largest);
-  edit_area_wheel(ShortPoint{}, kWheelLayerStep, -3);  // the layers' gesture
+  edit_area_wheel(over, kWheelLayerStep, -3);  // the layers' gesture
   EXPECT_EQ(doc->view.zoom, largest);
-  EXPECT_EQ(document_wheel_handler(-1, 0, ShortPoint{}), 0);
+  EXPECT_EQ(document_wheel_handler(-1, 0, over), 0);
   EXPECT_LT(doc->view.zoom, largest);
   set_current_document(nullptr);
-  EXPECT_NE(document_wheel_handler(-1, 0, ShortPoint{}), 0);  // nobody takes it
+  EXPECT_NE(document_wheel_handler(-1, 0, over), 0);  // nobody takes it
+}
+
+// The wheel turned over a palette (or anywhere off the document's window) reaches the front
+// document through the layer, yet leaves its view alone.
+TEST_F(ViewZoomTest, TheWheelOffTheDocumentsWindowLeavesItsZoom) {
+  ASSERT_EQ(doc->view.zoom, 0x10000);
+  edit_area_wheel(beside_document(), 0, -5);
+  document_wheel_handler(-5, 0, beside_document());
+  EXPECT_EQ(doc->view.zoom, 0x10000);
+  edit_area_wheel(over_document(), 0, -1);
+  EXPECT_LT(doc->view.zoom, 0x10000);
+}
+
+// A zoom that does not repaint the zoom box now leaves it to be repainted with the window's next
+// update, so the box never goes on showing the zoom before.
+TEST_F(ViewZoomTest, AZoomNotDrawnNowLeavesTheZoomBoxToBeRepainted) {
+  BrslDocSlider* box = doc->window->scaleSlider ? doc->window->scaleSlider->slider : nullptr;
+  ASSERT_TRUE(box && box->native);
+  UpdateWindow(box->native);
+  RECT waiting{};
+  ASSERT_FALSE(GetUpdateRect(box->native, &waiting, FALSE));
+  edit_area_wheel(over_document(), 0, -5);
+  EXPECT_TRUE(GetUpdateRect(box->native, &waiting, FALSE));
 }
 
 }  // namespace

@@ -94,6 +94,31 @@ TEST_F(InputTest, SetCursorComesBeforeEachMouseMove) {
   EXPECT_THAT(recorder().only({WM_SETCURSOR, WM_MOUSEMOVE}, h), ElementsAre(WM_SETCURSOR, WM_MOUSEMOVE));
 }
 
+DWORD g_cursor_message_pos = 0;
+LRESULT cursor_handler_noting_the_message_pos(HWND, UINT, WPARAM, LPARAM) {
+  g_cursor_message_pos = GetMessagePos();
+  return TRUE;
+}
+
+// The cursor handler learns where the move it is sent for happened, each time, not where the
+// message taken before it did.
+TEST_F(InputTest, TheCursorHandlerSeesThePlaceOfTheMoveItIsSentFor) {
+  top(0, 0, 400, 400);
+  pump();
+  recorder().handlers[WM_SETCURSOR] = cursor_handler_noting_the_message_pos;
+  for (POINT p : {POINT{300, 300}, POINT{320, 310}}) {
+    pointer(PointerEventType::Move, p);
+    pump();
+    EXPECT_EQ(static_cast<short>(LOWORD(g_cursor_message_pos)), p.x);
+    EXPECT_EQ(static_cast<short>(HIWORD(g_cursor_message_pos)), p.y);
+  }
+  click({40, 50});
+  pump();
+  EXPECT_EQ(static_cast<short>(LOWORD(g_cursor_message_pos)), 40);
+  EXPECT_EQ(static_cast<short>(HIWORD(g_cursor_message_pos)), 50);
+  recorder().handlers.erase(WM_SETCURSOR);
+}
+
 // Asking the queue anything takes in the input that waits behind the message in hand.
 LRESULT cursor_handler_looking_at_the_queue(HWND, UINT, WPARAM, LPARAM) {
   MSG m;
