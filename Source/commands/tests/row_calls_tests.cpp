@@ -960,12 +960,20 @@ TEST_F(RowCalls, TheBrushKeysStepTheSizeOpacityAndGrainWithinTheirLimits) {
       {"MenuOther|Increase_Brush_Opacity", 0.10, 0.20}, {"MenuOther|Decrease_Brush_Opacity", 0.50, 0.40},
       {"MenuOther|Decrease_Brush_Opacity", 0.0, 0.0},   {"MenuOther|Increase_Brush_Opacity", 1.0, 1.0},
   };
+  // The "Opacity" and "Grain" controls of the property bar show what the keys made of the brush.
+  testkit::BoundControlSpy opacity_control(75), grain_control(49);
+  auto shown = [](const testkit::BoundControlSpy& control) {
+    return control.long_values.empty() ? -1.0 : control.long_values.back() / 65536.0;
+  };
   for (const StepRow& r : kOpacities) {
     SCOPED_TRACE(r.name);
     set_brush_opacity(fixed_of(r.from), false);
     run(*row_named(r.name), true);
     EXPECT_NEAR(get_brush_opacity(false), r.to, 2e-4);
+    EXPECT_NEAR(shown(opacity_control), r.to, 2e-4);
   }
+  run(*row_named("MenuOther|Set_Opacity_to_30%"), true);
+  EXPECT_NEAR(shown(opacity_control), 0.30, 2e-4);
   const StepRow kGrains[] = {
       {"MenuOther|Increase_Brush_Grain", 0.5, 0.55}, {"MenuOther|Decrease_Brush_Grain", 0.5, 0.45},
       {"MenuOther|Increase_Brush_Grain", 0.98, 1.0}, {"MenuOther|Decrease_Brush_Grain", 0.02, 0.0},
@@ -975,6 +983,7 @@ TEST_F(RowCalls, TheBrushKeysStepTheSizeOpacityAndGrainWithinTheirLimits) {
     set_brush_grain(fixed_of(r.from), false);
     run(*row_named(r.name), true);
     EXPECT_NEAR(get_brush_grain(false), r.to, 2e-4);
+    EXPECT_NEAR(shown(grain_control), r.to, 2e-4);
   }
   // The grain keys and the opacity keys leave the brush alone under a tool that does not paint.
   select_tool(T::kHandTool);
