@@ -550,6 +550,24 @@ TEST_F(DocumentRowCalls, TheStackRowsMoveAddAndRemoveTheCurrentLayer) {
 
 // Lock turns the current layer's lock flag over, shows it in the lock control and passes a
 // group's new state to its direct children.
+// With the layer adjuster the opacity keys set the selected layer's opacity and the Layers
+// palette's opacity control shows it; the increase starts from the brush's opacity.
+TEST_F(DocumentRowCalls, TheOpacityKeysWithTheLayerAdjusterSetTheSelectedLayersOpacity) {
+  testkit::BoundControlSpy opacity_control(195);
+  cruiser* a = new_layer("a");
+  select_tool(T::kLayerAdjusterTool);
+  run(*row_named("MenuOther|Set_Opacity_to_50%"), true);
+  EXPECT_EQ(a->attributes.opacity, 0x8000);
+  ASSERT_FALSE(opacity_control.long_values.empty());
+  EXPECT_EQ(opacity_control.long_values.back(), 0x8000);
+  set_brush_opacity(0x8000, false);
+  run(*row_named("MenuOther|Increase_Brush_Opacity"), true);
+  EXPECT_NEAR(a->attributes.opacity / 65536.0, 0.60, 1e-3);
+  run(*row_named("MenuOther|Set_Opacity_to_100%"), true);
+  EXPECT_EQ(a->attributes.opacity, 0xFFFF);
+  set_brush_opacity(0x10000, false);
+}
+
 TEST_F(DocumentRowCalls, LockTurnsTheLockOverShowsItAndPassesItToAGroupsChildren) {
   testkit::BoundControlSpy lock(389);
   cruiser* a = new_layer("a");
