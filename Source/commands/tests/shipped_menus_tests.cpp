@@ -24,6 +24,8 @@
 #include "commands/menu_strings.h"
 #include "commands/menu_table.h"
 #include "commands/shortcut_keys.h"
+#include "windows/preferences/cursor_sets.h"
+#include "tbx_cursor.h"
 #include "TbxEventRecord.h"
 #include "commands/tests/main_resources.h"
 #include "document/layers/composite_method_choice.h"
@@ -262,6 +264,24 @@ TEST_F(ShippedMenus, TheBrushCreatorExchangesTheMenuBarsMenusWithItsOwn) {
   // A bar that does not exist changes nothing.
   uninstall_command_bar_menus("NoSuchBar");
   EXPECT_EQ(tbx_find_menu(file.menuId), file.menu);
+}
+
+// Each cursor kind the General preferences offer has a cursor of its own in the standard set;
+// one missing from the program's resources would show as the arrow, in the preview and over the
+// canvas alike.
+TEST(ShippedCursors, EveryCursorKindOfTheStandardSetHasACursorOfItsOwn) {
+  MainResources main;
+  ASSERT_GE(main.ref(), 0);
+  set_cursor_table(1);
+  std::set<int16_t> ids;
+  for (int16_t kind = 0; kind < kCursorKindCount; ++kind) {
+    if (kind == kSingleCursorKind) continue;
+    const int16_t id = painting_cursor_table()[kind];
+    ids.insert(id);
+    EXPECT_NE(tbx_get_cursor(id), nullptr) << "kind " << kind << ", cursor " << id;
+  }
+  EXPECT_EQ(ids.size(), static_cast<size_t>(kCursorKindCount - 1));
+  set_cursor_table(0);
 }
 
 // Without Ctrl or Alt a shifted key arrives as the character it types, so a binding written
