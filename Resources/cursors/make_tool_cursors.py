@@ -329,6 +329,56 @@ def _(g):
     g.plus(11, 12)
 
 
+# The painting cursors of the standard set, one for each cursor kind of the General
+# preferences: ghost, bull's-eye, circle, brush, cross, dot, pencil and pointer.
+@cursor(128, "paint_ghost", (7, 7))
+def _(g): g.plus(7, 7)
+
+
+@cursor(129, "paint_bulls_eye", (7, 7))
+def _(g):
+    g.circle(7, 7, 6)
+    g.dot(7, 7)
+
+
+@cursor(130, "paint_circle", (7, 7))
+def _(g): g.circle(7, 7, 6)
+
+
+@cursor(131, "paint_brush", (1, 14))
+def _(g):
+    g.line(1, 14, 4, 11)
+    g.line(2, 14, 5, 11)
+    g.line(1, 13, 4, 10)
+    g.line(5, 10, 13, 2)
+    g.line(6, 11, 14, 3)
+
+
+@cursor(132, "paint_cross", (7, 7))
+def _(g): cross(g)
+
+
+@cursor(133, "paint_dot", (7, 7))
+def _(g):
+    g.dot(7, 7)
+    g.dot(8, 7)
+    g.dot(7, 8)
+    g.dot(8, 8)
+
+
+@cursor(134, "paint_pencil", (1, 14))
+def _(g):
+    g.line(1, 14, 3, 10)
+    g.line(1, 14, 5, 12)
+    g.line(3, 10, 12, 1)
+    g.line(5, 12, 14, 3)
+    g.line(12, 1, 14, 3)
+
+
+@cursor(135, "paint_pointer", (0, 0))
+def _(g): arrow(g)
+
+
 if __name__ == "__main__":
     for cid, (name, hotspot, draw) in sorted(CURSORS.items()):
         g = Glyph()

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "brushes/controls/brush_members.h"
+#include "brushes/controls/brush_control_values.h"
 
 #include "app/dialogs/feature_availability.h"
 #include "app/files/preference_fields.h"
@@ -95,6 +96,8 @@ double get_brush_grain(bool edited) { return edited_record(edited).grain; }
 void set_brush_grain(int32_t value, bool edited) {
   edited_record(edited).grain = from_fixed(value);
   brush_controls_state().brush_grain = value;
+  // The grain keys change it behind the "Grain" controls, which would show the old value.
+  show_brush_field_on_controls("grain");
 }
 
 void set_brush_size_from_slider(int32_t value, bool edited) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "brush_variant_record.h"
+#include "brushes/controls/brush_control_values.h"
 #include "dabworks.h"
 #include "paint/brush_substitution.h"
 #include "scripts/session_script.h"
@@ -19,6 +20,9 @@ void set_brush_opacity(int32_t opacity, bool to_edited) {
   BrushVariantRecord* variant = to_edited ? substitution.edited_variant() : nullptr;
   if (!variant) variant = &substitution.user_variant();
   variant->opacity = static_cast<float>(opacity / 65536.0);
+  // The opacity keys, the wheel and the presets change it behind the "Opacity" controls, which
+  // would go on showing the old value.
+  show_brush_field_on_controls("opacity");
 }
 
 void commit_brush_opacity() {

@@ -66,8 +66,7 @@ void refresh_dab_model_for_size() {
 // The "Brush Size" controls show the size the brush took, as after every size change.
 void finish_size_change() {
   redraw_bound_controls(kBrushDabPreviewControl, true);
-  compute_brush_control_values();
-  push_brush_control_values_of("radius");
+  show_brush_field_on_controls("radius");
   erase_current_brush_ghost();
 }
 
@@ -133,8 +132,7 @@ void set_brush_size(int32_t radius, bool to_edited) {
   }
   // Whichever way the size changed (the wheel's ring, the size drag, the keys), the "Brush Size"
   // controls show it.
-  compute_brush_control_values();
-  push_brush_control_values_of("radius");
+  show_brush_field_on_controls("radius");
   erase_current_brush_ghost();
 }
 

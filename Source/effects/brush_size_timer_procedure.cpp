@@ -36,3 +36,8 @@ void brush_size_commit_timer_proc(HWND, UINT, UINT_PTR id, DWORD) {
   rebuild_brush_if_dab_changed(false);
   BLBrushController::Instance()->BroadcastBrushChange();
 }
+
+void commit_pending_brush_size() {
+  if (!brush_size_commit_timer.pending_timer_id) return;
+  brush_size_commit_timer_proc(main_window_handle(), 0, reinterpret_cast<UINT_PTR>(&brush_size_commit_timer), 0);
+}

@@ -7,3 +7,6 @@
 // A window timer's procedure on the main window's thread; id is the address of the commit
 // timer's record (a null id does nothing).
 void brush_size_commit_timer_proc(HWND window, UINT message, UINT_PTR id, DWORD ticks);
+// A stroke begun while the commit still waits would find dab rebuilds held off and be refused:
+// the waiting commit is done at once instead. Nothing happens while no commit waits.
+void commit_pending_brush_size();

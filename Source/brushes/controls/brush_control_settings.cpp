@@ -170,9 +170,8 @@ bool apply_brush_control_setting(int16_t control, int32_t value) {
   // The size also lives on its logarithmic scale.
   if (control == r.step->control && r.step->step == Step::kRadius)
     brush_size_state().size_log = fixed_log(static_cast<int32_t>(std::lround(b.radius * 65536.0)));
-  compute_brush_control_values();
   // The palettes follow: every control that shows the field.
-  push_brush_control_values_of(r.attribute);
+  show_brush_field_on_controls(r.attribute);
   return true;
 }
 

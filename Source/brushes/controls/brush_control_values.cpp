@@ -145,6 +145,11 @@ void push_brush_control_values_of(const char* attribute) {
     if (std::strcmp(f.attribute, attribute) == 0) set_bound_controls_long(f.control, held_value(f.control), false);
 }
 
+void show_brush_field_on_controls(const char* attribute) {
+  compute_brush_control_values();
+  push_brush_control_values_of(attribute);
+}
+
 void set_color_variability_type_popup() {
   set_bound_controls_short(kColorVariabilityTypeControl, current_brush_variant.color_variability_type, false);
 }

@@ -62,7 +62,6 @@ namespace Tools = Vantyr::Brisal::Tools;
 namespace {
 
 constexpr int16_t kStraightLineControl = 42;
-constexpr int16_t kLayerOpacityControl = 195;
 constexpr int16_t kClonerPresetList = 1004;
 constexpr int16_t kClonerCategoryItem = 3;
 constexpr int16_t kClonerSoftEdgeItem = 4;
@@ -134,8 +133,8 @@ void change_brush_size(double step) {
 
 // The layer adjuster sets the selected layers' opacity; the brush tools the brush's.
 void apply_layer_opacity(int32_t fixed_value) {
+  // The value goes into the layer-opacity source, which is what the selected layers take.
   set_layer_opacity_value(fixed_value);
-  set_bound_controls_long(kLayerOpacityControl, fixed_value, false);
   apply_opacity_to_selected_layers();
 }
 

@@ -24,6 +24,9 @@
 #include "commands/control_binding.h"
 #include "commands/custom/CCustomPalCommand.h"
 #include "commands/custom/custom_palettes.h"
+#include "tbx_dialog.h"
+#include "app/dialogs/dialog_services.h"
+#include "commands/custom/add_command_dialog.h"
 #include "commands/main_dispatcher.h"
 #include "commands/custom/custom_palettes_file.h"
 #include "commands/custom/palette_organizer.h"
@@ -404,6 +407,23 @@ TEST_F(CustomPalettes, TheCustomPaletteMenuListsThePalettesAndTogglesThem) {
 }
 
 // The organizer imports the palettes of a file the person chooses, each in a window of its own.
+// The add-command dialog's etched line draws its title from the item after it: shown in the
+// box as well, that item would put a second copy of the title a few pixels off the first.
+TEST_F(CustomPalettes, TheAddCommandDialogsFrameTitleIsDrawnOnce) {
+  TbxDialogPtr dialog = new_dialog_centered(kAddCommandDialog, nullptr, kTbxInFront);
+  ASSERT_NE(dialog, nullptr);
+  ShortRect content{}, title{};
+  tbx_window_screen_rect(dialog, kTbxContentRect, &content);
+  unsigned char text[256] = {};
+  void* handle = nullptr;
+  tbx_get_dialog_item(dialog, 9, nullptr, &handle, &title);
+  ASSERT_NE(handle, nullptr);
+  tbx_get_item_text(handle, text);
+  EXPECT_GT(text[0], 0) << "the frame's title";
+  EXPECT_GE(title.left, content.right - content.left);
+  tbx_free_dialog(dialog);
+}
+
 TEST_F(CustomPalettes, TheOrganizerImportsPalettesFromAChosenFile) {
   const std::string path = (std::filesystem::temp_directory_path() / "brisal_organizer_import.pal").string();
   { std::ofstream(path, std::ios::binary) << "<card>-1,64,Imported</card>\r\r<card>-1,64,Second</card>\r\r"; }

@@ -550,6 +550,24 @@ TEST_F(DocumentRowCalls, TheStackRowsMoveAddAndRemoveTheCurrentLayer) {
 
 // Lock turns the current layer's lock flag over, shows it in the lock control and passes a
 // group's new state to its direct children.
+// With the layer adjuster the opacity keys set the selected layer's opacity and the Layers
+// palette's opacity control shows it; the increase starts from the brush's opacity.
+TEST_F(DocumentRowCalls, TheOpacityKeysWithTheLayerAdjusterSetTheSelectedLayersOpacity) {
+  testkit::BoundControlSpy opacity_control(195);
+  cruiser* a = new_layer("a");
+  select_tool(T::kLayerAdjusterTool);
+  run(*row_named("MenuOther|Set_Opacity_to_50%"), true);
+  EXPECT_EQ(a->attributes.opacity, 0x8000);
+  ASSERT_FALSE(opacity_control.long_values.empty());
+  EXPECT_EQ(opacity_control.long_values.back(), 0x8000);
+  set_brush_opacity(0x8000, false);
+  run(*row_named("MenuOther|Increase_Brush_Opacity"), true);
+  EXPECT_NEAR(a->attributes.opacity / 65536.0, 0.60, 1e-3);
+  run(*row_named("MenuOther|Set_Opacity_to_100%"), true);
+  EXPECT_EQ(a->attributes.opacity, 0xFFFF);
+  set_brush_opacity(0x10000, false);
+}
+
 TEST_F(DocumentRowCalls, LockTurnsTheLockOverShowsItAndPassesItToAGroupsChildren) {
   testkit::BoundControlSpy lock(389);
   cruiser* a = new_layer("a");
@@ -960,12 +978,20 @@ TEST_F(RowCalls, TheBrushKeysStepTheSizeOpacityAndGrainWithinTheirLimits) {
       {"MenuOther|Increase_Brush_Opacity", 0.10, 0.20}, {"MenuOther|Decrease_Brush_Opacity", 0.50, 0.40},
       {"MenuOther|Decrease_Brush_Opacity", 0.0, 0.0},   {"MenuOther|Increase_Brush_Opacity", 1.0, 1.0},
   };
+  // The "Opacity" and "Grain" controls of the property bar show what the keys made of the brush.
+  testkit::BoundControlSpy opacity_control(75), grain_control(49);
+  auto shown = [](const testkit::BoundControlSpy& control) {
+    return control.long_values.empty() ? -1.0 : control.long_values.back() / 65536.0;
+  };
   for (const StepRow& r : kOpacities) {
     SCOPED_TRACE(r.name);
     set_brush_opacity(fixed_of(r.from), false);
     run(*row_named(r.name), true);
     EXPECT_NEAR(get_brush_opacity(false), r.to, 2e-4);
+    EXPECT_NEAR(shown(opacity_control), r.to, 2e-4);
   }
+  run(*row_named("MenuOther|Set_Opacity_to_30%"), true);
+  EXPECT_NEAR(shown(opacity_control), 0.30, 2e-4);
   const StepRow kGrains[] = {
       {"MenuOther|Increase_Brush_Grain", 0.5, 0.55}, {"MenuOther|Decrease_Brush_Grain", 0.5, 0.45},
       {"MenuOther|Increase_Brush_Grain", 0.98, 1.0}, {"MenuOther|Decrease_Brush_Grain", 0.02, 0.0},
@@ -975,6 +1001,7 @@ TEST_F(RowCalls, TheBrushKeysStepTheSizeOpacityAndGrainWithinTheirLimits) {
     set_brush_grain(fixed_of(r.from), false);
     run(*row_named(r.name), true);
     EXPECT_NEAR(get_brush_grain(false), r.to, 2e-4);
+    EXPECT_NEAR(shown(grain_control), r.to, 2e-4);
   }
   // The grain keys and the opacity keys leave the brush alone under a tool that does not paint.
   select_tool(T::kHandTool);

@@ -23,6 +23,10 @@
 #include "commands/menu_state.h"
 #include "commands/menu_strings.h"
 #include "commands/menu_table.h"
+#include "commands/shortcut_keys.h"
+#include "windows/preferences/cursor_sets.h"
+#include "tbx_cursor.h"
+#include "TbxEventRecord.h"
 #include "commands/tests/main_resources.h"
 #include "document/layers/composite_method_choice.h"
 #include "document/layers/opacity_values.h"
@@ -260,6 +264,53 @@ TEST_F(ShippedMenus, TheBrushCreatorExchangesTheMenuBarsMenusWithItsOwn) {
   // A bar that does not exist changes nothing.
   uninstall_command_bar_menus("NoSuchBar");
   EXPECT_EQ(tbx_find_menu(file.menuId), file.menu);
+}
+
+// Each cursor kind the General preferences offer has a cursor of its own in the standard set;
+// one missing from the program's resources would show as the arrow, in the preview and over the
+// canvas alike.
+TEST(ShippedCursors, EveryCursorKindOfTheStandardSetHasACursorOfItsOwn) {
+  MainResources main;
+  ASSERT_GE(main.ref(), 0);
+  set_cursor_table(1);
+  std::set<int16_t> ids;
+  for (int16_t kind = 0; kind < kCursorKindCount; ++kind) {
+    if (kind == kSingleCursorKind) continue;
+    const int16_t id = painting_cursor_table()[kind];
+    ids.insert(id);
+    EXPECT_NE(tbx_get_cursor(id), nullptr) << "kind " << kind << ", cursor " << id;
+  }
+  EXPECT_EQ(ids.size(), static_cast<size_t>(kCursorKindCount - 1));
+  set_cursor_table(0);
+}
+
+// Without Ctrl or Alt a shifted key arrives as the character it types, so a binding written
+// with Shift and a key's unshifted character could never be pressed.
+TEST_F(ShippedMenus, EveryShiftedKeyOfTheMainTableIsOneAKeyPressGives) {
+  const ShortcutTable* table = command_bar_manager().CurrentShortcutTable();
+  ASSERT_NE(table, nullptr);
+  const std::string unshifted = "0123456789-=[]\\;',./`";
+  for (const auto& [word, item] : *table) {
+    if (!(word & kKeyWordShift) || (word & (kKeyWordCommand | kKeyWordOption))) continue;
+    const char ch = static_cast<char>(word & 0xFF);
+    EXPECT_EQ(unshifted.find(ch), std::string::npos) << item << " is bound to Shift+" << ch;
+  }
+  struct Press {
+    uint8_t character, key_code;
+    const char* item;
+  };
+  const Press presses[] = {{'}', 0x1E, "MenuOther|Increase_Brush_Size_By10"},
+                           {'{', 0x21, "MenuOther|Decrease_Brush_Size_By10"},
+                           {'C', 0x08, "Toolbox|Cloner"}};
+  for (const Press& p : presses) {
+    const auto found = table->find(shortcut_key_word(p.character, p.key_code, kTbxShiftKey));
+    ASSERT_NE(found, table->end()) << p.item;
+    EXPECT_EQ(found->second, p.item);
+  }
+  // With Ctrl the key's own character comes, Shift or not.
+  const auto second = table->find(shortcut_key_word('/', 0x2C, kTbxCmdKey | kTbxShiftKey));
+  ASSERT_NE(second, table->end());
+  EXPECT_EQ(second->second, "MenuEffects|2nd_Last_Effect");
 }
 
 TEST_F(ShippedMenus, TheLastEffectItemsShowTheEffectTheyRunAgainWithTheirOwnShortcuts) {

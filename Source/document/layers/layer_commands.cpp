@@ -194,7 +194,7 @@ void toggle_drop_with_mask() { set_drop_with_mask(drop_with_mask() ? 0 : 1); }
 void get_layer_indicators_menu_text(std::wstring& text) { text = StringTable::Instance()->Lookup(L"General", show_layer_indicators() ? L"Hide Layer Indicators" : L"Show Layer Indicators"); }
 
 
-void set_layer_opacity_value(int32_t value) { layer_commands_state().layer_opacity_value = value; }
+void set_layer_opacity_value(int32_t value) { set_layer_opacity_control(value); }
 
 void move_layer_to_top() { bring_current_layer_to_front(); }
 

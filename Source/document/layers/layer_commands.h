@@ -36,7 +36,6 @@ struct LayerCommandsState {
   uint8_t layer_deselection = 0;
   uint8_t drop_with_mask = 0;
   uint8_t layer_indicators_shown = 0;
-  int32_t layer_opacity_value = 0x10000;
   int16_t layer_composite_depth = 0;
   int16_t layer_mask_view_mode = 0;
   int16_t layer_opacity_control = 0;
@@ -71,7 +70,8 @@ void set_drop_with_mask(int16_t value);
 void toggle_drop_with_mask();
 bool drop_with_mask_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 void get_layer_indicators_menu_text(std::wstring& text);
-// The 16.16 value the layer-opacity controls show.
+// Stores a 16.16 opacity into the layer-opacity source without changing any layer (the caller
+// applies it) and shows it on the layer-opacity controls.
 void set_layer_opacity_value(int32_t value);
 // The action of "MenuLayers|Move_to_Top".
 void collapse_layers();

@@ -28,6 +28,7 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "document/tree/MaskChannel.h"
+#include "effects/brush_size_timer_procedure.h"
 #include "effects/liquid_ink_layer.h"
 #include "paint/brush_ghost.h"
 #include "paint/brush_host.h"
@@ -319,6 +320,8 @@ void CBrushTool::MouseDown(DocMousePoint& point) {
 
 bool CBrushTool::PaintChecksPass(DocMousePoint& point) {
   canvas* c = point.doc;
+  // Right after the size keys the dab waits for their commit; the stroke takes the new size.
+  commit_pending_brush_size();
   if (rebuild_brush_if_dab_changed(true) != 0) return false;
   if (brush_is_cloning() && !clone_source) {
     show_alert(kAlertNoCloneSource);

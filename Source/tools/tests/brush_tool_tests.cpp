@@ -6,6 +6,9 @@
 
 #include "app/graphics/cursor_registry.h"
 #include "brushes/stroke_smoothing.h"
+#include "commands/actions/brush_size_timer.h"
+#include "commands/actions/command_actions.h"
+#include "paint/dab_rebuild.h"
 #include "document/tree/cruiser_group.h"
 #include "document/tree/cruiser_kind.h"
 #include "paint/brush_substitution.h"
@@ -300,6 +303,20 @@ TEST_F(BrushToolTest, TheModifiersChooseWhatAPressDoesAndTheCursorSaysSo) {
 }  // namespace
 
 namespace {
+
+// The size keys hold off rebuilding the dab until a moment after the last press; a stroke begun
+// within that moment is painted with the new size rather than refused.
+TEST_F(BrushToolTest, AStrokeBegunRightAfterASizeKeyPaintsWithTheNewSize) {
+  current_brush_variant.radius = 6.0f;
+  build_test_brush();
+  other_increase_brush_size_command(nullptr);
+  ASSERT_EQ(dab_rebuild_enabled, 0) << "the key's commit waits";
+  mouse_stroke({{40, 40}, {50, 40}, {60, 40}});
+  EXPECT_FALSE(engine_points().empty());
+  EXPECT_EQ(dab_rebuild_enabled, 1);
+  EXPECT_EQ(brush_size_commit_timer.pending_timer_id, 0u);
+  EXPECT_NEAR(the_brush_substitution().variant().radius, 7.0f, 0.01f);
+}
 
 // The wheel's size ring: it stays while Ctrl and Alt are held, and the size it shows becomes the
 // brush's as soon as the keys change or the pen goes down.
