@@ -88,9 +88,12 @@ struct RoundLanes8 {
   __m256i inside(int32_t x) const {
     return _mm256_i32gather_epi32(weighted, _mm256_cvttps_epi32(_mm256_mul_ps(distance2(x), _mm256_set1_ps(4096.0f))), 4);
   }
+  // Eight weights (0 ... 65535) in 16 bits.
+  static __m128i narrowed(__m256i weight) {
+    return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi32(weight, weight), 0x08));
+  }
   static void store(uint16_t* row, int32_t x, __m256i weight) {
-    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(weight, weight), 0x08);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm256_castsi256_si128(packed));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), narrowed(weight));
   }
 
   const RoundRows& k;
@@ -225,54 +228,85 @@ struct RowPlacer {
 };
 
 // The rows of a stamp wider than a packed row, for every lane width: each row is placed (four
-// at a time), what lies outside its reach cleared and its span recorded, and its groups laid
-// from the inside run's ends outward, so that as few as possible straddle the rim.
-// inside_run(row, place, begin, end) lays the run of whole weights from begin to end (at least
-// eight pixels); the rim goes eight pixels at a time. A gain of 1 is told apart at compile time,
-// so that the rim's lanes leave it out, and so are rows without a term in the offset along them
-// (kCross false), whose rim lanes leave that out.
-template <bool kUnitGain, bool kClearWhole, StrengthForm kForm, bool kCross = true, class InsideRun>
-__attribute__((always_inline)) inline void walk_wide_round_rows(const RoundRows& k, RoundLanes8& lanes,
-                                                                uint16_t* coverage, RowSpan* spans, int32_t y0,
-                                                                int32_t y1, InsideRun&& inside_run) {
+// at a time), what lies outside its reach cleared and its span recorded; then
+// row_body(y, row, place) lays each row that has a span, its lanes' row already set.
+// kClearWhole (rows no wider than kClearedRowWidth): a row of a few groups is cleared whole
+// before its span is laid, by three stores that need no loop; finding and clearing its two
+// ends on their own costs more than the stores it saves. (Told apart at compile time, so that
+// wider rows pay no test for it.)
+template <bool kClearWhole, class RowBody>
+__attribute__((always_inline)) inline void walk_round_rows(const RoundRows& k, RoundLanes8& lanes, uint16_t* coverage,
+                                                           RowSpan* spans, int32_t y0, int32_t y1, RowBody&& row_body) {
   const int32_t width = k.width;
   const RowPlacer placer(k);
   FourRows four{};
-  // kClearWhole (rows no wider than kClearedRowWidth): a row of a few groups is cleared whole
-  // before its span is laid, by three stores that need no loop; finding and clearing its two
-  // ends on their own costs more than the stores it saves. (Told apart at compile time, so that
-  // wider rows pay no test for it.)
-  constexpr bool cleared = kClearWhole;
   for (int32_t y = y0; y < y1; ++y) {
     uint16_t* row = coverage + static_cast<size_t>(y) * width;
     const int32_t lane = (y - y0) & 3;
     if (lane == 0) placer.place(y, four);
     const RowPlace place = four.row(lane);
-    if constexpr (cleared) clear_short_row(row, width);
+    if constexpr (kClearWhole) clear_short_row(row, width);
     if (!(four.reached >> lane & 1)) {
-      if constexpr (!cleared) zero_outside(row, width, width, width);
+      if constexpr (!kClearWhole) zero_outside(row, width, width, width);
       spans[y] = RowSpan{};
       continue;
     }
-    if constexpr (!cleared) zero_outside(row, width, place.begin, place.end);
+    if constexpr (!kClearWhole) zero_outside(row, width, place.begin, place.end);
     spans[y] = RowSpan{static_cast<int16_t>(place.begin), static_cast<int16_t>(place.end)};
-    int32_t begin = place.begin, end = place.end;
-    if (end <= begin) continue;
-    if (end - begin < 8) {
-      begin = std::min(begin, width - 8);
-      end = begin + 8;
-    }
+    if (place.end <= place.begin) continue;
     lanes.set_row(place);
-    auto rim = [&](int32_t x) __attribute__((always_inline)) { RoundLanes8::store(row, x, lanes.template rim<kUnitGain, kForm, kCross>(x)); };
-    const int32_t inside_begin = std::max(place.inside_begin, begin), inside_end = std::min(place.inside_end, end);
-    if (!k.weighted || inside_end - inside_begin < 8) {
-      for (int32_t x = begin; x < end; x += 8) rim(std::min(x, end - 8));
-      continue;
-    }
-    for (int32_t x = inside_begin - 8; x > begin - 8; x -= 8) rim(std::max(x, begin));
-    inside_run(row, place, inside_begin, inside_end);
-    for (int32_t x = inside_end; x < end; x += 8) rim(std::min(x, end - 8));
+    row_body(y, row, place);
   }
+}
+
+// Where a placed row's weights come from: the rim's lanes from begin to end, and between
+// inside_begin and inside_end (where that run is eight pixels or more and there is a weighted
+// table) the weighted table's. A span shorter than eight is widened into the row (the pixels it
+// adds lie beyond the shape and come out zero).
+struct RowRuns {
+  int32_t begin, end, inside_begin, inside_end;
+  bool inside;
+};
+__attribute__((always_inline)) inline RowRuns row_runs(const RoundRows& k, const RowPlace& place) {
+  RowRuns runs{place.begin, place.end, 0, 0, false};
+  if (runs.end - runs.begin < 8) {
+    runs.begin = std::min(runs.begin, k.width - 8);
+    runs.end = runs.begin + 8;
+  }
+  runs.inside_begin = std::max(place.inside_begin, runs.begin);
+  runs.inside_end = std::min(place.inside_end, runs.end);
+  runs.inside = k.weighted && runs.inside_end - runs.inside_begin >= 8;
+  return runs;
+}
+
+// A placed row's weights laid from the inside run's ends outward, so that as few groups as
+// possible straddle the rim. inside_run(row, place, begin, end) lays the run of whole weights
+// from begin to end (at least eight pixels); the rim goes eight pixels at a time. A gain of 1 is
+// told apart at compile time, so that the rim's lanes leave it out, and so are rows without a
+// term in the offset along them (kCross false), whose rim lanes leave that out.
+template <bool kUnitGain, StrengthForm kForm, bool kCross, class InsideRun>
+__attribute__((always_inline)) inline void lay_round_row(const RoundRows& k, const RoundLanes8& lanes, uint16_t* row,
+                                                         const RowPlace& place, InsideRun&& inside_run) {
+  const RowRuns runs = row_runs(k, place);
+  auto rim = [&](int32_t x) __attribute__((always_inline)) { RoundLanes8::store(row, x, lanes.template rim<kUnitGain, kForm, kCross>(x)); };
+  if (!runs.inside) {
+    for (int32_t x = runs.begin; x < runs.end; x += 8) rim(std::min(x, runs.end - 8));
+    return;
+  }
+  for (int32_t x = runs.inside_begin - 8; x > runs.begin - 8; x -= 8) rim(std::max(x, runs.begin));
+  inside_run(row, place, runs.inside_begin, runs.inside_end);
+  for (int32_t x = runs.inside_end; x < runs.end; x += 8) rim(std::min(x, runs.end - 8));
+}
+
+// The rows of a stamp wider than a packed row, laid as lay_round_row lays them.
+template <bool kUnitGain, bool kClearWhole, StrengthForm kForm, bool kCross = true, class InsideRun>
+__attribute__((always_inline)) inline void walk_wide_round_rows(const RoundRows& k, RoundLanes8& lanes,
+                                                                uint16_t* coverage, RowSpan* spans, int32_t y0,
+                                                                int32_t y1, InsideRun&& inside_run) {
+  walk_round_rows<kClearWhole>(k, lanes, coverage, spans, y0, y1,
+                               [&](int32_t, uint16_t* row, const RowPlace& place) __attribute__((always_inline)) {
+                                 lay_round_row<kUnitGain, kForm, kCross>(k, lanes, row, place, inside_run);
+                               });
 }
 
 
