@@ -643,8 +643,9 @@ void wide_cover_layer_rows(const CoverRows& rows) {
   if (rows.width >= 8 && !rows.colours) {
     const __m256i paint = _mm256_set1_epi32(static_cast<int32_t>(rows.paint));
     const __m256i colour = _mm256_and_si256(paint, _mm256_set1_epi32(0x00FFFFFF));
-    cover_block8<true>(rows, [paint, colour](__m256i d, __m256i, __m128i w) __attribute__((always_inline)) {
-      return cover_layer8(d, paint, colour, _mm256_cvtepu16_epi32(w));
+    const LayerConstants constants = held_layer_constants();
+    cover_block8<true>(rows, [paint, colour, constants](__m256i d, __m256i, __m128i w) __attribute__((always_inline)) {
+      return cover_layer8(d, paint, colour, _mm256_cvtepu16_epi32(w), constants);
     });
     return;
   }
