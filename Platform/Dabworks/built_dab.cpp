@@ -390,7 +390,7 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   // at a time as the eight-lane form does, which places its rows four at a time.
   const bool sixteen = wide && g_sixteen_stamp && k.inside_runs && k.width > dabworks::kWholeRowWidth && k.width >= kWideInsideRun;
   if (wide && threads <= 1 && !sixteen) {
-    if (leave_small_rows_ && !keep && w > dabworks::kWholeRowWidth) {
+    if (leave_small_rows_ && !keep && w > dabworks::kWholeRowWidth && w <= dabworks::kOnePassWidth) {
       leave_rows(k, false);
       return;
     }

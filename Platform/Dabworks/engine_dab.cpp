@@ -298,11 +298,11 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
     const double side = 2.0 * d.radius + 6.0;
     const bool may_leave = side * side >= static_cast<double>(kLeastSharedDabArea) &&
                            side * side >= static_cast<double>(shared_dab_area()) && paints_rows_as_stamped();
-    // A small one within a tile whose rows are walked (wider than a packed row: its box is at
-    // most 2r + 4 pixels wide) may have them covered as they are laid (the painting decides,
-    // once it has the destination).
+    // A small one whose rows are walked (wider than a packed row: its box is at most 2r + 4
+    // pixels wide) may have them covered as they are laid (the stamp decides by its width, the
+    // painting once it has the destination).
     const bool one_pass = !may_leave && 2.0 * d.radius + 4.0 > static_cast<double>(kWholeRowWidth) &&
-                          side <= static_cast<double>(kSide) && covers_as_stamped();
+                          d.radius <= static_cast<double>(kOnePassWidth) && covers_as_stamped();
     if (may_leave) [[unlikely]]
       dab->leave_shared_rows(true);
     else if (one_pass)

@@ -98,12 +98,9 @@ struct LayerConstants {
 [[gnu::always_inline]] inline LayerConstants layer_constants() {
   return {_mm256_set1_epi32(0xFF), _mm256_set1_epi32(32767), _mm256_set1_epi32(1), _mm256_set1_epi32(0x00FFFFFF)};
 }
-// The same with their values hidden from the compiler, which then keeps them rather than
-// building them again.
 [[gnu::always_inline]] inline LayerConstants held_layer_constants() {
-  LayerConstants k = layer_constants();
-  asm("" : "+x"(k.byte), "+x"(k.bias), "+x"(k.one), "+x"(k.rgb));
-  return k;
+  const LayerConstants k = layer_constants();
+  return {held(k.byte), held(k.bias), held(k.one), held(k.rgb)};
 }
 
 // The lanes whose cover gives the paint's colour whatever the weight: clear pixels take the
@@ -663,6 +660,8 @@ void stamp_and_cover_rows(const RoundRows& k, RoundLanes8& lanes, uint16_t* cove
   const size_t line_stride = to.line_stride;
   uint32_t* pixels = nullptr;
   bool asked = false;
+  // (Held, as the mix's are: the mix leaves the rim too few registers to keep them.)
+  const __m256i strength_bias = held(_mm256_set1_epi32(32767)), strength_one = held(_mm256_set1_epi32(1));
   walk_round_rows<kClearWhole>(k, lanes, coverage, spans, 0, rows, [&](int32_t y, uint16_t* row, const RowPlace& place)
                                                                       __attribute__((always_inline)) {
     uint32_t* line = pixels + static_cast<size_t>(y) * line_stride;
@@ -676,7 +675,8 @@ void stamp_and_cover_rows(const RoundRows& k, RoundLanes8& lanes, uint16_t* cove
       // Until the tile is at hand the rows are laid as the stamp lays them; the first whose span
       // holds paint asks for it, and is covered from its laid weights.
       lay_round_row<kUnitGain, kForm, kCross>(k, lanes, row, place, [&](uint16_t* r, const RowPlace&, int32_t b, int32_t e)
-                                                                         __attribute__((always_inline)) { lay_inside_run(lanes, r, b, e); });
+                                                                         __attribute__((always_inline)) { lay_inside_run(lanes, r, b, e); },
+                                              strength_bias, strength_one);
       if (asked || std::all_of(row + place.begin, row + place.end, [](uint16_t w) { return w == 0; })) return;
       asked = true;
       pixels = to.pixels(to.context);
@@ -693,17 +693,26 @@ void stamp_and_cover_rows(const RoundRows& k, RoundLanes8& lanes, uint16_t* cove
       _mm_storeu_si128(reinterpret_cast<__m128i*>(row + at), w);
       return w;
     };
+    auto rim = [&](int32_t at) __attribute__((always_inline)) {
+      return laid(at, lanes.template rim<kUnitGain, kForm, kCross>(at, strength_bias, strength_one));
+    };
     const RowRuns runs = row_runs(k, place);
-    if (!runs.inside) {
-      cover_row8<false>(place.begin, place.end, width,
-                        [&](int32_t at) __attribute__((always_inline)) { return laid(at, lanes.template rim<kUnitGain, kForm, kCross>(at)); },
-                        group, store);
+    const int32_t a = place.begin, e = place.end;
+    if (!runs.inside || e - a <= 8) {
+      cover_row8<false>(a, e, width, rim, group, store);
       return;
     }
-    cover_row8<false>(place.begin, place.end, width, [&](int32_t at) __attribute__((always_inline)) {
-      const bool inside = at >= runs.inside_begin && at + 8 <= runs.inside_end;
-      return laid(at, inside ? lanes.inside(at) : lanes.template rim<kUnitGain, kForm, kCross>(at));
-    }, group, store);
+    // The groups wholly inside the run of whole share take the weighted table, in a loop of
+    // their own (a choice made for each group built both forms of every group). The last group
+    // is mixed first and stored last, as cover_row8 does.
+    auto inside = [&](int32_t at) __attribute__((always_inline)) { return laid(at, lanes.inside(at)); };
+    const int32_t last_at = e - 8;
+    const __m256i last = group(last_at, last_at + 8 <= runs.inside_end ? inside(last_at) : rim(last_at));
+    int32_t x = a;
+    for (; x < last_at && x < runs.inside_begin; x += 8) store(x, group(x, rim(x)));
+    for (; x < last_at && x + 8 <= runs.inside_end; x += 8) store(x, group(x, inside(x)));
+    for (; x < last_at; x += 8) store(x, group(x, rim(x)));
+    store(last_at, last);
   });
 }
 

@@ -88,6 +88,9 @@ void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int
 // A stamp of the walked rows (wider than kWholeRowWidth) whose rows are covered as they are
 // laid, on one tile of the canvas or a layer, in one paint: each group's weights go from the
 // lanes to the mix, and are still written with the rows' spans, as wide_round_rows writes them.
+// Only stamps up to kOnePassWidth wide are so laid: wider rows have runs of whole share, whose
+// groups the cover's (from the span's start) would straddle, so that more of them take the rim's
+// longer work than the pass saves.
 struct StampCover {
   // The tile's pixel under the stamp's first pixel: asked for once, at the first row whose span
   // holds paint, so that the tile is saved for undo and loaded only where the dab changes it.
@@ -105,5 +108,6 @@ void sixteen_lane_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* sp
 bool sixteen_lane_rows_built();
 // The widest stamp the eight-lane form works out whole rows of.
 constexpr int32_t kWholeRowWidth = 24;   // at most the bits of one word
+constexpr int32_t kOnePassWidth = 48;
 
 }  // namespace dabworks

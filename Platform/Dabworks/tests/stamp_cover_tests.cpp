@@ -75,7 +75,7 @@ bool expect_alike(const BuiltDab& dab, const Case& c, bool tile_at_hand) {
   dab.stamp(c.cx, c.cy, c.radius, c.angle, clip, left, c.strength, c.squeeze, 1.0);
   dab.leave_small_rows(false);
   const size_t area = static_cast<size_t>(left.width()) * left.height();
-  if (left.width() <= dabworks::kWholeRowWidth || dabworks::dab_threads(area) > 1) {
+  if (left.width() <= dabworks::kWholeRowWidth || left.width() > dabworks::kOnePassWidth || dabworks::dab_threads(area) > 1) {
     EXPECT_FALSE(dab.rows_left()) << "radius " << c.radius;
     return false;
   }
@@ -131,9 +131,9 @@ bool expect_alike(const BuiltDab& dab, const Case& c, bool tile_at_hand) {
   return true;
 }
 
-// Every radius the one pass takes (rows walked, not packed, up to a whole tile and beyond: rows
-// cleared whole or at their ends, with and without runs of whole share), at many sub-pixel
-// phases, turned and squeezed, at every strength form, on the canvas and on a layer.
+// Every radius the one pass takes (rows walked, not packed, up to its widest, and beyond, where
+// it must not), at many sub-pixel phases, turned and squeezed, at every strength form, on the
+// canvas and on a layer.
 TEST(StampAndCover, PaintsWeighsAndSpansAsTheStampThenTheCover) {
   if (!dabworks::wide_rows_usable()) GTEST_SKIP() << "no wide lanes on this processor or build";
   const StampStrength strengths[] = {{65535, false}, {52428, false}, {1, false}, {0, false}, {65535, true}, {30000, true}};
@@ -147,7 +147,7 @@ TEST(StampAndCover, PaintsWeighsAndSpansAsTheStampThenTheCover) {
     for (const Turn& turn : turns) {
       auto dab = build_round(profile, turn.thinness);
       ASSERT_NE(dab, nullptr);
-      for (double radius = 11.25; radius <= 118.0; radius += radius < 40.0 ? 0.8125 : 7.375)
+      for (double radius = 10.0; radius <= 26.0; radius += 0.3125)
         for (const StampStrength& strength : strengths)
           for (const bool layer : {false, true}) {
             ++phase;
@@ -161,9 +161,9 @@ TEST(StampAndCover, PaintsWeighsAndSpansAsTheStampThenTheCover) {
             if (HasFailure()) return;
           }
     }
-  // (The one pass takes the dabs up to where the threads take over.)
+  // (The one pass takes the dabs of walked rows up to its widest.)
   EXPECT_GT(taken, 2000);
-  EXPECT_GT(widest, 60.0);
+  EXPECT_GT(widest, 22.0);
 }
 
 // Where the tile cannot be had the pixels stay as they were, the weights are still all laid,
@@ -172,7 +172,7 @@ TEST(StampAndCover, WithoutItsTileLaysEveryWeight) {
   if (!dabworks::wide_rows_usable()) GTEST_SKIP() << "no wide lanes on this processor or build";
   auto dab = build_round(brush::kProfileCubic, 1.0);
   ASSERT_NE(dab, nullptr);
-  for (const double radius : {13.4, 27.9, 61.2})
+  for (const double radius : {11.4, 16.9, 21.2})
     for (const bool layer : {false, true}) {
       EXPECT_TRUE(expect_alike(*dab, Case{radius, 0.0, 1.0, {52428, false}, layer, 150.3125 + radius, 170.5390625 + (layer ? 0.25 : 0.0)}, false));
       if (HasFailure()) return;
