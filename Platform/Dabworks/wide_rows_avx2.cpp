@@ -664,7 +664,7 @@ void stamp_and_cover_rows(const RoundRows& k, RoundLanes8& lanes, uint16_t* cove
   const __m256i strength_bias = held(_mm256_set1_epi32(32767)), strength_one = held(_mm256_set1_epi32(1));
   walk_round_rows<kClearWhole>(k, lanes, coverage, spans, 0, rows, [&](int32_t y, uint16_t* row, const RowPlace& place)
                                                                       __attribute__((always_inline)) {
-    uint32_t* line = pixels + static_cast<size_t>(y) * line_stride;
+    uint32_t* line = nullptr;
     auto group = [&](int32_t at, __m128i w) __attribute__((always_inline)) {
       return mix(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + at)), w);
     };
@@ -686,6 +686,7 @@ void stamp_and_cover_rows(const RoundRows& k, RoundLanes8& lanes, uint16_t* cove
                        [&](int32_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at)); }, group, store);
       return;
     }
+    line = pixels + static_cast<size_t>(y) * line_stride;
     // The cover's groups, each one's weights worked out on the lanes (a pixel's weight is the same
     // whichever group works it out), written, and mixed.
     auto laid = [&](int32_t at, __m256i weight) __attribute__((always_inline)) {
@@ -703,8 +704,8 @@ void stamp_and_cover_rows(const RoundRows& k, RoundLanes8& lanes, uint16_t* cove
       return;
     }
     // The groups wholly inside the run of whole share take the weighted table, in a loop of
-    // their own (a choice made for each group built both forms of every group). The last group
-    // is mixed first and stored last, as cover_row8 does.
+    // their own (chosen group by group, the compiler worked out both forms for every group). The
+    // last group is mixed first and stored last, as cover_row8 does.
     auto inside = [&](int32_t at) __attribute__((always_inline)) { return laid(at, lanes.inside(at)); };
     const int32_t last_at = e - 8;
     const __m256i last = group(last_at, last_at + 8 <= runs.inside_end ? inside(last_at) : rim(last_at));
@@ -734,9 +735,9 @@ void wide_stamp_and_cover(const RoundRows& k, uint16_t* coverage, RowSpan* spans
       rows_with([paint, colour, constants](__m256i d, __m128i w) __attribute__((always_inline)) {
         return cover_layer8(d, paint, colour, _mm256_cvtepu16_epi32(w), constants);
       });
-    }
-    else
+    } else {
       rows_with([channels](__m256i d, __m128i w) __attribute__((always_inline)) { return canvas_mix8(d, channels, channels, w); });
+    }
   });
 }
 
