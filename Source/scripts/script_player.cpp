@@ -192,6 +192,22 @@ bool take_frame_if_due(PlaybackNode* node, bool* taken) {
   return true;
 }
 
+// Reads over what the handler left of its record; false when the script ends first.
+bool pass_rest_of_record(ScriptSession* s, int64_t end) {
+  for (int64_t left = end - stream_bytes_read(s); left > 0; left = end - stream_bytes_read(s))
+    if (session_get_bytes(s, nullptr, static_cast<int32_t>(std::min<int64_t>(left, 32767)), kScriptRaw) !=
+        kSessionDelivered)
+      return false;
+  return true;
+}
+
+// Every playback stops, and the person learns that the script could not be played to its end.
+bool stop_on_damaged_script() {
+  error_alert(kScriptErrorDamaged);
+  set_abort();
+  return false;
+}
+
 int16_t mapped_coordinate(int16_t c, int32_t origin, int32_t scale, int32_t offset) {
   const int32_t r = tbx_fixed_mul(c * 65536 - origin, scale) + offset + 0x8000;
   const int32_t whole = r >> 16;
@@ -262,12 +278,15 @@ bool play_session(PlaybackNode* node, bool synchronous) {
   if (aborting()) return false;
   ScriptSession* s = node->session;
   ScriptRecordHeader header;
+  const int64_t record_start = stream_bytes_read(s);
   const int16_t read = session_get_bytes(s, &header, sizeof header, kScriptHeader);
   if (read != kSessionDelivered) {
     if (read == kSessionBadHeader) {
       set_abort();
       return false;
     }
+    // Part of a header and then nothing: the script was cut short, it did not end.
+    if (stream_bytes_read(s) > record_start) return stop_on_damaged_script();
     return end_of_session(node);
   }
   header = without_row_bits(header);
@@ -290,6 +309,7 @@ bool play_session(PlaybackNode* node, bool synchronous) {
     if (!handler) {
       set_script_error(kScriptErrorUnknownOpcode, std::to_string(header.opcode) + "/" + std::to_string(header.sub_code));
       session_skip_record(s, header);
+      error_alert(kScriptErrorCommandNotPlayable);
       return false;
     }
   } else {
@@ -305,21 +325,25 @@ bool play_session(PlaybackNode* node, bool synchronous) {
     if (!handler) {
       set_script_error(kScriptErrorUnknownOpcode, std::to_string(header.opcode));
       session_skip_record(s, header);
+      error_alert(kScriptErrorCommandNotPlayable);
       return false;
     }
   }
   // The handler reads its own payload; whatever it leaves unread is passed over, so that one
   // record's payload is never taken for the next header.
   const int64_t end = stream_bytes_read(s) + header.length - kRecordHeaderBytes;
-  if (!handler(kScriptPlay, s, &header, node)) return false;
+  if (!handler(kScriptPlay, s, &header, node)) {
+    // A handler that stopped on its own has said why; one whose record ends before its length
+    // says has met a damaged script, which would otherwise just stop half played.
+    if (!stop_all_playback && !pass_rest_of_record(s, end)) return stop_on_damaged_script();
+    return false;
+  }
   if (stop_all_playback) return false;
   if (s->storage_kind == kSessionInMemory && stream_bytes_read(s) > end) {
     // A handler that read past its record is put back at the next one.
     s->read_position = static_cast<size_t>(end);
   }
-  for (int64_t left = end - stream_bytes_read(s); left > 0; left = end - stream_bytes_read(s))
-    if (session_get_bytes(s, nullptr, static_cast<int32_t>(std::min<int64_t>(left, 32767)), kScriptRaw) != kSessionDelivered)
-      break;
+  if (!pass_rest_of_record(s, end)) return stop_on_damaged_script();
   const uint16_t playback_flags = script_opcode_playback_flags(header.opcode);
   if ((playback_flags & (kOpcodeSwitchesDocument | kOpcodeEndsMapping)) ==
       (kOpcodeSwitchesDocument | kOpcodeEndsMapping))

@@ -63,6 +63,8 @@ constexpr int16_t kScriptErrorTooDeep = 557;
 constexpr int16_t kScriptErrorUnknownOpcode = 459;
 constexpr int16_t kScriptErrorNotAKeyword = 2;
 constexpr int16_t kScriptErrorBadRecord = 457;
+constexpr int16_t kScriptErrorCommandNotPlayable = 464;
+constexpr int16_t kScriptErrorDamaged = 566;
 
 // Starts an ordinary playback of the stored script whose first chunk is id; true when it runs.
 bool start_playback(int16_t id, int16_t kind);

@@ -48,6 +48,14 @@
 #include "scripts/rows/script_row_walk.h"
 #include "scripts/rows/scripts_palette_commands.h"
 #include "tbx_event.h"
+#include "color/working_colours.h"
+#include "commands/CommandInvocation.h"
+#include "commands/command_table.h"
+#include "input_script.h"
+#include "tools/tool.h"
+#include "tools/toolbox/tool_selection.h"
+#include "view_events.h"
+#include "windows/edit_area_registry.h"
 
 namespace {
 
@@ -111,14 +119,18 @@ std::vector<uint32_t> saved_pixels(const std::string& path) {
 }
 
 // A pen stroke along a wave at height v, its pressure rising and falling, with the brush as it
-// stands.
-void paint_wave(double v, double phase) {
+// stands. A pen whose pressure moves in steps of 1/256 gives the pressures that a stroke record
+// keeps exactly (it stores one byte of each).
+void paint_wave(double v, double phase, bool pressure_in_steps = false) {
   constexpr int kSamples = 40;
   for (int i = 0; i <= kSamples; ++i) {
     const double t = static_cast<double>(i) / kSamples;
+    const double pressure = 0.3 + 0.6 * std::sin(t * 3.1416);
     BrushSavePnt p{static_cast<int32_t>(std::lround((15 + 130 * t) * 65536)),
                    static_cast<int32_t>(std::lround((v + 12 * std::sin(t * 6.283 + phase)) * 65536)), i * 2,
-                   static_cast<int32_t>(std::lround((0.3 + 0.6 * std::sin(t * 3.1416)) * 65536)), 0, 0x4000,
+                   pressure_in_steps ? static_cast<int32_t>(std::lround(pressure * 256)) * 256
+                                     : static_cast<int32_t>(std::lround(pressure * 65536)),
+                   0, 0x4000,
                    0x10000, 0};
     if (i == 0)
       stroke_first_point(&p);
@@ -131,10 +143,10 @@ void paint_wave(double v, double phase) {
 
 // The wave with the variant of the shipped library named (the choice is recorded); the brush is
 // rebuilt when its dab changed.
-void stroke(const char* category, const char* variant, double v, double phase) {
+void stroke(const char* category, const char* variant, double v, double phase, bool pressure_in_steps = false) {
   select_brush_variant_by_names(current_brush_library_name, PStr(category).bytes, PStr(variant).bytes, true);
   if (dab_needs_rebuild()) build_brush_with_name(the_captured_dab.handle, true);
-  paint_wave(v, phase);
+  paint_wave(v, phase, pressure_in_steps);
 }
 
 size_t painted(const std::vector<uint32_t>& picture) {
@@ -437,4 +449,112 @@ TEST_F(ScriptPlayback, TheScriptsPaletteShowsARecordedScriptWhoseValueChangedInP
   ASSERT_EQ(edited.size(), recorded.size());
   // The same stroke with a radius of 9 instead of 2 covers far more of the picture.
   EXPECT_GT(painted(edited), 2 * painted(recorded));
+}
+
+// A long session as an artist paints it: strokes with several variants and colours, a new layer,
+// a rectangle dragged out with the selection tool, Negative inside it, a stroke undone, redone and
+// undone again, a rectangle shape and the layers dropped. Played back into a fresh document it
+// makes the same picture. The pen's pressure moves in the steps that the stroke records keep,
+// so that what is compared is what every command records.
+TEST_F(ScriptPlayback, ALongMixedSessionPlaysBackIntoTheSamePicture) {
+  namespace tools = Vantyr::Brisal::Tools;
+  const auto command = [](const char* name) {
+    CommandInvocation invocation = performed_invocation();
+    run_command_by_name(name, &invocation);
+  };
+  const auto drag = [this](int16_t h1, int16_t v1, int16_t h2, int16_t v2) {
+    BrslEditArea* area = current_edit_area();
+    ASSERT_NE(area, nullptr);
+    e2e::queue_drag(desktop->input(), e2e::screen_of(area, h1, v1), e2e::screen_of(area, h2, v2));
+  };
+  struct Painted {
+    const char* category;
+    const char* variant;
+    uint32_t colour;
+  };
+  const Painted first[] = {{"Pens", "Felt Pen", 0x00C02010}, {"Pencils", "Hard Pencil", 0x001040C0},
+                           {"Pens", "Calligraphy", 0x0020A040}, {"Pens", "Felt Pen", 0x00E0A000},
+                           {"Pencils", "Hard Pencil", 0x00600080}, {"Pens", "Calligraphy", 0x00008080}};
+  std::vector<uint32_t> recorded, blank;
+  canvas* c = nullptr;
+  int phase = 0;
+  run_steps([&](int) {
+    if (GetAsyncKeyState(VK_LBUTTON) & 0x8000) return false;
+    switch (phase++) {
+      case 0: {
+        c = make_document();
+        EXPECT_NE(c, nullptr);
+        if (!c) return true;
+        blank = pixels(c);
+        EXPECT_TRUE(toggle_script_recording());
+        double v = 12;
+        for (const Painted& p : first) {
+          set_active_color(p.colour, true);
+          stroke(p.category, p.variant, v, v / 10, true);
+          v += 16;
+        }
+        command("MenuLayers|New_Layer");
+        set_active_color(0x00D06060, true);
+        stroke("Pens", "Felt Pen", 50, 0.4, true);
+        stroke("Pencils", "Hard Pencil", 75, 1.9, true);
+        set_tool_by_index(tools::kRectSelectionTool - 1);
+        drag(20, 30, 120, 80);
+        return false;
+      }
+      case 1:
+        command("MenuTonalControl|Negative");
+        set_tool_by_index(tools::kBrushTool - 1);
+        set_active_color(0x00205020, true);
+        stroke("Pens", "Calligraphy", 55, 2.5, true);
+        command("MenuEdit|Undo");
+        command("MenuEdit|Redo");
+        command("MenuEdit|Undo");
+        command("MenuSelect|None");
+        set_active_color(0x004080F0, true);
+        set_tool_by_index(tools::kRectShapeTool - 1);
+        drag(100, 20, 140, 100);
+        return false;
+      case 2:
+        set_tool_by_index(tools::kBrushTool - 1);
+        command("MenuLayers|Drop_All");
+        tbxtest_push_answer(1);  // the naming dialog: OK, with the name it offers
+        toggle_script_recording();
+        recorded = pixels(c);
+        close_all_documents(false);
+        return true;
+      default:
+        return true;
+    }
+  });
+  ASSERT_EQ(recorded.size(), blank.size());
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+
+  std::vector<uint32_t> played;
+  std::string text;
+  phase = 0;
+  run_steps([&](int) {
+    if (script_playing()) return false;
+    switch (phase++) {
+      case 0: {
+        const int16_t id = find_script_resource_by_name("Untitled Script");
+        EXPECT_GE(id, 0);
+        ScriptSession* stored = id < 0 ? nullptr : open_session(kSessionInChunks, id, kScriptStream, nullptr);
+        if (stored) {
+          detach_recording_session(stored);
+          print_session(stored, &text);
+          free_session(stored);
+        }
+        c = make_document();
+        return id < 0 || !c || !play_stored_script(id);
+      }
+      default:
+        played = pixels(c);
+        close_all_documents(false);
+        return true;
+    }
+  });
+  ASSERT_EQ(played.size(), recorded.size());
+  EXPECT_GT(worst_difference(recorded, blank), 100);
+  // The pen's positions are kept to 1/256 pixel: an edge pixel of a hard dab may move a little.
+  EXPECT_LE(worst_difference(played, recorded), 2 * kTolerance) << text;
 }

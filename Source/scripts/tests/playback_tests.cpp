@@ -11,6 +11,7 @@
 #include "document/tree/document_globals.h"
 #include "scripts/script_library.h"
 #include "scripts/script_player.h"
+#include "program_alerts.h"
 #include "scripts/script_registry.h"
 #include "desktop.h"
 #include "tbx_event.h"
@@ -174,6 +175,51 @@ TEST_F(Playback, UnknownOpcodesAndSettingsOfTheWrongWidthStopPlayback) {
   put(&right, kOpcodeShortSetting, 55, 20);
   EXPECT_TRUE(play_session(&right, &state));
   EXPECT_EQ(played(), (std::vector<int16_t>{55}));
+}
+
+// A damaged script stops where it can no longer be read, and says so; what it played stays, and
+// a script that is whole plays to its end without a word.
+TEST_F(Playback, ADamagedOrCutShortScriptStopsWithAMessageAndKeepsWhatItPlayed) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> tail;  // stored after a whole record that plays 1
+    std::vector<int16_t> played;
+    std::vector<int16_t> messages;
+  };
+  const auto bytes_of = [](std::initializer_list<int16_t> words) {
+    std::vector<uint8_t> out;
+    for (int16_t w : words) {
+      out.push_back(static_cast<uint8_t>(static_cast<uint16_t>(w) >> 8));
+      out.push_back(static_cast<uint8_t>(w & 0xFF));
+    }
+    return out;
+  };
+  std::vector<uint8_t> payload_cut = bytes_of({kSpyOpcode, 0, 0, 10});
+  payload_cut.push_back(0);  // one of its two payload bytes
+  std::vector<uint8_t> unread_cut = bytes_of({kSpyOpcode, 1, 0, 40, 7});
+  const Case cases[] = {
+      {"whole", bytes_of({kSpyOpcode, 0, 0, 10, 2}), {1, 2}, {}},
+      {"payload cut short", payload_cut, {1}, {kScriptErrorDamaged}},
+      {"unread payload cut short", unread_cut, {1, -1}, {kScriptErrorDamaged}},
+      {"header cut short", bytes_of({kSpyOpcode, 0}), {1}, {kScriptErrorDamaged}},
+      {"unknown command", bytes_of({310, 0, 0, 10, 2}), {1}, {kScriptErrorCommandNotPlayable}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testkit::ProgramAlerts alerts;
+    ASSERT_TRUE(alerts.open());
+    for (size_t i = 0; i < c.messages.size(); ++i) alerts.answer({1});
+    played().clear();
+    ScriptSession s;
+    put(&s, kSpyOpcode, 1);
+    session_put_bytes(&s, c.tail.data(), static_cast<int32_t>(c.tail.size()), kScriptRaw);
+    ASSERT_TRUE(start_session_playback(&s, kOrdinaryPlayback));
+    for (int i = 0; i < 5 && script_playing(); ++i) idle();
+    EXPECT_FALSE(script_playing());
+    EXPECT_EQ(played(), c.played);
+    EXPECT_EQ(alerts.messages(), c.messages);
+    EXPECT_EQ(alerts.unanswered(), 0u);
+  }
 }
 
 TEST_F(Playback, AStoredScriptWhoseHandlerLeavesItsPayloadUnreadGoesOnAtTheNextRecord) {
