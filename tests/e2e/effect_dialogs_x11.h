@@ -14,6 +14,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
+#include "document/undo/undo_checkpoint.h"
 #include "png_image.h"
 #include "private_x_server.h"
 #include "program_run.h"
@@ -35,12 +36,16 @@
 
 namespace e2e {
 
-// What the dialog's answer does to the document, which the picture after it waits to show.
-enum class DocumentAfter { Changed, Kept };
+// What the dialog's answer does to the document, which the picture after it waits to show. A
+// selection's outline moves for as long as it is there, so the screen never holds still after an
+// answer that selects: its picture waits for the selection's undo step instead.
+enum class DocumentAfter { Changed, Kept, Selected };
 
 // One effect dialog seen on the screen and the document after its OK.
 struct EffectOnScreen {
   bool dialog_seen = false;
+  // The answer's change came before the picture after it (not the wait's cap running out).
+  bool answer_done = false;
   RECT preview{};  // in the dialog picture
   plat::test::RgbImage dialog, after;
 };
@@ -142,10 +147,16 @@ class EffectDialogsX11 : public ProgramRun {
           // uncovered, and a command still laying its tiles repaints parts of the window as its
           // progress takes the paint events (the screen then holds still between them). An answer
           // that keeps the document waits for it to look as it did before the dialog.
-          if (wait.not_yet(step, command_returned && !GetUpdateRect(canvas_window, nullptr, FALSE) &&
-                                     document_drawn.still(probe, shown, seen.after) &&
-                                     (seen.after.rgb != before.rgb) == (outcome == DocumentAfter::Changed)))
-            return;
+          if (outcome == DocumentAfter::Selected) {
+            seen.after = x_screen(probe, shown);
+            seen.answer_done = command_returned && !GetUpdateRect(canvas_window, nullptr, FALSE) &&
+                               newest_undo_record(doc) != nullptr;
+          } else {
+            seen.answer_done = command_returned && !GetUpdateRect(canvas_window, nullptr, FALSE) &&
+                               document_drawn.still(probe, shown, seen.after) &&
+                               (seen.after.rgb != before.rgb) == (outcome == DocumentAfter::Changed);
+          }
+          wait.not_yet(step, seen.answer_done);
           return;
         case 102:
           tbxtest_push_answer(3);  // the changed document: Don't Save

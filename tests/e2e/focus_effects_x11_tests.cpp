@@ -285,9 +285,10 @@ TEST_F(EffectDialogsX11, TheColorSelectDialogShowsItsPreviewAndSlidersAndReturnC
         for (int16_t y = 0; y < 160; ++y) doc->plane_database(plane_colour)->pb_put(y, 0, 120, red.data());
         current_colours().current = 0x00FF0000;
       },
-      "MenuSelect|Color_Select", 10, 520, 300);
+      "MenuSelect|Color_Select", 10, 520, 300, XK_Return, e2e::DocumentAfter::Selected);
   if (!skipped_.empty()) GTEST_SKIP() << skipped_;
   ASSERT_TRUE(seen.dialog_seen);
+  EXPECT_TRUE(seen.answer_done) << "Return made no selection";
   ASSERT_FALSE(seen.dialog.rgb.empty());
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "color_select_dialog_x11.png", seen.dialog));
 }

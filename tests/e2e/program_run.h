@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -18,6 +20,7 @@
 #include "app/frame/run_loop.h"
 #include "app/frame/startup.h"
 #include "app/frame/winmain.h"
+#include "content/contents_manager.h"
 #include "desktop.h"
 #include "files/new_image_settings.h"
 #include "tbx_dialog_answers.h"
@@ -85,6 +88,10 @@ class ProgramRun : public ::testing::Test {
     untitled_counter() = 1;
     // Alert answers an earlier test queued and its run never took are not this test's.
     tbxtest_clear_answers();
+    // A question about the settings files asked between runs makes a contents manager that no
+    // run owns; the next start would take it, made outside a run, for its own. A new process
+    // starts without one.
+    delete_contents_manager();
     desktop = std::make_unique<plat::test::Desktop>();
     unsigned char folder[256] = {};
     tbx_cstr_to_pstr(BRISAL_PROGRAM_FOLDER, folder);
@@ -96,14 +103,37 @@ class ProgramRun : public ::testing::Test {
     set_startup_welcome_proc([] {});
   }
   void TearDown() override {
+    EXPECT_EQ(ended_after_error_, "") << "a run of this test ended after an error";
     set_startup_welcome_proc(nullptr);
     set_program_folder(TQZStringUTF8());
     Ticker::stop();
     desktop.reset();
   }
+  // A run whose program ended after an error skips the release of what it made for the run,
+  // and the next run in the process would meet its palettes, documents and tool: the test fails
+  // at its end. The run's standard error goes to a scratch file to be read for the program's word
+  // on its end (a pipe could fill and hold the run), then on to the test's own.
   int run(const char* command_line) {
     std::string line = command_line;
-    return WinMain(GetModuleHandleA(nullptr), nullptr, line.data(), SW_SHOWNORMAL);
+    std::fflush(stderr);
+    FILE* scratch = std::tmpfile();
+    const int kept = scratch ? dup(STDERR_FILENO) : -1;
+    if (kept >= 0) dup2(fileno(scratch), STDERR_FILENO);
+    const int status = WinMain(GetModuleHandleA(nullptr), nullptr, line.data(), SW_SHOWNORMAL);
+    std::fflush(stderr);
+    std::string said;
+    if (kept >= 0) {
+      dup2(kept, STDERR_FILENO);
+      close(kept);
+      std::rewind(scratch);
+      char chunk[4096];
+      for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, scratch)) > 0;) said.append(chunk, n);
+      std::fwrite(said.data(), 1, said.size(), stderr);
+      std::fflush(stderr);
+    }
+    if (scratch) std::fclose(scratch);
+    if (said.find("Brisal: the program ended after an") != std::string::npos) ended_after_error_ += said;
+    return status;
   }
   static HWND main_window() { return FindWindowExA(nullptr, nullptr, kMainWindowClass, nullptr); }
   // A new process would register the program's window classes afresh.
@@ -178,6 +208,9 @@ class ProgramRun : public ::testing::Test {
   }
 
   std::unique_ptr<plat::test::Desktop> desktop;
+
+ private:
+  std::string ended_after_error_;
 };
 
 }  // namespace e2e

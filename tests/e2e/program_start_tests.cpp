@@ -227,10 +227,14 @@ TEST_F(ProgramStart, TheRunsSettingsAreInThePreferenceFileAfterTheQuit) {
   } seen;
   set_shift_held_proc([] { return false; });
   bool done = false;
+  // Asked while the run is on: after its quit the question would make a contents manager that
+  // outlives the run, and the next start in the process would take it for its own.
+  std::string preference_path;
   Ticker::start(300, [&] {
     HWND main = main_window();
     if (!main || done) return;
     done = true;
+    preference_path = preference_file_path();
     seen.preferences_open = preference_resource_file() != -1;
     seen.workspace_loaded = CWorkspaceManager::Instance()->IsLoaded();
     seen.work_areas = selection_work_areas().record != nullptr;
@@ -277,7 +281,7 @@ TEST_F(ProgramStart, TheRunsSettingsAreInThePreferenceFileAfterTheQuit) {
   current_grid() = GridSettings{};
 
   FileLocation location;
-  ASSERT_EQ(tbx_path_to_file_location(preference_file_path().c_str(), &location, nullptr), 0);
+  ASSERT_EQ(tbx_path_to_file_location(preference_path.c_str(), &location, nullptr), 0);
   int16_t file = tbx_open_resource_file(location.volume, location.parentId, location.name, 1);
   ASSERT_NE(file, -1);
   unsigned char grid_name[32] = {};

@@ -371,6 +371,9 @@ TEST_F(ScriptPlayback, TheScriptsPaletteShowsARecordedScriptWhoseValueChangedInP
   constexpr int16_t kBrushSizeSetting = 105;
   std::vector<uint32_t> recorded;
   run_steps([&](int) {
+    // The naming below takes the name it offers: a script of that name kept from before would
+    // bring the question whether to replace it, which this test does not answer.
+    if (const int16_t kept = find_script_resource_by_name("Untitled Script"); kept >= 0) delete_stored_script(kept);
     canvas* c = make_document();
     EXPECT_NE(c, nullptr);
     if (!c) return true;

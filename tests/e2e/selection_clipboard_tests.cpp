@@ -148,7 +148,8 @@ TEST_F(SelectionClipboard, SelectCopyPasteMoveDropFillAndUndoEachStep) {
         return;
       default:
         step = 100;
-        PostMessageA(main, WM_CLOSE, 0, 0);
+        // The quit asks about both changed documents: Don't Save, as a person done with it answers.
+        quit_saving_nothing(main, 2);
         return;
     }
   });

@@ -138,7 +138,8 @@ TEST_F(SelectionMenus, MarqueeSwitchAndDuplicateLayerWithUndo) {
         return;
       default:
         step = 100;
-        PostMessageA(main, WM_CLOSE, 0, 0);
+        // The quit asks about the changed document: Don't Save, as a person done with it answers.
+        quit_saving_nothing(main, 1);
         return;
     }
   });

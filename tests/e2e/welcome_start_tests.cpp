@@ -49,8 +49,16 @@ TEST_F(WelcomeStart, TheWelcomePagesComeAfterTheSplashAndEscapeLetsTheProgramRun
   } seen;
   forget_window_classes();
   run_loop_flags() = RunLoopFlags{};
+  // Pages that never come must end the run too (after 60 s, far beyond a loaded start), for the
+  // checks below to say so.
+  int ticks = 0;
   Ticker::start(100, [&] {
     HWND main = main_window();
+    if (!seen.welcome && ++ticks > 600 && main) {
+      Ticker::stop();
+      PostMessageA(main, WM_CLOSE, 0, 0);
+      return;
+    }
     if (CWelcomeDialog* w = welcome_window(); w && !seen.welcome && w->Window() && IsWindowVisible(w->Window())) {
       seen.welcome = true;
       seen.splash_gone = splash_screen() == nullptr;
