@@ -59,6 +59,14 @@ int16_t submethod_menu_of(int16_t category) {
   return static_cast<int16_t>(kFirstSubmethodMenu + (category == 4 ? 1 : category));
 }
 
+// Each category's menu is loaded once and stays among the pop-up menus for the next choice.
+// Category 4 shows category 1's menu but is recorded under its own number.
+void show_category_menu(LegacyPopup* popup) {
+  popup->menu = current_method_category == kMethodCategoryPlugin ? plugin_host_menus().brush_menu_a
+                                                                 : popup_menu_kept(submethod_menu_of(current_method_category));
+  popup->menu_id = static_cast<int16_t>(kFirstSubmethodMenu + current_method_category);
+}
+
 constexpr int16_t kGrainAnimatorAngle = 3;
 constexpr int16_t kOpacityMethod = 2;
 
@@ -146,10 +154,7 @@ void prepare_brush_method_popup(LegacyPopup* popup) {
 
 void prepare_brush_submethod_popup(LegacyPopup* popup) {
   if (!popup) return;
-  const int16_t id = static_cast<int16_t>(kFirstSubmethodMenu + current_method_category);
-  popup->menu = current_method_category == kMethodCategoryPlugin ? plugin_host_menus().brush_menu_a
-                                                                 : popup_menu_kept(submethod_menu_of(current_method_category));
-  popup->menu_id = id;
+  show_category_menu(popup);
   if (popup->value_ptr) *popup->value_ptr = static_cast<int16_t>(current_submethod_index + 1);
   popup_sync_marks(popup, 0);
 }
@@ -157,18 +162,12 @@ void prepare_brush_submethod_popup(LegacyPopup* popup) {
 void choose_method_category() {
   current_submethod_index = 0;
   set_bound_controls_short(kBrushSubmethodControl, 0, false);
-  popup_object* bound = find_bound_popup(kBrushSubmethodControl);
-  LegacyPopup* popup = bound ? &bound->popup : nullptr;
-  if (!popup) return;
-  // Each category's menu is loaded once and stays among the pop-up menus for the next choice.
-  if (current_method_category == kMethodCategoryPlugin)
-    popup->menu = plugin_host_menus().brush_menu_a;
-  else
-    popup->menu = popup_menu_kept(submethod_menu_of(current_method_category));
-  // Category 4 shows category 1's menu but is recorded under its own number.
-  popup->menu_id = static_cast<int16_t>(kFirstSubmethodMenu + current_method_category);
+  if (!find_bound_popup(kBrushSubmethodControl)) return;
   // The new menu marks the first method, which the index now names.
-  popup_sync_marks(popup, 0);
+  each_bound_popup(kBrushSubmethodControl, [](popup_object* bound) {
+    show_category_menu(&bound->popup);
+    popup_sync_marks(&bound->popup, 0);
+  });
   set_bound_controls_short(kBrushMethodControl, current_method_category, false);
   apply_method_change();
 }
@@ -210,15 +209,8 @@ void record_current_method() {
 }
 
 int16_t sync_method_controls() {
-  popup_object* bound = find_bound_popup(kBrushSubmethodControl);
-  LegacyPopup* popup = bound ? &bound->popup : nullptr;
-  if (!popup) return 0;
-  const int16_t id = static_cast<int16_t>(kFirstSubmethodMenu + current_method_category);
-  if (current_method_category == kMethodCategoryPlugin)
-    popup->menu = plugin_host_menus().brush_menu_a;
-  else
-    popup->menu = popup_menu_kept(submethod_menu_of(current_method_category));
-  popup->menu_id = id;
+  if (!find_bound_popup(kBrushSubmethodControl)) return 0;
+  each_bound_popup(kBrushSubmethodControl, [](popup_object* bound) { show_category_menu(&bound->popup); });
   const BrushVariantRecord& b = current_brush_variant;
   bool on = false;
   if (b.dab_type >= 0 && b.dab_type <= 4) on = b.stroke_type != 3;
@@ -226,7 +218,7 @@ int16_t sync_method_controls() {
   set_bound_controls_short(kBrushMethodControl, current_method_category, false);
   enable_bound_controls(on, kBrushMethodControl, false);
   set_bound_controls_short(kBrushSubmethodControl, current_submethod_index, false);
-  popup_sync_marks(popup, 0);
+  each_bound_popup(kBrushSubmethodControl, [](popup_object* bound) { popup_sync_marks(&bound->popup, 0); });
   enable_bound_controls(on, kBrushSubmethodControl, false);
   apply_method_change();
   return 1;

@@ -77,4 +77,9 @@ popup_object* find_bound_popup(int16_t control_id) {
   return nullptr;
 }
 
+void each_bound_popup(int16_t control_id, void (*visit)(popup_object*)) {
+  for (palette_obj* o = next_bound_control(nullptr, control_id); o; o = next_bound_control(o, control_id))
+    if (auto* p = dynamic_cast<popup_object*>(o)) visit(p);
+}
+
 bool menu_choice_captured() { return custom_palette_capture_active() || picking_menu_command(); }

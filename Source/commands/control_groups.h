@@ -31,6 +31,9 @@ void show_bound_controls(bool show, int16_t control_id, bool now);
 
 // The first pop-up object bound to the identifier, or null.
 popup_object* find_bound_popup(int16_t control_id);
+// Every pop-up object bound to the identifier, in slot order: a control carried by several
+// palettes has to show the same menu on each of them.
+void each_bound_popup(int16_t control_id, void (*visit)(popup_object*));
 
 // While the add-command dialog (custom_palette_capture_active) or another command-picking dialog
 // (picking_menu_command) is open, a menu choice made in a palette goes to captured_menu_selection

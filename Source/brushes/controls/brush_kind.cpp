@@ -340,6 +340,9 @@ void update_dab_type_menu_for_stroke_type() {
 void refresh_brush_controls() {
   load_brush_control_values();
   brush_size_state().size_log = fixed_log(static_cast<int32_t>(std::lround(kind_record().radius * 65536.0)));
+  // The method pop-ups follow the new variant before the rows are greyed, which read its method
+  // category: otherwise they keep the last variant's category menu with this variant's index.
+  refresh_method_controls();
   sync_brush_controls_to_variant();
   update_dab_type_menu_for_stroke_type();
   update_wind_direction_text();

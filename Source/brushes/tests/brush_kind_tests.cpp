@@ -30,12 +30,9 @@ struct BoundPopup {
     bind_control_by_id(true, control, &object);
   }
   ~BoundPopup() {
+    // The method pop-ups show their category's menu in place of ours; it is kept for the run and
+    // may be shown by another pop-up too.
     bind_control_by_id(false, control, &object);
-    // The method pop-ups load their category's menu in place of ours.
-    if (object.popup.menu && object.popup.menu != own) {
-      tbx_uninstall_menu(object.popup.menu_id);
-      tbx_free_menu(object.popup.menu);
-    }
     tbx_free_menu(own);
   }
   bool item_on(int16_t item) const { return tbx_menu_item_enabled(object.popup.menu, item); }
@@ -182,6 +179,46 @@ TEST_F(BrushKind, TheMethodPopupsApplyOnlyWhereAMethodCombinesThePaint) {
     EXPECT_EQ(method.enabled.back(), c.on) << c.dab_type << " " << c.stroke_type << " " << c.source;
     EXPECT_EQ(submethod.object.disabled, c.on ? 0 : 1) << c.dab_type;
   }
+}
+
+// The General card and the property bar both carry the submethod pop-up: choosing a variant of
+// another category must give each of them that category's methods, not only the first.
+TEST_F(BrushKind, EverySubmethodPopupShowsTheCategoryOfTheChosenMethod) {
+  BoundPopup card(kBrushSubmethodControl, 6);
+  BoundPopup bar(kBrushSubmethodControl, 6);
+  struct Case {
+    int16_t method, menu_id, item;
+  } const cases[] = {{15, 2152, 1}, {2, 2151, 2}, {36, 2157, 3}, {6, 2150, 2}};
+  for (const Case& c : cases) {
+    current_brush_variant.pen_type = c.method;
+    refresh_method_controls();
+    for (const BoundPopup* p : {&card, &bar}) {
+      EXPECT_EQ(p->object.popup.menu_id, c.menu_id) << c.method;
+      EXPECT_NE(p->object.popup.menu, p->own) << c.method;
+      EXPECT_EQ(p->object.item_value, c.item) << c.method;
+    }
+  }
+  set_method_category(5);
+  choose_method_category();
+  for (const BoundPopup* p : {&card, &bar}) {
+    EXPECT_EQ(p->object.popup.menu_id, 2155);
+    EXPECT_EQ(p->object.item_value, 1);
+  }
+  EXPECT_EQ(current_brush_variant.pen_type, 13);
+}
+
+// Choosing a variant of another category (a Cover pastel after a Buildup pencil) must bring its
+// method's category menu to the pop-ups, not only the index.
+TEST_F(BrushKind, BringingTheControlsToAVariantShowsItsMethodCategory) {
+  BoundPopup submethod(kBrushSubmethodControl, 6);
+  current_brush_variant.pen_type = 3;
+  refresh_method_controls();
+  ASSERT_EQ(submethod.object.popup.menu_id, 2150);
+  current_brush_variant.pen_type = 7;
+  refresh_brush_controls();
+  EXPECT_EQ(get_method_category(), 1);
+  EXPECT_EQ(submethod.object.popup.menu_id, 2151);
+  EXPECT_EQ(submethod.object.item_value, 5);
 }
 
 }  // namespace
