@@ -1,0 +1,29 @@
+// A test program ends the way the program's own quit does for the objects it makes once for the
+// whole run (the main screen device, the default colour profile, the colour set, the print record,
+// the flattening buffers): they are released after the last test, so that the leak check at exit
+// reports only what a test itself left behind.
+#include <gtest/gtest.h>
+
+#include "color/cm_settings.h"
+#include "color/sets/color_set.h"
+#include "files/printing/print_settings.h"
+#include "shapes/shape_work_blocks.h"
+#include "tbx_port.h"
+
+namespace {
+
+class RunObjects : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    free_shape_work_blocks();
+    release_color_set();
+    release_default_rgb_profile();
+    release_print_record();
+    tbx_close_screen_port();
+    tbx_release_main_screen_device();
+  }
+};
+
+const auto* const g_run_objects = ::testing::AddGlobalTestEnvironment(new RunObjects);
+
+}  // namespace
