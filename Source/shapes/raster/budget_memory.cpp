@@ -1,5 +1,6 @@
 #include "shapes/raster/budget_memory.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "Tiles/tile_manager.h"
@@ -8,7 +9,10 @@
 
 namespace {
 
-constexpr int32_t kSizeWord = 4;
+// The size sits in a header as wide as malloc's alignment, so that the block after it can hold
+// pointers and doubles (a glyph bitmap's links, for one) at their own alignment.
+constexpr int32_t kSizeWord = static_cast<int32_t>(alignof(std::max_align_t));
+static_assert(kSizeWord >= static_cast<int32_t>(sizeof(int32_t)));
 
 void* new_block(int32_t size) {
   const int64_t whole = int64_t{size} + kSizeWord;
