@@ -1,13 +1,18 @@
 // A test program ends the way the program's own quit does for the objects it makes once for the
-// whole run (the main screen device, the default colour profile, the colour set, the print record,
-// the flattening buffers): they are released after the last test, so that the leak check at exit
-// reports only what a test itself left behind.
+// whole run (the control bindings, the selectors' and fonts' menus, the palettes' offscreen, the
+// main screen device, the default colour profile, the colour set, the print record, the
+// flattening buffers): they are released after the last test, so that the leak check at exit
+// reports only what a test left.
 #include <gtest/gtest.h>
 
+#include "brushes/selectors/brush_category_selector.h"
 #include "color/cm_settings.h"
 #include "color/sets/color_set.h"
+#include "commands/control_binding.h"
 #include "files/printing/print_settings.h"
+#include "palettes/palette_redraw.h"
 #include "shapes/shape_work_blocks.h"
+#include "text/font_names.h"
 #include "tbx_port.h"
 
 namespace {
@@ -15,6 +20,10 @@ namespace {
 class RunObjects : public ::testing::Environment {
  public:
   void TearDown() override {
+    clear_control_bindings();
+    free_selector_options_menus();
+    release_font_menu();
+    free_palette_offscreen();
     free_shape_work_blocks();
     release_color_set();
     release_default_rgb_profile();
