@@ -88,13 +88,22 @@ std::wstring cm_default_cmyk_profile_path() {
                                      read_cm_settings_text("Dialog-CMSettings-DefaultCMYK-Selected"));
 }
 
+namespace {
+ICMProfile* g_default_rgb_profile = nullptr;
+}  // namespace
+
 ICMProfile* default_rgb_profile() {
-  static ICMProfile* profile = nullptr;
+  ICMProfile*& profile = g_default_rgb_profile;
   if (!profile) profile = Win_CMProfile::Create();
   if (!profile) return nullptr;
   // A failed open leaves the object closed with an empty path, so the next call tries again.
   if (cm_default_rgb_profile_path() != profile->path) profile->Open(cm_default_rgb_profile_path());
   return profile;
+}
+
+void release_default_rgb_profile() {
+  if (g_default_rgb_profile) g_default_rgb_profile->Release();
+  g_default_rgb_profile = nullptr;
 }
 
 std::wstring cm_profile_content_folder_path() {

@@ -87,6 +87,8 @@ std::wstring cm_default_cmyk_profile_path();
 // The default RGB profile, kept open on the settings' path (closed when that does not open); the
 // object stays the settings' for the whole run.
 ICMProfile* default_rgb_profile();
+// Closes and frees the default RGB profile once the run is over; a later call opens a new one.
+void release_default_rgb_profile();
 // The program's own profile folder among its resources, ending with the separator; empty when
 // it is not found.
 std::wstring cm_profile_content_folder_path();

@@ -175,12 +175,18 @@ void write_portfolio_change(ScriptSession* session, const unsigned char* library
 }
 
 bool open_image_portfolio_library() {
-  FileLocation chosen{};
+  // The chosen place comes back in aligned words: the location record is packed, its folder
+  // number two bytes in.
+  int16_t volume = 0;
+  uint32_t folder = 0;
   unsigned char name[256] = {};
-  if (!choose_library_file(kPortfolioLibraryKind, &chosen.volume, &chosen.parentId, name) || name[0] >= sizeof chosen.name) {
+  FileLocation chosen{};
+  if (!choose_library_file(kPortfolioLibraryKind, &volume, &folder, name) || name[0] >= sizeof chosen.name) {
     refresh_image_portfolio_list();
     return false;
   }
+  chosen.volume = volume;
+  chosen.parentId = folder;
   std::memcpy(chosen.name, name, static_cast<size_t>(name[0]) + 1);
   if (!open_portfolio_library(chosen)) {
     refresh_image_portfolio_list();

@@ -32,6 +32,7 @@
 #include "color/working_colours.h"
 #include "color/current_colours.h"
 #include "color/adjust/tonal_tables.h"
+#include "color/cm_settings.h"
 #include "color/sets/color_set.h"
 #include "color/sets/CColorSetBuddy.h"
 #include "commands/custom/custom_palettes.h"
@@ -44,6 +45,7 @@
 #include "palettes/palette_help_tags.h"
 #include "palettes/info_palette.h"
 #include "content/contents_manager.h"
+#include "files/printing/print_settings.h"
 #include "content/workspace_manager.h"
 #include "content/startup_library_steps.h"
 #include "document/compositing/display_buffers.h"
@@ -360,6 +362,8 @@ void release_run_objects() {
   free_selector_options_menus();
   free_shape_work_blocks();
   release_color_set();  // the colour selectors that read it are gone with the bars
+  release_default_rgb_profile();  // no document is left to stand it in for a missing profile
+  release_print_record();
   forget_palette_help_tags();
   tbx_close_screen_port();
   tbx_release_main_screen_device();

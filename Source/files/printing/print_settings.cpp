@@ -122,8 +122,14 @@ UINT_PTR print_setup_hook_proc(HWND window, UINT message, WPARAM, LPARAM) {
   return 0;
 }
 
+namespace {
+TbxPrintRecordHandle g_print_record = nullptr;
+// Whether the record has met the printer once, so the next preparation validates it.
+bool g_print_record_prepared = false;
+}  // namespace
+
 TbxPrintRecordHandle print_record() {
-  static TbxPrintRecordHandle record = nullptr;
+  TbxPrintRecordHandle& record = g_print_record;
   if (!record) {
     record = reinterpret_cast<TbxPrintRecordHandle>(tbx_alloc_handle_clear(sizeof(TbxPrintRecord)));
     if (record) tbx_print_default(record);
@@ -134,10 +140,15 @@ TbxPrintRecordHandle print_record() {
 void prepare_print_record() {
   // A new record starts from the printer's defaults; a kept one is brought in line with the
   // printer, which may have changed since.
-  static bool made = false;
-  if (made) tbx_print_validate(print_record());
+  if (g_print_record_prepared) tbx_print_validate(print_record());
   else print_record();
-  made = true;
+  g_print_record_prepared = true;
+}
+
+void release_print_record() {
+  if (g_print_record) tbx_free_handle(reinterpret_cast<TbxHandle>(g_print_record));
+  g_print_record = nullptr;
+  g_print_record_prepared = false;
 }
 
 int16_t page_setup(bool show_dialog) {

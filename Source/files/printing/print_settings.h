@@ -58,6 +58,8 @@ UINT_PTR print_setup_hook_proc(HWND window, UINT message, WPARAM parameter, LPAR
 TbxPrintRecordHandle print_record();
 // Validates the kept record, or makes it.
 void prepare_print_record();
+// Frees the print record once the run is over; the next use makes it from the defaults again.
+void release_print_record();
 
 // File > Page Setup: 0, or 88 when the printing layer cannot be opened (alert 88 with the dialog).
 int16_t page_setup(bool show_dialog);

@@ -432,9 +432,12 @@ TEST_F(CardWindows, TheLayoutRecordsCardGroupsBuildTheirWindows) {
 }
 
 // The screen point at the height within the card's header or content (local v).
+// A record without a window of its own (the card store) has no place on the screen: its points
+// are taken as they stand.
 ShortPoint on_screen(PaletteRecord* window, int16_t v) {
-  tbx_set_current_port(&window->window->port);
   ShortPoint point{v, 40};
+  if (!window->window) return point;
+  tbx_set_current_port(&window->window->port);
   tbx_port_to_screen_point(&point);
   return point;
 }

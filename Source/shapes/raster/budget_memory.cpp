@@ -1,5 +1,6 @@
 #include "shapes/raster/budget_memory.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "Tiles/tile_manager.h"
@@ -8,13 +9,16 @@
 
 namespace {
 
-constexpr int32_t kSizeWord = 4;
+// The size sits in a header as wide as malloc's alignment, so that the block after it can hold
+// pointers and doubles (a glyph bitmap's links, for one) at their own alignment.
+constexpr int32_t kSizeWord = static_cast<int32_t>(alignof(std::max_align_t));
+static_assert(kSizeWord >= static_cast<int32_t>(sizeof(int32_t)));
 
 void* new_block(int32_t size) {
   const int64_t whole = int64_t{size} + kSizeWord;
   // Whether or not the tile engine could page anything out, the allocation is still tried.
-  IRIP::GetTileManager().memory_prep(whole > 0 ? static_cast<uint64_t>(whole) : 0);
-  if (whole < 0 || whole > INT32_MAX) return nullptr;
+  IRIP::GetTileManager().memory_prep(size >= 0 ? static_cast<uint64_t>(whole) : 0);
+  if (size < 0 || whole > INT32_MAX) return nullptr;
   auto* raw = reinterpret_cast<uint8_t*>(tbx_alloc_block(static_cast<int32_t>(whole)));
   if (!raw) return nullptr;
   std::memcpy(raw, &size, sizeof size);

@@ -1,7 +1,7 @@
 // The rasteriser's working memory. Each block first asks the tile engine to make its size
 // available, so that cached tiles go out to the temp file rather than the allocation failing,
 // and each block keeps its own size in front of it so that it can be resized without the caller
-// remembering how large it was. The memory is never zeroed.
+// remembering how large it was. Blocks keep malloc's alignment. The memory is never zeroed.
 #pragma once
 
 #include <cstdint>

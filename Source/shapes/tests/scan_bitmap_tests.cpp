@@ -1,6 +1,8 @@
 // Coverage and pixel buffers, their views and the budgeted blocks they live in.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -32,6 +34,18 @@ TEST(BudgetMemory, BlocksKeepTheirSizeAndResizeByMoving) {
   EXPECT_EQ(larger[39], 39);
   EXPECT_EQ(budget_block_size(larger), 400);
   budget_free(larger);
+}
+
+// A glyph bitmap's links and a shape's doubles are placed at the start of a block.
+TEST(BudgetMemory, BlocksAreAlignedForThePointersAndDoublesTheyHold) {
+  std::vector<void*> blocks;
+  for (int32_t size = 0; size < 40; ++size) blocks.push_back(budget_alloc(size));
+  blocks.push_back(budget_resize(budget_alloc(3), 77));
+  for (void* block : blocks) {
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % alignof(std::max_align_t), 0u);
+  }
+  for (void* block : blocks) budget_free(block);
 }
 
 TEST(ScanBitmap, CoverageBuffersAreOwnedTopDownAndReleasedOnlyWhenOwned) {

@@ -415,7 +415,12 @@ X11Backend::X11Backend(Display* dpy) : dpy_(dpy) {
 X11Backend::~X11Backend() {
   if (lost_) {
     // Nothing can be asked of a connection that is gone: only what lives in this process is freed.
-    for (auto& [id, s] : surfaces_) release_image(s);
+    // A graphics context is partly ours: Xlib frees its record and drops the request it would
+    // send, as it drops every request once the connection is marked lost.
+    for (auto& [id, s] : surfaces_) {
+      release_image(s);
+      if (s.gc) XFreeGC(dpy_, s.gc);
+    }
     clipboard_.reset();
     close(wake_fd_);
     return;
@@ -639,6 +644,7 @@ void X11Backend::destroy_surface(SurfaceId id) {
   if (!s) return;
   release_image(*s);
   if (lost_) {
+    if (s->gc) XFreeGC(dpy_, s->gc);  // only its record in this process: see the destructor
     by_window_.erase(s->win);
     surfaces_.erase(id);
     return;
