@@ -57,13 +57,6 @@ void report_not_created() {
   if (pending && report) report(kErrorTempFileNotCreated, text);
 }
 
-uint32_t lost_value_for(const IPictureDatabase* db) {
-  tile_data_type type = db ? db->type : tdt_pixel32;
-  if (type == tdt_pixel32) return kLostPixelValue;
-  if (type == tdt_pixel10) return kLostPixel10Value;
-  return db->const_value;
-}
-
 bool tile_is_constant(const uint32_t* p) {
   const uint32_t v = p[0];
   if (p[1] != v || p[239] != v || p[57360] != v || p[57599] != v || p[28800] != v) return false;
@@ -285,24 +278,23 @@ bool ITileManager::write_tile(ITile* tile, ITileControl* control) {
   }
   if (!control->IsOnDisk() && !obtain_slot(control, tile)) {
     if (tile->owner_control != control) return false;  // released meanwhile
-    // The file cannot take the tile: it becomes a constant of the substitute value. The tile's
-    // values are filled in too, since a tile flagged constant may be handed to another control
-    // of the same constant.
-    const uint32_t value = lost_value_for(tile->owner_db);
-    tile->tile_value = value;
-    control->fill_value = value;
-    control->SetFlag(kCtlConstant | kCtlLost);
-    for (int32_t i = 0; i < kTileValues; ++i) tile->tile_pixels[i] = value;
-    tile->clear_flags(kTileDirty);
-    tile->set_flags(kTileConstant | kTileLost);
+    // The file cannot take the tile (the scratch disk is full): the tile keeps its values and
+    // stays dirty with its control, and the request that wanted it takes memory beyond the
+    // budget instead. Paint is never traded for the budget; the overflow alert tells the user.
     temp_overflow = true;
     return false;
   }
   RIP_CRITICAL_TEMP_FILE
   {
     control->ClearFlag(kCtlLost);
-    if (!transfer_slot(tile, static_cast<int32_t>(control->slot_offset), true)) disk_failed = true;
-    tile->clear_flags(kTileDirty);
+    // A tile whose values did not reach its slot stays dirty, so that nothing evicts it while
+    // the slot holds older values or none: the paint stays in memory until a write succeeds.
+    if (transfer_slot(tile, static_cast<int32_t>(control->slot_offset), true)) {
+      tile->clear_flags(kTileDirty);
+      write_back_held = false;
+    } else {
+      disk_failed = true;
+    }
   }
   return !disk_failed;
 }
@@ -333,7 +325,7 @@ bool ITileManager::flush_tile(ITile* tile, bool release) {
 }
 
 bool ITileManager::write_dirty_buffer() {
-  if (!temp_file_open) return false;
+  if (!temp_file_open || write_back_held) return false;
   bool found = false;
   with_tile_list([&] {
     ITile* oldest = nullptr;
@@ -344,6 +336,7 @@ bool ITileManager::write_dirty_buffer() {
     if (oldest) {
       found = true;
       if (write_tile(oldest, oldest->owner_control)) MoveToListBack(oldest);
+      else if (oldest->has_flags(kTileDirty)) write_back_held = true;
     }
   });
   return found;

@@ -135,4 +135,8 @@ class ITileManager {
   int16_t slot_count;
   int32_t slot_size;
   bool disk_failed;
+  // Set when the idle write-back could not write a tile, cleared by the next write that reaches
+  // the file: the tile stays dirty, and retrying it at every idle pass would only repeat the
+  // disk-error alert while the disk stays full.
+  bool write_back_held;
 };

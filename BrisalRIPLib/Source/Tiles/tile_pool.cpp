@@ -40,7 +40,8 @@ ITileManager::ITileManager()
       slot_map(nullptr),
       slot_count(0),
       slot_size(kTileBytes),
-      disk_failed(false) {}
+      disk_failed(false),
+      write_back_held(false) {}
 
 ITileManager::~ITileManager() {
   delete tile_list;
@@ -76,6 +77,7 @@ ITileManager& ITileManager::operator=(const ITileManager& other) {
   slot_count = other.slot_count;
   slot_size = other.slot_size;
   disk_failed = other.disk_failed;
+  write_back_held = other.write_back_held;
   return *this;
 }
 
@@ -229,16 +231,19 @@ ITile* ITileManager::choose_tile(gft_types kind, uint32_t value) {
       best_stamp = t->use_stamp;
       if (best_stamp == 0) break;
     }
-    if ((kind == gft_ordinary || kind == gft_preread) && (!best || best->use_stamp != 0) &&
-        n_tiles < max_tiles) {
+    const bool may_commit = kind == gft_ordinary || kind == gft_preread;
+    auto commit = [&]() -> ITile* {
       ITile* fresh = nullptr;
       RIP_CRITICAL_POOL
       fresh = AllocTile();
       if (fresh) {
         tile_list->push_back(fresh);
         ++n_tiles;
-        return fresh;
       }
+      return fresh;
+    };
+    if (may_commit && (!best || best->use_stamp != 0) && n_tiles < max_tiles) {
+      if (ITile* fresh = commit()) return fresh;
     }
     if (best) {
       if (best->has_flags(kTileFree)) {
@@ -250,7 +255,11 @@ ITile* ITileManager::choose_tile(gft_types kind, uint32_t value) {
         if (best->has_flags(kTileDirty) && !write_tile(best, owner)) {
           // The free-memory request made during the write may have released the tile's
           // database; the tile is then free to use.
-          if (best->owner_control || !best->has_flags(kTileFree)) return nullptr;
+          if (best->owner_control || !best->has_flags(kTileFree)) {
+            // A tile the scratch file could not take keeps its paint: the request goes on in
+            // memory beyond the budget while the pool has room.
+            return may_commit && best->has_flags(kTileDirty) ? commit() : nullptr;
+          }
         } else {
           owner->resident_tile = nullptr;
           best->Reset();

@@ -98,22 +98,17 @@ HANDLE refuse_create(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, 
   return INVALID_HANDLE_VALUE;
 }
 
-struct LostCase {
-  tile_data_type type;
-  uint32_t constant;
-  uint32_t expected;
-};
-std::ostream& operator<<(std::ostream& os, const LostCase& c) { return os << "type" << static_cast<int>(c.type); }
+class FullScratchDisk : public TempFile, public ::testing::WithParamInterface<tile_data_type> {};
 
-class LostTile : public TempFile, public ::testing::WithParamInterface<LostCase> {};
-
-TEST_P(LostTile, ATileTheFileCannotTakeBecomesTheSubstituteOfItsType) {
+// When the temp file cannot be made or grown the tile keeps its values and stays dirty with its
+// control; the overflow flag makes the program tell the user.
+TEST_P(FullScratchDisk, ATileTheFileCannotTakeKeepsItsValues) {
   g_error = 0;
   g_requests = 0;
   IRIP::SetReportRipErrorCallback(record_error);
   IRIP::SetFreeMemoryRequestCallback(free_once);
   RIP::system_calls().create_file = refuse_create;
-  IPictureDatabase* db = make_db(240, 240, GetParam().constant, GetParam().type);
+  IPictureDatabase* db = make_db(240, 240, 5, GetParam());
   ITile* t = tile_with(db, 7, 1000);
   ITileControl* k = db->GetTileControl(0);
   EXPECT_FALSE(manager().write_tile(t, k));
@@ -123,22 +118,20 @@ TEST_P(LostTile, ATileTheFileCannotTakeBecomesTheSubstituteOfItsType) {
   EXPECT_EQ(g_reported, std::string(system_temp) + "Temp");
   EXPECT_EQ(g_requests, 2);  // asked again after it freed something, then given up
   EXPECT_TRUE(manager().GetTempFileOverflow());
-  EXPECT_TRUE(k->IsConstant());
-  EXPECT_TRUE(k->IsLost());
-  EXPECT_TRUE(t->has_flags(RIP::kTileLost));
+  EXPECT_FALSE(k->IsConstant());
+  EXPECT_FALSE(k->IsLost());
+  EXPECT_TRUE(t->has_flags(RIP::kTileDirty));
+  EXPECT_EQ(k->resident_tile, t);
   std::vector<uint32_t> row(240);
-  db->pb_get(17, 0, 240, row.data());
-  for (uint32_t v : row) EXPECT_EQ(v, GetParam().expected);
-  EXPECT_EQ(db->GetPixel(239, 239), GetParam().expected);
+  db->pb_get(4, 0, 240, row.data());
+  for (int c = 0; c < 240; ++c) EXPECT_EQ(row[c], c == 40 ? 8u : 7u) << c;
+  EXPECT_EQ(db->GetPixel(239, 239), 7u);
   manager().SetTempFileOverflow(false);
   EXPECT_FALSE(manager().GetTempFileOverflow());
   db->dispose_database();
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, LostTile,
-                         ::testing::Values(LostCase{tdt_pixel32, 5, 0x00FF003F},
-                                           LostCase{tdt_pixel10, 5, 0x3FF000FF},
-                                           LostCase{tdt_int32, 5, 5}));
+INSTANTIATE_TEST_SUITE_P(Types, FullScratchDisk, ::testing::Values(tdt_pixel32, tdt_pixel10, tdt_int32));
 
 IPictureDatabase* g_released = nullptr;
 bool dispose_and_give_up() {
@@ -157,6 +150,9 @@ TEST_F(TempFile, TheFreeMemoryRequestMayReleaseDatabasesWhileATileIsEvicted) {
   EXPECT_EQ(g_released, nullptr);
   EXPECT_TRUE(manager().GetTempFileOverflow());
   EXPECT_EQ(static_cast<int>(TileManagerAccess::tile_list(manager()).size()), manager().get_n_tiles());
+  // Without a file the work went on in memory beyond the budget: every value is still there.
+  EXPECT_GT(manager().get_n_tiles(), 8);
+  EXPECT_EQ(pattern_mismatches(db, 480, 1200), 0);
   db->dispose_database();
 }
 
@@ -193,7 +189,7 @@ TEST_F(TempFile, AFailedWriteIsStickyUntilCleared) {
   t->set_flags(RIP::kTileDirty);
   EXPECT_FALSE(manager().write_tile(t, k));
   EXPECT_TRUE(manager().GetDiskError());
-  EXPECT_FALSE(t->has_flags(RIP::kTileDirty));
+  EXPECT_TRUE(t->has_flags(RIP::kTileDirty));  // its values never reached the slot
   g_writes_left = 100;
   t->set_flags(RIP::kTileDirty);
   EXPECT_FALSE(manager().write_tile(t, k));  // the flag is sticky
@@ -206,6 +202,37 @@ TEST_F(TempFile, AFailedWriteIsStickyUntilCleared) {
   RIP::system_calls().write_file = short_write;
   t->set_flags(RIP::kTileDirty);
   EXPECT_FALSE(manager().write_tile(t, k));  // half a slot is a failure, not a success
+  db->dispose_database();
+}
+
+// A full scratch disk: the tile whose write failed must keep its values in memory, however much
+// paging goes on around it, and reach the file once the disk takes writes again.
+TEST_F(TempFile, ATileWhoseWriteFailedKeepsItsPaintUntilAWriteSucceeds) {
+  IPictureDatabase* db = make_db(240, 240);
+  ITile* t = tile_with(db, 11, 5);
+  ITileControl* k = db->GetTileControl(0);
+  RIP::system_calls().write_file = failing_write;
+  g_writes_left = 0;
+  EXPECT_FALSE(manager().write_tile(t, k));
+  EXPECT_TRUE(manager().GetDiskError());
+  // Idle write-back tries the tile once, then waits for a write that succeeds instead of
+  // failing (and raising the disk error) again at every idle pass.
+  EXPECT_TRUE(manager().write_dirty_buffer());
+  EXPECT_FALSE(manager().write_dirty_buffer());
+  EXPECT_EQ(db->GetPixel(0, 5), 12u);
+  RIP::system_calls().write_file = RIP::default_system_calls().write_file;
+  manager().SetDiskError(false);
+  IPictureDatabase* other = make_db(5 * 240, 2 * 240);
+  fill_pattern(other, 2 * 240, 5 * 240);  // wants more tiles than the budget has
+  EXPECT_EQ(pattern_mismatches(other, 2 * 240, 5 * 240), 0);
+  EXPECT_FALSE(manager().GetDiskError());
+  EXPECT_TRUE(k->IsOnDisk());
+  EXPECT_EQ(db->GetPixel(0, 5), 12u);
+  EXPECT_EQ(db->GetPixel(0, 6), 11u);
+  EXPECT_EQ(db->GetPixel(239, 239), 11u);
+  ASSERT_NE(db->load_tile(0, 0, true, true), nullptr);
+  EXPECT_TRUE(manager().write_dirty_buffer());  // the write that succeeded released the hold
+  other->dispose_database();
   db->dispose_database();
 }
 
