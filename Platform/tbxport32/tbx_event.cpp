@@ -556,7 +556,7 @@ LRESULT tbx_mouse_wheel_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpara
   return 0;
 }
 
-LRESULT tbx_key_message(HWND, UINT msg, WPARAM wparam, LPARAM lparam) {
+LRESULT tbx_key_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   EventState& s = ev();
   UINT vk = static_cast<UINT>(wparam);
   switch (msg) {
@@ -595,9 +595,13 @@ LRESULT tbx_key_message(HWND, UINT msg, WPARAM wparam, LPARAM lparam) {
         s.swallow_char = false;
         return 0;
       }
-      wchar_t wc = static_cast<wchar_t>(wparam);
-      char byte = '?';
-      if (WideCharToMultiByte(CP_ACP, 0, &wc, 1, &byte, 1, nullptr, nullptr) != 1) byte = '?';
+      // An ANSI window's character already is the system byte; widening it again would turn
+      // the euro, the curly quotes and the dashes (0x80 to 0x9F) into '?'.
+      char byte = static_cast<char>(wparam & 0xFF);
+      if (hwnd && IsWindowUnicode(hwnd)) {
+        wchar_t wc = static_cast<wchar_t>(wparam);
+        if (WideCharToMultiByte(CP_ACP, 0, &wc, 1, &byte, 1, nullptr, nullptr) != 1) byte = '?';
+      }
       post_key(s.pending_auto ? kTbxAutoKey : kTbxKeyDown, s.pending_code, static_cast<uint8_t>(byte));
       s.pending_code = 0;
       s.pending_auto = false;

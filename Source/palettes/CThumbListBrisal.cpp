@@ -6,6 +6,7 @@
 #include "app/graphics/interface_drawing.h"
 #include "app/graphics/packed_colours.h"
 #include "document/tree/document_globals.h"
+#include "QZStringUTF8.h"
 #include "RgbColor16.h"
 #include "sys_colors.h"
 #include "tbx_draw.h"
@@ -202,9 +203,9 @@ void CThumbListBrisal::DrawFrameBox(const ShortRect& rect, bool selected, bool d
 void CThumbListBrisal::DrawLabel(const std::string& utf8, bool selected, const ShortRect& rect) {
   if (rect.right <= rect.left) return;
   unsigned char text[256];
-  const std::string shown = utf8.substr(0, 255);
-  text[0] = static_cast<unsigned char>(shown.size());
-  std::copy(shown.begin(), shown.end(), text + 1);
+  // Names are kept in UTF-8 and the label draws system bytes: an accented or euro-signed name
+  // would otherwise show as two or three stray characters for each one.
+  TQZStringUTF8(utf8).ToPPtr(text);
   constexpr int16_t kListLabelStyle = 6;
   draw_ui_label_colored(text, &rect, kListLabelStyle, kLabelAlignLeft, selected ? highlight_text_packed() : 0);
 }

@@ -87,7 +87,11 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyEvents,
                                            KeyCase{'N', L'n', true, 'n', 0x2D},
                                            KeyCase{VK_RETURN, L'\r', false, 0x0D, 0x24},
                                            // Delete as the X server gives it, with a character of its own.
-                                           KeyCase{VK_DELETE, L'\x7f', false, 0x7F, 0x75}));
+                                           KeyCase{VK_DELETE, L'\x7f', false, 0x7F, 0x75},
+                                           // The system character set's bytes, inside and outside Latin-1.
+                                           KeyCase{'E', L'\x20ac', false, 0x80, 0x0E},
+                                           KeyCase{'E', L'\x2014', false, 0x97, 0x0E},
+                                           KeyCase{'E', L'\xe9', false, 0xE9, 0x0E}));
 
 TEST_F(EventTest, ClicksBecomeMouseDownAndUpAtTheGlobalPoint) {
   window(100, 100, 200, 100);

@@ -140,4 +140,21 @@ TEST_F(ThumbListBase, AFrameIsDarkAndDoubleOrBevelledAndAFilledOneTakesTheCellsF
   EXPECT_EQ(pixel(20, 60), highlight_color_packed());
 }
 
+TEST_F(ThumbListBase, ALabelShowsANonAsciiNameAsTheSameCharactersInTheSystemSet) {
+  // "é€" in UTF-8, and the same two characters as the system bytes the label font draws.
+  const ShortRect utf8_row{10, 10, 30, 190}, system_row{50, 10, 70, 190};
+  CThumbListBrisal::DrawLabel("\xC3\xA9\xE2\x82\xAC", false, utf8_row);
+  const unsigned char system_bytes[] = {2, 0xE9, 0x80};
+  draw_ui_label_colored(system_bytes, &system_row, 6, kLabelAlignLeft, 0);
+  int inked = 0;
+  for (int h = 10; h < 190; ++h) {
+    for (int dv = 0; dv < 20; ++dv) {
+      const uint32_t shown = pixel(h, 10 + dv);
+      ASSERT_EQ(shown, pixel(h, 50 + dv)) << h << "," << dv;
+      if (shown != pixel(195, 10 + dv)) ++inked;
+    }
+  }
+  EXPECT_GT(inked, 0) << "the label drew nothing";
+}
+
 }  // namespace
