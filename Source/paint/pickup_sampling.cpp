@@ -6,6 +6,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/picture.h"
+#include "paint/brush_host.h"
 #include "paint/composited_sampling.h"
 #include "paint/paint_target.h"
 #include "paint/picture_sampling.h"
@@ -21,6 +22,7 @@ struct PickupContext {
   picture* target = nullptr;
   picture* document = nullptr;
   const MaskChannel* mask = nullptr;  // the mask being painted, if any
+  bool layer_mask = false;            // it is the layer's layer mask
   bool pick_up = false;               // the colour under a layer is picked up
   bool transparency_free = false;     // the layer's transparency may change
 };
@@ -33,6 +35,7 @@ PickupContext pickup_context() {
     const int32_t kind = channel_entry_kind(paint_channel_entry);
     if (kind == kChannelCanvasMask || kind == kChannelLayerMaskChannel || kind == kChannelLayerMask)
       c.mask = channel_mask_record(paint_channel_entry);
+    c.layer_mask = c.mask && kind == kChannelLayerMask;
   }
   c.pick_up = paint_picks_up_underlying != 0;
   c.transparency_free = paint_layer_transparent != 0;
@@ -75,9 +78,18 @@ uint32_t sample_pickup_color(picture* p, int16_t plane, int16_t h, int16_t v, in
   // The document point of a point of p.
   auto document_h = [&](int16_t x) { return static_cast<int16_t>(x + p->origin_h); };
   auto document_v = [&](int16_t y) { return static_cast<int16_t>(y + p->origin_v); };
+  // A stroke on a mask works where the mask's values start in the document: a layer mask's
+  // rectangle takes in the canvas as well as the layer, so it is read by the canvas and not held
+  // inside the layer.
+  const int16_t mask_dh = c.mask && is_target ? paint_target_origin_h() : p->origin_h;
+  const int16_t mask_dv = c.mask && is_target ? paint_target_origin_v() : p->origin_v;
+  auto mask_value = [&](int16_t x, int16_t y) {
+    if (!c.layer_mask || !c.document) return mask_pixel_at(p, c.mask, x, y) >> 24;
+    return layer_mask_pixel_at(c.document, c.mask, static_cast<int16_t>(x + mask_dh), static_cast<int16_t>(y + mask_dv)) >> 24;
+  };
 
   if (size < kAreaThreshold) {
-    if (c.mask) return (mask_pixel_at(p, c.mask, h, v) >> 24) * 0x010101u;
+    if (c.mask) return mask_value(h, v) * 0x010101u;
     if (plane != 0 || !is_target) return get_plane_pixel(p, plane, h, v);
     const uint32_t x = get_plane_pixel(p, 0, h, v);
     if (picks_up) return over_what_is_below(c, p, x, document_h(h), document_v(v));
@@ -102,8 +114,9 @@ uint32_t sample_pickup_color(picture* p, int16_t plane, int16_t h, int16_t v, in
     const bool centre = i == 4;
     uint32_t value;
     if (c.mask) {
-      value = mask_pixel_at(p, c.mask, x, y) >> 24;
-      if (limited && !(centre && counted == 0) && (get_plane_pixel(c.document, 0, x, y) >> 24) == protected_byte) continue;
+      value = mask_value(x, y);
+      const auto dh = static_cast<int16_t>(x + mask_dh), dv = static_cast<int16_t>(y + mask_dv);
+      if (limited && !(centre && counted == 0) && (get_plane_pixel(c.document, 0, dh, dv) >> 24) == protected_byte) continue;
       sum[0] += A[value];
       ++counted;
       continue;

@@ -15,6 +15,7 @@
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "selection/ChannelEntry.h"
+#include "selection/masks/edited_mask.h"
 #include "selection/masks/mask_pixel.h"
 #include "selection/selection_faults.h"
 #include "tbx_dialog.h"
@@ -249,15 +250,12 @@ uint32_t fill_layer_sample(uint32_t pixel) {
 
 uint32_t fill_sample(int16_t x, int16_t y) {
   const FillState& s = fill_state();
-  if (s.channel_target && s.channel_entry && s.channel_entry->mask) {
-    const MaskChannel* m = s.channel_entry->mask;
-    if (s.channel_entry->kind == kChannelEntryLayerMask) {
-      const ShortRect b = mask_bounds_in_canvas(*m);
-      x = static_cast<int16_t>(x - b.left);
-      y = static_cast<int16_t>(y - b.top);
-    }
-    const auto* owner = dynamic_cast<const picture*>(s.channel_entry->owner);
-    return mask_pixel_at(owner ? owner : s.fill_target, m, x, y);
+  EditedMask m;
+  if (s.channel_target && s.fill_target && edited_mask_of(s.channel_entry, &m)) {
+    // Read where the fill writes: the mask's values lie at its own place in the canvas, which
+    // for a layer mask is the corner of the layer and the canvas together.
+    const ShortPoint start = edited_mask_start_in(m, s.fill_target);
+    return mask_pixel_at(s.fill_target, m.object.channel, x, y, start.v, start.h);
   }
   const uint32_t pixel = get_picture_pixel(s.fill_target, x, y);
   return s.fill_target && !s.fill_target->is_canvas ? fill_layer_sample(pixel) : pixel;

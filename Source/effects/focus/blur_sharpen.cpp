@@ -323,9 +323,9 @@ ChannelChoice channel_choice(const picture* target) {
   if (edited_mask_of(e, &m)) {
     choice.mask = m.object.channel->mask_plane.database();
     choice.mask_member = &m.object.channel->mask_plane;
-    const bool layer_target = target && !target->is_canvas;
-    choice.mask_row = static_cast<int16_t>(m.offset_v - (layer_target ? target->origin_v : 0));
-    choice.mask_column = static_cast<int16_t>(m.offset_h - (layer_target ? target->origin_h : 0));
+    const ShortPoint start = edited_mask_start_in(m, target);
+    choice.mask_row = start.v;
+    choice.mask_column = start.h;
   } else if (e->kind == kChannelEntryLayer) {
     choice.top_byte = true;
   }

@@ -6,6 +6,7 @@
 
 #include "app/files/preferences.h"
 #include "content/current_paper.h"
+#include "effects/focus/blur_sharpen.h"
 #include "dabworks.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
@@ -244,6 +245,9 @@ void glass_distort_row(picture* target, int32_t x0, int32_t y, const uint16_t* c
   const GlassTarget kind = glass_target_kind(target);
   const MaskChannel* mask = kind == GlassTarget::mask ? glass_mask_channel() : nullptr;
   if (kind == GlassTarget::mask && !mask) return;
+  // A mask's values start where its database lies in the target (a layer mask at the corner of
+  // the layer and the canvas together), as the rows it is read from and written back to do.
+  const ChannelChoice where = mask ? channel_choice(target) : ChannelChoice{};
   const bool from_canvas = behind && kind != GlassTarget::mask && current_canvas;
   const picture* source = from_canvas ? current_canvas : target;
   const int32_t offset_h = from_canvas ? target->origin_h : 0, offset_v = from_canvas ? target->origin_v : 0;
@@ -255,11 +259,12 @@ void glass_distort_row(picture* target, int32_t x0, int32_t y, const uint16_t* c
     if (quality == 1) {
       const auto ph = static_cast<int16_t>(((h + 0x8000) >> 16) + offset_h);
       const auto pv = static_cast<int16_t>(((v + 0x8000) >> 16) + offset_v);
-      return mask ? mask_pixel_at(target, mask, ph, pv) : get_picture_pixel(source, ph, pv);
+      return mask ? mask_pixel_at(target, mask, ph, pv, where.mask_row, where.mask_column)
+                  : get_picture_pixel(source, ph, pv);
     }
     // The picture samplers put pixel centres half a pixel in; the map's positions are centres.
     const int32_t sh = h + offset_h * 65536 + 0x8000, sv = v + offset_v * 65536 + 0x8000;
-    if (mask) return sample_mask_bilinear(target, mask, sh, sv);
+    if (mask) return sample_mask_bilinear(target, mask, sh, sv, where.mask_row, where.mask_column);
     if (kind == GlassTarget::colour) return sample_database_bilinear(source, sh, sv);
     if (kind == GlassTarget::colour_and_alpha && !from_canvas) return sample_picture_bilinear_rows(source, sh, sv);
     return sample_picture_bilinear(source, sh, sv);

@@ -22,6 +22,12 @@
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "selection/ChannelEntry.h"
+#include "selection/channel_list.h"
+#include "selection/channels/channel_lookup.h"
+#include "document/tree/LayerMask.h"
+#include "selection/layer_masks.h"
+#include "selection/masks/mask_rows.h"
 
 namespace {
 
@@ -86,6 +92,37 @@ TEST_F(GlassDistortion, TheSlopeOfTheMapMovesAcrossAndDown) {
   // The row above lies one higher: the pixel moves down by strength times the difference.
   const std::vector<uint32_t> out = distorted(5, 10, 65536, 1, 1, 1, 12);
   EXPECT_EQ(out[4], row_of(7)[4]);
+}
+
+// A layer mask covers the canvas as well as its layer, so its values start at the canvas's corner:
+// the value a pixel of the layer takes is the mask's where the displaced point lies over the
+// picture, at either quality.
+TEST_F(GlassDistortion, ALayerMaskIsDisplacedFromWhereItLiesUnderALayerInsideTheCanvas) {
+  layer* l = add_layer(10, 5, 10, 20, 0xFF000000);
+  ASSERT_NE(l, nullptr);
+  c->set_current_layer(l);
+  ASSERT_TRUE(create_layer_mask(l, l->bounds, c->bounds, 255));
+  rebuild_channels_list();
+  std::vector<uint32_t> values(kW);
+  for (int16_t y = 0; y < kH; ++y) {
+    for (int16_t x = 0; x < kW; ++x) values[static_cast<size_t>(x)] = static_cast<uint32_t>(3 * x + y) << 24;
+    mask_channel_put_mask(l->layer_mask, y, 0, kW, values.data(), 3);
+  }
+  c->current_channel = find_channel_entry(kChannelEntryLayerMask, 1);
+  ASSERT_NE(c->current_channel, nullptr);
+  ASSERT_TRUE(prepare_glass_direction(2, 0));  // across only, two pixels for a map value of 2
+  std::vector<uint16_t> map(21, 2);
+  for (int16_t quality : {1, 2}) {
+    for (int16_t y : {0, 4, 8}) {
+      std::vector<uint32_t> out(21, 0);
+      glass_distort_row(l, 0, y * 65536, map.data(), map.data(), out.data(), 20, 65536, 1, 2, quality, 0, 0, 0);
+      // Short of the layer's last row and column, where the bilinear reading is held inside it.
+      for (int16_t x = 0; x < 17; ++x)
+        ASSERT_EQ(out[static_cast<size_t>(x)] & 0xFF, static_cast<uint32_t>(3 * (x + 2 + 10) + y + 5))
+            << "quality " << quality << " at " << x << "," << y;
+    }
+  }
+  c->current_channel = nullptr;
 }
 
 TEST_F(GlassDistortion, TheAngleOfMapKindThreeComesFromTheTopBitsInTheSoftenedPass) {

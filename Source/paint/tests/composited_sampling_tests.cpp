@@ -22,6 +22,10 @@
 #include "paint_fixture.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
+#include "selection/ChannelEntry.h"
+#include "document/tree/LayerMask.h"
+#include "selection/layer_masks.h"
+#include "selection/masks/mask_rows.h"
 
 namespace {
 
@@ -185,6 +189,31 @@ TEST_F(Pickup, SmallBrushesReadOnePointByTheContext) {
   EXPECT_EQ(sample_pickup_color(l, 0, 5, 5, 0), by_hand(l, canvas_value(5, 5), 0x80000000));
   // Another picture than the target: its plane as it is.
   EXPECT_EQ(sample_pickup_color(c, 0, 5, 5, 0), canvas_value(5, 5));
+}
+
+// A stroke on a layer mask works in the mask's rectangle, which takes in the canvas as well as the
+// layer: the pick-up reads the mask under the point, also beyond the layer's own size.
+TEST_F(Pickup, ALayerMaskIsReadUnderThePointAndNotHeldInsideTheLayer) {
+  l->origin_h = 30;
+  l->origin_v = 20;
+  l->bounds = ShortRect{20, 30, 60, 70};
+  ASSERT_TRUE(create_layer_mask(l, l->bounds, c->bounds, 255));
+  const auto value = [](int x, int y) { return static_cast<uint32_t>((x + 2 * y) & 0xFF); };
+  std::vector<uint32_t> row(kW);
+  for (int16_t y = 0; y < kH; ++y) {
+    for (int16_t x = 0; x < kW; ++x) row[static_cast<size_t>(x)] = value(x, y) << 24;
+    mask_channel_put_mask(l->layer_mask, y, 0, kW, row.data(), 3);
+  }
+  ChannelEntry entry{};
+  entry.kind = kChannelEntryLayerMask;
+  entry.owner = l;
+  entry.mask = l->layer_mask;
+  paint_channel_entry = &entry;
+  // The mask starts at the canvas's corner, so the stroke's points are the canvas's.
+  for (auto [h, v] : {std::pair{35, 25}, {69, 59}, {100, 120}, {250, 200}})
+    EXPECT_EQ(sample_pickup_color(l, 0, static_cast<int16_t>(h), static_cast<int16_t>(v), 0), value(h, v) * 0x010101u)
+        << h << "," << v;
+  paint_channel_entry = nullptr;
 }
 
 TEST_F(Pickup, LargeBrushesMeanFivePointsInAbsorptionSpace) {

@@ -5,6 +5,7 @@
 #include "document/tree/LayerMask.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser.h"
+#include "document/tree/picture.h"
 #include "document/undo/undo_checkpoint.h"
 #include "selection/ChannelEntry.h"
 
@@ -33,6 +34,12 @@ bool edited_mask_of(const ChannelEntry* row, EditedMask* out) {
 }
 
 bool edited_mask(const canvas* c, EditedMask* out) { return c && edited_mask_of(c->current_channel, out); }
+
+ShortPoint edited_mask_start_in(const EditedMask& m, const picture* target) {
+  const bool layer_target = target && !target->is_canvas;
+  return ShortPoint{static_cast<int16_t>(m.offset_v - (layer_target ? target->origin_v : 0)),
+                    static_cast<int16_t>(m.offset_h - (layer_target ? target->origin_h : 0))};
+}
 
 ShortRect edited_mask_area(const canvas* c, const EditedMask& m, ShortRect area) {
   const MaskChannel& channel = *m.object.channel;

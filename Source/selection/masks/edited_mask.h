@@ -6,9 +6,11 @@
 #include <cstdint>
 
 #include "document/tree/CanvasSelectionState.h"
+#include "ShortPoint.h"
 #include "ShortRect.h"
 
 class canvas;
+class picture;
 struct ChannelEntry;
 
 struct EditedMask {
@@ -21,6 +23,9 @@ struct EditedMask {
 bool edited_mask_of(const ChannelEntry* row, EditedMask* out);
 // The canvas's selected channel row.
 bool edited_mask(const canvas* c, EditedMask* out);
+// Where the mask's row 0 and column 0 lie in the target's coordinates (a layer's own, or the
+// canvas's), for reading it under a target's pixel.
+ShortPoint edited_mask_start_in(const EditedMask& m, const picture* target);
 // The area (canvas coordinates) clipped to the mask; empty rectangles keep their top left.
 ShortRect edited_mask_area(const canvas* c, const EditedMask& m, ShortRect area);
 // Opens the undo step that holds the mask's tiles under area (canvas coordinates): the undo

@@ -5,21 +5,19 @@
 #include "paint/picture_sampling.h"
 #include "PicDB/picture_database.h"
 
-uint32_t mask_pixel_at(const picture* p, const MaskChannel* mask, int16_t h, int16_t v) {
+uint32_t mask_pixel_at(const picture* p, const MaskChannel* mask, int16_t h, int16_t v, int16_t mask_row,
+                       int16_t mask_column) {
   if (!p || !mask) return 0;
   IPictureDatabase* db = mask->mask_plane.database();
   if (!db || !db->IsValid()) return 0;
   wrap_picture_point(*p, h, v);
-  return db->GetMaskPixel(v, h);
+  return db->GetMaskPixel(static_cast<int16_t>(v - mask_row), static_cast<int16_t>(h - mask_column));
 }
 
 uint32_t layer_mask_pixel_at(const picture* canvas, const MaskChannel* mask, int16_t h, int16_t v) {
-  if (!canvas || !mask) return 0;
-  IPictureDatabase* db = mask->mask_plane.database();
-  if (!db || !db->IsValid()) return 0;
-  wrap_picture_point(*canvas, h, v);
+  if (!mask) return 0;
   const ShortRect at = mask_bounds_in_canvas(*mask);
-  return db->GetMaskPixel(static_cast<int16_t>(v - at.top), static_cast<int16_t>(h - at.left));
+  return mask_pixel_at(canvas, mask, h, v, at.top, at.left);
 }
 
 namespace {
@@ -35,7 +33,8 @@ int32_t held_position(int32_t at, int16_t extent) {
 
 }  // namespace
 
-uint32_t sample_mask_bilinear(const picture* p, const MaskChannel* mask, int32_t x, int32_t y) {
+uint32_t sample_mask_bilinear(const picture* p, const MaskChannel* mask, int32_t x, int32_t y, int16_t mask_row,
+                              int16_t mask_column) {
   if (!p || !mask || p->width <= 0 || p->height <= 0) return 0;
   IPictureDatabase* db = mask->mask_plane.database();
   if (!db || !db->IsValid()) return 0;
@@ -44,9 +43,10 @@ uint32_t sample_mask_bilinear(const picture* p, const MaskChannel* mask, int32_t
   const int32_t fx = (hx & 0xFFFF) >> 1, fy = (hy & 0xFFFF) >> 1;
   const int16_t below = iy + 1 < p->height ? static_cast<int16_t>(iy + 1) : iy;
   const int16_t count = ix + 1 < p->width ? 2 : 1;
+  const auto column = static_cast<int16_t>(ix - mask_column);
   uint32_t upper[2] = {0, 0}, lower[2] = {0, 0};
-  db->pb_get_mask(iy, ix, count, upper, 3, false);
-  db->pb_get_mask(below, ix, count, lower, 3, false);
+  db->pb_get_mask(static_cast<int16_t>(iy - mask_row), column, count, upper, 3, false);
+  db->pb_get_mask(static_cast<int16_t>(below - mask_row), column, count, lower, 3, false);
   if (count == 1) upper[1] = upper[0], lower[1] = lower[0];
   const int32_t a00 = static_cast<int32_t>(upper[0] >> 24), a01 = static_cast<int32_t>(upper[1] >> 24);
   const int32_t a10 = static_cast<int32_t>(lower[0] >> 24), a11 = static_cast<int32_t>(lower[1] >> 24);

@@ -31,6 +31,9 @@
 #include "selection/ChannelEntry.h"
 #include "selection/channel_list.h"
 #include "selection/channels/channel_lookup.h"
+#include "document/tree/LayerMask.h"
+#include "selection/layer_masks.h"
+#include "selection/masks/mask_rows.h"
 #include "selection_fixture.h"
 
 namespace {
@@ -412,6 +415,44 @@ TEST_F(PaintBucketChannelFill, AColourRegionIsFoundInTheChannelAndFilledIntoIt) 
   EXPECT_EQ(colour(15, 15), 0xFFFFFFu);
   undo_last_operation(false);
   EXPECT_EQ(mask_value(15, 15), 200);
+}
+
+// A layer mask covers the canvas as well as its layer, so its values start at the canvas's corner,
+// not at the layer's. The region is found and filled in the mask exactly where it shows over the
+// picture under the click.
+TEST_F(PaintBucketFill, ARegionOfALayerMaskIsFoundAndFilledUnderTheClickOnALayerInsideTheCanvas) {
+  layer* l = add_layer(60, 40, 100, 50);
+  ASSERT_NE(l, nullptr);
+  c->set_current_layer(l);
+  ASSERT_TRUE(create_layer_mask(l, l->bounds, c->bounds, 255));
+  rebuild_channels_list();
+  // All 0 but a block of 200 over canvas columns 110 to 129, rows 60 to 79.
+  const ShortRect block{60, 110, 80, 130};
+  const auto in_block = [&](int16_t h, int16_t v) {
+    return h >= block.left && h < block.right && v >= block.top && v < block.bottom;
+  };
+  std::vector<uint32_t> values(kWidth);
+  for (int16_t y = 0; y < kHeight; ++y) {
+    for (int16_t x = 0; x < kWidth; ++x)
+      values[static_cast<size_t>(x)] = in_block(x, y) ? 200u << 24 : 0;
+    mask_channel_put_mask(l->layer_mask, y, 0, kWidth, values.data(), 3);
+  }
+  ChannelEntry* row = find_channel_entry(kChannelEntryLayerMask, 1);
+  ASSERT_NE(row, nullptr);
+  select_channel(c, row);
+  paint_bucket_options().fill_kind = kFillColourRegion;
+  fill_state().tolerance = 10;
+  ASSERT_TRUE(paint_bucket_fill(115, 65, true));
+  const auto mask_value = [&](int16_t h, int16_t v) {
+    uint8_t out = 0;
+    mask_channel_get_mask_packed(l->layer_mask, v, h, 1, &out);
+    return static_cast<uint32_t>(out);
+  };
+  for (int16_t y = 40; y < 100; ++y)
+    for (int16_t x = 90; x < 170; ++x)
+      ASSERT_EQ(mask_value(x, y), in_block(x, y) ? fill_grey(kPaint) : 0u) << x << "," << y;
+  undo_last_operation(false);
+  EXPECT_EQ(mask_value(115, 65), 200u);
 }
 
 TEST_F(PaintBucketFill, PlayedBackASelectionFillFollowsTheDrawModeAndBeepsWithoutASelection) {
