@@ -897,6 +897,9 @@ TEST_F(DocumentRowCalls, TheFloatAndClipboardRowsMakeLayersFromTheSelection) {
   size_t before = count();
   run(*row_named("MenuEdit|Paste"), true);
   EXPECT_EQ(count(), before + 1);
+  // The pixel copy has no name of its own: the pasted layer is numbered like any new layer.
+  ASSERT_NE(doc->current_layer, nullptr);
+  EXPECT_EQ(doc->current_layer->name.rfind("Layer ", 0), 0u) << doc->current_layer->name;
   before = count();
   run(*row_named("MenuEdit|Paste_In_Place"), false);
   EXPECT_EQ(count(), before);

@@ -14,6 +14,7 @@
 #include "document/layers/duplicate_items.h"
 #include "document/layers/layer_bounds.h"
 #include "document/layers/layer_controls.h"
+#include "document/layers/layer_creation.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_kind.h"
@@ -132,6 +133,8 @@ bool paste_clipboard(int16_t use_position, int16_t left, int16_t top) {
   if (!n) return give_up();
   n->selected = 1;
   insert_pasted_layer(c, n);
+  // A pixel copy carries no name; without one its row in the Layers palette would be blank.
+  if (n->name.empty()) name_new_layer(n, c);
   c->set_current_layer(n);
   if (n->kind == kind_group) recompute_group_bounds(n);
   move_layer_by(n, static_cast<int16_t>(t.left - n->bounds.left), static_cast<int16_t>(t.top - n->bounds.top));
