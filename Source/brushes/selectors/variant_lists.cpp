@@ -16,6 +16,7 @@
 #include "Framework/CStringSubstitution.h"
 #include "palettes/NativePicture.h"
 #include "palettes/small_pixmap.h"
+#include "scripts/session_script.h"
 #include "QZFile.h"
 #include "QZFileIterator.h"
 #include "tbx_memory.h"
@@ -117,6 +118,9 @@ void fill_variant_list(CVariantSelector* selector, const unsigned char* library,
     PStr255 title = {};
     get_indexed_pstring(title, kProgressTitleList, kProgressTitleItem);
     begin_progress(title);
+    // Drawing a missing picture makes its variant current for a moment; a recording must not
+    // take those passing choices for the person's own, nor the return to the kept variant.
+    const uint8_t kept_suspended = suspend_recording();
     const int16_t kept_file = tbx_selected_resource_file();
     int16_t position = 0;
     for (const VariantEntry& entry : entries) {
@@ -151,6 +155,7 @@ void fill_variant_list(CVariantSelector* selector, const unsigned char* library,
     bool store = true;
     if (!pstring_equal(current_category_name, kept_category)) select_brush_category(kept_category, nullptr);
     if (current_variant_number != kept_number) store = select_variant_by_number(kept_number);
+    set_recording_suspended(kept_suspended);
     if (store) cache->Store(key, selector->cells);
   }
   selector->cell_count = static_cast<int32_t>(selector->cells.size());

@@ -20,6 +20,7 @@
 #include "app/text/pstring_helpers.h"
 #include "app/text/string_lists.h"
 #include "brushes/library/variant_choice.h"
+#include "brushes/library/variant_saving.h"
 #include "brushes/selectors/brush_category_selector.h"
 #include "brushes/selectors/selector_caches.h"
 #include "brushes/selectors/selector_cell_cache.h"
@@ -27,6 +28,9 @@
 #include "brushes/selectors/variant_selector.h"
 #include "library_fixture.h"
 #include "palettes/NativePicture.h"
+#include "scripts/recording.h"
+#include "scripts/script_library.h"
+#include "scripts/session_script.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
 #include "tbx_menu.h"
@@ -161,6 +165,54 @@ TEST_F(LibrarySelectors, ACategoryRefilledFromTheCacheReadsNoPicture) {
   EXPECT_TRUE(exists(pencils + "2B Pencil.nib"));
   EXPECT_TRUE(exists(pencils + "HB Pencil.stk"));
   EXPECT_EQ(text_of(current_category_name), "Pencils");
+}
+
+// Drawing the missing pictures of a category passes through each of its variants; a recording
+// keeps only the variant the person ends up with, not every one the pictures were drawn with.
+TEST_F(LibrarySelectors, DrawingACategorysPicturesRecordsOnlyTheVariantChosen) {
+  gdiplus_startup();
+  use_test_library();
+  // The variants that choosing the category records, by name.
+  const auto recorded_choosing = [](const char* category) {
+    const int16_t kept_storage = script_storage_kind;
+    script_storage_kind = kSessionInMemory;
+    ScriptSession* recording = begin_script_recording(false);
+    script_storage_kind = kept_storage;
+    std::vector<std::string> recorded;
+    if (!recording) return recorded;
+    const size_t header_end = recording->bytes.size();
+    EXPECT_TRUE(select_brush_category(PStr(category).bytes, nullptr));
+    const std::vector<uint8_t>& bytes = recording->bytes;
+    for (size_t at = header_end; at + 8 <= bytes.size();) {
+      const int opcode = bytes[at] << 8 | bytes[at + 1];
+      const size_t length = static_cast<size_t>(bytes[at + 4]) << 24 | bytes[at + 5] << 16 | bytes[at + 6] << 8 |
+                            bytes[at + 7];
+      if (opcode == kVariantOpcode) {
+        // The library, the category and the variant, each padded to an even size.
+        size_t name = at + 8;
+        for (int skip = 0; skip < 2; ++skip) name += (bytes[name] + 2u) & ~1u;
+        recorded.emplace_back(reinterpret_cast<const char*>(&bytes[name + 1]), bytes[name]);
+      }
+      if (length < 8) break;
+      at += length;
+    }
+    free_session(recording);
+    return recorded;
+  };
+  ASSERT_TRUE(select_brush_category(PStr("Pens").bytes, nullptr));
+  delete_selector_cell_cache();
+  const std::string pencils = category_folder("Test Brushes", "Pencils", true);
+  fs::remove(pencils + "2B Pencil.nib");
+  fs::remove(pencils + "HB Pencil.stk");
+  const std::vector<std::string> drawing = recorded_choosing("Pencils");
+  EXPECT_TRUE(exists(pencils + "2B Pencil.nib")) << "the missing pictures are drawn";
+  EXPECT_TRUE(exists(pencils + "HB Pencil.stk"));
+  // The same choice with every picture at hand records the same.
+  ASSERT_TRUE(select_brush_category(PStr("Pens").bytes, nullptr));
+  const std::vector<std::string> cached = recorded_choosing("Pencils");
+  ASSERT_FALSE(cached.empty());
+  for (const std::string& name : cached) EXPECT_EQ(name, text_of(current_variant_name));
+  EXPECT_EQ(drawing, cached);
 }
 
 TEST_F(LibrarySelectors, VariantsAreInByteOrderAndTheUsersCopyWins) {
