@@ -146,6 +146,52 @@ TEST_F(WindowsTest, ClosingTheFrontDocumentMakesTheOneBehindItCurrent) {
   EXPECT_TRUE(list_head_empty(document_list()));
 }
 
+// Each new window opens in front of the documents already open and takes over as the current
+// one, also after the person has brought an older window forward, so that the next stroke goes
+// into the document just made.
+TEST_F(WindowsTest, ANewDocumentOpensInFrontAndCurrent) {
+  // The document windows are children of the main window's MDI client, as in the program.
+  WNDCLASSA frame_class{};
+  frame_class.lpfnWndProc = DefWindowProcA;
+  frame_class.lpszClassName = "BrisalDocumentOrderFrame";
+  RegisterClassA(&frame_class);
+  HWND frame = CreateWindowExA(0, frame_class.lpszClassName, "Frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
+                               1000, 800, nullptr, nullptr, nullptr, nullptr);
+  CLIENTCREATESTRUCT client_create{nullptr, 0};
+  HWND client = CreateWindowExA(0, "mdiclient", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+                                0, 0, 1000, 800, frame, nullptr, nullptr, &client_create);
+  ShowWindow(frame, SW_SHOW);
+  TbxInitRecord* init = tbx_init_record();
+  ASSERT_NE(init, nullptr);
+  const TbxInitRecord saved = *init;
+  init->mainWindow = frame;
+  init->clientWindow = client;
+  init->optionFlags |= kTbxInitOptionMdi;
+  const auto front_document_port = [] {
+    for (TbxWindowRecord* w = tbx_front_window(); w; w = w->nextWindow)
+      if (BrslEditArea* area = edit_area_for_window(w)) return area->GetToolboxWindow();
+    return static_cast<TbxWindowRecord*>(nullptr);
+  };
+  canvas* first = open(100, 100, "First");
+  canvas* second = open(100, 100, "Second");
+  EXPECT_EQ(current_canvas, second);
+  EXPECT_EQ(current_edit_area(), second->window->GetEditArea());
+  EXPECT_EQ(front_document_port(), second->port);
+  EXPECT_TRUE(second->port->hilited);
+  EXPECT_FALSE(first->port->hilited);
+  set_current_document(first);
+  ASSERT_EQ(front_document_port(), first->port);
+  canvas* third = open(100, 100, "Third");
+  EXPECT_EQ(current_canvas, third);
+  EXPECT_EQ(front_document_port(), third->port);
+  EXPECT_TRUE(third->port->hilited);
+  EXPECT_FALSE(first->port->hilited);
+  EXPECT_EQ(current_edit_area(), third->window->GetEditArea());
+  close_all_documents(false);
+  *init = saved;
+  DestroyWindow(frame);
+}
+
 // A document made current behind another leaves none current once it closes; closing every
 // document still closes (and offers to save) the one in front.
 TEST_F(WindowsTest, ClosingEveryDocumentAlsoClosesThoseInFrontOfTheCurrentOne) {
