@@ -12,6 +12,7 @@
 #include "app/files/volumes.h"
 #include "app/frame/startup.h"
 #include "app/graphics/screen_geometry.h"
+#include "app/text/pstring_helpers.h"
 #include "app/text/string_lists.h"
 #include "content/contents_manager.h"
 #include "kernel_paths.h"
@@ -257,6 +258,24 @@ void set_default_temp_folder(PreferenceRecord& r) {
   r.temp_folder[sizeof r.temp_folder - 1] = 0;
 }
 
+void hand_scratch_folder_to_engine(bool tell_failure) {
+  char home[256] = {};
+  tbx_get_default_volume(home, nullptr, nullptr);
+  const std::string stored(g_preferences.temp_folder, strnlen(g_preferences.temp_folder, sizeof g_preferences.temp_folder));
+  const std::string folder = scratch_folder_of_volume(stored, home);
+  if (!make_scratch_folder(folder) && tell_failure) {
+    unsigned char name[256] = {};
+    get_indexed_pstring(name, kTempFileNameList, kTempFileNameItem);
+    const std::string path = folder + (name[0] ? std::string(reinterpret_cast<const char*>(name + 1), name[0]) : "Temp");
+    unsigned char text[256] = {};
+    pstr_from_bytes(path, text);
+    report_tile_engine_error(RIP::kErrorTempFileNotCreated, text);
+  }
+  unsigned char handed[256] = {};
+  pstr_from_bytes(folder, handed);
+  IRIP::SetSystemPreferences(handed, g_mmx != 0);
+}
+
 void set_default_shape_preferences(ShapePreferenceRecord& r) {
   std::memset(&r, 0, sizeof r);
   r.curve_paint_flags = 10;
@@ -304,9 +323,7 @@ void load_preference_record() {
     TWIN_QZGlobals::gEMMX = g_extended_mmx;
   }
   tell_of_failed_store();
-  unsigned char folder[256];
-  pstring_of(g_preferences.temp_folder, folder);
-  IRIP::SetSystemPreferences(folder, g_mmx != 0);
+  hand_scratch_folder_to_engine(false);
   IRIP::SetPhysicalMemoryUsage(g_preferences.memory_percent);
   unsigned char temp_name[256] = {};
   get_indexed_pstring(temp_name, kTempFileNameList, kTempFileNameItem);

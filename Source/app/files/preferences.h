@@ -133,6 +133,10 @@ void set_default_preference_record(PreferenceRecord& record);
 // The temp folder of the defaults: the layer's default volume.
 void set_default_temp_folder(PreferenceRecord& record);
 void set_default_shape_preferences(ShapePreferenceRecord& record);
+// Hands the tile engine the folder of the record's scratch volume (with the MMX flag), making
+// the folder first. One that cannot be made or written is told with the temp-file message when
+// asked to, so that the user learns of it now rather than when tiles must leave memory.
+void hand_scratch_folder_to_engine(bool tell_failure);
 void load_preference_record();
 void load_shape_preferences();
 // The record becomes the shape preferences: the prototype of new shapes takes it and it is stored.

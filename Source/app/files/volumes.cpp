@@ -1,5 +1,9 @@
 #include "app/files/volumes.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <string>
 
 #include "app/files/file_references.h"
@@ -111,4 +115,77 @@ TbxResult document_file_spec(const canvas* document, FileLocation* out) {
 TbxResult make_folder_file_spec(int16_t volume, uint32_t folder_id, const unsigned char* name, FileLocation* out) {
   if (!out) return kMissingArgumentErr;
   return tbx_make_file_spec_in_folder(volume, folder_id, name, out);
+}
+
+namespace {
+
+std::string with_slash(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+// The device of the nearest folder above the path that exists (the home scratch folder may not
+// have been made yet).
+bool device_of(std::string path, dev_t* out) {
+  struct stat st;
+  for (;;) {
+    if (::stat(path.c_str(), &st) == 0) {
+      *out = st.st_dev;
+      return true;
+    }
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    const size_t cut = path.find_last_of('/');
+    if (cut == std::string::npos || path.size() <= 1) return false;
+    path.resize(cut == 0 ? 1 : cut);
+  }
+}
+
+bool is_mount_point(const std::string& folder) {
+  if (folder == "/") return true;
+  struct stat here, above;
+  return ::stat(folder.c_str(), &here) == 0 && S_ISDIR(here.st_mode) &&
+         ::stat((with_slash(folder) + "..").c_str(), &above) == 0 && here.st_dev != above.st_dev;
+}
+
+}  // namespace
+
+std::string scratch_folder_of_volume(const std::string& stored, const std::string& home_scratch_folder) {
+  if (stored.empty()) return with_slash(home_scratch_folder);
+  if (!is_mount_point(stored)) return with_slash(stored);
+  dev_t volume = 0, home = 0;
+  if (device_of(stored, &volume) && device_of(home_scratch_folder, &home) && volume == home)
+    return with_slash(home_scratch_folder);
+  // Like the per-user trash folders on other volumes: hidden, and named for the user.
+  return with_slash(stored) + ".Brisal-" + std::to_string(::getuid()) + "/";
+}
+
+int32_t volume_holding_folder(const std::vector<std::string>& volumes, const std::string& folder) {
+  int32_t best = -1;
+  size_t best_length = 0;
+  const std::string within = with_slash(folder);
+  for (size_t i = 0; i < volumes.size(); ++i) {
+    const std::string root = with_slash(volumes[i]);
+    if (within.compare(0, root.size(), root) != 0) continue;
+    if (best < 0 || root.size() > best_length) {
+      best = static_cast<int32_t>(i);
+      best_length = root.size();
+    }
+  }
+  return best;
+}
+
+bool make_scratch_folder(const std::string& folder) {
+  if (folder.empty()) return false;
+  std::string made;
+  size_t from = 0;
+  while (from < folder.size()) {
+    size_t next = folder.find('/', from);
+    if (next == std::string::npos) next = folder.size();
+    made = folder.substr(0, next == 0 ? 1 : next);
+    from = next + 1;
+    if (made.empty() || made == "/") continue;
+    if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  struct stat st;
+  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(folder.c_str(), W_OK | X_OK) == 0;
 }

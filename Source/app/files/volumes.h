@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "QZStringUTF8.h"
 #include "tbx_basics.h"
@@ -35,3 +37,15 @@ TbxResult document_file_spec(const canvas* document, FileLocation* out);
 // The location of a name inside a folder (0, or -43 with the location filled when no such file
 // exists yet); kMissingArgumentErr without an output.
 TbxResult make_folder_file_spec(int16_t volume, uint32_t folder_id, const unsigned char* name, FileLocation* out);
+
+// The folder the tile engine's temp file goes to for what the preferences keep as the scratch
+// volume: a volume (a mount point) gives a folder of the user's own on it, the home folder's
+// scratch folder for the volume that holds it; a folder kept by an earlier record stays itself.
+// The result ends with '/', as the engine puts the file's name straight after it.
+std::string scratch_folder_of_volume(const std::string& stored, const std::string& home_scratch_folder);
+// The entry of the volume names that holds the folder (the longest mount point above it); -1
+// when none does.
+int32_t volume_holding_folder(const std::vector<std::string>& volumes, const std::string& folder);
+// Makes the scratch folder, open to its owner only, when it is missing. False when it cannot be
+// made or the user cannot make files in it.
+bool make_scratch_folder(const std::string& folder);

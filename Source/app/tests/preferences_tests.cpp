@@ -22,6 +22,7 @@
 #include "rip.h"
 #include "shapes/default_shape.h"
 #include "shapes/shape_fields.h"
+#include "tbx_alert.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_globals.h"
@@ -358,3 +359,45 @@ TEST_F(PreferencesTest, TheGridIsStoredAtQuitAndReadWithTheRecords) {
 }
 
 }  // namespace
+
+// A record that holds the volume chosen in the memory preferences ("/" here) puts the temp file
+// in a folder the user can write, never at the volume's top, and keeps the name for older files.
+TEST_F(PreferencesTest, AStoredVolumeHandsTheEngineAWritableFolderOnIt) {
+  PreferenceRecord r;
+  set_default_preference_record(r);
+  std::memset(r.temp_folder, 0, sizeof r.temp_folder);
+  std::strcpy(r.temp_folder, "/");
+  store(kPreferenceType, kPreferenceId, &r, sizeof r);
+  load_preference_record();
+  EXPECT_STREQ(preference_record().temp_folder, "/");
+  const unsigned char* handed = RIP::engine_settings().temp_folder;
+  const std::string folder(reinterpret_cast<const char*>(handed + 1), handed[0]);
+  EXPECT_NE(folder, "/");
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder.back(), '/');
+  EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
+}
+
+std::vector<int16_t> g_told;
+void record_told(int16_t, int16_t item) { g_told.push_back(item); }
+
+// A scratch folder that cannot be made is told at once with the temp-file message, naming the
+// file that could not go there.
+TEST_F(PreferencesTest, AScratchFolderThatCannotBeMadeIsTold) {
+  load_preference_record();
+  tbxtest::write_file(dir + "/taken", "a file, not a folder");
+  const std::string folder = dir + "/taken/scratch/";
+  std::memset(preference_record().temp_folder, 0, sizeof preference_record().temp_folder);
+  std::strcpy(preference_record().temp_folder, folder.c_str());
+  g_told.clear();
+  set_startup_message_proc(record_told);
+  hand_scratch_folder_to_engine(true);
+  hand_scratch_folder_to_engine(false);  // at start-up the engine's own report stays the one
+  set_startup_message_proc(nullptr);
+  EXPECT_EQ(g_told, std::vector<int16_t>{603});
+  unsigned char param[256] = {};
+  tbx::substitute_alert_params(reinterpret_cast<const unsigned char*>("\x02^3"), param);
+  const std::string named(reinterpret_cast<const char*>(param + 1), param[0]);
+  EXPECT_EQ(named.rfind(folder, 0), 0u) << named;
+  EXPECT_GT(named.size(), folder.size());
+}

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/files/file_references.h"
 #include "app/files/volumes.h"
@@ -85,3 +89,59 @@ TEST_F(VolumesTest, MissingArgumentsAndUnknownLocationsChangeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The mount point above a folder: the highest folder on the same device.
+std::string mount_point_of(const std::string& folder) {
+  std::filesystem::path at = std::filesystem::canonical(folder);
+  struct stat here;
+  ::stat(at.c_str(), &here);
+  while (at.has_parent_path() && at != at.parent_path()) {
+    struct stat above;
+    if (::stat(at.parent_path().c_str(), &above) != 0 || above.st_dev != here.st_dev) break;
+    at = at.parent_path();
+  }
+  return at.string();
+}
+
+}  // namespace
+
+// A volume chosen in the memory preferences is a mount point, which the user may not write at
+// its top: the temp file goes to a folder of the user's, the home scratch folder on its volume.
+TEST_F(VolumesTest, AStoredVolumeGivesAFolderOfTheUsersOnThatVolume) {
+  const std::string home = folder_ + "/cache/Brisal";  // not made yet, as at first start
+  const std::string uid = std::to_string(::getuid());
+  struct Case {
+    std::string stored, expected;
+  } cases[] = {
+      {"", home + "/"},
+      {mount_point_of(folder_), home + "/"},
+      {home, home + "/"},
+      {folder_ + "/", folder_ + "/"},  // a folder an earlier record kept stays itself
+      {"/dev", "/dev/.Brisal-" + uid + "/"},  // another device than the home folder's
+  };
+  for (const Case& c : cases) EXPECT_EQ(scratch_folder_of_volume(c.stored, home), c.expected) << c.stored;
+}
+
+TEST(ScratchVolumes, TheVolumeHoldingAFolderIsTheDeepestMountAboveIt) {
+  const std::vector<std::string> volumes = {"/", "/work", "/mnt/data"};
+  EXPECT_EQ(volume_holding_folder(volumes, "/work/a/b/"), 1);
+  EXPECT_EQ(volume_holding_folder(volumes, "/work"), 1);
+  EXPECT_EQ(volume_holding_folder(volumes, "/workbench/x"), 0);
+  EXPECT_EQ(volume_holding_folder(volumes, "/"), 0);
+  EXPECT_EQ(volume_holding_folder(volumes, "/mnt/data/scratch/"), 2);
+  EXPECT_EQ(volume_holding_folder(volumes, "relative/folder"), -1);
+  EXPECT_EQ(volume_holding_folder({}, "/"), -1);
+}
+
+TEST_F(VolumesTest, AScratchFolderIsMadeForItsOwnerOrRefused) {
+  const std::string made = folder_ + "/a/b/.Brisal-1/";
+  ASSERT_TRUE(make_scratch_folder(made));
+  struct stat st;
+  ASSERT_EQ(::stat(made.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_TRUE(make_scratch_folder(made));  // already there
+  EXPECT_FALSE(make_scratch_folder(folder_ + "/picture.rif/scratch/"));  // under a file
+  EXPECT_FALSE(make_scratch_folder(""));
+}

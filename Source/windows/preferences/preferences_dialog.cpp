@@ -13,6 +13,7 @@
 #include "app/dialogs/legacy_popup.h"
 #include "app/dialogs/unit_fields.h"
 #include "app/files/preferences.h"
+#include "app/files/volumes.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/graphics/packed_colours.h"
 #include "app/graphics/screen_geometry.h"
@@ -482,13 +483,14 @@ int16_t run_memory_preferences_panel(MemoryPreferences& record) {
       if (menu) tbx_free_menu(menu);
     }
   } owner{menu};
-  int16_t chosen = 1;
-  for (size_t i = 0; i < volumes.size(); ++i) {
+  for (const std::string& v : volumes) {
     unsigned char name[256] = {};
-    pstr_from_bytes(volumes[i], name);
+    pstr_from_bytes(v, name);
     tbx_append_literal_menu_item(menu, name);
-    if (volumes[i] == record.scratch_volume) chosen = static_cast<int16_t>(i + 1);
   }
+  // The record holds a volume's name or, until a volume was first chosen, the folder the temp
+  // file goes to: the volume holding it is the one in use.
+  int16_t chosen = static_cast<int16_t>(std::max(volume_holding_folder(volumes, record.scratch_volume), 0) + 1);
   LegacyPopup volume;
   popup_attach(&volume, tbx_selected_resource_file(), d, kMemoryPanelTemplate, memory_items::kVolume,
                memory_items::kVolumeTitle, kScratchVolumeMenu, menu, &chosen, nullptr, 1, 0);
@@ -615,9 +617,7 @@ void run_preferences_dialog(int16_t start_panel) {
   const bool low_colour = get_screen_geometry().low_colour_display || (copy.general.option_word & kOptionLowColour);
   tbx_set_option_bits(0, 0, kLowColourOptionMask, low_colour ? kLowColourOptionMask : 0);
   live.flags68 = copy.general.option_word;
-  unsigned char volume[256] = {};
-  pstr_from_bytes(live.temp_folder, volume, 255);
-  IRIP::SetSystemPreferences(volume, mmx_in_use() != 0);
+  hand_scratch_folder_to_engine(true);
   live.byte708 = copy.general.switches[9];
   set_cursor_table(live.value690);
   save_preference_records();

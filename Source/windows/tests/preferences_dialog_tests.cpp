@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "app/dialogs/legacy_popup.h"
 #include "app/files/preferences.h"
 #include "content/contents_manager.h"
+#include "engine_settings.h"
 #include "document/undo/undo_pool.h"
 #include "paint/brush_host.h"
 #include "prefs/tracking_preferences.h"
@@ -242,6 +244,28 @@ TEST_F(PreferencesDialog, CancelOnTheTrackingPageKeepsTheSettings) {
   get_brush_tracking(&now);
   EXPECT_EQ(now.pressure_power, saved.pressure_power);
   EXPECT_FALSE(main_menus_disabled());
+}
+
+// Before a volume was first chosen the record holds the folder the temp file goes to; OK without
+// a change leaves the file there.
+TEST_F(PreferencesDialog, OkWithoutAChangeLeavesTheScratchFileWhereItWas) {
+  auto engine_folder = [] {
+    const unsigned char* f = RIP::engine_settings().temp_folder;
+    return std::string(reinterpret_cast<const char*>(f + 1), f[0]);
+  };
+  preference_record().memory_percent = 50;
+  set_default_temp_folder(preference_record());
+  hand_scratch_folder_to_engine(false);
+  const std::string before = engine_folder();
+  ASSERT_FALSE(before.empty());
+  tbxtest_push_answer(1);  // the memory panel's OK
+  run_preferences_dialog(kPanelMemory);
+  EXPECT_EQ(engine_folder(), before);
+  // And so does a second OK, now that the record holds the volume's name.
+  tbxtest_push_answer(1);
+  run_preferences_dialog(kPanelMemory);
+  EXPECT_EQ(engine_folder(), before);
+  EXPECT_TRUE(alerts_->shown().empty());
 }
 
 }  // namespace
