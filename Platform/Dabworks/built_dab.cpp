@@ -390,10 +390,6 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   // at a time as the eight-lane form does, which places its rows four at a time.
   const bool sixteen = wide && g_sixteen_stamp && k.inside_runs && k.width > dabworks::kWholeRowWidth && k.width >= kWideInsideRun;
   if (wide && threads <= 1 && !sixteen) {
-    if (leave_small_rows_ && !keep && w > dabworks::kWholeRowWidth && w <= dabworks::kOnePassWidth) {
-      leave_rows(k, false);
-      return;
-    }
     dabworks::wide_round_rows(k, out.coverage.data(), out.row_spans.data(), 0, h);
     keep_shape();
     return;
@@ -556,11 +552,6 @@ void BuiltDab::stamp_rows(Footprint& out, int32_t y0, int32_t y1) const {
     dabworks::sixteen_lane_round_rows(*left_rows_, out.coverage.data(), out.row_spans.data(), y0, y1);
   else
     dabworks::wide_round_rows(*left_rows_, out.coverage.data(), out.row_spans.data(), y0, y1);
-}
-
-void BuiltDab::stamp_and_cover(Footprint& out, const dabworks::StampCover& to) const {
-  rows_left_ = false;
-  dabworks::wide_stamp_and_cover(*left_rows_, out.coverage.data(), out.row_spans.data(), out.height(), to);
 }
 
 void BuiltDab::stamp_left_rows(Footprint& out) const {

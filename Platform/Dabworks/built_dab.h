@@ -81,7 +81,6 @@ struct StampStrength {
 
 namespace dabworks {
 struct RoundRows;
-struct StampCover;
 }
 
 class BuiltDab {
@@ -109,12 +108,6 @@ class BuiltDab {
   bool rows_left() const { return rows_left_; }
   void stamp_rows(Footprint& out, int32_t y0, int32_t y1) const;
   void stamp_left_rows(Footprint& out) const;
-  // A caller that covers a small round dab's rows as they are laid (one tile, one thread) has
-  // them left to it the same way, while this is on: the walked rows of a stamp not kept among
-  // the recent shapes. It then lays and covers them by stamp_and_cover, or stamps them as the
-  // stamp would have by stamp_left_rows.
-  void leave_small_rows(bool on) const { leave_small_rows_ = on; }
-  void stamp_and_cover(Footprint& out, const dabworks::StampCover& to) const;
 
   // Whether round dabs are stamped on the wide lanes where the processor has them (the default)
   // or on the four-lane form everywhere; returns the former setting. For the tests that hold the
@@ -186,7 +179,7 @@ class BuiltDab {
   }();
   mutable size_t next_recent_ = 0;
   // The rows left to the caller: their geometry, and whether they go on sixteen lanes.
-  mutable bool leave_rows_ = false, rows_left_ = false, left_sixteen_ = false, leave_small_rows_ = false;
+  mutable bool leave_rows_ = false, rows_left_ = false, left_sixteen_ = false;
   mutable std::shared_ptr<dabworks::RoundRows> left_rows_;
   int32_t bitmap_width_ = 0;
   int32_t bitmap_height_ = 0;

@@ -281,12 +281,6 @@ class Engine : private ModelServices {
   // The dab whose rows its stamp left painted that way (true), or its rows stamped for the usual
   // way where something reads them first (false).
   bool paint_left_rows(const DabParams& dab, bool single);
-  // Whether a dab's brush covers it in one paint, with nothing reading its weights between
-  // the stamp and the painting, so that a small one's rows can be covered as they are laid.
-  bool covers_as_stamped() const;
-  // A small dab whose rows its stamp left, within one tile of the destination and unclipped by
-  // it, laid and covered in one pass (true); else its rows stamped for the usual way (false).
-  bool paint_in_one_pass(const DabParams& dab, bool single);
   // The footprint's box in the destination, clipped to it, and its first and last tile columns
   // (none when the box is empty).
   struct DestinationBox {
@@ -436,10 +430,8 @@ class Engine : private ModelServices {
   };
   std::vector<TileJob> jobs_;
   std::vector<Band> bands_;
-  // The dab whose rows its stamp left to the painting, until the painting has them, and
-  // whether they were left to be covered in one pass (BuiltDab::leave_small_rows).
+  // The dab whose rows its stamp left to the painting, until the painting has them.
   const BuiltDab* rows_left_by_ = nullptr;
-  bool small_rows_left_ = false;
   // A shared dab's tiles (row by row of its tiles): each, once this thread has seen to it, with
   // whether this dab locked it, and each one's state (SharedTile, read and written atomically).
   std::vector<ITile*> shared_tiles_;

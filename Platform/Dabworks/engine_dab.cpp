@@ -9,7 +9,6 @@
 #include "Tiles/tile_constants.h"
 #include "brush_parameters.h"
 #include "dab_threads.h"
-#include "dabs/round_rows.h"
 #include "dabworks.h"
 #include "direction16.h"
 #include "engine.h"
@@ -353,28 +352,12 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
     const double side = 2.0 * d.radius + 6.0;
     const bool may_leave = side * side >= static_cast<double>(kLeastSharedDabArea) &&
                            side * side >= static_cast<double>(shared_dab_area()) && paints_rows_as_stamped();
-    // A small one whose rows are walked (wider than a packed row: its box is at most 2r + 4
-    // pixels wide) may have them covered as they are laid (the stamp decides by its width, the
-    // painting once it has the destination).
-    const bool one_pass = !may_leave && 2.0 * d.radius + 4.0 > static_cast<double>(kWholeRowWidth) &&
-                          d.radius <= static_cast<double>(kOnePassWidth) && covers_as_stamped();
     if (may_leave) [[unlikely]]
       dab->leave_shared_rows(true);
-    else if (one_pass)
-      dab->leave_small_rows(true);
     dab->stamp(d.x, d.y, d.radius, d.angle, clip, footprint_, strength, d.squeeze_x, d.squeeze_y);
     if (may_leave) [[unlikely]] {
       dab->leave_shared_rows(false);
-      if (dab->rows_left()) {
-        rows_left_by_ = dab;
-        small_rows_left_ = false;
-      }
-    } else if (one_pass) {
-      dab->leave_small_rows(false);
-      if (dab->rows_left()) {
-        rows_left_by_ = dab;
-        small_rows_left_ = true;
-      }
+      if (dab->rows_left()) rows_left_by_ = dab;
     }
   }
   if (!stamped) footprint_.rect = Rect{0, 0, 0, 0};

@@ -15,7 +15,6 @@
 #include "Tiles/tile.h"
 #include "Tiles/tile_constants.h"
 #include "dab_threads.h"
-#include "dabs/round_rows.h"
 #include "engine.h"
 #include "methods/cover_rows.h"
 #include "methods/pixel_kernels.h"
@@ -339,7 +338,8 @@ void Engine::stamp_left_rows() {
 void Engine::paint_footprint(const DabParams& d, bool single) {
   // A stamp that left its rows to the painting has them stamped by the threads that paint them,
   // or where something reads the weights first after all, here before anything else.
-  if (rows_left_by_ && (small_rows_left_ ? paint_in_one_pass(d, single) : paint_left_rows(d, single))) return;
+  if (rows_left_by_ && paint_left_rows(d, single)) [[unlikely]]
+    return;
   if (water_colour_) {
     paint_water_colour(d, single);
     return;
@@ -502,54 +502,6 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
   dab_colour_ = d.colour;
   stamp_and_paint_shared(to, *dab, single);
   // Every stamped dab is reported, also one that changed nothing.
-  if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
-  return true;
-}
-
-bool Engine::covers_as_stamped() const {
-  return method_->family == MethodFamily::kCover && !method_->clone && paints_rows_as_stamped();
-}
-
-// (Kept out of paint_footprint, which runs for every small dab too.)
-[[gnu::noinline]] bool Engine::paint_in_one_pass(const DabParams& d, bool single) {
-  Destination to;
-  const Rect& r = footprint_.rect;
-  // The one-tile way of paint_footprint, for a dab that its destination does not clip, in one
-  // paint: anything else has its rows stamped and goes the usual way.
-  bool fits = !footprint_.empty() && footprint_.colours.empty() && find_destination(to) && !to.selection && !to.mask &&
-              !to.preserve && !to.packed && too_small_to_share(static_cast<size_t>(footprint_.width()) * footprint_.height());
-  const DestinationBox box = fits ? box_in(to) : DestinationBox{};
-  fits = fits && box.left == r.left + to.off_h && box.right == r.right + to.off_h && box.top == r.top + to.off_v &&
-         box.bottom == r.bottom + to.off_v && box.first_column == box.last_column && box.top / kSide == (box.bottom - 1) / kSide;
-  if (!fits) {
-    stamp_left_rows();
-    return false;
-  }
-  const BuiltDab* dab = rows_left_by_;
-  rows_left_by_ = nullptr;
-  dab_colour_ = d.colour;
-  // The tile is saved for undo and fetched once a row with paint comes, as the usual way asks
-  // whether the tile takes any paint before either.
-  struct Asked {
-    Engine* engine;
-    const Destination* to;
-    bool single;
-    int32_t column, row;
-    size_t offset;
-  };
-  const int32_t tc = box.first_column, tr = box.top / kSide;
-  Asked asked{this, &to, single, tc, tr, static_cast<size_t>(box.top - tr * kSide) * kSide + (box.left - tc * kSide)};
-  StampCover cover;
-  cover.pixels = [](void* context) -> uint32_t* {
-    const Asked& a = *static_cast<const Asked*>(context);
-    ITile* tile = a.engine->tile_to_paint(*a.to, a.single, a.column, a.row);
-    return tile ? tile->tile_pixels + a.offset : nullptr;
-  };
-  cover.context = &asked;
-  cover.line_stride = kSide;
-  cover.paint = dab_colour_;
-  cover.layer = to.on_layer;
-  dab->stamp_and_cover(footprint_, cover);
   if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
   return true;
 }

@@ -90,28 +90,15 @@ inline void store_first(uint32_t* to, __m256i v, int32_t k) {
 
 bool wide_rows_built() { return true; }
 
-// The layer cover's constants. (A loop whose other lanes leave too few registers for them holds
-// them in memory itself; left to the compiler, they were built again for every group.)
-struct LayerConstants {
-  __m256i byte, bias, one, rgb;
-};
-[[gnu::always_inline]] inline LayerConstants layer_constants() {
-  return {_mm256_set1_epi32(0xFF), _mm256_set1_epi32(32767), _mm256_set1_epi32(1), _mm256_set1_epi32(0x00FFFFFF)};
-}
-[[gnu::always_inline]] inline LayerConstants held_layer_constants() {
-  const LayerConstants k = layer_constants();
-  return {held(k.byte), held(k.bias), held(k.one), held(k.rgb)};
-}
-
 // The lanes whose cover gives the paint's colour whatever the weight: clear pixels take the
 // paint whole (their wd is 0), and a pixel that already holds the paint's colour keeps it, as
 // c ws + c wd + floor(s / 2) = c s + floor(s / 2) with s > 0. Lanes of weight 0 are left as they
 // were anyway. Within one stroke nearly every group is of these: the paint over itself, or over
 // clear pixels at the stroke's front.
-[[gnu::always_inline]] inline __m256i takes_paint_colour8(__m256i d, __m256i colour, __m256i top, __m256i w, const LayerConstants& k) {
+inline __m256i takes_paint_colour8(__m256i d, __m256i colour, __m256i top, __m256i w) {
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i same = _mm256_cmpeq_epi32(_mm256_and_si256(d, k.rgb), colour);
-  const __m256i clear = _mm256_cmpeq_epi32(top, k.byte);
+  const __m256i same = _mm256_cmpeq_epi32(_mm256_and_si256(d, _mm256_set1_epi32(0x00FFFFFF)), colour);
+  const __m256i clear = _mm256_cmpeq_epi32(top, _mm256_set1_epi32(0xFF));
   return _mm256_or_si256(_mm256_or_si256(same, clear), _mm256_cmpeq_epi32(w, zero));
 }
 
@@ -154,28 +141,28 @@ struct LayerConstants {
                          channel(std::integral_constant<int, 0>{}));
 }
 
+[[gnu::always_inline]] inline __m256i cover_layer8(__m256i d, __m256i c, __m256i colour, __m256i w);
+[[gnu::always_inline]] inline __m256i cover_layer8(__m256i d, __m256i c, __m256i w) {
+  return cover_layer8(d, c, _mm256_and_si256(c, _mm256_set1_epi32(0x00FFFFFF)), w);
+}
+
 // (colour: the paint without its top byte, worked out once for a dab of one paint.)
-[[gnu::always_inline]] inline __m256i cover_layer8(__m256i d, __m256i c, __m256i colour, __m256i w,
-                                                   const LayerConstants& k = layer_constants()) {
-  const __m256i byte = k.byte;
+[[gnu::always_inline]] inline __m256i cover_layer8(__m256i d, __m256i c, __m256i colour, __m256i w) {
+  const __m256i byte = _mm256_set1_epi32(0xFF);
   const __m256i zero = _mm256_setzero_si256();
   const __m256i top = _mm256_srli_epi32(d, 24);
   const __m256i a = _mm256_xor_si256(top, byte);
   // The opacity grows towards opaque by the weight: a + ((255 - a) w + 32767) / 65535.
-  const __m256i y = _mm256_add_epi32(_mm256_mullo_epi32(top, w), k.bias);
-  const __m256i grown = _mm256_add_epi32(a, _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(y, k.one), _mm256_srli_epi32(y, 16)), 16));
+  const __m256i y = _mm256_add_epi32(_mm256_mullo_epi32(top, w), _mm256_set1_epi32(32767));
+  const __m256i grown = _mm256_add_epi32(a, _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(y, _mm256_set1_epi32(1)), _mm256_srli_epi32(y, 16)), 16));
   const __m256i new_top = _mm256_slli_epi32(_mm256_xor_si256(grown, byte), 24);
   // Where every pixel comes out the paint's colour only the opacity moves.
-  const bool one_colour = _mm256_movemask_epi8(takes_paint_colour8(d, colour, top, w, k)) == -1;
+  const bool one_colour = _mm256_movemask_epi8(takes_paint_colour8(d, colour, top, w)) == -1;
   __m256i out = one_colour ? colour : mixed_colours8(d, c, w, a);
   out = _mm256_or_si256(out, new_top);
   // A zero weight leaves the pixel as it was (the reference is not asked there).
   const __m256i untouched = _mm256_cmpeq_epi32(w, zero);
   return _mm256_blendv_epi8(out, d, untouched);
-}
-
-[[gnu::always_inline]] inline __m256i cover_layer8(__m256i d, __m256i c, __m256i w) {
-  return cover_layer8(d, c, _mm256_and_si256(c, _mm256_set1_epi32(0x00FFFFFF)), w);
 }
 
 // (Inlined into the block loop too, so that a block of short rows sets its lanes up once.)
@@ -414,59 +401,23 @@ void packed_round_rows(const RoundRows& k, const RoundLanes8& shared, uint16_t* 
 
 }  // namespace
 
-namespace {
-
-// body(form) with the stamp's strength form as a type, so that each row loop is built for one.
-template <typename Body>
-[[gnu::always_inline]] inline void with_strength_form(StrengthForm form, Body body) {
-  if (form == StrengthForm::kWhole)
-    body(std::integral_constant<StrengthForm, StrengthForm::kWhole>{});
-  else if (form == StrengthForm::kOpacity)
-    body(std::integral_constant<StrengthForm, StrengthForm::kOpacity>{});
-  else
-    body(std::integral_constant<StrengthForm, StrengthForm::kAny>{});
-}
-
-// Each row loop over a walked stamp built for the stamp's form: a gain of 1 or not, rows cleared
-// whole or not, the strength's form, a term in the offset along the rows or not (one test a
-// stamp, not one a group); body(unit_gain, clear_whole, form, crossed) takes them as types.
-template <typename Body>
-[[gnu::always_inline]] inline void with_walk_forms(const RoundRows& k, Body body) {
-  const StrengthForm form = strength_form(k);
-  const bool cross = !(k.s == 0.0 || k.c == 0.0 || k.inv_a2 == k.inv_b2);
-  auto crossed = [&](auto unit_gain, auto clear_whole, auto f) __attribute__((always_inline)) {
-    if (cross)
-      body(unit_gain, clear_whole, f, std::true_type{});
-    else
-      body(unit_gain, clear_whole, f, std::false_type{});
-  };
-  auto formed = [&](auto unit_gain, auto clear_whole) __attribute__((always_inline)) {
-    with_strength_form(form, [&](auto f) __attribute__((always_inline)) { crossed(unit_gain, clear_whole, f); });
-  };
-  const bool clear_whole = k.width <= kClearedRowWidth;
-  if (k.gain == 1.0f)
-    clear_whole ? formed(std::true_type{}, std::true_type{}) : formed(std::true_type{}, std::false_type{});
-  else
-    clear_whole ? formed(std::false_type{}, std::true_type{}) : formed(std::false_type{}, std::false_type{});
-}
-
-// Inside, a pixel's weight is the weighted profile at its step (below last_step there).
-[[gnu::always_inline]] inline void lay_inside_run(const RoundLanes8& lanes, uint16_t* row, int32_t inside_begin, int32_t inside_end) {
-  int32_t x = inside_begin;
-  for (; x + 8 <= inside_end; x += 8) RoundLanes8::store(row, x, lanes.inside(x));
-  if (x < inside_end) RoundLanes8::store(row, inside_end - 8, lanes.inside(inside_end - 8));
-}
-
-}  // namespace
-
 void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1) {
   const int32_t width = k.width;
   RoundLanes8 lanes(k);
+  const StrengthForm form = strength_form(k);
+  // Each row loop built for the stamp's strength form (one test a stamp, not one a group).
+  auto with_form = [&](auto body) __attribute__((always_inline)) {
+    if (form == StrengthForm::kWhole)
+      body(std::integral_constant<StrengthForm, StrengthForm::kWhole>{});
+    else if (form == StrengthForm::kOpacity)
+      body(std::integral_constant<StrengthForm, StrengthForm::kOpacity>{});
+    else
+      body(std::integral_constant<StrengthForm, StrengthForm::kAny>{});
+  };
+  const bool cross = !(k.s == 0.0 || k.c == 0.0 || k.inv_a2 == k.inv_b2);
   if (width <= kWholeRowWidth && y1 > y0) {
-    const StrengthForm form = strength_form(k);
-    const bool cross = !(k.s == 0.0 || k.c == 0.0 || k.inv_a2 == k.inv_b2);
     const bool unit_gain = k.gain == 1.0f;
-    with_strength_form(form, [&](auto f) {
+    with_form([&](auto f) {
       constexpr StrengthForm kForm = decltype(f)::value;
       if (cross)
         unit_gain ? packed_round_rows<true, true, kForm>(k, lanes, coverage, spans, y0, y1)
@@ -478,12 +429,29 @@ void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int
     return;
   }
   // A wider stamp walks each row over its reach only.
-  with_walk_forms(k, [&](auto unit_gain, auto clear_whole, auto f, auto crossed) __attribute__((always_inline)) {
+  // Inside, a pixel's weight is the weighted profile at its step (below last_step there).
+  auto walk_rows = [&](auto unit_gain, auto clear_whole, auto f, auto crossed) __attribute__((always_inline)) {
     walk_wide_round_rows<decltype(unit_gain)::value, decltype(clear_whole)::value, decltype(f)::value, decltype(crossed)::value>(
         k, lanes, coverage, spans, y0, y1,
-        [&](uint16_t* row, const RowPlace&, int32_t inside_begin, int32_t inside_end)
-            __attribute__((always_inline)) { lay_inside_run(lanes, row, inside_begin, inside_end); });
-  });
+        [&](uint16_t* row, const RowPlace&, int32_t inside_begin, int32_t inside_end) __attribute__((always_inline)) {
+          int32_t x = inside_begin;
+          for (; x + 8 <= inside_end; x += 8) RoundLanes8::store(row, x, lanes.inside(x));
+          if (x < inside_end) RoundLanes8::store(row, inside_end - 8, lanes.inside(inside_end - 8));
+        });
+  };
+  auto rows = [&](auto unit_gain, auto clear_whole) __attribute__((always_inline)) {
+    with_form([&](auto f) __attribute__((always_inline)) {
+      if (cross)
+        walk_rows(unit_gain, clear_whole, f, std::true_type{});
+      else
+        walk_rows(unit_gain, clear_whole, f, std::false_type{});
+    });
+  };
+  const bool clear_whole = width <= kClearedRowWidth;
+  if (k.gain == 1.0f)
+    clear_whole ? rows(std::true_type{}, std::true_type{}) : rows(std::true_type{}, std::false_type{});
+  else
+    clear_whole ? rows(std::false_type{}, std::true_type{}) : rows(std::false_type{}, std::false_type{});
 }
 
 // The engine's four-pixel loop on eight pixels: each channel moves by
@@ -554,38 +522,10 @@ namespace {
 // dabs' rows so take no partial groups; narrower blocks go by the runs.
 // (One paint for the whole dab is told apart at compile time, so that what the mix works out of
 // the paint alone is worked out once for the block, not again for every group.)
-// One row's run from a to e (a < e) of a block at least eight pixels wide, so taken:
-// weights_at(at) gives the eight 16-bit weights from at, group(at, w) those pixels mixed,
-// store(at, v) puts them. kPassEmpty: whether a group without paint is passed by, where its
-// test costs less than the mix it saves (a mix of zero weights leaves the pixels as they were,
-// so whether it is tested changes no pixel).
-template <bool kPassEmpty, typename Weights, typename Group, typename Store>
-[[gnu::always_inline]] inline void cover_row8(int32_t a, int32_t e, int32_t width, Weights weights_at, Group group, Store store) {
-  auto paints = [](__m128i w) __attribute__((always_inline)) { return !kPassEmpty || !_mm_testz_si128(w, w); };
-  if (e - a <= 8) {
-    const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
-    const int32_t at = std::min(a, width - 8);
-    const __m128i inside = _mm_andnot_si128(_mm_cmplt_epi16(lane, _mm_set1_epi16(static_cast<int16_t>(a - at))),
-                                            _mm_cmplt_epi16(lane, _mm_set1_epi16(static_cast<int16_t>(e - at))));
-    const __m128i w = _mm_and_si128(weights_at(at), inside);
-    if (paints(w)) store(at, group(at, w));
-    return;
-  }
-  const int32_t last_at = e - 8;
-  const __m128i last_w = weights_at(last_at);
-  const bool last_paints = paints(last_w);
-  const __m256i last = last_paints ? group(last_at, last_w) : _mm256_setzero_si256();
-  for (int32_t x = a; x < last_at; x += 8) {
-    const __m128i w = weights_at(x);
-    // A group without paint is passed by (common at a dab's edges and under the grain).
-    if (paints(w)) store(x, group(x, w));
-  }
-  if (last_paints) store(last_at, last);
-}
-
 template <bool kOnePaint, typename Mix>
 [[gnu::always_inline]] inline void cover_block8(const CoverRows& k, Mix mix) {
   const __m256i same = _mm256_set1_epi32(static_cast<int32_t>(k.paint));
+  const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
   uint32_t* line = k.line;
   const uint16_t* weights = k.weights;
   const uint32_t* colours = kOnePaint ? nullptr : k.colours;
@@ -608,7 +548,24 @@ template <bool kOnePaint, typename Mix>
       e = std::min(width, spans[y].end + span_shift);
       if (e <= a) continue;
     }
-    cover_row8<true>(a, e, width, weights_at, group, store);
+    if (e - a <= 8) {
+      const int32_t at = std::min(a, width - 8);
+      const __m128i inside = _mm_andnot_si128(_mm_cmplt_epi16(lane, _mm_set1_epi16(static_cast<int16_t>(a - at))),
+                                              _mm_cmplt_epi16(lane, _mm_set1_epi16(static_cast<int16_t>(e - at))));
+      const __m128i w = _mm_and_si128(weights_at(at), inside);
+      if (!_mm_testz_si128(w, w)) store(at, group(at, w));
+      continue;
+    }
+    const int32_t last_at = e - 8;
+    const __m128i last_w = weights_at(last_at);
+    const bool last_paints = !_mm_testz_si128(last_w, last_w);
+    const __m256i last = last_paints ? group(last_at, last_w) : _mm256_setzero_si256();
+    for (int32_t x = a; x < last_at; x += 8) {
+      const __m128i w = weights_at(x);
+      // A group without paint is passed by (common at a dab's edges and under the grain).
+      if (!_mm_testz_si128(w, w)) store(x, group(x, w));
+    }
+    if (last_paints) store(last_at, last);
   }
 }
 
@@ -640,105 +597,14 @@ void wide_cover_layer_rows(const CoverRows& rows) {
   if (rows.width >= 8 && !rows.colours) {
     const __m256i paint = _mm256_set1_epi32(static_cast<int32_t>(rows.paint));
     const __m256i colour = _mm256_and_si256(paint, _mm256_set1_epi32(0x00FFFFFF));
-    const LayerConstants constants = held_layer_constants();
-    cover_block8<true>(rows, [paint, colour, constants](__m256i d, __m256i, __m128i w) __attribute__((always_inline)) {
-      return cover_layer8(d, paint, colour, _mm256_cvtepu16_epi32(w), constants);
+    cover_block8<true>(rows, [paint, colour](__m256i d, __m256i, __m128i w) __attribute__((always_inline)) {
+      return cover_layer8(d, paint, colour, _mm256_cvtepu16_epi32(w));
     });
     return;
   }
   cover_rows8(
       rows, [](__m256i d, __m256i c, __m128i w) __attribute__((always_inline)) { return cover_layer8(d, c, _mm256_cvtepu16_epi32(w)); },
       [](uint32_t* l, const uint16_t* w, const uint32_t* c, uint32_t p, int32_t n) { layer_run8(l, w, c, p, n); });
-}
-
-namespace {
-
-template <bool kUnitGain, bool kClearWhole, StrengthForm kForm, bool kCross, typename Mix>
-void stamp_and_cover_rows(const RoundRows& k, RoundLanes8& lanes, uint16_t* coverage, RowSpan* spans, int32_t rows,
-                          const StampCover& to, Mix mix) {
-  const int32_t width = k.width;
-  const size_t line_stride = to.line_stride;
-  uint32_t* pixels = nullptr;
-  bool asked = false;
-  // (Held, as the mix's are: the mix leaves the rim too few registers to keep them.)
-  const __m256i strength_bias = held(_mm256_set1_epi32(32767)), strength_one = held(_mm256_set1_epi32(1));
-  walk_round_rows<kClearWhole>(k, lanes, coverage, spans, 0, rows, [&](int32_t y, uint16_t* row, const RowPlace& place)
-                                                                      __attribute__((always_inline)) {
-    uint32_t* line = nullptr;
-    auto group = [&](int32_t at, __m128i w) __attribute__((always_inline)) {
-      return mix(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + at)), w);
-    };
-    auto store = [&](int32_t at, __m256i v) __attribute__((always_inline)) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + at), v);
-    };
-    if (!pixels) [[unlikely]] {
-      // Until the tile is at hand the rows are laid as the stamp lays them; the first whose span
-      // holds paint asks for it, and is covered from its laid weights.
-      lay_round_row<kUnitGain, kForm, kCross>(k, lanes, row, place, [&](uint16_t* r, const RowPlace&, int32_t b, int32_t e)
-                                                                         __attribute__((always_inline)) { lay_inside_run(lanes, r, b, e); },
-                                              strength_bias, strength_one);
-      if (asked || std::all_of(row + place.begin, row + place.end, [](uint16_t w) { return w == 0; })) return;
-      asked = true;
-      pixels = to.pixels(to.context);
-      if (!pixels) return;
-      line = pixels + static_cast<size_t>(y) * line_stride;
-      cover_row8<true>(place.begin, place.end, width,
-                       [&](int32_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at)); }, group, store);
-      return;
-    }
-    line = pixels + static_cast<size_t>(y) * line_stride;
-    // The cover's groups, each one's weights worked out on the lanes (a pixel's weight is the same
-    // whichever group works it out), written, and mixed.
-    auto laid = [&](int32_t at, __m256i weight) __attribute__((always_inline)) {
-      const __m128i w = RoundLanes8::narrowed(weight);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + at), w);
-      return w;
-    };
-    auto rim = [&](int32_t at) __attribute__((always_inline)) {
-      return laid(at, lanes.template rim<kUnitGain, kForm, kCross>(at, strength_bias, strength_one));
-    };
-    const RowRuns runs = row_runs(k, place);
-    const int32_t a = place.begin, e = place.end;
-    if (!runs.inside || e - a <= 8) {
-      cover_row8<false>(a, e, width, rim, group, store);
-      return;
-    }
-    // The groups wholly inside the run of whole share take the weighted table, in a loop of
-    // their own (chosen group by group, the compiler worked out both forms for every group). The
-    // last group is mixed first and stored last, as cover_row8 does.
-    auto inside = [&](int32_t at) __attribute__((always_inline)) { return laid(at, lanes.inside(at)); };
-    const int32_t last_at = e - 8;
-    const __m256i last = group(last_at, last_at + 8 <= runs.inside_end ? inside(last_at) : rim(last_at));
-    int32_t x = a;
-    for (; x < last_at && x < runs.inside_begin; x += 8) store(x, group(x, rim(x)));
-    for (; x < last_at && x + 8 <= runs.inside_end; x += 8) store(x, group(x, inside(x)));
-    for (; x < last_at; x += 8) store(x, group(x, rim(x)));
-    store(last_at, last);
-  });
-}
-
-}  // namespace
-
-void wide_stamp_and_cover(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int32_t rows, const StampCover& to) {
-  RoundLanes8 lanes(k);
-  const __m256i paint = _mm256_set1_epi32(static_cast<int32_t>(to.paint));
-  // (What the mixes work out of the paint alone, worked out once for the dab.)
-  const __m256i channels = _mm256_unpacklo_epi8(paint, _mm256_setzero_si256());
-  const __m256i colour = _mm256_and_si256(paint, _mm256_set1_epi32(0x00FFFFFF));
-  with_walk_forms(k, [&](auto unit_gain, auto clear_whole, auto f, auto crossed) __attribute__((always_inline)) {
-    auto rows_with = [&](auto mix) __attribute__((always_inline)) {
-      stamp_and_cover_rows<decltype(unit_gain)::value, decltype(clear_whole)::value, decltype(f)::value, decltype(crossed)::value>(
-          k, lanes, coverage, spans, rows, to, mix);
-    };
-    if (to.layer) {
-      const LayerConstants constants = held_layer_constants();
-      rows_with([paint, colour, constants](__m256i d, __m128i w) __attribute__((always_inline)) {
-        return cover_layer8(d, paint, colour, _mm256_cvtepu16_epi32(w), constants);
-      });
-    } else {
-      rows_with([channels](__m256i d, __m128i w) __attribute__((always_inline)) { return canvas_mix8(d, channels, channels, w); });
-    }
-  });
 }
 
 }  // namespace dabworks
@@ -753,7 +619,6 @@ int32_t wide_cover_layer_run(uint32_t*, const uint16_t*, const uint32_t*, uint32
 void wide_cover_canvas_rows(const CoverRows&) {}
 void wide_cover_layer_rows(const CoverRows&) {}
 void wide_round_rows(const RoundRows&, uint16_t*, RowSpan*, int32_t, int32_t) {}
-void wide_stamp_and_cover(const RoundRows&, uint16_t*, RowSpan*, int32_t, const StampCover&) {}
 RowSpan wide_bitmap_row(const BitmapRow&, uint16_t*, int32_t) { return RowSpan{}; }
 
 }  // namespace dabworks

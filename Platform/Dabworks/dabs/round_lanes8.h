@@ -14,13 +14,6 @@ namespace dabworks {
 
 namespace {
 
-// A value hidden from the compiler, which then keeps it (in a register, or in memory where a
-// loop runs short of registers) rather than building it again wherever it is used.
-[[gnu::always_inline]] inline __m256i held(__m256i v) {
-  asm("" : "+x"(v));
-  return v;
-}
-
 // What a stamp's strength does to its weights, for rows' loops built for one of them: nothing
 // (the whole opacity, not flat), an opacity below the whole alone, or anything (told apart for
 // each group). A stroke's strength is the same for all its groups, so that the tests need not
@@ -32,16 +25,14 @@ enum class StrengthForm { kWhole, kOpacity, kAny };
 // exactly for every coverage and opacity up to 65535 (whose sums stay below 2^32): one multiply,
 // three adds and two shifts, no comparisons.
 // (The opacity comes in every lane already, so that a group's loop does not spread it again.)
-// (bias and one: 32767 and 1 in every lane, for a loop that holds them itself.)
 template <StrengthForm kForm = StrengthForm::kAny>
-inline __m256i strengthened(__m256i coverage, uint32_t opacity, __m256i opacity_lanes, bool flat,
-                            __m256i bias = _mm256_set1_epi32(32767), __m256i one = _mm256_set1_epi32(1)) {
-  const __m256i low = _mm256_set1_epi32(0xFFFF);
+inline __m256i strengthened(__m256i coverage, uint32_t opacity, __m256i opacity_lanes, bool flat) {
+  const __m256i low = _mm256_set1_epi32(0xFFFF), bias = _mm256_set1_epi32(32767);
   if constexpr (kForm == StrengthForm::kWhole) return coverage;
   if (kForm == StrengthForm::kAny && flat) coverage = _mm256_and_si256(_mm256_cmpgt_epi32(coverage, bias), low);
   if (kForm == StrengthForm::kAny && opacity == 65535) return coverage;
   const __m256i u = _mm256_add_epi32(_mm256_mullo_epi32(coverage, opacity_lanes), bias);
-  return _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(u, _mm256_srli_epi32(u, 16)), one), 16);
+  return _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(u, _mm256_srli_epi32(u, 16)), _mm256_set1_epi32(1)), 16);
 }
 
 // Eight pixels of a row from column x: each one's squared normalised distance in single
@@ -77,14 +68,14 @@ struct RoundLanes8 {
   }
   __m256 distance2(int32_t x) const { return distance2(offsets(x), q, r); }
   template <bool kUnitGain = false, StrengthForm kForm = StrengthForm::kAny, bool kCross = true>
-  __m256i rim(int32_t x, __m256i bias = _mm256_set1_epi32(32767), __m256i one = _mm256_set1_epi32(1)) const {
-    return rim_at<kUnitGain, kForm>(kCross ? distance2(x) : distance2_uncrossed(offsets(x), r), bias, one);
+  __m256i rim(int32_t x) const {
+    return rim_at<kUnitGain, kForm>(kCross ? distance2(x) : distance2_uncrossed(offsets(x), r));
   }
   // kUnitGain: the gain is 1, and then the product needs neither it nor the bound: a profile
   // entry (at most 65535) times a share of at most 1 rounds to at most the entry, and times 1 to
   // itself.
   template <bool kUnitGain = false, StrengthForm kForm = StrengthForm::kAny>
-  __m256i rim_at(__m256 d2, __m256i bias = _mm256_set1_epi32(32767), __m256i unit = _mm256_set1_epi32(1)) const {
+  __m256i rim_at(__m256 d2) const {
     const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
     const __m256 share = _mm256_min_ps(
         one, _mm256_max_ps(zero, _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(one, _mm256_sqrt_ps(d2)), b), _mm256_set1_ps(0.5f))));
@@ -92,17 +83,14 @@ struct RoundLanes8 {
     const __m256 entry = _mm256_i32gather_ps(profile, step, 4);
     const __m256 value = kUnitGain ? _mm256_mul_ps(entry, share)
                                    : _mm256_min_ps(_mm256_mul_ps(_mm256_mul_ps(entry, share), gain), _mm256_set1_ps(65535.0f));
-    return strengthened<kForm>(_mm256_cvttps_epi32(value), opacity, opacity_lanes, flat, bias, unit);
+    return strengthened<kForm>(_mm256_cvttps_epi32(value), opacity, opacity_lanes, flat);
   }
   __m256i inside(int32_t x) const {
     return _mm256_i32gather_epi32(weighted, _mm256_cvttps_epi32(_mm256_mul_ps(distance2(x), _mm256_set1_ps(4096.0f))), 4);
   }
-  // Eight weights (0 ... 65535) in 16 bits.
-  static __m128i narrowed(__m256i weight) {
-    return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi32(weight, weight), 0x08));
-  }
   static void store(uint16_t* row, int32_t x, __m256i weight) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), narrowed(weight));
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(weight, weight), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm256_castsi256_si128(packed));
   }
 
   const RoundRows& k;
@@ -236,105 +224,55 @@ struct RowPlacer {
   __m128i shortest_inside;
 };
 
-// Row y of a stamp wider than a packed row, for every lane width (lane: its place among the
-// four rows placed together): placed, what lies outside its reach cleared and its span
-// recorded; whether it has a span to lay. kClearWhole (rows no wider than kClearedRowWidth): a
-// row of a few groups is cleared whole before its span is laid, by three stores that need no
-// loop; finding and clearing its two ends on their own costs more than the stores it saves.
-// (Told apart at compile time, so that wider rows pay no test for it.)
-template <bool kClearWhole>
-__attribute__((always_inline)) inline bool start_row(const RowPlacer& placer, FourRows& four, int32_t width, uint16_t* row,
-                                                     RowSpan* spans, int32_t y, int32_t lane, RowPlace& place) {
-  if (lane == 0) placer.place(y, four);
-  place = four.row(lane);
-  if constexpr (kClearWhole) clear_short_row(row, width);
-  if (!(four.reached >> lane & 1)) {
-    if constexpr (!kClearWhole) zero_outside(row, width, width, width);
-    spans[y] = RowSpan{};
-    return false;
-  }
-  if constexpr (!kClearWhole) zero_outside(row, width, place.begin, place.end);
-  spans[y] = RowSpan{static_cast<int16_t>(place.begin), static_cast<int16_t>(place.end)};
-  return place.end > place.begin;
-}
-
-// The rows y0 to y1 of such a stamp, started so; row_body(y, row, place) lays each that has a
-// span, its lanes' row already set.
-template <bool kClearWhole, class RowBody>
-__attribute__((always_inline)) inline void walk_round_rows(const RoundRows& k, RoundLanes8& lanes, uint16_t* coverage,
-                                                           RowSpan* spans, int32_t y0, int32_t y1, RowBody&& row_body) {
-  const int32_t width = k.width;
-  const RowPlacer placer(k);
-  FourRows four{};
-  RowPlace place;
-  for (int32_t y = y0; y < y1; ++y) {
-    uint16_t* row = coverage + static_cast<size_t>(y) * width;
-    if (!start_row<kClearWhole>(placer, four, width, row, spans, y, (y - y0) & 3, place)) continue;
-    lanes.set_row(place);
-    row_body(y, row, place);
-  }
-}
-
-// Where a placed row's weights come from: the rim's lanes from begin to end, and between
-// inside_begin and inside_end (where that run is eight pixels or more and there is a weighted
-// table) the weighted table's. A span shorter than eight is widened into the row (the pixels it
-// adds lie beyond the shape and come out zero).
-struct RowRuns {
-  int32_t begin, end, inside_begin, inside_end;
-  bool inside;
-};
-__attribute__((always_inline)) inline RowRuns row_runs(const RoundRows& k, const RowPlace& place) {
-  RowRuns runs{place.begin, place.end, 0, 0, false};
-  if (runs.end - runs.begin < 8) {
-    runs.begin = std::min(runs.begin, k.width - 8);
-    runs.end = runs.begin + 8;
-  }
-  runs.inside_begin = std::max(place.inside_begin, runs.begin);
-  runs.inside_end = std::min(place.inside_end, runs.end);
-  runs.inside = k.weighted && runs.inside_end - runs.inside_begin >= 8;
-  return runs;
-}
-
-// A placed row's weights laid from the inside run's ends outward, so that as few groups as
-// possible straddle the rim. inside_run(row, place, begin, end) lays the run of whole weights
-// from begin to end (at least eight pixels); the rim goes eight pixels at a time. A gain of 1 is
-// told apart at compile time, so that the rim's lanes leave it out, and so are rows without a
-// term in the offset along them (kCross false), whose rim lanes leave that out.
-// (bias and one as strengthened takes them.)
-template <bool kUnitGain, StrengthForm kForm, bool kCross, class InsideRun>
-__attribute__((always_inline)) inline void lay_round_row(const RoundRows& k, const RoundLanes8& lanes, uint16_t* row,
-                                                         const RowPlace& place, InsideRun&& inside_run, __m256i bias, __m256i one) {
-  // (The row's runs worked out here as row_runs does, not taken from it: so written, the
-  // compiler keeps the rim's lanes better, and the rows of a dab 100 pixels wide take 5% fewer
-  // instructions.)
-  int32_t begin = place.begin, end = place.end;
-  if (end - begin < 8) {
-    begin = std::min(begin, k.width - 8);
-    end = begin + 8;
-  }
-  auto rim = [&](int32_t x) __attribute__((always_inline)) {
-    RoundLanes8::store(row, x, lanes.template rim<kUnitGain, kForm, kCross>(x, bias, one));
-  };
-  const int32_t inside_begin = std::max(place.inside_begin, begin), inside_end = std::min(place.inside_end, end);
-  if (!k.weighted || inside_end - inside_begin < 8) {
-    for (int32_t x = begin; x < end; x += 8) rim(std::min(x, end - 8));
-    return;
-  }
-  for (int32_t x = inside_begin - 8; x > begin - 8; x -= 8) rim(std::max(x, begin));
-  inside_run(row, place, inside_begin, inside_end);
-  for (int32_t x = inside_end; x < end; x += 8) rim(std::min(x, end - 8));
-}
-
-// The rows of a stamp wider than a packed row, laid as lay_round_row lays them.
+// The rows of a stamp wider than a packed row, for every lane width: each row is placed (four
+// at a time), what lies outside its reach cleared and its span recorded, and its groups laid
+// from the inside run's ends outward, so that as few as possible straddle the rim.
+// inside_run(row, place, begin, end) lays the run of whole weights from begin to end (at least
+// eight pixels); the rim goes eight pixels at a time. A gain of 1 is told apart at compile time,
+// so that the rim's lanes leave it out, and so are rows without a term in the offset along them
+// (kCross false), whose rim lanes leave that out.
 template <bool kUnitGain, bool kClearWhole, StrengthForm kForm, bool kCross = true, class InsideRun>
 __attribute__((always_inline)) inline void walk_wide_round_rows(const RoundRows& k, RoundLanes8& lanes,
                                                                 uint16_t* coverage, RowSpan* spans, int32_t y0,
                                                                 int32_t y1, InsideRun&& inside_run) {
-  walk_round_rows<kClearWhole>(k, lanes, coverage, spans, y0, y1,
-                               [&](int32_t, uint16_t* row, const RowPlace& place) __attribute__((always_inline)) {
-                                 lay_round_row<kUnitGain, kForm, kCross>(k, lanes, row, place, inside_run,
-                                                                         _mm256_set1_epi32(32767), _mm256_set1_epi32(1));
-                               });
+  const int32_t width = k.width;
+  const RowPlacer placer(k);
+  FourRows four{};
+  // kClearWhole (rows no wider than kClearedRowWidth): a row of a few groups is cleared whole
+  // before its span is laid, by three stores that need no loop; finding and clearing its two
+  // ends on their own costs more than the stores it saves. (Told apart at compile time, so that
+  // wider rows pay no test for it.)
+  constexpr bool cleared = kClearWhole;
+  for (int32_t y = y0; y < y1; ++y) {
+    uint16_t* row = coverage + static_cast<size_t>(y) * width;
+    const int32_t lane = (y - y0) & 3;
+    if (lane == 0) placer.place(y, four);
+    const RowPlace place = four.row(lane);
+    if constexpr (cleared) clear_short_row(row, width);
+    if (!(four.reached >> lane & 1)) {
+      if constexpr (!cleared) zero_outside(row, width, width, width);
+      spans[y] = RowSpan{};
+      continue;
+    }
+    if constexpr (!cleared) zero_outside(row, width, place.begin, place.end);
+    spans[y] = RowSpan{static_cast<int16_t>(place.begin), static_cast<int16_t>(place.end)};
+    int32_t begin = place.begin, end = place.end;
+    if (end <= begin) continue;
+    if (end - begin < 8) {
+      begin = std::min(begin, width - 8);
+      end = begin + 8;
+    }
+    lanes.set_row(place);
+    auto rim = [&](int32_t x) __attribute__((always_inline)) { RoundLanes8::store(row, x, lanes.template rim<kUnitGain, kForm, kCross>(x)); };
+    const int32_t inside_begin = std::max(place.inside_begin, begin), inside_end = std::min(place.inside_end, end);
+    if (!k.weighted || inside_end - inside_begin < 8) {
+      for (int32_t x = begin; x < end; x += 8) rim(std::min(x, end - 8));
+      continue;
+    }
+    for (int32_t x = inside_begin - 8; x > begin - 8; x -= 8) rim(std::max(x, begin));
+    inside_run(row, place, inside_begin, inside_end);
+    for (int32_t x = inside_end; x < end; x += 8) rim(std::min(x, end - 8));
+  }
 }
 
 

@@ -85,29 +85,11 @@ inline void clear_outside(uint16_t* row, int32_t width, int32_t begin, int32_t e
 
 // Rows y0 to y1 of the stamp on eight lanes: each row's weights and span (wide_rows_avx2.cpp).
 void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1);
-// A stamp of the walked rows (wider than kWholeRowWidth) whose rows are covered as they are
-// laid, on one tile of the canvas or a layer, in one paint: each group's weights go from the
-// lanes to the mix, and are still written with the rows' spans, as wide_round_rows writes them.
-// Only stamps up to kOnePassWidth wide are so laid: wider rows have runs of whole share, whose
-// groups the cover's (from the span's start) would straddle, so that more of them take the rim's
-// longer work than the pass saves.
-struct StampCover {
-  // The tile's pixel under the stamp's first pixel: asked for once, at the first row whose span
-  // holds paint, so that the tile is saved for undo and loaded only where the dab changes it.
-  // Null where it cannot be had; the rest is then stamped only.
-  uint32_t* (*pixels)(void* context) = nullptr;
-  void* context = nullptr;
-  size_t line_stride = 0;   // pixels from one row to the next
-  uint32_t paint = 0;
-  bool layer = false;
-};
-void wide_stamp_and_cover(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int32_t rows, const StampCover& to);
 // The same on sixteen lanes (wide_rows_avx512.cpp), for stamps wider than the eight-lane form
 // works whole rows of; only where sixteen_lane_rows_usable().
 void sixteen_lane_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1);
 bool sixteen_lane_rows_built();
 // The widest stamp the eight-lane form works out whole rows of.
 constexpr int32_t kWholeRowWidth = 24;   // at most the bits of one word
-constexpr int32_t kOnePassWidth = 48;
 
 }  // namespace dabworks
