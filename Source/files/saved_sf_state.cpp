@@ -7,6 +7,8 @@
 #include "app/files/folder_refs.h"
 #include "files/SavedFoldersResource.h"
 
+#include "QZFile.h"
+
 #include "tbx_file.h"
 #include "tbx_globals.h"
 #include "TbxGlobalsTable.h"
@@ -21,6 +23,24 @@ SavedSFState*& instance() {
 }
 
 constexpr int kKindSlots[10] = {19, 6, 16, 7, 18, 9, 8, 10, 20, 17};
+
+// The stored folder, or the nearest folder above it that still exists; (0, 0) for an empty
+// path, a drive that is neither fixed nor on the network, or when only the root is left.
+FolderRef nearest_stored_folder(const unsigned char* stored) {
+  FolderRef folder{};
+  unsigned char path[256] = {};
+  std::memcpy(path, stored, static_cast<size_t>(stored[0]) + 1);
+  for (;;) {
+    // A positive answer is the type of a drive that is not kept: no folder of it is restored.
+    if (folder_ref_from_path(&folder, path) >= 0) return folder;
+    size_t n = path[0];
+    while (n > 0 && path[n] == static_cast<unsigned char>(TQZFile::fgSeparator)) --n;
+    while (n > 0 && path[n] != static_cast<unsigned char>(TQZFile::fgSeparator)) --n;
+    // Down to the root (or a drive's root): no folder the user chose is left to start in.
+    if (n <= 1 || (n == 3 && path[2] == ':')) return FolderRef{};
+    path[0] = static_cast<unsigned char>(n);
+  }
+}
 
 // The slot the unset folders of the stored record fall back on: Reset gives it the documents
 // folder and no dialog starts in it.
@@ -102,9 +122,10 @@ void SavedSFState::LoadFolders() {
         for (const StoredFolderField& field : kStoredFolderFields) {
           const unsigned char* path = reinterpret_cast<const unsigned char*>(resource) + field.offset;
           if (field.kept_when_empty && path[0] == 0) continue;
-          // A folder that is gone, or is on a drive that may not be there, comes back unset.
-          FolderRef folder;
-          folder_ref_from_path(&folder, path);
+          // A folder on a drive that may not be there comes back unset. One that is gone comes
+          // back as the nearest folder above it that is still there: unset, the dialog would
+          // start in the program's own cache folder, where a saved picture is easily lost.
+          const FolderRef folder = nearest_stored_folder(path);
           record_.slots[field.slot] = SavedFolderSlot{folder.folderId, folder.volume};
         }
       }

@@ -328,6 +328,9 @@ TEST_F(PngFiles, TheSaveDispatchWritesAFileTheOpenFlowReads) {
   std::vector<uint32_t> want = pixels_of(c);
   for (uint32_t& v : want) v &= 0x00FFFFFF;
   EXPECT_EQ(pixels_of(only_layer(back)), want);
+  // The canvas under it is hidden: the picture's layer is the one a stroke goes to.
+  EXPECT_TRUE(back->flags & kTransparentFileCanvasFlag);
+  EXPECT_EQ(back->current_layer, only_layer(back));
   EXPECT_TRUE(alerts->messages().empty());
 }
 

@@ -200,11 +200,18 @@ TEST_F(SavedFoldersTest, UnsetSlotsAreStoredZeroAndComeBackUnsetOrOnTheDefaultFo
   }
 }
 
-TEST_F(SavedFoldersTest, AFolderThatIsGoneComesBackUnset) {
+TEST_F(SavedFoldersTest, AFolderThatIsGoneComesBackAsTheNearestFolderAboveIt) {
   SavedSFState* state = SavedSFState::Instance();
   state->Reset(content_volume_, content_folder_);
   const std::string kept = give_folder(2, "kept");
-  const std::string gone = give_folder(1, "gone");
+  // The open dialog's folder two levels below one that stays; both levels go.
+  const std::string parent = tbxtest::test_folder("svsf-parent-");
+  const std::string gone = parent + "/gone";
+  std::filesystem::create_directories(gone + "/deeper");
+  int16_t volume = 0;
+  uint32_t folder = 0;
+  ASSERT_TRUE(tbxtest::folder_location(gone + "/deeper", &volume, &folder));
+  state->Slot(1) = SavedFolderSlot{folder, static_cast<int16_t>(-volume)};
   const std::string slot5 = give_folder(5, "five");
   ASSERT_TRUE(state->SaveFolders());
   std::filesystem::remove_all(gone);
@@ -213,15 +220,15 @@ TEST_F(SavedFoldersTest, AFolderThatIsGoneComesBackUnset) {
 
   state = SavedSFState::Instance();
   state->Reset(content_volume_, content_folder_);
-  const SavedFolderSlot fallback = state->Slot(0);
   state->LoadFolders();
-  EXPECT_EQ(state->Slot(1).volume, 0);
-  int16_t volume = 0;
-  uint32_t folder = 0;
+  ASSERT_TRUE(tbxtest::folder_location(parent, &volume, &folder));
+  EXPECT_EQ(+state->Slot(1).folder_id, folder);
+  EXPECT_EQ(state->Slot(1).volume, -volume);
   ASSERT_TRUE(tbxtest::folder_location(kept, &volume, &folder));
   EXPECT_EQ(+state->Slot(2).folder_id, folder);
-  EXPECT_EQ(+state->Slot(5).folder_id, +fallback.folder_id);  // slot 5 falls back, gone or not
-  EXPECT_EQ(state->Slot(5).volume, fallback.volume);
+  // Slot 5 is taken from the folder above it too, as it is stored like the others.
+  ASSERT_TRUE(tbxtest::folder_location(std::filesystem::path(slot5).parent_path().string(), &volume, &folder));
+  EXPECT_EQ(+state->Slot(5).folder_id, folder);
 }
 
 TEST_F(SavedFoldersTest, AFolderOnADriveThatMayBeGoneIsNotRestored) {

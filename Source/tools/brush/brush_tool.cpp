@@ -112,7 +112,11 @@ PaintEntry selected_paint_entry(const canvas* c) {
   if (!c) return e;
   e.type = channel_entry_kind(c->current_channel);
   if (e.type == 0) {
-    e.shown = !(c->flags & kItemHidden);
+    // The image row stands for whatever is current. A hidden canvas (a transparent background,
+    // as a PNG with alpha opens) refuses paint only while it is itself the target: its layers stay
+    // paintable, or a transparent picture could not be painted at all.
+    const bool layer_current = c->current_layer && c->current_layer != static_cast<const cruiser*>(c);
+    e.shown = layer_current || !(c->flags & kItemHidden);
   } else if (e.type == kChannelLayerPixels) {
     e.shown = !(c->current_layer && (c->current_layer->flags & kItemHidden));
   } else {

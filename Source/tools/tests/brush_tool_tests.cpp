@@ -237,6 +237,7 @@ TEST_F(BrushToolTest, EveryRefusedPressTellsWhyAndPaintsNothing) {
          l->flags |= kItemLocked;
        }, 0, 606},
       {"no brush buffers", [](canvas*) { stroke_engine().test_brush_buffers_allocated = [] { return false; }; }, 0, 11},
+      {"the hidden canvas itself", [](canvas* c) { c->flags |= kItemHidden; }, 0, 301},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -257,8 +258,34 @@ TEST_F(BrushToolTest, EveryRefusedPressTellsWhyAndPaintsNothing) {
     current_brush_variant = saved;
     stroke_engine() = tooltest::recording_engine();
     doc->current_layer = nullptr;
+    doc->flags &= ~kItemHidden;
     the_brush_substitution().swap_out();
   }
+}
+
+// A picture with a transparent background (a hidden canvas, as a PNG with alpha opens) is
+// painted on its layers; only the canvas itself refuses the stroke.
+TEST_F(BrushToolTest, ALayerOverAHiddenCanvasTakesTheStroke) {
+  layer* l = create_layer(200, 200, kEmptyLayerPixel);
+  doc->append_child(l);
+  doc->flags |= kItemHidden;
+  for (bool hidden_layer : {false, true}) {
+    SCOPED_TRACE(hidden_layer ? "hidden layer" : "visible layer");
+    if (hidden_layer) l->flags |= kItemHidden;
+    doc->current_layer = l;
+    testkit::ProgramAlerts alerts({2});
+    DocMousePoint down = at(40, 40);
+    tool.MouseDown(down);
+    EXPECT_TRUE(tool.tracking());
+    EXPECT_TRUE(alerts.shown().empty());
+    DocMousePoint up = at(60, 40);
+    tool.MouseMove(up);
+    tool.MouseUp(up);
+    EXPECT_FALSE(engine_points().empty());
+    stroke_engine() = tooltest::recording_engine();
+  }
+  doc->current_layer = nullptr;
+  doc->flags &= ~kItemHidden;
 }
 
 TEST_F(BrushToolTest, TheModifiersChooseWhatAPressDoesAndTheCursorSaysSo) {

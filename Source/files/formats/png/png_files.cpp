@@ -166,7 +166,11 @@ void put_pixel_row(IPictureDatabase* db, int16_t row, int16_t first, int16_t cou
 
 layer* make_alpha_layer(canvas* c) {
   c->flags |= kTransparentFileCanvasFlag;
-  return create_layer_at_rect(c, 0, 0, c->width, c->height, false, false, 0xFF000000u, false, false, true);
+  layer* l = create_layer_at_rect(c, 0, 0, c->width, c->height, false, false, 0xFF000000u, false, false, true);
+  // The canvas under the picture is hidden and cannot take paint: the picture's own layer is
+  // what a stroke goes to.
+  if (l) c->set_current_layer(l);
+  return l;
 }
 
 void png_probe_size(std::istream& in, int16_t* height, int16_t* width) {
