@@ -418,13 +418,16 @@ for offset, style, inverse, bold in SET_STYLES:
         cursor(base + offset, f"paint_{shape}_{style}", hotspot)(styled(draw, inverse, bold))
 
 
+def open_cross(g, gap, reach):
+    # Four arms about (7, 7) from gap to reach pixels out, the middle left open.
+    for a, b in ((7 - reach, 7 - gap), (7 + gap, min(7 + reach, SIZE - 1))):
+        g.line(7, a, 7, b)
+        g.line(a, 7, b, 7)
+
+
 # Set 3: a fine cross-hair whose middle stays open, so the paint under the point shows.
 @cursor(252, "paint_crosshair", (7, 7))
-def _(g):
-    g.line(7, 0, 7, 4)
-    g.line(7, 10, 7, 15)
-    g.line(0, 7, 4, 7)
-    g.line(10, 7, 15, 7)
+def _(g): open_cross(g, 3, 8)
 
 
 # Set 2: a small ring and a small open cross, taken in turn by the cursor kinds.
@@ -433,11 +436,7 @@ def _(g): g.circle(7, 7, 3)
 
 
 @cursor(254, "paint_open_cross", (7, 7))
-def _(g):
-    g.line(7, 3, 7, 5)
-    g.line(7, 9, 7, 11)
-    g.line(3, 7, 5, 7)
-    g.line(9, 7, 11, 7)
+def _(g): open_cross(g, 2, 4)
 
 
 # The single cursor (cursor kind 1, and every kind of set 7): a pin-point between four ticks.
