@@ -1,6 +1,10 @@
 #!/usr/bin/env python3
 """Draws the tools' 16 by 16 cursor images: black strokes with a one-pixel white outline.
 
+The painting cursor sets other than the standard one draw the same eight shapes white on black
+(for dark paintings), in bold strokes, or both; two more sets use small targets that hide little
+of the paint, and the single cursor is a pin-point.
+
 Run it from this folder to write the PNGs again; Tools.rdef names each image with its hot spot.
 """
 import math
@@ -13,6 +17,16 @@ SIZE = 16
 class Glyph:
     def __init__(self):
         self.ink = [[False] * SIZE for _ in range(SIZE)]
+        self.inverse = False  # white strokes with a black outline
+
+    def embolden(self):
+        # Each stroke one pixel thicker to the right and below.
+        old = [row[:] for row in self.ink]
+        for y in range(SIZE):
+            for x in range(SIZE):
+                if old[y][x]:
+                    self.dot(x + 1, y)
+                    self.dot(x, y + 1)
 
     def dot(self, x, y):
         if 0 <= x < SIZE and 0 <= y < SIZE:
@@ -66,15 +80,17 @@ class Glyph:
         self.line(x - 2, y, x + 2, y)
 
     def pixels(self):
+        stroke, outline = (b"\xff\xff\xff\xff", b"\x00\x00\x00\xff") if self.inverse else \
+            (b"\x00\x00\x00\xff", b"\xff\xff\xff\xff")
         rows = []
         for y in range(SIZE):
             row = bytearray()
             for x in range(SIZE):
                 if self.ink[y][x]:
-                    row += b"\x00\x00\x00\xff"
+                    row += stroke
                 elif any(self.ink[y + j][x + i] for j in (-1, 0, 1) for i in (-1, 0, 1)
                          if 0 <= x + i < SIZE and 0 <= y + j < SIZE):
-                    row += b"\xff\xff\xff\xff"
+                    row += outline
                 else:
                     row += b"\x00\x00\x00\x00"
             rows.append(bytes(row))
@@ -377,6 +393,61 @@ def _(g):
 
 @cursor(135, "paint_pointer", (0, 0))
 def _(g): arrow(g)
+
+
+# The other painting cursor sets of the General preferences. Sets 4, 5 and 6 hold the standard
+# set's eight shapes in its order (each id the standard one plus 100, 108 and 116): white on
+# black, bold, and bold white on black.
+STANDARD_SET = {128: "ghost", 129: "bulls_eye", 130: "circle", 131: "brush", 132: "cross", 133: "dot",
+                134: "pencil", 135: "pointer"}
+SET_STYLES = ((100, "inverse", True, False), (108, "bold", False, True), (116, "bold_inverse", True, True))
+
+
+def styled(draw, inverse, bold):
+    def styled_draw(g):
+        draw(g)
+        if bold:
+            g.embolden()
+        g.inverse = inverse
+    return styled_draw
+
+
+for offset, style, inverse, bold in SET_STYLES:
+    for base, shape in STANDARD_SET.items():
+        _, hotspot, draw = CURSORS[base]
+        cursor(base + offset, f"paint_{shape}_{style}", hotspot)(styled(draw, inverse, bold))
+
+
+def open_cross(g, gap, reach):
+    # Four arms about (7, 7) from gap to reach pixels out, the middle left open.
+    for a, b in ((7 - reach, 7 - gap), (7 + gap, min(7 + reach, SIZE - 1))):
+        g.line(7, a, 7, b)
+        g.line(a, 7, b, 7)
+
+
+# Set 3: a fine cross-hair whose middle stays open, so the paint under the point shows.
+@cursor(252, "paint_crosshair", (7, 7))
+def _(g): open_cross(g, 3, 8)
+
+
+# Set 2: a small ring and a small open cross, taken in turn by the cursor kinds.
+@cursor(253, "paint_ring", (7, 7))
+def _(g): g.circle(7, 7, 3)
+
+
+@cursor(254, "paint_open_cross", (7, 7))
+def _(g): open_cross(g, 2, 4)
+
+
+# The single cursor (cursor kind 1, and every kind of set 7): a pin-point between four ticks.
+@cursor(213, "paint_pin_point", (7, 7))
+def _(g):
+    g.dot(7, 7)
+    for d in (4, 5):
+        g.dot(7, 7 - d)
+        g.dot(7, 7 + d)
+        g.dot(7 - d, 7)
+        g.dot(7 + d, 7)
 
 
 if __name__ == "__main__":

@@ -447,6 +447,11 @@ void update_show_hide_size_item(const MenuItemUpdateRecord* record) { check_whil
 void update_show_hide_sketch_pad_item(const MenuItemUpdateRecord* record) {
   default_update_menu_item(record);
   show_text(record, sketch_pad_item_text);
+  // The sketch pad is whatever layout element follows its shown state; while none does, the
+  // item could only flip a flag that nothing shows, so it is greyed.
+  const auto* source = PaletteVisibilitySources::Instance().Source(Vantyr::Brisal::Framework::kSketchPadPalette);
+  if (TbxMenuHandle menu = settable(record, true); menu && (!source || source->AttachedListeners().empty()))
+    set_enabled(menu, record->item, false);
 }
 void update_show_hide_source_image_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 168); }
 void update_show_hide_spacing_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 132); }

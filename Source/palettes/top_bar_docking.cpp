@@ -78,11 +78,17 @@ void place_document_area(int x, int y, int width, int height) {
 bool property_bar_docked() { return dock_state().property_bar; }
 bool brush_selector_docked() { return dock_state().brush_selector; }
 
-void dock_top_bars() {
+void dock_top_bars(bool frame_changed) {
   ShortRect m{};
   PaletteRecord* p = bar(kPropertyBar);
   PaletteRecord* b = bar(kBrushSelectorBar);
   if (!main_client_screen_rect(&m) || !p || !b || !p->window || !b->window) return;
+  // A frame moved or sized (maximised, restored) takes its docked bars with it; judged where they
+  // were, they would no longer lie at the new client top and would come loose over the documents.
+  if (frame_changed) {
+    if (dock_state().property_bar) move_frame(p, m.left, m.top);
+    if (dock_state().brush_selector) move_frame(b, static_cast<int16_t>(m.right - width_of(frame_of(b->window))), m.top);
+  }
   const bool p_visible = p->window->visible, b_visible = b->window->visible;
   const bool both_hidden = !p_visible && !b_visible;
   const ShortRect p_frame = frame_of(p->window), b_frame = frame_of(b->window);

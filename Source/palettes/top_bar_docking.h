@@ -15,9 +15,9 @@ constexpr int16_t kPropertyBarHeight = 36;
 
 // The frame window's client area in screen coordinates; false while there is no frame window.
 bool main_client_screen_rect(ShortRect* out);
-// Run after a bar is dragged, shown or hidden, when the frame window is sized and after the
-// palettes are arranged.
-void dock_top_bars();
+// Run after a bar is dragged, shown or hidden, when the frame window is moved or sized (with
+// frame_changed, so that the bars docked before stay docked) and after the palettes are arranged.
+void dock_top_bars(bool frame_changed = false);
 // Whether each bar counts as docked now (what dock_top_bars acted on last).
 bool property_bar_docked();
 bool brush_selector_docked();

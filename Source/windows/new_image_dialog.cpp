@@ -65,6 +65,7 @@ struct NewImageState {
   uint32_t paper = 0xFFFFFF;
   uint8_t movie = 0;
   int16_t frames = 1;
+  unsigned char frames_text[256] = {};  // the frame count as last seen, to tell a change from a visit
   LegacyPopup popups[3];
 };
 
@@ -305,6 +306,7 @@ int16_t run_new_image_dialog(int16_t* width, int16_t* height, double* resolution
   tbx_hide_dialog_item(d, kNewImageKindTitle);
   show_kind(s);
   set_item_text_number(dialog_item_handle(d, kNewImageFrames), s.frames);
+  tbx_get_item_text(dialog_item_handle(d, kNewImageFrames), s.frames_text);
   tbx_select_item_text(d, kNewImageWidth, 0, kSelectAll);
   int16_t script = 0;
   force_roman_key_script(&script);
@@ -375,11 +377,19 @@ int16_t run_new_image_dialog(int16_t* width, int16_t* height, double* resolution
         s.movie = 1;
         show_kind(s);
         break;
-      case kNewImageFrames:
-        s.movie = 1;
-        show_kind(s);
+      case kNewImageFrames: {
+        // Tabbing or clicking into the box only visits it; a frame count typed or stepped there
+        // is what asks for a movie.
+        unsigned char now[256] = {};
+        tbx_get_item_text(dialog_item_handle(d, kNewImageFrames), now);
+        if (std::memcmp(now, s.frames_text, now[0] + 1u) != 0) {
+          std::memcpy(s.frames_text, now, sizeof now);
+          s.movie = 1;
+          show_kind(s);
+        }
         recompute(s);
         break;
+      }
       case kNewImageFramesLabel:
         tbx_select_item_text(d, kNewImageFrames, 0, kSelectAll);
         s.movie = 1;

@@ -12,6 +12,8 @@
 #include "palettes/CScriptSelector.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/palette_commands.h"
+#include "palettes/PaletteObjectKind.h"
+#include "palettes/objects/palette_labels.h"
 #include "palettes/palette_obj.h"
 #include "program_run.h"
 #include "resource_file.h"
@@ -50,6 +52,15 @@ class ScriptsPaletteRun : public ProgramRun {
     const auto file = plat::ResourceFile::open(script_library_path());
     return file && file->find_named(kScriptFirstChunkType, name);
   }
+  // What the palette shows as the chosen script's name.
+  static std::string shown_script_name() {
+    for (palette_obj* o = next_bound_control(nullptr, kCurrentScriptControl); o; o = next_bound_control(o, kCurrentScriptControl))
+      if (o->kind == kTextLabelKind) {
+        const unsigned char* t = static_cast<text_object*>(o)->control_name;
+        return std::string(reinterpret_cast<const char*>(t + 1), t[0]);
+      }
+    return "(no name shown)";
+  }
   static std::vector<std::string> selector_names() {
     std::vector<std::string> names;
     CScriptSelector* selector = CScriptSelector::Instance();
@@ -64,7 +75,7 @@ class ScriptsPaletteRun : public ProgramRun {
 TEST_F(ScriptsPaletteRun, ANewScriptIsKeptAtOnceARecordingIsMadeWithTheBoxesAndOpenScriptShowsTheChosenOne) {
   bool shown = false, kept_at_once = false, recording = false, released = false, second_kept = false;
   std::vector<std::string> offered, offered_after;
-  std::string chosen;
+  std::string chosen, named;
   std::string listed;
   int16_t opened = -1, expected = -1;
   size_t unanswered = 99;
@@ -82,6 +93,7 @@ TEST_F(ScriptsPaletteRun, ANewScriptIsKeptAtOnceARecordingIsMadeWithTheBoxesAndO
         kept_at_once = on_disk("Sketch");
         offered = selector_names();
         chosen = script_controls().current_script_name;
+        named = shown_script_name();
         desktop->input().at(milliseconds(10)).move_to(box_point(kScriptRecordingControl)).click();
         return true;
       },
@@ -115,6 +127,7 @@ TEST_F(ScriptsPaletteRun, ANewScriptIsKeptAtOnceARecordingIsMadeWithTheBoxesAndO
   EXPECT_TRUE(kept_at_once);
   EXPECT_EQ(offered, std::vector<std::string>{"Sketch"});
   EXPECT_EQ(chosen, "Sketch");
+  EXPECT_EQ(named, "Sketch");
   EXPECT_TRUE(recording);
   EXPECT_TRUE(released);
   EXPECT_TRUE(second_kept);

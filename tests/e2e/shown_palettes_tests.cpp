@@ -11,6 +11,7 @@
 #include "app/frame/run_loop.h"
 #include "command_rows.h"
 #include "commands/control_binding.h"
+#include "commands/command_table.h"
 #include "commands/menu_commands.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
@@ -376,6 +377,101 @@ TEST_F(ShownPalettesRun, ThePerspectiveGridPageSwitchesItsLinesAndHoldsItsSpacin
   EXPECT_FALSE(shown_after);
   EXPECT_FALSE(check_after);
   EXPECT_TRUE(spacing_bound);
+}
+
+// Each Window > Palettes row is named after the card it shows and hides, so that its check mark
+// points at a palette a person can find on the screen.
+TEST_F(ShownPalettesRun, EachPaletteRowIsNamedAfterItsCard) {
+  std::vector<PaletteRow> rows(std::begin(kRows), std::end(kRows));
+  rows.push_back({"MenuWindow|ShowHide_Swatches", 9});
+  rows.push_back({"MenuWindow|ShowHide_Mixer", 2});
+  bool up = false;
+  std::vector<std::string> items, cards;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main || up) return;
+    up = true;
+    for (const PaletteRow& row : rows) {
+      std::wstring text;
+      look_up_ui_text_without_ampersand(row.row, text);
+      items.push_back(std::string(text.begin(), text.end()));
+      const score_card_object* card = score_card_at(row.card);
+      const unsigned char* title = card ? card->control_name : nullptr;
+      cards.push_back(title ? std::string(reinterpret_cast<const char*>(title + 1), title[0]) : "(no card)");
+    }
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run_once();
+  ASSERT_TRUE(up);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const std::string& item = items[i];
+    EXPECT_TRUE(item == cards[i] || item == "Show " + cards[i]) << rows[i].row << ": \"" << item << "\" for \"" << cards[i] << "\"";
+  }
+}
+
+// Without a document the cards' pop-ups are greyed, and the label that names each one greys with
+// it; with a document and the grids switched on they are black again.
+TEST_F(ShownPalettesRun, ThePopUpLabelsGreyWithTheirPopUps) {
+  struct NamedPopUp {
+    const char* label;
+    int16_t control;
+  };
+  constexpr NamedPopUp kPopUps[] = {
+      {"Preset:", kGoldenPresetsPopup}, {"Orientation:", kGoldenOrientationControl}, {"Preset:", kLayoutPresetsPopup},
+      {"Style:", kStyleControl},        {"Edge:", kEdgeTypeControl},
+  };
+  const auto label_of = [](int16_t control) -> text_object* {
+    for (palette_obj* o = next_bound_control(nullptr, control); o; o = next_bound_control(o, control))
+      if (o->kind == kTextLabelKind) return static_cast<text_object*>(o);
+    return nullptr;
+  };
+  const auto text_of = [](const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); };
+  // For each pop-up: its label's text, then "label greyed" and "pop-up greyed" as 0 or 1.
+  std::vector<std::string> without, with;
+  const auto look = [&](std::vector<std::string>& out) {
+    for (const NamedPopUp& p : kPopUps) {
+      const text_object* label = label_of(p.control);
+      const popup_object* popup = bound_popup(p.control);
+      out.push_back(std::string(label ? text_of(label->control_name) : "(no label)") + " " +
+                    (label ? std::to_string(label->disabled) : "-") + " " + (popup ? std::to_string(popup->disabled) : "-"));
+    }
+  };
+  int step = 0;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main || step >= 100) return;
+    switch (step++) {
+      case 0:
+        return;  // the start-up finishes
+      case 1: {
+        look(without);
+        canvas* c = create_canvas(120, 160, "/tmp/shown_palettes_labels.rif", 0x00FFFFFF, false);
+        if (!c || !open_document_window(c, false, "")) break;
+        current_golden_grid_param().enabled = 1;
+        current_layout_grid_param().enabled = 1;
+        update_golden_grid_palette(false);
+        update_layout_grid_palette(false);
+        underpainting_update_enables();
+        return;
+      }
+      case 2:
+        look(with);
+        tbxtest_push_answer(3);  // the changed document: Don't Save
+        break;
+      default:
+        break;
+    }
+    step = 100;
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run_once();
+  std::vector<std::string> greyed, black;
+  for (const NamedPopUp& p : kPopUps) {
+    greyed.push_back(std::string(p.label) + " 1 1");
+    black.push_back(std::string(p.label) + " 0 0");
+  }
+  EXPECT_EQ(without, greyed);
+  EXPECT_EQ(with, black);
 }
 
 }  // namespace

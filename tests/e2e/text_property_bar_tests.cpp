@@ -44,10 +44,16 @@ constexpr int16_t kTextPage = 12;
 constexpr int16_t kTextPalette = 35;
 
 // The object bound to the control on the palette, or null.
+// The control itself rather than the label beside it that names it and greys with it; a
+// control that is a label is found as one.
 palette_obj* bound_on(PaletteRecord* palette, int16_t control) {
-  for (palette_obj* o = next_bound_control(nullptr, control); o; o = next_bound_control(o, control))
-    if (o->palette == palette) return o;
-  return nullptr;
+  palette_obj* label = nullptr;
+  for (palette_obj* o = next_bound_control(nullptr, control); o; o = next_bound_control(o, control)) {
+    if (o->palette != palette) continue;
+    if (o->kind != kTextLabelKind) return o;
+    if (!label) label = o;
+  }
+  return label;
 }
 
 POINT screen_point(PaletteRecord* palette, const ShortRect& r, int dh) {

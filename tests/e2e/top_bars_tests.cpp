@@ -121,6 +121,61 @@ TEST_F(TopBars, DockedAlongTheTopTheyLeaveNewDocumentsUncoveredAndHiddenTheyFloa
   EXPECT_EQ(area_closed.top, client.top - 1);
 }
 
+// Maximising the frame window and restoring it again (as the full-screen view does) moves its
+// client area; the bars docked along its top go with it, and a new document opens below them.
+TEST_F(TopBars, TheBarsStayDockedWhenTheFrameIsMaximisedAndRestored) {
+  bool came_up = false, document_made = false, covered = true;
+  struct Look {
+    bool docked = false, selector_docked = false;
+    int16_t bar_top = 0, selector_top = 0, client_top = 0;
+  };
+  Look maximised, restored;
+  ShortRect bar{}, document{};
+  const auto look = [](HWND main) {
+    Look l;
+    POINT o{0, 0};
+    ClientToScreen(main, &o);
+    l.client_top = static_cast<int16_t>(o.y);
+    l.docked = property_bar_docked();
+    l.selector_docked = brush_selector_docked();
+    l.bar_top = frame_of(::bar(kPropertyBar)).top;
+    l.selector_top = frame_of(::bar(kBrushSelectorBar)).top;
+    return l;
+  };
+  run_until_up(
+      [&](HWND main) {
+        PaletteRecord* p = ::bar(kPropertyBar);
+        if (!p || !p->window || !::bar(kBrushSelectorBar) || !property_bar_docked()) return;
+        const bool zoomed = IsZoomed(main) != 0;
+        SendMessageA(main, WM_SYSCOMMAND, zoomed ? SC_RESTORE : SC_MAXIMIZE, 0);
+        (zoomed ? restored : maximised) = look(main);
+        SendMessageA(main, WM_SYSCOMMAND, zoomed ? SC_MAXIMIZE : SC_RESTORE, 0);
+        (zoomed ? maximised : restored) = look(main);
+        bar = frame_of(p);
+        tbxtest_push_answer(1);  // the New dialog's defaults
+        file_new_command();
+        if (current_canvas && current_canvas->window) {
+          document_made = true;
+          document = screen_rect(current_canvas->window->NativeWindow());
+          ShortRect common{};
+          covered = tbx_intersect_rect(&document, &bar, &common);
+        }
+        for (int i = 0; i < 4; ++i) tbxtest_push_answer(3);  // quit without saving
+      },
+      &came_up);
+  ASSERT_TRUE(came_up);
+  for (const Look* l : {&maximised, &restored}) {
+    EXPECT_TRUE(l->docked);
+    EXPECT_TRUE(l->selector_docked);
+    EXPECT_EQ(l->bar_top, l->client_top);
+    EXPECT_EQ(l->selector_top, l->client_top);
+  }
+  EXPECT_NE(maximised.client_top, restored.client_top);
+  ASSERT_TRUE(document_made);
+  EXPECT_FALSE(covered);
+  EXPECT_GE(document.top, bar.bottom);
+}
+
 // Window > Arrange Palettes: the user saves the arrangement as "Work", moves the Toolbox and
 // hides the Property Bar; choosing "Work" from the menu puts both back, the bar docked again.
 TEST_F(TopBars, ALayoutSavedAndChosenFromTheMenuPutsThePalettesBack) {

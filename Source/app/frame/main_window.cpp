@@ -306,7 +306,7 @@ LRESULT CALLBACK main_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpa
     case WM_EXITSIZEMOVE:
       if (hwnd == host.mainWindow) {
         place_palette_windows_on_monitors();
-        dock_top_bars();
+        dock_top_bars(true);
         notify_layouts("main-frame-resize-complete");
       }
       return main_default(hwnd, msg, wparam, lparam);
@@ -325,7 +325,7 @@ LRESULT CALLBACK main_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpa
       if (hwnd == host.mainWindow) {
         if (wparam == SIZE_RESTORED || wparam == SIZE_MAXIMIZED) {
           place_palette_windows_on_monitors();
-          dock_top_bars();
+          dock_top_bars(true);
           if (get_screen_geometry().display_changed) refresh_screen_geometry_notified(true);
         }
         if (wparam != SIZE_MINIMIZED) notify_layouts("main-frame-resize");

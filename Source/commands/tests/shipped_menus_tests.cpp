@@ -284,6 +284,22 @@ TEST(ShippedCursors, EveryCursorKindOfTheStandardSetHasACursorOfItsOwn) {
   set_cursor_table(0);
 }
 
+// The other cursor sets and the single cursor kind have cursors of their own too: a set whose
+// cursors were missing would paint under the arrow.
+TEST(ShippedCursors, EveryCursorOfTheOtherSetsAndTheSingleCursorIsShipped) {
+  MainResources main;
+  ASSERT_GE(main.ref(), 0);
+  std::set<int16_t> ids{kSingleCursorId};
+  for (int16_t set = 2; set <= 7; ++set) {
+    set_cursor_table(set);
+    for (int16_t kind = 0; kind < kCursorKindCount; ++kind) ids.insert(painting_cursor_table()[kind]);
+  }
+  set_cursor_table(0);
+  // 213, 228 to 254.
+  EXPECT_EQ(ids.size(), 28u);
+  for (int16_t id : ids) EXPECT_NE(tbx_get_cursor(id), nullptr) << "cursor " << id;
+}
+
 // Without Ctrl or Alt a shifted key arrives as the character it types, so a binding written
 // with Shift and a key's unshifted character could never be pressed.
 TEST_F(ShippedMenus, EveryShiftedKeyOfTheMainTableIsOneAKeyPressGives) {

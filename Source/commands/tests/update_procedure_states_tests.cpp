@@ -16,6 +16,7 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/layer.h"
+#include "Framework/PaletteVisibilitySources.h"
 #include "Framework/StringTable.h"
 #include "RarozOda/brush_creator_commands.h"
 #include "RarozOda/tracker/BLTrackerBuddy.h"
@@ -444,6 +445,28 @@ TEST_F(UpdateProcedureStates, TheLockItemNamesWhatChoosingItDoes) {
   EXPECT_FALSE(read(kCommand, kOff).enabled);
   EXPECT_EQ(text(), general(L"Lock"));
   current_canvas = previous_canvas_;
+}
+
+// The sketch pad item names what choosing it would do, but while no element follows the sketch
+// pad's shown state there is nothing for it to show or hide, and it is out of use.
+TEST_F(UpdateProcedureStates, TheSketchPadItemIsOutOfUseWhileNothingShowsTheSketchPad) {
+  struct Follower : Vantyr::Brisal::Framework::IDataListener {
+    void DataChanged(Vantyr::Brisal::Framework::IDataSource*) override {}
+  };
+  enter(World::Document);
+  auto* source = PaletteVisibilitySources::Instance().Source(Vantyr::Brisal::Framework::kSketchPadPalette);
+  ASSERT_NE(source, nullptr);
+  ASSERT_TRUE(source->AttachedListeners().empty());
+  const bool shown = source->GetValue();
+  EXPECT_FALSE(read("MenuWindow|ShowHide_Sketch_Pad", kOff).enabled);
+  EXPECT_EQ(text(), general(shown ? L"Hide Sketch Pad" : L"Show Sketch Pad"));
+  {
+    Follower pad;
+    source->AddListener(&pad, false);
+    EXPECT_TRUE(read("MenuWindow|ShowHide_Sketch_Pad", kOn).enabled);
+    source->RemoveListener(&pad);
+  }
+  EXPECT_FALSE(read("MenuWindow|ShowHide_Sketch_Pad", kOff).enabled);
 }
 
 }  // namespace

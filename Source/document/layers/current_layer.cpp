@@ -57,6 +57,9 @@ void clear_selection(cruiser_group& list) {
 void canvas::set_current_layer(cruiser* item) {
   GuardedToolOperation guarded(kLayerChangeRequest);
   if (!guarded.may_proceed()) return;
+  // Naming the canvas as its own layer means the canvas itself, as null does; taken literally it
+  // would mark the canvas selected and unselected at once and leave it unselected.
+  if (item == this) item = nullptr;
   if (item && (item->flags & kItemCloneSource)) {
     // The clone source is about to change under the tracing-paper view.
     if (tracing_paper_shown) {

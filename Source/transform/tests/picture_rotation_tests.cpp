@@ -208,6 +208,21 @@ bool play_rotate(const std::string& line) {
   return rotate_handler(kScriptPlay, &in, &h, nullptr);
 }
 
+// Turning a canvas without layers keeps the canvas itself the selected, current item, and so
+// does undoing the turn: the Layers palette goes on showing the Canvas row chosen.
+TEST_F(PictureRotation, TheCanvasStaysChosenThroughAQuarterTurnAndItsUndo) {
+  c->set_current_layer(nullptr);
+  ASSERT_EQ(c->selected, 1);
+  rotate_canvas(90.0, false);
+  EXPECT_EQ(c->width, 100);
+  EXPECT_EQ(c->selected, 1);
+  EXPECT_EQ(c->current_layer, nullptr);
+  undo_last_operation(false);
+  EXPECT_EQ(c->width, 120);
+  EXPECT_EQ(c->selected, 1);
+  EXPECT_EQ(c->current_layer, nullptr);
+}
+
 TEST_F(PictureRotation, TheRotateCommandTurnsTheSelectedLayerAboutItsCentreAndUndoes) {
   layer* l = halves();
   c->append_child(l);

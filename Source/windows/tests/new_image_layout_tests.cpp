@@ -2,8 +2,11 @@
 // drawn by the program, the other items by the layer, and neither may wipe the other.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/dialogs/dialog_services.h"
 #include "tbx_dialog.h"
+#include "tbx_dialog_answers.h"
 #include "tbx_window.h"
 #include "windows/new_image_dialog.h"
 #include "windows_fixture.h"
@@ -98,6 +101,31 @@ TEST_F(NewImageLayout, RedrawingAGroupLineErasesToTheDialogsFace) {
   draw_group(dialog_, kNewImageSizeFrame);
   present();
   EXPECT_EQ(pixel(h, v), face);
+}
+
+// Going into the frame-count box (by Tab or a click) leaves the kind as it was; its label, as a
+// click on the movie choice, chooses a movie.
+TEST_F(NewImageLayout, VisitingTheFrameCountKeepsTheKind) {
+  tbx_free_dialog(dialog_);
+  dialog_ = nullptr;
+  struct Case {
+    std::vector<int16_t> hits;
+    uint8_t movie;
+  };
+  for (const Case& c : {Case{{kNewImageFrames}, 0}, Case{{kNewImageFramesLabel}, 1}, Case{{kNewImageMovieRadio, kNewImageFrames}, 1}}) {
+    tbxtest_clear_answers();
+    for (int16_t hit : c.hits) tbxtest_push_answer(hit);
+    tbxtest_push_answer(kNewImageOk);
+    int16_t width = 640, height = 480, width_unit = 1, height_unit = 1, resolution_unit = 1, frames = 1;
+    double resolution = 72;
+    uint32_t paper = 0xFFFFFF;
+    uint8_t movie = 0;
+    ASSERT_EQ(run_new_image_dialog(&width, &height, &resolution, &width_unit, &height_unit, &resolution_unit, &paper,
+                                   &movie, &frames, nullptr, true),
+              1);
+    EXPECT_EQ(movie, c.movie) << c.hits.front();
+  }
+  tbxtest_clear_answers();
 }
 
 }  // namespace
