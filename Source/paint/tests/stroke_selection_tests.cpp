@@ -14,6 +14,8 @@
 #include "program_alerts.h"
 #include "selection/frisket.h"
 #include "selection/selection_mask.h"
+#include "selection/selection_state.h"
+#include "selection/shape_selections.h"
 #include "stroke_fixture.h"
 #include "tbx_rect.h"
 
@@ -120,6 +122,24 @@ TEST_F(StrokeSelection, APixelMaskSelectionIsStrokedAlongItsOutline) {
   EXPECT_EQ(canvas_->selection_state.mask_selection, 1);
   EXPECT_EQ(mask_at(35, 45), 0);  // still selected
   EXPECT_EQ(mask_at(10, 10), 255);
+}
+
+// A rectangle drawn with the selection tool: its outline is stroked, and it stays selected.
+TEST_F(StrokeSelection, ARectangleSelectionIsStrokedAndStaysSelected) {
+  use_fake_engine();
+  make_canvas();
+  ASSERT_TRUE(select_rect_shape(canvas_, ShortRect{40, 30, 60, 50}, false));
+  stroke_selection_command();
+  const std::vector<EngineCall>& calls = fake_engine_log().calls;
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.front().kind, 'f');
+  EXPECT_EQ(fake_engine_log().draw_ends, 1);
+  UndoRecord* r = newest_undo_record(canvas_);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->operation, kStrokeSelectionOpcode);
+  EXPECT_TRUE(canvas_has_selection(canvas_, nullptr));
+  EXPECT_TRUE(point_in_selection(canvas_, 35, 45, nullptr));
+  EXPECT_FALSE(point_in_selection(canvas_, 10, 10, nullptr));
 }
 
 TEST_F(StrokeSelection, EveryVertexBecomesASampleOfItsPathsStroke) {
