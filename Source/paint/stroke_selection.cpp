@@ -80,8 +80,10 @@ BrushSavePnt path_sample(const FrisketPoint& p, int32_t i) {
 void stroke_selection_command() {
   canvas* c = current_canvas;
   if (!c) return;
-  canvas_has_selection(c, nullptr);
-  if (list_head_empty(c->frisket_list) || !c->frisket_state) return;
+  // Every selection tool makes a pixel mask and no friskets, and the outline is traced from the
+  // mask whatever made it: only a canvas with nothing selected is left alone.
+  const bool frisket_selection = !list_head_empty(c->frisket_list) && c->frisket_state;
+  if (!frisket_selection && !canvas_has_selection(c, nullptr)) return;
   ListHead detached;
   move_list(c->frisket_list, detached);
 

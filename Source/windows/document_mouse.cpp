@@ -149,6 +149,16 @@ FixedPoint& last_reported_pointer() {
   return p;
 }
 
+void report_pointer_position(BrslEditArea* area, ShortPoint window_point) {
+  if (!area) return;
+  FixedPoint doc;
+  area->WindowPointToDocFixed(window_point, doc);
+  if (doc == last_reported_pointer()) return;
+  last_reported_pointer() = doc;
+  publish_info_position((doc.x + 0x8000) >> 16, (doc.y + 0x8000) >> 16);
+  redraw_bound_controls(kInfoXYControl, true);
+}
+
 bool space_bar_down() {
   uint8_t keys[16] = {};
   tbx_read_key_states(keys);
@@ -205,13 +215,7 @@ void adjust_document_cursor(DocMousePoint& point) {
       // The space bar is up: a grabber pushed for it goes.
       if (current_tool_id() == kGrabberTool && tool_stack().pushed_count() > 0) tool_stack().pop_tool();
     }
-    FixedPoint doc;
-    area->WindowPointToDocFixed(local, doc);
-    if (!(doc == last_reported_pointer())) {
-      last_reported_pointer() = doc;
-      publish_info_position((doc.x + 0x8000) >> 16, (doc.y + 0x8000) >> 16);
-      redraw_bound_controls(kInfoXYControl, true);
-    }
+    report_pointer_position(area, local);
     if (CTool* tool = active_tool()) tool->AdjustCursor(point);
     dismiss_palette_tooltip();
     return;
@@ -370,6 +374,7 @@ void zoom_tool_click(DocMousePoint& point, bool zoom_in) {
 }
 
 void document_mouse_drag(DocMousePoint& point) {
+  report_pointer_position(point.view, local_of(point));
   if (CTool* tool = active_tool()) tool->MouseMove(point);
   if (dropper_active()) dropper_mouse_drag(point, dropper_loading_multi());
   else if (frisket_scaling()) frisket_scale_step(point);
@@ -382,6 +387,7 @@ void document_mouse_up(DocMousePoint& point) {
     point.ToEventRecord(e, true);
     area->brushCreatorHandler->MouseUp(e);
   }
+  report_pointer_position(area, local_of(point));
   CTool* tool = active_tool();
   const bool was_tracking = tool && tool->tracking();
   if (tool) tool->MouseUp(point);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "document/tree/FixedPoint.h"
+#include "ShortPoint.h"
 #include "ShortRect.h"
 #include "tools/DocMousePoint.h"
 
@@ -42,5 +43,9 @@ ShortRect document_content_rect(BrslEditArea* area);
 uint8_t& navigator_open();
 // The last document position published to the info readout (16.16).
 FixedPoint& last_reported_pointer();
+// The Info readout follows the pointer over the front document, with the button held too: a
+// drag would otherwise leave the press point showing until the pointer next moves. Nothing is
+// redrawn while the pointer stays on the same document point.
+void report_pointer_position(BrslEditArea* area, ShortPoint window_point);
 // Whether the space bar is down in the key map.
 bool space_bar_down();

@@ -7,6 +7,7 @@
 #include "tbx_port.h"
 #include "TbxWindowRecord.h"
 #include "windows/BrslEditArea.h"
+#include "windows/document_mouse.h"
 
 using Vantyr::Brisal::Tools::DocMousePoint;
 
@@ -46,6 +47,7 @@ ShortPoint follow_view_drag(DocMousePoint& point, const std::function<void(Short
     // The wait reports a release where the pointer was when it began; a last movement that came
     // with the release would be lost.
     if (state == kMouseReleased) at = pointer_in_port(&point.port->port);
+    report_pointer_position(point.view, at);
     if (step) step(at, state == kMouseReleased);
   } while (state != kMouseReleased);
   return at;

@@ -14,6 +14,8 @@
 #include "program_alerts.h"
 #include "selection/frisket.h"
 #include "selection/selection_mask.h"
+#include "selection/selection_state.h"
+#include "selection/shape_selections.h"
 #include "stroke_fixture.h"
 #include "tbx_rect.h"
 
@@ -88,17 +90,56 @@ class StrokeSelection : public StrokeTest {
   }
 };
 
-TEST_F(StrokeSelection, APixelMaskAloneLeavesTheCommandNothingToDo) {
+TEST_F(StrokeSelection, NothingSelectedLeavesTheCommandNothingToDo) {
   use_fake_engine();
   make_canvas();
-  select_pixels({ShortRect{40, 30, 60, 50}});
-  canvas_->frisket_state = 0;
   stroke_selection_command();
   document_frisket();
   canvas_->frisket_state = 0;  // friskets, but the selection is not made of them
   stroke_selection_command();
   EXPECT_TRUE(fake_engine_log().calls.empty());
-  EXPECT_EQ(mask_at(35, 45), 0);  // untouched
+  EXPECT_EQ(newest_undo_record(canvas_), nullptr);
+}
+
+// The selection tools make a pixel mask and no friskets: its outline is what gets stroked, and the
+// mask selection is still there afterwards.
+TEST_F(StrokeSelection, APixelMaskSelectionIsStrokedAlongItsOutline) {
+  use_fake_engine();
+  make_canvas();
+  select_pixels({ShortRect{40, 30, 60, 50}});
+  canvas_->frisket_state = 0;
+  canvas_->selection_active = 1;
+  canvas_->selection_state.mask_selection = 1;
+  stroke_selection_command();
+  const std::vector<EngineCall>& calls = fake_engine_log().calls;
+  ASSERT_EQ(calls.size(), 9u);  // the square's outline, round its eight vertices
+  EXPECT_EQ(calls.front().kind, 'f');
+  EXPECT_EQ(fake_engine_log().draw_ends, 1);
+  UndoRecord* r = newest_undo_record(canvas_);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->operation, kStrokeSelectionOpcode);
+  EXPECT_TRUE(list_head_empty(canvas_->frisket_list));
+  EXPECT_EQ(canvas_->selection_state.mask_selection, 1);
+  EXPECT_EQ(mask_at(35, 45), 0);  // still selected
+  EXPECT_EQ(mask_at(10, 10), 255);
+}
+
+// A rectangle drawn with the selection tool: its outline is stroked, and it stays selected.
+TEST_F(StrokeSelection, ARectangleSelectionIsStrokedAndStaysSelected) {
+  use_fake_engine();
+  make_canvas();
+  ASSERT_TRUE(select_rect_shape(canvas_, ShortRect{40, 30, 60, 50}, false));
+  stroke_selection_command();
+  const std::vector<EngineCall>& calls = fake_engine_log().calls;
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.front().kind, 'f');
+  EXPECT_EQ(fake_engine_log().draw_ends, 1);
+  UndoRecord* r = newest_undo_record(canvas_);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->operation, kStrokeSelectionOpcode);
+  EXPECT_TRUE(canvas_has_selection(canvas_, nullptr));
+  EXPECT_TRUE(point_in_selection(canvas_, 35, 45, nullptr));
+  EXPECT_FALSE(point_in_selection(canvas_, 10, 10, nullptr));
 }
 
 TEST_F(StrokeSelection, EveryVertexBecomesASampleOfItsPathsStroke) {

@@ -20,6 +20,8 @@
 #include "palettes/bars_list.h"
 #include "palettes/context_menus/CContextMenu.h"
 #include "palettes/objects/edit_text_object.h"
+#include "palettes/objects/object_drawing.h"
+#include "palettes/objects/palette_buttons.h"
 #include "palettes/objects/slider_object.h"
 #include "palettes/objects/palette_labels.h"
 #include "palettes/palette_startup.h"
@@ -27,6 +29,8 @@
 #include "palettes/palette_windows.h"
 #include "palettes/property_bar_items.h"
 #include "program_alerts.h"
+#include "shapes/default_shape.h"
+#include "shapes/shape_attributes.h"
 #include "tools/tool.h"
 #include "tools/tool_stack.h"
 #include "tools/toolbox/tool_selection.h"
@@ -279,6 +283,51 @@ TEST_F(BrushSection, EveryToolsPageIsOnTheBar) {
   EXPECT_EQ(title->kind, kTextLabelKind);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(title->control_name + 1), title->control_name[0]), "Selection");
   show_palette_page(property_bar_, 4, false);
+}
+
+// The shape pages switch stroke and fill on and off beside their colours: a closed path drawn
+// with only a fill colour in sight would otherwise come out stroked and unfilled.
+TEST_F(BrushSection, TheShapePagesSwitchStrokeAndFillBesideTheirColours) {
+  const uint32_t saved_flags = curve_paint_flags();
+  struct Switch {
+    int16_t page;
+    const char* command;
+    const char* bind;
+    const char* colour;
+  };
+  const Switch switches[] = {
+      {9, "Toggle PB Default Shape Stroke", "PB Default Shape Stroke", "PB Default Shape Stroke Color"},
+      {9, "Toggle PB Default Shape Fill", "PB Default Shape Fill", "PB Default Shape Fill Color"},
+      {14, "Toggle PB Shape Stroke", "PB Shape Stroke", "PB Shape Stroke Color"},
+      {14, "Toggle PB Shape Fill", "PB Shape Fill", "PB Shape Fill Color"},
+  };
+  auto text = [](const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); };
+  for (const Switch& sw : switches) {
+    SCOPED_TRACE(sw.bind);
+    PalettePageRecord* p = page(sw.page);
+    ASSERT_NE(p, nullptr);
+    check_box_object* box = nullptr;
+    for (TQueue* n = p->objects.next; n != &p->objects && !box; n = n->next) {
+      auto* o = static_cast<palette_obj*>(n);
+      if (o->kind == kCheckBoxKind && text(static_cast<check_box_object*>(o)->bind_name) == sw.bind)
+        box = static_cast<check_box_object*>(o);
+    }
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(text(box->command_name), sw.command);
+    ASSERT_NE(box->next, &p->objects);
+    EXPECT_EQ(text(static_cast<palette_obj*>(box->next)->control_name), sw.colour);
+  }
+  // With the pen current, the fill switch turns on the fill of new and of closed paths.
+  switch_to_tool(T::kPenTool);
+  set_curve_paint_flags(0xA);
+  for (TQueue* n = page(9)->objects.next; n != &page(9)->objects; n = n->next) {
+    auto* o = static_cast<palette_obj*>(n);
+    if (o->kind != kCheckBoxKind || text(static_cast<check_box_object*>(o)->bind_name) != "PB Default Shape Fill") continue;
+    static_cast<check_box_object*>(o)->value = 1;
+    perform(static_cast<check_box_object*>(o)->command_name, o, nullptr);
+  }
+  EXPECT_EQ(curve_paint_flags(), 0xFu);
+  set_curve_paint_flags(saved_flags);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 
 #include "app/graphics/cursor_registry.h"
 #include "clock.h"
@@ -11,6 +12,7 @@
 #include "tools/tool_stack.h"
 #include "tools/view/view_tools.h"
 #include "document/tree/RulerRecord.h"
+#include "palettes/info_palette.h"
 #include "port_pixels.h"
 #include "tbx_draw.h"
 #include "view/rulers.h"
@@ -197,6 +199,39 @@ TEST_F(ViewTools, TheMagnifiersCursorShowsTheHandlesWheneverCtrlGoesToTheSelecti
 }
 
 // A delegate of an effect's dialog that counts the clicks it handles itself.
+// The Info readout shows where the pointer is over the document while the button is held and at
+// the release, both for a tool fed each move and for a drag a tool follows itself: it kept the
+// press point until the pointer next moved.
+TEST_F(ViewTools, TheInfoReadoutFollowsTheButtonHeldPointerToTheRelease) {
+  auto document_pixel = [&](int16_t h, int16_t v) {
+    FixedPoint d;
+    area->WindowPointToDocFixed(ShortPoint{v, h}, d);
+    return std::pair<int32_t, int32_t>{(d.x + 0x8000) >> 16, (d.y + 0x8000) >> 16};
+  };
+  auto shown = [] { return std::pair<int32_t, int32_t>{info_readout().x, info_readout().y}; };
+  tool_stack().select(T::kRectSelectionTool);
+  pointer_at(100, 100);
+  T::DocMousePoint press = at(100, 100);
+  adjust_document_cursor(press);
+  EXPECT_EQ(shown(), document_pixel(100, 100));
+  T::DocMousePoint move = at(140, 120);
+  document_mouse_drag(move);
+  EXPECT_EQ(shown(), document_pixel(140, 120));
+  T::DocMousePoint release = at(150, 125);
+  document_mouse_up(release);
+  EXPECT_EQ(shown(), document_pixel(150, 125));
+
+  plat::test::InputScript& input = desktop.input();
+  input.at(ms(0)).move_to({tooltest::kWindowLeft + 100, tooltest::kWindowTop + 100}).press(Button::Left);
+  desktop.run_input();
+  input.at(ms(0)).after(ms(20)).move_to({tooltest::kWindowLeft + 170, tooltest::kWindowTop + 90});
+  input.after(ms(20)).release(Button::Left);
+  T::DocMousePoint drag = at(100, 100);
+  follow_view_drag(drag);
+  EXPECT_EQ(shown(), document_pixel(170, 90));
+  tbx_flush_events(kTbxEveryEvent, 0);
+}
+
 class CountingDelegate : public IEventDelegate {
  public:
   int32_t MouseDown(T::DocMousePoint& point) override {
