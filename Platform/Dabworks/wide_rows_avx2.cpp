@@ -148,17 +148,18 @@ inline __m256i takes_paint_colour8(__m256i d, __m256i colour, __m256i top, __m25
 
 // (colour: the paint without its top byte, worked out once for a dab of one paint.)
 [[gnu::always_inline]] inline __m256i cover_layer8(__m256i d, __m256i c, __m256i colour, __m256i w) {
-  const __m256i byte = _mm256_set1_epi32(0xFF);
   const __m256i zero = _mm256_setzero_si256();
   const __m256i top = _mm256_srli_epi32(d, 24);
-  const __m256i a = _mm256_xor_si256(top, byte);
-  // The opacity grows towards opaque by the weight: a + ((255 - a) w + 32767) / 65535.
-  const __m256i y = _mm256_add_epi32(_mm256_mullo_epi32(top, w), _mm256_set1_epi32(32767));
-  const __m256i grown = _mm256_add_epi32(a, _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(y, _mm256_set1_epi32(1)), _mm256_srli_epi32(y, 16)), 16));
-  const __m256i new_top = _mm256_slli_epi32(_mm256_xor_si256(grown, byte), 24);
+  // The opacity grows towards opaque by the weight, a + ((255 - a) w + 32767) / 65535, so the
+  // top byte (255 - a) falls by g = floor((top w + 32767) / 65535). With t = top w + 32768 that
+  // is (t + (t >> 16)) >> 16: the usual form adds (t - 1) >> 16, which is t >> 16 unless t is a
+  // multiple k 2^16, and there both come to k (k <= 256). g never exceeds top.
+  const __m256i t = _mm256_add_epi32(_mm256_mullo_epi32(top, w), _mm256_set1_epi32(32768));
+  const __m256i fall = _mm256_srli_epi32(_mm256_add_epi32(t, _mm256_srli_epi32(t, 16)), 16);
+  const __m256i new_top = _mm256_slli_epi32(_mm256_sub_epi32(top, fall), 24);
   // Where every pixel comes out the paint's colour only the opacity moves.
   const bool one_colour = _mm256_movemask_epi8(takes_paint_colour8(d, colour, top, w)) == -1;
-  __m256i out = one_colour ? colour : mixed_colours8(d, c, w, a);
+  __m256i out = one_colour ? colour : mixed_colours8(d, c, w, _mm256_xor_si256(top, _mm256_set1_epi32(0xFF)));
   out = _mm256_or_si256(out, new_top);
   // A zero weight leaves the pixel as it was (the reference is not asked there).
   const __m256i untouched = _mm256_cmpeq_epi32(w, zero);
