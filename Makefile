@@ -37,17 +37,16 @@ bench:
 # The program built with AddressSanitizer and UndefinedBehaviorSanitizer in a folder of its own,
 # started and quit once (leaks included), then what catches most for its time under them: the
 # quick tests of the layers that read damaged and hostile files (resource files, colour profiles,
-# movies, layered images, the native stream header), with leak checking; every test of the
-# document and image readers and writers (files_tests, whose native round trip also carries a
-# mosaic's tiles through the record pool), with leak checking; and the tests of the painting
-# engine, the document's layers, compositing and undo, and the palettes' drawing (paint_tests,
-# document_tests, palettes_tests), which walk the most of the program's own memory. Those three do
-# not check leaks yet: some of their fixtures keep what they bind or load to the end of the
-# process. Each test program releases the objects of the whole run after its last test, as the
-# program's quit does. Undefined behaviour stops the test that meets it.
+# movies, layered images, the native stream header); every test of the document and image readers
+# and writers (files_tests, whose native round trip also carries a mosaic's tiles through the
+# record pool); the tests of the painting engine, the document's layers, compositing and undo, and
+# the palettes' drawing (paint_tests, document_tests, palettes_tests), which walk the most of the
+# program's own memory; and those of the selection, masks and channels list (selection_tests,
+# where rows freed by a rebuild of the list were read) and of the tools (tools_tests). All of them
+# check leaks: each test program releases the objects of the whole run after its last test, as
+# the program's quit does. Undefined behaviour stops the test that meets it.
 SANITIZE_READER_TESTS := win32_module_tests icm_tests win32_vfw_tests XKDFormatSDK_tests CanvasIO_tests
-SANITIZE_LEAK_TESTS := files_tests
-SANITIZE_PROGRAM_TESTS := paint_tests document_tests palettes_tests
+SANITIZE_LEAK_TESTS := files_tests paint_tests document_tests palettes_tests selection_tests tools_tests
 SANITIZE_ENV := UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt:print_suppressions=0
 SANITIZE_CTEST := ctest --output-on-failure -j $(JOBS) --timeout 300
@@ -56,12 +55,11 @@ space := $(empty) $(empty)
 sanitize_labels = '^($(subst $(space),|,$(strip $(1))))$$'
 sanitize: deps
 	cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRISAL_SANITIZE=address,undefined
-	cmake --build $(BUILD)-asan -j $(JOBS) --target Brisal $(SANITIZE_READER_TESTS) $(SANITIZE_LEAK_TESTS) $(SANITIZE_PROGRAM_TESTS)
+	cmake --build $(BUILD)-asan -j $(JOBS) --target Brisal $(SANITIZE_READER_TESTS) $(SANITIZE_LEAK_TESTS)
 	scripts/sanitizer-start-quit $(BUILD)-asan
 	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=1 $(SANITIZE_ENV) $(SANITIZE_CTEST) \
 	  -R '^(ResourceFile|Win32Layouts|IcmProfiles|IcmEngine|IcmTransforms|IcmPlaces|Avi|XKDFormatSDK|CanvasIo)\.'
 	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=1 $(SANITIZE_ENV) $(SANITIZE_CTEST) -L $(call sanitize_labels,$(SANITIZE_LEAK_TESTS))
-	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=0 $(SANITIZE_ENV) $(SANITIZE_CTEST) -L $(call sanitize_labels,$(SANITIZE_PROGRAM_TESTS))
 
 clean:
 	rm -rf $(BUILD)

@@ -130,6 +130,12 @@ TbxHandle borrow_scratch_pixmap(int16_t rows, int16_t columns) {
 
 void release_scratch_pixmap() { scratch().lent = false; }
 
+void free_scratch_pixmap() {
+  ScratchPixmap& s = scratch();
+  if (s.block) tbx_free_handle(s.block);
+  s = ScratchPixmap{};
+}
+
 int32_t scratch_pixmap_capacity() { return scratch().capacity; }
 
 void small_pixmap_bounds(TbxHandle pixmap, ShortRect* bounds) {

@@ -19,6 +19,8 @@ constexpr int32_t kScratchPixmapCapacity = 314984;
 // more than its capacity or when no block can be had.
 TbxHandle borrow_scratch_pixmap(int16_t rows, int16_t columns);
 void release_scratch_pixmap();
+// Frees the block at the end of the run; a later borrowing allocates it anew at full capacity.
+void free_scratch_pixmap();
 // The capacity left after the first borrowing (halved while memory was short).
 int32_t scratch_pixmap_capacity();
 

@@ -1,16 +1,23 @@
 // A test program ends the way the program's own quit does for the objects it makes once for the
-// whole run (the control bindings, the selectors' and fonts' menus, the palettes' offscreen, the
-// main screen device, the default colour profile, the colour set, the print record, the
-// flattening buffers): they are released after the last test, so that the leak check at exit
-// reports only what a test left.
+// whole run (the control bindings, the menus of the selectors, fonts, composite methods, palette
+// pop-ups and command probe, the sliders' pictures and plug-in icons, the palettes' offscreen and
+// scratch pixmap, the main screen device, the default colour profile, the colour set, the print
+// record, the flattening buffers, the loaded cursors): they are released after the last test, so
+// that the leak check at exit reports only what a test left.
 #include <gtest/gtest.h>
 
+#include "app/graphics/cursor_registry.h"
 #include "brushes/selectors/brush_category_selector.h"
 #include "color/cm_settings.h"
 #include "color/sets/color_set.h"
+#include "commands/command_table.h"
 #include "commands/control_binding.h"
+#include "document/layers/composite_method_choice.h"
 #include "files/printing/print_settings.h"
 #include "palettes/palette_redraw.h"
+#include "palettes/palette_start_services.h"
+#include "palettes/popup_object.h"
+#include "palettes/small_pixmap_mixing.h"
 #include "shapes/shape_work_blocks.h"
 #include "text/font_names.h"
 #include "tbx_port.h"
@@ -20,14 +27,21 @@ namespace {
 class RunObjects : public ::testing::Environment {
  public:
   void TearDown() override {
+    release_slider_pictures();
+    release_plugin_icons();
+    release_method_menus();
+    release_palette_popup_menus();
+    release_command_probe_menu();
     clear_control_bindings();
     free_selector_options_menus();
     release_font_menu();
     free_palette_offscreen();
+    free_scratch_pixmap();
     free_shape_work_blocks();
     release_color_set();
     release_default_rgb_profile();
     release_print_record();
+    release_cursors();
     tbx_close_screen_port();
     tbx_release_main_screen_device();
   }

@@ -93,6 +93,7 @@
 #include "palettes/palette_layout_record.h"
 #include "palettes/popup_object.h"
 #include "palettes/palette_redraw.h"
+#include "palettes/small_pixmap_mixing.h"
 #include "palettes/palette_start_services.h"
 #include "palettes/palette_startup.h"
 #include "files/movies/movie_documents.h"
@@ -358,6 +359,7 @@ void release_run_objects() {
   release_command_probe_menu();
   forget_color_scheme_menu();
   free_palette_offscreen();
+  free_scratch_pixmap();
   clear_control_bindings();
   free_selector_options_menus();
   free_shape_work_blocks();
@@ -365,6 +367,7 @@ void release_run_objects() {
   release_default_rgb_profile();  // no document is left to stand it in for a missing profile
   release_print_record();
   forget_palette_help_tags();
+  release_cursors();
   tbx_close_screen_port();
   tbx_release_main_screen_device();
 }

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "tbx_cursor.h"
+#include "tbx_memory.h"
 #include "tbx_resource.h"
 #include "tools/tool_stack.h"
 #include "windows/edit_area_registry.h"
@@ -42,9 +43,20 @@ const TbxCursor* get_bw_cursor(int32_t id) {
   if (handle && *handle) {
     tbx_take_over_resource(handle);  // kept for the run, whatever becomes of its file
     cursor = reinterpret_cast<const TbxCursor*>(*handle);
+    reg.bw_handles.emplace(id, handle);
   }
   reg.bw_cursors.emplace(id, cursor);
   return cursor;
+}
+
+void release_cursors() {
+  CursorRegistry& reg = cursor_registry();
+  // The screen keeps its own copy of the cursor shown, so the records can go while it shows.
+  for (auto& [id, handle] : reg.bw_handles) tbx_free_handle(handle);
+  for (auto& [id, handle] : reg.color_cursors) tbx_free_handle(handle);
+  reg.bw_handles.clear();
+  reg.bw_cursors.clear();
+  reg.color_cursors.clear();
 }
 
 void set_cursor_by_id(int32_t id, uint8_t prefer_colour) {

@@ -27,15 +27,13 @@ class CursorRegistryTest : public ::testing::Test {
     static TbxInitRecord record;
     tbxtest::install_hand_over(&record);
     ASSERT_GT(tbxtest::open_new_resource_file(tbxtest::test_folder("cursors-"), "c.rsr", 4), 0);
+    release_cursors();
     CursorRegistry& reg = cursor_registry();
-    reg.bw_cursors.clear();
-    reg.color_cursors.clear();
     reg.cursors_locked = 0;
     reg.default_cursor = tbx::arrow_cursor();
   }
   void TearDown() override {
-    cursor_registry().bw_cursors.clear();
-    cursor_registry().color_cursors.clear();
+    release_cursors();
     tbx_close_all_resource_files();
   }
   // A cursor whose first image row is `row`, handed to the layer in memory order; the colour
@@ -88,6 +86,29 @@ TEST_F(CursorRegistryTest, CursorsOutliveTheFileTheyCameFrom) {
   set_cursor_by_id(341, 1);
   EXPECT_EQ(get_bw_cursor(340), bw);
   EXPECT_EQ(get_color_cursor(341), colour);
+}
+
+// The run's end frees the loaded cursors' handles, black-and-white ones included (the registry
+// hands out only their records); a request after it loads the cursor again.
+TEST_F(CursorRegistryTest, ReleasingTheCursorsFreesTheirHandlesAndLaterRequestsLoadAgain) {
+  add_cursor(350, 0x0F0F, false);
+  add_cursor(351, 0x3333, true);
+  const TbxCursor* bw = get_bw_cursor(350);
+  TbxHandle colour = get_color_cursor(351);
+  ASSERT_EQ(cursor_registry().bw_handles.count(350), 1u);
+  TbxHandle bw_handle = cursor_registry().bw_handles.at(350);
+  EXPECT_EQ(reinterpret_cast<const TbxCursor*>(*bw_handle), bw);
+  EXPECT_EQ(get_bw_cursor(352), &cursor_registry().default_cursor);
+  EXPECT_EQ(cursor_registry().bw_handles.count(352), 0u);  // a miss has no handle to free
+  set_cursor_by_id(350, 0);
+
+  release_cursors();
+  EXPECT_FALSE(tbx_is_handle(bw_handle));
+  EXPECT_FALSE(tbx_is_handle(colour));
+  EXPECT_TRUE(cursor_registry().bw_cursors.empty());
+  EXPECT_TRUE(cursor_registry().color_cursors.empty());
+  EXPECT_EQ(get_bw_cursor(350)->image[0], 0x0F0F);
+  EXPECT_NE(get_color_cursor(351), nullptr);
 }
 
 TEST_F(CursorRegistryTest, MissingColourCursorsAreLookedForAgain) {

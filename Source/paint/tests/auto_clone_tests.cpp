@@ -7,9 +7,11 @@
 
 #include "described_rows.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +61,12 @@ struct DabCall {
   int32_t values[7];
   bool absolute;
 };
+
+// Field by field: the bytes that pad the record after `absolute` hold whatever was there before.
+bool same_call(const DabCall& a, const DabCall& b) {
+  return a.at.h == b.at.h && a.at.v == b.at.v && std::equal(std::begin(a.values), std::end(a.values), b.values) &&
+         a.absolute == b.absolute;
+}
 
 // What the fakes saw, reset for every test.
 struct Seen {
@@ -578,7 +586,7 @@ TEST_F(AutoCloneTest, SameGeneratorStateRepeatsTheRun) {
   g_random_state = kSeed;
   play_auto_clone(20);
   ASSERT_EQ(seen.dabs.size(), first.size());
-  for (size_t k = 0; k < first.size(); ++k) EXPECT_EQ(std::memcmp(&seen.dabs[k], &first[k], sizeof first[k]), 0);
+  for (size_t k = 0; k < first.size(); ++k) EXPECT_TRUE(same_call(seen.dabs[k], first[k])) << k;
 }
 
 TEST_F(AutoCloneTest, RealEnginePaintsTheCloneSourceIntoTheAreaAndUndoRestoresIt) {

@@ -45,7 +45,7 @@ class ObjectPictureCutouts : public ::testing::Test {
     object_.picture_database = picture_;
   }
   void TearDown() override {
-    delete picture_;
+    if (picture_) picture_->dispose_database();  // frees its tiles with itself, as delete does not
     tiles_.stop();
   }
 

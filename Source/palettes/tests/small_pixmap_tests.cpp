@@ -144,6 +144,13 @@ TEST(SmallPixmapMixing, TheScratchPixmapIsLentOnceAndWithinItsCapacity) {
   EXPECT_EQ(bounds.bottom, 10);
   EXPECT_EQ(bounds.right, 7874);
   release_scratch_pixmap();
+  // The run's end frees the block even while nobody borrows it.
+  free_scratch_pixmap();
+  EXPECT_FALSE(tbx_is_handle(scratch));
+  TbxHandle anew = borrow_scratch_pixmap(1, 1);
+  ASSERT_NE(anew, nullptr);
+  EXPECT_TRUE(tbx_is_handle(anew));
+  release_scratch_pixmap();
 }
 
 TEST(SmallPixmapMixing, ThePixmapDescribedForTheScanConverterIsItsOwnTopDownMemory) {

@@ -43,7 +43,9 @@ TEST(ToolContextMenus, WithoutAShapeLayerTheShapeMenuOffersOnlyTheAttributes) {
   EXPECT_FALSE(tbx_menu_item_enabled(built, 1));
   EXPECT_FALSE(tbx_menu_item_enabled(built, 2));
   EXPECT_TRUE(tbx_menu_item_enabled(built, 3));
+  // Taken away as after a pop-up: the built menu is a copy of the resource's, freed with it.
   tbx_uninstall_menu(menu->MenuId());
+  tbx_free_menu(built);
 }
 
 // The brush tracker's menu wants a selected entry; a pop-up without tracking builds the menu and

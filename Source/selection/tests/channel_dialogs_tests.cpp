@@ -198,7 +198,10 @@ TEST_F(ChannelDialogs, TheAttributeDialogsItemsSetTheMasksColourAndViewAndUndoPu
     m->overlay_colour = 0x00FF0000;
     m->overlay_opacity = 0x8000;
     m->flags = 0;
+    const MaskChannel* channel_mask = e->mask;
     rebuild_channels_list();
+    e = channel_entry_of_mask(c, channel_mask);  // the rebuild made the row anew
+    ASSERT_NE(e, nullptr) << k.what;
     set_document_changed(c->document_changed, false);
     const size_t before = undo_steps();
     for (int16_t item : k.items) {

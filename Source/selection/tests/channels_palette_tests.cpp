@@ -81,7 +81,9 @@ class ChannelsPalette : public seltest::RecordingSelectionTest {
 TEST_F(ChannelsPalette, TheListShowsTheChannelsAndAClickSelectsOrShowsOne) {
   ChannelEntry* mask = add_canvas_channel(c, nullptr);
   ASSERT_NE(mask, nullptr);
+  const MaskChannel* made = mask->mask;
   rebuild_channels_list();
+  mask = channel_entry_of_mask(c, made);  // the rebuild made every row anew
   ASSERT_TRUE(open_channels_palette());
   PaletteRecord* palette = palette_at_index(kChannelsPalette);
   ASSERT_NE(palette, nullptr);
@@ -124,7 +126,9 @@ TEST_F(ChannelsPalette, TheListShowsTheChannelsAndAClickSelectsOrShowsOne) {
 TEST_F(ChannelsPalette, ARefreshAfterAStrokeDrawsOnlyTheStaleThumbnailsAgain) {
   ChannelEntry* mask = add_canvas_channel(c, nullptr);
   ASSERT_NE(mask, nullptr);
+  const MaskChannel* made = mask->mask;
   rebuild_channels_list();
+  mask = channel_entry_of_mask(c, made);  // the rebuild made every row anew
   ASSERT_TRUE(open_channels_palette());
   PaletteRecord* palette = palette_at_index(kChannelsPalette);
   ASSERT_NE(palette, nullptr);
@@ -221,8 +225,10 @@ TEST_F(ChannelsPalette, ARefreshDrawsNothingWhileTheListsCardIsClosed) {
 TEST_F(ChannelsPalette, AMaskChangedByAStrokeShowsInItsThumbnailAfterTheRefresh) {
   ChannelEntry* mask = add_canvas_channel(c, nullptr);
   ASSERT_NE(mask, nullptr);
+  const MaskChannel* made = mask->mask;
   PaletteRecord* palette = shown_palette();
   ASSERT_NE(palette, nullptr);
+  mask = channel_entry_of_mask(c, made);
   click_row(palette, 1, 60, 1000);
   ASSERT_EQ(c->current_channel, mask);
   CMaskThumbList* list = find_channels_list();
@@ -442,7 +448,13 @@ TEST_F(ChannelsPalette, SelectingAHiddenCanvasChannelShowsItAloneAndTheImageTake
   ChannelEntry* a = add_canvas_channel(c, nullptr);
   ChannelEntry* b = add_canvas_channel(c, nullptr);
   ASSERT_TRUE(a && b);
+  // A rebuild makes every row anew: the rows are found again by their masks.
+  const MaskChannel* a_mask = a->mask;
+  const MaskChannel* b_mask = b->mask;
   rebuild_channels_list();
+  a = channel_entry_of_mask(c, a_mask);
+  b = channel_entry_of_mask(c, b_mask);
+  ASSERT_TRUE(a && b);
   ChannelEntry* image = channel_entry_at(c, 0);
   activate_channel_entry(c, a, false);
   EXPECT_TRUE(channel_visible(c, a));
