@@ -94,6 +94,34 @@ void gather_plain(const FlowPass& p, int32_t wy, int32_t j0, int32_t count, uint
   }
 }
 
+// Every centre that sends to the same neighbour sends that neighbour its share of what it would
+// send alone: the centres choose from the snapshot all at once, so several may pour their
+// difference into one drier pixel in the same pass, which then stands far above all of them and
+// gathers their pigment into one dark speck as it dries.
+void share_flow_row_plain(const FlowPass& p, int32_t wy, int32_t j0, int32_t j1) {
+  for (int32_t j = j0; j < j1; ++j) {
+    const size_t ci = p.choice_index(wy, j);
+    const int8_t k = p.choice[ci];
+    if (k < 0) continue;
+    const size_t target = ci + p.choice_cell[k];
+    int32_t senders = 0;
+    for (int32_t e = 0; e < p.gathers; ++e) {
+      const int8_t wanted = p.gather_choice[e];
+      if (wanted >= 0 && p.choice[target + p.gather_cell[e]] == wanted) ++senders;
+    }
+    if (senders <= 1) continue;
+    const size_t c = p.window_index(wy, j);
+    const float u = p.sent_water[ci] / static_cast<float>(senders);
+    const int64_t f = static_cast<int64_t>(std::floor(static_cast<double>(u / water_at(p.water, c)) * 65536.0 + 0.5));
+    uint32_t m = 0;
+    for (int shift : {20, 10, 0})
+      m |= static_cast<uint32_t>(std::min<int64_t>((static_cast<int64_t>(channel(p.pigment[c], shift)) * f) >> 16, kDensest))
+           << shift;
+    p.sent_water[ci] = u;
+    p.sent_pigment[ci] = m;
+  }
+}
+
 // Eight centres at a time. The float operations are those of the plain loop, lane by lane (no
 // fused multiply-add); a lane that does not take part adds a zero, which changes no choice and
 // no sum that is written.
@@ -418,6 +446,8 @@ bool wide() {
 int32_t choose_flow_row(const FlowPass& pass, int32_t wy, int32_t j0, int32_t j1, int32_t position) {
   return wide() ? choose_wide(pass, wy, j0, j1, position) : choose_plain(pass, wy, j0, j1, position);
 }
+
+void share_flow_row(const FlowPass& pass, int32_t wy, int32_t j0, int32_t j1) { share_flow_row_plain(pass, wy, j0, j1); }
 
 void gather_flow_row(const FlowPass& pass, int32_t wy, int32_t j0, int32_t count, uint32_t* water_out,
                      uint32_t* pigment_out) {
