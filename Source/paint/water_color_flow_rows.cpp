@@ -23,6 +23,18 @@ inline int32_t advance(int32_t position, int32_t by, int32_t period) {
   return position >= period ? position % period : position;
 }
 
+// The pigment that water u carries out of a centre holding w: the share u / w of each channel, as
+// a 16.16 fraction rounded to nearest. A share beyond the densest value moves as much as the
+// densest: the clamps give the same.
+inline uint32_t carried_pigment(uint32_t pigment, float u, float w) {
+  const int64_t f = static_cast<int64_t>(std::floor(static_cast<double>(u / w) * 65536.0 + 0.5));
+  uint32_t m = 0;
+  for (int shift : {20, 10, 0})
+    m |= static_cast<uint32_t>(std::min<int64_t>((static_cast<int64_t>(channel(pigment, shift)) * f) >> 16, kDensest))
+         << shift;
+  return m;
+}
+
 // One wet centre: the first of the greatest potentials, and what moves that way.
 inline void choose_centre(const FlowPass& p, size_t c, size_t ci, float w, const float* x) {
   const int32_t here = p.paper ? p.paper[c] : 0;
@@ -40,15 +52,9 @@ inline void choose_centre(const FlowPass& p, size_t c, size_t ci, float w, const
   }
   const float u = (w - water_at(p.water, c + p.cell[best])) * p.amount;
   if (!(u > 0.0f)) return;
-  const int64_t f = static_cast<int64_t>(std::floor(static_cast<double>(u / w) * 65536.0 + 0.5));
-  uint32_t m = 0;
-  // A share beyond the densest value moves as much as the densest: the clamps give the same.
-  for (int shift : {20, 10, 0})
-    m |= static_cast<uint32_t>(std::min<int64_t>((static_cast<int64_t>(channel(p.pigment[c], shift)) * f) >> 16, kDensest))
-         << shift;
   p.choice[ci] = static_cast<int8_t>(best);
   p.sent_water[ci] = u;
-  p.sent_pigment[ci] = m;
+  p.sent_pigment[ci] = carried_pigment(p.pigment[c], u, w);
 }
 
 int32_t choose_plain(const FlowPass& p, int32_t wy, int32_t j0, int32_t j1, int32_t position) {
@@ -112,13 +118,8 @@ void share_flow_row_plain(const FlowPass& p, int32_t wy, int32_t j0, int32_t j1)
     if (senders <= 1) continue;
     const size_t c = p.window_index(wy, j);
     const float u = p.sent_water[ci] / static_cast<float>(senders);
-    const int64_t f = static_cast<int64_t>(std::floor(static_cast<double>(u / water_at(p.water, c)) * 65536.0 + 0.5));
-    uint32_t m = 0;
-    for (int shift : {20, 10, 0})
-      m |= static_cast<uint32_t>(std::min<int64_t>((static_cast<int64_t>(channel(p.pigment[c], shift)) * f) >> 16, kDensest))
-           << shift;
     p.sent_water[ci] = u;
-    p.sent_pigment[ci] = m;
+    p.sent_pigment[ci] = carried_pigment(p.pigment[c], u, water_at(p.water, c));
   }
 }
 
