@@ -15,6 +15,12 @@ int16_t to_fixed_4_12(float v) {
   return static_cast<int16_t>(std::clamp(scaled, 0.0f, 32767.0f));
 }
 
+// The same for light that may fall short of what a flat surface receives.
+int16_t to_signed_fixed_4_12(float v) {
+  float scaled = std::round(v * kUnit);
+  return static_cast<int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
+}
+
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 // A normal's x and y as unit fractions, brought inside the unit disk.
@@ -106,11 +112,17 @@ emap_entry CEmap::light_normal(float nx, float ny) const {
   for (int16_t i = 0; i < count; ++i) {
     const emap_light& l = lights[i];
     float n_dot_l = nx * l.direction_x + ny * l.direction_y + nz * l.direction_z;
-    if (!(n_dot_l > 0.0f)) continue;
+    // A light that reaches the flat surface takes light away from a slope turned from it, down
+    // to less than nothing past the slope's edge-on angle, so that a low light shades the relief
+    // on both sides of every ridge instead of only lifting the sides it lights; a light from
+    // behind the surface lights only the slopes that face it.
+    const bool reaches_flat = l.direction_z > 0.0f;
+    if (!(n_dot_l > 0.0f) && !reaches_flat) continue;
     float strength = l.brightness * exposure;
     red += strength * n_dot_l * l.red;
     green += strength * n_dot_l * l.green;
     blue += strength * n_dot_l * l.blue;
+    if (!(n_dot_l > 0.0f)) continue;
     // The light mirrored about the normal, seen from the viewer on the z axis.
     float mirrored_z = 2.0f * n_dot_l * nz - l.direction_z;
     if (mirrored_z > 0.0f) {
@@ -120,9 +132,9 @@ emap_entry CEmap::light_normal(float nx, float ny) const {
   }
   emap_entry e;
   e.highlight = to_fixed_4_12(highlight);
-  e.red = to_fixed_4_12(red);
-  e.green = to_fixed_4_12(green);
-  e.blue = to_fixed_4_12(blue);
+  e.red = to_signed_fixed_4_12(red);
+  e.green = to_signed_fixed_4_12(green);
+  e.blue = to_signed_fixed_4_12(blue);
   return e;
 }
 
@@ -173,7 +185,9 @@ uint32_t CEmap::xrender_shade(const int16_t* normal, const photvecent* light,
   float diffuse_gain = material.diffuse * (material.diffuse_gain / kUnit);
   float highlight = (material.specular + std::max(0, static_cast<int>(material.shine)) / kUnit) *
                     (material.highlight_gain / kUnit) * (e.highlight / kUnit);
-  const float received[3] = {e.red / kUnit, e.green / kUnit, e.blue / kUnit};
+  // Lit as a surface of its own, not against a flat one: a slope receives no less than nothing.
+  const float received[3] = {std::max<int16_t>(e.red, 0) / kUnit, std::max<int16_t>(e.green, 0) / kUnit,
+                             std::max<int16_t>(e.blue, 0) / kUnit};
   const float tint[3] = {material.light_red, material.light_green, material.light_blue};
 
   float lit[3];

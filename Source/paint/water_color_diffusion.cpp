@@ -163,9 +163,10 @@ float flow_potential(float dw, int16_t dp, uint16_t i) {
 
 void transfer_water_and_pigment(uint32_t centre_snapshot_pigment, float centre_snapshot_water,
                                 uint32_t& centre_pigment, float& centre_water, float neighbour_snapshot_water,
-                                uint32_t& neighbour_pigment, float& neighbour_water) {
-  const float u = (centre_snapshot_water - neighbour_snapshot_water) * current_brush_variant.diffusion_amount;
+                                uint32_t& neighbour_pigment, float& neighbour_water, int32_t senders) {
+  float u = (centre_snapshot_water - neighbour_snapshot_water) * current_brush_variant.diffusion_amount;
   if (!(u > 0.0f)) return;
+  if (senders > 1) u /= static_cast<float>(senders);
   if (centre_pigment != 0 || neighbour_pigment != 0) {
     const int64_t f = static_cast<int64_t>(std::floor(static_cast<double>(u / centre_snapshot_water) * 65536.0 + 0.5));
     uint32_t centre = 0, neighbour = 0;
@@ -393,7 +394,7 @@ void water_color_layer::diffuse(int16_t reach) {
   // the layer is written, the rest of the flow is lost. The window goes in bands of rows, each
   // band's rows gathered as soon as the rows around them are chosen, while what they send is
   // still in the cache; the rows next to a band's edges wait until every band has chosen.
-  const int32_t band_rows = std::max<int32_t>(32, 2 * reach);
+  const int32_t band_rows = std::max<int32_t>(32, 6 * reach);
   const int32_t bands = (rows + band_rows - 1) / band_rows;
   auto choose_row = [&](int32_t wy) {
     int8_t* row = pass.choice + static_cast<size_t>(wy + reach) * choice_stride;
@@ -415,6 +416,14 @@ void water_color_layer::diffuse(int16_t reach) {
   // The choice rows beyond the window's, which no centre fills.
   std::fill(pass.choice, pass.choice + static_cast<size_t>(reach) * choice_stride, static_cast<int8_t>(-1));
   std::fill(pass.choice + static_cast<size_t>(rows + reach) * choice_stride, pass.choice + choice_cells, static_cast<int8_t>(-1));
+  // A row's shares need the choices two reaches round it, and its gather the shares one reach
+  // round it: inside a band they follow the choosing at those distances, and the rows near a
+  // band's edges wait for the other bands.
+  auto share_row = [&](int32_t wy) {
+    const int32_t i = wy - reach;
+    if (i >= 0 && i < wet_rows) share_flow_row(pass, wy, reach, reach + wet_columns);
+  };
+  const int32_t share_lag = 2 * reach, gather_lag = 3 * reach;
 #pragma omp parallel num_threads(threads)
   {
 #pragma omp for schedule(dynamic, 1)
@@ -422,14 +431,21 @@ void water_color_layer::diffuse(int16_t reach) {
       const int32_t a = band * band_rows, e = std::min(rows, a + band_rows);
       for (int32_t wy = a; wy < e; ++wy) {
         choose_row(wy);
-        if (wy - reach >= a + reach) gather_row(wy - reach);
+        if (wy - share_lag >= a + share_lag) share_row(wy - share_lag);
+        if (wy - gather_lag >= a + gather_lag) gather_row(wy - gather_lag);
       }
     }
 #pragma omp for schedule(dynamic, 1)
     for (int32_t band = 0; band < bands; ++band) {
       const int32_t a = band * band_rows, e = std::min(rows, a + band_rows);
       for (int32_t wy = a; wy < e; ++wy)
-        if (wy < a + reach || wy >= e - reach) gather_row(wy);
+        if (wy < a + share_lag || wy >= e - share_lag) share_row(wy);
+    }
+#pragma omp for schedule(dynamic, 1)
+    for (int32_t band = 0; band < bands; ++band) {
+      const int32_t a = band * band_rows, e = std::min(rows, a + band_rows);
+      for (int32_t wy = a; wy < e; ++wy)
+        if (wy < a + gather_lag || wy >= e - gather_lag) gather_row(wy);
     }
   }
   skip_water_color_randoms(draws);

@@ -25,9 +25,11 @@ void update_wind_table();
 float flow_potential(float dw, int16_t dp, uint16_t i);
 // Moves water, and the share of the centre's suspended pigment it carries, from a centre pixel
 // to a neighbour: the snapshot values are those before the step, the current ones are changed.
+// `senders` is the number of centres of the step that chose the same neighbour; each moves that
+// part of what it would move alone.
 void transfer_water_and_pigment(uint32_t centre_snapshot_pigment, float centre_snapshot_water,
                                 uint32_t& centre_pigment, float& centre_water, float neighbour_snapshot_water,
-                                uint32_t& neighbour_pigment, float& neighbour_water);
+                                uint32_t& neighbour_pigment, float& neighbour_water, int32_t senders = 1);
 
 // The diffusion window takes rows of at least n values; alert 11 and false when memory is short.
 bool ensure_diffusion_window_buffers(int16_t n);

@@ -23,6 +23,18 @@ inline int32_t advance(int32_t position, int32_t by, int32_t period) {
   return position >= period ? position % period : position;
 }
 
+// The pigment that water u carries out of a centre holding w: the share u / w of each channel, as
+// a 16.16 fraction rounded to nearest. A share beyond the densest value moves as much as the
+// densest: the clamps give the same.
+inline uint32_t carried_pigment(uint32_t pigment, float u, float w) {
+  const int64_t f = static_cast<int64_t>(std::floor(static_cast<double>(u / w) * 65536.0 + 0.5));
+  uint32_t m = 0;
+  for (int shift : {20, 10, 0})
+    m |= static_cast<uint32_t>(std::min<int64_t>((static_cast<int64_t>(channel(pigment, shift)) * f) >> 16, kDensest))
+         << shift;
+  return m;
+}
+
 // One wet centre: the first of the greatest potentials, and what moves that way.
 inline void choose_centre(const FlowPass& p, size_t c, size_t ci, float w, const float* x) {
   const int32_t here = p.paper ? p.paper[c] : 0;
@@ -40,15 +52,9 @@ inline void choose_centre(const FlowPass& p, size_t c, size_t ci, float w, const
   }
   const float u = (w - water_at(p.water, c + p.cell[best])) * p.amount;
   if (!(u > 0.0f)) return;
-  const int64_t f = static_cast<int64_t>(std::floor(static_cast<double>(u / w) * 65536.0 + 0.5));
-  uint32_t m = 0;
-  // A share beyond the densest value moves as much as the densest: the clamps give the same.
-  for (int shift : {20, 10, 0})
-    m |= static_cast<uint32_t>(std::min<int64_t>((static_cast<int64_t>(channel(p.pigment[c], shift)) * f) >> 16, kDensest))
-         << shift;
   p.choice[ci] = static_cast<int8_t>(best);
   p.sent_water[ci] = u;
-  p.sent_pigment[ci] = m;
+  p.sent_pigment[ci] = carried_pigment(p.pigment[c], u, w);
 }
 
 int32_t choose_plain(const FlowPass& p, int32_t wy, int32_t j0, int32_t j1, int32_t position) {
@@ -91,6 +97,29 @@ void gather_plain(const FlowPass& p, int32_t wy, int32_t j0, int32_t count, uint
     if (!changed) continue;
     std::memcpy(water_out + i, &w, sizeof w);
     pigment_out[i] = (static_cast<uint32_t>(red) << 20) | (static_cast<uint32_t>(green) << 10) | static_cast<uint32_t>(blue);
+  }
+}
+
+// Every centre that sends to the same neighbour sends that neighbour its share of what it would
+// send alone: the centres choose from the snapshot all at once, so several may pour their
+// difference into one drier pixel in the same pass, which then stands far above all of them and
+// gathers their pigment into one dark speck as it dries.
+void share_flow_row_plain(const FlowPass& p, int32_t wy, int32_t j0, int32_t j1) {
+  for (int32_t j = j0; j < j1; ++j) {
+    const size_t ci = p.choice_index(wy, j);
+    const int8_t k = p.choice[ci];
+    if (k < 0) continue;
+    const size_t target = ci + p.choice_cell[k];
+    int32_t senders = 0;
+    for (int32_t e = 0; e < p.gathers; ++e) {
+      const int8_t wanted = p.gather_choice[e];
+      if (wanted >= 0 && p.choice[target + p.gather_cell[e]] == wanted) ++senders;
+    }
+    if (senders <= 1) continue;
+    const size_t c = p.window_index(wy, j);
+    const float u = p.sent_water[ci] / static_cast<float>(senders);
+    p.sent_water[ci] = u;
+    p.sent_pigment[ci] = carried_pigment(p.pigment[c], u, water_at(p.water, c));
   }
 }
 
@@ -418,6 +447,8 @@ bool wide() {
 int32_t choose_flow_row(const FlowPass& pass, int32_t wy, int32_t j0, int32_t j1, int32_t position) {
   return wide() ? choose_wide(pass, wy, j0, j1, position) : choose_plain(pass, wy, j0, j1, position);
 }
+
+void share_flow_row(const FlowPass& pass, int32_t wy, int32_t j0, int32_t j1) { share_flow_row_plain(pass, wy, j0, j1); }
 
 void gather_flow_row(const FlowPass& pass, int32_t wy, int32_t j0, int32_t count, uint32_t* water_out,
                      uint32_t* pigment_out) {

@@ -51,6 +51,9 @@ struct FlowPass {
 // Chooses for the wet centres of window row wy, columns [j0, j1), starting at random position
 // `position` (below the period); returns the position after them.
 int32_t choose_flow_row(const FlowPass& pass, int32_t wy, int32_t j0, int32_t j1, int32_t position);
+// Divides what each chosen centre of window row wy, columns [j0, j1), sends among the centres
+// that send to the same neighbour. Needs the choices of the rows up to two reaches either side.
+void share_flow_row(const FlowPass& pass, int32_t wy, int32_t j0, int32_t j1);
 // Gathers for window row wy, columns [j0, j0 + count), writing the changed pixels' water and
 // pigment into water_out[i] and pigment_out[i] (i from 0); the others are left alone.
 void gather_flow_row(const FlowPass& pass, int32_t wy, int32_t j0, int32_t count, uint32_t* water_out,

@@ -102,7 +102,8 @@ TEST_F(DocumentWindowX11, ANewDocumentShowsItsPaperAndAStrokePaintedWithThePoint
         for (size_t i = 0; i + 2 < picture.rgb.size(); i += 3) {
           const int r = picture.rgb[i], g = picture.rgb[i + 1], b = picture.rgb[i + 2];
           if (r == 0xFF && g == 0xFF && b == 0xFF) ++paper_pixels;
-          if (std::abs(r - 0x20) < 24 && std::abs(g - 0x40) < 24 && std::abs(b - 0x90) < 24) ++stroke_pixels;
+          // The ink, and at the view's reduced size the ink averaged with the paper at its edges.
+          if (b - r > 0x30 && b - g > 0x20) ++stroke_pixels;
         }
         if (wait.not_yet(step, stroke_pixels > 500)) return;
         tbxtest_push_answer(3);  // the painted document: Don't Save

@@ -106,6 +106,37 @@ TEST_F(ImpastoLightingTest, ShadingBrightensFacesTowardsTheLightAndKeepsFlatColo
   EXPECT_EQ(shaded[0], grey);
 }
 
+// A low light shows the relief most: the face of a ridge turned from it falls into shadow, so that
+// even white paint on a white ground shows its strokes, and a mid grey is lit on one face and
+// shadowed on the other; a light from behind the surface leaves the flat paint its colour.
+TEST_F(ImpastoLightingTest, ALowLightShadesTheFaceTurnedFromIt) {
+  uint32_t towards = 0, away = 0;
+  const uint32_t flat = 0;
+  for (const float height : {0.05f, 0.3f}) {
+    SCOPED_TRACE(height);
+    map.light_count = 0;
+    light_from(1.0f, 0.0f, height);
+    map.compute_normals(&kField[0][2], &kField[0][2], &towards, &kField[0][1], 1);
+    map.compute_normals(&kField[0][1], &kField[0][1], &away, &kField[0][0], 1);
+    for (const uint32_t colour : {0x00FFFFFFu, 0x00808080u}) {
+      SCOPED_TRACE(colour);
+      const uint32_t normals[3] = {towards, away, flat};
+      const uint32_t colours[3] = {colour, colour, colour};
+      uint32_t shaded[3] = {};
+      map.render_shaded(colours, normals, shaded, 3);
+      EXPECT_EQ(shaded[2], colour);
+      EXPECT_LE((shaded[1] & 0xFF) + 20, colour & 0xFF);
+      if (colour != 0x00FFFFFFu) EXPECT_GT(shaded[0] & 0xFF, colour & 0xFF);
+    }
+  }
+  map.light_count = 0;
+  light_from(1.0f, 0.0f, -0.5f);
+  const uint32_t grey = 0x00808080;
+  uint32_t shaded = 0;
+  map.render_shaded(&grey, &flat, &shaded, 1);
+  EXPECT_EQ(shaded, grey);
+}
+
 // A document's own map, with its lights from the upper left and its shine: paint without height
 // shows its colour as it is, for dark and light colours alike, while the slopes of a stroke are
 // lit and shadowed around it and a brighter exposure lifts the whole.

@@ -20,6 +20,8 @@ uint8_t colour_display_mode_bits() { return preference_record().level & 0x60; }
 
 bool no_idle_tile_writeback() { return (preference_record().level & 0x02) != 0; }
 
+bool averaged_zoomed_out_display() { return (preference_record().level & kAveragedZoomedOutBit) != 0; }
+
 bool diffuse_watercolour_accurately() { return preference_record().byte704 != 0; }
 
 static_assert(offsetof(PreferenceRecord, byte654) == kShowTooltipsOffset);

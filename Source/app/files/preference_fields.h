@@ -21,6 +21,8 @@ constexpr int kShowTooltipsOffset = 654;
 constexpr int kQuickCloneOptionsOffset = 72;
 constexpr int kOpenWindowsMaximisedOffset = 73;
 constexpr int kEnhancedGhostCursorOffset = 704;
+// The bit of the record's second byte that asks for the averaged zoomed-out display.
+constexpr uint8_t kAveragedZoomedOutBit = 0x08;
 
 // The step of the brush-size keys (the float at 656; 1.0 in a new record, and 1.0 when a stored
 // record holds a step that is not positive).
@@ -34,5 +36,8 @@ uint8_t colour_display_mode_bits();
 // The bit 0x02 of the record's second byte: no tile write-back while the program is idle. No
 // dialog sets it; a stored record may carry it.
 bool no_idle_tile_writeback();
+// The bit 0x08 of the record's second byte: a zoomed-out view averages the pixels each screen
+// pixel covers instead of showing one of them (set in a new record).
+bool averaged_zoomed_out_display();
 // The byte at 704: "Diffuse Digital Watercolor" diffuses accurately (nonzero) or fast (0).
 bool diffuse_watercolour_accurately();

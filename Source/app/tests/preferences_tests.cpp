@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/files/preference_fields.h"
 #include "app/files/preferences.h"
 #include "app/files/resource_flipper.h"
 #include "engine_settings.h"
@@ -107,6 +108,17 @@ struct StoredCase {
   int16_t value650;
   bool kept;
 };
+
+// A zoomed-out view averages what each screen pixel covers until the user turns it off: a thin
+// line then stays whole at 16% instead of breaking into dashes.
+TEST_F(PreferencesTest, ANewRecordAsksForTheAveragedZoomedOutDisplay) {
+  const PreferenceRecord kept = preference_record();
+  set_default_preference_record(preference_record());
+  EXPECT_TRUE(averaged_zoomed_out_display());
+  preference_record().level &= static_cast<uint8_t>(~kAveragedZoomedOutBit);
+  EXPECT_FALSE(averaged_zoomed_out_display());
+  preference_record() = kept;
+}
 
 class StoredPreferences : public PreferencesTest, public ::testing::WithParamInterface<StoredCase> {};
 

@@ -171,6 +171,21 @@ TEST_F(ShippedLibrary, OffersAVariantForEverySourceOfPaint) {
   }
 }
 
+// A variant that takes the pattern's light and dark as the strength of its colour lays it with a
+// marker's method, whose strength does not build up where a stroke's dabs overlap: with any other,
+// the overlaps soon reach the full colour everywhere and the pattern (a brick's mortar) fades to
+// faint lines.
+TEST_F(ShippedLibrary, PatternStrengthVariantsDoNotBuildUpWithinAStroke) {
+  int seen = 0;
+  for (const Variant& v : variants()) {
+    const BrushVariantRecord r = read_variant(v);
+    if (r.brush_source != 5) continue;
+    ++seen;
+    EXPECT_TRUE(r.pen_type == 38 || r.pen_type == 39) << v.category << "/" << v.name << " method " << r.pen_type;
+  }
+  EXPECT_GT(seen, 0);
+}
+
 TEST_F(ShippedLibrary, EveryCategoryHasItsIconLabelAndVariants) {
   const std::vector<std::string> all = categories();
   EXPECT_GE(all.size(), 12u);

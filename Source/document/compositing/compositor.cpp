@@ -12,6 +12,7 @@
 #include "depth_combine.h"
 #include "direzazida.h"
 #include "document/compositing/band_threads.h"
+#include "app/files/preference_fields.h"
 #include "document/compositing/compositor_settings.h"
 #include "document/compositing/mask_display.h"
 #include "document/compositing/tile_rows.h"
@@ -181,7 +182,7 @@ FixedAffine band_mapping(const ViewTransform& view, const ShortRect& band) {
 }
 
 int32_t thread_count() {
-  if (compositor_settings().averaged_zoom_out) return 1;
+  if (averaged_zoomed_out_display()) return 1;
   const int32_t wanted = compositor_settings().threads;
   return wanted > 0 ? wanted : available_band_threads();
 }

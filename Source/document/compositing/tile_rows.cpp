@@ -8,6 +8,7 @@
 #include "CEmap.h"
 #include "depth_combine.h"
 #include "color/adjust/tonal_tables.h"
+#include "app/files/preference_fields.h"
 #include "document/compositing/compositor_settings.h"
 #include "document/compositing/selection_blends.h"
 #include "document/tree/canvas_creation.h"
@@ -336,7 +337,7 @@ void reduce_tile_for_zoom(ReductionState& s, bool opaque) {
 }
 
 void snap_rect_to_zoom_step(ShortRect& r, int32_t zoom) {
-  if (!compositor_settings().averaged_zoom_out) return;
+  if (!averaged_zoomed_out_display()) return;
   const int32_t z = tbx_fixed_div(0x10000, zoom);
   int32_t c;
   if (z >= kFiveToFour && z < kThreeToTwo) {
@@ -412,7 +413,7 @@ int32_t reduced_row_of(const ReducedCopy& copy, int32_t source_y) {
 
 ReducedCopy* reduced_copy_for_job(ITile* tile, const TileCombineJob& job, bool in_use) {
   if (!tile || !job.window_to_doc || !job.source || job.source != tile->pixels()) return nullptr;
-  if (job.stride != RIP::kTileSide || compositor_settings().averaged_zoom_out) return nullptr;
+  if (job.stride != RIP::kTileSide || averaged_zoomed_out_display()) return nullptr;
   if (job.mode != combine_copy && !(job.mode == combine_masked && !job.mask)) return nullptr;
   const ReductionState s = source_state(job);
   const int32_t n = reduced_step(s);
@@ -427,9 +428,8 @@ ReducedCopy* reduced_copy_for_job(ITile* tile, const TileCombineJob& job, bool i
 void combine_tile_rows(TileCombineJob job) {
   if (job.mode >= 5 && job.mode <= 10) return;
   if (!job.buffer || !job.window_to_doc) return;
-  const CompositorSettings& settings = compositor_settings();
   ReductionState s = source_state(job);
-  if (settings.averaged_zoom_out && job.mode != combine_checkerboard)
+  if (averaged_zoomed_out_display() && job.mode != combine_checkerboard)
     reduce_tile_for_zoom(s, job.mode == combine_copy || job.mode == combine_copy_lookup);
 
   if (job.mode == combine_impasto_shading && !job.lighting) return;

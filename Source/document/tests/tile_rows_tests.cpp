@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "document/compositing/compositor_settings.h"
+#include "app/files/preference_fields.h"
 #include "document/compositing/tile_rows.h"
 #include "document/tree/canvas_creation.h"
 #include "document_fixture.h"
@@ -12,6 +12,12 @@
 #include "tbx_fixed.h"
 
 namespace {
+
+// The user's averaged zoomed-out display preference, on or off.
+void set_averaged_display(bool on) {
+  uint8_t& bits = preference_record().level;
+  bits = static_cast<uint8_t>(on ? bits | kAveragedZoomedOutBit : bits & ~kAveragedZoomedOutBit);
+}
 
 using doctest::DocumentTest;
 
@@ -60,14 +66,14 @@ TEST(TileRows, CheckerboardFollowsWindowCoordinates) {
 }
 
 TEST(TileRows, SnapWidensToTheReductionStep) {
-  compositor_settings().averaged_zoom_out = true;
+  set_averaged_display(true);
   ShortRect r{5, 6, 17, 18};
   snap_rect_to_zoom_step(r, 0x4000);  // 25 %: z = 4
   EXPECT_EQ(r.top, 4);
   EXPECT_EQ(r.left, 4);
   EXPECT_EQ(r.bottom, 20);
   EXPECT_EQ(r.right, 20);
-  compositor_settings().averaged_zoom_out = false;
+  set_averaged_display(false);
   ShortRect same{5, 6, 17, 18};
   snap_rect_to_zoom_step(same, 0x4000);
   EXPECT_EQ(same.top, 5);
@@ -108,7 +114,7 @@ class TileCombineTest : public DocumentTest {
     scratch.assign(512, 0);
   }
   void TearDown() override {
-    compositor_settings().averaged_zoom_out = false;
+    set_averaged_display(false);
     release_scratch_tiles();
     DocumentTest::TearDown();
   }
@@ -135,12 +141,38 @@ TEST_F(TileCombineTest, ZoomedOutCopyAveragesOnlyWhenAsked) {
   j.zoom = 0x8000;
   combine_tile_rows(j);
   EXPECT_EQ(buffer[3 * 64 + 5], static_cast<uint32_t>(6 << 8 | 10));  // nearest neighbour
-  compositor_settings().averaged_zoom_out = true;
+  set_averaged_display(true);
   combine_tile_rows(j);
   // The 2 x 2 block at (6, 10): rows 6 and 7, columns 10 and 11.
   const uint32_t want = average_2x2_weighted(tile[6 * 240 + 10], tile[6 * 240 + 11],
                                              tile[7 * 240 + 10], tile[7 * 240 + 11], true);
   EXPECT_EQ(buffer[3 * 64 + 5], want);
+}
+
+// A thin slanted pencil line seen at 16%: with the averaged display (the preference a new
+// record holds) every screen column it crosses shows it; sampling single pixels would show dashes.
+TEST_F(TileCombineTest, AThinLineStaysWholeAtSixteenPercentWithTheAveragedDisplay) {
+  tile.assign(240 * 240, 0x00FFFFFF);
+  for (int x = 0; x < 240; ++x) tile[(x / 3) * 240 + x] = 0;
+  FixedAffine sixteenth;
+  sixteenth.xx = sixteenth.yy = 409600;  // 6.25 document pixels a screen pixel
+  TileCombineJob j = job(combine_copy, &sixteenth);
+  j.zoom = 10486;
+  auto columns_showing_the_line = [&] {
+    buffer.assign(64 * 64, 0x00FFFFFF);
+    combine_tile_rows(j);
+    int shown = 0;
+    for (int c = 0; c < 38; ++c) {
+      bool dark = false;
+      for (int r = 0; r < 64; ++r) dark = dark || (buffer[r * 64 + c] & 0xFF) < 0xF0;
+      shown += dark;
+    }
+    return shown;
+  };
+  set_averaged_display(false);
+  EXPECT_LT(columns_showing_the_line(), 38);
+  set_averaged_display(true);
+  EXPECT_EQ(columns_showing_the_line(), 38);
 }
 
 // Each output of a block is the 2 x 2 mean at its own offset in the block, the mask bytes the

@@ -299,7 +299,7 @@ TEST_F(Diffusion, SeededStepsConservePigmentAndRepeatExactly) {
     }
     EXPECT_EQ(fingerprint[0], fingerprint[1]);
     // The planes after the five steps, pinned: any change to the step's arithmetic or order shows.
-    EXPECT_EQ(fingerprint[0], accurate ? 3920359924551439274ull : 14314298676270906572ull);
+    EXPECT_EQ(fingerprint[0], accurate ? 17356137755584583983ull : 11404290814449887583ull);
   }
 }
 
@@ -351,14 +351,24 @@ TEST_F(Diffusion, AWideFlowPassIsTheCentresHandledOneAfterAnother) {
       wide->plane_database(kSuspendedPlane)->pb_put(v, area.left, static_cast<int16_t>(area.right - area.left),
                                                     pigment.data() + static_cast<size_t>(v) * width + area.left);
     }
-    // The centres one after another, in rows top to bottom, each row left to right.
+    // The centres one after another, in rows top to bottom, each row left to right: first each
+    // one's choice, then (knowing how many chose each neighbour) the transfers in that order.
     water_color_random_reseter.reset(7);
     update_wind_table();
     const std::vector<float> snapshot_water = water;
     const std::vector<uint32_t> snapshot_pigment = pigment;
     const uint16_t accurate_order[8] = {4, 0, 12, 8, 6, 2, 14, 10};
-    float lost_water = 0;
-    uint32_t lost_pigment = 0;
+    struct Flow {
+      size_t centre;
+      int32_t v, h;  // the chosen neighbour, which may lie outside the layer
+    };
+    std::vector<Flow> flows;
+    // The centres that send to each cell of the layer with a border of the reach.
+    const int32_t border_width = width + 2 * reach;
+    std::vector<int32_t> senders(static_cast<size_t>(height + 2 * reach) * border_width, 0);
+    auto senders_at = [&](int32_t v, int32_t h) -> int32_t& {
+      return senders[static_cast<size_t>(v + reach) * border_width + static_cast<size_t>(h + reach)];
+    };
     for (int32_t v = area.top; v < area.bottom; ++v)
       for (int32_t h = area.left; h < area.right; ++h) {
         const size_t c = static_cast<size_t>(v) * width + h;
@@ -379,11 +389,21 @@ TEST_F(Diffusion, AWideFlowPassIsTheCentresHandledOneAfterAnother) {
           if (best < 0 || p > best_potential) best = i, best_potential = p, best_v = nv, best_h = nh;
         }
         const bool inside = best_v >= 0 && best_h >= 0 && best_v < height && best_h < width;
-        const size_t n = inside ? static_cast<size_t>(best_v) * width + best_h : 0;
-        lost_water = 0, lost_pigment = 0;
-        transfer_water_and_pigment(snapshot_pigment[c], w, pigment[c], water[c], inside ? snapshot_water[n] : 0.0f,
-                                   inside ? pigment[n] : lost_pigment, inside ? water[n] : lost_water);
+        if (!((w - (inside ? snapshot_water[static_cast<size_t>(best_v) * width + best_h] : 0.0f)) * b.diffusion_amount > 0.0f))
+          continue;
+        flows.push_back(Flow{c, best_v, best_h});
+        ++senders_at(best_v, best_h);
       }
+    float lost_water = 0;
+    uint32_t lost_pigment = 0;
+    for (const Flow& f : flows) {
+      const bool inside = f.v >= 0 && f.h >= 0 && f.v < height && f.h < width;
+      const size_t n = inside ? static_cast<size_t>(f.v) * width + f.h : 0;
+      lost_water = 0, lost_pigment = 0;
+      transfer_water_and_pigment(snapshot_pigment[f.centre], snapshot_water[f.centre], pigment[f.centre], water[f.centre],
+                                 inside ? snapshot_water[n] : 0.0f, inside ? pigment[n] : lost_pigment,
+                                 inside ? water[n] : lost_water, senders_at(f.v, f.h));
+    }
     const int32_t expected_draws = water_color_random_cursor();
 
     water_color_random_reseter.reset(7);
@@ -450,4 +470,69 @@ TEST_F(Diffusion, AnEvenWashDriesEvenlyAwayFromItsEdges) {
   brush_host_globals.grain_pixels = nullptr;
 }
 
+// A stroke's wash: water and pigment fall off from its middle towards its edges, over a grainy
+// paper. Where several centres chose the same drier pixel in one pass, each poured its whole
+// difference into it; the pixel stood far above them all, the blob wandered, and as it dried its
+// pigment settled in dark specks, denser than anything laid. Now the wash settles along its
+// profile, in both modes.
+TEST_F(Diffusion, AStrokesWashDriesWithoutDarkSpecks) {
+  std::vector<uint8_t> noise(128 * 128), paper(128 * 128);
+  uint32_t seed = 12345;
+  for (uint8_t& v : noise) {
+    seed = seed * 1103515245u + 12345u;
+    v = static_cast<uint8_t>(seed >> 24);
+  }
+  // A paper of soft grains: the noise blurred over three by three and its contrast raised.
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 128; ++x) {
+      int sum = 0;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) sum += noise[static_cast<size_t>(((y + dy) & 127) * 128 + ((x + dx) & 127))];
+      paper[static_cast<size_t>(y * 128 + x)] = static_cast<uint8_t>(std::clamp(128 + (sum / 9 - 128) * 3, 0, 255));
+    }
+  uint8_t* paper_bytes = paper.data();
+  brush_host_globals.grain_pixels = &paper_bytes;
+  brush_host_globals.grain_width = 128, brush_host_globals.grain_height = 128, brush_host_globals.grain_row_bytes = 128;
+  const int16_t top = 40, bottom = 100, left = 30, right = 210;
+  constexpr uint32_t kDensestLaid = 290;
+  for (const bool accurate : {true, false}) {
+    SCOPED_TRACE(testing::Message() << "accurate " << accurate);
+    current_brush_variant.diffuse_accurate = accurate;
+    l = create_water_color_layer(c, false);  // a fresh layer; the canvas frees them all
+    ASSERT_NE(l, nullptr);
+    for (int16_t v = top; v < bottom; ++v) {
+      const double d = (v - 70) / 30.0, fall = 1 - d * d;
+      const auto r = static_cast<uint32_t>(180 + (kDensestLaid - 180) * fall);
+      const std::vector<uint32_t> water_row(right - left, water_bits(static_cast<float>(10.0 + 6.0 * fall))),
+          pigment_row(water_row.size(), pack_pigment(r, r / 2, r / 3));
+      l->plane_database(kWaterPlane)->pb_put(v, left, static_cast<int16_t>(water_row.size()), water_row.data());
+      l->plane_database(kSuspendedPlane)->pb_put(v, left, static_cast<int16_t>(pigment_row.size()), pigment_row.data());
+    }
+    l->grow_wet_rect(ShortRect{top, left, bottom, right});
+    int steps = 0;
+    ShortRect changed;
+    while (steps < 500 && l->diffuse_step(changed)) ++steps;
+    EXPECT_EQ(l->dry, 1);
+    auto settled = [&](int16_t v, int16_t h) {
+      return red(l->plane_database(kDepositedPlane)->GetPixel(v, h)) + red(l->plane_database(kSuspendedPlane)->GetPixel(v, h));
+    };
+    uint32_t densest = 0;
+    int specks = 0;
+    for (int16_t v = top + 8; v < bottom - 8; ++v)
+      for (int16_t h = left + 8; h < right - 8; ++h) {
+        const uint32_t x = settled(v, h);
+        densest = std::max(densest, x);
+        bool above_all = true;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx)
+            if (dx || dy) above_all = above_all && x > settled(static_cast<int16_t>(v + dy), static_cast<int16_t>(h + dx)) + 40;
+        specks += above_all;
+      }
+    EXPECT_EQ(specks, 0) << "after " << steps << " steps";
+    EXPECT_LE(densest, kDensestLaid + 10);
+  }
+  brush_host_globals.grain_pixels = nullptr;
+}
+
 }  // namespace
+

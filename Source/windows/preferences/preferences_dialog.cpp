@@ -12,6 +12,7 @@
 #include "app/dialogs/item_texts.h"
 #include "app/dialogs/legacy_popup.h"
 #include "app/dialogs/unit_fields.h"
+#include "app/files/preference_fields.h"
 #include "app/files/preferences.h"
 #include "app/files/volumes.h"
 #include "app/graphics/cursor_registry.h"
@@ -214,7 +215,7 @@ void copy_general_preferences(const PreferenceRecord& r, GeneralPreferences& g) 
   g.number_b = r.value656;
   g.percentage_c = static_cast<int16_t>(std::lround((r.value644 - 65536) * 100.0 / 65536.0));
   g.switches[0] = (r.level & 0x01) ? 1 : 0;
-  g.switches[1] = (r.level & 0x08) ? 1 : 0;
+  g.switches[1] = (r.level & kAveragedZoomedOutBit) ? 1 : 0;
   g.switches[2] = r.dont_warn_commit == 0 ? 1 : 0;
   g.switches[3] = r.byte660 ? 1 : 0;
   g.switches[4] = r.byte661 ? 1 : 0;
@@ -235,7 +236,7 @@ bool store_general_preferences(const GeneralPreferences& g, PreferenceRecord& r)
   r.value650 = g.number_a;
   r.value656 = g.number_b;
   r.value644 = 65536 + g.percentage_c * 65536 / 100;
-  r.level = static_cast<uint8_t>((g.switches[0] ? 0x01 : 0) | (g.switches[1] ? 0x08 : 0) | (r.level & kLevelKeptBits));
+  r.level = static_cast<uint8_t>((g.switches[0] ? 0x01 : 0) | (g.switches[1] ? kAveragedZoomedOutBit : 0) | (r.level & kLevelKeptBits));
   r.dont_warn_commit = g.switches[2] ? 0 : 1;
   r.byte660 = g.switches[3];
   const bool switch5_changed = (r.byte661 != 0) != (g.switches[4] != 0);
