@@ -15,6 +15,7 @@
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/file_dialogs.h"
 #include "app/files/file_references.h"
+#include "app/files/preferences.h"
 #include "app/text/string_lists.h"
 #include "color/color_commands.h"
 #include "color/sets/color_set_editing.h"
@@ -27,6 +28,7 @@
 #include "scripts/script_player.h"
 #include "scripts/session_script.h"
 #include "TbxFileLocation.h"
+#include "tbx_alert.h"
 #include "tbx_memory.h"
 
 namespace {
@@ -34,6 +36,7 @@ namespace {
 constexpr int16_t kUserFolder = 3;
 constexpr int32_t kLineLimit = 255;
 constexpr int16_t kOutOfMemoryAlert = 11;
+constexpr int16_t kLabelList = 22, kOpenColorSetLabel = 122;
 
 // The numbers of a setting line, each a key of the file.
 struct FileSettings {
@@ -249,6 +252,19 @@ bool set_unusable(ColorSetGrid grid, int32_t swatches, const std::string& path) 
   return true;
 }
 
+// A changed set is about to be replaced: 2 keeps it and opens nothing, 3 adds the chosen file
+// to it instead, any other button goes on with the open.
+int16_t ask_before_replacing_changed_set() {
+  unsigned char label[256] = {}, name[256] = {};
+  get_indexed_pstring(label, kLabelList, kOpenColorSetLabel);
+  const char* kept = preference_record().content_name_kind14;
+  const size_t length = strnlen(kept, sizeof(preference_record().content_name_kind14));
+  name[0] = static_cast<unsigned char>(length);
+  std::memcpy(name + 1, kept, length);
+  tbx_set_alert_params(label, name, nullptr, nullptr);
+  return show_alert_style2(kChangedColorSetAlert);
+}
+
 std::string content_folder() {
   ContentsManager* contents = ContentsManager::Instance();
   return contents ? std::string(contents->GetFolderPath(kUserFolder).StrGet()) : std::string();
@@ -269,6 +285,19 @@ std::string current_color_set_path() {
 bool open_color_set_file(const std::string& given) {
   CurrentColorSet& set = current_color_set_state();
   if (script_playback_flag == 0 && set.modified && !save_color_set_file(true)) return false;
+  // Saving in place leaves the flag set, and an open from the dialog writes the new set over
+  // that same file: without this question the changes would be gone for good.
+  if (set.modified) {
+    switch (ask_before_replacing_changed_set()) {
+      case 2:
+        return false;
+      case 3:
+        append_color_set_file(std::string());
+        return true;
+      default:
+        break;
+    }
+  }
   std::string path;
   std::vector<std::string> lines;
   if (!lines_of_chosen_file(given, &path, &lines)) return false;

@@ -12,13 +12,15 @@ constexpr uint32_t kColorSetFileType = 0x4A435354;  // 'JCST'
 constexpr uint32_t kColorSetFileCreator = 0x564F5631;  // 'VOV1'
 constexpr int16_t kColorSetOpenAlert = 605;
 constexpr int16_t kColorSetLineAlert = 294;
+constexpr int16_t kChangedColorSetAlert = 545;
 
 // Where the current set is kept: the user's folder and the colour-set file's name.
 std::string current_color_set_path();
 // The folder the colour sets are kept in (ending with its separator); empty when it cannot be had.
 std::string color_set_folder();
 
-// path empty: the open dialog asks. True when the set was replaced.
+// path empty: the open dialog asks. A changed set first asks whether to replace it, keep it or
+// add the file to it. True when the set was replaced (or, so chosen, added to).
 bool open_color_set_file(const std::string& path);
 bool append_color_set_file(const std::string& path);
 // In place: the current set's own file; otherwise the save dialog asks. True when written.

@@ -246,3 +246,52 @@ TEST_F(ColorSetFiles, AWrittenSetIsTypedAsAColourSetFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A changed set is not replaced unasked: the question lets the person keep it (Cancel), open
+// anyway, or add the file to it instead, which asks for the file to add.
+TEST_F(ColorSetFiles, OpeningOverAChangedSetAsksFirst) {
+  struct Answer {
+    int16_t button;
+    bool opened;
+    std::vector<uint32_t> colours;
+  };
+  const Answer kAnswers[] = {
+      {2, false, {0xFF0000, 0x00FF00}},
+      {1, true, {0x0000FF}},
+      {3, true, {0xFF0000, 0x00FF00, 0x808080}},
+  };
+  const std::string blue = write("blue.txt", "R:0,G:0,B:255 Blue\n");
+  const std::string grey = write("grey.txt", "R:128,G:128,B:128 Grey\n");
+  // The changed set is saved in its own place before the question.
+  const std::filesystem::path own = current_color_set_path();
+  ASSERT_FALSE(own.empty());
+  std::filesystem::create_directories(own.parent_path());
+  for (const Answer& a : kAnswers) {
+    SCOPED_TRACE(a.button);
+    new_empty_color_set();
+    add_color_to_color_set(0xFF0000);
+    add_color_to_color_set(0x00FF00);
+    set.modified = true;
+    testkit::ProgramAlerts alerts({a.button});
+    if (a.button == 3) {
+      plat::CommonDialogAnswer chosen;
+      chosen.kind = plat::CommonDialogAnswer::Kind::File;
+      chosen.path = std::wstring(grey.begin(), grey.end());
+      plat::common_dialog_answers().push(chosen);
+    }
+    EXPECT_EQ(open_color_set_file(blue), a.opened);
+    EXPECT_EQ(alerts.shown(), std::vector<int16_t>{kChangedColorSetAlert});
+    ASSERT_EQ(set.count, static_cast<int16_t>(a.colours.size()));
+    for (size_t i = 0; i < a.colours.size(); ++i) EXPECT_EQ(colour(static_cast<int32_t>(i)), a.colours[i]);
+    EXPECT_EQ(plat::common_dialog_answers().pending(), 0u);
+  }
+  // A set opened unchanged is replaced without a question.
+  set.modified = false;
+  testkit::ProgramAlerts none;
+  EXPECT_TRUE(open_color_set_file(blue));
+  EXPECT_TRUE(none.shown().empty());
+}
+
+}  // namespace
