@@ -27,6 +27,7 @@
 #include "tbx_globals.h"
 #include "tbx_text.h"
 #include "win32_module.h"
+#include "win32_registry.h"
 #include "win32_user.h"
 #include "windows/document_lifecycle.h"
 
@@ -82,6 +83,10 @@ class ProgramRun : public ::testing::Test {
       std::error_code error;
       std::filesystem::remove_all(private_runtime_folder() + kept, error);
     }
+    // The registry is read from its file once a process, and the file went with the folder: an
+    // earlier test's main window placement (made on its own X server's smaller screen), kept
+    // folders and the like would be this test's otherwise.
+    plat::registry_use_file(plat::registry_default_file_path());
     // The next new document's size is kept for a process's run and never stored, and the
     // default names count from 1 in each process.
     new_image_settings() = NewImageSettings{};
