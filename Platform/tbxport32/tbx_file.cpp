@@ -1112,6 +1112,17 @@ TbxResult tbx_get_file_position(int16_t ref, int32_t* position) {
   return kTbxNoErr;
 }
 
+bool tbx_open_file_still_named(int16_t ref) {
+  std::lock_guard lock(state().mutex);
+  OpenFork* f = fork_of(ref);
+  if (!f) return false;
+  struct stat open_file;
+  struct stat named_file;
+  if (fstat(f->fd, &open_file) != 0 || open_file.st_nlink == 0) return false;
+  if (stat(f->path.c_str(), &named_file) != 0) return false;
+  return open_file.st_dev == named_file.st_dev && open_file.st_ino == named_file.st_ino;
+}
+
 // --- Parameter blocks -------------------------------------------------------------------------
 
 namespace {

@@ -161,6 +161,9 @@ TbxResult tbx_set_eof(int16_t ref, int32_t length);
 TbxResult tbx_get_eof(int16_t ref, int32_t* length);
 TbxResult tbx_set_file_position(int16_t ref, int16_t mode, int32_t offset);
 TbxResult tbx_get_file_position(int16_t ref, int32_t* position);
+// False when the file open under ref was deleted, or its name now leads to another file (one
+// replaced while open): a reference held for a long time is checked with it before it is reused.
+bool tbx_open_file_still_named(int16_t ref);
 
 // --- Parameter blocks (complete before they return; the result is also in the block) ------
 

@@ -228,6 +228,10 @@ ScriptLibrary* open_script_library(const unsigned char* name, int16_t volume, ui
   const std::string file_name(reinterpret_cast<const char*>(name + 1), name[0]);
   for (ScriptLibrary* open : library_list()) {
     if (open->volume != volume || open->folder != folder || open->file_name != file_name) continue;
+    // A library whose file was deleted or replaced outside the program is not the file asked
+    // for: its scripts are gone from the disk. It is left to the owners that still hold it and
+    // the file is opened anew.
+    if (!tbx_open_file_still_named(open->file_block.refNum)) continue;
     if (open->file_block.permission == permission || permission == kTbxPermRead) return open;
     tbx_close_file(open->file_block.refNum);
     int16_t ref = 0;

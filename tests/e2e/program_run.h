@@ -24,13 +24,32 @@
 #include "desktop.h"
 #include "files/new_image_settings.h"
 #include "tbx_dialog_answers.h"
+#include "tbx_file_sandbox.h"
 #include "tbx_globals.h"
 #include "tbx_text.h"
 #include "win32_module.h"
+#include "win32_registry.h"
 #include "win32_user.h"
 #include "windows/document_lifecycle.h"
 
 namespace e2e {
+
+// The broker's folder, and in it the preference file, the dialogs' documents folder, the scratch
+// files and the home of the runs. Set again before each test: the file sandbox of the unit test
+// kit points them at its own folder when a test first asks it for a folder, and every test after
+// would find what that one left there. The sandbox is made first, so that it never moves them in
+// the middle of a test.
+inline void point_environment_at(const std::string& made) {
+  (void)tbxtest::sandbox();
+  setenv("XDG_RUNTIME_DIR", made.c_str(), 1);
+  setenv("HOME", (made + "/home").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (made + "/config").c_str(), 1);
+  setenv("XDG_DOCUMENTS_DIR", (made + "/documents").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (made + "/cache").c_str(), 1);
+  setenv("XDG_DATA_HOME", (made + "/data").c_str(), 1);
+  std::error_code error;
+  std::filesystem::create_directories(made + "/home", error);
+}
 
 // A private runtime folder: set before anything asks the broker for its folder. It goes with
 // the test process, whatever the runs left in it.
@@ -44,12 +63,7 @@ inline std::string private_runtime_folder() {
         std::error_code error;
         std::filesystem::remove_all(templ, error);
       });
-    setenv("XDG_RUNTIME_DIR", made.c_str(), 1);
-    // The preference file, the dialogs' documents folder and the scratch files of the runs stay in
-    // it too.
-    setenv("XDG_CONFIG_HOME", (made + "/config").c_str(), 1);
-    setenv("XDG_DOCUMENTS_DIR", (made + "/documents").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (made + "/cache").c_str(), 1);
+    point_environment_at(made);
     return made;
   }();
   return folder;
@@ -78,10 +92,15 @@ class ProgramRun : public ::testing::Test {
   void SetUp() override {
     // Every test starts as a new process does: no preferences, documents or cache of an earlier
     // test's runs.
-    for (const char* kept : {"/config", "/documents", "/cache"}) {
+    for (const char* kept : {"/config", "/documents", "/cache", "/data", "/home"}) {
       std::error_code error;
       std::filesystem::remove_all(private_runtime_folder() + kept, error);
     }
+    point_environment_at(private_runtime_folder());
+    // The registry is read from its file once a process, and the file went with the folder: an
+    // earlier test's main window placement (made on its own X server's smaller screen), kept
+    // folders and the like would be this test's otherwise.
+    plat::registry_use_file(plat::registry_default_file_path());
     // The next new document's size is kept for a process's run and never stored, and the
     // default names count from 1 in each process.
     new_image_settings() = NewImageSettings{};

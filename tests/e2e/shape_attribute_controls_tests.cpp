@@ -17,6 +17,7 @@
 #include "input_script.h"
 #include "program_run.h"
 #include "shapes/ShapeControlPoint.h"
+#include "shapes/default_shape.h"
 #include "shapes/shape_tool_controls.h"
 #include "tools/tool.h"
 #include "tools/toolbox/tool_selection.h"
@@ -55,7 +56,25 @@ struct Seen {
   uint32_t screen[2] = {0, 0};
 };
 
-using ShapeAttributeControls = ProgramRun;
+// The default shape is made once a process, and a start without stored shape settings keeps
+// what it has: the fill this test chooses would be the next test's new shapes' otherwise.
+class ShapeAttributeControls : public ProgramRun {
+ protected:
+  void SetUp() override {
+    ProgramRun::SetUp();
+    fill_ = default_shape_template().fill_colour;
+    flags_ = default_shape_template().flags;
+  }
+  void TearDown() override {
+    default_shape_template().fill_colour = fill_;
+    default_shape_template().flags = flags_;
+    ProgramRun::TearDown();
+  }
+
+ private:
+  uint32_t fill_ = 0;
+  decltype(shape::flags) flags_ = 0;
+};
 
 TEST_F(ShapeAttributeControls, DefaultsReachNewRectanglesAndTheSelectedOnesChangeWithUndoAndRedo) {
   canvas* c = nullptr;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/frame/main_window.h"
@@ -93,10 +94,20 @@ class SingleInstance : public ProgramRun {
     ProgramRun::SetUp();
     // The second instance runs in the default headless session of this run's folders, which
     // keep every other run out of it.
+    for (const char* name : {"BRISAL_BACKEND", "DISPLAY"})
+      if (const char* value = getenv(name)) kept_environment_.emplace_back(name, value);
+    kept_session_ = plat::broker::session();
     setenv("BRISAL_BACKEND", "headless", 1);
     unsetenv("DISPLAY");
     plat::broker::set_session(plat::broker::default_session());
     g_opened.clear();
+  }
+  // The tests after these in the process run in the session and on the display they had before.
+  void TearDown() override {
+    unsetenv("BRISAL_BACKEND");
+    for (const auto& [name, value] : kept_environment_) setenv(name.c_str(), value.c_str(), 1);
+    plat::broker::set_session(kept_session_);
+    ProgramRun::TearDown();
   }
   // Runs this instance while a second one starts; `second_up` (when given) is asked at every
   // tick whether the second instance runs on by itself, and then it is told to quit. The second
@@ -141,6 +152,10 @@ class SingleInstance : public ProgramRun {
     EXPECT_GT(child, 0);
     return child_status;
   }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> kept_environment_;
+  std::string kept_session_;
 };
 
 TEST_F(SingleInstance, ASecondStartHandsItsFileToTheRunningInstanceAndEnds) {

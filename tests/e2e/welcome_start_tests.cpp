@@ -37,6 +37,9 @@ class WelcomeStart : public ProgramRun {
   void SetUp() override {
     ProgramRun::SetUp();
     set_startup_welcome_proc(nullptr);  // this run asks for the welcome pages
+    // A new process has opened no document yet: one an earlier run in this process opened by its
+    // path would keep the pages away.
+    no_document_opened() = 1;
   }
 };
 

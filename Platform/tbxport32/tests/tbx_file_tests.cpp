@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -248,6 +250,31 @@ TEST_F(Files, DataForkReadWriteAndEndOfFile) {
             kTbxFileNotFoundErr);
   EXPECT_EQ(tbx_delete_file(volume_, folder_, PStr("data.bin")), kTbxNoErr);
   EXPECT_EQ(tbx_delete_file(volume_, folder_, PStr("data.bin")), kTbxFileNotFoundErr);
+}
+
+TEST_F(Files, AnOpenFileIsStillNamedUntilItIsDeletedOrReplacedOutside) {
+  make("kept.bin", "kept");
+  make("replaced.bin", "old");
+  make("deleted.bin", "gone");
+  const int16_t kept = open("kept.bin", kTbxPermSharedReadWrite);
+  const int16_t replaced = open("replaced.bin", kTbxPermSharedReadWrite);
+  const int16_t deleted = open("deleted.bin", kTbxPermRead);
+  int32_t count = 4;
+  ASSERT_EQ(tbx_write_file(kept, &count, "more"), kTbxNoErr);  // our own writes change nothing
+  EXPECT_TRUE(tbx_open_file_still_named(kept));
+  EXPECT_TRUE(tbx_open_file_still_named(replaced));
+
+  // Another program's save: a new file renamed over the old one, of the same length.
+  make("replaced.new", "new");
+  ASSERT_EQ(std::rename((dir_ + "/replaced.new").c_str(), (dir_ + "/replaced.bin").c_str()), 0);
+  ASSERT_EQ(unlink((dir_ + "/deleted.bin").c_str()), 0);
+  EXPECT_TRUE(tbx_open_file_still_named(kept));
+  EXPECT_FALSE(tbx_open_file_still_named(replaced));
+  EXPECT_FALSE(tbx_open_file_still_named(deleted));
+  make("deleted.bin", "gone");  // a new file under the old name is another file still
+  EXPECT_FALSE(tbx_open_file_still_named(deleted));
+  for (int16_t ref : {kept, replaced, deleted}) tbx_close_file(ref);
+  EXPECT_FALSE(tbx_open_file_still_named(kept));  // a closed reference names nothing
 }
 
 TEST_F(Files, ParameterBlocksCompleteAndSetTheResultWord) {

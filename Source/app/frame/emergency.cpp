@@ -134,6 +134,10 @@ void install(int signal_number, void (*handler)(int), int flags) {
 
 void install_fatal_signal_handlers() {
   g_interface_thread = GetCurrentThreadId();
+  // A quit is asked and taken once a run: a run that follows an ended one in the same process
+  // starts with none, or the session's end would never reach it.
+  g_quit_requested = false;
+  g_quit_taken = false;
   static bool installed = false;
   if (installed) return;
   if (::pipe2(g_signal_pipe, O_CLOEXEC) != 0) return;

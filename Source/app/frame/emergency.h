@@ -34,7 +34,8 @@ struct CrashReport {
 };
 
 // SIGSEGV, SIGBUS, SIGFPE and SIGILL, and the quit signals; installed once, before the program
-// run starts, on the interface thread.
+// run starts, on the interface thread. A later call, for another run in the process, installs
+// nothing again but forgets the quit an earlier run asked for and took.
 void install_fatal_signal_handlers();
 // The exit status of a process ended by a fatal signal.
 constexpr int kFatalSignalExitCode = 3;

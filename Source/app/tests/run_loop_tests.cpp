@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "scripts/script_player.h"
 #include "tbx_port.h"
 #include "tbx_region.h"
+#include "user_metrics.h"
 #include "win32_user.h"
 
 namespace {
@@ -135,6 +137,29 @@ TEST(FatalSignalEnd, ThatNeverFinishesIsCutShortWithTheFatalStatus) {
         raise(SIGSEGV);
       },
       ::testing::ExitedWithCode(kFatalSignalExitCode), "did not finish in time");
+}
+
+// The session's end is a quit taken once by a run; the next run in the same process (the
+// whole-program tests run many) meets its own session end afresh. In a child: the handlers
+// stay installed for the process.
+TEST(QuitRequest, IsTakenOnceARunAndTheNextRunTakesItsOwn) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        install_fatal_signal_handlers();
+        const bool before = take_quit_request();
+        plat::announce_session_end();
+        const bool first = take_quit_request();
+        const bool again = take_quit_request();
+        plat::reset_system_metrics();
+        install_fatal_signal_handlers();
+        const bool without_end = take_quit_request();
+        plat::announce_session_end();
+        const bool next_run = take_quit_request();
+        std::fprintf(stderr, "%d%d%d%d%d\n", before, first, again, without_end, next_run);
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "01001");
 }
 
 }  // namespace

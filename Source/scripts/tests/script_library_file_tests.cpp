@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -219,6 +220,51 @@ TEST_F(LibraryFile, ClosingEveryLibraryLetsGoOfTheOneInUse) {
   ASSERT_TRUE(load_script_library(folder_ + "/Other.ssd"));
   ASSERT_EQ(stored_scripts().size(), 1u);
   EXPECT_EQ(stored_scripts()[0].name, "Kept");
+  close_script_library();
+}
+
+// A library file deleted or replaced outside the program while its library is open is read
+// anew when it is asked for again: the scripts of the old file are not shown as its own.
+TEST_F(LibraryFile, ALibraryWhoseFileWasDeletedOrReplacedOutsideIsOpenedAnew) {
+  const std::string library = folder_ + "/Scripts.ssd";
+  const auto store = [](const char* name) {
+    ScriptSession* s = create_session(kSessionInLibrary, kScriptStream);
+    ASSERT_NE(s, nullptr);
+    session_put_opcode(s, 35);
+    close_session(s);
+    name_stored_script(s, name);
+    free_session(s);
+  };
+  const auto names = [] {
+    std::vector<std::string> all;
+    for (const auto& script : stored_scripts()) all.push_back(script.name);
+    return all;
+  };
+  ASSERT_TRUE(load_script_library(library));
+  store("Old");
+  ASSERT_EQ(names(), std::vector<std::string>{"Old"});
+  ScriptLibrary* first = current_script_item();
+
+  std::filesystem::remove(library);
+  ASSERT_TRUE(load_script_library(library));
+  EXPECT_NE(current_script_item(), first);
+  EXPECT_TRUE(names().empty());
+  EXPECT_EQ(open_script_libraries().size(), 1u);  // the old one was let go of
+  store("New");
+
+  // Another program's save of the file: a copy of the old file, renamed over it.
+  write_script_library_directory(current_script_item());
+  const std::string copy = folder_ + "/Scripts.tmp";
+  std::filesystem::copy_file(library, copy);
+  store("Newer");
+  ASSERT_EQ(names(), (std::vector<std::string>{"New", "Newer"}));
+  std::filesystem::rename(copy, library);
+  ASSERT_TRUE(load_script_library(library));
+  EXPECT_EQ(names(), std::vector<std::string>{"New"});
+
+  // The same file asked for again is the library already open.
+  ScriptLibrary* kept = current_script_item();
+  EXPECT_EQ(open_script_library(tbxtest::PStr("Scripts.ssd"), volume_, folder_id_, kTbxPermSharedReadWrite), kept);
   close_script_library();
 }
 
