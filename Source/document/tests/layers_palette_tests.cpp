@@ -402,15 +402,7 @@ TEST_F(LayersPalette, TheRefreshAfterAStrokeShowsOnTheScreenAtOnce) {
   bind_control_by_id(true, kLayerListControl, &area);
   paint_rect_packed(&window_->port, &kList, 0x00FFFFFF);
   tbx::present_window(window_);
-  // What the window shows, without presenting it first.
-  auto shown = [&](int h, int v) {
-    desktop.run_until_idle();
-    ShortRect frame, content;
-    tbx_window_screen_rect(window_, kTbxStructureRect, &frame);
-    tbx_window_screen_rect(window_, kTbxContentRect, &content);
-    const POINT at{h + content.left - frame.left, v + content.top - frame.top};
-    return desktop.window_pixel(tbx_get_native_window(window_), at) & 0x00FFFFFF;
-  };
+  auto shown = [&](int h, int v) { return testkit::shown_pixel(desktop, window_, h, v); };
   const LayerRowParts row = CFloThumbList::Instance().RowParts(kList, 2, b->tree_level);
   ASSERT_EQ(shown(row.thumb.left - 1, row.thumb.top + 4), 0x00FFFFFFu);
   tbx_set_current_port(nullptr);
