@@ -9,6 +9,8 @@
 #include "TbxWindowRecord.h"
 #include "paint/water_color_layer.h"
 #include "tbx_event.h"
+#include "tbx_port.h"
+#include "tbx_window.h"
 
 namespace {
 
@@ -44,6 +46,9 @@ void animate_water_color_layer_row(water_color_layer* l) {
   a.layer = l;
   a.last_icon = icon;
   CFloThumbList::Instance().RedrawRowWithIcon(port, area->content_rect, icon, row);
+  // The diffusion runs while the document's port is current: the frame shows now, not at the
+  // palette's next repaint.
+  if (palette && palette->window && tbx_current_port() != port) tbx_present_window(palette->window);
 }
 
 int16_t water_color_layer_icon(const cruiser* item) {

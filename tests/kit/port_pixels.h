@@ -10,14 +10,20 @@
 
 namespace testkit {
 
-inline uint32_t port_pixel(plat::test::Desktop& desktop, TbxWindowRecord* window, int h, int v) {
-  tbx::present_window(window);
+// What the window shows at the point now, without presenting it first: a drawing that the
+// program did not present itself is not there yet.
+inline uint32_t shown_pixel(plat::test::Desktop& desktop, TbxWindowRecord* window, int h, int v) {
   desktop.run_until_idle();
   ShortRect frame, content;
   tbx_window_screen_rect(window, kTbxStructureRect, &frame);
   tbx_window_screen_rect(window, kTbxContentRect, &content);
   const POINT at{h + content.left - frame.left, v + content.top - frame.top};
   return desktop.window_pixel(tbx_get_native_window(window), at) & 0x00FFFFFF;
+}
+
+inline uint32_t port_pixel(plat::test::Desktop& desktop, TbxWindowRecord* window, int h, int v) {
+  tbx::present_window(window);
+  return shown_pixel(desktop, window, h, v);
 }
 
 }  // namespace testkit

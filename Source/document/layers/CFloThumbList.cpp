@@ -77,6 +77,7 @@
 #include "tbx_port.h"
 #include "tbx_rect.h"
 #include "tbx_region.h"
+#include "tbx_window.h"
 #include "TbxControlRecord.h"
 #include "TbxEventRecord.h"
 #include "TbxWindowRecord.h"
@@ -858,6 +859,9 @@ void refresh_layer_list_thumbnails() {
     tbx_set_clip_region(clip);
     tbx_free_region(clip);
     tbx_set_current_port(saved);
+    // The document's port is current again: the new thumbnails would otherwise wait for the
+    // palette's next repaint to reach the screen.
+    if (saved != port) tbx_present_window(palette->window);
   }
 }
 

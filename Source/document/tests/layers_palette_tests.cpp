@@ -27,6 +27,11 @@
 #include "palettes/ThumbnailCache.h"
 #include "palettes/list_context_menus.h"
 #include "palettes/objects/scroll_bar_object.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/palette_commands.h"
+#include "palettes/quickdraw_rect_object.h"
+#include "commands/control_binding.h"
+#include "document/layers/layers_palette_window.h"
 #include "port_pixels.h"
 #include "program_alerts.h"
 #include "tbx_control.h"
@@ -382,6 +387,29 @@ TEST_F(LayersPalette, ARefreshDrawsOnlyTheThumbnailsTheCacheForgot) {
   EXPECT_EQ(pixel(stale.eye.left + 1, stale.eye.top + 4), 0x00FFFFFFu);
   list.RedrawRowWithIcon(&window_->port, kList, 150, 2);
   EXPECT_NE(pixel(stale.eye.left + 1, stale.eye.top + 4), 0x00FFFFFFu);
+}
+
+// After a stroke the idle work redraws the stale rows while the document's port is current: what
+// it draws must reach the screen then, not at the palette's next repaint.
+TEST_F(LayersPalette, TheRefreshAfterAStrokeShowsOnTheScreenAtOnce) {
+  if (!c->thumbnails) c->thumbnails = ThumbnailCache::Create(c);
+  open_window();
+  PaletteRecord palette;
+  palette.window = window_;
+  set_numbered_palette(kLayersPaletteNumber, &palette);
+  quickdraw_rect_object area(kLayerListControl, kLayerListControl, kList, kList);
+  area.palette = &palette;
+  bind_control_by_id(true, kLayerListControl, &area);
+  paint_rect_packed(&window_->port, &kList, 0x00FFFFFF);
+  tbx::present_window(window_);
+  auto shown = [&](int h, int v) { return testkit::shown_pixel(desktop, window_, h, v); };
+  const LayerRowParts row = CFloThumbList::Instance().RowParts(kList, 2, b->tree_level);
+  ASSERT_EQ(shown(row.thumb.left - 1, row.thumb.top + 4), 0x00FFFFFFu);
+  tbx_set_current_port(nullptr);
+  refresh_layer_list_thumbnails();
+  EXPECT_EQ(shown(row.thumb.left - 1, row.thumb.top + 4), 0u) << "b's thumbnail frame";
+  bind_control_by_id(false, kLayerListControl, &area);
+  set_numbered_palette(kLayersPaletteNumber, nullptr);
 }
 
 TEST_F(LayersPalette, ASelectedRowShowsTheHighlightAndRowsAreParted) {

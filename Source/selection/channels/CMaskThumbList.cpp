@@ -341,6 +341,8 @@ void refresh_channel_list_idle() {
   tbx_set_clip_region(clip);
   tbx_free_region(clip);
   tbx_set_current_port(saved);
+  // Drawn while another window's port is current: shown now, not at the palette's next repaint.
+  if (saved != port) tbx_present_window(palette->window);
 }
 
 int32_t channel_list_click(quickdraw_rect_object* area, const TbxEventRecord* event) {

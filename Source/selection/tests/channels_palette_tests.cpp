@@ -173,10 +173,12 @@ TEST_F(ChannelsPalette, ARefreshAfterAStrokeDrawsOnlyTheStaleThumbnailsAgain) {
   EXPECT_EQ(testkit::port_pixel(desktop_, palette->window, thumbnail.h, thumbnail.v), shown_thumbnail);
   EXPECT_EQ(testkit::port_pixel(desktop_, palette->window, name.h, name.v) & 0xFFFFFF, kMarker);
   // The end of a stroke forgets the composite's thumbnail: now it is drawn too.
+  // The idle work runs it while the document's port is current: the row reaches the screen at once.
   set_document_changed(c->document_changed, true);
   EXPECT_TRUE(list->CanDrawRow(0));
+  tbx_set_current_port(nullptr);
   refresh_current_mask_thumbnail();
-  EXPECT_EQ(testkit::port_pixel(desktop_, palette->window, composite.h, composite.v), shown_composite);
+  EXPECT_EQ(testkit::shown_pixel(desktop_, palette->window, composite.h, composite.v), shown_composite);
   EXPECT_EQ(testkit::port_pixel(desktop_, palette->window, name.h, name.v) & 0xFFFFFF, kMarker);
   EXPECT_FALSE(list->PartialUpdate());
   EXPECT_TRUE(tbx_region_is_empty(waiting));
