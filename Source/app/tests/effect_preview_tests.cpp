@@ -149,6 +149,28 @@ TEST_F(EffectPreview, TheResultIsCombinedWithTheLayersAboveThePreviewedPicture) 
   EXPECT_EQ(shown(20, 10) & 0xFFFFFF, 0x000080u);
 }
 
+// A selection smaller than the preview: beyond it the preview shows its white margin, not the
+// grey of outside the picture nor the layers that lie there.
+TEST_F(EffectPreview, BeyondASmallSourceTheResultShowsTheWhiteMargin) {
+  auto* top = new layer;
+  top->width = 15;
+  top->height = 10;
+  top->origin_h = 20;
+  top->origin_v = 10;
+  top->bounds = ShortRect{10, 20, 20, 35};
+  ASSERT_TRUE(top->planes[plane_colour].adopt(IRIP::CreatePictureDatabase(15, 10, 0x00ABCDEF, tdt_pixel32, 0, 0), top));
+  canvas_->append_child(top);
+  ASSERT_TRUE(begin(canvas_, ShortRect{5, 5, 15, 25}));  // 20 x 10
+  uint32_t* row = fill_preview_source_pixmap();
+  for (int r = 0; r < 10; ++r)
+    for (int i = 0; i < 20; ++i) row[r * 40 + i] = 0x000080;
+  copy_preview_source_rows(row + 40 * 10, 10);
+  EXPECT_EQ(shown(0, 0) & 0xFFFFFF, 0x000080u);
+  EXPECT_EQ(shown(17, 7) & 0xFFFFFF, 0xABCDEFu);  // the layer over the result inside the source
+  EXPECT_EQ(shown(22, 7), kPreviewWhite);         // where the layer lies beyond the source
+  EXPECT_EQ(shown(0, 12), kPreviewWhite);         // a row of the picture below the source
+}
+
 TEST_F(EffectPreview, AnEditedMaskIsReadIntoTheChosenByte) {
   // A channel of the canvas selected for editing.
   IPictureDatabase* mask = IRIP::CreatePictureDatabase((100 + 3) / 4, 60, 0, tdt_pixel32, 0, 0);
