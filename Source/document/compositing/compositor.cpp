@@ -621,6 +621,28 @@ ShortRect canvas_cover_in_band(const canvas* c, const ViewTransform& view, const
                    static_cast<int16_t>(band.top + bottom), static_cast<int16_t>(band.left + right)};
 }
 
+// Visits the parts of rect inside and outside area (inside: true). A piece also samples up to
+// two pixels before its left and top edges, so the parts go in an order in which that overlap
+// is always drawn again by the part it belongs to: those below and right of area, the inside,
+// then those left of and above it.
+template <typename Visit>
+void visit_split(const ShortRect& rect, const ShortRect& area, Visit visit) {
+  const ShortRect in = tbx_sect_rect(rect, area);
+  if (tbx_empty_rect(in)) {
+    visit(rect, false);
+    return;
+  }
+  const ShortRect below{in.bottom, rect.left, rect.bottom, rect.right};
+  const ShortRect right{in.top, in.right, in.bottom, rect.right};
+  const ShortRect left{in.top, rect.left, in.bottom, in.left};
+  const ShortRect above{rect.top, rect.left, in.top, rect.right};
+  for (const ShortRect& part : {below, right})
+    if (!tbx_empty_rect(part)) visit(part, false);
+  visit(in, true);
+  for (const ShortRect& part : {left, above})
+    if (!tbx_empty_rect(part)) visit(part, false);
+}
+
 // The walk of one band: everything drawn goes through the runner.
 bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTransform& view,
                bool interrupted, TbxRgnHandle pending, picture* p, BandRunner& runner) {
@@ -663,11 +685,14 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
   TileWalk walk{view, band, pending, interrupted, true};
   const int32_t zoom = c->view.zoom;
 
-  // The canvas's own pixels; its pieces are grown so that no seam shows between tiles.
+  // The canvas's own pixels; its pieces are grown so that no seam shows between tiles. Shown
+  // tables change only the part that applying them would change, so that the preview is what
+  // confirming does.
   IPictureDatabase* pixels = p->plane_database(plane_colour);
   IPictureDatabase* canvas_mask_db = mask_view ? canvas_mask->mask_plane.database() : nullptr;
-  walk.run(o, c->height, c->width, canvas_area, 0, 0, true,
-           [&](const ShortRect& piece, int16_t row, int16_t col, const ShortRect& fill) {
+  const TonalPreviewArea toned = tables && !c->current_layer ? tonal_preview_area(c) : TonalPreviewArea{};
+  auto canvas_pieces = [&](bool lookup) {
+    return [&, lookup](const ShortRect& piece, int16_t row, int16_t col, const ShortRect& fill) {
              if (hidden) {
                TileCombineJob job = tile_job(view, fill, band, piece, row, col, 0, 0, buffer, zoom);
                job.mode = combine_checkerboard;
@@ -679,7 +704,7 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
                HeldTile tile(canvas_mask_db, row, static_cast<int16_t>(col / 4));
                if (!tile.tile) return;
                MaskCombineJob job = mask_job(view, fill, band, piece, row, col, 0, 0, buffer);
-               job.mode = tables && !c->current_layer ? combine_mask_grey_lookup : combine_mask_grey;
+               job.mode = lookup ? combine_mask_grey_lookup : combine_mask_grey;
                job.mask = tile.bytes(col);
                runner.mask(job, tile);
                return;
@@ -701,7 +726,9 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
              }
              TileCombineJob job = tile_job(view, fill, band, piece, row, col, 0, 0, buffer, zoom);
              job.source = source;
-             job.mode = tables && !c->current_layer ? combine_copy_lookup : combine_copy;
+             job.mode = lookup ? combine_copy_lookup : combine_copy;
+             job.lookup_by_own_mask = lookup && toned.by_selection;
+             job.lookup_outside = toned.outside;
              if (immediate) {
                combine_tile_rows(job);
                return;
@@ -709,7 +736,11 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
              limit_to_picture(job, c->height, c->width);
              job.reduced = reduced_copy_for_job(tile.tile, job, held_by_work(tile.tile));
              runner.tile(job, tile);
-           });
+    };
+  };
+  visit_split(o, toned.area, [&](const ShortRect& part, bool inside) {
+    walk.run(part, c->height, c->width, canvas_area, 0, 0, true, canvas_pieces(inside));
+  });
 
   // Layers from the bottom of the stack up; layers being dragged show at their new place.
   const int16_t drag_v = drag_offset_v, drag_h = drag_offset_h;

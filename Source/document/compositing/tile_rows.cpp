@@ -607,6 +607,14 @@ void combine_tile_rows(TileCombineJob job) {
         stream_into_copy(dst);
         break;
       case combine_copy_lookup:
+        if (job.lookup_by_own_mask) {
+          const uint32_t flip = job.lookup_outside ? 255u : 0u;
+          for (int32_t i = 0; i < k; ++i) {
+            const uint32_t v = s.source[at(i)];
+            dst[i] = blend_rgb(lookup_rgb(v), v, ((v >> 24) ^ flip) * 257u) | (v & 0xFF000000u);
+          }
+          break;
+        }
         for (int32_t i = 0; i < k; ++i) dst[i] = lookup_rgb(s.source[at(i)]);
         break;
       case combine_masked:
