@@ -667,17 +667,10 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
   const ShortRect cover = mask_view || onion_mode ? ShortRect{} : canvas_cover_in_band(c, view, band);
   const bool covered = !tbx_empty_rect(cover);
   if (!interrupted && band_rows > 0) {
-    if (!covered) {
-      runner.fill(buffer, band, background);
-    } else {
-      // Only what lies beside the canvas: above, below, then left and right of it.
-      const ShortRect sides[4] = {{band.top, band.left, cover.top, band.right},
-                                  {cover.bottom, band.left, band.bottom, band.right},
-                                  {cover.top, band.left, cover.bottom, cover.left},
-                                  {cover.top, cover.right, cover.bottom, band.right}};
-      for (const ShortRect& side : sides)
-        if (!tbx_empty_rect(side)) runner.fill(buffer, side, background);
-    }
+    // Only what lies beside the canvas (all of the band when it covers none of it).
+    visit_split(band, cover, [&](const ShortRect& part, bool inside) {
+      if (!inside) runner.fill(buffer, part, background);
+    });
   }
   const ShortRect canvas_area{0, 0, c->height, c->width};
   const ShortRect o = tbx_sect_rect(window_rect_to_doc_rect(view, band), canvas_area);
