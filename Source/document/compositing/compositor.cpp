@@ -683,7 +683,8 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
   // confirming does.
   IPictureDatabase* pixels = p->plane_database(plane_colour);
   IPictureDatabase* canvas_mask_db = mask_view ? canvas_mask->mask_plane.database() : nullptr;
-  const TonalPreviewArea toned = tables && !c->current_layer ? tonal_preview_area(c) : TonalPreviewArea{};
+  const TonalPreviewArea toned = tables ? tonal_preview_area(c) : TonalPreviewArea{};
+  const ShortRect canvas_toned = c->current_layer ? ShortRect{} : toned.area;
   auto canvas_pieces = [&](bool lookup) {
     return [&, lookup](const ShortRect& piece, int16_t row, int16_t col, const ShortRect& fill) {
              if (hidden) {
@@ -731,7 +732,7 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
              runner.tile(job, tile);
     };
   };
-  visit_split(o, toned.area, [&](const ShortRect& part, bool inside) {
+  visit_split(o, canvas_toned, [&](const ShortRect& part, bool inside) {
     walk.run(part, c->height, c->width, canvas_area, 0, 0, true, canvas_pieces(inside));
   });
 
@@ -824,6 +825,9 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
                if (!tile.pixels()) return;
                TileCombineJob job = tile_job(view, fill, band, piece, row, col, pos_v, pos_h, buffer, zoom);
                job.mode = tables && current ? combine_lookup : combine_masked;
+               job.lookup_limited = true;
+               job.lookup_area = tbx_moved_rect(toned.area, static_cast<int16_t>(-e->origin_h),
+                                                static_cast<int16_t>(-e->origin_v));
                job.source = tile.pixels();
                job.scratch = scratch_rows.rows[0];
                const bool immediate = mask_in_use || wet_paint_in_tile(e, row, col);

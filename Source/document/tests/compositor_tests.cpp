@@ -14,6 +14,7 @@
 #include "document/compositing/compositor_settings.h"
 #include "document/compositing/layer_composite.h"
 #include "document/compositing/selection_blends.h"
+#include "document/compositing/view_mapping.h"
 #include "document/layers/composited_rows.h"
 #include "document/layers/current_layer.h"
 #include "document/layers/dynamic_layers.h"
@@ -224,6 +225,44 @@ TEST_F(CompositorTest, ShownTonalTablesChangeOnlyWhatApplyingThemWould) {
     EXPECT_EQ(differing, 0) << k.name;
   }
   c->draw_restricted = 0;
+  set_tonal_tables_identity();
+}
+
+// With a layer current the tables show on that layer, and there too only over the operation
+// area; zoomed out the pixels sampled still decide.
+TEST_F(CompositorTest, ShownTonalTablesChangeTheCurrentLayerOnlyOverTheOperationArea) {
+  ASSERT_TRUE(allocate_tonal_tables());
+  for (int i = 0; i < kTonalTableSize; ++i)
+    tonal_tables.red[i] = tonal_tables.green[i] = tonal_tables.blue[i] = static_cast<uint8_t>(i / 2);
+  tonal_tables_identity = 0;
+  testkit::ScopedOverride<canvas*> current(current_canvas, c);
+  layer* l = add_layer(0, 20, 30, 200, 300, 0x00C08060);
+  const std::vector<uint32_t> opaque(300, 0x00C08060u);
+  for (int16_t y = 0; y < 200; ++y) l->plane_database(plane_colour)->pb_put(y, 0, 300, opaque.data());
+  c->set_current_layer(l);
+  c->operation_rect = ShortRect{60, 100, 160, 250};  // a rectangle selection, canvas coordinates
+  c->selection_active = 1;
+  c->has_sel_rect = 1;
+  for (const int32_t zoom : {0x10000, 0x8000}) {
+    c->view.zoom = zoom;
+    c->build_view();
+    const ShortRect band{0, 0, kH, kW};
+    std::vector<uint32_t> buffer(static_cast<size_t>(kH) * kW, 0);
+    composite_band(c, buffer.data(), band, c->view.viewTransform, false, nullptr, c);
+    int wrong = 0, inside = 0;
+    for (int16_t y = 0; y < kH; ++y) {
+      for (int16_t x = 0; x < kW; ++x) {
+        const FixedPoint d = view_point_to_doc(c->view.viewTransform, ShortPoint{y, x});
+        const int32_t dh = d.x >> 16, dv = d.y >> 16;
+        if (dv < 20 || dv >= 220 || dh < 30 || dh >= 330) continue;
+        const bool in_area = dv >= 60 && dv < 160 && dh >= 100 && dh < 250;
+        inside += in_area;
+        wrong += (buffer[static_cast<size_t>(y) * kW + x] & 0x00FFFFFFu) != (in_area ? 0x00604030u : 0x00C08060u);
+      }
+    }
+    EXPECT_GT(inside, 0) << zoom;
+    EXPECT_EQ(wrong, 0) << zoom;
+  }
   set_tonal_tables_identity();
 }
 
