@@ -173,14 +173,20 @@ TEST_F(CompositorTest, EveryMethodAndOpacityShowsInTheWindowAndInCompositedRows)
   }
 }
 
+// Tonal tables that halve every colour byte, shown as a tonal dialog shows them.
+bool show_halving_tables() {
+  if (!allocate_tonal_tables()) return false;
+  for (int i = 0; i < kTonalTableSize; ++i)
+    tonal_tables.red[i] = tonal_tables.green[i] = tonal_tables.blue[i] = static_cast<uint8_t>(i / 2);
+  tonal_tables_identity = 0;
+  return true;
+}
+
 // While a tonal dialog shows its tables, the window shows what confirming will do: the tables
 // only over the operation area (here across tile edges), blended there by a selection that is
 // not a plain rectangle with the kernel the change is written back with.
 TEST_F(CompositorTest, ShownTonalTablesChangeOnlyWhatApplyingThemWould) {
-  ASSERT_TRUE(allocate_tonal_tables());
-  for (int i = 0; i < kTonalTableSize; ++i)
-    tonal_tables.red[i] = tonal_tables.green[i] = tonal_tables.blue[i] = static_cast<uint8_t>(i / 2);
-  tonal_tables_identity = 0;
+  ASSERT_TRUE(show_halving_tables());
   testkit::ScopedOverride<canvas*> current(current_canvas, c);
   const ShortRect area{40, 100, 170, 300};
   // A selection whose mask byte runs across the area; nothing is selected outside it.
@@ -231,10 +237,7 @@ TEST_F(CompositorTest, ShownTonalTablesChangeOnlyWhatApplyingThemWould) {
 // With a layer current the tables show on that layer, and there too only over the operation
 // area; zoomed out the pixels sampled still decide.
 TEST_F(CompositorTest, ShownTonalTablesChangeTheCurrentLayerOnlyOverTheOperationArea) {
-  ASSERT_TRUE(allocate_tonal_tables());
-  for (int i = 0; i < kTonalTableSize; ++i)
-    tonal_tables.red[i] = tonal_tables.green[i] = tonal_tables.blue[i] = static_cast<uint8_t>(i / 2);
-  tonal_tables_identity = 0;
+  ASSERT_TRUE(show_halving_tables());
   testkit::ScopedOverride<canvas*> current(current_canvas, c);
   layer* l = add_layer(0, 20, 30, 200, 300, 0x00C08060);
   const std::vector<uint32_t> opaque(300, 0x00C08060u);
