@@ -478,7 +478,9 @@ void update_snap_to_grid_item(const MenuItemUpdateRecord* record) { enable_when_
 void update_snap_to_guides_item(const MenuItemUpdateRecord* record) { enable_when_and_check(record, {yes(90)}, 91); }
 void update_snap_to_ruler_ticks_item(const MenuItemUpdateRecord* record) { enable_when_and_check(record, {yes(87)}, 88); }
 void update_standard_colors_item(const MenuItemUpdateRecord* record) { check_when(record, color_commands_state().colors_palette_size == 0); }
-void update_stroke_selection_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), yes(23), no(182), yes(20)}); }
+// The command traces the selection mask whatever made it, so any selection will do (23 asks
+// for one); an active path alone is not needed, as it is for reshaping the outline.
+void update_stroke_selection_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), yes(23), no(182)}); }
 void update_surface_effect_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(0), yes(3), no(17), no(182), not_one(33), not_one(25), not_one(178)}); }
 void update_thumbnails_image_item(const MenuItemUpdateRecord* record) {
   check_list_view(record, find_image_list_buddy(), kImageThumbnailView);

@@ -244,6 +244,9 @@ void copy_preview_source_rows(uint32_t* next_row, int16_t rows_written) {
     std::copy(result, end, display);
     return;
   }
+  // Beyond a visible area smaller than the preview the display shows the result's white margin,
+  // as it does while panning.
+  std::copy(result, end, display);
   reset_layer_pick_cache();
   composite_area_with_replacement(current_canvas, display, h, w, moved_by_position(visible_area(), p.previewed), result,
                                   0, p.previewed);

@@ -69,6 +69,18 @@ class EffectPreview : public testing::Test {
       db->pb_put(static_cast<int16_t>(y), 0, static_cast<int16_t>(w), row.data());
     }
   }
+  // An opaque layer of one colour over the given canvas rectangle, on top of the stack.
+  bool add_opaque_layer(const ShortRect& at, uint32_t colour) {
+    auto* top = new layer;
+    top->width = static_cast<int16_t>(at.right - at.left);
+    top->height = static_cast<int16_t>(at.bottom - at.top);
+    top->origin_h = at.left;
+    top->origin_v = at.top;
+    top->bounds = at;
+    canvas_->append_child(top);
+    return top->planes[plane_colour].adopt(
+        IRIP::CreatePictureDatabase(top->width, top->height, colour, tdt_pixel32, 0, 0), top);
+  }
   bool begin(picture* p, ShortRect source, uint8_t direct = 0) {
     return begin_effect_preview(dialog_, p, &source, &kPreview, 0, direct, 0);
   }
@@ -133,20 +145,28 @@ TEST_F(EffectPreview, ASourceSmallerThanThePreviewIsPaddedWithWhite) {
 }
 
 TEST_F(EffectPreview, TheResultIsCombinedWithTheLayersAboveThePreviewedPicture) {
-  auto* top = new layer;
-  top->width = 10;
-  top->height = 5;
-  top->origin_h = 30;
-  top->origin_v = 20;
-  top->bounds = ShortRect{20, 30, 25, 40};
-  ASSERT_TRUE(top->planes[plane_colour].adopt(IRIP::CreatePictureDatabase(10, 5, 0x00ABCDEF, tdt_pixel32, 0, 0), top));
-  canvas_->append_child(top);
+  ASSERT_TRUE(add_opaque_layer(ShortRect{20, 30, 25, 40}, 0x00ABCDEF));
   ASSERT_TRUE(begin(canvas_, ShortRect{0, 0, 60, 100}));
   uint32_t* row = fill_preview_source_pixmap();
   for (int i = 0; i < 40 * 20; ++i) row[i] = 0x000080;
   copy_preview_source_rows(row + 40 * 20, 20);
   EXPECT_EQ(shown(0, 0) & 0xFFFFFF, 0xABCDEFu);  // the opaque layer covers the result
   EXPECT_EQ(shown(20, 10) & 0xFFFFFF, 0x000080u);
+}
+
+// A selection smaller than the preview: beyond it the preview shows its white margin, not the
+// grey of outside the picture nor the layers that lie there.
+TEST_F(EffectPreview, BeyondASmallSourceTheResultShowsTheWhiteMargin) {
+  ASSERT_TRUE(add_opaque_layer(ShortRect{10, 20, 20, 35}, 0x00ABCDEF));
+  ASSERT_TRUE(begin(canvas_, ShortRect{5, 5, 15, 25}));  // 20 x 10
+  uint32_t* row = fill_preview_source_pixmap();
+  for (int r = 0; r < 10; ++r)
+    for (int i = 0; i < 20; ++i) row[r * 40 + i] = 0x000080;
+  copy_preview_source_rows(row + 40 * 10, 10);
+  EXPECT_EQ(shown(0, 0) & 0xFFFFFF, 0x000080u);
+  EXPECT_EQ(shown(17, 7) & 0xFFFFFF, 0xABCDEFu);  // the layer over the result inside the source
+  EXPECT_EQ(shown(22, 7), kPreviewWhite);         // where the layer lies beyond the source
+  EXPECT_EQ(shown(0, 12), kPreviewWhite);         // a row of the picture below the source
 }
 
 TEST_F(EffectPreview, AnEditedMaskIsReadIntoTheChosenByte) {

@@ -6,9 +6,13 @@
 
 #include "app/dialogs/dialog_items.h"
 #include "color/adjust/colour_target.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
+#include "selection/selection_state.h"
+#include "tbx_rect.h"
 
 TonalTables tonal_tables;
 uint8_t tonal_tables_identity = 1;
@@ -40,6 +44,17 @@ void copy_master_tonal_table() {
 }
 
 bool tonal_tables_shown() { return tonal_tables.red && !tonal_tables_identity; }
+
+TonalPreviewArea tonal_preview_area(const canvas* c) {
+  TonalPreviewArea shown;
+  if (!c || !tonal_tables_shown()) return shown;
+  shown.area = tbx_sect_rect(c->operation_rect, ShortRect{0, 0, c->height, c->width});
+  // As the change itself is blended back: only where the area is not a plain rectangle.
+  shown.by_selection = c->selection_active && !c->has_sel_rect &&
+                       (c->selection_state.mask_selection || canvas_has_active_frisket(c));
+  shown.outside = painting_outside_selection(c);
+  return shown;
+}
 
 void map_rgb_through_tonal_tables(const uint32_t* src, uint32_t* dst, int16_t count) {
   if (!tonal_tables.red) return;

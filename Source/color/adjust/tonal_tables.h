@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "color/adjust/colour_target.h"
+#include "ShortRect.h"
 
 constexpr int kTonalTableSize = 256;
 
@@ -31,6 +32,16 @@ void set_tonal_tables_identity();
 void copy_master_tonal_table();
 // Whether the tables change what the screen shows: allocated and not the identity.
 bool tonal_tables_shown();
+
+// What the display passes through the shown tables: the part of the canvas that applying them
+// would change, so that the preview shows what confirming does.
+struct TonalPreviewArea {
+  ShortRect area{};           // canvas coordinates; empty: nothing is shown through them
+  bool by_selection = false;  // a selection that is not a plain rectangle weighs the change
+  bool outside = false;       // painting is held to the outside of the selection
+};
+// The canvas's operation rectangle, as the command worked it out before showing its preview.
+TonalPreviewArea tonal_preview_area(const canvas* c);
 
 // count values (nothing for 0 or less): bytes 0, 1 and 2 through the blue, green and red tables;
 // byte 3 of the destination is not written. src and dst may be the same run.

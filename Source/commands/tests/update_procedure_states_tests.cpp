@@ -125,6 +125,9 @@ const std::vector<Row>& rows() {
       {"MenuLayers|Collapse", kOff, kOff, kOff, kOff},
       {"MenuCanvas|Resize", kOff, kOn, kOn, kOn},
       {"MenuSelect|Invert", kOff, kOff, kOn, kOff},
+      // Stroking traces the selection's mask, so it needs no path; reshaping the outline does.
+      {"MenuSelect|Stroke_Selection", kOff, kOff, kOn, kOff},
+      {"MenuModify|Widen", kOff, kOff, kOff, kOff},
       {"MenuSelect|Load_Selection", kOff, kOff, kOff, kOn},
   };
   return table;
@@ -210,6 +213,21 @@ TEST_F(UpdateProcedureStates, EachItemTakesItsRulesStateInEachWorld) {
     }
     current_canvas = previous_canvas_;
   }
+}
+
+// The oval, lasso and wand tools leave a pixel mask and no path: the outline can be stroked but
+// not widened, contracted, bordered or smoothed, which work on paths.
+TEST_F(UpdateProcedureStates, AMaskSelectionCanBeStrokedButNotReshaped) {
+  enter(World::Document);
+  document_->selection_active = 1;
+  document_->selection_state.mask_selection = 1;
+  EXPECT_TRUE(read("MenuSelect|Stroke_Selection", kOn).enabled);
+  for (const char* reshaping : {"MenuModify|Widen", "MenuModify|Contract", "MenuModify|Border", "MenuModify|Smooth"})
+    EXPECT_FALSE(read(reshaping, kOff).enabled) << reshaping;
+  // With the mask gone there is nothing left to stroke.
+  document_->selection_state.mask_selection = 0;
+  document_->selection_active = 0;
+  EXPECT_FALSE(read("MenuSelect|Stroke_Selection", kOff).enabled);
 }
 
 // A clear-new-frames option that does not apply (no current movie) leaves the mark alone.

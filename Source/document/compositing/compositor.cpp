@@ -622,6 +622,28 @@ ShortRect canvas_cover_in_band(const canvas* c, const ViewTransform& view, const
                    static_cast<int16_t>(band.top + bottom), static_cast<int16_t>(band.left + right)};
 }
 
+// Visits the parts of rect inside and outside area (inside: true). A piece also samples up to
+// two pixels before its left and top edges, so the parts go in an order in which that overlap
+// is always drawn again by the part it belongs to: those below and right of area, the inside,
+// then those left of and above it.
+template <typename Visit>
+void visit_split(const ShortRect& rect, const ShortRect& area, Visit visit) {
+  const ShortRect in = tbx_sect_rect(rect, area);
+  if (tbx_empty_rect(in)) {
+    visit(rect, false);
+    return;
+  }
+  const ShortRect below{in.bottom, rect.left, rect.bottom, rect.right};
+  const ShortRect right{in.top, in.right, in.bottom, rect.right};
+  const ShortRect left{in.top, rect.left, in.bottom, in.left};
+  const ShortRect above{rect.top, rect.left, in.top, rect.right};
+  for (const ShortRect& part : {below, right})
+    if (!tbx_empty_rect(part)) visit(part, false);
+  visit(in, true);
+  for (const ShortRect& part : {left, above})
+    if (!tbx_empty_rect(part)) visit(part, false);
+}
+
 // The walk of one band: everything drawn goes through the runner.
 bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTransform& view,
                bool interrupted, TbxRgnHandle pending, picture* p, BandRunner& runner) {
@@ -646,17 +668,10 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
   const ShortRect cover = mask_view || onion_mode ? ShortRect{} : canvas_cover_in_band(c, view, band);
   const bool covered = !tbx_empty_rect(cover);
   if (!interrupted && band_rows > 0) {
-    if (!covered) {
-      runner.fill(buffer, band, background);
-    } else {
-      // Only what lies beside the canvas: above, below, then left and right of it.
-      const ShortRect sides[4] = {{band.top, band.left, cover.top, band.right},
-                                  {cover.bottom, band.left, band.bottom, band.right},
-                                  {cover.top, band.left, cover.bottom, cover.left},
-                                  {cover.top, cover.right, cover.bottom, band.right}};
-      for (const ShortRect& side : sides)
-        if (!tbx_empty_rect(side)) runner.fill(buffer, side, background);
-    }
+    // Only what lies beside the canvas (all of the band when it covers none of it).
+    visit_split(band, cover, [&](const ShortRect& part, bool inside) {
+      if (!inside) runner.fill(buffer, part, background);
+    });
   }
   const ShortRect canvas_area{0, 0, c->height, c->width};
   const ShortRect o = tbx_sect_rect(window_rect_to_doc_rect(view, band), canvas_area);
@@ -664,11 +679,15 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
   TileWalk walk{view, band, pending, interrupted, true};
   const int32_t zoom = c->view.zoom;
 
-  // The canvas's own pixels; its pieces are grown so that no seam shows between tiles.
+  // The canvas's own pixels; its pieces are grown so that no seam shows between tiles. Shown
+  // tables change only the part that applying them would change, so that the preview is what
+  // confirming does.
   IPictureDatabase* pixels = p->plane_database(plane_colour);
   IPictureDatabase* canvas_mask_db = mask_view ? canvas_mask->mask_plane.database() : nullptr;
-  walk.run(o, c->height, c->width, canvas_area, 0, 0, true,
-           [&](const ShortRect& piece, int16_t row, int16_t col, const ShortRect& fill) {
+  const TonalPreviewArea toned = tables ? tonal_preview_area(c) : TonalPreviewArea{};
+  const ShortRect canvas_toned = c->current_layer ? ShortRect{} : toned.area;
+  auto canvas_pieces = [&](bool lookup) {
+    return [&, lookup](const ShortRect& piece, int16_t row, int16_t col, const ShortRect& fill) {
              if (hidden) {
                TileCombineJob job = tile_job(view, fill, band, piece, row, col, 0, 0, buffer, zoom);
                job.mode = combine_checkerboard;
@@ -680,7 +699,7 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
                HeldTile tile(canvas_mask_db, row, static_cast<int16_t>(col / 4));
                if (!tile.tile) return;
                MaskCombineJob job = mask_job(view, fill, band, piece, row, col, 0, 0, buffer);
-               job.mode = tables && !c->current_layer ? combine_mask_grey_lookup : combine_mask_grey;
+               job.mode = lookup ? combine_mask_grey_lookup : combine_mask_grey;
                job.mask = tile.bytes(col);
                runner.mask(job, tile);
                return;
@@ -702,7 +721,9 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
              }
              TileCombineJob job = tile_job(view, fill, band, piece, row, col, 0, 0, buffer, zoom);
              job.source = source;
-             job.mode = tables && !c->current_layer ? combine_copy_lookup : combine_copy;
+             job.mode = lookup ? combine_copy_lookup : combine_copy;
+             job.lookup_by_own_mask = lookup && toned.by_selection;
+             job.lookup_outside = toned.outside;
              if (immediate) {
                combine_tile_rows(job);
                return;
@@ -710,7 +731,11 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
              limit_to_picture(job, c->height, c->width);
              job.reduced = reduced_copy_for_job(tile.tile, job, held_by_work(tile.tile));
              runner.tile(job, tile);
-           });
+    };
+  };
+  visit_split(o, canvas_toned, [&](const ShortRect& part, bool inside) {
+    walk.run(part, c->height, c->width, canvas_area, 0, 0, true, canvas_pieces(inside));
+  });
 
   // Layers from the bottom of the stack up; layers being dragged show at their new place.
   const int16_t drag_v = drag_offset_v, drag_h = drag_offset_h;
@@ -801,6 +826,9 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
                if (!tile.pixels()) return;
                TileCombineJob job = tile_job(view, fill, band, piece, row, col, pos_v, pos_h, buffer, zoom);
                job.mode = tables && current ? combine_lookup : combine_masked;
+               job.lookup_limited = true;
+               job.lookup_area = tbx_moved_rect(toned.area, static_cast<int16_t>(-e->origin_h),
+                                                static_cast<int16_t>(-e->origin_v));
                job.source = tile.pixels();
                job.scratch = scratch_rows.rows[0];
                const bool immediate = mask_in_use || wet_paint_in_tile(e, row, col);

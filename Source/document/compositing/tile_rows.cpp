@@ -436,6 +436,8 @@ void combine_tile_rows(TileCombineJob job) {
   // The shading's slope scale and material, the same for every pixel of the tile.
   const float impasto_slope = job.lighting ? job.lighting->normal_slope() : 0.0f;
   const photvecent impasto_material = job.lighting ? job.lighting->paint_material() : photvecent{};
+  int32_t unreduced[4] = {0, 0, 0, 0};
+  job.window_to_doc->Get(&unreduced[0], &unreduced[1], &unreduced[2], &unreduced[3]);
   const int32_t dx = s.steps[0], dy = s.steps[1], row_dx = s.steps[2], row_dy = s.steps[3];
   const int32_t band_width = job.band.right - job.band.left;
   int32_t px = s.start.x, py = s.start.y;
@@ -607,6 +609,14 @@ void combine_tile_rows(TileCombineJob job) {
         stream_into_copy(dst);
         break;
       case combine_copy_lookup:
+        if (job.lookup_by_own_mask) {
+          const uint32_t flip = job.lookup_outside ? 255u : 0u;
+          for (int32_t i = 0; i < k; ++i) {
+            const uint32_t v = s.source[at(i)];
+            dst[i] = blend_rgb(lookup_rgb(v), v, ((v >> 24) ^ flip) * 257u) | (v & 0xFF000000u);
+          }
+          break;
+        }
         for (int32_t i = 0; i < k; ++i) dst[i] = lookup_rgb(s.source[at(i)]);
         break;
       case combine_masked:
@@ -625,10 +635,23 @@ void combine_tile_rows(TileCombineJob job) {
           }
           break;
         }
+        // The picture point each window pixel samples, in the view's own steps whatever the
+        // reduction, for a lookup held to an area.
+        const int64_t from_x = job.start.x + static_cast<int64_t>(clip.first - job.window_rect.left) * unreduced[0] +
+                               static_cast<int64_t>(y - job.window_rect.top) * unreduced[2];
+        const int64_t from_y = job.start.y + static_cast<int64_t>(clip.first - job.window_rect.left) * unreduced[1] +
+                               static_cast<int64_t>(y - job.window_rect.top) * unreduced[3];
+        auto looked_up = [&](int32_t i) {
+          if (!job.lookup_limited) return true;
+          const int64_t h = (from_x + i * static_cast<int64_t>(unreduced[0])) >> 16;
+          const int64_t v = (from_y + i * static_cast<int64_t>(unreduced[1])) >> 16;
+          return h >= job.lookup_area.left && h < job.lookup_area.right && v >= job.lookup_area.top &&
+                 v < job.lookup_area.bottom;
+        };
         for (int32_t i = 0; i < k; ++i) {
           uint32_t v = s.source[at(i)];
           if (job.mode == combine_lookup) {
-            v = lookup_rgb(v);
+            if (looked_up(i)) v = lookup_rgb(v);
           } else if (s.mask && (v >> 24) != 255) {
             const uint32_t m = s.mask[static_cast<ptrdiff_t>((sy + i * dy) >> 16) * s.mask_stride +
                                       ((sx + i * dx) >> 16)];

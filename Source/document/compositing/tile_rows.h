@@ -75,6 +75,14 @@ struct TileCombineJob {
   int16_t rows_to = INT16_MAX;
   // Zoomed out: the source tile's reduced copy, read in place of the rows it holds.
   ReducedCopy* reduced = nullptr;
+  // Mode 2: the looked-up colour moved back towards the stored one by the source's own mask
+  // byte (its reverse when outside is set), as a tonal change is blended into a selection.
+  bool lookup_by_own_mask = false;
+  bool lookup_outside = false;
+  // Mode 4: only the pixels of this rectangle of the picture (its own coordinates) are looked
+  // up when lookup_limited is set; the rest are combined as they stand.
+  bool lookup_limited = false;
+  ShortRect lookup_area{};
 };
 
 void combine_tile_rows(TileCombineJob job);

@@ -777,6 +777,7 @@ void combine_into(int16_t plane_row, int16_t plane_col, uint32_t* out, const uin
   if (FloatCombineProc combine = IRIP::GetFloatCombineProc()) combine(out, source, n);
 }
 
+// Lights the area's columns of each of its rows in a block of rows by width values.
 void light_area(picture* source, uint32_t* out, int16_t rows, int16_t width, const ShortRect& area,
                 const DepthReplacement* replaced = nullptr) {
   if (!lighting_shown(source)) return;
@@ -784,8 +785,9 @@ void light_area(picture* source, uint32_t* out, int16_t rows, int16_t width, con
   // each other and reuse the row above.
   reset_layer_pick_cache();
   const int32_t n = std::min<int32_t>(rows, area.bottom - area.top);
+  const auto count = static_cast<int16_t>(std::min<int32_t>(width, area.right - area.left));
   for (int32_t r = 0; r < n; ++r)
-    light_span(source, nullptr, static_cast<int16_t>(area.top + r), area.left, width, out + r * width, true, replaced);
+    light_span(source, nullptr, static_cast<int16_t>(area.top + r), area.left, count, out + r * width, true, replaced);
 }
 
 ShortRect in_block(const ShortRect& part, const ShortRect& area) { return tbx_moved_rect(part, -area.left, -area.top); }
@@ -847,22 +849,24 @@ void composite_area(picture* source, uint32_t* out, int16_t rows, int16_t width,
 void composite_area_with_replacement(picture* source, uint32_t* out, int16_t rows, int16_t width, const ShortRect& area,
                                      uint32_t* replacement, uint8_t whole_plane, cruiser* item) {
   if (!source || !out || !replacement || rows <= 0 || width <= 0 || !fits(width)) return;
-  const ShortRect a = block_area(area, rows, width);
+  // A small selection previewed in a larger window leaves the block wider and taller than the
+  // area; what lies beyond the area is still inside the picture, so it is not marked as outside
+  // it and stays as the caller filled it.
+  const ShortRect a = tbx_sect_rect(block_area(area, rows, width), area);
+  if (tbx_empty_rect(a)) return;
   const ShortRect c = tbx_sect_rect(a, ShortRect{0, 0, source->height, source->width});
-  if (tbx_empty_rect(c)) {
-    std::fill(out, out + rows * width, kOutsideCanvas);
-    return;
-  }
-  for (int32_t r = 0; r < rows; ++r) {
-    uint32_t* row = out + r * width;
-    const int32_t y = area.top + r;
-    if (y < c.top || y >= c.bottom) {
-      std::fill(row, row + width, kOutsideCanvas);
+  const bool inside = !tbx_empty_rect(c);
+  const int32_t n = a.right - a.left;
+  for (int32_t y = a.top; y < a.bottom; ++y) {
+    uint32_t* row = out + (y - a.top) * width;
+    if (!inside || y < c.top || y >= c.bottom) {
+      std::fill(row, row + n, kOutsideCanvas);
       continue;
     }
     std::fill(row, row + (c.left - a.left), kOutsideCanvas);
-    std::fill(row + (c.right - a.left), row + width, kOutsideCanvas);
+    std::fill(row + (c.right - a.left), row + n, kOutsideCanvas);
   }
+  if (!inside) return;
   auto copy_replacement = [&](const ShortRect& part) {
     for_each_area_row(part, a, width, *source, out, [&](uint32_t* target, int32_t at, int16_t, int16_t, int16_t n) {
       std::copy(replacement + at, replacement + at + n, target);

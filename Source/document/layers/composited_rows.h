@@ -41,8 +41,9 @@ void composite_area(picture* source, uint32_t* out, int16_t rows, int16_t width,
 // The same composite with one item's pixels over the area taken from a replacement block of the
 // same geometry (over the item's whole plane when whole_plane is set), for showing an effect
 // before it is applied. The replacement of a layer not shown as its mask takes the layer's
-// transparency in its top bytes, so the block is changed. Values outside the canvas are
-// 0x00606060; keep the area inside the canvas when the impasto lighting is shown.
+// transparency in its top bytes, so the block is changed. Values of the area outside the canvas
+// are 0x00606060; a block larger than the area keeps what it held beyond the area. Keep the
+// area inside the canvas when the impasto lighting is shown.
 void composite_area_with_replacement(picture* source, uint32_t* out, int16_t rows, int16_t width, const ShortRect& area,
                                      uint32_t* replacement, uint8_t whole_plane, cruiser* item);
 // Any span of a composite row: values outside the canvas are 0x00606060, the rest as

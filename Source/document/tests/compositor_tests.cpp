@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "brushes/wet_fringe.h"
+#include "color/adjust/tonal_tables.h"
 #include "composite_methods.h"
 #include "desktop.h"
 #include "direzazida.h"
@@ -13,6 +14,7 @@
 #include "document/compositing/compositor_settings.h"
 #include "document/compositing/layer_composite.h"
 #include "document/compositing/selection_blends.h"
+#include "document/compositing/view_mapping.h"
 #include "document/layers/composited_rows.h"
 #include "document/layers/current_layer.h"
 #include "document/layers/dynamic_layers.h"
@@ -27,6 +29,7 @@
 #include "rip.h"
 #include "scoped_override.h"
 #include "selection/layer_moves.h"
+#include "selection/masks/mask_row_kernels.h"
 #include "tbx_rect.h"
 #include "Tiles/reduced_copy.h"
 #include "Tiles/tile.h"
@@ -168,6 +171,102 @@ TEST_F(CompositorTest, EveryMethodAndOpacityShowsInTheWindowAndInCompositedRows)
       }
     }
   }
+}
+
+// Tonal tables that halve every colour byte, shown as a tonal dialog shows them.
+bool show_halving_tables() {
+  if (!allocate_tonal_tables()) return false;
+  for (int i = 0; i < kTonalTableSize; ++i)
+    tonal_tables.red[i] = tonal_tables.green[i] = tonal_tables.blue[i] = static_cast<uint8_t>(i / 2);
+  tonal_tables_identity = 0;
+  return true;
+}
+
+// While a tonal dialog shows its tables, the window shows what confirming will do: the tables
+// only over the operation area (here across tile edges), blended there by a selection that is
+// not a plain rectangle with the kernel the change is written back with.
+TEST_F(CompositorTest, ShownTonalTablesChangeOnlyWhatApplyingThemWould) {
+  ASSERT_TRUE(show_halving_tables());
+  testkit::ScopedOverride<canvas*> current(current_canvas, c);
+  const ShortRect area{40, 100, 170, 300};
+  // A selection whose mask byte runs across the area; nothing is selected outside it.
+  std::vector<uint32_t> stored(static_cast<size_t>(kH) * kW);
+  for (int16_t y = 0; y < kH; ++y) {
+    uint32_t* row = &stored[static_cast<size_t>(y) * kW];
+    c->plane_database(plane_colour)->pb_get(y, 0, kW, row);
+    for (int16_t x = 0; x < kW; ++x) {
+      const bool inside = y >= area.top && y < area.bottom && x >= area.left && x < area.right;
+      row[x] = (row[x] & 0x00FFFFFFu) | (inside ? static_cast<uint32_t>(x * 3 & 0xFF) << 24 : 0xFF000000u);
+    }
+    c->plane_database(plane_colour)->pb_put(y, 0, kW, row);
+  }
+  c->operation_rect = area;
+  c->selection_active = 1;
+  struct Case {
+    const char* name;
+    bool mask;     // a mask selection rather than a rectangle
+    bool outside;  // painting held to the outside of the selection
+  };
+  for (const Case& k : {Case{"rectangle", false, false}, Case{"mask", true, false}, Case{"mask, outside", true, true}}) {
+    c->has_sel_rect = k.mask ? 0 : 1;
+    c->selection_state.mask_selection = k.mask ? 1 : 0;
+    c->draw_restricted = k.outside ? 1 : 0;
+    c->draw_inside = 0;
+    const ShortRect band{0, 0, kH, kW};
+    std::vector<uint32_t> buffer(static_cast<size_t>(kH) * kW, 0);
+    composite_band(c, buffer.data(), band, c->view.viewTransform, false, nullptr, c);
+    int differing = 0;
+    for (int16_t y = 0; y < kH; ++y) {
+      std::vector<uint32_t> want(stored.begin() + y * kW, stored.begin() + (y + 1) * kW);
+      if (y >= area.top && y < area.bottom) {
+        const int16_t n = area.right - area.left;
+        std::vector<uint32_t> before(want.begin() + area.left, want.begin() + area.right), changed = before;
+        map_rgb_through_tonal_tables(changed.data(), changed.data(), n);
+        if (k.mask) merge_rgb_by_own_mask(changed.data(), before.data(), n, k.outside);
+        std::copy(changed.begin(), changed.end(), want.begin() + area.left);
+      }
+      for (int16_t x = 0; x < kW; ++x)
+        differing += (buffer[static_cast<size_t>(y) * kW + x] & 0x00FFFFFFu) != (want[x] & 0x00FFFFFFu);
+    }
+    EXPECT_EQ(differing, 0) << k.name;
+  }
+  c->draw_restricted = 0;
+  set_tonal_tables_identity();
+}
+
+// With a layer current the tables show on that layer, and there too only over the operation
+// area; zoomed out the pixels sampled still decide.
+TEST_F(CompositorTest, ShownTonalTablesChangeTheCurrentLayerOnlyOverTheOperationArea) {
+  ASSERT_TRUE(show_halving_tables());
+  testkit::ScopedOverride<canvas*> current(current_canvas, c);
+  layer* l = add_layer(0, 20, 30, 200, 300, 0x00C08060);
+  const std::vector<uint32_t> opaque(300, 0x00C08060u);
+  for (int16_t y = 0; y < 200; ++y) l->plane_database(plane_colour)->pb_put(y, 0, 300, opaque.data());
+  c->set_current_layer(l);
+  c->operation_rect = ShortRect{60, 100, 160, 250};  // a rectangle selection, canvas coordinates
+  c->selection_active = 1;
+  c->has_sel_rect = 1;
+  for (const int32_t zoom : {0x10000, 0x8000}) {
+    c->view.zoom = zoom;
+    c->build_view();
+    const ShortRect band{0, 0, kH, kW};
+    std::vector<uint32_t> buffer(static_cast<size_t>(kH) * kW, 0);
+    composite_band(c, buffer.data(), band, c->view.viewTransform, false, nullptr, c);
+    int wrong = 0, inside = 0;
+    for (int16_t y = 0; y < kH; ++y) {
+      for (int16_t x = 0; x < kW; ++x) {
+        const FixedPoint d = view_point_to_doc(c->view.viewTransform, ShortPoint{y, x});
+        const int32_t dh = d.x >> 16, dv = d.y >> 16;
+        if (dv < 20 || dv >= 220 || dh < 30 || dh >= 330) continue;
+        const bool in_area = dv >= 60 && dv < 160 && dh >= 100 && dh < 250;
+        inside += in_area;
+        wrong += (buffer[static_cast<size_t>(y) * kW + x] & 0x00FFFFFFu) != (in_area ? 0x00604030u : 0x00C08060u);
+      }
+    }
+    EXPECT_GT(inside, 0) << zoom;
+    EXPECT_EQ(wrong, 0) << zoom;
+  }
+  set_tonal_tables_identity();
 }
 
 TEST_F(CompositorTest, HiddenCanvasShowsTheCheckerboardUnderItsLayers) {
@@ -1105,6 +1204,37 @@ TEST_F(CompositorTest, AColumnCompositeHasThePixelsOfTheCompositedRows) {
       get_composited_row(c, static_cast<int16_t>(kTop + i), col, 1, one.data(), 0, 0, 0);
       ASSERT_EQ(column[static_cast<size_t>(i)] & 0x00FFFFFFu, one[0] & 0x00FFFFFFu) << col << " " << i;
     }
+  }
+}
+
+// A small selection previewed in a larger window: the block beyond the area lies inside the
+// picture, so it is neither marked as outside it nor composited, and keeps what the caller put.
+TEST_F(CompositorTest, APreviewBlockLargerThanItsAreaKeepsWhatLiesBeyondTheArea) {
+  constexpr uint32_t kNew = 0x00123456, kCallers = 0x00FFFFFF;
+  constexpr int16_t kRows = 20, kWidth = 30;
+  add_layer(0, 0, 20, 40, 20, 0x00FF0000);  // reaches beyond the area's right edge
+  struct Case {
+    ShortRect area;
+    int16_t area_rows;      // rows of the block the area covers
+    int16_t outside_rows;   // of them, the first ones lying above the canvas
+  };
+  for (const Case& k : {Case{{10, 10, 20, 25}, 10, 0}, Case{{-4, 10, 6, 25}, 10, 4}}) {
+    std::vector<uint32_t> out(kRows * kWidth, kCallers), replacement(kRows * kWidth, kNew);
+    composite_area_with_replacement(c, out.data(), kRows, kWidth, k.area, replacement.data(), 0, c);
+    for (int16_t r = 0; r < kRows; ++r) {
+      for (int16_t x = 0; x < kWidth; ++x) {
+        const uint32_t got = out[r * kWidth + x];
+        if (r >= k.area_rows || x >= 15) {
+          ASSERT_EQ(got, kCallers) << k.area.top << ": row " << r << " column " << x;
+        } else if (r < k.outside_rows) {
+          ASSERT_EQ(got, 0x00606060u) << k.area.top << ": row " << r << " column " << x;
+        } else if (x < 10) {
+          ASSERT_EQ(got & 0x00FFFFFFu, kNew) << k.area.top << ": row " << r << " column " << x;
+        }
+      }
+    }
+    // The layer still shows inside the area: the first row on the canvas is an opaque one of it.
+    EXPECT_EQ(out[k.outside_rows * kWidth + 12] & 0x00FFFFFFu, 0x00FF0000u) << k.area.top;
   }
 }
 
