@@ -114,12 +114,14 @@ bool save_movie_as_numbered_files() {
   MovieRecord* m = current_movie;
   canvas* doc = current_canvas;
   if (!m || !doc) return false;
+  prepare_embed_profile_choice(doc);
   DocumentSaveInfo info(doc, "SaveOpen Dialog|Save Numbered Title");
   if (!run_save_dialog(true, info)) {
     info.Restore(doc);
     return false;
   }
   info.ApplyChoice(doc);
+  apply_embed_profile_choice(doc);
   const auto count = static_cast<int32_t>(m->header.frame_count);
   if (!numbered_name_has_room(doc->file_name, count)) {
     error_alert(kAlertNoRoomForFrameNumbers);

@@ -25,6 +25,8 @@
 #include "files/movies/movie_nozzle.h"
 #include "files/movies/numbered_files.h"
 #include "files/movies/painting_across_frames.h"
+#include "files/open_flow.h"
+#include "files/save_flow.h"
 #include "content/current_paper.h"
 #include "content/papers/paper_grain.h"
 #include "paint/stroke_loop.h"
@@ -444,6 +446,39 @@ TEST(NumberedFiles, NamesCountIncrementAndLeaveRoomByTheirLastRunOfDigits) {
   EXPECT_TRUE(numbered_name_has_room("a1b20", 80));
   EXPECT_FALSE(numbered_name_has_room("a1b20", 81));
   EXPECT_FALSE(numbered_name_has_room("none", 1));
+}
+
+// The frames go out as one numbered picture each, and a run of such files comes back as a movie
+// of the same frames.
+TEST_F(MovieEdits, FramesSavedAsNumberedFilesOpenAgainAsAMovieOfTheSameFrames) {
+  MovieRecord* m = open_movie(3);
+  ASSERT_TRUE(movie_go_to_frame(m, 1, false));
+  const std::string out = folder + "frames/";
+  std::filesystem::create_directory(out);
+  tbxtest_clear_answers();
+  plat::CommonDialogAnswer chosen;
+  chosen.kind = plat::CommonDialogAnswer::Kind::File;
+  chosen.path = TQZStringUTF8(out + "clip09.rif").GetWide();
+  plat::common_dialog_answers().push(chosen);
+  save_options().embed_profile_label.clear();
+  ASSERT_TRUE(save_movie_as_numbered_files());
+  // The save dialog says what it is for, and its embed-profile box names the profile.
+  const auto dialogs = plat::common_dialog_answers().shown();
+  ASSERT_FALSE(dialogs.empty());
+  EXPECT_EQ(dialogs.back().title, L"Save Frames As Numbered Files");
+  EXPECT_NE(save_options().embed_profile_label.find(L"sRGB"), std::wstring::npos);
+  EXPECT_EQ(m->current_frame, 1);
+  EXPECT_EQ(shown(), 2u);
+  const char* const names[] = {"clip09.rif", "clip10.rif", "clip11.rif"};
+  for (uint32_t i = 0; i < 3; ++i) {
+    OpenRequest request;
+    request.remember_recent = false;
+    canvas* read = nullptr;
+    ASSERT_TRUE(open_path_by_type(out + names[i], request, &read, nullptr)) << names[i];
+    EXPECT_EQ(read->plane_database(plane_colour)->GetPixel(kH - 1, kW - 1) & 0x00FFFFFF, i + 1) << names[i];
+    release_cruiser(read);
+  }
+  EXPECT_FALSE(std::filesystem::exists(out + "clip12.rif"));
 }
 
 }  // namespace
