@@ -27,6 +27,7 @@
 #include "files/movies/painting_across_frames.h"
 #include "files/open_flow.h"
 #include "files/save_flow.h"
+#include "windows/document_lifecycle.h"
 #include "content/current_paper.h"
 #include "content/papers/paper_grain.h"
 #include "paint/stroke_loop.h"
@@ -479,6 +480,35 @@ TEST_F(MovieEdits, FramesSavedAsNumberedFilesOpenAgainAsAMovieOfTheSameFrames) {
     release_cruiser(read);
   }
   EXPECT_FALSE(std::filesystem::exists(out + "clip12.rif"));
+
+  // File > Open with "Open numbered files": the first name typed, the last picked; a frame stack
+  // named for them; the onion skin as it is.
+  canvas* shown_before = current_canvas;
+  tbxtest_clear_answers();
+  tbxtest_push_file_answer(1041, "");
+  tbxtest_push_file_answer(1, (out + "clip11.rif").c_str());
+  chosen.path = TQZStringUTF8(out + "clip09.rif").GetWide();
+  plat::common_dialog_answers().push(chosen);
+  plat::CommonDialogAnswer stack = chosen;
+  stack.path = TQZStringUTF8(out + "clips.frm").GetWide();
+  plat::common_dialog_answers().push(stack);
+  tbxtest_push_answer(1);
+  OpenRequest request;
+  request.remember_recent = false;
+  EXPECT_EQ(open_document(nullptr, request), nullptr);
+  ASSERT_NE(current_canvas, shown_before);
+  ASSERT_NE(current_canvas->frame_stack, nullptr);
+  MovieRecord* opened = current_canvas->frame_stack;
+  EXPECT_EQ(opened->header.frame_count, 3u);
+  for (uint32_t i = 0; i < 3; ++i) {
+    paint(probe, 0);
+    ASSERT_TRUE(movie_read_frame(opened, static_cast<int32_t>(i), probe));
+    EXPECT_EQ(probe->plane_database(plane_colour)->GetPixel(kH - 1, kW - 1) & 0x00FFFFFF, i + 1) << i;
+  }
+  close_current_document(false);
+  current_movie = m;
+  current_canvas = doc;
+  tbxtest_clear_answers();
 }
 
 }  // namespace
