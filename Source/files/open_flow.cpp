@@ -144,6 +144,13 @@ INT_PTR open_dialog_hook(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam
         }
         case kTbxFileDialogFileOk:
           if (g_open.numbered && g_open.first_pending) {
+            // The file confirmed is the first one, also when its name was typed rather than
+            // picked from the list (which is all the selection follows).
+            Selection confirmed;
+            const char* path = reinterpret_cast<const char*>(lparam);
+            if (path && tbx_path_to_typed_file_location(path, &confirmed.type, &confirmed.volume, &confirmed.folder,
+                                                        confirmed.name) == 0)
+              g_open.previous = confirmed;
             std::memcpy(g_open.first_file, g_open.previous.name, 256);
             g_open.first_pending = false;
             tbx_file_dialog_set_item_text(dialog, kPromptLine, item_text(1, kNumberedLastPrompt).c_str());

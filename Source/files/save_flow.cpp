@@ -382,17 +382,26 @@ bool save_or_save_as(canvas* c, bool force_dialog, int16_t alpha, bool confirm) 
   return save_as_interactive(c);
 }
 
-bool save_as_interactive(canvas* c) {
-  if (!c) return false;
+void prepare_embed_profile_choice(canvas* c) {
   SaveOptions& o = save_options();
   std::wstring label = StringTable::Instance()->Lookup(L"SaveOpen Dialog", L"Embed Profile");
-  CMDocument* cm = c->colour_document;
+  CMDocument* cm = c ? c->colour_document : nullptr;
   ICMProfile* own = cm ? cm->embedded_profile() : nullptr;
   o.embed_profile_option = own && cm ? cm->EmbedProfile() : 0;
   const std::wstring profile_name = own ? own->description : std::wstring(L"sRGB");
   const size_t at = label.find(L"{1}");
   if (at != std::wstring::npos) label.replace(at, 3, profile_name);
   o.embed_profile_label = label;
+}
+
+void apply_embed_profile_choice(canvas* c) {
+  if (CMDocument* cm = c ? c->colour_document : nullptr) cm->EmbedProfile() = save_options().embed_profile_option;
+}
+
+bool save_as_interactive(canvas* c) {
+  if (!c) return false;
+  SaveOptions& o = save_options();
+  prepare_embed_profile_choice(c);
   bool first = true;
   for (;;) {
     DocumentSaveInfo d(c, "SaveOpen Dialog|Save Image Title");
@@ -402,7 +411,7 @@ bool save_as_interactive(canvas* c) {
     }
     first = false;
     d.ApplyChoice(c);
-    if (cm) cm->EmbedProfile() = o.embed_profile_option;
+    apply_embed_profile_choice(c);
     ++tool_suspension_count();
     ToolSuspendGuard guard;
     if (!guard.suspend_tool(kDocumentOperation)) return false;

@@ -54,6 +54,10 @@ bool create_backup_on_save();
 int16_t save_document(canvas* c, int16_t alpha, bool interactive, bool keep_backup, bool confirm);
 bool save_or_save_as(canvas* c, bool force_dialog, int16_t alpha, bool confirm);
 bool save_as_interactive(canvas* c);
+// The save dialog's embed-profile box: its label names the document's profile (or the working
+// one), and it starts on the document's own flag; the choice goes back into the document.
+void prepare_embed_profile_choice(canvas* c);
+void apply_embed_profile_choice(canvas* c);
 bool run_save_dialog(bool first_time, DocumentSaveInfo& description);
 INT_PTR save_dialog_hook(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 // The temporary name beside the target (0), or -36 when every candidate is taken.

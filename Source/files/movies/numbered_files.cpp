@@ -6,7 +6,11 @@
 #include "app/dialogs/progress_stack.h"
 #include "app/text/string_lists.h"
 #include "commands/menu_state.h"
+#include "document/layers/composited_rows.h"
+#include "document/layers/layer_controls.h"
 #include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
 #include "files/movies/frame_stack_window.h"
 #include "files/movies/movie_documents.h"
@@ -14,6 +18,7 @@
 #include "files/open_flow.h"
 #include "files/save_flow.h"
 #include "PicDB/picture_database.h"
+#include "selection/floating_selections.h"
 #include "windows/document_lifecycle.h"
 
 namespace {
@@ -53,18 +58,43 @@ canvas* read_document_quietly(const std::string& path) {
   return nullptr;
 }
 
-// The pixels of the file at path put into the canvas, which must be of its size; false when it
+// The picture of source as it shows (a file with transparency reads as layers over a hidden
+// canvas), put into target's own pixels, which are of the same size.
+void put_flat_picture(picture* source, canvas* target) {
+  std::vector<uint32_t> row(static_cast<size_t>(target->width));
+  begin_composited_rows(source);
+  for (int16_t y = 0; y < target->height; ++y) {
+    get_composited_row(source, y, 0, target->width, row.data(), 0, 0, 0);
+    for (uint32_t& v : row) v &= 0x00FFFFFFu;
+    target->plane_database(plane_colour)->pb_put(y, 0, target->width, row.data());
+  }
+}
+
+// A frame is the canvas alone: the layers a file was read as are dropped into it, so that they
+// do not stay over every later frame.
+void flatten_document(canvas* c) {
+  if (list_head_empty(c->children)) return;
+  canvas* flat = create_canvas(c->height, c->width, "flat", 0x00FFFFFF, false);
+  if (flat) put_flat_picture(c, flat);
+  drop_selected_layers(c, false);
+  c->flags &= ~kItemHidden;
+  if (flat) {
+    std::vector<uint32_t> row(static_cast<size_t>(c->width));
+    for (int16_t y = 0; y < c->height; ++y) {
+      flat->plane_database(plane_colour)->pb_get(y, 0, c->width, row.data());
+      c->plane_database(plane_colour)->pb_put(y, 0, c->width, row.data());
+    }
+  }
+  release_cruiser(flat);
+  refresh_layer_controls(true);
+}
+
+// The picture of the file at path put into the canvas, which must be of its size; false when it
 // cannot be read or is of another size.
 bool read_into(canvas* target, const std::string& path) {
   canvas* read = read_document_quietly(path);
   const bool fits = read && read->height == target->height && read->width == target->width;
-  if (fits) {
-    std::vector<uint32_t> row(static_cast<size_t>(target->width));
-    for (int16_t y = 0; y < target->height; ++y) {
-      read->plane_database(plane_colour)->pb_get(y, 0, target->width, row.data());
-      target->plane_database(plane_colour)->pb_put(y, 0, target->width, row.data());
-    }
-  }
+  if (fits) put_flat_picture(read, target);
   release_cruiser(read);
   return fits;
 }
@@ -114,12 +144,14 @@ bool save_movie_as_numbered_files() {
   MovieRecord* m = current_movie;
   canvas* doc = current_canvas;
   if (!m || !doc) return false;
+  prepare_embed_profile_choice(doc);
   DocumentSaveInfo info(doc, "SaveOpen Dialog|Save Numbered Title");
   if (!run_save_dialog(true, info)) {
     info.Restore(doc);
     return false;
   }
   info.ApplyChoice(doc);
+  apply_embed_profile_choice(doc);
   const auto count = static_cast<int32_t>(m->header.frame_count);
   if (!numbered_name_has_room(doc->file_name, count)) {
     error_alert(kAlertNoRoomForFrameNumbers);
@@ -193,6 +225,7 @@ bool open_numbered_files_as_movie(const std::string& first, const std::string& l
   m->document = doc;
   attach_movie(doc, m);
   const std::string first_name = doc->file_name;
+  flatten_document(doc);
   bool all = movie_write_frame(m, 0, doc) && movie_append_frame(m);
   for (int32_t i = 1; all && i < count; ++i) {
     if (!increment_name_number(path) || !read_into(doc, path) || !movie_write_frame(m, i, doc) ||

@@ -3,8 +3,10 @@
 // write loses nothing), the files of other byte orders, moving to a typed frame, the playback
 // schedule, and painting across frames.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,6 +27,9 @@
 #include "files/movies/movie_nozzle.h"
 #include "files/movies/numbered_files.h"
 #include "files/movies/painting_across_frames.h"
+#include "files/open_flow.h"
+#include "files/save_flow.h"
+#include "windows/document_lifecycle.h"
 #include "content/current_paper.h"
 #include "content/papers/paper_grain.h"
 #include "paint/stroke_loop.h"
@@ -101,6 +106,26 @@ class MovieEdits : public filestest::DocumentFilesTest {
     return out;
   }
   uint32_t shown() { return doc->plane_database(plane_colour)->GetPixel(0, 0) & 0x00FFFFFF; }
+  // File > Open with "Open numbered files": the first name typed, the last picked; a new frame
+  // stack beside them; the onion skin as it is. The movie opened, or null.
+  MovieRecord* open_numbered(const std::string& first, const std::string& last) {
+    canvas* before = current_canvas;
+    tbxtest_clear_answers();
+    tbxtest_push_file_answer(1041, "");
+    plat::CommonDialogAnswer typed;
+    typed.kind = plat::CommonDialogAnswer::Kind::File;
+    typed.path = TQZStringUTF8(first).GetWide();
+    plat::common_dialog_answers().push(typed);
+    tbxtest_push_file_answer(1, last.c_str());
+    typed.path = TQZStringUTF8(first + ".frm").GetWide();
+    plat::common_dialog_answers().push(typed);
+    tbxtest_push_answer(1);
+    OpenRequest request;
+    request.remember_recent = false;
+    EXPECT_EQ(open_document(nullptr, request), nullptr);
+    tbxtest_clear_answers();
+    return current_canvas != before && current_canvas ? current_canvas->frame_stack : nullptr;
+  }
 
   plat::test::Desktop desktop;
   canvas* doc = nullptr;
@@ -444,6 +469,104 @@ TEST(NumberedFiles, NamesCountIncrementAndLeaveRoomByTheirLastRunOfDigits) {
   EXPECT_TRUE(numbered_name_has_room("a1b20", 80));
   EXPECT_FALSE(numbered_name_has_room("a1b20", 81));
   EXPECT_FALSE(numbered_name_has_room("none", 1));
+}
+
+// The frames go out as one numbered picture each, and a run of such files comes back as a movie
+// of the same frames.
+TEST_F(MovieEdits, FramesSavedAsNumberedFilesOpenAgainAsAMovieOfTheSameFrames) {
+  MovieRecord* m = open_movie(3);
+  ASSERT_TRUE(movie_go_to_frame(m, 1, false));
+  const std::string out = folder + "frames/";
+  std::filesystem::create_directory(out);
+  tbxtest_clear_answers();
+  plat::CommonDialogAnswer chosen;
+  chosen.kind = plat::CommonDialogAnswer::Kind::File;
+  chosen.path = TQZStringUTF8(out + "clip09.rif").GetWide();
+  plat::common_dialog_answers().push(chosen);
+  save_options().embed_profile_label.clear();
+  ASSERT_TRUE(save_movie_as_numbered_files());
+  // The save dialog says what it is for, and its embed-profile box names the profile.
+  const auto dialogs = plat::common_dialog_answers().shown();
+  ASSERT_FALSE(dialogs.empty());
+  EXPECT_EQ(dialogs.back().title, L"Save Frames As Numbered Files");
+  EXPECT_NE(save_options().embed_profile_label.find(L"sRGB"), std::wstring::npos);
+  EXPECT_EQ(m->current_frame, 1);
+  EXPECT_EQ(shown(), 2u);
+  const char* const names[] = {"clip09.rif", "clip10.rif", "clip11.rif"};
+  for (uint32_t i = 0; i < 3; ++i) {
+    OpenRequest request;
+    request.remember_recent = false;
+    canvas* read = nullptr;
+    ASSERT_TRUE(open_path_by_type(out + names[i], request, &read, nullptr)) << names[i];
+    EXPECT_EQ(read->plane_database(plane_colour)->GetPixel(kH - 1, kW - 1) & 0x00FFFFFF, i + 1) << names[i];
+    release_cruiser(read);
+  }
+  EXPECT_FALSE(std::filesystem::exists(out + "clip12.rif"));
+
+  MovieRecord* opened = open_numbered(out + "clip09.rif", out + "clip11.rif");
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->header.frame_count, 3u);
+  for (uint32_t i = 0; i < 3; ++i) {
+    paint(probe, 0);
+    ASSERT_TRUE(movie_read_frame(opened, static_cast<int32_t>(i), probe));
+    EXPECT_EQ(probe->plane_database(plane_colour)->GetPixel(kH - 1, kW - 1) & 0x00FFFFFF, i + 1) << i;
+  }
+  close_current_document(false);
+  current_movie = m;
+  current_canvas = doc;
+  tbxtest_clear_answers();
+}
+
+// Pictures with transparency read as a layer over a hidden canvas; each must still become its own
+// flat frame, not leave the first one's layer over all the others.
+TEST_F(MovieEdits, NumberedPicturesWithTransparencyBecomeFlatFramesOfTheirOwn) {
+  const std::string out = folder + "alpha/";
+  std::filesystem::create_directory(out);
+  for (int f = 0; f < 3; ++f) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    FILE* file = std::fopen((out + "a0" + std::to_string(f + 1) + ".png").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    png_init_io(png, file);
+    png_set_IHDR(png, info, kW, kH, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    // Clear on the top row, the frame's own grey below it.
+    for (int y = 0; y < kH; ++y) {
+      std::vector<png_byte> row;
+      for (int x = 0; x < kW; ++x) {
+        const auto grey = static_cast<png_byte>(0x20 * (f + 1));
+        row.insert(row.end(), {grey, grey, grey, static_cast<png_byte>(y == 0 ? 0 : 0xFF)});
+      }
+      png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+  }
+  canvas* before = current_canvas;
+  tbxtest_clear_answers();
+  plat::CommonDialogAnswer stack;
+  stack.kind = plat::CommonDialogAnswer::Kind::File;
+  stack.path = TQZStringUTF8(out + "a.frm").GetWide();
+  plat::common_dialog_answers().push(stack);
+  tbxtest_push_answer(1);  // the onion skin as it is
+  EXPECT_TRUE(open_numbered_files_as_movie("a01.png", "a03.png", out));
+  tbxtest_clear_answers();
+  ASSERT_NE(current_canvas, before);
+  MovieRecord* opened = current_canvas->frame_stack;
+  ASSERT_NE(opened, nullptr);
+  ASSERT_EQ(opened->header.frame_count, 3u);
+  EXPECT_TRUE(list_head_empty(current_canvas->children));
+  for (uint32_t i = 0; i < 3; ++i) {
+    paint(probe, 0);
+    ASSERT_TRUE(movie_read_frame(opened, static_cast<int32_t>(i), probe));
+    const uint32_t grey = 0x20 * (i + 1);
+    EXPECT_EQ(probe->plane_database(plane_colour)->GetPixel(kH - 1, kW - 1) & 0x00FFFFFF, grey * 0x010101u) << i;
+    EXPECT_EQ(probe->plane_database(plane_colour)->GetPixel(0, 0) & 0x00FFFFFF, 0x00FFFFFFu) << i;
+  }
+  close_current_document(false);
+  current_canvas = doc;
 }
 
 }  // namespace
