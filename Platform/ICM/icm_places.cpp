@@ -1,5 +1,7 @@
 #include <lcms2.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -66,6 +68,35 @@ BOOL copy_out(const std::wstring& text, LPWSTR buffer, DWORD* size, DWORD bytes_
 IcmPlaces& icm_places() {
   static IcmPlaces places;
   return places;
+}
+
+std::vector<std::string> shared_color_directories() {
+  std::vector<std::string> candidates;
+  if (icm_places().shared_directories) {
+    candidates = *icm_places().shared_directories;
+  } else {
+    const char* listed = std::getenv("XDG_DATA_DIRS");
+    std::string dirs = listed && *listed ? listed : "/usr/local/share:/usr/share";
+    std::vector<std::string> data;
+    for (size_t start = 0; start <= dirs.size();) {
+      const size_t end = std::min(dirs.find(':', start), dirs.size());
+      // Relative entries are ignored, as the base-directory rules say.
+      if (end > start && dirs[start] == '/') data.push_back(dirs.substr(start, end - start));
+      start = end + 1;
+    }
+    for (auto it = data.rbegin(); it != data.rend(); ++it) candidates.push_back(*it + "/color/icc");
+    const std::string home = plat::home_folder();
+    if (!home.empty()) candidates.push_back(home + "/.color/icc");
+    const std::string data_home = plat::xdg_base_folder("XDG_DATA_HOME", ".local/share");
+    if (!data_home.empty()) candidates.push_back(data_home + "/icc");
+  }
+  std::vector<std::string> found;
+  for (const std::string& folder : candidates) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) continue;
+    if (std::find(found.begin(), found.end(), folder) == found.end()) found.push_back(folder);
+  }
+  return found;
 }
 
 }  // namespace plat::icm

@@ -9,6 +9,7 @@
 #include "color/ICMTransform.h"
 #include "color/Win_CMProfile.h"
 #include "icm.h"
+#include "icm_places.h"
 #include "win32_module.h"
 #include "win32_registry.h"
 #include "win32_strings.h"
@@ -92,6 +93,10 @@ std::wstring CMSManager::DefaultPresetName() { return text_of(L"PresetControlStr
 void CMSManager::SelectEngine() { SelectCMM(selected_cm_engine()); }
 
 void CMSManager::BuildProfileLists() {
+  // The desktop's shared profile folders stand beside the colour directory, and go first so that
+  // the colour directory's and the program's copies win a tie.
+  for (const std::string& shared : plat::icm::shared_color_directories())
+    ScanProfileFolder(plat::from_utf8(shared) + L"/");
   wchar_t directory[260] = {};
   DWORD size = sizeof(directory);
   // Without a colour directory (none, or its path too long) only the program's folder is scanned.

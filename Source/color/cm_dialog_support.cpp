@@ -20,3 +20,11 @@ std::wstring cm_caption(const wchar_t* category, const wchar_t* key, const char*
   text.Replace(TQZStringUTF8(marker), TQZStringUTF8(value), 0);
   return text.GetWide();
 }
+
+void move_choice_to_picked_profile(Vantyr::Brisal::Framework::IDataSource* source,
+                                   const std::wstring& initialSelection,
+                                   Vantyr::Brisal::Framework::DataSource<std::wstring>& selector) {
+  auto* text = dynamic_cast<Vantyr::Brisal::Framework::DataSource<std::wstring>*>(source);
+  if (!text || text->GetValue() == initialSelection) return;
+  selector.SetValue(L"SelectedProfile");
+}

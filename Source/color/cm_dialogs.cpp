@@ -37,6 +37,13 @@ AssignProfileDialogData::AssignProfileDialogData(CMDocument* document)
   defaultProfileName = stored.empty() ? selectedProfile.GetValue() : stored;
   useDefaultCaption.SetValue(cm_caption(L"CM Assign Dialog", L"Use Default", "{profile}", defaultProfileName));
   selector.SetValue(document && document->HasNoProfile() ? L"NoProfile" : L"DefaultProfile");
+  initialSelection = selectedProfile.GetValue();
+  selectionBinding.owner = this;
+  selectedProfile.AddListener(&selectionBinding, true);
+}
+
+void AssignProfileDialogData::OnSelectedProfileChanged(Vantyr::Brisal::Framework::IDataSource* source) {
+  move_choice_to_picked_profile(source, initialSelection, selector);
 }
 
 void run_assign_profile_dialog() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "color/CMSManager.h"
+#include "color/cm_dialog_support.h"
 #include "Framework/DataSource.h"
 
 class CMDocument;
@@ -19,6 +20,10 @@ struct AssignProfileDialogData {
   template <typename T>
   using Source = Vantyr::Brisal::Framework::DataSource<T>;
   explicit AssignProfileDialogData(CMDocument* document);
+  // Picking another profile in the list moves the choice to the list.
+  void OnSelectedProfileChanged(Vantyr::Brisal::Framework::IDataSource* source);
+
+  using SelectionBinding = CMSelectionBinding<AssignProfileDialogData>;
 
   Source<std::vector<std::wstring>> profileList;
   Source<std::wstring> selectedProfile;
@@ -26,6 +31,8 @@ struct AssignProfileDialogData {
   Source<std::wstring> selector;
   std::wstring defaultProfileName;
   CMProfileTable profiles;
+  std::wstring initialSelection;
+  SelectionBinding selectionBinding;
 };
 
 struct ConvertToProfileDialogData {

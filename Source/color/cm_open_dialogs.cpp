@@ -61,18 +61,8 @@ MissingProfileDialogData::MissingProfileDialogData()
   selectedProfile.AddListener(&selectionBinding, true);
 }
 
-MissingProfileDialogData::SelectionBinding::~SelectionBinding() {
-  if (IDataSource* source = GetSource()) source->RemoveListener(this);
-}
-
-void MissingProfileDialogData::SelectionBinding::DataChanged(IDataSource* source) {
-  if (owner) owner->OnSelectedProfileChanged(source);
-}
-
 void MissingProfileDialogData::OnSelectedProfileChanged(IDataSource* source) {
-  auto* text = dynamic_cast<DataSource<std::wstring>*>(source);
-  if (!text || text->GetValue() == initialSelection) return;
-  selector.SetValue(L"SelectedProfile");
+  move_choice_to_picked_profile(source, initialSelection, selector);
 }
 
 int run_missing_profile_dialog(std::wstring documentName, std::wstring& selectedProfile) {

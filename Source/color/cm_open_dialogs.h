@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "color/cm_dialog_support.h"
 #include "Framework/DataSource.h"
 
 struct ProfileMismatchDialogData {
@@ -29,13 +30,7 @@ struct MissingProfileDialogData {
   // Picking another profile in the list moves the choice to the list.
   void OnSelectedProfileChanged(Vantyr::Brisal::Framework::IDataSource* source);
 
-  // Hears the list's selection for its owner.
-  class SelectionBinding : public Vantyr::Brisal::Framework::IDataListener {
-   public:
-    ~SelectionBinding() override;
-    void DataChanged(Vantyr::Brisal::Framework::IDataSource* source) override;
-    MissingProfileDialogData* owner = nullptr;
-  };
+  using SelectionBinding = CMSelectionBinding<MissingProfileDialogData>;
 
   Source<std::wstring> docInfoCaption;
   Source<std::vector<std::wstring>> profileList;

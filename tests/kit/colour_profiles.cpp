@@ -22,6 +22,8 @@ std::string make_folder() {
   icmtest::write_file(folder + "/c_press.icc", icmtest::cmyk_printer_profile(kPressDescription));
   plat::icm::icm_places().color_directory = folder;
   plat::icm::icm_places().display_profile = folder + "/a_srgb.icc";
+  // The machine's own profiles would make every list depend on what it has installed.
+  plat::icm::icm_places().shared_directories = std::vector<std::string>{};
   return folder;
 }
 

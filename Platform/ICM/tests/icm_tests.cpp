@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -241,6 +242,36 @@ TEST(IcmPlaces, ColourDirectoryAndDisplayProfile) {
   plat::icm::icm_places() = saved;
 }
 
+
+TEST(IcmPlaces, SharedProfileFoldersFollowTheDesktopsDataFolders) {
+  const plat::icm::IcmPlaces saved = plat::icm::icm_places();
+  plat::icm::icm_places() = plat::icm::IcmPlaces{};
+  const std::string root = testing::TempDir() + std::to_string(getpid()) + "_icm_shared";
+  std::filesystem::remove_all(root);
+  for (const char* made : {"/sys1/color/icc", "/sys2/color/icc", "/home/.color/icc", "/data/icc"})
+    std::filesystem::create_directories(root + made);
+  const char* names[] = {"XDG_DATA_DIRS", "XDG_DATA_HOME", "HOME"};
+  std::vector<std::optional<std::string>> before;
+  for (const char* name : names) {
+    const char* value = std::getenv(name);
+    before.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+  }
+  // The first data folder named is the most important; one that does not exist is passed over.
+  setenv("XDG_DATA_DIRS", (root + "/sys1:relative:" + root + "/missing:" + root + "/sys2").c_str(), 1);
+  setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+  setenv("HOME", (root + "/home").c_str(), 1);
+  EXPECT_EQ(plat::icm::shared_color_directories(),
+            (std::vector<std::string>{root + "/sys2/color/icc", root + "/sys1/color/icc", root + "/home/.color/icc",
+                                      root + "/data/icc"}));
+  plat::icm::icm_places().shared_directories = std::vector<std::string>{root + "/data/icc", root + "/missing"};
+  EXPECT_EQ(plat::icm::shared_color_directories(), std::vector<std::string>{root + "/data/icc"});
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (before[i]) setenv(names[i], before[i]->c_str(), 1);
+    else unsetenv(names[i]);
+  }
+  plat::icm::icm_places() = saved;
+  std::filesystem::remove_all(root);
+}
 
 // Mutations of every kind of profile the tests make: each opens or is refused, and an open one
 // gives its header, its description element and, when the engine takes it, a transform into

@@ -107,6 +107,23 @@ TEST_F(ProfileFolder, OfEquallyDatedTwinsTheLaterEnteredStays) {
   EXPECT_EQ(table.begin()->first, path("one.icc"));
 }
 
+// Profiles the system installed are offered beside the colour directory's, which wins a tie.
+TEST_F(ProfileFolder, TheSharedProfileFoldersAreScannedBeforeTheColourDirectory) {
+  const std::string shared = folder + "/sub";
+  put("sub/press.icc", icmtest::cmyk_printer_profile(L"System press"));
+  put("sub/screen.icc", icmtest::with_date(icmtest::srgb_profile(L"Twin"), 2010, 1, 1));
+  const plat::icm::IcmPlaces saved = plat::icm::icm_places();
+  plat::icm::icm_places().shared_directories = std::vector<std::string>{shared};
+  fs::create_directories(folder + "/colour");
+  icmtest::write_file(folder + "/colour/screen.icc", icmtest::with_date(icmtest::srgb_profile(L"Twin"), 2010, 1, 1));
+  plat::icm::icm_places().color_directory = folder + "/colour";
+  FolderManager m(folder + "/none");
+  m.BuildProfileLists();
+  plat::icm::icm_places() = saved;
+  EXPECT_EQ(profile_key_for_description(m.cmykProfiles, L"System press"), path("sub/press.icc"));
+  EXPECT_EQ(profile_key_for_description(m.rgbProfiles, L"Twin"), path("colour/screen.icc"));
+}
+
 TEST(ColourEngines, TheAdobeModuleCountsOnlyUnderAnAdbeStringThatExportsTheEntry) {
   const char* key_path = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ICM\\ICMatchers";
   HKEY key = nullptr;
@@ -474,6 +491,18 @@ TEST_F(DocumentColour, TheAssignListHoldsTheDocumentsOwnProfileWhenItIsNotInstal
   AssignProfileDialogData data(cm);
   EXPECT_EQ(data.profiles.count(kAssignOwnProfileKey), 0u);  // standing on the default, which is listed
   EXPECT_EQ(data.selector.GetValue(), L"NoProfile");
+}
+
+// Picking a profile in the list is what an artist does to assign it: OK then assigns that one.
+TEST_F(DocumentColour, PickingAProfileInTheAssignListChoosesIt) {
+  AssignProfileDialogData data(cm);
+  const std::wstring opened_on = data.selectedProfile.GetValue();
+  data.selectedProfile.SetValue(opened_on);
+  EXPECT_EQ(data.selector.GetValue(), L"DefaultProfile");
+  data.selectedProfile.SetValue(cmtest::kLinearDescription);
+  EXPECT_EQ(data.selector.GetValue(), L"SelectedProfile");
+  data.selectedProfile.SetValue(opened_on);  // back on the first entry: still the list's choice
+  EXPECT_EQ(data.selector.GetValue(), L"SelectedProfile");
 }
 
 TEST_F(DocumentColour, TheConvertDialogNamesTheDocumentsProfileAndOffersTheEngines) {
