@@ -5,6 +5,10 @@
 // The wet area is laid afresh before each timed step (outside the timing): water between 2 and
 // 12 and pigment varying from pixel to pixel, so that the step's choices of direction vary as
 // they do in paint.
+//
+// After the figures it prints a hash of what ten steps paint in each mode from the same wet area
+// and the same random values (lines starting with #), so that speed work can be held to painting
+// the same picture.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -18,6 +22,7 @@
 #include "paint/brush_host.h"
 #include "paint/water_color_layer.h"
 #include "paint/water_color_random.h"
+#include "shapes/uniform_random.h"
 #include "PicDB/picture_database.h"
 #include "tile_engine_run.h"
 
@@ -81,6 +86,43 @@ void BM_DiffusionStep(benchmark::State& state, bool accurate) {
 BENCHMARK_CAPTURE(BM_DiffusionStep, accurate, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_DiffusionStep, sixteen_directions, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The three planes of the whole layer after ten steps from a freshly laid area, with random values from a fixed seed
+// (FNV-1a over the 32-bit words, plane after plane, row after row).
+uint64_t picture_after_steps(bool accurate) {
+  Wet& w = wet();
+  current_brush_variant.diffuse_accurate = accurate ? 1 : 0;
+  free_water_color_random_buffer();
+  seed_uniform_random(30);
+  create_water_color_random_buffer(10000);
+  // What the timed steps left in the layer (deposits, and water that ran past the laid area)
+  // is cleared first.
+  const int16_t width = w.layer->width, height = w.layer->height;
+  std::vector<uint32_t> row(static_cast<size_t>(width), 0);
+  for (int16_t code : {kWaterPlane, kDepositedPlane, kSuspendedPlane})
+    for (int16_t y = 0; y < height; ++y) w.layer->plane_database(code)->pb_put(y, 0, width, row.data());
+  lay_wet_area(w);
+  for (int step = 0; step < 10; ++step) {
+    ShortRect changed;
+    w.layer->diffuse_step(changed);
+  }
+  uint64_t hash = 14695981039346656037ull;
+  for (int16_t code : {kWaterPlane, kDepositedPlane, kSuspendedPlane})
+    for (int16_t y = 0; y < height; ++y) {
+      w.layer->plane_database(code)->pb_get(y, 0, width, row.data());
+      for (const uint32_t v : row) hash = (hash ^ v) * 1099511628211ull;
+    }
+  return hash;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  for (const bool accurate : {true, false})
+    std::printf("picture %-20s #%016llx\n", accurate ? "accurate" : "sixteen_directions",
+                static_cast<unsigned long long>(picture_after_steps(accurate)));
+  return 0;
+}

@@ -51,6 +51,8 @@ struct DiffusionWindow {
   std::vector<int8_t> choice;
   std::vector<float> sent_water;
   std::vector<uint32_t> sent_pigment;
+  // How many centres chose each pixel, over the same area.
+  std::vector<uint8_t> senders;
   std::vector<int64_t> row_draws;
 };
 
@@ -71,11 +73,13 @@ bool ensure_diffusion_area(size_t cells, size_t choice_cells, size_t rows) {
       w.choice.resize(choice_cells);
       w.sent_pigment.resize(choice_cells);
       w.sent_water.resize(choice_cells);
+      // A count is read as the first byte of four.
+      w.senders.resize(choice_cells + 3);
     }
     if (w.row_draws.size() < rows) w.row_draws.resize(rows);
   } catch (const std::bad_alloc&) {
     w.snapshot_water = {}, w.snapshot_pigment = {}, w.sent_pigment = {}, w.sent_water = {}, w.paper = {};
-    w.choice = {}, w.row_draws = {};
+    w.choice = {}, w.senders = {}, w.row_draws = {};
     error_alert(kNoMemoryAlert);
     return false;
   }
@@ -331,6 +335,7 @@ void water_color_layer::diffuse(int16_t reach) {
   pass.choice = win.choice.data();
   pass.sent_water = win.sent_water.data();
   pass.sent_pigment = win.sent_pigment.data();
+  pass.senders = win.senders.data();
   // What a pixel gathers, in the order the centres are handled: first itself as a centre is
   // placed among the senders by where they lie (rows above first, then to the left).
   std::pair<int32_t, int32_t> sender[17];
@@ -416,14 +421,15 @@ void water_color_layer::diffuse(int16_t reach) {
   // The choice rows beyond the window's, which no centre fills.
   std::fill(pass.choice, pass.choice + static_cast<size_t>(reach) * choice_stride, static_cast<int8_t>(-1));
   std::fill(pass.choice + static_cast<size_t>(rows + reach) * choice_stride, pass.choice + choice_cells, static_cast<int8_t>(-1));
-  // A row's shares need the choices two reaches round it, and its gather the shares one reach
-  // round it: inside a band they follow the choosing at those distances, and the rows near a
-  // band's edges wait for the other bands.
+  // A row's counts need the choices one reach round it, its shares the counts one reach round
+  // it, and its gather the shares one reach round it: inside a band they follow the choosing at
+  // those distances, and the rows near a band's edges wait for the other bands.
+  auto count_row = [&](int32_t wy) { count_flow_row(pass, wy, 0, columns); };
   auto share_row = [&](int32_t wy) {
     const int32_t i = wy - reach;
     if (i >= 0 && i < wet_rows) share_flow_row(pass, wy, reach, reach + wet_columns);
   };
-  const int32_t share_lag = 2 * reach, gather_lag = 3 * reach;
+  const int32_t count_lag = reach, share_lag = 2 * reach, gather_lag = 3 * reach;
 #pragma omp parallel num_threads(threads)
   {
 #pragma omp for schedule(dynamic, 1)
@@ -431,9 +437,16 @@ void water_color_layer::diffuse(int16_t reach) {
       const int32_t a = band * band_rows, e = std::min(rows, a + band_rows);
       for (int32_t wy = a; wy < e; ++wy) {
         choose_row(wy);
+        if (wy - count_lag >= a + count_lag) count_row(wy - count_lag);
         if (wy - share_lag >= a + share_lag) share_row(wy - share_lag);
         if (wy - gather_lag >= a + gather_lag) gather_row(wy - gather_lag);
       }
+    }
+#pragma omp for schedule(dynamic, 1)
+    for (int32_t band = 0; band < bands; ++band) {
+      const int32_t a = band * band_rows, e = std::min(rows, a + band_rows);
+      for (int32_t wy = a; wy < e; ++wy)
+        if (wy < a + count_lag || wy >= e - count_lag) count_row(wy);
     }
 #pragma omp for schedule(dynamic, 1)
     for (int32_t band = 0; band < bands; ++band) {

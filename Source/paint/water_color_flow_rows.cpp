@@ -100,6 +100,18 @@ void gather_plain(const FlowPass& p, int32_t wy, int32_t j0, int32_t count, uint
   }
 }
 
+void count_plain(const FlowPass& p, int32_t wy, int32_t j0, int32_t j1) {
+  for (int32_t j = j0; j < j1; ++j) {
+    const size_t ci = p.choice_index(wy, j);
+    uint8_t senders = 0;
+    for (int32_t e = 0; e < p.gathers; ++e) {
+      const int8_t wanted = p.gather_choice[e];
+      if (wanted >= 0 && p.choice[ci + p.gather_cell[e]] == wanted) ++senders;
+    }
+    p.senders[ci] = senders;
+  }
+}
+
 // Every centre that sends to the same neighbour sends that neighbour its share of what it would
 // send alone: the centres choose from the snapshot all at once, so several may pour their
 // difference into one drier pixel in the same pass, which then stands far above all of them and
@@ -109,18 +121,30 @@ void share_flow_row_plain(const FlowPass& p, int32_t wy, int32_t j0, int32_t j1)
     const size_t ci = p.choice_index(wy, j);
     const int8_t k = p.choice[ci];
     if (k < 0) continue;
-    const size_t target = ci + p.choice_cell[k];
-    int32_t senders = 0;
-    for (int32_t e = 0; e < p.gathers; ++e) {
-      const int8_t wanted = p.gather_choice[e];
-      if (wanted >= 0 && p.choice[target + p.gather_cell[e]] == wanted) ++senders;
-    }
+    const uint8_t senders = p.senders[ci + p.choice_cell[k]];
     if (senders <= 1) continue;
     const size_t c = p.window_index(wy, j);
     const float u = p.sent_water[ci] / static_cast<float>(senders);
     p.sent_water[ci] = u;
     p.sent_pigment[ci] = carried_pigment(p.pigment[c], u, water_at(p.water, c));
   }
+}
+
+// Thirty-two pixels at a time, one byte each.
+__attribute__((target("avx2"))) void count_wide(const FlowPass& p, int32_t wy, int32_t j0, int32_t j1) {
+  int32_t j = j0;
+  for (; j + 32 <= j1; j += 32) {
+    const size_t ci = p.choice_index(wy, j);
+    __m256i senders = _mm256_setzero_si256();
+    for (int32_t e = 0; e < p.gathers; ++e) {
+      const int8_t wanted = p.gather_choice[e];
+      if (wanted < 0) continue;
+      const __m256i k = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.choice + ci + p.gather_cell[e]));
+      senders = _mm256_sub_epi8(senders, _mm256_cmpeq_epi8(k, _mm256_set1_epi8(wanted)));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p.senders + ci), senders);
+  }
+  count_plain(p, wy, j, j1);
 }
 
 // Eight centres at a time. The float operations are those of the plain loop, lane by lane (no
@@ -142,6 +166,30 @@ __attribute__((target("avx2"))) inline void transpose8(__m256 (&r)[8]) {
   r[6] = _mm256_permute2f128_ps(u2, u6, 0x31), r[7] = _mm256_permute2f128_ps(u3, u7, 0x31);
 }
 
+// carried_pigment in eight lanes. A share above the whole (a diffusion amount above 1) needs
+// 64-bit products: false when one of the given lanes has one, for the plain loop to take them.
+__attribute__((target("avx2"))) inline bool carried_pigment_wide(__m256i pigment, __m256 u, __m256 w, int lanes,
+                                                                 __m256i& m) {
+  const __m256i ten_bits = _mm256_set1_epi32(0x3FF), densest = _mm256_set1_epi32(kDensest);
+  const __m256 q = _mm256_div_ps(u, w);
+  const __m256d half = _mm256_set1_pd(0.5), scale = _mm256_set1_pd(65536.0);
+  const __m256d f_low = _mm256_floor_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(q)), scale), half));
+  const __m256d f_high = _mm256_floor_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(q, 1)), scale), half));
+  const __m256d whole = _mm256_set1_pd(65536.0);
+  const int above = _mm256_movemask_pd(_mm256_cmp_pd(f_low, whole, _CMP_GT_OQ)) |
+                    (_mm256_movemask_pd(_mm256_cmp_pd(f_high, whole, _CMP_GT_OQ)) << 4);
+  if (above & lanes) return false;
+  const __m256i f = _mm256_set_m128i(_mm256_cvttpd_epi32(f_high), _mm256_cvttpd_epi32(f_low));
+  const __m256i red = _mm256_and_si256(_mm256_srli_epi32(pigment, 20), ten_bits);
+  const __m256i green = _mm256_and_si256(_mm256_srli_epi32(pigment, 10), ten_bits);
+  const __m256i blue = _mm256_and_si256(pigment, ten_bits);
+  const __m256i m_red = _mm256_min_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(red, f), 16), densest);
+  const __m256i m_green = _mm256_min_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(green, f), 16), densest);
+  const __m256i m_blue = _mm256_min_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(blue, f), 16), densest);
+  m = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(m_red, 20), _mm256_slli_epi32(m_green, 10)), m_blue);
+  return true;
+}
+
 __attribute__((target("avx2"))) int32_t choose_wide(const FlowPass& p, int32_t wy, int32_t j0, int32_t j1,
                                                     int32_t position) {
   const int32_t d = p.directions;
@@ -151,7 +199,6 @@ __attribute__((target("avx2"))) int32_t choose_wide(const FlowPass& p, int32_t w
   const __m256 zero = _mm256_setzero_ps();
   const __m256 capillary = _mm256_set1_ps(p.capillary), amount = _mm256_set1_ps(p.amount);
   const __m256 push = _mm256_set1_ps(p.wind_push);
-  const __m256i ten_bits = _mm256_set1_epi32(0x3FF), densest = _mm256_set1_epi32(kDensest);
   int32_t j = j0;
   for (; j + 8 <= j1; j += 8) {
     const size_t c = p.window_index(wy, j), ci = p.choice_index(wy, j);
@@ -215,29 +262,11 @@ __attribute__((target("avx2"))) int32_t choose_wide(const FlowPass& p, int32_t w
     const __m256 moves = _mm256_and_ps(wet, _mm256_cmp_ps(u, zero, _CMP_GT_OQ));
     const int moving = _mm256_movemask_ps(moves);
     if (moving) {
-      const __m256 q = _mm256_div_ps(u, w);
-      const __m256d half = _mm256_set1_pd(0.5), scale = _mm256_set1_pd(65536.0);
-      const __m256d f_low = _mm256_floor_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(q)), scale), half));
-      const __m256d f_high = _mm256_floor_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(q, 1)), scale), half));
-      // A share above the whole (a diffusion amount above 1) needs 64-bit products: the plain
-      // loop takes these eight.
-      const __m256d whole = _mm256_set1_pd(65536.0);
-      const int above = _mm256_movemask_pd(_mm256_cmp_pd(f_low, whole, _CMP_GT_OQ)) |
-                        (_mm256_movemask_pd(_mm256_cmp_pd(f_high, whole, _CMP_GT_OQ)) << 4);
-      if (above & moving) {
+      __m256i m;
+      if (!carried_pigment_wide(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.pigment + c)), u, w, moving, m)) {
         position = choose_plain(p, wy, j, j + 8, position);
         continue;
       }
-      const __m256i f = _mm256_set_m128i(_mm256_cvttpd_epi32(f_high), _mm256_cvttpd_epi32(f_low));
-      const __m256i pigment = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.pigment + c));
-      const __m256i red = _mm256_and_si256(_mm256_srli_epi32(pigment, 20), ten_bits);
-      const __m256i green = _mm256_and_si256(_mm256_srli_epi32(pigment, 10), ten_bits);
-      const __m256i blue = _mm256_and_si256(pigment, ten_bits);
-      const __m256i m_red = _mm256_min_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(red, f), 16), densest);
-      const __m256i m_green = _mm256_min_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(green, f), 16), densest);
-      const __m256i m_blue = _mm256_min_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(blue, f), 16), densest);
-      const __m256i m =
-          _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(m_red, 20), _mm256_slli_epi32(m_green, 10)), m_blue);
       _mm256_maskstore_ps(p.sent_water + ci, _mm256_castps_si256(moves), u);
       _mm256_maskstore_epi32(reinterpret_cast<int*>(p.sent_pigment + ci), _mm256_castps_si256(moves), m);
       alignas(32) int32_t chosen[8];
@@ -295,6 +324,45 @@ __attribute__((target("avx2"))) void gather_wide(const FlowPass& p, int32_t wy, 
   gather_plain(p, wy, j0 + i, count - i, water_out + i, pigment_out + i);
 }
 
+// Eight centres at a time: each lane finds its neighbour's count, and the lanes whose neighbour
+// more than one centre chose take their share.
+__attribute__((target("avx2"))) void share_wide(const FlowPass& p, int32_t wy, int32_t j0, int32_t j1) {
+  alignas(32) int32_t cell[16] = {};
+  for (int k = 0; k < p.directions; ++k) cell[k] = static_cast<int32_t>(p.choice_cell[k]);
+  const __m256i low = _mm256_load_si256(reinterpret_cast<const __m256i*>(cell));
+  const __m256i high = _mm256_load_si256(reinterpret_cast<const __m256i*>(cell + 8));
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), none = _mm256_set1_epi32(-1);
+  const __m256i one = _mm256_set1_epi32(1), seven = _mm256_set1_epi32(7), byte = _mm256_set1_epi32(0xFF);
+  const bool sixteen = p.directions > 8;
+  int32_t j = j0;
+  for (; j + 8 <= j1; j += 8) {
+    const size_t ci = p.choice_index(wy, j);
+    const __m256i k = _mm256_cvtepi8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p.choice + ci)));
+    const __m256i chosen = _mm256_cmpgt_epi32(k, none);
+    if (_mm256_testz_si256(chosen, chosen)) continue;
+    __m256i offset = _mm256_permutevar8x32_epi32(low, k);
+    if (sixteen) offset = _mm256_blendv_epi8(offset, _mm256_permutevar8x32_epi32(high, k), _mm256_cmpgt_epi32(k, seven));
+    // Four bytes from each neighbour's count, of which the first is the count.
+    const __m256i senders = _mm256_and_si256(
+        _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(p.senders + ci),
+                                    _mm256_add_epi32(offset, lane), chosen, 1),
+        byte);
+    const __m256i shared = _mm256_cmpgt_epi32(senders, one);
+    const int lanes = _mm256_movemask_ps(_mm256_castsi256_ps(shared));
+    if (!lanes) continue;
+    const size_t c = p.window_index(wy, j);
+    const __m256 u = _mm256_div_ps(_mm256_loadu_ps(p.sent_water + ci), _mm256_cvtepi32_ps(_mm256_max_epi32(senders, one)));
+    const __m256 w = _mm256_loadu_ps(reinterpret_cast<const float*>(p.water + c));
+    __m256i m;
+    if (!carried_pigment_wide(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.pigment + c)), u, w, lanes, m)) {
+      share_flow_row_plain(p, wy, j, j + 8);
+      continue;
+    }
+    _mm256_maskstore_ps(p.sent_water + ci, shared, u);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(p.sent_pigment + ci), shared, m);
+  }
+  share_flow_row_plain(p, wy, j, j1);
+}
 
 inline uint32_t pack(uint32_t r, uint32_t g, uint32_t b) {
   return (std::min<uint32_t>(r, kDensest) << 20) | (std::min<uint32_t>(g, kDensest) << 10) | std::min<uint32_t>(b, kDensest);
@@ -448,7 +516,19 @@ int32_t choose_flow_row(const FlowPass& pass, int32_t wy, int32_t j0, int32_t j1
   return wide() ? choose_wide(pass, wy, j0, j1, position) : choose_plain(pass, wy, j0, j1, position);
 }
 
-void share_flow_row(const FlowPass& pass, int32_t wy, int32_t j0, int32_t j1) { share_flow_row_plain(pass, wy, j0, j1); }
+void count_flow_row(const FlowPass& pass, int32_t wy, int32_t j0, int32_t j1) {
+  if (wide())
+    count_wide(pass, wy, j0, j1);
+  else
+    count_plain(pass, wy, j0, j1);
+}
+
+void share_flow_row(const FlowPass& pass, int32_t wy, int32_t j0, int32_t j1) {
+  if (wide())
+    share_wide(pass, wy, j0, j1);
+  else
+    share_flow_row_plain(pass, wy, j0, j1);
+}
 
 void gather_flow_row(const FlowPass& pass, int32_t wy, int32_t j0, int32_t count, uint32_t* water_out,
                      uint32_t* pigment_out) {

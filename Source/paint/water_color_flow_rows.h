@@ -36,6 +36,8 @@ struct FlowPass {
   int8_t* choice = nullptr;
   float* sent_water = nullptr;
   uint32_t* sent_pigment = nullptr;
+  // Over the choice arrays: how many centres chose each pixel.
+  uint8_t* senders = nullptr;
   // The gathering order: offsets (in the choice arrays) of the possible senders, the choice that
   // sends to the gathering pixel (-1: the pixel itself as centre).
   ptrdiff_t gather_cell[17] = {};
@@ -51,8 +53,11 @@ struct FlowPass {
 // Chooses for the wet centres of window row wy, columns [j0, j1), starting at random position
 // `position` (below the period); returns the position after them.
 int32_t choose_flow_row(const FlowPass& pass, int32_t wy, int32_t j0, int32_t j1, int32_t position);
+// Counts the centres that chose each pixel of window row wy, columns [j0, j1). Needs the choices
+// of the rows up to one reach either side.
+void count_flow_row(const FlowPass& pass, int32_t wy, int32_t j0, int32_t j1);
 // Divides what each chosen centre of window row wy, columns [j0, j1), sends among the centres
-// that send to the same neighbour. Needs the choices of the rows up to two reaches either side.
+// that send to the same neighbour. Needs the counts of the rows up to one reach either side.
 void share_flow_row(const FlowPass& pass, int32_t wy, int32_t j0, int32_t j1);
 // Gathers for window row wy, columns [j0, j0 + count), writing the changed pixels' water and
 // pigment into water_out[i] and pigment_out[i] (i from 0); the others are left alone.
