@@ -259,6 +259,13 @@ class Engine : private ModelServices {
   void shape_by_grain(const DabParams& dab);
   bool fill_clone_colours(const DabParams& dab);
   void fill_drip_colours(const Destination& to, const DabParams& dab);
+  // Whether what a brush picks up on this destination is the colour under the layer: painting a
+  // layer with the pick-up-underlying-colour option on.
+  bool picks_up_underlying(const Destination& to) const;
+  // The destination's pixels over [left, right) x [top, bottom) in database positions, as a brush
+  // that moves or picks up paint sees them: with pick-up of the underlying colour, each is the
+  // layer over what lies below it, so a blender on a clear layer moves the picture beneath.
+  void read_pickup_patch(const Destination& to, int32_t left, int32_t top, int32_t right, int32_t bottom, Patch& out);
   void paint_tile_rows(const Destination& to, uint32_t* pixels, int32_t tc, int32_t tr, int32_t x0, int32_t x1,
                        int32_t y0, int32_t y1, const uint16_t* weights, size_t stride);
   // The rows of paint_tile_rows: the plain cover's, and every method's.

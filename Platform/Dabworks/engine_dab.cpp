@@ -418,9 +418,8 @@ void Engine::take_up_canvas(const DabParams& d) {
     const int32_t sx = std::max(1, w / kSamplesAcross), sy = std::max(1, h / kSamplesAcross);
     const double c = std::cos(d.cross_angle), s = std::sin(d.cross_angle);
     std::array<double, PaintWell::kCells> sum_r{}, sum_g{}, sum_b{}, weight{}, cover{};
-    const bool pick_up = to.on_layer && context_.pick_up_underlying && *context_.pick_up_underlying &&
-                         functions_.sample_pickup_color;
-    picture* target = *context_.paint_target;
+    const bool pick_up = have && picks_up_underlying(to);
+    picture* target = pick_up ? *context_.paint_target : nullptr;
     for (int32_t y = sy / 2; have && y < h; y += sy) {
       const int32_t dy = r.top + y + to.off_v;
       if (dy < 0 || dy >= to.rows) continue;

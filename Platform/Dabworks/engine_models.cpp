@@ -96,9 +96,9 @@ void Engine::stamp_model(DabParams& d, const Rect& clip) {
   Destination to;
   if (find_destination(to) && !to.mask) {
     const double reach = model_->reach(d.radius) + m.travel + 2.0;
-    read_patch(to.db, to.columns, to.rows, static_cast<int32_t>(std::floor(d.x - reach)) + to.off_h,
-               static_cast<int32_t>(std::floor(d.y - reach)) + to.off_v, static_cast<int32_t>(std::ceil(d.x + reach)) + to.off_h + 1,
-               static_cast<int32_t>(std::ceil(d.y + reach)) + to.off_v + 1, false, model_patch_);
+    read_pickup_patch(to, static_cast<int32_t>(std::floor(d.x - reach)) + to.off_h,
+                      static_cast<int32_t>(std::floor(d.y - reach)) + to.off_v, static_cast<int32_t>(std::ceil(d.x + reach)) + to.off_h + 1,
+                      static_cast<int32_t>(std::ceil(d.y + reach)) + to.off_v + 1, model_patch_);
     // The patch is read in database positions; the models ask in target positions.
     model_patch_.left -= to.off_h;
     model_patch_.top -= to.off_v;

@@ -213,6 +213,32 @@ bool Engine::fill_clone_colours(const DabParams& d) {
   return true;
 }
 
+bool Engine::picks_up_underlying(const Destination& to) const {
+  return to.on_layer && !to.mask && context_.pick_up_underlying && *context_.pick_up_underlying &&
+         functions_.sample_pickup_color && context_.paint_target && *context_.paint_target;
+}
+
+void Engine::read_pickup_patch(const Destination& to, int32_t left, int32_t top, int32_t right, int32_t bottom, Patch& out) {
+  if (!picks_up_underlying(to)) {
+    read_patch(to.db, to.columns, to.rows, left, top, right, bottom, false, out);
+    return;
+  }
+  out.left = left;
+  out.top = top;
+  out.width = right - left;
+  out.height = bottom - top;
+  out.pixels.assign(static_cast<size_t>(out.width) * out.height, 0);
+  if (to.columns <= 0 || to.rows <= 0) return;
+  picture* target = *context_.paint_target;
+  // Positions outside the layer clamp to its edge, as the plain read does.
+  for (int32_t y = top; y < bottom; ++y) {
+    const auto v = static_cast<int16_t>(std::clamp(y, 0, to.rows - 1) - to.off_v);
+    uint32_t* row = out.pixels.data() + static_cast<size_t>(y - top) * out.width;
+    for (int32_t x = left; x < right; ++x)
+      row[x - left] = functions_.sample_pickup_color(target, 0, static_cast<int16_t>(std::clamp(x, 0, to.columns - 1) - to.off_h), v, 0);
+  }
+}
+
 void Engine::fill_drip_colours(const Destination& to, const DabParams& d) {
   const Rect& r = footprint_.rect;
   const int32_t w = footprint_.width(), h = footprint_.height();
@@ -221,8 +247,8 @@ void Engine::fill_drip_colours(const Destination& to, const DabParams& d) {
   Patch before;
   const int32_t reach_x = static_cast<int32_t>(std::ceil(std::fabs(mx))) + 2;
   const int32_t reach_y = static_cast<int32_t>(std::ceil(std::fabs(my))) + 2;
-  read_patch(to.db, to.columns, to.rows, r.left + to.off_h - reach_x, r.top + to.off_v - reach_y,
-             r.right + to.off_h + reach_x, r.bottom + to.off_v + reach_y, false, before);
+  read_pickup_patch(to, r.left + to.off_h - reach_x, r.top + to.off_v - reach_y, r.right + to.off_h + reach_x,
+                    r.bottom + to.off_v + reach_y, before);
   const bool with_clone = method_->clone && fill_clone_colours(d);
   if (!with_clone) footprint_.colours.assign(static_cast<size_t>(w) * h, 0);
   for (int32_t y = 0; y < h; ++y) {

@@ -66,6 +66,7 @@ struct Host {
   uint32_t colours[3]{};
   uint32_t last_update = 0;
   uint8_t preserve_transparency = 0, pick_up = 0, stroke_undo_open = 0, replaying = 0;
+  int32_t pickup_samples = 0;   // calls of the pick-up sampler
   int32_t clone_size = 20 << 16;
   uint32_t well_result = 0;
   int32_t stroke_direction = 0;
@@ -243,6 +244,22 @@ inline void fill_tables(Host& h) {
   };
   f.paint_target_origin_h = []() { return g_host->origin_h; };
   f.paint_target_origin_v = []() { return g_host->origin_v; };
+  // The host's pick-up sampler for a point: on the paint target with the option on, the layer's
+  // pixel over the canvas pixel below it (the layer lying on the canvas at no offset); else the
+  // pixel itself.
+  f.sample_pickup_color = [](picture* p, int16_t, int16_t h, int16_t v, int32_t) -> uint32_t {
+    ++g_host->pickup_samples;
+    if (!p || !p->planes[0] || h < 0 || v < 0 || h >= p->width || v >= p->height) return 0;
+    const uint32_t x = p->planes[0]->GetPixel(v, h);
+    const uint32_t t = x >> 24;
+    canvas* below = g_host->paint_canvas;
+    if (p != g_host->paint_target || !g_host->pick_up || t == 0 || !below || p == below) return x;
+    const uint32_t under = below->planes[0]->GetPixel(v, h);
+    uint32_t out = 0;
+    for (int shift = 16; shift >= 0; shift -= 8)
+      out |= ((((x >> shift) & 0xFF) * (255 - t) + ((under >> shift) & 0xFF) * t + 127) / 255) << shift;
+    return out;
+  };
   f.prepare_wet_paint = [](picture* p) -> DirezazIda* {
     if (!p) return nullptr;
     if (!p->planes[3]) p->planes[3] = IRIP::CreatePictureDatabase(p->width, p->height, 0, tdt_pixel32, 0.0, 0.0);

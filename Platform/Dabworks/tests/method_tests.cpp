@@ -346,6 +346,43 @@ TEST_F(Methods, TheDripAddsNoColour) {
   }
 }
 
+// A blender on a clear layer moves nothing of its own; with the pick-up-underlying-colour option
+// on it moves the picture under the layer onto the layer, and leaves the canvas alone.
+TEST_F(Methods, TheDripOnAClearLayerPicksUpWhatLiesBelowOnlyWithTheOption) {
+  const uint32_t a = 0x00C82810, b = 0x0014B45A;
+  std::vector<uint32_t> stripes(static_cast<size_t>(kW) * kH);
+  for (int32_t y = 0; y < kH; ++y)
+    for (int32_t x = 0; x < kW; ++x) stripes[static_cast<size_t>(y) * kW + x] = (x / 9 + y / 13) % 2 ? a : b;
+  for (const int16_t m : {17, 25, 26, 27})
+    for (const uint8_t pick_up : {0, 1}) {
+      use(m);
+      host_->current.opacity = 1.0f;
+      host_->current.grain = 1.0f;
+      build();
+      canvas* cv = make_canvas(kW, kH, 0);
+      put_pixels(cv->planes[0], kW, kH, stripes);
+      picture* layer = make_picture(kW, kH, 0xFF000000u);
+      host_->paint_target = layer;
+      host_->pick_up = pick_up;
+      stroke(40, 200, 480, 210, 30);
+      EXPECT_EQ(pixels(cv->planes[0], kW, kH), stripes) << m;
+      int32_t painted = 0;
+      for (const uint32_t p : pixels(layer->planes[0], kW, kH)) {
+        if ((p >> 24) == 0xFF) continue;
+        ++painted;
+        // What reaches the layer is the stripes' colours, mixed along the drag.
+        const double t = (channel(p, 16) - channel(a, 16)) / static_cast<double>(channel(b, 16) - channel(a, 16));
+        ASSERT_GE(t, -0.02) << m << std::hex << " " << p;
+        ASSERT_LE(t, 1.02) << m << std::hex << " " << p;
+      }
+      if (pick_up)
+        EXPECT_GT(painted, 2000) << m;
+      else
+        EXPECT_EQ(painted, 0) << m;
+    }
+  host_->pick_up = 0;
+}
+
 // Going back over its own track within one stroke, a marker adds nothing: the stroke equals the
 // way out alone.
 TEST_F(Methods, AMarkerStrokeGoingOverItselfDoesNotBuildUp) {
