@@ -12,7 +12,6 @@
 #include "depth_combine.h"
 #include "direzazida.h"
 #include "document/compositing/band_threads.h"
-#include "app/files/preference_fields.h"
 #include "document/compositing/compositor_settings.h"
 #include "document/compositing/mask_display.h"
 #include "document/compositing/tile_rows.h"
@@ -181,11 +180,17 @@ FixedAffine band_mapping(const ViewTransform& view, const ShortRect& band) {
   return a;
 }
 
-int32_t thread_count() {
-  if (averaged_zoomed_out_display()) return 1;
+}  // namespace
+
+// The reduction of a zoomed-out tile goes through one pair of scratch tiles, so a view that
+// averages is drawn on one thread.
+int32_t compositing_threads(int32_t zoom) {
+  if (averages_at_zoom(zoom)) return 1;
   const int32_t wanted = compositor_settings().threads;
   return wanted > 0 ? wanted : available_band_threads();
 }
+
+namespace {
 
 // At most a quarter of the tiles the engine may hold stay locked for collected work at once, so
 // that collecting never starves the loads that follow; a few thousand let every thread
@@ -848,7 +853,7 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
 bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTransform& view,
                     bool interrupted, TbxRgnHandle pending, picture* p) {
   if (!c || !buffer || !p) return interrupted;
-  BandRunner runner(band, thread_count());
+  BandRunner runner(band, compositing_threads(c->view.zoom));
   interrupted = walk_band(c, buffer, band, view, interrupted, pending, p, runner);
   runner.flush();
   return interrupted;
@@ -903,7 +908,7 @@ bool composite_bands(canvas* c, uint32_t* buffer, const ShortRect& area, int32_t
                      const ViewTransform& view, TbxRgnHandle pending, picture* p,
                      const BandShow& show) {
   if (!c || !buffer || !p || band_rows <= 0 || tbx_empty_rect(area)) return false;
-  const int32_t threads = thread_count();
+  const int32_t threads = compositing_threads(c->view.zoom);
   const int32_t height = area.bottom - area.top;
   bool interrupted = false;
   auto band_at = [&](int32_t k, int32_t rows) {

@@ -336,6 +336,10 @@ void reduce_tile_for_zoom(ReductionState& s, bool opaque) {
   }
 }
 
+bool averages_at_zoom(int32_t zoom) {
+  return averaged_zoomed_out_display() && zoom > 0 && tbx_fixed_div(0x10000, zoom) >= kFiveToFour;
+}
+
 void snap_rect_to_zoom_step(ShortRect& r, int32_t zoom) {
   if (!averaged_zoomed_out_display()) return;
   const int32_t z = tbx_fixed_div(0x10000, zoom);

@@ -130,5 +130,8 @@ bool reduce_tile_5_to_4(ReductionState& s, bool opaque);
 // pixels give 0xFFFFFFFF.
 uint32_t average_2x2_weighted(uint32_t a, uint32_t b, uint32_t c, uint32_t d, bool opaque);
 void snap_rect_to_zoom_step(ShortRect& r, int32_t zoom);
+// Whether a view at this zoom shows its tiles reduced by averaging (the preference on and the
+// view zoomed out by 1.25 or more).
+bool averages_at_zoom(int32_t zoom);
 // Grabs the two reduction tiles once; false when the tile manager cannot lend them.
 bool grab_reduction_tiles();

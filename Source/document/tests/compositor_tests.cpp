@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "brushes/wet_fringe.h"
+#include "app/files/preference_fields.h"
 #include "composite_methods.h"
 #include "desktop.h"
 #include "direzazida.h"
@@ -13,6 +14,7 @@
 #include "document/compositing/compositor_settings.h"
 #include "document/compositing/layer_composite.h"
 #include "document/compositing/selection_blends.h"
+#include "document/compositing/band_threads.h"
 #include "document/layers/composited_rows.h"
 #include "document/layers/current_layer.h"
 #include "document/layers/dynamic_layers.h"
@@ -556,6 +558,19 @@ TEST_F(CompositorModesTest, BandsOnEveryThreadGiveThePixelsOfOneInOrder) {
   l->layer_mask = nullptr;
   m->mask_plane.release();
   delete m;
+}
+
+// With the averaged display on, only a view zoomed out far enough to reduce its tiles is held to
+// fewer threads: at 100 %, zoomed in and just short of the first reduction, a redraw keeps the
+// pool's threads.
+TEST_F(CompositorModesTest, TheAveragedDisplayKeepsThePoolsThreadsWhereNoTileIsReduced) {
+  uint8_t& bits = preference_record().level;
+  testkit::ScopedOverride averaged(bits, static_cast<uint8_t>(bits | kAveragedZoomedOutBit));
+  compositor_settings().threads = 0;
+  for (const int32_t zoom : {0x10000, 0x20000, 0x60000, 0xCCCE})
+    EXPECT_EQ(compositing_threads(zoom), available_band_threads()) << zoom;
+  compositor_settings().threads = 5;
+  EXPECT_EQ(compositing_threads(0x10000), 5);
 }
 
 // A tall window holds many bands in hand at once, each cut into shares of a few rows: on any
