@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "windows/view/FixedAffine.h"
 #include "document/tree/FixedPoint.h"
@@ -49,6 +50,14 @@ struct RowClip {
 RowClip clip_row_to_source(int32_t row_start, int32_t row_end, int32_t x, int32_t y, int32_t dx,
                            int32_t dy, const SourceBounds& bounds);
 
+// Room of a thread's own for a tile's reduction, so that the threads drawing shares of a band
+// reduce side by side rather than through the compositor's one pair of scratch tiles. Its
+// blocks are had when first needed.
+struct ReductionRoom {
+  std::unique_ptr<uint32_t[]> pixels;  // a tile of words
+  std::unique_ptr<uint32_t[]> mask;    // a tile of words, holding the reduced mask bytes
+};
+
 // One tile piece to combine into the band buffer.
 struct TileCombineJob {
   int16_t mode = combine_copy;
@@ -75,6 +84,8 @@ struct TileCombineJob {
   int16_t rows_to = INT16_MAX;
   // Zoomed out: the source tile's reduced copy, read in place of the rows it holds.
   ReducedCopy* reduced = nullptr;
+  // Where this call reduces the tile for the averaged display; the scratch tiles when null.
+  ReductionRoom* reduction_room = nullptr;
 };
 
 void combine_tile_rows(TileCombineJob job);
@@ -118,6 +129,14 @@ struct ReductionState {
   FixedPoint start;
   SourceBounds bounds;
   int32_t zoom = 0x10000;
+  // Where the reduction is written; the compositor's scratch tiles when null.
+  uint32_t* room_pixels = nullptr;
+  uint8_t* room_mask = nullptr;
+  // The window rows, counted from the start point's, and the columns from it that are sampled: a
+  // reduction makes only the rows of its own they read. Every row when no column is given.
+  int32_t sampled_rows_from = 0;
+  int32_t sampled_rows_to = 0;
+  int32_t sampled_columns = 0;
 };
 void reduce_tile_for_zoom(ReductionState& s, bool opaque);
 // The reductions between 1.25 and 2 source pixels a window pixel: 5 x 5 blocks to 4 x 4 (up to
