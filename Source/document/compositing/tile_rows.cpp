@@ -191,9 +191,9 @@ void scale_state(ReductionState& s, int32_t factor) {
 }
 
 // The rows [from, to) of a reduction n rows high that the sampled window rows read once the
-// state is scaled by factor. An affine view takes its extremes at the corners of what is
-// sampled; two rows more each side take in the pixels read beside a sample (depth slopes) and
-// the rounding of the scaled start and steps.
+// state is scaled by factor: the sampling steps through the scaled start and steps themselves,
+// and an affine view takes its extremes at the corners of what is sampled. One row more above
+// takes in the row the depth and shading slopes read beside a sample.
 struct RowSpan {
   int32_t from = 0, to = 0;
 };
@@ -210,9 +210,8 @@ RowSpan reduced_rows(const ReductionState& s, int32_t factor, int32_t n) {
       low = std::min(low, y);
       high = std::max(high, y);
     }
-  constexpr int64_t kMargin = 2;
-  return RowSpan{static_cast<int32_t>(std::clamp<int64_t>((low >> 16) - kMargin, 0, n)),
-                 static_cast<int32_t>(std::clamp<int64_t>((high >> 16) + 1 + kMargin, 0, n))};
+  return RowSpan{static_cast<int32_t>(std::clamp<int64_t>((low >> 16) - 1, 0, n)),
+                 static_cast<int32_t>(std::clamp<int64_t>((high >> 16) + 1, 0, n))};
 }
 
 void reduce_box(ReductionState& s, int32_t c, bool opaque) {
