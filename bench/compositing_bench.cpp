@@ -12,6 +12,10 @@
 // The "after a stroke" view is the redraw after what one stroke of the pen changes: a band of
 // rows across the top layer (untimed, after a redraw that left every copy made), so that only
 // the tiles under it are read again.
+// The "averaged" views are what a user sees zoomed out by default (the averaged zoomed-out
+// display preference on): our side reduces each tile by averaging before sampling it, pixman
+// samples through a box filter as wide as the view's step (its separable convolution with box
+// kernels).
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 #include <stdlib.h>
@@ -21,11 +25,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <regex>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/files/preference_fields.h"
 #include "canvas_bands.h"
 #include "document/compositing/compositor.h"
 #include "document/compositing/compositor_settings.h"
@@ -59,6 +65,7 @@ struct View {
   // 0: the view redrawn again and again; 1, 2: the first or the second redraw after every tile
   // was written to; 3: the first redraw after a stroke.
   int after_change = 0;
+  bool averaged = false;  // the averaged zoomed-out display preference on
 };
 constexpr View kViews[] = {{"100%", 0x10000, 0.0},
                            {"33%", 0x5555, 0.0},
@@ -66,7 +73,9 @@ constexpr View kViews[] = {{"100%", 0x10000, 0.0},
                            {"33% second after", 0x5555, 0.0, 2},
                            {"33% after a stroke", 0x5555, 0.0, 3},
                            {"200%", 0x20000, 0.0},
-                           {"turned 30 degrees", 0x10000, 30.0}};
+                           {"turned 30 degrees", 0x10000, 30.0},
+                           {"33% averaged", 0x5555, 0.0, 0, true},
+                           {"16% averaged", 0x2900, 0.0, 0, true}};
 
 int all_threads() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
@@ -109,6 +118,8 @@ struct Document {
   }
   // The window shows the canvas's centre at its own.
   void show(const View& v) {
+    uint8_t& bits = preference_record().level;
+    bits = static_cast<uint8_t>(v.averaged ? bits | kAveragedZoomedOutBit : bits & ~kAveragedZoomedOutBit);
     const double a = v.degrees * M_PI / 180.0;
     c->view.zoom = v.zoom;
     c->view.rotation[0] = static_cast<int32_t>(std::lround(std::cos(a) * 65536.0));
@@ -217,8 +228,10 @@ struct PixmanImages {
     t.matrix[1][1] = yy;
     t.matrix[1][2] = static_cast<pixman_fixed_t>(std::lround(cy));
     const bool identity = xx == 0x10000 && yy == 0x10000 && xy == 0 && yx == 0 && t.matrix[0][2] == 0 && t.matrix[1][2] == 0;
-    for (pixman_image_t* image : layers) set(image, t, identity);
-    set(canvas, t, identity);
+    // An averaging view samples through a box of its step, source pixels a window pixel.
+    const double step = std::hypot(static_cast<double>(xx), static_cast<double>(yx)) / 65536.0;
+    for (pixman_image_t* image : layers) set(image, t, identity, v.averaged, step);
+    set(canvas, t, identity, v.averaged, step);
     fill_first = v.zoom < 0x10000 || v.degrees != 0.0;
   }
   // Rows [top, bottom) of the window: the surround where the canvas may not reach, the canvas,
@@ -248,9 +261,18 @@ struct PixmanImages {
   }
 
  private:
-  static void set(pixman_image_t* image, const pixman_transform_t& t, bool identity) {
+  static void set(pixman_image_t* image, const pixman_transform_t& t, bool identity, bool averaged, double step) {
     pixman_image_set_transform(image, identity ? nullptr : &t);
-    pixman_image_set_filter(image, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    if (!averaged) {
+      pixman_image_set_filter(image, PIXMAN_FILTER_NEAREST, nullptr, 0);
+      return;
+    }
+    int n = 0;
+    const pixman_fixed_t scale = pixman_double_to_fixed(step);
+    pixman_fixed_t* params = pixman_filter_create_separable_convolution(
+        &n, scale, scale, PIXMAN_KERNEL_IMPULSE, PIXMAN_KERNEL_IMPULSE, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, 0, 0);
+    pixman_image_set_filter(image, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params, n);
+    free(params);
   }
 };
 
@@ -284,7 +306,8 @@ Check check_view(const View& v) {
   });
   compositor_settings().threads = 0;
   p.show(v, d.c->view.viewTransform);
-  p.composite_on(1);
+  // Strips give the pixels of one pass, each window pixel being sampled on its own.
+  p.composite_on(all_threads());
   Check k;
   k.hash = 14695981039346656037ull;
   for (uint32_t v : ours) k.hash = (k.hash ^ v) * 1099511628211ull;
@@ -368,13 +391,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const View& v : kViews) {
       const double o1 = median(run_name("ours", v, 1)), p1 = median(run_name("pixman", v, 1));
       const double on = median(run_name("ours", v, n)), pn = median(run_name("pixman", v, n));
+      if (!g_checks.count(v.name)) continue;
       const Check& k = g_checks[v.name];
       std::printf("%-20s %8.1f %8.1f %7.2f %7.1f | %8.1f %8.1f %7.2f %7.1f | %s: worst %d, mean %.2f, %.2f%% beyond %d\n", v.name,
                   o1, p1, o1 > 0 ? p1 / o1 : 0.0, kTarget, on, pn, on > 0 ? pn / on : 0.0, kTarget,
                   k.ok ? "ok" : "** THE TWO DIFFER **", k.worst, k.mean, k.beyond * 100, kNear);
     }
     std::printf("\n");
-    for (const View& v : kViews) std::printf("# %-20s our window's hash %016llx\n", v.name, static_cast<unsigned long long>(g_checks[v.name].hash));
+    for (const View& v : kViews)
+      if (g_checks.count(v.name))
+        std::printf("# %-20s our window's hash %016llx\n", v.name, static_cast<unsigned long long>(g_checks[v.name].hash));
   }
 
  private:
@@ -390,15 +416,35 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
+// Whether the --benchmark_filter given (a regular expression, "-" before it for the runs it
+// leaves out) asks for any of a view's runs: a view none of whose runs are asked for is not
+// checked, its check taking longer than a filtered run's timing.
+bool asked_for(int argc, char** argv, const View& v) {
+  constexpr const char* kFlag = "--benchmark_filter=";
+  std::string filter;
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]).rfind(kFlag, 0) == 0) filter = argv[i] + std::string(kFlag).size();
+  if (filter.empty() || filter == "all") return true;
+  const bool negated = filter[0] == '-';
+  const std::regex pattern(negated ? filter.substr(1) : filter);
+  for (const char* side : {"ours", "pixman"})
+    for (int threads : {1, all_threads()})
+      if (std::regex_search(run_name(side, v, threads), pattern) != negated) return true;
+  return false;
+}
+
 int main(int argc, char** argv) {
+  std::vector<bool> checked;
+  for (const View& v : kViews) checked.push_back(asked_for(argc, argv, v));
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   if (!document().c) {
     std::fprintf(stderr, "cannot make the canvas\n");
     return 1;
   }
-  for (const View& v : kViews) {
-    g_checks[v.name] = check_view(v);
+  for (size_t i = 0; i < std::size(kViews); ++i) {
+    const View& v = kViews[i];
+    if (checked[i]) g_checks[v.name] = check_view(v);
     for (int threads : {1, all_threads()}) {
       benchmark::RegisterBenchmark(run_name("ours", v, threads).c_str(), [v, threads](benchmark::State& s) { BM_Ours(s, v, threads); })
           ->Unit(benchmark::kMillisecond)

@@ -1,6 +1,7 @@
 #include "document/compositing/compositor.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <memory>
 #include <new>
 #include <utility>
@@ -12,7 +13,6 @@
 #include "depth_combine.h"
 #include "direzazida.h"
 #include "document/compositing/band_threads.h"
-#include "app/files/preference_fields.h"
 #include "document/compositing/compositor_settings.h"
 #include "document/compositing/mask_display.h"
 #include "document/compositing/tile_rows.h"
@@ -181,11 +181,14 @@ FixedAffine band_mapping(const ViewTransform& view, const ShortRect& band) {
   return a;
 }
 
-int32_t thread_count() {
-  if (averaged_zoomed_out_display()) return 1;
+}  // namespace
+
+int32_t compositing_threads() {
   const int32_t wanted = compositor_settings().threads;
   return wanted > 0 ? wanted : available_band_threads();
 }
+
+namespace {
 
 // At most a quarter of the tiles the engine may hold stay locked for collected work at once, so
 // that collecting never starves the loads that follow; a few thousand let every thread
@@ -278,6 +281,8 @@ class BandRunner {
   // Every collected step over the band's rows [from, to), on the calling thread.
   void run_rows(int16_t from, int16_t to) const {
     static thread_local std::vector<uint32_t> scratch;
+    // Every thread reduces the tiles its rows read for the averaged display in room of its own.
+    static thread_local ReductionRoom reduction_room;
     const size_t width = static_cast<size_t>(band_.right - band_.left);
     if (scratch.size() < width) scratch.resize(width);
     // A job over the rows of this call, with this thread's scratch row.
@@ -285,6 +290,7 @@ class BandRunner {
       job.rows_from = from;
       job.rows_to = to;
       if (job.scratch) job.scratch = scratch.data();
+      if constexpr (std::is_same_v<decltype(job), TileCombineJob>) job.reduction_room = &reduction_room;
       return job;
     };
     // A piece is a tile high at most, so a share of a tall band meets only some of them: the
@@ -876,7 +882,7 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
 bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTransform& view,
                     bool interrupted, TbxRgnHandle pending, picture* p) {
   if (!c || !buffer || !p) return interrupted;
-  BandRunner runner(band, thread_count());
+  BandRunner runner(band, compositing_threads());
   interrupted = walk_band(c, buffer, band, view, interrupted, pending, p, runner);
   runner.flush();
   return interrupted;
@@ -931,7 +937,7 @@ bool composite_bands(canvas* c, uint32_t* buffer, const ShortRect& area, int32_t
                      const ViewTransform& view, TbxRgnHandle pending, picture* p,
                      const BandShow& show) {
   if (!c || !buffer || !p || band_rows <= 0 || tbx_empty_rect(area)) return false;
-  const int32_t threads = thread_count();
+  const int32_t threads = compositing_threads();
   const int32_t height = area.bottom - area.top;
   bool interrupted = false;
   auto band_at = [&](int32_t k, int32_t rows) {
@@ -950,7 +956,10 @@ bool composite_bands(canvas* c, uint32_t* buffer, const ShortRect& area, int32_t
   // The band buffers serve one call at a time: a call made while bands are in hand (from what is
   // done with a band) goes one band at a time in its own buffer.
   static bool bands_in_hand = false;
-  if (bands_in_hand || threads <= 1 || height <= band_rows || drawn_on_calling_thread(c, p))
+  // A reduced view samples each piece from its own start scaled down with rounding, so its pixels
+  // depend on where the bands are cut: its bands keep the redraw's height, each shared by rows.
+  if (bands_in_hand || threads <= 1 || height <= band_rows || drawn_on_calling_thread(c, p) ||
+      averages_at_zoom(c->view.zoom))
     return one_at_a_time();
   // Bands of a tile's height at least, so that walking them meets each tile about once rather
   // than once for every band of the redraw buffer's height. The bands in hand are cut into row

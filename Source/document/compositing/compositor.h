@@ -38,6 +38,9 @@ bool apply_layer_wet_paint(canvas* c, picture* p, const uint32_t* tile, int16_t 
 // The scratch tile that wet plane 0 or 1 writes into; null until first needed.
 const uint32_t* wet_paint_tile(int16_t plane);
 
+// The threads a redraw is composited on.
+int32_t compositing_threads();
+
 // Returns true when the band was cut short (or already was), and when the scratch rows cannot
 // be had (nothing drawn).
 bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTransform& view,

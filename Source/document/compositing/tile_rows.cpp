@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "CEmap.h"
 #include "depth_combine.h"
@@ -168,10 +169,12 @@ void sample_row(const uint32_t* source, int32_t stride, int32_t sx, int32_t sy, 
     out[i] = source[static_cast<ptrdiff_t>(sy >> 16) * stride + (sx >> 16)];
 }
 
-uint32_t* reduced_pixels() {
+uint32_t* reduced_pixels(const ReductionState& s) {
+  if (s.room_pixels) return s.room_pixels;
   return compositor_grabbed_tiles[0] ? compositor_grabbed_tiles[0]->pixels() : nullptr;
 }
-uint8_t* reduced_mask() {
+uint8_t* reduced_mask(const ReductionState& s) {
+  if (s.room_mask) return s.room_mask;
   return compositor_grabbed_tiles[1]
              ? reinterpret_cast<uint8_t*>(compositor_grabbed_tiles[1]->pixels())
              : nullptr;
@@ -187,10 +190,35 @@ void scale_state(ReductionState& s, int32_t factor) {
   s.bounds.ymax = tbx_fixed_div(s.bounds.ymax, factor);
 }
 
+// The rows [from, to) of a reduction n rows high that the sampled window rows read once the
+// state is scaled by factor: the sampling steps through the scaled start and steps themselves,
+// and an affine view takes its extremes at the corners of what is sampled. One row more above
+// takes in the row the depth and shading slopes read beside a sample.
+struct RowSpan {
+  int32_t from = 0, to = 0;
+};
+RowSpan reduced_rows(const ReductionState& s, int32_t factor, int32_t n) {
+  if (s.sampled_columns <= 0) return RowSpan{0, n};
+  if (s.sampled_rows_to <= s.sampled_rows_from) return RowSpan{};
+  ReductionState scaled = s;
+  scale_state(scaled, factor);
+  const int64_t last_column = s.sampled_columns - 1;
+  int64_t low = INT64_MAX, high = INT64_MIN;
+  for (const int64_t k : {int64_t{s.sampled_rows_from}, int64_t{s.sampled_rows_to} - 1})
+    for (const int64_t j : {int64_t{0}, last_column}) {
+      const int64_t y = scaled.start.y + k * scaled.steps[3] + j * scaled.steps[1];
+      low = std::min(low, y);
+      high = std::max(high, y);
+    }
+  return RowSpan{static_cast<int32_t>(std::clamp<int64_t>((low >> 16) - 1, 0, n)),
+                 static_cast<int32_t>(std::clamp<int64_t>((high >> 16) + 1, 0, n))};
+}
+
 void reduce_box(ReductionState& s, int32_t c, bool opaque) {
-  uint32_t* out = reduced_pixels();
+  uint32_t* out = reduced_pixels(s);
   const int32_t n = RIP::kTileSide / c;
-  for (int32_t by = 0; by < n; ++by)
+  const RowSpan rows = reduced_rows(s, c << 16, n);
+  for (int32_t by = rows.from; by < rows.to; ++by)
     for (int32_t bx = 0; bx < n; ++bx) {
       uint32_t t_sum = 0, w_sum = 0, r = 0, g = 0, b = 0;
       for (int32_t y = 0; y < c; ++y) {
@@ -211,9 +239,9 @@ void reduce_box(ReductionState& s, int32_t c, bool opaque) {
                                           (g / w_sum) << 8 | (b / w_sum);
     }
   if (s.mask) {
-    uint8_t* m = reduced_mask();
+    uint8_t* m = reduced_mask(s);
     const int32_t row_bytes = 4 * RIP::kTileSide / c;
-    for (int32_t by = 0; by < n; ++by)
+    for (int32_t by = rows.from; by < rows.to; ++by)
       for (int32_t bx = 0; bx < n; ++bx) {
         uint32_t sum = 0;
         for (int32_t y = 0; y < c; ++y)
@@ -231,35 +259,32 @@ void reduce_box(ReductionState& s, int32_t c, bool opaque) {
 // Blocks of `block` source pixels give `outputs` pixels, each the mean of the 2 x 2 pixels at
 // its own offset in the block.
 void reduce_blocks(ReductionState& s, int32_t block, int32_t outputs, int32_t factor, bool opaque) {
-  uint32_t* out = reduced_pixels();
+  uint32_t* out = reduced_pixels(s);
   const int32_t blocks = RIP::kTileSide / block;
   const int32_t n = blocks * outputs;
-  for (int32_t a = 0; a < blocks; ++a)
-    for (int32_t i = 0; i < outputs; ++i) {
-      const int32_t sy = block * a + i;
-      const uint32_t* r0 = s.source + sy * s.stride;
-      const uint32_t* r1 = r0 + s.stride;
+  const RowSpan rows = reduced_rows(s, factor, n);
+  for (int32_t oy = rows.from; oy < rows.to; ++oy) {
+    const int32_t sy = block * (oy / outputs) + oy % outputs;
+    const uint32_t* r0 = s.source + sy * s.stride;
+    const uint32_t* r1 = r0 + s.stride;
+    for (int32_t b = 0; b < blocks; ++b)
+      for (int32_t j = 0; j < outputs; ++j) {
+        const int32_t sx = block * b + j;
+        out[oy * n + outputs * b + j] = average_2x2_weighted(r0[sx], r0[sx + 1], r1[sx], r1[sx + 1], opaque);
+      }
+  }
+  if (s.mask) {
+    uint8_t* m = reduced_mask(s);
+    const int32_t row_bytes = 4 * n;
+    for (int32_t oy = rows.from; oy < rows.to; ++oy) {
+      const uint8_t* r0 = s.mask + (block * (oy / outputs) + oy % outputs) * s.mask_stride;
+      const uint8_t* r1 = r0 + s.mask_stride;
       for (int32_t b = 0; b < blocks; ++b)
         for (int32_t j = 0; j < outputs; ++j) {
           const int32_t sx = block * b + j;
-          out[(outputs * a + i) * n + outputs * b + j] =
-              average_2x2_weighted(r0[sx], r0[sx + 1], r1[sx], r1[sx + 1], opaque);
+          m[oy * row_bytes + outputs * b + j] = static_cast<uint8_t>((r0[sx] + r0[sx + 1] + r1[sx] + r1[sx + 1]) >> 2);
         }
     }
-  if (s.mask) {
-    uint8_t* m = reduced_mask();
-    const int32_t row_bytes = 4 * n;
-    for (int32_t a = 0; a < blocks; ++a)
-      for (int32_t i = 0; i < outputs; ++i) {
-        const uint8_t* r0 = s.mask + (block * a + i) * s.mask_stride;
-        const uint8_t* r1 = r0 + s.mask_stride;
-        for (int32_t b = 0; b < blocks; ++b)
-          for (int32_t j = 0; j < outputs; ++j) {
-            const int32_t sx = block * b + j;
-            m[(outputs * a + i) * row_bytes + outputs * b + j] =
-                static_cast<uint8_t>((r0[sx] + r0[sx + 1] + r1[sx] + r1[sx + 1]) >> 2);
-          }
-      }
     s.mask = m;
     s.mask_stride = row_bytes;
   }
@@ -309,14 +334,23 @@ bool grab_reduction_tiles() {
   return compositor_grabbed_tiles[0] && compositor_grabbed_tiles[1];
 }
 
+namespace {
+
+// Room for the reduction: the state's own, or the compositor's scratch tiles.
+bool have_reduction_room(const ReductionState& s) {
+  return (s.room_pixels && s.room_mask) || grab_reduction_tiles();
+}
+
+}  // namespace
+
 bool reduce_tile_3_to_2(ReductionState& s, bool opaque) {
-  if (!s.source || !grab_reduction_tiles()) return false;
+  if (!s.source || !have_reduction_room(s)) return false;
   reduce_blocks(s, 3, 2, kThreeToTwo, opaque);
   return true;
 }
 
 bool reduce_tile_5_to_4(ReductionState& s, bool opaque) {
-  if (!s.source || !grab_reduction_tiles()) return false;
+  if (!s.source || !have_reduction_room(s)) return false;
   reduce_blocks(s, 5, 4, kFiveToFour, opaque);
   return true;
 }
@@ -326,7 +360,7 @@ void reduce_tile_for_zoom(ReductionState& s, bool opaque) {
   s.zoom = z;
   if (!s.source || z < kFiveToFour) return;
   // Without scratch tiles the unreduced tile is sampled.
-  if (!grab_reduction_tiles()) return;
+  if (!have_reduction_room(s)) return;
   if (z < kThreeToTwo) {
     reduce_tile_5_to_4(s, opaque);
   } else if (z < kBoxFrom) {
@@ -334,6 +368,10 @@ void reduce_tile_for_zoom(ReductionState& s, bool opaque) {
   } else {
     reduce_box(s, reduction_step(z), opaque);
   }
+}
+
+bool averages_at_zoom(int32_t zoom) {
+  return averaged_zoomed_out_display() && zoom > 0 && tbx_fixed_div(0x10000, zoom) >= kFiveToFour;
 }
 
 void snap_rect_to_zoom_step(ShortRect& r, int32_t zoom) {
@@ -411,6 +449,25 @@ int32_t reduced_row_of(const ReducedCopy& copy, int32_t source_y) {
 
 }  // namespace
 
+namespace {
+
+// A job given a room of its own reduces into it, had when first needed; false when it cannot be
+// had, and the tile is then sampled unreduced, as without scratch tiles: the compositor's own
+// pair may be in use on another thread.
+bool reduction_room_for(const TileCombineJob& job, ReductionState& s) {
+  ReductionRoom* room = job.reduction_room;
+  if (!room) return true;
+  constexpr size_t kWords = static_cast<size_t>(RIP::kTileSide) * RIP::kTileSide;
+  if (!room->pixels) room->pixels.reset(new (std::nothrow) uint32_t[kWords]);
+  if (!room->mask) room->mask.reset(new (std::nothrow) uint32_t[kWords]);
+  if (!room->pixels || !room->mask) return false;
+  s.room_pixels = room->pixels.get();
+  s.room_mask = reinterpret_cast<uint8_t*>(room->mask.get());
+  return true;
+}
+
+}  // namespace
+
 ReducedCopy* reduced_copy_for_job(ITile* tile, const TileCombineJob& job, bool in_use) {
   if (!tile || !job.window_to_doc || !job.source || job.source != tile->pixels()) return nullptr;
   if (job.stride != RIP::kTileSide || averaged_zoomed_out_display()) return nullptr;
@@ -429,8 +486,14 @@ void combine_tile_rows(TileCombineJob job) {
   if (job.mode >= 5 && job.mode <= 10) return;
   if (!job.buffer || !job.window_to_doc) return;
   ReductionState s = source_state(job);
-  if (averaged_zoomed_out_display() && job.mode != combine_checkerboard)
+  if (averaged_zoomed_out_display() && job.mode != combine_checkerboard && reduction_room_for(job, s)) {
+    const int32_t first = std::max<int32_t>(job.window_rect.top, job.rows_from);
+    const int32_t last = std::min<int32_t>(job.window_rect.bottom, job.rows_to);
+    s.sampled_rows_from = first - job.window_rect.top;
+    s.sampled_rows_to = last - job.window_rect.top;
+    s.sampled_columns = job.window_rect.right - job.window_rect.left;
     reduce_tile_for_zoom(s, job.mode == combine_copy || job.mode == combine_copy_lookup);
+  }
 
   if (job.mode == combine_impasto_shading && !job.lighting) return;
   // The shading's slope scale and material, the same for every pixel of the tile.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "windows/view/FixedAffine.h"
 #include "document/tree/FixedPoint.h"
@@ -49,6 +50,14 @@ struct RowClip {
 RowClip clip_row_to_source(int32_t row_start, int32_t row_end, int32_t x, int32_t y, int32_t dx,
                            int32_t dy, const SourceBounds& bounds);
 
+// Room of a thread's own for a tile's reduction, so that the threads drawing shares of a band
+// reduce side by side rather than through the compositor's one pair of scratch tiles. Its
+// blocks are had when first needed.
+struct ReductionRoom {
+  std::unique_ptr<uint32_t[]> pixels;  // a tile of words
+  std::unique_ptr<uint32_t[]> mask;    // a tile of words, holding the reduced mask bytes
+};
+
 // One tile piece to combine into the band buffer.
 struct TileCombineJob {
   int16_t mode = combine_copy;
@@ -83,6 +92,8 @@ struct TileCombineJob {
   // up when lookup_limited is set; the rest are combined as they stand.
   bool lookup_limited = false;
   ShortRect lookup_area{};
+  // Where this call reduces the tile for the averaged display; the scratch tiles when null.
+  ReductionRoom* reduction_room = nullptr;
 };
 
 void combine_tile_rows(TileCombineJob job);
@@ -126,6 +137,14 @@ struct ReductionState {
   FixedPoint start;
   SourceBounds bounds;
   int32_t zoom = 0x10000;
+  // Where the reduction is written; the compositor's scratch tiles when null.
+  uint32_t* room_pixels = nullptr;
+  uint8_t* room_mask = nullptr;
+  // The window rows, counted from the start point's, and the columns from it that are sampled: a
+  // reduction makes only the rows of its own they read. Every row when no column is given.
+  int32_t sampled_rows_from = 0;
+  int32_t sampled_rows_to = 0;
+  int32_t sampled_columns = 0;
 };
 void reduce_tile_for_zoom(ReductionState& s, bool opaque);
 // The reductions between 1.25 and 2 source pixels a window pixel: 5 x 5 blocks to 4 x 4 (up to
@@ -138,5 +157,8 @@ bool reduce_tile_5_to_4(ReductionState& s, bool opaque);
 // pixels give 0xFFFFFFFF.
 uint32_t average_2x2_weighted(uint32_t a, uint32_t b, uint32_t c, uint32_t d, bool opaque);
 void snap_rect_to_zoom_step(ShortRect& r, int32_t zoom);
+// Whether a view at this zoom shows its tiles reduced by averaging (the preference on and the
+// view zoomed out by 1.25 or more).
+bool averages_at_zoom(int32_t zoom);
 // Grabs the two reduction tiles once; false when the tile manager cannot lend them.
 bool grab_reduction_tiles();

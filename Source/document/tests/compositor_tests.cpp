@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "app/files/preference_fields.h"
 #include "brushes/wet_fringe.h"
 #include "color/adjust/tonal_tables.h"
 #include "composite_methods.h"
 #include "desktop.h"
 #include "direzazida.h"
+#include "document/compositing/band_threads.h"
 #include "document/compositing/compositor.h"
 #include "document/compositing/compositor_settings.h"
 #include "document/compositing/layer_composite.h"
@@ -453,6 +455,8 @@ class CompositorModesTest : public CompositorTest {
       delete m;
     }
     compositor_settings() = CompositorSettings{};
+    // An averaged view reduces through scratch tiles of this test's tile engine.
+    release_scratch_tiles();
     CompositorTest::TearDown();
   }
   std::vector<uint32_t> draw(const ShortRect& band) {
@@ -655,6 +659,63 @@ TEST_F(CompositorModesTest, BandsOnEveryThreadGiveThePixelsOfOneInOrder) {
   l->layer_mask = nullptr;
   m->mask_plane.release();
   delete m;
+}
+
+// The averaged display reduces a zoomed-out tile in room of each thread's own: a redraw keeps
+// the pool's threads at every zoom.
+TEST_F(CompositorModesTest, TheAveragedDisplayKeepsThePoolsThreads) {
+  uint8_t& bits = preference_record().level;
+  testkit::ScopedOverride averaged(bits, static_cast<uint8_t>(bits | kAveragedZoomedOutBit));
+  compositor_settings().threads = 0;
+  EXPECT_EQ(compositing_threads(), available_band_threads());
+  compositor_settings().threads = 5;
+  EXPECT_EQ(compositing_threads(), 5);
+}
+
+// Averaged zoomed-out views (5:4, 3:2 and box reductions, turned too) give on any number of
+// threads, whole bands or row shares, the pixels of one thread; and they do average.
+TEST_F(CompositorModesTest, AveragedViewsOnEveryThreadGiveThePixelsOfOne) {
+  add_layer(0, 10, 20, 280, 300, 0x80FF0000);
+  add_layer(3, 0, 0, 300, 500, 0xC0000000);
+  add_layer(0, 100, 50, 150, 400, 0x40336699);
+  uint8_t& bits = preference_record().level;
+  testkit::ScopedOverride restored(bits, bits);
+  const ShortRect area{0, 0, 290, 517};
+  auto composite = [&](int32_t rows) {
+    std::vector<uint32_t> out(static_cast<size_t>(area.bottom) * area.right, 0);
+    std::vector<uint32_t> buffer(static_cast<size_t>(rows) * area.right);
+    composite_bands(c, buffer.data(), area, rows, c->view.viewTransform, nullptr, c,
+                    [&](const ShortRect& band, uint32_t* pixels, bool) {
+                      std::copy_n(pixels, static_cast<size_t>(band.bottom - band.top) * area.right,
+                                  out.begin() + static_cast<ptrdiff_t>(band.top) * area.right);
+                    });
+    return out;
+  };
+  struct View {
+    int32_t zoom;
+    double angle;
+  };
+  for (const View v : {View{0xCCCC, 0.0}, View{0xAAAA, 0.0}, View{0x5555, 0.0}, View{0x2900, 0.0},
+                       View{0x5555, 0.5}, View{0xAAAA, 2.0}}) {
+    c->view.zoom = v.zoom;
+    c->view.rotation[0] = static_cast<int32_t>(std::lround(std::cos(v.angle) * 65536.0));
+    c->view.rotation[1] = static_cast<int32_t>(std::lround(std::sin(v.angle) * 65536.0));
+    c->view.rotation[2] = -c->view.rotation[1];
+    c->view.rotation[3] = c->view.rotation[0];
+    c->build_view();
+    compositor_settings().threads = 1;
+    bits = static_cast<uint8_t>(bits & ~kAveragedZoomedOutBit);
+    const std::vector<uint32_t> sampled = composite(64);
+    bits = static_cast<uint8_t>(bits | kAveragedZoomedOutBit);
+    const std::vector<uint32_t> one = composite(64), one_short = composite(7);
+    EXPECT_NE(one, sampled) << "zoom " << v.zoom;
+    for (int32_t threads : {2, 5, 15}) {
+      compositor_settings().threads = threads;
+      EXPECT_EQ(composite(64), one) << threads << " threads, zoom " << v.zoom << ", angle " << v.angle;
+      EXPECT_EQ(composite(7), one_short) << threads << " threads, zoom " << v.zoom << ", angle " << v.angle << ", short bands";
+    }
+    bits = static_cast<uint8_t>(bits & ~kAveragedZoomedOutBit);
+  }
 }
 
 // A tall window holds many bands in hand at once, each cut into shares of a few rows: on any

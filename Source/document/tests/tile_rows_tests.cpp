@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "app/files/preference_fields.h"
@@ -147,6 +149,48 @@ TEST_F(TileCombineTest, ZoomedOutCopyAveragesOnlyWhenAsked) {
   const uint32_t want = average_2x2_weighted(tile[6 * 240 + 10], tile[6 * 240 + 11],
                                              tile[7 * 240 + 10], tile[7 * 240 + 11], true);
   EXPECT_EQ(buffer[3 * 64 + 5], want);
+}
+
+// A thread's share of a piece reduces only the rows it reads: whatever its room held before,
+// every share gives the pixels of the whole piece reduced through the scratch tiles, at the 5:4,
+// 3:2 and box steps, straight and turned.
+TEST_F(TileCombineTest, ASharesReductionMakesEveryRowItReads) {
+  set_averaged_display(true);
+  struct Case {
+    int32_t step;  // source pixels a window pixel, 16.16
+    double angle;
+  };
+  constexpr size_t kWords = 240 * 240;
+  for (const Case& c : {Case{0x14000, 0.0}, Case{0x18000, 0.0}, Case{0x30000, 0.0}, Case{0x60000, 0.0},
+                        Case{0x30000, 0.6}, Case{0x18000, 2.5}}) {
+    SCOPED_TRACE(testing::Message() << "step " << c.step << ", angle " << c.angle);
+    FixedAffine view;
+    view.xx = view.yy = static_cast<int32_t>(std::lround(std::cos(c.angle) * c.step));
+    view.yx = static_cast<int32_t>(std::lround(std::sin(c.angle) * c.step));
+    view.xy = -view.yx;
+    TileCombineJob j = job(combine_copy, &view);
+    j.zoom = tbx_fixed_div(0x10000, c.step);
+    j.start = FixedPoint{100 << 16, 70 << 16};
+    buffer.assign(64 * 64, 0x00808080);
+    combine_tile_rows(j);
+    const std::vector<uint32_t> whole = buffer;
+    for (const uint32_t stale : {0xAAAAAAAAu, 0x55555555u}) {
+      ReductionRoom room;
+      room.pixels.reset(new uint32_t[kWords]);
+      room.mask.reset(new uint32_t[kWords]);
+      std::fill_n(room.pixels.get(), kWords, stale);
+      std::fill_n(room.mask.get(), kWords, stale);
+      buffer.assign(64 * 64, 0x00808080);
+      for (const auto& [from, to] : {std::array{0, 5}, std::array{5, 23}, std::array{23, 24}, std::array{24, 64}}) {
+        TileCombineJob share = j;
+        share.rows_from = static_cast<int16_t>(from);
+        share.rows_to = static_cast<int16_t>(to);
+        share.reduction_room = &room;
+        combine_tile_rows(share);
+      }
+      EXPECT_EQ(buffer, whole) << std::hex << stale;
+    }
+  }
 }
 
 // A thin slanted pencil line seen at 16%: with the averaged display (the preference a new
