@@ -64,6 +64,12 @@ class ChannelsPalette : public seltest::RecordingSelectionTest {
     toggle_palette(kChannelsPalette);
     return palette_at_index(kChannelsPalette);
   }
+  // The palette's area that holds the list.
+  static quickdraw_rect_object* list_area(PaletteRecord* palette, const CMaskThumbList* list) {
+    for (TQueue* at = palette->objects.next; at != &palette->objects; at = at->next)
+      if (auto* o = dynamic_cast<quickdraw_rect_object*>(at); o && o->buddy == list) return o;
+    return nullptr;
+  }
   std::vector<int16_t> recorded_opcodes() const {
     std::vector<int16_t> out;
     for (size_t at = 0; at + 8 <= recording.bytes.size();) {
@@ -130,9 +136,7 @@ TEST_F(ChannelsPalette, AClickOnARowsEyeShowsTheRowsNewDrawingAtOnce) {
   ASSERT_TRUE(palette && palette->window);
   CMaskThumbList* list = find_channels_list();
   ASSERT_NE(list, nullptr);
-  const quickdraw_rect_object* object = nullptr;
-  for (TQueue* at = palette->objects.next; at != &palette->objects && !object; at = at->next)
-    if (auto* o = dynamic_cast<quickdraw_rect_object*>(at); o && o->buddy == list) object = o;
+  const quickdraw_rect_object* object = list_area(palette, list);
   ASSERT_NE(object, nullptr);
   const ShortRect& area = object->bounds;
   const int16_t row = CMaskThumbList::RowHeight();
@@ -202,9 +206,7 @@ TEST_F(ChannelsPalette, ARefreshAfterAStrokeDrawsOnlyTheStaleThumbnailsAgain) {
   EXPECT_TRUE(list->CanDrawRow(1));
   EXPECT_TRUE(list->CanDrawRow(7));
 
-  const quickdraw_rect_object* object = nullptr;
-  for (TQueue* at = palette->objects.next; at != &palette->objects && !object; at = at->next)
-    if (auto* o = dynamic_cast<quickdraw_rect_object*>(at); o && o->buddy == list) object = o;
+  const quickdraw_rect_object* object = list_area(palette, list);
   ASSERT_NE(object, nullptr);
   const ShortRect& area = object->bounds;
   const int16_t side = CMaskThumbList::ThumbnailSize(), row = CMaskThumbList::RowHeight();
@@ -245,9 +247,7 @@ TEST_F(ChannelsPalette, ARefreshDrawsNothingWhileTheListsCardIsClosed) {
   palette_window_update(palette->handlers, &update);
   CMaskThumbList* list = find_channels_list();
   ASSERT_NE(list, nullptr);
-  quickdraw_rect_object* object = nullptr;
-  for (TQueue* at = palette->objects.next; at != &palette->objects && !object; at = at->next)
-    if (auto* o = dynamic_cast<quickdraw_rect_object*>(at); o && o->buddy == list) object = o;
+  quickdraw_rect_object* object = list_area(palette, list);
   ASSERT_NE(object, nullptr);
   const int16_t side = CMaskThumbList::ThumbnailSize();
   const ShortPoint composite{static_cast<int16_t>(object->bounds.top + 4 + side / 2),
@@ -285,9 +285,7 @@ TEST_F(ChannelsPalette, AMaskChangedByAStrokeShowsInItsThumbnailAfterTheRefresh)
   click_row(palette, 1, 60, 1000);
   ASSERT_EQ(c->current_channel, mask);
   CMaskThumbList* list = find_channels_list();
-  const quickdraw_rect_object* object = nullptr;
-  for (TQueue* at = palette->objects.next; at != &palette->objects && !object; at = at->next)
-    if (auto* o = dynamic_cast<quickdraw_rect_object*>(at); o && o->buddy == list) object = o;
+  const quickdraw_rect_object* object = list_area(palette, list);
   ASSERT_NE(object, nullptr);
   ASSERT_GT(CMaskThumbList::ThumbnailSize(), 20);
   // The middle of the thumbnail's upper left quarter.
