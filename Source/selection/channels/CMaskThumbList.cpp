@@ -348,7 +348,11 @@ void refresh_channel_list_idle() {
 int32_t channel_list_click(quickdraw_rect_object* area, const TbxEventRecord* event) {
   auto* list = area ? dynamic_cast<CMaskThumbList*>(area->buddy) : nullptr;
   if (!list || !event) return 0;
-  return list->Click(area->Port(), area->bounds, &event->where, event->when, event->modifiers) ? 1 : 0;
+  const bool taken = list->Click(area->Port(), area->bounds, &event->where, event->when, event->modifiers);
+  // The wait for the next input shows only the window whose port is current then, which the
+  // program's idle work may have changed: the rows the click drew go on screen now.
+  if (taken && area->palette && area->palette->window) tbx_present_window(area->palette->window);
+  return taken ? 1 : 0;
 }
 
 bool open_channels_palette() { return open_hidden_palette(kChannelsPalette, kChannelsPaletteResource); }

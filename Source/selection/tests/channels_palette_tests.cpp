@@ -64,6 +64,12 @@ class ChannelsPalette : public seltest::RecordingSelectionTest {
     toggle_palette(kChannelsPalette);
     return palette_at_index(kChannelsPalette);
   }
+  // The palette's area that holds the list.
+  static quickdraw_rect_object* list_area(PaletteRecord* palette, const CMaskThumbList* list) {
+    for (TQueue* at = palette->objects.next; at != &palette->objects; at = at->next)
+      if (auto* o = dynamic_cast<quickdraw_rect_object*>(at); o && o->buddy == list) return o;
+    return nullptr;
+  }
   std::vector<int16_t> recorded_opcodes() const {
     std::vector<int16_t> out;
     for (size_t at = 0; at + 8 <= recording.bytes.size();) {
@@ -120,6 +126,55 @@ TEST_F(ChannelsPalette, TheListShowsTheChannelsAndAClickSelectsOrShowsOne) {
   EXPECT_EQ(c->current_channel, mask);
 }
 
+// A click on a row's eye puts what the list drew on the screen at once: the wait for the next
+// input shows only the window whose port is current then, which the program's idle work may have
+// changed.
+TEST_F(ChannelsPalette, AClickOnARowsEyeShowsTheRowsNewDrawingAtOnce) {
+  ChannelEntry* mask = add_canvas_channel(c, nullptr);
+  ASSERT_NE(mask, nullptr);
+  PaletteRecord* palette = shown_palette();
+  ASSERT_TRUE(palette && palette->window);
+  CMaskThumbList* list = find_channels_list();
+  ASSERT_NE(list, nullptr);
+  const quickdraw_rect_object* object = list_area(palette, list);
+  ASSERT_NE(object, nullptr);
+  const ShortRect& area = object->bounds;
+  const int16_t row = CMaskThumbList::RowHeight();
+  const ShortRect eye_box{row, static_cast<int16_t>(area.left + kChannelEyeLeft), static_cast<int16_t>(2 * row),
+                          static_cast<int16_t>(area.left + kChannelEyeRight)};
+  // The mask row's eye box, as the screen shows it or as the port holds it.
+  auto eye = [&](bool shown) {
+    std::vector<uint32_t> pixels;
+    for (int v = area.top + eye_box.top; v < area.top + eye_box.bottom; ++v)
+      for (int h = eye_box.left; h < eye_box.right; ++h)
+        pixels.push_back(shown ? testkit::shown_pixel(desktop_, palette->window, h, v)
+                               : testkit::port_pixel(desktop_, palette->window, h, v));
+    return pixels;
+  };
+  const ShortRect box{static_cast<int16_t>(area.top + eye_box.top), eye_box.left,
+                      static_cast<int16_t>(area.top + eye_box.bottom), eye_box.right};
+  // Selecting the row first: its own drawing and the menus' update are done before the eye clicks.
+  click_row(palette, 1, 60, 1000);
+  mask = channel_entry_at(c, 1);
+  ASSERT_EQ(c->current_channel, mask);
+  constexpr uint32_t kMarker = 0x00FF00FF;
+  for (int click = 1; click <= 2; ++click) {
+    SCOPED_TRACE(click);
+    // On the screen before the click: the click must draw over it and show what it drew.
+    tbx_set_current_port(&palette->window->port);
+    paint_rect_packed(&palette->window->port, &box, kMarker);
+    ASSERT_EQ(eye(false), std::vector<uint32_t>(static_cast<size_t>((box.bottom - box.top) * (box.right - box.left)), kMarker));
+    const bool was_visible = channel_visible(c, mask);
+    click_row(palette, 1, 8, 1000u + static_cast<uint32_t>(click) * 10u * tbx_double_click_ticks());
+    ASSERT_NE(channel_visible(c, mask), was_visible);
+    tbx_set_current_port(nullptr);
+    const std::vector<uint32_t> shown = eye(true);
+    const std::vector<uint32_t> drawn = eye(false);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), kMarker), 0) << "the click draws the whole eye box";
+    EXPECT_EQ(shown, drawn) << "what the click drew is on the screen";
+  }
+}
+
 // After a stroke the shown list draws at once, and only the thumbnails that may have gone stale:
 // the composite's when the cache no longer holds it, and the masks'; names and eyes stay as they
 // are on screen, and nothing waits for an update.
@@ -151,9 +206,7 @@ TEST_F(ChannelsPalette, ARefreshAfterAStrokeDrawsOnlyTheStaleThumbnailsAgain) {
   EXPECT_TRUE(list->CanDrawRow(1));
   EXPECT_TRUE(list->CanDrawRow(7));
 
-  const quickdraw_rect_object* object = nullptr;
-  for (TQueue* at = palette->objects.next; at != &palette->objects && !object; at = at->next)
-    if (auto* o = dynamic_cast<quickdraw_rect_object*>(at); o && o->buddy == list) object = o;
+  const quickdraw_rect_object* object = list_area(palette, list);
   ASSERT_NE(object, nullptr);
   const ShortRect& area = object->bounds;
   const int16_t side = CMaskThumbList::ThumbnailSize(), row = CMaskThumbList::RowHeight();
@@ -194,9 +247,7 @@ TEST_F(ChannelsPalette, ARefreshDrawsNothingWhileTheListsCardIsClosed) {
   palette_window_update(palette->handlers, &update);
   CMaskThumbList* list = find_channels_list();
   ASSERT_NE(list, nullptr);
-  quickdraw_rect_object* object = nullptr;
-  for (TQueue* at = palette->objects.next; at != &palette->objects && !object; at = at->next)
-    if (auto* o = dynamic_cast<quickdraw_rect_object*>(at); o && o->buddy == list) object = o;
+  quickdraw_rect_object* object = list_area(palette, list);
   ASSERT_NE(object, nullptr);
   const int16_t side = CMaskThumbList::ThumbnailSize();
   const ShortPoint composite{static_cast<int16_t>(object->bounds.top + 4 + side / 2),
@@ -234,9 +285,7 @@ TEST_F(ChannelsPalette, AMaskChangedByAStrokeShowsInItsThumbnailAfterTheRefresh)
   click_row(palette, 1, 60, 1000);
   ASSERT_EQ(c->current_channel, mask);
   CMaskThumbList* list = find_channels_list();
-  const quickdraw_rect_object* object = nullptr;
-  for (TQueue* at = palette->objects.next; at != &palette->objects && !object; at = at->next)
-    if (auto* o = dynamic_cast<quickdraw_rect_object*>(at); o && o->buddy == list) object = o;
+  const quickdraw_rect_object* object = list_area(palette, list);
   ASSERT_NE(object, nullptr);
   ASSERT_GT(CMaskThumbList::ThumbnailSize(), 20);
   // The middle of the thumbnail's upper left quarter.
