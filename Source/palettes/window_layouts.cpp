@@ -141,6 +141,8 @@ void fit_card_windows_to_their_cards() {
       dispose_palette_window(window);
       continue;
     }
+    // No further than the cards now reach.
+    scroll_palette_to(window, window->scroll_offset);
     update_palette_scroll_bar(window, true);
     if (window->window) request_palette_redraw(window, window->window->port.portRect);
     refresh_window_palette_menu_items(window);
@@ -333,6 +335,9 @@ uint8_t apply_palette_layout() {
       else toggle_palette_window(palette);
     }
     if (palette->handlers) palette->handlers->savedVisible = entry.saved_visible;
+    // A card window shows the cards it was scrolled to, not its top: a card opened at the bottom
+    // of a window that had no room to grow is in view again.
+    if (entry.card_window) palette->scroll_offset = entry.scroll_offset;
   }
   // The layout's colour form wins over the one in force.
   const uint8_t layout_mode = record.colour_mode & kColourModeMask;
