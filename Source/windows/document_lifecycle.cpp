@@ -560,7 +560,13 @@ bool open_document_window(canvas* c, bool brush_creator, const std::string& boun
     release_cruiser(c);
     return false;
   }
-  if (was_full_screen && !brush_creator) document_window->EnterFullScreen();
+  if (was_full_screen && !brush_creator) {
+    document_window->EnterFullScreen();
+    // It found the frame and the windows as full-screen view left them; leaving it, it goes
+    // back to how they were before the view was entered, as the front window does.
+    if (canvas* before = front->GetEditArea() ? front->GetEditArea()->GetCanvas() : nullptr)
+      std::copy(std::begin(before->view.fullScreenSaved), std::end(before->view.fullScreenSaved), c->view.fullScreenSaved);
+  }
   if (front_maximised && !brush_creator)
     SendMessageA(host_globals().clientWindow, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(document_window->NativeWindow()), 0);
   BrslEditArea* area = document_window->GetEditArea();

@@ -224,6 +224,7 @@ TEST_F(DocumentWindows, ANewDocumentBesideAMaximisedOneIsMaximisedAndFullScreenC
     bool made = false, full_screen = false, zoomed = false, bars_shown = false;
   };
   Look beside_maximised, beside_full_screen;
+  bool maximised_after_leaving = false;
   const auto look = [](canvas* front) {
     Look l;
     tbxtest_push_answer(1);  // the New dialog's defaults
@@ -248,7 +249,11 @@ TEST_F(DocumentWindows, ANewDocumentBesideAMaximisedOneIsMaximisedAndFullScreenC
         canvas* second = current_canvas;
         second->window->EnterFullScreen();
         beside_full_screen = look(second);
-        if (current_canvas && current_canvas->window) current_canvas->window->LeaveFullScreen();
+        // Left from the new window, the view gives back the windows as they were before it.
+        if (current_canvas && current_canvas->window) {
+          current_canvas->window->LeaveFullScreen();
+          maximised_after_leaving = IsZoomed(current_canvas->window->NativeWindow()) != 0;
+        }
         for (int i = 0; i < 4; ++i) tbxtest_push_answer(3);  // quit without saving
       },
       &came_up);
@@ -261,6 +266,7 @@ TEST_F(DocumentWindows, ANewDocumentBesideAMaximisedOneIsMaximisedAndFullScreenC
   EXPECT_TRUE(beside_full_screen.full_screen);
   EXPECT_TRUE(beside_full_screen.zoomed);
   EXPECT_FALSE(beside_full_screen.bars_shown);
+  EXPECT_TRUE(maximised_after_leaving);
 }
 
 }  // namespace
