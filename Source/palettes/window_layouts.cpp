@@ -335,8 +335,7 @@ uint8_t apply_palette_layout() {
       else toggle_palette_window(palette);
     }
     if (palette->handlers) palette->handlers->savedVisible = entry.saved_visible;
-    // A card window shows the cards it was scrolled to, not its top: a card opened at the bottom
-    // of a window that had no room to grow is in view again.
+    // As it was scrolled when the layout was taken.
     if (entry.card_window) palette->scroll_offset = entry.scroll_offset;
   }
   // The layout's colour form wins over the one in force.
