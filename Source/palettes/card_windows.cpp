@@ -140,6 +140,9 @@ PaletteRecord* build_card_palette_window(int16_t window_id, int16_t count, const
   if (!defaulted) fit_saved_scroll_strip(palette);
   fit_palette_window(palette, defaulted, false);
   if (defaulted) layout_palette_cards(palette, nullptr, false);
+  // The window shows the cards it was scrolled to when it was left, not its top: a card opened
+  // at the bottom of a window that had no room to grow is in view again.
+  else scroll_palette_to(palette, entry.scroll_offset);
   update_palette_scroll_bar(palette, true);
   return palette;
 }

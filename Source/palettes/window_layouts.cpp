@@ -141,6 +141,8 @@ void fit_card_windows_to_their_cards() {
       dispose_palette_window(window);
       continue;
     }
+    // No further than the cards now reach.
+    scroll_palette_to(window, window->scroll_offset);
     update_palette_scroll_bar(window, true);
     if (window->window) request_palette_redraw(window, window->window->port.portRect);
     refresh_window_palette_menu_items(window);
@@ -333,6 +335,8 @@ uint8_t apply_palette_layout() {
       else toggle_palette_window(palette);
     }
     if (palette->handlers) palette->handlers->savedVisible = entry.saved_visible;
+    // As it was scrolled when the layout was taken.
+    if (entry.card_window) palette->scroll_offset = entry.scroll_offset;
   }
   // The layout's colour form wins over the one in force.
   const uint8_t layout_mode = record.colour_mode & kColourModeMask;

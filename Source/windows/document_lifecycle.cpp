@@ -501,7 +501,11 @@ ShortRect default_document_window_rect(canvas* c, bool brush_creator) {
 bool open_document_window(canvas* c, bool brush_creator, const std::string& bounds_text) {
   if (!c) return false;
   BrslDocWindow* front = front_document_window();
-  const bool was_full_screen = front && (full_screen_flag() || window_zoomed(front));
+  // Full-screen view carries over to the new window. A front window that is only maximised is
+  // not in it: it stays as it is, and the new window opens maximised in front of it, as windows
+  // of the document area do, with its scroll bars and controls.
+  const bool was_full_screen = front && full_screen_flag();
+  const bool front_maximised = front && !was_full_screen && window_zoomed(front);
   if (was_full_screen) front->LeaveFullScreen();
   if (Vantyr::Brisal::Tools::CTool* tool = tool_stack().current()) tool->DocumentChanged();
   WindowHandlerRecord* record = window_faults().new_handler_record();
@@ -556,7 +560,15 @@ bool open_document_window(canvas* c, bool brush_creator, const std::string& boun
     release_cruiser(c);
     return false;
   }
-  if (was_full_screen && !brush_creator) document_window->EnterFullScreen();
+  if (was_full_screen && !brush_creator) {
+    document_window->EnterFullScreen();
+    // It found the frame and the windows as full-screen view left them; leaving it, it goes
+    // back to how they were before the view was entered, as the front window does.
+    if (canvas* before = front->GetEditArea() ? front->GetEditArea()->GetCanvas() : nullptr)
+      std::copy(std::begin(before->view.fullScreenSaved), std::end(before->view.fullScreenSaved), c->view.fullScreenSaved);
+  }
+  if (front_maximised && !brush_creator)
+    SendMessageA(host_globals().clientWindow, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(document_window->NativeWindow()), 0);
   BrslEditArea* area = document_window->GetEditArea();
   document_window->LayoutEditArea();
   area->RefreshView();

@@ -1,5 +1,6 @@
 // The built-in palettes as score cards in card windows: a card dragged with the mouse into
-// another window is there again, in its place and open, after a restart.
+// another window is there again, in its place and open, after a restart; a card opened at the
+// bottom of a window that had to scroll to it is still in view after a restart.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "palettes/PaletteRecord.h"
 #include "palettes/card_palettes.h"
 #include "palettes/card_windows.h"
+#include "palettes/palette_redraw.h"
 #include "palettes/palette_commands.h"
 #include "palettes/score_card_object.h"
 #include "program_run.h"
@@ -120,6 +122,52 @@ TEST_F(CardWindowsRun, ACardDraggedIntoAnotherWindowIsThereAfterARestart) {
   EXPECT_EQ(back, (std::vector<int16_t>{kColoursCard, 2, kColourSetsCard, kPapersCard, kColourVariabilityCard, kColourExpressionCard}));
   EXPECT_TRUE(shown);
   EXPECT_TRUE(open);
+}
+
+// Whether the whole of the card, title and content, lies within its window's content area.
+bool card_in_view(score_card_object* card) {
+  if (!card || !card->palette || !card->palette->window || card->closed || card->Hidden()) return false;
+  const ShortRect content = palette_content_rect(card->palette);
+  return card->bounds.top >= content.top && card->bounds.bottom + card->content_height <= content.bottom + 1;
+}
+
+TEST_F(CardWindowsRun, ACardScrolledIntoViewIsInViewAfterARestart) {
+  bool up = false, scrolled_in_view = false;
+  int16_t offset_left = 0;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main || up) return;
+    up = true;
+    // Channels opened under the open Layers card of a window at the screen's bottom: the window
+    // scrolls to it.
+    score_card_object* layers = score_card_at(kLayersCard);
+    score_card_object* channels = score_card_at(kChannelsCard);
+    if (layers && channels && layers->palette == channels->palette) {
+      show_palette_card(layers, true, true);
+      show_palette_card(channels, true, true);
+      scrolled_in_view = card_in_view(channels);
+      offset_left = channels->palette->scroll_offset;
+    }
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run_again();
+  ASSERT_TRUE(up);
+  ASSERT_TRUE(scrolled_in_view);
+  ASSERT_GT(offset_left, 0);
+
+  bool again = false, in_view = false, layers_open = false;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main || again) return;
+    again = true;
+    in_view = card_in_view(score_card_at(kChannelsCard));
+    if (score_card_object* layers = score_card_at(kLayersCard)) layers_open = !layers->closed && !layers->Hidden();
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run_again();
+  ASSERT_TRUE(again);
+  EXPECT_TRUE(layers_open);
+  EXPECT_TRUE(in_view);
 }
 
 }  // namespace

@@ -32,6 +32,9 @@
 #include "windows/controls/BrslDocScaleSlider.h"
 #include "windows/document_lifecycle.h"
 #include "windows/view_rotation.h"
+#include "app/frame/host_globals.h"
+#include "windows/BrslDocWindow.h"
+#include "windows/controls/BrslDocScrollBar.h"
 
 namespace {
 
@@ -211,6 +214,59 @@ TEST_F(DocumentWindows, TwoNewDocumentsArePaintedZoomedTurnedAndClosed) {
   EXPECT_EQ(shown[2].id, 210);
   EXPECT_EQ(shown[2].item, 3);
   EXPECT_EQ(documents_at_end, 0u);
+}
+
+// A new document beside a maximised one opens maximised (the other hands its state over, as
+// the document area's windows do), with its scroll bars; only full-screen view carries over to
+// it as full-screen view.
+TEST_F(DocumentWindows, ANewDocumentBesideAMaximisedOneIsMaximisedAndFullScreenCarriesOver) {
+  struct Look {
+    bool made = false, full_screen = false, zoomed = false, bars_shown = false;
+  };
+  Look beside_maximised, beside_full_screen;
+  bool maximised_after_leaving = false;
+  const auto look = [](canvas* front) {
+    Look l;
+    tbxtest_push_answer(1);  // the New dialog's defaults
+    file_new_command();
+    if (current_canvas == front || !current_canvas || !current_canvas->window) return l;
+    BrslDocWindow* w = current_canvas->window;
+    l.made = true;
+    l.full_screen = full_screen_flag() != 0;
+    l.zoomed = IsZoomed(w->NativeWindow()) != 0;
+    l.bars_shown = w->verticalScrollBar && IsWindowVisible(w->verticalScrollBar->native);
+    return l;
+  };
+  bool came_up = false;
+  run_until_up(
+      [&](HWND) {
+        tbxtest_push_answer(1);
+        file_new_command();
+        canvas* first = current_canvas;
+        if (!first || !first->window) return;
+        SendMessageA(host_globals().clientWindow, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(first->window->NativeWindow()), 0);
+        beside_maximised = look(first);
+        canvas* second = current_canvas;
+        second->window->EnterFullScreen();
+        beside_full_screen = look(second);
+        // Left from the new window, the view gives back the windows as they were before it.
+        if (current_canvas && current_canvas->window) {
+          current_canvas->window->LeaveFullScreen();
+          maximised_after_leaving = IsZoomed(current_canvas->window->NativeWindow()) != 0;
+        }
+        for (int i = 0; i < 4; ++i) tbxtest_push_answer(3);  // quit without saving
+      },
+      &came_up);
+  ASSERT_TRUE(came_up);
+  ASSERT_TRUE(beside_maximised.made);
+  EXPECT_FALSE(beside_maximised.full_screen);
+  EXPECT_TRUE(beside_maximised.zoomed);
+  EXPECT_TRUE(beside_maximised.bars_shown);
+  ASSERT_TRUE(beside_full_screen.made);
+  EXPECT_TRUE(beside_full_screen.full_screen);
+  EXPECT_TRUE(beside_full_screen.zoomed);
+  EXPECT_FALSE(beside_full_screen.bars_shown);
+  EXPECT_TRUE(maximised_after_leaving);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "palettes/palette_layout_record.h"
 #include "palettes/palette_list.h"
 #include "palettes/palette_redraw.h"
+#include "palettes/palette_scroll.h"
 #include "palettes/palette_tables.h"
 #include "palettes/score_card_object.h"
 #include "palettes/window_layouts.h"
@@ -1030,5 +1031,36 @@ TEST_F(CardWindows, ALayoutRestoredFitsEachCardWindowAndGivesTheSavedSizesBack) 
       EXPECT_EQ(now.bottom, before.bottom);
       EXPECT_EQ(now.right, before.right);
     }
+  }
+}
+
+// A card window restored from a layout shows the cards it was scrolled to, no further than they
+// now reach.
+TEST_F(CardWindows, ALayoutRestoredScrollsEachCardWindowAsItWasLeft) {
+  PaletteLayoutRecord record;
+  record.entries = {card_entry(6, true, {{5, 1, 1, -1, 0}, {30, 1, 1, -1, 0}})};
+  start_up_with(record);
+  PaletteRecord* pair = score_card_at(5)->palette;
+  ASSERT_EQ(pair, score_card_at(30)->palette);
+  // Lower than its cards, so that it scrolls.
+  pair->height = static_cast<int16_t>(pair->height - 120);
+  tbx_size_window(pair->window, pair->width, pair->height, true);
+  fit_palette_window(pair, true, false);
+  int32_t minimum = 0, maximum = 0, position = 0, page = 0;
+  palette_scroll_range(pair, &minimum, &maximum, &position, &page);
+  const int32_t most = maximum - page;
+  ASSERT_GT(most, 40);
+  scroll_palette_to(pair, 40);
+  PaletteLayoutRecord saved;
+  describe_palette_layout(&saved);
+  for (const int16_t stored : {int16_t{40}, int16_t{30000}}) {
+    for (PaletteLayoutEntry& e : saved.entries)
+      if (e.card_window) e.scroll_offset = stored;
+    scroll_palette_to(pair, 0);
+    set_current_palette_layout_record(&saved);
+    apply_palette_layout();
+    forget_palette_layout_record();
+    pair = score_card_at(5)->palette;
+    EXPECT_EQ(pair->scroll_offset, std::min<int32_t>(stored, most)) << stored;
   }
 }
