@@ -605,7 +605,6 @@ TEST_F(ShippedMenuStates, EveryItemOfEveryMenuTakesItsStateInEachWorld) {
       if (item.brush_creator != brush_creator_shown_) show_brush_creator_bar(item.brush_creator);
       const auto off = run(item, false);
       const auto on = run(item, true);
-      if (item.guid == "MenuEdit|Paste") fprintf(stderr, "DBG w=%d refused=%d text=%d layer=%p pict=%d on=%d\n", w, (int)clipboard_import_refused, (int)system_clipboard_text_length(), (void*)private_clipboard_layer(), (int)tbx_get_scrap(nullptr, kTbxScrapPicture, nullptr), (int)on.first);
       auto& [enabled, checked] = seen[item.guid];
       const char e = state(off.first, on.first);
       const char c = state(off.second, on.second);
