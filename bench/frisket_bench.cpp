@@ -198,7 +198,7 @@ void BM_TraceOutlineFriskets(benchmark::State& state) {
       return;
     }
     outlines = points = 0;
-    for (ListNode* n = group->members.next; n != &group->members; n = n->next, ++outlines)
+    for (ListNode* n = group->children.next; n != &group->children; n = n->next, ++outlines)
       points += static_cast<int64_t>(Frisket::from_link(n)->points.size());
     free_frisket(group);
   }

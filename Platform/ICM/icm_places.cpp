@@ -88,6 +88,8 @@ std::vector<std::string> shared_color_directories() {
     const std::string home = plat::home_folder();
     if (!home.empty()) candidates.push_back(home + "/.color/icc");
     const std::string data_home = plat::xdg_base_folder("XDG_DATA_HOME", ".local/share");
+    // The user's own data folder in the system folders' layout, and in the one colour daemons use.
+    if (!data_home.empty()) candidates.push_back(data_home + "/color/icc");
     if (!data_home.empty()) candidates.push_back(data_home + "/icc");
   }
   std::vector<std::string> found;

@@ -23,7 +23,7 @@ IcmPlaces& icm_places();
 
 // The profile folders shared with the rest of the desktop that exist, least important first:
 // $XDG_DATA_DIRS/color/icc (default /usr/local/share and /usr/share, the first named winning),
-// ~/.color/icc and $XDG_DATA_HOME/icc (default ~/.local/share/icc). Whoever scans them before
+// ~/.color/icc, $XDG_DATA_HOME/color/icc and $XDG_DATA_HOME/icc (default ~/.local/share/...). Whoever scans them before
 // the colour directory lets the colour directory's copy of a profile win.
 std::vector<std::string> shared_color_directories();
 

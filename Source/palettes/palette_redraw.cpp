@@ -180,6 +180,14 @@ void redraw_frame(PaletteRecord* palette, const ShortRect& rect, TbxCGrafPort* p
     clip_to(whole);
     tbx_set_fore_color(&dark);
     tbx_frame_rect(&around);
+    // The row under the frame belongs to no member: nothing else paints it, so a window that
+    // shrinks (its cards closing) would keep there the last row its members drew.
+    const ShortRect below{around.bottom, whole.left, whole.bottom, whole.right};
+    ShortRect stale{};
+    if (tbx_intersect_rect(&below, &rect, &stale)) {
+      set_fore_color_packed(palette_background_color());
+      tbx_fill_rect(&stale);
+    }
   }
 }
 

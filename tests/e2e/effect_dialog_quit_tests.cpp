@@ -133,7 +133,8 @@ TEST_P(EveryEffectDialog, EndsAsCancelledWhenTheSessionEnds) {
 
 INSTANTIATE_TEST_SUITE_P(Loops, EveryEffectDialog,
                          ::testing::Values("MenuCanvas|Canvas_Size", "MenuCanvas|Resize", "MenuEsoterica|Maze",
-                                           "MenuFocus|Soften", "MenuAnnotations|Annotate", "MenuOther|Huespeak"),
+                                           "MenuFocus|Soften", "MenuAnnotations|Annotate", "MenuOther|Huespeak",
+                                           "MenuCanvas|Surface_Lighting", "MenuCanvas|Make_Mosaic"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            std::string name = info.param;
                            return name.substr(name.find('|') + 1);

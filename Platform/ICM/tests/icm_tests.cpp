@@ -248,7 +248,7 @@ TEST(IcmPlaces, SharedProfileFoldersFollowTheDesktopsDataFolders) {
   plat::icm::icm_places() = plat::icm::IcmPlaces{};
   const std::string root = testing::TempDir() + std::to_string(getpid()) + "_icm_shared";
   std::filesystem::remove_all(root);
-  for (const char* made : {"/sys1/color/icc", "/sys2/color/icc", "/home/.color/icc", "/data/icc"})
+  for (const char* made : {"/sys1/color/icc", "/sys2/color/icc", "/home/.color/icc", "/data/color/icc", "/data/icc"})
     std::filesystem::create_directories(root + made);
   const char* names[] = {"XDG_DATA_DIRS", "XDG_DATA_HOME", "HOME"};
   std::vector<std::optional<std::string>> before;
@@ -262,7 +262,7 @@ TEST(IcmPlaces, SharedProfileFoldersFollowTheDesktopsDataFolders) {
   setenv("HOME", (root + "/home").c_str(), 1);
   EXPECT_EQ(plat::icm::shared_color_directories(),
             (std::vector<std::string>{root + "/sys2/color/icc", root + "/sys1/color/icc", root + "/home/.color/icc",
-                                      root + "/data/icc"}));
+                                      root + "/data/color/icc", root + "/data/icc"}));
   plat::icm::icm_places().shared_directories = std::vector<std::string>{root + "/data/icc", root + "/missing"};
   EXPECT_EQ(plat::icm::shared_color_directories(), std::vector<std::string>{root + "/data/icc"});
   for (size_t i = 0; i < before.size(); ++i) {

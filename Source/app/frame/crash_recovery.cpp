@@ -1,16 +1,27 @@
 #include "app/frame/crash_recovery.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "app/dialogs/alerts.h"
+#include "app/dialogs/message_boxes.h"
 #include "app/frame/host_globals.h"
+#include "app/frame/shutdown.h"
+#include "document/tree/document_changes.h"
 #include "document/tree/canvas.h"
 #include "document/tree/DocFileInfo.h"
 #include "files/doc_file_types.h"
+#include "files/file_commands.h"
 #include "files/save_flow.h"
 #include "kernel_files.h"
 #include "scripts/script_files.h"
+#include "QZStringUTF8.h"
+#include "Framework/StringTable.h"
+#include "TbxFileReply.h"
 #include "tbx_file.h"
 #include "win32_module.h"
 #include "win32_strings.h"
@@ -197,6 +208,20 @@ bool save_recovery_copy(canvas* c, const std::string& path) {
   return saved;
 }
 
+// Saves a copy of every document that needs one into the folder, in the order of the edit areas,
+// and tells each saved path to the caller; false when a copy could not be saved (the walk ends
+// there).
+template <typename Saved>
+bool save_recovery_copies(const std::string& folder, Saved&& saved) {
+  for (BrslEditArea* area : open_edit_areas()) {
+    if (!copy_needed(area)) continue;
+    std::string path = new_copy_path(folder, area->GetCanvas()->file_name);
+    if (path.empty() || !save_recovery_copy(area->GetCanvas(), path)) return false;
+    saved(path);
+  }
+  return true;
+}
+
 int write_recovery_copies(uint8_t* record) {
   std::string folder = recovery_folder();
   if (folder.empty()) return 0;
@@ -204,20 +229,18 @@ int write_recovery_copies(uint8_t* record) {
   std::memset(record, 0, kRecoveryRecordBytes);
   bool ok = false;
   if (!put_utf16(record, 0, kRecoveryCopiesOffset, utf16_of(folder, &ok)) || !ok) return 0;
-  const std::vector<BrslEditArea*> areas = open_edit_areas();
   size_t offset = kRecoveryCopiesOffset;
-  for (int32_t i = 0; i < static_cast<int32_t>(areas.size()); ++i) {
-    if (!copy_needed(areas[i])) continue;
-    std::string path = new_copy_path(folder, areas[i]->GetCanvas()->file_name);
-    if (path.empty() || !save_recovery_copy(areas[i]->GetCanvas(), path)) return 0;
+  bool full = false;
+  const bool saved = save_recovery_copies(folder, [&](const std::string& path) {
+    if (full) return;
     std::u16string wide = utf16_of(path, &ok);
     // A path that cannot be written into the record is still saved; the record keeps those it holds.
     if (ok) {
-      if (!put_utf16(record, offset, kRecoveryRecordBytes, wide)) break;
-      offset += (wide.size() + 1) * sizeof(char16_t);
+      if (!put_utf16(record, offset, kRecoveryRecordBytes, wide)) full = true;
+      else offset += (wide.size() + 1) * sizeof(char16_t);
     }
-  }
-  return 1;
+  });
+  return saved ? 1 : 0;
 }
 
 int save_recovery_script(RecoveryScriptReceiver* receiver) {
@@ -235,7 +258,138 @@ int save_recovery_script(RecoveryScriptReceiver* receiver) {
   return 1;
 }
 
+struct RunningCopies {
+  std::vector<std::string> paths;
+  uint32_t lastRoundTicks = 0;
+  uint32_t lastChangeCount = 0;
+  size_t lastDocumentCount = 0;  // a document closed unsaved takes its copy with it
+};
+
+RunningCopies& running_copies() {
+  static RunningCopies copies;
+  return copies;
+}
+
+void remove_files(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) DeleteFileA(path.c_str());
+}
+
+// Alerts go to the log while the scope lasts: nobody asked for these copies, so a failure must
+// not stop the user's work with a question.
+class QuietAlerts {
+ public:
+  QuietAlerts() : before_(alerts_are_logged()) { set_alerts_logged(1); }
+  ~QuietAlerts() { set_alerts_logged(before_); }
+  QuietAlerts(const QuietAlerts&) = delete;
+  QuietAlerts& operator=(const QuietAlerts&) = delete;
+
+ private:
+  uint8_t before_;
+};
+
+std::string lower_case(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  return text;
+}
+
+// The names of the copies in the folder (the native files there), sorted.
+std::vector<std::string> copies_in_folder(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    std::error_code kind_error;
+    if (!entry.is_regular_file(kind_error)) continue;
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 4 && lower_case(name.substr(name.size() - 4)) == ".rif") names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> offered_copies(const std::string& folder) {
+  std::vector<std::string> names;
+  std::ifstream in(folder + "/" + kOfferedCopiesFile);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) names.push_back(line);
+  return names;
+}
+
+// The list holds the copies still there, so that it never grows past the folder.
+void write_offered_copies(const std::string& folder, const std::vector<std::string>& names) {
+  std::ofstream out(folder + "/" + kOfferedCopiesFile, std::ios::trunc);
+  for (const std::string& name : names) out << name << '\n';
+}
+
+void open_recovery_copy(const std::string& path) {
+  TbxFileReply file;
+  if (tbx_resolve_path(path.c_str(), &file) != 0 || file.good == 0) return;
+  int16_t volume = 0;
+  uint32_t folder = 0;
+  tbx_get_open_file_location(file.workingFolder, &volume, &folder);
+  open_document_file(file.name, volume, folder, false);
+}
+
 }  // namespace
+
+bool keep_running_recovery_copies(uint32_t now_ticks) {
+  RunningCopies& r = running_copies();
+  if (now_ticks - r.lastRoundTicks < kRunningCopyIntervalTicks) return false;
+  const size_t documents = open_edit_areas().size();
+  if (r.lastChangeCount == document_change_count && r.lastDocumentCount == documents) return false;
+  const QuitRefusalFlags& busy = quit_refusal_flags();
+  if (busy.movieBusy || busy.documentWindowBusy || file_menu_disabled()) return false;
+  r.lastRoundTicks = now_ticks;
+  r.lastChangeCount = document_change_count;
+  r.lastDocumentCount = documents;
+  std::vector<std::string> fresh;
+  if (count_recoverable_documents() > 0) {
+    const std::string folder = recovery_folder();
+    if (folder.empty()) return true;
+    QuietAlerts quiet;
+    // A round that fails keeps the copies of the one before, which are all there is.
+    if (!save_recovery_copies(folder, [&](const std::string& path) { fresh.push_back(path); })) {
+      remove_files(fresh);
+      r.lastChangeCount = document_change_count - 1;
+      return true;
+    }
+  }
+  remove_files(r.paths);
+  r.paths = std::move(fresh);
+  return true;
+}
+
+void forget_running_recovery_copies() {
+  RunningCopies& r = running_copies();
+  remove_files(r.paths);
+  r = RunningCopies{};
+}
+
+const std::vector<std::string>& running_recovery_copies() { return running_copies().paths; }
+
+int offer_recovery_copies() {
+  // Nobody is there to answer while alerts go to the log.
+  if (alerts_are_logged()) return 0;
+  const std::string folder = recovery_folder();
+  if (folder.empty()) return 0;
+  const std::vector<std::string> present = copies_in_folder(folder);
+  const std::vector<std::string> offered = offered_copies(folder);
+  std::vector<std::string> fresh;
+  for (const std::string& name : present)
+    if (std::find(offered.begin(), offered.end(), name) == offered.end()) fresh.push_back(name);
+  if (fresh.empty()) {
+    if (offered.size() != present.size()) write_offered_copies(folder, present);
+    return 0;
+  }
+  // Asked once: the answer is kept before anything opens, so that a start that ends in the
+  // middle of opening them does not ask again about the same copies.
+  write_offered_copies(folder, present);
+  TQZStringUTF8 text(StringTable::Instance()->LookupPath("Message Boxes|Recovery Copies Kept"));
+  text.Replace(TQZStringUTF8("{count}"), TQZStringUTF8(std::to_string(fresh.size())), 0);
+  text.Replace(TQZStringUTF8("{folder}"), TQZStringUTF8(folder), 0);
+  if (message_box(text.GetWide(), 4) == 1)
+    for (const std::string& name : fresh) open_recovery_copy(folder + "/" + name);
+  return static_cast<int>(fresh.size());
+}
 
 bool keep_recovery_copies() {
   if (count_recoverable_documents() == 0) return true;

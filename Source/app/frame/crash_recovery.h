@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/frame/emergency.h"
 
@@ -44,6 +45,28 @@ class RecoveryScriptReceiver {
 // documents keeping their own names and changed state. True when none needed a copy or all were
 // written.
 bool keep_recovery_copies();
+
+// While the program runs, the changed documents are kept as recovery copies now and then, so that
+// an end that leaves no time for them (the process killed, the machine going down) still leaves
+// the work behind. Each round replaces the copies of the round before; a normal end of the run
+// removes the last round's. Called between events: a round is due once the interval has passed
+// since the last one and a document changed since; nothing runs while a document window or a
+// movie is busy. True when a round ran.
+constexpr uint32_t kRunningCopyIntervalTicks = 2 * 60 * 60;  // two minutes of 1/60 s
+bool keep_running_recovery_copies(uint32_t now_ticks);
+// Removes the copies the last round wrote (the run ends with its documents closed as the user
+// chose, or kept by an unattended quit's own copies).
+void forget_running_recovery_copies();
+// The recovery copies this run's rounds hold, in the order of the documents.
+const std::vector<std::string>& running_recovery_copies();
+
+// At the start: the recovery copies that an earlier run left in the recovery folder and that no
+// start has offered yet are offered once, and opened when the user wants them. Whatever the
+// answer, the copies stay where they are until the user removes them. The number of copies
+// offered.
+int offer_recovery_copies();
+// The file in the recovery folder that lists the copies already offered, one name a line.
+constexpr const char* kOfferedCopiesFile = ".offered";
 
 // The recovery folder: the user's documents folder and string 2058 of the localisation library;
 // made when missing. Empty when there is no documents folder.

@@ -120,6 +120,7 @@ void run_loop_body() {
     // asking about them, and then ends the run as the main window's close box does.
     if (take_quit_request() && host_globals().mainWindow)
       PostMessageA(host_globals().mainWindow, WM_CLOSE, kUnattendedCloseRequest, 0);
+    keep_running_recovery_copies(tbx_ticks_since_start());
     TbxEventRecord event;
     event.what = kTbxNullEvent;
     if (script_playback_flag) idle.sleepTicks = 0;

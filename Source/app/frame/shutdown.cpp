@@ -70,11 +70,6 @@ bool shut_down_gdiplus() {
   return true;
 }
 
-// The File menu, disabled as a whole, means a modal state: no quit then.
-bool file_menu_disabled() {
-  TbxMenuHandle file = file_menu_handle();
-  return file && !tbx_menu_item_enabled(file, 0);
-}
 
 // 'UNPR' 0 in the contents file holds the number of undo levels for the next start.
 void save_undo_levels_resource() {
@@ -239,6 +234,11 @@ const ShutdownStep kShutdownSteps[kShutdownStepCount] = {
 
 void set_shutdown_observer(std::function<void(const char*)> watch) { observer() = std::move(watch); }
 
+bool file_menu_disabled() {
+  TbxMenuHandle file = file_menu_handle();
+  return file && !tbx_menu_item_enabled(file, 0);
+}
+
 QuitRefusalFlags& quit_refusal_flags() {
   static QuitRefusalFlags flags;
   return flags;
@@ -326,6 +326,9 @@ bool quit_program(bool unattended) {
   const bool closed = close_all_documents(ask);
   flags.quitInProgress = 0;
   if (!closed) return false;
+  // Every document went as its user chose (or was kept above): the copies kept while the
+  // program ran are no longer anybody's work.
+  forget_running_recovery_copies();
   if (!save_user_state()) return false;
   close_color_set_window();
   // Palettes hidden for a while show again before their states are kept for the next run.

@@ -36,6 +36,8 @@ struct QuitRefusalFlags {
   uint8_t documentWindowBusy = 0;
 };
 QuitRefusalFlags& quit_refusal_flags();
+// The File menu, disabled as a whole, means a modal state: no quit then.
+bool file_menu_disabled();
 
 // The saved x87 control word, reloaded when the program quits.
 uint16_t& saved_fpu_control_word();

@@ -20,6 +20,7 @@
 #include "app/text/string_lists.h"
 #include "app/values/fixed_math.h"
 #include "branding/splash_screen.h"
+#include "app/frame/crash_recovery.h"
 #include "branding/welcome_frames.h"
 #include "branding/welcome_window.h"
 #include "brushes/library/brush_library_startup.h"
@@ -670,6 +671,8 @@ bool start_up() {
   // The background recording starts first, so that it holds the documents opened again.
   start_script_sessions();
   reopen_documents();
+  // The work an earlier run could not save comes back before anything else is asked.
+  offer_recovery_copies();
   advance_offline_tip();
   startup_welcome_proc()();
   return true;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -14,11 +15,13 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser.h"
 #include "document/tree/DocFileInfo.h"
+#include "document/tree/document_changes.h"
 #include "files/doc_file_types.h"
 #include "files/native/native_reader.h"
 #include "PicDB/picture_database.h"
 #include "program_alerts.h"
 #include "program_flipper.h"
+#include "program_strings.h"
 #include "scoped_override.h"
 #include "kernel_files.h"
 #include "scripts/session_script.h"
@@ -27,6 +30,7 @@
 #include "TbxWindowRecord.h"
 #include "user_answers.h"
 #include "win32_module.h"
+#include "win32_strings.h"
 #include "windows/BrslWinEditArea.h"
 
 namespace {
@@ -198,14 +202,31 @@ TEST_F(CrashRecovery, CountsTheDocumentsThatNeedACopyAndHandsOverTheSavedScripts
   detach_recording_session(&recording);
 }
 
-TEST_F(RecoveryCopies, GoIntoTheRecoveryFolderAsNativeFilesAndAreListedInTheRecord) {
-  char exe[MAX_PATH] = {};
-  DWORD n = GetModuleFileNameA(nullptr, exe, sizeof exe);
-  std::string intl = std::string(exe, n);
-  intl = intl.substr(0, intl.rfind('/') + 1) + "Resources/EN/BrisalIntl.dll";
-  HMODULE localisation = LoadLibraryA(intl.c_str());
-  ASSERT_NE(localisation, nullptr) << intl;
-  testkit::ScopedOverride use_intl(host_globals().localisationInstance, localisation);
+// The recovery folder's name comes from the localisation library beside the program.
+class RecoveryFolderCopies : public RecoveryCopies {
+ protected:
+  void SetUp() override {
+    RecoveryCopies::SetUp();
+    char exe[MAX_PATH] = {};
+    DWORD n = GetModuleFileNameA(nullptr, exe, sizeof exe);
+    std::string intl = std::string(exe, n);
+    intl = intl.substr(0, intl.rfind('/') + 1) + "Resources/EN/BrisalIntl.dll";
+    localisation = LoadLibraryA(intl.c_str());
+    ASSERT_NE(localisation, nullptr) << intl;
+    before = host_globals().localisationInstance;
+    host_globals().localisationInstance = localisation;
+  }
+  void TearDown() override {
+    forget_running_recovery_copies();
+    host_globals().localisationInstance = before;
+    if (localisation) FreeLibrary(localisation);
+    RecoveryCopies::TearDown();
+  }
+  HMODULE localisation = nullptr;
+  HINSTANCE before = nullptr;
+};
+
+TEST_F(RecoveryFolderCopies, GoIntoTheRecoveryFolderAsNativeFilesAndAreListedInTheRecord) {
   const std::string own_folder = tbxtest::test_folder("recovery-");
   {
     ThreeDocuments open(own_folder);
@@ -248,7 +269,71 @@ TEST_F(RecoveryCopies, GoIntoTheRecoveryFolderAsNativeFilesAndAreListedInTheReco
     EXPECT_EQ(open.docs[0]->full_path(), own_folder + "/Portrait.rif");
     EXPECT_EQ(open.docs[0]->file_info->file_type, kDocFilePng);
   }
-  FreeLibrary(localisation);
+}
+
+bool exists(const std::string& path) { return std::filesystem::exists(path); }
+
+// A process that is killed leaves only what was kept before: the rounds keep the changed
+// documents while the program runs, each round replacing the last, and a normal end takes them.
+TEST_F(RecoveryFolderCopies, AreKeptWhileTheProgramRunsEachRoundReplacingTheLast) {
+  const std::string own_folder = tbxtest::test_folder("running-");
+  ThreeDocuments open(own_folder);
+  ASSERT_TRUE(open.made());
+  set_document_changed(open.docs[0]->document_changed, true);
+  const uint32_t start = kRunningCopyIntervalTicks;
+  ASSERT_TRUE(keep_running_recovery_copies(start));
+  const std::vector<std::string> first = running_recovery_copies();
+  ASSERT_EQ(first.size(), 2u);  // the unchanged one and the scratch pad have none
+  EXPECT_EQ(pixels_in_file(first[0]), pixels_of(open.docs[0]));
+  EXPECT_EQ(pixels_in_file(first[1]), pixels_of(open.docs[2]));
+  EXPECT_EQ(open.docs[0]->full_path(), own_folder + "/Portrait.rif");
+  EXPECT_EQ(open.docs[0]->document_changed.changed, 1);
+  // Not before the interval has passed, and not without a change since.
+  set_document_changed(open.docs[2]->document_changed, true);
+  EXPECT_FALSE(keep_running_recovery_copies(start + kRunningCopyIntervalTicks - 1));
+  ASSERT_TRUE(keep_running_recovery_copies(start + kRunningCopyIntervalTicks));
+  EXPECT_FALSE(keep_running_recovery_copies(start + 3 * kRunningCopyIntervalTicks));
+  const std::vector<std::string> second = running_recovery_copies();
+  ASSERT_EQ(second.size(), 2u);
+  for (const std::string& path : first) EXPECT_FALSE(exists(path)) << path;
+  for (const std::string& path : second) EXPECT_TRUE(exists(path)) << path;
+  // Saved, a document needs no copy any more; the other keeps its own.
+  set_document_changed(open.docs[0]->document_changed, false);
+  ASSERT_TRUE(keep_running_recovery_copies(start + 4 * kRunningCopyIntervalTicks));
+  ASSERT_EQ(running_recovery_copies().size(), 1u);
+  EXPECT_EQ(pixels_in_file(running_recovery_copies()[0]), pixels_of(open.docs[2]));
+  const std::string last = running_recovery_copies()[0];
+  forget_running_recovery_copies();
+  EXPECT_FALSE(exists(last));
+  EXPECT_TRUE(running_recovery_copies().empty());
+}
+
+// The copies an earlier run left are offered once; a later start asks only about new ones.
+TEST_F(RecoveryFolderCopies, AreOfferedOnceAtTheNextStart) {
+  testkit::ProgramStrings strings({{"Message Boxes", "Recovery Copies Kept", "{count} kept in {folder}"}});
+  ASSERT_TRUE(strings.loaded());
+  const std::string folder = recovery_folder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(offer_recovery_copies(), 0);  // nothing kept, nothing asked
+  for (const char* name : {"Por1A2B.RIF", "Sea77C0.RIF"}) std::ofstream(folder + "/" + name) << "kept";
+  std::ofstream(folder + "/notes.txt") << "not a copy";
+  plat::message_box_answers().clear();
+  plat::message_box_answers().push(IDNO);
+  EXPECT_EQ(offer_recovery_copies(), 2);
+  ASSERT_EQ(plat::message_box_answers().shown().size(), 1u);
+  EXPECT_EQ(plat::to_utf8(plat::message_box_answers().shown()[0].text), "2 kept in " + folder);
+  // Declined, they stay; the next start does not ask about them again.
+  EXPECT_TRUE(exists(folder + "/Por1A2B.RIF"));
+  EXPECT_EQ(offer_recovery_copies(), 0);
+  EXPECT_EQ(plat::message_box_answers().shown().size(), 1u);
+  std::ofstream(folder + "/Uni0042.RIF") << "kept later";
+  std::filesystem::remove(folder + "/Sea77C0.RIF");
+  plat::message_box_answers().push(IDNO);
+  EXPECT_EQ(offer_recovery_copies(), 1);
+  EXPECT_EQ(plat::to_utf8(plat::message_box_answers().shown().back().text), "1 kept in " + folder);
+  std::ifstream list(folder + "/" + kOfferedCopiesFile);
+  std::string listed((std::istreambuf_iterator<char>(list)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(listed, "Por1A2B.RIF\nUni0042.RIF\n");  // a removed copy leaves the list
 }
 
 TEST_F(CrashRecovery, QuitNotificationSetsTheFlagAndOthersAnswerZero) {

@@ -314,6 +314,26 @@ TEST(ColourSettings, ReadersSeeTheDialogsLiveValuesAndTheDefaultsOtherwise) {
   EXPECT_EQ(default_rgb_profile()->description, cmtest::kSrgbDescription);
 }
 
+// The shipped texts name the sRGB profile the colour layer always provides as the default RGB
+// profile, so that a fresh account gets it wherever the profiles the system installed sort.
+TEST(ColourSettings, TheShippedDefaultRgbProfileIsSrgbWhereverItSorts) {
+  const std::string shipped = std::string(BRISAL_SHIPPED_PROGRAM_FOLDER) + "Resources/EN/BrisalStrings.xml";
+  StringTable::Release();
+  ASSERT_TRUE(StringTable::Instance()->LoadFile(TQZStringUTF8(shipped), false)) << shipped;
+  const std::wstring initial = CMSManager::DefaultRgbProfileName();
+  const std::wstring label = StringTable::Instance()->LookupPath("Color Management|Default RGB profile label");
+  StringTable::Release();
+  EXPECT_EQ(initial, cmtest::kSrgbDescription);
+  EXPECT_EQ(label, L"Default RGB profile:");
+  // A system profile that sorts before the layer's own does not take its place.
+  const CMProfileTable installed{{L"/usr/share/color/icc/a98.icc", L"Wide gamut RGB"},
+                                 {L"/work/home/.config/Color/sRGB.icc", cmtest::kSrgbDescription}};
+  Vantyr::Brisal::Framework::DataSource<std::vector<std::wstring>> list("cm-test-fresh-list", {}, false);
+  Vantyr::Brisal::Framework::DataSource<std::wstring> chosen("cm-test-fresh-chosen", initial, false);
+  fill_profile_list(installed, list, chosen);
+  EXPECT_EQ(chosen.GetValue(), cmtest::kSrgbDescription);
+}
+
 // Counts what a list source tells its listeners.
 struct CountingListener : Vantyr::Brisal::Framework::IDataListener {
   void DataChanged(Vantyr::Brisal::Framework::IDataSource*) override { ++changes; }

@@ -28,6 +28,7 @@
 #include "tbx_cursor.h"
 #include "TbxEventRecord.h"
 #include "commands/tests/main_resources.h"
+#include "palettes/CScriptSelector.h"
 #include "document/layers/composite_method_choice.h"
 #include "document/layers/opacity_values.h"
 #include "document/layers/layer_controls.h"
@@ -269,6 +270,24 @@ TEST_F(ShippedMenus, TheBrushCreatorExchangesTheMenuBarsMenusWithItsOwn) {
 // Each cursor kind the General preferences offer has a cursor of its own in the standard set;
 // one missing from the program's resources would show as the arrow, in the preview and over the
 // canvas alike.
+// A selector's menu lists its modes first (item k is mode k for the script selector, whose
+// offset is 0): the scripts palette's pop-up must offer its list and grid, not another palette's
+// commands.
+TEST(ShippedSelectorMenus, TheScriptSelectorsMenuOffersItsTwoModes) {
+  MainResources main;
+  ASSERT_GE(main.ref(), 0);
+  TbxMenuHandle menu = tbx_load_menu(kScriptSelectorMenu);
+  ASSERT_NE(menu, nullptr);
+  std::vector<std::string> items;
+  for (int16_t i = 1; i <= tbx_count_menu_items(menu); ++i) {
+    unsigned char text[256] = {};
+    tbx_get_menu_item_text(menu, i, text);
+    items.emplace_back(reinterpret_cast<const char*>(text + 1), text[0]);
+  }
+  tbx_free_menu(menu);
+  EXPECT_EQ(items, (std::vector<std::string>{"List", "Grid"}));
+}
+
 TEST(ShippedCursors, EveryCursorKindOfTheStandardSetHasACursorOfItsOwn) {
   MainResources main;
   ASSERT_GE(main.ref(), 0);

@@ -460,7 +460,7 @@ int32_t emap_impasto::run_lighting_dialog() {
   DocumentDialogHooks hooks;
   hooks.key = undo_key;
   for (;;) {
-    const int16_t item = next_document_dialog_item(d, area->GetToolboxWindow(), delegate, kNormalCursor, false, 0, hooks);
+    const int16_t item = next_document_dialog_item(d, area->GetToolboxWindow(), delegate, kNormalCursor, false, kCancelItem, hooks);
     ShortPoint at{};
     if (item == kOkItem || item == kCancelItem) {
       if (item == kOkItem) {

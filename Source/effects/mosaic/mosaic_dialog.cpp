@@ -592,7 +592,7 @@ bool run_loop(MosaicEventDelegate& delegate) {
     return true;
   };
   for (;;) {
-    const int16_t item = next_document_dialog_item(st.dialog, document_window, delegate, kTileCursor, false, 0, hooks);
+    const int16_t item = next_document_dialog_item(st.dialog, document_window, delegate, kTileCursor, false, kDoneItem, hooks);
     switch (item) {
       case kDoneItem: return true;
       case kFirstSliderItem: case kFirstSliderItem + 1: case kFirstSliderItem + 2: case kFirstSliderItem + 3:

@@ -28,6 +28,9 @@
 #include "palettes/palette_list.h"
 #include "palettes/palette_redraw.h"
 #include "palettes/palette_scroll.h"
+#include "TbxCGrafPort.h"
+#include "tbx_draw.h"
+#include "app/graphics/packed_colours.h"
 #include "palettes/palette_tables.h"
 #include "palettes/score_card_object.h"
 #include "palettes/window_layouts.h"
@@ -263,6 +266,31 @@ TEST_F(CardWindows, AnOpenedCardDoesNotGrowItsWindowOverTheOneBelow) {
   tbx_window_screen_rect(upper->window, kTbxStructureRect, &grown);
   EXPECT_LE(grown.bottom, below.top);
   EXPECT_TRUE(palette_keeps_scroll_strip(upper));
+}
+
+// A window whose cards all close shrinks to their headers: the row under its frame was drawn by
+// the card that was open, and a redraw paints it again in the background colour.
+TEST_F(CardWindows, ARedrawPaintsTheRowUnderTheFrameOfAWindowWithEveryCardClosed) {
+  const CardDescriptor cards[] = {card(3, false), card(5, false)};
+  PaletteRecord* window = build_card_palette_window(6, 2, cards);
+  ASSERT_TRUE(window && window->window);
+  ASSERT_TRUE(window->flags & kPaletteFramed);
+  ASSERT_FALSE(window->flags & (kPaletteSizeBox | kPaletteSharesLastCardEdge));
+  tbx_show_window(window->window);
+  TbxCGrafPort* port = &window->window->port;
+  const ShortRect whole = port->portRect;
+  const int16_t last = static_cast<int16_t>(whole.bottom - 1);
+  tbx_set_current_port(port);
+  const ShortRect stale{last, whole.left, whole.bottom, whole.right};
+  set_fore_color_packed(0x00FF00);
+  tbx_fill_rect(&stale);
+  redraw_palette_rect(window, &whole, 0);
+  const TbxPixMap* map = *port->portPixMap;
+  const auto* row = reinterpret_cast<const uint8_t*>(map->baseAddr) +
+                    static_cast<ptrdiff_t>(last - map->bounds.top) * (map->rowBytes & 0x3FFF);
+  const auto* pixels = reinterpret_cast<const uint32_t*>(row);
+  for (int16_t h = whole.left; h < whole.right; h = static_cast<int16_t>(h + 7))
+    EXPECT_EQ(pixels[h - map->bounds.left] & 0x00FFFFFF, palette_background_color() & 0x00FFFFFF) << h;
 }
 
 // A window at the screen's right edge moves left for the scroll bar's strip and back when the
