@@ -1,9 +1,9 @@
 #include "document/compositing/compositor.h"
 
 #include <algorithm>
-#include <type_traits>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
