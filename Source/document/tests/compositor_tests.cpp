@@ -1051,6 +1051,23 @@ TEST_F(CompositorTest, TheSampleBelowAnItemHoldsTheCompositeAroundThePoint) {
   c->view_as_mask = 0;
 }
 
+// An averaged view scales each tile's start down with its own rounding, so a window column at a
+// tile's edge can fall outside both tiles beside it: no pixel of the band keeps what the buffer
+// held before, whatever the view.
+TEST_F(CompositorModesTest, AveragedViewsDrawEveryPixelOfTheBand) {
+  add_layer(0, 10, 20, 280, 300, 0x80FF0000);
+  uint8_t& bits = preference_record().level;
+  testkit::ScopedOverride averaged(bits, static_cast<uint8_t>(bits | kAveragedZoomedOutBit));
+  constexpr uint32_t kHeld = 0x12345678;
+  const ShortRect band{0, 0, 230, 517};
+  for (const int32_t zoom : {0xCCCC, 0xAAAA, 0x5555, 0x2900}) {
+    show_view(zoom, 0.0);
+    std::vector<uint32_t> buffer(static_cast<size_t>(band.bottom) * band.right, kHeld);
+    composite_band(c, buffer.data(), band, c->view.viewTransform, false, nullptr, c);
+    EXPECT_EQ(std::count(buffer.begin(), buffer.end(), kHeld), 0) << "zoom " << zoom;
+  }
+}
+
 // With impasto lighting shown, a composited row is lit by the stack's depth: a ridge painted in
 // the canvas's depth changes the colours beside it, but not under an opaque layer without depth
 // of its own, which takes the lighting weight away where it covers.
