@@ -960,15 +960,14 @@ bool composite_bands(canvas* c, uint32_t* buffer, const ShortRect& area, int32_t
   // The band buffers serve one call at a time: a call made while bands are in hand (from what is
   // done with a band) goes one band at a time in its own buffer.
   static bool bands_in_hand = false;
-  // A reduced view samples each piece from its own start scaled down with rounding, so its pixels
-  // depend on where the bands are cut: its bands keep the redraw's height, each shared by rows.
-  if (bands_in_hand || threads <= 1 || height <= band_rows || drawn_on_calling_thread(c, p) ||
-      averages_at_zoom(c->view.zoom))
+  if (bands_in_hand || threads <= 1 || height <= band_rows || drawn_on_calling_thread(c, p))
     return one_at_a_time();
   // Bands of a tile's height at least, so that walking them meets each tile about once rather
   // than once for every band of the redraw buffer's height. The bands in hand are cut into row
-  // shares that go out as threads come free.
-  const int32_t rows = std::max(band_rows, RIP::kTileSide);
+  // shares that go out as threads come free. An averaged view samples each piece from its own
+  // start scaled down with rounding, so its pixels depend on where the bands are cut: its bands
+  // keep the redraw's height, and are walked while the bands before them are drawn.
+  const int32_t rows = averages_at_zoom(c->view.zoom) ? band_rows : std::max(band_rows, RIP::kTileSide);
   const int32_t count = (height + rows - 1) / rows;
   const size_t width = static_cast<size_t>(area.right - area.left);
   const size_t words = static_cast<size_t>(rows) * width;
