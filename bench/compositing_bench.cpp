@@ -376,9 +376,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      if (run.run_type == Run::RT_Iteration)
         times_[run.run_name.str()].push_back(run.GetAdjustedRealTime());
+      else if (run.aggregate_name == "median")
+        medians_[run.run_name.str()] = run.GetAdjustedRealTime();
+    }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
@@ -391,11 +395,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const View& v : kViews) {
       const double o1 = median(run_name("ours", v, 1)), p1 = median(run_name("pixman", v, 1));
       const double on = median(run_name("ours", v, n)), pn = median(run_name("pixman", v, n));
-      if (!g_checks.count(v.name)) continue;
-      const Check& k = g_checks[v.name];
-      std::printf("%-20s %8.1f %8.1f %7.2f %7.1f | %8.1f %8.1f %7.2f %7.1f | %s: worst %d, mean %.2f, %.2f%% beyond %d\n", v.name,
-                  o1, p1, o1 > 0 ? p1 / o1 : 0.0, kTarget, on, pn, on > 0 ? pn / on : 0.0, kTarget,
-                  k.ok ? "ok" : "** THE TWO DIFFER **", k.worst, k.mean, k.beyond * 100, kNear);
+      // A view none of whose runs the filter asked for has no row.
+      if (o1 <= 0 && p1 <= 0 && on <= 0 && pn <= 0) continue;
+      std::printf("%-20s %8.1f %8.1f %7.2f %7.1f | %8.1f %8.1f %7.2f %7.1f | ", v.name, o1, p1, o1 > 0 && p1 > 0 ? p1 / o1 : 0.0,
+                  kTarget, on, pn, on > 0 && pn > 0 ? pn / on : 0.0, kTarget);
+      const auto k = g_checks.find(v.name);
+      if (k == g_checks.end())
+        std::printf("not checked\n");
+      else
+        std::printf("%s: worst %d, mean %.2f, %.2f%% beyond %d\n", k->second.ok ? "ok" : "** THE TWO DIFFER **", k->second.worst,
+                    k->second.mean, k->second.beyond * 100, kNear);
     }
     std::printf("\n");
     for (const View& v : kViews)
@@ -404,14 +413,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
+  // The median of the runs reported one by one, else the median the library reported alone
+  // (--benchmark_report_aggregates_only); 0 when the run was not made.
   double median(const std::string& name) const {
     const auto it = times_.find(name + "/real_time");
-    if (it == times_.end() || it->second.empty()) return 0;
+    if (it == times_.end() || it->second.empty()) {
+      const auto m = medians_.find(name + "/real_time");
+      return m == medians_.end() ? 0 : m->second;
+    }
     std::vector<double> v = it->second;
     std::sort(v.begin(), v.end());
     return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
   }
   std::map<std::string, std::vector<double>> times_;
+  std::map<std::string, double> medians_;
 };
 
 }  // namespace
@@ -429,7 +444,7 @@ bool asked_for(int argc, char** argv, const View& v) {
   const std::regex pattern(negated ? filter.substr(1) : filter);
   for (const char* side : {"ours", "pixman"})
     for (int threads : {1, all_threads()})
-      if (std::regex_search(run_name(side, v, threads), pattern) != negated) return true;
+      if (std::regex_search(run_name(side, v, threads) + "/real_time", pattern) != negated) return true;
   return false;
 }
 

@@ -1,9 +1,9 @@
 #include "document/compositing/compositor.h"
 
 #include <algorithm>
-#include <type_traits>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -670,8 +670,12 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
   const int32_t band_rows = band.bottom - band.top;
   const uint32_t background = surround_color();
   // Where the canvas's own pixels cover the band, the background would only be written over;
-  // a canvas tile that cannot be had there gets the background instead.
-  const ShortRect cover = mask_view || onion_mode ? ShortRect{} : canvas_cover_in_band(c, view, band);
+  // a canvas tile that cannot be had there gets the background instead. Averaged, each tile's
+  // start is scaled down with its own rounding, so a window column at a tile's edge may fall
+  // outside both tiles beside it: the band gets the background under the canvas too, rather than
+  // showing there whatever the buffer held before.
+  const bool averaged = averages_at_zoom(c->view.zoom);
+  const ShortRect cover = mask_view || onion_mode || averaged ? ShortRect{} : canvas_cover_in_band(c, view, band);
   const bool covered = !tbx_empty_rect(cover);
   if (!interrupted && band_rows > 0) {
     // Only what lies beside the canvas (all of the band when it covers none of it).
@@ -956,15 +960,14 @@ bool composite_bands(canvas* c, uint32_t* buffer, const ShortRect& area, int32_t
   // The band buffers serve one call at a time: a call made while bands are in hand (from what is
   // done with a band) goes one band at a time in its own buffer.
   static bool bands_in_hand = false;
-  // A reduced view samples each piece from its own start scaled down with rounding, so its pixels
-  // depend on where the bands are cut: its bands keep the redraw's height, each shared by rows.
-  if (bands_in_hand || threads <= 1 || height <= band_rows || drawn_on_calling_thread(c, p) ||
-      averages_at_zoom(c->view.zoom))
+  if (bands_in_hand || threads <= 1 || height <= band_rows || drawn_on_calling_thread(c, p))
     return one_at_a_time();
   // Bands of a tile's height at least, so that walking them meets each tile about once rather
   // than once for every band of the redraw buffer's height. The bands in hand are cut into row
-  // shares that go out as threads come free.
-  const int32_t rows = std::max(band_rows, RIP::kTileSide);
+  // shares that go out as threads come free. An averaged view samples each piece from its own
+  // start scaled down with rounding, so its pixels depend on where the bands are cut: its bands
+  // keep the redraw's height, and are walked while the bands before them are drawn.
+  const int32_t rows = averages_at_zoom(c->view.zoom) ? band_rows : std::max(band_rows, RIP::kTileSide);
   const int32_t count = (height + rows - 1) / rows;
   const size_t width = static_cast<size_t>(area.right - area.left);
   const size_t words = static_cast<size_t>(rows) * width;

@@ -82,6 +82,15 @@ class CompositorTest : public DocumentTest {
     c->append_child(l);
     return l;
   }
+  // The window shows the canvas at zoom (16.16) turned by angle (radians).
+  void show_view(int32_t zoom, double angle) {
+    c->view.zoom = zoom;
+    c->view.rotation[0] = static_cast<int32_t>(std::lround(std::cos(angle) * 65536.0));
+    c->view.rotation[1] = static_cast<int32_t>(std::lround(std::sin(angle) * 65536.0));
+    c->view.rotation[2] = -c->view.rotation[1];
+    c->view.rotation[3] = c->view.rotation[0];
+    c->build_view();
+  }
   // The band as the engine's procedures give it when applied by hand, layer by layer.
   std::vector<uint32_t> by_hand(const ShortRect& band) {
     const int w = band.right - band.left;
@@ -326,13 +335,7 @@ class RotatedViewCases : public RotatedViewTest, public ::testing::WithParamInte
 // Nearest-neighbour sampling through the view, pixel by pixel, against the compositor's stepped
 // rows; the stepping may round differently from a direct mapping at a few edge pixels.
 TEST_P(RotatedViewCases, BandShowsTheCanvasThroughTheView) {
-  const double a = GetParam().angle;
-  c->view.zoom = GetParam().zoom;
-  c->view.rotation[0] = static_cast<int32_t>(std::lround(std::cos(a) * 65536.0));
-  c->view.rotation[1] = static_cast<int32_t>(std::lround(std::sin(a) * 65536.0));
-  c->view.rotation[2] = -c->view.rotation[1];
-  c->view.rotation[3] = c->view.rotation[0];
-  c->build_view();
+  show_view(GetParam().zoom, GetParam().angle);
   const ShortRect band{0, 0, 300, 500};
   std::vector<uint32_t> buffer(static_cast<size_t>(300) * 500, 0);
   composite_band(c, buffer.data(), band, c->view.viewTransform, false, nullptr, c);
@@ -464,6 +467,25 @@ class CompositorModesTest : public CompositorTest {
     composite_band(c, buffer.data(), band, c->view.viewTransform, false, nullptr, c);
     return buffer;
   }
+  // The window area composited in bands of rows, laid together: the bands come in order, none
+  // cut short, each at most tallest rows high.
+  std::vector<uint32_t> in_bands(const ShortRect& area, int32_t rows, int32_t tallest) {
+    const int32_t width = area.right - area.left;
+    std::vector<uint32_t> out(static_cast<size_t>(area.bottom - area.top) * width, 0);
+    std::vector<uint32_t> buffer(static_cast<size_t>(rows) * width);
+    int16_t next_top = area.top;
+    composite_bands(c, buffer.data(), area, rows, c->view.viewTransform, nullptr, c,
+                    [&](const ShortRect& band, uint32_t* pixels, bool cut_short) {
+                      EXPECT_FALSE(cut_short);
+                      EXPECT_EQ(band.top, next_top);
+                      EXPECT_LE(band.bottom - band.top, tallest);
+                      next_top = band.bottom;
+                      std::copy_n(pixels, static_cast<size_t>(band.bottom - band.top) * width,
+                                  out.begin() + static_cast<ptrdiff_t>(band.top - area.top) * width);
+                    });
+    EXPECT_EQ(next_top, area.bottom);
+    return out;
+  }
   std::vector<MaskChannel*> masks;
 };
 
@@ -472,13 +494,7 @@ TEST_F(CompositorModesTest, ManyThreadsGiveThePixelsOfOne) {
   add_layer(9, 40, 200, 200, 280, 0x0000FF00);  // dissolve: seeded per row
   add_layer(13, 150, -30, 100, 300, 0x00336699);
   add_layer(3, 0, 0, 300, 500, 0xC0000000);
-  const double a = 0.7;
-  c->view.zoom = 0x9000;
-  c->view.rotation[0] = static_cast<int32_t>(std::lround(std::cos(a) * 65536.0));
-  c->view.rotation[1] = static_cast<int32_t>(std::lround(std::sin(a) * 65536.0));
-  c->view.rotation[2] = -c->view.rotation[1];
-  c->view.rotation[3] = c->view.rotation[0];
-  c->build_view();
+  show_view(0x9000, 0.7);
   const ShortRect band{3, 0, 290, 517};
   compositor_settings().threads = 1;
   const std::vector<uint32_t> one = draw(band);
@@ -530,16 +546,7 @@ TEST_F(CompositorModesTest, ZoomedOutViewsShowEveryChangeToTheTilesTheyRead) {
   add_layer(0, 10, 20, 280, 300, 0x00FF0000);
   layer* top = add_layer(0, 0, 0, 300, 500, 0x80336699);
   const ShortRect area{0, 0, 290, 517};
-  auto composite = [&] {
-    std::vector<uint32_t> out(static_cast<size_t>(area.bottom) * area.right, 0);
-    std::vector<uint32_t> buffer(static_cast<size_t>(64) * area.right);
-    composite_bands(c, buffer.data(), area, 64, c->view.viewTransform, nullptr, c,
-                    [&](const ShortRect& band, uint32_t* pixels, bool) {
-                      std::copy_n(pixels, static_cast<size_t>(band.bottom - band.top) * area.right,
-                                  out.begin() + static_cast<ptrdiff_t>(band.top) * area.right);
-                    });
-    return out;
-  };
+  auto composite = [&] { return in_bands(area, 64, RIP::kTileSide); };
   // Each window pixel's nearest document pixel through the stack, one pixel at a time; pixels
   // next to an edge of the canvas or a layer may fall either way and are passed over.
   auto differing = [&](const std::vector<uint32_t>& shown, int& checked) {
@@ -609,33 +616,13 @@ TEST_F(CompositorModesTest, BandsOnEveryThreadGiveThePixelsOfOneInOrder) {
   add_layer(9, 40, 200, 200, 280, 0x0000FF00);
   add_layer(0, 0, 0, 300, 500, 0x80336699);
   const ShortRect area{0, 0, 290, 517};
-  auto composite = [&](int32_t rows) {
-    std::vector<uint32_t> out(static_cast<size_t>(area.bottom) * area.right, 0);
-    std::vector<uint32_t> buffer(static_cast<size_t>(rows) * area.right);
-    int16_t next_top = area.top;
-    composite_bands(c, buffer.data(), area, rows, c->view.viewTransform, nullptr, c,
-                    [&](const ShortRect& band, uint32_t* pixels, bool cut_short) {
-                      EXPECT_FALSE(cut_short);
-                      EXPECT_EQ(band.top, next_top);
-                      EXPECT_LE(band.bottom - band.top, std::max<int32_t>(rows, RIP::kTileSide));
-                      next_top = band.bottom;
-                      std::copy_n(pixels, static_cast<size_t>(band.bottom - band.top) * area.right,
-                                  out.begin() + static_cast<ptrdiff_t>(band.top) * area.right);
-                    });
-    EXPECT_EQ(next_top, area.bottom);
-    return out;
-  };
+  auto composite = [&](int32_t rows) { return in_bands(area, rows, std::max<int32_t>(rows, RIP::kTileSide)); };
   struct View {
     int32_t zoom;
     double angle;
   };
   for (const View v : {View{0x10000, 0.0}, View{0x5555, 0.0}, View{0x20000, 0.0}, View{0x9000, 0.7}}) {
-    c->view.zoom = v.zoom;
-    c->view.rotation[0] = static_cast<int32_t>(std::lround(std::cos(v.angle) * 65536.0));
-    c->view.rotation[1] = static_cast<int32_t>(std::lround(std::sin(v.angle) * 65536.0));
-    c->view.rotation[2] = -c->view.rotation[1];
-    c->view.rotation[3] = c->view.rotation[0];
-    c->build_view();
+    show_view(v.zoom, v.angle);
     compositor_settings().threads = 1;
     const std::vector<uint32_t> one = composite(64);
     for (int32_t threads : {2, 4, 13}) {
@@ -681,28 +668,15 @@ TEST_F(CompositorModesTest, AveragedViewsOnEveryThreadGiveThePixelsOfOne) {
   uint8_t& bits = preference_record().level;
   testkit::ScopedOverride restored(bits, bits);
   const ShortRect area{0, 0, 290, 517};
-  auto composite = [&](int32_t rows) {
-    std::vector<uint32_t> out(static_cast<size_t>(area.bottom) * area.right, 0);
-    std::vector<uint32_t> buffer(static_cast<size_t>(rows) * area.right);
-    composite_bands(c, buffer.data(), area, rows, c->view.viewTransform, nullptr, c,
-                    [&](const ShortRect& band, uint32_t* pixels, bool) {
-                      std::copy_n(pixels, static_cast<size_t>(band.bottom - band.top) * area.right,
-                                  out.begin() + static_cast<ptrdiff_t>(band.top) * area.right);
-                    });
-    return out;
-  };
+  // An averaged view's pixels depend on where its bands are cut: they keep the redraw's height.
+  auto composite = [&](int32_t rows) { return in_bands(area, rows, rows); };
   struct View {
     int32_t zoom;
     double angle;
   };
   for (const View v : {View{0xCCCC, 0.0}, View{0xAAAA, 0.0}, View{0x5555, 0.0}, View{0x2900, 0.0},
                        View{0x5555, 0.5}, View{0xAAAA, 2.0}}) {
-    c->view.zoom = v.zoom;
-    c->view.rotation[0] = static_cast<int32_t>(std::lround(std::cos(v.angle) * 65536.0));
-    c->view.rotation[1] = static_cast<int32_t>(std::lround(std::sin(v.angle) * 65536.0));
-    c->view.rotation[2] = -c->view.rotation[1];
-    c->view.rotation[3] = c->view.rotation[0];
-    c->build_view();
+    show_view(v.zoom, v.angle);
     compositor_settings().threads = 1;
     bits = static_cast<uint8_t>(bits & ~kAveragedZoomedOutBit);
     const std::vector<uint32_t> sampled = composite(64);
@@ -1077,6 +1051,23 @@ TEST_F(CompositorTest, TheSampleBelowAnItemHoldsTheCompositeAroundThePoint) {
   c->view_as_mask = 0;
 }
 
+// An averaged view scales each tile's start down with its own rounding, so a window column at a
+// tile's edge can fall outside both tiles beside it: no pixel of the band keeps what the buffer
+// held before, whatever the view.
+TEST_F(CompositorModesTest, AveragedViewsDrawEveryPixelOfTheBand) {
+  add_layer(0, 10, 20, 280, 300, 0x80FF0000);
+  uint8_t& bits = preference_record().level;
+  testkit::ScopedOverride averaged(bits, static_cast<uint8_t>(bits | kAveragedZoomedOutBit));
+  constexpr uint32_t kHeld = 0x12345678;
+  const ShortRect band{0, 0, 230, 517};
+  for (const int32_t zoom : {0xCCCC, 0xAAAA, 0x5555, 0x2900}) {
+    show_view(zoom, 0.0);
+    std::vector<uint32_t> buffer(static_cast<size_t>(band.bottom) * band.right, kHeld);
+    composite_band(c, buffer.data(), band, c->view.viewTransform, false, nullptr, c);
+    EXPECT_EQ(std::count(buffer.begin(), buffer.end(), kHeld), 0) << "zoom " << zoom;
+  }
+}
+
 // With impasto lighting shown, a composited row is lit by the stack's depth: a ridge painted in
 // the canvas's depth changes the colours beside it, but not under an opaque layer without depth
 // of its own, which takes the lighting weight away where it covers.
@@ -1190,10 +1181,16 @@ TEST_F(CompositorTest, APreviewOverAWholePlaneTakesTheLayersLightingWeightFromIt
   composite_depth_row_with_replacement(c, nullptr, 10, 0, kCount, previewed.data(), replaced);
   for (int16_t x = 0; x < kCount; ++x) {
     const uint32_t old_weight = plain[static_cast<size_t>(x)] >> 24, weight = previewed[static_cast<size_t>(x)] >> 24;
-    if (x < 20 || x >= 28) EXPECT_EQ(weight, 255u) << x;
-    else EXPECT_EQ(old_weight, 0u) << x;
-    if (x >= 20 && x < 24) EXPECT_EQ(weight, 255u) << x;  // clear now: lit from below
-    else if (x >= 24 && x < 28) EXPECT_EQ(weight, 0u) << x;
+    if (x < 20 || x >= 28) {
+      EXPECT_EQ(weight, 255u) << x;
+    } else {
+      EXPECT_EQ(old_weight, 0u) << x;
+    }
+    if (x >= 20 && x < 24) {
+      EXPECT_EQ(weight, 255u) << x;  // clear now: lit from below
+    } else if (x >= 24 && x < 28) {
+      EXPECT_EQ(weight, 0u) << x;
+    }
   }
   // Another item's preview leaves the layer's weight to its own pixels.
   std::vector<uint32_t> other(kCount);
