@@ -18,7 +18,7 @@
 // libmypaint gets the whole stroke in one atomic section, so that it renders each of its tiles
 // once: the peer at its best.
 //
-// Round dabs of radius 4, 15, 50 and 150, ours on one thread and on every core, libmypaint on one
+// Round dabs of radius 4, 15, 50, 100 and 150, ours on one thread and on every core, libmypaint on one
 // thread and on every core; and a grainy bristle dab of radius 30 (a static bristle dab with
 // grain against the installed paper), reported against libmypaint's round dab of that size; and a
 // round watercolour dab of radius 30 laying water and pigment into a watercolour layer's planes,
@@ -683,7 +683,7 @@ int main(int argc, char** argv) {
                "libmypaint-dev): only the brush engine's half runs.\n");
 #endif
   RatioReporter reporter;
-  for (int radius : {4, 15, 50, 150})
+  for (int radius : {4, 15, 50, 100, 150})
     for (Target target : {Target::kCanvas, Target::kLayer}) register_case(reporter, Case{DabKind::kRound, radius, target, Stroke::kPen}, true, true);
   for (int radius : {4, 15, 50})
     register_case(reporter, Case{DabKind::kRound, radius, Target::kCanvas, Stroke::kRepeating}, false, true);
