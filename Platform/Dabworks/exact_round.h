@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <emmintrin.h>
 
 namespace dabworks {
 
@@ -12,8 +13,14 @@ inline double round_half_away(double v) {
   // Beyond 2^52 (and for infinities and NaN) a double is already whole.
   if (!(std::fabs(v) < 4503599627370496.0)) return v;
   const double t = static_cast<double>(static_cast<int64_t>(v));   // towards zero
-  const double rest = v - t;                                      // exact
-  const double r = rest >= 0.5 ? t + 1.0 : rest <= -0.5 ? t - 1.0 : t;
+  const __m128d rest = _mm_set_sd(v - t);                         // exact
+  // The step up or down comes from the compares' masks, not from a branch: a dab's place, size
+  // and pressure fall above or below the half at random, and a mispredicted branch would cost
+  // each of them more than all of this. (t + 0 - 0 is t, but for -0, which the sign below mends.)
+  const __m128d one = _mm_set_sd(1.0);
+  const __m128d up = _mm_and_pd(_mm_cmpge_sd(rest, _mm_set_sd(0.5)), one);
+  const __m128d down = _mm_and_pd(_mm_cmple_sd(rest, _mm_set_sd(-0.5)), one);
+  const double r = (t + _mm_cvtsd_f64(up)) - _mm_cvtsd_f64(down);
   return std::copysign(r, v);
 }
 

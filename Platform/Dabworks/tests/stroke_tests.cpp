@@ -4,6 +4,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -268,6 +269,32 @@ TEST_F(Stroke, ABrushTakenAgainMidStrokeLaysItsOwnAngleOpacityAndJitter) {
   BrushVariantRecord jittered = first;
   jittered.jitter = 0.8f;
   EXPECT_NE(two_brushes(jittered), unchanged);
+}
+
+// The inline roundings every dab's place, size and pen values go through give the library's
+// results to the bit, the sign of a zero included: at the halves and just either side of them,
+// on the grids the dabs snap to, at the ends of the exact range, and for what is not a number.
+TEST(ExactRounding, EveryRoundingIsTheLibrarysToTheBit) {
+  std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 0.49999999999999994, -0.49999999999999994,
+                                4503599627370495.5, -4503599627370495.5, 4503599627370496.0, -4503599627370497.0,
+                                9007199254740993.0, 1e300, -1e300, HUGE_VAL, -HUGE_VAL, std::numeric_limits<double>::denorm_min(),
+                                -std::numeric_limits<double>::denorm_min(), std::nan("")};
+  for (int32_t k = -70000; k <= 70000; ++k) {
+    values.push_back(k / 256.0);
+    values.push_back(k / 65536.0 * 300.0);
+    const double half = k + 0.5;
+    values.push_back(std::nextafter(half, -HUGE_VAL));
+    values.push_back(std::nextafter(half, HUGE_VAL));
+  }
+  const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  int32_t wrong = 0;
+  for (const double v : values) {
+    const bool ok = bits(dabworks::round_half_away(v)) == bits(std::round(v)) &&
+                    bits(dabworks::floor_exact(v)) == bits(std::floor(v)) && bits(dabworks::ceil_exact(v)) == bits(std::ceil(v)) &&
+                    (!std::isfinite(v) || std::fabs(v) >= 9e18 || dabworks::round_to_long(v) == std::lround(v));
+    if (!ok && ++wrong < 5) ADD_FAILURE() << "rounding " << v;
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 // The direction the host is told, worked out without the library's arc tangent, is the
