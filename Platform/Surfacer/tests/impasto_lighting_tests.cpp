@@ -126,7 +126,9 @@ TEST_F(ImpastoLightingTest, ALowLightShadesTheFaceTurnedFromIt) {
       map.render_shaded(colours, normals, shaded, 3);
       EXPECT_EQ(shaded[2], colour);
       EXPECT_LE((shaded[1] & 0xFF) + 20, colour & 0xFF);
-      if (colour != 0x00FFFFFFu) EXPECT_GT(shaded[0] & 0xFF, colour & 0xFF);
+      if (colour != 0x00FFFFFFu) {
+        EXPECT_GT(shaded[0] & 0xFF, colour & 0xFF);
+      }
     }
   }
   map.light_count = 0;

@@ -248,7 +248,9 @@ TEST_F(SaveFlow, AFailedSaveLeavesTheEarlierFileUntouched) {
     if (k.answers == 0) plat::message_box_answers().push(IDOK);
     k.arm();
     const std::string earlier = folder + "/picture.rif";
-    if (k.read_only) ASSERT_TRUE(SetFileAttributesA(earlier.c_str(), FILE_ATTRIBUTE_READONLY));
+    if (k.read_only) {
+      ASSERT_TRUE(SetFileAttributesA(earlier.c_str(), FILE_ATTRIBUTE_READONLY));
+    }
     EXPECT_NE(save(doc), kSaveWritten);
     g_faults = Faults{};
     if (k.read_only) {

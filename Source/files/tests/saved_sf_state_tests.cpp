@@ -133,8 +133,11 @@ TEST_F(SavedFoldersTest, EverySlotIsStoredAsItsPathAtItsPlaceAndComesBack) {
     EXPECT_EQ(stored_path(bytes, at.offset), paths[at.slot] + "/") << "slot " << at.slot;
     for (size_t i = at.offset; i <= at.offset + bytes[at.offset]; ++i) path_byte[i] = true;
   }
-  for (size_t i = 4; i < 6404; ++i)
-    if (!path_byte[i]) ASSERT_EQ(+bytes[i], 0) << "byte " << i;
+  for (size_t i = 4; i < 6404; ++i) {
+    if (!path_byte[i]) {
+      ASSERT_EQ(+bytes[i], 0) << "byte " << i;
+    }
+  }
   tbx_flush_resource_file(file_);
   release_saved_sf_state();
 

@@ -422,7 +422,9 @@ TEST_F(SavedFrames, EachFrameStepStoresTheDocumentAsItIsThenAndTheEndStoresTheLa
     }
     if (opcode == kOpStrokeStart && c->document_changed.changed) due.push_back(colours(c));
     if (!playback_step(playback_stack(), false)) stop_playback(true);
-    if (opcode == kOpStrokeEnd) EXPECT_EQ(current_movie->header.frame_count, frames);
+    if (opcode == kOpStrokeEnd) {
+      EXPECT_EQ(current_movie->header.frame_count, frames);
+    }
   }
   ASSERT_EQ(due.size(), 2u);
   EXPECT_NE(due[0], blank);
