@@ -812,6 +812,9 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
     // A layer piece must stay inside the canvas once placed.
     const ShortRect inside = tbx_moved_rect(canvas_area, static_cast<int16_t>(-pos_h), static_cast<int16_t>(-pos_v));
     const bool current = c->current_layer == e || c->current_layer == item;
+    // Shown changed, the current layer is blended by the canvas's selection as confirming does.
+    IPictureDatabase* toned_selection =
+        tables && current && toned.by_selection ? c->plane_database(plane_colour) : nullptr;
     walk.run(local, e->height, e->width, inside, pos_v, pos_h, false,
              [&](const ShortRect& piece, int16_t row, int16_t col, const ShortRect& fill) {
                if (draw_mask) {
@@ -839,9 +842,13 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
                job.lookup_limited = true;
                job.lookup_area = tbx_moved_rect(toned.area, static_cast<int16_t>(-e->origin_h),
                                                 static_cast<int16_t>(-e->origin_v));
+               job.lookup_selection = toned_selection;
+               job.lookup_outside = toned.outside;
+               job.selection_offset_v = e->origin_v;
+               job.selection_offset_h = e->origin_h;
                job.source = tile.pixels();
                job.scratch = scratch_rows.rows[0];
-               const bool immediate = mask_in_use || wet_paint_in_tile(e, row, col);
+               const bool immediate = mask_in_use || toned_selection || wet_paint_in_tile(e, row, col);
                if (!immediate) {
                  limit_to_picture(job, e->height, e->width);
                  job.reduced = reduced_copy_for_job(tile.tile, job, held_by_work(tile.tile));

@@ -13,6 +13,7 @@
 #include "document/compositing/compositor_settings.h"
 #include "document/compositing/selection_blends.h"
 #include "document/tree/canvas_creation.h"
+#include "PicDB/picture_database.h"
 #include "photvecent.h"
 #include "rip.h"
 #include "tbx_fixed.h"
@@ -704,18 +705,25 @@ void combine_tile_rows(TileCombineJob job) {
                                static_cast<int64_t>(y - job.window_rect.top) * unreduced[2];
         const int64_t from_y = job.start.y + static_cast<int64_t>(clip.first - job.window_rect.left) * unreduced[1] +
                                static_cast<int64_t>(y - job.window_rect.top) * unreduced[3];
-        auto looked_up = [&](int32_t i) {
-          if (!job.lookup_limited) return true;
+        const uint32_t selection_flip = job.lookup_outside ? 255u : 0u;
+        auto toned = [&](int32_t i, uint32_t v) {
+          if (!job.lookup_limited) return lookup_rgb(v);
           const int64_t h = (from_x + i * static_cast<int64_t>(unreduced[0])) >> 16;
-          const int64_t v = (from_y + i * static_cast<int64_t>(unreduced[1])) >> 16;
-          return h >= job.lookup_area.left && h < job.lookup_area.right && v >= job.lookup_area.top &&
-                 v < job.lookup_area.bottom;
+          const int64_t p = (from_y + i * static_cast<int64_t>(unreduced[1])) >> 16;
+          if (h < job.lookup_area.left || h >= job.lookup_area.right || p < job.lookup_area.top ||
+              p >= job.lookup_area.bottom)
+            return v;
+          if (!job.lookup_selection) return lookup_rgb(v);
+          const uint32_t unselected =
+              job.lookup_selection->GetPixel(static_cast<int16_t>(p + job.selection_offset_v),
+                                             static_cast<int16_t>(h + job.selection_offset_h)) >> 24;
+          return blend_rgb(lookup_rgb(v), v, (unselected ^ selection_flip) * 257u) | (v & 0xFF000000u);
         };
         for (int32_t i = 0; i < k; ++i) {
           uint32_t v = s.source[at(i)];
-          if (job.mode == combine_lookup) {
-            if (looked_up(i)) v = lookup_rgb(v);
-          } else if (s.mask && (v >> 24) != 255) {
+          if (job.mode == combine_lookup) v = toned(i, v);
+          // The layer mask hides what it hides whether or not the colours are shown changed.
+          if (s.mask && (v >> 24) != 255) {
             const uint32_t m = s.mask[static_cast<ptrdiff_t>((sy + i * dy) >> 16) * s.mask_stride +
                                       ((sx + i * dx) >> 16)];
             const uint32_t t = v >> 24;

@@ -12,6 +12,7 @@
 #include "Tiles/tile_constants.h"
 
 class CEmap;
+class IPictureDatabase;
 class ITile;
 struct ReducedCopy;
 
@@ -92,6 +93,14 @@ struct TileCombineJob {
   // up when lookup_limited is set; the rest are combined as they stand.
   bool lookup_limited = false;
   ShortRect lookup_area{};
+  // Mode 4 with a selection that is not a plain rectangle: over lookup_area the looked-up colour
+  // is moved back towards the stored one by the selection's mask byte (the top byte of the
+  // canvas's plane 0 values, at the source point moved by the offset), as confirming the change
+  // writes it back on a layer; lookup_outside reverses the byte. Read as the pixels are, so a job
+  // that carries it runs on the drawing thread.
+  IPictureDatabase* lookup_selection = nullptr;
+  int16_t selection_offset_v = 0;
+  int16_t selection_offset_h = 0;
   // Where this call reduces the tile for the averaged display; the scratch tiles when null.
   ReductionRoom* reduction_room = nullptr;
 };

@@ -7,6 +7,7 @@
 
 #include "app/files/preference_fields.h"
 #include "brushes/wet_fringe.h"
+#include "color/adjust/colour_target.h"
 #include "color/adjust/tonal_tables.h"
 #include "composite_methods.h"
 #include "desktop.h"
@@ -827,6 +828,88 @@ TEST_F(CompositorModesTest, LayerMaskInUseHidesTheMaskedPart) {
   l->layer_mask = nullptr;
   m->mask_plane.release();
   delete m;
+}
+
+// On a current layer under a selection that is not a plain rectangle, the window shows, while
+// a tonal dialog shows its tables, exactly what confirming them leaves: the layer blended by the
+// canvas's mask byte under each of its pixels (held by a layer mask where it has one).
+TEST_F(CompositorModesTest, ShownTonalTablesOnALayerUnderAMaskSelectionShowWhatConfirmingLeaves) {
+  testkit::ScopedOverride<canvas*> current(current_canvas, c);
+  const ShortRect area{40, 100, 170, 300};
+  IPictureDatabase* selection = c->plane_database(plane_colour);
+  for (int16_t y = 0; y < kH; ++y) {
+    std::vector<uint32_t> row(kW);
+    selection->pb_get(y, 0, kW, row.data());
+    for (int16_t x = 0; x < kW; ++x) {
+      const bool inside = y >= area.top && y < area.bottom && x >= area.left && x < area.right;
+      row[x] = (row[x] & 0x00FFFFFFu) | (inside ? static_cast<uint32_t>((x + y) * 3 & 0xFF) << 24 : 0xFF000000u);
+    }
+    selection->pb_put(y, 0, kW, row.data());
+  }
+  c->operation_rect = area;
+  c->selection_active = 1;
+  c->has_sel_rect = 0;
+  c->selection_state.mask_selection = 1;
+  struct Case {
+    const char* name;
+    int16_t v, h;       // the layer's place on the canvas
+    bool outside;       // painting held to the outside of the selection
+    bool layer_mask;    // the left part of the layer hidden by its own mask
+  };
+  const Case cases[] = {{"placed off the corner", 10, 20, false, false},
+                        {"outside the selection", 10, 20, true, false},
+                        {"with a layer mask", 0, 0, false, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ASSERT_TRUE(show_halving_tables());
+    c->draw_restricted = k.outside ? 1 : 0;
+    c->draw_inside = 0;
+    layer* l = add_layer(0, k.v, k.h, static_cast<int16_t>(kH - k.v), static_cast<int16_t>(kW - k.h), 0);
+    for (int16_t y = 0; y < l->height; ++y) {
+      std::vector<uint32_t> row(static_cast<size_t>(l->width));
+      for (int16_t x = 0; x < l->width; ++x)
+        row[x] = static_cast<uint32_t>((y * 5 & 0xFF) << 16 | (x * 7 & 0xFF) << 8 | 0xC0);
+      l->plane_database(plane_colour)->pb_put(y, 0, l->width, row.data());
+    }
+    LayerMask* m = nullptr;
+    if (k.layer_mask) {
+      ListHead holder;
+      list_head_init(holder);
+      m = add_mask<LayerMask>(holder, 255, 0, 150);
+      list_unlink(m->link);
+      l->layer_mask = m;
+      m->enabled = 1;
+    }
+    c->set_current_layer(l);
+    const ShortRect band{0, 0, kH, kW};
+    tonal_tables_identity = 1;
+    const std::vector<uint32_t> before = draw(band);
+    tonal_tables_identity = 0;
+    const std::vector<uint32_t> preview = draw(band);
+    ColourTarget ok;
+    ok.owner = c;
+    ok.target = l;
+    ok.area = tbx_moved_rect(area, static_cast<int16_t>(-k.h), static_cast<int16_t>(-k.v));
+    ok.merge = true;
+    ASSERT_EQ(apply_tonal_tables_to_target(ok, 0, 0), RowPass::done);
+    set_tonal_tables_identity();
+    const std::vector<uint32_t> confirmed = draw(band);
+    int differing = 0, changed = 0;
+    for (size_t i = 0; i < preview.size(); ++i) {
+      differing += (preview[i] & 0x00FFFFFFu) != (confirmed[i] & 0x00FFFFFFu);
+      changed += (preview[i] & 0x00FFFFFFu) != (before[i] & 0x00FFFFFFu);
+    }
+    EXPECT_GT(changed, 0);
+    EXPECT_EQ(differing, 0);
+    // The layer stays below the next case's, confirmed and no longer current.
+    c->set_current_layer(nullptr);
+    l->layer_mask = nullptr;
+    if (m) {
+      m->mask_plane.release();
+      delete m;
+    }
+  }
+  c->draw_restricted = 0;
 }
 
 TEST_F(CompositorModesTest, AMaskedLayerOfAnotherKindIsDrawnThroughItsRasterCompanion) {
