@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -122,6 +123,17 @@ class ChildRun {
     }
     return std::nullopt;
   }
+  // Sends the signal to one thread of the run: the first that is neither the interface thread
+  // nor named `not_named`. False when there is none.
+  bool signal_other_thread(int number, const std::string& not_named) const {
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid_) + "/task", ec)) {
+      const pid_t tid = static_cast<pid_t>(std::stol(task.path().filename().string()));
+      if (tid == pid_ || tbxtest::read_file((task.path() / "comm").string()) == not_named + "\n") continue;
+      return syscall(SYS_tgkill, pid_, tid, number) == 0;
+    }
+    return false;
+  }
   std::string preference_file() const { return tbxtest::read_file(preference_path()); }
   // True once the file exists, within the time given.
   bool wait_for_file(const std::string& path, std::chrono::milliseconds limit = 10s) const {
@@ -222,8 +234,22 @@ TEST(FatalSignal, EndsThroughTheEmergencyEnd) {
   ASSERT_TRUE(run.wait_until_up()) << run.error_output();
   run.signal(SIGSEGV);
   const std::optional<int> status = run.wait_for_end();
-  ASSERT_TRUE(status);
-  EXPECT_EQ(*status, 3);
+  ASSERT_TRUE(status) << run.error_output();
+  EXPECT_EQ(*status, 3) << run.error_output();
+}
+
+// A fault in another thread than the interface thread (a worker's) ends the program the same
+// way, its end's steps done in time: the interface thread is held meanwhile, so that it does not
+// run on among what the end takes down.
+TEST(FatalSignal, AFaultInAnotherThreadEndsThroughTheEmergencyEndToo) {
+  ChildRun run("segvworker");
+  run.start();
+  ASSERT_TRUE(run.wait_until_up()) << run.error_output();
+  ASSERT_TRUE(run.signal_other_thread(SIGSEGV, kSignalWatcherThreadName));
+  const std::optional<int> status = run.wait_for_end();
+  ASSERT_TRUE(status) << run.error_output();
+  EXPECT_EQ(*status, 3) << run.error_output();
+  EXPECT_EQ(run.error_output().find("did not finish in time"), std::string::npos) << run.error_output();
 }
 
 // A signal sent to the process goes to a thread that does not block it. The thread that ends the
