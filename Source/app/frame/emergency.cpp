@@ -4,7 +4,6 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/syscall.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -99,16 +98,15 @@ void on_hold(int) {
 }
 
 // The end's steps take down what the interface thread works on: after another thread's fault
-// that thread is stopped first, or it would run on among freed windows and records. It is given
-// a moment to stop; one that does not (blocked in the kernel for good) is left as it is.
+// that thread is stopped first, or it would run on among freed windows and records (the heap was
+// seen corrupted so). It is given a moment to stop; one that does not is left as it is. Stopped
+// holding a lock the steps need, it holds the end up as a faulting thread can: the alarm ends it.
 void hold_interface_thread() {
   const pid_t interface_tid = g_interface_tid.load();
   if (interface_tid == 0 || interface_tid == g_faulted_tid.load()) return;
   if (::syscall(SYS_tgkill, ::getpid(), interface_tid, hold_signal()) != 0) return;
-  for (int waited = 0; !g_interface_held.load() && waited < kHoldWaitMs; waited += 5) {
-    timespec pause_for{0, 5'000'000};
-    ::nanosleep(&pause_for, nullptr);
-  }
+  for (int waited = 0; !g_interface_held.load() && waited < kHoldWaitMs; waited += 5)
+    plat::Clock::instance().sleep_ms(5);
 }
 
 // The watcher blocks the signals; a fault of its own in the end's steps must reach the handler.
