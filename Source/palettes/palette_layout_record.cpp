@@ -245,6 +245,8 @@ PaletteLayoutRecord build_default_palette_layout() {
   return record;
 }
 
+void reset_default_palette_cascade() { cascade_place() = CascadePlace{}; }
+
 bool palette_layout_was_defaulted() { return layout_defaulted(); }
 void take_default_palette_layout() { layout_defaulted() = true; }
 

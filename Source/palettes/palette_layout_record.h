@@ -78,6 +78,8 @@ bool palette_layout_version_ok(const PaletteLayoutRecord* record);
 // cascading from a running place that moves on with every record built, then one card window
 // per group of the default table (shown when any of its cards is), placed later.
 PaletteLayoutRecord build_default_palette_layout();
+// The running place starts over, as at the program's start.
+void reset_default_palette_cascade();
 // Whether the start-up found no usable stored record and took the default one.
 bool palette_layout_was_defaulted();
 // A workspace of no known version lays out the default palettes instead of its stored layout.

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -122,6 +123,21 @@ class ChildRun {
     }
     return std::nullopt;
   }
+  // Sends the signal to one thread of the run that is neither the interface thread nor named
+  // `not_named` (one that ended meanwhile is passed over). The run may not have made one yet
+  // when it comes up: false when none came within the limit.
+  bool signal_other_thread(int number, const std::string& not_named, std::chrono::milliseconds limit = 10s) const {
+    for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(20ms)) {
+      std::error_code ec;
+      for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid_) + "/task", ec)) {
+        const pid_t tid = static_cast<pid_t>(std::stol(task.path().filename().string()));
+        if (tid == pid_ || tbxtest::read_file((task.path() / "comm").string()) == not_named + "\n") continue;
+        if (syscall(SYS_tgkill, pid_, tid, number) == 0) return true;
+      }
+    }
+    return false;
+  }
   std::string preference_file() const { return tbxtest::read_file(preference_path()); }
   // True once the file exists, within the time given.
   bool wait_for_file(const std::string& path, std::chrono::milliseconds limit = 10s) const {
@@ -222,8 +238,21 @@ TEST(FatalSignal, EndsThroughTheEmergencyEnd) {
   ASSERT_TRUE(run.wait_until_up()) << run.error_output();
   run.signal(SIGSEGV);
   const std::optional<int> status = run.wait_for_end();
-  ASSERT_TRUE(status);
-  EXPECT_EQ(*status, 3);
+  ASSERT_TRUE(status) << run.error_output();
+  EXPECT_EQ(*status, 3) << run.error_output();
+}
+
+// A fault in another thread than the interface thread (a worker's) ends the program the same
+// way. The interface thread is held meanwhile: running on among what the end takes down, it
+// corrupted the heap now and then, and the run died by the allocator's abort.
+TEST(FatalSignal, AFaultInAnotherThreadEndsThroughTheEmergencyEndToo) {
+  ChildRun run("segvworker");
+  run.start();
+  ASSERT_TRUE(run.wait_until_up()) << run.error_output();
+  ASSERT_TRUE(run.signal_other_thread(SIGSEGV, kSignalWatcherThreadName));
+  const std::optional<int> status = run.wait_for_end();
+  ASSERT_TRUE(status) << run.error_output();
+  EXPECT_EQ(*status, 3) << run.error_output();
 }
 
 // A signal sent to the process goes to a thread that does not block it. The thread that ends the

@@ -205,6 +205,10 @@ class ProgramRun : public ::testing::Test {
       HWND main = main_window();
       if (!main) return;
       if (next < steps.size() && ++waits < 150) {
+        // A person's next action comes after the last one ended: a step that queues a click
+        // while an earlier step's drag is still being delivered would put the click in the
+        // middle of the drag, and read what the drag made before it was made.
+        if (input_pending()) return;
         if (steps[next]()) {
           ++next;
           waits = 0;
@@ -220,6 +224,8 @@ class ProgramRun : public ::testing::Test {
     run_loop_flags() = RunLoopFlags{};
     return finished;
   }
+  // Input queued on the headless desktop that it has not delivered yet.
+  bool input_pending() const { return desktop && desktop->backend().pending_events() > 0; }
   static std::string title_of(HWND w) {
     char text[256] = {};
     GetWindowTextA(w, text, sizeof text);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -29,7 +30,16 @@ constexpr unsigned char kFatalBit = 0x80;
 std::atomic<bool> g_quit_requested{false};
 std::atomic<bool> g_quit_taken{false};
 std::atomic<DWORD> g_interface_thread{0};
+// The kernel's ids of the interface thread and of the thread whose fault began the end.
+std::atomic<pid_t> g_interface_tid{0};
+std::atomic<pid_t> g_faulted_tid{0};
+std::atomic<bool> g_ending{false};
+std::atomic<bool> g_interface_held{false};
 constexpr int kHandledSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTERM, SIGINT, SIGHUP};
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+constexpr int kHoldWaitMs = 1000;
+// Stops the interface thread while the end runs after another thread's fault.
+int hold_signal() { return SIGRTMIN; }
 constexpr int kFileSystemLockTries = 40;
 constexpr int kFileSystemLockWaitMs = 50;
 
@@ -55,20 +65,56 @@ void on_quit_signal(int signal_number) { tell_watcher(static_cast<unsigned char>
 // The faulting thread may have been stopped holding a lock the end's steps need (the allocator's,
 // a registry's): the end then never comes. The alarm cuts it short with the same status the end
 // gives, so that whoever started the program still learns it crashed.
-void on_end_deadline(int) {
-  static const char kText[] = "Brisal: the end after a fatal signal did not finish in time\n";
-  const ssize_t ignored = ::write(2, kText, sizeof kText - 1);
+void end_at_once(const char* text, size_t length) {
+  const ssize_t ignored = ::write(2, text, length);
   (void)ignored;
   _exit(kFatalSignalExitCode);
 }
 
-// The faulting thread cannot go on: it hands the end to the watcher and waits there. A second
-// fault meets the default action; an end that never comes is cut short by the alarm.
+void on_end_deadline(int) {
+  static const char kText[] = "Brisal: the end after a fatal signal did not finish in time\n";
+  end_at_once(kText, sizeof kText - 1);
+}
+
+// The faulting thread cannot go on: it hands the end to the watcher and waits there; an end that
+// never comes is cut short by the alarm. A fault while the end is under way (in its own steps,
+// which meet a program stopped anywhere, or in another thread) ends the program at once with the
+// same status: the default action would report a crash by the signal instead of the program's
+// own status.
 void on_fatal_signal(int signal_number) {
-  ::signal(signal_number, SIG_DFL);
+  if (g_ending.exchange(true)) {
+    static const char kText[] = "Brisal: a second fault came during the end after a fatal signal\n";
+    end_at_once(kText, sizeof kText - 1);
+  }
+  g_faulted_tid = static_cast<pid_t>(::syscall(SYS_gettid));
   tell_watcher(static_cast<unsigned char>(kFatalBit | signal_number));
   ::alarm(kFatalShutdownSeconds);
   for (;;) ::pause();
+}
+
+void on_hold(int) {
+  g_interface_held = true;
+  for (;;) ::pause();
+}
+
+// The end's steps take down what the interface thread works on: after another thread's fault
+// that thread is stopped first, or it would run on among freed windows and records (the heap was
+// seen corrupted so). It is given a moment to stop; one that does not is left as it is. Stopped
+// holding a lock the steps need, it holds the end up as a faulting thread can: the alarm ends it.
+void hold_interface_thread() {
+  const pid_t interface_tid = g_interface_tid.load();
+  if (interface_tid == 0 || interface_tid == g_faulted_tid.load()) return;
+  if (::syscall(SYS_tgkill, ::getpid(), interface_tid, hold_signal()) != 0) return;
+  for (int waited = 0; !g_interface_held.load() && waited < kHoldWaitMs; waited += 5)
+    plat::Clock::instance().sleep_ms(5);
+}
+
+// The watcher blocks the signals; a fault of its own in the end's steps must reach the handler.
+void take_own_faults() {
+  sigset_t faults;
+  sigemptyset(&faults);
+  for (int s : kFaultSignals) sigaddset(&faults, s);
+  pthread_sigmask(SIG_UNBLOCK, &faults, nullptr);
 }
 
 // The faulting thread may have stopped in the middle of a file operation, holding the file
@@ -85,6 +131,8 @@ bool take_file_system_lock() {
 }
 
 void end_after_fatal_signal(int signal_number) {
+  hold_interface_thread();
+  take_own_faults();
   crash_exception_hook(CrashReport{signal_name(signal_number), signal_number});
   if (take_file_system_lock()) {
     emergency_shutdown();
@@ -134,6 +182,7 @@ void install(int signal_number, void (*handler)(int), int flags) {
 
 void install_fatal_signal_handlers() {
   g_interface_thread = GetCurrentThreadId();
+  g_interface_tid = static_cast<pid_t>(::syscall(SYS_gettid));
   // A quit is asked and taken once a run: a run that follows an ended one in the same process
   // starts with none, or the session's end would never reach it.
   g_quit_requested = false;
@@ -153,7 +202,8 @@ void install_fatal_signal_handlers() {
   pthread_setname_np(watcher.native_handle(), kSignalWatcherThreadName);
   watcher.detach();
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) install(s, on_fatal_signal, SA_NODEFER);
+  for (int s : kFaultSignals) install(s, on_fatal_signal, SA_NODEFER);
+  install(hold_signal(), on_hold, 0);
   for (int s : {SIGTERM, SIGINT, SIGHUP}) install(s, on_quit_signal, SA_RESTART);
   install(SIGALRM, on_end_deadline, 0);
 }

@@ -20,6 +20,7 @@
 #include "app/frame/shutdown.h"
 #include "app/frame/startup.h"
 #include "kernel_memory.h"
+#include "palettes/palette_layout_record.h"
 #include "kernel_paths.h"
 #include "kernel_system.h"
 #include "tbx_event.h"
@@ -565,6 +566,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int show_command)
   // A start after a run that ended in this process begins as a new process does: the last run's
   // quit and shutdown marks would end this one before its first wait.
   run_loop_flags() = RunLoopFlags{};
+  // The default palettes cascade from their first place at each start, not from where the last
+  // run's records left the cascade: they would come up further down and left at every start.
+  reset_default_palette_cascade();
   if (!register_window_classes(instance, 0x1000)) return failed_run("the window classes could not be registered");
   int status = 0;
   bool ended_at_once = false;

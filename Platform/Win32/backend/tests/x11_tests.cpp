@@ -481,7 +481,9 @@ TEST(X11Smoke, PresentsPixelsAndReceivesClicks) {
 
 // Moves asked in quick succession come back from the server one after the other; none of those
 // echoes is a move by someone else, so nothing is reported and the window stays where it was last
-// asked to be. A move the program did not ask for is still reported.
+// asked to be. A move the program did not ask for is still reported. The server answers its
+// clients in their order, so once it shows our last move done, the echoes come before the other
+// client's move: the first move reported must be that one, however slowly the server answers.
 TEST(X11Smoke, TheEchoesOfOurOwnMovesAreNotReportedBack) {
   const char* display = std::getenv("BRISAL_X11_TEST_DISPLAY");
   if (!display || !*display) GTEST_SKIP() << "BRISAL_X11_TEST_DISPLAY is not set";
@@ -494,16 +496,10 @@ TEST(X11Smoke, TheEchoesOfOurOwnMovesAreNotReportedBack) {
   backend->set_events(&events);
   SurfaceId id = backend->create_surface(SurfaceDesc{SurfaceKind::Normal, RECT{10, 10, 110, 60}, L"moves"});
   backend->show_surface(id, true);
-  for (int i = 0; i < 10; ++i) backend->wait(10);
-  events.moved.clear();
-  backend->move_surface(id, RECT{10, 10, 400, 60});
-  backend->move_surface(id, RECT{10, 10, 200, 62});
-  backend->move_surface(id, RECT{10, 10, 400, 60});
-  for (int i = 0; i < 20; ++i) backend->wait(10);
-  EXPECT_TRUE(events.moved.empty()) << events.moved.size() << " of our own moves came back as moves";
-  // Someone else moves the window: that is reported.
+  const auto within = [](int seconds) { return std::chrono::steady_clock::now() + std::chrono::seconds(seconds); };
   Window win = 0;
-  {
+  for (const auto until = within(30); !win && std::chrono::steady_clock::now() < until;) {
+    backend->wait(10);
     Window root = 0, parent = 0, *children = nullptr;
     unsigned n = 0;
     XQueryTree(probe, DefaultRootWindow(probe), &root, &parent, &children, &n);
@@ -517,12 +513,30 @@ TEST(X11Smoke, TheEchoesOfOurOwnMovesAreNotReportedBack) {
     if (children) XFree(children);
   }
   ASSERT_NE(win, 0u);
+  events.moved.clear();
+  backend->move_surface(id, RECT{10, 10, 400, 60});
+  backend->move_surface(id, RECT{10, 10, 200, 62});
+  backend->move_surface(id, RECT{10, 10, 400, 60});
+  backend->move_surface(id, RECT{10, 10, 300, 64});
+  bool moved_last = false;
+  for (const auto until = within(30); !moved_last && std::chrono::steady_clock::now() < until;) {
+    backend->wait(10);
+    XWindowAttributes seen{};
+    moved_last = XGetWindowAttributes(probe, win, &seen) && seen.width == 290 && seen.height == 54;
+  }
+  ASSERT_TRUE(moved_last) << "the server never made our last move";
+  // Someone else moves the window: that is reported.
   XMoveResizeWindow(probe, win, 30, 40, 150, 70);
   XFlush(probe);
-  for (int i = 0; i < 100 && events.moved.empty(); ++i) backend->wait(10);
-  ASSERT_EQ(events.moved.size(), 1u);
-  EXPECT_EQ(events.moved[0].second.left, 30);
+  for (const auto until = within(30); events.moved.empty() && std::chrono::steady_clock::now() < until;)
+    backend->wait(10);
+  ASSERT_FALSE(events.moved.empty());
+  EXPECT_EQ(events.moved[0].second.left, 30) << "one of our own moves came back as a move";
+  EXPECT_EQ(events.moved[0].second.top, 40);
   EXPECT_EQ(events.moved[0].second.right, 180);
+  // Nothing after it: a late echo would be reported after the other client's move.
+  for (int i = 0; i < 20; ++i) backend->wait(10);
+  EXPECT_EQ(events.moved.size(), 1u);
   backend->destroy_surface(id);
   XCloseDisplay(probe);
 }
