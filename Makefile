@@ -43,12 +43,16 @@ bench:
 # the palettes' drawing (paint_tests, document_tests, palettes_tests), which walk the most of the
 # program's own memory; and those of the selection, masks and channels list (selection_tests,
 # where rows freed by a rebuild of the list were read) and of the tools (tools_tests, where bars
-# left over a disposed window were read). All of them check leaks: each test program releases
-# the objects of the whole run after its last test, as the program's quit does. Undefined
-# behaviour stops the test that meets it.
+# left over a disposed window were read); then the program's frame, start-up, menus and files
+# (app_tests), the transforms (transform_tests) and the text layers (text_tests). All of them
+# check leaks: each test program releases the objects of the whole run after its last test, as
+# the program's quit does. Undefined behaviour stops the test that meets it.
 SANITIZE_READER_TESTS := win32_module_tests icm_tests win32_vfw_tests XKDFormatSDK_tests CanvasIO_tests
 SANITIZE_LEAK_TESTS := files_tests paint_tests document_tests palettes_tests
 SANITIZE_LEAK_TESTS += selection_tests tools_tests
+SANITIZE_LEAK_TESTS += app_tests
+SANITIZE_LEAK_TESTS += transform_tests
+SANITIZE_LEAK_TESTS += text_tests
 SANITIZE_ENV := UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt:print_suppressions=0
 SANITIZE_CTEST := ctest --output-on-failure -j $(JOBS) --timeout 300
