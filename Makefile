@@ -42,14 +42,17 @@ bench:
 # record pool); the tests of the painting engine, the document's layers, compositing and undo, and
 # the palettes' drawing (paint_tests, document_tests, palettes_tests), which walk the most of the
 # program's own memory; and those of the selection, masks and channels list (selection_tests,
-# where rows freed by a rebuild of the list were read) and of the tools (tools_tests). The first
-# five check leaks: each releases the objects of the whole run after its last test, as the
-# program's quit does; selection_tests and tools_tests do not yet (their fixtures' palettes and
-# portfolio thumbnails), so they run without the leak check. Undefined behaviour stops the test
-# that meets it.
+# where rows freed by a rebuild of the list were read) and of the tools (tools_tests, where bars
+# left over a disposed window were read); then the program's frame, start-up, menus and files
+# (app_tests), the transforms (transform_tests) and the text layers (text_tests). All of them
+# check leaks: each test program releases the objects of the whole run after its last test, as
+# the program's quit does. Undefined behaviour stops the test that meets it.
 SANITIZE_READER_TESTS := win32_module_tests icm_tests win32_vfw_tests XKDFormatSDK_tests CanvasIO_tests
 SANITIZE_LEAK_TESTS := files_tests paint_tests document_tests palettes_tests
-SANITIZE_MEMORY_TESTS := selection_tests tools_tests
+SANITIZE_LEAK_TESTS += selection_tests tools_tests
+SANITIZE_LEAK_TESTS += app_tests
+SANITIZE_LEAK_TESTS += transform_tests
+SANITIZE_LEAK_TESTS += text_tests
 SANITIZE_ENV := UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt:print_suppressions=0
 SANITIZE_CTEST := ctest --output-on-failure -j $(JOBS) --timeout 300
@@ -58,12 +61,11 @@ space := $(empty) $(empty)
 sanitize_labels = '^($(subst $(space),|,$(strip $(1))))$$'
 sanitize: deps
 	cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRISAL_SANITIZE=address,undefined
-	cmake --build $(BUILD)-asan -j $(JOBS) --target Brisal $(SANITIZE_READER_TESTS) $(SANITIZE_LEAK_TESTS) $(SANITIZE_MEMORY_TESTS)
+	cmake --build $(BUILD)-asan -j $(JOBS) --target Brisal $(SANITIZE_READER_TESTS) $(SANITIZE_LEAK_TESTS)
 	scripts/sanitizer-start-quit $(BUILD)-asan
 	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=1 $(SANITIZE_ENV) $(SANITIZE_CTEST) \
 	  -R '^(ResourceFile|Win32Layouts|IcmProfiles|IcmEngine|IcmTransforms|IcmPlaces|Avi|XKDFormatSDK|CanvasIo)\.'
 	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=1 $(SANITIZE_ENV) $(SANITIZE_CTEST) -L $(call sanitize_labels,$(SANITIZE_LEAK_TESTS))
-	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=0 $(SANITIZE_ENV) $(SANITIZE_CTEST) -L $(call sanitize_labels,$(SANITIZE_MEMORY_TESTS))
 
 clean:
 	rm -rf $(BUILD)

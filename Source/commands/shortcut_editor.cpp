@@ -470,6 +470,9 @@ void close_dialog(EditorDialog& d) {
   ShortcutEditingState& s = shortcut_editing_state();
   s.capturing = false;
   s.pending = false;
+  // The shown key goes with the dialog; the next one shows its own.
+  if (s.pending_text) tbx_release_text(s.pending_text);
+  s.pending_text = nullptr;
 }
 
 }  // namespace

@@ -160,6 +160,20 @@ TEST_F(Background, TheImageIsTheOtherDocumentScaledByNearestNeighbourToTheCanvas
   EXPECT_EQ(brush_creator_background().chosen_document_window, nullptr);
 }
 
+// The submenu was built while the source led the window list; once it is closed the choice
+// walks the windows that are open.
+TEST_F(Background, ChoosingAnImageAfterTheSubmenusFirstDocumentClosedWalksTheOpenWindows) {
+  ASSERT_NE(show_source(10, 10), nullptr);
+  rebuild_background_image_menu(tbx::first_window());
+  set_current_document(source_);
+  close_current_document(false);
+  source_ = nullptr;
+  current_canvas = c;
+  set_background_image(1, c);
+  ASSERT_NE(edit_area_of(c), nullptr);
+  EXPECT_EQ(brush_creator_background().chosen_document_window, edit_area_of(c)->GetToolboxWindow());
+}
+
 TEST_F(Background, TheSubmenuListsTheOpenDocumentsOnceAndOnlyTheChosenOneIsChecked) {
   canvas* s = show_source(10, 10);
   ASSERT_NE(s, nullptr);

@@ -121,6 +121,13 @@ bool window_still_open(TbxWindowRecord* window) {
   return false;
 }
 
+// The head the submenu was last built from, while it is still in the window list: a document
+// closed since then would start the walk in a window that no longer exists.
+TbxWindowRecord* source_list_head() {
+  TbxWindowRecord* head = brush_creator_background().window_list_head;
+  return head != nullptr && window_still_open(head) ? head : tbx::first_window();
+}
+
 canvas* canvas_of_window(TbxWindowRecord* window) {
   if (WindowHandlerRecord* record = get_window_handlers(window); record != nullptr && record->document != nullptr)
     return record->document;
@@ -206,7 +213,7 @@ void run_background_command(int16_t item, canvas* c) {
 void set_background_image(int16_t index, canvas* c) {
   BrushCreatorBackground& s = brush_creator_background();
   s.chosen_document_window = nullptr;
-  const std::vector<TbxWindowRecord*> sources = image_source_windows(s.window_list_head ? s.window_list_head : tbx::first_window());
+  const std::vector<TbxWindowRecord*> sources = image_source_windows(source_list_head());
   if (index < 1 || static_cast<size_t>(index) > sources.size()) return;
   s.chosen_document_index = index;
   s.chosen_document_window = sources[static_cast<size_t>(index - 1)];

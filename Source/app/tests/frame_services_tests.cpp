@@ -92,18 +92,27 @@ class FrameServices : public ::testing::Test {
     reset_command_line_document();
   }
   void TearDown() override {
+    // The menus the bars loaded go as at quit, before the plug-ins that added to them.
+    release_menu_bars();
     reset_plugin_host();
     menu_state_flags() = MenuStateFlags{};
-    clear_menu_table();
     if (ref_ >= 0) tbx_close_resource_file(ref_);
     run_loop_flags() = RunLoopFlags{};
+    clear_menu_item_refs();
+    for (TbxMenuHandle menu : made_menus_) tbx_free_menu(menu);
     delete_workspace_manager();
+  }
+  // A menu as the menu definition files make it, freed after the test.
+  TbxMenuHandle made_menu(int16_t id, const unsigned char* title) {
+    made_menus_.push_back(tbx_create_menu(id, title));
+    return made_menus_.back();
   }
   plat::test::Desktop desktop_;
   // The layer goes on using the record after the test, so it outlives the fixture.
   static inline TbxInitRecord record_;
   std::string folder_;
   int16_t ref_ = -1;
+  std::vector<TbxMenuHandle> made_menus_;
 };
 
 std::vector<int16_t> table_ids() {
@@ -145,7 +154,7 @@ TEST_F(FrameServices, TheBrushPalettesMenuIsInstalledAmongThePopUpsWhenTheBarsMa
   fill_brush_palette_menu();  // no such menu yet: nothing
   EXPECT_EQ(tbx_find_menu(1504), nullptr);
   static const unsigned char kBrushes[] = "\x07" "Brushes";
-  TbxMenuHandle menu = tbx_create_menu(1504, kBrushes);
+  TbxMenuHandle menu = made_menu(1504, kBrushes);
   set_menu_item_ref_menu(kBrushPaletteMenuName, menu);
   EXPECT_EQ(tbx_find_menu(1504), nullptr);
   fill_brush_palette_menu();
@@ -173,11 +182,11 @@ TEST_F(FrameServices, MenuBarsRunTheCommandBarStepsInOrderAndKeepTheNamedMenus) 
   bars.AddShortcutTable("MainShortcutKeyTable");
   bars.AddShortcut(kShortcutCommand | 'm', "CreatorBar|0");
   static const unsigned char kPlugins[] = "\x07" "Dynamic";
-  set_menu_item_ref_menu("MenuLayers|Dynamic_Plugins", tbx_create_menu(301, kPlugins));
+  set_menu_item_ref_menu("MenuLayers|Dynamic_Plugins", made_menu(301, kPlugins));
   menu_item_ref_by_name("MenuLayers|Dynamic_Plugins").item = 17;
   // The Workspace submenu with its fixed command, and two workspaces, the second current.
   static const unsigned char kWorkspaceTitle[] = "\x09" "Workspace";
-  TbxMenuHandle workspace = tbx_create_menu(301, kWorkspaceTitle);
+  TbxMenuHandle workspace = made_menu(301, kWorkspaceTitle);
   tbx_append_menu_item(workspace, reinterpret_cast<const unsigned char*>("\x03New"));
   set_menu_item_ref_menu("MenuWorkspace|Workspace", workspace);
   const std::string workspaces = folder_ + "/Workspaces";
@@ -187,7 +196,7 @@ TEST_F(FrameServices, MenuBarsRunTheCommandBarStepsInOrderAndKeepTheNamedMenus) 
   CWorkspaceManager::Instance()->SetWorkspacesFolder(workspaces);
   // The brush palette's menu, as the menu definition files make it.
   static const unsigned char kBrushes[] = "\x07" "Brushes";
-  set_menu_item_ref_menu(kBrushPaletteMenuName, tbx_create_menu(1504, kBrushes));
+  set_menu_item_ref_menu(kBrushPaletteMenuName, made_menu(1504, kBrushes));
   thumb_list_settings().SetLayerSizeIndex(3);
   build_menu_bars();
   EXPECT_EQ(thumb_list_settings().LayerSizeIndex(), 1);  // the stored sizes were read: none, small

@@ -261,6 +261,7 @@ TEST_F(ShortcutEditorDialog, AReservedKeyIsRefusedAndAnOwnedOneTakenWithAcceptAn
     return true;
   });
   EXPECT_EQ(editor.run(steps), 10);
+  EXPECT_EQ(shortcut_editing_state().pending_text, nullptr);  // the shown key went with the dialog
   EXPECT_EQ(reserved_status, w_to_mb(list_key_text(0x01003009)) + " is kept for the system and the windows and cannot be a shortcut.");
   EXPECT_FALSE(accept_after_reserved);
   EXPECT_EQ(conflict_status.rfind(w_to_mb(list_key_text(kCtrlO)) + " is the shortcut of ", 0), 0u);

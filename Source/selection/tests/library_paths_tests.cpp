@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/contents_manager.h"
+#include "content/workspace_manager.h"
 #include "files/file_paths.h"
 #include "desktop.h"
 #include "document/undo/undo_checkpoint.h"
@@ -79,6 +80,9 @@ class LibraryPaths : public seltest::SelectionTest {
   void TearDown() override {
     detach_recording_session(&recording);
     ContentsManager::Instance()->SelectionLibrary().Close();
+    // Choosing a library fills the workspace's selection portfolio, whose list keeps the paths'
+    // thumbnails; the manager goes as at quit.
+    delete_workspace_manager();
     close_all_documents(false);
     set_current_document(nullptr);
     c = nullptr;

@@ -9,6 +9,7 @@
 #include "program_alerts.h"
 #include "program_flipper.h"
 #include "shipped_brush_library.h"
+#include "tbx_memory.h"
 #include "tool_fixture.h"
 #include "tools/brush/brush_stroke_state.h"
 #include "tools/brush/tablet_pointer_memory.h"
@@ -31,17 +32,26 @@ class TabletPointers : public tooltest::ToolTest {
     testkit::install_program_flipper();
     palette_setup();
     ASSERT_TRUE(library_.start());
-    tablet_pointer_memory() = TabletPointerMemory{};
+    forget_pointers();
     brush_stroke_state = BrushStrokeState{};
     ASSERT_TRUE(choose("Oils", "Oil Flat"));
   }
   void TearDown() override {
-    tablet_pointer_memory() = TabletPointerMemory{};
+    forget_pointers();
     select_tool(T::kBrushTool);
     the_brush_substitution().clear_substitute();
     brush_stroke_state = BrushStrokeState{};
+    // The bars were read from the program's resources: they go with their objects and windows
+    // before the fixture disposes every window, so that the next set-up reads them afresh.
+    release_palette_bars();
     library_.stop();
     ToolTest::TearDown();
+  }
+  // The program keeps each pointer's entry for the run; a test starts with none.
+  static void forget_pointers() {
+    TabletPointerMemory& memory = tablet_pointer_memory();
+    for (int32_t i = 0; i < memory.count; ++i) tbx_free_block(memory.entries[i]);
+    memory = TabletPointerMemory{};
   }
   // A variant of the shipped library chosen as the brush palette chooses it.
   static bool choose(const char* category, const char* variant) {
