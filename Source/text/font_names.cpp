@@ -171,6 +171,13 @@ void rebuild_font_menu() {
     for (int16_t item = tbx_count_menu_items(state.menu); item >= 1; --item) tbx_delete_menu_item(state.menu, item);
     const std::vector<TQZDynamicString> names = listed_names();
     for (size_t i = 0; i < names.size(); ++i) {
+      // The item after the 25th font divides the fonts from the selector item: appended as its
+      // own text it becomes a dividing line that cannot be chosen, where a name set on a blank
+      // item would show a "-" that opened the selector.
+      if (i == static_cast<size_t>(kFontMenuFonts)) {
+        tbx_append_menu_item(state.menu, kSeparatorItem);
+        continue;
+      }
       tbx_append_menu_item(state.menu, kBlankItem);
       set_item_name(static_cast<int16_t>(i + 1), names[i]);
     }

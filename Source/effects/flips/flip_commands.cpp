@@ -23,6 +23,7 @@
 #include "selection/floating/lift_selection.h"
 #include "selection/masks/edited_mask.h"
 #include "selection/operation_rect.h"
+#include "tbx_rect.h"
 
 namespace {
 
@@ -67,20 +68,32 @@ void flip_target(bool horizontal) {
       UndoGroupScope one_step(c, opcode);
       cruiser* current = begin_layer_list_undo(opcode, c);
       begin_shape_flip(horizontal);
-      if (current && current->kind == kind_shape && !current->selected) {
-        flip_one(current, false);
-      } else {
-        std::vector<cruiser*> selected;
-        for_each_selected_layer([&](cruiser* item) { selected.push_back(item); });
-        for (cruiser* item : selected) {
-          flip_one(item, false);
-          if (flip_cancelled) break;
+      std::vector<cruiser*> targets;
+      if (current && current->kind == kind_shape && !current->selected)
+        targets.push_back(current);
+      else
+        for_each_selected_layer([&](cruiser* item) { targets.push_back(item); });
+      // Shapes turn in place without a new layer to show them, so the view is told to draw
+      // again where they were and where they are now.
+      ShortRect changed{};
+      auto take_bounds = [&] {
+        for (cruiser* item : targets) {
+          if (tbx_empty_rect(item->bounds)) continue;
+          if (tbx_empty_rect(changed)) changed = item->bounds;
+          else tbx_union_rect(&changed, &item->bounds, &changed);
         }
+      };
+      take_bounds();
+      for (cruiser* item : targets) {
+        flip_one(item, false);
+        if (flip_cancelled) break;
       }
       if (flip_cancelled) {
         flip_cancelled = 0;
         return;
       }
+      take_bounds();
+      if (!tbx_empty_rect(changed)) update_canvas_area(c, changed);
       set_document_changed(c->document_changed, true);
       update_menu_state();
       record_opcode(opcode);

@@ -26,7 +26,10 @@
 #include "shapes/shape_fields.h"
 #include "document/tree/shape.h"
 #include "document/tree/MaskChannel.h"
+#include "tbx_window.h"
+#include "win32_user.h"
 #include "tile_engine_run.h"
+#include "windows/BrslWinDocWindow.h"
 
 namespace {
 
@@ -239,6 +242,24 @@ TEST_F(Flips, SelectedShapesTurnAboutTheirCommonMiddle) {
   EXPECT_EQ(shape_points(*a)[0].anchor[0], 30 * 65536 - first);
   EXPECT_EQ(a->bounds.left, 10);
   EXPECT_EQ(a->bounds.right, 20);
+  c->current_layer = nullptr;
+}
+
+// A flipped shape changes nothing but its points, so the window must be told to draw it again;
+// without that the old shape stayed on screen until something else redrew the view.
+TEST_F(Flips, FlippedShapesAreDrawnAgain) {
+  shape* a = add_shape_to_canvas(c, rectangle_points(ShortRect{2, 10, 8, 30}), false);
+  ASSERT_NE(a, nullptr);
+  HWND native = tbx_get_native_window(c->get_doc_window()->GetToolboxWindow());
+  for (const bool selected : {true, false}) {
+    a->selected = selected ? 1 : 0;
+    c->current_layer = a;
+    shown_.desktop().run_until_idle();
+    ValidateRect(native, nullptr);
+    flip_horizontal();
+    RECT update{};
+    EXPECT_TRUE(GetUpdateRect(native, &update, FALSE)) << "selected " << selected;
+  }
   c->current_layer = nullptr;
 }
 

@@ -150,6 +150,9 @@ TEST_F(FontMenuBuild, TheMenuListsTheScriptsFontsAndChecksTheStartingItem) {
   }
   if (more) {
     EXPECT_EQ(item_text(26), "-");
+    // A dividing line, not an item that can be chosen.
+    EXPECT_FALSE(tbx_menu_item_enabled(state.menu, 26));
+    EXPECT_TRUE(tbx_menu_item_enabled(state.menu, 27));
     EXPECT_EQ(item_text(27), "More Fonts...");
   }
   EXPECT_EQ(state.checked_item, state.current_item);
