@@ -47,6 +47,8 @@
 #include "content/contents_manager.h"
 #include "files/printing/print_settings.h"
 #include "content/workspace_manager.h"
+#include "content/workspace/customize_workspace_dialog.h"
+#include "content/workspace/new_workspace_dialog.h"
 #include "content/startup_library_steps.h"
 #include "document/compositing/display_buffers.h"
 #include "document/layers/composite_method_choice.h"
@@ -357,6 +359,8 @@ void release_run_objects() {
   release_method_menus();
   release_palette_popup_menus();
   release_command_probe_menu();
+  release_customize_workspace_menu();
+  release_workspace_popup_menu();
   forget_color_scheme_menu();
   free_palette_offscreen();
   free_scratch_pixmap();
