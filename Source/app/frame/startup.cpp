@@ -5,6 +5,7 @@
 #include "content/gradients/gradient_library.h"
 #include "content/weaves/weave_library.h"
 #include "effects/current_gradient.h"
+#include "effects/fractal/fractal_texture.h"
 #include "effects/fill_selector.h"
 #include "effects/gradients/gradient_options.h"
 #include "effects/gradients/gradient_palette.h"
@@ -344,6 +345,7 @@ void release_run_objects() {
   close_weaves_palette();
   close_channels_palette();
   close_scripts_palette();
+  empty_script_palette_clipboard();  // the records copied from the palette
   close_tracker_palette();
   release_program_tracker_list();
   close_auto_painting_palette();
@@ -364,6 +366,7 @@ void release_run_objects() {
   forget_color_scheme_menu();
   free_palette_offscreen();
   free_scratch_pixmap();
+  release_fft_cosine_table();
   clear_control_bindings();
   free_selector_options_menus();
   free_shape_work_blocks();
