@@ -53,6 +53,11 @@ SANITIZE_LEAK_TESTS += selection_tests tools_tests
 SANITIZE_LEAK_TESTS += app_tests
 SANITIZE_LEAK_TESTS += transform_tests
 SANITIZE_LEAK_TESTS += text_tests
+# With the leak check too: the libraries and workspaces, the document windows, colour management
+# and colour sets, the views, the preferences and the scripts (a crash of the Send Email dialog's
+# binding, and the workspace dialogs' menus and the scripts palette's clipboard lost at quit, were
+# found there).
+SANITIZE_LEAK_TESTS += content_tests windows_tests color_tests view_tests prefs_tests scripts_tests
 SANITIZE_ENV := UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt:print_suppressions=0
 SANITIZE_CTEST := ctest --output-on-failure -j $(JOBS) --timeout 300

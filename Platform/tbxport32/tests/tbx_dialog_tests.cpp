@@ -65,7 +65,7 @@ TEST_F(DialogTest, ATitledModalBoxHasADragBarAndAnUntitledOneNone) {
     const unsigned char* title;
     int16_t part_above_content;
   };
-  static const unsigned char kTitled[] = "\x05Entry";
+  static const unsigned char kTitled[] = "\x05" "Entry";  // apart, or the E joins the hex escape
   static const unsigned char kUntitled[] = "";
   for (const Case& c : {Case{kTitled, kTbxInDrag}, Case{kUntitled, 0}}) {
     TbxDialogPtr d = tbx::make_dialog(ShortRect{200, 200, 300, 400}, kTbxPopupProc, c.title, false, 0, nullptr, 0,

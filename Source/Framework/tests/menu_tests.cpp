@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Framework/Menu.h"
 #include "Framework/Win/Menu.h"
@@ -35,14 +36,26 @@ class MenuWrapper : public ::testing::Test {
   void SetUp() override { tbx_init_menus(); }
   void TearDown() override {
     for (int16_t id : {501, 502, 541}) tbx_uninstall_menu(id);
+    for (TbxMenuHandle menu : made_) tbx_free_menu(menu);
+  }
+  // The Toolbox menu outlives its wrapper, as the menu bar keeps it: the test frees it.
+  TbxMenuHandle kept(TbxMenuHandle menu) {
+    if (menu) made_.push_back(menu);
+    return menu;
+  }
+  std::unique_ptr<Menu> wrapper(int16_t id, const wchar_t* title) {
+    std::unique_ptr<Menu> menu(Menu::Create(id, title));
+    kept(menu->GetToolboxMenu());
+    return menu;
   }
   // A menu filled the way the menu builder fills one: each entry after the items it already has.
   std::unique_ptr<Menu> menu_with(int16_t id, std::initializer_list<const wchar_t*> texts) {
-    std::unique_ptr<Menu> menu(Menu::Create(id, L"Bearbeiten \u00e9"));
+    std::unique_ptr<Menu> menu = wrapper(id, L"Bearbeiten \u00e9");
     int16_t count = 0;
     for (const wchar_t* text : texts) menu->InsertItem(text, count++);
     return menu;
   }
+  std::vector<TbxMenuHandle> made_;
 };
 
 TEST_F(MenuWrapper, ItemsGoAfterTheItemGivenAndShowTheirTextNeverABlank) {
@@ -73,7 +86,7 @@ TEST_F(MenuWrapper, ItemsGoAfterTheItemGivenAndShowTheirTextNeverABlank) {
 
 TEST_F(MenuWrapper, TextsWithoutAUnicodeFormReadBackEmptyAndLongOnesAreCut) {
   static const unsigned char kTitle[] = "\x05Plain";
-  TbxMenuHandle legacy = tbx_create_menu(502, kTitle);
+  TbxMenuHandle legacy = kept(tbx_create_menu(502, kTitle));
   tbx_append_menu_item(legacy, reinterpret_cast<const unsigned char*>("\x06Legacy"));
   tbx_install_menu(legacy, -1);
   EXPECT_EQ(Framework::get_menu_title_unicode(legacy), L"");
@@ -93,7 +106,7 @@ TEST_F(MenuWrapper, CommandRecordsAndSubmenusAreKeptWithTheItemAndOutliveTheWrap
   TbxMenuHandle toolbox = menu->GetToolboxMenu();
   const uint32_t tag = 0x00C0FFEE;  // the record's tag: an address does not fit in 4 bytes
   menu->SetItemData(1, &tag);
-  std::unique_ptr<Menu> submenu(Menu::Create(541, L"Adjust"));
+  std::unique_ptr<Menu> submenu = wrapper(541, L"Adjust");
   menu->SetItemCommandChar(2, 27);
   menu->SetItemMark(2, 41);
   Menu::Install(menu.get(), true);

@@ -223,7 +223,9 @@ TEST_F(ObjectModel, DestructionGoesDepthFirstAndLeavesThePresetGroupBeforeTheBin
 TEST_F(ObjectModel, JoiningAGroupLetsTheCurrentPresetControlWatchTheNewMember) {
   DataSource<std::wstring> selection("object-tests-selection", L"", false);
   DataSource<long> member_value("object-tests-member", 1, false);
-  PresetControl control(nullptr);
+  // The control's combo, label and buttons go to its parent, which frees them with the control.
+  Object parent(nullptr);
+  auto& control = *new PresetControl(&parent);
   AttributeMap c{{"data-source", "object-tests-selection"}, {"ID", "object-tests-watched"}};
   control.ReadAttributes(c);
   control.Bind();

@@ -5,6 +5,7 @@
 #include "content/gradients/gradient_library.h"
 #include "content/weaves/weave_library.h"
 #include "effects/current_gradient.h"
+#include "effects/fractal/fractal_texture.h"
 #include "effects/fill_selector.h"
 #include "effects/gradients/gradient_options.h"
 #include "effects/gradients/gradient_palette.h"
@@ -48,6 +49,8 @@
 #include "content/contents_manager.h"
 #include "files/printing/print_settings.h"
 #include "content/workspace_manager.h"
+#include "content/workspace/customize_workspace_dialog.h"
+#include "content/workspace/new_workspace_dialog.h"
 #include "content/startup_library_steps.h"
 #include "document/compositing/display_buffers.h"
 #include "document/layers/composite_method_choice.h"
@@ -343,6 +346,7 @@ void release_run_objects() {
   close_weaves_palette();
   close_channels_palette();
   close_scripts_palette();
+  empty_script_palette_clipboard();  // the records copied from the palette
   close_tracker_palette();
   release_program_tracker_list();
   close_auto_painting_palette();
@@ -358,9 +362,12 @@ void release_run_objects() {
   release_method_menus();
   release_palette_popup_menus();
   release_command_probe_menu();
+  release_customize_workspace_menu();
+  release_workspace_popup_menu();
   forget_color_scheme_menu();
   free_palette_offscreen();
   free_scratch_pixmap();
+  release_fft_cosine_table();
   clear_control_bindings();
   free_selector_options_menus();
   free_shape_work_blocks();

@@ -91,6 +91,8 @@ class LibraryFolders : public ::testing::Test {
       library_folder_item(kind).SetFolder(TQZStringUTF8(std::string(BRISAL_DEFAULT_CONTENT) + "/"));
   }
   void TearDown() override {
+    // The documents a test made or checked out go before the libraries they came from.
+    close_all_documents(false);
     release_loaded_nozzle();
     destroy_pattern_selectors();
     destroy_nozzle_selectors();

@@ -61,6 +61,7 @@ class Workspaces : public ::testing::Test {
   void TearDown() override {
     plat::message_box_answers().clear();
     delete_workspace_manager();
+    for (TbxMenuHandle menu : menus_) tbx_free_menu(menu);
   }
   static bool mismatch_told() {
     for (const plat::MessageBoxRecord& box : plat::message_box_answers().shown())
@@ -80,6 +81,7 @@ class Workspaces : public ::testing::Test {
     TbxMenuHandle menu = tbx_create_menu(302, kTitle);
     tbx_append_menu_item(menu, reinterpret_cast<const unsigned char*>("\x03New"));
     manager->SetWorkspaceMenu(menu);
+    menus_.push_back(menu);
     return menu;
   }
   std::string checked_name(CWorkspaceManager* manager) {
@@ -94,6 +96,7 @@ class Workspaces : public ::testing::Test {
     return location;
   }
   std::string folder_;
+  std::vector<TbxMenuHandle> menus_;  // the manager only borrows its submenu
 };
 
 constexpr const char* kRead =

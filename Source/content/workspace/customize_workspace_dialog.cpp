@@ -59,9 +59,11 @@ struct OpenDialog {
 
 bool button_was_up = true;
 
-// Loaded and made a pop-up menu on the first run; kept for the rest of the program's run.
+// Loaded and made a pop-up menu on the first run; kept until the program's quit releases it.
+TbxMenuHandle g_customize_popup_menu = nullptr;
+
 TbxMenuHandle customize_popup_menu() {
-  static TbxMenuHandle menu = nullptr;
+  TbxMenuHandle& menu = g_customize_popup_menu;
   if (menu) return menu;
   menu = tbx_load_menu(kCustomizeWorkspacePopupMenu);
   if (!menu) menu = tbx_create_menu(kCustomizeWorkspacePopupMenu, reinterpret_cast<const unsigned char*>("\0"));
@@ -510,6 +512,13 @@ int16_t CWSMDialog::Run() {
   tbx_set_current_port(previous);
   if (nobody_answers) tbx::unexpected_modal("dialog", kCustomizeWorkspaceDialog, "customize workspace");
   return 1;
+}
+
+void release_customize_workspace_menu() {
+  if (!g_customize_popup_menu) return;
+  if (tbx_find_menu(kCustomizeWorkspacePopupMenu) == g_customize_popup_menu) tbx_uninstall_menu(kCustomizeWorkspacePopupMenu);
+  tbx_free_menu(g_customize_popup_menu);
+  g_customize_popup_menu = nullptr;
 }
 
 void run_customize_workspace_dialog() {

@@ -65,6 +65,8 @@ class ElementNameField {
 // The command: runs the dialog, then gives the user back the brush library and category that
 // were current before it (also when the dialog is left through an exception).
 void run_customize_workspace_dialog();
+// Frees the workspace pop-up's menu that the first run loaded; a later run loads it again.
+void release_customize_workspace_menu();
 bool workspace_dialog_filter(TbxDialogPtr dialog, TbxEventRecord* event, int16_t* item);
 void workspace_dialog_draw_item(TbxDialogPtr dialog, int16_t item);
 // The dialog's widgets, made on first use and kept until the program ends.

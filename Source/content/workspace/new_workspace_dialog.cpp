@@ -27,8 +27,10 @@ constexpr int16_t kWorkspaceTexts = 1005, kDefaultEntryText = 15;
 constexpr unsigned char kBlankItem[] = {1, ' '};
 
 // Loaded once and kept for the run, as every dialog that lists the workspaces shares it.
+TbxMenuHandle g_workspace_popup_menu = nullptr;
+
 TbxMenuHandle workspace_popup_menu() {
-  static TbxMenuHandle menu = nullptr;
+  TbxMenuHandle& menu = g_workspace_popup_menu;
   if (!menu) menu = tbx_load_menu(kWorkspacePopupMenu);
   if (!menu) menu = tbx_create_menu(kWorkspacePopupMenu, reinterpret_cast<const unsigned char*>("\0"));
   return menu;
@@ -66,6 +68,13 @@ bool NewWorkspaceNames::AcceptsName(const TQZStringUTF8& name) const {
   if (!name.IsFolderNameCompliant() || name.Bytes() == default_label_.Bytes()) return false;
   const std::vector<std::string> names = CWorkspaceManager::Instance()->ListWorkspaces();
   return std::find(names.begin(), names.end(), name.Bytes()) == names.end();
+}
+
+void release_workspace_popup_menu() {
+  if (!g_workspace_popup_menu) return;
+  if (tbx_find_menu(kWorkspacePopupMenu) == g_workspace_popup_menu) tbx_uninstall_menu(kWorkspacePopupMenu);
+  tbx_free_menu(g_workspace_popup_menu);
+  g_workspace_popup_menu = nullptr;
 }
 
 int16_t fill_workspace_popup(LegacyPopup* popup, bool with_default_entry, const TQZStringUTF8& select) {

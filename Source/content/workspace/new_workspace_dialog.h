@@ -40,3 +40,5 @@ TQZStringUTF8 default_workspace_entry();
 // Fills the pop-up's menu with the workspaces (after the defaults' entry when asked) and selects
 // the item of the name, else the first. Returns 1.
 int16_t fill_workspace_popup(LegacyPopup* popup, bool with_default_entry, const TQZStringUTF8& select);
+// Frees the workspaces' pop-up menu the dialogs share; the next dialog loads it again.
+void release_workspace_popup_menu();

@@ -80,6 +80,12 @@ FractalTextureSettings& fractal_texture_settings() {
   return settings;
 }
 
+void release_fft_cosine_table() {
+  CosineTable& kept = cosine_table();
+  if (kept.block) tbx_free_handle(kept.block);
+  kept = CosineTable{};
+}
+
 bool fft_1d(std::complex<float>* x, int32_t n) {
   if (!x || n < 1) return false;
   int32_t log2n = 0;

@@ -27,6 +27,8 @@ bool synthesize_fractal_texture(int16_t edge, canvas* target, bool preview, doub
 bool fft_2d(std::complex<float>* data, int16_t n, bool quiet);
 // The same of n contiguous values; n a power of two.
 bool fft_1d(std::complex<float>* line, int32_t n);
+// Frees the cosine table the transforms keep for their length; the next transform makes it again.
+void release_fft_cosine_table();
 
 struct FractalTextureSettings {
   int16_t edge = 512;

@@ -36,7 +36,9 @@ class SendEmailDialogData {
       object_ = owner;
       setter_ = &SendEmailDialogData::OnFileTypeChanged;
     }
-    void DataChanged(Vantyr::Brisal::Framework::IDataSource* source) override { (object_->*setter_)(source); }
+    // The owner is called by name: GCC's vptr check miscompiles a call through the member
+    // pointer here, and the sanitizer build then crashes on the first change of type.
+    void DataChanged(Vantyr::Brisal::Framework::IDataSource* source) override { object_->OnFileTypeChanged(source); }
   };
   FileTypeBinding binding_{this};
 };

@@ -7,6 +7,7 @@
 #include "TbxWindowRecord.h"
 #include "win32_user.h"
 #include "color/CMDocument.h"
+#include "document/tree/cruiser.h"
 #include "windows/BrslEditArea.h"
 #include "windows/controls/BrslDocButton.h"
 #include "windows/BrslWinDocWindow.h"
@@ -251,8 +252,12 @@ TEST_F(WindowsTest, AWindowThatCannotBeMadeDropsTheDocument) {
                                     int32_t) -> TbxWindowRecord* { return nullptr; });
   EXPECT_FALSE(open_document_window(new windowstest::NotedCanvas(10, 10, "x"), false, ""));
   EXPECT_EQ(released_canvases, 1);
-  EXPECT_EQ(new_hidden_doc_window(new windowstest::NotedCanvas(10, 10, "y")), nullptr);
+  // A hidden window that cannot be made leaves its document with the caller.
+  auto* hidden = new windowstest::NotedCanvas(10, 10, "y");
+  EXPECT_EQ(new_hidden_doc_window(hidden), nullptr);
   EXPECT_EQ(current_canvas, nullptr);
+  EXPECT_EQ(released_canvases, 1);
+  release_cruiser(hidden);
 }
 
 TEST_F(WindowsTest, SwitchingByNameAndRepaintingEveryDocument) {
