@@ -23,6 +23,7 @@
 #include "selection/floating/lift_selection.h"
 #include "selection/masks/edited_mask.h"
 #include "selection/operation_rect.h"
+#include "tbx_rect.h"
 
 namespace {
 
@@ -67,11 +68,23 @@ void flip_target(bool horizontal) {
       UndoGroupScope one_step(c, opcode);
       cruiser* current = begin_layer_list_undo(opcode, c);
       begin_shape_flip(horizontal);
+      // An in-place flip keeps every layer's bounds (shapes turn inside their common bounds), so
+      // the area to show again is known before the layers are replaced.
+      ShortRect shown_again{};
+      auto note_area = [&](const cruiser* item) {
+        if (tbx_rect_is_empty(&shown_again))
+          shown_again = item->bounds;
+        else if (!tbx_rect_is_empty(&item->bounds))
+          tbx_union_rect(&shown_again, &item->bounds, &shown_again);
+      };
       if (current && current->kind == kind_shape && !current->selected) {
+        note_area(current);
+        for_each_selected_layer(note_area);
         flip_one(current, false);
       } else {
         std::vector<cruiser*> selected;
         for_each_selected_layer([&](cruiser* item) { selected.push_back(item); });
+        for (cruiser* item : selected) note_area(item);
         for (cruiser* item : selected) {
           flip_one(item, false);
           if (flip_cancelled) break;
@@ -81,9 +94,7 @@ void flip_target(bool horizontal) {
         flip_cancelled = 0;
         return;
       }
-      set_document_changed(c->document_changed, true);
-      update_menu_state();
-      record_opcode(opcode);
+      finish(c, &shown_again, opcode);
       return;
     }
   }
