@@ -123,7 +123,7 @@ void read_preview_composite() {
   uint32_t* display = pixels_of(p.display_map);
   const int16_t w = map_width(p.display_map), h = map_height(p.display_map);
   CanvasMaskTarget target;
-  if (p.composite_source || !mask_target(&target)) {
+  if (p.top_bytes_changed || !mask_target(&target)) {
     read_composite_rows(display, h, w, area);
     return;
   }
@@ -154,7 +154,7 @@ const EffectPreviewState& effect_preview_state() { return g_preview; }
 void set_preview_pick_enabled(bool enabled) { g_preview.pick_enabled = enabled ? 1 : 0; }
 
 bool begin_effect_preview(TbxDialogPtr dialog, picture* previewed, const ShortRect* source_rect,
-                          const ShortRect* preview_rect, uint8_t composite_source, uint8_t direct_result,
+                          const ShortRect* preview_rect, uint8_t top_bytes_changed, uint8_t direct_result,
                           uint8_t remember_as_alternate) {
   if (!source_rect || !preview_rect) return false;
   // The maps of a preview still running would be lost otherwise.
@@ -168,7 +168,7 @@ bool begin_effect_preview(TbxDialogPtr dialog, picture* previewed, const ShortRe
   p.dialog = dialog;
   p.previewed = previewed;
   p.preview_rect = *preview_rect;
-  p.composite_source = composite_source;
+  p.top_bytes_changed = top_bytes_changed;
   p.direct_result = direct_result;
   p.pick_enabled = 0;
   if (!previewed) return true;
@@ -198,9 +198,7 @@ uint32_t* fill_preview_source_pixmap() {
   uint32_t* result = pixels_of(p.result_map);
   const int16_t w = p.row_width, h = map_height(p.result_map);
   CanvasMaskTarget target;
-  if (p.composite_source) {
-    read_composite_rows(result, h, w, area);
-  } else if (!mask_target(&target)) {
+  if (!mask_target(&target)) {
     IPictureDatabase* plane = p.previewed->plane_database(plane_colour);
     fill_rows(result, h, w, area, [&](int16_t row, int16_t left, int16_t n, uint32_t* out) {
       if (!plane) return;
@@ -239,17 +237,13 @@ void copy_preview_source_rows(uint32_t* next_row, int16_t rows_written) {
     std::copy(result, end, display);
     return;
   }
-  // A result computed from the composite is the composite already.
-  if (p.composite_source) {
-    std::copy(result, end, display);
-    return;
-  }
   // Beyond a visible area smaller than the preview the display shows the result's white margin,
-  // as it does while panning.
+  // as it does while panning. The layers below and above show through the result as they will
+  // once it is applied, through its own transparency when the effect changes that.
   std::copy(result, end, display);
   reset_layer_pick_cache();
   composite_area_with_replacement(current_canvas, display, h, w, moved_by_position(visible_area(), p.previewed), result,
-                                  0, p.previewed);
+                                  0, p.previewed, p.top_bytes_changed);
 }
 
 void draw_effect_preview() {

@@ -37,7 +37,7 @@ struct EffectPreviewState {
   int16_t pan_h = 0, pan_v = 0;
   TbxPixMapHandle display_map = nullptr;
   TbxPixMapHandle result_map = nullptr;
-  uint8_t composite_source = 0;  // the area is read from the document's composite
+  uint8_t top_bytes_changed = 0;  // the effect changes the transparency: its result shows its own
   uint8_t direct_result = 0;     // the result is shown as it stands
   uint8_t pick_enabled = 0;      // an effect that lets the user pick a colour sets it
   int16_t mask_mode = 3;         // the byte of each pixel that receives the mask value
@@ -55,7 +55,7 @@ constexpr int32_t kPreviewPanCursor = 205;
 // A null picture starts nothing (the preview shows grey) and succeeds; false when the pixel
 // maps cannot be made (no preview is active then). A preview still active is ended first.
 bool begin_effect_preview(TbxDialogPtr dialog, picture* previewed, const ShortRect* source_rect,
-                          const ShortRect* preview_rect, uint8_t composite_source, uint8_t direct_result,
+                          const ShortRect* preview_rect, uint8_t top_bytes_changed, uint8_t direct_result,
                           uint8_t remember_as_alternate);
 void end_effect_preview();
 // The result map's first pixel, filled with the visible area; null without an active preview.

@@ -154,6 +154,29 @@ TEST_F(EffectPreview, TheResultIsCombinedWithTheLayersAboveThePreviewedPicture) 
   EXPECT_EQ(shown(20, 10) & 0xFFFFFF, 0x000080u);
 }
 
+// An effect that changes a layer's transparency (a soften that spreads it, a fill at an opacity)
+// works on the layer's own pixels, and the preview shows the document through the transparency
+// the effect left, as applying it will.
+TEST_F(EffectPreview, AResultWithItsOwnTransparencyShowsTheCanvasThroughIt) {
+  auto* half = new layer;
+  half->width = 100;
+  half->height = 60;
+  half->bounds = ShortRect{0, 0, 60, 100};
+  half->attributes.mask_enabled = 1;  // its top bytes are its transparency
+  canvas_->append_child(half);
+  ASSERT_TRUE(half->planes[plane_colour].adopt(IRIP::CreatePictureDatabase(100, 60, 0x80ABCDEF, tdt_pixel32, 0, 0),
+                                               half));
+  ASSERT_TRUE(begin_effect_preview(dialog_, half, &half->bounds, &kPreview, 1, 0, 0));
+  uint32_t* row = fill_preview_source_pixmap();
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row[0], 0x80ABCDEFu);  // the layer as it is, not the document's composite
+  for (int i = 0; i < 40 * 20; ++i) row[i] = i % 2 ? 0x00000080u : 0xFF000080u;  // opaque, clear
+  copy_preview_source_rows(row + 40 * 20, 20);
+  EXPECT_EQ(shown(1, 0) & 0xFFFFFF, 0x000080u);
+  EXPECT_EQ(shown(0, 0) & 0xFFFFFF, pattern(30, 20) & 0xFFFFFF);  // the canvas through the clear pixel
+  EXPECT_EQ(shown(10, 5) & 0xFFFFFF, pattern(40, 25) & 0xFFFFFF);
+}
+
 // A selection smaller than the preview: beyond it the preview shows its white margin, not the
 // grey of outside the picture nor the layers that lie there.
 TEST_F(EffectPreview, BeyondASmallSourceTheResultShowsTheWhiteMargin) {

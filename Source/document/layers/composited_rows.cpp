@@ -847,7 +847,8 @@ void composite_area(picture* source, uint32_t* out, int16_t rows, int16_t width,
 }
 
 void composite_area_with_replacement(picture* source, uint32_t* out, int16_t rows, int16_t width, const ShortRect& area,
-                                     uint32_t* replacement, uint8_t whole_plane, cruiser* item) {
+                                     uint32_t* replacement, uint8_t whole_plane, cruiser* item,
+                                     uint8_t own_top_bytes) {
   if (!source || !out || !replacement || rows <= 0 || width <= 0 || !fits(width)) return;
   // A small selection previewed in a larger window leaves the block wider and taller than the
   // area; what lies beyond the area is still inside the picture, so it is not marked as outside
@@ -905,9 +906,11 @@ void composite_area_with_replacement(picture* source, uint32_t* out, int16_t row
       uint32_t* layer_row = buffers().layer;
       setup_layer_combine_for_document(p, 0);
       for_each_area_row(part, a, width, *x, out, [&](uint32_t* target, int32_t at, int16_t r, int16_t col, int16_t n) {
-        pixels->pb_get(r, col, n, layer_row);
         uint32_t* values = replacement + at;
-        for (int16_t i = 0; i < n; ++i) values[i] = (values[i] & 0x00FFFFFFu) | (layer_row[i] & 0xFF000000u);
+        if (!own_top_bytes) {
+          pixels->pb_get(r, col, n, layer_row);
+          for (int16_t i = 0; i < n; ++i) values[i] = (values[i] & 0x00FFFFFFu) | (layer_row[i] & 0xFF000000u);
+        }
         combine_into(r, col, target, values, n);
       });
       return;

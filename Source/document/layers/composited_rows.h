@@ -41,11 +41,13 @@ void composite_area(picture* source, uint32_t* out, int16_t rows, int16_t width,
 // The same composite with one item's pixels over the area taken from a replacement block of the
 // same geometry (over the item's whole plane when whole_plane is set), for showing an effect
 // before it is applied. The replacement of a layer not shown as its mask takes the layer's
-// transparency in its top bytes, so the block is changed. Values of the area outside the canvas
+// transparency in its top bytes, so the block is changed, unless the effect itself changes the
+// transparency (own_top_bytes): then the block's top bytes are shown. Values of the area outside the canvas
 // are 0x00606060; a block larger than the area keeps what it held beyond the area. Keep the
 // area inside the canvas when the impasto lighting is shown.
 void composite_area_with_replacement(picture* source, uint32_t* out, int16_t rows, int16_t width, const ShortRect& area,
-                                     uint32_t* replacement, uint8_t whole_plane, cruiser* item);
+                                     uint32_t* replacement, uint8_t whole_plane, cruiser* item,
+                                     uint8_t own_top_bytes = 0);
 // Any span of a composite row: values outside the canvas are 0x00606060, the rest as
 // get_composited_row gives them with every option clear.
 void get_composited_row_padded(picture* source, int16_t row, int16_t col, int16_t count, uint32_t* out);

@@ -68,35 +68,33 @@ void flip_target(bool horizontal) {
       UndoGroupScope one_step(c, opcode);
       cruiser* current = begin_layer_list_undo(opcode, c);
       begin_shape_flip(horizontal);
-      std::vector<cruiser*> targets;
-      if (current && current->kind == kind_shape && !current->selected)
-        targets.push_back(current);
-      else
-        for_each_selected_layer([&](cruiser* item) { targets.push_back(item); });
-      // Shapes turn in place without a new layer to show them, so the view is told to draw
-      // again where they were and where they are now.
-      ShortRect changed{};
-      auto take_bounds = [&] {
-        for (cruiser* item : targets) {
-          if (tbx_empty_rect(item->bounds)) continue;
-          if (tbx_empty_rect(changed)) changed = item->bounds;
-          else tbx_union_rect(&changed, &item->bounds, &changed);
-        }
+      // An in-place flip keeps every layer's bounds (shapes turn inside their common bounds), so
+      // the area to show again is known before the layers are replaced.
+      ShortRect shown_again{};
+      auto note_area = [&](const cruiser* item) {
+        if (tbx_rect_is_empty(&shown_again))
+          shown_again = item->bounds;
+        else if (!tbx_rect_is_empty(&item->bounds))
+          tbx_union_rect(&shown_again, &item->bounds, &shown_again);
       };
-      take_bounds();
-      for (cruiser* item : targets) {
-        flip_one(item, false);
-        if (flip_cancelled) break;
+      if (current && current->kind == kind_shape && !current->selected) {
+        note_area(current);
+        for_each_selected_layer(note_area);
+        flip_one(current, false);
+      } else {
+        std::vector<cruiser*> selected;
+        for_each_selected_layer([&](cruiser* item) { selected.push_back(item); });
+        for (cruiser* item : selected) note_area(item);
+        for (cruiser* item : selected) {
+          flip_one(item, false);
+          if (flip_cancelled) break;
+        }
       }
       if (flip_cancelled) {
         flip_cancelled = 0;
         return;
       }
-      take_bounds();
-      if (!tbx_empty_rect(changed)) update_canvas_area(c, changed);
-      set_document_changed(c->document_changed, true);
-      update_menu_state();
-      record_opcode(opcode);
+      finish(c, &shown_again, opcode);
       return;
     }
   }

@@ -27,8 +27,8 @@
 #include "document/tree/shape.h"
 #include "document/tree/MaskChannel.h"
 #include "tbx_window.h"
-#include "win32_user.h"
 #include "tile_engine_run.h"
+#include "win32_user.h"
 #include "windows/BrslWinDocWindow.h"
 
 namespace {
@@ -164,6 +164,28 @@ TEST_F(Flips, ALayerTargetIsMirroredInPlace) {
   EXPECT_EQ(at_doc(now, 39, 0), 0x00445566u);
   EXPECT_EQ(at(c, 0, 0), 0u);  // the canvas under it is untouched
   EXPECT_EQ(recorded_opcodes(), std::vector<uint8_t>{kFlipHorizontalOpcode});
+  c->current_layer = nullptr;
+}
+
+// A flipped layer replaces the old one in the stack; the window must show the new one at once,
+// not at its next repaint for some other reason.
+TEST_F(Flips, AFlippedLayerIsShownAgainInTheWindow) {
+  layer* l = create_layer(20, 30, kEmptyLayerPixel);
+  ASSERT_NE(l, nullptr);
+  l->origin_h = 10;
+  l->bounds = ShortRect{0, 10, 20, 40};
+  l->selected = 1;
+  c->append_child(l);
+  c->current_layer = l;
+  HWND native = tbx_get_native_window(c->port);
+  ASSERT_NE(native, nullptr);
+  for (void (*flip)() : {flip_horizontal, flip_vertical}) {
+    shown_.desktop().run_until_idle();
+    ValidateRect(native, nullptr);
+    flip();
+    RECT update{};
+    EXPECT_TRUE(GetUpdateRect(native, &update, FALSE));
+  }
   c->current_layer = nullptr;
 }
 
