@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "app/frame/crash_recovery.h"
 #include "brush_parameters.h"
 #include "dabworks.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
+#include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_redo.h"
 #include "files/file_commands.h"
@@ -560,4 +562,117 @@ TEST_F(ScriptPlayback, ALongMixedSessionPlaysBackIntoTheSamePicture) {
   EXPECT_GT(worst_difference(recorded, blank), 100);
   // The pen's positions are kept to 1/256 pixel: an edge pixel of a hard dab may move a little.
   EXPECT_LE(worst_difference(played, recorded), 2 * kTolerance) << text;
+}
+
+// The program keeps recovery copies of changed documents every two minutes, also while a session
+// is recorded or played; a copy is no command of the user's, so the script holds what was done
+// once each; a playback paints what it paints without them, and the first round after it keeps
+// the played document. Every round here is due.
+TEST_F(ScriptPlayback, RecoveryCopiesSavedWhileASessionIsRecordedAndPlayedChangeNothingInIt) {
+  namespace fs = std::filesystem;
+  uint32_t ticks = kRunningCopyIntervalTicks;
+  size_t rounds = 0, copies = 0;
+  const auto copy_round = [&] {
+    ticks += kRunningCopyIntervalTicks;
+    if (!keep_running_recovery_copies(ticks)) return;
+    ++rounds;
+    copies += running_recovery_copies().size();
+  };
+  std::vector<uint32_t> recorded, blank;
+  canvas* c = nullptr;
+  std::string folder, name_before;
+  run_steps([&](int) {
+    c = make_document();
+    EXPECT_NE(c, nullptr);
+    if (!c) return true;
+    folder = recovery_folder();
+    name_before = c->full_path();
+    blank = pixels(c);
+    EXPECT_TRUE(toggle_script_recording());
+    stroke("Pens", "Felt Pen", 30, 0.0, true);
+    copy_round();
+    stroke("Pencils", "Hard Pencil", 60, 1.0, true);
+    copy_round();
+    stroke("Pens", "Felt Pen", 90, 2.0, true);
+    copy_round();
+    tbxtest_push_answer(1);  // the naming dialog: OK, with the name it offers
+    toggle_script_recording();
+    recorded = pixels(c);
+    EXPECT_EQ(c->full_path(), name_before);
+    EXPECT_EQ(c->document_changed.changed, 1);  // a copy is no save of the user's
+    forget_running_recovery_copies();
+    close_all_documents(false);
+    return true;
+  });
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(rounds, 3u);
+  EXPECT_EQ(copies, 3u);
+  ASSERT_EQ(recorded.size(), blank.size());
+
+  std::vector<uint32_t> played, played_with_copies;
+  std::string text;
+  size_t played_rounds = 0;
+  std::vector<std::string> copies_after;
+  int phase = 0;
+  run_steps([&](int) {
+    if (script_playing()) return false;
+    switch (phase++) {
+      case 0: {
+        const int16_t id = find_script_resource_by_name("Untitled Script");
+        EXPECT_GE(id, 0);
+        ScriptSession* stored = id < 0 ? nullptr : open_session(kSessionInChunks, id, kScriptStream, nullptr);
+        if (stored) {
+          detach_recording_session(stored);
+          print_session(stored, &text);
+          free_session(stored);
+        }
+        c = make_document();
+        return id < 0 || !c || !play_stored_script(id);
+      }
+      case 1: {
+        played = pixels(c);
+        close_all_documents(false);
+        c = make_document();
+        if (!c || !play_stored_script(find_script_resource_by_name("Untitled Script"))) return true;
+        // One record at a time, as the idle events play them, with a round of copies due after each.
+        rounds = 0;
+        for (int guard = 0; script_playing() && guard < 100000; ++guard) {
+          run_playback_idle_step();
+          if (script_playing()) copy_round();
+        }
+        played_rounds = rounds;
+        // The round after the playback keeps what it painted.
+        copy_round();
+        copies_after = running_recovery_copies();
+        played_with_copies = pixels(c);
+        EXPECT_EQ(c->full_path(), name_before);
+        forget_running_recovery_copies();
+        close_all_documents(false);
+        return true;
+      }
+      default:
+        return true;
+    }
+  });
+  // Each command is in the script once.
+  const auto count = [&](const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("\nstroke_start"), 3u) << text;
+  EXPECT_EQ(count("\nsave"), 0u) << text;
+  // Playback greys the File menu, as a dialog does: the copies wait for its end.
+  EXPECT_EQ(played_rounds, 0u);
+  EXPECT_EQ(copies_after.size(), 1u);
+  ASSERT_EQ(played.size(), recorded.size());
+  EXPECT_GT(worst_difference(recorded, blank), 100);
+  EXPECT_LE(worst_difference(played, recorded), kTolerance) << text;
+  EXPECT_EQ(played_with_copies, played);
+  // The copies went with the documents: the folder keeps none of this run's.
+  size_t left = 0;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error))
+    if (entry.path().extension() == ".RIF") ++left;
+  EXPECT_EQ(left, 0u);
 }
