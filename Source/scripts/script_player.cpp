@@ -267,12 +267,7 @@ bool play_session(PlaybackNode* node, bool synchronous) {
   if (synchronous) {
     // The caller's loop takes no events meanwhile: windows that a record uncovered or changed are
     // redrawn here, before the abort test.
-    TbxEventRecord update{};
-    while (tbx_take_next_event(tbx_event_mask_of(kTbxUpdateEvent), &update)) {
-      auto* window = reinterpret_cast<TbxWindowRecord*>(update.message);
-      if (!window) break;
-      redraw_window_now(window);
-    }
+    redraw_windows_waiting_for_updates();
     if (check_user_abort()) return false;
   }
   if (aborting()) return false;

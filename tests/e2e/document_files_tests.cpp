@@ -15,6 +15,7 @@
 #include "app/frame/app_services.h"
 #include "app/frame/crash_recovery.h"
 #include "app/frame/shutdown.h"
+#include "QZCharset.h"
 #include "document/tree/document_changes.h"
 #include "brush_parameters.h"
 #include "dabworks.h"
@@ -36,6 +37,7 @@
 #include "files/doc_file_types.h"
 #include "files/file_commands.h"
 #include "files/save_flow.h"
+#include "prefs/recent_files.h"
 #include "selection/mask_channels.h"
 #include "app/values/circular_lists.h"
 #include "PicDB/picture_database.h"
@@ -679,6 +681,54 @@ TEST_F(DocumentFiles, AnUnattendedQuitKeepsAChangedDocumentAsARecoveryCopyWithou
   EXPECT_EQ(copies[0].extension(), ".RIF");
   EXPECT_GT(std::filesystem::file_size(copies[0]), 0u);
   std::filesystem::remove(copies[0]);
+}
+
+// A recovery copy opened at the start is the artist's unsaved work, not a file of the recovery
+// folder: a plain Save asks where to save it, its name says it is recovered, it is not listed
+// among the recent files, and the copy stays where it was.
+TEST_F(DocumentFiles, AReopenedRecoveryCopyIsUnsavedWorkThatSaveAsksWhereToPut) {
+  bool done = false, opened = false, listed = true, still_there = false;
+  int offered = -1;
+  std::string folder, name, in_folder;
+  uint8_t has_file = 1, changed = 0;
+  DocumentState saved, reopened;
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main || done) return;
+    done = true;
+    folder = recovery_folder();
+    const std::string copy = folder + "/Sea7C01.RIF";
+    if (!folder.empty() && make_and_save(copy, &saved)) {
+      plat::message_box_answers().clear();
+      plat::message_box_answers().push(IDYES);
+      offered = offer_recovery_copies();
+      if (canvas* c = current_canvas) {
+        opened = true;
+        reopened = state_of(c);
+        name = c->file_name;
+        in_folder = c->folder_path();
+        has_file = c->has_file;
+        changed = c->document_changed.changed;
+        listed = find_recent_file(utf8_to_w(copy)) >= 0;
+      }
+      still_there = std::filesystem::exists(copy);
+      close_all_documents(false);
+    }
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run("");
+  Ticker::stop();
+  ASSERT_TRUE(done);
+  EXPECT_EQ(offered, 1);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(reopened.paper, saved.paper) << "the work itself comes back";
+  EXPECT_EQ(reopened.items.size(), saved.items.size());
+  EXPECT_EQ(name, "Sea7C01 (Brisal Recovery)");
+  EXPECT_EQ(has_file, 0) << "a plain Save must ask where to save";
+  EXPECT_NE(changed, 0) << "closing it asks to save the work";
+  EXPECT_EQ(in_folder.find(folder), std::string::npos) << in_folder;
+  EXPECT_FALSE(listed);
+  EXPECT_TRUE(still_there);
 }
 
 }  // namespace

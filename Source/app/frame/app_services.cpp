@@ -29,6 +29,7 @@
 #include "tbx_port.h"
 #include "tbx_window.h"
 #include "TbxAppFile.h"
+#include "tbx_event.h"
 #include "TbxEventRecord.h"
 #include "TbxWindowRecord.h"
 #include "win32_user.h"
@@ -170,6 +171,15 @@ void redraw_window_now(TbxWindowRecord* window) {
   WindowHandlerRecord* record = get_window_handlers(window);
   if (record && record->update) record->update(record, &update);
   tbx_end_window_redraw(window);
+}
+
+void redraw_windows_waiting_for_updates() {
+  TbxEventRecord update{};
+  while (tbx_take_next_event(tbx_event_mask_of(kTbxUpdateEvent), &update)) {
+    auto* window = reinterpret_cast<TbxWindowRecord*>(update.message);
+    if (!window) break;
+    redraw_window_now(window);
+  }
 }
 
 bool change_file_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {

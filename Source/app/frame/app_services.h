@@ -35,6 +35,9 @@ void reposition_palette_windows(intptr_t, intptr_t, intptr_t);
 
 // Redraws a layer window at once through its handler record's update procedure.
 void redraw_window_now(TbxWindowRecord* window);
+// Every layer window waiting for an update is redrawn at once, for a caller whose loop takes no
+// events meanwhile (a modal question, a script played synchronously).
+void redraw_windows_waiting_for_updates();
 
 // The script command "change_file" (opcode 59): registers itself (mode 0), parses the quoted
 // file name of a text line into a record (1), prints a record as a line (2), makes the open

@@ -9,13 +9,17 @@
 
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/message_boxes.h"
+#include "app/files/file_references.h"
+#include "app/frame/app_services.h"
 #include "app/frame/host_globals.h"
 #include "app/frame/shutdown.h"
+#include "content/contents_manager.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/canvas.h"
 #include "document/tree/DocFileInfo.h"
 #include "files/doc_file_types.h"
 #include "files/file_commands.h"
+#include "files/open_flow.h"
 #include "files/save_flow.h"
 #include "kernel_files.h"
 #include "scripts/script_files.h"
@@ -320,13 +324,34 @@ void write_offered_copies(const std::string& folder, const std::vector<std::stri
   for (const std::string& name : names) out << name << '\n';
 }
 
+// String 2058: the recovery folder's name, which also marks a reopened copy as recovered work.
+std::string recovery_folder_name() {
+  char name[256] = {};
+  if (LoadStringA(host_globals().localisationInstance, kRecoveryFolderString, name, sizeof name) <= 0) return {};
+  return name;
+}
+
+// The reopened copy is the artist's unsaved work, not a file of the recovery folder: it is never
+// listed among the recent files, its Save asks where to save as for a document never saved
+// (a plain Save into the recovery folder would leave the work where nobody looks for it), its
+// name says it is recovered, and closing it asks whether to save it. The copy stays in the folder.
 void open_recovery_copy(const std::string& path) {
-  TbxFileReply file;
-  if (tbx_resolve_path(path.c_str(), &file) != 0 || file.good == 0) return;
-  int16_t volume = 0;
-  uint32_t folder = 0;
-  tbx_get_open_file_location(file.workingFolder, &volume, &folder);
-  open_document_file(file.name, volume, folder, false);
+  FileLocation location{};
+  if (file_spec_from_path(path.c_str(), &location) != 0) return;
+  OpenRequest request;
+  request.remember_recent = false;
+  canvas* c = open_document(&location, request);
+  if (!c || c == kChoseForPlace || !finish_document_open(c)) return;
+  std::string name = c->file_name;
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  const std::string marker = recovery_folder_name();
+  if (!marker.empty()) name += " (" + marker + ")";
+  if (ContentsManager* contents = ContentsManager::Instance()) c->set_folder_path(contents->GetFolderPath(0).StrGet());
+  c->set_file_name(name);
+  c->has_file = 0;
+  set_document_changed(c->document_changed, true);
+  c->update_window_title();
 }
 
 }  // namespace
@@ -386,6 +411,9 @@ int offer_recovery_copies() {
   TQZStringUTF8 text(StringTable::Instance()->LookupPath("Message Boxes|Recovery Copies Kept"));
   text.Replace(TQZStringUTF8("{count}"), TQZStringUTF8(std::to_string(fresh.size())), 0);
   text.Replace(TQZStringUTF8("{folder}"), TQZStringUTF8(folder), 0);
+  // The box runs its own loop, which leaves the program's windows to the run loop: the palettes
+  // shown by the start would stay blank behind the question until it is answered.
+  redraw_windows_waiting_for_updates();
   if (message_box(text.GetWide(), 4) == 1)
     for (const std::string& name : fresh) open_recovery_copy(folder + "/" + name);
   return static_cast<int>(fresh.size());
@@ -403,8 +431,8 @@ std::string recovery_folder() {
   if (tbx_find_special_folder(kTbxUserDomain, kTbxDocumentsFolder, true, &volume, &folder_id) != 0) return {};
   char documents[256] = {};
   if (tbx_folder_path(folder_id, volume, documents, sizeof documents) != 0) return {};
-  char name[256] = {};
-  if (LoadStringA(host_globals().localisationInstance, kRecoveryFolderString, name, sizeof name) <= 0) return {};
+  const std::string name = recovery_folder_name();
+  if (name.empty()) return {};
   std::string folder = std::string(documents) + "/" + name;
   if (GetFileAttributesA(folder.c_str()) == INVALID_FILE_ATTRIBUTES && !CreateDirectoryA(folder.c_str(), nullptr))
     return {};
