@@ -64,6 +64,17 @@ class Flips : public ::testing::Test {
   static void put(picture* p, int16_t x, int16_t y, uint32_t value) {
     p->plane_database(plane_colour)->pb_put(y, x, 1, &value);
   }
+  // An empty 30-wide layer at column 10, selected and current.
+  layer* add_current_layer() {
+    layer* l = create_layer(20, 30, kEmptyLayerPixel);
+    if (!l) return nullptr;
+    l->origin_h = 10;
+    l->bounds = ShortRect{0, 10, 20, 40};
+    l->selected = 1;
+    c->append_child(l);
+    c->current_layer = l;
+    return l;
+  }
   void select_rect(ShortRect r) {
     c->selection_state.marquee = r;
     c->selection_state.marquee_shown = 1;
@@ -148,13 +159,8 @@ TEST_F(Flips, TheCanvasFlipMirrorsEveryLayerToTheOtherSideAsOneUndoStep) {
 }
 
 TEST_F(Flips, ALayerTargetIsMirroredInPlace) {
-  layer* l = create_layer(20, 30, kEmptyLayerPixel);
+  layer* l = add_current_layer();
   ASSERT_NE(l, nullptr);
-  l->origin_h = 10;
-  l->bounds = ShortRect{0, 10, 20, 40};
-  l->selected = 1;
-  c->append_child(l);
-  c->current_layer = l;
   put(l, 0, 0, 0x00445566);
   flip_horizontal();
   cruiser* now = c->current_layer;
@@ -170,13 +176,7 @@ TEST_F(Flips, ALayerTargetIsMirroredInPlace) {
 // A flipped layer replaces the old one in the stack; the window must show the new one at once,
 // not at its next repaint for some other reason.
 TEST_F(Flips, AFlippedLayerIsShownAgainInTheWindow) {
-  layer* l = create_layer(20, 30, kEmptyLayerPixel);
-  ASSERT_NE(l, nullptr);
-  l->origin_h = 10;
-  l->bounds = ShortRect{0, 10, 20, 40};
-  l->selected = 1;
-  c->append_child(l);
-  c->current_layer = l;
+  ASSERT_NE(add_current_layer(), nullptr);
   HWND native = tbx_get_native_window(c->port);
   ASSERT_NE(native, nullptr);
   for (void (*flip)() : {flip_horizontal, flip_vertical}) {
