@@ -144,7 +144,7 @@ TEST_F(PreferencesDialog, TheMemoryShareMustBeFiveToAHundred) {
   alerts_->answer({1});  // the range alert
   tbxtest_push_text_answer(1, "5");
   run_preferences_dialog(kPanelMemory);
-  EXPECT_EQ(preference_record().memory_percent, 5);
+  EXPECT_EQ(+preference_record().memory_percent, 5);  // a field of a packed record, read by value
   EXPECT_EQ(alerts_->shown().size(), 1u);
 }
 
@@ -168,7 +168,7 @@ TEST_F(PreferencesDialog, PanelsFollowThePopupAndOkStoresWhatEachEdited) {
   tbxtest_push_text_answer(1, "40");  // the memory panel's share, OK
   run_preferences_dialog(kPanelUndo);
   EXPECT_EQ(undo_levels, 12);
-  EXPECT_EQ(preference_record().memory_percent, 40);
+  EXPECT_EQ(+preference_record().memory_percent, 40);
 }
 
 TEST_F(PreferencesDialog, TheDisplayPanelsSurroundStaysWithTheSettings) {
