@@ -10,6 +10,7 @@
 #include "brush_parameters.h"
 #include "engine.h"
 #include "pixel_routines.h"
+#include "screen_turn.h"
 
 using dabworks::Engine;
 using dabworks::PenState;
@@ -239,7 +240,7 @@ void display_brush_dab(void* captured_dab, int32_t size, int32_t angle, uint32_t
     }
     if (!dab) return;
     const double radius = size > 0 ? size / 65536.0 : dab->radius();
-    dab->stamp(columns / 2.0, rows / 2.0, radius, angle / 65536.0, clip, f);
+    dab->stamp(columns / 2.0, rows / 2.0, radius, dabworks::screen_turn(angle / 65536.0), clip, f);
   }
   for (int32_t y = f.rect.top; y < f.rect.bottom; ++y) {
     auto* line = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * row_bytes);

@@ -14,6 +14,7 @@
 #include "engine.h"
 #include "exact_round.h"
 #include "methods/pixel_kernels.h"
+#include "screen_turn.h"
 
 namespace dabworks {
 
@@ -120,12 +121,11 @@ void Engine::late_dab_values(DabParams& d, const SteadyDabValues* steady, Expr e
 template <typename Expr>
 double Engine::dab_angle(const PenState& p, const DabInputs* in, Expr expr) const {
   const BrushVariantRecord& b = brush_;
+  if (in && in->absolute_angle) return screen_turn(in->absolute);
+  // The stroke's direction is already a turn on the screen: the brush's angle turns from it.
+  if (b.angle_animator == brush::kExprDirection && !in) return screen_turn(b.base_angle) + direction();
   double angle = b.base_angle;
-  if (in && in->absolute_angle) {
-    angle = in->absolute;
-  } else if (b.angle_animator == brush::kExprDirection && !in) {
-    angle += direction();
-  } else if (b.angle_animator == brush::kExprBearing) {
+  if (b.angle_animator == brush::kExprBearing) {
     angle += 2.0 * kPi * (p.mouse ? b.mouse_bearing : p.bearing);
   } else if (b.angle_animator == brush::kExprRotation) {
     angle += 2.0 * kPi * p.rotation;
@@ -133,7 +133,7 @@ double Engine::dab_angle(const PenState& p, const DabInputs* in, Expr expr) cons
     const double e = in ? (in->angle >= 0 ? in->angle : 0.0) : expr(b.angle_animator, brush::kBehaviorAngleInvert, b.direction_angle);
     angle += b.delta_angle * e;
   }
-  return angle;
+  return screen_turn(angle);
 }
 
 double Engine::least_angle(double angle) const {
@@ -227,7 +227,7 @@ DabParams Engine::dab_params(const PenState& p, const DabInputs* in) {
       w = std::clamp(w, 0.0, 1.0);
       d.squeeze_x = b.min_x_squeeze + (b.max_x_squeeze - b.min_x_squeeze) * w;
       d.squeeze_y = b.min_y_squeeze + (b.max_y_squeeze - b.min_y_squeeze) * w;
-      if (!(in && in->absolute_angle)) angle += 2.0 * kPi * (p.mouse ? b.mouse_bearing : p.bearing);
+      if (!(in && in->absolute_angle)) angle += screen_turn(2.0 * kPi * (p.mouse ? b.mouse_bearing : p.bearing));
     }
     d.angle = least_angle(angle);
   }
@@ -513,7 +513,7 @@ void Engine::stamp_rake(DabParams& d, BuiltDab* dab, const Rect& clip, StampStre
   // The rake lies across its own direction, which follows the stroke by the turn amount. Its
   // bristles fan over the contact angle (as the enhanced ghost lays them out), or with "spread
   // bristles" over a right angle that opens with the pressure.
-  const double phi = b.base_angle + b.turn * d.direction;
+  const double phi = screen_turn(b.base_angle) + b.turn * d.direction;
   const double fan = b.pressure_radius ? (kPi / 2.0) * (0.3 + 0.7 * pressure) : b.contact_angle;
   const double reach = b.bristle_scale * d.radius * fan;
   const double nx = -std::sin(phi), ny = std::cos(phi);
@@ -613,7 +613,8 @@ void Engine::sample_cells(EnginePoint at, std::array<uint32_t, PaintWell::kCells
   const int32_t columns = db->GetXTiles() * kSide, rows = db->GetYTiles() * kSide;
   // The cells lie across the brush at its resting angle, one brush radius either side.
   const double radius = std::max(1.0, static_cast<double>(brush_.radius));
-  const double c = std::cos(brush_.base_angle), s = std::sin(brush_.base_angle);
+  const double rest = screen_turn(brush_.base_angle);
+  const double c = std::cos(rest), s = std::sin(rest);
   for (int32_t i = 0; i < PaintWell::kCells; ++i) {
     const double u = ((i + 0.5) / PaintWell::kCells) * 2.0 - 1.0;
     const int32_t x = std::clamp(static_cast<int32_t>(std::lround(at.h - u * radius * s)), 0, columns - 1);

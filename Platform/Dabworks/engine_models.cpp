@@ -9,6 +9,7 @@
 #include "engine.h"
 #include "models/knife_and_oil_tool.h"
 #include "methods/pixel_kernels.h"
+#include "screen_turn.h"
 
 namespace dabworks {
 
@@ -127,7 +128,7 @@ bool Engine::preview_model_dab(double x, double y, double radius, const Rect& cl
   m.x = x;
   m.y = y;
   m.radius = radius;
-  m.angle = brush_.base_angle;
+  m.angle = screen_turn(brush_.base_angle);
   m.pressure = 1.0;
   m.opacity = 1.0;
   m.colour = 0;

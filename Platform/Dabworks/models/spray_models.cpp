@@ -6,6 +6,7 @@
 #include "built_dab.h"
 #include "colour/colour_variability.h"
 #include "methods/pixel_kernels.h"
+#include "screen_turn.h"
 
 namespace dabworks {
 
@@ -28,7 +29,8 @@ Rect box_around(const ModelDab& d, double reach) {
 
 ConeFootprint cone_footprint(double tilt, double bearing) {
   const double t = std::clamp(tilt, 0.0, 1.0) * kMostTilt;
-  return ConeFootprint{1.0 / std::cos(t), 0.5 * std::tan(t), kTwoPi * bearing};
+  // The cone leans the way the ghost's tilt bar points.
+  return ConeFootprint{1.0 / std::cos(t), 0.5 * std::tan(t), screen_turn(kTwoPi * bearing)};
 }
 
 bool brush_source_at(const BrushVariantRecord& b, const ModelDab& d, ModelServices& services, int32_t x, int32_t y,

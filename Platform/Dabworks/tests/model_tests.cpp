@@ -185,27 +185,38 @@ TEST_F(Models, ATiltedAirbrushSpraysFurtherOnTheBearingsSide) {
   host_->current.flow = 400.0f;
   host_->current.spread = 0.8f;
   use(9);
-  auto centroid = [&](double tilt) {
+  struct Centre {
+    double x, y;
+  };
+  auto centroid = [&](double tilt, double bearing) {
     canvas* cv = make_canvas(kW, kH, 0x00FFFFFF);
     BrushSavePnt s = sample(300, 150);
     s.tilt = static_cast<int32_t>(tilt * 65536);
-    s.bearing = 0;   // towards the right
+    s.bearing = static_cast<int32_t>(bearing * 65536);
     StrokeParams params{};
     StructuredCloneParams clone{};
     well_init(nullptr, 0, false, false);
     Dabworks_brush_first_point(&s, params, clone, false);
     Dabworks_brush_draw_end();
-    double sum = 0, n = 0;
-    for (int16_t y = 100; y < 200; ++y)
-      for (int16_t x = 250; x < 400; ++x) {
+    double sx = 0, sy = 0, n = 0;
+    for (int16_t y = 80; y < 220; ++y)
+      for (int16_t x = 230; x < 370; ++x) {
         const double ink = 255 - channel(at(cv, x, y), 0);
-        sum += ink * x;
+        sx += ink * x;
+        sy += ink * y;
         n += ink;
       }
-    return n > 0 ? sum / n : 0.0;
+    return n > 0 ? Centre{sx / n, sy / n} : Centre{0, 0};
   };
-  EXPECT_NEAR(centroid(0.0), 300.0, 2.0);
-  EXPECT_GT(centroid(0.8), 306.0);
+  const Centre upright = centroid(0.0, 0.0);
+  EXPECT_NEAR(upright.x, 300.0, 2.0);
+  EXPECT_NEAR(upright.y, 150.0, 2.0);
+  // Bearings turn anticlockwise on the screen from the right, as the ghost's tilt bar does.
+  const Centre right = centroid(0.8, 0.0), up = centroid(0.8, 0.25);
+  EXPECT_GT(right.x, 306.0);
+  EXPECT_NEAR(right.y, 150.0, 2.0);
+  EXPECT_LT(up.y, 144.0);
+  EXPECT_NEAR(up.x, 300.0, 2.0);
 }
 
 TEST_F(Models, ThePixelAirbrushSpraysSinglePixels) {

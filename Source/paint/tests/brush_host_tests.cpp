@@ -84,26 +84,7 @@ class BrushHostTest : public ::testing::Test {
   }
   static std::vector<uint32_t> pixels(picture* p) { return painttest::pixels(p); }
   static BrushSavePnt sample(double x, double y, int32_t time) { return painttest::sample(x, y, time); }
-  // A stroke as the stroke loop paints it, in the paint target's coordinates.
-  static void stroke(double x0, double y0, double x1, double y1, int32_t n) {
-    ASSERT_TRUE(set_paint_target());
-    ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
-    reset_stroke_rects();
-    StrokeParams params{};
-    params.stroke_direction = &brush_host_globals.stroke_direction;
-    StructuredCloneParams clone{};
-    brush_host_globals.well_result = well_init(nullptr, brush_host_globals.painting_colour[0], false, false);
-    for (int32_t i = 0; i <= n; ++i) {
-      const double t = static_cast<double>(i) / n;
-      BrushSavePnt s = sample(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, i);
-      if (i == 0)
-        Dabworks_brush_first_point(&s, params, clone, false);
-      else
-        Dabworks_brush_next_point(&s, params, clone, false);
-    }
-    Dabworks_brush_draw_end();
-    end_undo_checkpoint();
-  }
+  static void stroke(double x0, double y0, double x1, double y1, int32_t n) { painttest::paint_stroke(x0, y0, x1, y1, n); }
 
   canvas* canvas_ = nullptr;
   painttest::TileEngineRun tiles_;

@@ -23,6 +23,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
+#include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
 #include "kernel_memory.h"
@@ -113,6 +114,27 @@ inline std::vector<uint32_t> pixels(picture* p) {
 inline BrushSavePnt sample(double x, double y, int32_t time, int32_t pressure = 0x10000) {
   return BrushSavePnt{static_cast<int32_t>(std::lround(x * 65536.0)), static_cast<int32_t>(std::lround(y * 65536.0)),
                       time, pressure, 0, 0, 0, 0};
+}
+
+// A stroke as the stroke loop paints it, in the paint target's coordinates.
+inline void paint_stroke(double x0, double y0, double x1, double y1, int32_t n) {
+  ASSERT_TRUE(set_paint_target());
+  ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
+  reset_stroke_rects();
+  StrokeParams params{};
+  params.stroke_direction = &brush_host_globals.stroke_direction;
+  StructuredCloneParams clone{};
+  brush_host_globals.well_result = well_init(nullptr, brush_host_globals.painting_colour[0], false, false);
+  for (int32_t i = 0; i <= n; ++i) {
+    const double t = static_cast<double>(i) / n;
+    BrushSavePnt s = sample(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, i);
+    if (i == 0)
+      Dabworks_brush_first_point(&s, params, clone, false);
+    else
+      Dabworks_brush_next_point(&s, params, clone, false);
+  }
+  Dabworks_brush_draw_end();
+  end_undo_checkpoint();
 }
 
 // A document window on the headless desktop with its top left corner at (left, top), and the
