@@ -42,6 +42,10 @@
 #include "app/values/circular_lists.h"
 #include "PicDB/picture_database.h"
 #include "program_run.h"
+#include "recovery_core.h"
+#include "user_answers.h"
+#include "win32_registry.h"
+#include "win32_strings.h"
 #include "selection/layer_masks.h"
 #include "selection/frisket.h"
 #include "windows/BrslDocWindow.h"
@@ -676,51 +680,82 @@ TEST_F(DocumentFiles, AnUnattendedQuitKeepsAChangedDocumentAsARecoveryCopyWithou
   ASSERT_FALSE(folder.empty());
   std::vector<std::filesystem::path> copies;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
-    if (std::find(before.begin(), before.end(), entry.path()) == before.end()) copies.push_back(entry.path());
+    if (entry.path().extension() == ".RIF" && std::find(before.begin(), before.end(), entry.path()) == before.end())
+      copies.push_back(entry.path());
   ASSERT_EQ(copies.size(), 1u);
-  EXPECT_EQ(copies[0].extension(), ".RIF");
   EXPECT_GT(std::filesystem::file_size(copies[0]), 0u);
+  // The recovery library keeps it listed for the next start.
+  rcv::RecoveryState after;
+  ASSERT_TRUE(rcv::read_state_file(folder + "/" + rcv::kStateFileName, &after));
+  EXPECT_FALSE(after.runEnded);
+  EXPECT_EQ(after.copies, std::vector<std::string>{copies[0].string()});
   std::filesystem::remove(copies[0]);
 }
 
-// A recovery copy opened at the start is the artist's unsaved work, not a file of the recovery
-// folder: a plain Save asks where to save it, its name says it is recovered, it is not listed
-// among the recent files, and the copy stays where it was.
+// A recovery copy the library hands back at the start is the artist's unsaved work, not a file of
+// the recovery folder: a plain Save asks where to save it, its name says it is recovered, it is
+// not listed among the recent files, and the copy stays where it was.
 TEST_F(DocumentFiles, AReopenedRecoveryCopyIsUnsavedWorkThatSaveAsksWhereToPut) {
-  bool done = false, opened = false, listed = true, still_there = false;
-  int offered = -1;
-  std::string folder, name, in_folder;
+  // A run that was killed after the library had listed a copy of its document.
+  bool made = false;
+  std::string folder, copy;
+  DocumentState saved;
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main || made) return;
+    made = true;
+    folder = recovery_folder();
+    copy = folder + "/Sea7C01.RIF";
+    if (folder.empty() || !make_and_save(copy, &saved)) copy.clear();
+    close_all_documents(false);
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run("");
+  Ticker::stop();
+  ASSERT_TRUE(made);
+  ASSERT_FALSE(copy.empty());
+  rcv::RecoveryState killed;
+  killed.runEnded = false;
+  killed.copies = {copy};
+  ASSERT_TRUE(rcv::write_state_file(folder + "/" + rcv::kStateFileName, killed));
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, rcv::kSettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExA(key, rcv::kFolderValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                 static_cast<DWORD>(folder.size() + 1));
+  RegCloseKey(key);
+
+  bool done = false, listed = true, still_there = false;
+  std::string name, in_folder, question;
   uint8_t has_file = 1, changed = 0;
-  DocumentState saved, reopened;
+  DocumentState reopened;
+  plat::message_box_answers().clear();
+  plat::message_box_answers().push(IDYES);
+  int ticks = 0;
   Ticker::start(300, [&] {
     HWND main = main_window();
     if (!main || done) return;
+    canvas* c = current_canvas;
+    if (!c && ++ticks < 50) return;  // the question comes once the program is up and idle
     done = true;
-    folder = recovery_folder();
-    const std::string copy = folder + "/Sea7C01.RIF";
-    if (!folder.empty() && make_and_save(copy, &saved)) {
-      plat::message_box_answers().clear();
-      plat::message_box_answers().push(IDYES);
-      offered = offer_recovery_copies();
-      if (canvas* c = current_canvas) {
-        opened = true;
-        reopened = state_of(c);
-        name = c->file_name;
-        in_folder = c->folder_path();
-        has_file = c->has_file;
-        changed = c->document_changed.changed;
-        listed = find_recent_file(utf8_to_w(copy)) >= 0;
-      }
-      still_there = std::filesystem::exists(copy);
-      close_all_documents(false);
+    if (c) {
+      reopened = state_of(c);
+      name = c->file_name;
+      in_folder = c->folder_path();
+      has_file = c->has_file;
+      changed = c->document_changed.changed;
+      listed = find_recent_file(utf8_to_w(copy)) >= 0;
     }
+    if (!plat::message_box_answers().shown().empty())
+      question = plat::to_utf8(plat::message_box_answers().shown()[0].text);
+    still_there = std::filesystem::exists(copy);
+    close_all_documents(false);
     PostMessageA(main, WM_CLOSE, 0, 0);
   });
   run("");
   Ticker::stop();
   ASSERT_TRUE(done);
-  EXPECT_EQ(offered, 1);
-  ASSERT_TRUE(opened);
+  EXPECT_NE(question.find("Recovery copies of the changed documents (1)"), std::string::npos) << question;
   EXPECT_EQ(reopened.paper, saved.paper) << "the work itself comes back";
   EXPECT_EQ(reopened.items.size(), saved.items.size());
   EXPECT_EQ(name, "Sea7C01 (Brisal Recovery)");
@@ -729,6 +764,9 @@ TEST_F(DocumentFiles, AReopenedRecoveryCopyIsUnsavedWorkThatSaveAsksWhereToPut) 
   EXPECT_EQ(in_folder.find(folder), std::string::npos) << in_folder;
   EXPECT_FALSE(listed);
   EXPECT_TRUE(still_there);
+  rcv::RecoveryState after;
+  ASSERT_TRUE(rcv::read_state_file(folder + "/" + rcv::kStateFileName, &after));
+  EXPECT_TRUE(after.copies.empty()) << "offered once";
 }
 
 }  // namespace

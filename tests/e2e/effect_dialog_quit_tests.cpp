@@ -34,11 +34,12 @@ using e2e::Ticker;
 constexpr uint32_t kPaper = 0xFFFFFF, kBlue = 0x1040D0;
 constexpr int16_t kHeight = 80, kWidth = 120;
 
-size_t files_in(const std::string& folder) {
+// The recovery copies in the folder (the recovery library keeps its own list there too).
+size_t copies_in(const std::string& folder) {
   std::error_code error;
   size_t count = 0;
   for (auto it = fs::directory_iterator(folder, error); !error && it != fs::directory_iterator(); it.increment(error))
-    ++count;
+    if (it->path().extension() == ".RIF") ++count;
   return count;
 }
 
@@ -110,7 +111,7 @@ void expect_cancelled_and_kept(const DialogRun& seen) {
   EXPECT_EQ(seen.height_after, kHeight);
   EXPECT_EQ(seen.status, 0);
   ASSERT_FALSE(seen.recovery.empty());
-  EXPECT_EQ(files_in(seen.recovery), 1u) << seen.recovery;
+  EXPECT_EQ(copies_in(seen.recovery), 1u) << seen.recovery;
 }
 
 // The quit signal itself, through the program's own handler: one signal is enough.

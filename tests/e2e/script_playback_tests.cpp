@@ -27,6 +27,8 @@
 #include "paint/stroke_loop.h"
 #include "PicDB/picture_database.h"
 #include "program_run.h"
+#include "clock.h"
+#include "recovery_core.h"
 #include "windows/document_lifecycle.h"
 #include "document/compositing/compositor_settings.h"
 #include "scripts/script_library.h"
@@ -564,45 +566,67 @@ TEST_F(ScriptPlayback, ALongMixedSessionPlaysBackIntoTheSamePicture) {
   EXPECT_LE(worst_difference(played, recorded), 2 * kTolerance) << text;
 }
 
-// The program keeps recovery copies of changed documents every two minutes, also while a session
+// The recovery library keeps copies of changed documents every two minutes, also while a session
 // is recorded or played; a copy is no command of the user's, so the script holds what was done
 // once each; a playback paints what it paints without them, and the first round after it keeps
-// the played document. Every round here is due.
+// the played document.
 TEST_F(ScriptPlayback, RecoveryCopiesSavedWhileASessionIsRecordedAndPlayedChangeNothingInIt) {
   namespace fs = std::filesystem;
-  uint32_t ticks = kRunningCopyIntervalTicks;
-  size_t rounds = 0, copies = 0;
-  const auto copy_round = [&] {
-    ticks += kRunningCopyIntervalTicks;
-    if (!keep_running_recovery_copies(ticks)) return;
+  // A round falls due; it runs when the run loop next waits, after the step.
+  const auto make_round_due = [] { plat::Clock::instance().advance(rcv::kDefaultRoundPeriodMs); };
+  size_t rounds = 0, copies = 0, waited = 0;
+  std::vector<std::string> listed;
+  // A round that gave the library new copies (one that only drops the copy of a closed document
+  // keeps none).
+  const auto count_round = [&] {
+    const std::vector<std::string>& now = rcv::current_state().copies;
+    if (now == listed) return false;
+    listed = now;
+    if (now.empty()) return false;
     ++rounds;
-    copies += running_recovery_copies().size();
+    copies += now.size();
+    waited = 0;
+    return true;
   };
+  // Until the round came (or clearly will not).
+  const auto round_came = [&] { return count_round() || ++waited > 30; };
   std::vector<uint32_t> recorded, blank;
   canvas* c = nullptr;
   std::string folder, name_before;
+  int phase = 0;
   run_steps([&](int) {
-    c = make_document();
-    EXPECT_NE(c, nullptr);
-    if (!c) return true;
-    folder = recovery_folder();
-    name_before = c->full_path();
-    blank = pixels(c);
-    EXPECT_TRUE(toggle_script_recording());
-    stroke("Pens", "Felt Pen", 30, 0.0, true);
-    copy_round();
-    stroke("Pencils", "Hard Pencil", 60, 1.0, true);
-    copy_round();
-    stroke("Pens", "Felt Pen", 90, 2.0, true);
-    copy_round();
-    tbxtest_push_answer(1);  // the naming dialog: OK, with the name it offers
-    toggle_script_recording();
-    recorded = pixels(c);
-    EXPECT_EQ(c->full_path(), name_before);
-    EXPECT_EQ(c->document_changed.changed, 1);  // a copy is no save of the user's
-    forget_running_recovery_copies();
-    close_all_documents(false);
-    return true;
+    switch (phase) {
+      case 0:
+        c = make_document();
+        EXPECT_NE(c, nullptr);
+        if (!c) return true;
+        folder = recovery_folder();
+        name_before = c->full_path();
+        blank = pixels(c);
+        EXPECT_TRUE(toggle_script_recording());
+        stroke("Pens", "Felt Pen", 30, 0.0, true);
+        break;
+      case 1:
+        if (!round_came()) return false;
+        stroke("Pencils", "Hard Pencil", 60, 1.0, true);
+        break;
+      case 2:
+        if (!round_came()) return false;
+        stroke("Pens", "Felt Pen", 90, 2.0, true);
+        break;
+      default:
+        if (!round_came()) return false;
+        tbxtest_push_answer(1);  // the naming dialog: OK, with the name it offers
+        toggle_script_recording();
+        recorded = pixels(c);
+        EXPECT_EQ(c->full_path(), name_before);
+        EXPECT_EQ(c->document_changed.changed, 1);  // a copy is no save of the user's
+        close_all_documents(false);
+        return true;
+    }
+    ++phase;
+    make_round_due();
+    return false;
   });
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(rounds, 3u);
@@ -613,9 +637,8 @@ TEST_F(ScriptPlayback, RecoveryCopiesSavedWhileASessionIsRecordedAndPlayedChange
   std::string text;
   size_t played_rounds = 0;
   std::vector<std::string> copies_after;
-  int phase = 0;
+  phase = 0;
   run_steps([&](int) {
-    if (script_playing()) return false;
     switch (phase++) {
       case 0: {
         const int16_t id = find_script_resource_by_name("Untitled Script");
@@ -629,28 +652,32 @@ TEST_F(ScriptPlayback, RecoveryCopiesSavedWhileASessionIsRecordedAndPlayedChange
         c = make_document();
         return id < 0 || !c || !play_stored_script(id);
       }
-      case 1: {
+      case 1:
+        if (script_playing()) return --phase, false;
         played = pixels(c);
         close_all_documents(false);
         c = make_document();
         if (!c || !play_stored_script(find_script_resource_by_name("Untitled Script"))) return true;
-        // One record at a time, as the idle events play them, with a round of copies due after each.
+        // A round falls due while it plays.
+        listed = rcv::current_state().copies;
         rounds = 0;
-        for (int guard = 0; script_playing() && guard < 100000; ++guard) {
-          run_playback_idle_step();
-          if (script_playing()) copy_round();
+        make_round_due();
+        return false;
+      case 2:
+        if (script_playing()) {
+          count_round();
+          return --phase, false;
         }
         played_rounds = rounds;
         // The round after the playback keeps what it painted.
-        copy_round();
-        copies_after = running_recovery_copies();
+        make_round_due();
+        return false;
+      default:
+        if (!round_came()) return false;
+        copies_after = rcv::current_state().copies;
         played_with_copies = pixels(c);
         EXPECT_EQ(c->full_path(), name_before);
-        forget_running_recovery_copies();
         close_all_documents(false);
-        return true;
-      }
-      default:
         return true;
     }
   });

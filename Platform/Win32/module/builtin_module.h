@@ -21,6 +21,9 @@ struct BuiltinModule {
   std::string name;  // "MAPI32.DLL"; compared ignoring case, ".dll" implied
   std::vector<Export> exports;
   std::shared_ptr<const ResourceFile> resources;  // optional
+  // Called when the last reference is freed: the library's own end, where it puts away what it
+  // kept while it was loaded.
+  void (*detach)() = nullptr;
 };
 
 // False when a built-in module of that name is registered already.

@@ -31,6 +31,7 @@ struct LoadedModule {
   void* dl = nullptr;          // dlopen handle
   int references = 1;
   std::vector<BuiltinModule::Export> exports;
+  void (*detach)() = nullptr;  // built-ins only
   uintptr_t handle = 0;
 
   // Resources are read at the first resource call and live as long as the module.

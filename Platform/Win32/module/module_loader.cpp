@@ -211,6 +211,7 @@ HMODULE load_library(const std::string& utf8_name, DWORD flags) {
       mod->load_key = key;
       mod->name_key = folded;
       mod->exports = it->second.exports;
+      mod->detach = it->second.detach;
       mod->resources = it->second.resources;
       mod->resources_read = true;
       return insert_locked(m, std::move(mod));
@@ -357,6 +358,8 @@ BOOL FreeLibrary(HMODULE module) {
     m.table.remove(mod->handle);
     m.loaded.erase(mod->load_key);
   }
+  // Outside the lock: the library's end may load or free modules of its own.
+  if (mod->detach) mod->detach();
   if (mod->dl) ::dlclose(mod->dl);
   mod->dl = nullptr;
   return TRUE;

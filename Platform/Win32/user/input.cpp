@@ -681,12 +681,12 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme) {
 }
 
 HHOOK SetWindowsHookExA(int id, HOOKPROC proc, HINSTANCE, DWORD thread_id) {
-  if (id != WH_MOUSE || !proc) return SetLastError(ERROR_INVALID_PARAMETER), nullptr;
+  if ((id != WH_MOUSE && id != WH_FOREGROUNDIDLE) || !proc) return SetLastError(ERROR_INVALID_PARAMETER), nullptr;
   auto q = (thread_id == 0 || thread_id == current_thread_id()) ? current_queue() : queue_of_thread(thread_id);
   if (!q) return SetLastError(ERROR_INVALID_PARAMETER), nullptr;
   std::lock_guard lock(hooks().mutex);
   HHOOK h = to_handle<HHOOK>(encode_handle(kKindHook, hooks().next++, 1));
-  q->mouse_hooks.push_back(MouseHook{h, proc});
+  (id == WH_MOUSE ? q->mouse_hooks : q->idle_hooks).push_back(MouseHook{h, proc});
   return h;
 }
 HHOOK SetWindowsHookExW(int id, HOOKPROC proc, HINSTANCE module, DWORD thread_id) {
@@ -695,23 +695,39 @@ HHOOK SetWindowsHookExW(int id, HOOKPROC proc, HINSTANCE module, DWORD thread_id
 
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wparam, LPARAM lparam) {
   auto q = current_queue();
-  auto& v = q->mouse_hooks;
-  // The chain runs from the newest hook to the oldest.
-  for (size_t i = v.size(); i-- > 0;) {
-    if (v[i].handle != hook) continue;
-    if (i == 0) return 0;
-    return v[i - 1].proc(code, wparam, lparam);
+  for (auto* chain : {&q->mouse_hooks, &q->idle_hooks}) {
+    auto& v = *chain;
+    // The chain runs from the newest hook to the oldest.
+    for (size_t i = v.size(); i-- > 0;) {
+      if (v[i].handle != hook) continue;
+      if (i == 0) return 0;
+      return v[i - 1].proc(code, wparam, lparam);
+    }
   }
   return 0;
 }
 
 BOOL UnhookWindowsHookEx(HHOOK hook) {
   auto q = current_queue();
-  auto& v = q->mouse_hooks;
-  auto it = std::find_if(v.begin(), v.end(), [&](const MouseHook& m) { return m.handle == hook; });
-  if (it == v.end()) return SetLastError(ERROR_INVALID_HOOK_HANDLE), FALSE;
-  v.erase(it);
-  return TRUE;
+  for (auto* chain : {&q->mouse_hooks, &q->idle_hooks}) {
+    auto& v = *chain;
+    auto it = std::find_if(v.begin(), v.end(), [&](const MouseHook& m) { return m.handle == hook; });
+    if (it == v.end()) continue;
+    v.erase(it);
+    return TRUE;
+  }
+  return SetLastError(ERROR_INVALID_HOOK_HANDLE), FALSE;
+}
+
+bool plat::user::run_idle_hooks(ThreadQueue& q) {
+  static thread_local bool running = false;
+  if (running || q.idle_hooks.empty()) return false;
+  running = true;
+  // Copied: a hook may remove itself or add another.
+  const std::vector<MouseHook> hooks_now = q.idle_hooks;
+  for (const MouseHook& h : hooks_now) h.proc(HC_ACTION, 0, 0);
+  running = false;
+  return true;
 }
 
 BOOL MessageBeep(UINT type) {

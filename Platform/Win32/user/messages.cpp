@@ -438,6 +438,7 @@ bool peek(MSG* out, HWND filter, UINT first, UINT last, UINT flags, bool block) 
   backend();
   claim_interface_thread();
   bool remove = block || (flags & PM_REMOVE);
+  bool idled = false;
   for (;;) {
     process_sent_messages(*q);
     MSG m{};
@@ -461,6 +462,10 @@ bool peek(MSG* out, HWND filter, UINT first, UINT last, UINT flags, bool block) 
     if (!block) {
       flush_pending_presents();
       return false;
+    }
+    if (!idled) {
+      idled = true;
+      if (run_idle_hooks(*q)) continue;
     }
     wait_for_work(*q);
   }
@@ -626,6 +631,7 @@ BOOL WaitMessage() {
   poll_backend(*q);
   process_raw_events(*q);
   if (has_pending(*q)) return TRUE;
+  if (run_idle_hooks(*q) && has_pending(*q)) return TRUE;
   wait_for_work(*q);
   process_sent_messages(*q);
   return TRUE;
@@ -637,6 +643,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_al
   backend();
   claim_interface_thread();
   uint64_t start = now();
+  bool idled = false;
   for (;;) {
     process_sent_messages(*q);
     if (count > 0) {
@@ -658,6 +665,10 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_al
     if (input) return WAIT_OBJECT_0 + count;
     uint64_t elapsed = now() - start;
     if (milliseconds != INFINITE && elapsed >= milliseconds) return WAIT_TIMEOUT;
+    if (!idled) {
+      idled = true;
+      if (run_idle_hooks(*q)) continue;
+    }
     // Objects are polled in 1 ms steps of the one clock; messages wake the wait at once.
     uint64_t step = 1;
     if (count == 0) step = milliseconds == INFINITE ? kNoDeadline : milliseconds - elapsed;

@@ -536,6 +536,7 @@ constexpr DWORD HOVER_DEFAULT = 0xFFFFFFFF;
 
 // --- Hooks ---
 constexpr int WH_MOUSE = 7;
+constexpr int WH_FOREGROUNDIDLE = 11;
 constexpr int HC_ACTION = 0;
 constexpr int HC_NOREMOVE = 3;
 

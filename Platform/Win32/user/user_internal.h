@@ -164,6 +164,7 @@ struct Timer {
   TIMERPROC proc = nullptr;
 };
 
+// A hook of the thread (mouse or foreground idle).
 struct MouseHook {
   HHOOK handle = nullptr;
   HOOKPROC proc = nullptr;
@@ -201,6 +202,7 @@ struct ThreadQueue {
   MSG last{};
   bool uses_backend = false;
   std::vector<MouseHook> mouse_hooks;
+  std::vector<MouseHook> idle_hooks;  // WH_FOREGROUNDIDLE
   BYTE key_state[256] = {};  // as of the last key message taken from the queue
 
   // Something arrived: wake a thread blocked in GetMessage/WaitMessage or a send.
@@ -344,6 +346,9 @@ void remember_key_char(DWORD time, UINT vk, wchar_t ch);
 bool queue_has_input_kind(UINT qs_flags);
 // Nothing waits in the queue and no timer of the thread is set.
 bool queue_idle(ThreadQueue& q);
+// The thread is about to wait with nothing to do: its foreground-idle hooks get their turn, once
+// for each wait and never inside one another. True when a hook ran (it may have posted work).
+bool run_idle_hooks(ThreadQueue& q);
 // A headless modal loop that nothing could end: the script is used up and nothing waits.
 // Gives the desktop's idle hook its turn first.
 bool modal_loop_stalled();

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/frame/crash_recovery.h"
-#include "builtin_module.h"
+#include "recovery_core.h"
 #include "commands/control_binding.h"
 #include "Framework/PaletteObjectProxy.h"
 #include "QZCharset.h"
@@ -17,17 +17,8 @@ using namespace Vantyr::Brisal::Framework;
 
 namespace {
 
-// The crash-recovery library's command logger, standing in the process under the library's
-// name: it keeps each command the dispatcher performed, with its detail.
-std::vector<std::wstring> g_performed;
-
-int recovery_init() { return 1; }
-int recovery_exception(const CrashReport*) { return 0; }
-int recovery_log(const wchar_t* name, int32_t, const wchar_t* detail) {
-  g_performed.push_back(std::wstring(name ? name : L"") + L" | " + (detail ? detail : L""));
-  return 0;
-}
-void recovery_notify(int (*)(int32_t, void*)) {}
+// What the recovery library kept of the commands the dispatcher performed, with their details.
+std::vector<std::string> performed() { return rcv::current_state().commands; }
 
 class Heard : public IDataListener {
  public:
@@ -39,21 +30,12 @@ class Proxy : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_crash_recovery();
-    plat::BuiltinModule m;
-    m.name = kRecoveryCoreLibrary;
-    m.exports.push_back({"_RCV_InitThreadHandler", 0, plat::to_farproc(recovery_init)});
-    m.exports.push_back({"_RCV_ExceptionHandler", 0, plat::to_farproc(recovery_exception)});
-    m.exports.push_back({"_RCV_CommandLogger", 0, plat::to_farproc(recovery_log)});
-    m.exports.push_back({"_RCV_SetNotificationProc", 0, plat::to_farproc(recovery_notify)});
-    plat::register_builtin_module(std::move(m));
     ASSERT_TRUE(hook_up_crash_recovery());
-    g_performed.clear();
     BYTE none[256] = {};
     SetKeyboardState(none);
   }
   void TearDown() override {
     reset_crash_recovery();
-    plat::unregister_builtin_module(kRecoveryCoreLibrary);
     BYTE none[256] = {};
     SetKeyboardState(none);
   }
@@ -64,10 +46,10 @@ class Proxy : public ::testing::Test {
 TEST_F(Proxy, ClicksPerformTheCommandReadingTheValueAndValueChangesOnceAttached) {
   PaletteObjectProxy proxy("Set Floater Composite Method", kProxyShortValue);
   proxy.OnClick(nullptr, 0);  // no value yet: the command logs without one
-  EXPECT_EQ(g_performed, std::vector<std::wstring>{L"Set Floater Composite Method | 403"});
+  EXPECT_EQ(performed(), std::vector<std::string>{"Set Floater Composite Method 403"});
   proxy.SetShortValue(11, true);
   proxy.DataChanged(nullptr);  // not attached: value changes perform nothing
-  EXPECT_EQ(g_performed.size(), 1u);
+  EXPECT_EQ(performed().size(), 1u);
   Heard element;
   IDataSource* source = proxy.AttachListener(&element);
   EXPECT_EQ(source, proxy.GetSource());
@@ -76,11 +58,11 @@ TEST_F(Proxy, ClicksPerformTheCommandReadingTheValueAndValueChangesOnceAttached)
   proxy.SetShortValue(
       12, false);  // pushed by the command layer: the element hears it, the command runs
   EXPECT_EQ(element.count, 2);
-  ASSERT_EQ(g_performed.size(), 2u);
-  EXPECT_EQ(g_performed[1], L"Set Floater Composite Method | 403 S:12");
+  ASSERT_EQ(performed().size(), 2u);
+  EXPECT_EQ(performed()[1], "Set Floater Composite Method 403 S:12");
   // The element changes the value itself.
   static_cast<DataSource<short>*>(source)->SetValue(13);
-  EXPECT_EQ(g_performed.back(), L"Set Floater Composite Method | 403 S:13");
+  EXPECT_EQ(performed().back(), "Set Floater Composite Method 403 S:13");
   source->RemoveListener(&element);
 }
 
@@ -141,12 +123,12 @@ TEST_F(Proxy, AttachingMakesAZeroSourceOfTheKindAndNotifiesOnce) {
   EXPECT_TRUE(proxy.QueryC());
   EXPECT_FALSE(proxy.GetBoolValue());
   EXPECT_EQ(element.count, 1);
-  EXPECT_TRUE(g_performed.empty());
+  EXPECT_TRUE(performed().empty());
   proxy.SetBoolValue(true, true);
   // The text with its detail, then the command-table row it runs.
-  EXPECT_EQ(g_performed, (std::vector<std::wstring>{L"Toggle Grid | 557 B:1", L"MenuGrid|Show_Grid | "}));
+  EXPECT_EQ(performed(), (std::vector<std::string>{"Toggle Grid 557 B:1", "MenuGrid|Show_Grid"}));
   proxy.SetBoolValue(true, true);
-  EXPECT_EQ(g_performed.size(), 2u);
+  EXPECT_EQ(performed().size(), 2u);
   PaletteObjectProxy text_proxy("Set Text Font", kProxyTextValue);
   Heard text_element;
   text_proxy.AttachListener(&text_element);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +12,7 @@
 #include "app/files/file_references.h"
 #include "app/frame/app_services.h"
 #include "app/frame/host_globals.h"
+#include "app/frame/run_loop.h"
 #include "app/frame/shutdown.h"
 #include "content/contents_manager.h"
 #include "document/tree/document_changes.h"
@@ -48,6 +49,9 @@ struct RecoveryState {
   ExceptionHandlerProc exceptionHandler = nullptr;
   CommandLoggerProc commandLogger = nullptr;
   bool quitRequested = false;
+  // Set while a failure is handed to the library: the copies it asks for then are the last
+  // chance, whatever the program was doing.
+  bool reportingFailure = false;
 };
 
 RecoveryState& recovery() {
@@ -122,10 +126,23 @@ bool hook_up_crash_recovery() {
   return true;
 }
 
+namespace {
+
+// The library's answer: 1 when the copies it asked for hold the documents' present state.
+int report_failure(const CrashReport& report) {
+  RecoveryState& r = recovery();
+  r.reportingFailure = true;
+  const int answer = r.exceptionHandler(&report);
+  r.reportingFailure = false;
+  return answer;
+}
+
+}  // namespace
+
 int crash_exception_hook(const CrashReport& report) {
   RecoveryState& r = recovery();
   if (!r.exceptionHandler) return 0;
-  r.exceptionHandler(&report);
+  report_failure(report);
   return r.quitRequested ? 0 : 1;
 }
 
@@ -226,10 +243,36 @@ bool save_recovery_copies(const std::string& folder, Saved&& saved) {
   return true;
 }
 
+// The library asks whenever its thread waits: a copy is only taken where no operation is half
+// done (between the run loop's events, before it runs) or when a failure is being reported, after
+// which nothing more will be done.
+bool copies_can_be_taken() {
+  if (recovery().reportingFailure || !run_loop_flags().runLoopStarted) return true;
+  const QuitRefusalFlags& busy = quit_refusal_flags();
+  return run_loop_waiting() && !busy.movieBusy && !busy.documentWindowBusy && !file_menu_disabled();
+}
+
+// Alerts go to the log while the scope lasts: nobody asked for these copies, so a failure must
+// not stop the user's work with a question.
+class QuietAlerts {
+ public:
+  QuietAlerts() : before_(alerts_are_logged()) { set_alerts_logged(1); }
+  ~QuietAlerts() { set_alerts_logged(before_); }
+  QuietAlerts(const QuietAlerts&) = delete;
+  QuietAlerts& operator=(const QuietAlerts&) = delete;
+
+ private:
+  uint8_t before_;
+};
+
 int write_recovery_copies(uint8_t* record) {
+  if (!record || !copies_can_be_taken()) return 0;
+  // A round the library asks for while the artist works is no command of theirs: a copy that
+  // fails goes to the log instead of stopping the work with a question.
+  std::optional<QuietAlerts> quiet;
+  if (run_loop_flags().runLoopStarted && !recovery().reportingFailure) quiet.emplace();
   std::string folder = recovery_folder();
   if (folder.empty()) return 0;
-  if (!record) return 0;
   std::memset(record, 0, kRecoveryRecordBytes);
   bool ok = false;
   if (!put_utf16(record, 0, kRecoveryCopiesOffset, utf16_of(folder, &ok)) || !ok) return 0;
@@ -262,68 +305,6 @@ int save_recovery_script(RecoveryScriptReceiver* receiver) {
   return 1;
 }
 
-struct RunningCopies {
-  std::vector<std::string> paths;
-  uint32_t lastRoundTicks = 0;
-  uint32_t lastChangeCount = 0;
-  size_t lastDocumentCount = 0;  // a document closed unsaved takes its copy with it
-};
-
-RunningCopies& running_copies() {
-  static RunningCopies copies;
-  return copies;
-}
-
-void remove_files(const std::vector<std::string>& paths) {
-  for (const std::string& path : paths) DeleteFileA(path.c_str());
-}
-
-// Alerts go to the log while the scope lasts: nobody asked for these copies, so a failure must
-// not stop the user's work with a question.
-class QuietAlerts {
- public:
-  QuietAlerts() : before_(alerts_are_logged()) { set_alerts_logged(1); }
-  ~QuietAlerts() { set_alerts_logged(before_); }
-  QuietAlerts(const QuietAlerts&) = delete;
-  QuietAlerts& operator=(const QuietAlerts&) = delete;
-
- private:
-  uint8_t before_;
-};
-
-std::string lower_case(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-  return text;
-}
-
-// The names of the copies in the folder (the native files there), sorted.
-std::vector<std::string> copies_in_folder(const std::string& folder) {
-  std::vector<std::string> names;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    std::error_code kind_error;
-    if (!entry.is_regular_file(kind_error)) continue;
-    const std::string name = entry.path().filename().string();
-    if (name.size() > 4 && lower_case(name.substr(name.size() - 4)) == ".rif") names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::vector<std::string> offered_copies(const std::string& folder) {
-  std::vector<std::string> names;
-  std::ifstream in(folder + "/" + kOfferedCopiesFile);
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty()) names.push_back(line);
-  return names;
-}
-
-// The list holds the copies still there, so that it never grows past the folder.
-void write_offered_copies(const std::string& folder, const std::vector<std::string>& names) {
-  std::ofstream out(folder + "/" + kOfferedCopiesFile, std::ios::trunc);
-  for (const std::string& name : names) out << name << '\n';
-}
-
 // String 2058: the recovery folder's name, which also marks a reopened copy as recovered work.
 std::string recovery_folder_name() {
   char name[256] = {};
@@ -331,10 +312,29 @@ std::string recovery_folder_name() {
   return name;
 }
 
-// The reopened copy is the artist's unsaved work, not a file of the recovery folder: it is never
-// listed among the recent files, its Save asks where to save as for a document never saved
-// (a plain Save into the recovery folder would leave the work where nobody looks for it), its
-// name says it is recovered, and closing it asks whether to save it. The copy stays in the folder.
+}  // namespace
+
+bool keep_recovery_copies() {
+  if (count_recoverable_documents() == 0) return true;
+  if (recovery().exceptionHandler) return report_failure(CrashReport{"the run ends unattended", 0}) == 1;
+  std::vector<uint8_t> record(kRecoveryRecordBytes);
+  return write_recovery_copies(record.data()) == 1;
+}
+
+bool is_recovery_copy(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos || path.size() < 4) return false;
+  std::string extension = path.substr(path.size() - 4);
+  for (char& ch : extension) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  if (extension != ".RIF") return false;
+  const std::string folder = recovery_folder();
+  if (folder.empty()) return false;
+  std::error_code error;
+  return std::filesystem::equivalent(path.substr(0, slash), folder, error);
+}
+
+// A plain Save into the recovery folder would leave the work where nobody looks for it: the copy
+// opens as a document never saved.
 void open_recovery_copy(const std::string& path) {
   FileLocation location{};
   if (file_spec_from_path(path.c_str(), &location) != 0) return;
@@ -354,76 +354,7 @@ void open_recovery_copy(const std::string& path) {
   c->update_window_title();
 }
 
-}  // namespace
 
-bool keep_running_recovery_copies(uint32_t now_ticks) {
-  RunningCopies& r = running_copies();
-  if (now_ticks - r.lastRoundTicks < kRunningCopyIntervalTicks) return false;
-  const size_t documents = open_edit_areas().size();
-  if (r.lastChangeCount == document_change_count && r.lastDocumentCount == documents) return false;
-  const QuitRefusalFlags& busy = quit_refusal_flags();
-  if (busy.movieBusy || busy.documentWindowBusy || file_menu_disabled()) return false;
-  r.lastRoundTicks = now_ticks;
-  r.lastChangeCount = document_change_count;
-  r.lastDocumentCount = documents;
-  std::vector<std::string> fresh;
-  if (count_recoverable_documents() > 0) {
-    const std::string folder = recovery_folder();
-    if (folder.empty()) return true;
-    QuietAlerts quiet;
-    // A round that fails keeps the copies of the one before, which are all there is.
-    if (!save_recovery_copies(folder, [&](const std::string& path) { fresh.push_back(path); })) {
-      remove_files(fresh);
-      r.lastChangeCount = document_change_count - 1;
-      return true;
-    }
-  }
-  remove_files(r.paths);
-  r.paths = std::move(fresh);
-  return true;
-}
-
-void forget_running_recovery_copies() {
-  RunningCopies& r = running_copies();
-  remove_files(r.paths);
-  r = RunningCopies{};
-}
-
-const std::vector<std::string>& running_recovery_copies() { return running_copies().paths; }
-
-int offer_recovery_copies() {
-  // Nobody is there to answer while alerts go to the log.
-  if (alerts_are_logged()) return 0;
-  const std::string folder = recovery_folder();
-  if (folder.empty()) return 0;
-  const std::vector<std::string> present = copies_in_folder(folder);
-  const std::vector<std::string> offered = offered_copies(folder);
-  std::vector<std::string> fresh;
-  for (const std::string& name : present)
-    if (std::find(offered.begin(), offered.end(), name) == offered.end()) fresh.push_back(name);
-  if (fresh.empty()) {
-    if (offered.size() != present.size()) write_offered_copies(folder, present);
-    return 0;
-  }
-  // Asked once: the answer is kept before anything opens, so that a start that ends in the
-  // middle of opening them does not ask again about the same copies.
-  write_offered_copies(folder, present);
-  TQZStringUTF8 text(StringTable::Instance()->LookupPath("Message Boxes|Recovery Copies Kept"));
-  text.Replace(TQZStringUTF8("{count}"), TQZStringUTF8(std::to_string(fresh.size())), 0);
-  text.Replace(TQZStringUTF8("{folder}"), TQZStringUTF8(folder), 0);
-  // The box runs its own loop, which leaves the program's windows to the run loop: the palettes
-  // shown by the start would stay blank behind the question until it is answered.
-  redraw_windows_waiting_for_updates();
-  if (message_box(text.GetWide(), 4) == 1)
-    for (const std::string& name : fresh) open_recovery_copy(folder + "/" + name);
-  return static_cast<int>(fresh.size());
-}
-
-bool keep_recovery_copies() {
-  if (count_recoverable_documents() == 0) return true;
-  std::vector<uint8_t> record(kRecoveryRecordBytes);
-  return write_recovery_copies(record.data()) == 1;
-}
 
 std::string recovery_folder() {
   int16_t volume = 0;
@@ -456,11 +387,19 @@ int recovery_notification(int32_t kind, void* record) {
   }
 }
 
-void reset_crash_recovery() {
+void unhook_crash_recovery() {
   RecoveryState& r = recovery();
   if (r.core) FreeLibrary(r.core);
   if (r.intl) FreeLibrary(r.intl);
-  r = RecoveryState{};
+  r.core = nullptr;
+  r.intl = nullptr;
+  r.exceptionHandler = nullptr;
+  r.commandLogger = nullptr;
+}
+
+void reset_crash_recovery() {
+  unhook_crash_recovery();
+  recovery() = RecoveryState{};
 }
 
 bool crash_recovery_quit_requested() { return recovery().quitRequested; }

@@ -41,37 +41,25 @@ class RecoveryScriptReceiver {
   ~RecoveryScriptReceiver() = default;
 };
 
-// Every changed document that allows a recovery copy saved as one into the recovery folder, the
-// documents keeping their own names and changed state. True when none needed a copy or all were
-// written.
+// The changed documents are kept as recovery copies before an end nobody may be there to answer
+// (a quit signal, the display going away). With the recovery library loaded it is told of that
+// end and asks for the copies itself, keeping them for the next start; without it the copies are
+// written here. True when none needed a copy or all were written.
 bool keep_recovery_copies();
 
-// While the program runs, the changed documents are kept as recovery copies now and then, so that
-// an end that leaves no time for them (the process killed, the machine going down) still leaves
-// the work behind. Each round replaces the copies of the round before; a normal end of the run
-// removes the last round's. Called between events: a round is due once the interval has passed
-// since the last one and a document changed since; nothing runs while a document window or a
-// movie is busy. True when a round ran.
-constexpr uint32_t kRunningCopyIntervalTicks = 2 * 60 * 60;  // two minutes of 1/60 s
-bool keep_running_recovery_copies(uint32_t now_ticks);
-// Removes the copies the last round wrote (the run ends with its documents closed as the user
-// chose, or kept by an unattended quit's own copies).
-void forget_running_recovery_copies();
-// The recovery copies this run's rounds hold, in the order of the documents.
-const std::vector<std::string>& running_recovery_copies();
-
-// At the start: the recovery copies that an earlier run left in the recovery folder and that no
-// start has offered yet are offered once, and opened when the user wants them. Whatever the
-// answer, the copies stay where they are until the user removes them. The number of copies
-// offered.
-int offer_recovery_copies();
-// The file in the recovery folder that lists the copies already offered, one name a line.
-constexpr const char* kOfferedCopiesFile = ".offered";
+// A recovery copy handed back to the program (it lies in the recovery folder) opens as the
+// artist's unsaved work: it is not listed among the recent files, its Save asks where to save,
+// its name says it is recovered and closing it asks whether to save it. The copy stays.
+bool is_recovery_copy(const std::string& path);
+void open_recovery_copy(const std::string& path);
 
 // The recovery folder: the user's documents folder and string 2058 of the localisation library;
 // made when missing. Empty when there is no documents folder.
 std::string recovery_folder();
 
+// The end of a run: the recovery libraries are freed, the core learning so that the run ended
+// as it should (unless a failure was reported to it).
+void unhook_crash_recovery();
 // For tests: drops the loaded library and the quit-requested flag.
 void reset_crash_recovery();
 bool crash_recovery_quit_requested();

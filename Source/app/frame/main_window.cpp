@@ -8,6 +8,7 @@
 
 #include "app/files/preferences.h"
 #include "app/frame/app_services.h"
+#include "app/frame/crash_recovery.h"
 #include "app/frame/emergency.h"
 #include "app/frame/host_globals.h"
 #include "app/frame/shutdown.h"
@@ -46,6 +47,7 @@ constexpr uint32_t kCloseEventMessage = 81;
 struct PendingDrop {
   PendingDrop* next = nullptr;
   TbxFileReply file;
+  std::string recoveryCopy;  // set for a recovery copy handed back, which opens as unsaved work
 };
 
 struct DropState {
@@ -184,8 +186,12 @@ void open_pending_drops() {
     d.pending = block->next;
     int16_t volume = 0;
     uint32_t folder = 0;
-    tbx_get_open_file_location(block->file.workingFolder, &volume, &folder);
-    open_document_file(block->file.name, volume, folder, false);
+    if (!block->recoveryCopy.empty()) {
+      open_recovery_copy(block->recoveryCopy);
+    } else {
+      tbx_get_open_file_location(block->file.workingFolder, &volume, &folder);
+      open_document_file(block->file.name, volume, folder, false);
+    }
     delete block;
   }
   d.nesting = 0;
@@ -223,6 +229,7 @@ void handle_dropped_files(HDROP drop) {
     }
     auto* block = new PendingDrop();
     tbx_resolve_path(path, &block->file);
+    if (block->file.good != 0 && is_recovery_copy(path)) block->recoveryCopy = path;
     if (block->file.good != 0) {
       block->next = d.pending;
       d.pending = block;

@@ -55,6 +55,8 @@ bool g_waiting = false;
 bool g_release_after_wait = false;
 }  // namespace
 
+bool run_loop_waiting() { return g_waiting; }
+
 void release_run_loop_regions() {
   if (g_waiting) g_release_after_wait = true;
   else free_run_loop_regions();
@@ -120,7 +122,6 @@ void run_loop_body() {
     // asking about them, and then ends the run as the main window's close box does.
     if (take_quit_request() && host_globals().mainWindow)
       PostMessageA(host_globals().mainWindow, WM_CLOSE, kUnattendedCloseRequest, 0);
-    keep_running_recovery_copies(tbx_ticks_since_start());
     TbxEventRecord event;
     event.what = kTbxNullEvent;
     if (script_playback_flag) idle.sleepTicks = 0;

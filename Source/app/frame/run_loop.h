@@ -33,5 +33,7 @@ void free_run_loop_regions();
 void release_run_loop_regions();
 
 void run_loop(int flag);
+// True while the run loop waits for its next event: no event is being handled by the loop then.
+bool run_loop_waiting();
 void update_cursor_and_mouse_region(ShortPoint global);
 void reset_idle_timer();

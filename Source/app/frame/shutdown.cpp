@@ -326,9 +326,6 @@ bool quit_program(bool unattended) {
   const bool closed = close_all_documents(ask);
   flags.quitInProgress = 0;
   if (!closed) return false;
-  // Every document went as its user chose (or was kept above): the copies kept while the
-  // program ran are no longer anybody's work.
-  forget_running_recovery_copies();
   if (!save_user_state()) return false;
   close_color_set_window();
   // Palettes hidden for a while show again before their states are kept for the next run.

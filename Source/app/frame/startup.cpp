@@ -678,8 +678,6 @@ bool start_up() {
   // The background recording starts first, so that it holds the documents opened again.
   start_script_sessions();
   reopen_documents();
-  // The work an earlier run could not save comes back before anything else is asked.
-  offer_recovery_copies();
   advance_offline_tip();
   startup_welcome_proc()();
   return true;

@@ -597,6 +597,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int show_command)
     ended_at_once = true;
   }
   if (host.mainWindow && IsWindow(host.mainWindow)) DestroyWindow(host.mainWindow);
+  // The recovery library learns that the run is over; after an emergency end the process ends
+  // with it still loaded, so that the copies it kept are offered at the next start.
+  if (!ended_at_once) unhook_crash_recovery();
   // Their windows are gone: a later start in the same process registers them afresh. After an
   // emergency end nothing was shut down and the process ends: no start may follow it.
   if (!ended_at_once) unregister_window_classes(instance);

@@ -11,6 +11,7 @@
 #include "app/frame/crash_recovery.h"
 #include "app/frame/host_globals.h"
 #include "builtin_module.h"
+#include "desktop.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser.h"
@@ -21,7 +22,7 @@
 #include "PicDB/picture_database.h"
 #include "program_alerts.h"
 #include "program_flipper.h"
-#include "program_strings.h"
+#include "recovery_core.h"
 #include "scoped_override.h"
 #include "kernel_files.h"
 #include "scripts/session_script.h"
@@ -35,8 +36,8 @@
 
 namespace {
 
-// A stand-in for the recovery core library, registered in the process under the library's name:
-// it counts what reaches its four entries.
+// A stand-in for the recovery core library, registered in the process under the library's name
+// in place of the real one: it counts what reaches its four entries.
 int g_exceptions = 0;
 int (*g_notify)(int32_t, void*) = nullptr;
 int g_init_answer = 1;
@@ -58,10 +59,14 @@ void register_fake_core(bool with_logger) {
 
 class CrashRecovery : public ::testing::Test {
  protected:
-  void SetUp() override { reset_crash_recovery(); }
+  void SetUp() override {
+    reset_crash_recovery();
+    plat::unregister_builtin_module(kRecoveryCoreLibrary);
+  }
   void TearDown() override {
     reset_crash_recovery();
     plat::unregister_builtin_module(kRecoveryCoreLibrary);
+    rcv::register_core_library();
     g_exceptions = 0;
     g_notify = nullptr;
     g_init_answer = 1;
@@ -217,7 +222,6 @@ class RecoveryFolderCopies : public RecoveryCopies {
     host_globals().localisationInstance = localisation;
   }
   void TearDown() override {
-    forget_running_recovery_copies();
     host_globals().localisationInstance = before;
     if (localisation) FreeLibrary(localisation);
     RecoveryCopies::TearDown();
@@ -273,67 +277,100 @@ TEST_F(RecoveryFolderCopies, GoIntoTheRecoveryFolderAsNativeFilesAndAreListedInT
 
 bool exists(const std::string& path) { return std::filesystem::exists(path); }
 
-// A process that is killed leaves only what was kept before: the rounds keep the changed
-// documents while the program runs, each round replacing the last, and a normal end takes them.
-TEST_F(RecoveryFolderCopies, AreKeptWhileTheProgramRunsEachRoundReplacingTheLast) {
+// The program hooked up to the real recovery library, its time driven by the test.
+class RecoveryLibraryCopies : public RecoveryFolderCopies {
+ protected:
+  void SetUp() override {
+    RecoveryFolderCopies::SetUp();
+    // What an earlier test left listed is not this one's to offer.
+    std::filesystem::remove(recovery_folder() + "/" + rcv::kStateFileName);
+    rcv::register_core_library();
+    ASSERT_TRUE(hook_up_crash_recovery());
+  }
+  void TearDown() override {
+    unhook_crash_recovery();
+    std::filesystem::remove(recovery_folder() + "/" + rcv::kStateFileName);
+    RecoveryFolderCopies::TearDown();
+  }
+  void wait(uint64_t ms) { desktop.clock().advance(plat::test::ms(ms)); }
+  rcv::RecoveryState state_on_disk() const {
+    rcv::RecoveryState s;
+    rcv::read_state_file(recovery_folder() + "/" + rcv::kStateFileName, &s);
+    return s;
+  }
+  plat::test::Desktop desktop;
+};
+
+// A process that is killed leaves only what was kept before: the library keeps the changed
+// documents every period while the program runs, each copy of a changed document replacing the
+// last, and a clean end takes them.
+TEST_F(RecoveryLibraryCopies, KeepTheChangedDocumentsWhileTheProgramRunsAndGoAtACleanEnd) {
   const std::string own_folder = tbxtest::test_folder("running-");
   ThreeDocuments open(own_folder);
   ASSERT_TRUE(open.made());
-  set_document_changed(open.docs[0]->document_changed, true);
-  const uint32_t start = kRunningCopyIntervalTicks;
-  ASSERT_TRUE(keep_running_recovery_copies(start));
-  const std::vector<std::string> first = running_recovery_copies();
+  wait(rcv::kDefaultRoundPeriodMs - 1000);
+  EXPECT_TRUE(rcv::current_state().copies.empty());
+  wait(2000);
+  const std::vector<std::string> first = state_on_disk().copies;
   ASSERT_EQ(first.size(), 2u);  // the unchanged one and the scratch pad have none
+  EXPECT_EQ(first[0].rfind(recovery_folder() + "/Por", 0), 0u);
   EXPECT_EQ(pixels_in_file(first[0]), pixels_of(open.docs[0]));
   EXPECT_EQ(pixels_in_file(first[1]), pixels_of(open.docs[2]));
   EXPECT_EQ(open.docs[0]->full_path(), own_folder + "/Portrait.rif");
   EXPECT_EQ(open.docs[0]->document_changed.changed, 1);
-  // Not before the interval has passed, and not without a change since.
-  set_document_changed(open.docs[2]->document_changed, true);
-  EXPECT_FALSE(keep_running_recovery_copies(start + kRunningCopyIntervalTicks - 1));
-  ASSERT_TRUE(keep_running_recovery_copies(start + kRunningCopyIntervalTicks));
-  EXPECT_FALSE(keep_running_recovery_copies(start + 3 * kRunningCopyIntervalTicks));
-  const std::vector<std::string> second = running_recovery_copies();
+  // Unchanged, a document keeps its copy: the folder does not grow with every round.
+  wait(rcv::kDefaultRoundPeriodMs);
+  EXPECT_EQ(state_on_disk().copies, first);
+  size_t in_folder = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(recovery_folder()))
+    if (entry.path().extension() == ".RIF") ++in_folder;
+  EXPECT_EQ(in_folder, 2u);
+  // Painted on, its new copy replaces the old one.
+  uint32_t red = 0xFF0000;
+  open.docs[2]->plane_database(plane_colour)->pb_put(0, 0, 1, &red);
+  wait(rcv::kDefaultRoundPeriodMs);
+  const std::vector<std::string> second = state_on_disk().copies;
   ASSERT_EQ(second.size(), 2u);
-  for (const std::string& path : first) EXPECT_FALSE(exists(path)) << path;
-  for (const std::string& path : second) EXPECT_TRUE(exists(path)) << path;
-  // Saved, a document needs no copy any more; the other keeps its own.
+  EXPECT_EQ(second[0], first[0]);
+  EXPECT_NE(second[1], first[1]);
+  EXPECT_FALSE(exists(first[1]));
+  EXPECT_EQ(pixels_in_file(second[1]), pixels_of(open.docs[2]));
+  // Saved, a document needs no copy any more.
   set_document_changed(open.docs[0]->document_changed, false);
-  ASSERT_TRUE(keep_running_recovery_copies(start + 4 * kRunningCopyIntervalTicks));
-  ASSERT_EQ(running_recovery_copies().size(), 1u);
-  EXPECT_EQ(pixels_in_file(running_recovery_copies()[0]), pixels_of(open.docs[2]));
-  const std::string last = running_recovery_copies()[0];
-  forget_running_recovery_copies();
-  EXPECT_FALSE(exists(last));
-  EXPECT_TRUE(running_recovery_copies().empty());
+  wait(rcv::kDefaultRoundPeriodMs);
+  EXPECT_EQ(state_on_disk().copies, std::vector<std::string>{second[1]});
+  EXPECT_FALSE(exists(second[0]));
+  unhook_crash_recovery();
+  EXPECT_FALSE(exists(second[1]));
+  EXPECT_TRUE(state_on_disk().runEnded);
+  EXPECT_TRUE(state_on_disk().copies.empty());
 }
 
-// The copies an earlier run left are offered once; a later start asks only about new ones.
-TEST_F(RecoveryFolderCopies, AreOfferedOnceAtTheNextStart) {
-  testkit::ProgramStrings strings({{"Message Boxes", "Recovery Copies Kept", "{count} kept in {folder}"}});
-  ASSERT_TRUE(strings.loaded());
+// An end nobody answers (a quit signal) has the library keep the documents, and its list
+// outlives the end for the next start to offer.
+TEST_F(RecoveryLibraryCopies, AnUnattendedEndLeavesItsCopiesListedForTheNextStart) {
+  const std::string own_folder = tbxtest::test_folder("unattended-");
+  ThreeDocuments open(own_folder);
+  ASSERT_TRUE(open.made());
+  EXPECT_TRUE(keep_recovery_copies());
+  unhook_crash_recovery();
+  const rcv::RecoveryState after = state_on_disk();
+  EXPECT_FALSE(after.runEnded);
+  ASSERT_EQ(after.copies.size(), 2u);
+  EXPECT_EQ(pixels_in_file(after.copies[0]), pixels_of(open.docs[0]));
+  EXPECT_EQ(pixels_in_file(after.copies[1]), pixels_of(open.docs[2]));
+}
+
+// Only a copy in the recovery folder opens as recovered work; any other dropped file opens as
+// itself.
+TEST_F(RecoveryFolderCopies, AreKnownByTheirFolderAndType) {
   const std::string folder = recovery_folder();
   ASSERT_FALSE(folder.empty());
-  EXPECT_EQ(offer_recovery_copies(), 0);  // nothing kept, nothing asked
-  for (const char* name : {"Por1A2B.RIF", "Sea77C0.RIF"}) std::ofstream(folder + "/" + name) << "kept";
-  std::ofstream(folder + "/notes.txt") << "not a copy";
-  plat::message_box_answers().clear();
-  plat::message_box_answers().push(IDNO);
-  EXPECT_EQ(offer_recovery_copies(), 2);
-  ASSERT_EQ(plat::message_box_answers().shown().size(), 1u);
-  EXPECT_EQ(plat::to_utf8(plat::message_box_answers().shown()[0].text), "2 kept in " + folder);
-  // Declined, they stay; the next start does not ask about them again.
-  EXPECT_TRUE(exists(folder + "/Por1A2B.RIF"));
-  EXPECT_EQ(offer_recovery_copies(), 0);
-  EXPECT_EQ(plat::message_box_answers().shown().size(), 1u);
-  std::ofstream(folder + "/Uni0042.RIF") << "kept later";
-  std::filesystem::remove(folder + "/Sea77C0.RIF");
-  plat::message_box_answers().push(IDNO);
-  EXPECT_EQ(offer_recovery_copies(), 1);
-  EXPECT_EQ(plat::to_utf8(plat::message_box_answers().shown().back().text), "1 kept in " + folder);
-  std::ifstream list(folder + "/" + kOfferedCopiesFile);
-  std::string listed((std::istreambuf_iterator<char>(list)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(listed, "Por1A2B.RIF\nUni0042.RIF\n");  // a removed copy leaves the list
+  EXPECT_TRUE(is_recovery_copy(folder + "/Sea7C01.RIF"));
+  EXPECT_TRUE(is_recovery_copy(folder + "/Sea7C01.rif"));
+  EXPECT_FALSE(is_recovery_copy(folder + "/Sea7C01.png"));
+  EXPECT_FALSE(is_recovery_copy(tbxtest::test_folder("elsewhere-") + "/Sea7C01.RIF"));
+  EXPECT_FALSE(is_recovery_copy("Sea7C01.RIF"));
 }
 
 TEST_F(CrashRecovery, QuitNotificationSetsTheFlagAndOthersAnswerZero) {

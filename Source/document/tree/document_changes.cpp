@@ -26,12 +26,10 @@ bool scratch_rows_hold(int32_t count) {
 }  // namespace
 
 uint8_t documents_changed = 0;
-uint32_t document_change_count = 0;
 ScratchRows scratch_rows;
 
 void set_document_changed(DocumentChangedRecord& flag, bool value) {
   flag.changed = value ? 1 : 0;
-  ++document_change_count;
   canvas* c = current_canvas;
   if (!c || !value) return;
   documents_changed = 1;

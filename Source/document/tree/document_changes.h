@@ -9,10 +9,6 @@
 // Set whenever any document is marked changed (the shell's window and menu code read it).
 extern uint8_t documents_changed;
 
-// Counts every marking, either way, so that whoever keeps copies of the changed documents can
-// tell whether anything changed since it last looked.
-extern uint32_t document_change_count;
-
 // The one way to set a canvas's changed flag. Marking true also tells the Layers palette what to
 // rebuild, always for the current canvas.
 void set_document_changed(DocumentChangedRecord& flag, bool value);
