@@ -173,9 +173,9 @@ void set_brush_diffusion_amount(int32_t value) { apply_brush_member(146, value);
 
 void commit_brush_diffusion_amount() { commit_brush_member(146); }
 
-void set_brush_dryout(int32_t value) { brush_controls_state().brush_dryout = value; }
+void set_brush_dryout(int32_t value) { apply_brush_member(44, value); }
 
-void commit_brush_dryout() { brush_controls_state().committed_brush_dryout = brush_controls_state().brush_dryout; }
+void commit_brush_dryout() { commit_brush_member(44); }
 
 void set_brush_dry_rate(int32_t value) { apply_brush_member(144, value); }
 
@@ -594,7 +594,7 @@ void set_soften_rake_bristle_edge(int16_t, bool on) { apply_brush_member_flag(39
 
 void set_spread_bristles(int16_t, bool on) { apply_brush_member_flag(38, on); }
 
-void set_two_dimensional_well(int16_t, bool on) { brush_controls_state().two_dimensional_well = on; }
+void set_two_dimensional_well(int16_t, bool on) { apply_brush_member_flag(84, on); }
 
 void set_subtractive_color(int16_t, bool on) { apply_brush_member_flag(176, on); }
 

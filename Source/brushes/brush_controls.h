@@ -49,8 +49,6 @@ struct BrushControlsState {
   int32_t committed_brush_diffuse_direction_amount = 0;
   int32_t brush_diffusion_amount = 0;
   int32_t committed_brush_diffusion_amount = 0;
-  int32_t brush_dryout = 0;
-  int32_t committed_brush_dryout = 0;
   int32_t brush_dry_rate = 0;
   int32_t committed_brush_dry_rate = 0;
   int32_t brush_evaporation_threshold = 0;
@@ -144,7 +142,6 @@ struct BrushControlsState {
   uint8_t random_brush_stroke_grain = 0;
   uint8_t soften_rake_bristle_edge = 0;
   uint8_t spread_bristles = 0;
-  uint8_t two_dimensional_well = 0;
   uint8_t subtractive_color = 0;
 };
 BrushControlsState& brush_controls_state();

@@ -15,6 +15,7 @@
 #include "brushes/controls/brush_control_values.h"
 #include "brushes/definition/brush_control_settings_table.h"
 #include "brushes/definition/record_fields.h"
+#include "brushes/definition/well_dryout.h"
 #include "commands/control_binding.h"
 #include "paint/brush_host.h"
 #include "paint/dab_rebuild.h"
@@ -45,7 +46,9 @@ SettingRow row_of(int16_t control) {
   return {};
 }
 
-bool is_long(const DifferenceStep& s) { return s.step == Step::kRadius || s.step == Step::kReal || s.step == Step::kWhole; }
+bool is_long(const DifferenceStep& s) {
+  return s.step == Step::kRadius || s.step == Step::kReal || s.step == Step::kWhole || s.step == Step::kDryout;
+}
 
 // The keyword of a setting in script text: the attribute with '-' written as '_'.
 std::string keyword_of(const char* attribute) {
@@ -157,6 +160,9 @@ bool apply_brush_control_setting(int16_t control, int32_t value) {
       break;
     case Step::kWhole:
       set_field_number(b, field, value / 65536);
+      break;
+    case Step::kDryout:
+      set_dryout(b, value);
       break;
     case Step::kBit: {
       const uint32_t bits = static_cast<uint32_t>(field_number(b, field));

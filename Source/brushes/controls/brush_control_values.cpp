@@ -12,6 +12,7 @@
 #include "brushes/brush_size.h"
 #include "brushes/controls/wind_direction.h"
 #include "brushes/definition/record_fields.h"
+#include "brushes/definition/well_dryout.h"
 #include "commands/control_binding.h"
 #include "paint/brush_host.h"
 #include "paint/brush_substitution.h"
@@ -72,6 +73,8 @@ constexpr int16_t kFrameTextList = 400;
 // The size controls move on the log scale the size is held on, so that they go evenly through
 // small and large brushes: their value is the size state's, not the record's radius.
 constexpr int16_t kBrushSizeControl = 80;
+// The dryout slider moves on the log of the distance, with its right end for no dryout.
+constexpr int16_t kBrushDryoutControl = 44;
 
 int32_t& held_value(int16_t control) {
   return control == kBrushSizeControl ? brush_size_state().size_log : values()[control];
@@ -84,6 +87,7 @@ void compute_brush_control_values() {
   const BrushVariantRecord& b = current_brush_variant;
   for (const ControlField& f : kControlFields)
     if (f.control != kBrushSizeControl) values()[f.control] = to_fixed(field_number(b, record_field(f.attribute)) * f.scale);
+  values()[kBrushDryoutControl] = dryout_value(b);
 }
 
 namespace {
@@ -118,6 +122,8 @@ void load_substitute_size() {
 }  // namespace
 
 void load_brush_control_values() {
+  // A taper byte other than 0 or 1 comes from a damaged or foreign record: no dryout.
+  if (current_brush_variant.tapering_resat >= 2) current_brush_variant.tapering_resat = 0;
   compute_brush_control_values();
   load_size_state(current_brush_variant);
   load_substitute_size();

@@ -10,6 +10,7 @@
 #include "brushes/controls/brush_control_settings.h"
 #include "brushes/controls/brush_kind.h"
 #include "brushes/definition/record_fields.h"
+#include "brushes/definition/well_dryout.h"
 #include "commands/control_binding.h"
 #include "color/colour_controls.h"
 #include "commands/control_groups.h"
@@ -46,6 +47,7 @@ enum class Steps : uint8_t {
   kMouseTilt,     // radians kept as a fraction of a right angle; the preview redrawn
   kMouseBearing,  // radians kept as a fraction of a turn; the brush outline erased at every change
   kStoreProcs,    // the engine chooses its store procedures again (placement jitter)
+  kDryout,        // the well's dryout, on its log scale with the right end for none
 };
 
 struct Member {
@@ -119,6 +121,9 @@ constexpr Member kMembers[] = {
     // Paint well.
     {12, 79, "resat", Steps::kNone},
     {13, 14, "bleed", Steps::kNone},
+    {44, 44, "resat-taper-dist", Steps::kDryout},
+    {84, 325, "behavior-flags", Steps::kFlag, 0x40},
+    {166, 394, "behavior-flags", Steps::kFlag, 0x200000},
     // Watercolour and diffusion.
     {142, 90, "wetness", Steps::kNone},
     {143, 76, "pickup", Steps::kNone},
@@ -206,6 +211,8 @@ constexpr Controller kControllers[] = {
 };
 
 constexpr int16_t kDirectionController = 3;
+constexpr int16_t kTwoDimensionalWellSetting = 84;
+constexpr int16_t kMultiColorLoadingControl = 394;
 constexpr int16_t kJitterSetting = 20;
 constexpr int16_t kColorSetting = 23;
 constexpr int16_t kHoseStrokeType = 3;
@@ -242,6 +249,7 @@ void store(const Member& m, int32_t value) {
   if (int32_t* shown = brush_control_value_location(m.control)) *shown = value;
   const BrushParameter& field = record_field(m.attribute);
   if (m.steps == Steps::kWhole) set_field_number(edited(), field, whole_of(value));
+  else if (m.steps == Steps::kDryout) set_dryout(edited(), value);
   else if (m.steps == Steps::kMouseTilt) set_field_number(edited(), field, value / 65536.0 / kTiltRadians);
   else if (m.steps == Steps::kMouseBearing) set_field_number(edited(), field, value / 65536.0 / kBearingRadians);
   else set_field_number(edited(), field, value / 65536.0);
@@ -474,6 +482,7 @@ void commit_brush_member(int16_t setting) {
     case Steps::kDabModel:
     case Steps::kWhole:
     case Steps::kStoreProcs:
+    case Steps::kDryout:
       push(*m, value, false);
       break;
     case Steps::kAngle:
@@ -564,6 +573,8 @@ void apply_brush_member_flag(int16_t setting, bool on) {
   store_flag(*m, on);
   record_short_setting(setting, on ? 1 : 0);
   set_bound_controls_bool(m->control, flag_on(*m), false);
+  // Only a two-dimensional well can be loaded with several colours.
+  if (setting == kTwoDimensionalWellSetting) enable_bound_controls(on, kMultiColorLoadingControl, false);
 }
 
 bool play_brush_member_setting(int16_t setting, int32_t value) {

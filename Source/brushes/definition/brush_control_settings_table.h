@@ -23,6 +23,7 @@ enum class Step : uint8_t {
   kBit,           // one bit of a flag set as 0 or 1
   kMethod,
   kRank1,         // an expression source whose reference outside 1 to 11 counts as None
+  kDryout,        // the well's dryout as its slider holds it (16.16 log, 10.0 for none)
 };
 
 struct DifferenceStep {
@@ -78,7 +79,7 @@ inline constexpr DifferenceStep kDifferenceSteps[] = {
     {Step::kWhole, "njitter", 11},
     {Step::kReal, "resat", 12},
     {Step::kReal, "bleed", 13},
-    {Step::kReal, "resat-taper-dist", 44},
+    {Step::kDryout, "resat-taper-dist", 44},
     {Step::kBit, "behavior-flags", 166, 0x200000},
     {Step::kBit, "behavior-flags", 84, 0x40},
     {Step::kReal, "opacity", 2},

@@ -6,6 +6,7 @@
 #include "brush_parameters.h"
 #include "brushes/definition/brush_control_settings_table.h"
 #include "brushes/definition/record_fields.h"
+#include "brushes/definition/well_dryout.h"
 #include "paint/brush_plugins.h"
 #include "plugins/PluginEntry.h"
 
@@ -86,6 +87,11 @@ struct Comparison {
       case Step::kMethod:
         if (mine(s.attribute) == theirs(s.attribute)) return false;
         method();
+        return true;
+      case Step::kDryout:
+        // Recorded as the slider records it, so that playback gives the taper's on/off too.
+        if (dryout_value(in_use) == dryout_value(reference)) return false;
+        put_fixed(session, s.control, dryout_value(in_use));
         return true;
       case Step::kRank1: {
         double reference_value = theirs(s.attribute);

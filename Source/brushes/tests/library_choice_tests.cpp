@@ -18,6 +18,7 @@
 #include "brushes/selectors/variant_lists.h"
 #include "brushes/selectors/variant_selector.h"
 #include "brushes/brush_building.h"
+#include "brushes/brush_controls.h"
 #include "content/contents_manager.h"
 #include "library_fixture.h"
 #include "paint/brush_host.h"
@@ -170,6 +171,32 @@ TEST_F(VariantChoosing, ChoosingAVariantRemembersItAndSavesTheSettingsOfTheOneLe
   EXPECT_FALSE(save_current_variant());
   EXPECT_FALSE(select_variant_by_number(3));
   EXPECT_FALSE(select_variant_by_number(0));
+}
+
+// What the cards' expression and well rows set is part of the variant's settings: saved when
+// another variant is chosen and there again when it comes back.
+TEST_F(VariantChoosing, TheExpressionAndDryoutChosenOnTheCardsComeBackWithTheVariant) {
+  use_test_library();
+  const std::string pencils = category_folder("Test Brushes", "Pencils", true);
+  ASSERT_TRUE(select_variant_by_number(1));
+  set_expression_angle(2);  // Direction
+  set_direction_angle(0x4000);
+  commit_direction_angle();
+  set_expression_opacity_invert(0, true);
+  set_brush_dryout(0x30000);
+  commit_brush_dryout();
+  ASSERT_TRUE(select_variant_by_number(2));
+  EXPECT_NE(current_brush_variant.angle_animator, 3);
+  const std::string saved = read(pencils + "c_2B Pencil.xml");
+  EXPECT_NE(saved.find("angle-animator=\"Angle\""), std::string::npos) << saved;
+
+  ASSERT_TRUE(select_variant_by_number(1));
+  const BrushVariantRecord& b = current_brush_variant;
+  EXPECT_EQ(b.angle_animator, 3);
+  EXPECT_NEAR(b.direction_angle, 0.25f, 1e-4);
+  EXPECT_NE(b.behavior_flags & 0x100, 0u);
+  EXPECT_EQ(b.tapering_resat, 1);
+  EXPECT_NEAR(b.resat_taper_dist, 20.1f, 0.05f);
 }
 
 TEST_F(VariantChoosing, ACategoryComesBackWithTheVariantItRemembers) {

@@ -87,13 +87,13 @@ class BrushMemberControls : public StrokeTest {
     ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
   }
   // The canvas white again, the brush brought up to date as the brush tool does, one stroke.
-  std::vector<uint32_t> stroke() {
+  std::vector<uint32_t> stroke(double x0 = 15, double y0 = 25, double x1 = 75, double y1 = 22) {
     for (int16_t y = 0; y < kH; ++y) {
       std::vector<uint32_t> row(kW, 0x00FFFFFF);
       canvas_->plane_database(plane_colour)->pb_put_nomask(y, 0, kW, row.data());
     }
     rebuild_brush_if_dab_changed(true);
-    paint_stroke(15, 25, 75, 22, 30);
+    paint_stroke(x0, y0, x1, y1, 30);
     return pixels(canvas_);
   }
   std::string recorded() {
@@ -258,6 +258,57 @@ TEST_F(BrushMemberControls, AnExpressionChoiceIsStoredOneHigherRecordedAndPlayed
   }
 }
 
+// The angle's expression chosen on its card reaches the dab: with the stroke's direction driving
+// it, a squeezed dab turns with a diagonal stroke; with Random, the angle range scatters the dabs.
+TEST_F(BrushMemberControls, TheAngleExpressionChosenTurnsTheDabsOfTheStroke) {
+  start_from(kCircular);
+  current_brush_variant.radius = 8.0f;
+  current_brush_variant.advance = 0.5f;
+  choose("Set Expression Angle", 0);
+  ASSERT_EQ(current_brush_variant.angle_animator, 1);
+  const std::vector<uint32_t> none = stroke(10, 5, 80, 45);
+
+  choose("Set Expression Angle", 2);
+  ASSERT_EQ(current_brush_variant.angle_animator, 3);
+  EXPECT_NE(stroke(10, 5, 80, 45), none) << "the stroke's direction did not turn the dabs";
+
+  // Without an expression every dab turns by the same part of the range; a random one scatters
+  // them through it.
+  choose("Set Expression Angle", 0);
+  perform(Case{"Set Brush Angle Range", "", "delta-angle", kCircular, 0x1921F});
+  const std::vector<uint32_t> steady = stroke(10, 5, 80, 45);
+  choose("Set Expression Angle", 9);
+  ASSERT_EQ(current_brush_variant.angle_animator, 10);
+  EXPECT_NE(stroke(10, 5, 80, 45), steady) << "a random angle in the range did not turn the dabs";
+}
+
+// The dryout slider moves on the log of the distance: 3.0 tapers the well over e^3 pixels, the
+// right end (10.0) stops the taper and keeps the distance; the value is recorded as the slider
+// holds it and plays back to the same brush.
+TEST_F(BrushMemberControls, TheDryoutSliderSetsTheTaperOnItsLogScale) {
+  start_from(kCircular);
+  BrushVariantRecord& b = current_brush_variant;
+  b.tapering_resat = 0;
+  session_.bytes.clear();
+  perform(Case{"Set Brush Dryout", "", "resat-taper-dist", kCircular, 0x30000});
+  EXPECT_EQ(b.tapering_resat, 1);
+  EXPECT_NEAR(b.resat_taper_dist, 20.0855, 1e-3);
+  const std::string text = recorded();
+  const size_t at = text.find("resat_taper_slider");
+  ASSERT_NE(at, std::string::npos) << text;
+  const std::string line = text.substr(at, text.find('\n', at) - at + 1);
+  EXPECT_NE(line.find("3.0"), std::string::npos) << line;
+
+  perform(Case{"Set Brush Dryout", "", "resat-taper-dist", kCircular, 0xA0000});
+  EXPECT_EQ(b.tapering_resat, 0);
+  EXPECT_NEAR(b.resat_taper_dist, 20.0855, 1e-3);
+
+  b.resat_taper_dist = 5.0f;
+  ASSERT_TRUE(play(line)) << line;
+  EXPECT_EQ(b.tapering_resat, 1);
+  EXPECT_NEAR(b.resat_taper_dist, 20.0855, 1e-3);
+}
+
 // The switches and sliders that go with the expressions, the colour variability, the clone
 // randomness, hard media, impasto and digital watercolour: each command sets its field of the
 // brush and records it.
@@ -273,6 +324,7 @@ TEST_F(BrushMemberControls, TheBrushControlPalettesCommandsSetTheirFields) {
       {"Toggle Expression Color Invert", 1, true, "behavior-flags", 0x400},
       {"Toggle Nozzle Rank 3 Invert", 1, true, "behavior-flags", 0x80000},
       {"Toggle Random Clone Source", 1, true, "behavior-flags", 0x10},
+      {"Toggle Two-Dimensional Well", 1, true, "behavior-flags", 0x40},
       {"Set Direction Color", 0x4000, false, "direction-color", 0.25},
       {"Set Direction Rank", 0xC000, false, "direction-rank", 0.75},
       {"Set Color Variability Hue", 0x2000, false, "h-jitter", 0.125},

@@ -1,0 +1,150 @@
+// The brush-control cards as shipped: every expressive property's card carries the pop-up that
+// chooses what drives it, the switch that inverts it and the slider of the direction it reads,
+// and the Well card its dryout and two-dimensional well; each row performs its member's command
+// and is bound to the member's control, so that the member table moves it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "brushes/controls/brush_members.h"
+#include "commands/control_names.h"
+#include "palettes/PaletteObjectKind.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/bars_list.h"
+#include "palettes/objects/palette_buttons.h"
+#include "palettes/objects/slider_object.h"
+#include "palettes/palette_windows.h"
+#include "palettes/popup_object.h"
+#include "program_alerts.h"
+#include "tbx_menu.h"
+
+namespace {
+
+std::string text_of(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+
+// One row of a card: what kind of object, the command it performs, the control it is bound to
+// (by name and number) and the member setting that control belongs to.
+struct Row {
+  int16_t page;
+  int16_t kind;
+  const char* command;
+  const char* bind;
+  int16_t control;
+  int16_t setting;
+};
+
+constexpr int16_t kSize = 12, kGeneral = 24, kWell = 19, kRandom = 20, kAirbrush = 23, kLiquidInk = 27,
+                  kAngle = 25, kImpasto = 26, kImageHose = 28, kColorExpression = 11;
+
+// The expression pop-up, its direction slider and its invert switch of one property.
+#define EXPRESSION(page, prop, dir, popup_control, setting, invert_setting, dir_control, dir_setting)                  \
+  Row{page, kPopupKind, "Set Expression " prop, "Expression " prop, popup_control, setting},                           \
+      Row{page, kCheckBoxKind, "Toggle Expression " prop " Invert", "Expression " prop " Invert", popup_control + 1,    \
+          invert_setting},                                                                                              \
+      Row{page, kSliderKind, "Set Direction " dir, "Direction " dir, dir_control, dir_setting}
+
+const Row kRows[] = {
+    EXPRESSION(kSize, "Size", "Size", 176, 19, 85, 40, 163),
+    EXPRESSION(kGeneral, "Opacity", "Opacity", 172, 22, 87, 37, 160),
+    EXPRESSION(kGeneral, "Grain", "Grain", 168, 21, 88, 35, 158),
+    EXPRESSION(kRandom, "Jitter", "Jitter", 170, 20, 86, 36, 159),
+    EXPRESSION(kAngle, "Angle", "Angle", 156, 24, 90, 29, 152),
+    EXPRESSION(kWell, "Resaturation", "Resaturation", 174, 47, 91, 39, 162),
+    EXPRESSION(kWell, "Bleed", "Bleed", 158, 48, 92, 30, 153),
+    EXPRESSION(kLiquidInk, "Feature Size", "Feature", 164, 82, 93, 33, 156),
+    EXPRESSION(kAirbrush, "Flow", "Flow", 166, 83, 94, 34, 157),
+    EXPRESSION(kImpasto, "Depth", "Depth", 162, 114, 115, 32, 155),
+    EXPRESSION(kLiquidInk, "Volume", "Volume", 178, 135, 136, 41, 164),
+    EXPRESSION(kColorExpression, "Color", "Color", 160, 23, 89, 31, 154),
+    Row{kImageHose, kSliderKind, "Set Direction Rank", "Direction Rank", 38, 161},
+    Row{kWell, kSliderKind, "Set Brush Dryout", "Brush Dryout", 44, 44},
+    Row{kWell, kCheckBoxKind, "Toggle Two-Dimensional Well", "Two-Dimensional Well", 325, 84},
+};
+
+#undef EXPRESSION
+
+class BrushControlCards : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(program_.open());
+    controls_ = read_palette_resource(kPaletteListResource);
+    ASSERT_NE(controls_, nullptr);
+  }
+  void TearDown() override { dispose_palette(controls_); }
+
+  // The page's object of the kind that performs the command, or null.
+  palette_obj* find(int16_t page, int16_t kind, const std::string& command) const {
+    for (PalettePageRecord* p : controls_->pages) {
+      if (p->id != page) continue;
+      for (TQueue* n = p->objects.next; n != &p->objects; n = n->next) {
+        auto* o = static_cast<palette_obj*>(n);
+        if (o->kind != kind) continue;
+        if (command_of(o) == command) return o;
+      }
+    }
+    return nullptr;
+  }
+  static std::string command_of(palette_obj* o) {
+    if (auto* s = dynamic_cast<slider_object*>(o)) return text_of(s->command_name);
+    if (auto* c = dynamic_cast<check_box_object*>(o)) return text_of(c->command_name);
+    if (auto* p = dynamic_cast<popup_object*>(o)) return text_of(p->command_name);
+    return "";
+  }
+  static std::string bind_of(palette_obj* o) {
+    if (auto* s = dynamic_cast<slider_object*>(o)) return text_of(s->bind_name);
+    if (auto* c = dynamic_cast<check_box_object*>(o)) return text_of(c->bind_name);
+    if (auto* p = dynamic_cast<popup_object*>(o)) return text_of(p->bind_name);
+    return "";
+  }
+
+  testkit::ProgramAlerts program_;
+  PaletteRecord* controls_ = nullptr;
+};
+
+TEST_F(BrushControlCards, EachExpressiveRowIsOnItsCardAndBoundToItsMember) {
+  for (const Row& r : kRows) {
+    SCOPED_TRACE(r.command);
+    palette_obj* o = find(r.page, r.kind, r.command);
+    ASSERT_NE(o, nullptr) << "no row on page " << r.page;
+    EXPECT_EQ(bind_of(o), r.bind);
+    EXPECT_EQ(control_id_from_name(r.bind), r.control);
+    // The control belongs to the member the row moves: a controller's pop-up, or a slider's or
+    // a switch's member.
+    if (r.kind == kPopupKind) EXPECT_TRUE(is_brush_controller(r.setting));
+    else EXPECT_EQ(brush_member_of_control(r.control), r.setting);
+  }
+}
+
+// The direction sliders move through the fraction the engine weighs the stroke's direction by,
+// shown as a percentage; the dryout moves on its log scale up to the end that means none.
+TEST_F(BrushControlCards, TheDirectionAndDryoutSlidersCoverTheirMembersRanges) {
+  for (const Row& r : kRows) {
+    if (r.kind != kSliderKind) continue;
+    SCOPED_TRACE(r.command);
+    auto* s = dynamic_cast<slider_object*>(find(r.page, r.kind, r.command));
+    ASSERT_NE(s, nullptr);
+    const bool dryout = r.control == 44;
+    EXPECT_EQ(s->min_value, 0);
+    EXPECT_EQ(s->max_value, dryout ? 0xA0000 : 0x10000);
+    EXPECT_EQ(s->value_format, dryout ? 8 : 7);
+  }
+}
+
+// Every expression pop-up offers the inputs in their stored order, Direction third.
+TEST_F(BrushControlCards, TheExpressionPopUpsOfferTheInputs) {
+  for (const Row& r : kRows) {
+    if (r.kind != kPopupKind) continue;
+    SCOPED_TRACE(r.command);
+    auto* p = dynamic_cast<popup_object*>(find(r.page, r.kind, r.command));
+    ASSERT_NE(p, nullptr);
+    TbxMenuHandle menu = p->popup.menu ? p->popup.menu : tbx_find_menu(p->popup.menu_id);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(tbx_count_menu_items(menu), 10);
+    unsigned char item[256] = {};
+    tbx_get_menu_item_text(menu, 3, item);
+    EXPECT_EQ(text_of(item), "Direction");
+  }
+}
+
+}  // namespace
