@@ -58,6 +58,12 @@ SANITIZE_LEAK_TESTS += text_tests
 # binding, and the workspace dialogs' menus and the scripts palette's clipboard lost at quit, were
 # found there).
 SANITIZE_LEAK_TESTS += content_tests windows_tests color_tests view_tests prefs_tests scripts_tests
+# With the leak check too: every command run as a menu choice, the menus, the shortcut sets and
+# the effect dialogs they open (a dialog's preset or source menu was kept at every run that did
+# not get as far as its pop-up, and the bars at every reload of the menu description), and the
+# brushes, their libraries, selectors and definition files.
+SANITIZE_LEAK_TESTS += commands_tests
+SANITIZE_LEAK_TESTS += brushes_tests
 SANITIZE_ENV := UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt:print_suppressions=0
 SANITIZE_CTEST := ctest --output-on-failure -j $(JOBS) --timeout 300

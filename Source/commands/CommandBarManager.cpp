@@ -1,6 +1,7 @@
 #include "commands/CommandBarManager.h"
 #include "commands/shortcut_keys.h"
 
+#include <algorithm>
 #include <cctype>
 #include <unordered_map>
 #include <utility>
@@ -36,6 +37,11 @@ int CommandBarManager::ApplyShortcutTable() {
 
 void CommandBarManager::Clear() {
   items.clear();
+  // Menus and update records point at the items, so those stay; nothing keeps a bar past the
+  // call that looked it up, and a reload at every workspace switch would otherwise keep them all.
+  std::sort(command_bars.begin(), command_bars.end());
+  command_bars.erase(std::unique(command_bars.begin(), command_bars.end()), command_bars.end());
+  for (CommandBarData* bar : command_bars) delete bar;
   command_bars.clear();
   shortcut_tables.clear();
   current_name_.clear();

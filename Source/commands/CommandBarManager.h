@@ -62,7 +62,8 @@ class CommandBarManager {
   TbxHandle BuildShortcutResource() const;
   // Destroys every table; no table is current afterwards.
   void DeleteShortcutTables();
-  // Forgets every item, bar and table (the records stay allocated: built menus point at them).
+  // Forgets every item, bar and table. The item records stay allocated (built menus point at
+  // them); the bars are freed.
   void Clear();
   // The current table; null when there is none.
   const ShortcutTable* CurrentShortcutTable() const;

@@ -4,7 +4,7 @@
 // the script selector and clipboard, the sliders' pictures and plug-in icons, the palettes'
 // offscreen and scratch pixmap, the transforms' cosine table, the main screen device, the default
 // colour profile, the colour set, the print record, the flattening buffers, the loaded cursors,
-// the resource files still open): they are released after the last test, so that the leak check
+// the captured brush dab, the paper grain, the resource files still open): they are released after the last test, so that the leak check
 // at exit reports only what a test left.
 #include <gtest/gtest.h>
 
@@ -15,12 +15,14 @@
 #include "color/sets/color_set_window.h"
 #include "commands/command_table.h"
 #include "commands/control_binding.h"
+#include "content/papers/paper_grain.h"
 #include "content/workspace/customize_workspace_dialog.h"
 #include "content/workspace/new_workspace_dialog.h"
 #include "document/layers/composite_method_choice.h"
 #include "effects/current_gradient.h"
 #include "effects/fractal/fractal_texture.h"
 #include "files/printing/print_settings.h"
+#include "paint/captured_dab.h"
 #include "palettes/CScriptSelector.h"
 #include "palettes/palette_redraw.h"
 #include "palettes/palette_start_services.h"
@@ -59,6 +61,8 @@ class RunObjects : public ::testing::Environment {
     release_default_rgb_profile();
     release_print_record();
     release_cursors();
+    free_captured_dab();
+    release_paper_grain();
     tbx_close_screen_port();
     tbx_release_main_screen_device();
     // Quit closes every resource file left open, which frees the resources a test still holds.

@@ -81,6 +81,17 @@ int32_t track_with_layer(TbxMenuHandle menu, int16_t top, int16_t left, int16_t 
   return tbx_track_popup_menu(menu, top, left, item);
 }
 
+// A menu read from the resources goes back to them; one made in memory (a created menu, or a
+// loaded one, which is a copy of its resource) is freed, or every run of its dialog would keep one.
+void free_menu_memory(TbxMenuHandle menu) {
+  int16_t id = 0;
+  uint32_t type = 0;
+  unsigned char name[256];
+  tbx_read_resource_info(menu, &id, &type, name);
+  if (tbx_last_resource_result() != 0) tbx_free_menu(menu);
+  else tbx_release_resource_memory(menu);
+}
+
 }  // namespace
 
 int16_t widest_label_width = 0;
@@ -285,14 +296,7 @@ TQZStringUTF8 popup_selected_text(const LegacyPopup* popup) {
 void popup_release_menu(LegacyPopup* popup) {
   if (!popup || popup->menu_id == -1 || (popup->flags & kPopupMenuOwned)) return;
   tbx_uninstall_menu(popup->menu_id);
-  if (popup->menu) {
-    int16_t id = 0;
-    uint32_t type = 0;
-    unsigned char name[256];
-    tbx_read_resource_info(popup->menu, &id, &type, name);
-    if (tbx_last_resource_result() != 0) tbx_free_menu(popup->menu);
-    else tbx_release_resource_memory(popup->menu);
-  }
+  if (popup->menu) free_menu_memory(popup->menu);
   popup->menu = nullptr;
   popup->menu_id = -1;
 }
@@ -335,6 +339,6 @@ void note_label_width(int16_t list, int16_t index, int16_t font, int16_t size) {
 void release_dialog_popup_menu(int16_t menu_id, TbxHandle& menu, bool attached) {
   if (!menu) return;
   tbx_uninstall_menu(menu_id);
-  if (!attached) tbx_release_resource_memory(menu);
+  if (!attached) free_menu_memory(menu);
   menu = nullptr;
 }

@@ -79,6 +79,7 @@
 #include "Framework/ItemFactory.h"
 #include "Framework/Win/TimerThreads.h"
 #include "paint/brush_host.h"
+#include "paint/captured_dab.h"
 #include "paint/paint_automation.h"
 #include "paint/water_color_random.h"
 #include "prefs/tablet_packet_reader.h"
@@ -376,6 +377,7 @@ void release_run_objects() {
   release_print_record();
   forget_palette_help_tags();
   release_cursors();
+  free_captured_dab();  // a dab captured from the canvas, or the current variant's, is kept until quit
   tbx_close_screen_port();
   tbx_release_main_screen_device();
 }

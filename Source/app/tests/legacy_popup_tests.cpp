@@ -190,6 +190,21 @@ TEST_F(Popup, ReleasingFreesAMenuThatIsNoResource) {
   EXPECT_EQ(tbx_window_object(dialog_), nullptr);
 }
 
+// A dialog that could not open, or failed before its pop-up was attached, gives its menu back
+// itself: a menu made in memory (a preset menu, or a loaded one with items appended) is freed, or
+// each such run would keep one.
+TEST(DialogPopupMenu, ReleasingAMenuNoPopUpTookFreesItAndClearsTheHandle) {
+  plat::test::Desktop desktop;
+  TbxMenuHandle menu = tbx_create_menu(302, pstr("Presets"));
+  tbx_append_menu_item(menu, pstr("Soft;Hard"));
+  tbx_install_menu(menu, -1);
+  TbxMenuHandle held = menu;
+  release_dialog_popup_menu(302, held, false);
+  EXPECT_EQ(held, nullptr);
+  EXPECT_EQ(tbx_find_menu(302), nullptr);
+  EXPECT_FALSE(tbx_is_handle(menu));
+}
+
 // A dialog whose item 1 (a button in the template) its 'TBXD' resource 600 marks as a native
 // pop-up control.
 class NativePopup : public testing::Test {

@@ -330,7 +330,7 @@ TEST_F(DefinitionReader, HostileTextsEndInAMessageNotAHang) {
   EXPECT_FALSE(ok);  // the nested end tags throw the reader out of step
 
   // Bytes that are no character of any text (a control character in a name).
-  EXPECT_EQ(messages_of(with_value(sample_text(), "variant-name", "a\x01b"), &ok), std::vector<int>{0});
+  EXPECT_EQ(messages_of(with_value(sample_text(), "variant-name", "a\x01" "b"), &ok), std::vector<int>{0});
   EXPECT_FALSE(ok);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }

@@ -260,7 +260,14 @@ TEST_F(LibrarySelectors, EntriesOfTheScanAreFirstInsertWins) {
   EXPECT_EQ(entries.begin()->string_list, 5);
 }
 
-TEST_F(LibrarySelectors, ThePreviewModeLaysOutFiveRowsOfOneWideColumn) {
+// The shared pop-up window outlives the variant selector's open list, as the program's does: the
+// selectors (and the list's scroll bar in that window) go in TearDown, the window after it.
+class LibrarySelectorPopup : public LibraryTest {
+ protected:
+  palettetest::SelectorPopupWindow popup;
+};
+
+TEST_F(LibrarySelectorPopup, ThePreviewModeLaysOutFiveRowsOfOneWideColumn) {
   add_category("Test Brushes", "Many", false);
   for (int i = 0; i < 12; ++i) add_variant("Test Brushes", "Many", "V" + std::to_string(10 + i), false);
   ASSERT_TRUE(switch_brush_library(PStr("Test Brushes").bytes, false, true));
@@ -269,7 +276,6 @@ TEST_F(LibrarySelectors, ThePreviewModeLaysOutFiveRowsOfOneWideColumn) {
   ASSERT_EQ(variants->cell_count, 12);
   EXPECT_EQ(variants->selected_index, 7);
   // Before the list is open the mode is only stored.
-  palettetest::SelectorPopupWindow popup;
   variants->display_mode = kDropDownListMode;
   variants->OpenPopup(ShortPoint{100, 200}, ShortPoint{120, 236});
   ASSERT_NE(variants->list, nullptr);
@@ -293,14 +299,13 @@ TEST_F(LibrarySelectors, ThePreviewModeLaysOutFiveRowsOfOneWideColumn) {
   EXPECT_EQ(variants->SetMode(0), kPreviewDisplayMode);
 }
 
-TEST_F(LibrarySelectors, EachDisplayModeLaysOutItsCellsAndAnEmptyListKeepsItsMode) {
+TEST_F(LibrarySelectorPopup, EachDisplayModeLaysOutItsCellsAndAnEmptyListKeepsItsMode) {
   add_category("Test Brushes", "Many", false);
   for (int i = 0; i < 12; ++i) add_variant("Test Brushes", "Many", "V" + std::to_string(10 + i), false);
   ASSERT_TRUE(switch_brush_library(PStr("Test Brushes").bytes, false, true));
   ASSERT_TRUE(select_brush_category(PStr("Many").bytes, PStr("V12").bytes));
   CVariantSelector* variants = get_variant_selector();
   ASSERT_EQ(variants->cell_count, 12);
-  palettetest::SelectorPopupWindow popup;
   variants->display_mode = kDropDownListMode;
   variants->OpenPopup(ShortPoint{100, 200}, ShortPoint{120, 236});
   ASSERT_NE(variants->list, nullptr);

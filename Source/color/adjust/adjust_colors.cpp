@@ -138,11 +138,7 @@ bool run_dialog() {
   }
   TbxDialogPtr d = new_dialog_centered(kAdjustColorsDialog, nullptr, kTbxInFront);
   if (!d) {
-    if (r.menu) {
-      tbx_uninstall_menu(kShiftSourceMenu);
-      tbx_release_resource_memory(r.menu);
-    }
-    r.menu = nullptr;
+    release_dialog_popup_menu(kShiftSourceMenu, r.menu, false);
     return false;
   }
   r.dialog = d;

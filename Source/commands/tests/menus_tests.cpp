@@ -49,8 +49,10 @@ class Menus : public ::testing::Test {
     clear_menu_table();
     clear_menu_item_refs();
   }
+  // The menus the bars made and the clone-source menus made again go as the program's quit
+  // frees them.
   void TearDown() override {
-    clear_menu_item_refs();
+    release_bar_menus();
     clear_menu_table();
   }
 };

@@ -19,7 +19,8 @@ namespace {
 constexpr uint32_t kCtrlN = kKeyWordCommand | 'n';
 constexpr uint32_t kCtrlO = kKeyWordCommand | 'o';
 
-// Records and bars kept for the whole run, as the description's are.
+// Item records kept for the whole run, as the description's are; the bars belong to the
+// manager, which frees them when it is cleared.
 ItemData* item(const std::string& guid, const std::string& flyout = {}) {
   static std::deque<ItemData> records;
   records.push_back(ItemData{guid, flyout});
@@ -28,10 +29,9 @@ ItemData* item(const std::string& guid, const std::string& flyout = {}) {
 }
 
 CommandBarData* bar(const std::string& guid, std::vector<std::string> items) {
-  static std::deque<CommandBarData> bars;
-  bars.emplace_back(guid, std::move(items));
-  register_command_bar(&bars.back());
-  return &bars.back();
+  auto* made = new CommandBarData(guid, std::move(items));
+  register_command_bar(made);
+  return made;
 }
 
 // The main bar: File (New, a separator, Open, Recent > (nothing), Export > (As PNG, Locked)),
