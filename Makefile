@@ -64,6 +64,10 @@ SANITIZE_LEAK_TESTS += content_tests windows_tests color_tests view_tests prefs_
 # brushes, their libraries, selectors and definition files.
 SANITIZE_LEAK_TESTS += commands_tests
 SANITIZE_LEAK_TESTS += brushes_tests
+# The Platform layer's own programs with the leak check: the Toolbox port (a number format lost
+# at quit was found there), the 2-D graphics, the surface textures, the tile engine and the core
+# library; quick to build and run beside the program's.
+SANITIZE_LEAK_TESTS += tbxport32_tests GdiPlus_tests Surfacer_tests BrisalRIPLib_tests QZCore_tests
 SANITIZE_ENV := UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt:print_suppressions=0
 SANITIZE_CTEST := ctest --output-on-failure -j $(JOBS) --timeout 300

@@ -636,6 +636,10 @@ void tbx_close_all_resource_files() {
   ResourceState& s = state();
   std::lock_guard lock(s.mutex);
   while (!s.chain.empty()) tbx_close_resource_file(s.chain.front()->ref);
+  // The built-in number format stands in for a file's resource, so it goes with the files;
+  // the next request makes it again.
+  if (s.number_format && tbx_is_handle(s.number_format)) tbx_free_handle(s.number_format);
+  s.number_format = nullptr;
 }
 
 // Reading the current file and switching loading leave the last result alone, so that a scope

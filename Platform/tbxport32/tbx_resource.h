@@ -53,6 +53,7 @@ int16_t tbx_open_app_resource_file(const unsigned char* path);
 void tbx_flush_resource_file(int16_t ref);
 // Writes pending changes, then frees the handles of the file's loaded resources.
 void tbx_close_resource_file(int16_t ref);
+// Closes every open file; the built-in number format goes with them.
 void tbx_close_all_resource_files();
 int16_t tbx_selected_resource_file();
 void tbx_select_resource_file(int16_t ref);

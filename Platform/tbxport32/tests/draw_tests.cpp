@@ -327,6 +327,7 @@ TEST(Screen, PortAndDesktopOfOneScreen) {
   ShortRect box;
   tbx_region_bounds(desk, &box);
   EXPECT_EQ(box.right, 1920);
+  tbx_close_screen_port();  // the next screen gets a port of its own size
   plat::set_backend(nullptr);
 }
 
@@ -370,6 +371,7 @@ TEST(Screen, DesktopIsTheUnionOfTheMonitors) {
   EXPECT_EQ(box.right, 2560);
   EXPECT_EQ(box.bottom, 1080);
   EXPECT_EQ(tbx_screen_port()->portRect.right, 1280);  // the main screen
+  tbx_close_screen_port();
   plat::set_backend(nullptr);
 }
 

@@ -1,8 +1,11 @@
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "tbx_globals.h"
 #include "tbx_menu.h"
 #include "tbx_menu_watch.h"
+#include "tbx_port.h"
 #include "tbx_window_fixture.h"
 #include "win32_user.h"
 
@@ -16,14 +19,21 @@ std::string text_of(TbxMenuHandle m, int16_t item) {
   return std::string(reinterpret_cast<char*>(out + 1), out[0]);
 }
 
+// Frees every menu a test made, whether it was installed or not.
 struct Menus {
   ~Menus() {
-    for (int16_t id : {128, 129, 130}) {
+    for (int16_t id = 128; id <= 132; ++id) {
       TbxMenuHandle m = tbx_find_menu(id);
       tbx_uninstall_menu(id);
-      if (m) tbx_free_menu(m);
+      if (m && std::find(made.begin(), made.end(), m) == made.end()) tbx_free_menu(m);
     }
+    for (TbxMenuHandle m : made) tbx_free_menu(m);
   }
+  TbxMenuHandle create(int16_t id, const char* title) {
+    made.push_back(tbx_create_menu(id, reinterpret_cast<const unsigned char*>(title)));
+    return made.back();
+  }
+  std::vector<TbxMenuHandle> made;
 };
 
 TEST_F(MenuTest, AppendedItemsKeepTextsKeysAndStates) {
@@ -124,7 +134,7 @@ TEST_F(MenuTest, WideTextsRoundTripAndLegacyItemsHaveNone) {
 
 TEST_F(MenuTest, ShortcutsShowTheModifierNamesBeforeTheKeyText) {
   Menus cleanup;
-  TbxMenuHandle m = tbx_create_menu(130, reinterpret_cast<const unsigned char*>("\x04" "Edit"));
+  TbxMenuHandle m = cleanup.create(130, "\x04" "Edit");  // never installed
   tbx_append_menu_item(m, reinterpret_cast<const unsigned char*>("\x0b" "Undo/Z;Redo"));
   wchar_t text[64];
   EXPECT_EQ(tbx_get_menu_item_shortcut_text(m, 1, text, 64), 1);
@@ -290,6 +300,7 @@ TEST_F(MenuTest, NativeMenuMirrorsTheBarAndItsChoiceReachesTheProgram) {
   init.mainWindow = nullptr;
   DestroyWindow(main);
   EXPECT_EQ(tbx_menu_bar_height(), 0);
+  tbx_close_screen_port();  // opened for the bar's height
 }
 
 }  // namespace

@@ -421,6 +421,18 @@ TEST_F(ResourceFiles, IndexedStringsComeFromTheChain) {
   EXPECT_EQ(**intl, '.');
 }
 
+TEST_F(ResourceFiles, TheBuiltInNumberFormatGoesWithTheFilesAtQuit) {
+  TbxHandle intl = tbx_get_intl_resource(0);
+  ASSERT_NE(intl, nullptr);
+  EXPECT_EQ(tbx_get_intl_resource(0), intl);  // made once, not on every request
+  tbx_close_all_resource_files();
+  EXPECT_FALSE(tbx_is_handle(intl));
+  TbxHandle again = tbx_get_intl_resource(0);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(**again, '.');
+  tbx_close_all_resource_files();
+}
+
 TEST_F(ResourceFiles, ReadOnlyFilesRefuseChanges) {
   int16_t ref = make("ro.rsr", {{128, "fixed"}});
   reopen(&ref, "ro.rsr", kTbxPermRead);

@@ -33,11 +33,19 @@ class DatabaseRects : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(tiles_.start("database_rects", 0, 20));
-    c = create_canvas(8, 12, "/tmp/database-rects.rif", 0x00FFFFFF, false);
+    c = keep(create_canvas(8, 12, "/tmp/database-rects.rif", 0x00FFFFFF, false));
     ASSERT_NE(c, nullptr);
     progress_calls = 0;
   }
-  void TearDown() override { tiles_.stop(); }
+  void TearDown() override {
+    for (picture* p : made_) p->release();
+    tiles_.stop();
+  }
+  template <class P>
+  P* keep(P* p) {
+    if (p) made_.push_back(p);
+    return p;
+  }
   IPictureDatabase* pixels() { return c->plane_database(plane_colour); }
   uint32_t at(int16_t x, int16_t y) {
     uint32_t v = 0;
@@ -50,6 +58,7 @@ class DatabaseRects : public ::testing::Test {
       for (int16_t x = 0; x < c->width; ++x) put(x, y, f(x, y));
   }
   picture* c = nullptr;
+  std::vector<picture*> made_;
   riptest::TileEngineRun tiles_;
 };
 
@@ -85,7 +94,7 @@ TEST_F(DatabaseRects, TheCheckerboardsFirstBandIsOnePixelNarrower) {
 }
 
 TEST_F(DatabaseRects, TheExchangeAndThePaletteOfOneColour) {
-  canvas* other = create_canvas(8, 12, "/tmp/database-rects-2.rif", 0x00123456, false);
+  canvas* other = keep(create_canvas(8, 12, "/tmp/database-rects-2.rif", 0x00123456, false));
   ASSERT_NE(other, nullptr);
   swap_database_rects(c->planes[plane_colour], other->planes[plane_colour], ShortRect{0, 0, 4, 12}, count_progress);
   EXPECT_EQ(at(3, 3) & 0xFFFFFF, 0x123456u);
@@ -105,7 +114,7 @@ TEST_F(DatabaseRects, TheExchangeAndThePaletteOfOneColour) {
 // The float fields live in a layer, whose planes keep all 32 bits of a value.
 TEST_F(DatabaseRects, TheFloatPassesAndTheContoursEdgeCases) {
   const ShortRect all{0, 0, 8, 12};
-  layer* field = create_layer(8, 12, 0);
+  layer* field = keep(create_layer(8, 12, 0));
   ASSERT_NE(field, nullptr);
   c = field;
   fill([](int16_t, int16_t) { return 0x00FFFFFFu; });
