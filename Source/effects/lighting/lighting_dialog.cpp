@@ -60,6 +60,7 @@ struct LightingDialogState {
   TbxPixMapHandle source = nullptr;
   TbxPixMapHandle lit = nullptr;
   int16_t rows = 0, columns = 0;
+  ShortRect shown{};  // where the preview lies in the dialog
 };
 LightingDialogState& state() {
   static LightingDialogState s;
@@ -68,15 +69,9 @@ LightingDialogState& state() {
 
 constexpr int16_t kPreviewInset = 18;
 
-// Where the preview is drawn: the preview item inset by 18 pixels.
-ShortRect preview_frame() {
-  ShortRect r = state().frame.item_rect(kPreviewItem);
-  r.top = static_cast<int16_t>(r.top + kPreviewInset);
-  r.left = static_cast<int16_t>(r.left + kPreviewInset);
-  r.bottom = static_cast<int16_t>(r.bottom - kPreviewInset);
-  r.right = static_cast<int16_t>(r.right - kPreviewInset);
-  return r;
-}
+// Where the preview is drawn: inside the preview item, inset by 18 pixels, at the operation
+// area's proportions.
+ShortRect preview_frame() { return state().shown; }
 
 void place_all_lights(const ShortRect& rect) {
   ListHead& head = lighting_settings().lights;
@@ -429,6 +424,24 @@ void close_lighting_dialog() {
 
 }  // namespace
 
+ShortRect fit_lighting_preview(const ShortRect& room, int32_t width, int32_t height) {
+  const int32_t aw = std::max(room.right - room.left, 1), ah = std::max(room.bottom - room.top, 1);
+  ShortRect r{room.top, room.left, room.bottom, room.right};
+  // The wider of the two decides which side fills the room, so the picture is never stretched
+  // and never spills over the controls around the preview.
+  if (width > 0 && height > 0 && static_cast<int64_t>(width) * ah > static_cast<int64_t>(height) * aw) {
+    const auto rows = static_cast<int32_t>(std::max<int64_t>((static_cast<int64_t>(height) * aw + width / 2) / width, 1));
+    r.top = static_cast<int16_t>(room.top + (ah - rows) / 2);
+    r.bottom = static_cast<int16_t>(r.top + rows);
+  } else if (height > 0) {
+    const auto columns =
+        static_cast<int32_t>(std::max<int64_t>((static_cast<int64_t>(width) * ah + height / 2) / height, 1));
+    r.left = static_cast<int16_t>(room.left + (aw - columns) / 2);
+    r.right = static_cast<int16_t>(r.left + columns);
+  }
+  return r;
+}
+
 TbxDialogPtr lighting_dialog_window() { return state().frame.dialog(); }
 
 void show_loaded_lighting_settings() {
@@ -457,9 +470,14 @@ bool run_lighting_dialog(picture* target, const ShortRect& area, uint8_t use_mas
   }
   for (int16_t item = kPreviewItem; item <= kAmbientColourItem; ++item) st.frame.draw_user_item(item);
   st.frame.draw_user_item(kSetStripItem);
-  const ShortRect frame = preview_frame();
-  st.rows = static_cast<int16_t>(std::max(frame.bottom - frame.top, 1));
-  st.columns = static_cast<int16_t>(std::max(frame.right - frame.left, 1));
+  ShortRect room = st.frame.item_rect(kPreviewItem);
+  room.top = static_cast<int16_t>(room.top + kPreviewInset);
+  room.left = static_cast<int16_t>(room.left + kPreviewInset);
+  room.bottom = static_cast<int16_t>(room.bottom - kPreviewInset);
+  room.right = static_cast<int16_t>(room.right - kPreviewInset);
+  st.shown = fit_lighting_preview(room, area.right - area.left, area.bottom - area.top);
+  st.rows = static_cast<int16_t>(st.shown.bottom - st.shown.top);
+  st.columns = static_cast<int16_t>(st.shown.right - st.shown.left);
   st.source = new_pixmap32(st.rows, st.columns);
   st.lit = new_pixmap32(st.rows, st.columns);
   if (!st.source || !st.lit) {

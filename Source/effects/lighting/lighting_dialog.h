@@ -21,6 +21,10 @@ constexpr int16_t kLightingDialog = 87;
 void render_lighting_pixmap(const uint32_t* source, uint32_t* destination, int16_t rows, int16_t columns,
                             uint8_t use_mask);
 
+// Where a preview of an operation area width by height lies in the room it may take: centred,
+// as large as fits at the area's proportions.
+ShortRect fit_lighting_preview(const ShortRect& room, int32_t width, int32_t height);
+
 // The open lighting dialog, or null.
 TbxDialogPtr lighting_dialog_window();
 // After a light set replaced the exposure, the ambient light and the lights: the sliders follow

@@ -6,6 +6,7 @@
 
 #include "shown_document.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -596,6 +597,39 @@ TEST_F(MotionBlurDialog, AClickInTheLightingPreviewAddsALightThatOkApplies) {
   EXPECT_LT(at(c, 0, 59) & 0xFF, at(c, 40, 30) & 0xFF);
   EXPECT_EQ(recorded_text().rfind("apply_lighting exposure  1.00 ambient red  0.00 green  0.00 blue  0.00 lights 1\n", 0), 0u);
   EXPECT_EQ(light_count(), 0);
+}
+
+TEST(LightingPreview, KeepsTheAreasProportionsCentredInItsRoom) {
+  const ShortRect room{10, 20, 110, 320};  // 300 wide, 100 tall
+  struct Case {
+    int32_t width, height;
+    ShortRect shown;
+  } cases[] = {
+      {600, 100, {35, 20, 85, 320}},   // wider than the room: full width, centred vertically
+      {80, 60, {10, 103, 110, 236}},   // narrower: full height, centred horizontally
+      {40, 400, {10, 165, 110, 175}},  // a tall strip stays a strip
+      {300, 100, {10, 20, 110, 320}},  // the room's own shape fills it
+  };
+  for (const Case& k : cases) {
+    const ShortRect r = fit_lighting_preview(room, k.width, k.height);
+    EXPECT_EQ((std::array<int16_t, 4>{r.top, r.left, r.bottom, r.right}),
+              (std::array<int16_t, 4>{k.shown.top, k.shown.left, k.shown.bottom, k.shown.right}))
+        << k.width << " x " << k.height;
+  }
+}
+
+TEST_F(MotionBlurDialog, AClickBesideTheLightingPreviewOfANarrowerAreaAddsNoLight) {
+  for (int16_t x = 0; x < 80; ++x)
+    for (int16_t y = 0; y < 60; ++y) put(c, x, y, 0x00808080);
+  g_clicks.item_count = 16;
+  // The 80 x 60 picture fills the preview's height and leaves room on either side of it.
+  g_clicks.preview_at = {18 + 10, 100};
+  g_clicks.items = {3, 1};
+  apply_lighting(0);
+  EXPECT_EQ(recorded_text().rfind("apply_lighting exposure  1.00 ambient red  0.30 green  0.30 blue  0.30 lights 0\n",
+                                  0),
+            0u);
+  EXPECT_EQ(at(c, 5, 30) & 0xFF, 0x26u);  // the ambient light alone
 }
 
 TEST_F(MotionBlurDialog, AClickOnALightsAimTakesThatLightInsteadOfAddingOne) {

@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/dialog_services.h"
 #include "app/files/preferences.h"
 #include "dialog_hand.h"
 #include "ruler_fixture.h"
+#include "tbx_dialog.h"
 #include "tbx_dialog_answers.h"
 #include "view/GridSettings.h"
 #include "view/grid_options_dialog.h"
@@ -69,6 +71,28 @@ TEST_F(GridOptions, AThicknessBelowAPixelIsRefusedAndCancelKeepsTheRecord) {
   EXPECT_EQ(tbxtest_pending_answers(), 0u);  // the alert came
   EXPECT_FLOAT_EQ(settings.thickness, 1.0f);
   EXPECT_EQ(settings.transparent, 1);
+}
+
+TEST_F(GridOptions, TheGroupRulesLieClearOfTheItemsUnderThem) {
+  // A group frame erases its rectangle before it draws the rule and its title, so a frame laid
+  // over the fields would wipe them out.
+  TbxDialogPtr dialog = new_dialog_centered(kGridOptionsDialog, nullptr, kTbxInFront);
+  ASSERT_NE(dialog, nullptr);
+  for (int16_t frame : {kGridSizeFrame, kGridColourFrame}) {
+    ShortRect rule{};
+    tbx_get_dialog_item(dialog, frame, nullptr, nullptr, &rule);
+    EXPECT_LE(rule.bottom - rule.top, 2) << "frame " << frame;
+    // What the frame erases: its rectangle and the title's line above it.
+    const ShortRect erased{static_cast<int16_t>(rule.top - 12), rule.left, rule.bottom, rule.right};
+    for (int16_t item = 1; item <= tbx_count_dialog_items(dialog); ++item) {
+      if (item == frame || item == frame + 1) continue;
+      ShortRect r{};
+      tbx_get_dialog_item(dialog, item, nullptr, nullptr, &r);
+      const bool overlaps = r.top < erased.bottom && erased.top < r.bottom && r.left < erased.right && erased.left < r.right;
+      EXPECT_FALSE(overlaps) << "frame " << frame << " erases item " << item;
+    }
+  }
+  tbx_free_dialog(dialog);
 }
 
 }  // namespace
