@@ -46,9 +46,13 @@ constexpr int32_t kSlantAhead = 3;
 // How many source rows ahead a zoomed-out view's reads are asked for.
 constexpr int32_t kZoomedOutAhead = 3;
 
+// The steps it takes to cover a distance (both positive, 16.16), rounded up exactly: rounding
+// the quotient to 16.16 first lost a remainder below step / 65536, so that zoomed out a point
+// just short of a bound counted as past it, and a row sampled the pixel before its piece (for
+// a tile's first column, memory before the tile's own) while the row before the bound left its
+// own last point out.
 int32_t ceil_steps(int64_t distance, int64_t step) {
-  const int64_t q = (distance << 16) / step;
-  return static_cast<int32_t>((q + 0xFFFF) >> 16);
+  return static_cast<int32_t>((distance + step - 1) / step);
 }
 
 // Where a coordinate enters [lo, hi): false when it never does within n points.
