@@ -670,12 +670,9 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
   const int32_t band_rows = band.bottom - band.top;
   const uint32_t background = surround_color();
   // Where the canvas's own pixels cover the band, the background would only be written over;
-  // a canvas tile that cannot be had there gets the background instead. Averaged, each tile's
-  // start is scaled down with its own rounding, so a window column at a tile's edge may fall
-  // outside both tiles beside it: the band gets the background under the canvas too, rather than
-  // showing there whatever the buffer held before.
-  const bool averaged = averages_at_zoom(c->view.zoom);
-  const ShortRect cover = mask_view || onion_mode || averaged ? ShortRect{} : canvas_cover_in_band(c, view, band);
+  // a canvas tile that cannot be had there gets the background instead. Averaged views too: each
+  // window pixel goes to the tile its unreduced point lies in, as unaveraged.
+  const ShortRect cover = mask_view || onion_mode ? ShortRect{} : canvas_cover_in_band(c, view, band);
   const bool covered = !tbx_empty_rect(cover);
   if (!interrupted && band_rows > 0) {
     // Only what lies beside the canvas (all of the band when it covers none of it).

@@ -46,9 +46,13 @@ constexpr int32_t kSlantAhead = 3;
 // How many source rows ahead a zoomed-out view's reads are asked for.
 constexpr int32_t kZoomedOutAhead = 3;
 
+// The steps it takes to cover a distance (both positive, 16.16), rounded up exactly: rounding
+// the quotient to 16.16 first lost a remainder below step / 65536, so that zoomed out a point
+// just short of a bound counted as past it, and a row sampled the pixel before its piece (for
+// a tile's first column, memory before the tile's own) while the row before the bound left its
+// own last point out.
 int32_t ceil_steps(int64_t distance, int64_t step) {
-  const int64_t q = (distance << 16) / step;
-  return static_cast<int32_t>((q + 0xFFFF) >> 16);
+  return static_cast<int32_t>((distance + step - 1) / step);
 }
 
 // Where a coordinate enters [lo, hi): false when it never does within n points.
@@ -211,6 +215,12 @@ RowSpan reduced_rows(const ReductionState& s, int32_t factor, int32_t n) {
       low = std::min(low, y);
       high = std::max(high, y);
     }
+  // A pixel whose reduced point falls just outside the bounds is sampled at the nearest point
+  // inside them (see OwnedRuns), which may lie a row past what the corners reach.
+  if (scaled.bounds.ymax > scaled.bounds.ymin) {
+    low = std::min<int64_t>(low, std::clamp<int64_t>(low, scaled.bounds.ymin, scaled.bounds.ymax - 1));
+    high = std::max<int64_t>(high, std::clamp<int64_t>(high, scaled.bounds.ymin, scaled.bounds.ymax - 1));
+  }
   return RowSpan{static_cast<int32_t>(std::clamp<int64_t>((low >> 16) - 1, 0, n)),
                  static_cast<int32_t>(std::clamp<int64_t>((high >> 16) + 1, 0, n))};
 }
@@ -448,6 +458,57 @@ int32_t reduced_row_of(const ReducedCopy& copy, int32_t source_y) {
   return copy_row < copy.rows ? copy_row : -1;
 }
 
+// The runs of one window row that a piece draws. Averaged, each piece's start, steps and bounds
+// are scaled down with their own rounding, so near a tile's edge a window pixel's reduced point
+// can fall outside the tile whose pixels hold its point in the picture: it fell inside neither
+// of the tiles beside it (and was left undrawn) or inside both (and was combined twice). So a
+// piece draws the pixels that its unreduced points give it, as in a view that does not average;
+// where the reduced point of one of them lies outside the bounds, it is sampled at the nearest
+// point inside, on the tile's edge column or row. Those are single pixels, handed out one run
+// each on either side of the run that samples as it stands.
+class OwnedRuns {
+ public:
+  // owned: the row's pixels by their unreduced points; sampled: by their reduced points, from
+  // (x, y) at the row's first window pixel, with the steps and reduced bounds given.
+  OwnedRuns(const RowClip& owned, const RowClip& sampled, int32_t row_start, int32_t x, int32_t y, int32_t dx,
+            int32_t dy, const SourceBounds& b)
+      : at_(owned.first), end_(owned.first + std::max(0, owned.count)), row_start_(row_start), x_(x), y_(y),
+        dx_(dx), dy_(dy), bounds_(b), sampled_(sampled) {
+    inner_first_ = std::clamp(sampled.first, at_, end_);
+    inner_end_ = sampled.count > 0 ? std::clamp(sampled.first + sampled.count, inner_first_, end_) : inner_first_;
+    // Without room inside the bounds there is no nearest point to take.
+    if (b.xmax <= b.xmin || b.ymax <= b.ymin) at_ = end_ = inner_first_ = inner_end_ = 0;
+  }
+
+  // The next run, in order along the row; extra: a single pixel moved inside the bounds.
+  bool next(RowClip& run, bool& extra) {
+    if (at_ >= end_) return false;
+    run.sampling_case = sampled_.sampling_case;
+    if (at_ == inner_first_ && inner_first_ < inner_end_) {
+      run.first = inner_first_;
+      run.count = inner_end_ - inner_first_;
+      run.x = static_cast<int32_t>(sampled_.x + static_cast<int64_t>(inner_first_ - sampled_.first) * dx_);
+      run.y = static_cast<int32_t>(sampled_.y + static_cast<int64_t>(inner_first_ - sampled_.first) * dy_);
+      at_ = inner_end_;
+      extra = false;
+      return true;
+    }
+    const int64_t i = at_ - row_start_;
+    run.first = at_++;
+    run.count = 1;
+    run.x = static_cast<int32_t>(std::clamp<int64_t>(x_ + i * dx_, bounds_.xmin, bounds_.xmax - 1));
+    run.y = static_cast<int32_t>(std::clamp<int64_t>(y_ + i * dy_, bounds_.ymin, bounds_.ymax - 1));
+    extra = true;
+    return true;
+  }
+
+ private:
+  int32_t at_, end_, inner_first_ = 0, inner_end_ = 0;
+  int32_t row_start_, x_, y_, dx_, dy_;
+  SourceBounds bounds_;
+  RowClip sampled_;
+};
+
 }  // namespace
 
 namespace {
@@ -487,6 +548,9 @@ void combine_tile_rows(TileCombineJob job) {
   if (job.mode >= 5 && job.mode <= 10) return;
   if (!job.buffer || !job.window_to_doc) return;
   ReductionState s = source_state(job);
+  // Which window pixels are the piece's is settled by the points before any reduction.
+  const SourceBounds owned_bounds = s.bounds;
+  int32_t owned_x = s.start.x, owned_y = s.start.y;
   if (averaged_zoomed_out_display() && job.mode != combine_checkerboard && reduction_room_for(job, s)) {
     const int32_t first = std::max<int32_t>(job.window_rect.top, job.rows_from);
     const int32_t last = std::min<int32_t>(job.window_rect.bottom, job.rows_to);
@@ -503,6 +567,9 @@ void combine_tile_rows(TileCombineJob job) {
   int32_t unreduced[4] = {0, 0, 0, 0};
   job.window_to_doc->Get(&unreduced[0], &unreduced[1], &unreduced[2], &unreduced[3]);
   const int32_t dx = s.steps[0], dy = s.steps[1], row_dx = s.steps[2], row_dy = s.steps[3];
+  const bool reduced_sampling = s.source != job.source;
+  const bool owned_align = unreduced[1] == 0 && unreduced[2] == 0;
+  const SourceBounds& b = s.bounds;
   const int32_t band_width = job.band.right - job.band.left;
   int32_t px = s.start.x, py = s.start.y;
   const IRIP::CombineState combine_state = IRIP::GetCombineState();
@@ -516,7 +583,7 @@ void combine_tile_rows(TileCombineJob job) {
   // Without rotation every row starts at the same source column, so the column clip of one row
   // holds for all of them and only the row has to be inside the source.
   const bool rows_align = dy == 0 && row_dx == 0;
-  RowClip aligned_clip;
+  RowClip aligned_clip, aligned_owned;
   bool have_aligned_clip = false;
   // Where the aligned rows' pixels start in the reduced copy's rows (-1: the copy is not read).
   ReducedCopy* const reduced = rows_align && s.source == job.source ? job.reduced : nullptr;
@@ -549,7 +616,8 @@ void combine_tile_rows(TileCombineJob job) {
   const int32_t slant_x = dx * slant_every, slant_y = dy * slant_every;
 
   const int32_t last_row = std::min<int32_t>(job.window_rect.bottom, job.rows_to);
-  for (int32_t y = job.window_rect.top; y < last_row; ++y, px += row_dx, py += row_dy) {
+  for (int32_t y = job.window_rect.top; y < last_row;
+       ++y, px += row_dx, py += row_dy, owned_x += unreduced[2], owned_y += unreduced[3]) {
     if (y < job.rows_from || y < copied_to) continue;
     uint32_t* row = job.buffer + static_cast<ptrdiff_t>(y - job.band.top) * band_width +
                     (job.window_rect.left - job.band.left);
@@ -559,223 +627,244 @@ void combine_tile_rows(TileCombineJob job) {
       continue;
     }
     if (!s.source && job.mode != combine_canvas_depth) continue;
-    RowClip clip;
+    // Reduced, a coordinate that does not move along the row is held inside the bounds for all
+    // of it, so that only the pixels at the row's ends are ever moved one by one.
+    const int32_t row_x = reduced_sampling && dx == 0 && b.xmax > b.xmin ? std::clamp(px, b.xmin, b.xmax - 1) : px;
+    const int32_t row_y = reduced_sampling && dy == 0 && b.ymax > b.ymin ? std::clamp(py, b.ymin, b.ymax - 1) : py;
+    RowClip sampled_clip, owned;
     if (!rows_align) {
-      clip = clip_row_to_source(job.window_rect.left, job.window_rect.right, px, py, dx, dy, s.bounds);
-    } else if (py < s.bounds.ymin || py >= s.bounds.ymax) {
+      sampled_clip = clip_row_to_source(job.window_rect.left, job.window_rect.right, row_x, row_y, dx, dy, b);
+      owned = reduced_sampling ? clip_row_to_source(job.window_rect.left, job.window_rect.right, owned_x, owned_y,
+                                                    unreduced[0], unreduced[1], owned_bounds)
+                               : sampled_clip;
+    } else if (reduced_sampling ? owned_align && (owned_y < owned_bounds.ymin || owned_y >= owned_bounds.ymax)
+                                : py < b.ymin || py >= b.ymax) {
       continue;
     } else {
       if (!have_aligned_clip) {
-        aligned_clip = clip_row_to_source(job.window_rect.left, job.window_rect.right, px, py, dx,
-                                          dy, s.bounds);
+        aligned_clip = clip_row_to_source(job.window_rect.left, job.window_rect.right, row_x, row_y, dx, dy, b);
+        aligned_owned = aligned_clip;
+        if (reduced_sampling && owned_align)
+          aligned_owned = clip_row_to_source(job.window_rect.left, job.window_rect.right, owned_x, owned_y,
+                                             unreduced[0], unreduced[1], owned_bounds);
         have_aligned_clip = true;
         if (reduced && aligned_clip.count > 0) reduced_first = reduced_index(*reduced, aligned_clip, dx);
       }
-      clip = aligned_clip;
-      clip.y = py;
+      sampled_clip = aligned_clip;
+      sampled_clip.y = row_y;
+      // A turn too slight to move the reduced steps still moves the unreduced points along the row.
+      owned = !reduced_sampling || owned_align
+                  ? aligned_owned
+                  : clip_row_to_source(job.window_rect.left, job.window_rect.right, owned_x, owned_y, unreduced[0],
+                                       unreduced[1], owned_bounds);
     }
-    if (clip.count <= 0 || !s.source) continue;
-    uint32_t* dst = row + (clip.first - job.window_rect.left);
-    const int32_t k = clip.count;
-    int32_t sx = clip.x, sy = clip.y;
-    // The row's values in the reduced copy, in order: the same values the row samples.
-    const int32_t reduced_row = reduced_first >= 0 ? reduced_row_of(*reduced, sy) : -1;
-    const uint32_t* reduced_values = nullptr;
-    // A row that samples the copy's whole row makes it from what it samples anyway, rather than
-    // sampling the tile a second time into the copy.
-    bool stream_row = false;
-    if (reduced_row >= 0) {
-      if (reduced_copy_row_made(*reduced, reduced_row)) {
-        reduced_values = reduced->values() + static_cast<ptrdiff_t>(reduced_row) * reduced->pitch + reduced_first;
-      } else if (reduced_first == 0 && k == reduced->width && streams_rows) {
-        if (!claims_taken) {
-          // Every later row of this piece samples the copy's whole row as this one does.
-          claims_taken = true;
-          std::fill(std::begin(claimed), std::end(claimed), uint8_t{0});
-          for (int32_t p = py, below = y; below < last_row && p < s.bounds.ymax; ++below, p += row_dy) {
-            const int32_t r = p >= s.bounds.ymin ? reduced_row_of(*reduced, p) : -1;
-            if (r >= 0 && claim_reduced_copy_row(reduced, r)) claimed[r] = 1;
+    if (!s.source) continue;
+    OwnedRuns runs(owned, sampled_clip, job.window_rect.left, row_x, row_y, dx, dy, b);
+    RowClip clip;
+    bool extra = false;
+    while (runs.next(clip, extra)) {
+      uint32_t* dst = row + (clip.first - job.window_rect.left);
+      const int32_t k = clip.count;
+      int32_t sx = clip.x, sy = clip.y;
+      // The row's values in the reduced copy, in order: the same values the row samples.
+      const int32_t reduced_row = reduced_first >= 0 ? reduced_row_of(*reduced, sy) : -1;
+      const uint32_t* reduced_values = nullptr;
+      // A row that samples the copy's whole row makes it from what it samples anyway, rather than
+      // sampling the tile a second time into the copy.
+      bool stream_row = false;
+      if (reduced_row >= 0) {
+        if (reduced_copy_row_made(*reduced, reduced_row)) {
+          reduced_values = reduced->values() + static_cast<ptrdiff_t>(reduced_row) * reduced->pitch + reduced_first;
+        } else if (reduced_first == 0 && k == reduced->width && streams_rows) {
+          if (!claims_taken) {
+            // Every later row of this piece samples the copy's whole row as this one does.
+            claims_taken = true;
+            std::fill(std::begin(claimed), std::end(claimed), uint8_t{0});
+            for (int32_t p = py, below = y; below < last_row && p < s.bounds.ymax; ++below, p += row_dy) {
+              const int32_t r = p >= s.bounds.ymin ? reduced_row_of(*reduced, p) : -1;
+              if (r >= 0 && claim_reduced_copy_row(reduced, r)) claimed[r] = 1;
+            }
           }
+          stream_row = claimed[reduced_row] != 0;
+        } else {
+          reduced_values = reduced_copy_row(reduced, job.source, reduced_row);
+          if (reduced_values) reduced_values += reduced_first;
         }
-        stream_row = claimed[reduced_row] != 0;
-      } else {
-        reduced_values = reduced_copy_row(reduced, job.source, reduced_row);
-        if (reduced_values) reduced_values += reduced_first;
       }
-    }
-    auto stream_into_copy = [&](const uint32_t* sampled) {
-      if (!stream_row) return;
-      stream_reduced_copy_row(*reduced, reduced->values() + static_cast<ptrdiff_t>(reduced_row) * reduced->pitch, sampled);
-      streamed[streamed_count++] = static_cast<int16_t>(reduced_row);
-    };
-    // The next source row this piece reads is asked for now: zoomed out the rows read are far
-    // apart, and at 100 % and zoomed in a tile row is shorter than a page, so the processor's own
-    // fetching starts over on nearly every row and waits for memory at its start.
-    // Zoomed in, that is done on the first window row of a source row (those below it may be
-    // copied down and never reach here). Zoomed out, a row is sampled quicker than memory
-    // answers, so the rows are asked for kZoomedOutAhead rows ahead, those up to it all at once
-    // on the piece's first row.
-    if (rows_align && row_dy > 0 && y + 1 < last_row) {
-      auto ask_for = [&](int32_t next) {
-        // A row the reduced copy already holds is read from there.
-        const int32_t next_reduced = reduced_first >= 0 && next < s.bounds.ymax ? reduced_row_of(*reduced, next) : -1;
-        if (next_reduced >= 0 && reduced_copy_row_made(*reduced, next_reduced))
-          prefetch_span(reduced->values() + static_cast<ptrdiff_t>(next_reduced) * reduced->pitch + reduced_first, k);
-        else if (next < s.bounds.ymax && (row_dy >= 0x10000 || ((py - row_dy) >> 16) != (py >> 16)))
-          prefetch_span(s.source + static_cast<ptrdiff_t>(next >> 16) * s.stride + (sx >> 16),
-                        ((k - 1) * static_cast<int64_t>(dx) >> 16) + 1);
+      auto stream_into_copy = [&](const uint32_t* sampled) {
+        if (!stream_row) return;
+        stream_reduced_copy_row(*reduced, reduced->values() + static_cast<ptrdiff_t>(reduced_row) * reduced->pitch, sampled);
+        streamed[streamed_count++] = static_cast<int16_t>(reduced_row);
       };
-      if (row_dy > 0x10000) {
-        const int32_t rows_left = last_row - 1 - y;
-        for (int32_t a = asked_ahead ? kZoomedOutAhead : 1; a <= kZoomedOutAhead && a <= rows_left; ++a)
-          ask_for(py + a * row_dy);
-        asked_ahead = true;
-      } else {
-        ask_for(((py >> 16) + 1) << 16);
-      }
-    }
-    // Turned, a row's pixels lie on a slant through the tile, where neither the processor's own
-    // fetching nor its reordering keeps ahead of the reads: the lines a row further on will
-    // read are asked for, one point for each line it enters (a new source row, or sixteen
-    // pixels on).
-    if (!rows_align && y + kSlantAhead < last_row) {
-      const RowClip ahead = clip_row_to_source(job.window_rect.left, job.window_rect.right, px + kSlantAhead * row_dx,
-                                               py + kSlantAhead * row_dy, dx, dy, s.bounds);
-      int32_t ax = ahead.x, ay = ahead.y;
-      for (int32_t i = 0; i < ahead.count; i += slant_every, ax += slant_x, ay += slant_y)
-        __builtin_prefetch(s.source + static_cast<ptrdiff_t>(ay >> 16) * s.stride + (ax >> 16));
-    }
-    auto at = [&](int32_t i) -> ptrdiff_t {
-      return static_cast<ptrdiff_t>((sy + i * dy) >> 16) * s.stride + ((sx + i * dx) >> 16);
-    };
-    // At 100 % without rotation a row of the tile is read as it lies.
-    const bool straight = dx == 0x10000 && dy == 0;
-    int32_t copies = 0;
-    if (copies_down && (result_from_source || result_from_buffer)) {
-      for (int32_t below = y + 1, p = py + row_dy; below < last_row && (p >> 16) == (py >> 16);
-           ++below, p += row_dy) {
-        if (result_from_buffer && !std::equal(dst, dst + k, dst + static_cast<ptrdiff_t>(below - y) * band_width))
-          break;
-        ++copies;
-      }
-    }
-    switch (job.mode) {
-      case combine_copy:
-        if (reduced_values) {
-          std::copy_n(reduced_values, k, dst);
-          break;
-        }
-        if (straight) {
-          std::copy_n(s.source + at(0), k, dst);
-          break;
-        }
-        sample_row(s.source, s.stride, sx, sy, dx, dy, k, dst);
-        stream_into_copy(dst);
-        break;
-      case combine_copy_lookup:
-        if (job.lookup_by_own_mask) {
-          const uint32_t flip = job.lookup_outside ? 255u : 0u;
-          for (int32_t i = 0; i < k; ++i) {
-            const uint32_t v = s.source[at(i)];
-            dst[i] = blend_rgb(lookup_rgb(v), v, ((v >> 24) ^ flip) * 257u) | (v & 0xFF000000u);
-          }
-          break;
-        }
-        for (int32_t i = 0; i < k; ++i) dst[i] = lookup_rgb(s.source[at(i)]);
-        break;
-      case combine_masked:
-      case combine_lookup: {
-        if (job.mode == combine_masked && !s.mask) {
-          set_coordinates(job.window_rect.left, y);
-          if (!combine) break;
-          if (reduced_values) {
-            combine(dst, reduced_values, static_cast<int16_t>(k));
-          } else if (straight) {
-            combine(dst, s.source + at(0), static_cast<int16_t>(k));
-          } else {
-            sample_row(s.source, s.stride, sx, sy, dx, dy, k, job.scratch);
-            combine(dst, job.scratch, static_cast<int16_t>(k));
-            stream_into_copy(job.scratch);
-          }
-          break;
-        }
-        // The picture point each window pixel samples, in the view's own steps whatever the
-        // reduction, for a lookup held to an area.
-        const int64_t from_x = job.start.x + static_cast<int64_t>(clip.first - job.window_rect.left) * unreduced[0] +
-                               static_cast<int64_t>(y - job.window_rect.top) * unreduced[2];
-        const int64_t from_y = job.start.y + static_cast<int64_t>(clip.first - job.window_rect.left) * unreduced[1] +
-                               static_cast<int64_t>(y - job.window_rect.top) * unreduced[3];
-        const uint32_t selection_flip = job.lookup_outside ? 255u : 0u;
-        auto toned = [&](int32_t i, uint32_t v) {
-          if (!job.lookup_limited) return lookup_rgb(v);
-          const int64_t h = (from_x + i * static_cast<int64_t>(unreduced[0])) >> 16;
-          const int64_t p = (from_y + i * static_cast<int64_t>(unreduced[1])) >> 16;
-          if (h < job.lookup_area.left || h >= job.lookup_area.right || p < job.lookup_area.top ||
-              p >= job.lookup_area.bottom)
-            return v;
-          if (!job.lookup_selection) return lookup_rgb(v);
-          const uint32_t unselected =
-              job.lookup_selection->GetPixel(static_cast<int16_t>(p + job.selection_offset_v),
-                                             static_cast<int16_t>(h + job.selection_offset_h)) >> 24;
-          return blend_rgb(lookup_rgb(v), v, (unselected ^ selection_flip) * 257u) | (v & 0xFF000000u);
+      // The next source row this piece reads is asked for now: zoomed out the rows read are far
+      // apart, and at 100 % and zoomed in a tile row is shorter than a page, so the processor's own
+      // fetching starts over on nearly every row and waits for memory at its start.
+      // Zoomed in, that is done on the first window row of a source row (those below it may be
+      // copied down and never reach here). Zoomed out, a row is sampled quicker than memory
+      // answers, so the rows are asked for kZoomedOutAhead rows ahead, those up to it all at once
+      // on the piece's first row.
+      if (rows_align && row_dy > 0 && y + 1 < last_row && !extra) {
+        auto ask_for = [&](int32_t next) {
+          // A row the reduced copy already holds is read from there.
+          const int32_t next_reduced = reduced_first >= 0 && next < s.bounds.ymax ? reduced_row_of(*reduced, next) : -1;
+          if (next_reduced >= 0 && reduced_copy_row_made(*reduced, next_reduced))
+            prefetch_span(reduced->values() + static_cast<ptrdiff_t>(next_reduced) * reduced->pitch + reduced_first, k);
+          else if (next < s.bounds.ymax && (row_dy >= 0x10000 || ((py - row_dy) >> 16) != (py >> 16)))
+            prefetch_span(s.source + static_cast<ptrdiff_t>(next >> 16) * s.stride + (sx >> 16),
+                          ((k - 1) * static_cast<int64_t>(dx) >> 16) + 1);
         };
-        for (int32_t i = 0; i < k; ++i) {
-          uint32_t v = s.source[at(i)];
-          if (job.mode == combine_lookup) v = toned(i, v);
-          // The layer mask hides what it hides whether or not the colours are shown changed.
-          if (s.mask && (v >> 24) != 255) {
-            const uint32_t m = s.mask[static_cast<ptrdiff_t>((sy + i * dy) >> 16) * s.mask_stride +
-                                      ((sx + i * dx) >> 16)];
-            const uint32_t t = v >> 24;
-            const uint32_t nt = 255 - (((m * (255 - t)) & 0xFFFF) >> 8);
-            v = (v & 0x00FFFFFF) | nt << 24;
+        if (row_dy > 0x10000) {
+          const int32_t rows_left = last_row - 1 - y;
+          for (int32_t a = asked_ahead ? kZoomedOutAhead : 1; a <= kZoomedOutAhead && a <= rows_left; ++a)
+            ask_for(py + a * row_dy);
+          asked_ahead = true;
+        } else {
+          ask_for(((py >> 16) + 1) << 16);
+        }
+      }
+      // Turned, a row's pixels lie on a slant through the tile, where neither the processor's own
+      // fetching nor its reordering keeps ahead of the reads: the lines a row further on will
+      // read are asked for, one point for each line it enters (a new source row, or sixteen
+      // pixels on).
+      if (!rows_align && y + kSlantAhead < last_row && !extra) {
+        const RowClip ahead = clip_row_to_source(job.window_rect.left, job.window_rect.right, px + kSlantAhead * row_dx,
+                                                 py + kSlantAhead * row_dy, dx, dy, s.bounds);
+        int32_t ax = ahead.x, ay = ahead.y;
+        for (int32_t i = 0; i < ahead.count; i += slant_every, ax += slant_x, ay += slant_y)
+          __builtin_prefetch(s.source + static_cast<ptrdiff_t>(ay >> 16) * s.stride + (ax >> 16));
+      }
+      auto at = [&](int32_t i) -> ptrdiff_t {
+        return static_cast<ptrdiff_t>((sy + i * dy) >> 16) * s.stride + ((sx + i * dx) >> 16);
+      };
+      // At 100 % without rotation a row of the tile is read as it lies.
+      const bool straight = dx == 0x10000 && dy == 0;
+      int32_t copies = 0;
+      if (copies_down && (result_from_source || result_from_buffer)) {
+        for (int32_t below = y + 1, p = py + row_dy; below < last_row && (p >> 16) == (py >> 16);
+             ++below, p += row_dy) {
+          if (result_from_buffer && !std::equal(dst, dst + k, dst + static_cast<ptrdiff_t>(below - y) * band_width))
+            break;
+          ++copies;
+        }
+      }
+      switch (job.mode) {
+        case combine_copy:
+          if (reduced_values) {
+            std::copy_n(reduced_values, k, dst);
+            break;
           }
-          job.scratch[i] = v;
+          if (straight) {
+            std::copy_n(s.source + at(0), k, dst);
+            break;
+          }
+          sample_row(s.source, s.stride, sx, sy, dx, dy, k, dst);
+          stream_into_copy(dst);
+          break;
+        case combine_copy_lookup:
+          if (job.lookup_by_own_mask) {
+            const uint32_t flip = job.lookup_outside ? 255u : 0u;
+            for (int32_t i = 0; i < k; ++i) {
+              const uint32_t v = s.source[at(i)];
+              dst[i] = blend_rgb(lookup_rgb(v), v, ((v >> 24) ^ flip) * 257u) | (v & 0xFF000000u);
+            }
+            break;
+          }
+          for (int32_t i = 0; i < k; ++i) dst[i] = lookup_rgb(s.source[at(i)]);
+          break;
+        case combine_masked:
+        case combine_lookup: {
+          if (job.mode == combine_masked && !s.mask) {
+            set_coordinates(job.window_rect.left, y);
+            if (!combine) break;
+            if (reduced_values) {
+              combine(dst, reduced_values, static_cast<int16_t>(k));
+            } else if (straight) {
+              combine(dst, s.source + at(0), static_cast<int16_t>(k));
+            } else {
+              sample_row(s.source, s.stride, sx, sy, dx, dy, k, job.scratch);
+              combine(dst, job.scratch, static_cast<int16_t>(k));
+              stream_into_copy(job.scratch);
+            }
+            break;
+          }
+          // The picture point each window pixel samples, in the view's own steps whatever the
+          // reduction, for a lookup held to an area.
+          const int64_t from_x = job.start.x + static_cast<int64_t>(clip.first - job.window_rect.left) * unreduced[0] +
+                                 static_cast<int64_t>(y - job.window_rect.top) * unreduced[2];
+          const int64_t from_y = job.start.y + static_cast<int64_t>(clip.first - job.window_rect.left) * unreduced[1] +
+                                 static_cast<int64_t>(y - job.window_rect.top) * unreduced[3];
+          const uint32_t selection_flip = job.lookup_outside ? 255u : 0u;
+          auto toned = [&](int32_t i, uint32_t v) {
+            if (!job.lookup_limited) return lookup_rgb(v);
+            const int64_t h = (from_x + i * static_cast<int64_t>(unreduced[0])) >> 16;
+            const int64_t p = (from_y + i * static_cast<int64_t>(unreduced[1])) >> 16;
+            if (h < job.lookup_area.left || h >= job.lookup_area.right || p < job.lookup_area.top ||
+                p >= job.lookup_area.bottom)
+              return v;
+            if (!job.lookup_selection) return lookup_rgb(v);
+            const uint32_t unselected =
+                job.lookup_selection->GetPixel(static_cast<int16_t>(p + job.selection_offset_v),
+                                               static_cast<int16_t>(h + job.selection_offset_h)) >> 24;
+            return blend_rgb(lookup_rgb(v), v, (unselected ^ selection_flip) * 257u) | (v & 0xFF000000u);
+          };
+          for (int32_t i = 0; i < k; ++i) {
+            uint32_t v = s.source[at(i)];
+            if (job.mode == combine_lookup) v = toned(i, v);
+            // The layer mask hides what it hides whether or not the colours are shown changed.
+            if (s.mask && (v >> 24) != 255) {
+              const uint32_t m = s.mask[static_cast<ptrdiff_t>((sy + i * dy) >> 16) * s.mask_stride +
+                                        ((sx + i * dx) >> 16)];
+              const uint32_t t = v >> 24;
+              const uint32_t nt = 255 - (((m * (255 - t)) & 0xFFFF) >> 8);
+              v = (v & 0x00FFFFFF) | nt << 24;
+            }
+            job.scratch[i] = v;
+          }
+          set_coordinates(job.window_rect.left, y);
+          if (combine) combine(dst, job.scratch, static_cast<int16_t>(k));
+          break;
         }
-        set_coordinates(job.window_rect.left, y);
-        if (combine) combine(dst, job.scratch, static_cast<int16_t>(k));
-        break;
-      }
-      case combine_canvas_depth:
-        for (int32_t i = 0; i < k; ++i) job.scratch[i] = s.source[at(i)];
-        depth_composite_add(dst, job.scratch, nullptr, 0, k);
-        break;
-      case combine_layer_depth: {
-        uint32_t* colours = job.depth_colour ? job.scratch + k : nullptr;
-        for (int32_t i = 0; i < k; ++i) {
-          job.scratch[i] = s.source[at(i)];
-          if (colours) colours[i] = job.depth_colour[at(i)];
+        case combine_canvas_depth:
+          for (int32_t i = 0; i < k; ++i) job.scratch[i] = s.source[at(i)];
+          depth_composite_add(dst, job.scratch, nullptr, 0, k);
+          break;
+        case combine_layer_depth: {
+          uint32_t* colours = job.depth_colour ? job.scratch + k : nullptr;
+          for (int32_t i = 0; i < k; ++i) {
+            job.scratch[i] = s.source[at(i)];
+            if (colours) colours[i] = job.depth_colour[at(i)];
+          }
+          call_depth_combine_proc(dst, job.scratch, colours, kDepthCombineScale, k);
+          break;
         }
-        call_depth_combine_proc(dst, job.scratch, colours, kDepthCombineScale, k);
-        break;
-      }
-      case combine_impasto_shading: {
-        int32_t last_dx = kNoDifference, last_dy = kNoDifference;
-        uint32_t last_in = 0, last_out = 0;
-        for (int32_t i = 0; i < k; ++i) {
-          const ptrdiff_t p = at(i);
-          const int32_t z = static_cast<int32_t>(s.source[p] & 0xFFFFFF);
-          const int32_t l = static_cast<int32_t>(s.source[p - 1] & 0xFFFFFF);
-          const int32_t u = static_cast<int32_t>(s.source[p - s.stride] & 0xFFFFFF);
-          const int32_t ddx = l - z, ddy = z - u;
-          const uint32_t c = dst[i];
-          if (ddx == last_dx && ddy == last_dy && c == last_in) {
+        case combine_impasto_shading: {
+          int32_t last_dx = kNoDifference, last_dy = kNoDifference;
+          uint32_t last_in = 0, last_out = 0;
+          for (int32_t i = 0; i < k; ++i) {
+            const ptrdiff_t p = at(i);
+            const int32_t z = static_cast<int32_t>(s.source[p] & 0xFFFFFF);
+            const int32_t l = static_cast<int32_t>(s.source[p - 1] & 0xFFFFFF);
+            const int32_t u = static_cast<int32_t>(s.source[p - s.stride] & 0xFFFFFF);
+            const int32_t ddx = l - z, ddy = z - u;
+            const uint32_t c = dst[i];
+            if (ddx == last_dx && ddy == last_dy && c == last_in) {
+              dst[i] = last_out;
+              continue;
+            }
+            last_dx = ddx, last_dy = ddy, last_in = c;
+            int16_t n[2];
+            CEmap::normal_from_slope(impasto_slope, ddx, ddy, n);
+            last_out = job.lighting->shade_colour(n, impasto_material, c);
             dst[i] = last_out;
-            continue;
           }
-          last_dx = ddx, last_dy = ddy, last_in = c;
-          int16_t n[2];
-          CEmap::normal_from_slope(impasto_slope, ddx, ddy, n);
-          last_out = job.lighting->shade_colour(n, impasto_material, c);
-          dst[i] = last_out;
+          break;
         }
-        break;
+        default:
+          break;
       }
-      default:
-        break;
+      for (int32_t r = 1; r <= copies; ++r) std::copy_n(dst, k, dst + static_cast<ptrdiff_t>(r) * band_width);
+      if (copies > 0) copied_to = y + copies + 1;
     }
-    for (int32_t r = 1; r <= copies; ++r) std::copy_n(dst, k, dst + static_cast<ptrdiff_t>(r) * band_width);
-    if (copies > 0) copied_to = y + copies + 1;
   }
   if (streamed_count > 0) publish_reduced_copy_rows(reduced, streamed, streamed_count);
 }

@@ -1151,6 +1151,115 @@ TEST_F(CompositorModesTest, AveragedViewsDrawEveryPixelOfTheBand) {
   }
 }
 
+// Averaged, each tile's start, steps and bounds are scaled down with their own rounding: a layer
+// still shows at every window pixel it covers, exactly once (a translucent one combined twice
+// would show darker), on its own, through its mask and under shown tonal tables, wherever its
+// tile edges fall in the window and however the view is turned.
+TEST_F(CompositorModesTest, AveragedViewsShowALayerAtEveryPixelItCovers) {
+  testkit::ScopedOverride<canvas*> current(current_canvas, c);
+  c->operation_rect = ShortRect{0, 0, kH, kW};  // the tables' area: all of it
+  for (int16_t y = 0; y < kH; ++y) {
+    const std::vector<uint32_t> blue(kW, 0x000000FF);
+    c->plane_database(plane_colour)->pb_put(y, 0, kW, blue.data());
+  }
+  uint8_t& bits = preference_record().level;
+  struct Case {
+    const char* name;
+    bool toned, masked;
+    uint32_t pixel;   // the layer's own
+    uint32_t colour;  // what each covered window pixel shows; 0: what the plain 100 % view shows
+  };
+  const Case cases[] = {{"alone", false, false, 0x00FF0000, 0x00FF0000},
+                        {"under tonal tables", true, false, 0x00FF0000, 0x007F0000},
+                        {"translucent", false, false, 0x80FF0000, 0},
+                        {"through its mask", false, true, 0x00FF0000, 0}};
+  struct View {
+    int32_t zoom;
+    double angle;
+  };
+  const View views[] = {{0xCCCC, 0.0}, {0xAAAA, 0.0}, {0x5555, 0.0}, {0x2900, 0.0},
+                        {0xCCCC, 0.3}, {0x5555, 0.5}, {0xAAAA, 2.0}};
+  const ShortRect band{0, 0, 290, 517};
+  // Places that put the layer's tile edges at other roundings than the canvas's.
+  const ShortRect places[] = {{10, 20, 290, 490}, {3, 7, 297, 499}, {0, 0, kH, kW}};
+  // Every averaged view shows colour at each window pixel whose whole footprint, with the
+  // averaging box around it, lies inside inner (picture coordinates).
+  auto shows_everywhere = [&](const ShortRect& inner, uint32_t colour) {
+    testkit::ScopedOverride averaged(bits, static_cast<uint8_t>(bits | kAveragedZoomedOutBit));
+    for (const View v : views) {
+      show_view(v.zoom, v.angle);
+      const std::vector<uint32_t> out = draw(band);
+      int covered = 0, missing = 0;
+      for (int16_t y = band.top; y < band.bottom; ++y) {
+        for (int16_t x = band.left; x < band.right; ++x) {
+          const ShortRect pixel{y, x, static_cast<int16_t>(y + 1), static_cast<int16_t>(x + 1)};
+          const ShortRect doc = window_rect_to_doc_rect(c->view.viewTransform, pixel);
+          const ShortRect in = tbx_sect_rect(doc, inner);
+          if (!tbx_equal_rect(&in, &doc)) continue;
+          ++covered;
+          const uint32_t got = out[static_cast<size_t>(y) * band.right + x] & 0x00FFFFFF;
+          if (got != colour && missing++ < 3)
+            ADD_FAILURE() << "window " << x << "," << y << " shows " << std::hex << got << " for " << colour;
+        }
+      }
+      EXPECT_GT(covered, 1000) << "zoom " << v.zoom;
+      EXPECT_EQ(missing, 0) << "zoom " << v.zoom << " angle " << v.angle << " inside " << inner.top << "," << inner.left;
+    }
+  };
+  {
+    SCOPED_TRACE("the canvas alone");
+    shows_everywhere(ShortRect{8, 8, kH - 8, kW - 8}, 0x000000FF);
+  }
+  ListHead holder;
+  list_head_init(holder);
+  LayerMask* shows_all = add_mask<LayerMask>(holder, 255, 255, 0);
+  list_unlink(shows_all->link);
+  for (const ShortRect& at : places) {
+    const int16_t rows = static_cast<int16_t>(at.bottom - at.top), cols = static_cast<int16_t>(at.right - at.left);
+    layer* l = create_layer(rows, cols, kEmptyLayerPixel);
+    l->origin_v = at.top;
+    l->origin_h = at.left;
+    l->bounds = at;
+    l->attributes.mask_enabled = 1;
+    c->append_child(l);
+    const ShortRect inner{static_cast<int16_t>(at.top + 8), static_cast<int16_t>(at.left + 8),
+                          static_cast<int16_t>(at.bottom - 8), static_cast<int16_t>(at.right - 8)};
+    for (const Case& k : cases) {
+      SCOPED_TRACE(k.name);
+      // The mask is the canvas's size, and fitted to the layer it moves with it: held to the
+      // layer that covers the canvas.
+      if (k.masked && at.top) continue;
+      const std::vector<uint32_t> pixels(static_cast<size_t>(cols), k.pixel);
+      for (int16_t y = 0; y < rows; ++y) l->plane_database(plane_colour)->pb_put(y, 0, cols, pixels.data());
+      if (k.toned) {
+        ASSERT_TRUE(show_halving_tables());
+      }
+      c->set_current_layer(k.toned ? l : nullptr);
+      l->layer_mask = k.masked ? shows_all : nullptr;
+      shows_all->enabled = k.masked ? 1 : 0;
+      uint32_t colour = k.colour;
+      if (!colour) {
+        show_view(0x10000, 0.0);
+        const std::vector<uint32_t> plain = draw(band);
+        const ShortRect w = doc_rect_to_window_rect(
+            c->view.viewTransform, ShortRect{inner.top, inner.left, static_cast<int16_t>(inner.top + 1),
+                                             static_cast<int16_t>(inner.left + 1)});
+        colour = plain[static_cast<size_t>(w.top) * band.right + w.left] & 0x00FFFFFF;
+      }
+      EXPECT_GE(colour >> 16, 0x7Fu) << "the layer shows";
+      EXPECT_LE(colour & 0xFF, 0x80u) << "the layer shows";
+      shows_everywhere(inner, colour);
+      if (k.toned) set_tonal_tables_identity();
+    }
+    c->set_current_layer(nullptr);
+    l->layer_mask = nullptr;
+    list_unlink(l->link);
+    release_cruiser(l);
+  }
+  shows_all->mask_plane.release();
+  delete shows_all;
+}
+
 // With impasto lighting shown, a composited row is lit by the stack's depth: a ridge painted in
 // the canvas's depth changes the colours beside it, but not under an opaque layer without depth
 // of its own, which takes the lighting weight away where it covers.

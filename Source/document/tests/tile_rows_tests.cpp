@@ -50,7 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ClipCase{"half steps", 0, 0x8000, 120, 20},
                       ClipCase{"leftward enters", 30 << 16, -0x10000, 111, 10},
                       ClipCase{"left of it moving left", 5 << 16, -0x10000, 0, 0},
-                      ClipCase{"right of it moving right", 25 << 16, 0x10000, 0, 0}));
+                      ClipCase{"right of it moving right", 25 << 16, 0x10000, 0, 0},
+                      // Zoomed out, a point a 65536th short of a bound is still short of it.
+                      ClipCase{"zoomed out, just short of the start", (10 << 16) - 1, 0x30003, 101, 3},
+                      ClipCase{"zoomed out, last point just inside", (20 << 16) - 1 - 3 * 0x30003, 0x30003, 100, 4}));
 
 TEST(TileRows, CheckerboardFollowsWindowCoordinates) {
   std::vector<uint32_t> buffer(16 * 16, 0x12345678);
