@@ -21,6 +21,7 @@
 #include "content/papers/paper_selector.h"
 #include "document/layers/current_layer.h"
 #include "document/layers/layer_controls.h"
+#include "document/layers/shape_tool_cursor.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_changes.h"
@@ -508,6 +509,7 @@ bool open_document_window(canvas* c, bool brush_creator, const std::string& boun
   const bool front_maximised = front && !was_full_screen && window_zoomed(front);
   if (was_full_screen) front->LeaveFullScreen();
   if (Vantyr::Brisal::Tools::CTool* tool = tool_stack().current()) tool->DocumentChanged();
+  end_temporary_adjuster();
   WindowHandlerRecord* record = window_faults().new_handler_record();
   if (!record) {
     error_alert(kNoMemoryAlert);
@@ -612,6 +614,7 @@ void set_current_document(canvas* c) {
   if (old_area) old_area->SetActive(false);
   if (new_area) new_area->SetActive(true);
   if (Vantyr::Brisal::Tools::CTool* tool = tool_stack().current()) tool->DocumentChanged();
+  end_temporary_adjuster();
   if (BrslDocWindow* w = new_area ? new_area->GetDocWindow() : nullptr) w->BringForward();
   if (new_area && new_area->brushCreatorHandler) new_area->brushCreatorHandler->Activate(true, true);
   if (old_area && old_area->brushCreatorHandler) {

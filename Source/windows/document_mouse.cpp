@@ -13,6 +13,7 @@
 #include "commands/control_binding.h"
 #include "commands/menu_table.h"
 #include "dabworks.h"
+#include "document/layers/shape_tool_cursor.h"
 #include "document/tree/canvas.h"
 #include "effects/pattern_shift.h"
 #include "palettes/info_palette.h"
@@ -199,6 +200,9 @@ void adjust_document_cursor(DocMousePoint& point) {
     if (!tbx_point_in_rect(local, &content)) {
       set_cursor_by_id(-1, false);
       if (CTool* tool = active_tool()) tool->HideFeedback(area, true);
+      // Ctrl let go with the pointer off the content (leaving full screen moves the document
+      // away from under it): no move over the content may come to put the tool's page back.
+      if ((point.modifiers & (kCommand | kShift)) != kCommand) end_temporary_adjuster();
       return;
     }
     if (current_tool_id() != kTextTool) {

@@ -29,6 +29,7 @@
 #include "color/sets/color_set_editing.h"
 #include "color/colour_controls.h"
 #include "commands/actions/command_actions.h"
+#include "document/layers/shape_tool_cursor.h"
 #include "commands/command_table.h"
 #include "commands/last_effects.h"
 #include "commands/menu_state.h"
@@ -1625,6 +1626,31 @@ TEST_F(DocumentRowCalls, CloseAndCloseAllWindowsCloseTheDocuments) {
   run_answered(*row_named("MenuOther|Close_All_Windows"), true);
   EXPECT_EQ(open_document_count(), 0u);
   EXPECT_EQ(current_canvas, nullptr);
+}
+
+// Ctrl+W with the Text tool over the document: Ctrl turns the tool into the temporary adjuster,
+// whose page must not outlive the document, since no move over it will come to put the tool's
+// page back. Closing the last one too leaves the Text tool's page on the bar.
+TEST_F(DocumentRowCalls, ClosingTheDocumentUnderTheTemporaryAdjusterGivesTheBarTheToolsPageBack) {
+  ASSERT_NE(open_document("Second"), nullptr);
+  select_tool(Vantyr::Brisal::Tools::kTextTool);
+  PaletteRecord* property_bar = bar(kPropertyBar);
+  ASSERT_NE(property_bar, nullptr);
+  const int16_t text_page = property_bar->current_page;
+  for (size_t open = 2; open > 0; --open) {
+    SCOPED_TRACE(testing::Message() << open << " open");
+    Vantyr::Brisal::Tools::DocMousePoint point{};
+    point.doc = current_canvas;
+    point.modifiers = Vantyr::Brisal::Tools::kToolModifierCommand;
+    update_shape_tool_cursor(point);
+    ASSERT_EQ(temporary_adjust_active, 1);
+    ASSERT_NE(property_bar->current_page, text_page);
+    run_answered(*row_named("MenuFile|Close"), true);
+    EXPECT_EQ(open_document_count(), open - 1);
+    EXPECT_EQ(temporary_adjust_active, 0);
+    EXPECT_EQ(property_bar->current_page, text_page);
+  }
+  select_tool(Vantyr::Brisal::Tools::kBrushTool);
 }
 
 }  // namespace

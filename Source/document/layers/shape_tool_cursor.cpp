@@ -88,11 +88,7 @@ void update_shape_tool_cursor(T::DocMousePoint& point) {
   PaletteRecord* property_bar = bar(kPropertyBar);
   if (!command_only) {
     set_cursor_by_id(cursor, 0);
-    if (temporary_adjust_active && saved_bar_page != 0) {
-      // Back to the page the tool had before Ctrl went down, once.
-      if (property_bar) show_palette_page(property_bar, saved_bar_page, false);
-      temporary_adjust_active = 0;
-    }
+    end_temporary_adjuster();
     return;
   }
   const int32_t adjust_cursor = adjuster_sub_tool() != 0 ? kDefaultCursorId : kLayerAdjustCursor;
@@ -113,4 +109,11 @@ void update_shape_tool_cursor(T::DocMousePoint& point) {
   }
   temporary_adjust_active = 1;
   set_cursor_by_id(adjust_cursor, 0);
+}
+
+void end_temporary_adjuster() {
+  if (!temporary_adjust_active || saved_bar_page == 0) return;
+  // Back to the page the tool had before Ctrl went down, once.
+  if (PaletteRecord* property_bar = bar(kPropertyBar)) show_palette_page(property_bar, saved_bar_page, false);
+  temporary_adjust_active = 0;
 }

@@ -19,3 +19,8 @@ extern uint8_t temporary_adjust_active;
 extern int16_t saved_bar_page;
 
 void update_shape_tool_cursor(Vantyr::Brisal::Tools::DocMousePoint& point);
+
+// Ends the temporary adjuster without waiting for a move over a document: when the document it
+// was shown for goes (Ctrl+W closes it with Ctrl still held), no move over that document will
+// ever come to put the tool's page back, and the bar would stay on the adjuster's page.
+void end_temporary_adjuster();

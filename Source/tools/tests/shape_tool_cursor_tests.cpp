@@ -24,6 +24,7 @@
 #include "tool_fixture.h"
 #include "tools/tool_stack.h"
 #include "tools/toolbox/tool_selection.h"
+#include "windows/document_mouse.h"
 
 namespace {
 
@@ -110,6 +111,23 @@ TEST_F(ShapeToolCursor, CtrlAloneSwitchesToTheAdjusterAndItsReleaseRestoresTheBa
   show_palette_page(bar(kPropertyBar), kLayerAdjusterPage, false);
   EXPECT_EQ(hover(100, 100, 0), 2);
   EXPECT_EQ(page(), kLayerAdjusterPage);
+}
+
+// Ctrl let go where the document's content is not (its window moved away under the pointer, as
+// leaving full screen does): the tool's page comes back all the same, since no move over the
+// document may follow.
+TEST_F(ShapeToolCursor, CtrlLetGoBesideTheDocumentRestoresTheBarToo) {
+  select_tool(T::kTextTool);
+  const int16_t tool_page = page();
+  EXPECT_EQ(hover(100, 100, T::kCtrl), kLayerAdjustCursor);
+  ASSERT_EQ(page(), kAdjusterElsewherePage);
+  T::DocMousePoint beside = at(30000, 30000, T::kCtrl);
+  adjust_document_cursor(beside);
+  EXPECT_EQ(page(), kAdjusterElsewherePage);  // still held: the adjuster lasts
+  beside.modifiers = 0;
+  adjust_document_cursor(beside);
+  EXPECT_EQ(temporary_adjust_active, 0);
+  EXPECT_EQ(page(), tool_page);
 }
 
 TEST_F(ShapeToolCursor, TheAddPointToolFollowsThePointerWhileTheAdjusterLasts) {
