@@ -128,7 +128,7 @@ const std::array kParameters = {
     BP("clone-flags", clone_flags, K::kUInt8, false, 0, 7, 0),
     BPF("resat", resat, 0.0, 1.0, 1.0),
     BPF("bleed", bleed, 0.0, 1.0, 0.0),
-    BPF("resat-taper-dist", resat_taper_dist, 0.0, 10.0, 10.0),
+    BPF("resat-taper-dist", resat_taper_dist, 0.0, 1.0e9, 10.0),  // pixels: e to the dryout, which is not limited
     BPB("tapering-resat", tapering_resat, 0),
     BPX("radius-animator", radius_animator, 1, 11, 1),
     BPX("angle-animator", angle_animator, 1, 11, 1),

@@ -207,6 +207,15 @@ class Engine : private ModelServices {
   void sample_cells(EnginePoint at, std::array<uint32_t, PaintWell::kCells>& out, bool depth,
                     std::array<uint16_t, PaintWell::kCells>* depths);
   void colour_from_well(DabParams& dab);
+  // A brush with the dryout on runs dry over its taper distance, held in pixels; one with it off
+  // never does. The share of its paint (and of its resaturation) left after travelling so far.
+  bool dries_out() const { return brush_.tapering_resat != 0; }
+  double dryout_left(double travelled) const {
+    if (!dries_out()) return 1.0;
+    // Below a pixel, as the dryout's least value gives, the brush is dry at its first step.
+    const double distance = std::max(1.0, static_cast<double>(brush_.resat_taper_dist));
+    return std::clamp(1.0 - travelled / distance, 0.0, 1.0);
+  }
   // (These three are answered inline: a stroke asks them at every dab.)
   bool well_applies() const {
     switch (method_->family) {

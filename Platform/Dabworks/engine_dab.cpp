@@ -174,7 +174,7 @@ void Engine::take_steady_dab_values() {
   s.depth = b.depth_animator == brush::kExprNone;
   s.late = false;
   const bool cells = (b.behavior_flags & brush::kBehaviorTwoDimensionalWell) != 0;
-  const bool tapering = b.resat_taper_dist < 10.0f && b.tapering_resat;
+  const bool tapering = dries_out();
   // Only sourceless expressions are asked for here: each is whole, or none when inverted.
   s.ready = false;
   late_dab_values(s.values, nullptr, [&](int8_t source, uint32_t invert, double) {
@@ -319,9 +319,7 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
   const bool well = well_applies() && !in && !hose && !model_;
   double held = 1.0;
   if (well) {
-    held = well_.load();
-    if (brush_.resat_taper_dist < 10.0f && !brush_.tapering_resat)
-      held *= std::max(0.0, 1.0 - d.travelled / std::exp(static_cast<double>(brush_.resat_taper_dist)));
+    held = well_.load() * dryout_left(d.travelled);
   }
   const double share = std::clamp(d.opacity * held, 0.0, 1.0);
   if (std::bit_cast<uint64_t>(share) != opacity_share_) {
@@ -391,8 +389,7 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
 
 void Engine::take_up_canvas(const DabParams& d) {
   const bool cells = (brush_.behavior_flags & brush::kBehaviorTwoDimensionalWell) != 0 || well_.several_colours();
-  const bool tapering = brush_.resat_taper_dist < 10.0f && brush_.tapering_resat;
-  if (!cells && d.bleed <= 0.0 && d.resat >= 1.0 && !tapering) {
+  if (!cells && d.bleed <= 0.0 && d.resat >= 1.0 && !dries_out()) {
     well_.renew(d.colour);
     return;
   }
@@ -400,10 +397,8 @@ void Engine::take_up_canvas(const DabParams& d) {
   std::array<double, PaintWell::kCells> share{};
   WellStep step;
   step.fresh = d.colour;
-  step.resat = d.resat;
+  step.resat = d.resat * dryout_left(d.travelled);
   step.bleed = d.bleed;
-  if (brush_.resat_taper_dist < 10.0f && brush_.tapering_resat)
-    step.resat *= std::max(0.0, 1.0 - d.travelled / std::exp(static_cast<double>(brush_.resat_taper_dist)));
   step.travel = std::hypot(d.motion_x, d.motion_y) / (2.0 * std::max(1.0, d.radius));
   step.first = !have_last_centre_;
   if (step.bleed > 0.0 && !footprint_.empty()) {

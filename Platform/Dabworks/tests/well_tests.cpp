@@ -79,24 +79,44 @@ TEST_F(Well, ABrushThatOnlyRenewsItsWellPaintsAsTheFullStepDoes) {
   }
 }
 
-TEST_F(Well, DryoutEndsTheStrokeAfterItsDistance) {
-  host_->current.resat_taper_dist = static_cast<float>(std::log(200.0));
-  build();
-  canvas* cv = make_canvas(kW, kH, 0x00FFFFFF);
-  host_->colour_pair[0] = 0;
-  stroke(20, 150, 580, 150, 40);
-  EXPECT_LT(channel(at(cv, 60, 150), 0), 100);
-  EXPECT_EQ(at(cv, 300, 150), 0x00FFFFFFu) << "nothing after 200 pixels";
-  // Tapering the resaturation instead lets the brush go on with what it picks up.
-  host_->current.tapering_resat = 1;
-  host_->current.bleed = 0.5f;
-  build();
-  canvas* dirty = stripes();
-  host_->colour_pair[0] = 0x0000FF00;
-  stroke(20, 150, 580, 150, 40);
-  const uint32_t end = at(dirty, 500, 150);
-  EXPECT_LT(channel(end, 8), 60) << "no fresh green far along";
-  EXPECT_GT(channel(end, 16) + channel(end, 0), 150) << "but the colour picked up";
+// The dryout's distance is in pixels: with the taper on, the stroke fades out over it whatever
+// its length; with the taper off the brush never runs dry, whatever distance the variant holds
+// (the shipped brushes keep 10 there).
+TEST_F(Well, TheDryoutFadesTheStrokeOverItsDistanceInPixels) {
+  struct Case {
+    uint8_t taper;
+    float distance;
+  };
+  const Case cases[] = {{1, 20.0f}, {1, 100.0f}, {1, 400.0f}, {0, 5.0f}, {0, 10.0f}};
+  constexpr int32_t kStart = 20, kEnd = 580, kRadius = 4;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "taper " << int{c.taper} << " over " << c.distance << " px");
+    host_->current.radius = static_cast<float>(kRadius);
+    host_->current.tapering_resat = c.taper;
+    host_->current.resat_taper_dist = c.distance;
+    build();
+    canvas* cv = make_canvas(kW, kH, 0x00FFFFFF);
+    host_->colour_pair[0] = 0;
+    stroke(kStart, 150, kEnd, 150, 80);
+    // The paint laid along the stroke's middle line, 0 (none) to 255 (black).
+    std::vector<int> paint(kW);
+    for (int32_t x = 0; x < kW; ++x) paint[static_cast<size_t>(x)] = 255 - channel(at(cv, x, 150), 0);
+    EXPECT_GT(paint[kStart + 2], 200) << "the stroke starts with its full paint";
+    if (!c.taper) {
+      for (int32_t x = kStart; x <= kEnd; ++x) ASSERT_GT(paint[static_cast<size_t>(x)], 200) << "never dry, yet faded at " << x;
+      continue;
+    }
+    int32_t dry = kStart;
+    while (dry < kW && paint[static_cast<size_t>(dry)] > 0) ++dry;
+    const int32_t distance = static_cast<int32_t>(c.distance);
+    EXPECT_GE(dry, kStart + distance * 3 / 4) << "dry too soon";
+    EXPECT_LE(dry, kStart + distance + kRadius + 2) << "dry too late";
+    for (int32_t x = dry; x <= kEnd + kRadius; ++x) ASSERT_EQ(paint[static_cast<size_t>(x)], 0) << "paint after the dryout at " << x;
+    // It fades on the way there, not all at once at the end.
+    if (distance >= 100) {
+      EXPECT_LT(paint[static_cast<size_t>(kStart + distance * 9 / 10)], paint[kStart + 2]);
+    }
+  }
 }
 
 TEST_F(Well, ABlenderMovesTheColoursAlongAndAddsNone) {
