@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/frame/crash_recovery.h"
+#include "app/text/pstring_helpers.h"
 #include "brush_parameters.h"
 #include "dabworks.h"
 #include "document/tree/canvas.h"
@@ -702,4 +703,102 @@ TEST_F(ScriptPlayback, RecoveryCopiesSavedWhileASessionIsRecordedAndPlayedChange
   for (const auto& entry : fs::directory_iterator(folder, error))
     if (entry.path().extension() == ".RIF") ++left;
   EXPECT_EQ(left, 0u);
+}
+
+namespace {
+
+// The stored script of that name as text, or empty.
+std::string stored_script_text(const char* name) {
+  const int16_t id = find_script_resource_by_name(name);
+  ScriptSession* stored = id < 0 ? nullptr : open_session(kSessionInChunks, id, kScriptStream, nullptr);
+  if (!stored) return {};
+  detach_recording_session(stored);
+  std::string text;
+  print_session(stored, &text);
+  free_session(stored);
+  return text;
+}
+
+// The script's brush choices and strokes in their order, one entry a line.
+std::vector<std::string> choices_and_strokes(const std::string& text) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    if (line.rfind("variant ", 0) == 0) out.push_back(line);
+    if (line.rfind("stroke_start", 0) == 0) out.push_back("stroke_start");
+    at = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+// One choice of a brush is one "variant" record, however many steps it takes inside (a library,
+// a category that opens on its own remembered variant, the variant): by name as a command does,
+// a category and a variant at once as the brush library list does, and the same variant chosen
+// twice. The played session ends on the brush it was recorded with and paints the same picture.
+TEST_F(ScriptPlayback, EachBrushChoiceIsRecordedOnceAndItsReplayEndsOnTheSameBrush) {
+  std::vector<uint32_t> recorded, blank;
+  std::string start_variant, recorded_category, recorded_variant;
+  run_steps([&](int) {
+    canvas* c = make_document();
+    EXPECT_NE(c, nullptr);
+    if (!c) return true;
+    blank = pixels(c);
+    start_variant = "variant \"Brisal Brushes\" \"" + pstr_bytes(current_category_name) + "\" \"" +
+                    pstr_bytes(current_variant_name) + "\"";
+    EXPECT_TRUE(toggle_script_recording());
+    stroke("Pens", "Felt Pen", 20, 0.0, true);
+    stroke("Pencils", "Hard Pencil", 45, 1.0, true);
+    stroke("Pens", "Felt Pen", 70, 2.0, true);
+    stroke("Pens", "Felt Pen", 85, 3.0, true);
+    select_brush_category(PStr("Pencils").bytes, PStr("Hard Pencil").bytes);
+    if (dab_needs_rebuild()) build_brush_with_name(the_captured_dab.handle, true);
+    paint_wave(105, 4.0, true);
+    tbxtest_push_answer(1);  // the naming dialog: OK, with the name it offers
+    toggle_script_recording();
+    recorded = pixels(c);
+    recorded_category = pstr_bytes(current_category_name);
+    recorded_variant = pstr_bytes(current_variant_name);
+    close_all_documents(false);
+    return true;
+  });
+  std::vector<uint32_t> played;
+  std::string text, played_category, played_variant;
+  int phase = 0;
+  canvas* c = nullptr;
+  run_steps([&](int) {
+    if (script_playing()) return false;
+    switch (phase++) {
+      case 0: {
+        text = stored_script_text("Untitled Script");
+        c = make_document();
+        if (!c) return true;
+        return !play_stored_script(find_script_resource_by_name("Untitled Script"));
+      }
+      default:
+        played = pixels(c);
+        played_category = pstr_bytes(current_category_name);
+        played_variant = pstr_bytes(current_variant_name);
+        close_all_documents(false);
+        return true;
+    }
+  });
+  const std::string felt = "variant \"Brisal Brushes\" \"Pens\" \"Felt Pen\"";
+  const std::string hard = "variant \"Brisal Brushes\" \"Pencils\" \"Hard Pencil\"";
+  EXPECT_EQ(choices_and_strokes(text),
+            (std::vector<std::string>{start_variant, felt, "stroke_start", hard, "stroke_start", felt, "stroke_start",
+                                      felt, "stroke_start", hard, "stroke_start"}))
+      << text;
+  EXPECT_EQ(recorded_category, "Pencils");
+  EXPECT_EQ(recorded_variant, "Hard Pencil");
+
+  EXPECT_EQ(played_category, recorded_category);
+  EXPECT_EQ(played_variant, recorded_variant);
+  ASSERT_EQ(played.size(), recorded.size());
+  EXPECT_GT(worst_difference(recorded, blank), 100);
+  EXPECT_LE(worst_difference(played, recorded), kTolerance) << text;
 }

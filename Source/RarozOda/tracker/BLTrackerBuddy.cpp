@@ -12,6 +12,7 @@
 #include "brushes/commands/variant_file_commands.h"
 #include "brushes/library/brush_library_state.h"
 #include "brushes/library/variant_choice.h"
+#include "brushes/library/variant_saving.h"
 #include "commands/control_binding.h"
 #include "commands/scroll_extents_procs.h"
 #include "content/contents_manager.h"
@@ -194,6 +195,7 @@ bool BLTrackerBuddy::SelectItem(size_t index) {
 void BLTrackerBuddy::ApplySelection() {
   BLTrackerItem* item = ItemAt(Selected());
   if (!item) return;
+  VariantChoiceRecording one_choice;
   bool changed = false;
   if (!pstring_equal(item->category, get_current_category_name())) {
     select_brush_category(item->category, nullptr);

@@ -58,6 +58,7 @@ void fill_variant_menu(TbxMenuHandle menu, int16_t first) {
 
 void choose_brush_from_list(int32_t index) {
   if (index < 0) return;
+  VariantChoiceRecording one_choice;
   if (shown_category_name[0] != 0 && ensure_brush_category_selector()) {
     CBrushCategorySelector* categories = brush_category_selector_slot();
     categories->SelectCellByName(shown_category_name);

@@ -63,6 +63,7 @@ void settle_named_variant_choice(bool recorded) {
 
 bool select_brush_category(const unsigned char* category, const unsigned char* variant) {
   if (!category || category[0] == 0 || !ensure_brush_category_selector()) return false;
+  VariantChoiceRecording one_choice;
   CBrushCategorySelector* categories = brush_category_selector_slot();
   bool result = categories->SelectCellByName(category) != 0;
   PStr255 kept_name = {}, kept_label = {};
@@ -221,9 +222,13 @@ bool select_variant_by_name(const unsigned char* category, const unsigned char* 
 
 bool select_brush_variant_by_names(const unsigned char* library, const unsigned char* category,
                                    const unsigned char* variant, bool show_alerts) {
+  // The steps' own records give way to the one the choice makes when it settles; one that missed
+  // the named variant still records the brush it left current, so that a replay ends on it.
+  VariantChoiceRecording steps;
   if (!use_brush_library(library, show_alerts)) return false;
   select_category_by_name(category, show_alerts);
   const bool result = select_variant_by_name(category, variant, show_alerts);
-  settle_named_variant_choice(result);
+  const bool brush_changed = steps.end_quietly();
+  settle_named_variant_choice(result || brush_changed);
   return result;
 }

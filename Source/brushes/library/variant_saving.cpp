@@ -109,7 +109,35 @@ void record_variant_choice(const unsigned char* library, const unsigned char* ca
     record_to_all_sessions(part.data(), static_cast<int32_t>(part.size()), kScriptRaw);
 }
 
+namespace {
+int variant_choices_open = 0;
+bool variant_record_due = false;
+}  // namespace
+
+VariantChoiceRecording::VariantChoiceRecording() { ++variant_choices_open; }
+
+VariantChoiceRecording::~VariantChoiceRecording() {
+  if (!open_) return;
+  open_ = false;
+  if (--variant_choices_open > 0 || !variant_record_due) return;
+  variant_record_due = false;
+  record_current_variant();
+}
+
+bool VariantChoiceRecording::end_quietly() {
+  if (!open_) return false;
+  open_ = false;
+  if (--variant_choices_open > 0) return false;
+  const bool due = variant_record_due;
+  variant_record_due = false;
+  return due;
+}
+
 void record_current_variant() {
+  if (variant_choices_open > 0) {
+    variant_record_due = true;
+    return;
+  }
   record_variant_choice(current_brush_library_name, current_category_name, current_variant_name);
   if (current_variant_number == 0) current_variant_number = 1;
   set_current_variant_by_number(current_variant_number);

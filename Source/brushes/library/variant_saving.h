@@ -26,6 +26,25 @@ void set_current_variant_by_number(int16_t n);
 void record_current_variant();
 void record_variant_choice(const unsigned char* library, const unsigned char* category, const unsigned char* variant);
 
+// One choice of the artist that goes through several steps (library, category, variant) records
+// the brush it ends on once: the category's opening variant and each step's own record would
+// make a recorded session load a variant again for every copy when it plays. While one of these
+// is alive, record_current_variant only notes that a record is due; the outermost records the
+// current variant when it ends, if any step asked for it.
+class VariantChoiceRecording {
+ public:
+  VariantChoiceRecording();
+  ~VariantChoiceRecording();
+  // Ends the hold without the record, for a caller that makes it itself at its own step; true
+  // when a step asked for one.
+  bool end_quietly();
+  VariantChoiceRecording(const VariantChoiceRecording&) = delete;
+  VariantChoiceRecording& operator=(const VariantChoiceRecording&) = delete;
+
+ private:
+  bool open_ = true;
+};
+
 // The callbacks that put differences into every session being recorded (the session given is
 // not used).
 void record_short_difference(void* session, int16_t setting, int32_t value);

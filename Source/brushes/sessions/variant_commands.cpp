@@ -158,10 +158,12 @@ bool play_variant(Names& names, const PlaybackState* state) {
     choose = false;
   }
   if (choose) {
+    VariantChoiceRecording steps;
     if (!use_brush_library(library, true)) return stop_playback();
     select_category_by_name(names.category, true);
     const bool chosen = select_variant_by_name(names.category, names.variant, true);
-    settle_named_variant_choice(chosen);
+    const bool brush_changed = steps.end_quietly();
+    settle_named_variant_choice(chosen || brush_changed);
     if (!chosen) return stop_playback();
     if (state && state->mapping_active) {
       // A script played at another scale paints with a brush scaled alike.
