@@ -13,6 +13,9 @@
 #include <map>
 
 #include "app/files/resource_files.h"
+#include "brushes/auto_painting_run.h"
+#include "color/adjust/match_palette.h"
+#include "color/huespeak/huespeak_dialog.h"
 #include "commands/CommandBarManager.h"
 #include "commands/command_bar_files.h"
 #include "commands/command_bar_menus.h"
@@ -180,6 +183,24 @@ TEST_F(ShippedMenus, TheDrawingSelectionAndTransformStepsHaveUndoNames) {
     r.operation = step.operation;
     const std::wstring name = undo_operation_name(r, false);
     EXPECT_FALSE(name.empty() || name.front() == L'~') << step.what;
+  }
+}
+
+// The colour and selection commands that checkpoint under a number of their own are named too:
+// Match Palette's step showed "Undo ~342~" on the Edit menu.
+TEST_F(ShippedMenus, TheColourAndSelectionStepsHaveUndoNames) {
+  const struct {
+    int16_t operation;
+    const wchar_t* name;
+  } steps[] = {
+      {kMatchPaletteUndoKind, L"Match palette"},     {kHuespeakUndoKind, L"Huespeak"},
+      {kAutoPaintingCopyUndoKind, L"Auto-painting copy"}, {kWidenUndoKind, L"Widen selection"},
+      {kContractUndoKind, L"Contract selection"},    {kBorderUndoKind, L"Border selection"},
+  };
+  for (const auto& step : steps) {
+    UndoRecord r;
+    r.operation = step.operation;
+    EXPECT_EQ(undo_operation_name(r, false), step.name) << step.operation;
   }
 }
 
