@@ -103,14 +103,16 @@ class LassoX11 : public ProgramRun {
     std::vector<POINT> path;
     std::atomic<bool> held{false}, released{false}, drawing{false}, tracking{false};
     std::atomic<int32_t> anchor_h{-1}, anchor_v{-1}, band_h{-1}, band_v{-1};
-    std::atomic<int> tracking_ticks{0};
+    std::atomic<int> tracking_ticks{0}, held_ticks{0};
     std::thread dragger;
-    // The ticks come while the tool tracks the press: what follows a press waits for it (40 ticks
-    // at most), else a loaded machine gives the tool the press after the pointer has gone on, and
-    // the tool reads the pointer where it is then.
+    // The ticks come while the tool tracks the press: what follows a press waits for it, else a
+    // loaded machine gives the tool the press after the pointer has gone on, and the tool reads
+    // the pointer where it is then. Each wait ends when the tool shows what it waits for; its
+    // limit (30 s) is only there so that a tool that never does fails the test.
+    constexpr int kWaitRounds = 300;
     const std::vector<POINT> corners = loop_points();
     const Taken taken{[&](int corner) {
-                        for (int i = 0; i < 40; ++i) {
+                        for (int i = 0; i < kWaitRounds; ++i) {
                           // A corner is taken once its click has been let go as well.
                           if (drawing && (corner < 0 || (!tracking && anchor_h == corners[corner].x &&
                                                          anchor_v == corners[corner].y)))
@@ -120,11 +122,11 @@ class LassoX11 : public ProgramRun {
                       },
                       [&] {
                         const int from = tracking_ticks;
-                        for (int i = 0; i < 40 && tracking_ticks < from + 2; ++i)
+                        for (int i = 0; i < kWaitRounds && tracking_ticks < from + 2; ++i)
                           std::this_thread::sleep_for(std::chrono::milliseconds(100));
                       },
                       [&](int point) {
-                        for (int i = 0; i < 40; ++i) {
+                        for (int i = 0; i < kWaitRounds; ++i) {
                           if (band_h == corners[point].x && band_v == corners[point].y) return true;
                           std::this_thread::sleep_for(std::chrono::milliseconds(100));
                         }
@@ -146,6 +148,7 @@ class LassoX11 : public ProgramRun {
       if (held && !released && step == 3) {
         out.held_seen = tbx_mouse_button_held();
         if (auto* lasso = dynamic_cast<T::CLassoTool*>(tool_stack().current())) out.drawing_while_held = lasso->drawing != 0;
+        ++held_ticks;
       }
       if (!main || step >= 99) return;
       switch (step) {
@@ -192,8 +195,10 @@ class LassoX11 : public ProgramRun {
               }
               std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
-            // A few ticks come while the button is held.
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            // A few ticks come while the button is held: the layer's answer is read in them. A
+            // loaded machine can give the program no tick for longer than any fixed pause.
+            for (int i = 0; i < kWaitRounds && held_ticks < 3; ++i)
+              std::this_thread::sleep_for(std::chrono::milliseconds(100));
             let_go(probe, path, taken);
             XFlush(probe);
             released = true;
@@ -208,7 +213,7 @@ class LassoX11 : public ProgramRun {
           return;
         case 4:
           // The release has been taken once the selection is there (or the wait runs out).
-          if (!canvas_has_selection(c, nullptr) && ++waited < 50) return;
+          if (!canvas_has_selection(c, nullptr) && ++waited < kWaitRounds) return;
           for (POINT p : kProbes) out.selected += point_in_selection(c, p.x, p.y, nullptr) ? '1' : '0';
           ++step;
           return;
@@ -240,10 +245,11 @@ TEST_F(LassoX11, AHeldDragRoundALoopDrawsTheOutlineAndTheReleaseSelectsWhatItEnc
         XFlush(probe);
         tool.press(-1);
         // Every fifth point (the corners among them) once the tool has read the one before: a
-        // loaded machine would otherwise read only a few and join those across the corners.
+        // loaded machine would otherwise read only a few and join those across the corners. The
+        // server has moved the pointer once it answers; only then do the tool's ticks count.
         for (size_t i = 1; i < path.size(); ++i) {
           XTestFakeMotionEvent(probe, -1, path[i].x, path[i].y, 0);
-          XFlush(probe);
+          XSync(probe, False);
           if (i % 5 == 0) tool.move();
           else std::this_thread::sleep_for(std::chrono::milliseconds(8));
         }

@@ -281,42 +281,46 @@ TEST_F(ScriptsPaletteX11, AScriptTextThatDoesNotCompileIsReportedWithItsLine) {
   if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
   const std::string text = "/tmp/brisal-broken-script-" + std::to_string(::getpid()) + ".txt";
   std::ofstream(text) << "undo\n\nno_such_command 1\n";
-  int step = 0;
-  bool imported = true;
-  std::atomic<bool> shown{false};
-  std::thread driver;
+  int step = 0, looked = 0;
+  bool imported = true, returned = false, pressed = false;
   plat::test::RgbImage alert;
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main) return;
     if (step++ == 0) return;
     if (step == 2) {
-      // The alert is modal: the driver reads the screen while it is up and closes it with Return.
-      driver = std::thread([&] {
-        // The alert drawn with its message in dark letters. Under load the import can take far
-        // longer than 10 s to show it, and a Return sent before it is up leaves it waiting for
-        // good: a minute at most.
-        for (int i = 0; i < 240; ++i) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(250));
-          alert = x_screen(probe, RECT{212, 184, 812, 504});
-          if (tones_of(alert).dark > 100) break;
-        }
-        const KeyCode code = XKeysymToKeycode(probe, XK_Return);
-        XTestFakeKeyEvent(probe, code, True, 0);
-        XTestFakeKeyEvent(probe, code, False, 10);
-        XFlush(probe);
-        shown = true;
-      });
       imported = import_script_text(text, "broken");
+      returned = true;
       return;
     }
-    if (!shown && step < 280) return;  // past the driver's minute
+    if (!returned) {
+      // These ticks come inside the alert's modal wait. Return goes to it once it is the front
+      // window, drawn with its message in dark letters: a key sent before it is up would go to
+      // the window below and leave the alert waiting for good. The cap (a minute) only ends a
+      // run whose alert never shows.
+      if (pressed) return;
+      TbxWindowRecord* front = tbx_front_window();
+      const bool up = front && front->visible && tbx_count_dialog_items(front) > 0;
+      ShortRect shown{};
+      if (up) {
+        tbx_window_screen_rect(front, kTbxContentRect, &shown);
+        alert = x_screen(probe, RECT{shown.left, shown.top, shown.right, shown.bottom});
+      }
+      if (!(up && tones_of(alert).dark > 100) && ++looked < 240) return;
+      // Without a window manager the keys go to the window under the pointer.
+      if (up) XTestFakeMotionEvent(probe, -1, (shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2, 0);
+      const KeyCode code = XKeysymToKeycode(probe, XK_Return);
+      XTestFakeKeyEvent(probe, code, True, 0);
+      XTestFakeKeyEvent(probe, code, False, 10);
+      XSync(probe, False);
+      pressed = true;
+      return;
+    }
     step = 99;
     Ticker::stop();
     PostMessageA(main, WM_CLOSE, 0, 0);
   });
   run_afresh();
-  if (driver.joinable()) driver.join();
   XCloseDisplay(probe);
   std::remove(text.c_str());
   ASSERT_EQ(step, 99);

@@ -414,9 +414,14 @@ TEST(X11Drops, LocalFilesFromUriList) {
 
 // ---- one real X server (CI starts Xvfb and names it) ----
 
+// On a server of its own: on a shared display any other window over ours, or a pointer moved by
+// another client, takes the pixels, the click or the keys from under the test. Each answer is
+// waited for until it comes (30 s at most): a loaded machine can take seconds to give the server
+// and this process their turns.
 TEST(X11Smoke, PresentsPixelsAndReceivesClicks) {
-  const char* display = std::getenv("BRISAL_X11_TEST_DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "BRISAL_X11_TEST_DISPLAY is not set";
+  test::PrivateXServer server;
+  if (!server.running()) GTEST_SKIP() << server.why();
+  const char* display = server.display().c_str();
   Display* probe = XOpenDisplay(display);
   ASSERT_NE(probe, nullptr);
   Clock::instance().set_virtual(false);  // other tests of this program may have left it virtual
@@ -433,8 +438,9 @@ TEST(X11Smoke, PresentsPixelsAndReceivesClicks) {
 
   // Without a window manager the window maps at once; presenting again after each round covers
   // the time before the map has been processed.
+  const auto within = [] { return std::chrono::steady_clock::now() + std::chrono::seconds(30); };
   unsigned long seen = 0;
-  for (int i = 0; i < 100 && (seen & 0xFFFFFF) != 0x20A040; ++i) {
+  for (const auto until = within(); (seen & 0xFFFFFF) != 0x20A040 && std::chrono::steady_clock::now() < until;) {
     backend->present(id, view, {});
     backend->wait(20);
     XImage* img = XGetImage(probe, DefaultRootWindow(probe), 90, 70, 1, 1, AllPlanes, ZPixmap);
@@ -453,7 +459,7 @@ TEST(X11Smoke, PresentsPixelsAndReceivesClicks) {
       if (p.type == PointerEvent::Type::Up) return true;
     return false;
   };
-  for (int i = 0; i < 100 && !has_up(); ++i) backend->wait(20);
+  for (const auto until = within(); !has_up() && std::chrono::steady_clock::now() < until;) backend->wait(20);
   std::vector<PointerEvent> clicks;
   for (const PointerEvent& p : events.pointer)
     if (p.type != PointerEvent::Type::Move) clicks.push_back(p);
@@ -469,7 +475,7 @@ TEST(X11Smoke, PresentsPixelsAndReceivesClicks) {
   XTestFakeKeyEvent(probe, a, True, 0);
   XTestFakeKeyEvent(probe, a, False, 0);
   XFlush(probe);
-  for (int i = 0; i < 100 && events.keys.size() < 2; ++i) backend->wait(20);
+  for (const auto until = within(); events.keys.size() < 2 && std::chrono::steady_clock::now() < until;) backend->wait(20);
   ASSERT_EQ(events.keys.size(), 2u);
   EXPECT_TRUE(events.keys[0].down);
   EXPECT_EQ(events.keys[0].vk, UINT('A'));
