@@ -54,26 +54,28 @@ const uint8_t* layer_mask_block(const MaskChannel* mask, int32_t v, int32_t h) {
     std::memset(block, outside, sizeof block);
     return block;
   }
-  // The mask covers its tile grid, narrowed to its bounds when it records them.
-  int32_t top = 0, left = 0;
+  // The database's row 0, column 0 lies at the mask rectangle's top-left, which is the
+  // layer's corner only while the mask does not reach above or left of the layer; a mask
+  // without recorded bounds covers its tile grid from its origin.
+  int32_t top = mask->origin_v, left = mask->origin_h;
   int32_t height = db->GetYTiles() * RIP::kTileSide, width = db->GetXTiles() * kPackedRow;
   const ShortRect& r = mask->bounds;
   if (r.bottom > r.top && r.right > r.left) {
-    top = std::max<int32_t>(0, r.top);
-    left = std::max<int32_t>(0, r.left);
-    height = std::min<int32_t>(height, r.bottom);
-    width = std::min<int32_t>(width, r.right);
+    top += r.top;
+    left += r.left;
+    height = std::min<int32_t>(height, r.bottom - r.top);
+    width = std::min<int32_t>(width, r.right - r.left);
   }
   for (int32_t y = 0; y < RIP::kTileSide; ++y) {
     uint8_t* out = block + static_cast<ptrdiff_t>(y) * kPackedRow;
     std::memset(out, outside, kPackedRow);
-    const int32_t my = v + y - mask->origin_v;
-    if (my < top || my >= height) continue;
+    const int32_t my = v + y - top;
+    if (my < 0 || my >= height) continue;
     // Runs of the row that lie in one 8-bit tile column of the mask.
-    int32_t x = std::max<int32_t>(0, mask->origin_h + left - h);
-    const int32_t x_end = std::min<int32_t>(RIP::kTileSide, width + mask->origin_h - h);
+    int32_t x = std::max<int32_t>(0, left - h);
+    const int32_t x_end = std::min<int32_t>(RIP::kTileSide, left + width - h);
     while (x < x_end) {
-      const int32_t mx = h + x - mask->origin_h;
+      const int32_t mx = h + x - left;
       const int32_t column = mx / RIP::kTileSide;
       const int32_t run = std::min<int32_t>(x_end - x, RIP::kTileSide - mx % RIP::kTileSide);
       ITile* tile = db->load_tile(static_cast<int16_t>(column / 4), static_cast<int16_t>(my / RIP::kTileSide),

@@ -31,7 +31,9 @@
 #include "paint/clone_points.h"
 #include "rip.h"
 #include "scoped_override.h"
+#include "selection/layer_masks.h"
 #include "selection/layer_moves.h"
+#include "selection/mask_channels.h"
 #include "selection/masks/mask_row_kernels.h"
 #include "tbx_rect.h"
 #include "Tiles/reduced_copy.h"
@@ -1258,6 +1260,110 @@ TEST_F(CompositorModesTest, AveragedViewsShowALayerAtEveryPixelItCovers) {
   }
   shows_all->mask_plane.release();
   delete shows_all;
+}
+
+// A layer mask covers the layer and the canvas, so on a layer away from the canvas's corner it
+// reaches above and left of the layer: what it hides stays where it was put in the canvas, in
+// plain and averaged views, whether the mask was made for the layer, read from a file with a
+// wider rectangle, or made at the corner and carried along when the layer moved.
+TEST_F(CompositorModesTest, ALayerMaskHidesWhereItWasPutWhereverTheLayerLies) {
+  for (int16_t y = 0; y < kH; ++y) {
+    const std::vector<uint32_t> blue(kW, 0x000000FF);
+    c->plane_database(plane_colour)->pb_put(y, 0, kW, blue.data());
+  }
+  uint8_t& bits = preference_record().level;
+  const ShortRect hidden{100, 150, 160, 260};  // canvas coordinates
+  enum class Made { for_the_layer, from_a_file, moved_along };
+  struct Case {
+    const char* name;
+    Made made;
+  };
+  const Case cases[] = {{"Create Layer Mask", Made::for_the_layer},
+                        {"read from a file", Made::from_a_file},
+                        {"moved with its layer", Made::moved_along}};
+  struct View {
+    int32_t zoom;
+    bool averaged;
+  };
+  const View views[] = {{0x10000, false}, {0x8000, false}, {0x5555, false}, {0xAAAA, true}, {0x5555, true}};
+  const ShortRect band{0, 0, 300, 517};
+  const ShortRect places[] = {{10, 20, 290, 490}, {0, 0, kH, kW}};
+  for (const ShortRect& at : places) {
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(k.name) + " at " + std::to_string(at.top) + "," + std::to_string(at.left));
+      const int16_t rows = static_cast<int16_t>(at.bottom - at.top), cols = static_cast<int16_t>(at.right - at.left);
+      layer* l = create_layer(rows, cols, kEmptyLayerPixel);
+      const std::vector<uint32_t> red(static_cast<size_t>(cols), 0x00FF0000);
+      for (int16_t y = 0; y < rows; ++y) l->plane_database(plane_colour)->pb_put(y, 0, cols, red.data());
+      l->attributes.mask_enabled = 1;
+      c->append_child(l);
+      const ShortRect made_at = k.made == Made::moved_along ? ShortRect{0, 0, rows, cols} : at;
+      l->origin_v = made_at.top;
+      l->origin_h = made_at.left;
+      l->bounds = made_at;
+      const ShortRect wider{-5, -15, kH + 5, kW + 15};
+      ASSERT_TRUE(create_layer_mask(l, k.made == Made::from_a_file ? wider : l->bounds, c->bounds,
+                                    k.made == Made::from_a_file ? 0 : 255));
+      LayerMask* m = l->layer_mask;
+      const ShortRect r = mask_bounds_in_canvas(*m);
+      // What the user painted, or the file held: shown everywhere but the hidden rectangle.
+      const int16_t w = static_cast<int16_t>(r.right - r.left);
+      std::vector<uint8_t> values(static_cast<size_t>(w));
+      for (int16_t y = r.top; y < r.bottom; ++y) {
+        for (int16_t x = r.left; x < r.right; ++x)
+          values[static_cast<size_t>(x - r.left)] =
+              y >= hidden.top && y < hidden.bottom && x >= hidden.left && x < hidden.right ? 0 : 255;
+        m->mask_plane.database()->pb_put_mask_packed(static_cast<int16_t>(y - r.top), 0, w, values.data());
+      }
+      if (k.made == Made::moved_along) {
+        // Moved off the corner, the layer carries its mask: what it hides moves with it.
+        l->origin_v = at.top;
+        l->origin_h = at.left;
+        l->bounds = at;
+        ASSERT_TRUE(fit_layer_mask_to_layer(l, c->bounds));
+      }
+      const ShortRect hides = k.made == Made::moved_along ? tbx_moved_rect(hidden, at.left, at.top) : hidden;
+      for (const View v : views) {
+        testkit::ScopedOverride averaged(
+            bits, static_cast<uint8_t>(v.averaged ? bits | kAveragedZoomedOutBit : bits & ~kAveragedZoomedOutBit));
+        show_view(v.zoom, 0.0);
+        const std::vector<uint32_t> out = draw(band);
+        int shown = 0, hid = 0, wrong = 0;
+        for (int16_t y = band.top; y < band.bottom; ++y) {
+          for (int16_t x = band.left; x < band.right; ++x) {
+            // The pixel's footprint with the averaging box around it.
+            ShortRect doc = window_rect_to_doc_rect(
+                c->view.viewTransform,
+                ShortRect{y, x, static_cast<int16_t>(y + 1), static_cast<int16_t>(x + 1)});
+            doc = ShortRect{static_cast<int16_t>(doc.top - 3), static_cast<int16_t>(doc.left - 3),
+                            static_cast<int16_t>(doc.bottom + 3), static_cast<int16_t>(doc.right + 3)};
+            const ShortRect in_layer = tbx_sect_rect(doc, at), in_hidden = tbx_sect_rect(doc, hides);
+            uint32_t want = 0;
+            if (tbx_equal_rect(&in_layer, &doc) && tbx_empty_rect(in_hidden)) {
+              want = 0x00FF0000;
+              ++shown;
+            } else if (tbx_equal_rect(&in_hidden, &doc)) {
+              want = 0x000000FF;
+              ++hid;
+            } else {
+              continue;
+            }
+            const uint32_t got = out[static_cast<size_t>(y) * band.right + x] & 0x00FFFFFF;
+            // A fully showing mask byte passes 255/256 of the layer's cover.
+            const bool layer_shows = (got >> 16) >= 0xFE && (got & 0xFF) <= 0x01 && ((got >> 8) & 0xFF) == 0;
+            if ((want == 0x00FF0000 ? !layer_shows : got != want) && wrong++ < 3)
+              ADD_FAILURE() << "window " << x << "," << y << " shows " << std::hex << got << " for " << want;
+          }
+        }
+        EXPECT_GT(shown, 1000) << "zoom " << v.zoom;
+        EXPECT_GT(hid, 50) << "zoom " << v.zoom;
+        EXPECT_EQ(wrong, 0) << "zoom " << v.zoom << (v.averaged ? " averaged" : "");
+      }
+      free_layer_mask(l);
+      list_unlink(l->link);
+      release_cruiser(l);
+    }
+  }
 }
 
 // With impasto lighting shown, a composited row is lit by the stack's depth: a ridge painted in
