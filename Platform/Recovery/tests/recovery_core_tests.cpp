@@ -201,6 +201,46 @@ TEST_F(RecoveryLibrary, AsksForCopiesEachPeriodAndKeepsOneFilePerUnchangedDocume
   EXPECT_EQ(files_in_folder(), std::vector<std::string>{(root / "Recovery" / "Kept by hand.RIF").string()});
 }
 
+// A round's copy stands in for the listed one only when every byte is the same; the copies of a
+// large document run over several of the blocks they are compared in.
+TEST_F(RecoveryLibrary, ANewCopyTakesTheListedOnesPlaceUnlessItsEveryByteIsTheSame) {
+  const std::string big(3 * 64 * 1024 + 17, 'p');
+  struct Case {
+    const char* what;
+    std::string before, now;
+    bool listed_copy_removed;  // by hand, between the rounds
+    bool same;
+  };
+  const Case cases[] = {
+      {"a longer copy that begins the same", "portrait", "portrait and sea", false, false},
+      {"a shorter copy", "portrait and sea", "portrait", false, false},
+      {"only the last byte differs", big + "a", big + "b", false, false},
+      {"only the first byte of a later block differs", big, std::string(64 * 1024, 'p') + "q" + big.substr(64 * 1024 + 1),
+       false, false},
+      {"the same over several blocks", big, big, false, true},
+      {"both empty", "", "", false, true},
+      {"the listed copy is gone", "portrait", "portrait", true, false},
+  };
+  ProgramRun& run = start();
+  ASSERT_TRUE(run.hooked);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    program.documents = {c.before};
+    wait(rcv::kDefaultRoundPeriodMs + 10);
+    const std::vector<std::string> before = state_on_disk().copies;
+    ASSERT_EQ(before.size(), 1u);
+    if (c.listed_copy_removed) fs::remove(before[0]);
+    program.documents = {c.now};
+    wait(rcv::kDefaultRoundPeriodMs + 10);
+    const std::vector<std::string> after = state_on_disk().copies;
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0] == before[0], c.same);
+    EXPECT_EQ(files_in_folder(), after);
+    std::ifstream in(after[0], std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), c.now);
+  }
+}
+
 TEST_F(RecoveryLibrary, ARefusedRoundKeepsTheListAndComesAgainSoon) {
   ProgramRun& run = start();
   ASSERT_TRUE(run.hooked);
