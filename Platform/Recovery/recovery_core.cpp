@@ -289,6 +289,8 @@ int CALLBACK init_thread_handler() {
   c.thread = GetCurrentThreadId();
   c.folder = registry_folder();
   if (!c.folder.empty()) {
+    // A damaged state offers nothing; the copies it may have listed stay in the folder, as every
+    // file this run did not make does, and the state is written anew below.
     RecoveryState before;
     if (read_state_file(state_file_path(), &before)) {
       if (!before.runEnded)

@@ -345,6 +345,61 @@ TEST_F(RecoveryLibrary, AFailureReportedFromAnotherThreadSavesNothingButKeepsThe
   EXPECT_EQ(state_on_disk().copies.size(), 1u);
 }
 
+// A state file cut short or damaged (a full disk, a crash of the machine while it was written)
+// offers nothing at the next start, and the copies it listed stay where they are.
+TEST_F(RecoveryLibrary, ADamagedStateOffersNothingAndKeepsTheCopies) {
+  program.documents = {"portrait", "sea"};
+  {
+    ProgramRun& killed = start();
+    ASSERT_TRUE(killed.hooked);
+    wait(rcv::kDefaultRoundPeriodMs + 10);
+  }
+  const std::string whole = state_text();
+  const std::vector<std::string> copies = state_on_disk().copies;
+  ASSERT_EQ(copies.size(), 2u);
+  const std::string copy_line = "copy " + copies[0] + "\n";
+  const size_t copy_at = whole.find(copy_line);
+  ASSERT_NE(copy_at, std::string::npos);
+  const std::string head = whole.substr(0, copy_at);
+  const std::string tail = whole.substr(copy_at + copy_line.size());
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"empty", ""},
+      {"cut before its last line", whole.substr(0, whole.rfind("end\n"))},
+      {"cut inside a path", head + copy_line.substr(0, copy_line.size() - 5)},
+      {"a NUL inside a path", head + "copy " + copies[0] + std::string(1, '\0') + "junk\n" + tail},
+      {"a line of noise", head + "\x93\xfe\x01noise\n" + copy_line + tail},
+      {"a period that is no number", "run open\nperiod soon\n" + copy_line + tail},
+  };
+  show_frame();
+  program.documents.clear();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(root / "Recovery" / rcv::kStateFileName, std::ios::binary | std::ios::trunc) << c.text;
+    rcv::RecoveryState read;
+    read.runEnded = false;
+    read.copies = {"stale"};
+    EXPECT_FALSE(rcv::read_state_file((root / "Recovery" / rcv::kStateFileName).string(), &read));
+    EXPECT_TRUE(read.runEnded);
+    EXPECT_TRUE(read.copies.empty());
+    ProgramRun& next = start();
+    ASSERT_TRUE(next.hooked);
+    wait(100);
+    EXPECT_TRUE(plat::message_box_answers().shown().empty());
+    EXPECT_TRUE(g_dropped.empty());
+    // The state is whole again, of this run, and a clean end of it (the killed run's hold on the
+    // library going too) leaves the copies alone.
+    EXPECT_FALSE(state_on_disk().runEnded);
+    EXPECT_EQ(state_on_disk().roundPeriodMs, rcv::kDefaultRoundPeriodMs);
+    for (auto& run : runs) run->end();
+    EXPECT_TRUE(state_on_disk().runEnded);
+    for (const std::string& path : copies) EXPECT_TRUE(fs::exists(path));
+  }
+}
+
 TEST_F(RecoveryLibrary, ThePeriodComesFromTheStateAndTheCommandsAreBounded) {
   {
     ProgramRun& first = start();
