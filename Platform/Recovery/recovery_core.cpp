@@ -4,7 +4,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <vector>
 
@@ -92,11 +91,25 @@ std::string text_at(const uint8_t* record, size_t offset, size_t* next) {
   return plat::to_utf8(plat::from_utf16(units));
 }
 
+// A copy of a large document runs to many megabytes and the round holds the interface thread:
+// files of different sizes differ without a read, and a difference ends the reading there.
 bool same_contents(const std::string& a, const std::string& b) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(a, error);
+  if (error || std::filesystem::file_size(b, error) != size || error) return false;
   std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
   if (!first || !second) return false;
-  return std::equal(std::istreambuf_iterator<char>(first), std::istreambuf_iterator<char>(),
-                    std::istreambuf_iterator<char>(second), std::istreambuf_iterator<char>());
+  constexpr size_t kBlockBytes = 64 * 1024;
+  std::vector<char> one(kBlockBytes), two(kBlockBytes);
+  for (std::uintmax_t left = size; left > 0;) {
+    const auto n = static_cast<std::streamsize>(std::min<std::uintmax_t>(left, kBlockBytes));
+    // A file that changed size since it was measured reads short or long: not the same.
+    if (!first.read(one.data(), n) || !second.read(two.data(), n)) return false;
+    if (std::memcmp(one.data(), two.data(), static_cast<size_t>(n)) != 0) return false;
+    left -= static_cast<std::uintmax_t>(n);
+  }
+  using Traits = std::ifstream::traits_type;
+  return Traits::eq_int_type(first.peek(), Traits::eof()) && Traits::eq_int_type(second.peek(), Traits::eof());
 }
 
 void delete_made_here(const std::string& path) {
@@ -107,8 +120,9 @@ void delete_made_here(const std::string& path) {
 // One round: the program says how many documents need a copy and, when some do, writes them.
 // The copies that replace this run's earlier ones take their place in the list; a copy that is
 // the same as the one it replaces is dropped, so that an unchanged document does not fill the
-// folder. A round the program could not finish keeps the list it had. 1 when the list holds the
-// documents' present state.
+// folder. The program says only how many documents have unsaved changes, not whether one changed
+// since its last copy, so a round with any asks for all of them. A round the program could not
+// finish keeps the list it had. 1 when the list holds the documents' present state.
 int run_round() {
   Core& c = core();
   if (!c.notify || c.inRound) return 0;
@@ -275,6 +289,8 @@ int CALLBACK init_thread_handler() {
   c.thread = GetCurrentThreadId();
   c.folder = registry_folder();
   if (!c.folder.empty()) {
+    // A damaged state offers nothing; the copies it may have listed stay in the folder, as every
+    // file this run did not make does, and the state is written anew below.
     RecoveryState before;
     if (read_state_file(state_file_path(), &before)) {
       if (!before.runEnded)

@@ -1,7 +1,8 @@
 // What the recovery library keeps across runs: whether the last run ended as it should, the
 // recovery copies it was given, how often it asks for them, and the last commands the program
 // ran. A small text file in the recovery folder, rewritten whole at each change, so that a
-// process killed at any moment leaves the last complete state behind.
+// process killed at any moment leaves the last complete state behind; its last line marks it
+// complete.
 #pragma once
 
 #include <cstddef>
@@ -27,8 +28,9 @@ struct RecoveryState {
   std::vector<std::string> commands;  // oldest first, at most kKeptCommands
 };
 
-// A missing file reads as a run that ended cleanly with nothing kept; false only when the file
-// is there and cannot be read.
+// A missing file reads as a run that ended cleanly with nothing kept. False when the file is
+// there and cannot be read, was cut short or is damaged; the state is then one with nothing kept,
+// so that nothing a damaged file seems to list is offered.
 bool read_state_file(const std::string& path, RecoveryState* out);
 // Written beside the file and renamed over it, so that a reader never sees half a state.
 bool write_state_file(const std::string& path, const RecoveryState& state);

@@ -201,6 +201,46 @@ TEST_F(RecoveryLibrary, AsksForCopiesEachPeriodAndKeepsOneFilePerUnchangedDocume
   EXPECT_EQ(files_in_folder(), std::vector<std::string>{(root / "Recovery" / "Kept by hand.RIF").string()});
 }
 
+// A round's copy stands in for the listed one only when every byte is the same; the copies of a
+// large document run over several of the blocks they are compared in.
+TEST_F(RecoveryLibrary, ANewCopyTakesTheListedOnesPlaceUnlessItsEveryByteIsTheSame) {
+  const std::string big(3 * 64 * 1024 + 17, 'p');
+  struct Case {
+    const char* what;
+    std::string before, now;
+    bool listed_copy_removed;  // by hand, between the rounds
+    bool same;
+  };
+  const Case cases[] = {
+      {"a longer copy that begins the same", "portrait", "portrait and sea", false, false},
+      {"a shorter copy", "portrait and sea", "portrait", false, false},
+      {"only the last byte differs", big + "a", big + "b", false, false},
+      {"only the first byte of a later block differs", big, std::string(64 * 1024, 'p') + "q" + big.substr(64 * 1024 + 1),
+       false, false},
+      {"the same over several blocks", big, big, false, true},
+      {"both empty", "", "", false, true},
+      {"the listed copy is gone", "portrait", "portrait", true, false},
+  };
+  ProgramRun& run = start();
+  ASSERT_TRUE(run.hooked);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    program.documents = {c.before};
+    wait(rcv::kDefaultRoundPeriodMs + 10);
+    const std::vector<std::string> before = state_on_disk().copies;
+    ASSERT_EQ(before.size(), 1u);
+    if (c.listed_copy_removed) fs::remove(before[0]);
+    program.documents = {c.now};
+    wait(rcv::kDefaultRoundPeriodMs + 10);
+    const std::vector<std::string> after = state_on_disk().copies;
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0] == before[0], c.same);
+    EXPECT_EQ(files_in_folder(), after);
+    std::ifstream in(after[0], std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), c.now);
+  }
+}
+
 TEST_F(RecoveryLibrary, ARefusedRoundKeepsTheListAndComesAgainSoon) {
   ProgramRun& run = start();
   ASSERT_TRUE(run.hooked);
@@ -303,6 +343,61 @@ TEST_F(RecoveryLibrary, AFailureReportedFromAnotherThreadSavesNothingButKeepsThe
   run.end();
   EXPECT_FALSE(state_on_disk().runEnded);
   EXPECT_EQ(state_on_disk().copies.size(), 1u);
+}
+
+// A state file cut short or damaged (a full disk, a crash of the machine while it was written)
+// offers nothing at the next start, and the copies it listed stay where they are.
+TEST_F(RecoveryLibrary, ADamagedStateOffersNothingAndKeepsTheCopies) {
+  program.documents = {"portrait", "sea"};
+  {
+    ProgramRun& killed = start();
+    ASSERT_TRUE(killed.hooked);
+    wait(rcv::kDefaultRoundPeriodMs + 10);
+  }
+  const std::string whole = state_text();
+  const std::vector<std::string> copies = state_on_disk().copies;
+  ASSERT_EQ(copies.size(), 2u);
+  const std::string copy_line = "copy " + copies[0] + "\n";
+  const size_t copy_at = whole.find(copy_line);
+  ASSERT_NE(copy_at, std::string::npos);
+  const std::string head = whole.substr(0, copy_at);
+  const std::string tail = whole.substr(copy_at + copy_line.size());
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"empty", ""},
+      {"cut before its last line", whole.substr(0, whole.rfind("end\n"))},
+      {"cut inside a path", head + copy_line.substr(0, copy_line.size() - 5)},
+      {"a NUL inside a path", head + "copy " + copies[0] + std::string(1, '\0') + "junk\n" + tail},
+      {"a line of noise", head + "\x93\xfe\x01noise\n" + copy_line + tail},
+      {"a period that is no number", "run open\nperiod soon\n" + copy_line + tail},
+  };
+  show_frame();
+  program.documents.clear();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(root / "Recovery" / rcv::kStateFileName, std::ios::binary | std::ios::trunc) << c.text;
+    rcv::RecoveryState read;
+    read.runEnded = false;
+    read.copies = {"stale"};
+    EXPECT_FALSE(rcv::read_state_file((root / "Recovery" / rcv::kStateFileName).string(), &read));
+    EXPECT_TRUE(read.runEnded);
+    EXPECT_TRUE(read.copies.empty());
+    ProgramRun& next = start();
+    ASSERT_TRUE(next.hooked);
+    wait(100);
+    EXPECT_TRUE(plat::message_box_answers().shown().empty());
+    EXPECT_TRUE(g_dropped.empty());
+    // The state is whole again, of this run, and a clean end of it (the killed run's hold on the
+    // library going too) leaves the copies alone.
+    EXPECT_FALSE(state_on_disk().runEnded);
+    EXPECT_EQ(state_on_disk().roundPeriodMs, rcv::kDefaultRoundPeriodMs);
+    for (auto& run : runs) run->end();
+    EXPECT_TRUE(state_on_disk().runEnded);
+    for (const std::string& path : copies) EXPECT_TRUE(fs::exists(path));
+  }
 }
 
 TEST_F(RecoveryLibrary, ThePeriodComesFromTheStateAndTheCommandsAreBounded) {

@@ -282,8 +282,11 @@ class RecoveryLibraryCopies : public RecoveryFolderCopies {
  protected:
   void SetUp() override {
     RecoveryFolderCopies::SetUp();
-    // What an earlier test left listed is not this one's to offer.
+    // What an earlier test left listed is not this one's to offer, nor its copies this one's to
+    // count.
     std::filesystem::remove(recovery_folder() + "/" + rcv::kStateFileName);
+    for (const auto& entry : std::filesystem::directory_iterator(recovery_folder()))
+      if (entry.path().extension() == ".RIF") std::filesystem::remove(entry.path());
     rcv::register_core_library();
     ASSERT_TRUE(hook_up_crash_recovery());
   }
