@@ -46,8 +46,10 @@ uint32_t sample(const picture* target, int16_t quality, double x, double y) {
   if (quality == 1 || quality == 3)
     return get_picture_pixel(target, static_cast<int16_t>(std::trunc(x + kRounding)),
                              static_cast<int16_t>(std::trunc(y + kRounding)));
-  return sample_database_bilinear(target, static_cast<int32_t>(std::trunc(x * 65536.0 + 0.5)),
-                                  static_cast<int32_t>(std::trunc(y * 65536.0 + 0.5)));
+  const auto h = static_cast<int32_t>(std::trunc(x * 65536.0 + 0.5)), v = static_cast<int32_t>(std::trunc(y * 65536.0 + 0.5));
+  // A layer's sample carries its transparency, and its empty pixels lend no colour to the edge.
+  if (!target->is_canvas && target->kind == kind_image_layer) return sample_color_bilinear_transparent(target, h, v);
+  return sample_database_bilinear(target, h, v);
 }
 
 }  // namespace

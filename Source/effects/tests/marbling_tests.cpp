@@ -118,7 +118,7 @@ TEST_F(Marbling, OnALayerTheTransparencyIsPulledWithTheColour) {
     bool selected;  // every canvas pixel selected, or no selection
     int16_t quality;
   };
-  for (const Case& k : {Case{false, 1}, Case{true, 1}, Case{false, 4}, Case{true, 4}}) {
+  for (const Case& k : {Case{false, 1}, Case{true, 1}, Case{false, 2}, Case{false, 4}, Case{true, 4}}) {
     paint(l, ShortRect{0, 0, 40, 80}, kEmptyLayerPixel, true);
     paint(l, ShortRect{0, 0, 10, 80}, 0x0000FF00, true);
     c->selection_active = k.selected;
@@ -129,12 +129,13 @@ TEST_F(Marbling, OnALayerTheTransparencyIsPulledWithTheColour) {
     current_marbling_recipe().quality = k.quality;
     run_marbling(1);
     int opaque = 0;
-    for (int16_t y = 0; y < 40; ++y) {
-      const uint32_t v = at(l, 1, y);
-      EXPECT_EQ((v >> 24) < 0x80, (v >> 8 & 0xFF) >= 0x80)
-          << "green where opaque: row " << y << " " << std::hex << v << " " << k.selected << k.quality;
-      opaque += (v >> 24) < 0x80;
-    }
+    for (int16_t y = 0; y < 40; ++y)
+      for (int16_t x : {1, 10}) {  // beside a tine and midway between two
+        const uint32_t v = at(l, x, y);
+        if ((v >> 24) < 0x80)
+          EXPECT_GE(v >> 8 & 0xFF, 0x80u) << "no empty pixel turns opaque black: " << x << "," << y << " " << std::hex << v << " " << k.selected << k.quality;
+        opaque += x == 1 && (v >> 24) < 0x80;
+      }
     EXPECT_GT(opaque, 10) << "beside a tine the band is pulled down " << k.selected << k.quality;
   }
 }
