@@ -223,6 +223,11 @@ TEST_F(ImageWarp, TheRowShowsTheDialogCancelLeavesTheDocumentAndOkWarps) {
   EXPECT_TRUE(answer.seen());
   EXPECT_EQ(newest_undo_record(c), nullptr);
   EXPECT_TRUE(recorded_words(kImageWarpOpcode).empty());
+  answer.clicks({5, 2});  // a second try: the linear type, then Cancel
+  testkit::run_command_row("MenuSurfaceControl|Image_Warp");
+  EXPECT_TRUE(answer.seen());
+  EXPECT_EQ(newest_undo_record(c), nullptr);
+  EXPECT_EQ(warp_field_type(), kWarpLinear) << "the type chosen stays for the next run, Cancel or not";
   answer.clicks({6, 1});
   testkit::run_command_row("MenuSurfaceControl|Image_Warp");
   EXPECT_TRUE(answer.seen());
