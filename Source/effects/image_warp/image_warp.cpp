@@ -120,7 +120,8 @@ void warp_pass(canvas* c) {
       // The canvas's top byte is its mask: only the colour moves.
       out = on_layer ? sample : (out & ~kColourBytes) | (sample & kColourBytes);
     }
-    if (selected) merge_row_by_mask(t.target, row, t.rect.left, w, result.data(), as_read.data(), false);
+    // A layer's transparency moves with its colour, so the selection weighs all four bytes.
+    if (selected) merge_row_by_mask(t.target, row, t.rect.left, w, result.data(), as_read.data(), on_layer);
     pixels->pb_put(row, t.rect.left, w, result.data());
     if (set_progress(static_cast<uint16_t>(std::min<int32_t>(tbx_fixed_ratio(r, h), 0xFFFF)), true) ||
         user_abort_requested) {

@@ -46,8 +46,10 @@ uint32_t sample(const picture* target, int16_t quality, double x, double y) {
   if (quality == 1 || quality == 3)
     return get_picture_pixel(target, static_cast<int16_t>(std::trunc(x + kRounding)),
                              static_cast<int16_t>(std::trunc(y + kRounding)));
-  return sample_database_bilinear(target, static_cast<int32_t>(std::trunc(x * 65536.0 + 0.5)),
-                                  static_cast<int32_t>(std::trunc(y * 65536.0 + 0.5)));
+  const auto h = static_cast<int32_t>(std::trunc(x * 65536.0 + 0.5)), v = static_cast<int32_t>(std::trunc(y * 65536.0 + 0.5));
+  // A layer's sample carries its transparency, and its empty pixels lend no colour to the edge.
+  if (!target->is_canvas && target->kind == kind_image_layer) return sample_color_bilinear_transparent(target, h, v);
+  return sample_database_bilinear(target, h, v);
 }
 
 }  // namespace
@@ -101,7 +103,7 @@ void map_marbling_point(const PreparedMarblingPass& p, double a, double b, doubl
   *mapped_a = std::clamp(na, 0.0, 1.0);
 }
 
-void render_marbling(picture* target, canvas*, const ShortRect& area, const std::vector<MarblingPass>& recipe,
+void render_marbling(picture* target, canvas* owner, const ShortRect& area, const std::vector<MarblingPass>& recipe,
                      int16_t quality, bool merge_by_mask) {
   IPictureDatabase* pixels = target ? target->plane_database(plane_colour) : nullptr;
   const int32_t W = area.right - area.left, H = area.bottom - area.top;
@@ -126,6 +128,9 @@ void render_marbling(picture* target, canvas*, const ShortRect& area, const std:
                     nullptr))
     return;
   IPictureDatabase* out = result.database();
+  // A layer's transparency is pulled with its colour; the canvas's top byte is its selection
+  // mask and stays where it is.
+  const bool on_layer = target != owner;
   double offset[9] = {}, step[9] = {};  // the sub-sample grid for n = 1 to 8, in pixels
   for (int n = 1; n <= 8; ++n) {
     offset[n] = 1.0 / (2.0 * n) - 0.5;
@@ -165,22 +170,26 @@ void render_marbling(picture* target, canvas*, const ShortRect& area, const std:
         row[static_cast<size_t>(i)] = sample(target, 2, X, Y);
         continue;
       }
-      uint32_t sums[3] = {0, 0, 0};
+      // The top byte is averaged too: on a layer it is the transparency, which a stretched
+      // pixel must not lose (the canvas's mask byte is not written back).
+      uint32_t sums[4] = {0, 0, 0, 0};
       for (int j = 0; j < ny; ++j)
         for (int k = 0; k < nx; ++k) {
           double su = u + (offset[nx] + k * step[nx]) / W, sv = v + (offset[ny] + j * step[ny]) / H;
           map_through(passes, &su, &sv);
           const uint32_t s = sample(target, quality == 3 ? 3 : 2, su * W + area.left, sv * H + area.top);
+          sums[3] += s >> 24;
           sums[0] += s >> 16 & 0xFF;
           sums[1] += s >> 8 & 0xFF;
           sums[2] += s & 0xFF;
         }
       const uint32_t n = static_cast<uint32_t>(nx * ny);
-      row[static_cast<size_t>(i)] = ((sums[0] + n / 2) / n) << 16 | ((sums[1] + n / 2) / n) << 8 | (sums[2] + n / 2) / n;
+      row[static_cast<size_t>(i)] = ((sums[3] + n / 2) / n) << 24 | ((sums[0] + n / 2) / n) << 16 |
+                                    ((sums[1] + n / 2) / n) << 8 | (sums[2] + n / 2) / n;
     }
     if (merge_by_mask) {
       pixels->pb_get(static_cast<int16_t>(y), area.left, n16, unchanged.data());
-      merge_row_by_mask(target, static_cast<int16_t>(y), area.left, n16, row.data(), unchanged.data(), 0);
+      merge_row_by_mask(target, static_cast<int16_t>(y), area.left, n16, row.data(), unchanged.data(), on_layer);
     }
     out->pb_put(static_cast<int16_t>(y), area.left, n16, row.data());
     const int64_t share = std::clamp<int64_t>(int64_t{y - area.top} * 65536 / H, 0, 0xFFFF);
@@ -191,7 +200,8 @@ void render_marbling(picture* target, canvas*, const ShortRect& area, const std:
   }
   for (int32_t y = area.top; y < area.bottom; ++y) {
     out->pb_get(static_cast<int16_t>(y), area.left, n16, row.data());
-    pixels->pb_put_nomask(static_cast<int16_t>(y), area.left, n16, row.data());
+    if (on_layer) pixels->pb_put(static_cast<int16_t>(y), area.left, n16, row.data());
+    else pixels->pb_put_nomask(static_cast<int16_t>(y), area.left, n16, row.data());
   }
   end_progress();
 }

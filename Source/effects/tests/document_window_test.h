@@ -61,9 +61,15 @@ class DocumentWindowTest : public ::testing::Test {
   bool flip_resources_ = false;
 
   static uint32_t at(picture* p, int16_t h, int16_t v) { return p->plane_database(plane_colour)->GetPixel(v, h); }
-  static void paint(picture* p, ShortRect r, uint32_t value) {
+  // The colour only: the top byte (the canvas's selection mask, a layer's transparency) stays,
+  // unless whole is set.
+  static void paint(picture* p, ShortRect r, uint32_t value, bool whole = false) {
     std::vector<uint32_t> row(static_cast<size_t>(r.right - r.left), value);
-    for (int16_t y = r.top; y < r.bottom; ++y) p->plane_database(plane_colour)->pb_put_nomask(y, r.left, r.right - r.left, row.data());
+    IPictureDatabase* db = p->plane_database(plane_colour);
+    for (int16_t y = r.top; y < r.bottom; ++y) {
+      if (whole) db->pb_put(y, r.left, r.right - r.left, row.data());
+      else db->pb_put_nomask(y, r.left, r.right - r.left, row.data());
+    }
   }
   // An image layer of the size at (h, v) of the canvas, filled with the value, on top.
   layer* add_layer(int16_t h, int16_t v, int16_t height, int16_t width, uint32_t fill) {

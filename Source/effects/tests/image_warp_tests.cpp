@@ -177,6 +177,24 @@ TEST_F(ImageWarp, APositionMovedOutOfTheFrameGivesWhiteOnTheCanvasAndEmptyWhiteO
   EXPECT_EQ(newest_undo_record(c)->operation, kImageWarpOpcode);
 }
 
+TEST_F(ImageWarp, OnALayerUnderASelectionTheTransparencyMovesWithTheColour) {
+  // Opaque green on the layer's left half, empty on its right; the canvas selected above row 15.
+  layer* l = add_layer(0, 0, 20, 20, kEmptyLayerPixel);
+  ASSERT_NE(l, nullptr);
+  paint(l, ShortRect{0, 0, 20, 10}, 0x0000FF00, true);
+  paint(c, ShortRect{15, 0, 40, 40}, 0xFFFFFFFF, true);
+  c->selection_active = 1;
+  c->selection_state.mask_selection = 1;
+  c->mask_bounds = ShortRect{0, 0, 40, 40};
+  make_layer_current(c, l);
+  append_warp_field(kWarpDome, 0.5, 0.5, -0.25, 0.0, 3.0);  // every pixel fetches from 5 pixels left
+  image_warp_effect(1);
+  EXPECT_EQ(at(l, 12, 5), 0x0000FF00u) << "an empty pixel that takes opaque green is opaque";
+  EXPECT_EQ(at(l, 2, 5), 0xFFFFFFFFu) << "a pixel fetched from beyond the frame is empty white";
+  EXPECT_EQ(at(l, 12, 17), kEmptyLayerPixel) << "outside the selection nothing changes";
+  EXPECT_EQ(at(l, 2, 17), 0x0000FF00u);
+}
+
 TEST_F(ImageWarp, APlaybackThatCannotReadItsThirdFieldChangesNothing) {
   ScriptSession recorded;
   recorded.flags = kSessionOpen;
@@ -205,6 +223,11 @@ TEST_F(ImageWarp, TheRowShowsTheDialogCancelLeavesTheDocumentAndOkWarps) {
   EXPECT_TRUE(answer.seen());
   EXPECT_EQ(newest_undo_record(c), nullptr);
   EXPECT_TRUE(recorded_words(kImageWarpOpcode).empty());
+  answer.clicks({5, 2});  // a second try: the linear type, then Cancel
+  testkit::run_command_row("MenuSurfaceControl|Image_Warp");
+  EXPECT_TRUE(answer.seen());
+  EXPECT_EQ(newest_undo_record(c), nullptr);
+  EXPECT_EQ(warp_field_type(), kWarpLinear) << "the type chosen stays for the next run, Cancel or not";
   answer.clicks({6, 1});
   testkit::run_command_row("MenuSurfaceControl|Image_Warp");
   EXPECT_TRUE(answer.seen());

@@ -16,6 +16,7 @@
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "selection/selection_commands.h"
 
 namespace {
 
@@ -106,6 +107,37 @@ TEST_F(Marbling, AVerticalPullDragsTheBandDownBetweenTheTinesUnderOneUndoStep) {
   EXPECT_EQ(recorded_words(kMarblingOpcode).size(), 1u);
   undo_last_operation(false);
   EXPECT_EQ(plane(), before);
+}
+
+TEST_F(Marbling, OnALayerTheTransparencyIsPulledWithTheColour) {
+  // The layer holds an opaque green band over empty pixels.
+  layer* l = add_layer(0, 0, 40, 80, kEmptyLayerPixel);
+  ASSERT_NE(l, nullptr);
+  make_layer_current(c, l);
+  struct Case {
+    bool selected;  // every canvas pixel selected, or no selection
+    int16_t quality;
+  };
+  for (const Case& k : {Case{false, 1}, Case{true, 1}, Case{false, 2}, Case{false, 4}, Case{true, 4}}) {
+    paint(l, ShortRect{0, 0, 40, 80}, kEmptyLayerPixel, true);
+    paint(l, ShortRect{0, 0, 10, 80}, 0x0000FF00, true);
+    c->selection_active = k.selected;
+    c->selection_state.mask_selection = k.selected;
+    c->mask_bounds = ShortRect{0, 0, 40, 80};
+    current_marbling_recipe().passes = {straight_pass(2.0f)};
+    current_marbling_recipe().passes[0].horizontal = 0;
+    current_marbling_recipe().quality = k.quality;
+    run_marbling(1);
+    int opaque = 0;
+    for (int16_t y = 0; y < 40; ++y)
+      for (int16_t x : {1, 10}) {  // beside a tine and midway between two
+        const uint32_t v = at(l, x, y);
+        if ((v >> 24) < 0x80)
+          EXPECT_GE(v >> 8 & 0xFF, 0x80u) << "no empty pixel turns opaque black: " << x << "," << y << " " << std::hex << v << " " << k.selected << k.quality;
+        opaque += x == 1 && (v >> 24) < 0x80;
+      }
+    EXPECT_GT(opaque, 10) << "beside a tine the band is pulled down " << k.selected << k.quality;
+  }
 }
 
 TEST(MarblingScript, ValuesAreClampedADirectionIsRequiredAndPrinted) {
