@@ -1057,6 +1057,27 @@ TEST_F(CardWindows, AWindowBuiltAtItsSavedRectangleKeepsItsWidthAndNoStripWhenIt
 
 // A card window of one open card restored from a layout takes its card's height, whatever the
 // rectangle stored for it; a saved arrangement restored gives every window back as it was.
+// A window whose only card was left shown but collapsed comes back at the next start, showing
+// the card's header, and so does it when the layout is applied again.
+TEST_F(CardWindows, AWindowWhoseOnlyCardIsCollapsedIsShownAgainAtTheNextStart) {
+  PaletteLayoutRecord record;
+  record.entries = {card_entry(6, true, {{3, 0, 1, -1, 0}}), card_entry(7, true, {{5, 1, 1, -1, 0}})};
+  record.entries[0].content = ShortRect{690, 300, 707, 502};  // as a collapsed card's window leaves it
+  record.entries[0].saved_visible = 1;
+  start_up_with(record);
+  ASSERT_TRUE(score_card_at(3) && score_card_at(5));
+  PaletteRecord* collapsed = score_card_at(3)->palette;
+  ASSERT_NE(collapsed, score_card_at(5)->palette);
+  EXPECT_TRUE(score_card_at(3)->closed);
+  EXPECT_TRUE(collapsed->window->visible);
+  PaletteLayoutRecord saved;
+  describe_palette_layout(&saved);
+  set_current_palette_layout_record(&saved);
+  apply_palette_layout();
+  forget_palette_layout_record();
+  EXPECT_TRUE(score_card_at(3)->palette->window->visible);
+}
+
 TEST_F(CardWindows, ALayoutRestoredFitsEachCardWindowAndGivesTheSavedSizesBack) {
   PaletteLayoutRecord record;
   record.entries = {card_entry(6, true, {{3, 1, 1, -1, 0}}), card_entry(7, true, {{5, 1, 1, -1, 0}, {30, 0, 1, -1, 0}})};
