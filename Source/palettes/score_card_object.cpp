@@ -1,6 +1,7 @@
 #include "palettes/score_card_object.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/dialogs/alerts.h"
@@ -49,6 +50,8 @@ constexpr uint32_t kCardAnchoring = 0xE00;
 constexpr int16_t kMemberUntouched = -1;
 constexpr int16_t kOptionsMenuFont = 1;
 constexpr int16_t kOptionsMenuSize = 10;
+// How far the pointer may wander while the title is pressed before the press becomes a drag.
+constexpr int16_t kTitleDragSlop = 4;
 
 template <typename Visit>
 void each_member_backwards(TQueue& members, Visit visit) {
@@ -85,6 +88,18 @@ void each_card_below(score_card_object* card, Visit visit) {
     }
     auto* other = dynamic_cast<score_card_object*>(n);
     if (after && other && other->kind == kScoreCardKind) visit(other);
+  }
+}
+
+// Waits while the title is pressed: true when the pointer leaves the slop around the press (the
+// artist is dragging the card by its title), false when the button comes up first (a click).
+bool title_press_becomes_drag(ShortPoint start) {
+  ShortPoint point = start;
+  for (;;) {
+    int16_t result = 0;
+    wait_for_mouse_change(nullptr, &point, &result);
+    if (result == 2) return false;
+    if (std::abs(point.h - start.h) >= kTitleDragSlop || std::abs(point.v - start.v) >= kTitleDragSlop) return true;
   }
 }
 
@@ -258,6 +273,10 @@ bool score_card_object::Click(TbxEventRecord* event) {
   }
   const ShortRect title{t, kTitleLeft, static_cast<int16_t>(b - 1), static_cast<int16_t>(kTitleLeft + TitleTextWidth())};
   if (tbx_point_in_rect(p, &title)) {
+    if (title_press_becomes_drag(p)) {
+      drag_score_card(palette, this, event);
+      return true;
+    }
     if (!closed) {
       Close(true);
       if (palette) redraw_palette_rect(palette, &bounds, 0);

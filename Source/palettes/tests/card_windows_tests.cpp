@@ -505,18 +505,25 @@ TEST_F(CardWindows, ADroppedCardGoesAboveOrBelowTheCardUnderThePointer) {
   EXPECT_EQ(find_card_drop_target(paper, &before, on_screen(&store_, 10)), nullptr);
 }
 
-// The user presses the card's header in its window and drags it by the distance.
-void drag_card(plat::test::Desktop& desktop, score_card_object* card, POINT by) {
+// The user presses the card's header in its window at the local h and moves the pointer by the
+// distance before letting go; the press as the window's click handler takes it.
+TbxEventRecord press_card(plat::test::Desktop& desktop, score_card_object* card, int16_t h, POINT by) {
   PaletteRecord* window = card->palette;
   const ShortPoint grab = on_screen(window, static_cast<int16_t>(card->bounds.top + 8));
-  const POINT from{grab.h + 60, grab.v};
+  const POINT from{grab.h + (h - 40), grab.v};
   desktop.input().after(plat::test::ms(5)).move_to(from).press(plat::test::Button::Left).drag_by(by, 4, plat::test::ms(10))
       .release(plat::test::Button::Left);
   TbxEventRecord down{};
   tbx_wait_next_event(tbx_event_mask_of(kTbxMouseDown), &down, 30, nullptr);
   tbx_set_current_port(&window->window->port);
   tbx_screen_to_port_point(&down.where);
-  drag_score_card(window, card, &down);
+  return down;
+}
+
+// The header is pressed right of its title and the card dragged by the distance.
+void drag_card(plat::test::Desktop& desktop, score_card_object* card, POINT by) {
+  TbxEventRecord down = press_card(desktop, card, 100, by);
+  drag_score_card(card->palette, card, &down);
 }
 
 TEST_F(CardWindows, CardsDraggedWithThePointerMoveBetweenWindowsAndOntoFreeSpace) {
@@ -555,6 +562,42 @@ TEST_F(CardWindows, CardsDraggedWithThePointerMoveBetweenWindowsAndOntoFreeSpace
   EXPECT_NEAR(placed.top, a.top + 500, 20);
 }
 
+
+// A click on the title opens or closes the card; pressing the title and moving away drags the
+// card instead and leaves it as open as it was.
+TEST_F(CardWindows, ThePressedTitleTogglesOnAClickAndDragsTheCardOtherwise) {
+  const CardDescriptor left[] = {card(3, true), card(5, false)};
+  build_card_palette_window(6, 2, left);
+  PaletteRecord* first = last_window();
+  const CardDescriptor right[] = {card(30, false)};
+  build_card_palette_window(7, 1, right);
+  PaletteRecord* second = last_window();
+  tbx_move_window_frame(first->window, 300, 300);
+  tbx_move_window_frame(second->window, 800, 300);
+  tbx_show_window(first->window);
+  tbx_show_window(second->window);
+  ShortRect a{}, b{};
+  tbx_window_screen_rect(first->window, kTbxContentRect, &a);
+  tbx_window_screen_rect(second->window, kTbxContentRect, &b);
+  constexpr int16_t kOnTitle = 18;  // just right of the disclosure triangle
+
+  score_card_object* paper = score_card_at(3);
+  ASSERT_FALSE(paper->closed);
+  TbxEventRecord click = press_card(desktop_, paper, kOnTitle, POINT{0, 0});
+  EXPECT_TRUE(paper->Click(&click));
+  EXPECT_TRUE(paper->closed);
+  click = press_card(desktop_, paper, kOnTitle, POINT{1, 1});  // a hand that trembles still clicks
+  EXPECT_TRUE(paper->Click(&click));
+  EXPECT_FALSE(paper->closed);
+
+  // Dragged by its title onto the upper half of the Layers card: it moves there, still open.
+  TbxEventRecord drag = press_card(desktop_, paper, kOnTitle, POINT{b.left - a.left, (b.top + 3) - (a.top + paper->bounds.top + 8)});
+  EXPECT_TRUE(paper->Click(&drag));
+  EXPECT_FALSE(paper->closed);
+  EXPECT_EQ(paper->palette, second);
+  EXPECT_EQ(indices(second), (std::vector<int16_t>{3, 30}));
+  EXPECT_EQ(indices(first), (std::vector<int16_t>{5}));
+}
 
 // Start-up: the record's groups get their windows, a palette the record leaves out joins its
 // default group's window, windows the record gives no place stand along the screen's right edge,
@@ -1014,6 +1057,27 @@ TEST_F(CardWindows, AWindowBuiltAtItsSavedRectangleKeepsItsWidthAndNoStripWhenIt
 
 // A card window of one open card restored from a layout takes its card's height, whatever the
 // rectangle stored for it; a saved arrangement restored gives every window back as it was.
+// A window whose only card was left shown but collapsed comes back at the next start, showing
+// the card's header, and so does it when the layout is applied again.
+TEST_F(CardWindows, AWindowWhoseOnlyCardIsCollapsedIsShownAgainAtTheNextStart) {
+  PaletteLayoutRecord record;
+  record.entries = {card_entry(6, true, {{3, 0, 1, -1, 0}}), card_entry(7, true, {{5, 1, 1, -1, 0}})};
+  record.entries[0].content = ShortRect{690, 300, 707, 502};  // as a collapsed card's window leaves it
+  record.entries[0].saved_visible = 1;
+  start_up_with(record);
+  ASSERT_TRUE(score_card_at(3) && score_card_at(5));
+  PaletteRecord* collapsed = score_card_at(3)->palette;
+  ASSERT_NE(collapsed, score_card_at(5)->palette);
+  EXPECT_TRUE(score_card_at(3)->closed);
+  EXPECT_TRUE(collapsed->window->visible);
+  PaletteLayoutRecord saved;
+  describe_palette_layout(&saved);
+  set_current_palette_layout_record(&saved);
+  apply_palette_layout();
+  forget_palette_layout_record();
+  EXPECT_TRUE(score_card_at(3)->palette->window->visible);
+}
+
 TEST_F(CardWindows, ALayoutRestoredFitsEachCardWindowAndGivesTheSavedSizesBack) {
   PaletteLayoutRecord record;
   record.entries = {card_entry(6, true, {{3, 1, 1, -1, 0}}), card_entry(7, true, {{5, 1, 1, -1, 0}, {30, 0, 1, -1, 0}})};
