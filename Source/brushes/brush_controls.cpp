@@ -9,6 +9,8 @@
 #include "app/files/preference_fields.h"
 #include "brush_variant_record.h"
 #include "commands/menu_state.h"
+#include "dabworks.h"
+#include "scripts/session_script.h"
 #include "paint/brush_substitution.h"
 #include "paint/stroke_loop.h"
 #include "brushes/brush_size.h"
@@ -32,6 +34,10 @@ BrushControlsState& brush_controls_state() {
 
 
 namespace {
+
+// The session settings the grain and the cubic intermediates are recorded as.
+constexpr int16_t kGrainSetting = 1;
+constexpr int16_t kCubicIntermediatesSetting = 111;
 
 // The record the brush controls edit: the tool's own variant while a tool has one.
 BrushVariantRecord& edited_record(bool edited) {
@@ -185,7 +191,12 @@ void set_brush_evaporation_threshold(int32_t value) { apply_brush_member(145, va
 
 void commit_brush_evaporation_threshold() { commit_brush_member(145); }
 
-void commit_brush_grain() { brush_controls_state().committed_brush_grain = brush_controls_state().brush_grain; }
+void commit_brush_grain() {
+  BrushControlsState& s = brush_controls_state();
+  s.committed_brush_grain = s.brush_grain;
+  record_long_setting(kGrainSetting, s.brush_grain);
+  set_brush_state_grain(s.brush_grain);
+}
 
 void set_brush_grain_soak_in(int32_t value) { apply_brush_member(148, value); }
 
@@ -625,4 +636,7 @@ void set_n_cubic_intermediates() {
   palette_obj* slider = find_bound_slider(kNCubicIntermediatesControl);
   if (!slider) return;
   stroke_smoothing_settings().cubic_intermediates = std::clamp<int32_t>(slider->GetShortValue(), 2, 30);
+  // The slider followed the drag without recording it; the command ends the drag and records
+  // where it ended.
+  record_long_setting(kCubicIntermediatesSetting, slider->GetFixedValue());
 }

@@ -172,7 +172,12 @@ void choose_method_category() {
   apply_method_change();
 }
 
-void apply_method_change() {
+namespace {
+
+// The method the choices give goes into the brush and the engine, and the controls that depend on
+// it follow; only a choice of the user's is recorded, never the controls being brought in line
+// with a brush that came from elsewhere (a variant, a look, a played record), which records itself.
+void put_chosen_method(bool record) {
   BrushVariantRecord& b = current_brush_variant;
   const int16_t category = current_method_category;
   if (category == kMethodCategoryPlugin) {
@@ -182,7 +187,7 @@ void apply_method_change() {
     if (method > 0) b.pen_type = method;
   }
   set_pen_type();
-  record_current_method();
+  if (record) record_current_method();
   refresh_impasto_draw_to_menu();
   enable_watercolor_controls(b.wet || (b.dab_type >= 19 && b.dab_type <= 23), false);
   enable_clone_controls(category == kMethodCategoryCloning || b.clone_sample, false);
@@ -196,6 +201,10 @@ void apply_method_change() {
   pack_brush_plugin_data(b);
   update_paint_layer_mismatch();
 }
+
+}  // namespace
+
+void apply_method_change() { put_chosen_method(true); }
 
 void record_current_method() {
   const BrushVariantRecord& b = current_brush_variant;
@@ -220,7 +229,7 @@ int16_t sync_method_controls() {
   set_bound_controls_short(kBrushSubmethodControl, current_submethod_index, false);
   each_bound_popup(kBrushSubmethodControl, [](popup_object* bound) { popup_sync_marks(&bound->popup, 0); });
   enable_bound_controls(on, kBrushSubmethodControl, false);
-  apply_method_change();
+  put_chosen_method(false);
   return 1;
 }
 

@@ -49,8 +49,8 @@ bool method_is_subtractive(int16_t method);
 // Sets both choices from a method and shows them in the controls bound to 55 and 86. Returns the
 // category.
 int16_t set_method_controls(int16_t method);
-// Brings both pop-ups in step with the choices and the current brush, then applies the method;
-// 0 when no palette carries the submethod pop-up.
+// Brings both pop-ups in step with the choices and the current brush, then applies the method
+// without recording it; 0 when no palette carries the submethod pop-up.
 int16_t sync_method_controls();
 void refresh_method_controls();
 // The second step of "Set Brush Submethod": the method of the current category and index.

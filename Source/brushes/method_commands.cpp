@@ -22,8 +22,8 @@ constexpr int16_t kOpacityMethod = 2;
 void method_played() {
   set_method_controls(current_brush_variant.pen_type);
   set_pen_type();
-  // The method change records the method; without the pop-up it is recorded here.
-  if (sync_method_controls() == 0) record_current_method();
+  sync_method_controls();
+  record_current_method();
 }
 
 bool read_name(ScriptSession* session, const ScriptRecordHeader* header, unsigned char* name) {

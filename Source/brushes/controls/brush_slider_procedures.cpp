@@ -78,9 +78,11 @@ int apply_brush_value() {
     live_brush_member(member, *slider->value_ptr);
     return 1;
   }
+  // So does any other setting: recorded at every motion, one drag would replay as a run of
+  // settings.
   const int16_t setting = brush_setting_of_attribute(brush_control_attribute(control));
   if (setting < 0) return 0;
-  change_brush_control_setting(setting, *slider->value_ptr);
+  apply_brush_control_setting(setting, *slider->value_ptr);
   return 1;
 }
 

@@ -14,6 +14,7 @@
 #include "palettes/small_pixmap.h"
 #include "scripts/recording.h"
 #include "scripts/script_player.h"
+#include "scripts/session_script.h"
 #include "scripts/stored_sessions.h"
 #include "tbx_memory.h"
 #include "tbx_port.h"
@@ -182,7 +183,11 @@ int16_t apply_look_at(int32_t index) {
     script_playback_flag = 0;
     set_script_library_res_file(get_look_library_refnum());
     script_storage_kind = 0;
+    // The look's own commands would record themselves as they play, and the tool state below
+    // records the same choices again: the state the look ends on is recorded once.
+    const uint8_t suspended = suspend_recording();
     result = play_stored_session(session_id, 2);
+    set_recording_suspended(suspended);
     script_playback_flag = playback;
     set_script_library_res_file(file);
     script_storage_kind = storage;

@@ -178,6 +178,9 @@ void CBrushCategorySelector::ApplySelection() {
   PStr255 name = {};
   pstring_copy(name, palette->GetCellName(palette->selected_index));
   if (name[0] == 0) return;
+  // The category opens on its remembered variant through several steps that each make a variant
+  // current; the artist chose one brush, which is recorded once.
+  VariantChoiceRecording one_choice;
   ensure_brush_category_selector();
   palette = brush_category_selector_slot();
   palette->SelectCellByName(name);

@@ -1,0 +1,300 @@
+// The choices an artist makes in the palettes while a session script records, each made through
+// its own control in a running program: a brush variant, a category, a method and its category,
+// a paper, a pattern, a nozzle, a gradient, a colour-set swatch, a look and slider drags. Each
+// choice gives exactly its own records (the controls brought in line afterwards record nothing,
+// a drag records where it ended once), and playing those records back from the state before the
+// choice brings the state the choice made.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/dialogs/legacy_slider.h"
+#include "brush_variant_record.h"
+#include "brushes/brush_controls.h"
+#include "brushes/controls/brush_members.h"
+#include "brushes/library/brush_library_state.h"
+#include "brushes/library/variant_choice.h"
+#include "brushes/looks/look_library.h"
+#include "brushes/looks/look_selector.h"
+#include "brushes/method_categories.h"
+#include "brushes/selectors/brush_category_selector.h"
+#include "brushes/selectors/variant_lists.h"
+#include "brushes/selectors/variant_selector.h"
+#include "brushes/stroke_smoothing.h"
+#include "color/current_colours.h"
+#include "color/sets/CColorSetBuddy.h"
+#include "commands/control_binding.h"
+#include "commands/control_groups.h"
+#include "commands/menu_commands.h"
+#include "content/current_paper.h"
+#include "content/gradients/gradient_selector.h"
+#include "content/nozzle_selector.h"
+#include "content/papers/paper_selector.h"
+#include "content/pattern_selector.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/document_globals.h"
+#include "effects/current_gradient.h"
+#include "input_script.h"
+#include "paint/brush_host.h"
+#include "palettes/PaletteObjectKind.h"
+#include "palettes/PaletteRecord.h"
+#include "palettes/objects/slider_object.h"
+#include "palettes/palette_commands.h"
+#include "palettes/popup_object.h"
+#include "palettes/score_card_object.h"
+#include "program_run.h"
+#include "scripts/recording.h"
+#include "scripts/script_player.h"
+#include "scripts/session_script.h"
+#include "tbx_dialog_answers.h"
+#include "tbx_file_sandbox.h"
+#include "tbx_window.h"
+#include "windows/document_lifecycle.h"
+#include "TbxWindowRecord.h"
+
+namespace {
+
+using e2e::ProgramRun;
+using plat::test::Button;
+using plat::test::Desktop;
+using plat::test::ms;
+using tbxtest::PStr;
+
+std::string text_of(const unsigned char* p) { return p ? std::string(reinterpret_cast<const char*>(p + 1), p[0]) : ""; }
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    if (end > at) out.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
+
+std::string fixed_text(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.5f", value);
+  return text;
+}
+
+void choose_cell(CDropDownListControl* selector, const char* name) {
+  for (int32_t i = 0; i < selector->cell_count; ++i)
+    if (text_of(selector->GetCellName(i)) == name) {
+      selector->SetSelection(i);
+      selector->ApplySelection();
+      return;
+    }
+  ADD_FAILURE() << "no cell " << name;
+}
+
+// The pop-up takes the item as a pick from its menu does and performs its command.
+void pick(int16_t control, int16_t item) {
+  popup_object* popup = find_bound_popup(control);
+  ASSERT_NE(popup, nullptr) << control;
+  popup->item_value = item;
+  perform_menu_command_by_text(popup->command_name, popup, 0, 0);
+}
+
+std::string brush_state() {
+  const BrushVariantRecord& b = current_brush_variant;
+  return text_of(current_category_name) + "/" + text_of(current_variant_name) + " method " + std::to_string(b.pen_type) +
+         " shown " + std::to_string(current_method_category) + "." + std::to_string(current_submethod_index);
+}
+
+// The 2B pencil as the library holds it: a choice of the variant already current would keep
+// what an earlier choice changed in it.
+void choose_pencil() {
+  select_brush_variant_by_names(current_brush_library_name, PStr("Pencils").bytes, PStr("Colored Pencil").bytes, true);
+  select_brush_variant_by_names(current_brush_library_name, PStr("Pencils").bytes, PStr("2B Pencil").bytes, true);
+}
+
+void choose_pastel() {
+  select_brush_variant_by_names(current_brush_library_name, PStr("Chalk and Pastels").bytes, PStr("Soft Pastel").bytes,
+                                true);
+}
+
+// The brush-control slider bound to the control, its card opened as a click on its title does.
+slider_object* open_slider(int16_t control) {
+  for (palette_obj* o = next_bound_control(nullptr, control); o; o = next_bound_control(o, control)) {
+    if (o->kind != kSliderKind || !palette_is_visible(o->palette)) continue;
+    for (score_card_object* card : score_card_list()) {
+      if (!card || card->palette != o->palette) continue;
+      for (TQueue* n = card->members.next; n != &card->members; n = n->next)
+        if (static_cast<palette_obj*>(n) == o) card->Open(true);
+    }
+    return static_cast<slider_object*>(o);
+  }
+  return nullptr;
+}
+
+// The thumb pressed, dragged by dx over several motion events, and released.
+void drag_slider(Desktop& desktop, int16_t control, int dx) {
+  slider_object* slider = open_slider(control);
+  ASSERT_TRUE(slider && slider->slider) << control;
+  ASSERT_FALSE(slider->disabled) << control;
+  ShortRect content{};
+  tbx_window_screen_rect(slider->palette->window, kTbxContentRect, &content);
+  const ShortRect& t = slider->slider->thumb_rect;
+  const POINT from{content.left + (t.left + t.right) / 2, content.top + (t.top + t.bottom) / 2};
+  desktop.input().at(ms(10)).move_to(from).press(Button::Left).drag_by({dx, 0}, 8, ms(16)).release(Button::Left);
+}
+
+struct Choice {
+  const char* what;
+  // The state the choice starts from, before it is recorded and again before the replay.
+  std::function<void()> begin;
+  // The choice through its control; input it queues is delivered before the recording ends.
+  std::function<void(Desktop&)> choose;
+  // What the replay must bring back.
+  std::function<std::string()> state;
+  // The records the choice must give, read once it is made (a drag's value is where it ended).
+  std::function<std::vector<std::string>()> records;
+};
+
+struct Outcome {
+  std::string before, chosen, replayed;
+  std::vector<std::string> recorded, expected;
+  bool played = false;
+};
+
+class ChoiceRecording : public ProgramRun {};
+
+TEST_F(ChoiceRecording, EachChoiceThroughItsControlGivesItsOwnRecordsAndPlaysBack) {
+  const auto literal = [](std::vector<std::string> lines) { return [lines] { return lines; }; };
+  // A drag records one setting, the value it ended on.
+  const auto brush_slider = [](std::function<void()> begin, int16_t control, const char* keyword, std::function<std::string()> recorded,
+                               std::function<std::string()> state, int dx, std::vector<std::string> after = {}) {
+    return Choice{keyword, begin, [control, dx](Desktop& d) { drag_slider(d, control, dx); }, state,
+                  [keyword, recorded, after] {
+                    std::vector<std::string> lines{std::string(keyword) + " " + recorded()};
+                    lines.insert(lines.end(), after.begin(), after.end());
+                    return lines;
+                  }};
+  };
+  const auto field = [](float BrushVariantRecord::*member) {
+    return [member] { return fixed_text(current_brush_variant.*member); };
+  };
+  const ShortRect swatches{0, 0, 200, 200};
+  const std::vector<Choice> table = {
+      {"variant", choose_pencil, [](Desktop&) { choose_cell(get_variant_selector(), "Colored Pencil"); }, brush_state,
+       literal({"variant \"Brisal Brushes\" \"Pencils\" \"Colored Pencil\""})},
+      {"category", choose_pencil, [](Desktop&) { choose_cell(get_brush_category_selector(), "Acrylics"); }, brush_state,
+       literal({"variant \"Brisal Brushes\" \"Acrylics\" \"Dry Brush\""})},
+      // The pencil paints with the second method of the first category: the third of that category,
+      // then the second category, which opens on its first method.
+      {"method", choose_pencil, [](Desktop&) { pick(kBrushSubmethodControl, 3); }, brush_state, literal({"method 21"})},
+      {"method category", choose_pencil, [](Desktop&) { pick(kBrushMethodControl, 2); }, brush_state,
+       literal({"method 1"})},
+      // A look records the tool state it ends on, once, and none of the commands it plays.
+      {"look", choose_pencil, [](Desktop&) { choose_cell(get_look_selector(), "Felt"); }, brush_state,
+       [] {
+         ScriptSession state;
+         state.flags = kSessionOpen;
+         session_put_tool_state(&state);
+         std::string text;
+         print_session(&state, &text);
+         return lines_of(text);
+       }},
+      {"paper", [] { select_paper_cell(0); }, [](Desktop&) { choose_cell(paper_selector(), "Coarse Cotton"); },
+       [] { return current_paper_name(); }, literal({"texture \"Brisal Papers\" \"Coarse Cotton\""})},
+      {"pattern", [] { choose_cell(pattern_selector(), "Bricks"); },
+       [](Desktop&) { choose_cell(pattern_selector(), "Checks"); }, [] { return text_of(current_pattern_name()); },
+       literal({"pattern_change \"Brisal Patterns\" \"Checks\""})},
+      {"nozzle", [] { choose_cell(nozzle_selector(), "Confetti"); },
+       [](Desktop&) { choose_cell(nozzle_selector(), "Leaves"); }, [] { return text_of(current_nozzle_name()); },
+       literal({"nozzle_change \"Brisal Nozzles\" \"Leaves\""})},
+      {"gradient", [] { CGradSelector::Instance()->SetSelection(0), CGradSelector::Instance()->ApplySelection(); },
+       [](Desktop&) { choose_cell(CGradSelector::Instance(), "Sea"); }, [] { return text_of(current_gradient_name()); },
+       literal({"gradation \"Gradients\" \"Sea\""})},
+      // The third swatch of the colour set (pure red), clicked in the palette's swatch area.
+      {"colour set swatch",
+       [] {
+         current_colours().current = 0x00000000;
+         set_color_variability_hue(0x4000);
+       },
+       [swatches](Desktop&) {
+         const ColorSetLayout layout = color_set_layout(swatches);
+         const ShortRect cell = layout.CellRect(2 / layout.columns, 2 % layout.columns);
+         color_set_palette_click(swatches, ShortPoint{static_cast<int16_t>((cell.top + cell.bottom) / 2),
+                                                      static_cast<int16_t>((cell.left + cell.right) / 2)},
+                                 0, 1000);
+       },
+       [] {
+         return std::to_string(current_colours().current) + " " + std::to_string(brush_member_value(kHueVariabilitySetting));
+       },
+       literal({"color red 255 green 0 blue 0", "hue_variability_slider 0.00000", "saturation_variability_slider 0.00000",
+                "value_variability_slider 0.00000"})},
+      // A new size reshapes the dab, which is built again.
+      brush_slider(choose_pencil, 80, "max_size_slider", field(&BrushVariantRecord::radius), field(&BrushVariantRecord::radius), 40,
+                   {"build"}),
+      brush_slider(choose_pencil, 75, "concentration_slider", field(&BrushVariantRecord::opacity), field(&BrushVariantRecord::opacity), -40),
+      // The pencil's method leaves out the paper grain, a pastel's does not.
+      brush_slider(choose_pastel, 49, "penetration_slider", field(&BrushVariantRecord::grain), field(&BrushVariantRecord::grain), -40),
+      brush_slider(choose_pencil, 14, "bleed_slider", field(&BrushVariantRecord::bleed), field(&BrushVariantRecord::bleed), 40),
+      brush_slider(
+          choose_pencil, kNCubicIntermediatesControl, "n_multi_slider",
+          [] { return fixed_text(*open_slider(kNCubicIntermediatesControl)->slider->value_ptr / 65536.0); },
+          [] { return std::to_string(current_brush_variant.ncubicintermediates); }, 40),
+  };
+
+  std::vector<Outcome> outcomes(table.size());
+  ScriptSession session;
+  std::vector<std::function<bool()>> steps;
+  canvas* document = nullptr;
+  // A look of the felt pen, saved as the artist saves one: over a document, under a name typed in.
+  steps.push_back([&] {
+    document = create_canvas(120, 160, "/tmp/choice-recording.rif", 0x00FFFFFF, false);
+    if (!document || !open_document_window(document, false, "")) return false;
+    select_brush_variant_by_names(current_brush_library_name, PStr("Pens").bytes, PStr("Felt Pen").bytes, true);
+    tbxtest_push_text_answer(1, "Felt");
+    save_look();
+    return true;
+  });
+  for (size_t i = 0; i < table.size(); ++i) {
+    steps.push_back([&, i] {
+      table[i].begin();
+      outcomes[i].before = table[i].state();
+      session = ScriptSession{};
+      session.flags = kSessionOpen | kSessionRecording;
+      attach_recording_session(&session);
+      table[i].choose(*desktop);
+      return true;
+    });
+    steps.push_back([&, i] {
+      detach_recording_session(&session);
+      Outcome& o = outcomes[i];
+      o.chosen = table[i].state();
+      o.expected = table[i].records();
+      std::string text;
+      session.read_position = 0;
+      print_session(&session, &text);
+      o.recorded = lines_of(text);
+      table[i].begin();
+      PlaybackState state;
+      state.script_version = 11;
+      session.read_position = 0;
+      o.played = play_session(&session, &state);
+      o.replayed = table[i].state();
+      return true;
+    });
+  }
+  ASSERT_TRUE(run_steps(steps));
+  for (size_t i = 0; i < table.size(); ++i) {
+    SCOPED_TRACE(std::string(table[i].what) + ": from " + outcomes[i].before + " to " + outcomes[i].chosen);
+    const Outcome& o = outcomes[i];
+    EXPECT_NE(o.chosen, o.before);
+    EXPECT_EQ(o.recorded, o.expected);
+    EXPECT_TRUE(o.played);
+    EXPECT_EQ(o.replayed, o.chosen);
+  }
+}
+
+}  // namespace
+
