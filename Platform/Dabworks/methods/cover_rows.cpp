@@ -109,7 +109,7 @@ void cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* c
 
 void cover_canvas_rows(const CoverRows& rows) {
   if (g_sixteen && !eight_lane_block(rows))
-    each_cover_row(rows, sixteen_lane_cover_canvas_run);
+    sixteen_lane_cover_canvas_rows(rows);
   else if (g_wide)
     wide_cover_canvas_rows(rows);
   else
@@ -118,7 +118,7 @@ void cover_canvas_rows(const CoverRows& rows) {
 
 void cover_layer_rows(const CoverRows& rows) {
   if (g_sixteen && !eight_lane_block(rows))
-    each_cover_row(rows, sixteen_lane_cover_layer_run);
+    sixteen_lane_cover_layer_rows(rows);
   else if (g_wide)
     wide_cover_layer_rows(rows);
   else
