@@ -48,5 +48,7 @@ int32_t sixteen_lane_cover_canvas_run(uint32_t* line, const uint16_t* weights, c
                                       uint32_t paint, int32_t n);
 int32_t sixteen_lane_cover_layer_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours,
                                      uint32_t paint, int32_t n);
+void sixteen_lane_cover_canvas_rows(const CoverRows& rows);
+void sixteen_lane_cover_layer_rows(const CoverRows& rows);
 
 }  // namespace dabworks

@@ -74,6 +74,8 @@ inline __m512i cover_layer16(__m512i d, __m512i c, __m512i w) {
 
 bool sixteen_lane_rows_built() { return true; }
 
+namespace {
+
 // The canvas mix sixteen pixels at a time, as the eight-lane form works it (wide_rows_avx2.cpp):
 // each channel moves by floor(((w >> 1) (c - d) + 0x3FFF) / 2^15), which is
 // -floor(((w >> 1) (d - c) + 0x4000) / 2^15), the rounding multiply of the difference taken the
@@ -81,18 +83,8 @@ bool sixteen_lane_rows_built() { return true; }
 // 16-bit lanes, the low unpacking holding pixels 4j and 4j + 1 of each 128-bit lane j, the high
 // one 4j + 2 and 4j + 3, and each pixel's halved weight is spread over its four channels by one
 // permutation to match.
-int32_t sixteen_lane_cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint,
-                                      int32_t n) {
-  const __m512i zero = _mm512_setzero_si512();
-  const __m512i same_paint = _mm512_set1_epi32(static_cast<int32_t>(paint));
-  // Word k of 128-bit lane j takes pixel 4j + k / 4's weight (the low unpacking), or pixel
-  // 4j + 2 + k / 4's (the high one).
-  const __m512i spread_lo = _mm512_set_epi16(13, 13, 13, 13, 12, 12, 12, 12, 9, 9, 9, 9, 8, 8, 8, 8,
-                                             5, 5, 5, 5, 4, 4, 4, 4, 1, 1, 1, 1, 0, 0, 0, 0);
-  const __m512i spread_hi = _mm512_add_epi16(spread_lo, _mm512_set1_epi16(2));
-  // The top byte of each pixel, kept.
-  constexpr __mmask64 kTops = 0x8888888888888888ull;
-  auto mix = [&](__m512i d, __m512i c, __m256i w) __attribute__((always_inline)) {
+struct CanvasMix16 {
+  __attribute__((always_inline)) __m512i operator()(__m512i d, __m512i c, __m256i w) const {
     // (The permutations read its low sixteen words only.)
     const __m512i halved = _mm512_castsi256_si512(_mm256_srli_epi16(w, 1));
     auto moved = [&](__m512i d16, __m512i c16, __m512i spread) __attribute__((always_inline)) {
@@ -102,47 +94,75 @@ int32_t sixteen_lane_cover_canvas_run(uint32_t* line, const uint16_t* weights, c
     const __m512i lo = moved(_mm512_unpacklo_epi8(d, zero), _mm512_unpacklo_epi8(c, zero), spread_lo);
     const __m512i hi = moved(_mm512_unpackhi_epi8(d, zero), _mm512_unpackhi_epi8(c, zero), spread_hi);
     return _mm512_mask_blend_epi8(kTops, _mm512_packus_epi16(lo, hi), d);
-  };
+  }
+
+  const __m512i zero = _mm512_setzero_si512();
+  // Word k of 128-bit lane j takes pixel 4j + k / 4's weight (the low unpacking), or pixel
+  // 4j + 2 + k / 4's (the high one).
+  const __m512i spread_lo = _mm512_set_epi16(13, 13, 13, 13, 12, 12, 12, 12, 9, 9, 9, 9, 8, 8, 8, 8,
+                                             5, 5, 5, 5, 4, 4, 4, 4, 1, 1, 1, 1, 0, 0, 0, 0);
+  const __m512i spread_hi = _mm512_add_epi16(spread_lo, _mm512_set1_epi16(2));
+  // The top byte of each pixel, kept.
+  static constexpr __mmask64 kTops = 0x8888888888888888ull;
+};
+
+struct LayerMix16 {
+  __attribute__((always_inline)) __m512i operator()(__m512i d, __m512i c, __m256i w) const {
+    return cover_layer16(d, c, _mm512_maskz_cvtepu16_epi32(kAll, w));
+  }
+};
+
+// A run of n pixels sixteen at a time (mix(d, c, w) of sixteen pixels, their paint and 16-bit
+// weights), the last pixels through masked lanes, which read and write nothing beyond the run.
+// kPassEmpty: a group without paint is passed by (common at a dab's edges and under the grain),
+// where its test costs the mix less than it saves.
+template <bool kPassEmpty, typename Mix>
+__attribute__((always_inline)) inline void run16(uint32_t* line, const uint16_t* weights, const uint32_t* colours, __m512i same,
+                                                 int32_t n, const Mix& mix) {
   int32_t i = 0;
   for (; i + 16 <= n; i += 16) {
     const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + i));
+    if (kPassEmpty && _mm256_testz_si256(w, w)) continue;
     const __m512i d = _mm512_loadu_si512(line + i);
-    const __m512i c = colours ? _mm512_loadu_si512(colours + i) : same_paint;
+    const __m512i c = colours ? _mm512_loadu_si512(colours + i) : same;
     _mm512_storeu_si512(line + i, mix(d, c, w));
   }
   if (i < n) {
-    // The last pixels through masked lanes, which read and write nothing beyond the run.
     const __mmask16 mask = static_cast<__mmask16>((1u << (n - i)) - 1);
     const __m256i w = _mm256_maskz_loadu_epi16(mask, weights + i);
     const __m512i d = _mm512_maskz_loadu_epi32(mask, line + i);
-    const __m512i c = colours ? _mm512_maskz_loadu_epi32(mask, colours + i) : same_paint;
+    const __m512i c = colours ? _mm512_maskz_loadu_epi32(mask, colours + i) : same;
     _mm512_mask_storeu_epi32(line + i, mask, mix(d, c, w));
   }
+}
+
+// Each row's run of a block, the lanes set up once for the block: a dab's rows are short, and
+// setting them up again for each row costs about as much as a group's mix.
+template <bool kPassEmpty, typename Mix>
+__attribute__((always_inline)) inline void rows16(const CoverRows& rows, const Mix& mix) {
+  // (A copy the pixels' stores cannot reach, so that its fields stay in registers.)
+  const CoverRows k = rows;
+  const __m512i same = _mm512_set1_epi32(static_cast<int32_t>(k.paint));
+  each_cover_row(k, [&](uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t, int32_t n)
+                        __attribute__((always_inline)) { run16<kPassEmpty>(line, weights, colours, same, n, mix); });
+}
+
+}  // namespace
+
+int32_t sixteen_lane_cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint,
+                                      int32_t n) {
+  run16<false>(line, weights, colours, _mm512_set1_epi32(static_cast<int32_t>(paint)), n, CanvasMix16{});
   return n;
 }
 
 int32_t sixteen_lane_cover_layer_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint,
                                      int32_t n) {
-  const __m512i same = _mm512_set1_epi32(static_cast<int32_t>(paint));
-  int32_t i = 0;
-  for (; i + 16 <= n; i += 16) {
-    const __m256i w16 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + i));
-    // A group without paint is passed by (common at a dab's edges and under the grain).
-    if (_mm256_testz_si256(w16, w16)) continue;
-    const __m512i d = _mm512_loadu_si512(line + i);
-    const __m512i c = colours ? _mm512_loadu_si512(colours + i) : same;
-    _mm512_storeu_si512(line + i, cover_layer16(d, c, _mm512_maskz_cvtepu16_epi32(kAll, w16)));
-  }
-  if (i < n) {
-    // The last pixels through masked lanes, which read and write nothing beyond the run.
-    const __mmask16 mask = static_cast<__mmask16>((1u << (n - i)) - 1);
-    const __m512i w = _mm512_maskz_cvtepu16_epi32(kAll, _mm256_maskz_loadu_epi16(mask, weights + i));
-    const __m512i d = _mm512_maskz_loadu_epi32(mask, line + i);
-    const __m512i c = colours ? _mm512_maskz_loadu_epi32(mask, colours + i) : same;
-    _mm512_mask_storeu_epi32(line + i, mask, cover_layer16(d, c, w));
-  }
+  run16<true>(line, weights, colours, _mm512_set1_epi32(static_cast<int32_t>(paint)), n, LayerMix16{});
   return n;
 }
+
+void sixteen_lane_cover_canvas_rows(const CoverRows& rows) { rows16<false>(rows, CanvasMix16{}); }
+void sixteen_lane_cover_layer_rows(const CoverRows& rows) { rows16<true>(rows, LayerMix16{}); }
 
 void sixteen_lane_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1) {
   // The rim (a pixel or two at each end of a row) goes eight pixels at a time, as on the eight
@@ -192,6 +212,8 @@ bool sixteen_lane_rows_built() { return false; }
 void sixteen_lane_round_rows(const RoundRows&, uint16_t*, RowSpan*, int32_t, int32_t) {}
 int32_t sixteen_lane_cover_layer_run(uint32_t*, const uint16_t*, const uint32_t*, uint32_t, int32_t) { return 0; }
 int32_t sixteen_lane_cover_canvas_run(uint32_t*, const uint16_t*, const uint32_t*, uint32_t, int32_t) { return 0; }
+void sixteen_lane_cover_canvas_rows(const CoverRows&) {}
+void sixteen_lane_cover_layer_rows(const CoverRows&) {}
 
 }  // namespace dabworks
 

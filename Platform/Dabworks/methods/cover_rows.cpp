@@ -89,6 +89,13 @@ void tail_group(uint32_t* line, const uint16_t* weights, const uint32_t* colours
   for (int32_t i = kGroup - 1; i >= 0; --i) line[i < n ? i : n - 1] = pixels[i < n ? i : n - 1];
 }
 
+// A small dab's rows are a group or a few of eight pixels each: the eight-lane form takes the
+// whole block in one call, where the sixteen lanes take each row in a call of its own, set up
+// again for every row, and work most of their lanes on nothing.
+constexpr int32_t kEightLaneBlockWidth = 24;
+
+bool eight_lane_block(const CoverRows& rows) { return rows.width <= kEightLaneBlockWidth; }
+
 }  // namespace
 
 void cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint, int32_t n) {
@@ -101,8 +108,8 @@ void cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* c
 }
 
 void cover_canvas_rows(const CoverRows& rows) {
-  if (g_sixteen)
-    each_cover_row(rows, sixteen_lane_cover_canvas_run);
+  if (g_sixteen && !eight_lane_block(rows))
+    sixteen_lane_cover_canvas_rows(rows);
   else if (g_wide)
     wide_cover_canvas_rows(rows);
   else
@@ -110,8 +117,8 @@ void cover_canvas_rows(const CoverRows& rows) {
 }
 
 void cover_layer_rows(const CoverRows& rows) {
-  if (g_sixteen)
-    each_cover_row(rows, sixteen_lane_cover_layer_run);
+  if (g_sixteen && !eight_lane_block(rows))
+    sixteen_lane_cover_layer_rows(rows);
   else if (g_wide)
     wide_cover_layer_rows(rows);
   else

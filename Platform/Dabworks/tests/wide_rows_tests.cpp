@@ -257,6 +257,10 @@ TEST(CoverRuns, BlocksOfRowsMixOnlyTheirRowsSpans) {
     forms.push_back({"8-lane canvas", false, dabworks::wide_cover_canvas_rows});
     forms.push_back({"8-lane layer", true, dabworks::wide_cover_layer_rows});
   }
+  if (dabworks::sixteen_lane_rows_built() && dabworks::run_form_usable(dabworks::RunForm::kWide16)) {
+    forms.push_back({"16-lane canvas", false, dabworks::sixteen_lane_cover_canvas_rows});
+    forms.push_back({"16-lane layer", true, dabworks::sixteen_lane_cover_layer_rows});
+  }
   constexpr int32_t kStride = 48, kRows = 12;
   uint32_t state = 4242;
   for (const Form& form : forms)
