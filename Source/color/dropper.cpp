@@ -87,7 +87,7 @@ uint32_t dropper_sample(canvas* c, int16_t h, int16_t v, bool sample_target) {
   } else if (entry && entry->kind == kChannelEntryCanvasMask) {
     value = mask_pixel_at(c, entry->mask, h, v);
   } else if (entry && entry->kind == kChannelEntryLayerMask) {
-    value = layer_mask_pixel_at(c, entry->mask, h, v);
+    value = layer_mask_pixel_at(c, static_cast<const LayerMask*>(entry->mask), h, v);
   }
   return (value >> 24) * 0x010101u;
 }

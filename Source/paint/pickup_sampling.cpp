@@ -5,6 +5,7 @@
 #include "color_converter.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
+#include "document/tree/LayerMask.h"
 #include "document/tree/picture.h"
 #include "paint/brush_host.h"
 #include "paint/composited_sampling.h"
@@ -85,7 +86,8 @@ uint32_t sample_pickup_color(picture* p, int16_t plane, int16_t h, int16_t v, in
   const int16_t mask_dv = c.mask && is_target ? paint_target_origin_v() : p->origin_v;
   auto mask_value = [&](int16_t x, int16_t y) {
     if (!c.layer_mask || !c.document) return mask_pixel_at(p, c.mask, x, y) >> 24;
-    return layer_mask_pixel_at(c.document, c.mask, static_cast<int16_t>(x + mask_dh), static_cast<int16_t>(y + mask_dv)) >> 24;
+    return layer_mask_pixel_at(c.document, static_cast<const LayerMask*>(c.mask), static_cast<int16_t>(x + mask_dh),
+                               static_cast<int16_t>(y + mask_dv)) >> 24;
   };
 
   if (size < kAreaThreshold) {

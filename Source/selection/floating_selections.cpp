@@ -39,6 +39,7 @@
 #include "selection/channel_list.h"
 #include "selection/draw_mode.h"
 #include "selection/marquee.h"
+#include "selection/masks/mask_rows.h"
 #include "selection/selection_outline.h"
 #include "selection/floating/floating_commands.h"
 #include "shapes/ShapeControlPoint.h"
@@ -109,17 +110,8 @@ uint32_t merge_pixel(uint32_t s, uint32_t d, uint32_t opacity, int16_t method) {
 void apply_layer_mask(const cruiser& l, int16_t canvas_row, int16_t canvas_left, std::vector<uint32_t>& row) {
   const LayerMask* m = l.layer_mask;
   if (!m || !m->enabled || !m->mask_plane.in_use()) return;
-  const ShortRect r = mask_bounds_in_canvas(*m);
-  std::vector<uint8_t> values(row.size(), (m->flags & 1) ? 255 : 0);
-  if (canvas_row >= r.top && canvas_row < r.bottom) {
-    const int32_t from = std::max<int32_t>(canvas_left, r.left);
-    const int32_t to = std::min<int32_t>(canvas_left + static_cast<int32_t>(row.size()), r.right);
-    if (to > from)
-      m->mask_plane.database()->pb_get_mask_packed(static_cast<int16_t>(canvas_row - r.top),
-                                                    static_cast<int16_t>(from - r.left),
-                                                    static_cast<int16_t>(to - from), values.data() + (from - canvas_left),
-                                                    false);
-  }
+  std::vector<uint8_t> values(row.size());
+  layer_mask_get_row(m, canvas_row, canvas_left, static_cast<int32_t>(row.size()), values.data());
   for (size_t i = 0; i < row.size(); ++i) {
     const uint32_t a = row[i] >> 24;
     if (a == 255) continue;

@@ -12,6 +12,7 @@
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "selection/mask_channels.h"
+#include "selection/masks/mask_rows.h"
 #include "tbx_rect.h"
 #include "Tiles/tile_constants.h"
 
@@ -52,20 +53,6 @@ bool rebuild_mask_database(MaskChannel* m, const ShortRect& from, const ShortRec
   if (!m->mask_plane.adopt(fresh, owner)) return false;
   m->mask_plane.created = created;
   return true;
-}
-
-// The mask value at a canvas point: the outside value where the mask does not reach.
-uint8_t mask_value_at(const MaskChannel& m, int32_t h, int32_t v, std::vector<uint8_t>& row,
-                      int32_t& row_v) {
-  const ShortRect r = mask_bounds_in_canvas(m);
-  if (h < r.left || h >= r.right || v < r.top || v >= r.bottom) return (m.flags & 1) ? 255 : 0;
-  if (row_v != v) {
-    row.resize(static_cast<size_t>(width_of(r)));
-    m.mask_plane.database()->pb_get_mask_packed(static_cast<int16_t>(v - r.top), 0, width_of(r), row.data(),
-                                                false);
-    row_v = v;
-  }
-  return row[static_cast<size_t>(h - r.left)];
 }
 
 }  // namespace
@@ -213,15 +200,15 @@ void fold_layer_mask_into_transparency(cruiser* item) {
   const int16_t w = width_of(b);
   if (w <= 0) return;
   std::vector<uint32_t> pixels(static_cast<size_t>(w));
-  std::vector<uint8_t> mask_row;
-  int32_t mask_row_v = INT32_MIN;
+  std::vector<uint8_t> mask_row(static_cast<size_t>(w));
   for (int16_t v = b.top; v < b.bottom; ++v) {
     const int16_t row = static_cast<int16_t>(v - l->origin_v), column = static_cast<int16_t>(b.left - l->origin_h);
     db->pb_get(row, column, w, pixels.data());
+    layer_mask_get_row(l->layer_mask, v, b.left, w, mask_row.data());
     for (int16_t i = 0; i < w; ++i) {
       const uint32_t t = pixels[static_cast<size_t>(i)] >> 24;
       if (t == 255) continue;
-      const uint32_t m = mask_value_at(*l->layer_mask, b.left + i, v, mask_row, mask_row_v);
+      const uint32_t m = mask_row[static_cast<size_t>(i)];
       // m / 255 of the coverage stays, rounded: a revealing mask leaves the pixel as it was.
       const uint32_t folded = 255 - (((255 - t) * m + 127) / 255);
       pixels[static_cast<size_t>(i)] = (pixels[static_cast<size_t>(i)] & 0x00FFFFFF) | (folded << 24);
@@ -236,8 +223,8 @@ bool layer_mask_from_pixels(cruiser* source_item, cruiser* target, bool make_opa
   // A layer keeps its own mask; any other target gets a new one shaped like the source.
   if (target != source || !target->layer_mask) {
     if (target->layer_mask) free_layer_mask(target);
+    // Filled with 0: hidden wherever the source had nothing.
     if (!create_layer_mask(target, source->bounds, canvas_rect, 0)) return false;
-    target->layer_mask->flags = 0;  // hidden wherever the source had nothing
   }
   LayerMask* m = target->layer_mask;
   IPictureDatabase* db = source->plane_database(plane_colour);

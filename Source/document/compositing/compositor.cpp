@@ -821,7 +821,7 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
                  job.scratch = scratch_rows.rows[0];
                  if (shown == e->layer_mask) {
                    runner.now();
-                   job.mask = layer_mask_block(shown, row * RIP::kTileSide + e->origin_v,
+                   job.mask = layer_mask_block(e->layer_mask, row * RIP::kTileSide + e->origin_v,
                                                   col * RIP::kTileSide + e->origin_h);
                    combine_mask_rows(job);
                    return;

@@ -1,14 +1,12 @@
 #include "document/compositing/mask_display.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/LayerMask.h"
-#include "PicDB/picture_database.h"
-#include "Tiles/tile.h"
+#include "selection/masks/mask_rows.h"
 #include "Tiles/tile_constants.h"
 
 namespace {
@@ -46,47 +44,13 @@ bool has_visible_layer_mask(picture* p) {
   return current && mask_shown(current->layer_mask);
 }
 
-const uint8_t* layer_mask_block(const MaskChannel* mask, int32_t v, int32_t h) {
+const uint8_t* layer_mask_block(const LayerMask* mask, int32_t v, int32_t h) {
   static uint8_t block[kPackedRow * RIP::kTileSide];
-  const uint8_t outside = mask && (mask->flags & 1) ? 255 : 0;
-  IPictureDatabase* db = mask ? mask->mask_plane.database() : nullptr;
-  if (!db || !db->IsValid()) {
-    std::memset(block, outside, sizeof block);
-    return block;
-  }
-  // The database's row 0, column 0 lies at the mask rectangle's top-left, which is the
-  // layer's corner only while the mask does not reach above or left of the layer; a mask
-  // without recorded bounds covers its tile grid from its origin.
-  int32_t top = mask->origin_v, left = mask->origin_h;
-  int32_t height = db->GetYTiles() * RIP::kTileSide, width = db->GetXTiles() * kPackedRow;
-  const ShortRect& r = mask->bounds;
-  if (r.bottom > r.top && r.right > r.left) {
-    top += r.top;
-    left += r.left;
-    height = std::min<int32_t>(height, r.bottom - r.top);
-    width = std::min<int32_t>(width, r.right - r.left);
-  }
+  // Only the tile's own 240 columns are read: the compositor's pixels of one tile go no further.
   for (int32_t y = 0; y < RIP::kTileSide; ++y) {
     uint8_t* out = block + static_cast<ptrdiff_t>(y) * kPackedRow;
-    std::memset(out, outside, kPackedRow);
-    const int32_t my = v + y - top;
-    if (my < 0 || my >= height) continue;
-    // Runs of the row that lie in one 8-bit tile column of the mask.
-    int32_t x = std::max<int32_t>(0, left - h);
-    const int32_t x_end = std::min<int32_t>(RIP::kTileSide, left + width - h);
-    while (x < x_end) {
-      const int32_t mx = h + x - left;
-      const int32_t column = mx / RIP::kTileSide;
-      const int32_t run = std::min<int32_t>(x_end - x, RIP::kTileSide - mx % RIP::kTileSide);
-      ITile* tile = db->load_tile(static_cast<int16_t>(column / 4), static_cast<int16_t>(my / RIP::kTileSide),
-                                  false, false);
-      if (tile) {
-        const uint8_t* bytes = tile->GetData() + static_cast<ptrdiff_t>(my % RIP::kTileSide) * kPackedRow +
-                               (column % 4) * RIP::kTileSide + mx % RIP::kTileSide;
-        std::memcpy(out + x, bytes, static_cast<size_t>(run));
-      }
-      x += run;
-    }
+    layer_mask_get_row(mask, v + y, h, RIP::kTileSide, out);
+    std::memset(out + RIP::kTileSide, mask ? mask->fill : 0, kPackedRow - RIP::kTileSide);
   }
   return block;
 }

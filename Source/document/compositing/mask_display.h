@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class picture;
+struct LayerMask;
 struct MaskChannel;
 
 // The picture's own layer mask when it is shown; for a canvas, its current layer's shown layer
@@ -13,6 +14,6 @@ MaskChannel* first_visible_mask(picture* p);
 // The picture's layer mask is shown, or, for a canvas, its current layer's is.
 bool has_visible_layer_mask(picture* p);
 // The mask bytes of the 240 by 240 tile whose top-left canvas position is (v, h), 960 bytes a
-// row with the tile's column 0 at byte 0; where the mask does not reach, its outside value (0
-// hidden, 255 for an inverted mask). One buffer, valid until the next call.
-const uint8_t* layer_mask_block(const MaskChannel* mask, int32_t v, int32_t h);
+// row with the tile's column 0 at byte 0; where the mask does not reach, its fill value. One
+// buffer, valid until the next call.
+const uint8_t* layer_mask_block(const LayerMask* mask, int32_t v, int32_t h);

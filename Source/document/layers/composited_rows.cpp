@@ -26,6 +26,7 @@
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "selection/ChannelEntry.h"
+#include "selection/masks/mask_rows.h"
 #include "shapes/shape_rendering.h"
 #include "tbx_rect.h"
 
@@ -84,13 +85,9 @@ void get_row_with_wet_paint(picture* p, int16_t r, int16_t c, int16_t n, uint32_
 
 void apply_layer_mask_to_row(const cruiser* item, int16_t r, int16_t c, int16_t n, uint32_t* row) {
   LayerMask* mask = item ? item->layer_mask : nullptr;
-  if (!mask || !mask->enabled) return;
-  IPictureDatabase* db = mask->mask_plane.database();
-  if (!db || !fits(n)) return;
-  const ShortRect at = mask_bounds_in_canvas(*mask);
+  if (!mask || !mask->enabled || !mask->mask_plane.database() || !fits(n)) return;
   uint8_t* bytes = buffers().mask;
-  db->pb_get_mask_packed(static_cast<int16_t>(item->origin_v + r - at.top), static_cast<int16_t>(item->origin_h + c - at.left),
-                         n, bytes, false);
+  layer_mask_get_row(mask, item->origin_v + r, item->origin_h + c, n, bytes);
   for (int16_t i = 0; i < n; ++i) {
     const uint32_t t = row[i] >> 24;
     if (t == 255) continue;

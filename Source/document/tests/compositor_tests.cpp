@@ -1212,10 +1212,6 @@ TEST_F(CompositorModesTest, AveragedViewsShowALayerAtEveryPixelItCovers) {
     SCOPED_TRACE("the canvas alone");
     shows_everywhere(ShortRect{8, 8, kH - 8, kW - 8}, 0x000000FF);
   }
-  ListHead holder;
-  list_head_init(holder);
-  LayerMask* shows_all = add_mask<LayerMask>(holder, 255, 255, 0);
-  list_unlink(shows_all->link);
   for (const ShortRect& at : places) {
     const int16_t rows = static_cast<int16_t>(at.bottom - at.top), cols = static_cast<int16_t>(at.right - at.left);
     layer* l = create_layer(rows, cols, kEmptyLayerPixel);
@@ -1224,13 +1220,13 @@ TEST_F(CompositorModesTest, AveragedViewsShowALayerAtEveryPixelItCovers) {
     l->bounds = at;
     l->attributes.mask_enabled = 1;
     c->append_child(l);
+    // A new layer mask, made for the layer where it lies: it reveals everything.
+    ASSERT_TRUE(create_layer_mask(l, l->bounds, c->bounds, 255));
+    LayerMask* shows_all = l->layer_mask;
     const ShortRect inner{static_cast<int16_t>(at.top + 8), static_cast<int16_t>(at.left + 8),
                           static_cast<int16_t>(at.bottom - 8), static_cast<int16_t>(at.right - 8)};
     for (const Case& k : cases) {
       SCOPED_TRACE(k.name);
-      // The mask is the canvas's size, and fitted to the layer it moves with it: held to the
-      // layer that covers the canvas.
-      if (k.masked && at.top) continue;
       const std::vector<uint32_t> pixels(static_cast<size_t>(cols), k.pixel);
       for (int16_t y = 0; y < rows; ++y) l->plane_database(plane_colour)->pb_put(y, 0, cols, pixels.data());
       if (k.toned) {
@@ -1254,12 +1250,11 @@ TEST_F(CompositorModesTest, AveragedViewsShowALayerAtEveryPixelItCovers) {
       if (k.toned) set_tonal_tables_identity();
     }
     c->set_current_layer(nullptr);
-    l->layer_mask = nullptr;
+    l->layer_mask = shows_all;
+    free_layer_mask(l);
     list_unlink(l->link);
     release_cruiser(l);
   }
-  shows_all->mask_plane.release();
-  delete shows_all;
 }
 
 // A layer mask covers the layer and the canvas, so on a layer away from the canvas's corner it
@@ -1364,6 +1359,101 @@ TEST_F(CompositorModesTest, ALayerMaskHidesWhereItWasPutWhereverTheLayerLies) {
       release_cruiser(l);
     }
   }
+}
+
+// Beyond its rectangle a layer mask reads as its fill value, whatever its inverted flag (which is
+// only how the mask is viewed): a layer under a mask that stops short of it looks, there, as it
+// does under a mask reaching that far with the fill value; in plain, zoomed and averaged views.
+TEST_F(CompositorModesTest, ALayerMaskReadsAsItsFillValueBeyondItsRectangle) {
+  for (int16_t y = 0; y < kH; ++y) {
+    const std::vector<uint32_t> blue(kW, 0x000000FF);
+    c->plane_database(plane_colour)->pb_put(y, 0, kW, blue.data());
+  }
+  layer* l = create_layer(kH, kW, kEmptyLayerPixel);
+  const std::vector<uint32_t> red(kW, 0x00FF0000);
+  for (int16_t y = 0; y < kH; ++y) l->plane_database(plane_colour)->pb_put(y, 0, kW, red.data());
+  l->bounds = c->bounds;
+  l->attributes.mask_enabled = 1;
+  c->append_child(l);
+  uint8_t& bits = preference_record().level;
+  struct View {
+    int32_t zoom;
+    bool averaged;
+  };
+  const View views[] = {{0x10000, false}, {0x8000, false}, {0xAAAA, true}, {0x5555, true}};
+  const ShortRect band{0, 0, 300, 517};
+  // A mask over rect, every value the given one, with the given fill and inverted flag.
+  auto give_mask = [&](const ShortRect& rect, uint8_t value, uint8_t fill, uint8_t inverted) {
+    if (l->layer_mask) free_layer_mask(l);
+    ASSERT_TRUE(create_layer_mask(l, rect, rect, fill));
+    LayerMask* m = l->layer_mask;
+    m->flags = inverted;
+    const std::vector<uint8_t> values(static_cast<size_t>(rect.right - rect.left), value);
+    for (int16_t y = 0; y < rect.bottom - rect.top; ++y)
+      m->mask_plane.database()->pb_put_mask_packed(y, 0, static_cast<int16_t>(values.size()), values.data());
+  };
+  auto draw_in = [&](const View& v) {
+    testkit::ScopedOverride averaged(
+        bits, static_cast<uint8_t>(v.averaged ? bits | kAveragedZoomedOutBit : bits & ~kAveragedZoomedOutBit));
+    show_view(v.zoom, 0.0);
+    return draw(band);
+  };
+  // Each view as it is under a mask of one value over the whole canvas.
+  auto under_whole_mask = [&](uint8_t value) {
+    give_mask(c->bounds, value, 0, 1);
+    std::vector<std::vector<uint32_t>> out;
+    for (const View& v : views) out.push_back(draw_in(v));
+    return out;
+  };
+  constexpr uint8_t kInside = 180;
+  const ShortRect rect{40, 60, 200, 330};  // the short mask's rectangle, inside the layer
+  const std::vector<std::vector<uint32_t>> inside_looks = under_whole_mask(kInside);
+  struct Case {
+    uint8_t inverted, fill;
+  };
+  const Case cases[] = {{0, 0}, {1, 0}, {0, 255}, {1, 255}, {0, 90}, {1, 90}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE("inverted " + std::to_string(k.inverted) + ", fill " + std::to_string(k.fill));
+    const std::vector<std::vector<uint32_t>> outside_looks = under_whole_mask(k.fill);
+    give_mask(rect, kInside, k.fill, k.inverted);
+    for (size_t i = 0; i < std::size(views); ++i) {
+      const View& v = views[i];
+      const std::vector<uint32_t> out = draw_in(v);
+      int inside = 0, outside = 0, wrong = 0;
+      for (int16_t y = band.top; y < band.bottom; ++y) {
+        for (int16_t x = band.left; x < band.right; ++x) {
+          // The pixel's footprint with the averaging box around it, wholly on one side.
+          ShortRect doc = window_rect_to_doc_rect(
+              c->view.viewTransform, ShortRect{y, x, static_cast<int16_t>(y + 1), static_cast<int16_t>(x + 1)});
+          doc = ShortRect{static_cast<int16_t>(doc.top - 3), static_cast<int16_t>(doc.left - 3),
+                          static_cast<int16_t>(doc.bottom + 3), static_cast<int16_t>(doc.right + 3)};
+          const ShortRect in_canvas = tbx_sect_rect(doc, c->bounds), in_rect = tbx_sect_rect(doc, rect);
+          if (!tbx_equal_rect(&in_canvas, &doc)) continue;
+          const std::vector<uint32_t>* want = nullptr;
+          if (tbx_equal_rect(&in_rect, &doc)) {
+            want = &inside_looks[i];
+            ++inside;
+          } else if (tbx_empty_rect(in_rect)) {
+            want = &outside_looks[i];
+            ++outside;
+          } else {
+            continue;
+          }
+          const size_t at = static_cast<size_t>(y) * band.right + x;
+          if (out[at] != (*want)[at] && wrong++ < 3)
+            ADD_FAILURE() << "window " << x << "," << y << " shows " << std::hex << out[at] << " for " << (*want)[at];
+        }
+      }
+      EXPECT_GT(inside, 500) << "zoom " << v.zoom;
+      EXPECT_GT(outside, 500) << "zoom " << v.zoom;
+      EXPECT_EQ(wrong, 0) << "zoom " << v.zoom << (v.averaged ? " averaged" : "");
+    }
+  }
+  // The two looks differ, so the comparison tells inside from outside.
+  EXPECT_NE(inside_looks[0][100 * band.right + 100], under_whole_mask(0)[0][100 * band.right + 100]);
+  free_layer_mask(l);
+  list_unlink(l->link);
+  release_cruiser(l);
 }
 
 // With impasto lighting shown, a composited row is lit by the stack's depth: a ridge painted in

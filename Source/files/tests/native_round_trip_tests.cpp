@@ -41,6 +41,7 @@
 #include "colour_profiles.h"
 #include "selection/layer_masks.h"
 #include "selection/mask_channels.h"
+#include "selection/masks/mask_rows.h"
 #include "shapes/ShapeControlPoint.h"
 #include "shapes/shape_records.h"
 #include "tbx_memory.h"
@@ -254,6 +255,11 @@ TEST_F(NativeRoundTrip, ChannelsLayerMasksAndDocumentSettingsSurvive) {
   std::vector<uint8_t> got(60);
   lm->mask_plane.database()->pb_get_mask_packed(3, 0, 50, got.data(), false);
   EXPECT_TRUE(std::equal(got.begin(), got.begin() + 50, ramp.begin()));
+  // Beyond its rectangle the mask read back reads as its fill, as the one written did.
+  uint8_t beyond[2] = {};
+  layer_mask_get_row(lm, read.bottom, read.right - 1, 2, beyond);
+  EXPECT_EQ(beyond[0], 200);
+  EXPECT_EQ(beyond[1], 200);
   release_cruiser(back);
   release_cruiser(c);
 }

@@ -26,6 +26,7 @@
 #include "selection/channels/channel_lookup.h"
 #include "selection/draw_mode.h"
 #include "selection/marquee.h"
+#include "selection/masks/mask_rows.h"
 #include "selection/selection_clearing.h"
 #include "selection/selection_mask.h"
 #include "selection/selection_outline.h"
@@ -227,17 +228,11 @@ void load_selection_from_entry(canvas* c, ChannelEntry* entry, int16_t op) {
       // The layer mask's values become the top bytes as stored: its revealing 255 leaves the
       // pixel unselected. Beyond the mask's rectangle its fill value stands.
       IPictureDatabase* pixels = c->plane_database(plane_colour);
-      IPictureDatabase* values = mask->mask_plane.database();
-      if (pixels && values) {
-        const ShortRect mr = mask_bounds_in_canvas(*mask);
+      if (pixels && mask->mask_plane.database()) {
         std::vector<uint8_t> bytes(static_cast<size_t>(c->width));
         std::vector<uint32_t> row(static_cast<size_t>(c->width));
-        const int16_t from = std::max<int16_t>(0, mr.left), to = std::min<int16_t>(c->width, mr.right);
         for (int16_t y = 0; y < c->height; ++y) {
-          std::fill(bytes.begin(), bytes.end(), static_cast<LayerMask*>(mask)->fill);
-          if (y >= mr.top && y < mr.bottom && to > from)
-            values->pb_get_mask_packed(static_cast<int16_t>(y - mr.top), static_cast<int16_t>(from - mr.left),
-                                       static_cast<int16_t>(to - from), bytes.data() + from, false);
+          layer_mask_get_row(static_cast<LayerMask*>(mask), y, 0, c->width, bytes.data());
           for (int16_t x = 0; x < c->width; ++x) row[x] = uint32_t{bytes[x]} << 24;
           pixels->pb_put_alpha(y, 0, c->width, row.data());
         }

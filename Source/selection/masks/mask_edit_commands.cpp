@@ -27,6 +27,7 @@
 #include "selection/channels/channel_lookup.h"
 #include "selection/layer_masks.h"
 #include "selection/mask_channels.h"
+#include "selection/masks/mask_rows.h"
 #include "tbx_rect.h"
 #include "tools/magic_wand_state.h"
 
@@ -434,18 +435,16 @@ void copy_mask_to_layer_transparency() {
   checkpoint_layer_rect(c, &r, false, kCopyMaskToFloaterOpcode);
   IPictureDatabase* db = l->plane_database(plane_colour);
   IPictureDatabase* mask = e->mask->mask_plane.database();
-  // Where the mask lies under the layer: canvas channels at canvas places, a layer mask at its
-  // own rectangle, a layer's channel at the layer's own pixels.
-  int16_t dh = l->origin_h, dv = l->origin_v;
-  if (e->kind == kChannelEntryLayerMask) {
-    const ShortRect mr = mask_bounds_in_canvas(*e->mask);
-    dh = static_cast<int16_t>(dh - mr.left), dv = static_cast<int16_t>(dv - mr.top);
-  } else if (e->kind == kChannelEntryLayerMaskChannel) {
-    dh = 0, dv = 0;
-  }
+  // Where the mask lies under the layer: canvas channels at canvas places, a layer mask at the
+  // layer's canvas places too (read by its rectangle), a layer's channel at the layer's own pixels.
+  const int16_t dh = e->kind == kChannelEntryLayerMaskChannel ? 0 : l->origin_h;
+  const int16_t dv = e->kind == kChannelEntryLayerMaskChannel ? 0 : l->origin_v;
   for (int16_t y = r.top; db && mask && y < r.bottom; ++y) {
     db->pb_get(y, r.left, w, pixels.data());
-    mask->pb_get_mask_packed(static_cast<int16_t>(y + dv), static_cast<int16_t>(r.left + dh), w, values.data(), false);
+    if (e->kind == kChannelEntryLayerMask)
+      layer_mask_get_row(static_cast<const LayerMask*>(e->mask), y + dv, r.left + dh, w, values.data());
+    else
+      mask->pb_get_mask_packed(static_cast<int16_t>(y + dv), static_cast<int16_t>(r.left + dh), w, values.data(), false);
     for (int16_t i = 0; i < w; ++i) pixels[i] = (pixels[i] & 0x00FFFFFFu) | (uint32_t{values[i]} << 24);
     db->pb_put(y, r.left, w, pixels.data());
   }

@@ -1,9 +1,10 @@
 #include "selection/masks/mask_pixel.h"
 
-#include "document/tree/MaskChannel.h"
+#include "document/tree/LayerMask.h"
 #include "document/tree/picture.h"
 #include "paint/picture_sampling.h"
 #include "PicDB/picture_database.h"
+#include "selection/masks/mask_rows.h"
 
 uint32_t mask_pixel_at(const picture* p, const MaskChannel* mask, int16_t h, int16_t v, int16_t mask_row,
                        int16_t mask_column) {
@@ -14,10 +15,12 @@ uint32_t mask_pixel_at(const picture* p, const MaskChannel* mask, int16_t h, int
   return db->GetMaskPixel(static_cast<int16_t>(v - mask_row), static_cast<int16_t>(h - mask_column));
 }
 
-uint32_t layer_mask_pixel_at(const picture* canvas, const MaskChannel* mask, int16_t h, int16_t v) {
-  if (!mask) return 0;
-  const ShortRect at = mask_bounds_in_canvas(*mask);
-  return mask_pixel_at(canvas, mask, h, v, at.top, at.left);
+uint32_t layer_mask_pixel_at(const picture* canvas, const LayerMask* mask, int16_t h, int16_t v) {
+  if (!canvas || !mask || !mask->mask_plane.database()) return 0;
+  wrap_picture_point(*canvas, h, v);
+  uint8_t value = 0;
+  layer_mask_get_row(mask, v, h, 1, &value);
+  return uint32_t{value} << 24;
 }
 
 namespace {

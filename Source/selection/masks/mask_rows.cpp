@@ -1,7 +1,13 @@
 #include "selection/masks/mask_rows.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
 #include "document/tree/LayerMask.h"
 #include "PicDB/picture_database.h"
+#include "Tiles/tile.h"
+#include "Tiles/tile_constants.h"
 
 void mask_channel_get_mask(const MaskChannel* mask, int16_t row, int16_t column, int16_t count, uint32_t* out,
                            int16_t byte_index) {
@@ -44,4 +50,36 @@ ShortRect layer_rect_in_mask(const LayerMask& mask) {
   const ShortRect& o = mask.origin;
   return ShortRect{static_cast<int16_t>(o.top - dv), static_cast<int16_t>(o.left - dh),
                    static_cast<int16_t>(o.bottom - dv), static_cast<int16_t>(o.right - dh)};
+}
+
+void layer_mask_get_row(const LayerMask* mask, int32_t v, int32_t h, int32_t count, uint8_t* out) {
+  if (!out || count <= 0) return;
+  std::memset(out, mask ? mask->fill : 0, static_cast<size_t>(count));
+  IPictureDatabase* db = mask ? mask->mask_plane.database() : nullptr;
+  if (!db || !db->IsValid()) return;
+  // A mask without recorded bounds covers its tile grid from its origin.
+  const int32_t values_per_tile = RIP::kMaskTileRowBytes;
+  int32_t top = mask->origin_v, left = mask->origin_h;
+  int32_t height = db->GetYTiles() * RIP::kTileSide, width = db->GetXTiles() * values_per_tile;
+  const ShortRect& r = mask->bounds;
+  if (r.bottom > r.top && r.right > r.left) {
+    top += r.top;
+    left += r.left;
+    height = std::min<int32_t>(height, r.bottom - r.top);
+    width = std::min<int32_t>(width, r.right - r.left);
+  }
+  const int32_t my = v - top;
+  if (my < 0 || my >= height) return;
+  // The compositor reads a tile's rows through here: each run within one tile is one copy.
+  int32_t x = std::max<int32_t>(0, left - h);
+  const int32_t x_end = std::min<int32_t>(count, left + width - h);
+  const ptrdiff_t row_offset = static_cast<ptrdiff_t>(my % RIP::kTileSide) * values_per_tile;
+  while (x < x_end) {
+    const int32_t mx = h + x - left;
+    const int32_t run = std::min<int32_t>(x_end - x, values_per_tile - mx % values_per_tile);
+    if (ITile* tile = db->load_tile(static_cast<int16_t>(mx / values_per_tile), static_cast<int16_t>(my / RIP::kTileSide),
+                                    false, false))
+      std::memcpy(out + x, tile->GetData() + row_offset + mx % values_per_tile, static_cast<size_t>(run));
+    x += run;
+  }
 }

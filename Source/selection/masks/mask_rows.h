@@ -19,6 +19,12 @@ void mask_channel_put_mask(MaskChannel* mask, int16_t row, int16_t column, int16
 // count mask values of the canvas row from column on, one byte each (0 without a mask plane).
 void mask_channel_get_mask_packed(const MaskChannel* mask, int16_t row, int16_t column, int16_t count,
                                   uint8_t* out);
+// count values of a layer mask along canvas row v from canvas column h on: what its database
+// holds inside the mask's rectangle and the mask's fill value everywhere else, also when it has
+// no database. The rectangle grows with new area of that same value, so whatever lies beyond it
+// reads as the mask would if it reached that far. Every reader of a layer mask by canvas
+// position goes through here.
+void layer_mask_get_row(const LayerMask* mask, int32_t v, int32_t h, int32_t count, uint8_t* out);
 // A layer mask's layer rectangle (the layer's bounds when the mask was made or last fitted) in
 // the coordinates of the mask's database.
 ShortRect layer_rect_in_mask(const LayerMask& mask);

@@ -1,11 +1,16 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "document/tree/LayerMask.h"
 #include "PicDB/picture_database.h"
+#include "selection/ChannelEntry.h"
+#include "selection/channels/selection_channels.h"
 #include "selection/layer_masks.h"
+#include "selection/mask_channels.h"
+#include "selection/masks/mask_pixel.h"
 #include "selection/masks/mask_rows.h"
 #include "selection_fixture.h"
 #include "tbx_rect.h"
@@ -146,6 +151,49 @@ TEST_F(LayerMasks, AnotherLayersTransparencyGivesANewMaskAndLeavesItsPixels) {
   EXPECT_EQ(pixel(source, 1, 1), quarter);      // the source's pixels are left alone
   EXPECT_EQ(source->layer_mask, nullptr);
   EXPECT_FALSE(layer_mask_from_pixels(nullptr, target, false, c->bounds));
+}
+
+// A mask that does not reach a point reads there as its fill value, whether or not it is viewed
+// inverted: its rows, its single values, its folding into the layer's transparency and the
+// selection loaded from it all agree.
+TEST_F(LayerMasks, BeyondItsRectangleAMaskReadsAsItsFillValue) {
+  struct Case {
+    uint8_t inverted, fill;
+  };
+  const Case cases[] = {{0, 0}, {1, 0}, {0, 255}, {1, 255}, {0, 90}, {1, 90}};
+  constexpr uint8_t kInside = 200;
+  const ShortRect rect{0, 0, 10, 20};  // the mask's rectangle: only part of the layer
+  for (const Case& k : cases) {
+    SCOPED_TRACE("inverted " + std::to_string(k.inverted) + ", fill " + std::to_string(k.fill));
+    layer* l = add_layer(40, 30, 0, 0, 0x00112233);  // opaque
+    ASSERT_TRUE(create_layer_mask(l, rect, rect, k.fill));
+    LayerMask* m = l->layer_mask;
+    m->flags = k.inverted;
+    const std::vector<uint8_t> inside(20, kInside);
+    for (int16_t y = 0; y < 10; ++y) m->mask_plane.database()->pb_put_mask_packed(y, 0, 20, inside.data());
+    struct Point {
+      int16_t h, v;
+      uint8_t value;
+    };
+    const Point points[] = {{5, 5, kInside}, {19, 9, kInside}, {20, 5, k.fill}, {5, 10, k.fill}, {35, 25, k.fill}};
+    uint8_t row[6];
+    layer_mask_get_row(m, 5, 17, 6, row);  // across the right edge
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(row[i], i < 3 ? kInside : k.fill) << i;
+    layer_mask_get_row(m, -3, -2, 4, row);  // above and left of the mask
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(row[i], k.fill) << i;
+    for (const Point& p : points) EXPECT_EQ(layer_mask_pixel_at(c, m, p.h, p.v), uint32_t{p.value} << 24);
+    // The selection takes the values as they are.
+    ChannelEntry entry{};
+    entry.kind = kChannelEntryLayerMask;
+    entry.owner = l;
+    entry.mask = m;
+    load_selection_from_entry(c, &entry, kMaskReplace);
+    for (const Point& p : points) EXPECT_EQ(pixel(c, p.h, p.v) >> 24, p.value) << p.h << "," << p.v;
+    // Folded in, a value m leaves m / 255 of an opaque pixel's cover.
+    fold_layer_mask_into_transparency(l);
+    for (const Point& p : points) EXPECT_EQ(pixel(l, p.h, p.v) >> 24, 255u - p.value) << p.h << "," << p.v;
+    free_layer_mask(l);
+  }
 }
 
 TEST_F(LayerMasks, ACopyIsTheTargetsOwn) {

@@ -11,7 +11,9 @@
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
 #include "selection/channel_list.h"
+#include "selection/ChannelEntry.h"
 #include "selection/channels/channel_lookup.h"
+#include "selection/layer_masks.h"
 #include "selection/masks/mask_edit_commands.h"
 #include "selection/mask_channels.h"
 #include "recording_fixture.h"
@@ -180,6 +182,27 @@ TEST_F(MaskEditCommands, AMaskFromTransparencyTakesTheCoverageAndMakesTheCovered
   EXPECT_EQ(mask_at(l, 5, 0), 0);
   EXPECT_EQ(mask_at(l, 15, 5), 255);  // nothing there: it stays empty when the mask is turned off
   EXPECT_EQ(take_records(), (std::vector<std::vector<uint8_t>>{record(kLayerMaskFromTransparencyOpcode, {})}));
+}
+
+// Copied into the layer's transparency, the layer mask gives its values where they lie in the
+// canvas, and its fill where its rectangle does not reach the layer, above and left of it too.
+TEST_F(MaskEditCommands, ALayerMaskCopiedIntoTheTransparencyGivesItsFillBeyondItsRectangle) {
+  layer* l = add_layer(40, 30, 10, 10, 0x00000000);  // opaque, at canvas (10, 10)
+  c->current_layer = l;
+  const ShortRect rect{20, 20, 50, 60};  // canvas coordinates: the layer's top and left lie beyond
+  ASSERT_TRUE(create_layer_mask(l, rect, rect, 90));
+  fill_channel(l->layer_mask, ShortRect{10, 10, 11, 11}, 33);  // canvas (30, 30)
+  ChannelEntry entry{};
+  entry.kind = kChannelEntryLayerMask;
+  entry.owner = l;
+  entry.mask = l->layer_mask;
+  c->current_channel = &entry;
+  copy_mask_to_layer_transparency();
+  EXPECT_EQ(mask_at(l, 20, 20), 33);
+  EXPECT_EQ(mask_at(l, 21, 20), 90);  // inside, as it was made
+  EXPECT_EQ(mask_at(l, 2, 2), 90);    // above and left of the mask
+  EXPECT_EQ(mask_at(l, 35, 5), 90);   // above it
+  c->current_channel = nullptr;
 }
 
 TEST_F(MaskEditCommands, TheTextFormsCompileToTheirRecordsAndPrintBack) {
