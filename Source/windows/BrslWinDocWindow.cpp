@@ -214,10 +214,7 @@ LRESULT BrslWinDocWindow::HandleMessage(HWND hwnd, UINT message, WPARAM wparam, 
     case WM_KEYUP:
     case WM_SYSKEYUP: {
       DocMousePoint p = record();
-      if (record_valid(p)) {
-        adjust_document_cursor(p);
-        if (Vantyr::Brisal::Tools::CTool* tool = tool_stack().current()) tool->KeyUp(p);
-      }
+      document_key_up(p);
       return to_mdi_child();
     }
     case WM_CHAR:

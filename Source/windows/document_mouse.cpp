@@ -41,6 +41,7 @@
 #include "windows/view/view_margins.h"
 #include "windows/view_rotation.h"
 #include "windows/view_zoom.h"
+#include "win32_user.h"
 
 namespace {
 
@@ -202,7 +203,7 @@ void adjust_document_cursor(DocMousePoint& point) {
       if (CTool* tool = active_tool()) tool->HideFeedback(area, true);
       // Ctrl let go with the pointer off the content (leaving full screen moves the document
       // away from under it): no move over the content may come to put the tool's page back.
-      if ((point.modifiers & (kCommand | kShift)) != kCommand) end_temporary_adjuster();
+      end_temporary_adjuster_on_release(point.modifiers);
       return;
     }
     if (current_tool_id() != kTextTool) {
@@ -232,6 +233,28 @@ void adjust_document_cursor(DocMousePoint& point) {
   const bool pick = tool == kDropperTool ||
                     ((tool == kBrushTool || tool == kPaintBucketTool) && (point.modifiers & 0x1B00) == kOption);
   set_cursor_by_id(tbx_point_in_rect(local, &content) && pick ? kCloneSourcePickCursor : -1, false);
+}
+
+void document_key_up(DocMousePoint& point) {
+  if (point.usable()) {
+    adjust_document_cursor(point);
+    if (CTool* tool = tool_stack().current()) tool->KeyUp(point);
+  }
+  end_temporary_adjuster_on_release(point.modifiers);
+}
+
+void modifier_key_up_elsewhere(WPARAM virtual_key) {
+  switch (virtual_key) {
+    case VK_SHIFT: case VK_LSHIFT: case VK_RSHIFT:
+    case VK_CONTROL: case VK_LCONTROL: case VK_RCONTROL:
+    case VK_MENU: case VK_LMENU: case VK_RMENU:
+      break;
+    default:
+      return;
+  }
+  DocMousePoint point;
+  point.InitFromMessagePos();
+  document_key_up(point);
 }
 
 void document_content_click(WindowHandlerRecord* record, const TbxEventRecord* event) {

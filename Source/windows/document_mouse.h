@@ -27,6 +27,15 @@ constexpr int16_t kZoomInCursor = 208;
 constexpr int16_t kZoomOutCursor = 209;
 
 void adjust_document_cursor(DocMousePoint& point);
+// A key let go with a document's window holding the keyboard: the cursor for the keys held now,
+// then the current tool's key-up. Ctrl no longer held alone ends the temporary layer adjuster
+// here as well, since the pointer may be where no move over the document follows.
+void document_key_up(DocMousePoint& point);
+// A modifier key let go while a window other than a document's has the keyboard (the frame
+// once full-screen view is left, the MDI client): handled as the document window under the
+// pointer would have handled it, for the temporary tool and page that the modifier's press
+// brought must end all the same. Other keys are left alone.
+void modifier_key_up_elsewhere(WPARAM virtual_key);
 // The click procedure of document windows' handler records: only the brush creator's scratch
 // pad takes its clicks this way.
 void document_content_click(WindowHandlerRecord* record, const TbxEventRecord* event);

@@ -1,5 +1,7 @@
 #include "windows/view_settings.h"
 
+#include "app/files/preferences.h"
+
 namespace {
 
 struct ViewSettings {
@@ -20,7 +22,4 @@ bool document_redraw_enabled() { return settings().redraw_enabled; }
 
 void set_document_redraw_enabled(bool enabled) { settings().redraw_enabled = enabled; }
 
-BrushGhostPreferences& brush_ghost_preferences() {
-  static BrushGhostPreferences preferences;
-  return preferences;
-}
+BrushGhostPreferences& brush_ghost_preferences() { return preference_record().brush_ghost; }

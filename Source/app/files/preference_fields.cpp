@@ -27,9 +27,10 @@ bool diffuse_watercolour_accurately() { return preference_record().byte704 != 0;
 static_assert(offsetof(PreferenceRecord, byte654) == kShowTooltipsOffset);
 static_assert(offsetof(PreferenceRecord, quick_clone_options) == kQuickCloneOptionsOffset);
 static_assert(offsetof(PreferenceRecord, open_windows_maximised) == kOpenWindowsMaximisedOffset);
-static_assert(offsetof(PreferenceRecord, byte704) == kEnhancedGhostCursorOffset);
+static_assert(offsetof(PreferenceRecord, brush_ghost) + offsetof(BrushGhostPreferences, enhanced) == kEnhancedGhostCursorOffset);
+static_assert(offsetof(PreferenceRecord, byte704) == kWatercolourDiffusionOffset);
 
 uint8_t& show_tooltips_byte() { return preference_record().byte654; }
 uint8_t& open_windows_maximised() { return preference_record().open_windows_maximised; }
 uint8_t& quick_clone_options() { return preference_record().quick_clone_options; }
-uint8_t& enhanced_ghost_cursor_switch() { return preference_record().byte704; }
+uint8_t& enhanced_ghost_cursor_switch() { return preference_record().brush_ghost.enhanced; }

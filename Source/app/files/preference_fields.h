@@ -13,14 +13,16 @@ uint8_t& show_tooltips_byte();
 uint8_t& open_windows_maximised();
 // The four quick-clone option bits (clear image, tracing paper, switch brush, clone colour).
 uint8_t& quick_clone_options();
-// The painting cursor follows the enhanced brush ghost (cursor 155) while this is set.
+// The painting cursor follows the enhanced brush ghost (cursor 155) while this is set: the
+// enhanced-ghost byte itself.
 uint8_t& enhanced_ghost_cursor_switch();
 
 // Where the fields lie in the 712-byte record.
 constexpr int kShowTooltipsOffset = 654;
 constexpr int kQuickCloneOptionsOffset = 72;
 constexpr int kOpenWindowsMaximisedOffset = 73;
-constexpr int kEnhancedGhostCursorOffset = 704;
+constexpr int kEnhancedGhostCursorOffset = 661;
+constexpr int kWatercolourDiffusionOffset = 704;
 // The bit of the record's second byte that asks for the averaged zoomed-out display.
 constexpr uint8_t kAveragedZoomedOutBit = 0x08;
 

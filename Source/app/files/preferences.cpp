@@ -232,8 +232,8 @@ void set_default_preference_record(PreferenceRecord& r) {
   r.palettes_shown = 1;
   r.byte654 = 1;
   r.value656 = 1.0f;
-  r.byte660 = 1;
-  r.byte661 = 1;
+  r.brush_ghost.show_ghost = 1;
+  r.brush_ghost.enhanced = 1;
   r.flags676 = 7;
   r.colour678 = 0x2A2A2A;
   r.colour682 = 0xFFFFFF;

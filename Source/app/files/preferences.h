@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/files/BrushGhostPreferences.h"
 #include "tbx_basics.h"
 
 constexpr uint32_t kPreferenceType = fourcc("BRSQ");
@@ -44,8 +45,7 @@ struct PreferenceRecord {
   uint8_t byte654;         // 1 at every load
   uint8_t unused655;
   float value656;
-  uint8_t byte660;
-  uint8_t byte661;
+  BrushGhostPreferences brush_ghost;  // 660
   uint8_t byte662;
   uint8_t preserve_transparency;  // 663
   int32_t value664;

@@ -31,6 +31,7 @@
 #include "tools/brush/tablet_pointer_memory.h"
 #include "tools/tool_stack.h"
 #include "tools/tool_suspend_guard.h"
+#include "windows/document_mouse.h"
 #include "win32_help.h"
 
 namespace {
@@ -391,6 +392,10 @@ LRESULT CALLBACK main_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpa
       tbx_key_message(hwnd, msg, wparam, lparam);
       return 0;
     case WM_KEYUP:
+      // Leaving full-screen view gives the frame the keyboard while Ctrl is still down.
+      modifier_key_up_elsewhere(wparam);
+      tbx_key_message(hwnd, msg, wparam, lparam);
+      return 0;
     case WM_CHAR:
     case WM_DEADCHAR:
       tbx_key_message(hwnd, msg, wparam, lparam);

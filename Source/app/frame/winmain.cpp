@@ -30,6 +30,7 @@
 #include "tbx_resource.h"
 #include "tbx_scrap.h"
 #include "tbx_text.h"
+#include "windows/document_mouse.h"
 #include "win32_help.h"
 #include "win32_ole.h"
 #include "win32_module.h"
@@ -52,8 +53,10 @@ WNDPROC g_client_proc = nullptr;
 // the frame does.
 LRESULT CALLBACK client_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   switch (msg) {
-    case WM_KEYDOWN:
     case WM_KEYUP:
+      modifier_key_up_elsewhere(wparam);
+      return tbx_key_message(hwnd, msg, wparam, lparam);
+    case WM_KEYDOWN:
     case WM_CHAR:
     case WM_DEADCHAR:
       return tbx_key_message(hwnd, msg, wparam, lparam);

@@ -71,10 +71,12 @@ void show_shape_values(const shape& s) {
   set_bound_controls_short(kControlShapeFill, (s.flags & kItemFilled) ? 1 : 0, false);
 }
 
+bool ctrl_alone(uint32_t modifiers) { return (modifiers & (T::kCtrl | T::kShift)) == T::kCtrl; }
+
 }  // namespace
 
 void update_shape_tool_cursor(T::DocMousePoint& point) {
-  const bool command_only = (point.modifiers & (T::kCtrl | T::kShift)) == T::kCtrl;
+  const bool command_only = ctrl_alone(point.modifiers);
   const int16_t tool = current_tool_id();
   int32_t cursor = kDefaultCursorId;
   if (command_only && temporary_adjust_active) {
@@ -116,4 +118,8 @@ void end_temporary_adjuster() {
   // Back to the page the tool had before Ctrl went down, once.
   if (PaletteRecord* property_bar = bar(kPropertyBar)) show_palette_page(property_bar, saved_bar_page, false);
   temporary_adjust_active = 0;
+}
+
+void end_temporary_adjuster_on_release(uint32_t modifiers) {
+  if (!ctrl_alone(modifiers)) end_temporary_adjuster();
 }

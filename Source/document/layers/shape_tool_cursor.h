@@ -24,3 +24,7 @@ void update_shape_tool_cursor(Vantyr::Brisal::Tools::DocMousePoint& point);
 // was shown for goes (Ctrl+W closes it with Ctrl still held), no move over that document will
 // ever come to put the tool's page back, and the bar would stay on the adjuster's page.
 void end_temporary_adjuster();
+// The same once the modifier word (0x100 Ctrl, 0x200 Shift) no longer holds Ctrl alone, wherever
+// the release was seen: the key-up may reach a window other than the one under the pointer, or
+// none of the program's (a dialog had the keyboard).
+void end_temporary_adjuster_on_release(uint32_t modifiers);

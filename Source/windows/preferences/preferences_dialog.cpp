@@ -217,8 +217,8 @@ void copy_general_preferences(const PreferenceRecord& r, GeneralPreferences& g) 
   g.switches[0] = (r.level & 0x01) ? 1 : 0;
   g.switches[1] = (r.level & kAveragedZoomedOutBit) ? 1 : 0;
   g.switches[2] = r.dont_warn_commit == 0 ? 1 : 0;
-  g.switches[3] = r.byte660 ? 1 : 0;
-  g.switches[4] = r.byte661 ? 1 : 0;
+  g.switches[3] = r.brush_ghost.show_ghost ? 1 : 0;
+  g.switches[4] = r.brush_ghost.enhanced ? 1 : 0;
   for (int i = 0; i < 4; ++i) g.switches[5 + i] = (r.flags676 >> i) & 1;
   g.switches[9] = r.byte708 ? 1 : 0;
   g.default_units = r.default_units;
@@ -238,9 +238,9 @@ bool store_general_preferences(const GeneralPreferences& g, PreferenceRecord& r)
   r.value644 = 65536 + g.percentage_c * 65536 / 100;
   r.level = static_cast<uint8_t>((g.switches[0] ? 0x01 : 0) | (g.switches[1] ? kAveragedZoomedOutBit : 0) | (r.level & kLevelKeptBits));
   r.dont_warn_commit = g.switches[2] ? 0 : 1;
-  r.byte660 = g.switches[3];
-  const bool switch5_changed = (r.byte661 != 0) != (g.switches[4] != 0);
-  r.byte661 = g.switches[4];
+  r.brush_ghost.show_ghost = g.switches[3];
+  const bool switch5_changed = (r.brush_ghost.enhanced != 0) != (g.switches[4] != 0);
+  r.brush_ghost.enhanced = g.switches[4];
   uint8_t bits = 0;
   for (int i = 0; i < 4; ++i) bits = static_cast<uint8_t>(bits | (g.switches[5 + i] ? 1 << i : 0));
   r.flags676 = bits;

@@ -5,22 +5,28 @@
 
 #include "app/dialogs/legacy_popup.h"
 #include "app/files/preferences.h"
-#include "content/contents_manager.h"
-#include "engine_settings.h"
-#include "document/undo/undo_pool.h"
-#include "paint/brush_host.h"
-#include "prefs/tracking_preferences.h"
+#include "app/graphics/cursor_registry.h"
 #include "commands/menu_state.h"
-#include "tbx_window.h"
+#include "content/contents_manager.h"
+#include "document/undo/undo_pool.h"
+#include "engine_settings.h"
+#include "paint/brush_host.h"
+#include "paint/enhanced_brush_ghost.h"
+#include "prefs/tracking_preferences.h"
 #include "program_alerts.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_resource.h"
+#include "tbx_window.h"
+#include "windows/BrslDocWindow.h"
+#include "windows/BrslEditArea.h"
+#include "windows/BrslWinDocWindow.h"
 #include "windows/preferences/cursor_sets.h"
 #include "windows/preferences/preferences_dialog.h"
 #include "windows/preferences/preferences_panel.h"
 #include "windows/tests/windows_fixture.h"
 #include "windows/view_settings.h"
+#include "windows/view_toggles.h"
 
 namespace {
 
@@ -78,6 +84,9 @@ class PreferencesDialog : public WindowsTest {
   uint32_t saved_surround_ = 0;
 };
 
+// The General panel's switches of the brush ghost.
+constexpr int16_t kShowGhostItem = 28, kEnhancedGhostItem = 68;
+
 // The pop-up of the panel chooses the given panel the next time it is clicked.
 void choose_panel(int16_t panel) {
   static int16_t chosen = 0;
@@ -92,7 +101,7 @@ TEST(PreferenceConversions, GeneralFieldsGoBackWithTheirConversions) {
   r.level = 0xFF;
   r.value644 = 81920;
   r.dont_warn_commit = 0;
-  r.byte661 = 1;
+  r.brush_ghost.enhanced = 1;
   GeneralPreferences g;
   copy_general_preferences(r, g);
   EXPECT_EQ(g.percentage_c, 25);
@@ -169,6 +178,38 @@ TEST_F(PreferencesDialog, PanelsFollowThePopupAndOkStoresWhatEachEdited) {
   run_preferences_dialog(kPanelUndo);
   EXPECT_EQ(undo_levels, 12);
   EXPECT_EQ(+preference_record().memory_percent, 40);
+}
+
+// The General panel's two ghost switches are the brush-ghost preferences themselves: the
+// enhanced ghost chosen there is the one the edit area hands out and the painting cursor
+// follows, the stored record brings it back at the next start, and the ghost switched off takes
+// the enhanced one with it.
+TEST_F(PreferencesDialog, TheEnhancedGhostChosenInTheGeneralPanelReachesTheEditAreaAndIsKept) {
+  set_default_preference_record(preference_record());
+  preference_record().brush_ghost = BrushGhostPreferences{1, 0};
+  canvas* c = open(100, 100, "Ghost");
+  BrslEditArea* area = c->window->GetEditArea();
+  ASSERT_NE(dynamic_cast<CWinBrushGhost*>(area->GetBrushGhost()), nullptr);
+  tbxtest_push_answer(kEnhancedGhostItem);
+  tbxtest_push_answer(1);
+  run_preferences_dialog(kPanelGeneral);
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  EXPECT_EQ(brush_ghost_preferences().show_ghost, 1);
+  EXPECT_EQ(brush_ghost_preferences().enhanced, 1);
+  EXPECT_NE(dynamic_cast<CWinEnhancedBrushGhost*>(area->GetBrushGhost()), nullptr);
+  set_brush_cursor_from_prefs();
+  EXPECT_EQ(cursor_registry().current_id, kEnhancedGhostCursor);
+
+  preference_record().brush_ghost = BrushGhostPreferences{};
+  load_preference_record();
+  EXPECT_EQ(brush_ghost_preferences().enhanced, 1);
+
+  tbxtest_push_answer(kShowGhostItem);
+  tbxtest_push_answer(1);
+  run_preferences_dialog(kPanelGeneral);
+  EXPECT_EQ(brush_ghost_preferences().show_ghost, 0);
+  EXPECT_EQ(brush_ghost_preferences().enhanced, 0);
+  EXPECT_NE(dynamic_cast<CWinBrushGhost*>(area->GetBrushGhost()), nullptr);
 }
 
 TEST_F(PreferencesDialog, TheDisplayPanelsSurroundStaysWithTheSettings) {
