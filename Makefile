@@ -68,6 +68,10 @@ SANITIZE_LEAK_TESTS += brushes_tests
 # at quit was found there), the 2-D graphics, the surface textures, the tile engine and the core
 # library; quick to build and run beside the program's.
 SANITIZE_LEAK_TESTS += tbxport32_tests GdiPlus_tests Surfacer_tests BrisalRIPLib_tests QZCore_tests
+# With the leak check too: the dab engine, the effects and the Framework's elements, layouts,
+# dialogs and presets (a dialog's button row was anchored against the dialog before it had a
+# size, the sums overflowing, found there).
+SANITIZE_LEAK_TESTS += Dabworks_tests effects_tests Framework_tests
 SANITIZE_ENV := UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt:print_suppressions=0
 SANITIZE_CTEST := ctest --output-on-failure -j $(JOBS) --timeout 300

@@ -55,25 +55,27 @@ void Object::ParentClientSize(int32_t& w, int32_t& h) {
   h = frame.bottom - frame.top;
 }
 
+// A parent without a size yet (a dialog or group before it is placed) gives no edge to place
+// by: what needs that edge waits until the parent's sizing lays its children out again.
 void Object::ApplyAnchor() {
   if (width == unset || height == unset) return;
   int32_t w = 0;
   int32_t h = 0;
   ParentClientSize(w, h);
   if (anchor & kAnchorHCenter) {
-    x = (w - width) / 2;
+    if (w != unset) x = (w - width) / 2;
   } else if (anchor & kAnchorLeft) {
     x = padLeft;
-    if (anchor & kAnchorRight) width = w - (padLeft + padRight);
-  } else if (anchor & kAnchorRight) {
+    if ((anchor & kAnchorRight) && w != unset) width = w - (padLeft + padRight);
+  } else if ((anchor & kAnchorRight) && w != unset) {
     x = w - (padRight + width);
   }
   if (anchor & kAnchorVCenter) {
-    y = (h - height) / 2;
+    if (h != unset) y = (h - height) / 2;
   } else if (anchor & kAnchorTop) {
     y = padTop;
-    if (anchor & kAnchorBottom) height = h - padTop - padBottom;
-  } else if (anchor & kAnchorBottom) {
+    if ((anchor & kAnchorBottom) && h != unset) height = h - padTop - padBottom;
+  } else if ((anchor & kAnchorBottom) && h != unset) {
     y = h - (padBottom + height);
   }
 }
@@ -86,17 +88,17 @@ void Object::ApplyDock() {
   if (dock & kDockTop) {
     x = padLeft;
     y = padTop;
-    width = w - (padLeft + padRight);
+    if (w != unset) width = w - (padLeft + padRight);
   } else if (dock & kDockBottom) {
     x = padLeft;
     // Without a height there is no bottom edge to put at the parent's bottom.
-    if (height != unset) y = h - (padBottom + height);
-    width = w - (padLeft + padRight);
+    if (height != unset && h != unset) y = h - (padBottom + height);
+    if (w != unset) width = w - (padLeft + padRight);
   }
   if (dock & kDockLeft) {
     x = padLeft;
     y = padTop;
-    height = h - (padTop + padBottom);
+    if (h != unset) height = h - (padTop + padBottom);
   }
 }
 

@@ -67,6 +67,13 @@ TEST_F(TempFile, OneDifferingValueOutsideTheSamplesIsWrittenToTheFirstSlot) {
   db->dispose_database();
 }
 
+// The length the temp file was last given, for growth that must not take the disk's space.
+DWORD g_end_of_file = 0;
+BOOL record_end_of_file(HANDLE file) {
+  g_end_of_file = SetFilePointer(file, 0, nullptr, FILE_CURRENT);
+  return g_end_of_file != INVALID_SET_FILE_POINTER;
+}
+
 TEST_F(TempFile, GrowsBy101SlotsAndNeverPastTwoGigabytes) {
   ITileControl k;
   ASSERT_TRUE(manager().allocate_tile_in_temp_file(&k));
@@ -75,14 +82,22 @@ TEST_F(TempFile, GrowsBy101SlotsAndNeverPastTwoGigabytes) {
   EXPECT_EQ(manager().get_slot_count(), 151);
   EXPECT_EQ(file_size(), 151u * manager().get_slot_size());
   ASSERT_EQ(manager().get_slot_size(), 230400);
-  EXPECT_TRUE(TileManagerAccess::expand(manager(), 9291));
-  EXPECT_EQ(manager().get_slot_count(), 9292);
-  EXPECT_GE(TileManagerAccess::slot_map_capacity(manager()), 9292);
+  // Growth towards 2 GiB is only recorded: a real file would take that much disk.
+  g_end_of_file = 0;
+  RIP::system_calls().set_end_of_file = record_end_of_file;
+  // 9320 slots of 230,400 bytes are the most below 2 GiB.
+  EXPECT_TRUE(TileManagerAccess::expand(manager(), 9319));
+  EXPECT_EQ(manager().get_slot_count(), 9320);
+  EXPECT_EQ(g_end_of_file, 9320u * 230400u);
+  EXPECT_GE(TileManagerAccess::slot_map_capacity(manager()), 9320);
+  EXPECT_FALSE(TileManagerAccess::expand(manager(), 9320));
+  EXPECT_EQ(manager().get_slot_count(), 9320);
+  EXPECT_EQ(g_end_of_file, 9320u * 230400u);
   // Every slot taken: the next growth of 101 slots would pass 2 GiB.
   TileManagerAccess::take_all_slots(manager());
   ITileControl more;
   EXPECT_FALSE(manager().allocate_tile_in_temp_file(&more));
-  EXPECT_EQ(manager().get_slot_count(), 9292);
+  EXPECT_EQ(manager().get_slot_count(), 9320);
 }
 
 std::string g_reported;

@@ -152,6 +152,35 @@ TEST_F(Layout, AnchoringNeedsASizeAndHCentreBeatsLeftAndRight) {
   EXPECT_EQ(unsized->x, 3);
 }
 
+// A dialog's button row is anchored before the dialog has a size: nothing is placed by the
+// missing edges (the sums with the unset size overflowed), and the edges that need no size apply.
+TEST_F(Layout, AParentWithoutASizePlacesOnlyByThePaddings) {
+  TestObject* p = parent(unset, unset);
+  struct Case {
+    int32_t anchor;
+    int32_t dock;
+    std::vector<int32_t> box;
+  };
+  for (const Case& k : {Case{kAnchorRight | kAnchorBottom, 0, {7, 9, 100, 50}},
+                        Case{kAnchorHCenter | kAnchorVCenter, 0, {7, 9, 100, 50}},
+                        Case{kAnchorLeft | kAnchorRight | kAnchorTop | kAnchorBottom, 0, {10, 30, 100, 50}},
+                        Case{0, kDockTop, {10, 30, 100, 50}},
+                        Case{0, kDockBottom, {10, 9, 100, 50}},
+                        Case{0, kDockFill, {10, 30, 100, 50}}}) {
+    Object* c = child(p, 100, 50);
+    c->x = 7;
+    c->y = 9;
+    c->padLeft = 10;
+    c->padRight = 20;
+    c->padTop = 30;
+    c->padBottom = 40;
+    c->anchor = k.anchor;
+    c->dock = k.dock;
+    c->Relayout();
+    EXPECT_EQ(box(c), k.box) << k.anchor << " " << k.dock;
+  }
+}
+
 TEST_F(Layout, DockingFillCoversTheClientAreaLessThePaddings) {
   TestObject* p = parent(300, 200);
   Object* c = child(p, unset, unset);
