@@ -34,11 +34,13 @@ function(brisal_module_tests)
   endif()
   target_compile_definitions(${T_NAME} PRIVATE BRISAL_TEST_DATA="${test_data}")
   # Labelled with its program's name, so that a run can pick whole programs (ctest -L).
+  # Cases of a table are named by their index or their own name generator, never by the bytes of
+  # their values: those hold pointers and padding, so the names would change from run to run.
   set(properties TIMEOUT 120 LABELS ${T_NAME})
   if(T_RESOURCE_LOCK)
     list(APPEND properties RESOURCE_LOCK ${T_RESOURCE_LOCK})
   endif()
-  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES ${properties})
 endfunction()
 
