@@ -328,17 +328,12 @@ PluginRecord* first_plugin_record() { return record_list(); }
 namespace {
 
 // Start-up and shutdown address the plug-in itself: a blank item of it, which lives only for
-// the call, so the host's last target is not left naming it. An integrated plug-in is addressed
-// in the resource file it started in: the reload before its shutdown looks for its cursor
-// there, and a plug-in that misses it ends the program.
+// the call, so the host's last target is not left naming it.
 int32_t send_to_record(PluginRecord* record, const char* selector) {
-  const int16_t saved_file = tbx_selected_resource_file();
-  if (record->origin == kPluginIntegrated && record->resource_file > 0) tbx_select_resource_file(record->resource_file);
   PluginEntry blank;
   blank.owner = record;
   const int32_t result = send_plugin_selector(&blank, selector, nullptr);
   if (current_plugin_target == &blank) current_plugin_target = nullptr;
-  tbx_select_resource_file(saved_file);
   return result;
 }
 

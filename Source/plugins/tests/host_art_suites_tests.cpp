@@ -451,12 +451,7 @@ class VectorArtworkFiles : public HostArtSuites {
   }
   void TearDown() override {
     close_all_documents(false);
-    // A test's alert kit closes the program's resources it shares with the fixture; the
-    // plug-ins are shut down in them, where the dynamic-layer ones' reload finds its cursor.
-    const int16_t resources = open_resource_file_path(BRISAL_MAIN_RESOURCE_FILE, 1);
-    tbx_select_resource_file(resources);
     reset_plugin_host();
-    if (resources != kNoResourceFile && resources != resources_) tbx_close_resource_file(resources);
     HostArtSuites::TearDown();
   }
   std::wstring file_path(const char* name) const { return TQZStringUTF8(folder_ + "/" + name).GetWide(); }

@@ -11,9 +11,7 @@
 #include "paint/brush_plugins.h"
 #include "paint/tests/stroke_fixture.h"
 #include "plugin/brush_plugin_engine.h"
-#include "app/files/resource_files.h"
 #include "plugins/plugin_host.h"
-#include "tbx_resource.h"
 
 namespace plugintest {
 
@@ -25,12 +23,8 @@ inline std::vector<unsigned char> pstr(const char* s) {
 
 class PluginBrushStrokeTest : public StrokeTest {
  protected:
-  // The plug-ins start and are shut down in the program's resources, where the dynamic-layer
-  // ones find their pictures and the cursor their reload looks for.
   void SetUp() override {
     StrokeTest::SetUp();
-    resources_ = open_resource_file_path(BRISAL_MAIN_RESOURCE_FILE, 1);
-    ASSERT_NE(resources_, kNoResourceFile);
     reset_plugin_host();
     start_integrated_plugins();
   }
@@ -39,7 +33,6 @@ class PluginBrushStrokeTest : public StrokeTest {
     select_brush_plugin();
     Dabworks_kmwClearBrushProcs();
     reset_plugin_host();
-    if (resources_ != kNoResourceFile) tbx_close_resource_file(resources_);
     StrokeTest::TearDown();
   }
   // The variant of the plug-in item named made current, its procedure installed and the brush
@@ -55,8 +48,6 @@ class PluginBrushStrokeTest : public StrokeTest {
     p->plane_database(plane_colour)->pb_get(y, x, 1, &v);
     return v;
   }
-
-  int16_t resources_ = kNoResourceFile;
 };
 
 }  // namespace plugintest

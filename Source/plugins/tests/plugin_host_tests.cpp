@@ -219,9 +219,10 @@ int32_t lettered_entry(const char* selector, void*) {
   return kStartResults[N];
 }
 
+// Without a reload before: an integrated plug-in's own data outlives its unloads.
 std::vector<std::string> shut_down(char letter) {
   const std::string name(1, letter);
-  return {name + ": " + kReloadSelector, name + ": " + kShutdownSelector, name + ": " + kUnloadSelector};
+  return {name + ": " + kShutdownSelector, name + ": " + kUnloadSelector};
 }
 
 TEST_F(PluginHostTest, EveryStartedPluginIsShutDownOnceNewestFirstAndNoOtherIs) {
@@ -234,7 +235,7 @@ TEST_F(PluginHostTest, EveryStartedPluginIsShutDownOnceNewestFirstAndNoOtherIs) 
   shutdown_plugins();
   std::vector<std::string> want = shut_down('C');
   for (const std::string& s : shut_down('A')) want.push_back(s);
-  EXPECT_EQ(heard(), want) << "each framed as any call, the last started first";
+  EXPECT_EQ(heard(), want) << "the last started first";
   EXPECT_EQ(current_plugin_target, nullptr) << "the item the calls went to lived only for them";
   heard().clear();
   shutdown_plugins();
