@@ -68,6 +68,11 @@ SANITIZE_LEAK_TESTS += brushes_tests
 # at quit was found there), the 2-D graphics, the surface textures, the tile engine and the core
 # library; quick to build and run beside the program's.
 SANITIZE_LEAK_TESTS += tbxport32_tests GdiPlus_tests Surfacer_tests BrisalRIPLib_tests QZCore_tests
+# With the leak check too: the plug-in host and the plug-ins built into the program, each test
+# starting them all and shutting them down again, their dynamic layers, brushes and file formats
+# (a refused dynamic-layer item, the brush plug-ins' globals of every start and the source layer
+# of a cancelled dynamic layer were lost there).
+SANITIZE_LEAK_TESTS += plugins_tests
 SANITIZE_ENV := UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt:print_suppressions=0
 SANITIZE_CTEST := ctest --output-on-failure -j $(JOBS) --timeout 300
