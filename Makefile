@@ -72,6 +72,11 @@ SANITIZE_LEAK_TESTS += tbxport32_tests GdiPlus_tests Surfacer_tests BrisalRIPLib
 # dialogs and presets (a dialog's button row was anchored against the dialog before it had a
 # size, the sums overflowing, found there).
 SANITIZE_LEAK_TESTS += Dabworks_tests effects_tests Framework_tests
+# With the leak check too: the plug-in host and the plug-ins built into the program, each test
+# starting them all and shutting them down again, their dynamic layers, brushes and file formats
+# (a refused dynamic-layer item, the brush plug-ins' globals of every start and the source layer
+# of a cancelled dynamic layer were lost there).
+SANITIZE_LEAK_TESTS += plugins_tests
 SANITIZE_ENV := UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt:print_suppressions=0
 SANITIZE_CTEST := ctest --output-on-failure -j $(JOBS) --timeout 300

@@ -102,6 +102,8 @@ bool brush_plugin_exists(const unsigned char* name) { return entry_named(name) !
 
 void select_brush_plugin() { make_current(plugin_of_current_variant()); }
 
+void release_brush_plugin() { make_current(nullptr); }
+
 bool select_brush_plugin_by_name(const unsigned char* name) {
   PluginEntry* e = entry_named(name);
   if (!e || !(flags_of(e) & kBrushPluginServesMethod)) return false;

@@ -41,6 +41,9 @@ bool show_brush_plugin_options();
 // Names are length-prefixed.
 bool brush_plugin_exists(const unsigned char* name);
 void select_brush_plugin();
+// At the end of the run: the plug-in of the current variant is unlocked, so that it gives back
+// what its Lock took before the host shuts it down.
+void release_brush_plugin();
 bool select_brush_plugin_by_name(const unsigned char* name);
 bool assign_brush_plugin_id(const unsigned char* name, BrushVariantRecord& variant);
 void pack_brush_plugin_data(BrushVariantRecord& variant);

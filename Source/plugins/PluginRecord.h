@@ -21,6 +21,9 @@ struct PluginRecord {
   // Dynamic layers that hold this plug-in; the last one going unlocks it.
   int32_t layer_use_count = 0;
   PluginEntryProc entry = nullptr;
+  // Set when the plug-in answered its start-up with success and cleared once it is told to shut
+  // down: a plug-in that never started, or whose start-up failed, holds nothing to give back.
+  uint8_t started = 0;
   // What a plug-in file's property list says of it; none of it for an integrated plug-in.
   class TQZFile* file = nullptr;  // kept for the record's lifetime
   uint32_t kind = 0;

@@ -254,7 +254,9 @@ void add_plugin_item(int16_t first_value, int32_t second_value, int16_t kind, co
       if (kind == kPluginItemExport) add_export_type(file_type);
       break;
     case kPluginItemFloater:
+      // A kind the menu refused is listed nowhere: nothing would ever give it back.
       add_floater_menu_item(item);
+      if (!item->menu_flag) delete item;
       break;
     case kPluginItemBrush:
       add_brush_menu_item(item);
@@ -325,6 +327,16 @@ PluginRecord* first_plugin_record() { return record_list(); }
 
 namespace {
 
+// Start-up and shutdown address the plug-in itself: a blank item of it, which lives only for
+// the call, so the host's last target is not left naming it.
+int32_t send_to_record(PluginRecord* record, const char* selector) {
+  PluginEntry blank;
+  blank.owner = record;
+  const int32_t result = send_plugin_selector(&blank, selector, nullptr);
+  if (current_plugin_target == &blank) current_plugin_target = nullptr;
+  return result;
+}
+
 // Inserts the record at the front and starts its plug-in; a plug-in that registers nothing is
 // unlinked and forgotten at once. True when it was kept.
 bool start_plugin_record(PluginRecord* record) {
@@ -334,11 +346,13 @@ bool start_plugin_record(PluginRecord* record) {
 
   plugin_registered_flag = 0;
   current_plugin_record = record;
-  PluginEntry blank;
-  blank.owner = record;
-  send_plugin_selector(&blank, kStartupSelector, nullptr);
+  const int32_t result = send_to_record(record, kStartupSelector);
   current_plugin_record = nullptr;
-  if (plugin_registered_flag) return true;
+  if (plugin_registered_flag) {
+    // A plug-in whose start-up failed keeps what it registered but is owed no shutdown.
+    record->started = result == 0 ? 1 : 0;
+    return true;
+  }
   record_list() = record->next;
   if (record->next) record->next->prev = nullptr;
   delete record;
@@ -541,7 +555,17 @@ void load_plugins() {
   splash_set_status_text(L"", L"");
 }
 
+void shutdown_plugins() {
+  for (PluginRecord* r = record_list(); r; r = r->next) {
+    if (!r->started) continue;
+    // Cleared first: whatever the plug-in does in its reload or shutdown, it is not told twice.
+    r->started = 0;
+    send_to_record(r, kShutdownSelector);
+  }
+}
+
 void reset_plugin_host() {
+  shutdown_plugins();
   for (PluginItemList* list : {&plugin_list(), &brush_plugin_list(), &acquire_plugin_list(), &export_plugin_list(),
                                &output_preview_list()}) {
     for (PluginEntry* e = list->first; e;) {

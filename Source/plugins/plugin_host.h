@@ -115,5 +115,10 @@ bool register_plugin_file(TQZFile* file);
 // The records the host keeps, newest first.
 PluginRecord* first_plugin_record();
 
-// For tests: forgets every record, item and menu, as before start-up.
+// Tells every plug-in that started to shut down, once, newest record first (the reverse of the
+// start-up order, so that no plug-in goes before one started after it), framed as any other
+// selector (an integrated plug-in is not reloaded for it, see send_plugin_selector).
+void shutdown_plugins();
+// At the end of the run (and between tests): shuts the started plug-ins down, then forgets every
+// record, item and menu, as before start-up.
 void reset_plugin_host();

@@ -78,6 +78,7 @@
 #include "Framework/GeneralInitializer.h"
 #include "Framework/ItemFactory.h"
 #include "Framework/Win/TimerThreads.h"
+#include "paint/brush_plugins.h"
 #include "paint/brush_host.h"
 #include "paint/captured_dab.h"
 #include "paint/paint_automation.h"
@@ -331,6 +332,11 @@ void show_splash_screen() {
 // window, the menus and the shape work blocks, freed once the run is over.
 void release_run_objects() {
   StartupGlobals& g = startup_globals();
+  // The plug-ins are told to shut down first, while everything they use is still there; the
+  // current variant's brush plug-in is unlocked before, as a change of variant would, so that it
+  // gives back what its Lock took.
+  release_brush_plugin();
+  shutdown_plugins();
   close_light_library();
   if (g.popupWindow) {
     forget_record(&popup_record());

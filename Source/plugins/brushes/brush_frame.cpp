@@ -74,6 +74,9 @@ int32_t BrushPluginFrame::startup(PluginMessage* m) {
     if (const int32_t r = basic->acquire(rows[i].name, kFrameSuiteVersion, rows[i].receiver)) return r;
   void* block = nullptr;
   if (const int32_t r = allocate(static_cast<int32_t>(traits_.globals_size), &block)) return r;
+  // A plug-in started again (the host emptied and refilled) gives up its earlier block: its
+  // shutdown leaves the block alone.
+  (void)free(globals);
   // Fields a later Lock fills stay as the allocation left them; the head is the frame's.
   globals = static_cast<BrushPluginGlobals*>(block);
   globals->block_suite = block_suite;

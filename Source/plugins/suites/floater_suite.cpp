@@ -286,7 +286,9 @@ int32_t kmwNewFloater(uint32_t, cruiser_plugin** out, const TQZStringUTF8* base_
     // The removal's undo note keeps its hold on the source; the new layer takes one of its own.
     source->use_count = static_cast<int16_t>(std::max<int16_t>(source->use_count, 1) + 1);
     d->source_layer = source;
-    note_layer_inserted_undo(d, source, c);
+    // Noted as any new layer: the new layer gives its hold back itself when a cancelled
+    // creation is undone and dropped.
+    note_layer_inserted_undo(d, nullptr, c);
   } else {
     make_floater_name(c, d, base_name);
     c->append_child(d);

@@ -202,8 +202,57 @@ TEST_F(PluginHostTest, DynamicLayerUsesKeepThePluginLoadedUntilTheLastIsGivenBac
   EXPECT_EQ(plugin.selectors(), (std::vector<std::string>{kReloadSelector, kUnloadSelector}));
 }
 
+// Plug-ins of the test's own, A to D, each registering one dynamic-layer kind named by its
+// letter and answering its start-up with its row's result; what they are sent is heard in order.
+std::vector<std::string>& heard() {
+  static std::vector<std::string> sent;
+  return sent;
+}
+constexpr int32_t kStartResults[] = {0, kPluginErrorMemory, 0, 0};
+template <int N>
+int32_t lettered_entry(const char* selector, void*) {
+  const char letter = static_cast<char>('A' + N);
+  heard().push_back(std::string(1, letter) + ": " + selector);
+  if (std::string(selector) != kStartupSelector) return 0;
+  const unsigned char identifier[] = {1, static_cast<unsigned char>(letter)};
+  add_plugin_item(0, 0, kPluginItemFloater, L"", std::wstring(1, static_cast<wchar_t>(letter)), identifier, 0, 0, 0, 0);
+  return kStartResults[N];
+}
+
+// Without a reload before: an integrated plug-in's own data outlives its unloads.
+std::vector<std::string> shut_down(char letter) {
+  const std::string name(1, letter);
+  return {name + ": " + kShutdownSelector, name + ": " + kUnloadSelector};
+}
+
+TEST_F(PluginHostTest, EveryStartedPluginIsShutDownOnceNewestFirstAndNoOtherIs) {
+  reset_plugin_host();
+  AI_Integrated_Plugin a(&lettered_entry<0>), failing(&lettered_entry<1>), c(&lettered_entry<2>);
+  AI_Integrated_Plugin never_started(&lettered_entry<3>);
+  for (AI_Integrated_Plugin* p : {&a, &failing, &c}) start_integrated_plugin(p);
+  ASSERT_NE(RecordingPlugin::entry("B"), nullptr) << "a failed start-up keeps what it registered";
+  heard().clear();
+  shutdown_plugins();
+  std::vector<std::string> want = shut_down('C');
+  for (const std::string& s : shut_down('A')) want.push_back(s);
+  EXPECT_EQ(heard(), want) << "the last started first";
+  EXPECT_EQ(current_plugin_target, nullptr) << "the item the calls went to lived only for them";
+  heard().clear();
+  shutdown_plugins();
+  reset_plugin_host();
+  EXPECT_TRUE(heard().empty()) << "told once only";
+
+  // The end of the run empties the host, which shuts down what it started.
+  start_integrated_plugin(&a);
+  heard().clear();
+  reset_plugin_host();
+  EXPECT_EQ(heard(), shut_down('A'));
+}
+
 TEST_F(PluginHostTest, MenusAreFoundOnceTheMenuBarsNameThemAndBrushesSurviveALaterCall) {
-  RecordingPlugin plugin({{kPluginItemBrush, L"Glow", "Glow", 0x1}});
+  // A plug-in of a dynamic-layer kind, which no menu of the test names: the first call, which
+  // empties the brush list, does not drop an item it registered.
+  RecordingPlugin plugin({{kPluginItemFloater, L"Lens", "Lens"}});
   plugin_host_menus() = PluginHostMenus{};
   init_plugin_host_menus();  // the first call: no menus named, no brush menu resources
   EXPECT_EQ(plugin_host_menus().dynamic_layer_menu, nullptr);
