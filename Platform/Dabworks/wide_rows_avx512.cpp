@@ -149,9 +149,11 @@ __attribute__((always_inline)) inline void rows16(const CoverRows& rows, const M
                         __attribute__((always_inline)) { run16<kPassEmpty>(line, weights, colours, same, n, mix); });
 }
 
-// A stamp no wider than kWholeRowWidth, worked out whole on sixteen lanes: its rows laid end to
-// end, as the eight-lane form lays them (wide_rows_avx2.cpp), sixteen pixels a group wherever the
-// rows break. A group's lanes reach at most three rows (a row holds eight pixels or more), each
+// A stamp no wider than kSixteenLaneWholeRowWidth, worked out whole on sixteen lanes: its rows
+// laid end to end, as the eight-lane form lays those of the narrowest (wide_rows_avx2.cpp),
+// sixteen pixels a group wherever the rows break. (The eight-lane form clears rows this narrow
+// whole before laying their spans, so the box's pixels beyond the shape add few groups, and
+// there is no loop over a row's span whose count of groups changes from row to row.) A group's lanes reach at most three rows (a row holds eight pixels or more), each
 // lane takes its row's quadratic from the block's rows held in two registers, and its offset
 // along the row, exact as everywhere (dab centres lie on a 1/256 pixel grid). Every lane's
 // arithmetic is the eight-lane form's in its order, so each pixel gets the same weight. The last
@@ -184,10 +186,10 @@ void packed_round_rows16(const RoundRows& rows, uint16_t* coverage, RowSpan* spa
   const __m512i opacity_lanes = _mm512_set1_epi32(static_cast<int32_t>(k.opacity));
   const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   const __m512i row_width = _mm512_set1_epi32(width), two_rows = _mm512_set1_epi32(2 * width), next = _mm512_set1_epi32(1);
-  const uint32_t row_mask = (uint32_t{1} << width) - 1;
+  const uint64_t row_mask = (uint64_t{1} << width) - 1;
   // A bit for each pixel of the block that took paint, two bytes a group; sixteen bytes more,
   // cleared, for the rows' word reads beyond the last pixel.
-  alignas(32) uint8_t painted[kPackedRows16 * kWholeRowWidth / 8 + 18];
+  alignas(32) uint8_t painted[kPackedRows16 * kSixteenLaneWholeRowWidth / 8 + 18];
   // Each row's quadratic in double precision, eight rows side by side: the scalar expressions'
   // operations in their order (no fused multiply-adds), so each row gets the value it would alone.
   const __m512d ty = _mm512_set1_pd(k.ty), fy = _mm512_set1_pd(k.fy), half = _mm512_set1_pd(0.5), two = _mm512_set1_pd(2.0);
@@ -227,12 +229,11 @@ void packed_round_rows16(const RoundRows& rows, uint16_t* coverage, RowSpan* spa
     const int32_t first_row = reached_rows ? __builtin_ctzll(reached_rows) : count;
     const int32_t last_row = reached_rows ? 63 - __builtin_clzll(reached_rows) : count - 1;
     auto clear_rows = [&](int32_t from, int32_t to) __attribute__((always_inline)) {
-      const __m128i none = _mm_setzero_si128();
+      const __m256i none = _mm256_setzero_si256();
       for (int32_t i = from; i < to; ++i) {
         uint16_t* row = coverage + static_cast<size_t>(b0 + i) * width;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row), none);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + std::min(8, width - 8)), none);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + width - 8), none);
+        for (int32_t x = 0; x < width; x += 16)
+          _mm256_mask_storeu_epi16(row + x, static_cast<__mmask16>((1u << std::min(16, width - x)) - 1), none);
         spans[b0 + i] = RowSpan{};
       }
     };
@@ -291,9 +292,10 @@ void packed_round_rows16(const RoundRows& rows, uint16_t* coverage, RowSpan* spa
       const int32_t first = i * width;
       uint64_t word;
       std::memcpy(&word, painted + (first >> 3), sizeof word);
-      const uint32_t bits = static_cast<uint32_t>(word >> (first & 7)) & row_mask;
+      // (A row's bits start within the word's first byte, so the word holds them all.)
+      const uint64_t bits = (word >> (first & 7)) & row_mask;
       spans[b0 + first_row + i] =
-          bits ? RowSpan{static_cast<int16_t>(__builtin_ctz(bits)), static_cast<int16_t>(32 - __builtin_clz(bits))} : RowSpan{};
+          bits ? RowSpan{static_cast<int16_t>(__builtin_ctzll(bits)), static_cast<int16_t>(64 - __builtin_clzll(bits))} : RowSpan{};
     }
   }
 }
@@ -337,7 +339,7 @@ void sixteen_lane_cover_canvas_rows(const CoverRows& rows) { rows16<false>(rows,
 void sixteen_lane_cover_layer_rows(const CoverRows& rows) { rows16<true>(rows, LayerMix16{}); }
 
 void sixteen_lane_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1) {
-  if (k.width <= kWholeRowWidth) {
+  if (k.width <= kSixteenLaneWholeRowWidth) {
     if (y1 > y0) packed_rows16(k, coverage, spans, y0, y1);
     return;
   }

@@ -85,11 +85,15 @@ inline void clear_outside(uint16_t* row, int32_t width, int32_t begin, int32_t e
 
 // Rows y0 to y1 of the stamp on eight lanes: each row's weights and span (wide_rows_avx2.cpp).
 void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1);
-// The same on sixteen lanes (wide_rows_avx512.cpp), for stamps wider than the eight-lane form
-// works whole rows of, and those worked out whole; only where sixteen_lane_rows_usable().
+// The same on sixteen lanes (wide_rows_avx512.cpp): stamps up to kSixteenLaneWholeRowWidth
+// worked out whole, wider ones along their runs of whole share; only where
+// sixteen_lane_rows_usable().
 void sixteen_lane_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1);
 bool sixteen_lane_rows_built();
 // The widest stamp the eight-lane form works out whole rows of.
 constexpr int32_t kWholeRowWidth = 24;   // at most the bits of one word
+// The widest the sixteen-lane form works out whole (a row's bits of paint start within a byte
+// and must fit one 64-bit word; below the narrowest run of whole share the wide lanes take).
+constexpr int32_t kSixteenLaneWholeRowWidth = 47;
 
 }  // namespace dabworks

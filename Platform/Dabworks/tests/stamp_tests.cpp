@@ -226,8 +226,9 @@ TEST(RoundStamp, WideAndNarrowLanesStampAlike) {
 }
 
 // The same over the sizes a pen stroke of small and middling dabs passes through, each at many
-// places within its pixel (a pen never repeats them), on both sides of the width where the wide
-// lanes stop working out whole rows: every weight and span as the four-lane form gives them.
+// places within its pixel (a pen never repeats them), on both sides of the widths where the
+// eight and the sixteen lanes stop working out whole stamps: every weight and span as the
+// four-lane form gives them.
 // Also cut by the picture's bottom edge a few rows below the centre, so that a small stamp's
 // last rows hold paint (its rows are worked out end to end, and the last group ends with the
 // last row).
@@ -237,7 +238,7 @@ TEST(RoundStamp, PenSizesAtManyPhasesStampAsTheFourLaneForm) {
   for (const int32_t profile : {brush::kProfileWedge, brush::kProfileCubic, brush::kProfilePencil}) {
     auto dab = build({20.0, 1.0, 0.0, profile, {52428, false}});
     ASSERT_NE(dab, nullptr);
-    for (double radius = 2.5; radius <= 20.0; radius += 0.4375)
+    for (double radius = 2.5; radius <= 24.5; radius += 0.4375)
       for (int32_t phase = 0; phase < 256; ++phase) {
         const double cx = 200.0 + (phase * 37 % 256) / 256.0;
         const double cy = (phase % 128 < 64 ? 150.0 : 400.0 - (phase % 4)) + (phase * 91 % 256) / 256.0;
