@@ -186,7 +186,6 @@ void packed_round_rows16(const RoundRows& rows, uint16_t* coverage, RowSpan* spa
   const __m512i opacity_lanes = _mm512_set1_epi32(static_cast<int32_t>(k.opacity));
   const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   const __m512i row_width = _mm512_set1_epi32(width), two_rows = _mm512_set1_epi32(2 * width), next = _mm512_set1_epi32(1);
-  const uint64_t row_mask = (uint64_t{1} << width) - 1;
   // A bit for each pixel of the block that took paint, two bytes a group; sixteen bytes more,
   // cleared, for the rows' word reads beyond the last pixel.
   alignas(32) uint8_t painted[kPackedRows16 * kSixteenLaneWholeRowWidth / 8 + 18];
@@ -288,15 +287,7 @@ void packed_round_rows16(const RoundRows& rows, uint16_t* coverage, RowSpan* spa
     }
     if (at < n) group(at, row, column, static_cast<__mmask16>((1u << (n - at)) - 1));
     std::memset(painted + ((n + 15) >> 4) * 2, 0, 16);
-    for (int32_t i = 0; i < packed_rows; ++i) {
-      const int32_t first = i * width;
-      uint64_t word;
-      std::memcpy(&word, painted + (first >> 3), sizeof word);
-      // (A row's bits start within the word's first byte, so the word holds them all.)
-      const uint64_t bits = (word >> (first & 7)) & row_mask;
-      spans[b0 + first_row + i] =
-          bits ? RowSpan{static_cast<int16_t>(__builtin_ctzll(bits)), static_cast<int16_t>(64 - __builtin_clzll(bits))} : RowSpan{};
-    }
+    painted_row_spans(painted, packed_rows, width, spans + b0 + first_row);
   }
 }
 

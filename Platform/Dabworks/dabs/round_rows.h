@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "built_dab.h"
 
@@ -73,6 +74,21 @@ inline bool place_row(const RoundRows& k, int32_t y, RowPlace& out) {
   out.inside_begin = std::max(out.begin, ceil_to_int(k.fx + (-out.Q - inside_root) * k.half_inv_p - k.lx - 0.5));
   out.inside_end = std::min(out.end, floor_to_int(k.fx + (-out.Q + inside_root) * k.half_inv_p - k.lx - 0.5) + 1);
   return true;
+}
+
+// The spans of a block of rows worked out whole, from a bit for each pixel that took paint in
+// the block's order (rows of at most 57 pixels: a row's bits start within a byte, and its word
+// holds them all; the bits are read eight bytes at a time, so seven bytes beyond the last row's
+// must be readable).
+inline void painted_row_spans(const uint8_t* painted, int32_t rows, int32_t width, RowSpan* spans) {
+  const uint64_t row_mask = (uint64_t{1} << width) - 1;
+  for (int32_t i = 0; i < rows; ++i) {
+    const int32_t first = i * width;
+    uint64_t word;
+    std::memcpy(&word, painted + (first >> 3), sizeof word);
+    const uint64_t bits = (word >> (first & 7)) & row_mask;
+    spans[i] = bits ? RowSpan{static_cast<int16_t>(__builtin_ctzll(bits)), static_cast<int16_t>(64 - __builtin_clzll(bits))} : RowSpan{};
+  }
 }
 
 // The row's pixels outside its span carry no paint.
