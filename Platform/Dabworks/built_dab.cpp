@@ -49,6 +49,8 @@ bool g_sixteen_stamp = dabworks::sixteen_lane_rows_built() && dabworks::run_form
 // inside its rim.
 constexpr double kWeightedArea = 1024.0;
 constexpr int32_t kWideInsideRun = 48;
+// (Stamps the sixteen lanes work out whole have no such runs.)
+static_assert(dabworks::kSixteenLaneWholeRowWidth < kWideInsideRun);
 
 uint16_t to16(double v) {
   if (v <= 0.0) return 0;
@@ -386,11 +388,16 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   // A dab on the wide lanes that stays on this thread (nearly every one) goes straight to its
   // rows: the four-lane form's set-up below costs a small dab more than its tests.
   const int32_t threads = dabworks::dab_threads(area);
-  // The sixteen lanes pay along the runs of whole share only: elsewhere they work eight pixels
-  // at a time as the eight-lane form does, which places its rows four at a time.
-  const bool sixteen = wide && g_sixteen_stamp && k.inside_runs && k.width > dabworks::kWholeRowWidth && k.width >= kWideInsideRun;
-  if (wide && threads <= 1 && !sixteen) {
-    dabworks::wide_round_rows(k, out.coverage.data(), out.row_spans.data(), 0, h);
+  // On a wider stamp the sixteen lanes pay along the runs of whole share only: elsewhere they
+  // work eight pixels at a time as the eight-lane form does, which places its rows four at a
+  // time. A stamp they work out whole takes them throughout.
+  const bool whole_rows = k.width <= dabworks::kSixteenLaneWholeRowWidth;
+  const bool sixteen = wide && g_sixteen_stamp && (whole_rows || (k.inside_runs && k.width >= kWideInsideRun));
+  if (wide && threads <= 1 && (!sixteen || whole_rows)) {
+    if (sixteen)
+      dabworks::sixteen_lane_round_rows(k, out.coverage.data(), out.row_spans.data(), 0, h);
+    else
+      dabworks::wide_round_rows(k, out.coverage.data(), out.row_spans.data(), 0, h);
     keep_shape();
     return;
   }

@@ -295,7 +295,6 @@ void packed_round_rows(const RoundRows& k, const RoundLanes8& shared, uint16_t* 
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256 lane_offsets = _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
   const __m256 row_width = _mm256_set1_ps(static_cast<float>(width));
-  const uint32_t row_mask = (uint32_t{1} << width) - 1;
   // Each row's quadratic in double precision, four rows side by side: the scalar expressions'
   // operations in their order (this file is built without fused multiply-adds), so each row
   // gets the value it would alone.
@@ -389,14 +388,7 @@ void packed_round_rows(const RoundRows& k, const RoundLanes8& shared, uint16_t* 
       painted[at >> 3] = static_cast<uint8_t>(painted[at >> 3] | bits << (at & 7));
       painted[(at >> 3) + 1] = static_cast<uint8_t>(painted[(at >> 3) + 1] | bits >> (8 - (at & 7)));
     }
-    for (int32_t i = 0; i < packed_rows; ++i) {
-      const int32_t first = i * width;
-      uint64_t word;
-      std::memcpy(&word, painted + (first >> 3), sizeof word);
-      const uint32_t bits = static_cast<uint32_t>(word >> (first & 7)) & row_mask;
-      spans[b0 + first_row + i] = bits ? RowSpan{static_cast<int16_t>(__builtin_ctz(bits)), static_cast<int16_t>(32 - __builtin_clz(bits))}
-                           : RowSpan{};
-    }
+    painted_row_spans(painted, packed_rows, width, spans + b0 + first_row);
   }
 }
 

@@ -9,6 +9,8 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 namespace dabworks {
 
@@ -147,6 +149,169 @@ __attribute__((always_inline)) inline void rows16(const CoverRows& rows, const M
                         __attribute__((always_inline)) { run16<kPassEmpty>(line, weights, colours, same, n, mix); });
 }
 
+// A stamp no wider than kSixteenLaneWholeRowWidth, worked out whole on sixteen lanes: its rows
+// laid end to end, as the eight-lane form lays those of the narrowest (wide_rows_avx2.cpp),
+// sixteen pixels a group wherever the rows break. (The eight-lane form clears rows this narrow
+// whole before laying their spans, so the box's pixels beyond the shape add few groups, and
+// there is no loop over a row's span whose count of groups changes from row to row.) A group's lanes reach at most three rows (a row holds eight pixels or more), each
+// lane takes its row's quadratic from the block's rows held in two registers, and its offset
+// along the row, exact as everywhere (dab centres lie on a 1/256 pixel grid). Every lane's
+// arithmetic is the eight-lane form's in its order, so each pixel gets the same weight. The last
+// group's lanes beyond the block are masked off: masked stores cost these processors nothing
+// more, and none of the block's pixels is worked out twice.
+constexpr int32_t kPackedRows16 = 32;   // two registers of rows
+constexpr float kRowBeyond16 = 16.0f;   // a row beyond the reach: every distance at least 4
+
+template <StrengthForm kForm>
+__attribute__((always_inline)) inline __m512i strengthened16(__m512i coverage, __m512i opacity_lanes, bool flat, uint32_t opacity) {
+  const __m512i low = _mm512_set1_epi32(0xFFFF), bias = _mm512_set1_epi32(32767);
+  if constexpr (kForm == StrengthForm::kWhole) return coverage;
+  if (kForm == StrengthForm::kAny && flat) coverage = _mm512_maskz_mov_epi32(_mm512_cmpgt_epi32_mask(coverage, bias), low);
+  if (kForm == StrengthForm::kAny && opacity == 65535) return coverage;
+  const __m512i u = _mm512_add_epi32(_mm512_mullo_epi32(coverage, opacity_lanes), bias);
+  return _mm512_maskz_srli_epi32(
+      kAll, _mm512_add_epi32(_mm512_add_epi32(u, _mm512_maskz_srli_epi32(kAll, u, 16)), _mm512_set1_epi32(1)), 16);
+}
+
+template <bool kCross, bool kUnitGain, StrengthForm kForm>
+void packed_round_rows16(const RoundRows& rows, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1) {
+  // (A copy the weights' stores cannot reach, so that its fields stay in registers.)
+  const RoundRows k = rows;
+  const int32_t width = k.width;
+  const float* profile = k.profile;
+  const __m512 zero = _mm512_setzero_ps(), one = _mm512_set1_ps(1.0f), half_f = _mm512_set1_ps(0.5f);
+  const __m512 b = _mm512_set1_ps(k.b), gain = _mm512_set1_ps(k.gain), last_step = _mm512_set1_ps(k.last_step);
+  const __m512 p = _mm512_set1_ps(static_cast<float>(k.P)), steps = _mm512_set1_ps(4096.0f), full = _mm512_set1_ps(65535.0f);
+  const __m512 origin = _mm512_set1_ps(static_cast<float>(k.lx + 0.5 - k.fx));
+  const __m512i opacity_lanes = _mm512_set1_epi32(static_cast<int32_t>(k.opacity));
+  const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m512i row_width = _mm512_set1_epi32(width), two_rows = _mm512_set1_epi32(2 * width), next = _mm512_set1_epi32(1);
+  // A bit for each pixel of the block that took paint, two bytes a group; sixteen bytes more,
+  // cleared, for the rows' word reads beyond the last pixel.
+  alignas(32) uint8_t painted[kPackedRows16 * kSixteenLaneWholeRowWidth / 8 + 18];
+  // Each row's quadratic in double precision, eight rows side by side: the scalar expressions'
+  // operations in their order (no fused multiply-adds), so each row gets the value it would alone.
+  const __m512d ty = _mm512_set1_pd(k.ty), fy = _mm512_set1_pd(k.fy), half = _mm512_set1_pd(0.5), two = _mm512_set1_pd(2.0);
+  const __m512d c = _mm512_set1_pd(k.c), s = _mm512_set1_pd(k.s), spread = _mm512_set1_pd(k.inv_a2 - k.inv_b2);
+  const __m512d across = _mm512_set1_pd(k.s * k.s * k.inv_a2 + k.c * k.c * k.inv_b2);
+  const __m512d four_p = _mm512_set1_pd(4.0 * k.P), reach2 = _mm512_set1_pd(k.reach2), zero_d = _mm512_setzero_pd();
+  const __m512d row_steps = _mm512_setr_pd(0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0);
+  const __m256 beyond = _mm256_set1_ps(kRowBeyond16);
+  for (int32_t b0 = y0; b0 < y1; b0 += kPackedRows16) {
+    const int32_t count = std::min(y1 - b0, kPackedRows16);
+    uint64_t reached_rows = 0;
+    // Eight rows' Q and R from row i of the block (R beyond the reach where no pixel is within).
+    auto eight_rows = [&](int32_t i, __m256& q8, __m256& r8) __attribute__((always_inline)) {
+      const __m512d at = _mm512_add_pd(_mm512_set1_pd(static_cast<double>(b0 + i)), row_steps);
+      const __m512d dy = _mm512_sub_pd(_mm512_add_pd(_mm512_add_pd(ty, at), half), fy);
+      const __m512d Q = _mm512_mul_pd(_mm512_mul_pd(_mm512_mul_pd(_mm512_mul_pd(two, dy), c), s), spread);
+      const __m512d R = _mm512_mul_pd(_mm512_mul_pd(dy, dy), across);
+      const __mmask8 reached =
+          _mm512_cmp_pd_mask(_mm512_sub_pd(_mm512_mul_pd(Q, Q), _mm512_mul_pd(four_p, _mm512_sub_pd(R, reach2))), zero_d, _CMP_GT_OQ);
+      q8 = _mm256_maskz_mov_ps(reached, _mm512_maskz_cvtpd_ps(0xFF, Q));
+      r8 = _mm256_mask_blend_ps(reached, beyond, _mm512_maskz_cvtpd_ps(0xFF, R));
+      reached_rows |= static_cast<uint64_t>(reached) << i;
+    };
+    auto sixteen_rows = [&](int32_t i, __m512& q16, __m512& r16) __attribute__((always_inline)) {
+      __m256 q_lo, r_lo, q_hi, r_hi;
+      eight_rows(i, q_lo, r_lo);
+      eight_rows(i + 8, q_hi, r_hi);
+      q16 = _mm512_castpd_ps(_mm512_maskz_insertf64x4(0xFF, _mm512_castps_pd(_mm512_castps256_ps512(q_lo)), _mm256_castps_pd(q_hi), 1));
+      r16 = _mm512_castpd_ps(_mm512_maskz_insertf64x4(0xFF, _mm512_castps_pd(_mm512_castps256_ps512(r_lo)), _mm256_castps_pd(r_hi), 1));
+    };
+    __m512 q_first, r_first, q_second = zero, r_second = _mm512_set1_ps(kRowBeyond16);
+    sixteen_rows(0, q_first, r_first);
+    if (count > 16) sixteen_rows(16, q_second, r_second);
+    // The box reaches a quarter pixel further than the shape's reach, so its first and last rows
+    // mostly lie wholly beyond it: they are cleared, not worked out.
+    reached_rows &= (uint64_t{1} << count) - 1;
+    const int32_t first_row = reached_rows ? __builtin_ctzll(reached_rows) : count;
+    const int32_t last_row = reached_rows ? 63 - __builtin_clzll(reached_rows) : count - 1;
+    auto clear_rows = [&](int32_t from, int32_t to) __attribute__((always_inline)) {
+      const __m256i none = _mm256_setzero_si256();
+      for (int32_t i = from; i < to; ++i) {
+        uint16_t* row = coverage + static_cast<size_t>(b0 + i) * width;
+        for (int32_t x = 0; x < width; x += 16)
+          _mm256_mask_storeu_epi16(row + x, static_cast<__mmask16>((1u << std::min(16, width - x)) - 1), none);
+        spans[b0 + i] = RowSpan{};
+      }
+    };
+    clear_rows(0, first_row);
+    clear_rows(last_row + 1, count);
+    if (first_row > last_row) continue;
+    const int32_t packed_rows = last_row + 1 - first_row;
+    uint16_t* block = coverage + static_cast<size_t>(b0 + first_row) * width;
+    const int32_t n = packed_rows * width;
+    auto group = [&](int32_t at, int32_t row, int32_t column, __mmask16 keep) __attribute__((always_inline)) {
+      // Each lane's column in the row it lies in, and that row in the block.
+      const __m512i along = _mm512_add_epi32(_mm512_set1_epi32(column), lane);
+      const __mmask16 second = _mm512_cmpge_epi32_mask(along, row_width), third = _mm512_cmpge_epi32_mask(along, two_rows);
+      __m512i in_row = _mm512_mask_sub_epi32(along, second, along, row_width);
+      in_row = _mm512_mask_sub_epi32(in_row, third, in_row, row_width);
+      __m512i which = _mm512_set1_epi32(first_row + row);
+      which = _mm512_mask_add_epi32(which, second, which, next);
+      which = _mm512_mask_add_epi32(which, third, which, next);
+      const __m512 d = _mm512_add_ps(origin, _mm512_maskz_cvtepi32_ps(kAll, in_row));
+      const __m512 r = _mm512_permutex2var_ps(r_first, which, r_second);
+      __m512 d2;
+      if constexpr (kCross) {
+        const __m512 q = _mm512_permutex2var_ps(q_first, which, q_second);
+        d2 = _mm512_maskz_max_ps(kAll, _mm512_add_ps(_mm512_mul_ps(_mm512_add_ps(_mm512_mul_ps(p, d), q), d), r), zero);
+      } else {
+        d2 = _mm512_maskz_max_ps(kAll, _mm512_add_ps(_mm512_mul_ps(_mm512_mul_ps(p, d), d), r), zero);
+      }
+      const __m512 share = _mm512_maskz_min_ps(
+          kAll, one,
+          _mm512_maskz_max_ps(kAll, zero, _mm512_add_ps(_mm512_mul_ps(_mm512_sub_ps(one, _mm512_maskz_sqrt_ps(kAll, d2)), b), half_f)));
+      const __m512i step = _mm512_maskz_cvttps_epi32(kAll, _mm512_mul_ps(_mm512_maskz_min_ps(kAll, d2, last_step), steps));
+      const __m512 entry = _mm512_mask_i32gather_ps(zero, kAll, step, profile, 4);
+      const __m512 value = kUnitGain ? _mm512_mul_ps(entry, share)
+                                     : _mm512_maskz_min_ps(kAll, _mm512_mul_ps(_mm512_mul_ps(entry, share), gain), full);
+      const __m512i weight = strengthened16<kForm>(_mm512_maskz_cvttps_epi32(kAll, value), opacity_lanes, k.flat, k.opacity);
+      _mm256_mask_storeu_epi16(block + at, keep, _mm512_maskz_cvtepi32_epi16(kAll, weight));
+      const auto bits = static_cast<uint16_t>(_mm512_mask_cmpgt_epi32_mask(keep, weight, _mm512_setzero_si512()));
+      std::memcpy(painted + (at >> 3), &bits, sizeof bits);
+    };
+    int32_t at = 0, row = 0, column = 0;
+    for (; at + 16 <= n; at += 16) {
+      group(at, row, column, kAll);
+      column += 16;
+      if (column >= width) {
+        column -= width;
+        ++row;
+      }
+      if (column >= width) {
+        column -= width;
+        ++row;
+      }
+    }
+    if (at < n) group(at, row, column, static_cast<__mmask16>((1u << (n - at)) - 1));
+    std::memset(painted + ((n + 15) >> 4) * 2, 0, 16);
+    painted_row_spans(painted, packed_rows, width, spans + b0 + first_row);
+  }
+}
+
+// The small stamp's row loops, built for its strength form, crossing term and gain.
+void packed_rows16(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1) {
+  const bool cross = !(k.s == 0.0 || k.c == 0.0 || k.inv_a2 == k.inv_b2);
+  auto with = [&](auto f) __attribute__((always_inline)) {
+    constexpr StrengthForm kForm = decltype(f)::value;
+    if (cross)
+      k.gain == 1.0f ? packed_round_rows16<true, true, kForm>(k, coverage, spans, y0, y1)
+                     : packed_round_rows16<true, false, kForm>(k, coverage, spans, y0, y1);
+    else
+      k.gain == 1.0f ? packed_round_rows16<false, true, kForm>(k, coverage, spans, y0, y1)
+                     : packed_round_rows16<false, false, kForm>(k, coverage, spans, y0, y1);
+  };
+  const StrengthForm form = strength_form(k);
+  if (form == StrengthForm::kWhole)
+    with(std::integral_constant<StrengthForm, StrengthForm::kWhole>{});
+  else if (form == StrengthForm::kOpacity)
+    with(std::integral_constant<StrengthForm, StrengthForm::kOpacity>{});
+  else
+    with(std::integral_constant<StrengthForm, StrengthForm::kAny>{});
+}
+
 }  // namespace
 
 int32_t sixteen_lane_cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t paint,
@@ -165,6 +330,10 @@ void sixteen_lane_cover_canvas_rows(const CoverRows& rows) { rows16<false>(rows,
 void sixteen_lane_cover_layer_rows(const CoverRows& rows) { rows16<true>(rows, LayerMix16{}); }
 
 void sixteen_lane_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1) {
+  if (k.width <= kSixteenLaneWholeRowWidth) {
+    if (y1 > y0) packed_rows16(k, coverage, spans, y0, y1);
+    return;
+  }
   // The rim (a pixel or two at each end of a row) goes eight pixels at a time, as on the eight
   // lanes; the run of whole share between sixteen at a time.
   RoundLanes8 lanes(k);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "built_dab.h"
 
@@ -75,6 +76,21 @@ inline bool place_row(const RoundRows& k, int32_t y, RowPlace& out) {
   return true;
 }
 
+// The spans of a block of rows worked out whole, from a bit for each pixel that took paint in
+// the block's order (rows of at most 57 pixels: a row's bits start within a byte, and its word
+// holds them all; the bits are read eight bytes at a time, so seven bytes beyond the last row's
+// must be readable).
+inline void painted_row_spans(const uint8_t* painted, int32_t rows, int32_t width, RowSpan* spans) {
+  const uint64_t row_mask = (uint64_t{1} << width) - 1;
+  for (int32_t i = 0; i < rows; ++i) {
+    const int32_t first = i * width;
+    uint64_t word;
+    std::memcpy(&word, painted + (first >> 3), sizeof word);
+    const uint64_t bits = (word >> (first & 7)) & row_mask;
+    spans[i] = bits ? RowSpan{static_cast<int16_t>(__builtin_ctzll(bits)), static_cast<int16_t>(64 - __builtin_clzll(bits))} : RowSpan{};
+  }
+}
+
 // The row's pixels outside its span carry no paint.
 inline void clear_outside(uint16_t* row, int32_t width, int32_t begin, int32_t end) {
   std::fill(row, row + begin, uint16_t{0});
@@ -85,11 +101,15 @@ inline void clear_outside(uint16_t* row, int32_t width, int32_t begin, int32_t e
 
 // Rows y0 to y1 of the stamp on eight lanes: each row's weights and span (wide_rows_avx2.cpp).
 void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1);
-// The same on sixteen lanes (wide_rows_avx512.cpp), for stamps wider than the eight-lane form
-// works whole rows of; only where sixteen_lane_rows_usable().
+// The same on sixteen lanes (wide_rows_avx512.cpp): stamps up to kSixteenLaneWholeRowWidth
+// worked out whole, wider ones along their runs of whole share; only where
+// sixteen_lane_rows_usable().
 void sixteen_lane_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1);
 bool sixteen_lane_rows_built();
 // The widest stamp the eight-lane form works out whole rows of.
 constexpr int32_t kWholeRowWidth = 24;   // at most the bits of one word
+// The widest the sixteen-lane form works out whole (a row's bits of paint start within a byte
+// and must fit one 64-bit word; below the narrowest run of whole share the wide lanes take).
+constexpr int32_t kSixteenLaneWholeRowWidth = 47;
 
 }  // namespace dabworks

@@ -226,8 +226,9 @@ TEST(RoundStamp, WideAndNarrowLanesStampAlike) {
 }
 
 // The same over the sizes a pen stroke of small and middling dabs passes through, each at many
-// places within its pixel (a pen never repeats them), on both sides of the width where the wide
-// lanes stop working out whole rows: every weight and span as the four-lane form gives them.
+// places within its pixel (a pen never repeats them), on both sides of the widths where the
+// eight and the sixteen lanes stop working out whole stamps: every weight and span as the
+// four-lane form gives them.
 // Also cut by the picture's bottom edge a few rows below the centre, so that a small stamp's
 // last rows hold paint (its rows are worked out end to end, and the last group ends with the
 // last row).
@@ -237,19 +238,23 @@ TEST(RoundStamp, PenSizesAtManyPhasesStampAsTheFourLaneForm) {
   for (const int32_t profile : {brush::kProfileWedge, brush::kProfileCubic, brush::kProfilePencil}) {
     auto dab = build({20.0, 1.0, 0.0, profile, {52428, false}});
     ASSERT_NE(dab, nullptr);
-    for (double radius = 2.5; radius <= 20.0; radius += 0.4375)
-      for (int32_t phase = 0; phase < 128; ++phase) {
+    for (double radius = 2.5; radius <= 24.5; radius += 0.4375)
+      for (int32_t phase = 0; phase < 256; ++phase) {
         const double cx = 200.0 + (phase * 37 % 256) / 256.0;
-        const double cy = (phase < 64 ? 150.0 : 400.0 - (phase % 4)) + (phase * 91 % 256) / 256.0;
+        const double cy = (phase % 128 < 64 ? 150.0 : 400.0 - (phase % 4)) + (phase * 91 % 256) / 256.0;
         const StampStrength strength{phase % 2 ? 52428u : 65535u, false};
+        // Half the phases on sixteen lanes where the processor has them, half on eight.
+        const bool was_sixteen = BuiltDab::use_sixteen_lanes(phase < 128);
         Footprint wide, four;
         dab->stamp(cx, cy, radius, 0.0, clip, wide, strength);
+        BuiltDab::use_sixteen_lanes(was_sixteen);
         BuiltDab::use_wide_lanes(false);
         dab->stamp(cx, cy, radius, 0.0, clip, four, strength);
         BuiltDab::use_wide_lanes(true);
         ASSERT_EQ(wide.rect.left, four.rect.left);
         ASSERT_EQ(wide.rect.top, four.rect.top);
-        ASSERT_EQ(wide.coverage, four.coverage) << "radius " << radius << " at " << cx << ", " << cy;
+        ASSERT_EQ(wide.coverage, four.coverage)
+            << "radius " << radius << " at " << cx << ", " << cy << (phase < 128 ? " (sixteen lanes)" : " (eight lanes)");
         for (int32_t y = 0; y < wide.height(); ++y)
           for (int32_t x = 0; x < wide.width(); ++x)
             if (x < wide.row_spans[y].begin || x >= wide.row_spans[y].end) {
@@ -274,10 +279,13 @@ TEST(RoundStamp, EveryStrengthStampsAsTheFourLaneFormOnEitherRowForm) {
     for (const StampStrength& strength : strengths) {
       auto dab = build({form.radius, form.thinness, form.angle, brush::kProfileCubic, strength});
       ASSERT_NE(dab, nullptr);
-      for (int32_t phase = 0; phase < 12; ++phase) {
+      for (int32_t phase = 0; phase < 24; ++phase) {
         const double cx = 200.0 + (phase * 37 % 256) / 256.0, cy = 180.0 + (phase * 91 % 256) / 256.0;
+        // Sixteen lanes (where the processor has them) on even phases, eight on odd ones.
+        const bool was_sixteen = BuiltDab::use_sixteen_lanes(phase % 2 == 0);
         Footprint wide, four;
         dab->stamp(cx, cy, form.radius, form.angle, clip, wide, strength);
+        BuiltDab::use_sixteen_lanes(was_sixteen);
         BuiltDab::use_wide_lanes(false);
         dab->stamp(cx, cy, form.radius, form.angle, clip, four, strength);
         BuiltDab::use_wide_lanes(true);
