@@ -51,6 +51,7 @@ bool has_pending_transform(const cruiser* item) {
 namespace {
 
 constexpr int16_t kCommitMessages = 400;
+constexpr int16_t kCommitMessageAnyLayer = 58;
 constexpr int16_t kEventKindNull = 0;
 constexpr int16_t kEventKindActivate = 6;
 constexpr int16_t kEventKindOs = 15;
@@ -234,7 +235,9 @@ bool confirm_commit_layer_message(cruiser* item, uint8_t* dont_ask, unsigned cha
       else if (target->kind == kind_group) entry = 61;
       else if (has_pending_transform(target)) entry = 104;
     }
-    if (entry) get_indexed_pstring(text, kCommitMessages, entry);
+    // Watercolour, liquid-ink and text layers have no line of their own; a question without
+    // words would leave the user guessing what Commit does.
+    get_indexed_pstring(text, kCommitMessages, entry ? entry : kCommitMessageAnyLayer);
     if (message) copy_pstring(message, text);
   }
   tbx_set_alert_params(text, nullptr, nullptr, nullptr);

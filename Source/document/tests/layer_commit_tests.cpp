@@ -187,6 +187,30 @@ TEST_F(LayerCommit, AQueuedAnswerAnswersTheQuestionWithoutADisplay) {
   EXPECT_TRUE(g_log.check_box.empty()) << "answered before the loop ran";
 }
 
+// The question names what is committed; kinds without a line of their own still get words, not
+// only the buttons and the check box.
+TEST_F(LayerCommit, TheQuestionAlwaysSaysWhatCommitDoes) {
+  struct Case {
+    int16_t kind;
+    const char* says;
+  };
+  layer other;
+  init_layer(&other, 20, 20, kEmptyLayerPixel);
+  for (const Case& k : {Case{kind_dynamic_layer, "Commit the dynamic layer"},
+                        Case{kind_watercolour_layer, "Commit the layer"},
+                        Case{kind_liquid_ink_layer, "Commit the layer"}, Case{kind_text, "Commit the layer"}}) {
+    SCOPED_TRACE(k.kind);
+    other.kind = k.kind;
+    tbxtest_clear_shown_dialogs();
+    tbxtest_push_answer(kCommitDialogCancel);
+    EXPECT_FALSE(confirm_commit_layer(k.kind == kind_dynamic_layer ? static_cast<cruiser*>(d) : &other));
+    const std::vector<TbxShownDialog> shown = tbxtest_shown_dialogs();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find(k.says), std::string::npos) << shown[0].text;
+  }
+  other.kind = kind_image_layer;
+}
+
 TEST_F(LayerCommit, RevertReplacesTheDynamicLayerByOneFromItsSource) {
   layer* source = create_layer(40, 40, kEmptyLayerPixel);  // held by the dynamic layer, outside the stack
   source->name = "S";

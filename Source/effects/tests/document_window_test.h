@@ -19,6 +19,7 @@
 #include "document/undo/undo_pool.h"
 #include "PicDB/picture_database.h"
 #include "scripts/session_script.h"
+#include "tbx_event.h"
 #include "tbx_resource.h"
 #include "TbxInitRecord.h"
 #include "tbx_file_sandbox.h"
@@ -53,6 +54,9 @@ class DocumentWindowTest : public ::testing::Test {
   void TearDown() override {
     detach_recording_session(&recording_);
     close_all_documents(false);
+    // The release of a click that closed a dialog, and the window events of the closed document,
+    // stay queued after the test: the next test's drag would take the release for its own.
+    tbx_flush_events(kTbxEveryEvent, 0);
     if (resources_ != kNoResourceFile) tbx_close_resource_file(resources_);
     main_menus_disabled() = false;
     tiles_.stop();
