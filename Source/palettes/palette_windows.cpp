@@ -325,9 +325,21 @@ void palette_window_click(WindowHandlerRecord* record, const TbxEventRecord* eve
       return;
     }
   }
+  const auto hit = [&](palette_obj* o) { return (o->flags & kPaletteObjActive) && o->HitTest(click.where); };
+  if ((click.modifiers & kOptionModifier) && (palette->flags & kPaletteFramed)) {
+    // An Option-click on a card window grabs its cards, unless the object under the point
+    // takes Option-clicks as its own (the layer list, the mixer pad): then it is an ordinary
+    // click for that object.
+    palette_obj* under = nullptr;
+    first_taker(palette->objects, [&](palette_obj* o) { return hit(o) && (under = o) != nullptr; });
+    if (!under || !under->OptionClick(&click)) {
+      grab_scroll_palette(palette, &click);
+      end_palette_text_entry();
+      return;
+    }
+  }
   auto offer = [&](palette_obj* o) {
-    if (!(o->flags & kPaletteObjActive) || !o->HitTest(click.where)) return false;
-    if (click.modifiers & kOptionModifier) return o->OptionClick(&click);
+    if (!hit(o)) return false;
     tbx_clip_rect(&o->draw_rect);
     return o->Click(&click);
   };
@@ -335,8 +347,7 @@ void palette_window_click(WindowHandlerRecord* record, const TbxEventRecord* eve
   if (!taken && palette->page_record) taken = first_taker(palette->page_record->objects, offer);
   tbx_clip_rect(&palette->window->port.portRect);
   if (taken) return;
-  // A click on a card window that no card takes (or an Option-click that no member answers)
-  // moves its cards with the grabbing hand.
+  // A click on a card window that no card takes moves its cards with the grabbing hand.
   if (palette->flags & kPaletteFramed) grab_scroll_palette(palette, &click);
   end_palette_text_entry();
 }

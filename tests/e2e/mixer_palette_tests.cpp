@@ -1,8 +1,12 @@
 // The Mixer palette through the whole program: Window > Show Mixer shows the pad, its tools and its
 // swatch row; a drag with the oil-paint tool lays the current colour on the pad, a click on a
-// swatch makes its colour the current colour, and the mixer's dropper takes the paint back.
+// swatch makes its colour the current colour, and the mixer's dropper takes the paint back, also
+// lent for an Alt-click.
 #include <cstdint>
+#include <functional>
+#include <vector>
 
+#include "app/frame/host_globals.h"
 #include "color/current_colours.h"
 #include "color/edited_colour.h"
 #include "color/mixer/mixer_pad.h"
@@ -38,6 +42,39 @@ class MixerRun : public ProgramRun {
     *at = POINT{content.left + area->bounds.left + h, content.top + area->bounds.top + v};
     return true;
   }
+  struct PadPoints {
+    POINT start, end, middle, beside, swatch;
+  };
+  // The steps each run starts with: blue the current colour, the Mixer shown, its points found
+  // and a blue stroke laid across the middle of the pad with the oil-paint tool. before: the
+  // painted pad pixels just before the stroke.
+  std::vector<std::function<bool()>> blue_stroke_on_the_pad(PadPoints& at, int32_t& before) {
+    return {
+        [] {
+          edit_current_colour();
+          set_active_color(0x2040C0, true);
+          // Its card starts closed below the Colors palette's: it opens where it is.
+          set_palette_shown(2, true, true);
+          return true;
+        },
+        [&at] {
+          return area_point(kMixerPadControl, 40, 120, &at.start) && area_point(kMixerPadControl, 200, 120, &at.end) &&
+                 area_point(kMixerPadControl, 120, 120, &at.middle) && area_point(kMixerPadControl, 120, 60, &at.beside) &&
+                 area_point(kMixerSwatchesControl, 7, 7, &at.swatch);
+        },
+        [this, &at, &before] {
+          before = painted();
+          select_mixer_tool(kOilPaintTool);
+          e2e::queue_drag(desktop->input(), at.start, at.end, 20);
+          return true;
+        },
+    };
+  }
+  static std::vector<std::function<bool()>> then(std::vector<std::function<bool()>> first,
+                                                 std::vector<std::function<bool()>> next) {
+    first.insert(first.end(), next.begin(), next.end());
+    return first;
+  }
   static int32_t painted() {
     int32_t n = 0;
     for (uint32_t p : mixer_pad_state().pixels) n += (p >> 24) != 0;
@@ -46,48 +83,69 @@ class MixerRun : public ProgramRun {
 };
 
 TEST_F(MixerRun, ThePadTakesPaintTheSwatchesGiveColoursAndTheDropperTakesThemBack) {
-  POINT start{}, end{}, swatch{}, middle{};
+  PadPoints at{};
   int32_t before = -1, after = -1;
   uint32_t swatch_colour = 0, dropped = 0;
-  const bool done = run_steps({
-      [&] {
-        edit_current_colour();
-        set_active_color(0x2040C0, true);
-        // Its card starts closed below the Colors palette's: it opens where it is.
-        set_palette_shown(2, true, true);
-        return true;
-      },
-      [&] {
-        return area_point(kMixerPadControl, 40, 120, &start) && area_point(kMixerPadControl, 200, 120, &end) &&
-               area_point(kMixerPadControl, 120, 120, &middle) && area_point(kMixerSwatchesControl, 7, 7, &swatch);
-      },
-      [&] {
-        before = painted();
-        select_mixer_tool(kOilPaintTool);
-        e2e::queue_drag(desktop->input(), start, end, 20);
-        return true;
-      },
+  const bool done = run_steps(then(blue_stroke_on_the_pad(at, before), {
       [&] {
         after = painted();
-        e2e::queue_click(desktop->input(), swatch);
+        e2e::queue_click(desktop->input(), at.swatch);
         return true;
       },
       [&] {
         swatch_colour = current_colours().current;
         select_mixer_tool(kMixerDropper);
-        e2e::queue_click(desktop->input(), middle);
+        e2e::queue_click(desktop->input(), at.middle);
         return true;
       },
       [&] {
         dropped = current_colours().current;
         return true;
       },
-  });
+  }));
   ASSERT_TRUE(done);
   EXPECT_EQ(before, 0);
   EXPECT_GT(after, 1000);
   EXPECT_EQ(swatch_colour, 0xE01D2Du);
   EXPECT_EQ(dropped, 0x2040C0u);
+}
+
+// With no document open the keys go to the frame's client window. Alt held over the pad lends
+// the dropper for as long as it is held; Alt comes as a system key there and must still reach
+// the held-key map the pad reads.
+TEST_F(MixerRun, AltHeldOverThePadLendsTheDropperWithNoDocumentOpen) {
+  PadPoints at{};
+  int32_t before = -1;
+  int16_t held_tool = -2, after_tool = -2;
+  int looks = 0;
+  uint32_t dropped = 0;
+  const bool done = run_steps(then(blue_stroke_on_the_pad(at, before), {
+      [&] {
+        set_active_color(0xE01D2D, true);
+        SetFocus(host_globals().clientWindow);
+        desktop->input().at(ms(0)).move_to(at.beside).key_down(VK_MENU).after(ms(40)).move_to(at.middle);
+        return true;
+      },
+      [&] {
+        held_tool = current_mixer_tool();
+        e2e::queue_click(desktop->input(), at.middle);
+        return true;
+      },
+      [&] {
+        dropped = current_colours().current;
+        desktop->input().at(ms(0)).key_up(VK_MENU).after(ms(40)).move_to(at.beside);
+        return true;
+      },
+      [&] {
+        // The pad looks at the keys when the program idles over it, not at once.
+        after_tool = current_mixer_tool();
+        return after_tool == kOilPaintTool || ++looks > 10;
+      },
+  }));
+  ASSERT_TRUE(done);
+  EXPECT_EQ(held_tool, kMixerDropper);
+  EXPECT_EQ(dropped, 0x2040C0u);
+  EXPECT_EQ(after_tool, kOilPaintTool);
 }
 
 }  // namespace

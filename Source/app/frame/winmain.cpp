@@ -50,7 +50,9 @@ WNDPROC g_client_proc = nullptr;
 
 // The frame hands the keys to its client whenever it gets them back and no document window
 // holds them (no document open, or after a menu): the client passes them on to the program like
-// the frame does.
+// a document window does. Alt comes as a system key, and the held-key map must see it too (the
+// mixer pad lends its dropper while Alt is held); left to the default handling, Alt released
+// would also open the menu bar after every Alt-click.
 LRESULT CALLBACK client_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   switch (msg) {
     case WM_KEYUP:
@@ -59,6 +61,8 @@ LRESULT CALLBACK client_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM l
     case WM_KEYDOWN:
     case WM_CHAR:
     case WM_DEADCHAR:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
       return tbx_key_message(hwnd, msg, wparam, lparam);
     default:
       return CallWindowProcA(g_client_proc, hwnd, msg, wparam, lparam);
