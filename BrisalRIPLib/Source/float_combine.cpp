@@ -213,15 +213,27 @@ bool processor_has_avx2() {
 #endif
 }
 
-// Asked once: the choice then costs one test per row.
+bool processor_has_avx512_words() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512vl");
+#else
+  return false;
+#endif
+}
+
+// Asked once: the choice then costs a test or two per row.
 const bool g_wide_rows = RIP::wide_normal_rows_built() && processor_has_avx2();
+const bool g_widest_rows = g_wide_rows && RIP::widest_normal_rows_built() && processor_has_avx512_words();
 
 // The normal method's integer variants: whole blocks on vector lanes (the widest the processor
 // has first), the rest of the row one pixel at a time.
 template <int V, bool Full>
 void normal_proc(uint32_t* dst, const uint32_t* src, int16_t count) {
   const uint32_t opacity = IRIP::float_combine_opacity;
-  int32_t done = g_wide_rows ? RIP::wide_normal_rows(V, Full, dst, src, count, opacity) : 0;
+  int32_t done = g_widest_rows ? RIP::widest_normal_rows(V, Full, dst, src, count, opacity) : 0;
+  if (g_wide_rows) done += RIP::wide_normal_rows(V, Full, dst + done, src + done, count - done, opacity);
 #if defined(__SSE2__)
   done += normal_lane_rows<Sse2Lanes, V, Full>(dst + done, src + done, count - done, opacity);
 #endif

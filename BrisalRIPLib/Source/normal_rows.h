@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "rip.h"
 
@@ -25,6 +26,12 @@ int32_t wide_normal_rows(int variant, bool full_opacity, uint32_t* dst, const ui
                          int32_t count, uint32_t opacity);
 bool wide_normal_rows_built();
 
+// The same on 512-bit registers, for a processor with AVX-512 and its byte and word
+// instructions (widest_normal_rows_built says whether the build has it).
+int32_t widest_normal_rows(int variant, bool full_opacity, uint32_t* dst, const uint32_t* src,
+                           int32_t count, uint32_t opacity);
+bool widest_normal_rows_built();
+
 }  // namespace RIP
 
 namespace {
@@ -34,7 +41,8 @@ namespace {
 enum Variant { V1 = 1, V2, V3, V4, V5, V6, V7, V8, V9, V10 };
 
 // Runs the whole blocks of the row; returns how many pixels it combined (the caller does the
-// rest one pixel at a time).
+// rest one pixel at a time). A lane set's comparisons give its Mask, which is a register of
+// whole lanes on the narrower sets and a mask register on the widest.
 template <typename L, int V, bool Full>
 int32_t normal_lane_rows(uint32_t* dst, const uint32_t* src, int32_t count, uint32_t opacity) {
   using R = typename L::Reg;
@@ -71,8 +79,7 @@ int32_t normal_lane_rows(uint32_t* dst, const uint32_t* src, int32_t count, uint
     } else {
       w = L::mulhi16u(p, opacity32);
       if constexpr (V == V10) {
-        const R opaque = L::eq32(ms, zero);
-        w = L::bit_or(L::bit_andnot(opaque, w), L::bit_and(opaque, opacity32));
+        w = L::select(L::eq32(ms, zero), opacity32, w);
       }
     }
     return w;
@@ -91,7 +98,8 @@ int32_t normal_lane_rows(uint32_t* dst, const uint32_t* src, int32_t count, uint
   };
   // A block the weight leaves alone (a transparent source in the flat variants) is not written,
   // and one of whole weight takes the source as it is; none and whole mark those lanes.
-  auto finish_block = [&](uint32_t* at, R s, R d, R w, R none, R whole) {
+  using M = typename L::Mask;
+  auto finish_block = [&](uint32_t* at, R s, R d, R w, M none, M whole) {
     if (L::all_set(none)) return;
     if (L::all_set(whole)) {
       L::store(at, L::bit_or(L::bit_andnot(mask_byte, s), L::bit_and(mask_byte, d)));
@@ -105,9 +113,9 @@ int32_t normal_lane_rows(uint32_t* dst, const uint32_t* src, int32_t count, uint
     const R s0 = L::load(src + i), s1 = L::load(src + i + L::kPixels);
     const R d0 = L::load(dst + i), d1 = L::load(dst + i + L::kPixels);
     const R w0 = weight(s0, d0), w1 = weight(s1, d1);
-    const R none0 = L::eq32(w0, zero), whole0 = L::eq32(w0, all_weight);
-    const R none1 = L::eq32(w1, zero), whole1 = L::eq32(w1, all_weight);
-    if (L::any_set(L::bit_or(L::bit_or(none0, whole0), L::bit_or(none1, whole1)))) {
+    const M none0 = L::eq32(w0, zero), whole0 = L::eq32(w0, all_weight);
+    const M none1 = L::eq32(w1, zero), whole1 = L::eq32(w1, all_weight);
+    if (L::any_set(L::mask_or(L::mask_or(none0, whole0), L::mask_or(none1, whole1)))) {
       finish_block(dst + i, s0, d0, w0, none0, whole0);
       finish_block(dst + i + L::kPixels, s1, d1, w1, none1, whole1);
       continue;
@@ -124,10 +132,34 @@ int32_t normal_lane_rows(uint32_t* dst, const uint32_t* src, int32_t count, uint
   return i;
 }
 
+// The lane form of a variant by its number; 0 pixels for one it does not have.
+template <typename L>
+int32_t normal_lane_rows_of_variant(int variant, bool full, uint32_t* dst, const uint32_t* src, int32_t count,
+                                    uint32_t opacity) {
+  auto rows = [&](auto v) {
+    constexpr int kV = decltype(v)::value;
+    return full ? normal_lane_rows<L, kV, true>(dst, src, count, opacity)
+                : normal_lane_rows<L, kV, false>(dst, src, count, opacity);
+  };
+  switch (variant) {
+    case V1: return rows(std::integral_constant<int, V1>{});
+    case V2: return rows(std::integral_constant<int, V2>{});
+    case V3: return rows(std::integral_constant<int, V3>{});
+    case V4: return rows(std::integral_constant<int, V4>{});
+    case V5: return rows(std::integral_constant<int, V5>{});
+    case V6: return rows(std::integral_constant<int, V6>{});
+    case V7: return rows(std::integral_constant<int, V7>{});
+    case V8: return rows(std::integral_constant<int, V8>{});
+    case V10: return rows(std::integral_constant<int, V10>{});
+    default: return 0;
+  }
+}
+
 #if defined(__SSE2__)
 // Four pixels a register; every x86-64 processor has these.
 struct Sse2Lanes {
   using Reg = __m128i;
+  using Mask = __m128i;
   static constexpr int32_t kPixels = 4;
   static Reg zero() { return _mm_setzero_si128(); }
   // (h * x + 0x3FFF) >> 15 in each 16-bit lane: with the mullo / mulhi split of h * x it is
@@ -157,9 +189,11 @@ struct Sse2Lanes {
   static Reg mulhi16u(Reg a, Reg b) { return _mm_mulhi_epu16(a, b); }
   static Reg add16(Reg a, Reg b) { return _mm_add_epi16(a, b); }
   static Reg sub16(Reg a, Reg b) { return _mm_sub_epi16(a, b); }
-  static Reg eq32(Reg a, Reg b) { return _mm_cmpeq_epi32(a, b); }
-  static bool all_set(Reg v) { return _mm_movemask_epi8(v) == 0xFFFF; }
-  static bool any_set(Reg v) { return _mm_movemask_epi8(v) != 0; }
+  static Mask eq32(Reg a, Reg b) { return _mm_cmpeq_epi32(a, b); }
+  static Mask mask_or(Mask a, Mask b) { return _mm_or_si128(a, b); }
+  static Reg select(Mask m, Reg a, Reg b) { return _mm_or_si128(_mm_andnot_si128(m, b), _mm_and_si128(m, a)); }
+  static bool all_set(Mask v) { return _mm_movemask_epi8(v) == 0xFFFF; }
+  static bool any_set(Mask v) { return _mm_movemask_epi8(v) != 0; }
 };
 #endif
 

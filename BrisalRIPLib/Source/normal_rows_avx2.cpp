@@ -10,6 +10,7 @@ namespace {
 // Eight pixels a register.
 struct Avx2Lanes {
   using Reg = __m256i;
+  using Mask = __m256i;
   static constexpr int32_t kPixels = 8;
   static Reg zero() { return _mm256_setzero_si256(); }
   // d + ((h * (s - d) + 0x3FFF) >> 15) in each 16-bit lane, formed as d - ((h * (d - s) + 0x4000) >> 15):
@@ -33,33 +34,18 @@ struct Avx2Lanes {
   static Reg mulhi16u(Reg a, Reg b) { return _mm256_mulhi_epu16(a, b); }
   static Reg add16(Reg a, Reg b) { return _mm256_add_epi16(a, b); }
   static Reg sub16(Reg a, Reg b) { return _mm256_sub_epi16(a, b); }
-  static Reg eq32(Reg a, Reg b) { return _mm256_cmpeq_epi32(a, b); }
-  static bool all_set(Reg v) { return _mm256_movemask_epi8(v) == -1; }
-  static bool any_set(Reg v) { return _mm256_movemask_epi8(v) != 0; }
+  static Mask eq32(Reg a, Reg b) { return _mm256_cmpeq_epi32(a, b); }
+  static Mask mask_or(Mask a, Mask b) { return _mm256_or_si256(a, b); }
+  static Reg select(Mask m, Reg a, Reg b) { return _mm256_or_si256(_mm256_andnot_si256(m, b), _mm256_and_si256(m, a)); }
+  static bool all_set(Mask v) { return _mm256_movemask_epi8(v) == -1; }
+  static bool any_set(Mask v) { return _mm256_movemask_epi8(v) != 0; }
 };
-
-template <int V>
-int32_t rows(bool full, uint32_t* dst, const uint32_t* src, int32_t count, uint32_t opacity) {
-  return full ? normal_lane_rows<Avx2Lanes, V, true>(dst, src, count, opacity)
-              : normal_lane_rows<Avx2Lanes, V, false>(dst, src, count, opacity);
-}
 
 }  // namespace
 
 int32_t RIP::wide_normal_rows(int variant, bool full_opacity, uint32_t* dst, const uint32_t* src,
                               int32_t count, uint32_t opacity) {
-  switch (variant) {
-    case V1: return rows<V1>(full_opacity, dst, src, count, opacity);
-    case V2: return rows<V2>(full_opacity, dst, src, count, opacity);
-    case V3: return rows<V3>(full_opacity, dst, src, count, opacity);
-    case V4: return rows<V4>(full_opacity, dst, src, count, opacity);
-    case V5: return rows<V5>(full_opacity, dst, src, count, opacity);
-    case V6: return rows<V6>(full_opacity, dst, src, count, opacity);
-    case V7: return rows<V7>(full_opacity, dst, src, count, opacity);
-    case V8: return rows<V8>(full_opacity, dst, src, count, opacity);
-    case V10: return rows<V10>(full_opacity, dst, src, count, opacity);
-    default: return 0;
-  }
+  return normal_lane_rows_of_variant<Avx2Lanes>(variant, full_opacity, dst, src, count, opacity);
 }
 
 bool RIP::wide_normal_rows_built() { return true; }

@@ -350,11 +350,9 @@ int64_t first_difference(FloatCombineProc fast, FloatCombineProc reference,
   return -1;
 }
 
-TEST(NormalLaneRows, MatchThePerPixelProceduresOverRandomRows) {
-  std::mt19937 random(20261219);
-  // Every pair of mask bytes, then runs of transparent, opaque and mixed sources as layers have
-  // them, all under random colours.
-  std::vector<uint32_t> src, dst;
+// Every pair of mask bytes, then runs of transparent, opaque and mixed sources as layers have
+// them, all under random colours.
+void random_rows(std::mt19937& random, std::vector<uint32_t>& src, std::vector<uint32_t>& dst) {
   for (uint32_t ms = 0; ms < 256; ++ms)
     for (uint32_t md = 0; md < 256; ++md) {
       src.push_back(ms << 24 | (random() & 0x00FFFFFF));
@@ -369,6 +367,23 @@ TEST(NormalLaneRows, MatchThePerPixelProceduresOverRandomRows) {
       dst.push_back(random());
     }
   }
+}
+
+// Every destination and source channel pair under one source mask byte.
+void channel_pair_rows(uint32_t ms, std::vector<uint32_t>& src, std::vector<uint32_t>& dst) {
+  src.resize(1 << 16);
+  dst.resize(1 << 16);
+  for (uint32_t k = 0; k < (1u << 16); ++k) {
+    const uint32_t a = k & 0xFF, b = k >> 8;
+    dst[k] = (k * 7 & 0xFF) << 24 | a << 16 | b << 8 | (a ^ b);
+    src[k] = ms << 24 | b << 16 | a << 8 | (255 - a);
+  }
+}
+
+TEST(NormalLaneRows, MatchThePerPixelProceduresOverRandomRows) {
+  std::mt19937 random(20261219);
+  std::vector<uint32_t> src, dst;
+  random_rows(random, src, dst);
   const uint16_t opacities[] = {0xFFFF, 0xFFFE, 0x8000, 0x7FFF, 1, static_cast<uint16_t>(random()),
                                 static_cast<uint16_t>(random())};
   for (int16_t method : {kCompositeNormal, kCompositeNormalAlike})
@@ -393,19 +408,84 @@ TEST(NormalLaneRows, MatchThePerPixelProceduresOverRandomRows) {
 // Every destination and source channel pair under every source mask byte, for the flat
 // variant the layers of a document use, at full and at partial opacity.
 TEST(NormalLaneRows, MatchThePerPixelProcedureForEveryChannelPair) {
-  std::vector<uint32_t> src(1 << 16), dst(1 << 16);
+  std::vector<uint32_t> src, dst;
   for (uint16_t opacity : {static_cast<uint16_t>(0xFFFF), static_cast<uint16_t>(0x9A3C)}) {
     choose(opacity, kCompositeNormal);
     FloatCombineProc fast = IRIP::GetFloatCombineProc();
     FloatCombineProc reference = RIP::normal_pixel_proc(10, opacity == 0xFFFF);
     for (uint32_t ms = 0; ms < 256; ++ms) {
-      for (uint32_t k = 0; k < (1u << 16); ++k) {
-        const uint32_t a = k & 0xFF, b = k >> 8;
-        dst[k] = (k * 7 & 0xFF) << 24 | a << 16 | b << 8 | (a ^ b);
-        src[k] = ms << 24 | b << 16 | a << 8 | (255 - a);
-      }
+      channel_pair_rows(ms, src, dst);
       const int64_t at = first_difference(fast, reference, dst, src, 240);
       ASSERT_EQ(at, -1) << "opacity " << opacity << " source mask " << ms << " pixel " << at;
+    }
+  }
+}
+
+// The procedure above takes only the widest lane form the processor has; each narrower one
+// must give the same bits too, for a processor that has only it.
+using LaneForm = int32_t (*)(int, bool, uint32_t*, const uint32_t*, int32_t, uint32_t);
+struct NamedLaneForm {
+  const char* name;
+  LaneForm rows;
+  bool usable;
+};
+std::vector<NamedLaneForm> usable_lane_forms() {
+  std::vector<NamedLaneForm> forms;
+  const bool avx2 = __builtin_cpu_supports("avx2");
+  const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                      __builtin_cpu_supports("avx512vl");
+  for (const NamedLaneForm& f : {NamedLaneForm{"256-bit", RIP::wide_normal_rows, avx2 && RIP::wide_normal_rows_built()},
+                                 NamedLaneForm{"512-bit", RIP::widest_normal_rows,
+                                               avx512 && RIP::widest_normal_rows_built()}})
+    if (f.usable) forms.push_back(f);
+  return forms;
+}
+
+// One lane form over the row in pieces of the given length, the per-pixel procedure doing what
+// each piece leaves, against the per-pixel procedure alone; the first differing index (or
+// where the form stopped short).
+int64_t form_difference(LaneForm form, int variant, uint16_t opacity, const std::vector<uint32_t>& dst,
+                        const std::vector<uint32_t>& src, size_t piece) {
+  const bool full = opacity == 0xFFFF;
+  FloatCombineProc reference = RIP::normal_pixel_proc(variant, full);
+  std::vector<uint32_t> a = dst, b = dst;
+  for (size_t at = 0; at < src.size(); at += piece) {
+    const int32_t n = static_cast<int32_t>(std::min(piece, src.size() - at));
+    const int32_t done = form(variant, full, a.data() + at, src.data() + at, n, opacity);
+    // A form that left whole blocks to the per-pixel procedure would pass without being tried.
+    if (n >= 32 && done < n - 15) return static_cast<int64_t>(at + static_cast<size_t>(done));
+    reference(a.data() + at + done, src.data() + at + done, static_cast<int16_t>(n - done));
+  }
+  for (size_t at = 0; at < src.size(); at += piece)
+    reference(b.data() + at, src.data() + at, static_cast<int16_t>(std::min(piece, src.size() - at)));
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return static_cast<int64_t>(i);
+  return -1;
+}
+
+TEST(NormalLaneRows, EveryLaneFormTheProcessorHasMatchesThePerPixelProcedure) {
+  std::mt19937 random(20261231);
+  std::vector<uint32_t> src, dst;
+  random_rows(random, src, dst);
+  const uint16_t opacities[] = {0xFFFF, 0xFFFE, 0x8000, 0x7FFF, 1, static_cast<uint16_t>(random())};
+  for (const NamedLaneForm& form : usable_lane_forms()) {
+    for (const NormalVariant& v : kNormalVariants)
+      for (uint16_t opacity : opacities) {
+        choose(opacity, kCompositeNormal, v.setup);
+        // 47 leaves a tail of every length for the widest form over the row's pieces.
+        for (size_t piece : {240, 47, 13}) {
+          const int64_t at = form_difference(form.rows, v.number, opacity, dst, src, piece);
+          EXPECT_EQ(at, -1) << form.name << " variant " << v.number << " opacity " << opacity << " piece " << piece;
+        }
+      }
+    std::vector<uint32_t> pair_src, pair_dst;
+    for (uint16_t opacity : {static_cast<uint16_t>(0xFFFF), static_cast<uint16_t>(0x9A3C)}) {
+      choose(opacity, kCompositeNormal);
+      for (uint32_t ms = 0; ms < 256; ++ms) {
+        channel_pair_rows(ms, pair_src, pair_dst);
+        const int64_t at = form_difference(form.rows, 10, opacity, pair_dst, pair_src, 240);
+        ASSERT_EQ(at, -1) << form.name << " opacity " << opacity << " source mask " << ms;
+      }
     }
   }
 }
