@@ -31,7 +31,10 @@
 // counts:
 //   valgrind --tool=callgrind --toggle-collect='*paint_ours_stroke*' bench/dabworks_bench --once
 //   valgrind --tool=callgrind --toggle-collect='*paint_peer_stroke*' bench/dabworks_bench --once
-// (with --benchmark_filter to pick one figure). --benchmark_repetitions=5
+// (with --benchmark_filter to pick one figure). Each side resets its picture before every stroke
+// with the timing paused, so a whole-process profile (perf record) counts work no figure holds:
+// our reset's row copies are about a fifth of the samples at r=4 on the canvas, libmypaint's
+// fill more. The callgrind lines above collect the timed stroke alone. --benchmark_repetitions=5
 // --benchmark_enable_random_interleaving=true gives medians of interleaved runs.
 #include <benchmark/benchmark.h>
 
