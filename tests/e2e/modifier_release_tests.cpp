@@ -3,7 +3,7 @@
 // keyboard gives the tool its page back once the dialog is closed, without a move of the
 // pointer. The space bar held over a document lends the grabber, which goes when the space bar
 // is let go, whichever window has the keyboard then; Alt let go at the frame is heard by the
-// Toolbox layer's key map as well.
+// Toolbox layer's key map as well, and alone still opens the menu bar.
 #include <cstdint>
 #include <functional>
 #include <iterator>
@@ -161,10 +161,16 @@ TEST_F(ModifierRelease, TheSpaceBarLetGoTakesTheGrabberAwayWhereverTheReleaseLan
 
 // Alt pressed over a document and let go with no window holding the keyboard, where the frame
 // hears it: the layer's key map, which the mixer pad and the event delegates read, no longer
-// holds it.
-TEST_F(ModifierRelease, AltLetGoAtTheFrameLeavesTheKeyMapWithoutIt) {
-  bool held = false, held_after = true;
+// holds it. Alt pressed and let go alone at the frame still opens the menu bar from the keyboard.
+TEST_F(ModifierRelease, AltLetGoAtTheFrameLeavesTheKeyMapWithoutItAndAloneOpensTheMenuBar) {
+  bool held = false, held_after = true, menu_entered = false, menu_left = false;
   HWND hearer = nullptr, frame = nullptr;
+  const auto frame_heard = [&](UINT message) {
+    for (const plat::test::SpiedMessage& m : desktop->spy(host_globals().mainWindow).received())
+      if (m.message == message) return true;
+    return false;
+  };
+  int waits = 0;
   const bool done = run_steps({
       [&] { return rest_over_a_document(); },
       [&] {
@@ -182,6 +188,20 @@ TEST_F(ModifierRelease, AltLetGoAtTheFrameLeavesTheKeyMapWithoutIt) {
       [&] {
         held_after = key_map_holds(VK_MENU);
         frame = host_globals().mainWindow;
+        desktop->spy(frame);
+        desktop->input().at(ms(0)).key_down(VK_MENU).after(ms(30)).key_up(VK_MENU);
+        return true;
+      },
+      [&] {
+        // The menu's loop runs these steps from its own message wait.
+        if (!frame_heard(WM_ENTERMENULOOP) && ++waits < 10) return false;
+        menu_entered = frame_heard(WM_ENTERMENULOOP);
+        desktop->input().at(ms(0)).key(VK_ESCAPE);
+        return true;
+      },
+      [&] {
+        if (!frame_heard(WM_EXITMENULOOP)) return false;
+        menu_left = true;
         return true;
       },
   });
@@ -189,6 +209,8 @@ TEST_F(ModifierRelease, AltLetGoAtTheFrameLeavesTheKeyMapWithoutIt) {
   EXPECT_EQ(hearer, frame);
   EXPECT_TRUE(held);
   EXPECT_FALSE(held_after);
+  EXPECT_TRUE(menu_entered);
+  EXPECT_TRUE(menu_left);
 }
 
 }  // namespace
