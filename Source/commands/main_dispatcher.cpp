@@ -23,7 +23,6 @@
 #include "commands/menu_state.h"
 #include "document/layers/CFloThumbList.h"
 #include "document/layers/layer_commands.h"
-#include "document/layers/shape_tool_cursor.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
@@ -63,6 +62,7 @@
 #include "windows/BrslDocWindow.h"
 #include "windows/BrslEditArea.h"
 #include "windows/document_commands.h"
+#include "windows/document_mouse.h"
 #include "windows/edit_area_registry.h"
 #include "win32_user.h"
 #include "TbxWindowRecord.h"
@@ -387,9 +387,9 @@ int32_t MainDispatcher::Dispatch(TbxEventRecord e, EventLoopIdleState* s, bool) 
       s->lastActivityTicks = tbx_ticks_since_start();
     }
   }
-  // Ctrl may have been let go where no window of the program heard it (a dialog had the
-  // keyboard): the first event after that still ends the adjuster its press began.
-  end_temporary_adjuster_on_release(e.modifiers);
+  // Ctrl or the space bar may have been let go where no window of the program heard it (a
+  // dialog had the keyboard): the first event after that still ends what its press began.
+  end_released_temporary_tools(e.modifiers);
   // A press or a key ends what the resting pointer asked for, before any menu it opens draws.
   if (e.what == kTbxMouseDown || e.what == kTbxKeyDown || e.what == kTbxAutoKey) dismiss_palette_tooltip();
   switch (e.what) {

@@ -38,7 +38,8 @@ struct DocMousePoint {
   // The record of a document window (null: the current edit area's): its canvas, view and
   // window, the time now, every point 0.
   explicit DocMousePoint(BrslDocWindow* window);
-  // The same at the pointer's present position, with the modifier keys held now.
+  // The same at the pointer's present position, with the modifier keys held now in the record's
+  // own bits (Ctrl 0x0100 alone, as a record made from a message has it).
   static DocMousePoint FromPointer(BrslDocWindow* window);
   // From a Toolbox event: the edit area under the event's point (else the current one), its
   // points, modifiers and time.

@@ -214,8 +214,10 @@ LRESULT BrslWinDocWindow::HandleMessage(HWND hwnd, UINT message, WPARAM wparam, 
     case WM_KEYUP:
     case WM_SYSKEYUP: {
       DocMousePoint p = record();
+      // The layer hears the release first: the cursor reads the space bar from its key map.
+      const LRESULT result = to_mdi_child();
       document_key_up(p);
-      return to_mdi_child();
+      return result;
     }
     case WM_CHAR:
     case 0x103:  // WM_DEADCHAR

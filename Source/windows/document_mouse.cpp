@@ -201,9 +201,10 @@ void adjust_document_cursor(DocMousePoint& point) {
     if (!tbx_point_in_rect(local, &content)) {
       set_cursor_by_id(-1, false);
       if (CTool* tool = active_tool()) tool->HideFeedback(area, true);
-      // Ctrl let go with the pointer off the content (leaving full screen moves the document
-      // away from under it): no move over the content may come to put the tool's page back.
-      end_temporary_adjuster_on_release(point.modifiers);
+      // Ctrl or the space bar let go with the pointer off the content (leaving full screen moves
+      // the document away from under it): no move over the content may come to end what the
+      // key's press began.
+      end_released_temporary_tools(point.modifiers);
       return;
     }
     if (current_tool_id() != kTextTool) {
@@ -217,8 +218,7 @@ void adjust_document_cursor(DocMousePoint& point) {
         }
         return;
       }
-      // The space bar is up: a grabber pushed for it goes.
-      if (current_tool_id() == kGrabberTool && tool_stack().pushed_count() > 0) tool_stack().pop_tool();
+      pop_space_bar_grabber();
     }
     report_pointer_position(area, local);
     if (CTool* tool = active_tool()) tool->AdjustCursor(point);
@@ -235,23 +235,40 @@ void adjust_document_cursor(DocMousePoint& point) {
   set_cursor_by_id(tbx_point_in_rect(local, &content) && pick ? kCloneSourcePickCursor : -1, false);
 }
 
+void pop_space_bar_grabber() {
+  if (current_tool_id() != kGrabberTool || tool_stack().pushed_count() == 0) return;
+  // A grab under way keeps its tool to its release: the release ends it, then the next look pops.
+  if (CTool* tool = active_tool(); tool && tool->tracking()) return;
+  if (!space_bar_down()) tool_stack().pop_tool();
+}
+
+void end_released_temporary_tools(uint32_t modifiers) {
+  end_temporary_adjuster_on_release(modifiers);
+  pop_space_bar_grabber();
+}
+
 void document_key_up(DocMousePoint& point) {
   if (point.usable()) {
     adjust_document_cursor(point);
     if (CTool* tool = tool_stack().current()) tool->KeyUp(point);
   }
-  end_temporary_adjuster_on_release(point.modifiers);
+  end_released_temporary_tools(point.modifiers);
 }
 
-void modifier_key_up_elsewhere(WPARAM virtual_key) {
+bool is_temporary_tool_key(WPARAM virtual_key) {
   switch (virtual_key) {
     case VK_SHIFT: case VK_LSHIFT: case VK_RSHIFT:
     case VK_CONTROL: case VK_LCONTROL: case VK_RCONTROL:
     case VK_MENU: case VK_LMENU: case VK_RMENU:
-      break;
+    case VK_SPACE:
+      return true;
     default:
-      return;
+      return false;
   }
+}
+
+void held_key_up_elsewhere(WPARAM virtual_key) {
+  if (!is_temporary_tool_key(virtual_key)) return;
   DocMousePoint point;
   point.InitFromMessagePos();
   document_key_up(point);

@@ -28,14 +28,26 @@ constexpr int16_t kZoomOutCursor = 209;
 
 void adjust_document_cursor(DocMousePoint& point);
 // A key let go with a document's window holding the keyboard: the cursor for the keys held now,
-// then the current tool's key-up. Ctrl no longer held alone ends the temporary layer adjuster
-// here as well, since the pointer may be where no move over the document follows.
+// then the current tool's key-up. What the released keys no longer hold ends here as well
+// (`end_released_temporary_tools`), since the pointer may be where no move over the document
+// follows.
 void document_key_up(DocMousePoint& point);
-// A modifier key let go while a window other than a document's has the keyboard (the frame
-// once full-screen view is left, the MDI client): handled as the document window under the
-// pointer would have handled it, for the temporary tool and page that the modifier's press
-// brought must end all the same. Other keys are left alone.
-void modifier_key_up_elsewhere(WPARAM virtual_key);
+// A modifier key or the space bar let go while a window other than a document's has the
+// keyboard (the frame once full-screen view is left or a palette took the keyboard, the MDI
+// client): handled as the document window under the pointer would have handled it, for the
+// temporary tool and page that the key's press brought must end all the same. The Toolbox
+// layer must have heard the release first: the space bar is read from its key map. Other keys
+// are left alone.
+void held_key_up_elsewhere(WPARAM virtual_key);
+// The keys whose press can bring a temporary tool or page: Shift, Ctrl, Alt and the space bar.
+bool is_temporary_tool_key(WPARAM virtual_key);
+// The grabber pushed for the space bar goes once the space bar is up, unless a grab is under
+// way.
+void pop_space_bar_grabber();
+// The temporary layer adjuster ends once the modifier word no longer holds Ctrl alone, and the
+// space bar's grabber goes once the space bar is up: wherever the release was seen, or on the
+// first event after a release no window of the program heard (a dialog had the keyboard).
+void end_released_temporary_tools(uint32_t modifiers);
 // The click procedure of document windows' handler records: only the brush creator's scratch
 // pad takes its clicks this way.
 void document_content_click(WindowHandlerRecord* record, const TbxEventRecord* event);

@@ -1,7 +1,9 @@
 // Ctrl held alone over a document on the X11 backend, on an X server of the test's own: the
 // rectangle shape tool becomes the temporary layer adjuster and the property bar shows its page;
 // Ctrl+M twice switches full-screen view on and off, which gives the keyboard to the frame, and
-// Ctrl let go there, with the pointer resting, gives the tool its page back.
+// Ctrl let go there, with the pointer resting, gives the tool its page back. The space bar held
+// the same way lends the brush tool's place to the grabber, which goes when the space bar is let
+// go at the frame.
 #include <cstdint>
 #include <string>
 
@@ -15,11 +17,13 @@
 #include "program_run.h"
 #include "tbx_dialog_answers.h"
 #include "tick_wait.h"
+#include "tools/tool_stack.h"
 #include "tools/toolbox/tool_selection.h"
 #include "windows/BrslDocWindow.h"
 #include "windows/BrslWinDocWindow.h"
 #include "windows/BrslWinEditArea.h"
 #include "windows/document_lifecycle.h"
+#include "windows/document_mouse.h"
 #include "x11/x11_backend.h"
 
 // Xlib last: its macros would break the headers above.
@@ -43,94 +47,136 @@ void key(Display* dpy, KeySym sym, bool down) {
   XFlush(dpy);
 }
 
-class ModifierReleaseX11 : public ProgramRun {};
+// A key held over a document, full-screen view switched on and off with Ctrl+M, and the key let
+// go once the frame has the keyboard: what the key's press brought, and whether it ended.
+struct HeldKey {
+  int16_t tool;
+  KeySym key;
+  bool (*brought)();  // what holding the key over the document brings
+  bool (*ended)();    // what its release must give back
+};
 
-TEST_F(ModifierReleaseX11, CtrlLetGoAfterFullScreenWasLeftGivesTheToolItsPageBack) {
-  plat::test::PrivateXServer server;
-  Display* probe = nullptr;
-  if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
-
-  int step = 0;
-  canvas* doc = nullptr;
+struct Seen {
+  bool finished = false, brought = false, went_full_screen = false, left_full_screen = false, ended = false;
   int16_t tool_page = -1, held_page = -1, page_after = -1;
-  bool went_full_screen = false, left_full_screen = false;
-  uint8_t active_after = 1;
-  e2e::TickWait wait;
-  Ticker::start(250, [&] {
-    HWND main = main_window();
-    if (!main) return;
-    switch (step++) {
-      case 0:
-        return;
-      case 1: {
-        tbxtest_push_answer(1);
-        file_new_command();
-        doc = current_canvas;
-        if (!doc || !doc->window) {
-          step = 99;
-          PostMessageA(main, WM_CLOSE, 0, 0);
+};
+
+class ModifierReleaseX11 : public ProgramRun {
+ protected:
+  // False when the test's X server cannot be had (the reason in why).
+  bool hold_through_full_screen(const HeldKey& held, Seen& run, std::string& why) {
+    plat::test::PrivateXServer server;
+    Display* probe = nullptr;
+    why = e2e::move_program_to_x_server(desktop, server, probe);
+    if (!why.empty()) return false;
+    // Ctrl+M needs Ctrl pressed for it unless Ctrl is the key held.
+    const bool own_ctrl = held.key != XK_Control_L;
+    int step = 0;
+    canvas* doc = nullptr;
+    e2e::TickWait wait;
+    Ticker::start(250, [&] {
+      HWND main = main_window();
+      if (!main) return;
+      switch (step++) {
+        case 0:
+          return;
+        case 1: {
+          tbxtest_push_answer(1);
+          file_new_command();
+          doc = current_canvas;
+          if (!doc || !doc->window) {
+            step = 99;
+            PostMessageA(main, WM_CLOSE, 0, 0);
+            return;
+          }
+          select_tool(held.tool);
+          run.tool_page = bar_page();
+          RECT shown{};
+          GetWindowRect(static_cast<BrslWinEditArea*>(doc->window->GetEditArea())->GetChildWindow(), &shown);
+          XTestFakeMotionEvent(probe, -1, shown.left + 80, shown.top + 60, 0);
+          XFlush(probe);
           return;
         }
-        select_tool(Vantyr::Brisal::Tools::kRectShapeTool);
-        tool_page = bar_page();
-        RECT shown{};
-        GetWindowRect(static_cast<BrslWinEditArea*>(doc->window->GetEditArea())->GetChildWindow(), &shown);
-        XTestFakeMotionEvent(probe, -1, shown.left + 80, shown.top + 60, 0);
-        XFlush(probe);
-        return;
+        case 2:
+          key(probe, held.key, true);
+          return;
+        case 3: {
+          // A move with the key held brings what it brings.
+          POINT at{};
+          GetCursorPos(&at);
+          XTestFakeMotionEvent(probe, -1, at.x + 3, at.y + 2, 0);
+          XFlush(probe);
+          return;
+        }
+        case 4:
+          if (wait.not_yet(step, held.brought())) return;
+          run.brought = held.brought();
+          run.held_page = bar_page();
+          if (own_ctrl) key(probe, XK_Control_L, true);
+          key(probe, XK_m, true);
+          key(probe, XK_m, false);
+          return;
+        case 5:
+          if (wait.not_yet(step, full_screen_flag() != 0)) return;
+          run.went_full_screen = full_screen_flag() != 0;
+          key(probe, XK_m, true);
+          key(probe, XK_m, false);
+          return;
+        case 6:
+          if (wait.not_yet(step, full_screen_flag() == 0)) return;
+          run.left_full_screen = full_screen_flag() == 0;
+          if (own_ctrl) key(probe, XK_Control_L, false);
+          return;
+        case 7:
+          key(probe, held.key, false);
+          return;
+        case 8:
+          if (wait.not_yet(step, held.ended())) return;
+          run.ended = held.ended();
+          run.page_after = bar_page();
+          tbxtest_push_answer(3);  // nothing to keep
+          PostMessageA(doc->window->NativeWindow(), WM_CLOSE, 0, 0);
+          return;
+        default:
+          step = 99;
+          tbxtest_clear_answers();
+          Ticker::stop();
+          PostMessageA(main, WM_CLOSE, 0, 0);
+          return;
       }
-      case 2:
-        key(probe, XK_Control_L, true);
-        return;
-      case 3: {
-        // A move with Ctrl held brings the adjuster.
-        POINT at{};
-        GetCursorPos(&at);
-        XTestFakeMotionEvent(probe, -1, at.x + 3, at.y + 2, 0);
-        XFlush(probe);
-        return;
-      }
-      case 4:
-        if (wait.not_yet(step, temporary_adjust_active != 0)) return;
-        held_page = bar_page();
-        key(probe, XK_m, true);
-        key(probe, XK_m, false);
-        return;
-      case 5:
-        if (wait.not_yet(step, full_screen_flag() != 0)) return;
-        went_full_screen = full_screen_flag() != 0;
-        key(probe, XK_m, true);
-        key(probe, XK_m, false);
-        return;
-      case 6:
-        if (wait.not_yet(step, full_screen_flag() == 0)) return;
-        left_full_screen = full_screen_flag() == 0;
-        key(probe, XK_Control_L, false);
-        return;
-      case 7:
-        if (wait.not_yet(step, temporary_adjust_active == 0)) return;
-        active_after = temporary_adjust_active;
-        page_after = bar_page();
-        tbxtest_push_answer(3);  // nothing to keep
-        PostMessageA(doc->window->NativeWindow(), WM_CLOSE, 0, 0);
-        return;
-      default:
-        step = 99;
-        tbxtest_clear_answers();
-        Ticker::stop();
-        PostMessageA(main, WM_CLOSE, 0, 0);
-        return;
-    }
-  });
-  run_afresh();
-  XCloseDisplay(probe);
-  ASSERT_GE(step, 99);
-  EXPECT_NE(tool_page, kAdjusterElsewherePage);
-  EXPECT_EQ(held_page, kAdjusterElsewherePage);
-  EXPECT_TRUE(went_full_screen);
-  EXPECT_TRUE(left_full_screen);
-  EXPECT_EQ(active_after, 0);
-  EXPECT_EQ(page_after, tool_page);
+    });
+    run_afresh();
+    XCloseDisplay(probe);
+    run.finished = step >= 99;
+    return true;
+  }
+};
+
+TEST_F(ModifierReleaseX11, CtrlLetGoAfterFullScreenWasLeftGivesTheToolItsPageBack) {
+  const HeldKey ctrl{Vantyr::Brisal::Tools::kRectShapeTool, XK_Control_L, [] { return temporary_adjust_active != 0; },
+                     [] { return temporary_adjust_active == 0; }};
+  Seen run;
+  if (std::string why; !hold_through_full_screen(ctrl, run, why)) GTEST_SKIP() << why;
+  ASSERT_TRUE(run.finished);
+  EXPECT_NE(run.tool_page, kAdjusterElsewherePage);
+  EXPECT_TRUE(run.brought);
+  EXPECT_EQ(run.held_page, kAdjusterElsewherePage);
+  EXPECT_TRUE(run.went_full_screen);
+  EXPECT_TRUE(run.left_full_screen);
+  EXPECT_TRUE(run.ended);
+  EXPECT_EQ(run.page_after, run.tool_page);
+}
+
+TEST_F(ModifierReleaseX11, TheSpaceBarLetGoAfterFullScreenWasLeftTakesTheGrabberAway) {
+  const HeldKey space{Vantyr::Brisal::Tools::kBrushTool, XK_space, [] { return current_tool_id() == kGrabberTool; },
+                      [] { return current_tool_id() == Vantyr::Brisal::Tools::kBrushTool && tool_stack().pushed_count() == 0; }};
+  Seen run;
+  if (std::string why; !hold_through_full_screen(space, run, why)) GTEST_SKIP() << why;
+  ASSERT_TRUE(run.finished);
+  EXPECT_TRUE(run.brought);
+  EXPECT_TRUE(run.went_full_screen);
+  EXPECT_TRUE(run.left_full_screen);
+  EXPECT_TRUE(run.ended);
 }
 
 }  // namespace

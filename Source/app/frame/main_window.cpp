@@ -392,10 +392,20 @@ LRESULT CALLBACK main_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpa
       tbx_key_message(hwnd, msg, wparam, lparam);
       return 0;
     case WM_KEYUP:
-      // Leaving full-screen view gives the frame the keyboard while Ctrl is still down.
-      modifier_key_up_elsewhere(wparam);
+      // Leaving full-screen view, or a palette taking the keyboard, gives the frame the release
+      // of a key held over a document.
       tbx_key_message(hwnd, msg, wparam, lparam);
+      held_key_up_elsewhere(wparam);
       return 0;
+    case WM_SYSKEYUP:
+      // Alt let go here, or a key let go with Alt held: the layer's key map and the document
+      // hear it before the default handling, which opens the menu bar for Alt pressed and let go
+      // alone and holds the program in the menu's loop until it closes.
+      if (is_temporary_tool_key(wparam)) {
+        tbx_key_message(hwnd, msg, wparam, lparam);
+        held_key_up_elsewhere(wparam);
+      }
+      return main_default(hwnd, msg, wparam, lparam);
     case WM_CHAR:
     case WM_DEADCHAR:
       tbx_key_message(hwnd, msg, wparam, lparam);

@@ -55,9 +55,11 @@ WNDPROC g_client_proc = nullptr;
 // would also open the menu bar after every Alt-click.
 LRESULT CALLBACK client_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   switch (msg) {
-    case WM_KEYUP:
-      modifier_key_up_elsewhere(wparam);
-      return tbx_key_message(hwnd, msg, wparam, lparam);
+    case WM_KEYUP: {
+      const LRESULT result = tbx_key_message(hwnd, msg, wparam, lparam);
+      held_key_up_elsewhere(wparam);
+      return result;
+    }
     case WM_KEYDOWN:
     case WM_CHAR:
     case WM_DEADCHAR:

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "app/graphics/cursor_registry.h"
 #include "clock.h"
@@ -138,6 +139,40 @@ TEST_F(ViewTools, ACtrlClickWithTheHandZoomsAndThenGrabs) {
   hand.MouseDown(out);
   EXPECT_EQ(doc->view.zoom, zoom);
   hand.MouseUp(out);
+}
+
+// The record made at the pointer carries the keys held in its own bits, Ctrl as the command bit
+// alone, so that the hand turns into the zoom for Ctrl alone and the zoom out with Alt too.
+TEST_F(ViewTools, ThePointersRecordHoldsTheKeysAsTheToolsCompareThem) {
+  struct Case {
+    std::vector<UINT> keys;
+    uint32_t modifiers;
+    int32_t hand_cursor;
+  };
+  const Case cases[] = {
+      {{}, 0, T::kHandCursor},
+      {{VK_SHIFT}, T::kShift, T::kHandCursor},
+      {{VK_CONTROL}, T::kCtrl, kZoomInCursor},
+      {{VK_MENU}, T::kAlt, T::kHandCursor},
+      {{VK_CONTROL, VK_SHIFT}, T::kCtrl | T::kShift, T::kHandCursor},
+      {{VK_CONTROL, VK_MENU}, T::kCtrl | T::kAlt, kZoomOutCursor},
+      {{VK_SHIFT, VK_MENU}, T::kShift | T::kAlt, T::kHandCursor},
+      {{VK_CONTROL, VK_SHIFT, VK_MENU}, T::kCtrl | T::kShift | T::kAlt, T::kHandCursor},
+  };
+  T::CHandTool hand(T::kHandTool);
+  pointer_at(100, 100);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "modifiers " << c.modifiers);
+    for (UINT key : c.keys) desktop.input().at(ms(0)).key_down(key);
+    desktop.run_input();
+    T::DocMousePoint point = T::DocMousePoint::FromPointer(document_window);
+    EXPECT_EQ(point.modifiers, c.modifiers);
+    EXPECT_EQ(point.doc, doc);
+    hand.AdjustCursor(point);
+    EXPECT_EQ(cursor_registry().current_id, c.hand_cursor);
+    for (UINT key : c.keys) desktop.input().at(ms(0)).key_up(key);
+    desktop.run_input();
+  }
 }
 
 TEST_F(ViewTools, TheMagnifierZoomsInOutOrLeavesCtrlClicksToTheSelection) {

@@ -20,6 +20,21 @@ namespace Vantyr::Brisal::Tools {
 namespace {
 
 bool key_down(const BYTE* keys, int vk) { return (keys[vk] & 0xF0) != 0; }
+bool alt_down(const BYTE* keys) { return key_down(keys, VK_MENU) || key_down(keys, VK_LMENU) || key_down(keys, VK_RMENU); }
+
+// The record's own modifier bits for the keys held now: Ctrl is the command bit alone. The
+// Toolbox layer's word sets the control bit with it as well, and tools comparing the masked
+// modifiers with Ctrl would never see Ctrl held alone; the control bit is the view's mark of a
+// secondary-button release, never a key.
+uint32_t keys_held_now() {
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  uint32_t modifiers = 0;
+  if (key_down(keys, VK_SHIFT) || key_down(keys, VK_LSHIFT) || key_down(keys, VK_RSHIFT)) modifiers |= 0x0200;
+  if (key_down(keys, VK_CONTROL) || key_down(keys, VK_LCONTROL) || key_down(keys, VK_RCONTROL)) modifiers |= 0x0100;
+  if (alt_down(keys)) modifiers |= 0x0800;
+  return modifiers;
+}
 
 // The document window's Toolbox window, climbing from a window through its parents.
 TbxWindowRecord* document_window_of(HWND window) {
@@ -83,18 +98,14 @@ void DocMousePoint::InitFromMouseMessage(HWND window, WPARAM flags, LPARAM point
   GetKeyboardState(keys);
   if (flags & MK_SHIFT) modifiers |= 0x0200;
   if (flags & MK_CONTROL) modifiers |= 0x0100;
-  if (key_down(keys, VK_MENU) || key_down(keys, VK_LMENU) || key_down(keys, VK_RMENU)) modifiers |= 0x0800;
+  if (alt_down(keys)) modifiers |= 0x0800;
 }
 
 void DocMousePoint::InitFromMessagePos() {
   const DWORD pos = GetMessagePos();
   const POINT screen{static_cast<int16_t>(LOWORD(pos)), static_cast<int16_t>(HIWORD(pos))};
   from_screen(*this, WindowFromPoint(screen), screen);
-  BYTE keys[256] = {};
-  GetKeyboardState(keys);
-  if (key_down(keys, VK_SHIFT) || key_down(keys, VK_LSHIFT) || key_down(keys, VK_RSHIFT)) modifiers |= 0x0200;
-  if (key_down(keys, VK_CONTROL) || key_down(keys, VK_LCONTROL) || key_down(keys, VK_RCONTROL)) modifiers |= 0x0100;
-  if (key_down(keys, VK_MENU) || key_down(keys, VK_LMENU) || key_down(keys, VK_RMENU)) modifiers |= 0x0800;
+  modifiers = keys_held_now();
 }
 
 void DocMousePoint::InitFromScreenPoint(int32_t h, int32_t v) {
@@ -205,7 +216,7 @@ DocMousePoint DocMousePoint::FromPointer(BrslDocWindow* window) {
   DocMousePoint point(window);
   const ShortPoint global = tbx::mouse_global();
   point.SetPoint(global.h, global.v, false);
-  point.modifiers = tbx::current_modifiers();
+  point.modifiers = keys_held_now();
   return point;
 }
 
