@@ -57,23 +57,34 @@ void wet_entire_water_color_layer_now() {
   const int16_t H = l->height, W = l->width;
   if (!ensure_water_color_row_buffers(W)) return;
   WaterColorRowBuffers& rows = water_color_row_buffers();
-  std::fill(rows.pigment_b, rows.pigment_b + W, 0u);
   begin_layer_undo(c, l, false, kLayerStrokeOperation, nullptr);
   const ShortRect R = whole_area(l);
   for (int16_t code : {kSuspendedCode, kDepositedCode, kWaterCode}) save_water_color_plane_tiles(l, code, R);
   IPictureDatabase* deposited = l->plane_database(kDepositedPlane);
+  IPictureDatabase* suspended = l->plane_database(kSuspendedPlane);
+  IPictureDatabase* water = l->plane_database(kWaterPlane);
   const float wetness = current_brush_variant.wetness;
   for (int16_t y = 0; y < H; ++y) {
     const int16_t row = static_cast<int16_t>(y - l->origin_v), first = static_cast<int16_t>(-l->origin_h);
     if (row < 0 || row >= H) continue;
     deposited->pb_get_extended(row, first, W, rows.pigment_a);
-    l->put_plane_row(kSuspendedPlane, row, first, W, rows.pigment_a);
+    suspended->pb_get_extended(row, first, W, rows.pigment_b);
+    water->pb_get_extended(row, first, W, rows.water);
     read_paper_grain_row(y, 0, W, rows.bytes);
+    // A wash that is still wet keeps its pigment and its water: the settled pigment joins what
+    // the water already carries, and no pixel comes out drier than it was.
     for (int16_t x = 0; x < W; ++x) {
-      rows.water[x] = water_bits(rows.pigment_a[x] != 0 ? static_cast<float>(rows.bytes[x]) / 255.0f * wetness : 0.0f);
+      const uint32_t d = rows.pigment_a[x], s = rows.pigment_b[x];
+      rows.pigment_b[x] = pack_pigment(channel(d, 20) + channel(s, 20), channel(d, 10) + channel(s, 10),
+                                       channel(d, 0) + channel(s, 0));
+      rows.pigment_a[x] = 0;
+      if (rows.pigment_b[x] == 0) continue;
+      const float wet = static_cast<float>(rows.bytes[x]) / 255.0f * wetness;
+      rows.water[x] = water_bits(std::max(water_value(rows.water[x]), wet));
     }
+    l->put_plane_row(kSuspendedPlane, row, first, W, rows.pigment_b);
     l->put_plane_row(kWaterPlane, row, first, W, rows.water);
-    l->put_plane_row(kDepositedPlane, row, first, W, rows.pigment_b);
+    l->put_plane_row(kDepositedPlane, row, first, W, rows.pigment_a);
   }
   l->dry = 0;
   l->rect_empty = 0;

@@ -13,6 +13,7 @@
 #include "scripts/script_registry.h"
 
 class cruiser;
+class liquid_ink_layer;
 
 constexpr int16_t kLayerAttributesDialog = 128;
 constexpr int16_t kLiquidInkOptionsDialog = 542;
@@ -49,9 +50,13 @@ struct LiquidInkAnswer {
 // Dialog 542 on its own (OK clears the image-map area); false on Cancel, without the template or
 // when a slider cannot be made.
 bool liquid_ink_layer_options_dialog(cruiser* item, LayerAttributesAnswer* answer, LiquidInkAnswer* ink);
-// The run: the attributes change with composite method 0, then the ink values stored in the
-// layer (not kept for undo) with their record, the layer rendered again and its area redrawn.
+// The run: the dialog, then its answer applied as below.
 bool run_liquid_ink_layer_options(cruiser* item);
+// The attributes change with composite method 0, then the ink values stored in the layer with
+// their record, the layer rendered again and its area redrawn. The earlier ink values go into
+// the attributes' undo record, so that one undo gives back the ink the user saw.
+void apply_liquid_ink_layer_options(liquid_ink_layer* target, const LayerAttributesAnswer& answer,
+                                    const LiquidInkAnswer& ink, const uint8_t masking[2]);
 // The name, a move by the differences and the composite method (image, watercolour and liquid
 // ink layers), with the item's area redrawn and the document marked changed.
 void apply_layer_attributes(cruiser* item, const std::string& name, int16_t dv, int16_t dh, int16_t method);

@@ -18,6 +18,8 @@
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_record.h"
 #include "effects/liquid_ink_layer.h"
 #include "paint/water_color_layer.h"
 #include "scripts/script_text.h"
@@ -217,13 +219,24 @@ bool run_liquid_ink_layer_options(cruiser* item) {
   LayerAttributesAnswer answer;
   LiquidInkAnswer ink;
   if (!liquid_ink_layer_options_dialog(item, &answer, &ink)) return false;
-  apply_layer_dialog_answer(item, answer, 0, masking);
+  apply_liquid_ink_layer_options(target, answer, ink, masking);
+  return true;
+}
+
+void apply_liquid_ink_layer_options(liquid_ink_layer* target, const LayerAttributesAnswer& answer,
+                                    const LiquidInkAnswer& ink, const uint8_t masking[2]) {
+  apply_layer_dialog_answer(target, answer, 0, masking);
+  UndoRecord* r = current_canvas ? newest_undo_record(current_canvas) : nullptr;
+  if (r && r->kind == undo_layer_options && r->second_object == target) {
+    r->ink_values_saved = 1;
+    r->saved_ink_values[0] = target->threshold;
+    r->saved_ink_values[1] = target->amount;
+  }
   target->threshold = ink.threshold;
   target->amount = ink.amount;
   record_liquid_ink_options(nullptr, ink.threshold, ink.amount);
   render_liquid_ink_layer(target, nullptr);
-  redraw_item_area(item);
-  return true;
+  redraw_item_area(target);
 }
 
 bool liquid_ink_options_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {

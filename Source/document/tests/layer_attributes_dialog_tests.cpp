@@ -184,6 +184,30 @@ TEST_F(LayerAttributesDialog, LiquidInkOptionsStoreTheValuesSetMethodZeroAndWrit
   EXPECT_FALSE(run_liquid_ink_layer_options(l));
 }
 
+// Raising the threshold hides the ink; the undo that the Edit menu then offers shows it again,
+// and redo hides it once more.
+TEST_F(LayerAttributesDialog, UndoingTheLiquidInkOptionsGivesBackThresholdAndAmount) {
+  liquid_ink_layer* ink = add_liquid_ink_layer(c, false);
+  ASSERT_NE(ink, nullptr);
+  ink->name = "Ink";
+  ink->threshold = 0.25f;
+  ink->amount = 1.5f;
+  LayerAttributesAnswer answer;
+  answer.name = "Ink";
+  answer.top = ink->bounds.top;
+  answer.left = ink->bounds.left;
+  const uint8_t masking[2] = {ink->attributes.mask_enabled, ink->attributes.mask_inverted};
+  apply_liquid_ink_layer_options(ink, answer, LiquidInkAnswer{1.28f, 4.0f}, masking);
+  EXPECT_FLOAT_EQ(ink->threshold, 1.28f);
+  EXPECT_FLOAT_EQ(ink->amount, 4.0f);
+  undo_last_operation(false);
+  EXPECT_FLOAT_EQ(ink->threshold, 0.25f);
+  EXPECT_FLOAT_EQ(ink->amount, 1.5f);
+  redo_last_operation();
+  EXPECT_FLOAT_EQ(ink->threshold, 1.28f);
+  EXPECT_FLOAT_EQ(ink->amount, 4.0f);
+}
+
 TEST_F(LayerAttributesDialog, TheLiquidInkRecordClampsPrintsAndReplaysOnlyOnALiquidInkLayer) {
   ScriptSession s;
   ASSERT_TRUE(compile_script_string("liquid_ink_options threshold 3 amount 0.5\n", &s)) << script_error_code;

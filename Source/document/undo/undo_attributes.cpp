@@ -24,6 +24,7 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_mosaic.h"
 #include "document/undo/undo_shapes.h"
+#include "effects/liquid_ink_layer.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "selection/channel_list.h"
@@ -75,6 +76,12 @@ void exchange_layer_options(UndoRecord* r) {
       r->saved_masking[i] = *flags[i] ? 1 : 0;
       *flags[i] = kept;
     }
+  }
+  if (liquid_ink_layer* ink = r->ink_values_saved ? as_liquid_ink_layer(dynamic_cast<picture*>(l)) : nullptr) {
+    std::swap(ink->threshold, r->saved_ink_values[0]);
+    std::swap(ink->amount, r->saved_ink_values[1]);
+    render_liquid_ink_layer(ink, nullptr);
+    if (r->owner) update_canvas_area(r->owner, ink->bounds);
   }
   recompute(l);
   recompute(find_layer_top_group(l));

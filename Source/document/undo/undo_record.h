@@ -123,6 +123,9 @@ struct UndoRecord {
   std::string saved_name;
   std::string saved_address;
   int16_t short_values[3] = {0, 0, 0};
+  // Kind 16 of a liquid ink layer: its threshold and amount on the other side of the change.
+  uint8_t ink_values_saved = 0;
+  float saved_ink_values[2] = {0.0f, 0.0f};
   int32_t long_value = 0;
   double double_value = 0.0;
   ListHead mosaic_tiles = {};

@@ -50,6 +50,34 @@ TEST_F(WaterColourCommands, WetEntireLiftsThePigmentAndWetsWhereItLay) {
   EXPECT_FLOAT_EQ(water_value(at(l, kWaterPlane, 10, 12)), 0.0f);
 }
 
+// Wetting the whole layer while a wash is still wet keeps the wash: its pigment stays in the
+// water with what settled under it, and its water is not taken away.
+TEST_F(WaterColourCommands, WetEntireKeepsAWashThatIsStillWet) {
+  water_color_layer* l = new_layer();
+  ASSERT_NE(l, nullptr);
+  put(l, kSuspendedPlane, 10, 12, pack_pigment(300, 20, 5));  // wet paint over bare paper
+  put(l, kWaterPlane, 10, 12, water_bits(4.0f));
+  put(l, kSuspendedPlane, 10, 13, pack_pigment(900, 1, 0));  // wet paint over settled pigment
+  put(l, kDepositedPlane, 10, 13, pack_pigment(200, 2, 3));
+  put(l, kWaterPlane, 10, 13, water_bits(30.0f));
+  put(l, kSuspendedPlane, 10, 14, pack_pigment(7, 8, 9));  // stranded: pigment without water
+  l->grow_wet_rect(ShortRect{60, 62, 61, 64});
+  current_brush_variant.wetness = 20.0f;
+  wet_entire_water_color_layer_now();
+  EXPECT_EQ(at(l, kSuspendedPlane, 10, 12), pack_pigment(300, 20, 5));
+  EXPECT_FLOAT_EQ(water_value(at(l, kWaterPlane, 10, 12)), 20.0f);
+  EXPECT_EQ(at(l, kSuspendedPlane, 10, 13), pack_pigment(1023, 3, 3));  // the sum clamped
+  EXPECT_EQ(at(l, kDepositedPlane, 10, 13), 0u);
+  EXPECT_FLOAT_EQ(water_value(at(l, kWaterPlane, 10, 13)), 30.0f);  // wetter than the brush wets
+  EXPECT_EQ(at(l, kSuspendedPlane, 10, 14), pack_pigment(7, 8, 9));
+  EXPECT_FLOAT_EQ(water_value(at(l, kWaterPlane, 10, 14)), 20.0f);
+  EXPECT_NE(at(l, 0, 10, 12), 0xFFFFFFFFu);
+  undo_last_operation(false);
+  EXPECT_EQ(at(l, kSuspendedPlane, 10, 13), pack_pigment(900, 1, 0));
+  EXPECT_EQ(at(l, kDepositedPlane, 10, 13), pack_pigment(200, 2, 3));
+  EXPECT_FLOAT_EQ(water_value(at(l, kWaterPlane, 10, 12)), 4.0f);
+}
+
 TEST_F(WaterColourCommands, WetEntireOfAnEmptyLayerDriesOnTheNextStep) {
   water_color_layer* l = new_layer();
   ASSERT_NE(l, nullptr);
