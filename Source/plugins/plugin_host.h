@@ -116,8 +116,8 @@ bool register_plugin_file(TQZFile* file);
 PluginRecord* first_plugin_record();
 
 // Tells every plug-in that started to shut down, once, newest record first (the reverse of the
-// start-up order, so that no plug-in goes before one started after it), framed as any other
-// selector (an integrated plug-in is not reloaded for it, see send_plugin_selector).
+// start-up order, so that no plug-in goes before one started after it); each is reloaded for
+// the call and unloaded after it as for any other selector.
 void shutdown_plugins();
 // At the end of the run (and between tests): shuts the started plug-ins down, then forgets every
 // record, item and menu, as before start-up.

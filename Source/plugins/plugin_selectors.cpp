@@ -97,14 +97,9 @@ int32_t send_plugin_selector(PluginEntry* target, const char* selector, void* me
   const int16_t saved_file = tbx_selected_resource_file();
   current_plugin_target = target;
   PluginRecord* record = target->owner;
-  // The first send of a plug-in's life starts it: there is nothing to reload yet. The last one
-  // shuts it down: an integrated plug-in's own data has outlived every unload, and its reload
-  // would check for a busy cursor that the program's end may already have given back, ending
-  // the program in the middle of its quit.
+  // The first send of a plug-in's life starts it: there is nothing to reload yet.
   const bool startup = std::strcmp(selector, kStartupSelector) == 0;
-  const bool integrated_shutdown =
-      record->origin == kPluginIntegrated && std::strcmp(selector, kShutdownSelector) == 0;
-  if (lock_plugin(target, !startup && !integrated_shutdown) != 0) return kPluginErrorNotLoaded;
+  if (lock_plugin(target, !startup) != 0) return kPluginErrorNotLoaded;
   if (record->resource_file > 0) tbx_select_resource_file(record->resource_file);
   int32_t result = kPluginErrorNotLoaded;
   if (record->entry) {

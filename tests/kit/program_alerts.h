@@ -1,5 +1,6 @@
 // The program's own alert templates and numbered messages, for tests that check what the user is
-// told: the main resource file stays open in the resource chain while the object lives, the
+// told: the main resource file stays open in the resource chain while the object lives (see
+// MainResources: one the test already held open is left to its holder), the
 // alerts to come take the answers queued here, and what they showed can be read back. An alert
 // that comes without an answer fails the test (the layer's unattended modal wait throws).
 //
@@ -15,30 +16,27 @@
 #include <vector>
 
 #include "app/dialogs/alerts.h"
-#include "app/files/resource_files.h"
 #include "app/text/string_lists.h"
+#include "main_resources.h"
 #include "tbx_dialog_answers.h"
-#include "tbx_resource.h"
 
 namespace testkit {
 
 class ProgramAlerts {
  public:
-  explicit ProgramAlerts(std::initializer_list<int16_t> answers = {})
-      : ref_(open_resource_file_path(BRISAL_MAIN_RESOURCE_FILE, 1)) {
+  explicit ProgramAlerts(std::initializer_list<int16_t> answers = {}) {
     tbxtest_clear_answers();
     tbxtest_clear_shown_dialogs();
     answer(answers);
   }
   ~ProgramAlerts() {
-    if (ref_ != kNoResourceFile) tbx_close_resource_file(ref_);
     tbxtest_clear_answers();
     tbxtest_clear_shown_dialogs();
   }
   ProgramAlerts(const ProgramAlerts&) = delete;
   ProgramAlerts& operator=(const ProgramAlerts&) = delete;
 
-  bool open() const { return ref_ != kNoResourceFile; }
+  bool open() const { return resources_.open(); }
   // The buttons the next alerts are answered with, in order.
   void answer(std::initializer_list<int16_t> items) {
     for (int16_t item : items) tbxtest_push_answer(item);
@@ -95,7 +93,7 @@ class ProgramAlerts {
     return 0;
   }
   static constexpr int16_t kHighestMessage = 2000;
-  int16_t ref_;
+  MainResources resources_;
 };
 
 }  // namespace testkit

@@ -44,7 +44,6 @@
 #include "paint/water_color_random.h"
 #include "palettes/palette_layout_record.h"
 #include "prefs/tablet_packet_reader.h"
-#include "QZResourceFile.h"
 #include "QZTablet.h"
 #include "tbx_memory.h"
 #include "tbx_menu.h"
@@ -330,7 +329,6 @@ bool quit_program(bool unattended) {
   close_color_set_window();
   // Palettes hidden for a while show again before their states are kept for the next run.
   PaletteVisibilitySources::Instance().RestoreSavedStates();
-  TQZResourceFile::ShutDown();
   release_run_loop_regions();
   free_display_tiles();
   // The library pictures in use hold tiles too.

@@ -712,6 +712,10 @@ bool run_program() {
   }
   emergency_shutdown();
   release_run_objects();
+  // The resource files close last: the cursors stay loaded for the whole run, the shutdown list
+  // ends by closing the contents manager's file, and the plug-ins' reload before their shutdown
+  // looks for the busy cursor.
+  TQZResourceFile::ShutDown();
   return started;
 }
 

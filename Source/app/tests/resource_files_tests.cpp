@@ -8,6 +8,8 @@
 #include "app/files/resource_files.h"
 #include "desktop.h"
 #include "tbx_dialog_answers.h"
+#include "program_alerts.h"
+#include "tbx_file_internal.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
@@ -175,6 +177,26 @@ TEST_F(ResourceFilesTest, NewFileButtonLeadsToTheSaveDialogThatCreatesTheFile) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "Made.rsr");
   EXPECT_GT(open_resource_file(volume, folder_id, name, 4), 0);  // the old file was replaced
   tbxtest_clear_answers();
+}
+
+// The alert kit opens the main resources for its alerts; a test that already holds them open gets
+// the same reference back, which the kit must not close under it.
+TEST(ProgramAlertsKit, ClosesTheMainResourcesOnlyWhenItOpenedThem) {
+  const std::string main_path = plat::tbx_posix_path(BRISAL_MAIN_RESOURCE_FILE);
+  const int16_t held = open_resource_file_path(BRISAL_MAIN_RESOURCE_FILE, 1);
+  ASSERT_NE(held, kNoResourceFile);
+  {
+    testkit::ProgramAlerts alerts;
+    EXPECT_TRUE(alerts.open());
+  }
+  EXPECT_TRUE(plat::tbx_resource_file_is_open(main_path)) << "the holder's file stays open";
+  tbx_close_resource_file(held);
+  {
+    testkit::ProgramAlerts alerts;
+    EXPECT_TRUE(alerts.open());
+    EXPECT_TRUE(plat::tbx_resource_file_is_open(main_path));
+  }
+  EXPECT_FALSE(plat::tbx_resource_file_is_open(main_path)) << "what the kit opened it closes";
 }
 
 }  // namespace

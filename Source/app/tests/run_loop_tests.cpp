@@ -12,10 +12,13 @@
 #include "app/frame/emergency.h"
 #include "app/frame/run_loop.h"
 #include "app/frame/shutdown.h"
+#include "app/files/resource_files.h"
 #include "desktop.h"
 #include "scripts/script_player.h"
+#include "tbx_cursor.h"
 #include "tbx_port.h"
 #include "tbx_region.h"
+#include "tbx_resource.h"
 #include "user_metrics.h"
 #include "win32_user.h"
 
@@ -70,6 +73,18 @@ TEST_F(RunLoop, RunsUntilAQuitIsAgreedAndASecondQuitOnlySetsTheFlag) {
   run_loop_flags().quit = 0;
   EXPECT_TRUE(request_quit());
   EXPECT_EQ(run_loop_flags().quit, 1);
+}
+
+// The shutdown list and the plug-ins' shutdown come after the quit and still read resources:
+// the plug-ins' reload ends the program when the busy cursor cannot be found.
+TEST_F(RunLoop, AnAgreedQuitLeavesTheResourceFilesOpenForWhatRunsAfterIt) {
+  const int16_t main_resources = open_resource_file_path(BRISAL_MAIN_RESOURCE_FILE, 1);
+  ASSERT_NE(main_resources, kNoResourceFile);
+  PostMessageA(window, kAskQuit, 0, 0);
+  run_loop(1);
+  ASSERT_EQ(run_loop_flags().shutdownDone, 1);
+  EXPECT_NE(tbx_get_cursor(4), nullptr) << "the busy cursor is still there after the quit";
+  tbx_close_resource_file(main_resources);
 }
 
 // The player's own flag is the one the loop reads: while a script plays, no wait sleeps.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "main_resources.h"
 #include "TbxEventRecord.h"
 #include "app/text/ui_texts.h"
 #include "app/values/random_numbers.h"
@@ -55,6 +56,8 @@ class BrushPluginFrameTest : public ::testing::Test {
     m.basic_suite = &integrated_basic_suite();
     return e->owner->entry(selector, &m);
   }
+  // The integrated plug-ins' reload, before each is shut down, looks for the busy cursor there.
+  testkit::MainResources resources_;
 };
 
 TEST_F(BrushPluginFrameTest, StartUpRegistersEveryVariantAsADabMethodNumberedFrom100) {

@@ -11,6 +11,7 @@
 #include "paint/brush_plugins.h"
 #include "paint/tests/stroke_fixture.h"
 #include "plugin/brush_plugin_engine.h"
+#include "main_resources.h"
 #include "plugins/plugin_host.h"
 
 namespace plugintest {
@@ -48,6 +49,9 @@ class PluginBrushStrokeTest : public StrokeTest {
     p->plane_database(plane_colour)->pb_get(y, x, 1, &v);
     return v;
   }
+
+  // The dynamic-layer plug-ins' reload, before each is shut down, looks for the busy cursor there.
+  testkit::MainResources resources_;
 };
 
 }  // namespace plugintest

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "main_resources.h"
 #include "app/dialogs/alerts.h"
 #include "Framework/Menu.h"
 #include "app/files/resource_files.h"
@@ -92,6 +93,8 @@ TEST_F(PluginHostTest, FloatersGoIntoTheMenuInByteOrderAndTheListFollowsIt) {
 // The menu conditions of the plug-in items read the list through these two: the integrated
 // plug-ins' dynamic layers are all counted, and each index gives its own entry's flags.
 TEST_F(PluginHostTest, ThePluginListIsCountedWithTheIntegratedPluginsAndEachEntrysFlags) {
+  // The integrated plug-ins' reload, before each is shut down, looks for the busy cursor there.
+  testkit::MainResources resources;
   start_integrated_plugins();
   const int16_t integrated = plugin_count();
   EXPECT_EQ(integrated, static_cast<int16_t>(list_titles(plugin_list()).size()));
@@ -219,10 +222,9 @@ int32_t lettered_entry(const char* selector, void*) {
   return kStartResults[N];
 }
 
-// Without a reload before: an integrated plug-in's own data outlives its unloads.
 std::vector<std::string> shut_down(char letter) {
   const std::string name(1, letter);
-  return {name + ": " + kShutdownSelector, name + ": " + kUnloadSelector};
+  return {name + ": " + kReloadSelector, name + ": " + kShutdownSelector, name + ": " + kUnloadSelector};
 }
 
 TEST_F(PluginHostTest, EveryStartedPluginIsShutDownOnceNewestFirstAndNoOtherIs) {
@@ -235,7 +237,7 @@ TEST_F(PluginHostTest, EveryStartedPluginIsShutDownOnceNewestFirstAndNoOtherIs) 
   shutdown_plugins();
   std::vector<std::string> want = shut_down('C');
   for (const std::string& s : shut_down('A')) want.push_back(s);
-  EXPECT_EQ(heard(), want) << "the last started first";
+  EXPECT_EQ(heard(), want) << "each framed as any call, the last started first";
   EXPECT_EQ(current_plugin_target, nullptr) << "the item the calls went to lived only for them";
   heard().clear();
   shutdown_plugins();
