@@ -34,14 +34,21 @@
 #include "content/nozzle_selector.h"
 #include "content/papers/paper_selector.h"
 #include "content/pattern_selector.h"
+#include "document/layers/layer_controls.h"
+#include "document/layers/layers_palette_window.h"
+#include "document/layers/opacity_values.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
 #include "effects/current_gradient.h"
 #include "input_script.h"
+#include "layer_canvas.h"
 #include "paint/brush_host.h"
 #include "palettes/PaletteObjectKind.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/bars_list.h"
+#include "palettes/objects/edit_text_object.h"
 #include "palettes/objects/slider_object.h"
 #include "palettes/palette_commands.h"
 #include "palettes/popup_object.h"
@@ -146,6 +153,39 @@ void drag_slider(Desktop& desktop, int16_t control, int dx) {
   desktop.input().at(ms(10)).move_to(from).press(Button::Left).drag_by({dx, 0}, 8, ms(16)).release(Button::Left);
 }
 
+// The point at the right end of the text of the number field (or a slider's number box) bound to
+// the control in the palette, on the screen; a click there puts the caret after the text.
+POINT field_point(PaletteRecord* palette, int16_t control) {
+  for (palette_obj* o = next_bound_control(nullptr, control); o; o = next_bound_control(o, control)) {
+    if (o->palette != palette || !palette_is_visible(palette)) continue;
+    const ShortRect* box = o->kind == kEditTextKind ? &o->bounds : o->kind == kSliderKind ? &o->extra_hit_rect : nullptr;
+    if (!box) continue;
+    ShortRect content{};
+    tbx_window_screen_rect(palette->window, kTbxContentRect, &content);
+    return POINT{content.left + box->right - 3, content.top + (box->top + box->bottom) / 2};
+  }
+  ADD_FAILURE() << "no field " << control;
+  return POINT{};
+}
+
+// The text typed into the field in place of what it shows, ended with Return; then the field is
+// clicked into once more and left with Return, nothing typed.
+void type_into_field(Desktop& desktop, POINT at, const wchar_t* text) {
+  auto& typing = desktop.input().at(ms(10)).move_to(at).click();
+  for (int i = 0; i < 8; ++i) typing.key(VK_BACK, 8);
+  typing.type(text).key(VK_RETURN).after(ms(700)).click().key(VK_RETURN);
+}
+
+// The current layer of the document, made when it has none, at full opacity.
+layer* fresh_layer(canvas* document) {
+  if (!document) return nullptr;
+  if (!dynamic_cast<layer*>(document->current_layer)) e2e::command("MenuLayers|New_Layer");
+  auto* l = dynamic_cast<layer*>(document->current_layer);
+  if (l) apply_layer_opacity(l, 0x10000);
+  set_layer_opacity_control(0x10000);
+  return l;
+}
+
 struct Choice {
   const char* what;
   // The state the choice starts from, before it is recorded and again before the replay.
@@ -182,6 +222,7 @@ TEST_F(ChoiceRecording, EachChoiceThroughItsControlGivesItsOwnRecordsAndPlaysBac
     return [member] { return fixed_text(current_brush_variant.*member); };
   };
   const ShortRect swatches{0, 0, 200, 200};
+  canvas* document = nullptr;
   const std::vector<Choice> table = {
       {"variant", choose_pencil, [](Desktop&) { choose_cell(get_variant_selector(), "Colored Pencil"); }, brush_state,
        literal({"variant \"Brisal Brushes\" \"Pencils\" \"Colored Pencil\""})},
@@ -242,12 +283,24 @@ TEST_F(ChoiceRecording, EachChoiceThroughItsControlGivesItsOwnRecordsAndPlaysBac
           choose_pencil, kNCubicIntermediatesControl, "n_multi_slider",
           [] { return fixed_text(*open_slider(kNCubicIntermediatesControl)->slider->value_ptr / 65536.0); },
           [] { return std::to_string(current_brush_variant.ncubicintermediates); }, 40),
+      // A size typed into the Property Bar's field; the field clicked into again and left as it
+      // was records nothing more.
+      {"size field", choose_pencil,
+       [](Desktop& d) { type_into_field(d, field_point(bar(kPropertyBar), 80), L"7"); },
+       field(&BrushVariantRecord::radius), [] { return std::vector<std::string>{"max_size_slider " + fixed_text(current_brush_variant.radius), "build"}; }},
+      {"layer opacity field", [&document] { fresh_layer(document); },
+       [](Desktop& d) { type_into_field(d, field_point(layers_palette(), kControlOpacity), L"40"); },
+       [&document] { return std::to_string(document->current_layer->attributes.opacity); },
+       [&document] {
+         char text[64];
+         std::snprintf(text, sizeof text, "floating_opacity %10.5f", document->current_layer->attributes.opacity / 65536.0);
+         return std::vector<std::string>{text};
+       }},
   };
 
   std::vector<Outcome> outcomes(table.size());
   ScriptSession session;
   std::vector<std::function<bool()>> steps;
-  canvas* document = nullptr;
   // A look of the felt pen, saved as the artist saves one: over a document, under a name typed in.
   steps.push_back([&] {
     document = create_canvas(120, 160, "/tmp/choice-recording.rif", 0x00FFFFFF, false);
