@@ -34,7 +34,11 @@
 #include "content/nozzle_selector.h"
 #include "content/papers/paper_selector.h"
 #include "content/pattern_selector.h"
+#include "composite_methods.h"
+#include "document/layers/CFloThumbList.h"
+#include "document/layers/composite_method_choice.h"
 #include "document/layers/layer_controls.h"
+#include "document/layers/layers_palette.h"
 #include "document/layers/layers_palette_window.h"
 #include "document/layers/opacity_values.h"
 #include "document/tree/canvas.h"
@@ -52,6 +56,7 @@
 #include "palettes/objects/slider_object.h"
 #include "palettes/palette_commands.h"
 #include "palettes/popup_object.h"
+#include "palettes/quickdraw_rect_object.h"
 #include "palettes/score_card_object.h"
 #include "program_run.h"
 #include "scripts/recording.h"
@@ -176,14 +181,46 @@ void type_into_field(Desktop& desktop, POINT at, const wchar_t* text) {
   typing.type(text).key(VK_RETURN).after(ms(700)).click().key(VK_RETURN);
 }
 
-// The current layer of the document, made when it has none, at full opacity.
-layer* fresh_layer(canvas* document) {
-  if (!document) return nullptr;
-  if (!dynamic_cast<layer*>(document->current_layer)) e2e::command("MenuLayers|New_Layer");
-  auto* l = dynamic_cast<layer*>(document->current_layer);
-  if (l) apply_layer_opacity(l, 0x10000);
-  set_layer_opacity_control(0x10000);
-  return l;
+// A document of its own with two new layers, the upper one current: each layer choice starts
+// there, and its replay too.
+canvas* two_layer_document() {
+  close_all_documents(false);
+  canvas* c = create_canvas(90, 120, "/tmp/choice-layers.rif", 0x00FFFFFF, false);
+  if (!c || !open_document_window(c, false, "")) return nullptr;
+  e2e::command("MenuLayers|New_Layer");
+  e2e::command("MenuLayers|New_Layer");
+  return c;
+}
+
+// The document's items from the top: name, hidden (h), locked (l), selected (s), opacity and
+// method, the current one marked.
+std::string layers_state(const canvas* c) {
+  if (!c) return "no document";
+  std::string out;
+  for (ListNode* n = c->children.prev; n && n != &c->children; n = n->prev) {
+    const cruiser* item = cruiser::from_link(n);
+    const auto* l = dynamic_cast<const layer*>(item);
+    out += item->name + (item->flags & kItemHidden ? " h" : "") + (item->flags & kItemLocked ? " l" : "") +
+           (item->selected ? " s" : "") + " " + std::to_string(item->attributes.opacity) + " " +
+           std::to_string(l ? l->composite_method : -1) + (c->current_layer == item ? " *" : "") + "; ";
+  }
+  return out;
+}
+
+// The point of the Layers list's row (0 the top one) h pixels right of the list's left and v
+// below the row's top (its middle when v is negative), on the screen.
+POINT layer_row_point(int row, int h, int v = -1) {
+  PaletteRecord* palette = layers_palette();
+  auto* area = static_cast<quickdraw_rect_object*>(find_bound_quickdraw_rect(kControlLayerList));
+  if (!palette || !area) {
+    ADD_FAILURE() << "no Layers list";
+    return POINT{};
+  }
+  ShortRect content{};
+  tbx_window_screen_rect(palette->window, kTbxContentRect, &content);
+  const ShortRect& list = area->content_rect;
+  const int height = CFloThumbList::Instance().RowHeight();
+  return POINT{content.left + list.left + h, content.top + list.top + row * height + (v < 0 ? height / 2 : v)};
 }
 
 struct Choice {
@@ -223,6 +260,14 @@ TEST_F(ChoiceRecording, EachChoiceThroughItsControlGivesItsOwnRecordsAndPlaysBac
   };
   const ShortRect swatches{0, 0, 200, 200};
   canvas* document = nullptr;
+  const auto layered = [&document] { document = two_layer_document(); };
+  const auto layers = [&document] { return layers_state(document); };
+  // The opacity the current layer took, as its record prints it.
+  const auto opacity_record = [&document] {
+    char text[64];
+    std::snprintf(text, sizeof text, "floating_opacity %10.5f", document->current_layer->attributes.opacity / 65536.0);
+    return std::vector<std::string>{text};
+  };
   const std::vector<Choice> table = {
       {"variant", choose_pencil, [](Desktop&) { choose_cell(get_variant_selector(), "Colored Pencil"); }, brush_state,
        literal({"variant \"Brisal Brushes\" \"Pencils\" \"Colored Pencil\""})},
@@ -287,15 +332,29 @@ TEST_F(ChoiceRecording, EachChoiceThroughItsControlGivesItsOwnRecordsAndPlaysBac
       // was records nothing more.
       {"size field", choose_pencil,
        [](Desktop& d) { type_into_field(d, field_point(bar(kPropertyBar), 80), L"7"); },
-       field(&BrushVariantRecord::radius), [] { return std::vector<std::string>{"max_size_slider " + fixed_text(current_brush_variant.radius), "build"}; }},
-      {"layer opacity field", [&document] { fresh_layer(document); },
-       [](Desktop& d) { type_into_field(d, field_point(layers_palette(), kControlOpacity), L"40"); },
-       [&document] { return std::to_string(document->current_layer->attributes.opacity); },
-       [&document] {
-         char text[64];
-         std::snprintf(text, sizeof text, "floating_opacity %10.5f", document->current_layer->attributes.opacity / 65536.0);
-         return std::vector<std::string>{text};
-       }},
+       field(&BrushVariantRecord::radius),
+       [] { return std::vector<std::string>{"max_size_slider " + fixed_text(current_brush_variant.radius), "build"}; }},
+      // The Layers palette's opacity box, typed into as the Property Bar's field.
+      {"layer opacity field", layered,
+       [](Desktop& d) { type_into_field(d, field_point(layers_palette(), kControlOpacity), L"40"); }, layers,
+       opacity_record},
+      // The Layers list: rows from the top are the second layer, the first and the canvas; a
+      // record names a layer by its place from the bottom of the stack.
+      {"select layer", layered, [](Desktop& d) { d.input().at(ms(10)).move_to(layer_row_point(1, 120)).click(); }, layers,
+       literal({"item_selection_path all_cpts size 6", "  string_data  (0#)~~"})},
+      {"layer visibility", layered, [](Desktop& d) { d.input().at(ms(10)).move_to(layer_row_point(0, 8)).click(); },
+       layers, literal({"floater_list_attributes open 0 visible 0 item_size 1", "  string_data  1"})},
+      {"layer reorder", layered,
+       [](Desktop& d) {
+         const int height = CFloThumbList::Instance().RowHeight();
+         d.input().at(ms(10)).move_to(layer_row_point(1, 160)).press(Button::Left).drag_by({0, -height}, 8, ms(16)).release(Button::Left);
+       },
+       layers,
+       literal({"floater_move item_size 1", "  string_data  2", "  floater_move2 to_size 1", "  string_data  1",
+                "item_selection_path all_cpts size 6", "  string_data  (1#)~~"})},
+      {"layer opacity slider", layered, [](Desktop& d) { drag_slider(d, kControlOpacity, -50); }, layers, opacity_record},
+      {"composite method", layered, [](Desktop&) { pick(kFloaterCompositeMethodControl, kCompositeMultiply + 1); }, layers,
+       literal({"compositing_method " + std::to_string(kCompositeMultiply)})},
   };
 
   std::vector<Outcome> outcomes(table.size());
