@@ -1,9 +1,11 @@
 // The choices an artist makes in the palettes while a session script records, each made through
 // its own control in a running program: a brush variant, a category, a method and its category,
-// a paper, a pattern, a nozzle, a gradient, a colour-set swatch, a look and slider drags. Each
-// choice gives exactly its own records (the controls brought in line afterwards record nothing,
-// a drag records where it ended once), and playing those records back from the state before the
-// choice brings the state the choice made.
+// a paper, a pattern, a nozzle, a gradient, a colour-set swatch, a look, slider drags, numbers
+// typed into palette fields, the Layers palette's list and controls, the colour wheel and the
+// Papers palette's sliders. Each choice gives exactly its own records (the controls brought in
+// line afterwards record nothing, a drag records where it ended once, a field left as it was
+// records nothing), and playing those records back from the state before the choice brings the
+// state the choice made.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -25,13 +27,17 @@
 #include "brushes/selectors/variant_selector.h"
 #include "brushes/stroke_smoothing.h"
 #include "color/current_colours.h"
+#include "color/colour_controls.h"
+#include "color/edited_colour.h"
 #include "color/sets/CColorSetBuddy.h"
+#include "color/working_colours.h"
 #include "commands/control_binding.h"
 #include "commands/control_groups.h"
 #include "commands/menu_commands.h"
 #include "content/current_paper.h"
 #include "content/gradients/gradient_selector.h"
 #include "content/nozzle_selector.h"
+#include "content/papers/paper_grain.h"
 #include "content/papers/paper_selector.h"
 #include "content/pattern_selector.h"
 #include "composite_methods.h"
@@ -52,6 +58,7 @@
 #include "palettes/PaletteObjectKind.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/bars_list.h"
+#include "palettes/card_windows.h"
 #include "palettes/objects/edit_text_object.h"
 #include "palettes/objects/slider_object.h"
 #include "palettes/palette_commands.h"
@@ -132,17 +139,24 @@ void choose_pastel() {
                                 true);
 }
 
-// The brush-control slider bound to the control, its card opened as a click on its title does.
+// The slider bound to the control, its card opened as a click on its title does: one in a shown
+// palette, else one whose card is shown for it first.
 slider_object* open_slider(int16_t control) {
-  for (palette_obj* o = next_bound_control(nullptr, control); o; o = next_bound_control(o, control)) {
-    if (o->kind != kSliderKind || !palette_is_visible(o->palette)) continue;
-    for (score_card_object* card : score_card_list()) {
-      if (!card || card->palette != o->palette) continue;
-      for (TQueue* n = card->members.next; n != &card->members; n = n->next)
-        if (static_cast<palette_obj*>(n) == o) card->Open(true);
+  for (bool shown_only : {true, false})
+    for (palette_obj* o = next_bound_control(nullptr, control); o; o = next_bound_control(o, control)) {
+      if (o->kind != kSliderKind || (shown_only && !palette_is_visible(o->palette))) continue;
+      bool carded = false;
+      for (score_card_object* card : score_card_list()) {
+        if (!card || card->palette != o->palette) continue;
+        for (TQueue* n = card->members.next; n != &card->members; n = n->next)
+          if (static_cast<palette_obj*>(n) == o) {
+            if (!shown_only) show_palette_card(card, true, true);
+            card->Open(true);
+            carded = true;
+          }
+      }
+      if (shown_only || carded) return static_cast<slider_object*>(o);
     }
-    return static_cast<slider_object*>(o);
-  }
   return nullptr;
 }
 
@@ -223,6 +237,26 @@ POINT layer_row_point(int row, int h, int v = -1) {
   return POINT{content.left + list.left + h, content.top + list.top + row * height + (v < 0 ? height / 2 : v)};
 }
 
+// The main colour, active, a dull orange; the background white.
+void orange_main_colour() {
+  set_both_colors(0x00C06030, 0x00FFFFFF);
+  edit_current_colour();
+}
+
+// A press on the colour wheel's ring below and left of its centre, dragged down along it.
+void drag_on_wheel(Desktop& desktop) {
+  PaletteRecord* colours = colour_palette_window();
+  auto* area = static_cast<quickdraw_rect_object*>(find_bound_quickdraw_rect(kCurrentColorControl));
+  ASSERT_TRUE(colours && area);
+  ShortRect content{};
+  tbx_window_screen_rect(colours->window, kTbxContentRect, &content);
+  const ShortRect& b = area->bounds;
+  const double side = b.right - b.left, ring = side / 2 - 12;
+  const POINT from{content.left + b.left + static_cast<int>(side / 2 - 0.866 * ring),
+                   content.top + b.top + static_cast<int>(side / 2 - 0.5 * ring)};
+  desktop.input().at(ms(10)).move_to(from).press(Button::Left).drag_by({0, 30}, 8, ms(16)).release(Button::Left);
+}
+
 struct Choice {
   const char* what;
   // The state the choice starts from, before it is recorded and again before the replay.
@@ -257,6 +291,15 @@ TEST_F(ChoiceRecording, EachChoiceThroughItsControlGivesItsOwnRecordsAndPlaysBac
   };
   const auto field = [](float BrushVariantRecord::*member) {
     return [member] { return fixed_text(current_brush_variant.*member); };
+  };
+  const auto paper_slider = [](int16_t control, const char* keyword, int32_t PaperGrainSettings::*member) {
+    return Choice{keyword, [] { select_paper_cell(0); }, [control](Desktop& d) { drag_slider(d, control, 40); },
+                  [member] { return std::to_string(current_grain_settings().*member); },
+                  [keyword, member] {
+                    char text[64];
+                    std::snprintf(text, sizeof text, "%s %10.5f", keyword, (current_grain_settings().*member) / 65536.0);
+                    return std::vector<std::string>{text};
+                  }};
   };
   const ShortRect swatches{0, 0, 200, 200};
   canvas* document = nullptr;
@@ -355,6 +398,17 @@ TEST_F(ChoiceRecording, EachChoiceThroughItsControlGivesItsOwnRecordsAndPlaysBac
       {"layer opacity slider", layered, [](Desktop& d) { drag_slider(d, kControlOpacity, -50); }, layers, opacity_record},
       {"composite method", layered, [](Desktop&) { pick(kFloaterCompositeMethodControl, kCompositeMultiply + 1); }, layers,
        literal({"compositing_method " + std::to_string(kCompositeMultiply)})},
+      // A drag on the wheel's ring records the colour it ended on, once.
+      {"colour wheel", orange_main_colour, drag_on_wheel, [] { return std::to_string(current_colours().current); },
+       [] {
+         const uint32_t c = current_colours().current;
+         return std::vector<std::string>{"color red " + std::to_string(c >> 16 & 0xFF) + " green " + std::to_string(c >> 8 & 0xFF) +
+                                         " blue " + std::to_string(c & 0xFF)};
+       }},
+      // The Papers palette's sliders, each recording the value its drag ended on.
+      paper_slider(kPaperScaleControl, "scale_slider", &PaperGrainSettings::scale),
+      paper_slider(kPaperContrastControl, "paper_contrast_slider", &PaperGrainSettings::contrast),
+      paper_slider(kPaperBrightnessControl, "paper_brightness_slider", &PaperGrainSettings::brightness),
   };
 
   std::vector<Outcome> outcomes(table.size());
