@@ -25,14 +25,14 @@ PaletteTextEntry& entry() {
   return e;
 }
 
-// Ends the open entry; restore: the field takes back its text from the start and the value is
-// not committed.
-void finish_entry(bool restore) {
+// Ends the open entry; restore: the field takes back its text from the start. commit: the value
+// is applied and its command performed.
+void finish_entry(bool restore, bool commit) {
   PaletteTextEntry e = entry();
   entry() = PaletteTextEntry{};
   if (restore) tbx_text_set_text(e.before.data(), static_cast<int32_t>(e.before.size()), e.field);
   tbx_text_deactivate(e.field);
-  if (e.end) e.end(e.field, !restore);
+  if (e.end) e.end(e.field, commit);
 }
 
 constexpr uint8_t kKeyCodeA = 0x00;
@@ -82,12 +82,16 @@ void end_palette_text_entry() {
   }
   const std::string typed = tbx::text_edit_text(e.field);
   const bool no_number = e.number && std::none_of(typed.begin(), typed.end(), [](char c) { return c >= '0' && c <= '9'; });
-  finish_entry(no_number);
+  // A field left as it was (clicked into, then a click elsewhere) performs nothing: its command
+  // would apply and record the value it already holds once more, read back from the rounded
+  // text it shows.
+  if (no_number || typed == e.before) finish_entry(no_number, false);
+  else finish_entry(false, true);
 }
 
 void cancel_palette_text_entry() {
   if (!entry().field) return;
-  finish_entry(true);
+  finish_entry(true, false);
 }
 
 bool palette_text_entry_command_key(uint32_t message) {

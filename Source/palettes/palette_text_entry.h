@@ -38,7 +38,9 @@ void palette_object_command_text(const palette_obj* object, unsigned char* text)
 void begin_palette_text_entry(TbxTextEditHandle field, PaletteTextCommit end, bool number = true);
 // Ends typing in the field: its text-edit record is deactivated and the value committed. A number
 // field whose text holds no digit (emptied, or only a sign) is not committed: it gets back the
-// text it had, so that clearing a box never sets a value of 0 by itself.
+// text it had, so that clearing a box never sets a value of 0 by itself. A field whose text is
+// the one it had when typing began is not committed either: nothing was typed, nothing is done
+// or recorded.
 void end_palette_text_entry();
 // Escape: the field gets back the text it had when typing began and the entry ends uncommitted.
 void cancel_palette_text_entry();

@@ -1,9 +1,11 @@
 // The choices an artist makes in the palettes while a session script records, each made through
 // its own control in a running program: a brush variant, a category, a method and its category,
-// a paper, a pattern, a nozzle, a gradient, a colour-set swatch, a look and slider drags. Each
-// choice gives exactly its own records (the controls brought in line afterwards record nothing,
-// a drag records where it ended once), and playing those records back from the state before the
-// choice brings the state the choice made.
+// a paper, a pattern, a nozzle, a gradient, a colour-set swatch, a look, slider drags, numbers
+// typed into palette fields, the Layers palette's list and controls, the colour wheel and the
+// Papers palette's sliders. Each choice gives exactly its own records (the controls brought in
+// line afterwards record nothing, a drag records where it ended once, a field left as it was
+// records nothing), and playing those records back from the state before the choice brings the
+// state the choice made.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -25,26 +27,43 @@
 #include "brushes/selectors/variant_selector.h"
 #include "brushes/stroke_smoothing.h"
 #include "color/current_colours.h"
+#include "color/colour_controls.h"
+#include "color/edited_colour.h"
 #include "color/sets/CColorSetBuddy.h"
+#include "color/working_colours.h"
 #include "commands/control_binding.h"
 #include "commands/control_groups.h"
 #include "commands/menu_commands.h"
 #include "content/current_paper.h"
 #include "content/gradients/gradient_selector.h"
 #include "content/nozzle_selector.h"
+#include "content/papers/paper_grain.h"
 #include "content/papers/paper_selector.h"
 #include "content/pattern_selector.h"
+#include "composite_methods.h"
+#include "document/layers/CFloThumbList.h"
+#include "document/layers/composite_method_choice.h"
+#include "document/layers/layer_controls.h"
+#include "document/layers/layers_palette.h"
+#include "document/layers/layers_palette_window.h"
+#include "document/layers/opacity_values.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
 #include "effects/current_gradient.h"
 #include "input_script.h"
+#include "layer_canvas.h"
 #include "paint/brush_host.h"
 #include "palettes/PaletteObjectKind.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/bars_list.h"
+#include "palettes/card_windows.h"
+#include "palettes/objects/edit_text_object.h"
 #include "palettes/objects/slider_object.h"
 #include "palettes/palette_commands.h"
 #include "palettes/popup_object.h"
+#include "palettes/quickdraw_rect_object.h"
 #include "palettes/score_card_object.h"
 #include "program_run.h"
 #include "scripts/recording.h"
@@ -120,17 +139,24 @@ void choose_pastel() {
                                 true);
 }
 
-// The brush-control slider bound to the control, its card opened as a click on its title does.
+// The slider bound to the control, its card opened as a click on its title does: one in a shown
+// palette, else one whose card is shown for it first.
 slider_object* open_slider(int16_t control) {
-  for (palette_obj* o = next_bound_control(nullptr, control); o; o = next_bound_control(o, control)) {
-    if (o->kind != kSliderKind || !palette_is_visible(o->palette)) continue;
-    for (score_card_object* card : score_card_list()) {
-      if (!card || card->palette != o->palette) continue;
-      for (TQueue* n = card->members.next; n != &card->members; n = n->next)
-        if (static_cast<palette_obj*>(n) == o) card->Open(true);
+  for (bool shown_only : {true, false})
+    for (palette_obj* o = next_bound_control(nullptr, control); o; o = next_bound_control(o, control)) {
+      if (o->kind != kSliderKind || (shown_only && !palette_is_visible(o->palette))) continue;
+      bool carded = false;
+      for (score_card_object* card : score_card_list()) {
+        if (!card || card->palette != o->palette) continue;
+        for (TQueue* n = card->members.next; n != &card->members; n = n->next)
+          if (static_cast<palette_obj*>(n) == o) {
+            if (!shown_only) show_palette_card(card, true, true);
+            card->Open(true);
+            carded = true;
+          }
+      }
+      if (shown_only || carded) return static_cast<slider_object*>(o);
     }
-    return static_cast<slider_object*>(o);
-  }
   return nullptr;
 }
 
@@ -144,6 +170,91 @@ void drag_slider(Desktop& desktop, int16_t control, int dx) {
   const ShortRect& t = slider->slider->thumb_rect;
   const POINT from{content.left + (t.left + t.right) / 2, content.top + (t.top + t.bottom) / 2};
   desktop.input().at(ms(10)).move_to(from).press(Button::Left).drag_by({dx, 0}, 8, ms(16)).release(Button::Left);
+}
+
+// The point at the right end of the text of the number field (or a slider's number box) bound to
+// the control in the palette, on the screen; a click there puts the caret after the text.
+POINT field_point(PaletteRecord* palette, int16_t control) {
+  for (palette_obj* o = next_bound_control(nullptr, control); o; o = next_bound_control(o, control)) {
+    if (o->palette != palette || !palette_is_visible(palette)) continue;
+    const ShortRect* box = o->kind == kEditTextKind ? &o->bounds : o->kind == kSliderKind ? &o->extra_hit_rect : nullptr;
+    if (!box) continue;
+    ShortRect content{};
+    tbx_window_screen_rect(palette->window, kTbxContentRect, &content);
+    return POINT{content.left + box->right - 3, content.top + (box->top + box->bottom) / 2};
+  }
+  ADD_FAILURE() << "no field " << control;
+  return POINT{};
+}
+
+// The text typed into the field in place of what it shows, ended with Return; then the field is
+// clicked into once more and left with Return, nothing typed.
+void type_into_field(Desktop& desktop, POINT at, const wchar_t* text) {
+  auto& typing = desktop.input().at(ms(10)).move_to(at).click();
+  for (int i = 0; i < 8; ++i) typing.key(VK_BACK, 8);
+  typing.type(text).key(VK_RETURN).after(ms(700)).click().key(VK_RETURN);
+}
+
+// A document of its own with two new layers, the upper one current: each layer choice starts
+// there, and its replay too.
+canvas* two_layer_document() {
+  close_all_documents(false);
+  canvas* c = create_canvas(90, 120, "/tmp/choice-layers.rif", 0x00FFFFFF, false);
+  if (!c || !open_document_window(c, false, "")) return nullptr;
+  e2e::command("MenuLayers|New_Layer");
+  e2e::command("MenuLayers|New_Layer");
+  return c;
+}
+
+// The document's items from the top: name, hidden (h), locked (l), selected (s), opacity and
+// method, the current one marked.
+std::string layers_state(const canvas* c) {
+  if (!c) return "no document";
+  std::string out;
+  for (ListNode* n = c->children.prev; n && n != &c->children; n = n->prev) {
+    const cruiser* item = cruiser::from_link(n);
+    const auto* l = dynamic_cast<const layer*>(item);
+    out += item->name + (item->flags & kItemHidden ? " h" : "") + (item->flags & kItemLocked ? " l" : "") +
+           (item->selected ? " s" : "") + " " + std::to_string(item->attributes.opacity) + " " +
+           std::to_string(l ? l->composite_method : -1) + (c->current_layer == item ? " *" : "") + "; ";
+  }
+  return out;
+}
+
+// The point of the Layers list's row (0 the top one) h pixels right of the list's left and v
+// below the row's top (its middle when v is negative), on the screen.
+POINT layer_row_point(int row, int h, int v = -1) {
+  PaletteRecord* palette = layers_palette();
+  auto* area = static_cast<quickdraw_rect_object*>(find_bound_quickdraw_rect(kControlLayerList));
+  if (!palette || !area) {
+    ADD_FAILURE() << "no Layers list";
+    return POINT{};
+  }
+  ShortRect content{};
+  tbx_window_screen_rect(palette->window, kTbxContentRect, &content);
+  const ShortRect& list = area->content_rect;
+  const int height = CFloThumbList::Instance().RowHeight();
+  return POINT{content.left + list.left + h, content.top + list.top + row * height + (v < 0 ? height / 2 : v)};
+}
+
+// The main colour, active, a dull orange; the background white.
+void orange_main_colour() {
+  set_both_colors(0x00C06030, 0x00FFFFFF);
+  edit_current_colour();
+}
+
+// A press on the colour wheel's ring below and left of its centre, dragged down along it.
+void drag_on_wheel(Desktop& desktop) {
+  PaletteRecord* colours = colour_palette_window();
+  auto* area = static_cast<quickdraw_rect_object*>(find_bound_quickdraw_rect(kCurrentColorControl));
+  ASSERT_TRUE(colours && area);
+  ShortRect content{};
+  tbx_window_screen_rect(colours->window, kTbxContentRect, &content);
+  const ShortRect& b = area->bounds;
+  const double side = b.right - b.left, ring = side / 2 - 12;
+  const POINT from{content.left + b.left + static_cast<int>(side / 2 - 0.866 * ring),
+                   content.top + b.top + static_cast<int>(side / 2 - 0.5 * ring)};
+  desktop.input().at(ms(10)).move_to(from).press(Button::Left).drag_by({0, 30}, 8, ms(16)).release(Button::Left);
 }
 
 struct Choice {
@@ -181,7 +292,25 @@ TEST_F(ChoiceRecording, EachChoiceThroughItsControlGivesItsOwnRecordsAndPlaysBac
   const auto field = [](float BrushVariantRecord::*member) {
     return [member] { return fixed_text(current_brush_variant.*member); };
   };
+  const auto paper_slider = [](int16_t control, const char* keyword, int32_t PaperGrainSettings::*member) {
+    return Choice{keyword, [] { select_paper_cell(0); }, [control](Desktop& d) { drag_slider(d, control, 40); },
+                  [member] { return std::to_string(current_grain_settings().*member); },
+                  [keyword, member] {
+                    char text[64];
+                    std::snprintf(text, sizeof text, "%s %10.5f", keyword, (current_grain_settings().*member) / 65536.0);
+                    return std::vector<std::string>{text};
+                  }};
+  };
   const ShortRect swatches{0, 0, 200, 200};
+  canvas* document = nullptr;
+  const auto layered = [&document] { document = two_layer_document(); };
+  const auto layers = [&document] { return layers_state(document); };
+  // The opacity the current layer took, as its record prints it.
+  const auto opacity_record = [&document] {
+    char text[64];
+    std::snprintf(text, sizeof text, "floating_opacity %10.5f", document->current_layer->attributes.opacity / 65536.0);
+    return std::vector<std::string>{text};
+  };
   const std::vector<Choice> table = {
       {"variant", choose_pencil, [](Desktop&) { choose_cell(get_variant_selector(), "Colored Pencil"); }, brush_state,
        literal({"variant \"Brisal Brushes\" \"Pencils\" \"Colored Pencil\""})},
@@ -242,12 +371,49 @@ TEST_F(ChoiceRecording, EachChoiceThroughItsControlGivesItsOwnRecordsAndPlaysBac
           choose_pencil, kNCubicIntermediatesControl, "n_multi_slider",
           [] { return fixed_text(*open_slider(kNCubicIntermediatesControl)->slider->value_ptr / 65536.0); },
           [] { return std::to_string(current_brush_variant.ncubicintermediates); }, 40),
+      // A size typed into the Property Bar's field; the field clicked into again and left as it
+      // was records nothing more.
+      {"size field", choose_pencil,
+       [](Desktop& d) { type_into_field(d, field_point(bar(kPropertyBar), 80), L"7"); },
+       field(&BrushVariantRecord::radius),
+       [] { return std::vector<std::string>{"max_size_slider " + fixed_text(current_brush_variant.radius), "build"}; }},
+      // The Layers palette's opacity box, typed into as the Property Bar's field.
+      {"layer opacity field", layered,
+       [](Desktop& d) { type_into_field(d, field_point(layers_palette(), kControlOpacity), L"40"); }, layers,
+       opacity_record},
+      // The Layers list: rows from the top are the second layer, the first and the canvas; a
+      // record names a layer by its place from the bottom of the stack.
+      {"select layer", layered, [](Desktop& d) { d.input().at(ms(10)).move_to(layer_row_point(1, 120)).click(); }, layers,
+       literal({"item_selection_path all_cpts size 6", "  string_data  (0#)~~"})},
+      {"layer visibility", layered, [](Desktop& d) { d.input().at(ms(10)).move_to(layer_row_point(0, 8)).click(); },
+       layers, literal({"floater_list_attributes open 0 visible 0 item_size 1", "  string_data  1"})},
+      {"layer reorder", layered,
+       [](Desktop& d) {
+         const int height = CFloThumbList::Instance().RowHeight();
+         d.input().at(ms(10)).move_to(layer_row_point(1, 160)).press(Button::Left).drag_by({0, -height}, 8, ms(16)).release(Button::Left);
+       },
+       layers,
+       literal({"floater_move item_size 1", "  string_data  2", "  floater_move2 to_size 1", "  string_data  1",
+                "item_selection_path all_cpts size 6", "  string_data  (1#)~~"})},
+      {"layer opacity slider", layered, [](Desktop& d) { drag_slider(d, kControlOpacity, -50); }, layers, opacity_record},
+      {"composite method", layered, [](Desktop&) { pick(kFloaterCompositeMethodControl, kCompositeMultiply + 1); }, layers,
+       literal({"compositing_method " + std::to_string(kCompositeMultiply)})},
+      // A drag on the wheel's ring records the colour it ended on, once.
+      {"colour wheel", orange_main_colour, drag_on_wheel, [] { return std::to_string(current_colours().current); },
+       [] {
+         const uint32_t c = current_colours().current;
+         return std::vector<std::string>{"color red " + std::to_string(c >> 16 & 0xFF) + " green " + std::to_string(c >> 8 & 0xFF) +
+                                         " blue " + std::to_string(c & 0xFF)};
+       }},
+      // The Papers palette's sliders, each recording the value its drag ended on.
+      paper_slider(kPaperScaleControl, "scale_slider", &PaperGrainSettings::scale),
+      paper_slider(kPaperContrastControl, "paper_contrast_slider", &PaperGrainSettings::contrast),
+      paper_slider(kPaperBrightnessControl, "paper_brightness_slider", &PaperGrainSettings::brightness),
   };
 
   std::vector<Outcome> outcomes(table.size());
   ScriptSession session;
   std::vector<std::function<bool()>> steps;
-  canvas* document = nullptr;
   // A look of the felt pen, saved as the artist saves one: over a document, under a name typed in.
   steps.push_back([&] {
     document = create_canvas(120, 160, "/tmp/choice-recording.rif", 0x00FFFFFF, false);

@@ -15,6 +15,7 @@
 #include "color/edited_colour.h"
 #include "color/float_hls.h"
 #include "color/packed_hls.h"
+#include "color/working_colours.h"
 #include "commands/control_binding.h"
 #include "commands/control_names.h"
 #include "dabworks.h"
@@ -253,7 +254,10 @@ bool CColorWheelBuddy::Click(TbxCGrafPort* port, const ShortRect& area, const Sh
     wait_for_mouse_change(port, &at, &result);
     if (result == kMouseReleased) break;
   }
-  if (!computed) end_palette_text_entry();
+  // The engine and the controls followed every motion; a script takes the colour the drag ended
+  // on, once, or it would replay with the colour chosen before.
+  if (computed) record_active_color();
+  else end_palette_text_entry();
   return true;
 }
 
@@ -281,6 +285,7 @@ bool CColorWheelBuddy::KeyDown(uint8_t character, uint16_t modifiers) {
     return true;
   }
   ApplyColor(wanted);
+  record_active_color();
   marker_x = p.x;
   marker_y = p.y;
   return true;

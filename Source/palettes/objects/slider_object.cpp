@@ -206,12 +206,6 @@ int32_t slider_object::GetFixedValue() {
 
 void slider_object::CommitTypedValue() {
   if (!slider || !slider->value_ptr) return;
-  // Performing the command again for a box nobody typed into would record the last drag a second
-  // time whenever the artist clicked elsewhere (and read back the rounded number it shows).
-  if (tbx::text_edit_text(number_box) == text_at_entry) {
-    Refresh(false);
-    return;
-  }
   const int32_t before = *slider->value_ptr;
   number_box->active = 1;  // GetFixedValue reads the box only while it is being edited
   GetFixedValue();
@@ -249,7 +243,6 @@ void slider_object::StartTyping() {
   if (!number_box) return;
   g_typing = this;
   active_palette_text_field() = this;
-  text_at_entry = tbx::text_edit_text(number_box);
   begin_palette_text_entry(number_box, commit_typing);
 }
 

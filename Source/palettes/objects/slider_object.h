@@ -8,7 +8,6 @@
 #include "palettes/PaletteObjectKind.h"
 
 #include <cstdint>
-#include <string>
 
 #include "app/dialogs/legacy_slider.h"
 #include "palettes/objects/palette_buttons.h"
@@ -51,8 +50,8 @@ class slider_object : public palette_obj {
   void SetPalette(PaletteRecord* palette) override;
   // Replaces the slider's title and redraws the title area.
   void SetTitle(const unsigned char* text);
-  // Ends typing in the number box: the typed value is stored, applied and performed. A box left
-  // as it was (as after a drag, whose own end performed the command) performs nothing again.
+  // Ends typing in the number box: the typed value is stored, applied and performed. (A box left
+  // as it was, as after a drag whose own end performed the command, is never committed.)
   void CommitTypedValue();
 
   LegacySlider* slider = nullptr;
@@ -62,8 +61,6 @@ class slider_object : public palette_obj {
   uint8_t spare_flag_b = 0;
   uint8_t disabled = 0;
   uint8_t tracking = 0;
-  // The number box's text when typing into it began.
-  std::string text_at_entry;
   int32_t min_value = 0;
   int32_t max_value = 0x10000;
   int32_t step = 0x10000 / 100;

@@ -10,6 +10,7 @@
 #include "app/graphics/gdiplus_bridge.h"
 #include "brush_variant_record.h"
 #include "color/color_commands.h"
+#include "color/color_records.h"
 #include "color/current_colours.h"
 #include "color/edited_colour.h"
 #include "color/packed_hls.h"
@@ -29,6 +30,7 @@
 #include "palettes/quickdraw_rect_object.h"
 #include "palettes/records/palette_object_factory.h"
 #include "palettes/records/palette_stream.h"
+#include "scripts/session_script.h"
 #include "tbx_event.h"
 #include "tbx_memory.h"
 #include "tbx_menu.h"
@@ -136,6 +138,21 @@ TEST_F(ColorWheel, PointsOutsideTheTriangleComeToItsBorder) {
   EXPECT_TRUE(wheel_.KeyDown(29, 0x200));
   EXPECT_EQ(colour_hls_values().current, before);
   EXPECT_FALSE(wheel_.KeyDown('a', 0));
+}
+
+// Each arrow key that moves the colour is one choice a script must replay: it records the colour
+// it gave, once.
+TEST_F(ColorWheel, AnArrowKeyThatMovesTheColourRecordsIt) {
+  ScriptSession session;
+  session.flags = kSessionOpen | kSessionRecording;
+  attach_recording_session(&session);
+  EXPECT_TRUE(wheel_.KeyDown(31, 0x200));  // down
+  detach_recording_session(&session);
+  ScriptSession expected;
+  expected.flags = kSessionOpen | kSessionRecording;
+  record_color_to_session(&expected, true, current_colours().current);
+  EXPECT_EQ(session.bytes, expected.bytes);
+  EXPECT_NE(colour_hls_values().current, 0x40C08000u);
 }
 
 TEST_F(ColorWheel, TheCloneColourGreysTheWheelAndBack) {
