@@ -62,7 +62,7 @@ SampledBlurMode sampled_blur_mode(const picture* target) {
   const uint32_t kind = entry ? entry->kind : 0;
   if (kind >= 2 && kind <= 4) return SampledBlurMode::mask_channel;
   if (kind == 1) return SampledBlurMode::top_byte;
-  if (target && target->layer_flag && target->transparency_flag && !preserve_transparency_on())
+  if (target && target->layer_flag && target->transparency_flag() && !preserve_transparency_on())
     return SampledBlurMode::transparency;
   return SampledBlurMode::colour;
 }
@@ -103,7 +103,7 @@ void read_blur_base_row(const picture* target, SampledBlurMode mode, const BlurM
 }
 
 BlurSamples::BlurSamples(const picture* target, SampledBlurMode mode, const BlurMaskPlane& mask)
-    : target_(target), mode_(mode), mask_(mask), opacity_sense_(target && target->transparency_inverted != 0) {}
+    : target_(target), mode_(mode), mask_(mask), opacity_sense_(target && target->transparency_inverted() != 0) {}
 
 void BlurSamples::add(int32_t x, int32_t y) {
   if (mode_ == SampledBlurMode::mask_channel) {

@@ -386,7 +386,7 @@ int16_t twelve_bit_channel(const ColorQuad& q, int shift, bool rounded) {
   return static_cast<int16_t>(m0 + (((m1 - m0) * q.wh + h_round) >> 15));
 }
 
-uint8_t empty_top_byte(const picture& p) { return p.layer_flag && p.transparency_inverted ? 0 : 255; }
+uint8_t empty_top_byte(const picture& p) { return p.layer_flag && p.transparency_inverted() ? 0 : 255; }
 
 // The transparency rule on one colour channel: an empty pixel gives way to its neighbour,
 // and a column of two empty pixels gives way to the other column. lerp_v and lerp_h blend two
@@ -468,7 +468,7 @@ void sample_layer_channels(const picture* p, int32_t h, int32_t v, TwelveBitColo
 void sample_color_bilinear_12bit(const picture* p, int32_t h, int32_t v, TwelveBitColor* out) {
   ColorQuad q;
   if (!out || !fetch_color_quad(p, h, v, q)) return;
-  *out = p->layer_flag && p->transparency_flag ? layer_channels_of(*p, q) : picture_channels_of(q);
+  *out = p->layer_flag && p->transparency_flag() ? layer_channels_of(*p, q) : picture_channels_of(q);
 }
 
 void sample_color_bilinear_12bit_truncated(const picture* p, int32_t h, int32_t v, int16_t out[3]) {

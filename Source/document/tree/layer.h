@@ -16,7 +16,9 @@ enum layer_transform_state : int8_t {
 
 class layer : public picture {
  public:
-  layer() = default;
+  // Every kind of layer is made through here, so the mark that its top byte may be its
+  // transparency cannot be missed by one of the many places that make layers.
+  layer() { layer_flag = 1; }
   ~layer() override;
   // The database of one of the layer's additional planes; plain and dynamic layers have none.
   virtual IPictureDatabase* extra_plane(int16_t index);

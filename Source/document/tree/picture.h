@@ -60,11 +60,15 @@ class picture : public cruiser_group {
   uint8_t selection_switches[4] = {0, 0, 0, 0};  // the selection code's other switches
   ListHead blocks;  // memory blocks, each starting with its list node
   uint8_t wrap_around = 0;
-  // A layer whose empty pixels the samplers keep out of colour blends: the empty top byte is
-  // 0 when transparency_inverted is set with layer_flag, else 255.
+  // Set when the picture was made as a layer; the canvas and work pictures keep it clear. With
+  // it, transparency_flag lets the samplers and effects keep empty pixels out of colour blends
+  // and move the transparency with the colour; the empty top byte is 0 when
+  // transparency_inverted is set with layer_flag, else 255.
   uint8_t layer_flag = 0;
-  uint8_t transparency_flag = 0;
-  uint8_t transparency_inverted = 0;
+  // The transparency a layer shows is what its masking flags say, so these read them rather
+  // than keep copies that the layer commands, files and undo would have to keep in step.
+  uint8_t transparency_flag() const { return attributes.mask_enabled; }
+  uint8_t transparency_inverted() const { return attributes.mask_inverted; }
   int16_t wrap_values[4] = {0, 0, 0, 0};
   ListHead mask_channels;
   PictureAttachment* attachment = nullptr;  // owned

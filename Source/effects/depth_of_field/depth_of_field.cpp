@@ -119,8 +119,8 @@ DepthModes depth_modes(const picture* target) {
                          kind == kChannelEntryLayerMask);
   m.layer_entry = e && kind == kChannelEntryLayer;
   m.coverage = target->layer_flag && !m.mask_channel && !m.layer_entry && !preserve_transparency_on() &&
-               target->transparency_flag;
-  m.coverage_direct = target->transparency_inverted != 0;
+               target->transparency_flag();
+  m.coverage_direct = target->transparency_inverted() != 0;
   return m;
 }
 

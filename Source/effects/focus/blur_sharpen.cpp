@@ -482,7 +482,7 @@ bool blur_sharpen_rect(int16_t mode, picture* target, const ShortRect& rect, flo
   const ChannelChoice channel = channel_choice(target);
   const bool blur = mode == kFilterSoften || mode == kFilterMotionBlur;
   const bool weighted =
-      !channel.mask && !channel.top_byte && blur && target->layer_flag && target->transparency_flag;
+      !channel.mask && !channel.top_byte && blur && target->layer_flag && target->transparency_flag();
   if (mode == kFilterSharpen) {
     sharpen_highlight_gain = static_cast<int32_t>(parameter_1 * 256.0f);
     sharpen_shadow_gain = static_cast<int32_t>(parameter_2 * 256.0f);
@@ -507,9 +507,9 @@ bool blur_sharpen_rect(int16_t mode, picture* target, const ShortRect& rect, flo
     ops.output = row_hls_to_rgb;
   } else if (weighted) {
     ops.init =
-        target->transparency_inverted ? init_span_alpha_weighted : init_span_opacity_weighted;
+        target->transparency_inverted() ? init_span_alpha_weighted : init_span_opacity_weighted;
     ops.pixel =
-        target->transparency_inverted ? blur_alpha_weighted_pixel : blur_opacity_weighted_pixel;
+        target->transparency_inverted() ? blur_alpha_weighted_pixel : blur_opacity_weighted_pixel;
   } else {
     ops.init = init_span_rgb;
     ops.pixel = blur_rgb_pixel;

@@ -76,7 +76,7 @@ void apply_soften(uint8_t from_script) {
   FocusTarget t;
   if (!choose_focus_target(from_script != 0, &t)) return;
   // A masked layer's transparency spreads with the blur, unless the transparency is kept.
-  const bool spread = t.target->layer_flag && t.target->transparency_flag && !t.mask_editing && !t.alpha_editing &&
+  const bool spread = t.target->layer_flag && t.target->transparency_flag() && !t.mask_editing && !t.alpha_editing &&
                       !preserve_transparency_on();
   clear_user_abort();
   const float radius = sharpen_settings().soften_radius;

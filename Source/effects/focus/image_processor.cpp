@@ -58,7 +58,7 @@ int32_t to_fixed(float v) { return static_cast<int32_t>(v * 65536.0 + 0.5); }
 
 // A soften of a masked layer lets its transparency spread, unless transparency is kept.
 bool transparency_spread(const picture* target, const ChannelChoice& channel, int16_t operation) {
-  return operation == kImageSoften && target && !target->is_canvas && target->layer_flag && target->transparency_flag &&
+  return operation == kImageSoften && target && !target->is_canvas && target->layer_flag && target->transparency_flag() &&
          !channel.mask && !channel.top_byte && !preserve_transparency_on();
 }
 

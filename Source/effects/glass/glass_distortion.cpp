@@ -382,7 +382,7 @@ void run_glass_distortion(int16_t flag) {
   if (!choose_focus_target(playback, &t)) return;
   GlassDistortionSettings& s = glass_distortion_settings();
   const bool alpha_moves = t.target->layer_flag && !t.mask_editing && !t.alpha_editing && !preserve_transparency_on() &&
-                           t.target->transparency_flag;
+                           t.target->transparency_flag();
   s.merge_by_mask = t.plain ? 0 : 1;
   if (playback) {
     if (channel_missing(s.using_source)) s.using_source = kGlassPaperGrain;

@@ -148,7 +148,7 @@ GlassTarget glass_target_kind(const picture* target) {
   const ChannelEntry* e = current_entry();
   if (is_mask_entry(e)) return GlassTarget::mask;
   if (e && e->kind == kChannelEntryLayer) return GlassTarget::transparency;
-  if (target && target->layer_flag && !preserve_transparency_on() && target->transparency_flag)
+  if (target && target->layer_flag && !preserve_transparency_on() && target->transparency_flag())
     return GlassTarget::colour_and_alpha;
   return GlassTarget::colour;
 }

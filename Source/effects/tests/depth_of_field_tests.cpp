@@ -21,6 +21,7 @@
 #include "selection/channel_list.h"
 #include "selection/channels/channel_lookup.h"
 #include "selection/ChannelEntry.h"
+#include "document/layers/layer_creation.h"
 #include "document/tree/MaskChannel.h"
 
 namespace {
@@ -67,6 +68,12 @@ class DepthOfField : public effectstest::DocumentWindowTest {
     const ShortRect whole{0, 0, p->height, p->width};
     return render_depth_of_field(p, whole, whole, false, false);
   }
+  static std::vector<uint32_t> pixels_of(picture* p) {
+    std::vector<uint32_t> all(static_cast<size_t>(p->width) * static_cast<size_t>(p->height));
+    for (int16_t y = 0; y < p->height; ++y)
+      p->plane_database(plane_colour)->pb_get(y, 0, p->width, all.data() + static_cast<size_t>(y) * p->width);
+    return all;
+  }
 };
 
 TEST_F(DepthOfField, TheImageLuminanceBlursDarkPixelsMostAndLeavesTheBrightOneSharp) {
@@ -97,20 +104,23 @@ TEST_F(DepthOfField, AUniformAmountBlursEverythingByTheMinimumOnly) {
 }
 
 TEST_F(DepthOfField, OnALayerTheColourIsWeighedByItsCoverageAndEmptyBlocksStayEmpty) {
-  layer* l = add_layer(0, 0, 30, 30, 0xFF000000u);  // empty
+  // A new empty layer, as the New Layer command makes it: it shows its transparency.
+  layer* l = create_layer_at_rect(c, 0, 0, 30, 30, false, false, kEmptyLayerPixel, true, false, false);
   ASSERT_NE(l, nullptr);
-  l->layer_flag = 1;
-  l->transparency_flag = 1;
-  l->transparency_inverted = 0;
-  put(l, ShortRect{10, 10, 14, 14}, 0x00FF0000u);  // opaque red
-  make_layer_current(c, l);
+  const int16_t dh = l->origin_h, dv = l->origin_v;  // canvas to layer coordinates
+  const ShortRect red{static_cast<int16_t>(10 - dv), static_cast<int16_t>(10 - dh), static_cast<int16_t>(14 - dv),
+                      static_cast<int16_t>(14 - dh)};
+  put(l, red, 0x00FF0000u);  // opaque red
+  const std::vector<uint32_t> canvas_before = pixels_of(c);
   set_radii(3.0, 3.0, kDepthUniform);
   ASSERT_TRUE(render(l));
-  const uint32_t edge = at(l, 14, 12);
+  const uint32_t edge = at(l, static_cast<int16_t>(14 - dh), static_cast<int16_t>(12 - dv));
   EXPECT_EQ(edge & 0x00FFFFFFu, 0x00FF0000u) << "no black from the empty pixels";
   EXPECT_GT(edge >> 24, 0u);
   EXPECT_LT(edge >> 24, 0xFFu);
-  EXPECT_EQ(at(l, 25, 25), 0xFF000000u) << "far away: still empty";
+  EXPECT_EQ(at(l, static_cast<int16_t>(25 - dh), static_cast<int16_t>(25 - dv)), kEmptyLayerPixel)
+      << "far away: still empty";
+  EXPECT_EQ(pixels_of(c), canvas_before) << "the canvas under the layer is left alone";
 }
 
 TEST_F(DepthOfField, WithAMaskChannelSelectedTheMaskIsBlurredAndThePictureLeftAlone) {

@@ -304,7 +304,6 @@ TEST_F(FocusFilter, PlayedLinesFilterUnderOneUndoStepAndAreRecordedAgain) {
 TEST_F(FocusFilter, MotionBlurOnALayerSpreadsBeyondItsBounds) {
   layer* l = create_layer_at_rect(c, 20, 20, 40, 20, false, false, kEmptyLayerPixel, true, false, false);
   ASSERT_NE(l, nullptr);
-  l->layer_flag = l->transparency_flag = 1;  // its empty pixels lend no colour
   // A dark band in the middle of the canvas, in the layer's own coordinates.
   for (int16_t y = 25; y < 35; ++y)
     for (int16_t x = 25; x < 55; ++x) put(l, static_cast<int16_t>(x - l->origin_h), static_cast<int16_t>(y - l->origin_v), 0);
@@ -321,6 +320,37 @@ TEST_F(FocusFilter, MotionBlurOnALayerSpreadsBeyondItsBounds) {
   EXPECT_GT(spread >> 24, 0u);
   EXPECT_LT(spread >> 24, 0xFFu);
   EXPECT_EQ(recorded_text(), "motion_blur radius    6.00000 angle    0.00000 thinness    0.20000\n");
+}
+
+// A new layer shows its transparency, so Soften spreads the layer's coverage with its colour; the
+// empty pixels lend the colour no black, and the canvas under the layer stays as it was.
+TEST_F(FocusFilter, SoftenOnANewLayerSpreadsItsTransparencyAndLeavesTheCanvas) {
+  paint_pattern();
+  const std::vector<uint32_t> canvas_before = plane(c);
+  layer* l = create_layer_at_rect(c, 20, 20, 40, 20, false, false, kEmptyLayerPixel, true, false, false);
+  ASSERT_NE(l, nullptr);
+  const auto in_layer = [&](int16_t x, int16_t y) {
+    return at(l, static_cast<int16_t>(x - l->origin_h), static_cast<int16_t>(y - l->origin_v));
+  };
+  constexpr uint32_t kBlue = 0x000000FF;  // opaque
+  for (int16_t y = 25; y < 35; ++y)
+    for (int16_t x = 30; x < 50; ++x) put(l, static_cast<int16_t>(x - l->origin_h), static_cast<int16_t>(y - l->origin_v), kBlue);
+  update_layer_bounds(l, false);
+  const float radius = sharpen_settings().soften_radius;
+  sharpen_settings().soften_radius = 3.0f;
+  apply_soften(1);
+  sharpen_settings().soften_radius = radius;
+  for (const int16_t x : {29, 28}) {
+    const uint32_t spread = in_layer(x, 30);
+    EXPECT_EQ(spread & 0xFFFFFF, kBlue) << "column " << x << ": the colour of the block, no black";
+    EXPECT_GT(spread >> 24, 0u) << "column " << x << ": partly covering";
+    EXPECT_LT(spread >> 24, 0xFFu) << "column " << x << ": partly covering";
+  }
+  EXPECT_LT(in_layer(29, 30) >> 24, in_layer(28, 30) >> 24) << "coverage falls off away from the block";
+  EXPECT_GT(in_layer(30, 30) >> 24, 0u) << "the block's edge gives some of its coverage away";
+  EXPECT_EQ(in_layer(40, 30), kBlue) << "well inside the block nothing changes";
+  EXPECT_EQ(in_layer(5, 5), kEmptyLayerPixel) << "far away: still empty";
+  EXPECT_EQ(plane(c), canvas_before);
 }
 
 // The dialog answered by clicks: a timer of the test, which the dialog's loop hands to the

@@ -7,6 +7,8 @@
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
+#include "document/layers/layer_creation.h"
+#include "document/tree/layer.h"
 #include "effects/zoom_blur.h"
 #include "PicDB/picture_database.h"
 #include "scripts/script_registry.h"
@@ -112,11 +114,13 @@ TEST_F(ZoomBlurPass, ZoomingOutSmearsAPixelAwayFromTheCentreAlongItsRay) {
 }
 
 TEST_F(ZoomBlurPass, ATransparentLayerLendsNoColourAndStaysEmptyWhereItWasEmpty) {
-  canvas* layer_like = create_canvas(20, 20, "/tmp/zoom-layer.rif", 0xFF000000u, false);
+  // A new empty layer, as the New Layer command makes it: it shows its transparency.
+  layer* layer_like = create_layer_at_rect(nullptr, 0, 0, 20, 20, false, false, kEmptyLayerPixel, false, false, false);
   ASSERT_NE(layer_like, nullptr);
-  layer_like->layer_flag = 1;
-  layer_like->transparency_flag = 1;
   EXPECT_EQ(zoom_blur_mode(layer_like), ZoomBlurMode::transparency);
+  // The canvas is no layer, whatever its masking flags say: its top byte is the selection.
+  c->attributes.mask_enabled = 1;
+  EXPECT_EQ(zoom_blur_mode(c), ZoomBlurMode::colour);
   const uint32_t red = 0x00FF0000;  // opaque: top byte 0
   for (int16_t y = 8; y < 12; ++y)
     for (int16_t x = 8; x < 12; ++x) layer_like->plane_database(plane_colour)->pb_put(y, x, 1, &red);

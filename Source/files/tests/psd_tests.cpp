@@ -274,6 +274,52 @@ TEST_F(PsdFiles, ALayeredDocumentReadsBackEqualCompressedOrNot) {
   }
 }
 
+// The file's transparency channel holds opacity, so a layer whose transparency is read inverted
+// must come back showing every pixel as it did, like a layer read plainly.
+TEST_F(PsdFiles, ALayersTransparencyComesBackAsItShowsReadInvertedOrNot) {
+  const ShortRect r{2, 2, 10, 14};
+  // How opaque the layer shows the pixel at (x, y) of the canvas, and its colour.
+  const auto shown = [&](const layer* l, int16_t x, int16_t y) {
+    const uint32_t v = l->plane_database(plane_colour)->GetPixel(static_cast<int16_t>(y - l->origin_v),
+                                                                  static_cast<int16_t>(x - l->origin_h));
+    const uint32_t top = v >> 24;
+    return std::pair<uint32_t, uint32_t>{l->attributes.mask_inverted ? top : 255 - top, v & 0x00FFFFFF};
+  };
+  for (const uint8_t inverted : {0, 1}) {
+    SCOPED_TRACE(inverted ? "inverted" : "plain");
+    canvas* c = make_canvas(16, 16, folder + "/faded" + std::to_string(inverted) + ".psd", 2);
+    layer* l = add_layer(c, r, 3, "Faded");
+    ASSERT_NE(l, nullptr);
+    l->attributes.mask_inverted = inverted;
+    c->append_child(l);
+    IPictureDatabase* db = l->plane_database(plane_colour);
+    for (int16_t y = r.top; y < r.bottom; ++y)
+      for (int16_t x = r.left; x < r.right; ++x) {
+        // Fully transparent on the left, fully opaque on the right, as the layer shows it.
+        const uint32_t opacity = static_cast<uint32_t>((x - r.left) * 255 / (r.right - r.left - 1));
+        const uint32_t top = inverted ? opacity : 255 - opacity;
+        const uint32_t v = top << 24 | (pattern(x, y, 3) & 0x00FFFFFF);
+        db->pb_put(static_cast<int16_t>(y - l->origin_v), static_cast<int16_t>(x - l->origin_h), 1, &v);
+      }
+    canvas* back = opened(saved(c, false));
+    ASSERT_NE(back, nullptr);
+    const std::vector<cruiser*> layers = children(back);
+    ASSERT_EQ(layers.size(), 1u);
+    const auto* read = dynamic_cast<const layer*>(layers[0]);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->attributes.mask_enabled, 1);
+    for (int16_t y = r.top; y < r.bottom; ++y)
+      for (int16_t x = r.left; x < r.right; ++x) {
+        const auto [opacity, colour] = shown(l, x, y);
+        const auto [opacity_back, colour_back] = shown(read, x, y);
+        ASSERT_EQ(opacity_back, opacity) << x << "," << y;
+        if (opacity > 0) ASSERT_EQ(colour_back, colour) << x << "," << y;
+      }
+    release_cruiser(back);
+    release_cruiser(c);
+  }
+}
+
 TEST_F(PsdFiles, TheFrameHoldsTheSectionsAtTheirLengths) {
   canvas* c = layered_document("frame.psd");
   c->resolution = 300.0f;

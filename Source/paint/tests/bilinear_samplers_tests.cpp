@@ -127,11 +127,11 @@ TEST_F(BilinearSamplers, TransparencyRuleKeepsEmptyPixelsOutOfTheColour) {
   // Upper rows transparent (top byte 255), lower rows opaque red.
   layer* l = make(4, 4, [](int, int y) { return y < 2 ? 0xFF000000u : 0x00FF0000u; });
   const int32_t h = 2 * kOne, v = kOne + 0x8000 + 0x4000;  // a quarter of the way down
-  // Without the layer's flags the twelve-bit sampler blends the black in.
+  // While the layer does not show its transparency the twelve-bit sampler blends the black in.
   TwelveBitColor plain{};
   sample_color_bilinear_12bit(l, h, v, &plain);
   EXPECT_EQ(plain.red, (255 * 8192 + 1024) >> 11);
-  l->layer_flag = l->transparency_flag = 1;
+  l->attributes.mask_enabled = 1;
   TwelveBitColor out{};
   sample_color_bilinear_12bit(l, h, v, &out);
   EXPECT_EQ(out.red, 255 * 16);
@@ -142,7 +142,7 @@ TEST_F(BilinearSamplers, TransparencyRuleKeepsEmptyPixelsOutOfTheColour) {
   EXPECT_EQ(eight >> 24, 255u - 64u);
   // Inverted transparency: the empty top byte is 0, so the opaque-looking red row counts as
   // empty and the black upper row gives the colour.
-  l->transparency_inverted = 1;
+  l->attributes.mask_inverted = 1;
   EXPECT_EQ(sample_color_bilinear_transparent(l, h, v) & 0x00FFFFFFu, 0u);
   // Both rows empty in a column, and the other column too: colour 0.
   layer* empty = make(4, 4, [](int, int) { return 0xFF123456u; });
@@ -181,13 +181,13 @@ TEST_F(BilinearSamplers, MissingPicturesAndPlanesGiveNothing) {
 TEST_F(BilinearSamplers, ThePictureSamplerBlendsEveryPixelAndTheLayerSamplerSkipsEmptyOnes) {
   layer* l = make(4, 4, [](int, int y) { return y < 2 ? 0xFF000000u : 0x00FF0000u; });
   const int32_t h = 2 * kOne, v = kOne + 0x8000 + 0x4000;  // a quarter of the way down
-  l->layer_flag = l->transparency_flag = 1;
+  l->attributes.mask_enabled = 1;
   int16_t rgb[4] = {-1, -1, -1, -7};
   sample_picture_channels(l, h, v, rgb);
   EXPECT_EQ(rgb[0], (255 * 8192 + 1024) >> 11) << "the black of the empty row blends in";
   EXPECT_EQ(rgb[1], 0);
   EXPECT_EQ(rgb[3], -7) << "no top byte is written";
-  l->layer_flag = l->transparency_flag = 0;
+  l->attributes.mask_enabled = 0;
   TwelveBitColor out{};
   sample_layer_channels(l, h, v, &out);
   EXPECT_EQ(out.red, 255 * 16);

@@ -418,7 +418,7 @@ void channel_row_bytes(const SectionWriter& w, const PsdRecordSource& s, const C
       // A layer shown without its transparency is opaque throughout.
       const uint8_t top = static_cast<uint8_t>(v >> 24);
       if (!p->attributes.mask_enabled) bytes[static_cast<size_t>(x)] = 255;
-      else bytes[static_cast<size_t>(x)] = (p->layer_flag && p->transparency_inverted) ? top : static_cast<uint8_t>(255 - top);
+      else bytes[static_cast<size_t>(x)] = (p->layer_flag && p->transparency_inverted()) ? top : static_cast<uint8_t>(255 - top);
     } else {
       bytes[static_cast<size_t>(x)] = static_cast<uint8_t>(v >> (16 - 8 * ch.id));
     }
