@@ -21,6 +21,9 @@ struct OutlineSegment {
   int32_t start[2];    // h, v in 16.16 canvas pixels
   int32_t end[2];
   OutlineSegmentBlock* block;
+  // Set on the pieces of cells where the edge climbs to the right: the row-by-row dashes run
+  // along such an edge, so the ants there are dashed along the other diagonal.
+  uint8_t rising;
 };
 
 constexpr int32_t kSegmentsPerBlock = 1000;

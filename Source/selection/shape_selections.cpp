@@ -193,7 +193,7 @@ int16_t shape_selection_drag(DocMousePoint& press, int16_t style, const ShapeDra
 
   if (moved && drag_exceeds_threshold(view, rect)) {
     reset_marquee_timer();
-    shape* outline = create_shape_from_defaults(c, &rect, kind.shape_code, 4, -1);
+    shape* outline = create_selection_outline_shape(c, rect, kind.shape_code);
     begin_selection_undo(c, kind.undo_tag);
     show_marquee(c, false);
     switch_selection_off(c);
@@ -311,7 +311,7 @@ void select_view_area() {
   const ShortRect bounds{0, 0, c->height, c->width};
   const ShortRect rect = tbx_sect_rect(seen, bounds);
   CanvasSelectionState& state = c->selection_state;
-  if (shape* outline = create_shape_from_defaults(c, &rect, kShapeCodeRectangle, 4, -1)) {
+  if (shape* outline = create_selection_outline_shape(c, rect, kShapeCodeRectangle)) {
     begin_selection_undo(c, kRectangleSelectionUndo);
     show_marquee(c, false);
     switch_selection_off(c);

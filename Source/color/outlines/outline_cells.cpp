@@ -166,12 +166,14 @@ void free_outline_segment_pool(canvas* c) {
   invalidate_marquee_bitmap();
 }
 
-bool add_outline_segment(FixedPoint a, FixedPoint b, ListHead& path, canvas* c) {
+namespace {
+
+bool append_segment(FixedPoint a, FixedPoint b, ListHead& path, canvas* c, uint8_t rising) {
   if (!c) return false;
   if (never_made(path)) list_head_init(path);
   if (!list_head_empty(path) && a.y == b.y) {
     auto* last = reinterpret_cast<OutlineSegment*>(path.prev);
-    if (last->start[1] == last->end[1] && last->end[0] == a.x) {
+    if (last->start[1] == last->end[1] && last->end[0] == a.x && last->rising == rising) {
       last->end[0] = b.x;
       return true;
     }
@@ -189,8 +191,19 @@ bool add_outline_segment(FixedPoint a, FixedPoint b, ListHead& path, canvas* c) 
   ++segment->block->use_count;
   segment->start[0] = a.x, segment->start[1] = a.y;
   segment->end[0] = b.x, segment->end[1] = b.y;
+  segment->rising = rising;
   list_append(path, segment->link);
   return true;
+}
+
+// The cells whose inside corner is the bottom-right or the top-left one (and their complements):
+// there the edge runs from bottom-left to top-right.
+bool rising_cell(int16_t code) { return code == 1 || code == 14 || code == 7 || code == 8; }
+
+}  // namespace
+
+bool add_outline_segment(FixedPoint a, FixedPoint b, ListHead& path, canvas* c) {
+  return append_segment(a, b, path, c, 0);
 }
 
 void release_outline_segment(OutlineSegment* segment, canvas* c) {
@@ -209,7 +222,7 @@ bool outline_cell_segments(int16_t code, int32_t h, int32_t v, ListHead& path, c
     const CellPoint from = cell.ends[i][0], to = cell.ends[i][1];
     const FixedPoint a{h + kPointOffset[from][0], v + kPointOffset[from][1]};
     const FixedPoint b{h + kPointOffset[to][0], v + kPointOffset[to][1]};
-    if (!add_outline_segment(a, b, path, c)) return false;
+    if (!append_segment(a, b, path, c, rising_cell(code) ? 1 : 0)) return false;
   }
   return true;
 }
@@ -227,13 +240,15 @@ void offset_marquee_outline(canvas* c, int16_t dh, int16_t dv) {
   invalidate_marquee_bitmap();
 }
 
-void draw_marquee_segments(BrslEditArea* area, const ListHead& path, TbxBitMap& bitmap) {
+void draw_marquee_segments(BrslEditArea* area, const ListHead& path, TbxBitMap& bitmap, TbxBitMap* rising) {
   if (never_made(path)) return;
   int32_t count = 0;
   for (const ListNode* n = path.next; n != &path; n = n->next) ++count;
   begin_titled_progress(kMessageStrings, kMarqueeDrawingTitleItem);
   const MarqueeRaster raster{static_cast<uint8_t*>(bitmap.baseAddr), bitmap.rowBytes & kTbxRowBytesMask,
                              bitmap.bounds.right - bitmap.bounds.left, bitmap.bounds.bottom - bitmap.bounds.top};
+  const MarqueeRaster rising_raster{rising ? static_cast<uint8_t*>(rising->baseAddr) : nullptr,
+                                    rising ? rising->rowBytes & kTbxRowBytesMask : 0, raster.width, raster.height};
   if (area && raster.base && raster.width > 0 && raster.height > 0) {
     const int16_t left = bitmap.bounds.left, top = bitmap.bounds.top;
     const auto relative = [&](const int32_t p[2]) {
@@ -244,6 +259,7 @@ void draw_marquee_segments(BrslEditArea* area, const ListHead& path, TbxBitMap& 
     for (const ListNode* n = path.next; n != &path; n = n->next, ++i) {
       const auto* s = reinterpret_cast<const OutlineSegment*>(n);
       raster.segment(relative(s->start), relative(s->end));
+      if (s->rising && rising_raster.base) rising_raster.segment(relative(s->start), relative(s->end));
       if (i % 256 == 0) set_progress_fraction(static_cast<float>(i) / static_cast<float>(count), false);
     }
   }

@@ -52,5 +52,6 @@ void offset_marquee_outline(canvas* c, int16_t dh, int16_t dv);
 // Sets the bits of the marquee bitmap (bounds in window coordinates, one bit a pixel, most
 // significant bit first) under every segment of the path, mapped from the canvas's pixels to
 // the window through the edit area's view. Nothing for a never-made path; an empty one still
-// begins and ends its progress.
-void draw_marquee_segments(BrslEditArea* area, const ListHead& path, TbxBitMap& bitmap);
+// begins and ends its progress. The segments of edges that climb to the right also go into the
+// rising bitmap, of the same bounds, when one is given.
+void draw_marquee_segments(BrslEditArea* area, const ListHead& path, TbxBitMap& bitmap, TbxBitMap* rising = nullptr);

@@ -12,6 +12,7 @@
 #include "document/tree/layer.h"
 #include "document/tree/shape.h"
 #include "paint/paint_target.h"
+#include "shapes/shape_attributes.h"
 #include "tools/tool_stack.h"
 
 int16_t mask_view_choice = 1;
@@ -157,6 +158,9 @@ void refresh_layer_controls(bool with_palette) {
   const bool has_mask_view = l && (l->kind == kind_image_layer || l->kind == kind_dynamic_layer ||
                                    l->kind == kind_watercolour_layer || l->kind == kind_liquid_ink_layer);
   set_controls(kControlMaskViewMode, has_mask_view ? mask_view_choice_from_current_layer() : 0);
+  // The selected shapes' stroke and fill switches and swatches follow the layer selection too:
+  // without this they went on showing what was gathered when the tool was chosen.
+  load_shape_attribute_controls(nullptr);
   if (with_palette) refresh_layers_palette();
   update_paint_layer_mismatch();
 }

@@ -122,6 +122,12 @@ bool read_values(ScriptSession* session, int16_t v[6]) {
 
 }  // namespace
 
+shape* create_selection_outline_shape(canvas* c, const ShortRect& r, int16_t code) {
+  shape* s = create_shape_from_defaults(c, &r, code, 4, -1);
+  if (s) --c->shape_counter;
+  return s;
+}
+
 void continue_shape_numbers(canvas* c) {
   if (!c) return;
   std::vector<std::string> patterns;

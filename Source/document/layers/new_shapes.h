@@ -28,6 +28,9 @@ void set_oval_points(int32_t left, int32_t top, int32_t right, int32_t bottom, s
 // layer stack. Rectangles and ovals (code 101 and 102, n 4) get their outline from r; other codes
 // leave the points to the caller. flags -1 keeps the defaults' flags. Null when memory is short.
 shape* create_shape_from_defaults(canvas* c, const ShortRect* r, int16_t code, int16_t n, int32_t flags);
+// A rectangle or oval that only carries its outline into a selection and never joins the layers:
+// it gives its number back, so that the next shape drawn is named as if it had not been made.
+shape* create_selection_outline_shape(canvas* c, const ShortRect& r, int16_t code);
 // A document read from a file, whose format keeps no shape counter: the counter moves above
 // every number that its shapes' default names (at any depth) already carry, so that a new shape
 // never repeats a name the document holds.

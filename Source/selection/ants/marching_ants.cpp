@@ -67,6 +67,7 @@ void free_marquee_bitmaps() {
   MarqueeBitmaps& m = marquee_bitmaps();
   release(m.outline, m.outline_size);
   release(m.band, m.band_size);
+  release(m.rising, m.rising_size);
   marquee_bitmap_valid = 0;
 }
 
@@ -84,7 +85,14 @@ bool prepare_marquee_bitmaps(BrslEditArea* area, const ShortRect& d) {
     m.band.bounds = ShortRect{0, 0, kMarqueeBandRows, static_cast<int16_t>(w)};
     std::memset(m.band.baseAddr, 0, static_cast<size_t>(m.band_size));
   }
-  draw_marquee_segments(area, area->GetCanvas()->selection_state.ants_outline, m.outline);
+  // Without room for it those edges are drawn with the rows' dashes like the others.
+  TbxBitMap* rising = nullptr;
+  if (ready_map(m.rising, m.rising_size, w, h)) {
+    m.rising.bounds = d;
+    std::memset(m.rising.baseAddr, 0, static_cast<size_t>(m.rising_size));
+    rising = &m.rising;
+  }
+  draw_marquee_segments(area, area->GetCanvas()->selection_state.ants_outline, m.outline, rising);
   marquee_bitmap_valid = 1;
   return true;
 }
@@ -122,7 +130,16 @@ void draw_marching_ants(BrslEditArea* area, bool advance) {
             auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(m.band.baseAddr) +
                                                    static_cast<size_t>(y - band.top) * m.band.rowBytes);
             const uint32_t dash = marquee_dash_mask(y, m.phase);
-            for (int32_t j = 0; j < words; ++j) to[j] = from[j] & dash;
+            if (m.rising_size > 0) {
+              // The dashes of a climbing edge move one pixel back from row to row instead.
+              const auto* climbing = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(m.rising.baseAddr) +
+                                                                       static_cast<size_t>(y - d.top) * m.rising.rowBytes);
+              const uint32_t climbing_dash = marquee_dash_mask(-y, m.phase);
+              for (int32_t j = 0; j < words; ++j)
+                to[j] = (from[j] & ~climbing[j] & dash) | (climbing[j] & climbing_dash);
+            } else {
+              for (int32_t j = 0; j < words; ++j) to[j] = from[j] & dash;
+            }
           }
           tbx_copy_pixels(&m.outline, screen, &band, &band, kModeClear, nullptr);
           const ShortRect rows{0, 0, static_cast<int16_t>(band.bottom - band.top),

@@ -21,6 +21,8 @@ struct MarqueeBitmaps {
   int32_t outline_size = 0;    // bytes; 0 when none
   TbxBitMap band;              // bounds: rows 0 to 40, columns 0 to the area's width
   int32_t band_size = 0;
+  TbxBitMap rising;            // the outline's pixels on edges that climb to the right
+  int32_t rising_size = 0;     // bytes; 0 when none (those edges then take the rows' dashes)
   uint8_t phase = 0;           // 0 to 7
   uint32_t last_drawing = 0;   // ticks; 0 before the first
 };

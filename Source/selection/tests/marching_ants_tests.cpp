@@ -232,6 +232,31 @@ TEST_F(MarchingAnts, TheOutlineIsDrawnWhiteWithMovingBlackDashes) {
   for (int16_t h = 24; h < 55; ++h) EXPECT_EQ(shown(h, 20), phase0[static_cast<size_t>(h - 24 + 1)]) << h;
 }
 
+// A lasso's edge that climbs to the right at 45 degrees runs along the dash stripes of the rows:
+// it still shows dashes in every phase instead of going all white (unseen on white paper) in some
+// and all black in others.
+TEST_F(MarchingAnts, AnEdgeClimbingToTheRightIsDashedInEveryPhase) {
+  // Pixels on or above the line h + v = 100 inside the square from 20 to 80.
+  for (int16_t v = 20; v <= 80; ++v) set_mask(c, ShortRect{v, 20, static_cast<int16_t>(v + 1), static_cast<int16_t>(101 - v)}, 0);
+  c->selection_active = 1;
+  rebuild_marquee_outline(nullptr);
+  c->selection_state.marquee_shown = 1;
+  tbx::present_window(area->GetToolboxWindow());
+  for (int phase = 0; phase < 8; ++phase) {
+    marquee_bitmaps().last_drawing = 0;
+    desktop.clock().advance(std::chrono::milliseconds(100));
+    draw_marching_ants(area, true);
+    int rows_with_dash = 0, rows = 0;
+    for (int16_t v = 30; v <= 70; ++v, ++rows) {
+      bool dash = false;
+      for (int16_t h = static_cast<int16_t>(98 - v); h <= 102 - v; ++h) dash = dash || shown(h, v) == 0x000000;
+      rows_with_dash += dash ? 1 : 0;
+    }
+    EXPECT_GT(rows_with_dash, rows / 4) << "phase " << phase;
+    EXPECT_LT(rows_with_dash, rows) << "phase " << phase;  // and gaps between the dashes
+  }
+}
+
 TEST_F(MarchingAnts, NothingIsDrawnWithoutAShownMarqueeButThePhaseMovesOn) {
   select_square(ShortRect{20, 20, 60, 60});
   c->selection_state.marquee_shown = 0;

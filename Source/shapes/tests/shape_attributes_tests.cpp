@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "document/layers/current_layer.h"
 #include "document/tree/cruiser_group.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/shape.h"
@@ -8,6 +9,8 @@
 #include "shapes/shape_fields.h"
 #include "shapes/shape_attributes.h"
 #include "shapes/shape_commands.h"
+#include "shapes/shape_tool_controls.h"
+#include "shape_window_fixture.h"
 
 namespace {
 
@@ -43,6 +46,24 @@ TEST(ShapeAttributes, AGroupGathersEachShapeOnceAndMarksWhereTheyDiffer) {
   load_shape_attribute_controls(&empty);
   EXPECT_TRUE(shape_attribute_gather_first());
   EXPECT_EQ(shape_attr_params().stroke_width, 2u << 16);
+}
+
+using ShapeAttributeControls = shapetest::ShapeWindowTest;
+
+// The selected shapes' stroke and fill swatches show the shape the user has just selected, not
+// the colours of whatever was gathered before.
+TEST_F(ShapeAttributeControls, SelectingAShapeLoadsItsColoursIntoTheSwatches) {
+  shape* red = filled_shape(0x00FF0000, 1 << 16);
+  red->stroke_colour = 0x000000FF;
+  shape* green = filled_shape(0x0000FF00, 1 << 16);
+  green->stroke_colour = 0x00808080;
+  c->append_child(red);
+  c->append_child(green);
+  for (shape* s : {red, green, red}) {
+    select_layer(c, s, true, false, false);
+    EXPECT_EQ(shape_attr_fill_color(), s->fill_colour);
+    EXPECT_EQ(shape_attr_stroke_color(), s->stroke_colour);
+  }
 }
 
 }  // namespace

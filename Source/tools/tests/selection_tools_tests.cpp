@@ -202,6 +202,20 @@ TEST_F(SelectionTools, TheOvalToolLeavesTheCornersOfItsRectangleOut) {
   EXPECT_EQ(selected({{140, 80}, {102, 42}, {178, 118}, {140, 42}, {60, 80}}), "10010");
 }
 
+// The shape that carries a dragged rectangle or oval into the selection never joins the layers,
+// so the next shape drawn is still "Rectangle 1" and not a number further on.
+TEST_F(SelectionTools, ASelectionDragTakesNoNumberFromTheShapesNames) {
+  set_selection_mode(kModeNew);
+  T::CSelRectTool rectangle(T::kRectSelectionTool);
+  T::CSelOvalTool oval(T::kOvalSelectionTool);
+  for (T::CTool* tool : std::vector<T::CTool*>{&rectangle, &oval}) {
+    const int16_t counter = doc->shape_counter;
+    drag(*tool, {100, 40}, {180, 120}, 0);
+    EXPECT_TRUE(canvas_has_selection(doc, nullptr));
+    EXPECT_EQ(doc->shape_counter, counter) << tool->id();
+  }
+}
+
 TEST_F(SelectionTools, ShiftAndAltPickUpTheColourAndLeaveTheSelection) {
   select_first_square();
   set_selection_mode(kModeNew);
