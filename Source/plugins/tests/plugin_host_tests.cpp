@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -119,9 +121,11 @@ TEST_F(PluginHostTest, ThePluginListIsCountedWithTheIntegratedPluginsAndEachEntr
 }
 
 // A plug-in with the cursor check that finds no busy cursor on reload says so and ends the run;
-// whoever started the program sees a failure, not a quit.
+// whoever started the program sees a failure, not a quit. (Any failure status: under the leak
+// checker the run, ended in the middle, reports what it still held with a status of its own.)
 TEST_F(PluginHostTest, AReloadWithoutTheBusyCursorIsToldAndEndsTheRunAsAFailure) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto failure_status = [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; };
   testkit::MainResources resources;
   ASSERT_TRUE(resources.open());
   start_integrated_plugins();
@@ -136,8 +140,14 @@ TEST_F(PluginHostTest, AReloadWithoutTheBusyCursorIsToldAndEndsTheRunAsAFailure)
     ASSERT_NE(owner, nullptr);
     EXPECT_EXIT(
         {
-          // The message goes to the error output, where the end is seen.
-          alert_log_path = TQZStringUTF8("/dev/stderr");
+          // What the alerts told, on the error output as the run ends, where the end is seen.
+          static std::string told;
+          told = log_;
+          std::atexit([] {
+            std::ifstream in(told);
+            std::fputs(std::string(std::istreambuf_iterator<char>(in), {}).c_str(), stderr);
+            std::remove(told.c_str());
+          });
           tbx_close_resource_file(resources.ref());
           PluginMessage m;
           m.globals = owner->globals;
@@ -146,7 +156,7 @@ TEST_F(PluginHostTest, AReloadWithoutTheBusyCursorIsToldAndEndsTheRunAsAFailure)
           std::fputs("the reload went on\n", stderr);
           std::_Exit(0);
         },
-        ::testing::ExitedWithCode(EXIT_FAILURE), "Alert: no cursor - plugin may be in use - exitting\n$");
+        failure_status, "Alert: no cursor - plugin may be in use - exitting\n");
   }
   // Shut down while the cursor is still there.
   reset_plugin_host();
