@@ -309,18 +309,36 @@ LRESULT main_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(h, msg, wp, lp);
 }
 
+// The program's main window, the layer started over it; closed when the object goes, if the
+// test did not close it first.
+struct MainWindow {
+  MainWindow() {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = main_proc;
+    wc.lpszClassName = "TbxMenuTestMain";
+    RegisterClassA(&wc);
+    handle = CreateWindowExA(0, "TbxMenuTestMain", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600,
+                             nullptr, nullptr, nullptr, nullptr);
+    init.mainWindow = handle;
+    started = handle && tbx_init_layer(&init);
+  }
+  ~MainWindow() { close(); }
+  void close() {
+    if (!handle) return;
+    init.mainWindow = nullptr;
+    DestroyWindow(handle);
+    handle = nullptr;
+  }
+  static inline TbxInitRecord init;  // the layer keeps it
+  HWND handle = nullptr;
+  bool started = false;
+};
+
 TEST_F(MenuTest, NativeMenuMirrorsTheBarAndItsChoiceReachesTheProgram) {
   Menus cleanup;
-  static TbxInitRecord init;
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = main_proc;
-  wc.lpszClassName = "TbxMenuTestMain";
-  RegisterClassA(&wc);
-  HWND main = CreateWindowExA(0, "TbxMenuTestMain", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600,
-                              nullptr, nullptr, nullptr, nullptr);
-  ASSERT_NE(main, nullptr);
-  init.mainWindow = main;
-  ASSERT_TRUE(tbx_init_layer(&init));
+  MainWindow window;
+  ASSERT_TRUE(window.started);
+  HWND main = window.handle;
 
   TbxMenuHandle m = tbx_create_menu(128, reinterpret_cast<const unsigned char*>("\x04" "File"));
   tbx_append_menu_item(m, reinterpret_cast<const unsigned char*>("\x0e" "Open/O;(Close"));
@@ -346,8 +364,7 @@ TEST_F(MenuTest, NativeMenuMirrorsTheBarAndItsChoiceReachesTheProgram) {
   EXPECT_EQ(tbx_window_at_point(e.where, nullptr), kTbxInMenuBar);
   EXPECT_EQ(tbx_menu_select(e.where), (128 << 16) | 1);
 
-  init.mainWindow = nullptr;
-  DestroyWindow(main);
+  window.close();
   EXPECT_EQ(tbx_menu_bar_height(), 0);
   tbx_close_screen_port();  // opened for the bar's height
 }
@@ -356,21 +373,13 @@ TEST_F(MenuTest, NativeMenuMirrorsTheBarAndItsChoiceReachesTheProgram) {
 // when the menu closes.
 TEST_F(MenuTest, AKeyLetGoWhileTheMenuBarsMenuIsOpenIsNotHeldWhenItCloses) {
   Menus cleanup;
-  static TbxInitRecord init;
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = main_proc;
-  wc.lpszClassName = "TbxMenuTestMain";
-  RegisterClassA(&wc);
-  HWND main = CreateWindowExA(0, "TbxMenuTestMain", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600,
-                              nullptr, nullptr, nullptr, nullptr);
-  ASSERT_NE(main, nullptr);
-  init.mainWindow = main;
-  ASSERT_TRUE(tbx_init_layer(&init));
+  MainWindow window;
+  ASSERT_TRUE(window.started);
   TbxMenuHandle m = tbx_create_menu(128, reinterpret_cast<const unsigned char*>("\x04" "File"));
   tbx_append_menu_item(m, reinterpret_cast<const unsigned char*>("\x0b" "Open;Close"));
   tbx_install_menu(m, 0);
   tbx_draw_menu_bar();
-  SetFocus(main);
+  SetFocus(window.handle);
   desktop.input().at(plat::test::ms(5)).key_down(VK_SPACE, L' ');
   next(30, tbx_event_mask_of(kTbxKeyDown));
   ASSERT_EQ(held_keys(), std::vector<int>{kSpaceCode});
@@ -391,9 +400,7 @@ TEST_F(MenuTest, AKeyLetGoWhileTheMenuBarsMenuIsOpenIsNotHeldWhenItCloses) {
   ASSERT_EQ(e.what, kTbxMouseDown);
   EXPECT_EQ(tbx_menu_select(e.where), (128 << 16) | 1);
   EXPECT_EQ(held_keys(), std::vector<int>{});
-
-  init.mainWindow = nullptr;
-  DestroyWindow(main);
+  window.close();
   tbx_close_screen_port();
 }
 
