@@ -474,6 +474,15 @@ LRESULT tbx_activate_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) 
 }
 
 namespace tbx {
+void take_keys_after_menu_loop() {
+  BYTE state[256];
+  if (!GetKeyboardState(state)) return;
+  // Every key of the table is let go first: two virtual keys may share a key code.
+  for (int i = 0; i < kKeyTableSize; ++i) set_key_bit(kKeyTable[i].key_code, false);
+  for (int i = 0; i < kKeyTableSize; ++i)
+    if (state[kKeyTable[i].vk] & 0x80) set_key_bit(kKeyTable[i].key_code, true);
+}
+
 void forget_released_button() {
   EventState& s = ev();
   if (s.button && !(GetAsyncKeyState(VK_LBUTTON) & 0x8000) && !(GetAsyncKeyState(VK_RBUTTON) & 0x8000)) s.button = false;

@@ -18,4 +18,9 @@ extern const int kKeyTableSize;
 
 const KeyTableEntry* key_entry_of_virtual_key(unsigned vk);
 
+// The key map follows the key messages the layer handles. A menu loop of the Win32 layer takes
+// the key messages that come while the menu is open, releases among them: when it ends, the map
+// takes each key as the messages taken so far left it.
+void take_keys_after_menu_loop();
+
 }  // namespace tbx

@@ -152,4 +152,6 @@ uint32_t tbx_layer_flags() {
 }
 
 void tbx_exit_to_system() { std::_Exit(EXIT_FAILURE); }
-void tbx_exit_program() { std::exit(EXIT_SUCCESS); }
+// The program's own quit returns from its run loop and main; what ends it here is a run it
+// cannot go on with (a resource it needs is gone), so the status tells whoever started it so.
+void tbx_exit_program() { std::exit(EXIT_FAILURE); }

@@ -37,6 +37,7 @@ void tbx_set_layer_option(int32_t group, int32_t option, int32_t value);
 int32_t tbx_layer_option(int32_t group, int32_t option);
 void tbx_set_layer_flags(uint32_t flags);
 uint32_t tbx_layer_flags();
-// End the process (the first at once, as after a failed start; the second as a normal end).
+// End the process with a failure status: the first at once, as after a failed start; the second
+// after the exit handlers, as an orderly end of a run that cannot go on.
 [[noreturn]] void tbx_exit_to_system();
 [[noreturn]] void tbx_exit_program();

@@ -12,6 +12,7 @@
 #include "gdi.h"
 #include "kernel_sync.h"
 #include "tbx_event.h"
+#include "tbx_event_keys.h"
 #include "tbx_globals.h"
 #include "tbx_memory.h"
 #include "tbx_port.h"
@@ -735,8 +736,10 @@ int32_t tbx_track_popup_menu(TbxMenuHandle h, int16_t top, int16_t left, int16_t
   // The given item comes up under the mouse.
   int y = top - std::max(0, item - 1) * GetSystemMetrics(SM_CYMENU);
   BOOL cmd = TrackPopupMenuEx(m->native, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN, left, std::max(0, y), owner, nullptr);
-  // The menu's loop took the clicks, and with them the release of the press that opened it.
+  // The menu's loop took the clicks, and with them the release of the press that opened it;
+  // and the keys let go or pressed while it was open.
   tbx::forget_released_button();
+  tbx::take_keys_after_menu_loop();
   return cmd ? choice_of_command(static_cast<uint32_t>(cmd)) : 0;
 }
 
@@ -906,4 +909,8 @@ LRESULT tbx_owner_draw_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam
 }
 void tbx_menu_popup_init(WPARAM wparam) { popup_init(wparam); }
 void tbx_window_menu_popup_init(HWND, WPARAM wparam) { popup_init(wparam); }
-LRESULT tbx_menu_select_message(HWND, UINT, WPARAM, LPARAM) { return 0; }
+LRESULT tbx_menu_select_message(HWND, UINT, WPARAM wparam, LPARAM lparam) {
+  // The notice that the menu closed, the last the menu bar's loop sends.
+  if (HIWORD(wparam) == 0xFFFF && lparam == 0) tbx::take_keys_after_menu_loop();
+  return 0;
+}

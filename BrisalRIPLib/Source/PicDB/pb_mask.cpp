@@ -15,6 +15,11 @@ constexpr int32_t kBytesPerTileRow = kMaskTileRowBytes;
 
 inline uint8_t* tile_bytes(ITile* t) { return reinterpret_cast<uint8_t*>(t->tile_pixels); }
 inline uint8_t maybe_invert(uint8_t b, bool invert) { return invert ? static_cast<uint8_t>(255 - b) : b; }
+// A constant's four bytes stand for four consecutive byte-columns, the most significant first;
+// the byte for the column comes back in the top byte.
+inline uint32_t constant_byte(uint32_t value, int32_t column) {
+  return ((value >> (8 * (3 - (column & 3)))) & 0xFFu) << 24;
+}
 
 }  // namespace
 
@@ -108,8 +113,10 @@ void IPictureDatabase::pb_put_alpha(int16_t row, int16_t column, int16_t count,
 
 uint32_t IPictureDatabase::GetMaskPixel(int16_t row, int16_t column) {
   const int32_t tc = column / kBytesPerTileRow, tr = row / kTileSide;
+  // Off the grid the plane reads as its constant, as the run readers fill there.
+  if (row < 0 || column < 0 || !in_grid(tc, tr)) return constant_byte(const_value, column);
   ITileControl* k = control_at(tc, tr);
-  if (k->IsConstant()) return ((k->fill_value >> (8 * (3 - column % 4))) & 0xFFu) << 24;
+  if (k->IsConstant()) return constant_byte(k->fill_value, column);
   TileUse use = use_tile(tc, tr, false);
   if (!use) return 0;
   ITile* t = use.tile;

@@ -1,6 +1,7 @@
 // The tile walk shared by every run operation of the picture databases.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "PicDB/picture_database.h"
@@ -26,6 +27,7 @@ inline void walk_run(int32_t start, int32_t count, int32_t tile_width, Step step
 }
 
 // Before a reading run over several tiles: as many free tiles as the run will need, at once.
+// control_of gives null for a tile off the grid, which needs none.
 template <typename ControlOf>
 inline void prepare_free_tiles(IPictureDatabase&, int32_t start, int32_t count, int32_t tile_width,
                                ControlOf control_of) {
@@ -33,8 +35,10 @@ inline void prepare_free_tiles(IPictureDatabase&, int32_t start, int32_t count, 
   const int32_t t0 = start / tile_width, t1 = (start + count - 1) / tile_width;
   if (t1 <= t0) return;
   int32_t missing = 0;
-  for (int32_t t = t0; t <= t1; ++t)
-    if (!control_of(t)->resident_tile) ++missing;
+  for (int32_t t = t0; t <= t1; ++t) {
+    const ITileControl* k = control_of(t);
+    if (k && !k->resident_tile) ++missing;
+  }
   if (missing > 0) ITileManager::instance().virtual_reserve_pages(static_cast<int16_t>(missing));
 }
 
@@ -76,13 +80,21 @@ template <typename T, typename Fill, typename Copy>
 void IPictureDatabase::read_run(bool vertical, int32_t row, int32_t column, int32_t count,
                                 int32_t width, bool pre_read, Fill fill, Copy copy) {
   if (count <= 0) return;
-  const RIP::detail::RunPlace run(vertical, row, column, width);
+  // What lies before the grid (a run beside it, or the part of one that starts before it) reads
+  // the constant, as what lies past its far end does; the tile walk sees only the rest.
+  const int32_t across = vertical ? column : row, along = vertical ? row : column;
+  const int32_t lead = across < 0 ? count : std::min(count, std::max(0, -along));
+  if (lead > 0) fill(0, lead, const_value);
+  if (lead == count) return;
+  const RIP::detail::RunPlace run(vertical, vertical ? row + lead : row, vertical ? column : column + lead, width);
+  count -= lead;
   if (pre_read)
-    RIP::prepare_free_tiles(*this, run.start, count, run.along, [&](int32_t t) {
-      return control_at(run.column_of(t), run.row_of(t));
+    RIP::prepare_free_tiles(*this, run.start, count, run.along, [&](int32_t t) -> ITileControl* {
+      const int32_t c = run.column_of(t), r = run.row_of(t);
+      return in_grid(c, r) ? control_at(c, r) : nullptr;
     });
-  RIP::walk_run(run.start, count, run.along, [&](int32_t t, int32_t first, int32_t n, int32_t pos) {
-    const int32_t c = run.column_of(t), r = run.row_of(t);
+  RIP::walk_run(run.start, count, run.along, [&](int32_t t, int32_t first, int32_t n, int32_t at) {
+    const int32_t c = run.column_of(t), r = run.row_of(t), pos = at + lead;
     if (!in_grid(c, r)) {
       fill(pos, n, const_value);
       return;

@@ -87,4 +87,79 @@ TEST_F(Mask, InvertingComplementsOnlyTheGivenArea) {
   db->dispose_database();
 }
 
+// Reads at positions off the grid (before it, past its last row or byte-column, at the far ends
+// of 16-bit coordinates) give the database's constant there, as a read past the grid's far end
+// always did, and never touch memory beside the tiles.
+class MaskOffGrid : public Mask {
+ protected:
+  static constexpr int32_t kColumns = 2 * 960, kRows = 2 * 240;
+  static constexpr uint8_t kInside = 0x5A, kOutside = 0xFF;
+  void SetUp() override {
+    Mask::SetUp();
+    db = plane(kColumns, kRows, 0xFFFFFFFF);
+    std::vector<uint8_t> row(kColumns, kInside);
+    for (int16_t v = 0; v < kRows; ++v) db->pb_put_mask_packed(v, 0, kColumns, row.data());
+  }
+  void TearDown() override {
+    db->dispose_database();
+    Mask::TearDown();
+  }
+  static bool inside(int32_t row, int32_t column) {
+    return row >= 0 && row < kRows && column >= 0 && column < kColumns;
+  }
+  static uint8_t expected(int32_t row, int32_t column) { return inside(row, column) ? kInside : kOutside; }
+  IPictureDatabase* db = nullptr;
+};
+
+TEST_F(MaskOffGrid, OnePixelOffTheGridReadsTheConstantsByte) {
+  const struct {
+    int16_t row, column;
+  } points[] = {{-1, 0},    {0, -1},     {-1, -1},    {kRows, 0},   {0, kColumns}, {kRows - 1, kColumns},
+                {kRows, kColumns - 1},   {32767, 0},  {0, 32767},   {-32768, 5},   {5, -32768},
+                {0, 0},     {kRows - 1, kColumns - 1}};
+  for (const auto& p : points) {
+    SCOPED_TRACE(::testing::Message() << "row " << p.row << ", column " << p.column);
+    EXPECT_EQ(db->GetMaskPixel(p.row, p.column), uint32_t{expected(p.row, p.column)} << 24);
+  }
+}
+
+TEST_F(MaskOffGrid, RunsReadTheConstantWhereTheyLeaveTheGrid) {
+  const struct {
+    const char* what;
+    bool column_run;
+    int16_t row, column, count;
+  } runs[] = {
+      {"a row run from column -1", false, 0, -1, 3},
+      {"a row run past the last column", false, 7, kColumns - 2, 4},
+      {"a row run over the whole row and beyond both ends", false, 239, -2, kColumns + 4},
+      {"a row run on row -1", false, -1, 0, 3},
+      {"a row run on the row past the last", false, kRows, 10, 3},
+      {"a row run far to the left", false, 0, -32768, 3},
+      {"a row run at the far right", false, 0, 32765, 3},
+      {"a row run on the last 16-bit row", false, 32767, 0, 3},
+      {"a column run from row -1", true, -1, 0, 3},
+      {"a column run past the last row", true, kRows - 2, 961, 4},
+      {"a column run over the whole column and beyond both ends", true, -3, 5, kRows + 6},
+      {"a column run on column -1", true, 0, -1, 3},
+      {"a column run on the column past the last", true, 0, kColumns, 3},
+      {"a column run far above", true, -32768, 0, 3},
+      {"a column run on the last 16-bit column", true, 0, 32767, 3},
+  };
+  for (const auto& r : runs) {
+    SCOPED_TRACE(r.what);
+    std::vector<uint32_t> words(r.count, 0x00112233u);
+    if (r.column_run) db->pb_get_mask_column(r.row, r.column, r.count, words.data(), 3);
+    else db->pb_get_mask(r.row, r.column, r.count, words.data(), 3, false);
+    std::vector<uint8_t> packed(r.count, 0);
+    if (!r.column_run) db->pb_get_mask_packed(r.row, r.column, r.count, packed.data(), false);
+    for (int32_t j = 0; j < r.count; ++j) {
+      const int32_t row = r.column_run ? r.row + j : r.row, column = r.column_run ? r.column : r.column + j;
+      ASSERT_EQ(words[j], (uint32_t{expected(row, column)} << 24) | 0x00112233u) << "value " << j;
+      if (!r.column_run) {
+        ASSERT_EQ(packed[j], expected(row, column)) << "byte " << j;
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -67,6 +69,19 @@ TEST(HandOver, InitRecordFileTypesAndPaths) {
   EXPECT_EQ(tbx_option_word(1), 0x1000u);
   tbx_set_layer_option(1, 5, -1);
   EXPECT_EQ(tbx_layer_option(1, 5), -1);
+}
+
+// The layer's program end is reached only when the run cannot go on: whoever started the
+// program must see a failure, after the exit handlers (the program's files closed) have run.
+TEST(ProgramEnd, EndingThroughTheLayerRunsTheExitHandlersAndReportsAFailure) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::atexit([] { std::fputs("exit handlers ran\n", stderr); });
+        tbx_exit_program();
+      },
+      ::testing::ExitedWithCode(EXIT_FAILURE), "exit handlers ran");
+  EXPECT_EXIT(tbx_exit_to_system(), ::testing::ExitedWithCode(EXIT_FAILURE), "");
 }
 
 }  // namespace

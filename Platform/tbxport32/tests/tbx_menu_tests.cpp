@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "tbx_event.h"
 #include "tbx_globals.h"
 #include "tbx_menu.h"
 #include "tbx_menu_watch.h"
@@ -12,6 +13,9 @@
 namespace {
 
 using MenuTest = TbxDesktopTest;
+
+// Toolbox key codes of the keys a user holds while choosing.
+constexpr int kSpaceCode = 0x31, kShiftCode = 0x38, kOptionCode = 0x3A, kControlCode = 0x3B;
 
 std::string text_of(TbxMenuHandle m, int16_t item) {
   unsigned char out[256];
@@ -243,12 +247,57 @@ TEST_F(MenuTest, AWatchedPopUpClosesWhenThePointerLeavesWhereItMayGo) {
   EXPECT_FALSE(ended);
 }
 
-// The program's main window procedure as it hands menu messages to the layer.
+// The keys of the key map that the tests hold and let go, by Toolbox key code, in code order.
+std::vector<int> held_keys() {
+  uint8_t keys[16];
+  tbx_read_key_states(keys);
+  std::vector<int> held;
+  for (int code : {kSpaceCode, kShiftCode, kOptionCode, kControlCode})
+    if (keys[code / 8] & (1 << (code % 8))) held.push_back(code);
+  return held;
+}
+
+// Shift and the space bar held when a pop-up menu opens and let go while it is open, Ctrl pressed
+// meanwhile: the menu's loop took those messages, and the key map has them as they are when it
+// closes.
+TEST_F(MenuTest, KeysLetGoOrPressedWhileAPopUpIsOpenAreSoInTheKeyMapWhenItCloses) {
+  Menus cleanup;
+  TbxWindowRecord* w = window(100, 100, 200, 200);
+  ASSERT_NE(w, nullptr);
+  tbx_select_window(w);
+  TbxMenuHandle m = tbx_create_menu(130, reinterpret_cast<const unsigned char*>("\x01" "P"));
+  tbx_append_menu_item(m, reinterpret_cast<const unsigned char*>("\x07" "One;Two"));
+  tbx_install_menu(m, -1);
+  desktop.input().at(plat::test::ms(5)).key_down(VK_SHIFT).key_down(VK_SPACE, L' ');
+  next(30, tbx_event_mask_of(kTbxKeyDown));
+  ASSERT_EQ(held_keys(), (std::vector<int>{kSpaceCode, kShiftCode}));
+  desktop.input()
+      .at(plat::test::ms(20))
+      .key_up(VK_SHIFT)
+      .key_up(VK_SPACE)
+      .key_down(VK_CONTROL)
+      .after(plat::test::ms(20))
+      .key(VK_ESCAPE);
+  EXPECT_EQ(tbx_track_popup_menu(m, 300, 200, 1), 0);
+  EXPECT_EQ(held_keys(), std::vector<int>{kControlCode});
+  // The map follows the key messages again.
+  desktop.input().at(plat::test::ms(5)).key_up(VK_CONTROL);
+  desktop.run_until_idle();
+  EXPECT_EQ(held_keys(), std::vector<int>{});
+}
+
+// The program's main window procedure as it hands menu and key messages to the layer.
 LRESULT main_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_DRAWITEM:
     case WM_MEASUREITEM: return tbx_menu_owner_draw(h, msg, wp, lp);
     case WM_INITMENUPOPUP: tbx_menu_popup_init(wp); return 1;
+    case WM_MENUSELECT: return tbx_menu_select_message(h, msg, wp, lp);
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_CHAR: return tbx_key_message(h, msg, wp, lp);
     case WM_COMMAND:
       if ((LOWORD(wp) >> 8) != 0 && LOWORD(wp) < 0xF000) {
         tbx_menu_command(LOWORD(wp));
@@ -260,18 +309,36 @@ LRESULT main_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(h, msg, wp, lp);
 }
 
+// The program's main window, the layer started over it; closed when the object goes, if the
+// test did not close it first.
+struct MainWindow {
+  MainWindow() {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = main_proc;
+    wc.lpszClassName = "TbxMenuTestMain";
+    RegisterClassA(&wc);
+    handle = CreateWindowExA(0, "TbxMenuTestMain", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600,
+                             nullptr, nullptr, nullptr, nullptr);
+    init.mainWindow = handle;
+    started = handle && tbx_init_layer(&init);
+  }
+  ~MainWindow() { close(); }
+  void close() {
+    if (!handle) return;
+    init.mainWindow = nullptr;
+    DestroyWindow(handle);
+    handle = nullptr;
+  }
+  static inline TbxInitRecord init;  // the layer keeps it
+  HWND handle = nullptr;
+  bool started = false;
+};
+
 TEST_F(MenuTest, NativeMenuMirrorsTheBarAndItsChoiceReachesTheProgram) {
   Menus cleanup;
-  static TbxInitRecord init;
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = main_proc;
-  wc.lpszClassName = "TbxMenuTestMain";
-  RegisterClassA(&wc);
-  HWND main = CreateWindowExA(0, "TbxMenuTestMain", "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600,
-                              nullptr, nullptr, nullptr, nullptr);
-  ASSERT_NE(main, nullptr);
-  init.mainWindow = main;
-  ASSERT_TRUE(tbx_init_layer(&init));
+  MainWindow window;
+  ASSERT_TRUE(window.started);
+  HWND main = window.handle;
 
   TbxMenuHandle m = tbx_create_menu(128, reinterpret_cast<const unsigned char*>("\x04" "File"));
   tbx_append_menu_item(m, reinterpret_cast<const unsigned char*>("\x0e" "Open/O;(Close"));
@@ -297,10 +364,44 @@ TEST_F(MenuTest, NativeMenuMirrorsTheBarAndItsChoiceReachesTheProgram) {
   EXPECT_EQ(tbx_window_at_point(e.where, nullptr), kTbxInMenuBar);
   EXPECT_EQ(tbx_menu_select(e.where), (128 << 16) | 1);
 
-  init.mainWindow = nullptr;
-  DestroyWindow(main);
+  window.close();
   EXPECT_EQ(tbx_menu_bar_height(), 0);
   tbx_close_screen_port();  // opened for the bar's height
+}
+
+// The space bar held when the menu bar's menu opens and let go while it is open is no longer held
+// when the menu closes.
+TEST_F(MenuTest, AKeyLetGoWhileTheMenuBarsMenuIsOpenIsNotHeldWhenItCloses) {
+  Menus cleanup;
+  MainWindow window;
+  ASSERT_TRUE(window.started);
+  TbxMenuHandle m = tbx_create_menu(128, reinterpret_cast<const unsigned char*>("\x04" "File"));
+  tbx_append_menu_item(m, reinterpret_cast<const unsigned char*>("\x0b" "Open;Close"));
+  tbx_install_menu(m, 0);
+  tbx_draw_menu_bar();
+  SetFocus(window.handle);
+  desktop.input().at(plat::test::ms(5)).key_down(VK_SPACE, L' ');
+  next(30, tbx_event_mask_of(kTbxKeyDown));
+  ASSERT_EQ(held_keys(), std::vector<int>{kSpaceCode});
+
+  const ShortRect r = tbx::menu_bar_rect();
+  const int item_y = r.bottom + GetSystemMetrics(SM_CYMENU) / 2 + 2;
+  desktop.input()
+      .at(plat::test::ms(10))
+      .move_to(POINT{r.left + 12, (r.top + r.bottom) / 2})
+      .click()
+      .after(plat::test::ms(30))
+      .key_up(VK_SPACE)
+      .after(plat::test::ms(30))
+      .move_to(POINT{r.left + 30, item_y})
+      .click();
+  desktop.run_until_idle();
+  TbxEventRecord e = next(10, tbx_event_mask_of(kTbxMouseDown));
+  ASSERT_EQ(e.what, kTbxMouseDown);
+  EXPECT_EQ(tbx_menu_select(e.where), (128 << 16) | 1);
+  EXPECT_EQ(held_keys(), std::vector<int>{});
+  window.close();
+  tbx_close_screen_port();
 }
 
 }  // namespace

@@ -122,6 +122,32 @@ TEST_P(UndoNotes, FreeingARecordReleasesTheLayerItRemoved) {
   b->release();
 }
 
+// A dynamic layer made from layer B and undone is the record's alone; when a new record drops
+// the redo list, the layer goes with it, and B, its source and the owner the note names, stays
+// with its own holders.
+TEST_P(UndoNotes, ARecordDroppedFromTheRedoListReleasesItsDynamicLayerButNotTheSource) {
+  layer* b = item("B");
+  b->use_count = 2;
+  auto* d = new cruiser_plugin;
+  d->kind = kind_dynamic_layer;
+  d->name = "D";
+  d->source_layer = b;
+  d->use_count = 2;  // the test's own hold, for the check
+  begin_layer_list_undo(60, c);
+  list_append(c->children, d->link);
+  note_layer_inserted_undo(d, b, nullptr);
+  undo_last_operation(false);
+  ASSERT_EQ(names(c->children), "ABC");
+  ASSERT_EQ(list_count(c->redo_records), 1);
+  begin_layer_list_undo(60, c);
+  EXPECT_EQ(list_count(c->redo_records), 0);
+  EXPECT_EQ(d->use_count, 1);
+  EXPECT_EQ(d->source_layer, nullptr);
+  EXPECT_EQ(b->use_count, 2);
+  release_cruiser(d);
+  b->use_count = 1;
+}
+
 INSTANTIATE_TEST_SUITE_P(TempFile, UndoNotes, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) {
                            return i.param ? "Aliased" : "Copied";

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +20,11 @@
 #include "app/files/resource_files.h"
 #include "content/contents_manager.h"
 #include "plugins/filter_category_menus.h"
+#include "plugins/integrated/brightness_contrast.h"
+#include "plugins/integrated/burn_tear_layer.h"
+#include "plugins/integrated/equalize_layer.h"
+#include "plugins/integrated/glass_distortion_layer.h"
+#include "plugins/integrated/kaleidoscope_layer.h"
 #include "plugins/plugin_commands.h"
 #include "plugins/plugin_runs.h"
 #include "plugins/suites/basic_suite.h"
@@ -109,6 +118,48 @@ TEST_F(PluginHostTest, ThePluginListIsCountedWithTheIntegratedPluginsAndEachEntr
   EXPECT_EQ(plugin_entry_flags(0) | plugin_entry_flags(1), 0x7u);
   EXPECT_EQ(plugin_entry_flags(2), 0u);
   EXPECT_EQ(plugin_entry_flags(-1), 0u);
+}
+
+// A plug-in with the cursor check that finds no busy cursor on reload says so and ends the run;
+// whoever started the program sees a failure, not a quit. (Any failure status: under the leak
+// checker the run, ended in the middle, reports what it still held with a status of its own.)
+TEST_F(PluginHostTest, AReloadWithoutTheBusyCursorIsToldAndEndsTheRunAsAFailure) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto failure_status = [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; };
+  testkit::MainResources resources;
+  ASSERT_TRUE(resources.open());
+  start_integrated_plugins();
+  const char* const checked[] = {BrightnessContrast::kIdentifier, BurnAndTear::kind_identifier(1),
+                                 Equalize::kIdentifier, GlassDistortion::kIdentifier, KaleidoLens::kIdentifier};
+  for (const char* identifier : checked) {
+    SCOPED_TRACE(identifier);
+    PluginRecord* owner = nullptr;
+    for (PluginEntry* e = plugin_list().first; e && !owner; e = e->next)
+      if (std::string(reinterpret_cast<const char*>(e->identifier + 1), e->identifier[0]).rfind(identifier, 0) == 0)
+        owner = e->owner;
+    ASSERT_NE(owner, nullptr);
+    EXPECT_EXIT(
+        {
+          // What the alerts told, on the error output as the run ends, where the end is seen.
+          static std::string told;
+          told = log_;
+          std::atexit([] {
+            std::ifstream in(told);
+            std::fputs(std::string(std::istreambuf_iterator<char>(in), {}).c_str(), stderr);
+            std::remove(told.c_str());
+          });
+          tbx_close_resource_file(resources.ref());
+          PluginMessage m;
+          m.globals = owner->globals;
+          m.basic_suite = &integrated_basic_suite();
+          owner->entry(kReloadSelector, &m);
+          std::fputs("the reload went on\n", stderr);
+          std::_Exit(0);
+        },
+        failure_status, "Alert: no cursor - plugin may be in use - exitting\n");
+  }
+  // Shut down while the cursor is still there.
+  reset_plugin_host();
 }
 
 TEST_F(PluginHostTest, AFloaterMenuThatDisagreesWithTheListRefusesTheItem) {

@@ -62,4 +62,22 @@ TEST_F(MaskSample, PointsOffThePictureReadItsEdge) {
   EXPECT_EQ(sample_mask_bilinear(c, nullptr, 0, 0), 0u);
 }
 
+// A mask whose values do not start at the picture's corner (a fill's or a layer's mask) has
+// nothing before them: points there read the mask's constant, the value its plane has where
+// nothing was put.
+TEST_F(MaskSample, PointsBeforeAnOffsetMasksValuesReadItsConstant) {
+  put(0, 0, {77});
+  const uint32_t outside = (mask->mask_plane.database()->GetConstValue() & 0xFF) << 24;
+  EXPECT_EQ(mask_pixel_at(c, mask, 7, 5, 5, 7), 77u << 24);
+  EXPECT_EQ(mask_pixel_at(c, mask, 0, 5, 5, 7), outside);
+  EXPECT_EQ(mask_pixel_at(c, mask, 7, 0, 5, 7), outside);
+  EXPECT_EQ(mask_pixel_at(c, mask, 6, 4, 5, 7), outside);
+  // A mask that starts left of the picture ends before the picture's right edge: past its last
+  // tile column the same.
+  EXPECT_EQ(mask_pixel_at(c, mask, kWidth - 1, 0, 0, static_cast<int16_t>(kWidth - 1 - 960)), outside);
+  // The bilinear sample at the centre of the pixel above and left of the first value.
+  EXPECT_EQ(sample_mask_bilinear(c, mask, (6 << 16) + 0x8000, (4 << 16) + 0x8000, 5, 7), outside);
+  EXPECT_EQ(sample_mask_bilinear(c, mask, (7 << 16) + 0x8000, (5 << 16) + 0x8000, 5, 7), 77u << 24);
+}
+
 }  // namespace
