@@ -35,6 +35,8 @@
 #include "effects/quick_warp/quick_warp.h"
 #include "effects/soften/super_soften.h"
 #include "effects/surface_texture.h"
+#include "effects/woodcut/WoodcutSettings.h"
+#include "effects/woodcut/woodcut.h"
 #include "effects/zoom_blur.h"
 #include "selection/draw_mode.h"
 #include "selection/selection_commands.h"
@@ -100,6 +102,15 @@ class TransparentLayerEffects : public effectstest::DocumentWindowTest {
 
   layer* l = nullptr;
 };
+
+void woodcut_with(uint8_t black, uint8_t colour) {
+  const WoodcutSettings kept = woodcut_settings();
+  woodcut_settings() = WoodcutSettings{};
+  woodcut_settings().output_black = black;
+  woodcut_settings().output_color = colour;
+  run_woodcut(1);
+  woodcut_settings() = kept;
+}
 
 // How an effect treats the layer's transparency.
 enum class Coverage {
@@ -170,6 +181,10 @@ TEST_F(TransparentLayerEffects, EachEffectKeepsOrMovesTheTransparencyWithinTheSe
       {"Apply Lighting", Coverage::kept, true, [] { apply_lighting(1); }},
       {"Express Texture", Coverage::kept, true, [] { run_express_texture(1); }},
       {"Quick Warp", Coverage::moved, false, [] { run_quick_warp(true); }},
+      // The print of either layer, or of both, takes over the transparency of what it prints.
+      {"Woodcut", Coverage::kept, true, [] { woodcut_with(1, 1); }},
+      {"Woodcut, black only", Coverage::kept, true, [] { woodcut_with(1, 0); }},
+      {"Woodcut, colour only", Coverage::kept, true, [] { woodcut_with(0, 1); }},
       {"Distress", Coverage::kept, true, [] { run_distress(true); }},
       {"Apply Screen", Coverage::kept, true, [] { apply_screen_menu_action(1); }},
       {"Blobs", Coverage::kept, true, [] { run_blobs(true); }},
