@@ -46,15 +46,18 @@ float first_line(float offset, float spacing, float thickness, int32_t start) {
 struct RowBuffers {
   uint32_t* pixels = nullptr;
   uint32_t* pattern = nullptr;
+  uint32_t* selection = nullptr;  // the canvas's row under a layer, for its mask
   explicit RowBuffers(int32_t width) {
     pixels = reinterpret_cast<uint32_t*>(tbx_alloc_block(width * 4));
     pattern = reinterpret_cast<uint32_t*>(tbx_alloc_block(width * 4));
+    selection = reinterpret_cast<uint32_t*>(tbx_alloc_block(width * 4));
   }
   ~RowBuffers() {
     if (pixels) tbx_free_block(reinterpret_cast<TbxPtr>(pixels));
     if (pattern) tbx_free_block(reinterpret_cast<TbxPtr>(pattern));
+    if (selection) tbx_free_block(reinterpret_cast<TbxPtr>(selection));
   }
-  bool ready() const { return pixels && pattern; }
+  bool ready() const { return pixels && pattern && selection; }
 };
 
 }  // namespace
@@ -168,10 +171,16 @@ bool apply_grid_paper(bool interactive) {
     const ShortRect row{static_cast<int16_t>(v + offset_v), static_cast<int16_t>(area.left + offset_h),
                         static_cast<int16_t>(v + offset_v + 1), static_cast<int16_t>(area.right + offset_h)};
     render_grid_paper_rows(settings, rows.pattern, row);
+    // Outside a plain rectangle the canvas's top byte says how unselected a pixel is; a layer's
+    // own top byte is its transparency, so a layer takes the canvas's under it.
+    const uint32_t* selection = rows.pixels;
+    if (!plain && target != c) {
+      c->plane_database(plane_colour)->pb_get_extended(row.top, row.left, static_cast<int16_t>(width), rows.selection);
+      selection = rows.selection;
+    }
     for (int32_t i = 0; i < width; ++i) {
-      const uint32_t pixel = rows.pixels[i], top = pixel & 0xFF000000u, mask = pixel >> 24;
+      const uint32_t pixel = rows.pixels[i], top = pixel & 0xFF000000u, mask = selection[i] >> 24;
       const uint32_t paint = rows.pattern[i] & 0x00FFFFFFu;
-      // Outside a plain rectangle the top byte says how unselected a pixel is.
       if (plain || mask == 0) rows.pixels[i] = paint | top;
       else if (mask != 0xFF) rows.pixels[i] = blend_rgb(pixel, paint, 65535 - 257 * mask) | top;
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "document/layers/layer_creation.h"
 #include "document/tree/canvas.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
@@ -23,6 +24,8 @@
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
 #include "selection/ChannelEntry.h"
+#include "selection/draw_mode.h"
+#include "selection/selection_commands.h"
 #include "selection/channel_list.h"
 #include "selection/channels/channel_lookup.h"
 #include "document/tree/LayerMask.h"
@@ -181,6 +184,87 @@ TEST_F(GlassDistortion, PlaybackDistortsAsOneUndoStepAndRecordsTheSettings) {
   }
   EXPECT_EQ(recorded_words(kGlassDistortionOpcode).size(), 2u);
 }
+
+// A layer's transparency moves with its colour. Empty white pixels (luminance 255) fetch from a
+// few pixels to their right and opaque black ones (luminance 0) stay where they are, so the empty
+// pixels just left of the black block take it, opaque, the empty pixels right of it fetch empty
+// white and stay empty; under a selection of the top rows only those rows change.
+class GlassDistortionOnALayer : public GlassDistortion, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GlassDistortionOnALayer, EmptyPixelsThatFetchTheOpaqueBlockBecomeOpaque) {
+  constexpr uint32_t kEmptyWhite = 0xFFFFFFFF, kOpaqueBlack = 0x00000000;
+  const bool selected = GetParam();
+  {
+    // A new layer, as the New Layer command makes it, at the canvas's (5, 5).
+    layer* l = create_layer_at_rect(c, 5, 5, 30, 10, false, false, kEmptyWhite, true, false, false);
+    ASSERT_NE(l, nullptr);
+    const int16_t dh = static_cast<int16_t>(5 - l->origin_h), dv = static_cast<int16_t>(5 - l->origin_v);
+    paint(l, ShortRect{dv, static_cast<int16_t>(dh + 10), static_cast<int16_t>(dv + 10), static_cast<int16_t>(dh + 20)},
+          kOpaqueBlack, true);
+    update_layer_bounds(l, false);
+    make_layer_current(c, l);
+    const auto read_layer = [&](std::vector<uint32_t>& out) {
+      for (int16_t y = 0; y < 10; ++y)
+        l->plane_database(plane_colour)->pb_get(static_cast<int16_t>(dv + y), dh, 30, out.data() + y * 30);
+    };
+    if (selected) {
+      // The canvas's rows 5 to 9 (the layer's rows 0 to 4) selected.
+      std::vector<uint32_t> row(kW);
+      for (int16_t y = 0; y < kH; ++y) {
+        c->plane_database(plane_colour)->pb_get(y, 0, kW, row.data());
+        for (uint32_t& v : row) v = (v & 0x00FFFFFFu) | (y < 10 ? 0u : 0xFF000000u);
+        c->plane_database(plane_colour)->pb_put(y, 0, kW, row.data());
+      }
+      c->selection_state.mask_selection = 1;
+      c->mask_bounds = ShortRect{0, 0, 10, kW};
+      apply_draw_mode(c, 2);
+    }
+    GlassDistortionSettings& s = glass_distortion_settings();
+    s.using_source = kGlassLuminance;
+    s.map = 2;  // along the direction, 0: to the right
+    s.direc = 0;
+    s.quality = 1;
+    s.nsamples = 1;
+    s.soften = 0;
+    s.scale = 1.5f;
+    const std::vector<uint32_t> canvas_before = [&] {
+      std::vector<uint32_t> all;
+      for (int16_t y = 0; y < kH; ++y) {
+        const std::vector<uint32_t> r = row_of(y);
+        all.insert(all.end(), r.begin(), r.begin() + kW);
+      }
+      return all;
+    }();
+    std::vector<uint32_t> before(300), after(300);
+    read_layer(before);
+    run_glass_distortion(1);
+    read_layer(after);
+    // How far the white fetches depends on the map's mean over the area the pass measures: take
+    // the reach from the first row and hold every changed row to it.
+    int16_t reach = 0;
+    while (reach < 10 && after[9 - reach] == kOpaqueBlack) ++reach;
+    EXPECT_GE(reach, 1) << "the empty pixels next to the block take it";
+    EXPECT_LE(reach, 4);
+    for (int16_t y = 0; y < 10; ++y) {
+      const bool changes = !selected || y < 5;
+      for (int16_t x = 0; x < 30; ++x) {
+        const uint32_t want = changes && x >= 10 - reach && x < 20 ? kOpaqueBlack : before[y * 30 + x];
+        EXPECT_EQ(after[y * 30 + x], want) << "row " << y << " column " << x;
+      }
+    }
+    std::vector<uint32_t> canvas_after;
+    for (int16_t y = 0; y < kH; ++y) {
+      const std::vector<uint32_t> r = row_of(y);
+      canvas_after.insert(canvas_after.end(), r.begin(), r.begin() + kW);
+    }
+    EXPECT_EQ(canvas_after, canvas_before) << "the canvas under the layer is left alone";
+    undo_last_operation(false);
+    read_layer(after);
+    EXPECT_EQ(after, before) << "undo puts the layer back";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutASelection, GlassDistortionOnALayer, ::testing::Bool());
 
 TEST_F(GlassDistortion, TheRowShowsTheDialogAndCancelPutsTheSettingsBack) {
   glass_distortion_settings().scale = 2.0f;

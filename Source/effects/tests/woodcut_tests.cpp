@@ -41,6 +41,7 @@ int32_t distance(uint32_t a, uint32_t b) {
 }
 
 TEST(WoodcutColours, EachPixelTakesTheFillColourOfItsNearestMatchAndKeepsItsTopByte) {
+  forget_woodcut_matches();  // what an earlier pass remembered belongs to its own tables
   const PackedRgb match[3] = {0x000000, 0x000002, 0xFFFFFF};
   const PackedRgb fill[3] = {0x112233, 0x445566, 0x778899};
   uint32_t row[4] = {0xAB000001, 0x00F0F0F0, 0x00000002, 0x12000000};
@@ -56,6 +57,7 @@ TEST(WoodcutColours, EachPixelTakesTheFillColourOfItsNearestMatchAndKeepsItsTopB
 }
 
 TEST(WoodcutColours, TheRememberedMatchesGiveTheSameColoursAsTheFullSearch) {
+  forget_woodcut_matches();
   std::mt19937 random(3);
   PackedRgb match[16], fill[16];
   for (int i = 0; i < 16; ++i) {

@@ -46,6 +46,8 @@ void render_woodcut(picture* target, const ShortRect& rect, bool merge, bool pre
 // Each pixel's colour bytes become the fill colour of its nearest match colour (the lowest index
 // of equally near ones); its top byte stays.
 void map_row_colors(uint32_t* row, int32_t count, const PackedRgb* match, const PackedRgb* fill, int32_t n);
+// map_row_colors remembers its last matches across calls; a pass over other tables starts here.
+void forget_woodcut_matches();
 // Fills the two tables from the settings' colour source for the rectangle of the colour plane;
 // false only when the colour set is wanted and is missing or empty (nothing changes then).
 bool load_woodcut_colors(picture_database colours, const ShortRect& rect, PackedRgb* match, PackedRgb* fill);

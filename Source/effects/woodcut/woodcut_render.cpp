@@ -88,6 +88,8 @@ uint32_t multiply_channels(uint32_t black, uint32_t colour) {
 
 }  // namespace
 
+void forget_woodcut_matches() { match_cache().count = 0; }
+
 void map_row_colors(uint32_t* row, int32_t count, const PackedRgb* match, const PackedRgb* fill, int32_t n) {
   ColorMatchCache& cache = match_cache();
   for (int32_t k = 0; k < count; ++k) {
@@ -199,7 +201,7 @@ void render_woodcut(picture* target, const ShortRect& rect, bool merge, bool pre
   void (*rows_progress)(float) = progress.next();
   const bool on_canvas = target->is_canvas;
   if ((s.output_black || s.output_color) && !progress.stopped()) {
-    match_cache().count = 0;
+    forget_woodcut_matches();
     for (int16_t y = rect.top; y < rect.bottom && !progress.stopped(); ++y) {
       if (s.output_color && s.output_black) {
         work->pb_get(y, rect.left, width, buffer1);
@@ -212,11 +214,13 @@ void render_woodcut(picture* target, const ShortRect& rect, bool merge, bool pre
       } else {
         pixels->pb_get(y, rect.left, width, buffer2);
       }
+      saved->pb_get(y, rect.left, width, buffer1);
       if (merge) {
-        saved->pb_get(y, rect.left, width, buffer1);
         merge_row_by_mask(target, y, rect.left, width, buffer2, buffer1, false);
-      } else if (on_canvas) {
-        saved->pb_get(y, rect.left, width, buffer1);
+      } else if (!on_canvas) {
+        // A layer's top bytes are its transparency: the print keeps it as a selection's merge
+        // does, instead of the opaque or smoothed bytes the black and colour stages leave.
+        for (int16_t x = 0; x < width; ++x) buffer2[x] = (buffer2[x] & 0x00FFFFFFu) | (buffer1[x] & 0xFF000000u);
       }
       if (preview) {
         std::copy(buffer2, buffer2 + width, preview_row);
