@@ -173,6 +173,11 @@ __attribute__((always_inline)) inline __m512i strengthened16(__m512i coverage, _
       kAll, _mm512_add_epi32(_mm512_add_epi32(u, _mm512_maskz_srli_epi32(kAll, u, 16)), _mm512_set1_epi32(1)), 16);
 }
 
+// The profile's entries at sixteen steps below its last, from its line (RoundRows::line).
+__attribute__((always_inline)) inline __m512i line_entries16(__m512i step, __m512i line_start, __m512i line_slope) {
+  return _mm512_maskz_srai_epi32(kAll, _mm512_sub_epi32(line_start, _mm512_mullo_epi32(line_slope, step)), 12);
+}
+
 template <bool kCross, bool kUnitGain, bool kLine, StrengthForm kForm>
 void packed_round_rows16(const RoundRows& rows, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1) {
   // (A copy the weights' stores cannot reach, so that its fields stay in registers.)
@@ -267,8 +272,7 @@ void packed_round_rows16(const RoundRows& rows, uint16_t* coverage, RowSpan* spa
       const __m512i step = _mm512_maskz_cvttps_epi32(kAll, _mm512_mul_ps(_mm512_maskz_min_ps(kAll, d2, last_step), steps));
       __m512 entry;
       if constexpr (kLine)
-        entry = _mm512_maskz_cvtepi32_ps(
-            kAll, _mm512_maskz_srai_epi32(kAll, _mm512_sub_epi32(line_start, _mm512_mullo_epi32(line_slope, step)), 12));
+        entry = _mm512_maskz_cvtepi32_ps(kAll, line_entries16(step, line_start, line_slope));
       else
         entry = _mm512_mask_i32gather_ps(zero, kAll, step, profile, 4);
       const __m512 value = kUnitGain ? _mm512_mul_ps(entry, share)
@@ -354,6 +358,8 @@ void sixteen_lane_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* sp
   const __m512 offsets = _mm512_set_ps(15.0f, 14.0f, 13.0f, 12.0f, 11.0f, 10.0f, 9.0f, 8.0f, 7.0f, 6.0f, 5.0f, 4.0f, 3.0f,
                                        2.0f, 1.0f, 0.0f);
   const double origin = k.lx + 0.5 - k.fx;
+  const __m512i line_start = _mm512_set1_epi32(k.line_start), line_slope = _mm512_set1_epi32(k.line_slope);
+  const __m512i opacity_lanes = _mm512_set1_epi32(static_cast<int32_t>(k.opacity));
   auto rows = [&](auto unit_gain) __attribute__((always_inline)) {
     walk_wide_round_rows<decltype(unit_gain)::value, false, StrengthForm::kAny>(
         k, lanes, coverage, spans, y0, y1,
@@ -365,7 +371,10 @@ void sixteen_lane_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* sp
             const __m512 d2 =
                 _mm512_maskz_max_ps(kAll, _mm512_add_ps(_mm512_mul_ps(_mm512_add_ps(_mm512_mul_ps(p, d), q), d), r), zero);
             const __m512i step = _mm512_maskz_cvttps_epi32(kAll, _mm512_mul_ps(d2, steps));
-            const __m512i weight = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), kAll, step, k.weighted, 4);
+            // (The weighted table holds the profile's entries with the strength applied.)
+            const __m512i weight = k.line ? strengthened16<StrengthForm::kAny>(line_entries16(step, line_start, line_slope),
+                                                                             opacity_lanes, k.flat, k.opacity)
+                                          : _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), kAll, step, k.weighted, 4);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), _mm512_maskz_cvtusepi32_epi16(kAll, weight));
           };
           int32_t x = inside_begin;

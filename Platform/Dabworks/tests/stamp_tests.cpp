@@ -41,6 +41,8 @@ const Shape kShapes[] = {
     {0.7, 1.0, 0.0, brush::kProfileWedge, {65535, false}},
     {11.0, 0.6, 0.7, brush::kProfileWedge, {52428, false}},
     {4.4, 1.0, 0.0, brush::kProfileFlat, {40000, true}},
+    {60.0, 1.0, 0.0, brush::kProfileWedge, {52428, false}},
+    {45.0, 0.8, 0.4, brush::kProfilePencil, {30000, true}},
 };
 
 std::unique_ptr<BuiltDab> build(const Shape& shape) {
