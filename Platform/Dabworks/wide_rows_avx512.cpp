@@ -360,6 +360,10 @@ void sixteen_lane_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* sp
   const double origin = k.lx + 0.5 - k.fx;
   const __m512i line_start = _mm512_set1_epi32(k.line_start), line_slope = _mm512_set1_epi32(k.line_slope);
   const __m512i opacity_lanes = _mm512_set1_epi32(static_cast<int32_t>(k.opacity));
+  // (Held here: the weights' stores could alias k for all the compiler knows.)
+  const bool line = k.line, flat = k.flat;
+  const uint32_t opacity = k.opacity;
+  const int32_t* weighted = k.weighted;
   auto rows = [&](auto unit_gain) __attribute__((always_inline)) {
     walk_wide_round_rows<decltype(unit_gain)::value, false, StrengthForm::kAny>(
         k, lanes, coverage, spans, y0, y1,
@@ -372,9 +376,9 @@ void sixteen_lane_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* sp
                 _mm512_maskz_max_ps(kAll, _mm512_add_ps(_mm512_mul_ps(_mm512_add_ps(_mm512_mul_ps(p, d), q), d), r), zero);
             const __m512i step = _mm512_maskz_cvttps_epi32(kAll, _mm512_mul_ps(d2, steps));
             // (The weighted table holds the profile's entries with the strength applied.)
-            const __m512i weight = k.line ? strengthened16<StrengthForm::kAny>(line_entries16(step, line_start, line_slope),
-                                                                             opacity_lanes, k.flat, k.opacity)
-                                          : _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), kAll, step, k.weighted, 4);
+            const __m512i weight = line ? strengthened16<StrengthForm::kAny>(line_entries16(step, line_start, line_slope),
+                                                                           opacity_lanes, flat, opacity)
+                                        : _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), kAll, step, weighted, 4);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), _mm512_maskz_cvtusepi32_epi16(kAll, weight));
           };
           int32_t x = inside_begin;
