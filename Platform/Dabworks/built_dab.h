@@ -128,8 +128,8 @@ class BuiltDab {
   double angle() const { return angle_; }
   // The coverage (0 ... 65535) at a normalised distance d in [0, 1] from the centre.
   uint16_t profile_at(double d) const;
-  // Whether the profile's steps below the last lie on a line, which the sixteen lanes then work
-  // out instead of looking them up.
+  // Whether the profile's steps below the last lie on a line, which the wide lanes then work out
+  // instead of looking them up.
   bool profile_on_line() const { return profile_line_; }
 
  private:
