@@ -5,6 +5,7 @@
 #include <emmintrin.h>
 #include <xmmintrin.h>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "brush_variant_record.h"
@@ -56,6 +57,27 @@ uint16_t to16(double v) {
   if (v <= 0.0) return 0;
   if (v >= 1.0) return 65535;
   return static_cast<uint16_t>(std::lround(v * 65535.0));
+}
+
+// The line (start - slope i) >> 12 through every step i of the table below the last, if there is
+// one: the slope from the ends, and the start the least that rounds each step to its own value.
+bool fit_profile_line(const std::array<uint16_t, BuiltDab::kProfileSteps + 1>& table, int32_t& start, int32_t& slope) {
+  constexpr int32_t kLast = BuiltDab::kProfileSteps - 1;
+  const auto from_ends = static_cast<int64_t>(std::lround((table[0] - table[kLast]) * 4096.0 / kLast));
+  for (const int64_t m : {from_ends, from_ends - 1, from_ends + 1}) {
+    // Step i needs table[i] 4096 <= start - m i < (table[i] + 1) 4096.
+    int64_t lo = INT64_MIN, hi = INT64_MAX;
+    for (int32_t i = 0; i <= kLast && lo <= hi; ++i) {
+      lo = std::max(lo, int64_t{table[i]} * 4096 + m * i);
+      hi = std::min(hi, int64_t{table[i]} * 4096 + m * i + 4095);
+    }
+    // (Every lane's value, start - m i, must stay within 32 bits.)
+    if (lo > hi || lo > INT32_MAX || m < 0 || m > INT32_MAX / 4096) continue;
+    start = static_cast<int32_t>(lo);
+    slope = static_cast<int32_t>(m);
+    return true;
+  }
+  return false;
 }
 
 // The static bristle pattern: hairs of the hair scale scattered over the disc, clumped by
@@ -151,6 +173,7 @@ BuiltDab* BuiltDab::build(const BrushVariantRecord& b, const uint8_t* captured,
     dab->profile_table_[i] = to16(profile_value(b.profile, std::sqrt(static_cast<double>(i) / kProfileSteps)));
     dab->profile_float_[i] = dab->profile_table_[i];
   }
+  dab->profile_line_ = fit_profile_line(dab->profile_table_, dab->line_start_, dab->line_slope_);
   if (b.dab_type == brush::kDabStaticBristle) {
     const int32_t side = std::max(2, static_cast<int32_t>(std::ceil(2.0 * b.radius)));
     dab->bitmap_width_ = dab->bitmap_height_ = side;
@@ -376,6 +399,10 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   k.b = static_cast<float>(b);
   k.gain = static_cast<float>(gain);
   k.profile = profile_float_.data();
+  // (The lanes' steps stop below the last while the last step they take is below one.)
+  k.line = profile_line_ && k.last_step < 1.0f;
+  k.line_start = line_start_;
+  k.line_slope = line_slope_;
   k.weighted = use_weighted ? weighted_wide_.data() : nullptr;
   k.opacity = strength.opacity;
   k.flat = strength.flat;

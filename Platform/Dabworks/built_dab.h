@@ -128,6 +128,9 @@ class BuiltDab {
   double angle() const { return angle_; }
   // The coverage (0 ... 65535) at a normalised distance d in [0, 1] from the centre.
   uint16_t profile_at(double d) const;
+  // Whether the profile's steps below the last lie on a line, which the wide lanes then work out
+  // instead of looking them up.
+  bool profile_on_line() const { return profile_line_; }
 
  private:
   void stamp_shape(double cx, double cy, double radius, double angle, const Rect& clip,
@@ -144,6 +147,9 @@ class BuiltDab {
   int32_t profile_ = 0;
   std::array<uint16_t, kProfileSteps + 1> profile_table_{};   // indexed by d squared
   std::array<float, kProfileSteps + 1> profile_float_{};      // the same steps, for the wide lanes to gather
+  // The line the steps below the last lie on, where they do (RoundRows::line).
+  bool profile_line_ = false;
+  int32_t line_start_ = 0, line_slope_ = 0;
   // The profile table with a stamp strength applied, kept while the strength stays the same
   // (strokes stamp many dabs of one strength).
   mutable std::array<uint16_t, kProfileSteps + 1> weighted_table_{};

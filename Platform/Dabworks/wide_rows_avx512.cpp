@@ -173,7 +173,12 @@ __attribute__((always_inline)) inline __m512i strengthened16(__m512i coverage, _
       kAll, _mm512_add_epi32(_mm512_add_epi32(u, _mm512_maskz_srli_epi32(kAll, u, 16)), _mm512_set1_epi32(1)), 16);
 }
 
-template <bool kCross, bool kUnitGain, StrengthForm kForm>
+// The profile's entries at sixteen steps below its last, from its line (RoundRows::line).
+__attribute__((always_inline)) inline __m512i line_entries16(__m512i step, __m512i line_start, __m512i line_slope) {
+  return _mm512_maskz_srai_epi32(kAll, _mm512_sub_epi32(line_start, _mm512_mullo_epi32(line_slope, step)), 12);
+}
+
+template <bool kCross, bool kUnitGain, bool kLine, StrengthForm kForm>
 void packed_round_rows16(const RoundRows& rows, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1) {
   // (A copy the weights' stores cannot reach, so that its fields stay in registers.)
   const RoundRows k = rows;
@@ -184,6 +189,7 @@ void packed_round_rows16(const RoundRows& rows, uint16_t* coverage, RowSpan* spa
   const __m512 p = _mm512_set1_ps(static_cast<float>(k.P)), steps = _mm512_set1_ps(4096.0f), full = _mm512_set1_ps(65535.0f);
   const __m512 origin = _mm512_set1_ps(static_cast<float>(k.lx + 0.5 - k.fx));
   const __m512i opacity_lanes = _mm512_set1_epi32(static_cast<int32_t>(k.opacity));
+  const __m512i line_start = _mm512_set1_epi32(k.line_start), line_slope = _mm512_set1_epi32(k.line_slope);
   const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   const __m512i row_width = _mm512_set1_epi32(width), two_rows = _mm512_set1_epi32(2 * width), next = _mm512_set1_epi32(1);
   // A bit for each pixel of the block that took paint, two bytes a group; sixteen bytes more,
@@ -264,7 +270,11 @@ void packed_round_rows16(const RoundRows& rows, uint16_t* coverage, RowSpan* spa
           kAll, one,
           _mm512_maskz_max_ps(kAll, zero, _mm512_add_ps(_mm512_mul_ps(_mm512_sub_ps(one, _mm512_maskz_sqrt_ps(kAll, d2)), b), half_f)));
       const __m512i step = _mm512_maskz_cvttps_epi32(kAll, _mm512_mul_ps(_mm512_maskz_min_ps(kAll, d2, last_step), steps));
-      const __m512 entry = _mm512_mask_i32gather_ps(zero, kAll, step, profile, 4);
+      __m512 entry;
+      if constexpr (kLine)
+        entry = _mm512_maskz_cvtepi32_ps(kAll, line_entries16(step, line_start, line_slope));
+      else
+        entry = _mm512_mask_i32gather_ps(zero, kAll, step, profile, 4);
       const __m512 value = kUnitGain ? _mm512_mul_ps(entry, share)
                                      : _mm512_maskz_min_ps(kAll, _mm512_mul_ps(_mm512_mul_ps(entry, share), gain), full);
       const __m512i weight = strengthened16<kForm>(_mm512_maskz_cvttps_epi32(kAll, value), opacity_lanes, k.flat, k.opacity);
@@ -296,12 +306,19 @@ void packed_rows16(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int32
   const bool cross = !(k.s == 0.0 || k.c == 0.0 || k.inv_a2 == k.inv_b2);
   auto with = [&](auto f) __attribute__((always_inline)) {
     constexpr StrengthForm kForm = decltype(f)::value;
-    if (cross)
-      k.gain == 1.0f ? packed_round_rows16<true, true, kForm>(k, coverage, spans, y0, y1)
-                     : packed_round_rows16<true, false, kForm>(k, coverage, spans, y0, y1);
+    auto on = [&](auto line) __attribute__((always_inline)) {
+      constexpr bool kLine = decltype(line)::value;
+      if (cross)
+        k.gain == 1.0f ? packed_round_rows16<true, true, kLine, kForm>(k, coverage, spans, y0, y1)
+                       : packed_round_rows16<true, false, kLine, kForm>(k, coverage, spans, y0, y1);
+      else
+        k.gain == 1.0f ? packed_round_rows16<false, true, kLine, kForm>(k, coverage, spans, y0, y1)
+                       : packed_round_rows16<false, false, kLine, kForm>(k, coverage, spans, y0, y1);
+    };
+    if (k.line)
+      on(std::true_type{});
     else
-      k.gain == 1.0f ? packed_round_rows16<false, true, kForm>(k, coverage, spans, y0, y1)
-                     : packed_round_rows16<false, false, kForm>(k, coverage, spans, y0, y1);
+      on(std::false_type{});
   };
   const StrengthForm form = strength_form(k);
   if (form == StrengthForm::kWhole)
@@ -341,6 +358,12 @@ void sixteen_lane_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* sp
   const __m512 offsets = _mm512_set_ps(15.0f, 14.0f, 13.0f, 12.0f, 11.0f, 10.0f, 9.0f, 8.0f, 7.0f, 6.0f, 5.0f, 4.0f, 3.0f,
                                        2.0f, 1.0f, 0.0f);
   const double origin = k.lx + 0.5 - k.fx;
+  const __m512i line_start = _mm512_set1_epi32(k.line_start), line_slope = _mm512_set1_epi32(k.line_slope);
+  const __m512i opacity_lanes = _mm512_set1_epi32(static_cast<int32_t>(k.opacity));
+  // (Held here: the weights' stores could alias k for all the compiler knows.)
+  const bool line = k.line, flat = k.flat;
+  const uint32_t opacity = k.opacity;
+  const int32_t* weighted = k.weighted;
   auto rows = [&](auto unit_gain) __attribute__((always_inline)) {
     walk_wide_round_rows<decltype(unit_gain)::value, false, StrengthForm::kAny>(
         k, lanes, coverage, spans, y0, y1,
@@ -352,7 +375,10 @@ void sixteen_lane_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* sp
             const __m512 d2 =
                 _mm512_maskz_max_ps(kAll, _mm512_add_ps(_mm512_mul_ps(_mm512_add_ps(_mm512_mul_ps(p, d), q), d), r), zero);
             const __m512i step = _mm512_maskz_cvttps_epi32(kAll, _mm512_mul_ps(d2, steps));
-            const __m512i weight = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), kAll, step, k.weighted, 4);
+            // (The weighted table holds the profile's entries with the strength applied.)
+            const __m512i weight = line ? strengthened16<StrengthForm::kAny>(line_entries16(step, line_start, line_slope),
+                                                                           opacity_lanes, flat, opacity)
+                                        : _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), kAll, step, weighted, 4);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), _mm512_maskz_cvtusepi32_epi16(kAll, weight));
           };
           int32_t x = inside_begin;

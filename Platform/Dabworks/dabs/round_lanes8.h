@@ -46,7 +46,8 @@ struct RoundLanes8 {
       : k(rows), b(_mm256_set1_ps(rows.b)), gain(_mm256_set1_ps(rows.gain)), last_step(_mm256_set1_ps(rows.last_step)),
         p(_mm256_set1_ps(static_cast<float>(rows.P))), origin(rows.lx + 0.5 - rows.fx), profile(rows.profile),
         weighted(rows.weighted), opacity(rows.opacity), opacity_lanes(_mm256_set1_epi32(static_cast<int32_t>(rows.opacity))),
-        flat(rows.flat),
+        flat(rows.flat), line(rows.line), line_start(_mm256_set1_epi32(rows.line_start)),
+        line_slope(_mm256_set1_epi32(rows.line_slope)),
         first_offsets(_mm256_add_ps(_mm256_set1_ps(static_cast<float>(origin)), _mm256_set_ps(7.0f, 6.0f, 5.0f, 4.0f, 3.0f, 2.0f, 1.0f, 0.0f))) {}
 
   void set_row(const RowPlace& place) {
@@ -80,13 +81,19 @@ struct RoundLanes8 {
     const __m256 share = _mm256_min_ps(
         one, _mm256_max_ps(zero, _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(one, _mm256_sqrt_ps(d2)), b), _mm256_set1_ps(0.5f))));
     const __m256i step = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_min_ps(d2, last_step), _mm256_set1_ps(4096.0f)));
-    const __m256 entry = _mm256_i32gather_ps(profile, step, 4);
+    const __m256 entry = line ? _mm256_cvtepi32_ps(line_entries(step)) : _mm256_i32gather_ps(profile, step, 4);
     const __m256 value = kUnitGain ? _mm256_mul_ps(entry, share)
                                    : _mm256_min_ps(_mm256_mul_ps(_mm256_mul_ps(entry, share), gain), _mm256_set1_ps(65535.0f));
     return strengthened<kForm>(_mm256_cvttps_epi32(value), opacity, opacity_lanes, flat);
   }
+  // (The weighted table holds the profile's entries with the strength applied.)
   __m256i inside(int32_t x) const {
-    return _mm256_i32gather_epi32(weighted, _mm256_cvttps_epi32(_mm256_mul_ps(distance2(x), _mm256_set1_ps(4096.0f))), 4);
+    const __m256i step = _mm256_cvttps_epi32(_mm256_mul_ps(distance2(x), _mm256_set1_ps(4096.0f)));
+    return line ? strengthened(line_entries(step), opacity, opacity_lanes, flat) : _mm256_i32gather_epi32(weighted, step, 4);
+  }
+  // The profile's entries at steps below its last, from its line (RoundRows::line).
+  __m256i line_entries(__m256i step) const {
+    return _mm256_srai_epi32(_mm256_sub_epi32(line_start, _mm256_mullo_epi32(line_slope, step)), 12);
   }
   static void store(uint16_t* row, int32_t x, __m256i weight) {
     const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(weight, weight), 0x08);
@@ -104,6 +111,8 @@ struct RoundLanes8 {
   uint32_t opacity;
   __m256i opacity_lanes;
   bool flat;
+  bool line;
+  __m256i line_start, line_slope;
   __m256 first_offsets;   // the lanes' offsets from column 0
 };
 

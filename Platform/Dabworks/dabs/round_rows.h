@@ -28,6 +28,11 @@ struct RoundRows {
   // For the lanes (wide_rows.h).
   float b = 1, gain = 1, last_step = 1;
   const float* profile = nullptr;
+  // Where the profile's steps below the last lie on a line, (line_start - line_slope step) >> 12
+  // gives each of them (the wedge, flat and pencil profiles): the lanes work them out instead of
+  // gathering them from the tables, the dearest step of a pixel on the processors that have them.
+  bool line = false;
+  int32_t line_start = 0, line_slope = 0;
   const int32_t* weighted = nullptr;
   uint32_t opacity = 65535;
   bool flat = false;

@@ -36,6 +36,13 @@ const Shape kShapes[] = {
     {12.0, 1.0, 0.0, brush::kProfileTrapezoid, {65535, true}},
     {6.5, 0.2, 1.3, brush::kProfilePencil, {50000, true}},
     {24.0, 0.5, 0.0, brush::kProfileCubic, {52428, false}},
+    // The profiles whose steps lie on a line, which the sixteen lanes work out: sub-pixel,
+    // turned and thin, and flat.
+    {0.7, 1.0, 0.0, brush::kProfileWedge, {65535, false}},
+    {11.0, 0.6, 0.7, brush::kProfileWedge, {52428, false}},
+    {4.4, 1.0, 0.0, brush::kProfileFlat, {40000, true}},
+    {60.0, 1.0, 0.0, brush::kProfileWedge, {52428, false}},
+    {45.0, 0.8, 0.4, brush::kProfilePencil, {30000, true}},
 };
 
 std::unique_ptr<BuiltDab> build(const Shape& shape) {
@@ -45,6 +52,18 @@ std::unique_ptr<BuiltDab> build(const Shape& shape) {
   b.thinness = static_cast<float>(shape.thinness);
   b.profile = shape.profile;
   return std::unique_ptr<BuiltDab>(BuiltDab::build(b, nullptr, 0, 0));
+}
+
+// The stamps below hold the profiles the sixteen lanes work out from a line against the four-lane
+// form's table: those must be the profiles of a line in the squared distance (and the others,
+// which are looked up, none), or the tests would not see the line's weights.
+TEST(RoundStamp, ProfilesOfALineInTheSquaredDistanceAreWorkedOut) {
+  for (int32_t profile = brush::kProfileCusp; profile <= brush::kProfileWedge; ++profile) {
+    auto dab = build({10.0, 1.0, 0.0, profile, {65535, false}});
+    ASSERT_NE(dab, nullptr);
+    const bool line = profile == brush::kProfileWedge || profile == brush::kProfileFlat || profile == brush::kProfilePencil;
+    EXPECT_EQ(dab->profile_on_line(), line) << "profile " << profile;
+  }
 }
 
 TEST(RoundStamp, EveryRowsPaintLiesInsideItsSpan) {
