@@ -39,7 +39,7 @@ void redraw_color_controls(bool is_main, bool now) {
   redraw_bound_controls(kCurrentColor2Control, now);
   redraw_bound_controls(kFillPreviewControl, now);
   set_bound_controls_color(kCurrentColorControl, active_rgb(), now);
-  if (paint_bucket_options().fill_source == kFillSourceColour) redraw_bound_controls(kFillSelectorControl, false);
+  if (fill_with_setting == kFillSourceColour) redraw_bound_controls(kFillSelectorControl, false);
 }
 
 void push_color_readouts(bool now) {

@@ -338,6 +338,10 @@ void capture_pattern_dialog(bool from_script) {
   if (composite) reset_layer_pick_cache();
   for (int16_t y = 0; y < h; ++y) {
     read_area_row(source, composite, static_cast<int16_t>(area.top + y), area.left, w, row.data());
+    // The document's top byte is its selection mask; the pattern's is its transparency, which
+    // the masked pattern pens paint through. The document as shown is opaque throughout.
+    if (composite)
+      for (uint32_t& pixel : row) pixel &= 0x00FFFFFFu;
     pattern->plane_database(plane_colour)->pb_put(y, 0, w, row.data());
   }
   pattern->name.assign(reinterpret_cast<const char*>(settings.name + 1), settings.name[0]);

@@ -27,6 +27,7 @@
 #include "tbx_memory.h"
 #include "plugins/plugin_commands.h"
 #include "plugins/plugin_flags.h"
+#include "selection/paint_bucket.h"
 #include "scripts/script_player.h"
 #include "tbx_menu.h"
 #include "windows/document_lifecycle.h"
@@ -159,10 +160,8 @@ void select_pattern_by_index(int16_t index) {
   set_scale_to_one();
   load_library_pattern(s.name, &s.reference, playback_keeps_clone_source());
   set_cursor_by_id(kArrowCursor, 0);
-  fill_with_setting = kPatternFillSource;
   show_pattern_on_controls();
-  set_bound_controls_long(kFillWithControl, fill_with_setting, false);
-  redraw_bound_controls(kFillPreviewControl, false);
+  set_bucket_fill_source(kPatternFillSource);
   set_bound_controls_long(kPatternTypeControl, s.pattern ? s.pattern->wrap_values[0] - 1 : 1, false);
   record_pattern_change(pattern_library_name(), s.name);
 }

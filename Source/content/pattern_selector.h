@@ -18,7 +18,6 @@ constexpr int16_t kPatternSelectorSettings = 5;
 constexpr int32_t kPatternSelectorKind = 4;
 constexpr int16_t kPatternSelectorFixedItems = 2;
 constexpr int16_t kCurrentPatternControl = 144;
-constexpr int16_t kFillWithControl = 181;
 constexpr int16_t kPatternColumnsControl = 266;
 constexpr int16_t kPatternNameControl = 268;
 constexpr int16_t kPatternOffsetControl = 269;

@@ -129,7 +129,7 @@ bool run_fill(int16_t source, bool interactive) {
   }
   if (source != -1) fill_with_setting = remembered;
   if (fill_with_setting != remembered) {
-    set_bound_controls_short(kBucketFillSourceControl, fill_with_setting, false);
+    set_bucket_fill_source(fill_with_setting);
     redraw_bound_controls(kFillSourcePreviewControl, true);
   }
   return filled;

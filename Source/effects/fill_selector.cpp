@@ -25,7 +25,7 @@ CMainColorSelector& colour_selector() {
 CMainColorSelector* fill_selector_colour_selector() { return selector_slot(); }
 
 int32_t fill_selector_draw(quickdraw_rect_object* area) {
-  switch (paint_bucket_options().fill_source) {
+  switch (fill_with_setting) {
     case kFillSourceGradient:
       return current_grad_draw(area);
     case kFillSourceWeave:
@@ -42,7 +42,7 @@ int32_t fill_selector_draw(quickdraw_rect_object* area) {
 }
 
 int32_t fill_selector_click(quickdraw_rect_object* area, const TbxEventRecord* event) {
-  switch (paint_bucket_options().fill_source) {
+  switch (fill_with_setting) {
     case kFillSourceGradient:
       return current_grad_click(area, event);
     case kFillSourceWeave:

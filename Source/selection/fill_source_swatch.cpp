@@ -75,7 +75,7 @@ void draw_fill_source_swatch(TbxCGrafPort* port, const ShortRect& rect, int16_t 
   if (mode != kSwatchDrawMode || !port) return;
   TbxCGrafPort* saved = tbx_current_port();
   tbx_set_current_port(port);
-  switch (paint_bucket_options().fill_source) {
+  switch (fill_with_setting) {
     case kFillSourceColour:
       paint_rect_packed(port, &rect, current_colours().current & 0x00FFFFFF);
       break;

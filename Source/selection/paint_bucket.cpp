@@ -118,11 +118,13 @@ void set_bucket_layer_option(int16_t value) {
 }
 
 void set_bucket_fill_source(int16_t value) {
-  paint_bucket_options().fill_source = value;
+  fill_with_setting = value;
   // Each source notifies only when it changes.
   current_fill_color_source().SetValue(value == kFillSourceColour);
   current_fill_gradient_source().SetValue(value == kFillSourceGradient);
   set_bound_controls_short(kBucketFillSourceControl, value, false);
+  // The swatch holds no value of its own: it shows the new source only when drawn again.
+  redraw_bound_controls(kBucketFillSourceControl, false);
   redraw_bound_controls(kFillSourcePreviewControl, false);
   redraw_bound_controls(kFillSourceSwatchControl, false);
 }

@@ -1,12 +1,14 @@
 // The gradient dialogs on the X11 backend: Express in Image previews a grey ramp recoloured
 // through the current gradient (the shipped library's first) and OK recolours the document; the
-// gradient editor shows the gradient's points on its strip; Save Gradient asks for the name. The dialogs are written as PNG files for people to look at
-// (BRISAL_SCREENSHOT_DIR or the test's scratch folder).
+// gradient editor shows the gradient's points on its strip, and OK shows the edit on the
+// palettes; Save Gradient asks for the name. The dialogs are written as PNG files for people to
+// look at (BRISAL_SCREENSHOT_DIR or the test's scratch folder).
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "bound_control_spy.h"
 #include "content/gradients/gradient_library.h"
 #include "effects/current_gradient.h"
 #include "effects/working_colours_gradient.h"
@@ -53,13 +55,22 @@ TEST_F(EffectDialogsX11, ExpressInImagePreviewsTheGradientAndOkRecoloursTheDocum
   EXPECT_GT(coloured_pixels(seen.after, RECT{0, 0, seen.after.width, seen.after.height}), 5000);
 }
 
-TEST_F(EffectDialogsX11, TheGradientEditorShowsTheGradientOnItsStrip) {
-  const EffectOnScreen seen = run_effect(0x00FFFFFF, [](canvas*) { select_gradient_in_selector(reinterpret_cast<const unsigned char*>("\x04" "Fire")); },
+// OK keeps the edited gradient, and the Gradients palette's previews are drawn again to show it.
+TEST_F(EffectDialogsX11, TheGradientEditorShowsTheGradientOnItsStripAndOkOnThePalettes) {
+  testkit::BoundControlSpy preview(kGradPreviewControl), bar(kLinearGradControl);
+  const EffectOnScreen seen = run_effect(0x00FFFFFF,
+                                         [&](canvas*) {
+                                           select_gradient_in_selector(reinterpret_cast<const unsigned char*>("\x04" "Fire"));
+                                           preview.redraws.clear();
+                                           bar.redraws.clear();
+                                         },
                                          "MenuGradientsPal|Edit_Gradient", 7, 300, 170, XK_Return, e2e::DocumentAfter::Kept);
   if (!skipped_.empty()) GTEST_SKIP() << skipped_;
   ASSERT_TRUE(seen.dialog_seen);
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "gradient_editor_x11.png", seen.dialog));
   EXPECT_GT(coloured_pixels(seen.dialog, seen.preview), 500);
+  EXPECT_FALSE(preview.redraws.empty());
+  EXPECT_FALSE(bar.redraws.empty());
 }
 
 TEST_F(EffectDialogsX11, SaveGradientAsksForTheNameAndStoresTheGradient) {

@@ -4,6 +4,7 @@
 // pattern chosen there tiles in the palette's preview as it paints.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "content/pattern_controls.h"
 #include "content/pattern_palette.h"
 #include "content/pattern_selector.h"
+#include "color/current_colours.h"
+#include "document/tree/canvas_creation.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/picture.h"
@@ -20,6 +23,10 @@
 #include "palettes/palette_commands.h"
 #include "PicDB/picture_database.h"
 #include "program_run.h"
+#include "selection/fills/paint_bucket_fill.h"
+#include "selection/paint_bucket.h"
+#include "selection/seed_fill.h"
+#include "tbx_dialog_answers.h"
 #include "windows/document_lifecycle.h"
 
 namespace {
@@ -103,6 +110,43 @@ TEST_F(ProgramRun, CheckOutPatternOpensThePatternAsTheCloneSource) {
   EXPECT_EQ(tiling, 1);
   EXPECT_EQ(name, "Checks");
   EXPECT_TRUE(clone_is_document);
+}
+
+// The paint bucket fills from what the person chose last: after Fill with Current Color on its
+// menu, a pattern chosen in the selector is what it lays down, in the pattern's own colours.
+TEST_F(ProgramRun, APatternChosenInTheSelectorIsWhatThePaintBucketFillsWith) {
+  constexpr uint32_t kRed = 0xD02020;
+  std::set<uint32_t> filled, pattern;
+  int16_t source = -1;
+  run_until_up([&](HWND) {
+    current_colours().current = kRed;
+    set_bucket_fill_source(kFillSourceColour);
+    choose_pattern_cell(1);  // Checks
+    source = fill_with_setting;
+    canvas* c = create_canvas(64, 64, "/tmp/bucket-pattern.rif", 0xFFFFFF, false);
+    if (!c || !open_document_window(c, false, "")) return;
+    FillState& s = fill_state();
+    s.fill_canvas = c;
+    s.fill_target = c;
+    s.fill_limit_rect = ShortRect{0, 0, 64, 64};
+    paint_bucket_options().fill_kind = kFillWholePicture;
+    paint_bucket_fill(0, 0, false);
+    IPictureDatabase* into = c->plane_database(plane_colour);
+    IPictureDatabase* tile = current_pattern_picture()->plane_database(plane_colour);
+    for (int16_t y = 0; y < 64; ++y)
+      for (int16_t x = 0; x < 64; ++x) {
+        filled.insert(into->GetPixel(y, x) & 0x00FFFFFF);
+        pattern.insert(tile->GetPixel(y, x) & 0x00FFFFFF);
+      }
+    paint_bucket_options() = PaintBucketOptions{};
+    s.fill_canvas = nullptr;
+    s.fill_target = nullptr;
+    tbxtest_push_answer(3);  // the filled document is not saved
+    close_all_documents(true);
+  });
+  EXPECT_EQ(source, kFillSourceClone);
+  EXPECT_EQ(filled.count(kRed), 0u);
+  EXPECT_EQ(filled, pattern);
 }
 
 }  // namespace

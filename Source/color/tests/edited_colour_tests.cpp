@@ -102,12 +102,12 @@ class AppliedColour : public EditedColours {
     for (int32_t* v : {&color_commands_state().current_red, &color_commands_state().current_green,
                        &color_commands_state().current_blue})
       *v = 0;
-    paint_bucket_options().fill_source = kFillSourceColour;
+    fill_with_setting = kFillSourceColour;
     reset_colors();
   }
   void TearDown() override {
     color_commands_state().color_set_shows_hsv = 0;
-    paint_bucket_options().fill_source = kFillSourceColour;
+    fill_with_setting = kFillSourceColour;
     EditedColours::TearDown();
   }
 };
@@ -158,7 +158,7 @@ TEST_F(AppliedColour, TheBackgroundColourActiveTakesTheChangeAndTheSwatchesFollo
   EXPECT_EQ(current2.redraws, (std::vector<bool>{false}));
   EXPECT_EQ(preview.redraws, (std::vector<bool>{false}));
   EXPECT_EQ(selector.redraws, (std::vector<bool>{false}));
-  paint_bucket_options().fill_source = kFillSourceGradient;
+  fill_with_setting = kFillSourceGradient;
   apply_color_change(0);
   EXPECT_EQ(selector.redraws.size(), 1u);
   // Mode 1 commits the active value as the main colour: the engine's main word takes it.

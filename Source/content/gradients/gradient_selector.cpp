@@ -77,14 +77,12 @@ bool make_named_gradient_current(const unsigned char* name) {
   if (g->spirality == 0) g->spirality = 0x10000;
   s.spirality = g->spirality;
   if (g->kind == kGradientControlPoints) load_gradient_edit_points();
-  fill_with_setting = kFillWithGradient;
+  set_bucket_fill_source(kFillWithGradient);
   show_gradient_name();
   set_bound_controls_short(kGradOrderControl, g->order, false);
   set_bound_controls_short(kGradTypeControl, s.type, false);
   redraw_bound_controls(kGradPreviewControl, false);
   redraw_bound_controls(kLinearGradControl, false);
-  set_bound_controls_short(kBucketFillSourceControl, kFillWithGradient, false);
-  redraw_bound_controls(kFillPreviewControl, false);
   update_gradient_angle_controls();
   refresh_dab_model();
   record_gradation(gradient_library_name(), s.name);

@@ -47,7 +47,8 @@ struct ShippedGradient {
 const ShippedGradient kGradients[] = {
     {"Sunset", 0, 0, {0x1B1464, 0x6A1B9A, 0xD81B60, 0xFF7043, 0xFFD54F}, {}, 0},
     {"Sea", 0, 0, {0x002F4B, 0x00638A, 0x1E9BC8, 0x9BE3F5}, {}, 0},
-    {"Spectrum", 1, 0, {}, {{0, 0xFF0000, 1}, {1, 0xFF0000, 1}}, kBlendHueForward},
+    // Each half turns half the hue circle: a segment between two reds of one hue would not turn.
+    {"Spectrum", 1, 0, {}, {{0, 0xFF0000, 1}, {0.5, 0x00FFFF, 1}, {1, 0xFF0000, 1}}, kBlendHueForward},
     {"Fire", 2, 0, {}, {{0, 0xFFF7C0, 0.5}, {0.35, 0xFFB000, 1}, {0.7, 0xD32F00, 1}, {1, 0x300000, 0.5}}, kBlendRgb},
     {"Metal", 0, 1, {0x3C3C3C, 0xE8E8E8, 0x8A8A8A, 0xF5F5F5, 0x505050}, {}, 0},
     {"Grass", 3, 0, {}, {{0, 0x0B3D0B, 0}, {0.5, 0x4CAF50, 1}, {1, 0xD4E157, 0}}, kBlendRgb},

@@ -18,6 +18,7 @@
 #include "content/library_prompts.h"
 #include "desktop.h"
 #include "effects/current_gradient.h"
+#include "effects/gradients/control_point_gradients.h"
 #include "effects/gradients/gradient_record.h"
 #include "effects/gradients/gradient_records.h"
 #include "program_alerts.h"
@@ -196,6 +197,19 @@ TEST_F(GradientLibraries, IconsWithoutAGradientGoAndTheLastGradientIsCurrentAfte
 }
 
 // A custom palette's gradient button chooses its gradient and shows the gradient's icon.
+// The shipped Spectrum goes once round the hue circle: green a third of the way, blue two thirds.
+TEST_F(GradientLibraries, TheShippedSpectrumGoesRoundTheHueCircle) {
+  ASSERT_TRUE(open_startup_gradient_library(""));
+  select_gradient_in_selector(p("Spectrum"));
+  ASSERT_EQ(text_of(current_gradient_name()), "Spectrum");
+  auto channel = [](uint32_t rgb, int shift) { return static_cast<int>(rgb >> shift & 0xFF); };
+  const uint32_t third = gradient_color_at(0x5555), two_thirds = gradient_color_at(0xAAAA);
+  EXPECT_GT(channel(third, 8), channel(third, 16) + 128);
+  EXPECT_GT(channel(third, 8), channel(third, 0) + 128);
+  EXPECT_GT(channel(two_thirds, 0), channel(two_thirds, 16) + 128);
+  EXPECT_GT(channel(two_thirds, 0), channel(two_thirds, 8) + 128);
+}
+
 TEST_F(GradientLibraries, AGradientButtonOfTheOpenLibraryChoosesItsGradient) {
   ASSERT_TRUE(open_startup_gradient_library(""));
   Vantyr::Brisal::Commands::CCmdSetGrad button(p("Brisal Gradients"), p("Metal"), p("Metal"));

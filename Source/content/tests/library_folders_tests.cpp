@@ -789,11 +789,12 @@ TEST_F(PatternCapture, APlayedCaptureStoresTheDocumentAsAShiftedPatternAndRecord
   EXPECT_EQ(stripe->width, 41);
   EXPECT_EQ(stripe->wrap_values[0], 2);
   EXPECT_EQ(stripe->wrap_values[1], 21);  // half of 41 pixels, rounded
-  // The document as it is composited: the colours with the canvas's own top byte.
+  // The document as it is composited, opaque: the selection mask in the canvas's top byte is
+  // not carried into the pattern's transparency.
   uint32_t shown = 0, stored = 0;
   get_composited_row(doc_, 7, 12, 1, &shown, 0, 0, 0);
   stripe->plane_database(plane_colour)->pb_get(7, 12, 1, &stored);
-  EXPECT_EQ(stored, shown);
+  EXPECT_EQ(stored, shown & 0x00FFFFFF);
   EXPECT_EQ(stored & 0x00FFFFFF, 0x0007000Cu);
 }
 
@@ -819,7 +820,7 @@ TEST_F(PatternCapture, TheDialogsTilingIsKeptOnOkAndPutBackOnCancel) {
 }
 
 // The top byte of a document's pixels is its selection mask, not transparency: a pattern captured
-// from a selected area shows its colours in the palette's preview, as it paints.
+// from a selected area shows its colours in the palette's preview and is opaque, as it paints.
 TEST_F(PatternCapture, APatternCapturedFromASelectedAreaShowsItsColoursInThePreview) {
   for (int16_t y = 0; y < 30; ++y)
     for (int16_t x = 0; x < 41; ++x) {
@@ -836,6 +837,13 @@ TEST_F(PatternCapture, APatternCapturedFromASelectedAreaShowsItsColoursInThePrev
   draw_current_pattern(shown.data(), 3, 44);
   for (auto [y, x, colour] : {std::tuple{0, 0, 0x000000u}, {2, 5, 0x020005u}, {1, 40, 0x010028u}, {1, 43, 0x010002u}})
     EXPECT_EQ(shown[static_cast<size_t>(y) * 44 + x], colour) << "row " << y << " column " << x;
+  // Nor does the pattern take the mask for its transparency: it is opaque, as the masked pattern
+  // pens paint it.
+  IPictureDatabase* captured = current_pattern_picture()->plane_database(plane_colour);
+  for (auto [y, x] : {std::pair{0, 0}, {29, 40}, {12, 20}}) {
+    const uint32_t painted = 0x00010000u * static_cast<uint32_t>(y) | static_cast<uint32_t>(x);
+    EXPECT_EQ(captured->GetPixel(static_cast<int16_t>(y), static_cast<int16_t>(x)), painted) << "row " << y << " column " << x;
+  }
 }
 
 // The New button of the library open dialog: the save dialog names the file, which is made as an

@@ -118,7 +118,9 @@ bool capture_gradient_from_selection(unsigned char* name) {
 bool capture_gradient_command() {
   PStr255 name = {};
   if (!capture_gradient_from_selection(name)) return false;
-  show_stored(current_gradient_name());
+  // The name the gradient was stored under: refreshing the selector applies the cell it had
+  // chosen before, which renames the current gradient.
+  show_stored(name);
   record_pstring(kCaptureGradationOpcode, current_gradient_name());
   gradient_library_changed(true);
   return true;

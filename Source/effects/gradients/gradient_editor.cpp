@@ -19,6 +19,7 @@
 #include "effects/gradients/gradient_ramp.h"
 #include "effects/working_colours_gradient.h"
 #include "palettes/small_pixmap.h"
+#include "selection/paint_bucket.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"
 #include "tbx_event.h"
@@ -475,10 +476,12 @@ void edit_gradient_command() {
   frame.close();
   e.frame = nullptr;
   e.blend_menu = nullptr;
-  if (accepted) return;
   // Cancel: the gradient as the library holds it.
-  select_gradient_by_name(current_gradient_name());
+  if (!accepted) select_gradient_by_name(current_gradient_name());
+  // Either way the palettes show the gradient that fills now; after OK it is the edited one,
+  // which the previews drawn before the dialog opened do not show.
   redraw_bound_controls(kGradPreviewControl, true);
   redraw_bound_controls(kLinearGradControl, true);
   redraw_bound_controls(kFillPreviewControl, false);
+  redraw_bound_controls(kBucketFillSourceControl, false);
 }

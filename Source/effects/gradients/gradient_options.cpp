@@ -44,10 +44,8 @@ constexpr uint32_t kOffRing = 0xFF;  // the ring picture's mask byte where nothi
 // The gradient becomes what fills paint with, and every control that shows it is drawn again.
 void gradient_changed() {
   mark_gradient_ramp_stale();
-  fill_with_setting = kFillWithGradient;
-  set_bound_controls_short(kBucketFillSourceControl, kFillWithGradient, false);
+  set_bucket_fill_source(kFillWithGradient);
   redraw_bound_controls(kLinearGradControl, false);
-  redraw_bound_controls(kFillPreviewControl, false);
   set_menu_condition(kSaveGradientCondition, 1);
 }
 
@@ -226,9 +224,8 @@ bool gradient_angle_dial_track(masked_24_bit_object* ring, const TbxEventRecord*
   TbxCGrafPort* port = ring->palette && ring->palette->window ? &ring->palette->window->port : nullptr;
   for (;;) {
     if (turn_ring(a)) {
-      fill_with_setting = kFillWithGradient;
       redraw_bound_controls(kGradPreviewControl, true);
-      set_bound_controls_short(kBucketFillSourceControl, kFillWithGradient, false);
+      set_bucket_fill_source(kFillWithGradient);
       redraw_bound_controls(kFillPreviewControl, true);
       show_gradient_angle(true);
     }

@@ -1,7 +1,7 @@
 // Capture Gradient over a document on the screen: the colours along the longer edge of the area
 // (the left column of a square) become a colour-table gradient of the open library, keeping the
 // options of the gradient before; a name the library holds is replaced after asking, without
-// asking while a script plays.
+// asking while a script plays; a new capture stays current over the gradient chosen before.
 #include <gtest/gtest.h>
 
 #include "program_flipper.h"
@@ -107,6 +107,21 @@ TEST_F(CaptureGradient, ASquareAreaGivesItsLeftColumnAndAWiderOneItsTopRow) {
   ASSERT_EQ(g->count, 11);
   EXPECT_EQ(gradient_colours(g)[10] & 0x00FFFFFF, 10u << 16);  // x 10, y 0
   EXPECT_EQ(g->order, 3);  // the options of the gradient before
+}
+
+// The selector had the first capture chosen when the second one is stored: the second stays
+// current and chosen, not the one the selector kept.
+TEST_F(CaptureGradient, TheNewCaptureStaysCurrentOverTheGradientTheSelectorHadChosen) {
+  ASSERT_NE(document(10, 10), nullptr);
+  tbxtest_push_text_answer(1, "First");
+  ASSERT_TRUE(capture_gradient_command());
+  ASSERT_EQ(text_of(current_gradient_name()), "First");
+  tbxtest_push_text_answer(1, "Second");
+  ASSERT_TRUE(capture_gradient_command());
+  EXPECT_EQ(text_of(current_gradient_name()), "Second");
+  CGradSelector* selector = CGradSelector::Instance();
+  ASSERT_NE(selector->GetCellName(selector->selected_index), nullptr);
+  EXPECT_EQ(text_of(selector->GetCellName(selector->selected_index)), "Second");
 }
 
 }  // namespace

@@ -312,7 +312,7 @@ TEST_F(FillCommand, ThePaintBucketSpreadsTheGradientOverTheRegionItFills) {
   const PaintBucketOptions kept = paint_bucket_options();
   const BucketSettings kept_settings = bucket_settings();
   paint_bucket_options().fill_kind = kFillColourRegion;
-  paint_bucket_options().fill_source = kFillSourceGradient;
+  fill_with_setting = kFillSourceGradient;
   fill_state().tolerance = 0;
   fill_state().feather = 0;
   bucket_settings().antialias = 0;
@@ -323,6 +323,7 @@ TEST_F(FillCommand, ThePaintBucketSpreadsTheGradientOverTheRegionItFills) {
   EXPECT_EQ(at(c, 100, 50) & 0x00FFFFFF, 0u);
   EXPECT_EQ(at(c, 130, 50) & 0x00FFFFFF, kPaper);  // beyond the band
   paint_bucket_options() = kept;
+  fill_with_setting = kFillWithColour;
   bucket_settings() = kept_settings;
 }
 
@@ -334,7 +335,7 @@ TEST_F(FillCommand, ThePaintBucketFillsItsRegionWithTheWeaveFromTheRegionsCorner
   const PaintBucketOptions kept = paint_bucket_options();
   const BucketSettings kept_settings = bucket_settings();
   paint_bucket_options().fill_kind = kFillColourRegion;
-  paint_bucket_options().fill_source = kFillSourceWeave;
+  fill_with_setting = kFillSourceWeave;
   fill_state().tolerance = 0;
   fill_state().feather = 0;
   bucket_settings().antialias = 0;
@@ -358,6 +359,7 @@ TEST_F(FillCommand, ThePaintBucketFillsItsRegionWithTheWeaveFromTheRegionsCorner
   EXPECT_EQ(at(c, 130, 50) & 0x00FFFFFF, kPaper);
   replace_current_weave(nullptr);
   paint_bucket_options() = kept;
+  fill_with_setting = kFillWithColour;
   bucket_settings() = kept_settings;
 }
 

@@ -21,7 +21,7 @@ TEST(FillSelector, TheCloneSourceShowsNothingAndTheColourGetsOneSelectorForTheRu
   plat::test::Desktop desktop;
   init_palette_list();
   const CurrentColours saved = current_colours();
-  const int16_t kept_source = paint_bucket_options().fill_source;
+  const int16_t kept_source = fill_with_setting;
   quickdraw_rect_object area(kFillSelectorControl, kFillSelectorControl, ShortRect{0, 0, 20, 40}, ShortRect{0, 0, 20, 40});
   const ShortRect place{200, 200, 260, 300};
   TbxWindowRecord* palette =

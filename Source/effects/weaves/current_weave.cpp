@@ -26,6 +26,7 @@
 #include "palettes/quickdraw_rect_object.h"
 #include "palettes/small_pixmap.h"
 #include "scripts/script_player.h"
+#include "selection/paint_bucket.h"
 #include "scripts/session_script.h"
 #include "tbx_fixed.h"
 #include "tbx_memory.h"
@@ -196,9 +197,7 @@ void make_weave_current(const unsigned char* name) {
   s.weave_defined = weave ? 1 : 0;
   show_weave_sizes();
   if (was_current) {
-    fill_with_setting = kFillWithWeave;
-    set_bound_controls_short(kFillWithControl, kFillWithWeave, false);
-    redraw_bound_controls(kFillPreviewControl, false);
+    set_bucket_fill_source(kFillWithWeave);
   }
   if (weave) {
     set_bound_controls_short(kWeaveFiberTypeControl, static_cast<int16_t>(weave->fiber_type - 1), false);

@@ -141,12 +141,12 @@ bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
   o.fill_colour = current_colours().current & 0x00FFFFFF;
   h = std::clamp<int16_t>(h, 0, static_cast<int16_t>(target->width - 1));
   v = std::clamp<int16_t>(v, 0, static_cast<int16_t>(target->height - 1));
-  if (o.fill_source == kFillSourceClone && !clone_source) {
+  if (fill_with_setting == kFillSourceClone && !clone_source) {
     show_alert(kNoCloneSourceAlert);
     return false;
   }
   // Without a current weave there is no cloth to fill with.
-  if (o.fill_source == kFillSourceWeave && !current_weave()) {
+  if (fill_with_setting == kFillSourceWeave && !current_weave()) {
     tbx_beep(1);
     return false;
   }
@@ -156,9 +156,9 @@ bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
   const ShortRect whole = moved(canvas_bounds, static_cast<int16_t>(-dh), static_cast<int16_t>(-dv));
   const int16_t ph = static_cast<int16_t>(h + dh), pv = static_cast<int16_t>(v + dv);
   auto in_target = [dh, dv](const ShortRect& r) { return moved(r, static_cast<int16_t>(-dh), static_cast<int16_t>(-dv)); };
-  const bool clone = o.fill_source == kFillSourceClone;
-  const bool gradient = o.fill_source == kFillSourceGradient;
-  const bool weave = o.fill_source == kFillSourceWeave;
+  const bool clone = fill_with_setting == kFillSourceClone;
+  const bool gradient = fill_with_setting == kFillSourceGradient;
+  const bool weave = fill_with_setting == kFillSourceWeave;
   const FillSourceRow source = gradient ? fill_source_row(kFillWithGradient, target)
                                : weave  ? fill_source_row(kFillWithWeave, target)
                                : clone  ? clone_fill_source_row(target, true)

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "effects/fill_settings.h"
+
 constexpr int16_t kFillWholePicture = 0;
 constexpr int16_t kFillSelection = 1;
 constexpr int16_t kFillColourRegion = 2;
@@ -16,10 +18,12 @@ constexpr int16_t kFillRectangleSelection = 4;
 constexpr int16_t kFillChannelSelection = 5;
 constexpr int16_t kFillChannelRectangle = 6;
 
-constexpr int16_t kFillSourceColour = 0;
-constexpr int16_t kFillSourceGradient = 1;
-constexpr int16_t kFillSourceClone = 2;
-constexpr int16_t kFillSourceWeave = 3;
+// The bucket fills from the program's one Fill With setting (`fill_with_setting`), which the
+// gradient, pattern and weave selectors and the Fill dialog also choose.
+constexpr int16_t kFillSourceColour = kFillWithColour;
+constexpr int16_t kFillSourceGradient = kFillWithGradient;
+constexpr int16_t kFillSourceClone = kFillWithCloneSource;
+constexpr int16_t kFillSourceWeave = kFillWithWeave;
 
 // Shown when the clone source is chosen and there is none.
 constexpr int16_t kNoCloneSourceAlert = 52;
@@ -28,7 +32,6 @@ constexpr int16_t kFillMemoryAlert = 11;
 
 struct PaintBucketOptions {
   int16_t fill_kind = kFillColourRegion;
-  int16_t fill_source = kFillSourceColour;
   int16_t clicked_h = 0, clicked_v = 0;
   uint32_t fill_colour = 0;  // 0x00RRGGBB, the current colour taken at each fill
 };

@@ -83,7 +83,7 @@ void play_old_bucket_options(int16_t what, int16_t with, int16_t direction) {
     set_bucket_layer_option(layer_option);
     reselect = true;
   }
-  if (source != o.fill_source) {
+  if (source != fill_with_setting) {
     if (source == kFillSourceGradient) refresh_two_point_gradient();
     set_bucket_fill_source(source);
   }
@@ -157,7 +157,7 @@ bool paint_bucket_options_3_command(int16_t mode, ScriptSession* session, Script
       // These scripts knew no gradient fills: their source 1 is the colour.
       if (w[1] == kFillSourceGradient) w[1] = kFillSourceColour;
       bucket_settings().layer_option = w[0];
-      paint_bucket_options().fill_source = w[1];
+      fill_with_setting = w[1];
       fill_state().limit_rect_set = false;
       clear_grading();
       refresh_bucket_controls();

@@ -43,7 +43,7 @@ void play_click(int16_t x, int16_t y) {
 
 void record_bucket_options() {
   const BucketSettings& s = bucket_settings();
-  const int16_t words[5] = {s.layer_option, paint_bucket_options().fill_source, fill_state().tolerance, fill_state().feather,
+  const int16_t words[5] = {s.layer_option, fill_with_setting, fill_state().tolerance, fill_state().feather,
                             static_cast<int16_t>(s.antialias ? 1 : 0)};
   record_bucket_words(kBucketOptionsOpcode, kOptionsLength, words, 5);
 }
@@ -85,7 +85,7 @@ bool paint_bucket_options_5_command(int16_t mode, ScriptSession* session, Script
       if (!read_bucket_words(session, w, 5)) return false;
       BucketSettings& s = bucket_settings();
       s.layer_option = w[0];
-      paint_bucket_options().fill_source = w[1];
+      fill_with_setting = w[1];
       fill_state().tolerance = w[2];
       fill_state().feather = w[3];
       s.tolerance_slider = static_cast<int32_t>(fill_state().tolerance) << 16;

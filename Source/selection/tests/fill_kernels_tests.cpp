@@ -27,6 +27,7 @@
 #include "document/tree/document_globals.h"
 #include "effects/fill_sources.h"
 #include "document/tree/MaskChannel.h"
+#include "bound_control_spy.h"
 #include "program_alerts.h"
 #include "selection/ChannelEntry.h"
 #include "selection/channel_list.h"
@@ -99,6 +100,7 @@ class PaintBucketFill : public seltest::SelectionTest {
   void TearDown() override {
     bucket_settings() = BucketSettings{};
     paint_bucket_options() = PaintBucketOptions{};
+    fill_with_setting = kFillWithColour;
     fill_state().tolerance = 32;
     fill_state().feather = 0;
     fill_state().fill_canvas = nullptr;
@@ -245,7 +247,7 @@ class PaintBucketGradient : public PaintBucketFill {
     PaintBucketFill::SetUp();
     current_colours().current = 0x00FF0000;
     current_colours().background = 0x000000FF;
-    paint_bucket_options().fill_source = kFillSourceGradient;
+    fill_with_setting = kFillSourceGradient;
     reset_gradient_state();
     gradient_state().type = kGradientLinear;
     gradient_state().angle = 0;
@@ -309,7 +311,7 @@ TEST_F(PaintBucketFill, AWeaveFillLaysTheClothFromTheRectanglesCornerAndNeedsAWe
   c->has_sel_rect = 1;
   c->selection_state.marquee = ShortRect{20, 30, 40, 60};
   paint_bucket_options().fill_kind = kFillRectangleSelection;
-  paint_bucket_options().fill_source = kFillSourceWeave;
+  fill_with_setting = kFillSourceWeave;
   replace_current_weave(nullptr);
   EXPECT_FALSE(paint_bucket_fill(40, 30, true));
   EXPECT_EQ(colour(40, 30), kPaper);
@@ -338,7 +340,7 @@ TEST_F(PaintBucketFill, AWeaveFillLaysTheClothFromTheRectanglesCornerAndNeedsAWe
 
 TEST_F(PaintBucketFill, WithoutACloneSourceTheCloneFillSaysSoAndFillsNothing) {
   paint_bucket_options().fill_kind = kFillWholePicture;
-  paint_bucket_options().fill_source = kFillSourceClone;
+  fill_with_setting = kFillSourceClone;
   clone_source = nullptr;
   testkit::ProgramAlerts alerts({1});
   EXPECT_FALSE(paint_bucket_fill(5, 5, true));
@@ -479,16 +481,21 @@ TEST_F(PaintBucketFill, PlayedBackASelectionFillFollowsTheDrawModeAndBeepsWithou
   EXPECT_EQ(colour(50, 50), kPaper);
 }
 
-TEST(BucketFillSource, TheTwoSourcesSayWhetherTheColourOrTheGradientFills) {
+// The two sources say whether the colour or the gradient fills, and the property bar's swatch,
+// which keeps no value of its own, is drawn again to show the new source.
+TEST(BucketFillSource, TheSourcesAndTheSwatchFollowTheFillSource) {
   struct Case {
     int16_t source;
     bool colour, gradient;
   } cases[] = {{kFillSourceGradient, false, true}, {kFillSourceClone, false, false}, {kFillSourceColour, true, false}};
   for (const Case& k : cases) {
+    testkit::BoundControlSpy swatch(kBucketFillSourceControl);
     set_bucket_fill_source(k.source);
-    EXPECT_EQ(paint_bucket_options().fill_source, k.source);
+    EXPECT_EQ(fill_with_setting, k.source);
     EXPECT_EQ(current_fill_color_source().GetValue(), k.colour) << k.source;
     EXPECT_EQ(current_fill_gradient_source().GetValue(), k.gradient) << k.source;
+    EXPECT_EQ(swatch.values, std::vector<int16_t>{k.source});
+    EXPECT_EQ(swatch.redraws.size(), 1u) << k.source;
   }
 }
 
@@ -569,7 +576,7 @@ TEST_F(FillPreview, TheSwatchShowsTheColourTheGradientOrTheCloneSource) {
   draw_fill_source_swatch(port, rect, kSwatchDrawMode);
   EXPECT_EQ(testkit::port_pixel(desktop, dialog, 50, 40), 0x00FF0000u);
 
-  paint_bucket_options().fill_source = kFillSourceGradient;
+  fill_with_setting = kFillSourceGradient;
   reset_gradient_state();  // linear at angle 0: from left to right
   gradient_state().type = 0;
   gradient_state().angle = 0;
@@ -580,7 +587,7 @@ TEST_F(FillPreview, TheSwatchShowsTheColourTheGradientOrTheCloneSource) {
   EXPECT_GT(right >> 16, 0xE0u);   // the current colour's red at the end
   reset_gradient_state();
 
-  paint_bucket_options().fill_source = kFillSourceClone;
+  fill_with_setting = kFillSourceClone;
   paint_rect(ShortRect{0, 0, 80, 100}, 0x0000FF00);
   clone_source = c;
   draw_fill_source_swatch(port, rect, kSwatchDrawMode);

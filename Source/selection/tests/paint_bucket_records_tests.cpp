@@ -35,6 +35,7 @@ class PaintBucketRecords : public seltest::WindowedSelectionTest {
     fill_state().tolerance = 32;
     fill_state().feather = 0;
     paint_bucket_options() = PaintBucketOptions{};
+    fill_with_setting = kFillWithColour;
     fill_state().limit_rect_set = false;
     WindowedSelectionTest::TearDown();
   }
@@ -173,12 +174,12 @@ TEST_F(PaintBucketRecords, OlderOptionsLinesTranslateTheirValues) {
   ASSERT_TRUE(play("paint_bucket_options what 1 with 3 direction 0\n"));
   EXPECT_EQ(paint_bucket_options().fill_kind, kFillRectangleSelection);
   EXPECT_EQ(bucket_settings().layer_option, 0);
-  EXPECT_EQ(paint_bucket_options().fill_source, kFillSourceClone);
+  EXPECT_EQ(fill_with_setting, kFillSourceClone);
   ASSERT_TRUE(play("paint_bucket_options what 9 with 0 direction 0\n"));
   EXPECT_EQ(paint_bucket_options().fill_kind, kFillWholePicture);
   fill_state().tolerance = 40;
   ASSERT_TRUE(play("paint_bucket_options_3 layer 0 with 1\n"));
-  EXPECT_EQ(paint_bucket_options().fill_source, kFillSourceColour);
+  EXPECT_EQ(fill_with_setting, kFillSourceColour);
   EXPECT_EQ(fill_state().tolerance, 0);
 }
 
@@ -199,7 +200,7 @@ TEST_F(PaintBucketRecords, TheOlderOptionsDirectionSetsTheGradientAngle) {
   EXPECT_EQ(current_gradient_record(), nullptr);
   current_colours().current = 0x00112233;
   ASSERT_TRUE(play("paint_bucket_options what 0 with 2 direction 2\n"));
-  EXPECT_EQ(paint_bucket_options().fill_source, kFillSourceGradient);
+  EXPECT_EQ(fill_with_setting, kFillSourceGradient);
   ASSERT_NE(current_gradient_record(), nullptr);
   EXPECT_EQ(gradient_colours(current_gradient_record())[1], 0x00112233u);  // the current colour at the end
   EXPECT_EQ(current_gradient_record()->count, kGradientFollowsColours);
