@@ -307,6 +307,43 @@ TEST_P(LiquidInk, LaysInkAndItsColourWithinTheReports) {
 
 INSTANTIATE_TEST_SUITE_P(EveryLiquidInkDab, LiquidInk, ::testing::Values(14, 15, 16, 17, 18));
 
+// The layer shows ink only where the amount passes its threshold, so the weak cover between a
+// flat's hairs (light streaks in dry paint) would show as no ink at all: an ink flat lays one
+// band across its width, whichever way it is drawn across them.
+TEST_F(LiquidInk, AFlatLaysOneBandAcrossItsWidthInEveryDirection) {
+  BrushVariantRecord& b = host_->current;
+  b.dab_type = 15;   // LiquidInkFlat
+  b.pen_type = 2;
+  b.radius = 8.0f;
+  b.opacity = 1.0f;
+  b.advance = 0.08f;
+  b.liquid_ink_type = 1;
+  b.volume = 1.0f;
+  b.feature_size = 0.5f;
+  b.bristle_fraction = 1.0f;
+  b.resat = 1.0f;
+  host_->colour_pair[0] = 0x00204060;
+  build();
+  // Diagonally, at a shallow and at a steep slant; each stroke crosses x = 150.
+  const struct { double x0, y0, x1, y1; } strokes[] = {{90.3, 10.7, 210.1, 130.9}, {60.6, 40.2, 240.4, 100.8}, {128.2, 8.4, 171.9, 131.5}};
+  for (const auto& s : strokes) {
+    picture* l = make_layer();
+    reseed_dab_random(5);
+    stroke(s.x0, s.y0, s.x1, s.y1, 40);
+    const auto ink = pixels(l->planes[2], kW, kH);
+    // The inked run of column 150 is one run without holes.
+    int32_t first = -1, last = -1, inked = 0;
+    for (int32_t y = 0; y < kH; ++y)
+      if (as_float(ink[static_cast<size_t>(y) * kW + 150]) > 0.0f) {
+        if (first < 0) first = y;
+        last = y;
+        ++inked;
+      }
+    ASSERT_GE(first, 0) << s.x0 << "," << s.y0;
+    EXPECT_EQ(inked, last - first + 1) << "holes in the band of the stroke from " << s.x0 << "," << s.y0;
+  }
+}
+
 TEST(LiquidInkDeposit, EachTypeLaysColoursResistsOrErases) {
   using namespace dabworks;
   auto pixel = [](int16_t type, uint32_t w, float amount, uint32_t colour) {
