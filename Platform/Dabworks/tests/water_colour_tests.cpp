@@ -361,6 +361,33 @@ TEST(LiquidInkDeposit, EachTypeLaysColoursResistsOrErases) {
   EXPECT_FLOAT_EQ(pixel(8, 32768, 1.5f, 0).first, 0.49998474f);
 }
 
+TEST(LiquidInkDeposit, InkLaidLaterDoesNotCoverAResist) {
+  using namespace dabworks;
+  auto lay = [](int16_t type, uint32_t w, uint32_t& amount) {
+    uint32_t colour = 0;
+    for (int k = 0; k < 20; ++k) deposit_liquid_ink(liquid_ink_load(type, 2.0, 0x00FF0000), w, amount, colour);
+  };
+  for (const int16_t ink : {1, 2, 4, 5, 9}) {
+    uint32_t full = bits(-0.5f), half = bits(-0.5f), erased = bits(-0.5f);
+    lay(7, 65535, full);
+    lay(7, 65535, erased);
+    lay(ink, 65535, full);
+    EXPECT_LE(as_float(full), 0.0f) << "ink type " << ink << " covered a resist";
+    // A half resist takes half the ink of a dab that bare paper takes.
+    uint32_t partly = bits(-0.75f), bare = bits(-0.5f), colour = 0;
+    deposit_liquid_ink(liquid_ink_load(ink, 2.0, 0x00FF0000), 40000, partly, colour);
+    deposit_liquid_ink(liquid_ink_load(ink, 2.0, 0x00FF0000), 40000, bare, colour);
+    EXPECT_GT(as_float(partly), -0.75f) << "ink type " << ink;
+    EXPECT_LT(as_float(partly) + 0.75f, 0.75f * (as_float(bare) + 0.5f)) << "ink type " << ink;
+    // Erasing takes the resist away, and the paper takes ink again.
+    lay(8, 65535, erased);
+    lay(ink, 65535, erased);
+    EXPECT_GT(as_float(erased), 0.0f) << "ink type " << ink;
+    lay(ink, 65535, half);
+    EXPECT_GT(as_float(half), 0.0f);
+  }
+}
+
 // Big wet dabs (big enough that the engine shares a dry dab's rows among threads) lay the same
 // water, pigment and ink on one thread and on many, for every watercolour and liquid-ink dab
 // type, as the dry dab types do on the canvas and on layers.
