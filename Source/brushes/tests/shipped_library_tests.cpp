@@ -201,6 +201,21 @@ TEST_F(ShippedLibrary, FlatsThatTurnWithTheStrokeLayTheirHairsAcrossIt) {
   EXPECT_GT(seen, 0);
 }
 
+// An airbrush's flow is the droplets of one dab. The library's base flow of one droplet, meant
+// for the brushes that have no droplets, sprays too thinly to see: on a liquid-ink layer, whose
+// threshold wants several droplets on a pixel, it paints nothing at all.
+TEST_F(ShippedLibrary, EveryAirbrushVariantSpraysManyDropletsADab) {
+  int seen = 0;
+  for (const Variant& v : variants()) {
+    const BrushVariantRecord r = read_variant(v);
+    const bool airbrush = r.dab_type == 9 || r.dab_type == 10 || r.dab_type == 11 || r.dab_type == 18 || r.dab_type == 23;
+    if (!airbrush) continue;
+    ++seen;
+    EXPECT_GE(r.flow, 10.0f) << v.category << "/" << v.name;
+  }
+  EXPECT_GT(seen, 0);
+}
+
 TEST_F(ShippedLibrary, EveryCategoryHasItsIconLabelAndVariants) {
   const std::vector<std::string> all = categories();
   EXPECT_GE(all.size(), 12u);
