@@ -211,6 +211,14 @@ void BristleTuft::stamp(const ModelDab& d, ModelServices& services, Footprint& o
     renew = d.first ? 0.0 : (b.resat >= 1.0f ? 1.0 : 1.0 - std::pow(1.0 - b.resat, travel));
   }
   DabRandom& random = services.random();
+  // A liquid-ink layer shows ink only where the amount passes its threshold, so the weak cover
+  // between a flat's hairs, light streaks in dry paint, would show as no ink and break the band
+  // into lines: an ink flat's neighbouring hairs run together. Its hairs lie in order across it.
+  const bool joined = shape_ == Shape::kFlat && brush::is_liquid_ink_dab(dab_type_);
+  struct Tip {
+    double x, y, size, strength;
+  };
+  Tip previous{0, 0, 0, -1};
   for (size_t i = 0; i < bristles_.size(); ++i) {
     const Bristle& h = bristles_[i];
     if (h.rank >= contact) continue;
@@ -245,6 +253,12 @@ void BristleTuft::stamp(const ModelDab& d, ModelServices& services, Footprint& o
     }
     const double size = tip * h.size * (1.0 - taper * h.length);
     canvas_.spot(x, y, size, std::min(1.0, strength), hair.colour.packed());
+    if (joined) {
+      if (previous.strength >= 0)
+        canvas_.segment(previous.x, previous.y, x, y, std::min(previous.size, size),
+                        std::min(1.0, std::min(previous.strength, strength)), hair.colour.packed());
+      previous = Tip{x, y, size, strength};
+    }
   }
   canvas_.finish(out);
 }

@@ -307,6 +307,43 @@ TEST_P(LiquidInk, LaysInkAndItsColourWithinTheReports) {
 
 INSTANTIATE_TEST_SUITE_P(EveryLiquidInkDab, LiquidInk, ::testing::Values(14, 15, 16, 17, 18));
 
+// The layer shows ink only where the amount passes its threshold, so the weak cover between a
+// flat's hairs (light streaks in dry paint) would show as no ink at all: an ink flat lays one
+// band across its width, whichever way it is drawn across them.
+TEST_F(LiquidInk, AFlatLaysOneBandAcrossItsWidthInEveryDirection) {
+  BrushVariantRecord& b = host_->current;
+  b.dab_type = 15;   // LiquidInkFlat
+  b.pen_type = 2;
+  b.radius = 8.0f;
+  b.opacity = 1.0f;
+  b.advance = 0.08f;
+  b.liquid_ink_type = 1;
+  b.volume = 1.0f;
+  b.feature_size = 0.5f;
+  b.bristle_fraction = 1.0f;
+  b.resat = 1.0f;
+  host_->colour_pair[0] = 0x00204060;
+  build();
+  // Diagonally, at a shallow and at a steep slant; each stroke crosses x = 150.
+  const struct { double x0, y0, x1, y1; } strokes[] = {{90.3, 10.7, 210.1, 130.9}, {60.6, 40.2, 240.4, 100.8}, {128.2, 8.4, 171.9, 131.5}};
+  for (const auto& s : strokes) {
+    picture* l = make_layer();
+    reseed_dab_random(5);
+    stroke(s.x0, s.y0, s.x1, s.y1, 40);
+    const auto ink = pixels(l->planes[2], kW, kH);
+    // The inked run of column 150 is one run without holes.
+    int32_t first = -1, last = -1, inked = 0;
+    for (int32_t y = 0; y < kH; ++y)
+      if (as_float(ink[static_cast<size_t>(y) * kW + 150]) > 0.0f) {
+        if (first < 0) first = y;
+        last = y;
+        ++inked;
+      }
+    ASSERT_GE(first, 0) << s.x0 << "," << s.y0;
+    EXPECT_EQ(inked, last - first + 1) << "holes in the band of the stroke from " << s.x0 << "," << s.y0;
+  }
+}
+
 TEST(LiquidInkDeposit, EachTypeLaysColoursResistsOrErases) {
   using namespace dabworks;
   auto pixel = [](int16_t type, uint32_t w, float amount, uint32_t colour) {
@@ -322,6 +359,33 @@ TEST(LiquidInkDeposit, EachTypeLaysColoursResistsOrErases) {
   EXPECT_FLOAT_EQ(pixel(7, 65535, 1.0f, 0).first, -1.0f);    // resist
   EXPECT_FLOAT_EQ(pixel(8, 65535, 1.5f, 0).first, -0.5f);    // erase
   EXPECT_FLOAT_EQ(pixel(8, 32768, 1.5f, 0).first, 0.49998474f);
+}
+
+TEST(LiquidInkDeposit, InkLaidLaterDoesNotCoverAResist) {
+  using namespace dabworks;
+  auto lay = [](int16_t type, uint32_t w, uint32_t& amount) {
+    uint32_t colour = 0;
+    for (int k = 0; k < 20; ++k) deposit_liquid_ink(liquid_ink_load(type, 2.0, 0x00FF0000), w, amount, colour);
+  };
+  for (const int16_t ink : {1, 2, 4, 5, 9}) {
+    uint32_t full = bits(-0.5f), half = bits(-0.5f), erased = bits(-0.5f);
+    lay(7, 65535, full);
+    lay(7, 65535, erased);
+    lay(ink, 65535, full);
+    EXPECT_LE(as_float(full), 0.0f) << "ink type " << ink << " covered a resist";
+    // A half resist takes half the ink of a dab that bare paper takes.
+    uint32_t partly = bits(-0.75f), bare = bits(-0.5f), colour = 0;
+    deposit_liquid_ink(liquid_ink_load(ink, 2.0, 0x00FF0000), 40000, partly, colour);
+    deposit_liquid_ink(liquid_ink_load(ink, 2.0, 0x00FF0000), 40000, bare, colour);
+    EXPECT_GT(as_float(partly), -0.75f) << "ink type " << ink;
+    EXPECT_LT(as_float(partly) + 0.75f, 0.75f * (as_float(bare) + 0.5f)) << "ink type " << ink;
+    // Erasing takes the resist away, and the paper takes ink again.
+    lay(8, 65535, erased);
+    lay(ink, 65535, erased);
+    EXPECT_GT(as_float(erased), 0.0f) << "ink type " << ink;
+    lay(ink, 65535, half);
+    EXPECT_GT(as_float(half), 0.0f);
+  }
 }
 
 // Big wet dabs (big enough that the engine shares a dry dab's rows among threads) lay the same

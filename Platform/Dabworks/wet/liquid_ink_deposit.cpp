@@ -63,7 +63,10 @@ void deposit_liquid_ink(const LiquidInkLoad& load, uint32_t w, uint32_t& amount,
   if (lays_colour(load.type) && (load.type != kColorOnly && load.type != kSoftenColorOnly ? true : had_ink))
     colour = had_ink ? mix(colour & 0x00FFFFFFu, load.colour, w) : load.colour;
   if (lays_ink(load.type)) {
-    if (load.ink > m) m += a * (load.ink - m);
+    // A resist lies below the no-ink level (down to -1 at full strength) and refuses ink by its
+    // share, so that ink laid later leaves the resisted paper clear.
+    const float resisted = std::clamp((kNoInk - m) / (kNoInk + 1.0f), 0.0f, 1.0f);
+    if (load.ink > m) m += a * (1.0f - resisted) * (load.ink - m);
   } else if (load.type == kResist) {
     m -= a * (m + 1.0f);
   } else if (load.type == kErase) {

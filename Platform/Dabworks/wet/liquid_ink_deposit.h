@@ -4,8 +4,8 @@
 //
 // Our design, for a dab pixel of weight a (0 to 1) and an ink load L (the brush's volume with its
 // expression; half of it for the softening types, whose ink spreads thinner):
-//   ink:      amount += a * max(0, L - amount)  (InkPlusColor, InkOnly and their softening and
-//             presoftened forms)
+//   ink:      amount += a * (1 - r) * max(0, L - amount)  (InkPlusColor, InkOnly and their
+//             softening and presoftened forms), r the resist's share: 0 at -0.5 and above, 1 at -1
 //   colour:   colour moves towards the paint by a; a pixel without ink takes the paint at once
 //             (InkPlusColor, ColorOnly and their softening forms; ColorOnly only where ink is)
 //   resist:   amount -= a * (amount + 1)  (the paper refuses later ink)

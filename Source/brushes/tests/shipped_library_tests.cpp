@@ -4,6 +4,7 @@
 // has its icon, its label and at least one variant.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -182,6 +183,35 @@ TEST_F(ShippedLibrary, PatternStrengthVariantsDoNotBuildUpWithinAStroke) {
     if (r.brush_source != 5) continue;
     ++seen;
     EXPECT_TRUE(r.pen_type == 38 || r.pen_type == 39) << v.category << "/" << v.name << " method " << r.pen_type;
+  }
+  EXPECT_GT(seen, 0);
+}
+
+// A flat's hairs lie along its angle; a flat that turns with the stroke has them across it, a
+// right angle off the stroke's direction, or every stroke it paints is a line one hair wide.
+TEST_F(ShippedLibrary, FlatsThatTurnWithTheStrokeLayTheirHairsAcrossIt) {
+  int seen = 0;
+  for (const Variant& v : variants()) {
+    const BrushVariantRecord r = read_variant(v);
+    const bool flat = r.dab_type == 6 || r.dab_type == 15 || r.dab_type == 20 || r.dab_type == 25;
+    if (!flat || r.angle_animator != brush::kExprDirection) continue;
+    ++seen;
+    EXPECT_NEAR(std::fabs(std::cos(r.base_angle)), 0.0, 1e-3) << v.category << "/" << v.name;
+  }
+  EXPECT_GT(seen, 0);
+}
+
+// An airbrush's flow is the droplets of one dab. The library's base flow of one droplet, meant
+// for the brushes that have no droplets, sprays too thinly to see: on a liquid-ink layer, whose
+// threshold wants several droplets on a pixel, it paints nothing at all.
+TEST_F(ShippedLibrary, EveryAirbrushVariantSpraysManyDropletsADab) {
+  int seen = 0;
+  for (const Variant& v : variants()) {
+    const BrushVariantRecord r = read_variant(v);
+    const bool airbrush = r.dab_type == 9 || r.dab_type == 10 || r.dab_type == 11 || r.dab_type == 18 || r.dab_type == 23;
+    if (!airbrush) continue;
+    ++seen;
+    EXPECT_GE(r.flow, 10.0f) << v.category << "/" << v.name;
   }
   EXPECT_GT(seen, 0);
 }

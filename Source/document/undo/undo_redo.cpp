@@ -15,6 +15,7 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pool.h"
 #include "effects/underpainting.h"
+#include "effects/liquid_ink_layer.h"
 #include "paint/water_color_layer.h"
 #include "palettes/ThumbnailCache.h"
 #include "scripts/keyword_commands.h"
@@ -66,8 +67,18 @@ void redraw_after(UndoRecord* r, bool route_rule) {
 
 // A step gives a watercolour layer's planes back but not its wet state, which the drying step and
 // Dry read: undoing Dry would leave the wash it brings back wet but never spreading or drying.
+// A liquid-ink stroke saves only the ink planes, which its pixels are rendered from: the pixels
+// are rendered again from the ink given back, a pixel before the area included, as its right and
+// lower corners lie in it.
 void after_planes_restored(UndoRecord* r) {
   if (water_color_layer* watercolour = as_water_color_layer(r->target)) watercolour->find_wet_area();
+  if (liquid_ink_layer* ink = as_liquid_ink_layer(r->target); ink && !tbx_rect_is_empty(&undo_redraw_rect)) {
+    ShortRect area = undo_redraw_rect;
+    tbx_offset_rect(&area, static_cast<int16_t>(-ink->origin_h), static_cast<int16_t>(-ink->origin_v));
+    area.top = static_cast<int16_t>(area.top - 1);
+    area.left = static_cast<int16_t>(area.left - 1);
+    render_liquid_ink_layer(ink, &area);
+  }
 }
 
 void after_each(canvas* c) {

@@ -540,6 +540,28 @@ TEST_P(StrokeLoopRealEngine, AStrokeThroughTheHostPaintsInsideTheReportedAreaAnd
   EXPECT_EQ(pixels(target), after);
 }
 
+// The engine saves a liquid-ink layer's ink planes; the pixels the stroke loop rendered from them
+// follow the ink back on undo and forward again on redo.
+TEST_F(StrokeTest, UndoAndRedoOfAnInkStrokeTakeItsRenderedPixelsWithTheInk) {
+  canvas* c = make_canvas();
+  liquid_ink_layer* ink = add_liquid_ink_layer(c, true);
+  ASSERT_NE(ink, nullptr);
+  current_brush_variant.dab_type = 14;   // LiquidInkCamelHair
+  current_brush_variant.liquid_ink_type = 1;
+  current_brush_variant.volume = 1.0f;
+  ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
+  const std::vector<uint32_t> before = pixels(ink);
+  paint_stroke(60, 60, 180, 90, 16);
+  const std::vector<uint32_t> after = pixels(ink);
+  int inked = 0;
+  for (size_t i = 0; i < after.size(); ++i) inked += after[i] != before[i];
+  ASSERT_GT(inked, 200);
+  undo_last_operation(false);
+  EXPECT_EQ(pixels(ink), before);
+  redo_last_operation();
+  EXPECT_EQ(pixels(ink), after);
+}
+
 INSTANTIATE_TEST_SUITE_P(CanvasAndLayer, StrokeLoopRealEngine, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "Layer" : "Canvas"); });
 
