@@ -337,15 +337,8 @@ TEST_F(BrushHostTest, PaintOnALayerMaskLandsUnderThePointer) {
 // to: the engine saves the tiles of the plane it paints, and undo puts them back where the record
 // says they came from. A layer's layer mask and a mask channel of the canvas, with the tile
 // engine's temporary file closed (saved tiles are copied) or open (they are aliased).
-class MaskStrokeUndo : public BrushHostTest, public ::testing::WithParamInterface<std::tuple<bool, bool>> {
+class MaskStrokeUndo : public StrokeUndo {
  protected:
-  void SetUp() override {
-    BrushHostTest::SetUp();
-    if (std::get<1>(GetParam())) {
-      ITileControl spare;
-      ASSERT_TRUE(ITileManager::instance().allocate_tile_in_temp_file(&spare));
-    }
-  }
   bool on_canvas_mask() const { return std::get<0>(GetParam()); }
 };
 
