@@ -1,24 +1,9 @@
 #include "Framework/MergeModeDataSource.h"
 
 #include "document/layers/composite_method_choice.h"
+#include "document/layers/composite_method_table.h"
 
 namespace Vantyr::Brisal::Framework {
-
-namespace {
-
-struct MergeMode {
-  const wchar_t* text;
-  int16_t method;
-};
-
-// Compared in this order, code unit for code unit.
-constexpr MergeMode kMergeModes[] = {
-    {L"alg_opacity", 0},  {L"alg_dye_absorption", 1}, {L"alg_multiply", 11},   {L"alg_screen", 12},
-    {L"alg_overlay", 13}, {L"alg_soft_light", 14},    {L"alg_hard_light", 15}, {L"alg_darken", 17},
-    {L"alg_lighten", 18}, {L"alg_difference", 19},    {L"alg_dissolve", 9},
-};
-
-}  // namespace
 
 MergeModeDataSource::MergeModeDataSource()
     : source_(kCurrentMergeModeSource, L"alg_opacity", false) {
@@ -31,8 +16,8 @@ MergeModeDataSource::~MergeModeDataSource() {
 }
 
 int16_t MergeModeDataSource::MethodOf(const std::wstring& text) {
-  for (const MergeMode& mode : kMergeModes)
-    if (text == mode.text) return mode.method;
+  for (const CompositeMethodRow& row : kCompositeMethodTable)
+    if (row.merge_mode && text == row.merge_mode) return row.method;
   return 0;
 }
 

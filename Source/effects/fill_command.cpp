@@ -8,6 +8,7 @@
 #include "commands/menu_state.h"
 #include "document/layers/layer_commit.h"
 #include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
@@ -24,6 +25,7 @@
 #include "selection/seed_fill.h"
 #include "selection/selection_commands.h"
 #include "scripts/session_script.h"
+#include "tbx_rect.h"
 
 int16_t fill_with_setting = kFillWithColour;
 
@@ -123,7 +125,15 @@ bool run_fill(int16_t source, bool interactive) {
     error_alert(kFillMemoryMessage);
   } else {
     if (interactive) record_fill();
-    update_canvas_area(c, c->operation_rect);
+    // Without a selection a layer is filled wherever it lies over the canvas, past the bounds the
+    // operation rectangle was taken from: its bounds take in what it holds now, or the stack would
+    // not show it, and the window shows all of it.
+    ShortRect shown = c->operation_rect;
+    if (auto* l = dynamic_cast<layer*>(target); l && target != c) {
+      update_layer_bounds(l, false);
+      tbx_union_rect(&shown, &l->bounds, &shown);
+    }
+    update_canvas_area(c, shown);
     set_document_changed(c->document_changed, true);
     update_menu_state();
   }

@@ -17,6 +17,7 @@
 #include "plugins/plugin_flags.h"
 #include "selection/channel_list.h"
 #include "selection/floating_selections.h"
+#include "selection/masks/edited_mask.h"
 #include "tools/tool_stack.h"
 
 ChannelEntry* paint_channel_entry = nullptr;
@@ -165,8 +166,13 @@ void begin_stroke_undo(int16_t operation) {
     stroke_undo_open = 0;
     return;
   }
+  // The engine saves the tiles of the plane it paints, which is the mask's when a mask row is
+  // selected: the record must copy that mask, and no mask object is active between commands to
+  // tell it so.
+  EditedMask edited{};
+  SelectionObject* object = mask && edited_mask_of(paint_channel_entry, &edited) ? &edited.object : nullptr;
   if (paint_target == static_cast<picture*>(paint_canvas)) {
-    stroke_undo_open = begin_canvas_undo(paint_canvas, mask, operation, nullptr) ? 1 : 0;
+    stroke_undo_open = begin_canvas_undo(paint_canvas, mask, operation, object) ? 1 : 0;
     if (stroke_undo_open && paints_selection) {
       UndoRecord* r = newest_undo_record(paint_canvas);
       if (r && !r->selection && current_canvas) {
@@ -176,7 +182,7 @@ void begin_stroke_undo(int16_t operation) {
     }
     return;
   }
-  stroke_undo_open = begin_layer_undo(paint_canvas, paint_target, mask, operation, nullptr) ? 1 : 0;
+  stroke_undo_open = begin_layer_undo(paint_canvas, paint_target, mask, operation, object) ? 1 : 0;
   if (!stroke_undo_open) return;
   if (UndoRecord* r = newest_undo_record(paint_canvas)) {
     r->stroke = 1;

@@ -55,6 +55,11 @@
 #include "tbx_file_sandbox.h"
 #include "tile_engine_run.h"
 #include "win32_user.h"
+#include "document/layers/composited_rows.h"
+#include "document/layers/layer_creation.h"
+#include "windows/BrslEditArea.h"
+#include "windows/BrslWinDocWindow.h"
+#include "windows/edit_area_registry.h"
 
 namespace {
 
@@ -206,6 +211,40 @@ TEST_F(FillCommand, ALayerIsFilledOnlyWhereItLiesOverTheCanvasAndACloneSourceFil
   c->current_layer = nullptr;
   clone_source = nullptr;
   release_cruiser(source);
+}
+
+// A new layer made at an old selection's rectangle has small bounds over a plane as large as the
+// canvas; filling it without a selection fills it over the whole canvas, and the layer stack and
+// the window must show all of that at once, not only where the layer's bounds were before.
+TEST_F(FillCommand, AFilledLayerIsShownAgainOverAllItNowCovers) {
+  layer* l = create_layer_at_rect(c, 10, 10, 20, 20, false, false, kEmptyLayerPixel, true, false, false);
+  ASSERT_NE(l, nullptr);
+  BrslEditArea* view = current_edit_area();
+  ASSERT_NE(view, nullptr);
+  HWND native = tbx_get_native_window(c->get_doc_window()->GetToolboxWindow());
+  ASSERT_NE(native, nullptr);
+  desktop_.run_until_idle();
+  ValidateRect(native, nullptr);
+
+  ASSERT_TRUE(run_fill(kFillWithColour, false));
+  EXPECT_EQ(at(l, 150 - l->origin_h, 90 - l->origin_v) & 0x00FFFFFF, 0x00204060u);
+  uint32_t shown_pixel = 0;
+  get_composited_row(c, 90, 150, 1, &shown_pixel, 0, 0, 0);
+  EXPECT_EQ(shown_pixel & 0x00FFFFFF, 0x00204060u);  // the stack shows the layer there
+  const ShortRect far_corner{80, 140, 100, 160};
+  ShortRect shown{};
+  ASSERT_TRUE(view->DocRectToVisibleWindowRect(&far_corner, shown));
+  RECT update{};
+  ASSERT_TRUE(GetUpdateRect(native, &update, FALSE));
+  EXPECT_LE(update.left, shown.left);
+  EXPECT_LE(update.top, shown.top);
+  EXPECT_GE(update.right, shown.right);
+  EXPECT_GE(update.bottom, shown.bottom);
+
+  undo_last_operation(false);
+  get_composited_row(c, 90, 150, 1, &shown_pixel, 0, 0, 0);
+  EXPECT_EQ(shown_pixel & 0x00FFFFFF, kPaper);
+  c->current_layer = nullptr;
 }
 
 TEST_F(FillCommand, APatternCloneSourceRepeatsByItsTilingAcrossTheArea) {

@@ -42,6 +42,7 @@
 #include "rip.h"
 #include "selection/ChannelEntry.h"
 #include "selection/layer_masks.h"
+#include "selection/mask_channels.h"
 #include "Tiles/tile_control.h"
 #include "Tiles/tile_manager.h"
 #include "tools/tool_stack.h"
@@ -331,6 +332,82 @@ TEST_F(BrushHostTest, PaintOnALayerMaskLandsUnderThePointer) {
   EXPECT_GE(reported.bottom, changed.bottom);
   c->current_channel = nullptr;
 }
+
+// The stroke's record must keep the mask's tiles, not the colour of the picture the mask belongs
+// to: the engine saves the tiles of the plane it paints, and undo puts them back where the record
+// says they came from. A layer's layer mask and a mask channel of the canvas, with the tile
+// engine's temporary file closed (saved tiles are copied) or open (they are aliased).
+class MaskStrokeUndo : public StrokeUndo {
+ protected:
+  bool on_canvas_mask() const { return std::get<0>(GetParam()); }
+};
+
+TEST_P(MaskStrokeUndo, UndoGivesTheMaskBackAndLeavesThePixelsAlone) {
+  canvas* c = make_canvas();
+  layer* l = add_layer(100, 100, 40, 30);
+  ChannelEntry row{};
+  picture* owner = nullptr;
+  if (on_canvas_mask()) {
+    row.mask = new_mask_channel(c, c->height, c->width);
+    row.kind = kChannelEntryCanvasMask;
+    owner = c;
+  } else {
+    ASSERT_TRUE(create_layer_mask(l, l->bounds, c->bounds, 255));
+    row.mask = l->layer_mask;
+    row.kind = kChannelEntryLayerMask;
+    row.owner = l;
+    owner = l;
+  }
+  ASSERT_NE(row.mask, nullptr);
+  IPictureDatabase* mask = row.mask->mask_plane.database();
+  auto mask_values = [&] {
+    std::vector<uint8_t> values(static_cast<size_t>(c->width) * c->height);
+    for (int16_t y = 0; y < c->height; ++y)
+      mask->pb_get_mask_packed(y, 0, c->width, values.data() + static_cast<size_t>(y) * c->width, false);
+    return values;
+  };
+  c->current_channel = &row;
+  brush_host_globals.painting_colour[0] = on_canvas_mask() ? 0x00FFFFFF : 0;
+  const std::vector<uint32_t> pixels_before = pixels(owner);
+  const std::vector<uint8_t> mask_before = mask_values();
+
+  ASSERT_TRUE(set_paint_target());
+  ASSERT_EQ(paint_target, owner);
+  // Two strokes into one tile of the mask; the second runs from above the layer to past its bottom,
+  // where a layer mask still covers the canvas.
+  auto canvas_stroke = [&](double x0, double y0, double x1, double y1) {
+    stroke(x0 - paint_target_origin_h(), y0 - paint_target_origin_v(), x1 - paint_target_origin_h(),
+           y1 - paint_target_origin_v(), 8);
+  };
+  canvas_stroke(50.0, 80.0, 120.0, 80.0);
+  const std::vector<uint8_t> mask_first = mask_values();
+  ASSERT_NE(mask_first, mask_before) << "the stroke changed no mask value";
+  UndoRecord* r = newest_undo_record(c);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->mask_holder, row.mask);
+  canvas_stroke(90.0, 10.0, 90.0, 250.0);
+  const std::vector<uint8_t> mask_second = mask_values();
+  ASSERT_NE(mask_second, mask_first);
+  ASSERT_EQ(pixels(owner), pixels_before);
+
+  undo_last_operation(false);
+  EXPECT_EQ(mask_values(), mask_first);
+  undo_last_operation(false);
+  EXPECT_EQ(pixels(owner), pixels_before);
+  EXPECT_EQ(mask_values(), mask_before);
+  redo_last_operation();
+  EXPECT_EQ(mask_values(), mask_first);
+  redo_last_operation();
+  EXPECT_EQ(pixels(owner), pixels_before);
+  EXPECT_EQ(mask_values(), mask_second);
+  c->current_channel = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(LayerMaskAndCanvasMask, MaskStrokeUndo, ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param) ? "CanvasMask" : "LayerMask") +
+                                  (std::get<1>(info.param) ? "Aliased" : "Copied");
+                         });
 
 TEST_F(BrushHostTest, ADepthBrushGivesTheLayerADepthPlaneAndMethod) {
   canvas* c = make_canvas();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/values/byte_order.h"
+#include "document/layers/composite_method_table.h"
 #include "win32_strings.h"
 
 void swap_psd_file_header(PsdFileHeader* h) {
@@ -59,26 +60,6 @@ void swap_psd_path_record(PsdPathRecord* p) {
 
 namespace {
 
-// The keys read back, in the order they are tested, with the method each gives.
-struct BlendKeyRow {
-  uint32_t key;
-  int16_t method;
-};
-constexpr BlendKeyRow kBlendKeysRead[] = {
-    {fourcc("norm"), 8},  {fourcc("dark"), 17}, {fourcc("lite"), 18}, {fourcc("hue "), 21}, {fourcc("sat "), 22},
-    {fourcc("colr"), 23}, {fourcc("lum "), 24}, {fourcc("mul "), 11}, {fourcc("scrn"), 12}, {fourcc("diss"), 9},
-    {fourcc("over"), 13}, {fourcc("hLit"), 15}, {fourcc("sLit"), 14}, {fourcc("diff"), 19},
-};
-
-// The key each composite method 0 to 25 is written with; 0 where the format has none. Method 1
-// is the darkening one, written as multiply while the layer holds wet paint.
-constexpr uint32_t kBlendKeysWritten[26] = {
-    fourcc("norm"), fourcc("dark"), fourcc("colr"), fourcc("norm"), fourcc("mul "), fourcc("lite"), fourcc("norm"),
-    0,              fourcc("norm"), fourcc("diss"), 0,              fourcc("mul "), fourcc("scrn"), fourcc("over"),
-    fourcc("sLit"), fourcc("hLit"), 0,              fourcc("dark"), fourcc("lite"), fourcc("diff"), 0,
-    fourcc("hue "), fourcc("sat "), fourcc("colr"), fourcc("lum "), 0,
-};
-
 constexpr int32_t kUnicodeNameUnits = 32;
 
 int32_t maccp_units(const unsigned char* name, wchar_t* out) {
@@ -92,14 +73,14 @@ int32_t maccp_units(const unsigned char* name, wchar_t* out) {
 }  // namespace
 
 uint32_t psd_blend_key_for_method(int16_t method, bool wet_paint) {
-  if (method < 0 || method > 25) return 0;
-  if (method == 1 && wet_paint) return fourcc("mul ");
-  return kBlendKeysWritten[method];
+  if (!composite_method_in_range(method)) return 0;
+  const CompositeMethodRow& row = kCompositeMethodTable[method];
+  return wet_paint && row.psd_written_wet ? row.psd_written_wet : row.psd_written;
 }
 
 int16_t psd_method_for_blend_key(uint32_t key) {
-  for (const BlendKeyRow& row : kBlendKeysRead)
-    if (row.key == key) return row.method;
+  for (const CompositeMethodRow& row : kCompositeMethodTable)
+    if (row.psd_read && row.psd_written == key) return row.method;
   return -1;
 }
 
