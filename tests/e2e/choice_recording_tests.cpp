@@ -9,14 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/dialogs/legacy_slider.h"
 #include "brush_variant_record.h"
-#include "brushes/brush_building.h"
 #include "brushes/brush_controls.h"
 #include "brushes/controls/brush_members.h"
 #include "brushes/library/brush_library_state.h"
@@ -43,7 +41,6 @@
 #include "content/papers/paper_selector.h"
 #include "content/pattern_selector.h"
 #include "composite_methods.h"
-#include "dabworks.h"
 #include "document/layers/CFloThumbList.h"
 #include "document/layers/composite_method_choice.h"
 #include "document/layers/layer_controls.h"
@@ -56,6 +53,7 @@
 #include "document/tree/layer.h"
 #include "effects/current_gradient.h"
 #include "input_script.h"
+#include "kept_brush.h"
 #include "layer_canvas.h"
 #include "paint/brush_host.h"
 #include "palettes/PaletteObjectKind.h"
@@ -261,59 +259,31 @@ void drag_on_wheel(Desktop& desktop) {
 }
 
 // What the choices leave behind for the runs after the table's in this process, which a new run
-// keeps where a new process would start without it: the brush record that the sliders and fields
-// changed (a run's start chooses its variant by name, and a choice of the variant already current
-// keeps its record), the values the brush sliders hold for their commits, the paper's grain
-// settings, and the opacity and grain that the Concentration and Penetration drags committed to
-// the brush engine for its next stroke. The table paints no stroke, so the next one would be
-// another test's, at the opacity of 0 that the drag ended on. Each run starts on the default
-// colours, so they need nothing.
+// keeps where a new process would start without it: the brush (its record, its sliders' held
+// values and what the Concentration and Penetration drags committed to the brush engine: the
+// table paints no stroke, so the next one would be another test's, at the opacity of 0 that the
+// drag ended on) and the paper's grain settings. Each run starts on the default colours, so they
+// need nothing.
 class StateBeforeTheChoices {
  public:
   void take() {
-    std::memcpy(library_, current_brush_library_name, sizeof library_);
-    std::memcpy(category_, current_category_name, sizeof category_);
-    std::memcpy(variant_, current_variant_name, sizeof variant_);
-    brush_ = current_brush_variant;
-    controls_ = brush_controls_state();
-    pending_opacity_ = pending_brush_opacity();
-    for (int16_t setting = 0; setting < kSettings; ++setting)
-      members_[setting] = brush_member_value(setting);
+    brush_.take();
     current_paper_name_pstring(paper_);
     grain_ = current_grain_settings();
   }
   void put_back() const {
-    select_brush_variant_by_names(library_, category_, variant_, true);
-    // A member's value goes back with its field, which the record then overwrites.
-    for (int16_t setting = 0; setting < kSettings; ++setting)
-      if (is_brush_member(setting) && brush_member_value(setting) != members_[setting])
-        apply_brush_member(setting, members_[setting]);
-    brush_controls_state() = controls_;
-    pending_brush_opacity() = pending_opacity_;
-    // The controls, their values and the dab follow the record as after a choice of the variant.
-    current_brush_variant = brush_;
-    build_current_variant(true);
+    brush_.put_back();
     select_paper_cell_by_name(paper_);
     set_paper_scale(grain_.scale);
     set_paper_contrast(grain_.contrast);
     set_paper_brightness(grain_.brightness);
     current_grain_settings().inverted = grain_.inverted;
     install_paper_texture(paper_);
-    // The engine drops what was committed only at a stroke or when it is handed the program's
-    // tables, as at the program's start.
-    BrisalGlobalContext context = build_brush_host_context();
-    BrisalGlobalFunctions functions = build_brush_host_functions();
-    BEInit(context, functions);
   }
 
  private:
-  static constexpr int16_t kSettings = 256;  // past the brush members' settings
-  unsigned char library_[sizeof current_brush_library_name] = {};
-  PStr255 category_ = {}, variant_ = {}, paper_ = {};
-  BrushVariantRecord brush_{};
-  BrushControlsState controls_{};
-  int32_t pending_opacity_ = 0;
-  int32_t members_[kSettings] = {};
+  e2e::KeptBrush brush_;
+  PStr255 paper_ = {};
   PaperGrainSettings grain_{};
 };
 
