@@ -19,6 +19,7 @@
 #include "png_image.h"
 #include "private_x_server.h"
 #include "palettes/palette_group_hiding.h"
+#include "kept_brush.h"
 #include "program_run.h"
 #include "round_brush.h"
 #include "tbx_dialog.h"
@@ -72,10 +73,13 @@ TEST_F(DocumentWindowX11, ANewDocumentShowsItsPaperAndAStrokePaintedWithThePoint
   POINT from{}, to{};
   e2e::TickWait wait;
   e2e::XTickDrag stroke;
+  // The round brush goes before the run ends.
+  e2e::KeptBrush brush;
   const auto open = [&] { return doc = e2e::document_from_file_new(); };
   const bool finished = run_document_script(open, 5, [&](int& step) {
     switch (step++) {
       case 1: {
+        brush.take();
         shown = ink_brush_over(doc);
         from = POINT{shown.left + 60, shown.top + 60};
         to = POINT{shown.left + 260, shown.top + 160};
@@ -105,6 +109,7 @@ TEST_F(DocumentWindowX11, ANewDocumentShowsItsPaperAndAStrokePaintedWithThePoint
       }
       case 5:
         all_closed = document_list().next == &document_list();
+        brush.put_back();
         return;
     }
   });
@@ -148,9 +153,11 @@ TEST_F(DocumentWindowX11, ADragWhileTheSavePromptWaitsPaintsNothing) {
     return front && (!doc || !doc->window || front != doc->window->GetToolboxWindow()) && tbx_count_dialog_items(front) == 4;
   };
   const auto open = [&] { return doc = e2e::document_from_file_new(); };
+  e2e::KeptBrush brush;
   const bool finished = run_document_script(open, 6, [&](int& step) {
     switch (step++) {
       case 1: {
+        brush.take();
         shown = ink_brush_over(doc);
         during_prompt = RECT{shown.left + 20, shown.top + 20, shown.left + 300, shown.top + 100};
         after_prompt = RECT{shown.left + 20, shown.top + 140, shown.left + 300, shown.top + 220};
@@ -190,6 +197,7 @@ TEST_F(DocumentWindowX11, ADragWhileTheSavePromptWaitsPaintsNothing) {
         painted_after_prompt = ink_in(after_prompt);
         if (wait.not_yet(step, painted_after_prompt > 300)) return;
         painted_during_prompt = ink_in(during_prompt);
+        brush.put_back();
         tbxtest_push_answer(3);  // Don't Save
         PostMessageA(doc->window->NativeWindow(), WM_CLOSE, 0, 0);
         return;
