@@ -32,6 +32,7 @@
 #include "palettes/score_card_object.h"
 #include "png_image.h"
 #include "private_x_server.h"
+#include "kept_brush.h"
 #include "program_run.h"
 #include "round_brush.h"
 #include "tbx_dialog_answers.h"
@@ -78,11 +79,14 @@ TEST_F(BrushCreatorX11, TheWindowShowsItsTabsAndAVariationClickedBecomesTheBrush
   size_t transposer_frames = 0;
   bool transposer_shown = false;
   e2e::TickWait wait;
+  // The brush the run changes goes back before it ends.
+  e2e::KeptBrush brush;
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main) return;
     switch (step++) {
       case 0:
+        brush.take();
         e2e::build_round_brush(10.0f, 0x00305080);
         return;
       case 1:
@@ -149,6 +153,7 @@ TEST_F(BrushCreatorX11, TheWindowShowsItsTabsAndAVariationClickedBecomesTheBrush
         break;
     }
     step = 99;
+    brush.put_back();
     tbxtest_clear_answers();
     PostMessageA(main, WM_CLOSE, 0, 0);
     Ticker::stop();
@@ -193,11 +198,14 @@ TEST_F(BrushCreatorX11, ItsMenusReplaceTheMainOnesAndTheCheckerboardBackgroundSh
   uint32_t light = 0, dark = 0;
   plat::test::RgbImage screen;
   e2e::TickWait wait;
+  // The brush the run changes goes back before it ends.
+  e2e::KeptBrush brush;
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main) return;
     switch (step++) {
       case 0:
+        brush.take();
         show_brush_creator_canvas();
         return;
       case 1:
@@ -233,6 +241,7 @@ TEST_F(BrushCreatorX11, ItsMenusReplaceTheMainOnesAndTheCheckerboardBackgroundSh
         break;
     }
     step = 99;
+    brush.put_back();
     tbxtest_clear_answers();
     PostMessageA(main, WM_CLOSE, 0, 0);
     Ticker::stop();
@@ -280,6 +289,8 @@ TEST_F(BrushCreatorX11, TheStrokeDesignerGathersTheCardsAndKeepsTheirOrder) {
   bool given_back = false, regathered = false;
   std::vector<int16_t> before, dragged, reopened;
   plat::test::RgbImage screen;
+  // The brush the run changes goes back before it ends.
+  e2e::KeptBrush brush;
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main) return;
@@ -289,6 +300,7 @@ TEST_F(BrushCreatorX11, TheStrokeDesignerGathersTheCardsAndKeepsTheirOrder) {
     };
     switch (step++) {
       case 0:
+        brush.take();
         // Earlier runs of the brush creator in this process left their state and arrangements.
         for (int16_t id : {0, 1, 2}) remove_preference_resource(kBrushCreatorStateType, id);
         e2e::build_round_brush(10.0f, 0x00305080);
@@ -376,6 +388,7 @@ TEST_F(BrushCreatorX11, TheStrokeDesignerGathersTheCardsAndKeepsTheirOrder) {
         break;
     }
     step = 99;
+    brush.put_back();
     tbxtest_clear_answers();
     PostMessageA(main, WM_CLOSE, 0, 0);
     Ticker::stop();

@@ -29,6 +29,7 @@
 #include "Framework/Windows/Win/Drawer.h"
 #include "png_image.h"
 #include "private_x_server.h"
+#include "kept_brush.h"
 #include "program_run.h"
 #include "RarozOda/tracker/BLTrackerBuddy.h"
 #include "round_brush.h"
@@ -153,11 +154,14 @@ TEST_F(BrushDrawerX11, TheStripsButtonOpensTheDrawerAndAStrokeShowsItsBrushAmong
   };
   bool dialog_done = false;
   int32_t intent_before = -1, intent_after = -2;
+  // The brush the run changes goes back before it ends.
+  e2e::KeptBrush brush;
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main) return;
     switch (step++) {
       case 0:
+        brush.take();
         return;
       case 1: {
         shipped = find_drawer();
@@ -292,6 +296,7 @@ TEST_F(BrushDrawerX11, TheStripsButtonOpensTheDrawerAndAStrokeShowsItsBrushAmong
         break;
     }
     step = 99;
+    brush.put_back();
     tbxtest_clear_answers();
     PostMessageA(main, WM_CLOSE, 0, 0);
     Ticker::stop();

@@ -53,6 +53,7 @@
 #include "document/tree/layer.h"
 #include "effects/current_gradient.h"
 #include "input_script.h"
+#include "kept_brush.h"
 #include "layer_canvas.h"
 #include "paint/brush_host.h"
 #include "palettes/PaletteObjectKind.h"
@@ -257,6 +258,35 @@ void drag_on_wheel(Desktop& desktop) {
   desktop.input().at(ms(10)).move_to(from).press(Button::Left).drag_by({0, 30}, 8, ms(16)).release(Button::Left);
 }
 
+// What the choices leave behind for the runs after the table's in this process, which a new run
+// keeps where a new process would start without it: the brush (its record, its sliders' held
+// values and what the Concentration and Penetration drags committed to the brush engine: the
+// table paints no stroke, so the next one would be another test's, at the opacity of 0 that the
+// drag ended on) and the paper's grain settings. Each run starts on the default colours, so they
+// need nothing.
+class StateBeforeTheChoices {
+ public:
+  void take() {
+    brush_.take();
+    current_paper_name_pstring(paper_);
+    grain_ = current_grain_settings();
+  }
+  void put_back() const {
+    brush_.put_back();
+    select_paper_cell_by_name(paper_);
+    set_paper_scale(grain_.scale);
+    set_paper_contrast(grain_.contrast);
+    set_paper_brightness(grain_.brightness);
+    current_grain_settings().inverted = grain_.inverted;
+    install_paper_texture(paper_);
+  }
+
+ private:
+  e2e::KeptBrush brush_;
+  PStr255 paper_ = {};
+  PaperGrainSettings grain_{};
+};
+
 struct Choice {
   const char* what;
   // The state the choice starts from, before it is recorded and again before the replay.
@@ -414,8 +444,10 @@ TEST_F(ChoiceRecording, EachChoiceThroughItsControlGivesItsOwnRecordsAndPlaysBac
   std::vector<Outcome> outcomes(table.size());
   ScriptSession session;
   std::vector<std::function<bool()>> steps;
+  StateBeforeTheChoices before;
   // A look of the felt pen, saved as the artist saves one: over a document, under a name typed in.
   steps.push_back([&] {
+    before.take();
     document = create_canvas(120, 160, "/tmp/choice-recording.rif", 0x00FFFFFF, false);
     if (!document || !open_document_window(document, false, "")) return false;
     select_brush_variant_by_names(current_brush_library_name, PStr("Pens").bytes, PStr("Felt Pen").bytes, true);
@@ -451,6 +483,10 @@ TEST_F(ChoiceRecording, EachChoiceThroughItsControlGivesItsOwnRecordsAndPlaysBac
       return true;
     });
   }
+  steps.push_back([&] {
+    before.put_back();
+    return true;
+  });
   ASSERT_TRUE(run_steps(steps));
   for (size_t i = 0; i < table.size(); ++i) {
     SCOPED_TRACE(std::string(table[i].what) + ": from " + outcomes[i].before + " to " + outcomes[i].chosen);

@@ -20,6 +20,7 @@
 #include "palettes/NativePicturePromise.h"
 #include "png_image.h"
 #include "private_x_server.h"
+#include "Framework/StringTable.h"
 #include "QZStringUTF8.h"
 #include "user_session.h"
 #include "win32_user.h"
@@ -135,6 +136,12 @@ void pump_real(int ms) {
 
 TEST(ControlsScreenshot, APaletteOfEveryControlLooksTheSameOnBothBackends) {
   gdiplus_startup();
+  // The controls' texts make the string table outside a run, with no program folder to read it
+  // from: the next run's start would find it made, and empty. It goes at the end, whatever ends
+  // the test.
+  struct StringTableGoes {
+    ~StringTableGoes() { delete_string_tables(); }
+  } string_table_goes;
   Sources sources;
   plat::test::RgbImage headless_picture;
   {

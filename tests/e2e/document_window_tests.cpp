@@ -23,6 +23,7 @@
 #include "tools/tool_stack.h"
 #include "tools/toolbox/tool_selection.h"
 #include "PicDB/picture_database.h"
+#include "kept_brush.h"
 #include "program_run.h"
 #include "round_brush.h"
 #include "tbx_dialog_answers.h"
@@ -96,6 +97,8 @@ TEST_F(DocumentWindows, TwoNewDocumentsArePaintedZoomedTurnedAndClosed) {
   ShortPoint stroke_start{}, stroke_end{};
   ShortRect stroke_box{};
   bool first_changed = false;
+  // The round brush goes before the run ends.
+  e2e::KeptBrush brush;
 
   Ticker::start(300, [&] {
     HWND main = main_window();
@@ -104,6 +107,7 @@ TEST_F(DocumentWindows, TwoNewDocumentsArePaintedZoomedTurnedAndClosed) {
       case 0:
         return;  // the start-up's own idle work first
       case 1:
+        brush.take();
         tbxtest_clear_shown_dialogs();
         // The dialog's defaults: OK twice.
         tbxtest_push_answer(1);
@@ -179,6 +183,7 @@ TEST_F(DocumentWindows, TwoNewDocumentsArePaintedZoomedTurnedAndClosed) {
       default:
         shown = tbxtest_shown_dialogs();
         documents_at_end = open_documents().size();
+        brush.put_back();
         tbxtest_clear_answers();
         Ticker::stop();
         PostMessageA(main, WM_CLOSE, 0, 0);

@@ -15,11 +15,11 @@
 #include "commands/menu_state.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
-#include "files/file_commands.h"
 #include "paint/brush_host.h"
 #include "png_image.h"
 #include "private_x_server.h"
 #include "palettes/palette_group_hiding.h"
+#include "kept_brush.h"
 #include "program_run.h"
 #include "round_brush.h"
 #include "tbx_dialog.h"
@@ -40,11 +40,22 @@
 namespace {
 
 using e2e::ProgramRun;
-using e2e::Ticker;
 using e2e::picture_dir;
 using e2e::x_screen;
 
 constexpr uint32_t kInk = 0x00204090;
+
+// The brush tool with a round brush of the ink, the palette windows hidden to keep clear of the
+// strokes: the document's view on the screen.
+RECT ink_brush_over(canvas* doc) {
+  e2e::build_round_brush(8.0f, kInk);
+  select_tool(Vantyr::Brisal::Tools::kBrushTool);
+  toggle_hide_palettes();
+  HWND view = static_cast<BrslWinEditArea*>(doc->window->GetEditArea())->GetChildWindow();
+  RECT shown{};
+  GetWindowRect(view, &shown);
+  return shown;
+}
 
 class DocumentWindowX11 : public ProgramRun {};
 
@@ -54,7 +65,6 @@ TEST_F(DocumentWindowX11, ANewDocumentShowsItsPaperAndAStrokePaintedWithThePoint
   Display* probe = nullptr;
   if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
 
-  int step = 0;
   canvas* doc = nullptr;
   RECT shown{};
   plat::test::RgbImage picture;
@@ -63,27 +73,14 @@ TEST_F(DocumentWindowX11, ANewDocumentShowsItsPaperAndAStrokePaintedWithThePoint
   POINT from{}, to{};
   e2e::TickWait wait;
   e2e::XTickDrag stroke;
-  Ticker::start(250, [&] {
-    HWND main = main_window();
-    if (!main) return;
+  // The round brush goes before the run ends.
+  e2e::KeptBrush brush;
+  const auto open = [&] { return doc = e2e::document_from_file_new(); };
+  const bool finished = run_document_script(open, 5, [&](int& step) {
     switch (step++) {
-      case 0:
-        return;
       case 1: {
-        tbxtest_push_answer(1);
-        file_new_command();
-        doc = current_canvas;
-        if (!doc || !doc->window) {
-          step = 99;
-          PostMessageA(main, WM_CLOSE, 0, 0);
-          return;
-        }
-        e2e::build_round_brush(8.0f, kInk);
-        select_tool(Vantyr::Brisal::Tools::kBrushTool);
-        // The palette windows stay clear of the stroke the picture is taken of.
-        toggle_hide_palettes();
-        HWND child = static_cast<BrslWinEditArea*>(doc->window->GetEditArea())->GetChildWindow();
-        GetWindowRect(child, &shown);
+        brush.take();
+        shown = ink_brush_over(doc);
         from = POINT{shown.left + 60, shown.top + 60};
         to = POINT{shown.left + 260, shown.top + 160};
         // The server's own pointer: pressed, moved in steps, released.
@@ -110,19 +107,14 @@ TEST_F(DocumentWindowX11, ANewDocumentShowsItsPaperAndAStrokePaintedWithThePoint
         PostMessageA(doc->window->NativeWindow(), WM_CLOSE, 0, 0);
         return;
       }
-      default:
-        step = 99;
+      case 5:
         all_closed = document_list().next == &document_list();
-        tbxtest_clear_answers();
-        Ticker::stop();
-        PostMessageA(main, WM_CLOSE, 0, 0);
+        brush.put_back();
         return;
     }
   });
-  // As a new process would run: the window classes and the run loop's flags start afresh.
-  run_afresh();
   XCloseDisplay(probe);
-  ASSERT_GE(step, 99);
+  ASSERT_TRUE(finished);
   ASSERT_FALSE(picture.rgb.empty());
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "document_window_x11.png", picture));
   // The paper fills most of the view and the stroke crosses it in the brush's colour.
@@ -139,7 +131,6 @@ TEST_F(DocumentWindowX11, ADragWhileTheSavePromptWaitsPaintsNothing) {
   Display* probe = nullptr;
   if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
 
-  int step = 0;
   canvas* doc = nullptr;
   RECT shown{};
   RECT during_prompt{}, after_prompt{};
@@ -161,26 +152,13 @@ TEST_F(DocumentWindowX11, ADragWhileTheSavePromptWaitsPaintsNothing) {
     TbxWindowRecord* front = tbx_front_window();
     return front && (!doc || !doc->window || front != doc->window->GetToolboxWindow()) && tbx_count_dialog_items(front) == 4;
   };
-  Ticker::start(250, [&] {
-    HWND main = main_window();
-    if (!main) return;
+  const auto open = [&] { return doc = e2e::document_from_file_new(); };
+  e2e::KeptBrush brush;
+  const bool finished = run_document_script(open, 6, [&](int& step) {
     switch (step++) {
-      case 0:
-        return;
       case 1: {
-        tbxtest_push_answer(1);
-        file_new_command();
-        doc = current_canvas;
-        if (!doc || !doc->window) {
-          step = 99;
-          PostMessageA(main, WM_CLOSE, 0, 0);
-          return;
-        }
-        e2e::build_round_brush(8.0f, kInk);
-        select_tool(Vantyr::Brisal::Tools::kBrushTool);
-        toggle_hide_palettes();
-        HWND child = static_cast<BrslWinEditArea*>(doc->window->GetEditArea())->GetChildWindow();
-        GetWindowRect(child, &shown);
+        brush.take();
+        shown = ink_brush_over(doc);
         during_prompt = RECT{shown.left + 20, shown.top + 20, shown.left + 300, shown.top + 100};
         after_prompt = RECT{shown.left + 20, shown.top + 140, shown.left + 300, shown.top + 220};
         // Nothing queued: the prompt waits for a person.
@@ -219,20 +197,14 @@ TEST_F(DocumentWindowX11, ADragWhileTheSavePromptWaitsPaintsNothing) {
         painted_after_prompt = ink_in(after_prompt);
         if (wait.not_yet(step, painted_after_prompt > 300)) return;
         painted_during_prompt = ink_in(during_prompt);
+        brush.put_back();
         tbxtest_push_answer(3);  // Don't Save
         PostMessageA(doc->window->NativeWindow(), WM_CLOSE, 0, 0);
         return;
-      default:
-        step = 99;
-        tbxtest_clear_answers();
-        Ticker::stop();
-        PostMessageA(main, WM_CLOSE, 0, 0);
-        return;
     }
   });
-  run_afresh();
   XCloseDisplay(probe);
-  ASSERT_GE(step, 99);
+  ASSERT_TRUE(finished);
   ASSERT_TRUE(prompt_seen);
   EXPECT_TRUE(modal_during_prompt);
   EXPECT_GT(painted_after_prompt, 300);

@@ -12,7 +12,6 @@
 #include "commands/CommandInvocation.h"
 #include "commands/command_table.h"
 #include "document/tree/canvas.h"
-#include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
 #include "PicDB/picture_database.h"
 #include "png_image.h"
@@ -32,7 +31,6 @@
 namespace {
 
 using e2e::ProgramRun;
-using e2e::Ticker;
 using e2e::picture_dir;
 using e2e::x_screen;
 
@@ -57,27 +55,19 @@ TEST_F(FlipCommandsX11, FlipCanvasHorizontalMovesThePictureToTheOtherSideOnTheSc
   Display* probe = nullptr;
   if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
 
-  int step = 0;
   canvas* doc = nullptr;
   RECT shown{};
   plat::test::RgbImage before, after;
   e2e::TickWait wait;
   // The blue half on the one side (first) and the paper on the other.
   auto blue_on = [](const std::pair<int, int>& halves) { return halves.first > 1000 && halves.first > 4 * halves.second; };
-  Ticker::start(250, [&] {
-    HWND main = main_window();
-    if (!main) return;
+  // A document small enough for its window to show it whole.
+  const auto open = [&] {
+    return doc = e2e::shown_white_document(160, 240, "/tmp/flip-canvas-x11.rif");
+  };
+  const bool finished = run_document_script(open, 5, [&](int& step) {
     switch (step++) {
-      case 0:
-        return;
       case 1: {
-        // A document small enough for its window to show it whole.
-        doc = create_canvas(160, 240, "/tmp/flip-canvas-x11.rif", 0x00FFFFFF, false);
-        if (!doc || !open_document_window(doc, false, "") || !doc->window) {
-          step = 99;
-          PostMessageA(main, WM_CLOSE, 0, 0);
-          return;
-        }
         // The document's left half blue.
         const int16_t half = static_cast<int16_t>(doc->width / 2);
         std::vector<uint32_t> row(static_cast<size_t>(half), kBlue);
@@ -106,17 +96,10 @@ TEST_F(FlipCommandsX11, FlipCanvasHorizontalMovesThePictureToTheOtherSideOnTheSc
         PostMessageA(doc->window->NativeWindow(), WM_CLOSE, 0, 0);
         return;
       }
-      default:
-        step = 99;
-        tbxtest_clear_answers();
-        Ticker::stop();
-        PostMessageA(main, WM_CLOSE, 0, 0);
-        return;
     }
   });
-  run_afresh();
   XCloseDisplay(probe);
-  ASSERT_GE(step, 99);
+  ASSERT_TRUE(finished);
   ASSERT_FALSE(before.rgb.empty());
   ASSERT_FALSE(after.rgb.empty());
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "flip_canvas_before_x11.png", before));

@@ -15,7 +15,6 @@
 #include "commands/item_texts.h"
 #include "commands/menu_commands.h"
 #include "document/tree/canvas.h"
-#include "document/tree/canvas_creation.h"
 #include "palettes/palette_obj.h"
 #include "png_image.h"
 #include "private_x_server.h"
@@ -34,7 +33,6 @@
 namespace {
 
 using e2e::ProgramRun;
-using e2e::Ticker;
 using e2e::picture_dir;
 using e2e::x_screen;
 
@@ -71,7 +69,6 @@ TEST_F(GoldenGridX11, TheMenuItemShowsTheGoldenFigureAndThePaletteRowsChangeIt) 
   Display* probe = nullptr;
   if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
 
-  int step = 0;
   canvas* doc = nullptr;
   RECT shown{};
   std::wstring text_hidden, text_shown, layout_hidden, layout_shown;
@@ -97,19 +94,12 @@ TEST_F(GoldenGridX11, TheMenuItemShowsTheGoldenFigureAndThePaletteRowsChangeIt) 
     const Counts c = count(picture);
     return c.blue + c.green + c.red == 0;
   };
-  Ticker::start(250, [&] {
-    HWND main = main_window();
-    if (!main) return;
+  const auto open = [&] {
+    return doc = e2e::shown_white_document(200, 320, "/tmp/golden-grid-x11.rif");
+  };
+  const bool finished = run_document_script(open, 11, [&](int& step) {
     switch (step++) {
-      case 0:
-        return;
       case 1:
-        doc = create_canvas(200, 320, "/tmp/golden-grid-x11.rif", 0x00FFFFFF, false);
-        if (!doc || !open_document_window(doc, false, "") || !doc->window) {
-          step = 99;
-          PostMessageA(main, WM_CLOSE, 0, 0);
-          return;
-        }
         run_command_by_name("MenuWindow|Hide_Palettes", &invocation);
         return;
       case 2:
@@ -163,17 +153,10 @@ TEST_F(GoldenGridX11, TheMenuItemShowsTheGoldenFigureAndThePaletteRowsChangeIt) 
         PostMessageA(doc->window->NativeWindow(), WM_CLOSE, 0, 0);
         return;
       }
-      default:
-        step = 99;
-        tbxtest_clear_answers();
-        Ticker::stop();
-        PostMessageA(main, WM_CLOSE, 0, 0);
-        return;
     }
   });
-  run_afresh();
   XCloseDisplay(probe);
-  ASSERT_GE(step, 99);
+  ASSERT_TRUE(finished);
   ASSERT_FALSE(figure.rgb.empty());
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "golden_grid_x11.png", figure));
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "golden_grid_no_spiral_x11.png", no_spiral));

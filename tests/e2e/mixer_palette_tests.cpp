@@ -70,6 +70,15 @@ class MixerRun : public ProgramRun {
         },
     };
   }
+  // The run of the blue stroke and the steps after it, the pad cleaned at its end: the next run in
+  // this process would find the paint, where a new process starts on a clean pad.
+  bool run_on_the_pad(PadPoints& at, int32_t& before, std::vector<std::function<bool()>> next) {
+    next.push_back([] {
+      clear_mixer_pad(true);
+      return true;
+    });
+    return run_steps(then(blue_stroke_on_the_pad(at, before), next));
+  }
   static std::vector<std::function<bool()>> then(std::vector<std::function<bool()>> first,
                                                  std::vector<std::function<bool()>> next) {
     first.insert(first.end(), next.begin(), next.end());
@@ -86,7 +95,7 @@ TEST_F(MixerRun, ThePadTakesPaintTheSwatchesGiveColoursAndTheDropperTakesThemBac
   PadPoints at{};
   int32_t before = -1, after = -1;
   uint32_t swatch_colour = 0, dropped = 0;
-  const bool done = run_steps(then(blue_stroke_on_the_pad(at, before), {
+  const bool done = run_on_the_pad(at, before, {
       [&] {
         after = painted();
         e2e::queue_click(desktop->input(), at.swatch);
@@ -102,7 +111,7 @@ TEST_F(MixerRun, ThePadTakesPaintTheSwatchesGiveColoursAndTheDropperTakesThemBac
         dropped = current_colours().current;
         return true;
       },
-  }));
+  });
   ASSERT_TRUE(done);
   EXPECT_EQ(before, 0);
   EXPECT_GT(after, 1000);
@@ -119,7 +128,7 @@ TEST_F(MixerRun, AltHeldOverThePadLendsTheDropperWithNoDocumentOpen) {
   int16_t held_tool = -2, after_tool = -2;
   int looks = 0;
   uint32_t dropped = 0;
-  const bool done = run_steps(then(blue_stroke_on_the_pad(at, before), {
+  const bool done = run_on_the_pad(at, before, {
       [&] {
         set_active_color(0xE01D2D, true);
         SetFocus(host_globals().clientWindow);
@@ -141,7 +150,7 @@ TEST_F(MixerRun, AltHeldOverThePadLendsTheDropperWithNoDocumentOpen) {
         after_tool = current_mixer_tool();
         return after_tool == kOilPaintTool || ++looks > 10;
       },
-  }));
+  });
   ASSERT_TRUE(done);
   EXPECT_EQ(held_tool, kMixerDropper);
   EXPECT_EQ(dropped, 0x2040C0u);

@@ -102,6 +102,9 @@ TEST_F(MixerPaletteX11, ThePadShowsAStrokeAndTheSwatchesGiveTheirColours) {
         return;
       case 6:
         picture = x_screen(probe, window);
+        // The pad keeps its paint for the next run in this process, which a new process would
+        // start on a clean pad.
+        clear_mixer_pad(true);
         break;
       default:
         break;

@@ -10,7 +10,6 @@
 #include "document/layers/shape_tool_cursor.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
-#include "files/file_commands.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/bars_list.h"
 #include "private_x_server.h"
@@ -35,7 +34,6 @@
 namespace {
 
 using e2e::ProgramRun;
-using e2e::Ticker;
 
 int16_t bar_page() {
   PaletteRecord* property_bar = bar(kPropertyBar);
@@ -71,24 +69,12 @@ class ModifierReleaseX11 : public ProgramRun {
     if (!why.empty()) return false;
     // Ctrl+M needs Ctrl pressed for it unless Ctrl is the key held.
     const bool own_ctrl = held.key != XK_Control_L;
-    int step = 0;
     canvas* doc = nullptr;
     e2e::TickWait wait;
-    Ticker::start(250, [&] {
-      HWND main = main_window();
-      if (!main) return;
+    const auto open = [&] { return doc = e2e::document_from_file_new(); };
+    run.finished = run_document_script(open, 8, [&](int& step) {
       switch (step++) {
-        case 0:
-          return;
         case 1: {
-          tbxtest_push_answer(1);
-          file_new_command();
-          doc = current_canvas;
-          if (!doc || !doc->window) {
-            step = 99;
-            PostMessageA(main, WM_CLOSE, 0, 0);
-            return;
-          }
           select_tool(held.tool);
           run.tool_page = bar_page();
           RECT shown{};
@@ -137,17 +123,9 @@ class ModifierReleaseX11 : public ProgramRun {
           tbxtest_push_answer(3);  // nothing to keep
           PostMessageA(doc->window->NativeWindow(), WM_CLOSE, 0, 0);
           return;
-        default:
-          step = 99;
-          tbxtest_clear_answers();
-          Ticker::stop();
-          PostMessageA(main, WM_CLOSE, 0, 0);
-          return;
       }
     });
-    run_afresh();
     XCloseDisplay(probe);
-    run.finished = step >= 99;
     return true;
   }
 };

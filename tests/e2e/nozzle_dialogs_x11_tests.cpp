@@ -21,6 +21,7 @@
 #include "files/save_flow.h"
 #include "png_image.h"
 #include "private_x_server.h"
+#include "kept_brush.h"
 #include "program_run.h"
 #include "tbx_dialog.h"
 #include "tbx_dialog_answers.h"
@@ -94,10 +95,13 @@ TEST_F(NozzleDialogsX11, EachNozzleDialogShowsItsFieldsAndReturnAcceptsIt) {
   bool started = false, finished = false;
   e2e::TickWait wait;
   e2e::XStillScreen dialog_drawn;
+  // Set Nozzle Scale changes the brush: it goes back before the run ends.
+  e2e::KeptBrush brush;
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main || finished) return;
     if (!started) {
+      brush.take();
       // A picture without a layout, kept as a file for Load Nozzle to open.
       canvas* plain = create_canvas(120, 120, nozzle_path, 0x002080C0, false);
       plain->note.clear();
@@ -108,6 +112,7 @@ TEST_F(NozzleDialogsX11, EachNozzleDialogShowsItsFieldsAndReturnAcceptsIt) {
     }
     if (at >= steps.size()) {
       finished = true;
+      brush.put_back();
       Ticker::stop();
       // The shadowed document is changed: Don't Save.
       tbxtest_push_answer(3);

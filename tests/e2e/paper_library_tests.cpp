@@ -133,10 +133,15 @@ TEST_F(ProgramRun, ShowPapersShowsThePapersControlsFollowingTheGrainSettings) {
                             kPaperContrastControl, kPaperBrightnessControl, kPaperInvertGrainControl,
                             kPaperDirectionalGrainControl})
       if (!next_bound_control(nullptr, control)) every_control_bound = false;
+    // The settings go back afterwards: the next run in this process would keep them, where a new
+    // process starts on the defaults.
+    const PaperGrainSettings kept = current_grain_settings();
     set_paper_scale(0x20000);
     set_paper_contrast(0x18000);
     if (palette_obj* slider = find_bound_slider(kPaperScaleControl)) scale_on_slider = slider->GetFixedValue();
     if (palette_obj* slider = find_bound_slider(kPaperContrastControl)) contrast_on_slider = slider->GetFixedValue();
+    set_paper_scale(kept.scale);
+    set_paper_contrast(kept.contrast);
     testkit::run_command_row("MenuWindow|ShowHide_Papers");
     hidden_again = !palette_is_visible(palette_at_index(kPapersPaletteNumber));
   });

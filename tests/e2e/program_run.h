@@ -22,6 +22,10 @@
 #include "app/frame/winmain.h"
 #include "content/contents_manager.h"
 #include "desktop.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/document_globals.h"
+#include "files/file_commands.h"
 #include "files/new_image_settings.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_file_sandbox.h"
@@ -86,6 +90,21 @@ class Ticker {
     return f;
   }
 };
+
+// File New with its dialog answered OK, as a person makes a document: the new document, null
+// when none came.
+inline canvas* document_from_file_new() {
+  tbxtest_push_answer(1);
+  file_new_command();
+  return current_canvas;
+}
+
+// A document of the size on white paper, shown in its window: null when it could not be made or
+// shown.
+inline canvas* shown_white_document(int16_t height, int16_t width, const std::string& path) {
+  canvas* c = create_canvas(height, width, path, 0x00FFFFFF, false);
+  return c && open_document_window(c, false, "") ? c : nullptr;
+}
 
 class ProgramRun : public ::testing::Test {
  protected:
@@ -224,6 +243,44 @@ class ProgramRun : public ::testing::Test {
     run_loop_flags() = RunLoopFlags{};
     return finished;
   }
+  // A run with one document, driven by a script of numbered steps, one a tick (250 ms of clock
+  // time) once the main window is up. The window has a tick to settle; then `open` makes and
+  // shows the document (null when it could not, and the run quits at once), and the script takes
+  // steps 1 to `last`, its step 1 in the tick that opened the document. The script switches on
+  // step++ and may put step back to stay on a step (TickWait, XTickDrag); its last step closes the
+  // document, and in the tick after it the run quits, any alert answer left unused dropped. True
+  // when the script came to its end.
+  bool run_document_script(const std::function<canvas*()>& open, int last,
+                           const std::function<void(int& step)>& script) {
+    int step = 0;
+    bool opened = false, finished = false;
+    Ticker::start(250, [&] {
+      HWND main = main_window();
+      if (!main) return;
+      if (step == 0) {
+        ++step;
+        return;
+      }
+      if (!opened) {
+        opened = true;
+        canvas* doc = open();
+        if (!doc || !doc->window) {
+          ADD_FAILURE() << "the run's document could not be opened";
+          end_script(main);
+          return;
+        }
+      }
+      if (step <= last) {
+        script(step);
+        return;
+      }
+      finished = true;
+      end_script(main);
+    });
+    run_afresh();
+    Ticker::stop();
+    return finished;
+  }
   // Input queued on the headless desktop that it has not delivered yet.
   bool input_pending() const { return desktop && desktop->backend().pending_events() > 0; }
   static std::string title_of(HWND w) {
@@ -235,6 +292,14 @@ class ProgramRun : public ::testing::Test {
   std::unique_ptr<plat::test::Desktop> desktop;
 
  private:
+  // The ticks stop (the script's closure goes with them: only locals are used after) and the
+  // main window is asked to close.
+  static void end_script(HWND main) {
+    tbxtest_clear_answers();
+    Ticker::stop();
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  }
+
   std::string ended_after_error_;
 };
 

@@ -16,6 +16,7 @@
 #include "palettes/bars_list.h"
 #include "palettes/objects/edit_text_object.h"
 #include "private_x_server.h"
+#include "kept_brush.h"
 #include "program_run.h"
 #include "tbx_window.h"
 #include "user_session.h"
@@ -58,6 +59,8 @@ TEST_F(PropertyBarX11, TheBarShowsTheBrushSectionAndTheSizeFieldsSliderTakesADra
   int32_t slider_after = 0;
   e2e::XTickDrag drag;
   e2e::TickWait wait;
+  // The size the drag leaves goes back before the run ends.
+  e2e::KeptBrush brush;
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main) return;
@@ -65,6 +68,7 @@ TEST_F(PropertyBarX11, TheBarShowsTheBrushSectionAndTheSizeFieldsSliderTakesADra
     edit_text_object* size = bar_field(property_bar, kBrushSizeControl);
     switch (step++) {
       case 0:
+        brush.take();
         return;
       case 1: {
         if (!property_bar || !property_bar->window || !size || !size->slider) {
@@ -99,6 +103,7 @@ TEST_F(PropertyBarX11, TheBarShowsTheBrushSectionAndTheSizeFieldsSliderTakesADra
         return;
       default:
         step = 99;
+        brush.put_back();
         Ticker::stop();
         PostMessageA(main, WM_CLOSE, 0, 0);
         return;

@@ -37,7 +37,6 @@
 namespace {
 
 using e2e::ProgramRun;
-using e2e::Ticker;
 using e2e::picture_dir;
 using e2e::x_screen;
 
@@ -59,25 +58,17 @@ TEST_F(ReferenceHandlesX11, TheHandlesSitOnThePlacedAndOnTheTurnedOutline) {
   Display* probe = nullptr;
   if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
 
-  int step = 0;
   canvas* doc = nullptr;
   BrslEditArea* area = nullptr;
   RECT shown{};
   plat::test::RgbImage plain, handles, turned;
   e2e::TickWait wait;
-  Ticker::start(250, [&] {
-    HWND main = main_window();
-    if (!main) return;
+  const auto open = [&] {
+    return doc = e2e::shown_white_document(200, 300, "/tmp/reference-handles-x11.rif");
+  };
+  const bool finished = run_document_script(open, 7, [&](int& step) {
     switch (step++) {
-      case 0:
-        return;
       case 1: {
-        doc = create_canvas(200, 300, "/tmp/reference-handles-x11.rif", 0x00FFFFFF, false);
-        if (!doc || !open_document_window(doc, false, "") || !doc->window) {
-          step = 99;
-          PostMessageA(main, WM_CLOSE, 0, 0);
-          return;
-        }
         area = current_edit_area();
         // A 100 by 50 picture in two colours, placed near the window's top-left corner, where the
         // palettes leave the document in view.
@@ -129,17 +120,10 @@ TEST_F(ReferenceHandlesX11, TheHandlesSitOnThePlacedAndOnTheTurnedOutline) {
         tbxtest_push_answer(3);  // the changed document: Don't Save
         PostMessageA(doc->window->NativeWindow(), WM_CLOSE, 0, 0);
         return;
-      default:
-        step = 99;
-        tbxtest_clear_answers();
-        Ticker::stop();
-        PostMessageA(main, WM_CLOSE, 0, 0);
-        return;
     }
   });
-  run_afresh();
   XCloseDisplay(probe);
-  ASSERT_GE(step, 99);
+  ASSERT_TRUE(finished);
   ASSERT_FALSE(plain.rgb.empty());
   ASSERT_FALSE(turned.rgb.empty());
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "reference_handles_x11.png", handles));

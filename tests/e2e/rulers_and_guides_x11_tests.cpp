@@ -10,7 +10,6 @@
 #include "commands/CommandInvocation.h"
 #include "commands/command_table.h"
 #include "document/tree/canvas.h"
-#include "document/tree/canvas_creation.h"
 #include "document/tree/GuideSet.h"
 #include "document/tree/RulerRecord.h"
 #include "png_image.h"
@@ -32,7 +31,6 @@
 namespace {
 
 using e2e::ProgramRun;
-using e2e::Ticker;
 using e2e::picture_dir;
 using e2e::x_screen;
 
@@ -63,24 +61,16 @@ TEST_F(RulersX11, TheRulersTicksAndTheGuidesShowOnTheScreen) {
   Display* probe = nullptr;
   if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
 
-  int step = 0;
   canvas* doc = nullptr;
   RECT shown{};
   plat::test::RgbImage picture, seen;
   e2e::TickWait wait;
-  Ticker::start(250, [&] {
-    HWND main = main_window();
-    if (!main) return;
+  const auto open = [&] {
+    return doc = e2e::shown_white_document(200, 300, "/tmp/rulers-x11.rif");
+  };
+  const bool finished = run_document_script(open, 3, [&](int& step) {
     switch (step++) {
-      case 0:
-        return;
       case 1: {
-        doc = create_canvas(200, 300, "/tmp/rulers-x11.rif", 0x00FFFFFF, false);
-        if (!doc || !open_document_window(doc, false, "") || !doc->window) {
-          step = 99;
-          PostMessageA(main, WM_CLOSE, 0, 0);
-          return;
-        }
         CommandInvocation invocation = performed_invocation();
         run_command_by_name("MenuRulers|Show_Rulers", &invocation);
         add_guide(doc, 150 << 16, true)->colour = 0x00FF0000;
@@ -105,17 +95,10 @@ TEST_F(RulersX11, TheRulersTicksAndTheGuidesShowOnTheScreen) {
         PostMessageA(doc->window->NativeWindow(), WM_CLOSE, 0, 0);
         return;
       }
-      default:
-        step = 99;
-        tbxtest_clear_answers();
-        Ticker::stop();
-        PostMessageA(main, WM_CLOSE, 0, 0);
-        return;
     }
   });
-  run_afresh();
   XCloseDisplay(probe);
-  ASSERT_GE(step, 99);
+  ASSERT_TRUE(finished);
   ASSERT_FALSE(picture.rgb.empty());
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "rulers_and_guides_x11.png", seen));
   const Counts n = count(picture);

@@ -35,6 +35,7 @@
 #include "palettes/objects/slider_object.h"
 #include "palettes/popup_object.h"
 #include "palettes/score_card_object.h"
+#include "kept_brush.h"
 #include "program_run.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
@@ -275,10 +276,13 @@ TEST_F(ShownPalettesRun, BrushControlCardsDriveTheBrushAndFollowIt) {
   int animator = -1, variability_type = -1;
   int32_t spacing_shown = -1;
   bool done = false;
+  // The choices change the brush: it goes back before the run ends.
+  e2e::KeptBrush brush;
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main || done) return;
     done = true;
+    brush.take();
     for (int16_t card : {10, 11, 13, 22}) {
       if (!card_shows(card)) toggle_palette(card);
       set_palette_shown(card, true, true);
@@ -316,6 +320,7 @@ TEST_F(ShownPalettesRun, BrushControlCardsDriveTheBrushAndFollowIt) {
       set_random_clone_source(0, true);
       random_checked = random->value != 0;
     }
+    brush.put_back();
     PostMessageA(main, WM_CLOSE, 0, 0);
   });
   run_once();
