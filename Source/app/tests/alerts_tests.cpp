@@ -252,12 +252,17 @@ class MessageBoxKinds : public AlertsTest, public ::testing::WithParamInterface<
 
 TEST_P(MessageBoxKinds, MapTheAnswerToTheKindsResult) {
   const BoxCase& c = GetParam();
+  // The caption is kept for the run once a box has had the product's name, so which name it is
+  // depends on the tests before; what every box must show is the run's caption, never the miss.
+  testkit::ProgramStrings named({{"Branding", "AppName", "Brisal Test"}});
+  ASSERT_TRUE(named.loaded());
   plat::message_box_answers().push(c.answer);
   EXPECT_EQ(message_box(L"Question", c.kind), c.result);
   auto shown = plat::message_box_answers().shown();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].type, c.buttons | MB_ICONWARNING | MB_SETFOREGROUND);
-  EXPECT_EQ(shown[0].caption, StringTable::Instance()->Lookup(L"Branding", L"AppName"));
+  EXPECT_EQ(shown[0].caption, message_box_caption());
+  EXPECT_NE(shown[0].caption, L"~AppName~");
   // The main menus are out of use while the box is up, and back afterwards.
   EXPECT_EQ(modal_.changes(), (std::vector<bool>{true, false}));
   EXPECT_EQ(modal_.menus_disabled(), (std::vector<bool>{true, false}));

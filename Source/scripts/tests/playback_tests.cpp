@@ -279,6 +279,11 @@ TEST_F(Playback, ASynchronousStepRedrawsWaitingWindowsAndStopsOnTheAbortKeysBefo
   set_window_handlers_for_kind(&record, kWindowKindPlain);
   record.update = &count_redraw;
   attach_window(&record, window);
+  // The ring of window records outlives the test: a record left linked would dangle there.
+  struct Unlink {
+    WindowHandlerRecord* r;
+    ~Unlink() { forget_record(r); }
+  } unlink{&record};
   g_redraws = 0;
   ASSERT_FALSE(tbx_region_is_empty(window->updateRgn));  // new: all of it waits to be drawn
   ScriptSession s;

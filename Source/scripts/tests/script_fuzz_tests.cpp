@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop.h"
 #include "scripts/script_library.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
@@ -67,7 +68,7 @@ class ScriptFuzz : public ::testing::Test {
   void TearDown() override { stop_playback(true); }
   // The fixed cases, then, when asked for, runs from fresh seeds until the time is up.
   void run(uint32_t seed, int cases, const std::function<void(std::mt19937&, int)>& one) {
-    for (std::mt19937 random(seed); cases > 0 && !HasFailure(); --cases) one(random, cases);
+    for (std::mt19937 random(seed); cases > 0 && !HasFailure(); --cases) guarded(one, random, cases);
     const char* seconds = std::getenv("BRISAL_SCRIPT_FUZZ_SECONDS");
     if (!seconds) return;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(seconds));
@@ -76,19 +77,24 @@ class ScriptFuzz : public ::testing::Test {
       const uint32_t next = fresh();
       SCOPED_TRACE(next);
       std::mt19937 random(next);
-      for (int i = 0; i < 100 && !HasFailure(); ++i) {
-        // Damage can make a record of a command that asks the person (a save, say): the test's
-        // unattended dialogs refuse it, which ends that case.
-        try {
-          one(random, i);
-        } catch (const std::runtime_error& refused) {
-          // Every unattended modal of the layers refuses with "unexpected <kind> ...".
-          if (std::string(refused.what()).rfind("unexpected ", 0) != 0) throw;
-          stop_playback(true);
-        }
-      }
+      for (int i = 0; i < 100 && !HasFailure(); ++i) guarded(one, random, i);
     }
   }
+  // Damage can make a record of a command that asks the person (a save, or the failure to open a
+  // recorded document): the test's unattended dialogs refuse it, which ends that case. Whether
+  // the fixed cases meet one depends on what the tests before left set up (a user content folder
+  // makes a damaged bare name a file to open), so they are guarded as well.
+  void guarded(const std::function<void(std::mt19937&, int)>& one, std::mt19937& random, int i) {
+    try {
+      one(random, i);
+    } catch (const std::runtime_error& refused) {
+      // Every unattended modal of the layers refuses with "unexpected <kind> ...".
+      if (std::string(refused.what()).rfind("unexpected ", 0) != 0) throw;
+      stop_playback(true);
+    }
+  }
+  // The unattended desktop: without it a box would wait on the real display for an answer.
+  plat::test::Desktop desktop_;
   ScriptSession valid_;
 };
 
