@@ -37,6 +37,14 @@ constexpr int16_t kNoMemoryAlert = 11;
 
 uint32_t channel(uint32_t pigment, int shift) { return (pigment >> shift) & 0x3FF; }
 
+// What both ways of making a layer give it: dry, glazing, and timed from now.
+void settle_new_water_color_layer(water_color_layer* l) {
+  l->composite_method = kWaterColorCompositeMethod;
+  l->delayed_diffuse = current_brush_variant.delayed_diffuse;
+  l->last_paint_time = tbx_ticks_since_start();
+  l->dry = 1;
+}
+
 }  // namespace
 
 uint32_t pack_pigment(uint32_t r, uint32_t g, uint32_t b) {
@@ -240,9 +248,7 @@ water_color_layer* create_water_color_layer(canvas* c, bool above_current) {
                                                   {kSuspendedPlane, 0, tdt_pixel10}});
   if (!l) return nullptr;
   name_special_layer(c, l, kWaterColorLayerNameItem);
-  l->delayed_diffuse = current_brush_variant.delayed_diffuse;
-  l->last_paint_time = tbx_ticks_since_start();
-  l->dry = 1;
+  settle_new_water_color_layer(l);
   link_special_layer(c, l, above_current, kNewWaterColorLayerOpcode);
   return l;
 }
@@ -255,9 +261,7 @@ water_color_layer* create_water_color_layer_for_rect(canvas* c, const ShortRect&
                                       {kDepositedPlane, 0, tdt_pixel10},
                                       {kSuspendedPlane, 0, tdt_pixel10}}));
   if (!l) return nullptr;
-  l->delayed_diffuse = current_brush_variant.delayed_diffuse;
-  l->last_paint_time = tbx_ticks_since_start();
-  l->dry = 1;
+  settle_new_water_color_layer(l);
   return l;
 }
 

@@ -22,6 +22,9 @@ constexpr int16_t kNewWaterColorLayerOpcode = 307;
 constexpr int16_t kDiffuseWaterColorOpcode = 324;
 constexpr int16_t kWaterColorLayerNameItem = 631;  // of string list 1
 constexpr uint32_t kMaxPigment = 1023;
+// Pigment is a glaze: the layer multiplies the densities of what lies below instead of covering
+// it, so that a faint wash darkens the paint beneath rather than whitening it.
+constexpr int16_t kWaterColorCompositeMethod = 1;  // "Absorption"
 // The plane codes the painting procedures and the tile saving name the planes by.
 constexpr int16_t kPixelCode = 0;
 constexpr int16_t kWaterCode = 1;

@@ -33,7 +33,6 @@ namespace {
 
 // The extra planes a copy carries, in the order they are copied.
 constexpr int16_t kExtraPlanes[] = {plane_extra, plane_wet_1, plane_wet_2, plane_depth};
-constexpr int16_t kWatercolourMethod = 1;
 
 bool plane_present(const picture* p, int16_t plane) {
   IPictureDatabase* db = p->plane_database(plane);
@@ -217,7 +216,7 @@ layer* duplicate_picture(layer* target, layer* item, const ShortRect* place) {
       water_copy->wet_rect = water->wet_rect;
       water_copy->delayed_diffuse = water->delayed_diffuse;
     }
-  if (item->kind == kind_watercolour_layer) copy->composite_method = kWatercolourMethod;
+  if (item->kind == kind_watercolour_layer) copy->composite_method = kWaterColorCompositeMethod;
   return copy;
 }
 

@@ -15,6 +15,7 @@
 #include "document/tree/LayerTreeIterator.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_notes.h"
+#include "paint/water_color_layer.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "scripts/session_script.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int16_t kWatercolourMethod = 1;
 
 // Every item of the tree, groups and the members of every container included.
 template <typename Visit>
@@ -108,7 +108,7 @@ layer* create_layer_at_rect(canvas* c, int16_t left, int16_t top, int16_t width,
       return nullptr;
     }
     l->kind = kind_watercolour_layer;
-    l->composite_method = kWatercolourMethod;
+    l->composite_method = kWaterColorCompositeMethod;
   }
   if (record_it && c) begin_layer_list_undo(kOpCreateFloater, c);
   l->untouched = 1;

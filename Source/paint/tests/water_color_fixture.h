@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "brush_parameters.h"
+#include "color/absorption_tables.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
@@ -16,6 +17,7 @@
 #include "paint/water_color_layer.h"
 #include "paint/water_color_random.h"
 #include "PicDB/picture_database.h"
+#include "rip.h"
 #include "scripts/session_script.h"
 #include "tile_engine_run.h"
 
@@ -24,6 +26,9 @@ class WaterColourFixture : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(tiles_.start("water_colour", 0, 50));
     install_undo_pool();
+    // The tile engine glazes a watercolour layer through the tables start-up hands it.
+    ASSERT_TRUE(load_absorption_tables());
+    IRIP::SetAbsorbtionDensityTables(absorption_density_tables().absorption, absorption_density_tables().density);
     c = create_canvas(100, 100, "/tmp/wc.rif", 0x00FFFFFF, false);
     current_canvas = c;
     saved_ = current_brush_variant;
@@ -41,6 +46,7 @@ class WaterColourFixture : public ::testing::Test {
     current_brush_variant = saved_;
     current_canvas = nullptr;
     release_cruiser(c);
+    IRIP::SetAbsorbtionDensityTables(nullptr, nullptr);
     tiles_.stop();
   }
   water_color_layer* current_water_color_layer() {

@@ -118,6 +118,33 @@ TEST_F(WaterColour, TheCanvasShowsThroughWhereTheLayerHoldsNoPigment) {
   EXPECT_EQ(row[0], static_cast<uint32_t>(d) << 16 | static_cast<uint32_t>(d) << 8 | d);
 }
 
+// Watercolour is a glaze: even the faintest wash darkens what lies below it and never covers it
+// with the paper white of its own pixels, however the layer was made.
+TEST_F(WaterColour, PigmentGlazesThePaintBelowIt) {
+  const uint32_t below = 0x00204080;
+  c->plane_database(0)->pb_put(61, 60, 1, &below);
+  c->plane_database(0)->pb_put(20, 20, 1, &below);
+  water_color_layer* whole = create_water_color_layer(c, false);
+  water_color_layer* part = create_water_color_layer_for_rect(c, ShortRect{10, 10, 30, 30});
+  ASSERT_NE(whole, nullptr);
+  ASSERT_NE(part, nullptr);
+  c->append_child(part);
+  const uint32_t faint = 20u << 20 | 20u << 10 | 20u;
+  put(whole, kDepositedPlane, 61, 60, faint);
+  put(part, kDepositedPlane, 20, 20, faint);
+  ASSERT_TRUE(whole->composite_rect(nullptr, false));
+  ASSERT_TRUE(part->composite_rect(nullptr, false));
+  for (const auto [row, column] : {std::pair<int16_t, int16_t>{61, 60}, {20, 20}}) {
+    uint32_t seen = 0;
+    read_composite_row(c, row, column, 1, &seen);
+    for (int shift : {16, 8, 0}) {
+      const uint32_t channel = seen >> shift & 0xFF, under = below >> shift & 0xFF;
+      EXPECT_LE(channel, under) << "at " << row << "," << column;
+      EXPECT_GE(channel * 2, under) << "at " << row << "," << column;
+    }
+  }
+}
+
 TEST_F(WaterColour, APlaneRowStartingLeftOfTheLayerKeepsItsRightPart) {
   water_color_layer* l = create_water_color_layer(c, false);
   ASSERT_NE(l, nullptr);

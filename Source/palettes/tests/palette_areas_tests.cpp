@@ -24,6 +24,7 @@
 #include "palettes/palette_windows.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "palettes/objects/masked_picture_object.h"
+#include "palettes/objects/palette_labels.h"
 #include "palettes/objects/slider_object.h"
 #include "commands/slider_procedures.h"
 #include <string>
@@ -35,6 +36,12 @@
 #include "tbx_menu.h"
 #include "tbx_rect.h"
 #include "TbxWindowRecord.h"
+#include "brush_variant_record.h"
+#include "brushes/controls/brush_control_values.h"
+#include "paint/brush_host.h"
+#include "brushes/controls/wind_direction.h"
+#include "palettes/small_pixmap.h"
+#include "program_flipper.h"
 
 namespace {
 
@@ -212,6 +219,51 @@ TEST(GradientsPalette, ShownItShowsTheAngleAndTheRingsKnobStandsAtIt) {
   release_palette_bars();
   clear_control_bindings();
   reset_gradient_state();
+}
+
+// The Water panel offers the wind's direction: a round dial that draws an arrow towards the
+// wind, and beside it the direction in whole degrees.
+TEST(WaterPanel, ItsDialPointsWithTheWindAndTheDegreesShowBesideIt) {
+  constexpr int16_t kWaterPage = 21;
+  plat::test::Desktop desktop;
+  // The dial's picture is read as the program reads it, in this machine's byte order.
+  testkit::install_program_flipper();
+  clear_control_bindings();
+  release_palette_bars();
+  testkit::ProgramAlerts program;
+  ASSERT_TRUE(program.open());
+  register_wind_direction_procedures();
+  palette_setup();
+  const BrushVariantRecord saved = current_brush_variant;
+  current_brush_variant.diffuse_direction = 1.5707964f;  // up
+  score_card_object* card = score_card_at(kWaterPage);
+  ASSERT_NE(card, nullptr);
+  masked_24_bit_object* dial = nullptr;
+  for (TQueue* n = card->members.next; n != &card->members; n = n->next)
+    if (auto* picture = dynamic_cast<masked_24_bit_object*>(static_cast<palette_obj*>(n));
+        picture && picture->action_name[0] == 14 && std::memcmp(picture->action_name + 1, "Wind Direction", 14) == 0)
+      dial = picture;
+  ASSERT_NE(dial, nullptr);
+  EXPECT_EQ(dial->has_draw_action, 1);
+  ASSERT_TRUE(dial->PictureReady());
+  ASSERT_TRUE(draw_wind_direction_control(dial));
+  const int32_t w = small_pixmap_columns(dial->picture), h = small_pixmap_rows(dial->picture);
+  const uint32_t* pixels = small_pixmap_pixels(dial->picture);
+  // The arrow runs from the centre to the rim above it; beside it the face stays grey, and the
+  // corners lie outside the dial.
+  EXPECT_EQ(pixels[(h / 4) * w + w / 2] & 0xFFFFFF, 0u);
+  EXPECT_NE(pixels[(h / 2) * w + w - 6] & 0xFFFFFF, 0u);
+  EXPECT_EQ(pixels[0] >> 24, 0xFFu);
+  update_wind_direction_text(false);
+  bool degrees_shown = false;
+  for (TQueue* n = card->members.next; n != &card->members; n = n->next)
+    if (auto* text = dynamic_cast<text_object*>(static_cast<palette_obj*>(n)))
+      degrees_shown = degrees_shown || (text->control_name[0] >= 2 && text->control_name[1] == '9' &&
+                                        text->control_name[2] == '0');
+  EXPECT_TRUE(degrees_shown);
+  current_brush_variant = saved;
+  release_palette_bars();
+  clear_control_bindings();
 }
 
 // The composition grids' counts (the golden grid's levels, the layout grid's columns and rows)

@@ -24,6 +24,7 @@
 #include "document/tree/LayerTreeIterator.h"
 #include "document/undo/undo_checkpoint.h"
 #include "files/new_image_settings.h"
+#include "paint/water_color_layer.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "scripts/session_script.h"
@@ -186,7 +187,7 @@ bool paste_into_new_picture() {
   unsigned char title[256] = {};
   get_indexed_pstring(title, kErrorMessageList, kPasteProgressTitle);
   begin_progress(title);
-  if (k->kind == kind_watercolour_layer) k->composite_method = 1;
+  if (k->kind == kind_watercolour_layer) k->composite_method = kWaterColorCompositeMethod;
   // The clipboard layer's pixels start at its bounds' corner in its own coordinates.
   const int16_t row0 = static_cast<int16_t>(k->bounds.top - k->origin_v);
   const int16_t col0 = static_cast<int16_t>(k->bounds.left - k->origin_h);
