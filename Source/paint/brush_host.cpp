@@ -271,11 +271,18 @@ void init_brush_engine() {
 
 bool brush_engine_initialised() { return handed_over; }
 
+namespace {
+
+// The layer mask that the stroke paints, or null. Its database starts at the mask's rectangle,
+// which grows to take in the canvas and so seldom starts where the layer does: the stroke then
+// works in the mask's coordinates, so that its dabs and its redraw land under the pointer.
 const MaskChannel* painted_layer_mask() {
   if (!paint_target || channel_entry_kind(paint_channel_entry) != static_cast<int32_t>(kChannelEntryLayerMask))
     return nullptr;
   return channel_mask_record(paint_channel_entry);
 }
+
+}  // namespace
 
 int16_t paint_target_origin_h() {
   if (const MaskChannel* m = painted_layer_mask()) return mask_bounds_in_canvas(*m).left;

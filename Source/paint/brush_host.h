@@ -84,12 +84,6 @@ BrisalGlobalFunctions build_brush_host_functions();
 int16_t paint_target_origin_h();
 int16_t paint_target_origin_v();
 
-struct MaskChannel;
-// The layer mask that the stroke paints, or null. Its database starts at the mask's rectangle,
-// which grows to take in the canvas and so seldom starts where the layer does: the stroke then
-// works in the mask's coordinates, so that its dabs and its redraw land under the pointer.
-const MaskChannel* painted_layer_mask();
-
 // Callbacks whose bodies belong to the stroke code.
 void begin_stroke_undo_callback();
 uint8_t prepare_tile_memory(uint64_t bytes);

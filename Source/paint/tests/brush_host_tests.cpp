@@ -40,10 +40,10 @@
 #include "paint_fixture.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
-#include "tbx_rect.h"
 #include "selection/ChannelEntry.h"
 #include "selection/layer_masks.h"
 #include "selection/mask_channels.h"
+#include "tbx_rect.h"
 #include "Tiles/tile_control.h"
 #include "Tiles/tile_manager.h"
 #include "tools/tool_stack.h"
@@ -350,8 +350,9 @@ class MaskStrokeUndo : public StrokeUndo {
       const ShortRect m = mask_bounds_in_canvas(*row.mask);
       std::vector<uint8_t> values(static_cast<size_t>(c->width) * c->height);
       for (int16_t y = 0; y < c->height; ++y)
-        mask->pb_get_mask_packed(static_cast<int16_t>(y - m.top), static_cast<int16_t>(-m.left), c->width,
-                                 values.data() + static_cast<size_t>(y) * c->width, false);
+        mask->pb_get_mask_packed(static_cast<int16_t>(y - m.top), static_cast<int16_t>(-m.left),
+                                 c->width, values.data() + static_cast<size_t>(y) * c->width,
+                                 false);
       return values;
     };
     c->current_channel = &row;
@@ -365,8 +366,8 @@ class MaskStrokeUndo : public StrokeUndo {
     // Two strokes into one tile of the mask; the second runs from above the layer to past its
     // bottom, where a layer mask still covers the canvas.
     auto canvas_stroke = [&](double x0, double y0, double x1, double y1) {
-      stroke(x0 - paint_target_origin_h(), y0 - paint_target_origin_v(), x1 - paint_target_origin_h(),
-             y1 - paint_target_origin_v(), 8);
+      stroke(x0 - paint_target_origin_h(), y0 - paint_target_origin_v(),
+             x1 - paint_target_origin_h(), y1 - paint_target_origin_v(), 8);
     };
     canvas_stroke(50.0, 80.0, 120.0, 80.0);
     const std::vector<uint8_t> mask_first = mask_values();
@@ -431,7 +432,9 @@ TEST_P(PaddedLayerMaskUndo, RedoPutsEveryStrokeBackWhereItWasPainted) {
   canvas* c = make_canvas();
   layer* l = add_layer(720, 480, -50, -50);
   const std::vector<uint32_t> paint(static_cast<size_t>(c->width), 0x00204080);
-  for (int16_t y = 0; y < c->height; ++y) l->plane_database(plane_colour)->pb_put(static_cast<int16_t>(y + 50), 50, c->width, paint.data());
+  for (int16_t y = 0; y < c->height; ++y)
+    l->plane_database(plane_colour)
+        ->pb_put(static_cast<int16_t>(y + 50), 50, c->width, paint.data());
   update_layer_bounds(l, true);
   ASSERT_TRUE(tbx_equal_rect(&l->bounds, &c->bounds));
   ASSERT_TRUE(create_layer_mask(l, l->bounds, c->bounds, 255));
@@ -442,8 +445,11 @@ TEST_P(PaddedLayerMaskUndo, RedoPutsEveryStrokeBackWhereItWasPainted) {
   undo_and_redo_two_strokes(c, row, l);
 }
 
-INSTANTIATE_TEST_SUITE_P(LayerMask, PaddedLayerMaskUndo, ::testing::Combine(::testing::Values(false), ::testing::Bool()),
-                         [](const auto& info) { return std::string(std::get<1>(info.param) ? "Aliased" : "Copied"); });
+INSTANTIATE_TEST_SUITE_P(LayerMask, PaddedLayerMaskUndo,
+                         ::testing::Combine(::testing::Values(false), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<1>(info.param) ? "Aliased" : "Copied");
+                         });
 
 TEST_F(BrushHostTest, ADepthBrushGivesTheLayerADepthPlaneAndMethod) {
   canvas* c = make_canvas();
