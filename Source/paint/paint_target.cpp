@@ -68,6 +68,10 @@ void prepare_depth_painting() {
 
 }  // namespace
 
+bool stroke_paints_mask() {
+  return paint_channel_entry && paints_mask(channel_entry_kind(paint_channel_entry));
+}
+
 bool set_paint_target() {
   canvas* c = current_canvas;
   if (!c) return false;
@@ -157,7 +161,7 @@ bool current_layer_locked() {
 
 void begin_stroke_undo(int16_t operation) {
   const int32_t kind = channel_entry_kind(paint_channel_entry);
-  const bool mask = paint_channel_entry && paints_mask(kind);
+  const bool mask = stroke_paints_mask();
   const BrushVariantRecord& brush = current_brush_variant;
   const bool paints_selection =
       get_method_category() == kMethodCategorySelection &&

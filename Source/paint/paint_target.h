@@ -52,6 +52,8 @@ void clear_paint_target();
 // The picture a stroke would paint, changing nothing.
 picture* current_paint_picture();
 bool current_layer_locked();
+// The stroke paints the mask of the chosen channel entry, not the target's pixels.
+bool stroke_paints_mask();
 // Opens the stroke's undo record under an operation code and sets stroke_undo_open.
 void begin_stroke_undo(int16_t operation);
 void update_paint_layer_mismatch();

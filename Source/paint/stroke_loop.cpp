@@ -237,7 +237,11 @@ void update_screen() {
     if (!st.pending_empty) render_liquid_ink_layer(ink, &st.pending_rect);
   }
   if (st.pending_empty) return;
-  if (target_is_layer()) {
+  // A stroke on a mask leaves the layer's pixels as they were, and so their bounds. Its rectangle
+  // is the mask's: taken as the layer's it would stretch the bounds past the pixels, and the next
+  // fit of the layer mask to them would rebuild the mask while undo records still hold its tiles
+  // where they were.
+  if (target_is_layer() && !stroke_paints_mask()) {
     // The layer's bounds are kept in its own coordinates here, clamped to its size.
     ShortRect local = st.pending_rect;
     local.top = std::max<int16_t>(local.top, 0);

@@ -43,6 +43,7 @@
 #include "selection/ChannelEntry.h"
 #include "selection/layer_masks.h"
 #include "selection/mask_channels.h"
+#include "tbx_rect.h"
 #include "Tiles/tile_control.h"
 #include "Tiles/tile_manager.h"
 #include "tools/tool_stack.h"
@@ -340,6 +341,59 @@ TEST_F(BrushHostTest, PaintOnALayerMaskLandsUnderThePointer) {
 class MaskStrokeUndo : public StrokeUndo {
  protected:
   bool on_canvas_mask() const { return std::get<0>(GetParam()); }
+
+  // Two strokes into the row's mask, undone twice and redone twice; the mask is read at its place
+  // on the canvas each time, as fitting it to its layer may give it another database and origin.
+  void undo_and_redo_two_strokes(canvas* c, ChannelEntry& row, picture* owner) {
+    auto mask_values = [&] {
+      IPictureDatabase* mask = row.mask->mask_plane.database();
+      const ShortRect m = mask_bounds_in_canvas(*row.mask);
+      std::vector<uint8_t> values(static_cast<size_t>(c->width) * c->height);
+      for (int16_t y = 0; y < c->height; ++y)
+        mask->pb_get_mask_packed(static_cast<int16_t>(y - m.top), static_cast<int16_t>(-m.left),
+                                 c->width, values.data() + static_cast<size_t>(y) * c->width,
+                                 false);
+      return values;
+    };
+    c->current_channel = &row;
+    brush_host_globals.painting_colour[0] = on_canvas_mask() ? 0x00FFFFFF : 0;
+    const std::vector<uint32_t> pixels_before = pixels(owner);
+    const ShortRect bounds_before = owner->bounds;
+    const std::vector<uint8_t> mask_before = mask_values();
+
+    ASSERT_TRUE(set_paint_target());
+    ASSERT_EQ(paint_target, owner);
+    // Two strokes into one tile of the mask; the second runs from above the layer to past its
+    // bottom, where a layer mask still covers the canvas.
+    auto canvas_stroke = [&](double x0, double y0, double x1, double y1) {
+      stroke(x0 - paint_target_origin_h(), y0 - paint_target_origin_v(),
+             x1 - paint_target_origin_h(), y1 - paint_target_origin_v(), 8);
+    };
+    canvas_stroke(50.0, 80.0, 120.0, 80.0);
+    const std::vector<uint8_t> mask_first = mask_values();
+    ASSERT_NE(mask_first, mask_before) << "the stroke changed no mask value";
+    UndoRecord* r = newest_undo_record(c);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->mask_holder, row.mask);
+    canvas_stroke(90.0, 10.0, 90.0, 250.0);
+    const std::vector<uint8_t> mask_second = mask_values();
+    ASSERT_NE(mask_second, mask_first);
+    ASSERT_EQ(pixels(owner), pixels_before);
+    // The pixels are untouched, and so are the bounds they are known by.
+    EXPECT_TRUE(tbx_equal_rect(&owner->bounds, &bounds_before));
+
+    undo_last_operation(false);
+    EXPECT_EQ(mask_values(), mask_first);
+    undo_last_operation(false);
+    EXPECT_EQ(pixels(owner), pixels_before);
+    EXPECT_EQ(mask_values(), mask_before);
+    redo_last_operation();
+    EXPECT_EQ(mask_values(), mask_first);
+    redo_last_operation();
+    EXPECT_EQ(pixels(owner), pixels_before);
+    EXPECT_EQ(mask_values(), mask_second);
+    c->current_channel = nullptr;
+  }
 };
 
 TEST_P(MaskStrokeUndo, UndoGivesTheMaskBackAndLeavesThePixelsAlone) {
@@ -359,54 +413,42 @@ TEST_P(MaskStrokeUndo, UndoGivesTheMaskBackAndLeavesThePixelsAlone) {
     owner = l;
   }
   ASSERT_NE(row.mask, nullptr);
-  IPictureDatabase* mask = row.mask->mask_plane.database();
-  auto mask_values = [&] {
-    std::vector<uint8_t> values(static_cast<size_t>(c->width) * c->height);
-    for (int16_t y = 0; y < c->height; ++y)
-      mask->pb_get_mask_packed(y, 0, c->width, values.data() + static_cast<size_t>(y) * c->width, false);
-    return values;
-  };
-  c->current_channel = &row;
-  brush_host_globals.painting_colour[0] = on_canvas_mask() ? 0x00FFFFFF : 0;
-  const std::vector<uint32_t> pixels_before = pixels(owner);
-  const std::vector<uint8_t> mask_before = mask_values();
-
-  ASSERT_TRUE(set_paint_target());
-  ASSERT_EQ(paint_target, owner);
-  // Two strokes into one tile of the mask; the second runs from above the layer to past its bottom,
-  // where a layer mask still covers the canvas.
-  auto canvas_stroke = [&](double x0, double y0, double x1, double y1) {
-    stroke(x0 - paint_target_origin_h(), y0 - paint_target_origin_v(), x1 - paint_target_origin_h(),
-           y1 - paint_target_origin_v(), 8);
-  };
-  canvas_stroke(50.0, 80.0, 120.0, 80.0);
-  const std::vector<uint8_t> mask_first = mask_values();
-  ASSERT_NE(mask_first, mask_before) << "the stroke changed no mask value";
-  UndoRecord* r = newest_undo_record(c);
-  ASSERT_NE(r, nullptr);
-  EXPECT_EQ(r->mask_holder, row.mask);
-  canvas_stroke(90.0, 10.0, 90.0, 250.0);
-  const std::vector<uint8_t> mask_second = mask_values();
-  ASSERT_NE(mask_second, mask_first);
-  ASSERT_EQ(pixels(owner), pixels_before);
-
-  undo_last_operation(false);
-  EXPECT_EQ(mask_values(), mask_first);
-  undo_last_operation(false);
-  EXPECT_EQ(pixels(owner), pixels_before);
-  EXPECT_EQ(mask_values(), mask_before);
-  redo_last_operation();
-  EXPECT_EQ(mask_values(), mask_first);
-  redo_last_operation();
-  EXPECT_EQ(pixels(owner), pixels_before);
-  EXPECT_EQ(mask_values(), mask_second);
-  c->current_channel = nullptr;
+  undo_and_redo_two_strokes(c, row, owner);
 }
 
 INSTANTIATE_TEST_SUITE_P(LayerMaskAndCanvasMask, MaskStrokeUndo, ::testing::Combine(::testing::Bool(), ::testing::Bool()),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param) ? "CanvasMask" : "LayerMask") +
                                   (std::get<1>(info.param) ? "Aliased" : "Copied");
+                         });
+
+// A layer made as the program makes one, with room around the canvas, and filled over it: its mask
+// starts at the canvas, 50 pixels from where the layer's planes do. A stroke on the mask that
+// stretched the layer's bounds would have each undo or redo refit the mask into a new database
+// while the other records still hold tiles of the old one.
+class PaddedLayerMaskUndo : public MaskStrokeUndo {};
+
+TEST_P(PaddedLayerMaskUndo, RedoPutsEveryStrokeBackWhereItWasPainted) {
+  canvas* c = make_canvas();
+  layer* l = add_layer(720, 480, -50, -50);
+  const std::vector<uint32_t> paint(static_cast<size_t>(c->width), 0x00204080);
+  for (int16_t y = 0; y < c->height; ++y)
+    l->plane_database(plane_colour)
+        ->pb_put(static_cast<int16_t>(y + 50), 50, c->width, paint.data());
+  update_layer_bounds(l, true);
+  ASSERT_TRUE(tbx_equal_rect(&l->bounds, &c->bounds));
+  ASSERT_TRUE(create_layer_mask(l, l->bounds, c->bounds, 255));
+  ChannelEntry row{};
+  row.mask = l->layer_mask;
+  row.kind = kChannelEntryLayerMask;
+  row.owner = l;
+  undo_and_redo_two_strokes(c, row, l);
+}
+
+INSTANTIATE_TEST_SUITE_P(LayerMask, PaddedLayerMaskUndo,
+                         ::testing::Combine(::testing::Values(false), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<1>(info.param) ? "Aliased" : "Copied");
                          });
 
 TEST_F(BrushHostTest, ADepthBrushGivesTheLayerADepthPlaneAndMethod) {
