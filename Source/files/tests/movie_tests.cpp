@@ -19,6 +19,7 @@
 #include "files/movies/movie_frames.h"
 #include "Framework/StringTable.h"
 #include "paint/clone_points.h"
+#include "palettes/ThumbnailCache.h"
 #include "windows/BrslEditArea.h"
 #include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
@@ -183,6 +184,25 @@ TEST_F(MovieTest, SteppingForwardStoresTheFrameAndShowsTheNeighboursInTheSlots) 
   doc_->document_changed.changed = 1;
   movie_refresh_current_frame();  // stores the document's own pixels and shows them again
   EXPECT_EQ(pixel(doc_) & 0x00FFFFFF, 0x000000CCu);
+}
+
+// The Layers palette and the composite views draw the canvas from cached thumbnails: a frame move
+// that keeps them would go on showing the frame left, here the first frame's red.
+TEST_F(MovieTest, MovingToAnotherFrameForgetsTheCanvasThumbnails) {
+  struct Cached : CThumbnail {
+    void ReadRow(int16_t, int16_t, int16_t, uint32_t*) override {}
+  };
+  MovieRecord* m = open(2, 1, 2);
+  current_movie = m;
+  doc_->attach_to_frame_stack(m);
+  paint(0x00AA0000);
+  doc_->document_changed.changed = 1;
+  ASSERT_NE(doc_->thumbnails, nullptr);
+  doc_->thumbnails->Insert(new Cached, doc_, 32);
+  doc_->thumbnails->InsertComposite(new Cached, 32);
+  ASSERT_TRUE(movie_go_to_frame(m, 1, false));
+  EXPECT_TRUE(doc_->thumbnails->IsMissing(doc_, 32));
+  EXPECT_EQ(doc_->thumbnails->FindComposite(32), nullptr);
 }
 
 // The tracing view adds the onion layers to the frame unclamped: a layer filled while tracing paper
