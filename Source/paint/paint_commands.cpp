@@ -16,9 +16,9 @@ PaintCommandsState& paint_commands_state() {
   return state;
 }
 
-uint8_t& stroke_recording_active() { return paint_commands_state().stroke_recording_active; }
+uint8_t& stroke_recording_active() { return stroke_state.record_stroke_armed; }
 
-int16_t recorded_stroke_point_count() { return paint_commands_state().recorded_stroke_point_count; }
+int16_t recorded_stroke_point_count() { return stored_stroke.count; }
 
 uint8_t use_stroke_data() { return stroke_state.use_stroke_data; }
 

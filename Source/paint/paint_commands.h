@@ -8,13 +8,14 @@
 class layer;
 
 struct PaintCommandsState {
-  uint8_t stroke_recording_active = 0;
-  int16_t recorded_stroke_point_count = 0;
   uint8_t last_change_was_stroke = 0;
 };
 PaintCommandsState& paint_commands_state();
 
+// "Record Stroke" is armed: the next stroke is the one kept. Read from the stroke loop's own
+// switches, so the menus follow what painting does.
 uint8_t& stroke_recording_active();
+// The points of the kept stroke (0 before any stroke was kept).
 int16_t recorded_stroke_point_count();
 uint8_t use_stroke_data();
 // Set at the end of every brush stroke; the dispatcher clears it.

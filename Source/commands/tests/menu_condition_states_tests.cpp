@@ -303,6 +303,7 @@ TEST_F(WorldFixture, EachProgramConditionFollowsItsSetting) {
   const uint8_t kept_auto_build = preference_record().auto_build_brush;
   const PaintCommandsState kept_paint = paint_commands_state();
   const StrokeState kept_stroke = stroke_state;
+  const StoredStroke kept_stored = stored_stroke;
   const uint8_t kept_weave = current_weave_state().weave_defined;
   const BrushLibraryCommandsState kept_library = brush_library_commands_state();
   const ColorCommandsState kept_colours = color_commands_state();
@@ -342,7 +343,7 @@ TEST_F(WorldFixture, EachProgramConditionFollowsItsSetting) {
       {79, [](bool on) { clipboard_import_refused = on ? 1 : 0; }},
       {84, [](bool on) {
          stroke_recording_active() = 0;
-         paint_commands_state().recorded_stroke_point_count = on ? 40 : 0;
+         stored_stroke.count = on ? 40 : 0;
        }},
       {85, [](bool on) { stroke_state.playback_stroke_on = on ? 1 : 0; }},
       {99, [](bool on) { current_weave_state().weave_defined = on ? 1 : 0; }},
@@ -357,7 +358,7 @@ TEST_F(WorldFixture, EachProgramConditionFollowsItsSetting) {
       {61, [&bar_window](bool on) { bar_window[3].visible = on ? 1 : 0; }},
   };
   // A stroke still being recorded is not yet one to play back.
-  paint_commands_state().recorded_stroke_point_count = 40;
+  stored_stroke.count = 40;
   stroke_recording_active() = 1;
   EXPECT_EQ(query_menu_condition(84), 0);
   for (const ProgramCondition& c : kConditions) {
@@ -380,6 +381,7 @@ TEST_F(WorldFixture, EachProgramConditionFollowsItsSetting) {
   preference_record().auto_build_brush = kept_auto_build;
   paint_commands_state() = kept_paint;
   stroke_state = kept_stroke;
+  stored_stroke = kept_stored;
   current_weave_state().weave_defined = kept_weave;
   brush_library_commands_state() = kept_library;
   color_commands_state() = kept_colours;

@@ -168,32 +168,47 @@ PlaybackStop playback_stop_request() {
 namespace {
 
 // A click on the stop button during playback: how it asks to stop, or none when it was released
-// outside.
+// outside. The mouse is looked at once per frame, and a frame can stay up to a second: a click
+// that came and went in between waits in the queue, and its press on the button counts too.
 PlaybackStop stop_button_request() {
   FrameStackWindowState& s = frame_stack_window_state();
-  if (!s.window || !tbx_mouse_button_held()) return PlaybackStop::none;
+  if (!s.window) return PlaybackStop::none;
+  tbx_set_current_port(&s.window->port);
+  const ShortRect& button = s.item_rects[kStopButton];
+  const auto on_button = [&button](ShortPoint screen) {
+    tbx_screen_to_port_point(&screen);
+    return tbx_point_in_rect(screen, &button);
+  };
+  TbxEventRecord press, release;
+  const bool queued_press = tbx_peek_event(tbx_event_mask_of(kTbxMouseDown), &press) && on_button(press.where);
+  const bool queued_release =
+      queued_press && tbx_peek_event(tbx_event_mask_of(kTbxMouseUp), &release) && release.when >= press.when;
   ShortPoint where{};
-  {
-    tbx_set_current_port(&s.window->port);
+  if (!queued_press) {
+    if (!tbx_mouse_button_held()) return PlaybackStop::none;
     tbx_mouse_position(&where);
+    if (!tbx_point_in_rect(where, &button)) return PlaybackStop::none;
   }
-  if (!tbx_point_in_rect(where, &s.item_rects[kStopButton])) return PlaybackStop::none;
   TbxEventRecord discarded;
   while (tbx_take_next_event(kStopEventsMask, &discarded)) {
   }
   const bool alt = key_down(VK_MENU);
-  draw_frame_stack_button(s.window, kStopPressed, s.item_rects[kStopButton]);
+  draw_frame_stack_button(s.window, kStopPressed, button);
   bool inside = true;
-  while (tbx_mouse_button_held()) {
-    tbx_mouse_position(&where);
-    const bool now = tbx_point_in_rect(where, &s.item_rects[kStopButton]);
-    if (now != inside) {
-      inside = now;
-      draw_frame_stack_button(s.window, inside ? kStopPressed : kStopUp, s.item_rects[kStopButton]);
+  if (queued_release) {
+    inside = on_button(release.where);
+  } else {
+    while (tbx_mouse_button_held()) {
+      tbx_mouse_position(&where);
+      const bool now = tbx_point_in_rect(where, &button);
+      if (now != inside) {
+        inside = now;
+        draw_frame_stack_button(s.window, inside ? kStopPressed : kStopUp, button);
+      }
     }
   }
+  draw_frame_stack_button(s.window, kStopUp, button);
   if (!inside) return PlaybackStop::none;
-  draw_frame_stack_button(s.window, kStopUp, s.item_rects[kStopButton]);
   return alt ? PlaybackStop::on_shown_frame : PlaybackStop::to_start_frame;
 }
 

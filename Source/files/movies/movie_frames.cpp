@@ -23,6 +23,7 @@
 #include "files/movies/frame_stack_window.h"
 #include "Framework/StringTable.h"
 #include "paint/clone_points.h"
+#include "palettes/ThumbnailCache.h"
 #include "PicDB/picture_database.h"
 #include "QZFile.h"
 #include "rip.h"
@@ -519,6 +520,11 @@ void movie_enter_frame(MovieRecord* m, int16_t index, bool clear_new) {
   const ShortRect whole{0, 0, d->height, d->width};
   if (d == current_canvas) rebuild_marquee_outline(&whole);
   update_canvas_area(d, whole);
+  // The canvas now holds another frame's pixels: what the palettes show of it must be made again.
+  if (d->thumbnails) {
+    d->thumbnails->ForgetLayer(d);
+    d->thumbnails->ForgetComposite();
+  }
   d->update_window_title();
   rebuild_document_menus();
   // Changing frames cannot be undone.

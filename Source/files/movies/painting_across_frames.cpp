@@ -152,8 +152,12 @@ void apply_stroke_to_movie() {
   const StrokeReplayState saved = stroke_replay_state();
   set_paint_target();
   set_stroke_replay_mode(true);
+  // The kept points are relative to the stroke's centre: each stretch goes where it was drawn.
+  stroke_params.stroke_offset_h = stored_stroke.centre_h;
+  stroke_params.stroke_offset_v = stored_stroke.centre_v;
   reset_stroke_update_state();
-  init_stored_stroke_wells(brush_host_globals.painting_colour[0], false, false, 0, 0);
+  init_stored_stroke_wells(brush_host_globals.painting_colour[0], false, false, stored_stroke.centre_h,
+                           stored_stroke.centre_v);
   reset_grain_offsets();
   complete_clone_offset(start);
   const int32_t points = stored_stroke.points ? stored_stroke.count : 0;

@@ -673,6 +673,40 @@ TEST_F(MovieEdits, ApplyStrokeToMovieStoresEveryFrameAndMovesTheGrainByItsStepsT
   installed_grain_origin() = PaperGrainOrigin{};
 }
 
+// The kept stroke's points are relative to its centre: spread over the frames, each stretch is
+// painted where the stroke was drawn, not about the canvas's corner.
+TEST_F(MovieEdits, ApplyStrokeToMoviePaintsTheStrokeWhereItWasDrawn) {
+  static std::vector<std::pair<int32_t, int32_t>> placed;  // each point as the engine places it
+  placed.clear();
+  StrokeEngine engine = dabworks_stroke_engine();
+  const auto place = [](BrushSavePnt* p, StrokeParams& params, StructuredCloneParams&, bool) {
+    placed.emplace_back(p->h + params.stroke_offset_h, p->v + params.stroke_offset_v);
+  };
+  engine.first_point = place;
+  engine.next_point = place;
+  engine.draw_end = [] {};
+  engine.well_init = [](BrushSavePnt*, uint32_t, bool, bool) -> uint32_t { return 0; };
+  engine.use_pixel_well = [] { return false; };
+  engine.use_pixel_well_depth = [] { return false; };
+  testkit::ScopedOverride<StrokeEngine> fake(stroke_engine(), engine);
+  ASSERT_TRUE(alloc_stored_stroke());
+  const StoredStroke kept = stored_stroke;
+  stored_stroke.centre_h = 5 << 16;
+  stored_stroke.centre_v = 3 << 16;
+  stored_stroke.count = 4;
+  for (int i = 0; i < 4; ++i) stored_stroke.points[i] = BrushSavePnt{};
+  for (int i = 0; i < 4; ++i) stored_stroke.points[i].h = (i - 2) << 16;
+  open_movie(2);
+  apply_stroke_to_movie();
+  stored_stroke = kept;
+  ASSERT_FALSE(placed.empty());
+  for (const auto& [h, v] : placed) {
+    EXPECT_GE(h, 3 << 16);
+    EXPECT_LE(h, 6 << 16);
+    EXPECT_EQ(v, 3 << 16);
+  }
+}
+
 TEST_F(MovieEdits, SetGrainPositionChoosesTheModeAndTheStepsOfTheLinearMode) {
   GrainPositionState& g = grain_position_state();
   const GrainPositionState saved = g;

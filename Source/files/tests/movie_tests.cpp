@@ -19,11 +19,13 @@
 #include "files/movies/movie_frames.h"
 #include "Framework/StringTable.h"
 #include "paint/clone_points.h"
+#include "palettes/ThumbnailCache.h"
 #include "windows/BrslEditArea.h"
 #include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
 #include "windows/view_toggles.h"
 #include "TbxWindowRecord.h"
+#include "tbx_event.h"
 #include "tbx_window.h"
 #include "PicDB/picture_database.h"
 #include "tile_engine_run.h"
@@ -185,6 +187,25 @@ TEST_F(MovieTest, SteppingForwardStoresTheFrameAndShowsTheNeighboursInTheSlots) 
   EXPECT_EQ(pixel(doc_) & 0x00FFFFFF, 0x000000CCu);
 }
 
+// The Layers palette and the composite views draw the canvas from cached thumbnails: a frame move
+// that keeps them would go on showing the frame left, here the first frame's red.
+TEST_F(MovieTest, MovingToAnotherFrameForgetsTheCanvasThumbnails) {
+  struct Cached : CThumbnail {
+    void ReadRow(int16_t, int16_t, int16_t, uint32_t*) override {}
+  };
+  MovieRecord* m = open(2, 1, 2);
+  current_movie = m;
+  doc_->attach_to_frame_stack(m);
+  paint(0x00AA0000);
+  doc_->document_changed.changed = 1;
+  ASSERT_NE(doc_->thumbnails, nullptr);
+  doc_->thumbnails->Insert(new Cached, doc_, 32);
+  doc_->thumbnails->InsertComposite(new Cached, 32);
+  ASSERT_TRUE(movie_go_to_frame(m, 1, false));
+  EXPECT_TRUE(doc_->thumbnails->IsMissing(doc_, 32));
+  EXPECT_EQ(doc_->thumbnails->FindComposite(32), nullptr);
+}
+
 // The tracing view adds the onion layers to the frame unclamped: a layer filled while tracing paper
 // was off must be dimmed when it is switched on, or the sums wrap into wrong colours.
 TEST_F(MovieTest, SwitchingTracingPaperRefillsTheOnionLayersForTheView) {
@@ -296,6 +317,56 @@ TEST(MoviePlayback, EachFrameIsDrawnOnTheScreenWhileThePlaybackRuns) {
   play_movie();
   EXPECT_EQ(m->current_frame, 0);
   EXPECT_EQ(on_screen(), 0x0000CCu);
+  desktop.run_until_idle();
+  close_all_documents(false);
+  current_movie = nullptr;
+  set_alerts_logged(0);
+  tiles.stop();
+}
+
+// The mouse is looked at once per frame: a click on the stop button that comes and goes in between
+// must stop the playback too, and not only a press still held when the frame is up.
+TEST(MoviePlayback, AQuickClickOnTheStopButtonStopsIt) {
+  plat::test::Desktop desktop;
+  riptest::TileEngineRun tiles;
+  ASSERT_TRUE(tiles.start("movie_stop"));
+  alert_log_path = TQZStringUTF8(tiles.folder() + "alerts.txt");
+  set_alerts_logged(1);
+  canvas* doc = create_canvas(40, 60, "movie", 0x00FFFFFF, false);
+  ASSERT_TRUE(open_document_window(doc, false, ""));
+  const std::string path = tiles.folder() + "stopped.frm";
+  ASSERT_TRUE(create_frame_stack_file(path, doc->height, doc->width, 1, 0));
+  MovieRecord* m = open_movie_record(path, true, 2, 1);
+  ASSERT_NE(m, nullptr);
+  current_movie = m;
+  doc->attach_to_frame_stack(m);
+  doc->document_changed.changed = 1;
+  ASSERT_TRUE(movie_commit_frame(m));  // one frame: the passes follow each other without waiting
+  const ShortRect place{500, 600, 600, 800};  // clear of the document window
+  TbxWindowRecord* frames = tbx_new_window(&place, reinterpret_cast<const unsigned char*>("\x06Frames"), true,
+                                           kTbxPlainBoxProc, kTbxInFront, false, 0);
+  ASSERT_NE(frames, nullptr);
+  FrameStackWindowState& s = frame_stack_window_state();
+  const FrameStackWindowState kept = s;
+  s.window = frames;
+  s.item_rects[kStopButton] = ShortRect{10, 20, 33, 44};
+  desktop.run_until_idle();
+  const auto escape_at = desktop.clock().now() + 3000;
+  desktop.input()
+      .at(std::chrono::milliseconds(desktop.clock().now() + 100))
+      .move_to(POINT{600 + 30, 500 + 20})
+      .click()
+      .at(std::chrono::milliseconds(escape_at))  // ends a playback the click does not stop
+      .key_down(VK_ESCAPE)
+      .after(std::chrono::milliseconds(300))
+      .key_up(VK_ESCAPE);
+  play_movie();
+  // The click was the stop's: it is not left waiting to reach whatever lies under it afterwards.
+  TbxEventRecord left;
+  EXPECT_FALSE(tbx_peek_event(tbx_event_mask_of(kTbxMouseDown), &left));
+  EXPECT_EQ(m->current_frame, 0);  // back at the frame it started from
+  s = kept;
+  tbx_dispose_window(frames);
   desktop.run_until_idle();
   close_all_documents(false);
   current_movie = nullptr;

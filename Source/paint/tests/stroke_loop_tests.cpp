@@ -10,6 +10,7 @@
 #include "color_converter.h"
 #include "desktop.h"
 #include "effects/liquid_ink_layer.h"
+#include "paint/paint_commands.h"
 #include "paint/water_color_layer.h"
 #include "port_pixels.h"
 #include "program_alerts.h"
@@ -79,9 +80,13 @@ TEST_F(StrokeLoop, RecordStrokeKeepsTheFirst1200SamplesAndTheSessionKeepsAll) {
   fake_engine_log().dab_radius = 0;
   make_canvas();
   stroke_state.record_stroke_armed = 1;
+  // The menus read the stroke kept through these: armed, the stroke to come is not one to play.
+  EXPECT_EQ(stroke_recording_active(), 1);
   paint_stroke(10, 10, 200, 150, 1299);
   EXPECT_EQ(stored_stroke.count, kStoredStrokeCapacity);
   EXPECT_EQ(stroke_state.record_stroke_armed, 0);
+  EXPECT_EQ(stroke_recording_active(), 0);
+  EXPECT_EQ(recorded_stroke_point_count(), kStoredStrokeCapacity);
   EXPECT_EQ(recorded_points(session_).size(), 1300u);
   // Stored positions are relative to the centre of the first 1200 samples.
   const double last_x = 10 + 190.0 * 1199 / 1299, last_y = 10 + 140.0 * 1199 / 1299;
