@@ -91,15 +91,6 @@ void split_name(const std::string& name, std::string& base, std::string& extensi
   if (f) f->Dispose();
 }
 
-int32_t visible_layer_count(canvas* c) {
-  int32_t n = 0;
-  LayerTreeIterator walk;
-  walk.Init(&c->children, false, true);
-  while (cruiser* item = walk.Next())
-    if (!(item->flags & kItemHidden)) ++n;
-  return n;
-}
-
 // The writer of the document's type into its (temporary) full path; its result.
 int16_t write_by_type(canvas* c, int16_t type, int16_t alpha, bool interactive, bool confirm,
                       const std::string& target) {
@@ -336,7 +327,7 @@ int16_t save_document(canvas* c, int16_t alpha, bool interactive, bool keep_back
   if (interactive && confirm && type != kDocFileNative) {
     if (type != kDocFilePsd && !list_head_empty(c->children)) {
       if (type == kDocFilePng) {
-        if (alpha == 0 ? warned_off(1, 336) : (visible_layer_count(c) > 1 && warned_off(400, 245)))
+        if (alpha == 0 ? warned_off(1, 336) : (count_visible_layers(c) > 1 && warned_off(400, 245)))
           return kSaveWarningRefused;
       } else if (warned_off(1, 336)) {
         return kSaveWarningRefused;

@@ -136,4 +136,41 @@ TEST_F(ShapeComposites, TextShowsInTheFlattenedRowsAndInWhatLiesBelowTheItemsAbo
   current_canvas = c;
 }
 
+// Text drawn over an image layer keeps the top bytes of what lies below it: over a canvas without
+// a selection the flattened rows stay unselected (opaque to the writers that keep transparency)
+// under the glyphs as everywhere else.
+TEST_F(ShapeComposites, TextOverAnImageLayerLeavesTheTopBytesOfWhatLiesBelow) {
+  canvas* wide = make_canvas(300, 200, 2);
+  current_canvas = wide;
+  std::vector<uint32_t> paper(300, 0xFF000000u | kPaper);
+  for (int16_t y = 0; y < 200; ++y) wide->plane_database(plane_colour)->pb_put(y, 0, 300, paper.data());
+  // A clear image layer over the whole canvas, so that every row combines one.
+  add_layer(wide, 300, 200, 0, 0);
+  text_cruiser* t = create_text_layer(40 * 65536, 120 * 65536, wide, nullptr);
+  ASSERT_NE(t, nullptr);
+  // Large enough for the stems to cover whole pixels.
+  t->text_record->set_point_size(60);
+  for (char ch : std::string("HH")) t->text_record->insert_character(static_cast<uint8_t>(ch), false);
+  t->text_record->set_color(kBlue);
+  wide->append_child(t);
+  const ShortRect area = t->bounds;
+  ASSERT_FALSE(tbx_empty_rect(area));
+  for (const uint8_t keep_transparency : {0, 1}) {
+    SCOPED_TRACE(keep_transparency ? "keeping transparency" : "plain");
+    int blue = 0, changed_top = 0;
+    std::vector<uint32_t> row(300);
+    for (int16_t y = area.top; y < area.bottom; ++y) {
+      get_composited_row(wide, y, 0, 300, row.data(), 0, keep_transparency, 0);
+      for (int16_t x = area.left; x < area.right; ++x) {
+        const uint32_t v = row[static_cast<size_t>(x)];
+        if ((v & 0x00FFFFFF) == kBlue) ++blue;
+        if ((v >> 24) != 0xFF) ++changed_top;
+      }
+    }
+    EXPECT_GT(blue, 0);
+    EXPECT_EQ(changed_top, 0);
+  }
+  current_canvas = c;
+}
+
 }  // namespace

@@ -165,6 +165,16 @@ TEST_F(JpegFiles, EmptyTruncatedAndForeignFilesFailWithoutHarm) {
   EXPECT_EQ(jpeg_read_document(folder + "/text.jpg", false, 0, 0), nullptr);
   ASSERT_EQ(plat::message_box_answers().shown().size(), 1u);
   EXPECT_NE(plat::message_box_answers().shown()[0].text.find(L", text.jpg"), std::wstring::npos);
+  // The cut one opens with what it holds and says that a part of it could not be read.
+  plat::message_box_answers().clear();
+  alerts->clear();
+  alerts->answer({1});
+  canvas* cut = jpeg_read_document(folder + "/cut.jpg", false, 0, 0);
+  ASSERT_NE(cut, nullptr);
+  EXPECT_EQ(cut->height, 64);
+  EXPECT_EQ(alerts->messages(), (std::vector<int16_t>{17}));
+  EXPECT_TRUE(plat::message_box_answers().shown().empty());
+  release_cruiser(cut);
   int16_t h = 5, w = 6;
   jpeg_probe_size(folder + "/text.jpg", &h, &w);
   EXPECT_EQ(h, 5);

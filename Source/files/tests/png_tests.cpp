@@ -283,10 +283,14 @@ TEST_F(PngFiles, CutAndDamagedFilesOpenWithWhatTheyHoldOrEndInTheAlert) {
     big.rows.push_back(row);
   }
   const Bytes whole = encode(big);
-  // Cut in the middle of the image data: the first row is there, the last is white paper.
+  // Cut in the middle of the image data: the first row is there, the last is white paper, and
+  // the user is told that a part of the file could not be read.
   const Bytes cut(whole.begin(), whole.begin() + long(whole.size() / 2));
+  alerts->clear();
+  alerts->answer({1});
   canvas* c = read(put_file("cut.png", cut));
   ASSERT_NE(c, nullptr);
+  EXPECT_EQ(alerts->messages(), (std::vector<int16_t>{17}));
   ASSERT_EQ(c->width, 200);
   const std::vector<uint32_t> px = pixels_of(c);
   EXPECT_EQ(px[1] & 0xFFFFFF00u, 0xFF040000u);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
@@ -175,6 +176,53 @@ TEST_F(SaveFlow, TheTemporaryNameSkipsNamesThatAreTaken) {
   EXPECT_EQ(doc->file_name.substr(0, 10), std::string(10, 'a'));
   EXPECT_NE(doc->file_name.find("..."), std::string::npos);
   EXPECT_EQ(doc->file_name.substr(doc->file_name.size() - 7), "001.rif");
+}
+
+// Before a layered document goes to a type that merges its layers the user is told what is lost:
+// a merge into the canvas, or (a PNG keeping its transparency) a merge of the visible layers when
+// there is more than one. Cancel leaves the folder as it was.
+TEST_F(SaveFlow, ALayeredDocumentIsWarnedInWordsBeforeItsLayersAreMerged) {
+  struct Case {
+    int16_t type;
+    const char* name;
+    int16_t alpha;
+    int visible_layers;
+    const wchar_t* told;  // nullptr: saved without a question
+  } const cases[] = {
+      {kDocFileJpeg, "picture.jpg", 1, 1, L"merged into the canvas"},
+      {kDocFileTiff, "picture.tif", 1, 2, L"merged into the canvas"},
+      {kDocFilePng, "picture.png", 0, 1, L"merged into the canvas"},
+      {kDocFilePng, "picture.png", 1, 2, L"visible layers will be merged"},
+      {kDocFilePng, "picture.png", 1, 1, nullptr},
+      {kDocFilePsd, "picture.psd", 1, 2, nullptr},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.name) + " alpha " + std::to_string(k.alpha) + " layers " + std::to_string(k.visible_layers));
+    if (doc) release_cruiser(doc);
+    doc = new_document(k.name);
+    doc->file_info->SetType(k.type);
+    for (int i = 0; i < k.visible_layers; ++i) {
+      layer* l = add_layer(doc, ShortRect{static_cast<int16_t>(4 + i * 8), 4, static_cast<int16_t>(12 + i * 8), 20},
+                           static_cast<uint32_t>(5 + i), "layer " + std::to_string(i));
+      ASSERT_NE(l, nullptr);
+      doc->append_child(l);
+    }
+    plat::message_box_answers().clear();
+    plat::message_box_answers().push(IDCANCEL);
+    const int16_t result = save_document(doc, k.alpha, true, false, true);
+    const auto boxes = plat::message_box_answers().shown();
+    if (!k.told) {
+      EXPECT_EQ(result, kSaveWritten);
+      EXPECT_TRUE(boxes.empty());
+    } else {
+      EXPECT_EQ(result, kSaveWarningRefused);
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_NE(boxes[0].text.find(k.told), std::wstring::npos) << boxes[0].text;
+      EXPECT_TRUE(names_in(folder).empty());
+    }
+    for (const std::string& n : names_in(folder)) std::remove((folder + "/" + n).c_str());
+  }
+  plat::message_box_answers().clear();
 }
 
 // A folder that refuses the file is told once for every type the program writes, by the name the

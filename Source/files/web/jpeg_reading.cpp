@@ -25,6 +25,7 @@ namespace {
 
 constexpr uint64_t kMemoryRoom = 0x200000;
 constexpr int16_t kNoMemoryMessage = 11;
+constexpr int16_t kDamagedFileMessage = 17;
 enum : int32_t { kGreySpace = 1, kRgbSpace = 2, kYccSpace = 3 };
 
 // The file and its decoder, closed on every path.
@@ -92,7 +93,7 @@ canvas* jpeg_open_document(const std::string& path, bool into_current, uint8_t h
 
 canvas* jpeg_read_document(const std::string& path, bool into_current, uint8_t profile_flag1, uint8_t profile_flag2) {
   canvas* c = nullptr;
-  bool decoding_error = false;
+  bool decoding_error = false, cut_short = false;
   int32_t error_code = 0;
   {
     OpenJpeg in(path);
@@ -126,6 +127,7 @@ canvas* jpeg_read_document(const std::string& path, bool into_current, uint8_t p
           db->pb_put(y, 0, w, row.data());
         }
         end_progress();
+        cut_short = !decoding_error && jpeg_input_ran_out(d);
         if (!decoding_error) {
           if (d->density_unit == 1) c->resolution = static_cast<float>(d->x_density);
           else if (d->density_unit == 2) c->resolution = static_cast<float>(d->x_density) * 2.54f;
@@ -155,6 +157,8 @@ canvas* jpeg_read_document(const std::string& path, bool into_current, uint8_t p
     }
   }
   if (decoding_error) report_jpeg_error(error_code, "JPEG Decoding Error", &path);
+  // A file cut short keeps what it holds, and the user is told that the rest is missing.
+  else if (cut_short && c) error_alert(kDamagedFileMessage);
   return c;
 }
 

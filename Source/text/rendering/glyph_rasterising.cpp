@@ -203,7 +203,7 @@ bool rasterize_outline_colour(OutlineNode& node, int16_t composite_method, const
   t.colour = node.fill_colour;
   t.composite_method = composite_method;
   const GlyphSpanProc span =
-      !transparency ? span_colour : keep_colour ? span_colour_inverted : span_coverage_to_transparency;
+      !transparency ? span_colour_keeping_top_bytes : keep_colour ? span_colour_inverted : span_coverage_to_transparency;
   return fill_node(node, mapper, m, target, clip, t, span);
 }
 

@@ -59,6 +59,19 @@ void span_colour(GlyphSpanTarget* t, int16_t y, int32_t x, int16_t n, const int3
                                pixel_row(t, y) + x, t->colour, coverage, n);
 }
 
+void span_colour_keeping_top_bytes(GlyphSpanTarget* t, int16_t y, int32_t x, int16_t n, const int32_t* coverage) {
+  if (t->opacity == 0 || n <= 0) return;
+  uint32_t* row = pixel_row(t, y) + x;
+  // A fully covered pixel takes the colour word whole, whose top byte is no selection mask.
+  uint8_t kept[256];
+  for (int16_t from = 0; from < n; from += 256) {
+    const int16_t count = static_cast<int16_t>(std::min<int32_t>(256, n - from));
+    for (int16_t k = 0; k < count; ++k) kept[k] = static_cast<uint8_t>(row[from + k] >> 24);
+    span_colour(t, y, x + from, count, coverage + from);
+    for (int16_t k = 0; k < count; ++k) row[from + k] = (row[from + k] & 0x00FFFFFFu) | uint32_t(kept[k]) << 24;
+  }
+}
+
 void span_colour_inverted(GlyphSpanTarget* t, int16_t y, int32_t x, int16_t n, const int32_t* coverage) {
   if (t->opacity == 0) return;
   uint32_t* row = pixel_row(t, y) + x;

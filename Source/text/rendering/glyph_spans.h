@@ -42,7 +42,10 @@ void accumulate_coverage_row(int32_t opacity, uint8_t* mask, const int32_t* cove
 
 void span_mask_coverage(GlyphSpanTarget* target, int16_t y, int32_t x, int16_t n, const int32_t* coverage);
 void span_colour(GlyphSpanTarget* target, int16_t y, int32_t x, int16_t n, const int32_t* coverage);
-// The same with every pixel's transparency byte turned over around the compositing.
+// The same over a composite whose top bytes are the canvas's selection mask, which the text
+// leaves as it was.
+void span_colour_keeping_top_bytes(GlyphSpanTarget* target, int16_t y, int32_t x, int16_t n, const int32_t* coverage);
+// span_colour with every pixel's transparency byte turned over around the compositing.
 void span_colour_inverted(GlyphSpanTarget* target, int16_t y, int32_t x, int16_t n, const int32_t* coverage);
 // Only the transparency byte: 255 - coverage; the opacity only gates it.
 void span_coverage_to_transparency(GlyphSpanTarget* target, int16_t y, int32_t x, int16_t n, const int32_t* coverage);

@@ -69,6 +69,7 @@ struct QZSource {
   TQZFile* file;
   JOCTET* buffer;
   bool start_of_file;
+  bool ran_out;  // the file ended before the image did
 };
 
 struct Destination {
@@ -102,6 +103,7 @@ void source_start(j_decompress_ptr info) {
   auto* s = reinterpret_cast<QZSource*>(info->src);
   s->buffer = static_cast<JOCTET*>((*info->mem->alloc_small)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE, kIoBuffer));
   s->start_of_file = true;
+  s->ran_out = false;
   s->file->SetPosition(0);
 }
 
@@ -113,6 +115,7 @@ boolean source_fill(j_decompress_ptr info) {
   if (got == 0) {
     if (s->start_of_file) ERREXIT(info, kEmptyInputError);
     WARNMS(info, kPrematureEndWarning);
+    s->ran_out = true;
     s->buffer[0] = 0xFF;
     s->buffer[1] = JPEG_EOI;
     got = 2;
@@ -142,6 +145,7 @@ void qzfile_jpeg_source(j_decompress_ptr info, TQZFile* file) {
   s->file = file;
   s->buffer = nullptr;
   s->start_of_file = true;
+  s->ran_out = false;
   s->manager.init_source = source_start;
   s->manager.fill_input_buffer = source_fill;
   s->manager.skip_input_data = source_skip;
@@ -339,6 +343,11 @@ bool jpeg_get_icc_profile(JpegHandle* h, const uint8_t** start, uint32_t* length
   *start = reinterpret_cast<const uint8_t*>(b->start());
   *length = static_cast<uint32_t>(b->count());
   return true;
+}
+
+bool jpeg_input_ran_out(const JpegHandle* h) {
+  if (!h || !h->state || !h->state->decoder || !h->state->decoder->info.src) return false;
+  return reinterpret_cast<const QZSource*>(h->state->decoder->info.src)->ran_out;
 }
 
 int32_t jpeg_close_reader(JpegHandle* h) {

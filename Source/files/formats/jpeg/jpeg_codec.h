@@ -33,6 +33,9 @@ JpegHandle* jpeg_open_reader(TQZFile* file);
 // 1 when every row was already read (nothing read) or the row could not be decoded (the handle
 // fails), else 0 after one row of row_bytes samples went into *row.
 int32_t jpeg_read_row(JpegHandle* handle, uint8_t** row);
+// True once the file ended before the image did: the library gives the missing rows as they
+// stand, so they read without failing.
+bool jpeg_input_ran_out(const JpegHandle* handle);
 // The profile bytes the header carried (owned by the handle until it closes).
 bool jpeg_get_icc_profile(JpegHandle* handle, const uint8_t** start, uint32_t* length);
 int32_t jpeg_close_reader(JpegHandle* handle);

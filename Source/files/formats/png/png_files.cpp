@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/alerts.h"
 #include "app/dialogs/progress_stack.h"
 #include "app/text/string_lists.h"
 #include "color/CMDocument.h"
@@ -34,6 +35,8 @@ constexpr int16_t kFrameTextList = 400;
 constexpr int16_t kWriteProgressItem = 243;
 constexpr int16_t kReadProgressItem = 244;
 constexpr uint32_t kPngFileType = 0x504E4766;  // 'PNGf'
+// The numbered message of a file that is cut short or damaged part-way.
+constexpr int16_t kDamagedFileMessage = 17;
 constexpr double kMetresPerInch = 0.0254;
 
 // One PNG is read or written at a time; the row callback only reports for the handle it tracks.
@@ -246,11 +249,12 @@ canvas* png_read_document(std::istream& in, const TQZStringUTF8& path, bool reve
   layer* target = no_alpha ? nullptr : make_alpha_layer(c);
   bool ok = no_alpha || target;
 
-  // A libpng error among the rows ends the reading; what was decoded is still kept.
-  if (ok) png_stage(s.png, [&] {
-      png_read_image(s.png, s.rows.data());
-      png_read_end(s.png, nullptr);
-    });
+  // A libpng error among the rows ends the reading; what was decoded is still kept, and the user
+  // is told that the rest of the file could not be read.
+  const bool rows_complete = !ok || png_stage(s.png, [&] {
+    png_read_image(s.png, s.rows.data());
+    png_read_end(s.png, nullptr);
+  });
 
   png_colorp palette = nullptr;
   int palette_size = 0;
@@ -318,6 +322,7 @@ canvas* png_read_document(std::istream& in, const TQZStringUTF8& path, bool reve
     if (!revert) release_cruiser(c);
     return nullptr;
   }
+  if (!rows_complete) error_alert(kDamagedFileMessage);
 
   png_uint_32 res_x = 0, res_y = 0;
   int unit = 0;
