@@ -134,8 +134,7 @@ void play(int16_t control, int32_t value, const PlaybackNode* node) {
       pattern.scale = value;
       if (pattern.pattern && clone_source == pattern.pattern) reset_clone_points();
       set_bound_controls_long(kPatternScaleControl, value, false);
-      apply_pattern_scale();
-      record_long_setting(control, value);
+      reload_pattern_at_scale();
       return;
     }
     default: return;

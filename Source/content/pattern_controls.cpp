@@ -2,9 +2,12 @@
 
 #include <cstdio>
 
+#include "app/dialogs/legacy_slider.h"
 #include "app/graphics/cursor_registry.h"
 #include "commands/control_binding.h"
+#include "commands/slider_procedures.h"
 #include "content/nozzle_selector.h"
+#include "content/paper_settings.h"
 #include "content/pattern_selector.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
@@ -39,6 +42,26 @@ void put_options(ScriptSession* session, int16_t type_index, int32_t fraction) {
 bool read_options(ScriptSession* session, int16_t* type_index, int32_t* fraction) {
   return session_get_bytes(session, type_index, 2, kScriptWords) == kSessionDelivered &&
          session_get_bytes(session, fraction, 4, kScriptLongs) == kSessionDelivered;
+}
+
+// The palette's sliders edit the program-wide values themselves; while one is dragged the preview
+// follows, and the release commits the value through the slider's command, which records it.
+void link_offset_slider(LegacySlider* slider) {
+  if (slider) slider->value_ptr = &current_pattern_state().offset_fraction;
+}
+
+void link_scale_slider(LegacySlider* slider) {
+  if (slider) slider->value_ptr = &current_pattern_state().scale;
+}
+
+int offset_slider_moved() {
+  apply_pattern_offset();
+  return 1;
+}
+
+int scale_slider_moved() {
+  apply_pattern_scale();
+  return 1;
 }
 
 }  // namespace
@@ -101,6 +124,16 @@ void apply_pattern_scale() {
   set_bound_controls_short(kPatternRowsControl, s.pattern ? s.pattern->height : 0, true);
   set_bound_controls_short(kPatternColumnsControl, s.pattern ? s.pattern->width : 0, true);
   set_bound_controls_long(kPatternScaleControl, s.scale, true);
+}
+
+void reload_pattern_at_scale() {
+  apply_pattern_scale();
+  record_long_setting(kPatternScaleSetting, pattern_scale());
+}
+
+void register_pattern_sliders() {
+  register_slider_procedures("Set Pattern Offset", link_offset_slider, offset_slider_moved);
+  register_slider_procedures("Set Pattern Scale", link_scale_slider, scale_slider_moved);
 }
 
 void refresh_pattern_type_controls() {

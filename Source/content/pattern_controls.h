@@ -22,6 +22,10 @@ void finish_pattern_offset();
 void apply_pattern_offset();
 // The current pattern loaded again at the pattern scale, keeping its tiling and offset fraction.
 void apply_pattern_scale();
+// The same, with the scale recorded: a scale slider let go, or a script's scale played.
+void reload_pattern_at_scale();
+// The Patterns palette's "Set Pattern Offset" and "Set Pattern Scale" sliders.
+void register_pattern_sliders();
 // The "Pattern Type" controls show the current tiling (index 1 without a pattern) and the
 // "Pattern Scale" controls the scale.
 void refresh_pattern_type_controls();

@@ -5,6 +5,7 @@
 #include "app/dialogs/dialog_items.h"
 #include "app/graphics/cursor_registry.h"
 #include "commands/control_binding.h"
+#include "content/pattern_controls.h"
 #include "content/pattern_selector.h"
 #include "content/selector_areas.h"
 #include "document/tree/picture.h"
@@ -93,11 +94,19 @@ int32_t track_pattern_origin(quickdraw_rect_object* area, const TbxEventRecord* 
   return 1;
 }
 
-bool open_patterns_palette() { return open_hidden_palette(kPatternsPalette, kPatternsPaletteResource); }
+bool open_patterns_palette() {
+  if (!open_hidden_palette(kPatternsPalette, kPatternsPaletteResource)) return false;
+  refresh_pattern_type_controls();
+  const picture* pattern = current_pattern_picture();
+  set_bound_controls_short(kPatternRowsControl, pattern ? pattern->height : 0, false);
+  set_bound_controls_short(kPatternColumnsControl, pattern ? pattern->width : 0, false);
+  return true;
+}
 
 void close_patterns_palette() { close_numbered_palette(kPatternsPalette); }
 
-void register_pattern_palette_areas() {
+void init_pattern_palette_objects() {
   register_area_procedures(kCurrentPatternControl, current_pattern_click, current_pattern_draw);
   register_area_procedures(kPatternPreviewControl, track_pattern_origin, pattern_preview_draw);
+  register_pattern_sliders();
 }

@@ -24,8 +24,9 @@ void draw_current_pattern(uint32_t* pixels, int32_t rows, int32_t columns);
 // A drag in the preview moves the origin against the pointer; the preview follows at once.
 int32_t track_pattern_origin(quickdraw_rect_object* area, const TbxEventRecord* event);
 
-// Made hidden at start-up, as the other palettes of the palette list that open on demand.
+// Made hidden at start-up, as the other palettes of the palette list that open on demand; its
+// tiling and size controls show the pattern current already.
 bool open_patterns_palette();
 void close_patterns_palette();
-// The palette's areas: "Current Pattern" and "Pattern Preview".
-void register_pattern_palette_areas();
+// The palette's areas, "Current Pattern" and "Pattern Preview", and its offset and scale sliders.
+void init_pattern_palette_objects();

@@ -1,8 +1,8 @@
 // The choices an artist makes in the palettes while a session script records, each made through
 // its own control in a running program: a brush variant, a category, a method and its category,
 // a paper, a pattern, a nozzle, a gradient, a colour-set swatch, a look, slider drags, numbers
-// typed into palette fields, the Layers palette's list and controls, the colour wheel and the
-// Papers palette's sliders. Each choice gives exactly its own records (the controls brought in
+// typed into palette fields, the Layers palette's list and controls, the colour wheel, the
+// Papers palette's sliders and the Patterns palette's tiling and sliders. Each choice gives exactly its own records (the controls brought in
 // line afterwards record nothing, a drag records where it ended once, a field left as it was
 // records nothing), and playing those records back from the state before the choice brings the
 // state the choice made.
@@ -26,6 +26,7 @@
 #include "brushes/selectors/variant_lists.h"
 #include "brushes/selectors/variant_selector.h"
 #include "brushes/stroke_smoothing.h"
+#include "command_rows.h"
 #include "color/current_colours.h"
 #include "color/colour_controls.h"
 #include "color/edited_colour.h"
@@ -39,6 +40,8 @@
 #include "content/nozzle_selector.h"
 #include "content/papers/paper_grain.h"
 #include "content/papers/paper_selector.h"
+#include "content/pattern_controls.h"
+#include "content/pattern_palette.h"
 #include "content/pattern_selector.h"
 #include "composite_methods.h"
 #include "document/layers/CFloThumbList.h"
@@ -51,6 +54,7 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
+#include "document/tree/picture.h"
 #include "effects/current_gradient.h"
 #include "input_script.h"
 #include "kept_brush.h"
@@ -287,6 +291,30 @@ class StateBeforeTheChoices {
   PaperGrainSettings grain_{};
 };
 
+// The shipped Bricks current, at its own scale, in the Patterns palette shown and open (the
+// workspace may keep it as a card of the palettes' window).
+void bricks_in_patterns_palette() {
+  if (score_card_object* card = score_card_at(kPatternsPalette)) show_palette_card(card, true, true);
+  else if (!palette_is_visible(palette_at_index(kPatternsPalette))) testkit::run_command_row("MenuWindow|ShowHide_Patterns");
+  choose_cell(pattern_selector(), "Bricks");
+}
+
+// The current pattern's tiling, shift (as a fraction and in pixels), scale and size.
+std::string pattern_tiling() {
+  const picture* p = current_pattern_picture();
+  if (!p) return "no pattern";
+  return std::to_string(p->wrap_values[0]) + " " + std::to_string(pattern_offset_fraction()) + " " +
+         std::to_string(p->wrap_values[1]) + " " + std::to_string(pattern_scale()) + " " + std::to_string(p->height) + "x" +
+         std::to_string(p->width);
+}
+
+std::vector<std::string> pattern_options_record() {
+  char text[64];
+  std::snprintf(text, sizeof text, "pattern_options pattern_type %d offset %5.3f",
+                current_pattern_picture()->wrap_values[0] - 1, pattern_offset_fraction() / 65536.0);
+  return {text};
+}
+
 struct Choice {
   const char* what;
   // The state the choice starts from, before it is recorded and again before the replay.
@@ -439,6 +467,17 @@ TEST_F(ChoiceRecording, EachChoiceThroughItsControlGivesItsOwnRecordsAndPlaysBac
       paper_slider(kPaperScaleControl, "scale_slider", &PaperGrainSettings::scale),
       paper_slider(kPaperContrastControl, "paper_contrast_slider", &PaperGrainSettings::contrast),
       paper_slider(kPaperBrightnessControl, "paper_brightness_slider", &PaperGrainSettings::brightness),
+      // The Patterns palette: Bricks shifts its rows; the pop-up's third item shifts its columns.
+      {"pattern tiling", bricks_in_patterns_palette, [](Desktop&) { pick(kPatternTypeControl, 3); }, pattern_tiling,
+       pattern_options_record},
+      {"pattern offset", bricks_in_patterns_palette, [](Desktop& d) { drag_slider(d, kPatternOffsetControl, -20); },
+       pattern_tiling, pattern_options_record},
+      {"pattern scale", bricks_in_patterns_palette, [](Desktop& d) { drag_slider(d, kPatternScaleControl, 30); },
+       pattern_tiling, [] {
+         char text[64];
+         std::snprintf(text, sizeof text, "pattern_scale_slider %10.5f", pattern_scale() / 65536.0);
+         return std::vector<std::string>{text};
+       }},
   };
 
   std::vector<Outcome> outcomes(table.size());

@@ -606,7 +606,7 @@ bool start_up() {
   init_layout_grid_palette_objects();
   init_grid_colour_swatches();
   init_perspective_grid_palette_objects();
-  register_pattern_palette_areas();
+  init_pattern_palette_objects();
   register_nozzle_palette_areas();
   init_gradient_palette_objects();
   init_weave_palette_objects();
