@@ -140,6 +140,27 @@ TEST_F(AppliedColour, TheCommittedColourReachesTheEngineTheSlidersAndTheReadouts
   EXPECT_EQ(red.values.size(), 2u);
 }
 
+// The hue turn starts at blue, so pure blue reads 0 and a blue just either side of it reads near 0
+// or near 99; the readouts of the six primary and secondary colours pin that scale.
+TEST_F(AppliedColour, TheHueReadoutTurnsFromBlue) {
+  struct Case {
+    uint32_t rgb;
+    int16_t hue, saturation, value;
+  };
+  const Case cases[] = {
+      {0x0000FF, 0, 100, 50},  {0xFF00FF, 16, 100, 50}, {0xFF0000, 33, 100, 50}, {0xFFFF00, 50, 100, 50},
+      {0x00FF00, 66, 100, 50}, {0x00FFFF, 83, 100, 50}, {0x3C28C8, 1, 66, 47},   {0x283CC8, 98, 66, 47},
+  };
+  for (const Case& c : cases) {
+    BoundControlSpy hue(kColorHueControl), saturation(kColorSaturationControl), value(kColorValueControl);
+    current_colours().current = c.rgb;
+    apply_color_change(0);
+    EXPECT_EQ(hue.values, (std::vector<int16_t>{c.hue})) << std::hex << c.rgb;
+    EXPECT_EQ(saturation.values, (std::vector<int16_t>{c.saturation})) << std::hex << c.rgb;
+    EXPECT_EQ(value.values, (std::vector<int16_t>{c.value})) << std::hex << c.rgb;
+  }
+}
+
 // With the background colour active, mode 0 commits the background colour; the swatches are all
 // redrawn deferred, and "Fill Selector" only while the bucket fills with the colour.
 TEST_F(AppliedColour, TheBackgroundColourActiveTakesTheChangeAndTheSwatchesFollow) {
