@@ -515,7 +515,7 @@ void set_auto_painting_size(int32_t value) { auto_painting_settings().brush_size
 
 void set_auto_painting_speed(int32_t value) { auto_painting_settings().speed = value; }
 
-void set_brush_liquid_ink_type(int16_t value) { brush_controls_state().brush_liquid_ink_type = value; }
+void set_brush_liquid_ink_type(int16_t value) { apply_liquid_ink_type(value); }
 
 
 void set_color_variability_type(int16_t value) { apply_color_variability_type(value); }

@@ -134,7 +134,6 @@ struct BrushControlsState {
   int32_t committed_brush_dm_friction = 0;
   int32_t brush_dm_height_min = 0;
   int32_t committed_brush_dm_height_min = 0;
-  int16_t brush_liquid_ink_type = 0;
   uint8_t continuous_time_deposition = 0;
   uint8_t diffuse_accurate = 0;
   uint8_t delayed_diffuse = 0;

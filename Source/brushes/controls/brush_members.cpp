@@ -11,6 +11,7 @@
 #include "brushes/controls/brush_kind.h"
 #include "brushes/definition/record_fields.h"
 #include "brushes/definition/well_dryout.h"
+#include "brushes/method_categories.h"
 #include "commands/control_binding.h"
 #include "color/colour_controls.h"
 #include "commands/control_groups.h"
@@ -19,6 +20,7 @@
 #include "paint/brush_host.h"
 #include "paint/brush_plugins.h"
 #include "paint/dab_rebuild.h"
+#include "paint/paint_target.h"
 #include "scripts/builtin_script_commands.h"
 #include "scripts/rows/param_reporters.h"
 #include "scripts/script_registry.h"
@@ -401,6 +403,16 @@ void apply_impasto_depth_method(int16_t choice) {
   record_short_setting(kImpastoDepthMethodSetting, static_cast<int16_t>(choice + 1));
 }
 
+bool apply_liquid_ink_type(int16_t choice) {
+  if (choice < 0 || choice >= kLiquidInkTypeCount) return false;
+  edited().liquid_ink_type = static_cast<int16_t>(choice + 1);
+  set_bound_controls_short(kLiquidInkTypeControl, choice, false);
+  refresh_method_controls();
+  record_short_setting(kLiquidInkTypeSetting, choice);
+  update_paint_layer_mismatch();
+  return true;
+}
+
 void apply_color_variability_type(int16_t type) {
   BrushVariantRecord& b = edited();
   b.color_variability_type = type;
@@ -747,6 +759,42 @@ bool controller_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader
   }
 }
 
+constexpr int16_t kLiquidInkTypeLabel = 487;
+
+// The liquid-ink type's records: the 0-based choice, a 16-bit number. Played back it sets the
+// brush as the pop-up does, and the pop-up shows it at once.
+bool liquid_ink_type_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
+  if (mode == kScriptRegister) return true;
+  if (mode == kScriptParse) {
+    auto* cursor = static_cast<ScriptTextCursor*>(argument);
+    if (!cursor || !cursor->line_start) return false;
+    if (builtin_setting_of_keyword(script_line_keyword(*cursor)) != kLiquidInkTypeSetting) return false;
+    script_parse_short_setting(cursor, cursor->session ? cursor->session : session, kLiquidInkTypeSetting);
+    return true;
+  }
+  if (!header) return false;
+  const int32_t at = session_tell(session);
+  int16_t choice = 0;
+  if (session_get_bytes(session, &choice, 2, kScriptWords) != kSessionDelivered) return false;
+  switch (mode) {
+    case kScriptPrint: {
+      char text[64];
+      std::snprintf(text, sizeof text, "liquid_ink_type %d\n", choice);
+      script_print_line(text);
+      return true;
+    }
+    case kScriptPlay:
+      if (!apply_liquid_ink_type(choice)) return false;
+      set_bound_controls_short(kLiquidInkTypeControl, choice, true);
+      return true;
+    case kScriptDescribe:
+      describe_script_short_param(kLiquidInkTypeLabel, at, 0, kLiquidInkTypeCount - 1);
+      return true;
+    default:
+      return true;
+  }
+}
+
 // An on/off member's records that no table row carries: "checked" or "unchecked" in text.
 bool flag_member_setting(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
   if (mode == kScriptRegister) return true;
@@ -795,6 +843,9 @@ bool register_brush_member_settings() {
     if (const char* keyword = builtin_setting_keyword(c.setting))
       if (register_script_command_name(keyword, controller_setting) != 0) ok = false;
   }
+  if (register_script_setting_handler(kLiquidInkTypeSetting, liquid_ink_type_setting, false) != 0) ok = false;
+  if (const char* keyword = builtin_setting_keyword(kLiquidInkTypeSetting))
+    if (register_script_command_name(keyword, liquid_ink_type_setting) != 0) ok = false;
   for (const Member& m : kMembers) {
     if (m.steps == Steps::kFlag || brush_setting_of_attribute(m.attribute) == m.setting) continue;
     if (register_script_setting_handler(m.setting, member_setting, true) != 0) ok = false;

@@ -66,6 +66,15 @@ constexpr int16_t kImpastoDepthMethodSetting = 120;
 void apply_impasto_draw_to(int16_t choice);
 void apply_impasto_depth_method(int16_t choice);
 
+// What the liquid ink lays (ink and colour, either alone, softened or not, a resist that keeps the
+// paper clear of later ink, or erasing): the pop-up's 0-based choice, stored + 1. The method and
+// the layer check follow, since the type decides whether the brush suits a liquid ink layer.
+constexpr int16_t kLiquidInkTypeSetting = 133;
+constexpr int16_t kLiquidInkTypeControl = 52;
+constexpr int16_t kLiquidInkTypeCount = 9;
+// False, and the brush untouched, for a choice outside the pop-up's items.
+bool apply_liquid_ink_type(int16_t choice);
+
 // The member a slider control is bound to, or -1.
 int16_t brush_member_of_control(int16_t control);
 // Registers the session handler of every member whose field the brush settings' table does not

@@ -4,6 +4,7 @@
 // and is bound to the member's control, so that the member table moves it.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,26 @@ TEST_F(BrushControlCards, TheExpressionPopUpsOfferTheInputs) {
     unsigned char item[256] = {};
     tbx_get_menu_item_text(menu, 3, item);
     EXPECT_EQ(text_of(item), "Direction");
+  }
+}
+
+// The Liquid Ink card offers what the ink lays, in the order of the brush's liquid-ink types, so
+// that every type (Resist and Erase among them) can be chosen for an ink brush.
+TEST_F(BrushControlCards, TheLiquidInkCardOffersEveryInkType) {
+  const char* const kTypes[] = {"Ink Plus Color",    "Ink Only", "Color Only", "Soften Ink Plus Color",
+                                "Soften Ink Only",   "Soften Color Only", "Resist", "Erase",
+                                "Presoftened Ink Plus Color"};
+  auto* p = dynamic_cast<popup_object*>(find(kLiquidInk, kPopupKind, "Set Brush Liquid Ink Type"));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(bind_of(p), "Brush Liquid Ink Type");
+  EXPECT_EQ(control_id_from_name("Brush Liquid Ink Type"), 52);
+  TbxMenuHandle menu = p->popup.menu ? p->popup.menu : tbx_find_menu(p->popup.menu_id);
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(tbx_count_menu_items(menu), static_cast<int16_t>(std::size(kTypes)));
+  for (int16_t i = 0; i < static_cast<int16_t>(std::size(kTypes)); ++i) {
+    unsigned char item[256] = {};
+    tbx_get_menu_item_text(menu, static_cast<int16_t>(i + 1), item);
+    EXPECT_EQ(text_of(item), kTypes[i]);
   }
 }
 

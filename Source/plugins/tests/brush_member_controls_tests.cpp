@@ -404,6 +404,29 @@ TEST_F(BrushMemberControls, TheDepthMethodIsStoredOneHigherAndRecorded) {
   EXPECT_NE(recorded().find("impasto_depth_method"), std::string::npos) << recorded();
 }
 
+// The liquid-ink type pop-up gives the brush the chosen type (stored one higher) and records the
+// choice once; played back, the record gives the same type. A choice past the last type is refused.
+TEST_F(BrushMemberControls, TheLiquidInkTypeIsStoredOneHigherRecordedOnceAndPlayedBack) {
+  constexpr int16_t kResist = 6;
+  start_from(kCircular);
+  current_brush_variant.liquid_ink_type = 1;
+  session_.bytes.clear();
+  choose("Set Brush Liquid Ink Type", kResist);
+  EXPECT_EQ(current_brush_variant.liquid_ink_type, kResist + 1);
+  const std::string text = recorded();
+  const size_t at = text.find("liquid_ink_type 6\n");
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_EQ(text.find("liquid_ink_type", at + 1), std::string::npos) << text;
+  current_brush_variant.liquid_ink_type = 1;
+  ASSERT_TRUE(play(text.substr(at, text.find('\n', at) - at + 1)));
+  EXPECT_EQ(current_brush_variant.liquid_ink_type, kResist + 1);
+  session_.bytes.clear();
+  choose("Set Brush Liquid Ink Type", 9);
+  EXPECT_EQ(current_brush_variant.liquid_ink_type, kResist + 1);
+  EXPECT_EQ(recorded().find("liquid_ink_type"), std::string::npos);
+  current_brush_variant.liquid_ink_type = 1;
+}
+
 // The variability type is stored, shown and recorded once; its playback applies it again.
 TEST_F(BrushMemberControls, TheColourVariabilityTypeIsRecordedOnceAndPlaysBack) {
   start_from(kCircular);
