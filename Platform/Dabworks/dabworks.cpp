@@ -84,6 +84,7 @@ void set_standard_store_level_procs() {
 
 void set_brush_state_grain(int32_t grain) { Engine::instance().commit_grain(std::max(0, grain)); }
 void set_brush_state_opacity(int32_t opacity) { Engine::instance().commit_opacity(std::max(0, opacity)); }
+void drop_brush_state_commits() { Engine::instance().drop_commits(); }
 
 uint32_t well_init(BrushSavePnt* points, uint32_t colour, bool clone_sample, bool) {
   return Engine::instance().prime_well(points, colour, clone_sample);

@@ -47,6 +47,8 @@ void set_standard_store_level_procs();
 // The committed grain and opacity (16.16) for the next stroke.
 void set_brush_state_grain(int32_t grain);
 void set_brush_state_opacity(int32_t opacity);
+// Forgets both commits: they were made for a brush record that another one has replaced.
+void drop_brush_state_commits();
 uint32_t well_init(BrushSavePnt* points, uint32_t colour, bool clone_sample, bool replay);
 bool use_pixel_well();
 bool use_pixel_well_depth();

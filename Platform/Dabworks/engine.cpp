@@ -38,7 +38,7 @@ void Engine::bind(const BrisalGlobalContext& context, const BrisalGlobalFunction
   has_direction_ = false;
   well_primed_ = false;
   multi_loaded_ = false;
-  committed_grain_ = committed_opacity_ = -1;
+  drop_commits();
   direction_out_ = nullptr;
   ColorConverter::Initialize();
 }

@@ -123,6 +123,10 @@ class Engine : private ModelServices {
   // Committed grain and opacity for the next stroke (16.16).
   void commit_grain(int32_t grain) { committed_grain_ = grain; }
   void commit_opacity(int32_t opacity) { committed_opacity_ = opacity; }
+  void drop_commits() { committed_grain_ = committed_opacity_ = -1; }
+  // What the next stroke will take in place of the record's own value; -1 for none.
+  int32_t committed_grain() const { return committed_grain_; }
+  int32_t committed_opacity() const { return committed_opacity_; }
 
   // Stroke.
   uint32_t prime_well(BrushSavePnt* points, uint32_t colour, bool clone_sample);

@@ -218,7 +218,7 @@ void Engine::first_point(const PenState& p, uint32_t replay_colour, bool replayi
   // The grain and opacity the brush controls committed apply from this stroke on.
   if (committed_grain_ >= 0) brush_.grain = static_cast<float>(std::clamp(committed_grain_ / 65536.0, 0.0, 1.0));
   if (committed_opacity_ >= 0) brush_.opacity = static_cast<float>(std::clamp(committed_opacity_ / 65536.0, 0.0, 1.0));
-  committed_grain_ = committed_opacity_ = -1;
+  drop_commits();
   in_stroke_ = false;
   frame_.ready = false;
   if (!bound_ || refusal_ != kBuildOk || !can_paint() || !context_.paint_target || !*context_.paint_target)

@@ -382,6 +382,16 @@ TEST_F(Well, TheCommittedOpacityAppliesToTheNextStroke) {
   EXPECT_NE(at(cv, 300, 150), 0x00FFFFFFu);
 }
 
+TEST_F(Well, DroppedCommitsLeaveTheNextStrokeToTheRecord) {
+  build();
+  canvas* cv = make_canvas(kW, kH, 0x00FFFFFF);
+  set_brush_state_opacity(0);
+  set_brush_state_grain(0);
+  drop_brush_state_commits();
+  stroke(20, 150, 580, 150, 10);
+  EXPECT_NE(at(cv, 300, 150), 0x00FFFFFFu);
+}
+
 TEST_F(Well, ContinuousTimeDepositionKeepsLayingWhileThePenRests) {
   host_->current.continuous_time_deposition = 1;
   host_->current.opacity = 0.1f;

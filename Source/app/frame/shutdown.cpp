@@ -44,6 +44,7 @@
 #include "paint/water_color_random.h"
 #include "palettes/palette_layout_record.h"
 #include "prefs/tablet_packet_reader.h"
+#include "selection/private_clipboard.h"
 #include "QZTablet.h"
 #include "tbx_memory.h"
 #include "tbx_menu.h"
@@ -335,6 +336,9 @@ bool quit_program(bool unattended) {
   release_current_pattern();
   release_loaded_nozzle();
   release_current_nozzle();
+  // So does the private clipboard's layer: kept past the pool, its tiles would name released
+  // entries, and the next copy's release of it would hand them to a pool made anew.
+  set_private_clipboard(nullptr);
   ITileManager::instance().cleanupTiles();
   delete_tablet();
   set_fpu_control_word(saved_fpu_control_word());

@@ -14,11 +14,14 @@
 #include "app/frame/shutdown.h"
 #include "app/files/resource_files.h"
 #include "desktop.h"
+#include "document/tree/canvas_creation.h"
 #include "scripts/script_player.h"
+#include "selection/private_clipboard.h"
 #include "tbx_cursor.h"
 #include "tbx_port.h"
 #include "tbx_region.h"
 #include "tbx_resource.h"
+#include "tile_engine_run.h"
 #include "user_metrics.h"
 #include "win32_user.h"
 
@@ -85,6 +88,20 @@ TEST_F(RunLoop, AnAgreedQuitLeavesTheResourceFilesOpenForWhatRunsAfterIt) {
   ASSERT_EQ(run_loop_flags().shutdownDone, 1);
   EXPECT_NE(tbx_get_cursor(4), nullptr) << "the busy cursor is still there after the quit";
   tbx_close_resource_file(main_resources);
+}
+
+// The quit ends the tile pool; the copied layer goes before it, or its tiles would outlive the
+// pool and the next run's first copy would release them into a pool made anew.
+TEST_F(RunLoop, AnAgreedQuitReleasesTheCopiedLayerBeforeTheTiles) {
+  riptest::TileEngineRun tiles;
+  ASSERT_TRUE(tiles.start("quit-clipboard", 64ull << 20));
+  set_private_clipboard(create_layer(2, 3, 0x00123456));
+  ASSERT_NE(private_clipboard_layer(), nullptr);
+  PostMessageA(window, kAskQuit, 0, 0);
+  run_loop(1);
+  ASSERT_EQ(run_loop_flags().shutdownDone, 1);
+  EXPECT_EQ(private_clipboard_layer(), nullptr);
+  EXPECT_EQ(clipboard_export_pending, 0);
 }
 
 // The player's own flag is the one the loop reads: while a script plays, no wait sleeps.

@@ -14,6 +14,7 @@
 #include "brushes/library/variant_files.h"
 #include "brushes/selectors/variant_lists.h"
 #include "commands/event_change_flags.h"
+#include "dabworks.h"
 #include "paint/brush_host.h"
 #include "paint/captured_dab.h"
 #include "paint/clone_points.h"
@@ -72,6 +73,9 @@ void load_category_current_variant() {
   if (current_variant_number == 0) current_variant_number = 1;
   set_current_variant_by_number(current_variant_number);
   if (!read_variant_for_current_category(current_variant_name, current_brush_variant)) return;
+  // A grain or opacity committed for the brush left would otherwise paint this one's first
+  // stroke, while its controls show its own values.
+  drop_brush_state_commits();
   build_current_variant(true);
   pstring_copy(loaded_category_name, current_category_name);
   pstring_copy(loaded_library_name, current_brush_library_name);

@@ -20,6 +20,9 @@
 #include "brushes/brush_building.h"
 #include "brushes/brush_controls.h"
 #include "content/contents_manager.h"
+#include "brushes/brush_opacity.h"
+#include "dabworks.h"
+#include "engine.h"
 #include "library_fixture.h"
 #include "paint/brush_host.h"
 #include "paint/captured_dab.h"
@@ -171,6 +174,23 @@ TEST_F(VariantChoosing, ChoosingAVariantRemembersItAndSavesTheSettingsOfTheOneLe
   EXPECT_FALSE(save_current_variant());
   EXPECT_FALSE(select_variant_by_number(3));
   EXPECT_FALSE(select_variant_by_number(0));
+}
+
+// A Concentration or Penetration commit waits for the next stroke of the brush it was made for:
+// choosing another variant first leaves that variant's stroke to its own record.
+TEST_F(VariantChoosing, ChoosingAVariantDropsTheGrainAndOpacityCommittedForTheOneLeft) {
+  use_test_library();
+  ASSERT_TRUE(select_variant_by_number(1));
+  dabworks::Engine& engine = dabworks::Engine::instance();
+  set_brush_opacity(0, false);
+  commit_brush_opacity();
+  set_brush_state_grain(0x4000);
+  ASSERT_EQ(engine.committed_opacity(), 0);
+  ASSERT_EQ(engine.committed_grain(), 0x4000);
+  ASSERT_TRUE(select_variant_by_number(2));
+  EXPECT_EQ(engine.committed_opacity(), -1);
+  EXPECT_EQ(engine.committed_grain(), -1);
+  EXPECT_GT(current_brush_variant.opacity, 0.0f);
 }
 
 // What the cards' expression and well rows set is part of the variant's settings: saved when
