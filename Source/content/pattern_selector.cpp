@@ -97,6 +97,7 @@ CurrentPatternState& current_pattern_state() {
 
 CPatternSelector::CPatternSelector() : CDropDownListControl(0) {
   popup_menu = selector_options_menu(kPatternSelectorMenu);
+  menu_offset = kPatternSelectorFixedItems;
   settings_id = kPatternSelectorSettings;
   selector_kind = kPatternSelectorKind;
 }

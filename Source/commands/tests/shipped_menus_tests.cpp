@@ -32,6 +32,13 @@
 #include "TbxEventRecord.h"
 #include "commands/tests/main_resources.h"
 #include "palettes/CScriptSelector.h"
+#include "brushes/looks/look_selector.h"
+#include "brushes/selectors/brush_category_selector.h"
+#include "content/gradients/gradient_selector.h"
+#include "content/nozzle_selector.h"
+#include "content/papers/paper_selector.h"
+#include "content/pattern_selector.h"
+#include "content/weaves/weave_selector.h"
 #include "document/layers/composite_method_choice.h"
 #include "document/layers/opacity_values.h"
 #include "document/layers/layer_controls.h"
@@ -307,6 +314,49 @@ TEST(ShippedSelectorMenus, TheScriptSelectorsMenuOffersItsTwoModes) {
   }
   tbx_free_menu(menu);
   EXPECT_EQ(items, (std::vector<std::string>{"List", "Grid"}));
+}
+
+// Each content library's selector opens its own menu at its mode button, and the menu's fixed
+// items come before its modes: the check mark and a choice land on "List" and "Grid", never on
+// another palette's commands (the pattern selector once offered the gradient commands, with
+// "Capture Gradient..." checked as its mode).
+TEST(ShippedSelectorMenus, EachLibrarySelectorsMenuOffersItsModesAfterItsFixedItems) {
+  MainResources main;
+  ASSERT_GE(main.ref(), 0);
+  CPatternSelector pattern;
+  CGradSelector gradient;
+  CPaperSelector paper;
+  CWeaveSelector weave;
+  CNozzleSelector nozzle;
+  CLookSelector look;
+  const struct {
+    const char* name;
+    const CDropDownListControl& selector;
+    TbxMenuHandle expected_menu;
+    std::vector<std::string> items;
+  } rows[] = {
+      {"pattern", pattern, selector_options_menu(30), {"Pattern Library", "-", "List", "Grid"}},
+      {"gradient", gradient, selector_options_menu(29), {"Library", "-", "List", "Grid"}},
+      {"paper", paper, selector_options_menu(29), {"Library", "-", "List", "Grid"}},
+      {"weave", weave, selector_options_menu(29), {"Library", "-", "List", "Grid"}},
+      {"nozzle", nozzle, selector_options_menu(31), {"List", "Grid"}},
+      {"look", look, selector_options_menu(25), {"List", "Grid"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_NE(row.selector.popup_menu, nullptr);
+    EXPECT_EQ(row.selector.popup_menu, row.expected_menu);
+    std::vector<std::string> items;
+    for (int16_t i = 1; i <= tbx_count_menu_items(row.selector.popup_menu); ++i) {
+      unsigned char text[256] = {};
+      tbx_get_menu_item_text(row.selector.popup_menu, i, text);
+      items.emplace_back(reinterpret_cast<const char*>(text + 1), text[0]);
+    }
+    EXPECT_EQ(items, row.items);
+    // Mode 1 is the item after the fixed ones.
+    ASSERT_LT(static_cast<size_t>(row.selector.menu_offset), items.size());
+    EXPECT_EQ(items[static_cast<size_t>(row.selector.menu_offset)], "List");
+  }
 }
 
 TEST(ShippedCursors, EveryCursorKindOfTheStandardSetHasACursorOfItsOwn) {

@@ -93,6 +93,7 @@ bool make_named_gradient_current(const unsigned char* name) {
 
 CGradSelector::CGradSelector() : CDropDownListControl(0) {
   popup_menu = selector_options_menu(kGradientSelectorMenu);
+  menu_offset = kGradientSelectorFixedItems;
   settings_id = kGradientSelectorSettings;
   selector_kind = kGradientSelectorKind;
 }

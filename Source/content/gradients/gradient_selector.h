@@ -13,6 +13,7 @@
 constexpr int16_t kGradientSelectorSettings = 7;
 constexpr int16_t kGradientSelectorKind = 6;
 constexpr int16_t kGradientSelectorMenu = 29;
+constexpr int16_t kGradientSelectorFixedItems = 2;
 
 class quickdraw_rect_object;
 struct TbxEventRecord;

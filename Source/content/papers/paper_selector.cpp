@@ -72,6 +72,7 @@ void report_missing_texture(const unsigned char* name) {
 
 CPaperSelector::CPaperSelector() : CDropDownListControl(0) {
   popup_menu = selector_options_menu(kPaperSelectorMenu);
+  menu_offset = kPaperSelectorFixedItems;
   settings_id = kPaperSelectorSettings;
   selector_kind = kPaperSelectorKind;
 }

@@ -10,6 +10,8 @@
 #include "tbx_basics.h"
 
 constexpr int16_t kPaperSelectorMenu = 29;
+// The menu's heading and its rule come before the display modes.
+constexpr int16_t kPaperSelectorFixedItems = 2;
 constexpr int16_t kPaperSelectorSettings = 4;
 constexpr int32_t kPaperSelectorKind = 3;
 constexpr int16_t kCurrentPaperControl = 143;

@@ -49,6 +49,7 @@ TbxHandle indexed_icon(int16_t index, unsigned char* name) {
 
 CWeaveSelector::CWeaveSelector() : CDropDownListControl(0) {
   popup_menu = selector_options_menu(kWeaveSelectorMenu);
+  menu_offset = kWeaveSelectorMenuItems;
   settings_id = kWeaveSelectorSettings;
   selector_kind = kWeaveSelectorOptions;
 }
