@@ -343,7 +343,7 @@ TEST(MoviePlayback, AQuickClickOnTheStopButtonStopsIt) {
   doc->document_changed.changed = 1;
   ASSERT_TRUE(movie_commit_frame(m));  // one frame: the passes follow each other without waiting
   const ShortRect place{500, 600, 600, 800};  // clear of the document window
-  TbxWindowRecord* frames = tbx_new_window(&place, reinterpret_cast<const unsigned char*>("\x06Frames"), true,
+  TbxWindowRecord* frames = tbx_new_window(&place, reinterpret_cast<const unsigned char*>("\x06" "Frames"), true,
                                            kTbxPlainBoxProc, kTbxInFront, false, 0);
   ASSERT_NE(frames, nullptr);
   FrameStackWindowState& s = frame_stack_window_state();
