@@ -336,6 +336,9 @@ class Engine : private ModelServices {
 
   // Stroke state.
   bool in_stroke_ = false;
+  // Set while draw_end lays the last dabs: the host has already taken the clone-source
+  // marker down, and moving it then would leave a cross on the source's window.
+  bool lifting_pen_ = false;
   bool water_colour_ = false;            // the brush deposits into a watercolour layer's planes
   bool liquid_ink_ = false;              // the brush deposits into a liquid-ink layer's planes
   bool digital_wet_ = false;             // the brush lays wet paint into the picture's wet plane

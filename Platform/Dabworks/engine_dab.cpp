@@ -382,7 +382,7 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
   const int32_t dir = direction16();
   if (direction_out_) *direction_out_ = dir;
   if (context_.stroke_direction) *context_.stroke_direction = dir;
-  if ((clone_colour_ || brush_.clone_sample) && functions_.clone_marker_engine_callback)
+  if ((clone_colour_ || brush_.clone_sample) && !lifting_pen_ && functions_.clone_marker_engine_callback)
     functions_.clone_marker_engine_callback(EnginePoint{static_cast<int16_t>(std::lround(d.y) + origin_v_of()),
                                                         static_cast<int16_t>(std::lround(d.x) + origin_h_of())});
 }

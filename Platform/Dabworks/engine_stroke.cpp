@@ -386,10 +386,12 @@ void Engine::lay_for_time(const PenState& p) {
 
 void Engine::draw_end() {
   if (in_stroke_) {
+    lifting_pen_ = true;
     // A damped path catches up with where the pen was lifted.
     if (damping_length() > 0.0) walk_segment(damped_, raw_);
     if (since_ > cur_step_ * 0.5) lay_dab(last_, nullptr);
     if (model_) model_->end_stroke(*this);
+    lifting_pen_ = false;
     if (functions_.flush_stroke_redraw) functions_.flush_stroke_redraw();
     reseed(static_cast<uint32_t>(stroke_random_.next()));
   }

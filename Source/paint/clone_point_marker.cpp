@@ -114,6 +114,9 @@ void toggle_clone_source_marker() {
 void forget_clone_source_marker() { clone_point_marker.shown = 0; }
 
 void clone_marker_engine_callback(EnginePoint destination) {
+  // A replayed stroke (the copies of a multi stroke, a played-back stroke) runs after the pen
+  // has been lifted and the stroke has taken the marker down: a cross put up now would stay.
+  if (brush_host_globals.replaying_stored_stroke) return;
   EnginePoint source{};
   map_clone_point(&destination, &source);
   show_clone_source_marker(source.h, source.v);

@@ -1,4 +1,5 @@
 // Clone mapping by clone type, and painting with clone colour.
+#include <algorithm>
 #include <cmath>
 #include <complex>
 
@@ -104,6 +105,36 @@ TEST_F(EngineHarness, CloningCopiesTheSourceThroughTheMapping) {
     }
   EXPECT_GT(copied, 500);
   EXPECT_FALSE(host_->markers.empty());
+}
+
+// The host takes the marker down before it ends the stroke; the dabs laid where the pen is
+// lifted must not put it back on the source's window.
+TEST_F(EngineHarness, TheDabsLaidAtTheLiftLeaveTheCloneMarkerAlone) {
+  make_canvas(200, 200, 0x00FFFFFF);
+  host_->clone_source = make_picture(200, 200, 0x00FF0000u);
+  host_->current.pen_type = brush::kMethodCloneFlatOverwrite;
+  host_->current.clone_type = 1;
+  host_->current.radius = 4.0f;
+  build();
+  const auto count = [&](int64_t kind) {
+    return std::count_if(host_->events.begin(), host_->events.end(), [&](const auto& e) { return e[0] == kind; });
+  };
+  StrokeParams params{};
+  params.stroke_direction = &host_->stroke_direction;
+  StructuredCloneParams clone{};
+  // Lifts at several distances past the last dab, so that some of them leave a dab to lay.
+  int32_t lifts_that_laid = 0;
+  for (double end = 24.0; end < 40.0; end += 0.7) {
+    well_init(nullptr, host_->colour_pair[0], false, false);
+    BrushSavePnt first = sample(20, 50, 1.0, 0), last = sample(end, 50, 1.0, 1);
+    Dabworks_brush_first_point(&first, params, clone, false);
+    Dabworks_brush_next_point(&last, params, clone, false);
+    host_->events.clear();
+    Dabworks_brush_draw_end();
+    if (count(harness::Host::kDabReport) > 0) ++lifts_that_laid;
+    EXPECT_EQ(count(harness::Host::kCloneMarker), 0) << "lifted at " << end;
+  }
+  EXPECT_GT(lifts_that_laid, 0);
 }
 
 TEST_F(EngineHarness, AStrokeAsksForTheRemainingDestinationPoints) {

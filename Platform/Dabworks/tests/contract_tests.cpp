@@ -436,7 +436,7 @@ TEST_F(Contract, StrokesShowTheHostTheirRecordedEventSequence) {
       {brush::kMethodOpacity, 15.0f, false, true, 1, 283, 5414533372166223125u},
       {brush::kMethodOpacity, 50.0f, false, false, 8, 99, 18169751544999179637u},
       {brush::kMethodOpacity, 150.0f, true, false, 8, 45, 17585906508388593527u},
-      {brush::kMethodCloneOpacity, 4.0f, false, false, 1, 2062, 7683489193565411314u},
+      {brush::kMethodCloneOpacity, 4.0f, false, false, 1, 2060, 14372810683347719493u},
       {39, 15.0f, true, false, 1, 286, 7597870076557511236u},
       {brush::kMethodEraser, 15.0f, true, false, 1, 286, 3467646660624632388u},
   };

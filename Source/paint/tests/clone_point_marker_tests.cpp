@@ -206,6 +206,15 @@ TEST_F(ClonePointMarkerTest, TheStrokeCodeAndTheEngineMoveTheMarkerToTheSourcePo
   EXPECT_TRUE(changed_around(60, 30).empty());
 }
 
+TEST_F(ClonePointMarkerTest, AReplayedStrokeLeavesTheMarkerDown) {
+  refigure_clone_mapping();
+  brush_host_globals.replaying_stored_stroke = 1;
+  clone_marker_engine_callback(EnginePoint{30, 60});
+  brush_host_globals.replaying_stored_stroke = 0;
+  EXPECT_EQ(clone_point_marker.shown, 0);
+  EXPECT_TRUE(changed_around(60, 30).empty());
+}
+
 // ---- Tracing paper -----------------------------------------------------------------------
 
 

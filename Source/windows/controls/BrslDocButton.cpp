@@ -106,6 +106,9 @@ void BrslDocButton::Attached() {
 LRESULT BrslDocButton::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (modal_message_filter(window, message, wparam, lparam)) return 0;
   auto* button = reinterpret_cast<BrslDocButton*>(GetWindowLongA(window, GWL_USERDATA));
+  // The press tracker asks the Toolbox layer whether the button is still held and where the
+  // pointer is; without this a held press always read as a click.
+  if (message >= WM_MOUSEMOVE && message <= WM_RBUTTONUP) tbx_note_mouse_message(window, message, lparam);
   switch (message) {
     case WM_LBUTTONDOWN:
       dismiss_palette_tooltip();

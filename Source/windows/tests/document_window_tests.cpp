@@ -4,6 +4,7 @@
 #include "paint/enhanced_brush_ghost.h"
 #include "scoped_override.h"
 #include "tbx_dialog_answers.h"
+#include "tbx_event.h"
 #include "TbxWindowRecord.h"
 #include "win32_user.h"
 #include "color/CMDocument.h"
@@ -310,6 +311,30 @@ TEST_F(WindowsTest, TheRegistryKeepsOneEditAreaPerWindow) {
   delete first;  // either one's end takes the window's entry
   EXPECT_EQ(edit_area_for_window(&window), nullptr);
   delete second;
+}
+
+// The held-press buttons (tracing paper opacity, colour management) poll the Toolbox layer
+// for the button while their press runs: the press must be known to it by then.
+TEST_F(WindowsTest, APressOnADocumentButtonIsHeldForItsTracker) {
+  struct Recording : BrslDocButton {
+    using BrslDocButton::BrslDocButton;
+    void Click(DocMousePoint*) override {
+      held = tbx_mouse_button_down();
+      tbx_mouse_position(&at);
+    }
+    bool held = false;
+    ShortPoint at{};
+  };
+  Recording button(LongRect{0, 0, 14, 14});
+  HWND native = CreateWindowExA(0, "static", "", WS_VISIBLE, 30, 40, 14, 14, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(native);
+  SetWindowLongA(native, GWL_USERDATA, &button);
+  tbx_note_mouse_message(nullptr, WM_LBUTTONUP, 0);
+  BrslDocButton::WindowProc(native, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 6));
+  EXPECT_TRUE(button.held);
+  BrslDocButton::WindowProc(native, WM_LBUTTONUP, 0, MAKELPARAM(5, 6));
+  EXPECT_FALSE(tbx_mouse_button_down());
+  DestroyWindow(native);
 }
 
 TEST(ViewSettings, TheSurroundIsGreyAndRedrawIsOnUntilTheyAreChanged) {
