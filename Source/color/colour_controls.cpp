@@ -31,8 +31,11 @@ int32_t& slider_value(int i) {
 
 void redraw_color_controls(bool is_main, bool now) {
   if (!is_main) {
+    // The readout square prints the active colour, and this form is the one asked for while the
+    // background colour is the active one: without it the square kept the colour it last showed.
     redraw_bound_controls(kCurrentColorControl, now);
     redraw_bound_controls(kBackgroundColorControl, now);
+    redraw_bound_controls(kCurrentColor2Control, now);
     return;
   }
   redraw_bound_controls(kCurrentColorControl, now);

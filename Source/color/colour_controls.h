@@ -22,7 +22,8 @@ constexpr int16_t kInfoBottomRightControl = 360;
 
 // The main form: "Current Color", "Current Color 2" and "Fill Preview" redrawn with now,
 // "Current Color" given the active colour, and "Fill Selector" redrawn deferred while the paint
-// bucket fills with the colour. The other form: "Current Color" and "Background Color".
+// bucket fills with the colour. The other form: "Current Color", "Background Color" and
+// "Current Color 2", which shows the active colour whichever it is.
 void redraw_color_controls(bool is_main, bool now);
 // Red, green and blue (0-255) of the active colour and its hue, saturation and lightness as
 // percentages to the readouts; then the Info palette's two corners are redrawn.

@@ -456,18 +456,9 @@ void new_color_set_from_mixer_pad() {
   }
   for (int32_t y = 0; y < pad.height; ++y) {
     const uint32_t* pixels = pad.image->pixel_row(y);
-    for (int32_t x = 0; x < pad.width; ++x) {
-      const uint32_t p = pixels[x], a = p >> 24;
-      if (a == 0) row[static_cast<size_t>(x)] = b;
-      else if (a == 255) row[static_cast<size_t>(x)] = p;
-      else {
-        // Over the background two channels at a time, as the pad shows it.
-        const uint32_t green = ((b & 0xFF00FF00u) + a * ((p & 0x0000FF00u) - (b & 0x0000FF00u) + 0x100u)) & 0xFF00FF00u;
-        const uint32_t red_blue =
-            (((a * ((p & 0x00FF00FFu) + 0x00010001u - (b & 0x00FF00FFu))) >> 8) + (b & 0x00FF00FFu)) & 0x00FF00FFu;
-        row[static_cast<size_t>(x)] = green | red_blue;
-      }
-    }
+    // Each channel on its own, as the pad shows it: packing two channels in one word lets a
+    // channel darker than the background borrow from its neighbour.
+    for (int32_t x = 0; x < pad.width; ++x) row[static_cast<size_t>(x)] = over_mixer_background(pixels[x], b);
     color_histogram_add(row.data(), pad.width, 5);
   }
   std::vector<uint32_t> palette = median_cut_colours(256, 5);

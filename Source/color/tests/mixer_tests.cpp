@@ -2,6 +2,7 @@
 // the dirty-brush colours and the two mixer files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "color/mixer/mixer_pad.h"
 #include "color/mixer/mixer_swatches.h"
 #include "color/mixer/mixer_tools.h"
+#include "color/sets/color_set_editing.h"
 
 namespace {
 
@@ -105,6 +107,35 @@ TEST_F(Mixer, ThePadShowsThinPaintOverTheBackground) {
   at(100, 100) = 0xFFFF0000u;
   EXPECT_EQ(mixer_shown_colour(pad, 100.4f, 99.6f), 0xFF0000u);
   EXPECT_EQ(mixer_shown_colour(pad, 300, 300), 0xFFFFFBu);
+}
+
+// A set made from the pad holds the colours the pad shows: thin paint laid over the background,
+// also where the paint is darker than the background in a channel.
+TEST_F(Mixer, ASetFromThePadHoldsThinPaintAsThePadShowsIt) {
+  const uint32_t white = 0xFFFFFFFFu;
+  set_mixer_view(1.0f, 0.5f, 0.5f, white, false);
+  const uint32_t thin[] = {0x80FFFF00u, 0x80E01D2Du};
+  for (int32_t y = 0; y < 40; ++y)
+    for (int32_t x = 0; x < 40; ++x) at(x, y) = thin[0], at(x + 100, y) = thin[1];
+  current_color_set_state().modified = false;
+  new_color_set_from_mixer_pad();
+  std::vector<uint32_t> swatches;
+  for (int32_t i = 0; i < color_set_color_count(); ++i) {
+    ColorSetSwatch s;
+    if (read_color_set_swatch(i, &s)) swatches.push_back(s.colour & 0xFFFFFF);
+  }
+  // The histogram keeps five bits a channel, so a colour comes back within eight of itself.
+  auto near = [](uint32_t a, uint32_t b) {
+    for (int shift : {16, 8, 0})
+      if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) > 8) return false;
+    return true;
+  };
+  std::vector<uint32_t> wanted = {0xFFFFFFu};
+  for (uint32_t p : thin) wanted.push_back(over_mixer_background(p, white));
+  EXPECT_EQ(swatches.size(), wanted.size());
+  for (uint32_t w : wanted)
+    EXPECT_TRUE(std::any_of(swatches.begin(), swatches.end(), [&](uint32_t c) { return near(c, w); }))
+        << std::hex << w;
 }
 
 TEST_F(Mixer, TheOverRuleIsNonPremultipliedOver) {

@@ -131,6 +131,22 @@ TEST_F(WorkingColours, AClickOnASwatchButtonMakesItsColourActive) {
   EXPECT_TRUE(editing_current_colour());
 }
 
+// The readout square shows the active colour, so it follows the background colour too while
+// that one is edited: by a colour set or the mixer, by the Color Info sliders and on the wheel.
+TEST_F(WorkingColours, TheReadoutSquareFollowsTheBackgroundColourWhileItIsActive) {
+  edit_background_colour();
+  testkit::BoundControlSpy square(kCurrentColor2Control);
+  set_active_color(0x00FF00, true);
+  EXPECT_FALSE(square.redraws.empty()) << "set_active_color";
+  square.redraws.clear();
+  set_red_slider_value(0x40 << 16);
+  color_info_slider_changed();
+  EXPECT_FALSE(square.redraws.empty()) << "Color Info sliders";
+  square.redraws.clear();
+  redraw_color_controls(false, true);
+  EXPECT_EQ(square.redraws, (std::vector<bool>{true})) << "the wheel's redraw of the background form";
+}
+
 // The picker answers in 16 bits per channel; the chosen colour is each channel / 257, and the
 // same colour again or a cancel changes and records nothing.
 TEST_F(WorkingColours, ADoubleClickAsksThePickerForTheColour) {

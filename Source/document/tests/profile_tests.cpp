@@ -18,6 +18,7 @@
 #include "document/tree/layer.h"
 #include "document/tree/shape.h"
 #include "document/tree/text_cruiser.h"
+#include "document/undo/undo_pool.h"
 #include "document_fixture.h"
 #include "PicDB/picture_database.h"
 #include "text/text_record.h"
@@ -161,6 +162,31 @@ TEST_F(ProfileTest, FloatingSelectionsAreDroppedOnlyWhenAsked) {
   int left = 0;
   for (const ListNode* n = doc.children.next; n != &doc.children; n = n->next) ++left;
   EXPECT_EQ(left, 1);
+}
+
+// The undo records hold pixels of the old profile and layers the flattening may have dropped:
+// once the colours are converted, undoing them would put old colours back or act on nothing. A
+// conversion that fails leaves the history as it was.
+TEST_F(ProfileTest, AConversionForgetsTheUndoHistoryItCannotGoBackThrough) {
+  auto give_history = [&] {
+    for (ListHead* list : {&doc.undo_records, &doc.redo_records}) {
+      UndoRecord* r = allocate_undo_record();
+      ASSERT_NE(r, nullptr);
+      list_append(*list, r->link);
+    }
+  };
+  give_history();
+  ICMProfile* closed = Win_CMProfile::Create();
+  EXPECT_FALSE(doc.convert_to_profile(closed, 0, 0, true));
+  closed->Release();
+  EXPECT_FALSE(list_head_empty(doc.undo_records));
+  EXPECT_FALSE(list_head_empty(doc.redo_records));
+  for (const bool flatten : {false, true}) {
+    if (list_head_empty(doc.undo_records)) give_history();
+    ASSERT_TRUE(doc.convert_to_profile(target, 0, 0, flatten));
+    EXPECT_TRUE(list_head_empty(doc.undo_records)) << "flatten " << flatten;
+    EXPECT_TRUE(list_head_empty(doc.redo_records)) << "flatten " << flatten;
+  }
 }
 
 TEST_F(ProfileTest, ATransformThatCannotBeBuiltChangesNothing) {

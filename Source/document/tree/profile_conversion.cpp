@@ -8,6 +8,7 @@
 #include "document/tree/LayerTreeIterator.h"
 #include "document/tree/shape.h"
 #include "document/tree/text_cruiser.h"
+#include "document/undo/undo_pool.h"
 #include "effects/wet_layer_drying.h"
 #include "PicDB/picture_database.h"
 #include "selection/floating_selections.h"
@@ -82,6 +83,13 @@ bool canvas::convert_to_profile(ICMProfile* profile, uint32_t engine, int32_t in
     return false;
   }
   current_colour_transform = transform;
+  // The conversion keeps no record of its own, and the records before it hold the old profile's
+  // colours and the layers the flattening is about to release: undoing one of them afterwards
+  // would paint old colours into the converted picture or work on a layer that is gone. They go
+  // first, while the layers they name still exist.
+  free_undo_list(undo_records);
+  free_undo_list(redo_records);
+  update_undo_availability();
   if (drop_floating) drop_selected_layers(this, false);
   LayerWalker walk;
   walk.Init(&children, true, true);
