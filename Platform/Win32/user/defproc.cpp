@@ -200,6 +200,9 @@ void run_move_size(HWND hwnd, int hit, POINT start) {
       break;
     }
     if (!IsWindow(hwnd) || state().capture != hwnd) break;
+    // The release may never reach the loop: a window that looks ahead for it to tell a click
+    // from a drag takes it from the queue first. A move with the button up ends the drag then.
+    if (m.message == WM_MOUSEMOVE && m.hwnd == hwnd && !(m.wParam & MK_LBUTTON)) break;
     if (m.message == WM_MOUSEMOVE && m.hwnd == hwnd) {
       POINT p = m.pt;
       int dx = p.x - start.x, dy = p.y - start.y;
