@@ -252,6 +252,60 @@ TEST_F(GeometryTest, ClickWithoutDragLeavesTheFrameWhereItWas) {
   }
 }
 
+// Input that comes in with the press is addressed before the loop takes the pointer: over the
+// frame its moves are non-client moves and a quick click's release a non-client release. The
+// click ends the loop at once, with no later move to end it; the quick drag moves the window by
+// the drag and ends at its release.
+TEST_F(GeometryTest, InputThatCameWithThePressIsTheLoops) {
+  struct Case {
+    POINT press;
+    POINT release;
+    const char* part;
+    RECT after;
+  };
+  for (const Case& c : {Case{{200, 110}, {200, 110}, "caption click", {100, 100, 400, 300}},
+                        Case{{100, 200}, {100, 200}, "left edge click", {100, 100, 400, 300}},
+                        Case{{200, 110}, {240, 140}, "caption drag", {140, 130, 440, 330}},
+                        Case{{399, 299}, {419, 289}, "corner drag off every window", {100, 100, 420, 290}}}) {
+    SCOPED_TRACE(c.part);
+    HWND h = top(100, 100, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    pump();
+    recorder().calls.clear();
+    // A loop still running when the timer comes has missed the release; the timer ends it.
+    bool missed_release = false;
+    recorder().handlers[WM_TIMER] = [&](HWND w, UINT, WPARAM, LPARAM) -> LRESULT {
+      if (GetCapture() == w) {
+        missed_release = true;
+        ReleaseCapture();
+      }
+      return 0;
+    };
+    SetTimer(h, 1, 50, nullptr);
+    pointer(PointerEventType::Move, c.press);
+    pointer(PointerEventType::Down, c.press, PointerButton::Left);
+    pointer(PointerEventType::Move, c.release);
+    pointer(PointerEventType::Up, c.release, PointerButton::Left);
+    pump();
+    KillTimer(h, 1);
+    EXPECT_FALSE(missed_release);
+    // Ended: nothing holds the pointer, and a later move leaves the window where it is.
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(recorder().count(WM_EXITSIZEMOVE, h), 1);
+    pointer(PointerEventType::Move, {c.release.x + 60, c.release.y + 50}, PointerButton::None, 10);
+    advance(20);
+    RECT r;
+    GetWindowRect(h, &r);
+    EXPECT_EQ(r.left, c.after.left);
+    EXPECT_EQ(r.top, c.after.top);
+    EXPECT_EQ(r.right, c.after.right);
+    EXPECT_EQ(r.bottom, c.after.bottom);
+    EXPECT_EQ(recorder().count(WM_ENTERSIZEMOVE, h), 1);
+    recorder().handlers.erase(WM_TIMER);
+    DestroyWindow(h);
+    pump();
+  }
+}
+
 TEST_F(GeometryTest, MetricsAndMonitorsComeFromTheBackendAndMayBeOverridden) {
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
   EXPECT_EQ(GetSystemMetrics(SM_CMONITORS), 1);
