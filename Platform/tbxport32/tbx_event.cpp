@@ -491,6 +491,11 @@ void forget_released_button() {
 
 LRESULT tbx_mouse_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   EventState& s = ev();
+  auto let_go = [&](uint16_t modifiers) {
+    s.button = false;
+    if (GetCapture() == hwnd && !s.tracking) ReleaseCapture();
+    tbx::post_event(kTbxMouseUp, 0, modifiers);
+  };
   switch (msg) {
     case WM_SETCURSOR:
       if (LOWORD(lparam) == HTCLIENT) {
@@ -500,6 +505,10 @@ LRESULT tbx_mouse_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       return DefWindowProcA(hwnd, msg, wparam, lparam);
     case WM_MOUSEMOVE:
       s.mouse = global_of(hwnd, lparam);
+      // The move's own key state, in the order of events: with the button up here, its release
+      // went to a loop of the system that took it from the queue without handing it on, and the
+      // layer lets go as that release would have; a drag of the layer's ends where it is.
+      if (s.button && !(wparam & (MK_LBUTTON | MK_RBUTTON))) let_go(0);
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -514,9 +523,7 @@ LRESULT tbx_mouse_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_RBUTTONUP:
       s.mouse = global_of(hwnd, lparam);
       if (!s.button) return 0;
-      s.button = false;
-      if (GetCapture() == hwnd && !s.tracking) ReleaseCapture();
-      tbx::post_event(kTbxMouseUp, 0, msg == WM_RBUTTONUP ? kTbxControlKey : 0);
+      let_go(msg == WM_RBUTTONUP ? kTbxControlKey : 0);
       return 0;
     default:
       return DefWindowProcA(hwnd, msg, wparam, lparam);

@@ -162,7 +162,7 @@ void draw_nonclient(Window* w) {
 
 // The move and size loop: runs while the button is held, with the window's own messages
 // (WM_MOVING/WM_SIZING, WM_WINDOWPOSCHANGING) at each step; returns when the drag ends.
-void run_move_size(HWND hwnd, int hit, POINT start) {
+void run_move_size(HWND hwnd, int hit, POINT start, bool by_button) {
   Window* w = win(hwnd);
   if (!w) return;
   bool moving = hit == HTCAPTION;
@@ -193,6 +193,33 @@ void run_move_size(HWND hwnd, int hit, POINT start) {
     SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE | (moving ? SWP_NOSIZE : 0));
   };
+  // The window follows the pointer by where it went since the press; a place already taken is
+  // not taken again.
+  POINT last = start;
+  auto follow = [&](POINT p) {
+    if (p.x == last.x && p.y == last.y) return;
+    last = p;
+    int dx = p.x - start.x, dy = p.y - start.y;
+    RECT r = orig;
+    Window* cur = win(hwnd);
+    if (moving) {
+      OffsetRect(&r, dx, dy);
+      send_message(hwnd, WM_MOVING, 0, reinterpret_cast<LPARAM>(&r), !cur->unicode);
+    } else {
+      if (hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT) r.left += dx;
+      if (hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT) r.right += dx;
+      if (hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT) r.top += dy;
+      if (hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT) r.bottom += dy;
+      int wdt = std::clamp<int>(r.right - r.left, mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x);
+      int hgt = std::clamp<int>(r.bottom - r.top, mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y);
+      if (hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT) r.left = r.right - wdt;
+      else r.right = r.left + wdt;
+      if (hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT) r.top = r.bottom - hgt;
+      else r.bottom = r.top + hgt;
+      send_message(hwnd, WM_SIZING, static_cast<WPARAM>(hit - HTLEFT + 1), reinterpret_cast<LPARAM>(&r), !cur->unicode);
+    }
+    apply(r);
+  };
   for (;;) {
     MSG m{};
     if (!GetMessageW(&m, nullptr, 0, 0)) {
@@ -200,31 +227,21 @@ void run_move_size(HWND hwnd, int hit, POINT start) {
       break;
     }
     if (!IsWindow(hwnd) || state().capture != hwnd) break;
-    if (m.message == WM_MOUSEMOVE && m.hwnd == hwnd) {
-      POINT p = m.pt;
-      int dx = p.x - start.x, dy = p.y - start.y;
-      RECT r = orig;
-      Window* cur = win(hwnd);
-      if (moving) {
-        OffsetRect(&r, dx, dy);
-        send_message(hwnd, WM_MOVING, 0, reinterpret_cast<LPARAM>(&r), !cur->unicode);
-      } else {
-        if (hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT) r.left += dx;
-        if (hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT) r.right += dx;
-        if (hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT) r.top += dy;
-        if (hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT) r.bottom += dy;
-        int wdt = std::clamp<int>(r.right - r.left, mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x);
-        int hgt = std::clamp<int>(r.bottom - r.top, mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y);
-        if (hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT) r.left = r.right - wdt;
-        else r.right = r.left + wdt;
-        if (hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT) r.top = r.bottom - hgt;
-        else r.bottom = r.top + hgt;
-        send_message(hwnd, WM_SIZING, static_cast<WPARAM>(hit - HTLEFT + 1), reinterpret_cast<LPARAM>(&r), !cur->unicode);
-      }
-      apply(r);
+    // Input that came in together with the press was addressed before the loop took the
+    // pointer: its moves went to the window under the pointer, over the frame as non-client
+    // moves, and a quick click's release as a non-client release. They are this drag's all the
+    // same.
+    if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE) {
+      // A move with the button up comes after a release that never reached the loop (another
+      // loop took it from the queue): the drag ended there, where the window already is.
+      if (by_button && m.message == WM_MOUSEMOVE && !(m.wParam & MK_LBUTTON)) break;
+      follow(m.pt);
       continue;
     }
-    if (m.message == WM_LBUTTONUP) break;
+    if (m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP) {
+      follow(m.pt);
+      break;
+    }
     if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE) {
       apply(orig);
       break;
@@ -401,13 +418,13 @@ LRESULT def_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bool 
         case SC_MOVE: {
           POINT p;
           GetCursorPos(&p);
-          run_move_size(hwnd, HTCAPTION, p);
+          run_move_size(hwnd, HTCAPTION, p, GetKeyState(VK_LBUTTON) < 0);
           return 0;
         }
         case SC_SIZE: {
           POINT p;
           GetCursorPos(&p);
-          run_move_size(hwnd, HTBOTTOMRIGHT, p);
+          run_move_size(hwnd, HTBOTTOMRIGHT, p, GetKeyState(VK_LBUTTON) < 0);
           return 0;
         }
         case SC_KEYMENU: {
@@ -427,7 +444,7 @@ LRESULT def_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bool 
       int hit = static_cast<int>(wparam);
       switch (hit) {
         case HTCAPTION:
-          if (w->parent == nullptr || !(w->maximized)) run_move_size(hwnd, hit, p);
+          if (w->parent == nullptr || !(w->maximized)) run_move_size(hwnd, hit, p, true);
           return 0;
         case HTCLOSE: send_message(hwnd, WM_SYSCOMMAND, SC_CLOSE, lparam, ansi); return 0;
         case HTMAXBUTTON:
@@ -438,7 +455,7 @@ LRESULT def_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bool 
         case HTVSCROLL:
         case HTHSCROLL: controls::track_window_bar(hwnd, hit == HTVSCROLL ? SB_VERT : SB_HORZ, p); return 0;
         default:
-          if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT && (w->style & WS_THICKFRAME)) run_move_size(hwnd, hit, p);
+          if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT && (w->style & WS_THICKFRAME)) run_move_size(hwnd, hit, p, true);
           return 0;
       }
     }

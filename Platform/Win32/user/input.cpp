@@ -130,6 +130,15 @@ void handle_pointer(ThreadQueue& q, const PointerEvent& e) {
       target = target->parent ? win(target->parent) : nullptr;
     }
     if (!target) {
+      // Off every window with a button held: the window that took the press keeps the pointer
+      // until the release, as the display's own grab does. A release that came in with its press,
+      // before the press was handled and could take the capture, still reaches what it ends.
+      const bool held = s.msg_key_down[VK_LBUTTON] || s.msg_key_down[VK_RBUTTON] || s.msg_key_down[VK_MBUTTON] ||
+                        e.type == PointerEvent::Type::Up;
+      target = held && s.last_down_window ? win(s.last_down_window) : nullptr;
+      hit = HTCLIENT;
+    }
+    if (!target) {
       mouse_leave_check(nullptr, false);
       return;
     }

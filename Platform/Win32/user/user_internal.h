@@ -298,7 +298,8 @@ void compute_client(Window* w, const RECT* old_rect = nullptr, WINDOWPOS* pos = 
 RECT nonclient_insets(DWORD style, DWORD ex_style, bool menu, bool top_level);
 void restack_backend(Window* w);
 void default_window_pos_changed(HWND hwnd, const WINDOWPOS* wp);
-void run_move_size(HWND hwnd, int hit, POINT start_screen);
+// `by_button`: the loop follows a held button (a press on the frame), not the keyboard.
+void run_move_size(HWND hwnd, int hit, POINT start_screen, bool by_button);
 void ensure_backing(Window* w);
 
 // Painting helpers.

@@ -209,6 +209,32 @@ TEST_F(EventTest, ButtonHeldUntilTheReleaseIsQueued) {
   EXPECT_EQ(next(0, tbx_event_mask_of(kTbxMouseUp)).what, kTbxMouseUp);
 }
 
+// A release that a loop of the system takes from the queue never reaches the layer; the next
+// move, with the button up, lets go as the release would have, so that a drag waiting for the
+// release ends.
+TEST_F(EventTest, AMoveWithTheButtonUpEndsAPressWhoseReleaseTheLayerNeverSaw) {
+  window(100, 100, 100, 100);
+  desktop.input().at(ms(5)).move_to(POINT{150, 150}).press(plat::test::Button::Left);
+  next(30, tbx_event_mask_of(kTbxMouseDown));
+  desktop.input().at(ms(5)).move_to(POINT{160, 160});
+  int polls = 0;
+  MSG taken{};
+  while (!PeekMessageA(&taken, nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_NOREMOVE) && polls < 1000) ++polls;
+  ASSERT_LT(polls, 1000);
+  // A move with the button held keeps the press.
+  EXPECT_TRUE(tbx_mouse_button_held());
+  desktop.input().at(ms(5)).release(plat::test::Button::Left);
+  polls = 0;
+  while (!PeekMessageA(&taken, nullptr, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE) && polls < 1000) ++polls;
+  ASSERT_LT(polls, 1000);
+  EXPECT_TRUE(tbx_mouse_button_held());
+  desktop.input().at(ms(5)).move_to(POINT{170, 170});
+  polls = 0;
+  while (tbx_mouse_button_held() && polls < 1000) ++polls;
+  EXPECT_LT(polls, 1000);
+  EXPECT_EQ(next(0, tbx_event_mask_of(kTbxMouseUp)).what, kTbxMouseUp);
+}
+
 TEST_F(EventTest, CapturedMenuKeysArriveAsKeyDownsWithOption) {
   TbxWindowRecord* w = window(100, 100, 100, 100);
   tbx_select_window(w);

@@ -210,6 +210,102 @@ TEST_F(GeometryTest, CaptionDragMovesTheWindow) {
               ElementsAre(WM_ENTERSIZEMOVE, WM_MOVING, WM_EXITSIZEMOVE));
 }
 
+// A click on the caption or the frame whose release the window took for itself before the loop
+// ran (as a window does that looks ahead for the release to tell a click from a drag): later
+// pointer moves, with no button held, neither move nor size the window.
+TEST_F(GeometryTest, ClickWithoutDragLeavesTheFrameWhereItWas) {
+  recorder().handlers[WM_NCLBUTTONDOWN] = [](HWND h, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
+    MSG up{};
+    while (PeekMessageW(&up, nullptr, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE) ||
+           PeekMessageW(&up, nullptr, WM_NCLBUTTONUP, WM_NCLBUTTONUP, PM_REMOVE)) {
+    }
+    return DefWindowProcW(h, msg, w, l);
+  };
+  struct Case {
+    POINT press;
+    const char* part;
+  };
+  for (const Case& c : {Case{{200, 110}, "caption"}, Case{{100, 200}, "left edge"}, Case{{399, 299}, "corner"}}) {
+    SCOPED_TRACE(c.part);
+    HWND h = top(100, 100, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    pump();
+    recorder().calls.clear();
+    pointer(PointerEventType::Move, c.press);
+    pointer(PointerEventType::Down, c.press, PointerButton::Left);
+    pointer(PointerEventType::Up, c.press, PointerButton::Left);
+    pointer(PointerEventType::Move, {c.press.x + 40, c.press.y + 30}, PointerButton::None, 10);
+    // The next click: a loop still running on the first would follow the move until this release.
+    click({c.press.x + 40, c.press.y + 30}, 20);
+    pump();
+    advance(30);
+    RECT r;
+    GetWindowRect(h, &r);
+    EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(r.top, 100);
+    EXPECT_EQ(r.right, 400);
+    EXPECT_EQ(r.bottom, 300);
+    EXPECT_EQ(recorder().count(WM_ENTERSIZEMOVE, h), 1);
+    EXPECT_EQ(recorder().count(WM_EXITSIZEMOVE, h), 1);
+    EXPECT_EQ(GetCapture(), nullptr);
+    DestroyWindow(h);
+    pump();
+  }
+}
+
+// Input that comes in with the press is addressed before the loop takes the pointer: over the
+// frame its moves are non-client moves and a quick click's release a non-client release. The
+// click ends the loop at once, with no later move to end it; the quick drag moves the window by
+// the drag and ends at its release.
+TEST_F(GeometryTest, InputThatCameWithThePressIsTheLoops) {
+  struct Case {
+    POINT press;
+    POINT release;
+    const char* part;
+    RECT after;
+  };
+  for (const Case& c : {Case{{200, 110}, {200, 110}, "caption click", {100, 100, 400, 300}},
+                        Case{{100, 200}, {100, 200}, "left edge click", {100, 100, 400, 300}},
+                        Case{{200, 110}, {240, 140}, "caption drag", {140, 130, 440, 330}},
+                        Case{{399, 299}, {419, 289}, "corner drag off every window", {100, 100, 420, 290}}}) {
+    SCOPED_TRACE(c.part);
+    HWND h = top(100, 100, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    pump();
+    recorder().calls.clear();
+    // A loop still running when the timer comes has missed the release; the timer ends it.
+    bool missed_release = false;
+    recorder().handlers[WM_TIMER] = [&](HWND w, UINT, WPARAM, LPARAM) -> LRESULT {
+      if (GetCapture() == w) {
+        missed_release = true;
+        ReleaseCapture();
+      }
+      return 0;
+    };
+    SetTimer(h, 1, 50, nullptr);
+    pointer(PointerEventType::Move, c.press);
+    pointer(PointerEventType::Down, c.press, PointerButton::Left);
+    pointer(PointerEventType::Move, c.release);
+    pointer(PointerEventType::Up, c.release, PointerButton::Left);
+    pump();
+    KillTimer(h, 1);
+    EXPECT_FALSE(missed_release);
+    // Ended: nothing holds the pointer, and a later move leaves the window where it is.
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(recorder().count(WM_EXITSIZEMOVE, h), 1);
+    pointer(PointerEventType::Move, {c.release.x + 60, c.release.y + 50}, PointerButton::None, 10);
+    advance(20);
+    RECT r;
+    GetWindowRect(h, &r);
+    EXPECT_EQ(r.left, c.after.left);
+    EXPECT_EQ(r.top, c.after.top);
+    EXPECT_EQ(r.right, c.after.right);
+    EXPECT_EQ(r.bottom, c.after.bottom);
+    EXPECT_EQ(recorder().count(WM_ENTERSIZEMOVE, h), 1);
+    recorder().handlers.erase(WM_TIMER);
+    DestroyWindow(h);
+    pump();
+  }
+}
+
 TEST_F(GeometryTest, MetricsAndMonitorsComeFromTheBackendAndMayBeOverridden) {
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
   EXPECT_EQ(GetSystemMetrics(SM_CMONITORS), 1);
