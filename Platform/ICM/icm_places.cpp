@@ -19,11 +19,12 @@ namespace {
 
 constexpr const char* kDisplayProfileFile = "sRGB Color Space Profile.icc";
 
-// The layer's own colour directory, in the user's configuration folder, always holding the
-// standard sRGB profile that displays report as theirs.
+// The layer's own colour directory, in the user's data folder (a folder beside the program's
+// preferences would be listed as a workspace), always holding the standard sRGB profile that
+// displays report as theirs.
 std::string own_color_directory() {
-  const std::string config = plat::user_config_folder();
-  return config.empty() ? std::string() : config + "/Color";
+  const std::string data = plat::user_data_folder();
+  return data.empty() ? std::string() : data + "/Color";
 }
 
 std::string own_display_profile() {

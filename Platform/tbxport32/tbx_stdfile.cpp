@@ -409,6 +409,8 @@ void run(const Request& r, TbxFileReply* reply) {
   state.reply = reply;
   state.shown = r.prompt + (r.default_name.empty() ? "" : "\n" + r.default_name);
   state.type_index = sf().dialog_types.size() > 1 || r.save ? sf().dialog_type_choice : -1;
+  // A save of its own types, without the program's type table, saves as the first of them.
+  if (r.save && sf().dialog_types.empty() && !sf().save_types.empty()) state.type_index = 0;
   Running* outer = running;
   running = &state;
   running_dialogs.push_back(&state);

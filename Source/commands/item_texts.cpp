@@ -84,8 +84,7 @@ void layer_lock_item_text(std::wstring& text) {
 }
 
 void perspective_grid_item_text(std::wstring& text) {
-  const bool shown = grid_shown() && grid_is_perspective();
-  text = general(shown ? L"Hide Grid" : L"Show Grid");
+  text = general(perspective_grid_shown() ? L"Hide Grid" : L"Show Grid");
 }
 
 void grid_item_text(std::wstring& text) {

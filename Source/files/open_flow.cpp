@@ -234,6 +234,8 @@ bool run_open_dialog(FileLocation& location, const OpenRequest& request, std::st
     TbxFileReply reply;
     tbx_standard_get_file(ShortPoint{40, 40}, prompt, nullptr, types.count, types.types, &reply, kOpenDialogTemplate,
                           open_dialog_hook);
+    // The list of every known type is this dialog's: the next file dialog offers its own types.
+    tbx_set_file_dialog_types(0, -1, nullptr);
     g_open.finished = true;
     int16_t volume = 0;
     uint32_t folder = 0;

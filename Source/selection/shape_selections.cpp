@@ -165,7 +165,7 @@ int16_t shape_selection_drag(DocMousePoint& press, int16_t style, const ShapeDra
     const uint16_t keys = tbx::current_modifiers();
     square.follow((keys & kTbxShiftKey) != 0);
     from_centre.follow((keys & kTbxOptionKey) != 0);
-    if (guides_shown(c)) snap_point_to_guides(c, &at);
+    if (guides_snap(c)) snap_point_to_guides(c, &at);
     const ShortPoint anchor = clamp_point_to_picture(c, view->WindowPointToDoc(press_window), step);
     const ShortPoint now = clamp_point_to_picture(c, view->WindowPointToDoc(at), step);
     ShortRect spanned;

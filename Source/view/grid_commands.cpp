@@ -20,6 +20,8 @@ uint8_t grid_shown() { return grid_flags().visible; }
 
 uint8_t grid_is_perspective() { return current_grid().perspective_mode; }
 
+bool perspective_grid_shown() { return grid_shown() && grid_is_perspective(); }
+
 uint8_t snap_to_grid() { return grid_flags().snap; }
 
 GridSettings* current_grid_settings() { return &current_grid(); }

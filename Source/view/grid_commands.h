@@ -27,7 +27,10 @@ GridCommandsState& grid_commands_state();
 
 // A document grid is shown.
 uint8_t grid_shown();
+// The perspective flag of the grid record. It is kept from run to run while every run starts
+// with the grid hidden, so the perspective grid shows only when perspective_grid_shown says so.
 uint8_t grid_is_perspective();
+bool perspective_grid_shown();
 uint8_t snap_to_grid();
 // The settings of the grid the documents show.
 GridSettings* current_grid_settings();

@@ -5,6 +5,7 @@
 #include "paint/clone_points.h"
 #include "tools/toolbox/tool_selection.h"
 #include "view/current_grid.h"
+#include "view/grid_commands.h"
 #include "windows/BrslEditArea.h"
 #include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
@@ -33,8 +34,14 @@ void toggle_grid_visibility() {
   if (!current_edit_area()) return;
   GridSettings& g = current_grid();
   GridFlags& flags = grid_flags();
-  if (g.perspective_mode) g.perspective_mode = 0;
-  else flags.visible = flags.visible ? 0 : 1;
+  if (perspective_grid_shown()) {
+    g.perspective_mode = 0;
+  } else if (flags.visible) {
+    flags.visible = 0;
+  } else {
+    flags.visible = 1;
+    g.perspective_mode = 0;
+  }
   grid_changed();
 }
 
@@ -42,11 +49,9 @@ void toggle_perspective_grid() {
   GridSettings& g = current_grid();
   GridFlags& flags = grid_flags();
   if (current_edit_area()) {
-    if (g.perspective_mode) {
+    if (perspective_grid_shown()) {
       g.perspective_mode = 0;
       flags.visible = 0;
-    } else if (flags.visible) {
-      g.perspective_mode = 1;
     } else {
       g.perspective_mode = 1;
       flags.visible = 1;

@@ -219,14 +219,18 @@ TEST(IcmPlaces, ColourDirectoryAndDisplayProfile) {
   ASSERT_TRUE(GetColorDirectoryW(nullptr, buffer.data(), &size));
   EXPECT_EQ(std::wstring(buffer.data()), L"/some/colour/dir");
 
-  // The layer's own directory, with the sRGB profile that displays report in it.
+  // The layer's own directory, with the sRGB profile that displays report in it. It lies in the
+  // data folder: every folder beside the program's preferences is one of its workspaces.
   const std::string config = testing::TempDir() + std::to_string(getpid()) + "_icm_config";
+  const std::string data = testing::TempDir() + std::to_string(getpid()) + "_icm_data";
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
   plat::icm::icm_places() = plat::icm::IcmPlaces{};
   wchar_t folder[512] = {};
   size = sizeof(folder);
   ASSERT_TRUE(GetColorDirectoryW(nullptr, folder, &size));
-  EXPECT_EQ(std::wstring(folder), std::wstring(config.begin(), config.end()) + L"/Vantyr/Brisal/11.0/Color");
+  EXPECT_EQ(std::wstring(folder), std::wstring(data.begin(), data.end()) + L"/Vantyr/Brisal/11.0/Color");
+  EXPECT_FALSE(std::filesystem::exists(config + "/Vantyr/Brisal/11.0/Color"));
   DWORD units = 1024;
   wchar_t path[1024] = {};
   EXPECT_FALSE(GetICMProfileW(nullptr, &units, path));

@@ -75,5 +75,6 @@ std::string xdg_user_folder(const char* name, const char* below_home) {
 
 std::string user_config_folder() { return below_base("XDG_CONFIG_HOME", ".config"); }
 std::string user_cache_folder() { return below_base("XDG_CACHE_HOME", ".cache"); }
+std::string user_data_folder() { return below_base("XDG_DATA_HOME", ".local/share"); }
 
 }  // namespace plat

@@ -21,9 +21,12 @@ std::string xdg_base_folder(const char* variable, const char* below_home);
 // absolute path, else what the user's user-dirs.dirs file in the configuration folder sets it to
 // ("$HOME/..." or an absolute path), else below_home under the home folder.
 std::string xdg_user_folder(const char* name, const char* below_home);
-// $XDG_CONFIG_HOME/Vantyr/Brisal/11.0 and $XDG_CACHE_HOME/Vantyr/Brisal/11.0 (with their
-// defaults); empty without a home folder. Neither is created here.
+// $XDG_CONFIG_HOME/Vantyr/Brisal/11.0, $XDG_CACHE_HOME/Vantyr/Brisal/11.0 and
+// $XDG_DATA_HOME/Vantyr/Brisal/11.0 (with their defaults); empty without a home folder. None is
+// created here. The program keeps its workspaces as the folders of the configuration folder, so
+// a layer's own folder belongs in the data folder instead.
 std::string user_config_folder();
 std::string user_cache_folder();
+std::string user_data_folder();
 
 }  // namespace plat

@@ -143,6 +143,25 @@ TEST_F(StdFileTest, ASavedNameWithoutExtensionTakesTheChosenTypes) {
   tbx_set_file_types(kept, 0);
 }
 
+// A save that asks for its own type, with no type table of the program's in the dialog, names
+// a file typed without an extension with that type's, so that an open of the type finds it.
+TEST_F(StdFileTest, ASaveOfItsOwnTypeGivesAnUnextendedNameThatTypesExtension) {
+  static const TbxFileTypeEntry table[] = {{fourcc("BWS "), "BWS", "", "workspace"}, {0, "", "", ""}};
+  const TbxFileTypeEntry* kept = tbx_file_types();
+  tbx_set_file_types(table, 0);
+  tbx_set_file_dialog_types(0, -1, nullptr);
+  const uint32_t types[] = {fourcc("BWS ")};
+  tbx_set_save_file_types(1, types);
+  const std::string path = folder_ + "/Studio";
+  tbxtest_push_file_answer(1, path.c_str());
+  TbxFileReply reply;
+  tbx_choose_save_file(40, 40, tbxtest::PStr("Export"), tbxtest::PStr("Studio"), nullptr, &reply);
+  EXPECT_EQ(reply.good, 1);
+  EXPECT_EQ(+reply.type, fourcc("BWS "));
+  EXPECT_EQ(tbxtest::text_of(reply.name), "Studio.bws");
+  tbx_set_file_types(kept, 0);
+}
+
 // The documents folder of a new account is named at start but made only by the first save.
 TEST_F(StdFileTest, TheDocumentsFolderIsMadeOnlyWhenSomethingIsSavedThere) {
   const std::string documents = folder_ + "/Documents";

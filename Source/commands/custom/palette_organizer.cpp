@@ -11,6 +11,7 @@
 #include "commands/custom/command_lines.h"
 #include "commands/custom/custom_palettes.h"
 #include "commands/custom/custom_palettes_file.h"
+#include "commands/main_dispatcher.h"
 #include "commands/menu_state.h"
 #include "files/file_paths.h"
 #include "palettes/score_card_object.h"
@@ -95,6 +96,12 @@ void follow_selection(TbxDialogPtr dialog) {
 
 bool organizer_filter(TbxDialogPtr dialog, TbxEventRecord* event, int16_t* item) {
   OrganizerState& s = state();
+  // The other windows go on drawing while the organizer is open: a palette renamed here shows
+  // its new name at once.
+  if (event->what == kTbxUpdateEvent || event->what == kTbxOsEvent) {
+    dispatch_event(event, dialog, 1, nullptr);
+    return true;
+  }
   if (event->what == kTbxActivateEvent && s.list) tbx_list_activate((event->modifiers & kTbxActiveFlag) != 0, s.list);
   if (event->what != kTbxMouseDown || !s.list) return false;
   tbx_set_current_port(&dialog->port);

@@ -23,6 +23,7 @@
 #include "commands/actions/command_actions.h"
 #include "commands/control_binding.h"
 #include "commands/custom/CCustomPalCommand.h"
+#include "commands/custom/command_lines.h"
 #include "commands/custom/custom_palettes.h"
 #include "tbx_dialog.h"
 #include "app/dialogs/dialog_services.h"
@@ -446,6 +447,31 @@ TEST_F(CustomPalettes, TheOrganizerImportsPalettesFromAChosenFile) {
   EXPECT_EQ(shown.front().id, kPaletteOrganizerDialog);
 }
 
+// While the organizer is open the palettes behind it are still drawn: a palette renamed there
+// shows its new name at once, not the old picture of its title.
+TEST_F(CustomPalettes, ARenamedPaletteShowsItsNewNameWhileTheOrganizerIsOpen) {
+  score_card_object* card = new_custom_palette(kPlace, -1, P("Old"), 64, true);
+  redraw_palette_rect(card->palette, nullptr, 0);
+  const int16_t old_width = card->title_width;
+  tbxtest_clear_answers();
+  tbxtest_push_list_answer(5, 0);                       // the first row, Rename...
+  tbxtest_push_text_answer(1, "A much longer name");  // the name dialog's OK
+  // With the answers used up the organizer handles what is waiting, then finds nobody to ask.
+  TbxWindowRecord* organizer = nullptr;
+  try {
+    run_palette_organizer();
+  } catch (const TbxUnexpectedModal&) {
+    organizer = tbx_front_window();
+  }
+  EXPECT_EQ(text(card->control_name), "A much longer name");
+  EXPECT_GT(card->title_width, old_width);
+  // A second organizer, closed at once, frees the first one's list; then the first one goes.
+  ASSERT_NE(organizer, nullptr);
+  tbxtest_push_answer(1);
+  run_palette_organizer();
+  tbx_free_dialog(organizer);
+}
+
 TEST_F(CustomPalettes, DeletingTheOnlyCardDisposesOfItsPaletteAndFreesItsNumber) {
   score_card_object* card = new_custom_palette(kPlace, -1, nullptr, 64, true);
   new_menu_command_button(card, P("Undo"), P("Undo"), P("Toggle Align to Path"));
@@ -614,3 +640,4 @@ TEST_F(CustomPalettes, TheOptionsBoxPopsUpTheCardsMenu) {
 }
 
 }  // namespace
+

@@ -15,6 +15,8 @@
 #include "tbx_dialog_answers.h"
 #include "tbx_file.h"
 #include "tbx_file_sandbox.h"
+#include "tbx_stdfile.h"
+#include "TbxFileReply.h"
 #include "TbxFileInfo.h"
 
 namespace {
@@ -64,6 +66,21 @@ TEST_F(OpenFlow, ACancelledDialogOpensNothingAndShowsTheCallersPrompt) {
   EXPECT_EQ(shown[0].kind, "open");
   EXPECT_NE(shown[0].text.find("Pick a file!"), std::string::npos);
   EXPECT_TRUE(alerts().empty());
+}
+
+// The open dialog's list of every known type is its own: a save dialog that follows, for a
+// workspace archive say, still saves as the one type it was asked for.
+TEST_F(OpenFlow, AFollowingSaveDialogKeepsTheTypeItWasAskedFor) {
+  tbxtest_push_file_answer(2, "");
+  OpenRequest request;
+  EXPECT_EQ(open_document(nullptr, request), nullptr);
+  const uint32_t archive = fourcc("BWS ");
+  tbx_set_save_file_types(1, &archive);
+  tbxtest_push_file_answer(1, (folder_ + "/Studio").c_str());
+  TbxFileReply reply;
+  tbx_choose_save_file(0, 0, reinterpret_cast<const unsigned char*>("\x05Save:"), nullptr, nullptr, &reply);
+  EXPECT_TRUE(reply.good);
+  EXPECT_EQ(reply.type, archive);
 }
 
 // A file of the given four-character type in the test folder.

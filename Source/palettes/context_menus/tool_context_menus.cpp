@@ -427,7 +427,6 @@ class CGridContextMenu : public CContextMenu {
 
 bool golden_grid_shown() { return golden_section_visible(); }
 bool layout_grid_shown() { return layout_grid_visible(); }
-bool perspective_grid_shown() { return grid_shown() && grid_is_perspective(); }
 
 class CGoldenGridContextMenu : public CGridContextMenu {
  public:

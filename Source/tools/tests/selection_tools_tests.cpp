@@ -28,6 +28,8 @@
 #include "tools/tool_stack.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
+#include "document/tree/GuideSet.h"
+#include "view/guides.h"
 
 namespace {
 
@@ -193,6 +195,24 @@ TEST_F(SelectionTools, ADragIsRecordedAsItsRectangleAndAClickDropsTheSelection) 
   undo_last_operation(false);
   EXPECT_TRUE(canvas_has_selection(doc, nullptr));
   EXPECT_EQ(selected({{120, 110}, {160, 110}}), "10");
+}
+
+// A guide catches the dragged corner only while Snap to Guides is on: shown guides alone leave
+// the rectangle where the pointer put it.
+TEST_F(SelectionTools, TheDraggedCornerSnapsToAGuideOnlyWhileSnappingIsOn) {
+  ASSERT_NE(doc->guides, nullptr);
+  add_guide(doc, 143 << 16, true);
+  doc->guides->visible = 1;
+  set_selection_mode(kModeNew);
+  const std::vector<POINT> probes = {{140, 110}, {142, 110}};
+  for (uint8_t snap : {uint8_t{0}, uint8_t{1}}) {
+    SCOPED_TRACE(snap ? "snapping" : "shown only");
+    doc->guides->snap = snap;
+    select_none(doc);
+    T::CSelRectTool tool(T::kRectSelectionTool);
+    drag(tool, {100, 100}, {140, 120}, 0);
+    EXPECT_EQ(selected(probes), snap ? "11" : "10");
+  }
 }
 
 TEST_F(SelectionTools, TheOvalToolLeavesTheCornersOfItsRectangleOut) {

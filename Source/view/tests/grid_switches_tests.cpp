@@ -38,6 +38,27 @@ TEST_F(GridSwitches, ThePlainAndThePerspectiveGridTakeEachOthersPlace) {
   EXPECT_EQ(state(), std::make_pair(0, 0));
 }
 
+// The perspective flag outlives the run (it is part of the kept grid record) while the grid
+// starts hidden: the first choice of either Show Grid must show the grid it names.
+TEST_F(GridSwitches, AHiddenGridWhoseRecordKeptThePerspectiveFlagComesOnAtTheFirstChoice) {
+  struct Case {
+    const char* what;
+    void (*choose)();
+    std::pair<int, int> after;
+  };
+  const Case cases[] = {
+      {"Show Grid shows the plain grid", toggle_grid_visibility, {1, 0}},
+      {"the perspective Show Grid shows the perspective grid", toggle_perspective_grid, {1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    grid_flags().visible = 0;
+    current_grid().perspective_mode = 1;
+    c.choose();
+    EXPECT_EQ(state(), c.after);
+  }
+}
+
 TEST_F(GridSwitches, TheGridComingOnTakesTracingPaperOffAndSnappingReportsItsOldValue) {
   tracing_paper_shown = 1;
   toggle_grid_visibility();
