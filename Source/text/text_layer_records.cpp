@@ -255,9 +255,13 @@ text_cruiser* duplicate_text_layer(const cruiser* source) {
   }
   const FloatPoint origin = from->text_record->placement ? from->text_record->placement->GetCurveOrigin()
                                                           : from->text_record->curve.GetOrigin();
+  cruiser* const was_current = c ? c->current_layer : nullptr;
   TbxHandle block = from->text_record->write_to_block();
   const bool read = block && r->read_from_block(block, 0);
   if (block) tbx_free_handle(block);
+  // Reading refreshes the layer as the document's current one, but the copy is in no list yet:
+  // left current, the document would point at a layer that a clipboard may release.
+  if (c && c->current_layer == copy) c->set_current_layer(was_current);
   if (!read) {
     release_cruiser(copy);
     return nullptr;
