@@ -433,6 +433,18 @@ void read_item_parameters(Read& r, cruiser* item, int16_t kind, bool transparenc
   with_resource(r, "NOTE", [&](TbxHandle h) { item->note = parse_note_record(h); });
 }
 
+// Laying a text out makes its layer current and selected for a moment; the document's own
+// current layer is put back, and the file says which layers are selected.
+template <typename F>
+auto keeping_current_layer(canvas* c, F&& read) {
+  cruiser* const was_current = c->current_layer;
+  const uint8_t canvas_selected = c->selected;
+  auto result = read();
+  c->current_layer = was_current;
+  c->selected = canvas_selected;
+  return result;
+}
+
 Outcome read_text_layer(Read& r, text_cruiser* t) {
   TbxHandle text = find(r, "TEXT");
   if (!text) return Outcome::kFinish;
@@ -459,7 +471,8 @@ Outcome read_text_layer(Read& r, text_cruiser* t) {
 void convert_legacy_text(Read& r, cruiser_plugin* plugin) {
   text_cruiser* t = create_text_layer(plugin->bounds.left * 65536, plugin->bounds.top * 65536, r.c, r.c ? &r.c->view.viewTransform : nullptr);
   if (!t) return;
-  if (!plugin->plugin_data || !t->text_record || !t->text_record->read_from_block(plugin->plugin_data, 0)) {
+  if (!plugin->plugin_data || !t->text_record ||
+      !keeping_current_layer(r.c, [&] { return t->text_record->read_from_block(plugin->plugin_data, 0); })) {
     release_cruiser(t);
     return;
   }
@@ -623,13 +636,14 @@ Outcome read_section(Read& r) {
     return Outcome::kGoOn;
   }
   if (kind == kind_text) {
-    o = read_text_layer(r, static_cast<text_cruiser*>(item));
+    o = keeping_current_layer(r.c, [&] { return read_text_layer(r, static_cast<text_cruiser*>(item)); });
     if (o != Outcome::kGoOn) {
       list_unlink(item->link);
       if (r.latest == item) r.latest = nullptr;
       release_cruiser(item);
       return o;
     }
+    item->selected = (h.flags & kRiffSelected) ? 1 : 0;
     if (h.flags & kRiffSelected) r.c->current_layer = item;
     place_by_depth(r, item, item->tree_level);
     return Outcome::kGoOn;
