@@ -433,18 +433,6 @@ void read_item_parameters(Read& r, cruiser* item, int16_t kind, bool transparenc
   with_resource(r, "NOTE", [&](TbxHandle h) { item->note = parse_note_record(h); });
 }
 
-// Laying a text out makes its layer current and selected for a moment; the document's own
-// current layer is put back, and the file says which layers are selected.
-template <typename F>
-auto keeping_current_layer(canvas* c, F&& read) {
-  cruiser* const was_current = c->current_layer;
-  const uint8_t canvas_selected = c->selected;
-  auto result = read();
-  c->current_layer = was_current;
-  c->selected = canvas_selected;
-  return result;
-}
-
 Outcome read_text_layer(Read& r, text_cruiser* t) {
   TbxHandle text = find(r, "TEXT");
   if (!text) return Outcome::kFinish;
@@ -471,8 +459,12 @@ Outcome read_text_layer(Read& r, text_cruiser* t) {
 void convert_legacy_text(Read& r, cruiser_plugin* plugin) {
   text_cruiser* t = create_text_layer(plugin->bounds.left * 65536, plugin->bounds.top * 65536, r.c, r.c ? &r.c->view.viewTransform : nullptr);
   if (!t) return;
-  if (!plugin->plugin_data || !t->text_record ||
-      !keeping_current_layer(r.c, [&] { return t->text_record->read_from_block(plugin->plugin_data, 0); })) {
+  bool read = false;
+  if (plugin->plugin_data && t->text_record) {
+    const KeptCurrentLayer kept(r.c);
+    read = t->text_record->read_from_block(plugin->plugin_data, 0);
+  }
+  if (!read) {
     release_cruiser(t);
     return;
   }
@@ -636,7 +628,11 @@ Outcome read_section(Read& r) {
     return Outcome::kGoOn;
   }
   if (kind == kind_text) {
-    o = keeping_current_layer(r.c, [&] { return read_text_layer(r, static_cast<text_cruiser*>(item)); });
+    {
+      // The file says which layer is current and which are selected, not the layout.
+      const KeptCurrentLayer kept(r.c);
+      o = read_text_layer(r, static_cast<text_cruiser*>(item));
+    }
     if (o != Outcome::kGoOn) {
       list_unlink(item->link);
       if (r.latest == item) r.latest = nullptr;

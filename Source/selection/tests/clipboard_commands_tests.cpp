@@ -242,7 +242,7 @@ TEST_F(ClipboardCommands, CutWithoutASelectionOnAnImageLayerDoesNothing) {
 }
 
 // A text layer goes to the clipboard whole, as a text layer: the document keeps its own layer
-// current, paste makes another text layer of the same text where it is put, and cut takes the
+// current and stays unchanged, paste makes another text layer of the same text where it is put, and cut takes the
 // layer away after copying it.
 TEST_F(ClipboardCommands, CopyOfATextLayerHoldsTheTextThatPasteAndCutUse) {
   text_cruiser* t = create_text_layer(60 << 16, 80 << 16, c, nullptr);
@@ -250,7 +250,9 @@ TEST_F(ClipboardCommands, CopyOfATextLayerHoldsTheTextThatPasteAndCutUse) {
   c->append_child(t);
   for (unsigned char ch : std::string("Hi")) t->text_record->insert_character(ch, false);
   c->set_current_layer(t);
+  c->document_changed.changed = 0;
   ASSERT_TRUE(copy_selection());
+  EXPECT_EQ(c->document_changed.changed, 0);  // a copy changes nothing in the document
   cruiser* k = private_clipboard_item();
   ASSERT_NE(k, nullptr);
   ASSERT_NE(k, t);
