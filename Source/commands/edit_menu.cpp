@@ -64,7 +64,7 @@ bool fade_applies(const UndoRecord& r, const canvas& c) {
 void update_paste_items() {
   canvas* c = current_canvas;
   const int32_t text = system_clipboard_text_length();
-  cruiser* clipboard = private_clipboard_layer();
+  cruiser* clipboard = private_clipboard_item();
   cruiser* layer = c ? c->current_layer : nullptr;
   if (c && layer && layer->kind == kind_text && layer->selected && current_tool_id() == Vantyr::Brisal::Tools::kTextTool) {
     set_command_enabled_by_name(kPasteInNewImage, 0);

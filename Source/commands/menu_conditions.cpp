@@ -246,7 +246,7 @@ int16_t condition_value(int16_t n) {
     case 76: return v(current_brush_plugin_has_options());
     case 77: return v(brush.dab_type >= 5);
     case 78: return v(current_plugin_menu_index() != -1);
-    case 79: return v(private_clipboard_layer() != nullptr || clipboard_import_refused || system_clipboard_text_length() > 0);
+    case 79: return v(private_clipboard_item() != nullptr || clipboard_import_refused || system_clipboard_text_length() > 0);
     case 80: return c ? v(kind == kind_watercolour_layer) : kNoRule;
     case 81: {
       if (!c) return kNoRule;

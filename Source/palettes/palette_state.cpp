@@ -13,6 +13,7 @@
 #include "selection/draw_mode.h"
 #include "selection/paint_bucket.h"
 #include "selection/selection_readouts.h"
+#include "text/text_palette.h"
 #include "view/golden_grid.h"
 #include "view/layout_grid.h"
 
@@ -47,4 +48,5 @@ void refresh_palette_controls() {
   set_auto_select_layer(kAutoSelectLayerToggle, layer_commands_state().auto_select_layer != 0);
   set_preserve_transparency(kPreserveTransparencyToggle, layer_preserve_transparency != 0);
   set_pick_up_underlying_color(kPickUpUnderlyingToggle, layer_pick_up_underlying != 0);
+  show_text_palette_choices();
 }

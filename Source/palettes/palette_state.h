@@ -2,8 +2,8 @@
 // colours black on white with every colour control showing them; the paper, brush method, grid,
 // pattern, nozzle and layer controls; the paint bucket's fill source and layer option back to 0;
 // the selection and layer bounds, the selection draw mode, the current script and the menus; the
-// paper and image lists redrawn; the layer-attribute toggles shown again. Nothing while the
-// palette windows are not set up yet.
+// paper and image lists redrawn; the layer-attribute toggles and the text palette's choices shown
+// again. Nothing while the palette windows are not set up yet.
 #pragma once
 
 #include <cstdint>

@@ -126,7 +126,7 @@ bool needs_met(uint16_t pre, canvas* c) {
   const bool selected = canvas_has_selection(c, &rectangle);
   if ((pre & kOpcodeNeedsSelection) && !selected && !c->current_layer) return false;
   if ((pre & kOpcodeNeedsShapedSelection) && (!selected || rectangle)) return false;
-  if ((pre & kOpcodeNeedsClipboard) && !private_clipboard_layer()) return false;
+  if ((pre & kOpcodeNeedsClipboard) && !private_clipboard_item()) return false;
   if ((pre & kOpcodeNeedsUndo) && !newest_undo_record(c)) return false;
   if ((pre & kOpcodeNeedsLayerKind4) && (!c->current_layer || c->current_layer->kind != 4)) return false;
   return true;

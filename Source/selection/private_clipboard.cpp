@@ -33,7 +33,7 @@ uint8_t clipboard_export_busy = 0;
 
 namespace {
 
-layer* clipboard_layer = nullptr;
+cruiser* clipboard_item = nullptr;
 
 constexpr int32_t kDibHeaderBytes = 40;
 constexpr uint32_t kDibBitFields = 3;
@@ -95,7 +95,9 @@ bool build_picture(layer* k, std::vector<uint8_t>& out) {
 
 }  // namespace
 
-layer* private_clipboard_layer() { return clipboard_layer; }
+cruiser* private_clipboard_item() { return clipboard_item; }
+
+layer* private_clipboard_layer() { return dynamic_cast<layer*>(clipboard_item); }
 
 bool combine_layer_over_paper(layer* k, uint32_t paper,
                               const std::function<void(int16_t, const uint32_t*, const uint32_t*)>& take) {
@@ -125,17 +127,17 @@ bool combine_layer_over_paper(layer* k, uint32_t paper,
   return true;
 }
 
-void set_private_clipboard(layer* l) {
-  if (clipboard_layer && clipboard_layer != l) release_cruiser(clipboard_layer);
-  clipboard_layer = l;
-  clipboard_export_pending = l ? 1 : 0;
+void set_private_clipboard(cruiser* item) {
+  if (clipboard_item && clipboard_item != item) release_cruiser(clipboard_item);
+  clipboard_item = item;
+  clipboard_export_pending = item ? 1 : 0;
 }
 
 void export_clipboard_to_system() {
   if (clipboard_export_busy) return;
   const bool logged = main_window_state().activationInProgress != 0;
   if (logged) set_alerts_logged(1);
-  layer* k = clipboard_layer;
+  layer* k = private_clipboard_layer();
   if (!exportable(k)) {
     clipboard_export_pending = 0;
     if (logged) set_alerts_logged(0);
@@ -219,7 +221,7 @@ void import_system_clipboard() {
   l->attributes.opacity = 0xFFFF;
   std::wstring name;
   if (get_indexed_wstring(name, kErrorMessageList, kClipboardLayerName)) l->name = plat::to_utf8(name);
-  clipboard_layer = l;
+  clipboard_item = l;
   clipboard_import_refused = 0;
   clipboard_export_pending = 0;
   system_clipboard_count = scrap_count();
@@ -229,7 +231,7 @@ void refresh_edit_command_sources() {
   const canvas* c = current_canvas;
   const bool copy = c && canvas_has_selection(c, nullptr);
   const bool paste =
-      c && (clipboard_layer || clipboard_import_refused || system_clipboard_text_length() > 0);
+      c && (clipboard_item || clipboard_import_refused || system_clipboard_text_length() > 0);
   enable_cut_source().SetValue(copy);
   enable_copy_source().SetValue(copy);
   enable_paste_source().SetValue(paste);

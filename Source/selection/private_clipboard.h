@@ -1,4 +1,5 @@
-// The program's private clipboard, a layer only this program understands, and its exchange with
+// The program's private clipboard, a layer only this program understands (any kind of layer,
+// text, shapes and groups too), and its exchange with
 // the system clipboard: other programs see it as a picture ('PICT', a device-independent bitmap
 // behind a 10-byte header) once the program hands it over, and what they copy comes back in as a
 // new clipboard layer. Also the enable state of the edit commands that follows it.
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+class cruiser;
 class layer;
 
 // Set while the private clipboard holds something the system clipboard has not been given yet.
@@ -28,10 +30,13 @@ constexpr int16_t kAlertClipboardExport = 132;
 constexpr int16_t kClipboardSizeQuestion = 452;  // items of string list 1
 constexpr int16_t kClipboardLayerName = 357;
 
-// The clipboard layer, null when empty.
+// What the clipboard holds, null when empty.
+cruiser* private_clipboard_item();
+// The clipboard's content when it is a layer with pixels; null when empty or when it holds a
+// text layer, a shape or a group.
 layer* private_clipboard_layer();
-// The clipboard takes the layer (null: empties it); it is to be handed over on the next switch.
-void set_private_clipboard(layer* l);
+// The clipboard takes the item (null: empties it); it is to be handed over on the next switch.
+void set_private_clipboard(cruiser* item);
 // The layer combined row after row over the paper colour by its own combine settings (its
 // selection restriction left out): take gets each row's index, the combined row and the layer's
 // own row. False when the layer has no pixels or the rows cannot be had.

@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "document/layers/current_layer.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/text_cruiser.h"
@@ -233,6 +234,21 @@ bool TextRecord::read_from_block(TbxHandle block, uint8_t byte_order) {
   return true;
 }
 
+KeptCurrentLayer::KeptCurrentLayer(canvas* document) : document_(document) {
+  if (!document_) return;
+  current_ = document_->current_layer;
+  selected_ = document_->selected;
+  changed_ = document_->document_changed.changed;
+}
+
+KeptCurrentLayer::~KeptCurrentLayer() {
+  if (!document_) return;
+  document_->current_layer = current_;
+  document_->selected = selected_;
+  document_->document_changed.changed = changed_;
+  if (document_ == current_canvas) refresh_target_picture();
+}
+
 text_cruiser* duplicate_text_layer(const cruiser* source) {
   const auto* from = dynamic_cast<const text_cruiser*>(source);
   if (!from || from->kind != kind_text || !from->text_record) return nullptr;
@@ -256,7 +272,13 @@ text_cruiser* duplicate_text_layer(const cruiser* source) {
   const FloatPoint origin = from->text_record->placement ? from->text_record->placement->GetCurveOrigin()
                                                           : from->text_record->curve.GetOrigin();
   TbxHandle block = from->text_record->write_to_block();
-  const bool read = block && r->read_from_block(block, 0);
+  bool read = false;
+  if (block) {
+    // The copy is in no list yet: left current, the document would point at a layer that a
+    // clipboard may release, and a mere copy would count as a change.
+    const KeptCurrentLayer kept(c);
+    read = r->read_from_block(block, 0);
+  }
   if (block) tbx_free_handle(block);
   if (!read) {
     release_cruiser(copy);

@@ -3,8 +3,28 @@
 // and the steps that rebuild a read layer.
 #pragma once
 
+#include <cstdint>
+
+class canvas;
 class cruiser;
 class text_cruiser;
+
+// Reading a text layer's block lays the text out as its document's current, selected layer and
+// marks the document changed. Code that only fills a layer keeps one of these while it reads:
+// the document's current layer, its selected flag and its changed state come back at the end.
+class KeptCurrentLayer {
+ public:
+  explicit KeptCurrentLayer(canvas* document);
+  ~KeptCurrentLayer();
+  KeptCurrentLayer(const KeptCurrentLayer&) = delete;
+  KeptCurrentLayer& operator=(const KeptCurrentLayer&) = delete;
+
+ private:
+  canvas* document_;
+  cruiser* current_ = nullptr;
+  uint8_t selected_ = 0;
+  uint8_t changed_ = 0;
+};
 
 // A new text layer, in no list, with the source's item fields and its text record carried over
 // through the stored block, at the source's place; null when the source is not a text layer or

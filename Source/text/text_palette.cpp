@@ -49,6 +49,15 @@ void show_target_members(const TextPaletteState& s) {
   redraw_bound_controls(kTextColorSelectorControl, false);
 }
 
+// The choices that are not the target's: alignment, curve style (with its centering enabled
+// only on a curve) and shadow state.
+void show_layout_members(const TextPaletteState& s) {
+  set_bound_controls_short(kTextAlignControl, static_cast<int16_t>(2 - s.justification), false);
+  set_bound_controls_short(kTextCurveStyleControl, s.curve_style, false);
+  enable_bound_controls(s.curve_style != 0, kTextCurveCenteringControl, false);
+  set_bound_controls_short(kTextShadowStateControl, static_cast<int16_t>(2 - s.shadow_state), false);
+}
+
 }  // namespace
 
 TextPaletteState& text_palette_state() {
@@ -67,6 +76,14 @@ void refresh_text_target_controls() {
   TextPaletteState& s = text_palette_state();
   if (s.settings_target == 0 || s.settings_target == 1) load_target_members(*layer->text_record, s);
   show_target_members(s);
+}
+
+void show_text_palette_choices() {
+  const TextPaletteState& s = text_palette_state();
+  set_bound_controls_short(kTextSettingsForControl, static_cast<int16_t>(1 - s.settings_target), false);
+  show_layout_members(s);
+  enable_bound_controls(s.directional_blur != 0, kTextBlurDirectionControl, false);
+  set_bound_controls_bool(kTextDirectionalBlurControl, s.directional_blur != 0, false);
 }
 
 void set_text_settings_target(int16_t target) {
@@ -99,12 +116,9 @@ void load_text_palette_from_layer(cruiser* layer) {
     show_target_members(s);
   }
   s.justification = static_cast<int16_t>(r->justification);
-  set_bound_controls_short(kTextAlignControl, static_cast<int16_t>(2 - s.justification), false);
   s.curve_style = static_cast<int16_t>(r->curve_mode);
-  set_bound_controls_short(kTextCurveStyleControl, s.curve_style, false);
-  enable_bound_controls(s.curve_style != 0, kTextCurveCenteringControl, false);
   s.shadow_state = static_cast<int16_t>(r->shadow_method);
-  set_bound_controls_short(kTextShadowStateControl, static_cast<int16_t>(2 - s.shadow_state), false);
+  show_layout_members(s);
   if (current_canvas && current_canvas->current_layer && current_canvas->current_layer->kind == kind_text)
     show_text_angle(true);
 }

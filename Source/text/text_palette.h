@@ -57,6 +57,9 @@ float text_palette_point_size();
 // Loads the state from a text layer and shows it; nothing for anything else.
 void load_text_palette_from_layer(cruiser* layer);
 void set_text_settings_target(int16_t target);
+// The palette's pop-ups, switches and enabled states shown as the state holds them; a palette's
+// controls start at their first choice, which is not what the state starts with.
+void show_text_palette_choices();
 // The target's five members from the current text layer, shown.
 void refresh_text_target_controls();
 // The current text layer's angle in whole degrees, 0 to 359, in control 309.

@@ -51,6 +51,7 @@
 #include "TbxCGrafPort.h"
 #include "TbxWindowRecord.h"
 #include "gdi.h"
+#include "text/text_palette.h"
 #include "tools/tool_modes.h"
 #include "tools/wand/magic_wand.h"
 #include "tools/tool_stack.h"
@@ -650,6 +651,9 @@ void make_canvas_current(canvas* c) {
   erase_current_brush_ghost();
   rebuild_channels_list();
   refresh_layer_controls(true);
+  // The document's current layer is the program's now: a text layer shows its settings in the
+  // text palette, as when it is chosen in the Layers palette.
+  if (c) load_text_palette_from_layer(c->current_layer);
   draw_divine_proportion_overlay(true);
   draw_layout_grid_overlay(true);
   if (c) {

@@ -459,7 +459,12 @@ Outcome read_text_layer(Read& r, text_cruiser* t) {
 void convert_legacy_text(Read& r, cruiser_plugin* plugin) {
   text_cruiser* t = create_text_layer(plugin->bounds.left * 65536, plugin->bounds.top * 65536, r.c, r.c ? &r.c->view.viewTransform : nullptr);
   if (!t) return;
-  if (!plugin->plugin_data || !t->text_record || !t->text_record->read_from_block(plugin->plugin_data, 0)) {
+  bool read = false;
+  if (plugin->plugin_data && t->text_record) {
+    const KeptCurrentLayer kept(r.c);
+    read = t->text_record->read_from_block(plugin->plugin_data, 0);
+  }
+  if (!read) {
     release_cruiser(t);
     return;
   }
@@ -623,13 +628,18 @@ Outcome read_section(Read& r) {
     return Outcome::kGoOn;
   }
   if (kind == kind_text) {
-    o = read_text_layer(r, static_cast<text_cruiser*>(item));
+    {
+      // The file says which layer is current and which are selected, not the layout.
+      const KeptCurrentLayer kept(r.c);
+      o = read_text_layer(r, static_cast<text_cruiser*>(item));
+    }
     if (o != Outcome::kGoOn) {
       list_unlink(item->link);
       if (r.latest == item) r.latest = nullptr;
       release_cruiser(item);
       return o;
     }
+    item->selected = (h.flags & kRiffSelected) ? 1 : 0;
     if (h.flags & kRiffSelected) r.c->current_layer = item;
     place_by_depth(r, item, item->tree_level);
     return Outcome::kGoOn;

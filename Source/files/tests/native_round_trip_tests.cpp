@@ -411,6 +411,34 @@ TEST_F(NativeRoundTrip, ShapesAndTextLayersComeBackWithTheirRecords) {
   release_cruiser(c);
 }
 
+// Reading a text layer lays it out as the document's current layer for a moment; the document
+// still comes back with the layer that was current and only the selected layers selected.
+TEST_F(NativeRoundTrip, TextLayersComeBackSelectedAndCurrentOnlyAsTheyWereSaved) {
+  for (const int current : {0, 1, -1}) {  // which of the two text layers was current; -1: the canvas
+    canvas* c = make_canvas(50, 50, folder + "/texts.rif");
+    text_cruiser* texts[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      texts[i] = create_text_layer((10 + 20 * i) * 65536, 30 * 65536, c, &c->view.viewTransform);
+      ASSERT_NE(texts[i], nullptr);
+      std::strcpy(texts[i]->text_record->requested_text, i ? "B" : "A");
+      texts[i]->text_record->retype_text();
+      layout_text_layer(texts[i]);
+      texts[i]->tree_level = 1;
+      texts[i]->selected = i == current;
+      c->append_child(texts[i]);
+    }
+    c->current_layer = current >= 0 ? texts[current] : nullptr;
+    canvas* back = read_from_string(write_to_string(c));
+    ASSERT_NE(back, nullptr);
+    const std::vector<cruiser*> top = children_of(back);
+    ASSERT_EQ(top.size(), 2u);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(top[i]->selected, i == current ? 1 : 0) << current << " layer " << i;
+    EXPECT_EQ(back->current_layer, current >= 0 ? top[current] : nullptr) << current;
+    release_cruiser(back);
+    release_cruiser(c);
+  }
+}
+
 // The file keeps no shape counter: a document read back numbers its next shapes above the
 // default names its shapes carry, members too, so that no second "Rectangle 4" comes.
 TEST_F(NativeRoundTrip, AReadDocumentsShapeCounterStartsAboveItsShapesNumbers) {

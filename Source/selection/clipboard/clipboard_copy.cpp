@@ -107,13 +107,13 @@ bool copy_selection() {
   if (!begin_clipboard_copy(c, &rectangular, &has_layer, &channel_flag, &whole_area, &has_selection)) return false;
   cruiser* current = has_layer ? c->current_layer : nullptr;
   picture* source = current ? dynamic_cast<picture*>(current) : c;
-  layer* k = nullptr;
+  cruiser* k = nullptr;
   if (has_selection && source && is_pixel_layer_kind(source->kind)) {
     k = copy_selected_pixels(c, source, rectangular != 0);
     if (!k) return false;
   } else {
-    auto* item = dynamic_cast<picture*>(current);
-    k = item ? create_layer_from_rect(item, nullptr) : nullptr;
+    // A group, shape or text layer is copied whole, as what it is.
+    k = current ? duplicate_item(nullptr, current, nullptr) : nullptr;
     if (!k) {
       if (!check_user_abort()) error_alert(kAlertOutOfMemory);
       return false;

@@ -55,7 +55,7 @@ namespace {
 constexpr uint32_t kPaperBytes = 0x00FFFFFF;
 
 // The rectangle a paste puts the clipboard layer into.
-ShortRect paste_target(BrslEditArea* area, const layer* k, int16_t use_position, int16_t left, int16_t top) {
+ShortRect paste_target(BrslEditArea* area, const cruiser* k, int16_t use_position, int16_t left, int16_t top) {
   const auto w = static_cast<int16_t>(k->bounds.right - k->bounds.left);
   const auto h = static_cast<int16_t>(k->bounds.bottom - k->bounds.top);
   ShortRect t{};
@@ -83,7 +83,7 @@ void record_paste(const ShortRect& t) {
 
 // Links the new layer into the canvas's tree where a paste puts it: right after the current layer
 // (a floating selection is merged into its holder first), or first in the canvas's own list.
-void insert_pasted_layer(canvas* c, layer* n) {
+void insert_pasted_layer(canvas* c, cruiser* n) {
   cruiser* l = c->current_layer;
   if (!canvas_has_current_layer(c)) {
     list_prepend(c->children, n->link);
@@ -117,7 +117,7 @@ bool paste_clipboard(int16_t use_position, int16_t left, int16_t top) {
     return true;
   }
   const uint8_t saved = suspend_recording();
-  layer* k = private_clipboard_layer();
+  cruiser* k = private_clipboard_item();
   auto give_up = [&] {
     set_recording_suspended(saved);
     update_menu_state();
@@ -130,12 +130,17 @@ bool paste_clipboard(int16_t use_position, int16_t left, int16_t top) {
   set_cursor_by_id(kBusyCursor, 0);
   if (k->kind == kind_group) recompute_group_bounds(k);
   const ShortRect t = paste_target(area, k, use_position, left, top);
-  layer* n = create_layer_from_rect(k, &t);
+  cruiser* n = duplicate_item(nullptr, k, &t);
   if (!n) return give_up();
+  // A text copy measures and draws through the document it is pasted into.
+  if (auto* text = dynamic_cast<text_cruiser*>(n); text && text->text_record) {
+    text->text_record->document = c;
+    text->text_record->view = &c->view.viewTransform;
+  }
   n->selected = 1;
   insert_pasted_layer(c, n);
   // A pixel copy carries no name; without one its row in the Layers palette would be blank.
-  if (n->name.empty()) name_new_layer(n, c);
+  if (auto* pixels = dynamic_cast<layer*>(n); pixels && pixels->name.empty()) name_new_layer(pixels, c);
   c->set_current_layer(n);
   if (n->kind == kind_group) recompute_group_bounds(n);
   move_layer_by(n, static_cast<int16_t>(t.left - n->bounds.left), static_cast<int16_t>(t.top - n->bounds.top));
@@ -167,7 +172,7 @@ void paste_in_place(bool enabled) {
 
 bool paste_into_new_picture() {
   layer* k = private_clipboard_layer();
-  if (!k && clipboard_import_refused) error_alert(kAlertClipboardImport);
+  if (!private_clipboard_item() && clipboard_import_refused) error_alert(kAlertClipboardImport);
   if (!k || (k->kind != kind_image_layer && k->kind != kind_watercolour_layer && k->kind != kind_liquid_ink_layer))
     return false;
   set_cursor_by_id(kBusyCursor, 0);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "document/tree/cruiser_kind.h"
+#include "document/tree/text_cruiser.h"
 #include "document/undo/undo_checkpoint.h"
 #include "paint/water_color_layer.h"
 #include "document/undo/undo_pool.h"
@@ -24,6 +25,9 @@
 #include "selection/selection_state.h"
 #include "selection_fixture.h"
 #include "shown_document.h"
+#include "text/TextRecord.h"
+#include "text/text_record.h"
+#include "windows/edit_area_registry.h"
 
 namespace {
 
@@ -235,6 +239,54 @@ TEST_F(ClipboardCommands, CutWithoutASelectionOnAnImageLayerDoesNothing) {
   EXPECT_EQ(private_clipboard_layer(), nullptr);
   EXPECT_EQ(pixel(l, 2, 2), 0x00405060u);
   EXPECT_TRUE(recording_.bytes.empty());
+}
+
+// A text layer goes to the clipboard whole, as a text layer: the document keeps its own layer
+// current and stays unchanged, paste makes another text layer of the same text where it is put, and cut takes the
+// layer away after copying it.
+TEST_F(ClipboardCommands, CopyOfATextLayerHoldsTheTextThatPasteAndCutUse) {
+  text_cruiser* t = create_text_layer(60 << 16, 80 << 16, c, nullptr);
+  ASSERT_NE(t, nullptr);
+  c->append_child(t);
+  for (unsigned char ch : std::string("Hi")) t->text_record->insert_character(ch, false);
+  c->set_current_layer(t);
+  c->document_changed.changed = 0;
+  ASSERT_TRUE(copy_selection());
+  EXPECT_EQ(c->document_changed.changed, 0);  // a copy changes nothing in the document
+  cruiser* k = private_clipboard_item();
+  ASSERT_NE(k, nullptr);
+  ASSERT_NE(k, t);
+  EXPECT_EQ(k->kind, kind_text);
+  EXPECT_EQ(private_clipboard_layer(), nullptr);  // no pixels to hand to other programs
+  ASSERT_NE(dynamic_cast<text_cruiser*>(k), nullptr);
+  EXPECT_STREQ(dynamic_cast<text_cruiser*>(k)->text_record->laid_out_text, "Hi");
+  EXPECT_EQ(c->current_layer, t);
+  EXPECT_EQ(recorded_opcodes(), std::vector<int16_t>{kCopyOpcode});
+  const ShortRect copied = k->bounds;
+
+  set_current_edit_area(edit_area_of(c));  // as the window's activation makes it
+  ASSERT_TRUE(paste_clipboard(1, 150, 100));
+  auto* pasted = dynamic_cast<text_cruiser*>(c->current_layer);
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_NE(pasted, t);
+  EXPECT_STREQ(pasted->text_record->laid_out_text, "Hi");
+  // The copy's rectangle is put at the place asked for, and its text moves along by as much.
+  EXPECT_EQ(pasted->bounds.left, 150);
+  const FloatPoint from = t->text_record->curve.GetOrigin(), to = pasted->text_record->curve.GetOrigin();
+  EXPECT_FLOAT_EQ(to.x - from.x, 150.0f - copied.left);
+  EXPECT_FLOAT_EQ(to.y - from.y, 100.0f - copied.top);
+  EXPECT_EQ(private_clipboard_item(), k);  // still there to paste again
+  int texts = 0;
+  for (ListNode* n = c->children.next; n != &c->children; n = n->next) texts += cruiser::from_link(n)->kind == kind_text;
+  EXPECT_EQ(texts, 2);
+
+  c->set_current_layer(t);
+  cut_selection();
+  texts = 0;
+  for (ListNode* n = c->children.next; n != &c->children; n = n->next) texts += cruiser::from_link(n)->kind == kind_text;
+  EXPECT_EQ(texts, 1);
+  ASSERT_NE(private_clipboard_item(), nullptr);
+  EXPECT_STREQ(dynamic_cast<text_cruiser*>(private_clipboard_item())->text_record->laid_out_text, "Hi");
 }
 
 TEST_F(ClipboardCommands, InvertingFlipsEveryMaskByteTwiceGivesItBackAndUndoRestores) {

@@ -9,6 +9,10 @@
 #include "win32_user.h"
 #include "color/CMDocument.h"
 #include "document/tree/cruiser.h"
+#include "document/tree/text_cruiser.h"
+#include "text/TextRecord.h"
+#include "text/text_palette.h"
+#include "text/text_record.h"
 #include "windows/BrslEditArea.h"
 #include "windows/controls/BrslDocButton.h"
 #include "windows/BrslWinDocWindow.h"
@@ -146,6 +150,31 @@ TEST_F(WindowsTest, ClosingTheFrontDocumentMakesTheOneBehindItCurrent) {
   EXPECT_EQ(current_edit_area(), nullptr);
   EXPECT_EQ(released_canvases, 2);
   EXPECT_TRUE(list_head_empty(document_list()));
+}
+
+// The text palette shows the text layer current in the document brought to the front, as it does
+// when a text layer is chosen in the Layers palette.
+TEST_F(WindowsTest, BringingADocumentForwardShowsItsCurrentTextLayerInTheTextPalette) {
+  const TextPaletteState saved = text_palette_state();
+  canvas* first = open(200, 100, "First");
+  text_cruiser* t = create_text_layer(20 << 16, 50 << 16, first, &first->view.viewTransform);
+  ASSERT_NE(t, nullptr);
+  if (!t->text_record->font) {
+    release_cruiser(t);
+    GTEST_SKIP() << "no font installed";
+  }
+  first->append_child(t);
+  t->text_record->set_point_size(48.0f);
+  t->text_record->set_justification(1);
+  first->current_layer = t;
+  t->selected = 1;
+  open(100, 100, "Second");
+  text_palette_state().point_size = 24 << 16;
+  text_palette_state().justification = 0;
+  set_current_document(first);
+  EXPECT_EQ(text_palette_state().point_size, 48 << 16);
+  EXPECT_EQ(text_palette_state().justification, 1);
+  text_palette_state() = saved;
 }
 
 // Each new window opens in front of the documents already open and takes over as the current

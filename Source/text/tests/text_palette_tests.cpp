@@ -1,0 +1,45 @@
+// What the text palette's controls show of its state before any text layer was current.
+#include <gtest/gtest.h>
+
+#include "bound_control_spy.h"
+#include "text/text_palette.h"
+
+namespace {
+
+using testkit::BoundControlSpy;
+
+// The state's starting values shown through each control's own numbering: the text (not its
+// shadow) as the settings target, left alignment, no shadow, and the curve centering and blur
+// direction disabled while there is no curve and no directional blur.
+TEST(TextPaletteChoices, TheControlsShowTheStateTheTextToolStartsWith) {
+  const TextPaletteState saved = text_palette_state();
+  text_palette_state() = TextPaletteState{};
+  BoundControlSpy target(kTextSettingsForControl), align(kTextAlignControl), shadow(kTextShadowStateControl),
+      curve(kTextCurveStyleControl), centering(kTextCurveCenteringControl), direction(kTextBlurDirectionControl),
+      directional(kTextDirectionalBlurControl);
+  show_text_palette_choices();
+  EXPECT_EQ(target.values, std::vector<int16_t>{1});
+  EXPECT_EQ(align.values, std::vector<int16_t>{2});
+  EXPECT_EQ(shadow.values, std::vector<int16_t>{2});
+  EXPECT_EQ(curve.values, std::vector<int16_t>{0});
+  EXPECT_EQ(centering.enabled, std::vector<bool>{false});
+  EXPECT_EQ(direction.enabled, std::vector<bool>{false});
+  EXPECT_EQ(directional.bool_values, std::vector<bool>{false});
+
+  // A drop shadow aimed at by the palette, centred text on a curve.
+  text_palette_state().settings_target = 1;
+  text_palette_state().justification = 1;
+  text_palette_state().shadow_state = 1;
+  text_palette_state().curve_style = 3;
+  text_palette_state().directional_blur = 1;
+  show_text_palette_choices();
+  EXPECT_EQ(target.values.back(), 0);
+  EXPECT_EQ(align.values.back(), 1);
+  EXPECT_EQ(shadow.values.back(), 1);
+  EXPECT_EQ(curve.values.back(), 3);
+  EXPECT_TRUE(centering.enabled.back());
+  EXPECT_TRUE(direction.enabled.back());
+  text_palette_state() = saved;
+}
+
+}  // namespace
