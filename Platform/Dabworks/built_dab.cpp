@@ -292,9 +292,14 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
     turned_sin_ = std::sin(angle);
   }
   const double c = turned_cos_, s = turned_sin_;
-  const double ex = std::sqrt(a * a * c * c + b * b * s * s) + 1.0;
+  // Unturned (or half turned), the sums are a^2 and b^2 to the last bit (the cosine is +-1 and the
+  // sine's terms are zeros), and in binary floating point the root of a rounded square is the
+  // number squared: the extents are the half axes themselves, without the roots' wait at the head
+  // of everything below.
+  const bool unturned = s == 0.0;
+  const double ex = unturned ? a + 1.0 : std::sqrt(a * a * c * c + b * b * s * s) + 1.0;
   // (A round dab's two sums are the same two products added the other way round.)
-  const double ey = b == a ? ex : std::sqrt(a * a * s * s + b * b * c * c) + 1.0;
+  const double ey = unturned ? b + 1.0 : b == a ? ex : std::sqrt(a * a * s * s + b * b * c * c) + 1.0;
   // Everything below works from the centre's pixel, so that the weights depend only on the
   // centre's place within it and the same shape laid again gives the same weights anywhere.
   using dabworks::ceil_exact;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -539,6 +540,37 @@ TEST(RoundStamp, SmallWeightsAreTheFootprintsWeights) {
   BuiltDab::use_small_weights(was);
   EXPECT_FALSE(small.taken);
   EXPECT_EQ(out.coverage.size(), static_cast<size_t>(out.width()) * out.height());
+}
+
+}  // namespace
+
+namespace {
+
+// An unturned dab's box comes from its half axes without the roots: the same box and weights as
+// at an angle too small to turn anything (whose sine is not zero, so the roots are taken), for
+// sizes on the dabs' grid and off it, thin and squeezed, at many phases.
+TEST(RoundStamp, AnUnturnedDabStampsAsOneTurnedByNearlyNothing) {
+  const Rect clip{0, 0, 400, 400};
+  auto dab = build({20.0, 1.0, 0.0, brush::kProfileCubic, {65535, false}});
+  auto thin = build({20.0, 0.37, 0.0, brush::kProfileWedge, {65535, false}});
+  ASSERT_NE(dab, nullptr);
+  ASSERT_NE(thin, nullptr);
+  int32_t stamps = 0;
+  for (BuiltDab* d : {dab.get(), thin.get()})
+    for (double radius = 0.5; radius < 40.0; radius = radius * 1.0371 + 1.0 / 256.0)
+      for (const double squeeze : {1.0, 0.61803398874989}) {
+        const double cx = 200.0 + std::fmod(radius * 97.0, 1.0), cy = 150.0 + std::fmod(radius * 31.0, 1.0);
+        Footprint unturned, nearly;
+        d->stamp(cx, cy, radius, 0.0, clip, unturned, {}, squeeze, 1.0);
+        d->stamp(cx, cy, radius, 1e-300, clip, nearly, {}, squeeze, 1.0);
+        ASSERT_EQ(unturned.rect.left, nearly.rect.left) << radius;
+        ASSERT_EQ(unturned.rect.top, nearly.rect.top) << radius;
+        ASSERT_EQ(unturned.rect.right, nearly.rect.right) << radius;
+        ASSERT_EQ(unturned.rect.bottom, nearly.rect.bottom) << radius;
+        ASSERT_EQ(unturned.coverage, nearly.coverage) << radius;
+        ++stamps;
+      }
+  EXPECT_GT(stamps, 200);
 }
 
 }  // namespace
