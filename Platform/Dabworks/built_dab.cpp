@@ -46,6 +46,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 bool g_wide_stamp = dabworks::wide_rows_usable();
 bool g_sixteen_stamp = dabworks::sixteen_lane_rows_built() && dabworks::run_form_usable(dabworks::RunForm::kWide16);
+bool g_small_weights = true;
 // The wide lanes look up the weighted profile for a dab with about this many pixels (over pi)
 // inside its rim.
 constexpr double kWeightedArea = 1024.0;
@@ -145,6 +146,12 @@ bool BuiltDab::use_wide_lanes(bool on) {
   return was;
 }
 
+bool BuiltDab::use_small_weights(bool on) {
+  const bool was = g_small_weights;
+  g_small_weights = on;
+  return was;
+}
+
 bool BuiltDab::use_sixteen_lanes(bool on) {
   const bool was = g_sixteen_stamp;
   g_sixteen_stamp = on && dabworks::sixteen_lane_rows_built() && dabworks::run_form_usable(dabworks::RunForm::kWide16);
@@ -214,8 +221,9 @@ void BuiltDab::set_transform(double radius, double angle, double thinness) {
 }
 
 void BuiltDab::stamp(double cx, double cy, double radius, double angle, const Rect& clip,
-                     Footprint& out, StampStrength strength, double squeeze_x, double squeeze_y) const {
+                     Footprint& out, StampStrength strength, double squeeze_x, double squeeze_y, SmallWeights* small) const {
   rows_left_ = false;
+  if (small) small->taken = false;
   out.rect = Rect{0, 0, 0, 0};
   out.colours.clear();
   const bool placed = std::isfinite(cx) && std::isfinite(cy) && std::isfinite(radius);
@@ -224,7 +232,7 @@ void BuiltDab::stamp(double cx, double cy, double radius, double angle, const Re
   // A round shape sizes the weights and spans itself: the stamp before left them nearly the
   // right size, and growing them from empty for every dab costs a small dab more than its tests.
   if (placed && bitmap_.empty() && dab_type_ != brush::kDabSinglePixel) {
-    stamp_shape(cx, cy, radius, angle, clip, out, strength, squeeze_x, squeeze_y);
+    stamp_shape(cx, cy, radius, angle, clip, out, strength, squeeze_x, squeeze_y, small);
     return;
   }
   out.coverage.clear();
@@ -267,7 +275,8 @@ void share_stamp_rows(int32_t threads, int32_t h, size_t area, const std::functi
 }  // namespace
 
 void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, const Rect& clip,
-                           Footprint& out, StampStrength strength, double squeeze_x, double squeeze_y) const {
+                           Footprint& out, StampStrength strength, double squeeze_x, double squeeze_y,
+                           SmallWeights* small) const {
   // Below a pixel the shape would fall between pixel centres: stamp a one-pixel dab carrying
   // the smaller dab's paint instead.
   double gain = 1.0;
@@ -283,9 +292,14 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
     turned_sin_ = std::sin(angle);
   }
   const double c = turned_cos_, s = turned_sin_;
-  const double ex = std::sqrt(a * a * c * c + b * b * s * s) + 1.0;
+  // Unturned (or half turned), the sums are a^2 and b^2 to the last bit (the cosine is +-1 and the
+  // sine's terms are zeros), and in binary floating point the root of a rounded square is the
+  // number squared: the extents are the half axes themselves, without the roots' wait at the head
+  // of everything below.
+  const bool unturned = s == 0.0;
+  const double ex = unturned ? a + 1.0 : std::sqrt(a * a * c * c + b * b * s * s) + 1.0;
   // (A round dab's two sums are the same two products added the other way round.)
-  const double ey = b == a ? ex : std::sqrt(a * a * s * s + b * b * c * c) + 1.0;
+  const double ey = unturned ? b + 1.0 : b == a ? ex : std::sqrt(a * a * s * s + b * b * c * c) + 1.0;
   // Everything below works from the centre's pixel, so that the weights depend only on the
   // centre's place within it and the same shape laid again gives the same weights anywhere.
   using dabworks::ceil_exact;
@@ -306,10 +320,15 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   out.rect = r;
   const int32_t w = out.width(), h = out.height();
   const size_t area = static_cast<size_t>(w) * h;
+  // A small uncut stamp that the sixteen lanes work out whole may go to the caller's weights:
+  // nothing to keep or copy, no spans, no footprint to size.
+  const bool to_small = small && g_small_weights && g_wide_stamp && g_sixteen_stamp && w >= 8 && w <= SmallWeights::kSide &&
+                        h <= SmallWeights::kSide && left == box_left && right == box_right && top == box_top &&
+                        bottom == box_bottom;
   // An uncut dab of a shape stamped lately is copied; a shape seen once is only noted, and
   // kept when it comes again, so strokes whose size keeps changing copy nothing.
   RecentShape* keep = nullptr;
-  if (left == box_left && right == box_right && top == box_top && bottom == box_bottom &&
+  if (!to_small && left == box_left && right == box_right && top == box_top && bottom == box_bottom &&
       area <= kRecentArea) {
     const ShapeKey key{std::bit_cast<uint64_t>(fx), std::bit_cast<uint64_t>(fy),
                        std::bit_cast<uint64_t>(radius), std::bit_cast<uint64_t>(thinness_),
@@ -342,8 +361,10 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   // Each row clears what lies outside its span itself. (Asked only on a change: a stroke's
   // dabs mostly keep the box of the one before, and the call costs a small dab more than its
   // test.)
-  if (out.coverage.size() != area) out.coverage.resize(area);
-  if (out.row_spans.size() != static_cast<size_t>(h)) out.row_spans.resize(static_cast<size_t>(h));
+  if (!to_small) {
+    if (out.coverage.size() != area) out.coverage.resize(area);
+    if (out.row_spans.size() != static_cast<size_t>(h)) out.row_spans.resize(static_cast<size_t>(h));
+  }
   dabworks::RoundRows k;
   k.c = c;
   k.s = s;
@@ -384,7 +405,7 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   const bool weighted_fits = weighted_ready_ && weighted_for_.opacity == strength.opacity && weighted_for_.flat == strength.flat;
   const bool steady = strength.opacity == previous_strength_.opacity && strength.flat == previous_strength_.flat;
   previous_strength_ = strength;
-  const bool use_weighted = gain == 1.0 && (!wide || weighted_fits || steady || a * b * k.whole2 >= kWeightedArea);
+  const bool use_weighted = !to_small && gain == 1.0 && (!wide || weighted_fits || steady || a * b * k.whole2 >= kWeightedArea);
   if (use_weighted && !weighted_fits) {
     for (int32_t i = 0; i <= kProfileSteps; ++i) {
       weighted_table_[i] = strength.apply(profile_table_[i]);
@@ -412,6 +433,11 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
       copy_into(keep->row_spans, out.row_spans);
     }
   };
+  if (to_small) {
+    small->taken = true;
+    small->paints = dabworks::sixteen_lane_small_round_rows(k, h, small->weights);
+    return;
+  }
   // A dab on the wide lanes that stays on this thread (nearly every one) goes straight to its
   // rows: the four-lane form's set-up below costs a small dab more than its tests.
   const int32_t threads = dabworks::dab_threads(area);

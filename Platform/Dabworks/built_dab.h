@@ -83,6 +83,16 @@ namespace dabworks {
 struct RoundRows;
 }
 
+// Where a small round dab's weights may go instead of its footprint's (BuiltDab::stamp): rows
+// of sixteen weights, sixteen rows. taken says whether they went there, paints whether any
+// pixel took paint.
+struct SmallWeights {
+  static constexpr int32_t kSide = 16;
+  uint16_t* weights = nullptr;
+  bool taken = false;
+  bool paints = false;
+};
+
 class BuiltDab {
  public:
   static constexpr int32_t kProfileSteps = 4096;
@@ -95,8 +105,11 @@ class BuiltDab {
   // Stamps the dab centred at (cx, cy) target pixels with the given radius and angle (radians),
   // clipped to clip; the footprint holds the paint weight of each pixel. The squeezes (0 ... 1)
   // narrow the dab along its own axes (hard media, by the pen's tilt).
+  // Given small, a round dab at most SmallWeights::kSide pixels a side whose box is not cut puts
+  // its weights there instead, the same weights, and only its rectangle into the footprint.
   void stamp(double cx, double cy, double radius, double angle, const Rect& clip, Footprint& out,
-             StampStrength strength = StampStrength(), double squeeze_x = 1.0, double squeeze_y = 1.0) const;
+             StampStrength strength = StampStrength(), double squeeze_x = 1.0, double squeeze_y = 1.0,
+             SmallWeights* small = nullptr) const;
 
   // A caller that paints a big round dab's rows on the threads that stamp them (each thread
   // painting rows still in its cache, the dab handed to the helpers once) has the rows left to
@@ -116,6 +129,9 @@ class BuiltDab {
   // Whether the wide lanes take sixteen pixels at a time where the processor has them (the
   // default) or eight; returns the former setting.
   static bool use_sixteen_lanes(bool on);
+  // Whether a stamp given small weights puts a small dab's there (the default) or into the
+  // footprint, as without them; returns the former setting.
+  static bool use_small_weights(bool on);
 
   // A new size, angle and thinness for the built dab, without building its shape again.
   void set_transform(double radius, double angle, double thinness);
@@ -134,7 +150,7 @@ class BuiltDab {
 
  private:
   void stamp_shape(double cx, double cy, double radius, double angle, const Rect& clip,
-                   Footprint& out, StampStrength strength, double squeeze_x, double squeeze_y) const;
+                   Footprint& out, StampStrength strength, double squeeze_x, double squeeze_y, SmallWeights* small) const;
   void stamp_bitmap(double cx, double cy, double radius, double angle, const Rect& clip,
                     Footprint& out, StampStrength strength, double squeeze_x, double squeeze_y) const;
   // Keeps a round stamp's geometry for the caller that stamps its rows (leave_shared_rows).

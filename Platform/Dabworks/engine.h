@@ -28,6 +28,7 @@
 #include "models/model_context.h"
 #include "target/patch.h"
 #include "grain/paper_grain.h"
+#include "methods/cover_rows.h"
 #include "methods/method_table.h"
 #include "well/paint_well.h"
 #include "plugin/brush_plugin_engine.h"
@@ -281,6 +282,11 @@ class Engine : private ModelServices {
   void read_pickup_patch(const Destination& to, int32_t left, int32_t top, int32_t right, int32_t bottom, Patch& out);
   void paint_tile_rows(const Destination& to, uint32_t* pixels, int32_t tc, int32_t tr, int32_t x0, int32_t x1,
                        int32_t y0, int32_t y1, const uint16_t* weights, size_t stride);
+  // The cover's block of rows x0 ... x1, y0 ... y1 of a tile's pixels (the footprint's spans
+  // and colours), and its painting.
+  CoverRows cover_rows_of(const Destination& to, uint32_t* pixels, int32_t tc, int32_t tr, int32_t x0, int32_t x1,
+                          int32_t y0, int32_t y1, const uint16_t* weights, size_t stride) const;
+  static void cover_rows(const Destination& to, const CoverRows& rows);
   // The rows of paint_tile_rows: the plain cover's, and every method's.
   void cover_tile_rows(const Destination& to, uint32_t* pixels, int32_t tc, int32_t tr, int32_t x0, int32_t x1,
                        int32_t y0, int32_t y1, const uint16_t* weights, size_t stride) const;
@@ -438,6 +444,15 @@ class Engine : private ModelServices {
   GrainResponse response_{};
   bool response_made_ = false;
   Footprint footprint_;
+  // A small round dab's weights, where its stamp put them instead of footprint_'s (the plain
+  // cover of a dab within one tile paints them from here); anything else that reads the weights
+  // has them put into footprint_ first (footprint_from_small). While small_.taken, footprint_
+  // holds the dab's rectangle, but its weights and spans are an earlier dab's.
+  alignas(64) std::array<uint16_t, SmallWeights::kSide * SmallWeights::kSide> small_weights_{};
+  SmallWeights small_{small_weights_.data()};
+  void footprint_from_small();
+  // Whether the dab's painting reads its weights only where the small weights serve.
+  bool paints_small_weights() const;
   uint16_t dab_opacity_ = 65535;
   std::vector<uint16_t> weight_scratch_;
   struct TileJob {

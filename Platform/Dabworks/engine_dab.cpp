@@ -338,6 +338,7 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
   const StampStrength strength = plain ? StampStrength{65535, false} : StampStrength{dab_opacity_, method_->hard};
   bool stamped = true;
   smear_dab_ = false;
+  small_.taken = false;
   if (model_)
     stamp_model(d, clip);
   else if (hose)
@@ -352,7 +353,10 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
                            side * side >= static_cast<double>(shared_dab_area()) && paints_rows_as_stamped();
     if (may_leave) [[unlikely]]
       dab->leave_shared_rows(true);
-    dab->stamp(d.x, d.y, d.radius, d.angle, clip, footprint_, strength, d.squeeze_x, d.squeeze_y);
+    // (What reads the weights between the stamp and the painting, a well taking up the canvas,
+    // reads them from the footprint.)
+    const bool small = !may_leave && (!well || (!in && steady_.ready && steady_.renews_well && !well_.several_colours()));
+    dab->stamp(d.x, d.y, d.radius, d.angle, clip, footprint_, strength, d.squeeze_x, d.squeeze_y, small ? &small_ : nullptr);
     if (may_leave) [[unlikely]] {
       dab->leave_shared_rows(false);
       if (dab->rows_left()) rows_left_by_ = dab;

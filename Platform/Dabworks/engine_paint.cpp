@@ -361,7 +361,30 @@ void Engine::stamp_left_rows() {
   rows_left_by_ = nullptr;
 }
 
+bool Engine::paints_small_weights() const {
+  return paints_rows_as_stamped() && stroke_grain_form() == GrainForm::kNone && method_->family == MethodFamily::kCover &&
+         !method_->clone;
+}
+
+[[gnu::noinline]] void Engine::footprint_from_small() {
+  small_.taken = false;
+  const int32_t w = footprint_.width(), h = footprint_.height();
+  footprint_.coverage.resize(static_cast<size_t>(w) * h);
+  footprint_.row_spans.resize(static_cast<size_t>(h));
+  for (int32_t y = 0; y < h; ++y) {
+    const uint16_t* from = small_weights_.data() + static_cast<size_t>(y) * SmallWeights::kSide;
+    std::copy_n(from, w, footprint_.coverage.data() + static_cast<size_t>(y) * w);
+    // The span of the row's paint, as the stamp gives it.
+    int32_t a = 0, e = w;
+    while (a < w && from[a] == 0) ++a;
+    while (e > a && from[e - 1] == 0) --e;
+    footprint_.row_spans[static_cast<size_t>(y)] =
+        a < e ? RowSpan{static_cast<int16_t>(a), static_cast<int16_t>(e)} : RowSpan{};
+  }
+}
+
 void Engine::paint_footprint(const DabParams& d, bool single) {
+  if (small_.taken && !paints_small_weights()) footprint_from_small();
   // A stamp that left its rows to the painting has them stamped by the threads that paint them,
   // or where something reads the weights first after all, here before anything else.
   if (rows_left_by_ && paint_left_rows(d, single)) [[unlikely]]
@@ -418,8 +441,25 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
   const int32_t first_column = right > left ? column_of(left) : 0, last_column = right > left ? column_of(right - 1) : -1;
   // A dab within one tile and too small to share (nearly every small dab) goes straight to its
   // rows: one tile, one look at its undo save, none of the walk over tiles below.
-  if (!to.selection && right > left && bottom > top && first_column == last_column && top / kSide == (bottom - 1) / kSide &&
-      too_small_to_share(static_cast<size_t>(footprint_.width()) * footprint_.height())) {
+  const bool one_tile = !to.selection && right > left && bottom > top && first_column == last_column &&
+                        top / kSide == (bottom - 1) / kSide;
+  // Small weights serve a dab wholly within one tile of the destination.
+  if (small_.taken && one_tile && !to.mask && !to.preserve && left == r.left + to.off_h && right == r.right + to.off_h &&
+      top == r.top + to.off_v && bottom == r.bottom + to.off_v) {
+    small_.taken = false;
+    if (small_.paints) {
+      if (ITile* tile = tile_to_paint(to, single, first_column, top / kSide)) {
+        CoverRows rows = cover_rows_of(to, tile->tile_pixels, first_column, top / kSide, left, right, top, bottom,
+                                       small_weights_.data(), SmallWeights::kSide);
+        rows.spans = nullptr;
+        cover_rows(to, rows);
+      }
+    }
+    if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
+    return;
+  }
+  if (small_.taken) footprint_from_small();
+  if (one_tile && too_small_to_share(static_cast<size_t>(footprint_.width()) * footprint_.height())) {
     const uint16_t* weights = footprint_.coverage.data() + static_cast<size_t>(top - to.off_v - r.top) * footprint_.width() +
                               (left - to.off_h - r.left);
     const auto stride = static_cast<size_t>(footprint_.width());
@@ -811,8 +851,8 @@ Engine::MarkerTile& Engine::marker_tile(IPictureDatabase* db, int32_t column, in
   return m;
 }
 
-void Engine::cover_tile_rows(const Destination& to, uint32_t* pixels, int32_t tc, int32_t tr, int32_t x0,
-                             int32_t x1, int32_t y0, int32_t y1, const uint16_t* weights, size_t stride) const {
+CoverRows Engine::cover_rows_of(const Destination& to, uint32_t* pixels, int32_t tc, int32_t tr, int32_t x0, int32_t x1,
+                                int32_t y0, int32_t y1, const uint16_t* weights, size_t stride) const {
   const Rect& r = footprint_.rect;
   const auto fp_width = static_cast<size_t>(footprint_.width());
   // Only each row's span can carry paint (the grain and the selection only lower weights).
@@ -830,10 +870,19 @@ void Engine::cover_tile_rows(const Destination& to, uint32_t* pixels, int32_t tc
   rows.width = x1 - x0;
   rows.rows = y1 - y0;
   rows.paint = dab_colour_;
+  return rows;
+}
+
+void Engine::cover_rows(const Destination& to, const CoverRows& rows) {
   if (to.on_layer)
     cover_layer_rows(rows);
   else
     cover_canvas_rows(rows);
+}
+
+void Engine::cover_tile_rows(const Destination& to, uint32_t* pixels, int32_t tc, int32_t tr, int32_t x0,
+                             int32_t x1, int32_t y0, int32_t y1, const uint16_t* weights, size_t stride) const {
+  cover_rows(to, cover_rows_of(to, pixels, tc, tr, x0, x1, y0, y1, weights, stride));
 }
 
 void Engine::paint_rows_by_method(const Destination& to, uint32_t* pixels, int32_t tc, int32_t tr, int32_t x0,

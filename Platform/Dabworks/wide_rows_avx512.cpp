@@ -178,56 +178,101 @@ __attribute__((always_inline)) inline __m512i line_entries16(__m512i step, __m51
   return _mm512_maskz_srai_epi32(kAll, _mm512_sub_epi32(line_start, _mm512_mullo_epi32(line_slope, step)), 12);
 }
 
+// What every lane of a small stamp works out from the stamp alone, and a lane's weight from its
+// distance d along its row (from the centre, in pixels) and its row's quadratic q, r. Both the
+// packed rows and the rows of sixteen pixels each (small_round_rows16) take their weights here, so
+// each pixel gets the same weight from either.
+template <bool kCross, bool kUnitGain, bool kLine, StrengthForm kForm>
+struct SmallLanes16 {
+  explicit SmallLanes16(const RoundRows& k)
+      : b(_mm512_set1_ps(k.b)), gain(_mm512_set1_ps(k.gain)), last_step(_mm512_set1_ps(k.last_step)),
+        p(_mm512_set1_ps(static_cast<float>(k.P))), origin(_mm512_set1_ps(static_cast<float>(k.lx + 0.5 - k.fx))),
+        opacity_lanes(_mm512_set1_epi32(static_cast<int32_t>(k.opacity))), line_start(_mm512_set1_epi32(k.line_start)),
+        line_slope(_mm512_set1_epi32(k.line_slope)), profile(k.profile), opacity(k.opacity), flat(k.flat) {}
+
+  __attribute__((always_inline)) __m512i weight(__m512 d, __m512 q, __m512 r) const {
+    const __m512 zero = _mm512_setzero_ps(), one = _mm512_set1_ps(1.0f), half_f = _mm512_set1_ps(0.5f);
+    const __m512 steps = _mm512_set1_ps(4096.0f), full = _mm512_set1_ps(65535.0f);
+    __m512 d2;
+    if constexpr (kCross)
+      d2 = _mm512_maskz_max_ps(kAll, _mm512_add_ps(_mm512_mul_ps(_mm512_add_ps(_mm512_mul_ps(p, d), q), d), r), zero);
+    else
+      d2 = _mm512_maskz_max_ps(kAll, _mm512_add_ps(_mm512_mul_ps(_mm512_mul_ps(p, d), d), r), zero);
+    const __m512 share = _mm512_maskz_min_ps(
+        kAll, one,
+        _mm512_maskz_max_ps(kAll, zero, _mm512_add_ps(_mm512_mul_ps(_mm512_sub_ps(one, _mm512_maskz_sqrt_ps(kAll, d2)), b), half_f)));
+    const __m512i step = _mm512_maskz_cvttps_epi32(kAll, _mm512_mul_ps(_mm512_maskz_min_ps(kAll, d2, last_step), steps));
+    __m512 entry;
+    if constexpr (kLine)
+      entry = _mm512_maskz_cvtepi32_ps(kAll, line_entries16(step, line_start, line_slope));
+    else
+      entry = _mm512_mask_i32gather_ps(zero, kAll, step, profile, 4);
+    const __m512 value = kUnitGain ? _mm512_mul_ps(entry, share)
+                                   : _mm512_maskz_min_ps(kAll, _mm512_mul_ps(_mm512_mul_ps(entry, share), gain), full);
+    return strengthened16<kForm>(_mm512_maskz_cvttps_epi32(kAll, value), opacity_lanes, flat, opacity);
+  }
+
+  const __m512 b, gain, last_step, p, origin;
+  const __m512i opacity_lanes, line_start, line_slope;
+  const float* profile;
+  uint32_t opacity;
+  bool flat;
+};
+
+// Each row's quadratic in double precision, eight rows side by side: the scalar expressions'
+// operations in their order (no fused multiply-adds), so each row gets the value it would alone.
+// Rows of a stamp whose rows all start at zero are numbered from zero throughout.
+struct EightRows {
+  explicit EightRows(const RoundRows& k)
+      : ty(_mm512_set1_pd(k.ty)), fy(_mm512_set1_pd(k.fy)), c(_mm512_set1_pd(k.c)), s(_mm512_set1_pd(k.s)),
+        spread(_mm512_set1_pd(k.inv_a2 - k.inv_b2)), across(_mm512_set1_pd(k.s * k.s * k.inv_a2 + k.c * k.c * k.inv_b2)),
+        four_p(_mm512_set1_pd(4.0 * k.P)), reach2(_mm512_set1_pd(k.reach2)) {}
+
+  // Rows first to first + 7: their Q and R (R beyond the reach where no pixel is within), and
+  // which of them have a pixel within.
+  __attribute__((always_inline)) __mmask8 operator()(int32_t first, __m256& q8, __m256& r8) const {
+    const __m512d half = _mm512_set1_pd(0.5), two = _mm512_set1_pd(2.0);
+    const __m512d row_steps = _mm512_setr_pd(0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0);
+    const __m512d at = _mm512_add_pd(_mm512_set1_pd(static_cast<double>(first)), row_steps);
+    const __m512d dy = _mm512_sub_pd(_mm512_add_pd(_mm512_add_pd(ty, at), half), fy);
+    const __m512d Q = _mm512_mul_pd(_mm512_mul_pd(_mm512_mul_pd(_mm512_mul_pd(two, dy), c), s), spread);
+    const __m512d R = _mm512_mul_pd(_mm512_mul_pd(dy, dy), across);
+    const __mmask8 reached =
+        _mm512_cmp_pd_mask(_mm512_sub_pd(_mm512_mul_pd(Q, Q), _mm512_mul_pd(four_p, _mm512_sub_pd(R, reach2))), _mm512_setzero_pd(), _CMP_GT_OQ);
+    q8 = _mm256_maskz_mov_ps(reached, _mm512_maskz_cvtpd_ps(0xFF, Q));
+    r8 = _mm256_mask_blend_ps(reached, _mm256_set1_ps(kRowBeyond16), _mm512_maskz_cvtpd_ps(0xFF, R));
+    return reached;
+  }
+
+  // Rows first to first + 15 in the sixteen lanes of q16 and r16.
+  __attribute__((always_inline)) uint32_t sixteen(int32_t first, __m512& q16, __m512& r16) const {
+    __m256 q_lo, r_lo, q_hi, r_hi;
+    const uint32_t reached = (*this)(first, q_lo, r_lo) | (static_cast<uint32_t>((*this)(first + 8, q_hi, r_hi)) << 8);
+    q16 = _mm512_castpd_ps(_mm512_maskz_insertf64x4(0xFF, _mm512_castps_pd(_mm512_castps256_ps512(q_lo)), _mm256_castps_pd(q_hi), 1));
+    r16 = _mm512_castpd_ps(_mm512_maskz_insertf64x4(0xFF, _mm512_castps_pd(_mm512_castps256_ps512(r_lo)), _mm256_castps_pd(r_hi), 1));
+    return reached;
+  }
+
+  const __m512d ty, fy, c, s, spread, across, four_p, reach2;
+};
+
 template <bool kCross, bool kUnitGain, bool kLine, StrengthForm kForm>
 void packed_round_rows16(const RoundRows& rows, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1) {
   // (A copy the weights' stores cannot reach, so that its fields stay in registers.)
   const RoundRows k = rows;
   const int32_t width = k.width;
-  const float* profile = k.profile;
-  const __m512 zero = _mm512_setzero_ps(), one = _mm512_set1_ps(1.0f), half_f = _mm512_set1_ps(0.5f);
-  const __m512 b = _mm512_set1_ps(k.b), gain = _mm512_set1_ps(k.gain), last_step = _mm512_set1_ps(k.last_step);
-  const __m512 p = _mm512_set1_ps(static_cast<float>(k.P)), steps = _mm512_set1_ps(4096.0f), full = _mm512_set1_ps(65535.0f);
-  const __m512 origin = _mm512_set1_ps(static_cast<float>(k.lx + 0.5 - k.fx));
-  const __m512i opacity_lanes = _mm512_set1_epi32(static_cast<int32_t>(k.opacity));
-  const __m512i line_start = _mm512_set1_epi32(k.line_start), line_slope = _mm512_set1_epi32(k.line_slope);
+  const SmallLanes16<kCross, kUnitGain, kLine, kForm> lanes(k);
+  const EightRows eight_rows(k);
   const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   const __m512i row_width = _mm512_set1_epi32(width), two_rows = _mm512_set1_epi32(2 * width), next = _mm512_set1_epi32(1);
   // A bit for each pixel of the block that took paint, two bytes a group; sixteen bytes more,
   // cleared, for the rows' word reads beyond the last pixel.
   alignas(32) uint8_t painted[kPackedRows16 * kSixteenLaneWholeRowWidth / 8 + 18];
-  // Each row's quadratic in double precision, eight rows side by side: the scalar expressions'
-  // operations in their order (no fused multiply-adds), so each row gets the value it would alone.
-  const __m512d ty = _mm512_set1_pd(k.ty), fy = _mm512_set1_pd(k.fy), half = _mm512_set1_pd(0.5), two = _mm512_set1_pd(2.0);
-  const __m512d c = _mm512_set1_pd(k.c), s = _mm512_set1_pd(k.s), spread = _mm512_set1_pd(k.inv_a2 - k.inv_b2);
-  const __m512d across = _mm512_set1_pd(k.s * k.s * k.inv_a2 + k.c * k.c * k.inv_b2);
-  const __m512d four_p = _mm512_set1_pd(4.0 * k.P), reach2 = _mm512_set1_pd(k.reach2), zero_d = _mm512_setzero_pd();
-  const __m512d row_steps = _mm512_setr_pd(0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0);
-  const __m256 beyond = _mm256_set1_ps(kRowBeyond16);
   for (int32_t b0 = y0; b0 < y1; b0 += kPackedRows16) {
     const int32_t count = std::min(y1 - b0, kPackedRows16);
-    uint64_t reached_rows = 0;
-    // Eight rows' Q and R from row i of the block (R beyond the reach where no pixel is within).
-    auto eight_rows = [&](int32_t i, __m256& q8, __m256& r8) __attribute__((always_inline)) {
-      const __m512d at = _mm512_add_pd(_mm512_set1_pd(static_cast<double>(b0 + i)), row_steps);
-      const __m512d dy = _mm512_sub_pd(_mm512_add_pd(_mm512_add_pd(ty, at), half), fy);
-      const __m512d Q = _mm512_mul_pd(_mm512_mul_pd(_mm512_mul_pd(_mm512_mul_pd(two, dy), c), s), spread);
-      const __m512d R = _mm512_mul_pd(_mm512_mul_pd(dy, dy), across);
-      const __mmask8 reached =
-          _mm512_cmp_pd_mask(_mm512_sub_pd(_mm512_mul_pd(Q, Q), _mm512_mul_pd(four_p, _mm512_sub_pd(R, reach2))), zero_d, _CMP_GT_OQ);
-      q8 = _mm256_maskz_mov_ps(reached, _mm512_maskz_cvtpd_ps(0xFF, Q));
-      r8 = _mm256_mask_blend_ps(reached, beyond, _mm512_maskz_cvtpd_ps(0xFF, R));
-      reached_rows |= static_cast<uint64_t>(reached) << i;
-    };
-    auto sixteen_rows = [&](int32_t i, __m512& q16, __m512& r16) __attribute__((always_inline)) {
-      __m256 q_lo, r_lo, q_hi, r_hi;
-      eight_rows(i, q_lo, r_lo);
-      eight_rows(i + 8, q_hi, r_hi);
-      q16 = _mm512_castpd_ps(_mm512_maskz_insertf64x4(0xFF, _mm512_castps_pd(_mm512_castps256_ps512(q_lo)), _mm256_castps_pd(q_hi), 1));
-      r16 = _mm512_castpd_ps(_mm512_maskz_insertf64x4(0xFF, _mm512_castps_pd(_mm512_castps256_ps512(r_lo)), _mm256_castps_pd(r_hi), 1));
-    };
-    __m512 q_first, r_first, q_second = zero, r_second = _mm512_set1_ps(kRowBeyond16);
-    sixteen_rows(0, q_first, r_first);
-    if (count > 16) sixteen_rows(16, q_second, r_second);
+    __m512 q_first, r_first, q_second = _mm512_setzero_ps(), r_second = _mm512_set1_ps(kRowBeyond16);
+    uint64_t reached_rows = eight_rows.sixteen(b0, q_first, r_first);
+    if (count > 16) reached_rows |= static_cast<uint64_t>(eight_rows.sixteen(b0 + 16, q_second, r_second)) << 16;
     // The box reaches a quarter pixel further than the shape's reach, so its first and last rows
     // mostly lie wholly beyond it: they are cleared, not worked out.
     reached_rows &= (uint64_t{1} << count) - 1;
@@ -257,27 +302,10 @@ void packed_round_rows16(const RoundRows& rows, uint16_t* coverage, RowSpan* spa
       __m512i which = _mm512_set1_epi32(first_row + row);
       which = _mm512_mask_add_epi32(which, second, which, next);
       which = _mm512_mask_add_epi32(which, third, which, next);
-      const __m512 d = _mm512_add_ps(origin, _mm512_maskz_cvtepi32_ps(kAll, in_row));
+      const __m512 d = _mm512_add_ps(lanes.origin, _mm512_maskz_cvtepi32_ps(kAll, in_row));
       const __m512 r = _mm512_permutex2var_ps(r_first, which, r_second);
-      __m512 d2;
-      if constexpr (kCross) {
-        const __m512 q = _mm512_permutex2var_ps(q_first, which, q_second);
-        d2 = _mm512_maskz_max_ps(kAll, _mm512_add_ps(_mm512_mul_ps(_mm512_add_ps(_mm512_mul_ps(p, d), q), d), r), zero);
-      } else {
-        d2 = _mm512_maskz_max_ps(kAll, _mm512_add_ps(_mm512_mul_ps(_mm512_mul_ps(p, d), d), r), zero);
-      }
-      const __m512 share = _mm512_maskz_min_ps(
-          kAll, one,
-          _mm512_maskz_max_ps(kAll, zero, _mm512_add_ps(_mm512_mul_ps(_mm512_sub_ps(one, _mm512_maskz_sqrt_ps(kAll, d2)), b), half_f)));
-      const __m512i step = _mm512_maskz_cvttps_epi32(kAll, _mm512_mul_ps(_mm512_maskz_min_ps(kAll, d2, last_step), steps));
-      __m512 entry;
-      if constexpr (kLine)
-        entry = _mm512_maskz_cvtepi32_ps(kAll, line_entries16(step, line_start, line_slope));
-      else
-        entry = _mm512_mask_i32gather_ps(zero, kAll, step, profile, 4);
-      const __m512 value = kUnitGain ? _mm512_mul_ps(entry, share)
-                                     : _mm512_maskz_min_ps(kAll, _mm512_mul_ps(_mm512_mul_ps(entry, share), gain), full);
-      const __m512i weight = strengthened16<kForm>(_mm512_maskz_cvttps_epi32(kAll, value), opacity_lanes, k.flat, k.opacity);
+      const __m512 q = kCross ? _mm512_permutex2var_ps(q_first, which, q_second) : _mm512_setzero_ps();
+      const __m512i weight = lanes.weight(d, q, r);
       _mm256_mask_storeu_epi16(block + at, keep, _mm512_maskz_cvtepi32_epi16(kAll, weight));
       const auto bits = static_cast<uint16_t>(_mm512_mask_cmpgt_epi32_mask(keep, weight, _mm512_setzero_si512()));
       std::memcpy(painted + (at >> 3), &bits, sizeof bits);
@@ -301,32 +329,67 @@ void packed_round_rows16(const RoundRows& rows, uint16_t* coverage, RowSpan* spa
   }
 }
 
-// The small stamp's row loops, built for its strength form, crossing term and gain.
-void packed_rows16(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1) {
+// A stamp at most sixteen pixels a side, a row a group, into weights sixteen to a row (the lanes
+// beyond the stamp's width given zero): true when any pixel takes paint.
+template <bool kCross, bool kUnitGain, bool kLine, StrengthForm kForm>
+bool small_round_rows16(const RoundRows& rows, int32_t height, uint16_t* weights) {
+  const RoundRows k = rows;
+  const SmallLanes16<kCross, kUnitGain, kLine, kForm> lanes(k);
+  __m512 q16, r16;
+  const uint32_t reached = EightRows(k).sixteen(0, q16, r16) & ((1u << height) - 1);
+  const auto inside = static_cast<__mmask16>((1u << k.width) - 1);
+  const __m512 d = _mm512_add_ps(lanes.origin, _mm512_setr_ps(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+  __mmask16 any = 0;
+  for (int32_t y = 0; y < height; ++y) {
+    __m512i weight = _mm512_setzero_si512();
+    if (reached & (1u << y)) {
+      const __m512i row = _mm512_set1_epi32(y);
+      const __m512 q = kCross ? _mm512_permutexvar_ps(row, q16) : _mm512_setzero_ps();
+      weight = _mm512_maskz_mov_epi32(inside, lanes.weight(d, q, _mm512_permutexvar_ps(row, r16)));
+      any |= _mm512_cmpgt_epi32_mask(weight, _mm512_setzero_si512());
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(weights + y * 16), _mm512_maskz_cvtepi32_epi16(kAll, weight));
+  }
+  return any != 0;
+}
+
+// A small stamp's loops, built for its strength form, crossing term and gain: f(kernel) calls
+// the one that fits.
+template <template <bool, bool, bool, StrengthForm> typename Kernel, typename F>
+__attribute__((always_inline)) inline auto small_stamp_form(const RoundRows& k, F f) {
   const bool cross = !(k.s == 0.0 || k.c == 0.0 || k.inv_a2 == k.inv_b2);
-  auto with = [&](auto f) __attribute__((always_inline)) {
-    constexpr StrengthForm kForm = decltype(f)::value;
+  auto with = [&](auto form) __attribute__((always_inline)) {
+    constexpr StrengthForm kForm = decltype(form)::value;
     auto on = [&](auto line) __attribute__((always_inline)) {
       constexpr bool kLine = decltype(line)::value;
       if (cross)
-        k.gain == 1.0f ? packed_round_rows16<true, true, kLine, kForm>(k, coverage, spans, y0, y1)
-                       : packed_round_rows16<true, false, kLine, kForm>(k, coverage, spans, y0, y1);
-      else
-        k.gain == 1.0f ? packed_round_rows16<false, true, kLine, kForm>(k, coverage, spans, y0, y1)
-                       : packed_round_rows16<false, false, kLine, kForm>(k, coverage, spans, y0, y1);
+        return k.gain == 1.0f ? f(Kernel<true, true, kLine, kForm>{}) : f(Kernel<true, false, kLine, kForm>{});
+      return k.gain == 1.0f ? f(Kernel<false, true, kLine, kForm>{}) : f(Kernel<false, false, kLine, kForm>{});
     };
-    if (k.line)
-      on(std::true_type{});
-    else
-      on(std::false_type{});
+    return k.line ? on(std::true_type{}) : on(std::false_type{});
   };
   const StrengthForm form = strength_form(k);
-  if (form == StrengthForm::kWhole)
-    with(std::integral_constant<StrengthForm, StrengthForm::kWhole>{});
-  else if (form == StrengthForm::kOpacity)
-    with(std::integral_constant<StrengthForm, StrengthForm::kOpacity>{});
-  else
-    with(std::integral_constant<StrengthForm, StrengthForm::kAny>{});
+  if (form == StrengthForm::kWhole) return with(std::integral_constant<StrengthForm, StrengthForm::kWhole>{});
+  if (form == StrengthForm::kOpacity) return with(std::integral_constant<StrengthForm, StrengthForm::kOpacity>{});
+  return with(std::integral_constant<StrengthForm, StrengthForm::kAny>{});
+}
+
+template <bool kCross, bool kUnitGain, bool kLine, StrengthForm kForm>
+struct PackedKernel {
+  void operator()(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1) const {
+    packed_round_rows16<kCross, kUnitGain, kLine, kForm>(k, coverage, spans, y0, y1);
+  }
+};
+
+template <bool kCross, bool kUnitGain, bool kLine, StrengthForm kForm>
+struct SmallKernel {
+  bool operator()(const RoundRows& k, int32_t height, uint16_t* weights) const {
+    return small_round_rows16<kCross, kUnitGain, kLine, kForm>(k, height, weights);
+  }
+};
+
+void packed_rows16(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1) {
+  small_stamp_form<PackedKernel>(k, [&](auto kernel) __attribute__((always_inline)) { kernel(k, coverage, spans, y0, y1); });
 }
 
 }  // namespace
@@ -345,6 +408,10 @@ int32_t sixteen_lane_cover_layer_run(uint32_t* line, const uint16_t* weights, co
 
 void sixteen_lane_cover_canvas_rows(const CoverRows& rows) { rows16<false>(rows, CanvasMix16{}); }
 void sixteen_lane_cover_layer_rows(const CoverRows& rows) { rows16<true>(rows, LayerMix16{}); }
+
+bool sixteen_lane_small_round_rows(const RoundRows& k, int32_t height, uint16_t* weights) {
+  return small_stamp_form<SmallKernel>(k, [&](auto kernel) __attribute__((always_inline)) { return kernel(k, height, weights); });
+}
 
 void sixteen_lane_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1) {
   if (k.width <= kSixteenLaneWholeRowWidth) {
@@ -405,6 +472,7 @@ namespace dabworks {
 
 bool sixteen_lane_rows_built() { return false; }
 void sixteen_lane_round_rows(const RoundRows&, uint16_t*, RowSpan*, int32_t, int32_t) {}
+bool sixteen_lane_small_round_rows(const RoundRows&, int32_t, uint16_t*) { return false; }
 int32_t sixteen_lane_cover_layer_run(uint32_t*, const uint16_t*, const uint32_t*, uint32_t, int32_t) { return 0; }
 int32_t sixteen_lane_cover_canvas_run(uint32_t*, const uint16_t*, const uint32_t*, uint32_t, int32_t) { return 0; }
 void sixteen_lane_cover_canvas_rows(const CoverRows&) {}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -464,3 +465,112 @@ TEST(RoundStamp, AFootprintStampedAgainHoldsTheNewStampAlone) {
     BuiltDab::use_wide_lanes(was);
   }
 }
+
+namespace {
+
+// A small dab's weights put straight into the caller's rows of sixteen are the footprint's
+// weights, pixel for pixel, at every sub-pixel phase, size up to the largest that fits, profile
+// (looked up and on a line), strength (whole, an opacity, flat), gain below one pixel, and thin
+// or turned shape; the lanes beyond the stamp hold nothing, and whether it paints is told right.
+// Bigger dabs, and dabs cut by the clip, are left to the footprint.
+TEST(RoundStamp, SmallWeightsAreTheFootprintsWeights) {
+  if (!dabworks::sixteen_lane_rows_built() || !dabworks::wide_rows_usable())
+    GTEST_SKIP() << "no sixteen lanes on this processor or build";
+  const Rect clip{0, 0, 300, 300};
+  const StampStrength strengths[] = {{65535, false}, {40000, false}, {52428, true}};
+  const Shape shapes[] = {
+      {0.5, 1.0, 0.0, brush::kProfileCubic, {}},   {0.9, 1.0, 0.0, brush::kProfileWedge, {}},
+      {2.3, 1.0, 0.0, brush::kProfilePencil, {}},  {3.0, 1.0, 0.0, brush::kProfileCubic, {}},
+      {4.0, 1.0, 0.0, brush::kProfileWedge, {}},   {4.0, 1.0, 0.0, brush::kProfileCubic, {}},
+      {5.3, 1.0, 0.0, brush::kProfileFlat, {}},    {6.2, 1.0, 0.0, brush::kProfileSoftRound, {}},
+      {6.9, 1.0, 0.0, brush::kProfileWedge, {}},   {6.5, 0.4, 1.1, brush::kProfilePencil, {}},
+      {7.0, 0.7, 0.0, brush::kProfileCubic, {}},   {9.0, 1.0, 0.0, brush::kProfileWedge, {}},
+      {15.0, 1.0, 0.0, brush::kProfileCubic, {}},  {24.0, 1.0, 0.0, brush::kProfileWedge, {}},
+  };
+  int32_t taken = 0, passed_on = 0;
+  for (const Shape& shape : shapes) {
+    auto dab = build(shape);
+    ASSERT_NE(dab, nullptr);
+    for (const StampStrength& strength : strengths)
+      for (int32_t phase = 0; phase < 96; ++phase) {
+        const double cx = 100.0 + (phase * 37 % 256) / 256.0 + phase % 3;
+        // The last phases cut the dab at the clip's bottom edge.
+        const double cy = (phase < 88 ? 100.0 : 300.0 - (phase % 4)) + (phase * 91 % 256) / 256.0;
+        alignas(64) uint16_t rows[SmallWeights::kSide * SmallWeights::kSide];
+        std::fill(std::begin(rows), std::end(rows), uint16_t{0xBEEF});
+        SmallWeights small{rows};
+        Footprint direct, plain;
+        dab->stamp(cx, cy, shape.radius, shape.angle, clip, direct, strength, 1.0, 1.0, &small);
+        dab->stamp(cx, cy, shape.radius, shape.angle, clip, plain, strength);
+        ASSERT_EQ(direct.rect.left, plain.rect.left);
+        ASSERT_EQ(direct.rect.top, plain.rect.top);
+        ASSERT_EQ(direct.rect.right, plain.rect.right);
+        ASSERT_EQ(direct.rect.bottom, plain.rect.bottom);
+        const int32_t w = plain.width(), h = plain.height();
+        const bool fits = w >= 8 && w <= SmallWeights::kSide && h <= SmallWeights::kSide && phase < 88;
+        if (shape.radius > 8.0 || phase >= 88) ASSERT_FALSE(small.taken) << shape.radius << " phase " << phase;
+        if (!small.taken) {
+          ASSERT_EQ(direct.coverage, plain.coverage);
+          ++passed_on;
+          continue;
+        }
+        ASSERT_TRUE(fits);
+        ++taken;
+        bool paints = false;
+        for (int32_t y = 0; y < SmallWeights::kSide; ++y)
+          for (int32_t x = 0; x < SmallWeights::kSide; ++x) {
+            const uint16_t got = rows[y * SmallWeights::kSide + x];
+            const uint16_t want = y < h && x < w ? plain.coverage[static_cast<size_t>(y) * w + x] : uint16_t{0};
+            if (y < h) ASSERT_EQ(got, want) << "radius " << shape.radius << " at " << cx << ", " << cy << " pixel " << x << ", " << y;
+            paints = paints || want != 0;
+          }
+        EXPECT_EQ(small.paints, paints);
+      }
+  }
+  // Both ways were taken often enough to mean something.
+  EXPECT_GT(taken, 1000);
+  EXPECT_GT(passed_on, 1000);
+  // Switched off, a stamp given small weights leaves them alone.
+  const bool was = BuiltDab::use_small_weights(false);
+  auto dab = build(shapes[4]);
+  alignas(64) uint16_t rows[SmallWeights::kSide * SmallWeights::kSide];
+  SmallWeights small{rows};
+  Footprint out;
+  dab->stamp(100.3, 100.6, 4.0, 0.0, clip, out, {}, 1.0, 1.0, &small);
+  BuiltDab::use_small_weights(was);
+  EXPECT_FALSE(small.taken);
+  EXPECT_EQ(out.coverage.size(), static_cast<size_t>(out.width()) * out.height());
+}
+
+}  // namespace
+
+namespace {
+
+// An unturned dab's box comes from its half axes without the roots: the same box and weights as
+// at an angle too small to turn anything (whose sine is not zero, so the roots are taken), for
+// sizes on the dabs' grid and off it, thin and squeezed, at many phases.
+TEST(RoundStamp, AnUnturnedDabStampsAsOneTurnedByNearlyNothing) {
+  const Rect clip{0, 0, 400, 400};
+  auto dab = build({20.0, 1.0, 0.0, brush::kProfileCubic, {65535, false}});
+  auto thin = build({20.0, 0.37, 0.0, brush::kProfileWedge, {65535, false}});
+  ASSERT_NE(dab, nullptr);
+  ASSERT_NE(thin, nullptr);
+  int32_t stamps = 0;
+  for (BuiltDab* d : {dab.get(), thin.get()})
+    for (double radius = 0.5; radius < 40.0; radius = radius * 1.0371 + 1.0 / 256.0)
+      for (const double squeeze : {1.0, 0.61803398874989}) {
+        const double cx = 200.0 + std::fmod(radius * 97.0, 1.0), cy = 150.0 + std::fmod(radius * 31.0, 1.0);
+        Footprint unturned, nearly;
+        d->stamp(cx, cy, radius, 0.0, clip, unturned, {}, squeeze, 1.0);
+        d->stamp(cx, cy, radius, 1e-300, clip, nearly, {}, squeeze, 1.0);
+        ASSERT_EQ(unturned.rect.left, nearly.rect.left) << radius;
+        ASSERT_EQ(unturned.rect.top, nearly.rect.top) << radius;
+        ASSERT_EQ(unturned.rect.right, nearly.rect.right) << radius;
+        ASSERT_EQ(unturned.rect.bottom, nearly.rect.bottom) << radius;
+        ASSERT_EQ(unturned.coverage, nearly.coverage) << radius;
+        ++stamps;
+      }
+  EXPECT_GT(stamps, 200);
+}
+
+}  // namespace

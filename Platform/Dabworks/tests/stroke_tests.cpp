@@ -12,6 +12,7 @@
 #include <tuple>
 #include <utility>
 
+#include "built_dab.h"
 #include "dab_threads.h"
 #include "direction16.h"
 #include "exact_round.h"
@@ -125,6 +126,92 @@ TEST_F(Stroke, PreserveTransparencyKeepsTheTopBytes) {
   }
   EXPECT_GT(recoloured, 1000);
 }
+
+// A small round dab's weights go from its stamp straight to the pixels where nothing else reads
+// them (BuiltDab::use_small_weights): strokes of every small size (their pressure sweeping the
+// size, so the dabs' sub-pixel places never repeat), opacity, hard and soft methods, profiles,
+// on the canvas, on a layer, on a layer keeping its transparency and under a selection, over tile seams, up to the
+// picture's edges and down to a one-dab stroke, paint the same pixels, save the same tiles for
+// undo and report the same rectangles as through the footprint.
+struct SmallDabStroke {
+  float radius, least;   // the size at full pressure, and its least fraction
+  float opacity;
+  int16_t method;
+  int32_t profile;
+};
+
+class SmallDabs : public EngineHarness, public ::testing::WithParamInterface<SmallDabStroke> {};
+
+TEST_P(SmallDabs, PaintAsThroughTheFootprint) {
+  const SmallDabStroke& c = GetParam();
+  host_->current.radius = c.radius;
+  host_->current.radius_animator = brush::kExprPressure;
+  host_->current.min_radius_fraction = c.least;
+  host_->current.opacity = c.opacity;
+  host_->current.pen_type = c.method;
+  host_->current.profile = c.profile;
+  build();
+  // Targets 0 to 3: the canvas, a layer, a layer keeping its transparency, and the canvas under
+  // a selection (its mask bytes told apart pixel by pixel).
+  for (int32_t target = 0; target < 4; ++target) {
+    const auto canvas_pixels = patterned(target == 3 ? 0xFF000000u : 0, 11);
+    auto paint = [&](bool small) {
+      const bool was = BuiltDab::use_small_weights(small);
+      make_canvas(kWidth, kHeight, 0x00FFFFFF);
+      put_pixels(host_->paint_canvas->planes[0], kWidth, kHeight, canvas_pixels);
+      IPictureDatabase* db = host_->paint_canvas->planes[0];
+      host_->draw_mode = target == 3 ? kDrawInsideSelection : kDrawAnywhere;
+      if (target == 1 || target == 2) {
+        picture* layer = make_picture(kWidth, kHeight, 0xFF000000u);
+        put_pixels(layer->planes[0], kWidth, kHeight, patterned(0xFF000000u, 12));
+        host_->paint_target = layer;
+        db = layer->planes[0];
+      }
+      host_->preserve_transparency = target == 2;
+      host_->reports.clear();
+      host_->touches.clear();
+      // Across many tiles and seams, out to the picture's corner, and one dab alone.
+      stroke(3.1, 5.7, 590.3, 130.9, 37, 0.05, 1.0);
+      stroke(300.2, 497.6, 250.7, 2.4, 23, 1.0, 0.2);
+      stroke(kWidth - 1.3, kHeight - 2.1, kWidth - 40.5, kHeight - 30.2, 5, 0.6, 0.9);
+      stroke(64.4, 63.8, 64.4, 63.8, 1, 0.7, 0.7);
+      // One dab whose box crosses a tile corner (240 pixels a side) by its margin alone: three
+      // of its tiles take no paint and are not saved.
+      const double near = 239.1 - c.radius;
+      stroke(near, near, near, near, 1, 1.0, 1.0);
+      BuiltDab::use_small_weights(was);
+      // The tiles saved for undo, in order: (column, row) of each.
+      std::vector<std::pair<int16_t, int16_t>> saved;
+      for (const auto& t : host_->touches) saved.emplace_back(t.column, t.row);
+      return std::make_tuple(pixels(db, kWidth, kHeight), host_->reports, saved);
+    };
+    const auto [direct_pixels, direct_reports, direct_saved] = paint(true);
+    const auto [plain_pixels, plain_reports, plain_saved] = paint(false);
+    EXPECT_EQ(direct_saved, plain_saved) << "target " << target;
+    ASSERT_EQ(direct_reports.size(), plain_reports.size()) << "target " << target;
+    for (size_t i = 0; i < plain_reports.size(); ++i) {
+      ASSERT_EQ(direct_reports[i].left, plain_reports[i].left) << i;
+      ASSERT_EQ(direct_reports[i].top, plain_reports[i].top) << i;
+      ASSERT_EQ(direct_reports[i].right, plain_reports[i].right) << i;
+      ASSERT_EQ(direct_reports[i].bottom, plain_reports[i].bottom) << i;
+    }
+    EXPECT_GT(plain_reports.size(), 60u);
+    EXPECT_NE(direct_pixels, target == 1 || target == 2 ? patterned(0xFF000000u, 12) : canvas_pixels);
+    ASSERT_EQ(direct_pixels, plain_pixels) << "target " << target;
+  }
+  host_->preserve_transparency = 0;
+  host_->draw_mode = kDrawAnywhere;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, SmallDabs,
+    ::testing::Values(SmallDabStroke{0.8f, 0.5f, 1.0f, brush::kMethodOpacity, brush::kProfileCubic},
+                      SmallDabStroke{4.0f, 0.3f, 1.0f, brush::kMethodOpacity, brush::kProfileWedge},
+                      SmallDabStroke{4.5f, 0.5f, 0.6f, brush::kMethodOpacity, brush::kProfileCubic},
+                      SmallDabStroke{7.4f, 0.2f, 0.35f, brush::kMethodFlatOverwrite, brush::kProfilePencil},
+                      SmallDabStroke{7.0f, 0.6f, 1.0f, brush::kMethodFlatOverwrite, brush::kProfileFlat},
+                      SmallDabStroke{12.0f, 0.3f, 0.8f, brush::kMethodOpacity, brush::kProfileSoftRound},
+                      SmallDabStroke{24.0f, 0.02f, 0.5f, brush::kMethodOpacity, brush::kProfileWedge}));
 
 class Selection : public EngineHarness, public ::testing::WithParamInterface<int16_t> {};
 
