@@ -24,7 +24,7 @@ endfunction()
 function(brisal_module_tests)
   cmake_parse_arguments(T "" "NAME;RESOURCE_LOCK" "SOURCES;DEPS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} test_scratch GTest::gtest GTest::gmock GTest::gtest_main)
   # Fixtures live in the module's tests/data, or in data/ beside the tests when the tests are
   # declared from their own folder.
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)

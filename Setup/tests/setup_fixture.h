@@ -12,14 +12,14 @@
 
 #include "QZCharset.h"
 #include "utl_x.h"
+#include "scratch_root.h"
 
 namespace setup_test {
 
 class MediumFolder {
  public:
   MediumFolder() {
-    char pattern[] = "/tmp/startdeck-test-XXXXXX";
-    root_ = mkdtemp(pattern);
+    root_ = testkit::make_unique_folder("startdeck-test-");
     std::filesystem::create_directories(resources());
   }
   ~MediumFolder() {

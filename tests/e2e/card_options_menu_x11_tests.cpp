@@ -53,6 +53,10 @@ TEST_F(CardOptionsMenuX11, AQuickClickOnACardsArrowLeavesItsMenuOpenUntilAClickO
   Display* probe = nullptr;
   if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
 
+  // What the watch saw counts from this run: the test may run again in the same process.
+  g_tracking = false;
+  g_tracked = 0;
+  g_answer = -1;
   g_real = popup_menu_tracker();
   popup_menu_tracker() = watched_tracker;
   // The menu's tracking loop holds the program's thread while it is open, so the pointer and the

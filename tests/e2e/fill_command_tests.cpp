@@ -17,9 +17,11 @@
 #include "input_script.h"
 #include "PicDB/picture_database.h"
 #include "program_run.h"
+#include "selection/selection_state.h"
 #include "tbx_dialog.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_window.h"
+#include "tick_wait.h"
 #include "TbxWindowRecord.h"
 #include "tools/toolbox/tool_selection.h"
 #include "tools/tool.h"
@@ -55,11 +57,15 @@ TEST_F(FillRun, CtrlFOpensTheFillDialogAndOkFillsTheRectangleWithTheGradient) {
   bool dialog_seen = false;
   uint32_t left = 0, right = 0, outside = 0, after_undo = 0;
   int16_t source_after = -1;
+  // Each step waits for what the last one set going: under load the drag, the dialog and the
+  // fill each take more ticks than they do on an idle machine.
+  e2e::TickWait wait(100);
   Ticker::start(300, [&] {
     HWND main = main_window();
     if (!main || step >= 100 || (GetAsyncKeyState(VK_LBUTTON) & 0x8000)) return;
     TbxWindowRecord* front = tbx_front_window();
-    if (step >= 3 && front && tbx_count_dialog_items(front) == 8 && !dialog_seen) {
+    const bool dialog_up = front && tbx_count_dialog_items(front) == 8;
+    if (step >= 3 && dialog_up && !dialog_seen) {
       // The Fill dialog is up: the Gradient button, then OK.
       dialog_seen = true;
       desktop->input().at(ms(0)).move_to(centre_of_item(front, 4)).click();
@@ -87,12 +93,17 @@ TEST_F(FillRun, CtrlFOpensTheFillDialogAndOkFillsTheRectangleWithTheGradient) {
         e2e::queue_drag(desktop->input(), e2e::screen_of(area, 20, 30), e2e::screen_of(area, 120, 80));
         return;
       }
-      case 2:
+      case 2: {
+        // The shortcut once the drag has made the rectangle.
+        uint8_t rectangle = 0;
+        if (wait.not_yet(step, !input_pending() && canvas_has_selection(c, &rectangle))) return;
         desktop->input().at(ms(0)).key_down(VK_CONTROL).key('F').key_up(VK_CONTROL);
         return;
-      case 3:
-        return;  // the dialog
-      case 4: {
+      }
+      case 3: {
+        // The dialog came, took both clicks and went, and the rectangle shows the fill.
+        const bool filled = colour_at(c, 60, 50) != kPaper;
+        if (wait.not_yet(step, dialog_seen && !dialog_up && !input_pending() && filled)) return;
         left = colour_at(c, 21, 50);
         right = colour_at(c, 118, 50);
         outside = colour_at(c, 10, 50);

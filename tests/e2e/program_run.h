@@ -22,11 +22,13 @@
 #include "app/frame/winmain.h"
 #include "content/contents_manager.h"
 #include "desktop.h"
+#include "scratch_root.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
 #include "files/file_commands.h"
 #include "files/new_image_settings.h"
+#include "selection/floating/layer_adjuster.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_globals.h"
@@ -56,17 +58,10 @@ inline void point_environment_at(const std::string& made) {
 }
 
 // A private runtime folder: set before anything asks the broker for its folder. It goes with
-// the test process, whatever the runs left in it.
+// the test process's temporary folder, whatever the runs left in it.
 inline std::string private_runtime_folder() {
   static std::string folder = [] {
-    static char templ[] = "/tmp/brisal-e2e-XXXXXX";
-    const bool own = mkdtemp(templ) != nullptr;
-    std::string made = own ? templ : "/tmp";
-    if (own)
-      std::atexit([] {
-        std::error_code error;
-        std::filesystem::remove_all(templ, error);
-      });
+    std::string made = testkit::make_unique_folder("brisal-e2e-");
     point_environment_at(made);
     return made;
   }();
@@ -124,6 +119,12 @@ class ProgramRun : public ::testing::Test {
     // default names count from 1 in each process.
     new_image_settings() = NewImageSettings{};
     untitled_counter() = 1;
+    // The interface language is read from the registry at a process's first call.
+    forget_ui_language();
+    // The layer adjuster's last press, by whose time and place the next press counts as a double
+    // click: the virtual clock of this run gives its presses the very times of the last run's,
+    // so a press where the last run pressed would be taken for the second click of a pair.
+    layer_adjuster_click_memory() = LayerAdjusterClickMemory{};
     // Alert answers an earlier test queued and its run never took are not this test's.
     tbxtest_clear_answers();
     // A question about the settings files asked between runs makes a contents manager that no

@@ -1,20 +1,18 @@
 #include "colour_profiles.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "icm_places.h"
 #include "icm_test_profiles.h"
+#include "scratch_root.h"
 
 namespace cmtest {
 
 namespace {
 
 std::string make_folder() {
-  const std::string folder = (std::filesystem::temp_directory_path() /
-                              ("brisal_colour_" + std::to_string(static_cast<long>(getpid()))))
-                                 .string();
+  // Goes with the test program's temporary folder when the program ends.
+  const std::string folder = (testkit::scratch_root() / "brisal_colour").string();
   std::filesystem::create_directories(folder);
   icmtest::write_file(folder + "/a_srgb.icc",
                       icmtest::with_device_class(icmtest::srgb_profile(kSrgbDescription), "mntr"));

@@ -1,19 +1,18 @@
 // Every test program keeps the program's settings, caches and content out of the home of the
 // person who runs the tests: the folders the program finds through XDG_CONFIG_HOME,
 // XDG_CACHE_HOME and XDG_DATA_HOME are made private to the test process and gone at its end.
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "scratch_root.h"
 
 namespace {
 
 struct TestHome {
   std::string folder;
   TestHome() {
-    folder = (std::filesystem::temp_directory_path() / ("brisal_test_home_" + std::to_string(static_cast<long>(getpid()))))
-                 .string();
+    folder = (testkit::scratch_root() / "brisal_test_home").string();
     setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
     setenv("XDG_CACHE_HOME", (folder + "/cache").c_str(), 1);
     setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);

@@ -1,6 +1,6 @@
-// The tile engine for a test: started with its temporary file in a fresh folder under /tmp and
-// its system preferences pointing there; stop ends it and removes the folder, so that no test
-// sees another's tiles. The destructor stops a run that is still going.
+// The tile engine for a test: started with its temporary file in a fresh folder in the temporary
+// directory and its system preferences pointing there; stop ends it and removes the folder, so
+// that no test sees another's tiles. The destructor stops a run that is still going.
 #pragma once
 
 #include <stdlib.h>
@@ -13,6 +13,7 @@
 #include "Tiles/tile_manager.h"
 #include "kernel_memory.h"
 #include "rip.h"
+#include "scratch_root.h"
 
 namespace riptest {
 
@@ -29,9 +30,7 @@ class TileEngineRun {
   // False when the folder cannot be made or the engine does not start.
   bool start(const char* name, uint64_t physical_memory = 256ull << 20, int32_t percent = 75) {
     plat::set_physical_memory_override(physical_memory);
-    std::string pattern = std::string("/tmp/") + name + "_XXXXXX";
-    if (!mkdtemp(pattern.data())) return false;
-    folder_ = pattern + "/";
+    folder_ = testkit::make_unique_folder(std::string(name) + "_") + "/";
     unsigned char pascal[256] = {static_cast<unsigned char>(folder_.size())};
     folder_.copy(reinterpret_cast<char*>(pascal) + 1, folder_.size());
     IRIP::SetSystemPreferences(pascal, true);

@@ -17,6 +17,7 @@
 #include "Tiles/tile_manager.h"
 #include "engine_settings.h"
 #include "rip.h"
+#include "scratch_root.h"
 
 // White-box view of the tile manager for the tests.
 struct TileManagerAccess {
@@ -50,9 +51,7 @@ class EngineTest : public ::testing::Test {
 
   void start(uint64_t physical, int32_t percent, bool init = true) {
     plat::set_physical_memory_override(physical);
-    char pattern[] = "/tmp/rip_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = std::string(pattern) + "/";
+    folder_ = testkit::make_unique_folder("rip_test_") + "/";
     auto text = pascal(folder_);
     IRIP::SetSystemPreferences(text.data(), true);
     IRIP::SetPhysicalMemoryUsage(percent);

@@ -15,6 +15,7 @@
 #include "QZFileType.h"
 #include "QZVolume.h"
 #include "QZVolumeIterator.h"
+#include "scratch_root.h"
 
 namespace {
 
@@ -26,11 +27,7 @@ constexpr uint32_t fourcc(const char (&s)[5]) {
 // A fresh folder per test, removed afterwards.
 class TempFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/qzfile-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root = tmpl;
-  }
+  void SetUp() override { root = testkit::make_unique_folder("qzfile-"); }
   void TearDown() override {
     TQZFile* f = TQZFile::Create(TQZStringUTF8(root));
     f->DeleteRecursive();

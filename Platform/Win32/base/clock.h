@@ -10,6 +10,7 @@
 // condition it has re-checked since time last moved or something was signalled.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -19,13 +20,17 @@
 namespace plat {
 
 constexpr uint64_t kNoDeadline = UINT64_MAX;
+// How long a wait in real time goes before it looks whether the clock turned virtual.
+constexpr std::chrono::milliseconds kModeCheckSlice{100};
 
 class Clock {
  public:
   static Clock& instance();
 
   bool is_virtual() const { return virtual_.load(); }
-  // Switches mode; virtual time starts at start_ms. Done once at start-up, before threads run.
+  // Switches mode; virtual time starts at start_ms. A test program switches between its tests,
+  // while the layer's service threads wait: a wait begun in one mode goes on in the other (its
+  // deadline then read as the new mode's time).
   void set_virtual(bool on, uint64_t start_ms = 1000);
 
   uint64_t now_ms() const;
@@ -102,30 +107,40 @@ class Clock {
 template <typename Pred>
 bool Clock::wait_until(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
                        uint64_t deadline, Pred pred) {
-  if (!is_virtual()) {
-    if (deadline == kNoDeadline) {
-      cv.wait(lock, pred);
-      return true;
-    }
-    auto until = start_ + std::chrono::milliseconds(deadline);
-    return cv.wait_until(lock, until, pred);
-  }
-  Waiter w{deadline, 0, false, &cv, nullptr};
-  register_waiter(&w);
-  bool result = false;
   for (;;) {
-    uint64_t e = epoch();
-    if (pred()) {
-      result = true;
-      break;
+    if (!is_virtual()) {
+      // In slices, looking at the mode between them: a thread still blocked here once virtual
+      // time started would never count as waiting, and the clock would wait for it in vain.
+      const auto until = deadline == kNoDeadline ? std::chrono::steady_clock::time_point::max()
+                                                 : start_ + std::chrono::milliseconds(deadline);
+      while (!is_virtual()) {
+        const auto slice = std::min(until, std::chrono::steady_clock::now() + kModeCheckSlice);
+        if (cv.wait_until(lock, slice, pred)) return true;
+        if (std::chrono::steady_clock::now() >= until) return false;
+      }
     }
-    if (deadline != kNoDeadline && now_ms() >= deadline) break;
-    mark_seen(&w, e);
-    // Short real-time slices: a poke or an advance may come without the caller's mutex held.
-    cv.wait_for(lock, std::chrono::microseconds(500));
+    Waiter w{deadline, 0, false, &cv, nullptr};
+    register_waiter(&w);
+    bool result = false;
+    bool real_again = false;
+    for (;;) {
+      uint64_t e = epoch();
+      if (pred()) {
+        result = true;
+        break;
+      }
+      if (!is_virtual()) {
+        real_again = true;
+        break;
+      }
+      if (deadline != kNoDeadline && now_ms() >= deadline) break;
+      mark_seen(&w, e);
+      // Short real-time slices: a poke or an advance may come without the caller's mutex held.
+      cv.wait_for(lock, std::chrono::microseconds(500));
+    }
+    unregister_waiter(&w);
+    if (!real_again) return result;
   }
-  unregister_waiter(&w);
-  return result;
 }
 
 // Milliseconds of the one clock; what GetTickCount and friends return.

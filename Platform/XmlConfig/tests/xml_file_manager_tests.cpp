@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "xml_file_manager.h"
+#include "scratch_root.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ struct TestFiles {
 TestFiles g_files;
 
 std::wstring write_file(const std::string& name, const std::string& text) {
-  const std::string path = "/tmp/xml-config-test-" + std::to_string(getpid()) + "-" + name;
+  const std::string path = (testkit::scratch_root() / ("xml-config-test-" + name)).string();
   std::ofstream(path) << text;
   g_files.paths.push_back(path);
   return std::wstring(path.begin(), path.end());

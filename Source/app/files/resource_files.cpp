@@ -130,6 +130,11 @@ std::string ui_language_code() {
   return g_language_read ? std::string(g_language) : std::string(kDefaultLanguage);
 }
 
+void forget_ui_language() {
+  g_language_read = false;
+  std::memset(g_language, 0, sizeof g_language);
+}
+
 bool registry_switch_on(const char* value_name) {
   HKEY key = nullptr;
   if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kProgramRegistryKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;

@@ -38,6 +38,9 @@ bool find_resource_file_location(const TQZStringUTF8& name, FileLocation* out);
 bool find_resource_file_spec(const TQZStringUTF8& name, FileRef* out);
 // The registry's "UILanguage" once it was read, else "EN" (and the next call tries again).
 std::string ui_language_code();
+// The next call reads the registry again, as the first call of a new process does: for a run of
+// the program that starts afresh in a process that ran it before.
+void forget_ui_language();
 // On for a readable value of at most 4 bytes that is not zero.
 bool registry_switch_on(const char* value_name);
 

@@ -64,6 +64,7 @@
 #include "tools/wand/magic_wand.h"
 #include "windows/view_rotation.h"
 #include "windows/view_zoom.h"
+#include "document/tree/canvas_creation.h"
 #include "document/tree/document_changes.h"
 #include "document/undo/undo_pool.h"
 #include "effects/cubic_weights.h"
@@ -384,6 +385,9 @@ void release_run_objects() {
   forget_palette_help_tags();
   release_cursors();
   free_captured_dab();  // a dab captured from the canvas, or the current variant's, is kept until quit
+  // The compositor's scratch tiles belong to this run's tile pool; a later start in the same
+  // process makes the pool afresh, and tiles kept from this one would be written into freed memory.
+  release_scratch_tiles();
   tbx_close_screen_port();
   tbx_release_main_screen_device();
 }

@@ -11,6 +11,7 @@
 #include "tbx_dialog_answers.h"
 #include "tbx_file.h"
 #include "tbx_globals.h"
+#include "scratch_root.h"
 
 namespace {
 
@@ -24,9 +25,7 @@ class FileChoosing : public ::testing::Test {
   void SetUp() override {
     previous_types = tbx_file_types();
     tbx_set_file_types(kFileTypes, 0);
-    char pattern[] = "/tmp/app_choose_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root = pattern;
+    root = testkit::make_unique_folder("app_choose_");
     std::ofstream(root + "/notes.txt") << "first\r\nsecond\n";
     ASSERT_EQ(tbx_path_to_file_location((root + "/notes.txt").c_str(), &expected, nullptr), 0);
   }

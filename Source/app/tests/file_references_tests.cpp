@@ -11,6 +11,7 @@
 #include "app/text/text_file_reader.h"
 #include "tbx_file.h"
 #include "tbx_memory.h"
+#include "scratch_root.h"
 
 namespace {
 
@@ -19,9 +20,7 @@ namespace fs = std::filesystem;
 class TempFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/app_files_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root = pattern;
+    root = testkit::make_unique_folder("app_files_");
   }
   void TearDown() override {
     text_file_close();

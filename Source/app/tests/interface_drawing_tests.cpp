@@ -22,6 +22,7 @@
 #include "tbx_resource.h"
 #include "tbx_window.h"
 #include "win32_user.h"
+#include "scratch_root.h"
 
 namespace {
 
@@ -130,9 +131,8 @@ TEST_F(InterfaceDrawing, NothingDrawnForMissingPicturesMissedClipsOrSizeMismatch
   AlphaBlit(&window_->port, red, &dest, &away, 0);
   AlphaBlit(&window_->port, nullptr, &dest, &kTbxWideOpenRect, 0);
   // A size mismatch is reported (here into the alert log) and draws nothing.
-  char folder[] = "/tmp/interface_drawing_XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  const std::string log_file = std::string(folder) + "/alert_log.txt";
+  const std::string folder = testkit::make_unique_folder("interface_drawing_");
+  const std::string log_file = folder + "/alert_log.txt";
   alert_log_path = TQZStringUTF8(log_file);
   set_alerts_logged(1);
   ShortRect wider{0, 0, 4, 5};

@@ -9,6 +9,7 @@
 #include "QZCharset.h"
 #include "app/frame/page_web_engine.h"
 #include "desktop.h"
+#include "scratch_root.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ constexpr char kPage[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 class PageWebEngineHost : public ::testing::Test {
  protected:
   void SetUp() override {
-    page = "/tmp/page-engine-test-" + std::to_string(getpid()) + ".htm";
+    page = (testkit::scratch_root() / "page-engine-test.htm").string();
     std::ofstream(page) << kPage;
     WNDCLASSA wc{};
     wc.lpfnWndProc = DefWindowProcA;

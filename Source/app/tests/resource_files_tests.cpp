@@ -30,6 +30,8 @@ class ResourceFilesTest : public ::testing::Test {
     set_program_folder(TQZStringUTF8(folder_ + "/"));
     for (const char* sub : {"/Resources", "/Resources/EN", "/Resources/DE"}) mkdir((folder_ + sub).c_str(), 0700);
     plat::registry_reset();
+    // Any earlier test that found a language left it cached for the process.
+    forget_ui_language();
   }
   void TearDown() override {
     set_program_folder(TQZStringUTF8());
@@ -52,7 +54,7 @@ class ResourceFilesTest : public ::testing::Test {
   std::string folder_;
 };
 
-// Runs first in this suite so that the language is still unread: a miss is not remembered.
+// A miss is not remembered; a language found is, even once the registry no longer has it.
 TEST_F(ResourceFilesTest, LanguageIsReadUntilFoundThenCached) {
   EXPECT_EQ(ui_language_code(), "EN");
   seed_registry("\"UILanguage\"=sz:\"DE\"\n");

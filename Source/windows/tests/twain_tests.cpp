@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -11,7 +12,7 @@
 #include "kernel_files.h"
 #include "kernel_memory.h"
 #include "program_alerts.h"
-#include "tbx_file_sandbox.h"
+#include "scratch_root.h"
 #include "tile_engine_run.h"
 #include "win32_user.h"
 #include "windows/tests/windows_fixture.h"
@@ -124,7 +125,9 @@ class Twain : public WindowsTest {
     alerts_ = std::make_unique<testkit::ProgramAlerts>();
     ASSERT_TRUE(alerts_->open());
     ASSERT_TRUE(tiles_.start("twain_test"));
-    folder_ = tbxtest::test_folder("twain-");
+    // A short path of its own: the manager is looked for by a file record that holds 128 bytes
+    // of path, and the sandbox's folders are named after the test.
+    folder_ = testkit::make_unique_folder("twain-");
     plat::set_windows_directory(folder_);
     g_fake = &fake_;
     twain_state() = TwainState{};
@@ -132,6 +135,8 @@ class Twain : public WindowsTest {
   void TearDown() override {
     plat::unregister_builtin_module("TWAIN_32.DLL");
     plat::set_windows_directory("");
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
     g_fake = nullptr;
     alerts_.reset();
     WindowsTest::TearDown();

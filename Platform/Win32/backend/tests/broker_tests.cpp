@@ -11,6 +11,7 @@
 #include <string>
 
 #include "broker.h"
+#include "scratch_root.h"
 
 namespace plat::broker {
 namespace {
@@ -90,13 +91,13 @@ class Peer {
 class Broker : public ::testing::Test {
  protected:
   Broker() {
-    char tmpl[] = "/tmp/brisal-broker-test-XXXXXX";
-    runtime_ = mkdtemp(tmpl);
+    runtime_ = testkit::make_unique_folder("brisal-broker-test-");
     const char* old = getenv("XDG_RUNTIME_DIR");
     if (old) old_runtime_ = old;
     setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
-    session_ = "test-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    // The runtime folder is the test's own already: a short name keeps the socket's path within
+    // the length a socket address holds, however deep the temporary directory lies.
+    session_ = "test-" + std::to_string(getpid());
     set_session(session_);
   }
   ~Broker() override {

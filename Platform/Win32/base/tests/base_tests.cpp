@@ -167,6 +167,38 @@ TEST_F(VirtualClock, StandsStillUntilAdvancedAndWakesDueWaiters) {
   EXPECT_EQ(clock.next_deadline(), plat::kNoDeadline);
 }
 
+// A test program turns the clock virtual while the layer's service threads are blocked in waits
+// they began in real time: the clock must find them waiting, or it waits for them in vain.
+TEST(ClockModes, AWaitBegunInRealTimeCountsAsWaitingOnceTheClockTurnsVirtual) {
+  auto& clock = plat::Clock::instance();
+  clock.set_virtual(false);
+  std::mutex m;
+  std::condition_variable cv;
+  bool done = false;
+  std::atomic<bool> started{false};
+  clock.managed_thread_created();
+  std::thread worker([&] {
+    clock.managed_thread_attach();
+    std::unique_lock lock(m);
+    started = true;
+    clock.wait_until(lock, cv, plat::kNoDeadline, [&] { return done; });
+    clock.managed_thread_ended();
+  });
+  while (!started) std::this_thread::yield();
+  // The worker lets go of the mutex only inside its wait.
+  { std::lock_guard blocked(m); }
+  clock.set_virtual(true, 1000);
+  EXPECT_TRUE(clock.wait_quiescent());
+  {
+    std::lock_guard lock(m);
+    done = true;
+  }
+  cv.notify_all();
+  clock.poke();
+  worker.join();
+  clock.set_virtual(false);
+}
+
 TEST_F(VirtualClock, SleepOnTheInterfaceThreadMovesTime) {
   auto& clock = plat::Clock::instance();
   clock.sleep_ms(250);

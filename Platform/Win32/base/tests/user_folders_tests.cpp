@@ -11,6 +11,7 @@
 #include <string>
 
 #include "user_folders.h"
+#include "scratch_root.h"
 
 namespace {
 
@@ -73,9 +74,8 @@ TEST(UserFolders, AnAbsoluteBaseFolderWins) {
 
 // The documents folder as the desktop's user-dirs.dirs names it, unless the variable says.
 TEST(UserFolders, TheDocumentsFolderComesFromTheUsersDirectoryList) {
-  char made[] = "/tmp/user-dirs-XXXXXX";
-  ASSERT_NE(mkdtemp(made), nullptr);
-  const std::string config = std::string(made) + "/config";
+  const std::string made = testkit::make_unique_folder("user-dirs-");
+  const std::string config = made + "/config";
   ASSERT_EQ(mkdir(config.c_str(), 0700), 0);
   {
     std::ofstream dirs(config + "/user-dirs.dirs");
@@ -92,7 +92,7 @@ TEST(UserFolders, TheDocumentsFolderComesFromTheUsersDirectoryList) {
   EXPECT_EQ(plat::xdg_user_folder("MUSIC", "Music"), "/srv/painter/Music");
   std::remove((config + "/user-dirs.dirs").c_str());
   rmdir(config.c_str());
-  rmdir(made);
+  rmdir(made.c_str());
 }
 
 }  // namespace

@@ -11,17 +11,14 @@
 #include <string>
 
 #include "win32_kernel.h"
+#include "scratch_root.h"
 
 namespace kernel_test {
 
-// A fresh folder under /tmp for one test, removed afterwards.
+// A fresh folder in the temporary directory for one test, removed afterwards.
 class ScratchFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/brisal-kernel-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
+  void SetUp() override { dir_ = testkit::make_unique_folder("brisal-kernel-"); }
   void TearDown() override {
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);

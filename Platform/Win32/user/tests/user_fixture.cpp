@@ -7,6 +7,7 @@
 
 #include "broker.h"
 #include "win32_kernel.h"
+#include "scratch_root.h"
 
 namespace user_test {
 
@@ -26,9 +27,7 @@ class PrivateRuntime : public ::testing::Environment {
       setenv("XDG_RUNTIME_DIR", inherited, 1);
       return;
     }
-    char tmpl[] = "/tmp/brisal-user-tests-XXXXXX";
-    if (!mkdtemp(tmpl)) return;
-    folder_ = tmpl;
+    folder_ = testkit::make_unique_folder("brisal-user-tests-");
     const char* old = getenv("XDG_RUNTIME_DIR");
     if (old) old_runtime_ = old;
     had_runtime_ = old != nullptr;
