@@ -163,3 +163,51 @@ TEST_F(MaskOffGrid, RunsReadTheConstantWhereTheyLeaveTheGrid) {
 }
 
 }  // namespace
+
+// Writes that leave the grid keep the part inside it and drop the rest: nothing beside the
+// run's own bytes inside the grid changes, and no memory in front of or behind a tile is touched.
+TEST_F(MaskOffGrid, WritesKeepOnlyWhatLiesOnTheGrid) {
+  enum Writer { kWords, kPacked, kColumn };
+  const struct {
+    const char* what;
+    Writer writer;
+    int16_t row, column, count;
+  } runs[] = {
+      {"a row run from column -1", kWords, 1, -1, 3},
+      {"a row run from column -1 on row 0", kPacked, 0, -1, 3},
+      {"a row run past the last column", kWords, 7, kColumns - 2, 4},
+      {"a row run over the whole row and beyond both ends", kPacked, 239, -2, kColumns + 4},
+      {"a row run on row -1", kWords, -1, 0, 3},
+      {"a row run on the row past the last", kPacked, kRows, 10, 3},
+      {"a row run far to the left", kWords, 3, -32768, 3},
+      {"a row run at the far right", kPacked, 3, 32765, 3},
+      {"a row run on the last 16-bit row", kWords, 32767, 0, 3},
+      {"a column run from row -1", kColumn, -1, 0, 3},
+      {"a column run past the last row", kColumn, kRows - 2, 961, 4},
+      {"a column run over the whole column and beyond both ends", kColumn, -3, 5, kRows + 6},
+      {"a column run on column -1", kColumn, 0, -1, 3},
+      {"a column run on the column past the last", kColumn, 0, kColumns, 3},
+      {"a column run far above", kColumn, -32768, 0, 3},
+  };
+  constexpr uint8_t kWritten = 0x11;
+  for (const auto& r : runs) {
+    SCOPED_TRACE(r.what);
+    std::vector<uint8_t> full(kColumns, kInside);
+    for (int16_t v = 0; v < kRows; ++v) db->pb_put_mask_packed(v, 0, kColumns, full.data());
+    std::vector<uint32_t> words(r.count, kWritten);
+    std::vector<uint8_t> bytes(r.count, kWritten);
+    if (r.writer == kWords) db->pb_put_mask(r.row, r.column, r.count, words.data(), 0, false);
+    else if (r.writer == kPacked) db->pb_put_mask_packed(r.row, r.column, r.count, bytes.data());
+    else db->pb_put_mask_column(r.row, r.column, r.count, words.data(), 0);
+    const bool vertical = r.writer == kColumn;
+    std::vector<uint8_t> row(kColumns);
+    for (int16_t v = 0; v < kRows; ++v) {
+      db->pb_get_mask_packed(v, 0, kColumns, row.data(), false);
+      for (int32_t c = 0; c < kColumns; ++c) {
+        const int32_t j = vertical ? v - r.row : c - r.column;
+        const bool covered = (vertical ? c == r.column : v == r.row) && j >= 0 && j < r.count;
+        ASSERT_EQ(row[c], covered ? kWritten : kInside) << "row " << v << ", column " << c;
+      }
+    }
+  }
+}
