@@ -173,8 +173,8 @@ TEST_F(MaskOffGrid, WritesKeepOnlyWhatLiesOnTheGrid) {
     Writer writer;
     int16_t row, column, count;
   } runs[] = {
-      {"a row run from column -1", kWords, 1, -1, 3},
       {"a row run from column -1 on row 0", kPacked, 0, -1, 3},
+      {"a row run from column -1", kWords, 1, -1, 3},
       {"a row run past the last column", kWords, 7, kColumns - 2, 4},
       {"a row run over the whole row and beyond both ends", kPacked, 239, -2, kColumns + 4},
       {"a row run on row -1", kWords, -1, 0, 3},
