@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,11 @@ class EngineTest : public ::testing::Test {
     char pattern[] = "/tmp/rip_test_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     folder_ = std::string(pattern) + "/";
+    // The engine falls back to the per-user scratch folder when its own cannot be used: that
+    // folder lies in the test's too, never in the home of whoever runs the tests.
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    saved_cache_ = cache ? std::optional<std::string>(cache) : std::nullopt;
+    setenv("XDG_CACHE_HOME", (folder_ + "cache").c_str(), 1);
     auto text = pascal(folder_);
     IRIP::SetSystemPreferences(text.data(), true);
     IRIP::SetPhysicalMemoryUsage(percent);
@@ -72,6 +78,8 @@ class EngineTest : public ::testing::Test {
     plat::hold_overlapped_io(false);
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
+    if (saved_cache_) setenv("XDG_CACHE_HOME", saved_cache_->c_str(), 1);
+    else unsetenv("XDG_CACHE_HOME");
   }
 
   ITileManager& manager() { return ITileManager::instance(); }
@@ -110,6 +118,7 @@ class EngineTest : public ::testing::Test {
   }
 
   std::string folder_;
+  std::optional<std::string> saved_cache_;
 };
 
 }  // namespace ripfix
