@@ -8,6 +8,7 @@
 #include "app/dialogs/message_boxes.h"
 #include "app/files/folder_refs.h"
 #include "app/graphics/cursor_registry.h"
+#include "app/graphics/screen_geometry.h"
 #include "app/text/string_lists.h"
 #include "branding/welcome_window.h"
 #include "content/image_portfolio.h"
@@ -125,6 +126,7 @@ INT_PTR open_dialog_hook(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam
     case WM_INITDIALOG:
       g_open.dialog = dialog;
       g_open.previous = g_open.current;
+      center_window_on_monitor(get_screen_geometry(), dialog);
       return FALSE;
     case WM_NOTIFY:
       switch (wparam) {

@@ -16,6 +16,7 @@
 #include "app/files/synced_output_file.h"
 #include "app/files/volumes.h"
 #include "app/graphics/cursor_registry.h"
+#include "app/graphics/screen_geometry.h"
 #include "app/text/string_lists.h"
 #include "color/CMDocument.h"
 #include "color/Win_CMProfile.h"
@@ -474,6 +475,7 @@ INT_PTR save_dialog_hook(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG:
       g_save_dialog = dialog;
+      center_window_on_monitor(get_screen_geometry(), dialog);
       refresh_save_dialog(dialog);
       return FALSE;
     case WM_NOTIFY:

@@ -532,7 +532,11 @@ void CDropDownListControl::TrackModeMenu(const TbxEventRecord* event) {
   for (int16_t k = 1; k <= items; ++k) tbx_check_menu_item(popup_menu, k, k - menu_offset == display_mode);
   ShortPoint at = event->where;
   tbx_port_to_screen_point(&at);
+  // The mode menu belongs to the pop-up: the press that picks one of its items lies outside the
+  // pop-up's window but must not close it.
+  stop_closing_selector_popup_on_press_outside();
   const int32_t choice = tbx_track_popup_menu(popup_menu, at.v, at.h, 1);
+  close_selector_popup_on_press_outside();
   DrawModeButton(false);
   const auto item = static_cast<int16_t>(choice & 0xFFFF);
   if (item <= 0) return;

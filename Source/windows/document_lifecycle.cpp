@@ -199,7 +199,7 @@ bool new_document(int16_t width, int16_t height, double resolution, int16_t widt
   } else if (document_name.empty()) {
     default_document_name(document_name);
   }
-  const std::string path = ContentsManager::Instance()->GetFolderPath(0).StrGet() + document_name;
+  const std::string path = ContentsManager::Instance()->GetFolderPath(kUserContentFolder).StrGet() + document_name;
   canvas* c = create_document_canvas(width, height, path, resolution, width_unit, height_unit, resolution_unit,
                                      paper_color, true);
   if (!c) {

@@ -693,7 +693,7 @@ TEST_F(DocumentFiles, AnUnattendedQuitKeepsAChangedDocumentAsARecoveryCopyWithou
 }
 
 // A recovery copy the library hands back at the start is the artist's unsaved work, not a file of
-// the recovery folder: a plain Save asks where to save it, its name says it is recovered, it is
+// the recovery folder: a plain Save asks where to save it, it keeps the copy's own name, it is
 // not listed among the recent files, and the copy stays where it was.
 TEST_F(DocumentFiles, AReopenedRecoveryCopyIsUnsavedWorkThatSaveAsksWhereToPut) {
   // A run that was killed after the library had listed a copy of its document.
@@ -758,7 +758,7 @@ TEST_F(DocumentFiles, AReopenedRecoveryCopyIsUnsavedWorkThatSaveAsksWhereToPut) 
   EXPECT_NE(question.find("Recovery copies of the changed documents (1)"), std::string::npos) << question;
   EXPECT_EQ(reopened.paper, saved.paper) << "the work itself comes back";
   EXPECT_EQ(reopened.items.size(), saved.items.size());
-  EXPECT_EQ(name, "Sea7C01 (Brisal Recovery)");
+  EXPECT_EQ(name, "Sea7C01.RIF") << "named as the copy's file, with nothing added";
   EXPECT_EQ(has_file, 0) << "a plain Save must ask where to save";
   EXPECT_NE(changed, 0) << "closing it asks to save the work";
   EXPECT_EQ(in_folder.find(folder), std::string::npos) << in_folder;

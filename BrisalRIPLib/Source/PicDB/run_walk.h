@@ -116,12 +116,20 @@ template <typename T, typename Copy>
 void IPictureDatabase::write_run(bool vertical, int32_t row, int32_t column, int32_t count,
                                  int32_t width, Copy copy) {
   if (count <= 0) return;
-  const RIP::detail::RunPlace run(vertical, row, column, width);
-  RIP::walk_run(run.start, count, run.along, [&](int32_t t, int32_t first, int32_t n, int32_t pos) {
+  // The part of a run that lies off the grid has nowhere to go and is dropped, as a tile that
+  // cannot be obtained drops its part: before the grid it would land in the memory in front of a
+  // tile, past its far end in no tile at all.
+  const int32_t across = vertical ? column : row, along = vertical ? row : column;
+  if (across < 0) return;
+  const int32_t lead = std::min(count, std::max(0, -along));
+  if (lead == count) return;
+  const RIP::detail::RunPlace run(vertical, vertical ? row + lead : row, vertical ? column : column + lead, width);
+  RIP::walk_run(run.start, count - lead, run.along, [&](int32_t t, int32_t first, int32_t n, int32_t at) {
     const int32_t c = run.column_of(t), r = run.row_of(t);
+    if (!in_grid(c, r)) return;
     TileUse use = use_tile(c, r, true, run.column_of(t + 1), run.row_of(t + 1));
     if (!use) return;
-    copy(run.first_value<T>(use.tile, first), run.stride, pos, n);
+    copy(run.first_value<T>(use.tile, first), run.stride, at + lead, n);
     use.release();
   });
 }

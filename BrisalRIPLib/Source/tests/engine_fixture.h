@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,11 @@ class EngineTest : public ::testing::Test {
   void start(uint64_t physical, int32_t percent, bool init = true) {
     plat::set_physical_memory_override(physical);
     folder_ = testkit::make_unique_folder("rip_test_") + "/";
+    // The engine falls back to the per-user scratch folder when its own cannot be used: that
+    // folder lies in the test's too, never in the home of whoever runs the tests.
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    saved_cache_ = cache ? std::optional<std::string>(cache) : std::nullopt;
+    setenv("XDG_CACHE_HOME", (folder_ + "cache").c_str(), 1);
     auto text = pascal(folder_);
     IRIP::SetSystemPreferences(text.data(), true);
     IRIP::SetPhysicalMemoryUsage(percent);
@@ -71,6 +77,8 @@ class EngineTest : public ::testing::Test {
     plat::hold_overlapped_io(false);
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
+    if (saved_cache_) setenv("XDG_CACHE_HOME", saved_cache_->c_str(), 1);
+    else unsetenv("XDG_CACHE_HOME");
   }
 
   ITileManager& manager() { return ITileManager::instance(); }
@@ -109,6 +117,7 @@ class EngineTest : public ::testing::Test {
   }
 
   std::string folder_;
+  std::optional<std::string> saved_cache_;
 };
 
 }  // namespace ripfix

@@ -87,12 +87,39 @@ TEST_F(Mask, InvertingComplementsOnlyTheGivenArea) {
   db->dispose_database();
 }
 
+// Runs that leave the grid: before it, past its last row or byte-column, at the far ends of
+// 16-bit coordinates; rows and columns.
+struct OffGridRun {
+  const char* what;
+  bool column_run;
+  int16_t row, column, count;
+};
+constexpr int32_t kGridColumns = 2 * 960, kGridRows = 2 * 240;
+constexpr OffGridRun kOffGridRuns[] = {
+  {"a row run from column -1", false, 0, -1, 3},
+  {"a row run from column -1 below the first row", false, 1, -1, 3},
+  {"a row run past the last column", false, 7, kGridColumns - 2, 4},
+  {"a row run over the whole row and beyond both ends", false, 239, -2, kGridColumns + 4},
+  {"a row run on row -1", false, -1, 0, 3},
+  {"a row run on the row past the last", false, kGridRows, 10, 3},
+  {"a row run far to the left", false, 0, -32768, 3},
+  {"a row run at the far right", false, 0, 32765, 3},
+  {"a row run on the last 16-bit row", false, 32767, 0, 3},
+  {"a column run from row -1", true, -1, 0, 3},
+  {"a column run past the last row", true, kGridRows - 2, 961, 4},
+  {"a column run over the whole column and beyond both ends", true, -3, 5, kGridRows + 6},
+  {"a column run on column -1", true, 0, -1, 3},
+  {"a column run on the column past the last", true, 0, kGridColumns, 3},
+  {"a column run far above", true, -32768, 0, 3},
+  {"a column run on the last 16-bit column", true, 0, 32767, 3},
+};
+
 // Reads at positions off the grid (before it, past its last row or byte-column, at the far ends
 // of 16-bit coordinates) give the database's constant there, as a read past the grid's far end
 // always did, and never touch memory beside the tiles.
 class MaskOffGrid : public Mask {
  protected:
-  static constexpr int32_t kColumns = 2 * 960, kRows = 2 * 240;
+  static constexpr int32_t kColumns = kGridColumns, kRows = kGridRows;
   static constexpr uint8_t kInside = 0x5A, kOutside = 0xFF;
   void SetUp() override {
     Mask::SetUp();
@@ -124,28 +151,7 @@ TEST_F(MaskOffGrid, OnePixelOffTheGridReadsTheConstantsByte) {
 }
 
 TEST_F(MaskOffGrid, RunsReadTheConstantWhereTheyLeaveTheGrid) {
-  const struct {
-    const char* what;
-    bool column_run;
-    int16_t row, column, count;
-  } runs[] = {
-      {"a row run from column -1", false, 0, -1, 3},
-      {"a row run past the last column", false, 7, kColumns - 2, 4},
-      {"a row run over the whole row and beyond both ends", false, 239, -2, kColumns + 4},
-      {"a row run on row -1", false, -1, 0, 3},
-      {"a row run on the row past the last", false, kRows, 10, 3},
-      {"a row run far to the left", false, 0, -32768, 3},
-      {"a row run at the far right", false, 0, 32765, 3},
-      {"a row run on the last 16-bit row", false, 32767, 0, 3},
-      {"a column run from row -1", true, -1, 0, 3},
-      {"a column run past the last row", true, kRows - 2, 961, 4},
-      {"a column run over the whole column and beyond both ends", true, -3, 5, kRows + 6},
-      {"a column run on column -1", true, 0, -1, 3},
-      {"a column run on the column past the last", true, 0, kColumns, 3},
-      {"a column run far above", true, -32768, 0, 3},
-      {"a column run on the last 16-bit column", true, 0, 32767, 3},
-  };
-  for (const auto& r : runs) {
+  for (const OffGridRun& r : kOffGridRuns) {
     SCOPED_TRACE(r.what);
     std::vector<uint32_t> words(r.count, 0x00112233u);
     if (r.column_run) db->pb_get_mask_column(r.row, r.column, r.count, words.data(), 3);
@@ -163,3 +169,39 @@ TEST_F(MaskOffGrid, RunsReadTheConstantWhereTheyLeaveTheGrid) {
 }
 
 }  // namespace
+
+// Writes that leave the grid keep the part inside it and drop the rest: nothing beside the
+// run's own bytes inside the grid changes, and no memory in front of or behind a tile is touched.
+TEST_F(MaskOffGrid, WritesKeepOnlyWhatLiesOnTheGrid) {
+  enum Writer { kWords, kPacked, kColumn };
+  constexpr uint8_t kWritten = 0x11;
+  struct Write {
+    OffGridRun run;
+    Writer writer;
+  };
+  std::vector<Write> writes;
+  for (const OffGridRun& r : kOffGridRuns) {
+    if (r.column_run) writes.push_back({r, kColumn});
+    else writes.insert(writes.end(), {{r, kWords}, {r, kPacked}});
+  }
+  for (const auto& [r, writer] : writes) {
+    SCOPED_TRACE(::testing::Message() << r.what << (writer == kPacked ? ", packed" : ""));
+    std::vector<uint8_t> full(kColumns, kInside);
+    for (int16_t v = 0; v < kRows; ++v) db->pb_put_mask_packed(v, 0, kColumns, full.data());
+    std::vector<uint32_t> words(r.count, kWritten);
+    std::vector<uint8_t> bytes(r.count, kWritten);
+    if (writer == kWords) db->pb_put_mask(r.row, r.column, r.count, words.data(), 0, false);
+    else if (writer == kPacked) db->pb_put_mask_packed(r.row, r.column, r.count, bytes.data());
+    else db->pb_put_mask_column(r.row, r.column, r.count, words.data(), 0);
+    const bool vertical = r.column_run;
+    std::vector<uint8_t> row(kColumns);
+    for (int16_t v = 0; v < kRows; ++v) {
+      db->pb_get_mask_packed(v, 0, kColumns, row.data(), false);
+      for (int32_t c = 0; c < kColumns; ++c) {
+        const int32_t j = vertical ? v - r.row : c - r.column;
+        const bool covered = (vertical ? c == r.column : v == r.row) && j >= 0 && j < r.count;
+        ASSERT_EQ(row[c], covered ? kWritten : kInside) << "row " << v << ", column " << c;
+      }
+    }
+  }
+}

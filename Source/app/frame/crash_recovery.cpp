@@ -305,7 +305,7 @@ int save_recovery_script(RecoveryScriptReceiver* receiver) {
   return 1;
 }
 
-// String 2058: the recovery folder's name, which also marks a reopened copy as recovered work.
+// String 2058: the recovery folder's name.
 std::string recovery_folder_name() {
   char name[256] = {};
   if (LoadStringA(host_globals().localisationInstance, kRecoveryFolderString, name, sizeof name) <= 0) return {};
@@ -342,13 +342,9 @@ void open_recovery_copy(const std::string& path) {
   request.remember_recent = false;
   canvas* c = open_document(&location, request);
   if (!c || c == kChoseForPlace || !finish_document_open(c)) return;
-  std::string name = c->file_name;
-  const size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 0) name.resize(dot);
-  const std::string marker = recovery_folder_name();
-  if (!marker.empty()) name += " (" + marker + ")";
-  if (ContentsManager* contents = ContentsManager::Instance()) c->set_folder_path(contents->GetFolderPath(0).StrGet());
-  c->set_file_name(name);
+  // It keeps the copy's own name, as any opened file does, but lies where a new document lies.
+  if (ContentsManager* contents = ContentsManager::Instance())
+    c->set_folder_path(contents->GetFolderPath(kUserContentFolder).StrGet());
   c->has_file = 0;
   set_document_changed(c->document_changed, true);
   c->update_window_title();

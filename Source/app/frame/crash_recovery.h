@@ -48,8 +48,8 @@ class RecoveryScriptReceiver {
 bool keep_recovery_copies();
 
 // A recovery copy handed back to the program (it lies in the recovery folder) opens as the
-// artist's unsaved work: it is not listed among the recent files, its Save asks where to save,
-// its name says it is recovered and closing it asks whether to save it. The copy stays.
+// artist's unsaved work under the copy's own name: it is not listed among the recent files, its
+// Save asks where to save and closing it asks whether to save it. The copy stays.
 bool is_recovery_copy(const std::string& path);
 void open_recovery_copy(const std::string& path);
 

@@ -18,6 +18,7 @@
 #include "app/dialogs/alerts.h"
 #include "recorded_session.h"
 #include "scripts/builtin_script_commands.h"
+#include "tbx_file_sandbox.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ class ColorSetFiles : public ::testing::Test {
  protected:
   std::filesystem::path folder = std::filesystem::temp_directory_path() / ("color_set_files_" + std::to_string(::getpid()));
   void SetUp() override {
+    // The file dialogs start in the user's documents folder, which must be the test run's own.
+    tbxtest::sandbox();
     std::filesystem::create_directories(folder);
     color_commands_state().color_set_locked = 0;
     new_empty_color_set();

@@ -20,6 +20,7 @@
 #include "color/mixer/mixer_swatches.h"
 #include "color/mixer/mixer_tools.h"
 #include "color/sets/color_set_editing.h"
+#include "tbx_file_sandbox.h"
 
 namespace {
 
@@ -314,6 +315,8 @@ class MixerFiles : public Mixer {
   std::filesystem::path folder = std::filesystem::temp_directory_path() / ("mixer_files_" + std::to_string(::getpid()));
   void SetUp() override {
     Mixer::SetUp();
+    // The file dialogs start in the user's documents folder, which must be the test run's own.
+    tbxtest::sandbox();
     std::filesystem::create_directories(folder);
   }
   void TearDown() override {

@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/effect_preview.h"
 #include "command_rows.h"
 #include "content/contents_manager.h"
+#include "document/layers/layer_creation.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
 #include "effects/woodcut/woodcut.h"
@@ -23,8 +25,11 @@
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "selection/selection_commands.h"
+#include "tbx_dialog.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_menu.h"
+#include "tbx_window.h"
 
 namespace {
 
@@ -217,6 +222,54 @@ TEST_F(Woodcut, TheRowShowsTheDialogCancelPutsTheSettingsBackAndOkApplies) {
   EXPECT_EQ(newest_undo_record(c)->operation, kWoodcutOpcode);
   EXPECT_EQ(at(c, 5, 20), kRed);
   EXPECT_EQ(recorded_words(kWoodcutOpcode).size(), 1u);
+}
+
+// The preview of a layer that is empty in places shows the canvas through those places, as the
+// print will: the black stage leaves opaque values in the layer's plane while the preview is
+// combined with the document, and the layer's own transparency must be back by then.
+TEST_F(Woodcut, ThePreviewOfALayerShowsTheCanvasWhereTheLayerIsEmpty) {
+  paint(c, ShortRect{0, 0, c->height, c->width}, kWhite);
+  explicit_colours(1, 0);
+  layer* l = create_layer_at_rect(c, 0, 0, c->width, c->height, false, false, kEmptyLayerPixel, true, false, false);
+  ASSERT_NE(l, nullptr);
+  const uint32_t opaque_red = kRed;
+  // The layer's plane reaches beyond the canvas; the canvas lies at minus its origin in it.
+  const int16_t top = static_cast<int16_t>(-l->origin_v), left = static_cast<int16_t>(-l->origin_h);
+  for (int16_t y = 0; y < 4; ++y)
+    for (int16_t x = 0; x < 4; ++x)
+      l->plane_database(plane_colour)->pb_put(static_cast<int16_t>(top + y), static_cast<int16_t>(left + x), 1, &opaque_red);
+  make_layer_current(c, l);
+  TbxDialogPtr dialog = tbx::make_dialog(ShortRect{100, 100, 200, 300}, kTbxPlainBoxProc,
+                                         reinterpret_cast<const unsigned char*>("\x01W"), false, 0, nullptr, 0,
+                                         kTbxInFront, 0);
+  ASSERT_NE(dialog, nullptr);
+  tbx_show_window(dialog);
+  const ShortRect area{top, left, static_cast<int16_t>(top + c->height), static_cast<int16_t>(left + c->width)};
+  constexpr ShortRect kPreview{10, 10, 30, 50};
+  ASSERT_TRUE(begin_effect_preview(dialog, l, &area, &kPreview, 0, 0, 0));
+  auto pixels_of_plane = [&](layer* p) {
+    std::vector<uint32_t> all(static_cast<size_t>(p->width) * p->height);
+    for (int16_t y = 0; y < p->height; ++y)
+      p->plane_database(plane_colour)->pb_get(y, 0, p->width, all.data() + static_cast<size_t>(y) * p->width);
+    return all;
+  };
+  const std::vector<uint32_t> before = pixels_of_plane(l);
+  picture* shown_picture = nullptr;
+  ShortRect visible{};
+  preview_source_rect(&shown_picture, &visible, false);
+  ASSERT_EQ(shown_picture, l);
+  render_woodcut(l, visible, false, true);
+  // The previewed area holds no part of the red corner: only empty layer over white canvas.
+  for (int16_t v = kPreview.top; v < kPreview.bottom; ++v) {
+    for (int16_t h = kPreview.left; h < kPreview.right; ++h) {
+      uint32_t shown = 0;
+      ASSERT_TRUE(get_preview_pixel(ShortPoint{v, h}, &shown));
+      ASSERT_EQ(shown & 0xFFFFFF, kWhite) << "at " << h << ", " << v;
+    }
+  }
+  EXPECT_EQ(pixels_of_plane(l), before) << "the preview leaves the layer as it was";
+  end_effect_preview();
+  tbx_free_dialog(dialog);
 }
 
 class WoodcutPresets : public Woodcut {

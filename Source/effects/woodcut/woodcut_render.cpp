@@ -234,8 +234,10 @@ void render_woodcut(picture* target, const ShortRect& rect, bool merge, bool pre
     }
   }
   if (preview) {
-    // With both layers off the preview keeps the area as it was read.
-    copy_preview_source_rows(preview_row, height);
+    // The picture gets its pixels back before the preview is combined with the document: a
+    // layer's own top bytes are its transparency there, and the black stage left opaque values
+    // in its plane. With both layers off the preview keeps the area as it was read.
     copy_database_rect(saved, pixels, rect, nullptr, false);
+    copy_preview_source_rows(preview_row, height);
   }
 }

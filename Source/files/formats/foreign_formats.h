@@ -10,6 +10,9 @@
 
 class canvas;
 
+// The numbered message of a file cut short or damaged part-way that opens with what it holds.
+constexpr int16_t kDamagedFileMessage = 17;
+
 // A new canvas of the file's image (or the current one refilled with into_current); null when
 // the file cannot be read (nothing shown: the open flow reports it).
 canvas* read_foreign_document(int16_t code, std::istream& in, const std::string& path, bool into_current,

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "files/formats/foreign_formats.h"
 #include "files/jpeg_files.h"
 #include "files/web/gif_export.h"
 #include "files/web/gif_lzw.h"
@@ -217,6 +218,42 @@ TEST_F(GifReading, AJpegPictureThatCannotBeWrittenLeavesTheEarlierOne) {
   ASSERT_EQ(read_jpeg_file_pixels32(path.c_str(), &h, &w, &pixels, 0), 0);
   EXPECT_LT(pixels[5] >> 16 & 0xFF, 0x40u);  // blue now
   tbx_free_block(pixels);
+}
+
+}  // namespace
+
+namespace {
+
+// A file cut short in its image data opens with the rows it holds, the rest white paper, and
+// says that a part could not be read.
+TEST_F(GifReading, AFileCutShortOpensWithWhatItHoldsAndSaysSo) {
+  const int16_t w = 40, h = 30;
+  std::vector<uint8_t> pixels(size_t(w) * h);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>((i * 7 + i / w) % 16);
+  const std::string whole = gif_file(pixels, w, h, 4, false, false);
+  const std::vector<GifColour> palette = grey_palette(4);
+  auto colour_of = [&](uint8_t index) {
+    const GifColour& g = palette[index];
+    return uint32_t{g.red} << 16 | uint32_t{g.green} << 8 | g.blue;
+  };
+  alerts->answer({1});
+  std::istringstream in(whole.substr(0, whole.size() / 2));
+  canvas* doc = gif_read_document(in, "cut.gif", false, true);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(alerts->messages(), (std::vector<int16_t>{kDamagedFileMessage}));
+  IPictureDatabase* plane = doc->plane_database(plane_colour);
+  for (int16_t x = 0; x < w; ++x) ASSERT_EQ(plane->GetPixel(0, x) & 0xFFFFFF, colour_of(pixels[size_t(x)])) << x;
+  for (int16_t x = 0; x < w; ++x) ASSERT_EQ(plane->GetPixel(h - 1, x) & 0xFFFFFF, 0xFFFFFFu) << x;
+  release_cruiser(doc);
+  // The whole file says nothing.
+  alerts->clear();
+  std::istringstream complete(whole);
+  doc = gif_read_document(complete, "whole.gif", false, true);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(alerts->messages().empty());
+  EXPECT_EQ(doc->plane_database(plane_colour)->GetPixel(h - 1, w - 1) & 0xFFFFFF,
+            colour_of(pixels[pixels.size() - 1]));
+  release_cruiser(doc);
 }
 
 }  // namespace

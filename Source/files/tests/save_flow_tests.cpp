@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/files/file_system_calls.h"
+#include "app/graphics/screen_geometry.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/DocFileInfo.h"
 #include "files/doc_file_types.h"
@@ -393,6 +394,30 @@ TEST_F(SaveFlow, TheMiddleOfALongTextGivesWayToAnEllipsis) {
     truncate_middle_with_ellipsis(text, k.max);
     EXPECT_EQ(text, k.result) << k.text << " " << k.max;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The save dialog opens centred on the screen holding the front document, whatever place the
+// file chooser first gave it.
+TEST_F(SaveFlow, TheSaveDialogOpensCentredOnTheMainMonitor) {
+  HWND dialog = CreateWindowExW(0, L"STATIC", L"Save Image", WS_POPUP, 0, 0, 500, 360, nullptr, nullptr,
+                                nullptr, nullptr);
+  ASSERT_NE(dialog, nullptr);
+  refresh_screen_geometry(get_screen_geometry());
+  const ShortRect monitor = main_monitor_rect(get_screen_geometry());
+  ASSERT_GT(monitor.right - monitor.left, 500);
+  save_dialog_hook(dialog, WM_INITDIALOG, 0, 0);
+  RECT placed{};
+  GetWindowRect(dialog, &placed);
+  EXPECT_GT(placed.left, monitor.left);
+  EXPECT_GT(placed.top, monitor.top);
+  EXPECT_EQ(placed.left, monitor.left + (monitor.right - monitor.left - 500) / 2 - 9);
+  EXPECT_EQ(placed.top, monitor.top + (monitor.bottom - monitor.top - 360) / 2);
+  EXPECT_EQ(placed.right - placed.left, 500);
+  DestroyWindow(dialog);
 }
 
 }  // namespace

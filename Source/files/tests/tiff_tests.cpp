@@ -18,6 +18,7 @@
 #include "color/CMDocument.h"
 #include "document/tree/MaskChannel.h"
 #include "files/doc_file_types.h"
+#include "files/formats/foreign_formats.h"
 #include "files/formats/tiff/tiff_decompress.h"
 #include "files/formats/tiff/tiff_reader.h"
 #include "files/formats/tiff/tiff_state.h"
@@ -529,8 +530,8 @@ TEST_F(TiffReading, StripsThatDoNotMatchTheImageStillReadSafely) {
       // Two strips of a row for three rows: the missing row is white.
       {"fewer strips than rows", {{257, 3, {3}}, {278, 3, {1}}}, {{10, 20}, {30, 40}},
        {px(255, 10, 10, 10), px(255, 20, 20, 20), px(255, 30, 30, 30), px(255, 40, 40, 40), white, white}},
-      // A strip offset past the end reads as nothing there (zeros in the fresh row buffer).
-      {"an offset past the end", {{273, 4, {900000}}}, {{1, 2, 3, 4}}, {px(255, 0, 0, 0), px(255, 0, 0, 0), px(255, 0, 0, 0), px(255, 0, 0, 0)}},
+      // A strip offset past the end: the file holds none of the image, which is white paper.
+      {"an offset past the end", {{273, 4, {900000}}}, {{1, 2, 3, 4}}, {white, white, white, white}},
       // Byte counts that claim far more than the file holds.
       {"lying byte counts", {{259, 3, {32773}}, {278, 3, {1}}, {279, 4, {4000000000u, 4000000000u}}}, {{1, 1, 2}, {1, 3, 4}},
        {px(255, 1, 1, 1), px(255, 2, 2, 2), px(255, 3, 3, 3), px(255, 4, 4, 4)}},
@@ -706,3 +707,46 @@ TEST_F(TiffWriting, AlphaComesFromTheMaskChannelInManyStripsAndReadsBack) {
   EXPECT_EQ(alpha_of(doc), want);
   release_cruiser(c);
 }
+
+namespace {
+
+// A file cut short in the middle of its only strip: uncompressed, it opens with the rows it holds,
+// the rest white paper, and says that a part could not be read; compressed, the strip cannot be
+// decoded and the file is refused with the damaged-strip alert.
+TEST_F(TiffReading, AFileCutShortInItsStripOpensWithWhatItHoldsOrIsRefused) {
+  const int w = 5, h = 7;
+  std::vector<uint8_t> raw(size_t(w) * h);
+  for (size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<uint8_t>(i * 37 + 11);
+  const uint32_t white = px(255, 255, 255, 255);
+  for (int compression : {1, 32773, 5}) {
+    SCOPED_TRACE(compression);
+    TiffFile f;
+    f.entries = image(w, h, 8, 1, 1, static_cast<uint16_t>(compression));
+    f.entries.push_back({278, 3, {7}});
+    std::vector<uint8_t> strip;
+    for (int r = 0; r < h; ++r) {
+      const uint8_t* row = raw.data() + size_t(r) * w;
+      if (compression == 32773) strip.push_back(w - 1);
+      strip.insert(strip.end(), row, row + w);
+    }
+    f.strips = {compression == 5 ? lzw_literals(strip) : strip};
+    const std::string whole = f.build();
+    // Three whole rows and two bytes of the fourth are left.
+    const std::string cut = whole.substr(0, whole.size() - strip.size() + 3 * w + 2);
+    forget_messages();
+    if (compression != 1) {
+      EXPECT_EQ(read(cut), nullptr);
+      EXPECT_EQ(alerts->messages(), (std::vector<int16_t>{kTiffDamagedStripAlert}));
+      continue;
+    }
+    ASSERT_NE(read(cut), nullptr);
+    EXPECT_EQ(alerts->messages(), (std::vector<int16_t>{kDamagedFileMessage}));
+    const std::vector<uint32_t> got = pixels();
+    for (size_t i = 0; i < got.size(); ++i) {
+      const uint8_t v = raw[i];
+      ASSERT_EQ(got[i], i < size_t(3 * w) ? px(255, v, v, v) : white) << "pixel " << i;
+    }
+  }
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "files/web/gif_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "app/text/string_lists.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
+#include "files/formats/foreign_formats.h"
 #include "files/web/gif_lzw.h"
 #include "PicDB/picture_database.h"
 #include "Tiles/tile_manager.h"
@@ -18,6 +20,7 @@ constexpr int32_t kMemoryRoom = 200000;
 constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kNoDocumentMessage = 73;
 constexpr int32_t kDataTopUp = 300;
+constexpr uint32_t kPaperWhite = 0x00FFFFFF;
 
 uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
@@ -169,7 +172,9 @@ canvas* gif_read_document(std::istream& in, const std::string& name, bool reuse_
   std::vector<uint8_t> indices(static_cast<size_t>(std::max<int32_t>(width * 2 + 64, 30000)));
   std::vector<uint32_t> row(static_cast<size_t>(width));
   int32_t decoded = 0;
-  bool first_call = true, done = false, data_ended = false, failed = false;
+  bool first_call = true, done = false, data_ended = false, failed = false, cut_short = false;
+  // The file ended inside its image data, before the block that closes it.
+  bool file_ended = false;
   InterlacedRows interlace{height};
   IPictureDatabase* plane = doc->plane_database(plane_colour);
   for (int32_t i = 0; i < height && !failed; ++i) {
@@ -183,14 +188,22 @@ canvas* gif_read_document(std::istream& in, const std::string& name, bool reuse_
         const int length = in.get();
         if (length <= 0) {
           data_ended = true;
+          file_ended = length == EOF;
           break;
         }
         const size_t at = data.size();
         data.resize(at + static_cast<size_t>(length));
-        if (!read_bytes(in, data.data() + at, length)) data_ended = true;
+        in.read(reinterpret_cast<char*>(data.data() + at), length);
+        if (in.gcount() < length) {
+          // The part of a sub-block that the file still holds is kept, and nothing after it.
+          data.resize(at + static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+          data_ended = file_ended = true;
+        }
       }
       std::vector<uint8_t> input = data;
-      if (data_ended) input.insert(input.end(), 4, 0);
+      // The slack lets the last codes of complete data be taken; after a cut it would only decode
+      // as made-up pixels.
+      if (data_ended && !file_ended) input.insert(input.end(), 4, 0);
       const uint8_t* from = input.data();
       auto left = static_cast<int32_t>(input.size());
       uint8_t* to = indices.data() + decoded;
@@ -209,7 +222,10 @@ canvas* gif_read_document(std::istream& in, const std::string& name, bool reuse_
       if (made == 0 && data_ended) done = true;
     }
     if (failed) break;
-    for (int32_t x = 0; x < width; ++x) row[static_cast<size_t>(x)] = x < decoded ? palette[indices[static_cast<size_t>(x)]] : 0;
+    // What the file does not hold of the image is white paper, and the user is told so.
+    if (decoded < width) cut_short = true;
+    for (int32_t x = 0; x < width; ++x)
+      row[static_cast<size_t>(x)] = x < decoded ? palette[indices[static_cast<size_t>(x)]] : kPaperWhite;
     plane->pb_put(static_cast<int16_t>(y), 0, width, row.data());
     const int32_t taken = std::min(decoded, static_cast<int32_t>(width));
     std::memmove(indices.data(), indices.data() + taken, static_cast<size_t>(decoded - taken));
@@ -223,5 +239,6 @@ canvas* gif_read_document(std::istream& in, const std::string& name, bool reuse_
     return nullptr;
   }
   doc->resolution = 72.0f;
+  if (cut_short) error_alert(kDamagedFileMessage);
   return doc;
 }

@@ -14,6 +14,7 @@
 #include "document/tree/cruiser.h"
 #include "document/tree/document_globals.h"
 #include "files/file_paths.h"
+#include "files/formats/foreign_formats.h"
 #include "files/formats/jpeg/jpeg_codec.h"
 #include "files/web/jpeg_export.h"
 #include "PicDB/picture_database.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr uint64_t kMemoryRoom = 0x200000;
 constexpr int16_t kNoMemoryMessage = 11;
-constexpr int16_t kDamagedFileMessage = 17;
 enum : int32_t { kGreySpace = 1, kRgbSpace = 2, kYccSpace = 3 };
 
 // The file and its decoder, closed on every path.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/graphics/interface_drawing.h"
 #include "brushes/controls/brush_members.h"
 #include "commands/control_names.h"
 #include "palettes/PaletteObjectKind.h"
@@ -166,6 +167,29 @@ TEST_F(BrushControlCards, TheLiquidInkCardOffersEveryInkType) {
     tbx_get_menu_item_text(menu, static_cast<int16_t>(i + 1), item);
     EXPECT_EQ(text_of(item), kTypes[i]);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Every slider's title is drawn ending five pixels before the slider, inside the row the object
+// covers: a title wider than the room left of its slider starts before the row and loses its
+// first letters to the palette's edge.
+TEST_F(BrushControlCards, EverySlidersTitleFitsLeftOfItsSlider) {
+  int checked = 0;
+  for (PalettePageRecord* p : controls_->pages) {
+    for (TQueue* n = p->objects.next; n != &p->objects; n = n->next) {
+      auto* s = dynamic_cast<slider_object*>(static_cast<palette_obj*>(n));
+      if (!s || s->control_name[0] == 0) continue;
+      const int16_t width = static_cast<int16_t>(measure_ui_label(s->control_name, 6) >> 16);
+      ++checked;
+      EXPECT_GE(s->bounds.left - width - 5, s->draw_rect.left)
+          << "page " << p->id << ": \"" << text_of(s->control_name) << "\" is " << width
+          << " pixels wide, the slider starts at " << s->bounds.left << ", the row at " << s->draw_rect.left;
+    }
+  }
+  EXPECT_GT(checked, 0);
 }
 
 }  // namespace

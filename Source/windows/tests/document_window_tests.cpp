@@ -8,12 +8,14 @@
 #include "TbxWindowRecord.h"
 #include "win32_user.h"
 #include "color/CMDocument.h"
+#include "content/contents_manager.h"
 #include "document/tree/cruiser.h"
 #include "document/tree/text_cruiser.h"
 #include "text/TextRecord.h"
 #include "text/text_palette.h"
 #include "text/text_record.h"
 #include "windows/BrslEditArea.h"
+#include "windows/document_lifecycle.h"
 #include "windows/controls/BrslDocButton.h"
 #include "windows/BrslWinDocWindow.h"
 #include "windows/BrslWinEditArea.h"
@@ -76,6 +78,21 @@ TEST_F(WindowsTest, AnOpenedDocumentShowsInItsWindowCurrentAndListed) {
 
 // After a change of the document's colour management the window's button shows the new state:
 // its first picture while the document is managed, its second while it is not.
+// A new document has no file yet: its path is the user's content folder and its default name,
+// never the folder the program happens to run from.
+TEST_F(WindowsTest, ANewDocumentLiesInTheUsersContentFolderUnderItsDefaultName) {
+  ASSERT_TRUE(new_document(40, 30, 72.0, 1, 1, 1, 0xFFFFFFFFu, 0, ""));
+  canvas* c = current_canvas;
+  ASSERT_NE(c, nullptr);
+  const std::string user_folder = ContentsManager::Instance()->GetFolderPath(kUserContentFolder).StrGet();
+  ASSERT_FALSE(user_folder.empty());
+  EXPECT_NE(user_folder, ContentsManager::Instance()->GetFolderPath(kProgramContentFolder).StrGet());
+  EXPECT_EQ(c->folder_path(), user_folder);
+  EXPECT_EQ(c->file_name.rfind("Untitled-", 0), 0u) << c->file_name;
+  EXPECT_EQ(c->full_path(), user_folder + c->file_name);
+  EXPECT_EQ(c->has_file, 0);
+}
+
 TEST_F(WindowsTest, TheColourManagementButtonFollowsTheDocumentAfterAProfileRefresh) {
   canvas* c = open(300, 200, "Portrait");
   ASSERT_NE(c->colour_document, nullptr);

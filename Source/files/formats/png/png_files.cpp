@@ -23,6 +23,7 @@
 #include "document/tree/document_globals.h"
 #include "files/native/riff_format.h"
 #include "files/file_paths.h"
+#include "files/formats/foreign_formats.h"
 #include "files/output_file.h"
 #include "Framework/StringTable.h"
 #include "paint/brush_host.h"
@@ -35,8 +36,6 @@ constexpr int16_t kFrameTextList = 400;
 constexpr int16_t kWriteProgressItem = 243;
 constexpr int16_t kReadProgressItem = 244;
 constexpr uint32_t kPngFileType = 0x504E4766;  // 'PNGf'
-// The numbered message of a file that is cut short or damaged part-way.
-constexpr int16_t kDamagedFileMessage = 17;
 constexpr double kMetresPerInch = 0.0254;
 
 // One PNG is read or written at a time; the row callback only reports for the handle it tracks.

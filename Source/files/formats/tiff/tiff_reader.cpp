@@ -20,6 +20,7 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
 #include "files/file_paths.h"
+#include "files/formats/foreign_formats.h"
 #include "files/formats/tiff/tiff_decompress.h"
 #include "files/formats/tiff/tiff_state.h"
 #include "files/formats/tiff/tiff_strips.h"
@@ -357,7 +358,7 @@ canvas* read_tiff_file(std::istream& in, const std::string& file_name, bool into
     }
   }
   end_progress();
-  const bool damaged = st.strips.error != 0;
+  const bool damaged = st.strips.error != 0, cut_short = st.strips.cut_short != 0;
   tiff_free_read_buffers();
   c->resolution = resolution ? static_cast<float>(centimetres ? resolution * 2.54 : resolution) : 72.0f;
   c->resolution_units[3] = centimetres ? 2 : 1;
@@ -372,6 +373,7 @@ canvas* read_tiff_file(std::istream& in, const std::string& file_name, bool into
   if (convert && current_canvas && current_canvas->colour_document)
     c->convert_to_profile(current_canvas->colour_document->GetProfile(), selected_cm_engine(), cm_icm_intent(), 0);
   set_pointer_cursor();
+  if (cut_short) error_alert(kDamagedFileMessage);
   return c;
 }
 

@@ -89,6 +89,7 @@ struct TiffStripReader {
   int32_t remaining = 0;
   TiffBitReader bits;
   uint8_t error = 0;
+  uint8_t cut_short = 0;  // an uncompressed row ran past the end of the file
   std::vector<uint32_t> pixel_row;
   int32_t pixel_width = 0;
 };

@@ -238,6 +238,7 @@ bool tiff_prepare_strips(std::istream& in) {
 void tiff_reset_strips() {
   TiffStripReader& s = tiff_codec_state().strips;
   s.error = 0;
+  s.cut_short = 0;
   s.strip_index = -1;
   s.rows_in_strip = 0;
   s.row_in_strip = s.rows_in_strip;
@@ -260,7 +261,7 @@ void tiff_decode_row(CmykImportConverter* transform, std::istream& in, uint32_t*
     fill_white(pixels, info.width);
     return;
   }
-  bool decode = true;
+  bool decode = true, row_cut = false;
   if (s.row_in_strip >= s.rows_in_strip) {
     if (s.strip_index + 1 >= s.strips_per_plane) {
       for (int p = 0; p < s.planes; ++p) std::fill_n(s.plane[p].row.data(), e, uint8_t(0xFF));
@@ -278,7 +279,7 @@ void tiff_decode_row(CmykImportConverter* transform, std::istream& in, uint32_t*
       case kCompressionNone:
         for (int p = 0; p < s.planes; ++p) {
           TiffPlane& plane = s.plane[p];
-          tiff_read_at(in, plane.stream_position, plane.row.data(), e);
+          if (tiff_read_at(in, plane.stream_position, plane.row.data(), e) < e) row_cut = true;
           plane.stream_position += e;
         }
         break;
@@ -309,6 +310,12 @@ void tiff_decode_row(CmykImportConverter* transform, std::istream& in, uint32_t*
   if (info.white_is_zero)
     for (size_t i = 0; i < e; ++i) s.plane[0].row[i] = static_cast<uint8_t>(~s.plane[0].row[i]);
   convert_row(st, transform, pixels);
+  // A row the file does not hold is white paper, with the mask byte of the rows it does hold,
+  // not what the buffer kept from the row before.
+  if (row_cut) {
+    s.cut_short = 1;
+    std::fill(pixels, pixels + info.width, st.default_mask | 0x00FFFFFFu);
+  }
 }
 
 void tiff_cmyk_row_to_rgb(CmykImportConverter* transform, uint32_t* cmyk, uint32_t* out, int32_t n) {
