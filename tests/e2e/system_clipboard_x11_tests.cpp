@@ -1,6 +1,7 @@
 // Text through the system clipboard with the program on the X11 backend, on an X server of the
 // test's own: what the text tool copies another program pastes, and what another program copies
-// the text tool pastes, its length known to the Edit menu beforehand.
+// the text tool pastes, its length known to the Edit menu beforehand. The text tool's text is in
+// the program's code page (Windows-1252), the other program's in UTF-8.
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -133,6 +134,9 @@ class OtherProgram {
 
 class SystemClipboardX11 : public ProgramRun {};
 
+// The other program's text in the code page: a character the page lacks becomes '?'.
+constexpr const char* kPastedHere = "Words of caf\xE9 \x80 ?";
+
 TEST_F(SystemClipboardX11, TextGoesToAnotherProgramAndComesBackFromIt) {
   plat::test::PrivateXServer server;
   Display* probe = nullptr;
@@ -151,7 +155,7 @@ TEST_F(SystemClipboardX11, TextGoesToAnotherProgramAndComesBackFromIt) {
         ++step;
         return;
       case 1:
-        put = put_text_on_system_clipboard("Painted words");
+        put = put_text_on_system_clipboard("Painted caf\xE9 \x80");
         other.paste();
         ++step;
         return;
@@ -160,7 +164,7 @@ TEST_F(SystemClipboardX11, TextGoesToAnotherProgramAndComesBackFromIt) {
         if (!other.done() && ++waited < 200) return;
         pasted_there = other.text();
         other.stop();
-        other.copy("Words of another program");
+        other.copy("Words of caf\xC3\xA9 \xE2\x82\xAC \xC4\x81");
         waited = 0;
         ++step;
         return;
@@ -170,7 +174,7 @@ TEST_F(SystemClipboardX11, TextGoesToAnotherProgramAndComesBackFromIt) {
           pasted_here = *text;
           tbx_free_handle(text);
         }
-        if (pasted_here != "Words of another program" && ++waited < 200) return;
+        if (pasted_here != kPastedHere && ++waited < 200) return;
         length_here = system_clipboard_text_length();
         ++step;
         return;
@@ -188,9 +192,9 @@ TEST_F(SystemClipboardX11, TextGoesToAnotherProgramAndComesBackFromIt) {
   XCloseDisplay(probe);
   ASSERT_GE(step, 99);
   EXPECT_TRUE(put);
-  EXPECT_EQ(pasted_there, "Painted words");
-  EXPECT_EQ(pasted_here, "Words of another program");
-  EXPECT_EQ(length_here, static_cast<int32_t>(std::strlen("Words of another program")));
+  EXPECT_EQ(pasted_there, "Painted caf\xC3\xA9 \xE2\x82\xAC");
+  EXPECT_EQ(pasted_here, kPastedHere);
+  EXPECT_EQ(length_here, static_cast<int32_t>(std::strlen(kPastedHere)));
 }
 
 }  // namespace

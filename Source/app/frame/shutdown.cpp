@@ -328,6 +328,12 @@ bool quit_program(bool unattended) {
   if (!closed) return false;
   if (!save_user_state()) return false;
   close_color_set_window();
+  // Other programs see the last copy only once it is handed over; the size question of a large
+  // picture is still asked, but an alert of the export must not hold a quit that was agreed.
+  if (clipboard_export_pending) {
+    LoggedAlertsScope quiet(true);
+    export_clipboard_to_system();
+  }
   // Palettes hidden for a while show again before their states are kept for the next run.
   PaletteVisibilitySources::Instance().RestoreSavedStates();
   release_run_loop_regions();

@@ -12,16 +12,20 @@
 #include "app/frame/emergency.h"
 #include "app/frame/run_loop.h"
 #include "app/frame/shutdown.h"
+#include "app/frame/winmain.h"
 #include "app/files/resource_files.h"
 #include "desktop.h"
 #include "document/tree/canvas_creation.h"
 #include "scripts/script_player.h"
 #include "selection/private_clipboard.h"
+#include "TbxInitRecord.h"
 #include "tbx_cursor.h"
+#include "tbx_file_sandbox.h"
 #include "tbx_port.h"
 #include "tbx_region.h"
 #include "tbx_resource.h"
 #include "tile_engine_run.h"
+#include "user_answers.h"
 #include "user_metrics.h"
 #include "win32_user.h"
 
@@ -102,6 +106,45 @@ TEST_F(RunLoop, AnAgreedQuitReleasesTheCopiedLayerBeforeTheTiles) {
   ASSERT_EQ(run_loop_flags().shutdownDone, 1);
   EXPECT_EQ(private_clipboard_layer(), nullptr);
   EXPECT_EQ(clipboard_export_pending, 0);
+}
+
+// What was copied last reaches the other programs when the program quits, as when it is left;
+// a large picture is handed over only when the user agrees.
+TEST_F(RunLoop, AnAgreedQuitHandsTheCopiedLayerToTheSystemClipboard) {
+  static TbxInitRecord record;  // the layer goes on using it after the test
+  record = TbxInitRecord{};
+  record.clipboardBridge = clipboard_bridge;
+  tbxtest::install_hand_over(&record);
+  riptest::TileEngineRun tiles;
+  ASSERT_TRUE(tiles.start("quit-export", 64ull << 20));
+  struct Case {
+    int16_t side;
+    int answer;  // to the size question, 0 when none is asked
+    bool exported;
+  };
+  for (const Case& c : {Case{3, 0, true}, Case{400, IDNO, false}, Case{400, IDYES, true}}) {
+    run_loop_flags() = RunLoopFlags{};
+    plat::message_box_answers().clear();
+    if (c.answer) plat::message_box_answers().push(c.answer);
+    if (OpenClipboard(nullptr)) {
+      EmptyClipboard();
+      CloseClipboard();
+    }
+    set_private_clipboard(create_layer(c.side, c.side, 0x00123456));
+    PostMessageA(window, kAskQuit, 0, 0);
+    run_loop(1);
+    ASSERT_EQ(run_loop_flags().shutdownDone, 1) << c.side;
+    EXPECT_EQ(plat::message_box_answers().shown().size(), c.answer ? 1u : 0u) << c.side;
+    const auto published = desktop.clipboard();
+    ASSERT_EQ(published.count(CF_DIB), c.exported ? 1u : 0u) << c.side;
+    if (!c.exported) continue;
+    // A bottom-up 32-bit bitmap of the layer's colour.
+    const std::vector<uint8_t>& dib = published.at(CF_DIB);
+    ASSERT_GE(dib.size(), 40u + size_t{4} * c.side * c.side);
+    EXPECT_EQ(dib[4], c.side % 256);
+    EXPECT_EQ(dib[40] | dib[41] << 8 | dib[42] << 16, 0x123456) << c.side;
+  }
+  plat::message_box_answers().clear();
 }
 
 // The player's own flag is the one the loop reads: while a script plays, no wait sleeps.

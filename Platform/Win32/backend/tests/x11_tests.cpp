@@ -253,7 +253,14 @@ class OtherClient {
   // Asks for the clipboard as PNG and collects it (whole or in increments) while `pump` runs
   // the program's side; the bytes, and whether they came in increments.
   std::optional<std::vector<uint8_t>> paste_png(const std::function<void()>& pump, bool* incremental) {
-    XConvertSelection(dpy, clipboard, png, property, window, CurrentTime);
+    return paste(png, pump, incremental);
+  }
+  // The same for any target; `type` gets the type the owner gave the data.
+  std::optional<std::vector<uint8_t>> paste(Atom target, const std::function<void()>& pump, bool* incremental,
+                                            Atom* given = nullptr) {
+    Atom ignored = 0;
+    if (!given) given = &ignored;
+    XConvertSelection(dpy, clipboard, target, property, window, CurrentTime);
     XFlush(dpy);
     std::vector<uint8_t> got;
     bool receiving = false;
@@ -266,9 +273,8 @@ class OtherClient {
         XNextEvent(dpy, &ev);
         if (ev.type == SelectionNotify) {
           if (ev.xselection.property == 0) return std::nullopt;
-          Atom type = 0;
-          auto bytes = read(&type);
-          if (type == incr) {
+          auto bytes = read(given);
+          if (*given == incr) {
             receiving = *incremental = true;
             continue;
           }
@@ -276,8 +282,7 @@ class OtherClient {
         }
         if (ev.type == PropertyNotify && receiving && ev.xproperty.atom == property &&
             ev.xproperty.state == PropertyNewValue) {
-          Atom type = 0;
-          auto bytes = read(&type);
+          auto bytes = read(given);
           if (!bytes) return std::nullopt;
           if (bytes->empty()) return got;
           got.insert(got.end(), bytes->begin(), bytes->end());
@@ -291,7 +296,7 @@ class OtherClient {
   // it is larger) while `pump` runs the program's side, until `done` says so.
   void copy_png(const std::vector<uint8_t>& data, size_t step, const std::function<void()>& pump,
                 const std::function<bool()>& done) {
-    XSetSelectionOwner(dpy, clipboard, window, CurrentTime);
+    if (XGetSelectionOwner(dpy, clipboard) != window) XSetSelectionOwner(dpy, clipboard, window, CurrentTime);
     XFlush(dpy);
     Window requestor = 0;
     Atom requested = 0;
@@ -396,6 +401,178 @@ TEST(X11Clipboard, PicturesReachAnotherProgramAndComeBackWholeAndInIncrements) {
     ASSERT_EQ(got.count(CF_DIB), 1u) << k.w;
     EXPECT_EQ(dib_colours(got.at(CF_DIB)), dib_colours(*png_to_dib(theirs))) << k.w;
   }
+}
+
+// Text asked for by each name other programs use: TEXT comes as Latin-1 while that holds the
+// text and as UTF-8 once it does not, so that no character is lost.
+TEST(X11Clipboard, TextIsGivenUnderEveryTextTarget) {
+  test::PrivateXServer server;
+  if (!server.running()) GTEST_SKIP() << server.why();
+  const char* display = server.display().c_str();
+  Clock::instance().set_virtual(false);
+  auto backend = make_x11_backend(display);
+  ASSERT_TRUE(backend);
+  OtherClient other(display);
+  ASSERT_NE(other.dpy, nullptr);
+  const Atom utf8 = XInternAtom(other.dpy, "UTF8_STRING", False), text = XInternAtom(other.dpy, "TEXT", False);
+  struct Case {
+    std::string words;
+    Atom target, type;
+    std::string given;
+  };
+  const std::string latin = "caf\xC3\xA9", euro = "caf\xC3\xA9 \xE2\x82\xAC";
+  for (const Case& c : {Case{latin, text, XA_STRING, "caf\xE9"}, Case{euro, text, utf8, euro},
+                        Case{euro, utf8, utf8, euro}, Case{euro, XA_STRING, XA_STRING, "caf\xE9 ?"}}) {
+    ClipboardData data;
+    set_clipboard_text(data, c.words);
+    backend->publish_clipboard(data);
+    bool incremental = false;
+    Atom type = 0;
+    auto got = other.paste(c.target, [&] { backend->wait(2); }, &incremental, &type);
+    ASSERT_TRUE(got) << c.given;
+    EXPECT_EQ(std::string(got->begin(), got->end()), c.given);
+    EXPECT_EQ(type, c.type) << c.given;
+  }
+  bool incremental = false;
+  auto targets = other.paste(other.targets, [&] { backend->wait(2); }, &incremental);
+  ASSERT_TRUE(targets);
+  const auto* atoms = reinterpret_cast<const long*>(targets->data());
+  EXPECT_THAT(std::vector<long>(atoms, atoms + targets->size() / sizeof(long)), ::testing::Contains(long(text)));
+}
+
+// The program's end: a clipboard manager keeps what was copied last, a large picture taken in
+// increments; without one the end does not wait.
+TEST(X11Clipboard, AtTheEndAClipboardManagerIsHandedTheContents) {
+  test::PrivateXServer server;
+  if (!server.running()) GTEST_SKIP() << server.why();
+  const char* display = server.display().c_str();
+  Clock::instance().set_virtual(false);
+  const std::vector<uint8_t> dib = noisy_dib(400, 300);
+  // Held for the whole test: the server starts afresh whenever its last client leaves.
+  Display* probe = XOpenDisplay(display);
+  ASSERT_NE(probe, nullptr);
+
+  auto alone = make_x11_backend(display);
+  ASSERT_TRUE(alone);
+  alone->publish_clipboard({{CF_DIB, dib}});
+  alone.reset();
+  // Nobody kept it: the clipboard ended with its owner.
+  EXPECT_EQ(XGetSelectionOwner(probe, XInternAtom(probe, "CLIPBOARD", False)), 0u);
+
+  auto backend = make_x11_backend(display);
+  ASSERT_TRUE(backend);
+  ClipboardData data{{CF_DIB, dib}};
+  set_clipboard_text(data, "caf\xC3\xA9");
+  backend->publish_clipboard(data);
+  std::atomic<bool> managing{false};
+  std::vector<long> asked;
+  std::optional<std::vector<uint8_t>> kept;
+  bool incremental = false, told = false;
+  std::thread manager([&] {
+    OtherClient m(display);
+    if (!m.dpy) return;
+    const Atom selection = XInternAtom(m.dpy, "CLIPBOARD_MANAGER", False);
+    const Atom save = XInternAtom(m.dpy, "SAVE_TARGETS", False);
+    XSetSelectionOwner(m.dpy, selection, m.window, CurrentTime);
+    XFlush(m.dpy);
+    managing = true;
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         std::chrono::steady_clock::now() < until;) {
+      XEvent ev;
+      if (!XPending(m.dpy)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        continue;
+      }
+      XNextEvent(m.dpy, &ev);
+      if (ev.type != SelectionRequest || ev.xselectionrequest.target != save) continue;
+      XSelectionRequestEvent r = ev.xselectionrequest;
+      Atom type = 0;
+      int format = 0;
+      unsigned long n = 0, after = 0;
+      unsigned char* bytes = nullptr;
+      if (XGetWindowProperty(m.dpy, r.requestor, r.property, 0, 1024, False, XA_ATOM, &type, &format, &n, &after,
+                             &bytes) == Success && bytes) {
+        asked.assign(reinterpret_cast<long*>(bytes), reinterpret_cast<long*>(bytes) + n);
+        XFree(bytes);
+      }
+      kept = m.paste_png([] {}, &incremental);
+      XSetSelectionOwner(m.dpy, m.clipboard, m.window, CurrentTime);
+      tell_requestor(m.dpy, r);
+      told = true;
+      return;
+    }
+  });
+  while (!managing) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  backend.reset();
+  manager.join();
+  EXPECT_TRUE(told);
+  EXPECT_THAT(asked, ::testing::Contains(long(XInternAtom(probe, "image/png", False))));
+  EXPECT_THAT(asked, ::testing::Contains(long(XInternAtom(probe, "UTF8_STRING", False))));
+  XCloseDisplay(probe);
+  ASSERT_TRUE(kept);
+  EXPECT_TRUE(incremental);
+  auto pasted = png_to_dib(*kept);
+  ASSERT_TRUE(pasted);
+  EXPECT_EQ(dib_colours(*pasted), dib_colours(dib));
+}
+
+// What another program copied before the program started is there to paste; an owner that
+// stops in the middle of its increments does not keep the next owner's copy out.
+TEST(X11Clipboard, TakesTheClipboardFoundAtTheStartAndGetsOverAnUnfinishedTransfer) {
+  test::PrivateXServer server;
+  if (!server.running()) GTEST_SKIP() << server.why();
+  const char* display = server.display().c_str();
+  Clock::instance().set_virtual(false);
+  RecordingEvents events;
+  const std::vector<uint8_t> first = *dib_to_png(noisy_dib(4, 3));
+  OtherClient other(display);
+  ASSERT_NE(other.dpy, nullptr);
+  XSetSelectionOwner(other.dpy, other.clipboard, other.window, CurrentTime);
+  XFlush(other.dpy);
+  auto backend = make_x11_backend(display);
+  ASSERT_TRUE(backend);
+  backend->set_events(&events);
+  auto pump = [&] { backend->wait(2); };
+  other.copy_png(first, 64 * 1024, pump, [&] { return !events.clipboards.empty(); });
+  ASSERT_EQ(events.clipboards.size(), 1u);
+  EXPECT_EQ(events.clipboards[0].count(CF_DIB), 1u);
+
+  // An owner announces increments and then goes away without giving them.
+  {
+    OtherClient quitter(display);
+    ASSERT_NE(quitter.dpy, nullptr);
+    XSetSelectionOwner(quitter.dpy, quitter.clipboard, quitter.window, CurrentTime);
+    XFlush(quitter.dpy);
+    bool announced = false;
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         !announced && std::chrono::steady_clock::now() < until;) {
+      pump();
+      while (XPending(quitter.dpy)) {
+        XEvent ev;
+        XNextEvent(quitter.dpy, &ev);
+        if (ev.type != SelectionRequest) continue;
+        XSelectionRequestEvent& r = ev.xselectionrequest;
+        if (r.target == quitter.targets) {
+          long list[2] = {static_cast<long>(quitter.targets), static_cast<long>(quitter.png)};
+          XChangeProperty(quitter.dpy, r.requestor, r.property, XA_ATOM, 32, PropModeReplace,
+                          reinterpret_cast<unsigned char*>(list), 2);
+        } else {
+          long size = 1 << 20;
+          XChangeProperty(quitter.dpy, r.requestor, r.property, quitter.incr, 32, PropModeReplace,
+                          reinterpret_cast<unsigned char*>(&size), 1);
+          announced = true;
+        }
+        tell_requestor(quitter.dpy, r);
+      }
+    }
+    ASSERT_TRUE(announced);
+    for (int i = 0; i < 20; ++i) pump();
+  }
+  const std::vector<uint8_t> second = *dib_to_png(noisy_dib(5, 2));
+  other.copy_png(second, 64 * 1024, pump, [&] { return events.clipboards.size() > 1; });
+  ASSERT_EQ(events.clipboards.size(), 2u);
+  ASSERT_EQ(events.clipboards[1].count(CF_DIB), 1u);
+  EXPECT_EQ(dib_colours(events.clipboards[1].at(CF_DIB)), dib_colours(*png_to_dib(second)));
 }
 
 TEST(X11Drops, LocalFilesFromUriList) {

@@ -51,6 +51,8 @@ namespace {
 
 // How many of a window's own move requests are remembered while their echoes are awaited.
 constexpr size_t kMostRequestedMoves = 16;
+// How long the end of the program waits for a silent clipboard manager.
+constexpr int kClipboardManagerIdleMs = 3000;
 
 // X errors on windows that went away meanwhile are expected; they must not end the program.
 int g_last_error = 0;
@@ -396,6 +398,8 @@ X11Backend::X11Backend(Display* dpy) : dpy_(dpy) {
   if (XFixesQueryExtension(dpy_, &xfixes_event_, &fx_error))
     XFixesSelectSelectionInput(dpy_, helper_, clipboard_->selection(),
                                XFixesSetSelectionOwnerNotifyMask);
+  // A copy another program made before the start is as much there to paste as a later one.
+  if (XGetSelectionOwner(dpy_, clipboard_->selection())) clipboard_->fetch(CurrentTime);
   int rr_error;
   if (XRRQueryExtension(dpy_, &xrandr_event_, &rr_error))
     XRRSelectInput(dpy_, root_, RRScreenChangeNotifyMask);
@@ -433,6 +437,8 @@ X11Backend::~X11Backend() {
   for (XDevice* d : xi1_devices_) XCloseDevice(dpy_, d);
   for (auto& [shape, c] : cursors_) XFreeCursor(dpy_, c);
   if (image_cursor_) XFreeCursor(dpy_, image_cursor_);
+  // What the program copied last would end with the connection.
+  clipboard_->hand_over_to_manager(kClipboardManagerIdleMs);
   clipboard_.reset();
   XDestroyWindow(dpy_, helper_);
   if (argb_colormap_) XFreeColormap(dpy_, argb_colormap_);

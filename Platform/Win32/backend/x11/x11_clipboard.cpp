@@ -2,7 +2,10 @@
 
 #include <X11/Xatom.h>
 
+#include <poll.h>
+
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "clipboard_formats.h"
@@ -15,6 +18,7 @@ ClipboardBridge::ClipboardBridge(Display* dpy, Window owner) : dpy_(dpy), owner_
   targets_ = XInternAtom(dpy_, "TARGETS", False);
   utf8_ = XInternAtom(dpy_, "UTF8_STRING", False);
   string_ = XA_STRING;
+  text_ = XInternAtom(dpy_, "TEXT", False);
   text_plain_utf8_ = XInternAtom(dpy_, "text/plain;charset=utf-8", False);
   png_ = XInternAtom(dpy_, "image/png", False);
   bmp_ = XInternAtom(dpy_, "image/bmp", False);
@@ -80,25 +84,23 @@ void ClipboardBridge::answer(const XSelectionRequestEvent& req) {
     };
     auto bytes_of = [](const std::string& t) { return std::vector<uint8_t>(t.begin(), t.end()); };
     if (req.target == targets_) {
-      std::vector<long> list{static_cast<long>(targets_)};
-      if (text) {
-        list.push_back(static_cast<long>(utf8_));
-        list.push_back(static_cast<long>(text_plain_utf8_));
-        list.push_back(static_cast<long>(string_));
-      }
-      if (dib != published_.end()) {
-        list.push_back(static_cast<long>(png_));
-        list.push_back(static_cast<long>(bmp_));
-      }
+      std::vector<long> list;
+      for (Atom a : offered()) list.push_back(static_cast<long>(a));
       const auto* raw = reinterpret_cast<const uint8_t*>(list.data());
       give(atom_, std::vector<uint8_t>(raw, raw + list.size() * sizeof(long)), 32);
     } else if (text && (req.target == utf8_ || req.target == text_plain_utf8_)) {
       give(req.target, bytes_of(*text));
-    } else if (text && req.target == string_) {
-      // STRING is ISO Latin-1: characters beyond it become '?'.
+    } else if (text && (req.target == string_ || req.target == text_)) {
+      // STRING is ISO Latin-1. TEXT lets the owner choose the encoding: Latin-1 when that
+      // holds the text, UTF-8 otherwise, so that nothing of it is lost.
       std::string latin1;
-      for (wchar_t c : from_utf8(*text)) latin1 += c < 0x100 ? static_cast<char>(c) : '?';
-      give(string_, bytes_of(latin1));
+      bool whole = true;
+      for (wchar_t c : from_utf8(*text)) {
+        whole &= c < 0x100;
+        latin1 += c < 0x100 ? static_cast<char>(c) : '?';
+      }
+      if (req.target == text_ && !whole) give(utf8_, bytes_of(*text));
+      else give(string_, bytes_of(latin1));
     } else if (dib != published_.end() && req.target == bmp_) {
       if (auto file = dib_to_bmp_file(dib->second)) give(bmp_, std::move(*file));
     } else if (dib != published_.end() && req.target == png_) {
@@ -109,9 +111,63 @@ void ClipboardBridge::answer(const XSelectionRequestEvent& req) {
   XFlush(dpy_);
 }
 
+std::vector<Atom> ClipboardBridge::offered() const {
+  std::vector<Atom> list{targets_};
+  if (clipboard_text_utf8(published_)) list.insert(list.end(), {utf8_, text_plain_utf8_, string_, text_});
+  if (published_.count(CF_DIB)) list.insert(list.end(), {png_, bmp_});
+  return list;
+}
+
+bool ClipboardBridge::hand_over_to_manager(int idle_ms) {
+  if (!owned_) return false;
+  const Atom manager = XInternAtom(dpy_, "CLIPBOARD_MANAGER", False);
+  if (!XGetSelectionOwner(dpy_, manager)) return false;
+  // The property names the targets the manager is to keep: all that are offered.
+  const Atom save = XInternAtom(dpy_, "SAVE_TARGETS", False);
+  const Atom keep = XInternAtom(dpy_, "BRISAL_SAVE_TARGETS", False);
+  std::vector<long> list;
+  for (Atom a : offered())
+    if (a != targets_) list.push_back(static_cast<long>(a));
+  XChangeProperty(dpy_, owner_, keep, atom_, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(list.data()),
+                  static_cast<int>(list.size()));
+  XConvertSelection(dpy_, manager, save, keep, owner_, CurrentTime);
+  XFlush(dpy_);
+  using Clock = std::chrono::steady_clock;
+  // A manager that goes on asking (a large picture in increments) is waited for; one that stays
+  // silent is not, so that the program's end never hangs on it.
+  auto until = Clock::now() + std::chrono::milliseconds(idle_ms);
+  for (;;) {
+    while (XPending(dpy_)) {
+      XEvent ev;
+      XNextEvent(dpy_, &ev);
+      if (ev.type == SelectionNotify && ev.xselection.selection == manager && ev.xselection.requestor == owner_)
+        return ev.xselection.property != 0;
+      if (ev.type == SelectionRequest) {
+        answer(ev.xselectionrequest);
+      } else if (ev.type == PropertyNotify) {
+        property_changed(ev.xproperty);
+      } else if (ev.type == SelectionClear) {
+        lost(ev.xselectionclear);
+        continue;
+      } else {
+        continue;
+      }
+      until = Clock::now() + std::chrono::milliseconds(idle_ms);
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd pfd{ConnectionNumber(dpy_), POLLIN, 0};
+    ::poll(&pfd, 1, static_cast<int>(left));
+  }
+}
+
 void ClipboardBridge::fetch(Time time) {
   owned_ = false;
   fetching_ = true;
+  // An owner that went away in the middle of its increments never sent the last one.
+  receiving_increments_ = false;
+  incoming_too_large_ = false;
+  increments_.clear();
   fetch_time_ = time;
   incoming_.clear();
   wanted_.clear();

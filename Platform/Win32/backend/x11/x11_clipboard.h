@@ -1,7 +1,9 @@
 // The CLIPBOARD selection: offering what the core published, and fetching what another program
 // offers when it takes the clipboard. Data larger than one request goes in increments both ways
 // (the INCR protocol): a requestor's property is refilled each time it deletes it, and an owner's
-// increments are collected as they come. Included only by the X11 backend's sources (Xlib types).
+// increments are collected as they come. What is owned lives only as long as the connection: at
+// the end a clipboard manager, when one runs, is asked to keep it. Included only by the X11
+// backend's sources (Xlib types).
 #pragma once
 
 #include <X11/Xlib.h>
@@ -23,6 +25,11 @@ class ClipboardBridge {
   void publish(const ClipboardData& data, Time time);
   void answer(const XSelectionRequestEvent& request);
   void lost(const XSelectionClearEvent& clear);
+  // The connection is about to end: a running clipboard manager is asked to keep what is owned
+  // (SAVE_TARGETS), its requests answered meanwhile. True once it took the contents; false
+  // without a manager (the contents end with the program), when nothing is owned, or when the
+  // manager stays silent for `idle_ms`.
+  bool hand_over_to_manager(int idle_ms);
   // Another program owns the clipboard now: asks for its formats, one conversion at a time.
   void fetch(Time time);
   // A conversion arrived; the complete contents once the last one is in.
@@ -47,6 +54,8 @@ class ClipboardBridge {
     size_t sent = 0;
     bool finished = false;  // the closing empty increment is written
   };
+  // Every target the published contents can be converted to, TARGETS first.
+  std::vector<Atom> offered() const;
   void request_next();
   std::optional<std::vector<uint8_t>> read_property(Atom property, Atom* type);
   // Stores the bytes in the requestor's property, in increments when they are large; false when
@@ -57,7 +66,7 @@ class ClipboardBridge {
 
   Display* dpy_;
   Window owner_;
-  Atom clipboard_, targets_, utf8_, string_, text_plain_utf8_, png_, bmp_, incoming_property_, atom_, incr_;
+  Atom clipboard_, targets_, utf8_, string_, text_, text_plain_utf8_, png_, bmp_, incoming_property_, atom_, incr_;
   ClipboardData published_;
   bool owned_ = false;
   Time fetch_time_ = 0;
