@@ -23,6 +23,10 @@
 #include "selection/frisket.h"
 #include "selection/friskets/frisket_widen.h"
 #include "selection/selection_mask.h"
+#include "selection/shape_selections.h"
+#include "document/layers/new_shapes.h"
+#include "document/tree/shape.h"
+#include "shapes/shape_layer_conversion.h"
 #include "frisket_squares.h"
 #include "selection_fixture.h"
 #include "tbx_dialog_answers.h"
@@ -270,6 +274,37 @@ TEST_F(ChannelDialogs, WidenAndBorderTakeTheirDistancesAndTheMaskFollowsTheOutli
   ASSERT_FALSE(list_head_empty(c->frisket_list));
   compute_frisket_bounds(Frisket::from_link(c->frisket_list.next));
   EXPECT_EQ(Frisket::from_link(c->frisket_list.next)->bounds.left, 50 << 16);
+}
+
+// The rectangle and shape tools leave a frisket that still carries the control records it was
+// made from; the offset outline must not be replaced by them again.
+TEST_F(ChannelDialogs, WidenAndContractMoveTheOutlineOfASelectionMadeFromAShape) {
+  ShortRect whole{0, 0, kHeight, kWidth};
+  fill_mask_rect(c, &whole);
+  const ShortRect rect{50, 50, 150, 150};
+  shape* outline = create_selection_outline_shape(c, rect, kShapeCodeRectangle);
+  ASSERT_NE(outline, nullptr);
+  ASSERT_TRUE(shape_to_selection(c, outline, kCombineNew, 0, 0));
+  c->selection_state.marquee = rect;
+  c->has_sel_rect = 1;
+  ASSERT_FALSE(point_in_selection(c, 45, 100, nullptr));
+  widen_distances() = WidenDistances{};
+
+  tbxtest_push_text_answer(1, "10");
+  modify_selection_outline(kWidenOutline);
+  EXPECT_EQ(c->has_sel_rect, 0);
+  EXPECT_TRUE(point_in_selection(c, 45, 100, nullptr));
+  EXPECT_TRUE(point_in_selection(c, 155, 155, nullptr));
+  EXPECT_FALSE(point_in_selection(c, 38, 100, nullptr));
+  EXPECT_EQ(c->mask_bounds.left, 40);
+  EXPECT_EQ(c->mask_bounds.bottom, 160);
+
+  tbxtest_push_text_answer(1, "20");
+  modify_selection_outline(kContractOutline);
+  EXPECT_FALSE(point_in_selection(c, 55, 100, nullptr));
+  EXPECT_TRUE(point_in_selection(c, 65, 100, nullptr));
+  EXPECT_EQ(c->mask_bounds.left, 60);
+  EXPECT_EQ(c->mask_bounds.right, 140);
 }
 
 TEST_F(ChannelDialogs, AWidenIsRecordedAsTheFrisketSelectionItMadeAndPlaysBackTheSame) {
