@@ -5,10 +5,10 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <chrono>
 #include <vector>
 
 #include "clipboard_formats.h"
+#include "clock.h"
 #include "win32_strings.h"
 
 namespace plat::x11 {
@@ -132,10 +132,10 @@ bool ClipboardBridge::hand_over_to_manager(int idle_ms) {
                   static_cast<int>(list.size()));
   XConvertSelection(dpy_, manager, save, keep, owner_, CurrentTime);
   XFlush(dpy_);
-  using Clock = std::chrono::steady_clock;
+  plat::Clock& clock = plat::Clock::instance();
   // A manager that goes on asking (a large picture in increments) is waited for; one that stays
   // silent is not, so that the program's end never hangs on it.
-  auto until = Clock::now() + std::chrono::milliseconds(idle_ms);
+  uint64_t until = clock.now_ms() + static_cast<uint64_t>(idle_ms);
   for (;;) {
     while (XPending(dpy_)) {
       XEvent ev;
@@ -152,12 +152,11 @@ bool ClipboardBridge::hand_over_to_manager(int idle_ms) {
       } else {
         continue;
       }
-      until = Clock::now() + std::chrono::milliseconds(idle_ms);
+      until = clock.now_ms() + static_cast<uint64_t>(idle_ms);
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-    if (left <= 0) return false;
+    if (clock.now_ms() >= until) return false;
     pollfd pfd{ConnectionNumber(dpy_), POLLIN, 0};
-    ::poll(&pfd, 1, static_cast<int>(left));
+    ::poll(&pfd, 1, 20);
   }
 }
 
