@@ -323,6 +323,11 @@ int widen_frisket(Frisket* f, int32_t distance, int flag) {
   }
   f->points = std::move(q);
   f->last_point = static_cast<int16_t>(f->points.size() - 1);
+  // The curves a shape's frisket keeps describe the outline before the offset: the flattening
+  // that follows the command would put that outline back.
+  f->control_points.clear();
+  f->control_point_count = 0;
+  f->flags &= ~kFrisketCurved;
   simplify_frisket_outline(f, true);
   int result = kWidenDone;
   for (ListNode* n = f->children.next; n && n != &f->children;) {
