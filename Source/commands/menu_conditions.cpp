@@ -171,7 +171,7 @@ int16_t condition_value(int16_t n) {
     case 19: return c ? v(c->selection_state.marquee_shown != 0) : 0;
     case 20: return c ? v(selection_or_path_active(c)) : kNoRule;
     case 21: return f.sel ? v(!f.rect) : kNoRule;
-    case 22: return c ? v(canvas_has_selected_content()) : kNoRule;
+    case 22: return c ? v(can_reselect()) : kNoRule;
     case 23: return f.sel ? v(!f.hl || f.one) : 0;
     case 24: return c ? v(list_not_empty(c->mask_channels)) : kNoRule;
     case 25: return has_channel ? v(mask_type >= 1 && mask_type <= 4) : kNoRule;

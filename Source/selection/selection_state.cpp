@@ -4,6 +4,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
+#include "selection/commands/saved_selection.h"
 #include "selection/frisket.h"
 
 bool canvas_has_selection(const picture* p, uint8_t* is_rectangle) {
@@ -38,5 +39,6 @@ bool current_canvas_selection(CanvasSelectionFacts* out) {
   }
   out->friskets_present = !list_head_empty(c->frisket_list);
   out->mask_selection_present = c->selection_state.mask_selection != 0;
+  out->saved_selection_restorable = c->saved_selection && saved_selection_has_content(*c->saved_selection);
   return true;
 }

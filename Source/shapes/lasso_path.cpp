@@ -273,6 +273,7 @@ int32_t track_quick_curve(Vantyr::Brisal::Tools::DocMousePoint& point, bool poly
   uint32_t modifiers = 0;
   take_join_anchor(point.doc);
   int32_t accepted_here = 0;
+  bool at_press = true;
   // The pointer's place is taken as a sample when it moved far enough from the last one; the path
   // itself begins with the second sample, and each later one appends its predecessor, smoothed
   // between its neighbours on a freehand path.
@@ -292,10 +293,15 @@ int32_t track_quick_curve(Vantyr::Brisal::Tools::DocMousePoint& point, bool poly
       show_pointer_position(view, middle);
       add_quick_curve_point(view, middle, 0, polygon && accepted_here < 3 ? 1 : 0);
     }
+    // A polygon's sides are not smoothed, so each shows as soon as its sample comes rather than
+    // when the next sample appends it; the side ending at the click is the lasso's band, left
+    // there by the click, and drawing it again would invert it away.
+    if (polygon) draw_quick_curve_ahead(view, quick_curve_ring.back(1), at_press);
     ++accepted_here;
   };
   // A polygon's click is a sample of its own, where the button went down.
   consider(at);
+  at_press = false;
   for (;;) {
     wait_for_mouse_change_timed(&point.port->port, kLeaveMouseUpQueued, 0, &at, &modifiers, &state);
     consider(at);

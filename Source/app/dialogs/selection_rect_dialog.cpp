@@ -202,3 +202,10 @@ bool canvas_has_selected_content() {
   if (facts.has_selection_edit) return facts.selection_paths_present || facts.selection_edit_flag != 0;
   return facts.friskets_present || facts.mask_selection_present;
 }
+
+bool can_reselect() {
+  CanvasSelectionFacts facts;
+  if (!current_canvas_selection(&facts) || facts.busy) return false;
+  return facts.saved_selection_restorable ||
+         (facts.has_selection_edit && (facts.selection_paths_present || facts.selection_edit_flag != 0));
+}

@@ -19,8 +19,12 @@ struct CanvasSelectionFacts {
   uint8_t selection_edit_flag = 0;
   bool friskets_present = false;
   bool mask_selection_present = false;
+  bool saved_selection_restorable = false;  // what Select None kept holds friskets or a mask
 };
 
 // True when the user confirmed a rectangle inside the picture; rect and mode are then replaced.
 bool edit_rectangle_dialog(ShortRect* rect, uint8_t* mode);
 bool canvas_has_selected_content();
+// Whether Reselect has something to bring back: what Select None kept, or the paths and flag of
+// the selection-edit object.
+bool can_reselect();

@@ -32,6 +32,7 @@
 #include "document/layers/shape_tool_cursor.h"
 #include "commands/command_table.h"
 #include "commands/last_effects.h"
+#include "commands/menu_conditions.h"
 #include "commands/menu_state.h"
 #include "color/current_colours.h"
 #include "document/tree/canvas.h"
@@ -707,16 +708,21 @@ TEST_F(DocumentRowCalls, TheNewLayerRowsMakeALayerOfTheirKind) {
 
 // The selection rows on a document without layers: All makes a rectangular selection, None and
 // Select None (only when performing) take it away, Reselect gives it back and Invert (only when
-// performing) turns "nothing selected" into a mask selecting everything.
+// performing) turns "nothing selected" into a mask selecting everything. Reselect is offered once
+// None has kept a selection to bring back, not merely because one is in force.
 TEST_F(DocumentRowCalls, TheSelectionRowsMakeRemoveAndRestoreTheSelection) {
+  constexpr int16_t kCanReselect = 22;
   uint8_t rectangular = 0;
   auto selected = [&] { return canvas_has_selection(doc, &rectangular); };
   ASSERT_FALSE(selected());
+  EXPECT_EQ(query_menu_condition(kCanReselect), 0);
   run(*row_named("MenuSelect|All"), true);
   EXPECT_TRUE(selected());
   EXPECT_NE(rectangular, 0);
+  EXPECT_EQ(query_menu_condition(kCanReselect), 0);
   run(*row_named("MenuSelect|None"), true);
   EXPECT_FALSE(selected());
+  EXPECT_EQ(query_menu_condition(kCanReselect), 1);
   run(*row_named("MenuSelect|Reselect"), true);
   EXPECT_TRUE(selected());
   run(*row_named("MenuOther|Select_None"), false);

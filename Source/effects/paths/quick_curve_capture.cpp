@@ -107,6 +107,14 @@ void add_quick_curve_point(BrslEditArea* view, FixedPoint window_point, int32_t 
   q.drawn = p;
 }
 
+void draw_quick_curve_ahead(BrslEditArea* view, FixedPoint window_point, bool shown) {
+  QuickCurveCapture& q = quick_curve_capture();
+  if (!view || !q.frisket || q.count == 0) return;
+  const ShortPoint p = window_pixel(window_point);
+  if (!shown) draw_segment(view, q.drawn, p);
+  q.drawn = p;
+}
+
 void mark_all_quick_curve_points() {
   QuickCurveCapture& q = quick_curve_capture();
   if (q.count > 0) std::fill(q.flags.begin(), q.flags.begin() + q.count, uint8_t{1});

@@ -29,5 +29,8 @@ void begin_quick_curve_capture(BrslEditArea* view, FixedPoint window_point, int3
 // One more sample; nothing before a capture started or past the 5000th.
 void add_quick_curve_point(BrslEditArea* view, FixedPoint window_point, int32_t value, uint8_t flag);
 void mark_all_quick_curve_points();
+// Draws the path on from its drawn end to the 16.16 window point, ahead of the samples stored, or,
+// when `shown`, only moves the drawn end there because something else already shows that line.
+void draw_quick_curve_ahead(BrslEditArea* view, FixedPoint window_point, bool shown);
 // Redraws the view over the 16.16 document rectangle (the samples' bounds), taking the dots away.
 void redraw_quick_curve_bounds(BrslEditArea* view, const LongRect& bounds);

@@ -23,9 +23,9 @@
 #include "selection/frisket.h"
 #include "selection/friskets/frisket_widen.h"
 #include "selection/selection_mask.h"
-#include "selection/shape_selections.h"
 #include "document/layers/new_shapes.h"
 #include "document/tree/shape.h"
+#include "selection/shape_selections.h"
 #include "shapes/shape_layer_conversion.h"
 #include "frisket_squares.h"
 #include "selection_fixture.h"
@@ -305,6 +305,31 @@ TEST_F(ChannelDialogs, WidenAndContractMoveTheOutlineOfASelectionMadeFromAShape)
   EXPECT_TRUE(point_in_selection(c, 65, 100, nullptr));
   EXPECT_EQ(c->mask_bounds.left, 60);
   EXPECT_EQ(c->mask_bounds.right, 140);
+}
+
+// A rectangle selection drawn with the tool is the frisket of a shape, which keeps the curves it
+// was made from: the outline still moves, and undo puts it back.
+TEST_F(ChannelDialogs, WidenAndContractOfAShapesSelectionAreUndoneWhole) {
+  struct Case {
+    int16_t command;
+    const char* distance;
+    int16_t selected_h, unselected_h;  // probes on row 80 of the 50..150 by 50..120 rectangle
+  };
+  for (const Case& k : {Case{kWidenOutline, "10", 45, 35}, Case{kContractOutline, "10", 65, 55}}) {
+    shape* outline = create_selection_outline_shape(c, ShortRect{50, 50, 120, 150}, kShapeCodeRectangle);
+    ASSERT_NE(outline, nullptr);
+    ASSERT_TRUE(shape_to_selection(c, outline, kCombineNew, 0, 0));
+    ASSERT_EQ(mask_at(c, 52, 80), 0);
+    const size_t before = undo_steps();
+    tbxtest_push_text_answer(1, k.distance);
+    modify_selection_outline(k.command);
+    EXPECT_EQ(mask_at(c, k.selected_h, 80), 0) << k.command;
+    EXPECT_EQ(mask_at(c, k.unselected_h, 80), 255) << k.command;
+    ASSERT_EQ(undo_steps(), before + 1) << k.command;
+    undo_last_operation(false);
+    EXPECT_EQ(mask_at(c, 45, 80), 255) << k.command;
+    EXPECT_EQ(mask_at(c, 55, 80), 0) << k.command;
+  }
 }
 
 TEST_F(ChannelDialogs, AWidenIsRecordedAsTheFrisketSelectionItMadeAndPlaysBackTheSame) {

@@ -9,6 +9,7 @@
 #include "document/undo/undo_redo.h"
 #include "effects/paths/quick_curve_capture.h"
 #include "PicDB/picture_database.h"
+#include "port_pixels.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
@@ -316,6 +317,9 @@ class LassoTools : public SelectionTools {
     tbx_flush_events(tbx_event_mask_of(kTbxMouseUp), 0);
     T::DocMousePoint release = at(p.x, p.y, modifiers);
     tool.MouseUp(release);
+    // What the click left queued is handled before the next one, so that its press does not
+    // meet the pointer where the click before left it.
+    desktop.run_until_idle();
   }
   // The triangle the polygon tests draw, and probes inside and outside it.
   const std::vector<POINT> triangle{{100, 40}, {180, 40}, {140, 120}};
@@ -405,6 +409,22 @@ TEST_F(LassoTools, APolygonClickDraggedWhileHeldKeepsEveryPlaceItPassedAsACorner
   click(tool, triangle[0]);
   EXPECT_EQ(tool.drawing, 0);
   EXPECT_EQ(selected(probes), "100");
+}
+
+// Every side of a polygon stays on the screen while the next ones are drawn: the band leaves a
+// side behind at each click, and the path drawn by the capture must not invert it back.
+TEST_F(LassoTools, EverySideOfAnOpenPolygonStaysShown) {
+  set_selection_mode(kModeNew);
+  T::CLassoTool& tool = current(T::kPolygonSelectionTool);
+  const POINT fourth{100, 100};
+  const std::vector<POINT> middles{{140, 40}, {160, 80}, {120, 110}};
+  for (POINT m : middles) ASSERT_EQ(testkit::port_pixel(desktop, window, m.x, m.y), 0xFFFFFFu);
+  for (POINT p : triangle) click(tool, p);
+  click(tool, fourth);
+  ASSERT_EQ(tool.drawing, 1);
+  for (POINT m : middles) EXPECT_EQ(testkit::port_pixel(desktop, window, m.x, m.y), 0x000000u) << m.x << "," << m.y;
+  click(tool, triangle[0]);
+  EXPECT_EQ(tool.drawing, 0);
 }
 
 TEST_F(LassoTools, TwoClicksWithinFourPixelsCloseThePolygonAndFourApartAddACorner) {
