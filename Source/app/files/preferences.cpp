@@ -36,6 +36,7 @@ static_assert(offsetof(PreferenceRecord, preserve_transparency) == 663);
 static_assert(offsetof(PreferenceRecord, flags676) == 676);
 static_assert(offsetof(PreferenceRecord, memory_percent) == 686);
 static_assert(offsetof(PreferenceRecord, show_welcome) == 696);
+static_assert(offsetof(PreferenceRecord, create_backup_on_save) == 708);
 static_assert(offsetof(PreferenceRecord, value700) == 700);
 static_assert(offsetof(PreferenceRecord, value709) == 709);
 static_assert(offsetof(ShapePreferenceRecord, fixed40) == 40);
@@ -243,9 +244,9 @@ void set_default_preference_record(PreferenceRecord& r) {
   r.welcome_glory_flag = 1;
   r.artists_page_index = 5;
   r.value700 = 0.5f;
-  r.create_backup_on_save = 1;
+  r.byte705 = 1;
   r.open_windows_maximised = 1;
-  r.byte708 = 1;
+  r.create_backup_on_save = 1;
   r.value709 = 1;
   r.byte711 = 1;
 }

@@ -63,9 +63,11 @@ struct PreferenceRecord {
   int16_t artists_page_index;     // 698: handed to the welcome pages
   float value700;
   uint8_t byte704;
-  uint8_t create_backup_on_save;  // 705: keep the previous file as a backup when a save replaces it
+  uint8_t byte705;
   int16_t offline_tip_index;      // 706: the welcome page's offline tip, from 1
-  uint8_t byte708;
+  // 708: keep the previous file as a backup when a save replaces it; the General preferences
+  // switch it.
+  uint8_t create_backup_on_save;
   int16_t value709;  // unaligned; stored in memory order (the flipper leaves it)
   uint8_t byte711;
 };

@@ -220,7 +220,7 @@ void copy_general_preferences(const PreferenceRecord& r, GeneralPreferences& g) 
   g.switches[3] = r.brush_ghost.show_ghost ? 1 : 0;
   g.switches[4] = r.brush_ghost.enhanced ? 1 : 0;
   for (int i = 0; i < 4; ++i) g.switches[5 + i] = (r.flags676 >> i) & 1;
-  g.switches[9] = r.byte708 ? 1 : 0;
+  g.switches[9] = r.create_backup_on_save ? 1 : 0;
   g.default_units = r.default_units;
   g.cursor_kind = r.value2;
   g.option_word = r.flags68;
@@ -619,7 +619,7 @@ void run_preferences_dialog(int16_t start_panel) {
   tbx_set_option_bits(0, 0, kLowColourOptionMask, low_colour ? kLowColourOptionMask : 0);
   live.flags68 = copy.general.option_word;
   hand_scratch_folder_to_engine(true);
-  live.byte708 = copy.general.switches[9];
+  live.create_backup_on_save = copy.general.switches[9];
   set_cursor_table(live.value690);
   save_preference_records();
   write_psts_settings(copy.display);
