@@ -229,7 +229,7 @@ void set_default_preference_record(PreferenceRecord& r) {
   set_default_temp_folder(r);
   r.value644 = 81920;
   r.default_units = 1;
-  r.value650 = 1;
+  r.session_days = 1;
   r.palettes_shown = 1;
   r.byte654 = 1;
   r.value656 = 1.0f;
@@ -305,7 +305,7 @@ void load_preference_record() {
       }
     }
     if (usable) {
-      if (g_preferences.value650 == 0) g_preferences.value650 = 1;
+      if (g_preferences.session_days == 0) g_preferences.session_days = 1;
       g_preferences.byte654 = 1;
       tbx_release_resource_memory(stored);
       if (replace_values_out_of_range(g_preferences))

@@ -39,7 +39,7 @@ struct PreferenceRecord {
   char content_name_kind14[64];  // 580
   int32_t value644;
   int16_t default_units;  // 648: the unit code lengths are shown in first
-  int16_t value650;  // a stored 0 reads as 1
+  int16_t session_days;  // 650: days recorded background sessions are kept; a stored 0 reads as 1
   uint8_t dont_warn_commit;  // 652: no warning before content is committed to pixels
   uint8_t palettes_shown;  // 653
   uint8_t byte654;         // 1 at every load

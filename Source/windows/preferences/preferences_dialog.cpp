@@ -211,7 +211,7 @@ void copy_general_preferences(const PreferenceRecord& r, GeneralPreferences& g) 
   pstr_from_bytes(r.content_name_kind7, g.texts[1], 63);
   pstr_from_bytes(r.content_name_kind3, g.texts[2], 63);
   pstr_from_bytes(r.content_name_kind9, g.texts[3], 63);
-  g.number_a = r.value650;
+  g.number_a = r.session_days;
   g.number_b = r.value656;
   g.percentage_c = static_cast<int16_t>(std::lround((r.value644 - 65536) * 100.0 / 65536.0));
   g.switches[0] = (r.level & 0x01) ? 1 : 0;
@@ -233,7 +233,7 @@ bool store_general_preferences(const GeneralPreferences& g, PreferenceRecord& r)
   store_c_text(r.content_name_kind7, sizeof r.content_name_kind7, g.texts[1]);
   store_c_text(r.content_name_kind3, sizeof r.content_name_kind3, g.texts[2]);
   store_c_text(r.content_name_kind9, sizeof r.content_name_kind9, g.texts[3]);
-  r.value650 = g.number_a;
+  r.session_days = g.number_a;
   r.value656 = g.number_b;
   r.value644 = 65536 + g.percentage_c * 65536 / 100;
   r.level = static_cast<uint8_t>((g.switches[0] ? 0x01 : 0) | (g.switches[1] ? kAveragedZoomedOutBit : 0) | (r.level & kLevelKeptBits));

@@ -249,6 +249,22 @@ TEST_F(PreferencesDialog, EachGeneralSwitchChangesTheSettingItsLabelNames) {
   }
 }
 
+// The first number of the General panel is how many days recorded background sessions are kept.
+TEST_F(PreferencesDialog, TheFirstGeneralNumberIsTheDaysSessionsAreKept) {
+  set_default_preference_record(preference_record());
+  TbxDialogPtr d = new_dialog_centered(kGeneralPanelTemplate, nullptr, kTbxInFront);
+  ASSERT_NE(d, nullptr);
+  unsigned char label[256] = {};
+  tbx_get_item_text(dialog_item_handle(d, 39), label);
+  tbx_free_dialog(d);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(label + 1), label[0]), "Keep sessions (days):");
+  EXPECT_EQ(background_session_days(), 1);
+  tbxtest_push_answer(39);  // the label puts the typing into its number
+  tbxtest_push_text_answer(1, "3");
+  run_preferences_dialog(kPanelGeneral);
+  EXPECT_EQ(background_session_days(), 3);
+}
+
 TEST_F(PreferencesDialog, TheDisplayPanelsSurroundStaysWithTheSettings) {
   tbxtest_push_answer(17);  // Choose...
   tbxtest_push_color_answer(1, RgbColor16{0x1111, 0x2222, 0x3333});
