@@ -12,6 +12,7 @@
 #include "commands/menu_state.h"
 #include "content/contents_manager.h"
 #include "document/undo/undo_pool.h"
+#include "files/printing/print_job.h"
 #include "files/save_flow.h"
 #include "engine_settings.h"
 #include "paint/brush_host.h"
@@ -247,6 +248,24 @@ TEST_F(PreferencesDialog, EachGeneralSwitchChangesTheSettingItsLabelNames) {
     run_preferences_dialog(kPanelGeneral);
     EXPECT_FALSE(c.setting());
   }
+}
+
+// The first switch of the window options is the one printing reads: raster pages whole or in
+// bands.
+TEST_F(PreferencesDialog, TheFirstWindowOptionChoosesWholePagePrinting) {
+  set_default_preference_record(preference_record());
+  constexpr int16_t kWholePagesItem = 6;
+  TbxDialogPtr d = new_dialog_centered(kOptionPanelTemplate, nullptr, kTbxInFront);
+  ASSERT_NE(d, nullptr);
+  unsigned char title[256] = {};
+  tbx_get_control_title(static_cast<TbxControlHandle>(dialog_item_handle(d, kWholePagesItem)), title);
+  tbx_free_dialog(d);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(title + 1), title[0]), "Print pictures whole, not in bands");
+  EXPECT_TRUE(print_without_bands());
+  tbxtest_push_answer(kWholePagesItem);
+  tbxtest_push_answer(1);
+  run_preferences_dialog(kPanelOptions);
+  EXPECT_FALSE(print_without_bands());
 }
 
 // The first number of the General panel is how many days recorded background sessions are kept.
