@@ -177,7 +177,7 @@ bool terminated(const char (&field)[N]) {
 // A stored record whose texts run past their fields is not one this program wrote (a file of all
 // 0xFF bytes, say): none of its values can be trusted.
 bool texts_are_whole(const PreferenceRecord& r) {
-  return terminated(r.content_name_kind7) && terminated(r.temp_folder) &&
+  return terminated(r.paper_library_name) && terminated(r.temp_folder) &&
          terminated(r.brush_library_name) && terminated(r.content_name_kind3) &&
          terminated(r.content_name_kind9) && terminated(r.content_name_kind14);
 }
@@ -219,7 +219,7 @@ void set_default_preference_record(PreferenceRecord& r) {
   int16_t saved = tbx_selected_resource_file();
   if (startup_globals().applicationResourceFile != kTbxNoResourceFile)
     tbx_select_resource_file(startup_globals().applicationResourceFile);
-  content_name(7, r.content_name_kind7);
+  content_name(7, r.paper_library_name);
   content_name(16, r.brush_library_name);
   content_name(3, r.content_name_kind3);
   content_name(9, r.content_name_kind9);

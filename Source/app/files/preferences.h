@@ -25,7 +25,7 @@ struct PreferenceRecord {
   uint8_t version;  // 0
   uint8_t level;    // 1
   int16_t value2;
-  char content_name_kind7[64];  // 4
+  char paper_library_name[64];  // 4: the paper library the run starts with
   uint16_t flags68;             // 68; bit 0x20: the layer's low-colour drawing
   uint8_t byte70;
   uint8_t auto_build_brush;      // 71: the brush is rebuilt as its settings change

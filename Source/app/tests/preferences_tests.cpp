@@ -83,7 +83,7 @@ TEST_F(PreferencesTest, MissingRecordIsMadeFromDefaultsStoredAndHandedToTheEngin
   load_preference_record();
   const PreferenceRecord& r = preference_record();
   EXPECT_EQ(r.version, 9);
-  EXPECT_STREQ(r.content_name_kind7, "Kind 7");
+  EXPECT_STREQ(r.paper_library_name, "Kind 7");
   EXPECT_STREQ(r.brush_library_name, "Kind 16");
   EXPECT_STREQ(r.content_name_kind14, "Kind 14");
   EXPECT_NE(r.temp_folder[0], 0);
