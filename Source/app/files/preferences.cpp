@@ -178,7 +178,7 @@ bool terminated(const char (&field)[N]) {
 // 0xFF bytes, say): none of its values can be trusted.
 bool texts_are_whole(const PreferenceRecord& r) {
   return terminated(r.paper_library_name) && terminated(r.temp_folder) &&
-         terminated(r.brush_library_name) && terminated(r.content_name_kind3) &&
+         terminated(r.brush_library_name) && terminated(r.path_library_name) &&
          terminated(r.content_name_kind9) && terminated(r.content_name_kind14);
 }
 
@@ -221,7 +221,7 @@ void set_default_preference_record(PreferenceRecord& r) {
     tbx_select_resource_file(startup_globals().applicationResourceFile);
   content_name(7, r.paper_library_name);
   content_name(16, r.brush_library_name);
-  content_name(3, r.content_name_kind3);
+  content_name(3, r.path_library_name);
   content_name(9, r.content_name_kind9);
   content_name(14, r.content_name_kind14);
   tbx_select_resource_file(saved);

@@ -34,7 +34,7 @@ struct PreferenceRecord {
   uint8_t unused74[58];
   char temp_folder[256];         // 132: folder of the tile engine's temp file
   char brush_library_name[64];   // 388 (content kind 16)
-  char content_name_kind3[64];   // 452
+  char path_library_name[64];   // 452: the selection-path library the run starts with
   char content_name_kind9[64];   // 516
   char content_name_kind14[64];  // 580
   int32_t value644;

@@ -209,7 +209,7 @@ std::vector<std::string> scratch_volumes() {
 void copy_general_preferences(const PreferenceRecord& r, GeneralPreferences& g) {
   pstr_from_bytes(r.brush_library_name, g.texts[0], 63);
   pstr_from_bytes(r.paper_library_name, g.texts[1], 63);
-  pstr_from_bytes(r.content_name_kind3, g.texts[2], 63);
+  pstr_from_bytes(r.path_library_name, g.texts[2], 63);
   pstr_from_bytes(r.content_name_kind9, g.texts[3], 63);
   g.number_a = r.session_days;
   g.number_b = r.value656;
@@ -231,7 +231,7 @@ void copy_general_preferences(const PreferenceRecord& r, GeneralPreferences& g) 
 bool store_general_preferences(const GeneralPreferences& g, PreferenceRecord& r) {
   store_c_text(r.brush_library_name, sizeof r.brush_library_name, g.texts[0]);
   store_c_text(r.paper_library_name, sizeof r.paper_library_name, g.texts[1]);
-  store_c_text(r.content_name_kind3, sizeof r.content_name_kind3, g.texts[2]);
+  store_c_text(r.path_library_name, sizeof r.path_library_name, g.texts[2]);
   store_c_text(r.content_name_kind9, sizeof r.content_name_kind9, g.texts[3]);
   r.session_days = g.number_a;
   r.value656 = g.number_b;
