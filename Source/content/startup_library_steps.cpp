@@ -162,7 +162,7 @@ bool open_content_libraries() {
   // Any other library that cannot be had leaves its selector empty and the program still starts:
   // start-up would end without a word, and a program installed without its papers, or a user
   // whose folder cannot be written, can still paint (each opener tells what it could not open).
-  open_default_paper_library();
+  open_start_paper_library();
   open_start_selection_library();
   open_start_portfolio_library();
   open_pattern_and_nozzle_libraries();

@@ -24,6 +24,7 @@
 #include <algorithm>
 
 #include "app/dialogs/alerts.h"
+#include "app/files/preference_fields.h"
 #include "app/files/preferences.h"
 #include "brushes/sessions/variant_commands.h"
 #include "document/tree/canvas.h"
@@ -269,7 +270,7 @@ void purge_old_background_sessions() {
   if (!l) return;
   uint32_t now = 0;
   tbx_get_date_time(&now);
-  const int64_t days = std::max<int16_t>(1, preference_record().value650);
+  const int64_t days = background_session_days();
   const int64_t limit = static_cast<int64_t>(now) - kSecondsADay * days;
   for (int16_t row = static_cast<int16_t>(l->header.entry_count - 1); row >= 0; --row) {
     const ScriptLibraryEntry& e = l->entries[static_cast<size_t>(row)];

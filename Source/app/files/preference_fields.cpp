@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+int16_t background_session_days() { return preference_record().session_days > 0 ? preference_record().session_days : 1; }
+
 double brush_size_step() {
   const double step = preference_record().value656;
   return step > 0.0 ? step : 1.0;

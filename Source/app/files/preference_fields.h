@@ -26,6 +26,8 @@ constexpr int kWatercolourDiffusionOffset = 704;
 // The bit of the record's second byte that asks for the averaged zoomed-out display.
 constexpr uint8_t kAveragedZoomedOutBit = 0x08;
 
+// The days a recorded background session is kept before start-up deletes it (at least 1).
+int16_t background_session_days();
 // The step of the brush-size keys (the float at 656; 1.0 in a new record, and 1.0 when a stored
 // record holds a step that is not positive).
 double brush_size_step();

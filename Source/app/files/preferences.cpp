@@ -36,6 +36,7 @@ static_assert(offsetof(PreferenceRecord, preserve_transparency) == 663);
 static_assert(offsetof(PreferenceRecord, flags676) == 676);
 static_assert(offsetof(PreferenceRecord, memory_percent) == 686);
 static_assert(offsetof(PreferenceRecord, show_welcome) == 696);
+static_assert(offsetof(PreferenceRecord, create_backup_on_save) == 708);
 static_assert(offsetof(PreferenceRecord, value700) == 700);
 static_assert(offsetof(PreferenceRecord, value709) == 709);
 static_assert(offsetof(ShapePreferenceRecord, fixed40) == 40);
@@ -176,8 +177,8 @@ bool terminated(const char (&field)[N]) {
 // A stored record whose texts run past their fields is not one this program wrote (a file of all
 // 0xFF bytes, say): none of its values can be trusted.
 bool texts_are_whole(const PreferenceRecord& r) {
-  return terminated(r.content_name_kind7) && terminated(r.temp_folder) &&
-         terminated(r.brush_library_name) && terminated(r.content_name_kind3) &&
+  return terminated(r.paper_library_name) && terminated(r.temp_folder) &&
+         terminated(r.brush_library_name) && terminated(r.path_library_name) &&
          terminated(r.content_name_kind9) && terminated(r.content_name_kind14);
 }
 
@@ -218,9 +219,9 @@ void set_default_preference_record(PreferenceRecord& r) {
   int16_t saved = tbx_selected_resource_file();
   if (startup_globals().applicationResourceFile != kTbxNoResourceFile)
     tbx_select_resource_file(startup_globals().applicationResourceFile);
-  content_name(7, r.content_name_kind7);
+  content_name(7, r.paper_library_name);
   content_name(16, r.brush_library_name);
-  content_name(3, r.content_name_kind3);
+  content_name(3, r.path_library_name);
   content_name(9, r.content_name_kind9);
   content_name(14, r.content_name_kind14);
   tbx_select_resource_file(saved);
@@ -228,7 +229,7 @@ void set_default_preference_record(PreferenceRecord& r) {
   set_default_temp_folder(r);
   r.value644 = 81920;
   r.default_units = 1;
-  r.value650 = 1;
+  r.session_days = 1;
   r.palettes_shown = 1;
   r.byte654 = 1;
   r.value656 = 1.0f;
@@ -243,9 +244,9 @@ void set_default_preference_record(PreferenceRecord& r) {
   r.welcome_glory_flag = 1;
   r.artists_page_index = 5;
   r.value700 = 0.5f;
-  r.create_backup_on_save = 1;
+  r.byte705 = 1;
   r.open_windows_maximised = 1;
-  r.byte708 = 1;
+  r.create_backup_on_save = 1;
   r.value709 = 1;
   r.byte711 = 1;
 }
@@ -304,7 +305,7 @@ void load_preference_record() {
       }
     }
     if (usable) {
-      if (g_preferences.value650 == 0) g_preferences.value650 = 1;
+      if (g_preferences.session_days == 0) g_preferences.session_days = 1;
       g_preferences.byte654 = 1;
       tbx_release_resource_memory(stored);
       if (replace_values_out_of_range(g_preferences))

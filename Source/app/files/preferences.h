@@ -25,7 +25,7 @@ struct PreferenceRecord {
   uint8_t version;  // 0
   uint8_t level;    // 1
   int16_t value2;
-  char content_name_kind7[64];  // 4
+  char paper_library_name[64];  // 4: the paper library the run starts with
   uint16_t flags68;             // 68; bit 0x20: the layer's low-colour drawing
   uint8_t byte70;
   uint8_t auto_build_brush;      // 71: the brush is rebuilt as its settings change
@@ -34,12 +34,12 @@ struct PreferenceRecord {
   uint8_t unused74[58];
   char temp_folder[256];         // 132: folder of the tile engine's temp file
   char brush_library_name[64];   // 388 (content kind 16)
-  char content_name_kind3[64];   // 452
+  char path_library_name[64];   // 452: the selection-path library the run starts with
   char content_name_kind9[64];   // 516
   char content_name_kind14[64];  // 580
   int32_t value644;
   int16_t default_units;  // 648: the unit code lengths are shown in first
-  int16_t value650;  // a stored 0 reads as 1
+  int16_t session_days;  // 650: days recorded background sessions are kept; a stored 0 reads as 1
   uint8_t dont_warn_commit;  // 652: no warning before content is committed to pixels
   uint8_t palettes_shown;  // 653
   uint8_t byte654;         // 1 at every load
@@ -63,9 +63,11 @@ struct PreferenceRecord {
   int16_t artists_page_index;     // 698: handed to the welcome pages
   float value700;
   uint8_t byte704;
-  uint8_t create_backup_on_save;  // 705: keep the previous file as a backup when a save replaces it
+  uint8_t byte705;
   int16_t offline_tip_index;      // 706: the welcome page's offline tip, from 1
-  uint8_t byte708;
+  // 708: keep the previous file as a backup when a save replaces it; the General preferences
+  // switch it.
+  uint8_t create_backup_on_save;
   int16_t value709;  // unaligned; stored in memory order (the flipper leaves it)
   uint8_t byte711;
 };

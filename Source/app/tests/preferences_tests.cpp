@@ -83,7 +83,7 @@ TEST_F(PreferencesTest, MissingRecordIsMadeFromDefaultsStoredAndHandedToTheEngin
   load_preference_record();
   const PreferenceRecord& r = preference_record();
   EXPECT_EQ(r.version, 9);
-  EXPECT_STREQ(r.content_name_kind7, "Kind 7");
+  EXPECT_STREQ(r.paper_library_name, "Kind 7");
   EXPECT_STREQ(r.brush_library_name, "Kind 16");
   EXPECT_STREQ(r.content_name_kind14, "Kind 14");
   EXPECT_NE(r.temp_folder[0], 0);
@@ -105,7 +105,7 @@ TEST_F(PreferencesTest, MissingRecordIsMadeFromDefaultsStoredAndHandedToTheEngin
 
 struct StoredCase {
   uint8_t version;
-  int16_t value650;
+  int16_t session_days;
   bool kept;
 };
 
@@ -126,7 +126,7 @@ TEST_P(StoredPreferences, OldRecordsAreReplacedAndCurrentOnesMended) {
   PreferenceRecord r;
   set_default_preference_record(r);
   r.version = GetParam().version;
-  r.value650 = GetParam().value650;
+  r.session_days = GetParam().session_days;
   r.byte654 = 0;
   r.memory_percent = 55;
   r.preserve_transparency = 1;
@@ -137,7 +137,7 @@ TEST_P(StoredPreferences, OldRecordsAreReplacedAndCurrentOnesMended) {
   const PreferenceRecord& loaded = preference_record();
   EXPECT_EQ(+loaded.memory_percent, GetParam().kept ? 55 : 80);
   EXPECT_EQ(loaded.version, GetParam().kept ? GetParam().version : 9);
-  EXPECT_EQ(loaded.value650, GetParam().kept && GetParam().value650 ? GetParam().value650 : 1);
+  EXPECT_EQ(loaded.session_days, GetParam().kept && GetParam().session_days ? GetParam().session_days : 1);
   EXPECT_EQ(loaded.byte654, 1);
   EXPECT_EQ(preserve_transparency_on(), GetParam().kept);
 }

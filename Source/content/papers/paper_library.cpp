@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "app/dialogs/alerts.h"
 #include "app/files/file_references.h"
+#include "app/files/preferences.h"
 #include "app/files/resource_files.h"
 #include "commands/event_change_flags.h"
 #include "content/contents_manager.h"
@@ -98,13 +100,14 @@ bool open_paper_library_file(const unsigned char* name, int16_t volume, uint32_t
   return open_library(name, volume, folder, false);
 }
 
-bool open_default_paper_library() {
-  ContentsManager* contents = ContentsManager::Instance();
-  TQZStringUTF8 name;
-  ContentsManager::GetContentName(name, kPaperLibraryContent, 0);
+namespace {
+
+// The library of that name in the user's folder (the user's copy of a shipped one, made when
+// missing). False without a word when there is none; the selector follows either way.
+bool open_named_paper_library(const TQZStringUTF8& name) {
   if (name.Empty()) return false;
   BrisalContents& item = paper_library_item();
-  if (item.Folder().Empty()) item.SetFolder(contents->GetFolderPath(kDefaultContentFolder));
+  if (item.Folder().Empty()) item.SetFolder(ContentsManager::Instance()->GetFolderPath(kDefaultContentFolder));
   item.Resolve(name, kResolveUserCopy, false);
   if (item.Location().Empty()) return false;
   // A program installed without its papers starts with none, the selector empty.
@@ -118,6 +121,23 @@ bool open_default_paper_library() {
   const bool opened = open_library(location.name, location.volume, location.parentId, true);
   refresh_paper_selector();
   return opened;
+}
+
+}  // namespace
+
+bool open_default_paper_library() {
+  TQZStringUTF8 name;
+  ContentsManager::GetContentName(name, kPaperLibraryContent, 0);
+  return open_named_paper_library(name);
+}
+
+bool open_start_paper_library() {
+  const PreferenceRecord& r = preference_record();
+  const TQZStringUTF8 remembered(std::string(r.paper_library_name, strnlen(r.paper_library_name, sizeof r.paper_library_name)));
+  TQZStringUTF8 fallback;
+  ContentsManager::GetContentName(fallback, kPaperLibraryContent, 0);
+  if (!remembered.Empty() && remembered.Bytes() != fallback.Bytes() && open_named_paper_library(remembered)) return true;
+  return open_named_paper_library(fallback);
 }
 
 uint8_t& paper_library_modified() {

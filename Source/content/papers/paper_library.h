@@ -31,6 +31,9 @@ const unsigned char* current_paper_library_name();
 bool open_paper_library_file(const unsigned char* name, int16_t volume, uint32_t folder);
 // The shipped library again (the user's copy, made when missing); the selector follows.
 bool open_default_paper_library();
+// The library the preference record names, in the user's folder; the shipped one when that
+// cannot be opened.
+bool open_start_paper_library();
 // Set when a paper is added to the library; kept in the file as a 'MODI' marker by the next
 // thumbnail update, and read back from it when the file becomes the paper library.
 uint8_t& paper_library_modified();

@@ -9,12 +9,14 @@
 #include "app/files/preferences.h"
 #include "content/contents_manager.h"
 #include "content/image_portfolio.h"
+#include "content/papers/paper_library.h"
 #include "brushes/looks/look_library.h"
 #include "content/startup_library_steps.h"
 #include "content/workspace_manager.h"
 #include "paint/brush_host.h"
 #include "prefs/brush_tracking.h"
 #include "prefs/tablet_packet_reader.h"
+#include "program_flipper.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_resource.h"
 #include "TbxInitRecord.h"
@@ -158,6 +160,40 @@ TEST_F(StartupSteps, ThePortfolioIsTheRememberedFileElseTheNamedLibraryElseTheDe
   EXPECT_FALSE(open_portfolio_library(library));
   EXPECT_EQ(current(), fallback);
   EXPECT_STREQ(remembered_library_path(kRememberedPortfolio), "");
+  preference_record() = kept;
+}
+
+// The paper library named in the preferences (the General panel's "Paper library") is the one the
+// run starts with; one that is gone gives way to the shipped library without a word.
+TEST_F(StartupSteps, ThePaperLibraryNamedInThePreferencesOpensAtStartElseTheDefault) {
+  testkit::install_program_flipper();
+  ASSERT_EQ(ContentsManager::Instance()->Startup(-1, 2), 0);
+  const PreferenceRecord kept = preference_record();
+  const std::string user_folder = ContentsManager::Instance()->GetFolderPath(kUserContentFolder).Bytes();
+  unsigned char default_name[256] = {};
+  ContentsManager::GetContentName(default_name, kPaperLibraryContent, 0);
+  const std::string fallback = pstr_text(default_name);
+  ASSERT_FALSE(fallback.empty());
+  const auto copy_shipped = [&](const std::string& name) {
+    std::filesystem::copy_file(BRISAL_SHIPPED_PAPERS, user_folder + name,
+                               std::filesystem::copy_options::overwrite_existing);
+  };
+  copy_shipped(fallback);
+  copy_shipped("Watercolour Papers");
+  std::memset(preference_record().paper_library_name, 0, sizeof preference_record().paper_library_name);
+  std::strcpy(preference_record().paper_library_name, "Watercolour Papers");
+  const auto current = [] { return pstr_text(current_paper_library_name()); };
+
+  ASSERT_TRUE(open_start_paper_library());
+  EXPECT_EQ(current(), "Watercolour Papers");
+
+  close_paper_library();
+  std::filesystem::remove(user_folder + "Watercolour Papers");
+  const size_t alerts = plat::message_box_answers().shown().size();
+  ASSERT_TRUE(open_start_paper_library());
+  EXPECT_EQ(current(), fallback);
+  EXPECT_EQ(plat::message_box_answers().shown().size(), alerts);
+  close_paper_library();
   preference_record() = kept;
 }
 

@@ -558,8 +558,8 @@ TEST_F(LibraryFile, OnlyBackgroundSessionsOlderThanTheDaysToKeepArePurged) {
   ASSERT_NE(l, nullptr);
   uint32_t now = 0;
   tbx_get_date_time(&now);
-  const int16_t saved_days = preference_record().value650;
-  preference_record().value650 = 2;
+  const int16_t saved_days = preference_record().session_days;
+  preference_record().session_days = 2;
   const struct {
     uint16_t flags;
     uint32_t age_days;
@@ -575,7 +575,7 @@ TEST_F(LibraryFile, OnlyBackgroundSessionsOlderThanTheDaysToKeepArePurged) {
   purge_old_background_sessions();
   for (size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(l->entries[i].created != 0, rows[i].kept) << i;
   EXPECT_EQ(count_script_library_items(l), 3);
-  preference_record().value650 = saved_days;
+  preference_record().session_days = saved_days;
 
   // The background session's row carries its start as its name and its mark while it records.
   begin_background_recording();

@@ -1,7 +1,10 @@
 #include "selection/library/library_choice.h"
 
+#include <cstring>
 #include <filesystem>
+#include <string>
 
+#include "app/files/preferences.h"
 #include "app/files/resource_files.h"
 #include "content/contents_manager.h"
 #include "content/library_open_dialog.h"
@@ -42,11 +45,14 @@ DataSource<TQZStringUTF8>& remembered_selection_library_path() {
   return *source;
 }
 
-bool open_default_selection_library() {
-  ContentsManager* contents = ContentsManager::Instance();
-  TQZStringUTF8 name;
-  ContentsManager::GetContentName(name, kSelectionLibraryContent, 0);
+namespace {
+
+// The library of that name in the user's folder (the user's copy of a shipped one). A name that
+// is nowhere is made there, empty, only when asked: the default library always exists for the
+// user to store paths in, a library the preferences name but that is gone does not come back.
+bool open_named_selection_library(const TQZStringUTF8& name, bool make_when_missing) {
   if (name.Empty()) return false;
+  ContentsManager* contents = ContentsManager::Instance();
   BrisalContents& item = contents->SelectionLibrary();
   if (item.Folder().Empty()) item.SetFolder(contents->GetFolderPath(kDefaultContentFolder));
   const int16_t found = item.Resolve(name, kResolveUserCopy, false);
@@ -54,13 +60,22 @@ bool open_default_selection_library() {
   const std::string path = item.Location().Bytes() + name.Bytes();
   FileLocation location;
   if (!location_of_path(path, &location)) return false;
-  // Without a shipped library the user starts with an empty one to store paths in.
-  if (found != 0 && !std::filesystem::exists(path))
+  if (found != 0 && !std::filesystem::exists(path)) {
+    if (!make_when_missing) return false;
     create_resource_file(location.name, location.volume, location.parentId, kSelectionLibraryType,
                          kSelectionLibraryCreator, nullptr);
+  }
   if (!open_selection_library(location.name, location.volume, location.parentId)) return false;
   remember_path(TQZStringUTF8());
   return true;
+}
+
+}  // namespace
+
+bool open_default_selection_library() {
+  TQZStringUTF8 name;
+  ContentsManager::GetContentName(name, kSelectionLibraryContent, 0);
+  return open_named_selection_library(name, true);
 }
 
 bool open_start_selection_library() {
@@ -70,7 +85,12 @@ bool open_start_selection_library() {
   if (!path.empty() && std::filesystem::is_regular_file(path, error) && location_of_path(path, &location) &&
       open_selection_library(location.name, location.volume, location.parentId))
     return true;
-  return open_default_selection_library();
+  const PreferenceRecord& r = preference_record();
+  const TQZStringUTF8 named(std::string(r.path_library_name, strnlen(r.path_library_name, sizeof r.path_library_name)));
+  TQZStringUTF8 fallback;
+  ContentsManager::GetContentName(fallback, kSelectionLibraryContent, 0);
+  if (!named.Empty() && named.Bytes() != fallback.Bytes() && open_named_selection_library(named, false)) return true;
+  return open_named_selection_library(fallback, true);
 }
 
 bool choose_selection_library() {

@@ -21,7 +21,7 @@ Vantyr::Brisal::Framework::DataSource<TQZStringUTF8>& remembered_selection_libra
 // it cannot be opened (alert 119 when no library was open).
 bool open_default_selection_library();
 // At start-up: the remembered library when its path still names a file that opens, else the
-// default one.
+// library the preference record names in the user's folder, else the default one.
 bool open_start_selection_library();
 // The Selection List palette's command: the user picks a library file, which becomes the open
 // library and is remembered; the list is listed again and a path_library_change record goes to

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/files/preferences.h"
 #include "content/contents_manager.h"
 #include "content/workspace_manager.h"
 #include "files/file_paths.h"
@@ -471,6 +473,33 @@ TEST_F(LibraryPaths, StartingOpensTheRememberedLibraryElseTheDefaultOneMadeForTh
   ContentsManager::Instance()->SelectionLibrary().Close();
   ASSERT_TRUE(open_default_selection_library());
   EXPECT_GE(id_of("Disc"), kFirstStoredPathId);
+}
+
+// Without a remembered file, the library the preference record names (the General panel's "Path
+// library") in the user's folder is the one the run starts with; gone, the default one.
+TEST_F(LibraryPaths, StartingWithoutARememberedFileOpensTheLibraryThePreferencesName) {
+  TQZStringUTF8 path;
+  ASSERT_TRUE(path_from_folder_and_name(path, volume, folder_id, tbxtest::PStr("Shapes.lib")));
+  ASSERT_EQ(ContentsManager::Instance()->PrepareUserFolders(2, true), 0);
+  const std::string user_folder = ContentsManager::Instance()->GetFolderPath(kUserContentFolder).Bytes();
+  std::filesystem::copy_file(path.Bytes(), user_folder + "Mine.frs", std::filesystem::copy_options::overwrite_existing);
+  const PreferenceRecord kept = preference_record();
+  std::memset(preference_record().path_library_name, 0, sizeof preference_record().path_library_name);
+  std::strcpy(preference_record().path_library_name, "Mine.frs");
+  ContentsManager::Instance()->SelectionLibrary().Close();
+  remembered_selection_library_path().SetValue(TQZStringUTF8());
+  ASSERT_TRUE(open_start_selection_library());
+  EXPECT_EQ(tbxtest::text_of(selection_library_name()), "Mine.frs");
+  EXPECT_GE(id_of("Banner"), kFirstStoredPathId);
+
+  ContentsManager::Instance()->SelectionLibrary().Close();
+  std::filesystem::remove(user_folder + "Mine.frs");
+  ASSERT_TRUE(open_start_selection_library());
+  unsigned char default_name[256] = {};
+  ContentsManager::GetContentName(default_name, kSelectionLibraryContent, 0);
+  EXPECT_EQ(tbxtest::text_of(selection_library_name()), tbxtest::text_of(default_name));
+  EXPECT_FALSE(std::filesystem::exists(user_folder + "Mine.frs"));
+  preference_record() = kept;
 }
 
 }  // namespace

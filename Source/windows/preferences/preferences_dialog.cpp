@@ -208,10 +208,10 @@ std::vector<std::string> scratch_volumes() {
 
 void copy_general_preferences(const PreferenceRecord& r, GeneralPreferences& g) {
   pstr_from_bytes(r.brush_library_name, g.texts[0], 63);
-  pstr_from_bytes(r.content_name_kind7, g.texts[1], 63);
-  pstr_from_bytes(r.content_name_kind3, g.texts[2], 63);
+  pstr_from_bytes(r.paper_library_name, g.texts[1], 63);
+  pstr_from_bytes(r.path_library_name, g.texts[2], 63);
   pstr_from_bytes(r.content_name_kind9, g.texts[3], 63);
-  g.number_a = r.value650;
+  g.number_a = r.session_days;
   g.number_b = r.value656;
   g.percentage_c = static_cast<int16_t>(std::lround((r.value644 - 65536) * 100.0 / 65536.0));
   g.switches[0] = (r.level & 0x01) ? 1 : 0;
@@ -220,7 +220,7 @@ void copy_general_preferences(const PreferenceRecord& r, GeneralPreferences& g) 
   g.switches[3] = r.brush_ghost.show_ghost ? 1 : 0;
   g.switches[4] = r.brush_ghost.enhanced ? 1 : 0;
   for (int i = 0; i < 4; ++i) g.switches[5 + i] = (r.flags676 >> i) & 1;
-  g.switches[9] = r.byte708 ? 1 : 0;
+  g.switches[9] = r.create_backup_on_save ? 1 : 0;
   g.default_units = r.default_units;
   g.cursor_kind = r.value2;
   g.option_word = r.flags68;
@@ -230,10 +230,10 @@ void copy_general_preferences(const PreferenceRecord& r, GeneralPreferences& g) 
 
 bool store_general_preferences(const GeneralPreferences& g, PreferenceRecord& r) {
   store_c_text(r.brush_library_name, sizeof r.brush_library_name, g.texts[0]);
-  store_c_text(r.content_name_kind7, sizeof r.content_name_kind7, g.texts[1]);
-  store_c_text(r.content_name_kind3, sizeof r.content_name_kind3, g.texts[2]);
+  store_c_text(r.paper_library_name, sizeof r.paper_library_name, g.texts[1]);
+  store_c_text(r.path_library_name, sizeof r.path_library_name, g.texts[2]);
   store_c_text(r.content_name_kind9, sizeof r.content_name_kind9, g.texts[3]);
-  r.value650 = g.number_a;
+  r.session_days = g.number_a;
   r.value656 = g.number_b;
   r.value644 = 65536 + g.percentage_c * 65536 / 100;
   r.level = static_cast<uint8_t>((g.switches[0] ? 0x01 : 0) | (g.switches[1] ? kAveragedZoomedOutBit : 0) | (r.level & kLevelKeptBits));
@@ -619,7 +619,7 @@ void run_preferences_dialog(int16_t start_panel) {
   tbx_set_option_bits(0, 0, kLowColourOptionMask, low_colour ? kLowColourOptionMask : 0);
   live.flags68 = copy.general.option_word;
   hand_scratch_folder_to_engine(true);
-  live.byte708 = copy.general.switches[9];
+  live.create_backup_on_save = copy.general.switches[9];
   set_cursor_table(live.value690);
   save_preference_records();
   write_psts_settings(copy.display);

@@ -3,17 +3,24 @@
 #include <cstring>
 #include <string>
 
+#include "app/dialogs/dialog_items.h"
+#include "app/dialogs/dialog_services.h"
 #include "app/dialogs/legacy_popup.h"
+#include "app/files/preference_fields.h"
 #include "app/files/preferences.h"
 #include "app/graphics/cursor_registry.h"
 #include "commands/menu_state.h"
 #include "content/contents_manager.h"
 #include "document/undo/undo_pool.h"
+#include "files/printing/print_job.h"
+#include "files/save_flow.h"
 #include "engine_settings.h"
 #include "paint/brush_host.h"
 #include "paint/enhanced_brush_ghost.h"
+#include "paint/stroke_loop.h"
 #include "prefs/tracking_preferences.h"
 #include "program_alerts.h"
+#include "tbx_control.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_resource.h"
@@ -210,6 +217,71 @@ TEST_F(PreferencesDialog, TheEnhancedGhostChosenInTheGeneralPanelReachesTheEditA
   EXPECT_EQ(brush_ghost_preferences().show_ghost, 0);
   EXPECT_EQ(brush_ghost_preferences().enhanced, 0);
   EXPECT_NE(dynamic_cast<CWinBrushGhost*>(area->GetBrushGhost()), nullptr);
+}
+
+// Each switch of the General panel says what it changes: the one the user unchecks is the
+// setting its label names, as the part of the program that reads it sees it.
+TEST_F(PreferencesDialog, EachGeneralSwitchChangesTheSettingItsLabelNames) {
+  struct Case {
+    int16_t item;
+    const char* label;
+    bool (*setting)();
+  };
+  const Case cases[] = {
+      {22, "Show the clone source while cloning", [] { return (preference_record().level & kPrefCloneMarker) != 0; }},
+      {23, "Average pixels in zoomed-out views", [] { return averaged_zoomed_out_display(); }},
+      {24, "Keep a backup when saving", [] { return create_backup_on_save(); }},
+      {25, "Ask before collapsing layers to pixels", [] { return preference_record().dont_warn_commit == 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    set_default_preference_record(preference_record());
+    TbxDialogPtr d = new_dialog_centered(kGeneralPanelTemplate, nullptr, kTbxInFront);
+    ASSERT_NE(d, nullptr);
+    unsigned char title[256] = {};
+    tbx_get_control_title(static_cast<TbxControlHandle>(dialog_item_handle(d, c.item)), title);
+    tbx_free_dialog(d);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(title + 1), title[0]), c.label);
+    EXPECT_TRUE(c.setting()) << "on in a new record";
+    tbxtest_push_answer(c.item);
+    tbxtest_push_answer(1);
+    run_preferences_dialog(kPanelGeneral);
+    EXPECT_FALSE(c.setting());
+  }
+}
+
+// The first switch of the window options is the one printing reads: raster pages whole or in
+// bands.
+TEST_F(PreferencesDialog, TheFirstWindowOptionChoosesWholePagePrinting) {
+  set_default_preference_record(preference_record());
+  constexpr int16_t kWholePagesItem = 6;
+  TbxDialogPtr d = new_dialog_centered(kOptionPanelTemplate, nullptr, kTbxInFront);
+  ASSERT_NE(d, nullptr);
+  unsigned char title[256] = {};
+  tbx_get_control_title(static_cast<TbxControlHandle>(dialog_item_handle(d, kWholePagesItem)), title);
+  tbx_free_dialog(d);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(title + 1), title[0]), "Print pictures whole, not in bands");
+  EXPECT_TRUE(print_without_bands());
+  tbxtest_push_answer(kWholePagesItem);
+  tbxtest_push_answer(1);
+  run_preferences_dialog(kPanelOptions);
+  EXPECT_FALSE(print_without_bands());
+}
+
+// The first number of the General panel is how many days recorded background sessions are kept.
+TEST_F(PreferencesDialog, TheFirstGeneralNumberIsTheDaysSessionsAreKept) {
+  set_default_preference_record(preference_record());
+  TbxDialogPtr d = new_dialog_centered(kGeneralPanelTemplate, nullptr, kTbxInFront);
+  ASSERT_NE(d, nullptr);
+  unsigned char label[256] = {};
+  tbx_get_item_text(dialog_item_handle(d, 39), label);
+  tbx_free_dialog(d);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(label + 1), label[0]), "Keep sessions (days):");
+  EXPECT_EQ(background_session_days(), 1);
+  tbxtest_push_answer(39);  // the label puts the typing into its number
+  tbxtest_push_text_answer(1, "3");
+  run_preferences_dialog(kPanelGeneral);
+  EXPECT_EQ(background_session_days(), 3);
 }
 
 TEST_F(PreferencesDialog, TheDisplayPanelsSurroundStaysWithTheSettings) {
