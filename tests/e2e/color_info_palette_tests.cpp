@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/dialogs/legacy_popup.h"
 #include "app/dialogs/legacy_slider.h"
 #include "app/frame/main_window_handlers.h"
 #include "app/frame/run_loop.h"
@@ -21,6 +22,8 @@
 #include "palettes/PaletteRecord.h"
 #include "palettes/score_card_object.h"
 #include "program_run.h"
+#include "tbx_menu.h"
+#include "TbxMenuRecord.h"
 #include "tbx_textedit.h"
 #include "TbxWindowRecord.h"
 #include "win32_user.h"
@@ -66,6 +69,23 @@ void type_into(slider_object* s, const char* number) {
   s->CommitTypedValue();
 }
 
+// The item of the card's own menu chosen as the user does: a press on the card's arrow pops the
+// menu up and the item is picked from it.
+void choose_from_card_menu(int16_t item) {
+  static int32_t chosen = 0;
+  score_card_object* card = score_card_at(kColorInfoCard);
+  TbxMenuHandle menu = card ? card_options_menu(card->options_menu_id) : nullptr;
+  if (!menu) return;
+  chosen = static_cast<int32_t>(reinterpret_cast<const TbxMenuRecord*>(*menu)->menuID) << 16 | item;
+  const PopupMenuTracker saved = popup_menu_tracker();
+  popup_menu_tracker() = [](TbxMenuHandle, int16_t, int16_t, int16_t) { return chosen; };
+  TbxEventRecord press{};
+  press.what = kTbxMouseDown;
+  press.where = ShortPoint{static_cast<int16_t>(card->bounds.top + 5), static_cast<int16_t>(card->bounds.right - 6)};
+  card->Click(&press);
+  popup_menu_tracker() = saved;
+}
+
 std::string slider_title(const slider_object* s) {
   const unsigned char* t = s->slider->title;
   return std::string(reinterpret_cast<const char*>(t + 1), t[0]);
@@ -76,6 +96,7 @@ struct Observed {
   bool bound_to_colour = false, hidden_again = false, ticked_when_hidden = true;
   uint32_t after_drags = 0, after_typing = 0, background_after_drag = 0, main_kept = 0;
   std::string rgb_titles, hsv_titles;
+  int16_t menu_items = 0;
   int32_t hue_shown = -1;
 };
 
@@ -92,6 +113,8 @@ TEST_F(ColorInfoRun, ShownByItsCommandItsSlidersSetTheActiveColour) {
     testkit::run_command_row(kToggleRow);
     seen.shown = card_shows(kColorInfoCard);
     seen.ticked_when_shown = ticked();
+    if (const score_card_object* card = score_card_at(kColorInfoCard))
+      if (TbxMenuHandle menu = card_options_menu(card->options_menu_id)) seen.menu_items = tbx_count_menu_items(menu);
     slider_object* red = card_slider(kColorRedControl);
     slider_object* green = card_slider(kColorGreenControl);
     slider_object* blue = card_slider(kColorBlueControl);
@@ -113,7 +136,7 @@ TEST_F(ColorInfoRun, ShownByItsCommandItsSlidersSetTheActiveColour) {
       seen.background_after_drag = brush_host_globals.painting_colour[1];
       seen.main_kept = brush_host_globals.painting_colour[0];
       seen.rgb_titles = slider_title(red) + "," + slider_title(green) + "," + slider_title(blue);
-      testkit::run_command_row(kDisplayModeRow);
+      choose_from_card_menu(1);
       seen.hsv_titles = slider_title(red) + "," + slider_title(green) + "," + slider_title(blue);
       seen.hue_shown = *red->slider->value_ptr;
       testkit::run_command_row(kDisplayModeRow);
@@ -130,6 +153,7 @@ TEST_F(ColorInfoRun, ShownByItsCommandItsSlidersSetTheActiveColour) {
   EXPECT_TRUE(seen.hidden_at_start);
   EXPECT_TRUE(seen.shown);
   EXPECT_TRUE(seen.ticked_when_shown);
+  EXPECT_EQ(seen.menu_items, 1);
   ASSERT_TRUE(seen.found);
   EXPECT_TRUE(seen.bound_to_colour);
   EXPECT_EQ(seen.after_drags, 0x123456u);
