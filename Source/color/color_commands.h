@@ -16,7 +16,7 @@ struct ColorCommandsState {
   // The readout square "Current Color 2": 0 hue, saturation and lightness in percent, 1 red,
   // green and blue in decimal, 2 in hexadecimal.
   int16_t colors_display_mode = 0;
-  uint8_t color_set_shows_hsv = 0;  // the Color Info sliders show hue, saturation and lightness
+  uint8_t color_info_hsv = 0;  // the Color Info sliders show hue, saturation and lightness
   // Set while the main colour is dragged on the colour wheel, with the main colour as it was
   // when the button went down.
   uint8_t tracking = 0;

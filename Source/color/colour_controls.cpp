@@ -58,7 +58,7 @@ void push_color_readouts(bool now) {
 }
 
 void sync_color_info_sliders() {
-  const bool hsv = color_set_shows_hsv() != 0;
+  const bool hsv = color_info_shows_hsv() != 0;
   const uint32_t packed = hsv ? active_hls() >> 8 : active_rgb();
   for (int i = 0; i < 3; ++i) {
     const auto component = static_cast<int32_t>((packed >> (16 - 8 * i)) & 0xFF);
@@ -69,8 +69,8 @@ void sync_color_info_sliders() {
   }
 }
 
-void set_color_set_display_rgb(bool on) {
-  color_commands_state().color_set_shows_hsv = on ? 1 : 0;
+void set_color_info_hsv(bool on) {
+  color_commands_state().color_info_hsv = on ? 1 : 0;
   set_menu_condition(kColorInfoHsvCondition, on ? 1 : 0);
   const int16_t* labels = on ? kHsvLabelItems : kRgbLabelItems;
   const int16_t* titles = on ? kHsvTitleItems : kRgbTitleItems;
@@ -85,4 +85,4 @@ void set_color_set_display_rgb(bool on) {
   sync_color_info_sliders();
 }
 
-uint8_t color_set_shows_hsv() { return color_commands_state().color_set_shows_hsv; }
+uint8_t color_info_shows_hsv() { return color_commands_state().color_info_hsv; }

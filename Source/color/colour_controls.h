@@ -32,5 +32,5 @@ void push_color_readouts(bool now);
 void sync_color_info_sliders();
 // The Color Info display mode (0 RGB, 1 HSV): the menu condition follows, the sliders take the
 // mode's labels and the active colour's components in that mode.
-void set_color_set_display_rgb(bool on);
-uint8_t color_set_shows_hsv();
+void set_color_info_hsv(bool on);
+uint8_t color_info_shows_hsv();

@@ -185,7 +185,7 @@ void color_info_slider_changed() {
   auto whole = [](int32_t v) { return static_cast<uint32_t>((v + 0x8000) >> 16) & 0xFF; };
   const uint32_t a = whole(slider_value(0)), b = whole(slider_value(1)), c = whole(slider_value(2));
   constexpr bool kNow = false;
-  if (!color_set_shows_hsv()) {
+  if (!color_info_shows_hsv()) {
     set_active_color(a << 16 | b << 8 | c, kNow);
     return;
   }

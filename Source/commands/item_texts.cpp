@@ -46,7 +46,7 @@ bool bar_text(size_t index, const wchar_t* hide, const wchar_t* show, std::wstri
 }  // namespace
 
 void color_info_hsv_item_text(std::wstring& text) {
-  text = general(color_set_shows_hsv() ? L"Display as RGB" : L"Display as HSV");
+  text = general(color_info_shows_hsv() ? L"Display as RGB" : L"Display as HSV");
 }
 
 void colors_palette_mode_item_text(std::wstring& text) {

@@ -298,7 +298,7 @@ int16_t condition_value(int16_t n) {
     case 170:
       if (!c) return kNoRule;
       return v((l && l->layer_mask) || (f.hl && is_pixel_layer_kind(kind)) || list_not_empty(c->mask_channels));
-    case 171: return v(color_set_shows_hsv() != 0);
+    case 171: return v(color_info_shows_hsv() != 0);
     case 172: return v(color_set_grid_shown() != 0);
     case 173: return v(color_set_names_shown() != 0);
     case 174:

@@ -185,6 +185,8 @@ PaletteLayoutEntry describe_palette(PaletteRecord* palette) {
 
 }  // namespace
 
+// Color Info (8) takes its own menu, 37: that of the Colors palette beside it switches the readout
+// square's mode, not its sliders'.
 const CardStateEntry kDefaultCardArrangement[kDefaultCardArrangementRows] = {
     {1, 1, 1, 17}, {2, 0, 1, 35}, {9, 0, 1, 38}, {10, 0, 1, -1}, {11, 0, 1, -1}, {0, 0, 0, 0},
     {30, 1, 1, 28}, {31, 0, 1, 176}, {0, 0, 0, 0},
@@ -194,7 +196,7 @@ const CardStateEntry kDefaultCardArrangement[kDefaultCardArrangementRows] = {
     {32, 0, 0, 31}, {0, 0, 0, 0},
     {36, 0, 0, 53}, {0, 0, 0, 0},
     {37, 1, 0, 228}, {0, 0, 0, 0},
-    {7, 0, 0, 17}, {8, 0, 0, 17}, {0, 0, 0, 0},
+    {7, 0, 0, 17}, {8, 0, 0, 37}, {0, 0, 0, 0},
     {24, 0, 1, -1}, {12, 0, 1, -1}, {13, 0, 1, -1}, {25, 0, 1, -1}, {14, 0, 1, -1}, {19, 0, 1, -1}, {18, 0, 1, -1},
     {20, 0, 1, -1}, {17, 0, 1, -1}, {22, 0, 1, -1}, {26, 0, 1, -1}, {28, 0, 1, -1}, {23, 0, 1, -1}, {21, 0, 1, -1},
     {27, 0, 1, -1}, {38, 0, 1, -1}, {39, 0, 1, -1}, {43, 0, 1, -1}, {46, 0, 1, -1}, {0, 0, 0, 0},

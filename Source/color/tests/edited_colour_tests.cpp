@@ -98,7 +98,7 @@ class AppliedColour : public EditedColours {
  protected:
   void SetUp() override {
     EditedColours::SetUp();
-    color_commands_state().color_set_shows_hsv = 0;
+    color_commands_state().color_info_hsv = 0;
     for (int32_t* v : {&color_commands_state().current_red, &color_commands_state().current_green,
                        &color_commands_state().current_blue})
       *v = 0;
@@ -106,7 +106,7 @@ class AppliedColour : public EditedColours {
     reset_colors();
   }
   void TearDown() override {
-    color_commands_state().color_set_shows_hsv = 0;
+    color_commands_state().color_info_hsv = 0;
     fill_with_setting = kFillSourceColour;
     EditedColours::TearDown();
   }
@@ -195,8 +195,8 @@ TEST_F(AppliedColour, InHsvModeTheSlidersShowHueSaturationAndLightness) {
   BoundControlSpy red(kColorRedControl), green(kColorGreenControl), blue(kColorBlueControl);
   current_colours().current = 0x00FF00;  // HLS 0xAAFF8000
   apply_color_change(0);
-  set_color_set_display_rgb(true);
-  EXPECT_EQ(color_set_shows_hsv(), 1);
+  set_color_info_hsv(true);
+  EXPECT_EQ(color_info_shows_hsv(), 1);
   EXPECT_EQ(red.long_values, (std::vector<int32_t>{0xAA << 16}));
   EXPECT_EQ(green.long_values, (std::vector<int32_t>{255 << 16}));  // saturation 255 as green was
   EXPECT_EQ(blue.long_values, (std::vector<int32_t>{0x80 << 16}));
@@ -207,7 +207,7 @@ TEST_F(AppliedColour, InHsvModeTheSlidersShowHueSaturationAndLightness) {
   color_info_slider_changed();
   EXPECT_EQ(current_colours().current, hls_to_rgb(0x55FF8000) & 0x00FFFFFFu);
   EXPECT_EQ(engine_current(), current_colours().current);
-  set_color_set_display_rgb(false);
+  set_color_info_hsv(false);
   EXPECT_EQ(red.long_values.back(), static_cast<int32_t>((current_colours().current >> 16) & 0xFF) << 16);
 }
 

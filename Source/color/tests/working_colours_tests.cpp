@@ -40,14 +40,14 @@ class WorkingColours : public ::testing::Test {
     init_brush_engine();
     reset_current_colours();
     colour_hls_values() = ColourHlsValues{};
-    color_commands_state().color_set_shows_hsv = 0;
+    color_commands_state().color_info_hsv = 0;
     reset_colors();
     event_change_flags = 0;
     recording.start();
   }
   void TearDown() override {
     replace_current_gradient(nullptr);
-    color_commands_state().color_set_shows_hsv = 0;
+    color_commands_state().color_info_hsv = 0;
     edited_colour() = EditedColour{};
     reset_current_colours();
   }
@@ -107,7 +107,7 @@ TEST_F(WorkingColours, TheColorInfoSlidersRoundAndWorkInEitherMode) {
   set_blue_slider_value(255 << 16);
   color_info_slider_changed();
   EXPECT_EQ(current_colours().current, 0x0001FFu);
-  set_color_set_display_rgb(true);
+  set_color_info_hsv(true);
   set_red_slider_value(0x55 << 16);
   set_green_slider_value(0xFF << 16);
   set_blue_slider_value(0x80 << 16);

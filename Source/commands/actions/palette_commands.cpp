@@ -311,7 +311,7 @@ void colors_pal_use_clone_color_command(CommandInvocation* invocation) {
   toggle_use_clone_color();
 }
 
-void color_set_pal_display_as_rgb_command(CommandInvocation*) { set_color_set_display_rgb(color_set_shows_hsv() == 0); }
+void color_set_pal_display_as_rgb_command(CommandInvocation*) { set_color_info_hsv(color_info_shows_hsv() == 0); }
 void color_set_pal_display_name_command(CommandInvocation*) { toggle_color_set_names(); }
 void color_set_pal_show_grid_command(CommandInvocation*) { toggle_color_set_grid(); }
 void color_set_pal_find_swatch_command(CommandInvocation*) { find_swatch(); }

@@ -349,7 +349,7 @@ TEST_F(WorldFixture, EachProgramConditionFollowsItsSetting) {
       {99, [](bool on) { current_weave_state().weave_defined = on ? 1 : 0; }},
       {105, [&brush](bool on) { brush.clone_sample = on ? 1 : 0; }},
       {106, [](bool on) { stroke_state.use_stroke_data = on ? 1 : 0; }},
-      {171, [](bool on) { color_commands_state().color_set_shows_hsv = on ? 1 : 0; }},
+      {171, [](bool on) { color_commands_state().color_info_hsv = on ? 1 : 0; }},
       {181, [](bool on) { brush_library_commands_state().look_selected = on ? 1 : 0; }},
       {74, [&brush](bool on) { set_method_category(on ? 5 : 1); brush.clone_sample = 0; }},
       {74, [&brush](bool on) { set_method_category(1); brush.clone_sample = on ? 1 : 0; }},
@@ -754,9 +754,9 @@ TEST_F(WorldFixture, EachTwoStateTextNamesWhatTheItemWouldDoNow) {
       {"colours square mode 0", kNoDocument, mode(0), colors_palette_mode_item_text, L"Display as RGB"},
       {"colours square mode 1", kNoDocument, mode(1), colors_palette_mode_item_text, L"Display as HSV"},
       {"colours square mode 2", kNoDocument, mode(2), colors_palette_mode_item_text, L"Display as HSV"},
-      {"colour info in HSV", kNoDocument, [] { color_commands_state().color_set_shows_hsv = 1; },
+      {"colour info in HSV", kNoDocument, [] { color_commands_state().color_info_hsv = 1; },
        color_info_hsv_item_text, L"Display as RGB"},
-      {"colour info in RGB", kNoDocument, [] { color_commands_state().color_set_shows_hsv = 0; },
+      {"colour info in RGB", kNoDocument, [] { color_commands_state().color_info_hsv = 0; },
        color_info_hsv_item_text, L"Display as HSV"},
   };
   const GridFlags saved_flags = grid_flags();

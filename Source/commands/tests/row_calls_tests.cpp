@@ -258,7 +258,7 @@ TEST_F(RowCalls, EachColourPaletteRowSetsItsSetting) {
       {"MenuColorsPal|Standard_Colors", [&] { s.colors_palette_size = 1; }, [&] { return s.colors_palette_size; }, 1},
       {"MenuColorsPal|Display_as_HSV", [&] { s.colors_display_mode = 0; },
        [&] { return s.colors_display_mode; }, 1},
-      {"MenuColorSetPal|Display_as_RGB", [&] { s.color_set_shows_hsv = 0; }, [] { return color_set_shows_hsv(); }, 1},
+      {"MenuColorSetPal|Display_as_RGB", [&] { s.color_info_hsv = 0; }, [] { return color_info_shows_hsv(); }, 1},
       {"MenuColorSetPal|Display_Name", [&] { s.color_set_names_shown = 0; },
        [] { return color_set_names_shown(); }, 1},
       {"MenuColorSetPal|Show_Grid", [&] { s.color_set_grid_shown = 0; }, [] { return color_set_grid_shown(); }, 1},
@@ -382,7 +382,7 @@ TEST_F(RowCalls, EachSwitchRowTurnsItsSettingOverAndBack) {
       {"MenuColorsPal|Show_Hide_Color_TTip", [] { return color_wheel_palette_state().tooltip_shown; }},
       {"MenuColorsPal|Show_Hide_Color_Wheel", [] { return color_wheel_palette_state().state; }},
       {"MenuColorsPal|Show_Hide_Color_Info", [] { return color_wheel_palette_state().state; }},
-      {"MenuColorSetPal|Display_as_RGB", [] { return color_set_shows_hsv(); }},
+      {"MenuColorSetPal|Display_as_RGB", [] { return color_info_shows_hsv(); }},
       {"MenuMixerPal|Use_Subtractive_Mixing", [] { return mixer_subtractive_mixing() ? 1 : 0; }},
       {"MenuOther|Toggle_Snap_To_Path", [] { return align_to_path_enabled() ? 1 : 0; }},
   };

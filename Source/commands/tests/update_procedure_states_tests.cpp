@@ -383,7 +383,7 @@ TEST_F(UpdateProcedureStates, TheDisplayItemsNameTheOtherColourView) {
   for (const Case& c : {Case{0, 0, L"Display as RGB", L"Display as HSV"}, Case{1, 1, L"Display as HSV", L"Display as RGB"},
                         Case{2, 0, L"Display as HSV", L"Display as HSV"}}) {
     colours.colors_display_mode = c.mode;
-    colours.color_set_shows_hsv = c.hsv;
+    colours.color_info_hsv = c.hsv;
     read("MenuColorsPal|Display_as_HSV", {true, false});
     EXPECT_EQ(text(), general(c.colors_text)) << c.mode;
     read("MenuColorSetPal|Display_as_RGB", {true, false});

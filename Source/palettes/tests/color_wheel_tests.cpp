@@ -231,7 +231,7 @@ TEST_F(ColorWheel, ADragInTheTriangleGivesTheBrushTheNewColour) {
 TEST_F(ColorWheel, ARingClickOnAGreyKeepsTheChosenHueForTheSlidersToo) {
   ColorCommandsState& state = color_commands_state();
   const ColorCommandsState saved_state = state;
-  state.color_set_shows_hsv = 1;
+  state.color_info_hsv = 1;
   colour_hls_values().current = 0x00002A00;
   current_colours().current = 0x2A2A2A;
   plat::test::Desktop desktop;

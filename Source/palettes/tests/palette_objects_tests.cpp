@@ -288,7 +288,7 @@ TEST(PaletteResources, ThePropertyBarHasItsToolPagesAndTheBrushControlsTheirSlid
   const Slider kSliders[] = {{80, 12}, {75, 24}, {49, 24}, {79, 19}, {14, 19}, {152, 20}, {47, 27},
                              {48, 23}, {85, 23}, {83, 27}, {89, 27}, {344, 38}, {345, 38}, {90, 21},
                              {154, 13}, {12, 25}, {9, 14}, {281, 18}, {62, 17}, {98, 22}, {214, 26},
-                             {149, 10}, {31, 11}, {66, 39}, {433, 43}, {481, 46}};
+                             {149, 10}, {31, 11}, {66, 39}, {433, 43}, {481, 46}, {107, 8}, {104, 8}, {103, 8}};
   for (const Slider& s : kSliders) {
     palette_obj* slider = find_bound_slider(s.control);
     ASSERT_NE(slider, nullptr) << s.control;
@@ -298,7 +298,7 @@ TEST(PaletteResources, ThePropertyBarHasItsToolPagesAndTheBrushControlsTheirSlid
   std::vector<std::string> titles;
   for (PalettePageRecord* page : palettes->pages)
     titles.push_back(std::to_string(page->id) + " " + std::string(reinterpret_cast<const char*>(page->title + 1), page->title[0]));
-  EXPECT_EQ(titles, (std::vector<std::string>{"1 Colors", "7 Small Colors", "36 Info", "2 Mixer", "3 Papers", "9 Color Sets", "35 Text", "12 Size",
+  EXPECT_EQ(titles, (std::vector<std::string>{"1 Colors", "7 Small Colors", "8 Color Info", "36 Info", "2 Mixer", "3 Papers", "9 Color Sets", "35 Text", "12 Size",
                                               "24 General", "19 Well", "20 Random", "23 Airbrush", "27 Liquid Ink",
                                               "21 Water", "4 Gradients", "40 Underpainting", "44 Divine Proportion",
                                               "45 Layout Grid", "13 Spacing", "25 Angle", "14 Bristle", "18 Rake",
