@@ -49,7 +49,8 @@ uint32_t tbx_file_type_for_extension(const char* extension) {
   if (!t || !extension || !*extension) return 0;
   for (; t->type != 0; ++t) {
     std::string ext(t->extension, strnlen(t->extension, sizeof t->extension));
-    if (plat::iequals(ext, extension)) return t->type;
+    std::string alternative(t->alternativeName, strnlen(t->alternativeName, sizeof t->alternativeName));
+    if (plat::iequals(ext, extension) || (!alternative.empty() && plat::iequals(alternative, extension))) return t->type;
   }
   return 0;
 }

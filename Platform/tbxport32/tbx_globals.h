@@ -18,7 +18,8 @@ void TBX_SetApplication(int32_t reserved);
 // The table stays the program's; the layer keeps the pointer.
 void tbx_set_file_types(const TbxFileTypeEntry* table, int32_t reserved);
 const TbxFileTypeEntry* tbx_file_types();
-// The type whose extension matches (letter case ignored), or 0.
+// The type whose extension or alternative name matches (letter case ignored), or 0: a library
+// is also named by the word of its kind ("Mine.papers").
 uint32_t tbx_file_type_for_extension(const char* extension);
 // False (and nothing kept) when the record's size or version is not ours.
 bool tbx_init_layer(TbxInitRecord* record);

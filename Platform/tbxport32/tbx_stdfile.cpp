@@ -180,18 +180,37 @@ std::string type_description(uint32_t type) {
   return code;
 }
 
-// The chooser lists a type's files by the extension the program's type table gives it; a type
-// without one lists every file (the choice is checked against the type when it is made).
-std::wstring pattern_of(uint32_t type) {
+const TbxFileTypeEntry* type_entry(uint32_t type) {
   if (type != kAnyType && type != kTbxAllFileTypes)
     if (const TbxFileTypeEntry* table = tbx_file_types())
       for (const TbxFileTypeEntry* e = table; e->type != 0; ++e)
-        if (e->type == type && e->extension[0]) {
-          std::string ext(e->extension, strnlen(e->extension, sizeof e->extension));
-          std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-          return L"*." + plat::widen(ext);
-        }
-  return L"*.*";
+        if (e->type == type && e->extension[0]) return e;
+  return nullptr;
+}
+
+std::wstring lower_wide(const char* text, size_t size) {
+  std::string s(text, strnlen(text, size));
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return plat::widen(s);
+}
+
+// The extension a saved name of the type is given; none for a type without one.
+std::wstring extension_of(uint32_t type) {
+  const TbxFileTypeEntry* e = type_entry(type);
+  return e ? lower_wide(e->extension, sizeof e->extension) : std::wstring();
+}
+
+// The chooser lists a type's files by the extension the program's type table gives it and by
+// its alternative name, which the type is also known by (a library New named "Untitled.papers");
+// a type without an extension lists every file (the choice is checked against the type when it
+// is made).
+std::wstring pattern_of(uint32_t type) {
+  const TbxFileTypeEntry* e = type_entry(type);
+  if (!e) return L"*.*";
+  std::wstring pattern = L"*." + extension_of(type);
+  const std::wstring alternative = lower_wide(e->alternativeName, sizeof e->alternativeName);
+  if (!alternative.empty() && alternative != extension_of(type)) pattern += L";*." + alternative;
+  return pattern;
 }
 
 // The types the dialog's type box offers after its first entry, which lists them all: the
@@ -228,8 +247,7 @@ std::wstring filter_list(const std::vector<uint32_t>& offered) {
 // none for the first entry (every type) or a type without an extension.
 std::wstring extension_for(const std::vector<uint32_t>& offered, int index) {
   if (index < 0 || index >= static_cast<int>(offered.size())) return L"";
-  const std::wstring pattern = pattern_of(offered[static_cast<size_t>(index)]);
-  return pattern == L"*.*" ? L"" : pattern.substr(2);
+  return extension_of(offered[static_cast<size_t>(index)]);
 }
 
 void choose_default_extension(Running& s) {

@@ -115,6 +115,11 @@ const LibraryFileKind* library_file_kind(int16_t kind) {
   return nullptr;
 }
 
+const char* new_library_extension(int16_t kind) {
+  const NewLibraryKind* k = new_library_kind(kind);
+  return k ? k->extension : nullptr;
+}
+
 INT_PTR library_open_dialog_hook(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
   LibraryOpenDialogState& s = library_open_dialog_state();
   if (s.done) return 0;

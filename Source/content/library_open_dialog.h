@@ -20,6 +20,10 @@ struct LibraryFileKind {
 // The row of the kind, null outside 1 to 10.
 const LibraryFileKind* library_file_kind(int16_t kind);
 
+// The extension (with its dot) of the name that New proposes for a library of the kind, null
+// outside 1 to 10.
+const char* new_library_extension(int16_t kind);
+
 // True when the user chose a library file: its volume, folder and name (a length-prefixed name
 // of at most 63 bytes, so 64 bytes are written). The chosen file's folder is remembered for the
 // kind. False when cancelled, and for a kind outside 1 to 10 without showing anything.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/dialogs/alerts.h"
+#include "tbx_alert.h"
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/dialog_services.h"
 #include "app/dialogs/file_choosing.h"
@@ -54,6 +55,7 @@ constexpr int16_t kOpenTitle = 121;
 constexpr int16_t kCloseTitle = 122;
 constexpr int16_t kUntitled = 6;
 constexpr int16_t kCannotOpenLibrary = 19;
+constexpr int16_t kLibraryNotOpened = 14;  // names the library in its fourth parameter
 constexpr int16_t kMissingDialog = 217;
 constexpr int16_t kNameTooLong = 335;
 constexpr int16_t kNameTaken = 604;
@@ -300,6 +302,16 @@ bool other_side_shows(int side, const FileLocation& chosen) {
   return false;
 }
 
+// A file the artist chose as a library is named in the message, which speaks of a library, not of
+// a document.
+void report_library_not_opened(const FileLocation& chosen) {
+  PStr255 format = {}, message = {};
+  get_indexed_pstring(format, kMoverMessageList, kLibraryNotOpened);
+  tbx_set_alert_params(nullptr, nullptr, nullptr, chosen.name);
+  tbx::substitute_alert_params(format, message);
+  error_alert_text(kMoverMessageList, kLibraryNotOpened, message);
+}
+
 // Opens the chosen file read-write; a file that is no library of ours leaves the side closed.
 void open_chosen_library(int side, const FileLocation& chosen) {
   if (storage() == MoverStorage::item_library) {
@@ -316,7 +328,7 @@ void open_chosen_library(int side, const FileLocation& chosen) {
       }
     ItemLibraryFile* opened = open_item_library(chosen.name, chosen.volume, chosen.parentId);
     if (!opened) {
-      error_alert(kCannotOpenLibrary);
+      report_library_not_opened(chosen);
       return;
     }
     take_side_items(side, opened, nullptr, false);
@@ -325,7 +337,7 @@ void open_chosen_library(int side, const FileLocation& chosen) {
   if (storage() == MoverStorage::script_library) {
     ScriptLibrary* opened = open_script_library(chosen.name, chosen.volume, chosen.parentId, kTbxPermSharedReadWrite);
     if (!opened) {
-      error_alert(kCannotOpenLibrary);
+      report_library_not_opened(chosen);
       return;
     }
     take_side_scripts(side, opened);
@@ -333,7 +345,7 @@ void open_chosen_library(int side, const FileLocation& chosen) {
   }
   const int16_t file = open_resource_file(chosen.volume, chosen.parentId, chosen.name, 3);
   if (file == -1) {
-    error_alert(kCannotOpenLibrary);
+    report_library_not_opened(chosen);
     return;
   }
   take_side_library(side, file);

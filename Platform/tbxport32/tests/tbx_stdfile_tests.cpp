@@ -162,6 +162,33 @@ TEST_F(StdFileTest, ASaveOfItsOwnTypeGivesAnUnextendedNameThatTypesExtension) {
   tbx_set_file_types(kept, 0);
 }
 
+// A library named by the word of its kind ("Mine.papers") and carrying no stored type, as after
+// a copy from elsewhere, is of its type and taken by an open of that type; a save still gives a
+// name typed without an extension the type's own extension.
+TEST_F(StdFileTest, ALibraryNamedByTheWordOfItsKindIsOfItsType) {
+  static const TbxFileTypeEntry table[] = {{fourcc("KWPP"), "PAP", "papers", "papers"}, {0, "", "", ""}};
+  const TbxFileTypeEntry* kept = tbx_file_types();
+  tbx_set_file_types(table, 0);
+  EXPECT_EQ(tbx_file_type_for_extension("Papers"), fourcc("KWPP"));
+  EXPECT_EQ(tbx_file_type_for_extension("pap"), fourcc("KWPP"));
+  const std::string path = folder_ + "/Mine.papers";
+  tbxtest::write_file(path, "a library from elsewhere");
+  const uint32_t papers[] = {fourcc("KWPP")};
+  tbxtest_push_file_answer(1, path.c_str());
+  TbxFileReply reply;
+  tbx_choose_file(100, 80, nullptr, nullptr, 1, papers, nullptr, &reply);
+  EXPECT_EQ(reply.good, 1);
+  EXPECT_EQ(+reply.type, fourcc("KWPP"));
+
+  tbx_set_file_dialog_types(1, 0, papers);
+  tbxtest_push_file_answer(1, (folder_ + "/Vellum").c_str());
+  tbx_choose_save_file(40, 40, tbxtest::PStr("Save as"), tbxtest::PStr("Untitled"), nullptr, &reply);
+  EXPECT_EQ(reply.good, 1);
+  EXPECT_EQ(tbxtest::text_of(reply.name), "Vellum.pap");
+  tbx_set_file_dialog_types(0, 0, nullptr);
+  tbx_set_file_types(kept, 0);
+}
+
 // The documents folder of a new account is named at start but made only by the first save.
 TEST_F(StdFileTest, TheDocumentsFolderIsMadeOnlyWhenSomethingIsSavedThere) {
   const std::string documents = folder_ + "/Documents";

@@ -19,6 +19,7 @@
 #include "content/library_item_cells.h"
 #include "content/library_open_dialog.h"
 #include "content/mover_lists.h"
+#include "app/files/folder_refs.h"
 #include "app/files/resource_files.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_resource.h"
@@ -894,6 +895,19 @@ TEST_F(LibraryFolders, NewMakesAResourceLibraryAndCancelOrAChoiceMakeNone) {
   EXPECT_EQ(text_of(chosen), "Mine.selections");
   EXPECT_TRUE(library_open_dialog_state().done);
   EXPECT_FALSE(library_open_dialog_state().new_pressed);
+}
+
+// The name New proposes is known by its extension as a library of the kind: the open dialog
+// lists it and takes it, also once the file has left the folder it was made in.
+TEST(NewLibraryNames, TheProposedNameIsOfTheKindsFileType) {
+  for (int16_t kind = 1; kind <= 10; ++kind) {
+    const LibraryFileKind* row = library_file_kind(kind);
+    ASSERT_NE(row, nullptr);
+    uint32_t type = 0;
+    file_type_from_extension(TQZStringUTF8((std::string("Untitled") + new_library_extension(kind)).c_str()), &type);
+    EXPECT_TRUE(type == row->file_types[0] || type == row->file_types[1])
+        << "kind " << kind << ": " << new_library_extension(kind);
+  }
 }
 
 // The cells of the lists below are read, not drawn.

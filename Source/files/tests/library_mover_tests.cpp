@@ -356,7 +356,7 @@ TEST_F(LibraryMover, AFileThatIsNoLibraryIsRefusedWithItsMessageAndTheSideStaysC
                           {kMoverDone, L""}}));
   const std::vector<std::string> alerts = alert_texts();
   ASSERT_EQ(alerts.size(), 1u);
-  EXPECT_NE(alerts[0].find("cannot be opened"), std::string::npos) << alerts[0];
+  EXPECT_EQ(alerts[0], "The library \"Damaged.LIT\" could not be opened.");
   EXPECT_EQ(names_in("Travel.LIT", kLightSet), std::vector<std::string>{"Dawn"});
 }
 
