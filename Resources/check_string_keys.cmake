@@ -374,6 +374,15 @@ foreach(source IN LISTS sources)
     endif()
     string(APPEND code "${line}\n")
   endforeach()
+  # A file type the code hands to the open and save dialogs is named there by its texts (the
+  # type's name and extension, keyed by the type's number); without them the dialog shows a
+  # placeholder for the type.
+  string(REGEX MATCHALL "k[A-Za-z0-9_]*FileType[A-Za-z0-9_]* = 0x[0-9A-Fa-f]+" file_types "${code}")
+  foreach(file_type IN LISTS file_types)
+    string(REGEX REPLACE "^.* = " "" number "${file_type}")
+    math(EXPR number "${number}")
+    list(APPEND wanted "File Type Names|${number}" "NTS File Type Extension|${number}")
+  endforeach()
   if(NOT uses_table)
     continue()
   endif()

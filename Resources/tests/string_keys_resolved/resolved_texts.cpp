@@ -1,6 +1,7 @@
 // Every form of look-up the string key check resolves, each naming texts the string files hold:
 // the check must pass.
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "Framework/StringTable.h"
@@ -22,3 +23,6 @@ std::wstring drawer_text(bool open) {
 }
 
 std::wstring degrees_text() { return lookup(L"General", L"Degrees"); }
+
+// A file type whose name and extension the string files hold.
+constexpr uint32_t kTextFileType = 0x54455854;  // 'TEXT'
