@@ -71,6 +71,37 @@ void one_shot_callback(UINT id, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
   ++g_one_shot.calls;
 }
 
+// A program run on a real display leaves the timer thread blocked in a real-time wait; the next
+// run turns the clock virtual and must find that thread waiting, or it waits for it for ever.
+TEST(MultimediaTimers, TheTimerThreadOfARealTimeRunServesOnceTheClockTurnsVirtual) {
+  clock_().set_virtual(false);
+  HANDLE far_ev = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  UINT far_id = timeSetEvent(600000, 1, reinterpret_cast<LPTIMECALLBACK>(far_ev), 0,
+                             TIME_ONESHOT | TIME_CALLBACK_EVENT_SET);
+  ASSERT_NE(far_id, 0u);
+  // A timer that fires in real time shows the thread went round its loop in that mode.
+  HANDLE near_ev = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  ASSERT_NE(timeSetEvent(1, 1, reinterpret_cast<LPTIMECALLBACK>(near_ev), 0,
+                         TIME_ONESHOT | TIME_CALLBACK_EVENT_SET),
+            0u);
+  ASSERT_EQ(WaitForSingleObject(near_ev, 10000), WAIT_OBJECT_0);
+  clock_().set_virtual(true, 1000);
+  settle();
+  EXPECT_EQ(timeKillEvent(far_id), TIMERR_NOERROR);
+  HANDLE ev = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  UINT id = timeSetEvent(10, 1, reinterpret_cast<LPTIMECALLBACK>(ev), 0,
+                         TIME_ONESHOT | TIME_CALLBACK_EVENT_SET);
+  ASSERT_NE(id, 0u);
+  settle();
+  EXPECT_FALSE(is_signalled(ev));
+  clock_().advance(10);
+  EXPECT_EQ(WaitForSingleObject(ev, INFINITE), WAIT_OBJECT_0);
+  EXPECT_FALSE(is_signalled(far_ev));
+  CloseHandle(ev);
+  CloseHandle(near_ev);
+  CloseHandle(far_ev);
+}
+
 TEST(MultimediaTimers, OneShotCallbackRunsOnce) {
   g_one_shot.calls = 0;
   UINT id = timeSetEvent(20, 1, one_shot_callback, 0xBEEF, TIME_ONESHOT | TIME_CALLBACK_FUNCTION);
