@@ -189,13 +189,13 @@ void notify_parent(Window* w, UINT event) {
 
 void insert_top_level(Window* w) {
   auto& list = state().top_levels;
-  if (w->ex_style & WS_EX_TOPMOST) {
+  if (stacks_as_topmost(w)) {
     list.insert(list.begin(), w->handle);
     return;
   }
   auto it = std::find_if(list.begin(), list.end(), [](HWND h) {
     Window* o = win(h);
-    return o && !(o->ex_style & WS_EX_TOPMOST);
+    return o && !stacks_as_topmost(o);
   });
   list.insert(it, w->handle);
 }

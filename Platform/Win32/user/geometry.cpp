@@ -168,8 +168,8 @@ void apply_zorder(Window* w, HWND after, UINT flags) {
   if (after == HWND_TOP) {
     list.erase(std::remove(list.begin(), list.end(), w->handle), list.end());
     auto it = list.begin();
-    if (top && !(w->ex_style & WS_EX_TOPMOST))
-      while (it != list.end() && win(*it) && (win(*it)->ex_style & WS_EX_TOPMOST)) ++it;
+    if (top && !stacks_as_topmost(w))
+      while (it != list.end() && win(*it) && stacks_as_topmost(win(*it))) ++it;
     list.insert(it, w->handle);
   } else {
     place_after(list, w->handle, after);

@@ -265,6 +265,9 @@ std::shared_ptr<Window> get_window(HWND hwnd);  // null for invalid and destroye
 Window* win(HWND hwnd);                         // same, raw (the table keeps it alive)
 bool is_top_level(const Window* w);
 Window* top_level_of(Window* w);
+// Topmost, or owned (at any remove) by a topmost window: a dialog a topmost window opens has
+// to stand in front of it, so it is stacked among the topmost windows.
+bool stacks_as_topmost(const Window* w);
 Backend* backend();  // the current backend, attached to this layer's events; may be null
 void claim_interface_thread();
 

@@ -47,6 +47,16 @@ std::shared_ptr<Window> get_window(HWND hwnd) {
   return w;
 }
 
+bool stacks_as_topmost(const Window* w) {
+  // Bounded: a chain of owners cannot be longer than the windows there are, and a cycle set
+  // through SetWindowLongPtr must not hang the stacking.
+  for (size_t hops = 0; w && hops <= state().top_levels.size(); ++hops) {
+    if (w->ex_style & WS_EX_TOPMOST) return true;
+    w = w->owner ? win(w->owner) : nullptr;
+  }
+  return false;
+}
+
 Window* win(HWND hwnd) { return get_window(hwnd).get(); }
 
 bool is_top_level(const Window* w) { return w && !w->parent && !w->remote && w->handle != state().desktop; }

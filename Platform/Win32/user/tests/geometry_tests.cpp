@@ -353,4 +353,38 @@ TEST_F(GeometryTest, TopmostWindowsStayAboveTheRest) {
   EXPECT_EQ(GetWindow(tip, GW_HWNDLAST), normal);
 }
 
+// A modal dialog opened from an always-on-top window (a library mover over the floating
+// palettes) must come up in front of it and take the clicks, however either is raised after.
+TEST_F(GeometryTest, DialogOwnedByATopmostWindowStandsInFrontOfIt) {
+  HWND palette = top(0, 0, 300, 300, WS_POPUP | WS_VISIBLE, WS_EX_TOPMOST);
+  HWND mover = top(0, 0, 300, 300, WS_POPUP | WS_VISIBLE, WS_EX_TOPMOST);
+  EnableWindow(mover, FALSE);
+  HWND dialog = CreateWindowExA(0, recording_class(), "", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 200, 200, mover,
+                                nullptr, nullptr, nullptr);
+  auto expect_dialog_in_front = [&](const char* after) {
+    SCOPED_TRACE(after);
+    EXPECT_EQ(GetTopWindow(nullptr), dialog);
+    EXPECT_EQ(GetWindow(dialog, GW_HWNDNEXT), mover);
+    auto z = hb->z_order();
+    ASSERT_GE(z.size(), 2u);
+    EXPECT_EQ(z[0], plat::surface_of_window(dialog));
+    EXPECT_EQ(z[1], plat::surface_of_window(mover));
+  };
+  expect_dialog_in_front("created");
+  SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  expect_dialog_in_front("dialog raised");
+  SetWindowPos(palette, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(mover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  expect_dialog_in_front("owner raised");
+  EXPECT_FALSE(GetWindowLongA(dialog, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  recorder().calls.clear();
+  click({100, 100});
+  pump();
+  EXPECT_EQ(recorder().count(WM_LBUTTONDOWN, dialog), 1);
+  EXPECT_EQ(recorder().count(WM_LBUTTONDOWN, mover), 0);
+  // A window the program opens afterwards, owned by no one, still goes below the topmost band.
+  HWND plain = top(0, 0, 10, 10);
+  EXPECT_EQ(GetWindow(palette, GW_HWNDNEXT), plain);
+}
+
 }  // namespace
