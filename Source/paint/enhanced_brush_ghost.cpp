@@ -74,8 +74,9 @@ bool CEnhancedBrushGhost::DrawAt(int32_t, int32_t) { return true; }
 
 bool CEnhancedBrushGhost::MoveTo(int32_t new_x, int32_t new_y, bool hide) {
   if (state == 1 && new_x == x && new_y == y) return true;
-  const bool was_valid = image_valid != 0;
-  if (!was_valid) Erase();
+  // The ghost is one window that moves with the pen, so a move needs no erase of the old place;
+  // erasing after placing would hide the window just put under the pen.
+  if (!image_valid || hide) Erase();
   if (!hide) {
     if (!image_valid) {
       image_valid = Create() ? 1 : 0;
@@ -83,7 +84,6 @@ bool CEnhancedBrushGhost::MoveTo(int32_t new_x, int32_t new_y, bool hide) {
     }
     PlaceAt(new_x, new_y);
   }
-  if (was_valid) Erase();
   x = new_x;
   y = new_y;
   state = hide ? 0 : 1;
@@ -95,10 +95,15 @@ void CEnhancedBrushGhost::Invalidate() {
   Destroy();
 }
 
-// The window stays where it is: it goes only when the ghost is invalidated or destroyed.
+// The window is hidden, not destroyed: the next move shows it again without rebuilding the
+// picture. Left on the screen it would float over whatever the pointer went to next.
 void CEnhancedBrushGhost::Erase() {
-  if (state == 1) state = 0;
+  if (state != 1) return;
+  Conceal();
+  state = 0;
 }
+
+void CEnhancedBrushGhost::Conceal() {}
 
 void CEnhancedBrushGhost::SetEngineOffset(int32_t h, int32_t v, int32_t, int32_t, int32_t, int32_t) {
   engine_offset_h = h;
@@ -310,6 +315,14 @@ void CWinEnhancedBrushGhost::PlaceAt(int32_t at_x, int32_t at_y) {
   }
   MoveWindow(window, static_cast<int>(std::trunc(p.x - window_width * 0.5)),
              static_cast<int>(std::trunc(p.y - window_height * 0.5)), window_width, window_height, FALSE);
+  if (!IsWindowVisible(window)) {
+    ShowWindow(window, SW_SHOWNOACTIVATE);
+    render_layered_ghost();
+  }
+}
+
+void CWinEnhancedBrushGhost::Conceal() {
+  if (window) ShowWindow(window, SW_HIDE);
 }
 
 void CWinEnhancedBrushGhost::Redraw() {

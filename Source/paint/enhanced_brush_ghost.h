@@ -42,6 +42,8 @@ class CEnhancedBrushGhost : public CBrushGhost {
   virtual void Destroy();
   virtual void ComputeWindowSize(int32_t* width, int32_t* height);
   virtual void PlaceAt(int32_t x, int32_t y) = 0;
+  // Takes the drawn ghost off the screen without giving up its window or picture.
+  virtual void Conceal();
   virtual void Redraw() = 0;
   virtual void RefreshShape();
   virtual void ComputeShape();
@@ -79,6 +81,7 @@ class CWinEnhancedBrushGhost : public CEnhancedBrushGhost {
   bool Create() override;
   void Destroy() override;
   void PlaceAt(int32_t x, int32_t y) override;
+  void Conceal() override;
   void Redraw() override;
   float Extent() override;
   float Margin() override;

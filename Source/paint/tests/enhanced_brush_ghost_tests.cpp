@@ -114,14 +114,23 @@ TEST_F(EnhancedGhostTest, TheWindowFloatsCentredOnThePenWithATransparentCentreAn
     ring += (ghost_pixel(*g, x, y) >> 24) > 0x40;
   }
   EXPECT_EQ(ring, 8);
-  // Moving only moves the window; erasing leaves it on the screen.
+  // Moving only moves the window; erasing hides it but keeps it for the next move.
   ASSERT_TRUE(g->MoveTo(140, 90, false));
   GetWindowRect(g->window, &r);
   EXPECT_EQ(r.left, pen.x + 20 - 48);
+  EXPECT_TRUE(IsWindowVisible(g->window));
+  HWND old = g->window;
   g->Erase();
   EXPECT_FALSE(g->IsShown());
-  EXPECT_TRUE(IsWindow(g->window));
-  HWND old = g->window;
+  EXPECT_FALSE(IsWindowVisible(g->window));
+  // Back to the very place it was erased at: it must come back, not count as already there.
+  ASSERT_TRUE(g->MoveTo(140, 90, false));
+  EXPECT_EQ(g->window, old);
+  EXPECT_TRUE(IsWindowVisible(g->window));
+  // A hiding move takes the window off the screen too.
+  ASSERT_TRUE(g->MoveTo(150, 90, true));
+  EXPECT_FALSE(g->IsShown());
+  EXPECT_FALSE(IsWindowVisible(g->window));
   g->Invalidate();
   EXPECT_EQ(g->window, nullptr);
   EXPECT_FALSE(IsWindow(old));
