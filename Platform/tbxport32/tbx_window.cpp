@@ -778,6 +778,7 @@ void tbx_drag_window(TbxWindowRecord* w, ShortPoint start, const ShortRect* limi
   const auto inset_h = static_cast<int16_t>(from.left - frame.left), inset_v = static_cast<int16_t>(from.top - frame.top);
   const TbxMovingWindowProc moving = ws().moving;
   if (moving) moving(nullptr, start, true);
+  ShortPoint last = start;
   follow_mouse([&](ShortPoint p) {
     p.h = std::clamp(p.h, bounds.left, static_cast<int16_t>(bounds.right - 1));
     p.v = std::clamp(p.v, bounds.top, static_cast<int16_t>(bounds.bottom - 1));
@@ -791,7 +792,11 @@ void tbx_drag_window(TbxWindowRecord* w, ShortPoint start, const ShortRect* limi
       v = static_cast<int16_t>(proposed.top + inset_v);
     }
     tbx_move_window(w, h, v, false);
+    last = p;
   });
+  // The procedure keeps this drag's grab offset until told the drag ended; the next window it
+  // sees may be moved by another loop (a document window's) that does not start it afresh.
+  if (moving) moving(nullptr, last, true);
   // Dragging a window behind others brings it forward, unless the command key is held.
   if (tbx_front_window() != w && !(tbx::current_modifiers() & kTbxCmdKey)) tbx_select_window(w);
 }

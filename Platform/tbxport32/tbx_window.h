@@ -54,8 +54,9 @@ void tbx_size_window(TbxWindowRecord* window, int16_t width, int16_t height, boo
 // Follows the mouse while the button is held; the frame stays within the limit rectangle.
 // With a moving-window procedure installed, every proposed frame goes through it first.
 void tbx_drag_window(TbxWindowRecord* window, ShortPoint start, const ShortRect* limit);
-// Called once with start set (frame null) when a window drag begins, then for every step with
-// the frame the drag proposes (global) and the pointer; the procedure may move the frame.
+// Called with start set (frame null) when a window drag begins and again when it ends, and in
+// between for every step with the frame the drag proposes (global) and the pointer; the
+// procedure may move the frame.
 using TbxMovingWindowProc = void (*)(ShortRect* frame, ShortPoint pointer, bool start);
 void tbx_set_moving_window_proc(TbxMovingWindowProc proc);
 // Drags an outline of the region; the offset of its new position (v << 16 | h), or

@@ -218,6 +218,31 @@ TEST_F(WindowTest, DragFollowsTheMouseWithinTheLimit) {
   EXPECT_EQ(next(0, tbx_event_mask_of(kTbxMouseUp)).what, kTbxNullEvent);
 }
 
+// Each call the moving procedure saw in a drag: whether it carried a frame, and the flag.
+std::vector<std::pair<bool, bool>>& moving_calls() {
+  static std::vector<std::pair<bool, bool>> calls;
+  return calls;
+}
+void record_moving(ShortRect* frame, ShortPoint, bool start) { moving_calls().emplace_back(frame != nullptr, start); }
+
+TEST_F(WindowTest, DragTellsTheMovingProcedureWhereItStartsAndEnds) {
+  // A procedure left mid-drag would keep this drag's grab offset for the next window it moves.
+  moving_calls().clear();
+  tbx_set_moving_window_proc(record_moving);
+  TbxWindowRecord* w = window(100, 100, 100, 60);
+  desktop.input().at(plat::test::ms(5)).move_to(POINT{150, 90}).press(plat::test::Button::Left)
+      .drag_by(POINT{60, 40}, 4, plat::test::ms(10)).release(plat::test::Button::Left);
+  TbxEventRecord down = next(30, tbx_event_mask_of(kTbxMouseDown));
+  ASSERT_EQ(tbx_window_at_point(down.where, nullptr), kTbxInDrag);
+  tbx_drag_window(w, ShortPoint{90, 150}, nullptr);
+  tbx_set_moving_window_proc(nullptr);
+  const std::vector<std::pair<bool, bool>>& calls = moving_calls();
+  ASSERT_GE(calls.size(), 3u);
+  EXPECT_EQ(calls.front(), std::make_pair(false, true));
+  for (size_t i = 1; i + 1 < calls.size(); ++i) EXPECT_EQ(calls[i], std::make_pair(true, false)) << i;
+  EXPECT_EQ(calls.back(), std::make_pair(false, true));
+}
+
 struct BoxCase {
   POINT release;
   bool inside;
