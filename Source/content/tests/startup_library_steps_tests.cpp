@@ -10,6 +10,7 @@
 #include "content/contents_manager.h"
 #include "content/image_portfolio.h"
 #include "content/papers/paper_library.h"
+#include "content/papers/paper_selector.h"
 #include "brushes/looks/look_library.h"
 #include "content/startup_library_steps.h"
 #include "content/workspace_manager.h"
@@ -194,6 +195,8 @@ TEST_F(StartupSteps, ThePaperLibraryNamedInThePreferencesOpensAtStartElseTheDefa
   EXPECT_EQ(current(), fallback);
   EXPECT_EQ(plat::message_box_answers().shown().size(), alerts);
   close_paper_library();
+  // The selector's cells hold the library's icons until the selectors go.
+  destroy_paper_selectors();
   preference_record() = kept;
 }
 

@@ -80,7 +80,9 @@ TEST_F(OpenFlow, AFollowingSaveDialogKeepsTheTypeItWasAskedFor) {
   TbxFileReply reply;
   tbx_choose_save_file(0, 0, reinterpret_cast<const unsigned char*>("\x05Save:"), nullptr, nullptr, &reply);
   EXPECT_TRUE(reply.good);
-  EXPECT_EQ(reply.type, archive);
+  // The reply record is packed: its type is copied out before it is compared.
+  const uint32_t type = reply.type;
+  EXPECT_EQ(type, archive);
 }
 
 // A file of the given four-character type in the test folder.
