@@ -134,12 +134,6 @@ bool type_offered(const Request& r, uint32_t type) {
 bool confirm(const Request& r, const std::string& path, TbxFileReply* reply) {
   *reply = TbxFileReply{};
   if (path.empty()) return false;
-  if (r.save) {
-    // A folder the dialog started in that is not there yet (the documents folder, on a new
-    // account) is made now that something is saved in it.
-    std::error_code made;
-    fs::create_directories(fs::path(path).parent_path(), made);
-  }
   const std::string named = program_path(path);
   FileLocation location;
   if (tbx_path_to_file_location(named.c_str(), &location, nullptr) != kTbxNoErr || location.name[0] == 0) return false;
@@ -454,9 +448,10 @@ void run(const Request& r, TbxFileReply* reply) {
     ofn.nMaxFile = kPathUnits;
     ofn.lpstrInitialDir = folder.c_str();
     ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
-    // A save may name a folder that is not there yet: it is made when the file is saved.
+    // A save goes into a folder that is there (the one it starts in is made before it shows, see
+    // dialog_start_folder): a path typed into a folder that is not is refused, never made.
     ofn.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
-                (r.save ? 0 : OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST);
+                OFN_PATHMUSTEXIST | (r.save ? 0 : OFN_FILEMUSTEXIST);
     if (items) {
       ofn.Flags |= OFN_ENABLETEMPLATEHANDLE;
       ofn.hInstance = reinterpret_cast<HINSTANCE>(&*items);

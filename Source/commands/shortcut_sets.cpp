@@ -112,9 +112,7 @@ int16_t import_shortcut_set_file(TbxMenuHandle set_menu) {
   FolderRef folder = remembered_folder();
   FileLocation chosen;
   uint32_t type = 0;
-  // The file types the program knows do not name shortcut set files, so no file here would
-  // carry their type: every file is offered, and one that holds no bindings gives an empty set.
-  if (!choose_open_file_spec(&chosen, &type, prompt, 0, nullptr, &folder)) return -1;
+  if (!choose_open_file_spec(&chosen, &type, prompt, 1, &kShortcutSetFileType, &folder)) return -1;
   remember_folder(folder);
   TQZStringUTF8 path;
   if (!path_from_file_spec(path, chosen)) return -1;

@@ -6,11 +6,14 @@
 
 #include "QZCharset.h"
 #include "PicDB/picture_database.h"
+#include "app/files/volumes.h"
 #include "app/text/string_lists.h"
 #include "content/contents_manager.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser.h"
+#include "files/saved_sf_state.h"
 #include "files/twain_transfer.h"
+#include "QZFile.h"
 #include "rip.h"
 #include "tbx_memory.h"
 #include "Tiles/tile_manager.h"
@@ -41,6 +44,22 @@ StripPlace place_strip(const TwainStripState& s, int16_t columns, int16_t x_offs
 
 IPictureDatabase* colour_plane(const TwainStripState& s) { return s.target->plane_database(plane_colour); }
 
+// The acquired picture is an untitled document of the folder the file dialogs are in, so that
+// its first save is offered where the user works, never in the program's own folder; while the
+// dialogs name no folder it belongs to the user's content folder, as a new document does.
+std::string acquired_document_path(const std::string& name) {
+  int16_t volume = 0;
+  uint32_t folder_id = 0;
+  get_standard_dialog_folder(&volume, &folder_id);
+  TQZStringUTF8 folder;
+  if (volume != 0 && folder_path_from_location(folder, static_cast<int16_t>(-volume), folder_id) == 0 && !folder.Empty()) {
+    std::string path = folder.StrGet();
+    if (path.back() != TQZFile::fgSeparator) path += TQZFile::fgSeparator;
+    return path + name;
+  }
+  return ContentsManager::Instance()->GetFolderPath(kUserContentFolder).StrGet() + name;
+}
+
 }  // namespace
 
 TwainStripState& twain_strip_state() {
@@ -53,7 +72,7 @@ bool twain_begin_picture(int16_t width, int16_t height, int32_t resolution) {
   if (width < 1 || height < 1) return false;
   std::wstring name;
   get_indexed_wstring(name, kTwainDocumentNameList, kTwainDocumentNameItem);
-  const std::string path = ContentsManager::Instance()->GetFolderPath(0).StrGet() + w_to_utf8(name);
+  const std::string path = acquired_document_path(w_to_utf8(name));
   double ppi = resolution / 65536.0;
   if (ppi < 1.0) ppi = 72.0;
   canvas* c = create_document_canvas(width, height, path, ppi, 1, 1, 1, 0x00FFFFFF, true);

@@ -129,11 +129,14 @@ bool exists(const std::string& path) {
   return fs::exists(path, ec);
 }
 
+bool absolute_typed(const std::wstring& typed) {
+  return !typed.empty() && (typed[0] == L'/' || typed[0] == L'\\' || (typed.size() > 1 && typed[1] == L':'));
+}
+
 // A name or path as typed, as a POSIX path: absolute names stand for themselves.
 std::string resolve_typed(const FileDialog& d, const std::wstring& typed) {
   std::string t = path_from_wide(typed.c_str());
-  bool absolute = !t.empty() && (t[0] == '/' || t[0] == '\\' || (t.size() > 1 && t[1] == ':'));
-  std::string p = absolute ? resolve_path(t) : resolve_path(join(d.folder, map_path(t)));
+  std::string p = absolute_typed(typed) ? resolve_path(t) : resolve_path(join(d.folder, map_path(t)));
   // "." and ".." resolved, as the name field takes them.
   std::error_code ec;
   fs::path n = fs::path(p).lexically_normal();
@@ -247,6 +250,13 @@ void press_ok(FileDialog& d) {
     if (names.size() == 1 && is_folder(path)) {
       SetDlgItemTextW(d.dlg, edt1, L"");
       go_to(d, path);
+      return;
+    }
+    // What is typed into a save dialog names a file of the folder it shows: a separator in it
+    // would save somewhere the user never looked, so it is refused, and no folder is ever made.
+    if (d.save && !absolute_typed(name) && name.find_first_of(L"/\\") != std::wstring::npos) {
+      ask(d, name + L"\nA file name cannot contain / or \\.\nChoose the folder in the dialog and type the name alone.",
+          MB_OK | MB_ICONWARNING);
       return;
     }
     // The default extension goes on a name without one (for an open dialog only when that finds

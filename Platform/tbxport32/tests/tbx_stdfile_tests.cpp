@@ -16,6 +16,7 @@
 #include "user_constants.h"
 #include "win32_comdlg.h"
 #include "win32_strings.h"
+#include "user_answers.h"
 #include "win32_user.h"
 
 namespace {
@@ -187,6 +188,22 @@ TEST_F(StdFileTest, ALibraryNamedByTheWordOfItsKindIsOfItsType) {
   EXPECT_EQ(tbxtest::text_of(reply.name), "Vellum.pap");
   tbx_set_file_dialog_types(0, 0, nullptr);
   tbx_set_file_types(kept, 0);
+}
+
+// A save names a file of a folder that is there: a path into one that is not is refused by the
+// dialog, and the folders it names are not made.
+TEST_F(StdFileTest, ASaveIntoAFolderThatIsNotThereIsRefusedAndMakesNoFolder) {
+  const std::string path = folder_ + "/new/deeper/first.rif";
+  plat::message_box_answers().clear();
+  plat::message_box_answers().push(IDOK);
+  tbxtest_push_file_answer(1, path.c_str());
+  TbxFileReply reply;
+  EXPECT_THROW(tbx_choose_save_file(40, 40, tbxtest::PStr("Save as"), tbxtest::PStr("Untitled"), nullptr, &reply),
+               TbxUnexpectedModal);
+  EXPECT_EQ(reply.good, 0);
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/new"));
+  ASSERT_EQ(plat::message_box_answers().shown().size(), 1u);
+  EXPECT_NE(plat::message_box_answers().shown()[0].text.find(L"Path does not exist"), std::wstring::npos);
 }
 
 // The documents folder of a new account is named at start but made only by the first save.

@@ -46,7 +46,7 @@ constexpr int16_t kStatusLowMemory = 102;
 constexpr int32_t kLeastFreeMemory = 0x200000;
 
 // The file types the layer knows, closed by an entry of type 0.
-constexpr int kFileTypeCount = 55;
+constexpr int kFileTypeCount = 57;
 TbxFileTypeEntry* file_type_table();
 
 // The DROPFILES block handed to a running instance: 280 bytes unless its names need more.

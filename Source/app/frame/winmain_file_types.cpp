@@ -34,6 +34,9 @@ TbxFileTypeEntry* file_type_table() {
       entry("SCRT", "MXS"),   entry("RORO", "PRE", "presets"), entry("CPKS", "PKS"),
       entry("XKD ", "XKDIMAGE"),         entry("BWS ", "BWS"),            entry("PICT", "PCT"),
       entry("SKTP", "SKTP", "sketchpad"),
+      // The shortcut set files and the colour-set text files: without rows of their own, their
+      // dialogs could name no extension for them and offered every file.
+      entry("CBKS", "BKS"),              entry("JCST", "TXT"),
       TbxFileTypeEntry{},
   };
   return table;

@@ -15,7 +15,7 @@
 
 namespace {
 
-TEST(FileTypes, TheTableHoldsFiftyFiveTypesInOrderClosedByZero) {
+TEST(FileTypes, TheTableHoldsItsTypesInOrderClosedByZero) {
   TbxFileTypeEntry* t = file_type_table();
   EXPECT_EQ(t[0].type, plat::fourcc("RIFF"));
   EXPECT_STREQ(t[0].alternativeName, "RIFF");
@@ -24,6 +24,11 @@ TEST(FileTypes, TheTableHoldsFiftyFiveTypesInOrderClosedByZero) {
   EXPECT_EQ(t[51].type, plat::fourcc("XKD "));
   EXPECT_STREQ(t[51].extension, "XKDIMAGE");
   EXPECT_EQ(t[54].type, plat::fourcc("SKTP"));
+  // The files that only their own dialogs read and write: the dialogs list them by these.
+  EXPECT_EQ(t[55].type, plat::fourcc("CBKS"));
+  EXPECT_STREQ(t[55].extension, "BKS");
+  EXPECT_EQ(t[56].type, plat::fourcc("JCST"));
+  EXPECT_STREQ(t[56].extension, "TXT");
   EXPECT_EQ(t[kFileTypeCount].type, 0u);
 }
 
@@ -47,6 +52,7 @@ TEST(FileTypes, TheMixersFilesAreDescribedAsWhatTheyHold) {
     return std::string("(no such type)");
   };
   EXPECT_EQ(description("SCRT"), "Mixer pad");
+  EXPECT_EQ(description("CBKS"), "Shortcut set");
   EXPECT_EQ(description("MSWT"), "Mixer swatches");
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/files/resource_files.h"
+#include "app/frame/winmain.h"
 #include "commands/CommandBarManager.h"
 #include "commands/command_bar_files.h"
 #include "commands/command_table.h"
@@ -22,6 +23,7 @@
 #include "TbxInitRecord.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_file_sandbox.h"
+#include "tbx_globals.h"
 #include "tbx_memory.h"
 #include "tbx_menu.h"
 #include "tbx_resource.h"
@@ -281,6 +283,9 @@ TEST_F(ShortcutSets, DeletingASetMovesTheLaterSetsDownAndNeverTakesTheFirst) {
 
 TEST_F(ShortcutSets, SetFilesThroughTheirDialogs) {
   ASSERT_TRUE(load_command_bar_files());
+  // As at start-up: the dialogs know the set files by their extension.
+  const TbxFileTypeEntry* kept_types = tbx_file_types();
+  tbx_set_file_types(file_type_table(), 0);
   TbxMenuHandle menu = tbx_create_menu(184, tbxtest::PStr("Sets"));
   tbx_append_menu_item(menu, tbxtest::PStr("Custom 1"));
   shortcut_set_table()[1] = 1;
@@ -291,6 +296,13 @@ TEST_F(ShortcutSets, SetFilesThroughTheirDialogs) {
   // Cancelled, nothing changes.
   tbxtest_push_file_answer(2, "");
   EXPECT_EQ(import_shortcut_set_file(menu), -1);
+  EXPECT_EQ(tbx_count_menu_items(menu), 1);
+  // The import dialog takes set files only: a text file is refused by it.
+  const std::string notes = folder_ + "/notes.txt";
+  tbxtest::write_file(notes, "MenuFile|New,16777326\r");
+  tbxtest_push_file_answer(1, notes.c_str());
+  EXPECT_THROW(import_shortcut_set_file(menu), TbxUnexpectedModal);
+  tbxtest_clear_answers();
   EXPECT_EQ(tbx_count_menu_items(menu), 1);
   remove_shortcut(kCtrl | 'o');
   tbxtest_push_file_answer(1, exported.c_str());
@@ -308,6 +320,7 @@ TEST_F(ShortcutSets, SetFilesThroughTheirDialogs) {
   EXPECT_NE(tbxtest::read_file(saved).find("MenuEdit|Undo,33554554\r"), std::string::npos);
   EXPECT_EQ(stored(kShortcutSetType, shortcut_set_table()[3]), current_bindings());
   tbx_free_menu(menu);
+  tbx_set_file_types(kept_types, 0);
 }
 
 TEST_F(ShortcutSets, KeyTextsOfEveryForm) {

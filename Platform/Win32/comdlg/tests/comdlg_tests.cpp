@@ -241,6 +241,25 @@ TEST_F(ComdlgTest, SaveDialogAsksBeforeReplacingAndAddsTheDefaultExtension) {
   EXPECT_EQ(ofn.Flags & OFN_EXTENSIONDIFFERENT, 0u);
 }
 
+// A name typed into a save dialog is a file of the folder shown: one with either separator is
+// refused, and no folder is made for it.
+TEST_F(ComdlgTest, SaveDialogRefusesANameWithASeparatorAndMakesNoFolder) {
+  classic(kSaveFlags);
+  plat::message_box_answers().push(IDOK);
+  plat::message_box_answers().push(IDOK);
+  desktop.input().at(ms(10)).type(L"made/new").key(VK_RETURN, L'\r').after(ms(50));
+  for (int i = 0; i < 8; ++i) desktop.input().key(VK_BACK, 8);
+  desktop.input().type(L"sub\\fresh").key(VK_RETURN, L'\r').after(ms(50)).key(VK_ESCAPE, 0x1B);
+  EXPECT_FALSE(GetSaveFileNameW(&ofn));
+  auto boxes = plat::message_box_answers().shown();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NE(boxes[0].text.find(L"made/new"), std::wstring::npos);
+  EXPECT_NE(boxes[0].text.find(L"cannot contain"), std::wstring::npos);
+  EXPECT_NE(boxes[1].text.find(L"sub\\fresh"), std::wstring::npos);
+  EXPECT_FALSE(fs::exists(root / "made"));
+  EXPECT_FALSE(fs::exists(root / "sub"));
+}
+
 TEST_F(ComdlgTest, SaveDialogThatCannotFitThePathFailsWithBufferTooSmall) {
   classic(kSaveFlags);
   ofn.nMaxFile = 8;
