@@ -595,6 +595,9 @@ TEST_F(ImageSlicerTest, ThePageHasOneTableCellPerSliceWithItsLinkImageAndText) {
   EXPECT_NE(page.find("HREF=\"http://example.com/?a=&quot;b&quot;\">"), std::string::npos);
   EXPECT_NE(page.find("<A HREF=\"http://example.com/none\"></A></TD>"), std::string::npos);
   EXPECT_EQ(page.find("<SCRIPT"), std::string::npos);
+  // Without the script the head is closed and the body opened all the same, once, before the table.
+  EXPECT_EQ(count_of(page, "</HEAD>\r\n<BODY>\r\n"), 1u);
+  EXPECT_LT(page.find("<BODY>"), page.find("<TABLE"));
   EXPECT_NE(page.find("</BODY>\r\n</HTML>\r\n"), std::string::npos);
 }
 
@@ -620,6 +623,9 @@ TEST_F(ImageSlicerTest, RolloversGetTheScriptAndLowerCaseTagsHoldThroughout) {
   EXPECT_NE(page.find("mouseOverArray[\"../../etc/x_down\"].src = \"img/_._.._etc_x_down.gif\";"), std::string::npos);
   EXPECT_EQ(page.find("~"), std::string::npos) << "every fixed text is there";
   EXPECT_EQ(page.find("img/../"), std::string::npos);
+  EXPECT_EQ(count_of(page, "</head>"), 1u);
+  EXPECT_EQ(count_of(page, "<body>"), 1u);
+  EXPECT_LT(page.find("</script>"), page.find("<body>"));
 
   // A page that cannot be created is reported.
   unsigned char nowhere[256];
