@@ -462,9 +462,11 @@ void note_port_drawn(const TbxCGrafPort* port) {
   if (TbxWindowRecord* w = window_of_port(port); w && w->backing) w->backing->stale = true;
 }
 
+// Drawn through the port since it was shown, or into its pixels by a draw that no event's
+// handling noted (an item's text set while idle, a control let go before a long action).
 void present_current_window_if_drawn() {
   TbxWindowRecord* w = window_of_port(tbx_current_port());
-  if (w && w->backing && w->backing->stale) present_window(w);
+  if (w && w->backing && (w->backing->stale || w->backing->presented_drawing != drawing_count())) present_window(w);
 }
 
 void draw_frame(TbxWindowRecord* w) {

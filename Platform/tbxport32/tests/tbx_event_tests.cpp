@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "clock.h"
+#include "tbx_draw.h"
 #include "tbx_globals.h"
 #include "tbx_menu.h"
 #include "tbx_window_fixture.h"
@@ -278,6 +279,31 @@ TEST_F(EventTest, ApplicationActivationCallsTheClipboardBridge) {
 }  // namespace
 
 namespace {
+
+// A modal loop takes events without waiting; what is drawn into its window between events (a
+// field's new text, a button let go before a long action in another port) must still reach the
+// screen when the queue is next found empty, not only after the next event.
+TEST_F(EventTest, AnEmptyTakeOfEventsShowsWhatWasDrawnBetweenEvents) {
+  TbxWindowRecord* w = window(100, 100, 200, 150);
+  ASSERT_NE(w, nullptr);
+  tbx_set_current_port(&w->port);
+  auto empty_takes = [&] {
+    for (int i = 0; i < 2; ++i) {
+      desktop.clock().advance(ms(20));
+      TbxEventRecord e{};
+      tbx_take_next_event(0, &e);
+    }
+  };
+  for (int i = 0; i < 3; ++i) next(2);
+  empty_takes();
+  desktop.run_until_idle();
+  const uint32_t before = desktop.screen_pixel({120, 120}) & 0xFFFFFF;
+  ShortRect r{10, 10, 40, 60};
+  tbx_invert_rect(&r);
+  empty_takes();
+  desktop.run_until_idle();
+  EXPECT_EQ(desktop.screen_pixel({120, 120}) & 0xFFFFFF, ~before & 0xFFFFFF);
+}
 
 TEST_F(EventTest, KeyMapFollowsHeldKeysByToolboxCode) {
   TbxWindowRecord* w = window(100, 100, 100, 100);

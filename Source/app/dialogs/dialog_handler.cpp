@@ -6,6 +6,7 @@
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/dialog_services.h"
 #include "app/dialogs/item_texts.h"
+#include "app/dialogs/legacy_popup.h"
 #include "app/values/roundings.h"
 #include "commands/menu_state.h"
 #include "RgbColor16.h"
@@ -539,9 +540,12 @@ void CDialogHandler::InstallItemDrawing(int16_t item) {
 }
 
 LegacySlider* CDialogHandler::AddItemSlider(int16_t item, double min, double max, int32_t* variable,
-                                            const char* title, SliderTextProc text_proc, double step) {
+                                            const char* title, SliderTextProc text_proc, double step,
+                                            int16_t label_column) {
   ShortRect rect;
   tbx_get_dialog_item(dialog, item, nullptr, nullptr, &rect);
+  // A bare slider (no title, no value) fills its item.
+  if (title || text_proc) rect = slider_well_in_item(rect, label_column);
   return slider_create(&rect, fixed_from_real(min), fixed_from_real(max), variable, &dialog->port, handler_slider_action, title,
                        text_proc, fixed_from_real(step), 1);
 }

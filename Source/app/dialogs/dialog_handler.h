@@ -128,10 +128,10 @@ class CDialogHandler {
   void DrawItemFrame(int16_t item, bool with_title);
   // The item is drawn through DrawItem from now on; its kind and rectangle stay.
   void InstallItemDrawing(int16_t item);
-  // A slider over the item's rectangle, drawn in the dialog and showing its value; min, max and
-  // step become 16.16.
+  // A slider in the item's rectangle, drawn in the dialog and showing its value, its title in a
+  // column of label_column pixels on the left; min, max and step become 16.16.
   LegacySlider* AddItemSlider(int16_t item, double min, double max, int32_t* variable, const char* title,
-                              SliderTextProc text_proc, double step);
+                              SliderTextProc text_proc, double step, int16_t label_column = 0);
   // popup_attach in this dialog: the pop-up chain is swapped into the dialog's object slot for
   // the call (the slot holds the handler while the dialog is open).
   void AttachHandlerPopup(HandlerPopup* popup, int16_t resource_file, TbxDialogPtr in_dialog, int16_t tbxd_id,

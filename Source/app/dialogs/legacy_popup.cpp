@@ -315,6 +315,14 @@ void clear_dialog_popups(TbxDialogPtr dialog) {
   if (dialog) tbx_set_window_object(dialog, nullptr);
 }
 
+ShortRect slider_well_in_item(ShortRect item, int16_t label_column) {
+  item.left = static_cast<int16_t>(item.left + label_column);
+  item.right = static_cast<int16_t>(item.right - measure_text_in_font(reinterpret_cast<const unsigned char*>("\x05" "99.00"), 4, 9));
+  item.top = static_cast<int16_t>(item.top + 1);
+  item.bottom = static_cast<int16_t>(item.bottom - 1);
+  return item;
+}
+
 int16_t measure_text_in_font(const unsigned char* text, int16_t font, int16_t size) {
   if (!text) return 0;
   FontScope scope;

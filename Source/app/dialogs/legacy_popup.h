@@ -66,3 +66,6 @@ void clear_dialog_popups(TbxDialogPtr dialog);
 // small interface font; any other pair is used as it is. The port's font and size stay.
 int16_t measure_text_in_font(const unsigned char* text, int16_t font, int16_t size);
 void note_label_width(int16_t list, int16_t index, int16_t font, int16_t size);
+// A slider's well within its item: the title column on the left and room for its value ("99.00"
+// in the small font) on the right stay inside the item, a pixel in at the top and bottom.
+ShortRect slider_well_in_item(ShortRect item, int16_t label_column);

@@ -12,6 +12,7 @@
 #include "dialog_answer.h"
 #include "files/web/gif_export.h"
 #include "files/web/gif_options_dialog.h"
+#include "files/web/gif_palettes.h"
 #include "files/web/gif_preview_ctrl.h"
 #include "files_fixture.h"
 
@@ -126,6 +127,24 @@ TEST_F(GifOptions, ThePreviewIsTheDocumentInThePalettesColours) {
   EXPECT_GT(changes, 4);
   preview.FreeRendering();
   EXPECT_EQ(preview.PreviewPicture(), nullptr);
+}
+
+// A shared palette that collected nothing (the previewed picture is no part of what the export
+// writes) has no colours to offer: the preview takes the picture's own rather than showing black.
+TEST_F(GifOptions, AnEmptySharedPaletteLeavesThePreviewThePicturesOwnColours) {
+  doc = make_bands(16, 64, folder + "/s.gif");
+  ASSERT_NE(doc, nullptr);
+  gif_export_options().use_histogram = 1;
+  ASSERT_TRUE(gif_plugin_histogram_begin());
+  CGIFPreviewCtrl preview;
+  preview.SetPicture(doc);
+  preview.SetOptions(2, 0, 5, 0, 0, 1, 0x40000000);
+  gif_plugin_histogram_end();
+  ASSERT_NE(preview.PreviewPicture(), nullptr);
+  std::set<uint32_t> colours;
+  for (int16_t x = 0; x < 64; ++x) colours.insert(preview.PreviewPicture()->plane_database(plane_colour)->GetPixel(8, x) & 0xFFFFFF);
+  EXPECT_GE(colours.size(), 3u);
+  preview.FreeRendering();
 }
 
 TEST_F(GifOptions, TransparentAreasShowTheGreySlotUnderADarkerGrid) {

@@ -12,6 +12,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser.h"
+#include "files/formats/color_quantize.h"
 #include "files/web/gif_export.h"
 #include "files/web/gif_palettes.h"
 #include "files/web/preview_rows.h"
@@ -80,10 +81,12 @@ void CGIFPreviewCtrl::Render() {
   const GifExportOptions& o = gif_export_options();
   int16_t made = -1;
   // The colour set's and the plug-in's palettes are the ones the export will use: their
-  // transparent slot follows the stored options, not the dialog's unconfirmed ones.
+  // transparent slot follows the stored options, not the dialog's unconfirmed ones. A plug-in
+  // histogram that collected nothing (the picture is no part of what it gathered) has no
+  // colours to give, and the picture's own serve.
   if (colour_set && color_set_color_count() > 1)
     made = build_color_set_palette(palette, colour_count);
-  else if (gif_plugin_histogram_active() && o.use_histogram)
+  else if (gif_plugin_histogram_active() && o.use_histogram && color_histogram_total() > 0)
     made = build_histogram_palette(palette, colour_count);
   else
     made = build_picture_palette(source, palette, colour_count,

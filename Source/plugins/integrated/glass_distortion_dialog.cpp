@@ -121,11 +121,7 @@ void close_dialog() {
 LegacySlider* make_slider(int16_t item, int16_t title, int16_t label_column, int32_t minimum, int32_t maximum,
                           int32_t* value, SliderTextProc text, int32_t step) {
   DialogState& s = state();
-  ShortRect at = dialog_item_rect(s.dialog, item);
-  at.left = static_cast<int16_t>(at.left + label_column);
-  at.right = static_cast<int16_t>(at.right - measure_text_in_font(reinterpret_cast<const unsigned char*>("\x05" "99.00"), 4, 9));
-  at.top = static_cast<int16_t>(at.top + 1);
-  at.bottom = static_cast<int16_t>(at.bottom - 1);
+  ShortRect at = slider_well_in_item(dialog_item_rect(s.dialog, item), label_column);
   LegacySlider* slider = slider_create(&at, minimum, maximum, value, &s.dialog->port, nullptr,
                                        indexed_string(kSliderTitles, title).c_str(), text, step, 1);
   install_user_item_proc(s.dialog, item, DrawDialogItem);

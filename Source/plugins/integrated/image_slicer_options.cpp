@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/dialogs/legacy_popup.h"
 #include "app/text/string_lists.h"
 #include "files/web/gif_preview_ctrl.h"
 #include "files/web/jpeg_options_dialog.h"
@@ -74,10 +75,13 @@ DlgJpeg::DlgJpeg(cruiser_plugin* layer, int16_t cell, TbxWindowRecord* documentW
   flag_ = o.encoderFlag;
   int32_t* values[2] = {&quality_, &second_};
   const int32_t starts[2] = {quality_, second_};
+  widest_label_width = 0;
+  for (int16_t i = 0; i < 2; ++i) note_label_width(kSliderTitles, static_cast<int16_t>(kFirstSliderTitle + i), 3, 9);
   for (int16_t i = 0; i < 2; ++i) {
     const std::string title = indexed_string(kSliderTitles, static_cast<int16_t>(kFirstSliderTitle + i));
     const auto item = static_cast<int16_t>(kJpegQualityItem + i);
-    sliders_[i] = AddItemSlider(item, 0.0, 1.0, values[i], title.c_str(), slider_text_percent, 0.01);
+    sliders_[i] =
+        AddItemSlider(item, 0.0, 1.0, values[i], title.c_str(), slider_text_percent, 0.01, widest_label_width);
     InstallItemDrawing(item);
     if (sliders_[i]) {
       slider_set_value(sliders_[i], starts[i], 0);

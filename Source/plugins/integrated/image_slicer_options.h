@@ -81,6 +81,7 @@ class DlgJpeg final : public SliceOptionsDialog {
   int16_t Preset() const { return preset_; }
   int32_t Quality() const { return quality_; }  // 16.16
   int32_t Second() const { return second_; }    // 16.16
+  const LegacySlider* Slider(int16_t i) const { return sliders_[i]; }
 
  private:
   void SelectPreset(int16_t item);

@@ -239,7 +239,10 @@ int32_t write_sliced_page(const unsigned char* pagePath) {
   PageWriter page(out, *s);
   page.List(kPageStrings, 1);
   page.List(kPageStrings, s->upperCaseTags ? 2 : 3);
+  // The script section ends the head and opens the body; a page without it needs them all the
+  // same, or it would close a body it never opened.
   if (s->exportRollovers) page.Script();
+  else page.Tag("</HEAD>\n<BODY>\n", "</head>\n<body>\n");
   page.List(kPageStrings, 4);
   page.Table();
   page.List(kPageStrings, 5);

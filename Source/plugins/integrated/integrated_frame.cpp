@@ -12,6 +12,7 @@
 #include "plugins/integrated/floater_host_calls.h"
 #include "tbx_cursor.h"
 #include "tbx_dialog.h"
+#include "tbx_event.h"
 #include "tbx_globals.h"
 #include "tbx_rect.h"
 #include "tbx_resource.h"
@@ -184,6 +185,15 @@ int32_t FloaterPluginFrame::entry(const char* selector, void* message) {
   const int32_t result = dispatch(selector, m);
   (void)release(m);
   return result;
+}
+
+bool press_ends_the_run() {
+  TbxEventRecord waiting{};
+  return tbx_mouse_button_down() || tbx_peek_event(tbx_event_mask_of(kTbxMouseDown), &waiting);
+}
+
+void take_the_ending_presses() {
+  tbx_flush_events(tbx_event_mask_of(kTbxMouseDown) | tbx_event_mask_of(kTbxMouseUp), 0);
 }
 
 int16_t next_options_dialog_item(const KmwUserSuite* user, TbxDialogPtr dialog, int16_t ok_item, int16_t cancel_item,

@@ -124,6 +124,12 @@ int16_t swapped16(int16_t value);
 int16_t next_options_dialog_item(const KmwUserSuite* user, TbxDialogPtr dialog, int16_t ok_item, int16_t cancel_item,
                                  TbxEventRecord* event);
 
+// Whether the user pressed the button to end a run that lasts until a press (rain). A quick
+// click can come and go between two looks at the button, so a waiting press counts too.
+bool press_ends_the_run();
+// Takes the presses and releases that ended such a run, so that they do nothing else.
+void take_the_ending_presses();
+
 // Registers one dynamic-layer kind of the plug-in being started: its menu text looked up by the
 // key, its identifier (with its length, when that is not the text's) and its picture from the
 // current resource file.

@@ -216,15 +216,8 @@ void rain_drops(uint16_t modifiers) {
     advance_random_seed();
     return static_cast<float>(g_random_state) / 2147483647.0f;
   };
-  // A quick click can come and go between two looks at the button: a waiting press stops the
-  // rain too, and is taken so that it does nothing else.
-  constexpr uint16_t kPressMask = 1u << kTbxMouseDown | 1u << kTbxMouseUp;
-  auto pressed = [] {
-    TbxEventRecord waiting{};
-    return tbx_mouse_button_down() || tbx_peek_event(1u << kTbxMouseDown, &waiting);
-  };
   int count = 0;
-  while (!pressed()) {
+  while (!press_ends_the_run()) {
     if (count == kRainProbeEvery) {
       // Rain fills the pool fast: it stops while the host still has room to work in.
       void* probe = tbx_alloc_block(kRainProbeBytes);
@@ -238,7 +231,7 @@ void rain_drops(uint16_t modifiers) {
     if (!lay_drop(x, y, radius, negative, false)) break;
     ++count;
   }
-  tbx_flush_events(kPressMask, 0);
+  take_the_ending_presses();
   set_cursor_by_id(kArrowCursor, 0);
 }
 

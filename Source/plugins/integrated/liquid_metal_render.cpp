@@ -244,7 +244,14 @@ void render_layer_rect(const ShortRect& asked) {
   tbx_intersect_rect(&asked, &s.clip, &l);
   s.guide_colour = kEmptyPixel;
   fill_layer_rect(l);
-  if (s.options.show_guides) draw_guides(l);
+  if (s.options.show_guides) {
+    // Only within the part being rendered: beyond it the metal is finished and already blended
+    // over the guides, and a bare guide drawn over it would stay until a render of the whole.
+    const ShortRect layer = s.clip;
+    s.clip = l;
+    draw_guides(l);
+    s.clip = layer;
+  }
   const auto n = static_cast<int16_t>(l.right - l.left);
   const float scale = static_cast<float>(s.options.surface_scale) / 65536.0f * 10.0f;
   float* a = s.field_row_a;

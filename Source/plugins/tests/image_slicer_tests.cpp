@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/legacy_popup.h"
+#include "app/dialogs/legacy_slider.h"
 #include "app/text/pstring_helpers.h"
+#include "app/text/string_lists.h"
 #include "dialog_answer.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/cruiser_kind.h"
@@ -591,6 +595,9 @@ TEST_F(ImageSlicerTest, ThePageHasOneTableCellPerSliceWithItsLinkImageAndText) {
   EXPECT_NE(page.find("HREF=\"http://example.com/?a=&quot;b&quot;\">"), std::string::npos);
   EXPECT_NE(page.find("<A HREF=\"http://example.com/none\"></A></TD>"), std::string::npos);
   EXPECT_EQ(page.find("<SCRIPT"), std::string::npos);
+  // Without the script the head is closed and the body opened all the same, once, before the table.
+  EXPECT_EQ(count_of(page, "</HEAD>\r\n<BODY>\r\n"), 1u);
+  EXPECT_LT(page.find("<BODY>"), page.find("<TABLE"));
   EXPECT_NE(page.find("</BODY>\r\n</HTML>\r\n"), std::string::npos);
 }
 
@@ -616,6 +623,9 @@ TEST_F(ImageSlicerTest, RolloversGetTheScriptAndLowerCaseTagsHoldThroughout) {
   EXPECT_NE(page.find("mouseOverArray[\"../../etc/x_down\"].src = \"img/_._.._etc_x_down.gif\";"), std::string::npos);
   EXPECT_EQ(page.find("~"), std::string::npos) << "every fixed text is there";
   EXPECT_EQ(page.find("img/../"), std::string::npos);
+  EXPECT_EQ(count_of(page, "</head>"), 1u);
+  EXPECT_EQ(count_of(page, "<body>"), 1u);
+  EXPECT_LT(page.find("</script>"), page.find("<body>"));
 
   // A page that cannot be created is reported.
   unsigned char nowhere[256];
@@ -692,6 +702,31 @@ TEST_F(SliceOptionsTest, JpegPresetsFollowTheQualityAndOnlyOkStoresTheOptions) {
   EXPECT_EQ(c->jpegOptions->quality, 0.25f);
   EXPECT_EQ(c->jpegOptions->secondSetting, 0.5f);
   EXPECT_EQ(c->jpegOptions->encoderFlag, 1);
+}
+
+// The sliders' titles are drawn left of their wells and their values right of them: both must
+// stay inside the slider's item, or the titles run under the preview and the values off the
+// dialog's edge.
+TEST_F(SliceOptionsTest, JpegSlidersKeepTheirTitlesAndValuesInsideTheirItems) {
+  slice(kJpeg);
+  DlgJpeg d(layer, 1, nullptr);
+  ASSERT_NE(d.dialog, nullptr);
+  int16_t widest = 0;
+  for (int16_t title : {int16_t{150}, int16_t{151}}) {
+    unsigned char text[256] = {0};
+    get_indexed_pstring(text, 2, title);
+    widest = std::max(widest, measure_text_in_font(text, 3, 9));
+  }
+  ASSERT_GT(widest, 0);
+  const int16_t value_width = measure_text_in_font(reinterpret_cast<const unsigned char*>("\x05" "99.00"), 4, 9);
+  for (int16_t i = 0; i < 2; ++i) {
+    const LegacySlider* slider = d.Slider(i);
+    ASSERT_NE(slider, nullptr);
+    ShortRect item{};
+    tbx_get_dialog_item(d.dialog, static_cast<int16_t>(7 + i), nullptr, nullptr, &item);
+    EXPECT_GE(slider->frame_rect.left - widest, item.left) << "slider " << i;
+    EXPECT_LE(slider->frame_rect.right + value_width, item.right) << "slider " << i;
+  }
 }
 
 TEST_F(SliceOptionsTest, GifOptionsDimTheGreyChoiceWithoutTransparencyAndOkStoresThem) {

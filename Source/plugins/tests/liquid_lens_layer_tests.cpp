@@ -447,4 +447,16 @@ TEST_F(LiquidLensLayer, TheCircleToolPushesByTheDragAndTheOptionKeyPullsInstead)
   }
 }
 
+// A quick click comes and goes between two looks at the button; it still ends the rain, and is
+// taken there: the tool button clicked to stop it does not change the tool.
+TEST_F(LiquidLensLayer, AQuickClickStopsTheRainAndDoesNothingElse) {
+  cruiser_plugin* d = made_with({kOk});
+  ASSERT_NE(d, nullptr);
+  constexpr int16_t kRain = 4, kCircleTool = 9;
+  liquid_lens_state().lens_type = 3;
+  EXPECT_EQ(options(d, {kRain, kCircleTool, kOk}), 0);
+  EXPECT_EQ(liquid_lens_state().lens_type, 3);
+  EXPECT_EQ(lens_state().busy, 0);
+}
+
 }  // namespace

@@ -341,6 +341,27 @@ TEST_F(LiquidMetalLayer, RenderingMatchesTheCoverageAndTheMapOfAnIndependentRefe
   EXPECT_NE(at(d, kWidth - 1, kHeight - 1) >> 24, 255u) << "a drop at the corner is drawn to the edge";
 }
 
+// Each drop re-renders only its own rectangle while the editor runs; the guides of the drops
+// that reach into it must not be drawn over the finished metal outside it, or the layer would
+// hold bare guide pixels that a render of the whole layer does not give.
+TEST_F(LiquidMetalLayer, RenderingPartOfTheLayerWithGuidesAgreesWithAWholeRender) {
+  cruiser_plugin* d = made_with({kOk});
+  ASSERT_NE(d, nullptr);
+  begin_work(d);
+  metal_state().options.show_guides = 1;
+  drop(40, 40, 14, 1, 1, false, true);
+  drop(56, 40, 10, 1, 1);
+  render_layer_rect(metal_state().clip);
+  std::vector<uint32_t> whole;
+  for (int16_t v = 0; v < kHeight; ++v)
+    for (int16_t h = 0; h < kWidth; ++h) whole.push_back(at(d, h, v));
+  // A small part at the first drop's centre, inside both drops' rectangles.
+  render_layer_rect(ShortRect{36, 36, 44, 44});
+  size_t i = 0;
+  for (int16_t v = 0; v < kHeight; ++v)
+    for (int16_t h = 0; h < kWidth; ++h, ++i) ASSERT_EQ(at(d, h, v), whole[i]) << h << "," << v;
+}
+
 // The stored layout, field by field: every multi-byte field big-endian at its offset, the zero
 // fields zero whatever the memory held, and decoding gives back what was encoded.
 TEST(LiquidMetalParamsLayout, EachFieldSitsAtItsOffsetBigEndian) {
