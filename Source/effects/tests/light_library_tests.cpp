@@ -18,11 +18,14 @@
 #include "tbx_dialog_answers.h"
 #include "tbx_memory.h"
 #include "tbx_picture.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
+#include "win32_user.h"
 
 namespace {
 
 constexpr int16_t kLightingItems = 16;
-constexpr int16_t kCancel = 2, kSaveSet = 12, kStrip = 13;
+constexpr int16_t kCancel = 2, kSaveSet = 12, kStrip = 13, kOpenLibrary = 15;
 
 struct LightFields {
   float x, y, dist, vx, vy, vz, spread, brightness;
@@ -264,6 +267,77 @@ TEST_F(LightLibraryDialog, SavesTheSettingsAsANewSetWithItsThumbnailAndLoadsItBa
   ASSERT_EQ(lights.size(), 2u);
   expect_same(lights[0], kSecond);
   expect_same(lights[1], kFirst);
+}
+
+// Opens another library from the running dialog, waits until its strip has been drawn, and
+// counts the pixels of the first cell's place that differ from the empty strip beside it.
+class LibrarySwitchWatcher {
+ public:
+  explicit LibrarySwitchWatcher(plat::test::Desktop& desktop) : desktop_(desktop) {
+    current() = this;
+    timer_ = SetTimer(nullptr, 0, 5, tick);
+  }
+  ~LibrarySwitchWatcher() {
+    KillTimer(nullptr, timer_);
+    current() = nullptr;
+  }
+  int left_over = -1;
+
+ private:
+  static LibrarySwitchWatcher*& current() {
+    static LibrarySwitchWatcher* watcher = nullptr;
+    return watcher;
+  }
+  uint32_t pixel(TbxWindowRecord* d, int h, int v) const {
+    POINT at{h + d->port.globalOriginH, v + d->port.globalOriginV};
+    ScreenToClient(d->nativeWindow, &at);
+    return desktop_.window_pixel(d->nativeWindow, at) & 0xFFFFFF;
+  }
+  void click(TbxWindowRecord* d, int16_t item) {
+    ShortRect r{};
+    tbx_get_dialog_item(d, item, nullptr, nullptr, &r);
+    const POINT at{(r.left + r.right) / 2 + d->port.globalOriginH, (r.top + r.bottom) / 2 + d->port.globalOriginV};
+    desktop_.input().at(plat::test::ms(0)).after(plat::test::ms(60)).move_to(at).click();
+  }
+  static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+    LibrarySwitchWatcher* w = current();
+    TbxWindowRecord* d = tbx_front_window();
+    if (!w || !d || !tbx_is_dialog(d) || tbx_count_dialog_items(d) != kLightingItems) return;
+    if (w->phase_ == 0 && ++w->waited_ > 20) {
+      w->click(d, kOpenLibrary);
+      w->phase_ = 1;
+      w->waited_ = 0;
+    } else if (w->phase_ == 1 && light_library_entry_count() == 0 && ++w->waited_ > 40) {
+      ShortRect strip{};
+      tbx_get_dialog_item(d, kStrip, nullptr, nullptr, &strip);
+      const uint32_t empty = w->pixel(d, strip.right - 6, strip.top + 40);
+      int differ = 0;
+      for (int v = strip.top + 3; v < strip.top + 80; ++v)
+        for (int h = strip.left + 3; h < strip.left + 67; ++h) differ += w->pixel(d, h, v) != empty;
+      w->left_over = differ;
+      w->click(d, kCancel);
+      w->phase_ = 2;
+    }
+  }
+  plat::test::Desktop& desktop_;
+  UINT_PTR timer_ = 0;
+  int phase_ = 0, waited_ = 0;
+};
+
+TEST_F(LightLibraryDialog, OpeningAnEmptyLibraryClearsTheStripOfTheOldLibrarysCells) {
+  add_set("Alpha", 300, 0.3f, true);
+  ASSERT_EQ(create_resource_file(tbxtest::PStr("Empty"), volume_, folder_id_, kLightLibraryFileType, fourcc("VOV1"),
+                                 nullptr),
+            kTbxNoErr);
+  tbxtest_push_file_answer(1, (folder_ + "/Empty").c_str());
+  {
+    LibrarySwitchWatcher watch(desktop_);
+    EXPECT_FALSE(run_dialog());
+    EXPECT_EQ(tbxtest::text_of(light_library_name()), "Empty");
+    EXPECT_EQ(light_library_entry_count(), 0);
+    EXPECT_EQ(watch.left_over, 0) << "the old library's cell is still drawn in the strip";
+  }
+  tbxtest_clear_answers();
 }
 
 TEST_F(LightLibraryDialog, ANameOf32CharactersIsRefusedAndOneOf31Saved) {
