@@ -594,6 +594,8 @@ void manage_light_library_clicked() {
   // The mover's grids draw through the same list definition: the strip gets its drawing back.
   if (s.definition) s.definition = install_list_def_stub(kLightLibraryListDefinition, light_library_list_proc);
   tbx_show_window(dialog);
+  // The ring is no item of the dialog: showing the window again does not bring it back.
+  draw_default_button_ring(dialog);
 }
 
 void turn_light_library_drawing_on() {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "document_window_test.h"
@@ -269,25 +270,21 @@ TEST_F(LightLibraryDialog, SavesTheSettingsAsANewSetWithItsThumbnailAndLoadsItBa
   expect_same(lights[1], kFirst);
 }
 
-// Opens another library from the running dialog, waits until its strip has been drawn, and
-// counts the pixels of the first cell's place that differ from the empty strip beside it.
-class LibrarySwitchWatcher {
+// Steps taken from a timer inside the dialogs' loops: each tick the current step gets the front
+// dialog (after it has had some ticks to draw) and says whether it is done. Clicks and the
+// pixels on screen are given in a dialog's own coordinates.
+class DialogSteps {
  public:
-  explicit LibrarySwitchWatcher(plat::test::Desktop& desktop) : desktop_(desktop) {
+  using Step = std::function<bool(TbxWindowRecord*)>;
+  DialogSteps(plat::test::Desktop& desktop, std::vector<Step> steps) : desktop_(desktop), steps_(std::move(steps)) {
     current() = this;
     timer_ = SetTimer(nullptr, 0, 5, tick);
   }
-  ~LibrarySwitchWatcher() {
+  ~DialogSteps() {
     KillTimer(nullptr, timer_);
     current() = nullptr;
   }
-  int left_over = -1;
-
- private:
-  static LibrarySwitchWatcher*& current() {
-    static LibrarySwitchWatcher* watcher = nullptr;
-    return watcher;
-  }
+  bool finished() const { return next_ == steps_.size(); }
   uint32_t pixel(TbxWindowRecord* d, int h, int v) const {
     POINT at{h + d->port.globalOriginH, v + d->port.globalOriginV};
     ScreenToClient(d->nativeWindow, &at);
@@ -299,30 +296,35 @@ class LibrarySwitchWatcher {
     const POINT at{(r.left + r.right) / 2 + d->port.globalOriginH, (r.top + r.bottom) / 2 + d->port.globalOriginV};
     desktop_.input().at(plat::test::ms(0)).after(plat::test::ms(60)).move_to(at).click();
   }
+
+ private:
+  static DialogSteps*& current() {
+    static DialogSteps* steps = nullptr;
+    return steps;
+  }
   static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
-    LibrarySwitchWatcher* w = current();
+    DialogSteps* s = current();
     TbxWindowRecord* d = tbx_front_window();
-    if (!w || !d || !tbx_is_dialog(d) || tbx_count_dialog_items(d) != kLightingItems) return;
-    if (w->phase_ == 0 && ++w->waited_ > 20) {
-      w->click(d, kOpenLibrary);
-      w->phase_ = 1;
-      w->waited_ = 0;
-    } else if (w->phase_ == 1 && light_library_entry_count() == 0 && ++w->waited_ > 40) {
-      ShortRect strip{};
-      tbx_get_dialog_item(d, kStrip, nullptr, nullptr, &strip);
-      const uint32_t empty = w->pixel(d, strip.right - 6, strip.top + 40);
-      int differ = 0;
-      for (int v = strip.top + 3; v < strip.top + 80; ++v)
-        for (int h = strip.left + 3; h < strip.left + 67; ++h) differ += w->pixel(d, h, v) != empty;
-      w->left_over = differ;
-      w->click(d, kCancel);
-      w->phase_ = 2;
+    if (!s || s->finished() || !d || !tbx_is_dialog(d)) return;
+    if (d != s->front_) {
+      s->front_ = d;
+      s->waited_ = 0;
+    }
+    if (++s->waited_ <= 20) return;
+    if (s->steps_[s->next_](d)) {
+      ++s->next_;
+      s->waited_ = 0;
     }
   }
   plat::test::Desktop& desktop_;
+  std::vector<Step> steps_;
+  size_t next_ = 0;
+  TbxWindowRecord* front_ = nullptr;
+  int waited_ = 0;
   UINT_PTR timer_ = 0;
-  int phase_ = 0, waited_ = 0;
 };
+
+bool is_lighting_dialog(TbxWindowRecord* d) { return tbx_count_dialog_items(d) == kLightingItems; }
 
 TEST_F(LightLibraryDialog, OpeningAnEmptyLibraryClearsTheStripOfTheOldLibrarysCells) {
   add_set("Alpha", 300, 0.3f, true);
@@ -330,14 +332,67 @@ TEST_F(LightLibraryDialog, OpeningAnEmptyLibraryClearsTheStripOfTheOldLibrarysCe
                                  nullptr),
             kTbxNoErr);
   tbxtest_push_file_answer(1, (folder_ + "/Empty").c_str());
-  {
-    LibrarySwitchWatcher watch(desktop_);
-    EXPECT_FALSE(run_dialog());
-    EXPECT_EQ(tbxtest::text_of(light_library_name()), "Empty");
-    EXPECT_EQ(light_library_entry_count(), 0);
-    EXPECT_EQ(watch.left_over, 0) << "the old library's cell is still drawn in the strip";
-  }
+  int left_over = -1;
+  DialogSteps* steps = nullptr;
+  DialogSteps run(desktop_, {[&](TbxWindowRecord* d) {
+                               if (!is_lighting_dialog(d)) return false;
+                               steps->click(d, kOpenLibrary);
+                               return true;
+                             },
+                             [&](TbxWindowRecord* d) {
+                               if (!is_lighting_dialog(d) || light_library_entry_count() != 0) return false;
+                               // The first cell's place against the empty strip beside it.
+                               ShortRect strip{};
+                               tbx_get_dialog_item(d, kStrip, nullptr, nullptr, &strip);
+                               const uint32_t empty = steps->pixel(d, strip.right - 6, strip.top + 40);
+                               left_over = 0;
+                               for (int v = strip.top + 3; v < strip.top + 80; ++v)
+                                 for (int h = strip.left + 3; h < strip.left + 67; ++h)
+                                   left_over += steps->pixel(d, h, v) != empty;
+                               steps->click(d, kCancel);
+                               return true;
+                             }});
+  steps = &run;
+  EXPECT_FALSE(run_dialog());
+  EXPECT_TRUE(run.finished());
+  EXPECT_EQ(tbxtest::text_of(light_library_name()), "Empty");
+  EXPECT_EQ(left_over, 0) << "the old library's cell is still drawn in the strip";
   tbxtest_clear_answers();
+}
+
+TEST_F(LightLibraryDialog, TheDefaultButtonKeepsItsRingAfterTheLibraryManager) {
+  constexpr int16_t kOk = 1, kManage = 16, kMoverItems = 15, kMoverDone = 1;
+  // The ring is 3 pixels wide, 4 outside the button: the middle of its top edge.
+  auto ring_dark = [](DialogSteps* s, TbxWindowRecord* d) {
+    ShortRect ok{};
+    tbx_get_dialog_item(d, kOk, nullptr, nullptr, &ok);
+    const uint32_t p = s->pixel(d, (ok.left + ok.right) / 2, ok.top - 3);
+    return (p & 0xFF) < 0x40 && (p >> 8 & 0xFF) < 0x40 && (p >> 16 & 0xFF) < 0x40;
+  };
+  bool ring_at_opening = false, ring_after = false;
+  DialogSteps* steps = nullptr;
+  DialogSteps run(desktop_, {[&](TbxWindowRecord* d) {
+                               if (!is_lighting_dialog(d)) return false;
+                               ring_at_opening = ring_dark(steps, d);
+                               steps->click(d, kManage);
+                               return true;
+                             },
+                             [&](TbxWindowRecord* d) {
+                               if (tbx_count_dialog_items(d) != kMoverItems) return false;
+                               steps->click(d, kMoverDone);
+                               return true;
+                             },
+                             [&](TbxWindowRecord* d) {
+                               if (!is_lighting_dialog(d)) return false;
+                               ring_after = ring_dark(steps, d);
+                               steps->click(d, kCancel);
+                               return true;
+                             }});
+  steps = &run;
+  EXPECT_FALSE(run_dialog());
+  EXPECT_TRUE(run.finished());
+  EXPECT_TRUE(ring_at_opening);
+  EXPECT_TRUE(ring_after) << "shown again without the ring around OK";
 }
 
 TEST_F(LightLibraryDialog, ANameOf32CharactersIsRefusedAndOneOf31Saved) {
