@@ -3,6 +3,7 @@
 #include "app/frame/host_globals.h"
 #include "app/frame/run_loop.h"
 #include "app/frame/user_activity.h"
+#include "app/graphics/port_scopes.h"
 #include "app/graphics/cursor_registry.h"
 #include "commands/menu_table.h"
 #include "document/tree/canvas.h"
@@ -173,6 +174,9 @@ LRESULT BrslWinEditArea::WindowProc(HWND window, UINT message, WPARAM wparam, LP
         return 0;
       }
       note_user_activity();
+      // The paint comes from whatever loop is pumping messages, often a dialog's: its drawing
+      // must find its own port current again, or nothing it draws next is ever shown.
+      PortScope keep;
       if (auto* tool = active_tool()) tool->HideFeedback(area, false);
       PAINTSTRUCT ps;
       BeginPaint(window, &ps);

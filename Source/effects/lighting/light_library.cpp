@@ -253,7 +253,15 @@ void build_light_library_list(const unsigned char* select_name, int16_t select_i
   TbxDialogPtr dialog = lighting_dialog_window();
   if (!dialog) return;
   tbx_set_current_port(&dialog->port);
+  // Freeing the list leaves its cells drawn: a library with fewer sets would show the old ones
+  // where it has none.
+  const bool had_strip = s.list != nullptr;
   release_strip();
+  if (had_strip) {
+    const ShortRect inside{static_cast<int16_t>(s.strip.top + 1), static_cast<int16_t>(s.strip.left + 1), s.strip.bottom,
+                           s.strip.right};
+    tbx_erase_rect(&inside);
+  }
   if (!s.strip_known) {
     s.strip = dialog_item_rect(dialog, kStripItem);
     s.strip_known = true;
@@ -586,6 +594,8 @@ void manage_light_library_clicked() {
   // The mover's grids draw through the same list definition: the strip gets its drawing back.
   if (s.definition) s.definition = install_list_def_stub(kLightLibraryListDefinition, light_library_list_proc);
   tbx_show_window(dialog);
+  // The ring is no item of the dialog: showing the window again does not bring it back.
+  draw_default_button_ring(dialog);
 }
 
 void turn_light_library_drawing_on() {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "document_window_test.h"
@@ -18,11 +19,14 @@
 #include "tbx_dialog_answers.h"
 #include "tbx_memory.h"
 #include "tbx_picture.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
+#include "win32_user.h"
 
 namespace {
 
 constexpr int16_t kLightingItems = 16;
-constexpr int16_t kCancel = 2, kSaveSet = 12, kStrip = 13;
+constexpr int16_t kCancel = 2, kSaveSet = 12, kStrip = 13, kOpenLibrary = 15;
 
 struct LightFields {
   float x, y, dist, vx, vy, vz, spread, brightness;
@@ -264,6 +268,131 @@ TEST_F(LightLibraryDialog, SavesTheSettingsAsANewSetWithItsThumbnailAndLoadsItBa
   ASSERT_EQ(lights.size(), 2u);
   expect_same(lights[0], kSecond);
   expect_same(lights[1], kFirst);
+}
+
+// Steps taken from a timer inside the dialogs' loops: each tick the current step gets the front
+// dialog (after it has had some ticks to draw) and says whether it is done. Clicks and the
+// pixels on screen are given in a dialog's own coordinates.
+class DialogSteps {
+ public:
+  using Step = std::function<bool(TbxWindowRecord*)>;
+  DialogSteps(plat::test::Desktop& desktop, std::vector<Step> steps) : desktop_(desktop), steps_(std::move(steps)) {
+    current() = this;
+    timer_ = SetTimer(nullptr, 0, 5, tick);
+  }
+  ~DialogSteps() {
+    KillTimer(nullptr, timer_);
+    current() = nullptr;
+  }
+  bool finished() const { return next_ == steps_.size(); }
+  uint32_t pixel(TbxWindowRecord* d, int h, int v) const {
+    POINT at{h + d->port.globalOriginH, v + d->port.globalOriginV};
+    ScreenToClient(d->nativeWindow, &at);
+    return desktop_.window_pixel(d->nativeWindow, at) & 0xFFFFFF;
+  }
+  void click(TbxWindowRecord* d, int16_t item) {
+    ShortRect r{};
+    tbx_get_dialog_item(d, item, nullptr, nullptr, &r);
+    const POINT at{(r.left + r.right) / 2 + d->port.globalOriginH, (r.top + r.bottom) / 2 + d->port.globalOriginV};
+    desktop_.input().at(plat::test::ms(0)).after(plat::test::ms(60)).move_to(at).click();
+  }
+
+ private:
+  static DialogSteps*& current() {
+    static DialogSteps* steps = nullptr;
+    return steps;
+  }
+  static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+    DialogSteps* s = current();
+    TbxWindowRecord* d = tbx_front_window();
+    if (!s || s->finished() || !d || !tbx_is_dialog(d)) return;
+    if (d != s->front_) {
+      s->front_ = d;
+      s->waited_ = 0;
+    }
+    if (++s->waited_ <= 20) return;
+    if (s->steps_[s->next_](d)) {
+      ++s->next_;
+      s->waited_ = 0;
+    }
+  }
+  plat::test::Desktop& desktop_;
+  std::vector<Step> steps_;
+  size_t next_ = 0;
+  TbxWindowRecord* front_ = nullptr;
+  int waited_ = 0;
+  UINT_PTR timer_ = 0;
+};
+
+bool is_lighting_dialog(TbxWindowRecord* d) { return tbx_count_dialog_items(d) == kLightingItems; }
+
+TEST_F(LightLibraryDialog, OpeningAnEmptyLibraryClearsTheStripOfTheOldLibrarysCells) {
+  add_set("Alpha", 300, 0.3f, true);
+  ASSERT_EQ(create_resource_file(tbxtest::PStr("Empty"), volume_, folder_id_, kLightLibraryFileType, fourcc("VOV1"),
+                                 nullptr),
+            kTbxNoErr);
+  tbxtest_push_file_answer(1, (folder_ + "/Empty").c_str());
+  int left_over = -1;
+  DialogSteps* steps = nullptr;
+  DialogSteps run(desktop_, {[&](TbxWindowRecord* d) {
+                               if (!is_lighting_dialog(d)) return false;
+                               steps->click(d, kOpenLibrary);
+                               return true;
+                             },
+                             [&](TbxWindowRecord* d) {
+                               if (!is_lighting_dialog(d) || light_library_entry_count() != 0) return false;
+                               // The first cell's place against the empty strip beside it.
+                               ShortRect strip{};
+                               tbx_get_dialog_item(d, kStrip, nullptr, nullptr, &strip);
+                               const uint32_t empty = steps->pixel(d, strip.right - 6, strip.top + 40);
+                               left_over = 0;
+                               for (int v = strip.top + 3; v < strip.top + 80; ++v)
+                                 for (int h = strip.left + 3; h < strip.left + 67; ++h)
+                                   left_over += steps->pixel(d, h, v) != empty;
+                               steps->click(d, kCancel);
+                               return true;
+                             }});
+  steps = &run;
+  EXPECT_FALSE(run_dialog());
+  EXPECT_TRUE(run.finished());
+  EXPECT_EQ(tbxtest::text_of(light_library_name()), "Empty");
+  EXPECT_EQ(left_over, 0) << "the old library's cell is still drawn in the strip";
+  tbxtest_clear_answers();
+}
+
+TEST_F(LightLibraryDialog, TheDefaultButtonKeepsItsRingAfterTheLibraryManager) {
+  constexpr int16_t kOk = 1, kManage = 16, kMoverItems = 15, kMoverDone = 1;
+  // The ring is 3 pixels wide, 4 outside the button: the middle of its top edge.
+  auto ring_dark = [](DialogSteps* s, TbxWindowRecord* d) {
+    ShortRect ok{};
+    tbx_get_dialog_item(d, kOk, nullptr, nullptr, &ok);
+    const uint32_t p = s->pixel(d, (ok.left + ok.right) / 2, ok.top - 3);
+    return (p & 0xFF) < 0x40 && (p >> 8 & 0xFF) < 0x40 && (p >> 16 & 0xFF) < 0x40;
+  };
+  bool ring_at_opening = false, ring_after = false;
+  DialogSteps* steps = nullptr;
+  DialogSteps run(desktop_, {[&](TbxWindowRecord* d) {
+                               if (!is_lighting_dialog(d)) return false;
+                               ring_at_opening = ring_dark(steps, d);
+                               steps->click(d, kManage);
+                               return true;
+                             },
+                             [&](TbxWindowRecord* d) {
+                               if (tbx_count_dialog_items(d) != kMoverItems) return false;
+                               steps->click(d, kMoverDone);
+                               return true;
+                             },
+                             [&](TbxWindowRecord* d) {
+                               if (!is_lighting_dialog(d)) return false;
+                               ring_after = ring_dark(steps, d);
+                               steps->click(d, kCancel);
+                               return true;
+                             }});
+  steps = &run;
+  EXPECT_FALSE(run_dialog());
+  EXPECT_TRUE(run.finished());
+  EXPECT_TRUE(ring_at_opening);
+  EXPECT_TRUE(ring_after) << "shown again without the ring around OK";
 }
 
 TEST_F(LightLibraryDialog, ANameOf32CharactersIsRefusedAndOneOf31Saved) {

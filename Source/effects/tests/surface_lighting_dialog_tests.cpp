@@ -11,6 +11,12 @@
 #include "effects/impasto_surface.h"
 #include "effects/lighting/surface_lighting_dialog.h"
 #include "scripts/session_script.h"
+#include "tbx_port.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
+#include "win32_user.h"
+#include "windows/BrslWinDocWindow.h"
+#include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
 
 namespace {
@@ -87,6 +93,23 @@ TEST_F(SurfaceLightingDialog, OkWithoutSwitchingRecordsOnlyTheLighting) {
   EXPECT_EQ(map->run_lighting_dialog(), 1);
   EXPECT_EQ(map->light_count, 1);
   EXPECT_EQ(recorded(), (std::vector<int16_t>{kImpastoLightingOpcode}));
+}
+
+// The dialog redraws the document after each change; that paint comes while the dialog's loop
+// pumps messages. Left on the document's port, the dialog's next drawing (the lighting switch's
+// check mark) stayed in its own pixels and never reached the screen.
+TEST_F(SurfaceLightingDialog, APaintOfTheDocumentHandsTheCurrentPortBack) {
+  const ShortRect bounds{40, 40, 140, 240};
+  TbxWindowRecord* dialog =
+      tbx_new_window(&bounds, reinterpret_cast<const unsigned char*>("\x06Dialog"), true, kTbxPlainBoxProc, kTbxInFront, false, 0);
+  ASSERT_NE(dialog, nullptr);
+  tbx_set_current_port(&dialog->port);
+  HWND area = c->window->GetEditArea()->NativeWindow();
+  ASSERT_NE(area, nullptr);
+  InvalidateRect(area, nullptr, FALSE);
+  UpdateWindow(area);
+  EXPECT_EQ(tbx_current_port(), &dialog->port);
+  tbx_dispose_window(dialog);
 }
 
 TEST(SurfaceLightingWithoutDocument, ReportsNoDocumentAndChangesNothing) {
