@@ -36,6 +36,7 @@ void Engine::bind(const BrisalGlobalContext& context, const BrisalGlobalFunction
   bound_ = true;
   in_stroke_ = false;
   has_direction_ = false;
+  turn_pending_ = false;
   well_primed_ = false;
   multi_loaded_ = false;
   drop_commits();

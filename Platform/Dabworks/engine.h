@@ -143,8 +143,12 @@ class Engine : private ModelServices {
   void next_point(const PenState& p, int32_t* direction_out, const StructuredCloneParams& nozzle);
   void draw_end();
   Rect single_dab(const PenState& p, const DabInputs& inputs);
-  // (Inline: the host is told the direction after every dab.)
-  int32_t direction16() const { return has_direction_ ? direction16_ : kNoStrokeDirection; }
+  // (Inline: the host is told the direction after every dab. A dab's direction is settled by the
+  // thread that lays it, before anything can ask for it from another.)
+  int32_t direction16() const {
+    if (turn_pending_) settle_turn();
+    return has_direction_ ? direction16_ : kNoStrokeDirection;
+  }
 
   // Clone.
   void refigure_clone_mapping();
@@ -377,8 +381,15 @@ class Engine : private ModelServices {
   uint64_t turned_dx_ = 0, turned_dy_ = 0;
   mutable double turned_ = 0.0;          // std::atan2(0, 0), when turned_known_
   mutable bool turned_known_ = true;
-  int32_t turned16_ = 0;                 // turned_ in 1/65536 radian, as the host is told it
-  int32_t direction16_ = 0;              // direction_ so
+  mutable int32_t turned16_ = 0;         // turned_ in 1/65536 radian, as the host is told it
+  mutable int32_t direction16_ = 0;      // direction_ so
+  // A dab's new direction16_ is worked out at its end, when the host is told it, not where its
+  // step is measured: the arc tangent's chain then runs beside the next dab's walk instead of
+  // holding up this dab's set-up. Anything that asks before (the host from its callbacks, a
+  // plug-in's procedure) settles it first.
+  mutable bool turn_pending_ = false;    // direction16_ is to come from turned16_
+  mutable bool turn_stale_ = false;      // turned16_ is to come from turned_dx_, turned_dy_
+  void settle_turn() const;
   // The dab's opacity in 1/65535 and the bits of the share it came from (+0, whose opacity is
   // 0): a stroke's share mostly holds from dab to dab.
   uint64_t opacity_share_ = 0;

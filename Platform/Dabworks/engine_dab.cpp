@@ -292,14 +292,10 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
         turned_dx_ = dx;
         turned_dy_ = dy;
         turned_known_ = false;
-        if (!direction16_of(my, mx, &turned16_)) {
-          turned_ = std::atan2(my, mx);
-          turned_known_ = true;
-          turned16_ = static_cast<int32_t>(round_to_long(turned_ * 65536.0));
-        }
+        turn_stale_ = true;
       }
       direction_known_ = false;
-      direction16_ = turned16_;
+      turn_pending_ = true;
       has_direction_ = true;
       anchor_x_ = sx;
       anchor_y_ = sy;
@@ -363,6 +359,8 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
     }
   }
   if (!stamped) footprint_.rect = Rect{0, 0, 0, 0};
+  // (A plug-in's procedure asks for it while painting, maybe on several threads.)
+  if (turn_pending_ && method_->family == MethodFamily::kPlugin) settle_turn();
   if (well) {
     if (!in && steady_.ready && steady_.renews_well && !well_.several_colours()) {
       // What take_up_canvas and colour_from_well come to for such a brush, without asking
@@ -389,6 +387,20 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
   if ((clone_colour_ || brush_.clone_sample) && !lifting_pen_ && functions_.clone_marker_engine_callback)
     functions_.clone_marker_engine_callback(EnginePoint{static_cast<int16_t>(std::lround(d.y) + origin_v_of()),
                                                         static_cast<int16_t>(std::lround(d.x) + origin_h_of())});
+}
+
+void Engine::settle_turn() const {
+  turn_pending_ = false;
+  if (turn_stale_) {
+    turn_stale_ = false;
+    const double mx = std::bit_cast<double>(turned_dx_), my = std::bit_cast<double>(turned_dy_);
+    if (!direction16_of(my, mx, &turned16_)) {
+      turned_ = std::atan2(my, mx);
+      turned_known_ = true;
+      turned16_ = static_cast<int32_t>(round_to_long(turned_ * 65536.0));
+    }
+  }
+  direction16_ = turned16_;
 }
 
 void Engine::take_up_canvas(const DabParams& d) {

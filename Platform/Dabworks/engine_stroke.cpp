@@ -235,6 +235,7 @@ void Engine::first_point(const PenState& p, uint32_t replay_colour, bool replayi
   dab_index_ = 0;
   since_ = 0;
   has_direction_ = false;
+  turn_pending_ = false;
   direction_ = 0;
   direction_known_ = true;
   anchor_x_ = std::round(p.x * 256.0) / 256.0;

@@ -317,6 +317,36 @@ TEST_F(Stroke, TheStrokeDirectionFollowsThePen) {
   EXPECT_EQ(host_->stroke_direction, std::lround(-M_PI / 2 * 65536.0));
 }
 
+// The host asking for the direction from a dab's report hears that dab's own, the one it is told
+// after the dab, all along a stroke that turns at every sample (each dab's step a new one).
+TEST_F(Stroke, TheDirectionHeardDuringADabIsTheOneToldAfterIt) {
+  static std::vector<std::pair<int32_t, int32_t>> heard;   // (asked in the report, told before it)
+  heard.clear();
+  host_->functions.report_dab_rect = [](const Rect*, int32_t, bool) {
+    heard.emplace_back(GetCurrentDirection(), harness::g_host->stroke_direction);
+  };
+  BrisalGlobalContext c = host_->context;
+  BrisalGlobalFunctions f = host_->functions;
+  BEInit(c, f);
+  host_->current.radius = 3.0f;
+  build();
+  make_canvas(kWidth, kHeight, 0x00FFFFFF);
+  std::vector<BrushSavePnt> samples;
+  for (int32_t i = 0; i <= 60; ++i) {
+    const double a = i * 0.37;
+    samples.push_back(sample(200 + 40 * std::cos(a) + i * 1.3, 150 + 40 * std::sin(a), 1.0, i));
+  }
+  stroke_through(samples);
+  ASSERT_GT(heard.size(), 100u);
+  std::set<int32_t> directions;
+  for (size_t k = 1; k < heard.size(); ++k) {
+    EXPECT_EQ(heard[k - 1].first, heard[k].second) << "dab " << k - 1;
+    directions.insert(heard[k].second);
+  }
+  EXPECT_EQ(heard.back().first, host_->stroke_direction);
+  EXPECT_GT(directions.size(), 50u);
+}
+
 // A brush taken again in the middle of a stroke lays the rest of it with its own angle, opacity
 // and jitter, whether they come from expressions or, having none, are held for the stroke: the
 // held ones must come from the brush taken, never from the one the stroke began with.
