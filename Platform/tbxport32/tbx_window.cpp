@@ -462,9 +462,11 @@ void note_port_drawn(const TbxCGrafPort* port) {
   if (TbxWindowRecord* w = window_of_port(port); w && w->backing) w->backing->stale = true;
 }
 
-void present_current_window_if_drawn() {
-  TbxWindowRecord* w = window_of_port(tbx_current_port());
-  if (w && w->backing && w->backing->stale) present_window(w);
+void present_drawn_windows() {
+  // Not only the current port's: a window drawn into while it was current can have lost that to
+  // another (a document redrawn by the messages pumped since) before the queue is found empty.
+  for (TbxWindowRecord* w = first_window(); w; w = w->nextWindow)
+    if (w->backing && w->backing->stale) present_window(w);
 }
 
 void draw_frame(TbxWindowRecord* w) {
