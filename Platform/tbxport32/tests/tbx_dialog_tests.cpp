@@ -21,6 +21,18 @@ class DialogTest : public TbxDialogTest {
     tbx_set_current_port(&d->port);
     return d;
   }
+  // How many pixels of the item are darker than mid grey on the screen.
+  int ink_on_screen(TbxDialogPtr d, int16_t item) {
+    ShortRect r{};
+    tbx_get_dialog_item(d, item, nullptr, nullptr, &r);
+    ShortRect content{};
+    tbx_window_screen_rect(d, kTbxContentRect, &content);
+    int n = 0;
+    for (int16_t y = r.top; y < r.bottom; ++y)
+      for (int16_t x = r.left; x < r.right; ++x)
+        n += (desktop.screen_pixel({content.left + x, content.top + y}) & 0xFF) < 0x80;
+    return n;
+  }
   // Modal steps until `last` is hit (at most `limit` steps); the items hit, in order.
   static std::vector<int16_t> steps_until(int16_t last, int limit = 10) {
     std::vector<int16_t> hits;
@@ -264,17 +276,8 @@ TEST_F(DialogTest, AStaticTextSetWhileAnotherWindowIsCurrentReachesTheScreen) {
   tbx::present_window(d);
   desktop.run_until_idle();
   void* h = nullptr;
-  ShortRect r{};
-  tbx_get_dialog_item(d, 6, nullptr, &h, &r);
-  ShortRect content{};
-  tbx_window_screen_rect(d, kTbxContentRect, &content);
-  auto ink = [&] {
-    int n = 0;
-    for (int16_t y = r.top; y < r.bottom; ++y)
-      for (int16_t x = r.left; x < r.right; ++x)
-        n += (desktop.screen_pixel({content.left + x, content.top + y}) & 0xFF) < 0x80;
-    return n;
-  };
+  tbx_get_dialog_item(d, 6, nullptr, &h, nullptr);
+  auto ink = [&] { return ink_on_screen(d, 6); };
   const int before = ink();
   ASSERT_GT(before, 0) << "the label is on the screen";
   tbx_set_current_port(&document->port);
@@ -321,17 +324,8 @@ TEST_F(DialogTest, AStaticTextSetWhileTheDialogIsCurrentReachesTheScreenOfALoopT
     };
     ASSERT_TRUE(queue_found_empty());
     void* h = nullptr;
-    ShortRect r{};
-    tbx_get_dialog_item(d, 6, nullptr, &h, &r);
-    ShortRect content{};
-    tbx_window_screen_rect(d, kTbxContentRect, &content);
-    auto ink = [&] {
-      int n = 0;
-      for (int16_t y = r.top; y < r.bottom; ++y)
-        for (int16_t x = r.left; x < r.right; ++x)
-          n += (desktop.screen_pixel({content.left + x, content.top + y}) & 0xFF) < 0x80;
-      return n;
-    };
+    tbx_get_dialog_item(d, 6, nullptr, &h, nullptr);
+    auto ink = [&] { return ink_on_screen(d, 6); };
     const int before = ink();
     ASSERT_GT(before, 0) << "the label is on the screen";
     tbx_set_current_port(&d->port);
