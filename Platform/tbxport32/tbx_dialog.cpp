@@ -780,8 +780,11 @@ void tbx_set_item_text(void* handle, const unsigned char* text) {
           draw_item(d.get(), i);
         }
         // Waiting for input shows only the current port's window: a dialog working beside a
-        // document (a count it keeps while the user clicks in the document) is shown now.
+        // document (a count it keeps while the user clicks in the document) is shown now. As the
+        // current port it is shown once the queue is next found empty, even by a loop that takes
+        // events without waiting and has taken none since the window was last shown.
         if (!current) tbx::present_window(w);
+        else tbx::note_port_drawn(&w->port);
       }
     }
   }

@@ -352,7 +352,7 @@ bool tbx_take_next_event(uint16_t mask, TbxEventRecord* out) {
     tbx::note_port_drawn(tbx_current_port());
     return true;
   }
-  tbx::present_current_window_if_drawn();
+  tbx::present_drawn_windows();
   null_event(out);
   return false;
 }

@@ -127,7 +127,7 @@ void draw_caret(TbxTextEditHandle te) {
 // in front), and it would stay unshown until something else redrew that window.
 void show_drawn() {
   tbx::note_port_drawn(tbx_current_port());
-  tbx::present_current_window_if_drawn();
+  tbx::present_drawn_windows();
 }
 
 // present: false for the redraws of a window's own drawing pass, which shows when it ends.

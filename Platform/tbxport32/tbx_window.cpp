@@ -462,11 +462,15 @@ void note_port_drawn(const TbxCGrafPort* port) {
   if (TbxWindowRecord* w = window_of_port(port); w && w->backing) w->backing->stale = true;
 }
 
-// Drawn through the port since it was shown, or into its pixels by a draw that no event's
-// handling noted (an item's text set while idle, a control let go before a long action).
-void present_current_window_if_drawn() {
-  TbxWindowRecord* w = window_of_port(tbx_current_port());
-  if (w && w->backing && (w->backing->stale || w->backing->presented_drawing != drawing_count())) present_window(w);
+void present_drawn_windows() {
+  // Not only the current port's: a window drawn into while it was current can have lost that to
+  // another (a document redrawn by the messages pumped since) before the queue is found empty.
+  // The current one is shown also after a draw into its pixels that no event's handling noted
+  // (an item's text set while idle, a control let go before a long action).
+  TbxWindowRecord* current = window_of_port(tbx_current_port());
+  for (TbxWindowRecord* w = first_window(); w; w = w->nextWindow)
+    if (w->backing && (w->backing->stale || (w == current && w->backing->presented_drawing != drawing_count())))
+      present_window(w);
 }
 
 void draw_frame(TbxWindowRecord* w) {

@@ -117,8 +117,8 @@ void note_pixels_viewed();
 // The window holding the port has been or is about to be drawn into: the next present of a
 // polling loop shows it.
 void note_port_drawn(const TbxCGrafPort* port);
-// Presents the current port's window when something was drawn there since its last present.
-void present_current_window_if_drawn();
+// Presents every window that something was drawn into since its last present.
+void present_drawn_windows();
 // Draws the frame into the back buffer.
 void draw_frame(TbxWindowRecord* window);
 // The menu bar in global coordinates (empty when there is none).

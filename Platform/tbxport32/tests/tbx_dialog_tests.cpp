@@ -21,6 +21,18 @@ class DialogTest : public TbxDialogTest {
     tbx_set_current_port(&d->port);
     return d;
   }
+  // How many pixels of the item are darker than mid grey on the screen.
+  int ink_on_screen(TbxDialogPtr d, int16_t item) {
+    ShortRect r{};
+    tbx_get_dialog_item(d, item, nullptr, nullptr, &r);
+    ShortRect content{};
+    tbx_window_screen_rect(d, kTbxContentRect, &content);
+    int n = 0;
+    for (int16_t y = r.top; y < r.bottom; ++y)
+      for (int16_t x = r.left; x < r.right; ++x)
+        n += (desktop.screen_pixel({content.left + x, content.top + y}) & 0xFF) < 0x80;
+    return n;
+  }
   // Modal steps until `last` is hit (at most `limit` steps); the items hit, in order.
   static std::vector<int16_t> steps_until(int16_t last, int limit = 10) {
     std::vector<int16_t> hits;
@@ -264,17 +276,8 @@ TEST_F(DialogTest, AStaticTextSetWhileAnotherWindowIsCurrentReachesTheScreen) {
   tbx::present_window(d);
   desktop.run_until_idle();
   void* h = nullptr;
-  ShortRect r{};
-  tbx_get_dialog_item(d, 6, nullptr, &h, &r);
-  ShortRect content{};
-  tbx_window_screen_rect(d, kTbxContentRect, &content);
-  auto ink = [&] {
-    int n = 0;
-    for (int16_t y = r.top; y < r.bottom; ++y)
-      for (int16_t x = r.left; x < r.right; ++x)
-        n += (desktop.screen_pixel({content.left + x, content.top + y}) & 0xFF) < 0x80;
-    return n;
-  };
+  tbx_get_dialog_item(d, 6, nullptr, &h, nullptr);
+  auto ink = [&] { return ink_on_screen(d, 6); };
   const int before = ink();
   ASSERT_GT(before, 0) << "the label is on the screen";
   tbx_set_current_port(&document->port);
@@ -284,6 +287,58 @@ TEST_F(DialogTest, AStaticTextSetWhileAnotherWindowIsCurrentReachesTheScreen) {
     next(2);
   }
   EXPECT_GT(ink(), before);
+}
+
+// The same count set with the dialog's own port current, in a loop that takes events without
+// waiting (a dialog working beside a document): the new text reaches the screen once the queue is
+// found empty, though nothing was taken since the dialog was last shown, and though the document
+// was made current (its redraw) before that.
+TEST_F(DialogTest, AStaticTextSetWhileTheDialogIsCurrentReachesTheScreenOfALoopThatDoesNotWait) {
+  for (bool document_current_after : {false, true}) {
+    SCOPED_TRACE(document_current_after ? "document current after" : "dialog current after");
+    TbxDialogPtr d = shown();
+    ASSERT_NE(d, nullptr);
+    TbxWindowRecord* document = window(500, 400, 120, 80);
+    ASSERT_NE(document, nullptr);
+    tbx_select_window(d);
+    tbx_draw_dialog(d);
+    tbx::present_window(d);
+    desktop.run_until_idle();
+    // The loop's own work: updates drawn, until nothing is queued.
+    TbxEventRecord e;
+    auto queue_found_empty = [&] {
+      for (int i = 0; i < 20; ++i) {
+        if (!tbx_take_next_event(kTbxEveryEvent, &e)) return true;
+        TbxDialogPtr which = nullptr;
+        int16_t item = 0;
+        if (e.what != kTbxUpdateEvent) continue;
+        auto* w = reinterpret_cast<TbxWindowRecord*>(e.message);
+        if (tbx_is_dialog(w)) {
+          tbx_dialog_handle_event(&e, &which, &item);
+        } else {
+          tbx_begin_window_redraw(w);
+          tbx_end_window_redraw(w);
+        }
+      }
+      return false;
+    };
+    ASSERT_TRUE(queue_found_empty());
+    void* h = nullptr;
+    tbx_get_dialog_item(d, 6, nullptr, &h, nullptr);
+    auto ink = [&] { return ink_on_screen(d, 6); };
+    const int before = ink();
+    ASSERT_GT(before, 0) << "the label is on the screen";
+    tbx_set_current_port(&d->port);
+    tbx_set_item_text(h, tbxtest::PStr("WWWWWWWW"));
+    if (document_current_after) tbx_set_current_port(&document->port);
+    desktop.clock().advance(std::chrono::milliseconds(20));
+    ASSERT_TRUE(queue_found_empty());
+    desktop.run_until_idle();
+    EXPECT_GT(ink(), before);
+    tbx_set_current_port(nullptr);
+    tbx_dispose_window(document);
+    tbx_free_dialog(d);
+  }
 }
 
 TEST_F(DialogTest, QueuedAnswerEndsTheStepAndIsRecorded) {

@@ -134,7 +134,7 @@ void wait_for_change(TbxCGrafPort* port, const ShortPoint* from, ShortPoint* poi
         *result = kMouseMoved;
         break;
       }
-      tbx::present_current_window_if_drawn();
+      tbx::present_drawn_windows();
       WaitMessage();
     }
     dispatch_due_timers();

@@ -4,9 +4,9 @@
 #include "document/tree/canvas.h"
 #include "document/tree/MosaicTile.h"
 #include "effects/tile_outlines/tile_outline.h"
+#include "selection/friskets/frisket_feedback.h"
 #include "tbx_draw.h"
 #include "tbx_port.h"
-#include "TbxWindowRecord.h"
 #include "windows/BrslEditArea.h"
 
 namespace {
@@ -25,17 +25,14 @@ void trace(BrslEditArea* view, const TileOutline* o) {
   }
 }
 
+// Tiles reach past the part of the canvas in view (and edge tiles lie outside it): the outlines
+// are kept off the window's scroll bars and rulers.
 template <typename Fn>
 void in_view(BrslEditArea* view, Fn fn) {
   canvas* c = view ? view->GetCanvas() : nullptr;
-  TbxWindowRecord* w = view ? view->GetToolboxWindow() : nullptr;
-  if (!c || !w || list_head_empty(c->mosaic_tiles)) return;
-  TbxCGrafPort* saved = tbx_current_port();
-  tbx_set_current_port(&w->port);
-  tbx_reset_pen();
-  fn(*c);
-  tbx_reset_pen();
-  tbx_set_current_port(saved);
+  if (!c || list_head_empty(c->mosaic_tiles)) return;
+  FeedbackPort port(view);
+  if (port.ready()) fn(*c);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
 #include "tools/delegates/event_delegate.h"
+#include "selection/friskets/frisket_feedback.h"
 #include "tools/DocMousePoint.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
@@ -220,14 +221,10 @@ void draw_tesselation(BrslEditArea* view, Triangulation* t, int16_t mode) {
 
 void draw_tesselation_overlay(BrslEditArea* view, canvas* c) {
   if (!tesselation_dialog_is_open() || !view || view->GetCanvas() != c || view != dialog_state().view) return;
-  TbxWindowRecord* w = view->GetToolboxWindow();
-  if (!w) return;
-  TbxCGrafPort* saved = tbx_current_port();
-  tbx_set_current_port(&w->port);
-  tbx_reset_pen();
+  // The cells' corners reach far past the canvas: kept off the scroll bars and rulers.
+  FeedbackPort port(view);
+  if (!port.ready()) return;
   draw_tesselation(view, tesselation_state().triangulation, tesselation_state().mode);
-  tbx_reset_pen();
-  tbx_set_current_port(saved);
 }
 
 void make_tesselation_dialog() {

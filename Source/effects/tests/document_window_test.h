@@ -21,12 +21,47 @@
 #include "scripts/session_script.h"
 #include "tbx_event.h"
 #include "tbx_resource.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
 #include "TbxInitRecord.h"
 #include "tbx_file_sandbox.h"
 #include "tile_engine_run.h"
+#include "windows/BrslEditArea.h"
 #include "windows/document_lifecycle.h"
 
 namespace effectstest {
+
+// How many pixels of the view's window outside the view itself (its scroll bars, its frame) the
+// drawing changes, as they reach the screen.
+inline int pixels_changed_outside_view(BrslEditArea* view, const std::function<void()>& draw) {
+  TbxWindowRecord* w = view->GetToolboxWindow();
+  HWND native = tbx_get_native_window(w);
+  RECT client{};
+  GetClientRect(native, &client);
+  // The view in the window's own pixels: the port's local origin sits inside the window (below its
+  // tool strip).
+  POINT origin{0, 0};
+  ClientToScreen(native, &origin);
+  const int dx = w->port.globalOriginH - origin.x, dy = w->port.globalOriginV - origin.y;
+  const ShortRect& r = view->ViewRect();
+  const RECT inside{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+  auto outside = [&] {
+    tbx::present_window(w);
+    std::vector<COLORREF> out;
+    HDC dc = GetDC(native);
+    for (int y = 0; y < client.bottom; ++y)
+      for (int x = 0; x < client.right; ++x)
+        if (x < inside.left || x >= inside.right || y < inside.top || y >= inside.bottom) out.push_back(GetPixel(dc, x, y));
+    ReleaseDC(native, dc);
+    return out;
+  };
+  const std::vector<COLORREF> before = outside();
+  draw();
+  const std::vector<COLORREF> after = outside();
+  int changed = 0;
+  for (size_t i = 0; i < before.size() && i < after.size(); ++i) changed += before[i] != after[i];
+  return changed;
+}
 
 class DocumentWindowTest : public ::testing::Test {
  protected:

@@ -19,6 +19,7 @@
 #include "document/undo/undo_redo.h"
 #include "effects/mosaic/mosaic_laying.h"
 #include "effects/mosaic/mosaic_model.h"
+#include "effects/mosaic/mosaic_outlines.h"
 #include "effects/mosaic/mosaic_render.h"
 #include "effects/mosaic/mosaic_scripts.h"
 #include "effects/tile_outlines/tile_outline.h"
@@ -27,6 +28,7 @@
 #include "selection/frisket.h"
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
+#include "windows/edit_area_registry.h"
 
 namespace {
 
@@ -281,6 +283,18 @@ TEST_F(Mosaic, TheRowOpensTheDialogWhichPaintsAnEmptyCanvasWithTheGroutAsOneUndo
   EXPECT_TRUE(answer.seen());
   EXPECT_EQ(newest_undo_record(c), before);
   EXPECT_NE(printed_recording().find("alloc_fd\n"), std::string::npos);
+}
+
+// A tile reaching far past the canvas: its outlines, drawn over the picture, stay off the
+// window's scroll bars and frame.
+TEST_F(Mosaic, OutlinesDrawnOverTheViewStayInsideIt) {
+  ASSERT_TRUE(lay_tile(c, px(-400, 60), px(0, 1), 10 * kOne, px(600, 60), px(0, 1), 10 * kOne, true));
+  for (MosaicTile* t : tiles()) t->flags |= kTileSelected;
+  BrslEditArea* view = current_edit_area();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(effectstest::pixels_changed_outside_view(view, [view] { draw_selected_tile_outlines(view); }), 0);
+  EXPECT_EQ(effectstest::pixels_changed_outside_view(view, [view] { draw_grout_outlines(view); }), 0);
+  EXPECT_EQ(effectstest::pixels_changed_outside_view(view, [this, view] { draw_tile_outline(view, tiles().front(), true); }), 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "command_rows.h"
@@ -18,6 +19,7 @@
 #include "effects/mosaic/mosaic_render.h"
 #include "effects/tesselation/make_tesselation.h"
 #include "effects/tile_outlines/tile_outline.h"
+#include "windows/edit_area_registry.h"
 
 namespace {
 
@@ -140,6 +142,44 @@ TEST_F(Tesselation, TheRowOpensTheDialogAndDoneMakesTheTiles) {
   EXPECT_TRUE(tiles().empty()) << "no points, no tiles";
   ASSERT_NE(newest_undo_record(c), nullptr);
   EXPECT_EQ(newest_undo_record(c)->kind, undo_mosaic_init);
+}
+
+// The cells reach far past the canvas (their corners lie towards the bounding triangle): drawn
+// over the picture while the dialog is open, they stay inside the view, off its scroll bars.
+TEST_F(Tesselation, TheOverlayStaysInsideTheViewWhileTheDialogIsOpen) {
+  static int changed_outside = -1;
+  static bool started = false;
+  static int32_t points = 0;
+  static std::unique_ptr<testkit::DialogAnswer> done;
+  static plat::test::Desktop* desktop = nullptr;
+  changed_outside = -1;
+  started = false;
+  desktop = &desktop_;
+  BrslEditArea* view = current_edit_area();
+  ASSERT_NE(view, nullptr);
+  // Once the dialog is up: points in bulk, the overlay drawn, and the window compared outside the
+  // view before and after; then Done.
+  const UINT_PTR timer = SetTimer(nullptr, 0, 5, [](HWND, UINT, UINT_PTR, DWORD) {
+    if (started || !tesselation_dialog_is_open()) return;
+    started = true;
+    BrslEditArea* v = current_edit_area();
+    changed_outside = effectstest::pixels_changed_outside_view(v, [v] {
+      g_random_state = 19088743;
+      perform_tesselation_action(kRandomPoints);
+      points = tesselation_state().points;
+      draw_tesselation_overlay(v, v->GetCanvas());
+    });
+    done = std::make_unique<testkit::DialogAnswer>(*desktop, 6);
+    done->clicks({1});
+  });
+  end_tesselation();  // the dialog makes its own
+  testkit::run_command_row("MenuCanvas|Make_Tesselation");
+  KillTimer(nullptr, timer);
+  done.reset();
+  ASSERT_GE(changed_outside, 0) << "the dialog did not open";
+  EXPECT_GT(points, 0);
+  EXPECT_EQ(changed_outside, 0);
+  ASSERT_TRUE(begin_tesselation(c->width, c->height));
 }
 
 }  // namespace
