@@ -145,6 +145,13 @@ __attribute__((always_inline)) inline void rows16(const CoverRows& rows, const M
   // (A copy the pixels' stores cannot reach, so that its fields stay in registers.)
   const CoverRows k = rows;
   const __m512i same = _mm512_set1_epi32(static_cast<int32_t>(k.paint));
+  // A dab of one paint (nearly every one) goes through rows that carry no colours to look at:
+  // the rows' loop keeps its pointers in registers.
+  if (!k.colours) {
+    each_cover_row(k, [&](uint32_t* line, const uint16_t* weights, const uint32_t*, uint32_t, int32_t n)
+                          __attribute__((always_inline)) { run16<kPassEmpty>(line, weights, nullptr, same, n, mix); });
+    return;
+  }
   each_cover_row(k, [&](uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t, int32_t n)
                         __attribute__((always_inline)) { run16<kPassEmpty>(line, weights, colours, same, n, mix); });
 }
