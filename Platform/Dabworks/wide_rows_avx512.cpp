@@ -31,10 +31,11 @@ inline __m512i cover_layer16(__m512i d, __m512i c, __m512i w) {
   const __m512i zero = _mm512_setzero_si512();
   const __m512i top = _mm512_maskz_srli_epi32(kAll, d, 24);
   const __m512i a = _mm512_xor_si512(top, byte);
-  // The opacity grows towards opaque by the weight: a + ((255 - a) w + 32767) / 65535.
-  const __m512i y = _mm512_add_epi32(_mm512_mullo_epi32(top, w), _mm512_set1_epi32(32767));
-  const __m512i grown = _mm512_add_epi32(a, _mm512_maskz_srli_epi32(kAll, _mm512_add_epi32(_mm512_add_epi32(y, one), _mm512_maskz_srli_epi32(kAll, y, 16)), 16));
-  const __m512i new_top = _mm512_maskz_slli_epi32(kAll, _mm512_xor_si512(grown, byte), 24);
+  // The opacity grows towards opaque by the weight: the top byte (255 - a) falls by
+  // floor((top w + 32767) / 65535), worked out as the eight-lane form does.
+  const __m512i t = _mm512_add_epi32(_mm512_mullo_epi32(top, w), _mm512_set1_epi32(32768));
+  const __m512i fall = _mm512_maskz_srli_epi32(kAll, _mm512_add_epi32(t, _mm512_maskz_srli_epi32(kAll, t, 16)), 16);
+  const __m512i new_top = _mm512_maskz_slli_epi32(kAll, _mm512_sub_epi32(top, fall), 24);
   const __m512i colour = _mm512_and_si512(c, _mm512_set1_epi32(0x00FFFFFF));
   // The lanes that come out the paint's colour whatever the weight: clear pixels take it whole
   // (their wd is 0), a pixel that already holds it keeps it (c ws + c wd + floor(s / 2) gives c
