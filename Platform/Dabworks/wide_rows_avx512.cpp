@@ -203,15 +203,15 @@ struct SmallLanes16 {
     if constexpr (kCross)
       return weight_at(_mm512_maskz_max_ps(kAll, _mm512_add_ps(_mm512_mul_ps(_mm512_add_ps(_mm512_mul_ps(p, d), q), d), r), zero));
     else
-      return weight_along(along_term(d), r);
+      return weight_at(_mm512_maskz_max_ps(kAll, _mm512_add_ps(along_term(d), r), zero));
   }
 
   // Without the crossing term a pixel's d2 is its column's P d^2 plus its row's R, and the
   // column's part is the same in every row: the packed rows take it from a table of the columns.
+  // (Both parts are squares times positive factors, +0 at the least, so their sum needs no
+  // floor at zero.)
   __attribute__((always_inline)) __m512 along_term(__m512 d) const { return _mm512_mul_ps(_mm512_mul_ps(p, d), d); }
-  __attribute__((always_inline)) __m512i weight_along(__m512 along, __m512 r) const {
-    return weight_at(_mm512_maskz_max_ps(kAll, _mm512_add_ps(along, r), _mm512_setzero_ps()));
-  }
+  __attribute__((always_inline)) __m512i weight_along(__m512 along, __m512 r) const { return weight_at(_mm512_add_ps(along, r)); }
 
   __attribute__((always_inline)) __m512i weight_at(__m512 d2) const {
     const __m512 zero = _mm512_setzero_ps(), one = _mm512_set1_ps(1.0f), half_f = _mm512_set1_ps(0.5f);
