@@ -176,9 +176,9 @@ __attribute__((always_inline)) inline __m512i strengthened16(__m512i coverage, _
   if constexpr (kForm == StrengthForm::kWhole) return coverage;
   if (kForm == StrengthForm::kAny && flat) coverage = _mm512_maskz_mov_epi32(_mm512_cmpgt_epi32_mask(coverage, bias), low);
   if (kForm == StrengthForm::kAny && opacity == 65535) return coverage;
-  const __m512i u = _mm512_add_epi32(_mm512_mullo_epi32(coverage, opacity_lanes), bias);
-  return _mm512_maskz_srli_epi32(
-      kAll, _mm512_add_epi32(_mm512_add_epi32(u, _mm512_maskz_srli_epi32(kAll, u, 16)), _mm512_set1_epi32(1)), 16);
+  // (c o + 32767) / 65535 as the eight-lane form works it out (round_lanes8.h).
+  const __m512i t = _mm512_add_epi32(_mm512_mullo_epi32(coverage, opacity_lanes), _mm512_set1_epi32(32768));
+  return _mm512_maskz_srli_epi32(kAll, _mm512_add_epi32(t, _mm512_maskz_srli_epi32(kAll, t, 16)), 16);
 }
 
 // The profile's entries at sixteen steps below its last, from its line (RoundRows::line).
