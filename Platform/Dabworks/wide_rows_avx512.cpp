@@ -31,10 +31,11 @@ inline __m512i cover_layer16(__m512i d, __m512i c, __m512i w) {
   const __m512i zero = _mm512_setzero_si512();
   const __m512i top = _mm512_maskz_srli_epi32(kAll, d, 24);
   const __m512i a = _mm512_xor_si512(top, byte);
-  // The opacity grows towards opaque by the weight: a + ((255 - a) w + 32767) / 65535.
-  const __m512i y = _mm512_add_epi32(_mm512_mullo_epi32(top, w), _mm512_set1_epi32(32767));
-  const __m512i grown = _mm512_add_epi32(a, _mm512_maskz_srli_epi32(kAll, _mm512_add_epi32(_mm512_add_epi32(y, one), _mm512_maskz_srli_epi32(kAll, y, 16)), 16));
-  const __m512i new_top = _mm512_maskz_slli_epi32(kAll, _mm512_xor_si512(grown, byte), 24);
+  // The opacity grows towards opaque by the weight: the top byte (255 - a) falls by
+  // floor((top w + 32767) / 65535), worked out as the eight-lane form does.
+  const __m512i t = _mm512_add_epi32(_mm512_mullo_epi32(top, w), _mm512_set1_epi32(32768));
+  const __m512i fall = _mm512_maskz_srli_epi32(kAll, _mm512_add_epi32(t, _mm512_maskz_srli_epi32(kAll, t, 16)), 16);
+  const __m512i new_top = _mm512_maskz_slli_epi32(kAll, _mm512_sub_epi32(top, fall), 24);
   const __m512i colour = _mm512_and_si512(c, _mm512_set1_epi32(0x00FFFFFF));
   // The lanes that come out the paint's colour whatever the weight: clear pixels take it whole
   // (their wd is 0), a pixel that already holds it keeps it (c ws + c wd + floor(s / 2) gives c
@@ -145,6 +146,13 @@ __attribute__((always_inline)) inline void rows16(const CoverRows& rows, const M
   // (A copy the pixels' stores cannot reach, so that its fields stay in registers.)
   const CoverRows k = rows;
   const __m512i same = _mm512_set1_epi32(static_cast<int32_t>(k.paint));
+  // A dab of one paint (nearly every one) goes through rows that carry no colours to look at:
+  // the rows' loop keeps its pointers in registers.
+  if (!k.colours) {
+    each_cover_row(k, [&](uint32_t* line, const uint16_t* weights, const uint32_t*, uint32_t, int32_t n)
+                          __attribute__((always_inline)) { run16<kPassEmpty>(line, weights, nullptr, same, n, mix); });
+    return;
+  }
   each_cover_row(k, [&](uint32_t* line, const uint16_t* weights, const uint32_t* colours, uint32_t, int32_t n)
                         __attribute__((always_inline)) { run16<kPassEmpty>(line, weights, colours, same, n, mix); });
 }
@@ -168,9 +176,9 @@ __attribute__((always_inline)) inline __m512i strengthened16(__m512i coverage, _
   if constexpr (kForm == StrengthForm::kWhole) return coverage;
   if (kForm == StrengthForm::kAny && flat) coverage = _mm512_maskz_mov_epi32(_mm512_cmpgt_epi32_mask(coverage, bias), low);
   if (kForm == StrengthForm::kAny && opacity == 65535) return coverage;
-  const __m512i u = _mm512_add_epi32(_mm512_mullo_epi32(coverage, opacity_lanes), bias);
-  return _mm512_maskz_srli_epi32(
-      kAll, _mm512_add_epi32(_mm512_add_epi32(u, _mm512_maskz_srli_epi32(kAll, u, 16)), _mm512_set1_epi32(1)), 16);
+  // (c o + 32767) / 65535 as the eight-lane form works it out (round_lanes8.h).
+  const __m512i t = _mm512_add_epi32(_mm512_mullo_epi32(coverage, opacity_lanes), _mm512_set1_epi32(32768));
+  return _mm512_maskz_srli_epi32(kAll, _mm512_add_epi32(t, _mm512_maskz_srli_epi32(kAll, t, 16)), 16);
 }
 
 // The profile's entries at sixteen steps below its last, from its line (RoundRows::line).
@@ -191,13 +199,23 @@ struct SmallLanes16 {
         line_slope(_mm512_set1_epi32(k.line_slope)), profile(k.profile), opacity(k.opacity), flat(k.flat) {}
 
   __attribute__((always_inline)) __m512i weight(__m512 d, __m512 q, __m512 r) const {
+    const __m512 zero = _mm512_setzero_ps();
+    if constexpr (kCross)
+      return weight_at(_mm512_maskz_max_ps(kAll, _mm512_add_ps(_mm512_mul_ps(_mm512_add_ps(_mm512_mul_ps(p, d), q), d), r), zero));
+    else
+      return weight_at(_mm512_maskz_max_ps(kAll, _mm512_add_ps(along_term(d), r), zero));
+  }
+
+  // Without the crossing term a pixel's d2 is its column's P d^2 plus its row's R, and the
+  // column's part is the same in every row: the packed rows take it from a table of the columns.
+  // (Both parts are squares times positive factors, +0 at the least, so their sum needs no
+  // floor at zero.)
+  __attribute__((always_inline)) __m512 along_term(__m512 d) const { return _mm512_mul_ps(_mm512_mul_ps(p, d), d); }
+  __attribute__((always_inline)) __m512i weight_along(__m512 along, __m512 r) const { return weight_at(_mm512_add_ps(along, r)); }
+
+  __attribute__((always_inline)) __m512i weight_at(__m512 d2) const {
     const __m512 zero = _mm512_setzero_ps(), one = _mm512_set1_ps(1.0f), half_f = _mm512_set1_ps(0.5f);
     const __m512 steps = _mm512_set1_ps(4096.0f), full = _mm512_set1_ps(65535.0f);
-    __m512 d2;
-    if constexpr (kCross)
-      d2 = _mm512_maskz_max_ps(kAll, _mm512_add_ps(_mm512_mul_ps(_mm512_add_ps(_mm512_mul_ps(p, d), q), d), r), zero);
-    else
-      d2 = _mm512_maskz_max_ps(kAll, _mm512_add_ps(_mm512_mul_ps(_mm512_mul_ps(p, d), d), r), zero);
     const __m512 share = _mm512_maskz_min_ps(
         kAll, one,
         _mm512_maskz_max_ps(kAll, zero, _mm512_add_ps(_mm512_mul_ps(_mm512_sub_ps(one, _mm512_maskz_sqrt_ps(kAll, d2)), b), half_f)));
@@ -268,6 +286,25 @@ void packed_round_rows16(const RoundRows& rows, uint16_t* coverage, RowSpan* spa
   // A bit for each pixel of the block that took paint, two bytes a group; sixteen bytes more,
   // cleared, for the rows' word reads beyond the last pixel.
   alignas(32) uint8_t painted[kPackedRows16 * kSixteenLaneWholeRowWidth / 8 + 18];
+  // For the sixteen lanes of a group starting at column j of a row (j below the width): each
+  // lane's row past the group's first, and without the crossing term its column's part of d2,
+  // the same in every row, so that the groups neither place their lanes along the rows nor work
+  // that part out again. (A group reaches at most two rows further; the entries past
+  // width + 14, where two turns are too few for the narrowest stamps, are never read.)
+  constexpr int32_t kColumns = kSixteenLaneWholeRowWidth + 16;
+  alignas(64) int32_t wraps[kColumns + 1];
+  alignas(64) float along_terms[kColumns + 1];
+  for (int32_t j = 0; !kCross && j < width + 15; j += 16) {
+    const __m512i at = _mm512_add_epi32(_mm512_set1_epi32(j), lane);
+    __m512i in_row = at, wrap = _mm512_setzero_si512();
+    for (int32_t turn = 0; turn < 2; ++turn) {
+      const __mmask16 past = _mm512_cmpge_epi32_mask(in_row, row_width);
+      in_row = _mm512_mask_sub_epi32(in_row, past, in_row, row_width);
+      wrap = _mm512_mask_add_epi32(wrap, past, wrap, next);
+    }
+    _mm512_storeu_si512(wraps + j, wrap);
+    _mm512_storeu_ps(along_terms + j, lanes.along_term(_mm512_add_ps(lanes.origin, _mm512_maskz_cvtepi32_ps(kAll, in_row))));
+  }
   for (int32_t b0 = y0; b0 < y1; b0 += kPackedRows16) {
     const int32_t count = std::min(y1 - b0, kPackedRows16);
     __m512 q_first, r_first, q_second = _mm512_setzero_ps(), r_second = _mm512_set1_ps(kRowBeyond16);
@@ -294,18 +331,23 @@ void packed_round_rows16(const RoundRows& rows, uint16_t* coverage, RowSpan* spa
     uint16_t* block = coverage + static_cast<size_t>(b0 + first_row) * width;
     const int32_t n = packed_rows * width;
     auto group = [&](int32_t at, int32_t row, int32_t column, __mmask16 keep) __attribute__((always_inline)) {
-      // Each lane's column in the row it lies in, and that row in the block.
-      const __m512i along = _mm512_add_epi32(_mm512_set1_epi32(column), lane);
-      const __mmask16 second = _mm512_cmpge_epi32_mask(along, row_width), third = _mm512_cmpge_epi32_mask(along, two_rows);
-      __m512i in_row = _mm512_mask_sub_epi32(along, second, along, row_width);
-      in_row = _mm512_mask_sub_epi32(in_row, third, in_row, row_width);
-      __m512i which = _mm512_set1_epi32(first_row + row);
-      which = _mm512_mask_add_epi32(which, second, which, next);
-      which = _mm512_mask_add_epi32(which, third, which, next);
-      const __m512 d = _mm512_add_ps(lanes.origin, _mm512_maskz_cvtepi32_ps(kAll, in_row));
-      const __m512 r = _mm512_permutex2var_ps(r_first, which, r_second);
-      const __m512 q = kCross ? _mm512_permutex2var_ps(q_first, which, q_second) : _mm512_setzero_ps();
-      const __m512i weight = lanes.weight(d, q, r);
+      __m512i weight;
+      if constexpr (kCross) {
+        // Each lane's column in the row it lies in, and that row in the block.
+        const __m512i along = _mm512_add_epi32(_mm512_set1_epi32(column), lane);
+        const __mmask16 second = _mm512_cmpge_epi32_mask(along, row_width), third = _mm512_cmpge_epi32_mask(along, two_rows);
+        __m512i in_row = _mm512_mask_sub_epi32(along, second, along, row_width);
+        in_row = _mm512_mask_sub_epi32(in_row, third, in_row, row_width);
+        __m512i which = _mm512_set1_epi32(first_row + row);
+        which = _mm512_mask_add_epi32(which, second, which, next);
+        which = _mm512_mask_add_epi32(which, third, which, next);
+        const __m512 d = _mm512_add_ps(lanes.origin, _mm512_maskz_cvtepi32_ps(kAll, in_row));
+        weight = lanes.weight(d, _mm512_permutex2var_ps(q_first, which, q_second), _mm512_permutex2var_ps(r_first, which, r_second));
+      } else {
+        // Each lane's row in the block from the table, and its column's part of d2.
+        const __m512i which = _mm512_add_epi32(_mm512_set1_epi32(first_row + row), _mm512_loadu_si512(wraps + column));
+        weight = lanes.weight_along(_mm512_loadu_ps(along_terms + column), _mm512_permutex2var_ps(r_first, which, r_second));
+      }
       _mm256_mask_storeu_epi16(block + at, keep, _mm512_maskz_cvtepi32_epi16(kAll, weight));
       const auto bits = static_cast<uint16_t>(_mm512_mask_cmpgt_epi32_mask(keep, weight, _mm512_setzero_si512()));
       std::memcpy(painted + (at >> 3), &bits, sizeof bits);

@@ -22,8 +22,10 @@ enum class StrengthForm { kWhole, kOpacity, kAny };
 
 // The strength applied to eight coverages in 32-bit lanes, as StampStrength::apply does it:
 // flat, then (c * o + 32767) / 65535, which for u = c * o + 32767 is (u + (u >> 16) + 1) >> 16
-// exactly for every coverage and opacity up to 65535 (whose sums stay below 2^32): one multiply,
-// three adds and two shifts, no comparisons.
+// exactly for every coverage and opacity up to 65535 (whose sums stay below 2^32). With
+// t = u + 1 that is (t + ((t - 1) >> 16)) >> 16, and (t - 1) >> 16 is t >> 16 unless t is a
+// multiple k 2^16, where both forms come to k (k < 2^16): so (t + (t >> 16)) >> 16, one
+// multiply, two adds and two shifts, no comparisons.
 // (The opacity comes in every lane already, so that a group's loop does not spread it again.)
 template <StrengthForm kForm = StrengthForm::kAny>
 inline __m256i strengthened(__m256i coverage, uint32_t opacity, __m256i opacity_lanes, bool flat) {
@@ -31,8 +33,8 @@ inline __m256i strengthened(__m256i coverage, uint32_t opacity, __m256i opacity_
   if constexpr (kForm == StrengthForm::kWhole) return coverage;
   if (kForm == StrengthForm::kAny && flat) coverage = _mm256_and_si256(_mm256_cmpgt_epi32(coverage, bias), low);
   if (kForm == StrengthForm::kAny && opacity == 65535) return coverage;
-  const __m256i u = _mm256_add_epi32(_mm256_mullo_epi32(coverage, opacity_lanes), bias);
-  return _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(u, _mm256_srli_epi32(u, 16)), _mm256_set1_epi32(1)), 16);
+  const __m256i t = _mm256_add_epi32(_mm256_mullo_epi32(coverage, opacity_lanes), _mm256_set1_epi32(32768));
+  return _mm256_srli_epi32(_mm256_add_epi32(t, _mm256_srli_epi32(t, 16)), 16);
 }
 
 // Eight pixels of a row from column x: each one's squared normalised distance in single
