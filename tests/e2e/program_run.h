@@ -101,6 +101,12 @@ inline canvas* shown_white_document(int16_t height, int16_t width, const std::st
   return c && open_document_window(c, false, "") ? c : nullptr;
 }
 
+// The brush chosen, loaded and built in an earlier run is kept for a process's life, and a start
+// saves the brush it finds loaded before it loads its own: the next run would store the last
+// run's brush (a test's hand-made one among them) under its first variant's name and paint with
+// it. This starts the next run with no brush chosen, as a new process does.
+void forget_brush_choice();
+
 class ProgramRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -131,6 +137,7 @@ class ProgramRun : public ::testing::Test {
     // run owns; the next start would take it, made outside a run, for its own. A new process
     // starts without one.
     delete_contents_manager();
+    forget_brush_choice();
     desktop = std::make_unique<plat::test::Desktop>();
     unsigned char folder[256] = {};
     tbx_cstr_to_pstr(BRISAL_PROGRAM_FOLDER, folder);
