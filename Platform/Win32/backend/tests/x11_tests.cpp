@@ -1017,5 +1017,50 @@ TEST(X11ConnectionLoss, AServerThatGoesAwayAsksTheMainWindowToClose) {
   backend.reset();
 }
 
+// A server that stops reading (stopped or hung) would hold the program in its write for ever
+// once the connection's buffers are full: the write gives up after its deadline, with a word on
+// standard error, and the program's main window is asked to close as when the server goes away.
+TEST(X11ConnectionLoss, AServerThatStopsReadingIsGivenUpAfterTheWriteDeadline) {
+  test::PrivateXServer server;
+  if (!server.running()) GTEST_SKIP() << server.why();
+  Clock::instance().set_virtual(false);
+  constexpr uint64_t kDeadline = 300;
+  auto backend = make_x11_backend(server.display().c_str(), kDeadline);
+  ASSERT_TRUE(backend);
+  RecordingEvents events;
+  backend->set_events(&events);
+  SurfaceId main = backend->create_surface(SurfaceDesc{SurfaceKind::Normal, RECT{0, 0, 200, 100}, L"main"});
+  backend->show_surface(main, true);
+  std::vector<uint32_t> pixels(200 * 100, 0xFF336699);
+  backend->present(main, PixelView{pixels.data(), 200, 100, 200}, {});
+  backend->wait(50);
+  ASSERT_FALSE(backend->display_lost());
+
+  server.pause();
+  testing::internal::CaptureStderr();
+  // Every present is a request and a flush: the socket fills, and the flush that finds it full
+  // blocks until the deadline shuts the connection.
+  const uint64_t start = Clock::instance().now_ms();
+  int presents = 0;
+  while (!backend->display_lost() && presents < 1000000) {
+    backend->present(main, PixelView{pixels.data(), 200, 100, 200}, {RECT{0, 0, 200, 100}});
+    ++presents;
+  }
+  const uint64_t took = Clock::instance().now_ms() - start;
+  for (int i = 0; i < 50 && events.closes.empty(); ++i) backend->wait(20);
+  const std::string said = testing::internal::GetCapturedStderr();
+  server.resume();
+
+  EXPECT_TRUE(backend->display_lost()) << presents << " presents";
+  EXPECT_GE(took, kDeadline);
+  EXPECT_LT(took, 20 * kDeadline);
+  EXPECT_EQ(events.closes, std::vector<SurfaceId>{main});
+  EXPECT_THAT(said, ::testing::HasSubstr("took nothing the program wrote for 300 ms"));
+  // Given up, the backend answers without touching the connection again.
+  EXPECT_FALSE(backend->wait(10));
+  backend->destroy_surface(main);
+  backend.reset();
+}
+
 }  // namespace
 }  // namespace plat::x11
