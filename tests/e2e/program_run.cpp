@@ -2,9 +2,14 @@
 
 #include "brushes/library/brush_library_state.h"
 #include "brushes/method_categories.h"
+#include "color/huespeak/huespeak_dialog.h"
+#include "color/sets/CColorSetBuddy.h"
 #include "paint/brush_host.h"
+#include "tools/brush/tablet_pointer_memory.h"
 
 namespace e2e {
+
+namespace {
 
 void forget_brush_choice() {
   for (unsigned char* name : {current_brush_library_name, current_variant_label, current_category_label,
@@ -17,6 +22,15 @@ void forget_brush_choice() {
   last_built_variant = BrushVariantRecord{};
   current_method_category = 1;
   current_submethod_index = 0;
+}
+
+}  // namespace
+
+void forget_run_memory() {
+  forget_brush_choice();
+  forget_tablet_pointers();
+  color_set_click_memory() = ColorSetClickMemory{};
+  clear_huespeak_history();
 }
 
 }  // namespace e2e
