@@ -454,7 +454,9 @@ X11Backend::~X11Backend() {
   }
   // The watch goes before the socket it would shut is closed (and its number given to another).
   writes_.reset();
-  XCloseDisplay(dpy_);
+  // A server that took nothing of the end's requests was given up meanwhile: closing would ask
+  // it once more.
+  if (!lost_) XCloseDisplay(dpy_);
   close(wake_fd_);
 }
 
