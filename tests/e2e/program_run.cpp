@@ -2,6 +2,7 @@
 
 #include "brushes/library/brush_library_state.h"
 #include "brushes/method_categories.h"
+#include "color/color_commands.h"
 #include "color/huespeak/huespeak_dialog.h"
 #include "color/sets/CColorSetBuddy.h"
 #include "paint/brush_host.h"
@@ -26,6 +27,7 @@ void forget_run_memory() {
   forget_tablet_pointers();
   color_set_click_memory() = ColorSetClickMemory{};
   clear_huespeak_history();
+  color_commands_state() = ColorCommandsState{};
 }
 
 }  // namespace e2e

@@ -118,7 +118,8 @@ inline canvas* shown_white_document(int16_t height, int16_t width, const std::st
 // would come near with the tool it was left with there. The colour set's last click: this run's
 // virtual clock gives its clicks the very times of the last run's, so a click on the swatch the
 // last run clicked would be taken for a double click, and open the swatch's name for editing.
-// The colour sentences filed in the history.
+// The colour sentences filed in the history. How the colour commands show their colours (the
+// readout square's mode a click on it moves on).
 void forget_run_memory();
 
 class ProgramRun : public ::testing::Test {
