@@ -464,6 +464,12 @@ void tbx_set_tracking_mode(int16_t mode) {
 
 void tbx_capture_mouse(int16_t flag) { tbx_set_tracking_mode(flag); }
 
+void tbx_reset_event_state() {
+  EventState& s = ev();
+  for (TbxEventQueueElement* e : s.elements) delete e;
+  s = EventState{};
+}
+
 // --- Message entries ---
 
 LRESULT tbx_activate_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {

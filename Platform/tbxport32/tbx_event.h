@@ -46,6 +46,10 @@ void tbx_set_tracking_mode(int16_t mode);
 void tbx_begin_tracking();
 void tbx_end_tracking();
 void tbx_capture_mouse(int16_t flag);
+// Starting over within one process, after the window layer was reset: the button and keys the
+// layer last saw held, its queued events and its tracking belonged to the desktop that went, and
+// the next desktop's first move would otherwise read as the release of a button it never pressed.
+void tbx_reset_event_state();
 
 struct TbxWindowRecord;
 

@@ -197,8 +197,7 @@ bool make_and_save(const std::string& path, DocumentState* saved) {
 class DocumentFiles : public ProgramRun {};
 
 TEST_F(DocumentFiles, ASavedDocumentOpensFromTheCommandLineAndFromFileOpenAsItWasSaved) {
-  const std::string folder = e2e::private_runtime_folder() + "/document-files";
-  std::filesystem::create_directories(folder);
+  const std::string folder = e2e::fresh_folder("document-files");
   const std::string path = folder + "/layers.rif";
   std::remove(path.c_str());
 
@@ -272,8 +271,7 @@ size_t open_document_count() {
 // person typed them: the document opens under its own name with every layer, opening it again
 // only brings its window forward, and Save As writes the very name that was chosen.
 TEST_F(DocumentFiles, AnAccentedNameOpensOnceUnderItsOwnNameAndSavesAsItWasTyped) {
-  const std::string folder = e2e::private_runtime_folder() + "/accented \xC3\xA9tudes";
-  std::filesystem::create_directories(folder);
+  const std::string folder = e2e::fresh_folder("accented \xC3\xA9tudes");
   const std::string path = folder + "/caf\xC3\xA9 d\xC3\xA9j\xC3\xA0.rif";
   const std::string saved_as = folder + "/gr\xC3\xBC\xC3\x9F.rif";
   DocumentState saved, opened;
@@ -313,16 +311,20 @@ TEST_F(DocumentFiles, AnAccentedNameOpensOnceUnderItsOwnNameAndSavesAsItWasTyped
   EXPECT_EQ(after_save, "gr\xC3\xBC\xC3\x9F.rif");
   EXPECT_TRUE(std::filesystem::exists(saved_as));
   size_t files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) files += entry.is_regular_file() ? 1 : 0;
-  EXPECT_EQ(files, 2u);  // the two documents, nothing under another name
+  std::string names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.is_regular_file()) {
+      ++files;
+      names += entry.path().filename().string() + "; ";
+    }
+  EXPECT_EQ(files, 2u) << names;  // the two documents, nothing under another name
 }
 
 // Revert lets go of the layers only when the file is there to read them back from: with the file
 // moved away the document stays as it was, changed, and the message names the file; once the
 // file is back, Revert brings the saved layers back.
 TEST_F(DocumentFiles, RevertWithTheFileGoneKeepsTheWorkAndSaysSo) {
-  const std::string folder = e2e::private_runtime_folder() + "/revert-gone";
-  std::filesystem::create_directories(folder);
+  const std::string folder = e2e::fresh_folder("revert-gone");
   const std::string path = folder + "/kept.rif";
   const std::string away = folder + "/elsewhere.rif";
   DocumentState saved, edited, after_failed, after_revert;
@@ -376,8 +378,7 @@ TEST_F(DocumentFiles, RevertWithTheFileGoneKeepsTheWorkAndSaysSo) {
 // question whether to convert them comes while the program starts, and either answer opens the
 // document in its window, with the paths as shape layers or without them.
 TEST_F(DocumentFiles, ACommandLineDocumentWithOldPathsOpensWhicheverTheAnswer) {
-  const std::string folder = e2e::private_runtime_folder() + "/old-paths";
-  std::filesystem::create_directories(folder);
+  const std::string folder = e2e::fresh_folder("old-paths");
   const std::string path = folder + "/paths.rif";
   std::remove(path.c_str());
   bool made = false;
@@ -452,8 +453,7 @@ std::pair<std::vector<uint32_t>, std::vector<uint8_t>> pixels_and_alpha(canvas* 
 }
 
 TEST_F(DocumentFiles, ADocumentSavedAsTiffWithItsAlphaOpensThroughFileOpenAsItWasSaved) {
-  const std::string folder = e2e::private_runtime_folder() + "/tiff-files";
-  std::filesystem::create_directories(folder);
+  const std::string folder = e2e::fresh_folder("tiff-files");
   const std::string path = folder + "/alpha.tif";
   std::remove(path.c_str());
   std::pair<std::vector<uint32_t>, std::vector<uint8_t>> saved, opened;
@@ -535,8 +535,7 @@ bool play_text(const std::string& text) {
 }
 
 TEST_F(DocumentFiles, ARecordedSessionThatCreatesDrawsSavesRevertsAndReopensPlaysBackTheSame) {
-  const std::string folder = e2e::private_runtime_folder() + "/recorded-session";
-  std::filesystem::create_directories(folder);
+  const std::string folder = e2e::fresh_folder("recorded-session");
   const std::string path = folder + "/session.rif";
   std::remove(path.c_str());
   bool done = false, built = false, played = false;

@@ -68,6 +68,16 @@ inline std::string private_runtime_folder() {
   return folder;
 }
 
+// A folder of the test's own in the private runtime folder, empty: what an earlier round of the
+// test left there (a repeated run in one process) would otherwise be found in it.
+inline std::string fresh_folder(const std::string& name) {
+  const std::string folder = private_runtime_folder() + "/" + name;
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+  std::filesystem::create_directories(folder, error);
+  return folder;
+}
+
 // Calls back on the interface thread, every `period` of clock time, while the program runs.
 class Ticker {
  public:
@@ -101,6 +111,17 @@ inline canvas* shown_white_document(int16_t height, int16_t width, const std::st
   return c && open_document_window(c, false, "") ? c : nullptr;
 }
 
+// What a run remembers for the rest of the process and a new process starts without. The brush
+// chosen, loaded and built: a start saves the brush it finds loaded before it loads its own, so
+// the next run would store the last run's brush (a test's hand-made one among them) under its
+// first variant's name and paint with it. The tool each tablet pointer had: an earlier run's pen
+// would come near with the tool it was left with there. The colour set's last click: this run's
+// virtual clock gives its clicks the very times of the last run's, so a click on the swatch the
+// last run clicked would be taken for a double click, and open the swatch's name for editing.
+// The colour sentences filed in the history. How the colour commands show their colours (the
+// readout square's mode a click on it moves on).
+void forget_run_memory();
+
 class ProgramRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -131,6 +152,7 @@ class ProgramRun : public ::testing::Test {
     // run owns; the next start would take it, made outside a run, for its own. A new process
     // starts without one.
     delete_contents_manager();
+    forget_run_memory();
     desktop = std::make_unique<plat::test::Desktop>();
     unsigned char folder[256] = {};
     tbx_cstr_to_pstr(BRISAL_PROGRAM_FOLDER, folder);

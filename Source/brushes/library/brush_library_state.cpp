@@ -51,6 +51,15 @@ void variant_file_path(const unsigned char* library, const unsigned char* catego
 
 }  // namespace
 
+void forget_brush_library_choice() {
+  for (unsigned char* name : {current_brush_library_name, current_variant_label, current_category_label,
+                              current_category_name, current_variant_name, shown_category_name, loaded_variant_name,
+                              loaded_category_name, loaded_library_name})
+    name[0] = 0;
+  current_variant_number = 0;
+  category_browsing = 0;
+}
+
 unsigned char* get_current_category_name() { return current_category_name; }
 unsigned char* get_current_variant_name() { return current_variant_name; }
 unsigned char* get_current_variant_label() { return current_variant_label; }

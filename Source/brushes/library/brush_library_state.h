@@ -41,6 +41,9 @@ extern int16_t current_variant_number;
 // Set while the tabbed brush selector browses categories: choosing one then changes the
 // selectors but not the current category.
 extern uint8_t category_browsing;
+// No library, category or variant chosen or loaded, as at a process's start: for starting over
+// within one process.
+void forget_brush_library_choice();
 
 // The buffers themselves.
 unsigned char* get_current_category_name();

@@ -47,12 +47,7 @@ void reset_brush_library() {
   close_strokes_resource_file();
   get_brush_category_lookup()->labels.clear();
   get_brush_category_lookup()->ClearOverrides();
-  for (unsigned char* name : {current_brush_library_name, current_variant_label, current_category_label,
-                              current_category_name, current_variant_name, shown_category_name, loaded_variant_name,
-                              loaded_category_name, loaded_library_name})
-    name[0] = 0;
-  current_variant_number = 0;
-  category_browsing = 0;
+  forget_brush_library_choice();
   free_captured_dab();
   current_brush_variant = default_brush_record();
   current_brush_variant.radius = 5.0f;

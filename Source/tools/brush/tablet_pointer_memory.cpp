@@ -54,6 +54,12 @@ TabletPointerMemory& tablet_pointer_memory() {
   return memory;
 }
 
+void forget_tablet_pointers() {
+  TabletPointerMemory& memory = tablet_pointer_memory();
+  for (int32_t i = 0; i < memory.count; ++i) tbx_free_block(memory.entries[i]);
+  memory = TabletPointerMemory{};
+}
+
 int16_t pointer_defaults_index(uint32_t kind) {
   switch (kind) {
     case 1: return 1;

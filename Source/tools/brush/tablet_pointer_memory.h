@@ -41,5 +41,7 @@ struct TabletPointerMemory {
   int16_t resume_point[2] = {0, 0};  // window-local h, v
 };
 TabletPointerMemory& tablet_pointer_memory();
+// Every entry let go, as at the start of a process.
+void forget_tablet_pointers();
 // The string-list index of a pointer kind (1, 3, 5 or 7), 0 for kinds without defaults.
 int16_t pointer_defaults_index(uint32_t kind);

@@ -9,7 +9,6 @@
 #include "program_alerts.h"
 #include "program_flipper.h"
 #include "shipped_brush_library.h"
-#include "tbx_memory.h"
 #include "tool_fixture.h"
 #include "tools/brush/brush_stroke_state.h"
 #include "tools/brush/tablet_pointer_memory.h"
@@ -32,12 +31,12 @@ class TabletPointers : public tooltest::ToolTest {
     testkit::install_program_flipper();
     palette_setup();
     ASSERT_TRUE(library_.start());
-    forget_pointers();
+    forget_tablet_pointers();
     brush_stroke_state = BrushStrokeState{};
     ASSERT_TRUE(choose("Oils", "Oil Flat"));
   }
   void TearDown() override {
-    forget_pointers();
+    forget_tablet_pointers();
     select_tool(T::kBrushTool);
     the_brush_substitution().clear_substitute();
     brush_stroke_state = BrushStrokeState{};
@@ -46,12 +45,6 @@ class TabletPointers : public tooltest::ToolTest {
     release_palette_bars();
     library_.stop();
     ToolTest::TearDown();
-  }
-  // The program keeps each pointer's entry for the run; a test starts with none.
-  static void forget_pointers() {
-    TabletPointerMemory& memory = tablet_pointer_memory();
-    for (int32_t i = 0; i < memory.count; ++i) tbx_free_block(memory.entries[i]);
-    memory = TabletPointerMemory{};
   }
   // A variant of the shipped library chosen as the brush palette chooses it.
   static bool choose(const char* category, const char* variant) {

@@ -1,5 +1,5 @@
 // An X server of one test's own (Xvfb on a free display number), for what a shared display
-// cannot show: keys held before a program starts, a server that goes away. Tests skip when Xvfb
+// cannot show: keys held before a program starts, a server that goes away or stops reading. Tests skip when Xvfb
 // is not installed.
 //
 //   plat::test::PrivateXServer server;
@@ -72,6 +72,13 @@ class PrivateXServer {
   bool running() const { return pid_ > 0; }
   const std::string& display() const { return display_; }
   const std::string& why() const { return why_; }
+  // The server stops reading its clients, as a hung or stopped one does, and goes on again.
+  void pause() {
+    if (pid_ > 0) ::kill(pid_, SIGSTOP);
+  }
+  void resume() {
+    if (pid_ > 0) ::kill(pid_, SIGCONT);
+  }
   // Ends the server at once, as a crash or a lost session would.
   void stop() {
     if (pid_ > 0) stop_process(pid_);
@@ -97,6 +104,7 @@ class PrivateXServer {
     return {};
   }
   static void stop_process(pid_t pid) {
+    ::kill(pid, SIGCONT);  // a paused server ends too
     ::kill(pid, SIGTERM);
     ::waitpid(pid, nullptr, 0);
   }

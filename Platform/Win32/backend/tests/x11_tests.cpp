@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <cstdlib>
 #include <string>
@@ -146,7 +147,7 @@ TEST(PenTranslation, NoPressureAxisMeansTipOnOrOff) {
 
 // ---- clipboard and drops ----
 
-TEST(X11Clipboard, TextBothWays) {
+TEST(ClipboardConvert, TextBothWays) {
   ClipboardData data;
   set_clipboard_text(data, "caf\xC3\xA9 \xE2\x82\xAC");  // café €
   ASSERT_EQ(data.count(CF_UNICODETEXT), 1u);
@@ -171,7 +172,7 @@ std::vector<uint8_t> tiny_dib() {
   return dib;
 }
 
-TEST(X11Clipboard, BitmapsThroughBmpAndPng) {
+TEST(ClipboardConvert, BitmapsThroughBmpAndPng) {
   auto file = dib_to_bmp_file(tiny_dib());
   ASSERT_TRUE(file);
   EXPECT_EQ((*file)[0], 'B');
@@ -361,20 +362,43 @@ class OtherClient {
   }
 };
 
-TEST(X11Clipboard, PicturesReachAnotherProgramAndComeBackWholeAndInIncrements) {
-  // A server of its own: on a shared display any other program that takes the clipboard
-  // meanwhile would take it from under the test.
-  test::PrivateXServer server;
-  if (!server.running()) GTEST_SKIP() << server.why();
-  const char* display = server.display().c_str();
-  Clock::instance().set_virtual(false);
-  auto backend = make_x11_backend(display);
-  ASSERT_TRUE(backend);
-  RecordingEvents events;
-  backend->set_events(&events);
-  OtherClient other(display);
-  ASSERT_NE(other.dpy, nullptr);
-  auto pump = [&] { backend->wait(2); };
+// The clipboard between the program and another program, on a server of the test's own: on a
+// shared display any other program that takes the clipboard meanwhile would take it from under
+// the test. The other program is there from the start (and, held for the whole test, keeps the
+// server from starting afresh when the program's last connection goes); the program's backend
+// comes when the test opens it, as some cases need the clipboard taken before the start.
+class X11Clipboard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!server_.running()) GTEST_SKIP() << server_.why();
+    Clock::instance().set_virtual(false);
+    other_ = std::make_unique<OtherClient>(display());
+    ASSERT_NE(other_->dpy, nullptr);
+  }
+  const char* display() const { return server_.display().c_str(); }
+  // The program's backend on the server, its events recorded.
+  void open_backend() {
+    backend_ = make_x11_backend(display());
+    ASSERT_TRUE(backend_);
+    backend_->set_events(&events_);
+  }
+  // The program's side takes its turn while the other program waits for an answer.
+  std::function<void()> pump() {
+    return [this] { backend_->wait(2); };
+  }
+
+  test::PrivateXServer server_;
+  std::unique_ptr<OtherClient> other_;
+  RecordingEvents events_;
+  std::unique_ptr<Backend> backend_;
+};
+
+TEST_F(X11Clipboard, PicturesReachAnotherProgramAndComeBackWholeAndInIncrements) {
+  ASSERT_NO_FATAL_FAILURE(open_backend());
+  OtherClient& other = *other_;
+  Backend* backend = backend_.get();
+  RecordingEvents& events = events_;
+  const auto pump = this->pump();
 
   struct Case {
     int w, h;
@@ -405,15 +429,10 @@ TEST(X11Clipboard, PicturesReachAnotherProgramAndComeBackWholeAndInIncrements) {
 
 // Text asked for by each name other programs use: TEXT comes as Latin-1 while that holds the
 // text and as UTF-8 once it does not, so that no character is lost.
-TEST(X11Clipboard, TextIsGivenUnderEveryTextTarget) {
-  test::PrivateXServer server;
-  if (!server.running()) GTEST_SKIP() << server.why();
-  const char* display = server.display().c_str();
-  Clock::instance().set_virtual(false);
-  auto backend = make_x11_backend(display);
-  ASSERT_TRUE(backend);
-  OtherClient other(display);
-  ASSERT_NE(other.dpy, nullptr);
+TEST_F(X11Clipboard, TextIsGivenUnderEveryTextTarget) {
+  ASSERT_NO_FATAL_FAILURE(open_backend());
+  OtherClient& other = *other_;
+  Backend* backend = backend_.get();
   const Atom utf8 = XInternAtom(other.dpy, "UTF8_STRING", False), text = XInternAtom(other.dpy, "TEXT", False);
   struct Case {
     std::string words;
@@ -428,13 +447,13 @@ TEST(X11Clipboard, TextIsGivenUnderEveryTextTarget) {
     backend->publish_clipboard(data);
     bool incremental = false;
     Atom type = 0;
-    auto got = other.paste(c.target, [&] { backend->wait(2); }, &incremental, &type);
+    auto got = other.paste(c.target, pump(), &incremental, &type);
     ASSERT_TRUE(got) << c.given;
     EXPECT_EQ(std::string(got->begin(), got->end()), c.given);
     EXPECT_EQ(type, c.type) << c.given;
   }
   bool incremental = false;
-  auto targets = other.paste(other.targets, [&] { backend->wait(2); }, &incremental);
+  auto targets = other.paste(other.targets, pump(), &incremental);
   ASSERT_TRUE(targets);
   const auto* atoms = reinterpret_cast<const long*>(targets->data());
   EXPECT_THAT(std::vector<long>(atoms, atoms + targets->size() / sizeof(long)), ::testing::Contains(long(text)));
@@ -442,15 +461,10 @@ TEST(X11Clipboard, TextIsGivenUnderEveryTextTarget) {
 
 // The program's end: a clipboard manager keeps what was copied last, a large picture taken in
 // increments; without one the end does not wait.
-TEST(X11Clipboard, AtTheEndAClipboardManagerIsHandedTheContents) {
-  test::PrivateXServer server;
-  if (!server.running()) GTEST_SKIP() << server.why();
-  const char* display = server.display().c_str();
-  Clock::instance().set_virtual(false);
+TEST_F(X11Clipboard, AtTheEndAClipboardManagerIsHandedTheContents) {
+  const char* display = this->display();
   const std::vector<uint8_t> dib = noisy_dib(400, 300);
-  // Held for the whole test: the server starts afresh whenever its last client leaves.
-  Display* probe = XOpenDisplay(display);
-  ASSERT_NE(probe, nullptr);
+  Display* probe = other_->dpy;
 
   auto alone = make_x11_backend(display);
   ASSERT_TRUE(alone);
@@ -508,7 +522,6 @@ TEST(X11Clipboard, AtTheEndAClipboardManagerIsHandedTheContents) {
   EXPECT_TRUE(told);
   EXPECT_THAT(asked, ::testing::Contains(long(XInternAtom(probe, "image/png", False))));
   EXPECT_THAT(asked, ::testing::Contains(long(XInternAtom(probe, "UTF8_STRING", False))));
-  XCloseDisplay(probe);
   ASSERT_TRUE(kept);
   EXPECT_TRUE(incremental);
   auto pasted = png_to_dib(*kept);
@@ -518,21 +531,15 @@ TEST(X11Clipboard, AtTheEndAClipboardManagerIsHandedTheContents) {
 
 // What another program copied before the program started is there to paste; an owner that
 // stops in the middle of its increments does not keep the next owner's copy out.
-TEST(X11Clipboard, TakesTheClipboardFoundAtTheStartAndGetsOverAnUnfinishedTransfer) {
-  test::PrivateXServer server;
-  if (!server.running()) GTEST_SKIP() << server.why();
-  const char* display = server.display().c_str();
-  Clock::instance().set_virtual(false);
-  RecordingEvents events;
+TEST_F(X11Clipboard, TakesTheClipboardFoundAtTheStartAndGetsOverAnUnfinishedTransfer) {
+  const char* display = this->display();
+  OtherClient& other = *other_;
+  RecordingEvents& events = events_;
   const std::vector<uint8_t> first = *dib_to_png(noisy_dib(4, 3));
-  OtherClient other(display);
-  ASSERT_NE(other.dpy, nullptr);
   XSetSelectionOwner(other.dpy, other.clipboard, other.window, CurrentTime);
   XFlush(other.dpy);
-  auto backend = make_x11_backend(display);
-  ASSERT_TRUE(backend);
-  backend->set_events(&events);
-  auto pump = [&] { backend->wait(2); };
+  ASSERT_NO_FATAL_FAILURE(open_backend());
+  const auto pump = this->pump();
   other.copy_png(first, 64 * 1024, pump, [&] { return !events.clipboards.empty(); });
   ASSERT_EQ(events.clipboards.size(), 1u);
   EXPECT_EQ(events.clipboards[0].count(CF_DIB), 1u);
@@ -1013,6 +1020,51 @@ TEST(X11ConnectionLoss, AServerThatGoesAwayAsksTheMainWindowToClose) {
   (void)backend->monitors();
   backend->destroy_surface(alert);
   backend->destroy_surface(palette);
+  backend->destroy_surface(main);
+  backend.reset();
+}
+
+// A server that stops reading (stopped or hung) would hold the program in its write for ever
+// once the connection's buffers are full: the write gives up after its deadline, with a word on
+// standard error, and the program's main window is asked to close as when the server goes away.
+TEST(X11ConnectionLoss, AServerThatStopsReadingIsGivenUpAfterTheWriteDeadline) {
+  test::PrivateXServer server;
+  if (!server.running()) GTEST_SKIP() << server.why();
+  Clock::instance().set_virtual(false);
+  constexpr uint64_t kDeadline = 300;
+  auto backend = make_x11_backend(server.display().c_str(), kDeadline);
+  ASSERT_TRUE(backend);
+  RecordingEvents events;
+  backend->set_events(&events);
+  SurfaceId main = backend->create_surface(SurfaceDesc{SurfaceKind::Normal, RECT{0, 0, 200, 100}, L"main"});
+  backend->show_surface(main, true);
+  std::vector<uint32_t> pixels(200 * 100, 0xFF336699);
+  backend->present(main, PixelView{pixels.data(), 200, 100, 200}, {});
+  backend->wait(50);
+  ASSERT_FALSE(backend->display_lost());
+
+  server.pause();
+  testing::internal::CaptureStderr();
+  // Every present is a request and a flush: the socket fills, and the flush that finds it full
+  // blocks until the deadline shuts the connection.
+  const uint64_t start = Clock::instance().now_ms();
+  int presents = 0;
+  while (!backend->display_lost() && presents < 1000000) {
+    backend->present(main, PixelView{pixels.data(), 200, 100, 200}, {RECT{0, 0, 200, 100}});
+    ++presents;
+  }
+  const uint64_t took = Clock::instance().now_ms() - start;
+  for (int i = 0; i < 50 && events.closes.empty(); ++i) backend->wait(20);
+  const std::string said = testing::internal::GetCapturedStderr();
+  server.resume();
+
+  EXPECT_TRUE(backend->display_lost()) << presents << " presents";
+  EXPECT_GE(took, kDeadline);
+  EXPECT_LT(took, 20 * kDeadline);
+  EXPECT_EQ(events.closes, std::vector<SurfaceId>{main});
+  EXPECT_THAT(said, ::testing::HasSubstr("took nothing the program wrote for 300 ms"));
+  // Given up, the backend answers without touching the connection again.
+  EXPECT_FALSE(backend->wait(10));
   backend->destroy_surface(main);
   backend.reset();
 }

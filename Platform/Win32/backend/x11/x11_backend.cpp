@@ -43,6 +43,7 @@
 #include "win32_strings.h"
 #include "x11/desktop_handoff.h"
 #include "x11/pen_translate.h"
+#include "x11/write_watch.h"
 #include "x11/x11_clipboard.h"
 
 namespace plat::x11 {
@@ -163,7 +164,7 @@ uint32_t pointer_modifiers(unsigned int state) {
 
 class X11Backend : public Backend {
  public:
-  explicit X11Backend(Display* dpy);
+  X11Backend(Display* dpy, uint64_t write_deadline_ms);
   ~X11Backend() override;
 
   const char* name() const override { return "x11"; }
@@ -271,6 +272,8 @@ class X11Backend : public Backend {
   void enumerate_pens();
   void process(XEvent& ev);
   bool drain();
+  // Xlib's flush, within the write deadline.
+  void flush();
   void handle_key(XKeyEvent& ev);
   // The modifier keys the server's key map holds down, as KeyPress or KeyRelease events for the
   // ones that differ from what the backend has seen: a key held before the program started (the
@@ -323,6 +326,7 @@ class X11Backend : public Backend {
   OutgoingState out_;
   bool delivered_ = false;
   bool modifiers_checked_ = false;
+  std::unique_ptr<WriteWatch> writes_;
   bool lost_ = false;       // the connection is gone
   bool loss_told_ = false;  // the quit it asks for was asked
 
@@ -333,13 +337,14 @@ class X11Backend : public Backend {
       drop_property_;
 };
 
-std::unique_ptr<Backend> make_x11_backend(const char* display_name) {
+std::unique_ptr<Backend> make_x11_backend(const char* display_name, uint64_t write_deadline_ms) {
   Display* dpy = XOpenDisplay(display_name);
   if (!dpy) return nullptr;
-  return std::make_unique<X11Backend>(dpy);
+  return std::make_unique<X11Backend>(dpy, write_deadline_ms);
 }
 
-X11Backend::X11Backend(Display* dpy) : dpy_(dpy) {
+X11Backend::X11Backend(Display* dpy, uint64_t write_deadline_ms)
+    : dpy_(dpy), writes_(std::make_unique<WriteWatch>(ConnectionNumber(dpy), DisplayString(dpy), write_deadline_ms)) {
   XSetErrorHandler(on_x_error);
   XSetIOErrorHandler(on_x_io_error);
   XSetIOErrorExitHandler(dpy_, on_connection_lost, this);
@@ -413,7 +418,7 @@ X11Backend::X11Backend(Display* dpy) : dpy_(dpy) {
     xi_opcode_ = -1;
   }
   enumerate_pens();
-  XFlush(dpy_);
+  flush();
 }
 
 X11Backend::~X11Backend() {
@@ -426,6 +431,7 @@ X11Backend::~X11Backend() {
       if (s.gc) XFreeGC(dpy_, s.gc);
     }
     clipboard_.reset();
+    writes_.reset();
     close(wake_fd_);
     return;
   }
@@ -442,7 +448,15 @@ X11Backend::~X11Backend() {
   clipboard_.reset();
   XDestroyWindow(dpy_, helper_);
   if (argb_colormap_) XFreeColormap(dpy_, argb_colormap_);
-  XCloseDisplay(dpy_);
+  {
+    WriteStretch writing(*writes_);
+    XSync(dpy_, False);
+  }
+  // The watch goes before the socket it would shut is closed (and its number given to another).
+  writes_.reset();
+  // A server that took nothing of the end's requests was given up meanwhile: closing would ask
+  // it once more.
+  if (!lost_) XCloseDisplay(dpy_);
   close(wake_fd_);
 }
 
@@ -594,6 +608,7 @@ void X11Backend::release_image(Surface& s) {
   if (s.shm_attached) {
     if (!lost_) {
       XShmDetach(dpy_, &s.shm);
+      WriteStretch writing(*writes_);
       XSync(dpy_, False);
     }
     shmdt(s.shm.shmaddr);
@@ -618,7 +633,10 @@ bool X11Backend::ensure_image(Surface& s, int w, int h) {
         s.shm.readOnly = False;
         g_last_error = 0;
         bool ok = s.shm.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(dpy_, &s.shm);
-        XSync(dpy_, False);
+        {
+          WriteStretch writing(*writes_);
+          XSync(dpy_, False);
+        }
         shmctl(s.shm.shmid, IPC_RMID, nullptr);  // freed once both sides detach
         if (ok && g_last_error == 0) {
           s.shm_attached = true;
@@ -659,7 +677,7 @@ void X11Backend::destroy_surface(SurfaceId id) {
   XDestroyWindow(dpy_, s->win);
   by_window_.erase(s->win);
   surfaces_.erase(id);
-  XFlush(dpy_);
+  flush();
 }
 
 void X11Backend::show_surface(SurfaceId id, bool visible) {
@@ -670,7 +688,7 @@ void X11Backend::show_surface(SurfaceId id, bool visible) {
     XMapRaised(dpy_, s->win);
   else
     XUnmapWindow(dpy_, s->win);
-  XFlush(dpy_);
+  flush();
 }
 
 void X11Backend::move_surface(SurfaceId id, const RECT& rect) {
@@ -682,7 +700,7 @@ void X11Backend::move_surface(SurfaceId id, const RECT& rect) {
   // A request the server had no reason to answer (nothing changed) leaves its entry behind.
   if (s->requested.size() > kMostRequestedMoves) s->requested.pop_front();
   XMoveResizeWindow(dpy_, s->win, rect.left, rect.top, w, h);
-  XFlush(dpy_);
+  flush();
 }
 
 void X11Backend::restack_surface(SurfaceId id, SurfaceId sibling, bool above) {
@@ -699,7 +717,7 @@ void X11Backend::restack_surface(SurfaceId id, SurfaceId sibling, bool above) {
     ch.stack_mode = above ? Above : Below;
     XReconfigureWMWindow(dpy_, s->win, screen_, CWSibling | CWStackMode, &ch);
   }
-  XFlush(dpy_);
+  flush();
 }
 
 void X11Backend::set_title(SurfaceId id, const std::wstring& title) {
@@ -741,7 +759,7 @@ void X11Backend::set_input_shape(SurfaceId id, const std::optional<std::vector<R
     XShapeCombineRectangles(dpy_, s->win, ShapeInput, 0, 0, rects.data(),
                             static_cast<int>(rects.size()), ShapeSet, Unsorted);
   }
-  XFlush(dpy_);
+  flush();
 }
 
 void X11Backend::set_shape(SurfaceId id, const std::optional<std::vector<RECT>>& shape) {
@@ -758,7 +776,7 @@ void X11Backend::update_bounding_shape(Surface& s) {
                      !s.store.pixels.empty();
   if (!s.shape && !mask_pixels) {
     XShapeCombineMask(dpy_, s.win, ShapeBounding, 0, 0, 0, ShapeSet);
-    XFlush(dpy_);
+    flush();
     return;
   }
   auto shown = [&](int x, int y) {
@@ -786,7 +804,7 @@ void X11Backend::update_bounding_shape(Surface& s) {
   }
   XShapeCombineRectangles(dpy_, s.win, ShapeBounding, 0, 0, rects.data(),
                           static_cast<int>(rects.size()), ShapeSet, YXBanded);
-  XFlush(dpy_);
+  flush();
 }
 
 void X11Backend::apply_opacity(Surface& s) {
@@ -797,7 +815,7 @@ void X11Backend::apply_opacity(Surface& s) {
     XChangeProperty(dpy_, s.win, net_wm_opacity_, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&v), 1);
   }
-  XFlush(dpy_);
+  flush();
 }
 
 void X11Backend::set_opacity(SurfaceId id, BYTE alpha) {
@@ -861,7 +879,7 @@ void X11Backend::present(SurfaceId id, const PixelView& view, const std::vector<
     put(*s, r.left, r.top, r.right - r.left, r.bottom - r.top);
   }
   if (s->desc.layered && !s->argb && (s->per_pixel_alpha || s->color_key)) update_bounding_shape(*s);
-  XFlush(dpy_);
+  flush();
 }
 
 // ---- environment ----
@@ -930,7 +948,7 @@ void X11Backend::set_cursor(CursorShape shape) {
     cursors_[shape] = c;
   }
   for (auto& [id, s] : surfaces_) XDefineCursor(dpy_, s.win, c);
-  XFlush(dpy_);
+  flush();
 }
 
 // The program's own cursors are ARGB cursors made through XRender.
@@ -964,7 +982,7 @@ void X11Backend::set_cursor_image(const CursorImage& image) {
   if (image_cursor_) XFreeCursor(dpy_, image_cursor_);
   image_cursor_ = c;
   showing_image_ = true;
-  XFlush(dpy_);
+  flush();
 }
 
 POINT X11Backend::cursor_pos() {
@@ -979,19 +997,19 @@ POINT X11Backend::cursor_pos() {
 void X11Backend::set_cursor_pos(POINT p) {
   if (lost_) return;
   XWarpPointer(dpy_, 0, root_, 0, 0, 0, 0, p.x, p.y);
-  XFlush(dpy_);
+  flush();
 }
 
 void X11Backend::beep(UINT) {
   if (lost_) return;
   XBell(dpy_, 0);
-  XFlush(dpy_);
+  flush();
 }
 
 void X11Backend::publish_clipboard(const std::map<UINT, std::vector<uint8_t>>& data) {
   if (lost_) return;
   clipboard_->publish(data, CurrentTime);
-  XFlush(dpy_);
+  flush();
 }
 
 bool X11Backend::open_external(const std::wstring& target, const std::wstring& verb) {
@@ -1062,7 +1080,7 @@ void X11Backend::send_xdnd_reply(Atom type, Window source, Window target, uint32
   m.data.l[1] = effect ? (type == xdnd_status_ ? 3 : 1) : (type == xdnd_status_ ? 2 : 0);
   m.data.l[action_slot] = effect ? static_cast<long>(action_of(effect)) : 0;
   XSendEvent(dpy_, source, False, NoEventMask, reinterpret_cast<XEvent*>(&m));
-  XFlush(dpy_);
+  flush();
 }
 
 void X11Backend::send_xdnd_status(Window source, Window target, uint32_t effect) {
@@ -1090,7 +1108,7 @@ void X11Backend::request_drop_data() {
   if (drop_.requested) return;
   drop_.requested = true;
   XConvertSelection(dpy_, xdnd_selection_, uri_list_, drop_property_, drop_.target, drop_.time ? drop_.time : CurrentTime);
-  XFlush(dpy_);
+  flush();
 }
 
 void X11Backend::deliver_drag(ExternalDrag::Phase phase, Reply reply) {
@@ -1153,7 +1171,7 @@ bool X11Backend::begin_outgoing_drag(const OutgoingDrag& drag) {
   if (XGetSelectionOwner(dpy_, xdnd_selection_) != helper_) return false;
   XChangeProperty(dpy_, helper_, atom("XdndTypeList"), XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(out_.types.data()), static_cast<int>(out_.types.size()));
-  XFlush(dpy_);
+  flush();
   out_.active = true;
   return true;
 }
@@ -1196,7 +1214,7 @@ void X11Backend::send_to_target(Atom type, long l1, long l2, long l3, long l4) {
   m.data.l[3] = l3;
   m.data.l[4] = l4;
   XSendEvent(dpy_, out_.target, False, NoEventMask, reinterpret_cast<XEvent*>(&m));
-  XFlush(dpy_);
+  flush();
 }
 
 void X11Backend::send_position(POINT p) {
@@ -1304,7 +1322,7 @@ void X11Backend::answer_drag_request(XSelectionRequestEvent& r) {
     }
   }
   XSendEvent(dpy_, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&done));
-  XFlush(dpy_);
+  flush();
 }
 
 void X11Backend::handle_client_message(XClientMessageEvent& ev) {
@@ -1551,7 +1569,7 @@ void X11Backend::process(XEvent& ev) {
         put(*s, ev.xexpose.x, ev.xexpose.y,
             std::min(ev.xexpose.width, s->store.width - ev.xexpose.x),
             std::min(ev.xexpose.height, s->store.height - ev.xexpose.y));
-        XFlush(dpy_);
+        flush();
       } else if (events_) {
         events_->on_expose(id, RECT{ev.xexpose.x, ev.xexpose.y, ev.xexpose.x + ev.xexpose.width,
                                     ev.xexpose.y + ev.xexpose.height});
@@ -1664,13 +1682,22 @@ bool X11Backend::drain() {
     modifiers_checked_ = true;
     deliver_held_modifiers();
   }
-  while (!lost_ && XPending(dpy_)) {
-    XEvent ev;
-    XNextEvent(dpy_, &ev);
-    process(ev);
+  {
+    // Looking at the queue flushes what is buffered, and answering a request writes.
+    WriteStretch writing(*writes_);
+    while (!lost_ && XPending(dpy_)) {
+      XEvent ev;
+      XNextEvent(dpy_, &ev);
+      process(ev);
+    }
   }
   if (lost_) ask_to_quit_after_loss();
   return delivered_;
+}
+
+void X11Backend::flush() {
+  WriteStretch writing(*writes_);
+  XFlush(dpy_);
 }
 
 bool X11Backend::poll() {
@@ -1684,7 +1711,7 @@ bool X11Backend::wait(uint64_t timeout_ms) {
   uint64_t limit = timeout_ms == kNoTimeout ? kNoDeadline : clock.now_ms() + timeout_ms;
   for (;;) {
     if (poll()) return true;
-    XFlush(dpy_);
+    flush();
     uint64_t now = clock.now_ms();
     if (limit != kNoDeadline && now >= limit) return false;
     int left = limit == kNoDeadline ? -1 : static_cast<int>(std::min<uint64_t>(limit - now, 1u << 30));
