@@ -358,6 +358,8 @@ TEST(PaletteResources, EachToolboxPageHoldsABoundButtonForEveryToolWithItsPictur
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(object->control_name + 1), object->control_name[0]),
                   "Current Nozzle");
         EXPECT_GT(object->bounds.top, 254);
+        // Past the ids of the tools' group, which would take it for the button of a tool.
+        EXPECT_GE(object->object_id, base + 34);
         EXPECT_LE(object->bounds.right, page->width);
         EXPECT_LE(object->bounds.bottom, page->height);
         ++nozzle_areas;
