@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kSeparatorItem = "MenuFile|(-";
+constexpr const char* kSeparatorItem = kCommandItemSeparator;
 const unsigned char kSeparatorText[] = "\x02(-";
 
 // Ids the menu selection gives a meaning of its own, or that the program's resource menus hold.
@@ -159,4 +159,50 @@ void release_bar_menus() {
   for (TbxMenuHandle menu : built_menus()) tbx_free_menu(menu);
   built_menus().clear();
   clear_menu_item_refs();
+}
+
+void append_command_items(TbxMenuHandle menu, std::span<const char* const> commands) {
+  if (!menu) return;
+  for (const char* guid : commands) {
+    if (guid == std::string(kSeparatorItem)) {
+      tbx_append_menu_item(menu, kSeparatorText);
+      continue;
+    }
+    ItemData* data = find_item_data_by_name(guid);
+    if (!data) continue;
+    const int16_t before = tbx_count_menu_items(menu);
+    tbx_insert_literal_menu_item(menu, title_of(guid).c_str(), before);
+    const auto item = static_cast<int16_t>(before + 1);
+    const uint32_t tag = item_data_tag(data);
+    tbx_attach_menu_item_data(menu, item, kCommandPropertyCreator, kCommandPropertyTag, sizeof tag, &tag);
+    show_shortcut(menu, item, data);
+  }
+}
+
+const ItemData* command_of_menu_item(TbxMenuHandle menu, int16_t item) {
+  uint32_t tag = 0, size = 0;
+  if (!menu || tbx_get_menu_item_data(menu, item, kCommandPropertyCreator, kCommandPropertyTag, sizeof tag, &size, &tag) != 0 ||
+      size != sizeof tag)
+    return nullptr;
+  return item_data_from_tag(tag);
+}
+
+void refresh_command_items(TbxMenuHandle menu) {
+  const int16_t items = tbx_count_menu_items(menu);
+  for (int16_t item = 1; item <= items; ++item) {
+    const ItemData* data = command_of_menu_item(menu, item);
+    if (!data) continue;
+    if (is_named_command_enabled(data->guid))
+      tbx_enable_menu_item(menu, item);
+    else
+      tbx_disable_menu_item(menu, item);
+  }
+}
+
+bool run_command_item(TbxMenuHandle menu, int16_t menu_id, int16_t item, int16_t modifiers) {
+  const ItemData* data = command_of_menu_item(menu, item);
+  if (!data) return false;
+  CommandInvocation invocation = performed_invocation(menu_id, item, modifiers);
+  run_command_by_name(data->guid, &invocation);
+  return true;
 }

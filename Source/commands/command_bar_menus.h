@@ -3,9 +3,16 @@
 // item finds its menu (menu_item_ref_by_name). Menu ids come from one counter that starts at 100.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "tbx_menu.h"
+
+struct ItemData;
+
+// The dividing line among command items.
+inline constexpr const char* kCommandItemSeparator = "MenuFile|(-";
 
 // Builds the menus of every entry of the named bar; in_bar: the menus go into the menu bar,
 // otherwise among the pop-up and sub-menus; build_only: made and recorded, not installed. A name
@@ -25,3 +32,16 @@ void keep_program_menu(TbxMenuHandle menu);
 void free_program_menu(TbxMenuHandle menu);
 // Frees every menu made for the bars and forgets which item had which menu; at the end of the run.
 void release_bar_menus();
+
+// Items of a pop-up menu that run commands: each carries its command's item record as the bars'
+// items do, so it shows the command's text and shortcut, follows the command's update rule and
+// runs the command when chosen, in whichever menu it sits. "MenuFile|(-" gives a dividing line;
+// a name the command bars do not describe is left out. The names are not recorded as the bars'
+// items: the command keeps its own place in the bars.
+void append_command_items(TbxMenuHandle menu, std::span<const char* const> commands);
+// The item record a command item carries; null for any other item.
+const ItemData* command_of_menu_item(TbxMenuHandle menu, int16_t item);
+// Every command item of the menu enabled exactly when its command may run now.
+void refresh_command_items(TbxMenuHandle menu);
+// Runs the item's command as a choice of that item; false, with nothing run, for another item.
+bool run_command_item(TbxMenuHandle menu, int16_t menu_id, int16_t item, int16_t modifiers);

@@ -6,6 +6,8 @@
 
 #include "app/graphics/cursor_registry.h"
 #include "brushes/selectors/brush_category_selector.h"
+#include "commands/CommandBarManager.h"
+#include "commands/command_bar_menus.h"
 #include "commands/control_binding.h"
 #include "commands/custom/CCustomPalCommand.h"
 #include "commands/menu_state.h"
@@ -26,6 +28,8 @@ namespace {
 
 constexpr int32_t kArrowCursor = -1;
 constexpr int32_t kUnitScale = 0x10000;
+// "List" and "Grid", as the menu resource holds them.
+constexpr int16_t kNozzleSelectorModeItems = 2;
 
 CNozzleSelector*& main_selector() {
   static CNozzleSelector* selector = nullptr;
@@ -74,10 +78,29 @@ picture* scaled_nozzle(picture* nozzle, CurrentNozzleState& s) {
   return scaled;
 }
 
+// The nozzle commands follow the list's display modes in the selector's menu, the one menu a
+// user opens that offers them: the command bars keep them for shortcuts only.
+constexpr const char* kNozzleMenuCommands[] = {
+    kCommandItemSeparator,           "MenuOther|Load_Nozzle",          "MenuOther|Make_Nozzle_From_Group",
+    "MenuOther|Make_Nozzle_From_Movie", "MenuOther|Add_Nozzle_To_Library", "MenuOther|Check_Out_Nozzle",
+    "MenuOther|Set_Nozzle_Scale",    kCommandItemSeparator,            "MenuUnknown|OpenNozzleLibrary",
+    "MenuUnknown|OpenDefaultNozzleLibrary", "MenuOther|Nozzle_Mover",
+};
+
+// Loaded once for every instance. The commands are added once the command bars describe them:
+// the Toolbox may draw the selector before the bars are read, so the click that opens the list
+// asks again.
+TbxMenuHandle nozzle_selector_menu() {
+  TbxMenuHandle menu = selector_options_menu(kNozzleSelectorMenu);
+  if (menu && tbx_count_menu_items(menu) == kNozzleSelectorModeItems && find_item_data_by_name(kNozzleMenuCommands[1]))
+    append_command_items(menu, kNozzleMenuCommands);
+  return menu;
+}
+
 }  // namespace
 
 CNozzleSelector::CNozzleSelector() : CDropDownListControl(0) {
-  popup_menu = selector_options_menu(kNozzleSelectorMenu);
+  popup_menu = nozzle_selector_menu();
   settings_id = kNozzleSelectorSettings;
   selector_kind = kNozzleSelectorKind;
 }
@@ -212,7 +235,9 @@ int32_t nozzle_second_folder() { return library_folder_state(LibraryFolderKind::
 namespace {
 
 int32_t current_nozzle_click(quickdraw_rect_object* area, const TbxEventRecord* event) {
-  return selector_area_click(nozzle_selector(), area, event);
+  CNozzleSelector* selector = nozzle_selector();
+  selector->popup_menu = nozzle_selector_menu();
+  return selector_area_click(selector, area, event);
 }
 
 int32_t current_nozzle_draw(quickdraw_rect_object* area) { return selector_area_draw(nozzle_selector(), area); }

@@ -18,6 +18,7 @@
 #include "app/graphics/port_scopes.h"
 #include "app/graphics/screen_geometry.h"
 #include "app/text/pstring_helpers.h"
+#include "commands/command_bar_menus.h"
 #include "commands/custom/custom_palettes.h"
 #include "commands/menu_state.h"
 #include "content/contents_manager.h"
@@ -530,6 +531,7 @@ void CDropDownListControl::TrackModeMenu(const TbxEventRecord* event) {
   tbx_set_popup_menu_font(popup_menu, kMenuFont, kMenuFontSize);
   const int16_t items = tbx_count_menu_items(popup_menu);
   for (int16_t k = 1; k <= items; ++k) tbx_check_menu_item(popup_menu, k, k - menu_offset == display_mode);
+  refresh_command_items(popup_menu);
   ShortPoint at = event->where;
   tbx_port_to_screen_point(&at);
   // The mode menu belongs to the pop-up: the press that picks one of its items lies outside the
@@ -540,6 +542,12 @@ void CDropDownListControl::TrackModeMenu(const TbxEventRecord* event) {
   DrawModeButton(false);
   const auto item = static_cast<int16_t>(choice & 0xFFFF);
   if (item <= 0) return;
+  if (command_of_menu_item(popup_menu, item)) {
+    // A command of the selector's library: the list gives way to what the command opens.
+    ClosePopup();
+    run_command_item(popup_menu, static_cast<int16_t>(static_cast<uint32_t>(choice) >> 16), item, event->modifiers);
+    return;
+  }
   if (SetMode(static_cast<int16_t>(item - menu_offset)) != 0) {
     StoreLayout();
     return;

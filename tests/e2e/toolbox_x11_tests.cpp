@@ -70,7 +70,10 @@ TEST_F(ToolboxX11, EveryButtonShowsItsPictureAndAClickChoosesTheTool) {
         shown = RECT{content.left, content.top, content.right, content.bottom};
         buttons.clear();
         for (TQueue* n = toolbox->page_record->objects.next; n != &toolbox->page_record->objects; n = n->next) {
-          auto* icon = static_cast<rect_rb_icon_object*>(static_cast<palette_obj*>(n));
+          // The tools' buttons; the nozzle selector's cell below them is no button.
+          auto* object = static_cast<palette_obj*>(n);
+          if (object->kind != kIconButtonKind) continue;
+          auto* icon = static_cast<rect_rb_icon_object*>(object);
           if (!icon->ShownInSlot()) continue;
           buttons.push_back(icon->bounds);
           if (icon->object_id == T::kBrushTool) brush_button = icon->bounds;

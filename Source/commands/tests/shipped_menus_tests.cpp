@@ -56,6 +56,7 @@
 #include "Framework/StringTable.h"
 #include "QZStringUTF8.h"
 #include "tbx_file_sandbox.h"
+#include "tbx_dialog_answers.h"
 #include "tbx_menu.h"
 #include "tile_engine_run.h"
 #include "paint/stroke_selection.h"
@@ -163,6 +164,64 @@ TEST_F(ShippedMenus, TheMenuBarHoldsEveryMenuTitledAndItsItemsShowTheirShortcuts
     }
   }
   EXPECT_GT(with_shortcut, 40);
+}
+
+// The nozzle selector's menu is the one menu a user opens that offers the image hose's nozzle
+// commands: after its display modes, each item runs its command, takes its command's state, and a
+// second selector does not add them again.
+TEST_F(ShippedMenus, TheNozzleSelectorsMenuOffersTheNozzleCommandsAfterItsModes) {
+  // The menus are loaded once for the run: the next test loads them afresh, without the commands
+  // of these bars.
+  struct FreshMenusAfter {
+    ~FreshMenusAfter() { free_selector_options_menus(); }
+  } fresh_menus_after;
+  CNozzleSelector nozzle;
+  CNozzleSelector again;
+  TbxMenuHandle menu = nozzle.popup_menu;
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(again.popup_menu, menu);
+  const struct {
+    const char* text;
+    const char* command;  // null for a mode or a dividing line
+    bool enabled_without_document;
+  } rows[] = {
+      {"List", nullptr, true},
+      {"Grid", nullptr, true},
+      {"-", nullptr, false},
+      {"Load Nozzle", "MenuOther|Load_Nozzle", true},
+      {"Make Nozzle From Group", "MenuOther|Make_Nozzle_From_Group", false},
+      {"Make Nozzle From Movie", "MenuOther|Make_Nozzle_From_Movie", false},
+      {"Add Nozzle to Library", "MenuOther|Add_Nozzle_To_Library", false},
+      {"Check Out Nozzle", "MenuOther|Check_Out_Nozzle", true},
+      {"Set Nozzle Scale", "MenuOther|Set_Nozzle_Scale", true},
+      {"-", nullptr, false},
+      {"Open Nozzle Library", "MenuUnknown|OpenNozzleLibrary", true},
+      {"Open Default Nozzle Library", "MenuUnknown|OpenDefaultNozzleLibrary", true},
+      {"Nozzle Mover", "MenuOther|Nozzle_Mover", true},
+  };
+  ASSERT_EQ(tbx_count_menu_items(menu), static_cast<int16_t>(std::size(rows)));
+  // Greyed first, so that only the commands' own rules can enable them.
+  for (int16_t n = 1; n <= tbx_count_menu_items(menu); ++n) tbx_disable_menu_item(menu, n);
+  refresh_command_items(menu);
+  for (int16_t n = 1; n <= tbx_count_menu_items(menu); ++n) {
+    const auto& row = rows[n - 1];
+    SCOPED_TRACE(row.text);
+    unsigned char text[256] = {};
+    tbx_get_menu_item_text(menu, n, text);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]), row.text);
+    const ItemData* data = command_of_menu_item(menu, n);
+    EXPECT_EQ(data ? data->guid : std::string(), row.command ? row.command : "");
+    if (row.command) EXPECT_EQ(tbx_is_menu_item_enabled(menu, n), row.enabled_without_document);
+  }
+  // A mode is no command; Load Nozzle asks for the nozzle's file.
+  EXPECT_FALSE(run_command_item(menu, kNozzleSelectorMenu, 1, 0));
+  tbxtest_clear_shown_dialogs();
+  tbxtest_push_file_answer(2, "");
+  EXPECT_TRUE(run_command_item(menu, kNozzleSelectorMenu, 4, 0));
+  tbxtest_clear_answers();
+  const auto shown = tbxtest_shown_dialogs();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front().kind, "open");
 }
 
 // The steps the shape, selection and transform tools leave on the undo list each have a name for

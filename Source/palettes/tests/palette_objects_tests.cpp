@@ -333,8 +333,9 @@ TEST(PaletteResources, TheBrushSelectorBarHoldsTheAreasOfTheBrushLibrary) {
 }
 
 // Each look's page holds a button for every tool, ids 1 to 33 on the classic page and 101 to 133
-// on the themed one, each group's first button bound to "Current Tool"; the themed page keeps its
-// buttons two pixels apart and the window takes its size.
+// on the themed one, each group's first button bound to "Current Tool", and below them the
+// "Current Nozzle" cell; the themed page keeps its buttons two pixels apart and the window takes
+// its size.
 TEST(PaletteResources, EachToolboxPageHoldsABoundButtonForEveryToolWithItsPicture) {
   clear_control_bindings();
   // The pictures come in memory order through the program's flipper, as at start-up.
@@ -349,9 +350,22 @@ TEST(PaletteResources, EachToolboxPageHoldsABoundButtonForEveryToolWithItsPictur
     SCOPED_TRACE(page->id);
     const int16_t base = page->id == kToolboxThemedPage ? 101 : 1;
     std::vector<int16_t> ids;
-    int slots = 0;
+    int slots = 0, nozzle_areas = 0;
     for (TQueue* n = page->objects.next; n != &page->objects; n = n->next) {
-      auto* icon = static_cast<rect_rb_icon_object*>(static_cast<palette_obj*>(n));
+      auto* object = static_cast<palette_obj*>(n);
+      if (object->kind == kQuickdrawRectKind) {
+        // The nozzle selector's cell under the buttons, the one place a user opens it from.
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(object->control_name + 1), object->control_name[0]),
+                  "Current Nozzle");
+        EXPECT_GT(object->bounds.top, 254);
+        // Past the ids of the tools' group, which would take it for the button of a tool.
+        EXPECT_GE(object->object_id, base + 34);
+        EXPECT_LE(object->bounds.right, page->width);
+        EXPECT_LE(object->bounds.bottom, page->height);
+        ++nozzle_areas;
+        continue;
+      }
+      auto* icon = static_cast<rect_rb_icon_object*>(object);
       ASSERT_EQ(icon->kind, kIconButtonKind);
       EXPECT_EQ(icon->page, page->id);
       ids.push_back(icon->object_id);
@@ -370,10 +384,15 @@ TEST(PaletteResources, EachToolboxPageHoldsABoundButtonForEveryToolWithItsPictur
     for (int16_t id = base; id < base + 33; ++id) every_tool.push_back(id);
     EXPECT_EQ(ids, every_tool);
     EXPECT_EQ(slots, 9);
+    EXPECT_EQ(nozzle_areas, 1);
   }
   // Both pages follow "Current Tool".
   int bound = 0;
   for (palette_obj* o = next_bound_control(nullptr, 147); o; o = next_bound_control(o, 147)) ++bound;
+  EXPECT_EQ(bound, 2);
+  // Both pages show the current nozzle.
+  bound = 0;
+  for (palette_obj* o = next_bound_control(nullptr, 141); o; o = next_bound_control(o, 141)) ++bound;
   EXPECT_EQ(bound, 2);
   // The classic look opens on page 1, the themed one on page 2 at that page's size.
   const bool themed = tbx_theme_active();
@@ -381,11 +400,11 @@ TEST(PaletteResources, EachToolboxPageHoldsABoundButtonForEveryToolWithItsPictur
   show_toolbox_look_page(toolbox);
   EXPECT_EQ(toolbox->current_page, kToolboxThemedPage);
   EXPECT_EQ(toolbox->width, 62);
-  EXPECT_EQ(toolbox_page_height(), 272);
+  EXPECT_EQ(toolbox_page_height(), 306);
   tbx_set_theme_active(false);
   show_toolbox_look_page(toolbox);
   EXPECT_EQ(toolbox->current_page, kToolboxClassicPage);
-  EXPECT_EQ(toolbox_page_height(), 256);
+  EXPECT_EQ(toolbox_page_height(), 290);
   tbx_set_theme_active(themed);
   dispose_palette(toolbox);
   record.resourceFlipper = nullptr;  // later tests read resources unconverted again
