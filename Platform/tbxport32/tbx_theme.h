@@ -19,7 +19,7 @@ constexpr int16_t kTbxThemeNormal = 1;
 constexpr int16_t kTbxThemeHot = 2;
 constexpr int16_t kTbxThemePressed = 3;
 constexpr int16_t kTbxThemeDisabled = 4;
-// 5-7: the "on" forms of 1-3.
+// 5-8: the "on" forms of 1-4.
 
 bool tbx_theme_active();
 // Switches the themed look (the program never does; the layer's settings and tests do).

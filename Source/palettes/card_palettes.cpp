@@ -177,7 +177,7 @@ bool fit_scroll_strip(PaletteRecord* palette, bool needed) {
     // Moved by hand in the meantime, it may not reach that far.
     keep_right_edge_on_screen(palette);
   }
-  tbx_clip_rect(&palette->window->port.portRect);
+  clip_palette_to_window(palette);
   return true;
 }
 
@@ -328,7 +328,7 @@ bool fit_palette_window(PaletteRecord* palette, bool resize, bool show) {
         (port.bottom - port.top) - (content.bottom - content.top) + height, kLeastContentHeight));
     tbx_size_window(palette->window, palette->width, palette->height, true);
     keep_right_edge_on_screen(palette);
-    tbx_clip_rect(&palette->window->port.portRect);
+    clip_palette_to_window(palette);
   }
   stack_cards(palette);
   // Sizing redraws only what it uncovers, but the cards may all have moved.
@@ -355,7 +355,7 @@ void shrink_palette_into_room(PaletteRecord* palette) {
   palette->width = static_cast<int16_t>(port.right - port.left);
   palette->height = static_cast<int16_t>(port.bottom - port.top - shrink);
   tbx_size_window(palette->window, palette->width, palette->height, true);
-  tbx_clip_rect(&palette->window->port.portRect);
+  clip_palette_to_window(palette);
 }
 
 void layout_palette_cards(PaletteRecord* palette, score_card_object* reveal, bool unlimited_room) {
@@ -405,7 +405,7 @@ void layout_palette_cards(PaletteRecord* palette, score_card_object* reveal, boo
     palette->width = static_cast<int16_t>(port.right - port.left);
     palette->height = static_cast<int16_t>(port.bottom - port.top + grow + shift);
     tbx_size_window(palette->window, palette->width, palette->height, true);
-    tbx_clip_rect(&palette->window->port.portRect);
+    clip_palette_to_window(palette);
     ShortRect frame{};
     tbx_window_screen_rect(palette->window, kTbxContentRect, &frame);
     if (shift != 0) {

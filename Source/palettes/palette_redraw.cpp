@@ -5,6 +5,7 @@
 
 #include "app/graphics/interface_drawing.h"
 #include "app/graphics/packed_colours.h"
+#include "app/graphics/port_scopes.h"
 #include "app/graphics/pixmaps.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/objects/scroll_bar_object.h"
@@ -218,6 +219,12 @@ ShortRect palette_content_rect(const PaletteRecord* palette) {
   return r;
 }
 
+
+void clip_palette_to_window(PaletteRecord* palette) {
+  if (!palette || !palette->window) return;
+  PortScope scope(&palette->window->port);
+  clip_to(palette->window->port.portRect);
+}
 
 TbxHandle acquire_palette_offscreen(int16_t rows, int16_t columns) {
   Offscreen& held = offscreen();

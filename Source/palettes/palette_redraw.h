@@ -28,6 +28,11 @@ constexpr int16_t kPaletteRedrawFrameOnly = 1;
 // page it has no record of.
 void redraw_palette_rect(PaletteRecord* palette, const ShortRect* rect, int16_t flags);
 
+// A window that was sized clips to the whole of its port again. The clip is the palette port's
+// own: the port current before stays current with its clip (a workspace switch sizes palettes
+// under the open Customize Workspace dialog, which goes on drawing in its own).
+void clip_palette_to_window(PaletteRecord* palette);
+
 // A system colour (COLOR_...) as 0x00RRGGBB; the system gives 0x00BBGGRR.
 PackedRgb system_color_packed(int index);
 

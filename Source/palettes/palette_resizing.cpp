@@ -93,7 +93,7 @@ void apply_step(PaletteRecord* palette, score_card_object* card, int16_t dw, int
     palette->height = static_cast<int16_t>(palette->height + dh);
     tbx_size_window(palette->window, palette->width, palette->height, false);
   }
-  tbx_clip_rect(&palette->window->port.portRect);
+  clip_palette_to_window(palette);
   palette->content_rect = palette_content_rect(palette);
   if (palette->flags & kPaletteFramed) update_palette_scroll_bar(palette, true);
   if (card) {

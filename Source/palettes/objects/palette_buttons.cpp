@@ -83,10 +83,11 @@ int16_t theme_state(uint8_t disabled, uint8_t pressed, const palette_obj* object
   return kTbxThemeNormal;
 }
 
-// The same state with the on look of a check box (states 5, 6 and 7 show the check mark).
+// The same state with the on look of a check box (states 5 to 8 show the mark). A disabled box
+// that is on keeps its mark, greyed: it still shows the setting it can no longer change.
 int16_t check_state(uint8_t disabled, uint8_t pressed, uint8_t value, const palette_obj* object) {
   const int16_t state = theme_state(disabled, pressed, object);
-  return state == kTbxThemeDisabled || !value ? state : static_cast<int16_t>(state + 4);
+  return value ? static_cast<int16_t>(state + 4) : state;
 }
 
 // The square mark of a check box or radio button, centred at the left of the bounds, and the

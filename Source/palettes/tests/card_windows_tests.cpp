@@ -37,6 +37,7 @@
 #include "TbxWindowRecord.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
+#include "tbx_region.h"
 #include "tbx_window.h"
 #include "win32_user.h"
 
@@ -266,6 +267,50 @@ TEST_F(CardWindows, AnOpenedCardDoesNotGrowItsWindowOverTheOneBelow) {
   tbx_window_screen_rect(upper->window, kTbxStructureRect, &grown);
   EXPECT_LE(grown.bottom, below.top);
   EXPECT_TRUE(palette_keeps_scroll_strip(upper));
+}
+
+// The windows are sized while another window's port is current (a workspace switch runs under
+// the Customize Workspace dialog): that port and its clip stay as they were, and the sized
+// window's own clip takes in all of its port.
+TEST_F(CardWindows, SizingAWindowLeavesTheCurrentPortAndItsClipAlone) {
+  add_page(19, "Well", 100, 400);
+  const ShortRect place{200, 300, 400, 700};
+  TbxWindowRecord* host = tbx_new_window(&place, reinterpret_cast<const unsigned char*>("\x04Host"), true,
+                                         kTbxPlainBoxProc, kTbxInFront, false, 0);
+  ASSERT_NE(host, nullptr);
+  auto corners = [](const ShortRect& r) { return std::array<int, 4>{r.top, r.left, r.bottom, r.right}; };
+  auto clip_of = [&](TbxCGrafPort* port) {
+    TbxCGrafPort* saved = tbx_current_port();
+    tbx_set_current_port(port);
+    TbxRgnHandle region = tbx_new_region();
+    tbx_get_clip_region(region);
+    ShortRect bounds{};
+    tbx_region_bounds(region, &bounds);
+    tbx_free_region(region);
+    tbx_set_current_port(saved);
+    return corners(bounds);
+  };
+  const ShortRect host_clip{5, 6, 25, 40};
+  tbx_set_current_port(&host->port);
+  tbx_clip_rect(&host_clip);
+  const CardDescriptor cards[] = {card(3, true), card(19, false)};
+  PaletteRecord* window = build_card_palette_window(6, 2, cards);
+  ASSERT_TRUE(window && window->window);
+  tbx_set_current_port(&host->port);
+  ShortRect before = window->window->port.portRect;
+  auto check = [&](const char* step) {
+    EXPECT_NE(corners(window->window->port.portRect), corners(before)) << step << ": not sized";
+    before = window->window->port.portRect;
+    EXPECT_EQ(tbx_current_port(), &host->port) << step;
+    EXPECT_EQ(clip_of(&host->port), corners(host_clip)) << step;
+    EXPECT_EQ(clip_of(&window->window->port), corners(window->window->port.portRect)) << step;
+  };
+  // Opening the tall card grows the window (and brings the scroll bar); closing it shrinks it.
+  score_card_at(19)->Open(true);
+  check("grown");
+  score_card_at(19)->Close(true);
+  check("shrunk");
+  tbx_dispose_window(host);
 }
 
 // A window whose cards all close shrinks to their headers: the row under its frame was drawn by

@@ -876,6 +876,28 @@ TEST_F(PaletteWindow, ACheckBoxTogglesOnlyWhenReleasedInside) {
   EXPECT_FALSE(check_box_->GetBoolValue());
 }
 
+// The box's mark shows its value whether or not the box can be clicked: greyed when disabled.
+TEST_F(PaletteWindow, ACheckBoxShowsItsMarkInBlackOrGreyedWhenDisabled) {
+  // The centre of the cross in the 13-pixel box, centred on the 20-pixel row at the left.
+  auto mark_centre = [&] {
+    redraw_palette_rect(palette_, nullptr, 0);
+    tbx::present_window(palette_->window);
+    return desktop_.screen_pixel(POINT{kLeft + check_box_->bounds.left + 6, kTop + check_box_->bounds.top + 3 + 6}) &
+           0xFFFFFF;
+  };
+  const uint32_t empty = mark_centre();
+  struct Case {
+    uint8_t value, disabled;
+    uint32_t centre;
+  };
+  for (const Case& c : {Case{1, 0, 0x000000u}, Case{1, 1, 0x808080u}, Case{0, 1, empty}, Case{0, 0, empty}}) {
+    check_box_->value = c.value;
+    check_box_->disabled = c.disabled;
+    EXPECT_EQ(mark_centre(), c.centre) << "value " << int(c.value) << ", disabled " << int(c.disabled);
+  }
+  EXPECT_NE(empty, 0x808080u);
+}
+
 TEST_F(PaletteWindow, ThePointerHoversOnlyObjectsThatTrackIt) {
   palette_pointer_moved(palette_, ShortPoint{50, 30});  // over the check box
   EXPECT_EQ(hot_palette_object(), check_box_);
@@ -1016,6 +1038,9 @@ TEST_F(PaletteRadioButtons, TheSelectedMemberShowsItsMarkAndTheOthersDoNot) {
   set_bound_controls_short(kSortTypeControl, 0, false);
   EXPECT_EQ(mark_centre(buttons_[0]), selected);
   EXPECT_EQ(mark_centre(buttons_[1]), unselected);
+  // A disabled group still shows which member is selected.
+  enable_bound_controls(false, kSortTypeControl, false);
+  EXPECT_NE(mark_centre(buttons_[0]), mark_centre(buttons_[1]));
 }
 
 TEST_F(PaletteRadioButtons, DisablingOneMemberDisablesTheGroupAndTakesNoClicks) {
