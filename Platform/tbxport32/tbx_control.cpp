@@ -633,6 +633,10 @@ int16_t tbx_track_mouse_in_control(TbxControlHandle c, ShortPoint point, TbxCont
     if (!tbx_mouse_still_down()) break;
   }
   tbx_set_control_highlight(c, 0);
+  // The click's action comes next and may open a nested dialog or work for long: the control is
+  // shown let go first, not left as the tracking last presented it.
+  ControlPort port(c);
+  tbx::present_current_window_if_drawn();
   return under;
 }
 

@@ -5,7 +5,9 @@
 
 #include "app/files/resource_files.h"
 #include "content/contents_manager.h"
+#include "tbx_file.h"
 #include "tbx_resource.h"
+#include "TbxFileInfo.h"
 #include "TbxFileRef.h"
 
 namespace {
@@ -13,6 +15,21 @@ namespace {
 int16_t& strokes_ref() {
   static int16_t ref = -1;
   return ref;
+}
+
+// The shipped copy carries no type, and copies were once made with the settings file's: such a
+// file is given its own, or the library dialogs refuse it once another light library is open.
+void keep_strokes_file_type(ContentsManager* contents) {
+  PStr255 name = {};
+  ContentsManager::GetContentName(name, kStrokesContentKind, 0);
+  const int16_t volume = contents->GetFolderVolume(kUserContentFolder);
+  const uint32_t folder = contents->GetFolderDirID(kUserContentFolder);
+  TbxFileInfo info;
+  if (tbx_get_file_info(volume, folder, name, &info) != kTbxNoErr) return;
+  if (info.type != 0 && info.type != fourcc("KWST")) return;
+  info.type = kStrokesFileType;
+  info.creator = kContentsCreator;
+  tbx_set_file_info(volume, folder, name, &info);
 }
 
 }  // namespace
@@ -38,6 +55,7 @@ int16_t strokes_resource_file() {
     create_resource_file_in_folder(&folder, name, kStrokesFileType, kContentsCreator);
     ref = open_resource_file_in_folder(&folder, name, 3);
   }
+  if (ref != -1) keep_strokes_file_type(contents);
   if (saved != -1) tbx_select_resource_file(saved);
   strokes_ref() = ref;
   return ref;

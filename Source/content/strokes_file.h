@@ -4,8 +4,12 @@
 
 #include <cstdint>
 
+#include "tbx_basics.h"
+
 constexpr int16_t kStrokesContentKind = 17;
-constexpr uint32_t kStrokesFileType = 0x4B575354;  // 'KWST'
+// The presets file's type. The file is also the light library that start-up opens, and the
+// library open dialogs take it beside their own library types.
+constexpr uint32_t kStrokesFileType = fourcc("JPRE");
 
 // The reference number of the open strokes file, opened (or made) on first use; -1 when it
 // cannot be had.

@@ -22,6 +22,7 @@
 #include "content/library_prompts.h"
 #include "content/mover_lists.h"
 #include "content/papers/paper_library.h"
+#include "content/strokes_file.h"
 #include "content/weaves/weave_library.h"
 #include "effects/lighting/light_library.h"
 #include "files/foreign_format_commands.h"
@@ -359,10 +360,13 @@ void open_side(int side) {
   const MoverKind& k = *mover_state().kind;
   PStr255 prompt = {};
   load_mover_open_prompt(prompt);
-  uint32_t types[3] = {k.file_type, 0, 0};
+  uint32_t types[4] = {k.file_type, 0, 0, 0};
   int16_t count = 1;
   if (k.also_opens_other_libraries) {
     types[count++] = kOtherLibraryType;
+    // The strokes file, which holds the light library that start-up opens: without it the
+    // default library could not be shown again once another was opened.
+    types[count++] = kStrokesFileType;
     if (side == 1) types[count++] = kStrokeLibraryType;
   }
   FileLocation chosen{};

@@ -471,18 +471,32 @@ bool peek(MSG* out, HWND filter, UINT first, UINT last, UINT flags, bool block) 
   }
 }
 
+// Enough for a typed line delivered in one tick.
+constexpr int kKeyChars = 128;
 thread_local struct {
   DWORD time;
   UINT vk;
   wchar_t ch;
-} t_key_chars[32];
+} t_key_chars[kKeyChars];
 thread_local int t_key_char_next = 0;
 
 }  // namespace
 
 void remember_key_char(DWORD time, UINT vk, wchar_t ch) {
+  // Key times only grow within a run: an earlier one means the clock started again, and what
+  // was kept belongs to keys of the old run.
+  for (auto& k : t_key_chars)
+    if (k.ch && k.time > time) {
+      forget_key_chars();
+      break;
+    }
   t_key_chars[t_key_char_next] = {time, vk, ch};
-  t_key_char_next = (t_key_char_next + 1) % 32;
+  t_key_char_next = (t_key_char_next + 1) % kKeyChars;
+}
+
+void forget_key_chars() {
+  for (auto& k : t_key_chars) k = {0, 0, 0};
+  t_key_char_next = 0;
 }
 
 bool queue_idle(ThreadQueue& q) {
@@ -700,10 +714,11 @@ BOOL TranslateMessage(const MSG* msg) {
   UINT vk = static_cast<UINT>(msg->wParam);
   wchar_t ch = 0;
   bool known = false;
-  // The most recent key of that time first: a clock that starts again (a new session on the
-  // virtual clock) repeats times, and an entry is used once.
-  for (int i = 1; i <= 32 && !known; ++i) {
-    auto& k = t_key_chars[(t_key_char_next - i + 32) % 32];
+  // The oldest unused key of that time and key first: keys pressed within one tick (fast
+  // typing, or characters that share the key 0) are translated in the order they were pressed.
+  // An entry is used once.
+  for (int i = kKeyChars; i >= 1 && !known; --i) {
+    auto& k = t_key_chars[(t_key_char_next - i + kKeyChars) % kKeyChars];
     if (k.vk == vk && k.time == msg->time && k.ch) {
       ch = k.ch;
       k.ch = 0;

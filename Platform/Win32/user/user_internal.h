@@ -347,6 +347,8 @@ void destroy_window_menu(Window* w);
 // Messages.
 bool last_call_was_ansi();
 void remember_key_char(DWORD time, UINT vk, wchar_t ch);
+// Drops the characters of keys not yet translated (their messages are gone).
+void forget_key_chars();
 bool queue_has_input_kind(UINT qs_flags);
 // Nothing waits in the queue and no timer of the thread is set.
 bool queue_idle(ThreadQueue& q);

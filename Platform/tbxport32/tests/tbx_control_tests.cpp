@@ -118,6 +118,29 @@ TEST_F(ControlTest, TrackingCallsTheActionWithThePressedPartAndUnhighlights) {
   EXPECT_EQ(tbx_track_mouse_in_control(s, ShortPoint{250, 8}, record_action), kTbxNoPart);
 }
 
+// A click's action (a nested dialog, a long run) comes after the tracking: by then the screen
+// shows the control let go, not the pressed look the tracking last presented.
+TEST_F(ControlTest, AClickedButtonIsShownLetGoWhenItsTrackingEnds) {
+  TbxControlHandle b = make(kTbxPushButtonProc, {10, 10, 40, 90}, 0, 0, 0);
+  tbx_draw_control(b);
+  tbx::present_window(w_);
+  desktop.run_until_idle();
+  // The window's content is at (100, 100); a row across the button's inside, clear of its title.
+  auto shown = [&] {
+    std::vector<uint32_t> row;
+    for (int x = 112; x < 188; ++x) row.push_back(desktop.screen_pixel({x, 114}) & 0xFFFFFF);
+    return row;
+  };
+  const std::vector<uint32_t> let_go = shown();
+  using plat::test::ms;
+  desktop.input().at(ms(5)).move_to(POINT{150, 125}).press(plat::test::Button::Left).after(ms(80)).release(
+      plat::test::Button::Left);
+  desktop.clock().advance(ms(10));
+  EXPECT_EQ(tbx_track_mouse_in_control(b, ShortPoint{25, 50}, nullptr), kTbxInButton);
+  desktop.run_until_idle();
+  EXPECT_EQ(shown(), let_go);
+}
+
 TEST_F(ControlTest, TabsTakeTheirTitlesAndChooseByPart) {
   TbxControlHandle tabs = make(kTbxSmallTabsProc, {10, 10, 150, 250}, 0, 0, 3);
   EXPECT_EQ(tbx_get_control_value(tabs), 1);

@@ -24,7 +24,9 @@ constexpr int16_t kLightingProgressTitle = 176;
 constexpr float kByteScale = 0.003921569f;  // 1/255
 
 uint8_t lit_channel(float value) {
-  if (value < 0.0f) return 0;
+  // Written so that a value that is not a number also gives 0: no light, and no undefined
+  // conversion.
+  if (!(value >= 0.0f)) return 0;
   if (value > 255.0f) return 255;
   return static_cast<uint8_t>(static_cast<int32_t>(value + 0.5f));
 }
@@ -129,9 +131,13 @@ void light_row(uint32_t* row, int32_t count, float y, float left) {
         const float c = -l->axis * inv;
         if (c >= l->cos_spread) {
           const float w = inv * inv * inv * l->Z * (c - l->cos_spread) * l->K;
-          r += w * l->cr;
-          g += w * l->cg;
-          b += w * l->cb;
+          // A lamp with no height, no distance or no cone (only from a script record or a stored
+          // set) has no weight: it lights nothing rather than spoiling the pixel's other light.
+          if (!std::isnan(w)) {
+            r += w * l->cr;
+            g += w * l->cg;
+            b += w * l->cb;
+          }
         }
       }
       l->dx -= 1.0f;

@@ -53,7 +53,6 @@ constexpr int16_t kMessageList = 1, kDefaultNameItem = 6, kOpenLibraryPrompt = 3
 constexpr int16_t kSamplePicture = 128;
 constexpr int16_t kLightSetMoverKind = 8;
 constexpr uint32_t kPictureType = fourcc("PICT");
-constexpr uint32_t kOtherLibraryFileType = fourcc("BPRE");
 constexpr int8_t kReadWrite = 3, kReadOnly = 1;
 constexpr int16_t kCellWidth = 70, kCellHeight = 84, kJapaneseCellHeight = 87;
 constexpr int16_t kScrollBarHeight = 15;
@@ -576,7 +575,7 @@ void open_light_library_clicked() {
   // The content libraries' remembered folder: the slot and the dialog's record share a layout.
   SavedSFState* remembered_state = SavedSFState::Instance();
   auto* remembered = reinterpret_cast<FolderRef*>(&remembered_state->Slot(kContentFolderSlot));
-  if (choose_or_create_resource_file(prompt, name, &volume, &folder, kLightLibraryFileType, kOtherLibraryFileType,
+  if (choose_or_create_resource_file(prompt, name, &volume, &folder, kLightLibraryFileType, kStrokesFileType,
                                      kLibraryCreator, remembered)) {
     open_light_library(name, volume, folder);
     build_light_library_list(nullptr, 0);

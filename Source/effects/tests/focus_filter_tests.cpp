@@ -568,6 +568,29 @@ TEST_F(FocusFilter, LightingMultipliesByTheAmbientAndEachLightsSpot) {
   EXPECT_EQ(row[0], 0x00FFFFFFu);
 }
 
+TEST_F(FocusFilter, ALampWithNoHeightOrNoDistanceLightsNothingAndLeavesTheAmbientLight) {
+  // Such lamps come only from script records or stored sets; their weight is not a number.
+  struct Case {
+    const char* what;
+    float dist, vx, vz;
+    float y, left;  // a pixel inside the wide cone, off the lamp itself
+  };
+  const Case cases[] = {{"no height", 2.0f, 1.0f, 0.0f, 40.0f, 100.0f}, {"no distance", 0.0f, 1.0f, 1.0f, 40.0f, 31.0f}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    init_lighting_settings();
+    LightSource* l = add_light(0.5f, 0.5f, k.dist, k.vx, 0.0f, k.vz, 3.0f, 1.0f, 0x00FFFFFF);
+    ASSERT_NE(l, nullptr);
+    place_light_in_rect(l, ShortRect{0, 0, 60, 80});
+    prepare_light_terms(l);
+    uint32_t row[2] = {0xAAC8C8C8, 0x00646464};
+    light_row(row, 2, k.y, k.left);
+    EXPECT_EQ(row[0], 0xAA3C3C3Cu);  // 200 x 0.3 of ambient light only
+    EXPECT_EQ(row[1], 0x001E1E1Eu);
+  }
+  init_lighting_settings();
+}
+
 TEST_F(FocusFilter, ApplyLightingLinesParsePrintAndPlayBackUnderOneUndoStep) {
   const std::vector<uint8_t> none =
       parse(apply_lighting_script_handler, " exposure 1 ambient red 0.5 green 0.5 blue 0.5 lights 0\nend_lighting");

@@ -12,11 +12,16 @@
 
 #include "dialog_answer.h"
 #include "app/files/resource_file_scopes.h"
+#include "content/contents_manager.h"
+#include "content/strokes_file.h"
 #include "effects/focus/focus_target.h"
 #include "effects/lighting/apply_lighting.h"
 #include "effects/lighting/light_library.h"
 #include "effects/lighting/lighting_dialog.h"
 #include "tbx_dialog_answers.h"
+#include "tbx_file.h"
+#include "tbx_file_sandbox.h"
+#include "TbxFileInfo.h"
 #include "tbx_memory.h"
 #include "tbx_picture.h"
 #include "tbx_window.h"
@@ -420,6 +425,56 @@ TEST_F(LightLibraryDialog, ANameOf32CharactersIsRefusedAndOneOf31Saved) {
   }
   EXPECT_EQ(light_library_entry_count(), 1);
   EXPECT_EQ(tbxtest::text_of(current_light_set_name()), std::string(31, 'b'));
+}
+
+// The library that start-up opens lives in the strokes file of the user's content folder.
+class DefaultLightLibrary : public LightLibraryDialog {
+ protected:
+  void SetUp() override {
+    LightLibraryDialog::SetUp();
+    setenv("XDG_CONFIG_HOME", (tbxtest::test_folder("default-lights-") + "/cfg").c_str(), 1);
+    close_strokes_resource_file();
+    delete_contents_manager();
+    ContentsManager* contents = ContentsManager::Instance();
+    contents->PrepareUserFolders(2, true);
+    ContentsManager::GetContentName(strokes_name_, kStrokesContentKind, 0);
+    user_volume_ = contents->GetFolderVolume(kUserContentFolder);
+    user_folder_ = contents->GetFolderDirID(kUserContentFolder);
+  }
+  void TearDown() override {
+    close_light_library();
+    close_strokes_resource_file();
+    delete_contents_manager();
+    LightLibraryDialog::TearDown();
+  }
+  PStr255 strokes_name_ = {};
+  int16_t user_volume_ = 0;
+  uint32_t user_folder_ = 0;
+};
+
+TEST_F(DefaultLightLibrary, AnUntypedStrokesFileIsTypedAndLibraryOpensItAgainAfterAnother) {
+  // A user copy without a type, as the shipped file is and as earlier copies were made.
+  std::remove(path_in_contents_folder(tbxtest::text_of(strokes_name_)).c_str());
+  ASSERT_EQ(create_resource_file(strokes_name_, user_volume_, user_folder_, 0, 0, nullptr), kTbxNoErr);
+  ASSERT_NE(strokes_resource_file(), -1);
+  TbxFileInfo info;
+  ASSERT_EQ(tbx_get_file_info(user_volume_, user_folder_, strokes_name_, &info), kTbxNoErr);
+  EXPECT_EQ(info.type, kStrokesFileType);
+  EXPECT_EQ(info.creator, fourcc("VOV1"));
+
+  ASSERT_TRUE(open_default_light_library());
+  ASSERT_TRUE(open_light_library(tbxtest::PStr("Lights"), volume_, folder_id_));
+  ASSERT_NE(light_library_refnum(), strokes_resource_file());
+  tbxtest_clear_answers();
+  tbxtest_push_file_answer(1, path_in_contents_folder(tbxtest::text_of(strokes_name_)).c_str());
+  {
+    testkit::DialogAnswer answer(desktop_, kLightingItems);
+    answer.clicks({kOpenLibrary, kCancel});
+    EXPECT_FALSE(run_dialog());
+    EXPECT_TRUE(answer.seen());
+  }
+  tbxtest_clear_answers();
+  EXPECT_EQ(light_library_refnum(), strokes_resource_file());
 }
 
 }  // namespace

@@ -24,10 +24,13 @@
 #include "scripts/script_library_file.h"
 #include "scripts/session_script.h"
 #include "content/mover_lists.h"
+#include "content/strokes_file.h"
 #include "files_fixture.h"
 #include "port_pixels.h"
 #include "tbx_dialog_answers.h"
+#include "tbx_file.h"
 #include "tbx_globals.h"
+#include "TbxFileInfo.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
 #include "tbx_window.h"
@@ -275,6 +278,28 @@ TEST_F(LibraryMover, ADraggedItemIsInTheOtherLibraryWithItsThumbnailWhenItIsOpen
   EXPECT_EQ(names_in("Travel.LIT", kLightSet), (std::vector<std::string>{"Dawn", "Warm"}));
   EXPECT_EQ(names_in("Travel.LIT", kLightPicture), (std::vector<std::string>{"Dawn", "Warm"}));
   EXPECT_EQ(names_in("Studio.LIT", kLightSet), (std::vector<std::string>{"Spot", "Warm"}));
+}
+
+TEST_F(LibraryMover, TheStrokesFileThatHoldsTheDefaultLightsOpensOnEitherSide) {
+  make_library("Brisal Strokes", {{"Spot", 128}});
+  TbxFileInfo info{kStrokesFileType, kLibraryCreator};
+  ASSERT_EQ(tbx_set_file_info(volume_, folder_id_, tbxtest::PStr("Brisal Strokes"), &info), kTbxNoErr);
+  make_library("Travel.LIT", {{"Dawn", 300}});
+  later_file(path_of("Brisal Strokes").c_str());
+  later_file(path_of("Travel.LIT").c_str());
+  EXPECT_TRUE(run_mover({{kMoverLeftOpen, L""},
+                         {kMoverRightOpen, L""},
+                         {kMoverLeftList, L"", kFirstCell, kMoverRightList},
+                         {kMoverDone, L""}}));
+  EXPECT_EQ(names_in("Travel.LIT", kLightSet), (std::vector<std::string>{"Dawn", "Spot"}));
+  make_library("Dusk.LIT", {{"Dusk", 400}});
+  later_file(path_of("Dusk.LIT").c_str());
+  later_file(path_of("Brisal Strokes").c_str());
+  EXPECT_TRUE(run_mover({{kMoverLeftOpen, L""},
+                         {kMoverRightOpen, L""},
+                         {kMoverLeftList, L"", kFirstCell, kMoverRightList},
+                         {kMoverDone, L""}}));
+  EXPECT_EQ(names_in("Brisal Strokes", kLightSet), (std::vector<std::string>{"Dusk", "Spot"}));
 }
 
 TEST_F(LibraryMover, ANewLibraryOpensOnTheRightAndKeepsWhatIsDraggedIntoIt) {

@@ -212,9 +212,15 @@ int32_t DlgImageSlicer::ItemHit(int16_t item, TbxEventRecord*) {
       break;
     }
     case kNameItem:
-      if (SliceCell* c = cell()) c->defaultName = 0;
+      if (SliceCell* c = cell()) {
+        c->defaultName = 0;
+        // The slice pop-up names the slice from the cell: it takes the name as it is typed, so
+        // that it never shows the name the field no longer holds.
+        GetItemText(kNameItem, *reinterpret_cast<PStr255*>(c->name));
+      }
       SetControlValue(kDefaultNameItem, 0);
       menuDirty_ = true;
+      RebuildSliceMenu(false);
       break;
     case kDefaultNameItem:
       if (SliceCell* c = cell()) {

@@ -36,6 +36,7 @@
 #include "QZStringUTF8.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"
+#include "tbx_menu.h"
 #include "tbx_memory.h"
 #include "TbxControlRecord.h"
 
@@ -70,6 +71,9 @@ class ImageSlicerTest : public effectstest::DocumentWindowTest {
     s->bounds = ShortRect{0, 0, height, width};
     s->InitEmpty();
     return s;
+  }
+  cruiser_plugin* made_with_steps(std::vector<testkit::DialogAnswer::Step> steps) {
+    return plugintest::layer_from_menu_steps(desktop_, kSlicerDialogItems, kIdentifier, std::move(steps));
   }
   cruiser_plugin* made_with(std::vector<int16_t> clicks) {
     return plugintest::layer_from_menu(desktop_, kSlicerDialogItems, kIdentifier, std::move(clicks));
@@ -439,6 +443,43 @@ TEST_F(ImageSlicerTest, CancelTakesTheNewLayerAwayAndOkOnAnExistingOneKeepsItsSl
     // Cancel keeps the stored cut, OK stores the reset grid.
     EXPECT_EQ(back.Columns(), button == 2 ? 2 : 1) << button;
   }
+}
+
+// What the slice pop-up offers while the dialog is up, beside what the name field holds.
+struct SliceMenuWatch {
+  SliceMenuWatch() {
+    current() = this;
+    timer = SetTimer(nullptr, 0, 5, tick);
+  }
+  ~SliceMenuWatch() {
+    KillTimer(nullptr, timer);
+    current() = nullptr;
+  }
+  static SliceMenuWatch*& current() {
+    static SliceMenuWatch* watch = nullptr;
+    return watch;
+  }
+  static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+    TbxWindowRecord* d = tbx_front_window();
+    TbxMenuHandle menu = tbx_find_menu(kSliceMenu);
+    if (!current() || !d || !tbx_is_dialog(d) || tbx_count_dialog_items(d) != kSlicerDialogItems || !menu) return;
+    void* field = nullptr;
+    tbx_get_dialog_item(d, kNameItem, nullptr, &field, nullptr);
+    unsigned char name[256] = {}, offered[256] = {};
+    tbx_get_item_text(field, name);
+    tbx_get_menu_item_text(menu, 1, offered);
+    current()->field = text(name);
+    current()->menu = text(offered);
+  }
+  UINT_PTR timer = 0;
+  std::string field, menu;
+};
+
+TEST_F(ImageSlicerTest, TheSliceMenuTakesANameAsItIsTyped) {
+  SliceMenuWatch watch;
+  made_with_steps({{kNameItem, L"Sky"}, {kFirstToolItem, {}}, {2, {}}});
+  ASSERT_NE(watch.field.find("Sky"), std::string::npos) << watch.field;
+  EXPECT_EQ(watch.menu, watch.field);
 }
 
 TEST_F(ImageSlicerTest, TheToolButtonsChooseTheCutOrientation) {

@@ -226,6 +226,24 @@ TEST(DesktopWindows, ScriptedInputArrivesInClientCoordinates) {
   EXPECT_EQ(Probe::seen[2].wParam, WPARAM(VK_ESCAPE));
 }
 
+TEST(DesktopWindows, TypedTextArrivesAsTypedCharacterForCharacter) {
+  // Each string is typed within one tick: keys of one time that share a key code (punctuation
+  // has none, a capital shares its letter's) must still give their characters in order.
+  for (const std::wstring text : {L"made/new.png", L"Sub\\fresh", L"a.b,c;d'e[f]g=h-i`j", L"sSsS..//",
+                                  L"some/longer/folder/name/with.dots/and-Caps/in-Every/Part.png"}) {
+    Desktop d;
+    HWND h = Probe::create();
+    ASSERT_TRUE(d.run_until_idle());
+    d.input().at(ms(10)).type(text);
+    EXPECT_TRUE(d.run_until_idle());
+    std::wstring got;
+    for (const MSG& m : Probe::seen)
+      if (m.message == WM_CHAR) got += static_cast<wchar_t>(m.wParam);
+    EXPECT_EQ(got, text);
+    DestroyWindow(h);
+  }
+}
+
 TEST(DesktopWindows, TimersFireWhenTheirTimeHasPassed) {
   Desktop d;
   HWND h = Probe::create();
