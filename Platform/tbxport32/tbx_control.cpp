@@ -636,7 +636,7 @@ int16_t tbx_track_mouse_in_control(TbxControlHandle c, ShortPoint point, TbxCont
   // The click's action comes next and may open a nested dialog or work for long: the control is
   // shown let go first, not left as the tracking last presented it.
   ControlPort port(c);
-  tbx::present_current_window_if_drawn();
+  tbx::present_drawn_windows();
   return under;
 }
 
