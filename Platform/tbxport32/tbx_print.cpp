@@ -450,9 +450,13 @@ void tbx_print_spool_file(TbxPrintRecordHandle) {
   if (l.spool_path.empty()) return;
   if (l.error == 0) {
     if (l.destination.printer == kPrintToFile) {
-      std::error_code ec;
-      std::filesystem::copy_file(l.spool_path, l.destination.file, std::filesystem::copy_options::overwrite_existing, ec);
-      if (ec) l.error = kTbxPrintIOError;
+      // Written, not copied: a copy would take the private spool file's owner-only mode, and
+      // the person's file should be made (or kept) as any other of theirs.
+      std::ifstream in(l.spool_path, std::ios::binary);
+      std::ofstream out(l.destination.file, std::ios::binary | std::ios::trunc);
+      if (in && out) out << in.rdbuf();
+      out.close();
+      if (!in || !out) l.error = kTbxPrintIOError;
     } else {
       // The queue name came from the system's own list; nothing typed reaches a shell.
       const std::vector<std::string> arguments = {"lp", "-d", plat::to_utf8(l.destination.printer_name.c_str()), "-t",

@@ -2,6 +2,7 @@
 // the operators of each print method, the raster bands, the shape paths, the layout and the
 // choice of printer resolution.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
@@ -115,6 +116,16 @@ TEST_F(Printing, AColourPageIsALetterPageWithTheImageAsHexRows) {
   EXPECT_EQ(ps.find("currentfont"), std::string::npos);
   // The lines go as CR LF, as the printer's text channel widens them.
   EXPECT_NE(ps.find("/DeviceRGB setcolorspace\r\n"), std::string::npos);
+}
+
+TEST_F(Printing, AFilePrintedToIsMadeAsAnyNewFileOfThePerson) {
+  make_document();
+  printed(kPrintColourPostScript);
+  const mode_t mask = umask(0);
+  umask(mask);
+  struct stat st {};
+  ASSERT_EQ(stat(out.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
 }
 
 TEST_F(Printing, AGreyPageSendsTwoDigitsAPixelIn64DigitLines) {
