@@ -672,9 +672,15 @@ TEST(X11Smoke, AWindowShownAfterItsPictureShowsItWithoutReadingEvents) {
   ASSERT_NE(probe, nullptr);
   auto backend = make_x11_backend(server.display().c_str());
   ASSERT_TRUE(backend);
-  SurfaceId id = backend->create_surface(SurfaceDesc{SurfaceKind::Normal, RECT{40, 30, 140, 110}, L"early"});
+  // Layered with a picture of its own, as the start-up screen is: shaped by its opaque pixels.
+  SurfaceDesc desc{SurfaceKind::Popup, RECT{40, 30, 140, 110}, L"early"};
+  desc.layered = true;
+  SurfaceId id = backend->create_surface(desc);
+  backend->set_per_pixel_alpha(id, true);
+  backend->set_input_shape(id, std::nullopt, true);  // clicks go through it
   std::vector<uint32_t> pixels(100 * 80, 0xFF3060C0);
-  backend->present(id, PixelView{pixels.data(), 100, 80, 100}, {});
+  const PixelView view{pixels.data(), 100, 80, 100};
+  backend->present(id, view, {});
   backend->show_surface(id, true);
   unsigned long seen = 0;
   for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
