@@ -71,6 +71,9 @@ PrintLayer& layer() {
 
 // ---- Printers ----
 
+// Names here are the system's: the job's (the document's file name), the chosen file's and the
+// queues' are all UTF-8, never the program's legacy code page.
+
 bool on_path(const char* program) {
   const char* path = std::getenv("PATH");
   if (!path) return false;
@@ -296,7 +299,7 @@ bool tbx_print_job_dialog(TbxPrintRecordHandle record) {
   if (l.destination.printer != kPrintToFile) return true;
   // Printing to a file: the person names it.
   std::wstring file(1024, L'\0');
-  const std::wstring suggested = plat::widen(std::filesystem::path(l.job_name).stem().string() + ".ps");
+  const std::wstring suggested = plat::from_utf8(std::filesystem::path(l.job_name).stem().string() + ".ps");
   std::copy(suggested.begin(), suggested.end(), file.begin());
   OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof ofn;
@@ -309,7 +312,7 @@ bool tbx_print_job_dialog(TbxPrintRecordHandle record) {
   ofn.lpstrDefExt = L"ps";
   ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
   if (!GetSaveFileNameW(&ofn)) return false;
-  l.destination.file = plat::narrow(file.c_str());
+  l.destination.file = plat::to_utf8(file.c_str());
   return true;
 }
 
@@ -447,12 +450,16 @@ void tbx_print_spool_file(TbxPrintRecordHandle) {
   if (l.spool_path.empty()) return;
   if (l.error == 0) {
     if (l.destination.printer == kPrintToFile) {
-      std::error_code ec;
-      std::filesystem::copy_file(l.spool_path, l.destination.file, std::filesystem::copy_options::overwrite_existing, ec);
-      if (ec) l.error = kTbxPrintIOError;
+      // Written, not copied: a copy would take the private spool file's owner-only mode, and
+      // the person's file should be made (or kept) as any other of theirs.
+      std::ifstream in(l.spool_path, std::ios::binary);
+      std::ofstream out(l.destination.file, std::ios::binary | std::ios::trunc);
+      if (in && out) out << in.rdbuf();
+      out.close();
+      if (!in || !out) l.error = kTbxPrintIOError;
     } else {
       // The queue name came from the system's own list; nothing typed reaches a shell.
-      const std::vector<std::string> arguments = {"lp", "-d", plat::narrow(l.destination.printer_name.c_str()), "-t",
+      const std::vector<std::string> arguments = {"lp", "-d", plat::to_utf8(l.destination.printer_name.c_str()), "-t",
                                                   l.job_name, "--", l.spool_path};
       if (!run_capture(arguments, nullptr)) l.error = kTbxPrintIOError;
     }
@@ -488,7 +495,7 @@ std::vector<std::wstring> tbx_printer_names() {
   std::string line;
   while (std::getline(lines, line)) {
     const std::string queue = line.substr(0, line.find_first_of(" \t"));
-    if (!queue.empty()) names.push_back(plat::widen(queue));
+    if (!queue.empty()) names.push_back(plat::from_utf8(queue));
   }
   return names;
 }

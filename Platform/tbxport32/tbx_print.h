@@ -54,7 +54,7 @@ struct TbxPrintResolutions {
 // 0, or -1 for an operation the layer does not know (the error is set too).
 int16_t tbx_print_general(int16_t operation, TbxPrintRecordHandle record, void* data);
 
-// The name the next job spools under.
+// The name the next job spools under (UTF-8).
 void tbx_set_print_job_name(const std::string& name);
 
 // The printing port of a new document, current on return; null with the error set when there is

@@ -34,6 +34,7 @@
 #include "win32_help.h"
 #include "win32_ole.h"
 #include "win32_module.h"
+#include "win32_strings.h"
 
 namespace {
 
@@ -300,6 +301,23 @@ int failed_run(const std::string& why) {
   std::fflush(stderr);
   return kFailedRunExitCode;
 }
+
+}  // namespace
+
+std::string command_line_of_arguments(int argc, char** argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    // Every reader of the command line takes it in the system code page, so a UTF-8 name
+    // handed on as it stands would name another file.
+    const std::string arg = plat::narrow(plat::from_utf8(argv[i]), CP_ACP);
+    if (!line.empty()) line += ' ';
+    if (arg.find_first_of(" \t") != std::string::npos) line += '"' + arg + '"';
+    else line += arg;
+  }
+  return line;
+}
+
+namespace {
 
 // The documents of the command line as a DROPFILES name list: each name NUL-terminated, in the
 // system code page, relative names made absolute against the current folder.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "TbxFileTypeEntry.h"
 #include "win32_user.h"
@@ -12,6 +13,9 @@
 // the reason on standard error, when the program could not start or its run ended abnormally.
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show_command);
 constexpr int kFailedRunExitCode = 1;
+// The arguments (UTF-8, as the system passes them) as the one command line a windowed program
+// gets: in the system code page, an argument holding blanks in quotes.
+std::string command_line_of_arguments(int argc, char** argv);
 
 HMODULE load_localisation_library();
 bool register_window_classes(HINSTANCE instance, UINT sub_window_style);

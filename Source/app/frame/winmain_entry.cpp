@@ -6,12 +6,6 @@
 #include "win32_module.h"
 
 int main(int argc, char** argv) {
-  std::string line;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (!line.empty()) line += ' ';
-    if (arg.find_first_of(" \t") != std::string::npos) line += '"' + arg + '"';
-    else line += arg;
-  }
+  std::string line = command_line_of_arguments(argc, argv);
   return WinMain(GetModuleHandleA(nullptr), nullptr, line.data(), SW_SHOWDEFAULT);
 }

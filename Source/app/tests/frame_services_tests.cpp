@@ -355,6 +355,22 @@ TEST_F(FrameServices, TheCommandLineOpensOnlyItsFirstDocumentAndOnlyOnce) {
   record_.commandLine = nullptr;
 }
 
+TEST_F(FrameServices, ANonAsciiNameOnTheCommandLineIsTheFileOpened) {
+  // The file holds no document: its open reports that, which a name that missed it would not.
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  const std::string path = folder_ + "/Gr\xC3\xBC\xC3\x9F" "e Bild.rif";
+  tbxtest::write_file(path, "not a document");
+  std::string program = "Brisal", argument = path;
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  const std::string line = command_line_of_arguments(2, argv);
+  EXPECT_EQ(line.front(), '"');
+  record_.commandLine = line.c_str();
+  EXPECT_EQ(open_command_line_document(), 0);
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{17});
+  record_.commandLine = nullptr;
+}
+
 TEST_F(FrameServices, ACommandLineWithoutDocumentsGivesItsCountOfNone) {
   testkit::ProgramAlerts alerts;
   record_.commandLine = "-safe";

@@ -2,6 +2,7 @@
 // the operators of each print method, the raster bands, the shape paths, the layout and the
 // choice of printer resolution.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
@@ -16,6 +17,7 @@
 #include "files/printing/print_settings.h"
 #include "files/printing/shape_postscript.h"
 #include "files/tests/files_fixture.h"
+#include "QZCharset.h"
 #include "shapes/ShapeControlPoint.h"
 #include "shapes/shape_records.h"
 #include "shipped_separations.h"
@@ -116,6 +118,16 @@ TEST_F(Printing, AColourPageIsALetterPageWithTheImageAsHexRows) {
   EXPECT_NE(ps.find("/DeviceRGB setcolorspace\r\n"), std::string::npos);
 }
 
+TEST_F(Printing, AFilePrintedToIsMadeAsAnyNewFileOfThePerson) {
+  make_document();
+  printed(kPrintColourPostScript);
+  const mode_t mask = umask(0);
+  umask(mask);
+  struct stat st {};
+  ASSERT_EQ(stat(out.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+}
+
 TEST_F(Printing, AGreyPageSendsTwoDigitsAPixelIn64DigitLines) {
   make_document(40, 2);
   const std::string ps = printed(kPrintGreyPostScript);
@@ -167,6 +179,28 @@ TEST_F(Printing, ASeparationJobWithoutItsDialogPrintsTheCyanPlateWithItsMarks) {
   EXPECT_EQ(ps.find("(Magenta) show"), std::string::npos);
   EXPECT_NE(ps.find("0 360 arc stroke"), std::string::npos);  // the registration marks
   EXPECT_EQ(count_of(ps, "setgray") >= 6, true);            // the strip's grey steps
+}
+
+TEST_F(Printing, PrintingToAFileWithANonAsciiNameWritesThatFile) {
+  make_document();
+  doc->set_file_name("Gr\xC3\xBC\xC3\x9F" "e.png");
+  print_settings().method = kPrintColourPostScript;
+  tbx_set_print_file("");
+  // The person keeps the printer, then names the file.
+  plat::common_dialog_answers().clear();
+  plat::CommonDialogAnswer print;
+  print.kind = plat::CommonDialogAnswer::Kind::Print;
+  plat::common_dialog_answers().push(print);
+  plat::CommonDialogAnswer file;
+  file.kind = plat::CommonDialogAnswer::Kind::File;
+  file.path = utf8_to_w(folder) + L"/\u00C9t\u00E9.ps";
+  plat::common_dialog_answers().push(file);
+  EXPECT_EQ(print_document(true, false), 0);
+  plat::common_dialog_answers().clear();
+  std::ifstream in(folder + "/\xC3\x89t\xC3\xA9.ps", std::ios::binary);
+  std::string ps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(ps.substr(0, 15), "%!PS-Adobe-3.0\n");
+  EXPECT_NE(ps.find("%%Title: (Gr\xC3\xBC\xC3\x9F" "e.png)"), std::string::npos);
 }
 
 TEST(PrintLayout, TheLayoutFollowsTheResolutionTheFitAndTheMethod) {

@@ -669,6 +669,40 @@ TEST(X11Smoke, PresentsPixelsAndReceivesClicks) {
   XCloseDisplay(probe);
 }
 
+// A window given its picture before it is shown (a start-up screen, shown while the program is
+// still starting and reads no events) shows that picture once it is mapped, without waiting for
+// the exposure to be handled.
+TEST(X11Smoke, AWindowShownAfterItsPictureShowsItWithoutReadingEvents) {
+  test::PrivateXServer server;
+  if (!server.running()) GTEST_SKIP() << server.why();
+  Display* probe = XOpenDisplay(server.display().c_str());
+  ASSERT_NE(probe, nullptr);
+  auto backend = make_x11_backend(server.display().c_str());
+  ASSERT_TRUE(backend);
+  // Layered with a picture of its own, as the start-up screen is: shaped by its opaque pixels.
+  SurfaceDesc desc{SurfaceKind::Popup, RECT{40, 30, 140, 110}, L"early"};
+  desc.layered = true;
+  SurfaceId id = backend->create_surface(desc);
+  backend->set_per_pixel_alpha(id, true);
+  backend->set_input_shape(id, std::nullopt, true);  // clicks go through it
+  std::vector<uint32_t> pixels(100 * 80, 0xFF3060C0);
+  const PixelView view{pixels.data(), 100, 80, 100};
+  backend->present(id, view, {});
+  backend->show_surface(id, true);
+  unsigned long seen = 0;
+  for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       (seen & 0xFFFFFF) != 0x3060C0 && std::chrono::steady_clock::now() < until;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    XImage* img = XGetImage(probe, DefaultRootWindow(probe), 90, 70, 1, 1, AllPlanes, ZPixmap);
+    ASSERT_NE(img, nullptr);
+    seen = XGetPixel(img, 0, 0);
+    XDestroyImage(img);
+  }
+  EXPECT_EQ(seen & 0xFFFFFF, 0x3060C0u);
+  backend->destroy_surface(id);
+  XCloseDisplay(probe);
+}
+
 // Moves asked in quick succession come back from the server one after the other; none of those
 // echoes is a move by someone else, so nothing is reported and the window stays where it was last
 // asked to be. A move the program did not ask for is still reported. The server answers its

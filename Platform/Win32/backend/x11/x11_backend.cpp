@@ -684,10 +684,16 @@ void X11Backend::show_surface(SurfaceId id, bool visible) {
   Surface* s = find(id);
   if (lost_ || !s || s->visible == visible) return;
   s->visible = visible;
-  if (visible)
+  if (visible) {
     XMapRaised(dpy_, s->win);
-  else
+    // What was presented while the window was hidden never reached the screen, and a program
+    // that reads no events yet (one still starting) would leave the exposure unanswered: the
+    // picture we hold goes out behind the map. A window manager that holds the map back gets
+    // it again from the exposure.
+    if (s->image && s->store.width > 0) put(*s, 0, 0, s->store.width, s->store.height);
+  } else {
     XUnmapWindow(dpy_, s->win);
+  }
   flush();
 }
 
