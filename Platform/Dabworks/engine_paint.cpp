@@ -58,6 +58,35 @@ inline void await_tile(const std::atomic_ref<uint8_t>& state) {
   }
 }
 
+// Lowers a block of dab weights where the selection keeps paint out, and tells whether any
+// weight is left. The block's top-left pixel lies at (canvas_left, canvas_top) of the canvas,
+// where the selection lives; outside the canvas nothing is selected.
+bool weights_through_selection(IPictureDatabase* selection, int16_t draw_mode, int32_t canvas_left, int32_t canvas_top,
+                               int32_t w, int32_t h, const uint16_t* from, size_t stride, uint16_t* into,
+                               std::vector<uint32_t>& row) {
+  const int32_t sel_columns = selection->GetXTiles() * kSide, sel_rows = selection->GetYTiles() * kSide;
+  row.resize(static_cast<size_t>(w));
+  bool any = false;
+  for (int32_t y = 0; y < h; ++y) {
+    std::fill(row.begin(), row.end(), kTop);
+    const int32_t sy = canvas_top + y;
+    if (sy >= 0 && sy < sel_rows) {
+      const int32_t a = std::max(canvas_left, 0), e = std::min(canvas_left + w, sel_columns);
+      if (e > a)
+        selection->pb_get(static_cast<int16_t>(sy), static_cast<int16_t>(a), static_cast<int16_t>(e - a),
+                          row.data() + (a - canvas_left));
+    }
+    const uint16_t* weights = from + static_cast<size_t>(y) * stride;
+    uint16_t* out = into + static_cast<size_t>(y) * w;
+    for (int32_t i = 0; i < w; ++i) {
+      const uint32_t m = row[static_cast<size_t>(i)] >> 24;
+      out[i] = static_cast<uint16_t>(weight_times(weights[i], draw_mode == kDrawInsideSelection ? 255 - m : m));
+      any = any || out[i] != 0;
+    }
+  }
+  return any;
+}
+
 }  // namespace
 
 bool Engine::find_destination(Destination& to) {
@@ -425,8 +454,6 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
   else if (clone_colour_ && method_->family != MethodFamily::kMask && method_->family != MethodFamily::kEraser)
     fill_clone_colours(d);
 
-  const int32_t sel_columns = to.selection ? to.selection->GetXTiles() * kSide : 0;
-  const int32_t sel_rows = to.selection ? to.selection->GetYTiles() * kSide : 0;
   const int32_t tile_width = to.packed ? kPackedColumns : kSide;
   const Rect& r = footprint_.rect;
   const auto column_of = [&](int32_t x) { return to.packed ? x / kPackedColumns : x / kSide; };
@@ -489,25 +516,8 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
           if (job_weights_.size() <= scratch_used) job_weights_.emplace_back();
           std::vector<uint16_t>& scratch = job_weights_[scratch_used++];
           scratch.assign(static_cast<size_t>(w) * h, 0);
-          row_scratch_.resize(static_cast<size_t>(w));
-          for (int32_t y = y0; y < y1; ++y) {
-            const uint16_t* from = weights + static_cast<size_t>(y - y0) * stride;
-            uint16_t* into = scratch.data() + static_cast<size_t>(y - y0) * w;
-            // The selection lives in canvas coordinates; outside the canvas nothing is selected.
-            std::fill(row_scratch_.begin(), row_scratch_.end(), kTop);
-            const int32_t sy = y - to.off_v + ov, sx0 = x0 - to.off_h + oh;
-            if (sy >= 0 && sy < sel_rows) {
-              const int32_t a = std::max(sx0, 0), e = std::min(sx0 + w, sel_columns);
-              if (e > a)
-                to.selection->pb_get(static_cast<int16_t>(sy), static_cast<int16_t>(a), static_cast<int16_t>(e - a),
-                                     row_scratch_.data() + (a - sx0));
-            }
-            for (int32_t i = 0; i < w; ++i) {
-              const uint32_t m = row_scratch_[static_cast<size_t>(i)] >> 24;
-              into[i] = static_cast<uint16_t>(weight_times(from[i], to.draw_mode == kDrawInsideSelection ? 255 - m : m));
-              any = any || into[i] != 0;
-            }
-          }
+          any = weights_through_selection(to.selection, to.draw_mode, x0 - to.off_h + oh, y0 - to.off_v + ov, w, h, weights,
+                                          stride, scratch.data(), row_scratch_);
           weights = scratch.data();
           stride = static_cast<size_t>(w);
         } else {
@@ -717,6 +727,16 @@ void Engine::paint_depth(const DabParams& d, bool single) {
   for (int32_t y = 0; y < h; ++y)
     std::copy_n(footprint_.coverage.data() + static_cast<size_t>(top + y - r.top) * footprint_.width() + (left - r.left), w,
                 weight_scratch_.data() + static_cast<size_t>(y) * w);
+  // The selection keeps depth out where it keeps colour out.
+  canvas* cv = context_.paint_canvas ? *context_.paint_canvas : nullptr;
+  int16_t draw_mode = 0;
+  IPictureDatabase* selection = cv && functions_.get_selection_state ? functions_.get_selection_state(cv, &draw_mode) : nullptr;
+  if (selection && (draw_mode == kDrawInsideSelection || draw_mode == kDrawOutsideSelection)) {
+    std::vector<uint32_t> selection_row;
+    if (!weights_through_selection(selection, draw_mode, left + origin_h_of(), top + origin_v_of(), w, h,
+                                   weight_scratch_.data(), static_cast<size_t>(w), weight_scratch_.data(), selection_row))
+      return;
+  }
   std::vector<uint8_t>& grain = texel_scratch_;
   grain.clear();
   if (dab.type == kZPenGrain && grain_.present()) {

@@ -211,12 +211,15 @@ void close_dialog() {
   sphere.sphere_pixmap = nullptr;
   end_effect_preview();
   dispose_surface_texture_sliders();
+  // A pop-up drawn by the program releases the menu it shows: the menu is freed here only when
+  // it was left to the dialog.
+  const bool shown_by_popup = st.menu && st.popup.menu == st.menu;
   if (st.dialog) dispose_dialog_popups(st.dialog);
-  if (st.menu) {
+  if (st.menu && !(shown_by_popup && !st.popup.menu)) {
     tbx_uninstall_menu(kReliefSourcePopupMenu);
     tbx_free_menu(st.menu);
-    st.menu = nullptr;
   }
+  st.menu = nullptr;
   if (st.dialog) tbx_free_dialog(st.dialog);
   st.dialog = nullptr;
   sphere.dialog = nullptr;
@@ -368,7 +371,7 @@ bool run_surface_texture_dialog(picture* target, const ShortRect& area, bool mer
   st.invert = settings.inv;
   set_check(kInvertItem, st.invert != 0);
   popup_attach(&st.popup, tbx_selected_resource_file(), d, kSurfaceTextureDialog, kSourcePopupItem, kSourceTitleItem,
-               kReliefSourcePopupMenu, nullptr, &st.popup_value, nullptr, 1, 1);
+               kReliefSourcePopupMenu, st.menu, &st.popup_value, nullptr, 1, 1);
   if (settings.direction_preset >= 0 && settings.direction_preset <= 7)
     set_check(static_cast<int16_t>(kFirstDirectionItem + settings.direction_preset), true);
   for (int16_t item : {kReliefCloneDifference, kReliefCloneLuminance}) {

@@ -174,3 +174,32 @@ TEST_P(DepthStroke, DepthAloneLaysNoColour) {
 INSTANTIATE_TEST_SUITE_P(EveryZDrawingType, DepthStroke, ::testing::Values(1, 2, 3, 4, 5));
 
 }  // namespace
+
+// The canvas's selection is the top byte of its colour: its left half selected, its right half
+// not. Painting inside the selection leaves the right half's depth flat, painting outside it the
+// left half's, as it does their colour.
+class DepthSelection : public DepthStroke {};
+
+TEST_P(DepthSelection, KeepsDepthOutWhereItKeepsColourOut) {
+  const int16_t mode = GetParam();
+  host_->draw_mode = mode;
+  brush(1);
+  picture* cv = make_target();
+  std::vector<uint32_t> halves(static_cast<size_t>(kW) * kH);
+  for (int32_t y = 0; y < kH; ++y)
+    for (int32_t x = 0; x < kW; ++x) halves[static_cast<size_t>(y) * kW + x] = x < kW / 2 ? 0x00FFFFFFu : 0xFFFFFFFFu;
+  put_pixels(cv->planes[0], kW, kH, halves);
+  stroke(10, 70, 290, 70, 24);
+  const auto depth = pixels(cv->planes[2], kW, kH);
+  int kept_out = 0, raised = 0;
+  for (int32_t y = 0; y < kH; ++y)
+    for (int32_t x = 0; x < kW; ++x) {
+      const bool selected = x < kW / 2;
+      const bool changed = depth[static_cast<size_t>(y) * kW + x] != kFlatHeight;
+      ((mode == kDrawInsideSelection) == selected ? raised : kept_out) += changed;
+    }
+  EXPECT_EQ(kept_out, 0);
+  EXPECT_GT(raised, 500);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DepthSelection, ::testing::Values(kDrawInsideSelection, kDrawOutsideSelection));

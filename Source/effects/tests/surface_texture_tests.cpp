@@ -33,6 +33,8 @@
 #include "scripts/session_script.h"
 #include "selection/ChannelEntry.h"
 #include "selection/channels/channel_lookup.h"
+#include "app/dialogs/legacy_popup.h"
+#include "tbx_menu.h"
 #include "tbx_dialog.h"
 #include "tbx_resource.h"
 #include "tbx_window.h"
@@ -353,16 +355,23 @@ struct DialogLog {
   bool scheduled = false;
   plat::test::Desktop* desktop = nullptr;
   int16_t lights_seen = -1;
+  int16_t popup_items = -1, popup_value = -1;  // of the relief-source pop-up as the dialog opens
 };
 DialogLog g_dialog;
 
 constexpr int16_t kSurfaceTextureItems = 26;
+constexpr int16_t kReliefSourcePopupItem = 5;
 
 void CALLBACK watch_surface_dialog(HWND, UINT, UINT_PTR, DWORD) {
   TbxWindowRecord* dialog = tbx_front_window();
   if (!dialog || tbx_count_dialog_items(dialog) != kSurfaceTextureItems || g_dialog.scheduled) return;
   g_dialog.scheduled = true;
   g_dialog.lights_seen = surface_texture_map()->light_count;
+  for (auto* p = static_cast<LegacyPopup*>(tbx_window_object(dialog)); p && p->dialog == dialog; p = p->next)
+    if (p->item == kReliefSourcePopupItem) {
+      g_dialog.popup_items = p->menu ? tbx_count_menu_items(p->menu) : 0;
+      g_dialog.popup_value = p->value_ptr ? *p->value_ptr : -1;
+    }
   plat::test::InputScript& input = g_dialog.desktop->input();
   input.at(plat::test::ms(0));
   for (const Click& k : g_dialog.clicks) {
@@ -427,6 +436,25 @@ TEST_F(SurfaceTextureDialog, OkAppliesWhatTheDialogShowsAndRecordsTheNewLight) {
   EXPECT_NE(text.find("light brightness  1.150 conc 4"), std::string::npos) << text;
   // The preview measured the relief over what it showed; the run used that value.
   EXPECT_GT(surface_texture_settings().zscale, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The pop-up offers the canvas's channels after the four sources and a line: a stored channel
+// source shows as chosen and OK keeps it.
+TEST_F(SurfaceTextureDialog, ThePopupOffersTheCanvasChannelsAfterTheSources) {
+  ChannelEntry* row = add_canvas_channel(c, nullptr);
+  ASSERT_NE(row, nullptr);
+  surface_texture_settings().using_source = 6;
+  g_dialog.clicks = {{1}};
+  run_surface_texture(false);
+  EXPECT_EQ(g_dialog.popup_items, 6);
+  EXPECT_EQ(g_dialog.popup_value, 6);
+  EXPECT_EQ(surface_texture_settings().using_source, 6);
+  const std::string text = printed(recording_);
+  EXPECT_NE(text.find("new_apply_surface_texture using 6 "), std::string::npos) << text;
 }
 
 }  // namespace
