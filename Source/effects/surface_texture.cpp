@@ -81,6 +81,17 @@ bool prepare_surface_texture_map() {
   return true;
 }
 
+void forget_surface_texture_memory() {
+  surface_texture_settings() = SurfaceTextureSettings{};
+  auto* map = static_cast<emap_impasto*>(surface_texture_map());
+  if (!map) return;
+  // A copy shares the table, and a fresh map has none: the old one goes first, and the next
+  // use builds one for the fresh lights.
+  const emap_impasto fresh;
+  delete[] map->table;
+  *map = fresh;
+}
+
 int16_t validated_relief_source(int16_t using_source) {
   if (using_source >= kReliefNoSource && !relief_channel(using_source)) return kReliefPaperGrain;
   return using_source;

@@ -54,6 +54,9 @@ CEmap* surface_texture_map();
 // init_lightvec on the map (made first when there is none), then compute_map; false without
 // memory for the map.
 bool prepare_surface_texture_map();
+// The settings and the map's lights as a new process has them: both are kept for the rest of the
+// process once a run changed them.
+void forget_surface_texture_memory();
 
 // A relief source the current canvas cannot give (a channel entry it lacks) becomes the grain.
 int16_t validated_relief_source(int16_t using_source);

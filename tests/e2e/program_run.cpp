@@ -5,6 +5,7 @@
 #include "color/color_commands.h"
 #include "color/huespeak/huespeak_dialog.h"
 #include "color/sets/CColorSetBuddy.h"
+#include "effects/surface_texture.h"
 #include "paint/brush_host.h"
 #include "tools/brush/tablet_pointer_memory.h"
 
@@ -28,6 +29,7 @@ void forget_run_memory() {
   color_set_click_memory() = ColorSetClickMemory{};
   clear_huespeak_history();
   color_commands_state() = ColorCommandsState{};
+  forget_surface_texture_memory();
 }
 
 }  // namespace e2e

@@ -119,7 +119,9 @@ inline canvas* shown_white_document(int16_t height, int16_t width, const std::st
 // virtual clock gives its clicks the very times of the last run's, so a click on the swatch the
 // last run clicked would be taken for a double click, and open the swatch's name for editing.
 // The colour sentences filed in the history. How the colour commands show their colours (the
-// readout square's mode a click on it moves on).
+// readout square's mode a click on it moves on). The surface texture's settings and lights: a
+// light the last run added would be where this run's click on the sphere adds its own, so the
+// click would pick it up instead.
 void forget_run_memory();
 
 class ProgramRun : public ::testing::Test {
