@@ -198,18 +198,17 @@ struct SmallLanes16 {
         opacity_lanes(_mm512_set1_epi32(static_cast<int32_t>(k.opacity))), line_start(_mm512_set1_epi32(k.line_start)),
         line_slope(_mm512_set1_epi32(k.line_slope)), profile(k.profile), opacity(k.opacity), flat(k.flat) {}
 
+  // With the crossing term, d2 = (P d + Q) d + R, floored at zero (rounded, it can fall below).
   __attribute__((always_inline)) __m512i weight(__m512 d, __m512 q, __m512 r) const {
+    static_assert(kCross, "without the crossing term the lanes take weight_along");
     const __m512 zero = _mm512_setzero_ps();
-    if constexpr (kCross)
-      return weight_at(_mm512_maskz_max_ps(kAll, _mm512_add_ps(_mm512_mul_ps(_mm512_add_ps(_mm512_mul_ps(p, d), q), d), r), zero));
-    else
-      return weight_at(_mm512_maskz_max_ps(kAll, _mm512_add_ps(along_term(d), r), zero));
+    return weight_at(_mm512_maskz_max_ps(kAll, _mm512_add_ps(_mm512_mul_ps(_mm512_add_ps(_mm512_mul_ps(p, d), q), d), r), zero));
   }
 
   // Without the crossing term a pixel's d2 is its column's P d^2 plus its row's R, and the
-  // column's part is the same in every row: the packed rows take it from a table of the columns.
-  // (Both parts are squares times positive factors, +0 at the least, so their sum needs no
-  // floor at zero.)
+  // column's part is the same in every row: the packed rows take it from a table of the columns,
+  // the rows of sixteen pixels from one register. (Both parts are squares times positive
+  // factors, +0 at the least, so their sum needs no floor at zero.)
   __attribute__((always_inline)) __m512 along_term(__m512 d) const { return _mm512_mul_ps(_mm512_mul_ps(p, d), d); }
   __attribute__((always_inline)) __m512i weight_along(__m512 along, __m512 r) const { return weight_at(_mm512_add_ps(along, r)); }
 
@@ -381,18 +380,25 @@ bool small_round_rows16(const RoundRows& rows, int32_t height, uint16_t* weights
   const uint32_t reached = EightRows(k).sixteen(0, q16, r16) & ((1u << height) - 1);
   const auto inside = static_cast<__mmask16>((1u << k.width) - 1);
   const __m512 d = _mm512_add_ps(lanes.origin, _mm512_setr_ps(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
-  __mmask16 any = 0;
+  // Every row's lanes lie in the same columns.
+  const __m512 along = lanes.along_term(d);
+  // Every row's weights gathered in one register, tested once at the end: no mask to move out
+  // and merge on each row.
+  __m512i any = _mm512_setzero_si512();
   for (int32_t y = 0; y < height; ++y) {
     __m512i weight = _mm512_setzero_si512();
     if (reached & (1u << y)) {
       const __m512i row = _mm512_set1_epi32(y);
-      const __m512 q = kCross ? _mm512_permutexvar_ps(row, q16) : _mm512_setzero_ps();
-      weight = _mm512_maskz_mov_epi32(inside, lanes.weight(d, q, _mm512_permutexvar_ps(row, r16)));
-      any |= _mm512_cmpgt_epi32_mask(weight, _mm512_setzero_si512());
+      const __m512 r = _mm512_permutexvar_ps(row, r16);
+      if constexpr (kCross)
+        weight = _mm512_maskz_mov_epi32(inside, lanes.weight(d, _mm512_permutexvar_ps(row, q16), r));
+      else
+        weight = _mm512_maskz_mov_epi32(inside, lanes.weight_along(along, r));
+      any = _mm512_or_si512(any, weight);
     }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(weights + y * 16), _mm512_maskz_cvtepi32_epi16(kAll, weight));
   }
-  return any != 0;
+  return _mm512_test_epi32_mask(any, any) != 0;
 }
 
 // A small stamp's loops, built for its strength form, crossing term and gain: f(kernel) calls
