@@ -4,6 +4,7 @@
 // moves the centre, OK smears the square along the rays) and Video Legal Colors (OK darkens an
 // over-bright yellow); Undo gives the picture back.
 #include <cstdint>
+#include <string>
 
 #include "CEmap.h"
 #include "commands/CommandInvocation.h"
@@ -15,6 +16,7 @@
 #include "input_script.h"
 #include "PicDB/picture_database.h"
 #include "program_run.h"
+#include "scratch_root.h"
 #include "tbx_dialog.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_window.h"
@@ -43,6 +45,9 @@ POINT point_of_item(TbxWindowRecord* dialog, int16_t item, int dv, int dh) {
   const int v = dv < 0 ? (r.top + r.bottom) / 2 : r.top + dv;
   return POINT{h + dialog->port.globalOriginH, v + dialog->port.globalOriginV};
 }
+
+// Documents are saved inside this test program's own scratch folder, never in /tmp's shared root.
+std::string scratch_document(const char* name) { return (testkit::scratch_root() / name).string(); }
 
 // A document of grey with a bright square, in a window.
 canvas* open_square_document(const char* path) {
@@ -81,7 +86,7 @@ TEST_F(SurfaceTextureRun, TheDialogAddsALightAndOkLightsThePictureAsOneUndoStep)
       case 0:
         return;
       case 1: {
-        c = open_square_document("/tmp/surface-texture.rif");
+        c = open_square_document(scratch_document("surface-texture.rif").c_str());
         ASSERT_NE(c, nullptr);
         CommandInvocation invocation = performed_invocation();
         run_command_by_name("MenuSurfaceControl|Apply_Surface_Tex", &invocation);
@@ -143,7 +148,7 @@ TEST_F(ZoomBlurRun, AClickIntoTheDocumentMovesTheCentreAndOkBlursAsOneUndoStep) 
       case 0:
         return;
       case 1: {
-        c = open_square_document("/tmp/zoom-blur.rif");
+        c = open_square_document(scratch_document("zoom-blur.rif").c_str());
         ASSERT_NE(c, nullptr);
         zoom_blur_settings().amount = 0.5;  // what the dialog's slider opens with
         CommandInvocation invocation = performed_invocation();
@@ -203,7 +208,7 @@ TEST_F(VideoLegalColorsRun, OkDarkensTheColoursATelevisionCouldNotCarryAndUndoBr
       case 0:
         return;
       case 1: {
-        c = create_canvas(60, 80, "/tmp/video-legal.rif", kYellow, false);
+        c = create_canvas(60, 80, scratch_document("video-legal.rif").c_str(), kYellow, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         CommandInvocation invocation = performed_invocation();

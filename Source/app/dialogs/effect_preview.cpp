@@ -187,6 +187,8 @@ bool begin_effect_preview(TbxDialogPtr dialog, picture* previewed, const ShortRe
 void end_effect_preview() {
   free_maps();
   g_preview.previewed = nullptr;
+  // The dialog is closed soon after; a later redraw or invalidation must not reach its port.
+  g_preview.dialog = nullptr;
 }
 
 uint32_t* fill_preview_source_pixmap() {

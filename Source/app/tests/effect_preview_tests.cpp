@@ -228,6 +228,22 @@ TEST_F(EffectPreview, WithoutAPictureThePreviewIsGreyAndTakesNoClicks) {
   EXPECT_EQ(fill_preview_source_pixmap(), nullptr);
 }
 
+// A preview that has ended lets go of its dialog: drawing afterwards (as an effect's callbacks
+// may, once the dialog is freed) paints nothing there.
+TEST_F(EffectPreview, AfterTheEndNothingIsDrawnInTheDialog) {
+  HDC dc = GetDC(tbx_get_native_window(dialog_));
+  tbx::present_window(dialog_);
+  const COLORREF before = GetPixel(dc, 20, 20) & 0xFFFFFF;
+  ASSERT_NE(before, 0x808080u);
+  ASSERT_TRUE(begin(nullptr, ShortRect{0, 0, 60, 100}));
+  end_effect_preview();
+  draw_effect_preview();
+  invalidate_effect_preview();
+  tbx::present_window(dialog_);
+  EXPECT_EQ(GetPixel(dc, 20, 20) & 0xFFFFFF, before);
+  ReleaseDC(tbx_get_native_window(dialog_), dc);
+}
+
 TEST_F(EffectPreview, DraggingPansTheOtherWayAndStopsAtTheEdge) {
   ASSERT_TRUE(begin(canvas_, ShortRect{0, 0, 60, 100}));
   desktop.input().at(ms(5)).move_to(POINT{130, 120}).press(Button::Left).drag_by(POINT{10, 0}, 2, ms(10))
