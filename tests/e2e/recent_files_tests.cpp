@@ -1,6 +1,6 @@
 // The recent-files list through the whole program: a document saved with Save As shows in the
-// File menu after a separator, choosing its item there opens it again after it was closed, and
-// the next run's File menu lists it again from the preferences.
+// File menu's Open Recent sub-menu, choosing its item there opens it again after it was closed,
+// and the next run's sub-menu lists it again from the preferences.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -25,10 +25,10 @@ namespace {
 
 using e2e::ProgramRun;
 
-// The File menu's items as a person reads them.
-std::vector<std::wstring> file_menu_texts() {
+// A menu's items as a person reads them.
+std::vector<std::wstring> menu_texts(const char* name) {
   std::vector<std::wstring> out;
-  TbxMenuHandle menu = menu_item_ref_by_name("MenuFile|File").menu;
+  TbxMenuHandle menu = menu_item_ref_by_name(name).menu;
   for (int16_t i = 1; menu && i <= tbx_count_menu_items(menu); ++i) {
     std::wstring text;
     Vantyr::Brisal::Framework::get_menu_item_text_unicode(menu, i, text);
@@ -42,6 +42,9 @@ std::vector<std::wstring> file_menu_texts() {
   return out;
 }
 
+std::vector<std::wstring> file_menu_texts() { return menu_texts("MenuFile|File"); }
+std::vector<std::wstring> recent_menu_texts() { return menu_texts("MenuFile|Recent"); }
+
 bool lists(const std::vector<std::wstring>& texts, const std::wstring& text) {
   for (const std::wstring& t : texts)
     if (t == text) return true;
@@ -50,22 +53,24 @@ bool lists(const std::vector<std::wstring>& texts, const std::wstring& text) {
 
 class RecentFilesRun : public ProgramRun {};
 
-TEST_F(RecentFilesRun, ASavedDocumentIsListedInTheFileMenuReopensFromItAndIsListedInTheNextRun) {
+TEST_F(RecentFilesRun, ASavedDocumentIsListedUnderOpenRecentReopensFromItAndIsListedInTheNextRun) {
   const std::string folder = e2e::private_runtime_folder() + "/recent-files";
   std::filesystem::create_directories(folder);
   const std::string path = folder + "/sketch.rif";
   std::remove(path.c_str());
 
-  std::vector<std::wstring> before, after_save, next_run;
+  std::vector<std::wstring> before, file_before, file_after_save, after_save, next_run;
   bool reopened = false;
   recent_files_list() = RecentFilesList{};  // as a new process has it
   run_until_up([&](HWND) {
-    before = file_menu_texts();
+    before = recent_menu_texts();
+    file_before = file_menu_texts();
     canvas* c = create_canvas(60, 80, "sketch", 0x00FFFFFF, false);
     if (!c || !open_document_window(c, false, "")) return;
     tbxtest_push_file_answer(1, path.c_str());
     save_as_command();
-    after_save = file_menu_texts();
+    after_save = recent_menu_texts();
+    file_after_save = file_menu_texts();
     close_current_document(false);
     // The list's first item opens the document again.
     CommandInvocation choice = performed_invocation(0, static_cast<int16_t>(recent_files_list().base_item + 1));
@@ -75,12 +80,15 @@ TEST_F(RecentFilesRun, ASavedDocumentIsListedInTheFileMenuReopensFromItAndIsList
     tbxtest_clear_answers();
   });
   recent_files_list() = RecentFilesList{};
-  run_until_up([&](HWND) { next_run = file_menu_texts(); });
+  run_until_up([&](HWND) { next_run = recent_menu_texts(); });
 
   ASSERT_TRUE(std::filesystem::exists(path));
   EXPECT_FALSE(lists(before, L"sketch.rif"));
   ASSERT_TRUE(lists(after_save, L"sketch.rif"));
-  EXPECT_EQ(after_save.size(), before.size() + 2);  // the separator and the entry
+  // The sub-menu holds the list alone, and the File menu itself keeps its own items.
+  EXPECT_EQ(after_save.size(), before.size() + 1);
+  EXPECT_TRUE(lists(file_before, L"Open Recent"));
+  EXPECT_EQ(file_after_save, file_before);
   EXPECT_TRUE(reopened);
   EXPECT_TRUE(lists(next_run, L"sketch.rif"));
   recent_files_list() = RecentFilesList{};

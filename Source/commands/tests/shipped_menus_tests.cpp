@@ -13,6 +13,7 @@
 #include <map>
 
 #include "app/files/resource_files.h"
+#include "app/text/ui_texts.h"
 #include "brushes/auto_painting_run.h"
 #include "color/adjust/match_palette.h"
 #include "color/huespeak/huespeak_dialog.h"
@@ -22,6 +23,7 @@
 #include "commands/command_table.h"
 #include "commands/last_effects.h"
 #include "commands/edit_menu.h"
+#include "commands/menu_command_names.h"
 #include "commands/menu_item_refs.h"
 #include "commands/menu_state.h"
 #include "commands/menu_strings.h"
@@ -320,6 +322,30 @@ TEST_F(ShippedMenus, TheFileMenuEndsWithOneSeparatorBeforeQuitSoTheRecentFilesFo
   EXPECT_EQ(items[items.size() - 1], "MenuFile|Quit");
   EXPECT_EQ(items[items.size() - 2], "MenuFile|(-");
   EXPECT_NE(items[items.size() - 3], "MenuFile|(-");
+}
+
+TEST_F(ShippedMenus, OpenRecentOpensTheSubMenuThatHoldsOnlyTheRecentFiles) {
+  // A plain item there would run the open of no entry; the entries themselves carry the command.
+  const MenuItemRef& recent = menu_item_ref_by_name("MenuFile|Recent");
+  ASSERT_NE(recent.menu, nullptr);
+  EXPECT_EQ(tbx_count_menu_items(recent.menu), 0);
+  const MenuItemRef& opener = menu_item_ref_by_name("MenuFile|File");
+  bool opens_it = false;
+  for (int16_t i = 1; i <= tbx_count_menu_items(opener.menu); ++i) {
+    unsigned char text[256] = {};
+    tbx_get_menu_item_text(opener.menu, i, text);
+    const ItemData* data = command_of_menu_item(opener.menu, i);
+    EXPECT_FALSE(data && data->guid == "MenuFile|OpenRecent") << "item " << i;
+    if (std::string(reinterpret_cast<const char*>(text + 1), text[0]) == "Open Recent") opens_it = true;
+  }
+  EXPECT_TRUE(opens_it);
+}
+
+TEST_F(ShippedMenus, TheSurfaceTextureItemCarriesTheCommandNameItsShortcutIsFoundBy) {
+  std::wstring title;
+  ASSERT_TRUE(look_up_ui_text("MenuSurfaceControl|Apply_Surface_Tex", title));
+  EXPECT_EQ(title, L"Apply Surface Texture");
+  EXPECT_EQ(menu_command_from_name(std::string(title.begin(), title.end()).c_str()), 22);
 }
 
 TEST_F(ShippedMenus, TheBrushCreatorsMenusAreBuiltButNotInstalledAndPaletteMenusArePopUps) {
