@@ -101,7 +101,7 @@ TEST_F(SurfaceLightingDialog, OkWithoutSwitchingRecordsOnlyTheLighting) {
 TEST_F(SurfaceLightingDialog, APaintOfTheDocumentHandsTheCurrentPortBack) {
   const ShortRect bounds{40, 40, 140, 240};
   TbxWindowRecord* dialog =
-      tbx_new_window(&bounds, reinterpret_cast<const unsigned char*>("\x06Dialog"), true, kTbxPlainBoxProc, kTbxInFront, false, 0);
+      tbx_new_window(&bounds, reinterpret_cast<const unsigned char*>("\x06" "Dialog"), true, kTbxPlainBoxProc, kTbxInFront, false, 0);
   ASSERT_NE(dialog, nullptr);
   tbx_set_current_port(&dialog->port);
   HWND area = c->window->GetEditArea()->NativeWindow();
