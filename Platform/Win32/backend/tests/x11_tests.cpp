@@ -669,6 +669,22 @@ TEST(X11Smoke, PresentsPixelsAndReceivesClicks) {
   XCloseDisplay(probe);
 }
 
+// The colour the screen shows at (x, y) once it is `rgb`, or what it still shows after a while.
+// Another client's requests reach the server in their own time: the screen is watched, not read
+// once.
+unsigned long wait_for_screen_colour(Display* probe, int x, int y, unsigned long rgb) {
+  unsigned long seen = 0;
+  for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       (seen & 0xFFFFFF) != rgb && std::chrono::steady_clock::now() < until;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    XImage* img = XGetImage(probe, DefaultRootWindow(probe), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!img) return 0;
+    seen = XGetPixel(img, 0, 0);
+    XDestroyImage(img);
+  }
+  return seen & 0xFFFFFF;
+}
+
 // A window given its picture before it is shown (a start-up screen, shown while the program is
 // still starting and reads no events) shows that picture once it is mapped, without waiting for
 // the exposure to be handled.
@@ -689,17 +705,41 @@ TEST(X11Smoke, AWindowShownAfterItsPictureShowsItWithoutReadingEvents) {
   const PixelView view{pixels.data(), 100, 80, 100};
   backend->present(id, view, {});
   backend->show_surface(id, true);
-  unsigned long seen = 0;
-  for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-       (seen & 0xFFFFFF) != 0x3060C0 && std::chrono::steady_clock::now() < until;) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    XImage* img = XGetImage(probe, DefaultRootWindow(probe), 90, 70, 1, 1, AllPlanes, ZPixmap);
-    ASSERT_NE(img, nullptr);
-    seen = XGetPixel(img, 0, 0);
-    XDestroyImage(img);
-  }
-  EXPECT_EQ(seen & 0xFFFFFF, 0x3060C0u);
+  EXPECT_EQ(wait_for_screen_colour(probe, 90, 70, 0x3060C0), 0x3060C0u);
   backend->destroy_surface(id);
+  XCloseDisplay(probe);
+}
+
+// The start-up screen comes up first; the main window is then shown over it and the start-up
+// screen raised above it again, all before the program reads any event. Raised, it shows its
+// picture, not the background the server fills the uncovered window with.
+TEST(X11Smoke, AWindowRaisedOverAnotherShowsItsPictureWithoutReadingEvents) {
+  test::PrivateXServer server;
+  if (!server.running()) GTEST_SKIP() << server.why();
+  Display* probe = XOpenDisplay(server.display().c_str());
+  ASSERT_NE(probe, nullptr);
+  auto backend = make_x11_backend(server.display().c_str());
+  ASSERT_TRUE(backend);
+  SurfaceDesc splash_desc{SurfaceKind::Popup, RECT{200, 150, 400, 300}, L"splash"};
+  splash_desc.layered = true;
+  const SurfaceId splash = backend->create_surface(splash_desc);
+  backend->set_per_pixel_alpha(splash, true);
+  backend->set_input_shape(splash, std::nullopt, true);
+  std::vector<uint32_t> splash_pixels(200 * 150, 0xFF1D2433);
+  backend->present(splash, PixelView{splash_pixels.data(), 200, 150, 200}, {});
+  backend->show_surface(splash, true);
+  ASSERT_EQ(wait_for_screen_colour(probe, 300, 225, 0x1D2433), 0x1D2433u);
+
+  const SurfaceId main = backend->create_surface(SurfaceDesc{SurfaceKind::Normal, RECT{0, 0, 800, 600}, L"main"});
+  std::vector<uint32_t> main_pixels(800 * 600, 0xFFA0A0A0);
+  backend->present(main, PixelView{main_pixels.data(), 800, 600, 800}, {});
+  backend->show_surface(main, true);
+  ASSERT_EQ(wait_for_screen_colour(probe, 300, 225, 0xA0A0A0), 0xA0A0A0u) << "the main window covers the splash";
+
+  backend->restack_surface(splash, kNoSurface, true);
+  EXPECT_EQ(wait_for_screen_colour(probe, 300, 225, 0x1D2433), 0x1D2433u);
+  backend->destroy_surface(main);
+  backend->destroy_surface(splash);
   XCloseDisplay(probe);
 }
 

@@ -267,6 +267,7 @@ class X11Backend : public Backend {
   void release_image(Surface& s);
   bool ensure_image(Surface& s, int w, int h);
   void put(Surface& s, int x, int y, int w, int h);
+  void put_held_picture(Surface& s);
   void update_bounding_shape(Surface& s);
   void apply_opacity(Surface& s);
   void enumerate_pens();
@@ -663,6 +664,14 @@ void X11Backend::put(Surface& s, int x, int y, int w, int h) {
     XPutImage(dpy_, s.win, s.gc, s.image, x, y, x, y, w, h);
 }
 
+// The picture we hold, sent again where the server has just filled the window with its
+// background or never drew it, without waiting for the exposure: a program that reads no events
+// yet (one still starting, whose start-up screen is mapped and restacked as its other windows
+// come up) would leave that unanswered.
+void X11Backend::put_held_picture(Surface& s) {
+  if (s.image && s.store.width > 0) put(s, 0, 0, s.store.width, s.store.height);
+}
+
 void X11Backend::destroy_surface(SurfaceId id) {
   Surface* s = find(id);
   if (!s) return;
@@ -686,11 +695,9 @@ void X11Backend::show_surface(SurfaceId id, bool visible) {
   s->visible = visible;
   if (visible) {
     XMapRaised(dpy_, s->win);
-    // What was presented while the window was hidden never reached the screen, and a program
-    // that reads no events yet (one still starting) would leave the exposure unanswered: the
-    // picture we hold goes out behind the map. A window manager that holds the map back gets
-    // it again from the exposure.
-    if (s->image && s->store.width > 0) put(*s, 0, 0, s->store.width, s->store.height);
+    // What was presented while the window was hidden never reached the screen. A window
+    // manager that holds the map back gets it again from the exposure.
+    put_held_picture(*s);
   } else {
     XUnmapWindow(dpy_, s->win);
   }
@@ -723,6 +730,9 @@ void X11Backend::restack_surface(SurfaceId id, SurfaceId sibling, bool above) {
     ch.stack_mode = above ? Above : Below;
     XReconfigureWMWindow(dpy_, s->win, screen_, CWSibling | CWStackMode, &ch);
   }
+  // Raised over a window that covered it, the window has lost its covered part: the server fills
+  // that with the background at once, and the exposure waits for the event loop.
+  if (s->visible) put_held_picture(*s);
   flush();
 }
 
