@@ -35,6 +35,11 @@ TbxMenuHandle make_probe_menu() {
       tbx_install_menu(menu, -1);
       tbx_append_menu_item(menu, kBlankText);
     }
+  } else if (tbx_find_menu(kCommandProbeMenuId) != menu) {
+    // Starting the menu list afresh takes the probe out with every other menu. The update
+    // procedures reach the probe by its id, so out of the list they would set nothing and the
+    // check would answer what the command asked before had left on it.
+    tbx_install_menu(menu, -1);
   }
   return menu;
 }

@@ -94,6 +94,9 @@ class FrameServices : public ::testing::Test {
   void TearDown() override {
     // The menus the bars loaded go as at quit, before the plug-ins that added to them.
     release_menu_bars();
+    // The bars and items a test describes are its own: the next test reads the description it
+    // gives, or none.
+    command_bar_manager().Clear();
     reset_plugin_host();
     menu_state_flags() = MenuStateFlags{};
     if (ref_ >= 0) tbx_close_resource_file(ref_);

@@ -178,6 +178,17 @@ TEST_F(CommandRuns, TheEnableCheckUsesAHiddenProbeMenu) {
   g_enabled = true;
   EXPECT_TRUE(is_command_enabled(&kRows[0]));
   EXPECT_NE(tbx_find_menu(kCommandProbeMenuId), nullptr);
+  // A fresh menu list drops the probe; the next check puts the same probe back, and answers
+  // each command's own state rather than the one the check before left on the item.
+  probe = command_probe_menu();
+  tbx_init_menus();
+  EXPECT_EQ(tbx_find_menu(kCommandProbeMenuId), nullptr);
+  g_enabled = false;
+  EXPECT_FALSE(is_command_enabled(&kRows[0]));
+  EXPECT_EQ(tbx_find_menu(kCommandProbeMenuId), probe);
+  g_enabled = true;
+  tbx_init_menus();
+  EXPECT_TRUE(is_command_enabled(&kRows[0]));
   release_command_probe_menu();
 }
 

@@ -24,7 +24,9 @@ class TextToolPress : public shapetest::ShapeWindowTest {
  protected:
   void TearDown() override {
     grid_flags() = GridFlags{};
-    text_palette_state().justification = 0;
+    // The presses and the sliders change the palette's settings, which every text made later
+    // takes: the next test starts from the palette as the program starts it.
+    text_palette_state() = TextPaletteState{};
     ShapeWindowTest::TearDown();
   }
   T::DocMousePoint press(int32_t h, int32_t v, uint32_t modifiers) {
