@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "private_x_server.h"
+#include "scratch_root.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -80,8 +81,7 @@ std::string read_file(const std::string& path) {
 TEST(StartdeckOnX11, PageSetsTheWindowAndItsButtonStartsTheInstaller) {
   plat::test::PrivateXServer server("1024x768x24");
   if (!server.running()) GTEST_SKIP() << server.why();
-  char pattern[] = "/tmp/startdeck-medium-XXXXXX";
-  const std::string medium = mkdtemp(pattern);
+  const std::string medium = testkit::make_unique_folder("startdeck-medium-");
   fs::copy_file(STARTDECK_PROGRAM, medium + "/Startdeck");
   fs::copy_file(STARTDECK_LIBRARY, medium + "/" + fs::path(STARTDECK_LIBRARY).filename().string());
   fs::create_directories(medium + "/Startdeck.resources");

@@ -50,12 +50,12 @@ TEST_F(EffectDialogsX11, TheFindSwatchDialogOpensSearchingByColourWithOkDimmed) 
 }  // namespace
 
 #include <fstream>
-#include <unistd.h>
 
 #include "color/sets/color_set.h"
 #include "color/sets/color_set_files.h"
 #include "color/sets/color_set_editing.h"
 #include "color/sets/color_set_window.h"
+#include "scratch_root.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ namespace {
 // in the list's cells in the swatches' colours, a speckled one mixes several, and the names go
 // underneath; then the name dialog a double-click opens, cancelled.
 TEST_F(EffectDialogsX11, TheColourSetWindowShowsTheSwatchesInItsList) {
-  const std::string path = "/tmp/color-set-window-x11-" + std::to_string(::getpid()) + ".txt";
+  const std::string path = testkit::scratch_path("color-set-window-x11.txt");
   std::ofstream(path, std::ios::binary) << "ROWS 2\nCOLS 4\nWIDTH 24\nHEIGHT 24\nTEXTHEIGHT 12\n"
                                            "R: 255, G:000, B:000 HV:0.00, SV:0.00, VV:0.00 Red\n"
                                            "R: 000, G:160, B:000 HV:0.00, SV:0.00, VV:0.00 Green\n"

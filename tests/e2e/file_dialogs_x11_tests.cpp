@@ -18,6 +18,7 @@
 #include "png_image.h"
 #include "private_x_server.h"
 #include "program_run.h"
+#include "scratch_root.h"
 #include "tbx_dialog_answers.h"
 #include "user_session.h"
 #include "windows/BrslWinDocWindow.h"
@@ -89,8 +90,7 @@ TEST_F(FileDialogsX11, APersonSavesANewDocumentAndOpensACopyThroughTheChooser) {
   Display* probe = nullptr;
   if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
   // A folder whose path the keyboard types as it stands.
-  const std::string folder = "/tmp/brisal-dialogs-x11-" + std::to_string(::getpid());
-  fs::remove_all(folder);
+  const std::string folder = testkit::scratch_path("dialogs-x11");
   fs::create_directories(folder);
   const std::string saved = folder + "/drawn.rif", copy = folder + "/copy.rif";
 

@@ -28,6 +28,7 @@
 #include "palettes/score_card_object.h"
 #include "private_x_server.h"
 #include "program_run.h"
+#include "scratch_root.h"
 #include "scripts/header_commands.h"
 #include "scripts/rows/scripts_palette_commands.h"
 #include "scripts/script_controls.h"
@@ -279,7 +280,7 @@ TEST_F(ScriptsPaletteX11, AScriptTextThatDoesNotCompileIsReportedWithItsLine) {
   plat::test::PrivateXServer server("1024x768x24");
   Display* probe = nullptr;
   if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
-  const std::string text = "/tmp/brisal-broken-script-" + std::to_string(::getpid()) + ".txt";
+  const std::string text = testkit::scratch_path("broken-script.txt");
   std::ofstream(text) << "undo\n\nno_such_command 1\n";
   int step = 0, looked = 0;
   bool imported = true, returned = false, pressed = false;

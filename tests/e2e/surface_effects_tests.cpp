@@ -47,8 +47,6 @@ POINT point_of_item(TbxWindowRecord* dialog, int16_t item, int dv, int dh) {
 }
 
 // Documents are saved inside this test program's own scratch folder, never in /tmp's shared root.
-std::string scratch_document(const char* name) { return (testkit::scratch_root() / name).string(); }
-
 // A document of grey with a bright square, in a window.
 canvas* open_square_document(const char* path) {
   canvas* c = create_canvas(100, 140, path, kGrey, false);
@@ -86,7 +84,7 @@ TEST_F(SurfaceTextureRun, TheDialogAddsALightAndOkLightsThePictureAsOneUndoStep)
       case 0:
         return;
       case 1: {
-        c = open_square_document(scratch_document("surface-texture.rif").c_str());
+        c = open_square_document(testkit::scratch_path("surface-texture.rif").c_str());
         ASSERT_NE(c, nullptr);
         CommandInvocation invocation = performed_invocation();
         run_command_by_name("MenuSurfaceControl|Apply_Surface_Tex", &invocation);
@@ -148,7 +146,7 @@ TEST_F(ZoomBlurRun, AClickIntoTheDocumentMovesTheCentreAndOkBlursAsOneUndoStep) 
       case 0:
         return;
       case 1: {
-        c = open_square_document(scratch_document("zoom-blur.rif").c_str());
+        c = open_square_document(testkit::scratch_path("zoom-blur.rif").c_str());
         ASSERT_NE(c, nullptr);
         zoom_blur_settings().amount = 0.5;  // what the dialog's slider opens with
         CommandInvocation invocation = performed_invocation();
@@ -208,7 +206,7 @@ TEST_F(VideoLegalColorsRun, OkDarkensTheColoursATelevisionCouldNotCarryAndUndoBr
       case 0:
         return;
       case 1: {
-        c = create_canvas(60, 80, scratch_document("video-legal.rif").c_str(), kYellow, false);
+        c = create_canvas(60, 80, testkit::scratch_path("video-legal.rif").c_str(), kYellow, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         CommandInvocation invocation = performed_invocation();

@@ -12,7 +12,7 @@ namespace {
 
 std::string make_folder() {
   // Goes with the test program's temporary folder when the program ends.
-  const std::string folder = (testkit::scratch_root() / "brisal_colour").string();
+  const std::string folder = testkit::scratch_path("brisal_colour");
   std::filesystem::create_directories(folder);
   icmtest::write_file(folder + "/a_srgb.icc",
                       icmtest::with_device_class(icmtest::srgb_profile(kSrgbDescription), "mntr"));

@@ -70,8 +70,10 @@ const fs::path& scratch_root() {
   return root.folder;
 }
 
+std::string scratch_path(std::string_view name) { return (scratch_root() / std::string(name)).string(); }
+
 std::string make_unique_folder(std::string_view stem) {
-  std::string pattern = (scratch_root() / std::string(stem)).string() + "XXXXXX";
+  std::string pattern = scratch_path(stem) + "XXXXXX";
   if (!mkdtemp(pattern.data()))
     throw fs::filesystem_error("mkdtemp", pattern, std::error_code(errno, std::generic_category()));
   return pattern;

@@ -16,6 +16,10 @@ namespace testkit {
 // This process's temporary folder (the TMPDIR every test sees).
 const std::filesystem::path& scratch_root();
 
+// Where a test keeps a file it writes: name (which may hold sub-folders, made by the caller) below
+// the folder, so that nothing lands in the shared temporary directory or outlives the process.
+std::string scratch_path(std::string_view name);
+
 // A new, empty folder below it whose name starts with stem (mkdtemp's unique tail follows).
 std::string make_unique_folder(std::string_view stem);
 

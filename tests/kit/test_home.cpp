@@ -12,7 +12,7 @@ namespace {
 struct TestHome {
   std::string folder;
   TestHome() {
-    folder = (testkit::scratch_root() / "brisal_test_home").string();
+    folder = testkit::scratch_path("brisal_test_home");
     setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
     setenv("XDG_CACHE_HOME", (folder + "/cache").c_str(), 1);
     setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);

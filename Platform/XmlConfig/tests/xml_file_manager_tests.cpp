@@ -22,7 +22,7 @@ struct TestFiles {
 TestFiles g_files;
 
 std::wstring write_file(const std::string& name, const std::string& text) {
-  const std::string path = (testkit::scratch_root() / ("xml-config-test-" + name)).string();
+  const std::string path = testkit::scratch_path("xml-config-test-" + name);
   std::ofstream(path) << text;
   g_files.paths.push_back(path);
   return std::wstring(path.begin(), path.end());

@@ -47,7 +47,7 @@ constexpr char kPage[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 class PageWebEngineHost : public ::testing::Test {
  protected:
   void SetUp() override {
-    page = (testkit::scratch_root() / "page-engine-test.htm").string();
+    page = testkit::scratch_path("page-engine-test.htm");
     std::ofstream(page) << kPage;
     WNDCLASSA wc{};
     wc.lpfnWndProc = DefWindowProcA;
