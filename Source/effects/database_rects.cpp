@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int16_t kNoMemoryError = 11;
-constexpr int16_t kDepthPlaneSelector = 4;
 
 int16_t width_of(const ShortRect& r) { return static_cast<int16_t>(r.right - r.left); }
 

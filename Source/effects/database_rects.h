@@ -17,6 +17,8 @@ class picture;
 using FractionProgressProc = void (*)(float fraction);
 
 void swap_database_rects(picture_database a, picture_database b, const ShortRect& rect, FractionProgressProc progress);
+constexpr int16_t kColourPlaneSelector = 0;
+constexpr int16_t kDepthPlaneSelector = 4;
 // Selector 4 shifts the depth plane, any other value the colour pixels; dx and dy are brought
 // into half the width and height. The rows or columns crossing the edge take the tiling offset.
 void shift_picture_plane(picture* p, int16_t plane, int16_t dx, int16_t dy);

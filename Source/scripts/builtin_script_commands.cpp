@@ -71,6 +71,7 @@
 #include "effects/gradients/express_in_image.h"
 #include "effects/gradients/gradient_records.h"
 #include "effects/mask_edits.h"
+#include "effects/pattern_shift.h"
 #include "effects/surface_texture_scripts.h"
 #include "effects/video_legal.h"
 #include "effects/posterize/posterize.h"
@@ -377,6 +378,7 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kColorOverlayOpcode, color_overlay_script_handler},
     {kClearTheMaskOpcode, clear_the_mask_script},
     {kInvertTheMaskOpcode, invert_the_mask_script},
+    {kPatternShiftOpcode, shift_pattern_script},
     {kNegativeOpcode, negative_script_handler},
     {kBrightnessContrastOpcode, brightness_contrast_script_handler},
     {kCorrectColorsOpcode, correct_colors_script_handler},

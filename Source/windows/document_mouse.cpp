@@ -313,7 +313,7 @@ void handle_document_click(DocMousePoint& point) {
       } else if (point.modifiers & kOption) {
         rotate_view_drag(point);
       } else if ((point.modifiers & kShift) && area->GetCanvas() && canvas_is_pattern(area->GetCanvas())) {
-        pattern_shift_drag(point);
+        pattern_offset_drag(point);
         if (CTool* t = active_tool()) t->ResetTool();
       } else if (CTool* t = active_tool()) {
         t->MouseDown(point);

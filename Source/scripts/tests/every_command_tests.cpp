@@ -37,6 +37,8 @@ color_set_square_store index 0
 
     R"L(adjust_colors using 1 h    0.00000 s   -1.38597 v    0.00000
 )L",
+    R"L(shift_pattern dx -3 dy 12
+)L",
     R"L(align h_just 1 v_just 2
 )L",
     R"L(apply_screen using 2 threshold1  1.10000 threshold2  0.80000 red1 255 green1 255 blue1 255 red2 0 green2 128 blue2 0 red3 0 green3 0 blue3 0

@@ -5,7 +5,7 @@
 #include "app/dialogs/dialog_items.h"
 #include "app/graphics/cursor_registry.h"
 #include "document/tree/canvas.h"
-#include "effects/pattern_offset.h"
+#include "effects/pattern_shift.h"
 #include "tbx_event.h"
 #include "tbx_port.h"
 #include "TbxWindowRecord.h"
@@ -80,7 +80,7 @@ void CHandTool::MouseDown(DocMousePoint& point) {
   if (m == kCtrl) zoom_view_at_point(point, true);
   else if (m == (kCtrl | kAlt)) zoom_view_at_point(point, false);
   if ((point.modifiers & kShift) && canvas_is_pattern(point.doc)) {
-    drag_pattern_offset(point);
+    pattern_offset_drag(point);
     tracking_flag = 0;
     return;
   }
