@@ -9,6 +9,9 @@
 
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/feature_availability.h"
+#include "color/color_commands.h"
+#include "color/mixer/dirty_brush.h"
+#include "color/mixer/mixer_pad.h"
 #include "commands/command_table.h"
 #include "commands/menu_state.h"
 #include "desktop.h"
@@ -18,7 +21,9 @@
 #include "commands/tests/copies_and_effects.h"
 #include "main_resources.h"
 #include "effects/annotations/annotation_display.h"
+#include "Framework/string_table_texts.h"
 #include "paint/brush_host.h"
+#include "paint/paint_commands.h"
 #include "paint/paint_faults.h"
 #include "paint/stroke_loop.h"
 #include "scoped_override.h"
@@ -27,6 +32,9 @@
 #include "tbx_dialog_answers.h"
 #include "tools/tool_stack.h"
 #include "palettes/CThumbListSettings.h"
+#include "palettes/color_wheel_palette.h"
+#include "palettes/palette_commands.h"
+#include "RarozOda/views/brush_creator_background.h"
 #include "view/current_grid.h"
 #include "view/golden_grid.h"
 #include "view/layout_grid.h"
@@ -57,9 +65,9 @@ class EveryCommand : public ::testing::Test {
     tbxtest_clear_shown_dialogs();
   }
   // The rows turn the program's own switches over (the grid, the annotations, the stored
-  // stroke's use, the composition layouts), choose the thumbnail sizes, change the brush, copy to both clipboards, run effects that Last Effect would run again, and start the script recording and playback that the
-  // program's run loop would take on; the tests after these find the program as a new start has
-  // it.
+  // stroke's use, the composition layouts, the palettes' display switches, the mixer's modes, the
+  // Info palette's formats, the brush creator's background), choose the thumbnail sizes, change the brush, copy to both clipboards, run effects that Last Effect would run again, and start the script recording and playback that the
+  // program's run loop would take on; the tests after these find the program as they left it.
   void TearDown() override {
     close_all_documents(false);
     end_script_sessions();
@@ -74,6 +82,16 @@ class EveryCommand : public ::testing::Test {
     thumb_list_settings().SetMaskSizeIndex(static_cast<int16_t>(mask_thumbnails_));
     enable_layout_grid(layout_grid_shown_);
     enable_golden_section(golden_section_shown_);
+    color_commands_state().color_set_names_shown = colour_set_names_shown_;
+    color_commands_state().color_set_grid_shown = colour_set_grid_shown_;
+    color_wheel_palette_state() = colour_wheel_;
+    if (mixer_subtractive_mixing() != subtractive_mixing_) toggle_mixer_subtractive_mixing();
+    if (mixer_dirty_brush_mode() != dirty_brush_) toggle_dirty_brush_mode();
+    if (palette_visibility_flag(kSketchPad) != sketch_pad_shown_) toggle_sketch_pad_palette(kSketchPad);
+    brush_creator_background().mode = brush_creator_background_;
+    palette_commands_state().info_rgb_mode = info_rgb_mode_;
+    palette_commands_state().info_preview_mode = info_preview_mode_;
+    if (brush_dab_needs_build() && !dab_needed_build_) build_brush_now();
     tbxtest_clear_answers();
     tbxtest_clear_shown_dialogs();
     main_menus_disabled() = false;
@@ -108,6 +126,18 @@ class EveryCommand : public ::testing::Test {
   const int32_t mask_thumbnails_ = thumb_list_settings().MaskSizeIndex();
   const bool layout_grid_shown_ = layout_grid_visible();
   const bool golden_section_shown_ = golden_section_visible();
+  // The palettes' own switches and the brush creator's background, which the menus show.
+  static constexpr int16_t kSketchPad = 134;
+  const uint8_t colour_set_names_shown_ = color_commands_state().color_set_names_shown;
+  const uint8_t colour_set_grid_shown_ = color_commands_state().color_set_grid_shown;
+  const ColorWheelPaletteState colour_wheel_ = color_wheel_palette_state();
+  const bool subtractive_mixing_ = mixer_subtractive_mixing();
+  const bool dirty_brush_ = mixer_dirty_brush_mode();
+  const bool sketch_pad_shown_ = palette_visibility_flag(kSketchPad);
+  const int16_t brush_creator_background_ = brush_creator_background().mode;
+  const int16_t info_rgb_mode_ = info_rgb_mode();
+  const int16_t info_preview_mode_ = info_preview_mode();
+  const bool dab_needed_build_ = brush_dab_needs_build();
   // Auto Clone paints until the mouse is pressed: here the button is already down, so a run
   // paints its first dab and stops.
   testkit::ScopedOverride<bool (*)()> button_down{paint_faults().mouse_button_held, [] { return true; }};

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "color/edited_colour.h"
 #include "app/files/preference_fields.h"
 #include "brushes/brush_controls.h"
 #include "color/color_commands.h"
@@ -78,8 +79,12 @@ class ItemTextCommands : public ::testing::Test {
     ASSERT_GE(resources.ref(), 0);
     tbxtest_clear_answers();
     tbxtest_clear_shown_dialogs();
+    // Once an earlier test has used the colour wheel, a colour is being edited and the Color Info
+    // sliders round what they are given to whole components.
+    edited_colour() = EditedColour{};
   }
   void TearDown() override {
+    edited_colour() = edited_colour_;
     clone_source = nullptr;
     close_all_documents(false);
     current_canvas = nullptr;
@@ -98,6 +103,7 @@ class ItemTextCommands : public ::testing::Test {
   }
   plat::test::Desktop desktop;
   MainResources resources;
+  const EditedColour edited_colour_ = edited_colour();
   const BrushVariantRecord brush_ = current_brush_variant;
 };
 

@@ -39,6 +39,7 @@
 #include "tbx_file.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_globals.h"
+#include "tbx_resource.h"
 #include "tile_engine_run.h"
 #include "user_constants.h"
 
@@ -296,6 +297,11 @@ TEST_F(LibraryFileSearch, ALookButtonOpensItsLibraryFromTheFolderTheSearchFound)
   EXPECT_EQ(alerts.messages(), std::vector<int16_t>{117});  // the library cannot be opened
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(get_look_library_name() + 1), get_look_library_name()[0]), "Mine.blk");
   destroy_look_selectors();
+  // The library lay in this test's folder, which goes with it: a later "Mine.blk" is searched for
+  // again rather than taken as the one open.
+  tbx_close_resource_file(look_library_refnum);
+  look_library_refnum = -1;
+  look_library_name[0] = 0;
 }
 
 }  // namespace

@@ -49,6 +49,7 @@
 #include "paint/clone_points.h"
 #include "color/colour_controls.h"
 #include "tbx_memory.h"
+#include "fresh_menu_conditions.h"
 
 namespace {
 
@@ -443,6 +444,7 @@ class ConditionRefresh : public WorldFixture {
   void SetUp() override {
     WorldFixture::SetUp();
     clear_menu_table();
+    commandstest::forget_menu_conditions();
     main_menus_disabled() = false;
     menu_ = tbx_create_menu(kMenuId, p("Conditions"));
     for (int i = 0; i < 4; ++i) tbx_append_menu_item(menu_, p("Unnamed Test Item"));

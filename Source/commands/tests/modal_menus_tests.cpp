@@ -9,6 +9,7 @@
 #include "Framework/Win/TimerThreads.h"
 #include "modal_state_watch.h"
 #include "tbx_menu.h"
+#include "fresh_menu_conditions.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ class ModalMenus : public ::testing::Test {
   void SetUp() override {
     tbx_init_menus();
     clear_menu_table();
+    commandstest::forget_menu_conditions();
     clear_menu_item_refs();
     main_menus_disabled() = false;
     static const unsigned char kTitle[] = "\x04" "Edit";

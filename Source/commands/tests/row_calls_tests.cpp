@@ -1416,6 +1416,9 @@ TEST_F(DocumentRowCalls, CapturePaperStoresTheDocumentAsANewCurrentPaper) {
   EXPECT_EQ(brush_host_globals.grain_height, 48);
   destroy_paper_selectors();
   close_paper_library();
+  // The capture marked the library changed; the next library opened sets the mark anew, and until
+  // then an open would ask about saving the library this test has closed.
+  paper_library_modified() = 0;
 }
 
 // The preference rows open the preferences at their page.

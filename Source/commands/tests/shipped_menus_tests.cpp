@@ -61,6 +61,7 @@
 #include "tbx_dialog_answers.h"
 #include "tbx_menu.h"
 #include "tile_engine_run.h"
+#include "paint/paint_commands.h"
 #include "paint/stroke_selection.h"
 #include "palettes/palette_group_hiding.h"
 #include "selection/friskets/frisket_clearing.h"
@@ -649,6 +650,9 @@ class ShippedMenuStates : public ShippedMenus {
     kept_palettes_hidden_ = palettes_hidden();
     set_palettes_hidden_flag(0);
     ASSERT_TRUE(tiles_.start("shipped_menu_states"));
+    // A fresh start has the current brush's dab built; a brush an earlier test changed back
+    // without building it would leave Build Brush enabled.
+    if (brush_dab_needs_build()) build_brush_now();
   }
   void TearDown() override {
     if (brush_creator_shown_) show_brush_creator_bar(false);

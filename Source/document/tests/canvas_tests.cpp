@@ -172,13 +172,18 @@ TEST_F(CanvasTest, DocumentTearsDownInItsOrder) {
   c->impasto_map = new CountedMap;
   c->thumbnails = new ThumbnailCache;
   c->thumbnails->Insert(new CountingThumbnail, c, 32);
-  UndoRecord* undo[2] = {allocate_undo_record(), allocate_undo_record()};
+  // Each record is on its list before the next is taken, as a begin leaves it: a record taken
+  // and not yet listed could be handed out again as the oldest when nothing is free.
+  UndoRecord* undo[2] = {};
+  for (UndoRecord*& r : undo) {
+    r = allocate_undo_record();
+    ASSERT_NE(r, nullptr);
+    list_append(c->undo_records, r->link);
+  }
   UndoRecord* redo = allocate_undo_record();
-  ASSERT_TRUE(undo[0] && undo[1] && redo);
-  const int32_t free_before = undo_free_count();
-  list_append(c->undo_records, undo[0]->link);
-  list_append(c->undo_records, undo[1]->link);
+  ASSERT_NE(redo, nullptr);
   list_append(c->redo_records, redo->link);
+  const int32_t free_before = undo_free_count();
   c->window_handle_data = tbx_alloc_handle(8);
   c->append_child(new layer);
   release_cruiser(c);

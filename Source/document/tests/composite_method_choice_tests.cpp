@@ -13,6 +13,8 @@ TEST(CompositeMethodChoice, IsKeptForTheCurrentDocumentAndAppliedToImageLayers) 
   apply_composite_method_to_current_layer();
 
   canvas document;
+  // A document of its own, so that the undo records the changes make go back to the pool with it.
+  document.is_canvas = 1;
   layer image;
   current_canvas = &document;
   apply_composite_method_to_current_layer();  // no current layer: nothing
@@ -39,6 +41,7 @@ TEST(CompositeMethodChoice, IsKeptForTheCurrentDocumentAndAppliedToImageLayers) 
 // The plug-in layer's controls set only a current plug-in layer: its method and its opacity.
 TEST(CompositeMethodChoice, ThePluginLayerControlsSetOnlyACurrentPluginLayer) {
   canvas document;
+  document.is_canvas = 1;
   layer image, plugin;
   plugin.kind = kind_dynamic_layer;
   image.attributes.opacity = plugin.attributes.opacity = 0xFFFF;

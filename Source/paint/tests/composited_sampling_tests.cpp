@@ -45,6 +45,8 @@ class CompositedSampling : public ::testing::Test {
       c->plane_database(plane_colour)->pb_put(y, 0, kW, row.data());
     }
     ColorConverter::Initialize();
+    // A stroke test before may have chosen a layer to paint on and left its switches set.
+    paint_picks_up_underlying = paint_layer_transparent = 0;
   }
   void TearDown() override {
     paint_target = nullptr;

@@ -73,6 +73,9 @@ class RegionExport : public effectstest::DocumentWindowTest {
   void TearDown() override {
     close_all_documents(false);
     reset_plugin_host();
+    // The export options are the program's own, which a plug-in's settings outlive the test in.
+    gif_export_options() = GifExportOptions{};
+    jpeg_export_options() = JpegExportOptions{};
     DocumentWindowTest::TearDown();
     fs::remove_all(folder_);
   }

@@ -453,10 +453,13 @@ TEST_F(LibraryPaths, StartingOpensTheRememberedLibraryElseTheDefaultOneMadeForTh
   // A remembered library that is gone: the default library, made empty in the user's folder the
   // first time, and nothing remembered any more.
   ASSERT_EQ(ContentsManager::Instance()->PrepareUserFolders(2, true), 0);
-  remembered_selection_library_path().SetValue(TQZStringUTF8(path.Bytes() + ".gone"));
-  ASSERT_TRUE(open_start_selection_library());
   unsigned char default_name[256] = {};
   ContentsManager::GetContentName(default_name, kSelectionLibraryContent, 0);
+  // An earlier run of the test in this process made it already, with a path stored in it.
+  std::filesystem::remove(ContentsManager::Instance()->GetFolderPath(kUserContentFolder).Bytes() +
+                          tbxtest::text_of(default_name));
+  remembered_selection_library_path().SetValue(TQZStringUTF8(path.Bytes() + ".gone"));
+  ASSERT_TRUE(open_start_selection_library());
   EXPECT_EQ(tbxtest::text_of(selection_library_name()), tbxtest::text_of(default_name));
   const int16_t saved = tbx_selected_resource_file();
   tbx_select_resource_file(selection_library_res_file());
