@@ -125,7 +125,7 @@ bool ClipboardBridge::hand_over_to_manager(int idle_ms) {
   if (!owned_) return false;
   Atom manager = 0;
   {
-    // The questions below wait for the server's answers; a server given up answers nothing.
+    // The questions below wait for the server's answers, and so fall under the deadline too.
     WriteStretch writing(writes_);
     manager = XInternAtom(dpy_, "CLIPBOARD_MANAGER", False);
     if (!manager || !XGetSelectionOwner(dpy_, manager)) return false;
