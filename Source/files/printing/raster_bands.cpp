@@ -205,9 +205,13 @@ bool print_raster_page(int32_t w, int32_t h, int32_t wd, int32_t hd, int32_t, in
   // Rows too long for the band's budget still go one at a time.
   b.band_rows = std::max<int32_t>(1, std::min({kMaxBandRows, b.total_rows, by_bytes}));
   const ShortRect& port = job.port->portRect;
-  b.destination = ShortRect{static_cast<int16_t>(port.top + top), static_cast<int16_t>(port.left + left),
-                            static_cast<int16_t>(port.top + top + b.m * th), static_cast<int16_t>(port.left + left + b.m * tw)};
-  round_rect(b.destination, b.m);
+  // Each band is stretched m-fold by its copy, so the destination starts on a multiple of m, as
+  // the printer's bands do, and stays m times the target size: rounding its far edges up as well
+  // would spread the target over one pixel more than it has, shifting every printed pixel off
+  // the document's.
+  const int16_t destination_top = round_down(port.top + top, b.m), destination_left = round_down(port.left + left, b.m);
+  b.destination = ShortRect{destination_top, destination_left, static_cast<int16_t>(destination_top + b.m * th),
+                            static_cast<int16_t>(destination_left + b.m * tw)};
   if (!print_without_bands()) round_rect(g_bands.band, b.m);
   const auto band_h = static_cast<int16_t>(landscape ? b.row_length : b.band_rows);
   const auto band_w = static_cast<int16_t>(landscape ? b.band_rows : b.row_length);

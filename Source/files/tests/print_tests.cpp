@@ -4,13 +4,19 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "color/separation_tables.h"
 #include "desktop.h"
+#include "document/layers/composited_rows.h"
 #include "document/tree/shape.h"
 #include "files/printing/postscript_page.h"
 #include "files/printing/print_job.h"
@@ -19,6 +25,9 @@
 #include "files/tests/files_fixture.h"
 #include "QZCharset.h"
 #include "shapes/ShapeControlPoint.h"
+#include "shapes/shape_creation.h"
+#include "shapes/shape_fields.h"
+#include "shapes/shape_geometry.h"
 #include "shapes/shape_records.h"
 #include "shipped_separations.h"
 #include "tbx_memory.h"
@@ -52,6 +61,31 @@ std::vector<std::string> hex_lines(const std::string& ps, const std::string& aft
     at = end + 1;
   }
   return lines;
+}
+
+// The page a raster job drew: each colour band's pixels at the dots its copy covers, keyed by
+// (x, y) from the page's top left. A band stretched m-fold gives each of its pixels m x m dots.
+std::map<std::pair<int32_t, int32_t>, uint32_t> raster_dots(const std::string& ps, int32_t page_height) {
+  std::map<std::pair<int32_t, int32_t>, uint32_t> dots;
+  for (size_t at = ps.find("gsave "); at != std::string::npos; at = ps.find("gsave ", at + 1)) {
+    std::istringstream head(ps.substr(at + 6, 200));
+    int32_t tx = 0, ty = 0, w = 0, h = 0, cols = 0, rows = 0;
+    std::string word;
+    head >> tx >> ty >> word >> w >> h >> word >> cols >> rows;
+    const size_t data = ps.find("colorimage\n", at);
+    if (!head || cols <= 0 || rows <= 0 || data == std::string::npos) continue;
+    std::string hex;
+    for (size_t i = data + 11; i < ps.size() && ps[i] != '>'; ++i)
+      if (std::isxdigit(static_cast<unsigned char>(ps[i]))) hex += ps[i];
+    if (hex.size() < static_cast<size_t>(cols) * rows * 6) continue;
+    const int32_t top = page_height - ty - h;
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        const size_t i = (static_cast<size_t>(y * rows / h) * cols + static_cast<size_t>(x * cols / w)) * 6;
+        dots[{tx + x, top + y}] = static_cast<uint32_t>(std::stoul(hex.substr(i, 6), nullptr, 16));
+      }
+  }
+  return dots;
 }
 
 class Printing : public DocumentFilesTest {
@@ -159,6 +193,81 @@ TEST_F(Printing, ARasterPageIsResampledToTheBandAndStretchedByTheCopy) {
       << ps;
   EXPECT_EQ(ps.find("brisal_image"), std::string::npos);  // no program PostScript on a raster page
   EXPECT_EQ(count_of(ps, "colorimage"), 1u);
+}
+
+// Each printed pixel of a raster page is the flattened document's, around a shape's soft edges
+// too, stretched to m x m dots from where the image is placed (rounded to the m-dot grid the bands
+// keep): one dot a pixel, two dots a pixel from a place off that grid, and the page on its side,
+// whose bands are filled column by column.
+TEST_F(Printing, ARasterPageOfAShapeLayerHasTheFlattenedDocumentsPixels) {
+  struct Case {
+    const char* what;
+    int16_t w, h;
+    float resolution;  // the printer's is 72 dpi
+    bool landscape;
+  };
+  const Case cases[] = {{"one dot a pixel", 24, 20, 72.0f, false},
+                        {"two dots a pixel, placed off the grid", 23, 19, 36.0f, false},
+                        {"on its side", 23, 19, 36.0f, true}};
+  auto set_orientation = [](bool landscape) {
+    plat::CommonDialogAnswer setup;
+    setup.kind = plat::CommonDialogAnswer::Kind::Print;
+    setup.presses = {landscape ? rad2 : rad1};
+    plat::common_dialog_answers().push(setup);
+    page_setup(true);
+  };
+  for (const Case& c : cases) {
+    if (doc) release_cruiser(doc);
+    make_document(c.w, c.h);
+    doc->resolution = c.resolution;
+    // A gradient below a black shape whose edges lie halfway across pixels.
+    std::vector<uint32_t> row(static_cast<size_t>(c.w));
+    for (int16_t y = 0; y < c.h; ++y) {
+      for (int16_t x = 0; x < c.w; ++x) row[x] = static_cast<uint32_t>((x * 9) << 16 | (y * 11) << 8 | 0x80);
+      doc->plane_database(plane_colour)->pb_put(y, 0, c.w, row.data());
+    }
+    const int32_t half = 0x8000;
+    shape* s = add_shape_to_canvas(doc, {corner_point(5 * 65536 + half, 4 * 65536 + half),
+                                         corner_point(17 * 65536 + half, 4 * 65536 + half),
+                                         corner_point(17 * 65536 + half, 13 * 65536 + half),
+                                         corner_point(5 * 65536 + half, 13 * 65536 + half)},
+                                   false);
+    ASSERT_NE(s, nullptr);
+    s->flags = SHAPE_FILL;
+    s->fill_colour = 0;
+    set_shape_fill_opacity(*s, 0xFFFF);
+    update_object_bounds(s);
+    set_orientation(c.landscape);
+    const std::string ps = printed(kPrintRaster);
+    const ShortRect page = (*print_record())->prInfo.rPage;
+    set_orientation(false);
+    EXPECT_EQ(ps.find("90 rotate") != std::string::npos, c.landscape) << c.what;
+
+    const PrintPageLayout& l = print_job().layout;
+    const int32_t m = l.ys >= 2.0f ? static_cast<int32_t>(l.ys) : 1;
+    ASSERT_EQ(l.wd / m, c.w) << c.what;  // the raster goes unresampled
+    const auto dots = raster_dots(ps, page.bottom - page.top);
+    EXPECT_EQ(dots.size(), static_cast<size_t>(c.w) * c.h * m * m) << c.what;
+    const int32_t left = l.left / m * m, top = l.top / m * m;
+    std::string wrong;
+    for (int16_t y = 0; y < c.h; ++y) {
+      get_composited_row(doc, y, 0, c.w, row.data(), 0, 0, 0);
+      for (int16_t x = 0; x < c.w; ++x)
+        for (int32_t dot = 0; dot < m * m; ++dot) {
+          auto at = dots.find({left + x * m + dot % m, top + y * m + dot / m});
+          const uint32_t flat = row[x] & 0x00FFFFFF, got = at == dots.end() ? 0xFFFFFFFFu : at->second;
+          // The page on its side reads the shape drawn afresh down each column, the rows take its
+          // cached render: the two round a partly covered pixel up to one level apart.
+          auto near = [&](int shift) { return std::abs(int(got >> shift & 0xFF) - int(flat >> shift & 0xFF)) <= 1; };
+          if (got <= 0xFFFFFF && near(0) && near(8) && near(16)) continue;
+          char line[96];
+          std::snprintf(line, sizeof line, "(%d,%d) printed %06X, flattened %06X\n", x, y, got, flat);
+          wrong += line;
+          break;
+        }
+    }
+    EXPECT_EQ(wrong, "") << c.what;
+  }
 }
 
 TEST_F(Printing, AGreyRasterPageDrawsAGreyBand) {

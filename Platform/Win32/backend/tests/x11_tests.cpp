@@ -377,8 +377,8 @@ class X11Clipboard : public ::testing::Test {
   }
   const char* display() const { return server_.display().c_str(); }
   // The program's backend on the server, its events recorded.
-  void open_backend() {
-    backend_ = make_x11_backend(display());
+  void open_backend(uint64_t write_deadline_ms = kX11WriteDeadlineMs) {
+    backend_ = make_x11_backend(display(), write_deadline_ms);
     ASSERT_TRUE(backend_);
     backend_->set_events(&events_);
   }
@@ -527,6 +527,56 @@ TEST_F(X11Clipboard, AtTheEndAClipboardManagerIsHandedTheContents) {
   auto pasted = png_to_dib(*kept);
   ASSERT_TRUE(pasted);
   EXPECT_EQ(dib_colours(*pasted), dib_colours(dib));
+}
+
+// A server that stops reading while the program copies, or while its end asks a clipboard manager
+// to keep the copy, is given up at the write deadline: neither waits on the server for ever.
+TEST_F(X11Clipboard, AServerThatStopsReadingHoldsNeitherACopyNorTheEndPastTheWriteDeadline) {
+  constexpr uint64_t kDeadline = 300;
+  const Atom manager = XInternAtom(other_->dpy, "CLIPBOARD_MANAGER", False);
+  XSetSelectionOwner(other_->dpy, manager, other_->window, CurrentTime);
+  XSync(other_->dpy, False);
+  ClipboardData words;
+  set_clipboard_text(words, "caf\xC3\xA9");
+  struct Case {
+    const char* what;
+    bool copied_before;  // the copy is made while the server still reads
+    std::function<void(std::unique_ptr<Backend>&)> step;
+  };
+  const Case cases[] = {
+      {"a copy", false, [&](std::unique_ptr<Backend>& b) { b->publish_clipboard(words); }},
+      {"the end", true, [](std::unique_ptr<Backend>& b) { b.reset(); }},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NO_FATAL_FAILURE(open_backend(kDeadline));
+    if (c.copied_before) {
+      backend_->publish_clipboard(words);
+      backend_->wait(20);
+    }
+    server_.pause();
+    testing::internal::CaptureStderr();
+    std::atomic<bool> done{false};
+    const auto start = std::chrono::steady_clock::now();
+    std::thread program([&] {
+      c.step(backend_);
+      done = true;
+    });
+    while (!done && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(20 * kDeadline))
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    // A step the deadline did not end goes on once the server reads again.
+    server_.resume();
+    program.join();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(done) << c.what;
+    EXPECT_GE(took.count(), static_cast<long>(kDeadline)) << c.what;
+    EXPECT_LT(took.count(), static_cast<long>(20 * kDeadline)) << c.what;
+    EXPECT_THAT(said, ::testing::HasSubstr("took nothing the program wrote for 300 ms")) << c.what;
+    if (backend_) {
+      EXPECT_TRUE(backend_->display_lost()) << c.what;
+    }
+    backend_.reset();
+  }
 }
 
 // What another program copied before the program started is there to paste; an owner that

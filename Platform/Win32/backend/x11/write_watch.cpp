@@ -36,6 +36,11 @@ void WriteWatch::end() {
   writing_since_.store(--depth_ > 0 ? Clock::instance().now_ms() : kIdle);
 }
 
+void WriteWatch::flush(Display* dpy) {
+  WriteStretch writing(*this);
+  XFlush(dpy);
+}
+
 // Looks a few times within each deadline, so that a stuck write is given up at most a quarter of
 // the deadline late; a write that ends in time costs the writer no more than two stores.
 void WriteWatch::watch() {

@@ -6,6 +6,8 @@
 // it does when the server goes away.
 #pragma once
 
+#include <X11/Xlib.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -29,6 +31,9 @@ class WriteWatch {
   // write.
   void begin();
   void end();
+  // Xlib's flush of what is buffered, within the deadline: the one way every part of the backend
+  // (its windows, its clipboard) writes out.
+  void flush(Display* dpy);
   // The deadline passed in a write: the connection was shut.
   bool gave_up() const { return gave_up_.load(); }
 

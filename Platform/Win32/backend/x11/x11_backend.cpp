@@ -399,7 +399,7 @@ X11Backend::X11Backend(Display* dpy, uint64_t write_deadline_ms)
   if (infos) XFree(infos);
 
   helper_ = XCreateSimpleWindow(dpy_, root_, -10, -10, 1, 1, 0, 0, 0);
-  clipboard_ = std::make_unique<ClipboardBridge>(dpy_, helper_);
+  clipboard_ = std::make_unique<ClipboardBridge>(dpy_, helper_, *writes_);
   int fx_error;
   if (XFixesQueryExtension(dpy_, &xfixes_event_, &fx_error))
     XFixesSelectSelectionInput(dpy_, helper_, clipboard_->selection(),
@@ -1711,10 +1711,7 @@ bool X11Backend::drain() {
   return delivered_;
 }
 
-void X11Backend::flush() {
-  WriteStretch writing(*writes_);
-  XFlush(dpy_);
-}
+void X11Backend::flush() { writes_->flush(dpy_); }
 
 bool X11Backend::poll() {
   uint64_t v;

@@ -13,7 +13,8 @@
 
 namespace plat::x11 {
 
-ClipboardBridge::ClipboardBridge(Display* dpy, Window owner) : dpy_(dpy), owner_(owner) {
+ClipboardBridge::ClipboardBridge(Display* dpy, Window owner, WriteWatch& writes)
+    : dpy_(dpy), owner_(owner), writes_(writes) {
   clipboard_ = XInternAtom(dpy_, "CLIPBOARD", False);
   targets_ = XInternAtom(dpy_, "TARGETS", False);
   utf8_ = XInternAtom(dpy_, "UTF8_STRING", False);
@@ -36,6 +37,8 @@ void ClipboardBridge::publish(const ClipboardData& data, Time time) {
     owned_ = false;
     return;
   }
+  // Asking who owns it now waits for the server's answer.
+  WriteStretch writing(writes_);
   XSetSelectionOwner(dpy_, clipboard_, owner_, time);
   owned_ = XGetSelectionOwner(dpy_, clipboard_) == owner_;
 }
@@ -108,7 +111,7 @@ void ClipboardBridge::answer(const XSelectionRequestEvent& req) {
     }
   }
   XSendEvent(dpy_, req.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
-  XFlush(dpy_);
+  writes_.flush(dpy_);
 }
 
 std::vector<Atom> ClipboardBridge::offered() const {
@@ -120,41 +123,52 @@ std::vector<Atom> ClipboardBridge::offered() const {
 
 bool ClipboardBridge::hand_over_to_manager(int idle_ms) {
   if (!owned_) return false;
-  const Atom manager = XInternAtom(dpy_, "CLIPBOARD_MANAGER", False);
-  if (!XGetSelectionOwner(dpy_, manager)) return false;
-  // The property names the targets the manager is to keep: all that are offered.
-  const Atom save = XInternAtom(dpy_, "SAVE_TARGETS", False);
-  const Atom keep = XInternAtom(dpy_, "BRISAL_SAVE_TARGETS", False);
-  std::vector<long> list;
-  for (Atom a : offered())
-    if (a != targets_) list.push_back(static_cast<long>(a));
-  XChangeProperty(dpy_, owner_, keep, atom_, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(list.data()),
-                  static_cast<int>(list.size()));
-  XConvertSelection(dpy_, manager, save, keep, owner_, CurrentTime);
-  XFlush(dpy_);
+  Atom manager = 0;
+  {
+    // The questions below wait for the server's answers, and so fall under the deadline too.
+    WriteStretch writing(writes_);
+    manager = XInternAtom(dpy_, "CLIPBOARD_MANAGER", False);
+    if (!manager || !XGetSelectionOwner(dpy_, manager)) return false;
+    // The property names the targets the manager is to keep: all that are offered.
+    const Atom save = XInternAtom(dpy_, "SAVE_TARGETS", False);
+    const Atom keep = XInternAtom(dpy_, "BRISAL_SAVE_TARGETS", False);
+    std::vector<long> list;
+    for (Atom a : offered())
+      if (a != targets_) list.push_back(static_cast<long>(a));
+    XChangeProperty(dpy_, owner_, keep, atom_, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(list.data()),
+                    static_cast<int>(list.size()));
+    XConvertSelection(dpy_, manager, save, keep, owner_, CurrentTime);
+    writes_.flush(dpy_);
+  }
+  if (writes_.gave_up()) return false;
   plat::Clock& clock = plat::Clock::instance();
   // A manager that goes on asking (a large picture in increments) is waited for; one that stays
   // silent is not, so that the program's end never hangs on it.
   uint64_t until = clock.now_ms() + static_cast<uint64_t>(idle_ms);
   for (;;) {
-    while (XPending(dpy_)) {
-      XEvent ev;
-      XNextEvent(dpy_, &ev);
-      if (ev.type == SelectionNotify && ev.xselection.selection == manager && ev.xselection.requestor == owner_)
-        return ev.xselection.property != 0;
-      if (ev.type == SelectionRequest) {
-        answer(ev.xselectionrequest);
-      } else if (ev.type == PropertyNotify) {
-        property_changed(ev.xproperty);
-      } else if (ev.type == SelectionClear) {
-        lost(ev.xselectionclear);
-        continue;
-      } else {
-        continue;
+    {
+      // Looking at the queue flushes, and answering the manager's requests writes; the wait for
+      // its next request below is not a write.
+      WriteStretch writing(writes_);
+      while (XPending(dpy_)) {
+        XEvent ev;
+        XNextEvent(dpy_, &ev);
+        if (ev.type == SelectionNotify && ev.xselection.selection == manager && ev.xselection.requestor == owner_)
+          return ev.xselection.property != 0;
+        if (ev.type == SelectionRequest) {
+          answer(ev.xselectionrequest);
+        } else if (ev.type == PropertyNotify) {
+          property_changed(ev.xproperty);
+        } else if (ev.type == SelectionClear) {
+          lost(ev.xselectionclear);
+          continue;
+        } else {
+          continue;
+        }
+        until = clock.now_ms() + static_cast<uint64_t>(idle_ms);
       }
-      until = clock.now_ms() + static_cast<uint64_t>(idle_ms);
     }
-    if (clock.now_ms() >= until) return false;
+    if (writes_.gave_up() || clock.now_ms() >= until) return false;
     pollfd pfd{ConnectionNumber(dpy_), POLLIN, 0};
     ::poll(&pfd, 1, 20);
   }
@@ -172,7 +186,7 @@ void ClipboardBridge::fetch(Time time) {
   wanted_.clear();
   asked_ = targets_;
   XConvertSelection(dpy_, clipboard_, targets_, incoming_property_, owner_, time);
-  XFlush(dpy_);
+  writes_.flush(dpy_);
 }
 
 std::optional<std::vector<uint8_t>> ClipboardBridge::read_property(Atom property, Atom* type) {
@@ -197,7 +211,7 @@ void ClipboardBridge::request_next() {
   asked_ = wanted_.front();
   wanted_.pop_front();
   XConvertSelection(dpy_, clipboard_, asked_, incoming_property_, owner_, fetch_time_);
-  XFlush(dpy_);
+  writes_.flush(dpy_);
 }
 
 void ClipboardBridge::take(Atom target, const std::vector<uint8_t>& bytes) {
@@ -265,7 +279,7 @@ std::optional<ClipboardData> ClipboardBridge::property_changed(const XPropertyEv
       o->sent += n;
       // The empty increment that follows the last one ends the transfer.
       o->finished = n == 0;
-      XFlush(dpy_);
+      writes_.flush(dpy_);
       break;
     }
     return std::nullopt;

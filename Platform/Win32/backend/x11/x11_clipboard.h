@@ -2,7 +2,9 @@
 // offers when it takes the clipboard. Data larger than one request goes in increments both ways
 // (the INCR protocol): a requestor's property is refilled each time it deletes it, and an owner's
 // increments are collected as they come. What is owned lives only as long as the connection: at
-// the end a clipboard manager, when one runs, is asked to keep it. Included only by the X11
+// the end a clipboard manager, when one runs, is asked to keep it. Its writes and the answers it
+// waits for are under the connection's write deadline, as the rest of the backend's are, so that a
+// server that stops reading cannot hold a copy or the program's end for ever. Included only by the X11
 // backend's sources (Xlib types).
 #pragma once
 
@@ -14,12 +16,13 @@
 #include <optional>
 
 #include "x11/clipboard_convert.h"
+#include "x11/write_watch.h"
 
 namespace plat::x11 {
 
 class ClipboardBridge {
  public:
-  ClipboardBridge(Display* dpy, Window owner);
+  ClipboardBridge(Display* dpy, Window owner, WriteWatch& writes);
 
   Atom selection() const { return clipboard_; }
   void publish(const ClipboardData& data, Time time);
@@ -66,6 +69,7 @@ class ClipboardBridge {
 
   Display* dpy_;
   Window owner_;
+  WriteWatch& writes_;
   Atom clipboard_, targets_, utf8_, string_, text_, text_plain_utf8_, png_, bmp_, incoming_property_, atom_, incr_;
   ClipboardData published_;
   bool owned_ = false;
