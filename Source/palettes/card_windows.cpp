@@ -137,7 +137,6 @@ PaletteRecord* build_card_palette_window(int16_t window_id, int16_t count, const
   palette->handlers->shown = have_entry ? entry.visible : 0;
   palette->handlers->savedVisible = have_entry ? entry.saved_visible : 0;
   palette->shown = palette->handlers->shown;
-  if (!defaulted) fit_saved_scroll_strip(palette);
   fit_palette_window(palette, defaulted, false);
   if (defaulted) layout_palette_cards(palette, nullptr, false);
   // The window shows the cards it was scrolled to when it was left, not its top: a card opened

@@ -106,6 +106,18 @@ class CardWindows : public ::testing::Test {
     return count;
   }
   static PaletteRecord* last_window() { return palette_list().back(); }
+  // Whether the window's cards are taller than its content, so that its scroll bar is active.
+  static bool scrolls(const PaletteRecord* window) {
+    int32_t minimum = 0, total = 0, offset = 0, visible = 0;
+    palette_scroll_range(window, &minimum, &total, &offset, &visible);
+    return total > visible;
+  }
+  static int scroll_bars(const PaletteRecord* window) {
+    int bars = 0;
+    for (const TQueue* n = window->objects.next; n != &window->objects; n = n->next)
+      if (static_cast<const palette_obj*>(n)->kind == kScrollBarKind) ++bars;
+    return bars;
+  }
   // A card window's entry in a layout record.
   static PaletteLayoutEntry card_entry(int16_t id, bool visible, std::vector<CardStateEntry> cards) {
     PaletteLayoutEntry entry;
@@ -168,7 +180,7 @@ TEST_F(CardWindows, AWindowIsBuiltOfTheDescribedCardsInOrderSkippingPalettesWith
   EXPECT_EQ(static_cast<palette_obj*>(patterns->members.next)->page, 1);
 }
 
-TEST_F(CardWindows, AWindowIsAsWideAsItsWidestCardAndKeepsTheRightStripOnlyForItsScrollBar) {
+TEST_F(CardWindows, AWindowIsAsWideAsItsWidestCardWithTheScrollBarsStripBesideIt) {
   add_page(12, "Size", 260);
   add_page(19, "Well", 100, 3000);
   const CardDescriptor cards[] = {card(3, true), card(12, true), card(19, false)};
@@ -185,26 +197,35 @@ TEST_F(CardWindows, AWindowIsAsWideAsItsWidestCardAndKeepsTheRightStripOnlyForIt
     for (score_card_object* c : palette_cards(window)) widths.push_back(c->bounds.right - c->bounds.left);
     return widths;
   };
+  auto port_width = [&] { return window->window->port.portRect.right - window->window->port.portRect.left; };
+  auto strip_beside_cards = [&] {
+    EXPECT_EQ(scroll_bars(window), 1);
+    EXPECT_EQ(palette_content_rect(window).right, window->window->port.portRect.right - 1 - kPaletteRightStripWidth);
+  };
   // The Size page's row reaches 260 with a 4-pixel margin on either side.
   EXPECT_EQ(across(), 264);
   EXPECT_EQ(cards_across(), (std::vector<int>{264, 264, 264}));
-  // The cards fit: no scroll bar, and its strip goes to the cards.
-  EXPECT_FALSE(palette_keeps_scroll_strip(window));
-  EXPECT_EQ(palette_content_rect(window).right, window->window->port.portRect.right - 1);
+  // The cards fit, and the scroll bar keeps its strip all the same.
+  EXPECT_FALSE(scrolls(window));
+  strip_beside_cards();
+  const int wide = port_width();
   // Hiding the wide card narrows the window to the least card width.
   score_card_at(12)->Hide(true);
   EXPECT_EQ(across(), kCardWidth);
   EXPECT_EQ(cards_across(), (std::vector<int>{kCardWidth, kCardWidth, kCardWidth}));
-  // A card taller than the screen brings the scroll bar, which takes the strip beside the cards.
+  // A card taller than the screen needs the scroll bar: the window keeps its width.
   score_card_at(12)->Show(true);
   score_card_at(19)->Open(true);
-  EXPECT_TRUE(palette_keeps_scroll_strip(window));
+  EXPECT_TRUE(scrolls(window));
+  strip_beside_cards();
   EXPECT_EQ(across(), 264);
-  EXPECT_EQ(palette_content_rect(window).right, window->window->port.portRect.right - 1 - kPaletteRightStripWidth);
-  // Closed again, the bar and its strip go.
+  EXPECT_EQ(port_width(), wide);
+  // Closed again, neither does it change.
   score_card_at(19)->Close(true);
-  EXPECT_FALSE(palette_keeps_scroll_strip(window));
-  EXPECT_EQ(across(), 264);
+  EXPECT_FALSE(scrolls(window));
+  strip_beside_cards();
+  EXPECT_EQ(port_width(), wide);
+  EXPECT_EQ(window->scroll_offset, 0);
 }
 
 TEST_F(CardWindows, AWindowsRoomEndsAtThePalettesStackedInItsColumnAndAtItsMonitor) {
@@ -266,7 +287,7 @@ TEST_F(CardWindows, AnOpenedCardDoesNotGrowItsWindowOverTheOneBelow) {
   ShortRect grown{};
   tbx_window_screen_rect(upper->window, kTbxStructureRect, &grown);
   EXPECT_LE(grown.bottom, below.top);
-  EXPECT_TRUE(palette_keeps_scroll_strip(upper));
+  EXPECT_TRUE(scrolls(upper));
 }
 
 // The windows are sized while another window's port is current (a workspace switch runs under
@@ -338,30 +359,52 @@ TEST_F(CardWindows, ARedrawPaintsTheRowUnderTheFrameOfAWindowWithEveryCardClosed
     EXPECT_EQ(pixels[h - map->bounds.left] & 0x00FFFFFF, palette_background_color() & 0x00FFFFFF) << h;
 }
 
-// A window at the screen's right edge moves left for the scroll bar's strip and back when the
-// strip goes, so that opening and closing a card leaves it where it stood.
-TEST_F(CardWindows, AWindowMovedLeftForItsScrollBarGoesBackWhenTheBarGoes) {
+// A card opened that needs the scroll bar leaves the window's frame where it was, beside a
+// palette window at its right or at the screen's right edge: it neither grows over the one nor
+// moves off the other.
+TEST_F(CardWindows, ACardThatNeedsTheScrollBarLeavesTheWindowsFrameAndItsNeighbourAlone) {
   add_page(19, "Well", 100, 3000);
   const CardDescriptor cards[] = {card(3, false), card(19, false)};
   PaletteRecord* window = build_card_palette_window(6, 2, cards);
   ASSERT_TRUE(window);
   tbx_show_window(window->window);
-  const ShortRect monitor = monitor_for_rect(get_screen_geometry(), palette_content_rect(window));
-  ShortRect frame{};
-  tbx_window_screen_rect(window->window, kTbxStructureRect, &frame);
-  tbx_move_window_frame(window->window, static_cast<int16_t>(monitor.right - 4 - (frame.right - frame.left)), 200);
-  ShortRect before{}, open{}, after{};
-  tbx_window_screen_rect(window->window, kTbxStructureRect, &before);
-  score_card_at(19)->Open(true);
-  ASSERT_TRUE(palette_keeps_scroll_strip(window));
-  tbx_window_screen_rect(window->window, kTbxStructureRect, &open);
-  EXPECT_EQ(open.right, monitor.right);
-  EXPECT_LT(open.left, before.left);
-  score_card_at(19)->Close(true);
-  EXPECT_FALSE(palette_keeps_scroll_strip(window));
-  tbx_window_screen_rect(window->window, kTbxStructureRect, &after);
-  EXPECT_EQ(after.left, before.left);
-  EXPECT_EQ(after.right, before.right);
+  const ShortRect monitor = main_monitor_rect(get_screen_geometry());
+  for (const bool at_edge : {false, true}) {
+    SCOPED_TRACE(at_edge ? "at the screen's edge" : "beside a neighbour");
+    ShortRect frame{};
+    tbx_window_screen_rect(window->window, kTbxStructureRect, &frame);
+    const int width = frame.right - frame.left;
+    tbx_move_window_frame(window->window, static_cast<int16_t>(at_edge ? monitor.right - width : 300), 200);
+    ShortRect before{};
+    tbx_window_screen_rect(window->window, kTbxStructureRect, &before);
+    PaletteRecord* neighbour = nullptr;
+    ShortRect theirs{};
+    if (!at_edge) {
+      neighbour = new_palette_record(ShortPoint{150, static_cast<int16_t>(before.right + 1)},
+                                     ShortPoint{400, static_cast<int16_t>(before.right + 201)});
+      ASSERT_TRUE(neighbour && neighbour->window);
+      tbx_show_window(neighbour->window);
+      tbx_window_screen_rect(neighbour->window, kTbxStructureRect, &theirs);
+    }
+    auto frame_stays = [&](const char* step) {
+      ShortRect now{};
+      tbx_window_screen_rect(window->window, kTbxStructureRect, &now);
+      EXPECT_EQ(now.left, before.left) << step;
+      EXPECT_EQ(now.right, before.right) << step;
+      if (!neighbour) return;
+      ShortRect theirs_now{};
+      tbx_window_screen_rect(neighbour->window, kTbxStructureRect, &theirs_now);
+      EXPECT_EQ(theirs_now.left, theirs.left) << step;
+      EXPECT_LE(now.right, theirs_now.left) << step;
+    };
+    score_card_at(19)->Open(true);
+    ASSERT_TRUE(scrolls(window));
+    frame_stays("opened");
+    score_card_at(19)->Close(true);
+    EXPECT_FALSE(scrolls(window));
+    frame_stays("closed");
+    if (neighbour) dispose_palette_window(neighbour);
+  }
 }
 
 TEST_F(CardWindows, DescribingAndRegroupingMovesCardsAndSkipsMissingOnes) {
@@ -713,7 +756,7 @@ TEST_F(CardWindows, StartUpFitsASavedWindowThatHadGrownOverTheOneBelowInItsColum
   tbx_window_screen_rect(lower->window, kTbxStructureRect, &b);
   ASSERT_GT(b.top, a.top);
   EXPECT_LE(a.bottom, b.top);
-  EXPECT_TRUE(palette_keeps_scroll_strip(upper));
+  EXPECT_TRUE(scrolls(upper));
 }
 
 // A window that starts hidden waits at the top of a column of its own, left of the shown ones:
@@ -972,7 +1015,7 @@ TEST_F(CardWindows, TheStackGrowsDownThenUpForTheCardRevealedAndMovesBackDown) {
   EXPECT_EQ(port_top(), top + window->upward_shift);
   EXPECT_GT(content_height(), titles + 40 - window->upward_shift - 20);
   EXPECT_LT(content_height(), titles + patterns->content_height);
-  EXPECT_TRUE(palette_keeps_scroll_strip(window));
+  EXPECT_TRUE(scrolls(window));
   EXPECT_GT(window->scroll_offset, 0);
   EXPECT_LE(patterns->draw_rect.bottom, palette_content_rect(window).bottom + 1);
   // Closing it shrinks the window to its titles and takes it back where it was.
@@ -981,7 +1024,7 @@ TEST_F(CardWindows, TheStackGrowsDownThenUpForTheCardRevealedAndMovesBackDown) {
   EXPECT_EQ(window->upward_shift, 0);
   EXPECT_EQ(port_top(), top);
   EXPECT_EQ(content_height(), titles);
-  EXPECT_FALSE(palette_keeps_scroll_strip(window));
+  EXPECT_FALSE(scrolls(window));
 
   // A height given by hand lasts through fitting; the stacking brings it back to the cards.
   window->height = static_cast<int16_t>(window->height + 30);
@@ -996,7 +1039,7 @@ TEST_F(CardWindows, TheStackGrowsDownThenUpForTheCardRevealedAndMovesBackDown) {
   layout_palette_cards(window, nullptr, true);
   EXPECT_EQ(content_height(), titles + patterns->content_height);
   EXPECT_EQ(port_top(), top);
-  EXPECT_FALSE(palette_keeps_scroll_strip(window));
+  EXPECT_FALSE(scrolls(window));
 }
 
 // A rectangle's edges, top, left, bottom, right, for comparing.
@@ -1070,13 +1113,13 @@ TEST(IntegerSqrt, TheRootOrOneMoreAcrossTheRange) {
 
 namespace {
 
-// A window built again at the rectangle it was saved at has the width it had: the scroll strip
-// made while building goes when its cards fit, as it went from the window built at first.
-TEST_F(CardWindows, AWindowBuiltAtItsSavedRectangleKeepsItsWidthAndNoStripWhenItsCardsFit) {
+// A window built again at the rectangle it was saved at has the width it had, its scroll bar's
+// strip with it.
+TEST_F(CardWindows, AWindowBuiltAtItsSavedRectangleKeepsItsWidth) {
   const CardDescriptor cards[] = {card(3, true), card(5, false)};
   build_card_palette_window(6, 2, cards);
   PaletteRecord* first = last_window();
-  ASSERT_FALSE(palette_keeps_scroll_strip(first));
+  ASSERT_FALSE(scrolls(first));
   PaletteLayoutRecord record;
   PaletteLayoutEntry entry;
   entry.id = 6;
@@ -1091,7 +1134,7 @@ TEST_F(CardWindows, AWindowBuiltAtItsSavedRectangleKeepsItsWidthAndNoStripWhenIt
   build_card_palette_window(6, 2, cards);
   forget_palette_layout_record();
   PaletteRecord* again = last_window();
-  EXPECT_FALSE(palette_keeps_scroll_strip(again));
+  EXPECT_EQ(scroll_bars(again), 1);
   EXPECT_EQ(again->window->port.portRect.right - again->window->port.portRect.left, first_port.right - first_port.left);
   const ShortRect content = palette_content_rect(again);
   EXPECT_EQ(content.right - content.left, first_content.right - first_content.left);
