@@ -197,8 +197,7 @@ PaletteWindowRoom palette_window_room(const PaletteRecord* palette) {
     ShortRect theirs{};
     tbx_window_screen_rect(other->window, kTbxStructureRect, &theirs);
     // Any card window this one would grow over is in its column, not only one whose edge lines
-    // up with it: a scroll bar's strip or a wider card moves the edges of windows stacked
-    // together.
+    // up with it: a wider card moves the edges of windows stacked together.
     const bool lined_up = theirs.left == frame.left || theirs.right == frame.right;
     const bool across = theirs.right > frame.left && theirs.left < frame.right;
     if (!lined_up && !(across && (other->flags & kPaletteFramed))) continue;

@@ -336,7 +336,7 @@ void show_palette_card(score_card_object* card, bool show, bool open_too) {
   PaletteRecord* window = card->palette;
   if (show) {
     // A hidden window was placed at the width of its hidden cards; a card shown in it changes
-    // its width (its frame gains the size box or the scroll strip), and widened to the right it
+    // its width (a wider card's rows), and widened to the right it
     // would reach under the window beside it. Its place in its column is its right edge: that
     // stays.
     ShortRect placed{};
