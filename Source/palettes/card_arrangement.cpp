@@ -9,6 +9,7 @@
 #include "app/frame/main_window_handlers.h"
 #include "app/graphics/screen_geometry.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/bars_list.h"
 #include "palettes/card_exchange.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_menu_items.h"
@@ -115,9 +116,12 @@ bool any_card_shown(PaletteRecord* window) {
 // Windows the record gives no place open in a column along the screen's right edge, below the
 // bars there, the first where the Colors palette always opened; a column that reaches the
 // screen's bottom goes on to the left of it, and the first window of a column that would reach
-// past the bottom starts higher. Windows that start hidden wait at the top of a column of their
-// own, left of the shown ones: whichever is shown first has the column's whole height to open
-// in, instead of what the shown windows leave at the screen's bottom, and covers none of them.
+// past the bottom starts higher. The columns end at the Toolbox: where there is no room for
+// another column right of it, the windows still to come pile at the top of the last column, each
+// over the one before, rather than hide the tools. Windows that start hidden wait at the top of a
+// column of their own, left of the shown ones: whichever is shown first has the column's whole
+// height to open in, instead of what the shown windows leave at the screen's bottom, and covers
+// none of them.
 class CardWindowColumn {
  public:
   CardWindowColumn() {
@@ -125,25 +129,32 @@ class CardWindowColumn {
     top_ = static_cast<int16_t>(std::max<int>(screen_.top, tbx_screen_port()->portRect.top) + tbx_menu_bar_height() + kColumnTop);
     next_ = top_;
     right_ = static_cast<int16_t>(screen_.right - kFromScreenEdge);
+    left_ = columns_left_end();
   }
   void place(PaletteRecord* window) {
     ShortRect frame{};
     tbx_window_screen_rect(window->window, kTbxStructureRect, &frame);
     const auto width = static_cast<int16_t>(frame.right - frame.left);
     const auto height = static_cast<int16_t>(frame.bottom - frame.top);
-    if (next_ > top_ && next_ + height > screen_.bottom) {
-      right_ = static_cast<int16_t>(right_ - widest_ - kGap);
-      next_ = top_;
-      widest_ = 0;
-      // No room for another column: the windows stack at the right edge again rather than leave
-      // the screen at its left (where they would cover the toolbox).
-      if (right_ - width < screen_.left) right_ = static_cast<int16_t>(screen_.right - kFromScreenEdge);
+    if (!full_ && next_ > top_ && next_ + height > screen_.bottom) {
+      const auto right = static_cast<int16_t>(right_ - widest_ - kGap);
+      if (right - width >= left_) {
+        right_ = right;
+        next_ = top_;
+        widest_ = 0;
+      } else {
+        full_ = true;
+      }
     }
     // A window too tall for the top of its column starts higher, up to just below the menu bar.
-    int16_t top = next_;
-    if (next_ == top_ && next_ + height > screen_.bottom)
+    int16_t top = full_ ? top_ : next_;
+    if (top == top_ && top + height > screen_.bottom)
       top = static_cast<int16_t>(std::max<int>(top_ - kColumnTop, screen_.bottom - height));
-    tbx_move_window_frame(window->window, static_cast<int16_t>(right_ - width), top);
+    // One wider than the column it piles on keeps its left edge off the Toolbox as far as the
+    // screen allows.
+    auto left = static_cast<int16_t>(right_ - width);
+    if (full_ && left < left_) left = static_cast<int16_t>(std::min<int>(left_, screen_.right - width));
+    tbx_move_window_frame(window->window, left, top);
     // Built where there was room for all of it, a window still too tall is fitted again to the
     // room below its place (scrolling what does not fit).
     int16_t bottom = static_cast<int16_t>(top + height);
@@ -153,16 +164,17 @@ class CardWindowColumn {
       tbx_window_screen_rect(window->window, kTbxStructureRect, &frame);
       bottom = frame.bottom;
     }
-    next_ = static_cast<int16_t>(bottom + kGap);
+    if (!full_) next_ = static_cast<int16_t>(bottom + kGap);
     widest_ = std::max(widest_, width);
   }
   // A window that starts hidden waits at the top of the column left of the shown windows.
   void place_hidden(PaletteRecord* window) const {
-    auto right = static_cast<int16_t>(widest_ == 0 ? right_ : right_ - widest_ - kGap);
-    // Where the shown windows leave no column, it waits at the right edge again.
-    if (right - kCardWidth < screen_.left) right = static_cast<int16_t>(screen_.right - kFromScreenEdge);
     ShortRect frame{};
     tbx_window_screen_rect(window->window, kTbxStructureRect, &frame);
+    const auto width = static_cast<int16_t>(std::max<int>(kCardWidth, frame.right - frame.left));
+    auto right = static_cast<int16_t>(widest_ == 0 ? right_ : right_ - widest_ - kGap);
+    // Where the shown windows leave no column, it waits at the right edge again.
+    if (full_ || right - width < left_) right = static_cast<int16_t>(screen_.right - kFromScreenEdge);
     tbx_move_window_frame(window->window, static_cast<int16_t>(right - (frame.right - frame.left)), top_);
     window->waiting = true;
   }
@@ -171,11 +183,23 @@ class CardWindowColumn {
   static constexpr int16_t kColumnTop = 150;
   static constexpr int16_t kFromScreenEdge = 8;
   static constexpr int16_t kGap = 4;
+  // Where the columns end at the left: beside the Toolbox when it is shown in the screen's left
+  // half (where the default arrangement puts it), else at the screen's left edge.
+  int16_t columns_left_end() const {
+    PaletteRecord* toolbox = bar(kToolboxBar);
+    if (!toolbox || !toolbox->window || !toolbox->window->visible) return screen_.left;
+    ShortRect frame{};
+    tbx_window_screen_rect(toolbox->window, kTbxStructureRect, &frame);
+    if (frame.right <= screen_.left || frame.left >= (screen_.left + screen_.right) / 2) return screen_.left;
+    return static_cast<int16_t>(frame.right + kGap);
+  }
   ShortRect screen_{};
   int16_t top_ = 0;
   int16_t next_ = 0;
   int16_t right_ = 0;
+  int16_t left_ = 0;
   int16_t widest_ = 0;
+  bool full_ = false;
 };
 
 bool placed(const PaletteLayoutEntry& entry) { return entry.content.bottom > entry.content.top; }
@@ -310,6 +334,18 @@ void group_built_in_palettes() {
   // the one below it does not cover that one again.
   refit_card_windows();
   if (!had_record) forget_palette_layout_record();
+}
+
+void place_card_windows_in_columns() {
+  CardWindowColumn column;
+  const std::vector<PaletteRecord*>& table = palette_window_table();
+  // The shown windows take the columns' places first; the hidden ones wait beside them.
+  for (const bool showing : {true, false})
+    for (size_t slot = kFirstCardWindowId; slot < table.size(); ++slot) {
+      PaletteRecord* window = table[slot];
+      if (!window || !window->window || (window->window->visible != 0) != showing) continue;
+      place_in_column(column, window, showing);
+    }
 }
 
 void release_built_in_cards() {

@@ -57,6 +57,9 @@ bool toggle_palette_card(int16_t index);
 // its default group. Windows the record gives no place stack along the screen's right edge; each
 // shows when its entry does and one of its cards shows.
 void group_built_in_palettes();
+// The card windows stacked afresh in columns along the screen's right edge, ending at the Toolbox:
+// the shown ones first, the hidden ones waiting beside them.
+void place_card_windows_in_columns();
 // The built-in cards give their objects back to their pages of the store and go, with the card
 // windows they leave empty.
 void release_built_in_cards();

@@ -9,6 +9,8 @@
 
 #include "palettes/int_sqrt.h"
 #include "palettes/palette_list.h"
+#include "palettes/bars_list.h"
+#include "palettes/palette_windows.h"
 #include "palettes/palette_rects.h"
 #include "palettes/palette_resizing.h"
 #include "app/files/preferences.h"
@@ -733,6 +735,59 @@ TEST_F(CardWindows, StartUpMakesEveryStorePaletteACardInTheRecordsWindows) {
   for (const PalettePageRecord* page : store_.pages) EXPECT_EQ(object_count(page), 2) << page->id;
   EXPECT_EQ(score_card_at(3), nullptr);
   EXPECT_EQ(palette_list().size(), 0u);  // the store is not a listed window here
+}
+
+// Start-up on a screen with room for two columns right of the Toolbox: the third shown window
+// piles at the top of the second column rather than cover the tools, and a hidden window waits at
+// the right edge; none of them reaches over the Toolbox or off the screen.
+TEST_F(CardWindows, ColumnsEndAtTheToolboxAndFurtherWindowsPileOnTheLastColumn) {
+  const ShortRect screen = main_monitor_rect(get_screen_geometry());
+  std::vector<PaletteRecord*>& bars = bars_list();
+  const std::vector<PaletteRecord*> kept_bars = bars;
+  if (bars.size() <= kToolboxBar) bars.resize(kToolboxBar + 1, nullptr);
+  // A Toolbox reaching to 500 pixels from the screen's right edge leaves room for two columns.
+  auto* toolbox = new PaletteRecord();
+  toolbox->id = static_cast<int16_t>(kToolboxBar);
+  toolbox->width = static_cast<int16_t>(screen.right - screen.left - 510);
+  toolbox->height = 300;
+  ASSERT_TRUE(attach_palette_window(toolbox, ShortPoint{static_cast<int16_t>(screen.top + 100), static_cast<int16_t>(screen.left + 10)}));
+  tbx_show_window(toolbox->window);
+  bars[kToolboxBar] = toolbox;
+  // Each window is too tall to share its column with another.
+  add_page(12, "Size", 100, 500);
+  add_page(13, "Well", 100, 500);
+  add_page(14, "Rake", 100, 500);
+  add_page(15, "Grid", 100, 500);
+  PaletteLayoutRecord record;
+  record.entries = {card_entry(6, true, {{3, 1, 1, -1, 0}, {12, 1, 1, -1, 0}}), card_entry(7, true, {{5, 1, 1, -1, 0}, {13, 1, 1, -1, 0}}),
+                    card_entry(8, true, {{30, 1, 1, -1, 0}, {14, 1, 1, -1, 0}}), card_entry(9, false, {{15, 1, 1, -1, 0}})};
+  start_up_with(record);
+  PaletteRecord* windows[4] = {};
+  for (int n = 0; n < 4; ++n) {
+    score_card_object* card = score_card_at(static_cast<int16_t>(12 + n));
+    ASSERT_TRUE(card && card->palette) << n;
+    windows[n] = card->palette;
+  }
+  auto frame = [](PaletteRecord* p) {
+    ShortRect r{};
+    tbx_window_screen_rect(p->window, kTbxStructureRect, &r);
+    return r;
+  };
+  const ShortRect tools = frame(toolbox);
+  for (PaletteRecord* window : windows) {
+    const ShortRect r = frame(window);
+    ShortRect common{};
+    EXPECT_FALSE(tbx_intersect_rect(&r, &tools, &common)) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    EXPECT_TRUE(r.left >= screen.left && r.right <= screen.right && r.top >= screen.top && r.bottom <= screen.bottom);
+  }
+  const ShortRect first = frame(windows[0]), second = frame(windows[1]), third = frame(windows[2]), waiting = frame(windows[3]);
+  EXPECT_EQ(first.right, screen.right - 8);
+  EXPECT_LT(second.right, first.left);
+  EXPECT_EQ(third.right, second.right);
+  EXPECT_EQ(third.top, second.top);
+  EXPECT_FALSE(windows[3]->window->visible);
+  EXPECT_EQ(waiting.right, screen.right - 8);
+  bars = kept_bars;
 }
 
 // A layout saved while a card window had grown on over the title bar of the one below it in its
