@@ -250,7 +250,8 @@ TEST_P(DefaultArrangementRun, LeavesTheToolboxFreeAndEveryPaletteOnTheScreenAndC
   EXPECT_EQ(at_start, "");
   EXPECT_EQ(after_default, "");
   ASSERT_GT(channels_height, 0);
-  // Channels opened: its window needs its scroll bar, which stands in it from the start.
+  // Channels opened: where the window has too little room below to grow for it (the middle
+  // screen), its cards need the scroll bar, which stands in the window from the start.
   EXPECT_EQ(layers_after.right - layers_after.left, layers_before.right - layers_before.left) << text(layers_after);
   EXPECT_EQ(layers_after.right, layers_before.right);
   EXPECT_EQ(text(colours_after), text(colours_before));
@@ -258,7 +259,7 @@ TEST_P(DefaultArrangementRun, LeavesTheToolboxFreeAndEveryPaletteOnTheScreenAndC
   EXPECT_FALSE(tbx_intersect_rect(&layers_after, &colours_after, &common)) << text(layers_after) << " " << text(colours_after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, DefaultArrangementRun, ::testing::Values(SIZE{800, 600}, SIZE{1600, 1000}),
+INSTANTIATE_TEST_SUITE_P(Screens, DefaultArrangementRun, ::testing::Values(SIZE{800, 600}, SIZE{1024, 768}, SIZE{1600, 1000}),
                          [](const auto& info) { return std::to_string(info.param.cx) + "x" + std::to_string(info.param.cy); });
 
 }  // namespace
