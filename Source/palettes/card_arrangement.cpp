@@ -9,7 +9,6 @@
 #include "app/frame/main_window_handlers.h"
 #include "app/graphics/screen_geometry.h"
 #include "palettes/PaletteRecord.h"
-#include "palettes/bars_list.h"
 #include "palettes/card_exchange.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_menu_items.h"
@@ -129,7 +128,7 @@ class CardWindowColumn {
     top_ = static_cast<int16_t>(std::max<int>(screen_.top, tbx_screen_port()->portRect.top) + tbx_menu_bar_height() + kColumnTop);
     next_ = top_;
     right_ = static_cast<int16_t>(screen_.right - kFromScreenEdge);
-    left_ = columns_left_end();
+    left_ = card_columns_left_end(screen_);
   }
   void place(PaletteRecord* window) {
     ShortRect frame{};
@@ -183,16 +182,6 @@ class CardWindowColumn {
   static constexpr int16_t kColumnTop = 150;
   static constexpr int16_t kFromScreenEdge = 8;
   static constexpr int16_t kGap = 4;
-  // Where the columns end at the left: beside the Toolbox when it is shown in the screen's left
-  // half (where the default arrangement puts it), else at the screen's left edge.
-  int16_t columns_left_end() const {
-    PaletteRecord* toolbox = bar(kToolboxBar);
-    if (!toolbox || !toolbox->window || !toolbox->window->visible) return screen_.left;
-    ShortRect frame{};
-    tbx_window_screen_rect(toolbox->window, kTbxStructureRect, &frame);
-    if (frame.right <= screen_.left || frame.left >= (screen_.left + screen_.right) / 2) return screen_.left;
-    return static_cast<int16_t>(frame.right + kGap);
-  }
   ShortRect screen_{};
   int16_t top_ = 0;
   int16_t next_ = 0;

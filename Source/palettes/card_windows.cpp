@@ -10,6 +10,7 @@
 #include "app/frame/main_window_handlers.h"
 #include "app/graphics/screen_geometry.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/bars_list.h"
 #include "palettes/card_palettes.h"
 #include "palettes/palette_layout_record.h"
 #include "palettes/palette_list.h"
@@ -304,6 +305,15 @@ PaletteRecord* card_window_over(const PaletteRecord* window, const ShortRect& fr
 
 }  // namespace
 
+int16_t card_columns_left_end(const ShortRect& monitor) {
+  PaletteRecord* toolbox = bar(kToolboxBar);
+  if (!toolbox || !toolbox->window || !toolbox->window->visible) return monitor.left;
+  ShortRect frame{};
+  tbx_window_screen_rect(toolbox->window, kTbxStructureRect, &frame);
+  if (frame.right <= monitor.left || frame.left >= (monitor.left + monitor.right) / 2) return monitor.left;
+  return static_cast<int16_t>(frame.right + kGapBetweenWindows);
+}
+
 bool move_clear_of_card_windows(PaletteRecord* window) {
   if (!window || !window->window) return false;
   ShortRect frame{};
@@ -322,7 +332,7 @@ bool move_clear_of_card_windows(PaletteRecord* window) {
       spot.right = static_cast<int16_t>(std::min(spot.left, theirs.left) - kGapBetweenWindows);
       spot.left = static_cast<int16_t>(spot.right - width);
       spot.top = column_top;
-      if (spot.left < monitor.left) return false;
+      if (spot.left < card_columns_left_end(monitor)) return false;
     }
     spot.bottom = static_cast<int16_t>(spot.top + height);
   }

@@ -739,7 +739,8 @@ TEST_F(CardWindows, StartUpMakesEveryStorePaletteACardInTheRecordsWindows) {
 
 // Start-up on a screen with room for two columns right of the Toolbox: the third shown window
 // piles at the top of the second column rather than cover the tools, and a hidden window waits at
-// the right edge; none of them reaches over the Toolbox or off the screen.
+// the right edge, where it stays when it is shown; none of them reaches over the Toolbox or off
+// the screen.
 TEST_F(CardWindows, ColumnsEndAtTheToolboxAndFurtherWindowsPileOnTheLastColumn) {
   const ShortRect screen = main_monitor_rect(get_screen_geometry());
   std::vector<PaletteRecord*>& bars = bars_list();
@@ -787,6 +788,13 @@ TEST_F(CardWindows, ColumnsEndAtTheToolboxAndFurtherWindowsPileOnTheLastColumn) 
   EXPECT_EQ(third.top, second.top);
   EXPECT_FALSE(windows[3]->window->visible);
   EXPECT_EQ(waiting.right, screen.right - 8);
+  // Shown later, it finds no free column clear of the Toolbox and stays where it waited.
+  show_palette_card(score_card_at(15), true, true);
+  const ShortRect shown = frame(windows[3]);
+  ShortRect common{};
+  EXPECT_TRUE(windows[3]->window->visible);
+  EXPECT_FALSE(tbx_intersect_rect(&shown, &tools, &common)) << shown.left << "," << shown.top;
+  EXPECT_EQ(shown.right, screen.right - 8);
   bars = kept_bars;
 }
 
