@@ -77,9 +77,6 @@ struct PaletteRecord {
   int16_t zoomed_height = 0;
   // How far the window was moved up to grow (negative); valid while kPaletteMovedUp is set.
   int16_t upward_shift = 0;
-  // How far the window was moved left so that the scroll bar's strip it gained stays on the
-  // screen; it moves back by as much when the strip goes.
-  int16_t strip_shift = 0;
   // Placed, hidden, at the spot where windows that start hidden wait: shown for the first time,
   // it moves clear of the card windows already shown there.
   bool waiting = false;

@@ -115,9 +115,12 @@ bool any_card_shown(PaletteRecord* window) {
 // Windows the record gives no place open in a column along the screen's right edge, below the
 // bars there, the first where the Colors palette always opened; a column that reaches the
 // screen's bottom goes on to the left of it, and the first window of a column that would reach
-// past the bottom starts higher. Windows that start hidden wait at the top of a column of their
-// own, left of the shown ones: whichever is shown first has the column's whole height to open
-// in, instead of what the shown windows leave at the screen's bottom, and covers none of them.
+// past the bottom starts higher. The columns end at the Toolbox: where there is no room for
+// another column right of it, the windows still to come pile at the top of the last column, each
+// over the one before, rather than hide the tools. Windows that start hidden wait at the top of a
+// column of their own, left of the shown ones: whichever is shown first has the column's whole
+// height to open in, instead of what the shown windows leave at the screen's bottom, and covers
+// none of them.
 class CardWindowColumn {
  public:
   CardWindowColumn() {
@@ -125,25 +128,32 @@ class CardWindowColumn {
     top_ = static_cast<int16_t>(std::max<int>(screen_.top, tbx_screen_port()->portRect.top) + tbx_menu_bar_height() + kColumnTop);
     next_ = top_;
     right_ = static_cast<int16_t>(screen_.right - kFromScreenEdge);
+    left_ = card_columns_left_end(screen_);
   }
   void place(PaletteRecord* window) {
     ShortRect frame{};
     tbx_window_screen_rect(window->window, kTbxStructureRect, &frame);
     const auto width = static_cast<int16_t>(frame.right - frame.left);
     const auto height = static_cast<int16_t>(frame.bottom - frame.top);
-    if (next_ > top_ && next_ + height > screen_.bottom) {
-      right_ = static_cast<int16_t>(right_ - widest_ - kGap);
-      next_ = top_;
-      widest_ = 0;
-      // No room for another column: the windows stack at the right edge again rather than leave
-      // the screen at its left (where they would cover the toolbox).
-      if (right_ - width < screen_.left) right_ = static_cast<int16_t>(screen_.right - kFromScreenEdge);
+    if (!full_ && next_ > top_ && next_ + height > screen_.bottom) {
+      const auto right = static_cast<int16_t>(right_ - widest_ - kGap);
+      if (right - width >= left_) {
+        right_ = right;
+        next_ = top_;
+        widest_ = 0;
+      } else {
+        full_ = true;
+      }
     }
     // A window too tall for the top of its column starts higher, up to just below the menu bar.
-    int16_t top = next_;
-    if (next_ == top_ && next_ + height > screen_.bottom)
+    int16_t top = full_ ? top_ : next_;
+    if (top == top_ && top + height > screen_.bottom)
       top = static_cast<int16_t>(std::max<int>(top_ - kColumnTop, screen_.bottom - height));
-    tbx_move_window_frame(window->window, static_cast<int16_t>(right_ - width), top);
+    // One wider than the column it piles on keeps its left edge off the Toolbox as far as the
+    // screen allows.
+    auto left = static_cast<int16_t>(right_ - width);
+    if (full_ && left < left_) left = static_cast<int16_t>(std::min<int>(left_, screen_.right - width));
+    tbx_move_window_frame(window->window, left, top);
     // Built where there was room for all of it, a window still too tall is fitted again to the
     // room below its place (scrolling what does not fit).
     int16_t bottom = static_cast<int16_t>(top + height);
@@ -153,16 +163,17 @@ class CardWindowColumn {
       tbx_window_screen_rect(window->window, kTbxStructureRect, &frame);
       bottom = frame.bottom;
     }
-    next_ = static_cast<int16_t>(bottom + kGap);
+    if (!full_) next_ = static_cast<int16_t>(bottom + kGap);
     widest_ = std::max(widest_, width);
   }
   // A window that starts hidden waits at the top of the column left of the shown windows.
   void place_hidden(PaletteRecord* window) const {
-    auto right = static_cast<int16_t>(widest_ == 0 ? right_ : right_ - widest_ - kGap);
-    // Where the shown windows leave no column, it waits at the right edge again.
-    if (right - kCardWidth < screen_.left) right = static_cast<int16_t>(screen_.right - kFromScreenEdge);
     ShortRect frame{};
     tbx_window_screen_rect(window->window, kTbxStructureRect, &frame);
+    const auto width = static_cast<int16_t>(std::max<int>(kCardWidth, frame.right - frame.left));
+    auto right = static_cast<int16_t>(widest_ == 0 ? right_ : right_ - widest_ - kGap);
+    // Where the shown windows leave no column, it waits at the right edge again.
+    if (full_ || right - width < left_) right = static_cast<int16_t>(screen_.right - kFromScreenEdge);
     tbx_move_window_frame(window->window, static_cast<int16_t>(right - (frame.right - frame.left)), top_);
     window->waiting = true;
   }
@@ -175,7 +186,9 @@ class CardWindowColumn {
   int16_t top_ = 0;
   int16_t next_ = 0;
   int16_t right_ = 0;
+  int16_t left_ = 0;
   int16_t widest_ = 0;
+  bool full_ = false;
 };
 
 bool placed(const PaletteLayoutEntry& entry) { return entry.content.bottom > entry.content.top; }
@@ -310,6 +323,18 @@ void group_built_in_palettes() {
   // the one below it does not cover that one again.
   refit_card_windows();
   if (!had_record) forget_palette_layout_record();
+}
+
+void place_card_windows_in_columns() {
+  CardWindowColumn column;
+  const std::vector<PaletteRecord*>& table = palette_window_table();
+  // The shown windows take the columns' places first; the hidden ones wait beside them.
+  for (const bool showing : {true, false})
+    for (size_t slot = kFirstCardWindowId; slot < table.size(); ++slot) {
+      PaletteRecord* window = table[slot];
+      if (!window || !window->window || (window->window->visible != 0) != showing) continue;
+      place_in_column(column, window, showing);
+    }
 }
 
 void release_built_in_cards() {

@@ -68,21 +68,14 @@ int16_t room_below(const PaletteRecord* palette) {
   return static_cast<int16_t>(std::max<int>(kLeastContentHeight, port + palette_window_room(palette).down));
 }
 
-// A window whose cards are taller than its room gets the card palettes' scroll bar along its
-// right edge; one whose cards fit loses it and shows them from the top.
+// Every card window keeps the card palettes' scroll bar along its right edge, whether its cards
+// fit or not (the bar stands inactive while they do, and they show from the top): a card opened
+// or closed never changes the window's width. A window that lost its bar gets it back.
 void fit_scroll_bar(PaletteRecord* palette, bool needed) {
-  scroll_bar_object* bar = card_scroll_bar(palette);
-  if (!needed) {
-    palette->scroll_offset = 0;
-    for (; bar; bar = card_scroll_bar(palette)) {
-      queue_unlink(bar);
-      delete bar;
-    }
-    return;
-  }
-  if (bar) return;
-  bar = new scroll_bar_object(0, kPaletteObjActive | kPaletteObjRightFollows | kPaletteObjTopPinned | kPaletteObjBottomFollows,
-                              palette, ShortRect{0, 0, 16, kPaletteRightStripWidth});
+  if (!needed) palette->scroll_offset = 0;
+  if (card_scroll_bar(palette)) return;
+  auto* bar = new scroll_bar_object(0, kPaletteObjActive | kPaletteObjRightFollows | kPaletteObjTopPinned | kPaletteObjBottomFollows,
+                                    palette, ShortRect{0, 0, 16, kPaletteRightStripWidth});
   std::copy_n(kPaletteScrollName, kPaletteScrollName[0] + 1, bar->proc_name);
   std::copy_n(kPaletteScrollName, kPaletteScrollName[0] + 1, bar->bind_name);
   add_palette_object(*palette, *bar);
@@ -154,33 +147,6 @@ int16_t keep_right_edge_on_screen(PaletteRecord* palette) {
   return static_cast<int16_t>(frame.left - left);
 }
 
-// Gives the window its scroll bar, or takes it away, keeping the cards' width: the window grows
-// or shrinks by the bar's strip. A window that had to move left for the strip goes back when
-// the strip goes, so that opening and closing a card leaves it where it was. True when the
-// window changed.
-bool fit_scroll_strip(PaletteRecord* palette, bool needed) {
-  const bool had = card_scroll_bar(palette) != nullptr;
-  fit_scroll_bar(palette, needed);
-  const bool has = card_scroll_bar(palette) != nullptr;
-  if (had == has || !palette->window) return false;
-  const ShortRect port = palette->window->port.portRect;
-  palette->height = static_cast<int16_t>(port.bottom - port.top);
-  palette->width = static_cast<int16_t>(port.right - port.left + (has ? kPaletteRightStripWidth : -kPaletteRightStripWidth));
-  tbx_size_window(palette->window, palette->width, palette->height, true);
-  if (has) {
-    palette->strip_shift = keep_right_edge_on_screen(palette);
-  } else if (palette->strip_shift > 0) {
-    ShortRect frame{};
-    tbx_window_screen_rect(palette->window, kTbxStructureRect, &frame);
-    tbx_move_window_frame(palette->window, static_cast<int16_t>(frame.left + palette->strip_shift), frame.top);
-    palette->strip_shift = 0;
-    // Moved by hand in the meantime, it may not reach that far.
-    keep_right_edge_on_screen(palette);
-  }
-  clip_palette_to_window(palette);
-  return true;
-}
-
 // The scroll offset within what the cards leave below the window's content.
 void clamp_scroll_offset(PaletteRecord* palette) {
   if (!palette->window) return;
@@ -231,8 +197,7 @@ PaletteWindowRoom palette_window_room(const PaletteRecord* palette) {
     ShortRect theirs{};
     tbx_window_screen_rect(other->window, kTbxStructureRect, &theirs);
     // Any card window this one would grow over is in its column, not only one whose edge lines
-    // up with it: a scroll bar's strip or a wider card moves the edges of windows stacked
-    // together.
+    // up with it: a wider card moves the edges of windows stacked together.
     const bool lined_up = theirs.left == frame.left || theirs.right == frame.right;
     const bool across = theirs.right > frame.left && theirs.left < frame.right;
     if (!lined_up && !(across && (other->flags & kPaletteFramed))) continue;
@@ -419,8 +384,7 @@ void layout_palette_cards(PaletteRecord* palette, score_card_object* reveal, boo
     content = palette_content_rect(palette);
     visible = content.bottom - content.top;
   }
-  // The scroll bar shows only while the cards are taller than the window.
-  if (fit_scroll_strip(palette, total_card_height(palette) > visible)) content = palette_content_rect(palette);
+  fit_scroll_bar(palette, total_card_height(palette) > visible);
   clamp_scroll_offset(palette);
   stack_cards(palette);
   // The card asked for comes into view: scrolled up to its bottom, or down to its title when it
@@ -449,19 +413,6 @@ void update_palette_scroll_bar(PaletteRecord* palette, bool) {
     bar->Refresh(false);
     return;
   }
-}
-
-void fit_saved_scroll_strip(PaletteRecord* palette) {
-  if (!palette || !palette->window) return;
-  const ShortRect content = palette_content_rect(palette);
-  const bool needed = total_card_height(palette) > content.bottom - content.top;
-  if (!needed && card_scroll_bar(palette)) {
-    // The strip made at building took its width out of the saved width: give it back first.
-    const ShortRect port = palette->window->port.portRect;
-    palette->width = static_cast<int16_t>(port.right - port.left + kPaletteRightStripWidth);
-    tbx_size_window(palette->window, palette->width, static_cast<int16_t>(port.bottom - port.top), true);
-  }
-  fit_scroll_strip(palette, needed);
 }
 
 void close_all_cards(PaletteRecord* palette) { set_all_cards(palette, false); }

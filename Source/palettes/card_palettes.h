@@ -52,10 +52,6 @@ void shrink_palette_into_room(PaletteRecord* palette);
 // and has it take the palette's range.
 void update_palette_scroll_bar(PaletteRecord* palette, bool clamp);
 
-// A window placed at a saved rectangle has the width it was saved with: with the scroll strip when
-// its cards did not fit then, without it otherwise. Its strip stays only while the cards are
-// taller than the window, and the window keeps that width.
-void fit_saved_scroll_strip(PaletteRecord* palette);
 void close_all_cards(PaletteRecord* palette);
 // The palette's cards from top to bottom.
 std::vector<score_card_object*> palette_cards(PaletteRecord* palette);

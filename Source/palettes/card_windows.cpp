@@ -10,6 +10,7 @@
 #include "app/frame/main_window_handlers.h"
 #include "app/graphics/screen_geometry.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/bars_list.h"
 #include "palettes/card_palettes.h"
 #include "palettes/palette_layout_record.h"
 #include "palettes/palette_list.h"
@@ -137,7 +138,6 @@ PaletteRecord* build_card_palette_window(int16_t window_id, int16_t count, const
   palette->handlers->shown = have_entry ? entry.visible : 0;
   palette->handlers->savedVisible = have_entry ? entry.saved_visible : 0;
   palette->shown = palette->handlers->shown;
-  if (!defaulted) fit_saved_scroll_strip(palette);
   fit_palette_window(palette, defaulted, false);
   if (defaulted) layout_palette_cards(palette, nullptr, false);
   // The window shows the cards it was scrolled to when it was left, not its top: a card opened
@@ -305,6 +305,15 @@ PaletteRecord* card_window_over(const PaletteRecord* window, const ShortRect& fr
 
 }  // namespace
 
+int16_t card_columns_left_end(const ShortRect& monitor) {
+  PaletteRecord* toolbox = bar(kToolboxBar);
+  if (!toolbox || !toolbox->window || !toolbox->window->visible) return monitor.left;
+  ShortRect frame{};
+  tbx_window_screen_rect(toolbox->window, kTbxStructureRect, &frame);
+  if (frame.right <= monitor.left || frame.left >= (monitor.left + monitor.right) / 2) return monitor.left;
+  return static_cast<int16_t>(frame.right + kGapBetweenWindows);
+}
+
 bool move_clear_of_card_windows(PaletteRecord* window) {
   if (!window || !window->window) return false;
   ShortRect frame{};
@@ -323,7 +332,7 @@ bool move_clear_of_card_windows(PaletteRecord* window) {
       spot.right = static_cast<int16_t>(std::min(spot.left, theirs.left) - kGapBetweenWindows);
       spot.left = static_cast<int16_t>(spot.right - width);
       spot.top = column_top;
-      if (spot.left < monitor.left) return false;
+      if (spot.left < card_columns_left_end(monitor)) return false;
     }
     spot.bottom = static_cast<int16_t>(spot.top + height);
   }
@@ -337,7 +346,7 @@ void show_palette_card(score_card_object* card, bool show, bool open_too) {
   PaletteRecord* window = card->palette;
   if (show) {
     // A hidden window was placed at the width of its hidden cards; a card shown in it changes
-    // its width (its frame gains the size box or the scroll strip), and widened to the right it
+    // its width (a wider card's rows), and widened to the right it
     // would reach under the window beside it. Its place in its column is its right edge: that
     // stays.
     ShortRect placed{};

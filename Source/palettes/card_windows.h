@@ -8,6 +8,7 @@
 #include "palettes/CardDescriptor.h"
 
 struct CardStateEntry;
+struct ShortRect;
 struct PaletteRecord;
 struct PalettePageRecord;
 class score_card_object;
@@ -47,8 +48,13 @@ void open_only_card(PaletteRecord* window, score_card_object* card);
 void show_palette_card(score_card_object* card, bool show, bool open_too);
 // The card of the palette index shown or hidden; false when no card has the index.
 bool set_palette_shown(int16_t index, bool show, bool open_too);
+// Where the card windows' columns end at the left on the monitor: beside the Toolbox when it is
+// shown in the monitor's left half (where the default arrangement puts it), so that no column
+// hides the tools; else at the monitor's left edge.
+int16_t card_columns_left_end(const ShortRect& monitor);
 // A window moved off the shown card windows it overlaps: below them in their column when it fits
-// there whole, else into the column to their left; true when it moved.
+// there whole, else into the column to their left as long as that ends clear of the Toolbox;
+// true when it moved.
 bool move_clear_of_card_windows(PaletteRecord* window);
 // Shows the card when it or its window is hidden, else hides it; false when no card has the index.
 bool toggle_palette_card(int16_t index);
@@ -57,6 +63,9 @@ bool toggle_palette_card(int16_t index);
 // its default group. Windows the record gives no place stack along the screen's right edge; each
 // shows when its entry does and one of its cards shows.
 void group_built_in_palettes();
+// The card windows stacked afresh in columns along the screen's right edge, ending at the Toolbox:
+// the shown ones first, the hidden ones waiting beside them.
+void place_card_windows_in_columns();
 // The built-in cards give their objects back to their pages of the store and go, with the card
 // windows they leave empty.
 void release_built_in_cards();

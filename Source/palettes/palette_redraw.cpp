@@ -138,7 +138,6 @@ void redraw_frame(PaletteRecord* palette, const ShortRect& rect, TbxCGrafPort* p
     rgb16_from_packed(&c, system_color_packed(COLOR_3DDKSHADOW));
     return c;
   }();
-  const bool strip = palette_keeps_scroll_strip(palette);
   if (palette->flags & (kPaletteSizeBox | kPaletteSharesLastCardEdge)) {
     TbxRgnHandle frame = tbx_new_region();
     TbxRgnHandle cut = tbx_new_region();
@@ -147,7 +146,7 @@ void redraw_frame(PaletteRecord* palette, const ShortRect& rect, TbxCGrafPort* p
     tbx_diff_region(frame, cut, frame);
     tbx_rect_region(cut, &rect);
     tbx_intersect_region(frame, cut, frame);
-    if ((palette->flags & kPaletteRightStrip) && strip) {
+    if (palette->flags & kPaletteRightStrip) {
       const ShortRect bar_strip{content.top, static_cast<int16_t>(whole.right - kPaletteRightStripWidth), content.bottom,
                             whole.right};
       tbx_rect_region(cut, &bar_strip);
@@ -172,7 +171,7 @@ void redraw_frame(PaletteRecord* palette, const ShortRect& rect, TbxCGrafPort* p
                            static_cast<int16_t>(content.bottom + 1), static_cast<int16_t>(content.right + 1)};
     tbx_set_fore_color(&dark);
     tbx_frame_rect(&around);
-    if ((palette->flags & kPaletteSharesLastCardEdge) && strip) {
+    if (palette->flags & kPaletteSharesLastCardEdge) {
       tbx_move_pen_to(around.right, static_cast<int16_t>(content.bottom));
       tbx_draw_line_to(static_cast<int16_t>(around.right + kPaletteRightStripWidth), content.bottom);
     }
@@ -199,21 +198,15 @@ PackedRgb system_color_packed(int index) {
   return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
 
-bool palette_keeps_scroll_strip(const PaletteRecord* palette) {
-  if (!palette || !(palette->flags & kPaletteFramed)) return false;
-  for (const TQueue* n = palette->objects.next; n != &palette->objects; n = n->next)
-    if (static_cast<const palette_obj*>(n)->kind == kScrollBarKind) return true;
-  return false;
-}
-
 ShortRect palette_content_rect(const PaletteRecord* palette) {
   if (!palette || !palette->window) return ShortRect{};
   ShortRect r = palette->window->port.portRect;
   if (palette->flags & kPaletteFramed) {
     r.top = static_cast<int16_t>(r.top + 1);
     r.left = static_cast<int16_t>(r.left + 1);
-    // The strip at the right is the scroll bar's: a window whose cards fit gives it to them.
-    r.right = static_cast<int16_t>(r.right - 1 - (palette_keeps_scroll_strip(palette) ? kPaletteRightStripWidth : 0));
+    // The strip at the right is the scroll bar's, whether or not the cards need it: opening a
+    // card never changes the window's width, so it never grows over the palettes beside it.
+    r.right = static_cast<int16_t>(r.right - 1 - kPaletteRightStripWidth);
     r.bottom = static_cast<int16_t>(r.bottom - ((palette->flags & kPaletteSharesLastCardEdge) ? kPaletteBottomStripHeight : 1));
   }
   return r;

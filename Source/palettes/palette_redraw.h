@@ -38,8 +38,6 @@ PackedRgb system_color_packed(int index);
 
 // The port rectangle less the frame the palette's flags ask for.
 ShortRect palette_content_rect(const PaletteRecord* palette);
-// Whether the framed window holds its scroll bar, which takes the strip at its right edge.
-bool palette_keeps_scroll_strip(const PaletteRecord* palette);
 // The palette windows' background (0xAARRGGBB), as a layout's palette-background element set it.
 PackedRgb palette_background_color();
 

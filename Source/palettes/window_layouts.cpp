@@ -23,11 +23,13 @@
 #include "palettes/bars_list.h"
 #include "palettes/card_exchange.h"
 #include "palettes/card_palettes.h"
+#include "palettes/card_windows.h"
 #include "palettes/palette_group_hiding.h"
 #include "palettes/palette_layout_record.h"
 #include "palettes/palette_list.h"
 #include "palettes/palette_menu_items.h"
 #include "palettes/palette_tables.h"
+#include "palettes/score_card_object.h"
 #include "palettes/top_bar_docking.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"
@@ -186,6 +188,11 @@ void follow_monitor_edges(PaletteLayoutEntry* entry) {
   if (entry->edge_flags & kLayoutBottomEdge) shift(0, static_cast<int16_t>(monitor.bottom - r.bottom));
 }
 
+// The cards whose windows the default arrangement hides (the brush controls, Divine Proportion
+// and Underpainting windows): the Colors and Layers windows alone fit beside the Toolbox on a
+// small screen, and each of the others is a Window menu row away.
+constexpr int16_t kCardsHiddenByDefault[] = {12, 40, 44};
+
 constexpr int16_t kListItem = 4;
 constexpr int16_t kScrollBarRoom = 15;
 constexpr int16_t kLayoutCellHeight = 16;
@@ -301,6 +308,10 @@ void arrange_palettes(int16_t index, const ShortRect* area) {
   }
   default_card_arrangement();
   place_default_bars(area);
+  for (const int16_t hidden : kCardsHiddenByDefault)
+    if (score_card_object* card = score_card_at(hidden); card && card->palette)
+      set_palette_window_shown(card->palette, false, true, true);
+  place_card_windows_in_columns();
   refresh_all_palette_menu_items();
   update_palettes_hidden_state();
   set_menu_condition(kPalettesNotHiddenCondition, !palettes_hidden());

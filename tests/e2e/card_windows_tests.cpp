@@ -1,10 +1,14 @@
 // The built-in palettes as score cards in card windows: a card dragged with the mouse into
 // another window is there again, in its place and open, after a restart; a card opened at the
-// bottom of a window that had to scroll to it is still in view after a restart.
+// bottom of a window that had to scroll to it is still in view after a restart; the default
+// arrangement leaves the Toolbox free and every palette on a small and a large screen, and
+// Channels opened under Layers leaves the width of their window and the Colors window alone.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "app/frame/main_window_handlers.h"
@@ -12,12 +16,15 @@
 #include "command_rows.h"
 #include "input_script.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/bars_list.h"
 #include "palettes/card_palettes.h"
 #include "palettes/card_windows.h"
 #include "palettes/palette_redraw.h"
 #include "palettes/palette_commands.h"
+#include "palettes/palette_list.h"
 #include "palettes/score_card_object.h"
 #include "program_run.h"
+#include "tbx_rect.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
 #include "win32_user.h"
@@ -169,5 +176,90 @@ TEST_F(CardWindowsRun, ACardScrolledIntoViewIsInViewAfterARestart) {
   EXPECT_TRUE(layers_open);
   EXPECT_TRUE(in_view);
 }
+
+ShortRect frame_of(const PaletteRecord* palette) {
+  ShortRect frame{};
+  tbx_window_screen_rect(palette->window, kTbxStructureRect, &frame);
+  return frame;
+}
+
+std::string text(const ShortRect& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," + std::to_string(r.bottom);
+}
+
+// What is wrong with the arrangement on the screen: a shown palette over the Toolbox or reaching
+// off the screen; empty when nothing is.
+std::string arrangement_faults(SIZE screen) {
+  PaletteRecord* toolbox = bar(kToolboxBar);
+  if (!toolbox || !toolbox->window || !toolbox->window->visible) return "no Toolbox shown";
+  const ShortRect tools = frame_of(toolbox);
+  std::string faults;
+  for (PaletteRecord* palette : palette_list()) {
+    if (!palette || !palette->window || !palette->window->visible) continue;
+    const ShortRect frame = frame_of(palette);
+    ShortRect common{};
+    if (palette != toolbox && tbx_intersect_rect(&frame, &tools, &common))
+      faults += "over the Toolbox " + text(tools) + ": " + text(frame) + "\n";
+    if (frame.left < 0 || frame.top < 0 || frame.right > screen.cx || frame.bottom > screen.cy)
+      faults += "off the screen: " + text(frame) + "\n";
+  }
+  return faults;
+}
+
+class DefaultArrangementRun : public CardWindowsRun, public ::testing::WithParamInterface<SIZE> {
+ protected:
+  void SetUp() override {
+    CardWindowsRun::SetUp();
+    desktop.reset();
+    plat::test::DesktopConfig config;
+    config.screen = GetParam();
+    desktop = std::make_unique<plat::test::Desktop>(config);
+    unsigned char folder[256] = {};
+    tbx_cstr_to_pstr(BRISAL_PROGRAM_FOLDER, folder);
+    tbx_set_program_folder(folder, 0);
+  }
+};
+
+TEST_P(DefaultArrangementRun, LeavesTheToolboxFreeAndEveryPaletteOnTheScreenAndChannelsKeepsItsWindowsWidth) {
+  bool up = false;
+  std::string at_start, after_default;
+  ShortRect layers_before{}, layers_after{}, colours_before{}, colours_after{};
+  int16_t channels_height = 0;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main || up) return;
+    up = true;
+    at_start = arrangement_faults(GetParam());
+    score_card_object* channels = score_card_at(kChannelsCard);
+    PaletteRecord* colours = colour_palette_window();
+    if (channels && channels->palette && colours) {
+      layers_before = frame_of(channels->palette);
+      colours_before = frame_of(colours);
+      show_palette_card(channels, true, true);
+      channels_height = channels->closed ? 0 : channels->content_height;
+      layers_after = frame_of(channels->palette);
+      colours_after = frame_of(colours);
+    }
+    // The arrangement chosen again from the Window menu, after the windows were moved about.
+    testkit::run_command_row("MenuWindow|Default");
+    after_default = arrangement_faults(GetParam());
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run_again();
+  ASSERT_TRUE(up);
+  EXPECT_EQ(at_start, "");
+  EXPECT_EQ(after_default, "");
+  ASSERT_GT(channels_height, 0);
+  // Channels opened: where the window has too little room below to grow for it (the middle
+  // screen), its cards need the scroll bar, which stands in the window from the start.
+  EXPECT_EQ(layers_after.right - layers_after.left, layers_before.right - layers_before.left) << text(layers_after);
+  EXPECT_EQ(layers_after.right, layers_before.right);
+  EXPECT_EQ(text(colours_after), text(colours_before));
+  ShortRect common{};
+  EXPECT_FALSE(tbx_intersect_rect(&layers_after, &colours_after, &common)) << text(layers_after) << " " << text(colours_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, DefaultArrangementRun, ::testing::Values(SIZE{800, 600}, SIZE{1024, 768}, SIZE{1600, 1000}),
+                         [](const auto& info) { return std::to_string(info.param.cx) + "x" + std::to_string(info.param.cy); });
 
 }  // namespace

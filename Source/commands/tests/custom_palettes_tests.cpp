@@ -338,7 +338,9 @@ TEST_F(CustomPalettes, CardsTallerThanTheScreenScrollInTheirWindow) {
   grab_scroll_palette(palette, &back);
   EXPECT_EQ(palette->scroll_offset, 0);  // never above the first card
   card->Close(true);
-  EXPECT_EQ(scroll_bar(), nullptr);
+  // The bar keeps its strip beside the closed card.
+  EXPECT_EQ(scroll_bar(), bar);
+  EXPECT_EQ(bar->bounds.right, palette->window->port.portRect.right);
   EXPECT_EQ(palette->scroll_offset, 0);
   EXPECT_EQ(card->bounds.top, top);
 }

@@ -9,6 +9,8 @@
 
 #include "palettes/int_sqrt.h"
 #include "palettes/palette_list.h"
+#include "palettes/bars_list.h"
+#include "palettes/palette_windows.h"
 #include "palettes/palette_rects.h"
 #include "palettes/palette_resizing.h"
 #include "app/files/preferences.h"
@@ -106,6 +108,18 @@ class CardWindows : public ::testing::Test {
     return count;
   }
   static PaletteRecord* last_window() { return palette_list().back(); }
+  // Whether the window's cards are taller than its content, so that its scroll bar is active.
+  static bool scrolls(const PaletteRecord* window) {
+    int32_t minimum = 0, total = 0, offset = 0, visible = 0;
+    palette_scroll_range(window, &minimum, &total, &offset, &visible);
+    return total > visible;
+  }
+  static int scroll_bars(const PaletteRecord* window) {
+    int bars = 0;
+    for (const TQueue* n = window->objects.next; n != &window->objects; n = n->next)
+      if (static_cast<const palette_obj*>(n)->kind == kScrollBarKind) ++bars;
+    return bars;
+  }
   // A card window's entry in a layout record.
   static PaletteLayoutEntry card_entry(int16_t id, bool visible, std::vector<CardStateEntry> cards) {
     PaletteLayoutEntry entry;
@@ -168,7 +182,7 @@ TEST_F(CardWindows, AWindowIsBuiltOfTheDescribedCardsInOrderSkippingPalettesWith
   EXPECT_EQ(static_cast<palette_obj*>(patterns->members.next)->page, 1);
 }
 
-TEST_F(CardWindows, AWindowIsAsWideAsItsWidestCardAndKeepsTheRightStripOnlyForItsScrollBar) {
+TEST_F(CardWindows, AWindowIsAsWideAsItsWidestCardWithTheScrollBarsStripBesideIt) {
   add_page(12, "Size", 260);
   add_page(19, "Well", 100, 3000);
   const CardDescriptor cards[] = {card(3, true), card(12, true), card(19, false)};
@@ -185,26 +199,35 @@ TEST_F(CardWindows, AWindowIsAsWideAsItsWidestCardAndKeepsTheRightStripOnlyForIt
     for (score_card_object* c : palette_cards(window)) widths.push_back(c->bounds.right - c->bounds.left);
     return widths;
   };
+  auto port_width = [&] { return window->window->port.portRect.right - window->window->port.portRect.left; };
+  auto strip_beside_cards = [&] {
+    EXPECT_EQ(scroll_bars(window), 1);
+    EXPECT_EQ(palette_content_rect(window).right, window->window->port.portRect.right - 1 - kPaletteRightStripWidth);
+  };
   // The Size page's row reaches 260 with a 4-pixel margin on either side.
   EXPECT_EQ(across(), 264);
   EXPECT_EQ(cards_across(), (std::vector<int>{264, 264, 264}));
-  // The cards fit: no scroll bar, and its strip goes to the cards.
-  EXPECT_FALSE(palette_keeps_scroll_strip(window));
-  EXPECT_EQ(palette_content_rect(window).right, window->window->port.portRect.right - 1);
+  // The cards fit, and the scroll bar keeps its strip all the same.
+  EXPECT_FALSE(scrolls(window));
+  strip_beside_cards();
+  const int wide = port_width();
   // Hiding the wide card narrows the window to the least card width.
   score_card_at(12)->Hide(true);
   EXPECT_EQ(across(), kCardWidth);
   EXPECT_EQ(cards_across(), (std::vector<int>{kCardWidth, kCardWidth, kCardWidth}));
-  // A card taller than the screen brings the scroll bar, which takes the strip beside the cards.
+  // A card taller than the screen needs the scroll bar: the window keeps its width.
   score_card_at(12)->Show(true);
   score_card_at(19)->Open(true);
-  EXPECT_TRUE(palette_keeps_scroll_strip(window));
+  EXPECT_TRUE(scrolls(window));
+  strip_beside_cards();
   EXPECT_EQ(across(), 264);
-  EXPECT_EQ(palette_content_rect(window).right, window->window->port.portRect.right - 1 - kPaletteRightStripWidth);
-  // Closed again, the bar and its strip go.
+  EXPECT_EQ(port_width(), wide);
+  // Closed again, neither does it change.
   score_card_at(19)->Close(true);
-  EXPECT_FALSE(palette_keeps_scroll_strip(window));
-  EXPECT_EQ(across(), 264);
+  EXPECT_FALSE(scrolls(window));
+  strip_beside_cards();
+  EXPECT_EQ(port_width(), wide);
+  EXPECT_EQ(window->scroll_offset, 0);
 }
 
 TEST_F(CardWindows, AWindowsRoomEndsAtThePalettesStackedInItsColumnAndAtItsMonitor) {
@@ -266,7 +289,7 @@ TEST_F(CardWindows, AnOpenedCardDoesNotGrowItsWindowOverTheOneBelow) {
   ShortRect grown{};
   tbx_window_screen_rect(upper->window, kTbxStructureRect, &grown);
   EXPECT_LE(grown.bottom, below.top);
-  EXPECT_TRUE(palette_keeps_scroll_strip(upper));
+  EXPECT_TRUE(scrolls(upper));
 }
 
 // The windows are sized while another window's port is current (a workspace switch runs under
@@ -338,30 +361,52 @@ TEST_F(CardWindows, ARedrawPaintsTheRowUnderTheFrameOfAWindowWithEveryCardClosed
     EXPECT_EQ(pixels[h - map->bounds.left] & 0x00FFFFFF, palette_background_color() & 0x00FFFFFF) << h;
 }
 
-// A window at the screen's right edge moves left for the scroll bar's strip and back when the
-// strip goes, so that opening and closing a card leaves it where it stood.
-TEST_F(CardWindows, AWindowMovedLeftForItsScrollBarGoesBackWhenTheBarGoes) {
+// A card opened that needs the scroll bar leaves the window's frame where it was, beside a
+// palette window at its right or at the screen's right edge: it neither grows over the one nor
+// moves off the other.
+TEST_F(CardWindows, ACardThatNeedsTheScrollBarLeavesTheWindowsFrameAndItsNeighbourAlone) {
   add_page(19, "Well", 100, 3000);
   const CardDescriptor cards[] = {card(3, false), card(19, false)};
   PaletteRecord* window = build_card_palette_window(6, 2, cards);
   ASSERT_TRUE(window);
   tbx_show_window(window->window);
-  const ShortRect monitor = monitor_for_rect(get_screen_geometry(), palette_content_rect(window));
-  ShortRect frame{};
-  tbx_window_screen_rect(window->window, kTbxStructureRect, &frame);
-  tbx_move_window_frame(window->window, static_cast<int16_t>(monitor.right - 4 - (frame.right - frame.left)), 200);
-  ShortRect before{}, open{}, after{};
-  tbx_window_screen_rect(window->window, kTbxStructureRect, &before);
-  score_card_at(19)->Open(true);
-  ASSERT_TRUE(palette_keeps_scroll_strip(window));
-  tbx_window_screen_rect(window->window, kTbxStructureRect, &open);
-  EXPECT_EQ(open.right, monitor.right);
-  EXPECT_LT(open.left, before.left);
-  score_card_at(19)->Close(true);
-  EXPECT_FALSE(palette_keeps_scroll_strip(window));
-  tbx_window_screen_rect(window->window, kTbxStructureRect, &after);
-  EXPECT_EQ(after.left, before.left);
-  EXPECT_EQ(after.right, before.right);
+  const ShortRect monitor = main_monitor_rect(get_screen_geometry());
+  for (const bool at_edge : {false, true}) {
+    SCOPED_TRACE(at_edge ? "at the screen's edge" : "beside a neighbour");
+    ShortRect frame{};
+    tbx_window_screen_rect(window->window, kTbxStructureRect, &frame);
+    const int width = frame.right - frame.left;
+    tbx_move_window_frame(window->window, static_cast<int16_t>(at_edge ? monitor.right - width : 300), 200);
+    ShortRect before{};
+    tbx_window_screen_rect(window->window, kTbxStructureRect, &before);
+    PaletteRecord* neighbour = nullptr;
+    ShortRect theirs{};
+    if (!at_edge) {
+      neighbour = new_palette_record(ShortPoint{150, static_cast<int16_t>(before.right + 1)},
+                                     ShortPoint{400, static_cast<int16_t>(before.right + 201)});
+      ASSERT_TRUE(neighbour && neighbour->window);
+      tbx_show_window(neighbour->window);
+      tbx_window_screen_rect(neighbour->window, kTbxStructureRect, &theirs);
+    }
+    auto frame_stays = [&](const char* step) {
+      ShortRect now{};
+      tbx_window_screen_rect(window->window, kTbxStructureRect, &now);
+      EXPECT_EQ(now.left, before.left) << step;
+      EXPECT_EQ(now.right, before.right) << step;
+      if (!neighbour) return;
+      ShortRect theirs_now{};
+      tbx_window_screen_rect(neighbour->window, kTbxStructureRect, &theirs_now);
+      EXPECT_EQ(theirs_now.left, theirs.left) << step;
+      EXPECT_LE(now.right, theirs_now.left) << step;
+    };
+    score_card_at(19)->Open(true);
+    ASSERT_TRUE(scrolls(window));
+    frame_stays("opened");
+    score_card_at(19)->Close(true);
+    EXPECT_FALSE(scrolls(window));
+    frame_stays("closed");
+    if (neighbour) dispose_palette_window(neighbour);
+  }
 }
 
 TEST_F(CardWindows, DescribingAndRegroupingMovesCardsAndSkipsMissingOnes) {
@@ -692,6 +737,67 @@ TEST_F(CardWindows, StartUpMakesEveryStorePaletteACardInTheRecordsWindows) {
   EXPECT_EQ(palette_list().size(), 0u);  // the store is not a listed window here
 }
 
+// Start-up on a screen with room for two columns right of the Toolbox: the third shown window
+// piles at the top of the second column rather than cover the tools, and a hidden window waits at
+// the right edge, where it stays when it is shown; none of them reaches over the Toolbox or off
+// the screen.
+TEST_F(CardWindows, ColumnsEndAtTheToolboxAndFurtherWindowsPileOnTheLastColumn) {
+  const ShortRect screen = main_monitor_rect(get_screen_geometry());
+  std::vector<PaletteRecord*>& bars = bars_list();
+  const std::vector<PaletteRecord*> kept_bars = bars;
+  if (bars.size() <= kToolboxBar) bars.resize(kToolboxBar + 1, nullptr);
+  // A Toolbox reaching to 500 pixels from the screen's right edge leaves room for two columns.
+  auto* toolbox = new PaletteRecord();
+  toolbox->id = static_cast<int16_t>(kToolboxBar);
+  toolbox->width = static_cast<int16_t>(screen.right - screen.left - 510);
+  toolbox->height = 300;
+  ASSERT_TRUE(attach_palette_window(toolbox, ShortPoint{static_cast<int16_t>(screen.top + 100), static_cast<int16_t>(screen.left + 10)}));
+  tbx_show_window(toolbox->window);
+  bars[kToolboxBar] = toolbox;
+  // Each window is too tall to share its column with another.
+  add_page(12, "Size", 100, 500);
+  add_page(13, "Well", 100, 500);
+  add_page(14, "Rake", 100, 500);
+  add_page(15, "Grid", 100, 500);
+  PaletteLayoutRecord record;
+  record.entries = {card_entry(6, true, {{3, 1, 1, -1, 0}, {12, 1, 1, -1, 0}}), card_entry(7, true, {{5, 1, 1, -1, 0}, {13, 1, 1, -1, 0}}),
+                    card_entry(8, true, {{30, 1, 1, -1, 0}, {14, 1, 1, -1, 0}}), card_entry(9, false, {{15, 1, 1, -1, 0}})};
+  start_up_with(record);
+  PaletteRecord* windows[4] = {};
+  for (int n = 0; n < 4; ++n) {
+    score_card_object* card = score_card_at(static_cast<int16_t>(12 + n));
+    ASSERT_TRUE(card && card->palette) << n;
+    windows[n] = card->palette;
+  }
+  auto frame = [](PaletteRecord* p) {
+    ShortRect r{};
+    tbx_window_screen_rect(p->window, kTbxStructureRect, &r);
+    return r;
+  };
+  const ShortRect tools = frame(toolbox);
+  for (PaletteRecord* window : windows) {
+    const ShortRect r = frame(window);
+    ShortRect common{};
+    EXPECT_FALSE(tbx_intersect_rect(&r, &tools, &common)) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    EXPECT_TRUE(r.left >= screen.left && r.right <= screen.right && r.top >= screen.top && r.bottom <= screen.bottom);
+  }
+  const ShortRect first = frame(windows[0]), second = frame(windows[1]), third = frame(windows[2]), waiting = frame(windows[3]);
+  EXPECT_EQ(first.right, screen.right - 8);
+  EXPECT_LT(second.right, first.left);
+  EXPECT_EQ(third.right, second.right);
+  EXPECT_EQ(third.top, second.top);
+  EXPECT_FALSE(windows[3]->window->visible);
+  EXPECT_EQ(waiting.right, screen.right - 8);
+  // Shown later, it finds no free column clear of the Toolbox and stays where it waited.
+  show_palette_card(score_card_at(15), true, true);
+  const ShortRect shown = frame(windows[3]);
+  ShortRect common{};
+  EXPECT_TRUE(windows[3]->window->visible);
+  EXPECT_FALSE(tbx_intersect_rect(&shown, &tools, &common)) << shown.left << "," << shown.top;
+  EXPECT_EQ(shown.right, screen.right - 8);
+  bars = kept_bars;
+}
+
 // A layout saved while a card window had grown on over the title bar of the one below it in its
 // column comes back fitted into its room at start-up, as opening its card would fit it: its cards
 // scroll instead of covering that title.
@@ -713,7 +819,7 @@ TEST_F(CardWindows, StartUpFitsASavedWindowThatHadGrownOverTheOneBelowInItsColum
   tbx_window_screen_rect(lower->window, kTbxStructureRect, &b);
   ASSERT_GT(b.top, a.top);
   EXPECT_LE(a.bottom, b.top);
-  EXPECT_TRUE(palette_keeps_scroll_strip(upper));
+  EXPECT_TRUE(scrolls(upper));
 }
 
 // A window that starts hidden waits at the top of a column of its own, left of the shown ones:
@@ -972,7 +1078,7 @@ TEST_F(CardWindows, TheStackGrowsDownThenUpForTheCardRevealedAndMovesBackDown) {
   EXPECT_EQ(port_top(), top + window->upward_shift);
   EXPECT_GT(content_height(), titles + 40 - window->upward_shift - 20);
   EXPECT_LT(content_height(), titles + patterns->content_height);
-  EXPECT_TRUE(palette_keeps_scroll_strip(window));
+  EXPECT_TRUE(scrolls(window));
   EXPECT_GT(window->scroll_offset, 0);
   EXPECT_LE(patterns->draw_rect.bottom, palette_content_rect(window).bottom + 1);
   // Closing it shrinks the window to its titles and takes it back where it was.
@@ -981,7 +1087,7 @@ TEST_F(CardWindows, TheStackGrowsDownThenUpForTheCardRevealedAndMovesBackDown) {
   EXPECT_EQ(window->upward_shift, 0);
   EXPECT_EQ(port_top(), top);
   EXPECT_EQ(content_height(), titles);
-  EXPECT_FALSE(palette_keeps_scroll_strip(window));
+  EXPECT_FALSE(scrolls(window));
 
   // A height given by hand lasts through fitting; the stacking brings it back to the cards.
   window->height = static_cast<int16_t>(window->height + 30);
@@ -996,7 +1102,7 @@ TEST_F(CardWindows, TheStackGrowsDownThenUpForTheCardRevealedAndMovesBackDown) {
   layout_palette_cards(window, nullptr, true);
   EXPECT_EQ(content_height(), titles + patterns->content_height);
   EXPECT_EQ(port_top(), top);
-  EXPECT_FALSE(palette_keeps_scroll_strip(window));
+  EXPECT_FALSE(scrolls(window));
 }
 
 // A rectangle's edges, top, left, bottom, right, for comparing.
@@ -1070,13 +1176,13 @@ TEST(IntegerSqrt, TheRootOrOneMoreAcrossTheRange) {
 
 namespace {
 
-// A window built again at the rectangle it was saved at has the width it had: the scroll strip
-// made while building goes when its cards fit, as it went from the window built at first.
-TEST_F(CardWindows, AWindowBuiltAtItsSavedRectangleKeepsItsWidthAndNoStripWhenItsCardsFit) {
+// A window built again at the rectangle it was saved at has the width it had, its scroll bar's
+// strip with it.
+TEST_F(CardWindows, AWindowBuiltAtItsSavedRectangleKeepsItsWidth) {
   const CardDescriptor cards[] = {card(3, true), card(5, false)};
   build_card_palette_window(6, 2, cards);
   PaletteRecord* first = last_window();
-  ASSERT_FALSE(palette_keeps_scroll_strip(first));
+  ASSERT_FALSE(scrolls(first));
   PaletteLayoutRecord record;
   PaletteLayoutEntry entry;
   entry.id = 6;
@@ -1091,7 +1197,7 @@ TEST_F(CardWindows, AWindowBuiltAtItsSavedRectangleKeepsItsWidthAndNoStripWhenIt
   build_card_palette_window(6, 2, cards);
   forget_palette_layout_record();
   PaletteRecord* again = last_window();
-  EXPECT_FALSE(palette_keeps_scroll_strip(again));
+  EXPECT_EQ(scroll_bars(again), 1);
   EXPECT_EQ(again->window->port.portRect.right - again->window->port.portRect.left, first_port.right - first_port.left);
   const ShortRect content = palette_content_rect(again);
   EXPECT_EQ(content.right - content.left, first_content.right - first_content.left);
