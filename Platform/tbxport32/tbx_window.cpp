@@ -79,6 +79,28 @@ Insets insets_of(int16_t def) {
 
 bool is_child(const TbxWindowRecord* w) { return w && w->backing && w->backing->child; }
 
+// Palettes float over the documents: they are all active or all inactive with the program, and
+// bringing one forward neither activates it nor takes the highlight from the front document.
+bool floating(const TbxWindowRecord* w) {
+  return w->windowKind == kTbxPaletteFrameProc || w->windowKind == kTbxPaletteBarProc;
+}
+
+// The front visible window that is not a palette: the one activation moves away from.
+TbxWindowRecord* front_document() {
+  for (TbxWindowRecord* w : ws().list)
+    if (w->visible && !floating(w)) return w;
+  return nullptr;
+}
+
+// A palette shown or brought forward takes the frame look of the other shown palettes.
+void take_fellows_look(TbxWindowRecord* w) {
+  for (const TbxWindowRecord* other : ws().list)
+    if (other != w && other->visible && floating(other)) {
+      tbx_hilite_window(w, other->hilited != 0);
+      return;
+    }
+}
+
 Insets insets_of(const TbxWindowRecord* w) { return is_child(w) ? Insets{} : insets_of(w->definition); }
 
 ShortRect content_global(const TbxWindowRecord* w) {
@@ -635,7 +657,7 @@ void tbx_dispose_window(TbxWindowRecord* w) {
   delete w->backing;
   delete w;
   if (was_front)
-    if (TbxWindowRecord* next = tbx_front_window(); next && next->visible) {
+    if (TbxWindowRecord* next = tbx_front_window(); next && next->visible && !floating(next)) {
       tbx_hilite_window(next, true);
       tbx::post_event(kTbxActivateEvent, reinterpret_cast<uintptr_t>(next), kTbxActiveFlag);
     }
@@ -672,7 +694,8 @@ void tbx_show_hide_window(TbxWindowRecord* w, bool show) {
 void tbx_show_window(TbxWindowRecord* w) {
   if (!w || w->visible) return;
   tbx_show_hide_window(w, true);
-  if (tbx_front_window() == w) tbx_select_window(w);
+  if (floating(w)) take_fellows_look(w);
+  else if (tbx_front_window() == w) tbx_select_window(w);
 }
 
 void tbx_hide_window(TbxWindowRecord* w) {
@@ -695,13 +718,17 @@ TbxWindowRecord* tbx_front_window() {
 
 void tbx_select_window(TbxWindowRecord* w) {
   if (!w || !tbx::window_of_port(&w->port)) return;
-  TbxWindowRecord* old = tbx_front_window();
+  TbxWindowRecord* old = front_document();
   auto& l = ws().list;
   l.erase(std::find(l.begin(), l.end(), w));
   // A child window comes to the front of the children, behind every top-level window.
   l.insert(is_child(w) ? first_child_position() : l.begin(), w);
   relink();
   restack();
+  if (floating(w)) {
+    take_fellows_look(w);
+    return;
+  }
   if (old && old != w) {
     tbx_hilite_window(old, false);
     tbx::post_event(kTbxActivateEvent, reinterpret_cast<uintptr_t>(old), 0);
@@ -711,7 +738,7 @@ void tbx_select_window(TbxWindowRecord* w) {
     tbx::post_event(kTbxActivateEvent, reinterpret_cast<uintptr_t>(w), kTbxActiveFlag);
   }
   // Keys go to the front window's native window (floating palettes never take them).
-  if (w->visible && w->windowKind != kTbxPaletteFrameProc && w->windowKind != kTbxPaletteBarProc) {
+  if (w->visible) {
     ws().selecting = true;
     if (is_child(w)) SendMessageA(GetParent(w->nativeWindow), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(w->nativeWindow), 0);
     else SetActiveWindow(w->nativeWindow);

@@ -268,9 +268,16 @@ void BLEventHandler::Show(bool visible, bool) {
   SetVisible(visible);
 }
 
+// The arrangement the brush creator leaves is stored before its switching palette gathers the
+// brush-control cards, and the cards are back before the arrangement it comes back to is applied:
+// no stored arrangement has them out of their windows.
 void BLEventHandler::Activate(bool a, bool) {
-  SetActive(a, false);
-  SwitchWorkspace(a);
+  if (!a) {
+    Deactivate();
+    return;
+  }
+  SwitchWorkspace(true);
+  SetActive(true, false);
 }
 
 void BLEventHandler::Deactivate() {

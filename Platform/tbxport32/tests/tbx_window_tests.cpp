@@ -87,6 +87,43 @@ TEST_F(WindowTest, ABarFrameHasNoTitleBarAndDragsByItsLeftGrip) {
   EXPECT_EQ(frame.left, palette_content.left - 1);
 }
 
+// Palettes share one frame look (active or inactive with the program, drawn with its close box
+// while active): one that is shown or brought forward takes the look of the others, and the
+// front document keeps its highlight.
+TEST_F(WindowTest, APaletteBroughtForwardTakesTheLookOfTheOthersAndLeavesTheDocumentActive) {
+  auto palette = [](int16_t top, bool visible) {
+    const ShortRect content{top, 400, static_cast<int16_t>(top + 100), 600};
+    return tbx_new_window(&content, reinterpret_cast<const unsigned char*>(""), visible, kTbxPaletteFrameProc,
+                          kTbxInFront, true, 0);
+  };
+  TbxWindowRecord* document = window(50, 50, 200, 200);
+  TbxWindowRecord* resting = palette(100, true);
+  TbxWindowRecord* later = palette(300, false);
+  ASSERT_TRUE(document && resting && later);
+  tbx_select_window(document);
+  tbx_flush_events(kTbxEveryEvent, 0);
+  for (const bool active : {false, true}) {
+    SCOPED_TRACE(active ? "palettes active" : "palettes inactive");
+    tbx_hilite_window(resting, active);
+    tbx_show_window(later);
+    EXPECT_EQ(later->hilited != 0, active);
+    tbx_hilite_window(later, !active);
+    tbx_select_window(later);
+    EXPECT_EQ(tbx_front_window(), later);
+    EXPECT_EQ(later->hilited != 0, active);
+    tbx_move_window(resting, 420, 120, true);
+    EXPECT_EQ(resting->hilited != 0, active);
+    EXPECT_TRUE(document->hilited);
+    tbx_hide_window(later);
+    TbxEventRecord e;
+    // Only activate events: the windows' updates would come back as long as nothing draws them.
+    constexpr uint16_t kActivateOnly = 1u << kTbxActivateEvent;
+    while (tbx_take_next_event(kActivateOnly, &e))
+      EXPECT_FALSE(e.what == kTbxActivateEvent && e.message == reinterpret_cast<uintptr_t>(document) &&
+                   (e.modifiers & kTbxActiveFlag) == 0);
+  }
+}
+
 TEST_F(WindowTest, HiddenWindowsAreNotFound) {
   TbxWindowRecord* w = window(100, 100, 50, 50);
   tbx_hide_window(w);

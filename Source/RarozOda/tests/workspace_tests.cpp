@@ -11,6 +11,8 @@
 #include "palettes/PaletteRecord.h"
 #include "palettes/bars_list.h"
 #include "palettes/card_palettes.h"
+#include "app/frame/main_window_handlers.h"
+#include "palettes/palette_group_hiding.h"
 #include "palettes/palette_windows.h"
 #include "palettes/score_card_object.h"
 #include "tbx_file_sandbox.h"
@@ -39,7 +41,11 @@ class Workspace : public ::testing::Test {
     brush_control_bar() = column_;
   }
   void TearDown() override {
-    for (score_card_object* card : cards_) delete card;
+    // Each card leaves the window that holds it, which would otherwise free it a second time.
+    for (score_card_object* card : cards_) {
+      queue_unlink(card);
+      delete card;
+    }
     score_card_list().resize(saved_cards_);
     brush_control_bar() = nullptr;
     bars_list() = saved_bars_;
@@ -82,6 +88,69 @@ TEST_F(Workspace, TheSelectorGoesTheToolboxLinesUpAndTheBrushCreatorsCardsStay) 
   EXPECT_FALSE(in_column->Hidden());
   EXPECT_TRUE(elsewhere->Hidden());
   EXPECT_FALSE(colours->Hidden());
+}
+
+// The brush creator takes every brush-control card out of its window; a window left empty is
+// put away as the palette commands put a palette away, so that what its handler record says
+// (read by the Window menu, a group hide and a stored layout) is what the screen shows.
+class Gathering : public Workspace {
+ protected:
+  void SetUp() override {
+    Workspace::SetUp();
+    Card(12, home_);
+    Card(13, home_);
+    set_palettes_hidden_flag(0);
+  }
+  void TearDown() override {
+    gather_brush_control_palettes(false);
+    set_palettes_hidden_flag(0);
+    Workspace::TearDown();
+  }
+  WindowHandlerRecord& Home() const { return *home_->handlers; }
+};
+
+TEST_F(Gathering, TheEmptiedWindowIsRecordedHiddenAndShownAgainOnRelease) {
+  Home().savedVisible = 0;
+  gather_brush_control_palettes(true);
+  EXPECT_FALSE(home_->window->visible);
+  EXPECT_EQ(home_->shown, 0);
+  EXPECT_EQ(Home().shown, 0);
+  EXPECT_EQ(Home().savedVisible, 0);
+
+  // Hiding the palettes as a group and showing them again leaves the empty window out.
+  toggle_hide_palettes();
+  toggle_hide_palettes();
+  EXPECT_FALSE(home_->window->visible);
+
+  gather_brush_control_palettes(false);
+  EXPECT_TRUE(home_->window->visible);
+  EXPECT_EQ(home_->shown, 1);
+  EXPECT_EQ(Home().shown, 1);
+  EXPECT_EQ(Home().savedVisible, 0);
+}
+
+TEST_F(Gathering, AWindowTheGroupHidBeforeDoesNotComeBackEmptyWithTheGroup) {
+  toggle_hide_palettes();
+  ASSERT_FALSE(home_->window->visible);
+  ASSERT_EQ(Home().savedVisible, 1);
+  gather_brush_control_palettes(true);
+  toggle_hide_palettes();
+  EXPECT_FALSE(home_->window->visible);
+
+  // Back with its cards, it is a window the group hid, as before.
+  gather_brush_control_palettes(false);
+  EXPECT_FALSE(home_->window->visible);
+  EXPECT_EQ(Home().savedVisible, 1);
+}
+
+TEST_F(Gathering, AWindowReleasedWhileThePalettesAreHiddenComesBackWithThem) {
+  gather_brush_control_palettes(true);
+  toggle_hide_palettes();
+  gather_brush_control_palettes(false);
+  EXPECT_FALSE(home_->window->visible);
+  EXPECT_EQ(Home().shown, 0);
+  toggle_hide_palettes();
+  EXPECT_TRUE(home_->window->visible);
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 #include "palettes/PaletteRecord.h"
 #include "palettes/card_palettes.h"
 #include "palettes/card_windows.h"
+#include "app/frame/main_window_handlers.h"
+#include "palettes/palette_group_hiding.h"
+#include "palettes/palette_menu_items.h"
+#include "palettes/palette_tables.h"
 #include "palettes/palette_layout_record.h"
 #include "palettes/score_card_object.h"
 #include "tbx_window.h"
@@ -16,12 +20,37 @@ namespace {
 struct CardWindowOrigin {
   PaletteRecord* window = nullptr;
   bool visible = false;
+  // Its handler record's shown and saved-visible flags: the Window menu, a group hide and a
+  // layout stored meanwhile read them.
+  uint8_t recorded_shown = 0;
+  uint8_t saved_visible = 0;
   std::vector<CardStateEntry> cards;  // ends with an entry of index 0
 };
 
 std::vector<CardWindowOrigin>& gathered_origins() {
   static std::vector<CardWindowOrigin> origins;
   return origins;
+}
+
+// A window left without a card to show is hidden as the palette commands hide it, and it does
+// not come back with the palettes as a group: it has nothing to show until its cards return.
+void put_away(const CardWindowOrigin& origin) {
+  set_palette_window_shown(origin.window, false, true, false);
+  if (origin.window->handlers != nullptr) origin.window->handlers->savedVisible = 0;
+}
+
+// A window that was shown comes back, unless the palettes went as a group meanwhile: then it
+// waits to come back with them.
+void give_back(const CardWindowOrigin& origin) {
+  WindowHandlerRecord* record = origin.window->handlers;
+  if (origin.visible && !palettes_hidden()) {
+    set_palette_window_shown(origin.window, true, true, true);
+    if (record != nullptr) record->savedVisible = origin.saved_visible;
+    return;
+  }
+  if (record == nullptr) return;
+  record->shown = origin.visible ? 0 : origin.recorded_shown;
+  record->savedVisible = origin.visible ? 1 : origin.saved_visible;
 }
 
 CardStateEntry card_entry(int16_t id, bool shown_open) {
@@ -79,8 +108,9 @@ void gather_brush_control_palettes(bool gather) {
   if (!gather) {
     for (CardWindowOrigin& origin : origins) {
       regroup_palette_cards(origin.window, origin.cards.data());
-      fit_palette_window(origin.window, true, origin.visible);
-      if (origin.visible && origin.window->window != nullptr) tbx_show_window(origin.window->window);
+      fit_palette_window(origin.window, true, false);
+      give_back(origin);
+      refresh_window_palette_menu_items(origin.window);
     }
     origins.clear();
     return;
@@ -95,7 +125,11 @@ void gather_brush_control_palettes(bool gather) {
     PaletteRecord* from = card->palette;
     if (from != nullptr && from != bar &&
         std::none_of(origins.begin(), origins.end(), [from](const CardWindowOrigin& o) { return o.window == from; })) {
-      CardWindowOrigin origin{from, from->window != nullptr && from->window->visible, {}};
+      CardWindowOrigin origin{from, from->window != nullptr && from->window->visible, 0, 0, {}};
+      if (from->handlers != nullptr) {
+        origin.recorded_shown = from->handlers->shown;
+        origin.saved_visible = from->handlers->savedVisible;
+      }
       const std::vector<score_card_object*> cards = palette_cards(from);
       origin.cards.resize(cards.size() + 1);
       describe_palette_cards(from, origin.cards.data());
@@ -107,8 +141,12 @@ void gather_brush_control_palettes(bool gather) {
   moved.push_back(CardStateEntry{});
   regroup_palette_cards(bar, moved.data());
   fit_palette_window(bar, true, true);
+  refresh_window_palette_menu_items(bar);
   // A window whose cards all went, or whose shown ones did, is out of the way.
-  for (const CardWindowOrigin& origin : origins)
-    if (!fit_palette_window(origin.window, true, false) && origin.window->window != nullptr)
-      tbx_hide_window(origin.window->window);
+  for (const CardWindowOrigin& origin : origins) {
+    fit_palette_window(origin.window, true, false);
+    const std::vector<score_card_object*> left = palette_cards(origin.window);
+    if (std::all_of(left.begin(), left.end(), [](const score_card_object* card) { return card->Hidden(); }))
+      put_away(origin);
+  }
 }
