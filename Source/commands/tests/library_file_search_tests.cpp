@@ -64,6 +64,9 @@ class LibraryFileSearch : public ::testing::Test {
     tbx_set_file_types(file_type_table(), 0);
   }
   void TearDown() override {
+    // A library a look button opened lies in this test's folder, which goes now.
+    destroy_look_selectors();
+    close_look_library();
     set_program_folder(TQZStringUTF8(""));
     fs::remove_all(root_);
   }
@@ -295,7 +298,6 @@ TEST_F(LibraryFileSearch, ALookButtonOpensItsLibraryFromTheFolderTheSearchFound)
   EXPECT_FALSE(gone.Execute());
   EXPECT_EQ(alerts.messages(), std::vector<int16_t>{117});  // the library cannot be opened
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(get_look_library_name() + 1), get_look_library_name()[0]), "Mine.blk");
-  destroy_look_selectors();
 }
 
 }  // namespace

@@ -44,6 +44,7 @@
 #include "document/layers/composite_method_choice.h"
 #include "document/layers/opacity_values.h"
 #include "document/layers/layer_controls.h"
+#include "document/layers/layer_indicators.h"
 #include "document/layers/layer_conversion.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pool.h"
@@ -75,6 +76,13 @@
 #include "document/tree/layer.h"
 #include "document/tree/canvas_creation.h"
 #include "commands/MenuItemUpdateRecord.h"
+#include "color/color_commands.h"
+#include "color/mixer/mixer_pad.h"
+#include "Framework/PaletteVisibilitySources.h"
+#include "palettes/color_wheel_palette.h"
+#include "palettes/palette_commands.h"
+#include "shapes/shape_commands.h"
+#include "RarozOda/views/brush_creator_background.h"
 
 namespace {
 
@@ -638,6 +646,18 @@ const std::vector<ItemTextRow> kTextRows = {
 class ShippedMenuStates : public ShippedMenus {
  protected:
   void SetUp() override {
+    // The switches the rows below take as a fresh start has them; a test before may have turned
+    // them over (every command run as a menu choice does). The menus are built with their texts.
+    color_wheel_palette_state() = ColorWheelPaletteState{};
+    color_commands_state() = ColorCommandsState{};
+    palette_commands_state().info_rgb_mode = PaletteCommandsState{}.info_rgb_mode;
+    palette_commands_state().info_preview_mode = PaletteCommandsState{}.info_preview_mode;
+    brush_creator_background().mode = BrushCreatorBackground{}.mode;
+    if (mixer_subtractive_mixing_on()) toggle_mixer_subtractive_mixing();
+    if (mixer_dirty_brush_mode()) toggle_mixer_dirty_brush_mode();
+    shape_commands_state().shape_marquee_shown = ShapeCommandsState{}.shape_marquee_shown;
+    show_layer_indicators() = 0;
+    PaletteVisibilitySources::Instance().SetVisible(Vantyr::Brisal::Framework::kSketchPadPalette, true);
     ShippedMenus::SetUp();
     const std::string texts = folder_ + "/Resources/" + kDefaultLanguage;
     std::filesystem::create_directories(texts);
