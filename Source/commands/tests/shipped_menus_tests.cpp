@@ -76,6 +76,7 @@
 #include "document/tree/layer.h"
 #include "document/tree/canvas_creation.h"
 #include "commands/MenuItemUpdateRecord.h"
+#include "paint/brush_host.h"
 #include "color/color_commands.h"
 #include "color/mixer/mixer_pad.h"
 #include "Framework/PaletteVisibilitySources.h"
@@ -657,6 +658,8 @@ class ShippedMenuStates : public ShippedMenus {
     if (mixer_dirty_brush_mode()) toggle_mixer_dirty_brush_mode();
     shape_commands_state().shape_marquee_shown = ShapeCommandsState{}.shape_marquee_shown;
     show_layer_indicators() = 0;
+    // The brush's dab is built for it: Build Brush has nothing to do.
+    last_built_variant = current_brush_variant;
     PaletteVisibilitySources::Instance().SetVisible(Vantyr::Brisal::Framework::kSketchPadPalette, true);
     ShippedMenus::SetUp();
     const std::string texts = folder_ + "/Resources/" + kDefaultLanguage;
