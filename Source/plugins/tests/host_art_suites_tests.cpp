@@ -399,7 +399,10 @@ TEST_F(HostArtSuites, TheMacUserSuitesMissingEntriesReportOnceAndAnswerNotImplem
   testkit::ProgramAlerts alerts({1});
   EXPECT_EQ(mac->kmwSetOutputPreviewMode(1), kPluginErrorNotImplemented);
   EXPECT_EQ(mac->kmwSetOutputPreviewMode(1), kPluginErrorNotImplemented);
-  EXPECT_EQ(alerts.message_texts().size(), 1u);
+  // Once for the whole run of the program: a repeated test finds it said already.
+  static bool said_before = false;
+  EXPECT_EQ(alerts.message_texts().size(), said_before ? 0u : 1u);
+  said_before = true;
   EXPECT_EQ(suite<PluginSuite>("AI Plugin Suite")->entries[11](nullptr, nullptr, nullptr, nullptr), 0);
 }
 
