@@ -33,6 +33,7 @@
 #include "tbx_cursor.h"
 #include "TbxEventRecord.h"
 #include "commands/tests/main_resources.h"
+#include "commands/tests/menu_switches.h"
 #include "palettes/CScriptSelector.h"
 #include "brushes/looks/look_selector.h"
 #include "brushes/selectors/brush_category_selector.h"
@@ -44,7 +45,6 @@
 #include "document/layers/composite_method_choice.h"
 #include "document/layers/opacity_values.h"
 #include "document/layers/layer_controls.h"
-#include "document/layers/layer_indicators.h"
 #include "document/layers/layer_conversion.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pool.h"
@@ -76,14 +76,6 @@
 #include "document/tree/layer.h"
 #include "document/tree/canvas_creation.h"
 #include "commands/MenuItemUpdateRecord.h"
-#include "paint/brush_host.h"
-#include "color/color_commands.h"
-#include "color/mixer/mixer_pad.h"
-#include "Framework/PaletteVisibilitySources.h"
-#include "palettes/color_wheel_palette.h"
-#include "palettes/palette_commands.h"
-#include "shapes/shape_commands.h"
-#include "RarozOda/views/brush_creator_background.h"
 
 namespace {
 
@@ -649,18 +641,7 @@ class ShippedMenuStates : public ShippedMenus {
   void SetUp() override {
     // The switches the rows below take as a fresh start has them; a test before may have turned
     // them over (every command run as a menu choice does). The menus are built with their texts.
-    color_wheel_palette_state() = ColorWheelPaletteState{};
-    color_commands_state() = ColorCommandsState{};
-    palette_commands_state().info_rgb_mode = PaletteCommandsState{}.info_rgb_mode;
-    palette_commands_state().info_preview_mode = PaletteCommandsState{}.info_preview_mode;
-    brush_creator_background().mode = BrushCreatorBackground{}.mode;
-    if (mixer_subtractive_mixing_on()) toggle_mixer_subtractive_mixing();
-    if (mixer_dirty_brush_mode()) toggle_mixer_dirty_brush_mode();
-    shape_commands_state().shape_marquee_shown = ShapeCommandsState{}.shape_marquee_shown;
-    show_layer_indicators() = 0;
-    // The brush's dab is built for it: Build Brush has nothing to do.
-    last_built_variant = current_brush_variant;
-    PaletteVisibilitySources::Instance().SetVisible(Vantyr::Brisal::Framework::kSketchPadPalette, true);
+    forget_menu_switches();
     ShippedMenus::SetUp();
     const std::string texts = folder_ + "/Resources/" + kDefaultLanguage;
     std::filesystem::create_directories(texts);
