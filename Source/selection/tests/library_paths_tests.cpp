@@ -11,6 +11,7 @@
 
 #include "app/files/preferences.h"
 #include "content/contents_manager.h"
+#include "QZFile.h"
 #include "content/workspace_manager.h"
 #include "files/file_paths.h"
 #include "desktop.h"
@@ -453,6 +454,15 @@ TEST_F(LibraryPaths, StartingOpensTheRememberedLibraryElseTheDefaultOneMadeForTh
   // A remembered library that is gone: the default library, made empty in the user's folder the
   // first time, and nothing remembered any more.
   ASSERT_EQ(ContentsManager::Instance()->PrepareUserFolders(2, true), 0);
+  // The user's folder lasts for the whole test program: a repeated run starts without the
+  // default library the run before made and stored a path in.
+  TQZStringUTF8 default_file;
+  ContentsManager::GetContentName(default_file, kSelectionLibraryContent, 0);
+  ASSERT_NE(ContentsManager::Instance()->GetUserFolderFile(), nullptr);
+  std::error_code ignored;
+  std::filesystem::remove(
+      std::filesystem::path(ContentsManager::Instance()->GetUserFolderFile()->GetFullPath().Bytes()) / default_file.Bytes(),
+      ignored);
   remembered_selection_library_path().SetValue(TQZStringUTF8(path.Bytes() + ".gone"));
   ASSERT_TRUE(open_start_selection_library());
   unsigned char default_name[256] = {};
