@@ -63,6 +63,14 @@ TbxHandle new_drawing_pixmap(int16_t rows, int16_t columns) {
 int16_t small_pixmap_rows(TbxHandle p) { return p && *p ? header(p)->bounds.bottom : 0; }
 int16_t small_pixmap_columns(TbxHandle p) { return p && *p ? header(p)->bounds.right : 0; }
 
+bool small_pixmap_is_whole(TbxHandle p) {
+  if (!p || !*p) return false;
+  const int64_t size = tbx_get_handle_size(p);
+  if (size < static_cast<int64_t>(sizeof(SmallPixmapHeader))) return false;
+  const int64_t rows = small_pixmap_rows(p), columns = small_pixmap_columns(p);
+  return rows > 0 && columns > 0 && rows * columns * 4 <= size - static_cast<int64_t>(sizeof(SmallPixmapHeader));
+}
+
 uint32_t* small_pixmap_pixels(TbxHandle p) {
   if (!p || !*p) return nullptr;
   return reinterpret_cast<uint32_t*>(*p + sizeof(SmallPixmapHeader));
@@ -72,8 +80,8 @@ TbxHandle resize_small_pixmap(TbxHandle p, int16_t rows, int16_t columns) {
   if (p && small_pixmap_rows(p) == rows && small_pixmap_columns(p) == columns) return p;
   TbxHandle q = new_small_pixmap(rows, columns);
   if (!q || !p) return q;
+  if (!small_pixmap_is_whole(p)) return q;
   const int32_t old_rows = small_pixmap_rows(p), old_cols = small_pixmap_columns(p);
-  if (old_rows <= 0 || old_cols <= 0) return q;
   const uint32_t* src = small_pixmap_pixels(p);
   uint32_t* dst = small_pixmap_pixels(q);
   for (int32_t y = 0; y < rows; ++y) {

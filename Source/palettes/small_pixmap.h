@@ -45,6 +45,9 @@ int32_t draw_pixels_in_area(quickdraw_rect_object* area, AreaPixelFill fill);
 
 int16_t small_pixmap_rows(TbxHandle pixmap);
 int16_t small_pixmap_columns(TbxHandle pixmap);
+// Whether the block holds every pixel its header names. One read from a file can be cut short or
+// be other data under the same type; its pixels are not to be read then.
+bool small_pixmap_is_whole(TbxHandle pixmap);
 // The first pixel; valid until the block is resized or freed.
 uint32_t* small_pixmap_pixels(TbxHandle pixmap);
 

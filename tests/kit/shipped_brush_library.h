@@ -27,6 +27,9 @@ class ShippedBrushLibrary {
  public:
   // The shipped library made current; false when it could not be.
   bool start() {
+    // A test run before may have made selectors while no library was current (choosing the
+    // cloner makes the category selector): the program starts with none.
+    forget_library_state();
     folder_ = tbxtest::test_folder("shipped-brushes-");
     const char* before = getenv("XDG_CONFIG_HOME");
     had_config_home_ = before != nullptr;
@@ -38,15 +41,7 @@ class ShippedBrushLibrary {
     return switch_to_remembered_brush_library() && start_brush_library();
   }
   void stop() {
-    destroy_brush_category_selectors();
-    destroy_variant_selectors();
-    delete_selector_cell_cache();
-    for (unsigned char* name : {current_brush_library_name, current_variant_label, current_category_label,
-                                current_category_name, current_variant_name, shown_category_name,
-                                loaded_variant_name, loaded_category_name, loaded_library_name})
-      name[0] = 0;
-    current_variant_number = 0;
-    current_brush_variant = default_brush_record();
+    forget_library_state();
     delete_contents_manager();
     set_program_folder(TQZStringUTF8());
     // Later tests of the same process see the user's configuration folder as it was.
@@ -61,6 +56,14 @@ class ShippedBrushLibrary {
   const std::string& folder() const { return folder_; }
 
  private:
+  static void forget_library_state() {
+    destroy_brush_category_selectors();
+    destroy_variant_selectors();
+    delete_selector_cell_cache();
+    forget_brush_library_choice();
+    current_brush_variant = default_brush_record();
+  }
+
   std::string folder_;
   std::string config_home_;
   bool had_config_home_ = false;

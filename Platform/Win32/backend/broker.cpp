@@ -215,13 +215,41 @@ std::string folder_for(const std::string& session) {
   return dir;
 }
 
-bool make_address(const std::string& path, sockaddr_un& addr) {
-  if (path.size() >= sizeof addr.sun_path) return false;
-  std::memset(&addr, 0, sizeof addr);
-  addr.sun_family = AF_UNIX;
-  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-  return true;
-}
+// The address of the socket `name` in folder `dir`. An address holds only 108 bytes, and a deep
+// XDG_RUNTIME_DIR or TMPDIR passes that; such a socket is named through a handle of its folder
+// held open while the address is used (/proc/self/fd/N/name), so it still lies in the private
+// folder where the listing finds it, and bind or connect never meets a cut path.
+class SocketAddress {
+ public:
+  SocketAddress(const std::string& dir, const std::string& name) {
+    std::string path = dir + "/" + name;
+    if (path.size() >= sizeof addr_.sun_path) {
+      dir_fd_ = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+      if (dir_fd_ < 0) return;
+      path = "/proc/self/fd/" + std::to_string(dir_fd_) + "/" + name;
+      if (path.size() >= sizeof addr_.sun_path) return;
+    }
+    addr_.sun_family = AF_UNIX;
+    std::memcpy(addr_.sun_path, path.c_str(), path.size() + 1);
+    ok_ = true;
+  }
+  ~SocketAddress() {
+    if (dir_fd_ >= 0) ::close(dir_fd_);
+  }
+  SocketAddress(const SocketAddress&) = delete;
+  SocketAddress& operator=(const SocketAddress&) = delete;
+
+  bool ok() const { return ok_; }
+  const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&addr_); }
+  socklen_t size() const { return sizeof addr_; }
+
+ private:
+  sockaddr_un addr_{};
+  int dir_fd_ = -1;
+  bool ok_ = false;
+};
+
+std::string socket_name(int pid) { return std::to_string(pid) + ".sock"; }
 
 // ---- serving ----
 
@@ -354,22 +382,32 @@ void start_locked(State& s) {
   }
   std::string dir = folder_for(session_locked(s));
   if (dir.empty()) return;
-  std::string path = dir + "/" + std::to_string(getpid()) + ".sock";
-  sockaddr_un addr;
-  if (!make_address(path, addr)) return;
+  std::string path = dir + "/" + socket_name(getpid());
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return;
   ::unlink(path.c_str());  // a previous process with our pid is gone
   mode_t old = umask(0177);
-  int rc = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  int rc = -1;
+  {
+    SocketAddress addr(dir, socket_name(getpid()));
+    if (addr.ok()) rc = ::bind(fd, addr.get(), addr.size());
+  }
   // The last process of the session may have removed the folder just now: make it again.
-  if (rc != 0 && errno == ENOENT && !folder_for(session_locked(s)).empty())
-    rc = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  if (rc != 0 && errno == ENOENT && !folder_for(session_locked(s)).empty()) {
+    SocketAddress addr(dir, socket_name(getpid()));
+    if (addr.ok()) rc = ::bind(fd, addr.get(), addr.size());
+  }
   umask(old);
   if (rc != 0 || chmod(path.c_str(), 0600) != 0 || ::listen(fd, 16) != 0 ||
       pipe2(s.stop_pipe, O_CLOEXEC) != 0) {
+    const int error = errno;
     ::close(fd);
     ::unlink(path.c_str());
+    // Said once: other instances will not find this one, which is worth knowing why.
+    static std::atomic<bool> told{false};
+    if (!told.exchange(true))
+      std::fprintf(stderr, "brisal: instance broker disabled: cannot listen at %s: %s\n", path.c_str(),
+                   std::strerror(error));
     return;
   }
   s.listen_fd = fd;
@@ -381,15 +419,15 @@ void start_locked(State& s) {
 
 // Connects to the socket of process pid in the session; -1 when it is gone or not ours.
 int connect_to(const std::string& dir, int pid) {
-  std::string path = dir + "/" + std::to_string(pid) + ".sock";
-  sockaddr_un addr;
-  if (!make_address(path, addr)) return -1;
+  std::string path = dir + "/" + socket_name(pid);
   struct stat st {};
   if (lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != getuid()) return -1;
+  SocketAddress addr(dir, socket_name(pid));
+  if (!addr.ok()) return -1;
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
   set_io_timeouts(fd);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+  if (::connect(fd, addr.get(), addr.size()) != 0) {
     int err = errno;
     ::close(fd);
     // Nobody listens and the process is gone: the socket is a leftover of a crash.

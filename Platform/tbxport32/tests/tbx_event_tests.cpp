@@ -257,6 +257,7 @@ TEST_F(EventTest, CapturedMenuKeysArriveAsKeyDownsWithOption) {
 
 TEST_F(EventTest, ApplicationActivationCallsTheClipboardBridge) {
   static std::vector<int> operations;
+  operations.clear();  // this run's, when the test is repeated
   static TbxInitRecord init;
   init.clipboardBridge = +[](int op, int, HDC, void*, uint32_t, void*, int32_t*) {
     operations.push_back(op);

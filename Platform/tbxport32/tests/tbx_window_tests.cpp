@@ -379,6 +379,8 @@ TEST_F(WindowTest, WindowsUseTheProgramsSubWindowClass) {
   EXPECT_EQ(next(30, tbx_event_mask_of(kTbxMouseDown)).what, kTbxMouseDown);
   tbx_dispose_window(w);
   init.subWindowClass = nullptr;
+  // The class table lasts for the process: a repeated run registers the class again.
+  UnregisterClassA(kClass, nullptr);
 }
 
 }  // namespace

@@ -32,6 +32,9 @@ struct Counter {
 }  // namespace
 
 TEST(GeneralInitializers, RunInRegistrationOrderAndFireUpOnesMakesOneObjectForAMoment) {
+  // Counted from this run, when the test is repeated.
+  g_ran.clear();
+  g_made = g_alive = 0;
   const size_t before = general_initializers().size();
   Named first("first"), second("second");
   FireUpOnes<Counter> counter;

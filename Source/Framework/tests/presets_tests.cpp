@@ -153,13 +153,17 @@ TEST_F(Presets, AFileMadeAnewBelongsToItsIdAndLandsInTheUsersPresetsFolder) {
 }
 
 TEST_F(Presets, AnUnusablePresetsFileIsSetAsideAndStartsAnew) {
-  install("Broken", "<preset-control ID=\"Broken\"><preset name=\"A\">");
+  // The program keeps one serializer per file for its whole run: a repeated run takes a file of
+  // its own, read for the first time.
+  static int runs = 0;
+  const std::string id = "Broken" + std::to_string(++runs);
+  const std::string broken = "<preset-control ID=\"" + id + "\"><preset name=\"A\">";
+  install(id, broken);
   const size_t reports = Vyr::unusable_files_reported().size();
-  PresetsSerializer* presets = get_presets_serializer("Broken");
+  PresetsSerializer* presets = get_presets_serializer(id);
   EXPECT_EQ(Vyr::unusable_files_reported().size(), reports + 1);
-  EXPECT_EQ(tbxtest::read_file(presets_folder + "Broken.xml.bad"),
-            "<preset-control ID=\"Broken\"><preset name=\"A\">");
-  EXPECT_EQ(presets->FileId(), "Broken");
+  EXPECT_EQ(tbxtest::read_file(presets_folder + id + ".xml.bad"), broken);
+  EXPECT_EQ(presets->FileId(), id);
   std::vector<std::wstring> names;
   presets->GetPresetNames(names);
   EXPECT_TRUE(names.empty());

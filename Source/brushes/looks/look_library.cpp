@@ -267,6 +267,17 @@ bool open_default_look_library() {
   return true;
 }
 
+void close_look_library() {
+  if (look_library_refnum != -1) tbx_close_resource_file(look_library_refnum);
+  look_library_refnum = -1;
+  look_library_name[0] = 0;
+  look_library_volume = 0;
+  look_library_folder_id = 0;
+  look_library_path[0] = 0;
+  current_look_name[0] = 0;
+  default_library_open = false;
+}
+
 void sync_look_library_views(bool renew_workspace) {
   refresh_library_group(get_complete_look_list(), get_look_selector(), renew_workspace);
 }

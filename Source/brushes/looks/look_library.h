@@ -37,6 +37,8 @@ bool open_look_library(const unsigned char* name, int16_t volume, uint32_t folde
 bool open_look_library_by_name(const unsigned char* name);
 int16_t choose_look_library();
 bool open_default_look_library();
+// Closes the open library and forgets it and its look, as before the first one was opened.
+void close_look_library();
 void sync_look_library_views(bool update_workspace);
 void save_look();
 void import_look();

@@ -90,6 +90,11 @@ void CLookSelector::LoadCells() {
     PStr255 name = {};
     TbxHandle preview = indexed_preview(pikt ? kLookPiktType : kLookPictType, i, &id, name);
     if (!preview) continue;
+    // A damaged library's preview is left out rather than read past its end.
+    if (pikt && !small_pixmap_is_whole(preview)) {
+      tbx_free_handle(preview);
+      continue;
+    }
     auto* cell = new (std::nothrow) CLookCellInfo();
     if (!cell) {
       tbx_free_handle(preview);

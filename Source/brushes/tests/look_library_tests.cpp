@@ -16,10 +16,12 @@
 #include "document/tree/document_globals.h"
 #include "library_fixture.h"
 #include "paint/brush_host.h"
+#include "palettes/small_pixmap.h"
 #include "scripts/script_registry.h"
 #include "scripts/stored_sessions.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_file_sandbox.h"
+#include "tbx_memory.h"
 #include "tbx_stdfile.h"
 #include "tbx_resource.h"
 
@@ -87,6 +89,26 @@ TEST_F(LookLibrary, ASavedLookIsListedPlaysBackIntoTheBrushAndStaysInTheFile) {
   EXPECT_EQ(count_of(kLookPictType), 1);
   EXPECT_EQ(count_of(kLookFirstChunkType), 1);
   EXPECT_EQ(get_look_selector()->cell_count, 1);
+}
+
+// A preview cut short in a damaged library is left out of the list; the whole one is listed.
+TEST_F(LookLibrary, APreviewCutShortIsLeftOutOfTheList) {
+  const int16_t saved = tbx_selected_resource_file();
+  tbx_select_resource_file(get_look_library_refnum());
+  TbxHandle whole = new_small_pixmap(40, 40);
+  ASSERT_NE(whole, nullptr);
+  tbx_add_resource_to_file(whole, kLookPiktType, 200, PStr("Whole").bytes);
+  TbxHandle cut = new_small_pixmap(40, 40);
+  ASSERT_NE(cut, nullptr);
+  tbx_set_handle_size(cut, 64);  // the header still names 40 by 40 pixels
+  tbx_add_resource_to_file(cut, kLookPiktType, 201, PStr("Cut").bytes);
+  if (saved != -1) tbx_select_resource_file(saved);
+  ASSERT_EQ(count_of(kLookPiktType), 2);
+
+  CLookSelector* looks = get_look_selector();
+  looks->LoadCells();
+  ASSERT_EQ(looks->cell_count, 1);
+  EXPECT_EQ(text_of(looks->GetCellName(0)), "Whole");
 }
 
 TEST_F(LookLibrary, AnExportedLookCompiledBackIntoTheLibraryAppliesItsBrush) {

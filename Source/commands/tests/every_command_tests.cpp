@@ -19,6 +19,7 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
 #include "commands/tests/copies_and_effects.h"
+#include "commands/tests/menu_switches.h"
 #include "main_resources.h"
 #include "effects/annotations/annotation_display.h"
 #include "Framework/string_table_texts.h"
@@ -67,7 +68,8 @@ class EveryCommand : public ::testing::Test {
   // The rows turn the program's own switches over (the grid, the annotations, the stored
   // stroke's use, the composition layouts, the palettes' display switches, the mixer's modes, the
   // Info palette's formats, the brush creator's background), choose the thumbnail sizes, change the brush, copy to both clipboards, run effects that Last Effect would run again, and start the script recording and playback that the
-  // program's run loop would take on; the tests after these find the program as they left it.
+  // program's run loop would take on; the tests after these find the program as a new start has
+  // it.
   void TearDown() override {
     close_all_documents(false);
     end_script_sessions();
@@ -95,6 +97,7 @@ class EveryCommand : public ::testing::Test {
     tbxtest_clear_answers();
     tbxtest_clear_shown_dialogs();
     main_menus_disabled() = false;
+    forget_menu_switches();
   }
   // Runs the row as a menu choice would, with every modal answered Cancel; what it showed.
   std::vector<std::string> run_row(const CommandTableRow& row) {

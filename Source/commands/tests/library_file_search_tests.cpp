@@ -65,6 +65,9 @@ class LibraryFileSearch : public ::testing::Test {
     tbx_set_file_types(file_type_table(), 0);
   }
   void TearDown() override {
+    // A library a look button opened lies in this test's folder, which goes now.
+    destroy_look_selectors();
+    close_look_library();
     set_program_folder(TQZStringUTF8(""));
     fs::remove_all(root_);
   }
@@ -296,12 +299,6 @@ TEST_F(LibraryFileSearch, ALookButtonOpensItsLibraryFromTheFolderTheSearchFound)
   EXPECT_FALSE(gone.Execute());
   EXPECT_EQ(alerts.messages(), std::vector<int16_t>{117});  // the library cannot be opened
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(get_look_library_name() + 1), get_look_library_name()[0]), "Mine.blk");
-  destroy_look_selectors();
-  // The library lay in this test's folder, which goes with it: a later "Mine.blk" is searched for
-  // again rather than taken as the one open.
-  tbx_close_resource_file(look_library_refnum);
-  look_library_refnum = -1;
-  look_library_name[0] = 0;
 }
 
 }  // namespace

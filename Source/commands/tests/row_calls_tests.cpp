@@ -173,6 +173,9 @@ class RowCalls : public ::testing::Test {
   void SetUp() override {
     ASSERT_GE(resources.ref(), 0);
     tbxtest_clear_answers();
+    // A paper captured by a test before (every command run as a menu choice captures one) marks
+    // the paper library as added to, and Open Paper Library would first offer the mover.
+    paper_library_modified() = 0;
     if (bars_list().size() < kBarCount) palette_setup();
     ASSERT_GE(bars_list().size(), kBarCount);
   }

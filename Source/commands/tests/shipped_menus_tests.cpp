@@ -33,6 +33,7 @@
 #include "tbx_cursor.h"
 #include "TbxEventRecord.h"
 #include "commands/tests/main_resources.h"
+#include "commands/tests/menu_switches.h"
 #include "palettes/CScriptSelector.h"
 #include "brushes/looks/look_selector.h"
 #include "brushes/selectors/brush_category_selector.h"
@@ -639,6 +640,9 @@ const std::vector<ItemTextRow> kTextRows = {
 class ShippedMenuStates : public ShippedMenus {
  protected:
   void SetUp() override {
+    // The switches the rows below take as a fresh start has them; a test before may have turned
+    // them over (every command run as a menu choice does). The menus are built with their texts.
+    forget_menu_switches();
     ShippedMenus::SetUp();
     const std::string texts = folder_ + "/Resources/" + kDefaultLanguage;
     std::filesystem::create_directories(texts);

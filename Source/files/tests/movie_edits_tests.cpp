@@ -71,7 +71,7 @@ class MovieEdits : public filestest::DocumentFilesTest {
   }
   // A frame stack whose frame i is filled with first + i, closed again.
   std::string write_stack(const std::string& name, int frames, uint32_t first, int16_t depth = 1) {
-    const std::string path = folder + name;
+    const std::string path = folder + "/" + name;
     EXPECT_TRUE(create_frame_stack_file(path, kH, kW, depth, 0));
     MovieRecord* m = open_movie_record(path, false, 2, 1);
     EXPECT_NE(m, nullptr);
@@ -260,7 +260,7 @@ TEST_F(MovieEdits, AFailedRewriteLeavesTheEarlierFileAndEveryFrameAsTheyWere) {
 }
 
 TEST_F(MovieEdits, ABigEndianFileIsReadInItsOrderAndKeepsItWhenItGrows) {
-  const std::string big = folder + "big.frm";
+  const std::string big = folder + "/big.frm";
   {
     // Five frames of 4 x 3 at 16 bits, the numbers big-endian; frame 0's first pixel is red.
     std::ofstream out(big, std::ios::binary);
@@ -304,7 +304,7 @@ TEST_F(MovieEdits, ThumbnailsFitTheFrameIntoTheirBox) {
     int16_t h, w, thumb_h, thumb_w;
   } const cases[] = {{480, 640, 66, 89}, {100, 1000, 8, 89}, {1000, 1, 67, 1}};
   for (const Case& c : cases) {
-    const std::string file = folder + "size.frm";
+    const std::string file = folder + "/size.frm";
     ASSERT_TRUE(create_frame_stack_file(file, c.h, c.w, 3, 0));
     MovieRecord* m = open_movie_record(file, true, 2, 1);
     ASSERT_NE(m, nullptr);
@@ -476,7 +476,7 @@ TEST(NumberedFiles, NamesCountIncrementAndLeaveRoomByTheirLastRunOfDigits) {
 TEST_F(MovieEdits, FramesSavedAsNumberedFilesOpenAgainAsAMovieOfTheSameFrames) {
   MovieRecord* m = open_movie(3);
   ASSERT_TRUE(movie_go_to_frame(m, 1, false));
-  const std::string out = folder + "frames/";
+  const std::string out = folder + "/frames/";
   std::filesystem::create_directory(out);
   tbxtest_clear_answers();
   plat::CommonDialogAnswer chosen;
@@ -520,7 +520,7 @@ TEST_F(MovieEdits, FramesSavedAsNumberedFilesOpenAgainAsAMovieOfTheSameFrames) {
 // Pictures with transparency read as a layer over a hidden canvas; each must still become its own
 // flat frame, not leave the first one's layer over all the others.
 TEST_F(MovieEdits, NumberedPicturesWithTransparencyBecomeFlatFramesOfTheirOwn) {
-  const std::string out = folder + "alpha/";
+  const std::string out = folder + "/alpha/";
   std::filesystem::create_directory(out);
   for (int f = 0; f < 3; ++f) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -577,7 +577,7 @@ TEST_F(MovieEdits, AMovieBecomesAnAnimatedGifOfOneImagePerFrame) {
   MovieRecord* m = open_movie(3);
   ASSERT_TRUE(movie_go_to_frame(m, 1, false));
   gif_export_options().loop = 1;
-  const std::string out = folder + "walk.gif";
+  const std::string out = folder + "/walk.gif";
   ASSERT_EQ(gif_export_movie(out), 0);
   gif_export_options() = GifExportOptions{};
   const std::string bytes = bytes_of(out);
@@ -734,7 +734,7 @@ namespace {
 // A name no file can be made under: saving the movie as AVI there says so and reports no success.
 TEST_F(MovieEdits, AnAviThatCannotBeCreatedIsToldAndTheSaveFails) {
   open_movie(2);
-  const std::string target = folder + "walk.avi";
+  const std::string target = folder + "/walk.avi";
   // The file is written beside its name first; a folder there keeps it from being made.
   std::filesystem::create_directory(target + ".partial");
   MovieSaveSettings& settings = movie_save_settings();

@@ -184,6 +184,29 @@ TEST_F(Broker, FolderAndSocketArePrivate) {
   EXPECT_EQ(st.st_uid, getuid());
 }
 
+// A runtime folder deeper than a socket address holds: the processes of the session still find
+// and reach each other, through sockets that lie in the session's private folder.
+TEST_F(Broker, ADeepRuntimeFolderStillFindsAndReachesThePeer) {
+  const std::string deep = runtime_ + "/" + std::string(120, 'd');
+  ASSERT_TRUE(std::filesystem::create_directory(deep));
+  setenv("XDG_RUNTIME_DIR", deep.c_str(), 1);
+  Peer peer(session_, 7, "BrisalMainWindow", "deep");
+  auto found = find("BrisalMainWindow", nullptr);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].pid, peer.pid());
+  EXPECT_TRUE(send_drop_files(found[0], {L"/tmp/a.rif"}));
+  EXPECT_EQ(peer.next_line(), "drop 7 [/tmp/a.rif]");
+
+  publish(1, "BrisalMainWindow", "mine");
+  const std::string mine = folder() + "/" + std::to_string(getpid()) + ".sock";
+  EXPECT_EQ(mine.rfind(deep, 0), 0u);
+  EXPECT_GE(mine.size(), sizeof(sockaddr_un{}.sun_path));
+  struct stat st {};
+  ASSERT_EQ(lstat(mine.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISSOCK(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
 // Another user who gets at the socket (here by opening the folders up) is still refused by the
 // peer check, and a folder others may enter is not used at all.
 TEST_F(Broker, OtherUsersAreRefused) {
@@ -191,7 +214,8 @@ TEST_F(Broker, OtherUsersAreRefused) {
   publish(1, "BrisalMainWindow", "t");
   std::string dir = folder();
   std::string root = dir.substr(0, dir.rfind('/'));
-  std::string sock = dir + "/" + std::to_string(getpid()) + ".sock";
+  const std::string name = std::to_string(getpid()) + ".sock";
+  std::string sock = dir + "/" + name;
   ASSERT_EQ(chmod(runtime_.c_str(), 0711), 0);
   ASSERT_EQ(chmod(root.c_str(), 0711), 0);
   ASSERT_EQ(chmod(dir.c_str(), 0711), 0);
@@ -200,11 +224,14 @@ TEST_F(Broker, OtherUsersAreRefused) {
 
   pid_t child = fork();
   if (child == 0) {
+    // The socket is named from its folder, so that a deep temporary directory still fits an
+    // address.
+    if (chdir(dir.c_str()) != 0) _exit(4);
     if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
     int fd = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
-    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", sock.c_str());
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", name.c_str());
     if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) _exit(3);
     uint32_t len = 1;
     uint8_t op = 1;  // list
@@ -220,7 +247,7 @@ TEST_F(Broker, OtherUsersAreRefused) {
   chmod(dir.c_str(), 0700);
   chmod(root.c_str(), 0700);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no user switch, 3: no connection, 1x: answered";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no user switch, 3: no connection, 4: no folder, 1x: answered";
 }
 
 }  // namespace

@@ -268,6 +268,7 @@ void CALLBACK timer_proc(HWND, UINT msg, UINT_PTR id, DWORD) {
 }
 
 TEST_F(MessageTest, TimerProcIsCalledByDispatchAndHiddenWindowsTick) {
+  g_timer_proc_calls = 0;  // counted from this run, when the test is repeated
   HWND hidden = CreateWindowExA(0, recording_class(), "", WS_DISABLED, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
   SetTimer(hidden, 1, 100, timer_proc);
   advance(100);

@@ -134,6 +134,7 @@ LRESULT subclass_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
 }
 
 TEST_F(WindowTest, SubclassingReturnsThePreviousProcedureAndChains) {
+  g_subclass_calls = 0;  // counted from this run, when the test is repeated
   HWND h = top(0, 0, 10, 10);
   recorder().handlers[WM_USER + 7] = [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 5; };
   g_previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(h, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(subclass_proc)));
