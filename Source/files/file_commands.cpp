@@ -859,7 +859,9 @@ bool save_as_script_command(int16_t mode, ScriptSession* session, ScriptRecordHe
       c->native_option = (flags & 2) ? 1 : 0;
       c->has_file = 1;
       bool saved = save_document(c, flags & 1, true, create_backup_on_save(), false) == 0;
-      if (saved) record_opcode(kSaveOpcodeRecord);
+      // The file goes into the recording too: a plain "save" would ask where to put an unnamed
+      // document when that recording is played in its turn.
+      if (saved) record_save_as(c->full_path(), type, flags);
       else saved = save_as_interactive(c);
       if (saved) after_save(c);
       update_menu_state();
