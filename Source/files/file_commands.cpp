@@ -721,7 +721,12 @@ bool open_record_mode(int16_t mode, ScriptSession* session, ScriptRecordHeader* 
       }
       remembered_frisket_answer = convert;
       FileLocation location;
-      if (recorded_path_to_file_spec(path, &location) != 0) return false;
+      if (recorded_path_to_file_spec(path, &location) != 0) {
+        // The file's folder is gone as well: the person is told which file, as when only the
+        // file is missing, before the playback stops.
+        report_cannot_open(TQZStringUTF8(path_of_colon_path(path)));
+        return false;
+      }
       apply_extension_rule(location);
       g_file_had_mask_bytes = 0;
       canvas* c = open_document(&location, false, false, false, 1, 1, 0, true, true, nullptr, nullptr);

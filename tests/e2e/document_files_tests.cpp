@@ -662,6 +662,48 @@ TEST_F(DocumentFiles, ASaveAsPlayedWhileRecordingIsRecordedWithItsFileAndReplays
   EXPECT_EQ(replayed_name, "played.rif");
 }
 
+// A script that opens a file that is not there says which file, stops before its next record
+// and leaves the open document as it was, whether the file's folder is there or gone too.
+TEST_F(DocumentFiles, AScriptOpeningAMissingFileSaysWhichAndStopsWithTheDocumentKept) {
+  const std::string folder = e2e::fresh_folder("missing-open");
+  const struct {
+    const char* what;
+    std::string path;
+  } cases[] = {{"no such file", folder + "/gone.rif"}, {"no such folder", folder + "/nowhere/gone.rif"}};
+  bool done = false;
+  std::vector<std::wstring> said(2);
+  std::vector<bool> played(2, true), kept(2, false);
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main || done) return;
+    done = true;
+    for (size_t i = 0; i < 2; ++i) {
+      play_text("new width 40 height 30 resolution 72 width_unit 1 height_unit 1 resolution_unit 1 "
+                "paper_color red 255 green 255 blue 255\n");
+      canvas* before = current_canvas;
+      plat::message_box_answers().clear();
+      plat::message_box_answers().push(IDOK);
+      played[i] = play_text("open \"" + colon_path(cases[i].path) + "\"\n"
+                            "new width 50 height 50 resolution 72 width_unit 1 height_unit 1 resolution_unit 1 "
+                            "paper_color red 0 green 0 blue 0\n");
+      for (const plat::MessageBoxRecord& box : plat::message_box_answers().shown()) said[i] += box.text;
+      plat::message_box_answers().clear();
+      kept[i] = before && current_canvas == before;
+      while (current_canvas) close_current_document(false);
+    }
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run("");
+  Ticker::stop();
+  ASSERT_TRUE(done);
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_FALSE(played[i]);
+    EXPECT_NE(said[i].find(L"gone.rif"), std::wstring::npos);
+    EXPECT_TRUE(kept[i]);
+  }
+}
+
 TEST_F(DocumentFiles, QuittingAsksToSaveAChangedDocumentAndACancelKeepsTheProgramRunning) {
   bool done = false, refused = false, still_open = false;
   std::vector<int16_t> asked;
