@@ -721,7 +721,12 @@ bool open_record_mode(int16_t mode, ScriptSession* session, ScriptRecordHeader* 
       }
       remembered_frisket_answer = convert;
       FileLocation location;
-      if (recorded_path_to_file_spec(path, &location) != 0) return false;
+      if (recorded_path_to_file_spec(path, &location) != 0) {
+        // The file's folder is gone as well: the person is told which file, as when only the
+        // file is missing, before the playback stops.
+        report_cannot_open(TQZStringUTF8(path_of_colon_path(path)));
+        return false;
+      }
       apply_extension_rule(location);
       g_file_had_mask_bytes = 0;
       canvas* c = open_document(&location, false, false, false, 1, 1, 0, true, true, nullptr, nullptr);
@@ -859,7 +864,9 @@ bool save_as_script_command(int16_t mode, ScriptSession* session, ScriptRecordHe
       c->native_option = (flags & 2) ? 1 : 0;
       c->has_file = 1;
       bool saved = save_document(c, flags & 1, true, create_backup_on_save(), false) == 0;
-      if (saved) record_opcode(kSaveOpcodeRecord);
+      // The file goes into the recording too: a plain "save" would ask where to put an unnamed
+      // document when that recording is played in its turn.
+      if (saved) record_save_as(c->full_path(), type, flags);
       else saved = save_as_interactive(c);
       if (saved) after_save(c);
       update_menu_state();

@@ -233,8 +233,10 @@ void import_text() {
   get_indexed_pstring(prompt, kMessageList, kImportPrompt);
   uint32_t type = 0;
   if (!choose_open_file_spec(&location, &type, prompt, 1, &kTextType, nullptr)) return;
+  // The text's file name is offered as the script's name.
   std::string name;
-  if (!ask_stored_script_name(&name, -1)) return;
+  const std::string file_name(reinterpret_cast<const char*>(location.name + 1), location.name[0]);
+  if (!ask_stored_script_name(&name, -1, file_name)) return;
   import_script_text(path_of(location), name);
 }
 

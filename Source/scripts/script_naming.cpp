@@ -38,13 +38,16 @@ void dim_ok_while_empty(TbxDialogPtr dialog) {
 
 }  // namespace
 
-bool ask_script_name(std::string* name) {
+bool ask_script_name(std::string* name, const std::string& preset_name) {
   TbxDialogPtr dialog = new_dialog_centered(kScriptNameDialog, nullptr, kTbxInFront);
   if (!dialog) return false;
   OwnedDialog owner(dialog);
   ModalMenusScope modal;
   unsigned char preset[256] = {};
-  get_indexed_pstring(preset, kScriptNameDefaultList, 1);
+  if (preset_name.empty())
+    get_indexed_pstring(preset, kScriptNameDefaultList, 1);
+  else
+    tbx_cstr_to_pstr(preset_name.substr(0, 255).c_str(), preset);
   tbx_set_item_text(dialog_item_handle(dialog, kNameItem), preset);
   tbx_select_item_text(dialog, kNameItem, 0, kSelectAllEnd);
   dim_ok_while_empty(dialog);
@@ -79,9 +82,9 @@ bool being_played(int16_t id) {
 
 }  // namespace
 
-bool ask_stored_script_name(std::string* name, int16_t own_id) {
+bool ask_stored_script_name(std::string* name, int16_t own_id, const std::string& preset) {
   for (;;) {
-    if (!ask_script_name(name)) return false;
+    if (!ask_script_name(name, preset)) return false;
     const int16_t existing = find_script_resource_by_name(*name);
     if (existing < 0 || existing == own_id) return true;
     if (being_played(existing)) {

@@ -135,8 +135,9 @@ void discard_session_storage(ScriptSession* session);
 // Writes the end-time record, closes the session, names the stored script (asking the user
 // unless it is a background session; Cancel discards it) and frees the session.
 void finish_session(ScriptSession* session);
-// The naming dialog on its own: true with the name when the user gave one.
-bool ask_script_name(std::string* name);
+// The naming dialog on its own: true with the name when the user gave one. The field starts
+// with preset, or with the program's untitled name when preset is empty.
+bool ask_script_name(std::string* name, const std::string& preset = std::string());
 void double_to_extended(const double* value, uint8_t out[kExtendedBytes]);
 double extended_to_double(const uint8_t in[kExtendedBytes]);
 

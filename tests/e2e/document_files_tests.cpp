@@ -615,6 +615,95 @@ TEST_F(DocumentFiles, ARecordedSessionThatCreatesDrawsSavesRevertsAndReopensPlay
   EXPECT_LE(worst, 2);
 }
 
+// A session recorded while a script plays (the background session always is) holds the file
+// that a played "save_as" wrote, so playing that session saves there again without asking.
+TEST_F(DocumentFiles, ASaveAsPlayedWhileRecordingIsRecordedWithItsFileAndReplaysWithoutAsking) {
+  const std::string folder = e2e::fresh_folder("played-save-as");
+  const std::string path = folder + "/played.rif";
+  std::remove(path.c_str());
+  bool done = false, saved = false, replayed = false, unasked = false;
+  std::string printed, replayed_name;
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main || done) return;
+    done = true;
+    ScriptSession recording;
+    recording.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&recording);
+    saved = play_text("new width 40 height 30 resolution 72 width_unit 1 height_unit 1 resolution_unit 1 "
+                      "paper_color red 255 green 255 blue 255\n"
+                      "save_as \"" + colon_path(path) + "\" type 1 flags 0\n") &&
+            std::filesystem::exists(path);
+    detach_recording_session(&recording);
+    if (current_canvas) close_current_document(false);
+    print_session(&recording, &printed);
+    std::remove(path.c_str());
+    // A replay that asked for a name would take this cancel and save nothing.
+    tbxtest_push_file_answer(2, "");
+    recording.read_position = 0;
+    PlaybackState state;
+    replayed = play_session(&recording, &state) && std::filesystem::exists(path) && current_canvas != nullptr;
+    unasked = tbxtest_pending_answers() == 1;
+    tbxtest_clear_answers();
+    if (current_canvas) {
+      replayed_name = current_canvas->file_name;
+      close_current_document(false);
+    }
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run("");
+  Ticker::stop();
+  ASSERT_TRUE(done);
+  ASSERT_TRUE(saved);
+  EXPECT_NE(printed.find("save_as \"" + colon_path(path) + "\" type 1 flags 0\n"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("\nsave\n"), std::string::npos) << printed;
+  EXPECT_TRUE(unasked);
+  EXPECT_TRUE(replayed) << printed;
+  EXPECT_EQ(replayed_name, "played.rif");
+}
+
+// A script that opens a file that is not there says which file, stops before its next record
+// and leaves the open document as it was, whether the file's folder is there or gone too.
+TEST_F(DocumentFiles, AScriptOpeningAMissingFileSaysWhichAndStopsWithTheDocumentKept) {
+  const std::string folder = e2e::fresh_folder("missing-open");
+  const struct {
+    const char* what;
+    std::string path;
+  } cases[] = {{"no such file", folder + "/gone.rif"}, {"no such folder", folder + "/nowhere/gone.rif"}};
+  bool done = false;
+  std::vector<std::wstring> said(2);
+  std::vector<bool> played(2, true), kept(2, false);
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main || done) return;
+    done = true;
+    for (size_t i = 0; i < 2; ++i) {
+      play_text("new width 40 height 30 resolution 72 width_unit 1 height_unit 1 resolution_unit 1 "
+                "paper_color red 255 green 255 blue 255\n");
+      canvas* before = current_canvas;
+      plat::message_box_answers().clear();
+      plat::message_box_answers().push(IDOK);
+      played[i] = play_text("open \"" + colon_path(cases[i].path) + "\"\n"
+                            "new width 50 height 50 resolution 72 width_unit 1 height_unit 1 resolution_unit 1 "
+                            "paper_color red 0 green 0 blue 0\n");
+      for (const plat::MessageBoxRecord& box : plat::message_box_answers().shown()) said[i] += box.text;
+      plat::message_box_answers().clear();
+      kept[i] = before && current_canvas == before;
+      while (current_canvas) close_current_document(false);
+    }
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run("");
+  Ticker::stop();
+  ASSERT_TRUE(done);
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_FALSE(played[i]);
+    EXPECT_NE(said[i].find(L"gone.rif"), std::wstring::npos);
+    EXPECT_TRUE(kept[i]);
+  }
+}
+
 TEST_F(DocumentFiles, QuittingAsksToSaveAChangedDocumentAndACancelKeepsTheProgramRunning) {
   bool done = false, refused = false, still_open = false;
   std::vector<int16_t> asked;

@@ -73,13 +73,15 @@ TEST(FileDialogFilters, EachTypeGivesItsLabelAndPatternsAndAMissingEntryStillSho
   EXPECT_EQ(specs[0].pszSpec, odd[1].c_str());
 }
 
-// The type box names the mixer pad's files as what they hold: the shipped name is not a script's.
+// The type box names the mixer pad's files and the script libraries' as what they hold: the
+// shipped names are neither a script's nor a selection library's.
 TEST(FileDialogFilters, TheShippedNamesCallTheMixersFilesByWhatTheyHold) {
   StringTable::Release();
   ASSERT_TRUE(StringTable::Instance()->LoadFile(
       TQZStringUTF8(std::string(FRAMEWORK_TEST_FILES) + "/../../../../Resources/EN/BrisalStrings.xml"), true));
   EXPECT_EQ(StringTable::Instance()->Lookup(L"File Type Names", file_type_key(code("SCRT"))), L"Mixer pad");
   EXPECT_EQ(StringTable::Instance()->Lookup(L"File Type Names", file_type_key(code("MSWT"))), L"Mixer swatches");
+  EXPECT_EQ(StringTable::Instance()->Lookup(L"File Type Names", file_type_key(code("KWSE"))), L"Script library");
   StringTable::Release();
 }
 

@@ -9,6 +9,7 @@
 #include "app/files/preferences.h"
 #include "app/text/pstring_helpers.h"
 #include "brushes/library/brush_library_state.h"
+#include "brushes/library/category_keys.h"
 #include "brushes/library/category_lookup.h"
 #include "brushes/library/variant_choice.h"
 #include "brushes/selectors/brush_category_selector.h"
@@ -184,6 +185,11 @@ bool find_variant_by_labels(const unsigned char* library, unsigned char* categor
   PStr255 folder_name = {};
   if (!get_brush_category_lookup()->FolderName(category, folder_name)) return false;
   pstring_copy(category, folder_name);
+  // The label is looked for before the category is chosen: a name the library lacks must leave
+  // the brush as it was, since the script goes on without it when the user says so.
+  CVariantSelector* listed =
+      variant_selector_for_key(make_brush_category_key(pstr_bytes(current_brush_library_name), pstr_bytes(category)));
+  if (!listed || listed->FindCellByLabel(variant) < 0) return false;
   if (!ensure_brush_category_selector()) return false;
   CBrushCategorySelector* categories = brush_category_selector_slot();
   if (!categories->SelectCellByName(category)) {

@@ -133,6 +133,25 @@ TEST_F(LibrarySwitching, FindingAVariantByItsLabelsSwitchesLibraryAndGivesItsNam
   EXPECT_FALSE(find_variant_by_labels(PStr("Other Brushes").bytes, category, variant));
 }
 
+TEST_F(LibrarySwitching, AVariantLabelTheCategoryLacksLeavesTheBrushAsItWas) {
+  // The lookup's label of list 1010 item 3 is "Chalk and Pastels"; here it names the Pens folder.
+  write(root(false) + "Test Brushes.xml",
+        "<brush-category-lookup>\n\t<category list=\"1010\" index=\"3\" folder=\"Pens\"/>\n");
+  use_test_library();
+  unsigned char category[256], variant[256];
+  std::memcpy(category, PStr("Chalk and Pastels").bytes, 256);
+  std::memcpy(variant, PStr("No Such Pen").bytes, 256);
+  EXPECT_FALSE(find_variant_by_labels(PStr("Test Brushes").bytes, category, variant));
+  EXPECT_EQ(text_of(current_category_name), "Pencils");
+  EXPECT_EQ(text_of(current_variant_name), "2B Pencil");
+  // A label the category has is found as before.
+  std::memcpy(category, PStr("Chalk and Pastels").bytes, 256);
+  std::memcpy(variant, PStr("Ink Pen").bytes, 256);
+  ASSERT_TRUE(find_variant_by_labels(PStr("Test Brushes").bytes, category, variant));
+  EXPECT_EQ(text_of(category), "Pens");
+  EXPECT_EQ(text_of(variant), "Ink Pen");
+}
+
 class VariantChoosing : public LibraryTest {};
 
 TEST_F(VariantChoosing, ChoosingACategoryMakesItsVariantsAndTheirMissingPictures) {

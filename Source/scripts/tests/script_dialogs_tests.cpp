@@ -133,6 +133,18 @@ TEST_P(ScriptDialogs, ATextImportsAsAStoredScriptAndExportsAsTheSameText) {
   EXPECT_EQ(names(), std::vector<std::string>{"imported"});
 }
 
+TEST_P(ScriptDialogs, ATextImportedThroughTheDialogIsOfferedTheNameOfItsFile) {
+  const std::string in = folder_ + "/Wave Strokes.txt";
+  std::ofstream(in) << "undo\n";
+  tbxtest_push_answer(8);  // Import...
+  tbxtest_push_file_answer(1, in.c_str());
+  tbxtest_push_answer(1);  // the name dialog as it was offered
+  tbxtest_push_answer(2);  // the library dialog again: Cancel
+  EXPECT_EQ(script_library_dialog(kManagingForm, -1), -1);
+  EXPECT_EQ(names(), std::vector<std::string>{"Wave Strokes.txt"});
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+}
+
 TEST_P(ScriptDialogs, AnExportTheUserStopsWritesNoFile) {
   const std::string in = folder_ + "/in.txt", out = folder_ + "/out.txt";
   std::ofstream(in) << "undo\nundo\n";
