@@ -35,32 +35,6 @@ void show_preferences_page(int16_t page) {
 
 uint8_t full_screen_mode() { return document_commands_state().full_screen_mode; }
 
-int32_t next_zoom_step(BrslEditArea* area, bool up) {
-  if (!area || !area->GetCanvas()) return 0x10000;
-  const int32_t zoom = area->GetCanvas()->view.zoom;
-  if (up) {
-    for (int16_t i = 0; i < kZoomLevelCount; ++i)
-      if (zoom_level(i) > zoom) return zoom_level(i);
-    return zoom_level(kZoomLevelCount - 1);
-  }
-  for (int16_t i = kZoomLevelCount - 1; i >= 0; --i)
-    if (zoom_level(i) < zoom) return zoom_level(i);
-  return zoom_level(0);
-}
-
-void zoom_to_fit_window(int16_t) {
-  BrslEditArea* area = current_edit_area();
-  canvas* c = area ? area->GetCanvas() : nullptr;
-  if (!c) return;
-  const ShortRect& view = area->ViewRect();
-  const int32_t width = c->bounds.right - c->bounds.left, height = c->bounds.bottom - c->bounds.top;
-  if (width <= 0 || height <= 0) return;
-  const double fit = std::min(static_cast<double>(view.right - view.left) / width,
-                              static_cast<double>(view.bottom - view.top) / height);
-  set_view_zoom(static_cast<int32_t>(fit * 65536.0), area, true, nullptr);
-}
-
-
 void set_zoom_factor(int16_t value) { document_commands_state().zoom_factor = value; }
 
 void commit_zoom_factor() {

@@ -35,10 +35,6 @@ DocumentCommandsState& document_commands_state();
 // The preferences dialog at a page (1 General ... 8 Memory and scratch).
 void show_preferences_page(int16_t page);
 uint8_t full_screen_mode();
-// The next zoom level up or down from the edit area's zoom (16.16).
-int32_t next_zoom_step(BrslEditArea* area, bool up);
-// The front document's zoom that fits its window.
-void zoom_to_fit_window(int16_t flag);
 void set_zoom_factor(int16_t value);
 void commit_zoom_factor();
 // A mixer drag, a document-window drag or the current tool tracking the mouse.

@@ -42,7 +42,6 @@
 #include "transform/transform_tool_state.h"
 #include "tools/brush/line_anchor.h"
 #include "tools/brush/straight_line_strokes.h"
-#include "windows/view_refit.h"
 #include "windows/BrslEditArea.h"
 #include "windows/clear_commands.h"
 #include "windows/document_commands.h"
@@ -398,20 +397,11 @@ void other_zoom_to_actual_pixels_command(CommandInvocation*) {
   set_view_zoom(0x10000, current_edit_area(), false, nullptr);
 }
 
-void window_zoom_in_command(CommandInvocation*) {
-  if (BrslEditArea* area = current_edit_area()) set_view_zoom(next_zoom_step(area, true), area, true, nullptr);
-}
+void window_zoom_in_command(CommandInvocation*) { zoom_in_command(); }
 
-void window_zoom_out_command(CommandInvocation*) {
-  if (BrslEditArea* area = current_edit_area()) set_view_zoom(next_zoom_step(area, false), area, true, nullptr);
-}
+void window_zoom_out_command(CommandInvocation*) { zoom_out_command(); }
 
-void window_zoom_to_fit_command(CommandInvocation*) {
-  BrslEditArea* area = current_edit_area();
-  if (!area) return;
-  zoom_to_fit_window(1);
-  refit_view_after_zoom(area);
-}
+void window_zoom_to_fit_command(CommandInvocation*) { zoom_to_fit(true); }
 
 // ---- Points, frames and keys --------------------------------------------------------------
 

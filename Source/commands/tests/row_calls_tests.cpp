@@ -5,6 +5,7 @@
 
 #include "effects/underpainting.h"
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 
@@ -132,6 +133,8 @@
 #include "document/tree/text_cruiser.h"
 #include "text/TextRecord.h"
 #include "text/text_tool_clicks.h"
+#include "windows/view_rotation.h"
+#include "windows/view_zoom.h"
 
 namespace {
 
@@ -1545,6 +1548,36 @@ TEST_F(DocumentRowCalls, TheZoomRowsStepFitAndResetTheFrontDocumentsZoom) {
   run(*row_named("MenuWindow|Zoom_In"), true);
   run(*row_named("MenuWindow|Zoom_To_Fit"), true);
   EXPECT_NE(doc->view.zoom, in);
+}
+
+// Every zoom passes through the window's zoom slider, which leaves 150 % a hair below 0x18000 and
+// 400 % a hair above 0x40000: each In and Out must still reach the next level, never the one the
+// view already shows.
+TEST_F(DocumentRowCalls, ZoomInAndOutReachEveryLevelInTurn) {
+  run(*row_named("MenuOther|Zoom_to_Actual_Pixels"), true);
+  ASSERT_EQ(zoom_level_index(), 7);
+  for (int16_t level = 8; level < kZoomLevelCount; ++level) {
+    run(*row_named("MenuWindow|Zoom_In"), true);
+    EXPECT_EQ(zoom_level_index(), level) << doc->view.zoom;
+  }
+  for (int16_t level = kZoomLevelCount - 2; level >= 0; --level) {
+    run(*row_named("MenuWindow|Zoom_Out"), true);
+    EXPECT_EQ(zoom_level_index(), level) << doc->view.zoom;
+  }
+}
+
+// A turned page fits by its turned outline: a square turned by 45 degrees needs the room of its
+// diagonal, so it fits at about 1/sqrt(2) of the upright fit.
+TEST_F(DocumentRowCalls, ZoomToFitMeasuresTheTurnedPage) {
+  canvas* square = create_canvas(80, 80, "Square", 0x00FFFFFF, false);
+  ASSERT_NE(square, nullptr);
+  ASSERT_TRUE(open_document_window(square, false, ""));
+  run(*row_named("MenuWindow|Zoom_To_Fit"), true);
+  const int32_t upright = square->view.zoom;
+  set_view_rotation(std::atan(1.0));
+  run(*row_named("MenuWindow|Zoom_To_Fit"), true);
+  EXPECT_NEAR(square->view.zoom / static_cast<double>(upright), 1.0 / std::sqrt(2.0), 0.03);
+  set_view_rotation(0.0);
 }
 
 // Next Canvas and Previous Canvas are Next and Previous Document: Previous only when performing.
