@@ -239,25 +239,38 @@ struct SmallLanes16 {
 // Each row's quadratic in double precision, eight rows side by side: the scalar expressions'
 // operations in their order (no fused multiply-adds), so each row gets the value it would alone.
 // Rows of a stamp whose rows all start at zero are numbered from zero throughout.
+// Without the crossing term Q is +-0 (a factor of it is), so the reach test
+// Q^2 - 4P (R - reach2) > 0 is 4P (R - reach2) < 0, which is R < reach2 for the P > 0 of every
+// shape (c^2 + s^2 is about one, the axes' inverses are positive): kCross false leaves out Q and
+// the test's three products, which only a stamp without the term may do.
+template <bool kCross>
 struct EightRows {
   explicit EightRows(const RoundRows& k)
       : ty(_mm512_set1_pd(k.ty)), fy(_mm512_set1_pd(k.fy)), c(_mm512_set1_pd(k.c)), s(_mm512_set1_pd(k.s)),
         spread(_mm512_set1_pd(k.inv_a2 - k.inv_b2)), across(_mm512_set1_pd(k.s * k.s * k.inv_a2 + k.c * k.c * k.inv_b2)),
         four_p(_mm512_set1_pd(4.0 * k.P)), reach2(_mm512_set1_pd(k.reach2)) {}
 
-  // Rows first to first + 7: their Q and R (R beyond the reach where no pixel is within), and
-  // which of them have a pixel within.
+  // Rows first to first + 7: their Q (zero without the crossing term) and R (R beyond the reach
+  // where no pixel is within), and which of them have a pixel within.
   __attribute__((always_inline)) __mmask8 operator()(int32_t first, __m256& q8, __m256& r8) const {
     const __m512d half = _mm512_set1_pd(0.5), two = _mm512_set1_pd(2.0);
     const __m512d row_steps = _mm512_setr_pd(0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0);
     const __m512d at = _mm512_add_pd(_mm512_set1_pd(static_cast<double>(first)), row_steps);
     const __m512d dy = _mm512_sub_pd(_mm512_add_pd(_mm512_add_pd(ty, at), half), fy);
-    const __m512d Q = _mm512_mul_pd(_mm512_mul_pd(_mm512_mul_pd(_mm512_mul_pd(two, dy), c), s), spread);
-    const __m512d R = _mm512_mul_pd(_mm512_mul_pd(dy, dy), across);
-    const __mmask8 reached =
-        _mm512_cmp_pd_mask(_mm512_sub_pd(_mm512_mul_pd(Q, Q), _mm512_mul_pd(four_p, _mm512_sub_pd(R, reach2))), _mm512_setzero_pd(), _CMP_GT_OQ);
-    q8 = _mm256_maskz_mov_ps(reached, _mm512_maskz_cvtpd_ps(0xFF, Q));
-    r8 = _mm256_mask_blend_ps(reached, _mm256_set1_ps(kRowBeyond16), _mm512_maskz_cvtpd_ps(0xFF, R));
+    __mmask8 reached;
+    if constexpr (kCross) {
+      const __m512d Q = _mm512_mul_pd(_mm512_mul_pd(_mm512_mul_pd(_mm512_mul_pd(two, dy), c), s), spread);
+      const __m512d R = _mm512_mul_pd(_mm512_mul_pd(dy, dy), across);
+      reached = _mm512_cmp_pd_mask(_mm512_sub_pd(_mm512_mul_pd(Q, Q), _mm512_mul_pd(four_p, _mm512_sub_pd(R, reach2))),
+                                   _mm512_setzero_pd(), _CMP_GT_OQ);
+      q8 = _mm256_maskz_mov_ps(reached, _mm512_maskz_cvtpd_ps(0xFF, Q));
+      r8 = _mm256_mask_blend_ps(reached, _mm256_set1_ps(kRowBeyond16), _mm512_maskz_cvtpd_ps(0xFF, R));
+    } else {
+      const __m512d R = _mm512_mul_pd(_mm512_mul_pd(dy, dy), across);
+      reached = _mm512_cmp_pd_mask(R, reach2, _CMP_LT_OQ);
+      q8 = _mm256_setzero_ps();
+      r8 = _mm256_mask_blend_ps(reached, _mm256_set1_ps(kRowBeyond16), _mm512_maskz_cvtpd_ps(0xFF, R));
+    }
     return reached;
   }
 
@@ -279,7 +292,10 @@ void packed_round_rows16(const RoundRows& rows, uint16_t* coverage, RowSpan* spa
   const RoundRows k = rows;
   const int32_t width = k.width;
   const SmallLanes16<kCross, kUnitGain, kLine, kForm> lanes(k);
-  const EightRows eight_rows(k);
+  // The full test whether or not the term is there (exact either way): these loops are built
+  // into the wide stamps' function, and a change to them moved how that function was compiled
+  // and made the wide stamps slower.
+  const EightRows<true> eight_rows(k);
   const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   const __m512i row_width = _mm512_set1_epi32(width), two_rows = _mm512_set1_epi32(2 * width), next = _mm512_set1_epi32(1);
   // A bit for each pixel of the block that took paint, two bytes a group; sixteen bytes more,
@@ -377,7 +393,7 @@ bool small_round_rows16(const RoundRows& rows, int32_t height, uint16_t* weights
   const RoundRows k = rows;
   const SmallLanes16<kCross, kUnitGain, kLine, kForm> lanes(k);
   __m512 q16, r16;
-  const uint32_t reached = EightRows(k).sixteen(0, q16, r16) & ((1u << height) - 1);
+  const uint32_t reached = EightRows<kCross>(k).sixteen(0, q16, r16) & ((1u << height) - 1);
   const auto inside = static_cast<__mmask16>((1u << k.width) - 1);
   const __m512 d = _mm512_add_ps(lanes.origin, _mm512_setr_ps(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
   // Every row's lanes lie in the same columns.
