@@ -55,7 +55,7 @@ void toggle_hide_palettes() {
       r->savedVisible = visible(r) ? 1 : 0;
       if (r->savedVisible) show_or_hide(r, false);
     }
-    // The palettes of the layout files (the Brush palette, the brush drawer) go with the rest.
+    // The palettes of the layout files (the brush drawer) go with the rest.
     PaletteVisibilitySources::Instance().HideAllForAWhile();
     dismiss_palette_tooltip();
     hidden_flag() = 1;

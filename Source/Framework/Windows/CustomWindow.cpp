@@ -255,11 +255,6 @@ void CustomWindow::GetContentRect(ObjectRect& rect) {
       contentOffsetX = maximum.width - contentWidth;
       contentOffsetY = (maximum.height - contentHeight) / 2;
       break;
-    case kDockBottom:
-      // Against the main frame's bottom edge, as the top dock lies against its top.
-      contentOffsetX = (maximum.width - contentWidth) / 2;
-      contentOffsetY = maximum.height - contentHeight;
-      break;
     default:
       break;
   }

@@ -233,6 +233,24 @@ TEST_F(StandardPalettes, ATopDockedShapeHasItsGripsAtBothEndsAndItsColours) {
   EXPECT_EQ(type->HitTestShape(2 + 396, 50), kHitOutside);
 }
 
+// The panel has a squared and a rounded side only along the top, left and right edges: docked at
+// the bottom it has no outline, so its frame stays see-through and no point of it takes the mouse.
+TEST_F(StandardPalettes, APaletteDockedAtTheBottomDrawsNothingAndTakesNoPoint) {
+  auto palette = Load("dock=\"bottom\" default-aspect-ratio=\"3\" scale=\"default:0.2 maximum:0.3\"");
+  ASSERT_TRUE(palette);
+  desktop.clock().advance(ms(400));
+  auto* type = static_cast<Win::StandardPalette*>(palette->GetType());
+  type->BuildShape();
+  ObjectSize maximum;
+  type->GetMaximumSize(maximum);
+  ASSERT_EQ(maximum.width, 480);
+  ASSERT_EQ(maximum.height, 160);
+  for (const POINT p : {POINT{0, 0}, POINT{240, 80}, POINT{240, 150}, POINT{5, 80}, POINT{479, 159}}) {
+    EXPECT_EQ(type->HitTest(p.x, p.y), kHitOutside) << p.x << "," << p.y;
+    EXPECT_EQ(desktop.window_pixel(palette->FrameWindow(), p), 0u) << p.x << "," << p.y;
+  }
+}
+
 // ---- The temporal palette -------------------------------------------------------------------------
 
 TEST(TemporalGrip, ThirdsOfTheShapeInSinglePrecisionGiveTheZones) {

@@ -56,7 +56,7 @@ TEST_F(PaletteGroupHiding, HidingTwiceBringsBackExactlyTheWindowsThatWereShown) 
   EXPECT_FALSE(shown(selector_));
 }
 
-// The palettes of the layout files (the Brush palette and the brush drawer follow "brushes-visible")
+// The palettes of the layout files (the brush drawer follows "brushes-visible")
 // hide with the group and come back with it; one that was hidden stays hidden.
 TEST_F(PaletteGroupHiding, TheLayoutFilePalettesGoAndComeBackWithTheGroup) {
   using namespace Vantyr::Brisal::Framework;
@@ -83,7 +83,7 @@ TEST_F(PaletteGroupHiding, ShowingOneWindowEndsTheHiddenStateAndTheOthersForgetT
   toggle_palette_window(toolbox_);
   EXPECT_TRUE(shown(toolbox_));
   EXPECT_EQ(palettes_hidden(), 0);
-  // The Brush palette has no command of its own to bring it back: it returns.
+  // The brush drawer has no command of its own to bring it back: it returns.
   EXPECT_TRUE(PaletteVisibilitySources::Instance().IsVisible(Vantyr::Brisal::Framework::kBrushesPalette));
   // A later hide takes only the toolbox; showing again brings back the toolbox alone.
   toggle_hide_palettes();

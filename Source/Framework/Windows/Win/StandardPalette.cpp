@@ -97,14 +97,6 @@ void StandardPalette::BuildOutline(Gdiplus::GraphicsPath& path, const Gdiplus::R
       path.AddArc(r.X, r.Y, d, d, 180.0f, 90.0f);
       path.CloseFigure();
       break;
-    case kDockBottom:
-      // The top dock's outline turned upside down: square along the edge, rounded above.
-      path.StartFigure();
-      path.AddLine(right, bottom, r.X, bottom);
-      path.AddArc(r.X, r.Y, d, d, 180.0f, 90.0f);
-      path.AddArc(right - d, r.Y, d, d, 270.0f, 90.0f);
-      path.CloseFigure();
-      break;
     default:
       break;
   }
@@ -135,10 +127,6 @@ ObjectRect StandardPalette::BuildShape() {
     case kDockRight:
       panel = Gdiplus::RectF(x + m / 4, y, w, h - m);
       inset_ = Gdiplus::RectF(panel.X + b, panel.Y + b, panel.Width - 2.5f * b, panel.Height - 2 * b);
-      break;
-    case kDockBottom:
-      panel = Gdiplus::RectF(x + m / 4, y + m, w - m / 2, h - m);
-      inset_ = Gdiplus::RectF(panel.X + b, panel.Y + b, panel.Width - 2 * b, panel.Height - 1.5f * b);
       break;
     default:
       break;
