@@ -12,7 +12,9 @@
 #include "palettes/bars_list.h"
 #include "palettes/card_palettes.h"
 #include "app/frame/main_window_handlers.h"
+#include "app/graphics/screen_geometry.h"
 #include "palettes/palette_group_hiding.h"
+#include "palettes/palette_tables.h"
 #include "palettes/palette_windows.h"
 #include "palettes/score_card_object.h"
 #include "tbx_file_sandbox.h"
@@ -88,6 +90,44 @@ TEST_F(Workspace, TheSelectorGoesTheToolboxLinesUpAndTheBrushCreatorsCardsStay) 
   EXPECT_FALSE(in_column->Hidden());
   EXPECT_TRUE(elsewhere->Hidden());
   EXPECT_FALSE(colours->Hidden());
+}
+
+TEST_F(Workspace, TheWindowsLeftShownStackUpBesideTheToolboxAndTheBrushCreatorsBarStays) {
+  PaletteRecord* tracker_window = new_palette_record(ShortPoint{350, 300}, ShortPoint{550, 500});
+  ASSERT_TRUE(tracker_window != nullptr && tracker_window->window != nullptr);
+  Card(12, column_);
+  Card(kKeptColoursPalette, home_);
+  Card(kKeptTrackerPalette, tracker_window);
+  ShortRect bar_before{};
+  tbx_window_screen_rect(column_->window, kTbxStructureRect, &bar_before);
+  // The fixture's bars are card windows of the table; the program's are not.
+  unregister_palette_window(toolbox_);
+  unregister_palette_window(selector_);
+  // One monitor with room for both windows in one column.
+  ScreenGeometry& screens = get_screen_geometry();
+  const ScreenGeometry saved = screens;
+  screens.monitors = {ShortRect{0, 0, 1000, 1600}};
+  screens.primary_monitor_index = 0;
+
+  arrange_brush_creator_workspace();
+  screens = saved;
+
+  ShortRect area{}, toolbox{}, colours{}, tracker{}, bar_after{};
+  document_area_rect(area);
+  tbx_window_screen_rect(toolbox_->window, kTbxStructureRect, &toolbox);
+  tbx_window_screen_rect(home_->window, kTbxStructureRect, &colours);
+  tbx_window_screen_rect(tracker_window->window, kTbxStructureRect, &tracker);
+  tbx_window_screen_rect(column_->window, kTbxStructureRect, &bar_after);
+  EXPECT_EQ(colours.left, toolbox.right + 1);
+  EXPECT_EQ(colours.top, area.top + 1);
+  EXPECT_EQ(tracker.left, colours.left);
+  EXPECT_EQ(tracker.top, colours.bottom + 1);
+  EXPECT_EQ(bar_after.left, bar_before.left);
+  EXPECT_EQ(bar_after.top, bar_before.top);
+  queue_unlink(cards_.back());
+  delete cards_.back();
+  cards_.pop_back();
+  dispose_palette(tracker_window);
 }
 
 // The brush creator takes every brush-control card out of its window; a window left empty is
