@@ -90,7 +90,9 @@ void arrange_brush_creator_workspace() {
       v = start_row;
       x = x + 2 * width <= monitor.right ? s16(x + width) : s16(monitor.right - width);
     }
-    place_frame(stacked->window, x, v);
+    // A column that starts past the monitor's right edge (a small screen, where the brush creator
+    // itself fills the width) keeps to that edge rather than leaving its windows out of reach.
+    place_frame(stacked->window, std::min<int16_t>(x, s16(monitor.right - width)), v);
     v = s16(frame_of(stacked->window).bottom + 1);
     redraw_palette_rect(stacked, nullptr, 0);
   }
