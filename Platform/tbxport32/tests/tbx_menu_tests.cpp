@@ -404,4 +404,40 @@ TEST_F(MenuTest, AKeyLetGoWhileTheMenuBarsMenuIsOpenIsNotHeldWhenItCloses) {
   tbx_close_screen_port();
 }
 
+// The frame's own pop-ups follow the layer's menus, but one the layer's menus stand for and one
+// with nothing in it (the frame's Window placeholder while the brush creator's bar has no Window
+// menu) stay off the bar.
+TEST_F(MenuTest, TheFramesPopUpsFollowTheLayersMenusExceptEmptyOnesAndOnesTheLayerHas) {
+  Menus cleanup;
+  MainWindow window;
+  ASSERT_TRUE(window.started);
+  HMENU frame = CreateMenu();
+  HMENU frame_window = CreatePopupMenu(), frame_edit = CreatePopupMenu(), frame_help = CreatePopupMenu();
+  AppendMenuW(frame_edit, MF_STRING, 140, L"Frame Undo");
+  AppendMenuW(frame_help, MF_STRING, 128, L"Welcome...");
+  AppendMenuW(frame, MF_POPUP, reinterpret_cast<UINT_PTR>(frame_window), L"&Window");
+  AppendMenuW(frame, MF_POPUP, reinterpret_cast<UINT_PTR>(frame_edit), L"&Edit");
+  AppendMenuW(frame, MF_POPUP, reinterpret_cast<UINT_PTR>(frame_help), L"&Help");
+  SetMenu(window.handle, frame);
+  for (const char* title : {"\x04" "File", "\x04" "Edit"}) {
+    TbxMenuHandle m = tbx_create_menu(title[1] == 'F' ? 128 : 129, reinterpret_cast<const unsigned char*>(title));
+    tbx_append_menu_item(m, reinterpret_cast<const unsigned char*>("\x04" "Open"));
+    tbx_install_menu(m, 0);
+  }
+  tbx_draw_menu_bar();
+
+  HMENU bar = GetMenu(window.handle);
+  ASSERT_EQ(bar, tbx::native_menu_bar());
+  std::vector<std::wstring> titles;
+  for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+    wchar_t text[64] = {};
+    GetMenuStringW(bar, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+    titles.emplace_back(text);
+  }
+  EXPECT_EQ(titles, (std::vector<std::wstring>{L"File", L"Edit", L"&Help"}));
+  EXPECT_EQ(GetSubMenu(bar, 2), frame_help);
+  window.close();
+  tbx_close_screen_port();
+}
+
 }  // namespace

@@ -12,7 +12,9 @@
 #include "palettes/bars_list.h"
 #include "palettes/card_palettes.h"
 #include "app/frame/main_window_handlers.h"
+#include "app/graphics/screen_geometry.h"
 #include "palettes/palette_group_hiding.h"
+#include "palettes/palette_tables.h"
 #include "palettes/palette_windows.h"
 #include "palettes/score_card_object.h"
 #include "tbx_file_sandbox.h"
@@ -52,6 +54,11 @@ class Workspace : public ::testing::Test {
     for (PaletteRecord* p : {toolbox_, selector_, column_, home_})
       if (p != nullptr) dispose_palette(p);
   }
+  static int frame_width(PaletteRecord* p) {
+    ShortRect frame{};
+    tbx_window_screen_rect(p->window, kTbxStructureRect, &frame);
+    return frame.right - frame.left;
+  }
   score_card_object* Card(int16_t number, PaletteRecord* in) {
     auto* card = new score_card_object(number, in, 40);
     card->card_index = number;
@@ -88,6 +95,71 @@ TEST_F(Workspace, TheSelectorGoesTheToolboxLinesUpAndTheBrushCreatorsCardsStay) 
   EXPECT_FALSE(in_column->Hidden());
   EXPECT_TRUE(elsewhere->Hidden());
   EXPECT_FALSE(colours->Hidden());
+}
+
+// The Colors and Tracker windows the arrangement keeps shown, stacked on one monitor; the
+// brush creator's bar is left where it was.
+class StackedWorkspace : public Workspace {
+ protected:
+  struct Frames {
+    ShortRect area, toolbox, colours, tracker, bar_before, bar_after;
+  };
+  Frames ArrangeOn(ShortRect monitor) {
+    PaletteRecord* tracker_window = new_palette_record(ShortPoint{350, 300}, ShortPoint{550, 500});
+    EXPECT_TRUE(tracker_window != nullptr && tracker_window->window != nullptr);
+    Frames f{};
+    if (tracker_window == nullptr || tracker_window->window == nullptr) return f;
+    Card(12, column_);
+    Card(kKeptColoursPalette, home_);
+    Card(kKeptTrackerPalette, tracker_window);
+    tbx_window_screen_rect(column_->window, kTbxStructureRect, &f.bar_before);
+    // The fixture's bars are card windows of the table; the program's are not.
+    unregister_palette_window(toolbox_);
+    unregister_palette_window(selector_);
+    ScreenGeometry& screens = get_screen_geometry();
+    const ScreenGeometry saved = screens;
+    screens.monitors = {monitor};
+    screens.primary_monitor_index = 0;
+
+    arrange_brush_creator_workspace();
+    screens = saved;
+
+    document_area_rect(f.area);
+    tbx_window_screen_rect(toolbox_->window, kTbxStructureRect, &f.toolbox);
+    tbx_window_screen_rect(home_->window, kTbxStructureRect, &f.colours);
+    tbx_window_screen_rect(tracker_window->window, kTbxStructureRect, &f.tracker);
+    tbx_window_screen_rect(column_->window, kTbxStructureRect, &f.bar_after);
+    queue_unlink(cards_.back());
+    delete cards_.back();
+    cards_.pop_back();
+    dispose_palette(tracker_window);
+    return f;
+  }
+};
+
+TEST_F(StackedWorkspace, TheWindowsLeftShownStackUpBesideTheToolboxAndTheBrushCreatorsBarStays) {
+  // One monitor with room for both windows in one column.
+  const Frames f = ArrangeOn(ShortRect{0, 0, 1000, 1600});
+  EXPECT_EQ(f.colours.left, f.toolbox.right + 1);
+  EXPECT_EQ(f.colours.top, f.area.top + 1);
+  EXPECT_EQ(f.tracker.left, f.colours.left);
+  EXPECT_EQ(f.tracker.top, f.colours.bottom + 1);
+  EXPECT_EQ(f.bar_after.left, f.bar_before.left);
+  EXPECT_EQ(f.bar_after.top, f.bar_before.top);
+}
+
+TEST_F(StackedWorkspace, AColumnWithNoRoomLeftOfTheMonitorsRightEdgeKeepsToThatEdge) {
+  // The monitor ends before the windows beside the Toolbox would: as at 800x600, where the brush
+  // creator takes the whole width.
+  const int16_t toolbox_width = static_cast<int16_t>(frame_width(toolbox_));
+  const auto right = static_cast<int16_t>(toolbox_width + frame_width(home_) - 20);
+  const Frames f = ArrangeOn(ShortRect{0, 0, 1000, right});
+  for (const ShortRect& w : {f.colours, f.tracker}) {
+    EXPECT_EQ(w.right, right);
+    EXPECT_GE(w.left, 0);
+  }
+  EXPECT_EQ(f.colours.top, f.area.top + 1);
+  EXPECT_EQ(f.tracker.top, f.colours.bottom + 1);
 }
 
 // The brush creator takes every brush-control card out of its window; a window left empty is

@@ -10,7 +10,9 @@
 #include "palettes/card_palettes.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_group_hiding.h"
+#include "palettes/palette_layout_record.h"
 #include "palettes/palette_redraw.h"
+#include "palettes/palette_tables.h"
 #include "palettes/score_card_object.h"
 #include "tbx_window.h"
 #include "win32_user.h"
@@ -19,8 +21,6 @@
 #include "windows/edit_area_registry.h"
 
 namespace {
-
-constexpr size_t kFirstStackedBar = 6;
 
 int16_t s16(int v) { return static_cast<int16_t>(v); }
 
@@ -73,11 +73,14 @@ void arrange_brush_creator_workspace() {
   if (BrslEditArea* front = current_edit_area(); front != nullptr && front->GetToolboxWindow() != nullptr)
     x = s16(place_frame(front->GetToolboxWindow(), x, start_row) + 1);
 
+  // The card windows still shown (the Colors and Tracker palettes) line up in columns beside the
+  // brush creator, not over it; the brush creator's own bar stays in its window.
   int16_t v = start_row;
-  const std::vector<PaletteRecord*>& bars = palette_bar_list();
-  for (size_t n = kFirstStackedBar; n < bars.size(); ++n) {
-    PaletteRecord* stacked = bars[n];
+  const std::vector<PaletteRecord*>& windows = palette_window_table();
+  for (size_t n = kFirstCardWindowId; n < windows.size(); ++n) {
+    PaletteRecord* stacked = windows[n];
     if (stacked == nullptr || stacked->window == nullptr || !stacked->window->visible) continue;
+    if (stacked == brush_control_bar()) continue;
     fit_palette_window(stacked, true, true);
     update_palette_scroll_bar(stacked, true);
     const ShortRect frame = frame_of(stacked->window);
@@ -87,7 +90,9 @@ void arrange_brush_creator_workspace() {
       v = start_row;
       x = x + 2 * width <= monitor.right ? s16(x + width) : s16(monitor.right - width);
     }
-    place_frame(stacked->window, x, v);
+    // A column that starts past the monitor's right edge (a small screen, where the brush creator
+    // itself fills the width) keeps to that edge rather than leaving its windows out of reach.
+    place_frame(stacked->window, std::min<int16_t>(x, s16(monitor.right - width)), v);
     v = s16(frame_of(stacked->window).bottom + 1);
     redraw_palette_rect(stacked, nullptr, 0);
   }
