@@ -114,35 +114,64 @@ bool script_scan_quoted(ScriptTextCursor* cursor, char* out) {
   return true;
 }
 
-bool script_scan_short(ScriptTextCursor* cursor, int16_t* out) {
-  const bool minus = peek(cursor) == '-';
-  const ptrdiff_t first = minus ? 1 : 0;
+namespace {
+
+// The digits of a whole number, kept twice: as the low bits that the stored words wrap to, and as
+// a magnitude that stops at a ceiling far past 32 bits, so that a reader with limits can tell a
+// number beyond them from one that wrapped into them.
+struct WholeNumber {
+  uint64_t bits = 0;
+  uint64_t magnitude = 0;
+  bool minus = false;
+};
+constexpr uint64_t kMagnitudeCeiling = uint64_t{1} << 40;
+
+void add_digit(WholeNumber* n, unsigned base, unsigned digit) {
+  n->bits = n->bits * base + digit;
+  n->magnitude = n->magnitude >= kMagnitudeCeiling ? kMagnitudeCeiling : n->magnitude * base + digit;
+}
+
+// An optional minus, then decimal digits, or (with prefixes) 0x hexadecimal or 0-prefixed octal
+// digits.
+bool scan_whole(ScriptTextCursor* cursor, bool prefixes, WholeNumber* n) {
+  n->minus = peek(cursor) == '-';
+  const ptrdiff_t first = n->minus ? 1 : 0;
   if (!is_digit(peek(cursor, first))) return false;
   cursor->position += first;
-  uint16_t value = 0;
-  while (is_digit(peek(cursor))) value = static_cast<uint16_t>(value * 10u + static_cast<unsigned>(*cursor->position++ - '0'));
-  if (minus) value = static_cast<uint16_t>(0u - value);
-  *out = static_cast<int16_t>(value);
+  if (!prefixes || peek(cursor) != '0') {
+    while (is_digit(peek(cursor))) add_digit(n, 10, static_cast<unsigned>(*cursor->position++ - '0'));
+  } else if (peek(cursor, 1) == 'x' || peek(cursor, 1) == 'X') {
+    cursor->position += 2;
+    while (hex_value(peek(cursor)) >= 0) add_digit(n, 16, static_cast<unsigned>(hex_value(*cursor->position++)));
+  } else {
+    ++cursor->position;
+    while (peek(cursor) >= '0' && peek(cursor) <= '7') add_digit(n, 8, static_cast<unsigned>(*cursor->position++ - '0'));
+  }
+  if (n->minus) n->bits = 0u - n->bits;
+  return true;
+}
+
+}  // namespace
+
+bool script_scan_short(ScriptTextCursor* cursor, int16_t* out) {
+  WholeNumber n;
+  if (!scan_whole(cursor, false, &n)) return false;
+  *out = static_cast<int16_t>(static_cast<uint16_t>(n.bits));
   return true;
 }
 
 bool script_scan_long(ScriptTextCursor* cursor, int32_t* out) {
-  const bool minus = peek(cursor) == '-';
-  const ptrdiff_t first = minus ? 1 : 0;
-  if (!is_digit(peek(cursor, first))) return false;
-  cursor->position += first;
-  uint32_t value = 0;
-  if (peek(cursor) != '0') {
-    while (is_digit(peek(cursor))) value = value * 10u + static_cast<uint32_t>(*cursor->position++ - '0');
-  } else if (peek(cursor, 1) == 'x' || peek(cursor, 1) == 'X') {
-    cursor->position += 2;
-    while (hex_value(peek(cursor)) >= 0) value = value * 16u + static_cast<uint32_t>(hex_value(*cursor->position++));
-  } else {
-    ++cursor->position;
-    while (peek(cursor) >= '0' && peek(cursor) <= '7') value = value * 8u + static_cast<uint32_t>(*cursor->position++ - '0');
-  }
-  if (minus) value = 0u - value;
-  *out = static_cast<int32_t>(value);
+  WholeNumber n;
+  if (!scan_whole(cursor, true, &n)) return false;
+  *out = static_cast<int32_t>(static_cast<uint32_t>(n.bits));
+  return true;
+}
+
+bool script_scan_whole_number(ScriptTextCursor* cursor, bool prefixes, int64_t* out) {
+  WholeNumber n;
+  if (!scan_whole(cursor, prefixes, &n)) return false;
+  const auto magnitude = static_cast<int64_t>(n.magnitude);
+  *out = n.minus ? -magnitude : magnitude;
   return true;
 }
 

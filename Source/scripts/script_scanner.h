@@ -39,6 +39,9 @@ bool script_scan_quoted(ScriptTextCursor* cursor, char* out);
 bool script_scan_short(ScriptTextCursor* cursor, int16_t* out);
 // An optional minus, then decimal, 0x hexadecimal or 0-prefixed octal digits; 32-bit wrap.
 bool script_scan_long(ScriptTextCursor* cursor, int32_t* out);
+// The same digits (the prefixed forms only with prefixes) without the wrap: the value as written,
+// its size held at 2^40 when it is larger still, for readers that clamp a number into a range.
+bool script_scan_whole_number(ScriptTextCursor* cursor, bool prefixes, int64_t* out);
 // A real number within count characters of text; the characters consumed, 0 for none. A lone
 // sign or point counts as a number of value 0.
 size_t script_scan_real(const char* text, size_t count, double* out);

@@ -1,11 +1,13 @@
 #include "scripts/script_text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <istream>
+#include <limits>
 
 #include "scripts/script_registry.h"
 #include "scripts/script_scanner.h"
@@ -38,6 +40,17 @@ template <class T>
 T clamped(T value, T minimum, T maximum) {
   if (!(minimum <= maximum)) return value;  // also when a limit is not a number
   return value < minimum ? minimum : value > maximum ? maximum : value;
+}
+
+// A whole number as written, clamped into the limits and always into what its word holds: a
+// number past the range stops at the range's end instead of wrapping round to the other side.
+template <class T>
+bool scan_clamped(ScriptTextCursor* cursor, bool prefixes, T* out, T minimum = 1, T maximum = 0) {
+  int64_t value = 0;
+  if (!script_scan_whole_number(cursor, prefixes, &value)) return false;
+  const int64_t in_word = std::clamp<int64_t>(value, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+  *out = clamped(static_cast<T>(in_word), minimum, maximum);
+  return true;
 }
 
 bool not_a_number(ScriptTextCursor* cursor) {
@@ -130,9 +143,9 @@ bool script_parse_long_arg(ScriptTextCursor* cursor, const char* keyword, int32_
                            int32_t minimum, int32_t maximum) {
   int32_t value = 0;
   if (!value_start(cursor, keyword)) return false;
-  if (!script_scan_long(cursor, &value)) return not_a_number(cursor);
+  if (!scan_clamped(cursor, true, &value, minimum, maximum)) return not_a_number(cursor);
   script_skip_blanks(cursor);
-  *out = clamped(value, minimum, maximum);
+  *out = value;
   return true;
 }
 
@@ -140,9 +153,9 @@ bool script_parse_short_arg(ScriptTextCursor* cursor, const char* keyword, int16
                             int16_t minimum, int16_t maximum) {
   int16_t value = 0;
   if (!value_start(cursor, keyword)) return false;
-  if (!script_scan_short(cursor, &value)) return not_a_number(cursor);
+  if (!scan_clamped(cursor, false, &value, minimum, maximum)) return not_a_number(cursor);
   script_skip_blanks(cursor);
-  *out = clamped(value, minimum, maximum);
+  *out = value;
   return true;
 }
 
@@ -437,7 +450,7 @@ void script_print_hex_lines(const uint8_t* bytes, size_t count, size_t bytes_per
 bool script_parse_short_setting(ScriptTextCursor* cursor, ScriptSession* session, int16_t setting) {
   int16_t value = 0;
   script_skip_blanks(cursor);
-  if (!script_scan_short(cursor, &value)) return not_a_number(cursor);
+  if (!scan_clamped(cursor, false, &value)) return not_a_number(cursor);
   if (!script_expect_end_of_line(cursor)) return false;
   session_put_short_setting(session, setting, value);
   return true;
@@ -455,7 +468,7 @@ bool script_parse_long_setting(ScriptTextCursor* cursor, ScriptSession* session,
     case 1:
     case 2: {
       int16_t n = 0;
-      if (!script_scan_short(cursor, &n)) return not_a_number(cursor);
+      if (!scan_clamped(cursor, false, &n)) return not_a_number(cursor);
       if (display == 1 && n < 0) {
         set_script_error(kScriptErrorNegativePercent, std::to_string(n));
         return false;
@@ -472,7 +485,7 @@ bool script_parse_long_setting(ScriptTextCursor* cursor, ScriptSession* session,
       break;
     }
     case 4:
-      if (!script_scan_long(cursor, &value)) return not_a_number(cursor);
+      if (!scan_clamped(cursor, true, &value)) return not_a_number(cursor);
       break;
     default:
       break;

@@ -94,7 +94,8 @@ bool script_read_hex_lines(ScriptTextCursor* cursor, uint8_t* bytes, size_t coun
 void script_print_hex_lines(const uint8_t* bytes, size_t count, size_t bytes_per_line = 64);
 
 // Each parses the keyword (when given) and a number. The value is clamped into [minimum,
-// maximum] unless maximum < minimum.
+// maximum] unless maximum < minimum; a whole number too large for its word stops at the word's
+// end rather than wrapping round.
 bool script_parse_short_arg(ScriptTextCursor* cursor, const char* keyword, int16_t* out,
                             int16_t minimum, int16_t maximum);
 bool script_parse_long_arg(ScriptTextCursor* cursor, const char* keyword, int32_t* out,

@@ -1,5 +1,6 @@
 #include "app/frame/page_web_engine.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -22,6 +23,26 @@ constexpr int kControlHeight = 22;
 constexpr COLORREF kLinkColour = RGB(40, 90, 200);
 constexpr COLORREF kTextColour = RGB(30, 30, 30);
 constexpr char kScriptScheme[] = "script:";
+constexpr wchar_t kPageFace[] = L"DejaVu Sans";
+
+HFONT make_page_font(int height, int weight, bool underlined) {
+  return CreateFontW(height, 0, 0, 0, weight, 0, underlined ? 1 : 0, 0, 0, 0, 0, 0, 0, kPageFace);
+}
+HFONT make_link_font() { return make_page_font(-kBodyHeight + 2, FW_NORMAL, true); }
+
+// The rows a line of link text takes as drawn: the font's whole cell, so that its descenders and
+// the underline under them lie inside the link's box, which is also where a click follows it.
+int link_line_height(HWND window) {
+  HDC dc = GetDC(window);
+  HFONT font = make_link_font();
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW tm{};
+  const bool measured = GetTextMetricsW(dc, &tm) != 0;
+  SelectObject(dc, old);
+  DeleteObject(font);
+  ReleaseDC(window, dc);
+  return measured ? std::max<int>(kBodyHeight, tm.tmHeight) : kBodyHeight;
+}
 
 bool is_local_page(const std::string& url) {
   std::error_code ec;
@@ -221,6 +242,7 @@ class PageWebEngine : public PlainWebEngine {
   // name), each under the one before.
   void Layout() {
     items_.clear();
+    link_height_ = link_line_height(window_);
     if (page_) {
       if (XmlNode* body = page_->root->FindChild("body")) LayoutBody(body, kMargin, 0);
     }
@@ -242,7 +264,7 @@ class PageWebEngine : public PlainWebEngine {
         auto v = variables_.find(item.source);
         if (v != variables_.end()) item.text = std::wstring(item.text) + v->second;
       }
-      int height = node->name == "h1" ? kHeadingHeight : kBodyHeight;
+      int height = node->name == "h1" ? kHeadingHeight : node->name == "a" ? link_height_ : kBodyHeight;
       if (node->name == "select" || node->name == "checkbox" || node->name == "button") height = kControlHeight;
       if (node->name == "img" || node->name == "frame" || node->name == "p")
         height = std::max(height, std::atoi(node->GetAttribute("height").c_str()));
@@ -277,9 +299,9 @@ class PageWebEngine : public PlainWebEngine {
     FillRect(dc, &client, back);
     DeleteObject(back);
     SetBkMode(dc, TRANSPARENT);
-    HFONT body = CreateFontW(-kBodyHeight + 2, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, L"DejaVu Sans");
-    HFONT heading = CreateFontW(-kHeadingHeight + 4, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, L"DejaVu Sans");
-    HFONT link = CreateFontW(-kBodyHeight + 2, 0, 0, 0, FW_NORMAL, 0, 1, 0, 0, 0, 0, 0, 0, L"DejaVu Sans");
+    HFONT body = make_page_font(-kBodyHeight + 2, FW_NORMAL, false);
+    HFONT heading = make_page_font(-kHeadingHeight + 4, FW_BOLD, false);
+    HFONT link = make_link_font();
     for (PageItem& item : items_) {
       RECT r = item.box;
       SetTextColor(dc, item.kind == "a" ? kLinkColour : kTextColour);
@@ -384,6 +406,7 @@ class PageWebEngine : public PlainWebEngine {
   std::string load_href_;
   COLORREF background_ = RGB(255, 255, 255);
   int width_ = 0;
+  int link_height_ = kBodyHeight;
   std::vector<PageItem> items_;
 };
 

@@ -40,6 +40,7 @@ constexpr char kPage[] = R"(<?xml version="1.0" encoding="UTF-8"?>
     <button order="1" id="install" href="script:install" text="Install"/>
     <label order="2" OKB:Property="Str.A" text="old"/>
     <p order="3" OKB:Property="Str.B" text="kept"/>
+    <a order="4" href="brisal://close/" text="Open a page"/>
   </body>
 </html>
 )";
@@ -106,4 +107,34 @@ TEST_F(PageWebEngineHost, ScriptFunctionsCallTheHostsExternalObject) {
   SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(40, 20));
   EXPECT_EQ(std::vector<std::string>{"ExecuteFN JS_StartInstall"}, host.calls);
   EXPECT_EQ(navigations, host.navigations.size());
+}
+
+TEST_F(PageWebEngineHost, ALinksUnderlineAndDescendersLieInTheBoxThatAClickFollows) {
+  UpdateWindow(window);
+  HDC dc = GetDC(window);
+  // The longest run of rows in the link's colour is its underline; the text's descenders reach
+  // below it.
+  int underline = -1, widest = 0, left = 0, right = 0, lowest = -1;
+  for (int y = 0; y < 300; ++y) {
+    int first = -1, last = -1, drawn = 0;
+    for (int x = 0; x < 200; ++x) {
+      const COLORREF c = GetPixel(dc, x, y) & 0xFFFFFF;
+      if (c == RGB(40, 90, 200)) {
+        if (first < 0) first = x;
+        last = x;
+        ++drawn;
+      }
+      if (c != RGB(255, 255, 255)) lowest = y;  // the link is the page's last line
+    }
+    if (drawn > widest) widest = drawn, underline = y, left = first, right = last;
+  }
+  ReleaseDC(window, dc);
+  ASSERT_GT(widest, 20) << "no underline under the link";
+  EXPECT_GT(lowest, underline) << "the descenders of p and g are cut off at the underline";
+  for (int y : {underline, lowest}) {
+    engine->navigate(page);  // the link's own address is no page: following it leaves this one
+    host.navigations.clear();
+    SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM((left + right) / 2, y));
+    EXPECT_EQ(std::vector<std::string>{"brisal://close/"}, host.navigations) << "a click on row " << y;
+  }
 }

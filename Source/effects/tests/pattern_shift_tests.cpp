@@ -138,17 +138,27 @@ TEST_F(PatternShift, TheCommandReadsAndPrintsItsTwoShiftsHeldTo16Bits) {
   EXPECT_TRUE(shift_pattern_script(kScriptPrint, &out, &h, nullptr));
   set_script_print_target(nullptr);
   EXPECT_EQ(text, "shift_pattern dx -1 dy 32767\n");
-  ScriptSession clamped;
-  const std::string far = " dx 32767 dy -32768";
-  ScriptTextCursor k = script_cursor(far, &clamped);
-  ASSERT_TRUE(shift_pattern_script(kScriptParse, &clamped, nullptr, &k));
-  clamped.read_position = 0;
-  session_get_bytes(&clamped, &h, sizeof h, kScriptHeader);
-  text.clear();
-  set_script_print_target(&text);
-  EXPECT_TRUE(shift_pattern_script(kScriptPrint, &clamped, &h, nullptr));
-  set_script_print_target(nullptr);
-  EXPECT_EQ(text, "shift_pattern dx 32767 dy -32767\n") << "the most negative 16-bit value is held to -32767";
+  const struct {
+    const char* line;
+    const char* printed;
+  } held[] = {
+      {" dx 32767 dy -32768", "shift_pattern dx 32767 dy -32767\n"},  // the most negative 16-bit value
+      {" dx 40000 dy -99999999999", "shift_pattern dx 32767 dy -32767\n"},  // past 16 bits: no wrap
+  };
+  for (const auto& c : held) {
+    SCOPED_TRACE(c.line);
+    ScriptSession clamped;
+    const std::string far = c.line;
+    ScriptTextCursor k = script_cursor(far, &clamped);
+    ASSERT_TRUE(shift_pattern_script(kScriptParse, &clamped, nullptr, &k));
+    clamped.read_position = 0;
+    session_get_bytes(&clamped, &h, sizeof h, kScriptHeader);
+    text.clear();
+    set_script_print_target(&text);
+    EXPECT_TRUE(shift_pattern_script(kScriptPrint, &clamped, &h, nullptr));
+    set_script_print_target(nullptr);
+    EXPECT_EQ(text, c.printed);
+  }
   for (const char* bad : {" dx 1", " dy 1 dx 1", " dx 1 dy 2 more"}) {
     SCOPED_TRACE(bad);
     ScriptSession refused;

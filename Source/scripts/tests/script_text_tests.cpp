@@ -114,6 +114,12 @@ TEST(ScriptText, EveryArgumentKindAndItsErrors) {
       {"n 12 more", 's', 1, 0, true, 0, 12},        // several arguments may follow
       {"n 500", 's', 0, 255, true, 0, 255},         // clamped into the limits
       {"n -3", 's', 0, 255, true, 0, 0},
+      {"n 65536", 's', 0, 255, true, 0, 255},       // a number past 16 bits does not wrap into them
+      {"n 40000", 's', -32767, 32767, true, 0, 32767},
+      {"n -40000", 's', 1, 0, true, 0, -32768},     // without limits it stops at the word's end
+      {"n 99999999999999999999999", 's', 1, 0, true, 0, 32767},
+      {"n 4294967306", 'l', 0, 100, true, 0, 100},
+      {"n -0x100000000", 'l', 1, 0, true, 0, INT32_MIN},
       {"n", 's', 1, 0, false, kScriptErrorNoValue, 0},
       {"n \r", 's', 1, 0, false, kScriptErrorNoValue, 0},
       {"n size", 's', 1, 0, false, kScriptErrorNotANumber, 0},
@@ -234,7 +240,8 @@ TEST(ScriptText, LongSettingsByTheirDisplayKind) {
       {"-1 percent", 1, false, kScriptErrorNegativePercent, 0},
       {"50", 1, false, kScriptErrorMissingKeyword, 0}, {"50 degrees", 1, false, kScriptErrorWrongKeyword, 0},
       {"180 degrees", 2, true, 0, 205888},      {"2.5", 3, true, 0, 0x28000},
-      {"0x10", 4, true, 0, 16},                 {"anything", 5, false, kScriptErrorExtraText, 0},
+      {"0x10", 4, true, 0, 16},                 {"40000 percent", 1, true, 0, 21474181},
+      {"-40000 degrees", 2, true, 0, -37480762},  {"4294967296", 4, true, 0, INT32_MAX},                 {"anything", 5, false, kScriptErrorExtraText, 0},
       {"\r", 5, false, kScriptErrorNoValue, 0}, {"", 3, false, kScriptErrorNoValue, 0},
       {"x", 3, false, kScriptErrorNotANumber, 0}, {"7 8", 4, false, kScriptErrorExtraText, 0},
   };
@@ -254,6 +261,22 @@ TEST(ScriptText, LongSettingsByTheirDisplayKind) {
     const uint8_t* b = s.bytes.data() + s.bytes.size() - 4;  // the record's words stand big-end first
     const int32_t stored = static_cast<int32_t>(uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3]);
     EXPECT_NEAR(stored, c.value, c.display == 2 ? 1 : 0) << c.line;
+  }
+}
+
+TEST(ScriptText, ShortSettingsPastSixteenBitsStopAtTheWordsEnd) {
+  ASSERT_TRUE(init_script_scanner());
+  for (const auto& [line, value] : {std::pair{"40000", int16_t{32767}}, std::pair{"-70000", int16_t{-32768}},
+                                    std::pair{"-12", int16_t{-12}}}) {
+    set_script_error(0);
+    const std::string text = line;
+    ScriptTextCursor cursor = script_cursor(text);
+    ScriptSession s;
+    s.flags = kSessionOpen | kSessionRecording;
+    ASSERT_TRUE(script_parse_short_setting(&cursor, &s, 5)) << line;
+    ASSERT_GE(s.bytes.size(), 2u) << line;
+    const uint8_t* b = s.bytes.data() + s.bytes.size() - 2;
+    EXPECT_EQ(static_cast<int16_t>(uint16_t{b[0]} << 8 | b[1]), value) << line;
   }
 }
 
