@@ -236,6 +236,11 @@ void record_save_as_eps(const std::string& path, int16_t type, int16_t flags) {
   w.word(o.spotType);
 }
 
+void record_save_to_file(const std::string& path, int16_t type, int16_t flags) {
+  if (type == kDocFileEps) record_save_as_eps(path, type, flags);
+  else record_save_as(path, type, flags);
+}
+
 // ---- Commands ----
 
 void file_new_command() {
@@ -814,6 +819,23 @@ bool revert_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*, v
   return keyword_mode(mode, session, argument, "revert", kRevertOpcode, revert_command, true);
 }
 
+// A played save record saves the current document under the file it names, even one that has
+// never had a file: the script chose the file, so only a failed save asks for another. The file
+// goes into the recording too; a plain "save" would ask where to put an unnamed document when
+// that recording is played in its turn.
+namespace {
+void save_played_to_file(canvas* c, int16_t type, int16_t flags, bool confirm) {
+  if (c->file_info) c->file_info->SetType(type);
+  c->native_option = (flags & 2) ? 1 : 0;
+  c->has_file = 1;
+  bool saved = save_document(c, flags & 1, true, create_backup_on_save(), confirm) == 0;
+  if (saved) record_save_to_file(c->full_path(), type, flags);
+  else saved = save_as_interactive(c);
+  if (saved) after_save(c);
+  update_menu_state();
+}
+}  // namespace
+
 bool save_as_script_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
   switch (mode) {
     case kScriptRegister:
@@ -860,16 +882,7 @@ bool save_as_script_command(int16_t mode, ScriptSession* session, ScriptRecordHe
       const VolumeFolder folder{location.volume, location.parentId};
       set_document_folder_from_spec(c, &folder);
       c->set_file_name_from_pstring(location.name);
-      if (c->file_info) c->file_info->SetType(type);
-      c->native_option = (flags & 2) ? 1 : 0;
-      c->has_file = 1;
-      bool saved = save_document(c, flags & 1, true, create_backup_on_save(), false) == 0;
-      // The file goes into the recording too: a plain "save" would ask where to put an unnamed
-      // document when that recording is played in its turn.
-      if (saved) record_save_as(c->full_path(), type, flags);
-      else saved = save_as_interactive(c);
-      if (saved) after_save(c);
-      update_menu_state();
+      save_played_to_file(c, type, flags, false);
       return true;
     }
     default:
@@ -935,12 +948,9 @@ bool save_as_eps_command(int16_t mode, ScriptSession* session, ScriptRecordHeade
       c->set_file_name_from_pstring(location.name);
       const VolumeFolder folder{location.volume, location.parentId};
       set_document_folder_from_spec(c, &folder);
-      if (c->file_info) c->file_info->SetType(type);
-      c->native_option = (flags & 2) ? 1 : 0;
       o.interactive = false;
-      if (save_or_save_as(c, false, flags & 1, true)) after_save(c);
+      save_played_to_file(c, type, flags, true);
       o.interactive = true;
-      update_menu_state();
       return true;
     }
     default:

@@ -54,6 +54,9 @@ void record_close(bool with_name, const unsigned char* name);
 void record_revert();
 void record_save_as(const std::string& path, int16_t type, int16_t flags);
 void record_save_as_eps(const std::string& path, int16_t type, int16_t flags);
+// The record of a save under a chosen file: "save_as_eps" for an EPS file, whose options go with
+// it, "save_as" for every other type.
+void record_save_to_file(const std::string& path, int16_t type, int16_t flags);
 // Keeps max characters of the text: its head and tail around "..." (nothing changes at max 3 or
 // less, or for a text that fits).
 void truncate_middle_with_ellipsis(std::string& text, int32_t max);

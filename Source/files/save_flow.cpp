@@ -412,8 +412,7 @@ bool save_as_interactive(canvas* c) {
       const std::string path = c->full_path();
       const int16_t flags = static_cast<int16_t>((o.save_alpha_option ? 1 : 0) | (o.save_uncompressed_option ? 2 : 0));
       const int16_t type = c->file_info ? c->file_info->file_type : kDocFileNative;
-      if (type == kDocFileEps) record_save_as_eps(path, type, flags);
-      else record_save_as(path, type, flags);
+      record_save_to_file(path, type, flags);
       c->has_file = 1;
       return true;
     }

@@ -616,50 +616,81 @@ TEST_F(DocumentFiles, ARecordedSessionThatCreatesDrawsSavesRevertsAndReopensPlay
 }
 
 // A session recorded while a script plays (the background session always is) holds the file
-// that a played "save_as" wrote, so playing that session saves there again without asking.
+// that a played "save_as" or "save_as_eps" wrote, so playing that session saves there again
+// without asking, whether or not the document had a file before.
 TEST_F(DocumentFiles, ASaveAsPlayedWhileRecordingIsRecordedWithItsFileAndReplaysWithoutAsking) {
   const std::string folder = e2e::fresh_folder("played-save-as");
-  const std::string path = folder + "/played.rif";
-  std::remove(path.c_str());
-  bool done = false, saved = false, replayed = false, unasked = false;
-  std::string printed, replayed_name;
+  const std::string earlier = folder + "/earlier.rif";
+  const struct {
+    const char* what;
+    std::string name;
+    std::string before;  // script lines played between the new document and its save
+    std::string save;    // the played save line, which the recording must hold as it stands
+  } cases[] = {
+      {"save_as", "played.rif", "", "save_as \"" + colon_path(folder + "/played.rif") + "\" type 1 flags 0\n"},
+      {"save_as_eps", "played.eps", "",
+       "save_as_eps \"" + colon_path(folder + "/played.eps") + "\" type 10 flags 0 flags2 0 spot_type 0\n"},
+      {"save_as_eps of a document with a file", "played.eps",
+       "save_as \"" + colon_path(earlier) + "\" type 1 flags 0\n",
+       "save_as_eps \"" + colon_path(folder + "/played.eps") + "\" type 10 flags 0 flags2 0 spot_type 0\n"},
+  };
+  struct Result {
+    bool saved = false, replayed = false, unasked = false;
+    std::string printed, replayed_name;
+  };
+  std::vector<Result> results(std::size(cases));
+  bool done = false;
   Ticker::start(300, [&] {
     HWND main = main_window();
     if (!main || done) return;
     done = true;
-    ScriptSession recording;
-    recording.flags = kSessionOpen | kSessionRecording;
-    attach_recording_session(&recording);
-    saved = play_text("new width 40 height 30 resolution 72 width_unit 1 height_unit 1 resolution_unit 1 "
-                      "paper_color red 255 green 255 blue 255\n"
-                      "save_as \"" + colon_path(path) + "\" type 1 flags 0\n") &&
-            std::filesystem::exists(path);
-    detach_recording_session(&recording);
-    if (current_canvas) close_current_document(false);
-    print_session(&recording, &printed);
-    std::remove(path.c_str());
-    // A replay that asked for a name would take this cancel and save nothing.
-    tbxtest_push_file_answer(2, "");
-    recording.read_position = 0;
-    PlaybackState state;
-    replayed = play_session(&recording, &state) && std::filesystem::exists(path) && current_canvas != nullptr;
-    unasked = tbxtest_pending_answers() == 1;
-    tbxtest_clear_answers();
-    if (current_canvas) {
-      replayed_name = current_canvas->file_name;
-      close_current_document(false);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const auto& k = cases[i];
+      Result& r = results[i];
+      const std::string path = folder + "/" + k.name;
+      std::remove(path.c_str());
+      std::remove(earlier.c_str());
+      ScriptSession recording;
+      recording.flags = kSessionOpen | kSessionRecording;
+      attach_recording_session(&recording);
+      // A played save that asked for a name would take this cancel too.
+      tbxtest_push_file_answer(2, "");
+      r.saved = play_text("new width 40 height 30 resolution 72 width_unit 1 height_unit 1 resolution_unit 1 "
+                          "paper_color red 255 green 255 blue 255\n" +
+                          k.before + k.save) &&
+                std::filesystem::exists(path);
+      tbxtest_clear_answers();
+      detach_recording_session(&recording);
+      while (current_canvas) close_current_document(false);
+      print_session(&recording, &r.printed);
+      std::remove(path.c_str());
+      std::remove(earlier.c_str());
+      // A replay that asked for a name would take this cancel and save nothing.
+      tbxtest_push_file_answer(2, "");
+      recording.read_position = 0;
+      PlaybackState state;
+      r.replayed = play_session(&recording, &state) && std::filesystem::exists(path) && current_canvas != nullptr;
+      r.unasked = tbxtest_pending_answers() == 1;
+      tbxtest_clear_answers();
+      if (current_canvas) r.replayed_name = current_canvas->file_name;
+      while (current_canvas) close_current_document(false);
     }
     PostMessageA(main, WM_CLOSE, 0, 0);
   });
   run("");
   Ticker::stop();
   ASSERT_TRUE(done);
-  ASSERT_TRUE(saved);
-  EXPECT_NE(printed.find("save_as \"" + colon_path(path) + "\" type 1 flags 0\n"), std::string::npos) << printed;
-  EXPECT_EQ(printed.find("\nsave\n"), std::string::npos) << printed;
-  EXPECT_TRUE(unasked);
-  EXPECT_TRUE(replayed) << printed;
-  EXPECT_EQ(replayed_name, "played.rif");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    const Result& r = results[i];
+    EXPECT_TRUE(r.saved);
+    if (!r.saved) continue;
+    EXPECT_NE(r.printed.find(cases[i].save), std::string::npos) << r.printed;
+    EXPECT_EQ(r.printed.find("\nsave\n"), std::string::npos) << r.printed;
+    EXPECT_TRUE(r.unasked);
+    EXPECT_TRUE(r.replayed) << r.printed;
+    EXPECT_EQ(r.replayed_name, cases[i].name);
+  }
 }
 
 // A script that opens a file that is not there says which file, stops before its next record
