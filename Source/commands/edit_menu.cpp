@@ -41,7 +41,7 @@ UndoRecord* offered(ListHead& list, const void* mark) {
 
 // The layer commands record some operations under a number their menu item does not show.
 int16_t shown_operation(const UndoRecord& r, bool for_redo) {
-  if (!(r.name_choice[0] && !r.name_choice[1])) return r.operation;
+  if (!(r.list_changed && !r.direction)) return r.operation;
   switch (r.operation) {
     case 64: return 8;
     case 93: return 6;

@@ -14,10 +14,13 @@
 #include "commands/menu_conditions.h"
 #include "commands/menu_table.h"
 #include "desktop.h"
+#include "document/layers/layer_order.h"
 #include "document/tree/canvas.h"
+#include "document/tree/layer.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_record.h"
+#include "document/undo/undo_redo.h"
 #include "palettes/palette_obj.h"
 #include "tbx_memory.h"
 #include "tbx_menu.h"
@@ -242,6 +245,41 @@ TEST_F(EditMenu, NothingToUndoOrRedoWithoutADocument) {
   EXPECT_FALSE(tbx_menu_item_enabled(edit, 2));
 }
 
+// A step down or to the back is named as such, not as the step up or to the front that shares
+// its operation number, and keeps its name on the Redo item.
+TEST_F(EditMenu, AnOrderChangeIsNamedByTheWayItWent) {
+  doc.is_canvas = 1;  // its records go back to the pool with it
+  current_canvas = &doc;
+  for (int i = 0; i < 2; ++i) {
+    auto* l = new layer;
+    l->bounds = ShortRect{10, 10, 50, 50};
+    doc.append_child(l);
+  }
+  struct Case {
+    const char* what;
+    bool from_top;
+    void (*move)();
+    const char* name_key;
+  };
+  const Case cases[] = {
+      {"down one", true, [] { move_current_layer_one(false); }, "ScriptExtName|3"},
+      {"up one", false, [] { move_current_layer_one(true); }, "ScriptExtName|95"},
+      {"to the back", true, [] { move_current_layer_to_end(false); }, "ScriptExtName|4"},
+      {"to the front", false, [] { move_current_layer_to_end(true); }, "ScriptExtName|94"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    doc.set_current_layer(cruiser::from_link(k.from_top ? doc.children.prev : doc.children.next));
+    k.move();
+    update_edit_menu();
+    EXPECT_EQ(text(1), ui("UndoPaste|Undo_") + L" " + ui(k.name_key));
+    undo_last_operation(false);
+    update_edit_menu();
+    EXPECT_EQ(text(2), ui("UndoPaste|Redo_") + L" " + ui(k.name_key));
+  }
+  current_canvas = nullptr;
+}
+
 TEST_F(EditMenu, TheItemsNameTheNewestRecordsOperations) {
   current_canvas = &doc;
   UndoRecord& undo = *allocate_undo_record();
@@ -282,13 +320,13 @@ TEST_F(EditMenu, TheItemsNameTheNewestRecordsOperations) {
 TEST(UndoOperationName, LayerCommandsShowTheNumberOfTheirMenuItem) {
   UndoRecord r;
   r.operation = 31;
-  r.name_choice[0] = 1;
+  r.list_changed = 1;
   std::wstring undo_key, redo_key;
   look_up_ui_text("ScriptExtName|11", undo_key);
   look_up_ui_text("ScriptExtName|7", redo_key);
   EXPECT_EQ(undo_operation_name(r, false), undo_key);
   EXPECT_EQ(undo_operation_name(r, true), redo_key);
-  r.name_choice[1] = 1;  // both flags: the number as it stands
+  r.direction = 1;  // both flags: the number as it stands
   std::wstring plain;
   look_up_ui_text("ScriptExtName|31", plain);
   EXPECT_EQ(undo_operation_name(r, false), plain);

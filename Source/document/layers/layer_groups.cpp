@@ -69,8 +69,8 @@ void note_group(UndoRecord* r, canvas* c, cruiser* group, int16_t direction) {
   if (!r) return;
   r->first_object = group;
   r->saved_marquee = c->selection_state.marquee;
-  r->short_values[0] = direction;
-  r->short_values[1] = 1;
+  r->direction = static_cast<uint8_t>(direction);
+  r->list_changed = 1;
 }
 
 UndoRecord* undo_for(canvas* c, int16_t kind) {

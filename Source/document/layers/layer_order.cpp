@@ -39,8 +39,8 @@ void begin_order_undo(canvas* c, cruiser* item, int16_t operation, int16_t direc
   if (!r) return;
   r->first_object = item;
   r->previous_node = item->link.prev;
-  r->short_values[0] = direction;
-  r->short_values[1] = 1;
+  r->direction = static_cast<uint8_t>(direction);
+  r->list_changed = 1;
 }
 
 struct OrderTarget {

@@ -257,10 +257,14 @@ void trade_current_layer(UndoRecord* r, bool undo_walk) {
   cruiser* cur = c->current_layer;
   r->second_object = cur;
   if (cur && old && r->operation != kOpScaleSelection) std::swap(cur->layer_mask, old->layer_mask);
+  canvas* front = current_canvas;
+  const bool text_current = front && front->current_layer && front->current_layer->kind == kind_text;
   if (undo_walk) {
-    canvas* front = current_canvas;
-    if (!front || !front->current_layer || front->current_layer->kind != kind_text)
-      deselect_all_layers(front ? front : c);
+    if (!text_current) deselect_all_layers(front ? front : c);
+  } else if (cur && cur != old && !text_current) {
+    // Undo left only the layer it made current selected; the layers the operation selected
+    // come back with their marks, so that one mark must go or it joins them.
+    cur->selected = 0;
   }
   set_current(c, old);
   recompute(old);

@@ -115,7 +115,7 @@ void reset_undo_record(UndoRecord* r) {
   r->time_stamp = 0;
   r->layer_record = r->stroke = r->selection = r->in_pool = r->building = r->tiles_aliased = 0;
   r->saved_masking[0] = r->saved_masking[1] = 0;
-  r->name_choice[0] = r->name_choice[1] = 0;
+  r->list_changed = r->direction = 0;
   for (uint8_t& f : r->plane_saved) f = 0;
   r->kind = r->operation = 0;
   if (r->plugin_name) tbx_free_handle(r->plugin_name);

@@ -83,7 +83,10 @@ struct UndoRecord {
   uint8_t saved_masking[2] = {0, 0};
   uint8_t selection = 0;
   uint8_t in_pool = 0;
-  uint8_t name_choice[2] = {0, 0};
+  // Set by the layer commands that reorder or regroup layers; the Edit menu names a record
+  // that changed the list but went backward (down, to the back, ungrouped) by its own item.
+  uint8_t list_changed = 0;
+  uint8_t direction = 0;
   uint8_t building = 0;
   uint8_t plane_saved[4] = {0, 0, 0, 0};  // planes 2 to 5
   uint8_t tiles_aliased = 0;

@@ -66,6 +66,39 @@ TEST_F(DuplicateLayers, EachSelectedLayerGetsACopyRightAfterItThatTakesItsSelect
   EXPECT_EQ(stack(), (std::vector<cruiser*>{a, b, d}));
 }
 
+// Redo must leave the layers list as the duplicate did: the copies selected and nothing else,
+// although undo made the original current (and so selected) again.
+TEST_F(DuplicateLayers, RedoGivesBackTheCopiesAsTheOnlySelectedLayers) {
+  struct Case {
+    const char* name;
+    bool a_too;
+  };
+  for (const Case& k : {Case{"the current layer alone", false}, Case{"two selected layers", true}}) {
+    SCOPED_TRACE(k.name);
+    for (cruiser* item : stack()) item->selected = 0;
+    c->set_current_layer(b);
+    if (k.a_too) a->selected = 1;
+    duplicate_selected_layers();
+    const std::vector<cruiser*> after = stack();
+    std::vector<uint8_t> marks;
+    for (cruiser* item : after) marks.push_back(item->selected);
+    cruiser* current = c->current_layer;
+    undo_last_operation(false);
+    ASSERT_EQ(stack(), (std::vector<cruiser*>{a, b, d}));
+    EXPECT_EQ(c->current_layer, b);
+    EXPECT_EQ(b->selected, 1);
+    redo_last_operation();
+    ASSERT_EQ(stack(), after);
+    std::vector<uint8_t> redone;
+    for (cruiser* item : after) redone.push_back(item->selected);
+    EXPECT_EQ(redone, marks);
+    EXPECT_EQ(c->current_layer, current);
+    // Back to the three layers for the next case.
+    undo_last_operation(true);
+    ASSERT_EQ(stack(), (std::vector<cruiser*>{a, b, d}));
+  }
+}
+
 TEST_F(DuplicateLayers, WithoutACurrentLayerNothingHappens) {
   a->selected = 1;
   c->current_layer = nullptr;
