@@ -8,6 +8,7 @@
 #include "commands/main_dispatcher.h"
 #include "selection/draw_mode.h"
 #include "tbx_textedit.h"
+#include "tools/brush/brush_stroke_state.h"
 #include "windows/BrslEditArea.h"
 #include "windows/BrslWinDocWindow.h"
 #include "windows/controls/BrslDocScaleSlider.h"
@@ -74,6 +75,15 @@ TEST_F(DocumentKeyDispatch, ShiftedDigitKeysSetTheDrawMode) {
     press(c.character, c.key_code, kTbxShiftKey);
     EXPECT_EQ(selection_draw_mode(), c.mode) << c.character;
   }
+}
+
+// Return that no shortcut takes commits the current tool's work: the brush's open polyline ends.
+TEST_F(DocumentKeyDispatch, ReturnReachesTheCurrentTool) {
+  brush_stroke_state.straight_line_mode = 1;
+  brush_stroke_state.polyline_active = 1;
+  press('\r', 36);
+  EXPECT_EQ(brush_stroke_state.polyline_active, 0);
+  brush_stroke_state.straight_line_mode = 0;
 }
 
 // A bound key runs its command from the table that binds it, named as the command table names it.
