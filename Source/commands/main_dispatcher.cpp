@@ -62,6 +62,7 @@
 #include "windows/BrslDocWindow.h"
 #include "windows/BrslEditArea.h"
 #include "windows/document_commands.h"
+#include "windows/document_keys.h"
 #include "windows/document_mouse.h"
 #include "windows/edit_area_registry.h"
 #include "win32_user.h"

@@ -1,25 +1,24 @@
 #include "commands/shortcut_commands.h"
 
-#include <algorithm>
+#include <string>
 
-#include "commands/menu_command_names.h"
-#include "commands/menu_commands.h"
-#include "tools/tool.h"
+#include "app/frame/crash_recovery.h"
+#include "commands/CommandInvocation.h"
+#include "commands/CommandTableRow.h"
+#include "commands/command_table.h"
 #include "tools/tool_suspend_guard.h"
 
 bool run_shortcut_command(const std::string& name, const ShortcutInvocation& invocation) {
   if (!invocation.enabled) return false;
-  // A table name ("Bar|Item") carries the command's text after the bar.
-  const size_t bar = name.rfind('|');
-  const std::string text = bar == std::string::npos ? name : name.substr(bar + 1);
-  const int16_t number = menu_command_from_name(text.c_str());
-  if (number == kNoMenuCommand) return false;
-  GuardedToolOperation guarded(number);
+  // The tables name a command as the command table does ("Bar|Item").
+  const CommandTableRow* row = program_command_table().find_name(name);
+  if (!row) return false;
+  log_command(name.c_str(), kCommandLogKind, std::to_string(row->number).c_str());
+  GuardedToolOperation guarded(row->number);
   if (!guarded.may_proceed()) return false;
-  unsigned char pstring[256] = {};
-  const size_t n = std::min<size_t>(text.size(), 255);
-  pstring[0] = static_cast<unsigned char>(n);
-  std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n), pstring + 1);
-  perform_menu_command_by_text(pstring, nullptr, 0, invocation.modifiers, invocation.auto_repeat);
+  CommandInvocation run = performed_invocation(0, 0, invocation.modifiers);
+  // A held Nudge key makes one undo step for the whole repeat run.
+  run.auto_repeat = invocation.auto_repeat;
+  run_command_by_name(name, &run);
   return true;
 }

@@ -48,21 +48,6 @@ bool document_input_busy() {
   return document_commands_state().busy || (tool && tool->tracking());
 }
 
-void handle_key_event(const KeyEventArgs* key) {
-  if (!key) return;
-  const uint8_t character = static_cast<uint8_t>(key->message & 0xFF);
-  const uint8_t key_code = static_cast<uint8_t>((key->message >> 8) & 0xFF);
-  const uint16_t modifiers = static_cast<uint16_t>(key->modifiers);
-  // A text layer being typed into takes the keys before the shortcuts see them.
-  if (offer_key_to_text_layer(DocumentKeyEvent{key->modifiers, key->message, key->auto_repeat})) return;
-  const ShortcutTable* table = command_bar_manager().CurrentShortcutTable();
-  if (!table) return;
-  auto found = table->find(shortcut_key_word(character, key_code, modifiers));
-  if (found == table->end()) return;
-  CommandInvocation invocation = performed_invocation(0, 0, static_cast<int16_t>(modifiers));
-  run_command_by_name(found->second, &invocation);
-}
-
 std::string next_default_document_name() {
   std::string name = w_to_utf8(StringTable::Instance()->Lookup(L"File New Dialog", L"Default Document Name"));
   uint16_t& counter = document_commands_state().default_name_counter;

@@ -14,12 +14,6 @@ class canvas;
 struct CommandInvocation;
 struct MenuItemUpdateRecord;
 
-// What the key handler receives of a key event.
-struct KeyEventArgs {
-  uint32_t modifiers = 0;  // zero-extended from the event
-  uint32_t message = 0;
-  uint8_t auto_repeat = 0;
-};
 constexpr int16_t kDeleteOpcode = 49;
 
 struct DocumentCommandsState {
@@ -39,8 +33,6 @@ void set_zoom_factor(int16_t value);
 void commit_zoom_factor();
 // A mixer drag, a document-window drag or the current tool tracking the mouse.
 bool document_input_busy();
-// The document windows' key handler: the shortcut tables first, then the current tool.
-void handle_key_event(const KeyEventArgs* key);
 // The name of a new document: "Default Document Name" of "File New Dialog" with "{0}" replaced by a
 // counter, which then goes up by one.
 std::string next_default_document_name();

@@ -6,6 +6,7 @@
 #include "app/frame/crash_recovery.h"
 #include "commands/CommandBarManager.h"
 #include "commands/shortcut_commands.h"
+#include "commands/shortcut_keys.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/text_cruiser.h"
@@ -100,14 +101,8 @@ bool text_layer_typing(canvas* c) {
 }  // namespace
 
 uint32_t shortcut_key_value(const DocumentKeyEvent& key) {
-  const uint8_t ch = static_cast<uint8_t>(std::tolower(character_of(key.message)));
-  uint32_t value = ch;
-  if (ch < '!' || ch > '~') value |= static_cast<uint32_t>(key_code_of(key.message)) << 8;
-  if (key.modifiers & kCommandKey) value |= kShortcutCommand;
-  if (key.modifiers & kShiftKey) value |= kShortcutShift;
-  if (key.modifiers & kOptionKey) value |= kShortcutOption;
-  if (key.modifiers & kControlKey) value |= kShortcutControl;
-  return value;
+  // The same word the tables were written with, so a key finds what the editor bound to it.
+  return shortcut_key_word(character_of(key.message), key_code_of(key.message), static_cast<uint16_t>(key.modifiers));
 }
 
 bool offer_key_to_text_layer(const DocumentKeyEvent& key) {
@@ -158,6 +153,10 @@ void handle_document_key(const DocumentKeyEvent& key) {
   if (!tool) return;
   if (c && (ch == kReturn || ch == kEnter)) tool->EnterKey();
   else if (ch == kEscape) tool->EscapeKey();
+}
+
+void handle_key_event(const KeyEventArgs* key) {
+  if (key) handle_document_key(*key);
 }
 
 FixedPoint& nudge_offset() {

@@ -19,6 +19,9 @@ struct DocumentKeyEvent {
 };
 
 void handle_document_key(const DocumentKeyEvent& key);
+// The dispatcher's name for the same record and handler.
+using KeyEventArgs = DocumentKeyEvent;
+void handle_key_event(const KeyEventArgs* key);
 // A key without Command or Control while a text layer is being typed into (selected and current
 // under the text tool) goes into its text; false when it is not taken.
 bool offer_key_to_text_layer(const DocumentKeyEvent& key);
