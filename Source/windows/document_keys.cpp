@@ -117,7 +117,6 @@ bool offer_key_to_text_layer(const DocumentKeyEvent& key) {
 void handle_document_key(const DocumentKeyEvent& key) {
   BrslEditArea* area = current_edit_area();
   canvas* c = area ? area->GetCanvas() : nullptr;
-  const bool brush_creator = area && area->IsBrushCreator();
   const uint8_t ch = character_of(key.message);
   if (!(key.modifiers & (kCommandKey | kControlKey))) {
     if (BrslDocScaleSlider* slider = area ? area->GetScaleSlider() : nullptr)
@@ -141,8 +140,10 @@ void handle_document_key(const DocumentKeyEvent& key) {
     return;
   }
   if (!command.empty()) {
+    // The brush creator's own table is current while it is in front, and its four keys (close,
+    // exit, save variant, build brush) are there to be used: a shortcut runs performed wherever it
+    // is found, as a menu choice of the same command does.
     ShortcutInvocation invocation;
-    invocation.enabled = brush_creator ? 0 : 1;
     invocation.message = key.message;
     invocation.auto_repeat = key.auto_repeat;
     invocation.modifiers = static_cast<int16_t>(key.modifiers);

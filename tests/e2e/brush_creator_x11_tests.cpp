@@ -230,7 +230,15 @@ TEST_F(BrushCreatorX11, ItsMenusReplaceTheMainOnesAndTheCheckerboardBackgroundSh
         dark = get_picture_pixel(pad, 10, 0) & 0x00FFFFFF;
         if (wait.not_yet(step, light == kCheckerboardLight && dark == kCheckerboardDark)) return;
         screen = x_screen(probe, RECT{0, 0, DisplayWidth(probe, DefaultScreen(probe)), DisplayHeight(probe, DefaultScreen(probe))});
-        testkit::run_command_row("MenuFile|Hide_Brush_Creator");
+        {
+          // Its own shortcut closes it: Ctrl+B through the server, to the brush creator in front.
+          const KeyCode control = XKeysymToKeycode(probe, XK_Control_L), b = XKeysymToKeycode(probe, XK_b);
+          XTestFakeKeyEvent(probe, control, True, 0);
+          XTestFakeKeyEvent(probe, b, True, 10);
+          XTestFakeKeyEvent(probe, b, False, 10);
+          XTestFakeKeyEvent(probe, control, False, 10);
+          XSync(probe, False);
+        }
         return;
       case 8:
         main_menus_back = menu_installed("MenuFile|File") && menu_installed("MenuWindow|Window");
