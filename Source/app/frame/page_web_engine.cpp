@@ -30,9 +30,10 @@ HFONT make_page_font(int height, int weight, bool underlined) {
 }
 HFONT make_link_font() { return make_page_font(-kBodyHeight + 2, FW_NORMAL, true); }
 
-// The rows a line of link text takes as drawn: the font's whole cell, so that its descenders and
-// the underline under them lie inside the link's box, which is also where a click follows it.
-int link_line_height(HWND window) {
+// The rows a line of body text takes as drawn: the font's whole cell, so that descenders are not
+// clipped off at the box, and a link's underline lies inside the box where a click follows it.
+// Paragraphs, labels and links share the face and size; the link font is measured for all of them.
+int text_line_height(HWND window) {
   HDC dc = GetDC(window);
   HFONT font = make_link_font();
   HGDIOBJ old = SelectObject(dc, font);
@@ -242,7 +243,7 @@ class PageWebEngine : public PlainWebEngine {
   // name), each under the one before.
   void Layout() {
     items_.clear();
-    link_height_ = link_line_height(window_);
+    text_height_ = text_line_height(window_);
     if (page_) {
       if (XmlNode* body = page_->root->FindChild("body")) LayoutBody(body, kMargin, 0);
     }
@@ -264,7 +265,7 @@ class PageWebEngine : public PlainWebEngine {
         auto v = variables_.find(item.source);
         if (v != variables_.end()) item.text = std::wstring(item.text) + v->second;
       }
-      int height = node->name == "h1" ? kHeadingHeight : node->name == "a" ? link_height_ : kBodyHeight;
+      int height = node->name == "h1" ? kHeadingHeight : text_height_;
       if (node->name == "select" || node->name == "checkbox" || node->name == "button") height = kControlHeight;
       if (node->name == "img" || node->name == "frame" || node->name == "p")
         height = std::max(height, std::atoi(node->GetAttribute("height").c_str()));
@@ -406,7 +407,7 @@ class PageWebEngine : public PlainWebEngine {
   std::string load_href_;
   COLORREF background_ = RGB(255, 255, 255);
   int width_ = 0;
-  int link_height_ = kBodyHeight;
+  int text_height_ = kBodyHeight;
   std::vector<PageItem> items_;
 };
 

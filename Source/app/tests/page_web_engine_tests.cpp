@@ -38,8 +38,8 @@ constexpr char kPage[] = R"(<?xml version="1.0" encoding="UTF-8"?>
   <div id="OKBDlg" OKB:DlgHW="300,400"/>
   <body>
     <button order="1" id="install" href="script:install" text="Install"/>
-    <label order="2" OKB:Property="Str.A" text="old"/>
-    <p order="3" OKB:Property="Str.B" text="kept"/>
+    <label order="2" OKB:Property="Str.A" text="Open a page"/>
+    <p order="3" OKB:Property="Str.B" text="Open a page"/>
     <a order="4" href="brisal://close/" text="Open a page"/>
   </body>
 </html>
@@ -137,4 +137,26 @@ TEST_F(PageWebEngineHost, ALinksUnderlineAndDescendersLieInTheBoxThatAClickFollo
     SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM((left + right) / 2, y));
     EXPECT_EQ(std::vector<std::string>{"brisal://close/"}, host.navigations) << "a click on row " << y;
   }
+}
+
+// The label, the paragraph and the link show one text in one face and size: each is inked as tall
+// as the link, whose descenders reach below its underline, so none of them is clipped by its box.
+TEST_F(PageWebEngineHost, LabelsAndParagraphsKeepTheirDescendersLikeALink) {
+  UpdateWindow(window);
+  HDC dc = GetDC(window);
+  std::vector<std::pair<int, int>> lines;  // first and last inked row of each run of rows
+  for (int y = 0; y < 300; ++y) {
+    bool inked = false;
+    for (int x = 0; x < 200 && !inked; ++x) inked = (GetPixel(dc, x, y) & 0xFFFFFF) != RGB(255, 255, 255);
+    if (!inked) continue;
+    if (!lines.empty() && lines.back().second == y - 1)
+      lines.back().second = y;
+    else
+      lines.emplace_back(y, y);
+  }
+  ReleaseDC(window, dc);
+  ASSERT_EQ(4u, lines.size()) << "the button, label, paragraph and link are not on lines of their own";
+  const int link = lines[3].second - lines[3].first;
+  EXPECT_EQ(link, lines[1].second - lines[1].first) << "the label's descenders are cut off";
+  EXPECT_EQ(link, lines[2].second - lines[2].first) << "the paragraph's descenders are cut off";
 }
