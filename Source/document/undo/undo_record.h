@@ -83,8 +83,8 @@ struct UndoRecord {
   uint8_t saved_masking[2] = {0, 0};
   uint8_t selection = 0;
   uint8_t in_pool = 0;
-  // Set by the layer commands that reorder or regroup layers; the Edit menu names a record
-  // that changed the list but went backward (down, to the back, ungrouped) by its own item.
+  // Set by reordering, regrouping and floating (`direction`: up, grouped, source cut); the Edit menu
+  // names a record that changed the list the other way (down, ungrouped, copied) by its own item.
   uint8_t list_changed = 0;
   uint8_t direction = 0;
   uint8_t building = 0;

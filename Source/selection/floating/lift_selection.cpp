@@ -125,6 +125,9 @@ cruiser* make_floating_selection(canvas* c, cruiser* item, bool use_rectangle, b
     UndoRecord* record = newest_undo_record(c);
     record->first_object = nullptr;
     record->second_object = f;
+    // A lift that left its source whole is a copy: the Edit menu names it by its own item.
+    record->list_changed = 1;
+    record->direction = keep_source ? 0 : 1;
   }
   source->append_child(f);
   f->tree_level = static_cast<int16_t>(source->tree_level + 1);
