@@ -84,15 +84,19 @@ void mouse_leave_check(Window* target, bool client) {
 // The cursor message is sent for the mouse message it announces, so a handler that asks where
 // the message happened (GetMessagePos, GetMessageTime) learns that message's place, not the
 // place of the message the thread took last: otherwise a readout fed from the cursor handler
-// stays one pointer move behind. What the thread took last is back once the handler returns.
+// stays one pointer move behind. What the thread took last is back once the handler returns,
+// unless the handler took messages itself (often the very move it was sent for): then the last
+// of those stands, or the move's place would be lost until the next message is taken.
 void send_cursor_message(ThreadQueue& q, const MSG& mouse, Window* target, int hit, UINT mouse_message) {
-  const MSG taken = q.last;
+  const MSG before = q.last;
+  const uint64_t taken_before = q.taken;
   q.last.pt = mouse.pt;
   q.last.time = mouse.time;
   send_message(mouse.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(mouse.hwnd),
                MAKELPARAM(static_cast<WORD>(hit), mouse_message), !target->unicode);
-  q.last.pt = taken.pt;
-  q.last.time = taken.time;
+  if (q.taken != taken_before) return;
+  q.last.pt = before.pt;
+  q.last.time = before.time;
 }
 
 void handle_pointer(ThreadQueue& q, const PointerEvent& e) {

@@ -433,6 +433,11 @@ void polling_read_tick() {
   if (clock.is_virtual() && !clock.current_thread_managed()) clock.advance(1);
 }
 
+void take_as_last(ThreadQueue& q, const MSG& m) {
+  q.last = m;
+  ++q.taken;
+}
+
 bool peek(MSG* out, HWND filter, UINT first, UINT last, UINT flags, bool block) {
   auto q = current_queue();
   backend();
@@ -444,7 +449,7 @@ bool peek(MSG* out, HWND filter, UINT first, UINT last, UINT flags, bool block) 
     MSG m{};
     // Posted messages come before input, so they are taken without asking the backend.
     if (pick_posted(*q, &m, filter, first, last, remove)) {
-      if (remove) q->last = m;
+      if (remove) take_as_last(*q, m);
       if (out) *out = m;
       return true;
     }
@@ -455,7 +460,7 @@ bool peek(MSG* out, HWND filter, UINT first, UINT last, UINT flags, bool block) 
     process_raw_events(*q);
     process_sent_messages(*q);
     if (take(*q, &m, filter, first, last, remove)) {
-      if (remove) q->last = m;
+      if (remove) take_as_last(*q, m);
       if (out) *out = m;
       return true;
     }

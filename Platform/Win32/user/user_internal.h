@@ -200,6 +200,7 @@ struct ThreadQueue {
   std::vector<Timer> timers;
   std::vector<std::shared_ptr<SentMessage>> receiving;  // sends being handled, innermost last
   MSG last{};
+  uint64_t taken = 0;  // messages removed so far, so a handler can tell whether it took one
   bool uses_backend = false;
   std::vector<MouseHook> mouse_hooks;
   std::vector<MouseHook> idle_hooks;  // WH_FOREGROUNDIDLE

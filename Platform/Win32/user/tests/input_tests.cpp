@@ -119,6 +119,31 @@ TEST_F(InputTest, TheCursorHandlerSeesThePlaceOfTheMoveItIsSentFor) {
   recorder().handlers.erase(WM_SETCURSOR);
 }
 
+// A cursor handler that takes the mouse messages waiting, the move it is sent for among them.
+LRESULT cursor_handler_taking_the_mouse_messages(HWND, UINT, WPARAM, LPARAM) {
+  MSG m;
+  while (PeekMessageA(&m, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) DispatchMessageA(&m);
+  return TRUE;
+}
+
+// When the cursor handler took the move itself, the move stays the message the thread took last:
+// afterwards GetMessagePos is where the pointer went, not where the message before the move was.
+TEST_F(InputTest, AMoveTheCursorHandlerTookIsTheLastMessageAfterIt) {
+  HWND h = top(0, 0, 400, 400);
+  pump();
+  pointer(PointerEventType::Move, {30, 40});
+  pump();
+  ASSERT_EQ(GetMessagePos(), static_cast<DWORD>(MAKELONG(30, 40)));
+  recorder().handlers[WM_SETCURSOR] = cursor_handler_taking_the_mouse_messages;
+  recorder().calls.clear();
+  pointer(PointerEventType::Move, {300, 310});
+  pump();
+  recorder().handlers.erase(WM_SETCURSOR);
+  EXPECT_EQ(recorder().count(WM_MOUSEMOVE, h), 1);
+  EXPECT_EQ(static_cast<short>(LOWORD(GetMessagePos())), 300);
+  EXPECT_EQ(static_cast<short>(HIWORD(GetMessagePos())), 310);
+}
+
 // Asking the queue anything takes in the input that waits behind the message in hand.
 LRESULT cursor_handler_looking_at_the_queue(HWND, UINT, WPARAM, LPARAM) {
   MSG m;
