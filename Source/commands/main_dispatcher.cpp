@@ -299,14 +299,6 @@ void key_down(TbxEventRecord& e) {
   if ((e.modifiers & kTbxCmdKey) || (character == 0x10 && key_code == 0x76)) update_edit_command_sources();
   TbxWindowRecord* popup = *active_popup_window_slot();
   if (popup && popup->visible && find_popup_owner_key_filter(popup_handler_record(), &e)) return;
-  // A palette field being typed into takes the keys; Return and Enter end the typing.
-  if (palette_text_entry_active() && !(e.modifiers & (kTbxCmdKey | kTbxControlKey)) && character != 0x10) {
-    if (character == '\r' || character == 0x03) {
-      end_palette_text_entry();
-      return;
-    }
-    if (palette_text_entry_key(static_cast<uint32_t>(e.message), e.what == kTbxAutoKey)) return;
-  }
   // Select All and the clipboard keys act on the text being typed, not on the document behind.
   if ((e.modifiers & (kTbxCmdKey | kTbxControlKey)) && palette_text_entry_command_key(static_cast<uint32_t>(e.message)))
     return;

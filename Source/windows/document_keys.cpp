@@ -121,11 +121,18 @@ void handle_document_key(const DocumentKeyEvent& key) {
   if (!(key.modifiers & (kCommandKey | kControlKey))) {
     if (BrslDocScaleSlider* slider = area ? area->GetScaleSlider() : nullptr)
       if (slider->HandleKey(ch, area)) return;
+    bool ended_palette_entry = false;
     if (ch != kFunctionKeyCharacter && palette_text_entry_active()) {
-      if (ch == kReturn || ch == kEnter) end_palette_text_entry();
-      else if (palette_text_entry_key(key.message, key.auto_repeat != 0)) return;
+      if (ch == kReturn || ch == kEnter) {
+        end_palette_text_entry();
+        ended_palette_entry = true;
+      } else if (palette_text_entry_key(key.message, key.auto_repeat != 0)) {
+        return;
+      }
     }
-    if (offer_key_to_text_layer(key)) return;
+    // The Return that ended a typed size or value was aimed at that field: it goes on to the
+    // shortcuts and the tool, but never into the text being edited as a line break.
+    if (!ended_palette_entry && offer_key_to_text_layer(key)) return;
   }
   const uint32_t value = shortcut_key_value(key);
   std::string command;

@@ -7,6 +7,7 @@
 #include "app/dialogs/legacy_slider.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/graphics/packed_colours.h"
+#include "app/graphics/port_scopes.h"
 #include "app/dialogs/unit_fields.h"
 #include "app/text/pstring_helpers.h"
 #include "document/tree/canvas.h"
@@ -30,9 +31,13 @@ constexpr int16_t kSmallFontSize = 9;
 constexpr int16_t kTextCursor = 98;
 constexpr int16_t kFunctionKey = 16;
 
-// The width of the widest label, "1600%", in the small interface font.
-int16_t label_width() {
+// The width of the widest label, "1600%", in the small interface font, measured in the window the
+// control draws into: the slider is made while no port is current, and a width taken without a
+// port is not that of the small font, which left the slider and the field each sizing the label
+// apart (the slider stopping short, the old label showing beside the field).
+int16_t label_width(TbxWindowRecord* window) {
   static const unsigned char widest[] = "\x05" "1600%";
+  PortScope scope(window ? &window->port : nullptr);
   return measure_text_in_font(widest, kSmallFont, kSmallFontSize);
 }
 
@@ -44,8 +49,8 @@ struct SliderGeometry {
   ShortRect textCursor;
 };
 
-SliderGeometry geometry_of(const LongRect& r) {
-  const int16_t w = label_width();
+SliderGeometry geometry_of(const LongRect& r, TbxWindowRecord* window) {
+  const int16_t w = label_width(window);
   const int16_t L = static_cast<int16_t>(r.left), T = static_cast<int16_t>(r.top);
   const int16_t R = static_cast<int16_t>(r.right), B = static_cast<int16_t>(r.bottom);
   SliderGeometry g;
@@ -60,6 +65,8 @@ SliderGeometry geometry_of(const LongRect& r) {
   g.textCursor.left = static_cast<int16_t>(g.textCursor.right - w - 4);
   return g;
 }
+
+TbxWindowRecord* toolbox_window_of(BrslDocWindow* window) { return window ? window->window : nullptr; }
 
 // The percentage shown for a slider value: the largest integer not above 10^((v + 8)/65536) * 100.
 double percent_of(int32_t value) { return std::floor(std::pow(10.0, (value + 8) / 65536.0) * 100.0); }
@@ -137,7 +144,7 @@ void BrslDocSlider::Attached() {
   BrslDocWindow* w = GetDocWindow();
   BrslEditArea* area = OwnEditArea();
   if (!w || !area) return;
-  const SliderGeometry g = geometry_of(rect);
+  const SliderGeometry g = geometry_of(rect, w->window);
   slider = slider_create(&g.slider, kZoomSliderMinimum, kZoomSliderMaximum, &area->ViewState().zoomExponent,
                          w->window ? &w->window->port : nullptr, zoom_slider_changed, "", zoom_slider_value_text,
                          tbx_fixed_ratio(1, 64), 1);
@@ -201,7 +208,7 @@ void BrslDocSlider::EndTextEntry(BrslEditArea* area, bool commit) {
 void BrslDocSlider::Click(DocMousePoint* point) {
   if (!point) return;
   const ShortPoint p{static_cast<int16_t>(rect.top + point->window_v), static_cast<int16_t>(rect.left + point->window_h)};
-  const SliderGeometry g = geometry_of(rect);
+  const SliderGeometry g = geometry_of(rect, toolbox_window_of(GetDocWindow()));
   BrslDocWindow* w = GetDocWindow();
   BrslEditArea* area = OwnEditArea();
   if (tbx_point_in_rect(p, &g.sliderClick)) {
@@ -261,8 +268,18 @@ void BrslDocSlider::Paint() {
   const ShortRect r = rect_from_win32_rect(rect);
   tbx_clip_rect(&r);
   tbx_erase_rect(&r);
+  if (textField) {
+    // The field stands where the label was. The slider writes its label in its own font, wider
+    // than the small one the field is measured in, so it is kept left of the field's area.
+    ShortRect slider_only = r;
+    slider_only.right = geometry_of(rect, w->window).labelClick.left;
+    tbx_clip_rect(&slider_only);
+  }
   slider_sync_to_value(slider);
-  if (textField) tbx_text_update(&textField->viewRect, textField);
+  if (textField) {
+    tbx_clip_rect(&r);
+    tbx_text_update(&textField->viewRect, textField);
+  }
   tbx_set_clip_region(savedClip);
   tbx_set_current_port(saved);
 }
@@ -270,7 +287,7 @@ void BrslDocSlider::Paint() {
 void BrslDocSlider::AdjustCursor(DocMousePoint* point) {
   if (!point) return;
   const ShortPoint p{static_cast<int16_t>(rect.top + point->window_v), static_cast<int16_t>(rect.left + point->window_h)};
-  const SliderGeometry g = geometry_of(rect);
+  const SliderGeometry g = geometry_of(rect, toolbox_window_of(GetDocWindow()));
   set_cursor_by_id(textField && tbx_point_in_rect(p, &g.textCursor) ? kTextCursor : -1, false);
 }
 

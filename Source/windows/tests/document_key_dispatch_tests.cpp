@@ -6,6 +6,7 @@
 #include "app/frame/dispatcher_services.h"
 #include "commands/CommandBarManager.h"
 #include "commands/main_dispatcher.h"
+#include "palettes/palette_text_entry.h"
 #include "selection/draw_mode.h"
 #include "tbx_textedit.h"
 #include "tools/brush/brush_stroke_state.h"
@@ -84,6 +85,37 @@ TEST_F(DocumentKeyDispatch, ReturnReachesTheCurrentTool) {
   press('\r', 36);
   EXPECT_EQ(brush_stroke_state.polyline_active, 0);
   brush_stroke_state.straight_line_mode = 0;
+}
+
+// What a palette field's owner was left with when its entry ended.
+std::string palette_field_committed;
+void record_palette_commit(TbxTextEditHandle field, bool commit) {
+  palette_field_committed = commit ? tbx::text_edit_text(field) : "(dropped)";
+}
+
+// A palette field being typed into takes the digits; the Return that ends the entry goes on to
+// the tool, so one key both applies the number and ends the brush's open polyline.
+TEST_F(DocumentKeyDispatch, ReturnEndingAPaletteEntryGoesOnToTheTool) {
+  ShortRect r{0, 0, 14, 40};
+  TbxTextEditHandle field = tbx_text_new(&r, &r);
+  tbx_text_set_text("10", 2, field);
+  tbx_text_set_selection(0, 2, field);
+  palette_field_committed.clear();
+  begin_palette_text_entry(field, record_palette_commit);
+  brush_stroke_state.straight_line_mode = 1;
+  brush_stroke_state.polyline_active = 1;
+
+  press('2', 19);
+  press('5', 23);
+  EXPECT_EQ(palette_text_entry_active(), field);  // still typing: the digits went nowhere else
+  EXPECT_EQ(tbx::text_edit_text(field), "25");
+  EXPECT_EQ(brush_stroke_state.polyline_active, 1);
+  press('\r', 36);
+  EXPECT_EQ(palette_text_entry_active(), nullptr);
+  EXPECT_EQ(palette_field_committed, "25");
+  EXPECT_EQ(brush_stroke_state.polyline_active, 0);
+  brush_stroke_state.straight_line_mode = 0;
+  tbx_text_dispose(field);
 }
 
 // A bound key runs its command from the table that binds it, named as the command table names it.

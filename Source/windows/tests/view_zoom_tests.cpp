@@ -7,6 +7,9 @@
 #include "windows/controls/BrslDocScaleSlider.h"
 #include "windows/document_wheel.h"
 #include "windows/view_zoom.h"
+#include "app/dialogs/legacy_slider.h"
+#include "port_pixels.h"
+#include "tools/DocMousePoint.h"
 #include "windows_fixture.h"
 
 namespace {
@@ -144,3 +147,40 @@ TEST_F(ViewZoomTest, AZoomNotDrawnNowLeavesTheZoomBoxToBeRepainted) {
 }
 
 }  // namespace
+
+// A click on the zoom label turns it into the field the percentage is typed in: nothing of the
+// label may stay beside the field, where it reads as part of what is typed.
+TEST_F(ViewZoomTest, TheOpenZoomFieldLeavesNothingOfTheLabelBesideIt) {
+  BrslDocSlider* control = area->GetScaleSlider()->slider;
+  const LongRect r = control->rect;
+  // The slider's bevel lies three pixels round its frame.
+  const int slider_end = control->GetLegacySlider()->frame_rect.right + 3;
+  TbxWindowRecord* window = area->GetToolboxWindow();
+  const auto inked_columns = [&](int from, int to) {
+    std::string columns;
+    for (int h = from; h < to; ++h)
+      for (int v = r.top; v < r.bottom; ++v)
+        if (testkit::port_pixel(desktop, window, h, v) != 0xFFFFFF) {
+          columns += std::to_string(h) + " ";
+          break;
+        }
+    return columns;
+  };
+  for (int32_t zoom : {0x20000, 0x100000, 0x0CCC}) {  // 200 %, the widest label 1600 %, 5 %
+    set_view_zoom(zoom, area, true, nullptr);
+    control->Paint();
+    ASSERT_FALSE(inked_columns(slider_end, r.right).empty()) << "the label shows the zoom";
+
+    DocMousePoint click(doc->window);
+    click.window_h = static_cast<int32_t>(r.right - r.left - 8);
+    click.window_v = static_cast<int32_t>(r.bottom - r.top) / 2;
+    control->Click(&click);
+    control->Paint();
+    ASSERT_NE(control->TextField(), nullptr);
+    const ShortRect field = control->TextField()->viewRect;
+    EXPECT_EQ(inked_columns(slider_end, field.left), "") << zoom << ": field from " << field.left;
+    EXPECT_EQ(inked_columns(field.right, r.right), "") << zoom << ": field to " << field.right;
+    EXPECT_NE(inked_columns(field.left, field.right), "") << zoom << ": the field shows the zoom";
+    control->EndTextEntry(area, false);
+  }
+}
