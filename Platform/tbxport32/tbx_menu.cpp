@@ -321,7 +321,7 @@ std::wstring without_mnemonics(const std::wstring& title) {
 
 // The frame's own pop-ups go after the layer's menus, except one whose title a layer menu has
 // already (the layer's menu is the one its commands keep up to date) and one with no items, which
-// would open on nothing (the frame's Window placeholder under a bar without a Window menu). While
+// would open on nothing (the frame's empty Window menu under a bar without a Window menu). While
 // a dialog holds the menus they are dimmed with the rest.
 void append_frame_menus(MenuState& s, const std::vector<std::wstring>& layer_titles) {
   if (!s.frame_menu || !IsMenu(s.frame_menu)) return;
