@@ -119,7 +119,8 @@ class BrushSection : public ::testing::Test {
     return nullptr;
   }
   // The page's objects in list order: a label's text, "field N" for a number field bound to
-  // control N, "|" for a divider, "anchor" for the fixed first object.
+  // control N, "box T" for a check box titled T, "|" for a divider, "anchor" for the fixed first
+  // object.
   std::vector<std::string> shown(int16_t id) {
     std::vector<std::string> out;
     PalettePageRecord* p = page(id);
@@ -129,6 +130,7 @@ class BrushSection : public ::testing::Test {
       else if (o->kind == kVerticalDividerKind) out.push_back("|");
       else if (o->kind == kTextLabelKind) out.emplace_back(reinterpret_cast<const char*>(o->control_name + 1), o->control_name[0]);
       else if (o->kind == kEditTextKind) out.push_back("field " + std::string(reinterpret_cast<const char*>(static_cast<edit_text_object*>(o)->bind_name + 1), static_cast<edit_text_object*>(o)->bind_name[0]));
+      else if (auto* box = dynamic_cast<check_box_object*>(o)) out.push_back("box " + std::string(reinterpret_cast<const char*>(box->control_name + 1), box->control_name[0]));
     }
     return out;
   }
@@ -203,7 +205,7 @@ TEST_F(BrushSection, ADigitalOilToolShowsItsOilSettingsAsFields) {
   current_brush_variant.dab_type = 26;
   rebuild_brush_property_bar();
   EXPECT_EQ(shown(4), (std::vector<std::string>{"Size:", "field Brush Size", "Opacity:", "field Brush Opacity", "Grain:",
-                                                "field Brush Grain", "|", "Dirty Mode", "|", "Viscosity:",
+                                                "field Brush Grain", "|", "box Dirty Mode", "|", "Viscosity:",
                                                 "field Digital Oil Viscosity", "Blend:", "field Digital Oil Blend",
                                                 "Wetness:", "field Digital Oil Wetness", "anchor"}));
 }
