@@ -274,6 +274,20 @@ TEST_F(ShippedMenus, TheColourAndSelectionStepsHaveUndoNames) {
   }
 }
 
+// A float that copied is named apart from one that cut, on the Undo item and on the Redo item.
+TEST_F(ShippedMenus, ACopiedFloatIsNamedApartFromACutOne) {
+  UndoRecord cut;
+  cut.operation = 31;
+  cut.list_changed = 1;
+  cut.direction = 1;
+  UndoRecord copied = cut;
+  copied.direction = 0;
+  for (const bool redo : {false, true}) {
+    EXPECT_EQ(undo_operation_name(cut, redo), L"Float") << redo;
+    EXPECT_EQ(undo_operation_name(copied, redo), L"Float Copy") << redo;
+  }
+}
+
 // A step made of several records is named after the operation that groups them. The program ships
 // no string list of group names, and every such step showed "Undo ~17_212~" and the like.
 TEST_F(ShippedMenus, AStepGroupedUnderAnOperationIsNamedAfterIt) {
