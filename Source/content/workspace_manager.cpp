@@ -67,7 +67,7 @@ constexpr const char* kVersionMismatchKey = "Error Messages|Workspace Version Mi
 constexpr uint32_t kWorkspaceArchiveType = fourcc("BWS ");
 constexpr int16_t kWorkspaceFileSetAsideMessage = 17;
 constexpr int16_t kWorkspaceTexts = 1005;
-constexpr int16_t kImportPrompt = 13, kExportPrompt = 14;
+constexpr int16_t kImportPrompt = 13, kExportPrompt = 14, kNotAnArchiveMessage = 16;
 // The base name and then the base name with 1 to 998 after it.
 constexpr int kImportCandidates = 999;
 
@@ -275,10 +275,15 @@ bool CWorkspaceManager::ImportArchive(TQZStringUTF8& out_name, const FileLocatio
   // Every candidate taken: the archive is refused rather than unpacked over a workspace.
   if (candidate.empty()) return false;
   const std::string folder = workspaces_folder_ + TQZFile::fgSeparator + candidate;
-  if (unzip_archive_to_folder(path.Bytes().c_str(), nullptr, folder.c_str()) != 0) {
+  // An archive without a workspace file at its top is some other program's: switching to it
+  // would give a workspace of nothing but defaults under a name the user never chose.
+  if (unzip_archive_to_folder(path.Bytes().c_str(), nullptr, folder.c_str()) != 0 ||
+      !std::filesystem::is_regular_file(folder + TQZFile::fgSeparator + kWorkspaceFile)) {
     // What a failed unpacking left is no workspace.
     std::error_code error;
     std::filesystem::remove_all(folder, error);
+    notice_alert(filled_message(kWorkspaceTexts, kNotAnArchiveMessage,
+                                std::filesystem::path(path.Bytes()).filename().string().c_str()));
     return false;
   }
   out_name = TQZStringUTF8(candidate);

@@ -25,6 +25,7 @@
 #include "content/strokes_file.h"
 #include "effects/lighting/light_library.h"
 #include "palettes/function_key_texts.h"
+#include "program_alerts.h"
 #include "windows/view_settings.h"
 #include "document/layers/layer_combine.h"
 #include "tbx_dialog_answers.h"
@@ -334,16 +335,49 @@ TEST_F(Workspaces, AnImportedArchiveTakesTheFirstFreeNameAndBecomesCurrent) {
   EXPECT_EQ(tbxtest::read_file(folder_ + "/Studio3/Workspace.xml"), kRead);
 }
 
-TEST_F(Workspaces, AnArchiveThatCannotBeUnpackedMakesNoWorkspace) {
+// An archive that is no workspace (not an archive, a damaged one, or another program's archive
+// without a workspace file) makes no workspace, leaves the current one current and is named in
+// a message; a cancelled dialog says nothing.
+TEST_F(Workspaces, AnArchiveThatIsNoWorkspaceIsRefusedWithAMessageAndNothingChanges) {
   CWorkspaceManager* manager = manager_in({"Default"}, "Default");
+  tbxtest::write_file(folder_ + "/Default/Workspace.xml", kRead);
+  tbxtest::write_file(folder_ + "/Default/Brisal Papers", std::string(5000, 'p'));
   attach_menu(manager);
-  const std::string archive = tbxtest::test_folder("workspace-archive-") + "/Broken.bws";
-  tbxtest::write_file(archive, "not a zip archive");
+  const std::string archives = tbxtest::test_folder("workspace-archive-");
+  ASSERT_EQ(zip_folder_to_archive((folder_ + "/Default").c_str(), (archives + "/Whole.bws").c_str(), nullptr), 0);
+  const std::string whole = tbxtest::read_file(archives + "/Whole.bws");
+  fs::create_directories(archives + "/Foreign");
+  tbxtest::write_file(archives + "/Foreign/readme.txt", "another program's archive");
+  ASSERT_EQ(zip_folder_to_archive((archives + "/Foreign").c_str(), (archives + "/Foreign.bws").c_str(), nullptr), 0);
+  tbxtest::write_file(archives + "/Broken.bws", "not a zip archive");
+  tbxtest::write_file(archives + "/Cut.bws", whole.substr(0, whole.size() / 2));
+  testkit::ProgramAlerts alerts;
+  ASSERT_TRUE(alerts.open());
+  for (const char* archive : {"Broken.bws", "Cut.bws", "Foreign.bws"}) {
+    SCOPED_TRACE(archive);
+    alerts.clear();
+    alerts.answer({1});
+    const FileLocation location = location_of(archives + "/" + archive);
+    EXPECT_EQ(import_workspace(&location, true), 0);
+    EXPECT_EQ(manager->GetCurrentName().Bytes(), "Default");
+    EXPECT_EQ(manager->ListWorkspaces(), std::vector<std::string>{"Default"});
+    EXPECT_EQ(checked_name(manager), "Default");
+    const std::vector<std::string> told = alerts.message_texts();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(archive), std::string::npos) << told[0];
+  }
+  EXPECT_EQ(tbxtest::read_file(folder_ + "/Default/Workspace.xml"), kRead);
+  // Cancelling the file dialog is no failure.
+  alerts.clear();
+  tbxtest_push_file_answer(2, "");
   TQZStringUTF8 name;
-  const FileLocation location = location_of(archive);
-  EXPECT_FALSE(manager->ImportArchive(name, &location));
-  EXPECT_FALSE(fs::exists(folder_ + "/Broken"));
-  EXPECT_EQ(manager->ListWorkspaces(), std::vector<std::string>{"Default"});
+  EXPECT_FALSE(manager->ImportArchive(name, nullptr));
+  EXPECT_TRUE(alerts.message_texts().empty());
+  // The whole archive still imports.
+  const FileLocation location = location_of(archives + "/Whole.bws");
+  ASSERT_TRUE(manager->ImportArchive(name, &location));
+  EXPECT_EQ(name.Bytes(), "Whole");
+  EXPECT_EQ(tbxtest::read_file(folder_ + "/Whole/Brisal Papers"), std::string(5000, 'p'));
 }
 
 // The menu's commands as a person uses them: New Workspace copies the current one under the
