@@ -156,6 +156,9 @@ void CWorkspaceManager::CreateWorkspace(const TQZStringUTF8& name, const TQZStri
     const std::string target = workspaces_folder_ + TQZFile::fgSeparator + name.Bytes();
     std::error_code error;
     if (!based_on.Empty()) {
+      // The current workspace's folder holds what was last saved; the copy is to start as the
+      // user has it now.
+      if (based_on.Bytes() == current_name_.Bytes() && !folder_exists(target)) SaveWorkspace();
       const std::string source = workspaces_folder_ + TQZFile::fgSeparator + based_on.Bytes();
       if (folder_exists(source) && !folder_exists(target))
         std::filesystem::copy(source, target, std::filesystem::copy_options::recursive, error);

@@ -199,7 +199,8 @@ TEST_F(Workspaces, ANewWorkspaceIsACopyOfItsBaseOrAnEmptyFolderAndDeletingTakesI
   TbxMenuHandle menu = attach_menu(manager);
   manager->CreateWorkspace(TQZStringUTF8("B"), TQZStringUTF8("A"));
   EXPECT_EQ(tbxtest::read_file(folder_ + "/B/Papers/p"), "paper");
-  EXPECT_EQ(tbxtest::read_file(folder_ + "/B/Workspace.xml"), "<document/>");
+  // The current workspace was saved before it was copied.
+  EXPECT_EQ(tbxtest::read_file(folder_ + "/B/Workspace.xml"), tbxtest::read_file(folder_ + "/A/Workspace.xml"));
   manager->CreateWorkspace(TQZStringUTF8("C"), TQZStringUTF8());
   EXPECT_TRUE(fs::is_empty(folder_ + "/C"));
   // An existing folder is left as it is, and the menu lists it once.
@@ -216,6 +217,27 @@ TEST_F(Workspaces, ANewWorkspaceIsACopyOfItsBaseOrAnEmptyFolderAndDeletingTakesI
   manager->DeleteWorkspace(TQZStringUTF8());
   EXPECT_TRUE(fs::exists(folder_ + "/A"));
   EXPECT_EQ(checked_name(manager), "A");
+}
+
+// A copy of the current workspace is a copy of it as the user has it now, not as it was last
+// saved: what was changed since (here an image shown again) goes into the new one's file too.
+TEST_F(Workspaces, ANewWorkspaceBasedOnTheCurrentOneCarriesWhatChangedSinceTheLastSave) {
+  CWorkspaceManager* manager = manager_in({"A", "Other"}, "A");
+  tbxtest::write_file(folder_ + "/A/Workspace.xml", kRead);
+  tbxtest::write_file(folder_ + "/Other/Workspace.xml", "<document/>");
+  attach_menu(manager);
+  CWSMElement* tree = manager->GetRootElement()->Find("image", "Tree");
+  ASSERT_NE(tree, nullptr);
+  tree->SetVisible(true);
+  std::string expected = kWritten;
+  const std::string hidden = "<image key=\"Tree\" visible=\"0\"";
+  expected.replace(expected.find(hidden), hidden.size(), "<image key=\"Tree\" visible=\"1\"");
+  manager->CreateWorkspace(TQZStringUTF8("B"), TQZStringUTF8("A"));
+  EXPECT_EQ(tbxtest::read_file(folder_ + "/B/Workspace.xml"), expected);
+  EXPECT_EQ(manager->GetCurrentName().Bytes(), "A");
+  // Another workspace than the current one is copied as it lies.
+  manager->CreateWorkspace(TQZStringUTF8("C"), TQZStringUTF8("Other"));
+  EXPECT_EQ(tbxtest::read_file(folder_ + "/C/Workspace.xml"), "<document/>");
 }
 
 TEST_F(Workspaces, SwitchingSavesTheOldWorkspaceRewritesTheNameAndMovesTheCheckMark) {
