@@ -67,7 +67,8 @@ constexpr const char* kVersionMismatchKey = "Error Messages|Workspace Version Mi
 constexpr uint32_t kWorkspaceArchiveType = fourcc("BWS ");
 constexpr int16_t kWorkspaceFileSetAsideMessage = 17;
 constexpr int16_t kWorkspaceTexts = 1005;
-constexpr int16_t kImportPrompt = 13, kExportPrompt = 14, kNotAnArchiveMessage = 16;
+constexpr int16_t kImportPrompt = 13, kExportPrompt = 14, kNotAnArchiveMessage = 16,
+                  kNotExportedMessage = 17;
 // The base name and then the base name with 1 to 998 after it.
 constexpr int kImportCandidates = 999;
 
@@ -244,7 +245,10 @@ void CWorkspaceManager::ExportArchive(const TQZStringUTF8& name) {
   TQZStringUTF8 archive;
   if (!path_from_file_spec(archive, chosen) || workspaces_folder_.empty()) return;
   const std::string folder = workspaces_folder_ + TQZFile::fgSeparator + name.Bytes();
-  zip_folder_to_archive(folder.c_str(), archive.Bytes().c_str(), nullptr);
+  // The user would otherwise go away believing the workspace was kept in the archive.
+  if (zip_folder_to_archive(folder.c_str(), archive.Bytes().c_str(), nullptr) != 0)
+    notice_alert(filled_message(kWorkspaceTexts, kNotExportedMessage,
+                                std::filesystem::path(archive.Bytes()).filename().string().c_str()));
 }
 
 bool CWorkspaceManager::ImportArchive(TQZStringUTF8& out_name, const FileLocation* archive) {

@@ -402,6 +402,32 @@ TEST_F(Workspaces, AnArchiveThatIsNoWorkspaceIsRefusedWithAMessageAndNothingChan
   EXPECT_EQ(tbxtest::read_file(folder_ + "/Whole/Brisal Papers"), std::string(5000, 'p'));
 }
 
+// An archive that cannot be written is told of, not passed over as if the export had worked.
+TEST_F(Workspaces, AnExportThatCannotWriteItsArchiveSaysSo) {
+  CWorkspaceManager* manager = manager_in({"A"}, "A");
+  tbxtest::write_file(folder_ + "/A/Workspace.xml", kRead);
+  attach_menu(manager);
+  const std::string archives = tbxtest::test_folder("workspace-export-");
+  testkit::ProgramAlerts alerts;
+  ASSERT_TRUE(alerts.open());
+  // A workspace whose folder went (another program took it away) has nothing to pack.
+  tbxtest_push_file_answer(1, (archives + "/Gone.bws").c_str());
+  alerts.answer({1});
+  manager->ExportArchive(TQZStringUTF8("Gone"));
+  std::vector<std::string> told = alerts.message_texts();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("Gone.bws"), std::string::npos) << told[0];
+  EXPECT_FALSE(fs::exists(archives + "/Gone.bws"));
+  // A written archive and a cancelled dialog say nothing.
+  alerts.clear();
+  tbxtest_push_file_answer(1, (archives + "/Fine.bws").c_str());
+  manager->ExportArchive(TQZStringUTF8("A"));
+  tbxtest_push_file_answer(2, "");
+  manager->ExportArchive(TQZStringUTF8("A"));
+  EXPECT_TRUE(fs::is_regular_file(archives + "/Fine.bws"));
+  EXPECT_TRUE(alerts.message_texts().empty());
+}
+
 // The menu's commands as a person uses them: New Workspace copies the current one under the
 // typed name and switches to it, Export packs it, Import brings the archive back as a new
 // workspace and switches to that.
