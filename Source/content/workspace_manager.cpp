@@ -277,7 +277,11 @@ bool CWorkspaceManager::ImportArchive(TQZStringUTF8& out_name, const FileLocatio
   std::string candidate;
   for (int n = 0; n < kImportCandidates && candidate.empty(); ++n) {
     const std::string name = n == 0 ? base : base + std::to_string(n);
-    if (!folder_exists(workspaces_folder_ + TQZFile::fgSeparator + name)) candidate = name;
+    // Any entry counts as taken, not only a folder: the settings file lies beside the
+    // workspaces, and what a failed unpacking leaves is removed again.
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(workspaces_folder_ + TQZFile::fgSeparator + name, error)))
+      candidate = name;
   }
   // Every candidate taken: the archive is refused rather than unpacked over a workspace.
   if (candidate.empty()) return false;

@@ -402,6 +402,23 @@ TEST_F(Workspaces, AnArchiveThatIsNoWorkspaceIsRefusedWithAMessageAndNothingChan
   EXPECT_EQ(tbxtest::read_file(folder_ + "/Whole/Brisal Papers"), std::string(5000, 'p'));
 }
 
+// A file beside the workspaces (the settings file, say) that bears the archive's name is no free
+// name: the workspace takes the next one and the file stays as it was.
+TEST_F(Workspaces, AnImportNeverTakesTheNameOfAFileBesideTheWorkspaces) {
+  CWorkspaceManager* manager = manager_in({"Default"}, "Default");
+  tbxtest::write_file(folder_ + "/Default/Workspace.xml", kRead);
+  attach_menu(manager);
+  tbxtest::write_file(folder_ + "/Settings", "the user's settings");
+  const std::string archive = tbxtest::test_folder("workspace-archive-") + "/Settings.bws";
+  ASSERT_EQ(zip_folder_to_archive((folder_ + "/Default").c_str(), archive.c_str(), nullptr), 0);
+  TQZStringUTF8 name;
+  const FileLocation location = location_of(archive);
+  ASSERT_TRUE(manager->ImportArchive(name, &location));
+  EXPECT_EQ(name.Bytes(), "Settings1");
+  EXPECT_EQ(tbxtest::read_file(folder_ + "/Settings"), "the user's settings");
+  EXPECT_EQ(tbxtest::read_file(folder_ + "/Settings1/Workspace.xml"), kRead);
+}
+
 // An archive that cannot be written is told of, not passed over as if the export had worked.
 TEST_F(Workspaces, AnExportThatCannotWriteItsArchiveSaysSo) {
   CWorkspaceManager* manager = manager_in({"A"}, "A");
