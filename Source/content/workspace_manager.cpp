@@ -277,11 +277,8 @@ bool CWorkspaceManager::ImportArchive(TQZStringUTF8& out_name, const FileLocatio
   std::string candidate;
   for (int n = 0; n < kImportCandidates && candidate.empty(); ++n) {
     const std::string name = n == 0 ? base : base + std::to_string(n);
-    // Any entry counts as taken, not only a folder: the settings file lies beside the
-    // workspaces, and what a failed unpacking leaves is removed again.
-    std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(workspaces_folder_ + TQZFile::fgSeparator + name, error)))
-      candidate = name;
+    // What a failed unpacking leaves is removed again, so a file there must not count as free.
+    if (!NameIsTaken(name)) candidate = name;
   }
   // Every candidate taken: the archive is refused rather than unpacked over a workspace.
   if (candidate.empty()) return false;
@@ -336,6 +333,13 @@ std::vector<std::string> CWorkspaceManager::ListWorkspaces() const {
   for (const auto& entry : std::filesystem::directory_iterator(workspaces_folder_, error))
     if (entry.is_directory(error)) names.push_back(entry.path().filename().string());
   return names;
+}
+
+bool CWorkspaceManager::NameIsTaken(const std::string& name) const {
+  if (workspaces_folder_.empty()) return false;
+  // The settings file and the name file lie beside the workspaces.
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::symlink_status(workspaces_folder_ + TQZFile::fgSeparator + name, error));
 }
 
 void CWorkspaceManager::SetWorkspaceMenu(TbxMenuHandle menu) {

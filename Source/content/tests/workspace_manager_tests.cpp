@@ -496,7 +496,10 @@ TEST_F(Workspaces, TheNewWorkspaceNameMustBeAFreshFolderNameAndTheDefaultsEntryM
   NewWorkspaceNames names(TQZStringUTF8("A"));
   EXPECT_EQ(names.BaseWorkspace().Bytes(), "A");
   EXPECT_TRUE(names.AcceptsName(TQZStringUTF8("C")));
-  for (const char* refused : {"A", "B", "", "x/y"}) EXPECT_FALSE(names.AcceptsName(TQZStringUTF8(refused))) << refused;
+  // A file beside the workspaces holds its name as a folder does.
+  tbxtest::write_file(folder_ + "/Notes", "not a workspace");
+  for (const char* refused : {"A", "B", "", "x/y", "..", "Notes"})
+    EXPECT_FALSE(names.AcceptsName(TQZStringUTF8(refused))) << refused;
   EXPECT_FALSE(names.AcceptsName(default_workspace_entry()));
   names.SetBase(default_workspace_entry());
   EXPECT_EQ(names.BaseWorkspace().Bytes(), "");
