@@ -1,6 +1,5 @@
 #include "content/workspace/new_workspace_dialog.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
