@@ -323,6 +323,10 @@ void CWorkspaceManager::ReadCurrentNameFile() {
   std::string name;
   char c = 0;
   while (name.size() < kLongestNameLine && file.get(c) && c != '\r') name += c;
+  // An empty file (a write that never finished) or a name that leads out of the workspaces
+  // folder would make that folder itself, or one outside it, the workspace, which a reset of
+  // the current workspace deletes whole.
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) return;
   current_name_ = TQZStringUTF8(name);
 }
 

@@ -184,6 +184,14 @@ TEST_F(Workspaces, TheNameFileHoldsTheNameAndACarriageReturnAndALongNameIsCut) {
   tbxtest::write_file(folder_ + "/Workspace.name", std::string(1500, 'x') + "\r");
   manager->SetWorkspacesFolder(folder_);
   EXPECT_EQ(manager->GetCurrentName().Bytes(), std::string(1022, 'x'));
+  // A file left empty by a write that never finished, or a name that is no folder of the
+  // workspaces folder, would make the workspaces folder itself or a folder outside it the
+  // workspace (which a reset of the current workspace deletes): the default name holds.
+  for (const char* bad : {"", "\r", "..\r", "../Elsewhere\r", "Studio/..\r"}) {
+    tbxtest::write_file(folder_ + "/Workspace.name", bad);
+    manager->SetWorkspacesFolder(folder_);
+    EXPECT_EQ(manager->GetCurrentName().Bytes(), CWorkspaceManager::GetDefaultName().Bytes()) << bad;
+  }
   fs::remove(folder_ + "/Workspace.name");
   manager->SetWorkspacesFolder(folder_);
   EXPECT_EQ(manager->GetCurrentName().Bytes(), CWorkspaceManager::GetDefaultName().Bytes());
