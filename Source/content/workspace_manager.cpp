@@ -67,7 +67,8 @@ constexpr const char* kVersionMismatchKey = "Error Messages|Workspace Version Mi
 constexpr uint32_t kWorkspaceArchiveType = fourcc("BWS ");
 constexpr int16_t kWorkspaceFileSetAsideMessage = 17;
 constexpr int16_t kWorkspaceTexts = 1005;
-constexpr int16_t kImportPrompt = 13, kExportPrompt = 14;
+constexpr int16_t kImportPrompt = 13, kExportPrompt = 14, kNotAnArchiveMessage = 16,
+                  kNotExportedMessage = 17;
 // The base name and then the base name with 1 to 998 after it.
 constexpr int kImportCandidates = 999;
 
@@ -156,6 +157,9 @@ void CWorkspaceManager::CreateWorkspace(const TQZStringUTF8& name, const TQZStri
     const std::string target = workspaces_folder_ + TQZFile::fgSeparator + name.Bytes();
     std::error_code error;
     if (!based_on.Empty()) {
+      // The current workspace's folder holds what was last saved; the copy is to start as the
+      // user has it now.
+      if (based_on.Bytes() == current_name_.Bytes() && !folder_exists(target)) SaveWorkspace();
       const std::string source = workspaces_folder_ + TQZFile::fgSeparator + based_on.Bytes();
       if (folder_exists(source) && !folder_exists(target))
         std::filesystem::copy(source, target, std::filesystem::copy_options::recursive, error);
@@ -241,7 +245,10 @@ void CWorkspaceManager::ExportArchive(const TQZStringUTF8& name) {
   TQZStringUTF8 archive;
   if (!path_from_file_spec(archive, chosen) || workspaces_folder_.empty()) return;
   const std::string folder = workspaces_folder_ + TQZFile::fgSeparator + name.Bytes();
-  zip_folder_to_archive(folder.c_str(), archive.Bytes().c_str(), nullptr);
+  // The user would otherwise go away believing the workspace was kept in the archive.
+  if (zip_folder_to_archive(folder.c_str(), archive.Bytes().c_str(), nullptr) != 0)
+    notice_alert(filled_message(kWorkspaceTexts, kNotExportedMessage,
+                                std::filesystem::path(archive.Bytes()).filename().string().c_str()));
 }
 
 bool CWorkspaceManager::ImportArchive(TQZStringUTF8& out_name, const FileLocation* archive) {
@@ -270,15 +277,21 @@ bool CWorkspaceManager::ImportArchive(TQZStringUTF8& out_name, const FileLocatio
   std::string candidate;
   for (int n = 0; n < kImportCandidates && candidate.empty(); ++n) {
     const std::string name = n == 0 ? base : base + std::to_string(n);
-    if (!folder_exists(workspaces_folder_ + TQZFile::fgSeparator + name)) candidate = name;
+    // What a failed unpacking leaves is removed again, so a file there must not count as free.
+    if (!NameIsTaken(name)) candidate = name;
   }
   // Every candidate taken: the archive is refused rather than unpacked over a workspace.
   if (candidate.empty()) return false;
   const std::string folder = workspaces_folder_ + TQZFile::fgSeparator + candidate;
-  if (unzip_archive_to_folder(path.Bytes().c_str(), nullptr, folder.c_str()) != 0) {
+  // An archive without a workspace file at its top is some other program's: switching to it
+  // would give a workspace of nothing but defaults under a name the user never chose.
+  if (unzip_archive_to_folder(path.Bytes().c_str(), nullptr, folder.c_str()) != 0 ||
+      !std::filesystem::is_regular_file(folder + TQZFile::fgSeparator + kWorkspaceFile)) {
     // What a failed unpacking left is no workspace.
     std::error_code error;
     std::filesystem::remove_all(folder, error);
+    notice_alert(filled_message(kWorkspaceTexts, kNotAnArchiveMessage,
+                                std::filesystem::path(path.Bytes()).filename().string().c_str()));
     return false;
   }
   out_name = TQZStringUTF8(candidate);
@@ -310,6 +323,10 @@ void CWorkspaceManager::ReadCurrentNameFile() {
   std::string name;
   char c = 0;
   while (name.size() < kLongestNameLine && file.get(c) && c != '\r') name += c;
+  // An empty file (a write that never finished) or a name that leads out of the workspaces
+  // folder would make that folder itself, or one outside it, the workspace, which a reset of
+  // the current workspace deletes whole.
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) return;
   current_name_ = TQZStringUTF8(name);
 }
 
@@ -320,6 +337,13 @@ std::vector<std::string> CWorkspaceManager::ListWorkspaces() const {
   for (const auto& entry : std::filesystem::directory_iterator(workspaces_folder_, error))
     if (entry.is_directory(error)) names.push_back(entry.path().filename().string());
   return names;
+}
+
+bool CWorkspaceManager::NameIsTaken(const std::string& name) const {
+  if (workspaces_folder_.empty()) return false;
+  // The settings file and the name file lie beside the workspaces.
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::symlink_status(workspaces_folder_ + TQZFile::fgSeparator + name, error));
 }
 
 void CWorkspaceManager::SetWorkspaceMenu(TbxMenuHandle menu) {

@@ -36,6 +36,8 @@ class CWorkspaceManager {
   const std::string& WorkspacesFolder() const { return workspaces_folder_; }
   // The names of the workspace folders, in the order the folder lists them.
   std::vector<std::string> ListWorkspaces() const;
+  // True when anything in the workspaces folder, a file as well as a workspace, has this name.
+  bool NameIsTaken(const std::string& name) const;
   // Item 1 of string list 1006 (the name a new user's workspace has).
   static TQZStringUTF8 GetDefaultName();
   std::string GetNameFilePath() const;

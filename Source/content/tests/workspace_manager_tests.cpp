@@ -25,6 +25,7 @@
 #include "content/strokes_file.h"
 #include "effects/lighting/light_library.h"
 #include "palettes/function_key_texts.h"
+#include "program_alerts.h"
 #include "windows/view_settings.h"
 #include "document/layers/layer_combine.h"
 #include "tbx_dialog_answers.h"
@@ -183,6 +184,14 @@ TEST_F(Workspaces, TheNameFileHoldsTheNameAndACarriageReturnAndALongNameIsCut) {
   tbxtest::write_file(folder_ + "/Workspace.name", std::string(1500, 'x') + "\r");
   manager->SetWorkspacesFolder(folder_);
   EXPECT_EQ(manager->GetCurrentName().Bytes(), std::string(1022, 'x'));
+  // A file left empty by a write that never finished, or a name that is no folder of the
+  // workspaces folder, would make the workspaces folder itself or a folder outside it the
+  // workspace (which a reset of the current workspace deletes): the default name holds.
+  for (const char* bad : {"", "\r", "..\r", "../Elsewhere\r", "Studio/..\r"}) {
+    tbxtest::write_file(folder_ + "/Workspace.name", bad);
+    manager->SetWorkspacesFolder(folder_);
+    EXPECT_EQ(manager->GetCurrentName().Bytes(), CWorkspaceManager::GetDefaultName().Bytes()) << bad;
+  }
   fs::remove(folder_ + "/Workspace.name");
   manager->SetWorkspacesFolder(folder_);
   EXPECT_EQ(manager->GetCurrentName().Bytes(), CWorkspaceManager::GetDefaultName().Bytes());
@@ -198,7 +207,8 @@ TEST_F(Workspaces, ANewWorkspaceIsACopyOfItsBaseOrAnEmptyFolderAndDeletingTakesI
   TbxMenuHandle menu = attach_menu(manager);
   manager->CreateWorkspace(TQZStringUTF8("B"), TQZStringUTF8("A"));
   EXPECT_EQ(tbxtest::read_file(folder_ + "/B/Papers/p"), "paper");
-  EXPECT_EQ(tbxtest::read_file(folder_ + "/B/Workspace.xml"), "<document/>");
+  // The current workspace was saved before it was copied.
+  EXPECT_EQ(tbxtest::read_file(folder_ + "/B/Workspace.xml"), tbxtest::read_file(folder_ + "/A/Workspace.xml"));
   manager->CreateWorkspace(TQZStringUTF8("C"), TQZStringUTF8());
   EXPECT_TRUE(fs::is_empty(folder_ + "/C"));
   // An existing folder is left as it is, and the menu lists it once.
@@ -215,6 +225,27 @@ TEST_F(Workspaces, ANewWorkspaceIsACopyOfItsBaseOrAnEmptyFolderAndDeletingTakesI
   manager->DeleteWorkspace(TQZStringUTF8());
   EXPECT_TRUE(fs::exists(folder_ + "/A"));
   EXPECT_EQ(checked_name(manager), "A");
+}
+
+// A copy of the current workspace is a copy of it as the user has it now, not as it was last
+// saved: what was changed since (here an image shown again) goes into the new one's file too.
+TEST_F(Workspaces, ANewWorkspaceBasedOnTheCurrentOneCarriesWhatChangedSinceTheLastSave) {
+  CWorkspaceManager* manager = manager_in({"A", "Other"}, "A");
+  tbxtest::write_file(folder_ + "/A/Workspace.xml", kRead);
+  tbxtest::write_file(folder_ + "/Other/Workspace.xml", "<document/>");
+  attach_menu(manager);
+  CWSMElement* tree = manager->GetRootElement()->Find("image", "Tree");
+  ASSERT_NE(tree, nullptr);
+  tree->SetVisible(true);
+  std::string expected = kWritten;
+  const std::string hidden = "<image key=\"Tree\" visible=\"0\"";
+  expected.replace(expected.find(hidden), hidden.size(), "<image key=\"Tree\" visible=\"1\"");
+  manager->CreateWorkspace(TQZStringUTF8("B"), TQZStringUTF8("A"));
+  EXPECT_EQ(tbxtest::read_file(folder_ + "/B/Workspace.xml"), expected);
+  EXPECT_EQ(manager->GetCurrentName().Bytes(), "A");
+  // Another workspace than the current one is copied as it lies.
+  manager->CreateWorkspace(TQZStringUTF8("C"), TQZStringUTF8("Other"));
+  EXPECT_EQ(tbxtest::read_file(folder_ + "/C/Workspace.xml"), "<document/>");
 }
 
 TEST_F(Workspaces, SwitchingSavesTheOldWorkspaceRewritesTheNameAndMovesTheCheckMark) {
@@ -334,16 +365,92 @@ TEST_F(Workspaces, AnImportedArchiveTakesTheFirstFreeNameAndBecomesCurrent) {
   EXPECT_EQ(tbxtest::read_file(folder_ + "/Studio3/Workspace.xml"), kRead);
 }
 
-TEST_F(Workspaces, AnArchiveThatCannotBeUnpackedMakesNoWorkspace) {
+// An archive that is no workspace (not an archive, a damaged one, or another program's archive
+// without a workspace file) makes no workspace, leaves the current one current and is named in
+// a message; a cancelled dialog says nothing.
+TEST_F(Workspaces, AnArchiveThatIsNoWorkspaceIsRefusedWithAMessageAndNothingChanges) {
   CWorkspaceManager* manager = manager_in({"Default"}, "Default");
+  tbxtest::write_file(folder_ + "/Default/Workspace.xml", kRead);
+  tbxtest::write_file(folder_ + "/Default/Brisal Papers", std::string(5000, 'p'));
   attach_menu(manager);
-  const std::string archive = tbxtest::test_folder("workspace-archive-") + "/Broken.bws";
-  tbxtest::write_file(archive, "not a zip archive");
+  const std::string archives = tbxtest::test_folder("workspace-archive-");
+  ASSERT_EQ(zip_folder_to_archive((folder_ + "/Default").c_str(), (archives + "/Whole.bws").c_str(), nullptr), 0);
+  const std::string whole = tbxtest::read_file(archives + "/Whole.bws");
+  fs::create_directories(archives + "/Foreign");
+  tbxtest::write_file(archives + "/Foreign/readme.txt", "another program's archive");
+  ASSERT_EQ(zip_folder_to_archive((archives + "/Foreign").c_str(), (archives + "/Foreign.bws").c_str(), nullptr), 0);
+  tbxtest::write_file(archives + "/Broken.bws", "not a zip archive");
+  tbxtest::write_file(archives + "/Cut.bws", whole.substr(0, whole.size() / 2));
+  testkit::ProgramAlerts alerts;
+  ASSERT_TRUE(alerts.open());
+  for (const char* archive : {"Broken.bws", "Cut.bws", "Foreign.bws"}) {
+    SCOPED_TRACE(archive);
+    alerts.clear();
+    alerts.answer({1});
+    const FileLocation location = location_of(archives + "/" + archive);
+    EXPECT_EQ(import_workspace(&location, true), 0);
+    EXPECT_EQ(manager->GetCurrentName().Bytes(), "Default");
+    EXPECT_EQ(manager->ListWorkspaces(), std::vector<std::string>{"Default"});
+    EXPECT_EQ(checked_name(manager), "Default");
+    const std::vector<std::string> told = alerts.message_texts();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(archive), std::string::npos) << told[0];
+  }
+  EXPECT_EQ(tbxtest::read_file(folder_ + "/Default/Workspace.xml"), kRead);
+  // Cancelling the file dialog is no failure.
+  alerts.clear();
+  tbxtest_push_file_answer(2, "");
+  TQZStringUTF8 name;
+  EXPECT_FALSE(manager->ImportArchive(name, nullptr));
+  EXPECT_TRUE(alerts.message_texts().empty());
+  // The whole archive still imports.
+  const FileLocation location = location_of(archives + "/Whole.bws");
+  ASSERT_TRUE(manager->ImportArchive(name, &location));
+  EXPECT_EQ(name.Bytes(), "Whole");
+  EXPECT_EQ(tbxtest::read_file(folder_ + "/Whole/Brisal Papers"), std::string(5000, 'p'));
+}
+
+// A file beside the workspaces (the settings file, say) that bears the archive's name is no free
+// name: the workspace takes the next one and the file stays as it was.
+TEST_F(Workspaces, AnImportNeverTakesTheNameOfAFileBesideTheWorkspaces) {
+  CWorkspaceManager* manager = manager_in({"Default"}, "Default");
+  tbxtest::write_file(folder_ + "/Default/Workspace.xml", kRead);
+  attach_menu(manager);
+  tbxtest::write_file(folder_ + "/Settings", "the user's settings");
+  const std::string archive = tbxtest::test_folder("workspace-archive-") + "/Settings.bws";
+  ASSERT_EQ(zip_folder_to_archive((folder_ + "/Default").c_str(), archive.c_str(), nullptr), 0);
   TQZStringUTF8 name;
   const FileLocation location = location_of(archive);
-  EXPECT_FALSE(manager->ImportArchive(name, &location));
-  EXPECT_FALSE(fs::exists(folder_ + "/Broken"));
-  EXPECT_EQ(manager->ListWorkspaces(), std::vector<std::string>{"Default"});
+  ASSERT_TRUE(manager->ImportArchive(name, &location));
+  EXPECT_EQ(name.Bytes(), "Settings1");
+  EXPECT_EQ(tbxtest::read_file(folder_ + "/Settings"), "the user's settings");
+  EXPECT_EQ(tbxtest::read_file(folder_ + "/Settings1/Workspace.xml"), kRead);
+}
+
+// An archive that cannot be written is told of, not passed over as if the export had worked.
+TEST_F(Workspaces, AnExportThatCannotWriteItsArchiveSaysSo) {
+  CWorkspaceManager* manager = manager_in({"A"}, "A");
+  tbxtest::write_file(folder_ + "/A/Workspace.xml", kRead);
+  attach_menu(manager);
+  const std::string archives = tbxtest::test_folder("workspace-export-");
+  testkit::ProgramAlerts alerts;
+  ASSERT_TRUE(alerts.open());
+  // A workspace whose folder went (another program took it away) has nothing to pack.
+  tbxtest_push_file_answer(1, (archives + "/Gone.bws").c_str());
+  alerts.answer({1});
+  manager->ExportArchive(TQZStringUTF8("Gone"));
+  std::vector<std::string> told = alerts.message_texts();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("Gone.bws"), std::string::npos) << told[0];
+  EXPECT_FALSE(fs::exists(archives + "/Gone.bws"));
+  // A written archive and a cancelled dialog say nothing.
+  alerts.clear();
+  tbxtest_push_file_answer(1, (archives + "/Fine.bws").c_str());
+  manager->ExportArchive(TQZStringUTF8("A"));
+  tbxtest_push_file_answer(2, "");
+  manager->ExportArchive(TQZStringUTF8("A"));
+  EXPECT_TRUE(fs::is_regular_file(archives + "/Fine.bws"));
+  EXPECT_TRUE(alerts.message_texts().empty());
 }
 
 // The menu's commands as a person uses them: New Workspace copies the current one under the
@@ -397,7 +504,10 @@ TEST_F(Workspaces, TheNewWorkspaceNameMustBeAFreshFolderNameAndTheDefaultsEntryM
   NewWorkspaceNames names(TQZStringUTF8("A"));
   EXPECT_EQ(names.BaseWorkspace().Bytes(), "A");
   EXPECT_TRUE(names.AcceptsName(TQZStringUTF8("C")));
-  for (const char* refused : {"A", "B", "", "x/y"}) EXPECT_FALSE(names.AcceptsName(TQZStringUTF8(refused))) << refused;
+  // A file beside the workspaces holds its name as a folder does.
+  tbxtest::write_file(folder_ + "/Notes", "not a workspace");
+  for (const char* refused : {"A", "B", "", "x/y", "..", "Notes"})
+    EXPECT_FALSE(names.AcceptsName(TQZStringUTF8(refused))) << refused;
   EXPECT_FALSE(names.AcceptsName(default_workspace_entry()));
   names.SetBase(default_workspace_entry());
   EXPECT_EQ(names.BaseWorkspace().Bytes(), "");

@@ -1,6 +1,5 @@
 #include "content/workspace/new_workspace_dialog.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -66,8 +65,7 @@ TQZStringUTF8 NewWorkspaceNames::BaseWorkspace() const {
 
 bool NewWorkspaceNames::AcceptsName(const TQZStringUTF8& name) const {
   if (!name.IsFolderNameCompliant() || name.Bytes() == default_label_.Bytes()) return false;
-  const std::vector<std::string> names = CWorkspaceManager::Instance()->ListWorkspaces();
-  return std::find(names.begin(), names.end(), name.Bytes()) == names.end();
+  return !CWorkspaceManager::Instance()->NameIsTaken(name.Bytes());
 }
 
 void release_workspace_popup_menu() {
