@@ -267,6 +267,11 @@ void store_current_color_in_swatch(int32_t index) {
   record_color_set_square_store(static_cast<int16_t>(index));
 }
 
+void redraw_color_set_swatch(int32_t index) {
+  redraw_color_set_window_cell(index);
+  redraw_bound_controls(kColorSetListControl, false);
+}
+
 void pick_swatch(int32_t index) {
   ColorSetSwatch s;
   if (!read_color_set_swatch(index, &s)) return;
@@ -348,7 +353,6 @@ bool set_swatch_name(int32_t index, const std::string& name) {
   s.name_offset = static_cast<uint32_t>(at);
   write_color_set_swatch(index, s);
   set.modified = true;
-  redraw_color_set_window_cell(index);
-  redraw_bound_controls(kColorSetListControl, false);
+  redraw_color_set_swatch(index);
   return true;
 }

@@ -54,6 +54,8 @@ void record_added_colours(const uint32_t* colours, int32_t count);
 void add_named_color_to_color_set(uint32_t colour, const unsigned char* name);
 void delete_selected_swatch();
 void store_current_color_in_swatch(int32_t index);
+// Both views of the set draw swatch index again, for a change that came from neither of them.
+void redraw_color_set_swatch(int32_t index);
 void pick_swatch(int32_t index);
 // The name dialog of a swatch (a double-click on it); refused while locked.
 void rename_swatch(int32_t index);

@@ -21,6 +21,7 @@
 #include "paint/paint_target.h"
 #include "scripts/session_script.h"
 #include "selection/fills/fill_kernels.h"
+#include "selection/operation_rect.h"
 #include "selection/seed_fill.h"
 
 namespace {
@@ -84,7 +85,13 @@ void posterize_using_color_set() {
     const auto progress = static_cast<uint16_t>(std::min<int64_t>(0xFFFF, (static_cast<int64_t>(y) << 16) / height));
     cancelled = set_progress(progress, true);
   };
-  const bool done = fill_rect_masked(fill_state().fill_bounds, source, false, 1.0, kPosterizeColorSetOpcode);
+  // Without a selection every pixel's mask byte reads as unselected, so only a selection goes
+  // through the mask; otherwise the whole area is written.
+  uint8_t plain = 0, on_layer = 0, on_channel = 0;
+  compute_operation_rect(c, &plain, &on_layer, &on_channel, nullptr, false);
+  const ShortRect& area = fill_state().fill_bounds;
+  const bool done = plain ? fill_rect(area, source, 1.0, kPosterizeColorSetOpcode)
+                          : fill_rect_masked(area, source, false, 1.0, kPosterizeColorSetOpcode);
   end_progress();
   if (cancelled) {
     undo_last_operation(true);

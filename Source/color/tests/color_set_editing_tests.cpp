@@ -8,6 +8,7 @@
 #include "color/color_commands.h"
 #include "color/current_colours.h"
 #include "color/sets/color_set_editing.h"
+#include "bound_control_spy.h"
 #include "program_alerts.h"
 
 namespace {
@@ -193,6 +194,22 @@ TEST_F(ColorSetEditing, AGivenColourAddedToTheSetReplaysAsThatColourAndKeepsTheC
   ASSERT_TRUE(play_session(&played, &node));
   EXPECT_EQ(colours(), (std::vector<uint32_t>{0x336699, 0x102030}));
   EXPECT_EQ(current_colours().current & 0xFFFFFF, 0x102030u);
+}
+
+// A replayed store changes a swatch nobody clicked, so the palette must be told to draw it again;
+// without that it keeps showing the old colour while Posterize already uses the new one.
+TEST_F(ColorSetEditing, AReplayedSwatchStoreRedrawsThePaletteWithTheNewColour) {
+  ASSERT_TRUE(register_builtin_script_commands());
+  add_color_to_color_set(0xFFF000);
+  add_color_to_color_set(0x3A0F5A);
+  ScriptSession script;
+  ASSERT_TRUE(compile_script_string("color_set_square_store index 0\n", &script));
+  current_colours().current = 0xE01D2D;
+  testkit::BoundControlSpy palette(kColorSetListControl);
+  PlaybackNode node;
+  ASSERT_TRUE(play_session(&script, &node));
+  EXPECT_EQ(colours(), (std::vector<uint32_t>{0xE01D2D, 0x3A0F5A}));
+  EXPECT_FALSE(palette.redraws.empty());
 }
 
 // A set made from a picture's colours has no record of its own: it is recorded as a new set and

@@ -21,6 +21,9 @@
 #include "color/adjust/tonal_tables.h"
 #include "color/adjust/tone_curves.h"
 #include "color/packed_hls.h"
+#include "color/color_commands.h"
+#include "color/sets/color_set_editing.h"
+#include "color/sets/posterize_color_set.h"
 #include "document/tree/MaskChannel.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
@@ -330,6 +333,29 @@ TEST_F(ColourAdjustment, NegativeWithTheImageRowSelectedFlipsOnlyTheMaskByte) {
   run_negative();
   c->current_channel = nullptr;
   EXPECT_EQ(at(3, 3), before ^ 0xFF000000u);
+}
+
+// With no selection the canvas's mask bytes all say "not selected"; the posterize must still
+// change the whole canvas, as every tonal command does.
+TEST_F(ColourAdjustment, PosterizeWithoutASelectionGivesEveryPixelTheSwatchColourAndKeepsItsTopByte) {
+  new_empty_color_set();
+  add_color_to_color_set(0x336699);
+  const std::vector<uint32_t> before = all();
+  posterize_using_color_set();
+  for (uint32_t v : all()) ASSERT_EQ(v, 0xFF336699u);
+  EXPECT_EQ(newest_operation(), kPosterizeColorSetOpcode);
+  undo_last_operation(false);
+  EXPECT_EQ(all(), before);
+}
+
+TEST_F(ColourAdjustment, PosterizeOfAMaskSelectionLeavesTheUnselectedPixels) {
+  new_empty_color_set();
+  add_color_to_color_set(0x336699);
+  select_half_inside(ShortRect{10, 10, 20, 20});
+  const uint32_t inside = at(15, 15), outside = at(30, 30);
+  posterize_using_color_set();
+  EXPECT_NE(at(15, 15), inside);
+  EXPECT_EQ(at(30, 30), outside);
 }
 
 TEST_F(ColourAdjustment, NegativeScriptLinesCompileOnlyAloneAndPlayBack) {
