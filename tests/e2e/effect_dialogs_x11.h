@@ -3,6 +3,7 @@
 // once drawn and answered with Return (OK), and the document is pictured after the change.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -83,8 +84,12 @@ class EffectDialogsX11 : public ProgramRun {
       if (dialog_up && !seen.dialog_seen) {
         step = 100;
         // The dialog drawn whole before its picture.
+        // A dialog kept where it was last placed can lie against the screen's edge, with less of
+        // the size asked for on the screen.
         const int h = front->port.globalOriginH, v = front->port.globalOriginV;
-        if (wait.pending(dialog_drawn.still(probe, RECT{h, v, h + width, v + height}, seen.dialog))) return;
+        const RECT on_screen{h, v, std::min(h + width, DisplayWidth(probe, DefaultScreen(probe))),
+                             std::min(v + height, DisplayHeight(probe, DefaultScreen(probe)))};
+        if (wait.pending(dialog_drawn.still(probe, on_screen, seen.dialog))) return;
         seen.dialog_seen = true;
         step = 101;
         ShortRect r{};
