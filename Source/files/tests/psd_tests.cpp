@@ -359,6 +359,7 @@ TEST_F(PsdFiles, MaskChannelsGuidesAndResolutionComeBack) {
   std::memcpy(channel->name + 1, "Alpha", 5);
   channel->overlay_colour = 0xFF336699;
   channel->overlay_opacity = 0x8000;
+  channel->flags = 1;  // the overlay marks the selected part
   std::vector<uint8_t> ramp(20);
   for (int16_t y = 0; y < 16; ++y) {
     for (int x = 0; x < 20; ++x) ramp[static_cast<size_t>(x)] = static_cast<uint8_t>(x * 11 + y);
@@ -377,6 +378,9 @@ TEST_F(PsdFiles, MaskChannelsGuidesAndResolutionComeBack) {
   const auto* m = reinterpret_cast<const MaskChannel*>(back->mask_channels.next);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(m->name + 1), m->name[0]), "Alpha");
   EXPECT_EQ(m->overlay_colour, 0xFF336699u);
+  EXPECT_EQ(m->flags, 1);
+  // The file keeps no eye: the picture opens as it was painted, not under the channel's overlay.
+  EXPECT_EQ(m->shown, 0);
   EXPECT_EQ(mask_bytes(m, c->bounds), mask_bytes(channel, c->bounds));
   if (c->guides) {
     ASSERT_NE(back->guides, nullptr);
