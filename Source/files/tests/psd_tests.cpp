@@ -389,6 +389,25 @@ TEST_F(PsdFiles, MaskChannelsGuidesAndResolutionComeBack) {
     // Locations are whole 1/32 pixels on the way out and whole pixels on the way in.
     EXPECT_EQ(reinterpret_cast<const Guide*>(back->guides->horizontal.next)->position, 5 << 16);
   }
+  // A file from elsewhere may carry its alpha channels without their names and display info
+  // (resources 1006 and 1007, renumbered here so that the reader passes over them): the channel
+  // is then named and shown as a new one is, not as a blank row with an overlay of no colour.
+  std::string bare = saved(c, false, 1);
+  for (const char* id : {"8BIM\x03\xEE", "8BIM\x03\xEF"}) {
+    const size_t at = bare.find(std::string(id, 6));
+    ASSERT_NE(at, std::string::npos);
+    bare[at + 4] = '\x0F';
+  }
+  canvas* unnamed = opened(bare);
+  ASSERT_NE(unnamed, nullptr);
+  ASSERT_FALSE(list_head_empty(unnamed->mask_channels));
+  const auto* u = reinterpret_cast<const MaskChannel*>(unnamed->mask_channels.next);
+  EXPECT_GT(u->name[0], 0);
+  EXPECT_EQ(u->overlay_colour, 0xFFFF0000u);
+  EXPECT_EQ(u->overlay_opacity, 0x8000);
+  EXPECT_EQ(u->shown, 0);
+  EXPECT_EQ(mask_bytes(u, c->bounds), mask_bytes(channel, c->bounds));
+  release_cruiser(unnamed);
   // Without the alpha option the channels stay out.
   canvas* flat = opened(saved(c, false, 0));
   ASSERT_NE(flat, nullptr);
