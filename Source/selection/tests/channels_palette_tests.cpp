@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "app/graphics/interface_drawing.h"
 #include "commands/control_binding.h"
 #include "commands/main_dispatcher.h"
 #include "document/layers/CFloThumbList.h"
-#include "document/layers/layers_palette_window.h"
 #include "document/tree/LayerMask.h"
 #include "palettes/CThumbListSettings.h"
 #include "selection/layer_masks.h"
@@ -22,6 +22,7 @@
 #include "palettes/palette_redraw.h"
 #include "palettes/palette_windows.h"
 #include "palettes/quickdraw_rect_object.h"
+#include "bound_layer_list.h"
 #include "port_pixels.h"
 #include "tbx_port.h"
 #include "tbx_window.h"
@@ -337,12 +338,7 @@ TEST_F(ChannelsPalette, AStrokeOnALayerMaskShowsInTheLayersListAsWellAsHere) {
   ShortRect r = list_rect;
   TbxWindowRecord* window =
       tbx_new_window(&r, reinterpret_cast<const unsigned char*>("\x01L"), true, kTbxPopupProc, kTbxInFront, false, 0);
-  PaletteRecord layers;
-  layers.window = window;
-  set_numbered_palette(kLayersPaletteNumber, &layers);
-  quickdraw_rect_object area(kLayerListControl, kLayerListControl, list_rect, list_rect);
-  area.palette = &layers;
-  bind_control_by_id(true, kLayerListControl, &area);
+  auto bound = std::make_unique<testkit::BoundLayerList>(window, list_rect);
   CFloThumbList& list = CFloThumbList::Instance();
   tbx_set_current_port(&window->port);
   list.Draw(&window->port, list_rect);
@@ -358,8 +354,7 @@ TEST_F(ChannelsPalette, AStrokeOnALayerMaskShowsInTheLayersListAsWellAsHere) {
   tbx_set_current_port(nullptr);
   refresh_changed_lists();
   EXPECT_EQ(testkit::port_pixel(desktop_, window, h, v), 0u) << "the Layers list's mask square";
-  bind_control_by_id(false, kLayerListControl, &area);
-  set_numbered_palette(kLayersPaletteNumber, nullptr);
+  bound.reset();
   tbx_dispose_window(window);
 }
 
