@@ -180,14 +180,17 @@ void background_work(EventLoopIdleState* s, canvas* c) {
   }
 }
 
-// A change since the last update refreshes the lists of layers and masks once the button is up:
-// after a stroke only their current entries. The canvas is redrawn in place rather than through
-// update events, so the idle work runs it too: a fill or an undo shows in the lists at once.
+}  // namespace
+
 void refresh_changed_lists() {
   if (!documents_changed || tbx_mouse_button_down()) return;
   if (document_painted()) {
-    refresh_current_mask_thumbnail();
+    // The Layers list redraws only the thumbnails missing from the shared cache, while the
+    // Channels list redraws its mask rows whatever the cache holds: the Layers list goes first,
+    // or the Channels list would refill a layer mask's thumbnail before the Layers list saw it
+    // go stale.
     refresh_layer_list_thumbnails();
+    refresh_current_mask_thumbnail();
   } else {
     redraw_bound_controls(kLayerListControl, false);
     redraw_bound_controls(kMaskListControl, false);
@@ -196,6 +199,8 @@ void refresh_changed_lists() {
   documents_changed = 0;
   document_painted() = 0;
 }
+
+namespace {
 
 void idle_work(TbxEventRecord* e, EventLoopIdleState* s) {
   refresh_changed_lists();

@@ -38,6 +38,11 @@ class MainDispatcher : public Dispatcher {
 // current thumbnails for it.
 uint8_t& document_painted();
 
+// A change since the last update refreshes the lists of layers and masks once the button is up:
+// after a stroke only their current entries. The canvas is redrawn in place rather than through
+// update events, so the idle work runs it too: a fill or an undo shows in the lists at once.
+void refresh_changed_lists();
+
 // The handler record whose click took the latest content mouse-down; mouse-ups go to it.
 WindowHandlerRecord*& mouse_up_target();
 // Where the mouse was and which window it was over at the latest idle cursor step.

@@ -43,7 +43,6 @@ MaskChannel* new_mask_channel(picture* owner, int16_t height, int16_t width) {
     else db->dispose_database();
     return nullptr;
   }
-  m->shown = 1;
   m->bounds = ShortRect{0, 0, height, width};
   list_append(owner->mask_channels, m->link);
   return m;

@@ -13,7 +13,7 @@ class picture_database;
 
 constexpr int kMaskChannelsPerOwner = 32;
 // A new mask channel of the owner, last in its list: a database of height x width mask values,
-// all 0, shown and not inverted; null when the owner has its 32 channels or memory is short.
+// all 0, hidden and not inverted; null when the owner has its 32 channels or memory is short.
 MaskChannel* new_mask_channel(picture* owner, int16_t height, int16_t width);
 // Deletes a mask record that is in no list (one an undo record took out, or a layer mask that
 // is no longer any layer's); its database goes with its last reference.

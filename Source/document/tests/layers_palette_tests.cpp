@@ -32,6 +32,7 @@
 #include "palettes/quickdraw_rect_object.h"
 #include "commands/control_binding.h"
 #include "document/layers/layers_palette_window.h"
+#include "bound_layer_list.h"
 #include "port_pixels.h"
 #include "program_alerts.h"
 #include "tbx_control.h"
@@ -394,12 +395,7 @@ TEST_F(LayersPalette, ARefreshDrawsOnlyTheThumbnailsTheCacheForgot) {
 TEST_F(LayersPalette, TheRefreshAfterAStrokeShowsOnTheScreenAtOnce) {
   if (!c->thumbnails) c->thumbnails = ThumbnailCache::Create(c);
   open_window();
-  PaletteRecord palette;
-  palette.window = window_;
-  set_numbered_palette(kLayersPaletteNumber, &palette);
-  quickdraw_rect_object area(kLayerListControl, kLayerListControl, kList, kList);
-  area.palette = &palette;
-  bind_control_by_id(true, kLayerListControl, &area);
+  testkit::BoundLayerList bound(window_, kList);
   paint_rect_packed(&window_->port, &kList, 0x00FFFFFF);
   tbx::present_window(window_);
   auto shown = [&](int h, int v) { return testkit::shown_pixel(desktop, window_, h, v); };
@@ -408,8 +404,6 @@ TEST_F(LayersPalette, TheRefreshAfterAStrokeShowsOnTheScreenAtOnce) {
   tbx_set_current_port(nullptr);
   refresh_layer_list_thumbnails();
   EXPECT_EQ(shown(row.thumb.left - 1, row.thumb.top + 4), 0u) << "b's thumbnail frame";
-  bind_control_by_id(false, kLayerListControl, &area);
-  set_numbered_palette(kLayersPaletteNumber, nullptr);
 }
 
 TEST_F(LayersPalette, ASelectedRowShowsTheHighlightAndRowsAreParted) {

@@ -359,6 +359,7 @@ TEST_F(PsdFiles, MaskChannelsGuidesAndResolutionComeBack) {
   std::memcpy(channel->name + 1, "Alpha", 5);
   channel->overlay_colour = 0xFF336699;
   channel->overlay_opacity = 0x8000;
+  channel->flags = 1;  // the overlay marks the selected part
   std::vector<uint8_t> ramp(20);
   for (int16_t y = 0; y < 16; ++y) {
     for (int x = 0; x < 20; ++x) ramp[static_cast<size_t>(x)] = static_cast<uint8_t>(x * 11 + y);
@@ -377,6 +378,9 @@ TEST_F(PsdFiles, MaskChannelsGuidesAndResolutionComeBack) {
   const auto* m = reinterpret_cast<const MaskChannel*>(back->mask_channels.next);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(m->name + 1), m->name[0]), "Alpha");
   EXPECT_EQ(m->overlay_colour, 0xFF336699u);
+  EXPECT_EQ(m->flags, 1);
+  // The file keeps no eye: the picture opens as it was painted, not under the channel's overlay.
+  EXPECT_EQ(m->shown, 0);
   EXPECT_EQ(mask_bytes(m, c->bounds), mask_bytes(channel, c->bounds));
   if (c->guides) {
     ASSERT_NE(back->guides, nullptr);
@@ -385,6 +389,25 @@ TEST_F(PsdFiles, MaskChannelsGuidesAndResolutionComeBack) {
     // Locations are whole 1/32 pixels on the way out and whole pixels on the way in.
     EXPECT_EQ(reinterpret_cast<const Guide*>(back->guides->horizontal.next)->position, 5 << 16);
   }
+  // A file from elsewhere may carry its alpha channels without their names and display info
+  // (resources 1006 and 1007, renumbered here so that the reader passes over them): the channel
+  // is then named and shown as a new one is, not as a blank row with an overlay of no colour.
+  std::string bare = saved(c, false, 1);
+  for (const char* id : {"8BIM\x03\xEE", "8BIM\x03\xEF"}) {
+    const size_t at = bare.find(std::string(id, 6));
+    ASSERT_NE(at, std::string::npos);
+    bare[at + 4] = '\x0F';
+  }
+  canvas* unnamed = opened(bare);
+  ASSERT_NE(unnamed, nullptr);
+  ASSERT_FALSE(list_head_empty(unnamed->mask_channels));
+  const auto* u = reinterpret_cast<const MaskChannel*>(unnamed->mask_channels.next);
+  EXPECT_GT(u->name[0], 0);
+  EXPECT_EQ(u->overlay_colour, 0xFFFF0000u);
+  EXPECT_EQ(u->overlay_opacity, 0x8000);
+  EXPECT_EQ(u->shown, 0);
+  EXPECT_EQ(mask_bytes(u, c->bounds), mask_bytes(channel, c->bounds));
+  release_cruiser(unnamed);
   // Without the alpha option the channels stay out.
   canvas* flat = opened(saved(c, false, 0));
   ASSERT_NE(flat, nullptr);

@@ -152,7 +152,7 @@ TEST_F(ChannelDialogs, ChannelAttributesRenameAndInvertTheViewAndARefusedNameCha
   edit_selected_channel_attributes();
   EXPECT_EQ(undo_steps(), before);
   EXPECT_EQ(m->flags, 0);
-  // Renamed, and the overlay marks the masked part now: the values are inverted once.
+  // Renamed, and the overlay marks the selected part now: the values are inverted once.
   tbxtest_push_answer(10);
   tbxtest_push_text_answer(1, "Night");
   edit_selected_channel_attributes();
@@ -169,6 +169,25 @@ TEST_F(ChannelDialogs, ChannelAttributesRenameAndInvertTheViewAndARefusedNameCha
   EXPECT_EQ(m->flags, 0);
   m->mask_plane.database()->pb_get_mask_packed(5, 5, 1, &v, false);
   EXPECT_EQ(v, 0);
+}
+
+// The overlay tints what a channel leaves unselected (its values below 255) while the view-masked
+// byte is clear, so the radio button the dialog turns on for that byte must name the masked areas.
+TEST_F(ChannelDialogs, TheViewChoiceOnAtFirstNamesTheAreasTheOverlayTints) {
+  ChannelEntry* e = add_canvas_channel(c, nullptr);
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(e->mask->flags, 0);
+  select_channel(c, e);
+  tbxtest_clear_shown_dialogs();
+  tbxtest_push_answer(2);
+  edit_selected_channel_attributes();
+  const std::vector<TbxShownDialog> shown = tbxtest_shown_dialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  const std::string& text = shown[0].text;
+  const size_t masked = text.find("Masked areas"), selected = text.find("Selected areas");
+  ASSERT_NE(masked, std::string::npos) << text;
+  ASSERT_NE(selected, std::string::npos) << text;
+  EXPECT_LT(masked, selected) << "item 9 (on for a clear byte) comes first: " << text;
 }
 
 // The two attribute dialogs answered item by item: the swatch asks for a colour, the radio

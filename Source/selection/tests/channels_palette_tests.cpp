@@ -4,10 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "app/graphics/interface_drawing.h"
 #include "commands/control_binding.h"
+#include "commands/main_dispatcher.h"
+#include "document/layers/CFloThumbList.h"
+#include "document/tree/LayerMask.h"
+#include "palettes/CThumbListSettings.h"
+#include "selection/layer_masks.h"
 #include "desktop.h"
 #include "document/tree/document_changes.h"
 #include "palettes/PaletteRecord.h"
@@ -16,6 +22,7 @@
 #include "palettes/palette_redraw.h"
 #include "palettes/palette_windows.h"
 #include "palettes/quickdraw_rect_object.h"
+#include "bound_layer_list.h"
 #include "port_pixels.h"
 #include "tbx_port.h"
 #include "tbx_window.h"
@@ -308,6 +315,47 @@ TEST_F(ChannelsPalette, AMaskChangedByAStrokeShowsInItsThumbnailAfterTheRefresh)
   refresh_current_mask_thumbnail();
   palette_window_update(palette->handlers, &update);
   EXPECT_EQ(testkit::port_pixel(desktop_, palette->window, h, v), painted * 0x010101u);
+}
+
+// Both lists show a layer mask: the Channels list's refresh after a stroke on the mask must not
+// refill the cache before the Layers list finds the mask's thumbnail stale.
+TEST_F(ChannelsPalette, AStrokeOnALayerMaskShowsInTheLayersListAsWellAsHere) {
+  thumb_list_settings().SetLayerSizeIndex(1);
+  thumb_list_settings().SetMaskSizeIndex(1);
+  ASSERT_EQ(CFloThumbList::Instance().ThumbSize(), CMaskThumbList::ThumbnailSize());
+  layer* l = add_layer(c->width, c->height, 0, 0);
+  const ShortRect whole{0, 0, c->height, c->width};
+  ASSERT_TRUE(create_layer_mask(l, whole, whole, 255));
+  l->selected = 1;
+  c->set_current_layer(l);
+  PaletteRecord* channels = shown_palette();
+  ASSERT_NE(channels, nullptr);
+  ChannelEntry* entry = find_channel_entry(kChannelEntryLayerMask, 1);
+  ASSERT_NE(entry, nullptr);
+  select_channel(c, entry);  // the stroke paints the mask
+  // The Layers list in a window of its own.
+  const ShortRect list_rect{0, 0, 200, 200};
+  ShortRect r = list_rect;
+  TbxWindowRecord* window =
+      tbx_new_window(&r, reinterpret_cast<const unsigned char*>("\x01L"), true, kTbxPopupProc, kTbxInFront, false, 0);
+  auto bound = std::make_unique<testkit::BoundLayerList>(window, list_rect);
+  CFloThumbList& list = CFloThumbList::Instance();
+  tbx_set_current_port(&window->port);
+  list.Draw(&window->port, list_rect);
+  const ShortRect square = list.MaskThumbRect(l, list.RowParts(list_rect, 0, l->tree_level));
+  const int h = square.left + (square.right - square.left) / 2, v = square.top + (square.bottom - square.top) / 2;
+  ASSERT_EQ(testkit::port_pixel(desktop_, window, h, v), 0x00FFFFFFu) << "a mask that reveals all";
+  // The stroke hides the whole layer, and its end says so.
+  std::vector<uint8_t> hidden(static_cast<size_t>(c->width), 0);
+  for (int16_t y = 0; y < c->height; ++y)
+    l->layer_mask->mask_plane.database()->pb_put_mask_packed(y, 0, c->width, hidden.data());
+  set_document_changed(c->document_changed, true);
+  document_painted() = 1;
+  tbx_set_current_port(nullptr);
+  refresh_changed_lists();
+  EXPECT_EQ(testkit::port_pixel(desktop_, window, h, v), 0u) << "the Layers list's mask square";
+  bound.reset();
+  tbx_dispose_window(window);
 }
 
 // Ten mask channels and the composite row, six rows in view: the bar's range is 5, so a page is

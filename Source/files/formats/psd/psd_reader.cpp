@@ -35,6 +35,7 @@
 #include "PicDB/picture_database.h"
 #include "QZStringUTF8.h"
 #include "selection/channel_list.h"
+#include "selection/channels/channel_lookup.h"
 #include "selection/frisket.h"
 #include "selection/layer_masks.h"
 #include "selection/mask_channels.h"
@@ -802,7 +803,8 @@ void read_composite(PsdReadContext& r) {
     if (r.merged_transparency && i == 0) continue;  // the merged transparency has no place here
     MaskChannel* m = new_mask_channel(r.c, r.c->height, r.c->width);
     if (!m) fail(Failure::memory);
-    if (name[0]) std::memcpy(m->name, name, sizeof m->name);
+    // Named and coloured as a new channel first: a file need not carry names or display info.
+    init_mask_channel(r.c, r.c, m, name[0] ? name : nullptr);
     const std::string entry_name(reinterpret_cast<const char*>(m->name + 1), m->name[0]);
     if (!new_channel_entry(r.c, r.c, 2, entry_name, m)) fail(Failure::memory);
     if (r.display_found && i < r.display_count) {
