@@ -449,9 +449,11 @@ void run(const Request& r, TbxFileReply* reply) {
     ofn.lpstrInitialDir = folder.c_str();
     ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
     // A save goes into a folder that is there (the one it starts in is made before it shows, see
-    // dialog_start_folder): a path typed into a folder that is not is refused, never made.
+    // dialog_start_folder): a path typed into a folder that is not is refused, never made. It
+    // asks before it names a file that exists, as a put-file dialog does, since every caller
+    // replaces the file it is given; a read-only one is refused, for the user locked it.
     ofn.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
-                OFN_PATHMUSTEXIST | (r.save ? 0 : OFN_FILEMUSTEXIST);
+                OFN_PATHMUSTEXIST | (r.save ? OFN_OVERWRITEPROMPT | OFN_NOREADONLYRETURN : OFN_FILEMUSTEXIST);
     if (items) {
       ofn.Flags |= OFN_ENABLETEMPLATEHANDLE;
       ofn.hInstance = reinterpret_cast<HINSTANCE>(&*items);

@@ -3,6 +3,8 @@
 // Explorer-style callers get their hook and template as a child dialog that hears CDN_
 // notifications and may ask with CDM_ messages; old-style hooks see the dialog's own messages
 // first. The chosen name is checked as the flags ask (must exist, overwrite prompt, ...).
+#include <limits.h>
+
 #include <algorithm>
 #include <cwctype>
 #include <filesystem>
@@ -265,6 +267,14 @@ void press_ok(FileDialog& d) {
     if (!def.empty() && fs::path(path).extension().empty()) {
       std::string with = path + "." + path_from_wide(def.c_str());
       if (d.save || (!exists(path) && exists(with))) path = with;
+    }
+    // The file system takes no longer name: told only when the file is made, the user would not
+    // learn which of the name's parts was at fault, nor that the name alone must be shorter.
+    if (d.save && (fs::path(path).filename().string().size() > NAME_MAX || path.size() >= PATH_MAX)) {
+      ask(d, file_part(path) + L"\nThe file name is too long.\nType a name of at most " + std::to_wstring(NAME_MAX) +
+                 L" letters (fewer with accents), in a folder that is not nested too deep.",
+          MB_OK | MB_ICONWARNING);
+      return;
     }
     std::string parent = fs::path(path).parent_path().string();
     if ((flags & OFN_PATHMUSTEXIST) && !parent.empty() && !is_folder(parent)) {

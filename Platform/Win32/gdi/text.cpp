@@ -213,8 +213,8 @@ int line_width(const Font& f, std::wstring_view s, bool tabs) {
 }
 
 // Splits a paragraph into lines no wider than `width`, breaking at spaces; a word longer than
-// the width stays whole on its own line.
-void wrap(const Font& f, const Line& para, int width, bool tabs, std::vector<Line>* out) {
+// the width stays whole on its own line, or with `break_words` is cut where it reaches the edge.
+void wrap(const Font& f, const Line& para, int width, bool tabs, bool break_words, std::vector<Line>* out) {
   const std::wstring& s = para.text;
   std::wstring_view view(s);
   size_t start = 0;
@@ -226,6 +226,12 @@ void wrap(const Font& f, const Line& para, int width, bool tabs, std::vector<Lin
       size_t next = s.find(L' ', pos);
       if (next == std::wstring::npos) next = s.size();
       if (any && line_width(f, view.substr(start, next - start), tabs) > width) break;
+      if (!any && break_words && line_width(f, view.substr(start, next - start), tabs) > width) {
+        // At least one character a line, or a box narrower than a letter would never end.
+        end = start + 1;
+        while (end < next && line_width(f, view.substr(start, end + 1 - start), tabs) <= width) ++end;
+        break;
+      }
       end = next;
       any = true;
       if (next == s.size()) break;
@@ -288,7 +294,7 @@ int draw_text(HDC hdc, std::wstring_view text, LPRECT rect, UINT format) {
       bool end = i == plain.size();
       if (end || plain[i] == L'\n' || plain[i] == L'\r') {
         if (format & DT_WORDBREAK)
-          wrap(*font, para, box_width, tabs, &lines);
+          wrap(*font, para, box_width, tabs, (format & DT_EDITCONTROL) != 0, &lines);
         else
           lines.push_back(para);
         para = Line{};

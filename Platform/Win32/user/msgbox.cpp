@@ -89,6 +89,9 @@ struct BoxState {
 };
 
 constexpr int kButtonWidth = 80, kButtonHeight = 24, kMargin = 12;
+// A word wider than the box (a long file name or path) is broken at its edge: kept whole, it
+// would stretch the box past the screen and push the rest of the message out of sight.
+constexpr UINT kTextFormat = DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX;
 
 LRESULT box_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   BoxState* s = reinterpret_cast<BoxState*>(GetWindowLongPtrW(hwnd, GWL_USERDATA));
@@ -101,7 +104,7 @@ LRESULT box_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
         RECT tr = s->text_rect;
-        DrawTextW(dc, s->text.c_str(), static_cast<int>(s->text.size()), &tr, DT_WORDBREAK | DT_NOPREFIX);
+        DrawTextW(dc, s->text.c_str(), static_cast<int>(s->text.size()), &tr, kTextFormat);
         for (size_t i = 0; i < s->button_rects.size(); ++i) {
           RECT r = s->button_rects[i];
           DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH);
@@ -174,7 +177,7 @@ int run_real_box(HWND owner, const std::wstring& text, const std::wstring& capti
   HDC dc = CreateCompatibleDC(nullptr);
   SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
   RECT tr{0, 0, 400, 0};
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &tr, DT_WORDBREAK | DT_CALCRECT | DT_NOPREFIX);
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &tr, kTextFormat | DT_CALCRECT);
   DeleteDC(dc);
   int n = static_cast<int>(s.buttons.ids.size());
   int cw = std::max<int>(tr.right + 2 * kMargin, n * (kButtonWidth + 8) + 2 * kMargin);

@@ -206,6 +206,47 @@ TEST_F(StdFileTest, ASaveIntoAFolderThatIsNotThereIsRefusedAndMakesNoFolder) {
   EXPECT_NE(plat::message_box_answers().shown()[0].text.find(L"Path does not exist"), std::wstring::npos);
 }
 
+// Every caller replaces the file a save dialog names: one that exists is chosen only once the
+// user agrees to replace it, and a read-only one is refused with the reason.
+TEST_F(StdFileTest, ASaveOverAFileThatExistsAsksFirstAndRefusesAReadOnlyOne) {
+  const uint32_t types[] = {fourcc("PNGf")};
+  const std::string path = folder_ + "/picture.png";
+  struct Case {
+    const char* what;
+    int answer;
+    bool read_only;
+    bool chosen;
+    const wchar_t* asked;
+  } const cases[] = {
+      {"replace refused", IDNO, false, false, L"already exists"},
+      {"replace agreed", IDYES, false, true, L"already exists"},
+      {"read-only", IDOK, true, false, L"read-only"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.read_only) ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    tbx_set_save_file_types(1, types);
+    plat::message_box_answers().clear();
+    plat::message_box_answers().push(c.answer);
+    tbxtest_push_file_answer(1, path.c_str());
+    TbxFileReply reply;
+    if (c.chosen) {
+      tbx_choose_save_file(40, 40, tbxtest::PStr("Save as"), tbxtest::PStr("Untitled"), nullptr, &reply);
+    } else {
+      EXPECT_THROW(tbx_choose_save_file(40, 40, tbxtest::PStr("Save as"), tbxtest::PStr("Untitled"), nullptr, &reply),
+                   TbxUnexpectedModal);
+    }
+    EXPECT_EQ(reply.good, c.chosen ? 1 : 0);
+    const auto boxes = plat::message_box_answers().shown();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(L"picture.png"), std::wstring::npos);
+    EXPECT_NE(boxes[0].text.find(c.asked), std::wstring::npos) << plat::to_utf8(boxes[0].text);
+    if (c.read_only) SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(tbxtest::read_file(path), "not really a picture");
+  }
+  plat::message_box_answers().clear();
+}
+
 // The documents folder of a new account is named at start but made only by the first save.
 TEST_F(StdFileTest, TheDocumentsFolderIsMadeOnlyWhenSomethingIsSavedThere) {
   const std::string documents = folder_ + "/Documents";
@@ -369,6 +410,8 @@ TEST_F(StdFileTest, ProceduresHearOfTheSelectionTheTypeAndMayRefuseAnOk) {
   tbxtest_push_file_answer(kTbxFileDialogTypeControl, "1");
   tbxtest_push_file_answer(1, path.c_str());  // refused: the dialog stays
   tbxtest_push_file_answer(1, out.c_str());
+  plat::message_box_answers().clear();
+  plat::message_box_answers().push(IDYES);  // picture.png exists: replacing it is agreed first
   TbxFileReply reply;
   tbx_standard_put_file(ShortPoint{40, 40}, tbxtest::PStr("Save"), tbxtest::PStr("x"), &reply, 0, notified_proc);
   EXPECT_EQ(reply.good, 1);

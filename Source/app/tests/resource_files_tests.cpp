@@ -13,6 +13,7 @@
 #include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
+#include "user_answers.h"
 #include "TbxInitRecord.h"
 #include "win32_registry.h"
 
@@ -171,13 +172,20 @@ TEST_F(ResourceFilesTest, NewFileButtonLeadsToTheSaveDialogThatCreatesTheFile) {
   tbxtest_push_answer(kNewFileButton);
   tbxtest_push_file_answer(1, (folder_ + "/Made.rsr").c_str());
   tbxtest::write_file(folder_ + "/Made.rsr", "not a resource file");
+  plat::message_box_answers().clear();
+  plat::message_box_answers().push(IDYES);
   unsigned char name[256] = {};
   int16_t volume = 0;
   uint32_t folder_id = 0;
   ASSERT_TRUE(choose_or_create_resource_file(tbxtest::PStr("Open a library"), name, &volume, &folder_id,
                                              fourcc("KWST"), 0, kLibraryCreator, nullptr));
   EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "Made.rsr");
-  EXPECT_GT(open_resource_file(volume, folder_id, name, 4), 0);  // the old file was replaced
+  // The file that was there is replaced only once the user agreed.
+  const auto asked = plat::message_box_answers().shown();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].text.find(L"Made.rsr already exists"), std::wstring::npos);
+  EXPECT_GT(open_resource_file(volume, folder_id, name, 4), 0);
+  plat::message_box_answers().clear();
   tbxtest_clear_answers();
 }
 

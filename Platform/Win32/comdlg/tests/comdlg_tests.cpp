@@ -1,6 +1,8 @@
 // The common dialogs on the headless desktop, answered by input scripts (typing into them as a
 // person does) and by queued answers: the open and save dialogs with their checks, hooks and
 // child templates, the colour chooser and the folder chooser with its item lists.
+#include <limits.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -258,6 +260,25 @@ TEST_F(ComdlgTest, SaveDialogRefusesANameWithASeparatorAndMakesNoFolder) {
   EXPECT_NE(boxes[1].text.find(L"sub\\fresh"), std::wstring::npos);
   EXPECT_FALSE(fs::exists(root / "made"));
   EXPECT_FALSE(fs::exists(root / "sub"));
+}
+
+// A name longer than the file system takes is refused in the dialog, saying so; the longest
+// name it takes, its default extension counted, is chosen.
+TEST_F(ComdlgTest, SaveDialogRefusesANameTooLongForTheFileSystem) {
+  classic(kSaveFlags);
+  ofn.lpstrDefExt = L"png";
+  plat::message_box_answers().push(IDOK);
+  const std::wstring too_long(NAME_MAX - 3, L'L');  // 256 with the extension
+  const std::wstring longest(NAME_MAX - 4, L'M');
+  desktop.input().at(ms(10)).type(too_long).key(VK_RETURN, L'\r').after(ms(50));
+  for (size_t i = 0; i < too_long.size(); ++i) desktop.input().key(VK_BACK, 8);
+  desktop.input().type(longest).key(VK_RETURN, L'\r');
+  ASSERT_TRUE(GetSaveFileNameW(&ofn));
+  auto boxes = plat::message_box_answers().shown();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find(too_long + L".png"), std::wstring::npos);
+  EXPECT_NE(boxes[0].text.find(L"too long"), std::wstring::npos);
+  EXPECT_EQ(std::wstring(file), folder() + L"/" + longest + L".png");
 }
 
 TEST_F(ComdlgTest, SaveDialogThatCannotFitThePathFailsWithBufferTooSmall) {

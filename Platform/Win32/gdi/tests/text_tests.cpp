@@ -127,6 +127,44 @@ INSTANTIATE_TEST_SUITE_P(
                       CalcCase{L"alpha beta gamma delta", DT_WORDBREAK, 60, nullptr, 3},
                       CalcCase{L"unbreakableword", DT_WORDBREAK, 20, L"unbreakableword", 1}));
 
+// An edit-control break cuts a word wider than the box where it reaches the edge; words that
+// fit still break at their spaces.
+TEST_F(TextTest, EditControlBreakCutsAWordWiderThanTheBox) {
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc(), &tm);
+  const int width = extent(L"unbreak").cx;
+  struct Case {
+    const wchar_t* text;
+    int lines;
+    const wchar_t* widest;
+  } const cases[] = {
+      {L"unbreakunbreak", 2, L"unbreak"},
+      {L"unbreakunbreakun", 3, L"unbreak"},
+      {L"ab unbreakunbreak", 3, L"unbreak"},  // the short word keeps its line
+      {L"a b", 1, L"a b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<const void*>(c.text));
+    RECT r{0, 0, width, 0};
+    DrawTextW(dc(), c.text, -1, &r, DT_WORDBREAK | DT_EDITCONTROL | DT_CALCRECT);
+    EXPECT_EQ(r.bottom, c.lines * tm.tmHeight);
+    EXPECT_EQ(r.right, extent(c.widest).cx);
+  }
+  // A box narrower than one letter still ends, one letter a line.
+  RECT narrow{0, 0, 1, 0};
+  DrawTextW(dc(), L"abc", -1, &narrow, DT_WORDBREAK | DT_EDITCONTROL | DT_CALCRECT);
+  EXPECT_EQ(narrow.bottom, 3 * tm.tmHeight);
+  // Drawn, the cut word stays inside the box but for a glyph's overhang; kept whole, it runs on.
+  SetBkMode(dc(), TRANSPARENT);
+  RECT box{0, 0, width, 60};
+  const wchar_t* long_word = L"unbreakunbreakunbreakunbreak";
+  DrawTextW(dc(), long_word, -1, &box, DT_WORDBREAK | DT_EDITCONTROL | DT_NOCLIP);
+  EXPECT_LE(canvas_.extent_not(kWhite).right, width + 2);
+  canvas_.clear(kWhite);
+  DrawTextW(dc(), long_word, -1, &box, DT_WORDBREAK | DT_NOCLIP);
+  EXPECT_GT(canvas_.extent_not(kWhite).right, 2 * width);
+}
+
 TEST_F(TextTest, EndEllipsisKeepsTextInsideTheBox) {
   SetBkMode(dc(), TRANSPARENT);
   const wchar_t* text = L"A label far too long for its box";
