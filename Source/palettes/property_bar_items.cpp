@@ -209,21 +209,24 @@ void rebuild_brush_property_bar() {
       placer.x = static_cast<int16_t>(placer.x + kItemGap);
       continue;
     }
+    const int16_t control = brush_bar_item_control(item);
+    auto* slider = dynamic_cast<slider_object*>(find_bound_slider(control));
+    auto* box = slider ? nullptr : dynamic_cast<check_box_object*>(find_bound_check_box(control));
+    // A check box names itself beside its box; a label in front would show the name twice.
     unsigned char text[256] = {};
-    if (get_indexed_pstring(text, kBrushBarLabelList, item)) {
+    if (!box && get_indexed_pstring(text, kBrushBarLabelList, item)) {
       auto* label = new text_object(property_bar, page_id, kPaletteObjDynamic, text);
       label->FitToContent();
       placer.place(label);
       placer.x = static_cast<int16_t>(placer.x + kLabelGap);
     }
-    const int16_t control = brush_bar_item_control(item);
     palette_obj* made = nullptr;
-    if (auto* slider = dynamic_cast<slider_object*>(find_bound_slider(control))) {
+    if (slider) {
       substitute_binding_flag() = page_id != kBrushPage && page_id != kClonerPage ? 1 : 0;
       made = new edit_text_object(*slider, property_bar, page_id, kPaletteObjDynamic | kPaletteObjActive);
       substitute_binding_flag() = 0;
     }
-    else if (auto* box = dynamic_cast<check_box_object*>(find_bound_check_box(control))) {
+    else if (box) {
       made = new check_box_object(*box);
       made->flags |= kPaletteObjDynamic;
       made->page = page_id;

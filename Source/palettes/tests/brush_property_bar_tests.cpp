@@ -129,6 +129,10 @@ class BrushSection : public ::testing::Test {
       else if (o->kind == kVerticalDividerKind) out.push_back("|");
       else if (o->kind == kTextLabelKind) out.emplace_back(reinterpret_cast<const char*>(o->control_name + 1), o->control_name[0]);
       else if (o->kind == kEditTextKind) out.push_back("field " + std::string(reinterpret_cast<const char*>(static_cast<edit_text_object*>(o)->bind_name + 1), static_cast<edit_text_object*>(o)->bind_name[0]));
+      else if (auto* box = dynamic_cast<check_box_object*>(o)) {
+        // The box's own caption: what shows beside it.
+        out.push_back("box " + std::string(reinterpret_cast<const char*>(box->control_name + 1), box->control_name[0]));
+      }
     }
     return out;
   }
@@ -198,12 +202,13 @@ TEST_F(BrushSection, TheSizeControlsHoldTheBiggestBrushTheSizeToolsMake) {
   EXPECT_EQ(sliders, 1);
 }
 
-// The oil tool's own settings take their number fields from the Artists' Oils palette's sliders.
+// The oil tool's own settings take their number fields from the Artists' Oils palette's sliders,
+// and its dirty mode the palette's check box, which names itself once.
 TEST_F(BrushSection, ADigitalOilToolShowsItsOilSettingsAsFields) {
   current_brush_variant.dab_type = 26;
   rebuild_brush_property_bar();
   EXPECT_EQ(shown(4), (std::vector<std::string>{"Size:", "field Brush Size", "Opacity:", "field Brush Opacity", "Grain:",
-                                                "field Brush Grain", "|", "Dirty Mode", "|", "Viscosity:",
+                                                "field Brush Grain", "|", "box Dirty Mode", "|", "Viscosity:",
                                                 "field Digital Oil Viscosity", "Blend:", "field Digital Oil Blend",
                                                 "Wetness:", "field Digital Oil Wetness", "anchor"}));
 }
