@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -44,7 +45,11 @@ constexpr int16_t kCopiedTextWidening = 256;
 // The field being typed into.
 edit_text_object* g_typing = nullptr;
 
-int32_t nearest(double x) { return static_cast<int32_t>(std::trunc(x + 0.5)); }
+// A typed number past what 16.16 holds stays at the nearest end, so that the field's clamp takes
+// it to its maximum rather than a wrapped value to anywhere.
+int32_t nearest(double x) {
+  return static_cast<int32_t>(std::clamp(std::trunc(x + 0.5), static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+}
 
 void end_typing(TbxTextEditHandle, bool commit) {
   edit_text_object* field = g_typing;
