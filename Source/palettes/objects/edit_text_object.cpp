@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -45,11 +44,7 @@ constexpr int16_t kCopiedTextWidening = 256;
 // The field being typed into.
 edit_text_object* g_typing = nullptr;
 
-// A typed number past what 16.16 holds stays at the nearest end, so that the field's clamp takes
-// it to its maximum rather than a wrapped value to anywhere.
-int32_t nearest(double x) {
-  return static_cast<int32_t>(std::clamp(std::trunc(x + 0.5), static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
-}
+int32_t nearest(double x) { return saturated_whole(x + 0.5); }
 
 void end_typing(TbxTextEditHandle, bool commit) {
   edit_text_object* field = g_typing;
