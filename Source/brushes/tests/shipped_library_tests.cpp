@@ -106,6 +106,21 @@ TEST_F(ShippedLibrary, EveryVariantReadsBackWithNoAlertInTheWritersForm) {
   }
 }
 
+// The brush controls show and step a variant's values within their ranges, and the engine takes
+// a value outside its range as the nearest end: a value written in the wrong unit (degrees for a
+// field that holds radians) shows as nonsense in its control and paints as something else.
+TEST_F(ShippedLibrary, EveryVariantHoldsItsValuesWithinTheirRanges) {
+  for (const Variant& v : variants()) {
+    const BrushVariantRecord r = read_variant(v);
+    BrushVariantRecord sanitised = r;
+    sanitise_brush_record(sanitised);
+    // The reader's decimals may land a last bit beyond an end that is itself a decimal.
+    for (const BrushParameter& p : brush_parameters())
+      EXPECT_NEAR(brush_parameter_value(sanitised, p), brush_parameter_value(r, p), 1e-5)
+          << v.category << "/" << v.name << ": " << p.name;
+  }
+}
+
 TEST_F(ShippedLibrary, TheEngineBuildsEveryVariant) {
   init_brush_engine();
   // A captured dab stands in for the variants' pictures, which the library's readers load.

@@ -44,7 +44,7 @@ constexpr int16_t kCopiedTextWidening = 256;
 // The field being typed into.
 edit_text_object* g_typing = nullptr;
 
-int32_t nearest(double x) { return static_cast<int32_t>(std::trunc(x + 0.5)); }
+int32_t nearest(double x) { return saturated_whole(x + 0.5); }
 
 void end_typing(TbxTextEditHandle, bool commit) {
   edit_text_object* field = g_typing;

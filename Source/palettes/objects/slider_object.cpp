@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -39,8 +40,8 @@ constexpr double kDegreesPerRadian = 57.29577951308232;
 slider_object* g_typing = nullptr;
 slider_object* g_tracked = nullptr;
 
-int32_t nearest(double x) { return static_cast<int32_t>(std::floor(x + 0.5)); }
-int32_t whole_shifted(double t) { return static_cast<int32_t>(std::trunc(t)) * 0x10000; }
+int32_t nearest(double x) { return saturated_whole(std::floor(x + 0.5)); }
+int32_t whole_shifted(double t) { return saturated_whole(std::trunc(t) * 0x10000); }
 
 // The slider title drawer: the title in the interface label style, only inside the palette's
 // visible content; measuring only without a rectangle.
@@ -73,6 +74,11 @@ void commit_typing(TbxTextEditHandle, bool commit) {
 }  // namespace
 
 slider_object* slider_being_tracked() { return g_tracked; }
+
+int32_t saturated_whole(double x) {
+  if (std::isnan(x)) return 0;
+  return static_cast<int32_t>(std::clamp(std::trunc(x), static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+}
 
 bool parse_slider_number(const char* text, double* number) {
   if (!text || !number) return false;

@@ -16,6 +16,9 @@
 
 constexpr int16_t kNoValueFormat = -1;
 
+// A typed number made whole, kept to what a 32-bit value holds: a number past either end stays at
+// that end, so that the clamp to a control's range takes it to the control's nearer end.
+int32_t saturated_whole(double x);
 // The 16.16 value a number typed into a box of the value format stands for; the typed number
 // of format 2 follows the inverse of its display (2 x e^value), so that it shows again as typed.
 int32_t slider_value_from_typed(int16_t value_format, double typed);

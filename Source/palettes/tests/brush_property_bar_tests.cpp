@@ -200,7 +200,36 @@ TEST_F(BrushSection, TheSizeControlsHoldTheBiggestBrushTheSizeToolsMake) {
   EXPECT_EQ(sliders, 1);
 }
 
-// The oil tool's own settings take their number fields from the Artists' Oils palette's sliders.
+// A brush-control slider spans the values its member holds: a library value past its end shows
+// the slider pinned and a wrong number, and the first touch cuts the value down to the end.
+TEST_F(BrushSection, TheBrushSlidersSpanTheValuesOfTheirMembers) {
+  struct Span {
+    int16_t control;
+    double least, most;
+  };
+  constexpr double kPi = 3.14159265;
+  for (const Span& s : {Span{48, 1.0, 1200.0},          // "Flow": droplets a dab
+                        Span{85, 0.0, 1.0},             // "Spread"
+                        Span{47, 0.0, 1.0},             // "Feature Size"
+                        Span{214, 0.0, 3.0},            // "Impasto Depth"
+                        Span{219, 0.0, 1.0},            // "Impasto Smoothing"
+                        Span{220, 0.0, 1.0},            // "Impasto Plow"
+                        Span{83, 0.0, 1.0},             // "Brush Smoothness"
+                        Span{89, 0.0, 1.0},             // "Brush Volume"
+                        Span{281, 0.0, kPi},            // "Rake Contact Angle"
+                        Span{280, 0.0, 25.0},           // "Rake Brush Scale"
+                        Span{284, 0.0, 2.0},            // "Rake Turn Amount"
+                        Span{10, 0.0, 2.0 * kPi},       // "Brush Angle"
+                        Span{11, 0.0, kPi}}) {          // "Brush Angle Range"
+    auto* slider = dynamic_cast<slider_object*>(find_bound_slider(s.control));
+    ASSERT_NE(slider, nullptr) << s.control;
+    EXPECT_NEAR(slider->min_value / 65536.0, s.least, 0.001) << s.control;
+    EXPECT_NEAR(slider->max_value / 65536.0, s.most, 0.001) << s.control;
+  }
+}
+
+// The oil tool's own settings take their number fields from the Artists' Oils palette's sliders,
+// and its dirty mode the palette's check box, which names itself once.
 TEST_F(BrushSection, ADigitalOilToolShowsItsOilSettingsAsFields) {
   current_brush_variant.dab_type = 26;
   rebuild_brush_property_bar();

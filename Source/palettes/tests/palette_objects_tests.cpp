@@ -463,8 +463,10 @@ TEST(SliderValues, TypedNumbersAndShownTextsFollowTheValueFormat) {
   const Case cases[] = {
       {7, 50, 0x8000}, {10, 50, 0x18000}, {1, 90, 102944}, {11, 12.7, 0xC0000}, {6, -3.9, -0x30000},
       {2, 4, 45426},  // 2 x e^0.693 = 4: shows again as typed
+      // Past what 16.16 holds: the nearest end, which the slider then takes to its own end.
+      {3, 99999, INT32_MAX}, {6, 99999, INT32_MAX}, {6, -99999, INT32_MIN}, {7, 1e12, INT32_MAX / 100},
   };
-  for (const Case& c : cases) EXPECT_EQ(slider_value_from_typed(c.format, c.typed), c.value) << c.format;
+  for (const Case& c : cases) EXPECT_EQ(slider_value_from_typed(c.format, c.typed), c.value) << c.format << " " << c.typed;
 
   auto shown = [](int16_t format, int32_t value, uint8_t decorated) {
     unsigned char text[256] = {};
@@ -1064,6 +1066,7 @@ TEST(EditFields, TypedNumbersFollowTheValueFormat) {
   };
   const Case cases[] = {
       {-1, 2.5, 0x28000}, {1, 180, 205888}, {7, 50, 0x8000}, {10, 50, 0x18000}, {8, 1, 0}, {2, 2, 0},
+      {-1, 1e12, INT32_MAX}, {7, 1e12, INT32_MAX / 100},
   };
   for (const Case& c : cases) EXPECT_EQ(edit_field_value_from_typed(c.format, c.typed), c.value) << c.format << " " << c.typed;
 }
@@ -1084,7 +1087,9 @@ TEST(EditFields, TheTextIsReadUpToItsNumberAndClampedToTheRange) {
     const char* text;
     int32_t value;
   };
-  const Case cases[] = {{"250 px", 0x640000}, {"letters", 0}, {"2.5", 0x28000}, {"", 0}, {"-5", 0}};
+  // Numbers past what 16.16 holds are still far past the maximum.
+  const Case cases[] = {{"250 px", 0x640000}, {"letters", 0}, {"2.5", 0x28000}, {"", 0}, {"-5", 0},
+                        {"99999", 0x640000}, {"12345678901234567890", 0x640000}};
   for (const Case& c : cases) {
     unsigned char text[64] = {};
     text[0] = static_cast<unsigned char>(std::strlen(c.text));
