@@ -383,14 +383,7 @@ void drop_selector_cell_on_custom_palette(ShortPoint point, CDropDownListControl
   if (target) {
     column = static_cast<int16_t>((local.h - target->draw_rect.left - kCustomGridMargin) / kCustomGridCell);
     row = static_cast<int16_t>((local.v - target->bounds.bottom - kCustomGridMargin) / kCustomGridCell);
-    for (bool taken = true; taken;) {
-      taken = false;
-      each_button(target, [&](palette_obj* button) {
-        const CCustomPalCommand* c = custom_command(button);
-        if (c && c->row == row && c->column == column) taken = true;
-      });
-      if (taken) ++column;
-    }
+    while (!custom_palette_cells_free(target, column, row, 1)) ++column;
   } else {
     ShortRect rect{0, 0, 200, 64};
     tbx_offset_rect(&rect, static_cast<int16_t>(point.h - 16), static_cast<int16_t>(point.v - 48));
@@ -443,7 +436,7 @@ int32_t move_custom_palette_button(palette_obj* button, const TbxEventRecord* ev
     command->row = command->column = -1;
     auto column = static_cast<int16_t>((drop.h - card->extra_hit_rect.left - kCustomGridMargin) / kCustomGridCell);
     const auto row = static_cast<int16_t>((drop.v - card->extra_hit_rect.top - kCustomGridMargin) / kCustomGridCell);
-    while (!custom_palette_cells_free(card, column, row, 1)) ++column;
+    while (!custom_palette_cells_free(card, column, row, command->cells)) ++column;
     command->row = row;
     command->column = column;
     card->ArrangeItems();
@@ -454,10 +447,13 @@ int32_t move_custom_palette_button(palette_obj* button, const TbxEventRecord* ev
 
 bool custom_palette_cells_free(score_card_object* card, int16_t first, int16_t row, int16_t count) {
   if (!card) return true;
+  // A two-cell button covers the cell right of its start too: counting only start cells would
+  // let a new button land on its right half.
   bool free = true;
   each_button(card, [&](palette_obj* button) {
     const CCustomPalCommand* c = custom_command(button);
-    if (c && c->row == row && c->column >= first && c->column < first + count) free = false;
+    if (c && c->row == row && c->column < first + count && c->column + std::max<int16_t>(c->cells, 1) > first)
+      free = false;
   });
   return free;
 }

@@ -42,6 +42,7 @@
 #include "tbx_port.h"
 #include "tbx_window.h"
 #include "paint/paint_target.h"
+#include "palettes/CDropDownListControl.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/card_palettes.h"
 #include "palettes/objects/scroll_bar_object.h"
@@ -175,6 +176,36 @@ TEST_F(CustomPalettes, ALibraryButtonShowsTheItemsPictureWithAWhiteMargin) {
   add_library_button(card, bare);
   EXPECT_EQ(buttons_of(card).size(), 1u);
   delete bare;
+}
+
+// A selector whose every cell stands for a paper with a picture.
+class PaperCells : public CDropDownListControl {
+ public:
+  PaperCells() { cell_count = 2; }
+  CCommand* CreateCommand(int32_t index) override { return paper_with_icon("Paper " + std::to_string(index), 24, 30); }
+};
+
+// A button two cells wide covers both: an item dropped on its right half, or a button moved
+// there, goes to the next cell that nothing covers instead of hiding half of the wide one.
+TEST_F(CustomPalettes, ACellUnderAWideButtonIsNotFree) {
+  score_card_object* card = new_custom_palette(kPlace, -1, P("Tools"), 64, true);
+  palette_obj* wide = new_menu_command_button(card, P("Select All Layers"), P("tip"), P("MenuSelect|All"));
+  ASSERT_EQ(command_of(wide)->cells, 2);
+  EXPECT_FALSE(custom_palette_cells_free(card, 1, 0, 1));
+  EXPECT_FALSE(custom_palette_cells_free(card, 1, 0, 3));
+  EXPECT_TRUE(custom_palette_cells_free(card, 2, 0, 1));
+  EXPECT_TRUE(custom_palette_cells_free(card, 0, 1, 2));
+  tbx_set_current_port(&card->palette->window->port);
+  ShortPoint over_right_half{static_cast<int16_t>(card->bounds.bottom + 10 + 22),
+                             static_cast<int16_t>(card->draw_rect.left + 10 + 44 + 22)};
+  tbx_port_to_screen_point(&over_right_half);
+  PaperCells papers;
+  drop_selector_cell_on_custom_palette(over_right_half, &papers, 1);
+  const std::vector<palette_obj*> buttons = buttons_of(card);
+  ASSERT_EQ(buttons.size(), 2u);
+  EXPECT_EQ(command_of(buttons[1])->row, 0);
+  EXPECT_EQ(command_of(buttons[1])->column, 2);
+  EXPECT_GE(buttons[1]->bounds.left, wide->bounds.right);
 }
 
 // A Shift-drag moves a button to the free cell under the drop, or out of the palette.
