@@ -51,6 +51,7 @@
 #include "palettes/objects/picture_button_object.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_list.h"
+#include "palettes/palette_resizing.h"
 #include "palettes/palette_redraw.h"
 #include "palettes/score_card_object.h"
 #include "palettes/small_pixmap.h"
@@ -206,6 +207,38 @@ TEST_F(CustomPalettes, ACellUnderAWideButtonIsNotFree) {
   EXPECT_EQ(command_of(buttons[1])->row, 0);
   EXPECT_EQ(command_of(buttons[1])->column, 2);
   EXPECT_GE(buttons[1]->bounds.left, wide->bounds.right);
+}
+
+// A palette with more rows of buttons than it shows is made taller by its size box: the card's
+// button area grows with the window, and the rows below come into view.
+TEST_F(CustomPalettes, ThePalettesSizeBoxMakesTheButtonAreaTaller) {
+  plat::Clock::instance().set_virtual(true);
+  refresh_screen_geometry(get_screen_geometry());
+  score_card_object* card = new_custom_palette(ShortRect{100, 100, 164, 300}, -1, P("Many"), 64, true);
+  for (int i = 0; i < 9; ++i) {
+    palette_obj* button = new_menu_command_button(card, P("U"), P("Undo"), P("MenuEdit|Undo"));
+    command_of(button)->row = static_cast<int16_t>(i / 3);
+    command_of(button)->column = static_cast<int16_t>(i % 3);
+  }
+  refit_custom_palette(card->palette);
+  ASSERT_EQ(card->content_height, 64);
+  PaletteRecord* palette = card->palette;
+  ASSERT_TRUE(palette->flags & kPaletteSizeBox);
+  const ShortRect box = palette_size_box_rect(palette);
+  ShortRect content{};
+  tbx_window_screen_rect(palette->window, kTbxContentRect, &content);
+  const POINT press{content.left + (box.left + box.right) / 2, content.top + (box.top + box.bottom) / 2};
+  desktop_.input().at(plat::test::ms(5)).move_to(press).press(plat::test::Button::Left)
+      .drag_by(POINT{0, 88}, 4, plat::test::ms(10)).release(plat::test::Button::Left);
+  TbxEventRecord down{};
+  tbx_wait_next_event(tbx_event_mask_of(kTbxMouseDown), &down, 30, nullptr);
+  tbx_set_current_port(&palette->window->port);
+  down.where = ShortPoint{static_cast<int16_t>((box.top + box.bottom) / 2), static_cast<int16_t>((box.left + box.right) / 2)};
+  const int16_t height_before = palette->height;
+  palette->handlers->click(palette->handlers, &down);
+  EXPECT_EQ(palette->height, height_before + 88);
+  EXPECT_EQ(card->content_height, 64 + 88);
+  EXPECT_EQ(card->draw_rect.bottom - card->bounds.bottom, 64 + 88);
 }
 
 // A Shift-drag moves a button to the free cell under the drop, or out of the palette.
