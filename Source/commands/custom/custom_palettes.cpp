@@ -19,6 +19,7 @@
 #include "commands/custom/command_lines.h"
 #include "palettes/CDropDownListControl.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/palette_redraw.h"
 #include "palettes/card_palettes.h"
 #include "palettes/objects/palette_buttons.h"
 #include "palettes/objects/picture_button_object.h"
@@ -199,6 +200,10 @@ PaletteRecord* open_custom_palette_window(score_card_object* card, const ShortRe
   card->next = &palette->objects;
   last->next = card;
   palette->objects.prev = card;
+  // The card takes the width of the window its stored place gives, so that the refit keeps it.
+  const ShortRect content = palette_content_rect(palette);
+  const auto wider = static_cast<int16_t>((content.right - content.left) - (card->bounds.right - card->bounds.left));
+  if (wider > 0) card->PaletteResized(wider, 0);
   card->Open(false);
   refit_custom_palette(palette);
   return palette;

@@ -229,16 +229,28 @@ TEST_F(CustomPalettes, ThePalettesSizeBoxMakesTheButtonAreaTaller) {
   tbx_window_screen_rect(palette->window, kTbxContentRect, &content);
   const POINT press{content.left + (box.left + box.right) / 2, content.top + (box.top + box.bottom) / 2};
   desktop_.input().at(plat::test::ms(5)).move_to(press).press(plat::test::Button::Left)
-      .drag_by(POINT{0, 88}, 4, plat::test::ms(10)).release(plat::test::Button::Left);
+      .drag_by(POINT{176, 88}, 4, plat::test::ms(10)).release(plat::test::Button::Left);
   TbxEventRecord down{};
   tbx_wait_next_event(tbx_event_mask_of(kTbxMouseDown), &down, 30, nullptr);
   tbx_set_current_port(&palette->window->port);
   down.where = ShortPoint{static_cast<int16_t>((box.top + box.bottom) / 2), static_cast<int16_t>((box.left + box.right) / 2)};
-  const int16_t height_before = palette->height;
+  const int16_t height_before = palette->height, width_before = palette->width;
   palette->handlers->click(palette->handlers, &down);
   EXPECT_EQ(palette->height, height_before + 88);
   EXPECT_EQ(card->content_height, 64 + 88);
   EXPECT_EQ(card->draw_rect.bottom - card->bounds.bottom, 64 + 88);
+  ASSERT_EQ(palette->width, width_before + 176);
+  // The width the person gave it stays when a button is added and when the window is made
+  // again at its stored place (the next start-up).
+  const int16_t card_width = static_cast<int16_t>(card->bounds.right - card->bounds.left);
+  new_menu_command_button(card, P("C"), P("Cut"), P("MenuEdit|Cut"));
+  EXPECT_EQ(palette->width, width_before + 176);
+  ShortRect place{};
+  tbx_window_screen_rect(palette->window, kTbxContentRect, &place);  // as the layout keeps it
+  score_card_object* again = new_custom_palette(kPlace, -1, P("Again"), 152, false);
+  ASSERT_NE(open_custom_palette_window(again, place), nullptr);
+  EXPECT_EQ(again->bounds.right - again->bounds.left, card_width);
+  EXPECT_EQ(again->palette->width, palette->width);
 }
 
 // A Shift-drag moves a button to the free cell under the drop, or out of the palette.
