@@ -252,7 +252,9 @@ bool fit_palette_window(PaletteRecord* palette, bool resize, bool show) {
     last_shown = card;
     if (!card->closed) open = true;
     if (resize && (card->flags & kCustomCardFlag)) card->ArrangeItems();
-    width = std::max(width, card->content_width);
+    // A custom card is as wide as the person made it; the others as their pages.
+    const bool custom = (card->flags & kCustomCardFlag) != 0;
+    width = std::max<int16_t>(width, custom ? static_cast<int16_t>(card->bounds.right - card->bounds.left) : card->content_width);
   });
   // An open card can be sized; a window of one open card only when its palette is one that grows.
   // The bottom strip under an open card goes with it too, whether the window was built with its

@@ -339,6 +339,9 @@ void score_card_object::PaletteResized(int16_t dh, int16_t dv) {
   apply_anchoring(bounds, flags, dh, dv);
   apply_anchoring(draw_rect, flags, dh, dv);
   content_height = static_cast<int16_t>(content_height + dv);
+  // The title bar's pinning keeps draw_rect's bottom where it was; an open card still covers
+  // its whole content, or the rows gained stay undrawn and take no clicks.
+  if (!closed) draw_rect.bottom = static_cast<int16_t>(bounds.bottom + content_height);
   extra_hit_rect.right = static_cast<int16_t>(extra_hit_rect.right + dh);
   extra_hit_rect.bottom = static_cast<int16_t>(extra_hit_rect.bottom + dv);
   each_member_backwards(members, [&](palette_obj* member) { member->PaletteResized(dh, dv); });

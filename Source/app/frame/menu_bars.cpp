@@ -8,6 +8,7 @@
 #include "commands/command_bar_menus.h"
 #include "commands/CommandBarManager.h"
 #include "commands/command_table.h"
+#include "commands/control_groups.h"
 #include "commands/menu_state_flags.h"
 #include "commands/menu_table.h"
 #include "content/workspace_manager.h"
@@ -67,7 +68,9 @@ int32_t menu_event_handler(void* /*handler_call*/, TbxLayerEvent* event) {
                                &tag) != 0 ||
         tag_size != sizeof tag)
       continue;
-    if (menu_state_flags().enableAllOverride) {
+    // Both pick modes (a palette button's command, a custom palette's command) need every
+    // command choosable, also those that could not run now.
+    if (menu_choice_captured()) {
       tbx_enable_menu_item(menu, item);
       continue;
     }

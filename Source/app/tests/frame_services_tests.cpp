@@ -36,6 +36,7 @@
 #include "paint/paint_automation.h"
 #include "palettes/CThumbListSettings.h"
 #include "palettes/palette_help_tags.h"
+#include "palettes/palette_commands.h"
 #include "palettes/palette_list.h"
 #include "plugins/plugin_host.h"
 #include "program_alerts.h"
@@ -291,6 +292,17 @@ TEST_F(LayerEvents, MenuEnablingUpdatesOnlyItemsWithACommandAndLeavesTheRestToTh
   EXPECT_FALSE(tbx_is_menu_item_enabled(menu_, 2));
   menu_state_flags().enableAllOverride = 1;
   send_enable();
+  EXPECT_TRUE(tbx_is_menu_item_enabled(menu_, 2));
+  EXPECT_FALSE(tbx_is_menu_item_enabled(menu_, 1));
+}
+
+// While the add-command dialog waits for a pick, a command that could not run now (Save with no
+// document) must still be choosable, so that it can be put on a custom palette.
+TEST_F(LayerEvents, MenusOpenedWhileACommandIsPickedForACustomPaletteEnableEveryCommand) {
+  main_menus_disabled() = true;  // the update procedure alone would dim the item
+  custom_palette_capture_active() = 1;
+  send_enable();
+  custom_palette_capture_active() = 0;
   EXPECT_TRUE(tbx_is_menu_item_enabled(menu_, 2));
   EXPECT_FALSE(tbx_is_menu_item_enabled(menu_, 1));
 }

@@ -11,6 +11,7 @@
 #include "commands/command_condition_map.h"
 #include "commands/control_binding.h"
 #include "commands/custom/command_lines.h"
+#include "palettes/CScriptSelector.h"
 #include "palettes/small_pixmap.h"
 #include "commands/custom/library_file_search.h"
 #include "commands/menu_commands.h"
@@ -282,6 +283,11 @@ bool CCmdSetGrad::Execute() {
 }
 
 CDropDownListControl* CCmdSetGrad::GetSelector() { return CGradSelector::Instance(); }
+CDropDownListControl* CCmdSetNozzle::GetSelector() { return nozzle_selector(); }
+CDropDownListControl* CCmdSetWeave::GetSelector() { return weave_selector(); }
+CDropDownListControl* CCmdSetPattern::GetSelector() { return pattern_selector(); }
+CDropDownListControl* CCmdSetPaper::GetSelector() { return paper_selector(); }
+CDropDownListControl* CCmdDoScript::GetSelector() { return CScriptSelector::Instance(); }
 
 // A weave of another library switches to that library first (the default one by its name).
 bool CCmdSetWeave::Execute() {

@@ -84,6 +84,7 @@ class CCmdDoScript : public CCustomPalLibCommand {
   CCmdDoScript() = default;
   const char* GetClassName() const override { return "Vantyr::Brisal::Commands::CCmdDoScript"; }
   bool Execute() override;
+  CDropDownListControl* GetSelector() override;
   void Attach(palette_obj* button) override;
   void Detach(palette_obj* button) override;
 };
@@ -97,6 +98,7 @@ class CCmdSetNozzle : public CCustomPalLibCommand {
   CCmdSetNozzle() = default;
   const char* GetClassName() const override { return "Vantyr::Brisal::Commands::CCmdSetNozzle"; }
   bool Execute() override;
+  CDropDownListControl* GetSelector() override;
 };
 class CCmdSetGrad : public CCustomPalLibCommand {
  public:
@@ -113,6 +115,7 @@ class CCmdSetWeave : public CCustomPalLibCommand {
   CCmdSetWeave() = default;
   const char* GetClassName() const override { return "Vantyr::Brisal::Commands::CCmdSetWeave"; }
   bool Execute() override;
+  CDropDownListControl* GetSelector() override;
 };
 class CCmdSetPattern : public CCustomPalLibCommand {
  public:
@@ -120,6 +123,7 @@ class CCmdSetPattern : public CCustomPalLibCommand {
   CCmdSetPattern() = default;
   const char* GetClassName() const override { return "Vantyr::Brisal::Commands::CCmdSetPattern"; }
   bool Execute() override;
+  CDropDownListControl* GetSelector() override;
 };
 class CCmdSetPaper : public CCustomPalLibCommand {
  public:
@@ -127,6 +131,7 @@ class CCmdSetPaper : public CCustomPalLibCommand {
   CCmdSetPaper() = default;
   const char* GetClassName() const override { return "Vantyr::Brisal::Commands::CCmdSetPaper"; }
   bool Execute() override;
+  CDropDownListControl* GetSelector() override;
 };
 
 }  // namespace Vantyr::Brisal::Commands

@@ -19,6 +19,7 @@
 #include "commands/custom/command_lines.h"
 #include "palettes/CDropDownListControl.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/palette_redraw.h"
 #include "palettes/card_palettes.h"
 #include "palettes/objects/palette_buttons.h"
 #include "palettes/objects/picture_button_object.h"
@@ -199,6 +200,10 @@ PaletteRecord* open_custom_palette_window(score_card_object* card, const ShortRe
   card->next = &palette->objects;
   last->next = card;
   palette->objects.prev = card;
+  // The card takes the width of the window its stored place gives, so that the refit keeps it.
+  const ShortRect content = palette_content_rect(palette);
+  const auto wider = static_cast<int16_t>((content.right - content.left) - (card->bounds.right - card->bounds.left));
+  if (wider > 0) card->PaletteResized(wider, 0);
   card->Open(false);
   refit_custom_palette(palette);
   return palette;
@@ -383,14 +388,7 @@ void drop_selector_cell_on_custom_palette(ShortPoint point, CDropDownListControl
   if (target) {
     column = static_cast<int16_t>((local.h - target->draw_rect.left - kCustomGridMargin) / kCustomGridCell);
     row = static_cast<int16_t>((local.v - target->bounds.bottom - kCustomGridMargin) / kCustomGridCell);
-    for (bool taken = true; taken;) {
-      taken = false;
-      each_button(target, [&](palette_obj* button) {
-        const CCustomPalCommand* c = custom_command(button);
-        if (c && c->row == row && c->column == column) taken = true;
-      });
-      if (taken) ++column;
-    }
+    while (!custom_palette_cells_free(target, column, row, 1)) ++column;
   } else {
     ShortRect rect{0, 0, 200, 64};
     tbx_offset_rect(&rect, static_cast<int16_t>(point.h - 16), static_cast<int16_t>(point.v - 48));
@@ -443,7 +441,7 @@ int32_t move_custom_palette_button(palette_obj* button, const TbxEventRecord* ev
     command->row = command->column = -1;
     auto column = static_cast<int16_t>((drop.h - card->extra_hit_rect.left - kCustomGridMargin) / kCustomGridCell);
     const auto row = static_cast<int16_t>((drop.v - card->extra_hit_rect.top - kCustomGridMargin) / kCustomGridCell);
-    while (!custom_palette_cells_free(card, column, row, 1)) ++column;
+    while (!custom_palette_cells_free(card, column, row, command->cells)) ++column;
     command->row = row;
     command->column = column;
     card->ArrangeItems();
@@ -454,10 +452,13 @@ int32_t move_custom_palette_button(palette_obj* button, const TbxEventRecord* ev
 
 bool custom_palette_cells_free(score_card_object* card, int16_t first, int16_t row, int16_t count) {
   if (!card) return true;
+  // A two-cell button covers the cell right of its start too: counting only start cells would
+  // let a new button land on its right half.
   bool free = true;
   each_button(card, [&](palette_obj* button) {
     const CCustomPalCommand* c = custom_command(button);
-    if (c && c->row == row && c->column >= first && c->column < first + count) free = false;
+    if (c && c->row == row && c->column < first + count && c->column + std::max<int16_t>(c->cells, 1) > first)
+      free = false;
   });
   return free;
 }

@@ -14,6 +14,12 @@
 #include "commands/custom/CommandRegistry.h"
 #include "commands/custom/command_lines.h"
 #include "ShortRect.h"
+#include "content/gradients/gradient_selector.h"
+#include "content/nozzle_selector.h"
+#include "content/papers/paper_selector.h"
+#include "content/pattern_selector.h"
+#include "content/weaves/weave_selector.h"
+#include "palettes/CScriptSelector.h"
 #include "palettes/command_icons.h"
 #include "tbx_memory.h"
 
@@ -163,6 +169,39 @@ TEST(CustomPaletteCommands, ARequiredStringMissingMakesNoCommand) {
   // A name longer than the field is cut to it.
   CCmdSetWeave weave(nullptr, P(std::string(80, 'w')), P("tip"));
   EXPECT_EQ(weave.name[0], 63);
+}
+
+}  // namespace
+
+namespace {
+
+// The command of a library item finds its picture in its own kind's selector, so that dropping a
+// paper, pattern, nozzle, weave or script on a custom palette gives a button.
+template <typename Command>
+bool icon_from_selector(CDropDownListControl* selector) {
+  if (!selector) return false;
+  auto* cell = new CDropDownListControl::CellInfo();
+  const P name("Dropped Item");
+  std::memcpy(cell->name, name, name[0] + 1u);
+  cell->icon = counting_icon(4, 4);
+  selector->cells.push_back(cell);
+  const int32_t count = selector->cell_count;
+  selector->cell_count = static_cast<int32_t>(selector->cells.size());
+  Command command(P("Library"), name, name);
+  const bool found = command.GetIcon() != nullptr;
+  selector->cells.pop_back();
+  selector->cell_count = count;
+  delete cell;
+  return found;
+}
+
+TEST(CustomPaletteCommands, ALibraryItemTakesItsPictureFromItsKindsSelector) {
+  EXPECT_TRUE(icon_from_selector<CCmdSetPaper>(paper_selector()));
+  EXPECT_TRUE(icon_from_selector<CCmdSetPattern>(pattern_selector()));
+  EXPECT_TRUE(icon_from_selector<CCmdSetNozzle>(nozzle_selector()));
+  EXPECT_TRUE(icon_from_selector<CCmdSetWeave>(weave_selector()));
+  EXPECT_TRUE(icon_from_selector<CCmdDoScript>(CScriptSelector::Instance()));
+  EXPECT_TRUE(icon_from_selector<CCmdSetGrad>(CGradSelector::Instance()));
 }
 
 }  // namespace

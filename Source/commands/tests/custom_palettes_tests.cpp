@@ -42,6 +42,7 @@
 #include "tbx_port.h"
 #include "tbx_window.h"
 #include "paint/paint_target.h"
+#include "palettes/CDropDownListControl.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/card_palettes.h"
 #include "palettes/objects/scroll_bar_object.h"
@@ -50,6 +51,7 @@
 #include "palettes/objects/picture_button_object.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_list.h"
+#include "palettes/palette_resizing.h"
 #include "palettes/palette_redraw.h"
 #include "palettes/score_card_object.h"
 #include "palettes/small_pixmap.h"
@@ -175,6 +177,80 @@ TEST_F(CustomPalettes, ALibraryButtonShowsTheItemsPictureWithAWhiteMargin) {
   add_library_button(card, bare);
   EXPECT_EQ(buttons_of(card).size(), 1u);
   delete bare;
+}
+
+// A selector whose every cell stands for a paper with a picture.
+class PaperCells : public CDropDownListControl {
+ public:
+  PaperCells() { cell_count = 2; }
+  CCommand* CreateCommand(int32_t index) override { return paper_with_icon("Paper " + std::to_string(index), 24, 30); }
+};
+
+// A button two cells wide covers both: an item dropped on its right half, or a button moved
+// there, goes to the next cell that nothing covers instead of hiding half of the wide one.
+TEST_F(CustomPalettes, ACellUnderAWideButtonIsNotFree) {
+  score_card_object* card = new_custom_palette(kPlace, -1, P("Tools"), 64, true);
+  palette_obj* wide = new_menu_command_button(card, P("Select All Layers"), P("tip"), P("MenuSelect|All"));
+  ASSERT_EQ(command_of(wide)->cells, 2);
+  EXPECT_FALSE(custom_palette_cells_free(card, 1, 0, 1));
+  EXPECT_FALSE(custom_palette_cells_free(card, 1, 0, 3));
+  EXPECT_TRUE(custom_palette_cells_free(card, 2, 0, 1));
+  EXPECT_TRUE(custom_palette_cells_free(card, 0, 1, 2));
+  tbx_set_current_port(&card->palette->window->port);
+  ShortPoint over_right_half{static_cast<int16_t>(card->bounds.bottom + 10 + 22),
+                             static_cast<int16_t>(card->draw_rect.left + 10 + 44 + 22)};
+  tbx_port_to_screen_point(&over_right_half);
+  PaperCells papers;
+  drop_selector_cell_on_custom_palette(over_right_half, &papers, 1);
+  const std::vector<palette_obj*> buttons = buttons_of(card);
+  ASSERT_EQ(buttons.size(), 2u);
+  EXPECT_EQ(command_of(buttons[1])->row, 0);
+  EXPECT_EQ(command_of(buttons[1])->column, 2);
+  EXPECT_GE(buttons[1]->bounds.left, wide->bounds.right);
+}
+
+// A palette with more rows of buttons than it shows is made taller by its size box: the card's
+// button area grows with the window, and the rows below come into view.
+TEST_F(CustomPalettes, ThePalettesSizeBoxMakesTheButtonAreaTaller) {
+  plat::Clock::instance().set_virtual(true);
+  refresh_screen_geometry(get_screen_geometry());
+  score_card_object* card = new_custom_palette(ShortRect{100, 100, 164, 300}, -1, P("Many"), 64, true);
+  for (int i = 0; i < 9; ++i) {
+    palette_obj* button = new_menu_command_button(card, P("U"), P("Undo"), P("MenuEdit|Undo"));
+    command_of(button)->row = static_cast<int16_t>(i / 3);
+    command_of(button)->column = static_cast<int16_t>(i % 3);
+  }
+  refit_custom_palette(card->palette);
+  ASSERT_EQ(card->content_height, 64);
+  PaletteRecord* palette = card->palette;
+  ASSERT_TRUE(palette->flags & kPaletteSizeBox);
+  const ShortRect box = palette_size_box_rect(palette);
+  ShortRect content{};
+  tbx_window_screen_rect(palette->window, kTbxContentRect, &content);
+  const POINT press{content.left + (box.left + box.right) / 2, content.top + (box.top + box.bottom) / 2};
+  desktop_.input().at(plat::test::ms(5)).move_to(press).press(plat::test::Button::Left)
+      .drag_by(POINT{176, 88}, 4, plat::test::ms(10)).release(plat::test::Button::Left);
+  TbxEventRecord down{};
+  tbx_wait_next_event(tbx_event_mask_of(kTbxMouseDown), &down, 30, nullptr);
+  tbx_set_current_port(&palette->window->port);
+  down.where = ShortPoint{static_cast<int16_t>((box.top + box.bottom) / 2), static_cast<int16_t>((box.left + box.right) / 2)};
+  const int16_t height_before = palette->height, width_before = palette->width;
+  palette->handlers->click(palette->handlers, &down);
+  EXPECT_EQ(palette->height, height_before + 88);
+  EXPECT_EQ(card->content_height, 64 + 88);
+  EXPECT_EQ(card->draw_rect.bottom - card->bounds.bottom, 64 + 88);
+  ASSERT_EQ(palette->width, width_before + 176);
+  // The width the person gave it stays when a button is added and when the window is made
+  // again at its stored place (the next start-up).
+  const int16_t card_width = static_cast<int16_t>(card->bounds.right - card->bounds.left);
+  new_menu_command_button(card, P("C"), P("Cut"), P("MenuEdit|Cut"));
+  EXPECT_EQ(palette->width, width_before + 176);
+  ShortRect place{};
+  tbx_window_screen_rect(palette->window, kTbxContentRect, &place);  // as the layout keeps it
+  score_card_object* again = new_custom_palette(kPlace, -1, P("Again"), 152, false);
+  ASSERT_NE(open_custom_palette_window(again, place), nullptr);
+  EXPECT_EQ(again->bounds.right - again->bounds.left, card_width);
+  EXPECT_EQ(again->palette->width, palette->width);
 }
 
 // A Shift-drag moves a button to the free cell under the drop, or out of the palette.
