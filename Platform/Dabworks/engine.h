@@ -533,6 +533,9 @@ class Engine : private ModelServices {
     // Something besides the expressions (which ask for themselves) reads the dab's direction:
     // the rake, a two-dimensional or many-coloured well.
     bool reads_direction = true;
+    // The small weights go to the pixels as stamped (paints_small_weights): nothing between the
+    // stamp and the cover reads or reshapes them.
+    bool small_cover = false;
     DabParams values;              // the steady ones among grain ... depth, the angle and opacity
   };
   SteadyDabValues steady_;

@@ -192,6 +192,7 @@ void Engine::take_steady_dab_values() {
   s.no_jitter = b.jitter_animator == brush::kExprNone && !may_jitter(sourceless);
   s.reads_direction = b.stroke_type == brush::kStrokeRake ||
                       (b.behavior_flags & (brush::kBehaviorTwoDimensionalWell | brush::kBehaviorMultiColorBrush)) != 0;
+  s.small_cover = paints_small_weights();
   s.ready = true;
 }
 

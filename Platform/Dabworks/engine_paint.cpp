@@ -413,46 +413,54 @@ bool Engine::paints_small_weights() const {
 }
 
 void Engine::paint_footprint(const DabParams& d, bool single) {
-  if (small_.taken && !paints_small_weights()) footprint_from_small();
+  // Small weights painted as stamped are a plain cover's: none of the other media, methods or
+  // stages below applies to them. A stroke's dab takes that from its start (only a small dab
+  // stamps them, and only outside a model, so no smear is pending).
+  const bool small_cover = small_.taken && (!single && steady_.ready ? steady_.small_cover : paints_small_weights());
+  if (small_.taken && !small_cover) footprint_from_small();
   // A stamp that left its rows to the painting has them stamped by the threads that paint them,
   // or where something reads the weights first after all, here before anything else.
   if (rows_left_by_ && paint_left_rows(d, single)) [[unlikely]]
     return;
-  if (water_colour_) {
-    paint_water_colour(d, single);
-    return;
-  }
-  if (liquid_ink_) {
-    paint_liquid_ink(d, single);
-    return;
-  }
-  if (digital_wet_) {
-    paint_digital_wet(d, single);
-    return;
-  }
-  if (footprint_.empty() || method_->family == MethodFamily::kNone) return;
-  if (method_->family == MethodFamily::kPlugin && paint_plugin_dab(d, single)) return;
-  if (brush_.z_drawing_mask & brush::kZDrawDepth) {
-    paint_depth(d, single);
-    // Depth alone lays no colour.
-    if (!(brush_.z_drawing_mask & brush::kZDrawColor)) {
-      if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
+  if (!small_cover) {
+    if (water_colour_) {
+      paint_water_colour(d, single);
       return;
+    }
+    if (liquid_ink_) {
+      paint_liquid_ink(d, single);
+      return;
+    }
+    if (digital_wet_) {
+      paint_digital_wet(d, single);
+      return;
+    }
+    if (footprint_.empty() || method_->family == MethodFamily::kNone) return;
+    if (method_->family == MethodFamily::kPlugin && paint_plugin_dab(d, single)) return;
+    if (brush_.z_drawing_mask & brush::kZDrawDepth) {
+      paint_depth(d, single);
+      // Depth alone lays no colour.
+      if (!(brush_.z_drawing_mask & brush::kZDrawColor)) {
+        if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
+        return;
+      }
     }
   }
   dab_colour_ = d.colour;
   const int16_t oh = origin_h_of(), ov = origin_v_of();
   Destination to;
   if (!find_destination(to)) return;
-  if (method_->family == MethodFamily::kPlugin) plugin_state_ = plugin_state(d, to);
-  // (A brush without grain does not call in at every dab to hear so.)
-  if (stroke_grain_form() != GrainForm::kNone) shape_by_grain(d);
-  if (smear_dab_)
-    ;   // the model has filled in the paint it moves
-  else if (method_->family == MethodFamily::kDrip)
-    fill_drip_colours(to, d);
-  else if (clone_colour_ && method_->family != MethodFamily::kMask && method_->family != MethodFamily::kEraser)
-    fill_clone_colours(d);
+  if (!small_cover) {
+    if (method_->family == MethodFamily::kPlugin) plugin_state_ = plugin_state(d, to);
+    // (A brush without grain does not call in at every dab to hear so.)
+    if (stroke_grain_form() != GrainForm::kNone) shape_by_grain(d);
+    if (smear_dab_)
+      ;   // the model has filled in the paint it moves
+    else if (method_->family == MethodFamily::kDrip)
+      fill_drip_colours(to, d);
+    else if (clone_colour_ && method_->family != MethodFamily::kMask && method_->family != MethodFamily::kEraser)
+      fill_clone_colours(d);
+  }
 
   const int32_t tile_width = to.packed ? kPackedColumns : kSide;
   const Rect& r = footprint_.rect;

@@ -132,7 +132,9 @@ TEST_F(Stroke, PreserveTransparencyKeepsTheTopBytes) {
 // size, so the dabs' sub-pixel places never repeat), opacity, hard and soft methods, profiles,
 // on the canvas, on a layer, on a layer keeping its transparency and under a selection, over tile seams, up to the
 // picture's edges and down to a one-dab stroke, paint the same pixels, save the same tiles for
-// undo and report the same rectangles as through the footprint.
+// undo and report the same rectangles as through the footprint; so do the strokes of a grainy
+// and a subtractive method, whose stamps give small weights that do not go straight to the
+// pixels.
 struct SmallDabStroke {
   float radius, least;   // the size at full pressure, and its least fraction
   float opacity;
@@ -211,7 +213,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SmallDabStroke{7.4f, 0.2f, 0.35f, brush::kMethodFlatOverwrite, brush::kProfilePencil},
                       SmallDabStroke{7.0f, 0.6f, 1.0f, brush::kMethodFlatOverwrite, brush::kProfileFlat},
                       SmallDabStroke{12.0f, 0.3f, 0.8f, brush::kMethodOpacity, brush::kProfileSoftRound},
-                      SmallDabStroke{24.0f, 0.02f, 0.5f, brush::kMethodOpacity, brush::kProfileWedge}));
+                      SmallDabStroke{24.0f, 0.02f, 0.5f, brush::kMethodOpacity, brush::kProfileWedge},
+                      // Small weights that the grain or another method reads on their way.
+                      SmallDabStroke{4.0f, 0.3f, 0.8f, brush::kMethodGrainFlatOpacity, brush::kProfileWedge},
+                      SmallDabStroke{4.0f, 0.3f, 0.8f, brush::kMethodSubtractive, brush::kProfileWedge}));
 
 class Selection : public EngineHarness, public ::testing::WithParamInterface<int16_t> {};
 
