@@ -27,6 +27,24 @@
 uint8_t auto_painting_palette_ready = 0;
 LegacyPopup* stroke_popup = nullptr;
 
+namespace {
+
+// One box of the stroke mode moves the flags of the others (a style's stroke mode sets all of
+// them), so each change shows all three: a box left as it was would paint one way and show another.
+void show_stroke_mode_boxes(const AutoPaintingSettings& s) {
+  set_bound_controls_bool(kControlAPEnableSmartStroke, s.smart_stroke != 0, true);
+  set_bound_controls_bool(kControlAPEnableSmartSettings, s.smart_settings != 0, true);
+  set_bound_controls_bool(kControlAPRandomStrokesUpdate, s.random_strokes != 0, true);
+}
+
+void enable_stroke_mode_controls(const AutoPaintingSettings& s) {
+  const bool present = current_canvas != nullptr;
+  enable_bound_controls(present && s.smart_stroke != 0, kControlAPEnableSmartSettings, false);
+  for (int16_t id : kRandomStrokeControls) enable_bound_controls(present && s.smart_stroke == 0, id, false);
+}
+
+}  // namespace
+
 void refresh_auto_painting_palette(bool push_values) {
   AutoPaintingSettings& s = auto_painting_settings();
   if (s.running) return;
@@ -42,11 +60,10 @@ void refresh_auto_painting_palette(bool push_values) {
                      kControlAutoPaintingColor, kControlCurrentPaper, kControlOpenBrushesDrawer,
                      kControlCustomStrokes})
     enable_bound_controls(present, id, false);
-  enable_bound_controls(present && s.smart_stroke != 0, kControlAPEnableSmartSettings, false);
-  for (int16_t id : kRandomStrokeControls) enable_bound_controls(present && s.smart_stroke == 0, id, false);
+  enable_stroke_mode_controls(s);
 
   if (!push_values) return;
-  set_bound_controls_bool(kControlAPEnableSmartStroke, s.smart_stroke != 0, false);
+  show_stroke_mode_boxes(s);
   // The 32-bit values are redrawn as they arrive.
   set_bound_controls_long(kControlAutoPaintRandomnessSlider, s.randomness, true);
   set_bound_controls_long(kControlAutoPaintPressureSlider, s.pressure, true);
@@ -75,7 +92,7 @@ void set_smart_stroke_enabled(bool on) {
   AutoPaintingSettings& s = auto_painting_settings();
   s.smart_stroke = on ? 1 : 0;
   s.random_strokes = on ? 0 : 1;
-  set_bound_controls_bool(kControlAPEnableSmartStroke, on, false);
+  show_stroke_mode_boxes(s);
   enable_bound_controls(on, kControlAPEnableSmartSettings, false);
   for (int16_t id : kRandomStrokeControls) enable_bound_controls(!on, id, false);
 }
@@ -104,6 +121,8 @@ void set_random_strokes(bool on) {
     // In step with the chosen style: its own stroke mode stands.
     apply_custom_stroke_mode(s, chosen.custom_stroke_mode);
   }
+  show_stroke_mode_boxes(s);
+  enable_stroke_mode_controls(s);
 }
 
 void bind_stroke_popup(LegacyPopup* popup) {
