@@ -6,6 +6,7 @@
 #include "brushes/auto_painting_settings.h"
 #include "commands/control_binding.h"
 #include "brushes/library/variant_choice.h"
+#include "brushes/selectors/brush_category_selector.h"
 #include "brushes/strokes/stroke_library.h"
 #include "commands/menu_table.h"
 #include "document/tree/document_globals.h"
@@ -102,6 +103,9 @@ void set_smart_settings_enabled(bool on) {
   set_bound_controls_bool(kControlAPEnableSmartSettings, on, false);
   if (!on) return;
   static const unsigned char kSmartStrokeBrushes[] = "\x14Smart Stroke Brushes";
+  // Choosing a name the library lacks falls back to another category; the artist's brush stays.
+  if (!ensure_brush_category_selector() || brush_category_selector_slot()->FindCellByName(kSmartStrokeBrushes) < 0)
+    return;
   select_category_by_name(kSmartStrokeBrushes, false);
 }
 
