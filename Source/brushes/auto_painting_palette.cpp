@@ -87,6 +87,9 @@ void select_auto_paint_stroke(int16_t index) {
   if (menu) tbx_check_menu_item(menu, item, true);
   s.current_stroke_item = item;
   s.shape = item;
+  // The pop-up shows the template a run will load, whoever chose it; the control takes the
+  // 0-based item.
+  set_bound_controls_short(kControlAutoPaintStroke, index, true);
 }
 
 void set_smart_stroke_enabled(bool on) {
