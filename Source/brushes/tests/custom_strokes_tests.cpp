@@ -141,6 +141,7 @@ TEST_F(CustomStrokes, CancelDropsTheDialogsCopyButKeepsTheStyleItOpenedOn) {
 // The dialog opens on the chosen style's stroke template; the palette's stroke pop-up shows the
 // template the run will use, whether the dialog is confirmed or cancelled.
 TEST_F(CustomStrokes, ThePalettesStrokePopUpShowsTheTemplateTheDialogLeaves) {
+  const int16_t kept_item = auto_painting_settings().current_stroke_item;
   auto_painting_style_table().styles[0].shape = 3;
   for (int16_t close_item : {1, 2}) {
     auto_painting_settings().current_stroke_item = 1;
@@ -153,6 +154,7 @@ TEST_F(CustomStrokes, ThePalettesStrokePopUpShowsTheTemplateTheDialogLeaves) {
     ASSERT_FALSE(stroke_popup_control.values.empty()) << close_item;
     EXPECT_EQ(stroke_popup_control.values.back(), 2) << "the pop-up takes the 0-based item";
   }
+  auto_painting_settings().current_stroke_item = kept_item;
 }
 
 // The settings file of a user folder of the test's own, and a pop-up whose item is the choice.
