@@ -6,6 +6,7 @@
 #include "brushes/auto_painting_settings.h"
 #include "commands/control_binding.h"
 #include "brushes/library/variant_choice.h"
+#include "brushes/selectors/brush_category_selector.h"
 #include "brushes/strokes/stroke_library.h"
 #include "commands/menu_table.h"
 #include "document/tree/document_globals.h"
@@ -27,6 +28,24 @@
 uint8_t auto_painting_palette_ready = 0;
 LegacyPopup* stroke_popup = nullptr;
 
+namespace {
+
+// One box of the stroke mode moves the flags of the others (a style's stroke mode sets all of
+// them), so each change shows all three: a box left as it was would paint one way and show another.
+void show_stroke_mode_boxes(const AutoPaintingSettings& s) {
+  set_bound_controls_bool(kControlAPEnableSmartStroke, s.smart_stroke != 0, true);
+  set_bound_controls_bool(kControlAPEnableSmartSettings, s.smart_settings != 0, true);
+  set_bound_controls_bool(kControlAPRandomStrokesUpdate, s.random_strokes != 0, true);
+}
+
+void enable_stroke_mode_controls(const AutoPaintingSettings& s) {
+  const bool present = current_canvas != nullptr;
+  enable_bound_controls(present && s.smart_stroke != 0, kControlAPEnableSmartSettings, false);
+  for (int16_t id : kRandomStrokeControls) enable_bound_controls(present && s.smart_stroke == 0, id, false);
+}
+
+}  // namespace
+
 void refresh_auto_painting_palette(bool push_values) {
   AutoPaintingSettings& s = auto_painting_settings();
   if (s.running) return;
@@ -42,11 +61,10 @@ void refresh_auto_painting_palette(bool push_values) {
                      kControlAutoPaintingColor, kControlCurrentPaper, kControlOpenBrushesDrawer,
                      kControlCustomStrokes})
     enable_bound_controls(present, id, false);
-  enable_bound_controls(present && s.smart_stroke != 0, kControlAPEnableSmartSettings, false);
-  for (int16_t id : kRandomStrokeControls) enable_bound_controls(present && s.smart_stroke == 0, id, false);
+  enable_stroke_mode_controls(s);
 
   if (!push_values) return;
-  set_bound_controls_bool(kControlAPEnableSmartStroke, s.smart_stroke != 0, false);
+  show_stroke_mode_boxes(s);
   // The 32-bit values are redrawn as they arrive.
   set_bound_controls_long(kControlAutoPaintRandomnessSlider, s.randomness, true);
   set_bound_controls_long(kControlAutoPaintPressureSlider, s.pressure, true);
@@ -69,13 +87,16 @@ void select_auto_paint_stroke(int16_t index) {
   if (menu) tbx_check_menu_item(menu, item, true);
   s.current_stroke_item = item;
   s.shape = item;
+  // The pop-up shows the template a run will load, whoever chose it; the control takes the
+  // 0-based item.
+  set_bound_controls_short(kControlAutoPaintStroke, index, true);
 }
 
 void set_smart_stroke_enabled(bool on) {
   AutoPaintingSettings& s = auto_painting_settings();
   s.smart_stroke = on ? 1 : 0;
   s.random_strokes = on ? 0 : 1;
-  set_bound_controls_bool(kControlAPEnableSmartStroke, on, false);
+  show_stroke_mode_boxes(s);
   enable_bound_controls(on, kControlAPEnableSmartSettings, false);
   for (int16_t id : kRandomStrokeControls) enable_bound_controls(!on, id, false);
 }
@@ -85,6 +106,9 @@ void set_smart_settings_enabled(bool on) {
   set_bound_controls_bool(kControlAPEnableSmartSettings, on, false);
   if (!on) return;
   static const unsigned char kSmartStrokeBrushes[] = "\x14Smart Stroke Brushes";
+  // Choosing a name the library lacks falls back to another category; the artist's brush stays.
+  if (!ensure_brush_category_selector() || brush_category_selector_slot()->FindCellByName(kSmartStrokeBrushes) < 0)
+    return;
   select_category_by_name(kSmartStrokeBrushes, false);
 }
 
@@ -104,6 +128,8 @@ void set_random_strokes(bool on) {
     // In step with the chosen style: its own stroke mode stands.
     apply_custom_stroke_mode(s, chosen.custom_stroke_mode);
   }
+  show_stroke_mode_boxes(s);
+  enable_stroke_mode_controls(s);
 }
 
 void bind_stroke_popup(LegacyPopup* popup) {

@@ -164,7 +164,6 @@ void apply_auto_painting_style(int16_t item, bool custom) {
   s.current_stroke_item = s.shape;
   // The palette shows the style's stroke template and stroke mode.
   if (s.shape >= 1) select_auto_paint_stroke(static_cast<int16_t>(s.shape - 1));
-  if (stroke_popup) set_bound_controls_short(kControlAutoPaintStroke, static_cast<int16_t>(s.current_stroke_item - 1), true);
   set_bound_controls_bool(kControlAPRandomStrokesUpdate, s.random_strokes != 0, true);
   s.speed = kFixedOne;
   // Style 0 names no smart-stroke style: the passes stay as they are.

@@ -152,16 +152,23 @@ void close_dialog() {
 }
 
 // The chosen style's random-stroke values become the settings' (what the dialog opens on).
+// The template of the shape becomes the one a run loads, checked in the stroke menu and shown by
+// the palette's pop-up.
+void make_shape_current(AutoPaintingSettings& s) {
+  if (s.shape >= 1) select_auto_paint_stroke(static_cast<int16_t>(s.shape - 1));
+  else s.current_stroke_item = s.shape;
+}
+
 void start_from_chosen_style(AutoPaintingSettings& s) {
   take_random_strokes_of_style(s, chosen_auto_painting_style());
-  s.current_stroke_item = s.shape;
+  make_shape_current(s);
 }
 
 void confirm(CustomStrokesDialogState& st) {
   AutoPaintingSettings& s = auto_painting_settings();
   st.copy.shape = st.shape;
   static_cast<AutoPaintingBlock&>(s) = st.copy;
-  s.current_stroke_item = s.shape;
+  make_shape_current(s);
   if (!random_strokes_differ_from_style()) return;
   // Off, the custom style starts as a copy of the chosen one and then takes the changes.
   if (!custom_style_active) {

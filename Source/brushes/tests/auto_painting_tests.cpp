@@ -224,3 +224,65 @@ TEST_F(AutoPaintingTest, ADocumentsStrokeItemReachesThePopUpAsItsZeroBasedItem) 
   AutoPaintingSettings::load_from(block);
   EXPECT_EQ(control(kControlAutoPaintStroke).short_value, 2);
 }
+
+// Each stroke-mode box moves the flags behind the other two; the palette shows all three as they
+// are, with the controls that hang on the smart-stroke flag enabled to match.
+TEST_F(AutoPaintingTest, TheStrokeModeBoxesShowTheFlagsAnyOfThemSet) {
+  AutoPaintingStyleTable& table = auto_painting_style_table();
+  const AutoPaintingStyleTable saved_table = table;
+  const AutoPaintingStyle saved_custom = custom_auto_painting_style;
+  const uint8_t saved_active = custom_style_active, saved_ready = auto_painting_palette_ready;
+  LegacyPopup* saved_popup = auto_painting_style_popup;
+  AutoPaintingStyle smart = empty_folder_style();
+  smart.custom_stroke_mode = 2;
+  smart.smart_stroke_style = 1;
+  table.count = 1;
+  table.styles[0] = smart;
+  custom_style_active = 0;
+  int16_t item = 1;
+  LegacyPopup popup;
+  popup.value_ptr = &item;
+  popup.flags = kPopupNative;
+  auto_painting_style_popup = &popup;
+  auto_painting_palette_ready = 1;
+  canvas document;
+  current_canvas = &document;
+  AutoPaintingSettings& s = auto_painting_settings();
+  apply_custom_stroke_mode(s, 2);
+
+  struct Step {
+    void (*act)();
+    int smart_stroke, smart_settings, random_strokes;
+  };
+  const Step kSteps[] = {
+      {[] { set_random_strokes(true); }, 0, 0, 1},        // the custom style takes mode 3
+      {[] { set_random_strokes(false); }, 1, 1, 0},       // mode 2, the chosen style has passes
+      {[] { set_smart_stroke_enabled(false); }, 0, 1, 1},
+      {[] { set_smart_stroke_enabled(true); }, 1, 1, 0},
+  };
+  for (const Step& step : kSteps) {
+    step.act();
+    SCOPED_TRACE(testing::Message() << "smart " << step.smart_stroke << " random " << step.random_strokes);
+    EXPECT_EQ(s.smart_stroke, step.smart_stroke);
+    EXPECT_EQ(s.random_strokes, step.random_strokes);
+    EXPECT_EQ(control(kControlAPEnableSmartStroke).bool_value, step.smart_stroke);
+    EXPECT_EQ(control(kControlAPEnableSmartSettings).bool_value, step.smart_settings);
+    EXPECT_EQ(control(kControlAPRandomStrokesUpdate).bool_value, step.random_strokes);
+    EXPECT_EQ(control(kControlAPEnableSmartSettings).enabled, step.smart_stroke);
+    for (int16_t id : kRandomStrokeControls) EXPECT_EQ(control(id).enabled, 1 - step.smart_stroke) << id;
+  }
+
+  // A palette refresh shows the three boxes too.
+  s.smart_settings = 0;
+  s.random_strokes = 1;
+  refresh_auto_painting_palette(true);
+  EXPECT_EQ(control(kControlAPEnableSmartSettings).bool_value, 0);
+  EXPECT_EQ(control(kControlAPRandomStrokesUpdate).bool_value, 1);
+
+  release_auto_painting_style_menus();
+  auto_painting_style_popup = saved_popup;
+  auto_painting_palette_ready = saved_ready;
+  custom_style_active = saved_active;
+  custom_auto_painting_style = saved_custom;
+  table = saved_table;
+}

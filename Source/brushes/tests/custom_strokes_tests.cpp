@@ -11,6 +11,7 @@
 #include "brushes/auto_painting_style.h"
 #include "brushes/auto_painting_style_choice.h"
 #include "brushes/auto_painting_style_files.h"
+#include "bound_control_spy.h"
 #include "brushes/custom_strokes_dialog.h"
 #include "content/contents_manager.h"
 #include "desktop.h"
@@ -135,6 +136,25 @@ TEST_F(CustomStrokes, CancelDropsTheDialogsCopyButKeepsTheStyleItOpenedOn) {
   EXPECT_EQ(auto_painting_settings().random_length, file_style_.random_length);
   EXPECT_EQ(auto_painting_settings().random_rotation, file_style_.random_rotation);
   EXPECT_EQ(auto_painting_settings().length, file_style_.length);
+}
+
+// The dialog opens on the chosen style's stroke template; the palette's stroke pop-up shows the
+// template the run will use, whether the dialog is confirmed or cancelled.
+TEST_F(CustomStrokes, ThePalettesStrokePopUpShowsTheTemplateTheDialogLeaves) {
+  const int16_t kept_item = auto_painting_settings().current_stroke_item;
+  auto_painting_style_table().styles[0].shape = 3;
+  for (int16_t close_item : {1, 2}) {
+    auto_painting_settings().current_stroke_item = 1;
+    testkit::BoundControlSpy stroke_popup_control(kControlAutoPaintStroke);
+    testkit::DialogAnswer answer(desktop_, kCustomStrokesItems);
+    answer.clicks({close_item});
+    run_custom_strokes_dialog();
+    ASSERT_TRUE(answer.seen());
+    EXPECT_EQ(auto_painting_settings().current_stroke_item, 3) << close_item;
+    ASSERT_FALSE(stroke_popup_control.values.empty()) << close_item;
+    EXPECT_EQ(stroke_popup_control.values.back(), 2) << "the pop-up takes the 0-based item";
+  }
+  auto_painting_settings().current_stroke_item = kept_item;
 }
 
 // The settings file of a user folder of the test's own, and a pop-up whose item is the choice.

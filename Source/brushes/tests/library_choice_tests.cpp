@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "app/files/preferences.h"
+#include "brushes/auto_painting_palette.h"
+#include "brushes/auto_painting_settings.h"
 #include "brushes/library/brush_library_state.h"
 #include "brushes/library/brush_library_startup.h"
 #include "brushes/library/category_data.h"
@@ -378,6 +380,21 @@ TEST_F(VariantChoosing, NamesThatAreNotThereGiveTheirAlertsAndTheFirstCell) {
   EXPECT_EQ(text_of(current_category_name), "Pens");
   EXPECT_EQ(text_of(current_variant_name), "Ink Pen");
   EXPECT_EQ(text_of(loaded_variant_name), "Ink Pen");
+}
+
+// "Use Smart Settings" chooses the smart-stroke category only where the library has one; a
+// library without it keeps the artist's brush instead of falling back to its first category.
+TEST_F(VariantChoosing, SmartSettingsLeaveTheBrushWhenTheLibraryHasNoSmartStrokeCategory) {
+  use_test_library();
+  ASSERT_EQ(text_of(current_category_name), "Pencils");
+  const uint8_t kept = auto_painting_settings().smart_settings;
+  forget_alerts();
+  set_smart_settings_enabled(true);
+  EXPECT_EQ(auto_painting_settings().smart_settings, 1);
+  EXPECT_EQ(text_of(current_category_name), "Pencils");
+  EXPECT_EQ(text_of(current_variant_name), "2B Pencil");
+  EXPECT_TRUE(shown_alerts().empty());
+  auto_painting_settings().smart_settings = kept;
 }
 
 TEST_F(VariantChoosing, AVariantNeedingAMissingPlugInIsNotChosen) {

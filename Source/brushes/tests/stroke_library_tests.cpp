@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "brushes/strokes/stroke_library.h"
+#include "content/contents_manager.h"
 #include "content/strokes_file.h"
 #include "library_fixture.h"
 #include "paint/stroke_loop.h"
@@ -106,6 +109,34 @@ TEST_F(StrokeLibrary, SavingUnderATakenNameAsksAndKeepsTheOldStrokeOnCancel) {
   save_stroke();
   EXPECT_TRUE(raw_resource("Other").empty());
 }
+
+#ifdef BRISAL_SHIPPED_STYLES
+// A new artist's strokes file is the one the program ships: its strokes load as the samples they
+// were written as, from the start of the stroke to its end 20 pixels along.
+TEST_F(StrokeLibrary, TheShippedStrokesLoadAsTheirSamples) {
+  close_strokes_resource_file();
+  PStr255 name = {};
+  ContentsManager::GetContentName(name, kStrokesContentKind, 0);
+  const std::string file(reinterpret_cast<const char*>(name + 1), name[0]);
+  const std::string user = ContentsManager::Instance()->GetFolderPath(kUserContentFolder).Bytes() + file;
+  std::filesystem::copy_file(std::string(BRISAL_SHIPPED_STYLES) + file, user,
+                             std::filesystem::copy_options::overwrite_existing);
+  forget();
+  load_stroke_by_name(PStr("Short Straight").bytes);
+  ASSERT_EQ(stored_stroke.count, 24);
+  const BrushSavePnt& second = stored_stroke.points[1];
+  EXPECT_EQ(second.h, 56988);
+  EXPECT_EQ(second.v, 0);
+  EXPECT_EQ(second.time, 1);
+  EXPECT_EQ(second.pressure, 42891);
+  EXPECT_EQ(second.wheel, 0x10000);
+  EXPECT_EQ(stored_stroke.points[23].h, 20 << 16);
+  // A curve that rises has its vertical positions negative.
+  load_stroke_by_name(PStr("Gentle Curve").bytes);
+  ASSERT_EQ(stored_stroke.count, 24);
+  EXPECT_EQ(stored_stroke.points[1].v, -71391);
+}
+#endif
 
 TEST_F(StrokeLibrary, LegacySamplesOfTwentyEightBytesLoadWithTheirEighthWordZero) {
   // A stroke of an earlier version: 4 samples of seven words.

@@ -18,8 +18,12 @@
 #include "palettes/objects/slider_object.h"
 #include "palettes/palette_windows.h"
 #include "palettes/popup_object.h"
+#include "desktop.h"
 #include "program_alerts.h"
 #include "tbx_menu.h"
+#include "tbx_port.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
 
 namespace {
 
@@ -190,6 +194,31 @@ TEST_F(BrushControlCards, EverySlidersTitleFitsLeftOfItsSlider) {
     }
   }
   EXPECT_GT(checked, 0);
+}
+
+// A push button draws its title four pixels in from each side and cuts what does not fit. The
+// title is measured as the palettes draw it, in a window's port at the interface's label size.
+TEST_F(BrushControlCards, EveryPushButtonsTitleFitsInsideIt) {
+  plat::test::Desktop desktop;
+  const ShortRect place{100, 100, 300, 400};
+  TbxWindowRecord* host = tbx_new_window(&place, reinterpret_cast<const unsigned char*>("\x04Host"), true,
+                                         kTbxPlainBoxProc, kTbxInFront, false, 0);
+  ASSERT_NE(host, nullptr);
+  tbx_set_current_port(&host->port);
+  int checked = 0;
+  for (PalettePageRecord* p : controls_->pages) {
+    for (TQueue* n = p->objects.next; n != &p->objects; n = n->next) {
+      auto* b = dynamic_cast<push_btn_object*>(static_cast<palette_obj*>(n));
+      if (!b || b->control_name[0] == 0) continue;
+      const int16_t width = static_cast<int16_t>(measure_ui_label(b->control_name, 6) >> 16);
+      ++checked;
+      EXPECT_LE(width + 8, b->bounds.right - b->bounds.left)
+          << "page " << p->id << ": \"" << text_of(b->control_name) << "\" is " << width
+          << " pixels wide, the button " << b->bounds.right - b->bounds.left;
+    }
+  }
+  EXPECT_GT(checked, 0);
+  tbx_dispose_window(host);
 }
 
 }  // namespace
