@@ -449,9 +449,11 @@ void run(const Request& r, TbxFileReply* reply) {
     ofn.lpstrInitialDir = folder.c_str();
     ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
     // A save goes into a folder that is there (the one it starts in is made before it shows, see
-    // dialog_start_folder): a path typed into a folder that is not is refused, never made.
+    // dialog_start_folder): a path typed into a folder that is not is refused, never made. Every
+    // caller writes the chosen file whole, so choosing one that is there asks before it is
+    // replaced; No keeps the chooser up.
     ofn.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
-                OFN_PATHMUSTEXIST | (r.save ? 0 : OFN_FILEMUSTEXIST);
+                OFN_PATHMUSTEXIST | (r.save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
     if (items) {
       ofn.Flags |= OFN_ENABLETEMPLATEHANDLE;
       ofn.hInstance = reinterpret_cast<HINSTANCE>(&*items);
