@@ -241,6 +241,16 @@ TEST_F(ComdlgTest, SaveDialogAsksBeforeReplacingAndAddsTheDefaultExtension) {
   EXPECT_EQ(ofn.Flags & OFN_EXTENSIONDIFFERENT, 0u);
 }
 
+// The replace question belongs to a save: an open dialog given the flag opens a file that is
+// there without a word.
+TEST_F(ComdlgTest, AnOpenDialogNeverAsksToReplace) {
+  classic(kOpenFlags | OFN_OVERWRITEPROMPT);
+  desktop.input().at(ms(10)).type(L"alpha.png").key(VK_RETURN, L'\r');
+  ASSERT_TRUE(GetOpenFileNameW(&ofn));
+  EXPECT_EQ(std::wstring(file), folder() + L"/alpha.png");
+  EXPECT_TRUE(plat::message_box_answers().shown().empty());
+}
+
 // A name typed into a save dialog is a file of the folder shown: one with either separator is
 // refused, and no folder is made for it.
 TEST_F(ComdlgTest, SaveDialogRefusesANameWithASeparatorAndMakesNoFolder) {
@@ -651,6 +661,45 @@ TEST_F(ComdlgTest, ItemDialogsAreMadeByTheirClassAndAnswerOnlyAfterAConfirmedSho
   save->GetFileTypeIndex(&index);
   EXPECT_EQ(index, 2u);
   save->Release();
+}
+
+// The item save dialog asks before a file that is there is replaced, as the classic one does:
+// No keeps it up (here for Escape), Yes takes the file. Its open dialog never asks.
+TEST_F(ComdlgTest, ItemSaveDialogAsksBeforeReplacingAFileThatIsThere) {
+  IFileSaveDialog* save = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_FileSaveDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileSaveDialog,
+                             reinterpret_cast<void**>(&save)),
+            S_OK);
+  const COMDLG_FILTERSPEC specs[] = {{L"Pictures", L"*.png"}};
+  save->SetFileTypes(1, specs);
+  save->SetTitle(L"Export");
+  desktop.answers().message_box(IDNO).file(folder() + L"/alpha.png");
+  desktop.input().at(ms(50)).key(VK_ESCAPE, 0x1B);
+  EXPECT_EQ(save->Show(owner), HRESULT_CANCELLED);
+  auto boxes = plat::message_box_answers().shown();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, L"alpha.png already exists.\nDo you want to replace it?");
+  EXPECT_EQ(boxes[0].caption, L"Export");
+  desktop.answers().message_box(IDYES).file(folder() + L"/alpha.png");
+  ASSERT_EQ(save->Show(owner), S_OK);
+  IShellItem* result = nullptr;
+  ASSERT_EQ(save->GetResult(&result), S_OK);
+  LPWSTR path = nullptr;
+  ASSERT_EQ(result->GetDisplayName(SIGDN_FILESYSPATH, &path), S_OK);
+  EXPECT_EQ(std::wstring(path), folder() + L"/alpha.png");
+  CoTaskMemFree(path);
+  result->Release();
+  save->Release();
+  EXPECT_EQ(plat::message_box_answers().shown().size(), 2u);
+
+  IFileOpenDialog* open = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
+                             reinterpret_cast<void**>(&open)),
+            S_OK);
+  desktop.answers().file(folder() + L"/alpha.png");
+  EXPECT_EQ(open->Show(owner), S_OK);
+  open->Release();
+  EXPECT_EQ(plat::message_box_answers().shown().size(), 2u);
 }
 
 }  // namespace
