@@ -14,6 +14,7 @@
 #include "tbx_memory.h"
 #include "tbx_resource.h"
 #include "TbxInitRecord.h"
+#include "user_answers.h"
 #include "win32_registry.h"
 
 namespace {
@@ -171,6 +172,8 @@ TEST_F(ResourceFilesTest, NewFileButtonLeadsToTheSaveDialogThatCreatesTheFile) {
   tbxtest_push_answer(kNewFileButton);
   tbxtest_push_file_answer(1, (folder_ + "/Made.rsr").c_str());
   tbxtest::write_file(folder_ + "/Made.rsr", "not a resource file");
+  plat::message_box_answers().clear();
+  desktop.answers().message_box(IDYES);  // replace the file that is there
   unsigned char name[256] = {};
   int16_t volume = 0;
   uint32_t folder_id = 0;
@@ -178,6 +181,8 @@ TEST_F(ResourceFilesTest, NewFileButtonLeadsToTheSaveDialogThatCreatesTheFile) {
                                              fourcc("KWST"), 0, kLibraryCreator, nullptr));
   EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "Made.rsr");
   EXPECT_GT(open_resource_file(volume, folder_id, name, 4), 0);  // the old file was replaced
+  ASSERT_EQ(plat::message_box_answers().shown().size(), 1u);
+  EXPECT_NE(plat::message_box_answers().shown()[0].text.find(L"Made.rsr already exists"), std::wstring::npos);
   tbxtest_clear_answers();
 }
 

@@ -631,6 +631,18 @@ TEST_F(ComdlgTest, CancelledFolderChooserReturnsNull) {
 
 namespace {
 
+// The path a confirmed item dialog chose; empty when it has none.
+std::wstring result_path(IFileSaveDialog* dialog) {
+  IShellItem* result = nullptr;
+  if (dialog->GetResult(&result) != S_OK) return {};
+  LPWSTR path = nullptr;
+  std::wstring chosen;
+  if (result->GetDisplayName(SIGDN_FILESYSPATH, &path) == S_OK) chosen = path;
+  CoTaskMemFree(path);
+  result->Release();
+  return chosen;
+}
+
 TEST_F(ComdlgTest, ItemDialogsAreMadeByTheirClassAndAnswerOnlyAfterAConfirmedShow) {
   void* none = nullptr;
   EXPECT_EQ(CoCreateInstance(IID_IShellItem, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &none), REGDB_E_CLASSNOTREG);
@@ -651,12 +663,7 @@ TEST_F(ComdlgTest, ItemDialogsAreMadeByTheirClassAndAnswerOnlyAfterAConfirmedSho
   EXPECT_EQ(save->Show(owner), HRESULT_CANCELLED);
   desktop.answers().file(folder() + L"/new");
   ASSERT_EQ(save->Show(owner), S_OK);
-  ASSERT_EQ(save->GetResult(&result), S_OK);
-  LPWSTR path = nullptr;
-  ASSERT_EQ(result->GetDisplayName(SIGDN_FILESYSPATH, &path), S_OK);
-  EXPECT_EQ(std::wstring(path), folder() + L"/new.png");
-  CoTaskMemFree(path);
-  result->Release();
+  EXPECT_EQ(result_path(save), folder() + L"/new.png");
   UINT index = 0;
   save->GetFileTypeIndex(&index);
   EXPECT_EQ(index, 2u);
@@ -682,13 +689,7 @@ TEST_F(ComdlgTest, ItemSaveDialogAsksBeforeReplacingAFileThatIsThere) {
   EXPECT_EQ(boxes[0].caption, L"Export");
   desktop.answers().message_box(IDYES).file(folder() + L"/alpha.png");
   ASSERT_EQ(save->Show(owner), S_OK);
-  IShellItem* result = nullptr;
-  ASSERT_EQ(save->GetResult(&result), S_OK);
-  LPWSTR path = nullptr;
-  ASSERT_EQ(result->GetDisplayName(SIGDN_FILESYSPATH, &path), S_OK);
-  EXPECT_EQ(std::wstring(path), folder() + L"/alpha.png");
-  CoTaskMemFree(path);
-  result->Release();
+  EXPECT_EQ(result_path(save), folder() + L"/alpha.png");
   save->Release();
   EXPECT_EQ(plat::message_box_answers().shown().size(), 2u);
 
