@@ -1,10 +1,12 @@
 // The file dialogs on the X11 backend, on an X server of the test's own, used as a person uses
 // them: File > Save As by its shortcut, the new document's name typed into the chooser and
-// Return; then File > Open, a copy's name typed and Return. The screen read back from the server
+// Return; Save As again onto that name, which asks before the file is replaced (No first, then
+// Yes); then File > Open, a copy's name typed and Return. The screen read back from the server
 // (written as PNG files for people to look at, BRISAL_SCREENSHOT_DIR or the test's scratch
 // folder) shows each chooser open over the program.
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -94,12 +96,14 @@ TEST_F(FileDialogsX11, APersonSavesANewDocumentAndOpensACopyThroughTheChooser) {
   fs::create_directories(folder);
   const std::string saved = folder + "/drawn.rif", copy = folder + "/copy.rif";
 
-  SeenDialog dialog;
+  SeenDialog dialog, box;
   std::atomic<bool> ready{false}, done{false}, opened{false};
+  std::atomic<int> replace_step{0};  // how far the save over the file that is there came
+  std::wstring box_caption, chooser_title;
   std::atomic<int> stage{0};  // how far the driver came
   bool save_options_seen = false, uncompressed_enabled = false, alpha_fixed = false, open_options_seen = false;
   RECT main_rect{};
-  plat::test::RgbImage save_picture, open_picture;
+  plat::test::RgbImage save_picture, open_picture, replace_picture;
   std::thread driver;
   int step = 0;
   Ticker::start(250, [&] {
@@ -110,6 +114,16 @@ TEST_F(FileDialogsX11, APersonSavesANewDocumentAndOpensACopyThroughTheChooser) {
     RECT r{};
     if (shown && IsWindowVisible(shown)) GetWindowRect(shown, &r);
     dialog.left = r.left, dialog.top = r.top, dialog.right = r.right, dialog.bottom = r.bottom;
+    HWND asking = FindWindowExW(nullptr, nullptr, L"MessageBoxWindow", nullptr);
+    RECT b{};
+    if (asking && IsWindowVisible(asking)) {
+      GetWindowRect(asking, &b);
+      wchar_t text[256] = {};
+      GetWindowTextW(asking, text, 256);
+      box_caption = text;
+      if (shown) GetWindowTextW(shown, text, 256), chooser_title = text;
+    }
+    box.left = b.left, box.top = b.top, box.right = b.right, box.bottom = b.bottom;
     if (current_canvas && current_canvas->file_name == "copy.rif") opened = true;
     // The save chooser carries the options of the chosen type below its own controls; a native
     // document may be saved uncompressed and always keeps its alpha.
@@ -153,6 +167,35 @@ TEST_F(FileDialogsX11, APersonSavesANewDocumentAndOpensACopyThroughTheChooser) {
           if (!wait_for([&] { return !dialog.up() && fs::exists(saved); }, 20s)) return;
           stage = 2;
           std::this_thread::sleep_for(500ms);
+          // Save As onto the file just saved: the chooser asks before replacing it.
+          const auto written = fs::last_write_time(saved);
+          XTestFakeMotionEvent(dpy, -1, mx, my, 0);
+          key(dpy, XK_s, true, true);
+          if (!wait_for([&] { return dialog.up(); }, 20s)) return;
+          const RECT again = dialog.rect();
+          XTestFakeMotionEvent(dpy, -1, (again.left + again.right) / 2, again.top + 40, 0);
+          type(dpy, saved);
+          key(dpy, XK_Return);
+          if (!wait_for([&] { return box.up(); }, 20s)) return;
+          replace_step = 1;
+          const RECT asked = box.rect(), under = dialog.rect();
+          replace_picture = e2e::x_screen_still(dpy, RECT{std::min(asked.left, under.left), std::min(asked.top, under.top),
+                                                          std::max(asked.right, under.right),
+                                                          std::max(asked.bottom, under.bottom)});
+          // No (the second button): the chooser stays up and the file is as it was.
+          key(dpy, XK_Right);
+          key(dpy, XK_Return);
+          if (!wait_for([&] { return !box.up(); }, 20s)) return;
+          std::this_thread::sleep_for(500ms);
+          if (!dialog.up() || fs::last_write_time(saved) != written) return;
+          replace_step = 2;
+          // OK again, and Yes (the first button, where the question starts): the file is written.
+          key(dpy, XK_Return);
+          if (!wait_for([&] { return box.up(); }, 20s)) return;
+          key(dpy, XK_Return);
+          if (!wait_for([&] { return !dialog.up() && fs::last_write_time(saved) != written; }, 20s)) return;
+          replace_step = 3;
+          std::this_thread::sleep_for(500ms);
           fs::copy_file(saved, copy);
           XTestFakeMotionEvent(dpy, -1, mx, my, 0);
           key(dpy, XK_o, false, true);  // Open
@@ -168,7 +211,7 @@ TEST_F(FileDialogsX11, APersonSavesANewDocumentAndOpensACopyThroughTheChooser) {
         });
         return;
       default:
-        if (!done && step < 200) return;
+        if (!done && step < 300) return;
         step = 999;
         Ticker::stop();
         // Both documents are as saved: closing asks nothing, but no question may hang the run.
@@ -186,6 +229,8 @@ TEST_F(FileDialogsX11, APersonSavesANewDocumentAndOpensACopyThroughTheChooser) {
   ASSERT_EQ(step, 999);
   ASSERT_TRUE(ready);
   EXPECT_EQ(stage, 4);
+  EXPECT_EQ(replace_step, 3);
+  EXPECT_EQ(box_caption, chooser_title);
   // The new document went to the name typed, and the copy came back as the current document.
   EXPECT_TRUE(fs::exists(saved));
   EXPECT_TRUE(opened);
@@ -197,6 +242,8 @@ TEST_F(FileDialogsX11, APersonSavesANewDocumentAndOpensACopyThroughTheChooser) {
   ASSERT_FALSE(open_picture.rgb.empty());
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "save_dialog_x11.png", save_picture));
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "open_dialog_x11.png", open_picture));
+  ASSERT_FALSE(replace_picture.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "replace_question_x11.png", replace_picture));
   // Each chooser shows its light face with the white file list and name field in it.
   for (const plat::test::RgbImage* p : {&save_picture, &open_picture}) {
     int white = 0;

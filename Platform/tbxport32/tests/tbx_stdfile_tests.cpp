@@ -127,6 +127,58 @@ TEST_F(StdFileTest, SaveDialogNamesANewFileWithTheOfferedType) {
   EXPECT_EQ(tbxtest_shown_dialogs().back().text, "Save as\nUntitled");
 }
 
+// Choosing a file that is there in a save asks before it is replaced, in both save dialogs: No
+// keeps the chooser up for another choice (here Cancel, so nothing is chosen), Yes chooses it.
+// A new name and an open dialog never ask.
+TEST_F(StdFileTest, ASaveOverAFileThatIsThereAsksBeforeReplacingIt) {
+  const std::string there = folder_ + "/picture.png";
+  const uint32_t types[] = {fourcc("PNGf")};
+  tbx_set_save_file_types(1, types);
+  auto save = [](bool standard, TbxFileReply* reply) {
+    if (standard) tbx_standard_put_file(ShortPoint{40, 40}, tbxtest::PStr("Save as"), tbxtest::PStr("x"), reply, 0, nullptr);
+    else tbx_choose_save_file(40, 40, tbxtest::PStr("Save as"), tbxtest::PStr("x"), nullptr, reply);
+  };
+  for (const bool standard : {false, true}) {
+    SCOPED_TRACE(standard ? "standard put file" : "choose save file");
+    plat::message_box_answers().clear();
+    plat::message_box_answers().push(IDNO);
+    tbxtest_push_file_answer(1, there.c_str());
+    tbxtest_push_answer(2);
+    TbxFileReply reply;
+    reply.good = 1;
+    save(standard, &reply);
+    EXPECT_EQ(reply.good, 0);
+    EXPECT_EQ(tbxtest_pending_answers(), 0u) << "the chooser stayed up for the Cancel";
+    auto boxes = plat::message_box_answers().shown();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, L"picture.png already exists.\nDo you want to replace it?");
+    EXPECT_EQ(boxes[0].caption, L"Save as");
+    EXPECT_EQ(boxes[0].type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
+    EXPECT_EQ(tbxtest::read_file(there), "not really a picture");
+
+    plat::message_box_answers().clear();
+    plat::message_box_answers().push(IDNO);
+    plat::message_box_answers().push(IDYES);
+    tbxtest_push_file_answer(1, there.c_str());
+    tbxtest_push_file_answer(1, there.c_str());
+    save(standard, &reply);
+    EXPECT_EQ(reply.good, 1);
+    EXPECT_EQ(tbxtest::text_of(reply.name), "picture.png");
+    EXPECT_EQ(plat::message_box_answers().shown().size(), 2u);
+
+    plat::message_box_answers().clear();
+    tbxtest_push_file_answer(1, (folder_ + "/fresh.png").c_str());
+    save(standard, &reply);
+    EXPECT_EQ(reply.good, 1);
+    EXPECT_TRUE(plat::message_box_answers().shown().empty());
+  }
+  tbxtest_push_file_answer(1, there.c_str());
+  TbxFileReply opened;
+  tbx_choose_file(100, 80, nullptr, nullptr, 0, nullptr, nullptr, &opened);
+  EXPECT_EQ(opened.good, 1);
+  EXPECT_TRUE(plat::message_box_answers().shown().empty());
+}
+
 // A name typed without an extension takes the chosen type's, as the system's save dialogs do.
 TEST_F(StdFileTest, ASavedNameWithoutExtensionTakesTheChosenTypes) {
   static const TbxFileTypeEntry table[] = {{fourcc("RIFF"), "RIF", "", "native"}, {0, "", "", ""}};

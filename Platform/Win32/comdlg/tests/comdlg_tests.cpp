@@ -243,6 +243,16 @@ TEST_F(ComdlgTest, SaveDialogAsksBeforeReplacingAndAddsTheDefaultExtension) {
   EXPECT_EQ(ofn.Flags & OFN_EXTENSIONDIFFERENT, 0u);
 }
 
+// The replace question belongs to a save: an open dialog given the flag opens a file that is
+// there without a word.
+TEST_F(ComdlgTest, AnOpenDialogNeverAsksToReplace) {
+  classic(kOpenFlags | OFN_OVERWRITEPROMPT);
+  desktop.input().at(ms(10)).type(L"alpha.png").key(VK_RETURN, L'\r');
+  ASSERT_TRUE(GetOpenFileNameW(&ofn));
+  EXPECT_EQ(std::wstring(file), folder() + L"/alpha.png");
+  EXPECT_TRUE(plat::message_box_answers().shown().empty());
+}
+
 // A name typed into a save dialog is a file of the folder shown: one with either separator is
 // refused, and no folder is made for it.
 TEST_F(ComdlgTest, SaveDialogRefusesANameWithASeparatorAndMakesNoFolder) {
@@ -642,6 +652,18 @@ TEST_F(ComdlgTest, CancelledFolderChooserReturnsNull) {
 
 namespace {
 
+// The path a confirmed item dialog chose; empty when it has none.
+std::wstring result_path(IFileSaveDialog* dialog) {
+  IShellItem* result = nullptr;
+  if (dialog->GetResult(&result) != S_OK) return {};
+  LPWSTR path = nullptr;
+  std::wstring chosen;
+  if (result->GetDisplayName(SIGDN_FILESYSPATH, &path) == S_OK) chosen = path;
+  CoTaskMemFree(path);
+  result->Release();
+  return chosen;
+}
+
 TEST_F(ComdlgTest, ItemDialogsAreMadeByTheirClassAndAnswerOnlyAfterAConfirmedShow) {
   void* none = nullptr;
   EXPECT_EQ(CoCreateInstance(IID_IShellItem, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &none), REGDB_E_CLASSNOTREG);
@@ -662,16 +684,44 @@ TEST_F(ComdlgTest, ItemDialogsAreMadeByTheirClassAndAnswerOnlyAfterAConfirmedSho
   EXPECT_EQ(save->Show(owner), HRESULT_CANCELLED);
   desktop.answers().file(folder() + L"/new");
   ASSERT_EQ(save->Show(owner), S_OK);
-  ASSERT_EQ(save->GetResult(&result), S_OK);
-  LPWSTR path = nullptr;
-  ASSERT_EQ(result->GetDisplayName(SIGDN_FILESYSPATH, &path), S_OK);
-  EXPECT_EQ(std::wstring(path), folder() + L"/new.png");
-  CoTaskMemFree(path);
-  result->Release();
+  EXPECT_EQ(result_path(save), folder() + L"/new.png");
   UINT index = 0;
   save->GetFileTypeIndex(&index);
   EXPECT_EQ(index, 2u);
   save->Release();
+}
+
+// The item save dialog asks before a file that is there is replaced, as the classic one does:
+// No keeps it up (here for Escape), Yes takes the file. Its open dialog never asks.
+TEST_F(ComdlgTest, ItemSaveDialogAsksBeforeReplacingAFileThatIsThere) {
+  IFileSaveDialog* save = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_FileSaveDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileSaveDialog,
+                             reinterpret_cast<void**>(&save)),
+            S_OK);
+  const COMDLG_FILTERSPEC specs[] = {{L"Pictures", L"*.png"}};
+  save->SetFileTypes(1, specs);
+  save->SetTitle(L"Export");
+  desktop.answers().message_box(IDNO).file(folder() + L"/alpha.png");
+  desktop.input().at(ms(50)).key(VK_ESCAPE, 0x1B);
+  EXPECT_EQ(save->Show(owner), HRESULT_CANCELLED);
+  auto boxes = plat::message_box_answers().shown();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, L"alpha.png already exists.\nDo you want to replace it?");
+  EXPECT_EQ(boxes[0].caption, L"Export");
+  desktop.answers().message_box(IDYES).file(folder() + L"/alpha.png");
+  ASSERT_EQ(save->Show(owner), S_OK);
+  EXPECT_EQ(result_path(save), folder() + L"/alpha.png");
+  save->Release();
+  EXPECT_EQ(plat::message_box_answers().shown().size(), 2u);
+
+  IFileOpenDialog* open = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
+                             reinterpret_cast<void**>(&open)),
+            S_OK);
+  desktop.answers().file(folder() + L"/alpha.png");
+  EXPECT_EQ(open->Show(owner), S_OK);
+  open->Release();
+  EXPECT_EQ(plat::message_box_answers().shown().size(), 2u);
 }
 
 }  // namespace
