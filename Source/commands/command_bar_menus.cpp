@@ -40,8 +40,15 @@ TbxMenuHandle new_bar_menu(int16_t id, const std::wstring& title) {
   return menu;
 }
 
+constexpr int32_t kFirstMenuId = 100;
+
+int32_t& menu_id_counter() {
+  static int32_t counter = kFirstMenuId;
+  return counter;
+}
+
 int16_t next_menu_id() {
-  static int32_t counter = 100;
+  int32_t& counter = menu_id_counter();
   int16_t id = static_cast<int16_t>(counter++ & 0xFFFF);
   while (reserved_menu_id(id)) id = static_cast<int16_t>(counter++ & 0xFFFF);
   return id;
@@ -154,6 +161,8 @@ void free_program_menu(TbxMenuHandle menu) {
   std::erase(built_menus(), menu);
   tbx_free_menu(menu);
 }
+
+void restart_menu_ids() { menu_id_counter() = kFirstMenuId; }
 
 void release_bar_menus() {
   for (TbxMenuHandle menu : built_menus()) tbx_free_menu(menu);

@@ -32,6 +32,11 @@ void keep_program_menu(TbxMenuHandle menu);
 void free_program_menu(TbxMenuHandle menu);
 // Frees every menu made for the bars and forgets which item had which menu; at the end of the run.
 void release_bar_menus();
+// The next menu built takes id 100 again, as in a new process. The ids only count up in a
+// process: one that runs the program again would otherwise hand its bars' menus the ids of the
+// resource menus loaded on demand (the tools' context menus from 1500 on) and the two would be
+// taken for each other.
+void restart_menu_ids();
 
 // Items of a pop-up menu that run commands: each carries its command's item record as the bars'
 // items do, so it shows the command's text and shortcut, follows the command's update rule and

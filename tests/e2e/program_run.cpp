@@ -5,6 +5,7 @@
 #include "color/color_commands.h"
 #include "color/huespeak/huespeak_dialog.h"
 #include "color/sets/CColorSetBuddy.h"
+#include "commands/command_bar_menus.h"
 #include "effects/surface_texture.h"
 #include "paint/brush_host.h"
 #include "tools/brush/tablet_pointer_memory.h"
@@ -30,6 +31,7 @@ void forget_run_memory() {
   clear_huespeak_history();
   color_commands_state() = ColorCommandsState{};
   forget_surface_texture_memory();
+  restart_menu_ids();
 }
 
 }  // namespace e2e

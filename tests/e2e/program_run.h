@@ -121,7 +121,9 @@ inline canvas* shown_white_document(int16_t height, int16_t width, const std::st
 // The colour sentences filed in the history. How the colour commands show their colours (the
 // readout square's mode a click on it moves on). The surface texture's settings and lights: a
 // light the last run added would be where this run's click on the sphere adds its own, so the
-// click would pick it up instead.
+// click would pick it up instead. The ids the bars' menus are given: counted on from run to run,
+// they would reach those of the menus loaded on demand, and a tool's context menu would be found
+// as the empty sub-menu of a bar under its id.
 void forget_run_memory();
 
 class ProgramRun : public ::testing::Test {

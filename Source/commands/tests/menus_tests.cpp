@@ -148,6 +148,21 @@ TEST_F(Menus, BarsBecomeMenusWithSeparatorsSubmenusAndShortcuts) {
   EXPECT_NE(bars.SelectShortcutTable("TestKeys"), 0);
 }
 
+// The bars' menus are numbered from 100 in each run: counted on, a later run's ids would reach
+// those of the resource menus loaded on demand and be taken for them.
+TEST_F(Menus, EachRunNumbersItsMenusFrom100Again) {
+  register_command_bar(new CommandBarData{"RunMenuBar", {"RunMenu|Tools"}});
+  register_command_bar(new CommandBarData{"RunToolsBar", {"RunTools|Open"}});
+  register_item_data(new ItemData{"RunMenu|Tools", "RunToolsBar"});
+  register_item_data(new ItemData{"RunTools|Open", ""});
+  for (int run = 0; run < 2; ++run) {
+    restart_menu_ids();
+    build_bar_menus("RunMenuBar", true, false);
+    EXPECT_EQ(menu_item_ref_by_name("RunMenu|Tools").menuId, 100) << "run " << run;
+    release_bar_menus();
+  }
+}
+
 TEST_F(Menus, TheWindowMenuListsTheOpenDocumentsAndChecksTheFrontOne) {
   plat::test::Desktop desktop;
   TbxMenuHandle window_menu = menu_of(310, 3);
