@@ -220,7 +220,8 @@ void update_brush_creator_canvas(WindowHandlerRecord* record, const TbxEventReco
   canvas* c = record ? record->document : nullptr;
   if (!c || !c->brush_creator || !c->brush_creator_handler) return;
   TbxRgnHandle region = tbx_new_region();
-  if (TbxWindowRecord* w = record->window; w && w->updateRgn) tbx_copy_region(w->updateRgn, region);
+  // The redraw has taken the update region already and narrowed the visible region to it.
+  if (TbxWindowRecord* w = record->window) tbx_copy_region(w->port.visRgn, region);
   c->brush_creator_handler->Draw(region);
   tbx_free_region(region);
 }

@@ -26,6 +26,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "app/files/preferences.h"
+#include "app/graphics/interface_drawing.h"
 #include "files/file_commands.h"
 #include "paint/brush_host.h"
 #include "paint/picture_sampling.h"
@@ -36,7 +37,9 @@
 #include "program_run.h"
 #include "round_brush.h"
 #include "tbx_dialog_answers.h"
+#include "tbx_draw.h"
 #include "tbx_port.h"
+#include "tbx_window.h"
 #include "windows/BrslWinDocWindow.h"
 #include "x11/x11_backend.h"
 
@@ -62,6 +65,14 @@ POINT on_screen(TbxWindowRecord* window, ShortPoint local) {
   return POINT{local.h, local.v};
 }
 
+// The pixels of a stroke: well below the checkerboard's light greys.
+size_t dark_pixels(const plat::test::RgbImage& image) {
+  size_t n = 0;
+  for (size_t i = 0; i + 2 < image.rgb.size(); i += 3)
+    if (image.rgb[i] + image.rgb[i + 1] + image.rgb[i + 2] < 3 * 140) ++n;
+  return n;
+}
+
 }  // namespace
 
 TEST_F(BrushCreatorX11, TheWindowShowsItsTabsAndAVariationClickedBecomesTheBrush) {
@@ -75,7 +86,7 @@ TEST_F(BrushCreatorX11, TheWindowShowsItsTabsAndAVariationClickedBecomesTheBrush
   bool pad = false, clicked_is_current = false;
   float size_before = 0.0f, size_after = -1.0f;
   BrushVariantRecord chosen{};
-  plat::test::RgbImage screen, second;
+  plat::test::RgbImage screen, second, last_item;
   size_t transposer_frames = 0;
   bool transposer_shown = false;
   e2e::TickWait wait;
@@ -111,12 +122,33 @@ TEST_F(BrushCreatorX11, TheWindowShowsItsTabsAndAVariationClickedBecomesTheBrush
       case 5:
       case 6:
       case 7:
-      case 8:
         // The grid's previews render one a redraw.
         if (queued_preview_count() > 0 && ++waits < 80) --step;
         return;
+      case 8: {
+        if (queued_preview_count() > 0 && ++waits < 80) {
+          --step;
+          return;
+        }
+        if (grid_items < 2) break;
+        // A redraw that only the window's own update region asks for (as the preview queue's
+        // renderings end up in) must paint the views it covers.
+        const ShortRect last = handler->randomizerPage->gridItems.back()->frame;
+        TbxCGrafPort* saved = tbx_current_port();
+        tbx_set_current_port(&handler->window->port);
+        reset_port_colors();
+        tbx_erase_rect(&last);
+        tbx_present_window(handler->window);
+        tbx_request_redraw_rect(&last);
+        tbx_set_current_port(saved);
+        return;
+      }
       case 9: {
         if (grid_items < 2) break;
+        const ShortRect& last = handler->randomizerPage->gridItems.back()->frame;
+        const POINT from = on_screen(handler->window, ShortPoint{static_cast<int16_t>(last.top + 2), static_cast<int16_t>(last.left + 2)});
+        const POINT to = on_screen(handler->window, ShortPoint{static_cast<int16_t>(last.bottom - 2), static_cast<int16_t>(last.right - 2)});
+        last_item = x_screen(probe, RECT{from.x, from.y, to.x, to.y});
         BLRandomizer::GridItem* item = handler->randomizerPage->gridItems[1];
         chosen = item->variant;
         size_before = current_brush_variant.radius;
@@ -165,6 +197,7 @@ TEST_F(BrushCreatorX11, TheWindowShowsItsTabsAndAVariationClickedBecomesTheBrush
   EXPECT_GE(transposer_frames, 2u);
   EXPECT_TRUE(transposer_shown);
   EXPECT_GE(grid_items, 2u);
+  EXPECT_GT(dark_pixels(last_item), 20u) << "the last variation's stroke is not on the screen";
   EXPECT_TRUE(pad);
   EXPECT_TRUE(clicked_is_current);
   EXPECT_EQ(size_after, size_before);
