@@ -170,14 +170,17 @@ TEST_F(FileDialogsX11, APersonSavesANewDocumentAndOpensACopyThroughTheChooser) {
           std::this_thread::sleep_for(500ms);
           // Save As onto the file just saved: the chooser asks before replacing it.
           const auto written = fs::last_write_time(saved);
-          XTestFakeMotionEvent(dpy, -1, mx, my, 0);
-          key(dpy, XK_s, true, true);
-          if (!wait_for([&] { return dialog.up(); }, 20s)) return;
-          const RECT again = dialog.rect();
-          XTestFakeMotionEvent(dpy, -1, (again.left + again.right) / 2, again.top + 40, 0);
-          type(dpy, saved);
-          key(dpy, XK_Return);
-          if (!wait_for([&] { return box.up(); }, 20s)) return;
+          const auto save_as_onto_the_saved_file = [&] {
+            XTestFakeMotionEvent(dpy, -1, mx, my, 0);
+            key(dpy, XK_s, true, true);
+            if (!wait_for([&] { return dialog.up(); }, 20s)) return false;
+            const RECT again = dialog.rect();
+            XTestFakeMotionEvent(dpy, -1, (again.left + again.right) / 2, again.top + 40, 0);
+            type(dpy, saved);
+            key(dpy, XK_Return);
+            return wait_for([&] { return box.up(); }, 20s);
+          };
+          if (!save_as_onto_the_saved_file()) return;
           replace_step = 1;
           const RECT asked = box.rect(), under = dialog.rect();
           replace_picture = e2e::x_screen_still(dpy, RECT{std::min(asked.left, under.left), std::min(asked.top, under.top),
@@ -199,14 +202,7 @@ TEST_F(FileDialogsX11, APersonSavesANewDocumentAndOpensACopyThroughTheChooser) {
           replace_step = 3;
           std::this_thread::sleep_for(500ms);
           // Save As onto the first file again, and Yes (the other button): the file is written.
-          XTestFakeMotionEvent(dpy, -1, mx, my, 0);
-          key(dpy, XK_s, true, true);
-          if (!wait_for([&] { return dialog.up(); }, 20s)) return;
-          const RECT third = dialog.rect();
-          XTestFakeMotionEvent(dpy, -1, (third.left + third.right) / 2, third.top + 40, 0);
-          type(dpy, saved);
-          key(dpy, XK_Return);
-          if (!wait_for([&] { return box.up(); }, 20s)) return;
+          if (!save_as_onto_the_saved_file()) return;
           key(dpy, XK_Left);
           key(dpy, XK_Return);
           if (!wait_for([&] { return !dialog.up() && fs::last_write_time(saved) != written; }, 20s)) return;
