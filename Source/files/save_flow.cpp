@@ -48,6 +48,7 @@ constexpr int16_t kSaveNamesList = 4000;
 constexpr int16_t kTempNameItem = 1;
 constexpr int16_t kBackupNameItem = 2;
 constexpr int16_t kKeptNameItem = 4;  // item 3 names the substitution resource file
+constexpr int16_t kOtherReasonItem = 8;
 constexpr int16_t kNoTypeMessage = 139;
 constexpr int16_t kReplaceFailedMessage = 22;
 constexpr int16_t kSaveOpcode = 140;
@@ -289,6 +290,30 @@ int16_t make_temp_save_name(canvas* c) {
   return kDuplicateFileErr;
 }
 
+namespace {
+
+// Why the earlier file could not be replaced, from the error that the replacing step gave.
+struct FailureReason {
+  int error;
+  int16_t item;
+};
+constexpr FailureReason kFailureReasons[] = {
+    {EACCES, 5}, {EPERM, 5}, {EROFS, 6}, {ENOSPC, 7}, {EDQUOT, 7},
+};
+
+std::string replace_failure_reason(int16_t result) {
+  const int error = -result;
+  for (const FailureReason& r : kFailureReasons)
+    if (r.error == error) return list_text(kSaveNamesList, r.item);
+  if (error <= 0) return {};
+  const std::string format = list_text(kSaveNamesList, kOtherReasonItem);
+  const size_t at = format.find("%s");
+  if (at == std::string::npos) return format;
+  return format.substr(0, at) + std::strerror(error) + format.substr(at + 2);
+}
+
+}  // namespace
+
 std::string name_shown_for_saved_file(const canvas& c, const std::string& file_name) {
   const std::string infix = list_text(kSaveNamesList, kTempNameItem);
   if (c.export_name.empty() || infix.empty() || file_name.find(infix) == std::string::npos) return file_name;
@@ -349,10 +374,11 @@ int16_t save_document(canvas* c, int16_t alpha, bool interactive, bool keep_back
     return result;
   }
   const std::string temp_name = c->file_name;
-  if (finish_safe_save(c, target, keep_backup) != 0) {
+  if (const int16_t replaced = finish_safe_save(c, target, keep_backup); replaced != 0) {
     // The new contents stay in the temporary file, which the message names; the earlier file is
-    // unchanged.
+    // unchanged. The reason comes before the name, so that a long name cannot push it out.
     std::string text = list_text(kErrorMessageList, kReplaceFailedMessage);
+    if (const std::string why = replace_failure_reason(replaced); !why.empty()) text += " " + why;
     const std::string kept = list_text(kSaveNamesList, kKeptNameItem);
     const size_t at = kept.find("%s");
     if (at != std::string::npos) text += " " + kept.substr(0, at) + temp_name + kept.substr(at + 2);

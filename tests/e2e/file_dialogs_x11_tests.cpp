@@ -1,7 +1,8 @@
 // The file dialogs on the X11 backend, on an X server of the test's own, used as a person uses
 // them: File > Save As by its shortcut, the new document's name typed into the chooser and
-// Return; Save As again onto that name, which asks before the file is replaced (No first, then
-// Yes); then File > Open, a copy's name typed and Return. The screen read back from the server
+// Return; Save As again onto that name, which asks before the file is replaced: Return answers
+// No, and the name typed next goes into the name field, saving under a new name; Save As onto the
+// first name once more, answered Yes; then File > Open, a copy's name typed and Return. The screen read back from the server
 // (written as PNG files for people to look at, BRISAL_SCREENSHOT_DIR or the test's scratch
 // folder) shows each chooser open over the program.
 #include <unistd.h>
@@ -94,7 +95,7 @@ TEST_F(FileDialogsX11, APersonSavesANewDocumentAndOpensACopyThroughTheChooser) {
   // A folder whose path the keyboard types as it stands.
   const std::string folder = testkit::scratch_path("dialogs-x11");
   fs::create_directories(folder);
-  const std::string saved = folder + "/drawn.rif", copy = folder + "/copy.rif";
+  const std::string saved = folder + "/drawn.rif", copy = folder + "/copy.rif", other = folder + "/drawn2.rif";
 
   SeenDialog dialog, box;
   std::atomic<bool> ready{false}, done{false}, opened{false};
@@ -103,7 +104,7 @@ TEST_F(FileDialogsX11, APersonSavesANewDocumentAndOpensACopyThroughTheChooser) {
   std::atomic<int> stage{0};  // how far the driver came
   bool save_options_seen = false, uncompressed_enabled = false, alpha_fixed = false, open_options_seen = false;
   RECT main_rect{};
-  plat::test::RgbImage save_picture, open_picture, replace_picture;
+  plat::test::RgbImage save_picture, open_picture, replace_picture, mended_picture;
   std::thread driver;
   int step = 0;
   Ticker::start(250, [&] {
@@ -169,32 +170,43 @@ TEST_F(FileDialogsX11, APersonSavesANewDocumentAndOpensACopyThroughTheChooser) {
           std::this_thread::sleep_for(500ms);
           // Save As onto the file just saved: the chooser asks before replacing it.
           const auto written = fs::last_write_time(saved);
-          XTestFakeMotionEvent(dpy, -1, mx, my, 0);
-          key(dpy, XK_s, true, true);
-          if (!wait_for([&] { return dialog.up(); }, 20s)) return;
-          const RECT again = dialog.rect();
-          XTestFakeMotionEvent(dpy, -1, (again.left + again.right) / 2, again.top + 40, 0);
-          type(dpy, saved);
-          key(dpy, XK_Return);
-          if (!wait_for([&] { return box.up(); }, 20s)) return;
+          const auto save_as_onto_the_saved_file = [&] {
+            XTestFakeMotionEvent(dpy, -1, mx, my, 0);
+            key(dpy, XK_s, true, true);
+            if (!wait_for([&] { return dialog.up(); }, 20s)) return false;
+            const RECT again = dialog.rect();
+            XTestFakeMotionEvent(dpy, -1, (again.left + again.right) / 2, again.top + 40, 0);
+            type(dpy, saved);
+            key(dpy, XK_Return);
+            return wait_for([&] { return box.up(); }, 20s);
+          };
+          if (!save_as_onto_the_saved_file()) return;
           replace_step = 1;
           const RECT asked = box.rect(), under = dialog.rect();
           replace_picture = e2e::x_screen_still(dpy, RECT{std::min(asked.left, under.left), std::min(asked.top, under.top),
                                                           std::max(asked.right, under.right),
                                                           std::max(asked.bottom, under.bottom)});
-          // No (the second button): the chooser stays up and the file is as it was.
-          key(dpy, XK_Right);
+          // No, where the question starts: the chooser stays up and the file is as it was.
           key(dpy, XK_Return);
           if (!wait_for([&] { return !box.up(); }, 20s)) return;
           std::this_thread::sleep_for(500ms);
           if (!dialog.up() || fs::last_write_time(saved) != written) return;
           replace_step = 2;
-          // OK again, and Yes (the first button, where the question starts): the file is written.
+          // The name field has the keyboard again: the name is mended with no click first.
+          for (int i = 0; i < 4; ++i) key(dpy, XK_BackSpace);
+          type(dpy, "2.rif");
+          std::this_thread::sleep_for(300ms);
+          mended_picture = e2e::x_screen_still(dpy, dialog.rect());
           key(dpy, XK_Return);
-          if (!wait_for([&] { return box.up(); }, 20s)) return;
+          if (!wait_for([&] { return !dialog.up() && fs::exists(other); }, 20s)) return;
+          replace_step = 3;
+          std::this_thread::sleep_for(500ms);
+          // Save As onto the first file again, and Yes (the other button): the file is written.
+          if (!save_as_onto_the_saved_file()) return;
+          key(dpy, XK_Left);
           key(dpy, XK_Return);
           if (!wait_for([&] { return !dialog.up() && fs::last_write_time(saved) != written; }, 20s)) return;
-          replace_step = 3;
+          replace_step = 4;
           std::this_thread::sleep_for(500ms);
           fs::copy_file(saved, copy);
           XTestFakeMotionEvent(dpy, -1, mx, my, 0);
@@ -211,7 +223,7 @@ TEST_F(FileDialogsX11, APersonSavesANewDocumentAndOpensACopyThroughTheChooser) {
         });
         return;
       default:
-        if (!done && step < 300) return;
+        if (!done && step < 400) return;
         step = 999;
         Ticker::stop();
         // Both documents are as saved: closing asks nothing, but no question may hang the run.
@@ -229,7 +241,7 @@ TEST_F(FileDialogsX11, APersonSavesANewDocumentAndOpensACopyThroughTheChooser) {
   ASSERT_EQ(step, 999);
   ASSERT_TRUE(ready);
   EXPECT_EQ(stage, 4);
-  EXPECT_EQ(replace_step, 3);
+  EXPECT_EQ(replace_step, 4);
   EXPECT_EQ(box_caption, chooser_title);
   // The new document went to the name typed, and the copy came back as the current document.
   EXPECT_TRUE(fs::exists(saved));
@@ -244,6 +256,8 @@ TEST_F(FileDialogsX11, APersonSavesANewDocumentAndOpensACopyThroughTheChooser) {
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "open_dialog_x11.png", open_picture));
   ASSERT_FALSE(replace_picture.rgb.empty());
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "replace_question_x11.png", replace_picture));
+  ASSERT_FALSE(mended_picture.rgb.empty());
+  ASSERT_TRUE(plat::test::write_png(picture_dir() + "name_mended_after_question_x11.png", mended_picture));
   // Each chooser shows its light face with the white file list and name field in it.
   for (const plat::test::RgbImage* p : {&save_picture, &open_picture}) {
     int white = 0;

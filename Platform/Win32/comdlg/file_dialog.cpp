@@ -291,8 +291,10 @@ void press_ok(FileDialog& d) {
           MB_OK | MB_ICONWARNING);
       return;
     }
+    // No is the default: a Return pressed out of habit must not replace a file.
     if (d.save && there && (flags & OFN_OVERWRITEPROMPT) &&
-        ask(d, file_part(path) + L" already exists.\nDo you want to replace it?", MB_YESNO | MB_ICONWARNING) != IDYES)
+        ask(d, file_part(path) + L" already exists.\nDo you want to replace it?",
+            MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
       return;
     if (!there && (flags & OFN_CREATEPROMPT) &&
         ask(d, file_part(path) + L"\nThis file does not exist.\nDo you want to create it?", MB_YESNO | MB_ICONQUESTION) != IDYES)

@@ -53,6 +53,7 @@ struct Faults {
   int writes_before_full = -1;  // -1: no write fails
   bool fail_fsync = false;
   bool fail_rename = false;
+  int rename_error = EIO;
   bool refuse_create = false;
   std::string refusing_folder;  // refuses only new files below it when set
   uint64_t free_bytes = UINT64_MAX;
@@ -78,7 +79,7 @@ int faulty_rename(const char* from, const char* to) {
   // Only the last step fails: the finished temporary file cannot take the document's name.
   const std::string target = to;
   if (g_faults.fail_rename && target.size() >= 12 && target.compare(target.size() - 12, 12, "/picture.rif") == 0) {
-    errno = EIO;
+    errno = g_faults.rename_error;
     return -1;
   }
   return default_file_system_calls().rename(from, to);
@@ -268,6 +269,7 @@ TEST_F(SaveFlow, AFailedSaveLeavesTheEarlierFileUntouched) {
     bool temp_kept;
     int16_t side = 40;  // an uncompressed square this big needs more than the volume has
     bool read_only = false;  // the earlier file carries the read-only attribute
+    const char* reason = nullptr;  // why the message says the file could not be replaced
   } const cases[] = {
       // The room check counts only volumes with more than 2 MiB free (a smaller one is left to
       // the writes): 3 MB for a document of 4 MB.
@@ -275,9 +277,13 @@ TEST_F(SaveFlow, AFailedSaveLeavesTheEarlierFileUntouched) {
       {"folder refuses the file", [] { g_faults.refuse_create = true; }, 0, {}, false},
       {"disk full half-way", [] { g_faults.writes_before_full = 1; }, 1, {20}, false},
       {"flush to the disk fails", [] { g_faults.fail_fsync = true; }, 1, {20}, false},
-      {"rename fails", [] { g_faults.fail_rename = true; }, 1, {0}, true},
+      {"rename fails", [] { g_faults.fail_rename = true; }, 1, {0}, true, 40, false, "The system said: Input/output error."},
+      {"rename on a locked disk", [] { g_faults.fail_rename = true, g_faults.rename_error = EROFS; }, 1, {0}, true, 40,
+       false, "The disk is locked."},
+      {"rename on a full disk", [] { g_faults.fail_rename = true, g_faults.rename_error = ENOSPC; }, 1, {0}, true, 40,
+       false, "The disk is full."},
       // Without a backup the earlier file would be deleted, which its attribute forbids.
-      {"read-only file", [] {}, 1, {0}, true, 40, true},
+      {"read-only file", [] {}, 1, {0}, true, 40, true, "The file is read-only, or you may not change it."},
   };
   doc = new_document("picture.rif", 1);
   ASSERT_EQ(save(doc), kSaveWritten);
@@ -327,6 +333,9 @@ TEST_F(SaveFlow, AFailedSaveLeavesTheEarlierFileUntouched) {
       ASSERT_FALSE(shown.empty());
       EXPECT_NE(shown.back().text.find("earlier file on the disk is unchanged"), std::string::npos);
       EXPECT_NE(shown.back().text.find(*left.begin()), std::string::npos) << shown.back().text;
+      // The reason comes before the kept file's name, which a long name cannot push out.
+      const size_t why = shown.back().text.find(k.reason);
+      EXPECT_LT(why, shown.back().text.find(*left.begin())) << shown.back().text;
       EXPECT_EQ(pixels_in_file(folder + "/" + *left.begin()), pixels_of(doc));
       std::remove((folder + "/" + *left.begin()).c_str());
     } else {

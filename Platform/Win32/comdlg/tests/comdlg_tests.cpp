@@ -239,6 +239,7 @@ TEST_F(ComdlgTest, SaveDialogAsksBeforeReplacingAndAddsTheDefaultExtension) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].text.find(L"alpha.png"), std::wstring::npos);
   EXPECT_EQ(boxes[0].type & 0xF, static_cast<UINT>(MB_YESNO));
+  EXPECT_EQ(boxes[0].type & MB_DEFMASK, static_cast<UINT>(MB_DEFBUTTON2)) << "Return answers No";
   EXPECT_EQ(std::wstring(file), folder() + L"/fresh.png");
   EXPECT_EQ(ofn.Flags & OFN_EXTENSIONDIFFERENT, 0u);
 }

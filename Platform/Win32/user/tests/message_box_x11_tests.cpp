@@ -1,10 +1,20 @@
 // A real message box on an X server of the test's own, looked at while it waits for its answer.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "win32_user.h"
 #include "x_server_fixture.h"
+
+// Xlib last: its macros would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#undef None
+#undef Bool
 
 namespace {
 
@@ -37,6 +47,115 @@ TEST_F(MessageBoxOnScreen, ALongUnbrokenNameIsBrokenInsideTheBox) {
     EXPECT_LE(g_box_rect.right, GetSystemMetrics(SM_CXSCREEN));
     EXPECT_GE(g_box_rect.left, 0);
   }
+}
+
+
+// A chooser-like dialog whose OK asks a question, worked by real keys and clicks on the server.
+namespace focus_back {
+
+constexpr int kNameField = 10, kList = 11;
+std::atomic<int> g_asked{0};
+std::atomic<bool> g_box_up{false};
+
+INT_PTR CALLBACK asking_dialog(HWND h, UINT msg, WPARAM wp, LPARAM) {
+  if (msg == WM_INITDIALOG) return TRUE;
+  if (msg == WM_COMMAND && LOWORD(wp) == IDOK) {
+    ++g_asked;
+    MessageBoxW(h, L"name.rif already exists.\nDo you want to replace it?", L"Save", MB_YESNO | MB_ICONWARNING);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+void watch_for_the_box(HWND, UINT, UINT_PTR, DWORD) {
+  g_box_up = FindWindowW(L"MessageBoxWindow", nullptr) != nullptr;
+}
+
+DLGTEMPLATE chooser_template() {
+  DLGTEMPLATE t;
+  t.style = DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_VISIBLE;
+  t.x = 10, t.y = 10, t.cx = 200, t.cy = 120;
+  t.title = L"Save";
+  t.font = DLGTEMPLATE::Font{8, 0, false, 0, L"MS Shell Dlg"};
+  auto item = [&](const wchar_t* cls, uint32_t id, uint32_t style, int16_t x, int16_t y, int16_t cx, int16_t cy) {
+    DLGTEMPLATE::Item i;
+    i.window_class = cls;
+    i.id = id;
+    i.style = WS_VISIBLE | WS_TABSTOP | style;
+    i.x = x, i.y = y, i.cx = cx, i.cy = cy;
+    t.items.push_back(i);
+  };
+  // The file list comes first in the tab order, as in a chooser: the name field has the focus
+  // only because the person clicked into it.
+  item(L"LISTBOX", kList, WS_BORDER, 5, 5, 190, 60);
+  item(L"EDIT", kNameField, WS_BORDER | ES_AUTOHSCROLL, 5, 75, 190, 12);
+  item(L"BUTTON", IDOK, BS_DEFPUSHBUTTON, 90, 100, 50, 14);
+  return t;
+}
+
+}  // namespace focus_back
+
+// The name field that had the keyboard when the question came up has it again once the question
+// is answered: what the person types next goes into the name, with no click first.
+TEST_F(MessageBoxOnScreen, TheFocusGoesBackToTheFieldThatHadItWhenTheBoxCloses) {
+  using namespace focus_back;
+  using namespace std::chrono_literals;
+  g_asked = 0;
+  DLGTEMPLATE t = chooser_template();
+  HWND dlg = CreateDialogIndirectParamW(nullptr, &t, nullptr, asking_dialog, 0);
+  ASSERT_NE(dlg, nullptr);
+  HWND field = GetDlgItem(dlg, kNameField);
+  RECT fr{};
+  GetWindowRect(field, &fr);
+  Display* dpy = XOpenDisplay(server_.display().c_str());
+  ASSERT_NE(dpy, nullptr);
+  auto key = [&](KeySym sym) {
+    const KeyCode code = XKeysymToKeycode(dpy, sym);
+    XTestFakeKeyEvent(dpy, code, True, 0);
+    XTestFakeKeyEvent(dpy, code, False, 10);
+    XFlush(dpy);
+    std::this_thread::sleep_for(40ms);
+  };
+  std::atomic<bool> box_seen{false}, box_gone{false};
+  std::thread person([&] {
+    std::this_thread::sleep_for(300ms);
+    XTestFakeMotionEvent(dpy, DefaultScreen(dpy), (fr.left + fr.right) / 2, (fr.top + fr.bottom) / 2, 0);
+    XTestFakeButtonEvent(dpy, 1, True, 0);
+    XTestFakeButtonEvent(dpy, 1, False, 20);
+    XFlush(dpy);
+    std::this_thread::sleep_for(200ms);
+    key(XK_a);
+    key(XK_Return);
+    for (int i = 0; i < 100 && !g_box_up; ++i) std::this_thread::sleep_for(20ms);
+    box_seen = g_box_up.load();
+    key(XK_Tab);
+    key(XK_Return);
+    for (int i = 0; i < 100 && g_box_up; ++i) std::this_thread::sleep_for(20ms);
+    box_gone = !g_box_up;
+    std::this_thread::sleep_for(200ms);
+    key(XK_b);
+    key(XK_c);
+  });
+  SetTimer(nullptr, 0, 10, watch_for_the_box);
+  const UINT_PTR end = SetTimer(nullptr, 0, 3500, nullptr);
+  MSG m{};
+  while (GetMessageW(&m, nullptr, 0, 0)) {
+    if (m.message == WM_TIMER && m.wParam == end) break;
+    if (!IsDialogMessageW(dlg, &m)) {
+      TranslateMessage(&m);
+      DispatchMessageW(&m);
+    }
+  }
+  person.join();
+  XCloseDisplay(dpy);
+  EXPECT_EQ(g_asked, 1);
+  EXPECT_TRUE(box_seen);
+  EXPECT_TRUE(box_gone);
+  EXPECT_EQ(GetFocus(), field);
+  wchar_t typed[32]{};
+  GetWindowTextW(field, typed, 32);
+  EXPECT_STREQ(typed, L"abc");
+  DestroyWindow(dlg);
 }
 
 }  // namespace
