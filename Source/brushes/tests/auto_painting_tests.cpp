@@ -42,6 +42,7 @@ class AutoPaintingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = auto_painting_settings();
+    saved_stroke_item_ = auto_painting_settings().current_stroke_item;
     for (int16_t id = 398; id <= 420; ++id) controls_.emplace(id, std::make_unique<KeptControl>(id));
     for (int16_t id : {kControlEdgeEffectType, kControlCurrentPaper, kControlOpenBrushesDrawer, kControlCustomStrokes})
       controls_.emplace(id, std::make_unique<KeptControl>(id));
@@ -50,11 +51,14 @@ class AutoPaintingTest : public ::testing::Test {
     controls_.clear();
     static_cast<AutoPaintingBlock&>(auto_painting_settings()) = saved_;
     auto_painting_settings().running = 0;
+    // The stroke item is not part of the block, but it lasts for the process as well.
+    auto_painting_settings().current_stroke_item = saved_stroke_item_;
     current_canvas = nullptr;
   }
   KeptControl& control(int16_t id) { return *controls_.at(id); }
 
   AutoPaintingBlock saved_{};
+  int16_t saved_stroke_item_ = 1;
   std::map<int16_t, std::unique_ptr<KeptControl>> controls_;
 };
 

@@ -16,6 +16,7 @@
 #include "brushes/library/category_lookup.h"
 #include "brushes/library/library_switching.h"
 #include "brushes/library/variant_choice.h"
+#include "brushes/looks/look_library.h"
 #include "brushes/looks/look_selector.h"
 #include "brushes/method_categories.h"
 #include "brushes/selectors/selector_caches.h"
@@ -41,6 +42,9 @@ void write_jpeg(const std::string& path, int w, int h, uint32_t colour) {
 
 void reset_brush_library() {
   destroy_look_selectors();
+  // A look library opened in the test folder would stay open for the next test, whose workspace
+  // switch or refill plays its looks again.
+  close_look_library();
   destroy_brush_category_selectors();
   destroy_variant_selectors();
   delete_selector_cell_cache();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "brushes/brush_controls.h"
 #include "color/color_commands.h"
 #include "color/current_colours.h"
 #include "color/sets/color_set_editing.h"
@@ -20,7 +21,13 @@ class ColorSetEditing : public ::testing::Test {
     new_empty_color_set();
     ASSERT_EQ(color_set_color_count(), 0);
   }
-  void TearDown() override { color_commands_state().color_set_locked = 0; }
+  void TearDown() override {
+    color_commands_state().color_set_locked = 0;
+    // A picked swatch gives the brush its variability, which would vary every later swatch drawn.
+    set_color_variability_hue(0);
+    set_color_variability_saturation(0);
+    set_color_variability_value(0);
+  }
   static std::vector<uint32_t> colours() {
     std::vector<uint32_t> out;
     for (int32_t i = 0; i < color_set_color_count(); ++i) {

@@ -42,6 +42,8 @@ class WorkingColours : public ::testing::Test {
     colour_hls_values() = ColourHlsValues{};
     color_commands_state().color_info_hsv = 0;
     reset_colors();
+    // The Color Info sliders keep the values an earlier test left; black has them all at 0.
+    sync_color_info_sliders();
     event_change_flags = 0;
     recording.start();
   }

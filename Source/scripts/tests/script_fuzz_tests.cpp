@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "desktop.h"
+#include "effects/current_gradient.h"
 #include "scripts/script_library.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
@@ -65,7 +66,11 @@ class ScriptFuzz : public ::testing::Test {
     ASSERT_TRUE(register_builtin_script_commands());
     ASSERT_TRUE(compile_script_string(kValidText, &valid_)) << script_error_code << " " << script_error_detail;
   }
-  void TearDown() override { stop_playback(true); }
+  void TearDown() override {
+    stop_playback(true);
+    // A damaged stream can still play a gradient choice; a later recording would name its library.
+    reset_gradient_state();
+  }
   // The fixed cases, then, when asked for, runs from fresh seeds until the time is up.
   void run(uint32_t seed, int cases, const std::function<void(std::mt19937&, int)>& one) {
     for (std::mt19937 random(seed); cases > 0 && !HasFailure(); --cases) guarded(one, random, cases);
