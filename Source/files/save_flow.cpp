@@ -19,6 +19,7 @@
 #include "app/graphics/screen_geometry.h"
 #include "app/text/string_lists.h"
 #include "color/CMDocument.h"
+#include "color/cm_settings.h"
 #include "color/Win_CMProfile.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
@@ -406,7 +407,10 @@ void prepare_embed_profile_choice(canvas* c) {
   CMDocument* cm = c ? c->colour_document : nullptr;
   ICMProfile* own = cm ? cm->embedded_profile() : nullptr;
   o.embed_profile_option = own && cm ? cm->EmbedProfile() : 0;
-  const std::wstring profile_name = own ? own->description : std::wstring(L"sRGB");
+  // Without a profile of its own the document is shown in the default RGB profile, so that is
+  // the one the box offers (unticked) to embed.
+  ICMProfile* fallback = own ? nullptr : default_rgb_profile();
+  const std::wstring profile_name = own ? own->description : fallback ? fallback->description : std::wstring();
   const size_t at = label.find(L"{1}");
   if (at != std::wstring::npos) label.replace(at, 3, profile_name);
   o.embed_profile_label = label;

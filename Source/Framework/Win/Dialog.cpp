@@ -1,5 +1,7 @@
 #include "Framework/Win/Dialog.h"
 
+#include <cstring>
+
 #include "app/frame/main_window.h"
 #include "Framework/ItemFactory.h"
 #include "QZPlatform.h"
@@ -77,6 +79,20 @@ void Dialog::GetClientBounds(ObjectRect& rect) {
   rect = ObjectRect{client.left, client.top, client.right - client.left, client.bottom - client.top};
 }
 
+namespace {
+
+// Keys go to a drop-down field (or the text box inside it) while its list is open.
+bool in_dropped_list(HWND target) {
+  for (HWND h : {target, target ? GetParent(target) : nullptr}) {
+    char name[16] = {};
+    if (h && GetClassNameA(h, name, sizeof(name)) && std::strcmp(name, "ComboBox") == 0)
+      return SendMessageA(h, CB_GETDROPPEDSTATE, 0, 0) != 0;
+  }
+  return false;
+}
+
+}  // namespace
+
 Framework::Button* Dialog::RunModalLoop() {
   if (window_) SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&dialog_window_proc));
   result = nullptr;
@@ -96,6 +112,12 @@ Framework::Button* Dialog::RunModalLoop() {
     return true;
   };
   while (running && IsWindow(window_) && !session_ends() && GetMessageA(&message, nullptr, 0, 0) > 0 && running) {
+    if (message.message == WM_KEYDOWN && (message.wParam == VK_ESCAPE || message.wParam == VK_RETURN) &&
+        in_dropped_list(message.hwnd)) {
+      // The open list puts its choice back or takes it; the dialog stays.
+      DispatchMessageA(&message);
+      continue;
+    }
     if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
       PostMessageA(window_, kCancelMessage, 0, 0);
       continue;

@@ -81,6 +81,36 @@ TEST_F(ModalDialogs, AnEndingSessionEndsTheRunAsCancelled) {
   EXPECT_EQ(answer, dialog->cancelButton);
 }
 
+// Escape and Return pressed in a dropped list close the list, as they would anywhere: the run
+// goes on with the choice put back (Escape) or made (Return), and only a later key ends it.
+TEST_F(ModalDialogs, EscapeAndReturnInADroppedListCloseTheListNotTheDialog) {
+  struct Case {
+    WPARAM key;
+    int selection_after;
+  };
+  for (const Case& k : {Case{VK_ESCAPE, 0}, Case{VK_RETURN, 1}}) {
+    auto dialog = Make();
+    HWND list = CreateWindowExW(0, L"ComboBox", nullptr, WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_HASSTRINGS,
+                                10, 10, 150, 120, dialog->GetHandle(), nullptr, nullptr, nullptr);
+    ASSERT_NE(list, nullptr);
+    SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"first"));
+    SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"second"));
+    SendMessageW(list, CB_SETCURSEL, 0, 0);
+    SetFocus(list);
+    SendMessageW(list, CB_SHOWDROPDOWN, TRUE, 0);
+    ASSERT_TRUE(SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0));
+    // The highlight moves to the second item before the key comes.
+    PostMessageW(list, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageW(list, WM_KEYDOWN, k.key, 0);
+    // The next Escape, with the list closed, is the dialog's again.
+    PostMessageW(list, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(dialog->DoModal(), dialog->cancelButton) << k.key;
+    EXPECT_FALSE(SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0)) << k.key;
+    EXPECT_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), k.selection_after) << k.key;
+    DestroyWindow(list);
+  }
+}
+
 TEST_F(ModalDialogs, AWorkAreaAwayFromTheOriginStillCentresTheDialogOnIt) {
   ScreenGeometry& geometry = get_screen_geometry();
   geometry.monitors = {ShortRect{50, 100, 1050, 1700}};  // top, left, bottom, right

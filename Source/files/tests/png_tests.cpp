@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "color/CMDocument.h"
+#include "color/ICMProfile.h"
+#include "color/cm_settings.h"
 #include "document/tree/cruiser_group.h"
 #include "document/tree/layer.h"
 #include "files/doc_file_types.h"
 #include "files/formats/foreign_formats.h"
 #include "files/formats/png/png_files.h"
 #include "files/open_flow.h"
+#include "files/save_flow.h"
 #include "files_fixture.h"
 #include "QZStringUTF8.h"
 
@@ -245,6 +248,26 @@ TEST_F(PngFiles, DocumentsWriteRgbaWithResolutionAndProfileAndReadBack) {
   c->colour_document->EmbedProfile() = 0;
   ASSERT_EQ(png_write_document(c, false, 0), 0);
   for (const auto& [type, data] : chunks_of(file_bytes(path))) EXPECT_NE(type, "iCCP");
+}
+
+// The save dialog's embed-profile box names the profile the file would carry: the document's own,
+// or, for a document without one, the default RGB profile it is shown in, unticked.
+TEST_F(PngFiles, TheEmbedProfileBoxNamesTheDocumentsProfileOrTheDefaultOne) {
+  canvas* c = keep(make_canvas(4, 4, folder + "/named.png"));
+  ASSERT_NE(c, nullptr);
+  ICMProfile* fallback = default_rgb_profile();
+  ASSERT_NE(fallback, nullptr);
+  ASSERT_FALSE(fallback->description.empty());
+  CMDocument* cm = c->colour_document;
+  cm->EmbedProfile() = 1;
+  prepare_embed_profile_choice(c);
+  EXPECT_EQ(save_options().embed_profile_label, L"Embed colour profile: " + cm->GetProfile()->description);
+  EXPECT_EQ(save_options().embed_profile_option, 1);
+
+  cm->SetNoProfile(true);
+  prepare_embed_profile_choice(c);
+  EXPECT_EQ(save_options().embed_profile_label, L"Embed colour profile: " + fallback->description);
+  EXPECT_EQ(save_options().embed_profile_option, 0);
 }
 
 TEST_F(PngFiles, ATransparentFileSavedWithAlphaKeepsItsTransparency) {
