@@ -177,10 +177,33 @@ TEST_F(BrushControlCards, TheLiquidInkCardOffersEveryInkType) {
 
 namespace {
 
+// Titles are measured as the palettes draw them, in a window's port at the interface's label
+// size: outside a window the text comes out narrower than on screen.
+class WindowPort {
+ public:
+  WindowPort() {
+    const ShortRect place{100, 100, 300, 400};
+    host_ = tbx_new_window(&place, reinterpret_cast<const unsigned char*>("\x04Host"), true, kTbxPlainBoxProc,
+                           kTbxInFront, false, 0);
+    EXPECT_NE(host_, nullptr);
+    if (host_) tbx_set_current_port(&host_->port);
+  }
+  ~WindowPort() {
+    if (host_) tbx_dispose_window(host_);
+  }
+  WindowPort(const WindowPort&) = delete;
+  WindowPort& operator=(const WindowPort&) = delete;
+
+ private:
+  TbxWindowRecord* host_ = nullptr;
+};
+
 // Every slider's title is drawn ending five pixels before the slider, inside the row the object
 // covers: a title wider than the room left of its slider starts before the row and loses its
 // first letters to the palette's edge.
 TEST_F(BrushControlCards, EverySlidersTitleFitsLeftOfItsSlider) {
+  plat::test::Desktop desktop;
+  WindowPort port;
   int checked = 0;
   for (PalettePageRecord* p : controls_->pages) {
     for (TQueue* n = p->objects.next; n != &p->objects; n = n->next) {
@@ -196,15 +219,10 @@ TEST_F(BrushControlCards, EverySlidersTitleFitsLeftOfItsSlider) {
   EXPECT_GT(checked, 0);
 }
 
-// A push button draws its title four pixels in from each side and cuts what does not fit. The
-// title is measured as the palettes draw it, in a window's port at the interface's label size.
+// A push button draws its title four pixels in from each side and cuts what does not fit.
 TEST_F(BrushControlCards, EveryPushButtonsTitleFitsInsideIt) {
   plat::test::Desktop desktop;
-  const ShortRect place{100, 100, 300, 400};
-  TbxWindowRecord* host = tbx_new_window(&place, reinterpret_cast<const unsigned char*>("\x04Host"), true,
-                                         kTbxPlainBoxProc, kTbxInFront, false, 0);
-  ASSERT_NE(host, nullptr);
-  tbx_set_current_port(&host->port);
+  WindowPort port;
   int checked = 0;
   for (PalettePageRecord* p : controls_->pages) {
     for (TQueue* n = p->objects.next; n != &p->objects; n = n->next) {
@@ -218,7 +236,6 @@ TEST_F(BrushControlCards, EveryPushButtonsTitleFitsInsideIt) {
     }
   }
   EXPECT_GT(checked, 0);
-  tbx_dispose_window(host);
 }
 
 }  // namespace
