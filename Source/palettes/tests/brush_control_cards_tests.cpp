@@ -15,6 +15,7 @@
 #include "palettes/PaletteRecord.h"
 #include "palettes/bars_list.h"
 #include "palettes/objects/palette_buttons.h"
+#include "palettes/objects/palette_labels.h"
 #include "palettes/objects/slider_object.h"
 #include "palettes/palette_windows.h"
 #include "palettes/popup_object.h"
@@ -233,6 +234,29 @@ TEST_F(BrushControlCards, EveryPushButtonsTitleFitsInsideIt) {
       EXPECT_LE(width + 8, b->bounds.right - b->bounds.left)
           << "page " << p->id << ": \"" << text_of(b->control_name) << "\" is " << width
           << " pixels wide, the button " << b->bounds.right - b->bounds.left;
+    }
+  }
+  EXPECT_GT(checked, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A label draws its text inside its rectangle and cuts what does not fit with an ellipsis.
+TEST_F(BrushControlCards, EveryLabelsTextFitsItsRectangle) {
+  plat::test::Desktop desktop;
+  WindowPort port;
+  int checked = 0;
+  for (PalettePageRecord* p : controls_->pages) {
+    for (TQueue* n = p->objects.next; n != &p->objects; n = n->next) {
+      auto* o = dynamic_cast<text_object*>(static_cast<palette_obj*>(n));
+      if (!o || o->control_name[0] == 0) continue;
+      const int16_t width = static_cast<int16_t>(measure_ui_label(o->control_name, 6) >> 16);
+      ++checked;
+      EXPECT_LE(width, o->bounds.right - o->bounds.left)
+          << "page " << p->id << ": \"" << text_of(o->control_name) << "\" is " << width << " pixels wide, its label "
+          << o->bounds.right - o->bounds.left;
     }
   }
   EXPECT_GT(checked, 0);
