@@ -9,6 +9,11 @@
 #include <vector>
 
 #include "app/graphics/interface_drawing.h"
+#include "app/graphics/interface_fonts.h"
+#include "commands/slider_procedures.h"
+#include "tbx_draw.h"
+#include "palettes/palette_redraw.h"
+#include "TbxTextEditRecord.h"
 #include "brushes/controls/brush_members.h"
 #include "commands/control_names.h"
 #include "palettes/PaletteObjectKind.h"
@@ -260,6 +265,49 @@ TEST_F(BrushControlCards, EveryLabelsTextFitsItsRectangle) {
     }
   }
   EXPECT_GT(checked, 0);
+}
+
+// A slider's number box centres its value in the box's text rectangle in the interface font:
+// the widest value the slider can show, at either end of its range, must fit there, and the
+// box must draw in that font whatever another object left in the port (a larger font cut the
+// last column of the Airbrush card's "1200.0").
+TEST_F(BrushControlCards, EverySlidersNumberBoxHoldsItsWidestValueInItsOwnFont) {
+  plat::test::Desktop desktop;
+  WindowPort port;
+  use_ui_font();
+  const int16_t ui_font = tbx_current_port()->txFont, ui_size = tbx_current_port()->txSize;
+  int checked = 0;
+  for (PalettePageRecord* p : controls_->pages) {
+    for (TQueue* n = p->objects.next; n != &p->objects; n = n->next) {
+      auto* s = dynamic_cast<slider_object*>(static_cast<palette_obj*>(n));
+      if (!s || !s->number_box) continue;
+      SliderTextProc proc = value_text_proc(s->value_format);
+      if (!proc) continue;
+      ++checked;
+      const int16_t room = static_cast<int16_t>(s->number_box->destRect.right - s->number_box->destRect.left);
+      for (const int32_t end : {s->min_value, s->max_value}) {
+        unsigned char text[256] = {};
+        proc(end, text, 1);
+        int blanks = 0;
+        while (blanks < text[0] && text[1 + blanks] == ' ') ++blanks;
+        const int16_t width = tbx_text_width(reinterpret_cast<const char*>(text + 1 + blanks), text[0] - blanks);
+        EXPECT_LE(width, room) << "page " << p->id << ": " << text_of(s->control_name) << " shows \""
+                               << std::string(reinterpret_cast<const char*>(text + 1 + blanks), text[0] - blanks)
+                               << "\", " << width << " pixels wide, in a box with " << room;
+      }
+    }
+  }
+  EXPECT_GT(checked, 0);
+
+  auto* flow = dynamic_cast<slider_object*>(find(kAirbrush, kSliderKind, "Set Flow"));
+  ASSERT_NE(flow, nullptr);
+  // The card's own palette has no window here: the box draws in the host window's port.
+  ASSERT_TRUE(!flow->palette || !flow->palette->window);
+  TbxCGrafPort* card_port = tbx_current_port();
+  tbx_set_text_size(static_cast<int16_t>(ui_size + 6));
+  flow->Draw(nullptr, &flow->draw_rect, kPaletteDrawWindowPass);
+  EXPECT_EQ(card_port->txFont, ui_font);
+  EXPECT_EQ(card_port->txSize, ui_size);
 }
 
 }  // namespace
