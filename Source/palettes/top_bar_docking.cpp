@@ -75,6 +75,10 @@ void place_document_area(int x, int y, int width, int height) {
 
 }  // namespace
 
+bool brush_selector_fits_beside_bar(int16_t area_width, int16_t selector_frame_width) {
+  return area_width - selector_frame_width >= kUndockedPropertyBarWidth;
+}
+
 bool property_bar_docked() { return dock_state().property_bar; }
 bool brush_selector_docked() { return dock_state().brush_selector; }
 
@@ -126,7 +130,8 @@ void place_default_bars(const ShortRect* given) {
   PaletteRecord* b = bar(kBrushSelectorBar);
   PaletteRecord* toolbox = bar(kToolboxBar);
   if (p && p->window) move_frame(p, area.left, area.top);
-  if (b && b->window) move_frame(b, static_cast<int16_t>(area.right - width_of(frame_of(b->window))), area.top);
+  const bool beside = b && b->window && brush_selector_fits_beside_bar(width_of(area), width_of(frame_of(b->window)));
+  if (beside) move_frame(b, static_cast<int16_t>(area.right - width_of(frame_of(b->window))), area.top);
   dock_top_bars();
   ShortRect bars{area.top, area.left, static_cast<int16_t>(area.top + kDefaultBarRowHeight), area.right};
   if (p && p->window) {
@@ -135,12 +140,18 @@ void place_default_bars(const ShortRect* given) {
   }
   const auto below = static_cast<int16_t>(bars.bottom + 1);
   if (toolbox && toolbox->window) move_frame(toolbox, area.left, below);
+  if (b && b->window && !beside) {
+    // Away from the top the selector floats, and the bar spans the whole area.
+    move_frame(b, static_cast<int16_t>(area.right - width_of(frame_of(b->window))), below);
+    dock_top_bars();
+    bars.bottom = frame_of(b->window).bottom;
+  }
   // The other palettes keep their columns but start below the bars, which would cover them.
   for (PaletteRecord* palette : palette_list()) {
     if (!palette || !palette->window || !palette->window->visible || palette == p || palette == b || palette == toolbox) continue;
     const ShortRect frame = frame_of(palette->window);
     ShortRect common{};
-    if (tbx_intersect_rect(&frame, &bars, &common)) move_frame(palette, frame.left, below);
+    if (tbx_intersect_rect(&frame, &bars, &common)) move_frame(palette, frame.left, static_cast<int16_t>(bars.bottom + 1));
   }
 }
 

@@ -13,6 +13,11 @@
 constexpr int16_t kUndockedPropertyBarWidth = 900;
 constexpr int16_t kPropertyBarHeight = 36;
 
+// Whether a client area this wide leaves the docked Property Bar its floating width beside a
+// Brush Selector frame this wide: the bar lays its brush fields out for that width, and a
+// narrower bar would hide its last fields under the selector.
+bool brush_selector_fits_beside_bar(int16_t area_width, int16_t selector_frame_width);
+
 // The frame window's client area in screen coordinates; false while there is no frame window.
 bool main_client_screen_rect(ShortRect* out);
 // Run after a bar is dragged, shown or hidden, when the frame window is moved or sized (with
@@ -22,8 +27,9 @@ void dock_top_bars(bool frame_changed = false);
 bool property_bar_docked();
 bool brush_selector_docked();
 // The bars' default places: the Property Bar's frame at the area's top-left, the Brush
-// Selector's frame with its top-right at the area's top-right, the Toolbox below the bars at
-// the area's left; then the bars dock. Null: the frame window's client area.
+// Selector's frame with its top-right at the area's top-right (or, when it would leave the bar
+// too little room, just below the bar at the area's right), the Toolbox below the bars at the
+// area's left; then the bars dock. Null: the frame window's client area.
 void place_default_bars(const ShortRect* area);
 // Once the frame window is shown at start-up: bars that the last run's layout placed dock where
 // they are; on a default layout (or without a stored place) they take their default places.

@@ -36,6 +36,9 @@ namespace {
 
 constexpr int16_t kLabelStyle = 6;
 constexpr int32_t kWholeText = 32767;
+// The text edit starts its line one pixel in and puts the caret one pixel past the last
+// character: without this room the widest value loses its last column.
+constexpr int16_t kTextLeadAndCaret = 2;
 constexpr Fixed kPi = 205888;
 constexpr Fixed kHalfTurnDegrees = 0xB40000;
 // A field made from another palette's slider gets room for any number before it is fitted.
@@ -384,7 +387,7 @@ void edit_text_object::FitToContent() {
     width = std::max(width, widest(text));
   }
   draw_rect.bottom = static_cast<int16_t>(draw_rect.top + 20);
-  draw_rect.right = static_cast<int16_t>(draw_rect.left + width + 4);
+  draw_rect.right = static_cast<int16_t>(draw_rect.left + width + kTextLeadAndCaret + 4);
   bounds = draw_rect;
   if (text_record) {
     ShortRect inset = bounds;

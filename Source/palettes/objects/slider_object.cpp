@@ -233,8 +233,15 @@ bool slider_object::Draw(TbxHandle, const ShortRect* clip, int16_t pass) {
   return true;
 }
 
-void slider_object::DrawNumberBox() {
+// The box measures and draws its text in the port's font: it was laid out for the interface
+// font, and whatever another object left in the port would cut or misplace the value.
+void slider_object::UseBoxPort() {
   if (palette && palette->window) tbx_set_current_port(&palette->window->port);
+  use_ui_font();
+}
+
+void slider_object::DrawNumberBox() {
+  UseBoxPort();
   paint_rect_packed(tbx_current_port(), &extra_hit_rect, 0xFFFFFF);
   tbx_draw_theme_frame(&extra_hit_rect, kTbxThemePushButton, kTbxThemeNormal, nullptr, 5);
   if (!number_box) return;
@@ -263,6 +270,7 @@ bool slider_object::Click(TbxEventRecord* event) {
       ShowValueInBox(false);
       StartTyping();
     }
+    UseBoxPort();
     tbx_text_click(point, false, number_box);
     tbx_text_update(&number_box->destRect, number_box);
     return true;
@@ -298,6 +306,7 @@ int16_t slider_object::KeyDown(TbxEventRecord* event) {
     Refresh(false);
   } else if (number_box) {
     set_typing_colours(palette);
+    UseBoxPort();
     tbx_text_key(static_cast<int16_t>(event->message & 0xFF), number_box);
   }
   return 1;

@@ -79,6 +79,7 @@ class slider_object : public palette_obj {
  private:
   bool BoxActive() const;
   void ShowValueInBox(bool decorated);
+  void UseBoxPort();
   void DrawNumberBox();
   void StartTyping();
 };

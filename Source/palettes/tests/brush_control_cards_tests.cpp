@@ -9,12 +9,18 @@
 #include <vector>
 
 #include "app/graphics/interface_drawing.h"
+#include "app/graphics/interface_fonts.h"
+#include "commands/slider_procedures.h"
+#include "tbx_draw.h"
+#include "palettes/palette_redraw.h"
+#include "TbxTextEditRecord.h"
 #include "brushes/controls/brush_members.h"
 #include "commands/control_names.h"
 #include "palettes/PaletteObjectKind.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/bars_list.h"
 #include "palettes/objects/palette_buttons.h"
+#include "palettes/objects/palette_labels.h"
 #include "palettes/objects/slider_object.h"
 #include "palettes/palette_windows.h"
 #include "palettes/popup_object.h"
@@ -177,10 +183,33 @@ TEST_F(BrushControlCards, TheLiquidInkCardOffersEveryInkType) {
 
 namespace {
 
+// Titles are measured as the palettes draw them, in a window's port at the interface's label
+// size: outside a window the text comes out narrower than on screen.
+class WindowPort {
+ public:
+  WindowPort() {
+    const ShortRect place{100, 100, 300, 400};
+    host_ = tbx_new_window(&place, reinterpret_cast<const unsigned char*>("\x04Host"), true, kTbxPlainBoxProc,
+                           kTbxInFront, false, 0);
+    EXPECT_NE(host_, nullptr);
+    if (host_) tbx_set_current_port(&host_->port);
+  }
+  ~WindowPort() {
+    if (host_) tbx_dispose_window(host_);
+  }
+  WindowPort(const WindowPort&) = delete;
+  WindowPort& operator=(const WindowPort&) = delete;
+
+ private:
+  TbxWindowRecord* host_ = nullptr;
+};
+
 // Every slider's title is drawn ending five pixels before the slider, inside the row the object
 // covers: a title wider than the room left of its slider starts before the row and loses its
 // first letters to the palette's edge.
 TEST_F(BrushControlCards, EverySlidersTitleFitsLeftOfItsSlider) {
+  plat::test::Desktop desktop;
+  WindowPort port;
   int checked = 0;
   for (PalettePageRecord* p : controls_->pages) {
     for (TQueue* n = p->objects.next; n != &p->objects; n = n->next) {
@@ -196,15 +225,10 @@ TEST_F(BrushControlCards, EverySlidersTitleFitsLeftOfItsSlider) {
   EXPECT_GT(checked, 0);
 }
 
-// A push button draws its title four pixels in from each side and cuts what does not fit. The
-// title is measured as the palettes draw it, in a window's port at the interface's label size.
+// A push button draws its title four pixels in from each side and cuts what does not fit.
 TEST_F(BrushControlCards, EveryPushButtonsTitleFitsInsideIt) {
   plat::test::Desktop desktop;
-  const ShortRect place{100, 100, 300, 400};
-  TbxWindowRecord* host = tbx_new_window(&place, reinterpret_cast<const unsigned char*>("\x04Host"), true,
-                                         kTbxPlainBoxProc, kTbxInFront, false, 0);
-  ASSERT_NE(host, nullptr);
-  tbx_set_current_port(&host->port);
+  WindowPort port;
   int checked = 0;
   for (PalettePageRecord* p : controls_->pages) {
     for (TQueue* n = p->objects.next; n != &p->objects; n = n->next) {
@@ -218,7 +242,72 @@ TEST_F(BrushControlCards, EveryPushButtonsTitleFitsInsideIt) {
     }
   }
   EXPECT_GT(checked, 0);
-  tbx_dispose_window(host);
+}
+
+}  // namespace
+
+namespace {
+
+// A label draws its text inside its rectangle and cuts what does not fit with an ellipsis.
+TEST_F(BrushControlCards, EveryLabelsTextFitsItsRectangle) {
+  plat::test::Desktop desktop;
+  WindowPort port;
+  int checked = 0;
+  for (PalettePageRecord* p : controls_->pages) {
+    for (TQueue* n = p->objects.next; n != &p->objects; n = n->next) {
+      auto* o = dynamic_cast<text_object*>(static_cast<palette_obj*>(n));
+      if (!o || o->control_name[0] == 0) continue;
+      const int16_t width = static_cast<int16_t>(measure_ui_label(o->control_name, 6) >> 16);
+      ++checked;
+      EXPECT_LE(width, o->bounds.right - o->bounds.left)
+          << "page " << p->id << ": \"" << text_of(o->control_name) << "\" is " << width << " pixels wide, its label "
+          << o->bounds.right - o->bounds.left;
+    }
+  }
+  EXPECT_GT(checked, 0);
+}
+
+// A slider's number box centres its value in the box's text rectangle in the interface font:
+// the widest value the slider can show, at either end of its range, must fit there, and the
+// box must draw in that font whatever another object left in the port (a larger font cut the
+// last column of the Airbrush card's "1200.0").
+TEST_F(BrushControlCards, EverySlidersNumberBoxHoldsItsWidestValueInItsOwnFont) {
+  plat::test::Desktop desktop;
+  WindowPort port;
+  use_ui_font();
+  const int16_t ui_font = tbx_current_port()->txFont, ui_size = tbx_current_port()->txSize;
+  int checked = 0;
+  for (PalettePageRecord* p : controls_->pages) {
+    for (TQueue* n = p->objects.next; n != &p->objects; n = n->next) {
+      auto* s = dynamic_cast<slider_object*>(static_cast<palette_obj*>(n));
+      if (!s || !s->number_box) continue;
+      SliderTextProc proc = value_text_proc(s->value_format);
+      if (!proc) continue;
+      ++checked;
+      const int16_t room = static_cast<int16_t>(s->number_box->destRect.right - s->number_box->destRect.left);
+      for (const int32_t end : {s->min_value, s->max_value}) {
+        unsigned char text[256] = {};
+        proc(end, text, 1);
+        int blanks = 0;
+        while (blanks < text[0] && text[1 + blanks] == ' ') ++blanks;
+        const int16_t width = tbx_text_width(reinterpret_cast<const char*>(text + 1 + blanks), text[0] - blanks);
+        EXPECT_LE(width, room) << "page " << p->id << ": " << text_of(s->control_name) << " shows \""
+                               << std::string(reinterpret_cast<const char*>(text + 1 + blanks), text[0] - blanks)
+                               << "\", " << width << " pixels wide, in a box with " << room;
+      }
+    }
+  }
+  EXPECT_GT(checked, 0);
+
+  auto* flow = dynamic_cast<slider_object*>(find(kAirbrush, kSliderKind, "Set Flow"));
+  ASSERT_NE(flow, nullptr);
+  // The card's own palette has no window here: the box draws in the host window's port.
+  ASSERT_TRUE(!flow->palette || !flow->palette->window);
+  TbxCGrafPort* card_port = tbx_current_port();
+  tbx_set_text_size(static_cast<int16_t>(ui_size + 6));
+  flow->Draw(nullptr, &flow->draw_rect, kPaletteDrawWindowPass);
+  EXPECT_EQ(card_port->txFont, ui_font);
+  EXPECT_EQ(card_port->txSize, ui_size);
 }
 
 }  // namespace

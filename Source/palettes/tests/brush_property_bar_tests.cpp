@@ -4,6 +4,7 @@
 // next rebuild.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <tuple>
@@ -28,6 +29,9 @@
 #include "palettes/palette_tables.h"
 #include "palettes/palette_windows.h"
 #include "palettes/property_bar_items.h"
+#include "palettes/top_bar_docking.h"
+#include "app/graphics/interface_drawing.h"
+#include "tbx_textedit.h"
 #include "program_alerts.h"
 #include "shapes/default_shape.h"
 #include "shapes/shape_attributes.h"
@@ -359,6 +363,55 @@ TEST_F(BrushSection, TheShapePagesSwitchStrokeAndFillBesideTheirColours) {
   }
   EXPECT_EQ(curve_paint_flags(), 0xFu);
   set_curve_paint_flags(saved_flags);
+}
+
+}  // namespace
+
+namespace {
+
+// Every brush's row ends inside the width the bar is given docked beside the Brush Selector,
+// and the selector keeps beside the bar only where the screen leaves that width: on a 1024-pixel
+// screen it goes below the bar, on a 1600-pixel one it stays at the top right.
+TEST_F(BrushSection, EveryBrushsRowFitsTheBarBesideTheSelectorOnSmallAndLargeScreens) {
+  for (int32_t dab_type = 0; dab_type <= 26; ++dab_type) {
+    for (int16_t category = 0; category <= 9; ++category) {
+      current_brush_variant.dab_type = dab_type;
+      current_method_category = category;
+      rebuild_brush_property_bar();
+      PalettePageRecord* p = page(4);
+      int16_t right = 0;
+      for (TQueue* n = p->objects.next; n != &p->objects; n = n->next) {
+        auto* o = static_cast<palette_obj*>(n);
+        if (o->flags & kPaletteObjDynamic) right = std::max(right, o->draw_rect.right);
+      }
+      EXPECT_LE(right + 6, kUndockedPropertyBarWidth) << "dab type " << dab_type << ", category " << category;
+    }
+  }
+  PaletteRecord* selector = read_palette_resource(2);
+  ASSERT_NE(selector, nullptr);
+  // The selector's frame is at least its content.
+  EXPECT_FALSE(brush_selector_fits_beside_bar(1024, selector->width));
+  EXPECT_TRUE(brush_selector_fits_beside_bar(1600, static_cast<int16_t>(selector->width + 8)));
+  dispose_palette(selector);
+}
+
+// The number field holds its widest value whole: the text edit's line starts a pixel in and the
+// caret stands a pixel past the last character.
+TEST_F(BrushSection, TheFlowFieldShowsItsWidestValueWhole) {
+  current_brush_variant.dab_type = 9;
+  rebuild_brush_property_bar();
+  edit_text_object* flow = nullptr;
+  PalettePageRecord* p = page(4);
+  for (TQueue* n = p->objects.next; n != &p->objects; n = n->next)
+    if (auto* field = dynamic_cast<edit_text_object*>(static_cast<palette_obj*>(n));
+        field && std::string(reinterpret_cast<const char*>(field->bind_name + 1), field->bind_name[0]) == "Flow")
+      flow = field;
+  ASSERT_NE(flow, nullptr);
+  ASSERT_NE(flow->text_record, nullptr);
+  const auto* widest = reinterpret_cast<const unsigned char*>("\x06" "1200.0");
+  const int16_t text_width = static_cast<int16_t>(measure_ui_label(widest, 6) >> 16);
+  const ShortRect& view = flow->text_record->viewRect;
+  EXPECT_GE(view.right - view.left, text_width + 2) << "the field is " << flow->bounds.right - flow->bounds.left << " wide";
 }
 
 }  // namespace
