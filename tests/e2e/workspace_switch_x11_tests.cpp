@@ -22,6 +22,7 @@
 #include "palettes/PaletteRecord.h"
 #include "palettes/bars_list.h"
 #include "palettes/palette_list.h"
+#include "palettes/top_bar_docking.h"
 #include "palettes/score_card_object.h"
 #include "png_image.h"
 #include "private_x_server.h"
@@ -160,8 +161,12 @@ TEST_F(WorkspaceSwitchX11, TheProgramGoesOnInTheNewWorkspaceWithItsBrushesAndPal
         palette_back = palette && on_some_monitor(palette->window);
         if (palette) palette_frame = frame_of(palette->window);
         menu_bar = tbx::menu_bar_rect();
+        // A Brush Selector that floats below the bar on a narrower screen is a palette, not a
+        // docked bar, and lies at the right, away from where palettes are put back.
         for (size_t which : {kPropertyBar, kBrushSelectorBar})
-          if (PaletteRecord* bar = bars_list()[which]; bar && bar->window && bar->window->visible)
+          if (PaletteRecord* bar = bars_list()[which];
+              bar && bar->window && bar->window->visible &&
+              (which == kPropertyBar ? property_bar_docked() : brush_selector_docked()))
             bars_bottom = std::max<int16_t>(bars_bottom, frame_of(bar->window).bottom);
         screen_rect = tbx_screen_port()->portRect;
         RECT whole{};
