@@ -153,6 +153,9 @@ LRESULT BrslWinDocWindow::HandleMessage(HWND hwnd, UINT message, WPARAM wparam, 
   // The brush creator's panels track their presses (a card dragged, a preview held) with the
   // Toolbox layer's loops, which follow the button and pointer over this window.
   if (message >= WM_MOUSEMOVE && message <= WM_RBUTTONUP) tbx_note_mouse_message(hwnd, message, lparam);
+  // The press's capture ends with its release, before the loop that took it goes on to what
+  // the click does (a dialog it opens gets the pointer).
+  if (message == WM_LBUTTONUP && GetCapture() == hwnd) ReleaseCapture();
   auto to_mdi_child = [&] { return mdi_child_window_proc(hwnd, message, wparam, lparam); };
   auto dflt = [&] { return DefMDIChildProcA(hwnd, message, wparam, lparam); };
   auto record = [] {
@@ -284,7 +287,13 @@ LRESULT BrslWinDocWindow::HandleMessage(HWND hwnd, UINT message, WPARAM wparam, 
     }
     case WM_LBUTTONDOWN: {
       DocMousePoint p = record();
-      if (record_valid(p)) handle_document_click(p);
+      if (!record_valid(p)) return 0;
+      // The panels' loops follow the pointer until the button goes up; the window keeps the
+      // pointer meanwhile, or a release over another window never reaches them and they go on
+      // tracking with the button up.
+      SetCapture(hwnd);
+      handle_document_click(p);
+      if (GetCapture() == hwnd) ReleaseCapture();
       return 0;
     }
     case WM_MOUSEWHEEL: {

@@ -12,6 +12,7 @@
 
 #include "RarozOda/BLEventHandler.h"
 #include "RarozOda/views/BLRandomizer.h"
+#include "RarozOda/views/BLSlider.h"
 #include "RarozOda/brush_creator_state.h"
 #include "RarozOda/views/BLStrokeDesigner.h"
 #include "RarozOda/views/BLSwitchingPalette.h"
@@ -450,4 +451,130 @@ TEST_F(BrushCreatorX11, TheStrokeDesignerGathersTheCardsAndKeepsTheirOrder) {
   EXPECT_TRUE(regathered);
   ASSERT_FALSE(screen.rgb.empty());
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "stroke_designer_x11.png", screen));
+}
+
+// The randomizer's amount slider dragged by its thumb and let go outside the brush creator's
+// window, over another of the program's windows: the drag ends there, the grid takes the value
+// at once, the slider no longer follows the pointer, and its thumb can be dragged again.
+TEST_F(BrushCreatorX11, ASliderLetGoOutsideItsWindowEndsItsDrag) {
+  plat::test::PrivateXServer server("1280x1024x24");
+  Display* probe = nullptr;
+  if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
+
+  int step = 0, waits = 0;
+  BLEventHandler* handler = nullptr;
+  BLSlider* slider = nullptr;
+  POINT thumb{}, outside{}, track_right{};
+  float amount_after_release = -1.0f, amount_after_hover = -1.0f, amount_after_second = -1.0f;
+  int32_t value_after_hover = -1;
+  e2e::TickWait wait;
+  e2e::KeptBrush brush;
+  auto amount = [&] { return handler && handler->randomizerPage ? handler->randomizerPage->amount : -1.0f; };
+  auto thumb_centre = [&] {
+    const ShortRect& t = slider->legacySlider->thumb_rect;
+    return on_screen(handler->window, ShortPoint{static_cast<int16_t>((t.top + t.bottom) / 2),
+                                                static_cast<int16_t>((t.left + t.right) / 2)});
+  };
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main) return;
+    switch (step++) {
+      case 0:
+        brush.take();
+        e2e::build_round_brush(10.0f, 0x00305080);
+        show_brush_creator_canvas();
+        return;
+      case 1:
+        handler = current_canvas ? current_canvas->brush_creator_handler : nullptr;
+        wait.not_yet(step, handler && handler->tabControl && handler->randomizerPage);
+        return;
+      case 2:
+        if (!handler || !handler->randomizerPage) break;
+        handler->tabControl->SelectTab(0);
+        return;
+      case 3:
+      case 4:
+        if (queued_preview_count() > 0 && ++waits < 80) --step;
+        return;
+      case 5: {
+        slider = handler->randomizerPage->amountSlider;
+        if (!slider || !slider->legacySlider || !handler->window->nativeWindow) break;
+        RECT w{};
+        GetWindowRect(handler->window->nativeWindow, &w);
+        thumb = thumb_centre();
+        const ShortRect& track = slider->legacySlider->track_rect;
+        track_right = on_screen(handler->window, ShortPoint{static_cast<int16_t>((track.top + track.bottom) / 2),
+                                                          static_cast<int16_t>(track.right - 1)});
+        // Left of the window where there is room, else above it.
+        outside = w.left >= 40 ? POINT{w.left - 30, thumb.y} : POINT{thumb.x, w.top - 30};
+        if (outside.y < 0) break;
+        XTestFakeMotionEvent(probe, -1, thumb.x, thumb.y, 0);
+        XTestFakeButtonEvent(probe, 1, True, 10);
+        XTestFakeMotionEvent(probe, -1, thumb.x - 3, thumb.y, 20);
+        XSync(probe, False);
+        return;
+      }
+      case 6:
+        XTestFakeMotionEvent(probe, -1, (thumb.x + outside.x) / 2, (thumb.y + outside.y) / 2, 0);
+        XTestFakeMotionEvent(probe, -1, outside.x, outside.y, 20);
+        XSync(probe, False);
+        return;
+      case 7:
+        XTestFakeButtonEvent(probe, 1, False, 0);
+        XSync(probe, False);
+        return;
+      case 8:
+        // The value at the far left is 1: every cell the base brush.
+        wait.not_yet(step, amount() == 0.0f);
+        return;
+      case 9:
+        amount_after_release = amount();
+        // With the button up the pointer goes over the track's right end: a drag that had not
+        // ended would take the slider there.
+        XTestFakeMotionEvent(probe, -1, track_right.x, track_right.y, 0);
+        XSync(probe, False);
+        return;
+      case 10:
+      case 11:
+        return;
+      case 12:
+        amount_after_hover = amount();
+        value_after_hover = *slider->linkedValue >> 16;
+        thumb = thumb_centre();
+        XTestFakeMotionEvent(probe, -1, thumb.x, thumb.y, 0);
+        XTestFakeButtonEvent(probe, 1, True, 10);
+        XTestFakeMotionEvent(probe, -1, thumb.x + 3, thumb.y, 20);
+        XSync(probe, False);
+        return;
+      case 13:
+        XTestFakeMotionEvent(probe, -1, (thumb.x + track_right.x) / 2, track_right.y, 0);
+        XTestFakeMotionEvent(probe, -1, track_right.x + 20, track_right.y, 20);
+        XSync(probe, False);
+        return;
+      case 14:
+        XTestFakeButtonEvent(probe, 1, False, 0);
+        XSync(probe, False);
+        return;
+      case 15:
+        wait.not_yet(step, amount() == 1.0f);
+        return;
+      case 16:
+        amount_after_second = amount();
+        return;
+      default:
+        break;
+    }
+    step = 99;
+    brush.put_back();
+    tbxtest_clear_answers();
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    Ticker::stop();
+  });
+  run_afresh();
+  XCloseDisplay(probe);
+  ASSERT_NE(slider, nullptr);
+  EXPECT_EQ(amount_after_release, 0.0f) << "the grid did not take the value the drag was let go at";
+  EXPECT_EQ(amount_after_hover, 0.0f);
+  EXPECT_EQ(value_after_hover, 1) << "the slider followed the pointer after the button was let go";
+  EXPECT_EQ(amount_after_second, 1.0f) << "a second drag of the thumb did not move the slider";
 }

@@ -212,3 +212,69 @@ TEST_F(DocumentWindowX11, ADragWhileTheSavePromptWaitsPaintsNothing) {
 }
 
 }  // namespace
+
+// A stroke dragged off the document's window and let go there ends at the release: the tool
+// stops tracking, the window gives the pointer back, and the pointer passing over the paper
+// afterwards with the button up paints nothing.
+TEST_F(DocumentWindowX11, AStrokeLetGoOutsideTheWindowEndsThere) {
+  plat::test::PrivateXServer server;
+  Display* probe = nullptr;
+  if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
+
+  canvas* doc = nullptr;
+  RECT shown{}, hover_band{};
+  plat::test::RgbImage band;
+  bool tracking_after = true;
+  HWND capture_after = reinterpret_cast<HWND>(1);
+  e2e::TickWait wait;
+  e2e::XTickDrag stroke;
+  e2e::KeptBrush brush;
+  const auto open = [&] { return doc = e2e::document_from_file_new(); };
+  const bool finished = run_document_script(open, 6, [&](int& step) {
+    switch (step++) {
+      case 1: {
+        brush.take();
+        shown = ink_brush_over(doc);
+        RECT frame{};
+        GetWindowRect(doc->window->NativeWindow(), &frame);
+        // Across the view's top part and off the window's right edge.
+        stroke = e2e::XTickDrag(POINT{shown.left + 40, shown.top + 40}, POINT{frame.right + 40, shown.top + 40}, 20, 5);
+        hover_band = RECT{shown.left + 40, shown.top + 120, shown.left + 240, shown.top + 140};
+        return;
+      }
+      case 2:
+        stroke.not_done(step, probe);
+        return;
+      case 3: {
+        Vantyr::Brisal::Tools::CTool* tool = tool_stack().current();
+        tracking_after = tool != nullptr && tool->tracking();
+        capture_after = GetCapture();
+        if (wait.not_yet(step, !tracking_after && capture_after == nullptr)) return;
+        // Button up, across the paper well below the stroke.
+        XTestFakeMotionEvent(probe, -1, hover_band.right, hover_band.top + 10, 0);
+        XTestFakeMotionEvent(probe, -1, hover_band.left, hover_band.top + 10, 30);
+        XSync(probe, False);
+        return;
+      }
+      case 4:
+        return;
+      case 5:
+        band = x_screen(probe, hover_band);
+        tbxtest_push_answer(3);  // Don't Save
+        PostMessageA(doc->window->NativeWindow(), WM_CLOSE, 0, 0);
+        return;
+      case 6:
+        brush.put_back();
+        return;
+    }
+  });
+  XCloseDisplay(probe);
+  ASSERT_TRUE(finished);
+  EXPECT_FALSE(tracking_after) << "the stroke goes on after its release outside the window";
+  EXPECT_EQ(capture_after, nullptr);
+  ASSERT_FALSE(band.rgb.empty());
+  int ink = 0;
+  for (size_t i = 0; i + 2 < band.rgb.size(); i += 3)
+    if (band.rgb[i + 2] - band.rgb[i] > 0x30) ++ink;
+  EXPECT_EQ(ink, 0) << "the pointer moved with the button up painted";
+}
