@@ -54,6 +54,8 @@ class CThumbListBrisal : public CPalettedBuddy {
   // on the same item; the click is remembered either way.
   // now: the click's time in ticks, the current tick count when not given.
   bool IsDoubleClick(ShortPoint point, int16_t item, uint32_t now = 0);
+  // The next click is a first click whatever came before it.
+  void ForgetLastClick() { last_click_ = UINT32_MAX; }
 
   virtual int16_t CellHeight() const = 0;
   virtual int32_t FirstIndex() const = 0;

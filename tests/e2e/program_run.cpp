@@ -6,6 +6,7 @@
 #include "color/huespeak/huespeak_dialog.h"
 #include "color/sets/CColorSetBuddy.h"
 #include "commands/command_bar_menus.h"
+#include "document/layers/CFloThumbList.h"
 #include "effects/surface_texture.h"
 #include "paint/brush_host.h"
 #include "tools/brush/tablet_pointer_memory.h"
@@ -32,6 +33,7 @@ void forget_run_memory() {
   color_commands_state() = ColorCommandsState{};
   forget_surface_texture_memory();
   restart_menu_ids();
+  CFloThumbList::Instance().ForgetLastClick();
 }
 
 }  // namespace e2e

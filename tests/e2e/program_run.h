@@ -123,7 +123,9 @@ inline canvas* shown_white_document(int16_t height, int16_t width, const std::st
 // light the last run added would be where this run's click on the sphere adds its own, so the
 // click would pick it up instead. The ids the bars' menus are given: counted on from run to run,
 // they would reach those of the menus loaded on demand, and a tool's context menu would be found
-// as the empty sub-menu of a bar under its id.
+// as the empty sub-menu of a bar under its id. The Layers list's last click: its time is in the
+// ticks of a run that has ended, so this run's first click on the same row could count as its
+// second and open the layer's dialog instead of only selecting it.
 void forget_run_memory();
 
 class ProgramRun : public ::testing::Test {

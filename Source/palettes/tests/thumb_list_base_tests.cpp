@@ -111,6 +111,16 @@ TEST_F(ThumbListBase, ADoubleClickIsOnTheSameItemWithinTwoPixelsAndTheDoubleClic
   }
 }
 
+// A list that outlives a clock started again (the next program run in one test process) would
+// take a first click earlier than the one it remembers for the second of a pair.
+TEST_F(ThumbListBase, AForgottenClickMakesTheNextClickAFirstOneWhateverItsTime) {
+  CountedList list;
+  list.IsDoubleClick(ShortPoint{10, 10}, 1, 6000);
+  list.ForgetLastClick();
+  EXPECT_FALSE(list.IsDoubleClick(ShortPoint{10, 10}, 1, 100));
+  EXPECT_TRUE(list.IsDoubleClick(ShortPoint{10, 10}, 1, 101));
+}
+
 TEST_F(ThumbListBase, APictureSitsUnscaledInTheMiddleOfItsDarkRimmedWell) {
   TbxPixMapHandle picture = new_pixmap32(32, 16);  // rows by columns
   ASSERT_NE(picture, nullptr);
