@@ -106,7 +106,8 @@ bool add_to_mask_script_handler(int16_t mode, ScriptSession* session, ScriptReco
       return script_parse_checkbox_setting(cursor, cursor->session ? cursor->session : session, kAddToMaskSetting);
     }
     case kScriptPrint:
-      if (session_get_bytes(session, &value, 2, kScriptWords) != kSessionDelivered) value = 0;
+      // A cut record prints nothing, as it plays nothing.
+      if (session_get_bytes(session, &value, 2, kScriptWords) != kSessionDelivered) return false;
       script_print_checked("add_to_mask", value);
       return true;
     case kScriptPlay:

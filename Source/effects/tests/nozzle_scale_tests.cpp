@@ -36,10 +36,11 @@ TEST(NozzleScale, AddToMaskPrintsAndPlaysWithoutChangingAnythingWhileTheBrushGri
   const uint8_t grid_before = current_nozzle_state().use_brush_grid;
   EXPECT_TRUE(testkit::play_script_record(add_to_mask_script_handler, add));
   EXPECT_EQ(current_nozzle_state().use_brush_grid, grid_before);
-  // A record cut before its value fails.
+  // A record cut before its value fails, printed as played.
   std::vector<uint8_t> cut = add;
   cut.resize(cut.size() - 2);
   EXPECT_FALSE(testkit::play_script_record(add_to_mask_script_handler, cut));
+  EXPECT_EQ(testkit::print_script_record(add_to_mask_script_handler, cut), "refused");
 
   current_nozzle_state().use_brush_grid = 0;
   EXPECT_TRUE(testkit::play_script_record(use_brush_grid_script_handler, checkbox_record(55, true)));

@@ -32,6 +32,7 @@
 #include "effects/lighting/apply_lighting.h"
 #include "effects/path_blur/path_blur.h"
 #include "effects/posterize/posterize.h"
+#include "effects/sketch/sketch.h"
 #include "effects/quick_warp/quick_warp.h"
 #include "effects/soften/super_soften.h"
 #include "effects/surface_texture.h"
@@ -191,6 +192,7 @@ TEST_F(TransparentLayerEffects, EachEffectKeepsOrMovesTheTransparencyWithinTheSe
       {"Custom Tile", Coverage::kept, true, [] { run_custom_tile(1); }},
       {"Grid Paper", Coverage::kept, true, [] { apply_grid_paper(false); }},
       {"Highpass", Coverage::kept, true, [] { run_image_processor(kImageHighPass, 1); }},
+      {"Sketch", Coverage::kept, true, [] { sketch_command(true); }},
   };
   for (const Effect& e : effects) {
     for (const bool selected : {false, true}) {
