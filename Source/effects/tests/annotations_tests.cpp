@@ -311,6 +311,10 @@ TEST_F(Annotations, TheScriptLineParsesPrintsBackAndPlaysOntoTheCurrentLayer) {
   EXPECT_TRUE(annotation_script_handler(kScriptPlay, &read, &h, nullptr));
   ASSERT_EQ(c->annotations.size(), 1u);
   EXPECT_STREQ(c->annotations.front().label, "Red");
+  // Only the Annotate dialog selects: a played annotation is drawn plain, and nothing is left
+  // pointing into a document that may be closed before the next one is played.
+  EXPECT_EQ(current_annotation, nullptr);
+  EXPECT_EQ(current_annotation_owner, nullptr);
   // A group as the current layer takes nothing.
   auto* group = new cruiser_group;
   group->kind = kind_group;
