@@ -334,6 +334,15 @@ void run_quad_distort(QuadDistortRecord& r, bool oversampled) {
   made->frisket_value = old_layer->frisket_value;
   made->selection_active = old_layer->selection_active;
   made->name = old_layer->name;
+  // The bent layer shows as the old one did: by its transparency, at its opacity, in its
+  // composite methods, with its visibility, note and address.
+  made->flags = old_layer->flags;
+  made->attribute_word = old_layer->attribute_word;
+  made->attributes = old_layer->attributes;
+  made->composite_method = old_layer->composite_method;
+  made->depth_composite_method = old_layer->depth_composite_method;
+  made->note = old_layer->note;
+  made->link_text = old_layer->link_text;
   c->set_current_layer(made);
   make_layer_current(c, made);
   update_layer_bounds(made, false);

@@ -71,6 +71,10 @@ class QuadDistort : public effectstest::DocumentWindowTest {
     for (int16_t y = 0; y < 20; ++y)
       for (int16_t x = 0; x < 20; ++x) l->plane_database(plane_colour)->pb_put(y, x, 1, &red);
     l->bounds = ShortRect{10, 10, 30, 30};
+    // Shown by its transparency, as a new layer is, half opaque and in another composite method.
+    l->attributes.mask_enabled = 1;
+    l->attributes.opacity = 0x8000;
+    l->composite_method = 5;
     make_layer_current(c, l);
     EXPECT_TRUE(register_builtin_script_commands());
     return l;
@@ -138,6 +142,12 @@ TEST_F(QuadDistort, PlayedBackTheLayerMovesOntoTheQuadAndUndoBringsTheOldOneBack
   EXPECT_EQ(canvas_pixel(made, 60, 20) >> 24, 0u) << "covered";
   EXPECT_EQ(canvas_pixel(made, 45, 28) >> 24, 0u);
   EXPECT_EQ(canvas_pixel(made, 20, 20) >> 24, 0xFFu) << "where the layer was is empty now";
+  // It shows as the old one did: by its transparency, at its opacity, in its composite method.
+  auto* bent = dynamic_cast<layer*>(made);
+  ASSERT_NE(bent, nullptr);
+  EXPECT_EQ(bent->attributes.mask_enabled, 1);
+  EXPECT_EQ(bent->attributes.opacity, 0x8000);
+  EXPECT_EQ(bent->composite_method, 5);
   EXPECT_EQ(recorded_words(kQuadDistortOpcode).size(), 1u) << "recorded again over the layer's own bounds";
   ASSERT_NE(newest_undo_record(c), nullptr);
   EXPECT_EQ(newest_undo_record(c)->operation, kQuadDistortOpcode);
