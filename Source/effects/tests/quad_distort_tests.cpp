@@ -1,12 +1,14 @@
 // Quad distortion: the mapping and its inverse, the script lines, a layer distorted by playback
-// with its undo, and the small services of the transform tool.
+// with its undo and its annotations, and the small services of the transform tool.
 #include <gtest/gtest.h>
 
 #include "document_window_test.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
+#include "document/tree/Annotation.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
 #include "effects/cubic_weights.h"
@@ -130,6 +132,10 @@ TEST_F(QuadDistort, TheThreeLinesClampTheRectangleAndKeepAnyCorner) {
 TEST_F(QuadDistort, PlayedBackTheLayerMovesOntoTheQuadAndUndoBringsTheOldOneBack) {
   layer* l = red_square();
   ASSERT_NE(l, nullptr);
+  Annotation note;  // sampled at (15, 15) on the canvas, labelled 30 pixels to its right
+  note.source_h = 5, note.source_v = 5, note.label_h = 35, note.label_v = 5;
+  std::memcpy(note.label, "Red", 4);
+  l->annotations.push_back(note);
   attach_recording_session(&recording_);
   // The layer's square moved 30 pixels right and stretched to twice its width.
   ASSERT_TRUE(play("distort top 10 left 10 bottom 30 right 30\n"
@@ -148,6 +154,14 @@ TEST_F(QuadDistort, PlayedBackTheLayerMovesOntoTheQuadAndUndoBringsTheOldOneBack
   EXPECT_EQ(bent->attributes.mask_enabled, 1);
   EXPECT_EQ(bent->attributes.opacity, 0x8000);
   EXPECT_EQ(bent->composite_method, 5);
+  // Its annotation goes with the pixel it names: 5.5 of 20 across becomes 40 + 11 on the canvas.
+  ASSERT_EQ(bent->annotations.size(), 1u);
+  const Annotation& moved = bent->annotations.front();
+  EXPECT_EQ(moved.source_h + bent->origin_h, 51);
+  EXPECT_EQ(moved.source_v + bent->origin_v, 15);
+  EXPECT_EQ(moved.label_h - moved.source_h, 30);
+  EXPECT_EQ(moved.label_v, moved.source_v);
+  EXPECT_STREQ(moved.label, "Red");
   EXPECT_EQ(recorded_words(kQuadDistortOpcode).size(), 1u) << "recorded again over the layer's own bounds";
   ASSERT_NE(newest_undo_record(c), nullptr);
   EXPECT_EQ(newest_undo_record(c)->operation, kQuadDistortOpcode);
