@@ -140,7 +140,11 @@ void play(const int16_t values[4], const PlaybackNode* node) {
   canvas* c = current_canvas;
   if (!c || !c->get_doc_window()) return;
   cruiser* current = c->current_layer;
-  add_annotation(edit_area_of(c), current ? dynamic_cast<picture*>(current) : c, source, label);
+  BrslEditArea* area = edit_area_of(c);
+  add_annotation(area, current ? dynamic_cast<picture*>(current) : c, source, label);
+  // The selection belongs to the Annotate dialog, which clears it when it closes; a played
+  // annotation left current would stay inverted and outlive its document.
+  forget_current_annotation(area);
 }
 
 }  // namespace

@@ -53,7 +53,8 @@ void draw_list(BrslEditArea* area, picture* p) {
   }
   tbx_set_text_font(0);
   tbx_set_text_size(12);
-  for_each_image_child(p, [&](picture* child) { draw_list(area, child); });
+  // Each image layer's labels are drawn afresh, in the interface font they are measured in.
+  for_each_image_child(p, [&](picture* child) { draw_annotations(area, child); });
 }
 
 void collect_area(BrslEditArea* area, picture* p, const ShortRect& limit, ShortRect* out, bool* found) {

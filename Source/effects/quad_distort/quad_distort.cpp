@@ -10,6 +10,7 @@
 #include "commands/menu_state.h"
 #include "document/layers/layer_controls.h"
 #include "document/tree/canvas.h"
+#include "document/tree/Annotation.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_changes.h"
@@ -153,6 +154,27 @@ void map_frisket_points(Frisket* f, const QuadDistortRecord& r, int32_t width, i
   if (!rewriting) f->flags &= ~kFrisketRewritingControls;
   for (ListNode* n = f->children.next; n && n != &f->children; n = n->next)
     map_frisket_points(Frisket::from_link(n), r, width, height);
+}
+
+// The old layer's annotations go with its pixels: each sampled point lands where the quad takes
+// its pixel, and its label keeps its place beside it.
+void carry_annotations(const QuadDistortRecord& r, const layer* from, layer* to) {
+  const double width = from->bounds.right - from->bounds.left, height = from->bounds.bottom - from->bounds.top;
+  if (width <= 0 || height <= 0) return;
+  for (Annotation a : from->annotations) {
+    const double u = (a.source_h + from->origin_h - from->bounds.left + 0.5) / width;
+    const double v = (a.source_v + from->origin_v - from->bounds.top + 0.5) / height;
+    double x = 0, y = 0;
+    quad_forward(r, u, v, &x, &y);
+    if (!(std::isfinite(x) && std::isfinite(y))) continue;
+    const auto h = static_cast<int16_t>(std::floor(x) + to->bounds.left - to->origin_h);
+    const auto vv = static_cast<int16_t>(std::floor(y) + to->bounds.top - to->origin_v);
+    a.label_h = static_cast<int16_t>(a.label_h + h - a.source_h);
+    a.label_v = static_cast<int16_t>(a.label_v + vv - a.source_v);
+    a.source_h = h;
+    a.source_v = vv;
+    to->annotations.push_back(a);
+  }
 }
 
 }  // namespace
@@ -318,6 +340,7 @@ void run_quad_distort(QuadDistortRecord& r, bool oversampled) {
   }
   r.source = old_layer;
   warp_layer_pixels(r, made, oversampled);
+  carry_annotations(r, old_layer, made);
   // The new layer takes the old one's place in the stack; undo keeps the old one.
   const bool undoable = begin_undo_record(c, undo_distort, kQuadDistortOpcode, false);
   if (undoable) {
@@ -334,6 +357,15 @@ void run_quad_distort(QuadDistortRecord& r, bool oversampled) {
   made->frisket_value = old_layer->frisket_value;
   made->selection_active = old_layer->selection_active;
   made->name = old_layer->name;
+  // The bent layer shows as the old one did: by its transparency, at its opacity, in its
+  // composite methods, with its visibility, note and address.
+  made->flags = old_layer->flags;
+  made->attribute_word = old_layer->attribute_word;
+  made->attributes = old_layer->attributes;
+  made->composite_method = old_layer->composite_method;
+  made->depth_composite_method = old_layer->depth_composite_method;
+  made->note = old_layer->note;
+  made->link_text = old_layer->link_text;
   c->set_current_layer(made);
   make_layer_current(c, made);
   update_layer_bounds(made, false);

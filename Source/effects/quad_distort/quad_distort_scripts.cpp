@@ -118,9 +118,10 @@ bool play(ScriptSession* session, const PlaybackNode* node) {
   auto* l = c ? dynamic_cast<layer*>(c->current_layer) : nullptr;
   if (!l) return true;
   r.source = l;
+  // The quad was drawn over the layer recorded at rect: it goes where this layer is now.
   for (int i = 0; i < 4; ++i) {
-    r.corners[2 * i] += rect.left - l->bounds.left;
-    r.corners[2 * i + 1] += rect.top - l->bounds.top;
+    r.corners[2 * i] += l->bounds.left - rect.left;
+    r.corners[2 * i + 1] += l->bounds.top - rect.top;
   }
   compute_quad_coefficients(r, l->bounds.right - l->bounds.left, l->bounds.bottom - l->bounds.top);
   // The record made again over the layer's own rectangle, so that it replays on this layer.

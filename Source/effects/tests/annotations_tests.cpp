@@ -28,6 +28,7 @@
 #include "tbx_draw.h"
 #include "tbx_memory.h"
 #include "tbx_port.h"
+#include "tbx_rect.h"
 #include "TbxWindowRecord.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
@@ -197,6 +198,50 @@ TEST_F(Annotations, OnlyImageLayersBelowThePictureAreWalked) {
   EXPECT_EQ(find_annotation_at(area, c, ShortPoint{-100, -100}, &owner), nullptr);
 }
 
+// A layer's labels are drawn in the same font as the canvas's, the one their area is measured in,
+// so that the area redrawn after a change (a deletion, a move) covers all of the label's ink.
+TEST_F(Annotations, ALayersLabelIsDrawnLikeTheCanvasesAndInsideItsArea) {
+  layer* l = add_layer(0, 50, 40, 200, kEmptyLayerPixel);
+  Annotation a;
+  a.source_v = 20, a.source_h = 10, a.label_v = 25, a.label_h = 60;
+  std::memcpy(a.label, "Red", 4);
+  c->annotations.push_back(a);
+  Annotation b = a;
+  b.source_v = 5, b.label_v = 10;  // the same line and label, 50 rows lower on the canvas
+  l->annotations.push_back(b);
+  const ShortRect band{0, 0, 100, 200};
+  const std::vector<COLORREF> before = effectstest::port_pixels_on_screen(area, band);
+  draw_annotations(area, c);
+  const std::vector<COLORREF> after = effectstest::port_pixels_on_screen(area, band);
+  // The ink right of each label point, where the line no longer reaches: its rows and columns.
+  auto ink = [&](picture* owner, const Annotation& n) {
+    const ShortPoint d = annotation_label_in_window(area, owner, n);
+    ShortRect r{};
+    bool any = false;
+    for (int y = d.v - 16; y < d.v + 16; ++y)
+      for (int x = d.h + 1; x < d.h + 100; ++x) {
+        const size_t i = static_cast<size_t>((y - band.top) * (band.right - band.left) + (x - band.left));
+        if (i >= after.size() || after[i] == before[i]) continue;
+        const ShortRect dot{static_cast<int16_t>(y - d.v), static_cast<int16_t>(x - d.h), static_cast<int16_t>(y - d.v + 1),
+                            static_cast<int16_t>(x - d.h + 1)};
+        if (any)
+          tbx_union_rect(&r, &dot, &r);
+        else
+          r = dot;
+        any = true;
+      }
+    return r;
+  };
+  const ShortRect on_canvas = ink(c, c->annotations.front()), on_layer = ink(l, l->annotations.front());
+  ASSERT_GT(on_canvas.right, on_canvas.left) << "the canvas's label was drawn";
+  EXPECT_EQ(on_layer.right - on_layer.left, on_canvas.right - on_canvas.left);
+  EXPECT_EQ(on_layer.bottom - on_layer.top, on_canvas.bottom - on_canvas.top);
+  const ShortRect area_of_layer = annotation_window_area(area, l, l->annotations.front());
+  const ShortPoint d = annotation_label_in_window(area, l, l->annotations.front());
+  EXPECT_LE(d.h + on_layer.right, area_of_layer.right) << "the layer's label reaches beyond the area redrawn for it";
+  EXPECT_LE(d.v + on_layer.bottom, area_of_layer.bottom);
+}
+
 TEST_F(Annotations, ThePostScriptListingDrawsEachLineAndLabelInCanvasPoints) {
   Annotation a;
   a.source_v = 20, a.source_h = 10, a.label_v = 25, a.label_h = 110;
@@ -266,6 +311,10 @@ TEST_F(Annotations, TheScriptLineParsesPrintsBackAndPlaysOntoTheCurrentLayer) {
   EXPECT_TRUE(annotation_script_handler(kScriptPlay, &read, &h, nullptr));
   ASSERT_EQ(c->annotations.size(), 1u);
   EXPECT_STREQ(c->annotations.front().label, "Red");
+  // Only the Annotate dialog selects: a played annotation is drawn plain, and nothing is left
+  // pointing into a document that may be closed before the next one is played.
+  EXPECT_EQ(current_annotation, nullptr);
+  EXPECT_EQ(current_annotation_owner, nullptr);
   // A group as the current layer takes nothing.
   auto* group = new cruiser_group;
   group->kind = kind_group;

@@ -31,6 +31,30 @@
 
 namespace effectstest {
 
+// Where the view's port-local point (0, 0) lies in its window's own pixels: the port's origin
+// sits inside the window (below its tool strip).
+inline POINT port_origin_in_window(BrslEditArea* view) {
+  TbxWindowRecord* w = view->GetToolboxWindow();
+  POINT origin{0, 0};
+  ClientToScreen(tbx_get_native_window(w), &origin);
+  return POINT{w->port.globalOriginH - origin.x, w->port.globalOriginV - origin.y};
+}
+
+// The pixels of the view's window that reach the screen, row by row, in port-local coordinates
+// within `local` (rows top to bottom, each left to right).
+inline std::vector<COLORREF> port_pixels_on_screen(BrslEditArea* view, const ShortRect& local) {
+  TbxWindowRecord* w = view->GetToolboxWindow();
+  HWND native = tbx_get_native_window(w);
+  const POINT at = port_origin_in_window(view);
+  tbx::present_window(w);
+  std::vector<COLORREF> out;
+  HDC dc = GetDC(native);
+  for (int y = local.top; y < local.bottom; ++y)
+    for (int x = local.left; x < local.right; ++x) out.push_back(GetPixel(dc, x + at.x, y + at.y));
+  ReleaseDC(native, dc);
+  return out;
+}
+
 // How many pixels of the view's window outside the view itself (its scroll bars, its frame) the
 // drawing changes, as they reach the screen.
 inline int pixels_changed_outside_view(BrslEditArea* view, const std::function<void()>& draw) {
@@ -38,13 +62,9 @@ inline int pixels_changed_outside_view(BrslEditArea* view, const std::function<v
   HWND native = tbx_get_native_window(w);
   RECT client{};
   GetClientRect(native, &client);
-  // The view in the window's own pixels: the port's local origin sits inside the window (below its
-  // tool strip).
-  POINT origin{0, 0};
-  ClientToScreen(native, &origin);
-  const int dx = w->port.globalOriginH - origin.x, dy = w->port.globalOriginV - origin.y;
+  const POINT at = port_origin_in_window(view);
   const ShortRect& r = view->ViewRect();
-  const RECT inside{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+  const RECT inside{r.left + at.x, r.top + at.y, r.right + at.x, r.bottom + at.y};
   auto outside = [&] {
     tbx::present_window(w);
     std::vector<COLORREF> out;
