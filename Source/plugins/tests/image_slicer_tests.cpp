@@ -668,6 +668,20 @@ TEST_F(ImageSlicerTest, RolloversGetTheScriptAndLowerCaseTagsHoldThroughout) {
   EXPECT_EQ(count_of(page, "<body>"), 1u);
   EXPECT_LT(page.find("</script>"), page.find("<body>"));
 
+  // Quotes in a name: HTML attributes take them as references (a backslash ends nothing there),
+  // the script's strings with backslashes, and the handlers' strings both ways.
+  pstr_from_bytes("Tom's \"best\"", s->Cell(2)->name);
+  page = page_of(*s, "quotes.html");
+  EXPECT_NE(page.find("<img src=\"img/Tom's &quot;best&quot;_normal.gif\" name=\"Tom's &quot;best&quot;\""),
+            std::string::npos);
+  EXPECT_NE(page.find("onMouseOver=\"return doMouseOver('Tom\\'s \\&quot;best\\&quot;', '_over');\""),
+            std::string::npos);
+  EXPECT_NE(page.find("mouseOverArray[\"Tom\\'s \\\"best\\\"_over\"].src = \"img/Tom\\'s \\\"best\\\"_over.gif\";"),
+            std::string::npos);
+  const size_t body = page.find("<body>");
+  ASSERT_NE(body, std::string::npos);
+  EXPECT_EQ(page.find("\\\"", body), std::string::npos) << "no backslashed quote in the body's attributes";
+
   // A page that cannot be created is reported.
   unsigned char nowhere[256];
   pstr_from_bytes("/nonexistent-folder/for/sure/page.html", nowhere);
