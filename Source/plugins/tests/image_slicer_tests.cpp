@@ -36,6 +36,8 @@
 #include "QZStringUTF8.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"
+#include "tbx_draw.h"
+#include "tbx_port.h"
 #include "tbx_menu.h"
 #include "tbx_memory.h"
 #include "TbxControlRecord.h"
@@ -474,6 +476,31 @@ struct SliceMenuWatch {
   UINT_PTR timer = 0;
   std::string field, menu;
 };
+
+// A label drawn wider than its item runs under the control beside it ("Format" showed as "Formal").
+TEST_F(ImageSlicerTest, EveryLabelOfTheSlicerDialogFitsItsItem) {
+  TbxDialogPtr d = tbx_new_dialog(kSlicerDialog, nullptr, kTbxInFront);
+  ASSERT_NE(d, nullptr);
+  TbxCGrafPort* saved = nullptr;
+  tbx_get_current_port(&saved);
+  tbx_set_current_port(&d->port);
+  int16_t labels = 0;
+  for (int16_t item = 1; item <= tbx_count_dialog_items(d); ++item) {
+    int16_t kind = 0;
+    void* handle = nullptr;
+    ShortRect r{};
+    tbx_get_dialog_item(d, item, &kind, &handle, &r);
+    if ((kind & 0x7F) != kTbxStaticTextItem || !handle) continue;
+    unsigned char text[256] = {0};
+    tbx_get_item_text(handle, text);
+    EXPECT_LE(tbx_text_width(reinterpret_cast<const char*>(text + 1), text[0]), r.right - r.left)
+        << "item " << item << " \"" << pstr_bytes(text) << "\"";
+    ++labels;
+  }
+  EXPECT_GT(labels, 10);
+  tbx_set_current_port(saved);
+  tbx_free_dialog(d);
+}
 
 TEST_F(ImageSlicerTest, TheSliceMenuTakesANameAsItIsTyped) {
   SliceMenuWatch watch;
