@@ -107,18 +107,30 @@ void SlicerState::CollectSharedPalette() {
   if (cells && pack()) add_shared_palette_areas(*this);
 }
 
-void export_slice_images() {
+namespace {
+
+std::string images_folder_path(const SlicerState& s) {
+  const std::string images = s.imagesFolder ? pstr_bytes(s.imagesFolder) : std::string();
+  if (!images.empty() && images.front() == '/') return images;
+  // The page refers to a relative folder from its own; the images go where it looks for them.
+  return folder_of(s.pagePath ? pstr_bytes(s.pagePath) : std::string()) + images;
+}
+
+}  // namespace
+
+bool export_slice_images() {
   SlicerState* s = current_state();
   const SlicePackSuite* suite = pack();
-  if (!s || !s->layer || !s->cells || !suite) return;
+  if (!s || !s->layer || !s->cells || !suite) return false;
   const FloaterPluginGlobals& g = frame().suites;
   clear_layer_rect(s->bounds);
   g.floater->kmwInvalidateFloaterRect(s->layer, &s->bounds);
 
   char saved[kFolderBytes] = {0};
   const bool had_folder = tbx_get_current_folder(saved, sizeof saved) == kTbxNoErr;
-  const std::string images = s->imagesFolder ? pstr_bytes(s->imagesFolder) : std::string();
-  if (!images.empty() && tbx_set_current_folder(images.c_str()) == kTbxNoErr) {
+  const std::string images = images_folder_path(*s);
+  const bool opened = !images.empty() && tbx_set_current_folder(images.c_str()) == kTbxNoErr;
+  if (opened) {
     if (s->sharedPalette) add_shared_palette_areas(*s);
     for (int16_t i = 1; i <= s->cells->Count(); ++i) {
       if (!slice_is_exported(*s, i)) continue;
@@ -136,6 +148,7 @@ void export_slice_images() {
   draw_slice_grid(s->layer, s->bounds);
   g.floater->kmwInvalidateFloaterRect(s->layer, &s->bounds);
   if (had_folder) tbx_set_current_folder(saved);
+  return opened;
 }
 
 int16_t largest_rollovers(const SlicerState& s) {
@@ -319,11 +332,16 @@ bool DlgExport::Validate() {
   GetItemText(kExportImagesItem, typed);
   pstring_copy(s_.imagesFolder, typed);
   set_cursor_by_id(kBusyCursor, 1);
-  export_slice_images();
+  const bool images = export_slice_images();
   const int32_t written = write_sliced_page(s_.pagePath);
   tbx_show_arrow_cursor();
   if (written == kPageNameError) {
     error_alert_text(kExportErrors, 1, nullptr);
+    return false;
+  }
+  // The user is told and can choose another folder, rather than hear that the images were written.
+  if (!images) {
+    error_alert_text(kExportErrors, 2, nullptr);
     return false;
   }
   if (largest_ > 0 && s_.exportRollovers) {

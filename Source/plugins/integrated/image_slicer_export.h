@@ -14,7 +14,7 @@ namespace ImageSlicer {
 
 constexpr int16_t kExportDialog = 15404;
 constexpr int16_t kExportStrings = 15404;     // 1 images-folder prompt, 2 page-file prompt
-constexpr int16_t kExportErrors = 15401;      // 1 the page cannot be written
+constexpr int16_t kExportErrors = 15401;      // 1 the page, 2 the images cannot be written
 constexpr int16_t kExportDoneAlert = 15407;   // ^0 the state written, ^1 the number of states
 constexpr int16_t kPageNameAlert = 15408;     // ^0 a page path with characters beyond ASCII
 
@@ -34,9 +34,10 @@ enum : int16_t {
 ShortRect slice_export_rect(const SlicerState& s, int16_t cellIndex);
 // Whether the export of the state writes the cell's file.
 bool slice_is_exported(const SlicerState& s, int16_t cellIndex);
-// The images of the state's exportState into its images folder; the grid is taken off the
-// layer meanwhile, so that no grid line reaches an image.
-void export_slice_images();
+// The images of the state's exportState into its images folder (a relative one taken from the
+// page's folder); the grid is taken off the layer meanwhile, so that no grid line reaches an
+// image. False when the folder could not be opened and no image was written.
+bool export_slice_images();
 // The page file chosen in the export dialog made the state's page path, and its folder (with
 // its separator) the images folder; true when the page path holds a byte beyond ASCII, which
 // the page's links may not survive (the caller warns).

@@ -1,8 +1,8 @@
 // The web page that puts the exported slices together again: a borderless table with one cell
 // per slice, links and ALT texts, and, when rollovers are exported, the script that swaps each
 // slice's image on mouse-over and mouse-down. Texts from outside the page's own literals are
-// written where the page expects data (escaped in SRC values and script strings, ALT texts with
-// their non-ASCII characters as references), never as formats.
+// written where the page expects data (as references inside attributes, with backslashes inside
+// script strings, ALT texts with their non-ASCII characters as references), never as formats.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -76,11 +76,18 @@ std::string stem(const SlicerState& s, const SliceCell& c, int16_t state) {
   return pstr_bytes(out);
 }
 
+// Backslashes are no separators in a page: the path and the names the script looks up use slashes.
+std::string with_slashes(std::string text) {
+  for (char& c : text)
+    if (c == '\\') c = '/';
+  return text;
+}
+
 std::string PageWriter::ImagePath(const SliceCell& c, int16_t state) const {
   unsigned char prefix[256], name[256];
   s_.ImagesPathFromPage(prefix);
   c.FileName(s_, state, name);
-  return escape_page_string(pstr_bytes(prefix) + pstr_bytes(name));
+  return with_slashes(pstr_bytes(prefix) + pstr_bytes(name));
 }
 
 int16_t extent(const SlicerState& s, bool rows, int16_t k) {
@@ -133,15 +140,18 @@ void PageWriter::Cell(int16_t index) {
     Tag("<A HREF=\"#\"", "<a href=\"#\"");
     link = true;
   }
-  const std::string name = escape_page_string(page_name(pstr_bytes(c->name)));
+  // The NAME attribute and the handlers' script strings name the same image.
+  const std::string name = with_slashes(page_name(pstr_bytes(c->name)));
   if (c->format != kNoImage && s_.exportRollovers && c->rollovers > 0) {
-    const std::string normal = indexed_string(kSliceStrings, 4), over = indexed_string(kSliceStrings, 6),
+    const std::string quoted = escape_page_attribute(escape_page_string(name));
+    const std::string normal = indexed_string(kSliceStrings, 4),
+                      over = indexed_string(kSliceStrings, 6),
                       down = indexed_string(kSliceStrings, 8);
-    Text(" onMouseOver=\"return doMouseOver('" + name + "', '" + over + "');\" onMouseOut=\"doMouseOver('" + name +
-         "', '" + normal + "');\"");
+    Text(" onMouseOver=\"return doMouseOver('" + quoted + "', '" + over +
+         "');\" onMouseOut=\"doMouseOver('" + quoted + "', '" + normal + "');\"");
     if (c->rollovers > 1)
-      Text(" onMouseDown=\"doMouseOver('" + name + "', '" + down + "');\" onMouseUp=\"doMouseOver('" + name + "', '" +
-           over + "');\"");
+      Text(" onMouseDown=\"doMouseOver('" + quoted + "', '" + down +
+           "');\" onMouseUp=\"doMouseOver('" + quoted + "', '" + over + "');\"");
     if (url.empty()) Text(" onClick=\"return false;\"");
   }
   if (link) Text(">");
@@ -150,8 +160,9 @@ void PageWriter::Cell(int16_t index) {
     pstring_copy(alt, c->altText);
     escape_alt_text(alt);
     Tag("<IMG SRC=\"%s\" NAME=\"%s\" WIDTH=\"%d\" HEIGHT=\"%d\" ALT=\"%s\" BORDER=\"0\">",
-        "<img src=\"%s\" name=\"%s\" width=\"%d\" height=\"%d\" alt=\"%s\" border=\"0\">", ImagePath(*c, 0).c_str(),
-        name.c_str(), w, h, escape_page_attribute(pstr_bytes(alt)).c_str());
+        "<img src=\"%s\" name=\"%s\" width=\"%d\" height=\"%d\" alt=\"%s\" border=\"0\">",
+        escape_page_attribute(ImagePath(*c, 0)).c_str(), escape_page_attribute(name).c_str(), w, h,
+        escape_page_attribute(pstr_bytes(alt)).c_str());
   }
   if (link) Tag("</A>", "</a>");
   Tag("</TD>\n", "</td>\n");
@@ -167,8 +178,10 @@ void PageWriter::Entries(int16_t index) {
   const bool bare = all_digits(pstr_bytes(c->name));
   for (int16_t state = 0; state <= c->rollovers; ++state) {
     const std::string entry = escape_page_string((bare ? "i" : "") + stem(s_, *c, state));
-    Text("\t\tmouseOverArray[\"" + entry + "\"] = new Image(" + std::to_string(w) + ", " + std::to_string(h) + ");\n");
-    Text("\t\tmouseOverArray[\"" + entry + "\"].src = \"" + ImagePath(*c, state) + "\";\n");
+    Text("\t\tmouseOverArray[\"" + entry + "\"] = new Image(" + std::to_string(w) + ", " +
+         std::to_string(h) + ");\n");
+    Text("\t\tmouseOverArray[\"" + entry + "\"].src = \"" +
+         escape_page_string(ImagePath(*c, state)) + "\";\n");
   }
   const std::string status = escape_page_string((bare ? "i" : "") + stem(s_, *c, 3));
   std::string text = pstr_bytes(c->altText);

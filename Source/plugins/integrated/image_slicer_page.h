@@ -14,8 +14,7 @@ constexpr int32_t kPageNameError = static_cast<int32_t>(0x4E414D3F);  // 'NAM?'
 int32_t write_sliced_page(const unsigned char* pagePath);
 // Characters 0x80 and above of the portable set as numeric references, at most 255 in all.
 void escape_alt_text(unsigned char* text);
-// For script strings and SRC values: quotes and apostrophes get a backslash, backslashes turn
-// into slashes.
+// For script strings: quotes and apostrophes get a backslash, backslashes turn into slashes.
 std::string escape_page_string(const std::string& text);
 // Inside a double-quoted attribute: the characters that would end it or open a tag.
 std::string escape_page_attribute(const std::string& text);

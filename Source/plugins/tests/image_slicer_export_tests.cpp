@@ -185,6 +185,31 @@ TEST_F(SlicerExport, APageThatCannotBeWrittenKeepsTheDialogOpen) {
   EXPECT_NE(text.str().find("could not be written"), std::string::npos) << text.str();
 }
 
+TEST_F(SlicerExport, ARelativeImagesFolderLiesBesideThePageAndAMissingOneIsTold) {
+  // Typed as the page refers to it: the images go where the page looks for them.
+  pstr_from_bytes("img", state_.imagesFolder);
+  {
+    testkit::DialogAnswer answer(desktop_, kExportDialogItems);
+    answer.clicks({1});
+    EXPECT_TRUE(run_export_dialog(nullptr));
+  }
+  EXPECT_EQ(images(), (std::set<std::string>{file_name(1), file_name(2), file_name(3)}));
+  EXPECT_NE(page().find("SRC=\"img/" + file_name(1) + "\""), std::string::npos);
+
+  // A folder that cannot be opened writes no image, and the dialog says so instead of closing.
+  fs::remove(folder_ / "page.html");
+  pstr_from_bytes((folder_ / "missing").string() + "/", state_.imagesFolder);
+  testkit::DialogAnswer answer(desktop_, kExportDialogItems);
+  answer.clicks({1, 2});
+  EXPECT_FALSE(run_export_dialog(nullptr));
+  EXPECT_FALSE(fs::exists(folder_ / "missing"));
+  EXPECT_TRUE(fs::exists(folder_ / "page.html")) << "the page is written all the same";
+  std::ifstream in(log_);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("slice images could not be written"), std::string::npos) << text.str();
+}
+
 }  // namespace
 
 namespace {

@@ -36,6 +36,8 @@
 #include "QZStringUTF8.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"
+#include "tbx_draw.h"
+#include "tbx_port.h"
 #include "tbx_menu.h"
 #include "tbx_memory.h"
 #include "TbxControlRecord.h"
@@ -475,6 +477,31 @@ struct SliceMenuWatch {
   std::string field, menu;
 };
 
+// A label drawn wider than its item runs under the control beside it ("Format" showed as "Formal").
+TEST_F(ImageSlicerTest, EveryLabelOfTheSlicerDialogFitsItsItem) {
+  TbxDialogPtr d = tbx_new_dialog(kSlicerDialog, nullptr, kTbxInFront);
+  ASSERT_NE(d, nullptr);
+  TbxCGrafPort* saved = nullptr;
+  tbx_get_current_port(&saved);
+  tbx_set_current_port(&d->port);
+  int16_t labels = 0;
+  for (int16_t item = 1; item <= tbx_count_dialog_items(d); ++item) {
+    int16_t kind = 0;
+    void* handle = nullptr;
+    ShortRect r{};
+    tbx_get_dialog_item(d, item, &kind, &handle, &r);
+    if ((kind & 0x7F) != kTbxStaticTextItem || !handle) continue;
+    unsigned char text[256] = {0};
+    tbx_get_item_text(handle, text);
+    EXPECT_LE(tbx_text_width(reinterpret_cast<const char*>(text + 1), text[0]), r.right - r.left)
+        << "item " << item << " \"" << pstr_bytes(text) << "\"";
+    ++labels;
+  }
+  EXPECT_GT(labels, 10);
+  tbx_set_current_port(saved);
+  tbx_free_dialog(d);
+}
+
 TEST_F(ImageSlicerTest, TheSliceMenuTakesANameAsItIsTyped) {
   SliceMenuWatch watch;
   made_with_steps({{kNameItem, L"Sky"}, {kFirstToolItem, {}}, {2, {}}});
@@ -667,6 +694,20 @@ TEST_F(ImageSlicerTest, RolloversGetTheScriptAndLowerCaseTagsHoldThroughout) {
   EXPECT_EQ(count_of(page, "</head>"), 1u);
   EXPECT_EQ(count_of(page, "<body>"), 1u);
   EXPECT_LT(page.find("</script>"), page.find("<body>"));
+
+  // Quotes in a name: HTML attributes take them as references (a backslash ends nothing there),
+  // the script's strings with backslashes, and the handlers' strings both ways.
+  pstr_from_bytes("Tom's \"best\"", s->Cell(2)->name);
+  page = page_of(*s, "quotes.html");
+  EXPECT_NE(page.find("<img src=\"img/Tom's &quot;best&quot;_normal.gif\" name=\"Tom's &quot;best&quot;\""),
+            std::string::npos);
+  EXPECT_NE(page.find("onMouseOver=\"return doMouseOver('Tom\\'s \\&quot;best\\&quot;', '_over');\""),
+            std::string::npos);
+  EXPECT_NE(page.find("mouseOverArray[\"Tom\\'s \\\"best\\\"_over\"].src = \"img/Tom\\'s \\\"best\\\"_over.gif\";"),
+            std::string::npos);
+  const size_t body = page.find("<body>");
+  ASSERT_NE(body, std::string::npos);
+  EXPECT_EQ(page.find("\\\"", body), std::string::npos) << "no backslashed quote in the body's attributes";
 
   // A page that cannot be created is reported.
   unsigned char nowhere[256];
