@@ -57,6 +57,24 @@ bool variant_needs_plugin(int16_t method, int16_t stroke_type) {
   return method >= kFirstPluginMethod || stroke_type >= kFirstPluginStrokeType;
 }
 
+bool variant_plugin_missing(const BrushVariantRecord& variant) {
+  return variant_needs_plugin(variant.pen_type, variant.stroke_type) && !brush_plugins_awaited() &&
+         !brush_plugin_exists(variant.identifier);
+}
+
+void adopt_current_variant_plugin() {
+  BrushVariantRecord& b = current_brush_variant;
+  if (!variant_needs_plugin(b.pen_type, b.stroke_type)) return;
+  if (!brush_plugin_exists(b.identifier)) {
+    show_alert(kMissingPluginAlert);
+    return;
+  }
+  assign_brush_plugin_id(b.identifier, b);
+  select_brush_plugin();
+  unpack_brush_plugin_data(b);
+  refresh_brush_controls();
+}
+
 int16_t build_brush_with_name(TbxHandle definition, bool with_name) {
   const int16_t result = build_with_label(definition, with_name);
   refresh_front_ghost();
@@ -66,14 +84,13 @@ int16_t build_brush_with_name(TbxHandle definition, bool with_name) {
 void build_current_variant(bool with_name) {
   BrushVariantRecord& b = current_brush_variant;
   if (b.pen_control_flags & kVariantOwnColours) set_colors_from_variant(b.foreground_color, b.background_color);
-  if (variant_needs_plugin(b.pen_type, b.stroke_type)) {
-    if (!brush_plugin_exists(b.identifier)) {
-      show_alert(kMissingPluginAlert);
-      return;
-    }
-    // The stored number is this run's number of the plug-in the identifier names.
-    assign_brush_plugin_id(b.identifier, b);
+  if (variant_plugin_missing(b)) {
+    show_alert(kMissingPluginAlert);
+    return;
   }
+  // The stored number is this run's number of the plug-in the identifier names.
+  if (variant_needs_plugin(b.pen_type, b.stroke_type) && !brush_plugins_awaited())
+    assign_brush_plugin_id(b.identifier, b);
   free_captured_dab();
   if (b.dab_type == brush::kDabCaptured) {
     TQZStringUTF8 path;

@@ -9,6 +9,7 @@
 #include "tbx_basics.h"
 
 class StrokePreview;
+struct BrushVariantRecord;
 
 // The string that the engine shows while it builds: item 3 of string list 1.
 constexpr int16_t kBuildLabelList = 1;
@@ -38,3 +39,9 @@ void make_variant_stroke_preview(const unsigned char* variant);
 void paint_preview_stroke(StrokePreview& preview, int16_t step_divisor);
 // Whether a variant needs a brush plug-in (a plug-in method or stroke type).
 bool variant_needs_plugin(int16_t method, int16_t stroke_type);
+// Whether a variant needs a brush plug-in that is missing; while the plug-ins are still awaited
+// at start-up none is.
+bool variant_plugin_missing(const BrushVariantRecord& variant);
+// Once the plug-ins are started: the variant read before them takes its plug-in, or says that
+// it is missing.
+void adopt_current_variant_plugin();

@@ -82,6 +82,13 @@ void copy_pstring(unsigned char* to, size_t field, const unsigned char* from) {
 
 }  // namespace
 
+namespace {
+bool plugins_awaited = false;
+}  // namespace
+
+void set_brush_plugins_awaited(bool awaited) { plugins_awaited = awaited; }
+bool brush_plugins_awaited() { return plugins_awaited; }
+
 bool plugin_brush_active() {
   const BrushVariantRecord& v = current_brush_variant;
   return (v.pen_type >= kFirstPluginMethod || v.stroke_type >= kFirstPluginStrokeType) &&

@@ -36,6 +36,10 @@ constexpr int32_t kUnpackMessageBytes = kPluginMessageHeadBytes + 48;
 extern PluginEntry* current_brush_plugin;
 
 bool plugin_brush_active();
+// The program reads the remembered variant before it starts the plug-ins: until they are started,
+// a variant's plug-in is not looked for (not being registered yet does not make it missing).
+void set_brush_plugins_awaited(bool awaited);
+bool brush_plugins_awaited();
 bool current_brush_plugin_has_options();
 bool show_brush_plugin_options();
 // Names are length-prefixed.

@@ -79,6 +79,7 @@
 #include "Framework/GeneralInitializer.h"
 #include "Framework/ItemFactory.h"
 #include "Framework/Win/TimerThreads.h"
+#include "brushes/brush_building.h"
 #include "paint/brush_plugins.h"
 #include "paint/brush_host.h"
 #include "paint/captured_dab.h"
@@ -599,6 +600,12 @@ bool start_up() {
   reload_command_bars();
   build_menu_bars();
   install_layer_event_handler();
+  // The brush library reads the remembered variant now; its plug-in is looked for once the
+  // plug-ins are started below (or not at all, should the start-up fail before).
+  set_brush_plugins_awaited(true);
+  struct PluginsNoLongerAwaited {
+    ~PluginsNoLongerAwaited() { set_brush_plugins_awaited(false); }
+  } plugins_no_longer_awaited;
   start_brush_library_services();
   // The paper library and its selector, then the previews of its papers for the layouts.
   init_paper_palette_objects();
@@ -665,6 +672,8 @@ bool start_up() {
   // The grid palettes' and the underpainting panel's preset pop-ups list the user's presets.
   if (!init_grid_overlays_step()) return false;
   load_plugins();
+  set_brush_plugins_awaited(false);
+  adopt_current_variant_plugin();
   build_effects_menu();
   restore_recent_files();
   // The splash screen belongs to the start-up alone: a document opened from the command line, or

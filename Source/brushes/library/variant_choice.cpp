@@ -101,7 +101,7 @@ bool select_variant_by_number(int16_t n) {
   pstring_copy(name, variants->GetCellName(n - 1));
   BrushVariantRecord scratch = current_brush_variant;
   if (!read_variant_for_current_category(name, scratch)) return false;
-  if (variant_needs_plugin(scratch.pen_type, scratch.stroke_type) && !brush_plugin_exists(scratch.identifier)) {
+  if (variant_plugin_missing(scratch)) {
     show_alert(kMissingPluginAlert);
     return false;
   }

@@ -27,6 +27,7 @@
 #include "engine.h"
 #include "library_fixture.h"
 #include "paint/brush_host.h"
+#include "paint/brush_plugins.h"
 #include "paint/captured_dab.h"
 #include "paint/clone_points.h"
 #include "paint/dab_rebuild.h"
@@ -416,6 +417,34 @@ TEST_F(VariantChoosing, AVariantNeedingAMissingPlugInIsNotChosen) {
   EXPECT_FALSE(select_variant_by_number(1));
   EXPECT_EQ(shown_alerts(), (std::vector<int16_t>{kMissingPluginAlert}));
   EXPECT_EQ(text_of(current_variant_name), "Plain");
+}
+
+// At start-up the remembered variant is read before the plug-ins are started: it is chosen with
+// its settings, and only once the plug-ins are started is its plug-in looked for.
+TEST_F(VariantChoosing, AVariantReadBeforeThePlugInsStartIsChosenAndLooksForItsPlugInAfter) {
+  add_category("Test Brushes", "Plug", false);
+  add_variant("Test Brushes", "Plug", "Plain", false);
+  add_variant("Test Brushes", "Plug", "Fancy", false, [](BrushVariantRecord& r) {
+    r.pen_type = brush::kMethodPluginFirst;
+    r.radius = 23.0f;
+    r.identifier[0] = 4;
+    std::memcpy(r.identifier + 1, "zzzz", 4);
+  });
+  answer({1, 1, 1, 1});
+  use_test_library();
+  ASSERT_TRUE(select_brush_category(PStr("Plug").bytes, PStr("Plain").bytes));
+  forget_alerts();
+  set_brush_plugins_awaited(true);
+  const bool chosen = select_variant_by_number(1);
+  set_brush_plugins_awaited(false);
+  EXPECT_TRUE(chosen);
+  EXPECT_TRUE(shown_alerts().empty());
+  EXPECT_EQ(text_of(current_variant_name), "Fancy");
+  EXPECT_NEAR(current_brush_variant.radius, 23.0f, 0.01f);
+  EXPECT_GE(current_brush_variant.pen_type, brush::kMethodPluginFirst);
+  answer({1});
+  adopt_current_variant_plugin();
+  EXPECT_EQ(shown_alerts(), (std::vector<int16_t>{kMissingPluginAlert}));
 }
 
 TEST_F(VariantChoosing, AChoiceIsRecordedWithTheDifferencesFromTheStoredDefinition) {

@@ -459,7 +459,9 @@ bool CBrushTool::BeginStroke(DocMousePoint& point) {
   const BrushVariantRecord& v = current_brush_variant;
   const bool plugin_brush = (v.pen_type >= brush::kMethodPluginFirst || v.stroke_type >= brush::kStrokePluginFirst) &&
                             plugin_brush_active();
-  if (plugin_brush && target && target->kind == kind_image_layer && selected_paint_entry(c).type == 0) {
+  // The plug-in procedures paint pixels only: a channel row of the Channels list (a mask, or a
+  // layer's transparency) is no target for them, while the image row paints the canvas or layer.
+  if (plugin_brush && target && target->kind == kind_image_layer && selected_paint_entry(c).type != 0) {
     error_alert(kMessagePluginBrushOnCanvas);
     UnlockPluginLayer();
     return refuse();

@@ -11,6 +11,7 @@
 #include "paint/dab_rebuild.h"
 #include "document/tree/cruiser_group.h"
 #include "document/tree/cruiser_kind.h"
+#include "paint/brush_plugins.h"
 #include "paint/brush_substitution.h"
 #include "program_alerts.h"
 #include "scoped_override.h"
@@ -20,6 +21,9 @@
 #include "tools/brush/straight_line_strokes.h"
 #include "tools/brush/stroke_point_filter.h"
 #include "windows/document_wheel.h"
+#include "document/tree/MaskChannel.h"
+#include "plugins/PluginEntry.h"
+#include "selection/ChannelEntry.h"
 
 namespace {
 
@@ -261,6 +265,57 @@ TEST_F(BrushToolTest, EveryRefusedPressTellsWhyAndPaintsNothing) {
     doc->flags &= ~kItemHidden;
     the_brush_substitution().swap_out();
   }
+}
+
+// A plug-in brush paints the canvas and its layers while the image row is the selected entry;
+// only a mask row of the Channels list turns it away, with the message that names the channel.
+TEST_F(BrushToolTest, APluginBrushPaintsTheImageAndRefusesOnlyASelectedMaskRow) {
+  PluginEntry plugin;
+  testkit::ScopedOverride<PluginEntry*> current_plugin(current_brush_plugin, &plugin);
+  current_brush_variant.pen_type = kFirstPluginMethod;
+  MaskChannel mask;
+  mask.shown = 1;
+  ChannelEntry mask_row{};
+  mask_row.kind = kChannelEntryCanvasMask;
+  mask_row.mask = &mask;
+  layer* l = create_layer(200, 200, kEmptyLayerPixel);
+  doc->append_child(l);
+  const struct {
+    const char* what;
+    cruiser* current_layer;
+    ChannelEntry* entry;
+    bool paints;
+  } cases[] = {
+      {"the canvas", nullptr, nullptr, true},
+      {"an image layer", l, nullptr, true},
+      {"the canvas with a mask row selected", nullptr, &mask_row, false},
+      {"a layer with a mask row selected", l, &mask_row, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc->current_layer = c.current_layer;
+    doc->current_channel = c.entry;
+    testkit::ProgramAlerts alerts({2});
+    DocMousePoint down = at(40, 40);
+    tool.MouseDown(down);
+    EXPECT_EQ(tool.tracking(), c.paints);
+    DocMousePoint up = at(60, 40);
+    if (c.paints) {
+      tool.MouseMove(up);
+      tool.MouseUp(up);
+      EXPECT_FALSE(engine_points().empty());
+      EXPECT_TRUE(alerts.shown().empty());
+    } else {
+      EXPECT_TRUE(engine_points().empty());
+      EXPECT_EQ(alerts.messages(), std::vector<int16_t>{588});
+      tool.MouseUp(up);
+    }
+    engine_points().clear();
+    stroke_engine() = tooltest::recording_engine();
+    the_brush_substitution().swap_out();
+  }
+  doc->current_channel = nullptr;
+  doc->current_layer = nullptr;
 }
 
 // A picture with a transparent background (a hidden canvas, as a PNG with alpha opens) is
