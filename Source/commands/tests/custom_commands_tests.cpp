@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "brushes/selectors/brush_category_selector.h"
 #include "commands/CCmdSetBrush.h"
 #include "commands/custom/CCustomPalCommand.h"
 #include "commands/custom/CommandRegistry.h"
@@ -202,6 +203,9 @@ TEST(CustomPaletteCommands, ALibraryItemTakesItsPictureFromItsKindsSelector) {
   EXPECT_TRUE(icon_from_selector<CCmdSetWeave>(weave_selector()));
   EXPECT_TRUE(icon_from_selector<CCmdDoScript>(CScriptSelector::Instance()));
   EXPECT_TRUE(icon_from_selector<CCmdSetGrad>(CGradSelector::Instance()));
+  // The selectors were made without the program's resources open, so their menus were remembered
+  // as not loaded; a later selector made with the resources open loads its menu afresh.
+  free_selector_options_menus();
 }
 
 }  // namespace

@@ -47,10 +47,13 @@ TbxMenuHandle menu_of(int16_t id, int items) {
 
 class Menus : public ::testing::Test {
  protected:
+  // Each test numbers its menus as a run of the program does, from the first id: the ids are
+  // counted for the whole process and skip the reserved ones met on the way.
   void SetUp() override {
     tbx_init_menus();
     clear_menu_table();
     clear_menu_item_refs();
+    restart_menu_ids();
   }
   // The menus the bars made and the clone-source menus made again go as the program's quit
   // frees them.

@@ -19,6 +19,7 @@
 #include "content/workspace/workspace_dialog_widgets.h"
 #include "content/workspace_commands.h"
 #include "content/workspace_manager.h"
+#include "Framework/DataSourceSerializer.h"
 #include "desktop.h"
 #include "dialog_answer.h"
 #include "program_alerts.h"
@@ -45,6 +46,10 @@ class CustomizeWorkspace : public ::testing::Test {
     folder_ = ContentsManager::Instance()->GetFolderPath(kVersionContentFolder).Bytes();
     ASSERT_FALSE(folder_.empty());
     delete_workspace_manager();
+    // A preferences document an earlier test left open would be written into its workspace's
+    // folder at the first switch, and be listed as one more workspace: it is written out now,
+    // before the folder is emptied.
+    Vantyr::Brisal::Framework::delete_data_source_serializers();
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder_, error))
       if (entry.is_directory() || entry.path().filename() == kWorkspaceNameFile) fs::remove_all(entry.path(), error);
@@ -68,6 +73,7 @@ class CustomizeWorkspace : public ::testing::Test {
     if (timer_) KillTimer(nullptr, timer_);
     if (file_ >= 0) tbx_close_resource_file(file_);
     delete_workspace_manager();
+    Vantyr::Brisal::Framework::delete_data_source_serializers();
   }
   CWorkspaceManager* manager_in(const std::vector<std::string>& folders, const std::string& current) {
     for (const std::string& f : folders) fs::create_directories(folder_ + "/" + f);

@@ -66,6 +66,9 @@ class LayersPalette : public UndoFixture {
   void SetUp() override {
     UndoFixture::SetUp();
     thumb_list_settings().SetLayerSizeIndex(1);
+    // The list outlives each test, whose clicks count their times from the start again: the
+    // last click of an earlier test would make this test's first click on its row a second one.
+    CFloThumbList::Instance().ForgetLastClick();
     c = make_canvas(100, 80, 9);
     current_canvas = c;
     a = named("a");

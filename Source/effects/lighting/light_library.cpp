@@ -166,7 +166,13 @@ bool open_light_library(const unsigned char* name, int16_t volume, uint32_t fold
   s.folder = folder;
   s.file = ref;
   s.strokes_file = ref == strokes_resource_file();
-  if (previous != ref) close_unless_shared(previous);
+  if (previous != ref) {
+    close_unless_shared(previous);
+    // The remembered cell and set belong to the strip of the library before (a workspace switch
+    // opens its own library too): this one starts at its first set.
+    s.selection = 0;
+    s.current[0] = 0;
+  }
   return true;
 }
 

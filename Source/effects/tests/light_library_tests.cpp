@@ -244,6 +244,22 @@ TEST_F(LightLibraryDialog, ListsSetsWithThumbnailsByAscendingIdAndLoadsTheClicke
   EXPECT_EQ(light_library_selection(), 2);
   EXPECT_EQ(tbxtest::text_of(current_light_set_name()), "Alpha");
   EXPECT_FLOAT_EQ(only_light_x(), 0.3f);
+  // The remembered cell is the old library's: another library's dialog starts at its first set.
+  ASSERT_EQ(create_resource_file(tbxtest::PStr("More Lights"), volume_, folder_id_, kLightLibraryFileType,
+                                 fourcc("VOV1"), nullptr),
+            kTbxNoErr);
+  ASSERT_TRUE(open_light_library(tbxtest::PStr("More Lights"), volume_, folder_id_));
+  add_set("Dusk", 400, 0.4f, true);
+  add_set("Dawn", 500, 0.5f, true);
+  add_set("Noon", 600, 0.6f, true);
+  {
+    testkit::DialogAnswer answer(desktop_, kLightingItems);
+    answer.clicks({kCancel});
+    EXPECT_FALSE(run_dialog());
+  }
+  EXPECT_EQ(light_library_selection(), 0);
+  EXPECT_EQ(tbxtest::text_of(current_light_set_name()), "Dusk");
+  EXPECT_FLOAT_EQ(only_light_x(), 0.4f);
 }
 
 TEST_F(LightLibraryDialog, SavesTheSettingsAsANewSetWithItsThumbnailAndLoadsItBackReversed) {

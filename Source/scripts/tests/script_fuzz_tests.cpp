@@ -68,6 +68,9 @@ class ScriptFuzz : public ::testing::Test {
   }
   void TearDown() override {
     stop_playback(true);
+    // The stop a damaged stream asked for stays visible after its playback ends, for the caller to
+    // read; the next playback clears it as it starts, a handler played alone does not.
+    stop_all_playback = 0;
     // A damaged stream can still play a gradient choice; a later recording would name its library.
     reset_gradient_state();
   }

@@ -7,6 +7,7 @@
 #include "content/library_commands.h"
 #include "content/papers/paper_commands.h"
 #include "content/papers/paper_grain.h"
+#include "effects/current_gradient.h"
 
 #include <cmath>
 #include <filesystem>
@@ -466,6 +467,8 @@ TEST(Recording, ColourRecordsRoundTripAndARunOfThemPlaysAsItsLast) {
   EXPECT_EQ(current_colours().current, 0xC80007u);
   EXPECT_EQ(current_colours().background, 0x010203u);
   current_colours() = kept;
+  // The played colours made the working colours' gradient current; a later recording would name it.
+  reset_gradient_state();
   clear_script_tables();
 }
 

@@ -10,6 +10,7 @@
 
 #include "document/undo/undo_redo.h"
 #include "frisket_squares.h"
+#include "program_alerts.h"
 #include "recording_fixture.h"
 #include "scripts/script_player.h"
 #include "scripts/script_text.h"
@@ -288,9 +289,13 @@ TEST_F(FrisketClearing, TheFeatherGoesToTheMarkedFrisketsAndIsRefusedForAMask) {
   EXPECT_EQ(a->feather_radius, 4 << 16);
   EXPECT_EQ(b->feather_radius, 0);
   c->selection_state.mask_selection = 1;
-  tbxtest_push_answer(1);  // the alert
+  // With the program's messages open the refusal is told, and takes the one answer queued for it.
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
   apply_feather_to_marked_friskets(2 << 16);
   EXPECT_EQ(a->feather_radius, 4 << 16);
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kFeatherMaskAlert});
+  EXPECT_EQ(alerts.unanswered(), 0u);
 }
 
 }  // namespace
