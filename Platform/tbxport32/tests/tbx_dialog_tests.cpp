@@ -117,6 +117,36 @@ TEST_F(DialogTest, ModalDialogTypesTabsAndEndsOnReturn) {
   EXPECT_EQ(tbx_dialog_edit_field(d), 3);
 }
 
+// A dialog opened while the person typed in a field of a window outside the layer's list (a dialog
+// of the program's own) gives the keyboard back to that field when it goes, not to the main
+// window that owns the dialog's window and would be activated after it.
+TEST_F(DialogTest, AModalDialogGivesTheKeyboardBackToTheFieldThatHadItWhenItGoes) {
+  TbxInitRecord* init = tbx_init_record();
+  ASSERT_NE(init, nullptr);
+  HWND frame = CreateWindowExW(0, L"STATIC", L"main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr,
+                               nullptr, nullptr, nullptr);
+  const HWND saved_main = init->mainWindow;
+  init->mainWindow = frame;
+  HWND other = CreateWindowExW(0, L"STATIC", L"settings", WS_POPUP | WS_CAPTION | WS_VISIBLE, 500, 100, 300, 200,
+                               nullptr, nullptr, nullptr, nullptr);
+  HWND field = CreateWindowExW(0, L"EDIT", L"12", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 10, 100, 20, other, nullptr,
+                               nullptr, nullptr);
+  ASSERT_TRUE(other && field);
+  SetActiveWindow(other);
+  SetFocus(field);
+  TbxDialogPtr d = shown();
+  ASSERT_NE(d, nullptr);
+  ASSERT_NE(GetFocus(), field);
+  key(13);
+  EXPECT_EQ(steps_until(1), (std::vector<int16_t>{1}));
+  tbx_free_dialog(d);
+  EXPECT_EQ(GetActiveWindow(), other);
+  EXPECT_EQ(GetFocus(), field);
+  init->mainWindow = saved_main;
+  DestroyWindow(other);
+  DestroyWindow(frame);
+}
+
 // Control with A, X, C and V works the field's text as in any text field: all of it selected, cut,
 // and pasted into the next field.
 TEST_F(DialogTest, ControlLettersSelectCutCopyAndPasteTheFieldsText) {
