@@ -41,6 +41,7 @@ std::wstring g_document_keys;
 std::wstring g_outer_typed;
 HWND g_outer_focus = nullptr;
 HWND g_outer_field = nullptr;
+HWND g_owner = nullptr;  // the run's owner; the active window when null
 
 // A dialog box with a field of its own, first in its tab order, and OK and Cancel.
 DLGTEMPLATE dialog_template(const wchar_t* title, int16_t x) {
@@ -49,17 +50,9 @@ DLGTEMPLATE dialog_template(const wchar_t* title, int16_t x) {
   t.x = x, t.y = 60, t.cx = 160, t.cy = 70;
   t.title = title;
   t.font = DLGTEMPLATE::Font{8, 0, false, 0, L"MS Shell Dlg"};
-  auto item = [&](const wchar_t* cls, uint32_t id, uint32_t style, int16_t ix, int16_t iy, int16_t cx, int16_t cy) {
-    DLGTEMPLATE::Item i;
-    i.window_class = cls;
-    i.id = id;
-    i.style = WS_VISIBLE | WS_TABSTOP | style;
-    i.x = ix, i.y = iy, i.cx = cx, i.cy = cy;
-    t.items.push_back(i);
-  };
-  item(L"EDIT", kField, WS_BORDER | ES_AUTOHSCROLL, 5, 5, 150, 12);
-  item(L"BUTTON", IDOK, BS_DEFPUSHBUTTON, 50, 50, 50, 14);
-  item(L"BUTTON", IDCANCEL, BS_PUSHBUTTON, 105, 50, 50, 14);
+  user_test::add_dialog_item(t, L"EDIT", kField, WS_BORDER | ES_AUTOHSCROLL, 5, 5, 150, 12);
+  user_test::add_dialog_item(t, L"BUTTON", IDOK, BS_DEFPUSHBUTTON, 50, 50, 50, 14);
+  user_test::add_dialog_item(t, L"BUTTON", IDCANCEL, BS_PUSHBUTTON, 105, 50, 50, 14);
   return t;
 }
 
@@ -101,7 +94,7 @@ void open_the_run(HWND opener) {
 
 void CALLBACK open_when_asked(HWND, UINT, UINT_PTR, DWORD) {
   if (!g_open_requested.exchange(false)) return;
-  open_the_run(GetActiveWindow());
+  open_the_run(g_owner ? g_owner : GetActiveWindow());
 }
 
 void aim_at(HWND h) {
@@ -222,6 +215,8 @@ TEST_F(ModalFocusOnScreen, TypingGoesOnWhereItWentBeforeTheModalRun) {
                                          180, 22, palette, reinterpret_cast<HMENU>(kField), nullptr, nullptr);
     ASSERT_TRUE(frame && document && palette && palette_field);
     SetActiveWindow(frame);
+    // The program's dialogs are owned by its frame, whichever window they were opened from.
+    g_owner = c.opener == Opener::FieldOfADialogBox ? nullptr : frame;
     aim_at(c.opener == Opener::PaletteField ? palette_field : document);
 
     Person person(server_.display());
