@@ -467,7 +467,14 @@ int16_t append_item(TbxDialogPtr dialog, uint8_t kind, const ShortRect& rect, co
                                    ck == kTbxCheckBoxProc || ck == kTbxRadioButtonProc ? 1 : 0, ck, 0);
     if (back.control) back.control->contrlVis = hidden(back) ? 0 : 1;
   }
-  return static_cast<int16_t>(d->items.size());
+  const auto number = static_cast<int16_t>(d->items.size());
+  // As in a dialog made from a template, the first edit item holds the edit record from the
+  // start, with its text selected: typing goes there as soon as the dialog shows.
+  if (base_kind(kind) == kTbxEditTextItem && d->editField < 0) {
+    move_edit_to(d, number);
+    if (d->te) tbx_text_set_selection(0, kTbxTextMaxLength, d->te);
+  }
+  return number;
 }
 
 std::string dialog_text(TbxDialogPtr dialog) {

@@ -147,6 +147,31 @@ TEST_F(DialogTest, AModalDialogGivesTheKeyboardBackToTheFieldThatHadItWhenItGoes
   DestroyWindow(frame);
 }
 
+// A dialog the layer builds item by item (the colour picker's) takes typing in its first field as
+// soon as it shows, its text selected, as a dialog made from a template does.
+TEST_F(DialogTest, ADialogBuiltItemByItemTypesIntoItsFirstFieldFromTheStart) {
+  TbxDialogPtr d = tbx::make_dialog(ShortRect{40, 40, 190, 340}, kTbxShadowBoxProc, nullptr, false, 0, nullptr, 0,
+                                    kTbxInFront, 0);
+  ASSERT_NE(d, nullptr);
+  tbx::append_item(d, kTbxButtonItem, ShortRect{115, 210, 135, 280}, tbxtest::PStr("OK"));
+  tbx::append_item(d, kTbxButtonItem, ShortRect{115, 130, 135, 200}, tbxtest::PStr("Cancel"));
+  tbx::append_item(d, kTbxStaticTextItem | kTbxItemDisabled, ShortRect{8, 10, 24, 290}, tbxtest::PStr("Colour"));
+  for (int16_t top : {35, 59})
+    tbx::append_item(d, kTbxEditTextItem, ShortRect{top, 20, static_cast<int16_t>(top + 16), 120},
+                     tbxtest::PStr("10794"));
+  tbx_show_window(d);
+  tbx_select_window(d);
+  tbx_set_current_port(&d->port);
+  key('7');
+  key(9);
+  key('8');
+  key(13);
+  EXPECT_EQ(steps_until(1), (std::vector<int16_t>{4, 5, 5, 1}));
+  EXPECT_EQ(item_text(d, 4), "7");
+  EXPECT_EQ(item_text(d, 5), "8") << "Tab selects the next field's text";
+  tbx_free_dialog(d);
+}
+
 // Control with A, X, C and V works the field's text as in any text field: all of it selected, cut,
 // and pasted into the next field.
 TEST_F(DialogTest, ControlLettersSelectCutCopyAndPasteTheFieldsText) {
