@@ -22,6 +22,7 @@
 #include "tbx_resource.h"
 #include "tbx_theme.h"
 #include "tbx_window.h"
+#include "win32_modal_focus.h"
 #include "win32_user.h"
 
 namespace {
@@ -51,6 +52,10 @@ struct Dialog {
   int16_t defaultItem = 1;
   int16_t cancelItem = 2;
   tbx::DialogDecoration decoration = nullptr;
+  // Who had the keyboard when the dialog was made; given back when a dialog that ran modally
+  // goes, since the window behind it need not be the one that opened it.
+  plat::ModalFocus keyboard;
+  bool ran_modal = false;
 };
 
 std::unordered_map<TbxWindowRecord*, std::unique_ptr<Dialog>>& dialogs() {
@@ -409,6 +414,7 @@ TbxDialogPtr make_dialog(const ShortRect& bounds, int16_t proc, const unsigned c
                          int32_t reference, const uint8_t* items, int32_t items_size, TbxWindowRecord* behind,
                          int16_t id) {
   static const unsigned char kNoTitle[1] = {0};
+  const plat::ModalFocus keyboard = plat::note_modal_focus();
   // Definition 1 is the modal box, but among windows it is the frameless pop-up: a box with a
   // title gets a drag bar to show it in and to be moved by, which the program's background
   // handler expects of its dialogs; an untitled box stays a bare panel.
@@ -424,6 +430,7 @@ TbxDialogPtr make_dialog(const ShortRect& bounds, int16_t proc, const unsigned c
   auto d = std::make_unique<Dialog>();
   d->window = w;
   d->id = id;
+  d->keyboard = keyboard;
   if (items) parse_items(d.get(), items, items_size);
   if (id) mark_popups(d.get(), id);
   Dialog* raw = d.get();
@@ -460,7 +467,14 @@ int16_t append_item(TbxDialogPtr dialog, uint8_t kind, const ShortRect& rect, co
                                    ck == kTbxCheckBoxProc || ck == kTbxRadioButtonProc ? 1 : 0, ck, 0);
     if (back.control) back.control->contrlVis = hidden(back) ? 0 : 1;
   }
-  return static_cast<int16_t>(d->items.size());
+  const auto number = static_cast<int16_t>(d->items.size());
+  // As in a dialog made from a template, the first edit item holds the edit record from the
+  // start, with its text selected: typing goes there as soon as the dialog shows.
+  if (base_kind(kind) == kTbxEditTextItem && d->editField < 0) {
+    move_edit_to(d, number);
+    if (d->te) tbx_text_set_selection(0, kTbxTextMaxLength, d->te);
+  }
+  return number;
 }
 
 std::string dialog_text(TbxDialogPtr dialog) {
@@ -481,6 +495,7 @@ std::string dialog_text(TbxDialogPtr dialog) {
 int16_t run_modal(TbxDialogPtr dialog, TbxModalFilterProc filter, const char* kind, int16_t id) {
   Dialog* d = dialog_of(dialog);
   if (!d) return 0;
+  d->ran_modal = true;
   ModalAnswer answer;
   if (take_answer(kind, id, dialog_text(dialog), &answer, list_rows_text(dialog))) {
     // The row a person picked in the dialog's list before ending it.
@@ -567,9 +582,14 @@ TbxDialogPtr tbx_new_dialog(int16_t template_id, void*, TbxWindowRecord* behind)
 void tbx_free_dialog(TbxDialogPtr dialog) {
   Dialog* d = dialog_of(dialog);
   if (!d) return;
+  const plat::ModalFocus keyboard = d->keyboard;
+  // Only while the keyboard is still with the dialog: a window the program brought up since its
+  // run ended (the document a New dialog made) keeps it.
+  const bool give_back = d->ran_modal && dialog->nativeWindow && GetActiveWindow() == dialog->nativeWindow;
   free_dialog_data(d);
   dialogs().erase(dialog);
   tbx_dispose_window(dialog);
+  if (give_back) plat::give_back_modal_focus(keyboard, nullptr);
 }
 
 bool tbx_is_dialog(TbxWindowRecord* window) { return dialog_of(window) != nullptr; }

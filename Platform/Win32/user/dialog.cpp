@@ -13,6 +13,7 @@
 #include "user_answers.h"
 #include "user_internal.h"
 #include "win32_error.h"
+#include "win32_modal_focus.h"
 #include "win32_strings.h"
 
 namespace plat::user {
@@ -336,23 +337,31 @@ HWND create_modeless(HINSTANCE instance, const DialogTemplate* t, HWND parent, D
 INT_PTR run_modal(HINSTANCE instance, const DialogTemplate* t, HWND parent, DLGPROC proc, LPARAM init, bool ansi) {
   if (!t) return SetLastError(ERROR_INVALID_PARAMETER), -1;
   HWND owner = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
+  // Noted before WM_INITDIALOG, which may already move the focus into the dialog.
+  const ModalFocus keyboard = note_modal_focus();
   DialogBuild b = build_dialog(instance, *t, owner, proc, init, ansi);
-  if (!b.hwnd) return -1;
+  if (!b.hwnd) {
+    give_back_modal_focus(keyboard, owner);
+    return -1;
+  }
   HWND dlg = b.hwnd;
   DialogState* s = dstate(dlg);
   s->modal = true;
   s->owner = owner;
   s->owner_was_enabled = owner && IsWindowEnabled(owner);
-  // The owner comes back enabled and the dialog goes, also when the loop ends by a throw.
+  // The owner comes back enabled, the dialog goes and the keyboard goes back to whoever had it,
+  // also when the loop ends by a throw.
   struct Cleanup {
     HWND dlg;
     HWND owner;
     bool enable;
+    ModalFocus keyboard;
     ~Cleanup() {
       if (owner && enable && IsWindow(owner)) EnableWindow(owner, TRUE);
       if (IsWindow(dlg)) DestroyWindow(dlg);
+      give_back_modal_focus(keyboard, owner);
     }
-  } cleanup{dlg, owner, s->owner_was_enabled};
+  } cleanup{dlg, owner, s->owner_was_enabled, keyboard};
   if (owner && s->owner_was_enabled) EnableWindow(owner, FALSE);
   // A dialog ended from WM_INITDIALOG is never shown.
   if ((s = dstate(dlg)) && !s->ended) show_built(b, true);
@@ -450,9 +459,11 @@ LRESULT def_dialog(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool ansi) {
         HWND f = GetFocus();
         if (f && IsChild(h, f)) s->saved_focus = f;
       } else {
+        // The control left as it was, its selection kept, so typing goes on there; only the
+        // first control, taken when none was left, gets its text selected.
         HWND f = s->saved_focus;
-        if (!f || !IsWindow(f) || !IsChild(h, f)) f = GetNextDlgTabItem(h, nullptr, FALSE);
-        if (f) focus_control(f);
+        if (f && IsWindow(f) && IsChild(h, f)) SetFocus(f);
+        else if ((f = GetNextDlgTabItem(h, nullptr, FALSE))) focus_control(f);
         else SetFocus(h);
       }
       return 0;

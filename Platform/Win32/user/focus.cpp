@@ -3,6 +3,7 @@
 
 #include "user_internal.h"
 #include "win32_error.h"
+#include "win32_modal_focus.h"
 
 namespace plat::user {
 
@@ -74,6 +75,26 @@ void on_window_destroyed(Window* w) {
 }
 
 }  // namespace plat::user
+
+namespace plat {
+
+ModalFocus note_modal_focus() {
+  ModalFocus noted{GetActiveWindow(), GetFocus()};
+  if (!noted.active || (noted.focus != noted.active && !IsChild(noted.active, noted.focus))) noted.focus = nullptr;
+  return noted;
+}
+
+void give_back_modal_focus(const ModalFocus& noted, HWND owner) {
+  auto usable = [](HWND h) { return h && IsWindow(h) && IsWindowVisible(h) && IsWindowEnabled(h); };
+  HWND to = usable(noted.active) ? noted.active : usable(owner) ? GetAncestor(owner, GA_ROOT) : nullptr;
+  if (!to) return;
+  if (GetActiveWindow() != to) SetActiveWindow(to);
+  if (GetActiveWindow() != to) return;
+  HWND f = noted.focus;
+  if (usable(f) && (f == to || IsChild(to, f)) && GetFocus() != f) SetFocus(f);
+}
+
+}  // namespace plat
 
 using namespace plat;
 using namespace plat::user;

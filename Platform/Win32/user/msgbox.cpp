@@ -6,6 +6,7 @@
 #include "user_answers.h"
 #include "user_internal.h"
 #include "win32_error.h"
+#include "win32_modal_focus.h"
 #include "win32_strings.h"
 
 namespace plat {
@@ -200,17 +201,15 @@ int run_real_box(HWND owner, const std::wstring& text, const std::wstring& capti
   if (!box) return 0;
   SetWindowLongPtrW(box, GWL_USERDATA, reinterpret_cast<LONG_PTR>(&s));
   bool owner_enabled = top_owner && IsWindowEnabled(top_owner);
-  // Disabling the owner takes the keyboard from its control before the owner is deactivated, so
-  // the owner cannot remember it: the box keeps it and gives it back when it ends.
-  HWND had_focus = GetFocus();
-  if (!top_owner || (had_focus != top_owner && !IsChild(top_owner, had_focus))) had_focus = nullptr;
+  const ModalFocus had_keyboard = note_modal_focus();
   if (owner_enabled) EnableWindow(top_owner, FALSE);
   ShowWindow(box, SW_SHOW);
   if (type & MB_SETFOREGROUND) SetForegroundWindow(box);
   SetFocus(box);
   if (type & MB_ICONMASK) MessageBeep(type & MB_ICONMASK);
   struct Restore {
-    HWND box, owner, focus;
+    HWND box, owner;
+    ModalFocus keyboard;
     bool enable;
     ~Restore() {
       if (enable && IsWindow(owner)) EnableWindow(owner, TRUE);
@@ -218,11 +217,9 @@ int run_real_box(HWND owner, const std::wstring& text, const std::wstring& capti
         SetWindowLongPtrW(box, GWL_USERDATA, 0);
         DestroyWindow(box);
       }
-      if (enable && IsWindow(owner)) SetActiveWindow(owner);
-      if (focus && IsWindow(focus) && IsWindowVisible(focus) && IsWindowEnabled(focus) && GetActiveWindow() == owner)
-        SetFocus(focus);
+      give_back_modal_focus(keyboard, enable ? owner : nullptr);
     }
-  } restore{box, top_owner, had_focus, owner_enabled};
+  } restore{box, top_owner, had_keyboard, owner_enabled};
   while (!s.done && IsWindow(box)) {
     // With the display gone nobody can answer: Cancel where the box has it, else its default.
     if (GetSystemMetrics(SM_SHUTTINGDOWN)) {

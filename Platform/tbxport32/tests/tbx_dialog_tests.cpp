@@ -117,6 +117,61 @@ TEST_F(DialogTest, ModalDialogTypesTabsAndEndsOnReturn) {
   EXPECT_EQ(tbx_dialog_edit_field(d), 3);
 }
 
+// A dialog opened while the person typed in a field of a window outside the layer's list (a dialog
+// of the program's own) gives the keyboard back to that field when it goes, not to the main
+// window that owns the dialog's window and would be activated after it.
+TEST_F(DialogTest, AModalDialogGivesTheKeyboardBackToTheFieldThatHadItWhenItGoes) {
+  TbxInitRecord* init = tbx_init_record();
+  ASSERT_NE(init, nullptr);
+  HWND frame = CreateWindowExW(0, L"STATIC", L"main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr,
+                               nullptr, nullptr, nullptr);
+  const HWND saved_main = init->mainWindow;
+  init->mainWindow = frame;
+  HWND other = CreateWindowExW(0, L"STATIC", L"settings", WS_POPUP | WS_CAPTION | WS_VISIBLE, 500, 100, 300, 200,
+                               nullptr, nullptr, nullptr, nullptr);
+  HWND field = CreateWindowExW(0, L"EDIT", L"12", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 10, 100, 20, other, nullptr,
+                               nullptr, nullptr);
+  ASSERT_TRUE(other && field);
+  SetActiveWindow(other);
+  SetFocus(field);
+  TbxDialogPtr d = shown();
+  ASSERT_NE(d, nullptr);
+  ASSERT_NE(GetFocus(), field);
+  key(13);
+  EXPECT_EQ(steps_until(1), (std::vector<int16_t>{1}));
+  tbx_free_dialog(d);
+  EXPECT_EQ(GetActiveWindow(), other);
+  EXPECT_EQ(GetFocus(), field);
+  init->mainWindow = saved_main;
+  DestroyWindow(other);
+  DestroyWindow(frame);
+}
+
+// A dialog the layer builds item by item (the colour picker's) takes typing in its first field as
+// soon as it shows, its text selected, as a dialog made from a template does.
+TEST_F(DialogTest, ADialogBuiltItemByItemTypesIntoItsFirstFieldFromTheStart) {
+  TbxDialogPtr d = tbx::make_dialog(ShortRect{40, 40, 190, 340}, kTbxShadowBoxProc, nullptr, false, 0, nullptr, 0,
+                                    kTbxInFront, 0);
+  ASSERT_NE(d, nullptr);
+  tbx::append_item(d, kTbxButtonItem, ShortRect{115, 210, 135, 280}, tbxtest::PStr("OK"));
+  tbx::append_item(d, kTbxButtonItem, ShortRect{115, 130, 135, 200}, tbxtest::PStr("Cancel"));
+  tbx::append_item(d, kTbxStaticTextItem | kTbxItemDisabled, ShortRect{8, 10, 24, 290}, tbxtest::PStr("Colour"));
+  for (int16_t top : {35, 59})
+    tbx::append_item(d, kTbxEditTextItem, ShortRect{top, 20, static_cast<int16_t>(top + 16), 120},
+                     tbxtest::PStr("10794"));
+  tbx_show_window(d);
+  tbx_select_window(d);
+  tbx_set_current_port(&d->port);
+  key('7');
+  key(9);
+  key('8');
+  key(13);
+  EXPECT_EQ(steps_until(1), (std::vector<int16_t>{4, 5, 5, 1}));
+  EXPECT_EQ(item_text(d, 4), "7");
+  EXPECT_EQ(item_text(d, 5), "8") << "Tab selects the next field's text";
+  tbx_free_dialog(d);
+}
+
 // Control with A, X, C and V works the field's text as in any text field: all of it selected, cut,
 // and pasted into the next field.
 TEST_F(DialogTest, ControlLettersSelectCutCopyAndPasteTheFieldsText) {

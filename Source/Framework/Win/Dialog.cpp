@@ -5,6 +5,7 @@
 #include "app/frame/main_window.h"
 #include "Framework/ItemFactory.h"
 #include "QZPlatform.h"
+#include "win32_modal_focus.h"
 #include "win32_user.h"
 
 namespace Vantyr::Brisal::Framework::Win {
@@ -93,11 +94,31 @@ bool in_dropped_list(HWND target) {
 
 }  // namespace
 
+void Dialog::FocusFirstContentControl() {
+  if (!window_) return;
+  HWND focus = GetFocus();
+  if (focus && focus != window_ && IsChild(window_, focus)) return;
+  // The button row is made before the content, so the tab order starts with the row: the
+  // keyboard starts at the first stop after the row's last button, the content's first control.
+  HWND last_button = nullptr;
+  for (Framework::Button* button : {okButton, cancelButton})
+    if (auto* control = dynamic_cast<IWinObject*>(button))
+      if (HWND h = control->GetControlHandle()) last_button = h;
+  HWND first = GetNextDlgTabItem(window_, last_button, FALSE);
+  if (!first) return;
+  SetFocus(first);
+  if (SendMessageW(first, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(first, EM_SETSEL, 0, -1);
+}
+
 Framework::Button* Dialog::RunModalLoop() {
   if (window_) SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&dialog_window_proc));
   result = nullptr;
   ownerEnabled_ = IsWindowEnabled(TWIN_QZGlobals::ghMainFrame);
+  // The dialog stays on screen after the run until its caller deletes it, so the keyboard is
+  // given back here: typing goes on where it went before the dialog came up.
+  const plat::ModalFocus keyboard = plat::note_modal_focus();
   Show();
+  FocusFirstContentControl();
   // The program's own windows drop mouse input during the run; an inner run gives back what the
   // outer one set, not the normal state.
   uint8_t& mouse_input = main_window_state().mouseInput;
@@ -132,6 +153,7 @@ Framework::Button* Dialog::RunModalLoop() {
     DispatchMessageA(&message);
   }
   EnableWindow(TWIN_QZGlobals::ghMainFrame, ownerEnabled_);
+  plat::give_back_modal_focus(keyboard, TWIN_QZGlobals::ghMainFrame);
   mouse_input = previous_mouse_input;
   return result;
 }

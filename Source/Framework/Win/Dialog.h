@@ -29,6 +29,9 @@ class Dialog : public Framework::Dialog, public IWinObject {
   int32_t GetButtonFlow() override { return kFlowRightToLeft; }
 
  private:
+  // At the start of a run: the keyboard goes to the content's first control.
+  void FocusFirstContentControl();
+
   HWND window_ = nullptr;
   int32_t ownerEnabled_ = 0;
 };

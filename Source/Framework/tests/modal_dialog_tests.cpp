@@ -70,6 +70,37 @@ TEST_F(ModalDialogs, ARunGivesBackTheMouseInputStateItFoundAndTheOwnersEnabledSt
   mouse_input = 1;
 }
 
+HWND g_focus_in_run = nullptr;
+
+// The keyboard starts in the dialog's content, not on the button row made before it, and once the
+// run ends it is back in the field of the frame where the person was typing.
+TEST_F(ModalDialogs, ARunStartsInTheContentsFirstFieldAndGivesTheKeyboardBack) {
+  HWND typing = CreateWindowExW(0, L"EDIT", L"12", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 10, 100, 20, frame_,
+                                nullptr, nullptr, nullptr);
+  SetActiveWindow(frame_);
+  SetFocus(typing);
+  SendMessageW(typing, EM_SETSEL, 2, 2);
+  auto dialog = Make();
+  HWND field = CreateWindowExW(0, L"EDIT", L"name", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 10, 150, 20,
+                               dialog->GetHandle(), nullptr, nullptr, nullptr);
+  ASSERT_TRUE(typing && field);
+  g_focus_in_run = nullptr;
+  static HWND s_dialog;
+  s_dialog = dialog->GetHandle();
+  SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    g_focus_in_run = GetFocus();
+    PostMessageA(s_dialog, Win::Dialog::kCancelMessage, 0, 0);
+  });
+  EXPECT_EQ(dialog->DoModal(), dialog->cancelButton);
+  EXPECT_EQ(g_focus_in_run, field);
+  EXPECT_EQ(SendMessageW(field, EM_GETSEL, 0, 0), MAKELRESULT(0, 4)) << "the field's text is selected";
+  EXPECT_EQ(GetActiveWindow(), frame_);
+  EXPECT_EQ(GetFocus(), typing);
+  EXPECT_EQ(SendMessageW(typing, EM_GETSEL, 0, 0), MAKELRESULT(2, 2)) << "the caret stays where it was";
+  DestroyWindow(typing);
+}
+
 // A quit signal announces the end of the session: the run ends as cancelled before it takes what
 // waits in the queue, so that the quit can come.
 TEST_F(ModalDialogs, AnEndingSessionEndsTheRunAsCancelled) {

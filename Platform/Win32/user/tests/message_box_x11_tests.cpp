@@ -77,19 +77,11 @@ DLGTEMPLATE chooser_template() {
   t.x = 10, t.y = 10, t.cx = 200, t.cy = 120;
   t.title = L"Save";
   t.font = DLGTEMPLATE::Font{8, 0, false, 0, L"MS Shell Dlg"};
-  auto item = [&](const wchar_t* cls, uint32_t id, uint32_t style, int16_t x, int16_t y, int16_t cx, int16_t cy) {
-    DLGTEMPLATE::Item i;
-    i.window_class = cls;
-    i.id = id;
-    i.style = WS_VISIBLE | WS_TABSTOP | style;
-    i.x = x, i.y = y, i.cx = cx, i.cy = cy;
-    t.items.push_back(i);
-  };
   // The file list comes first in the tab order, as in a chooser: the name field has the focus
   // only because the person clicked into it.
-  item(L"LISTBOX", kList, WS_BORDER, 5, 5, 190, 60);
-  item(L"EDIT", kNameField, WS_BORDER | ES_AUTOHSCROLL, 5, 75, 190, 12);
-  item(L"BUTTON", IDOK, BS_DEFPUSHBUTTON, 90, 100, 50, 14);
+  user_test::add_dialog_item(t, L"LISTBOX", kList, WS_BORDER, 5, 5, 190, 60);
+  user_test::add_dialog_item(t, L"EDIT", kNameField, WS_BORDER | ES_AUTOHSCROLL, 5, 75, 190, 12);
+  user_test::add_dialog_item(t, L"BUTTON", IDOK, BS_DEFPUSHBUTTON, 90, 100, 50, 14);
   return t;
 }
 

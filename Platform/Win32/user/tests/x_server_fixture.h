@@ -33,4 +33,15 @@ class OnOwnXServer : public ::testing::Test {
   plat::test::PrivateXServer server_;
 };
 
+// A visible tab-stop control added to a dialog template, in dialog units.
+inline void add_dialog_item(DLGTEMPLATE& t, const wchar_t* cls, uint32_t id, uint32_t style, int16_t x, int16_t y,
+                            int16_t cx, int16_t cy) {
+  DLGTEMPLATE::Item i;
+  i.window_class = cls;
+  i.id = id;
+  i.style = WS_VISIBLE | WS_TABSTOP | style;
+  i.x = x, i.y = y, i.cx = cx, i.cy = cy;
+  t.items.push_back(i);
+}
+
 }  // namespace user_test
