@@ -205,6 +205,16 @@ TEST_F(PictureRotation, AReferenceLayerIsCommittedOnceBeforeTheCanvasTurns) {
   EXPECT_EQ(c->width, 120);
   ASSERT_FALSE(list_head_empty(c->children));
   EXPECT_EQ(cruiser::from_link(c->children.next), reference);
+  // It is a reference layer of its source as before: drawn again, the source shows where it was.
+  EXPECT_EQ(reference->transform_state, transform_in_progress);
+  EXPECT_EQ(reference->transform_source, source);
+  EXPECT_EQ(source->bounds.left, 40);
+  EXPECT_EQ(source->bounds.top, 30);
+  EXPECT_EQ(source->bounds.right, 60);
+  EXPECT_EQ(source->bounds.bottom, 40);
+  render_transformed_layer(reference);
+  EXPECT_EQ(at(reference, 45, 35), 0x00FF0000u);
+  EXPECT_EQ(at(reference, 55, 35), 0x000000FFu);
 }
 
 TEST(CanvasRotationAngles, TheDialogAndPlaybackBringAnglesIntoAHalfTurnEachWay) {
