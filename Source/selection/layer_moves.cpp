@@ -25,6 +25,7 @@
 #include "tbx_draw.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
+#include "transform/transform_mapping.h"
 #include "TbxCGrafPort.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
@@ -66,6 +67,12 @@ void move_item(cruiser* item, int16_t dh, int16_t dv, bool by_drag) {
       auto* p = static_cast<picture*>(item);
       if (by_drag && item->kind == kind_image_layer && p->wet_layer) p->wet_layer->Translate(dh, dv);
       fit_picture_to_canvas(p);
+      // A reference layer is drawn again from its transform at its next edit: the transform goes
+      // with it, or the picture jumps back.
+      if (auto* l = dynamic_cast<layer*>(item); l && l->transform_state != transform_none) {
+        set_transform_value(l->transform_values, kDestX, transform_value(l->transform_values, kDestX) + dh * kOne);
+        set_transform_value(l->transform_values, kDestY, transform_value(l->transform_values, kDestY) + dv * kOne);
+      }
       fit_mask(item, false);
       if (!by_drag && item->kind == kind_image_layer)
         for (ListNode* n = p->children.next; n && n != &p->children; n = n->next)

@@ -170,10 +170,17 @@ bool perform_rotation(canvas* c, bool ask) {
   RotationState& st = rotation_state();
   st.commit_candidate = nullptr;
   std::vector<cruiser*> top;
-  for (ListNode* n = c->children.next; n && n != &c->children; n = n->next) top.push_back(cruiser::from_link(n));
+  const auto take_top = [&] {
+    top.clear();
+    for (ListNode* n = c->children.next; n && n != &c->children; n = n->next) top.push_back(cruiser::from_link(n));
+  };
+  take_top();
   for (cruiser* item : top) note_layer_needing_commit(item);
   if (st.commit_candidate) {
     if (ask && !confirm_commit_layer(st.commit_candidate)) return false;
+    // Answering the question may have committed the candidate already, putting a new layer in
+    // its place: the layers are taken again, or the replaced one would be committed twice.
+    take_top();
     for (cruiser* item : top) {
       st.commit_candidate = nullptr;
       note_layer_needing_commit(item);
@@ -191,8 +198,7 @@ bool perform_rotation(canvas* c, bool ask) {
   st.centre_y = half_fixed(c->height);
   st.growth_h = static_cast<int16_t>((c->width - old_w) / 2);
   st.growth_v = static_cast<int16_t>((c->height - old_h) / 2);
-  top.clear();
-  for (ListNode* n = c->children.next; n && n != &c->children; n = n->next) top.push_back(cruiser::from_link(n));
+  take_top();
   for (cruiser* item : top) rotate_layer_item(item);
   st.growth_h = st.growth_v = 0;
   end_undo_checkpoint();

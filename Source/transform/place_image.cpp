@@ -403,6 +403,9 @@ bool place_image(const LayerTransformValues& record, canvas* document, bool reta
   } else {
     l->transform_state = transform_in_progress;
     l->transform_source = source;
+    // The layer's own use: a committed copy borrows one and gives it back, which would otherwise
+    // free the source under this layer, and undoing the commit would show freed pixels.
+    ++source->use_count;
   }
   l->transform_values.bytes[0] = retain_mask ? 1 : 0;
   l->transform_values.shorts[1] = 1;

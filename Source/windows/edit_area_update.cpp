@@ -29,6 +29,7 @@
 #include "text/TextRecord.h"
 #include "tools/tool_modes.h"
 #include "tools/tool_stack.h"
+#include "transform/reference_handles.h"
 #include "view/guides.h"
 #include "view/rulers.h"
 #include "windows/BrslEditArea.h"
@@ -131,6 +132,13 @@ void marks_of(BrslEditArea* area, picture* p, size_t selected_count) {
       eight_handles(corner);
     } else if (transformed) {
       if (selected_count > 1) continue;
+      // The handles sit on the picture's own outline, turned and slanted with it, where the layer
+      // adjuster's drags take hold of them; its bounds box only when it has no source to map.
+      ShortPoint points[8];
+      if (transform_handle_points(area, item, points)) {
+        for (ShortPoint point : points) handle_at(point);
+        continue;
+      }
       doc_corners(area, item->bounds, corner);
       eight_handles(corner);
     } else {

@@ -11,7 +11,10 @@
 #include "document/undo/undo_redo.h"
 #include "PicDB/picture_database.h"
 #include "tile_engine_run.h"
+#include "document/layers/layer_commit.h"
 #include "transform/canvas_rotation.h"
+#include "transform/reference_layers.h"
+#include "transform/transform_mapping.h"
 #include "transform/picture_rotation.h"
 
 namespace {
@@ -170,6 +173,48 @@ TEST_F(PictureRotation, AQuarterTurnOfTheCanvasSwapsItsSizeTurnsItsPixelsAndLaye
   ASSERT_EQ(cruiser::from_link(c->children.next), l);
   EXPECT_EQ(l->bounds.left, 40);
   EXPECT_EQ(l->bounds.top, 30);
+}
+
+// Answering the commit question commits the reference layer in its place; the rotation then
+// turns the committed layer, and the reference layer it replaced is left alone.
+TEST_F(PictureRotation, AReferenceLayerIsCommittedOnceBeforeTheCanvasTurns) {
+  layer* source = halves();
+  layer* reference = create_layer(1, 1, 0xFF000000);
+  reference->framed = 1;
+  reference->transform_state = transform_in_progress;
+  reference->transform_source = source;
+  ++source->use_count;
+  set_identity_transform(reference->transform_values, 40 << 16, 30 << 16);
+  c->append_child(reference);
+  render_transformed_layer(reference);
+  const uint8_t saved = commit_dont_ask;
+  commit_dont_ask = 1;  // the question answered at once
+  rotate_canvas(90.0, true);
+  commit_dont_ask = saved;
+  EXPECT_EQ(c->width, 100);
+  ASSERT_FALSE(list_head_empty(c->children));
+  EXPECT_EQ(c->children.next->next, &c->children);  // one layer
+  auto* turned = static_cast<layer*>(cruiser::from_link(c->children.next));
+  EXPECT_NE(turned, reference);
+  EXPECT_EQ(turned->transform_state, transform_none);
+  EXPECT_EQ(turned->bounds.right - turned->bounds.left, 10);
+  EXPECT_EQ(turned->bounds.bottom - turned->bounds.top, 20);
+  // Two steps back: the turn, then the one commit.
+  undo_last_operation(false);
+  undo_last_operation(false);
+  EXPECT_EQ(c->width, 120);
+  ASSERT_FALSE(list_head_empty(c->children));
+  EXPECT_EQ(cruiser::from_link(c->children.next), reference);
+  // It is a reference layer of its source as before: drawn again, the source shows where it was.
+  EXPECT_EQ(reference->transform_state, transform_in_progress);
+  EXPECT_EQ(reference->transform_source, source);
+  EXPECT_EQ(source->bounds.left, 40);
+  EXPECT_EQ(source->bounds.top, 30);
+  EXPECT_EQ(source->bounds.right, 60);
+  EXPECT_EQ(source->bounds.bottom, 40);
+  render_transformed_layer(reference);
+  EXPECT_EQ(at(reference, 45, 35), 0x00FF0000u);
+  EXPECT_EQ(at(reference, 55, 35), 0x000000FFu);
 }
 
 TEST(CanvasRotationAngles, TheDialogAndPlaybackBringAnglesIntoAHalfTurnEachWay) {

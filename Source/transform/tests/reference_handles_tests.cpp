@@ -117,6 +117,23 @@ TEST_F(PlacedReference, PlacingMakesAnUndoableReferenceLayerAtTheRecordsPlace) {
   EXPECT_EQ(doc->first_child(), l);
 }
 
+// The placed layer holds a use of its source, so that committing it (whose plain copy drops the
+// use it borrowed) leaves the source alive for the reference layer that undo brings back.
+TEST_F(PlacedReference, UndoingTheCommitOfAPlacedLayerShowsItsSourceAgain) {
+  layer* l = place_at_100_50();
+  ASSERT_NE(l, nullptr);
+  ASSERT_NE(l->transform_source, nullptr);
+  EXPECT_EQ(l->transform_source->use_count, 1);
+  commit_layer_transform(l);
+  ASSERT_NE(doc->current_layer, l);
+  undo_last_operation(false);
+  ASSERT_EQ(doc->first_child(), l);
+  ASSERT_NE(l->transform_source, nullptr);
+  EXPECT_EQ(l->transform_source->use_count, 1);
+  render_transformed_layer(l);
+  EXPECT_EQ(pixel(l, 100 + 7, 50 + 3), placed_pixel(7, 3));
+}
+
 TEST_F(PlacedReference, HandlesSitOnTheMappedSourceCornersAndCornersWinOverEdges) {
   layer* l = place_at_100_50();
   ASSERT_NE(l, nullptr);

@@ -12,6 +12,7 @@
 #include "PicDB/picture_database.h"
 #include "tbx_memory.h"
 #include "tile_engine_run.h"
+#include "selection/layer_moves.h"
 #include "transform/reference_layers.h"
 #include "transform/reference_transform.h"
 #include "transform/ReferenceRecord.h"
@@ -98,6 +99,19 @@ TEST_F(ReferenceLayers, TheDestinationMovesTheRenderedLayer) {
   render_transformed_layer(plain);
   EXPECT_EQ(at(plain, 2, 2), 0x00123456u);
   release_cruiser(plain);
+}
+
+// Moving a reference layer moves its transform with it: drawn again, it stays where it was put.
+TEST_F(ReferenceLayers, AMovedReferenceLayerIsDrawnAgainWhereItWasMoved) {
+  layer* l = reference_of_source();
+  render_transformed_layer(l);
+  move_layer_by(l, 15, -4);
+  EXPECT_EQ(transform_value(l->transform_values, kDestX), 45 << 16);
+  EXPECT_EQ(transform_value(l->transform_values, kDestY), 36 << 16);
+  render_transformed_layer(l);
+  EXPECT_EQ(l->bounds.left, 45);
+  EXPECT_EQ(l->bounds.top, 36);
+  EXPECT_EQ(at(l, 48, 38), pattern(3, 2));
 }
 
 TEST_F(ReferenceLayers, CommittingLeavesAPlainLayerInItsPlaceAndUndoBringsTheReferenceBack) {

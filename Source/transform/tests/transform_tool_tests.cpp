@@ -15,6 +15,7 @@
 #include "selection/marquee.h"
 #include "selection/selection_state.h"
 #include "selection/shape_selections.h"
+#include "tbx_rect.h"
 #include "tools/tests/tool_fixture.h"
 #include "transform/tool/distort_handles.h"
 #include "transform/tool/distort_preview.h"
@@ -284,6 +285,23 @@ TEST_F(TransformToolOnLayer, ADragInsideMovesTheLayerLiveAndCommitIsUndoable) {
   undo_last_operation(false);
   EXPECT_EQ(pixel(45, 35), 0x00FF0000u);
   EXPECT_EQ(pixel(75, 55) >> 24, 0xFFu);
+}
+
+// The compositor shows a layer only within its bounds: while the preview reaches past them they
+// take it in, and a cancel gives them back.
+TEST_F(TransformToolOnLayer, ThePreviewPastTheLayerBoundsIsWithinThemUntilCancelled) {
+  const ShortRect before = square->bounds;
+  T::CTransformTool tool(T::kTransformTool);
+  tool.Activate(0);
+  drag(tool, {45, 35}, {75, 55});
+  ASSERT_EQ(pixel(75, 55), 0x00FF0000u);
+  EXPECT_LE(square->bounds.left, 40);
+  EXPECT_LE(square->bounds.top, 30);
+  EXPECT_GE(square->bounds.right, 90);
+  EXPECT_GE(square->bounds.bottom, 70);
+  tool.Cancel();
+  EXPECT_TRUE(tbx_equal_rect(&square->bounds, &before));
+  tool.Deactivate(0);
 }
 
 TEST_F(TransformToolOnLayer, UndoingACommittedSelectionBringsItBackWithItsMarquee) {

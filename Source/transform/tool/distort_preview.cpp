@@ -6,6 +6,7 @@
 #include "document/compositing/redraw.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
+#include "document/tree/layer.h"
 #include "document/tree/picture.h"
 #include "PicDB/picture_database.h"
 #include "selection/selection_state.h"
@@ -32,6 +33,8 @@ ShortRect data_rect_of(const picture* p) {
   return ShortRect{p->origin_v, p->origin_h, static_cast<int16_t>(p->origin_v + p->height),
                    static_cast<int16_t>(p->origin_h + p->width)};
 }
+
+layer* layer_source(picture* source) { return dynamic_cast<layer*>(source); }
 
 }  // namespace
 
@@ -90,6 +93,7 @@ bool CPreview::Begin(ShortPoint top_left, ShortPoint bottom_right) {
     for (uint32_t& m : mask_copy.pixels) m &= 0x00FFFFFFu;
   EraseSource(false);
   read_picture_block(source, data_rect_of(source), erased);
+  if (layer* l = layer_source(source)) source_bounds = l->bounds;
   preview_bounds = source_rect;
   step = preview_step_for_zoom(edit_area->Zoom());
   set_document_changed(doc->document_changed, true);
@@ -114,6 +118,16 @@ void CPreview::Update() {
     fresh.bottom = std::max(fresh.bottom, y);
   }
   preview_bounds = fresh;
+  layer* l = layer_source(source);
+  const ShortRect inside = l ? tbx_sect_rect(fresh, l->bounds) : fresh;
+  if (l && !tbx_equal_rect(&inside, &fresh)) {
+    // As far past the truncated corners as the rendering can reach.
+    ShortRect reach = fresh;
+    tbx_inset_rect(&reach, -2, -2);
+    if (tbx_rect_is_empty(&l->bounds)) l->bounds = reach;
+    else tbx_union_rect(&l->bounds, &reach, &l->bounds);
+    l->bounds = tbx_sect_rect(l->bounds, data_rect_of(source));
+  }
   ShortRect both{};
   tbx_union_rect(&old, &fresh, &both);
   if (edit_area && edit_area == current_edit_area()) InvalidateHandles(&both);
@@ -136,6 +150,7 @@ void CPreview::Clear(bool redraw) {
       for (int32_t x = area.left; x < area.right; ++x) part.at(x, y) = erased.at(x, y);
     write_picture_block(source, part);
   }
+  if (layer* l = layer_source(source)) l->bounds = source_bounds;
   if (redraw && edit_area && edit_area == current_edit_area()) InvalidateHandles(&preview_bounds);
 }
 
@@ -288,6 +303,7 @@ void CPreview::Reset() {
   doc = nullptr;
   source = nullptr;
   height = width = 0;
+  source_bounds = ShortRect{};
   step = 0;
   keep_source = false;
   translate_only = false;

@@ -73,6 +73,9 @@ class CPreview {
   PixelBlock backup;
   ShortRect source_rect{};
   ShortRect preview_bounds{};
+  // A layer source's bounds when the preview began: the compositor shows a layer only within its
+  // bounds, so they take in the rendering while it reaches past them, and go back with it.
+  ShortRect source_bounds{};
   int32_t step = 0;
   CHandles* handles = nullptr;
   bool keep_source = false;

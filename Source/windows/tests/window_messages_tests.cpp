@@ -13,6 +13,7 @@
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
+#include "transform/transform_mapping.h"
 #include "port_pixels.h"
 #include "tile_engine_run.h"
 #include "win32_user.h"
@@ -288,6 +289,40 @@ TEST_F(LayerMarks, HiddenUnselectedOrUnindicatedLayersAndTwoTransformedOnesGetNo
   EXPECT_NE(corner_pixels(l)[1], before[1]);
   draw_layer_adjuster_marks(area, c);
   l->transform_state = transform_none;
+}
+
+// A turned reference layer gets its handles on the turned outline of its source: a square
+// turned by 45 degrees about its centre has a handle at the top of the diamond and none at the
+// corner of its bounds.
+TEST_F(LayerMarks, ATurnedReferenceLayerHasItsHandlesOnItsTurnedOutline) {
+  layer* source = add_layer(20, 15, 40, 40);
+  ASSERT_NE(source, nullptr);
+  source->selected = 0;
+  layer* l = add_layer(11, 6, 58, 58);
+  ASSERT_NE(l, nullptr);
+  l->bounds = ShortRect{6, 11, 64, 69};
+  l->transform_state = transform_in_progress;
+  l->transform_source = source;
+  constexpr int32_t kHalfRoot2 = 46341;  // cos 45 and sin 45 in 16.16
+  constexpr int32_t kTopY = 440117;      // 35 - 20 * sqrt 2, where the source's top-left corner goes
+  const int32_t values[12] = {20 << 16,   15 << 16,    kHalfRoot2, -kHalfRoot2, kHalfRoot2, kHalfRoot2,
+                              kHalfRoot2, kHalfRoot2, -kHalfRoot2, kHalfRoot2,  40 << 16,   kTopY};
+  for (int i = 0; i < 12; ++i) set_transform_value(l->transform_values, i, values[i]);
+  const ShortPoint top = area->DocFixedToWindowPoint(FixedPoint{40 << 16, kTopY});
+  const ShortPoint box = area->DocPointToWindow(ShortPoint{l->bounds.top, l->bounds.left});
+  const auto pixels = [&] {
+    return std::vector<uint32_t>{testkit::port_pixel(desktop, c->port, top.h, top.v - 3),
+                                 testkit::port_pixel(desktop, c->port, box.h - 3, box.v)};
+  };
+  const std::vector<uint32_t> before = pixels();
+  draw_layer_adjuster_marks(area, c);
+  const std::vector<uint32_t> marked = pixels();
+  EXPECT_NE(marked[0], before[0]);
+  EXPECT_EQ(marked[1], before[1]);
+  draw_layer_adjuster_marks(area, c);
+  EXPECT_EQ(pixels(), before);
+  l->transform_state = transform_none;
+  l->transform_source = nullptr;
 }
 
 }  // namespace
