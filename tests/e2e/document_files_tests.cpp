@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@
 #include "selection/mask_channels.h"
 #include "app/values/circular_lists.h"
 #include "PicDB/picture_database.h"
+#include "older_native_file.h"
 #include "program_run.h"
 #include "recovery_core.h"
 #include "user_answers.h"
@@ -383,17 +385,17 @@ TEST_F(DocumentFiles, ACommandLineDocumentWithOldPathsOpensWhicheverTheAnswer) {
   std::remove(path.c_str());
   bool made = false;
   run_until_up([&](HWND) {
-    canvas* c = create_canvas(kH, kW, path, 0x00FFFFFF, false);
-    if (!c) return;
+    ListHead paths;
+    list_head_init(paths);
     auto* f = new Frisket;
     f->flags = kFrisketWinding | kFrisketMarked;
     for (auto [h, v] : {std::pair{2, 2}, {30, 2}, {30, 20}, {2, 20}, {2, 2}}) f->points.push_back(FrisketPoint{h << 16, v << 16});
     f->last_point = 4;
-    list_append(c->frisket_list, f->link);
-    c->file_info->SetType(kDocFileNative);
-    // Only a save a person makes keeps the document's resources, the paths among them.
-    made = save_document(c, 1, true, false, false) == kSaveWritten;
-    release_cruiser(c);
+    list_append(paths, f->link);
+    std::ofstream out(path, std::ios::binary);
+    out << testkit::older_file_with_canvas_paths(kH, kW, paths);
+    made = static_cast<bool>(out);
+    free_frisket_list(paths);
   });
   ASSERT_TRUE(made);
 

@@ -747,7 +747,7 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
   // Layers from the bottom of the stack up; layers being dragged show at their new place.
   const int16_t drag_v = drag_offset_v, drag_h = drag_offset_h;
   const bool layer_mask_on_view = has_visible_layer_mask(c);
-  MaskChannel* edited_mask = c->selection_state.active ? c->selection_state.active->channel : nullptr;
+  const MaskChannel* edited_mask = mask_being_edited(c);
   LayerWalker walker;
   walker.Init(&p->children, true, true);
   for (cruiser* item = walker.Next(); item; item = walker.Next()) {

@@ -6,6 +6,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/LayerMask.h"
+#include "selection/channel_list.h"
 #include "selection/masks/mask_rows.h"
 #include "Tiles/tile_constants.h"
 
@@ -42,6 +43,10 @@ bool has_visible_layer_mask(picture* p) {
   if (!p->is_canvas) return false;
   const cruiser* current = static_cast<canvas*>(p)->current_layer;
   return current && mask_shown(current->layer_mask);
+}
+
+const MaskChannel* mask_being_edited(const canvas* c) {
+  return c ? channel_mask_record(c->current_channel) : nullptr;
 }
 
 const uint8_t* layer_mask_block(const LayerMask* mask, int32_t v, int32_t h) {

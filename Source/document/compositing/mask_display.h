@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class canvas;
 class picture;
 struct LayerMask;
 struct MaskChannel;
@@ -13,6 +14,9 @@ struct MaskChannel;
 MaskChannel* first_visible_mask(picture* p);
 // The picture's layer mask is shown, or, for a canvas, its current layer's is.
 bool has_visible_layer_mask(picture* p);
+// The mask the user edits: that of the row chosen in the Channels palette when the row is a mask
+// row; null for the image or a layer row.
+const MaskChannel* mask_being_edited(const canvas* c);
 // The mask bytes of the 240 by 240 tile whose top-left canvas position is (v, h), 960 bytes a
 // row with the tile's column 0 at byte 0; where the mask does not reach, its fill value. One
 // buffer, valid until the next call.

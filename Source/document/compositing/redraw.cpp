@@ -8,6 +8,7 @@
 #include "color/CMSManager.h"
 #include "content/current_nozzle.h"
 #include "document/compositing/compositor.h"
+#include "document/compositing/mask_display.h"
 #include "document/compositing/tile_rows.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/canvas.h"
@@ -160,8 +161,7 @@ bool tracing_shown(canvas& c) {
 bool edited_mask_outgrows_layer(canvas& c) {
   cruiser* current = c.current_layer;
   if (!current || !current->layer_mask || !current->layer_mask->shown) return false;
-  const SelectionObject* active = c.selection_state.active;
-  if (!active || active->channel != current->layer_mask) return false;
+  if (mask_being_edited(&c) != current->layer_mask) return false;
   const ShortRect mask_rect = mask_bounds_in_canvas(*current->layer_mask);
   return !tbx_equal_rect(&current->bounds, &mask_rect);
 }

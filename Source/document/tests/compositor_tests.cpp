@@ -31,6 +31,7 @@
 #include "paint/clone_points.h"
 #include "rip.h"
 #include "scoped_override.h"
+#include "selection/ChannelEntry.h"
 #include "selection/layer_masks.h"
 #include "selection/layer_moves.h"
 #include "selection/mask_channels.h"
@@ -1022,11 +1023,12 @@ TEST_F(CompositorModesTest, LayerMaskOnViewShowsOnlyTheCurrentLayerAsItsMask) {
   m->bounds = ShortRect{0, 0, 100, 200};
   m->shown = 1;
   l->layer_mask = m;
-  SelectionObject edited;
-  edited.type = 3;
-  edited.channel = m;
-  edited.layer = l;
-  c->selection_state.active = &edited;
+  // Chosen in the Channels palette, as the user does to paint on it.
+  ChannelEntry row{};
+  row.kind = kChannelEntryLayerMask;
+  row.owner = l;
+  row.mask = m;
+  c->current_channel = &row;
   c->current_layer = l;
   const ShortRect band{0, 0, 20, 250};
   for (int32_t threads : {1, 4}) {
@@ -1038,7 +1040,7 @@ TEST_F(CompositorModesTest, LayerMaskOnViewShowsOnlyTheCurrentLayerAsItsMask) {
     EXPECT_EQ(out[5 * 250 + 220], c->plane_database(plane_colour)->GetPixel(5, 220));
   }
   EXPECT_EQ(l->view_as_mask, 0);  // restored after drawing
-  c->selection_state.active = nullptr;
+  c->current_channel = nullptr;
   c->current_layer = nullptr;
   l->layer_mask = nullptr;
   m->mask_plane.release();

@@ -18,7 +18,6 @@
 #include "files/native/riff_data_stream.h"
 #include "files/native/riff_resources.h"
 #include "files/native/riff_stream_state.h"
-#include "selection/friskets/frisket_list_image.h"
 #include "tbx_memory.h"
 #include "view/overlay_records.h"
 
@@ -30,7 +29,6 @@ const unsigned char kPaperColorName[] = "\x0BPaper Color";
 const unsigned char kPaperTextureName[] = "\x0DPaper Texture";
 const unsigned char kAnnotationsName[] = "\x0B" "Annotations";
 const unsigned char kNoteName[] = "\x09Note Text";
-const unsigned char kFrisketsName[] = "\x08" "Friskets";
 
 void add(RiffStreamState* s, TbxHandle h, uint32_t type, const unsigned char* name = nullptr) {
   if (!h) return;
@@ -61,7 +59,8 @@ void write_document_info_resources(canvas* doc, RiffStreamState* s, bool include
   // The canvas keeps its annotations resource even when it has none.
   add(s, build_annotation_resource(*doc), fourcc("ANNO"), kAnnotationsName);
   add(s, build_note_record(doc->note), fourcc("NOTE"), kNoteName);
-  if (!list_head_empty(doc->frisket_list)) add(s, make_frisket_list_image(doc->frisket_list, 0, true), fourcc("KWKT"), kFrisketsName);
+  // The canvas's selection paths are not kept: a canvas section with paths is what files of an
+  // earlier version hold, and reading one asks whether to turn them into shape layers.
   WrapFields wrap;
   wrap.on = doc->wrap_around;
   wrap.mode = doc->wrap_values[0];

@@ -34,6 +34,7 @@
 #include "effects/impasto_surface.h"
 #include "effects/mosaic/mosaic_model.h"
 #include "mosaic_tiles.h"
+#include "older_native_file.h"
 #include "paint/water_color_layer.h"
 #include "selection/frisket.h"
 #include "color/CMDocument.h"
@@ -54,6 +55,8 @@
 namespace {
 
 using filestest::DocumentFilesTest;
+using testkit::begin_grey_section;
+using testkit::older_file_with_canvas_paths;
 
 std::string write_to_string(canvas* c, bool info = false) {
   std::stringstream out;
@@ -295,9 +298,9 @@ TEST_F(NativeRoundTrip, RulersAndGuidesComeBackWithTheirOrderColoursAndLocks) {
   release_cruiser(c);
 }
 
-TEST_F(NativeRoundTrip, TheCanvasFrisketsComeBackAsTheyWereStoredButNotActive) {
-  canvas* c = make_canvas(40, 50, folder + "/friskets.rif");
-  ASSERT_NE(c, nullptr);
+TEST_F(NativeRoundTrip, TheCanvasPathsOfAnEarlierVersionAreReadAsStoredButNotActive) {
+  ListHead paths;
+  list_head_init(paths);
   auto* f = new Frisket;
   f->flags = kFrisketActive | kFrisketWinding | kFrisketMarked;
   for (auto [h, v] : {std::pair{2, 2}, {30, 2}, {30, 20}, {2, 20}, {2, 2}}) f->points.push_back(FrisketPoint{h << 16, v << 16});
@@ -305,8 +308,9 @@ TEST_F(NativeRoundTrip, TheCanvasFrisketsComeBackAsTheyWereStoredButNotActive) {
   f->name[0] = 4;
   std::memcpy(f->name + 1, "Edge", 4);
   f->feather_radius = 3 << 16;
-  list_append(c->frisket_list, f->link);
-  std::istringstream in(write_to_string(c, true));
+  list_append(paths, f->link);
+  std::istringstream in(older_file_with_canvas_paths(40, 50, paths));
+  free_frisket_list(paths);
   canvas* back = read_native_document(in, TQZStringUTF8("/tmp/read.rif"), false, true, false, false, false, false, true);
   ASSERT_NE(back, nullptr);
   ASSERT_FALSE(list_head_empty(back->frisket_list));
@@ -317,21 +321,21 @@ TEST_F(NativeRoundTrip, TheCanvasFrisketsComeBackAsTheyWereStoredButNotActive) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(g->name + 1), g->name[0]), "Edge");
   EXPECT_EQ(g->feather_radius, 3 << 16);
   release_cruiser(back);
-  release_cruiser(c);
 }
 
 // Asked about a document's old paths, the user either has them converted to shape layers or
 // declines; either way the document opens, without the paths. Only a question dismissed without
 // an answer gives up the open.
 TEST_F(NativeRoundTrip, DecliningToConvertTheOldPathsStillOpensTheDocument) {
-  canvas* c = make_canvas(40, 50, folder + "/paths.rif");
-  ASSERT_NE(c, nullptr);
+  ListHead paths;
+  list_head_init(paths);
   auto* f = new Frisket;
   f->flags = kFrisketWinding | kFrisketMarked;
   for (auto [h, v] : {std::pair{2, 2}, {30, 2}, {30, 20}, {2, 20}, {2, 2}}) f->points.push_back(FrisketPoint{h << 16, v << 16});
   f->last_point = 4;
-  list_append(c->frisket_list, f->link);
-  const std::string file = write_to_string(c, true);
+  list_append(paths, f->link);
+  const std::string file = older_file_with_canvas_paths(40, 50, paths);
+  free_frisket_list(paths);
   struct Case {
     int answer;  // the button
     bool opens;
@@ -350,6 +354,27 @@ TEST_F(NativeRoundTrip, DecliningToConvertTheOldPathsStillOpensTheDocument) {
     EXPECT_EQ(shapes, k.shapes);
     release_cruiser(back);
   }
+}
+
+// A document saved with a selection opens again as it was saved: no question about old paths,
+// whose default answer would turn the selection into a shape layer, and no shape layer.
+TEST_F(NativeRoundTrip, ADocumentSavedWithASelectionOpensWithoutAskingAboutPaths) {
+  canvas* c = make_canvas(40, 50, folder + "/selected.rif");
+  ASSERT_NE(c, nullptr);
+  auto* f = new Frisket;
+  f->flags = kFrisketActive | kFrisketWinding | kFrisketMarked;
+  for (auto [h, v] : {std::pair{2, 2}, {30, 2}, {30, 20}, {2, 20}, {2, 2}}) f->points.push_back(FrisketPoint{h << 16, v << 16});
+  f->last_point = 4;
+  list_append(c->frisket_list, f->link);
+  std::istringstream in(write_to_string(c, true));
+  alerts->answer({2});  // were the question put, it would be declined
+  canvas* back = read_native_document(in, TQZStringUTF8("/tmp/read.rif"), false, true, true, false, false, false, true);
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(alerts->shown().empty());
+  EXPECT_EQ(alerts->unanswered(), 1u);
+  EXPECT_TRUE(list_head_empty(back->frisket_list));
+  EXPECT_TRUE(children_of(back).empty());
+  release_cruiser(back);
   release_cruiser(c);
 }
 
@@ -526,7 +551,8 @@ TEST_F(EveryRecordKind, ADocumentWithEveryRecordReadsBackAndSavesTheSameBytes) {
   EXPECT_EQ(back->paper_texture, c->paper_texture);
   ASSERT_EQ(back->annotations.size(), 1u);
   EXPECT_STREQ(back->annotations.front().label, "Canvas");
-  EXPECT_FALSE(list_head_empty(back->frisket_list));
+  // The canvas's selection paths are not kept; a layer's friskets are (below).
+  EXPECT_TRUE(list_head_empty(back->frisket_list));
   EXPECT_FALSE(list_head_empty(back->mosaic_tiles));
   EXPECT_EQ(back->rulers->unit, kRulerCentimetres);
   EXPECT_EQ(reinterpret_cast<const Guide*>(back->guides->horizontal.next)->locked, 1);
@@ -626,18 +652,8 @@ TEST_F(EveryRecordKind, APlugInLayerWhosePlugInIsMissingReopensAsItsPicture) {
 }
 
 TEST_F(NativeRoundTrip, AGreyFileOpensAsAColourDocument) {
-  // A hand-made section of plane kind 0, uncompressed: bytes v read as 255 - v, grey.
   std::stringstream out;
-  RiffStreamState* s = riff_begin_section(&out, 2, 3, kRiffPlaneGrey, 5, true, 0);
-  s->header.version = kRiffVersionPlanes;
-  s->header.flags = kRiffCanvasSection | kRiffUncompressed;
-  s->header.levels = 256;
-  s->header.directory_offset = 320;
-  s->header.resolution_high = 72;
-  out.write(reinterpret_cast<const char*>(&s->header), 64);
-  for (int i = 0; i < 256; ++i) out.put(static_cast<char>(i));
-  out.write(std::string(40, '\0').data(), 40);
-  riff_begin_plane(s, kRiffPlaneGrey, 0);
+  RiffStreamState* s = begin_grey_section(out, 2, 3);
   const uint8_t rows[2][3] = {{0, 100, 255}, {10, 20, 30}};
   for (const auto& r : rows) riff_write_row(s, r);
   riff_finish_section(s, false);
