@@ -25,6 +25,10 @@
 #include "tbx_resource.h"
 #include "tbx_theme.h"
 #include "tbx_window.h"
+#include "tbx_globals.h"
+#include "user_answers.h"
+#include "win32_comdlg.h"
+#include "win32_strings.h"
 
 namespace {
 
@@ -684,57 +688,66 @@ int16_t tbx_track_control_click(TbxControlHandle c, ShortPoint point, uint16_t m
   return tbx_handle_control_click(c, point, modifiers, action);
 }
 
+namespace {
+
+// What the chooser's hook needs of the call: the prompt for its title and where it goes.
+struct PickerPlacement {
+  std::wstring title;
+  ShortPoint where{};
+  bool placed = false;
+};
+
+UINT_PTR CALLBACK place_color_chooser(HWND dialog, UINT message, WPARAM, LPARAM lp) {
+  if (message != WM_INITDIALOG) return 0;
+  const auto* cc = reinterpret_cast<const CHOOSECOLORW*>(lp);
+  const auto* placement = cc ? reinterpret_cast<const PickerPlacement*>(cc->lCustData) : nullptr;
+  if (!placement) return 0;
+  if (!placement->title.empty()) SetWindowTextW(dialog, placement->title.c_str());
+  if (placement->placed)
+    SetWindowPos(dialog, nullptr, placement->where.h, placement->where.v, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return 0;
+}
+
+// The colours a person put into the chooser's custom row stay for the rest of the run.
+COLORREF* picker_custom_colors() {
+  static COLORREF colors[16] = {};
+  return colors;
+}
+
+}  // namespace
+
 bool tbx_pick_color(ShortPoint where, const unsigned char* prompt, const RgbColor16* start, RgbColor16* out) {
   std::string text = prompt ? std::string(reinterpret_cast<const char*>(prompt + 1), prompt[0]) : std::string();
   RgbColor16 initial = start ? *start : RgbColor16{};
   tbx::ModalAnswer answer;
-  if (!tbx::take_answer("color", 0, text, &answer)) {
-    if (tbx::unattended()) tbx::unexpected_modal("color", 0, text);
-    // A person types the three components (0-65535) into the layer's own small dialog.
-    ShortRect bounds{where.v, where.h, static_cast<int16_t>(where.v + 150), static_cast<int16_t>(where.h + 300)};
-    TbxDialogPtr d = tbx::make_dialog(bounds, kTbxShadowBoxProc, nullptr, false, 0, nullptr, 0, kTbxInFront, 0);
-    if (!d) return false;
-    static const unsigned char kOk[] = "\x02OK";
-    static const unsigned char kCancel[] = "\x06" "Cancel";
-    tbx::append_item(d, kTbxButtonItem, ShortRect{115, 210, 135, 280}, kOk);
-    tbx::append_item(d, kTbxButtonItem, ShortRect{115, 130, 135, 200}, kCancel);
-    unsigned char p[256];
-    p[0] = static_cast<unsigned char>(std::min<size_t>(text.size(), 255));
-    std::memcpy(p + 1, text.data(), p[0]);
-    tbx::append_item(d, kTbxStaticTextItem | kTbxItemDisabled, ShortRect{8, 10, 24, 290}, p);
-    const uint16_t parts[3] = {initial.red, initial.green, initial.blue};
-    for (int i = 0; i < 3; ++i) {
-      std::string n = std::to_string(parts[i]);
-      p[0] = static_cast<unsigned char>(n.size());
-      std::memcpy(p + 1, n.data(), n.size());
-      int16_t top = static_cast<int16_t>(35 + i * 24);
-      tbx::append_item(d, kTbxEditTextItem, ShortRect{top, 20, static_cast<int16_t>(top + 16), 120}, p);
-    }
-    TbxCGrafPort* saved = nullptr;
-    tbx_get_current_port(&saved);
-    tbx_show_window(d);
-    tbx_select_window(d);
-    tbx_set_current_port(&d->port);
-    tbx_draw_dialog(d);
-    int16_t item = 0;
-    do {
-      item = tbx::run_modal(d, nullptr, "color", 0);
-    } while (item != 1 && item != 2);
-    answer.item = item;
-    uint16_t* fields[3] = {&answer.color.red, &answer.color.green, &answer.color.blue};
-    for (int16_t i = 0; i < 3; ++i) {
-      void* h = nullptr;
-      tbx_get_dialog_item(d, static_cast<int16_t>(4 + i), nullptr, &h, nullptr);
-      unsigned char t[256];
-      tbx_get_item_text(h, t);
-      int32_t v = 0;
-      tbx_pstr_to_number(t, &v);
-      *fields[i] = static_cast<uint16_t>(std::clamp<int32_t>(v, 0, 0xFFFF));
-    }
-    tbx_free_dialog(d);
-    tbx_set_current_port(saved);
+  if (tbx::take_answer("color", 0, text, &answer)) {
+    if (answer.item != 1) return false;
+    if (out) *out = answer.color;
+    return true;
   }
-  if (answer.item != 1) return false;
-  if (out) *out = answer.color;
+  if (tbx::unattended() && plat::common_dialog_answers().pending() == 0) tbx::unexpected_modal("color", 0, text);
+  // The layer's colour chooser, opened fully so that the red, green and blue fields show with
+  // their names beside the swatches; the prompt is its title. Its channels are 8-bit.
+  PickerPlacement placement;
+  placement.title = plat::widen(text);
+  placement.where = where;
+  placement.placed = where.v >= 0 && where.h >= 0 && (where.v != 0 || where.h != 0);
+  CHOOSECOLORW cc{};
+  cc.lStructSize = sizeof cc;
+  TbxInitRecord* init = tbx_init_record();
+  cc.hwndOwner = init ? init->mainWindow : nullptr;
+  cc.rgbResult = RGB(initial.red / 257, initial.green / 257, initial.blue / 257);
+  cc.lpCustColors = picker_custom_colors();
+  cc.Flags = CC_FULLOPEN | CC_RGBINIT | CC_ENABLEHOOK;
+  cc.lCustData = reinterpret_cast<LPARAM>(&placement);
+  cc.lpfnHook = place_color_chooser;
+  TbxCGrafPort* saved = nullptr;
+  tbx_get_current_port(&saved);
+  const BOOL chosen = ChooseColorW(&cc);
+  tbx_set_current_port(saved);
+  if (!chosen) return false;
+  if (out)
+    *out = RgbColor16{static_cast<uint16_t>(GetRValue(cc.rgbResult) * 257), static_cast<uint16_t>(GetGValue(cc.rgbResult) * 257),
+                      static_cast<uint16_t>(GetBValue(cc.rgbResult) * 257)};
   return true;
 }

@@ -675,7 +675,10 @@ bool new_3_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* hea
                                 : new_document(s.width, s.height, s.resolution, s.width_unit, s.height_unit,
                                                s.resolution_unit, s.paper_color, 0, std::string());
       if (!made || !current_canvas) return true;
-      current_canvas->set_file_name_from_pstring(name);
+      // The recorded name may be that of a document open now (an untitled one numbered alike in
+      // this run): the fresh name stays then, or two windows would share one title.
+      const std::string recorded(reinterpret_cast<const char*>(name + 1), name[0]);
+      if (!document_name_in_use(recorded, current_canvas)) current_canvas->set_file_name(recorded);
       current_canvas->update_window_title();
       rebuild_document_menus();
       unsigned char pname[256];

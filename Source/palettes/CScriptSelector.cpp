@@ -21,10 +21,11 @@ CScriptSelector*& the_selector() {
   return selector;
 }
 
-// The cell's picture: the stored thumbnail brought to cell size, or a blank one.
+// The cell's picture: the stored thumbnail brought to cell size, or a blank (white) one, as the
+// thumbnail a script is stored with starts.
 TbxHandle cell_thumbnail(int16_t id) {
   const std::vector<uint8_t> block = stored_script_thumbnail(id);
-  if (block.empty()) return new_small_pixmap(kScriptCellSide, kScriptCellSide);
+  if (block.empty()) return new_drawing_pixmap(kScriptCellSide, kScriptCellSide);
   TbxHandle stored = nullptr;
   if (tbx_ptr_to_handle(block.data(), &stored, static_cast<int32_t>(block.size())) != 0 || !stored) return nullptr;
   TbxHandle cell = resize_small_pixmap(stored, kScriptCellSide, kScriptCellSide);

@@ -95,8 +95,12 @@ void store_chunk(ScriptSession* s) {
     return;
   }
   const bool first = (s->flags & kSessionFirstChunkPending) != 0;
-  const unsigned char empty_name[1] = {0};
-  tbx_add_resource_to_file(h, first ? s->first_chunk_type : s->next_chunk_type, s->chunk_number, empty_name);
+  // The session since start-up is named after its start as soon as its first chunk is stored,
+  // as its library row is: it is listed among the scripts from then on, and a run that ends
+  // without finishing it leaves a script that says when it was recorded, not one without a name.
+  unsigned char name[256] = {0};
+  if (first && (s->flags & kSessionBackground)) tbx_cstr_to_pstr(background_session_name().c_str(), name);
+  tbx_add_resource_to_file(h, first ? s->first_chunk_type : s->next_chunk_type, s->chunk_number, name);
   if (tbx_last_resource_result() != 0) {
     tbx_free_handle(h);
   } else {

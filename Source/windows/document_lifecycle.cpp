@@ -157,11 +157,24 @@ std::string& default_document_name(std::string& out) {
   if (table->Contains(L"File New Dialog", L"Default Document Name"))
     text = table->LookupPath("File New Dialog|Default Document Name");
   if (text.empty()) text = L"Untitled-{0}";
-  const std::wstring number = std::to_wstring(untitled_counter()++);
   const size_t at = text.find(L"{0}");
-  if (at != std::wstring::npos) text.replace(at, 3, number);
-  out = w_to_utf8(text);
-  return out;
+  // A played-back script may have given an open document the name this number makes: the next
+  // free number serves, so that no two windows share a title.
+  for (;;) {
+    std::wstring name = text;
+    if (at != std::wstring::npos) name.replace(at, 3, std::to_wstring(untitled_counter()++));
+    out = w_to_utf8(name);
+    if (at == std::wstring::npos || !document_name_in_use(out, nullptr)) return out;
+  }
+}
+
+bool document_name_in_use(const std::string& name, const canvas* except) {
+  ListHead& list = document_list();
+  for (ListNode* node = list.next; node != &list; node = node->next) {
+    const canvas* c = document_of_link(node);
+    if (c != except && c->file_name == name) return true;
+  }
+  return false;
 }
 
 canvas* create_document_canvas(int16_t width, int16_t height, const std::string& path, double resolution,

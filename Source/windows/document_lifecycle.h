@@ -24,7 +24,10 @@ std::vector<BrslEditArea*>& window_menu_documents();
 int16_t& untitled_counter();
 
 // "File New Dialog|Default Document Name" with "{0}" replaced by the untitled counter.
+// A number whose name an open document already has is passed over.
 std::string& default_document_name(std::string& out);
+// Whether an open document other than except (may be null) has the file name (UTF-8).
+bool document_name_in_use(const std::string& name, const canvas* except);
 // A document of the size in a window of its own, current afterwards. mode 0 an ordinary
 // document, 1 or 2 the brush creator's scratch pad; name (UTF-8) empty for the default name.
 bool new_document(int16_t width, int16_t height, double resolution, int16_t width_unit, int16_t height_unit,

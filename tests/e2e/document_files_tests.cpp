@@ -697,6 +697,54 @@ TEST_F(DocumentFiles, ASaveAsPlayedWhileRecordingIsRecordedWithItsFileAndReplays
 
 // A script that opens a file that is not there says which file, stops before its next record
 // and leaves the open document as it was, whether the file's folder is there or gone too.
+// A played "new_3" names its document as recorded, unless an open document has that name: an
+// untitled document numbered alike in this run, made before the playback or after it, never
+// shares its title with the played one.
+TEST_F(DocumentFiles, APlayedNewDocumentNeverTakesTheNameOfAnOpenOne) {
+  bool done = false;
+  std::string made_first, played_over_it, ahead, played_ahead, made_after, played_free;
+  std::vector<std::string> names;
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main || done) return;
+    done = true;
+    auto play_new_3 = [](const std::string& name) {
+      return play_text("new_3 \"" + name + "\" width 40 height 30 resolution 72 width_unit 1 height_unit 1 "
+                       "resolution_unit 1 paper_color red 255 green 255 blue 255 movie 0 frames 1\n") &&
+             current_canvas ? current_canvas->file_name : std::string("(not played)");
+    };
+    auto make_new = [] {
+      return new_document(40, 30, 72, 1, 1, 1, 0xFFFFFF, 0, std::string()) && current_canvas
+                 ? current_canvas->file_name : std::string("(not made)");
+    };
+    made_first = make_new();
+    played_over_it = play_new_3(made_first);
+    // The played document is made under the counter's next number and renamed to the one after,
+    // which the next untitled document would get.
+    ahead = "Untitled-" + std::to_string(untitled_counter() + 1);
+    played_ahead = play_new_3(ahead);
+    made_after = make_new();
+    played_free = play_new_3("Portrait");
+    for (ListNode* n = document_list().next; n != &document_list(); n = n->next) names.push_back(document_of_link(n)->file_name);
+    while (current_canvas) close_current_document(false);
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run("");
+  Ticker::stop();
+  ASSERT_TRUE(done);
+  EXPECT_EQ(made_first.rfind("Untitled-", 0), 0u) << made_first;
+  EXPECT_NE(played_over_it, made_first);
+  EXPECT_EQ(played_over_it.rfind("Untitled-", 0), 0u) << played_over_it;
+  EXPECT_EQ(played_ahead, ahead) << "kept as recorded";
+  EXPECT_NE(made_after, played_ahead);
+  EXPECT_EQ(played_free, "Portrait");
+  ASSERT_EQ(names.size(), 5u);
+  std::sort(names.begin(), names.end());
+  std::string listed;
+  for (const std::string& n : names) listed += n + "; ";
+  EXPECT_TRUE(std::adjacent_find(names.begin(), names.end()) == names.end()) << "two documents share a name: " << listed;
+}
+
 TEST_F(DocumentFiles, AScriptOpeningAMissingFileSaysWhichAndStopsWithTheDocumentKept) {
   const std::string folder = e2e::fresh_folder("missing-open");
   const struct {

@@ -54,6 +54,7 @@ struct ColorDialog {
   UINT msg_ok = 0;
   UINT msg_set = 0;
   std::optional<DialogTemplate> caller_template;
+  std::wstring shown_title;  // as the hook may have set it
 
   DWORD flags() const { return a ? a->Flags : w->Flags; }
   LPCCHOOKPROC hook() const { return (flags() & CC_ENABLEHOOK) ? w->lpfnHook : nullptr; }
@@ -293,8 +294,11 @@ INT_PTR CALLBACK dialog_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     SetWindowLongPtrW(h, DWLP_USER, lp);
     d->dlg = h;
     init(*d);
-    if (d->hook()) return static_cast<INT_PTR>(d->hook()(h, msg, wp, d->caller_record()));
-    return FALSE;
+    const INT_PTR r = d->hook() ? static_cast<INT_PTR>(d->hook()(h, msg, wp, d->caller_record())) : FALSE;
+    wchar_t title[256] = {};
+    GetWindowTextW(h, title, 256);
+    d->shown_title = title;
+    return r;
   }
   if (!d) return FALSE;
   if (d->hook() && msg != kMsgApplyAnswer)
@@ -366,6 +370,7 @@ BOOL run(ColorDialog& d) {
   CommonDialogRecord rec{L"color", t.title, L"", false};
   INT_PTR r = DialogBoxIndirectParamW(nullptr, &t, owner_of(d.w->hwndOwner), dialog_proc, reinterpret_cast<LPARAM>(&d));
   rec.answered = d.answered;
+  if (!d.shown_title.empty()) rec.title = d.shown_title;
   common_dialog_answers().record(rec);
   if (r == -1) return set_error(CDERR_DIALOGFAILURE), FALSE;
   if (!d.ok) return FALSE;

@@ -6,6 +6,8 @@
 #include "tbx_dialog_fixture.h"
 #include "tbx_picture.h"
 #include "tbx_theme.h"
+#include "user_answers.h"
+#include "win32_comdlg.h"
 
 namespace {
 
@@ -214,6 +216,27 @@ TEST_F(ControlTest, ColourPickerTakesTheQueuedColour) {
   EXPECT_EQ(out.red, 0xFFFF);  // untouched when cancelled
   EXPECT_EQ(tbxtest_shown_dialogs().front().text, "Paper colour");
   EXPECT_THROW(tbx_pick_color(ShortPoint{40, 40}, nullptr, &start, &out), TbxUnexpectedModal);
+}
+
+// Without an answer of its own the picker is the layer's colour chooser, titled with the prompt:
+// its 8-bit channels come back widened, and its cancel leaves the colour as it was.
+TEST_F(ControlTest, ColourPickerIsTheColourChooserTitledWithThePrompt) {
+  plat::common_dialog_answers().clear();
+  RgbColor16 start{0x1212, 0x3434, 0x5656}, out{9, 9, 9};
+  plat::common_dialog_answers().push({plat::CommonDialogAnswer::Kind::Color, L"", 0, RGB(255, 128, 0), {}, false});
+  EXPECT_TRUE(tbx_pick_color(ShortPoint{40, 40}, tbxtest::PStr("Grout colour"), &start, &out));
+  EXPECT_EQ(out.red, 0xFFFF);
+  EXPECT_EQ(out.green, 0x8080);
+  EXPECT_EQ(out.blue, 0);
+  plat::common_dialog_answers().push({plat::CommonDialogAnswer::Kind::Cancel, L"", 0, 0, {}, false});
+  EXPECT_FALSE(tbx_pick_color(ShortPoint{0, 0}, nullptr, &start, &out));
+  EXPECT_EQ(out.green, 0x8080);
+  const std::vector<plat::CommonDialogRecord> shown = plat::common_dialog_answers().shown();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].kind, L"color");
+  EXPECT_EQ(shown[0].title, L"Grout colour");
+  EXPECT_EQ(shown[1].title, L"Color");  // no prompt: the chooser's own title
+  EXPECT_EQ(plat::common_dialog_answers().pending(), 0u);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "palettes/CScriptSelector.h"
 #include "palettes/list_context_menus.h"
 #include "palettes/small_pixmap.h"
+#include "scripts/script_naming.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "tbx_memory.h"
 #include "tbx_menu.h"
@@ -311,6 +312,26 @@ TEST_P(ScriptList, ANewScriptIsNamedStoredAndShownWithItsVersionRow) {
   end_background_recording();
   EXPECT_EQ(find_script_resource_by_name("fresh"), id);
   EXPECT_EQ(stored_scripts().size(), 2u);
+}
+
+// The session recorded since start-up, once past its first chunk, is offered by the selector
+// under the date and time it started, with a blank thumbnail until it is finished: never as a
+// script without a name, nor with a black picture.
+TEST_P(ScriptList, TheSessionSinceStartUpIsListedUnderItsStartWithABlankThumbnailWhileItRecords) {
+  begin_background_recording();
+  ScriptSession* background = startup_recording_session();
+  ASSERT_NE(background, nullptr);
+  const std::vector<uint8_t> filler(1000, 0);
+  for (int i = 0; i < 70; ++i) session_put_bytes(background, filler.data(), 1000, kScriptRaw);
+  CScriptSelector::Destroy();
+  CScriptSelector* selector = CScriptSelector::Instance();
+  ASSERT_EQ(selector->cell_count, 1);
+  const unsigned char* name = selector->GetCellName(0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), background_session_name());
+  EXPECT_EQ(small_pixmap_pixels(selector->cells[0]->icon)[0] & 0xFFFFFFu, 0xFFFFFFu);
+  CScriptSelector::Destroy();
+  end_background_recording();
+  EXPECT_GE(find_script_resource_by_name(background_session_name()), 0);
 }
 
 TEST_P(ScriptList, OpenScriptShowsTheScriptChosenInTheLibraryDialogsList) {
