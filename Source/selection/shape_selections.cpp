@@ -148,6 +148,12 @@ int16_t shape_selection_drag(DocMousePoint& press, int16_t style, const ShapeDra
   const ShortRect saved_window = c->op_rect_window;
   const ShortRect saved_rect = state.marquee;
   const bool had = canvas_has_selection(c, nullptr);
+  // A selection switched off still keeps its friskets for Reselect, and the shape would be
+  // combined with them: without one in force an addition is the shape alone, and a subtraction
+  // (whose inverted frisket would select the whole canvas outside the shape) has nothing to
+  // take from.
+  if (!had && style == kCombineAdd) style = kCombineNew;
+  const bool nothing_to_subtract = !had && style == kCombineSubtract;
   const uint32_t held = press.modifiers & kModifierMask;
   const bool shift_adds = had && (kind.oval ? style == kCombineAdd : held == kShift);
   set_cursor_by_id(shift_adds ? kAddSelectionCursor : style == kCombineSubtract && had ? kSubtractSelectionCursor : 2, 0);
@@ -191,7 +197,7 @@ int16_t shape_selection_drag(DocMousePoint& press, int16_t style, const ShapeDra
   state.marquee = saved_rect;
   c->op_rect_window = saved_window;
 
-  if (moved && drag_exceeds_threshold(view, rect)) {
+  if (moved && drag_exceeds_threshold(view, rect) && !nothing_to_subtract) {
     reset_marquee_timer();
     shape* outline = create_selection_outline_shape(c, rect, kind.shape_code);
     begin_selection_undo(c, kind.undo_tag);

@@ -135,6 +135,42 @@ TEST_F(SelectionTools, TheModeAndTheKeysChooseANewSelectionAnAdditionASubtractio
   }
 }
 
+// Without a selection in force there is nothing to take a shape from or add one to: a subtracting
+// drag leaves no selection (not the canvas outside the shape) and an adding drag selects the
+// shape alone, even when a dropped selection is still kept for Reselect.
+TEST_F(SelectionTools, WithoutASelectionASubtractionSelectsNothingAndAnAdditionOnlyTheShape) {
+  struct Case {
+    const char* what;
+    bool dropped_first;  // a square selected and dropped with Select None before the drag
+    int16_t mode;
+    const char* left;  // the probes (30,30) in the dropped square, (110,110) in the dragged one, (10,150) outside both
+  };
+  const Case cases[] = {
+      {"subtract from nothing", false, kModeSubtract, "000"},
+      {"subtract after Select None", true, kModeSubtract, "000"},
+      {"add to nothing", false, kModeAdd, "010"},
+      {"add after Select None", true, kModeAdd, "010"},
+  };
+  const std::vector<POINT> probes = {{30, 30}, {110, 110}, {10, 150}};
+  for (const Case& c : cases) {
+    for (bool oval : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.what << (oval ? " (oval)" : " (rectangle)"));
+      select_none(doc);
+      if (c.dropped_first) {
+        select_first_square();
+        select_none(doc);
+      }
+      ASSERT_FALSE(canvas_has_selection(doc, nullptr));
+      set_selection_mode(c.mode);
+      T::CSelRectTool rectangle(T::kRectSelectionTool);
+      T::CSelOvalTool ellipse(T::kOvalSelectionTool);
+      drag(oval ? static_cast<T::CTool&>(ellipse) : rectangle, {90, 90}, {130, 130}, 0);
+      EXPECT_EQ(selected(probes), c.left);
+      EXPECT_EQ(canvas_has_selection(doc, nullptr), c.mode == kModeAdd);
+    }
+  }
+}
+
 // Keys pressed while the band is dragged shape it: Shift a square, Alt (option) the press as the
 // centre; a Shift that chose an addition at the press constrains nothing while it stays held.
 TEST_F(SelectionTools, KeysPressedDuringTheDragMakeASquareOrCentreTheRectangleOnThePress) {
@@ -343,6 +379,36 @@ TEST_F(LassoTools, AFreehandOutlineClosesWhenTheButtonGoesUp) {
   tool.MouseUp(release);
   EXPECT_EQ(tool.drawing, 0);
   EXPECT_EQ(selected(probes), "100");
+}
+
+// A selection dropped with Select None is kept only for Reselect: an outline added or subtracted
+// afterwards does not bring it back.
+TEST_F(LassoTools, AfterSelectNoneAnAddedOutlineIsSelectedAloneAndASubtractedOneSelectsNothing) {
+  struct Case {
+    int16_t mode;
+    const char* left;
+  };
+  for (const Case& c : {Case{kModeAdd, "100"}, Case{kModeSubtract, "000"}}) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode);
+    select_first_square();
+    select_none(doc);
+    set_selection_mode(c.mode);
+    T::CLassoTool& tool = current(T::kLassoTool);
+    plat::test::InputScript& input = desktop.input();
+    input.at(ms(0)).move_to({tooltest::kWindowLeft + 100, tooltest::kWindowTop + 40}).press(Button::Left);
+    desktop.run_input();
+    input.at(ms(0));
+    for (POINT p : {POINT{140, 40}, POINT{180, 40}, POINT{160, 80}, POINT{140, 120}, POINT{120, 80}})
+      input.after(ms(20)).move_to({tooltest::kWindowLeft + p.x, tooltest::kWindowTop + p.y});
+    input.after(ms(20)).release(Button::Left);
+    T::DocMousePoint press = at(100, 40);
+    tool.MouseDown(press);
+    T::DocMousePoint release = at(120, 80);
+    tool.MouseUp(release);
+    desktop.run_until_idle();
+    EXPECT_EQ(selected(probes), c.left);
+    EXPECT_EQ(canvas_has_selection(doc, nullptr), c.mode == kModeAdd);
+  }
 }
 
 TEST_F(LassoTools, APolygonClosesOnItsFirstPointAndAddsToTheSelectionWithShift) {
