@@ -141,7 +141,8 @@ TEST_F(AppliedColour, TheCommittedColourReachesTheEngineTheSlidersAndTheReadouts
 }
 
 // The hue turn starts at blue, so pure blue reads 0 and a blue just either side of it reads near 0
-// or near 99; the readouts of the six primary and secondary colours pin that scale.
+// or near 99; the readouts of the six primary and secondary colours pin that scale. White, black
+// and the greys have no hue: they read hue and saturation 0 and their lightness alone.
 TEST_F(AppliedColour, TheHueReadoutTurnsFromBlue) {
   struct Case {
     uint32_t rgb;
@@ -150,6 +151,7 @@ TEST_F(AppliedColour, TheHueReadoutTurnsFromBlue) {
   const Case cases[] = {
       {0x0000FF, 0, 100, 50},  {0xFF00FF, 16, 100, 50}, {0xFF0000, 33, 100, 50}, {0xFFFF00, 50, 100, 50},
       {0x00FF00, 66, 100, 50}, {0x00FFFF, 83, 100, 50}, {0x3C28C8, 1, 66, 47},   {0x283CC8, 98, 66, 47},
+      {0xFFFFFF, 0, 0, 100},   {0x000000, 0, 0, 0},     {0x808080, 0, 0, 50},    {0x404040, 0, 0, 25},
   };
   for (const Case& c : cases) {
     BoundControlSpy hue(kColorHueControl), saturation(kColorSaturationControl), value(kColorValueControl);
