@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "app/files/preferences.h"
@@ -8,6 +9,7 @@
 #include "color/CMDocument.h"
 #include "desktop.h"
 #include "document/tree/canvas.h"
+#include "document/tree/canvas_grid_records.h"
 #include "document/tree/layer.h"
 #include "document/undo/undo_pool.h"
 #include "document_fixture.h"
@@ -256,6 +258,36 @@ TEST_F(CanvasTest, AboutCentreMappingPutsTheCanvasCentreInTheMiddleOfTheView) {
   EXPECT_EQ(box[1], 60 - 50);
   EXPECT_EQ(box[2], 50 + 38);
   EXPECT_EQ(box[3], 60 + 50);
+}
+
+TEST_F(CanvasTest, TheLayoutGridRecordKeepsBothSyncFlagsAndSizesInTheirOwnPlaces) {
+  canvas c;
+  LayoutGridParam& g = c.layout_grid;
+  g.enabled = 1;
+  g.first_switch = 1;  // rows follow columns; the sizes are left free
+  g.square_cells = 0;
+  g.divisions_h = g.divisions_v = 6;
+  g.height = 80.0;
+  g.width = 60.0;
+  g.angle = 1.0;
+  uint8_t record[kLayoutGridRecordBytes];
+  ASSERT_TRUE(get_layout_grid_record(c, record));
+  auto u32 = [&](int at) { uint32_t v; std::memcpy(&v, record + at, 4); return v; };
+  auto f64 = [&](int at) { double v; std::memcpy(&v, record + at, 8); return v; };
+  EXPECT_EQ(u32(8), 1u);  // sync
+  EXPECT_EQ(u32(12), 0u);  // size sync
+  EXPECT_EQ(f64(16), 80.0);  // vertical size first
+  EXPECT_EQ(f64(24), 60.0);
+
+  canvas reopened;
+  set_layout_grid_settings(&reopened, record);
+  EXPECT_EQ(reopened.layout_grid, g);
+
+  // A file's angle outside one turn is brought back into it.
+  const double turned = 1.0 - 2.0 * std::numbers::pi;
+  std::memcpy(record + 48, &turned, 8);
+  set_layout_grid_settings(&reopened, record);
+  EXPECT_NEAR(reopened.layout_grid.angle, 1.0, 1e-12);
 }
 
 TEST_F(CanvasTest, OverlaysStayPutWhenDisabled) {

@@ -10,6 +10,7 @@
 #include "color/outlines/outline_cells.h"
 #include "color/colour_statistics.h"
 #include "document/layers/layers_provider.h"
+#include "document/tree/canvas_grid_records.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/selected_items.h"
 #include "document/undo/undo_pool.h"
@@ -31,15 +32,6 @@
 #include "windows/BrslWinDocWindow.h"
 
 namespace {
-
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
-
-double normalised_angle(double a) {
-  double r = std::fmod(a, kTwoPi);
-  if (r < 0.0) r += kTwoPi;
-  if (r >= kTwoPi) r = 0.0;
-  return r;
-}
 
 // The divine proportion's size is measured against the height when it lies on its side.
 bool measured_against_height(const GoldenGridParam& d) { return (d.orientation & 1) != 0; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "document/tree/canvas.h"
 
@@ -21,6 +22,14 @@ T get(const uint8_t* at) {
 double finite_or_zero(double v) { return std::isfinite(v) ? v : 0.0; }
 
 }  // namespace
+
+double normalised_angle(double a) {
+  constexpr double kTwoPi = 2.0 * std::numbers::pi;
+  double r = std::fmod(a, kTwoPi);
+  if (r < 0.0) r += kTwoPi;
+  if (r >= kTwoPi) r = 0.0;
+  return r;
+}
 
 bool get_golden_grid_record(const canvas& c, uint8_t* r) {
   const GoldenGridParam& g = c.divine_proportion;
@@ -48,9 +57,10 @@ bool get_layout_grid_record(const canvas& c, uint8_t* r) {
   put<uint32_t>(r, g.enabled);
   put<int16_t>(r + 4, g.divisions_h);
   put<int16_t>(r + 6, g.divisions_v);
-  put<uint32_t>(r + 8, g.square_cells);
-  put<double>(r + 16, g.width);
-  put<double>(r + 24, g.height);
+  put<uint32_t>(r + 8, g.first_switch);
+  put<uint32_t>(r + 12, g.square_cells);
+  put<double>(r + 16, g.height);
+  put<double>(r + 24, g.width);
   put<double>(r + 32, g.x);
   put<double>(r + 40, g.y);
   put<double>(r + 48, g.angle);
@@ -85,12 +95,13 @@ void set_layout_grid_settings(canvas* c, const uint8_t* r) {
   g.enabled = get<uint32_t>(r) != 0;
   g.divisions_h = get<int16_t>(r + 4);
   g.divisions_v = get<int16_t>(r + 6);
-  g.square_cells = get<uint32_t>(r + 8) != 0;
-  g.width = finite_or_zero(get<double>(r + 16));
-  g.height = finite_or_zero(get<double>(r + 24));
+  g.first_switch = get<uint32_t>(r + 8) != 0;
+  g.square_cells = get<uint32_t>(r + 12) != 0;
+  g.height = finite_or_zero(get<double>(r + 16));
+  g.width = finite_or_zero(get<double>(r + 24));
   g.x = finite_or_zero(get<double>(r + 32));
   g.y = finite_or_zero(get<double>(r + 40));
-  g.angle = finite_or_zero(get<double>(r + 48));
+  g.angle = normalised_angle(finite_or_zero(get<double>(r + 48)));
   for (int i = 0; i < 2; ++i) {
     g.lines[i].shown = get<uint32_t>(r + 56 + 8 * i) != 0;
     g.lines[i].colour = get<uint32_t>(r + 60 + 8 * i);
