@@ -178,6 +178,24 @@ void emit_last_point(ArtworkReadState& state) {
   if (r != 0) end_read(state, 0);
 }
 
+// Closes the path under construction. A path that ends back on its start only lends that point's
+// incoming control to the start; one that ends elsewhere (the way drawing programs close a
+// polygon, with no point back to its start) keeps its last point as a corner of its own, joined
+// to the start by a straight edge. The current point then returns to the start, so that a second
+// close ("h" before "f") adds nothing.
+int32_t close_path_under_construction(ArtworkReadState& state) {
+  const bool ends_elsewhere = (state.pending_kind == 3 || state.pending_kind == 4) &&
+                              (state.pending_anchor[0] != state.path_start[0] ||
+                               state.pending_anchor[1] != state.path_start[1]);
+  if (ends_elsewhere) {
+    emit_last_point(state);
+    if (state.ended) return 0;
+    copy_point(state.pending_anchor, state.path_start);
+    copy_point(state.pending_in, state.path_start);
+  }
+  return close_artwork_path(state, state.pending_in, state.path);
+}
+
 void apply_gradient(ArtworkReadState& state) {
   if (state.gradient_mode == kGradientAsFlatColor) {
     average_gradient_fill(state.selected_gradient, state.gradients, state.style);
@@ -204,7 +222,8 @@ void paint(ArtworkReadState& state, const PaintRow& row) {
   if (row.finish == Finish::Open) emit_last_point(state);
   if (state.ended) return;
   if (row.finish == Finish::Closed) {
-    const int32_t r = close_artwork_path(state, state.pending_in, state.path);
+    const int32_t r = close_path_under_construction(state);
+    if (state.ended) return;
     if (r != 0) report_artwork_error(r);
   }
   if (row.takes_gradient && state.gradient_pending) {
@@ -225,6 +244,7 @@ void draw(ArtworkReadState& state, bool curve, const Fixed* first, const Fixed* 
       end_read(state, 0);
       return;
     }
+    copy_point(state.path_start, state.pending_anchor);
   }
   if (state.path && !state.text_object) {
     const Fixed* out = curve ? first : state.pending_anchor;
@@ -353,7 +373,7 @@ void run_operator(ArtworkReadState& state, const OperatorRow& row) {
       break;
     case Op::ClosePath:
       if (outside_text && state.path) {
-        const int32_t r = close_artwork_path(state, state.pending_in, state.path);
+        const int32_t r = close_path_under_construction(state);
         if (r != 0) report_artwork_error(r);
       }
       break;

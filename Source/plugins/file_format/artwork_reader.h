@@ -58,6 +58,7 @@ struct ArtworkReadState {
   Fixed pending_anchor[2] = {0, 0};
   Fixed pending_in[2] = {0, 0};
   uint8_t pending_corner = 0;
+  Fixed path_start[2] = {0, 0};  // the first anchor of the path under construction, in file units
   bool text_object = false;
   bool paint_seen = false;
   GradientEntry gradients[kGradientTableSize];

@@ -290,6 +290,33 @@ TEST_F(ArtworkReading, AFilledSquareBecomesAClosedPathCentredInTheView) {
   EXPECT_EQ(tree_.progress.back().first, tree_.progress.back().second);
 }
 
+TEST_F(ArtworkReading, AClosedPathThatDoesNotRepeatItsStartKeepsItsLastCorner) {
+  testkit::ProgramAlerts alerts;
+  // Drawing programs close a polygon with the fill alone, without a point back to its start;
+  // a closing curve does end on the start, whose in point it then lends.
+  Art* root = read(kHead +
+                   "0 0 m\r10 0 L\r10 10 L\rf\r"
+                   "0 0 m\r10 0 l\r10 10 l\rh\rs\r"
+                   "0 0 m\r10 0 l\r10 10 l\r5 10 0 5 0 0 c\rf\r");
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->children.size(), 3u);
+  for (const Art* triangle : {root->children[0], root->children[1]}) {
+    expect_anchors(triangle, {{X(0), Y(0)}, {X(10), Y(0)}, {X(10), Y(10)}});
+    EXPECT_EQ(triangle->closed, 1);
+    // The closing edge is straight: the start keeps its own point as its in point.
+    EXPECT_EQ(triangle->segments[0].in_point[0], X(0));
+    EXPECT_EQ(triangle->segments[0].in_point[1], Y(0));
+    EXPECT_EQ(triangle->segments[2].out_point[0], X(10));
+  }
+  EXPECT_EQ(root->children[0]->segments[2].corner, 1);
+  const Art* rounded = root->children[2];
+  expect_anchors(rounded, {{X(0), Y(0)}, {X(10), Y(0)}, {X(10), Y(10)}});
+  EXPECT_EQ(rounded->segments[0].in_point[0], X(0));
+  EXPECT_EQ(rounded->segments[0].in_point[1], Y(5));
+  EXPECT_EQ(rounded->segments[2].out_point[0], X(5));
+  EXPECT_TRUE(alerts.shown().empty());
+}
+
 TEST_F(ArtworkReading, CurvesKeepTheirControlsAndOpenPathsTheirLastPoint) {
   testkit::ProgramAlerts alerts;
   Art* root = read(kHead +
