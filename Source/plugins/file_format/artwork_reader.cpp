@@ -290,6 +290,7 @@ void ask_about_gradients(ArtworkReadState& state) {
   if (!state.gradient_asked) {
     state.gradient_asked = true;
     tbx_set_alert_params(state.given_name, nullptr, nullptr, nullptr);
+    place_artwork_alert(kGradientQuestionAlert);
     const int16_t answer = run_modal_alert(tbx_run_alert, kGradientQuestionAlert, nullptr);
     if (answer == kGradientAsBlendGroups || answer == kGradientAsFlatColor) {
       state.gradient_mode = answer;

@@ -23,6 +23,9 @@
 #include "tbx_memory.h"
 #include "program_alerts.h"
 #include "tbx_dialog_answers.h"
+#include "tbx_port.h"
+#include "tbx_resource.h"
+#include "tbx_window.h"
 
 namespace {
 
@@ -431,6 +434,33 @@ TEST(ArtworkAlerts, CodesPickTheirMessageAndUnknownCodesTheLast) {
   report_artwork_error(0);
   report_artwork_error(fourcc("STOP"));
   EXPECT_TRUE(alerts.shown().empty());
+}
+
+// Where an alert template of the plug-in stands once shown: centred across the main screen, a
+// third of the way down the room below the menu bar.
+void expect_placed_on_screen(int16_t alert_id) {
+  SCOPED_TRACE(alert_id);
+  TbxHandle t = tbx_find_resource(fourcc("ALRT"), alert_id);
+  ASSERT_TRUE(t && *t);
+  ShortRect placed;
+  std::memcpy(&placed, *t, sizeof placed);
+  TbxGDHandle device = tbx_main_screen_device();
+  ASSERT_TRUE(device && *device);
+  const ShortRect screen = (*device)->gdRect;
+  const int32_t width = placed.right - placed.left, height = placed.bottom - placed.top;
+  const int32_t menu_bar = tbx_menu_bar_height();
+  EXPECT_EQ(placed.left, screen.left + (screen.right - screen.left - width) / 2);
+  EXPECT_EQ(placed.top, screen.top + menu_bar + (screen.bottom - screen.top - height - menu_bar) / 3);
+  EXPECT_GT(placed.top, screen.top) << "the alert stays clear of the menu bar";
+}
+
+TEST_F(ArtworkReading, TheErrorAlertAndTheGradientQuestionStandInTheScreensMiddle) {
+  testkit::ProgramAlerts alerts({1, 1});
+  report_artwork_error(kArtworkBadBounds);
+  read("%%BoundingBox: 0 0 10 10\r%%EndSetup\rBb\r");
+  ASSERT_EQ(alerts.shown(), (std::vector<int16_t>{kArtworkErrorAlert, kGradientQuestionAlert}));
+  expect_placed_on_screen(kArtworkErrorAlert);
+  expect_placed_on_screen(kGradientQuestionAlert);
 }
 
 const std::string kGradient =
