@@ -812,6 +812,10 @@ int16_t read_artwork(const ArtworkSuites& suites, void* file_field, int16_t mode
       if (suites.user) suites.user->kmwUpdateProgress(position, state->source.total);
       interpret_artwork_line(*state, state->source.line);
     }
+    // Whole artwork paints every path it draws and closes every group it opens: data that ends
+    // inside one was cut short, which the user is told; the shapes read so far stay.
+    if (!state->ended && !state->source.error && (state->path || state->group_index > 1))
+      end_read(*state, kArtworkCutShort);
   } else {
     state->result = r;
   }

@@ -394,6 +394,9 @@ TEST_F(ArtworkReading, DamagedFilesAreRefusedWithAnAlertAndKeepWhatWasBuilt) {
       {"a group closed too often", kHead + "U\rU\r0 0 m 1 1 l S\r", 0, 0},
       {"operators before the setup ends", "%%BoundingBox: 0 0 10 10\r0 0 m 1 1 l S\r%%EndSetup\r", 0, 0},
       {"five-digit numbers", kHead + "0 0 m 12345 1 l S\r", 0, 0},
+      {"a file cut inside a path", kHead + "0 0 m 1 1 l S\r0 0 m\r5 0 L\r5 5 L", kArtworkCutShort, 2},
+      {"a file cut inside a group", kHead + "u\r0 0 m 1 1 l S\r", kArtworkCutShort, 1},
+      {"a whole file", kHead + "u\r0 0 m 1 1 l S\rU\r0 0 m 1 1 l S\r%%Trailer\r", 0, 2},
   };
   for (const DamagedCase& c : cases) {
     SCOPED_TRACE(c.name);
