@@ -291,7 +291,7 @@ void ask_about_gradients(ArtworkReadState& state) {
     state.gradient_asked = true;
     tbx_set_alert_params(state.given_name, nullptr, nullptr, nullptr);
     place_artwork_alert(kGradientQuestionAlert);
-    const int16_t answer = run_modal_alert(tbx_run_alert, kGradientQuestionAlert, nullptr);
+    const int16_t answer = run_modal_alert(tbx_run_alert, kGradientQuestionAlert, gradient_question_filter);
     if (answer == kGradientAsBlendGroups || answer == kGradientAsFlatColor) {
       state.gradient_mode = answer;
     } else {
@@ -572,6 +572,10 @@ void interpret_artwork_line(ArtworkReadState& state, const char* line) {
     if (const OperatorRow* row = find_operator(word)) run_operator(state, *row);
     state.operand_count = 0;
   }
+}
+
+bool gradient_question_filter(TbxDialogPtr dialog, TbxEventRecord* event, int16_t* item) {
+  return alert_escape_presses(dialog, event, item, kGradientQuestionCancel);
 }
 
 int32_t append_path_segment(const ArtworkReadState& state, int16_t pending_kind, KmwArtHandle path,

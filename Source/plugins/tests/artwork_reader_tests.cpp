@@ -466,6 +466,28 @@ TEST_F(ArtworkReading, TheErrorAlertAndTheGradientQuestionStandInTheScreensMiddl
   expect_placed_on_screen(kGradientQuestionAlert);
 }
 
+TEST(ArtworkAlerts, EscapeCancelsTheGradientQuestionRatherThanChoosingFlatColour) {
+  testkit::ProgramAlerts alerts;
+  TbxHandle items = tbx_find_resource(fourcc("DITL"), kGradientQuestionAlert);
+  ASSERT_TRUE(items && *items);
+  TbxDialogPtr question = tbx::make_dialog(ShortRect{40, 40, 180, 480}, 0, nullptr, false, 0,
+                                           reinterpret_cast<const uint8_t*>(*items), tbx_get_handle_size(items),
+                                           kTbxInFront, kGradientQuestionAlert);
+  ASSERT_NE(question, nullptr);
+  TbxEventRecord escape{};
+  escape.what = kTbxKeyDown;
+  escape.message = 27;
+  int16_t hit = 0;
+  EXPECT_TRUE(gradient_question_filter(question, &escape, &hit));
+  EXPECT_EQ(hit, kGradientQuestionCancel);
+  TbxEventRecord letter = escape;
+  letter.message = 'f';
+  hit = 0;
+  EXPECT_FALSE(gradient_question_filter(question, &letter, &hit));
+  EXPECT_EQ(hit, 0);
+  tbx_free_dialog(question);
+}
+
 const std::string kGradient =
     "%AI5_BeginGradient: (Dusk)\r"
     "%_Bs lines follow\r"
