@@ -100,7 +100,7 @@ int16_t write_by_type(canvas* c, int16_t type, int16_t alpha, bool interactive, 
   switch (type) {
     case kDocFileNative: return write_native_document(nullptr, c, interactive, true);
     case kDocFileEps: return export_eps_document(c, target);
-    case kDocFileArtwork: return write_document_with_plugin(foreign_file_type(type), c->full_path());
+    case kDocFileArtwork: return write_document_with_plugin(foreign_file_type(type), c->full_path(), target);
     case kDocFilePsd:
       c->native_option = static_cast<uint8_t>(save_options().save_uncompressed_option != 0);
       return write_foreign_document(type, c, alpha, interactive, confirm, target);

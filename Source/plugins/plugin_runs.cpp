@@ -3,6 +3,7 @@
 #include "plugins/filter_category_menus.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "app/dialogs/alerts.h"
@@ -344,11 +345,26 @@ PluginEntry* file_format_item_for_type(PluginItemList& list, uint32_t type) {
   return nullptr;
 }
 
-int16_t write_document_with_plugin(uint32_t type, const std::string& path) {
+int16_t write_document_with_plugin(uint32_t type, const std::string& path, const std::string& name) {
   PluginEntry* item = file_format_item_for_type(export_plugin_list(), type);
+  if (!item) return -1;
+  // The plug-in names the file by what it writes to, so it writes under the file's own name, in
+  // a folder of the save's own beside the temporary path, and the file then takes that path.
+  std::error_code error;
+  const std::filesystem::path staging = std::filesystem::path(path).concat(".dir");
+  const bool staged = !name.empty() && std::filesystem::create_directory(staging, error);
+  const std::string written = staged ? (staging / name).string() : path;
   FileLocation file;
-  // The file is new: the save writes under a name of its own first.
-  if (!item || tbx_path_to_file_location(path.c_str(), &file, nullptr) != 0) return -1;
-  const int32_t result = export_item_to_file(item, file);
+  int32_t result = -1;
+  if (tbx_path_to_file_location(written.c_str(), &file, nullptr) == 0) result = export_item_to_file(item, file);
+  if (staged) {
+    if (result == 0) {
+      std::filesystem::rename(written, path, error);
+      if (error) result = -1;
+    }
+    std::filesystem::remove_all(staging, error);
+    // The item remembers the file where it stays, not the folder that is gone.
+    tbx_path_to_file_location(path.c_str(), &item->last_file, nullptr);
+  }
   return result == 0 ? 0 : result == kPluginStopped ? 3 : -1;
 }

@@ -66,5 +66,7 @@ int32_t export_item_to_file(PluginEntry* item, const FileLocation& file);
 // The first reader (acquire list) or writer (export list) item of the file type, or null.
 PluginEntry* file_format_item_for_type(PluginItemList& list, uint32_t type);
 // Save As of the current document through the writer item of the type, into the full path:
-// 0 written, 3 cancelled, -1 failed (reported by the plug-in).
-int16_t write_document_with_plugin(uint32_t type, const std::string& path);
+// 0 written, 3 cancelled, -1 failed (reported by the plug-in). A save writes under a temporary
+// path first; name is the file's own name, which the writer hands on (a file's title) and the
+// temporary one would stand for.
+int16_t write_document_with_plugin(uint32_t type, const std::string& path, const std::string& name);

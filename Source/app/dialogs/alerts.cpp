@@ -309,19 +309,23 @@ bool draw_other_window_update(TbxDialogPtr dialog, const TbxEventRecord* event) 
 }
 
 bool alert_escape_filter(TbxDialogPtr dialog, TbxEventRecord* event, int16_t* item) {
+  return alert_escape_presses(dialog, event, item, 2);
+}
+
+bool alert_escape_presses(TbxDialogPtr dialog, TbxEventRecord* event, int16_t* item, int16_t escape_item) {
   // The layer's own handling of the update still follows.
   if (draw_other_window_update(dialog, event)) return false;
   if (!event || event->what != kTbxKeyDown || (event->message & 0xFF) != 27) return false;
   int16_t kind = 0;
   void* handle = nullptr;
   ShortRect rect;
-  tbx_get_dialog_item(dialog, 2, &kind, &handle, &rect);
+  tbx_get_dialog_item(dialog, escape_item, &kind, &handle, &rect);
   if ((kind & ~kDisabledItemBit) != kPushButtonItem || !handle) return false;
   auto* button = static_cast<TbxControlHandle>(handle);
   tbx_set_control_highlight(button, kPressedPart);
   uint32_t final_ticks = 0;
   tbx_delay_ticks(kEscapePressTicks, &final_ticks);
   tbx_set_control_highlight(button, 0);
-  if (item) *item = 2;
+  if (item) *item = escape_item;
   return true;
 }

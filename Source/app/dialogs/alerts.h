@@ -56,6 +56,9 @@ int16_t run_modal_alert(TbxAlertCall layer_call, int16_t alert_id, TbxModalFilte
 // Escape presses the alert's second item when that is a push button; another window's update is
 // drawn by that window's own procedure.
 bool alert_escape_filter(TbxDialogPtr dialog, TbxEventRecord* event, int16_t* item);
+// The same for an alert whose Escape button is another item (a question whose second item is one
+// of its choices and whose Cancel button comes after).
+bool alert_escape_presses(TbxDialogPtr dialog, TbxEventRecord* event, int16_t* item, int16_t escape_item);
 // An update of a window other than the alert's is drawn by that window's own procedure (true);
 // every alert filter calls it first.
 bool draw_other_window_update(TbxDialogPtr dialog, const TbxEventRecord* event);

@@ -22,8 +22,9 @@ constexpr int16_t kVersionSize = 14;
 constexpr int16_t kSystemFont = 0;
 constexpr int16_t kSystemSize = 12;
 
-// Left centred, top a third of the way down the room below the menu bar.
-ShortPoint about_box_position(const ShortRect& frame) {
+}  // namespace
+
+ShortPoint artwork_box_position(const ShortRect& frame) {
   ShortRect screen{0, 0, 480, 640};
   if (TbxGDHandle device = tbx_main_screen_device(); device && *device) screen = (*device)->gdRect;
   const int32_t width = frame.right - frame.left;
@@ -35,8 +36,6 @@ ShortPoint about_box_position(const ShortRect& frame) {
   at.v = static_cast<int16_t>(screen.top + menu_bar + (room - height - menu_bar) / 3);
   return at;
 }
-
-}  // namespace
 
 void draw_about_version(TbxDialogPtr dialog, int16_t item) {
   ShortRect r{};
@@ -69,7 +68,7 @@ int32_t show_artwork_about_box(PluginMessage* message) {
     return kTbxMemFullErr;
   }
   const ShortRect frame = dialog->port.portRect;
-  const ShortPoint at = about_box_position(frame);
+  const ShortPoint at = artwork_box_position(frame);
   tbx_move_window(dialog, at.h, at.v, true);
   tbx_set_window_object(dialog, message);
   install_user_item_proc(dialog, kArtworkAboutVersionItem, draw_about_version);

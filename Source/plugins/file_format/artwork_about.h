@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "tbx_dialog.h"
+#include "tbx_rect.h"
 
 struct PluginMessage;
 
@@ -13,6 +14,10 @@ namespace FileFormatAI {
 constexpr int16_t kArtworkAboutDialog = 15360;
 constexpr int16_t kArtworkAboutVersionItem = 3;
 constexpr int16_t kArtworkVersion = 115;
+
+// Where a box of the plug-in of the frame's size stands: centred across the main screen, its top
+// a third of the way down the room below the menu bar.
+ShortPoint artwork_box_position(const ShortRect& frame);
 
 // 0 once the user closed the box; a resource error (beeped) when the template cannot be had, -108
 // when the dialog cannot be made.

@@ -5,9 +5,13 @@
 
 #include "app/text/string_lists.h"
 #include "app/text/text_conversions.h"
+#include "plugins/file_format/artwork_about.h"
 #include "plugins/plugin_selectors.h"
 #include "tbx_alert.h"
 #include "tbx_event.h"
+#include "tbx_memory.h"
+#include "tbx_rect.h"
+#include "tbx_resource.h"
 #include "tbx_text.h"
 
 namespace FileFormatAI {
@@ -17,6 +21,8 @@ namespace {
 constexpr int32_t kStopCode = static_cast<int32_t>(0x53544F50);  // 'STOP'
 constexpr int16_t kShortBeep = 1;
 constexpr int16_t kNotImplementedBeep = 3;
+constexpr uint32_t kAlertType = 0x414C5254;  // 'ALRT'
+constexpr int32_t kRectBytes = static_cast<int32_t>(sizeof(ShortRect));  // the template opens with its rectangle
 
 std::string text_of(const unsigned char* p) {
   std::string text;
@@ -72,6 +78,18 @@ bool artwork_error_message(int32_t code, unsigned char* out) {
   return true;
 }
 
+bool place_artwork_alert(int16_t alert_id) {
+  TbxHandle alert_template = tbx_find_resource(kAlertType, alert_id);
+  if (!alert_template || !*alert_template || tbx_get_handle_size(alert_template) < kRectBytes) return false;
+  ShortRect bounds;
+  std::memcpy(&bounds, *alert_template, sizeof bounds);
+  tbx_offset_rect(&bounds, static_cast<int16_t>(-bounds.left), static_cast<int16_t>(-bounds.top));
+  const ShortPoint at = artwork_box_position(bounds);
+  tbx_offset_rect(&bounds, at.h, at.v);
+  std::memcpy(*alert_template, &bounds, sizeof bounds);
+  return true;
+}
+
 void report_artwork_error(int32_t code) {
   if (code == 0 || code == kStopCode) return;
   if (code == kPluginErrorNotImplemented) {
@@ -84,7 +102,8 @@ void report_artwork_error(int32_t code) {
     return;
   }
   tbx_set_alert_params(message, nullptr, nullptr, nullptr);
-  if (tbx_run_alert(kArtworkErrorAlert, nullptr) < 0) tbx_beep(kShortBeep);
+  if (!place_artwork_alert(kArtworkErrorAlert) || tbx_run_alert(kArtworkErrorAlert, nullptr) < 0)
+    tbx_beep(kShortBeep);
 }
 
 }  // namespace FileFormatAI

@@ -9,6 +9,10 @@ namespace FileFormatAI {
 constexpr int16_t kArtworkErrorList = 15370;
 constexpr int16_t kArtworkErrorAlert = 15370;
 
+// Moves the alert's template to where the plug-in's boxes stand (its templates are laid out at the
+// origin); false when there is no template.
+bool place_artwork_alert(int16_t alert_id);
+
 // 0 and 'STOP' show nothing; '!IMP' only beeps.
 void report_artwork_error(int32_t code);
 

@@ -178,6 +178,24 @@ void emit_last_point(ArtworkReadState& state) {
   if (r != 0) end_read(state, 0);
 }
 
+// Closes the path under construction. A path that ends back on its start only lends that point's
+// incoming control to the start; one that ends elsewhere (the way drawing programs close a
+// polygon, with no point back to its start) keeps its last point as a corner of its own, joined
+// to the start by a straight edge. The current point then returns to the start, so that a second
+// close ("h" before "f") adds nothing.
+int32_t close_path_under_construction(ArtworkReadState& state) {
+  const bool ends_elsewhere = (state.pending_kind == 3 || state.pending_kind == 4) &&
+                              (state.pending_anchor[0] != state.path_start[0] ||
+                               state.pending_anchor[1] != state.path_start[1]);
+  if (ends_elsewhere) {
+    emit_last_point(state);
+    if (state.ended) return 0;
+    copy_point(state.pending_anchor, state.path_start);
+    copy_point(state.pending_in, state.path_start);
+  }
+  return close_artwork_path(state, state.pending_in, state.path);
+}
+
 void apply_gradient(ArtworkReadState& state) {
   if (state.gradient_mode == kGradientAsFlatColor) {
     average_gradient_fill(state.selected_gradient, state.gradients, state.style);
@@ -204,7 +222,8 @@ void paint(ArtworkReadState& state, const PaintRow& row) {
   if (row.finish == Finish::Open) emit_last_point(state);
   if (state.ended) return;
   if (row.finish == Finish::Closed) {
-    const int32_t r = close_artwork_path(state, state.pending_in, state.path);
+    const int32_t r = close_path_under_construction(state);
+    if (state.ended) return;
     if (r != 0) report_artwork_error(r);
   }
   if (row.takes_gradient && state.gradient_pending) {
@@ -225,6 +244,7 @@ void draw(ArtworkReadState& state, bool curve, const Fixed* first, const Fixed* 
       end_read(state, 0);
       return;
     }
+    copy_point(state.path_start, state.pending_anchor);
   }
   if (state.path && !state.text_object) {
     const Fixed* out = curve ? first : state.pending_anchor;
@@ -270,7 +290,8 @@ void ask_about_gradients(ArtworkReadState& state) {
   if (!state.gradient_asked) {
     state.gradient_asked = true;
     tbx_set_alert_params(state.given_name, nullptr, nullptr, nullptr);
-    const int16_t answer = run_modal_alert(tbx_run_alert, kGradientQuestionAlert, nullptr);
+    place_artwork_alert(kGradientQuestionAlert);
+    const int16_t answer = run_modal_alert(tbx_run_alert, kGradientQuestionAlert, gradient_question_filter);
     if (answer == kGradientAsBlendGroups || answer == kGradientAsFlatColor) {
       state.gradient_mode = answer;
     } else {
@@ -353,7 +374,7 @@ void run_operator(ArtworkReadState& state, const OperatorRow& row) {
       break;
     case Op::ClosePath:
       if (outside_text && state.path) {
-        const int32_t r = close_artwork_path(state, state.pending_in, state.path);
+        const int32_t r = close_path_under_construction(state);
         if (r != 0) report_artwork_error(r);
       }
       break;
@@ -551,6 +572,10 @@ void interpret_artwork_line(ArtworkReadState& state, const char* line) {
     if (const OperatorRow* row = find_operator(word)) run_operator(state, *row);
     state.operand_count = 0;
   }
+}
+
+bool gradient_question_filter(TbxDialogPtr dialog, TbxEventRecord* event, int16_t* item) {
+  return alert_escape_presses(dialog, event, item, kGradientQuestionCancel);
 }
 
 int32_t append_path_segment(const ArtworkReadState& state, int16_t pending_kind, KmwArtHandle path,
@@ -791,6 +816,10 @@ int16_t read_artwork(const ArtworkSuites& suites, void* file_field, int16_t mode
       if (suites.user) suites.user->kmwUpdateProgress(position, state->source.total);
       interpret_artwork_line(*state, state->source.line);
     }
+    // Whole artwork paints every path it draws and closes every group it opens: data that ends
+    // inside one was cut short, which the user is told; the shapes read so far stay.
+    if (!state->ended && !state->source.error && (state->path || state->group_index > 1))
+      end_read(*state, kArtworkCutShort);
   } else {
     state->result = r;
   }

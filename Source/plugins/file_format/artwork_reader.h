@@ -8,6 +8,8 @@
 
 #include "plugins/file_format/artwork_text.h"
 #include "plugins/suites/art_suites.h"
+#include "tbx_dialog.h"
+#include "TbxEventRecord.h"
 
 namespace FileFormatAI {
 
@@ -19,6 +21,7 @@ constexpr int16_t kArtworkFromFile = 1;
 constexpr int16_t kGradientQuestionAlert = 15372;
 constexpr int16_t kGradientAsBlendGroups = 1;
 constexpr int16_t kGradientAsFlatColor = 2;
+constexpr int16_t kGradientQuestionCancel = 3;
 
 constexpr int32_t kArtworkMostOperands = 32;
 constexpr int32_t kArtworkGroupDepth = 32;
@@ -58,6 +61,7 @@ struct ArtworkReadState {
   Fixed pending_anchor[2] = {0, 0};
   Fixed pending_in[2] = {0, 0};
   uint8_t pending_corner = 0;
+  Fixed path_start[2] = {0, 0};  // the first anchor of the path under construction, in file units
   bool text_object = false;
   bool paint_seen = false;
   GradientEntry gradients[kGradientTableSize];
@@ -71,6 +75,9 @@ struct ArtworkReadState {
   int32_t result = 0;  // a failure to report at the end
   bool ended = false;
 };
+
+// The gradient question's filter: Escape presses its Cancel button rather than its second choice.
+bool gradient_question_filter(TbxDialogPtr dialog, TbxEventRecord* event, int16_t* item);
 
 // Mode kArtworkFromFile reads the named file, kArtworkFromMemory the handle in file_field.
 // kArtworkCannotOpen when the file cannot be opened (the caller reports it); every other failure

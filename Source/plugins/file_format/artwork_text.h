@@ -16,6 +16,8 @@ constexpr int16_t kArtworkNeedsBounds = -102;
 constexpr int16_t kArtworkBadBounds = -103;
 constexpr int16_t kArtworkBadValue = -104;
 constexpr int16_t kArtworkLineTooLong = -105;
+// The data ends inside a path or a group: the file was cut short.
+constexpr int16_t kArtworkCutShort = -106;
 
 // A line of this many characters or more is refused, so one line always fits its buffer.
 constexpr int32_t kArtworkLineLimit = 250;

@@ -23,6 +23,9 @@
 #include "tbx_memory.h"
 #include "program_alerts.h"
 #include "tbx_dialog_answers.h"
+#include "tbx_port.h"
+#include "tbx_resource.h"
+#include "tbx_window.h"
 
 namespace {
 
@@ -290,6 +293,33 @@ TEST_F(ArtworkReading, AFilledSquareBecomesAClosedPathCentredInTheView) {
   EXPECT_EQ(tree_.progress.back().first, tree_.progress.back().second);
 }
 
+TEST_F(ArtworkReading, AClosedPathThatDoesNotRepeatItsStartKeepsItsLastCorner) {
+  testkit::ProgramAlerts alerts;
+  // Drawing programs close a polygon with the fill alone, without a point back to its start;
+  // a closing curve does end on the start, whose in point it then lends.
+  Art* root = read(kHead +
+                   "0 0 m\r10 0 L\r10 10 L\rf\r"
+                   "0 0 m\r10 0 l\r10 10 l\rh\rs\r"
+                   "0 0 m\r10 0 l\r10 10 l\r5 10 0 5 0 0 c\rf\r");
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->children.size(), 3u);
+  for (const Art* triangle : {root->children[0], root->children[1]}) {
+    expect_anchors(triangle, {{X(0), Y(0)}, {X(10), Y(0)}, {X(10), Y(10)}});
+    EXPECT_EQ(triangle->closed, 1);
+    // The closing edge is straight: the start keeps its own point as its in point.
+    EXPECT_EQ(triangle->segments[0].in_point[0], X(0));
+    EXPECT_EQ(triangle->segments[0].in_point[1], Y(0));
+    EXPECT_EQ(triangle->segments[2].out_point[0], X(10));
+  }
+  EXPECT_EQ(root->children[0]->segments[2].corner, 1);
+  const Art* rounded = root->children[2];
+  expect_anchors(rounded, {{X(0), Y(0)}, {X(10), Y(0)}, {X(10), Y(10)}});
+  EXPECT_EQ(rounded->segments[0].in_point[0], X(0));
+  EXPECT_EQ(rounded->segments[0].in_point[1], Y(5));
+  EXPECT_EQ(rounded->segments[2].out_point[0], X(5));
+  EXPECT_TRUE(alerts.shown().empty());
+}
+
 TEST_F(ArtworkReading, CurvesKeepTheirControlsAndOpenPathsTheirLastPoint) {
   testkit::ProgramAlerts alerts;
   Art* root = read(kHead +
@@ -364,6 +394,9 @@ TEST_F(ArtworkReading, DamagedFilesAreRefusedWithAnAlertAndKeepWhatWasBuilt) {
       {"a group closed too often", kHead + "U\rU\r0 0 m 1 1 l S\r", 0, 0},
       {"operators before the setup ends", "%%BoundingBox: 0 0 10 10\r0 0 m 1 1 l S\r%%EndSetup\r", 0, 0},
       {"five-digit numbers", kHead + "0 0 m 12345 1 l S\r", 0, 0},
+      {"a file cut inside a path", kHead + "0 0 m 1 1 l S\r0 0 m\r5 0 L\r5 5 L", kArtworkCutShort, 2},
+      {"a file cut inside a group", kHead + "u\r0 0 m 1 1 l S\r", kArtworkCutShort, 1},
+      {"a whole file", kHead + "u\r0 0 m 1 1 l S\rU\r0 0 m 1 1 l S\r%%Trailer\r", 0, 2},
   };
   for (const DamagedCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -404,6 +437,55 @@ TEST(ArtworkAlerts, CodesPickTheirMessageAndUnknownCodesTheLast) {
   report_artwork_error(0);
   report_artwork_error(fourcc("STOP"));
   EXPECT_TRUE(alerts.shown().empty());
+}
+
+// Where an alert template of the plug-in stands once shown: centred across the main screen, a
+// third of the way down the room below the menu bar.
+void expect_placed_on_screen(int16_t alert_id) {
+  SCOPED_TRACE(alert_id);
+  TbxHandle t = tbx_find_resource(fourcc("ALRT"), alert_id);
+  ASSERT_TRUE(t && *t);
+  ShortRect placed;
+  std::memcpy(&placed, *t, sizeof placed);
+  TbxGDHandle device = tbx_main_screen_device();
+  ASSERT_TRUE(device && *device);
+  const ShortRect screen = (*device)->gdRect;
+  const int32_t width = placed.right - placed.left, height = placed.bottom - placed.top;
+  const int32_t menu_bar = tbx_menu_bar_height();
+  EXPECT_EQ(placed.left, screen.left + (screen.right - screen.left - width) / 2);
+  EXPECT_EQ(placed.top, screen.top + menu_bar + (screen.bottom - screen.top - height - menu_bar) / 3);
+  EXPECT_GT(placed.top, screen.top) << "the alert stays clear of the menu bar";
+}
+
+TEST_F(ArtworkReading, TheErrorAlertAndTheGradientQuestionStandInTheScreensMiddle) {
+  testkit::ProgramAlerts alerts({1, 1});
+  report_artwork_error(kArtworkBadBounds);
+  read("%%BoundingBox: 0 0 10 10\r%%EndSetup\rBb\r");
+  ASSERT_EQ(alerts.shown(), (std::vector<int16_t>{kArtworkErrorAlert, kGradientQuestionAlert}));
+  expect_placed_on_screen(kArtworkErrorAlert);
+  expect_placed_on_screen(kGradientQuestionAlert);
+}
+
+TEST(ArtworkAlerts, EscapeCancelsTheGradientQuestionRatherThanChoosingFlatColour) {
+  testkit::ProgramAlerts alerts;
+  TbxHandle items = tbx_find_resource(fourcc("DITL"), kGradientQuestionAlert);
+  ASSERT_TRUE(items && *items);
+  TbxDialogPtr question = tbx::make_dialog(ShortRect{40, 40, 180, 480}, 0, nullptr, false, 0,
+                                           reinterpret_cast<const uint8_t*>(*items), tbx_get_handle_size(items),
+                                           kTbxInFront, kGradientQuestionAlert);
+  ASSERT_NE(question, nullptr);
+  TbxEventRecord escape{};
+  escape.what = kTbxKeyDown;
+  escape.message = 27;
+  int16_t hit = 0;
+  EXPECT_TRUE(gradient_question_filter(question, &escape, &hit));
+  EXPECT_EQ(hit, kGradientQuestionCancel);
+  TbxEventRecord letter = escape;
+  letter.message = 'f';
+  hit = 0;
+  EXPECT_FALSE(gradient_question_filter(question, &letter, &hit));
+  EXPECT_EQ(hit, 0);
+  tbx_free_dialog(question);
 }
 
 const std::string kGradient =

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -592,7 +593,12 @@ TEST_F(VectorArtworkFiles, SaveAsWritesTheShapesThroughTheFormat) {
   const std::string written = tbxtest::read_file(folder_ + "/saved.ai");
   ASSERT_EQ(written.rfind("%!PS", 0), 0u);
   EXPECT_NE(written.find(" m\r"), std::string::npos) << "the square's path is written";
+  // The save writes under a temporary name first; the file is titled by the name it ends with.
+  EXPECT_NE(written.find("%%Title: saved.ai\r"), std::string::npos) << written.substr(0, 120);
   EXPECT_TRUE(alerts.shown().empty());
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_)) left.push_back(entry.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"saved.ai"}) << "nothing of the save stays beside the file";
 }
 
 }  // namespace
