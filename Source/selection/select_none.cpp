@@ -18,8 +18,35 @@ bool switch_selection_off(canvas* c) {
   return true;
 }
 
-void select_none(canvas* c) {
-  if (!switch_selection_off(c)) return;
+namespace {
+
+void record_select_none() {
   const ScriptRecordHeader header{kSelectNoneOpcode, kSelectNoneSubCode, 8};
   record_to_all_sessions(&header, 8, kScriptHeader);
+}
+
+}  // namespace
+
+void select_none(canvas* c) {
+  if (switch_selection_off(c)) record_select_none();
+}
+
+HeldSelection hold_selection_off(canvas* c) {
+  HeldSelection held;
+  if (c && c->draw_restricted) held.draw_mode = c->draw_inside ? 2 : 1;
+  held.was_on = switch_selection_off(c);
+  return held;
+}
+
+void restore_held_selection(canvas* c, const HeldSelection& held) {
+  if (!c || !held.was_on) return;
+  c->selection_active = 1;
+  show_marquee(c, true);
+  if (held.draw_mode) apply_draw_mode(c, held.draw_mode);
+  update_menu_state();
+  report_selection_bounds(false);
+}
+
+void record_held_selection_dropped(const HeldSelection& held) {
+  if (held.was_on) record_select_none();
 }

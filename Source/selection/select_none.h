@@ -16,3 +16,16 @@ void select_none(canvas* c);
 // The same without the record, for commands that record the selection they make in its place;
 // false when no selection was in force.
 bool switch_selection_off(canvas* c);
+
+// A selection switched off only while a command asks the user how to replace it: what puts it
+// back as it was when the command is cancelled.
+struct HeldSelection {
+  bool was_on = false;
+  int16_t draw_mode = 0;  // 0 unrestricted, 1 outside, 2 inside
+};
+// Switches the selection off without recording it and says how to put it back.
+HeldSelection hold_selection_off(canvas* c);
+// The held selection in force again with its draw mode and marquee; nothing is recorded.
+void restore_held_selection(canvas* c, const HeldSelection& held);
+// The command went ahead: the switching off is recorded as "sel_none" would have been.
+void record_held_selection_dropped(const HeldSelection& held);

@@ -382,12 +382,16 @@ void run_color_select(int16_t playback, int16_t select) {
   r = ColorSelectRun{};
   r.owner = c;
   r.select = select ? 1 : 0;
-  select_none(c);
+  // The operation area is the whole target, so the selection is off while the user picks the
+  // range; a command that ends without selecting gives it back as it was.
+  const HeldSelection held = hold_selection_off(c);
+  const auto end_unchanged = [&] { restore_held_selection(c, held); };
   bool plain = false, on_layer = false;
-  if (!prepare_operation_area(c, playback ? LayerConversion::without_asking : LayerConversion::ask, &plain, &on_layer)) return;
+  if (!prepare_operation_area(c, playback ? LayerConversion::without_asking : LayerConversion::ask, &plain, &on_layer))
+    return end_unchanged();
   if (on_layer) {
     auto* p = dynamic_cast<picture*>(c->current_layer);
-    if (!p) return;
+    if (!p) return end_unchanged();
     r.target = p;
     // The layer's area, kept to the canvas.
     const int16_t dh = static_cast<int16_t>(c->operation_rect.left - p->op_rect_local.left);
@@ -407,7 +411,7 @@ void run_color_select(int16_t playback, int16_t select) {
   }
   if (!r.select) {
     r.entry = add_canvas_channel(c, nullptr);
-    if (!r.entry) return;
+    if (!r.entry) return end_unchanged();
     select_channel(c, r.entry);
     set_channel_visible(c, r.entry, true);
   }
@@ -415,14 +419,15 @@ void run_color_select(int16_t playback, int16_t select) {
     if (!alloc_range_weight_tables()) {
       error_alert(kNoMemoryMessage);
       remove_new_channel();
-      return;
+      return end_unchanged();
     }
     if (!run_dialog(area)) {
       free_range_weight_tables();
-      return;
+      return end_unchanged();
     }
     update_color_select_weights();
   }
+  record_held_selection_dropped(held);
   apply();
 }
 

@@ -17,6 +17,9 @@
 #include "PicDB/picture_database.h"
 #include "selection/ChannelEntry.h"
 #include "selection/channels/channel_lookup.h"
+#include "selection/draw_mode.h"
+#include "selection/select_none.h"
+#include "selection/selection_state.h"
 
 namespace {
 
@@ -133,6 +136,37 @@ TEST_F(ColorSelect, TheDialogCancelsWithoutAChangeAndOkSelects) {
   EXPECT_TRUE(answer.seen());
   ASSERT_NE(newest_undo_record(c), nullptr);
   EXPECT_EQ(newest_undo_record(c)->operation, kColorRangeOpcode);
+}
+
+// The selection is off while the dialog is open; Cancel gives it back in force, with its mask,
+// draw mode and marquee, and records nothing.
+TEST_F(ColorSelect, CancelKeepsTheSelectionTheUserHad) {
+  const int32_t channels = channel_count(c);
+  for (const char* row : {"MenuSelect|Color_Select", "MenuMasksPal|New_From_Color_Range"}) {
+    SCOPED_TRACE(row);
+    paint(c, ShortRect{0, 0, 20, 40}, 0xFF0000FF, true);
+    paint(c, ShortRect{2, 2, 6, 6}, 0x000000FF, true);  // the user's selection
+    c->mask_bounds = ShortRect{2, 2, 6, 6};
+    c->selection_state.mask_selection = 1;
+    c->selection_active = 1;
+    apply_draw_mode(c, 1);
+    testkit::DialogAnswer answer(desktop_, 10);
+    answer.clicks({2});
+    testkit::run_command_row(row);
+    EXPECT_TRUE(answer.seen());
+    EXPECT_TRUE(canvas_has_selection(c, nullptr));
+    EXPECT_EQ(selection_draw_mode(), 1) << "painting outside the selection, as before";
+    EXPECT_EQ(at(c, 3, 3) >> 24, 0u);
+    EXPECT_EQ(at(c, 10, 10) >> 24, 255u);
+    EXPECT_EQ(channel_count(c), channels);
+    EXPECT_TRUE(recorded_words(kSelectNoneOpcode).empty()) << "nothing was switched off for good";
+  }
+  // OK replaces it, the switching off recorded before the selection made in its place.
+  testkit::DialogAnswer answer(desktop_, 10);
+  answer.clicks({1});
+  testkit::run_command_row("MenuSelect|Color_Select");
+  EXPECT_EQ(recorded_words(kSelectNoneOpcode).size(), 1u);
+  EXPECT_EQ(recorded_words(kColorRangeOpcode).size(), 1u);
 }
 
 }  // namespace

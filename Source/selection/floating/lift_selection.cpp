@@ -9,6 +9,7 @@
 #include "commands/menu_table.h"
 #include "document/layers/CFloThumbList.h"
 #include "document/layers/layer_controls.h"
+#include "document/layers/layer_creation.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_kind.h"
@@ -56,12 +57,9 @@ void name_floating_selection(canvas* c, layer* f, bool from_canvas) {
   std::wstring name;
   if (from_canvas) {
     if (get_indexed_wstring(name, kErrorMessageList, kCanvasFloatName)) {
-      int count = 1;
-      for (const ListNode* n = c->children.next; n && n != &c->children; n = n->next) ++count;
-      const std::string pattern = plat::to_utf8(name);
-      char text[256];
-      std::snprintf(text, sizeof text, pattern.c_str(), count);
-      f->name = text;
+      // The float is already in the stack: its own old name must not count as a number in use.
+      f->name.clear();
+      make_numbered_layer_name(c, plat::to_utf8(name), f->name);
     }
   } else if (get_indexed_wstring(name, kLayerNames, kLayerFloatName)) {
     f->name = plat::to_utf8(name);

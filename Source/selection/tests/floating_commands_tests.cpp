@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "main_resources.h"
+
 #include "document/layers/current_layer.h"
 #include "document/layers/layer_bounds.h"
 #include "document/tree/cruiser_group.h"
@@ -189,6 +191,24 @@ TEST_F(FloatingCommands, APlayedBackLiftFloatsTheRecordedRectangleOfTheCurrentLa
   EXPECT_EQ(floating->bounds.bottom, 30);
   EXPECT_EQ(other->selected, 0);  // only the floating selection is selected
   EXPECT_FALSE(canvas_has_selection(c, nullptr));
+}
+
+// A selection floated from the canvas takes the first number above those the layers' names use,
+// whatever the number of layers.
+TEST_F(FloatingCommands, ASelectionFloatedFromTheCanvasIsNumberedAboveTheLayerNamesInUse) {
+  const testkit::MainResources resources;  // the name pattern
+  ASSERT_TRUE(resources.open());
+  const auto float_from_canvas = [this] {
+    c->set_current_layer(nullptr);
+    c->has_sel_rect = 1;
+    EXPECT_TRUE(play("float_selection top 10 left 20 bottom 30 right 60\n"));
+    return c->current_layer ? c->current_layer->name : std::string("(none)");
+  };
+  EXPECT_EQ(float_from_canvas(), "Layer 1") << "the first layer of the document";
+  EXPECT_EQ(float_from_canvas(), "Layer 2");
+  add_layer(10, 10, 150, 150)->name = "Layer 7";
+  add_layer(10, 10, 150, 150)->name = "Sky";
+  EXPECT_EQ(float_from_canvas(), "Layer 8") << "above the highest number, not the count of layers";
 }
 
 }  // namespace
