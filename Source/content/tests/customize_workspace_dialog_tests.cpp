@@ -20,6 +20,7 @@
 #include "content/workspace_commands.h"
 #include "content/workspace_manager.h"
 #include "Framework/DataSourceSerializer.h"
+#include "scripts/script_startup.h"
 #include "desktop.h"
 #include "dialog_answer.h"
 #include "program_alerts.h"
@@ -72,6 +73,10 @@ class CustomizeWorkspace : public ::testing::Test {
     plat::message_box_answers().clear();
     if (timer_) KillTimer(nullptr, timer_);
     if (file_ >= 0) tbx_close_resource_file(file_);
+    // A switch opens the workspace's script library, which ends here as at quit: left open, its
+    // file number outlives the file once a later test closes every resource file, and the next
+    // switch closes whatever file that number was given to since.
+    end_script_sessions();
     delete_workspace_manager();
     Vantyr::Brisal::Framework::delete_data_source_serializers();
   }

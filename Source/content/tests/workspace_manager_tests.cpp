@@ -26,6 +26,7 @@
 #include "effects/lighting/light_library.h"
 #include "palettes/function_key_texts.h"
 #include "program_alerts.h"
+#include "scripts/script_startup.h"
 #include "windows/view_settings.h"
 #include "document/layers/layer_combine.h"
 #include "tbx_dialog_answers.h"
@@ -61,6 +62,10 @@ class Workspaces : public ::testing::Test {
   }
   void TearDown() override {
     plat::message_box_answers().clear();
+    // A switch opens the workspace's script library, which ends here as at quit: left open, its
+    // file number outlives the file once a later test closes every resource file, and the next
+    // switch closes whatever file that number was given to since.
+    end_script_sessions();
     delete_workspace_manager();
     for (TbxMenuHandle menu : menus_) tbx_free_menu(menu);
   }
