@@ -51,9 +51,7 @@ class CustomizeWorkspace : public ::testing::Test {
     // folder at the first switch, and be listed as one more workspace: it is written out now,
     // before the folder is emptied.
     Vantyr::Brisal::Framework::delete_data_source_serializers();
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder_, error))
-      if (entry.is_directory() || entry.path().filename() == kWorkspaceNameFile) fs::remove_all(entry.path(), error);
+    remove_workspaces();
     const std::string resources = tbxtest::test_folder("customize-workspace-");
     tbxtest::write_file(resources + "/workspaces.rsr", tbxtest::read_file(BRISAL_WORKSPACE_FIXTURE));
     int16_t volume = 0;
@@ -79,6 +77,14 @@ class CustomizeWorkspace : public ::testing::Test {
     end_script_sessions();
     delete_workspace_manager();
     Vantyr::Brisal::Framework::delete_data_source_serializers();
+    remove_workspaces();
+  }
+  // The folder is the user's own for the whole run: the tests leave it with no workspace chosen
+  // or made, as they find it, so that the tests after them see the default workspace.
+  void remove_workspaces() {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder_, error))
+      if (entry.is_directory() || entry.path().filename() == kWorkspaceNameFile) fs::remove_all(entry.path(), error);
   }
   CWorkspaceManager* manager_in(const std::vector<std::string>& folders, const std::string& current) {
     for (const std::string& f : folders) fs::create_directories(folder_ + "/" + f);
