@@ -174,7 +174,9 @@ bool load_script_library(const std::string& path, bool as_data_file) {
     error_alert(kLibraryOpenFailed);
     return false;
   }
-  close_script_library();
+  // The library already open, asked for again, comes back under its own file number: closing
+  // the old library then would close the new one.
+  if (ref != library().res_file) close_script_library();
   LibraryState& l = library();
   script_storage_kind = kSessionInChunks;
   l.res_file = ref;

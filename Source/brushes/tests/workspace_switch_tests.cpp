@@ -89,6 +89,10 @@ class WorkspaceSwitch : public LibraryTest {
   }
   void TearDown() override {
     plat::message_box_answers().clear();
+    // A switch opens the workspace's script library, which ends here as at quit: left open, its
+    // file number outlives the file once a later test closes every resource file, and the next
+    // switch closes whatever file that number was given to since.
+    end_script_sessions();
     delete_workspace_manager();
     CStringSubstitution::Instance()->ClearOverrides();
     LibraryTest::TearDown();

@@ -20,6 +20,7 @@
 #include "content/workspace_commands.h"
 #include "content/workspace_manager.h"
 #include "Framework/DataSourceSerializer.h"
+#include "scripts/script_startup.h"
 #include "desktop.h"
 #include "dialog_answer.h"
 #include "program_alerts.h"
@@ -50,9 +51,7 @@ class CustomizeWorkspace : public ::testing::Test {
     // folder at the first switch, and be listed as one more workspace: it is written out now,
     // before the folder is emptied.
     Vantyr::Brisal::Framework::delete_data_source_serializers();
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder_, error))
-      if (entry.is_directory() || entry.path().filename() == kWorkspaceNameFile) fs::remove_all(entry.path(), error);
+    remove_workspaces();
     const std::string resources = tbxtest::test_folder("customize-workspace-");
     tbxtest::write_file(resources + "/workspaces.rsr", tbxtest::read_file(BRISAL_WORKSPACE_FIXTURE));
     int16_t volume = 0;
@@ -72,8 +71,20 @@ class CustomizeWorkspace : public ::testing::Test {
     plat::message_box_answers().clear();
     if (timer_) KillTimer(nullptr, timer_);
     if (file_ >= 0) tbx_close_resource_file(file_);
+    // A switch opens the workspace's script library, which ends here as at quit: left open, its
+    // file number outlives the file once a later test closes every resource file, and the next
+    // switch closes whatever file that number was given to since.
+    end_script_sessions();
     delete_workspace_manager();
     Vantyr::Brisal::Framework::delete_data_source_serializers();
+    remove_workspaces();
+  }
+  // The folder is the user's own for the whole run: the tests leave it with no workspace chosen
+  // or made, as they find it, so that the tests after them see the default workspace.
+  void remove_workspaces() {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder_, error))
+      if (entry.is_directory() || entry.path().filename() == kWorkspaceNameFile) fs::remove_all(entry.path(), error);
   }
   CWorkspaceManager* manager_in(const std::vector<std::string>& folders, const std::string& current) {
     for (const std::string& f : folders) fs::create_directories(folder_ + "/" + f);

@@ -13,7 +13,9 @@
 #include "content/papers/paper_selector.h"
 #include "brushes/looks/look_library.h"
 #include "content/startup_library_steps.h"
+#include "content/strokes_file.h"
 #include "content/workspace_manager.h"
+#include "effects/lighting/light_library.h"
 #include "paint/brush_host.h"
 #include "prefs/brush_tracking.h"
 #include "prefs/tablet_packet_reader.h"
@@ -38,6 +40,10 @@ class StartupSteps : public ::testing::Test {
   void TearDown() override {
     std::memset(&library_preference_record(), 0, sizeof(LibraryPreferenceRecord));
     delete_workspace_manager();
+    // The core step opens the light library in the strokes file; each keeps its file's number,
+    // which would outlive the file once every file is closed, and be taken for another's later.
+    close_light_library();
+    close_strokes_resource_file();
     delete_contents_manager();
     tbx_close_all_resource_files();
   }

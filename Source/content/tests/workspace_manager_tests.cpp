@@ -26,6 +26,7 @@
 #include "effects/lighting/light_library.h"
 #include "palettes/function_key_texts.h"
 #include "program_alerts.h"
+#include "scripts/script_startup.h"
 #include "windows/view_settings.h"
 #include "document/layers/layer_combine.h"
 #include "tbx_dialog_answers.h"
@@ -51,9 +52,7 @@ class Workspaces : public ::testing::Test {
     folder_ = ContentsManager::Instance()->GetFolderPath(kVersionContentFolder).Bytes();
     ASSERT_FALSE(folder_.empty());
     delete_workspace_manager();
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder_, error))
-      if (entry.is_directory() || entry.path().filename() == kWorkspaceNameFile) fs::remove_all(entry.path(), error);
+    remove_workspaces();
     // A switch saves the user's settings, whose savers tell what they cannot write here (no
     // brush library is open in these tests): those boxes are answered and looked at.
     plat::message_box_answers().clear();
@@ -61,8 +60,20 @@ class Workspaces : public ::testing::Test {
   }
   void TearDown() override {
     plat::message_box_answers().clear();
+    // A switch opens the workspace's script library, which ends here as at quit: left open, its
+    // file number outlives the file once a later test closes every resource file, and the next
+    // switch closes whatever file that number was given to since.
+    end_script_sessions();
     delete_workspace_manager();
     for (TbxMenuHandle menu : menus_) tbx_free_menu(menu);
+    remove_workspaces();
+  }
+  // The folder is the user's own for the whole run: the tests leave it with no workspace chosen
+  // or made, as they find it, so that the tests after them see the default workspace.
+  void remove_workspaces() {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder_, error))
+      if (entry.is_directory() || entry.path().filename() == kWorkspaceNameFile) fs::remove_all(entry.path(), error);
   }
   static bool mismatch_told() {
     for (const plat::MessageBoxRecord& box : plat::message_box_answers().shown())

@@ -8,6 +8,8 @@
 
 TEST(CompositeMethodChoice, IsKeptForTheCurrentDocumentAndAppliedToImageLayers) {
   current_canvas = nullptr;
+  // The choice follows the controls of the last layer made current, whichever test that was.
+  store_composite_method_choice(0);
   set_composite_method_choice(11);  // no document: nothing changes
   EXPECT_EQ(composite_method_choice(), 0);
   apply_composite_method_to_current_layer();

@@ -65,6 +65,13 @@ bool has_marker(const std::string& f, uint8_t marker) {
 
 class JpegFiles : public filestest::DocumentFilesTest {
  protected:
+  // Any picture written as JPEG before (a brush library's, say) leaves its own options stored
+  // for the rest of the run: the tests start from those of a new run.
+  void SetUp() override {
+    DocumentFilesTest::SetUp();
+    jpeg_export_options() = JpegExportOptions{};
+    web_image_map_flags() = ImageMapFlags{};
+  }
   void TearDown() override {
     jpeg_export_options() = JpegExportOptions{};
     web_image_map_flags() = ImageMapFlags{};

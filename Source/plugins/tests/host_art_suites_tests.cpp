@@ -15,6 +15,7 @@
 #include "app/dialogs/progress_stack.h"
 #include "app/files/file_references.h"
 #include "document/layers/current_layer.h"
+#include "document/layers/new_shapes.h"
 #include "document/tree/LayerTreeIterator.h"
 #include "document/tree/cruiser_group.h"
 #include "document/tree/shape.h"
@@ -55,6 +56,12 @@ class HostArtSuites : public effectstest::DocumentWindowTest {
     path = suite<PathSuite>("AI Path Suite");
     style = suite<PathStyleSuite>("AI Path Style Suite");
     ASSERT_TRUE(art && path && style);
+  }
+  // The suites are called as a plug-in calls them, but outside the host's call, whose end shows
+  // the shape changes they queued: they are shown here while the document's shapes still live.
+  void TearDown() override {
+    queue_shape_update(nullptr, 0, 0, 1, 0);
+    DocumentWindowTest::TearDown();
   }
   KmwArtHandle new_art(int16_t type, int16_t order = kPlaceAboveAll, KmwArtHandle reference = nullptr) {
     KmwArtHandle made = nullptr;

@@ -24,6 +24,7 @@
 #include "scripts/script_library_file.h"
 #include "scripts/script_naming.h"
 #include "scripts/session_script.h"
+#include "tbx_file_internal.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_text.h"
 #include "user_answers.h"
@@ -266,6 +267,24 @@ TEST_F(LibraryFile, ALibraryWhoseFileWasDeletedOrReplacedOutsideIsOpenedAnew) {
   ScriptLibrary* kept = current_script_item();
   EXPECT_EQ(open_script_library(tbxtest::PStr("Scripts.ssd"), volume_, folder_id_, kTbxPermSharedReadWrite), kept);
   close_script_library();
+}
+
+// A library of the resource-file form (the default library's), loaded again by a palette
+// button or the open command, keeps its file open under the number it holds.
+TEST_F(LibraryFile, AResourceFileLibraryLoadedAgainStaysOpen) {
+  const std::string library = folder_ + "/Scripts";
+  ASSERT_TRUE(load_script_library(library, false));
+  const int16_t ref = script_library_res_file();
+  ASSERT_NE(ref, kTbxNoResourceFile);
+  ASSERT_TRUE(load_script_library(library, false));
+  EXPECT_EQ(script_library_res_file(), ref);
+  std::string open_path;
+  int8_t permission = 0;
+  ASSERT_TRUE(plat::tbx_resource_file_location(ref, &open_path, &permission)) << "the library's file was closed";
+  EXPECT_EQ(open_path, library);
+  EXPECT_EQ(script_library_path(), library);
+  close_script_library();
+  EXPECT_FALSE(plat::tbx_resource_file_is_open(library));
 }
 
 TEST_F(LibraryFile, RowsAreCountedNamedFreedAndReusedAndABadRowIsReported) {

@@ -74,6 +74,9 @@ class ToolState : public ::testing::Test {
     kept_colours_ = current_colours();
     std::memcpy(kept_portfolio_, image_portfolio_state().library_name, sizeof kept_portfolio_);
     reset_gradient_state();
+    // The handlers play here alone, without the playback start that clears the stop request a
+    // failed playback before leaves for its caller to read.
+    stop_all_playback = 0;
   }
   void TearDown() override {
     gradient_state().library_name[0] = 0;
