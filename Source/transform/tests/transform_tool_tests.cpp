@@ -287,6 +287,29 @@ TEST_F(TransformToolOnLayer, ADragInsideMovesTheLayerLiveAndCommitIsUndoable) {
   EXPECT_EQ(pixel(75, 55) >> 24, 0xFFu);
 }
 
+// Alt alone while the tool comes up lifts a copy: the layer keeps its square, and undoing the
+// commit takes the copy away again.
+TEST_F(TransformToolOnLayer, UndoingACommittedCopyTakesTheCopyAway) {
+  desktop.input().at(ms(0)).key_down(VK_MENU);
+  desktop.run_until_idle();
+  T::CTransformTool tool(T::kTransformTool);
+  tool.Activate(0);
+  desktop.input().at(ms(0)).key_up(VK_MENU);
+  desktop.run_until_idle();
+  ASSERT_TRUE(tool.preview.keep_source);
+  drag(tool, {45, 35}, {75, 55});
+  tool.Commit();
+  ASSERT_EQ(pixel(45, 35), 0x00FF0000u);
+  ASSERT_EQ(pixel(75, 55), 0x00FF0000u);
+  tool.Deactivate(0);
+  undo_last_operation(false);
+  EXPECT_EQ(pixel(45, 35), 0x00FF0000u);
+  EXPECT_EQ(pixel(75, 55) >> 24, 0xFFu);
+  redo_last_operation();
+  EXPECT_EQ(pixel(45, 35), 0x00FF0000u);
+  EXPECT_EQ(pixel(75, 55), 0x00FF0000u);
+}
+
 // The compositor shows a layer only within its bounds: while the preview reaches past them they
 // take it in, and a cancel gives them back.
 TEST_F(TransformToolOnLayer, ThePreviewPastTheLayerBoundsIsWithinThemUntilCancelled) {
