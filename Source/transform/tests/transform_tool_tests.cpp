@@ -310,6 +310,23 @@ TEST_F(TransformToolOnLayer, UndoingACommittedCopyTakesTheCopyAway) {
   EXPECT_EQ(pixel(75, 55), 0x00FF0000u);
 }
 
+// The layer's data starts off the canvas's top-left; the undo record must hold the layer where
+// the square lands near the canvas's far corner too.
+TEST_F(TransformToolOnLayer, UndoingACommitTakesBackWhatLandedNearTheFarCorner) {
+  ASSERT_LT(square->origin_h, 0);
+  T::CTransformTool tool(T::kTransformTool);
+  tool.Activate(0);
+  drag(tool, {45, 35}, {280, 195});
+  tool.Commit();
+  ASSERT_EQ(pixel(285, 197), 0x00FF0000u);
+  tool.Deactivate(0);
+  undo_last_operation(false);
+  EXPECT_EQ(pixel(45, 35), 0x00FF0000u);
+  EXPECT_EQ(pixel(285, 197) >> 24, 0xFFu);
+  redo_last_operation();
+  EXPECT_EQ(pixel(285, 197), 0x00FF0000u);
+}
+
 // The compositor shows a layer only within its bounds: while the preview reaches past them they
 // take it in, and a cancel gives them back.
 TEST_F(TransformToolOnLayer, ThePreviewPastTheLayerBoundsIsWithinThemUntilCancelled) {
