@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/tree/cruiser_plugin.h"
@@ -108,6 +109,29 @@ TEST_P(UndoNotes, AFlipRecordTurnsItsNotesRoundOnEveryApplication) {
   redo_last_operation();
   EXPECT_EQ(item("A")->origin_h, -6);  // both directions run the undo walk
   EXPECT_EQ(first_item(), "A");
+}
+
+// A canvas flip replaces each layer by its mirrored copy in one layer-list record: the new layer
+// is noted, the old one removed with undo, and the new one linked where the old one was.
+TEST_P(UndoNotes, AFlipsLayerListRecordIsRedoneAndUndoneAgainWithEveryLayer) {
+  begin_layer_list_undo(46, c);
+  for (const auto& [old_name, new_name] : {std::pair{"A", "D"}, std::pair{"B", "E"}}) {
+    layer* old_layer = item(old_name);
+    layer* fresh = add_layer(c, 10, 10, 0, 0);
+    list_unlink(fresh->link);
+    fresh->name = new_name;
+    ListNode* before = old_layer->link.prev;
+    note_layer_inserted_undo(fresh, nullptr, c);
+    remove_layer_with_undo(old_layer, nullptr);
+    list_prepend(*before, fresh->link);
+  }
+  ASSERT_EQ(names(c->children), "DEC");
+  undo_last_operation(false);
+  EXPECT_EQ(names(c->children), "ABC");
+  redo_last_operation();
+  EXPECT_EQ(names(c->children), "DEC");
+  undo_last_operation(false);
+  EXPECT_EQ(names(c->children), "ABC");
 }
 
 TEST_P(UndoNotes, FreeingARecordReleasesTheLayerItRemoved) {

@@ -13,6 +13,7 @@
 #include "rip.h"
 #include "selection/frisket.h"
 #include "tbx_event.h"
+#include "tbx_rect.h"
 #include "Tiles/tile_constants.h"
 #include "Tiles/tile_manager.h"
 #include "tools/stroke_anchor.h"
@@ -327,9 +328,13 @@ void begin_transform_undo(canvas* c, const ShortRect* rect, int16_t operation) {
   UndoGroupScope scope(c, operation);
   if (!c) return;
   const ShortRect area = rect ? *rect : c->bounds;
+  // The tiles are saved by the layer's own data rows and columns, and a layer's data need not
+  // start at the canvas's corner: the area is moved into them, and without one the transform
+  // may write anywhere in the layer, so all of it is kept.
   if (picture* layer = current_picture_layer(c))
     if (begin_layer_undo(c, layer, false, operation, nullptr))
-      save_rect_tiles_for_undo(c, layer, area, false);
+      save_rect_tiles_for_undo(c, layer, rect ? tbx_moved_rect(*rect, -layer->origin_h, -layer->origin_v) : whole(layer),
+                               false);
   if (begin_canvas_undo(c, false, operation, nullptr)) save_rect_tiles_for_undo(c, c, area, false);
   if (user_abort_requested) return;
   if (UndoRecord* r = newest_undo_record(c)) copy_selection_flags(c, r);

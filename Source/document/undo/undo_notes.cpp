@@ -464,8 +464,12 @@ void undo_walk_sub_records(UndoRecord* r, bool keep_kind) {
       n = n->prev;
     }
   }
-  if (r->operation == kOpCanvasRotate || r->operation == kOpFlipVertical ||
-      r->operation == kOpFlipHorizontal)
+  // A flip's picture record runs this walk on undo and on redo alike, so its notes are turned
+  // round for the next walk to meet them oldest first. A layer-list record is redone by the
+  // redo walk, which goes oldest first already: turned round, a flip's redo would link each new
+  // layer after the old one it had just unlinked, and the document would lose its layers.
+  if (keep_kind && (r->operation == kOpCanvasRotate || r->operation == kOpFlipVertical ||
+                    r->operation == kOpFlipHorizontal))
     reverse_list(h);
   trade_current_layer(r, true);
   if (!keep_kind) r->kind = undo_layer_list_redo;

@@ -12,6 +12,7 @@
 #include "PicDB/picture_database.h"
 #include "tile_engine_run.h"
 #include "document/layers/layer_commit.h"
+#include "effects/flips/flip_commands.h"
 #include "transform/canvas_rotation.h"
 #include "transform/reference_layers.h"
 #include "transform/transform_mapping.h"
@@ -297,6 +298,52 @@ TEST(RotateCommand, AShapePointTurnsAboutTheCentreByTheMatrix) {
   EXPECT_EQ(point[0], 10 << 16);
   EXPECT_EQ(point[1], 10 << 16);
   r = kept;
+}
+
+
+// The half turn commits what it cannot turn and flips both ways in one step; undone and redone,
+// the document keeps every layer, turned.
+TEST_F(PictureRotation, AHalfTurnWithACommittedLayerIsRedoneWithAllItsLayers) {
+  c->append_child(halves());
+  layer* source = halves();
+  layer* reference = create_layer(1, 1, 0xFF000000);
+  reference->framed = 1;
+  reference->transform_state = transform_reference;
+  reference->transform_source = source;
+  ++source->use_count;
+  set_identity_transform(reference->transform_values, 10 << 16, 10 << 16);
+  c->append_child(reference);
+  render_transformed_layer(reference);
+  const auto count_layers = [this] {
+    int n = 0;
+    for (ListNode* l = c->children.next; l && l != &c->children; l = l->next) ++n;
+    return n;
+  };
+  // Whether a layer of the document shows the red half there.
+  const auto red_at = [this](int h, int v) {
+    for (ListNode* l = c->children.next; l && l != &c->children; l = l->next)
+      if (at(static_cast<picture*>(cruiser::from_link(l)), h, v) == 0x00FF0000u) return true;
+    return false;
+  };
+  const uint8_t saved = commit_dont_ask;
+  commit_dont_ask = 1;  // the question answered at once
+  flip_canvas_both_ways();
+  commit_dont_ask = saved;
+  ASSERT_EQ(count_layers(), 2);
+  EXPECT_TRUE(red_at(119 - 40, 99 - 30));
+  EXPECT_FALSE(red_at(40, 30));
+  undo_last_operation(false);
+  ASSERT_EQ(count_layers(), 2);
+  EXPECT_TRUE(red_at(40, 30));
+  EXPECT_EQ(cruiser::from_link(c->children.prev), reference);
+  redo_last_operation();
+  ASSERT_EQ(count_layers(), 2);
+  EXPECT_TRUE(red_at(119 - 40, 99 - 30));
+  EXPECT_FALSE(red_at(40, 30));
+  undo_last_operation(false);
+  ASSERT_EQ(count_layers(), 2);
+  EXPECT_TRUE(red_at(40, 30));
+  release_cruiser(source);
 }
 
 }  // namespace

@@ -287,6 +287,46 @@ TEST_F(TransformToolOnLayer, ADragInsideMovesTheLayerLiveAndCommitIsUndoable) {
   EXPECT_EQ(pixel(75, 55) >> 24, 0xFFu);
 }
 
+// Alt alone while the tool comes up lifts a copy: the layer keeps its square, and undoing the
+// commit takes the copy away again.
+TEST_F(TransformToolOnLayer, UndoingACommittedCopyTakesTheCopyAway) {
+  desktop.input().at(ms(0)).key_down(VK_MENU);
+  desktop.run_until_idle();
+  T::CTransformTool tool(T::kTransformTool);
+  tool.Activate(0);
+  desktop.input().at(ms(0)).key_up(VK_MENU);
+  desktop.run_until_idle();
+  ASSERT_TRUE(tool.preview.keep_source);
+  drag(tool, {45, 35}, {75, 55});
+  tool.Commit();
+  ASSERT_EQ(pixel(45, 35), 0x00FF0000u);
+  ASSERT_EQ(pixel(75, 55), 0x00FF0000u);
+  tool.Deactivate(0);
+  undo_last_operation(false);
+  EXPECT_EQ(pixel(45, 35), 0x00FF0000u);
+  EXPECT_EQ(pixel(75, 55) >> 24, 0xFFu);
+  redo_last_operation();
+  EXPECT_EQ(pixel(45, 35), 0x00FF0000u);
+  EXPECT_EQ(pixel(75, 55), 0x00FF0000u);
+}
+
+// The layer's data starts off the canvas's top-left; the undo record must hold the layer where
+// the square lands near the canvas's far corner too.
+TEST_F(TransformToolOnLayer, UndoingACommitTakesBackWhatLandedNearTheFarCorner) {
+  ASSERT_LT(square->origin_h, 0);
+  T::CTransformTool tool(T::kTransformTool);
+  tool.Activate(0);
+  drag(tool, {45, 35}, {280, 195});
+  tool.Commit();
+  ASSERT_EQ(pixel(285, 197), 0x00FF0000u);
+  tool.Deactivate(0);
+  undo_last_operation(false);
+  EXPECT_EQ(pixel(45, 35), 0x00FF0000u);
+  EXPECT_EQ(pixel(285, 197) >> 24, 0xFFu);
+  redo_last_operation();
+  EXPECT_EQ(pixel(285, 197), 0x00FF0000u);
+}
+
 // The compositor shows a layer only within its bounds: while the preview reaches past them they
 // take it in, and a cancel gives them back.
 TEST_F(TransformToolOnLayer, ThePreviewPastTheLayerBoundsIsWithinThemUntilCancelled) {
