@@ -148,12 +148,8 @@ int16_t shape_selection_drag(DocMousePoint& press, int16_t style, const ShapeDra
   const ShortRect saved_window = c->op_rect_window;
   const ShortRect saved_rect = state.marquee;
   const bool had = canvas_has_selection(c, nullptr);
-  // A selection switched off still keeps its friskets for Reselect, and the shape would be
-  // combined with them: without one in force an addition is the shape alone, and a subtraction
-  // (whose inverted frisket would select the whole canvas outside the shape) has nothing to
-  // take from.
-  if (!had && style == kCombineAdd) style = kCombineNew;
-  const bool nothing_to_subtract = !had && style == kCombineSubtract;
+  style = combine_in_force(c, style);
+  const bool nothing_to_subtract = style == kCombineNothing;
   const uint32_t held = press.modifiers & kModifierMask;
   const bool shift_adds = had && (kind.oval ? style == kCombineAdd : held == kShift);
   set_cursor_by_id(shift_adds ? kAddSelectionCursor : style == kCombineSubtract && had ? kSubtractSelectionCursor : 2, 0);
@@ -232,15 +228,20 @@ int16_t shape_selection_drag(DocMousePoint& press, int16_t style, const ShapeDra
 
 }  // namespace
 
+int16_t combine_in_force(const canvas* c, int16_t combine) {
+  if (combine == kCombineNew || canvas_has_selection(c, nullptr)) return combine;
+  return combine == kCombineAdd ? kCombineNew : kCombineNothing;
+}
+
 void make_coverage_selection(canvas* c, const ShortRect& area,
                              const std::function<void(int16_t, std::vector<uint8_t>&)>& coverage, int16_t combine,
                              bool rectangle) {
   if (!c) return;
   IPictureDatabase* db = c->plane_database(plane_colour);
   if (!db) return;
-  const bool had = c->selection_active && canvas_has_selection(c, nullptr);
-  if (combine == kCombineSubtract && !had) return;
-  const bool replace = combine == kCombineNew || (!had && combine == kCombineAdd);
+  combine = combine_in_force(c, combine);
+  if (combine == kCombineNothing) return;
+  const bool replace = combine == kCombineNew;
   // The new mask is the whole selection: friskets of the one it replaces would come back with it.
   if (replace && !list_head_empty(c->frisket_list)) free_frisket_list(c->frisket_list);
   std::vector<uint32_t> row(static_cast<size_t>(c->width));

@@ -16,10 +16,17 @@ class canvas;
 constexpr int16_t kCombineNew = 0;
 constexpr int16_t kCombineAdd = 1;
 constexpr int16_t kCombineSubtract = 2;
+// What a combine style comes to when there is nothing to subtract from.
+constexpr int16_t kCombineNothing = -1;
 // Cursors of the selection drags.
 constexpr int16_t kAddSelectionCursor = 156;
 constexpr int16_t kSubtractSelectionCursor = 157;
 
+// The combine style that a tool's or a played-back selection takes on the canvas as it stands.
+// A selection switched off (Select None) keeps its friskets and mask for Reselect: without a
+// selection in force an addition is a new selection, so the dropped one does not come back with
+// it, and a subtraction, which would select what lies outside the shape, is kCombineNothing.
+int16_t combine_in_force(const canvas* c, int16_t combine);
 // The rectangle or the oval inscribed in it, clipped to the canvas, combined with the canvas's
 // selection; the marquee and the mask bounds follow. An empty shape with combine 0 leaves no
 // selection.

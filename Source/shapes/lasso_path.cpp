@@ -177,11 +177,8 @@ void end_capture(BrslEditArea* view) {
 // The outline becomes a frisket traced through the trace frisket, combined with the selection
 // and recorded, so that a script replays the same selection.
 void select_traced_outline(canvas* c, const std::vector<ShortPoint>& poly, int16_t combine) {
-  // Without a selection in force nothing is taken away, and an added outline is the selection
-  // alone: a dropped one, kept for Reselect, does not come back with it.
-  const bool had = canvas_has_selection(c, nullptr);
-  if (combine == kCombineSubtract && !had) return;
-  if (combine == kCombineAdd && !had) combine = kCombineNew;
+  combine = combine_in_force(c, combine);
+  if (combine == kCombineNothing) return;
   // Made at start-up; a program part run without it (a test) makes it here.
   if (!trace_frisket().frisket && !init_frisket_tracing()) return;
   reset_trace_frisket();

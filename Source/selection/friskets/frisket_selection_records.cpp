@@ -24,6 +24,7 @@
 #include "selection/selection_clearing.h"
 #include "selection/selection_mask.h"
 #include "selection/selection_outline.h"
+#include "selection/shape_selections.h"
 #include "tbx_memory.h"
 #include "tbx_rect.h"
 #include "windows/BrslEditArea.h"
@@ -421,6 +422,9 @@ bool play_incremental(ScriptSession* session, const ScriptRecordHeader& header) 
     }
     return false;
   }
+  // Played back, the record takes on the selection as it stands here, as the tool did live.
+  op = combine_in_force(c, op);
+  if (op == kCombineNothing) return true;
   if (header.sub_code == kFrisketRecordUndo) begin_selection_undo(c, kIncrementalSelectionUndoKind);
   const ScriptRecordHeader copy = header;
   const int16_t words[2] = {op, antialias};

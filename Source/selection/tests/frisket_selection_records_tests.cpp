@@ -22,6 +22,9 @@
 #include "selection/selection_mask.h"
 #include "selection/selection_outline.h"
 #include "selection/selection_settings.h"
+#include "selection/select_none.h"
+#include "selection/selection_state.h"
+#include "selection/shape_selections.h"
 #include "selection/whole_picture_frisket.h"
 #include "palettes/small_pixmap.h"
 #include "tbx_memory.h"
@@ -184,10 +187,37 @@ TEST_F(FrisketSelectionRecords, IncrementalSelectionsAddAndSubtract) {
   EXPECT_EQ(frisket_count(c->frisket_list), 2);
 }
 
+// Select None keeps the dropped friskets for Reselect. A played-back addition after it is the
+// added outline alone and a played-back subtraction selects nothing, as the tools do live; the
+// subtraction leaves the dropped selection for Reselect.
+TEST_F(FrisketSelectionRecords, AfterSelectNoneAPlayedBackAdditionIsTheOutlineAloneAndASubtractionNothing) {
+  std::string moved = kSquare;
+  for (auto [from, to] : {std::pair{"10.00", "60.00"}, {"50.00", "100.00"}})
+    for (size_t at = moved.find(from); at != std::string::npos; at = moved.find(from, at)) moved.replace(at, 5, to);
+  struct Case {
+    int op;
+    const char* selected;  // the probes (30,30) in the dropped square, (80,80) in the played one, (150,150) outside
+    bool in_force;
+  };
+  for (const Case& k : {Case{1, "010", true}, Case{2, "000", false}}) {
+    SCOPED_TRACE(k.op);
+    ASSERT_TRUE(play("incremental_frisket_selection op 0 antialias 1\n" + kSquare + "frisket_selection_end\n"));
+    select_none(c);
+    ASSERT_TRUE(play("incremental_frisket_selection op " + std::to_string(k.op) + " antialias 1\n" + moved +
+                     "frisket_selection_end\n"));
+    std::string got;
+    for (int16_t p : {30, 80, 150}) got += point_in_selection(c, p, p, nullptr) ? '1' : '0';
+    EXPECT_EQ(got, k.selected);
+    EXPECT_EQ(canvas_has_selection(c, nullptr), k.in_force);
+    EXPECT_EQ(frisket_count(c->frisket_list), 1);
+  }
+}
+
 TEST_F(FrisketSelectionRecords, AnIncrementalFrisketOnAPixelSelectionChangesOnlyTheMask) {
   set_mask(c, ShortRect{0, 0, kHeight, kWidth}, 255);
   set_mask(c, ShortRect{100, 100, 120, 120}, 0);
   c->selection_state.mask_selection = 1;
+  c->selection_active = 1;
   c->mask_bounds = ShortRect{100, 100, 120, 120};
   ASSERT_TRUE(play("incremental_frisket_selection op 1 antialias 1\n" + kSquare + "frisket_selection_end\n"));
   EXPECT_EQ(mask_at(c, 30, 30), 0);

@@ -9,6 +9,8 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/layer.h"
 #include "selection/seed_fill.h"
+#include "selection/select_none.h"
+#include "selection/selection_state.h"
 #include "selection/selection_clearing.h"
 #include "scripts/builtin_script_commands.h"
 #include "scripts/script_player.h"
@@ -291,6 +293,42 @@ TEST_F(MagicWand, TheModeAndTheKeysOfAClickMakeANewSelectionAddToItOrSubtractFro
     EXPECT_EQ(got, c.selected);
   }
   set_wand_selection_mode(2);
+}
+
+// Select None leaves the mask for Reselect. A wand click that adds after it selects its colour
+// alone, and one that subtracts changes nothing, live and played back alike.
+TEST_F(MagicWand, AfterSelectNoneAnAddingClickSelectsItsColourAloneAndASubtractingOneNothing) {
+  ASSERT_TRUE(register_tool_script_commands());
+  IPictureDatabase* db = doc->plane_database(plane_colour);
+  std::vector<uint32_t> row(kW);
+  for (int16_t y = 0; y < 64; ++y) {
+    for (int16_t x = 0; x < kW; ++x) row[x] = x < 32 ? 0x00FF0000 : x < 64 ? 0x000000FF : 0x0000FF00;
+    db->pb_put(y, 0, kW, row.data());
+  }
+  const auto click = [](int style, int h) {
+    ScriptSession session;
+    const std::string text = "magic_wand_options tolerance 8 feather 0 antialias 2 sel_style " + std::to_string(style) +
+                             "\nmagic_wand_down h " + std::to_string(h) + " v 20\n";
+    if (!compile_script_string(text, &session)) return false;
+    PlaybackState state;
+    state.script_version = 7;
+    return play_session(&session, &state);
+  };
+  struct Case {
+    int style;  // 1 add, 2 subtract
+    const char* selected;  // red (dropped), blue (clicked), green columns
+    bool in_force;
+  };
+  for (const Case& k : {Case{1, "010", true}, Case{2, "000", false}}) {
+    SCOPED_TRACE(k.style);
+    ASSERT_TRUE(click(0, 10));
+    select_none(doc);
+    click(k.style, 40);
+    std::string got;
+    for (int16_t h : {10, 40, 70}) got += canvas_has_selection(doc, nullptr) && mask_at(h, 30) == 0 ? '1' : '0';
+    EXPECT_EQ(got, k.selected);
+    EXPECT_EQ(canvas_has_selection(doc, nullptr), k.in_force);
+  }
 }
 
 }  // namespace

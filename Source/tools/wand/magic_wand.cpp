@@ -30,6 +30,7 @@
 #include "selection/selection_mask.h"
 #include "selection/selection_outline.h"
 #include "selection/selection_state.h"
+#include "selection/shape_selections.h"
 #include "tbx_memory.h"
 #include "TbxWindowRecord.h"
 #include "windows/BrslEditArea.h"
@@ -97,6 +98,10 @@ bool run_wand(WandRun& run) {
   canvas* c = run.owner;
   picture* target = get_wand_target_picture(c);
   if (!c || !target || !w.colour_set.cells || !w.cube.cells) return false;
+  // The mask of a selection switched off is still there: combined with it, an addition would
+  // bring the dropped selection back and a subtraction would leave it selected.
+  const int16_t style = combine_in_force(c, run.style);
+  if (style == kCombineNothing) return false;
   begin_mask_undo(c, nullptr, kWandUndoKind);
   if (canvas_has_selection(c, nullptr)) c->has_sel_rect = 0;
   int32_t h = run.h, v = run.v;
@@ -156,7 +161,7 @@ bool run_wand(WandRun& run) {
   fill.fill_target = target;
   wand_fill_setup();
   build_wand_cube();
-  if (w.selection_style == 0) clear_canvas_selection(c);
+  if (style == kCombineNew) clear_canvas_selection(c);
   update_canvas_area(c, ShortRect{0, 0, c->height, c->width});
   if (w.last_point[0] < 0 || w.last_point[1] < 0 || w.last_point[0] >= c->width || w.last_point[1] >= c->height)
     return finish();
