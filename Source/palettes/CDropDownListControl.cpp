@@ -717,22 +717,25 @@ void CDropDownListControl::DrawInPort(TbxCGrafPort* port, const ShortRect& rect,
 
 void CDropDownListControl::DrawInPalette(TbxCGrafPort* port, const ShortRect& rect) { DrawInPort(port, rect, false); }
 
-void CDropDownListControl::DrawModeButton(bool pressed) {
-  if (!popup_window) return;
-  PortScope scope(&popup_window->port);
+void draw_selector_mode_button(TbxCGrafPort* port, const ShortRect& button, bool pressed) {
+  if (!port) return;
+  PortScope scope(port);
   set_fore_color_packed(kBlack);
   RECT native{};
-  tbx_rect_to_win_rect(&mode_button, &native);
-  DrawFrameControl(tbx_get_port_dc(&popup_window->port), &native, DFC_BUTTON,
-                   DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
+  tbx_rect_to_win_rect(&button, &native);
+  DrawFrameControl(tbx_get_port_dc(port), &native, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
   // The right-pointing triangle: columns one pixel shorter at both ends each step.
-  ShortRect column{static_cast<int16_t>(mode_button.top + 3), static_cast<int16_t>(mode_button.left + 4),
-                   static_cast<int16_t>(mode_button.bottom - 3), static_cast<int16_t>(mode_button.left + 5)};
+  ShortRect column{static_cast<int16_t>(button.top + 3), static_cast<int16_t>(button.left + 4),
+                   static_cast<int16_t>(button.bottom - 3), static_cast<int16_t>(button.left + 5)};
   while (column.top < column.bottom) {
     fill_packed(column, kBlack);
     column = ShortRect{static_cast<int16_t>(column.top + 1), static_cast<int16_t>(column.left + 1),
                        static_cast<int16_t>(column.bottom - 1), static_cast<int16_t>(column.right + 1)};
   }
+}
+
+void CDropDownListControl::DrawModeButton(bool pressed) {
+  if (popup_window) draw_selector_mode_button(&popup_window->port, mode_button, pressed);
 }
 
 void CDropDownListControl::DrawSizeGrip() {

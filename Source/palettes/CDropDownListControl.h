@@ -44,6 +44,10 @@ class CListItem {
 // (scaling 0), doubled (1) or filling the rectangle (2), clipped to the rectangle.
 void draw_cell_picture(TbxHandle picture, const ShortRect& rect, int16_t scaling);
 
+// The mode button of a selector's pop-up, in the port: a push button, pressed while its menu is
+// shown, with a small right-pointing triangle (the menu opens beside it).
+void draw_selector_mode_button(TbxCGrafPort* port, const ShortRect& button, bool pressed);
+
 // The display modes of the open list; a stored 3 is laid out as the grid.
 constexpr int16_t kDropDownListMode = 1;
 constexpr int16_t kDropDownGridMode = 2;

@@ -132,12 +132,13 @@ void CBaseColorSelector::SetColor(PackedRgb value) {
 int16_t CBaseColorSelector::VisibleRows() const {
   const bool grid = display_mode == kDropDownGridMode;
   const int16_t columns = grid ? std::max<int16_t>(metrics.grid_columns, 1) : 1;
-  const int16_t rows = grid ? metrics.grid_rows : metrics.list_rows;
-  // The view grows to show every colour; the screen's height is the limit.
+  // The view holds the rows the colours fill, as every drop-down list opens no taller than its
+  // cells: a short colour set leaves no empty block under its last row. With no scroll bar the
+  // view grows to show every colour; the screen's height is the limit.
   const int32_t needed = (cell_count + columns - 1) / columns;
   const int16_t cell_height = grid ? metrics.grid_cell_height : metrics.list_cell_height;
   const int32_t most = std::max(1, (main_monitor_rect(get_screen_geometry()).bottom - 40) / std::max<int16_t>(cell_height, 1));
-  return static_cast<int16_t>(std::clamp<int32_t>(std::max<int32_t>(rows, needed), 1, most));
+  return static_cast<int16_t>(std::clamp<int32_t>(needed, 1, most));
 }
 
 ShortRect CBaseColorSelector::ViewRect() const {
@@ -284,6 +285,10 @@ void CBaseColorSelector::Popup::Draw() {
   TbxWindowRecord* window = selector_popup_window();
   if (!window) return;
   PortScope scope(&window->port);
+  // The shared pop-up still holds what the last selector drew in it.
+  const ShortRect all = window->port.portRect;
+  tbx_clip_rect(&all);
+  tbx_erase_rect(&all);
   CBaseColorSelector& s = selector;
   const ShortRect view = s.ViewRect();
   const bool grid = s.display_mode == kDropDownGridMode;
@@ -298,8 +303,7 @@ void CBaseColorSelector::Popup::Draw() {
       const int32_t index = int32_t{column} + int32_t{row} * columns;
       s.DrawCell(index == s.selected_index, cell, ShortPoint{row, column});
     }
-  const ShortRect mode = s.ModeButtonRect();
-  tbx_draw_theme_frame(&mode, kTbxThemeArrowButton, kTbxThemeNormal, nullptr, 3);
+  draw_selector_mode_button(&window->port, s.ModeButtonRect(), false);
 }
 
 void CBaseColorSelector::Popup::MouseDown(const TbxEventRecord* event) {
@@ -316,8 +320,11 @@ void CBaseColorSelector::Popup::MouseDown(const TbxEventRecord* event) {
     tbx_check_menu_item(menu, 1, s.display_mode == kDropDownGridMode);
     tbx_check_menu_item(menu, 2, s.display_mode == kDropDownListMode);
     tbx_install_menu(menu, -1);
+    TbxWindowRecord* window = selector_popup_window();
+    if (window) draw_selector_mode_button(&window->port, mode, true);
     const int32_t chosen = tbx_track_popup_menu(menu, below.v, below.h, 0);
     tbx_uninstall_menu(kColorSelectorModeMenu);
+    if (window) draw_selector_mode_button(&window->port, mode, false);
     const int16_t item = static_cast<int16_t>(chosen & 0xFFFF);
     if (item == 1 || item == 2) {
       s.display_mode = item == 1 ? kDropDownGridMode : kDropDownListMode;

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <string>
 #include <vector>
 
 #include "app/graphics/interface_drawing.h"
+#include "app/graphics/port_scopes.h"
 #include "app/graphics/screen_geometry.h"
 #include "color/current_colours.h"
 #include "color/edited_colour.h"
@@ -25,6 +28,7 @@
 #include "shapes/default_shape.h"
 #include "document/tree/shape.h"
 #include "shapes/shape_attributes.h"
+#include "tbx_draw.h"
 #include "tbx_memory.h"
 #include "tbx_port.h"
 #include "tbx_window.h"
@@ -65,7 +69,8 @@ TEST_F(ColorSelectors, TheGridShowsASwatchPerColourAndErasesTheRestOfTheView) {
   selector.LoadCells();
   ASSERT_EQ(selector.cell_count, 3);
   const ShortRect view = selector.ViewRect(), mode = selector.ModeButtonRect();
-  EXPECT_EQ((std::vector<int16_t>{view.top, view.left, view.bottom, view.right}), (std::vector<int16_t>{4, 4, 140, 174}));
+  // One row holds the three colours: the view is that row.
+  EXPECT_EQ((std::vector<int16_t>{view.top, view.left, view.bottom, view.right}), (std::vector<int16_t>{4, 4, 21, 174}));
   EXPECT_EQ((std::vector<int16_t>{mode.top, mode.left, mode.bottom, mode.right}), (std::vector<int16_t>{4, 191, 15, 202}));
   selector.OpenPopup(ShortPoint{100, 100}, ShortPoint{120, 136});
   ASSERT_TRUE(popup_->visible);
@@ -77,6 +82,38 @@ TEST_F(ColorSelectors, TheGridShowsASwatchPerColourAndErasesTheRestOfTheView) {
   EXPECT_EQ(testkit::port_pixel(desktop_, popup_, cell_centre + 34, cell_centre), 0x0000FFu);
   EXPECT_EQ(testkit::port_pixel(desktop_, popup_, cell_centre + 51, cell_centre), 0xFFFFFFu);
   EXPECT_EQ(testkit::port_pixel(desktop_, popup_, 4, 4), kColorCellFrame);
+}
+
+// The open pop-up over the canvas and palettes is only as tall as the rows its colours fill, and
+// its mode button is a push button with a triangle pointing at the menu, on a pop-up erased of
+// whatever another selector drew there.
+TEST_F(ColorSelectors, ThePopupIsAsTallAsItsColoursWithAPushModeButtonBesideThem) {
+  std::vector<NamedColor> colours;
+  for (int i = 0; i < 21; ++i) colours.push_back({"C" + std::to_string(i), static_cast<uint32_t>(0x100000 * (i % 15 + 1))});
+  use_color_set(make_color_set_block(colours), 21);
+  {
+    PortScope scope(&popup_->port);
+    set_fore_color_packed(0x00FF00);
+    const ShortRect all = popup_->port.portRect;
+    tbx_fill_rect(&all);
+  }
+  CColorSelector selector;
+  selector.InitLayout();
+  selector.LoadCells();
+  selector.OpenPopup(ShortPoint{100, 100}, ShortPoint{120, 136});
+  ASSERT_TRUE(popup_->visible);
+  const ShortRect view = selector.ViewRect(), mode = selector.ModeButtonRect(), port = popup_->port.portRect;
+  EXPECT_EQ(view.bottom, 4 + 3 * 17);  // three rows of ten
+  EXPECT_EQ(port.bottom - port.top, view.bottom + 4);
+  // The empty cells of the last row and the margins are erased.
+  EXPECT_EQ(testkit::port_pixel(desktop_, popup_, 4 + 5 * 17 + 8, 4 + 2 * 17 + 8), 0xFFFFFFu);
+  EXPECT_EQ(testkit::port_pixel(desktop_, popup_, 180, view.bottom + 1), 0xFFFFFFu);
+  // The triangle: columns of 5, 3 and 1 pixels from the button's left + 4, centred in its height.
+  for (int column = 0; column < 3; ++column)
+    for (int v = mode.top + 3 + column; v < mode.bottom - 3 - column; ++v)
+      EXPECT_EQ(testkit::port_pixel(desktop_, popup_, mode.left + 4 + column, v), 0x000000u) << column << "," << v;
+  EXPECT_NE(testkit::port_pixel(desktop_, popup_, mode.left + 4 + 3, (mode.top + mode.bottom) / 2), 0x000000u);
+  EXPECT_NE(testkit::port_pixel(desktop_, popup_, mode.left + 4, mode.top + 2), 0x000000u);
 }
 
 TEST_F(ColorSelectors, AChosenSwatchGoesToTheTargetAndToWhatTheSelectorStandsFor) {
