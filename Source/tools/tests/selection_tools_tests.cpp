@@ -1,3 +1,4 @@
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -357,6 +358,22 @@ class LassoTools : public SelectionTools {
     // meet the pointer where the click before left it.
     desktop.run_until_idle();
   }
+  // A freehand drag round the triangle below, pressed at its first corner and let go on its
+  // left side; `while_down` looks at the tool between the press and the release.
+  void drag_freehand(T::CLassoTool& tool, const std::function<void()>& while_down = {}) {
+    plat::test::InputScript& input = desktop.input();
+    input.at(ms(0)).move_to({tooltest::kWindowLeft + 100, tooltest::kWindowTop + 40}).press(Button::Left);
+    desktop.run_input();
+    input.at(ms(0));
+    for (POINT p : {POINT{140, 40}, POINT{180, 40}, POINT{160, 80}, POINT{140, 120}, POINT{120, 80}})
+      input.after(ms(20)).move_to({tooltest::kWindowLeft + p.x, tooltest::kWindowTop + p.y});
+    input.after(ms(20)).release(Button::Left);
+    T::DocMousePoint press = at(100, 40);
+    tool.MouseDown(press);
+    if (while_down) while_down();
+    T::DocMousePoint release = at(120, 80);
+    tool.MouseUp(release);
+  }
   // The triangle the polygon tests draw, and probes inside and outside it.
   const std::vector<POINT> triangle{{100, 40}, {180, 40}, {140, 120}};
   const std::vector<POINT> probes{{140, 60}, {110, 110}, {30, 30}};
@@ -365,18 +382,7 @@ class LassoTools : public SelectionTools {
 TEST_F(LassoTools, AFreehandOutlineClosesWhenTheButtonGoesUp) {
   set_selection_mode(kModeNew);
   T::CLassoTool& tool = current(T::kLassoTool);
-  plat::test::InputScript& input = desktop.input();
-  input.at(ms(0)).move_to({tooltest::kWindowLeft + 100, tooltest::kWindowTop + 40}).press(Button::Left);
-  desktop.run_input();
-  input.at(ms(0));
-  for (POINT p : {POINT{140, 40}, POINT{180, 40}, POINT{160, 80}, POINT{140, 120}, POINT{120, 80}})
-    input.after(ms(20)).move_to({tooltest::kWindowLeft + p.x, tooltest::kWindowTop + p.y});
-  input.after(ms(20)).release(Button::Left);
-  T::DocMousePoint press = at(100, 40);
-  tool.MouseDown(press);
-  EXPECT_EQ(tool.drawing, 1);
-  T::DocMousePoint release = at(120, 80);
-  tool.MouseUp(release);
+  drag_freehand(tool, [&tool] { EXPECT_EQ(tool.drawing, 1); });
   EXPECT_EQ(tool.drawing, 0);
   EXPECT_EQ(selected(probes), "100");
 }
@@ -394,17 +400,7 @@ TEST_F(LassoTools, AfterSelectNoneAnAddedOutlineIsSelectedAloneAndASubtractedOne
     select_none(doc);
     set_selection_mode(c.mode);
     T::CLassoTool& tool = current(T::kLassoTool);
-    plat::test::InputScript& input = desktop.input();
-    input.at(ms(0)).move_to({tooltest::kWindowLeft + 100, tooltest::kWindowTop + 40}).press(Button::Left);
-    desktop.run_input();
-    input.at(ms(0));
-    for (POINT p : {POINT{140, 40}, POINT{180, 40}, POINT{160, 80}, POINT{140, 120}, POINT{120, 80}})
-      input.after(ms(20)).move_to({tooltest::kWindowLeft + p.x, tooltest::kWindowTop + p.y});
-    input.after(ms(20)).release(Button::Left);
-    T::DocMousePoint press = at(100, 40);
-    tool.MouseDown(press);
-    T::DocMousePoint release = at(120, 80);
-    tool.MouseUp(release);
+    drag_freehand(tool);
     desktop.run_until_idle();
     EXPECT_EQ(selected(probes), c.left);
     EXPECT_EQ(canvas_has_selection(doc, nullptr), c.mode == kModeAdd);

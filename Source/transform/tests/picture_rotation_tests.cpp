@@ -86,6 +86,20 @@ class PictureRotation : public ::testing::Test {
       for (int x = 0; x < 20; ++x) put(l, 40 + x, 30 + y, x < 10 ? 0x00FF0000 : 0x000000FF);
     return l;
   }
+  // A reference layer in `state` showing a fresh halves() layer through the identity moved to
+  // (h, v), appended to the canvas and drawn.
+  layer* reference_of_halves(layer_transform_state state, int h, int v) {
+    layer* source = halves();
+    layer* reference = create_layer(1, 1, 0xFF000000);
+    reference->framed = 1;
+    reference->transform_state = state;
+    reference->transform_source = source;
+    ++source->use_count;
+    set_identity_transform(reference->transform_values, h << 16, v << 16);
+    c->append_child(reference);
+    render_transformed_layer(reference);
+    return reference;
+  }
   static void put(picture* p, int h, int v, uint32_t value) {
     p->plane_database(plane_colour)->pb_put(static_cast<int16_t>(v - p->origin_v), static_cast<int16_t>(h - p->origin_h), 1,
                                             &value);
@@ -179,15 +193,8 @@ TEST_F(PictureRotation, AQuarterTurnOfTheCanvasSwapsItsSizeTurnsItsPixelsAndLaye
 // Answering the commit question commits the reference layer in its place; the rotation then
 // turns the committed layer, and the reference layer it replaced is left alone.
 TEST_F(PictureRotation, AReferenceLayerIsCommittedOnceBeforeTheCanvasTurns) {
-  layer* source = halves();
-  layer* reference = create_layer(1, 1, 0xFF000000);
-  reference->framed = 1;
-  reference->transform_state = transform_in_progress;
-  reference->transform_source = source;
-  ++source->use_count;
-  set_identity_transform(reference->transform_values, 40 << 16, 30 << 16);
-  c->append_child(reference);
-  render_transformed_layer(reference);
+  layer* reference = reference_of_halves(transform_in_progress, 40, 30);
+  picture* source = reference->transform_source;
   const uint8_t saved = commit_dont_ask;
   commit_dont_ask = 1;  // the question answered at once
   rotate_canvas(90.0, true);
@@ -305,15 +312,8 @@ TEST(RotateCommand, AShapePointTurnsAboutTheCentreByTheMatrix) {
 // the document keeps every layer, turned.
 TEST_F(PictureRotation, AHalfTurnWithACommittedLayerIsRedoneWithAllItsLayers) {
   c->append_child(halves());
-  layer* source = halves();
-  layer* reference = create_layer(1, 1, 0xFF000000);
-  reference->framed = 1;
-  reference->transform_state = transform_reference;
-  reference->transform_source = source;
-  ++source->use_count;
-  set_identity_transform(reference->transform_values, 10 << 16, 10 << 16);
-  c->append_child(reference);
-  render_transformed_layer(reference);
+  layer* reference = reference_of_halves(transform_reference, 10, 10);
+  picture* source = reference->transform_source;
   const auto count_layers = [this] {
     int n = 0;
     for (ListNode* l = c->children.next; l && l != &c->children; l = l->next) ++n;
