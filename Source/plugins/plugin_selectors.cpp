@@ -29,14 +29,13 @@ bool is_file_format_item(const PluginEntry* target) {
          target->kind == kPluginItemAcquireHidden;
 }
 
-// After a file-format call the document shows what the plug-in built through the art suites,
-// and a progress the plug-in left open goes.
+// After a file-format call the document shows what the plug-in built through the art suites
+// (its shapes are up to date by then), and a progress the plug-in left open goes.
 void finish_file_format_call(const PluginEntry* target, int32_t result) {
   kmwCloseProgress();
   if (result != 0 && result != kPluginStopped) {
     report_plugin_error(kFileFormatReportMessage, result, "");
   } else if (canvas* c = current_canvas) {
-    queue_shape_update(nullptr, 1, 1, 1, 1);
     recompute_group_bounds(c);
     update_canvas_rect(c, nullptr, nullptr, true, true);
     c->invalidate_window();
@@ -63,6 +62,9 @@ int32_t call_entry(PluginEntry* target, const char* selector, void* message) {
   }
   const int32_t result = record->entry(selector, head);
   record->globals = head->globals;
+  // Every kind of plug-in reaches the path suites, and the queue holds bare shapes: they are
+  // brought up to date now, while the document that holds them is sure to live.
+  queue_shape_update(nullptr, 0, 0, 1, 1);
   if (file_format) finish_file_format_call(target, result);
   return result;
 }

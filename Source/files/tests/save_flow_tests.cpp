@@ -180,9 +180,11 @@ TEST_F(SaveFlow, TheTemporaryNameSkipsNamesThatAreTaken) {
   EXPECT_EQ(doc->file_name.substr(doc->file_name.size() - 7), "001.rif");
 }
 
-// Before a layered document goes to a type that merges its layers the user is told what is lost:
-// a merge into the canvas, or (a PNG keeping its transparency) a merge of the visible layers when
-// there is more than one. Cancel leaves the folder as it was.
+// Before a layered document goes to a type that cannot keep its layers the user is told what is
+// lost: a merge into one picture, the pixels left out (the artwork type writes only shapes), or (a
+// PNG keeping its transparency) a merge of the visible layers when there is more than one. Every
+// type but PNG shares one text, so it must not promise a merge to the artwork type. Cancel leaves
+// the folder as it was.
 TEST_F(SaveFlow, ALayeredDocumentIsWarnedInWordsBeforeItsLayersAreMerged) {
   struct Case {
     int16_t type;
@@ -191,9 +193,10 @@ TEST_F(SaveFlow, ALayeredDocumentIsWarnedInWordsBeforeItsLayersAreMerged) {
     int visible_layers;
     const wchar_t* told;  // nullptr: saved without a question
   } const cases[] = {
-      {kDocFileJpeg, "picture.jpg", 1, 1, L"merged into the canvas"},
-      {kDocFileTiff, "picture.tif", 1, 2, L"merged into the canvas"},
-      {kDocFilePng, "picture.png", 0, 1, L"merged into the canvas"},
+      {kDocFileJpeg, "picture.jpg", 1, 1, L"merged into one picture"},
+      {kDocFileTiff, "picture.tif", 1, 2, L"merged into one picture"},
+      {kDocFilePng, "picture.png", 0, 1, L"merged into one picture"},
+      {kDocFileArtwork, "picture.ai", 1, 2, L"leaves the pixels out"},
       {kDocFilePng, "picture.png", 1, 2, L"visible layers will be merged"},
       {kDocFilePng, "picture.png", 1, 1, nullptr},
       {kDocFilePsd, "picture.psd", 1, 2, nullptr},

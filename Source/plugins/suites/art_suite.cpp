@@ -209,10 +209,9 @@ int32_t kmwDisposeArt(KmwArtHandle art) {
   cruiser* item = item_of(art);
   if (!item) return kPluginErrorParameter;
   if (is_root(item)) return 0;
-  if (shape* s = as_shape(item)) {
-    queue_shape_update(s, 1, 1, 0, 0);
-    queue_shape_update(nullptr, 1, 1, 1, 0);
-  }
+  if (shape* s = as_shape(item)) queue_shape_update(s, 1, 1, 0, 0);
+  // The queue holds bare shapes, a group's members among them: it is emptied before they go.
+  queue_shape_update(nullptr, 1, 1, 1, 0);
   art_placement_cache().count = 0;
   for (cruiser*& cached : art_placement_cache().items) cached = nullptr;
   // The plug-in's own edits are not the user's steps: nothing to undo, and the item goes.

@@ -48,7 +48,7 @@ const T* suite(const char* name, int32_t version = 2) {
 }
 
 class HostArtSuites : public effectstest::DocumentWindowTest {
- protected:
+ public:
   HostArtSuites() : DocumentWindowTest(300, 400, 0x00FFFFFF) {}
   void SetUp() override {
     DocumentWindowTest::SetUp();
@@ -95,6 +95,38 @@ class HostArtSuites : public effectstest::DocumentWindowTest {
   const PathSuite* path = nullptr;
   const PathStyleSuite* style = nullptr;
 };
+
+// Any kind of plug-in reaches the path suites through the basic suite, so the end of every call,
+// not only a file format's, brings the shapes it changed up to date: a queued shape must not
+// outlive its document.
+HostArtSuites* drawing_fixture = nullptr;
+int32_t draw_two_squares(const char*, void*) {
+  drawing_fixture->square(pt(10), pt(300), pt(20));
+  drawing_fixture->square(pt(50), pt(300), pt(20));
+  return 0;
+}
+
+TEST_F(HostArtSuites, EveryKindOfPluginCallLeavesNoShapeUpdateQueued) {
+  for (int16_t kind : {kPluginItemFloater, kPluginItemBrush, kPluginItemExport}) {
+    SCOPED_TRACE(kind);
+    PluginRecord record;
+    record.origin = kPluginIntegrated;
+    record.entry = draw_two_squares;
+    PluginEntry target;
+    target.kind = kind;
+    target.owner = &record;
+    drawing_fixture = this;
+    EXPECT_EQ(send_plugin_selector(&target, "KMW Test Draw", nullptr), 0);
+    drawing_fixture = nullptr;
+    EXPECT_EQ(queued_shape_update_count(), 0);
+  }
+  // Within a call, art that goes takes its queued shapes with it, a group's members included.
+  KmwArtHandle group = new_art(kArtGroup);
+  square(pt(10), pt(300), pt(20), group);
+  ASSERT_EQ(queued_shape_update_count(), 1);
+  EXPECT_EQ(art->kmwDisposeArt(group), 0);
+  EXPECT_EQ(queued_shape_update_count(), 0);
+}
 
 TEST_F(HostArtSuites, NewArtIsPlacedByPaintOrderAndUnknownTypesMakeNothing) {
   KmwArtHandle r = new_art(kArtPath);

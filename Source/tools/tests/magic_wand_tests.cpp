@@ -292,7 +292,19 @@ TEST_F(MagicWand, TheModeAndTheKeysOfAClickMakeANewSelectionAddToItOrSubtractFro
     for (int16_t h : {10, 40, 70}) got += mask_at(h, 30) == 0 ? '1' : '0';
     EXPECT_EQ(got, c.selected);
   }
+  // Taking away the last selected colour leaves no selection that the menus could offer to drop,
+  // invert or copy.
   set_wand_selection_mode(2);
+  for (uint32_t modifiers : {0u, static_cast<uint32_t>(kAlt)}) {
+    desktop.input().at(plat::test::ms(0)).move_to({tooltest::kWindowLeft + 10, tooltest::kWindowTop + 20}).press(plat::test::Button::Left);
+    desktop.run_input();
+    desktop.input().at(plat::test::ms(0)).after(plat::test::ms(20)).release(plat::test::Button::Left);
+    Vantyr::Brisal::Tools::DocMousePoint press = at(10, 20, modifiers);
+    wand->MouseDown(press);
+    wand->MouseUp(press);
+  }
+  EXPECT_NE(mask_at(10, 30), 0);
+  EXPECT_FALSE(canvas_has_selection(doc, nullptr));
 }
 
 // Select None leaves the mask for Reselect. A wand click that adds after it selects its colour

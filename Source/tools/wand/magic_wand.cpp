@@ -196,7 +196,9 @@ bool run_wand(WandRun& run) {
   show_marquee(c, true);
   set_selection_draw_mode(2);
   clear_picture_friskets(c);
-  c->selection_state.mask_selection = 1;
+  // A subtraction can take away the last selected pixel: an empty outline is no selection, or the
+  // menus would offer to drop, invert or copy nothing.
+  c->selection_state.mask_selection = selection_outline_length(c) > 0 ? 1 : 0;
   end_undo_checkpoint();
   set_document_changed(c->document_changed, true);
   set_cursor_by_id(kDefaultCursorId, 0);
