@@ -5,6 +5,7 @@
 
 #include "app/frame/app_services.h"
 #include "desktop.h"
+#include "paint/brush_host.h"
 #include "prefs/tablet_packet_reader.h"
 #include "QZTablet.h"
 #include "win32_user.h"
@@ -207,6 +208,19 @@ TEST_F(TabletReaderStroke, AnAxisAtItsLowEndIsDeliveredAndAMissingOneTakesTheMou
   EXPECT_EQ(got[0].pressure, 0x6000);
   EXPECT_EQ(got[0].wheel, 0x9000);
   mouse_defaults() = MouseDefaults{};
+
+  // A pen without tilt sensors leans as the current brush's mouse tilt and bearing say.
+  const BrushVariantRecord kept = current_brush_variant;
+  current_brush_variant.mouse_tilt = 0.25f;
+  current_brush_variant.mouse_bearing = 0.5f;
+  plat::test::PenStroke upright;
+  upright.points = {plat::test::PenPoint{30, 30, 0.5}, plat::test::PenPoint{32, 30, 0}};
+  upright.tilt_axes = false;
+  got = draw(upright);
+  current_brush_variant = kept;
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].tilt, 0x4000);
+  EXPECT_EQ(got[0].bearing, 0x8000);
 }
 
 }  // namespace
