@@ -66,16 +66,16 @@ TQZScaledTabletPacket make_packet(TabletState& s, const plat::TabletPacket& e, b
   p.x = e.x;
   p.y = e.y;
   double tilt_deg = std::hypot(e.tilt_x, e.tilt_y);
-  p.hasTiltAndBearing = e.kind == plat::PenKind::Puck ? 0 : 1;
+  p.hasTiltAndBearing = e.has_tilt && e.kind != plat::PenKind::Puck ? 1 : 0;
   p.tilt = std::clamp(tilt_deg / 90.0, 0.0, 1.0);
   // Without a reported bearing, the direction the pen leans in gives it.
   double bearing = e.bearing;
   if (bearing == 0 && tilt_deg > 0) bearing = std::atan2(e.tilt_x, -e.tilt_y) * 180.0 / kPi;
   p.bearing = wrap_turns(bearing);
-  // Wheel and rotation exist only on some pens; a pen without them reports 0.
-  p.hasWheel = e.wheel != 0 ? 1 : 0;
+  // Wheel and rotation exist only on some pens.
+  p.hasWheel = e.has_wheel ? 1 : 0;
   p.wheel = std::clamp(e.wheel, 0.0, 1.0);
-  p.hasRotation = e.rotation != 0 ? 1 : 0;
+  p.hasRotation = e.has_rotation ? 1 : 0;
   p.rotation = wrap_turns(e.rotation);
   return p;
 }

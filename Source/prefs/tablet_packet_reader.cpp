@@ -5,7 +5,7 @@
 #include "app/frame/app_services.h"
 #include "app/values/fixed_math.h"
 #include "app/values/roundings.h"
-#include "engine.h"
+#include "paint/brush_host.h"
 #include "QZScaledTabletPacket.h"
 #include "QZTablet.h"
 #include "tbx_fixed.h"
@@ -26,9 +26,6 @@ int32_t position_to_fixed(double pixels) {
   return static_cast<int32_t>(std::nearbyint(pixels * 65536.0));
 }
 // The other quantities: biased by a half and cut toward zero.
-
-// What a packet lacks comes from the brush the engine paints with.
-const BrushVariantRecord& engine_brush() { return dabworks::Engine::instance().brush(); }
 
 }  // namespace
 
@@ -126,8 +123,10 @@ bool TabletPacketReader::Read(bool hover, int32_t* x, int32_t* y, int32_t* press
     *tilt = fixed_from_real(packet.tilt);
     *bearing = fixed_from_real(packet.bearing);
   } else {
-    *tilt = fixed_from_real(engine_brush().mouse_tilt);
-    *bearing = fixed_from_real(engine_brush().mouse_bearing);
+    // The current brush as the controls leave it: the engine takes its copy only at a stroke's
+    // start, and the hovering pen's ghost is drawn before that.
+    *tilt = fixed_from_real(current_brush_variant.mouse_tilt);
+    *bearing = fixed_from_real(current_brush_variant.mouse_bearing);
   }
   *wheel = packet.hasWheel ? fixed_from_real(packet.wheel) : mouse_defaults().wheel;
   if (rotation) *rotation = packet.hasRotation ? fixed_from_real(packet.rotation) : 0;

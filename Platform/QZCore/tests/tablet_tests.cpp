@@ -128,7 +128,8 @@ TEST_F(Tablet, DesktopStrokeReachesThePacketReads) {
   EXPECT_DOUBLE_EQ(p.tilt, 0.5);
   EXPECT_DOUBLE_EQ(p.bearing, 0.25);  // leaning right
   EXPECT_EQ(p.hasWheel, 0);
-  EXPECT_EQ(p.hasRotation, 0);
+  EXPECT_EQ(p.hasRotation, 1);  // the pen turns (its second point says so), here at 0
+  EXPECT_DOUBLE_EQ(p.rotation, 0);
   ASSERT_TRUE(tablet->ReadScaledPacket(&p));
   EXPECT_EQ(p.rawPressure, 1023);
   EXPECT_DOUBLE_EQ(p.bearing, 0.25);  // 90 degrees
@@ -138,6 +139,33 @@ TEST_F(Tablet, DesktopStrokeReachesThePacketReads) {
   EXPECT_EQ(p.penDown, 0);  // the stroke's end
   EXPECT_EQ(p.rawPressure, 0);
   EXPECT_FALSE(tablet->ReadScaledPacket(&p));
+}
+
+// A wheel turned right down reads 0 and is there all the same; a pen without tilt sensors says
+// so, so that the program can put its own tilt in.
+TEST_F(Tablet, PacketsTellTheAxesThePenHasNotWhatTheyRead) {
+  plat::test::PenStroke airbrush;
+  airbrush.points = {plat::test::PenPoint{10, 10, 0.5, 20, 0}, plat::test::PenPoint{12, 10, 0}};
+  airbrush.wheel_axis = true;
+  plat::test::PenStroke simple;
+  simple.points = {plat::test::PenPoint{20, 20, 0.5}, plat::test::PenPoint{22, 20, 0}};
+  simple.tilt_axes = false;
+  desktop.input().at(plat::test::ms(0)).tablet_stroke(airbrush);
+  ASSERT_TRUE(desktop.run_until_idle());
+  ASSERT_TRUE(tablet->StrokeStart(1, 10, 10));
+  TQZScaledTabletPacket p;
+  ASSERT_TRUE(tablet->ReadScaledPacket(&p));
+  EXPECT_EQ(p.hasWheel, 1);
+  EXPECT_DOUBLE_EQ(p.wheel, 0);
+  EXPECT_EQ(p.hasTiltAndBearing, 1);
+  EXPECT_EQ(p.hasRotation, 0);
+
+  desktop.input().at(plat::test::ms(0)).tablet_stroke(simple);
+  ASSERT_TRUE(desktop.run_until_idle());
+  ASSERT_TRUE(tablet->StrokeStart(1, 20, 20));
+  ASSERT_TRUE(tablet->ReadScaledPacket(&p));
+  EXPECT_EQ(p.hasTiltAndBearing, 0);
+  EXPECT_EQ(p.hasWheel, 0);
 }
 
 TEST_F(Tablet, HoverPacketsOnlyWhenCollecting) {

@@ -76,6 +76,9 @@ struct TabletEvent {
   double bearing = 0;         // degrees
   double wheel = 0;           // airbrush wheel, 0..1
   double rotation = 0;        // degrees
+  // Whether the pen has these axes at all: a wheel turned to its low end reads 0 as well, and
+  // must not be taken for a pen without one.
+  bool has_tilt = false, has_wheel = false, has_rotation = false;
   PenKind kind = PenKind::Pen;
   uint32_t buttons = 0;
   uint64_t time = 0;

@@ -189,6 +189,11 @@ InputScript& InputScript::type(const std::wstring& text) {
 
 InputScript& InputScript::tablet_stroke(const PenStroke& stroke) {
   if (stroke.points.empty()) return *this;
+  bool has_wheel = stroke.wheel_axis, has_rotation = stroke.rotation_axis;
+  for (const PenPoint& p : stroke.points) {
+    has_wheel = has_wheel || p.wheel != 0;
+    has_rotation = has_rotation || p.rotation != 0;
+  }
   auto event = [&](TabletEvent::Type type, const PenPoint& p) {
     TabletEvent e;
     e.type = type;
@@ -200,6 +205,9 @@ InputScript& InputScript::tablet_stroke(const PenStroke& stroke) {
     e.bearing = p.bearing;
     e.wheel = p.wheel;
     e.rotation = p.rotation;
+    e.has_tilt = stroke.tilt_axes;
+    e.has_wheel = has_wheel;
+    e.has_rotation = has_rotation;
     e.kind = stroke.kind;
     e.buttons = type == TabletEvent::Type::Packet && p.pressure > 0 ? 1 : 0;
     backend_.schedule(time_, e);

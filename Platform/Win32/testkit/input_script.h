@@ -32,6 +32,11 @@ struct PenStroke {
   PenKind kind = PenKind::Pen;
   ms every{5};          // between samples
   bool with_pointer = true;  // the pen also drives the mouse, as on a real desktop
+  // The pen's optional axes. A stroke that gives a point a wheel or rotation value has that axis
+  // even when these are false.
+  bool tilt_axes = true;
+  bool wheel_axis = false;
+  bool rotation_axis = false;
 };
 
 class InputScript {

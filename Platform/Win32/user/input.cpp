@@ -405,6 +405,9 @@ std::vector<TabletMessage> TabletTranslator::translate(const TabletEvent& e, std
     p.bearing = e.bearing;
     p.wheel = e.wheel;
     p.rotation = e.rotation;
+    p.has_tilt = e.has_tilt;
+    p.has_wheel = e.has_wheel;
+    p.has_rotation = e.has_rotation;
     p.kind = e.kind;
     p.buttons = e.buttons;
     p.in_proximity = in;

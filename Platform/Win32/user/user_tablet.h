@@ -33,6 +33,7 @@ struct TabletPacket {
   double bearing = 0;
   double wheel = 0;
   double rotation = 0;
+  bool has_tilt = false, has_wheel = false, has_rotation = false;  // as the backend told
   PenKind kind = PenKind::Pen;
   uint32_t buttons = 0;
   bool in_proximity = true;

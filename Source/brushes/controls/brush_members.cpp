@@ -21,6 +21,7 @@
 #include "paint/brush_plugins.h"
 #include "paint/dab_rebuild.h"
 #include "paint/paint_target.h"
+#include "prefs/tablet_packet_reader.h"
 #include "scripts/builtin_script_commands.h"
 #include "scripts/rows/param_reporters.h"
 #include "scripts/script_registry.h"
@@ -241,6 +242,8 @@ std::map<int16_t, int32_t>& held_values() {
   return values;
 }
 
+constexpr int16_t kMousePressureSetting = 99, kMouseWheelSetting = 102;
+
 BrushVariantRecord& edited() { return current_brush_variant; }
 
 int32_t whole_of(int32_t value) { return (value + 0x8000) >> 16; }
@@ -248,6 +251,9 @@ int32_t whole_of(int32_t value) { return (value + 0x8000) >> 16; }
 // The control value into its field: the float copy, or the nearest whole number.
 void store(const Member& m, int32_t value) {
   held_values()[m.setting] = value;
+  // The tablet reader gives these two to every pen packet that lacks them.
+  if (m.setting == kMousePressureSetting) mouse_defaults().pressure = value;
+  if (m.setting == kMouseWheelSetting) mouse_defaults().wheel = value;
   if (int32_t* shown = brush_control_value_location(m.control)) *shown = value;
   const BrushParameter& field = record_field(m.attribute);
   if (m.steps == Steps::kWhole) set_field_number(edited(), field, whole_of(value));

@@ -17,6 +17,7 @@
 #include "brushes/brush_size.h"
 #include "brushes/controls/brush_control_settings.h"
 #include "brushes/controls/brush_control_values.h"
+#include "brushes/controls/brush_members.h"
 #include "tools/tool.h"
 #include "tools/tool_stack.h"
 #include "brushes/method_categories.h"
@@ -25,6 +26,7 @@
 #include "document/tree/document_globals.h"
 #include "paint/brush_host.h"
 #include "paint/brush_substitution.h"
+#include "prefs/tablet_packet_reader.h"
 #include "bound_control_spy.h"
 #include "scoped_override.h"
 #include "scripts/script_player.h"
@@ -164,6 +166,20 @@ TEST_F(BrushControlsTest, TheSmallestSizeAndTheSizeStepSlidersChangeTheBrush) {
   ASSERT_FALSE(step.long_values.empty());
   EXPECT_EQ(step.long_values.back(), 0x18000);
   s = kept;
+}
+
+// The mouse pressure and wheel controls give a pen packet without pressure or wheel (a puck's)
+// its values, whichever way they are changed.
+TEST_F(BrushControlsTest, TheMousePressureAndWheelControlsGiveThePacketsTheirValues) {
+  const MouseDefaults kept = mouse_defaults();
+  set_mouse_pressure(0x4000);
+  set_mouse_wheel(0xC000);
+  EXPECT_EQ(mouse_defaults().pressure, 0x4000);
+  EXPECT_EQ(mouse_defaults().wheel, 0xC000);
+  EXPECT_FLOAT_EQ(current_brush_variant.mouse_pressure, 0.25f);
+  live_brush_member(99, 0x8000);  // a slider's drag
+  EXPECT_EQ(mouse_defaults().pressure, 0x8000);
+  mouse_defaults() = kept;
 }
 
 // The brush tool painting with the clone colour greys the colour controls and checks the switch.

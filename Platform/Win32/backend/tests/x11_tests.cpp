@@ -118,6 +118,29 @@ TEST(PenTranslation, AxesKeepTheirLastValuesAndButtonsTrack) {
   EXPECT_EQ(release[0].buttons, 2u);
 }
 
+// An axis at its low end is still an axis: the packet tells which ones the pen has, whatever
+// they read.
+TEST(PenTranslation, ThePacketSaysWhichAxesThePenHas) {
+  PenState state;
+  state.in_proximity = true;
+  auto full = translate_pen_sample(stylus(), state, sample(PenSample::Type::Motion, {{5, 0}}));
+  ASSERT_EQ(full.size(), 1u);
+  EXPECT_TRUE(full[0].has_tilt);
+  EXPECT_TRUE(full[0].has_wheel);
+  EXPECT_DOUBLE_EQ(full[0].wheel, 0);
+  EXPECT_FALSE(full[0].has_rotation);
+
+  PenDevice plain;
+  plain.pressure = PenAxis{2, 0, 2047};
+  plain.rotation = PenAxis{6, 0, 359};
+  PenState plain_state;
+  auto out = translate_pen_sample(plain, plain_state, sample(PenSample::Type::Motion, {{2, 100}}));
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_FALSE(out[1].has_tilt);
+  EXPECT_FALSE(out[1].has_wheel);
+  EXPECT_TRUE(out[1].has_rotation);
+}
+
 TEST(PenTranslation, ProximityOutOnceAndKindFromName) {
   PenDevice eraser = stylus();
   eraser.kind = pen_kind_from_name("Wacom Intuos Pro M Pen eraser");

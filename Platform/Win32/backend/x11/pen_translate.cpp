@@ -56,6 +56,9 @@ std::vector<TabletEvent> translate_pen_sample(const PenDevice& device, PenState&
   e.y = sample.root_y;
   e.kind = device.kind;
   e.time = sample.time;
+  e.has_tilt = device.tilt_x.number >= 0 || device.tilt_y.number >= 0;
+  e.has_wheel = device.wheel.number >= 0;
+  e.has_rotation = device.rotation.number >= 0;
 
   if (sample.type == PenSample::Type::ProximityOut) {
     if (!state.in_proximity) return out;
