@@ -18,12 +18,14 @@
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_kind.h"
+#include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_record.h"
 #include "effects/canvas_resize.h"
+#include "plugins/suites/floater_suite.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
@@ -38,6 +40,7 @@ namespace {
 
 constexpr int16_t kNoUndoMessage = 249;
 constexpr int16_t kNoTemplateMessage = 217;
+constexpr int16_t kFixedSizeLayerMessage = 574;
 constexpr int16_t kMessageList = 1;
 constexpr int16_t kCanvasTitle = 370, kLayerTitle = 371;
 constexpr int16_t kDocInfoControl = 356;
@@ -213,6 +216,13 @@ void change_canvas_size(bool use_given, int16_t top, int16_t left, int16_t botto
   // A shape or a text layer has no pixels to give margins to.
   if (current && (current->kind == kind_shape || current->kind == kind_text)) return;
   if (c->frame_stack && !current) return;
+  // A plug-in that asked for a layer of fixed size draws into exactly that many pixels; its own
+  // requests clear the flag for their call.
+  auto* dynamic = current && current->kind == kind_dynamic_layer ? dynamic_cast<cruiser_plugin*>(current) : nullptr;
+  if (dynamic && (dynamic->plugin_flags & kFloaterFixedSize)) {
+    error_alert(kFixedSizeLayerMessage);
+    return;
+  }
   cruiser* target = current ? current : c;
   if (!use_given && !run_canvas_size_dialog(target, &top, &left, &bottom, &right)) return;
   // A document cut to nothing is refused before anything is begun: no empty undo step, no record.
@@ -234,7 +244,11 @@ void change_canvas_size(bool use_given, int16_t top, int16_t left, int16_t botto
       resize_group_layers(area, current, top, left, bottom, right);
     } else if (auto* p = dynamic_cast<picture*>(current)) {
       resize_layer(area, p, top, left, bottom, right);
-      if (current->kind == kind_dynamic_layer) area->InvalidateArea(layer_outline_view_rect(area, current));
+      if (dynamic) {
+        // The plug-in renders into the layer's planes: it must hear of their new size.
+        resize_dynamic_layer(dynamic, top, left, bottom, right);
+        area->InvalidateArea(layer_outline_view_rect(area, current));
+      }
       update_canvas_rect(c, current, nullptr, true, true);
     }
   }

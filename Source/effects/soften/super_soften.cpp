@@ -23,6 +23,7 @@
 #include "selection/ChannelEntry.h"
 #include "selection/selection_commands.h"
 #include "tbx_fixed.h"
+#include "tbx_rect.h"
 
 namespace {
 
@@ -129,8 +130,13 @@ int16_t run_super_soften(int16_t play) {
     return 0;
   }
   end_undo_checkpoint();
-  if (chosen.on_layer) make_layer_current(c, c->current_layer);
-  else update_canvas_area(c, area);
+  if (chosen.on_layer) {
+    // Making the layer current does not draw its pixels again: the softened part is drawn here.
+    make_layer_current(c, c->current_layer);
+    update_canvas_area(c, tbx_moved_rect(area, chosen.target->origin_h, chosen.target->origin_v));
+  } else {
+    update_canvas_area(c, area);
+  }
   set_document_changed(c->document_changed, true);
   record_super_soften();
   return 1;

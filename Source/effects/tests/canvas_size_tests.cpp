@@ -13,7 +13,9 @@
 #include "desktop.h"
 #include "document/tree/MaskChannel.h"
 #include "document/tree/canvas.h"
+#include "document/layers/dynamic_layers.h"
 #include "document/tree/canvas_creation.h"
+#include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "document/undo/undo_pool.h"
@@ -24,6 +26,11 @@
 #include "effects/crop_command.h"
 #include "effects/crop_settings.h"
 #include "PicDB/picture_database.h"
+#include "plugins/PluginEntry.h"
+#include "plugins/plugin_selectors.h"
+#include "plugins/suites/floater_suite.h"
+#include "program_alerts.h"
+#include "recording_plugin.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
@@ -165,6 +172,45 @@ TEST_F(CanvasSize, ALayerGrowsAroundItsPixelsAndKeepsOneRowWhenCut) {
   keep_one_row_and_column(100, 100, &top, &left, &bottom, &right);
   EXPECT_EQ(top, -49);
   EXPECT_EQ(bottom, -50);
+}
+
+// A dynamic layer's plug-in renders into the layer's planes, so it hears the margins they were
+// given; a layer whose plug-in asked for a fixed size is refused with a message and left alone.
+TEST_F(CanvasSize, ADynamicLayerTellsItsPluginAndAFixedSizeOneIsRefused) {
+  static std::vector<int16_t> told;
+  told.clear();
+  testkit::RecordingPlugin plugin({{kPluginItemFloater, L"Glow", "Glow"}});
+  plugin.answer = [](const char* selector, void* message) -> int32_t {
+    if (std::string(selector) == kFloaterResizeSelector) {
+      const auto* m = static_cast<const PluginFloaterResizeMessage*>(message);
+      told.assign(std::begin(m->values), std::end(m->values));
+    }
+    return 0;
+  };
+  auto* d = new cruiser_plugin;
+  ASSERT_NE(init_layer(d, 50, 50, kEmptyLayerPixel), nullptr);
+  d->kind = kind_dynamic_layer;
+  d->plugin = testkit::RecordingPlugin::entry("Glow");
+  d->origin_h = d->origin_v = 40;
+  d->bounds = ShortRect{40, 40, 90, 90};
+  c->append_child(d);
+  c->current_layer = d;
+  change_canvas_size(true, 10, 3, 0, 5);
+  EXPECT_EQ(d->height, 60);
+  EXPECT_EQ(d->width, 58);
+  EXPECT_EQ(told, (std::vector<int16_t>{10, 0, 5, 3}));  // top, bottom, right, left
+
+  told.clear();
+  d->plugin_flags |= kFloaterFixedSize;
+  testkit::ProgramAlerts alerts({1});
+  change_canvas_size(true, 10, 3, 0, 5);
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{574});
+  EXPECT_EQ(d->height, 60);
+  EXPECT_EQ(d->width, 58);
+  EXPECT_TRUE(told.empty());
+  EXPECT_EQ(recorded_words(kCanvasSizeOpcode).size(), 1u);  // the refusal is not recorded
+  c->current_layer = nullptr;
+  d->plugin = nullptr;
 }
 
 TEST_F(CanvasSize, TheScriptLineReparsesToTheSameValuesAndPlaysBack) {

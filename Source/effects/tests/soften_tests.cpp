@@ -27,6 +27,7 @@
 #include "selection/channels/channel_lookup.h"
 #include "selection/ChannelEntry.h"
 #include "document/tree/MaskChannel.h"
+#include "win32_user.h"
 
 namespace {
 
@@ -129,6 +130,24 @@ TEST_F(Soften, PlayedBackTheCanvasSoftensUnderOneUndoStepAndIsRecorded) {
   ASSERT_EQ(words.size(), 1u);
   undo_last_operation(false);
   EXPECT_EQ(at(c, 21, 20) & 0xFFFFFFu, kBlack);
+}
+
+// A softened layer shows softened at once, as the canvas does: making it current again does
+// not draw its pixels.
+TEST_F(Soften, ASoftenedLayerIsDrawnAgainInTheWindow) {
+  layer* l = add_layer(0, 0, 40, 40, kBlack);  // opaque
+  put(l, 20, 20, kWhite);
+  c->current_layer = l;
+  HWND native = tbx_get_native_window(c->port);
+  ASSERT_NE(native, nullptr);
+  desktop_.run_until_idle();
+  ValidateRect(native, nullptr);
+  super_soften_settings().radius = 2 << 16;
+  ASSERT_EQ(run_super_soften(1), 1);
+  ASSERT_NE(at(l, 21, 20) & 0xFFFFFF, kBlack);
+  RECT update{};
+  EXPECT_TRUE(GetUpdateRect(native, &update, FALSE));
+  c->current_layer = nullptr;
 }
 
 std::string printed(ScriptSession from, ScriptCommandHandler handler) {
