@@ -21,6 +21,7 @@
 #include "PicDB/picture_database.h"
 #include "Tiles/tile_manager.h"
 #include "brush_parameters.h"
+#include "dab_models.h"
 #include "dabworks.h"
 #include "kernel_memory.h"
 #include "rip.h"
@@ -349,6 +350,9 @@ class EngineHarness : public ::testing::Test {
     BrisalGlobalContext context = host_->context;          // a temporary, as the host's is
     BrisalGlobalFunctions functions = host_->functions;
     BEInit(context, functions);
+    // The generator moves on with every stroke for the rest of the process: each test sprays
+    // from the seed a new run starts with, as it does in a process of its own.
+    reseed_dab_random(DabRandomGenerator{}.seed);
     host_->current = default_brush_record();
     host_->current.dab_type = brush::kDabCircular;
     host_->current.pen_type = brush::kMethodOpacity;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "bound_control_spy.h"
+#include "document/layers/composite_method_choice.h"
 #include "document/tree/LayerMask.h"
 #include "document/undo/undo_apply.h"
 #include "document/undo/undo_attributes.h"
@@ -20,6 +21,13 @@ class UndoAttributes : public UndoFixture {
     c = make_canvas(500, 300);
     l = add_layer(c, 300, 250, 20, 10);
     fill(l, ShortRect{0, 0, 250, 300}, 11);
+  }
+  // Undoing a composite method moves the method popups, and the choices follow them for the
+  // rest of the process: the next test would start from this test's methods.
+  void TearDown() override {
+    store_composite_method_choice(0);
+    store_depth_method_choice(0);
+    UndoFixture::TearDown();
   }
   canvas* c = nullptr;
   layer* l = nullptr;

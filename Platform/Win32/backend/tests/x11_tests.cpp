@@ -36,6 +36,28 @@ namespace {
 using ::testing::DoubleNear;
 using testing_support::RecordingEvents;
 
+// The shared test display's server starts afresh when its last client goes, and for that moment
+// it drops every connection it is given: a test opening the display just after the test before
+// closed its own would find it gone. One connection held for the whole process keeps the server
+// up between tests; it is left to the process's end, so that no round of a repeated run closes it.
+class SharedDisplayHold : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    const char* display = std::getenv("BRISAL_X11_TEST_DISPLAY");
+    if (!display || !*display) return;
+    // The process before may have been the last client: wait out that start afresh.
+    for (int tries = 0; !held_ && tries < 50; ++tries) {
+      held_ = XOpenDisplay(display);
+      if (!held_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
+ private:
+  Display* held_ = nullptr;
+};
+
+const auto* const g_shared_display_hold = ::testing::AddGlobalTestEnvironment(new SharedDisplayHold);
+
 // A pen as a typical driver describes it: pressure 0..65535 on valuator 2, tilt in degrees on 3
 // and 4, the airbrush wheel 0..1023 on 5.
 PenDevice stylus() {
