@@ -96,9 +96,22 @@ void make_surface_map(canvas* c) {
   map->compute_map();
 }
 
-uint32_t shade(const liquid_ink_layer& l, CEmap* map, float h, float o, float t, uint32_t colour) {
-  const float dx = l.amount * (o - h);
-  const float dy = l.amount * (t - h);
+// The layer's entry keeps its three words as the layer was made and stored (the 4.12 copies of its
+// ambient, diffuse and specular shares), but the surface-map library reads those words as the share
+// of the colour kept against a white surface and the strength of the lights' highlight: handed over
+// as they stand they would wash any shaded ink out to white. Ink is lit as a surface of its own
+// colour, glossed only by the entry's own specular share.
+photvecent ink_material(const photvecent& entry) {
+  photvecent material = entry;
+  material.picture = static_cast<int16_t>(CEmap::kUnitNormal);
+  material.shine = 0;
+  return material;
+}
+
+uint32_t shade(float amount, const photvecent& material, CEmap* map, float h, float o, float t,
+               uint32_t colour) {
+  const float dx = amount * (o - h);
+  const float dy = amount * (t - h);
   // The rasteriser's reciprocal root (one Newton step from a halved-exponent guess) gives the unit
   // normal.
   const long double s = inverse_sqrt_refined(
@@ -108,7 +121,7 @@ uint32_t shade(const liquid_ink_layer& l, CEmap* map, float h, float o, float t,
   const uint16_t rgb[3] = {static_cast<uint16_t>(((colour >> 16) & 0xFF) * 16),
                            static_cast<uint16_t>(((colour >> 8) & 0xFF) * 16),
                            static_cast<uint16_t>((colour & 0xFF) * 16)};
-  return map->xrender_shade(normal, &l.shading_entry, rgb) & 0x00FFFFFF;
+  return map->xrender_shade(normal, &material, rgb) & 0x00FFFFFF;
 }
 
 }  // namespace
@@ -272,6 +285,7 @@ void render_liquid_ink_layer(liquid_ink_layer* l, const ShortRect* rect) {
   read_ink_row(ink, r.top, r.left, w, width, a);
   for (int16_t i = 0; i <= w; ++i) a[i] = remap(a[i], th);
   const bool shaded = l->amount > 0 && map;
+  const photvecent material = ink_material(l->shading_entry);
   // A cell is coloured from its top-left corner's pixel; a rim cell whose own pixel holds no ink
   // (the ink reaches it only from the right or from below) takes the colour of the inked pixel
   // beside or under it, since its own pixel never took a colour and would give the ink's edge a
@@ -304,7 +318,7 @@ void render_liquid_ink_layer(liquid_ink_layer* l, const ShortRect* rect) {
       const uint32_t m = static_cast<uint8_t>(round_float_to_short((1.0f - cover) * 255.0f));
       const uint32_t from = (n & 1) ? own : (n & 2) ? beside : (n & 4) ? below[static_cast<size_t>(x)] : below[static_cast<size_t>(x) + 1];
       uint32_t k = from & 0x00FFFFFF;
-      if (shaded) k = shade(*l, map, h, o, t, k);
+      if (shaded) k = shade(l->amount, material, map, h, o, t, k);
       out[x] = (m << 24) | k;
     }
     pixels->pb_put(y, r.left, w, out);

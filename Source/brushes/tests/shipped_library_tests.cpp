@@ -231,6 +231,20 @@ TEST_F(ShippedLibrary, EveryAirbrushVariantSpraysManyDropletsADab) {
   EXPECT_GT(seen, 0);
 }
 
+// An eraser on a liquid-ink layer paints as a liquid-ink brush of its own ink type: unless that
+// type is Erase it lays ink in the current colour instead of taking the ink away.
+TEST_F(ShippedLibrary, EveryEraserVariantErasesLiquidInk) {
+  constexpr int16_t kLiquidInkErase = 8;
+  int seen = 0;
+  for (const Variant& v : variants()) {
+    const BrushVariantRecord r = read_variant(v);
+    if (r.dab_type != 4) continue;
+    ++seen;
+    EXPECT_EQ(r.liquid_ink_type, kLiquidInkErase) << v.category << "/" << v.name;
+  }
+  EXPECT_GT(seen, 0);
+}
+
 TEST_F(ShippedLibrary, EveryCategoryHasItsIconLabelAndVariants) {
   const std::vector<std::string> all = categories();
   EXPECT_GE(all.size(), 12u);

@@ -183,7 +183,10 @@ void save_marbling_recipe(const std::vector<MarblingPass>& passes, int16_t quali
   tbx_show_window(dialog);
   draw_default_button_ring(dialog);
   disable_main_menus(true);
-  const int16_t item = next_dialog_item(dialog, nullptr);
+  // Typing and clicking in the name field are items of the dialog too: only its buttons end it.
+  int16_t item = 0;
+  do item = next_dialog_item(dialog, nullptr);
+  while (item != kLoadItem && item != kCancelItem);
   tbx_get_item_text(dialog_item_handle(dialog, kNameItem), name);
   tbx_free_dialog(dialog);
   disable_main_menus(false);

@@ -104,6 +104,26 @@ TEST_F(LiquidInk, RimCellsInkedFromTheRightOrBelowTakeThatInksColour) {
   EXPECT_EQ(pixel(9, 11) & 0x00FFFFFF, 0x000000FFu);
 }
 
+// Shaded ink keeps its own colour where it lies flat; a slope turned to the light (from the upper
+// left) is lighter than one turned away, and neither is washed out.
+TEST_F(LiquidInk, ShadedInkKeepsItsColourAndLightsItsSlopes) {
+  constexpr uint32_t kInk = 0x00404040;
+  for (int16_t x = 0; x < 40; ++x) {
+    for (int16_t y = 10; y < 20; ++y) put_ink(x, y, 1.0f, kInk);
+    for (int16_t y = 30; y < 40; ++y) put_ink(x, y, 0.2f + 0.1f * x, kInk);   // rising to the right
+    for (int16_t y = 50; y < 60; ++y) put_ink(x, y, 4.2f - 0.1f * x, kInk);   // falling to the right
+  }
+  ink->amount = 10.0f;
+  const ShortRect r{0, 0, 70, 70};
+  render_liquid_ink_layer(ink, &r);
+  const auto grey = [&](int16_t x, int16_t y) { return static_cast<int>(pixel(x, y) & 0xFF); };
+  EXPECT_EQ(pixel(20, 15) >> 24, 0u);
+  EXPECT_NEAR(grey(20, 15), 0x40, 8) << std::hex << pixel(20, 15);
+  EXPECT_GT(grey(20, 35), grey(20, 55) + 4);
+  EXPECT_LT(grey(20, 55), grey(20, 15));
+  EXPECT_LT(grey(20, 35), 0x60) << std::hex << pixel(20, 35);
+}
+
 // Converting gives an image layer in the ink layer's place with its rendered pixels and no ink
 // planes; one undo gives the ink layer back.
 TEST_F(LiquidInk, ConvertingLeavesTheRenderedPixelsInItsPlaceAndUndoBringsTheInkBack) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "command_rows.h"
+#include "app/files/resource_file_scopes.h"
+#include "content/contents_manager.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
 #include "effects/marbling/marbling.h"
@@ -17,6 +19,8 @@
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
 #include "selection/selection_commands.h"
+#include "tbx_memory.h"
+#include "tbx_resource.h"
 
 namespace {
 
@@ -161,6 +165,46 @@ TEST(MarblingScript, ValuesAreClampedADirectionIsRequiredAndPrinted) {
   bad.flags = kSessionOpen;
   EXPECT_FALSE(compile_script_string(
       "apply_marbling spacing 0.2 offset 0 pull 1 waviness 0 wavelength 0 phase 0 quality 1 diagonal\n", &bad));
+}
+
+// A recipe saved from the dialog under the name typed lands in the content library's recipe file:
+// typing the name does not end the naming dialog, the Return that accepts it ends only that
+// dialog, and Cancel then still leaves the picture and the current recipe alone.
+class MarblingRecipes : public Marbling {
+ protected:
+  void SetUp() override {
+    Marbling::SetUp();
+    const char* before = getenv("XDG_CONFIG_HOME");
+    config_home_ = before ? before : "";
+    setenv("XDG_CONFIG_HOME", (tbxtest::test_folder("marbling-recipes-") + "/cfg").c_str(), 1);
+    delete_contents_manager();
+    ContentsManager::Instance()->PrepareUserFolders(2, true);
+  }
+  void TearDown() override {
+    delete_contents_manager();
+    setenv("XDG_CONFIG_HOME", config_home_.c_str(), 1);
+    Marbling::TearDown();
+  }
+  std::string config_home_;
+};
+
+TEST_F(MarblingRecipes, ATypedNameSavesTheRecipeAndReturnLeavesTheMarblingDialogOpen) {
+  current_marbling_recipe() = MarblingRecipe{};
+  const std::vector<uint32_t> before = plane();
+  testkit::DialogAnswer answer(desktop_, 23);
+  // Add a pass, Save, type over the offered name and accept it with Return, then Cancel.
+  answer.answer({{15, {}}, {23, L"Wavy", {-1, -1}, 0, VK_RETURN, L'\r'}, {2, {}}});
+  testkit::run_command_row("MenuEsoterica|Apply_Marbling");
+  EXPECT_TRUE(answer.seen());
+  EXPECT_TRUE(current_marbling_recipe().passes.empty()) << "Cancel, not OK, ended the dialog";
+  EXPECT_EQ(plane(), before);
+  EXPECT_EQ(newest_undo_record(c), nullptr);
+  const int16_t file = ContentsManager::Instance()->Presets().GetRefNum();
+  ASSERT_NE(file, -1);
+  CurrentResourceFile current(file);
+  TbxHandle saved = tbx_find_named_resource_in_current_file(0x4A355245, tbxtest::PStr("Wavy"));
+  ASSERT_NE(saved, nullptr) << "the recipe is stored under the name typed";
+  EXPECT_EQ(tbx_get_handle_size(saved), 4 + 42);
 }
 
 }  // namespace
