@@ -20,6 +20,7 @@
 #include "QZFile.h"
 #include "QZVolume.h"
 #include "kernel_paths.h"
+#include "resource_file.h"
 #include "tbx_file_internal.h"
 #include "tbx_globals.h"
 #include "tbx_memory.h"
@@ -265,13 +266,32 @@ TbxResult location_of(const std::string& posix, FileLocation* out) {
   return kTbxNoErr;
 }
 
+// The file system's record of the file's type and creator; without one, the type its name's
+// extension stands for, and then what a resource file's own header records: a copied library
+// loses the first and often has no extension.
+TbxFileInfo kind_of_file(const std::string& posix, TQZFile* f) {
+  TbxFileInfo result;
+  TQZFileInfo info;
+  if (f->GetFileInfo(&info) == kQZNoErr) {
+    result.type = info.type;
+    result.creator = info.creator;
+  }
+  if (result.type == 0) result.type = tbx_file_type_for_extension(f->GetExtension().StrGet());
+  if (result.type == 0) {
+    uint32_t type = 0, creator = 0;
+    if (plat::ResourceFile::peek_file_kind(posix, &type, &creator) && type != 0) {
+      result.type = type;
+      if (result.creator == 0) result.creator = creator;
+    }
+  }
+  return result;
+}
+
 uint32_t type_of_file(const std::string& posix) {
   TQZFile* f = TQZFile::Create(TQZStringUTF8(posix.c_str()));
-  TQZFileInfo info;
-  uint32_t type = 0;
-  if (f && f->GetFileInfo(&info) == kQZNoErr) type = info.type;
-  if (type == 0 && f) type = tbx_file_type_for_extension(f->GetExtension().StrGet());
-  if (f) f->Dispose();
+  if (!f) return 0;
+  const uint32_t type = kind_of_file(posix, f).type;
+  f->Dispose();
   return type;
 }
 
@@ -280,16 +300,8 @@ TbxResult file_info_of(const std::string& posix, TbxFileInfo* out) {
   if (!exists(posix)) return kTbxFileNotFoundErr;
   TQZFile* f = TQZFile::Create(TQZStringUTF8(posix.c_str()));
   if (!f) return kTbxMemFullErr;
-  TQZFileInfo info;
-  int32_t r = f->GetFileInfo(&info);
-  TbxFileInfo result;
-  if (r == kQZNoErr) {
-    result.type = info.type;
-    result.creator = info.creator;
-  }
-  if (result.type == 0) result.type = tbx_file_type_for_extension(f->GetExtension().StrGet());
+  *out = kind_of_file(posix, f);
   f->Dispose();
-  *out = result;
   return kTbxNoErr;
 }
 

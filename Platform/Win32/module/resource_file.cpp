@@ -79,6 +79,16 @@ std::unique_ptr<ResourceFile> ResourceFile::open(const std::string& path, std::s
   return file;
 }
 
+bool ResourceFile::peek_file_kind(const std::string& path, FourCC* type, FourCC* creator) {
+  std::ifstream in(path, std::ios::binary);
+  uint8_t header[kResourceFileHeaderSize] = {};
+  if (!in || !in.read(reinterpret_cast<char*>(header), sizeof header)) return false;
+  if (std::memcmp(header, kMagic, sizeof kMagic) != 0) return false;
+  if (creator) *creator = read_be32(header + 28);
+  if (type) *type = read_be32(header + 32);
+  return true;
+}
+
 std::unique_ptr<ResourceFile> ResourceFile::from_memory(const uint8_t* data, size_t size,
                                                         std::string* error) {
   if (size < kResourceFileHeaderSize || std::memcmp(data, kMagic, sizeof kMagic) != 0) {

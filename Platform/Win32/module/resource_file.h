@@ -52,6 +52,9 @@ class ResourceFile {
   static std::unique_ptr<ResourceFile> open(const std::string& path, std::string* error = nullptr);
   static std::unique_ptr<ResourceFile> from_memory(const uint8_t* data, size_t size,
                                                    std::string* error = nullptr);
+  // The file type and creator its header records, reading the header only; false when the file
+  // is no resource file. A copied file keeps these where it loses the file system's own record.
+  static bool peek_file_kind(const std::string& path, FourCC* type, FourCC* creator);
 
   FourCC file_type() const { return file_type_; }
   FourCC file_creator() const { return file_creator_; }

@@ -372,6 +372,27 @@ TEST_F(Files, TypeAndCreatorAreKeptWithTheFile) {
   EXPECT_EQ(tbx_get_file_info(volume_, folder_, PStr("none"), &info), kTbxFileNotFoundErr);
 }
 
+// A library copied without the file system's record of its type (a plain copy, a download)
+// still says what it is: its resource header records type and creator.
+TEST_F(Files, AResourceFileCopiedWithoutItsRecordIsKnownByItsHeader) {
+  tbx_create_resource_file(volume_, folder_, PStr("Copied Weaves"), fourcc("VOV1"), fourcc("KWWZ"), -1);
+  const std::string path = dir_ + "/Copied Weaves";
+  removexattr(path.c_str(), "user.brisal.finfo");
+  TbxFileInfo info;
+  ASSERT_EQ(tbx_get_file_info(volume_, folder_, PStr("Copied Weaves"), &info), kTbxNoErr);
+  EXPECT_EQ(info.type, fourcc("KWWZ"));
+  EXPECT_EQ(info.creator, fourcc("VOV1"));
+  uint32_t type = 0;
+  int16_t volume = 0;
+  uint32_t folder = 0;
+  unsigned char name[256] = {};
+  ASSERT_EQ(tbx_path_to_typed_file_location(path.c_str(), &type, &volume, &folder, name), kTbxNoErr);
+  EXPECT_EQ(type, fourcc("KWWZ"));
+  make("notes", "plain text, no resource file");
+  ASSERT_EQ(tbx_get_file_info(volume_, folder_, PStr("notes"), &info), kTbxNoErr);
+  EXPECT_EQ(info.type, 0u);
+}
+
 struct Special {
   uint32_t type;
   const char* below_sandbox;

@@ -21,6 +21,7 @@
 #include "content/mover_lists.h"
 #include "app/files/folder_refs.h"
 #include "app/files/resource_files.h"
+#include "app/text/string_lists.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_resource.h"
 #include "tbx_window.h"
@@ -115,6 +116,18 @@ class LibraryFolders : public ::testing::Test {
   testkit::ProgramAlerts resources_;
   std::string folder_;
 };
+
+// The file chooser of every library kind is titled with its own question, not a missing text.
+TEST_F(LibraryFolders, EveryLibraryKindsChooserAsksInWords) {
+  constexpr int16_t kPromptList = 400;
+  for (int16_t kind = 1; kind <= 10; ++kind) {
+    const LibraryFileKind* row = library_file_kind(kind);
+    ASSERT_NE(row, nullptr) << kind;
+    unsigned char prompt[256] = {};
+    EXPECT_TRUE(get_indexed_pstring(prompt, kPromptList, row->prompt_item)) << "kind " << kind;
+    EXPECT_NE(prompt[1], '~') << "kind " << kind;
+  }
+}
 
 TEST_F(LibraryFolders, TheShippedLibrariesComeFirstAndTheUsersOwnIsMadeEmptyBesideThem) {
   ASSERT_TRUE(open_pattern_and_nozzle_libraries());

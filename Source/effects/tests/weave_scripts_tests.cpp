@@ -17,6 +17,7 @@
 #include "content/weaves/weave_library.h"
 #include "content/weaves/weave_selector.h"
 #include "desktop.h"
+#include "dialog_answer.h"
 #include "program_alerts.h"
 #include "effects/fill_settings.h"
 #include "effects/weaves/current_weave.h"
@@ -30,6 +31,7 @@
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "tbx_event.h"
 #include "tbx_file.h"
 #include "tbx_fixed.h"
 #include "tbx_file_sandbox.h"
@@ -337,6 +339,36 @@ TEST_F(WeaveSession, ElementCountsShowAsNumbersOrABang) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(out + 1), out[0]), "!");
   pattern_count_text("K>W", kDefaultColourAlphabet, out);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(out + 1), out[0]), "8");
+}
+
+// A click into the tie-up grid changes the weave at once; Cancel gives it back as it was, so the
+// palette's picture, drawn from the drawdown kept, and a fill, which builds it anew, agree.
+TEST_F(WeaveSession, EditWeaveCancelPutsTheTieupBackAndOkKeepsIt) {
+  constexpr int16_t kEditWeaveItemCount = 18;
+  const int16_t resources = open_resource_file_path(BRISAL_MAIN_RESOURCE_FILE, 1);
+  ASSERT_NE(resources, kNoResourceFile);
+  WeaveDraft* w = current_weave();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->tieup[0][7], 0) << "treadle 1 leaves shaft 8 down in the default twill";
+  uint8_t before[kWeaveTieupSize][kWeaveTieupSize];
+  std::memcpy(before, w->tieup, sizeof before);
+  // The cell of treadle 1 and shaft 8: the grid starts 8 across and 10 down in the item, 17 a cell.
+  const POINT treadle1_shaft8{8 + 8, 10 + 7 * 17 + 8};
+  testkit::DialogAnswer answer(desktop_, kEditWeaveItemCount);
+  answer.answer({{kEditWeaveTieup, {}, treadle1_shaft8}, {kEditWeaveCancel, {}}});
+  EXPECT_FALSE(edit_weave());
+  EXPECT_TRUE(answer.seen());
+  EXPECT_EQ(std::memcmp(before, w->tieup, sizeof before), 0) << "Cancel keeps the weave as it was";
+  (void)recorded();
+
+  answer.answer({{kEditWeaveTieup, {}, treadle1_shaft8}, {kEditWeaveOk, {}}});
+  EXPECT_TRUE(edit_weave());
+  EXPECT_TRUE(answer.seen());
+  EXPECT_EQ(w->tieup[0][7], 1);
+  EXPECT_NE(recorded().find("tieup 0: 1 1 0 1 0 0 0 1"), std::string::npos);
+  // The release of the click that closed the dialog stays queued after the test.
+  tbx_flush_events(kTbxEveryEvent, 0);
+  tbx_close_resource_file(resources);
 }
 
 }  // namespace

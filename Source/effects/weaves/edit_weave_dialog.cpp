@@ -216,6 +216,15 @@ bool run_edit_weave_dialog(WeaveDraft* weave) {
   EditWeaveState& st = state();
   st.dialog = d;
   st.weave = weave;
+  // The grid edits the weave's tie-up directly; leaving without OK puts it back, so the weave
+  // and the drawdown its picture was drawn from still agree.
+  uint8_t kept_tieup[kWeaveTieupSize][kWeaveTieupSize];
+  std::memcpy(kept_tieup, weave->tieup, sizeof kept_tieup);
+  const auto leave_unchanged = [&] {
+    std::memcpy(weave->tieup, kept_tieup, sizeof kept_tieup);
+    close_dialog(d);
+    return false;
+  };
   install_user_item_proc(d, kEditWeaveTieup, draw_tieup_grid);
   st.grid = grid_of(dialog_item_rect(d, kEditWeaveTieup), *weave);
   for (const PatternItem& p : kPatternItems) {
@@ -234,10 +243,7 @@ bool run_edit_weave_dialog(WeaveDraft* weave) {
     int16_t item = modal_session_ends() ? kEditWeaveCancel : 0;
     if (!item && !dialog_key_filter(&event, d, &item)) {
       if (!tbx_event_is_for_dialog(&event)) {
-        if (!dispatch_event(&event, d, 0, nullptr)) {
-          close_dialog(d);
-          return false;
-        }
+        if (!dispatch_event(&event, d, 0, nullptr)) return leave_unchanged();
         tbx_set_current_port(&d->port);
         continue;
       }
@@ -246,8 +252,7 @@ bool run_edit_weave_dialog(WeaveDraft* weave) {
     }
     switch (item) {
       case kEditWeaveCancel:
-        close_dialog(d);
-        return false;
+        return leave_unchanged();
       case kEditWeaveCopyWarp:
         set_item_text(d, kEditWeaveWeftText, item_text(d, kEditWeaveWarpText));
         break;
