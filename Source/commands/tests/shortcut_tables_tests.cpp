@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/files/resource_files.h"
+#include "app/frame/startup.h"
 #include "app/frame/winmain.h"
 #include "commands/CommandBarManager.h"
 #include "commands/command_bar_files.h"
@@ -18,10 +19,12 @@
 #include "commands/tests/main_resources.h"
 #include "commands/tests/shortcut_editor_run.h"
 #include "content/contents_manager.h"
+#include "files/saved_sf_state.h"
 #include "QZStringUTF8.h"
 #include "TbxEventRecord.h"
 #include "TbxInitRecord.h"
 #include "tbx_dialog_answers.h"
+#include "tbx_file.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_globals.h"
 #include "tbx_memory.h"
@@ -321,6 +324,45 @@ TEST_F(ShortcutSets, SetFilesThroughTheirDialogs) {
   EXPECT_EQ(stored(kShortcutSetType, shortcut_set_table()[3]), current_bindings());
   tbx_free_menu(menu);
   tbx_set_file_types(kept_types, 0);
+}
+
+// The set dialogs start where the user keeps files: the documents folder instead of the
+// program's folder that the remembered folder holds at start, but a folder the user went to stays.
+TEST_F(ShortcutSets, TheSetFileDialogsStartInTheDocumentsFolderUntilTheUserChoosesAnother) {
+  StartupGlobals& g = startup_globals();
+  const StartupGlobals kept = g;
+  int16_t volume = 0;
+  uint32_t folder = 0;
+  ASSERT_EQ(tbx_find_special_folder(kTbxUserDomain, kTbxTemporaryFolder, true, &volume, &folder), 0);
+  g.applicationVolume = volume;
+  g.applicationFolderId = static_cast<int32_t>(folder);
+  ASSERT_EQ(tbx_find_special_folder(kTbxUserDomain, kTbxPreferencesFolder, true, &volume, &folder), 0);
+  const SavedFolderSlot chosen{folder, static_cast<int16_t>(-volume)};
+  ASSERT_EQ(tbx_find_special_folder(kTbxUserDomain, kTbxDocumentsFolder, true, &volume, &folder), 0);
+  const SavedFolderSlot documents{folder, static_cast<int16_t>(-volume)};
+  struct Case {
+    const char* start;
+    SavedFolderSlot remembered, expected;
+  };
+  const Case cases[] = {
+      {"unset", {}, documents},
+      {"the program's folder", {static_cast<uint32_t>(g.applicationFolderId), static_cast<int16_t>(-g.applicationVolume)},
+       documents},
+      {"a folder the user chose", chosen, chosen},
+  };
+  SavedSFState* state = SavedSFState::Instance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    for (const std::function<void()>& dialog : std::vector<std::function<void()>>{
+             [] { export_shortcut_set_file(); }, [] { import_shortcut_set_file(nullptr); }}) {
+      state->SetRemembered(static_cast<int16_t>(-c.remembered.volume), c.remembered.folder_id);
+      tbxtest_push_file_answer(2, "");
+      dialog();
+      EXPECT_EQ(state->Remembered().folder_id, c.expected.folder_id);
+      EXPECT_EQ(state->Remembered().volume, c.expected.volume);
+    }
+  }
+  g = kept;
 }
 
 TEST_F(ShortcutSets, KeyTextsOfEveryForm) {
