@@ -589,6 +589,57 @@ TEST_F(ShortcutSets, TheEditorsSetMenuStoresTheSetItLeavesAndOkSelectsTheChosenO
   EXPECT_EQ(current_bindings(), edited_second);
 }
 
+// A key given in one set and then another set chosen: the change belongs to the set left, so
+// Undo is greyed and does not take the key from the item that has it in the new set.
+TEST_F(ShortcutSets, AChangeMadeBeforeAnotherSetIsChosenCannotBeUndoneInIt) {
+  plat::test::Desktop desktop;
+  commandstest::ShortcutEditorRun editor(desktop);
+  tbxtest::write_file(folder_ + "/Resources/CommandBars.xml",
+                      "<commandBars><commandBarData guid=\"MainBrisalMenuBar\"><item guidRef=\"MenuFile|New\"/>"
+                      "</commandBarData></commandBars>");
+  store_raw(kShortcutSetType, 2, record("MenuEdit|Undo", kCtrl | 'j'));
+  ASSERT_TRUE(load_command_bar_files());
+  const Bindings second = {{kCtrl | 'j', "MenuEdit|Undo"}};
+  popup_menu_tracker() = [](TbxMenuHandle, int16_t, int16_t, int16_t) -> int32_t {
+    return (int32_t{kShortcutSetMenu} << 16) | 2;
+  };
+  bool undo_after_key = false, undo_after_switch = true;
+  int waited = 0;
+  std::vector<std::function<bool()>> steps;
+  steps.push_back([&] {
+    if (!editor.list()) return false;
+    TbxListRowId row = 1;
+    tbx_set_list_selection(editor.list(), 1, &row, kTbxSelectionAssign);
+    if (!shortcut_editing_state().capturing) return false;
+    editor.ctrl_key('J');
+    return true;
+  });
+  steps.push_back([&] {
+    if (shortcut_item(kCtrl | 'j') != "MenuFile|New") return false;
+    undo_after_key = editor.active(8);
+    editor.click_item(14);
+    return true;
+  });
+  steps.push_back([&] {
+    if (current_bindings() != second) return false;
+    undo_after_switch = editor.active(8);
+    editor.click_item(8);
+    return true;
+  });
+  steps.push_back([&] {
+    if (++waited < 3) return false;
+    editor.click_item(1);
+    return true;
+  });
+  EXPECT_EQ(editor.run(steps), 9);
+  popup_menu_tracker() = nullptr;
+  EXPECT_TRUE(undo_after_key);
+  EXPECT_FALSE(undo_after_switch);
+  EXPECT_EQ(stored(kShortcutSetType, 2), second);
+  Bindings edited_first = {{0x6010, "MenuEdit|Undo"}, {kCtrl | 'j', "MenuFile|New"}, {kCtrl | 'o', "MenuFile|Open"}};
+  EXPECT_EQ(stored(kShortcutSetType, 1), edited_first);
+}
+
 // Delete with the first set selected deletes nothing but loads that set again, so the edits go.
 TEST_F(ShortcutSets, DeletingWithTheFirstSetSelectedDiscardsTheEdits) {
   plat::test::Desktop desktop;
