@@ -256,10 +256,23 @@ int16_t set_id_of(int16_t set_item) {
   return set_item >= 1 && set_item < kShortcutSetEntries ? shortcut_set_table()[static_cast<size_t>(set_item)] : 0;
 }
 
+// The table was replaced as a whole. The last change and a key waiting to be accepted were
+// judged against bindings that are gone: undoing or accepting them now would take keys from
+// items of the new table.
+void forget_changes_to_old_table(EditorDialog& d) {
+  d.change = ShortcutChange{};
+  shortcut_editing_state().pending = false;
+  grey(d, kUndo, true);
+  grey(d, kAccept, true);
+  grey(d, kAcceptAndGo, true);
+  set_status(d, " ");
+}
+
 void reload_selected_set(EditorDialog& d) {
   popup_invalidate(&d.set_popup);
   popup_sync_marks(&d.set_popup, 1);
   if (const int16_t id = set_id_of(d.set_item)) command_bar_manager().LoadShortcutSet(id);
+  forget_changes_to_old_table(d);
   refresh_all_rows(d.list, *current_shortcut_rows());
 }
 
@@ -305,6 +318,7 @@ bool handle_item(EditorDialog& d, int16_t item, const TbxEventRecord& e) {
     case kFactory:
       if (show_alert_style2(kFactoryAlert) == 1) {
         manager.LoadFactoryShortcuts();
+        forget_changes_to_old_table(d);
         refresh_all_rows(d.list, *current_shortcut_rows());
       }
       break;

@@ -6,11 +6,13 @@
 #include "app/dialogs/file_choosing.h"
 #include "app/text/string_lists.h"
 #include "app/files/resource_files.h"
+#include "app/frame/startup.h"
 #include "commands/CommandBarManager.h"
 #include "content/contents_manager.h"
 #include "files/file_paths.h"
 #include "files/saved_sf_state.h"
 #include "QZStringUTF8.h"
+#include "tbx_file.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
 
@@ -21,13 +23,24 @@ constexpr int16_t kShortcutTextList = 298;
 constexpr int16_t kImportPromptItem = 2, kExportPromptItem = 3, kSaveAsPromptItem = 38;
 constexpr int16_t kSaveAsNameItem = 39, kExportNameItem = 40;
 
-// The folder the set files' dialogs open in: the one remembered for the program's files.
+// The folder the set files' dialogs open in: the one remembered for the program's files. Set
+// files are the user's own: while that folder is still unset or the program's own folder (where
+// it starts each run), they open in the documents folder, which becomes the remembered one.
 FolderRef remembered_folder() {
   FolderRef folder;
-  if (SavedSFState* state = SavedSFState::Instance()) {
-    folder.folderId = state->Remembered().folder_id;
-    folder.volume = state->Remembered().volume;
-  }
+  SavedSFState* state = SavedSFState::Instance();
+  if (!state) return folder;
+  const SavedFolderSlot& remembered = state->Remembered();
+  const StartupGlobals& g = startup_globals();
+  const bool program_folder = remembered.folder_id == static_cast<uint32_t>(g.applicationFolderId) &&
+                              remembered.volume == -g.applicationVolume;
+  int16_t volume = 0;
+  uint32_t documents = 0;
+  if ((remembered.folder_id == 0 || program_folder) &&
+      tbx_find_special_folder(kTbxUserDomain, kTbxDocumentsFolder, true, &volume, &documents) == 0)
+    state->SetRemembered(volume, documents);
+  folder.folderId = state->Remembered().folder_id;
+  folder.volume = state->Remembered().volume;
   return folder;
 }
 

@@ -610,8 +610,11 @@ void run_tracking(Tracker& t) {
       continue;
     }
     if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
-      TranslateMessage(&m);  // mnemonics arrive as characters
       UINT vk = static_cast<UINT>(m.wParam);
+      // Mnemonics arrive as characters. Escape and Return are the menu's own keys: their
+      // characters would outlive the menu in the queue, and a dialog below would take them for
+      // its Cancel or OK button as well.
+      if (vk != VK_ESCAPE && vk != VK_RETURN) TranslateMessage(&m);
       OpenPopup* top = t.stack.empty() ? nullptr : &t.stack.back();
       auto menu = top ? menu_of(top->menu) : nullptr;
       if (vk == VK_ESCAPE) {

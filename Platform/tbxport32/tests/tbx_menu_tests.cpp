@@ -286,6 +286,33 @@ TEST_F(MenuTest, KeysLetGoOrPressedWhileAPopUpIsOpenAreSoInTheKeyMapWhenItCloses
   EXPECT_EQ(held_keys(), std::vector<int>{});
 }
 
+// The key that closes a pop-up (Escape) or chooses in it (Return) is the menu's: the window below
+// gets no key-down for it, so that a dialog does not also take it for its Cancel or OK button.
+TEST_F(MenuTest, TheKeyThatClosesOrChoosesInAPopUpReachesNoWindowBelow) {
+  Menus cleanup;
+  TbxWindowRecord* w = window(100, 100, 200, 200);
+  ASSERT_NE(w, nullptr);
+  tbx_select_window(w);
+  TbxMenuHandle m = cleanup.create(131, "\x01" "Q");
+  tbx_append_menu_item(m, reinterpret_cast<const unsigned char*>("\x07" "One;Two"));
+  tbx_install_menu(m, -1);
+  struct Case {
+    const char* keys;
+    std::vector<UINT> pressed;
+    bool chooses;
+  };
+  const Case cases[] = {{"Escape", {VK_ESCAPE}, false}, {"Down, Return", {VK_DOWN, VK_RETURN}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    auto& input = desktop.input().at(plat::test::ms(20));
+    for (UINT key : c.pressed) input.key(key).after(plat::test::ms(20));
+    const int32_t choice = tbx_track_popup_menu(m, 300, 200, 1);
+    EXPECT_EQ(choice != 0, c.chooses);
+    desktop.run_until_idle();
+    EXPECT_EQ(next(10, tbx_event_mask_of(kTbxKeyDown)).what, kTbxNullEvent);
+  }
+}
+
 // The program's main window procedure as it hands menu and key messages to the layer.
 LRESULT main_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/files/resource_files.h"
+#include "app/frame/startup.h"
 #include "app/frame/winmain.h"
 #include "commands/CommandBarManager.h"
 #include "commands/command_bar_files.h"
@@ -18,10 +19,12 @@
 #include "commands/tests/main_resources.h"
 #include "commands/tests/shortcut_editor_run.h"
 #include "content/contents_manager.h"
+#include "files/saved_sf_state.h"
 #include "QZStringUTF8.h"
 #include "TbxEventRecord.h"
 #include "TbxInitRecord.h"
 #include "tbx_dialog_answers.h"
+#include "tbx_file.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_globals.h"
 #include "tbx_memory.h"
@@ -323,6 +326,45 @@ TEST_F(ShortcutSets, SetFilesThroughTheirDialogs) {
   tbx_set_file_types(kept_types, 0);
 }
 
+// The set dialogs start where the user keeps files: the documents folder instead of the
+// program's folder that the remembered folder holds at start, but a folder the user went to stays.
+TEST_F(ShortcutSets, TheSetFileDialogsStartInTheDocumentsFolderUntilTheUserChoosesAnother) {
+  StartupGlobals& g = startup_globals();
+  const StartupGlobals kept = g;
+  int16_t volume = 0;
+  uint32_t folder = 0;
+  ASSERT_EQ(tbx_find_special_folder(kTbxUserDomain, kTbxTemporaryFolder, true, &volume, &folder), 0);
+  g.applicationVolume = volume;
+  g.applicationFolderId = static_cast<int32_t>(folder);
+  ASSERT_EQ(tbx_find_special_folder(kTbxUserDomain, kTbxPreferencesFolder, true, &volume, &folder), 0);
+  const SavedFolderSlot chosen{folder, static_cast<int16_t>(-volume)};
+  ASSERT_EQ(tbx_find_special_folder(kTbxUserDomain, kTbxDocumentsFolder, true, &volume, &folder), 0);
+  const SavedFolderSlot documents{folder, static_cast<int16_t>(-volume)};
+  struct Case {
+    const char* start;
+    SavedFolderSlot remembered, expected;
+  };
+  const Case cases[] = {
+      {"unset", {}, documents},
+      {"the program's folder", {static_cast<uint32_t>(g.applicationFolderId), static_cast<int16_t>(-g.applicationVolume)},
+       documents},
+      {"a folder the user chose", chosen, chosen},
+  };
+  SavedSFState* state = SavedSFState::Instance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    for (const std::function<void()>& dialog : std::vector<std::function<void()>>{
+             [] { export_shortcut_set_file(); }, [] { import_shortcut_set_file(nullptr); }}) {
+      state->SetRemembered(static_cast<int16_t>(-c.remembered.volume), c.remembered.folder_id);
+      tbxtest_push_file_answer(2, "");
+      dialog();
+      EXPECT_EQ(state->Remembered().folder_id, c.expected.folder_id);
+      EXPECT_EQ(state->Remembered().volume, c.expected.volume);
+    }
+  }
+  g = kept;
+}
+
 TEST_F(ShortcutSets, KeyTextsOfEveryForm) {
   struct Case {
     uint32_t key_word;
@@ -545,6 +587,57 @@ TEST_F(ShortcutSets, TheEditorsSetMenuStoresTheSetItLeavesAndOkSelectsTheChosenO
   EXPECT_EQ(stored(kShortcutSetType, 2), edited_second);
   restart();
   EXPECT_EQ(current_bindings(), edited_second);
+}
+
+// A key given in one set and then another set chosen: the change belongs to the set left, so
+// Undo is greyed and does not take the key from the item that has it in the new set.
+TEST_F(ShortcutSets, AChangeMadeBeforeAnotherSetIsChosenCannotBeUndoneInIt) {
+  plat::test::Desktop desktop;
+  commandstest::ShortcutEditorRun editor(desktop);
+  tbxtest::write_file(folder_ + "/Resources/CommandBars.xml",
+                      "<commandBars><commandBarData guid=\"MainBrisalMenuBar\"><item guidRef=\"MenuFile|New\"/>"
+                      "</commandBarData></commandBars>");
+  store_raw(kShortcutSetType, 2, record("MenuEdit|Undo", kCtrl | 'j'));
+  ASSERT_TRUE(load_command_bar_files());
+  const Bindings second = {{kCtrl | 'j', "MenuEdit|Undo"}};
+  popup_menu_tracker() = [](TbxMenuHandle, int16_t, int16_t, int16_t) -> int32_t {
+    return (int32_t{kShortcutSetMenu} << 16) | 2;
+  };
+  bool undo_after_key = false, undo_after_switch = true;
+  int waited = 0;
+  std::vector<std::function<bool()>> steps;
+  steps.push_back([&] {
+    if (!editor.list()) return false;
+    TbxListRowId row = 1;
+    tbx_set_list_selection(editor.list(), 1, &row, kTbxSelectionAssign);
+    if (!shortcut_editing_state().capturing) return false;
+    editor.ctrl_key('J');
+    return true;
+  });
+  steps.push_back([&] {
+    if (shortcut_item(kCtrl | 'j') != "MenuFile|New") return false;
+    undo_after_key = editor.active(8);
+    editor.click_item(14);
+    return true;
+  });
+  steps.push_back([&] {
+    if (current_bindings() != second) return false;
+    undo_after_switch = editor.active(8);
+    editor.click_item(8);
+    return true;
+  });
+  steps.push_back([&] {
+    if (++waited < 3) return false;
+    editor.click_item(1);
+    return true;
+  });
+  EXPECT_EQ(editor.run(steps), 9);
+  popup_menu_tracker() = nullptr;
+  EXPECT_TRUE(undo_after_key);
+  EXPECT_FALSE(undo_after_switch);
+  EXPECT_EQ(stored(kShortcutSetType, 2), second);
+  Bindings edited_first = {{0x6010, "MenuEdit|Undo"}, {kCtrl | 'j', "MenuFile|New"}, {kCtrl | 'o', "MenuFile|Open"}};
+  EXPECT_EQ(stored(kShortcutSetType, 1), edited_first);
 }
 
 // Delete with the first set selected deletes nothing but loads that set again, so the edits go.
