@@ -10,8 +10,10 @@
 
 #include "app/dialogs/alerts.h"
 #include "desktop.h"
+#include "document/layers/layers_provider.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
+#include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "files/file_commands.h"
 #include "files/movies/frame_navigation.h"
@@ -201,9 +203,16 @@ TEST_F(MovieTest, MovingToAnotherFrameForgetsTheCanvasThumbnails) {
   ASSERT_NE(doc_->thumbnails, nullptr);
   doc_->thumbnails->Insert(new Cached, doc_, 32);
   doc_->thumbnails->InsertComposite(new Cached, 32);
+  Layers::Instance().thumbnailsChanged = false;
+  documents_changed = 0;
   ASSERT_TRUE(movie_go_to_frame(m, 1, false));
   EXPECT_TRUE(doc_->thumbnails->IsMissing(doc_, 32));
   EXPECT_EQ(doc_->thumbnails->FindComposite(32), nullptr);
+  // Forgetting is not enough: the palettes draw again only when told that a document changed.
+  EXPECT_EQ(documents_changed, 1);
+  EXPECT_TRUE(Layers::Instance().thumbnailsChanged);
+  Layers::Instance().thumbnailsChanged = false;
+  documents_changed = 0;
 }
 
 // The tracing view adds the onion layers to the frame unclamped: a layer filled while tracing paper
