@@ -28,6 +28,7 @@
 #include "files/movies/numbered_files.h"
 #include "files/movies/painting_across_frames.h"
 #include "files/open_flow.h"
+#include "files/open_preview.h"
 #include "files/save_flow.h"
 #include "windows/document_lifecycle.h"
 #include "content/current_paper.h"
@@ -564,6 +565,20 @@ TEST_F(MovieEdits, NumberedPicturesWithTransparencyBecomeFlatFramesOfTheirOwn) {
     const uint32_t grey = 0x20 * (i + 1);
     EXPECT_EQ(probe->plane_database(plane_colour)->GetPixel(kH - 1, kW - 1) & 0x00FFFFFF, grey * 0x010101u) << i;
     EXPECT_EQ(probe->plane_database(plane_colour)->GetPixel(0, 0) & 0x00FFFFFF, 0x00FFFFFFu) << i;
+  }
+  // The open dialog describes a picture of the sequence and the frame stack made of it by their
+  // own sizes, and the frame stack by its frame count.
+  struct {
+    uint32_t type;
+    const char* name;
+    int32_t frames;
+  } const described[] = {{fourcc("PNGf"), "a01.png", 1}, {fourcc("KWFS"), "a.frm", 3}};
+  for (const auto& d : described) {
+    int32_t width = 0, height = 0, frames = 1;
+    probe_open_preview_file(d.type, out + d.name, &width, &height, &frames);
+    EXPECT_EQ(width, kW) << d.name;
+    EXPECT_EQ(height, kH) << d.name;
+    EXPECT_EQ(frames, d.frames) << d.name;
   }
   close_current_document(false);
   current_canvas = doc;
