@@ -383,4 +383,35 @@ TEST(MoviePlayback, AQuickClickOnTheStopButtonStopsIt) {
   tiles.stop();
 }
 
+// At a slow speed a frame stays up for a second, and the keys are looked at only when it is up:
+// a quick press of Escape, or of Control and comma, in between must stop the playback as a held
+// one does, each in its own way, and once only.
+TEST(MoviePlayback, AQuickStopKeyBetweenTwoLooksStopsIt) {
+  plat::test::Desktop desktop;
+  const ShortRect place{100, 100, 200, 300};
+  TbxWindowRecord* window = tbx_new_window(&place, reinterpret_cast<const unsigned char*>("\x05" "Movie"), true,
+                                           kTbxPlainBoxProc, kTbxInFront, false, 0);
+  ASSERT_NE(window, nullptr);
+  desktop.run_until_idle();
+  struct {
+    int modifier;  // 0: none
+    int key;
+    PlaybackStop stop;
+  } const presses[] = {{0, VK_ESCAPE, PlaybackStop::to_start_frame},
+                       {VK_CONTROL, VK_OEM_PERIOD, PlaybackStop::to_start_frame},
+                       {VK_CONTROL, VK_OEM_COMMA, PlaybackStop::on_shown_frame}};
+  for (const auto& p : presses) {
+    EXPECT_EQ(playback_stop_request(), PlaybackStop::none) << p.key;
+    auto& input = desktop.input().at(std::chrono::milliseconds(desktop.clock().now() + 10));
+    if (p.modifier) input.key_down(p.modifier).after(std::chrono::milliseconds(10));
+    input.key_down(p.key).after(std::chrono::milliseconds(40)).key_up(p.key);
+    if (p.modifier) input.after(std::chrono::milliseconds(10)).key_up(p.modifier);
+    ASSERT_TRUE(desktop.run_input());
+    EXPECT_EQ(playback_stop_request(), p.stop) << p.key;
+    EXPECT_EQ(playback_stop_request(), PlaybackStop::none) << p.key;
+  }
+  tbx_dispose_window(window);
+  desktop.run_until_idle();
+}
+
 }  // namespace
