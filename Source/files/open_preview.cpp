@@ -1,13 +1,21 @@
 #include "files/open_preview.h"
 
+#include <climits>
 #include <cstdio>
 #include <fstream>
 
 #include "app/text/string_lists.h"
 #include "files/file_paths.h"
 #include "files/formats/avi/avi_movies.h"
+#include "files/formats/bmp/bmp_files.h"
+#include "files/formats/pcx/pcx_files.h"
+#include "files/formats/pict/pict_reader.h"
+#include "files/formats/png/png_files.h"
 #include "files/formats/psd/psd_reader.h"
+#include "files/formats/tga/tga_files.h"
 #include "files/formats/tiff/tiff_reader.h"
+#include "files/formats/xkd/xkd_files.h"
+#include "files/movies/movie_frames.h"
 #include "files/native/native_preview.h"
 #include "tbx_basics.h"
 #include "tbx_memory.h"
@@ -58,6 +66,20 @@ std::string filled(std::string pattern, std::initializer_list<long long> values)
   return pattern;
 }
 
+// Each format's size probe over the open file; a probe leaves the outputs as they are (or 0)
+// when the file is not of its format.
+using StreamProbe = void (*)(std::istream& in, int16_t* height, int16_t* width);
+struct ProbeEntry {
+  uint32_t type;
+  StreamProbe probe;
+};
+void psd_size(std::istream& in, int16_t* height, int16_t* width) { psd_probe_size(in, 0, 0, 0, height, width); }
+constexpr ProbeEntry kStreamProbes[] = {
+    {fourcc("TIFF"), tiff_probe},     {fourcc("PNGf"), png_probe_size}, {fourcc("8BPS"), psd_size},
+    {fourcc("BMP "), bmp_probe_size}, {fourcc("PCX "), pcx_probe_size}, {fourcc("TPIC"), tga_probe_size},
+    {fourcc("PICT"), probe_pict_file},
+};
+
 }  // namespace
 
 OpenPreviewLines open_preview_lines(uint32_t type, int32_t width, int32_t height, int32_t frames) {
@@ -72,6 +94,37 @@ OpenPreviewLines open_preview_lines(uint32_t type, int32_t width, int32_t height
   return lines;
 }
 
+void probe_open_preview_file(uint32_t type, const std::string& path, int32_t* width, int32_t* height,
+                             int32_t* frames) {
+  int16_t h = 0, w = 0;
+  if (type == fourcc("RIFF")) {
+    std::fstream in(path, std::ios::in | std::ios::binary);
+    if (in) read_native_dimensions(in, width, height);
+    return;
+  }
+  if (type == fourcc("AVI ")) {
+    get_avi_file_info(TQZStringUTF8(path), &h, &w, frames);
+  } else if (type == fourcc("XKD ")) {
+    xkd_probe_size(path.c_str(), &h, &w);
+  } else if (type == fourcc("KWFS")) {
+    std::ifstream in(path, std::ios::binary);
+    uint32_t count = 0;
+    if (in) read_frame_stack_header(in, &h, &w, &count);
+    if (count > 0 && count <= INT32_MAX) *frames = static_cast<int32_t>(count);
+  } else {
+    // QuickTime movies are not read by this program, so they keep the sizes the caller set.
+    for (const ProbeEntry& e : kStreamProbes) {
+      if (e.type != type) continue;
+      std::ifstream in(path, std::ios::binary);
+      if (in) e.probe(in, &h, &w);
+    }
+  }
+  if (h > 0 && w > 0) {
+    *width = w;
+    *height = h;
+  }
+}
+
 void draw_open_preview(HWND dialog, uint32_t type, int16_t volume, uint32_t folder_id, const unsigned char* name,
                        uint32_t* drawn_type) {
   if (drawn_type) *drawn_type = type;
@@ -84,27 +137,8 @@ void draw_open_preview(HWND dialog, uint32_t type, int16_t volume, uint32_t fold
   int32_t width = 0, height = 0;
   int32_t frames = 1;
   TQZStringUTF8 path;
-  if (type == fourcc("RIFF") && path_from_folder_and_name(path, volume, folder_id, name)) {
-    std::fstream in(static_cast<std::string>(path), std::ios::in | std::ios::binary);
-    if (in) read_native_dimensions(in, &width, &height);
-  } else if (type == fourcc("8BPS") && path_from_folder_and_name(path, volume, folder_id, name)) {
-    std::ifstream in(static_cast<std::string>(path), std::ios::binary);
-    int16_t rows = 0, columns = 0;
-    if (in) psd_probe_size(in, 0, 0, 0, &rows, &columns);
-    width = columns;
-    height = rows;
-  } else if (type == fourcc("AVI ") && path_from_folder_and_name(path, volume, folder_id, name)) {
-    int16_t h = 0, w = 0;
-    get_avi_file_info(path, &h, &w, &frames);
-    width = w;
-    height = h;
-  } else if (type == fourcc("TIFF") && path_from_folder_and_name(path, volume, folder_id, name)) {
-    std::ifstream in(static_cast<std::string>(path), std::ios::binary);
-    int16_t h = 0, w = 0;
-    if (in) tiff_probe(in, &h, &w);
-    width = w;
-    height = h;
-  }
+  if (path_from_folder_and_name(path, volume, folder_id, name))
+    probe_open_preview_file(type, static_cast<std::string>(path), &width, &height, &frames);
   const OpenPreviewLines lines = open_preview_lines(type, width, height, frames);
   tbx_file_dialog_set_item_text(dialog, kSizeLine, lines.size.c_str());
   tbx_file_dialog_set_item_text(dialog, kBytesLine, lines.bytes.c_str());

@@ -14,6 +14,10 @@ struct OpenPreviewLines {
   std::string frames;     // line 1099
 };
 OpenPreviewLines open_preview_lines(uint32_t type, int32_t width, int32_t height, int32_t frames);
+// The file's width, height and (for movies) frame count by its type's probe; what cannot be read
+// keeps the values passed in.
+void probe_open_preview_file(uint32_t type, const std::string& path, int32_t* width, int32_t* height,
+                             int32_t* frames);
 // Redraws the pane for the selected file unless it is the one drawn last (drawn_type keeps the
 // type drawn, a value no file has to force the next drawing).
 void draw_open_preview(HWND dialog, uint32_t type, int16_t volume, uint32_t folder_id, const unsigned char* name,

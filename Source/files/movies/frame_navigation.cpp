@@ -54,6 +54,10 @@ void redraw_document_window(canvas* c) { redraw_canvas_rect(c, nullptr, nullptr)
 
 bool key_down(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
 
+// Down now, or gone down since the last look: a frame can stay up for a second, and a quick press
+// in between asks as much as a held one. Each look takes the press, so every key is read once.
+bool key_pressed(int key) { return (GetAsyncKeyState(key) & 0x8001) != 0; }
+
 }  // namespace
 
 void set_movie_clone_source() {
@@ -159,9 +163,10 @@ uint32_t playback_frame_due(int32_t frame, int16_t fps) {
 PlaybackStop playback_stop_request() {
   HWND main = FindWindowExA(nullptr, nullptr, kMainWindowClass, nullptr);
   if (main && IsIconic(main)) return PlaybackStop::to_start_frame;
-  if (key_down(VK_ESCAPE)) return PlaybackStop::to_start_frame;
-  if (key_down(VK_CONTROL) && key_down(VK_OEM_PERIOD)) return PlaybackStop::to_start_frame;
-  if (key_down(VK_CONTROL) && key_down(VK_OEM_COMMA)) return PlaybackStop::on_shown_frame;
+  const bool escape = key_pressed(VK_ESCAPE), control = key_pressed(VK_CONTROL);
+  const bool full_stop = key_pressed(VK_OEM_PERIOD), comma = key_pressed(VK_OEM_COMMA);
+  if (escape || (control && full_stop)) return PlaybackStop::to_start_frame;
+  if (control && comma) return PlaybackStop::on_shown_frame;
   return PlaybackStop::none;
 }
 
@@ -223,6 +228,8 @@ void play_movie() {
   tracing_paper_shown = 0;
   disable_main_menus(true);
   const int16_t fps = frame_stack_fps();
+  // A key pressed long before the playback asks nothing of it.
+  for (int key : {VK_ESCAPE, VK_CONTROL, VK_OEM_PERIOD, VK_OEM_COMMA}) GetAsyncKeyState(key);
   PlaybackStop stop = PlaybackStop::none;
   int16_t shown = start_frame;
   while (stop == PlaybackStop::none) {

@@ -19,7 +19,7 @@
 #include "files/movies/movie_frames.h"
 #include "files/movies/numbered_files.h"
 #include "files/web/gif_export.h"
-#include "app/dialogs/feature_availability.h"
+#include "files/movies/quicktime_movies.h"
 #include "palettes/palette_layout_record.h"
 #include "QZFile.h"
 #include "tbx_alert.h"
@@ -279,7 +279,9 @@ bool save_movie_document() {
     case kSaveFrameStack: return true;  // its frames already live in its file
     case kSaveNumberedFiles: return save_movie_as_numbered_files();
     case kSaveAvi: return export_movie_as_avi(s.rate);
-    case kSaveQuickTime: report_feature_unavailable("QuickTime movie"); return false;
+    case kSaveQuickTime:
+      export_quicktime_movie(s.rate);
+      return false;
     default: return gif_export_movie() == 0;
   }
 }

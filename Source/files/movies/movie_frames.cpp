@@ -10,6 +10,7 @@
 #include "app/dialogs/message_boxes.h"
 #include "app/files/synced_output_file.h"
 #include "document/layers/composited_rows.h"
+#include "document/layers/layers_provider.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_changes.h"
@@ -520,11 +521,14 @@ void movie_enter_frame(MovieRecord* m, int16_t index, bool clear_new) {
   const ShortRect whole{0, 0, d->height, d->width};
   if (d == current_canvas) rebuild_marquee_outline(&whole);
   update_canvas_area(d, whole);
-  // The canvas now holds another frame's pixels: what the palettes show of it must be made again.
+  // The canvas now holds another frame's pixels: what the palettes show of it must be made again,
+  // and the palettes told to draw it at the next idle pass.
   if (d->thumbnails) {
     d->thumbnails->ForgetLayer(d);
     d->thumbnails->ForgetComposite();
   }
+  Layers::Instance().MarkThumbnailsChanged(d);
+  documents_changed = 1;
   d->update_window_title();
   rebuild_document_menus();
   // Changing frames cannot be undone.

@@ -6,7 +6,8 @@
 
 #include "QZStringUTF8.h"
 
-// False (after alert 19 when report_errors is set) when the movie cannot be opened here.
+// False when the movie cannot be opened here: a type that is no movie gives alert 19 when
+// report_errors is set; a QuickTime movie always says that QuickTime is missing.
 bool open_movie_file(uint32_t type, const TQZStringUTF8& path, bool report_errors);
 // The numbered files from first to last in the folder as frames; false after alert 19 when they
 // cannot be.

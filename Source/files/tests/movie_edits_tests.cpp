@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/alerts.h"
 #include "app/files/file_system_calls.h"
 #include "command_rows.h"
 #include "desktop.h"
@@ -25,9 +26,11 @@
 #include "files/movies/movie_documents.h"
 #include "files/movies/movie_frames.h"
 #include "files/movies/movie_nozzle.h"
+#include "files/movies/movie_opening.h"
 #include "files/movies/numbered_files.h"
 #include "files/movies/painting_across_frames.h"
 #include "files/open_flow.h"
+#include "files/open_preview.h"
 #include "files/save_flow.h"
 #include "windows/document_lifecycle.h"
 #include "content/current_paper.h"
@@ -38,6 +41,7 @@
 #include "files_fixture.h"
 #include "scoped_override.h"
 #include "tbx_dialog_answers.h"
+#include "QZCharset.h"
 
 namespace {
 
@@ -565,6 +569,20 @@ TEST_F(MovieEdits, NumberedPicturesWithTransparencyBecomeFlatFramesOfTheirOwn) {
     EXPECT_EQ(probe->plane_database(plane_colour)->GetPixel(kH - 1, kW - 1) & 0x00FFFFFF, grey * 0x010101u) << i;
     EXPECT_EQ(probe->plane_database(plane_colour)->GetPixel(0, 0) & 0x00FFFFFF, 0x00FFFFFFu) << i;
   }
+  // The open dialog describes a picture of the sequence and the frame stack made of it by their
+  // own sizes, and the frame stack by its frame count.
+  struct {
+    uint32_t type;
+    const char* name;
+    int32_t frames;
+  } const described[] = {{fourcc("PNGf"), "a01.png", 1}, {fourcc("KWFS"), "a.frm", 3}};
+  for (const auto& d : described) {
+    int32_t width = 0, height = 0, frames = 1;
+    probe_open_preview_file(d.type, out + d.name, &width, &height, &frames);
+    EXPECT_EQ(width, kW) << d.name;
+    EXPECT_EQ(height, kH) << d.name;
+    EXPECT_EQ(frames, d.frames) << d.name;
+  }
   close_current_document(false);
   current_canvas = doc;
 }
@@ -730,6 +748,31 @@ TEST_F(MovieEdits, SetGrainPositionChoosesTheModeAndTheStepsOfTheLinearMode) {
 }  // namespace
 
 namespace {
+
+// Without QuickTime a QuickTime movie is neither opened nor written, and both say why in words,
+// not as a file that cannot be read or a feature of this one document.
+TEST_F(MovieEdits, QuickTimeMoviesAreNeitherOpenedNorSavedAndTheMessageSaysWhy) {
+  const std::string why = w_to_mb(StringTable::Instance()->Lookup(L"WinQTM", L"InitializeQTML error"));
+  ASSERT_NE(why.find("QuickTime"), std::string::npos);
+  alert_log_path = TQZStringUTF8(folder + "/alerts.txt");
+  set_alerts_logged(1);
+  MovieRecord* m = open_movie(2);
+  MovieSaveSettings& settings = movie_save_settings();
+  const MovieSaveSettings kept = settings;
+  settings.choice = kSaveQuickTime;
+  tbxtest_clear_answers();
+  tbxtest_push_answer(1);  // the save-format dialog, on QuickTime
+  EXPECT_FALSE(save_movie_document());
+  settings = kept;
+  const std::string clip = folder + "/clip.mov";
+  std::ofstream(clip, std::ios::binary) << std::string("\0\0\0\x14" "ftypqt  ", 12);
+  EXPECT_FALSE(open_movie_file(fourcc("MooV"), TQZStringUTF8(clip), true));
+  set_alerts_logged(0);
+  tbxtest_clear_answers();
+  EXPECT_EQ(bytes_of(folder + "/alerts.txt"), "Alert: " + why + "\nAlert: " + why + "\n");
+  EXPECT_EQ(current_canvas, doc);
+  EXPECT_EQ(current_movie, m);
+}
 
 // A name no file can be made under: saving the movie as AVI there says so and reports no success.
 TEST_F(MovieEdits, AnAviThatCannotBeCreatedIsToldAndTheSaveFails) {

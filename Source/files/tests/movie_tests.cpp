@@ -10,8 +10,10 @@
 
 #include "app/dialogs/alerts.h"
 #include "desktop.h"
+#include "document/layers/layers_provider.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
+#include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "files/file_commands.h"
 #include "files/movies/frame_navigation.h"
@@ -201,9 +203,16 @@ TEST_F(MovieTest, MovingToAnotherFrameForgetsTheCanvasThumbnails) {
   ASSERT_NE(doc_->thumbnails, nullptr);
   doc_->thumbnails->Insert(new Cached, doc_, 32);
   doc_->thumbnails->InsertComposite(new Cached, 32);
+  Layers::Instance().thumbnailsChanged = false;
+  documents_changed = 0;
   ASSERT_TRUE(movie_go_to_frame(m, 1, false));
   EXPECT_TRUE(doc_->thumbnails->IsMissing(doc_, 32));
   EXPECT_EQ(doc_->thumbnails->FindComposite(32), nullptr);
+  // Forgetting is not enough: the palettes draw again only when told that a document changed.
+  EXPECT_EQ(documents_changed, 1);
+  EXPECT_TRUE(Layers::Instance().thumbnailsChanged);
+  Layers::Instance().thumbnailsChanged = false;
+  documents_changed = 0;
 }
 
 // The tracing view adds the onion layers to the frame unclamped: a layer filled while tracing paper
@@ -372,6 +381,37 @@ TEST(MoviePlayback, AQuickClickOnTheStopButtonStopsIt) {
   current_movie = nullptr;
   set_alerts_logged(0);
   tiles.stop();
+}
+
+// At a slow speed a frame stays up for a second, and the keys are looked at only when it is up:
+// a quick press of Escape, or of Control and comma, in between must stop the playback as a held
+// one does, each in its own way, and once only.
+TEST(MoviePlayback, AQuickStopKeyBetweenTwoLooksStopsIt) {
+  plat::test::Desktop desktop;
+  const ShortRect place{100, 100, 200, 300};
+  TbxWindowRecord* window = tbx_new_window(&place, reinterpret_cast<const unsigned char*>("\x05" "Movie"), true,
+                                           kTbxPlainBoxProc, kTbxInFront, false, 0);
+  ASSERT_NE(window, nullptr);
+  desktop.run_until_idle();
+  struct {
+    int modifier;  // 0: none
+    int key;
+    PlaybackStop stop;
+  } const presses[] = {{0, VK_ESCAPE, PlaybackStop::to_start_frame},
+                       {VK_CONTROL, VK_OEM_PERIOD, PlaybackStop::to_start_frame},
+                       {VK_CONTROL, VK_OEM_COMMA, PlaybackStop::on_shown_frame}};
+  for (const auto& p : presses) {
+    EXPECT_EQ(playback_stop_request(), PlaybackStop::none) << p.key;
+    auto& input = desktop.input().at(std::chrono::milliseconds(desktop.clock().now() + 10));
+    if (p.modifier) input.key_down(p.modifier).after(std::chrono::milliseconds(10));
+    input.key_down(p.key).after(std::chrono::milliseconds(40)).key_up(p.key);
+    if (p.modifier) input.after(std::chrono::milliseconds(10)).key_up(p.modifier);
+    ASSERT_TRUE(desktop.run_input());
+    EXPECT_EQ(playback_stop_request(), p.stop) << p.key;
+    EXPECT_EQ(playback_stop_request(), PlaybackStop::none) << p.key;
+  }
+  tbx_dispose_window(window);
+  desktop.run_until_idle();
 }
 
 }  // namespace
