@@ -706,6 +706,8 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
         if (PaletteRecord* property_bar = bar(kPropertyBar)) show_palette_page(property_bar, kLayerAdjusterPage, false);
       if (first->kind == kind_text && first->selected) {
         set_text_settings_target(0);
+        // A text layer made current shows its settings in the text tool's palette.
+        load_text_palette_from_layer(first);
         if (current_tool_id() == Vantyr::Brisal::Tools::kLayerAdjusterTool) set_show_layer_indicators(true);
       }
     }

@@ -51,6 +51,10 @@
 #include "selection/channels/channel_list_records.h"
 #include "selection/channel_list.h"
 #include "document/undo/undo_checkpoint.h"
+#include "document/tree/text_cruiser.h"
+#include "text/TextRecord.h"
+#include "text/text_palette.h"
+#include "text/text_record.h"
 
 namespace {
 
@@ -258,6 +262,40 @@ TEST_F(LayersPalette, AfterAShiftClickTheTopmostSelectedRowIsTheCurrentLayer) {
   list.Click(kList, at_row(2, 100), kTbxShiftKey, nullptr);
   EXPECT_EQ(b->selected, 1);
   EXPECT_EQ(c->current_layer, b);
+}
+
+// Choosing a text layer's row shows that text's settings in the text palette, as any other way of
+// making a text layer current does: its size, leading, alignment and curve style.
+TEST_F(LayersPalette, ChoosingATextLayersRowLoadsItsSettingsIntoTheTextPalette) {
+  const TextPaletteState saved = text_palette_state();
+  text_cruiser* t = create_text_layer(20 << 16, 50 << 16, c, &c->view.viewTransform);
+  ASSERT_NE(t, nullptr);
+  if (!t->text_record->font) {
+    release_cruiser(t);
+    GTEST_SKIP() << "no font installed";
+  }
+  c->append_child(t);
+  t->text_record->set_point_size(48.0f);
+  t->text_record->set_leading(1.5f);
+  t->text_record->set_justification(1);
+  t->text_record->set_curve_mode(3);
+  TextPaletteState& s = text_palette_state();
+  s.point_size = 24 << 16;
+  s.leading = 1 << 16;
+  s.justification = 0;
+  s.curve_style = 0;
+  CFloThumbList& list = CFloThumbList::Instance();
+  // Rows: 0 the text, 1 the group, 2 its member, 3 b, 4 a, 5 the canvas.
+  ASSERT_TRUE(list.Click(kList, at_row(3, 100), 0, nullptr));
+  ASSERT_EQ(c->current_layer, b);
+  EXPECT_EQ(s.curve_style, 0);
+  ASSERT_TRUE(list.Click(kList, at_row(0, 100), 0, nullptr));
+  ASSERT_EQ(c->current_layer, t);
+  EXPECT_EQ(s.point_size, 48 << 16);
+  EXPECT_EQ(s.leading, 3 << 15);
+  EXPECT_EQ(s.justification, 1);
+  EXPECT_EQ(s.curve_style, 3);
+  text_palette_state() = saved;
 }
 
 TEST_F(LayersPalette, ClicksShowLockOpenAndSelectRows) {
