@@ -24,6 +24,7 @@
 #include "paint/paint_target.h"
 #include "paint/stroke_loop.h"
 #include "PicDB/picture_database.h"
+#include "round_brush.h"
 #include "tile_engine_run.h"
 #include "win32_user.h"
 #include "windows/BrslEditArea.h"
@@ -135,18 +136,10 @@ void BM_DabToScreen(benchmark::State& state) {
     return true;
   }();
   (void)engine;
-  current_brush_variant = default_brush_record();
-  current_brush_variant.dab_type = brush::kDabCircular;
-  current_brush_variant.pen_type = brush::kMethodOpacity;
-  current_brush_variant.radius = 10.0f;
-  current_brush_variant.profile = brush::kProfileCubic;
-  current_brush_variant.advance = 0.2f;
-  current_brush_variant.min_advance = 0.1f;
-  if (build_brush(nullptr, nullptr) != kBuildOk) {
+  if (!bench::build_round_brush(10.0f)) {
     state.SkipWithError("cannot build the brush");
     return;
   }
-  std::memcpy(&last_built_variant, &current_brush_variant, sizeof last_built_variant);
   const int32_t centre_h = 2000 << 16, centre_v = 1500 << 16;
   int32_t step = 0;
   BrushSavePnt first{centre_h, centre_v, 0, 0x10000, 0, 0x4000, 0x10000, 0};

@@ -54,9 +54,16 @@ void redraw_after(UndoRecord* r, bool route_rule) {
     tbx_offset_rect(&undo_redraw_rect, static_cast<int16_t>(-l->origin_h),
                     static_cast<int16_t>(-l->origin_v));
     render_dynamic_layer_rect(l, undo_redraw_rect);
-  } else if (t == c) {
+  } else if (live_dynamic_layer_count() == 0 && !r->selection && !c->selection_active &&
+             !(t && t != c && t->layer_mask)) {
     // Drawn at once, as painting is: an invalidation waits for an update that input in the
-    // queue can keep putting off.
+    // queue can keep putting off, and that update composites the whole view, which on a large
+    // picture seen whole costs far more than the tiles the step gave back. Dynamic layers must
+    // answer for the area first, a layer mask's margin reaches past it, and a step of the
+    // selection, or one under a selection shown, has the marquee drawn again over the view:
+    // those invalidate.
+    if (!tbx_rect_is_empty(&undo_redraw_rect)) redraw_canvas_rect(c, &undo_redraw_rect, nullptr);
+  } else if (t == c) {
     update_canvas_area(c, undo_redraw_rect);
   } else {
     update_canvas_rect(c, t, &undo_redraw_rect, true, true);

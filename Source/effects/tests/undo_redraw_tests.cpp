@@ -1,0 +1,83 @@
+// An undo or a redo of pixels shows the tiles it gives back at once: it leaves no part of the
+// document window to be painted later, since a paint message composites the whole view, which
+// on a large picture seen whole costs far more than the step.
+#include <gtest/gtest.h>
+
+#include "document_window_test.h"
+
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_redo.h"
+#include "PicDB/picture_database.h"
+#include "win32_user.h"
+#include "windows/BrslEditArea.h"
+#include "windows/BrslWinDocWindow.h"
+
+namespace {
+
+constexpr int16_t kHeight = 300, kWidth = 500;
+constexpr int16_t kOperation = 12;
+
+class UndoRedraw : public effectstest::DocumentWindowTest {
+ protected:
+  UndoRedraw() : DocumentWindowTest(kHeight, kWidth, 0x00FFFFFF) {}
+  void SetUp() override {
+    DocumentWindowTest::SetUp();
+    current_canvas = c;
+    // The window is shown and laid out before anything is drawn into it.
+    desktop_.run_until_idle();
+  }
+  static std::vector<uint32_t> pixels(picture* p) {
+    std::vector<uint32_t> out(static_cast<size_t>(kHeight) * kWidth);
+    for (int16_t y = 0; y < kHeight; ++y)
+      p->plane_database(plane_colour)->pb_get(y, 0, kWidth, out.data() + static_cast<size_t>(y) * kWidth);
+    return out;
+  }
+  // Whether any part of the edit area waits for a paint message.
+  bool paint_pending() {
+    RECT r{};
+    return GetUpdateRect(c->window->GetEditArea()->NativeWindow(), &r, FALSE) != FALSE;
+  }
+};
+
+TEST_F(UndoRedraw, AStepRestoresItsTilesExactlyAndLeavesNoPaintPending) {
+  // A layer painted over the left half, where its step leaves its bounds as they are; the
+  // canvas's step is in the right half, which the layer does not cover.
+  layer* l = add_layer(0, 0, kHeight, kWidth, kEmptyLayerPixel);
+  ASSERT_NE(l, nullptr);
+  paint(l, ShortRect{10, 10, 290, 240}, 0x00336699, true);
+  update_layer_bounds(l, false);
+  paint(c, ShortRect{0, 0, kHeight, kWidth}, 0x00EEDDCC);
+  struct Case {
+    const char* name;
+    bool on_layer;
+    ShortRect changed;  // across two tiles
+  };
+  const Case cases[] = {{"canvas", false, {100, 300, 260, 350}}, {"layer", true, {200, 100, 280, 150}}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const ShortRect& changed = k.changed;
+    picture* target = k.on_layer ? static_cast<picture*>(l) : c;
+    const std::vector<uint32_t> before = pixels(target);
+    if (k.on_layer) checkpoint_given_layer(c, l, &changed, kOperation);
+    else checkpoint_canvas_pixels(c, changed, kOperation);
+    paint(target, changed, 0x00CC2211, true);
+    end_undo_checkpoint();
+    const std::vector<uint32_t> painted = pixels(target);
+    desktop_.run_until_idle();
+    ASSERT_FALSE(paint_pending());
+
+    undo_last_operation(false);
+    EXPECT_FALSE(paint_pending());
+    EXPECT_EQ(pixels(target), before);
+    redo_last_operation();
+    EXPECT_FALSE(paint_pending());
+    EXPECT_EQ(pixels(target), painted);
+    undo_last_operation(true);
+  }
+}
+
+}  // namespace
