@@ -215,6 +215,19 @@ std::vector<uint32_t> offered_types(const Request& r) {
   return r.save ? sf().save_types : r.types;
 }
 
+// An entry of every offered type comes first when there are several; a dialog of one type
+// offers just that type, for an "all known files" entry would promise more than it lists.
+bool lists_every_type(const std::vector<uint32_t>& offered) { return offered.size() != 1; }
+
+// The filter index (from 1) of the entry of offered type index (-1 the entry of every type).
+int filter_index_of(const std::vector<uint32_t>& offered, int index) {
+  const int first = lists_every_type(offered) ? 2 : 1;
+  return std::clamp(index + first, 1, static_cast<int>(offered.size()) + first - 1);
+}
+int type_index_of(const std::vector<uint32_t>& offered, int filter_index) {
+  return filter_index - (lists_every_type(offered) ? 2 : 1);
+}
+
 // The chooser's filter list: label and patterns of each entry, each ended by a zero, the list
 // by a second one.
 std::wstring filter_list(const std::vector<uint32_t>& offered) {
@@ -229,7 +242,8 @@ std::wstring filter_list(const std::vector<uint32_t>& offered) {
   } else {
     for (const auto& p : patterns) all += (all.empty() ? L"" : L";") + p;
   }
-  std::wstring list = plat::widen(type_description(kTbxAllFileTypes)) + L'\0' + all + L'\0';
+  std::wstring list;
+  if (lists_every_type(offered)) list = plat::widen(type_description(kTbxAllFileTypes)) + L'\0' + all + L'\0';
   for (uint32_t t : offered) {
     std::wstring p = t == kTbxAllFileTypes ? all : pattern_of(t);
     list += plat::widen(type_description(t)) + L" (" + p + L")" + L'\0' + p + L'\0';
@@ -390,7 +404,7 @@ UINT_PTR chooser_hook(HWND child, UINT message, WPARAM wparam, LPARAM lparam) {
           forward_selection(*s);
           return 0;
         case CDN_TYPECHANGE:
-          s->type_index = static_cast<int16_t>(static_cast<int>(s->record->nFilterIndex) - 2);
+          s->type_index = static_cast<int16_t>(type_index_of(s->offered, static_cast<int>(s->record->nFilterIndex)));
           choose_default_extension(*s);
           notify(*s->request, kTbxFileDialogTypeChange, nullptr);
           return 0;
@@ -433,6 +447,7 @@ void run(const Request& r, TbxFileReply* reply) {
   try {
     const std::vector<uint32_t> offered = offered_types(r);
     const std::wstring filters = filter_list(offered);
+    if (!lists_every_type(offered) && state.type_index < 0) state.type_index = 0;
     std::vector<wchar_t> file(kPathUnits, 0);
     const std::wstring name = plat::widen(r.default_name);
     std::copy_n(name.begin(), std::min<size_t>(name.size(), kPathUnits - 1), file.begin());
@@ -443,7 +458,7 @@ void run(const Request& r, TbxFileReply* reply) {
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = GetActiveWindow();
     ofn.lpstrFilter = filters.c_str();
-    ofn.nFilterIndex = static_cast<DWORD>(std::clamp<int>(state.type_index + 2, 1, static_cast<int>(offered.size()) + 1));
+    ofn.nFilterIndex = static_cast<DWORD>(filter_index_of(offered, state.type_index));
     ofn.lpstrFile = file.data();
     ofn.nMaxFile = kPathUnits;
     ofn.lpstrInitialDir = folder.c_str();

@@ -349,6 +349,11 @@ bool read_file(int16_t code, const std::string& path, const OpenRequest& request
   return true;
 }
 
+void remember_opened_document(canvas* c, const OpenRequest& request) {
+  if (c && !request.native_only && request.remember_recent)
+    add_recent_file(utf8_to_w(c->full_path()), utf8_to_w(c->file_name), c->window_bounds_text(), false);
+}
+
 }  // namespace
 
 bool open_by_type(const FileLocation& location, const OpenRequest& request, canvas** out, int16_t* out_code) {
@@ -413,7 +418,9 @@ canvas* open_document(FileLocation* given, const OpenRequest& request) {
     if (type == fourcc("KWFS") || type == fourcc("MooV") || type == fourcc("AVI ")) {
       TQZStringUTF8 full;
       path_from_file_spec(full, location);
-      open_movie_file(type, full, request.report_errors);
+      // A movie document is as much a document opened as a picture, and its frame stack opens
+      // again from the list like any other file.
+      if (open_movie_file(type, full, request.report_errors)) remember_opened_document(current_canvas, request);
       return nullptr;
     }
     // A file-format plug-in builds its document itself, in a window of its own.
@@ -451,8 +458,7 @@ canvas* open_document(FileLocation* given, const OpenRequest& request) {
   } else {
     c->has_file = 1;
   }
-  if (!request.native_only && request.remember_recent)
-    add_recent_file(utf8_to_w(c->full_path()), utf8_to_w(c->file_name), c->window_bounds_text(), false);
+  remember_opened_document(c, request);
   return c;
 }
 

@@ -17,6 +17,8 @@
 #include "files/formats/xkd/xkd_files.h"
 #include "files/movies/movie_frames.h"
 #include "files/native/native_preview.h"
+#include "files/web/gif_reader.h"
+#include "files/web/jpeg_reading.h"
 #include "tbx_basics.h"
 #include "tbx_memory.h"
 #include "tbx_stdfile.h"
@@ -77,8 +79,16 @@ void psd_size(std::istream& in, int16_t* height, int16_t* width) { psd_probe_siz
 constexpr ProbeEntry kStreamProbes[] = {
     {fourcc("TIFF"), tiff_probe},     {fourcc("PNGf"), png_probe_size}, {fourcc("8BPS"), psd_size},
     {fourcc("BMP "), bmp_probe_size}, {fourcc("PCX "), pcx_probe_size}, {fourcc("TPIC"), tga_probe_size},
-    {fourcc("PICT"), probe_pict_file},
+    {fourcc("PICT"), probe_pict_file}, {fourcc("GIFf"), gif_probe_size},
 };
+// The probes whose decoders open the file by its path themselves.
+using PathProbe = void (*)(const std::string& path, int16_t* height, int16_t* width);
+struct PathProbeEntry {
+  uint32_t type;
+  PathProbe probe;
+};
+void xkd_size(const std::string& path, int16_t* height, int16_t* width) { xkd_probe_size(path.c_str(), height, width); }
+constexpr PathProbeEntry kPathProbes[] = {{fourcc("XKD "), xkd_size}, {fourcc("JPEG"), jpeg_probe_size}};
 
 }  // namespace
 
@@ -104,8 +114,6 @@ void probe_open_preview_file(uint32_t type, const std::string& path, int32_t* wi
   }
   if (type == fourcc("AVI ")) {
     get_avi_file_info(TQZStringUTF8(path), &h, &w, frames);
-  } else if (type == fourcc("XKD ")) {
-    xkd_probe_size(path.c_str(), &h, &w);
   } else if (type == fourcc("KWFS")) {
     std::ifstream in(path, std::ios::binary);
     uint32_t count = 0;
@@ -118,6 +126,8 @@ void probe_open_preview_file(uint32_t type, const std::string& path, int32_t* wi
       std::ifstream in(path, std::ios::binary);
       if (in) e.probe(in, &h, &w);
     }
+    for (const PathProbeEntry& e : kPathProbes)
+      if (e.type == type) e.probe(path, &h, &w);
   }
   if (h > 0 && w > 0) {
     *width = w;

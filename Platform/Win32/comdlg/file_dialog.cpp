@@ -651,6 +651,7 @@ BOOL run(FileDialog& d) {
   d.folder = start_folder(d);
   DialogTemplate t = build_template(d);
   CommonDialogRecord rec{d.save ? L"save" : L"open", t.title, wide(d.folder), false};
+  for (const Filter& f : d.filters) rec.types.push_back(f.label);
   INT_PTR r = DialogBoxIndirectParamW(nullptr, &t, owner_of(d.w->hwndOwner), dialog_proc, reinterpret_cast<LPARAM>(&d));
   rec.answered = d.answered;
   common_dialog_answers().record(rec);

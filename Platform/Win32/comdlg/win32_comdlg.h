@@ -342,6 +342,7 @@ struct CommonDialogRecord {
   std::wstring title;
   std::wstring folder;  // where a file or folder dialog started
   bool answered = false;
+  std::vector<std::wstring> types = {};  // a file dialog's type box, as it reads
 };
 
 class CommonDialogAnswers {

@@ -505,6 +505,41 @@ TEST_F(StdFileTest, AccentedNamesReachTheProgramInItsCodePageForSaveAndOpen) {
   }
 }
 
+// The type box promises no more than the dialog lists: an entry of every known type comes first
+// only when there are several.
+TEST_F(StdFileTest, TheTypeBoxListsEveryKnownTypeOnlyWhenItOffersSeveral) {
+  static const TbxFileTypeEntry table[] = {{fourcc("CBKS"), "BKS", "", "Shortcut set"},
+                                           {fourcc("PNGf"), "PNG", "", "PNG image"},
+                                           {0, "", "", ""}};
+  const TbxFileTypeEntry* kept = tbx_file_types();
+  tbx_set_file_types(table, 0);
+  tbx_set_file_dialog_types(0, -1, nullptr);
+  tbxtest::write_file(folder_ + "/Mine.bks", "keys");
+  const uint32_t types[] = {fourcc("CBKS"), fourcc("PNGf")};
+  struct Case {
+    int16_t count;
+    const char* file;
+    std::vector<std::wstring> box;
+  } const cases[] = {
+      {1, "/Mine.bks", {L"Shortcut set (*.bks)"}},
+      {2, "/picture.png", {L"All known files", L"Shortcut set (*.bks)", L"PNG image (*.png)"}},
+  };
+  for (const Case& c : cases) {
+    plat::common_dialog_answers().clear();
+    plat::common_dialog_answers().push(plat::CommonDialogAnswer{plat::CommonDialogAnswer::Kind::File,
+                                                                plat::wide_from_path(folder_ + c.file), 0, 0, {}, false});
+    TbxFileReply reply;
+    tbx_choose_file(100, 80, tbxtest::PStr("Import"), nullptr, c.count, types, nullptr, &reply);
+    EXPECT_EQ(reply.good, 1) << c.count;
+    EXPECT_EQ(+reply.type, types[c.count - 1]);
+    const auto shown = plat::common_dialog_answers().shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].types, c.box) << c.count;
+  }
+  plat::common_dialog_answers().clear();
+  tbx_set_file_types(kept, 0);
+}
+
 TEST_F(StdFileTest, ChosenTypeEntryNarrowsTheStandardOpenDialog) {
   const uint32_t table[] = {fourcc("TIFF"), fourcc("PNGf")};
   tbx_set_file_dialog_types(2, 0, table);

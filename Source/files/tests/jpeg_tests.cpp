@@ -16,6 +16,7 @@
 #include "desktop.h"
 #include "dialog_answer.h"
 #include "files/formats/jpeg/jpeg_codec.h"
+#include "files/open_preview.h"
 #include "files/web/image_maps.h"
 #include "files/web/jpeg_export.h"
 #include "files/web/jpeg_options_dialog.h"
@@ -23,6 +24,7 @@
 #include "files/web/jpeg_reading.h"
 #include "files_fixture.h"
 #include "QZFile.h"
+#include "tbx_basics.h"
 #include "tbx_memory.h"
 #include "win32_user.h"
 
@@ -189,6 +191,30 @@ TEST_F(JpegFiles, EmptyTruncatedAndForeignFilesFailWithoutHarm) {
   jpeg_probe_size(folder + "/whole.jpg", &h, &w);
   EXPECT_EQ(h, 64);
   EXPECT_EQ(w, 64);
+}
+
+// The open dialog's preview learns a GIF's and a JPEG's size from their probes, as it does for the
+// other picture types.
+TEST_F(JpegFiles, TheOpenPreviewGivesTheSizeOfJpegAndGifFiles) {
+  encode("shot.jpg", 40, 24, 0.9f, false);
+  // A screen larger than its one image: the image's own size counts.
+  const unsigned char gif[] = {'G', 'I', 'F', '8', '9', 'a', 50, 0, 50, 0, 0, 0, 0,
+                               0x2C, 0, 0, 0, 0, 30, 0, 20, 0, 0, 2, 2, 0x4C, 0x01, 0, 0x3B};
+  write_all(folder + "/shot.gif", std::string(reinterpret_cast<const char*>(gif), sizeof gif));
+  write_all(folder + "/text.gif", "GIF is what this is not");
+  struct Case {
+    uint32_t type;
+    const char* name;
+    int32_t width, height;
+  } const cases[] = {{fourcc("JPEG"), "shot.jpg", 40, 24}, {fourcc("GIFf"), "shot.gif", 30, 20},
+                     {fourcc("GIFf"), "text.gif", 7, 9}, {fourcc("JPEG"), "text.gif", 7, 9}};
+  for (const Case& c : cases) {
+    int32_t width = 7, height = 9, frames = 1;
+    probe_open_preview_file(c.type, folder + "/" + c.name, &width, &height, &frames);
+    EXPECT_EQ(width, c.width) << c.name;
+    EXPECT_EQ(height, c.height) << c.name;
+    EXPECT_EQ(frames, 1) << c.name;
+  }
 }
 
 TEST_F(JpegFiles, TheExportOptionsReachTheFile) {

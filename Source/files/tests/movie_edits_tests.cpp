@@ -38,6 +38,9 @@
 #include "paint/stroke_loop.h"
 #include "files/web/gif_export.h"
 #include "palettes/int_sqrt.h"
+#include "prefs/recent_files.h"
+#include "TbxFileInfo.h"
+#include "tbx_file.h"
 #include "files_fixture.h"
 #include "scoped_override.h"
 #include "tbx_dialog_answers.h"
@@ -772,6 +775,35 @@ TEST_F(MovieEdits, QuickTimeMoviesAreNeitherOpenedNorSavedAndTheMessageSaysWhy) 
   EXPECT_EQ(bytes_of(folder + "/alerts.txt"), "Alert: " + why + "\nAlert: " + why + "\n");
   EXPECT_EQ(current_canvas, doc);
   EXPECT_EQ(current_movie, m);
+}
+
+// A frame stack opened through the open flow is a document opened like any picture: it goes on
+// top of the recent files, unless the caller asked for it not to be remembered.
+TEST_F(MovieEdits, AnOpenedFrameStackIsListedAmongTheRecentFiles) {
+  const std::string stack = write_stack("walk.frm", 2, 1);
+  FileLocation location;
+  ASSERT_EQ(tbx_path_to_file_location(stack.c_str(), &location, nullptr), 0);
+  TbxFileInfo info;
+  info.type = fourcc("KWFS");
+  ASSERT_EQ(tbx_set_file_info(&location, &info), 0);
+  const RecentFilesList kept = recent_files_list();
+  for (const bool remember : {true, false}) {
+    recent_files_list() = RecentFilesList{};
+    OpenRequest request;
+    request.report_errors = false;  // two onion-skin slots, no dialog
+    request.remember_recent = remember;
+    EXPECT_EQ(open_document(&location, request), nullptr);
+    ASSERT_NE(current_canvas, doc) << remember;
+    ASSERT_NE(current_canvas->frame_stack, nullptr) << remember;
+    EXPECT_EQ(recent_files_list().count, remember ? 1 : 0);
+    if (remember) {
+      EXPECT_EQ(recent_files_list().entries[0].path, TQZStringUTF8(stack).GetWide());
+      EXPECT_EQ(recent_files_list().entries[0].title, L"walk.frm");
+    }
+    close_current_document(false);
+  }
+  recent_files_list() = kept;
+  current_canvas = doc;
 }
 
 // A name no file can be made under: saving the movie as AVI there says so and reports no success.
