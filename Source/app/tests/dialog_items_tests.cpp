@@ -105,3 +105,54 @@ TEST_F(MouseWaits, TimedWaitCanLeaveTheMouseUpQueued) {
 }
 
 }  // namespace
+
+namespace {
+
+using plat::test::ms;
+
+// A modal loop asks for the next event again as soon as it has handled a null event.
+constexpr uint16_t kPresses = tbx_event_mask_of(kTbxMouseDown) | tbx_event_mask_of(kTbxMouseUp);
+
+class ModalEventTake : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ShortRect r{0, 0, 200, 200};
+    window_ = tbx_new_window(&r, reinterpret_cast<const unsigned char*>("\x01W"), true, kTbxPopupProc, kTbxInFront,
+                             false, 0);
+    tbx_set_current_port(&window_->port);
+    desktop.input().at(ms(0)).move_to({50, 50});
+    desktop.run_until_idle();
+    tbx_flush_events(0xFFFF, 0);
+  }
+  void TearDown() override {
+    tbx_flush_events(0xFFFF, 0);
+    tbx_set_current_port(nullptr);
+    tbx_dispose_window(window_);
+  }
+  plat::test::Desktop desktop;
+  TbxWindowRecord* window_ = nullptr;
+};
+
+TEST_F(ModalEventTake, WithNothingQueuedItWaitsATickInsteadOfReturningAtOnce) {
+  const uint64_t before = desktop.clock().now();
+  TbxEventRecord event{};
+  EXPECT_FALSE(get_next_event(kPresses, &event));
+  EXPECT_EQ(event.what, kTbxNullEvent);
+  EXPECT_GE(desktop.clock().now() - before, 16u);  // one tick of 1/60 s
+}
+
+TEST_F(ModalEventTake, APressThatComesDuringTheWaitIsTakenAndAQueuedOneAtOnce) {
+  desktop.input().at(ms(5)).press(plat::test::Button::Left);
+  TbxEventRecord event{};
+  ASSERT_TRUE(get_next_event(kPresses, &event));
+  EXPECT_EQ(event.what, kTbxMouseDown);
+
+  desktop.input().at(ms(0)).release(plat::test::Button::Left);
+  desktop.run_until_idle();
+  const uint64_t before = desktop.clock().now();
+  ASSERT_TRUE(get_next_event(kPresses, &event));
+  EXPECT_EQ(event.what, kTbxMouseUp);
+  EXPECT_LT(desktop.clock().now() - before, 16u);
+}
+
+}  // namespace
