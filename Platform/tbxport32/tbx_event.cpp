@@ -252,6 +252,9 @@ bool is_key_range(UINT message) { return message >= WM_KEYFIRST && message <= WM
 // release before it is done with the press.
 // A close request waits with the paint messages: handled inside a handler's question it would
 // destroy the window, and what the handler holds of it, before the handler is done.
+// While a button message waits, the moves wait with it: the moves behind a press belong to the
+// drag it starts, and handled ahead of it (a busy operation asking where the pointer is while a
+// stroke queues up) they would reach no drag, leaving the stroke its first dab only.
 bool next_message(MSG* m, bool buttons) {
   if (key_message_depth == 0 && buttons) return PeekMessageA(m, nullptr, 0, 0, PM_REMOVE);
   struct Range {
@@ -261,9 +264,14 @@ bool next_message(MSG* m, bool buttons) {
   int n = 0;
   // A held press is pending input too: a redraw would stop short for it again and again.
   static_assert(WM_CLOSE == WM_PAINT + 1);
+  static_assert(WM_LBUTTONDOWN == WM_MOUSEMOVE + 1);
   if (key_message_depth != 0 || !buttons) held[n++] = Range{WM_PAINT, WM_CLOSE};
   if (key_message_depth != 0) held[n++] = Range{WM_KEYFIRST, WM_KEYLAST};
-  if (!buttons) held[n++] = Range{WM_LBUTTONDOWN, WM_MBUTTONDBLCLK};
+  if (!buttons) {
+    MSG waiting{};
+    const bool button_waits = PeekMessageA(&waiting, nullptr, WM_LBUTTONDOWN, WM_MBUTTONDBLCLK, PM_NOREMOVE);
+    held[n++] = Range{button_waits ? static_cast<UINT>(WM_MOUSEMOVE) : static_cast<UINT>(WM_LBUTTONDOWN), WM_MBUTTONDBLCLK};
+  }
   UINT from = 0;
   for (int i = 0; i <= n; ++i) {
     const UINT to = i < n ? held[i].first - 1 : 0xFFFFFFFF;

@@ -728,10 +728,9 @@ int16_t run_customize_keys_dialog() {
               handle_item(d, answer.item, TbxEventRecord{});
   while (!done) {
     TbxEventRecord e;
-    // Nothing queued: wait a tick for input instead of spinning; the null event that ends the
-    // wait still reaches the idle step below.
-    if (get_next_event(kTbxEveryEvent, &e)) last_input = plat::Clock::instance().now_ms();
-    else tbx_wait_next_event(kTbxEveryEvent, &e, 1, nullptr);
+    // With nothing queued the take waits a tick for input; the null event that ends the wait
+    // still reaches the idle step below.
+    get_next_event(kTbxEveryEvent, &e);
     if (e.what != kTbxNullEvent) last_input = plat::Clock::instance().now_ms();
     nobody_answers = tbx::unattended() && plat::Clock::instance().now_ms() - last_input > kUnattendedPatienceMs;
     if (GetSystemMetrics(SM_SHUTTINGDOWN) || nobody_answers) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -320,6 +321,15 @@ TEST_F(EventTest, KeyMapFollowsHeldKeysByToolboxCode) {
   EXPECT_FALSE(keys[49 / 8] & (1 << (49 % 8)));
 }
 
+// Brings the window to the front with an empty queue and puts proc before its own procedure.
+HWND front_window_handled_by(TbxWindowRecord* w, WNDPROC proc, WNDPROC* next) {
+  tbx_select_window(w);
+  tbx_flush_events(kTbxEveryEvent, 0);
+  HWND native = tbx_get_native_window(w);
+  *next = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(native, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
+  return native;
+}
+
 // A window whose press handler asks whether a key is held and where the pointer is before it
 // is done, as the document windows do; the order in which the press and the release are
 // handled is noted.
@@ -340,14 +350,9 @@ LRESULT CALLBACK key_asking_press_handler(HWND hwnd, UINT msg, WPARAM wparam, LP
 }
 
 TEST_F(EventTest, APressHandlerThatAsksForTheKeysIsDoneBeforeTheReleaseIsHandled) {
-  TbxWindowRecord* w = window(100, 100, 200, 100);
-  tbx_select_window(w);
-  tbx_flush_events(kTbxEveryEvent, 0);
-  HWND native = tbx_get_native_window(w);
   std::vector<std::string> order;
   g_press_order = &order;
-  g_press_handler_next = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(native, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&key_asking_press_handler)));
+  HWND native = front_window_handled_by(window(100, 100, 200, 100), &key_asking_press_handler, &g_press_handler_next);
   desktop.input().at(ms(5)).move_to(POINT{150, 160}).click();
   const uint16_t clicks = tbx_event_mask_of(kTbxMouseDown) | tbx_event_mask_of(kTbxMouseUp);
   EXPECT_EQ(next(60, clicks).what, kTbxMouseDown);
@@ -357,6 +362,43 @@ TEST_F(EventTest, APressHandlerThatAsksForTheKeysIsDoneBeforeTheReleaseIsHandled
   EXPECT_FALSE(tbx_mouse_button_held());
   SetWindowLongPtrA(native, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_press_handler_next));
   g_press_order = nullptr;
+}
+
+// A window that notes the order in which its pointer messages are handled.
+WNDPROC g_pointer_log_next = nullptr;
+std::vector<std::string>* g_pointer_log = nullptr;
+LRESULT CALLBACK pointer_logging_handler(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_LBUTTONDOWN) g_pointer_log->push_back("press");
+  else if (msg == WM_LBUTTONUP) g_pointer_log->push_back("release");
+  else if (msg == WM_MOUSEMOVE) g_pointer_log->push_back("move " + std::to_string(static_cast<int16_t>(LOWORD(lparam))));
+  return CallWindowProcA(g_pointer_log_next, hwnd, msg, wparam, lparam);
+}
+
+// A busy operation asks where the pointer is while a stroke waits in the queue behind it: the
+// moves of the stroke must not be handled before its press, or the stroke sees none of them.
+TEST_F(EventTest, AskingForThePointerHandsNoMoveOnAheadOfAWaitingPress) {
+  std::vector<std::string> order;
+  g_pointer_log = &order;
+  HWND native = front_window_handled_by(window(100, 100, 200, 100), &pointer_logging_handler, &g_pointer_log_next);
+  desktop.input().at(ms(5)).move_to(POINT{150, 160}).press(plat::test::Button::Left).move_to(POINT{170, 160})
+      .move_to(POINT{190, 160}).release(plat::test::Button::Left);
+  plat::Clock::instance().sleep_ms(10);
+  ShortPoint where{};
+  tbx_mouse_position(&where);
+  const uint16_t clicks = tbx_event_mask_of(kTbxMouseDown) | tbx_event_mask_of(kTbxMouseUp);
+  EXPECT_EQ(next(60, clicks).what, kTbxMouseDown);
+  EXPECT_EQ(next(60, clicks).what, kTbxMouseUp);
+  // The pointer's last place, where the press dragged it, is handled after the press.
+  const auto press = std::find(order.begin(), order.end(), "press");
+  const auto last_move = std::find_if(order.rbegin(), order.rend(), [](const std::string& m) {
+    return m.rfind("move ", 0) == 0;
+  });
+  ASSERT_NE(press, order.end());
+  ASSERT_NE(last_move, order.rend());
+  EXPECT_GT(order.rend() - last_move - 1, press - order.begin()) << ::testing::PrintToString(order);
+  EXPECT_EQ(order.back(), "release");
+  SetWindowLongPtrA(native, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_pointer_log_next));
+  g_pointer_log = nullptr;
 }
 
 // A window whose key handler asks whether the space bar is held, as the document windows do,

@@ -53,7 +53,10 @@ bool get_next_event(uint16_t mask, TbxEventRecord* event) {
     if (event) *event = null;
     return false;
   }
-  return tbx_take_next_event(mask, event);
+  if (tbx_take_next_event(mask, event)) return true;
+  // A modal loop asks again as soon as it has handled the null event: with nothing queued it
+  // waits here for input, a tick at most, instead of keeping a core busy while it merely shows.
+  return tbx_wait_next_event(mask, event, 1, nullptr);
 }
 
 void get_dialog_item(TbxDialogPtr dialog, int16_t item, int16_t* kind, void** handle, ShortRect* rect) {

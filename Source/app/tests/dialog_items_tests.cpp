@@ -57,25 +57,35 @@ namespace {
 
 using plat::test::ms;
 
-// The button is held over a window of the layer; the script moves and releases it later.
-class MouseWaits : public ::testing::Test {
+// The pointer rests over a window of the layer.
+class PointerOverWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     ShortRect r{0, 0, 200, 200};
     window_ = tbx_new_window(&r, reinterpret_cast<const unsigned char*>("\x01W"), true, kTbxPopupProc, kTbxInFront,
                              false, 0);
     tbx_set_current_port(&window_->port);
-    desktop.input().at(ms(0)).move_to({50, 50}).press(plat::test::Button::Left);
+    desktop.input().at(ms(0)).move_to({50, 50});
     desktop.run_until_idle();
   }
   void TearDown() override {
-    // The press that set the button down is still queued: the next test must not receive it.
+    // What a test left queued (a press that set the button down) must not reach the next one.
     tbx_flush_events(0xFFFF, 0);
     tbx_set_current_port(nullptr);
     tbx_dispose_window(window_);
   }
   plat::test::Desktop desktop;
   TbxWindowRecord* window_ = nullptr;
+};
+
+// The button is held over the window; the script moves and releases it later.
+class MouseWaits : public PointerOverWindow {
+ protected:
+  void SetUp() override {
+    PointerOverWindow::SetUp();
+    desktop.input().at(ms(0)).press(plat::test::Button::Left);
+    desktop.run_until_idle();
+  }
 };
 
 TEST_F(MouseWaits, MoveThenReleaseEndTheWait) {
@@ -102,6 +112,39 @@ TEST_F(MouseWaits, TimedWaitCanLeaveTheMouseUpQueued) {
   EXPECT_EQ(modifiers, 0x80u);  // only the button-up state bit: no modifier key held
   TbxEventRecord event;
   EXPECT_TRUE(get_next_event(1 << kTbxMouseUp, &event));
+}
+
+// A modal loop asks for the next event again as soon as it has handled a null event.
+constexpr uint16_t kPresses = tbx_event_mask_of(kTbxMouseDown) | tbx_event_mask_of(kTbxMouseUp);
+
+class ModalEventTake : public PointerOverWindow {
+ protected:
+  void SetUp() override {
+    PointerOverWindow::SetUp();
+    tbx_flush_events(0xFFFF, 0);
+  }
+};
+
+TEST_F(ModalEventTake, WithNothingQueuedItWaitsATickInsteadOfReturningAtOnce) {
+  const uint64_t before = desktop.clock().now();
+  TbxEventRecord event{};
+  EXPECT_FALSE(get_next_event(kPresses, &event));
+  EXPECT_EQ(event.what, kTbxNullEvent);
+  EXPECT_GE(desktop.clock().now() - before, 16u);  // one tick of 1/60 s
+}
+
+TEST_F(ModalEventTake, APressThatComesDuringTheWaitIsTakenAndAQueuedOneAtOnce) {
+  desktop.input().at(ms(5)).press(plat::test::Button::Left);
+  TbxEventRecord event{};
+  ASSERT_TRUE(get_next_event(kPresses, &event));
+  EXPECT_EQ(event.what, kTbxMouseDown);
+
+  desktop.input().at(ms(0)).release(plat::test::Button::Left);
+  desktop.run_until_idle();
+  const uint64_t before = desktop.clock().now();
+  ASSERT_TRUE(get_next_event(kPresses, &event));
+  EXPECT_EQ(event.what, kTbxMouseUp);
+  EXPECT_LT(desktop.clock().now() - before, 16u);
 }
 
 }  // namespace

@@ -481,7 +481,7 @@ int16_t CWSMDialog::Run() {
   uint64_t last_input = plat::Clock::instance().now_ms();
   while (!done) {
     TbxEventRecord e;
-    if (!get_next_event(kTbxEveryEvent, &e)) tbx_wait_next_event(kTbxEveryEvent, &e, 1, nullptr);
+    get_next_event(kTbxEveryEvent, &e);
     if (e.what != kTbxNullEvent) last_input = plat::Clock::instance().now_ms();
     nobody_answers = tbx::unattended() && plat::Clock::instance().now_ms() - last_input > kUnattendedPatienceMs;
     if (nobody_answers || GetSystemMetrics(SM_SHUTTINGDOWN)) break;
