@@ -144,7 +144,9 @@ int run_round() {
     }
   }
   if (result == 0) {
-    for (const std::string& path : fresh) delete_made_here(path);
+    // A copy the program named again (its document unchanged since) is still the listed one.
+    for (const std::string& path : fresh)
+      if (std::find(c.state.copies.begin(), c.state.copies.end(), path) == c.state.copies.end()) delete_made_here(path);
     c.inRound = false;
     return 0;
   }
@@ -177,11 +179,13 @@ void CALLBACK round_timer(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 // A round the program could not do (it was busy, a save failed) comes again soon rather than a
-// whole period later; a done one a period after it ran.
+// whole period later; a done one a period after it ended. A round on a large document can outlast
+// the period, and a tick that came while it ran must not start the next one straight after it:
+// the artist gets the program back for a whole wait first.
 void run_due_round() {
   Core& c = core();
-  c.roundDue = false;
   const bool done = run_round() == 1;
+  c.roundDue = false;
   c.roundTimer = SetTimer(nullptr, c.roundTimer, done ? c.state.roundPeriodMs : std::min(kRetryPeriodMs, c.state.roundPeriodMs),
                           round_timer);
 }

@@ -110,10 +110,10 @@ void translate_layer_by_drag(cruiser* item) {
   update_canvas_rect(c, from, nullptr, true, true);
   move_item(item, layer_move_offset[0], layer_move_offset[1], true);
   update_canvas_rect(c, from, nullptr, true, true);
-  if (!c->document_changed.changed) {
-    set_document_changed(c->document_changed, true);
-    update_menu_state();
-  }
+  // Marked even when already changed: a recovery copy taken before this move no longer holds it.
+  const bool was_changed = c->document_changed.changed != 0;
+  set_document_changed(c->document_changed, true);
+  if (!was_changed) update_menu_state();
   if (record_layer_drags && item == c->current_layer) {
     record_float_move_delta(layer_move_offset[0], layer_move_offset[1]);
     update_selected_layers_bounds(false);

@@ -95,10 +95,10 @@ void drag_existing_guide(BrslEditArea* area, Guide* g, bool vertical, const Shor
   follow_pointer(area, g, vertical, ruler, vertical ? press.h : press.v, cursor);
   if (outside_image(c, g, vertical)) remove_guide(g);
   else resort_guide(g, vertical);
-  if (!c->document_changed.changed) {
-    mark_changed(c);
-    update_menu_state();
-  }
+  // Marked even when already changed: a recovery copy taken before this drag no longer holds it.
+  const bool was_changed = c->document_changed.changed != 0;
+  mark_changed(c);
+  if (!was_changed) update_menu_state();
   set_cursor_by_id(kStandardCursor, 0);
   c->invalidate_window();
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -32,6 +33,10 @@ struct Program {
   std::vector<std::string> documents;  // the contents of each document needing a copy
   int counts = 0, writes = 0;
   bool refuse = false;  // busy: answers 0 and writes nothing
+  // Copies named again for documents unchanged since, before the written ones.
+  std::vector<std::string> again;
+  bool fail_after_writing = false;  // a save failed after the others were listed: answers 0
+  std::function<void()> while_writing;
   int next_name = 0;
 
   int notify(int32_t kind, void* record) {
@@ -44,13 +49,15 @@ struct Program {
     auto* bytes = static_cast<uint8_t*>(record);
     put(bytes, 0, folder);
     if (refuse) return 0;
+    if (while_writing) while_writing();
     size_t at = rcv::kCopiesRecordFirstCopy;
+    for (const std::string& path : again) at = put(bytes, at, path);
     for (const std::string& contents : documents) {
       const std::string path = folder + "/Doc" + std::to_string(next_name++) + ".RIF";
       std::ofstream(path) << contents;
       at = put(bytes, at, path);
     }
-    return 1;
+    return fail_after_writing ? 0 : 1;
   }
   static size_t put(uint8_t* record, size_t at, const std::string& text) {
     const std::u16string units = plat::to_utf16(plat::from_utf8(text));
@@ -259,6 +266,51 @@ TEST_F(RecoveryLibrary, ARefusedRoundKeepsTheListAndComesAgainSoon) {
   EXPECT_EQ(program.writes, writes + 1);
   ASSERT_EQ(state_on_disk().copies.size(), 1u);
   EXPECT_NE(state_on_disk().copies[0], kept[0]);
+}
+
+// A round on a large document can take longer than the period; the tick that fell due while it
+// ran does not start the next round as soon as it ends.
+TEST_F(RecoveryLibrary, ARoundThatOutlastsThePeriodIsFollowedByAWholeWait) {
+  ProgramRun& run = start();
+  ASSERT_TRUE(run.hooked);
+  program.documents = {"a very large picture"};
+  program.while_writing = [&] {
+    program.while_writing = nullptr;
+    wait(rcv::kDefaultRoundPeriodMs + 15000);
+  };
+  wait(rcv::kDefaultRoundPeriodMs + 10);
+  ASSERT_EQ(program.writes, 1);
+  wait(rcv::kDefaultRoundPeriodMs - 1000);
+  EXPECT_EQ(program.writes, 1);
+  wait(2000);
+  EXPECT_EQ(program.writes, 2);
+}
+
+// The program names a copy again for a document unchanged since it; a round that fails on another
+// document afterwards must not take that copy away, and the list stays as it was.
+TEST_F(RecoveryLibrary, AFailedRoundKeepsTheCopiesItWasToldAgain) {
+  ProgramRun& run = start();
+  ASSERT_TRUE(run.hooked);
+  program.documents = {"portrait v1", "sea v1"};
+  wait(rcv::kDefaultRoundPeriodMs + 10);
+  const std::vector<std::string> kept = state_on_disk().copies;
+  ASSERT_EQ(kept.size(), 2u);
+  program.again = {kept[0]};
+  program.documents = {"sea v2"};
+  program.fail_after_writing = true;
+  wait(rcv::kDefaultRoundPeriodMs);
+  EXPECT_EQ(program.writes, 2);
+  EXPECT_EQ(state_on_disk().copies, kept);
+  EXPECT_EQ(files_in_folder(), (std::vector<std::string>{kept[0], kept[1]}));
+  // Named again in a round that succeeds, it stays listed under its name beside the new copy.
+  program.fail_after_writing = false;
+  wait(rcv::kRetryPeriodMs + 10);
+  const std::vector<std::string> now = state_on_disk().copies;
+  ASSERT_EQ(now.size(), 2u);
+  EXPECT_EQ(now[0], kept[0]);
+  EXPECT_NE(now[1], kept[1]);
+  EXPECT_TRUE(fs::exists(kept[0]));
+  EXPECT_FALSE(fs::exists(kept[1]));
 }
 
 // A killed run leaves its list; the next start asks once, when the main window is up, and hands

@@ -229,16 +229,43 @@ bool save_recovery_copy(canvas* c, const std::string& path) {
   return saved;
 }
 
-// Saves a copy of every document that needs one into the folder, in the order of the edit areas,
-// and tells each saved path to the caller; false when a copy could not be saved (the walk ends
-// there).
-template <typename Saved>
-bool save_recovery_copies(const std::string& folder, Saved&& saved) {
+// The copy the last round took still holds the document: nothing marked it changed since, and
+// the file is still there in this folder. Saving a large document again would hold the interface
+// thread for minutes only to write the same bytes.
+bool last_copy_holds(const canvas* c, const std::string& folder) {
+  const std::string& path = c->recovery_copy_path;
+  if (path.empty() || c->recovery_copy_marks != c->document_changed.marks) return false;
+  if (path.compare(0, folder.size() + 1, folder + "/") != 0) return false;
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
+// Names a copy of every document that needs one, in the order of the edit areas, to the caller:
+// the last round's copy where it still holds the document, else a new one saved into the folder.
+// The caller answers whether the path reached the library. False when a copy could not be saved
+// (the walk ends there); the copies are remembered only when every one was had, since the library
+// drops those of a round that failed.
+template <typename Named>
+bool save_recovery_copies(const std::string& folder, Named&& named) {
+  struct Taken {
+    canvas* document;
+    std::string path;
+  };
+  std::vector<Taken> taken;
   for (BrslEditArea* area : open_edit_areas()) {
     if (!copy_needed(area)) continue;
-    std::string path = new_copy_path(folder, area->GetCanvas()->file_name);
-    if (path.empty() || !save_recovery_copy(area->GetCanvas(), path)) return false;
-    saved(path);
+    canvas* c = area->GetCanvas();
+    if (last_copy_holds(c, folder)) {
+      named(c->recovery_copy_path);
+      continue;
+    }
+    std::string path = new_copy_path(folder, c->file_name);
+    if (path.empty() || !save_recovery_copy(c, path)) return false;
+    if (named(path)) taken.push_back({c, std::move(path)});
+  }
+  for (Taken& t : taken) {
+    t.document->recovery_copy_path = std::move(t.path);
+    t.document->recovery_copy_marks = t.document->document_changed.marks;
   }
   return true;
 }
@@ -279,13 +306,16 @@ int write_recovery_copies(uint8_t* record) {
   size_t offset = kRecoveryCopiesOffset;
   bool full = false;
   const bool saved = save_recovery_copies(folder, [&](const std::string& path) {
-    if (full) return;
+    if (full) return false;
     std::u16string wide = utf16_of(path, &ok);
     // A path that cannot be written into the record is still saved; the record keeps those it holds.
-    if (ok) {
-      if (!put_utf16(record, offset, kRecoveryRecordBytes, wide)) full = true;
-      else offset += (wide.size() + 1) * sizeof(char16_t);
+    if (!ok) return false;
+    if (!put_utf16(record, offset, kRecoveryRecordBytes, wide)) {
+      full = true;
+      return false;
     }
+    offset += (wide.size() + 1) * sizeof(char16_t);
+    return true;
   });
   return saved ? 1 : 0;
 }

@@ -262,6 +262,7 @@ TEST_F(RecoveryFolderCopies, GoIntoTheRecoveryFolderAsNativeFilesAndAreListedInT
     }
     EXPECT_EQ(GetFileAttributesA((own_folder + "/Portrait.rif").c_str()), INVALID_FILE_ATTRIBUTES);
     // A copy that cannot be saved (the folder refuses every file) ends the walk with 0.
+    for (int i : {0, 2}) set_document_changed(open.docs[i]->document_changed, true);
     testkit::ScopedOverride refuse(file_system_calls().open, [](const char*, int, mode_t) {
       errno = EACCES;
       return -1;
@@ -276,6 +277,62 @@ TEST_F(RecoveryFolderCopies, GoIntoTheRecoveryFolderAsNativeFilesAndAreListedInT
 }
 
 bool exists(const std::string& path) { return std::filesystem::exists(path); }
+
+// The copies a record names, in its order.
+std::vector<std::string> copies_in(const std::vector<uint8_t>& record) {
+  std::vector<std::string> paths;
+  for (size_t at = kRecoveryCopiesOffset; at + 1 < record.size();) {
+    const std::string path = narrow(std::u16string(reinterpret_cast<const char16_t*>(record.data() + at)));
+    if (path.empty()) break;
+    paths.push_back(path);
+    at += (path.size() + 1) * 2;
+  }
+  return paths;
+}
+
+// A round holds the interface thread while it saves: a document nothing has marked changed since
+// its last copy is not saved again, its copy is named once more; one marked since always is.
+TEST_F(RecoveryFolderCopies, ADocumentUnchangedSinceItsCopyIsNamedAgainNotSavedAgain) {
+  const std::string own_folder = tbxtest::test_folder("unchanged-");
+  ThreeDocuments open(own_folder);
+  ASSERT_TRUE(open.made());
+  std::vector<uint8_t> record(kRecoveryRecordBytes, 0);
+  ASSERT_EQ(recovery_notification(kRecoveryWriteCopies, record.data()), 1);
+  const std::vector<std::string> first = copies_in(record);
+  ASSERT_EQ(first.size(), 2u);
+  {
+    // Nothing is saved: a folder that refuses every file does not matter.
+    testkit::ScopedOverride refuse(file_system_calls().open, [](const char*, int, mode_t) {
+      errno = EACCES;
+      return -1;
+    });
+    plat::message_box_answers().clear();
+    EXPECT_EQ(recovery_notification(kRecoveryWriteCopies, record.data()), 1);
+    EXPECT_EQ(copies_in(record), first);
+    EXPECT_TRUE(plat::message_box_answers().shown().empty());
+  }
+  // Painted on, the sea is saved anew; the portrait's copy still holds it.
+  uint32_t red = 0xFF0000;
+  open.docs[2]->plane_database(plane_colour)->pb_put(3, 4, 1, &red);
+  set_document_changed(open.docs[2]->document_changed, true);
+  ASSERT_EQ(recovery_notification(kRecoveryWriteCopies, record.data()), 1);
+  const std::vector<std::string> second = copies_in(record);
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_EQ(second[0], first[0]);
+  EXPECT_NE(second[1], first[1]);
+  EXPECT_EQ(pixels_in_file(second[1]), pixels_of(open.docs[2]));
+  // Marked again while already changed, it is saved again too.
+  set_document_changed(open.docs[2]->document_changed, true);
+  ASSERT_EQ(recovery_notification(kRecoveryWriteCopies, record.data()), 1);
+  EXPECT_NE(copies_in(record).at(1), second[1]);
+  // A copy gone from the folder no longer holds its document.
+  std::filesystem::remove(first[0]);
+  ASSERT_EQ(recovery_notification(kRecoveryWriteCopies, record.data()), 1);
+  const std::vector<std::string> third = copies_in(record);
+  ASSERT_EQ(third.size(), 2u);
+  EXPECT_NE(third[0], first[0]);
+  EXPECT_EQ(pixels_in_file(third[0]), pixels_of(open.docs[0]));
+}
 
 // The program hooked up to the real recovery library, its time driven by the test.
 class RecoveryLibraryCopies : public RecoveryFolderCopies {
@@ -331,6 +388,7 @@ TEST_F(RecoveryLibraryCopies, KeepTheChangedDocumentsWhileTheProgramRunsAndGoAtA
   // Painted on, its new copy replaces the old one.
   uint32_t red = 0xFF0000;
   open.docs[2]->plane_database(plane_colour)->pb_put(0, 0, 1, &red);
+  set_document_changed(open.docs[2]->document_changed, true);
   wait(rcv::kDefaultRoundPeriodMs);
   const std::vector<std::string> second = state_on_disk().copies;
   ASSERT_EQ(second.size(), 2u);

@@ -33,6 +33,9 @@ struct TbxWindowRecord;
 struct DocumentChangedRecord {
   uint8_t changed = 0;
   uint8_t reserved[3] = {0, 0, 0};
+  // Counts every marking, also of a document already changed: a copy taken at one count holds
+  // the document for as long as the count stays.
+  uint32_t marks = 0;
 };
 
 // An object another subsystem keeps with the canvas geometry code; deleted with the canvas.
@@ -135,6 +138,10 @@ class canvas : public picture {
   void copy_overlays_in(const GoldenGridParam& divine, const LayoutGridParam& grid);
 
   DocumentChangedRecord document_changed;
+  // The last recovery copy the recovery library took of this document, and the marking count it
+  // holds; empty until one was taken.
+  std::string recovery_copy_path;
+  uint32_t recovery_copy_marks = 0;
   ThumbnailCache* thumbnails = nullptr;  // owned
   uint8_t in_frame_stack = 0;
   uint8_t surface_switch = 0;

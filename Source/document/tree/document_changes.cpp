@@ -30,6 +30,7 @@ ScratchRows scratch_rows;
 
 void set_document_changed(DocumentChangedRecord& flag, bool value) {
   flag.changed = value ? 1 : 0;
+  if (value) ++flag.marks;
   canvas* c = current_canvas;
   if (!c || !value) return;
   documents_changed = 1;

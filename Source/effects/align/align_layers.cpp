@@ -109,9 +109,11 @@ void align_move_layer(cruiser* item) {
     note_layer_offset(item, dh, dv);
     // Groups carry their members; the others move alone, their planes refitted to the canvas.
     move_layer_by(item, dh, dv);
-    if (c && !c->document_changed.changed) {
+    // Marked even when already changed: a recovery copy taken before this move no longer holds it.
+    if (c) {
+      const bool was_changed = c->document_changed.changed != 0;
       set_document_changed(c->document_changed, true);
-      update_menu_state();
+      if (!was_changed) update_menu_state();
     }
   } else if (item->kind == kind_shape) {
     int32_t dh = 0, dv = 0;

@@ -243,6 +243,7 @@ bool make_movie_from_document(int16_t frames) {
   attach_movie(document, movie);
   // The document's own picture is stored as frame 0 by the first step.
   document->document_changed.changed = 1;
+  ++document->document_changed.marks;
   for (int16_t i = 0; i < frames; ++i) {
     if (!movie_go_to_frame(movie, i, true)) {
       update_menu_state();
