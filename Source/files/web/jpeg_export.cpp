@@ -194,8 +194,9 @@ int16_t jpeg_save_document(canvas* doc, bool show_options, const std::string& ma
   if (!out) return 1;
   const JpegExportOptions& o = jpeg_export_options();
   int16_t result = encode_document(doc, nullptr, out, doc->width, doc->height, o.quality, o.smoothing);
-  // The earlier file stays unless the whole new one reached the disk.
-  if (result == 0 && !commit_document_output(out)) result = 3;
+  // The earlier file stays unless the whole new one reached the disk. A refused row is the disk's
+  // doing when the stream failed, and is told, unlike the encoder's own failures.
+  if ((result == 0 || out->fail()) && !commit_document_output_or_report(out)) result = 3;
   release_document_output(out);
   return jpeg_finish_save(doc, result, map_name);
 }
