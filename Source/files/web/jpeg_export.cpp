@@ -101,11 +101,13 @@ int16_t encode_rows(const Encode& e, RowSource&& row_of) {
   if (progress_begun) end_progress();
   if (h) {
     const int32_t flag = h->failed;
-    if (jpeg_close_writer(h) && result == 0) {
+    bool finished = false;
+    if (jpeg_close_writer(h, &finished) && result == 0) {
       report_jpeg_error(flag, "JPEG Encoding Error", nullptr);
       result = 3;
     }
-    if (flag) result = 3;
+    // A file whose last bytes did not reach the disk is a failed write like a refused row.
+    if (flag || !finished) result = 3;
   }
   return result;
 }
