@@ -18,7 +18,7 @@ uint8_t replacing_native_document = 0;
 
 namespace {
 
-constexpr int16_t kNoRoomMessage = 20;
+constexpr int16_t kCannotWriteMessage = 20;
 const wchar_t* const kErrorCategory = L"Error Messages";
 const wchar_t* const kCannotCreateKey = L"File could not be created";
 
@@ -69,7 +69,7 @@ bool prepare_output_file(canvas* doc, int32_t estimate, uint32_t type, uint32_t 
   }
   uint64_t free = 0;
   if (free_bytes_of_folder(path, &free) && needed > free) {
-    error_alert(kNoRoomMessage);
+    error_alert(kCannotWriteMessage);
     return false;
   }
   // The earlier file stays where it is: the new one is made beside it and takes its name only
@@ -110,6 +110,12 @@ bool commit_document_output(std::ostream* out) {
   out->flush();
   if (auto* synced = dynamic_cast<SyncedOutputFile*>(out)) return synced->commit();
   return !out->fail();
+}
+
+bool commit_document_output_or_report(std::ostream* out) {
+  if (out && !out->fail() && commit_document_output(out)) return true;
+  error_alert(kCannotWriteMessage);
+  return false;
 }
 
 void release_document_output(std::ostream* out) { delete out; }

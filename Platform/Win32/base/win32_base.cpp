@@ -12,16 +12,20 @@ thread_local DWORD t_last_error = 0;
 // On Windows a write to a pipe or socket whose reader has gone fails with an error; it never ends
 // the process. Every process that loads this layer gets that behaviour: the signal that would end
 // it is caught and dropped, so such writes fail with EPIPE, which their callers already handle.
+// A write past the file size limit is the same: on Windows it is a full disk, reported by the
+// write, so the save that made it fails with its message and the open documents are kept.
 // (Caught rather than ignored: programs the layer starts get the default back when they begin.)
-void broken_pipe(int) {}
+void failed_write(int) {}
 
-const bool g_broken_pipes_fail_quietly = [] {
+bool catch_failed_writes() {
   struct sigaction action {};
-  action.sa_handler = broken_pipe;
+  action.sa_handler = failed_write;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  return sigaction(SIGPIPE, &action, nullptr) == 0;
-}();
+  return sigaction(SIGPIPE, &action, nullptr) == 0 && sigaction(SIGXFSZ, &action, nullptr) == 0;
+}
+
+const bool g_failed_writes_return_errors = catch_failed_writes();
 }  // namespace
 
 DWORD GetLastError() { return t_last_error; }
@@ -39,7 +43,8 @@ DWORD win32_error_from_errno(int err) {
     case EEXIST: return ERROR_FILE_EXISTS;
     case EBADF: return ERROR_INVALID_HANDLE;
     case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    case ENOSPC: return ERROR_DISK_FULL;
+    case ENOSPC:
+    case EFBIG: return ERROR_DISK_FULL;
     case EMFILE:
     case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
     case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;

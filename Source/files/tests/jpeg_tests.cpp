@@ -3,6 +3,7 @@
 // options (quality, progressive, density) reaching the file, grey and colour pixels read back,
 // and the dialog's presets, sliders and preview.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -335,6 +336,53 @@ TEST_F(JpegFiles, TheDialogStoresItsChoicesOnOkOnlyAndItsPreviewIsTheDecodedFile
   preview.ReleasePreview();
   EXPECT_FALSE(std::filesystem::exists(temporary));
   EXPECT_EQ(preview.PreviewPicture(), nullptr);
+  release_cruiser(doc);
+}
+
+// The last bytes of a JPEG go out while the encoder finishes: a disk that fills up there is a
+// failed write, not a file written.
+TEST_F(JpegFiles, AFileWhoseEndCannotBeWrittenIsAFailure) {
+  canvas* doc = make_doc(24, 32, "end.jpg");
+  ASSERT_NE(doc, nullptr);
+  const std::string path = folder + "/end.jpg";
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct rlimit tiny = saved;
+  tiny.rlim_cur = 100;  // less than the header of any JPEG
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+  const int16_t cut = jpeg_write_file(path, doc->width, doc->height, doc, false, doc->file_name);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_EQ(cut, 3);
+  EXPECT_EQ(jpeg_write_file(path, doc->width, doc->height, doc, false, doc->file_name), 0);
+  EXPECT_GT(std::filesystem::file_size(path), 100u);
+  release_cruiser(doc);
+}
+
+// A preview that cannot be written whole (the disk is full) stays empty: the cut temporary file
+// is not read back, which would call a file the user never chose damaged.
+TEST_F(JpegFiles, APreviewThatCannotBeWrittenStaysEmptyWithoutCallingAFileDamaged) {
+  canvas* doc = make_doc(24, 32, "full.jpg");
+  ASSERT_NE(doc, nullptr);
+  alerts->clear();
+  plat::message_box_answers().clear();
+  plat::message_box_answers().push(IDOK);
+  CJPEGPreviewCtrl preview;
+  preview.SetPicture(doc);
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct rlimit tiny = saved;
+  tiny.rlim_cur = 100;  // less than the header of any JPEG
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+  preview.SetOptions(0.3f, 0.0f);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_EQ(preview.PreviewPicture(), nullptr);
+  EXPECT_TRUE(alerts->messages().empty());
+  EXPECT_TRUE(plat::message_box_answers().shown().empty());
+  // With room again the next change of the options shows the preview.
+  preview.SetOptions(0.4f, 0.0f);
+  EXPECT_NE(preview.PreviewPicture(), nullptr);
+  preview.ReleasePreview();
+  plat::message_box_answers().clear();
   release_cruiser(doc);
 }
 

@@ -261,6 +261,43 @@ TEST_F(SaveFlow, EveryTypeTellsAFolderThatRefusesTheFileOnceByItsChosenName) {
   plat::message_box_answers().clear();
 }
 
+// A disk that fills up while the file is written is told once whatever the type, and the earlier
+// file stays as it was with nothing left beside it.
+TEST_F(SaveFlow, EveryTypeTellsADiskThatFillsUpOnceAndKeepsTheEarlierFile) {
+  const std::pair<int16_t, const char*> types[] = {
+      {kDocFileNative, "picture.rif"}, {kDocFileTiff, "picture.tif"}, {kDocFilePng, "picture.png"},
+      {kDocFilePsd, "picture.psd"},    {kDocFileBmp, "picture.bmp"},  {kDocFilePcx, "picture.pcx"},
+      {kDocFileTga, "picture.tga"},    {kDocFileGif, "picture.gif"},  {kDocFileJpeg, "picture.jpg"},
+      {kDocFilePict, "picture.pct"}};
+  for (const auto& [type, name] : types) {
+    SCOPED_TRACE(name);
+    if (doc) release_cruiser(doc);
+    doc = new_document(name);
+    doc->file_info->SetType(type);
+    alerts->clear();
+    plat::message_box_answers().clear();
+    ASSERT_EQ(save(doc), kSaveWritten);
+    const std::string earlier = contents_of(folder + "/" + name);
+    ASSERT_FALSE(earlier.empty());
+    release_cruiser(doc);
+    doc = new_document(name, 9);
+    doc->file_info->SetType(type);
+    alerts->clear();
+    alerts->answer({1});
+    plat::message_box_answers().clear();
+    plat::message_box_answers().push(IDOK);
+    g_faults.writes_before_full = 0;
+    EXPECT_NE(save(doc), kSaveWritten);
+    g_faults = Faults{};
+    EXPECT_EQ(alerts->messages().size() + plat::message_box_answers().shown().size(), 1u);
+    EXPECT_TRUE(contents_of(folder + "/" + name) == earlier);
+    EXPECT_EQ(names_in(folder), std::set<std::string>{name});
+    EXPECT_EQ(doc->file_name, name);
+    std::filesystem::remove(folder + "/" + name);
+  }
+  plat::message_box_answers().clear();
+}
+
 // Every failure ends with its message, the earlier file byte for byte as it was, and no partial
 // or temporary file in the folder.
 TEST_F(SaveFlow, AFailedSaveLeavesTheEarlierFileUntouched) {

@@ -101,11 +101,13 @@ int16_t encode_rows(const Encode& e, RowSource&& row_of) {
   if (progress_begun) end_progress();
   if (h) {
     const int32_t flag = h->failed;
-    if (jpeg_close_writer(h) && result == 0) {
+    bool finished = false;
+    if (jpeg_close_writer(h, &finished) && result == 0) {
       report_jpeg_error(flag, "JPEG Encoding Error", nullptr);
       result = 3;
     }
-    if (flag) result = 3;
+    // A file whose last bytes did not reach the disk is a failed write like a refused row.
+    if (flag || !finished) result = 3;
   }
   return result;
 }
@@ -194,8 +196,9 @@ int16_t jpeg_save_document(canvas* doc, bool show_options, const std::string& ma
   if (!out) return 1;
   const JpegExportOptions& o = jpeg_export_options();
   int16_t result = encode_document(doc, nullptr, out, doc->width, doc->height, o.quality, o.smoothing);
-  // The earlier file stays unless the whole new one reached the disk.
-  if (result == 0 && !commit_document_output(out)) result = 3;
+  // The earlier file stays unless the whole new one reached the disk. A refused row is the disk's
+  // doing when the stream failed, and is told, unlike the encoder's own failures.
+  if ((result == 0 || out->fail()) && !commit_document_output_or_report(out)) result = 3;
   release_document_output(out);
   return jpeg_finish_save(doc, result, map_name);
 }

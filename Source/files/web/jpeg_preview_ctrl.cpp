@@ -66,9 +66,16 @@ void CJPEGPreviewCtrl::Render() {
   options.quality = quality_;
   options.smoothing = smoothing_;
   web_image_map_flags() = ImageMapFlags{};
-  jpeg_write_file(path, doc->width, doc->height, doc, false, doc->file_name);
+  const int16_t written = jpeg_write_file(path, doc->width, doc->height, doc, false, doc->file_name);
   web_image_map_flags() = maps;
   options = kept;
+  // A file the encoder could not finish (a full disk) is cut short: read back, it would be called
+  // damaged, though the user never chose it. The preview stays empty until a render succeeds.
+  if (written != 0) {
+    Draw();
+    set_cursor_by_id(kDefaultCursorId, 0);
+    return;
+  }
   if (!ITileManager::instance().memory_prep(kMemoryRoom)) {
     error_alert(kNoMemoryMessage);
     Draw();

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -7,6 +9,7 @@
 
 #include "clock.h"
 #include "handles.h"
+#include "scratch_root.h"
 #include "win32_error.h"
 #include "win32_strings.h"
 
@@ -220,6 +223,30 @@ TEST(BrokenPipe, AWriteWithTheReaderGoneFailsAndTheProcessGoesOn) {
   EXPECT_EQ(write(fds[1], &byte, 1), -1);
   EXPECT_EQ(errno, EPIPE);
   close(fds[1]);
+}
+
+// A file written past the size limit is a full disk, as on Windows: the write fails and says so,
+// and the process (with its open documents) goes on instead of being ended by the signal.
+TEST(FullDisk, AWritePastTheFileSizeLimitFailsAsAFullDiskAndTheProcessGoesOn) {
+  const std::string path = testkit::scratch_path("limited.bin");
+  const int fd = open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+  ASSERT_GE(fd, 0);
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct rlimit tiny = saved;
+  tiny.rlim_cur = 4;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+  const char bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  const ssize_t first = write(fd, bytes, sizeof bytes);
+  errno = 0;
+  const ssize_t second = write(fd, bytes, sizeof bytes);
+  const int err = errno;
+  setrlimit(RLIMIT_FSIZE, &saved);
+  close(fd);
+  EXPECT_EQ(first, 4);
+  EXPECT_EQ(second, -1);
+  EXPECT_EQ(err, EFBIG);
+  EXPECT_EQ(plat::win32_error_from_errno(err), ERROR_DISK_FULL);
 }
 
 }  // namespace

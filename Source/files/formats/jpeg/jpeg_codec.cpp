@@ -419,14 +419,17 @@ int32_t jpeg_write_row(JpegHandle* h, const uint8_t* const* row) {
   return jpeg_write_scanlines(&e->info, rows, 1) == 1 ? 0 : 1;
 }
 
-bool jpeg_close_writer(JpegHandle* h) {
+bool jpeg_close_writer(JpegHandle* h, bool* finished) {
+  if (finished) *finished = false;
   if (!h) return false;
   bool warned = false;
   if (h->state && h->state->encoder) {
     EncoderState* e = h->state->encoder;
     if (!setjmp(h->state->error->recovery) && !h->failed && e->info.global_state != 0 &&
-        e->info.next_scanline >= e->info.image_height)
+        e->info.next_scanline >= e->info.image_height) {
       jpeg_finish_compress(&e->info);
+      if (finished) *finished = true;
+    }
     if (!setjmp(h->state->error->recovery)) jpeg_destroy_compress(&e->info);
     warned = h->state->error->manager.num_warnings != 0;
   }

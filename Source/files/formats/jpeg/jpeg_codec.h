@@ -49,8 +49,10 @@ JpegHandle* jpeg_open_writer(TQZFile* file, std::ostream* stream, int32_t width,
 // 0 when the row of width x components samples was taken; nonzero when all rows were written
 // already (nothing is written) or the library refused it.
 int32_t jpeg_write_row(JpegHandle* handle, const uint8_t* const* row);
-// Finishes the file; true when the library warned during the encode.
-bool jpeg_close_writer(JpegHandle* handle);
+// Finishes the file; true when the library warned during the encode. finished, when given, is
+// set to whether the file was finished: the last bytes go out while finishing, so a disk that
+// fills up there leaves a cut file although every row was taken.
+bool jpeg_close_writer(JpegHandle* handle, bool* finished = nullptr);
 
 // What the encoder asked of the library (for the callers' checks of what they were given).
 int32_t jpeg_library_quality(float quality);

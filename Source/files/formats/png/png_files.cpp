@@ -408,7 +408,8 @@ int16_t png_write_document(canvas* c, bool with_alpha, int16_t) {
   });
   end_progress();
   g_progress.tracked = nullptr;
-  if (!written || s.out->fail()) return 1;
-  // The file takes its name only once all of it is on the disk.
-  return commit_document_output(s.out) ? 0 : 1;
+  if (!written && !s.out->fail()) return 1;
+  // The file takes its name only once all of it is on the disk; libpng says nothing of a disk
+  // that filled up, so that is told here.
+  return commit_document_output_or_report(s.out) ? 0 : 1;
 }

@@ -72,10 +72,9 @@ bool begin_raster_write(const canvas* c) {
 
 bool finish_raster_write(canvas* c, std::ostream* out, bool write_info) {
   out->flush();
-  const bool ok = !out->fail() && commit_document_output(out);
+  const bool ok = commit_document_output_or_report(out);
   release_document_output(out);
   if (!ok) {
-    error_alert(kRasterWriteFailedAlert);
     flush_document_volume(c);
     return false;
   }
