@@ -14,6 +14,7 @@
 #include "content/weaves/weave_library.h"
 #include "content/weaves/weave_selector.h"
 #include "desktop.h"
+#include "dialog_answer.h"
 #include "effects/weaves/current_weave.h"
 #include "effects/weaves/weave_draft.h"
 #include "program_alerts.h"
@@ -131,6 +132,24 @@ TEST_F(WeaveLibraries, WithoutTheUsersCopyTheDefaultLibraryCommandChangesNothing
   EXPECT_EQ(weave_library_item().GetRefNum(), kNoResourceFile);
   EXPECT_FALSE(std::filesystem::exists(user_folder() + "Brisal Weaves"));
   EXPECT_EQ(cells(), std::vector<std::string>{"Stripes"});
+}
+
+// An empty name is refused with the name message, which has to fit it as well as a name that is
+// too long; the dialog stays up and takes the next name.
+TEST_F(WeaveLibraries, SaveWeaveRefusesAnEmptyNameWithAMessageThatFitsIt) {
+  ASSERT_TRUE(open_startup_weaving_library());
+  open_other_library();
+  resources_.answer({1});  // the message
+  testkit::DialogAnswer answer(desktop_, 4);
+  answer.answer({{0, {}, {-1, -1}, 0, VK_BACK, L'\b'},  // the proposed name, selected whole, deleted
+                 {1, {}},
+                 {3, L"Mine"},
+                 {1, {}}});
+  save_weave();
+  EXPECT_TRUE(answer.seen());
+  EXPECT_EQ(resources_.message_texts(), std::vector<std::string>{"A name needs at least 1 and at most 31 characters."});
+  EXPECT_EQ(resources_.messages(), std::vector<int16_t>{kWeaveNameLengthError});
+  EXPECT_EQ(cells(), (std::vector<std::string>{"Mine", "Stripes"}));
 }
 
 TEST_F(WeaveLibraries, AFileThatCannotBeOpenedKeepsTheLibraryAndSaysSo) {

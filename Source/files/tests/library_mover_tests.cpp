@@ -350,7 +350,7 @@ TEST_F(LibraryMover, NamesTooLongOrAlreadyInTheListAreRefused) {
                           {kMoverLeftList, L"", kFirstCell},
                           {kMoverChangeName, L""},
                           {kMoverDone, L""}}));
-  EXPECT_EQ(alert_texts(), (std::vector<std::string>{"A name can have at most 31 characters.",
+  EXPECT_EQ(alert_texts(), (std::vector<std::string>{"A name needs at least 1 and at most 31 characters.",
                                                       "An item of this name is in the library already.",
                                                       "An item of this name is in the library already."}));
   EXPECT_EQ(names_in("Studio.LIT", kLightSet), (std::vector<std::string>{"Spot", "Warm"}));

@@ -285,7 +285,9 @@ bool slider_object::Click(TbxEventRecord* event) {
   tracking = 0;
   if (number_box) {
     set_typing_colours(palette);
-    ShowValueInBox(false);
+    // The box waits for typing with a caret but goes on showing the value as it was drawn while
+    // the thumb moved, unit and all; only a click into the box turns it into the bare number.
+    ShowValueInBox(true);
     StartTyping();
     tbx_text_set_selection(0, 0, number_box);
   }

@@ -1203,3 +1203,32 @@ TEST(EditFields, TypingEndsByPerformingTheFieldsCommand) {
 }
 
 }  // namespace
+
+// After a drag the box waits for typing with a caret, but keeps showing the value as the slider
+// shows it, unit and all, as every other box does until one is clicked into.
+TEST_F(PaletteWindow, AfterADragTheNumberBoxShowsTheValueWithItsUnit) {
+  slider_->value_format = 11;  // pixels: the shown text carries " px"
+  const ShortRect thumb = slider_->slider->thumb_rect;
+  const int16_t h = static_cast<int16_t>((thumb.left + thumb.right) / 2), v = static_cast<int16_t>((thumb.top + thumb.bottom) / 2);
+  script_press(h, v).drag_by(POINT{-20, 0}, 3, ms(10)).release(Button::Left);
+  TbxEventRecord down = take_press(h, v);
+  ASSERT_TRUE(slider_->Click(&down));
+  unsigned char shown[256] = {};
+  value_text_proc(11)(*slider_->slider->value_ptr, shown, 1);
+  const std::string unit_text(reinterpret_cast<const char*>(shown + 1), shown[0]);
+  ASSERT_NE(unit_text.find(" px"), std::string::npos);
+
+  TbxTextEditHandle box = slider_->number_box;
+  EXPECT_EQ(active_palette_text_field(), slider_);
+  EXPECT_TRUE(box->active);
+  EXPECT_EQ(box->selStart, box->selEnd);
+  redraw_palette_rect(palette_, nullptr, 0);
+  EXPECT_EQ(tbx::text_edit_text(box), unit_text.substr(unit_text.find_first_not_of(' ')));
+
+  // Left as it is, the box commits nothing and still shows the unit.
+  const int32_t dragged = *slider_->slider->value_ptr;
+  end_palette_text_entry();
+  redraw_palette_rect(palette_, nullptr, 0);
+  EXPECT_EQ(*slider_->slider->value_ptr, dragged);
+  EXPECT_EQ(tbx::text_edit_text(box), unit_text.substr(unit_text.find_first_not_of(' ')));
+}
