@@ -24,6 +24,8 @@
 #include "files/tests/files_fixture.h"
 #include "kernel_files.h"
 #include "tbx_dialog_answers.h"
+#include "Tiles/system_calls.h"
+#include "Tiles/tile.h"
 #include "win32_user.h"
 
 namespace {
@@ -57,8 +59,26 @@ struct Faults {
   bool refuse_create = false;
   std::string refusing_folder;  // refuses only new files below it when set
   uint64_t free_bytes = UINT64_MAX;
+  bool fail_tile_reads = false;  // the tile engine's temp file cannot give a paged-out tile back
 };
 Faults g_faults;
+canvas* g_armed = nullptr;  // the document being saved when a fault is armed
+
+BOOL faulty_tile_read(HANDLE file, LPVOID buffer, DWORD bytes, LPDWORD done, LPOVERLAPPED overlapped) {
+  if (g_faults.fail_tile_reads) {
+    SetLastError(ERROR_INVALID_DATA);
+    return FALSE;
+  }
+  return RIP::default_system_calls().read_file(file, buffer, bytes, done, overlapped);
+}
+
+// Sends every tile of the document's colour plane to the tile engine's temp file, so that the
+// writer has to read them back.
+void page_out_colour(canvas* c) {
+  IPictureDatabase* db = c->plane_database(plane_colour);
+  for (int32_t i = 0; i < db->x_tiles * db->y_tiles; ++i)
+    if (ITile* t = db->GetTileControl(i)->resident_tile) ASSERT_TRUE(ITileManager::instance().flush_tile(t, true));
+}
 
 ssize_t faulty_write(int fd, const void* data, size_t count) {
   if (g_faults.writes_before_full == 0) {
@@ -112,9 +132,11 @@ class SaveFlow : public DocumentFilesTest {
     calls.rename = faulty_rename;
     calls.open = faulty_open;
     calls.statvfs = faulty_statvfs;
+    RIP::system_calls().read_file = faulty_tile_read;
   }
   void TearDown() override {
     file_system_calls() = default_file_system_calls();
+    RIP::system_calls() = RIP::default_system_calls();
     if (doc) release_cruiser(doc);
     DocumentFilesTest::TearDown();
   }
@@ -252,6 +274,7 @@ TEST_F(SaveFlow, EveryTypeTellsAFolderThatRefusesTheFileOnceByItsChosenName) {
     plat::message_box_answers().push(IDOK);
     EXPECT_NE(save(doc), kSaveWritten);
     g_faults = Faults{};
+    ITileManager::instance().SetDiskError(false);
     const auto boxes = plat::message_box_answers().shown();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find(L"\"" + TQZStringUTF8(t.name).GetWide() + L"\""), std::wstring::npos) << boxes[0].text;
@@ -280,6 +303,8 @@ TEST_F(SaveFlow, AFailedSaveLeavesTheEarlierFileUntouched) {
       {"folder refuses the file", [] { g_faults.refuse_create = true; }, 0, {}, false},
       {"disk full half-way", [] { g_faults.writes_before_full = 1; }, 1, {20}, false},
       {"flush to the disk fails", [] { g_faults.fail_fsync = true; }, 1, {20}, false},
+      // Rows that cannot be read back would leave holes in the file where the picture has paint.
+      {"a tile cannot be read back", [] { page_out_colour(g_armed), g_faults.fail_tile_reads = true; }, 1, {11}, false},
       {"rename fails", [] { g_faults.fail_rename = true; }, 1, {0}, true, 40, false, "The system said: Input/output error."},
       {"rename on a locked disk", [] { g_faults.fail_rename = true, g_faults.rename_error = EROFS; }, 1, {0}, true, 40,
        false, "The disk is locked."},
@@ -304,6 +329,7 @@ TEST_F(SaveFlow, AFailedSaveLeavesTheEarlierFileUntouched) {
     for (size_t i = 0; i < k.answers; ++i) alerts->answer({1});
     plat::message_box_answers().clear();
     if (k.answers == 0) plat::message_box_answers().push(IDOK);
+    g_armed = doc;
     k.arm();
     const std::string earlier = folder + "/picture.rif";
     if (k.read_only) {
