@@ -62,7 +62,6 @@ struct Faults {
   bool fail_tile_reads = false;  // the tile engine's temp file cannot give a paged-out tile back
 };
 Faults g_faults;
-canvas* g_armed = nullptr;  // the document being saved when a fault is armed
 
 BOOL faulty_tile_read(HANDLE file, LPVOID buffer, DWORD bytes, LPDWORD done, LPOVERLAPPED overlapped) {
   if (g_faults.fail_tile_reads) {
@@ -274,7 +273,6 @@ TEST_F(SaveFlow, EveryTypeTellsAFolderThatRefusesTheFileOnceByItsChosenName) {
     plat::message_box_answers().push(IDOK);
     EXPECT_NE(save(doc), kSaveWritten);
     g_faults = Faults{};
-    ITileManager::instance().SetDiskError(false);
     const auto boxes = plat::message_box_answers().shown();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find(L"\"" + TQZStringUTF8(t.name).GetWide() + L"\""), std::wstring::npos) << boxes[0].text;
@@ -282,6 +280,36 @@ TEST_F(SaveFlow, EveryTypeTellsAFolderThatRefusesTheFileOnceByItsChosenName) {
     EXPECT_TRUE(names_in(folder).empty());
   }
   plat::message_box_answers().clear();
+}
+
+// A writer whose rows the tile engine cannot read back would write holes where the picture has
+// paint: every type fails with the memory message, once, over an earlier file left as it was.
+TEST_F(SaveFlow, EveryTypeFailsRatherThanWriteRowsItCouldNotRead) {
+  const struct Type {
+    int16_t type;
+    const char* name;
+  } types[] = {{kDocFileNative, "picture.rif"}, {kDocFileTiff, "picture.tif"}, {kDocFilePng, "picture.png"},
+               {kDocFilePsd, "picture.psd"},    {kDocFileBmp, "picture.bmp"},  {kDocFileTga, "picture.tga"},
+               {kDocFileJpeg, "picture.jpg"}};
+  for (const Type& t : types) {
+    SCOPED_TRACE(t.name);
+    if (doc) release_cruiser(doc);
+    doc = new_document(t.name);
+    doc->file_info->SetType(t.type);
+    ASSERT_EQ(save(doc), kSaveWritten);
+    const std::string before = contents_of(folder + "/" + t.name);
+    page_out_colour(doc);
+    g_faults.fail_tile_reads = true;
+    alerts->clear();
+    alerts->answer({1});
+    EXPECT_NE(save(doc), kSaveWritten);
+    g_faults = Faults{};
+    ITileManager::instance().SetDiskError(false);
+    EXPECT_EQ(alerts->messages(), std::vector<int16_t>{11});
+    EXPECT_TRUE(contents_of(folder + "/" + t.name) == before);
+    EXPECT_EQ(names_in(folder), std::set<std::string>{t.name});
+    std::remove((folder + "/" + t.name).c_str());
+  }
 }
 
 // Every failure ends with its message, the earlier file byte for byte as it was, and no partial
@@ -303,8 +331,6 @@ TEST_F(SaveFlow, AFailedSaveLeavesTheEarlierFileUntouched) {
       {"folder refuses the file", [] { g_faults.refuse_create = true; }, 0, {}, false},
       {"disk full half-way", [] { g_faults.writes_before_full = 1; }, 1, {20}, false},
       {"flush to the disk fails", [] { g_faults.fail_fsync = true; }, 1, {20}, false},
-      // Rows that cannot be read back would leave holes in the file where the picture has paint.
-      {"a tile cannot be read back", [] { page_out_colour(g_armed), g_faults.fail_tile_reads = true; }, 1, {11}, false},
       {"rename fails", [] { g_faults.fail_rename = true; }, 1, {0}, true, 40, false, "The system said: Input/output error."},
       {"rename on a locked disk", [] { g_faults.fail_rename = true, g_faults.rename_error = EROFS; }, 1, {0}, true, 40,
        false, "The disk is locked."},
@@ -329,7 +355,6 @@ TEST_F(SaveFlow, AFailedSaveLeavesTheEarlierFileUntouched) {
     for (size_t i = 0; i < k.answers; ++i) alerts->answer({1});
     plat::message_box_answers().clear();
     if (k.answers == 0) plat::message_box_answers().push(IDOK);
-    g_armed = doc;
     k.arm();
     const std::string earlier = folder + "/picture.rif";
     if (k.read_only) {
