@@ -121,8 +121,8 @@ bool run_fill(int16_t source, bool interactive) {
   set_fill_colour_and_centre();
   picture* target = fill_state().fill_target;
   // With its pool and temp file full the tile engine drops the rows it cannot hold without a
-  // word: a fill that lost rows is taken back through the record it opened (as far as that record
-  // could save the tiles) rather than left in bands, and fails like one without row buffers.
+  // word: a fill that lost rows is taken back whole, through the record it opened, rather than
+  // left in bands.
   const ITileManager& tiles = RIP_instance().GetTileManager();
   const uint32_t failed_before = tiles.get_failed_tile_accesses();
   const ListNode* newest_before = c->undo_records.next;
