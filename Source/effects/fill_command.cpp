@@ -14,7 +14,6 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "document/undo/undo_checkpoint.h"
-#include "document/undo/undo_redo.h"
 #include "effects/fill_settings.h"
 #include "effects/fill_source_rows.h"
 #include "effects/gradients/gradient_ramp.h"
@@ -26,9 +25,7 @@
 #include "selection/seed_fill.h"
 #include "selection/selection_commands.h"
 #include "scripts/session_script.h"
-#include "rip.h"
 #include "tbx_rect.h"
-#include "Tiles/tile_manager.h"
 
 int16_t fill_with_setting = kFillWithColour;
 
@@ -120,20 +117,9 @@ bool run_fill(int16_t source, bool interactive) {
   }
   set_fill_colour_and_centre();
   picture* target = fill_state().fill_target;
-  // With its pool and temp file full the tile engine drops the rows it cannot hold without a
-  // word: a fill that lost rows is taken back whole, through the record it opened, rather than
-  // left in bands.
-  const ITileManager& tiles = RIP_instance().GetTileManager();
-  const uint32_t failed_before = tiles.get_failed_tile_accesses();
-  const ListNode* newest_before = c->undo_records.next;
-  bool filled = fill_area_from_setting(false);
-  const bool rows_lost = tiles.get_failed_tile_accesses() != failed_before;
+  const bool filled = fill_area_from_setting(false);
   end_undo_checkpoint();
   if (target != c) make_layer_current(c, target);
-  if (rows_lost) {
-    if (c->undo_records.next != newest_before) undo_last_operation(true);
-    filled = false;
-  }
   if (!filled) {
     user_abort_requested = 0;
     error_alert(kFillMemoryMessage);

@@ -54,9 +54,6 @@
 #include "TbxWindowRecord.h"
 #include "tbx_file_sandbox.h"
 #include "tile_engine_run.h"
-#include "Tiles/system_calls.h"
-#include "Tiles/tile.h"
-#include "Tiles/tile_manager.h"
 #include "win32_user.h"
 #include "document/layers/composited_rows.h"
 #include "document/layers/layer_creation.h"
@@ -73,10 +70,10 @@ class FillCommand : public ::testing::Test {
   testkit::ShownDocument shown_;
   plat::test::Desktop& desktop_ = shown_.desktop();
   void SetUp() override {
-    ASSERT_TRUE(tiles_.start("fill_command", physical_memory_, 50));
+    ASSERT_TRUE(tiles_.start("fill_command", 0, 50));
     install_undo_pool();
     set_undo_levels(5);
-    c = create_canvas(100, canvas_width_, "/tmp/fill.rif", kPaper, false);
+    c = create_canvas(100, 160, "/tmp/fill.rif", kPaper, false);
     ASSERT_NE(c, nullptr);
     ASSERT_TRUE(shown_.show(c));
     current_canvas = c;
@@ -141,61 +138,7 @@ class FillCommand : public ::testing::Test {
   canvas* c = nullptr;
   ScriptSession recording_;
   riptest::TileEngineRun tiles_;
-  uint64_t physical_memory_ = 0;  // the machine's own
-  int16_t canvas_width_ = 160;
 };
-
-BOOL refuse_tile_write(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED) {
-  SetLastError(ERROR_DISK_FULL);
-  return FALSE;
-}
-
-// A tile engine of 71 tiles, small enough to run out of: its pool and its temp file full, it can
-// hold only some of a fill's rows.
-class FillWithoutTiles : public FillCommand {
- protected:
-  FillWithoutTiles() {
-    physical_memory_ = 128ull << 20;
-    canvas_width_ = 400;  // two tiles side by side
-  }
-  void TearDown() override {
-    RIP::system_calls() = RIP::default_system_calls();
-    ITileManager& tiles = ITileManager::instance();
-    for (ITile* t : grabbed_) tiles.ungrab_tile(t);
-    tiles.SetDiskError(false);
-    tiles.SetTempFileOverflow(false);
-    FillCommand::TearDown();
-  }
-  // Tile column 0 of the picture's colour plane stays in memory, column 1 goes to the temp file,
-  // and then every other tile is taken and the file can take no more.
-  void exhaust_tiles_beside(picture* p) {
-    IPictureDatabase* db = p->plane_database(plane_colour);
-    ITileManager& tiles = ITileManager::instance();
-    ITile* kept = db->GetLoadTile(0, 0, false, nullptr);
-    ASSERT_NE(kept, nullptr);
-    ASSERT_TRUE(tiles.flush_tile(db->GetLoadTile(0, 1, false, kept), true));
-    kept->Lock();
-    // The whole share: the budget then exceeds the pool, and every entry of it can be taken.
-    IRIP::SetPhysicalMemoryUsage(100);
-    RIP::system_calls().write_file = refuse_tile_write;
-    while (ITile* t = tiles.grab_tile()) grabbed_.push_back(t);
-    kept->Unlock();
-  }
-  std::vector<ITile*> grabbed_;
-};
-
-TEST_F(FillWithoutTiles, AFillThatCannotHoldItsRowsFailsAndIsTakenBack) {
-  testkit::ProgramAlerts alerts({1});
-  ASSERT_TRUE(alerts.open());
-  exhaust_tiles_beside(c);
-  EXPECT_FALSE(run_fill(kFillWithGradient, true));  // a gradient: no tile of it is one colour
-  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
-  EXPECT_TRUE(recording_.bytes.empty());
-  EXPECT_FALSE(c->document_changed.changed);
-  // The fill's record is taken back with it: what it had saved is restored, and no undo step
-  // stands for a fill that did not happen. (Here the pool was too full to save even that.)
-  EXPECT_TRUE(list_head_empty(c->undo_records));
-}
 
 TEST_F(FillCommand, WithoutASelectionTheWholeCanvasIsFilledRecordedAndUndoneInOneStep) {
   fill_opacity_setting = 0.5;
