@@ -35,9 +35,11 @@
 #include "plugins/plugin_runs.h"
 #include "Framework/StringTable.h"
 #include "QZFile.h"
+#include "rip.h"
 #include "scripts/session_script.h"
 #include "tbx_file.h"
 #include "tbx_stdfile.h"
+#include "Tiles/tile_manager.h"
 #include "win32_user.h"
 #include "tools/tool_stack.h"
 #include "tools/tool_suspend_guard.h"
@@ -52,6 +54,7 @@ constexpr int16_t kKeptNameItem = 4;  // item 3 names the substitution resource 
 constexpr int16_t kOtherReasonItem = 8;
 constexpr int16_t kNoTypeMessage = 139;
 constexpr int16_t kReplaceFailedMessage = 22;
+constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kSaveOpcode = 140;
 constexpr int32_t kDocumentOperation = 859;
 constexpr int16_t kTempNameTries = 999;
@@ -365,7 +368,15 @@ int16_t save_document(canvas* c, int16_t alpha, bool interactive, bool keep_back
   set_cursor_by_id(kBusyCursorId, 0);
   const std::string target = c->file_name;
   if (make_temp_save_name(c) != 0) return kSaveFailed;
-  const int16_t result = write_by_type(c, type, alpha, interactive, confirm, target);
+  const ITileManager& tiles = RIP_instance().GetTileManager();
+  const uint32_t failed_before = tiles.get_failed_tile_accesses();
+  int16_t result = write_by_type(c, type, alpha, interactive, confirm, target);
+  if (result == 0 && tiles.get_failed_tile_accesses() != failed_before) {
+    // Rows the tile engine could not read back went out as whatever the writer's buffer held.
+    // The native writer says so itself; a foreign writer has no such check.
+    error_alert(kNoMemoryMessage);
+    result = kSaveFailed;
+  }
   if (result != 0) {
     // Nothing half-written stays behind under the temporary name.
     const std::string temp = c->full_path();

@@ -183,6 +183,7 @@ ITile* IPictureDatabase::load_tile_internal(int16_t column, int16_t row, bool fo
             t->Reset();
             k->resident_tile = nullptr;
             result = nullptr;
+            manager.note_failed_tile_access();
           } else {
             // Another worker may have evicted the tile since it was read from the control.
             bool still = true;
@@ -243,7 +244,10 @@ ITile* IPictureDatabase::load_tile_internal(int16_t column, int16_t row, bool fo
           }
         }
         if (raced) continue;
-        if (!claimed) break;
+        if (!claimed) {
+          manager.note_failed_tile_access();
+          break;
+        }
         if (k->IsConstant() && !no_read) fill_values(claimed->tile_pixels, kTileValues, k->fill_value);
         flags = k->IsConstant() && !for_write ? kTileConstant : 0;
       }
@@ -263,6 +267,7 @@ ITile* IPictureDatabase::load_tile_internal(int16_t column, int16_t row, bool fo
         claimed->Reset();
         k->resident_tile = nullptr;
         result = nullptr;
+        manager.note_failed_tile_access();
       } else {
         if (for_write) k->DirtyTile(claimed);
         result = claimed;
@@ -377,8 +382,12 @@ ITile* IPictureDatabase::load_unaligned_tile(const Rect* rect, bool force) {
   if (r0 == 0 && c0 == 0 && !force)
     return in_grid(column, row) ? load_tile(static_cast<int16_t>(column), static_cast<int16_t>(row), false, false)
                                 : nullptr;
-  ITile* out = ITileManager::instance().get_free_tile(gft_ordinary);
-  if (!out) return nullptr;
+  ITileManager& manager = ITileManager::instance();
+  ITile* out = manager.get_free_tile(gft_ordinary);
+  if (!out) {
+    manager.note_failed_tile_access();
+    return nullptr;
+  }
   __atomic_store_n(&out->tile_flags, kTileScratch | kTileLocked, __ATOMIC_RELEASE);
   out->owner_control = nullptr;
   uint32_t* dst = out->tile_pixels;

@@ -64,6 +64,11 @@ class ITileManager {
   void SetTempFileOverflow(bool value) { temp_overflow = value; }
   bool GetDiskError() const { return disk_failed; }
   void SetDiskError(bool value) { disk_failed = value; }
+  // Run operations skip a tile they cannot obtain (no tile left to take, or its saved values
+  // could not be read back), so values that a reader or writer asked for never arrived. An
+  // operation that must hold every value takes this count before it starts and compares after.
+  uint32_t get_failed_tile_accesses() const { return __atomic_load_n(&failed_accesses, __ATOMIC_ACQUIRE); }
+  void note_failed_tile_access() { __atomic_add_fetch(&failed_accesses, 1u, __ATOMIC_ACQ_REL); }
 
   // Asynchronous pre-reads.
   bool preread_tile(ITile* tile, int32_t offset);
@@ -139,4 +144,5 @@ class ITileManager {
   // the file: the tile stays dirty, and retrying it at every idle pass would only repeat the
   // disk-error alert while the disk stays full.
   bool write_back_held;
+  uint32_t failed_accesses;
 };

@@ -41,7 +41,8 @@ ITileManager::ITileManager()
       slot_count(0),
       slot_size(kTileBytes),
       disk_failed(false),
-      write_back_held(false) {}
+      write_back_held(false),
+      failed_accesses(0) {}
 
 ITileManager::~ITileManager() {
   delete tile_list;
@@ -78,6 +79,7 @@ ITileManager& ITileManager::operator=(const ITileManager& other) {
   slot_size = other.slot_size;
   disk_failed = other.disk_failed;
   write_back_held = other.write_back_held;
+  failed_accesses = other.failed_accesses;
   return *this;
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -317,6 +318,94 @@ TEST_F(LargeSectors, SlotsAreRoundedUpToWholeSectors) {
   EXPECT_EQ(GetFileSize(TileManagerAccess::temp_file(manager()), nullptr), 101u * 233472u);
   EXPECT_FALSE(manager().GetDiskError());
   db->dispose_database();
+}
+
+}  // namespace
+
+namespace {
+
+BOOL refuse_end_of_file(HANDLE) {
+  SetLastError(ERROR_DISK_FULL);
+  return FALSE;
+}
+
+class ExhaustedEngine : public TempFile {
+ protected:
+  // Slots of the temp file that belong to a control.
+  int32_t slots_in_use() {
+    int32_t n = 0;
+    for (int32_t i = 1; i < manager().get_slot_count(); ++i) n += manager().slot_in_use(i);
+    return n;
+  }
+
+  // Every slot taken and the file unable to grow, as when it has reached its largest size.
+  void fill_the_temp_file() {
+    TileManagerAccess::take_all_slots(manager());
+    RIP::system_calls().set_end_of_file = refuse_end_of_file;
+  }
+
+  // Reads back every row, checking that a row that did not come back whole was reported as a
+  // failed tile access; gives the number of rows that did not.
+  int32_t rows_lost(IPictureDatabase* db, int32_t rows, int32_t columns, uint32_t salt) {
+    std::vector<uint32_t> line(static_cast<size_t>(columns));
+    int32_t lost = 0;
+    for (int32_t r = 0; r < rows; ++r) {
+      std::fill(line.begin(), line.end(), 0xDEADBEEFu);
+      const uint32_t before = manager().get_failed_tile_accesses();
+      db->pb_get(static_cast<int16_t>(r), 0, static_cast<int16_t>(columns), line.data());
+      int32_t bad = 0;
+      for (int32_t c = 0; c < columns; ++c) bad += line[c] != pattern_value(r, c, salt);
+      if (bad == 0) continue;
+      ++lost;
+      EXPECT_GT(manager().get_failed_tile_accesses(), before) << "row " << r << " lost silently";
+    }
+    return lost;
+  }
+};
+
+// 8 tiles of budget and 71 of pool: a database of 10 x 8 tiles cannot be held once the temp
+// file is full, and what could not be written must not vanish without a word.
+TEST_F(ExhaustedEngine, RowsWrittenBeyondPoolAndFileAreReportedNotDroppedSilently) {
+  IPictureDatabase* first = make_db(240, 240);
+  fill_pattern(first, 240, 240, 1);
+  ASSERT_TRUE(manager().flush_tile(first->GetTileControl(0)->resident_tile, false));
+  fill_the_temp_file();
+  IPictureDatabase* db = make_db(240 * 10, 240 * 8);
+  const uint32_t before = manager().get_failed_tile_accesses();
+  fill_pattern(db, 240 * 8, 240 * 10, 2);
+  EXPECT_GT(manager().get_failed_tile_accesses(), before);
+  EXPECT_TRUE(manager().GetTempFileOverflow());
+  // The values of the tiles that could not be had never arrived: the count above is all there
+  // is to tell of them.
+  EXPECT_GT(pattern_mismatches(db, 240 * 8, 240 * 10, 2), 0);
+  // Reading a paged-out tile needs a tile too, and the written ones hold the whole pool: a row
+  // either comes back whole or its failure is counted.
+  EXPECT_GT(rows_lost(first, 240, 240, 1), 0);
+  db->dispose_database();
+  // With the big database gone its tiles are free again and the older one reads back whole.
+  EXPECT_EQ(rows_lost(first, 240, 240, 1), 0);
+  first->dispose_database();
+}
+
+// A document closed after the temp file filled up gives its slots back, so the next one can be
+// paged out without growing the file.
+TEST_F(ExhaustedEngine, ADisposedDatabaseGivesItsSlotsBack) {
+  // Six tiles a row, so that a row's tiles fit in the budget of eight and rows do not thrash.
+  IPictureDatabase* big = make_db(240 * 6, 240 * 7);
+  fill_pattern(big, 240 * 7, 240 * 6, 3);
+  ASSERT_GE(slots_in_use(), 42 - 8);
+  const int16_t slots = manager().get_slot_count();
+  big->dispose_database();
+  EXPECT_EQ(slots_in_use(), 0);
+  RIP::system_calls().set_end_of_file = refuse_end_of_file;  // no growth: only given-back slots
+  IPictureDatabase* next = make_db(240 * 6, 240 * 7);
+  const uint32_t before = manager().get_failed_tile_accesses();
+  fill_pattern(next, 240 * 7, 240 * 6, 4);
+  EXPECT_EQ(pattern_mismatches(next, 240 * 7, 240 * 6, 4), 0);
+  EXPECT_EQ(manager().get_failed_tile_accesses(), before);
+  EXPECT_EQ(manager().get_slot_count(), slots);
+  EXPECT_FALSE(manager().GetTempFileOverflow());
+  next->dispose_database();
 }
 
 }  // namespace

@@ -36,6 +36,8 @@
 #include "shapes/shape_records.h"
 #include "text/TextRecord.h"
 #include "text/text_layer_records.h"
+#include "Tiles/tile_manager.h"
+#include "rip.h"
 #include "tbx_memory.h"
 
 namespace {
@@ -447,6 +449,10 @@ int16_t write_native_document(std::ostream* given, canvas* doc, bool include_doc
   replacing_native_document = 0;
   if (!doc) return 1;
   set_cursor_by_id(kBusyCursorId, 0);
+  // A row whose tiles the engine could not hold (its pool and temp file full) is skipped by the
+  // readers without a word; a file written from it would hold holes where the picture has paint.
+  const ITileManager& tiles = RIP_instance().GetTileManager();
+  const uint32_t failed_before = tiles.get_failed_tile_accesses();
   Write w;
   w.doc = doc;
   w.uncompressed = doc->native_option != 0;
@@ -570,6 +576,11 @@ int16_t write_native_document(std::ostream* given, canvas* doc, bool include_doc
   w.out->flush();
   end_progress();
   progress_begun = false;
+  // Checked before the file is committed, so that a short file never takes a good one's place.
+  if (tiles.get_failed_tile_accesses() != failed_before) {
+    error_alert(kNoMemoryMessage);
+    return finish();
+  }
   if (created && !commit_document_output(created)) w.out->setstate(std::ios::badbit);
   if (w.out->fail()) {
     error_alert(kWriteFailedMessage);

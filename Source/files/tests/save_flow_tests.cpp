@@ -24,6 +24,8 @@
 #include "files/tests/files_fixture.h"
 #include "kernel_files.h"
 #include "tbx_dialog_answers.h"
+#include "Tiles/system_calls.h"
+#include "Tiles/tile.h"
 #include "win32_user.h"
 
 namespace {
@@ -57,8 +59,25 @@ struct Faults {
   bool refuse_create = false;
   std::string refusing_folder;  // refuses only new files below it when set
   uint64_t free_bytes = UINT64_MAX;
+  bool fail_tile_reads = false;  // the tile engine's temp file cannot give a paged-out tile back
 };
 Faults g_faults;
+
+BOOL faulty_tile_read(HANDLE file, LPVOID buffer, DWORD bytes, LPDWORD done, LPOVERLAPPED overlapped) {
+  if (g_faults.fail_tile_reads) {
+    SetLastError(ERROR_INVALID_DATA);
+    return FALSE;
+  }
+  return RIP::default_system_calls().read_file(file, buffer, bytes, done, overlapped);
+}
+
+// Sends every tile of the document's colour plane to the tile engine's temp file, so that the
+// writer has to read them back.
+void page_out_colour(canvas* c) {
+  IPictureDatabase* db = c->plane_database(plane_colour);
+  for (int32_t i = 0; i < db->x_tiles * db->y_tiles; ++i)
+    if (ITile* t = db->GetTileControl(i)->resident_tile) ASSERT_TRUE(ITileManager::instance().flush_tile(t, true));
+}
 
 ssize_t faulty_write(int fd, const void* data, size_t count) {
   if (g_faults.writes_before_full == 0) {
@@ -112,9 +131,11 @@ class SaveFlow : public DocumentFilesTest {
     calls.rename = faulty_rename;
     calls.open = faulty_open;
     calls.statvfs = faulty_statvfs;
+    RIP::system_calls().read_file = faulty_tile_read;
   }
   void TearDown() override {
     file_system_calls() = default_file_system_calls();
+    RIP::system_calls() = RIP::default_system_calls();
     if (doc) release_cruiser(doc);
     DocumentFilesTest::TearDown();
   }
@@ -296,6 +317,36 @@ TEST_F(SaveFlow, EveryTypeTellsADiskThatFillsUpOnceAndKeepsTheEarlierFile) {
     std::filesystem::remove(folder + "/" + name);
   }
   plat::message_box_answers().clear();
+}
+
+// A writer whose rows the tile engine cannot read back would write holes where the picture has
+// paint: every type fails with the memory message, once, over an earlier file left as it was.
+TEST_F(SaveFlow, EveryTypeFailsRatherThanWriteRowsItCouldNotRead) {
+  const struct Type {
+    int16_t type;
+    const char* name;
+  } types[] = {{kDocFileNative, "picture.rif"}, {kDocFileTiff, "picture.tif"}, {kDocFilePng, "picture.png"},
+               {kDocFilePsd, "picture.psd"},    {kDocFileBmp, "picture.bmp"},  {kDocFileTga, "picture.tga"},
+               {kDocFileJpeg, "picture.jpg"}};
+  for (const Type& t : types) {
+    SCOPED_TRACE(t.name);
+    if (doc) release_cruiser(doc);
+    doc = new_document(t.name);
+    doc->file_info->SetType(t.type);
+    ASSERT_EQ(save(doc), kSaveWritten);
+    const std::string before = contents_of(folder + "/" + t.name);
+    page_out_colour(doc);
+    g_faults.fail_tile_reads = true;
+    alerts->clear();
+    alerts->answer({1});
+    EXPECT_NE(save(doc), kSaveWritten);
+    g_faults = Faults{};
+    ITileManager::instance().SetDiskError(false);
+    EXPECT_EQ(alerts->messages(), std::vector<int16_t>{11});
+    EXPECT_TRUE(contents_of(folder + "/" + t.name) == before);
+    EXPECT_EQ(names_in(folder), std::set<std::string>{t.name});
+    std::remove((folder + "/" + t.name).c_str());
+  }
 }
 
 // Every failure ends with its message, the earlier file byte for byte as it was, and no partial
