@@ -199,13 +199,16 @@ void slider_object::ShowValueInBox(bool decorated) {
   while (blanks < text[0] && text[1 + blanks] == ' ') ++blanks;
   tbx_text_set_text(text + 1 + blanks, text[0] - blanks, number_box);
   tbx_text_set_selection(0, text[0] - blanks, number_box);
+  box_value = *slider->value_ptr;
 }
 
 int32_t slider_object::GetFixedValue() {
   if (BoxActive() && value_format != kNoValueFormat && slider) {
     double typed = 1.0;
-    if (parse_slider_number(tbx::text_edit_text(number_box).c_str(), &typed))
+    if (parse_slider_number(tbx::text_edit_text(number_box).c_str(), &typed)) {
       slider_set_value_silently(slider, slider_value_from_typed(value_format, typed));
+      if (slider->value_ptr) box_value = *slider->value_ptr;
+    }
   }
   return slider && slider->value_ptr ? *slider->value_ptr : value;
 }
@@ -245,7 +248,10 @@ void slider_object::DrawNumberBox() {
   paint_rect_packed(tbx_current_port(), &extra_hit_rect, 0xFFFFFF);
   tbx_draw_theme_frame(&extra_hit_rect, kTbxThemePushButton, kTbxThemeNormal, nullptr, 5);
   if (!number_box) return;
+  // An open box keeps what is typed in it, but not a value the setting has since left: the
+  // entry would otherwise show, and on Return put back, what an undo has just taken away.
   if (!BoxActive()) ShowValueInBox(true);
+  else if (slider && slider->value_ptr && *slider->value_ptr != box_value) ShowValueInBox(false);
   RgbColor16 colour{};
   rgb16_from_packed(&colour, disabled ? label_disabled_color : 0);
   tbx_set_fore_color(&colour);

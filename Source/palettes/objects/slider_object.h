@@ -75,6 +75,9 @@ class slider_object : public palette_obj {
   unsigned char command_name[kPaletteLongName] = {};
   unsigned char bind_name[kPaletteLongName] = {};
   TbxTextEditHandle number_box = nullptr;
+  // The linked value the box's text stands for: while the box has the keyboard, a change made
+  // elsewhere (an undo, a script) is told from the user's own typing by it.
+  int32_t box_value = 0;
 
  private:
   bool BoxActive() const;

@@ -779,6 +779,27 @@ TEST_F(PaletteWindow, TheNumberBoxFollowsTheValueWhileTheSliderIsDragged) {
   slider_->tracking = 0;
 }
 
+// An open box keeps the user's typing through redraws, but a change of the setting made
+// elsewhere (an undo) shows in it: Return must not put back the value the change took away.
+TEST_F(PaletteWindow, AnOpenNumberBoxShowsAChangeMadeElsewhere) {
+  TbxEventRecord click{};
+  click.what = kTbxMouseDown;
+  click.where = ShortPoint{18, 190};  // in the number box
+  ASSERT_TRUE(slider_->Click(&click));
+  ASSERT_TRUE(slider_->number_box->active);
+  tbx_text_set_selection(0, 32767, slider_->number_box);
+  for (char c : std::string("25")) palette_text_entry_key(static_cast<uint32_t>(c), false);
+  redraw_palette_rect(palette_, nullptr, 0);
+  EXPECT_EQ(tbx::text_edit_text(slider_->number_box), "25");
+
+  apply_brush_control_setting(kRadiusSetting, 50 << 16);
+  redraw_palette_rect(palette_, nullptr, 0);
+  EXPECT_TRUE(slider_->number_box->active);
+  EXPECT_EQ(tbx::text_edit_text(slider_->number_box), "50.0");
+  end_palette_text_entry();  // Return
+  EXPECT_NEAR(current_brush_variant.radius, 50.0f, 0.001f);
+}
+
 TEST_F(PaletteWindow, TypingInTheNumberBoxSetsTheBrush) {
   TbxEventRecord click{};
   click.what = kTbxMouseDown;
