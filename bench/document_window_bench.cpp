@@ -24,7 +24,7 @@
 #include "paint/paint_target.h"
 #include "paint/stroke_loop.h"
 #include "PicDB/picture_database.h"
-#include "round_brush.h"
+#include "../tests/e2e/round_brush.h"
 #include "tile_engine_run.h"
 #include "win32_user.h"
 #include "windows/BrslEditArea.h"
@@ -136,7 +136,7 @@ void BM_DabToScreen(benchmark::State& state) {
     return true;
   }();
   (void)engine;
-  if (!bench::build_round_brush(10.0f)) {
+  if (!e2e::build_round_brush(10.0f, brush_host_globals.painting_colour[0])) {
     state.SkipWithError("cannot build the brush");
     return;
   }

@@ -26,7 +26,7 @@
 #include "paint/paint_target.h"
 #include "paint/stroke_loop.h"
 #include "PicDB/picture_database.h"
-#include "round_brush.h"
+#include "../tests/e2e/round_brush.h"
 #include "tile_engine_run.h"
 #include "win32_user.h"
 #include "windows/BrslWinDocWindow.h"
@@ -97,7 +97,7 @@ struct Session {
     set_view_zoom(0x4000, c->window->GetEditArea(), false, nullptr);
     desktop.run_until_idle();
     init_brush_engine();
-    brush = bench::build_round_brush(10.0f);
+    brush = e2e::build_round_brush(10.0f, brush_host_globals.painting_colour[0]);
   }
   ~Session() { close_all_documents(false); }
 
