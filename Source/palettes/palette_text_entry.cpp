@@ -44,6 +44,10 @@ constexpr uint8_t kKeyCodeV = 0x09;
 
 TbxTextEditHandle palette_text_entry_active() { return entry().field; }
 
+void palette_text_entry_shown_again(TbxTextEditHandle field) {
+  if (field && entry().field == field) entry().before = tbx::text_edit_text(field);
+}
+
 palette_obj* active_palette_text_entry() { return active_palette_text_field(); }
 
 void palette_object_command_text(const palette_obj* object, unsigned char* text) {

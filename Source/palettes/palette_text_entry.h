@@ -26,6 +26,9 @@ struct PaletteTextEntry {
 
 // The field being edited; null when none.
 TbxTextEditHandle palette_text_entry_active();
+// The field, being edited, was given a value set elsewhere: left as it now stands it performs
+// nothing when its entry ends, as a field left as it was.
+void palette_text_entry_shown_again(TbxTextEditHandle field);
 // The palette object being typed into (an edit field, a slider's number box, or an object that
 // takes keys of its own); null when none.
 palette_obj* active_palette_text_entry();

@@ -251,7 +251,10 @@ void slider_object::DrawNumberBox() {
   // An open box keeps what is typed in it, but not a value the setting has since left: the
   // entry would otherwise show, and on Return put back, what an undo has just taken away.
   if (!BoxActive()) ShowValueInBox(true);
-  else if (slider && slider->value_ptr && *slider->value_ptr != box_value) ShowValueInBox(false);
+  else if (slider && slider->value_ptr && *slider->value_ptr != box_value) {
+    ShowValueInBox(false);
+    palette_text_entry_shown_again(number_box);
+  }
   RgbColor16 colour{};
   rgb16_from_packed(&colour, disabled ? label_disabled_color : 0);
   tbx_set_fore_color(&colour);
