@@ -358,8 +358,11 @@ TEST_F(ShortcutSets, TheSetFileDialogsStartInTheDocumentsFolderUntilTheUserChoos
       state->SetRemembered(static_cast<int16_t>(-c.remembered.volume), c.remembered.folder_id);
       tbxtest_push_file_answer(2, "");
       dialog();
-      EXPECT_EQ(state->Remembered().folder_id, c.expected.folder_id);
-      EXPECT_EQ(state->Remembered().volume, c.expected.volume);
+      // The slots are packed: their fields are compared by value, never bound by reference.
+      const uint32_t folder_id = state->Remembered().folder_id, expected_folder_id = c.expected.folder_id;
+      const int16_t volume_now = state->Remembered().volume, expected_volume = c.expected.volume;
+      EXPECT_EQ(folder_id, expected_folder_id);
+      EXPECT_EQ(volume_now, expected_volume);
     }
   }
   g = kept;
