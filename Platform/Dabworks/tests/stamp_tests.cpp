@@ -13,6 +13,7 @@
 #include "brush_variant_record.h"
 #include "built_dab.h"
 #include "dabs/round_rows.h"
+#include "run_forms.h"
 #include "wide_rows.h"
 
 namespace {
@@ -474,7 +475,8 @@ namespace {
 // or turned shape; the lanes beyond the stamp hold nothing, and whether it paints is told right.
 // Bigger dabs, and dabs cut by the clip, are left to the footprint.
 TEST(RoundStamp, SmallWeightsAreTheFootprintsWeights) {
-  if (!dabworks::sixteen_lane_rows_built() || !dabworks::wide_rows_usable())
+  if (!dabworks::sixteen_lane_rows_built() || !dabworks::wide_rows_usable() ||
+      !dabworks::run_form_usable(dabworks::RunForm::kWide16))
     GTEST_SKIP() << "no sixteen lanes on this processor or build";
   const Rect clip{0, 0, 300, 300};
   const StampStrength strengths[] = {{65535, false}, {40000, false}, {52428, true}};
