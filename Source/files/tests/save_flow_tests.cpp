@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -15,6 +16,8 @@
 
 #include "app/files/file_system_calls.h"
 #include "app/graphics/screen_geometry.h"
+#include "desktop.h"
+#include "dialog_answer.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/DocFileInfo.h"
 #include "files/doc_file_types.h"
@@ -60,8 +63,10 @@ struct Faults {
   std::string refusing_folder;  // refuses only new files below it when set
   uint64_t free_bytes = UINT64_MAX;
   bool fail_tile_reads = false;  // the tile engine's temp file cannot give a paged-out tile back
+  std::string full_folder;       // files opened below it find the disk full when written
 };
 Faults g_faults;
+std::set<int> g_full_files;  // what was opened below full_folder
 
 BOOL faulty_tile_read(HANDLE file, LPVOID buffer, DWORD bytes, LPDWORD done, LPOVERLAPPED overlapped) {
   if (g_faults.fail_tile_reads) {
@@ -80,7 +85,7 @@ void page_out_colour(canvas* c) {
 }
 
 ssize_t faulty_write(int fd, const void* data, size_t count) {
-  if (g_faults.writes_before_full == 0) {
+  if (g_faults.writes_before_full == 0 || g_full_files.count(fd)) {
     errno = ENOSPC;
     return -1;
   }
@@ -109,7 +114,12 @@ int faulty_open(const char* path, int flags, mode_t mode) {
     errno = EACCES;
     return -1;
   }
-  return default_file_system_calls().open(path, flags, mode);
+  const int fd = default_file_system_calls().open(path, flags, mode);
+  if (fd >= 0 && !g_faults.full_folder.empty() && std::string(path).rfind(g_faults.full_folder, 0) == 0)
+    g_full_files.insert(fd);
+  else
+    g_full_files.erase(fd);
+  return fd;
 }
 int faulty_statvfs(const char* path, struct statvfs* out) {
   const int r = default_file_system_calls().statvfs(path, out);
@@ -125,6 +135,7 @@ class SaveFlow : public DocumentFilesTest {
   void SetUp() override {
     DocumentFilesTest::SetUp();
     g_faults = Faults{};
+    g_full_files.clear();
     FileSystemCalls& calls = file_system_calls();
     calls.write = faulty_write;
     calls.fsync = faulty_fsync;
@@ -433,6 +444,36 @@ TEST_F(SaveFlow, AFailedSaveLeavesTheEarlierFileUntouched) {
       EXPECT_TRUE(left.empty()) << *left.begin();
     }
   }
+}
+
+// A JPEG that the disk does not take is told, and Save As comes back so that the user can choose
+// another place; cancelling it then keeps the document as it was.
+TEST_F(SaveFlow, SaveAsAsksAgainAfterAJpegCouldNotBeWritten) {
+  plat::test::Desktop desktop;
+  doc = new_document("picture.rif");
+  const std::string full = folder + "/full";
+  ASSERT_TRUE(std::filesystem::create_directory(full));
+  g_faults.full_folder = full;
+  alerts->clear();
+  plat::message_box_answers().clear();
+  plat::message_box_answers().push(IDOK);
+  // The answers in turn: the file on the full disk, OK to the message, Cancel to the dialog.
+  tbxtest_push_file_answer(1, (full + "/picture.jpg").c_str());
+  alerts->answer({1});
+  tbxtest_push_file_answer(2, "");
+  testkit::DialogAnswer options(desktop, 15);  // the JPEG options, OK as they are
+  options.clicks({1});
+  EXPECT_FALSE(save_as_interactive(doc));
+  g_faults = Faults{};
+  EXPECT_TRUE(options.seen());
+  EXPECT_EQ(tbxtest_pending_answers(), 0u) << "the dialog did not come back";
+  std::vector<std::string> shown;
+  for (const TbxShownDialog& d : tbxtest_shown_dialogs()) shown.push_back(d.kind);
+  EXPECT_EQ(shown, (std::vector<std::string>{"save", "alert", "save"}));
+  EXPECT_EQ(plat::message_box_answers().shown().size(), 0u);
+  EXPECT_TRUE(names_in(full).empty());
+  tbxtest_clear_answers();
+  plat::message_box_answers().clear();
 }
 
 TEST_F(SaveFlow, IterativeSaveNumbersTheNameAndAsksBeforeReplacing) {

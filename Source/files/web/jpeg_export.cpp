@@ -33,6 +33,8 @@ constexpr uint64_t kMemoryRoom = 0x200000;
 constexpr int16_t kNoMemoryMessage = 11;
 constexpr uint32_t kJpegType = fourcc("JPEG");
 constexpr uint16_t kPictureDensity = 72;
+// The document export's result when the room check or the output file failed (both reported).
+constexpr int16_t kJpegOutputFailed = 1;
 
 // The writers' own failures: the step's code, caught by the writer and never shown.
 struct DiskError {
@@ -187,18 +189,19 @@ int16_t jpeg_save_document(canvas* doc, bool show_options, const std::string& ma
   if (!doc) return 1;
   if (!ITileManager::instance().memory_prep(kMemoryRoom)) {
     error_alert(kNoMemoryMessage);
-    return 1;
+    return kJpegOutputFailed;
   }
   ImageMapFlags& maps = web_image_map_flags();
   if (show_options && !jpeg_options_dialog(doc, &maps.ncsa, &maps.cern, &maps.client_side)) return 3;
   // A file that cannot be made has been reported by name already.
   std::ostream* out = create_document_output_file(doc, 0, kJpegType, kProgramCreator);
-  if (!out) return 1;
+  if (!out) return kJpegOutputFailed;
   const JpegExportOptions& o = jpeg_export_options();
   int16_t result = encode_document(doc, nullptr, out, doc->width, doc->height, o.quality, o.smoothing);
   // The earlier file stays unless the whole new one reached the disk. A refused row is the disk's
-  // doing when the stream failed, and is told, unlike the encoder's own failures.
-  if ((result == 0 || out->fail()) && !commit_document_output_or_report(out)) result = 3;
+  // doing when the stream failed, and is told, unlike the encoder's own failures. A file the disk
+  // did not take is a failed output file, not a cancel, so that Save As asks for another place.
+  if ((result == 0 || out->fail()) && !commit_document_output_or_report(out)) result = kJpegOutputFailed;
   release_document_output(out);
   return jpeg_finish_save(doc, result, map_name);
 }

@@ -19,8 +19,9 @@ JpegExportOptions& jpeg_export_options();
 
 constexpr int16_t kJpegExportProgressItem = 443;
 
-// The document save's export: 0; 1 after the memory check or the output file failed (reported);
-// 3 when the options dialog was cancelled or the encode failed; else an image-map writer's result.
+// The document save's export: 0; 1 after the memory check or the output file failed (reported),
+// a file the disk would not take whole included; 3 when the options dialog was cancelled or the
+// encoder failed; else an image-map writer's result.
 int16_t jpeg_save_document(canvas* document, bool show_options, const std::string& map_name);
 // The composite into the file at path (created when missing): 0, 3 or an image-map writer's result.
 int16_t jpeg_write_file(const std::string& path, int16_t width, int16_t height, canvas* document, bool show_options,
