@@ -244,14 +244,14 @@ bool fetch_quad(const picture* p, int16_t plane, int32_t h, int32_t v, uint32_t 
     cols[1] = cols[3] = next_c;
     rows[2] = rows[3] = next_r;
     const int16_t mode = picture_tiling_mode(*p);
+    // The next tile row (or column) is the one every point read and the position wrap reach:
+    // its pixels lie the offset further on, so the pattern runs on across the seam.
     if (mode == kTileBrickRows && r + 1 >= H) {
-      // Row 0 below the last row is the row above moved left by the offset.
-      cols[2] = wrapped_index(c - offset, W);
-      cols[3] = wrapped_index(next_c - offset, W);
+      cols[2] = wrapped_index(c + offset, W);
+      cols[3] = wrapped_index(next_c + offset, W);
     } else if (mode == kTileBrickColumns && c + 1 >= W) {
-      // Column 0 right of the last column is the column before moved up by the offset.
-      rows[1] = wrapped_index(r - offset, H);
-      rows[3] = wrapped_index(next_r - offset, H);
+      rows[1] = wrapped_index(r + offset, H);
+      rows[3] = wrapped_index(next_r + offset, H);
     }
   }
   const bool seam = picture_tiles(*p) && (c >= W - 1 || r >= H - 1);

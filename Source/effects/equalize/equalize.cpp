@@ -202,6 +202,8 @@ void compute_equalize_histogram(picture* target, const ShortRect& area) {
   const auto n = static_cast<int16_t>(width);
   IPictureDatabase* pixels = target->plane_database(plane_colour);
   IPictureDatabase* values = channel ? mask.object.channel->mask_plane.database() : nullptr;
+  const bool skip_empty = target != c && target->layer_flag && target->transparency_flag();
+  const uint32_t empty = target->transparency_inverted() ? 0u : 255u;
   set_cursor_by_id(kBusyCursor, 0);
   {
     Progress progress(kMeasuringTitle);
@@ -213,6 +215,9 @@ void compute_equalize_histogram(picture* target, const ShortRect& area) {
       } else {
         pixels->pb_get(y, area.left, n, row.data());
         for (uint32_t v : row) {
+          // An empty pixel of a layer holds black under no coverage: counted, it would pull the
+          // black point down to 0 wherever the layer has holes.
+          if (skip_empty && (v >> 24) == empty) continue;
           const uint32_t red = v >> 16 & 0xFF, green = v >> 8 & 0xFF, blue = v & 0xFF;
           ++counts[(red * 30 + green * 59 + blue * 11 + 50) / 100];
         }

@@ -32,7 +32,8 @@ void equalize_levels(bool entire_image);
 // The whole record of the parameters in force into every recording session.
 void record_equalize(bool entire_image);
 // Counts the levels of the area of the target (a layer or the canvas, in its own coordinates)
-// and moves the two points to clip one percent of the pixels at each end.
+// and moves the two points to clip one percent of the pixels at each end. A layer's empty pixels
+// are not counted.
 void compute_equalize_histogram(picture* target, const ShortRect& area);
 // The black point and white point from counts: where the running sum from each end first
 // exceeds one hundredth of the total (the points stay where no level qualifies).

@@ -10,6 +10,7 @@
 
 #include "color/adjust/color_select.h"
 #include "color/adjust/colour_shift.h"
+#include "color/current_colours.h"
 #include "command_rows.h"
 #include "document/tree/MaskChannel.h"
 #include "document/undo/undo_checkpoint.h"
@@ -136,6 +137,29 @@ TEST_F(ColorSelect, TheDialogCancelsWithoutAChangeAndOkSelects) {
   EXPECT_TRUE(answer.seen());
   ASSERT_NE(newest_undo_record(c), nullptr);
   EXPECT_EQ(newest_undo_record(c)->operation, kColorRangeOpcode);
+}
+
+// Through the dialog as a person runs them: Color Select's selection is in force at once, with
+// its marquee; New From Color Range drops the selection and leaves its new channel the selected,
+// shown one.
+TEST_F(ColorSelect, WhatTheCommandsMakeIsInForceAfterOk) {
+  current_colours().current = 0x00FF0000;  // the dialog's target colour
+  testkit::DialogAnswer answer(desktop_, 10);
+  answer.clicks({1});
+  testkit::run_command_row("MenuSelect|Color_Select");
+  EXPECT_TRUE(answer.seen());
+  EXPECT_TRUE(canvas_has_selection(c, nullptr));
+  EXPECT_EQ(c->selection_state.marquee_shown, 1);
+  EXPECT_EQ(selection_draw_mode(), 2) << "painting inside the selection";
+  EXPECT_EQ(at(c, 5, 5) >> 24, 0u);
+  testkit::DialogAnswer again(desktop_, 10);
+  again.clicks({1});
+  testkit::run_command_row("MenuMasksPal|New_From_Color_Range");
+  EXPECT_TRUE(again.seen());
+  ASSERT_NE(c->current_channel, nullptr);
+  EXPECT_EQ(c->current_channel->kind, kChannelEntryCanvasMask);
+  EXPECT_TRUE(channel_visible(c, c->current_channel));
+  EXPECT_FALSE(canvas_has_selection(c, nullptr));
 }
 
 // The selection is off while the dialog is open; Cancel gives it back in force, with its mask,

@@ -21,6 +21,8 @@
 #include "win32_user.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
+#include "document/layers/layer_creation.h"
+#include "document/tree/picture.h"
 #include "effects/equalize/equalize.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
@@ -170,6 +172,29 @@ TEST_F(Equalize, TheHistogramCountsLuminanceAndProposesThePoints) {
   paint(c, ShortRect{0, 0, 64, 256}, 0x00FF0000);
   compute_equalize_histogram(c, ShortRect{0, 0, 10, 10});
   EXPECT_EQ(p.histogram[77], 100u);
+}
+
+// A layer with holes: its empty pixels are no black pixels of the picture, so they neither count
+// at level 0 nor pull the black point there.
+TEST_F(Equalize, TheHistogramOfALayerLeavesItsEmptyPixelsOut) {
+  layer* l = create_layer_at_rect(c, 0, 0, 20, 20, false, false, kEmptyLayerPixel, true, false, false);
+  ASSERT_NE(l, nullptr);
+  ASSERT_TRUE(l->transparency_flag());
+  for (int16_t y = 0; y < 20; ++y)
+    for (int16_t x = 0; x < 10; ++x) {
+      const uint32_t v = (y < 10 ? 100u : 150u) * 0x010101u;  // opaque
+      l->plane_database(plane_colour)->pb_put(static_cast<int16_t>(y - l->origin_v), static_cast<int16_t>(x - l->origin_h), 1, &v);
+    }
+  const ShortRect area{static_cast<int16_t>(-l->origin_v), static_cast<int16_t>(-l->origin_h),
+                       static_cast<int16_t>(20 - l->origin_v), static_cast<int16_t>(20 - l->origin_h)};
+  compute_equalize_histogram(l, area);
+  const EqualizeParameters& p = equalize_parameters();
+  ASSERT_TRUE(p.histogram);
+  EXPECT_EQ(p.histogram[0], 0u) << "the empty half";
+  EXPECT_EQ(p.histogram[100], 100u);
+  EXPECT_EQ(p.histogram[150], 100u);
+  EXPECT_EQ(p.black_point, 100);
+  EXPECT_EQ(p.white_point, 150);
 }
 
 TEST_F(Equalize, ThePassRemapsTheCanvasUnderOneUndoStepAndLeavesTheTablesNeutral) {

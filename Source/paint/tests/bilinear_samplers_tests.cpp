@@ -48,8 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SeamCase{"corner_seam", 0, 0, 239, 239, 239, 239, 240, 239, 239, 240, 240, 240},
                     SeamCase{"tiled_inner_seam", 1, 0, 239, 239, 239, 239, 240, 239, 239, 240, 240, 240},
                     SeamCase{"plain_edge", 1, 0, 479, 479, 479, 479, 0, 479, 479, 0, 0, 0},
-                    SeamCase{"rows_edge", 2, 100, 50, 479, 50, 479, 51, 479, 430, 0, 431, 0},
-                    SeamCase{"columns_edge", 3, 100, 479, 50, 479, 50, 0, 430, 479, 51, 0, 431}),
+                    SeamCase{"rows_edge", 2, 100, 50, 479, 50, 479, 51, 479, 150, 0, 151, 0},
+                    SeamCase{"columns_edge", 3, 100, 479, 50, 479, 50, 0, 150, 479, 51, 0, 151}),
     [](const testing::TestParamInfo<SeamCase>& info) { return std::string(info.param.name); });
 
 // A sample across a tile seam blends the two tiles' pixels by the weights, like one inside a tile.

@@ -49,12 +49,36 @@ INSTANTIATE_TEST_SUITE_P(
         QuadCase{"centre", 0, 0, 0x18000, 0x28000, P(1, 2), P(2, 2), P(1, 3), P(2, 3), 0, 0},
         // Plain tiling wraps column 63 onto column 0 and row 63 onto row 0.
         QuadCase{"plain", 1, 0, 63 * kOne + 0xE666, 63 * kOne + 0x8000, P(63, 63), P(0, 63), P(63, 0), P(0, 0), 0x3333, 0},
-        // Brick rows: below row 63 comes row 0 shifted 16 columns left.
-        QuadCase{"rows", 2, 16, 20 * kOne + 0x8000, 63 * kOne + 0xC000, P(20, 63), P(21, 63), P(4, 0), P(5, 0), 0, 0x2000},
-        // Brick columns: right of column 63 comes column 0 shifted 16 rows up.
-        QuadCase{"columns", 3, 16, 63 * kOne + 0xC000, 20 * kOne + 0x8000, P(63, 20), P(0, 4), P(63, 21), P(0, 5), 0x2000, 0}),
+        // Brick rows: below row 63 comes row 0 of the next tile row, 16 columns on.
+        QuadCase{"rows", 2, 16, 20 * kOne + 0x8000, 63 * kOne + 0xC000, P(20, 63), P(21, 63), P(36, 0), P(37, 0), 0, 0x2000},
+        // Brick columns: right of column 63 comes column 0 of the next tile column, 16 rows on.
+        QuadCase{"columns", 3, 16, 63 * kOne + 0xC000, 20 * kOne + 0x8000, P(63, 20), P(0, 36), P(63, 21), P(0, 37), 0x2000, 0}),
     [](const testing::TestParamInfo<QuadCase>& info) { return std::string(info.param.name); });
 #undef P
+
+// Across the tiling seam the quad holds what the point reads give at its four corners, so a
+// sample runs on into the next tile without a jump, whatever the tiling.
+TEST_F(Sampling, TheQuadAtTheTilingSeamIsWhatThePointReadsGive) {
+  struct Seam {
+    int16_t mode;
+    int16_t c, r;
+  } seams[] = {{1, 63, 63}, {2, 20, 63}, {2, 63, 63}, {2, 63, 20}, {3, 63, 20}, {3, 63, 63}, {3, 20, 63}};
+  for (const Seam& s : seams) {
+    SCOPED_TRACE(testing::Message() << "mode " << s.mode << " at " << s.c << ", " << s.r);
+    layer* l = make(64, 64, position_value);
+    tile(l, s.mode, 16);
+    uint32_t upper[2] = {}, lower[2] = {};
+    uint16_t wh = 0, wv = 0;
+    fetch_bilinear_quad(l, 0, s.c * kOne + 0xC000, s.r * kOne + 0xC000, upper, lower, &wh, &wv, nullptr, 0);
+    const auto point = [&](int dh, int dv) {
+      return get_picture_pixel(l, static_cast<int16_t>(s.c + dh), static_cast<int16_t>(s.r + dv));
+    };
+    EXPECT_EQ(upper[0], point(0, 0));
+    EXPECT_EQ(upper[1], point(1, 0));
+    EXPECT_EQ(lower[0], point(0, 1));
+    EXPECT_EQ(lower[1], point(1, 1));
+  }
+}
 
 TEST_F(Sampling, WrapPositionClampsOrWrapsWithBricks) {
   layer* flat = make(64, 64, position_value);
