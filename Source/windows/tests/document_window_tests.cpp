@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/frame/main_window_handlers.h"
 #include "paint/enhanced_brush_ghost.h"
 #include "scoped_override.h"
@@ -21,7 +23,12 @@
 #include "windows/BrslWinEditArea.h"
 #include "windows/view_settings.h"
 #include "windows/window_faults.h"
+#include "tbx_port.h"
 #include "windows_fixture.h"
+#include "bound_layer_list.h"
+#include "document/layers/CFloThumbList.h"
+#include "document/layers/current_layer.h"
+#include "document/tree/cruiser_group.h"
 
 namespace {
 
@@ -192,6 +199,51 @@ TEST_F(WindowsTest, BringingADocumentForwardShowsItsCurrentTextLayerInTheTextPal
   EXPECT_EQ(text_palette_state().point_size, 48 << 16);
   EXPECT_EQ(text_palette_state().justification, 1);
   text_palette_state() = saved;
+}
+
+// The Layers list shows the layers of the document brought to the front at once: left to its next
+// update it would go on showing those of the document that was in front.
+TEST_F(WindowsTest, BringingADocumentForwardDrawsItsLayersListAtOnce) {
+  register_layers_palette_areas();
+  canvas* two = open(120, 80, "Two layers");
+  for (const char* name : {"a", "b"}) {
+    cruiser_group* g = create_layer_group();
+    g->name = name;
+    two->append_child(g);
+  }
+  canvas* none = open(120, 80, "No layers");
+  const ShortRect list{0, 0, 200, 200};
+  ShortRect r = list;
+  TbxWindowRecord* window =
+      tbx_new_window(&r, reinterpret_cast<const unsigned char*>("\x01L"), true, kTbxPopupProc, kTbxInFront, false, 0);
+  testkit::BoundLayerList bound(window, list);
+  // What the window shows of the list, every third pixel.
+  auto shown_list = [&](bool present) {
+    if (present) tbx::present_window(window);
+    desktop.run_until_idle();
+    ShortRect frame, content;
+    tbx_window_screen_rect(window, kTbxStructureRect, &frame);
+    tbx_window_screen_rect(window, kTbxContentRect, &content);
+    std::vector<uint32_t> pixels;
+    for (int v = 0; v < list.bottom; v += 3)
+      for (int h = 0; h < list.right; h += 3)
+        pixels.push_back(desktop.window_pixel(tbx_get_native_window(window),
+                                              POINT{h + content.left - frame.left, v + content.top - frame.top}) &
+                         0xFFFFFF);
+    return pixels;
+  };
+  // The document's port is current, as when a key or the Window menu brings another forward.
+  tbx_set_current_port(&two->port->port);
+  set_current_document(two);
+  const std::vector<uint32_t> with_two = shown_list(false);
+  set_current_document(none);
+  const std::vector<uint32_t> with_none = shown_list(false);
+  // The list drawn and shown by hand for the document now in front, as its update would.
+  CFloThumbList::Instance().Draw(&window->port, list);
+  EXPECT_EQ(with_none, shown_list(true));
+  EXPECT_NE(with_two, with_none);
+  tbx_set_current_port(nullptr);
+  tbx_dispose_window(window);
 }
 
 // Each new window opens in front of the documents already open and takes over as the current
