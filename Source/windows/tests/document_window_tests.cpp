@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "app/frame/main_window_handlers.h"
@@ -16,6 +17,10 @@
 #include "text/TextRecord.h"
 #include "text/text_palette.h"
 #include "text/text_record.h"
+#include "tools/tool.h"
+#include "tools/tool_stack.h"
+#include "tools/toolbox/tool_selection.h"
+#include "document/compositing/redraw.h"
 #include "windows/BrslEditArea.h"
 #include "windows/document_lifecycle.h"
 #include "windows/controls/BrslDocButton.h"
@@ -244,6 +249,54 @@ TEST_F(WindowsTest, BringingADocumentForwardDrawsItsLayersListAtOnce) {
   EXPECT_NE(with_two, with_none);
   tbx_set_current_port(nullptr);
   tbx_dispose_window(window);
+}
+
+// A selected text layer shows its frame and caret under the text tool and the point tools, not
+// under the shape selection tool (in either identity) although it edits the text too: each
+// change between them shows in the window at once.
+TEST_F(WindowsTest, TheTextsDecorationsComeAndGoWithTheToolsThatShowThem) {
+  namespace T = Vantyr::Brisal::Tools;
+  canvas* c = open(200, 100, "Text");
+  text_cruiser* t = create_text_layer(20 << 16, 50 << 16, c, &c->view.viewTransform);
+  ASSERT_NE(t, nullptr);
+  if (!t->text_record->font) {
+    release_cruiser(t);
+    GTEST_SKIP() << "no font installed";
+  }
+  c->append_child(t);
+  for (char ch : std::string("Ab")) t->text_record->insert_character(static_cast<uint8_t>(ch), false);
+  c->set_current_layer(t);
+  t->selected = 1;
+  HWND view = static_cast<BrslWinEditArea*>(edit_area_of(c))->GetChildWindow();
+  RECT client{};
+  GetClientRect(view, &client);
+  // What the view shows, every other pixel.
+  auto shown = [&] {
+    desktop.run_until_idle();
+    std::vector<uint32_t> pixels;
+    for (LONG v = 0; v < client.bottom; v += 2)
+      for (LONG h = 0; h < client.right; h += 2) pixels.push_back(desktop.window_pixel(view, POINT{h, v}) & 0xFFFFFF);
+    return pixels;
+  };
+  switch_to_tool(T::kBrushTool);
+  ASSERT_EQ(redraw_canvas_rect(c, nullptr, nullptr), 0);
+  const std::vector<uint32_t> plain = shown();
+  struct Case {
+    int16_t tool;
+    bool decorated;
+  };
+  for (const Case& k : {Case{T::kTextTool, true}, Case{T::kShapeSelectionTool, false}, Case{T::kAddPointTool, true},
+                        Case{T::kShapeSelectionTool, false}, Case{T::kRemovePointTool, true},
+                        Case{T::kShapeSelectionTool, false}, Case{T::kShapeSelectionWholeTool, false},
+                        Case{T::kTextTool, true}, Case{T::kHandTool, false}}) {
+    SCOPED_TRACE(k.tool);
+    switch_to_tool(k.tool);
+    ASSERT_EQ(current_tool_id(), k.tool);
+    if (k.decorated)
+      EXPECT_NE(shown(), plain);
+    else
+      EXPECT_EQ(shown(), plain);
+  }
 }
 
 // Each new window opens in front of the documents already open and takes over as the current
