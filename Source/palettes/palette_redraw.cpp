@@ -296,9 +296,10 @@ void redraw_palette_rect(PaletteRecord* palette, const ShortRect* rect, int16_t 
   tbx_set_clip_region(saved_clip);
   tbx_free_region(saved_clip);
   tbx_set_current_port(saved_port);
-  // Another window's port is current again: the palette's new pixels would otherwise wait for
-  // the palette's next repaint to reach the screen.
-  if (saved_port != port) tbx_present_window(palette->window);
+  // A redraw asked for now reaches the screen now, whichever port was current: left to the
+  // program's next wait for input (or, with another port current, to the palette's next repaint),
+  // a box that flips state, such as the script palette's Rec box, would show late.
+  tbx_present_window(palette->window);
 }
 
 TbxHandle lend_offscreen_buffer(int16_t height, int16_t width) { return acquire_palette_offscreen(height, width); }

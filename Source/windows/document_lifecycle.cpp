@@ -21,6 +21,7 @@
 #include "content/papers/paper_selector.h"
 #include "document/layers/current_layer.h"
 #include "document/layers/layer_controls.h"
+#include "document/layers/layers_palette.h"
 #include "document/layers/shape_tool_cursor.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
@@ -664,6 +665,9 @@ void make_canvas_current(canvas* c) {
   erase_current_brush_ghost();
   rebuild_channels_list();
   refresh_layer_controls(true);
+  // The Layers list is drawn now: left to its next update it would go on showing the other
+  // document's layers for a moment.
+  redraw_bound_controls(kControlLayerList, true);
   // The document's current layer is the program's now: a text layer shows its settings in the
   // text palette, as when it is chosen in the Layers palette.
   if (c) load_text_palette_from_layer(c->current_layer);

@@ -168,8 +168,7 @@ bool edited_mask_outgrows_layer(canvas& c) {
 
 void draw_text_decorations(canvas& c, const EditAreaView& area, const ShortRect& band,
                            uint32_t* pixels) {
-  const int16_t tool = current_tool_id();
-  if (tool != kTextToolId && tool != kAddPointToolId && tool != kRemovePointToolId) return;
+  if (!tool_shows_text_decorations(current_tool_id())) return;
   const ShortRect doc_band = window_rect_to_doc_rect(*area.view, band);
   const int16_t drag_v = drag_offset_v, drag_h = drag_offset_h;
   const int16_t rows = static_cast<int16_t>(band.bottom - band.top);
@@ -196,6 +195,10 @@ void draw_text_decorations(canvas& c, const EditAreaView& area, const ShortRect&
 }
 
 }  // namespace
+
+bool tool_shows_text_decorations(int16_t tool_id) {
+  return tool_id == kTextToolId || tool_id == kAddPointToolId || tool_id == kRemovePointToolId;
+}
 
 void blend_tracing_paper(uint32_t* band, const uint32_t* tracing, int32_t count, float t) {
   if (t == 0.5f) {

@@ -40,6 +40,10 @@ void free_composite_buffer();
 constexpr int16_t kTextToolId = 15;
 constexpr int16_t kAddPointToolId = 18;
 constexpr int16_t kRemovePointToolId = 19;
+// Whether a selected text layer shows its editing decorations (frame, caret or selection, origin
+// cross, the handles of its curve) under the tool: the text tool and the two point tools only,
+// not the shape selection tool, although it edits the text too.
+bool tool_shows_text_decorations(int16_t tool_id);
 
 // Each byte of the band becomes (1 - t) * band + t * tracing; exactly one half averages words.
 void blend_tracing_paper(uint32_t* band, const uint32_t* tracing, int32_t count, float t);

@@ -948,6 +948,17 @@ TEST_F(PaletteWindow, TheRedrawPaintsTheWidgetsOverTheBackground) {
   EXPECT_TRUE(check_box_->InvalidateRect(false, check_box_->draw_rect));
 }
 
+// A box redrawn at once while the palette's own port is current (a press on the script palette's
+// Rec box) reaches the screen then too, not at the program's next wait for input.
+TEST_F(PaletteWindow, ARedrawWithThePalettesOwnPortCurrentShowsAtOnce) {
+  auto pixel = [&](int16_t h, int16_t v) { return desktop_.screen_pixel(POINT{kLeft + h, kTop + v}) & 0xFFFFFF; };
+  ASSERT_NE(pixel(140, 18), 0xDDDDDDu) << "the slider's track is not on the screen before the redraw";
+  tbx_set_current_port(&palette_->window->port);
+  redraw_palette_rect(palette_, nullptr, 0);
+  EXPECT_EQ(pixel(140, 18), 0xDDDDDDu);
+  EXPECT_EQ(tbx_current_port(), &palette_->window->port);
+}
+
 // A palette holding a group of three radio buttons (ids 10 to 12, the second selected) bound to
 // "Color Set Sort Type", and a fourth radio button that belongs to no group.
 class PaletteRadioButtons : public testing::Test {

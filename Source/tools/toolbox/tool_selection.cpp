@@ -6,6 +6,7 @@
 #include "commands/control_binding.h"
 #include "commands/menu_table.h"
 #include "document/layers/selected_layers.h"
+#include "document/compositing/redraw.h"
 #include "document/layers/text_layer_edit_state.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_kind.h"
@@ -237,6 +238,7 @@ void switch_to_tool(int16_t id) {
   if (c && c->current_layer && c->current_layer->kind == kind_text)
     if (auto* text = dynamic_cast<text_cruiser*>(c->current_layer)) text_record = text->text_record;
   const bool was_text_family = is_text_editing_tool(old);
+  const bool showed_text_decorations = tool_shows_text_decorations(old);
   bool selection_display_changed = false;
   if (id != old) {
     if (c && c->current_layer && (old == T::kLayerAdjusterTool) != (id == T::kLayerAdjusterTool))
@@ -284,9 +286,12 @@ void switch_to_tool(int16_t id) {
   update_paint_layer_mismatch();
   update_menu_state();
   if (selection_display_changed) refresh_frisket_marquee_state();
-  if (text_record && is_text_editing_tool(cur) != was_text_family) {
-    text_record->redraw_text();
-    refresh_text_layer_edit_state(c);
+  if (text_record) {
+    const bool family_changed = is_text_editing_tool(cur) != was_text_family;
+    // The shape selection tool edits the text without its decorations: between it and the text
+    // or a point tool the family stays, but the decorations come or go and the text is redrawn.
+    if (family_changed || tool_shows_text_decorations(cur) != showed_text_decorations) text_record->redraw_text();
+    if (family_changed) refresh_text_layer_edit_state(c);
   }
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/frame/main_window_handlers.h"
 #include "paint/enhanced_brush_ghost.h"
 #include "scoped_override.h"
@@ -14,6 +17,10 @@
 #include "text/TextRecord.h"
 #include "text/text_palette.h"
 #include "text/text_record.h"
+#include "tools/tool.h"
+#include "tools/tool_stack.h"
+#include "tools/toolbox/tool_selection.h"
+#include "document/compositing/redraw.h"
 #include "windows/BrslEditArea.h"
 #include "windows/document_lifecycle.h"
 #include "windows/controls/BrslDocButton.h"
@@ -21,7 +28,12 @@
 #include "windows/BrslWinEditArea.h"
 #include "windows/view_settings.h"
 #include "windows/window_faults.h"
+#include "tbx_port.h"
 #include "windows_fixture.h"
+#include "bound_layer_list.h"
+#include "document/layers/CFloThumbList.h"
+#include "document/layers/current_layer.h"
+#include "document/tree/cruiser_group.h"
 
 namespace {
 
@@ -192,6 +204,99 @@ TEST_F(WindowsTest, BringingADocumentForwardShowsItsCurrentTextLayerInTheTextPal
   EXPECT_EQ(text_palette_state().point_size, 48 << 16);
   EXPECT_EQ(text_palette_state().justification, 1);
   text_palette_state() = saved;
+}
+
+// The Layers list shows the layers of the document brought to the front at once: left to its next
+// update it would go on showing those of the document that was in front.
+TEST_F(WindowsTest, BringingADocumentForwardDrawsItsLayersListAtOnce) {
+  register_layers_palette_areas();
+  canvas* two = open(120, 80, "Two layers");
+  for (const char* name : {"a", "b"}) {
+    cruiser_group* g = create_layer_group();
+    g->name = name;
+    two->append_child(g);
+  }
+  canvas* none = open(120, 80, "No layers");
+  const ShortRect list{0, 0, 200, 200};
+  ShortRect r = list;
+  TbxWindowRecord* window =
+      tbx_new_window(&r, reinterpret_cast<const unsigned char*>("\x01L"), true, kTbxPopupProc, kTbxInFront, false, 0);
+  testkit::BoundLayerList bound(window, list);
+  // What the window shows of the list, every third pixel.
+  auto shown_list = [&](bool present) {
+    if (present) tbx::present_window(window);
+    desktop.run_until_idle();
+    ShortRect frame, content;
+    tbx_window_screen_rect(window, kTbxStructureRect, &frame);
+    tbx_window_screen_rect(window, kTbxContentRect, &content);
+    std::vector<uint32_t> pixels;
+    for (int v = 0; v < list.bottom; v += 3)
+      for (int h = 0; h < list.right; h += 3)
+        pixels.push_back(desktop.window_pixel(tbx_get_native_window(window),
+                                              POINT{h + content.left - frame.left, v + content.top - frame.top}) &
+                         0xFFFFFF);
+    return pixels;
+  };
+  // The document's port is current, as when a key or the Window menu brings another forward.
+  tbx_set_current_port(&two->port->port);
+  set_current_document(two);
+  const std::vector<uint32_t> with_two = shown_list(false);
+  set_current_document(none);
+  const std::vector<uint32_t> with_none = shown_list(false);
+  // The list drawn and shown by hand for the document now in front, as its update would.
+  CFloThumbList::Instance().Draw(&window->port, list);
+  EXPECT_EQ(with_none, shown_list(true));
+  EXPECT_NE(with_two, with_none);
+  tbx_set_current_port(nullptr);
+  tbx_dispose_window(window);
+}
+
+// A selected text layer shows its frame and caret under the text tool and the point tools, not
+// under the shape selection tool (in either identity) although it edits the text too: each
+// change between them shows in the window at once.
+TEST_F(WindowsTest, TheTextsDecorationsComeAndGoWithTheToolsThatShowThem) {
+  namespace T = Vantyr::Brisal::Tools;
+  canvas* c = open(200, 100, "Text");
+  text_cruiser* t = create_text_layer(20 << 16, 50 << 16, c, &c->view.viewTransform);
+  ASSERT_NE(t, nullptr);
+  if (!t->text_record->font) {
+    release_cruiser(t);
+    GTEST_SKIP() << "no font installed";
+  }
+  c->append_child(t);
+  for (char ch : std::string("Ab")) t->text_record->insert_character(static_cast<uint8_t>(ch), false);
+  c->set_current_layer(t);
+  t->selected = 1;
+  HWND view = static_cast<BrslWinEditArea*>(edit_area_of(c))->GetChildWindow();
+  RECT client{};
+  GetClientRect(view, &client);
+  // What the view shows, every other pixel.
+  auto shown = [&] {
+    desktop.run_until_idle();
+    std::vector<uint32_t> pixels;
+    for (LONG v = 0; v < client.bottom; v += 2)
+      for (LONG h = 0; h < client.right; h += 2) pixels.push_back(desktop.window_pixel(view, POINT{h, v}) & 0xFFFFFF);
+    return pixels;
+  };
+  switch_to_tool(T::kBrushTool);
+  ASSERT_EQ(redraw_canvas_rect(c, nullptr, nullptr), 0);
+  const std::vector<uint32_t> plain = shown();
+  struct Case {
+    int16_t tool;
+    bool decorated;
+  };
+  for (const Case& k : {Case{T::kTextTool, true}, Case{T::kShapeSelectionTool, false}, Case{T::kAddPointTool, true},
+                        Case{T::kShapeSelectionTool, false}, Case{T::kRemovePointTool, true},
+                        Case{T::kShapeSelectionTool, false}, Case{T::kShapeSelectionWholeTool, false},
+                        Case{T::kTextTool, true}, Case{T::kHandTool, false}}) {
+    SCOPED_TRACE(k.tool);
+    switch_to_tool(k.tool);
+    ASSERT_EQ(current_tool_id(), k.tool);
+    if (k.decorated)
+      EXPECT_NE(shown(), plain);
+    else
+      EXPECT_EQ(shown(), plain);
+  }
 }
 
 // Each new window opens in front of the documents already open and takes over as the current
