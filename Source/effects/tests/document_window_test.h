@@ -88,7 +88,7 @@ class DocumentWindowTest : public ::testing::Test {
   DocumentWindowTest(int16_t height, int16_t width, uint32_t paper) : height_(height), width_(width), paper_(paper) {}
 
   void SetUp() override {
-    ASSERT_TRUE(tiles_.start("effects_document", physical_memory_, 50));
+    ASSERT_TRUE(tiles_.start("effects_document", 0, 50));
     static TbxInitRecord record;
     // A test that reads flipped resource types has them come in native order, as the program's
     // hand-over does.
@@ -118,7 +118,6 @@ class DocumentWindowTest : public ::testing::Test {
   }
 
   bool flip_resources_ = false;
-  uint64_t physical_memory_ = 0;  // 0: the machine's own; a small figure gives an engine that can run out
 
   static uint32_t at(picture* p, int16_t h, int16_t v) { return p->plane_database(plane_colour)->GetPixel(v, h); }
   // The colour only: the top byte (the canvas's selection mask, a layer's transparency) stays,

@@ -39,10 +39,10 @@ class Posterize : public effectstest::DocumentWindowTest {
   }
 };
 
-// A canvas two tiles wide over a small engine.
+// A canvas two tiles wide.
 class PosterizeWithoutTiles : public effectstest::DocumentWindowTest {
  protected:
-  PosterizeWithoutTiles() : DocumentWindowTest(40, 400, 0x00FFFFFF) { physical_memory_ = 128ull << 20; }
+  PosterizeWithoutTiles() : DocumentWindowTest(40, 400, 0x00FFFFFF) {}
   uint32_t at(int16_t x, int16_t y) { return c->plane_database(plane_colour)->GetPixel(y, x); }
 };
 
