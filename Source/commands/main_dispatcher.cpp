@@ -174,10 +174,12 @@ void background_work(EventLoopIdleState* s, canvas* c) {
     if (foreground) s->sleepTicks = 0;
     return;
   }
-  if (tiles.GetTempFileOverflow()) {
-    tiles.SetTempFileOverflow(false);
-    error_alert(kTempFileOverflowAlert);
-  }
+  // The engine sets the flag at every tile the full file cannot take and clears it once the file
+  // takes one again: the alert tells of an overflow once, when it begins.
+  static bool overflow_told = false;
+  const bool overflowing = tiles.GetTempFileOverflow();
+  if (overflowing && !overflow_told) error_alert(kTempFileOverflowAlert);
+  overflow_told = overflowing;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "effects/fill_settings.h"
 #include "effects/fill_source_rows.h"
@@ -117,12 +118,16 @@ bool run_fill(int16_t source, bool interactive) {
   }
   set_fill_colour_and_centre();
   picture* target = fill_state().fill_target;
-  const bool filled = fill_area_from_setting(false);
+  const TileLossWatch watch;
+  bool filled = fill_area_from_setting(false);
   end_undo_checkpoint();
   if (target != c) make_layer_current(c, target);
+  // A fill that lost rows is taken back whole rather than left in bands.
+  const bool lost = watch.take_back_if_lost();
+  if (lost) filled = false;
   if (!filled) {
     user_abort_requested = 0;
-    error_alert(kFillMemoryMessage);
+    if (!lost) error_alert(kFillMemoryMessage);
   } else {
     if (interactive) record_fill();
     // Without a selection a layer is filled wherever it lies over the canvas, past the bounds the

@@ -21,6 +21,7 @@
 #include "color/CMDocument.h"
 #include "color/cm_settings.h"
 #include "color/Win_CMProfile.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/LayerTreeIterator.h"
@@ -35,11 +36,9 @@
 #include "plugins/plugin_runs.h"
 #include "Framework/StringTable.h"
 #include "QZFile.h"
-#include "rip.h"
 #include "scripts/session_script.h"
 #include "tbx_file.h"
 #include "tbx_stdfile.h"
-#include "Tiles/tile_manager.h"
 #include "win32_user.h"
 #include "tools/tool_stack.h"
 #include "tools/tool_suspend_guard.h"
@@ -368,10 +367,9 @@ int16_t save_document(canvas* c, int16_t alpha, bool interactive, bool keep_back
   set_cursor_by_id(kBusyCursorId, 0);
   const std::string target = c->file_name;
   if (make_temp_save_name(c) != 0) return kSaveFailed;
-  const ITileManager& tiles = RIP_instance().GetTileManager();
-  const uint32_t failed_before = tiles.get_failed_tile_accesses();
+  const TileLossWatch watch;
   int16_t result = write_by_type(c, type, alpha, interactive, confirm, target);
-  if (result == 0 && tiles.get_failed_tile_accesses() != failed_before) {
+  if (result == 0 && watch.tiles_lost()) {
     // Rows the tile engine could not read back went out as whatever the writer's buffer held.
     // The native writer says so itself; a foreign writer has no such check.
     error_alert(kNoMemoryMessage);

@@ -198,7 +198,11 @@ bool ITileManager::obtain_slot(ITileControl* control, const ITile* tile) {
     bool found = false;
     RIP_CRITICAL_TEMP_FILE
     found = find_free_slot(control);
-    if (found) return true;
+    if (found) {
+      // The file takes tiles again: the overflow is over, and a later one is told of again.
+      temp_overflow = false;
+      return true;
+    }
     int32_t wanted = (temp_file_open ? slot_count : 0) + kTempGrowSlots;
     bool grown = false;
     RIP_CRITICAL_TEMP_FILE

@@ -147,6 +147,23 @@ TEST_P(FullScratchDisk, ATileTheFileCannotTakeKeepsItsValues) {
   db->dispose_database();
 }
 
+// The overflow lasts while the file cannot take tiles and ends with the first slot it gives
+// again, so that the program tells the user of each overflow once.
+TEST_F(TempFile, TheOverflowEndsWhenTheFileTakesATileAgain) {
+  RIP::system_calls().create_file = refuse_create;
+  IPictureDatabase* db = make_db(240, 240);
+  ITile* t = tile_with(db, 7, 1000);
+  ITileControl* k = db->GetTileControl(0);
+  EXPECT_FALSE(manager().write_tile(t, k));
+  EXPECT_FALSE(manager().write_tile(t, k));
+  EXPECT_TRUE(manager().GetTempFileOverflow());
+  RIP::system_calls() = RIP::default_system_calls();
+  EXPECT_TRUE(manager().write_tile(t, k));
+  EXPECT_TRUE(k->IsOnDisk());
+  EXPECT_FALSE(manager().GetTempFileOverflow());
+  db->dispose_database();
+}
+
 INSTANTIATE_TEST_SUITE_P(Types, FullScratchDisk, ::testing::Values(tdt_pixel32, tdt_pixel10, tdt_int32));
 
 IPictureDatabase* g_released = nullptr;

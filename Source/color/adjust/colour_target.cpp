@@ -15,6 +15,7 @@
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/layer.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
 #include "PicDB/picture_database.h"
@@ -140,6 +141,7 @@ RowPass change_target_rows(ColourTarget& t, const ColourRowChange& change, int16
   IPictureDatabase* mask = t.mode == ColourTargetMode::channel ? t.mask.object.channel->mask_plane.database() : nullptr;
   const auto n = static_cast<int16_t>(width);
   const bool whole_pixels = t.mode == ColourTargetMode::mask_byte;
+  const TileLossWatch watch;
   bool stopped = false;
   {
     RowProgress progress(progress_title);
@@ -170,6 +172,10 @@ RowPass change_target_rows(ColourTarget& t, const ColourRowChange& change, int16
     undo_last_operation(true);
     user_abort_requested = 1;
     return RowPass::stopped;
+  }
+  if (watch.tiles_lost()) {
+    error_alert(kNoMemoryMessage);
+    return RowPass::no_memory;
   }
   return RowPass::done;
 }

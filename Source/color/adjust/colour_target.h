@@ -50,7 +50,9 @@ enum class RowPass : uint8_t { done, no_memory, stopped };
 // Reads, changes and writes back every row of the area. With a progress title (an item of
 // string list 1; 0 for none) the rows report progress and Escape stops them: the partial change
 // is then undone and discarded, the abort flag left set (stopped). no_memory after message 11
-// when the row buffers cannot be had: nothing changed, the caller's open undo step still open.
+// when the row buffers cannot be had (nothing changed) or when the tile engine could not serve
+// some of the rows (the rows it could hold changed): the caller's open undo step is still open,
+// and the caller takes it back.
 RowPass change_target_rows(ColourTarget& t, const ColourRowChange& change, int16_t progress_title);
 
 // After a change: the canvas's operation rectangle (or, for a merged channel, all of it) drawn

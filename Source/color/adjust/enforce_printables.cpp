@@ -16,6 +16,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_redo.h"
 #include "PicDB/picture_database.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
@@ -120,8 +121,8 @@ void enforce_printables(int16_t playback) {
   const RowPass pass = change_target_rows(t, printable_row, kProgressTitle);
   set_cursor_by_id(kDefaultCursorId, 0);
   if (pass != RowPass::done) {
-    // A stop has undone the rows already; without row buffers the open step holds nothing.
-    if (pass == RowPass::no_memory) end_undo_checkpoint();
+    // A stop has undone the rows already; without row buffers or rows the open step is taken back.
+    if (pass == RowPass::no_memory) undo_last_operation(true);
     clear_user_abort();
     release_separation_tables(loaded);
     return;

@@ -25,8 +25,8 @@ bool invert_rows(ColourTarget& target) {
       target, [flip](uint32_t* row, int32_t n) { for (int32_t i = 0; i < n; ++i) row[i] ^= flip; },
       kInvertingProgressTitle);
   set_cursor_by_id(kDefaultCursorId, 0);
-  // The step opened for the inversion holds nothing without row buffers; after an abort it has
-  // been undone already.
+  // Without row buffers, or with rows the tile engine could not hold, the step opened for the
+  // inversion is taken back; after an abort it has been undone already.
   if (pass == RowPass::no_memory) undo_last_operation(true);
   if (pass == RowPass::stopped) user_abort_requested = 0;
   return pass == RowPass::done;

@@ -88,7 +88,7 @@ RowPass apply_tonal_tables_to_target(ColourTarget& t, int16_t undo_kind, int16_t
   const RowPass pass = change_target_rows(t, change, undo_kind != 0 ? progress_title : 0);
   if (undo_kind != 0) {
     if (pass == RowPass::done) end_undo_checkpoint();
-    if (pass == RowPass::no_memory) undo_last_operation(true);  // the step holds nothing
+    if (pass == RowPass::no_memory) undo_last_operation(true);  // nothing, or only some rows, done
   }
   return pass;
 }

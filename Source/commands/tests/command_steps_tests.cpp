@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tile_engine_run.h"
 #include "bound_control_spy.h"
 #include "commands/actions/command_actions.h"
 #include "commands/command_table.h"
@@ -61,6 +62,9 @@ bool has_source_image_layer(const canvas* c) {
 class CommandSteps : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The documents' pixels live in the tile engine: without it every row would be lost, and
+    // the commands that watch for lost rows would take their work back.
+    ASSERT_TRUE(tiles_.start("command_steps"));
     ASSERT_GE(resources.ref(), 0);
     tbxtest_clear_answers();
     tbxtest_clear_shown_dialogs();
@@ -71,6 +75,7 @@ class CommandSteps : public ::testing::Test {
     tbxtest_clear_answers();
     // The bars' windows go with this test's desktop: the next test makes its own.
     release_palette_bars();
+    tiles_.stop();
   }
   canvas* open_window(const char* name) {
     canvas* c = create_canvas(64, 96, name, 0x00FFFFFF, false);
@@ -89,6 +94,7 @@ class CommandSteps : public ::testing::Test {
     release_cruiser(c);
     return path;
   }
+  riptest::TileEngineRun tiles_;
   plat::test::Desktop desktop;
   MainResources resources;
 };

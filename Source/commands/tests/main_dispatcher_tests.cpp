@@ -9,6 +9,9 @@
 #include "commands/main_dispatcher.h"
 #include "desktop.h"
 #include "palettes/palette_help_tags.h"
+#include "program_alerts.h"
+#include "rip.h"
+#include "Tiles/tile_manager.h"
 #include "tbx_event.h"
 #include "tbx_window.h"
 
@@ -96,6 +99,33 @@ TEST_F(MainDispatcherEvents, AReleaseAfterItsWindowClosedGoesNowhere) {
     EXPECT_EQ(mouse_up_target(), nullptr);
     delete record;
   }
+}
+
+// The engine flags the overflow at every tile the full temp file cannot take, and clears it once
+// the file takes one again: the user is told once when an overflow begins, not at every idle
+// pass it lasts, and again when a later one begins.
+TEST_F(MainDispatcherEvents, TheTempFileOverflowIsToldOnceWhenItBegins) {
+  testkit::ProgramAlerts alerts({1, 1, 1});
+  ASSERT_TRUE(alerts.open());
+  ITileManager& tiles = IRIP::GetTileManager();
+  auto idle_pass = [&] {
+    idle.idle = 1;
+    idle.waitStartTicks = tbx_ticks_since_start() - 40;
+    idle.lastSleepTicks = 30;
+    dispatch(TbxEventRecord{});
+  };
+  tiles.SetTempFileOverflow(true);
+  idle_pass();
+  tiles.SetTempFileOverflow(true);  // another tile the file could not take
+  idle_pass();
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{74});
+  tiles.SetTempFileOverflow(false);
+  idle_pass();
+  tiles.SetTempFileOverflow(true);
+  idle_pass();
+  EXPECT_EQ(alerts.messages(), (std::vector<int16_t>{74, 74}));
+  tiles.SetTempFileOverflow(false);
+  idle_pass();
 }
 
 class MainDispatcherHelpTags : public MainDispatcherEvents {

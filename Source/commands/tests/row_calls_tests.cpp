@@ -1782,23 +1782,6 @@ TEST_F(DocumentRowCalls, TheNumericTransformAndClonerPresetRowsChooseTheirTools)
 
 namespace {
 
-// On an open document the brush creator's background rows set its background kind: 1 none, 2 a colour,
-// 3 the checkerboard, 4 a pattern.
-TEST_F(DocumentRowCalls, EachBackgroundRowSetsTheBrushCreatorsBackground) {
-  struct BackgroundRow {
-    const char* name;
-    int16_t kind;
-  };
-  const BackgroundRow kRows[] = {{"MenuFile|Checkerboard", 3}, {"MenuFile|None", 1}, {"MenuFile|Pattern", 4},
-                                 {"MenuFile|Color", 2}};
-  for (const BackgroundRow& r : kRows) {
-    SCOPED_TRACE(r.name);
-    run(*row_named(r.name), true);
-    EXPECT_EQ(brush_creator_background().mode, r.kind);
-  }
-  brush_creator_background() = BrushCreatorBackground{};
-}
-
 // A tool that writes down the commits and cancels it is asked for.
 class CommitRecordingTool : public testkit::RecordingTool {
  public:
@@ -2081,6 +2064,23 @@ class PixelRowCalls : public DocumentRowCalls {
   uint32_t value_at(int16_t row, int16_t column) const { return doc->plane_database(plane_colour)->GetPixel(row, column); }
   riptest::TileEngineRun tiles;
 };
+
+// On an open document the brush creator's background rows set its background kind: 1 none, 2 a colour,
+// 3 the checkerboard, 4 a pattern.
+TEST_F(PixelRowCalls, EachBackgroundRowSetsTheBrushCreatorsBackground) {
+  struct BackgroundRow {
+    const char* name;
+    int16_t kind;
+  };
+  const BackgroundRow kRows[] = {{"MenuFile|Checkerboard", 3}, {"MenuFile|None", 1}, {"MenuFile|Pattern", 4},
+                                 {"MenuFile|Color", 2}};
+  for (const BackgroundRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    run(*row_named(r.name), true);
+    EXPECT_EQ(brush_creator_background().mode, r.kind);
+  }
+  brush_creator_background() = BrushCreatorBackground{};
+}
 
 // Select Layer Content and Select Group Content select the current layer's covered pixels and
 // nothing else; a layer with nothing painted selects nothing.

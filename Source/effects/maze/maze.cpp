@@ -14,6 +14,7 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/picture.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "effects/focus/focus_target.h"
 #include "PicDB/picture_database.h"
@@ -353,6 +354,7 @@ void apply_maze(bool from_script) {
     return;
   }
   clear_user_abort();
+  const TileLossWatch watch;
   if (t.on_layer)
     checkpoint_current_layer(c, &rect, kMazeOpcode);
   else
@@ -375,6 +377,12 @@ void apply_maze(bool from_script) {
   }
   if (s.show_solution) draw_solution(grid, pixels, rect, thickness);
   end_progress();
+  // Rows the tile engine could not hold would leave the maze in bands: taken back whole.
+  if (watch.take_back_if_lost()) {
+    user_abort_requested = 0;
+    set_cursor_by_id(kDefaultCursorId, 0);
+    return;
+  }
   end_undo_checkpoint();
   update_canvas_area(c, ShortRect{0, 0, c->height, c->width});
   set_cursor_by_id(kDefaultCursorId, 0);

@@ -184,7 +184,7 @@ void build_posterize_table(int16_t levels, uint8_t table[256]) {
   }
 }
 
-void posterize_area(picture* p, const ShortRect& area, int16_t levels, bool merge, bool preview) {
+bool posterize_area(picture* p, const ShortRect& area, int16_t levels, bool merge, bool preview) {
   uint8_t table[256];
   build_posterize_table(levels, table);
   ColourTarget t = run_target();
@@ -193,16 +193,17 @@ void posterize_area(picture* p, const ShortRect& area, int16_t levels, bool merg
   t.merge = merge;
   if (preview) {
     preview_rows(t, p, area, table);
-    return;
+    return true;
   }
   set_cursor_by_id(kBusyCursor, 0);
   const RowPass pass = change_target_rows(
       t, [&](uint32_t* row, int32_t n) { for (int32_t i = 0; i < n; ++i) row[i] = posterized(row[i], table, t.mode); },
       kPosterizingTitle);
   set_cursor_by_id(kDefaultCursorId, 0);
-  // The step opened for the run holds nothing without row buffers; after an abort it has been
-  // undone already and the abort flag tells the command.
+  // Without row buffers, or with rows the tile engine could not hold, the step opened for the
+  // run is taken back; after an abort it has been undone already.
   if (pass == RowPass::no_memory) undo_last_operation(true);
+  return pass == RowPass::done;
 }
 
 void posterize_preview_proc(TbxDialogPtr, int16_t item) {
@@ -225,8 +226,7 @@ void posterize_command(bool playback) {
   if (!playback && !run_posterize_dialog(t.target, t.area)) return;
   clear_user_abort();
   checkpoint_colour_target(t, kPosterizeOpcode);
-  posterize_area(t.target, t.area, posterize_levels, t.merge, false);
-  if (user_abort_requested) {
+  if (!posterize_area(t.target, t.area, posterize_levels, t.merge, false) || user_abort_requested) {
     user_abort_requested = 0;
     return;
   }

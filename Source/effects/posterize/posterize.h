@@ -27,6 +27,7 @@ void build_posterize_table(int16_t levels, uint8_t table[256]);
 void posterize_command(bool playback);
 // The rectangle of the picture (its own coordinates) posterized; with preview into the effect
 // preview's pixmap instead of the picture; with merge each row is blended back by the selection.
-void posterize_area(picture* p, const ShortRect& area, int16_t levels, bool merge, bool preview);
+// False when the run was stopped or could not be done (its undo step then taken back).
+bool posterize_area(picture* p, const ShortRect& area, int16_t levels, bool merge, bool preview);
 void posterize_preview_proc(TbxDialogPtr dialog, int16_t item);
 bool posterize_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);

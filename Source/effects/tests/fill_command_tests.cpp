@@ -54,6 +54,8 @@
 #include "TbxWindowRecord.h"
 #include "tbx_file_sandbox.h"
 #include "tile_engine_run.h"
+#include "document/tree/document_changes.h"
+#include "exhausted_tiles.h"
 #include "win32_user.h"
 #include "document/layers/composited_rows.h"
 #include "document/layers/layer_creation.h"
@@ -70,10 +72,10 @@ class FillCommand : public ::testing::Test {
   testkit::ShownDocument shown_;
   plat::test::Desktop& desktop_ = shown_.desktop();
   void SetUp() override {
-    ASSERT_TRUE(tiles_.start("fill_command", 0, 50));
+    ASSERT_TRUE(tiles_.start("fill_command", physical_memory_, 50));
     install_undo_pool();
     set_undo_levels(5);
-    c = create_canvas(100, 160, "/tmp/fill.rif", kPaper, false);
+    c = create_canvas(100, canvas_width_, "/tmp/fill.rif", kPaper, false);
     ASSERT_NE(c, nullptr);
     ASSERT_TRUE(shown_.show(c));
     current_canvas = c;
@@ -138,7 +140,54 @@ class FillCommand : public ::testing::Test {
   canvas* c = nullptr;
   ScriptSession recording_;
   riptest::TileEngineRun tiles_;
+  uint64_t physical_memory_ = 0;  // the machine's own
+  int16_t canvas_width_ = 160;
 };
+
+// A tile engine of 71 tiles, small enough to run out of, under a canvas two tiles wide.
+class FillWithoutTiles : public FillCommand {
+ protected:
+  FillWithoutTiles() {
+    physical_memory_ = 128ull << 20;
+    canvas_width_ = 400;
+  }
+  void TearDown() override {
+    exhausted_.release();
+    FillCommand::TearDown();
+  }
+  riptest::ExhaustedTiles exhausted_;
+};
+
+TEST_F(FillWithoutTiles, AFillThatCannotHoldItsRowsFailsAndIsTakenBack) {
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  ASSERT_TRUE(exhausted_.exhaust_beside(c->plane_database(plane_colour)));
+  EXPECT_FALSE(run_fill(kFillWithGradient, true));  // a gradient: no tile of it is one colour
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+  EXPECT_TRUE(recording_.bytes.empty());
+  EXPECT_FALSE(c->document_changed.changed);
+  // No undo step stands for a fill that did not happen. (Here the pool was too full for the
+  // fill to save what it covers, so the rows it could hold stay filled.)
+  EXPECT_TRUE(list_head_empty(c->undo_records));
+}
+
+// A tile that cannot be read back: the fill's saved tiles restore the canvas as it was.
+TEST_F(FillWithoutTiles, AFillThatCouldNotReadATileIsUndoneWhole) {
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  std::vector<uint32_t> row(400);
+  for (int x = 0; x < 400; ++x) row[static_cast<size_t>(x)] = static_cast<uint32_t>(x % 200) * 0x010101u;
+  for (int16_t y = 0; y < 100; ++y) c->plane_database(plane_colour)->pb_put(y, 0, 400, row.data());
+  ASSERT_TRUE(exhausted_.unreadable_beside(c->plane_database(plane_colour)));
+  EXPECT_FALSE(run_fill(kFillWithColour, true));
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+  EXPECT_TRUE(recording_.bytes.empty());
+  EXPECT_FALSE(c->document_changed.changed);
+  EXPECT_TRUE(list_head_empty(c->undo_records));
+  exhausted_.release();
+  for (const int16_t x : {0, 150, 239, 240, 399})
+    for (const int16_t y : {0, 99}) EXPECT_EQ(at(c, x, y) & 0x00FFFFFF, row[static_cast<size_t>(x)]) << x << "," << y;
+}
 
 TEST_F(FillCommand, WithoutASelectionTheWholeCanvasIsFilledRecordedAndUndoneInOneStep) {
   fill_opacity_setting = 0.5;

@@ -13,6 +13,8 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
 #include "effects/maze/maze.h"
+#include "exhausted_tiles.h"
+#include "program_alerts.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
@@ -121,6 +123,33 @@ class Maze : public effectstest::DocumentWindowTest {
   }
   MazeSettings kept_;
 };
+
+// A canvas two tiles wide whose second tile the engine cannot read back: the maze can hold only
+// some of its rows, so it fails with the memory message and is taken back, the canvas as it was.
+class MazeWithoutTiles : public effectstest::DocumentWindowTest {
+ protected:
+  MazeWithoutTiles() : DocumentWindowTest(40, 400, 0x00808080) {}
+};
+
+TEST_F(MazeWithoutTiles, AMazeWhoseRowsCannotBeHeldIsTakenBack) {
+  const MazeSettings kept = maze_settings();
+  maze_settings() = MazeSettings{};
+  uint32_t odd = 0x00123456;
+  c->plane_database(plane_colour)->pb_put(30, 300, 1, &odd);  // a tile of more than one colour
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  riptest::ExhaustedTiles exhausted;
+  ASSERT_TRUE(exhausted.unreadable_beside(c->plane_database(plane_colour)));
+  apply_maze(true);
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+  EXPECT_EQ(newest_undo_record(c), nullptr);
+  EXPECT_TRUE(recorded_words(kMazeOpcode).empty());
+  EXPECT_FALSE(c->document_changed.changed);
+  exhausted.release();
+  for (const int16_t x : {1, 200, 239, 240, 399}) EXPECT_EQ(at(c, x, 1) & kWhite, 0x808080u) << x;
+  EXPECT_EQ(at(c, 300, 30) & kWhite, odd);
+  maze_settings() = kept;
+}
 
 TEST_F(Maze, TheCanvasGetsTheMazeUnderOneUndoStepAndItIsRecorded) {
   std::vector<uint32_t> masked(4, 0x80808080u);

@@ -13,6 +13,8 @@
 #include "document/tree/layer.h"
 #include "document/undo/undo_redo.h"
 #include "effects/posterize/posterize.h"
+#include "exhausted_tiles.h"
+#include "program_alerts.h"
 #include "PicDB/picture_database.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
@@ -36,6 +38,35 @@ class Posterize : public effectstest::DocumentWindowTest {
     return v;
   }
 };
+
+// A canvas two tiles wide.
+class PosterizeWithoutTiles : public effectstest::DocumentWindowTest {
+ protected:
+  PosterizeWithoutTiles() : DocumentWindowTest(40, 400, 0x00FFFFFF) {}
+  uint32_t at(int16_t x, int16_t y) { return c->plane_database(plane_colour)->GetPixel(y, x); }
+};
+
+// Rows the engine could not read back would leave the canvas posterized in bands: the run fails with
+// the memory message and its step is taken back, the canvas as it was.
+TEST_F(PosterizeWithoutTiles, ARunWhoseRowsCannotBeHeldIsTakenBack) {
+  std::vector<uint32_t> row(400);
+  for (int x = 0; x < 400; ++x) row[static_cast<size_t>(x)] = 0xFF000000u | static_cast<uint32_t>(x % 200) * 0x010101u;
+  for (int16_t y = 0; y < 40; ++y) c->plane_database(plane_colour)->pb_put(y, 0, 400, row.data());
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  const ListNode* newest = c->undo_records.next;
+  posterize_levels = 2;
+  riptest::ExhaustedTiles exhausted;
+  ASSERT_TRUE(exhausted.unreadable_beside(c->plane_database(plane_colour)));
+  posterize_command(true);
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+  EXPECT_EQ(c->undo_records.next, newest);
+  EXPECT_FALSE(c->document_changed.changed);
+  EXPECT_TRUE(recording_.bytes.empty());
+  exhausted.release();
+  for (const int16_t x : {10, 199, 250, 399})
+    for (const int16_t y : {0, 39}) EXPECT_EQ(at(x, y), row[static_cast<size_t>(x)]) << x << "," << y;
+}
 
 TEST(PosterizeTable, FourLevelsSpreadEvenlyAndTwoAreBlackAndWhite) {
   uint8_t table[256];

@@ -11,6 +11,7 @@
 #include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
 #include "canvas_io.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
@@ -36,8 +37,6 @@
 #include "shapes/shape_records.h"
 #include "text/TextRecord.h"
 #include "text/text_layer_records.h"
-#include "Tiles/tile_manager.h"
-#include "rip.h"
 #include "tbx_memory.h"
 
 namespace {
@@ -451,8 +450,7 @@ int16_t write_native_document(std::ostream* given, canvas* doc, bool include_doc
   set_cursor_by_id(kBusyCursorId, 0);
   // A row whose tiles the engine could not hold (its pool and temp file full) is skipped by the
   // readers without a word; a file written from it would hold holes where the picture has paint.
-  const ITileManager& tiles = RIP_instance().GetTileManager();
-  const uint32_t failed_before = tiles.get_failed_tile_accesses();
+  const TileLossWatch watch;
   Write w;
   w.doc = doc;
   w.uncompressed = doc->native_option != 0;
@@ -577,7 +575,7 @@ int16_t write_native_document(std::ostream* given, canvas* doc, bool include_doc
   end_progress();
   progress_begun = false;
   // Checked before the file is committed, so that a short file never takes a good one's place.
-  if (tiles.get_failed_tile_accesses() != failed_before) {
+  if (watch.tiles_lost()) {
     error_alert(kNoMemoryMessage);
     return finish();
   }

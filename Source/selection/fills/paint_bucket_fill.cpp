@@ -15,6 +15,7 @@
 #include "document/tree/Annotation.h"
 #include "effects/annotations/annotations.h"
 #include "windows/edit_area_registry.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "effects/fill_settings.h"
 #include "effects/fill_source_rows.h"
@@ -151,6 +152,9 @@ bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
     return false;
   }
   set_cursor_by_id(kBusyCursor, 0);
+  // From the region's search on: a region found from pixels that never arrived is as wrong as
+  // a fill whose rows went nowhere.
+  const TileLossWatch watch;
   const int16_t dh = offset_h(target), dv = offset_v(target);
   const ShortRect canvas_bounds{0, 0, c->height, c->width};
   const ShortRect whole = moved(canvas_bounds, static_cast<int16_t>(-dh), static_cast<int16_t>(-dv));
@@ -265,7 +269,9 @@ bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
   s.channel_target = false;
   s.channel_entry = nullptr;
   if (weave) weave_fill_end();
-  if (!filled) {
+  if (watch.take_back_if_lost()) {
+    // The layer is as it was, and no undo step stands for the fill.
+  } else if (!filled) {
     if (!user_abort_requested) error_alert(kFillMemoryAlert);
   } else {
     end_undo_checkpoint();

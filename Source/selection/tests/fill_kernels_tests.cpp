@@ -17,6 +17,7 @@
 #include "effects/weaves/weave_draft.h"
 #include "effects/weaves/weave_render.h"
 #include "selection/fill_source_swatch.h"
+#include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
@@ -33,6 +34,7 @@
 #include "selection/channel_list.h"
 #include "selection/channels/channel_lookup.h"
 #include "document/tree/LayerMask.h"
+#include "exhausted_tiles.h"
 #include "selection/layer_masks.h"
 #include "selection/masks/mask_rows.h"
 #include "selection_fixture.h"
@@ -114,6 +116,31 @@ class PaintBucketFill : public seltest::SelectionTest {
       c->plane_database(plane_colour)->pb_put_nomask(y, r.left, static_cast<int16_t>(row.size()), row.data());
   }
 };
+
+// With a tile the engine cannot read back the fill holds only some of its rows: it is taken back
+// with the memory message, and the canvas and its undo list are as they were, rather than left
+// in bands.
+TEST_F(PaintBucketFill, AFillWhoseRowsTheTileEngineCannotHoldIsTakenBack) {
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  ASSERT_TRUE(paint_bucket_fill(5, 5, true));  // the colour region: the whole canvas
+  ASSERT_EQ(colour(299, 199), kPaint);
+  paint_rect(ShortRect{10, 250, 11, 251}, kPaint + 1);  // a tile of more than one colour
+  alerts.clear();
+  const ListNode* newest = c->undo_records.next;
+  set_document_changed(c->document_changed, false);
+  current_colours().current = 0x00FF00;
+  riptest::ExhaustedTiles exhausted;
+  ASSERT_TRUE(exhausted.unreadable_beside(c->plane_database(plane_colour)));
+  paint_bucket_options().fill_kind = kFillWholePicture;
+  paint_bucket_fill(5, 5, true);
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kFillMemoryAlert});
+  EXPECT_EQ(c->undo_records.next, newest);
+  EXPECT_FALSE(c->document_changed.changed);
+  exhausted.release();
+  for (const int16_t h : {0, 239, 240, 299})
+    for (const int16_t v : {0, 100, 199}) EXPECT_EQ(colour(h, v), kPaint) << h << "," << v;
+}
 
 TEST_F(PaintBucketFill, ARectangleSelectionClickedOutsideFillsEverythingButItsInside) {
   c->selection_active = 1;

@@ -1,0 +1,26 @@
+#include "document/undo/tile_loss_watch.h"
+
+#include "app/dialogs/alerts.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_pool.h"
+#include "document/undo/undo_redo.h"
+#include "rip.h"
+#include "Tiles/tile_manager.h"
+
+namespace {
+
+uint32_t failed_accesses() { return RIP_instance().GetTileManager().get_failed_tile_accesses(); }
+
+}  // namespace
+
+TileLossWatch::TileLossWatch() : failed_before_(failed_accesses()), newest_before_(newest_undo_record_or_canvas()) {}
+
+bool TileLossWatch::tiles_lost() const { return failed_accesses() != failed_before_; }
+
+bool TileLossWatch::take_back_if_lost() const {
+  if (!tiles_lost()) return false;
+  end_undo_checkpoint();
+  if (undo_to_record(newest_before_)) update_undo_availability();
+  error_alert(kTilesLostMessage);
+  return true;
+}

@@ -1,0 +1,27 @@
+// With its pool and temp file full the tile engine skips the tile accesses it cannot serve: a row
+// read then brings back whatever the caller's buffer held and a row write goes nowhere, without a
+// word. An operation that changes a picture row by row watches the engine's count of skipped
+// accesses over its run; when the count moved, the picture holds bands of the operation and bands
+// of what was there, and the operation is taken back whole rather than reported done.
+#pragma once
+
+#include <cstdint>
+
+// The memory message an operation taken back for lost tiles shows.
+constexpr int16_t kTilesLostMessage = 11;
+
+class TileLossWatch {
+ public:
+  // Takes the count, and the current canvas's newest undo record, as they are now.
+  TileLossWatch();
+  // Some tile access since the watch began could not be served.
+  bool tiles_lost() const;
+  // When tiles were lost: the open undo step is closed, every undo record the operation opened
+  // since the watch began is undone and freed (the picture as it was before), and the memory
+  // message is shown. True then; false, with nothing done, when every access was served.
+  bool take_back_if_lost() const;
+
+ private:
+  uint32_t failed_before_ = 0;
+  void* newest_before_ = nullptr;
+};
