@@ -453,8 +453,6 @@ TEST_F(NativeRoundTrip, TextTypedInAZoomedViewOpensWhereItWasTyped) {
     t->tree_level = 1;
     c->append_child(t);
     const std::string bytes = write_to_string(c);
-    const int32_t plain[4] = {0x10000, 0, 0, 0x10000};
-    c->view.viewTransform.Build(FixedPoint{150 << 16, 100 << 16}, FixedPoint{150 << 16, 100 << 16}, 0x10000, plain);
     canvas* back = read_from_string(bytes);
     ASSERT_NE(back, nullptr);
     const std::vector<cruiser*> top = children_of(back);
