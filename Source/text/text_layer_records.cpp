@@ -22,6 +22,8 @@ namespace {
 constexpr uint16_t kWrittenVersion = 4;
 constexpr size_t kHeaderBytes = 76;
 constexpr size_t kFirstVersionHeaderBytes = 68;
+// The curve origin's place in the header: vertical, then horizontal.
+constexpr size_t kOriginAt = 44;
 constexpr size_t kTextLimit = 1023;
 constexpr size_t kFontNameLimit = 63;
 // A plain colour's fill record: its kind, then the colour.
@@ -148,7 +150,7 @@ bool TextRecord::read_from_block(TbxHandle block, uint8_t byte_order) {
   if (size < header + n + m + 2 * kFillRecordBytes) return false;
   float f[9];
   for (int i = 0; i < 9; ++i) f[i] = get_float(b + 8 + 4 * i);
-  const ShortPoint origin{static_cast<int16_t>(get16(b + 44)), static_cast<int16_t>(get16(b + 46))};
+  const ShortPoint origin{static_cast<int16_t>(get16(b + kOriginAt)), static_cast<int16_t>(get16(b + kOriginAt + 2))};
   const float stored_shadow_opacity = get_float(b + 48), stored_shadow_blur = get_float(b + 52),
               stored_shadow_direction = get_float(b + 56);
   const ShortPoint stored_offset{static_cast<int16_t>(get16(b + 60)), static_cast<int16_t>(get16(b + 62))};
@@ -231,6 +233,13 @@ bool TextRecord::read_from_block(TbxHandle block, uint8_t byte_order) {
     std::memcpy(requested_text, text.c_str(), text.size() + 1);
     retype_text();
   }
+  return true;
+}
+
+bool stored_text_origin(TbxHandle block, ShortPoint* origin) {
+  if (!block || !*block || !origin || static_cast<size_t>(tbx_get_handle_size(block)) < kFirstVersionHeaderBytes) return false;
+  const auto* b = reinterpret_cast<const uint8_t*>(*block);
+  *origin = ShortPoint{static_cast<int16_t>(get16(b + kOriginAt)), static_cast<int16_t>(get16(b + kOriginAt + 2))};
   return true;
 }
 

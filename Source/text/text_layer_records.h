@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "ShortPoint.h"
+#include "tbx_basics.h"
+
 class canvas;
 class cruiser;
 class text_cruiser;
@@ -25,6 +28,11 @@ class KeptCurrentLayer {
   uint8_t selected_ = 0;
   uint8_t changed_ = 0;
 };
+
+// The whole-pixel document point a stored block puts its text's curve origin at; false when the
+// block is too short to hold one. Reading the block itself leaves the curve at the origin (its
+// owner moves it), so a reader places the text by this point.
+bool stored_text_origin(TbxHandle block, ShortPoint* origin);
 
 // A new text layer, in no list, with the source's item fields and its text record carried over
 // through the stored block, at the source's place; null when the source is not a text layer or

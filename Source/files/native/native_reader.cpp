@@ -437,15 +437,22 @@ Outcome read_text_layer(Read& r, text_cruiser* t) {
   TbxHandle text = find(r, "TEXT");
   if (!text) return Outcome::kFinish;
   const bool loaded = t->text_record && t->text_record->read_from_block(text, 0);
+  ShortPoint typed_at{};
+  const bool placed = loaded && stored_text_origin(text, &typed_at);
   tbx_free_handle(text);
-  if (!loaded) return Outcome::kFinish;
+  if (!placed) return Outcome::kFinish;
   with_resource(r, "TXGL", [&](TbxHandle h) {
     if (tbx_get_handle_size(h) >= 2) t->tree_level = static_cast<int16_t>(get_be16(reinterpret_cast<uint8_t*>(*h)));
   });
   name_text_layer_from_text(t);
   layout_text_layer(t);
-  const int16_t top = r.s->header.top, left = r.s->header.left;
-  move_text_layer(t, (left - t->bounds.left) * 65536, (top - t->bounds.top) * 65536);
+  // The stored rectangle takes in the caret and frame as the view the text was typed in drew
+  // them, so lining this one up with it would move the text by the difference between the two
+  // views: the text goes back to the point it was typed at.
+  FloatPoint now{};
+  t->text_record->get_origin(&now);
+  move_text_layer(t, static_cast<int32_t>(std::lround((typed_at.h - now.x) * 65536.0)),
+                  static_cast<int32_t>(std::lround((typed_at.v - now.y) * 65536.0)));
   // Text placed so near the edge of the coordinate range that its rectangle wraps round cannot be
   // shown or edited.
   if (t->bounds.top > t->bounds.bottom || t->bounds.left > t->bounds.right) {

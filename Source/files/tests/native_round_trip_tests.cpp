@@ -436,6 +436,38 @@ TEST_F(NativeRoundTrip, ShapesAndTextLayersComeBackWithTheirRecords) {
   release_cruiser(c);
 }
 
+// A text typed in a zoomed view has a rectangle that takes in the caret and frame as that view
+// draws them; the document opens in a view of its own, and its text stays where it was typed.
+TEST_F(NativeRoundTrip, TextTypedInAZoomedViewOpensWhereItWasTyped) {
+  for (const int32_t zoom : {0x8000, 0x10000, 0x40000}) {
+    SCOPED_TRACE(zoom);
+    canvas* c = make_canvas(200, 300, folder + "/zoomed.rif");
+    const int32_t identity[4] = {0x10000, 0, 0, 0x10000};
+    c->view.viewTransform.Build(FixedPoint{150 << 16, 100 << 16}, FixedPoint{150 << 16, 100 << 16}, zoom, identity);
+    text_cruiser* t = create_text_layer(40 * 65536, 120 * 65536, c, &c->view.viewTransform);
+    ASSERT_NE(t, nullptr);
+    std::strcpy(t->text_record->requested_text, "Hello Brisal");
+    t->text_record->retype_text();
+    t->text_record->set_point_size(24);
+    layout_text_layer(t);
+    t->tree_level = 1;
+    c->append_child(t);
+    const std::string bytes = write_to_string(c);
+    canvas* back = read_from_string(bytes);
+    ASSERT_NE(back, nullptr);
+    const std::vector<cruiser*> top = children_of(back);
+    ASSERT_EQ(top.size(), 1u);
+    ASSERT_EQ(top[0]->kind, kind_text);
+    FloatPoint typed, opened;
+    t->text_record->get_origin(&typed);
+    static_cast<text_cruiser*>(top[0])->text_record->get_origin(&opened);
+    EXPECT_FLOAT_EQ(opened.x, typed.x);
+    EXPECT_FLOAT_EQ(opened.y, typed.y);
+    release_cruiser(back);
+    release_cruiser(c);
+  }
+}
+
 // Reading a text layer lays it out as the document's current layer for a moment; the document
 // still comes back with the layer that was current and only the selected layers selected.
 TEST_F(NativeRoundTrip, TextLayersComeBackSelectedAndCurrentOnlyAsTheyWereSaved) {

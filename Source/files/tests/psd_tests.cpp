@@ -347,6 +347,17 @@ TEST_F(PsdFiles, TheFrameHoldsTheSectionsAtTheirLengths) {
     EXPECT_EQ(compression, f == &raw ? 0 : 1);
     if (f == &raw) { EXPECT_EQ(f->size(), composite + 2 + 3u * 24 * 30); }
   }
+  // The flattened picture is the one the document shows: the half-opaque screen layer and the
+  // masked layer over it blend with the canvas as on screen and in the other image files.
+  const size_t picture_at = raw.size() - 3u * 24 * 30;
+  std::vector<uint32_t> row(30);
+  for (int16_t y = 0; y < 24; ++y) {
+    get_composited_row(c, y, 0, 30, row.data(), 0, 0, 0);
+    for (int channel = 0; channel < 3; ++channel)
+      for (int16_t x = 0; x < 30; ++x)
+        ASSERT_EQ(uint8_t(raw[picture_at + (channel * 24 + y) * 30 + x]), uint8_t(row[x] >> (16 - 8 * channel)))
+            << "channel " << channel << " at " << x << "," << y;
+  }
   release_cruiser(c);
 }
 

@@ -904,7 +904,7 @@ int16_t write_psd_document(canvas* c, int16_t include_alpha, uint8_t write_info,
   };
   for (int32_t ch = 0; ch < 3 && packed_ok; ++ch) {
     for (int32_t y = 0; y < h; ++y) {
-      get_composited_row(c, static_cast<int16_t>(y), 0, static_cast<int16_t>(w), pixels.data(), 0, 1, 1);
+      get_composited_row(c, static_cast<int16_t>(y), 0, static_cast<int16_t>(w), pixels.data(), 0, 0, 0);
       for (int32_t x = 0; x < w; ++x) bytes[static_cast<size_t>(x)] = static_cast<uint8_t>(pixels[static_cast<size_t>(x)] >> (16 - 8 * ch));
       put_row(ch, y);
       set_progress(static_cast<uint16_t>(std::min<int64_t>((int64_t(ch) * h + y) * 65536 / (int64_t(h) * channels), 65535)), false);
