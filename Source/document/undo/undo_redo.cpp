@@ -20,11 +20,14 @@
 #include "palettes/ThumbnailCache.h"
 #include "scripts/keyword_commands.h"
 #include "scripts/session_script.h"
+#include "selection/ants/marching_ants.h"
 #include "selection/private_clipboard.h"
 #include "selection/selection_outline.h"
 #include "tbx_rect.h"
 #include "tools/tool_stack.h"
 #include "tools/tool_suspend_guard.h"
+#include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
 
 namespace {
 
@@ -40,6 +43,17 @@ void take_out(UndoRecord* r) {
 
 void set_whole_canvas(canvas* c) { undo_redraw_rect = ShortRect{0, 0, c->height, c->width}; }
 
+// The ants over the part of the view a step drew (canvas coordinates), a pixel around it, as
+// the view's scaling can round its edges outwards.
+void redraw_ants_over(canvas* c, const ShortRect& drawn) {
+  BrslEditArea* area = edit_area_of(c);
+  if (!area) return;
+  ShortRect shown;
+  area->DocRectToWindowBounds(drawn, shown);
+  tbx_inset_rect(&shown, -1, -1);
+  redraw_marching_ants_over(area, shown);
+}
+
 // Where one record's redraw goes: the current dynamic layer when it renders from the target, the
 // canvas itself, or the target's area of the canvas.
 void redraw_after(UndoRecord* r, bool route_rule) {
@@ -54,15 +68,17 @@ void redraw_after(UndoRecord* r, bool route_rule) {
     tbx_offset_rect(&undo_redraw_rect, static_cast<int16_t>(-l->origin_h),
                     static_cast<int16_t>(-l->origin_v));
     render_dynamic_layer_rect(l, undo_redraw_rect);
-  } else if (live_dynamic_layer_count() == 0 && !r->selection && !c->selection_active &&
-             !(t && t != c && t->layer_mask)) {
+  } else if (live_dynamic_layer_count() == 0 && !r->selection && !(t && t != c && t->layer_mask)) {
     // Drawn at once, as painting is: an invalidation waits for an update that input in the
     // queue can keep putting off, and that update composites the whole view, which on a large
     // picture seen whole costs far more than the tiles the step gave back. Dynamic layers must
     // answer for the area first, a layer mask's margin reaches past it, and a step of the
-    // selection, or one under a selection shown, has the marquee drawn again over the view:
-    // those invalidate.
-    if (!tbx_rect_is_empty(&undo_redraw_rect)) redraw_canvas_rect(c, &undo_redraw_rect, nullptr);
+    // selection has its marquee drawn anew over the whole view: those invalidate. Under a
+    // selection shown, the ants the drawing covered are put back over it at once.
+    if (!tbx_rect_is_empty(&undo_redraw_rect)) {
+      redraw_canvas_rect(c, &undo_redraw_rect, nullptr);
+      if (c->selection_active) redraw_ants_over(c, undo_redraw_rect);
+    }
   } else if (t == c) {
     update_canvas_area(c, undo_redraw_rect);
   } else {
@@ -110,12 +126,14 @@ void after_planes_restored(UndoRecord* r) {
   }
 }
 
-void after_each(canvas* c) {
+void after_each(canvas* c, const UndoRecord* r) {
   set_document_changed(c->document_changed, true);
   // A step can change pictures that are not selected now (undoing a drop gives the canvas its
   // pixels back while the dropped layer is current again), so every thumbnail is made anew.
   if (c->thumbnails) c->thumbnails->ForgetAllLayers();
-  invalidate_marquee_bitmap();
+  // A step of pixels alone leaves the selection's outline as it was: its ants are not drawn
+  // again from the whole outline.
+  if (r->kind != undo_pixels || r->selection) invalidate_marquee_bitmap();
   update_menu_state();
 }
 
@@ -157,7 +175,7 @@ void undo_last_operation(bool discard) {
       free_undo_record(r);
     } else {
       redraw_after(r, true);
-      after_each(owner);
+      after_each(owner, r);
       record_opcode(kUndoOpcode);
       list_prepend(c->redo_records, r->link);
       update_edit_menu();
@@ -187,7 +205,7 @@ void redo_last_operation() {
     apply_undo_record(r);
     after_planes_restored(r);
     redraw_after(r, true);
-    after_each(owner);
+    after_each(owner, r);
     update_edit_menu();
     record_opcode(kRedoOpcode);
     clone_source_changed();
