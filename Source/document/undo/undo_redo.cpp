@@ -20,14 +20,11 @@
 #include "palettes/ThumbnailCache.h"
 #include "scripts/keyword_commands.h"
 #include "scripts/session_script.h"
-#include "selection/ants/marching_ants.h"
 #include "selection/private_clipboard.h"
 #include "selection/selection_outline.h"
 #include "tbx_rect.h"
 #include "tools/tool_stack.h"
 #include "tools/tool_suspend_guard.h"
-#include "windows/BrslEditArea.h"
-#include "windows/edit_area_registry.h"
 
 namespace {
 
@@ -43,17 +40,6 @@ void take_out(UndoRecord* r) {
 
 void set_whole_canvas(canvas* c) { undo_redraw_rect = ShortRect{0, 0, c->height, c->width}; }
 
-// The ants over the part of the view a step drew (canvas coordinates), a pixel around it, as
-// the view's scaling can round its edges outwards.
-void redraw_ants_over(canvas* c, const ShortRect& drawn) {
-  BrslEditArea* area = edit_area_of(c);
-  if (!area) return;
-  ShortRect shown;
-  area->DocRectToWindowBounds(drawn, shown);
-  tbx_inset_rect(&shown, -1, -1);
-  redraw_marching_ants_over(area, shown);
-}
-
 // Where one record's redraw goes: the current dynamic layer when it renders from the target, the
 // canvas itself, or the target's area of the canvas.
 void redraw_after(UndoRecord* r, bool route_rule) {
@@ -68,17 +54,15 @@ void redraw_after(UndoRecord* r, bool route_rule) {
     tbx_offset_rect(&undo_redraw_rect, static_cast<int16_t>(-l->origin_h),
                     static_cast<int16_t>(-l->origin_v));
     render_dynamic_layer_rect(l, undo_redraw_rect);
-  } else if (live_dynamic_layer_count() == 0 && !r->selection && !(t && t != c && t->layer_mask)) {
+  } else if (live_dynamic_layer_count() == 0 && !r->selection && !c->selection_active &&
+             !(t && t != c && t->layer_mask)) {
     // Drawn at once, as painting is: an invalidation waits for an update that input in the
     // queue can keep putting off, and that update composites the whole view, which on a large
     // picture seen whole costs far more than the tiles the step gave back. Dynamic layers must
     // answer for the area first, a layer mask's margin reaches past it, and a step of the
-    // selection has its marquee drawn anew over the whole view: those invalidate. Under a
-    // selection shown, the ants the drawing covered are put back over it at once.
-    if (!tbx_rect_is_empty(&undo_redraw_rect)) {
-      redraw_canvas_rect(c, &undo_redraw_rect, nullptr);
-      if (c->selection_active) redraw_ants_over(c, undo_redraw_rect);
-    }
+    // selection, or one under a selection shown, has the marquee drawn again over the view:
+    // those invalidate.
+    if (!tbx_rect_is_empty(&undo_redraw_rect)) redraw_canvas_rect(c, &undo_redraw_rect, nullptr);
   } else if (t == c) {
     update_canvas_area(c, undo_redraw_rect);
   } else {

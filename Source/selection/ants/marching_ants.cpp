@@ -1,6 +1,5 @@
 #include "selection/ants/marching_ants.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "color/outlines/outline_cells.h"
@@ -98,81 +97,59 @@ bool prepare_marquee_bitmaps(BrslEditArea* area, const ShortRect& d) {
   return true;
 }
 
-namespace {
-
-// Puts the ants on screen at the phase over the part `within` of the drawing area d (window
-// coordinates, the bitmaps built for d), in the edit area's window; rebuilds the bitmaps first
-// when they are stale. True when the drawing had to rebuild them.
-bool show_marching_ants(BrslEditArea* area, const ShortRect* within, uint8_t phase) {
-  MarqueeBitmaps& m = marquee_bitmaps();
-  canvas* c = area ? area->GetCanvas() : nullptr;
-  TbxWindowRecord* window = area ? area->GetToolboxWindow() : nullptr;
-  if (!c || !window) return false;
-  bool rebuilt = false;
-  TbxCGrafPort* saved = nullptr;
-  tbx_get_current_port(&saved);
-  tbx_set_current_port(&window->port);
-  ShortRect d;
-  edit_area_content_rect(area, d);
-  ShortRect part = d;
-  if (within && !tbx_intersect_rect(within, &d, &part)) part = ShortRect{};
-  tbx_clip_rect(&part);
-  const CanvasSelectionState& s = c->selection_state;
-  if (c->selection_active && s.marquee_shown && !tbx_rect_is_empty(&part)) {
-    if (!marquee_bitmap_valid) rebuilt = prepare_marquee_bitmaps(area, d);
-    TbxPixMapHandle port_map = window->port.portPixMap;
-    if (marquee_bitmap_valid && m.outline_size > 0 && m.band_size > 0 && port_map && *port_map) {
-      tbx_set_fore_color(&kBlack);
-      tbx_set_back_color(&kWhite);
-      auto* screen = reinterpret_cast<TbxBitMap*>(*port_map);
-      const int32_t words = m.band.rowBytes / 4;
-      for (int32_t top = part.top; top < part.bottom; top += kMarqueeBandRows) {
-        const ShortRect band{static_cast<int16_t>(top), part.left,
-                             static_cast<int16_t>(std::min<int32_t>(top + kMarqueeBandRows, part.bottom)), part.right};
-        for (int32_t y = band.top; y < band.bottom; ++y) {
-          const auto* from = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(m.outline.baseAddr) +
-                                                               static_cast<size_t>(y - d.top) * m.outline.rowBytes);
-          auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(m.band.baseAddr) +
-                                                 static_cast<size_t>(y - band.top) * m.band.rowBytes);
-          const uint32_t dash = marquee_dash_mask(y, phase);
-          if (m.rising_size > 0) {
-            // The dashes of a climbing edge move one pixel back from row to row instead.
-            const auto* climbing = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(m.rising.baseAddr) +
-                                                                     static_cast<size_t>(y - d.top) * m.rising.rowBytes);
-            const uint32_t climbing_dash = marquee_dash_mask(-y, phase);
-            for (int32_t j = 0; j < words; ++j)
-              to[j] = (from[j] & ~climbing[j] & dash) | (climbing[j] & climbing_dash);
-          } else {
-            for (int32_t j = 0; j < words; ++j) to[j] = from[j] & dash;
-          }
-        }
-        tbx_copy_pixels(&m.outline, screen, &band, &band, kModeClear, nullptr);
-        // The band map's columns start at the drawing area's left edge.
-        const ShortRect rows{0, static_cast<int16_t>(band.left - d.left), static_cast<int16_t>(band.bottom - band.top),
-                             static_cast<int16_t>(band.right - d.left)};
-        tbx_copy_pixels(&m.band, screen, &rows, &band, kModeInvert, nullptr);
-      }
-      m.shown_phase = phase;
-    }
-  }
-  tbx_clip_rect(&kWideOpenClip);
-  tbx_set_current_port(saved);
-  return rebuilt;
-}
-
-}  // namespace
-
 void draw_marching_ants(BrslEditArea* area, bool advance) {
   MarqueeBitmaps& m = marquee_bitmaps();
   const uint32_t now = tbx_ticks_since_start();
   if (m.last_drawing != 0 && now - m.last_drawing < kMarqueeStepTicks) return;
   m.last_drawing = now;
-  const bool rebuilt = show_marching_ants(area, nullptr, m.phase);
+  canvas* c = area ? area->GetCanvas() : nullptr;
+  TbxWindowRecord* window = area ? area->GetToolboxWindow() : nullptr;
+  bool rebuilt = false;
+  if (c && window) {
+    TbxCGrafPort* saved = nullptr;
+    tbx_get_current_port(&saved);
+    tbx_set_current_port(&window->port);
+    ShortRect d;
+    edit_area_content_rect(area, d);
+    tbx_clip_rect(&d);
+    const CanvasSelectionState& s = c->selection_state;
+    if (c->selection_active && s.marquee_shown && !tbx_rect_is_empty(&d)) {
+      if (!marquee_bitmap_valid) rebuilt = prepare_marquee_bitmaps(area, d);
+      TbxPixMapHandle port_map = window->port.portPixMap;
+      if (marquee_bitmap_valid && m.outline_size > 0 && m.band_size > 0 && port_map && *port_map) {
+        tbx_set_fore_color(&kBlack);
+        tbx_set_back_color(&kWhite);
+        auto* screen = reinterpret_cast<TbxBitMap*>(*port_map);
+        const int32_t words = m.band.rowBytes / 4;
+        for (int32_t top = d.top; top < d.bottom; top += kMarqueeBandRows) {
+          ShortRect band{static_cast<int16_t>(top), d.left, static_cast<int16_t>(top + kMarqueeBandRows), d.right};
+          if (!tbx_intersect_rect(&band, &d, &band)) continue;
+          for (int32_t y = band.top; y < band.bottom; ++y) {
+            const auto* from = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(m.outline.baseAddr) +
+                                                                 static_cast<size_t>(y - d.top) * m.outline.rowBytes);
+            auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(m.band.baseAddr) +
+                                                   static_cast<size_t>(y - band.top) * m.band.rowBytes);
+            const uint32_t dash = marquee_dash_mask(y, m.phase);
+            if (m.rising_size > 0) {
+              // The dashes of a climbing edge move one pixel back from row to row instead.
+              const auto* climbing = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(m.rising.baseAddr) +
+                                                                       static_cast<size_t>(y - d.top) * m.rising.rowBytes);
+              const uint32_t climbing_dash = marquee_dash_mask(-y, m.phase);
+              for (int32_t j = 0; j < words; ++j)
+                to[j] = (from[j] & ~climbing[j] & dash) | (climbing[j] & climbing_dash);
+            } else {
+              for (int32_t j = 0; j < words; ++j) to[j] = from[j] & dash;
+            }
+          }
+          tbx_copy_pixels(&m.outline, screen, &band, &band, kModeClear, nullptr);
+          const ShortRect rows{0, 0, static_cast<int16_t>(band.bottom - band.top),
+                               static_cast<int16_t>(band.right - band.left)};
+          tbx_copy_pixels(&m.band, screen, &rows, &band, kModeInvert, nullptr);
+        }
+      }
+    }
+    tbx_clip_rect(&kWideOpenClip);
+    tbx_set_current_port(saved);
+  }
   if (advance && !rebuilt) m.phase = static_cast<uint8_t>((m.phase + 1) % kMarqueePhases);
-}
-
-void redraw_marching_ants_over(BrslEditArea* area, const ShortRect& window_rect) {
-  // Before their first drawing the ants are not on screen yet: the next drawing puts them there.
-  if (marquee_bitmaps().last_drawing == 0) return;
-  show_marching_ants(area, &window_rect, marquee_bitmaps().shown_phase);
 }

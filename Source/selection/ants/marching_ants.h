@@ -24,7 +24,6 @@ struct MarqueeBitmaps {
   TbxBitMap rising;            // the outline's pixels on edges that climb to the right
   int32_t rising_size = 0;     // bytes; 0 when none (those edges then take the rows' dashes)
   uint8_t phase = 0;           // 0 to 7
-  uint8_t shown_phase = 0;     // the phase of the ants on screen
   uint32_t last_drawing = 0;   // ticks; 0 before the first
 };
 MarqueeBitmaps& marquee_bitmaps();
@@ -36,10 +35,6 @@ uint32_t marquee_dash_mask(int32_t row, uint8_t phase);
 // Draws the ants of the edit area's canvas, at most once every 4 ticks; the phase moves on
 // afterwards when asked, except in a drawing that had to rebuild the outline bitmap.
 void draw_marching_ants(BrslEditArea* area, bool advance);
-// Puts the ants back as they were last drawn over a part of the window (window coordinates) that
-// was drawn over without them, so that a step drawn at once leaves no gap in them until the next
-// drawing; nothing before the first drawing.
-void redraw_marching_ants_over(BrslEditArea* area, const ShortRect& window_rect);
 // (Re)builds both bitmaps for the drawing area (window coordinates) and draws the canvas's
 // outline into the outline bitmap; false when memory for either bitmap is short.
 bool prepare_marquee_bitmaps(BrslEditArea* area, const ShortRect& drawing_area);

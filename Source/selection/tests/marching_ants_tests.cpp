@@ -19,8 +19,6 @@
 #include "selection/marquee.h"
 #include "selection/selection_outline.h"
 #include "selection_fixture.h"
-#include "tbx_draw.h"
-#include "tbx_port.h"
 #include "tbx_rect.h"
 #include "TbxWindowRecord.h"
 #include "windows/BrslEditArea.h"
@@ -256,46 +254,6 @@ TEST_F(MarchingAnts, AnEdgeClimbingToTheRightIsDashedInEveryPhase) {
     }
     EXPECT_GT(rows_with_dash, rows / 4) << "phase " << phase;
     EXPECT_LT(rows_with_dash, rows) << "phase " << phase;  // and gaps between the dashes
-  }
-}
-
-// Ants that a drawing covered are put back over its part of the window as they were last
-// drawn, a step behind the phase the next drawing takes, and nothing is drawn outside that part.
-TEST_F(MarchingAnts, AntsPutBackOverAPartShowTheLastDrawingThereAndOnlyThere) {
-  select_square(ShortRect{20, 20, 60, 60});
-  tbx::present_window(area->GetToolboxWindow());
-  // The square's left side and its corners' rows.
-  auto around = [&] {
-    std::vector<uint32_t> out;
-    for (int16_t v = 10; v < 70; ++v)
-      for (int16_t h = 14; h < 30; ++h) out.push_back(shown(h, v));
-    return out;
-  };
-  const std::vector<uint32_t> paper = around();
-  ShortRect part;
-  area->DocRectToWindowBounds(ShortRect{10, 10, 40, 70}, part);
-  draw_marching_ants(area, true);  // builds the bitmap, keeps phase 0
-  marquee_bitmaps().last_drawing = 0;
-  desktop.clock().advance(std::chrono::milliseconds(100));
-  draw_marching_ants(area, true);  // phase 0 again, then on to 1
-  ASSERT_EQ(marquee_bitmaps().phase, 1);
-  const std::vector<uint32_t> drawn = around();
-  ASSERT_NE(drawn, paper);
-  // A drawing covers the ants over the whole square; they come back over its upper half.
-  ShortRect covered;
-  area->DocRectToWindowBounds(ShortRect{10, 10, 70, 70}, covered);
-  TbxCGrafPort* saved = nullptr;
-  tbx_get_current_port(&saved);
-  tbx_set_current_port(&area->GetToolboxWindow()->port);
-  tbx_erase_rect(&covered);
-  tbx_set_current_port(saved);
-  const std::vector<uint32_t> erased = around();
-  redraw_marching_ants_over(area, part);
-  EXPECT_EQ(marquee_bitmaps().phase, 1);
-  const std::vector<uint32_t> put_back = around();
-  for (size_t i = 0; i < put_back.size(); ++i) {
-    const int16_t v = static_cast<int16_t>(10 + i / 16);
-    EXPECT_EQ(put_back[i], v < 40 ? drawn[i] : erased[i]) << "row " << v << " column " << 14 + i % 16;
   }
 }
 
