@@ -200,24 +200,69 @@ void water_color_layer::grow_wet_rect(const ShortRect& r) {
   rect_empty = 0;
 }
 
+namespace {
+
+// Grows `found` by the wet pixels of the water plane within the rectangle, clipped to the layer.
+void add_wet_pixels(IPictureDatabase* water, ShortRect area, const water_color_layer& l, ShortRect& found,
+                    std::vector<uint32_t>& row) {
+  area = ShortRect{std::max<int16_t>(area.top, 0), std::max<int16_t>(area.left, 0), std::min(area.bottom, l.height),
+                   std::min(area.right, l.width)};
+  if (area.bottom <= area.top || area.right <= area.left) return;
+  const int16_t count = static_cast<int16_t>(area.right - area.left);
+  if (row.size() < static_cast<size_t>(count)) row.resize(static_cast<size_t>(count));
+  for (int16_t v = area.top; v < area.bottom; ++v) {
+    water->pb_get_extended(v, area.left, count, row.data());
+    for (int16_t i = 0; i < count; ++i) {
+      if (!(water_value(row[static_cast<size_t>(i)]) > 0.0f)) continue;
+      const int16_t h = static_cast<int16_t>(area.left + i);
+      found.top = std::min(found.top, v);
+      found.bottom = std::max(found.bottom, static_cast<int16_t>(v + 1));
+      found.left = std::min(found.left, h);
+      found.right = std::max(found.right, static_cast<int16_t>(h + 1));
+    }
+  }
+}
+
+}  // namespace
+
+void water_color_layer::take_wet_area(const ShortRect& found) {
+  dry = tbx_empty_rect(found) ? 1 : 0;
+  if (!dry) wet_rect = found;
+}
+
 void water_color_layer::find_wet_area() {
   IPictureDatabase* water = plane_database(kWaterPlane);
   ShortRect found{height, width, 0, 0};
-  if (water && width > 0) {
-    std::vector<uint32_t> row(static_cast<size_t>(width));
-    for (int16_t v = 0; v < height; ++v) {
-      water->pb_get_extended(v, 0, width, row.data());
-      for (int16_t h = 0; h < width; ++h) {
-        if (!(water_value(row[h]) > 0.0f)) continue;
-        found.top = std::min(found.top, v);
-        found.bottom = static_cast<int16_t>(v + 1);
-        found.left = std::min(found.left, h);
-        found.right = std::max(found.right, static_cast<int16_t>(h + 1));
+  std::vector<uint32_t> row;
+  if (water) add_wet_pixels(water, ShortRect{0, 0, height, width}, *this, found, row);
+  take_wet_area(found);
+}
+
+void water_color_layer::find_wet_area_after_change(const ShortRect& changed) {
+  IPictureDatabase* water = plane_database(kWaterPlane);
+  ShortRect found{height, width, 0, 0};
+  std::vector<uint32_t> row;
+  if (water) {
+    const ShortRect a{std::max<int16_t>(changed.top, 0), std::max<int16_t>(changed.left, 0),
+                      std::min(changed.bottom, height), std::min(changed.right, width)};
+    const bool any_change = a.bottom > a.top && a.right > a.left;
+    if (any_change) add_wet_pixels(water, a, *this, found, row);
+    // The water outside the change is as it was, and all of it lay inside the wet rectangle:
+    // only the parts of that rectangle around the change are read.
+    if (!dry) {
+      const ShortRect& w = wet_rect;
+      if (!any_change) {
+        add_wet_pixels(water, w, *this, found, row);
+      } else {
+        const int16_t middle_top = std::max(w.top, a.top), middle_bottom = std::min(w.bottom, a.bottom);
+        add_wet_pixels(water, ShortRect{w.top, w.left, std::min(w.bottom, a.top), w.right}, *this, found, row);
+        add_wet_pixels(water, ShortRect{std::max(w.top, a.bottom), w.left, w.bottom, w.right}, *this, found, row);
+        add_wet_pixels(water, ShortRect{middle_top, w.left, middle_bottom, std::min(w.right, a.left)}, *this, found, row);
+        add_wet_pixels(water, ShortRect{middle_top, std::max(w.left, a.right), middle_bottom, w.right}, *this, found, row);
       }
     }
   }
-  dry = tbx_empty_rect(found) ? 1 : 0;
-  if (!dry) wet_rect = found;
+  take_wet_area(found);
 }
 
 int32_t advance_wet_paint(water_color_layer* target, ShortRect& out) {

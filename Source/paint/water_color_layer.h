@@ -53,6 +53,11 @@ class water_color_layer : public layer {
   // Takes the dry flag and the wet rectangle from the water plane, for a layer whose planes were
   // filled from elsewhere (a document being read), so that the drying step and Dry find its water.
   void find_wet_area();
+  // The same for water that changed only inside `changed` (layer coordinates), as an undo step
+  // gives tiles back: the water outside it is as it was, inside the wet rectangle the layer had
+  // (every operation that wets the layer grows the rectangle over what it wets), so only the
+  // change and that rectangle are read, not the whole plane.
+  void find_wet_area_after_change(const ShortRect& changed);
   // Writes a run of values into one plane, clipped to the layer.
   void put_plane_row(int16_t member, int16_t row, int16_t first, int16_t count, const uint32_t* values);
 
@@ -65,6 +70,8 @@ class water_color_layer : public layer {
 
  private:
   void diffuse(int16_t reach);
+  // Dry when nothing was found; otherwise the wet rectangle becomes what was found.
+  void take_wet_area(const ShortRect& found);
 };
 
 // The work rows shared by every watercolour operation: a byte row, two pigment rows and a water

@@ -72,13 +72,35 @@ void redraw_after(UndoRecord* r, bool route_rule) {
   if (t && t != c) update_layer_bounds(static_cast<layer*>(t), false);
 }
 
+// The tiles a pixel step gave back, in its target's own coordinates: undo_redraw_rect holds them
+// in the canvas's, moved by the origin the target had while they were exchanged (a layer step
+// exchanges its origin afterwards). False for other steps and for one that traded whole planes
+// of another size, which leave the rectangle the whole canvas.
+bool restored_target_area(const UndoRecord* r, ShortRect& area) {
+  const picture* t = r->target;
+  if (r->kind != undo_pixels || !t) return false;
+  area = undo_redraw_rect;
+  if (t == r->owner) return true;
+  const bool layer_step = r->layer_record && !r->stroke;
+  if (layer_step && (r->saved_width != t->width || r->saved_height != t->height)) return false;
+  const int32_t h = layer_step ? r->saved_origin_h : t->origin_h, v = layer_step ? r->saved_origin_v : t->origin_v;
+  if (!tbx_rect_is_empty(&area)) tbx_offset_rect(&area, static_cast<int16_t>(-h), static_cast<int16_t>(-v));
+  return true;
+}
+
 // A step gives a watercolour layer's planes back but not its wet state, which the drying step and
 // Dry read: undoing Dry would leave the wash it brings back wet but never spreading or drying.
+// A pixel step changed the water only in the tiles it gave back, so only they and the wet area
+// around them are read again; on a large picture a read of the whole plane would take long.
 // A liquid-ink stroke saves only the ink planes, which its pixels are rendered from: the pixels
 // are rendered again from the ink given back, a pixel before the area included, as its right and
 // lower corners lie in it.
 void after_planes_restored(UndoRecord* r) {
-  if (water_color_layer* watercolour = as_water_color_layer(r->target)) watercolour->find_wet_area();
+  if (water_color_layer* watercolour = as_water_color_layer(r->target)) {
+    ShortRect restored;
+    if (restored_target_area(r, restored)) watercolour->find_wet_area_after_change(restored);
+    else watercolour->find_wet_area();
+  }
   if (liquid_ink_layer* ink = as_liquid_ink_layer(r->target); ink && !tbx_rect_is_empty(&undo_redraw_rect)) {
     ShortRect area = undo_redraw_rect;
     tbx_offset_rect(&area, static_cast<int16_t>(-ink->origin_h), static_cast<int16_t>(-ink->origin_v));
@@ -88,12 +110,14 @@ void after_planes_restored(UndoRecord* r) {
   }
 }
 
-void after_each(canvas* c) {
+void after_each(canvas* c, const UndoRecord* r) {
   set_document_changed(c->document_changed, true);
   // A step can change pictures that are not selected now (undoing a drop gives the canvas its
   // pixels back while the dropped layer is current again), so every thumbnail is made anew.
   if (c->thumbnails) c->thumbnails->ForgetAllLayers();
-  invalidate_marquee_bitmap();
+  // A step of pixels alone leaves the selection's outline as it was: its ants are not drawn
+  // again from the whole outline.
+  if (r->kind != undo_pixels || r->selection) invalidate_marquee_bitmap();
   update_menu_state();
 }
 
@@ -135,7 +159,7 @@ void undo_last_operation(bool discard) {
       free_undo_record(r);
     } else {
       redraw_after(r, true);
-      after_each(owner);
+      after_each(owner, r);
       record_opcode(kUndoOpcode);
       list_prepend(c->redo_records, r->link);
       update_edit_menu();
@@ -165,7 +189,7 @@ void redo_last_operation() {
     apply_undo_record(r);
     after_planes_restored(r);
     redraw_after(r, true);
-    after_each(owner);
+    after_each(owner, r);
     update_edit_menu();
     record_opcode(kRedoOpcode);
     clone_source_changed();

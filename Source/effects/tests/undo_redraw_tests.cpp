@@ -5,6 +5,7 @@
 
 #include "document_window_test.h"
 
+#include "document/compositing/redraw.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
@@ -12,9 +13,15 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
 #include "PicDB/picture_database.h"
+#include "selection/ants/marching_ants.h"
+#include "selection/selection_outline.h"
+#include "tbx_rect.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
 #include "win32_user.h"
 #include "windows/BrslEditArea.h"
 #include "windows/BrslWinDocWindow.h"
+#include "windows/edit_area_registry.h"
 
 namespace {
 
@@ -78,6 +85,74 @@ TEST_F(UndoRedraw, AStepRestoresItsTilesExactlyAndLeavesNoPaintPending) {
     EXPECT_EQ(pixels(target), painted);
     undo_last_operation(true);
   }
+}
+
+// Under a selection shown, a step of pixels leaves the selection's outline as it was: its ants
+// are not drawn again from the whole outline, and once the window is updated it shows what
+// drawing the whole view anew with its ants shows.
+TEST_F(UndoRedraw, UnderASelectionShownAStepKeepsTheAntsOutline) {
+  layer* l = add_layer(0, 0, kHeight, kWidth, kEmptyLayerPixel);
+  ASSERT_NE(l, nullptr);
+  paint(l, ShortRect{10, 10, 290, 240}, 0x00336699, true);
+  update_layer_bounds(l, false);
+  // The canvas's mask selects a rectangle whose lower edge runs through the step's area.
+  paint(c, ShortRect{0, 0, kHeight, kWidth}, 0xFFEEDDCC, true);
+  paint(c, ShortRect{40, 40, 250, 420}, 0x00EEDDCC, true);
+  c->selection_active = 1;
+  rebuild_marquee_outline(nullptr);
+  c->selection_state.marquee_shown = 1;
+  BrslEditArea* area = edit_area_of(c);
+  ASSERT_NE(area, nullptr);
+  // The picture the view's own window shows around the step, then the port the ants are drawn
+  // into there.
+  ShortRect around;
+  area->DocRectToWindowBounds(ShortRect{170, 50, 300, 220}, around);
+  auto shown = [&] {
+    const ShortRect r = tbx_sect_rect(around, area->GetView().canvas_area);
+    std::vector<COLORREF> out;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) out.push_back(desktop_.window_pixel(area->GetView().native, POINT{x, y}));
+    const std::vector<COLORREF> ants = effectstest::port_pixels_on_screen(area, r);
+    out.insert(out.end(), ants.begin(), ants.end());
+    return out;
+  };
+  // The whole view drawn anew, then its ants.
+  auto draw_all = [&] {
+    redraw_canvas_rect(c, nullptr, nullptr);
+    marquee_bitmaps().last_drawing = 0;
+    draw_marching_ants(area, false);
+  };
+  const ShortRect changed{200, 100, 280, 150};
+  checkpoint_given_layer(c, l, &changed, kOperation);
+  paint(l, changed, 0x00CC2211, true);
+  end_undo_checkpoint();
+  desktop_.run_until_idle();
+  draw_all();
+  const std::vector<COLORREF> painted = shown();
+  ASSERT_FALSE(paint_pending());
+  ASSERT_EQ(marquee_bitmap_valid, 1);
+
+  // The window's update, then the next drawing of the ants.
+  auto update = [&] {
+    desktop_.run_until_idle();
+    marquee_bitmaps().last_drawing = 0;
+    draw_marching_ants(area, false);
+  };
+  undo_last_operation(false);
+  EXPECT_EQ(marquee_bitmap_valid, 1);
+  update();
+  const std::vector<COLORREF> undone = shown();
+  EXPECT_NE(undone, painted);
+  draw_all();
+  EXPECT_EQ(shown(), undone);
+
+  redo_last_operation();
+  EXPECT_EQ(marquee_bitmap_valid, 1);
+  update();
+  EXPECT_EQ(shown(), painted);
+  undo_last_operation(true);
+  c->selection_active = 0;
+  free_marquee_bitmaps();
 }
 
 }  // namespace

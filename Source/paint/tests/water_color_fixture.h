@@ -29,7 +29,7 @@ class WaterColourFixture : public ::testing::Test {
     // The tile engine glazes a watercolour layer through the tables start-up hands it.
     ASSERT_TRUE(load_absorption_tables());
     IRIP::SetAbsorbtionDensityTables(absorption_density_tables().absorption, absorption_density_tables().density);
-    c = create_canvas(100, 100, "/tmp/wc.rif", 0x00FFFFFF, false);
+    c = create_canvas(height_, width_, "/tmp/wc.rif", 0x00FFFFFF, false);
     current_canvas = c;
     saved_ = current_brush_variant;
     current_brush_variant = default_brush_record();
@@ -71,6 +71,8 @@ class WaterColourFixture : public ::testing::Test {
     return out;
   }
   canvas* c = nullptr;
+  // The canvas's size, for a fixture that needs more tiles.
+  int16_t height_ = 100, width_ = 100;
   BrushVariantRecord saved_{};
   ScriptSession recording_;
   size_t seen_ = 0;

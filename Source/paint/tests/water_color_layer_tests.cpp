@@ -1,14 +1,66 @@
 // The watercolour layer: its planes and geometry, compositing pigment into pixels, writing plane
 // rows and one step of the wet paint.
+#include <array>
+
 #include "color_converter.h"
 #include "document/compositing/layer_composite.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
+#include "tbx_rect.h"
 #include "water_color_fixture.h"
 
 namespace {
 
 using WaterColour = WaterColourFixture;
+
+constexpr int16_t kStrokeOperation = 1;
+
+// A canvas of six tiles, so that a step's tiles are only part of the layer.
+class WaterColourUndo : public WaterColourFixture {
+ protected:
+  WaterColourUndo() {
+    height_ = 480;
+    width_ = 720;
+  }
+  // Every plane of the layer, whole.
+  static std::vector<uint32_t> planes(water_color_layer* l) {
+    std::vector<uint32_t> out;
+    std::vector<uint32_t> row(static_cast<size_t>(l->width));
+    for (int16_t member : {kPixelCode, kWaterPlane, kDepositedPlane, kSuspendedPlane})
+      for (int16_t v = 0; v < l->height; ++v) {
+        l->plane_database(member)->pb_get(v, 0, l->width, row.data());
+        out.insert(out.end(), row.begin(), row.end());
+      }
+    return out;
+  }
+  // Wet pigment over the rectangle (canvas coordinates), as a brush lays it.
+  static void wet(water_color_layer* l, const ShortRect& r, float water) {
+    const ShortRect own{static_cast<int16_t>(r.top - l->origin_v), static_cast<int16_t>(r.left - l->origin_h),
+                        static_cast<int16_t>(r.bottom - l->origin_v), static_cast<int16_t>(r.right - l->origin_h)};
+    for (int16_t code : {kSuspendedCode, kDepositedCode, kWaterCode, kPixelCode}) save_water_color_plane_tiles(l, code, own);
+    for (int16_t v = r.top; v < r.bottom; ++v)
+      for (int16_t h = r.left; h < r.right; ++h) {
+        put(l, kWaterPlane, v, h, water_bits(water));
+        put(l, kSuspendedPlane, v, h, pack_pigment(300, 120, 40));
+      }
+    l->grow_wet_rect(own);
+    l->composite_rect(&own, true);
+  }
+  // The dry flag and the wet rectangle as they stand.
+  static std::array<int16_t, 5> wet_state(const water_color_layer* l) {
+    return {l->dry, l->wet_rect.top, l->wet_rect.left, l->wet_rect.bottom, l->wet_rect.right};
+  }
+  // What reading the whole water plane finds, the layer's state left as it was.
+  static std::array<int16_t, 5> whole_read(water_color_layer* l) {
+    const uint8_t dry = l->dry;
+    const ShortRect rect = l->wet_rect;
+    l->find_wet_area();
+    const std::array<int16_t, 5> found = wet_state(l);
+    l->dry = dry;
+    l->wet_rect = rect;
+    return found;
+  }
+};
 
 TEST_F(WaterColour, ANewLayerCoversTheCanvasWithItsMarginIsCurrentAndRecorded) {
   ASSERT_TRUE(new_water_color_layer(false));
@@ -245,6 +297,61 @@ TEST_F(WaterColour, ConversionPutsAnImageLayerOfItsPixelsInItsPlace) {
   // One undo gives the watercolour layer back.
   undo_last_operation(false);
   EXPECT_EQ(current_water_color_layer(), l);
+}
+
+// Undo and redo of wet paint read the water again only in the tiles they give back and the wet
+// rectangle around them: they find the dry flag and the wet rectangle that reading the whole
+// plane finds, and give every plane back exactly.
+TEST_F(WaterColourUndo, UndoAndRedoOfWetPaintFindTheWetAreaAWholeReadFinds) {
+  struct Case {
+    const char* name;
+    ShortRect wash;    // wet before the stroke (canvas coordinates); empty: the layer is dry
+    ShortRect stroke;  // what the stroke wets
+    bool brush_stroke; // the record a brush stroke opens, else a layer command's
+    bool spreads;      // a pass of the wet paint runs before the stroke ends
+  };
+  const Case cases[] = {
+      {"on a dry layer", {}, {20, 30, 60, 90}, true, false},
+      {"beside a wash in other tiles", {400, 600, 430, 660}, {20, 30, 60, 90}, true, false},
+      {"over a wash it half covers", {200, 200, 280, 260}, {100, 100, 220, 230}, false, false},
+      {"spreading past the water", {300, 20, 310, 40}, {20, 300, 60, 330}, true, true},
+  };
+  current_brush_variant.evaporation_threshold = 0.01f;
+  current_brush_variant.dry_rate = 0.9f;
+  current_brush_variant.pickup = 0.0f;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    water_color_layer* l = create_water_color_layer(c, false);
+    ASSERT_NE(l, nullptr);
+    if (!tbx_empty_rect(k.wash)) {
+      c->undo_off = 1;
+      wet(l, k.wash, 1.5f);
+      c->undo_off = 0;
+    }
+    const std::vector<uint32_t> before = planes(l);
+    const std::array<int16_t, 5> wet_before = whole_read(l);
+    ASSERT_TRUE(begin_layer_undo(c, l, false, kStrokeOperation, nullptr));
+    if (k.brush_stroke) newest_undo_record(c)->stroke = 1;
+    wet(l, k.stroke, 2.0f);
+    if (k.spreads) {
+      ShortRect ran;
+      ASSERT_EQ(advance_wet_paint(l, ran), 1);
+    }
+    end_undo_checkpoint();
+    const std::vector<uint32_t> painted = planes(l);
+    const std::array<int16_t, 5> wet_painted = whole_read(l);
+    ASSERT_EQ(wet_painted[0], 0);
+
+    undo_last_operation(false);
+    EXPECT_EQ(planes(l), before);
+    EXPECT_EQ(wet_state(l), whole_read(l));
+    EXPECT_EQ(wet_state(l)[0], wet_before[0]);
+    redo_last_operation();
+    EXPECT_EQ(planes(l), painted);
+    EXPECT_EQ(wet_state(l), wet_painted);
+    undo_last_operation(false);
+    EXPECT_EQ(wet_state(l), whole_read(l));
+  }
 }
 
 }  // namespace
