@@ -146,7 +146,13 @@ bool ContentsManager::OpenPresetsFolder() {
 void ContentsManager::CloseLibraries() {
   close_light_library();
   close_strokes_resource_file();
+  // The settings and named presets are the workspace's own, like its libraries: the old
+  // workspace's files close here and the new one's open from its folder (the presets on first
+  // use).
+  ClosePreferences();
+  presets_.Close();
   PrepareUserFolders(2, true);
+  OpenPreferences(false);
 }
 
 int16_t BrisalContents::Resolve(const TQZStringUTF8& name, int16_t mode, bool is_folder) {
