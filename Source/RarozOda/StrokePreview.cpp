@@ -8,6 +8,7 @@
 #include "dabworks.h"
 #include "paint/brush_host.h"
 #include "paint/captured_dab.h"
+#include "paint/stroke_loop.h"
 #include "palettes/small_pixmap.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
@@ -110,6 +111,9 @@ void StrokePreview::Draw() {
   std::vector<uint32_t> dab(static_cast<size_t>(side) * side);
   const double spacing = std::max(1.0, radius * std::max(0.1, static_cast<double>(b.advance)));
   auto stamp = [&](double x, double y, double pressure) {
+    // Each dab varies the paint's colour as the brush's dabs on the canvas do: a preview in the
+    // plain colour would show a brush with colour variability darker or lighter than it paints.
+    const uint32_t ink = varied_paint_colour(brush_host_globals.painting_colour[0]);
     std::fill(dab.begin(), dab.end(), 0x00FFFFFFu);
     const int32_t size = static_cast<int32_t>(std::lround(radius * (0.5 + 0.5 * pressure) * 65536.0));
     display_brush_dab(the_captured_dab.handle ? static_cast<void*>(&the_captured_dab.handle) : nullptr, size,
@@ -132,8 +136,8 @@ void StrokePreview::Draw() {
         uint32_t mixed = 0;
         for (int shift = 16; shift >= 0; shift -= 8) {
           const uint32_t c = (out >> shift) & 0xFF;
-          const uint32_t ink = (brush_host_globals.painting_colour[0] >> shift) & 0xFF;
-          mixed |= ((c * (255 - cover) + ink * cover + 127) / 255) << shift;
+          const uint32_t channel = (ink >> shift) & 0xFF;
+          mixed |= ((c * (255 - cover) + channel * cover + 127) / 255) << shift;
         }
         out = mixed;
       }

@@ -146,7 +146,14 @@ bool ContentsManager::OpenPresetsFolder() {
 void ContentsManager::CloseLibraries() {
   close_light_library();
   close_strokes_resource_file();
+  // The settings and named presets are the workspace's own, like its libraries: the old
+  // workspace's files close here and the new one's open from its folder (the presets on first
+  // use; the settings when start-up had opened the old one's).
+  const bool had_preferences = preferences_.GetRefNum() != -1;
+  ClosePreferences();
+  presets_.Close();
   PrepareUserFolders(2, true);
+  if (had_preferences) OpenPreferences(false);
 }
 
 int16_t BrisalContents::Resolve(const TQZStringUTF8& name, int16_t mode, bool is_folder) {

@@ -121,12 +121,15 @@ int16_t ContentsManager::Startup(int16_t application_resource_file, int16_t star
   // they will be once the folders exist.
   PrepareUserFolders(startup_mode, true);
   if (preferences_.GetRefNum() != -1) return 0;
-  const std::string folder = GetFolderPath(kVersionContentFolder).Bytes();
-  if (folder.empty()) return kTbxFileNotFoundErr;  // no configuration folder at all
+  return OpenPreferences(startup_mode == kRestoreDefaultsStartupMode);
+}
+
+int16_t ContentsManager::OpenPreferences(bool restore_defaults) {
+  const std::string path = preference_file_path();
+  if (path.empty()) return kTbxFileNotFoundErr;  // no configuration folder at all
+  hand_out_shared_preference_file(shared_preference_file_path(), GetFolderPath(kVersionContentFolder).Bytes());
   int16_t previous = tbx_selected_resource_file();
-  PreferenceFileOpening opened = open_preference_file(
-      folder + kPreferenceFileName, legacy_preference_file_path(),
-      startup_mode == kRestoreDefaultsStartupMode);
+  PreferenceFileOpening opened = open_preference_file(path, legacy_preference_file_path(), restore_defaults);
   if (previous != -1) tbx_select_resource_file(previous);
   if (opened.ref == -1) return static_cast<int16_t>(opened.result != 0 ? opened.result : kTbxResFileNotFoundErr);
   preferences_.Opened(opened.ref, opened.volume, opened.folder_id);
@@ -141,9 +144,20 @@ int16_t ContentsManager::Startup(int16_t application_resource_file, int16_t star
   return 0;
 }
 
+void ContentsManager::ClosePreferences() {
+  preferences_.Close();
+  if (!private_copy_.empty()) std::remove(private_copy_.c_str());
+  private_copy_.clear();
+}
+
 bool ContentsManager::SettingsKept() const { return private_copy_.empty(); }
 
 std::string preference_file_path() {
+  const std::string folder = ContentsManager::Instance()->GetFolderPath(kUserContentFolder).Bytes();
+  return folder.empty() ? folder : folder + kPreferenceFileName;
+}
+
+std::string shared_preference_file_path() {
   const std::string folder = ContentsManager::Instance()->GetFolderPath(kVersionContentFolder).Bytes();
   return folder.empty() ? folder : folder + kPreferenceFileName;
 }

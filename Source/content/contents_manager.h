@@ -77,7 +77,8 @@ class ContentsManager {
   static ContentsManager* Instance();
 
   // Finds the user's folders (making them when missing) and opens the preference file in the
-  // version's folder, made empty first when the start-up mode asks for the default settings. The
+  // current workspace's folder, made empty first when the start-up mode asks for the default
+  // settings. Each workspace keeps its own: what is set in one leaves the others as they were. The
   // start goes on whatever the file's state: a damaged file is set aside and replaced, and where
   // nothing can be written the run works on a private copy; either is told to the user once.
   // The current resource file stays current. 0 on success, else the layer's result (no
@@ -129,6 +130,8 @@ class ContentsManager {
   // A workspace switch: the library files kept open from the old workspace's folder are closed
   // (the light library lives in the strokes file) and the folders found again in mode 2, which
   // deletes nothing and makes the new workspace's folder the user's content folder.
+  // The preference file is closed with them and the new workspace's one opened in its place; the
+  // switch has written what the old one holds in memory before.
   void CloseLibraries();
   // The user's presets folder (content kind 27) in the user's folder, made when the program
   // ships presets, with a copy of every shipped preset the user has not got yet. False when the
@@ -151,6 +154,9 @@ class ContentsManager {
 
   // Folders 0, 1, 3 and 4 as folder paths, found on the first query.
   void FindFolders();
+  // Opens the current workspace's preference file (see Startup); 0 or the layer's result.
+  int16_t OpenPreferences(bool restore_defaults);
+  void ClosePreferences();
 
   BrisalContents preferences_;
   BrisalContents presets_;
@@ -173,9 +179,11 @@ class ContentsManager {
 int16_t preference_resource_file();
 // The user's preset resource file (ContentsManager::Presets), -1 when it cannot be had.
 int16_t preset_resource_file();
-// Where the preference file lies (in the version's folder) and where earlier versions kept it
-// (the root of the configuration folder); empty without a configuration folder.
+// Where the current workspace's preference file lies (in the workspace's folder) and where
+// earlier versions kept the one file all workspaces shared (the version's folder, and before
+// that the root of the configuration folder); empty without a configuration folder.
 std::string preference_file_path();
+std::string shared_preference_file_path();
 std::string legacy_preference_file_path();
 // The user's folder of the current workspace (content folder 3) followed by the name.
 std::string path_in_contents_folder(const std::string& name);

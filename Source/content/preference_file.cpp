@@ -112,6 +112,22 @@ std::string folder_of(const std::string& path) {
 
 }  // namespace
 
+void hand_out_shared_preference_file(const std::string& shared, const std::string& workspaces) {
+  struct stat st;
+  if (shared.empty() || workspaces.empty() || ::stat(shared.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  std::error_code error;
+  bool all_copied = true;
+  for (const fs::directory_entry& entry : fs::directory_iterator(workspaces, error)) {
+    std::error_code ignored;
+    if (!entry.is_directory(ignored)) continue;
+    const fs::path own = entry.path() / kPreferenceFileName;
+    if (exists(own.string())) continue;
+    std::error_code copy_error;
+    if (!fs::copy_file(shared, own, copy_error)) all_copied = false;
+  }
+  if (!error && all_copied) fs::remove(shared, error);
+}
+
 std::string set_aside_as_bad(const std::string& path) {
   for (int n = 1; n < 1000; ++n) {
     std::string aside = path + ".bad";

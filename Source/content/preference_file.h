@@ -1,4 +1,5 @@
-// Opening the preference resource file ("Brisal Preferences") at start-up so that the program
+// Opening the preference resource file ("Brisal Preferences") of the current workspace at
+// start-up and at a switch of workspace so that the program
 // always starts: a damaged file is moved aside and replaced by a new one, a file or folder that
 // cannot be written is worked on as a private copy for the run, and a file that an earlier
 // version left at the root of the configuration folder is taken over once.
@@ -23,6 +24,12 @@ struct PreferenceFileOpening {
 // is where earlier versions kept it. With restore_defaults the file starts empty.
 PreferenceFileOpening open_preference_file(const std::string& path, const std::string& legacy,
                                            bool restore_defaults);
+
+// The one preference file that all workspaces once shared (`shared`, in the version's folder
+// `workspaces`) becomes each workspace's own: every workspace folder without a file of its own
+// gets a copy, and the shared file goes once every copy was made, so that a workspace made later
+// starts from the defaults rather than from settings of long ago.
+void hand_out_shared_preference_file(const std::string& shared, const std::string& workspaces);
 
 // Renames the file or folder at path to "<path>.bad", or "<path>.bad.2" and on when that name is
 // taken, so that a file set aside before is never replaced. The new path, empty on failure.

@@ -654,6 +654,26 @@ void finish_stroke() {
   document_painted() = 1;
 }
 
+namespace {
+
+// `colour`, or, when the brush varies its colour, the engine's variation of `base` (the colour
+// itself, or its HLS form when the engine varies HLS colours), kept printable.
+uint32_t varied_colour(uint32_t colour, uint32_t base, bool as_hls) {
+  if (!colour_question(2) || !brush_host_globals.colour_variation) return colour;
+  uint32_t value = base;
+  if (!brush_host_globals.colour_variation(3, nullptr, &value)) return colour;
+  if (as_hls) value = hls_to_rgb(value);
+  clamp_to_printable_color(&value);
+  return value;
+}
+
+}  // namespace
+
+uint32_t varied_paint_colour(uint32_t colour) {
+  const bool as_hls = colour_question(1);
+  return varied_colour(colour, as_hls ? rgb_to_hls(colour) : colour, as_hls);
+}
+
 void render_multi_stroke(int32_t base_h, int32_t base_v, bool busy_cursor) {
   if (busy_cursor) set_cursor_by_id(kBusyCursorId, 0);
   begin_stroke_undo(kStrokeStartOpcode);
@@ -673,15 +693,7 @@ void render_multi_stroke(int32_t base_h, int32_t base_v, bool busy_cursor) {
     const int32_t random = random16();
     const int32_t angle = tbx_fixed_mul(random, kFixedTwoPi);
     const int32_t r = tbx_fixed_mul(random_centre_distance16(), spread);
-    uint32_t colour = clone ? stroke_state.clone_colour[0] : primary;
-    if (colour_question(2) && brush_host_globals.colour_variation) {
-      uint32_t value = base;
-      if (brush_host_globals.colour_variation(3, nullptr, &value)) {
-        if (as_hls) value = hls_to_rgb(value);
-        clamp_to_printable_color(&value);
-        colour = value;
-      }
-    }
+    const uint32_t colour = varied_colour(clone ? stroke_state.clone_colour[0] : primary, base, as_hls);
     const int32_t jh = tbx_fixed_mul(r, tbx_fixed_cos(angle) >> 14);
     const int32_t jv = tbx_fixed_mul(r, tbx_fixed_sin(angle) >> 14);
     stroke_state.live_redraw = 0;

@@ -115,6 +115,9 @@ void engine_first_point(BrushSavePnt* p);
 void engine_next_point(BrushSavePnt* p, bool check_keys);
 
 void render_multi_stroke(int32_t base_h, int32_t base_v, bool busy_cursor);
+// The colour one more dab of a drawn stroke takes: `colour` as the current brush's colour
+// variability varies it (unchanged for a brush that does not vary its colour).
+uint32_t varied_paint_colour(uint32_t colour);
 bool replay_stored_stroke(int32_t h, int32_t v, int32_t jitter_h, int32_t jitter_v, uint32_t colour,
                           bool check_keys, int16_t min_step, int16_t duration);
 bool play_stored_stroke_at(EnginePoint p, bool from_start, bool check_keys, int16_t min_step,

@@ -21,6 +21,7 @@
 
 #include "app/frame/emergency.h"
 #include "content/contents_manager.h"
+#include "content/workspace_manager.h"
 #include "private_x_server.h"
 #include "tbx_file_sandbox.h"
 
@@ -153,7 +154,10 @@ class ChildRun {
   }
   std::string error_output() const { return tbxtest::read_file(folder_ + "/stderr.txt"); }
 
-  std::string preference_path() const { return folder_ + "/config/Vantyr/Brisal/11.0/" + kPreferenceFileName; }
+  // The default workspace's own settings file: the runs never switch workspace.
+  std::string preference_path() const {
+    return folder_ + "/config/Vantyr/Brisal/11.0/" + kDefaultWorkspaceName + "/" + kPreferenceFileName;
+  }
 
  private:
   bool ended() {

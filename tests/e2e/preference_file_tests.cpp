@@ -15,6 +15,7 @@
 #include "app/frame/startup.h"
 #include "app/frame/winmain.h"
 #include "content/contents_manager.h"
+#include "content/workspace_manager.h"
 #include "kernel_paths.h"
 #include "program_run.h"
 #include "tbx_dialog_answers.h"
@@ -27,7 +28,8 @@ using e2e::ProgramRun;
 using e2e::Ticker;
 
 std::string version_folder() { return e2e::private_runtime_folder() + "/config/Vantyr/Brisal/11.0/"; }
-std::string prefs_path() { return version_folder() + kPreferenceFileName; }
+// Every workspace keeps its own; these runs stay in the default one.
+std::string prefs_path() { return version_folder() + kDefaultWorkspaceName + "/" + kPreferenceFileName; }
 
 class PreferenceFileRun : public ProgramRun {
  protected:

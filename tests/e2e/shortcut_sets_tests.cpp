@@ -8,6 +8,7 @@
 #include "commands/CommandBarManager.h"
 #include "commands/shortcut_sets.h"
 #include "content/contents_manager.h"
+#include "content/workspace_manager.h"
 #include "program_run.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_file_sandbox.h"
@@ -76,7 +77,7 @@ TEST_F(ShortcutSetRuns, ADamagedSettingsFileIsToldAndTheShippedShortcutsComeBack
                 &up),
             0);
   ASSERT_TRUE(up);
-  const std::string prefs = version_folder() + kPreferenceFileName;
+  const std::string prefs = version_folder() + kDefaultWorkspaceName + "/" + kPreferenceFileName;
   const std::string good = tbxtest::read_file(prefs);
   ASSERT_GT(good.size(), 1000u);
   tbxtest::write_file(prefs, good.substr(0, good.size() / 3));

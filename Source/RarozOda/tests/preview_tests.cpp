@@ -2,9 +2,15 @@
 // the dab strip go, and which brush changes are worth a new rendering.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "RarozOda/StrokePreview.h"
+#include "brush_save_pnt.h"
+#include "tbx_file_sandbox.h"
+#include "tbx_memory.h"
+#include "tbx_resource.h"
 #include "RarozOda/views/preview_buttons.h"
 #include "brush_parameters.h"
 #include "paint/brush_host.h"
@@ -28,6 +34,54 @@ TEST(StrokePreviews, TheCheckerboardLiesUnderTheStrokeAndAMissingStrokeCountsNoP
   // Row 10 starts the second row of squares: the colours change places.
   EXPECT_EQ(pixels[10 * 23], 0x00CCCCCCu);
   EXPECT_EQ(pixels[10 * 23 + 10], 0x00E6E6E6u);
+}
+
+// The smallest red the preview's stroke leaves: paint of red 0x80 laid on white never goes below
+// 0x80 unless the dabs vary the paint's colour.
+int32_t least_red_of_preview_stroke(float value_variability) {
+  init_brush_engine();
+  const BrushVariantRecord saved = current_brush_variant;
+  const uint32_t saved_colour = brush_host_globals.painting_colour[0];
+  current_brush_variant = default_brush_record();
+  current_brush_variant.radius = 3.0f;
+  current_brush_variant.v_jitter = value_variability;
+  brush_host_globals.painting_colour[0] = 0x00804020;
+  // A straight stroke of 40 samples at full pressure, as a stroke resource.
+  const int16_t file = tbxtest::open_new_resource_file(tbxtest::test_folder("preview-"), "Strokes.rsr", 3);
+  EXPECT_NE(file, -1);
+  std::vector<uint8_t> bytes(2 + 40 * sizeof(BrushSavePnt));
+  const uint16_t count = 40;
+  std::memcpy(bytes.data(), &count, 2);
+  for (int32_t i = 0; i < count; ++i) {
+    BrushSavePnt p{};
+    p.h = i * 4 << 16;
+    p.pressure = 0x10000;
+    std::memcpy(bytes.data() + 2 + i * sizeof p, &p, sizeof p);
+  }
+  TbxHandle stroke = nullptr;
+  tbx_ptr_to_handle(bytes.data(), &stroke, static_cast<int32_t>(bytes.size()));
+  tbx_select_resource_file(file);
+  tbx_add_resource_to_file(stroke, kStrokeResourceType, 1, nullptr);
+
+  StrokePreview preview(151, 24, 72.0, -1);
+  preview.SetBackground(0x00FFFFFF, 0x00FFFFFF, 11);
+  EXPECT_TRUE(preview.SetStroke(1, file, true, 1, 1));
+  preview.SetStep(1);
+  preview.Draw();
+  const uint32_t* pixels = small_pixmap_pixels(preview.Picture());
+  int32_t least = 255;
+  for (int32_t i = 0; pixels && i < 151 * 24; ++i) least = std::min<int32_t>(least, (pixels[i] >> 16) & 0xFF);
+  tbx_close_resource_file(file);
+  current_brush_variant = saved;
+  brush_host_globals.painting_colour[0] = saved_colour;
+  return least;
+}
+
+TEST(StrokePreviews, TheDabsVaryTheirColourAsTheBrushPaintsThem) {
+  const int32_t plain = least_red_of_preview_stroke(0.0f);
+  EXPECT_LT(plain, 0xC0);  // the stroke was painted
+  EXPECT_GE(plain, 0x80);
+  EXPECT_LT(least_red_of_preview_stroke(0.5f), 0x80);
 }
 
 class MainPreview : public ::testing::Test {

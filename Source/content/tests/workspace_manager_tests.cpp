@@ -313,7 +313,8 @@ TEST_F(Workspaces, ASwitchReadsTheLibrariesAndPalettesAgainFromTheNewWorkspace) 
   attach_menu(manager);
   // A mark that only the palettes' resources put back (the display colour is not saved).
   surround_color() = 0x123456;
-  // The function keys' texts are read again: a stored one comes back, one never stored is gone.
+  // The function keys' texts are read again from B's own settings: what was stored in the
+  // workspace left stays there, and one that only lived in memory is gone.
   ShortcutPreferences keys{};
   std::memcpy(keys.keys[2].texts[1], "\x04" "Blur", 5);
   store_function_keys(&keys);
@@ -337,7 +338,7 @@ TEST_F(Workspaces, ASwitchReadsTheLibrariesAndPalettesAgainFromTheNewWorkspace) 
   bind_control_by_id(false, kPickupColorControl, &pick_up);
   EXPECT_EQ(pick_up.told, std::vector<bool>{dirty_brush_mode()});
   EXPECT_EQ(surround_color(), kDefaultSurroundColor);
-  EXPECT_EQ(tbxtest::text_of(function_key_texts()[2].texts[1]), "Blur");
+  EXPECT_EQ(tbxtest::text_of(function_key_texts()[2].texts[1]), "");
   EXPECT_EQ(tbxtest::text_of(function_key_texts()[5].texts[0]), "");
   // The core libraries were opened again in B's folder: the strokes file, which holds the light
   // library, and the look library a user without one gets.
@@ -349,6 +350,53 @@ TEST_F(Workspaces, ASwitchReadsTheLibrariesAndPalettesAgainFromTheNewWorkspace) 
   }
   EXPECT_NE(light_library_refnum(), -1);
   EXPECT_EQ(light_library_refnum(), strokes_resource_file());
+}
+
+// A setting changed in one workspace is that workspace's alone: each keeps its settings file in
+// its own folder, and a switch reads the new workspace's.
+TEST_F(Workspaces, EachWorkspaceKeepsItsOwnSettings) {
+  CWorkspaceManager* manager = manager_in({"A", "B"}, "A");
+  ASSERT_EQ(ContentsManager::Instance()->Startup(-1, 2), 0);
+  attach_menu(manager);
+  const auto store_key_text = [](const char* text) {
+    ShortcutPreferences keys{};
+    keys.keys[2].texts[1][0] = static_cast<unsigned char>(std::strlen(text));
+    std::memcpy(keys.keys[2].texts[1] + 1, text, std::strlen(text));
+    store_function_keys(&keys);
+  };
+  const auto key_text = [] { return tbxtest::text_of(function_key_texts()[2].texts[1]); };
+  store_key_text("Blur");
+  ASSERT_TRUE(manager->SwitchWorkspace(TQZStringUTF8("B"), false));
+  EXPECT_EQ(key_text(), "");
+  store_key_text("Sharpen");
+  ASSERT_TRUE(manager->SwitchWorkspace(TQZStringUTF8("A"), false));
+  EXPECT_EQ(key_text(), "Blur");
+  ASSERT_TRUE(manager->SwitchWorkspace(TQZStringUTF8("B"), false));
+  EXPECT_EQ(key_text(), "Sharpen");
+  for (const char* name : {"A", "B"}) EXPECT_TRUE(fs::exists(folder_ + "/" + name + "/" + kPreferenceFileName)) << name;
+  EXPECT_FALSE(fs::exists(folder_ + "/" + kPreferenceFileName));
+}
+
+// The one file all workspaces shared before becomes each workspace's own copy, once.
+TEST_F(Workspaces, TheFormerlySharedSettingsFileIsHandedToEveryWorkspace) {
+  manager_in({"A", "B"}, "A");
+  ASSERT_EQ(ContentsManager::Instance()->Startup(-1, 2), 0);
+  ShortcutPreferences keys{};
+  std::memcpy(keys.keys[2].texts[1], "\x04" "Blur", 5);
+  store_function_keys(&keys);
+  delete_workspace_manager();
+  delete_contents_manager();
+  fs::rename(folder_ + "/A/" + kPreferenceFileName, folder_ + "/" + kPreferenceFileName);
+
+  CWorkspaceManager* manager = manager_in({}, "A");
+  ASSERT_EQ(ContentsManager::Instance()->Startup(-1, 2), 0);
+  attach_menu(manager);
+  EXPECT_FALSE(fs::exists(folder_ + "/" + kPreferenceFileName));
+  clear_function_keys();
+  load_function_keys();
+  EXPECT_EQ(tbxtest::text_of(function_key_texts()[2].texts[1]), "Blur");
+  ASSERT_TRUE(manager->SwitchWorkspace(TQZStringUTF8("B"), false));
+  EXPECT_EQ(tbxtest::text_of(function_key_texts()[2].texts[1]), "Blur");
 }
 
 TEST_F(Workspaces, AnImportedArchiveTakesTheFirstFreeNameAndBecomesCurrent) {
