@@ -422,6 +422,8 @@ TbxWindowRecord* window_of_port(const TbxCGrafPort* port) {
 
 TbxWindowRecord* first_window() { return ws().list.empty() ? nullptr : ws().list.front(); }
 
+bool draws_live(const TbxWindowRecord* window) { return is_child(window); }
+
 void refresh_live_port(const TbxCGrafPort* port) {
   if (ws().list.empty()) return;
   if (TbxWindowRecord* w = window_of_port(port); is_child(w)) refresh_live(w);

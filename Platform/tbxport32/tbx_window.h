@@ -105,6 +105,9 @@ TbxWindowRecord* first_window();
 // A document window's port draws into its window's pixels on screen (MDI programs): before
 // drawing, the port follows the window's place, size and visible region.
 void refresh_live_port(const TbxCGrafPort* port);
+// Whether the window's port draws straight into its native window's pixels (refresh_live_port)
+// rather than into a back buffer that is presented whole.
+bool draws_live(const TbxWindowRecord* window);
 // Presents the back buffer through the native window at once.
 void present_window(TbxWindowRecord* window);
 // Presents the current port's window, which may have been drawn into since the layer last

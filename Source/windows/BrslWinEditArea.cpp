@@ -109,7 +109,14 @@ void BrslWinEditArea::PaintSurround() {
   HBRUSH brush = CreateSolidBrush(RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
   HRGN region = CreateRectRgn(0, 0, 0, 0);
   HDC dc = GetDC(child);
-  SelectClipRgn(dc, nullptr);
+  if (tbx_empty_rect(repaintArea)) {
+    SelectClipRgn(dc, nullptr);
+  } else {
+    HRGN within = CreateRectRgn(repaintArea.left - v.left, repaintArea.top - v.top, repaintArea.right - v.left,
+                                repaintArea.bottom - v.top);
+    SelectClipRgn(dc, within);
+    DeleteObject(within);
+  }
   if (i.left == v.left && i.right == v.right) {
     if (i.top > v.top) paint_band(dc, region, brush, ShortRect{v.top, v.left, i.top, v.right}, v);
     if (i.bottom < v.bottom) paint_band(dc, region, brush, ShortRect{i.bottom, v.left, v.bottom, v.right}, v);
@@ -180,7 +187,12 @@ LRESULT BrslWinEditArea::WindowProc(HWND window, UINT message, WPARAM wparam, LP
       if (auto* tool = active_tool()) tool->HideFeedback(area, false);
       PAINTSTRUCT ps;
       BeginPaint(window, &ps);
-      update_edit_area(area);
+      // The paint's area, from the child's client coordinates to the view's.
+      const ShortRect& v = area->ViewRect();
+      const ShortRect dirty{static_cast<int16_t>(ps.rcPaint.top + v.top), static_cast<int16_t>(ps.rcPaint.left + v.left),
+                            static_cast<int16_t>(ps.rcPaint.bottom + v.top),
+                            static_cast<int16_t>(ps.rcPaint.right + v.left)};
+      update_edit_area(area, &dirty);
       area->StartHoverTimer();
       EndPaint(window, &ps);
       return 0;

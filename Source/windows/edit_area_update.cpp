@@ -27,6 +27,7 @@
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
 #include "text/TextRecord.h"
+#include "tools/tool.h"
 #include "tools/tool_modes.h"
 #include "tools/tool_stack.h"
 #include "transform/reference_handles.h"
@@ -192,18 +193,74 @@ void draw_view_overlays(BrslEditArea* area) {
   if (guides_shown(c)) draw_guides(area->GetView());
 }
 
-void update_edit_area(BrslEditArea* area) {
+namespace {
+
+// The part of the view a repaint may keep to, or empty when it must draw the whole view: the
+// transform tool's outline is drawn unclipped with smoothing, which a second drawing over pixels
+// kept from before would not give back; the brush creator's pad draws through its own port, and a
+// window drawn into a back buffer shows all of that buffer at once.
+ShortRect partial_repaint_area(BrslEditArea* area, canvas& c, const ShortRect* dirty) {
+  if (!dirty || area->IsBrushCreator() || !tbx::draws_live(area->GetToolboxWindow()) || !redraw_of_area_is_exact(c))
+    return {};
+  if (tool_stack().pushed_count() > 0 || current_tool_id() == Vantyr::Brisal::Tools::kTransformTool) return {};
+  const ShortRect within = tbx_sect_rect(*dirty, area->ViewRect());
+  if (tbx_empty_rect(within) || tbx_equal_rect(&within, &area->ViewRect())) return {};
+  return within;
+}
+
+// Everything the repaint draws through the window's port stays within the area: the pixels
+// around it, overlays included, are already what a whole repaint would leave. What the window
+// was asked to update meanwhile stays asked.
+class RepaintWithin {
+ public:
+  RepaintWithin(BrslEditArea* area, const ShortRect& within) : area_(area), window_(area->GetToolboxWindow()) {
+    area_->repaintArea = within;
+    if (tbx_empty_rect(within)) return;
+    asked_ = tbx_new_region();
+    tbx_copy_region(window_->updateRgn, asked_);
+    tbx::refresh_live_port(&window_->port);
+    tbx_rect_region(window_->updateRgn, &within);
+    tbx_offset_region(window_->updateRgn, window_->port.globalOriginH, window_->port.globalOriginV);
+    tbx_begin_window_redraw(window_);
+  }
+  ~RepaintWithin() {
+    area_->repaintArea = ShortRect{};
+    if (!asked_) return;
+    tbx_end_window_redraw(window_);
+    tbx_union_region(window_->updateRgn, asked_, window_->updateRgn);
+    tbx_free_region(asked_);
+  }
+  RepaintWithin(const RepaintWithin&) = delete;
+  RepaintWithin& operator=(const RepaintWithin&) = delete;
+
+ private:
+  BrslEditArea* area_;
+  TbxWindowRecord* window_;
+  TbxRgnHandle asked_ = nullptr;
+};
+
+}  // namespace
+
+void update_edit_area(BrslEditArea* area, const ShortRect* dirty) {
   canvas* c = area ? area->GetCanvas() : nullptr;
   if (!c) return;
   Vantyr::Brisal::Tools::CTool* tool = tool_stack().current();
+  // The tool's own feedback goes first over the whole view, as it was drawn.
   if (tool && area == current_edit_area()) tool->HideFeedback(area, false);
+  const ShortRect within = partial_repaint_area(area, *c, dirty);
+  const bool partial = !tbx_empty_rect(within);
+  RepaintWithin keep(area, within);
   area->PaintSurround();
   TbxWindowRecord* window = area->GetToolboxWindow();
   if (window) tbx_set_current_port(&window->port);
+  auto composite = [&](TbxRgnHandle pending) {
+    return partial ? redraw_window_area(area->GetView(), within, pending)
+                   : redraw_window_rect(area->GetView(), nullptr, pending);
+  };
   const bool deferred = (!tool || tool->AllowsBackgroundErase()) && !script_playback_flag;
   if (deferred) {
     TbxRgnHandle pending = tbx_new_region();
-    const int32_t cut_short = redraw_window_rect(area->GetView(), nullptr, pending);
+    const int32_t cut_short = composite(pending);
     if (cut_short && window) {
       // The rest is asked of whatever draws it: a brush creator's canvas comes with its
       // window's Toolbox update, a document's pixels with the native window's paint message.
@@ -219,7 +276,7 @@ void update_edit_area(BrslEditArea* area) {
     }
     tbx_free_region(pending);
   } else {
-    redraw_window_rect(area->GetView(), nullptr, nullptr);
+    composite(nullptr);
   }
   draw_view_overlays(area);
 }

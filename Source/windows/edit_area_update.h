@@ -3,12 +3,16 @@
 // outlines, rulers and guides).
 #pragma once
 
+struct ShortRect;
 class BrslEditArea;
 class picture;
 struct TbxEventRecord;
 struct WindowHandlerRecord;
 
-void update_edit_area(BrslEditArea* area);
+// dirty, when given, is the part of the view (window coordinates) that needs repainting: only
+// that part is composited and has its overlays drawn when that gives the same pixels as a whole
+// repaint; otherwise, and without it, the whole view is.
+void update_edit_area(BrslEditArea* area, const ShortRect* dirty = nullptr);
 // The overlays alone, over pixels already composited (after a scroll of the brush creator's
 // scratch pad, and as the last part of update_edit_area).
 void draw_view_overlays(BrslEditArea* area);

@@ -653,6 +653,8 @@ void visit_split(const ShortRect& rect, const ShortRect& area, Visit visit) {
 // The walk of one band: everything drawn goes through the runner.
 bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTransform& view,
                bool interrupted, TbxRgnHandle pending, picture* p, BandRunner& runner) {
+  composited_band_pixels() += static_cast<uint64_t>(std::max(0, band.bottom - band.top)) *
+                              static_cast<uint64_t>(std::max(0, band.right - band.left));
   const bool tables = tonal_tables_shown() && p == c && c == current_canvas;
   const bool hidden = (p->flags & kItemHidden) != 0;
   picture* frames[4] = {nullptr, nullptr, nullptr, nullptr};
@@ -886,6 +888,11 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
 }
 
 }  // namespace
+
+uint64_t& composited_band_pixels() {
+  static uint64_t pixels = 0;
+  return pixels;
+}
 
 bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTransform& view,
                     bool interrupted, TbxRgnHandle pending, picture* p) {

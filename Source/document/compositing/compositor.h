@@ -41,6 +41,10 @@ const uint32_t* wet_paint_tile(int16_t plane);
 // The threads a redraw is composited on.
 int32_t compositing_threads();
 
+// Window pixels of the bands composited so far (every picture's walk counts), so that what a
+// repaint costs can be read without a clock.
+uint64_t& composited_band_pixels();
+
 // Returns true when the band was cut short (or already was), and when the scratch rows cannot
 // be had (nothing drawn).
 bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTransform& view,

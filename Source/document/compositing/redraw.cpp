@@ -224,9 +224,27 @@ void free_composite_buffer() {
   composite_buffer = CompositeBuffer{};
 }
 
-int32_t redraw_window_rect(EditAreaView& area, const ShortRect* rect, TbxRgnHandle pending) {
+bool redraw_of_area_is_exact(canvas& c) {
+  if (perspective_horizon_shown() || edited_mask_outgrows_layer(c)) return false;
+  // The grids' anti-aliased lines run to the edges of the band's own document rectangle, and the
+  // text decorations are laid out per band: both may differ by a pixel where a band starts.
+  if (grid_flags().visible || c.layout_grid.enabled || c.divine_proportion.enabled) return false;
+  const int16_t tool = current_tool_id();
+  return tool != kTextToolId && tool != kAddPointToolId && tool != kRemovePointToolId;
+}
+
+namespace {
+
+// window_area, when given, is the part of the window to composite, the document rectangle
+// following from it; otherwise rect (document coordinates, null for the whole canvas) decides.
+int32_t redraw(EditAreaView& area, const ShortRect* rect, const ShortRect* window_area, TbxRgnHandle pending) {
   canvas* c = area.doc;
   if (!c || !area.view) return 0;
+  ShortRect from_window;
+  if (window_area) {
+    from_window = tbx_sect_rect(window_rect_to_doc_rect(*area.view, *window_area), c->bounds);
+    rect = &from_window;
+  }
   if (tracing_paper_shown && c->clone_source_stale) c->sync_clone_source_layer();
   // The marker cross is taken off first and put back after, so no half cross is left.
   const bool marker = clone_point_marker.shown && clone_source == c;
@@ -242,6 +260,8 @@ int32_t redraw_window_rect(EditAreaView& area, const ShortRect* rect, TbxRgnHand
   ShortRect screen = area.canvas_area;
   if (perspective_horizon_shown()) {
     screen = area.client;
+  } else if (window_area) {
+    screen = whole ? area.canvas_area : tbx_sect_rect(*window_area, area.canvas_area);
   } else if (rect) {
     screen = tbx_sect_rect(doc_rect_to_window_rect(*area.view, d), area.canvas_area);
   }
@@ -311,6 +331,16 @@ int32_t redraw_window_rect(EditAreaView& area, const ShortRect* rect, TbxRgnHand
   if (guides_shown(c)) draw_guides(area);
   if (marker) toggle_clone_source_marker();
   return interrupted ? 1 : 0;
+}
+
+}  // namespace
+
+int32_t redraw_window_rect(EditAreaView& area, const ShortRect* rect, TbxRgnHandle pending) {
+  return redraw(area, rect, nullptr, pending);
+}
+
+int32_t redraw_window_area(EditAreaView& area, const ShortRect& window_area, TbxRgnHandle pending) {
+  return redraw(area, nullptr, &window_area, pending);
 }
 
 int32_t redraw_canvas_rect(canvas* c, const ShortRect* rect, TbxRgnHandle pending) {

@@ -1,0 +1,202 @@
+// A document window's paint composites only the part of the view that was invalidated and keeps
+// its overlays within it: the window ends up with the pixels of a whole repaint, overlays and
+// all, while the compositor walks only the invalidated pixels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "document/compositing/compositor.h"
+#include "document/layers/layer_creation.h"
+#include "document/layers/layer_indicators.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/GuideSet.h"
+#include "document/tree/layer.h"
+#include "PicDB/picture_database.h"
+#include "tile_engine_run.h"
+#include "tools/tool_stack.h"
+#include "tools/toolbox/tool_selection.h"
+#include "view/current_grid.h"
+#include "view/Guide.h"
+#include "view/guides.h"
+#include "win32_user.h"
+#include "windows/BrslEditArea.h"
+#include "windows/BrslWinDocWindow.h"
+#include "windows/BrslWinEditArea.h"
+#include "windows/tests/windows_fixture.h"
+
+namespace {
+
+constexpr int16_t kLayerAdjuster = 2;
+
+class RepaintArea : public windowstest::WindowsTest {
+ protected:
+  void SetUp() override {
+    WindowsTest::SetUp();
+    // The documents are children of the main window's MDI client, as in the program, so that
+    // their ports draw straight into the window's pixels.
+    WNDCLASSA frame_class{};
+    frame_class.lpfnWndProc = DefWindowProcA;
+    frame_class.lpszClassName = "BrisalRepaintFrame";
+    RegisterClassA(&frame_class);
+    frame_ = CreateWindowExA(0, frame_class.lpszClassName, "Frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 1000,
+                             800, nullptr, nullptr, nullptr, nullptr);
+    CLIENTCREATESTRUCT client_create{nullptr, 0};
+    HWND client = CreateWindowExA(0, "mdiclient", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+                                  0, 0, 1000, 800, frame_, nullptr, nullptr, &client_create);
+    ShowWindow(frame_, SW_SHOW);
+    TbxInitRecord* init = tbx_init_record();
+    ASSERT_NE(init, nullptr);
+    saved_init_ = *init;
+    init->mainWindow = frame_;
+    init->clientWindow = client;
+    init->optionFlags |= kTbxInitOptionMdi;
+    ASSERT_TRUE(tiles_.start("repaint_area"));
+    c = create_document_canvas(200, 120, "/tmp/repaint_area.rif", 72.0, 0, 0, 0, 0x00FFFFFF, false);
+    ASSERT_NE(c, nullptr);
+    paint_picture(0);
+    ASSERT_TRUE(open_document_window(c, false, ""));
+    area = current_edit_area();
+    ASSERT_NE(area, nullptr);
+    child = static_cast<BrslWinEditArea*>(area)->GetChildWindow();
+    ASSERT_NE(child, nullptr);
+    saved_indicators_ = show_layer_indicators();
+  }
+  void TearDown() override {
+    show_layer_indicators() = saved_indicators_;
+    grid_flags().visible = 0;
+    WindowsTest::TearDown();
+    *tbx_init_record() = saved_init_;
+    DestroyWindow(frame_);
+    tiles_.stop();
+  }
+    // A picture that differs from pixel to pixel; shift changes every pixel of the rectangle.
+  void paint_picture(int shift, ShortRect r = ShortRect{0, 0, -1, -1}) {
+    if (r.bottom < 0) r = c->bounds;
+    const int16_t width = static_cast<int16_t>(r.right - r.left);
+    std::vector<uint32_t> row(static_cast<size_t>(width));
+    for (int16_t y = r.top; y < r.bottom; ++y) {
+      // The top byte is the selection mask, which stays.
+      c->plane_database(plane_colour)->pb_get(y, r.left, width, row.data());
+      for (int16_t i = 0; i < width; ++i) {
+        const int x = r.left + i;
+        uint32_t& p = row[static_cast<size_t>(i)];
+        p = (p & 0xFF000000u) |
+            static_cast<uint32_t>(((x * 5 + shift) & 0xFF) << 16 | ((y * 3) & 0xFF) << 8 | ((x ^ y) & 0xFF));
+      }
+      c->plane_database(plane_colour)->pb_put(y, r.left, width, row.data());
+    }
+  }
+  // The paint of the given part of the child window (all of it when null).
+  void paint(const RECT* r) {
+    InvalidateRect(child, r, FALSE);
+    UpdateWindow(child);
+  }
+  std::vector<uint32_t> window_pixels() {
+    RECT client{};
+    GetClientRect(child, &client);
+    std::vector<uint32_t> out;
+    for (int y = 0; y < client.bottom; ++y)
+      for (int x = 0; x < client.right; ++x) out.push_back(desktop.window_pixel(child, POINT{x, y}) & 0x00FFFFFF);
+    return out;
+  }
+  static size_t differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    if (a.size() != b.size()) return std::max(a.size(), b.size());
+    size_t n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+  }
+  // A document rectangle as the child window's coordinates.
+  RECT child_rect(const ShortRect& doc) {
+    const ShortPoint a = area->DocPointToWindow(ShortPoint{doc.top, doc.left});
+    const ShortPoint b = area->DocPointToWindow(ShortPoint{doc.bottom, doc.right});
+    const ShortRect& v = area->ViewRect();
+    return RECT{a.h - v.left, a.v - v.top, b.h - v.left, b.v - v.top};
+  }
+  void show_overlays() {
+    c->guides->visible = 1;
+    for (auto [position, vertical] : {std::pair{50, true}, std::pair{120, true}, std::pair{40, false}}) {
+      Guide* g = add_guide(c, position << 16, vertical);
+      ASSERT_NE(g, nullptr);
+      g->colour = 0x00FF0000;
+    }
+    layer* l = create_layer_at_rect(c, 30, 20, 80, 60, false, false, 0, false, false, false);
+    ASSERT_NE(l, nullptr);
+    l->selected = 1;
+    show_layer_indicators() = 1;
+    switch_to_tool(kLayerAdjuster);
+    ASSERT_EQ(current_tool_id(), kLayerAdjuster);
+  }
+
+  riptest::TileEngineRun tiles_;
+  canvas* c = nullptr;
+  BrslEditArea* area = nullptr;
+  HWND child = nullptr;
+  uint8_t saved_indicators_ = 0;
+  HWND frame_ = nullptr;
+  TbxInitRecord saved_init_{};
+};
+
+// After a change under a small rectangle (across a guide and a layer's corner mark),
+// the paint of that rectangle leaves the window as a whole repaint does, having composited only
+// that rectangle; hidden overlays or shown ones alike.
+TEST_F(RepaintArea, ASmallPaintGivesTheWholeRepaintsPixelsCompositingOnlyItsArea) {
+  for (bool overlays : {false, true}) {
+    SCOPED_TRACE(overlays ? "overlays shown" : "overlays hidden");
+    if (overlays) show_overlays();
+    paint(nullptr);
+    // A change of the rows under the rectangle the way a stroke leaves it: the pixels are new
+    // and only that rectangle is asked for again.
+    const ShortRect changed{30, 40, 70, 130};
+    paint_picture(overlays ? 97 : 41, changed);
+    const RECT small = child_rect(changed);
+    const uint64_t before = composited_band_pixels();
+    paint(&small);
+    const uint64_t partial = composited_band_pixels() - before;
+    EXPECT_EQ(partial, static_cast<uint64_t>(small.right - small.left) * (small.bottom - small.top));
+    const std::vector<uint32_t> kept = window_pixels();
+    const uint64_t whole_before = composited_band_pixels();
+    paint(nullptr);
+    EXPECT_GT(composited_band_pixels() - whole_before, 4 * partial);
+    const std::vector<uint32_t> whole = window_pixels();
+    EXPECT_EQ(differing(kept, whole), 0u);
+  }
+}
+
+// A paint that reaches past the picture into the surround paints the surround within it alone,
+// so that the guide running on across the surround is kept as the whole repaint draws it.
+TEST_F(RepaintArea, APaintOverTheSurroundKeepsToItsArea) {
+  MoveWindow(c->window->NativeWindow(), 0, 0, 400, 300, TRUE);
+  desktop.run_until_idle();
+  show_overlays();
+  paint(nullptr);
+  const std::vector<uint32_t> whole = window_pixels();
+  const ShortRect& image = area->viewState.visibleImageRect;
+  const ShortRect& v = area->ViewRect();
+  ASSERT_GT(v.bottom, image.bottom + 10);
+  // From inside the picture's bottom edge out into the surround, across a guide.
+  const RECT across{40, image.bottom - v.top - 20, 70, image.bottom - v.top + 10};
+  const uint64_t before = composited_band_pixels();
+  paint(&across);
+  // No more than the paint's own area is composited.
+  EXPECT_LE(composited_band_pixels() - before, uint64_t{30} * 30);
+  EXPECT_GT(composited_band_pixels() - before, 0u);
+  EXPECT_EQ(differing(window_pixels(), whole), 0u);
+}
+
+// Where compositing a part would not give exactly the whole repaint's pixels (the grid's lines
+// are drawn band by band), the paint of a small rectangle repaints the whole view.
+TEST_F(RepaintArea, AShownGridKeepsTheWholeRepaint) {
+  paint(nullptr);
+  uint64_t before = composited_band_pixels();
+  paint(nullptr);
+  const uint64_t whole = composited_band_pixels() - before;
+  grid_flags().visible = 1;
+  const RECT small = child_rect(ShortRect{10, 10, 30, 30});
+  before = composited_band_pixels();
+  paint(&small);
+  EXPECT_EQ(composited_band_pixels() - before, whole);
+}
+
+}  // namespace
