@@ -19,6 +19,8 @@
 #include "plugins/brushes/brush_frame.h"
 #include "plugins/suites/basic_suite.h"
 #include "plugins/suites/picture_suite.h"
+#include "app/values/random_numbers.h"
+#include "scoped_override.h"
 
 namespace {
 
@@ -274,6 +276,76 @@ TEST_F(BrushPluginStroke, ARecordedHueStrokeChoosesItsVariantByNameAndPaintsTheS
   ASSERT_NE(current_brush_plugin, nullptr);
   EXPECT_EQ(current_brush_variant.pen_type, current_brush_plugin->brush_number);
   EXPECT_EQ(pixels(c), live);
+}
+
+}  // namespace
+
+namespace {
+
+// Every variant of the brush plug-ins, by the names the method pop-up chooses them by.
+constexpr const char* kEveryVariant[] = {
+    "KMW BNX Glow Brush",           "KMW BNX Overlay Brush",          "KMW BNX Hue Brush",
+    "KMW BNX Hue Add Brush",        "KMW BNX Hue Sat Brush",          "KMW BNX Sat Add Brush",
+    "KMW BNX Val Add Brush",        "KMW BNX Val Add Sat Sub Brush",  "KMW TWQ Graphic Print Brush",
+    "KMW TWQ Add Grain Brush",      "KMW TWQ Blur Brush",             "KMW TWQ Sharpen Brush",
+    "KMW TWQ Relief Brush",         "KMW TWQ Comb Brush",             "KMW TWQ Scratch Remover Brush",
+    "KMW TWQ Confusion Brush",      "KMW TWQ Simple Diffuse Brush",   "KMW TWQ Diffuse Motion Brush",
+    "KMW TWQ Diffuse Pull Brush",   "KMW TWQ Liquid Brush",           "KMW TWQ Bulge Brush",
+    "KMW TWQ Pinch Brush",          "KMW TWQ Left Twirl Brush",       "KMW TWQ Right Twirl Brush",
+    "KMW TWQ Deep Well Brush",      "KMW TWQ Horizontal Crease Brush", "KMW TWQ Vertical Crease Brush",
+};
+
+// Colour that changes in both directions, so that moving, blurring and recolouring all show.
+uint32_t pattern(int16_t x, int16_t y) {
+  return static_cast<uint32_t>(x * 3) << 16 | static_cast<uint32_t>(y * 6) << 8 | static_cast<uint32_t>((x * y) & 0xFF);
+}
+
+void fill_pattern(picture* p) {
+  for (int16_t y = 0; y < p->height; ++y) {
+    std::vector<uint32_t> row(static_cast<size_t>(p->width));
+    for (int16_t x = 0; x < p->width; ++x) row[x] = pattern(x, y);
+    // The top byte too: the layer is opaque as the canvas is.
+    p->plane_database(plane_colour)->pb_put(y, 0, p->width, row.data());
+  }
+}
+
+// The canvas itself takes a plug-in brush's stroke as an opaque layer whose transparency is kept
+// does over the same picture (the canvas has no transparency to change), and undoing the stroke
+// gives the canvas back as it was. The variants that scatter or dither start from one seed.
+TEST_F(BrushPluginStroke, EveryVariantPaintsTheCanvasAsItPaintsAnOpaqueLayerAndUndoGivesTheCanvasBack) {
+  brush_host_globals.painting_colour[0] = 0x00C03010;
+  testkit::ScopedOverride<uint8_t> preserve(layer_preserve_transparency, 1);
+  const auto seed = [] {
+    g_random_state = 12345;
+    g_random_seeded = 1;
+  };
+  for (const char* name : kEveryVariant) {
+    SCOPED_TRACE(name);
+    // On a layer: the canvas under it holds the same pixels, the layer is opaque.
+    canvas* under = make_canvas(kW, kH);
+    fill_pattern(under);
+    picture* l = add_layer(kW, kH, 0, 0);
+    fill_pattern(l);
+    choose_variant(name);
+    seed();
+    paint_stroke(15, 20, 65, 22, 25);
+    const std::vector<uint32_t> on_layer = pixels(l);
+    const std::vector<uint32_t> untouched = pixels(under);
+
+    canvas* c = make_canvas(kW, kH);
+    fill_pattern(c);
+    const std::vector<uint32_t> before = pixels(c);
+    // The layer's stroke stayed on the layer.
+    ASSERT_EQ(untouched, before);
+    choose_variant(name);
+    seed();
+    paint_stroke(15, 20, 65, 22, 25);
+    const std::vector<uint32_t> on_canvas = pixels(c);
+    EXPECT_NE(on_canvas, before) << "the stroke left the canvas as it was";
+    EXPECT_EQ(on_canvas, on_layer);
+    undo_last_operation(false);
+    EXPECT_EQ(pixels(c), before);
+  }
 }
 
 }  // namespace
