@@ -4,6 +4,8 @@
 #include <new>
 
 #include "RarozOda/brush_creator_state.h"
+#include "RarozOda/tracker/BLTrackerBuddy.h"
+#include "RarozOda/views/BLCommonTab.h"
 #include "RarozOda/views/BLRandomizer.h"
 #include "RarozOda/views/BLStrokeDesigner.h"
 #include "RarozOda/views/BLVerticalTab.h"
@@ -19,18 +21,26 @@
 #include "app/files/resource_files.h"
 #include "app/graphics/interface_drawing.h"
 #include "app/text/string_lists.h"
+#include "commands/control_binding.h"
 #include "brushes/BLBrushController.h"
 #include "content/contents_manager.h"
 #include "direzazida.h"
 #include "document/tree/canvas.h"
 #include "paint/brush_host.h"
+#include "paint/clone_points.h"
 #include "palettes/palette_layout_record.h"
 #include "palettes/window_layouts.h"
 #include "tbx_port.h"
 #include "tbx_resource.h"
 #include "tbx_theme.h"
 #include "tbx_window.h"
+#include "win32_user.h"
+#include "tools/brush/straight_line_strokes.h"
+#include "tools/tool_modes.h"
 #include "tools/tool_stack.h"
+#include "tools/toolbox/tool_selection.h"
+#include "view/grid_commands.h"
+#include "windows/view_toggles.h"
 #include "windows/BrslDocWindow.h"
 #include "windows/BrslEditArea.h"
 #include "windows/document_lifecycle.h"
@@ -53,6 +63,11 @@ constexpr int16_t kZoomHelp = 33;
 constexpr int16_t kSizeHelp = 34;
 constexpr int16_t kClearGeometry = 38;
 constexpr int16_t kMainPreviewStroke = 3;
+constexpr UINT kWindowPlacementLength = 44;
+// The tool the brush creator paints its scratch pad with.
+constexpr int16_t kBrushTool = 1;
+// "Convert Selection to Shape": there is no selection to convert on the scratch pad.
+constexpr int16_t kConvertSelectionToShapeControl = 393;
 constexpr int16_t kRedrawBackground = -1;
 constexpr int32_t kPlainMediaNote = 20, kLiquidInkNote = 21, kWatercolourNote = 22;
 constexpr int32_t kWholeFringe = 0x10000;  // 1.0 in 16.16
@@ -199,7 +214,36 @@ void BLEventHandler::RestoreState() {
   if (tabControl != nullptr) tabControl->SelectTab(read_state_i32(record, L::kSelectedTab));
   if (randomizerPage != nullptr) randomizerPage->RestoreState(record.data());
   if (strokeDesignerPage != nullptr) strokeDesignerPage->RestoreState(record);
+  RestorePlace(record);
   set_background_color(read_state_i32(record, L::kBackgroundColor));
+}
+
+// The window opens where the artist last left it; the tree follows a change of its size.
+void BLEventHandler::RestorePlace(const BrushCreatorState& record) {
+  using L = BrushCreatorStateLayout;
+  const RECT place{read_state_i16(record, L::kWindowRect + 2), read_state_i16(record, L::kWindowRect),
+                   read_state_i16(record, L::kWindowRect + 6), read_state_i16(record, L::kWindowRect + 4)};
+  // A record written before any place was kept holds an empty rectangle: the built place stays.
+  HWND native = window != nullptr ? tbx_get_native_window(window) : nullptr;
+  if (native == nullptr || place.right <= place.left || place.bottom <= place.top) return;
+  const ShortRect before = window->port.portRect;
+  WINDOWPLACEMENT wp{};
+  wp.length = kWindowPlacementLength;
+  wp.flags = 0;
+  wp.showCmd = SW_SHOW;
+  wp.rcNormalPosition = place;
+  if (!SetWindowPlacement(native, &wp)) return;
+  tbx_windows_changed(1);
+  RECT client{};
+  if (GetClientRect(native, &client)) {
+    window->port.portRect = ShortRect{0, 0, s16(client.bottom - client.top), s16(client.right - client.left)};
+  }
+  const ShortRect& after = window->port.portRect;
+  const int32_t dw = (after.right - after.left) - (before.right - before.left);
+  const int32_t dh = (after.bottom - after.top) - (before.bottom - before.top);
+  if (dw == 0 && dh == 0) return;
+  if (BrslDocWindow* doc = area != nullptr ? area->GetDocWindow() : nullptr) doc->RectChanged();
+  ResizeBy(dw, dh);
 }
 
 void BLEventHandler::SaveState() {
@@ -214,6 +258,17 @@ void BLEventHandler::SaveState() {
   if (tabControl != nullptr) write_state_i32(record, L::kSelectedTab, tabControl->currentTab);
   if (randomizerPage != nullptr) randomizerPage->SaveState(record.data());
   if (strokeDesignerPage != nullptr) strokeDesignerPage->SaveState(record);
+  if (HWND native = window != nullptr ? tbx_get_native_window(window) : nullptr) {
+    WINDOWPLACEMENT wp{};
+    wp.length = kWindowPlacementLength;
+    if (GetWindowPlacement(native, &wp)) {
+      const RECT& r = wp.rcNormalPosition;
+      write_state_i16(record, L::kWindowRect, s16(r.top));
+      write_state_i16(record, L::kWindowRect + 2, s16(r.left));
+      write_state_i16(record, L::kWindowRect + 4, s16(r.bottom));
+      write_state_i16(record, L::kWindowRect + 6, s16(r.right));
+    }
+  }
   write_state_i32(record, L::kBackgroundColor, get_background_color());
   int16_t id = kBrushCreatorStateId;
   if (store_block_as_resource(file, static_cast<int32_t>(record.size()), record.data(), kBrushCreatorStateType, &id,
@@ -292,16 +347,51 @@ void BLEventHandler::SwitchWorkspace(bool own) {
   menusSwitched = own ? 1 : 0;
   static const unsigned char kNoName[] = {0};
   if (own) {
+    // The scratch pad has no path to align to.
+    enable_bound_controls(false, kAlignToPathControl, false);
     // The arrangement in force comes back when the brush creator is left.
     store_palette_layout(kProgramLayout, kNoName, kBrushCreatorStateType);
     if (ownLayout == 0 || !apply_layout_resource(kBrushCreatorStateType, kOwnLayout))
       arrange_brush_creator_workspace();
+    SetDocumentAidsAside();
+    // The brush the artist came with is the first one the tracker keeps.
+    if (BLTrackerBuddy** tracker = tracker_buddy_slot("main"); tracker != nullptr && *tracker != nullptr)
+      (*tracker)->RecordCurrentVariant();
+    if (savedToolIndex < 0) savedToolIndex = static_cast<int16_t>(current_tool_id() - 1);
+    select_tool(kBrushTool);
     switch_brush_creator_menus(true, tbx::first_window());
+    BLCommonTab::RefreshCommonTab(false);
+    enable_bound_controls(false, kConvertSelectionToShapeControl, false);
     return;
   }
+  enable_bound_controls(get_straight_line_strokes(), kAlignToPathControl, false);
   switch_brush_creator_menus(false, nullptr);
   if (ownLayout != 0) store_palette_layout(kOwnLayout, kNoName, kBrushCreatorStateType);
   apply_layout_resource(kBrushCreatorStateType, kProgramLayout);
+  if (savedToolIndex >= 0) select_tool_by_index(savedToolIndex);
+  savedToolIndex = -1;
+  enable_bound_controls(true, kConvertSelectionToShapeControl, false);
+  BringDocumentAidsBack();
+}
+
+// The grid and tracing paper would cover the scratch pad; each comes back as it was when the
+// brush creator is left. A perspective grid is put away with its own command, which the plain
+// grid's command would turn into the plain grid.
+void BLEventHandler::SetDocumentAidsAside() {
+  gridWasOn = grid_shown() != 0 ? 1 : 0;
+  perspectiveGridWasOn = gridWasOn != 0 && perspective_grid_shown() ? 1 : 0;
+  if (perspectiveGridWasOn != 0) toggle_perspective_grid();
+  else if (gridWasOn != 0) toggle_grid_visibility();
+  tracingPaperWasOn = tracing_paper_shown != 0 ? 1 : 0;
+  if (tracingPaperWasOn != 0) toggle_tracing_paper(true);
+}
+
+void BLEventHandler::BringDocumentAidsBack() {
+  if (tracingPaperWasOn != 0 && tracing_paper_shown == 0) toggle_tracing_paper(true);
+  // The grid comes back as the plain grid, which its perspective command then turns.
+  if (gridWasOn != 0 && grid_shown() == 0) toggle_grid_visibility();
+  if (perspectiveGridWasOn != 0 && !perspective_grid_shown()) toggle_perspective_grid();
+  gridWasOn = perspectiveGridWasOn = tracingPaperWasOn = 0;
 }
 
 bool BLEventHandler::MouseDown(const TbxEventRecord& event) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "QZLongRect.h"
+#include "RarozOda/brush_creator_state.h"
 #include "RarozOda/views/BLView.h"
 #include "ShortPoint.h"
 #include "brushes/BLBroadcaster.h"
@@ -67,7 +68,8 @@ class BLEventHandler : public BLWindow, public BLListener {
   LongRect ViewRect() const;
   void HelpTag(ShortPoint point);
   void ListenToMessage(int32_t message, void* data) override;
-  // The index (identifier less one) of the tool current when the brush creator opened.
+  // The index (identifier less one) of the tool current when the brush creator became active,
+  // selected again when it is left; -1 while it is not active.
   int16_t SavedToolIndex() const { return savedToolIndex; }
   // The scratch pad's own zoom slider; null until its view makes one.
   LegacySlider* ZoomSlider() const;
@@ -78,11 +80,12 @@ class BLEventHandler : public BLWindow, public BLListener {
   // background colour. Without a saved record the stroke designer is shown.
   void RestoreState();
   void SaveState();
+  void RestorePlace(const BrushCreatorState& record);
 
   BrslEditArea* area;
   uint8_t ownLayout;
   uint8_t shown = 0;
-  int16_t savedToolIndex = 0;
+  int16_t savedToolIndex = -1;
   BLScratchPad* scratchPad = nullptr;
   BLBrushSizeSlider* brushSizeSlider = nullptr;
   BLStaticText* mediaNote = nullptr;
@@ -99,7 +102,13 @@ class BLEventHandler : public BLWindow, public BLListener {
   // The menus, shortcuts and palette arrangement of the brush creator while it is the active
   // window, and the program's own ones back when it no longer is.
   void SwitchWorkspace(bool own);
+  // The grid and tracing paper hidden while the brush creator is active, and shown again after.
+  void SetDocumentAidsAside();
+  void BringDocumentAidsBack();
 
   uint8_t menusSwitched = 0;  // the brush creator's menus and palettes are the ones in force
   uint8_t routingPress = 0;   // MouseDown is routing a press through the tree
+  uint8_t gridWasOn = 0;             // as the brush creator became active
+  uint8_t perspectiveGridWasOn = 0;
+  uint8_t tracingPaperWasOn = 0;
 };

@@ -10,6 +10,7 @@
 #include "app/text/string_lists.h"
 #include "brush_variant_record.h"
 #include "brushes/brush_size.h"
+#include "brushes/controls/brush_members.h"
 #include "brushes/controls/wind_direction.h"
 #include "brushes/definition/record_fields.h"
 #include "brushes/definition/well_dryout.h"
@@ -157,7 +158,12 @@ void show_brush_field_on_controls(const char* attribute) {
 }
 
 void set_color_variability_type_popup() {
-  set_bound_controls_short(kColorVariabilityTypeControl, current_brush_variant.color_variability_type, false);
+  const BrushVariantRecord& b = current_brush_variant;
+  set_bound_controls_short(kColorVariabilityTypeControl, b.color_variability_type, false);
+  // A variant of the other slider type brings its captions with it, so the sliders never name
+  // the channels of the brush before.
+  if (color_variability_sliders_apply(b.color_variability_type, b.stroke_type))
+    show_color_variability_texts(b.color_variability_type);
 }
 
 void update_wind_direction_text(bool redraw_now) {

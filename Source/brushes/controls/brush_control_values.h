@@ -24,7 +24,8 @@ void push_brush_control_values_of(const char* attribute);
 // A field of the current brush changed outside its controls (a key, the wheel, a script): the
 // control values are computed again and every control that shows the field is given its value.
 void show_brush_field_on_controls(const char* attribute);
-// Gives "Color Variability Type" (control 111) the current brush's type.
+// Gives "Color Variability Type" (control 111) the current brush's type, and the sliders its
+// captions where they apply.
 void set_color_variability_type_popup();
 // The wind-direction indicator (control 347): the wind angle in whole degrees, 0 to 359, with
 // text 106 of string list 400.

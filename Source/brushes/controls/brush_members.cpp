@@ -1,9 +1,12 @@
 #include "brushes/controls/brush_members.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 
+#include "app/text/string_lists.h"
 #include "brush_variant_record.h"
 #include "brushes/controls/brush_control_state.h"
 #include "brushes/controls/brush_control_values.h"
@@ -219,6 +222,25 @@ constexpr int16_t kMultiColorLoadingControl = 394;
 constexpr int16_t kJitterSetting = 20;
 constexpr int16_t kColorSetting = 23;
 constexpr int16_t kHoseStrokeType = 3;
+
+constexpr int16_t kVariabilitySliderControls[3] = {kHueVariabilityControl, kSaturationVariabilityControl,
+                                                   kValueVariabilityControl};
+// The variability sliders' texts for the two types that use them (HSV, then RGB): each slider's
+// caption, and the channel its stored text names ahead of the common word ("Hue Variability").
+struct ListItem {
+  int16_t list;
+  int16_t item;
+};
+struct VariabilityTexts {
+  int16_t captions[3];
+  ListItem channels[3];
+};
+constexpr int16_t kSliderCaptionList = 400;
+constexpr int16_t kVariabilityWordList = 24, kVariabilityWordItem = 21;
+constexpr VariabilityTexts kVariabilityTexts[2] = {
+    {{126, 127, 128}, {{13, 5}, {2, 79}, {2, 80}}},
+    {{129, 130, 131}, {{24, 313}, {24, 314}, {24, 315}}},
+};
 constexpr int32_t kProjectionDab = 12;
 constexpr int32_t kRenderedDab = 13;
 
@@ -419,14 +441,39 @@ bool apply_liquid_ink_type(int16_t choice) {
   return true;
 }
 
+bool color_variability_sliders_apply(int16_t type, int16_t stroke_type) {
+  // Only the HSV and RGB types vary by the sliders; an image hose's colours come from its images.
+  return (type == 0 || type == 1) && stroke_type != kHoseStrokeType;
+}
+
+void show_color_variability_texts(int16_t type) {
+  if (type != 0 && type != 1) return;
+  const VariabilityTexts& texts = kVariabilityTexts[type];
+  unsigned char word[256] = {};
+  const bool has_word = get_indexed_pstring(word, kVariabilityWordList, kVariabilityWordItem);
+  for (int i = 0; i < 3; ++i) {
+    const int16_t control = kVariabilitySliderControls[i];
+    // A text the string lists lack leaves the slider as it was rather than showing the miss form.
+    unsigned char caption[256] = {};
+    if (get_indexed_pstring(caption, kSliderCaptionList, texts.captions[i])) set_bound_sliders_title(control, caption);
+    unsigned char channel[256] = {};
+    if (!has_word || !get_indexed_pstring(channel, texts.channels[i].list, texts.channels[i].item)) continue;
+    const std::string stored = std::string(reinterpret_cast<const char*>(channel + 1), channel[0]) + ' ' +
+                               std::string(reinterpret_cast<const char*>(word + 1), word[0]);
+    unsigned char label[256] = {};
+    label[0] = static_cast<unsigned char>(std::min<size_t>(stored.size(), 255));
+    std::memcpy(label + 1, stored.data(), label[0]);
+    set_bound_sliders_label(control, label);
+  }
+}
+
 void apply_color_variability_type(int16_t type) {
   BrushVariantRecord& b = edited();
   b.color_variability_type = type;
   set_bound_controls_short(kColorVariabilityTypeControl, type, false);
-  // Only the HSV and RGB types vary by the sliders; an image hose's colours come from its images.
-  const bool sliders = (type == 0 || type == 1) && b.stroke_type != kHoseStrokeType;
-  for (int16_t control : {kHueVariabilityControl, kSaturationVariabilityControl, kValueVariabilityControl})
-    enable_bound_controls(sliders, control, false);
+  const bool sliders = color_variability_sliders_apply(type, b.stroke_type);
+  for (int16_t control : kVariabilitySliderControls) enable_bound_controls(sliders, control, false);
+  if (sliders) show_color_variability_texts(type);
   record_short_setting(kColorVariabilityTypeSetting, type);
   set_standard_store_level_procs();
   redraw_color_controls(true, true);

@@ -58,6 +58,11 @@ constexpr int16_t kHueVariabilitySetting = 35;
 constexpr int16_t kSaturationVariabilitySetting = 36;
 constexpr int16_t kValueVariabilitySetting = 34;
 void apply_color_variability_type(int16_t type);
+// Whether the three sliders take part for the type and stroke type.
+bool color_variability_sliders_apply(int16_t type, int16_t stroke_type);
+// Gives the sliders the captions and stored texts of an HSV or RGB type; other types change
+// nothing.
+void show_color_variability_texts(int16_t type);
 
 // The impasto pop-ups: where the paint goes (0 colour, 1 depth, 2 both; the whole flag word
 // recorded and the depth controls enabled as it allows) and the depth method (stored + 1).

@@ -1,0 +1,113 @@
+// Entering the brush creator puts the grid and tracing paper aside and greys the controls that
+// have nothing to work on there; leaving it gives them back.
+#include <gtest/gtest.h>
+
+#include "commands/control_binding.h"
+#include "content/contents_manager.h"
+#include "document/tree/document_globals.h"
+#include "paint/clone_points.h"
+#include "palettes/palette_obj.h"
+#include "view/grid_commands.h"
+#include "windows/view_toggles.h"
+#include "windows/BrslEditArea.h"
+#include "windows/document_lifecycle.h"
+#include "tbx_file_sandbox.h"
+#include "tbx_resource.h"
+#include "tbx_window.h"
+#include "win32_user.h"
+#include "windows_fixture.h"
+
+namespace windowstest {
+namespace {
+
+constexpr int16_t kAlignToPathControl = 396;
+constexpr int16_t kConvertSelectionToShapeControl = 393;
+
+struct EnabledSpy : palette_obj {
+  void SetEnabled(bool on, bool) override { enabled = on; }
+  bool enabled = true;
+};
+
+class BrushCreatorHandover : public WindowsTest {
+ protected:
+  void SetUp() override {
+    WindowsTest::SetUp();
+    // The settings file the brush creator keeps its state in between openings.
+    const std::string dir = tbxtest::test_folder("brush-creator-");
+    int16_t volume = 0;
+    uint32_t folder = 0;
+    ASSERT_TRUE(tbxtest::folder_location(dir, &volume, &folder));
+    tbx_create_resource_file(volume, folder, tbxtest::PStr("Settings.rsr"), 0, 0, -1);
+    settings_ = tbx_open_resource_file(volume, folder, tbxtest::PStr("Settings.rsr"), 4);
+    ASSERT_GT(settings_, 0);
+    ContentsManager::Instance()->Preferences().Opened(settings_, volume, folder);
+    clear_control_bindings();
+    bind_control_by_id(true, kAlignToPathControl, &align_);
+    bind_control_by_id(true, kConvertSelectionToShapeControl, &convert_);
+  }
+  void TearDown() override {
+    close_all_documents(false);
+    if (grid_shown() != 0) toggle_grid_visibility();
+    tracing_paper_shown = 0;
+    clear_control_bindings();
+    delete_contents_manager();
+    WindowsTest::TearDown();
+  }
+  EnabledSpy align_, convert_;
+  int16_t settings_ = -1;
+};
+
+// Each aid as the picture showed it: put aside while the brush creator is in front, and the same
+// aid back after it; the perspective grid comes back as the perspective grid, not the plain one.
+TEST_F(BrushCreatorHandover, TheGridOrTracingPaperIsPutAsideAndComesBackAsItWas) {
+  enum class Aid { kGrid, kPerspectiveGrid, kTracingPaper };
+  for (Aid aid : {Aid::kGrid, Aid::kPerspectiveGrid, Aid::kTracingPaper}) {
+    SCOPED_TRACE(static_cast<int>(aid));
+    ASSERT_TRUE(new_document(40, 30, 72.0, 1, 1, 1, 0xFFFFFFFFu, 0, ""));
+    canvas* picture = current_canvas;
+    if (aid == Aid::kGrid) toggle_grid_visibility();
+    if (aid == Aid::kPerspectiveGrid) toggle_perspective_grid();
+    if (aid == Aid::kTracingPaper) toggle_tracing_paper(true);
+
+    ASSERT_TRUE(new_document(200, 150, 72.0, 1, 1, 1, 0xFFFFFFFFu, 1, ""));
+    ASSERT_TRUE(current_edit_area()->IsBrushCreator());
+    EXPECT_EQ(grid_shown(), 0);
+    EXPECT_EQ(tracing_paper_shown, 0);
+    EXPECT_FALSE(align_.enabled);
+    EXPECT_FALSE(convert_.enabled);
+
+    set_current_document(picture);
+    EXPECT_EQ(grid_shown() != 0, aid != Aid::kTracingPaper);
+    EXPECT_EQ(perspective_grid_shown(), aid == Aid::kPerspectiveGrid);
+    EXPECT_EQ(tracing_paper_shown != 0, aid == Aid::kTracingPaper);
+    EXPECT_TRUE(convert_.enabled);
+    // Aligning to a path comes back only with straight-line strokes.
+    EXPECT_FALSE(align_.enabled);
+    close_all_documents(false);
+    if (grid_shown() != 0) toggle_grid_visibility();
+    tracing_paper_shown = 0;
+  }
+}
+
+// The brush creator opens again where it was left, at the size it was left.
+TEST_F(BrushCreatorHandover, TheBrushCreatorReopensWhereItWasLeft) {
+  ASSERT_TRUE(new_document(200, 150, 72.0, 1, 1, 1, 0xFFFFFFFFu, 1, ""));
+  HWND native = tbx_get_native_window(current_canvas->port);
+  RECT built{};
+  ASSERT_TRUE(GetWindowRect(native, &built));
+  const RECT moved{built.left + 37, built.top + 21, built.right + 37 + 40, built.bottom + 21 + 30};
+  SetWindowPos(native, nullptr, moved.left, moved.top, moved.right - moved.left, moved.bottom - moved.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  close_all_documents(false);
+
+  ASSERT_TRUE(new_document(200, 150, 72.0, 1, 1, 1, 0xFFFFFFFFu, 1, ""));
+  RECT reopened{};
+  ASSERT_TRUE(GetWindowRect(tbx_get_native_window(current_canvas->port), &reopened));
+  EXPECT_EQ(reopened.left, moved.left);
+  EXPECT_EQ(reopened.top, moved.top);
+  EXPECT_EQ(reopened.right, moved.right);
+  EXPECT_EQ(reopened.bottom, moved.bottom);
+}
+
+}  // namespace
+}  // namespace windowstest
