@@ -24,9 +24,13 @@
 #include "effects/focus/image_processor.h"
 #include "effects/focus/motion_blur.h"
 #include "effects/glass/glass_distortion.h"
+#include "effects/gradients/express_in_image.h"
+#include "effects/image_warp/image_warp.h"
 #include "effects/lighting/apply_lighting.h"
+#include "effects/marbling/marbling.h"
 #include "effects/path_blur/path_blur.h"
 #include "effects/pop_art/pop_art.h"
+#include "effects/quick_warp/quick_warp.h"
 #include "effects/sketch/sketch.h"
 #include "effects/soften/super_soften.h"
 #include "effects/surface_texture.h"
@@ -102,6 +106,23 @@ TEST_F(EffectsWithoutTiles, AnEffectWhoseRowsCannotBeHeldFailsAndLeavesTheCanvas
       {"Sketch", [] { sketch_command(true); }},
       {"Apply Surface Texture", [] { run_surface_texture(true); }},
       {"Video Legal Colors", [] { run_video_legal(true); }},
+      {"Express in Image", [] { express_in_image_command(true); }},
+      {"Express in Image, old record", [] { express_in_image_apply(); }},
+      {"Quick Warp", [] { run_quick_warp(true); }},
+      {"Marbling", [] {
+         const MarblingRecipe kept = current_marbling_recipe();
+         MarblingPass pass;
+         pass.waviness = 0.0f;
+         pass.pull = 2.0f;
+         pass.spacing = 0.25f;
+         current_marbling_recipe().passes = {pass};
+         run_marbling(1);
+         current_marbling_recipe() = kept;
+       }},
+      {"Image Warp", [] {
+         image_warp_effect(1);
+         free_warp_fields();
+       }},
   };
   for (const Effect& e : effects) {
     SCOPED_TRACE(e.name);
