@@ -18,6 +18,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
 #include "effects/effect_target.h"
@@ -411,6 +412,7 @@ void run_surface_texture(bool play_back) {
     grow_layer_area(c, target, static_cast<int16_t>(std::floor(settings.soften / 65536.0 + 0.5) + 2));
     area = target->op_rect_local;
   }
+  const TileLossWatch watch;
   if (on_a_layer) checkpoint_current_layer(c, &area, kSurfaceTextureUndoKind);
   else checkpoint_canvas_pixels(c, area, kSurfaceTextureUndoKind);
   settings.using_source = validated_relief_source(settings.using_source);
@@ -420,6 +422,8 @@ void run_surface_texture(bool play_back) {
     clear_user_abort();
     return;
   }
+  // Rows the tile engine could not hold would leave the texture in bands: taken back whole.
+  if (watch.take_back_if_lost()) return;
   end_undo_checkpoint();
   record_surface_texture();
   c->invalidate_rect(c->operation_rect);

@@ -19,6 +19,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
 #include "effects/effect_target.h"
@@ -211,12 +212,14 @@ void run_video_legal(bool play_back) {
     return;
   }
   clear_user_abort();
+  const TileLossWatch watch;
   if (chosen.target != c) checkpoint_current_layer(c, &chosen.area, kVideoLegalOpcode);
   else checkpoint_canvas_pixels(c, chosen.area, kVideoLegalOpcode);
   render_video_legal(chosen.target, chosen.area, !chosen.plain, false);
   if (user_abort_requested) {
     clear_user_abort();
-  } else {
+  } else if (!watch.take_back_if_lost()) {
+    // Rows the tile engine could not hold would have left the colours in bands: taken back whole.
     end_undo_checkpoint();
     c->invalidate_rect(c->operation_rect);
     record_video_legal();

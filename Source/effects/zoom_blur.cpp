@@ -17,6 +17,7 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/MaskChannel.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
 #include "effects/effect_target.h"
@@ -185,9 +186,11 @@ void run_zoom_blur(bool play_back) {
     const ShortRect by = zoom_blur_growth(area, s.centre_x - target->origin_h * 65536, s.centre_y - target->origin_v * 65536);
     spread_blur_area(c, target, &area, by);
   }
+  const TileLossWatch watch;
   if (target != c) checkpoint_current_layer(c, &target->op_rect_local, kZoomBlurOpcode);
   else checkpoint_canvas_rect(c, area, mode == ZoomBlurMode::mask_channel, kZoomBlurOpcode);
-  if (render_zoom_blur(target, area, source_area, merge, false)) {
+  // Rows the tile engine could not hold would leave the blur in bands: taken back whole.
+  if (render_zoom_blur(target, area, source_area, merge, false) && !watch.take_back_if_lost()) {
     end_undo_checkpoint();
     record_zoom_blur();
     c->invalidate_rect(c->operation_rect);

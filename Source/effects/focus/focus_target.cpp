@@ -88,7 +88,8 @@ void spread_focus_area(FocusTarget& t, int16_t margin, bool grow_area) {
   if (!t.on_layer) c->op_rect_local = c->operation_rect;
 }
 
-void checkpoint_focus_target(const FocusTarget& t, int16_t undo_kind) {
+void checkpoint_focus_target(FocusTarget& t, int16_t undo_kind) {
+  t.watch = TileLossWatch();
   EditedMask m;
   if (t.mask_editing && edited_mask(t.owner, &m)) {
     // The mask's own tiles are what the run changes.
@@ -103,7 +104,9 @@ void checkpoint_focus_target(const FocusTarget& t, int16_t undo_kind) {
   }
 }
 
-void finish_focus_run(const FocusTarget& t, bool fit_bounds, void (*record)()) {
+bool finish_focus_run(const FocusTarget& t, bool fit_bounds, void (*record)()) {
+  // Bands of the run beside bands of what was there are not a result.
+  if (t.watch.take_back_if_lost()) return false;
   if (fit_bounds && t.on_layer)
     if (auto* l = dynamic_cast<layer*>(t.target)) update_layer_bounds(l, false);
   end_undo_checkpoint();
@@ -111,4 +114,5 @@ void finish_focus_run(const FocusTarget& t, bool fit_bounds, void (*record)()) {
   update_canvas_area(t.owner, t.owner->operation_rect);
   set_document_changed(t.owner->document_changed, true);
   update_menu_state();
+  return true;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "ShortRect.h"
+#include "document/undo/tile_loss_watch.h"
 
 class canvas;
 class picture;
@@ -19,6 +20,8 @@ struct FocusTarget {
   bool mask_editing = false;  // a mask channel's values are filtered
   bool alpha_editing = false; // the top byte of the pixels is filtered
   bool has_selection = false;
+  // Started with the run's undo step: rows the tile engine could not hold take the run back.
+  TileLossWatch watch;
 };
 
 // False when the command cannot run: no document, a layer group, a conversion refused (asked
@@ -28,8 +31,10 @@ bool choose_focus_target(bool from_script, FocusTarget* out);
 // bounds rectangles and the canvas's grow by margin, clipped to the planes; the area too when
 // grow_area is set.
 void spread_focus_area(FocusTarget& t, int16_t margin, bool grow_area);
-// The undo step of the run, before any pixel changes.
-void checkpoint_focus_target(const FocusTarget& t, int16_t undo_kind);
+// The undo step of the run, before any pixel changes; the tile watch starts with it.
+void checkpoint_focus_target(FocusTarget& t, int16_t undo_kind);
 // After a completed run: the layer's bounds fitted when asked, the checkpoint ended, the record
-// (already made by the caller's recorder) and the redraw, the changed mark and the menus.
-void finish_focus_run(const FocusTarget& t, bool fit_bounds, void (*record)());
+// (already made by the caller's recorder) and the redraw, the changed mark and the menus. A run
+// some of whose rows the tile engine could not hold is taken back whole with the memory message
+// instead, and false is returned.
+bool finish_focus_run(const FocusTarget& t, bool fit_bounds, void (*record)());

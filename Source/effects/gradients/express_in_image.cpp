@@ -16,6 +16,7 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/picture.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
 #include "effects/current_gradient.h"
@@ -220,12 +221,15 @@ void express_in_image_command(bool playback) {
   build_gradient_ramp();
   if (!playback && !run_dialog()) return;
   user_abort_requested = 0;
+  const TileLossWatch watch;
   open_checkpoint(c, run.target, kNewExpressInImageOpcode);
   express_in_image_rows(run.target.target, run.target.area, run.masked, express_bias(), false);
   if (user_abort_requested) {
     user_abort_requested = 0;
     return;
   }
+  // Rows the tile engine could not hold would leave the gradient in bands: taken back whole.
+  if (watch.take_back_if_lost()) return;
   end_undo_checkpoint();
   record_new_express();
   update_canvas_area(c, c->operation_rect);
@@ -251,6 +255,7 @@ void express_in_image_apply() {
     return;
   }
   stop_all_playback = 0;
+  const TileLossWatch watch;
   open_checkpoint(c, t, kExpressInImageOpcode);
   for (int16_t y = t.area.top; y < t.area.bottom; ++y) {
     pixels->pb_get(y, t.area.left, width, row.data());
@@ -268,6 +273,7 @@ void express_in_image_apply() {
       return;
     }
   }
+  if (watch.take_back_if_lost()) return;
   end_undo_checkpoint();
   update_canvas_area(c, c->operation_rect);
   set_document_changed(c->document_changed, true);

@@ -15,6 +15,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_record.h"
 #include "document/undo/undo_redo.h"
@@ -86,6 +87,7 @@ void warp_pass(canvas* c) {
   const double x_scale = w / f.sx, y_scale = h / f.sy;
   const bool on_layer = t.target != c;
   clear_user_abort();
+  const TileLossWatch watch;
   if (on_layer) checkpoint_current_layer(c, &t.rect, kImageWarpOpcode);
   else checkpoint_canvas_pixels(c, t.rect, kImageWarpOpcode);
   const UndoRecord* saved = newest_undo_record(c);
@@ -133,6 +135,11 @@ void warp_pass(canvas* c) {
     }
   }
   end_progress();
+  // Rows the tile engine could not hold would leave the warp in bands: taken back whole.
+  if (watch.take_back_if_lost()) {
+    end_effect_state();
+    return;
+  }
   if (on_layer) reset_layer_selection(t.target);
   record_image_warp();
   end_effect_state();

@@ -209,6 +209,7 @@ void apply_lighting(uint8_t silent) {
   const uint8_t use_mask = t.plain ? 0 : 1;
   if (silent || run_lighting_dialog(t.target, t.area, use_mask)) {
     clear_user_abort();
+    t.watch = TileLossWatch();
     if (t.on_layer)
       checkpoint_current_layer(t.owner, &t.area, kApplyLightingOpcode);
     else

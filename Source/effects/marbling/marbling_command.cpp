@@ -91,6 +91,7 @@ void run_marbling(int16_t from_script) {
   MarblingRecipe& recipe = current_marbling_recipe();
   if (!from_script && !marbling_dialog(t.target, t.owner, t.area, recipe.passes, &recipe.quality)) return;
   clear_user_abort();
+  t.watch = TileLossWatch();
   if (t.on_layer) checkpoint_current_layer(t.owner, &t.area, kMarblingOpcode);
   else checkpoint_canvas_pixels(t.owner, t.area, kMarblingOpcode);
   const UndoRecord* r = newest_undo_record(t.owner);
@@ -104,11 +105,7 @@ void run_marbling(int16_t from_script) {
     undo_last_operation(true);
     return;
   }
-  end_undo_checkpoint();
-  update_canvas_area(t.owner, t.owner->operation_rect);
-  set_document_changed(t.owner->document_changed, true);
-  update_menu_state();
-  record_apply_marbling();
+  finish_focus_run(t, false, record_apply_marbling);
 }
 
 bool apply_marbling_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {

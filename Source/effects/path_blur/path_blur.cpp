@@ -17,6 +17,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_record.h"
 #include "document/undo/undo_redo.h"
@@ -267,6 +268,7 @@ void run_path_blur(bool play_back) {
     const ShortRect by = path_growth(*blur_path());
     spread_blur_area(c, target, &area, by);
   }
+  const TileLossWatch watch;
   if (target != c) {
     checkpoint_current_layer(c, &target->op_rect_local, kPathBlurOpcode);
     if (mode == SampledBlurMode::top_byte)
@@ -274,7 +276,8 @@ void run_path_blur(bool play_back) {
   } else {
     checkpoint_canvas_rect(c, area, mode == SampledBlurMode::mask_channel, kPathBlurOpcode);
   }
-  if (render_path_blur(target, area, source_area, masked, false)) {
+  // Rows the tile engine could not hold would leave the blur in bands: taken back whole.
+  if (render_path_blur(target, area, source_area, masked, false) && !watch.take_back_if_lost()) {
     end_undo_checkpoint();
     record_path_blur();
     c->invalidate_rect(c->operation_rect);

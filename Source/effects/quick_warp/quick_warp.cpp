@@ -13,6 +13,7 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/picture.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
 #include "effects/focus/focus_target.h"
@@ -87,6 +88,7 @@ void warp_target(canvas* owner, picture* target) {
   if (!pixels || !work) return;
 
   clear_user_abort();
+  const TileLossWatch watch;
   if (target->is_canvas)
     checkpoint_canvas_pixels(owner, area, kQuickWarpOpcode);
   else
@@ -122,6 +124,8 @@ void warp_target(canvas* owner, picture* target) {
     if (!pass_progress(y, area)) return abandon_run();
   }
   end_progress();
+  // Rows the tile engine could not hold would leave the warp in bands: taken back whole.
+  if (watch.take_back_if_lost()) return;
   end_undo_checkpoint();
   set_document_changed(owner->document_changed, true);
   if (target->is_canvas)

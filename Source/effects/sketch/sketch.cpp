@@ -7,6 +7,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
 #include "effects/effect_target.h"
@@ -110,6 +111,7 @@ void sketch_command(int16_t playback) {
   sketch_mask_flag() = !chosen.plain;
   if (playback == 0 && !run_sketch_dialog(chosen.target, chosen.area)) return;
   clear_user_abort();
+  const TileLossWatch watch;
   if (chosen.on_layer) checkpoint_current_layer(c, &chosen.area, kSketchOpcode);
   else checkpoint_canvas_pixels(c, chosen.area, kSketchOpcode);
   sketch_picture(chosen.target, &chosen.area, sketch_mask_flag(), false);
@@ -119,6 +121,8 @@ void sketch_command(int16_t playback) {
     clear_user_abort();
     return;
   }
+  // Rows the tile engine could not hold would leave the sketch in bands: taken back whole.
+  if (watch.take_back_if_lost()) return;
   end_undo_checkpoint();
   record_sketch();
   c->invalidate_rect(c->operation_rect);

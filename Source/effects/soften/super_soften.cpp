@@ -10,6 +10,7 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/picture.h"
 #include "document/tree/picture_rects.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_record.h"
 #include "effects/effect_target.h"
@@ -116,6 +117,7 @@ int16_t run_super_soften(int16_t play) {
   }
   clear_user_abort();
   ShortRect area = chosen.area;
+  const TileLossWatch watch;
   if (chosen.on_layer) {
     checkpoint_layer_rect(c, &area, mask_entry, kSuperSoftenOpcode);
     if (entry && entry->kind == kChannelEntryLayer)
@@ -129,6 +131,8 @@ int16_t run_super_soften(int16_t play) {
     clear_user_abort();
     return 0;
   }
+  // Rows the tile engine could not hold would leave the soften in bands: taken back whole.
+  if (watch.take_back_if_lost()) return 0;
   end_undo_checkpoint();
   if (chosen.on_layer) {
     // Making the layer current does not draw its pixels again: the softened part is drawn here.

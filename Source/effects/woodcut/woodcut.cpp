@@ -8,6 +8,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
 #include "effects/effect_target.h"
@@ -229,6 +230,7 @@ void run_woodcut(int16_t playback) {
   load_woodcut_colors(chosen.target->planes[plane_colour], chosen.area, woodcut_match_colors(), woodcut_fill_colors());
   if (playback == 0 && !run_woodcut_dialog(chosen.target, chosen.area, merge)) return;
   clear_user_abort();
+  const TileLossWatch watch;
   if (chosen.on_layer) checkpoint_current_layer(c, &chosen.area, kWoodcutOpcode);
   else checkpoint_canvas_pixels(c, chosen.area, kWoodcutOpcode);
   render_woodcut(chosen.target, chosen.area, merge, false);
@@ -237,6 +239,8 @@ void run_woodcut(int16_t playback) {
     clear_user_abort();
     return;
   }
+  // Rows the tile engine could not hold would leave the woodcut in bands: taken back whole.
+  if (watch.take_back_if_lost()) return;
   end_undo_checkpoint();
   record_woodcut();
   c->invalidate_rect(c->operation_rect);

@@ -1,0 +1,153 @@
+// The Effects menu when the tile engine cannot read a tile of the canvas back: an effect that could
+// hold only some of its rows fails with the memory message and takes its step back, so the canvas
+// is as it was, pixel for pixel, and the undo list holds what it held.
+#include <gtest/gtest.h>
+
+#include "document_window_test.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "color/adjust/tonal_tables.h"
+#include "document/undo/tile_loss_watch.h"
+#include "document/undo/undo_checkpoint.h"
+#include "effects/apply_screen/apply_screen.h"
+#include "effects/blobs/blobs.h"
+#include "effects/cubic_weights.h"
+#include "effects/depth_of_field/depth_of_field.h"
+#include "effects/distress/distress.h"
+#include "effects/dye_concentration/dye_concentration.h"
+#include "effects/effect_entries.h"
+#include "effects/express_texture/express_texture.h"
+#include "effects/focus/focus_scripts.h"
+#include "effects/focus/image_processor.h"
+#include "effects/focus/motion_blur.h"
+#include "effects/glass/glass_distortion.h"
+#include "effects/gradients/express_in_image.h"
+#include "effects/image_warp/image_warp.h"
+#include "effects/lighting/apply_lighting.h"
+#include "effects/marbling/marbling.h"
+#include "effects/path_blur/path_blur.h"
+#include "effects/pop_art/pop_art.h"
+#include "effects/quick_warp/quick_warp.h"
+#include "effects/sketch/sketch.h"
+#include "effects/soften/super_soften.h"
+#include "effects/surface_texture.h"
+#include "effects/video_legal.h"
+#include "effects/zoom_blur.h"
+#include "exhausted_tiles.h"
+#include "program_alerts.h"
+
+namespace {
+
+// Two tiles wide: the second goes to the temp file, which then refuses to be read.
+constexpr int16_t kHeight = 40, kWidth = 400;
+
+class EffectsWithoutTiles : public effectstest::DocumentWindowTest {
+ protected:
+  EffectsWithoutTiles() : DocumentWindowTest(kHeight, kWidth, 0x00808080) { flip_resources_ = true; }
+  void SetUp() override {
+    DocumentWindowTest::SetUp();
+    ASSERT_TRUE(allocate_tonal_tables());
+    ASSERT_TRUE(build_cubic_weight_tables());
+    set_tonal_tables_identity();
+  }
+  // Colours that change across and down, so that every effect has something to change and no
+  // tile is of one value (such a tile never goes to the file).
+  void paint_pattern() {
+    std::vector<uint32_t> row(kWidth);
+    for (int16_t y = 0; y < kHeight; ++y) {
+      for (int16_t x = 0; x < kWidth; ++x)
+        row[static_cast<size_t>(x)] = static_cast<uint32_t>((x * 7) % 256) << 16 | static_cast<uint32_t>((y * 13) % 256) << 8 |
+                                      static_cast<uint32_t>((x + y) % 256);
+      c->plane_database(plane_colour)->pb_put(y, 0, kWidth, row.data());
+    }
+  }
+  std::vector<uint32_t> pixels() const {
+    std::vector<uint32_t> all(static_cast<size_t>(kWidth) * kHeight);
+    for (int16_t y = 0; y < kHeight; ++y)
+      c->plane_database(plane_colour)->pb_get(y, 0, kWidth, all.data() + static_cast<size_t>(y) * kWidth);
+    return all;
+  }
+};
+
+struct Effect {
+  const char* name;
+  std::function<void()> run;  // in playback, with the settings as they stand
+};
+
+TEST_F(EffectsWithoutTiles, AnEffectWhoseRowsCannotBeHeldFailsAndLeavesTheCanvasAndUndoListAsTheyWere) {
+  const std::vector<Effect> effects = {
+      {"Soften", [] { run_image_processor(kImageSoften, 1); }},
+      {"Sharpen", [] { run_image_processor(kImageSharpen, 1); }},
+      {"Highpass", [] { run_image_processor(kImageHighPass, 1); }},
+      {"Old Soften", [] { apply_soften(1); }},
+      {"Motion Blur", [] { apply_motion_blur(1); }},
+      {"Depth of Field", [] { depth_of_field_menu_action(1); }},
+      {"Super Soften", [] { run_super_soften(1); }},
+      {"Zoom Blur", [] {
+         const ZoomBlurSettings kept = zoom_blur_settings();
+         zoom_blur_settings().centre_x = 200 << 16;
+         zoom_blur_settings().centre_y = 20 << 16;
+         run_zoom_blur(true);
+         zoom_blur_settings() = kept;
+       }},
+      {"Apply Lighting", [] { apply_lighting(1); }},
+      {"Express Texture", [] { run_express_texture(1); }},
+      {"Distress", [] { run_distress(true); }},
+      {"Apply Screen", [] { apply_screen_menu_action(1); }},
+      {"Blobs", [] { run_blobs(true); }},
+      {"Custom Tile", [] { run_custom_tile(1); }},
+      {"Dye Concentration", [] { dye_concentration_command(1); }},
+      {"Pop Art Fill", [] { run_pop_art_fill(true); }},
+      {"Glass Distortion", [] { run_glass_distortion(1); }},
+      {"Camera Motion Blur", [] { run_path_blur(true); }},
+      {"Sketch", [] { sketch_command(true); }},
+      {"Apply Surface Texture", [] { run_surface_texture(true); }},
+      {"Video Legal Colors", [] { run_video_legal(true); }},
+      {"Express in Image", [] { express_in_image_command(true); }},
+      {"Express in Image, old record", [] { express_in_image_apply(); }},
+      {"Quick Warp", [] { run_quick_warp(true); }},
+      {"Marbling", [] {
+         const MarblingRecipe kept = current_marbling_recipe();
+         MarblingPass pass;
+         pass.waviness = 0.0f;
+         pass.pull = 2.0f;
+         pass.spacing = 0.25f;
+         current_marbling_recipe().passes = {pass};
+         run_marbling(1);
+         current_marbling_recipe() = kept;
+       }},
+      {"Image Warp", [] {
+         image_warp_effect(1);
+         free_warp_fields();
+       }},
+  };
+  for (const Effect& e : effects) {
+    SCOPED_TRACE(e.name);
+    close_all_documents(false);
+    tbx_flush_events(kTbxEveryEvent, 0);
+    c = create_canvas(kHeight, kWidth, "/tmp/effects-document.rif", 0x00808080, false);
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(open_document_window(c, false, ""));
+    paint_pattern();
+    const std::vector<uint32_t> before = pixels();
+    const ListNode* newest = c->undo_records.next;
+    testkit::ProgramAlerts alerts({1});
+    ASSERT_TRUE(alerts.open());
+    riptest::ExhaustedTiles exhausted;
+    ASSERT_TRUE(exhausted.unreadable_beside(c->plane_database(plane_colour)));
+    e.run();
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kTilesLostMessage});
+    EXPECT_EQ(c->undo_records.next, newest) << "the undo list changed";
+    EXPECT_FALSE(c->document_changed.changed);
+    exhausted.release();
+    const std::vector<uint32_t> after = pixels();
+    int changed = 0;
+    for (size_t i = 0; i < after.size(); ++i) changed += after[i] != before[i];
+    EXPECT_EQ(changed, 0) << "pixels of the canvas changed";
+  }
+}
+
+}  // namespace
