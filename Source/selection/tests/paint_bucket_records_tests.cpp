@@ -8,6 +8,8 @@
 #include "color/current_colours.h"
 #include "document/undo/undo_pool.h"
 #include "effects/current_gradient.h"
+#include "effects/fill_settings.h"
+#include "effects/weaves/current_weave.h"
 #include "effects/gradients/gradient_ramp.h"
 #include "effects/gradients/gradient_record.h"
 #include "selection/fills/paint_bucket_fill.h"
@@ -112,6 +114,26 @@ TEST_F(PaintBucketRecords, AClickOfTheToolWritesTheOptionsTheLimitAndTheClick) {
   EXPECT_EQ(bytes[34 + 1], 117);     // then the click
   EXPECT_EQ(bytes[34 + 9], 30);
   EXPECT_EQ(bytes[34 + 11], 40);
+}
+
+// Without a weave to fill with nothing can be filled: neither the deferred click nor the
+// immediate one leaves an undo step or a line in the session.
+TEST_F(PaintBucketRecords, AFillThatCannotRunRecordsNothingAndLeavesNoUndoStep) {
+  Vantyr::Brisal::Tools::DocMousePoint point;
+  point.doc = c;
+  point.view = area;
+  point.port = area->GetToolboxWindow();
+  point.doc_h = 30;
+  point.doc_v = 40;
+  fill_with_setting = kFillSourceWeave;
+  replace_current_weave(nullptr);
+  recording.bytes.clear();
+  ASSERT_TRUE(paint_bucket_mouse_down(point, false));
+  paint_bucket_mouse_up(point);
+  EXPECT_FALSE(paint_bucket_mouse_down(point, true));
+  EXPECT_TRUE(recorded().empty());
+  EXPECT_TRUE(list_head_empty(c->undo_records));
+  EXPECT_NE(colour(30, 40), kPaint);
 }
 
 TEST_F(PaintBucketRecords, TheMaskThresholdSettingPlaysBackIntoTheFill) {
