@@ -179,8 +179,10 @@ bool paint_bucket_mouse_down(DocMousePoint& point, bool immediate) {
   }
   const bool deferred = options.fill_kind == kFillColourRegion || options.fill_kind == kFillMaskRegion;
   if (immediate || !deferred) {
-    paint_bucket_fill(static_cast<int16_t>(h), static_cast<int16_t>(v), true);
+    const bool filled = paint_bucket_fill(static_cast<int16_t>(h), static_cast<int16_t>(v), true);
     fill.transparency_codes = false;
+    // A fill that failed changed nothing, and a script that repeats it would fail again.
+    if (!filled) return false;
     if (!immediate) record_bucket_options();
     record_bucket_click(static_cast<int16_t>(h), static_cast<int16_t>(v));
     return false;
@@ -227,8 +229,9 @@ void paint_bucket_mouse_up(DocMousePoint& point) {
     fill.fill_limit_rect.bottom = std::min<int16_t>(fill.fill_limit_rect.bottom, static_cast<int16_t>(std::max(a.v, b.v) - ov));
     fill.fill_limit_rect.right = std::min<int16_t>(fill.fill_limit_rect.right, static_cast<int16_t>(std::max(a.h, b.h) - oh));
   }
-  paint_bucket_fill(static_cast<int16_t>(p.h), static_cast<int16_t>(p.v), true);
+  const bool filled = paint_bucket_fill(static_cast<int16_t>(p.h), static_cast<int16_t>(p.v), true);
   fill.transparency_codes = false;
+  if (!filled) return;
   record_bucket_options();
   record_bucket_limit_rect();
   record_bucket_click(static_cast<int16_t>(p.h), static_cast<int16_t>(p.v));

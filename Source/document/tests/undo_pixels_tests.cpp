@@ -140,6 +140,37 @@ TEST_P(UndoPixels, TouchWithoutARecordCountsAnUnsavedTile) {
   EXPECT_EQ(undo_tiles_not_saved, 0);
 }
 
+TEST_P(UndoPixels, UndoingAndRedoingAMoveRedrawsTheLayersOldAndNewPlace) {
+  canvas* c = make_canvas();
+  layer* l = add_layer(c, 200, 100, 10, 20);
+  fill(l, ShortRect{0, 0, 100, 200}, 31);
+  checkpoint_given_layer(c, l, nullptr, 8);
+  // The command moves the layer 250 pixels right and 130 down and repaints it.
+  l->origin_h = 260;
+  l->origin_v = 150;
+  l->bounds = ShortRect{150, 260, 250, 460};
+  fill(l, ShortRect{0, 0, 100, 200}, 32);
+  end_undo_checkpoint();
+  auto expect_redrawn = [](const ShortRect& area) {
+    ShortRect both{};
+    tbx_union_rect(&area, &undo_redraw_rect, &both);
+    EXPECT_TRUE(tbx_equal_rect(&both, &undo_redraw_rect))
+        << undo_redraw_rect.top << "," << undo_redraw_rect.left << " " << undo_redraw_rect.bottom << ","
+        << undo_redraw_rect.right;
+  };
+  const ShortRect old_place{20, 10, 120, 210}, new_place{150, 260, 250, 460};
+  undo_redraw_rect = ShortRect{0, 0, c->height, c->width};
+  apply_undo_record(newest_undo_record(c));
+  EXPECT_EQ(l->origin_h, 10);
+  expect_redrawn(old_place);
+  expect_redrawn(new_place);
+  undo_redraw_rect = ShortRect{0, 0, c->height, c->width};
+  apply_undo_record(newest_undo_record(c));  // the step carries its direction: this redoes
+  EXPECT_EQ(l->origin_h, 260);
+  expect_redrawn(old_place);
+  expect_redrawn(new_place);
+}
+
 TEST_P(UndoPixels, LayerRecordRestoresGeometryAndAResizedLayersPlanes) {
   canvas* c = make_canvas();
   layer* l = add_layer(c, 300, 200, 40, 30);

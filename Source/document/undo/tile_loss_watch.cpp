@@ -19,8 +19,12 @@ bool TileLossWatch::tiles_lost() const { return failed_accesses() != failed_befo
 
 bool TileLossWatch::take_back_if_lost() const {
   if (!tiles_lost()) return false;
-  end_undo_checkpoint();
-  if (undo_to_record(newest_before_)) update_undo_availability();
+  take_back();
   error_alert(kTilesLostMessage);
   return true;
+}
+
+void TileLossWatch::take_back() const {
+  end_undo_checkpoint();
+  if (undo_to_record(newest_before_)) update_undo_availability();
 }

@@ -20,6 +20,9 @@ class TileLossWatch {
   // since the watch began is undone and freed (the picture as it was before), and the memory
   // message is shown. True then; false, with nothing done, when every access was served.
   bool take_back_if_lost() const;
+  // The open undo step is closed and every undo record opened since the watch began is undone
+  // and freed, whether tiles were lost or not: for an operation that failed part way.
+  void take_back() const;
 
  private:
   uint32_t failed_before_ = 0;

@@ -126,6 +126,7 @@ void exchange_planes(UndoRecord* r, picture_database& temporary) {
   exchange_marquee(r, c);
   if (!tbx_rect_is_empty(&r->saved_mask_bounds)) std::swap(r->saved_mask_bounds, c->mask_bounds);
   const bool layer_record = r->layer_record && !r->stroke;
+  bool tiles_at_old_place = false;
   if (!layer_record) {
     std::swap(r->saved_stroke_anchor[0], last_stroke_point[0]);
     std::swap(r->saved_stroke_anchor[1], last_stroke_point[1]);
@@ -141,6 +142,7 @@ void exchange_planes(UndoRecord* r, picture_database& temporary) {
     set_inverted_empty(undo_redraw_rect);
     swap_saved_planes(r, t);
     tbx_offset_rect(&undo_redraw_rect, t->origin_h, t->origin_v);
+    tiles_at_old_place = !tbx_rect_is_empty(&undo_redraw_rect);
   } else {
     if (r->mask_holder) {
       trade_members(r->mask_holder->mask_plane, r->planes[0], temporary);
@@ -158,6 +160,14 @@ void exchange_planes(UndoRecord* r, picture_database& temporary) {
     std::swap(r->saved_origin_h, t->origin_h);
     std::swap(r->saved_origin_v, t->origin_v);
     std::swap(r->saved_bounds, t->bounds);
+    // A step that moved the layer shows the given-back tiles at its new place, and its old place
+    // shows what lies under it again: both are redrawn.
+    if (tiles_at_old_place && (t->origin_h != r->saved_origin_h || t->origin_v != r->saved_origin_v)) {
+      ShortRect at_new_place = undo_redraw_rect;
+      tbx_offset_rect(&at_new_place, static_cast<int16_t>(t->origin_h - r->saved_origin_h),
+                      static_cast<int16_t>(t->origin_v - r->saved_origin_v));
+      tbx_union_rect(&undo_redraw_rect, &at_new_place, &undo_redraw_rect);
+    }
     cruiser* g = find_top_level_group(c, t);
     if (g && g->kind == kind_group)
       recompute_group_bounds(g);

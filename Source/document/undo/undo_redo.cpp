@@ -74,8 +74,9 @@ void redraw_after(UndoRecord* r, bool route_rule) {
 
 // The tiles a pixel step gave back, in its target's own coordinates: undo_redraw_rect holds them
 // in the canvas's, moved by the origin the target had while they were exchanged (a layer step
-// exchanges its origin afterwards). False for other steps and for one that traded whole planes
-// of another size, which leave the rectangle the whole canvas.
+// exchanges its origin afterwards). False for other steps, for one that traded whole planes of
+// another size, which leave the rectangle the whole canvas, and for one that moved its layer,
+// whose rectangle spans the old place and the new.
 bool restored_target_area(const UndoRecord* r, ShortRect& area) {
   const picture* t = r->target;
   if (r->kind != undo_pixels || !t) return false;
@@ -83,6 +84,7 @@ bool restored_target_area(const UndoRecord* r, ShortRect& area) {
   if (t == r->owner) return true;
   const bool layer_step = r->layer_record && !r->stroke;
   if (layer_step && (r->saved_width != t->width || r->saved_height != t->height)) return false;
+  if (layer_step && (r->saved_origin_h != t->origin_h || r->saved_origin_v != t->origin_v)) return false;
   const int32_t h = layer_step ? r->saved_origin_h : t->origin_h, v = layer_step ? r->saved_origin_v : t->origin_v;
   if (!tbx_rect_is_empty(&area)) tbx_offset_rect(&area, static_cast<int16_t>(-h), static_cast<int16_t>(-v));
   return true;

@@ -269,9 +269,13 @@ bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
   s.channel_target = false;
   s.channel_entry = nullptr;
   if (weave) weave_fill_end();
-  if (watch.take_back_if_lost()) {
+  const bool lost = watch.take_back_if_lost();
+  if (lost) {
     // The layer is as it was, and no undo step stands for the fill.
   } else if (!filled) {
+    // Whatever undo step the kernel began is closed and taken back: a fill that did not happen
+    // leaves nothing to undo and no open step for the next command to add to.
+    watch.take_back();
     if (!user_abort_requested) error_alert(kFillMemoryAlert);
   } else {
     end_undo_checkpoint();
@@ -284,5 +288,5 @@ bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
   set_cursor_by_id(kRestoreCursor, 0);
   // The region stopped where the segment stack ran out of memory: say the fill is incomplete.
   if (s.out_of_memory) tbx_beep(1);
-  return true;
+  return filled && !lost;
 }

@@ -43,6 +43,7 @@ PaintBucketOptions& paint_bucket_options();
 // and antialiasing of the bucket's settings; with a mask channel selected the fill goes into its
 // mask. from_tool: a click of the tool, which decides by the mask under it whether the
 // selection or the rest is filled; played back, the selection's state and draw mode decide.
-// False when the source cannot be had or the fill's bitmap cannot be allocated; true otherwise,
-// also after a kernel that could not run.
+// False when the source cannot be had, the fill's bitmap cannot be allocated, a kernel could not
+// run or the fill was taken back for lost tiles (nothing changed then, and no undo step is left);
+// true otherwise, also when the click met nothing to fill.
 bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool);

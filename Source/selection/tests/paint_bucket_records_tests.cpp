@@ -8,6 +8,8 @@
 #include "color/current_colours.h"
 #include "document/undo/undo_pool.h"
 #include "effects/current_gradient.h"
+#include "effects/fill_settings.h"
+#include "effects/weaves/current_weave.h"
 #include "effects/gradients/gradient_ramp.h"
 #include "effects/gradients/gradient_record.h"
 #include "selection/fills/paint_bucket_fill.h"
@@ -40,6 +42,15 @@ class PaintBucketRecords : public seltest::WindowedSelectionTest {
     WindowedSelectionTest::TearDown();
   }
   uint32_t colour(int16_t h, int16_t v) { return pixel(c, h, v) & 0x00FFFFFF; }
+  Vantyr::Brisal::Tools::DocMousePoint click_at(int16_t h, int16_t v) {
+    Vantyr::Brisal::Tools::DocMousePoint point;
+    point.doc = c;
+    point.view = area;
+    point.port = area->GetToolboxWindow();
+    point.doc_h = h;
+    point.doc_v = v;
+    return point;
+  }
 };
 
 TEST_F(PaintBucketRecords, EachLineCompilesToItsRecordAndPrintsBack) {
@@ -95,12 +106,7 @@ TEST_F(PaintBucketRecords, AScriptRepeatsADraggedFillAndAnOptionsLineForgetsTheL
 }
 
 TEST_F(PaintBucketRecords, AClickOfTheToolWritesTheOptionsTheLimitAndTheClick) {
-  Vantyr::Brisal::Tools::DocMousePoint point;
-  point.doc = c;
-  point.view = area;
-  point.port = area->GetToolboxWindow();
-  point.doc_h = 30;
-  point.doc_v = 40;
+  Vantyr::Brisal::Tools::DocMousePoint point = click_at(30, 40);
   recording.bytes.clear();
   ASSERT_TRUE(paint_bucket_mouse_down(point, false));
   paint_bucket_mouse_up(point);
@@ -112,6 +118,21 @@ TEST_F(PaintBucketRecords, AClickOfTheToolWritesTheOptionsTheLimitAndTheClick) {
   EXPECT_EQ(bytes[34 + 1], 117);     // then the click
   EXPECT_EQ(bytes[34 + 9], 30);
   EXPECT_EQ(bytes[34 + 11], 40);
+}
+
+// Without a weave to fill with nothing can be filled: neither the deferred click nor the
+// immediate one leaves an undo step or a line in the session.
+TEST_F(PaintBucketRecords, AFillThatCannotRunRecordsNothingAndLeavesNoUndoStep) {
+  Vantyr::Brisal::Tools::DocMousePoint point = click_at(30, 40);
+  fill_with_setting = kFillSourceWeave;
+  replace_current_weave(nullptr);
+  recording.bytes.clear();
+  ASSERT_TRUE(paint_bucket_mouse_down(point, false));
+  paint_bucket_mouse_up(point);
+  EXPECT_FALSE(paint_bucket_mouse_down(point, true));
+  EXPECT_TRUE(recorded().empty());
+  EXPECT_TRUE(list_head_empty(c->undo_records));
+  EXPECT_NE(colour(30, 40), kPaint);
 }
 
 TEST_F(PaintBucketRecords, TheMaskThresholdSettingPlaysBackIntoTheFill) {

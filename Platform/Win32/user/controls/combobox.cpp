@@ -178,7 +178,13 @@ void drop(HWND h, bool by_mouse) {
   s->announced = s->selection_before_drop;
   RECT r = dropped_rect(h);
   SetWindowPos(s->list, HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE | SWP_SHOWWINDOW);
-  if (s->selection_before_drop >= 0) SendMessageW(s->list, LB_SETCARETINDEX, static_cast<WPARAM>(s->selection_before_drop), 0);
+  // The list's top was kept while it lay hidden at no height, where choosing an item scrolled it
+  // to the top row: the list drops scrolled only as far as its size needs to show the choice, so
+  // each item opens where it was the last time.
+  if (s->selection_before_drop >= 0) {
+    list_show_from_top(s->list, s->selection_before_drop);
+    SendMessageW(s->list, LB_SETCARETINDEX, static_cast<WPARAM>(s->selection_before_drop), 0);
+  }
   SetCapture(s->list);
   if (by_mouse) list_begin_tracking(s->list);
   redraw_field(h);

@@ -86,6 +86,8 @@ void combo_list_event(HWND combo, ComboListEvent event);
 HWND combo_of_list(HWND list);
 // A list dropped by a press on its combo box follows the held button: the release chooses.
 void list_begin_tracking(HWND list);
+// Scrolls a list from its top just far enough to show item i whole (a dropped combo list).
+void list_show_from_top(HWND list, int i);
 
 // The window scroll bars (SB_HORZ, SB_VERT): drawn in the non-client area (window DC
 // coordinates) and tracked when clicked at a screen point.

@@ -490,6 +490,16 @@ void list_begin_tracking(HWND list) {
   if (ListState* s = st(list)) s->tracking = true;
 }
 
+void list_show_from_top(HWND list, int i) {
+  ListState* s = st(list);
+  if (!s) return;
+  if (s->top != 0) {
+    s->top = 0;
+    invalidate(list);
+  }
+  ensure_visible(list, i);
+}
+
 LRESULT listbox_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   ListState* s = st(h);
   switch (msg) {

@@ -656,6 +656,27 @@ TEST_F(ControlTest, AComboBoxDropsAFullListWhateverItemIsChosen) {
   }
 }
 
+// The dropped list scrolls no further than it must to show the chosen item: an item chosen on
+// the first page opens the list at its top, so each item is where it was the last time.
+TEST_F(ControlTest, AComboBoxDropsItsListFromTheTopWhenTheChosenItemIsOnTheFirstPage) {
+  for (const int items : {10, 30}) {
+    SCOPED_TRACE(items);
+    HWND c = make(L"ComboBox", CBS_DROPDOWNLIST | CBS_HASSTRINGS | WS_VSCROLL, 10, 10, 150, 300, 88);
+    for (int i = 0; i < items; ++i) SendMessageW(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::to_wstring(i).c_str()));
+    for (const int chosen : {1, 2, 1}) {
+      SendMessageW(c, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
+      SendMessageW(c, CB_SHOWDROPDOWN, TRUE, 0);
+      pump();
+      ASSERT_TRUE(SendMessageW(c, CB_GETDROPPEDSTATE, 0, 0));
+      EXPECT_EQ(SendMessageW(c, CB_GETTOPINDEX, 0, 0), 0) << chosen;
+      EXPECT_EQ(SendMessageW(c, CB_GETCURSEL, 0, 0), chosen);
+      SendMessageW(c, CB_SHOWDROPDOWN, FALSE, 0);
+      pump();
+    }
+    DestroyWindow(c);
+  }
+}
+
 TEST_F(ControlTest, DropDownComboEditsThroughItsEditField) {
   HWND c = make(L"ComboBox", CBS_DROPDOWN | CBS_HASSTRINGS, 10, 10, 150, 200, 88);
   SendMessageW(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"one"));
