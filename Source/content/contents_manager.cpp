@@ -9,6 +9,7 @@
 #include "content/item_library_file.h"
 #include "content/library_folders.h"
 #include "content/preference_file.h"
+#include "content/workspace_manager.h"
 #include "kernel_paths.h"
 #include "QZFile.h"
 #include "tbx_file.h"
@@ -127,7 +128,9 @@ int16_t ContentsManager::Startup(int16_t application_resource_file, int16_t star
 int16_t ContentsManager::OpenPreferences(bool restore_defaults) {
   const std::string path = preference_file_path();
   if (path.empty()) return kTbxFileNotFoundErr;  // no configuration folder at all
-  hand_out_shared_preference_file(shared_preference_file_path(), GetFolderPath(kVersionContentFolder).Bytes());
+  // The user's folders, made just before, told the workspace manager where the workspaces are.
+  hand_out_shared_preference_file(shared_preference_file_path(), GetFolderPath(kVersionContentFolder).Bytes(),
+                                  CWorkspaceManager::Instance()->ListWorkspaces());
   int16_t previous = tbx_selected_resource_file();
   PreferenceFileOpening opened = open_preference_file(path, legacy_preference_file_path(), restore_defaults);
   if (previous != -1) tbx_select_resource_file(previous);

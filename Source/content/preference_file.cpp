@@ -112,15 +112,17 @@ std::string folder_of(const std::string& path) {
 
 }  // namespace
 
-void hand_out_shared_preference_file(const std::string& shared, const std::string& workspaces) {
+void hand_out_shared_preference_file(const std::string& shared, const std::string& workspaces,
+                                     const std::vector<std::string>& names) {
   struct stat st;
   if (shared.empty() || workspaces.empty() || ::stat(shared.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
   std::error_code error;
   bool all_copied = true;
-  for (const fs::directory_entry& entry : fs::directory_iterator(workspaces, error)) {
+  for (const std::string& name : names) {
     std::error_code ignored;
-    if (!entry.is_directory(ignored)) continue;
-    const fs::path own = entry.path() / kPreferenceFileName;
+    const fs::path folder = fs::path(workspaces) / name;
+    if (!fs::is_directory(folder, ignored)) continue;
+    const fs::path own = folder / kPreferenceFileName;
     if (exists(own.string())) continue;
     std::error_code copy_error;
     if (!fs::copy_file(shared, own, copy_error)) all_copied = false;

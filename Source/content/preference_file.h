@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tbx_basics.h"
 
@@ -26,10 +27,12 @@ PreferenceFileOpening open_preference_file(const std::string& path, const std::s
                                            bool restore_defaults);
 
 // The one preference file that all workspaces once shared (`shared`, in the version's folder
-// `workspaces`) becomes each workspace's own: every workspace folder without a file of its own
-// gets a copy, and the shared file goes once every copy was made, so that a workspace made later
-// starts from the defaults rather than from settings of long ago.
-void hand_out_shared_preference_file(const std::string& shared, const std::string& workspaces);
+// `workspaces`) becomes each workspace's own: every workspace named in `names` (the folders the
+// workspace manager lists; other folders there are left alone) without a file of its own gets a
+// copy, and the shared file goes once every copy was made, so that a workspace made later starts
+// from the defaults rather than from settings of long ago.
+void hand_out_shared_preference_file(const std::string& shared, const std::string& workspaces,
+                                     const std::vector<std::string>& names);
 
 // Renames the file or folder at path to "<path>.bad", or "<path>.bad.2" and on when that name is
 // taken, so that a file set aside before is never replaced. The new path, empty on failure.

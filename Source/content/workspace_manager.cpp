@@ -26,6 +26,7 @@
 #include "brushes/selectors/selector_cell_cache.h"
 #include "color/cm_settings.h"
 #include "color/mixer/mixer_pad.h"
+#include "plugins/plugin_host.h"
 #include "scripts/script_startup.h"
 #include "document/layers/layer_combine.h"
 #include "files/file_paths.h"
@@ -333,9 +334,14 @@ void CWorkspaceManager::ReadCurrentNameFile() {
 std::vector<std::string> CWorkspaceManager::ListWorkspaces() const {
   std::vector<std::string> names;
   if (workspaces_folder_.empty()) return names;
+  // The plug-in folder shares the workspaces' folder but is none of them.
+  const std::string plugins = plugin_folder_name();
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(workspaces_folder_, error))
-    if (entry.is_directory(error)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(workspaces_folder_, error)) {
+    if (!entry.is_directory(error)) continue;
+    std::string name = entry.path().filename().string();
+    if (name != plugins) names.push_back(std::move(name));
+  }
   return names;
 }
 

@@ -529,18 +529,23 @@ void start_integrated_plugins() {
   for (AI_Integrated_Plugin* plugin : integrated_plugins()) start_integrated_plugin(plugin);
 }
 
+std::string plugin_folder_name() {
+  TQZStringUTF8 name;
+  get_indexed_qzstring(name, kPluginFolderList, kPluginFolderItem);
+  return name.Bytes();
+}
+
 void load_plugins() {
   set_floater_preset_file(tbx_selected_resource_file());
   // The plug-in folder lies in the user's own configuration folder: modules are code, loaded only
   // from where the person put them. Without that folder no module is looked for, but the
   // integrated plug-ins still start.
-  TQZStringUTF8 folder_name;
-  get_indexed_qzstring(folder_name, kPluginFolderList, kPluginFolderItem);
+  const std::string folder_name = plugin_folder_name();
   const std::string base = ContentsManager::Instance()->GetFolderPath(kPluginContentFolder).Bytes();
   std::vector<TQZFile*> files;
   std::string folder;
-  if (!base.empty() && !folder_name.Bytes().empty()) {
-    folder = base + folder_name.Bytes() + TQZFile::fgSeparator;
+  if (!base.empty() && !folder_name.empty()) {
+    folder = base + folder_name + TQZFile::fgSeparator;
     show_plugin_load_status(nullptr);
     if (TQZFileIterator* it = TQZFileIterator::Create(TQZStringUTF8(folder), nullptr, true)) {
       collect_plugin_files(it, files);

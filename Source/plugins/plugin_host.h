@@ -93,6 +93,9 @@ void start_integrated_plugin(AI_Integrated_Plugin* plugin);
 // At start-up, once the menus exist: registers the third-party modules of the plug-in folder and
 // enters them into the menus, then starts the integrated plug-ins.
 void load_plugins();
+// The name of the plug-in folder, which lies in the user's folder of this version beside the
+// workspaces (empty when the string is missing).
+std::string plugin_folder_name();
 class TQZFile;
 class TQZFileIterator;
 // Appends every file under the iterator's folder, depth first, folders recursed into.

@@ -25,6 +25,7 @@
 #include "content/strokes_file.h"
 #include "effects/lighting/light_library.h"
 #include "palettes/function_key_texts.h"
+#include "plugins/plugin_host.h"
 #include "program_alerts.h"
 #include "scripts/script_startup.h"
 #include "windows/view_settings.h"
@@ -387,11 +388,17 @@ TEST_F(Workspaces, TheFormerlySharedSettingsFileIsHandedToEveryWorkspace) {
   delete_workspace_manager();
   delete_contents_manager();
   fs::rename(folder_ + "/A/" + kPreferenceFileName, folder_ + "/" + kPreferenceFileName);
+  // The plug-in folder lies beside the workspaces: it is no workspace and gets no settings.
+  const std::string plugins = plugin_folder_name();
+  ASSERT_FALSE(plugins.empty());
 
-  CWorkspaceManager* manager = manager_in({}, "A");
+  CWorkspaceManager* manager = manager_in({plugins}, "A");
+  EXPECT_EQ(manager->ListWorkspaces().size(), 2u);
   ASSERT_EQ(ContentsManager::Instance()->Startup(-1, 2), 0);
   attach_menu(manager);
   EXPECT_FALSE(fs::exists(folder_ + "/" + kPreferenceFileName));
+  EXPECT_FALSE(fs::exists(folder_ + "/" + plugins + "/" + kPreferenceFileName));
+  EXPECT_EQ(tbx_count_menu_items(manager->WorkspaceMenu()), manager->FixedItemCount() + 2);
   clear_function_keys();
   load_function_keys();
   EXPECT_EQ(tbxtest::text_of(function_key_texts()[2].texts[1]), "Blur");

@@ -309,6 +309,13 @@ ListHead& stroke_new_tiles() { return stroke().new_tiles; }
 
 uint32_t jitter_tile_color(uint32_t colour) {
   if (!jitter_hsvcolor(2, nullptr, nullptr)) return colour;
+  // The engine says (message 1) whether it varies packed HLS or packed RGB colours; handing it
+  // the other form would give the tile an unrelated colour.
+  if (!jitter_hsvcolor(1, nullptr, nullptr)) {
+    uint32_t rgb = colour;
+    jitter_hsvcolor(3, nullptr, &rgb);
+    return rgb & 0x00FFFFFFu;
+  }
   uint32_t hls = rgb_to_hls(colour);
   jitter_hsvcolor(3, nullptr, &hls);
   return hls_to_rgb(hls) & 0x00FFFFFFu;

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "brush_parameters.h"
 #include "command_rows.h"
 #include "dialog_answer.h"
 #include "document_window_test.h"
@@ -24,6 +27,7 @@
 #include "effects/mosaic/mosaic_scripts.h"
 #include "effects/tile_outlines/tile_outline.h"
 #include "effects/tile_outlines/tile_rasteriser.h"
+#include "paint/brush_host.h"
 #include "scripts/script_player.h"
 #include "selection/frisket.h"
 #include "scripts/script_registry.h"
@@ -110,6 +114,37 @@ TEST_F(Mosaic, AStraightStrokeLaysTilesOfTheLengthBetweenGapsOfTheGrout) {
   EXPECT_TRUE(tiles().empty());
   redo_last_operation();
   EXPECT_EQ(tiles().size(), laid.size());
+}
+
+TEST_F(Mosaic, ColourVariabilityGivesTilesTheBrushsVariedColour) {
+  init_brush_engine();
+  const BrushVariantRecord saved = current_brush_variant;
+  void* const saved_entries = brush_host_globals.colour_set_entries;
+  const int16_t saved_count = brush_host_globals.colour_set_count;
+  // A brush that takes its colours from a one-swatch colour set: every tile takes that swatch.
+  uint8_t swatch[28] = {};
+  const uint32_t set_colour = 0x001080F0;
+  std::memcpy(swatch + 4, &set_colour, sizeof set_colour);
+  brush_host_globals.colour_set_entries = swatch;
+  brush_host_globals.colour_set_count = 1;
+  current_brush_variant = default_brush_record();
+  current_brush_variant.color_variability_type = 3;
+  current_brush_variant.h_jitter = current_brush_variant.s_jitter = current_brush_variant.v_jitter = 0;
+  EXPECT_EQ(jitter_tile_color(0x00C02020), set_colour);
+  // Red-only variability keeps green and blue and moves red a little.
+  current_brush_variant.color_variability_type = 1;
+  current_brush_variant.h_jitter = 0.1f;
+  for (int i = 0; i < 20; ++i) {
+    const uint32_t varied = jitter_tile_color(0x00802040);
+    EXPECT_EQ(varied & 0x0000FFFFu, 0x00002040u);
+    EXPECT_LE(std::abs(static_cast<int32_t>(varied >> 16) - 0x80), 0x30);
+  }
+  current_brush_variant.color_variability_type = 0;
+  current_brush_variant.h_jitter = 0;
+  EXPECT_EQ(jitter_tile_color(0x00802040), 0x00802040u);  // no variability: the colour stands
+  current_brush_variant = saved;
+  brush_host_globals.colour_set_entries = saved_entries;
+  brush_host_globals.colour_set_count = saved_count;
 }
 
 TEST_F(Mosaic, PenPressureNarrowsTilesByThePressureSetting) {
