@@ -320,16 +320,19 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   out.rect = r;
   const int32_t w = out.width(), h = out.height();
   const size_t area = static_cast<size_t>(w) * h;
-  // A small uncut stamp that the sixteen lanes work out whole may go to the caller's weights:
-  // nothing to keep or copy, no spans, no footprint to size.
-  const bool to_small = small && g_small_weights && g_wide_stamp && g_sixteen_stamp && w >= 8 && w <= SmallWeights::kSide &&
-                        h <= SmallWeights::kSide && left == box_left && right == box_right && top == box_top &&
-                        bottom == box_bottom;
+  const bool uncut = left == box_left && right == box_right && top == box_top && bottom == box_bottom;
+  // A small uncut stamp that the wide lanes work out whole may go to the caller's weights:
+  // nothing to keep or copy, no spans, no footprint to size. The sixteen lanes work it out for
+  // less than a recent shape's copy costs; the eight take only a shape not seen lately, so that a
+  // stroke repeating its shapes still copies them.
+  const bool small_fits = small && g_small_weights && g_wide_stamp && w >= 8 && w <= SmallWeights::kSide &&
+                          h <= SmallWeights::kSide && uncut;
+  static_assert(SmallWeights::kSide * SmallWeights::kSide <= kRecentArea);
+  bool to_small = small_fits && g_sixteen_stamp;
   // An uncut dab of a shape stamped lately is copied; a shape seen once is only noted, and
   // kept when it comes again, so strokes whose size keeps changing copy nothing.
   RecentShape* keep = nullptr;
-  if (!to_small && left == box_left && right == box_right && top == box_top && bottom == box_bottom &&
-      area <= kRecentArea) {
+  if (!to_small && uncut && area <= kRecentArea) {
     const ShapeKey key{std::bit_cast<uint64_t>(fx), std::bit_cast<uint64_t>(fy),
                        std::bit_cast<uint64_t>(radius), std::bit_cast<uint64_t>(thinness_),
                        std::bit_cast<uint64_t>(gain),
@@ -356,6 +359,7 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
       slot.noted = true;
       slot.coverage.clear();
       slot.row_spans.clear();
+      to_small = small_fits;
     }
   }
   // Each row clears what lies outside its span itself. (Asked only on a change: a stroke's
@@ -435,7 +439,8 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   };
   if (to_small) {
     small->taken = true;
-    small->paints = dabworks::sixteen_lane_small_round_rows(k, h, small->weights);
+    small->paints = g_sixteen_stamp ? dabworks::sixteen_lane_small_round_rows(k, h, small->weights)
+                                    : dabworks::wide_small_round_rows(k, h, small->weights);
     return;
   }
   // A dab on the wide lanes that stays on this thread (nearly every one) goes straight to its

@@ -275,6 +275,34 @@ constexpr int32_t kPackedRows = 32;
 // distance is then at least 4, beyond any share of the shape, so its weights come out zero.
 constexpr float kRowBeyond = 16.0f;
 
+// Each row's quadratic in double precision, four rows side by side: the scalar expressions'
+// operations in their order (this file is built without fused multiply-adds), so each row gets
+// the value it would alone.
+struct FourQuadratics {
+  explicit FourQuadratics(const RoundRows& k)
+      : ty(_mm256_set1_pd(k.ty)), fy(_mm256_set1_pd(k.fy)), c(_mm256_set1_pd(k.c)), s(_mm256_set1_pd(k.s)),
+        spread(_mm256_set1_pd(k.inv_a2 - k.inv_b2)), across(_mm256_set1_pd(k.s * k.s * k.inv_a2 + k.c * k.c * k.inv_b2)),
+        four_p(_mm256_set1_pd(4.0 * k.P)), reach2(_mm256_set1_pd(k.reach2)) {}
+
+  // Rows first to first + 3: their Q and R in single precision, and which of them have a pixel
+  // within the reach (all bits of a lane set).
+  __attribute__((always_inline)) __m128 operator()(int32_t first, __m128& q4, __m128& r4) const {
+    const __m256d half = _mm256_set1_pd(0.5), two = _mm256_set1_pd(2.0);
+    const __m256d rows = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(first)), _mm256_setr_pd(0.0, 1.0, 2.0, 3.0));
+    const __m256d dy = _mm256_sub_pd(_mm256_add_pd(_mm256_add_pd(ty, rows), half), fy);
+    const __m256d Q = _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(two, dy), c), s), spread);
+    const __m256d R = _mm256_mul_pd(_mm256_mul_pd(dy, dy), across);
+    const __m256d reached = _mm256_cmp_pd(_mm256_sub_pd(_mm256_mul_pd(Q, Q), _mm256_mul_pd(four_p, _mm256_sub_pd(R, reach2))),
+                                          _mm256_setzero_pd(), _CMP_GT_OQ);
+    q4 = _mm256_cvtpd_ps(Q);
+    r4 = _mm256_cvtpd_ps(R);
+    const __m256i low_halves = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+    return _mm_castsi128_ps(_mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(reached), low_halves)));
+  }
+
+  const __m256d ty, fy, c, s, spread, across, four_p, reach2;
+};
+
 // kCross: whether the rows' quadratics have a term in the offset along the row at all. A round
 // dab, or one turned by a multiple of a right angle, has none (every row's Q is a zero), and its
 // groups leave the term out: p d + Q is p d itself for Q = -0, and for Q = +0 only turns a -0 into
@@ -295,31 +323,17 @@ void packed_round_rows(const RoundRows& k, const RoundLanes8& shared, uint16_t* 
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256 lane_offsets = _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
   const __m256 row_width = _mm256_set1_ps(static_cast<float>(width));
-  // Each row's quadratic in double precision, four rows side by side: the scalar expressions'
-  // operations in their order (this file is built without fused multiply-adds), so each row
-  // gets the value it would alone.
-  const __m256d ty = _mm256_set1_pd(k.ty), fy = _mm256_set1_pd(k.fy), half = _mm256_set1_pd(0.5), two = _mm256_set1_pd(2.0);
-  const __m256d c = _mm256_set1_pd(k.c), s = _mm256_set1_pd(k.s), spread = _mm256_set1_pd(k.inv_a2 - k.inv_b2);
-  const __m256d across = _mm256_set1_pd(k.s * k.s * k.inv_a2 + k.c * k.c * k.inv_b2);
-  const __m256d four_p = _mm256_set1_pd(4.0 * k.P), reach2 = _mm256_set1_pd(k.reach2), zero_d = _mm256_setzero_pd();
-  const __m256d row_steps = _mm256_setr_pd(0.0, 1.0, 2.0, 3.0);
+  const FourQuadratics four_rows(k);
   const __m128 beyond = _mm_set1_ps(kRowBeyond);
-  const __m256i low_halves = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
   for (int32_t b0 = y0; b0 < y1; b0 += kPackedRows) {
     const int32_t count = std::min(y1 - b0, kPackedRows);
     uint64_t reached_rows = 0;
     for (int32_t i = 0; i < count; i += 4) {
-      const __m256d rows = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(b0 + i)), row_steps);
-      const __m256d dy = _mm256_sub_pd(_mm256_add_pd(_mm256_add_pd(ty, rows), half), fy);
-      const __m256d Q = _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(two, dy), c), s), spread);
-      const __m256d R = _mm256_mul_pd(_mm256_mul_pd(dy, dy), across);
-      const __m256d reached = _mm256_cmp_pd(_mm256_sub_pd(_mm256_mul_pd(Q, Q), _mm256_mul_pd(four_p, _mm256_sub_pd(R, reach2))),
-                                            zero_d, _CMP_GT_OQ);
-      const __m128 reached_lanes =
-          _mm_castsi128_ps(_mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(reached), low_halves)));
-      _mm_store_ps(row_q + i, _mm_and_ps(_mm256_cvtpd_ps(Q), reached_lanes));
-      _mm_store_ps(row_r + i, _mm_blendv_ps(beyond, _mm256_cvtpd_ps(R), reached_lanes));
-      reached_rows |= static_cast<uint64_t>(_mm256_movemask_pd(reached)) << i;
+      __m128 q4, r4;
+      const __m128 reached = four_rows(b0 + i, q4, r4);
+      _mm_store_ps(row_q + i, _mm_and_ps(q4, reached));
+      _mm_store_ps(row_r + i, _mm_blendv_ps(beyond, r4, reached));
+      reached_rows |= static_cast<uint64_t>(_mm_movemask_ps(reached)) << i;
     }
     // (For a last group none of whose lanes runs into a next row.)
     row_q[count] = 0.0f;
@@ -392,6 +406,46 @@ void packed_round_rows(const RoundRows& k, const RoundLanes8& shared, uint16_t* 
   }
 }
 
+// A stamp at most kSmallStampSide pixels a side into weights kSmallStampSide to a row, two groups
+// a row (the lanes beyond the stamp's width given zero): each pixel's distance and weight worked
+// out as packed_round_rows works them, without the block's packing, spans or clearing. True when
+// any pixel takes paint.
+template <bool kCross, bool kUnitGain, StrengthForm kForm>
+bool small_round_rows(const RoundRows& k, const RoundLanes8& shared, int32_t height, uint16_t* weights) {
+  static_assert(kSmallStampSide == 16, "a row is two groups of eight");
+  const RoundLanes8 lanes = shared;
+  alignas(32) float row_q[kSmallStampSide], row_r[kSmallStampSide];
+  const FourQuadratics four_rows(k);
+  uint32_t reached_rows = 0;
+  for (int32_t i = 0; i < height; i += 4) {
+    __m128 q4, r4;
+    const __m128 reached = four_rows(i, q4, r4);
+    _mm_store_ps(row_q + i, q4);
+    _mm_store_ps(row_r + i, r4);
+    reached_rows |= static_cast<uint32_t>(_mm_movemask_ps(reached)) << i;
+  }
+  const __m256 first = lanes.offsets(0), second = lanes.offsets(8);
+  const __m256i lane = _mm256_setr_epi32(8, 9, 10, 11, 12, 13, 14, 15);
+  const __m256i second_inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(k.width), lane);
+  // Every row's weights gathered in one register, tested once at the end.
+  __m256i any = _mm256_setzero_si256();
+  for (int32_t y = 0; y < height; ++y) {
+    __m256i packed = _mm256_setzero_si256();
+    if (reached_rows & (1u << y)) {
+      const __m256 q = _mm256_set1_ps(row_q[y]), r = _mm256_set1_ps(row_r[y]);
+      auto weight = [&](__m256 d) __attribute__((always_inline)) {
+        return lanes.rim_at<kUnitGain, kForm>(kCross ? lanes.distance2(d, q, r) : lanes.distance2_uncrossed(d, r));
+      };
+      const __m256i low = weight(first), high = _mm256_and_si256(weight(second), second_inside);
+      any = _mm256_or_si256(any, _mm256_or_si256(low, high));
+      // (The packing interleaves the groups' halves; the permute puts them back in order.)
+      packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(low, high), 0xD8);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(weights + y * kSmallStampSide), packed);
+  }
+  return !_mm256_testz_si256(any, any);
+}
+
 }  // namespace
 
 void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1) {
@@ -445,6 +499,24 @@ void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int
     clear_whole ? rows(std::true_type{}, std::true_type{}) : rows(std::true_type{}, std::false_type{});
   else
     clear_whole ? rows(std::false_type{}, std::true_type{}) : rows(std::false_type{}, std::false_type{});
+}
+
+bool wide_small_round_rows(const RoundRows& k, int32_t height, uint16_t* weights) {
+  RoundLanes8 lanes(k);
+  const bool cross = !(k.s == 0.0 || k.c == 0.0 || k.inv_a2 == k.inv_b2);
+  const bool unit_gain = k.gain == 1.0f;
+  auto with = [&](auto f) __attribute__((always_inline)) {
+    constexpr StrengthForm kForm = decltype(f)::value;
+    if (cross)
+      return unit_gain ? small_round_rows<true, true, kForm>(k, lanes, height, weights)
+                       : small_round_rows<true, false, kForm>(k, lanes, height, weights);
+    return unit_gain ? small_round_rows<false, true, kForm>(k, lanes, height, weights)
+                     : small_round_rows<false, false, kForm>(k, lanes, height, weights);
+  };
+  const StrengthForm form = strength_form(k);
+  if (form == StrengthForm::kWhole) return with(std::integral_constant<StrengthForm, StrengthForm::kWhole>{});
+  if (form == StrengthForm::kOpacity) return with(std::integral_constant<StrengthForm, StrengthForm::kOpacity>{});
+  return with(std::integral_constant<StrengthForm, StrengthForm::kAny>{});
 }
 
 // The engine's four-pixel loop on eight pixels: each channel moves by
@@ -612,6 +684,7 @@ int32_t wide_cover_layer_run(uint32_t*, const uint16_t*, const uint32_t*, uint32
 void wide_cover_canvas_rows(const CoverRows&) {}
 void wide_cover_layer_rows(const CoverRows&) {}
 void wide_round_rows(const RoundRows&, uint16_t*, RowSpan*, int32_t, int32_t) {}
+bool wide_small_round_rows(const RoundRows&, int32_t, uint16_t*) { return false; }
 RowSpan wide_bitmap_row(const BitmapRow&, uint16_t*, int32_t) { return RowSpan{}; }
 
 }  // namespace dabworks

@@ -116,6 +116,8 @@ bool sixteen_lane_rows_built();
 // when any pixel takes paint.
 constexpr int32_t kSmallStampSide = 16;
 bool sixteen_lane_small_round_rows(const RoundRows& k, int32_t height, uint16_t* weights);
+// The same on eight lanes (wide_rows_avx2.cpp), worked out as wide_round_rows works them.
+bool wide_small_round_rows(const RoundRows& k, int32_t height, uint16_t* weights);
 // The widest stamp the eight-lane form works out whole rows of.
 constexpr int32_t kWholeRowWidth = 24;   // at most the bits of one word
 // The widest the sixteen-lane form works out whole (a row's bits of paint start within a byte

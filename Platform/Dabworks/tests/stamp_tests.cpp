@@ -473,11 +473,9 @@ namespace {
 // weights, pixel for pixel, at every sub-pixel phase, size up to the largest that fits, profile
 // (looked up and on a line), strength (whole, an opacity, flat), gain below one pixel, and thin
 // or turned shape; the lanes beyond the stamp hold nothing, and whether it paints is told right.
-// Bigger dabs, and dabs cut by the clip, are left to the footprint.
-TEST(RoundStamp, SmallWeightsAreTheFootprintsWeights) {
-  if (!dabworks::sixteen_lane_rows_built() || !dabworks::wide_rows_usable() ||
-      !dabworks::run_form_usable(dabworks::RunForm::kWide16))
-    GTEST_SKIP() << "no sixteen lanes on this processor or build";
+// Bigger dabs, and dabs cut by the clip, are left to the footprint. On the eight lanes, and on
+// the sixteen where the processor has them.
+void expect_small_weights_are_the_footprints() {
   const Rect clip{0, 0, 300, 300};
   const StampStrength strengths[] = {{65535, false}, {40000, false}, {52428, true}};
   const Shape shapes[] = {
@@ -542,6 +540,19 @@ TEST(RoundStamp, SmallWeightsAreTheFootprintsWeights) {
   BuiltDab::use_small_weights(was);
   EXPECT_FALSE(small.taken);
   EXPECT_EQ(out.coverage.size(), static_cast<size_t>(out.width()) * out.height());
+}
+
+TEST(RoundStamp, SmallWeightsAreTheFootprintsWeights) {
+  if (!dabworks::wide_rows_usable()) GTEST_SKIP() << "no wide lanes on this processor or build";
+  const bool sixteen_usable = dabworks::sixteen_lane_rows_built() && dabworks::run_form_usable(dabworks::RunForm::kWide16);
+  for (const bool sixteen : {false, true}) {
+    if (sixteen && !sixteen_usable) continue;
+    SCOPED_TRACE(sixteen ? "sixteen lanes" : "eight lanes");
+    const bool was = BuiltDab::use_sixteen_lanes(sixteen);
+    expect_small_weights_are_the_footprints();
+    BuiltDab::use_sixteen_lanes(was);
+    if (HasFatalFailure()) return;
+  }
 }
 
 }  // namespace
