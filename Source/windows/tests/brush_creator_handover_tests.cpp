@@ -33,14 +33,8 @@ class BrushCreatorHandover : public WindowsTest {
   void SetUp() override {
     WindowsTest::SetUp();
     // The settings file the brush creator keeps its state in between openings.
-    const std::string dir = tbxtest::test_folder("brush-creator-");
-    int16_t volume = 0;
-    uint32_t folder = 0;
-    ASSERT_TRUE(tbxtest::folder_location(dir, &volume, &folder));
-    tbx_create_resource_file(volume, folder, tbxtest::PStr("Settings.rsr"), 0, 0, -1);
-    settings_ = tbx_open_resource_file(volume, folder, tbxtest::PStr("Settings.rsr"), 4);
+    settings_ = open_test_settings("brush-creator-");
     ASSERT_GT(settings_, 0);
-    ContentsManager::Instance()->Preferences().Opened(settings_, volume, folder);
     clear_control_bindings();
     bind_control_by_id(true, kAlignToPathControl, &align_);
     bind_control_by_id(true, kConvertSelectionToShapeControl, &convert_);

@@ -44,14 +44,8 @@ class PreferencesDialog : public WindowsTest {
  protected:
   void SetUp() override {
     WindowsTest::SetUp();
-    const std::string dir = tbxtest::test_folder("prefs-dialog-");
-    int16_t volume = 0;
-    uint32_t folder = 0;
-    ASSERT_TRUE(tbxtest::folder_location(dir, &volume, &folder));
-    tbx_create_resource_file(volume, folder, tbxtest::PStr("Settings.rsr"), 0, 0, -1);
-    settings_ = tbx_open_resource_file(volume, folder, tbxtest::PStr("Settings.rsr"), 4);
+    settings_ = open_test_settings("prefs-dialog-");
     ASSERT_GT(settings_, 0);
-    ContentsManager::Instance()->Preferences().Opened(settings_, volume, folder);
     // Opened last, the alerts' file is current, with the settings and the program's texts below.
     alerts_ = std::make_unique<testkit::ProgramAlerts>();
     ASSERT_TRUE(alerts_->open());

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "content/contents_manager.h"
 #include "desktop.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
@@ -68,6 +69,18 @@ class WindowsTest : public ::testing::Test {
     set_current_document(nullptr);
     while (TbxWindowRecord* w = tbx::first_window()) tbx_dispose_window(w);
     tbx_close_resource_file(resources_);
+  }
+  // A settings file of the test's own, opened as the program's preferences; its reference, or
+  // not above 0 when it could not be made.
+  int16_t open_test_settings(const char* folder_prefix) {
+    const std::string dir = tbxtest::test_folder(folder_prefix);
+    int16_t volume = 0;
+    uint32_t folder = 0;
+    EXPECT_TRUE(tbxtest::folder_location(dir, &volume, &folder));
+    tbx_create_resource_file(volume, folder, tbxtest::PStr("Settings.rsr"), 0, 0, -1);
+    const int16_t settings = tbx_open_resource_file(volume, folder, tbxtest::PStr("Settings.rsr"), 4);
+    if (settings > 0) ContentsManager::Instance()->Preferences().Opened(settings, volume, folder);
+    return settings;
   }
   // A document opened in its own window, current afterwards.
   canvas* open(int16_t w, int16_t h, const std::string& name) {
