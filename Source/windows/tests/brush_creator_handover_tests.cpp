@@ -65,6 +65,7 @@ TEST_F(BrushCreatorHandover, TheGridOrTracingPaperIsPutAsideAndComesBackAsItWas)
 
     ASSERT_TRUE(new_document(200, 150, 72.0, 1, 1, 1, 0xFFFFFFFFu, 1, ""));
     ASSERT_TRUE(current_edit_area()->IsBrushCreator());
+    canvas* pad = current_canvas;
     EXPECT_EQ(grid_shown(), 0);
     EXPECT_EQ(tracing_paper_shown, 0);
     EXPECT_FALSE(align_.enabled);
@@ -77,7 +78,11 @@ TEST_F(BrushCreatorHandover, TheGridOrTracingPaperIsPutAsideAndComesBackAsItWas)
     EXPECT_TRUE(convert_.enabled);
     // Aligning to a path comes back only with straight-line strokes.
     EXPECT_FALSE(align_.enabled);
+    // The brush creator is not among the Window menu's documents: it goes as the current one,
+    // the picture behind it after it.
+    set_current_document(pad);
     close_all_documents(false);
+    ASSERT_TRUE(list_head_empty(document_list()));
     if (grid_shown() != 0) toggle_grid_visibility();
     tracing_paper_shown = 0;
   }

@@ -10,6 +10,8 @@
 #include "selection/draw_mode.h"
 #include "tbx_textedit.h"
 #include "tools/brush/brush_stroke_state.h"
+#include "tools/tool.h"
+#include "tools/toolbox/tool_selection.h"
 #include "windows/BrslEditArea.h"
 #include "windows/BrslWinDocWindow.h"
 #include "windows/controls/BrslDocScaleSlider.h"
@@ -29,6 +31,8 @@ class DocumentKeyDispatch : public WindowsTest {
     doc = open(400, 300, "Keyed");
     area = doc->window->GetEditArea();
     set_current_edit_area(area);
+    // The keys reach the brush, whatever tool a test before left current.
+    switch_to_tool(Vantyr::Brisal::Tools::kBrushTool);
   }
   void press(uint8_t character, uint8_t key_code, uint16_t modifiers = 0) {
     TbxEventRecord e;

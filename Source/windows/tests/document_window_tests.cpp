@@ -297,6 +297,7 @@ TEST_F(WindowsTest, TheTextsDecorationsComeAndGoWithTheToolsThatShowThem) {
     else
       EXPECT_EQ(shown(), plain);
   }
+  switch_to_tool(T::kBrushTool);
 }
 
 // Each new window opens in front of the documents already open and takes over as the current
