@@ -16,6 +16,7 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_record.h"
 #include "document/undo/undo_redo.h"
@@ -153,6 +154,7 @@ void invert_channel(ChannelEntry* entry) {
     error_alert(kNoMemoryMessage);
     return;
   }
+  const TileLossWatch watch;
   if (mask_entry) {
     checkpoint_edited_mask(c, m, area, kInvertTheMaskOpcode);
   } else if (layer_target) {
@@ -168,6 +170,8 @@ void invert_channel(ChannelEntry* entry) {
     user_abort_requested = 0;
     return;
   }
+  // Rows the tile engine could not hold would leave the mask inverted in bands: taken back whole.
+  if (watch.take_back_if_lost()) return;
   end_undo_checkpoint();
   if (layer_target) {
     current->mask_bounds = ShortRect{0, 0, current->height, current->width};
@@ -191,6 +195,7 @@ void clear_current_channel() {
   ShortRect redraw = whole;
   picture* layer_target = nullptr;
   EditedMask m;
+  const TileLossWatch watch;
   switch (entry->kind) {
     case 1: {
       auto* l = dynamic_cast<picture*>(c->current_layer);
@@ -238,6 +243,7 @@ void clear_current_channel() {
     user_abort_requested = 0;
     return;
   }
+  if (watch.take_back_if_lost()) return;
   if (is_mask_entry(entry)) {
     update_canvas_area(c, redraw);
   } else if (layer_target) {

@@ -8,6 +8,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/ListNode.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "effects/database_rects.h"
 #include "paint/picture_sampling.h"
@@ -71,8 +72,14 @@ bool play_pattern_shift(int16_t dx, int16_t dy) {
   dx = into_size(dx, c->width);
   dy = into_size(dy, c->height);
   const ShortRect all = whole_canvas(c);
+  const TileLossWatch watch;
   checkpoint_canvas_pixels(c, all, kPatternShiftOpcode);
   roll_planes(c, dx, dy);
+  // Rows the tile engine could not hold would break the pattern's seams apart: taken back whole.
+  if (watch.take_back_if_lost()) {
+    update_canvas_area(c, all);
+    return false;
+  }
   update_canvas_rect(c, nullptr, nullptr, false, true);
   update_canvas_area(c, all);
   end_undo_checkpoint();
@@ -95,6 +102,7 @@ void pattern_offset_drag(const Vantyr::Brisal::Tools::DocMousePoint& point) {
   if (!canvas_is_pattern(c) || !area || !point.port || c->width <= 0 || c->height <= 0) return;
   TbxCGrafPort* port = &point.port->port;
   const ShortRect all = whole_canvas(c);
+  const TileLossWatch watch;
   checkpoint_canvas_pixels(c, all, kPatternShiftOpcode);
   ShortPoint at{static_cast<int16_t>(point.window_v), static_cast<int16_t>(point.window_h)};
   ShortPoint previous = area->WindowPointToDoc(at);
@@ -116,6 +124,10 @@ void pattern_offset_drag(const Vantyr::Brisal::Tools::DocMousePoint& point) {
       redraw_canvas_rect(c, &all, nullptr);
     }
     if (result == kMouseWentUp) break;
+  }
+  if (watch.take_back_if_lost()) {
+    update_canvas_area(c, all);
+    return;
   }
   end_undo_checkpoint();
   record_pattern_shift(static_cast<int16_t>(total_h), static_cast<int16_t>(total_v));

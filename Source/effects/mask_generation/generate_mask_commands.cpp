@@ -19,6 +19,7 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "document/tree/LayerMask.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_record.h"
 #include "effects/effect_target.h"
@@ -173,12 +174,15 @@ void run_generate_selection(int16_t play) {
   make_generate_source_available();
   if (!play && !generate_mask_dialog(true)) return;
   const ShortRect area = intersection(canvas_bounds(c), target == c ? canvas_bounds(c) : target->bounds);
+  const TileLossWatch watch;
   begin_mask_undo(c, &area, kGenerateMaskOpcode);
   if (stop_on_abort()) return;
   clear_canvas_selection(c);
   const ShortRect rows = target == c ? area
                                      : tbx_moved_rect(area, -target->origin_h, -target->origin_v);
   generate_mask_rows(target, rows, true);
+  // Rows the tile engine could not hold would leave the mask made in bands: taken back whole.
+  if (watch.take_back_if_lost()) return;
   end_undo_checkpoint();
   if (stop_on_abort()) return;
   // The mask now holds the selection: it is a pixel selection over the generated area.
@@ -210,6 +214,7 @@ void run_generate_mask(int16_t play) {
   make_generate_source_available();
   if (!play && !generate_mask_dialog(false)) return;
   const ShortRect bounds = intersection(canvas_bounds(c), target == c ? canvas_bounds(c) : target->bounds);
+  const TileLossWatch watch;
   if (chosen.on_layer && layer_entry) {
     clear_user_abort();
     const ShortRect placed = intersection(tbx_moved_rect(area, target->origin_h, target->origin_v), canvas_bounds(c));
@@ -225,6 +230,7 @@ void run_generate_mask(int16_t play) {
     save_selection_to_undo(c);
     mark_selection_edited(target);
     generate_mask_rows(target, area, false);
+    if (watch.take_back_if_lost()) return;
     end_undo_checkpoint();
     if (stop_on_abort()) return;
     make_layer_current(c, c->current_layer);
@@ -266,6 +272,7 @@ void run_generate_mask(int16_t play) {
       newest_undo_record(c)->target = target;
     }
     generate_mask_rows(target, area, false);
+    if (watch.take_back_if_lost()) return;
     if (!made) end_undo_checkpoint();
     if (stop_on_abort()) return;
     if (target == c) c->invalidate_window();

@@ -7,6 +7,7 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/picture.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_record.h"
 #include "effects/soften/mask_feather.h"
@@ -66,13 +67,15 @@ int16_t run_feather(ChannelEntry* entry, int16_t play, int16_t selection) {
   }
   clear_user_abort();
   const int32_t width = feather_setting();
+  // Rows the tile engine could not hold would leave the mask feathered in bands: taken back whole.
+  const TileLossWatch watch;
   if (selection) {
     ShortRect area = c->mask_bounds;
     begin_mask_undo(c, &area, kFeatherOpcode);
     // The vector selection goes: only the pixel mask is feathered.
     clear_picture_friskets(c);
     feather_picture_mask(&area, width, c, false, false);
-    if (stop_on_abort()) return 1;
+    if (stop_on_abort() || watch.take_back_if_lost()) return 1;
     c->has_sel_rect = 0;
     update_canvas_area(c, ShortRect{0, 0, c->height, c->width});
     rebuild_marquee_outline(&area);
@@ -90,7 +93,7 @@ int16_t run_feather(ChannelEntry* entry, int16_t play, int16_t selection) {
     save_selection_to_undo(c);
     mark_selection_edited(l);
     feather_picture_mask(&area, width, l, false, true);
-    if (stop_on_abort()) return 1;
+    if (stop_on_abort() || watch.take_back_if_lost()) return 1;
     end_undo_checkpoint();
     make_layer_current(c, l);
     set_document_changed(c->document_changed, true);
@@ -105,7 +108,7 @@ int16_t run_feather(ChannelEntry* entry, int16_t play, int16_t selection) {
     else checkpoint_canvas_rect(c, area, true, kFeatherOpcode);
     if (stop_on_abort()) return 1;
     feather_edit_mask(c, &area, width);
-    if (stop_on_abort()) return 1;
+    if (stop_on_abort() || watch.take_back_if_lost()) return 1;
     end_undo_checkpoint();
     set_document_changed(c->document_changed, true);
     update_canvas_area(c, ShortRect{0, 0, c->height, c->width});

@@ -27,17 +27,26 @@
 #include "effects/gradients/express_in_image.h"
 #include "effects/image_warp/image_warp.h"
 #include "effects/lighting/apply_lighting.h"
+#include "effects/mask_edits.h"
 #include "effects/marbling/marbling.h"
+#include "effects/mask_generation/mask_generation.h"
 #include "effects/path_blur/path_blur.h"
+#include "effects/pattern_shift.h"
 #include "effects/pop_art/pop_art.h"
 #include "effects/quick_warp/quick_warp.h"
 #include "effects/sketch/sketch.h"
+#include "effects/soften/feather_command.h"
 #include "effects/soften/super_soften.h"
 #include "effects/surface_texture.h"
 #include "effects/video_legal.h"
 #include "effects/zoom_blur.h"
 #include "exhausted_tiles.h"
 #include "program_alerts.h"
+#include "scripts/script_registry.h"
+#include "scripts/script_text.h"
+#include "scripts/session_script.h"
+#include "selection/channel_list.h"
+#include "selection/channels/channel_lookup.h"
 
 namespace {
 
@@ -71,6 +80,17 @@ class EffectsWithoutTiles : public effectstest::DocumentWindowTest {
     return all;
   }
 };
+
+// A command played back from the script line it compiles from.
+void play_line(ScriptCommandHandler handler, const std::string& arguments) {
+  ScriptSession compiled;
+  ScriptTextCursor cursor = script_cursor(arguments, &compiled);
+  ASSERT_TRUE(handler(kScriptParse, &compiled, nullptr, &cursor));
+  ScriptRecordHeader h;
+  compiled.read_position = 0;
+  session_get_bytes(&compiled, &h, sizeof h, kScriptHeader);
+  handler(kScriptPlay, &compiled, &h, nullptr);
+}
 
 struct Effect {
   const char* name;
@@ -123,6 +143,25 @@ TEST_F(EffectsWithoutTiles, AnEffectWhoseRowsCannotBeHeldFailsAndLeavesTheCanvas
          image_warp_effect(1);
          free_warp_fields();
        }},
+      {"Pattern Shift", [] { play_line(shift_pattern_script, " dx 100 dy 3"); }},
+      {"Invert the Selection", [] {
+         select_channel(current_canvas, channel_entry_at(current_canvas, 0));
+         invert_current_channel();
+       }},
+      {"Clear the Selection", [] {
+         select_channel(current_canvas, channel_entry_at(current_canvas, 0));
+         clear_current_channel();
+       }},
+      {"Feather the Selection", [] {
+         canvas* c = current_canvas;
+         c->mask_bounds = ShortRect{0, 0, c->height, c->width};
+         const int32_t kept = feather_setting();
+         feather_setting() = 4 << 16;
+         run_feather(channel_entry_at(c, 0), 1, 1);
+         feather_setting() = kept;
+       }},
+      {"Generate Selection", [] { run_generate_selection(1); }},
+      {"Generate Mask", [] { run_generate_mask(1); }},
   };
   for (const Effect& e : effects) {
     SCOPED_TRACE(e.name);
