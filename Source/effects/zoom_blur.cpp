@@ -189,8 +189,11 @@ void run_zoom_blur(bool play_back) {
   const TileLossWatch watch;
   if (target != c) checkpoint_current_layer(c, &target->op_rect_local, kZoomBlurOpcode);
   else checkpoint_canvas_rect(c, area, mode == ZoomBlurMode::mask_channel, kZoomBlurOpcode);
-  // Rows the tile engine could not hold would leave the blur in bands: taken back whole.
-  if (render_zoom_blur(target, area, source_area, merge, false) && !watch.take_back_if_lost()) {
+  // A pass that failed before its end (no memory, no mask to blur) leaves no step behind; rows
+  // the tile engine could not hold would leave the blur in bands: taken back whole as well.
+  if (!render_zoom_blur(target, area, source_area, merge, false)) {
+    watch.take_back();
+  } else if (!watch.take_back_if_lost()) {
     end_undo_checkpoint();
     record_zoom_blur();
     c->invalidate_rect(c->operation_rect);

@@ -75,7 +75,15 @@ EnginePoint random_point_in(const ShortRect& area) {
   return EnginePoint{static_cast<int16_t>(y >> 16), static_cast<int16_t>(x >> 16)};
 }
 
-bool replay_centred_at(const EnginePoint& p) { return play_stored_stroke_at(p, true, false, 1, 0); }
+// A recorded stroke replays every point; a random stroke of a run every third, so a run covers the
+// canvas at the pace the artist set rather than in dense, slow strokes.
+constexpr int16_t kRecordedStrokeStep = 1;
+constexpr int16_t kRandomStrokeStep = 3;
+
+// The artist's stop keys end an interactive stroke where it is; a script replays its count whole.
+bool replay_centred_at(const EnginePoint& p, bool check_keys, int16_t step) {
+  return play_stored_stroke_at(p, true, check_keys, step, 0);
+}
 
 // The layer the strokes go into, made ready; null ends the routine without painting.
 bool prepare_layer_target(bool scripted, bool watercolour, bool liquid_ink, picture** locked) {
@@ -137,7 +145,7 @@ int32_t paint_auto_playback_strokes(canvas* c, const ShortRect& area, ShortRect*
   int32_t painted = 0;
   if (scripted) {
     for (int32_t i = 0; i < count; ++i) {
-      replay_centred_at(random_point_in(area));
+      replay_centred_at(random_point_in(area), false, kRecordedStrokeStep);
       ++painted;
     }
   } else if (settings.smart_stroke) {
@@ -148,7 +156,7 @@ int32_t paint_auto_playback_strokes(canvas* c, const ShortRect& area, ShortRect*
     for (;;) {
       const EnginePoint at = random_point_in(area);
       if (settings.running) make_random_stroke(settings);
-      if (!replay_centred_at(at)) break;
+      if (!replay_centred_at(at, true, settings.running ? kRandomStrokeStep : kRecordedStrokeStep)) break;
       ++painted;
       if (static_cast<float>(painted) >= limit) break;
       if (settings.running && !wait_auto_painting_delay(settings)) break;

@@ -276,8 +276,11 @@ void run_path_blur(bool play_back) {
   } else {
     checkpoint_canvas_rect(c, area, mode == SampledBlurMode::mask_channel, kPathBlurOpcode);
   }
-  // Rows the tile engine could not hold would leave the blur in bands: taken back whole.
-  if (render_path_blur(target, area, source_area, masked, false) && !watch.take_back_if_lost()) {
+  // A pass that failed before its end (no memory, no mask to blur) leaves no step behind; rows
+  // the tile engine could not hold would leave the blur in bands: taken back whole as well.
+  if (!render_path_blur(target, area, source_area, masked, false)) {
+    watch.take_back();
+  } else if (!watch.take_back_if_lost()) {
     end_undo_checkpoint();
     record_path_blur();
     c->invalidate_rect(c->operation_rect);

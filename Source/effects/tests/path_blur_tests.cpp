@@ -13,6 +13,8 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
 #include "effects/path_blur/path_blur.h"
+#include "effects/zoom_blur.h"
+#include "selection/ChannelEntry.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
@@ -129,6 +131,27 @@ TEST_F(PathBlur, TheRowShowsTheDialogCancelKeepsTheBiasAndOkBlurs) {
   ASSERT_NE(newest_undo_record(c), nullptr);
   EXPECT_EQ(newest_undo_record(c)->operation, kPathBlurOpcode);
   EXPECT_EQ(recorded_words(kPathBlurOpcode).size(), 1u);
+}
+
+// A pass that fails on its own (here: a mask channel selected whose mask is gone) takes its undo
+// step back, leaves the picture as it was and records nothing, for both blurs along a path.
+TEST_F(PathBlur, AFailedPassLeavesNoUndoStepAndNothingRecorded) {
+  attach_recording_session(&recording_);
+  ChannelEntry lost_mask{};
+  lost_mask.kind = 2;
+  struct Case {
+    const char* name;
+    void (*run)(bool);
+    int16_t opcode;
+  } cases[] = {{"camera motion blur", run_path_blur, kPathBlurOpcode}, {"zoom blur", run_zoom_blur, kZoomBlurOpcode}};
+  for (const Case& k : cases) {
+    c->current_channel = &lost_mask;
+    k.run(true);
+    c->current_channel = nullptr;
+    EXPECT_EQ(newest_undo_record(c), nullptr) << k.name;
+    EXPECT_EQ(at(c, 10, 10), kWhite) << k.name;
+    EXPECT_TRUE(recorded_words(k.opcode).empty()) << k.name;
+  }
 }
 
 }  // namespace

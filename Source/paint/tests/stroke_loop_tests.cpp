@@ -6,6 +6,8 @@
 
 #include "app/files/preferences.h"
 #include "app/values/random_numbers.h"
+#include "brushes/auto_painting_settings.h"
+#include "brushes/strokes/auto_playback.h"
 #include "brushes/method_categories.h"
 #include "color_converter.h"
 #include "desktop.h"
@@ -365,6 +367,51 @@ TEST_F(StrokeLoop, PlaybackStrokePlacesTheFirstPointAtTheClickAndPutsTheStrokeBa
   EXPECT_FALSE(play_stored_stroke_at(EnginePoint{1, 1}, true, false, 1, 0));
   EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kErrorNoPaintTarget});
   current_canvas = canvas_;
+}
+
+// Auto playback replays recorded strokes point by point and a run's random strokes every third
+// point; the artist's stop key ends the stroke being painted, not only the next one.
+TEST_F(StrokeLoop, AutoPlaybackPacesRandomStrokesAndStopsWithinAStroke) {
+  use_fake_engine();
+  canvas* c = make_canvas();
+  const ShortRect area{0, 0, 200, 300};
+  AutoPaintingSettings& settings = auto_painting_settings();
+  const AutoPaintingSettings saved = settings;
+  settings.speed = 0x10000;  // no wait between strokes
+  settings.smart_stroke = 0;
+  auto fill_stroke = [] {
+    stored_stroke.count = 40;
+    for (int i = 0; i < 40; ++i) stored_stroke.points[i] = BrushSavePnt{i << 16, 0, i, 0x10000, 0, 0, 0, 0};
+  };
+  auto next_points_for_step = [](int32_t count, int32_t step) {
+    return static_cast<size_t>((count - 2 + step - 1) / step + 1);
+  };
+  struct Case {
+    uint8_t running;
+    int32_t step;
+  } cases[] = {{0, 1}, {1, 3}};
+  for (const Case& k : cases) {
+    fill_stroke();
+    settings.running = k.running;
+    fake_engine_log() = FakeEngineLog{};
+    ShortRect changed;
+    EXPECT_EQ(paint_auto_playback_strokes(c, area, &changed, false, 0), 1) << int{k.running};
+    EXPECT_EQ(fake_engine_log().of('n').size(), next_points_for_step(stored_stroke.count, k.step)) << int{k.running};
+  }
+  settings.running = 0;
+
+  // Escape goes down after the third point of the first stroke: that stroke ends there.
+  fill_stroke();
+  fake_engine_log() = FakeEngineLog{};
+  stroke_engine().next_point = [](BrushSavePnt* p, StrokeParams& params, StructuredCloneParams&, bool option) {
+    fake_engine_log().calls.push_back({'n', *p, params, option});
+    if (fake_engine_log().of('n').size() == 3) keys_down().push_back(kAbortKeyEscape);
+  };
+  ShortRect changed;
+  EXPECT_EQ(paint_auto_playback_strokes(c, area, &changed, false, 0), 0);
+  EXPECT_EQ(fake_engine_log().of('n').size(), 3u);
+  keys_down().clear();
+  settings = saved;
 }
 
 TEST_F(StrokeLoop, CloneBrushesWithoutASourceDoNotPaintAndTool27SamplesItsOwnCanvas) {
