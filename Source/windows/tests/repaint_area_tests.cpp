@@ -14,6 +14,9 @@
 #include "document/tree/GuideSet.h"
 #include "document/tree/layer.h"
 #include "PicDB/picture_database.h"
+#include "selection/ants/marching_ants.h"
+#include "selection/selection_outline.h"
+#include "tbx_window.h"
 #include "tile_engine_run.h"
 #include "tools/tool_stack.h"
 #include "tools/toolbox/tool_selection.h"
@@ -197,6 +200,60 @@ TEST_F(RepaintArea, AShownGridKeepsTheWholeRepaint) {
   before = composited_band_pixels();
   paint(&small);
   EXPECT_EQ(composited_band_pixels() - before, whole);
+}
+
+// With a selection shown, the ants' step after a small paint leaves the window as the same step
+// (at the same phase) after a whole repaint: the step clears every outline pixel before it
+// inverts the dashes, so the dashes the small paint keeps around its area, however old, are
+// drawn over exactly. A whole repaint that rebuilds the ants' outline only holds the phase back
+// one step, which is why counting the dashes of two free-running steps differs.
+TEST_F(RepaintArea, AntsAfterASmallPaintMatchTheAntsAfterAWholeRepaint) {
+  // The mask (the top byte) selects a rectangle whose edges cross the changed rows.
+  std::vector<uint32_t> row(static_cast<size_t>(c->width));
+  for (int16_t y = 0; y < c->height; ++y) {
+    c->plane_database(plane_colour)->pb_get(y, 0, c->width, row.data());
+    for (int16_t x = 0; x < c->width; ++x) {
+      const bool inside = y >= 20 && y < 90 && x >= 30 && x < 150;
+      uint32_t& p = row[static_cast<size_t>(x)];
+      p = (p & 0x00FFFFFFu) | (inside ? 0u : 0xFF000000u);
+    }
+    c->plane_database(plane_colour)->pb_put(y, 0, c->width, row.data());
+  }
+  c->selection_active = 1;
+  rebuild_marquee_outline(nullptr);
+  c->selection_state.marquee_shown = 1;
+  ASSERT_GT(selection_outline_length(c), 0);
+  MarqueeBitmaps& m = marquee_bitmaps();
+  auto step = [&](uint8_t phase) {
+    m.phase = phase;
+    m.last_drawing = 0;
+    draw_marching_ants(area, false);
+    ASSERT_EQ(marquee_bitmap_valid, 1);
+    tbx::present_window(area->GetToolboxWindow());
+  };
+  paint(nullptr);
+  // Several steps leave dashes of several phases around before the small paint.
+  for (uint8_t phase : {uint8_t{0}, uint8_t{3}, uint8_t{6}}) step(phase);
+  const std::vector<uint32_t> with_ants = window_pixels();
+  paint(nullptr);
+  ASSERT_NE(differing(with_ants, window_pixels()), 0u);
+  step(6);
+
+  for (const ShortRect& changed : {ShortRect{10, 20, 40, 60}, ShortRect{50, 140, 100, 190}, ShortRect{22, 32, 60, 100}}) {
+    SCOPED_TRACE(testing::Message() << changed.top << "," << changed.left << "," << changed.bottom << ","
+                                    << changed.right);
+    paint_picture(changed.left, changed);
+    const RECT small = child_rect(changed);
+    const uint64_t before = composited_band_pixels();
+    paint(&small);
+    ASSERT_EQ(composited_band_pixels() - before,
+              static_cast<uint64_t>(small.right - small.left) * (small.bottom - small.top));
+    step(2);
+    const std::vector<uint32_t> kept = window_pixels();
+    paint(nullptr);
+    step(2);
+    EXPECT_EQ(differing(kept, window_pixels()), 0u);
+  }
 }
 
 }  // namespace
