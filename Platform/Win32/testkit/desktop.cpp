@@ -1,5 +1,6 @@
 #include "desktop.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include <unistd.h>
@@ -142,14 +143,35 @@ void Desktop::run_for(uint64_t d) {
   }
 }
 
+namespace {
+
+uint32_t pixel_of(const std::optional<headless::Image>& img, POINT origin, POINT client) {
+  const int x = origin.x + client.x, y = origin.y + client.y;
+  if (!img || x < 0 || y < 0 || x >= img->width || y >= img->height) return 0;
+  return img->at(x, y);
+}
+
+}  // namespace
+
 uint32_t Desktop::window_pixel(HWND hwnd, POINT client) const {
   SurfaceId surface = surface_of_window(hwnd);
   auto origin = client_origin_in_surface(hwnd);
   if (surface == kNoSurface || !origin) return 0;
-  auto img = backend_->surface_image(surface);
-  int x = origin->x + client.x, y = origin->y + client.y;
-  if (!img || x < 0 || y < 0 || x >= img->width || y >= img->height) return 0;
-  return img->at(x, y);
+  return pixel_of(backend_->surface_image(surface), *origin, client);
+}
+
+std::vector<uint32_t> Desktop::window_pixels(HWND hwnd) const {
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  std::vector<uint32_t> out(static_cast<size_t>(std::max<LONG>(client.right, 0)) * std::max<LONG>(client.bottom, 0), 0);
+  SurfaceId surface = surface_of_window(hwnd);
+  auto origin = client_origin_in_surface(hwnd);
+  if (surface == kNoSurface || !origin || out.empty()) return out;
+  const std::optional<headless::Image> img = backend_->surface_image(surface);
+  size_t i = 0;
+  for (LONG y = 0; y < client.bottom; ++y)
+    for (LONG x = 0; x < client.right; ++x) out[i++] = pixel_of(img, *origin, POINT{x, y});
+  return out;
 }
 
 MessageSpy& Desktop::spy(HWND hwnd) {

@@ -100,6 +100,9 @@ class Desktop {
   MessageSpy& spy(HWND hwnd);
   // A pixel of the window as last presented, at a point of its client area; 0 outside.
   uint32_t window_pixel(HWND hwnd, POINT client) const;
+  // The whole client area as last presented, row by row, from one copy of its surface (0 where
+  // it lies outside); what a test reads pixel by pixel over a large area.
+  std::vector<uint32_t> window_pixels(HWND hwnd) const;
 
   Recorded recorded() const;
   std::map<UINT, std::vector<uint8_t>> clipboard() const { return backend_->clipboard(); }

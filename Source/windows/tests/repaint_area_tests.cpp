@@ -97,11 +97,8 @@ class RepaintArea : public windowstest::WindowsTest {
     UpdateWindow(child);
   }
   std::vector<uint32_t> window_pixels() {
-    RECT client{};
-    GetClientRect(child, &client);
-    std::vector<uint32_t> out;
-    for (int y = 0; y < client.bottom; ++y)
-      for (int x = 0; x < client.right; ++x) out.push_back(desktop.window_pixel(child, POINT{x, y}) & 0x00FFFFFF);
+    std::vector<uint32_t> out = desktop.window_pixels(child);
+    for (uint32_t& p : out) p &= 0x00FFFFFF;
     return out;
   }
   static size_t differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
