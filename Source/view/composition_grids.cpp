@@ -8,8 +8,6 @@
 #include "document/tree/canvas.h"
 #include "view/golden_grid.h"
 #include "view/layout_grid.h"
-#include "windows/BrslEditArea.h"
-#include "windows/edit_area_registry.h"
 
 namespace {
 
@@ -34,10 +32,6 @@ struct TurnedLines {
     line(context, turned(x0, y0), turned(x1, y1), colour, strength);
   }
 };
-
-void invalidate_front_view() {
-  if (BrslEditArea* area = current_edit_area()) area->Invalidate();
-}
 
 }  // namespace
 

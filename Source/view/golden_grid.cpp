@@ -10,8 +10,6 @@ namespace {
 
 constexpr int16_t kDocumentOpenCondition = 2;
 
-void invalidate_front_view() { invalidate_front_grid_view(); }
-
 template <int32_t GoldenSliderStorages::*Field, int16_t Control>
 void register_slider(const char* command) {
   GridSlider<GoldenSliderStorages, golden_slider_storages, Field, Control>::install(command);
@@ -23,7 +21,7 @@ void enable_element(int index, bool on, int16_t swatch, int16_t check) {
   current_golden_grid_param().lines[index].shown = on ? 1 : 0;
   enable_bound_controls(on, swatch, false);
   set_bound_controls_bool(check, on, false);
-  invalidate_front_view();
+  invalidate_front_grid_view();
 }
 
 }  // namespace
@@ -44,34 +42,34 @@ void set_golden_size(int32_t value) {
   CGoldenGridDocumentAndPresetDirty guard;
   golden_slider_storages().size = value;
   current_golden_grid_param().size = percent_from_slider(value);
-  invalidate_front_view();
+  invalidate_front_grid_view();
 }
 
 void set_golden_angle(int32_t value) {
   CGoldenGridDocumentAndPresetDirty guard;
   golden_slider_storages().angle = value;
   current_golden_grid_param().angle = angle_from_slider(value);
-  invalidate_front_view();
+  invalidate_front_grid_view();
 }
 
 void set_golden_opacity(int32_t value) {
   CGoldenGridDocumentAndPresetDirty guard;
   golden_slider_storages().opacity = value;
   current_golden_grid_param().opacity = rounded_percent_from_slider(value);
-  invalidate_front_view();
+  invalidate_front_grid_view();
 }
 
 void set_golden_levels(int32_t value) {
   CGoldenGridDocumentAndPresetDirty guard;
   golden_slider_storages().levels = value;
   current_golden_grid_param().levels = static_cast<uint16_t>(count_from_slider(value));
-  invalidate_front_view();
+  invalidate_front_grid_view();
 }
 
 void set_golden_orientation(int16_t value) {
   CGoldenGridDocumentAndPresetDirty guard;
   current_golden_grid_param().orientation = static_cast<uint8_t>(value & 0xFF);
-  invalidate_front_view();
+  invalidate_front_grid_view();
 }
 
 void enable_golden_grid(bool on) { enable_element(0, on, kGoldenGridColourControl, kGoldenGridCheckControl); }
@@ -118,7 +116,7 @@ void update_golden_grid_palette(bool reset_popup) {
   redraw_bound_controls(kGoldenSpiralColourControl, false);
   redraw_bound_controls(kGoldenAxisColourControl, false);
   if (reset_popup) set_bound_controls_short(kGoldenPresetsPopup, -1, false);
-  invalidate_front_view();
+  invalidate_front_grid_view();
 }
 
 void reset_golden_grid() {

@@ -7,9 +7,8 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "view/current_grid.h"
-#include "windows/BrslEditArea.h"
+#include "view/grid_slider_units.h"
 #include "windows/document_lifecycle.h"
-#include "windows/edit_area_registry.h"
 
 GridCommandsState& grid_commands_state() {
   static GridCommandsState state;
@@ -28,33 +27,25 @@ GridSettings* current_grid_settings() { return &current_grid(); }
 
 
 
-namespace {
-
-void invalidate_front_view() {
-  if (BrslEditArea* area = current_edit_area()) area->Invalidate();
-}
-
-}  // namespace
-
 uint32_t perspective_horizontal_color() { return current_grid().horizontal_line_colour; }
 
 void set_perspective_horizontal_color(uint32_t colour) {
   current_grid().horizontal_line_colour = colour;
-  invalidate_front_view();
+  invalidate_front_grid_view();
 }
 
 uint32_t perspective_vertical_color() { return current_grid().vertical_line_colour; }
 
 void set_perspective_vertical_color(uint32_t colour) {
   current_grid().vertical_line_colour = colour;
-  invalidate_front_view();
+  invalidate_front_grid_view();
 }
 
 void toggle_perspective_lines(bool vertical) {
   GridSettings& g = current_grid();
   uint8_t& shown = vertical ? g.show_vertical_lines : g.show_horizontal_lines;
   shown = shown ? 0 : 1;
-  invalidate_front_view();
+  invalidate_front_grid_view();
 }
 
 void reset_perspective_grid() {
@@ -70,6 +61,6 @@ void reset_perspective_grid() {
   g.perspective_spacing = fresh.perspective_spacing;
   perspective_spacing_storage() = fresh.perspective_spacing * 65536;
   set_bound_controls_long(kGridSpacingControl, perspective_spacing_storage(), false);
-  invalidate_front_view();
+  invalidate_front_grid_view();
 }
 
