@@ -7,6 +7,7 @@
 #include "document/tree/text_cruiser.h"
 #include "text/TextRecord.h"
 #include "text/text_record.h"
+#include "tools/tool.h"
 #include "tools/tool_stack.h"
 
 TextColourState& text_colour_state() {
@@ -29,7 +30,7 @@ bool selected_text_layer(canvas** document, text_cruiser** layer) {
 }
 
 void set_text_layer_color(uint32_t colour) {
-  if (text_color_mode() != 1 || current_tool_id() != kTextToolId) return;
+  if (text_color_mode() != 1 || current_tool_id() != Vantyr::Brisal::Tools::kTextTool) return;
   text_cruiser* text = nullptr;
   if (!selected_text_layer(nullptr, &text) || !text->text_record) return;
   TextRecord& r = *text->text_record;

@@ -28,6 +28,7 @@
 #include "text/text_commands.h"
 #include "text/text_palette.h"
 #include "text/text_tool_clicks.h"
+#include "tools/tool.h"
 #include "tools/tool_stack.h"
 #include "win32_strings.h"
 
@@ -733,7 +734,7 @@ void move_text_layer(text_cruiser* layer, int32_t dh_fixed, int32_t dv_fixed) {
 
 text_cruiser* text_layer_being_edited(canvas* c) {
   cruiser* l = c ? c->current_layer : nullptr;
-  if (!l || l->kind != kind_text || !l->selected || current_tool_id() != kTextToolId) return nullptr;
+  if (!l || l->kind != kind_text || !l->selected || current_tool_id() != Vantyr::Brisal::Tools::kTextTool) return nullptr;
   auto* text = dynamic_cast<text_cruiser*>(l);
   return text && text->text_record ? text : nullptr;
 }
@@ -769,7 +770,7 @@ void name_text_layer_from_text(cruiser* item) {
 
 // A committed colour reaches the text only while the text tool is current.
 void text_layer_color_changed(bool live) {
-  if (current_tool_id() == kTextToolId) set_text_color_from_current(live);
+  if (current_tool_id() == Vantyr::Brisal::Tools::kTextTool) set_text_color_from_current(live);
   else redraw_bound_controls(kTextColorSelectorControl, live);
 }
 

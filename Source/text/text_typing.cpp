@@ -14,6 +14,7 @@
 #include "selection/channel_list.h"
 #include "text/TextRecord.h"
 #include "text/text_record.h"
+#include "tools/tool.h"
 #include "tools/tool_stack.h"
 
 namespace {
@@ -114,5 +115,5 @@ void extend_text_selection(canvas* c, uint8_t key) {
 
 void text_layer_idle(canvas* c) {
   TextRecord* r = typed_record(c);
-  if (r && current_tool_id() == kTextToolId) r->idle();
+  if (r && current_tool_id() == Vantyr::Brisal::Tools::kTextTool) r->idle();
 }

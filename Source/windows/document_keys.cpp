@@ -23,6 +23,7 @@
 #include "tbx_text.h"
 #include "TbxEventRecord.h"
 #include "text/text_typing.h"
+#include "tools/tool.h"
 #include "tools/tool_modes.h"
 #include "tools/tool_stack.h"
 #include "windows/BrslEditArea.h"
@@ -37,7 +38,6 @@ constexpr int16_t kEnter = 3, kReturn = 13, kEscape = 27;
 constexpr int kTypingLimit = 200;
 constexpr int16_t kScriptKeyboardSelector = 22;
 constexpr int16_t kLayerAdjusterTool = 2;
-constexpr int16_t kTextTool = 15;
 constexpr int16_t kFrisketTool = 10;
 constexpr int16_t kLayerNudgeUndo = 32;
 constexpr int16_t kFrisketNudgeUndo = 240;
@@ -93,7 +93,7 @@ void type_into_text_layer(canvas* c, uint8_t first, bool shift) {
 }
 
 bool text_layer_typing(canvas* c) {
-  if (!c || current_tool_id() != kTextTool) return false;
+  if (!c || current_tool_id() != Vantyr::Brisal::Tools::kTextTool) return false;
   cruiser* layer = c->current_layer;
   return layer && layer->kind == kind_text && layer->selected;
 }

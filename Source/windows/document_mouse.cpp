@@ -31,6 +31,7 @@
 #include "TbxEventRecord.h"
 #include "TbxWindowRecord.h"
 #include "tools/delegates/event_delegate.h"
+#include "tools/tool.h"
 #include "tools/tool_stack.h"
 #include "view/ruler_mouse.h"
 #include "view/rulers.h"
@@ -207,13 +208,13 @@ void adjust_document_cursor(DocMousePoint& point) {
       end_released_temporary_tools(point.modifiers);
       return;
     }
-    if (current_tool_id() != kTextTool) {
+    if (current_tool_id() != Vantyr::Brisal::Tools::kTextTool) {
       if (space_bar_down()) {
         if (point.modifiers & kCommand) {
           set_cursor_by_id((point.modifiers & kOption) ? kZoomOutCursor : kZoomInCursor, false);
         } else if (point.modifiers & kOption) {
           set_cursor_by_id(kRotateCursor, false);
-        } else if (tool_stack().push_tool(kGrabberTool)) {
+        } else if (tool_stack().push_tool(Vantyr::Brisal::Tools::kHandTool)) {
           if (CTool* tool = active_tool()) tool->AdjustCursor(point);
         }
         return;
@@ -236,7 +237,7 @@ void adjust_document_cursor(DocMousePoint& point) {
 }
 
 void pop_space_bar_grabber() {
-  if (current_tool_id() != kGrabberTool || tool_stack().pushed_count() == 0) return;
+  if (current_tool_id() != Vantyr::Brisal::Tools::kHandTool || tool_stack().pushed_count() == 0) return;
   // A grab under way keeps its tool to its release: the release ends it, then the next look pops.
   if (CTool* tool = active_tool(); tool && tool->tracking()) return;
   if (!space_bar_down()) tool_stack().pop_tool();
@@ -307,7 +308,7 @@ void handle_document_click(DocMousePoint& point) {
       delegate->MouseDown(point);
       return;
     }
-    if (current_tool_id() != kTextTool && space_bar_down()) {
+    if (current_tool_id() != Vantyr::Brisal::Tools::kTextTool && space_bar_down()) {
       if (point.modifiers & kCommand) {
         zoom_tool_click(point, !(point.modifiers & kOption));
       } else if (point.modifiers & kOption) {

@@ -18,8 +18,6 @@ struct WindowHandlerRecord;
 using DocMousePoint = Vantyr::Brisal::Tools::DocMousePoint;
 
 // Tool identifiers and cursors of the pointer handling.
-constexpr int16_t kGrabberTool = 32;
-constexpr int16_t kTextTool = 15;
 constexpr int16_t kSpaceKeyCode = 49;
 constexpr int16_t kMarqueeCursor = 2;
 constexpr int16_t kCloneSourcePickCursor = 204;

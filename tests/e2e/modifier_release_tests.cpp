@@ -152,7 +152,7 @@ TEST_F(ModifierRelease, TheSpaceBarLetGoTakesTheGrabberAwayWhereverTheReleaseLan
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].where);
     EXPECT_EQ(seen[i].hearer, seen[i].meant);
-    EXPECT_EQ(seen[i].held_tool, kGrabberTool);
+    EXPECT_EQ(seen[i].held_tool, Vantyr::Brisal::Tools::kHandTool);
     EXPECT_EQ(seen[i].held_pushed, 1u);
     EXPECT_EQ(seen[i].tool_after, tools::kBrushTool);
     EXPECT_EQ(seen[i].pushed_after, 0u);

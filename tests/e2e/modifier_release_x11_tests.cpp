@@ -146,7 +146,7 @@ TEST_F(ModifierReleaseX11, CtrlLetGoAfterFullScreenWasLeftGivesTheToolItsPageBac
 }
 
 TEST_F(ModifierReleaseX11, TheSpaceBarLetGoAfterFullScreenWasLeftTakesTheGrabberAway) {
-  const HeldKey space{Vantyr::Brisal::Tools::kBrushTool, XK_space, [] { return current_tool_id() == kGrabberTool; },
+  const HeldKey space{Vantyr::Brisal::Tools::kBrushTool, XK_space, [] { return current_tool_id() == Vantyr::Brisal::Tools::kHandTool; },
                       [] { return current_tool_id() == Vantyr::Brisal::Tools::kBrushTool && tool_stack().pushed_count() == 0; }};
   Seen run;
   if (std::string why; !hold_through_full_screen(space, run, why)) GTEST_SKIP() << why;

@@ -27,6 +27,7 @@
 #include "TbxPixMap.h"
 #include "text/text_rendering.h"
 #include "Tiles/tile_manager.h"
+#include "tools/tool.h"
 #include "tools/tool_stack.h"
 #include "view/canvas_overlays.h"
 #include "view/current_grid.h"
@@ -197,7 +198,7 @@ void draw_text_decorations(canvas& c, const EditAreaView& area, const ShortRect&
 }  // namespace
 
 bool tool_shows_text_decorations(int16_t tool_id) {
-  return tool_id == kTextToolId || tool_id == kAddPointToolId || tool_id == kRemovePointToolId;
+  return tool_id == Vantyr::Brisal::Tools::kTextTool || tool_id == Vantyr::Brisal::Tools::kAddPointTool || tool_id == Vantyr::Brisal::Tools::kRemovePointTool;
 }
 
 void blend_tracing_paper(uint32_t* band, const uint32_t* tracing, int32_t count, float t) {
@@ -230,7 +231,7 @@ bool redraw_of_area_is_exact(canvas& c) {
   // text decorations are laid out per band: both may differ by a pixel where a band starts.
   if (grid_flags().visible || c.layout_grid.enabled || c.divine_proportion.enabled) return false;
   const int16_t tool = current_tool_id();
-  return tool != kTextToolId && tool != kAddPointToolId && tool != kRemovePointToolId;
+  return tool != Vantyr::Brisal::Tools::kTextTool && tool != Vantyr::Brisal::Tools::kAddPointTool && tool != Vantyr::Brisal::Tools::kRemovePointTool;
 }
 
 namespace {

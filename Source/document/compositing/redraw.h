@@ -36,10 +36,6 @@ struct CompositeBuffer {
 extern CompositeBuffer composite_buffer;
 void free_composite_buffer();
 
-// Tool identifiers whose editing shows the decorations of text layers.
-constexpr int16_t kTextToolId = 15;
-constexpr int16_t kAddPointToolId = 18;
-constexpr int16_t kRemovePointToolId = 19;
 // Whether a selected text layer shows its editing decorations (frame, caret or selection, origin
 // cross, the handles of its curve) under the tool: the text tool and the two point tools only,
 // not the shape selection tool, although it edits the text too.

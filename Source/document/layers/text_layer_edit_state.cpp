@@ -12,6 +12,7 @@
 #include "text/text_record.h"
 #include "text/text_tool_clicks.h"
 #include "tbx_event.h"
+#include "tools/tool.h"
 #include "tools/tool_stack.h"
 #include "windows/clear_commands.h"
 
@@ -25,7 +26,10 @@ text_cruiser* current_text_layer(canvas* c) {
 
 }  // namespace
 
-bool is_text_editing_tool(int16_t tool_id) { return tool_id == 15 || tool_id == 16 || tool_id == 18 || tool_id == 19; }
+bool is_text_editing_tool(int16_t tool_id) {
+  namespace T = Vantyr::Brisal::Tools;
+  return tool_id == T::kTextTool || tool_id == T::kShapeSelectionTool || tool_id == T::kAddPointTool || tool_id == T::kRemovePointTool;
+}
 
 void discard_empty_text_layer_quietly(canvas* c) {
   text_cruiser* text = current_text_layer(c);

@@ -30,6 +30,7 @@
 #include "TbxWindowRecord.h"
 #include "text/text_record.h"
 #include "text/TextRecord.h"
+#include "tools/tool.h"
 #include "view/current_grid.h"
 #include "view/Guide.h"
 #include "view/guides.h"
@@ -216,7 +217,7 @@ TEST_F(RedrawStepsTest, MarkerGuidesAndTextDecorationsComeInTheirOrder) {
       paint_into(g_window, ShortRect{40, 115, 60, 126}, kFeedbackColour);
     }
   };
-  testkit::ScopedTool<TextTool> text_tool(kTextToolId);
+  testkit::ScopedTool<TextTool> text_tool(Vantyr::Brisal::Tools::kTextTool);
   auto* text = new text_cruiser;
   text->selected = 1;
   text->bounds = ShortRect{60, 40, 60, 40};  // the text is anchored at (40, 60)

@@ -28,6 +28,7 @@
 #include "text/text_parameter_command.h"
 #include "text/text_script_records.h"
 #include "text/text_typing.h"
+#include "tools/tool.h"
 #include "undo_fixture.h"
 
 namespace {
@@ -130,7 +131,7 @@ TEST_F(TextEditRecords, CutPutsTheMiddleOnTheClipboardAndPasteBringsItBack) {
 }
 
 TEST_F(TextEditRecords, ShiftArrowsGrowTheSelectionFromWhereItStarted) {
-  testkit::ScopedTool<testkit::RecordingTool> tool(kTextToolId);
+  testkit::ScopedTool<testkit::RecordingTool> tool(Vantyr::Brisal::Tools::kTextTool);
   r->set_caret(5);
   for (int i = 0; i < 3; ++i) extend_text_selection(c, 28);
   int32_t s = 0, e = 0;
@@ -362,7 +363,7 @@ TEST_F(TextEditRecords, TheRemovePointPressDeletesTheAnchorUnderItAsOneUndoStep)
 }
 
 TEST_F(TextEditRecords, TypedCharactersUndoAndRedoOneAtATime) {
-  testkit::ScopedTool<testkit::RecordingTool> tool(kTextToolId);
+  testkit::ScopedTool<testkit::RecordingTool> tool(Vantyr::Brisal::Tools::kTextTool);
   r->set_caret(2);
   for (char ch : std::string("abc")) insert_typed_character(c, static_cast<uint8_t>(ch), 0);
   ASSERT_EQ(text_of(), "Heabcllo");
