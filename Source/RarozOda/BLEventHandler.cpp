@@ -34,6 +34,7 @@
 #include "tbx_resource.h"
 #include "tbx_theme.h"
 #include "tbx_window.h"
+#include "tools/tool.h"
 #include "win32_user.h"
 #include "tools/brush/straight_line_strokes.h"
 #include "tools/tool_modes.h"
@@ -65,7 +66,7 @@ constexpr int16_t kClearGeometry = 38;
 constexpr int16_t kMainPreviewStroke = 3;
 constexpr UINT kWindowPlacementLength = 44;
 // The tool the brush creator paints its scratch pad with.
-constexpr int16_t kBrushTool = 1;
+using Vantyr::Brisal::Tools::kBrushTool;
 // "Convert Selection to Shape": there is no selection to convert on the scratch pad.
 constexpr int16_t kConvertSelectionToShapeControl = 393;
 constexpr int16_t kRedrawBackground = -1;

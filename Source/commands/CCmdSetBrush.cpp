@@ -13,6 +13,7 @@
 #include "commands/custom/command_lines.h"
 #include "commands/custom/library_file_search.h"
 #include "tbx_text.h"
+#include "tools/tool.h"
 #include "tools/toolbox/tool_selection.h"
 
 namespace Vantyr::Brisal::Commands {
@@ -20,7 +21,7 @@ namespace Vantyr::Brisal::Commands {
 namespace {
 
 constexpr size_t kLongLine = 255;
-constexpr int16_t kBrushTool = 1;
+using Vantyr::Brisal::Tools::kBrushTool;
 
 }  // namespace
 

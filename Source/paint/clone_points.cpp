@@ -17,6 +17,7 @@
 #include "paint/paint_target.h"
 #include "plugins/plugin_flags.h"
 #include "scripts/session_script.h"
+#include "tools/tool.h"
 #include "tools/tool_stack.h"
 #include "windows/document_lifecycle.h"
 
@@ -233,7 +234,7 @@ void add_clone_source_at(canvas* clicked, int16_t x, int16_t y, bool movie_playb
   }
   refigure_clone_mapping();
   redraw_pattern_preview();
-  const bool stamp_keeps_source = current_tool_id() == kRubberStampToolId;
+  const bool stamp_keeps_source = current_tool_id() == Vantyr::Brisal::Tools::kRubberStampTool;
   if (clicked && !stamp_keeps_source) clone_source = clicked;
   pending_change_flags |= kPendingCloneSourceChanged;
   clone_source_is_movie = movie_playback && clone_source_is_movie ? 1 : 0;

@@ -62,7 +62,6 @@ constexpr int16_t kOpcodeCloneMove = 286;
 constexpr int32_t kClonePointRecordLength = 12;
 constexpr int32_t kCloneMoveRecordLength = 36;
 constexpr int16_t kMenuConditionTracingPaper = 86;
-constexpr int16_t kRubberStampToolId = 27;
 
 // Set by the cloner and rubber-stamp tools while they substitute their brush: readying the
 // brush then forces the clone type and clears the clone points.

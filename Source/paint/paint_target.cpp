@@ -11,6 +11,7 @@
 #include "document/tree/layer.h"
 #include "document/undo/undo_checkpoint.h"
 #include "effects/impasto_surface.h"
+#include "tools/tool.h"
 #include "windows/view_toggles.h"
 #include "paint/brush_host.h"
 #include "PicDB/picture_database.h"
@@ -202,7 +203,7 @@ void update_paint_layer_mismatch() {
   const bool mask_selected = c && c->current_channel && paints_mask(channel_entry_kind(c->current_channel));
   auto* l = c ? dynamic_cast<layer*>(c->current_layer) : nullptr;
   if (c && !mask_selected && l && l->kind == kind_image_layer && !layer_preserve_transparency &&
-      current_tool_id() == kBrushToolId) {
+      current_tool_id() == Vantyr::Brisal::Tools::kBrushTool) {
     classify_brush_for_layer_check();
     if (!l->adopt_brush_composite &&
         ((brush_wants_composite_0 && l->composite_method != kCompositeNormal) ||

@@ -38,7 +38,6 @@ constexpr int32_t kChannelLayerMaskChannel = 3;
 constexpr int32_t kChannelLayerMask = 4;
 constexpr int32_t kChannelLayerPixels = 1;
 // The brush tool's id and the controls redrawn when the mismatch flag changes.
-constexpr int16_t kBrushToolId = 1;
 constexpr int16_t kLayerMismatchControlId = 21;
 // Method category of brushes that paint the selection; clone flag that keeps its bounds.
 constexpr int16_t kMethodCategorySelection = 5;

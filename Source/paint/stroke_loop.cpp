@@ -45,6 +45,7 @@
 #include "tbx_rect.h"
 #include "TbxWindowRecord.h"
 #include "tools/event_modifiers.h"
+#include "tools/tool.h"
 #include "tools/tool_stack.h"
 #include "win32_user.h"
 #include "windows/BrslEditArea.h"
@@ -142,7 +143,7 @@ void keep_clone_colour(uint32_t colour) {
 class CloneSourceSwap {
  public:
   CloneSourceSwap() : saved_(clone_source) {
-    if (current_tool_id() == kCloneToolId && current_canvas) clone_source = current_canvas;
+    if (current_tool_id() == Vantyr::Brisal::Tools::kRubberStampTool && current_canvas) clone_source = current_canvas;
   }
   ~CloneSourceSwap() { clone_source = saved_; }
   CloneSourceSwap(const CloneSourceSwap&) = delete;

@@ -15,6 +15,7 @@
 #include "plugins/suites/user_suites.h"
 #include "selection/channel_list.h"
 #include "tbx_resource.h"
+#include "tools/tool.h"
 #include "tools/toolbox/tool_selection.h"
 
 PluginEntry* current_plugin_target = nullptr;
@@ -22,7 +23,7 @@ PluginEntry* current_plugin_target = nullptr;
 namespace {
 
 constexpr int16_t kFileFormatReportMessage = 8;
-constexpr int16_t kAfterAcquireTool = 2;
+constexpr int16_t kAfterAcquireTool = Vantyr::Brisal::Tools::kLayerAdjusterTool;
 
 bool is_file_format_item(const PluginEntry* target) {
   return target->kind == kPluginItemAcquire || target->kind == kPluginItemExport ||

@@ -10,6 +10,7 @@
 #include "selection/friskets/frisket_edit_state.h"
 #include "selection/friskets/frisket_handles.h"
 #include "selection/selection_mask.h"
+#include "tools/tool.h"
 #include "windows/BrslEditArea.h"
 #include "tools/tool_stack.h"
 #include "windows/edit_area_registry.h"
@@ -36,7 +37,7 @@ void set_frisket_outlines_shown(BrslEditArea* view, bool shown) {
   // The outlines and the handles of the marked friskets are one inverted picture: drawn under
   // the same conditions, so that hiding erases exactly what showing drew.
   draw_picture_friskets(c);
-  if (c == current_canvas && c->port && current_tool_id() == kPathAdjusterTool) invert_marked_frisket_handles(view, c);
+  if (c == current_canvas && c->port && current_tool_id() == Vantyr::Brisal::Tools::kSelectionAdjusterTool) invert_marked_frisket_handles(view, c);
   frisket_edit_state().handles_shown = shown ? 1 : 0;
   frisket_edit_state().handle_edit_area = view;
 }

@@ -984,7 +984,7 @@ void mark_selection_edited(picture* p) {
 }
 
 void draw_picture_friskets(canvas* c) {
-  if (!c || c != current_canvas || !c->port || current_tool_id() != kPathAdjusterTool) return;
+  if (!c || c != current_canvas || !c->port || current_tool_id() != Vantyr::Brisal::Tools::kSelectionAdjusterTool) return;
   TbxCGrafPort* saved = nullptr;
   tbx_get_current_port(&saved);
   tbx_set_current_port(&c->port->port);

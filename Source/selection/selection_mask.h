@@ -41,4 +41,3 @@ void draw_picture_friskets(canvas* c);
 // The byte of picture::selection_switches that says a stroke painted the selection mask.
 constexpr int kSelectionEditedSwitch = 0;
 // The tool that edits friskets and shows their outlines.
-constexpr int16_t kPathAdjusterTool = 10;

@@ -1,5 +1,6 @@
 #include "tools/tool_modes.h"
 
+#include "tools/tool.h"
 #include "tools/tool_stack.h"
 
 bool is_shape_tool(int16_t id) {
@@ -27,7 +28,7 @@ void select_tool_by_index(int16_t index) {
 }
 
 void reset_canvas_geometry_tool() {
-  constexpr int16_t kCropTool = 9;
+  using Vantyr::Brisal::Tools::kCropTool;
   if (current_tool_id() != kCropTool) return;
   if (Vantyr::Brisal::Tools::CTool* tool = tool_stack().current()) tool->ResetTool();
 }

@@ -3,6 +3,7 @@
 #include "commands/menu_conditions.h"
 #include "files/movies/movie_frames.h"
 #include "paint/clone_points.h"
+#include "tools/tool.h"
 #include "tools/toolbox/tool_selection.h"
 #include "view/current_grid.h"
 #include "view/grid_commands.h"
@@ -58,7 +59,7 @@ void toggle_perspective_grid() {
     }
     grid_changed();
   }
-  if (flags.visible) select_tool(kPerspectiveGridTool);
+  if (flags.visible) select_tool(Vantyr::Brisal::Tools::kPerspectiveGridTool);
 }
 
 uint8_t toggle_snap_to_grid() {

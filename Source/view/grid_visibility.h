@@ -6,7 +6,6 @@
 #include <cstdint>
 
 // The perspective-grid tool, chosen when the perspective grid comes on.
-constexpr int16_t kPerspectiveGridTool = 25;
 
 // With a front document: the perspective grid becomes the plain grid, else the grid comes on
 // (tracing paper goes off) or off; the menus follow and every document is redrawn.

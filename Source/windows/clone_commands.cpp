@@ -35,6 +35,7 @@
 #include "scripts/session_paths.h"
 #include "scripts/session_script.h"
 #include "tbx_memory.h"
+#include "tools/tool.h"
 #include "tools/toolbox/tool_selection.h"
 #include "windows/document_lifecycle.h"
 #include "windows/view_toggles.h"
@@ -202,7 +203,7 @@ void quick_clone(bool clear_image, bool tracing_paper, bool switch_brush, bool c
   canvas* clone = make_clone(clear_image);
   if (!clone || !open_document_window(clone, false, "")) return;
   if (tracing_paper && !tracing_paper_shown) toggle_tracing_paper(false);
-  if (switch_brush) select_tool(kClonerToolId);
+  if (switch_brush) select_tool(Vantyr::Brisal::Tools::kClonerTool);
   else if (clone_color && !brush_uses_clone_colour()) toggle_use_clone_color();
   record_quick_clone();
 }

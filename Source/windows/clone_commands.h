@@ -34,7 +34,6 @@ constexpr int16_t kCloneNoMemoryAlert = 11;
 constexpr size_t kCloneNameMaxLength = 63;
 constexpr size_t kCloneNameKept = 30;
 // The cloner tool.
-constexpr int16_t kClonerToolId = 26;
 
 // The current document becomes the clone source, with tracing paper off.
 void set_clone_source_to_current();

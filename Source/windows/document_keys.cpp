@@ -37,8 +37,8 @@ constexpr int16_t kFunctionKeyCharacter = 16;
 constexpr int16_t kEnter = 3, kReturn = 13, kEscape = 27;
 constexpr int kTypingLimit = 200;
 constexpr int16_t kScriptKeyboardSelector = 22;
-constexpr int16_t kLayerAdjusterTool = 2;
-constexpr int16_t kFrisketTool = 10;
+using Vantyr::Brisal::Tools::kLayerAdjusterTool;
+using Vantyr::Brisal::Tools::kSelectionAdjusterTool;
 constexpr int16_t kLayerNudgeUndo = 32;
 constexpr int16_t kFrisketNudgeUndo = 240;
 
@@ -202,7 +202,7 @@ void nudge_selection(const NudgeInvocation& invocation, int32_t dx, int32_t dy, 
   }
   if (canvas_has_marked_frisket(c)) {
     begin_selection_undo(c, kFrisketNudgeUndo);
-    nudge_friskets(c, offset, tool == kFrisketTool);
+    nudge_friskets(c, offset, tool == kSelectionAdjusterTool);
     area->RefreshView();
   }
 }

@@ -49,9 +49,9 @@ namespace {
 using Vantyr::Brisal::Tools::CTool;
 
 constexpr int16_t kRulerBand = 15;
-constexpr int16_t kDropperTool = 29;
-constexpr int16_t kPaintBucketTool = 30;
-constexpr int16_t kBrushTool = 1;
+using Vantyr::Brisal::Tools::kDropperTool;
+using Vantyr::Brisal::Tools::kFillTool;
+using Vantyr::Brisal::Tools::kBrushTool;
 constexpr int16_t kPenModeXor = 10;
 constexpr int32_t kLargestZoom = 0x100000;
 constexpr int32_t kBrushCreatorLargestZoom = 0x80000;
@@ -232,7 +232,7 @@ void adjust_document_cursor(DocMousePoint& point) {
   content.bottom = static_cast<int16_t>(content.bottom - kScrollBarRoom);
   const int16_t tool = current_tool_id();
   const bool pick = tool == kDropperTool ||
-                    ((tool == kBrushTool || tool == kPaintBucketTool) && (point.modifiers & 0x1B00) == kOption);
+                    ((tool == kBrushTool || tool == kFillTool) && (point.modifiers & 0x1B00) == kOption);
   set_cursor_by_id(tbx_point_in_rect(local, &content) && pick ? kCloneSourcePickCursor : -1, false);
 }
 

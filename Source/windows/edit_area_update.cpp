@@ -39,8 +39,8 @@
 
 namespace {
 
-constexpr int16_t kLayerAdjusterTool = 2;
-constexpr int16_t kFrisketTool = 10;
+using Vantyr::Brisal::Tools::kLayerAdjusterTool;
+using Vantyr::Brisal::Tools::kSelectionAdjusterTool;
 constexpr int16_t kPenModeXor = 10;
 constexpr int16_t kCornerMark = 6;
 
@@ -184,7 +184,7 @@ void draw_view_overlays(BrslEditArea* area) {
   if (tesselation_dialog_is_open()) draw_tesselation_overlay(area, c);
   if (current) {
     if (is_shape_tool(tool)) draw_shape_markers(area);
-    if (frisket_outlines_wanted(c) && tool == kFrisketTool) {
+    if (frisket_outlines_wanted(c) && tool == kSelectionAdjusterTool) {
       reset_frisket_outline_state(c);
       set_frisket_outlines_shown(area, true);
     }

@@ -7,6 +7,7 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
 #include "program_run.h"
+#include "tools/tool.h"
 #include "tools/tool_stack.h"
 #include "tools/toolbox/tool_selection.h"
 #include "windows/clone_commands.h"
@@ -54,7 +55,7 @@ TEST_F(CloneCommands, QuickCloneOpensADestinationAndChoosesTheCloner) {
   ASSERT_NE(clone, nullptr);
   EXPECT_NE(clone, source);
   EXPECT_EQ(clone_source_seen, source);
-  EXPECT_EQ(tool, kClonerToolId);
+  EXPECT_EQ(tool, Vantyr::Brisal::Tools::kClonerTool);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "program_run.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_menu.h"
+#include "tools/tool.h"
 #include "tools/toolbox/tool_selection.h"
 #include "user_session.h"
 #include "view/layout_grid.h"
@@ -49,7 +50,7 @@ using e2e::picture_dir;
 using e2e::x_screen;
 using Vantyr::Brisal::Palettes::kLayoutGridContextMenu;
 
-constexpr int16_t kLayoutGridTool = 24;
+using Vantyr::Brisal::Tools::kProportionalGridTool;
 
 std::wstring item_text(TbxMenuHandle menu, int16_t item) {
   if (!menu || item <= 0) return {};
@@ -124,7 +125,7 @@ TEST_F(MenuStatesX11, OpenedMenusShowTheStatesOfTheirCommandsWhenTheyOpen) {
           failed = "no document";
           break;
         }
-        set_tool_by_index(static_cast<int16_t>(kLayoutGridTool - 1));
+        set_tool_by_index(static_cast<int16_t>(kProportionalGridTool - 1));
         enable_layout_grid(false);
         return;
       }

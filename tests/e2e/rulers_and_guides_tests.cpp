@@ -15,6 +15,7 @@
 #include "program_run.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_port.h"
+#include "tools/tool.h"
 #include "tools/tool_stack.h"
 #include "view/Guide.h"
 #include "view/grid_visibility.h"
@@ -128,7 +129,7 @@ TEST_F(RulersRun, ShowRulersAndAGuideDraggedOutOfTheTopRulerWorkThroughTheMenus)
   EXPECT_TRUE(snap);
   EXPECT_EQ(after_delete, -1);
   EXPECT_TRUE(hidden);
-  EXPECT_EQ(perspective_tool, kPerspectiveGridTool);
+  EXPECT_EQ(perspective_tool, Vantyr::Brisal::Tools::kPerspectiveGridTool);
 }
 
 }  // namespace

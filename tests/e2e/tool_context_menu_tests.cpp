@@ -101,8 +101,8 @@ TEST_F(ToolMenuRun, TheCropMenuCropsToTheRectangle) {
 
 TEST_F(ToolMenuRun, TheLayoutGridMenuShowsTheGrid) {
   bool before = true, after = false;
-  constexpr int16_t kLayoutGridTool = 24;
-  choose_first_item(kLayoutGridTool, [&] { before = layout_grid_visible(); },
+  using Vantyr::Brisal::Tools::kProportionalGridTool;
+  choose_first_item(kProportionalGridTool, [&] { before = layout_grid_visible(); },
                     [&] { after = layout_grid_visible(); });
   EXPECT_FALSE(before);
   EXPECT_TRUE(after);
@@ -112,7 +112,7 @@ TEST_F(ToolMenuRun, TheLayoutGridMenuShowsTheGrid) {
 // current.
 TEST_F(ToolMenuRun, TheLayerAdjusterMenuChoosesTheCanvasUnderThePointer) {
   bool layer_before = false, layer_after = true;
-  constexpr int16_t kLayerAdjusterTool = 2;
+  using Vantyr::Brisal::Tools::kLayerAdjusterTool;
   choose_first_item(
       kLayerAdjusterTool,
       [&] {

@@ -13,6 +13,7 @@
 #include "document/tree/shape.h"
 #include "paint/paint_target.h"
 #include "shapes/shape_attributes.h"
+#include "tools/tool.h"
 #include "tools/tool_stack.h"
 
 int16_t mask_view_choice = 1;
@@ -25,7 +26,7 @@ uint8_t layer_controls_frozen = 0;
 
 namespace {
 
-constexpr int16_t kTransformToolId = 3;
+using Vantyr::Brisal::Tools::kTransformTool;
 constexpr uint32_t kShapeMethodShift = 20;
 constexpr uint32_t kShapeMethodMask = 0x3F;
 
@@ -103,7 +104,7 @@ void refresh_layer_controls(bool with_palette) {
   if (layer_controls_frozen) return;
   canvas* c = current_canvas;
   cruiser* l = c ? c->current_layer : nullptr;
-  const bool attributes_on = l && l->kind != kind_text && current_tool_id() != kTransformToolId;
+  const bool attributes_on = l && l->kind != kind_text && current_tool_id() != kTransformTool;
   for (int16_t id : {kControlPreserveTransparency, kControlPickUpUnderlying, kFloaterCompositeDepthControl,
                      kFloaterCompositeMethodControl, kControlOpacity})
     enable_controls(id, attributes_on);

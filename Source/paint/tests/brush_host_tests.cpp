@@ -46,6 +46,7 @@
 #include "tbx_rect.h"
 #include "Tiles/tile_control.h"
 #include "Tiles/tile_manager.h"
+#include "tools/tool.h"
 #include "tools/tool_stack.h"
 
 namespace {
@@ -473,7 +474,7 @@ TEST_F(BrushHostTest, TheMismatchFlagRedrawsItsControlsOnlyWhenItChanges) {
   canvas* c = make_canvas();
   layer* l = add_layer(100, 100, 0, 0);
   testkit::BoundControlSpy warning(kLayerMismatchControlId);
-  ASSERT_EQ(current_tool_id(), kBrushToolId);
+  ASSERT_EQ(current_tool_id(), Vantyr::Brisal::Tools::kBrushTool);
   current_brush_variant.pen_type = 3;  // "Subtractive" wants the absorption method
   update_paint_layer_mismatch();
   EXPECT_EQ(brush_wants_composite_0, 0);

@@ -25,6 +25,7 @@
 #include "tbx_fixed.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
+#include "tools/tool.h"
 #include "win32_user.h"
 #include "windows/BrslWinEditArea.h"
 #include "windows/edit_area_registry.h"
@@ -425,7 +426,7 @@ TEST_F(StrokeLoop, CloneBrushesWithoutASourceDoNotPaintAndTool27SamplesItsOwnCan
   StrokeEngine e = stroke_engine();
   e.first_point = [](BrushSavePnt*, StrokeParams&, StructuredCloneParams&, bool) { seen = clone_source; };
   stroke_engine() = e;
-  testkit::ScopedTool<Vantyr::Brisal::Tools::CTool> stamp(kCloneToolId);
+  testkit::ScopedTool<Vantyr::Brisal::Tools::CTool> stamp(Vantyr::Brisal::Tools::kRubberStampTool);
   paint_stroke(10, 10, 20, 10, 3);
   EXPECT_EQ(seen, canvas_);
   EXPECT_EQ(clone_source, nullptr);  // put back after every call

@@ -37,6 +37,7 @@
 #include "selection/selection_state.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
+#include "tools/tool.h"
 #include "tools/toolbox/tool_selection.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
@@ -51,7 +52,7 @@ constexpr int16_t kAlertNoSourceLayer = 20;
 constexpr int16_t kAlertNotAPluginLayer = 589;
 constexpr size_t kLabelLimit = 255;
 constexpr uint32_t kPresetType = 0x50474446;  // 'PGDF'
-constexpr int16_t kFloaterTool = 2;
+constexpr int16_t kFloaterTool = Vantyr::Brisal::Tools::kLayerAdjusterTool;
 
 int16_t floater_counter = 0;
 int16_t preset_file = -1;

@@ -8,11 +8,12 @@
 #include "palettes/selector_cursors.h"
 #include "tbx_menu.h"
 #include "tbx_resource.h"
+#include "tools/tool.h"
 #include "tools/toolbox/tool_selection.h"
 
 namespace {
 
-constexpr int16_t kBrushTool = 1;
+using Vantyr::Brisal::Tools::kBrushTool;
 
 UndoRecord* newest_in(ListHead& list) {
   return list.next != &list ? reinterpret_cast<UndoRecord*>(list.next) : nullptr;

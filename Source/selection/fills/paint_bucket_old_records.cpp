@@ -21,6 +21,7 @@
 #include "selection/paint_bucket.h"
 #include "selection/pixels/erase_selected_area.h"
 #include "selection/seed_fill.h"
+#include "tools/tool.h"
 #include "tools/toolbox/tool_selection.h"
 
 namespace {
@@ -87,7 +88,7 @@ void play_old_bucket_options(int16_t what, int16_t with, int16_t direction) {
     if (source == kFillSourceGradient) refresh_two_point_gradient();
     set_bucket_fill_source(source);
   }
-  if (reselect) select_tool(kBucketTool);
+  if (reselect) select_tool(Vantyr::Brisal::Tools::kFillTool);
   fill_state().limit_rect_set = false;
 }
 

@@ -12,6 +12,7 @@
 #include "selection/paint_bucket.h"
 #include "selection/seed_fill.h"
 #include "tools/DocMousePoint.h"
+#include "tools/tool.h"
 #include "tools/tool_stack.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
@@ -34,7 +35,7 @@ void play_click(int16_t x, int16_t y) {
   const cruiser* layer = c->current_layer;
   point.doc_h = x + (layer ? layer->origin_h : 0);
   point.doc_v = y + (layer ? layer->origin_v : 0);
-  const bool pushed = tool_stack().push_tool(kBucketTool);
+  const bool pushed = tool_stack().push_tool(Vantyr::Brisal::Tools::kFillTool);
   paint_bucket_mouse_down(point, true);
   if (pushed) tool_stack().pop_tool();
 }

@@ -11,7 +11,6 @@ struct ScriptSession;
 constexpr int16_t kBucketLimitRectOpcode = 88;
 constexpr int16_t kBucketClickOpcode = 117;
 constexpr int16_t kBucketOptionsOpcode = 266;
-constexpr int16_t kBucketTool = 30;
 // The records of older scripts.
 constexpr int16_t kRectangleFillOpcode = 14;
 constexpr int16_t kBucketOldOptionsOpcode = 51;

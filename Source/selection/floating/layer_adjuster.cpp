@@ -448,7 +448,7 @@ int32_t layer_adjuster_press(DocMousePoint press, bool copy, bool no_drag, bool 
       std::abs(window.h - memory.where.h) <= kDoubleClickDistance &&
       std::abs(window.v - memory.where.v) <= kDoubleClickDistance) {
     memory.remembered = false;
-    if (c->current_layer && c->current_layer->kind == kind_shape) select_tool(kShapeEditTool);
+    if (c->current_layer && c->current_layer->kind == kind_shape) select_tool(Vantyr::Brisal::Tools::kShapeSelectionWholeTool);
     refresh_layer_controls(true);
     return 0;
   }

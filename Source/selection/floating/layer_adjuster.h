@@ -33,7 +33,6 @@ constexpr int16_t kTextMoveUndoTag = 314;
 constexpr int16_t kLayerMoveTextControl = 320;
 // Coverage (0 to 255) beyond which a pixel outside a text's area counts as on the text.
 constexpr uint8_t kTextCoverageHit = 40;
-constexpr int16_t kShapeEditTool = 34;
 constexpr int16_t kCopyDragCursor = 402;
 constexpr int16_t kMoveDragCursor = 224;
 

@@ -23,6 +23,7 @@
 #include "selection/selection_mask.h"
 #include "selection/selection_outline.h"
 #include "selection/selection_state.h"
+#include "tools/tool.h"
 #include "tools/tool_stack.h"
 #include "windows/BrslEditArea.h"
 
@@ -72,7 +73,7 @@ void delete_marked_friskets(canvas* c) {
   if (list_head_empty(c->frisket_list)) list_head_init(c->frisket_list);
   // The handles of what goes are erased first; the repaint of the areas shows the rest again.
   const FrisketEditState& s = frisket_edit_state();
-  if (current_tool_id() == kPathAdjusterTool && c->get_doc_window() && s.handles_shown && s.handle_edit_area &&
+  if (current_tool_id() == Vantyr::Brisal::Tools::kSelectionAdjusterTool && c->get_doc_window() && s.handles_shown && s.handle_edit_area &&
       s.handle_edit_area->GetCanvas() == c)
     set_frisket_outlines_shown(s.handle_edit_area, false);
   active_removed = false;

@@ -32,6 +32,7 @@
 #include "tbx_rect.h"
 #include "tbx_resource.h"
 #include "tbx_text.h"
+#include "tools/tool.h"
 #include "tools/tool_stack.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
@@ -136,7 +137,7 @@ void place_library_path(BrslEditArea* area, FixedPoint offset, int16_t id) {
   if (!path) return;
   begin_selection_undo(c, kPlacePathUndo);
   const uint8_t was_suspended = suspend_recording();
-  if (current_tool_id() == kPathAdjusterTool) set_frisket_outlines_shown(area, false);
+  if (current_tool_id() == Vantyr::Brisal::Tools::kSelectionAdjusterTool) set_frisket_outlines_shown(area, false);
   select_none(c);
   show_marquee(c, false);
   clear_canvas_selection(c);
