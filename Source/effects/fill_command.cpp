@@ -118,7 +118,7 @@ bool run_fill(int16_t source, bool interactive) {
   }
   set_fill_colour_and_centre();
   picture* target = fill_state().fill_target;
-  const TileLossWatch watch;
+  const TileLossWatch watch(c);
   bool filled = fill_area_from_setting(false);
   end_undo_checkpoint();
   if (target != c) make_layer_current(c, target);

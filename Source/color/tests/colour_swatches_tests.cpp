@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "color/color_commands.h"
@@ -13,7 +14,10 @@
 #include "palettes/palette_redraw.h"
 #include "palettes/small_pixmap.h"
 #include "selection/ChannelEntry.h"
+#include "palettes/picture_text.h"
 #include "tbx_memory.h"
+#include "tbx_resource.h"
+#include "app/files/resource_files.h"
 
 namespace {
 
@@ -118,6 +122,36 @@ TEST_F(Swatches, TheReadoutSquarePrintsOnWhite) {
   EXPECT_EQ(pixels[0] & 0xFFFFFF, 0xFFFFFFu);
   EXPECT_GT(dark, 20);
   tbx_free_handle(square);
+}
+
+// Each line of the square starts with the first letter of the component it reads out, taken
+// from the shipped labels: hue, saturation and lightness in percent, or red, green and blue.
+TEST_F(Swatches, TheReadoutLabelsNameTheComponentsShown) {
+  const int16_t resources = open_resource_file_path(BRISAL_MAIN_RESOURCE_FILE, 1);
+  ASSERT_NE(resources, kNoResourceFile);
+  struct Case {
+    int16_t mode;
+    const char* letters;
+  };
+  for (const Case& k : {Case{0, "HSL"}, Case{1, "RGB"}}) {
+    color_commands_state().colors_display_mode = k.mode;
+    TbxHandle square = new_small_pixmap(32, 40);
+    TbxHandle expected = new_small_pixmap(32, 40);
+    draw_color_info_square(square, nullptr, kPaletteDrawOffscreenPass, nullptr);
+    std::fill_n(small_pixmap_pixels(expected), 32 * 40, 0xFFFFFFu);
+    for (int i = 0; i < 3; ++i) {
+      const unsigned char label[] = {2, static_cast<unsigned char>(k.letters[i]), ':'};
+      draw_pstring_in_picture(expected, 2, static_cast<int16_t>(10 + 9 * i), label);
+    }
+    // The labels' columns, left of the values.
+    for (int row = 0; row < 32; ++row)
+      for (int column = 0; column < 12; ++column)
+        ASSERT_EQ(small_pixmap_pixels(square)[row * 40 + column], small_pixmap_pixels(expected)[row * 40 + column])
+            << "mode " << k.mode << " at " << row << "," << column;
+    tbx_free_handle(expected);
+    tbx_free_handle(square);
+  }
+  tbx_close_resource_file(resources);
 }
 
 TEST(LuminanceGrey, IsTheWeightedSumTruncated) {

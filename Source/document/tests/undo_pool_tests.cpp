@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
 #include "Framework/DataSourceRegistry.h"
@@ -226,6 +227,54 @@ TEST_F(UndoPool, NewestRecordOrCanvasMarksForUndoToRecord) {
   EXPECT_EQ(list_count(a->redo_records), 0);
   EXPECT_TRUE(undo_to_record(a));
   EXPECT_EQ(list_count(a->undo_records), 0);
+}
+
+// A script, a movie frame or a background task changes a document that need not be in front:
+// taking back its records touches that document's list only.
+TEST_F(UndoPool, UndoToRecordTakesBackTheDocumentItIsGivenAndRefreshesTheUndoItem) {
+  canvas* a = make_canvas(300, 240);
+  canvas* b = make_canvas(300, 240);
+  record_on(a, 1);
+  EXPECT_EQ(newest_undo_record_or_canvas(b), b);
+  record_on(b, 2);
+  void* marker = newest_undo_record_or_canvas(b);
+  record_on(b, 3);
+  EXPECT_FALSE(undo_to_record(b, newest_undo_record(a))) << "a marker of another document";
+  EXPECT_TRUE(undo_to_record(b, marker));
+  EXPECT_EQ(newest_undo_record(b), marker);
+  EXPECT_EQ(list_count(a->undo_records), 1);
+  current_canvas = b;
+  update_undo_availability();
+  ASSERT_TRUE(enable_undo_source().GetValue());
+  EXPECT_TRUE(undo_to_record(b, b));
+  EXPECT_TRUE(list_head_empty(b->undo_records));
+  EXPECT_FALSE(enable_undo_source().GetValue()) << "the undo item follows the records taken back";
+  EXPECT_EQ(list_count(a->undo_records), 1);
+  enable_undo_source().SetValue(false);
+  enable_redo_source().SetValue(false);
+}
+
+TEST_F(UndoPool, ATileLossWatchTakesBackTheDocumentItWatchesWhicheverIsInFront) {
+  canvas* a = make_canvas(300, 240);
+  canvas* b = make_canvas(300, 240);
+  record_on(a, 1);
+  current_canvas = b;
+  const TileLossWatch started_on_front;
+  record_on(b, 2);
+  record_on(b, 3);
+  current_canvas = a;  // another document came to the front meanwhile
+  started_on_front.take_back();
+  EXPECT_TRUE(list_head_empty(b->undo_records));
+  EXPECT_EQ(list_count(a->undo_records), 1);
+  record_on(b, 4);
+  const TileLossWatch named(b);
+  record_on(b, 5);
+  named.take_back();
+  EXPECT_EQ(list_count(b->undo_records), 1);
+  EXPECT_EQ(newest_undo_record(b)->operation, 4);
+  EXPECT_EQ(list_count(a->undo_records), 1);
+  enable_undo_source().SetValue(false);
+  enable_redo_source().SetValue(false);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "document/undo/tile_loss_watch.h"
 
 #include "app/dialogs/alerts.h"
+#include "document/tree/document_globals.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
@@ -13,7 +14,10 @@ uint32_t failed_accesses() { return RIP_instance().GetTileManager().get_failed_t
 
 }  // namespace
 
-TileLossWatch::TileLossWatch() : failed_before_(failed_accesses()), newest_before_(newest_undo_record_or_canvas()) {}
+TileLossWatch::TileLossWatch() : TileLossWatch(current_canvas) {}
+
+TileLossWatch::TileLossWatch(canvas* c)
+    : failed_before_(failed_accesses()), canvas_(c), newest_before_(newest_undo_record_or_canvas(c)) {}
 
 bool TileLossWatch::tiles_lost() const { return failed_accesses() != failed_before_; }
 
@@ -26,5 +30,5 @@ bool TileLossWatch::take_back_if_lost() const {
 
 void TileLossWatch::take_back() const {
   end_undo_checkpoint();
-  if (undo_to_record(newest_before_)) update_undo_availability();
+  undo_to_record(canvas_, newest_before_);
 }

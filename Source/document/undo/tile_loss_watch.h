@@ -7,13 +7,18 @@
 
 #include <cstdint>
 
+class canvas;
+
 // The memory message an operation taken back for lost tiles shows.
 constexpr int16_t kTilesLostMessage = 11;
 
 class TileLossWatch {
  public:
-  // Takes the count, and the current canvas's newest undo record, as they are now.
+  // Takes the count, and the newest undo record of the canvas the operation changes (the current
+  // one unless named), as they are now; what is taken back is that canvas's, whichever document
+  // is in front by then.
   TileLossWatch();
+  explicit TileLossWatch(canvas* c);
   // Some tile access since the watch began could not be served.
   bool tiles_lost() const;
   // When tiles were lost: the open undo step is closed, every undo record the operation opened
@@ -26,5 +31,6 @@ class TileLossWatch {
 
  private:
   uint32_t failed_before_ = 0;
+  canvas* canvas_ = nullptr;
   void* newest_before_ = nullptr;
 };

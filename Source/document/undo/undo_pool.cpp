@@ -313,8 +313,9 @@ void update_undo_availability() {
   enable_undo_source().SetValue(!list_head_empty(c->undo_records));
 }
 
-void* newest_undo_record_or_canvas() {
-  canvas* c = current_canvas;
+void* newest_undo_record_or_canvas() { return newest_undo_record_or_canvas(current_canvas); }
+
+void* newest_undo_record_or_canvas(canvas* c) {
   if (!c) return nullptr;
   if (list_head_empty(c->undo_records)) return c;
   return undo_record_from_link(c->undo_records.next);

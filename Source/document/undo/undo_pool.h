@@ -35,7 +35,9 @@ void free_undo_list(ListHead& list);
 // and was not stamped in the current tick.
 bool free_oldest_undo_record();
 void update_undo_availability();
-// The newest record of the current canvas, or the canvas itself when it has none.
+// The newest record of the canvas (the current one when none is named), or the canvas itself
+// when it has none.
+void* newest_undo_record_or_canvas(canvas* c);
 void* newest_undo_record_or_canvas();
 // Hands the tile engine the pool's answer to its memory requests.
 void install_undo_pool();

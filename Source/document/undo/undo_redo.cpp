@@ -203,8 +203,9 @@ void redo_last_operation() {
   refresh_edit_command_sources();
 }
 
-bool undo_to_record(void* marker) {
-  canvas* c = current_canvas;
+bool undo_to_record(void* marker) { return undo_to_record(current_canvas, marker); }
+
+bool undo_to_record(canvas* c, void* marker) {
   if (!c || !marker) return false;
   bool undone = false;
   if (marker == c) {

@@ -7,6 +7,7 @@
 
 #include "document/undo/undo_record.h"
 
+class canvas;
 struct ScriptSession;
 struct ScriptRecordHeader;
 
@@ -19,8 +20,12 @@ constexpr uint16_t kRedoOpcodeFlags = 0x2;
 // With discard the records are freed instead of going to the redo list.
 void undo_last_operation(bool discard);
 void redo_last_operation();
-// Undoes and frees every record newer than a marker from newest_undo_record_or_canvas; true when
-// something was undone.
+// Undoes and frees every record of the canvas newer than a marker from
+// newest_undo_record_or_canvas of that canvas; true when something was undone (each freed record
+// brings the undo menu items up to date). An operation that may run on a document other than the
+// front one (a script, a movie frame, a background task) names its own canvas.
+bool undo_to_record(canvas* c, void* marker);
+// The same on the front document, for the plug-ins, which always run there.
 bool undo_to_record(void* marker);
 bool is_newest_undo_operation(int16_t kind, int16_t operation);
 

@@ -89,7 +89,7 @@ void spread_focus_area(FocusTarget& t, int16_t margin, bool grow_area) {
 }
 
 void checkpoint_focus_target(FocusTarget& t, int16_t undo_kind) {
-  t.watch = TileLossWatch();
+  t.watch = TileLossWatch(t.owner);
   EditedMask m;
   if (t.mask_editing && edited_mask(t.owner, &m)) {
     // The mask's own tiles are what the run changes.

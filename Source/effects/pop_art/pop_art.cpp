@@ -335,8 +335,11 @@ void run_pop_art_fill(bool from_script) {
   pop_art_merge() = !t.plain;
   if (!from_script && !pop_art_dialog(t.target, t.area)) return;
   clear_user_abort();
-  checkpoint_focus_target(t, kPopArtOpcode);
   prepare_pop_art_pattern();
+  // No texture could be had and none is left from an earlier run (the alert has said so): nothing
+  // would change, so the run leaves no undo step, no record and the document as it was.
+  if (pop_art_pattern().block.empty()) return;
+  checkpoint_focus_target(t, kPopArtOpcode);
   if (!render_pop_art(t.target, t.area, pop_art_params().using_source, pop_art_merge(), false) &&
       user_abort_requested) {
     user_abort_requested = 0;

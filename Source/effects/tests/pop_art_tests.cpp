@@ -104,6 +104,24 @@ TEST_F(PopArt, TheFillMakesAHalftoneUnderOneUndoStepKeepsTheTopByteAndIsRecorded
   EXPECT_EQ(rgb(c, 30, 10), 0x808080u);
 }
 
+// Without a pattern (the texture could not be had on the first run) there is nothing to
+// render: the run ends after the alert with no undo step, no record and the document unmarked.
+TEST_F(PopArt, WithoutAPatternTheFillLeavesNoTrace) {
+  pop_art_pattern() = PopArtPattern{};
+  // The texture is in the program's resources: without them it cannot be found.
+  tbx_close_resource_file(resources_);
+  resources_ = kNoResourceFile;
+  c->document_changed = DocumentChangedRecord{};
+  const UndoRecord* before = newest_undo_record(c);
+  run_pop_art_fill(true);
+  EXPECT_TRUE(pop_art_pattern().block.empty());
+  EXPECT_EQ(newest_undo_record(c), before);
+  EXPECT_TRUE(recorded_words(kPopArtOpcode).empty());
+  EXPECT_FALSE(c->document_changed.changed);
+  EXPECT_EQ(c->document_changed.marks, 0u);
+  EXPECT_EQ(rgb(c, 30, 10), 0x808080u);
+}
+
 TEST_F(PopArt, ALayerAboveAndLeftOfTheCanvasStillGetsASeamlessTexture) {
   layer* l = add_layer(-7, -5, 40, 50, 0x00808080);
   ASSERT_NE(l, nullptr);

@@ -154,7 +154,7 @@ bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
   set_cursor_by_id(kBusyCursor, 0);
   // From the region's search on: a region found from pixels that never arrived is as wrong as
   // a fill whose rows went nowhere.
-  const TileLossWatch watch;
+  const TileLossWatch watch(c);
   const int16_t dh = offset_h(target), dv = offset_v(target);
   const ShortRect canvas_bounds{0, 0, c->height, c->width};
   const ShortRect whole = moved(canvas_bounds, static_cast<int16_t>(-dh), static_cast<int16_t>(-dv));
