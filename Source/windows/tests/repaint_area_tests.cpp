@@ -164,6 +164,60 @@ TEST_F(RepaintArea, ASmallPaintGivesTheWholeRepaintsPixelsCompositingOnlyItsArea
   }
 }
 
+// A repaint draws the guides once, over the composite: a whole one and one of a small area alike.
+TEST_F(RepaintArea, ARepaintDrawsTheGuidesOnce) {
+  show_overlays();
+  const RECT small = child_rect(ShortRect{30, 40, 70, 130});
+  for (const RECT* r : {static_cast<const RECT*>(nullptr), &small}) {
+    SCOPED_TRACE(r ? "small area" : "whole view");
+    const uint64_t before = guide_drawings();
+    paint(r);
+    EXPECT_EQ(guide_drawings() - before, 1u);
+  }
+}
+
+// Two changes far apart are repainted each on its own, as the window's update region holds them,
+// not as the box around them; many small ones come as that box. Either way the window ends up
+// as a whole repaint leaves it, overlays included.
+TEST_F(RepaintArea, FarApartPaintsCompositeTheirOwnPixelsOnly) {
+  show_overlays();
+  struct Case {
+    const char* name;
+    std::vector<ShortRect> changed;
+    bool as_box;
+  };
+  std::vector<ShortRect> many;
+  for (int16_t k = 0; k < 12; ++k)
+    many.push_back(ShortRect{static_cast<int16_t>(5 + 8 * k), static_cast<int16_t>(10 + 14 * k),
+                             static_cast<int16_t>(9 + 8 * k), static_cast<int16_t>(14 + 14 * k)});
+  const Case cases[] = {
+      {"two across guides", {ShortRect{30, 40, 50, 60}, ShortRect{90, 110, 115, 190}}, false},
+      {"two in one row band", {ShortRect{10, 5, 30, 25}, ShortRect{12, 160, 28, 195}}, false},
+      {"many", many, true},
+  };
+  int shift = 11;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    paint(nullptr);
+    uint64_t expected = 0;
+    RECT box{};
+    for (const ShortRect& changed : k.changed) {
+      paint_picture(shift += 29, changed);
+      const RECT r = child_rect(changed);
+      InvalidateRect(child, &r, FALSE);
+      expected += static_cast<uint64_t>(r.right - r.left) * (r.bottom - r.top);
+      UnionRect(&box, &box, &r);
+    }
+    if (k.as_box) expected = static_cast<uint64_t>(box.right - box.left) * (box.bottom - box.top);
+    const uint64_t before = composited_band_pixels();
+    UpdateWindow(child);
+    EXPECT_EQ(composited_band_pixels() - before, expected);
+    const std::vector<uint32_t> kept = window_pixels();
+    paint(nullptr);
+    EXPECT_EQ(differing(kept, window_pixels()), 0u);
+  }
+}
+
 // A paint that reaches past the picture into the surround paints the surround within it alone,
 // so that the guide running on across the surround is kept as the whole repaint draws it.
 TEST_F(RepaintArea, APaintOverTheSurroundKeepsToItsArea) {
