@@ -1,5 +1,6 @@
 // The paint of a document window after a small part of it was invalidated (a dab, a ghost's
-// step, a palette moving off it) against the paint of its whole view, on a 4000 x 3000 picture
+// step, a palette moving off it), or two small parts at opposite corners of the picture (a dab
+// and a palette moving off the far side), against the paint of its whole view, on a 4000 x 3000 picture
 // seen whole in an MDI document window on the headless desktop, as the program runs. Each is
 // checked, after its timed paints, against the same pixels of one whole repaint, and reports the
 // window pixels it composited per paint.
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "desktop.h"
@@ -15,9 +17,8 @@
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
+#include "mdi_frame.h"
 #include "PicDB/picture_database.h"
-#include "tbx_globals.h"
-#include "TbxInitRecord.h"
 #include "tile_engine_run.h"
 #include "win32_user.h"
 #include "windows/BrslEditArea.h"
@@ -42,23 +43,7 @@ struct Session {
   std::vector<uint32_t> reference;
   Session() {
     if (!tiles.start("repaint_area_bench", 0, 50)) return;
-    // Documents are MDI children, whose ports draw straight into the window's pixels.
-    WNDCLASSA frame_class{};
-    frame_class.lpfnWndProc = DefWindowProcA;
-    frame_class.lpszClassName = "BrisalRepaintBenchFrame";
-    RegisterClassA(&frame_class);
-    HWND frame = CreateWindowExA(0, frame_class.lpszClassName, "Frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
-                                 kWindowW + 100, kWindowH + 100, nullptr, nullptr, nullptr, nullptr);
-    CLIENTCREATESTRUCT client_create{nullptr, 0};
-    HWND client = CreateWindowExA(0, "mdiclient", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
-                                  0, 0, kWindowW + 100, kWindowH + 100, frame, nullptr, nullptr, &client_create);
-    ShowWindow(frame, SW_SHOW);
-    if (!tbx_init_record()) tbx_init_layer(&record);
-    TbxInitRecord* init = tbx_init_record();
-    if (!init) return;
-    init->mainWindow = frame;
-    init->clientWindow = client;
-    init->optionFlags |= kTbxInitOptionMdi;
+    if (!bench::open_mdi_frame(kWindowW + 100, kWindowH + 100, record)) return;
     c = create_canvas(kHeight, kWidth, "bench", 0x00FFFFFF, false);
     if (!c) return;
     std::vector<uint32_t> row(kWidth);
@@ -82,11 +67,11 @@ struct Session {
     const int32_t zoom = std::min(int64_t{v.right - v.left} * 65536 / kWidth, int64_t{v.bottom - v.top} * 65536 / kHeight);
     set_view_zoom(zoom, area, false, nullptr);
     desktop.run_until_idle();
-    paint(nullptr);
+    paint({nullptr});
     reference = pixels();
   }
-  void paint(const RECT* r) {
-    InvalidateRect(child, r, FALSE);
+  void paint(std::initializer_list<const RECT*> parts) {
+    for (const RECT* r : parts) InvalidateRect(child, r, FALSE);
     UpdateWindow(child);
   }
   // The child window's pixels, copied out through a bitmap in one transfer.
@@ -127,7 +112,9 @@ Session& session() {
   return *s;
 }
 
-void run(benchmark::State& state, bool small) {
+enum class Asked { small, two_far_apart, whole };
+
+void run(benchmark::State& state, Asked asked) {
   Session& s = session();
   if (!s.area || s.reference.empty()) {
     state.SkipWithError("cannot open the document window");
@@ -138,9 +125,15 @@ void run(benchmark::State& state, bool small) {
   const ShortRect& v = s.area->ViewRect();
   const int cx = (image.left + image.right) / 2 - v.left, cy = (image.top + image.bottom) / 2 - v.top;
   const RECT square{cx - kSmall / 2, cy - kSmall / 2, cx + kSmall / 2, cy + kSmall / 2};
+  const int left = image.left - v.left, top = image.top - v.top;
+  const int right = image.right - v.left, bottom = image.bottom - v.top;
+  const RECT near_corner{left, top, left + kSmall, top + kSmall};
+  const RECT far_corner{right - kSmall, bottom - kSmall, right, bottom};
   const uint64_t before = composited_band_pixels();
   for (auto _ : state) {
-    s.paint(small ? &square : nullptr);
+    if (asked == Asked::small) s.paint({&square});
+    else if (asked == Asked::two_far_apart) s.paint({&near_corner, &far_corner});
+    else s.paint({nullptr});
     benchmark::ClobberMemory();
   }
   state.counters["composited_px"] =
@@ -148,9 +141,11 @@ void run(benchmark::State& state, bool small) {
   if (s.pixels() != s.reference) state.SkipWithError("the window's pixels differ from a whole repaint's");
 }
 
-void BM_RepaintSmallArea(benchmark::State& state) { run(state, true); }
-void BM_RepaintWholeView(benchmark::State& state) { run(state, false); }
+void BM_RepaintSmallArea(benchmark::State& state) { run(state, Asked::small); }
+void BM_RepaintTwoFarApartAreas(benchmark::State& state) { run(state, Asked::two_far_apart); }
+void BM_RepaintWholeView(benchmark::State& state) { run(state, Asked::whole); }
 BENCHMARK(BM_RepaintSmallArea)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RepaintTwoFarApartAreas)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RepaintWholeView)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Undo and redo of one brush stroke on a 4000 x 3000 document with four full-size layers over its
-// canvas, each painted in a band and clear elsewhere, open at 25 % in its document window on the
-// headless desktop, so that the screen shows the whole picture, as a new picture of that size
-// opens. The stroke (120 pixels long, radius 10, on the top layer, inside its painted band) starts
+// canvas, each painted in a band and clear elsewhere, open at 25 % in its document window (a child
+// of the main window's MDI client, as the program runs) on the headless desktop, so that the
+// screen shows the whole picture, as a new picture of that size opens. The stroke (120 pixels long, radius 10, on the top layer, inside its painted band) starts
 // at a new sub-pixel phase each time; it is undone and redone, and each step is checked against
 // the layer's pixels before and after the stroke over the stroke's tiles; the whole layer is
 // compared once all strokes are undone and once all are redone. The undo and the redo, each with
@@ -25,6 +25,7 @@
 #include "app/files/preference_fields.h"
 #include "app/files/preferences.h"
 #include "desktop.h"
+#include "mdi_frame.h"
 #include "document/compositing/compositor_settings.h"
 #include "document/compositing/redraw.h"
 #include "document/layers/layer_creation.h"
@@ -90,12 +91,14 @@ std::vector<uint32_t> whole(IPictureDatabase* db) { return read(db, 0, 0, kHeigh
 struct Session {
   plat::test::Desktop desktop;
   riptest::TileEngineRun tiles;
+  TbxInitRecord record{};
   canvas* c = nullptr;
   layer* target = nullptr;
   bool brush = false;
   int32_t phase = 0;
   Session() {
     if (!tiles.start("undo_redo_bench", 0, 50)) return;
+    if (!bench::open_mdi_frame(1700, 1100, record)) return;
     c = create_canvas(kHeight, kWidth, "bench", 0x00FFFFFF, false);
     if (!c) return;
     fill(c->plane_database(plane_colour), 0);

@@ -109,6 +109,7 @@ void draw_guide_line(canvas* c, const ShortRect& view_rect, const Guide& g, bool
 void draw_guides(EditAreaView& area) {
   canvas* c = area.doc;
   if (!guides_shown(c) || !area.view || !area.native || !c->port) return;
+  ++guide_drawings();
   TbxCGrafPort* saved = nullptr;
   tbx_get_current_port(&saved);
   for (bool vertical : {true, false})
@@ -117,6 +118,11 @@ void draw_guides(EditAreaView& area) {
       return false;
     });
   tbx_set_current_port(saved);
+}
+
+uint64_t& guide_drawings() {
+  static uint64_t count = 0;
+  return count;
 }
 
 void free_guides(GuideSet* guides) {

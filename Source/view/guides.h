@@ -30,6 +30,9 @@ void clear_guides(GuideSet* guides);
 // Draws the canvas's guides across the image, clipped to the view (below and right of the rulers
 // when they are shown), straight into the window; nothing while they are hidden.
 void draw_guides(EditAreaView& area);
+// How many times the guides have been drawn into a window, so that what a repaint draws can be
+// read without a clock.
+uint64_t& guide_drawings();
 // One guide's line across the image in its colour, with the current pen, into the canvas's
 // window (made the current port), clipped to the view rectangle less the rulers when shown.
 void draw_guide_line(canvas* c, const ShortRect& view_rect, const Guide& guide, bool vertical);

@@ -165,9 +165,9 @@ class BrslEditArea : public BrslView {
   BLEventHandler*& brushCreatorHandler;
   int32_t tag = 0;
   std::vector<int32_t> zoomLevels;
-  // While a repaint draws only a part of the view: that part (window coordinates), which the
-  // surround is painted within as well. Empty: the whole view is drawn.
-  ShortRect repaintArea{};
+  // While a repaint draws only parts of the view: those parts (window coordinates, apart from each
+  // other), which the surround is painted within as well. None: the whole view is drawn.
+  std::vector<ShortRect> repaintAreas;
 
  protected:
   EditAreaView view_;

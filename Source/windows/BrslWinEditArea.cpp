@@ -1,5 +1,7 @@
 #include "windows/BrslWinEditArea.h"
 
+#include <vector>
+
 #include "app/frame/host_globals.h"
 #include "app/frame/run_loop.h"
 #include "app/frame/user_activity.h"
@@ -24,6 +26,25 @@ constexpr UINT kHoverDelay = 500;
 constexpr UINT kTabletGestureQuery = 0x2CC;
 
 bool record_valid(const DocMousePoint& p) { return p.doc && p.view && p.port; }
+
+// The rectangles the window's update region is made of (client coordinates); none when it has
+// no update region or the region cannot be read.
+std::vector<RECT> update_region_rects(HWND window) {
+  std::vector<RECT> out;
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  if (!region) return out;
+  if (GetUpdateRgn(window, region, FALSE) > NULLREGION) {
+    const DWORD size = GetRegionData(region, 0, nullptr);
+    std::vector<char> bytes(size);
+    auto* data = reinterpret_cast<RGNDATA*>(bytes.data());
+    if (size >= sizeof(RGNDATAHEADER) && GetRegionData(region, size, data) == size) {
+      const auto* rects = reinterpret_cast<const RECT*>(data->Buffer);
+      out.assign(rects, rects + data->rdh.nCount);
+    }
+  }
+  DeleteObject(region);
+  return out;
+}
 
 // Fills a rectangle of the view (window coordinates) in the child window's coordinates.
 void paint_band(HDC dc, HRGN region, HBRUSH brush, ShortRect r, const ShortRect& view) {
@@ -109,12 +130,17 @@ void BrslWinEditArea::PaintSurround() {
   HBRUSH brush = CreateSolidBrush(RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
   HRGN region = CreateRectRgn(0, 0, 0, 0);
   HDC dc = GetDC(child);
-  if (tbx_empty_rect(repaintArea)) {
+  if (repaintAreas.empty()) {
     SelectClipRgn(dc, nullptr);
   } else {
-    HRGN within = CreateRectRgn(repaintArea.left - v.left, repaintArea.top - v.top, repaintArea.right - v.left,
-                                repaintArea.bottom - v.top);
+    HRGN within = CreateRectRgn(0, 0, 0, 0);
+    HRGN part = CreateRectRgn(0, 0, 0, 0);
+    for (const ShortRect& r : repaintAreas) {
+      SetRectRgn(part, r.left - v.left, r.top - v.top, r.right - v.left, r.bottom - v.top);
+      CombineRgn(within, within, part, RGN_OR);
+    }
     SelectClipRgn(dc, within);
+    DeleteObject(part);
     DeleteObject(within);
   }
   if (i.left == v.left && i.right == v.right) {
@@ -185,14 +211,24 @@ LRESULT BrslWinEditArea::WindowProc(HWND window, UINT message, WPARAM wparam, LP
       // must find its own port current again, or nothing it draws next is ever shown.
       PortScope keep;
       if (auto* tool = active_tool()) tool->HideFeedback(area, false);
+      // The rectangles of the update region, read before the paint takes it.
+      std::vector<RECT> parts = update_region_rects(window);
       PAINTSTRUCT ps;
       BeginPaint(window, &ps);
-      // The paint's area, from the child's client coordinates to the view's.
+      // The paint's parts, from the child's client coordinates to the view's.
       const ShortRect& v = area->ViewRect();
-      const ShortRect dirty{static_cast<int16_t>(ps.rcPaint.top + v.top), static_cast<int16_t>(ps.rcPaint.left + v.left),
-                            static_cast<int16_t>(ps.rcPaint.bottom + v.top),
-                            static_cast<int16_t>(ps.rcPaint.right + v.left)};
-      update_edit_area(area, &dirty);
+      std::vector<ShortRect> dirty;
+      for (RECT r : parts) {
+        if (!IntersectRect(&r, &r, &ps.rcPaint)) continue;
+        dirty.push_back(ShortRect{static_cast<int16_t>(r.top + v.top), static_cast<int16_t>(r.left + v.left),
+                                  static_cast<int16_t>(r.bottom + v.top), static_cast<int16_t>(r.right + v.left)});
+      }
+      if (dirty.empty() && !IsRectEmpty(&ps.rcPaint))
+        dirty.push_back(ShortRect{static_cast<int16_t>(ps.rcPaint.top + v.top),
+                                  static_cast<int16_t>(ps.rcPaint.left + v.left),
+                                  static_cast<int16_t>(ps.rcPaint.bottom + v.top),
+                                  static_cast<int16_t>(ps.rcPaint.right + v.left)});
+      update_edit_area(area, dirty);
       area->StartHoverTimer();
       EndPaint(window, &ps);
       return 0;

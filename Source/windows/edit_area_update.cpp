@@ -1,6 +1,8 @@
 #include "windows/edit_area_update.h"
 
 #include <algorithm>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "app/frame/main_window_handlers.h"
@@ -31,7 +33,6 @@
 #include "tools/tool_modes.h"
 #include "tools/tool_stack.h"
 #include "transform/reference_handles.h"
-#include "view/guides.h"
 #include "view/rulers.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
@@ -189,43 +190,65 @@ void draw_view_overlays(BrslEditArea* area) {
       set_frisket_outlines_shown(area, true);
     }
   }
+  // The guides came with the compositing that goes before, over the pixels it painted.
   if (rulers_shown(c)) draw_rulers(area);
-  if (guides_shown(c)) draw_guides(area->GetView());
 }
 
 namespace {
 
-// The part of the view a repaint may keep to, or empty when it must draw the whole view: the
-// transform tool's outline is drawn unclipped with smoothing, which a second drawing over pixels
-// kept from before would not give back; the brush creator's pad draws through its own port, and a
-// window drawn into a back buffer shows all of that buffer at once.
-ShortRect partial_repaint_area(BrslEditArea* area, canvas& c, const ShortRect* dirty) {
-  if (!dirty || area->IsBrushCreator() || !tbx::draws_live(area->GetToolboxWindow()) || !redraw_of_area_is_exact(c))
+// More rectangles than this are repainted as the box around them: each rectangle walks the
+// layers' tiles on its own, and a region broken into many pieces is mostly one area anyway.
+constexpr size_t kMostRepaintParts = 8;
+
+// The parts of the view a repaint may keep to, apart from each other, or none when it must draw
+// the whole view: the transform tool's outline is drawn unclipped with smoothing, which a second
+// drawing over pixels kept from before would not give back; the brush creator's pad draws through
+// its own port, and a window drawn into a back buffer shows all of that buffer at once.
+std::vector<ShortRect> partial_repaint_areas(BrslEditArea* area, canvas& c, std::span<const ShortRect> dirty) {
+  if (dirty.empty() || area->IsBrushCreator() || !tbx::draws_live(area->GetToolboxWindow()) ||
+      !redraw_of_area_is_exact(c))
     return {};
   if (tool_stack().pushed_count() > 0 || current_tool_id() == Vantyr::Brisal::Tools::kTransformTool) return {};
-  const ShortRect within = tbx_sect_rect(*dirty, area->ViewRect());
-  if (tbx_empty_rect(within) || tbx_equal_rect(&within, &area->ViewRect())) return {};
-  return within;
+  const ShortRect& view = area->ViewRect();
+  std::vector<ShortRect> parts;
+  ShortRect box{};
+  for (const ShortRect& r : dirty) {
+    const ShortRect within = tbx_sect_rect(r, view);
+    if (tbx_empty_rect(within)) continue;
+    if (parts.empty()) box = within;
+    else tbx_union_rect(&box, &within, &box);
+    parts.push_back(within);
+  }
+  if (parts.size() > kMostRepaintParts) parts.assign(1, box);
+  if (parts.empty() || (parts.size() == 1 && tbx_equal_rect(&box, &view))) return {};
+  return parts;
 }
 
-// Everything the repaint draws through the window's port stays within the area: the pixels
-// around it, overlays included, are already what a whole repaint would leave. What the window
+// Everything the repaint draws through the window's port stays within the parts: the pixels
+// around them, overlays included, are already what a whole repaint would leave. What the window
 // was asked to update meanwhile stays asked.
 class RepaintWithin {
  public:
-  RepaintWithin(BrslEditArea* area, const ShortRect& within) : area_(area), window_(area->GetToolboxWindow()) {
-    area_->repaintArea = within;
-    if (tbx_empty_rect(within)) return;
+  RepaintWithin(BrslEditArea* area, std::vector<ShortRect> parts) : area_(area), window_(area->GetToolboxWindow()) {
+    area_->repaintAreas = std::move(parts);
+    if (area_->repaintAreas.empty()) return;
     asked_ = tbx_new_region();
     tbx_copy_region(window_->updateRgn, asked_);
     tbx::refresh_live_port(&window_->port);
-    tbx_rect_region(window_->updateRgn, &within);
+    tbx_make_region_empty(window_->updateRgn);
+    TbxRgnHandle part = tbx_new_region();
+    for (const ShortRect& r : area_->repaintAreas) {
+      tbx_rect_region(part, &r);
+      tbx_union_region(window_->updateRgn, part, window_->updateRgn);
+    }
+    tbx_free_region(part);
     tbx_offset_region(window_->updateRgn, window_->port.globalOriginH, window_->port.globalOriginV);
     tbx_begin_window_redraw(window_);
   }
   ~RepaintWithin() {
-    area_->repaintArea = ShortRect{};
-    if (!asked_) return;
+    const bool partial = !area_->repaintAreas.empty();
+    area_->repaintAreas.clear();
+    if (!partial) return;
     tbx_end_window_redraw(window_);
     tbx_union_region(window_->updateRgn, asked_, window_->updateRgn);
     tbx_free_region(asked_);
@@ -241,20 +264,20 @@ class RepaintWithin {
 
 }  // namespace
 
-void update_edit_area(BrslEditArea* area, const ShortRect* dirty) {
+void update_edit_area(BrslEditArea* area, std::span<const ShortRect> dirty) {
   canvas* c = area ? area->GetCanvas() : nullptr;
   if (!c) return;
   Vantyr::Brisal::Tools::CTool* tool = tool_stack().current();
   // The tool's own feedback goes first over the whole view, as it was drawn.
   if (tool && area == current_edit_area()) tool->HideFeedback(area, false);
-  const ShortRect within = partial_repaint_area(area, *c, dirty);
-  const bool partial = !tbx_empty_rect(within);
-  RepaintWithin keep(area, within);
+  std::vector<ShortRect> parts = partial_repaint_areas(area, *c, dirty);
+  const bool partial = !parts.empty();
+  RepaintWithin keep(area, parts);
   area->PaintSurround();
   TbxWindowRecord* window = area->GetToolboxWindow();
   if (window) tbx_set_current_port(&window->port);
   auto composite = [&](TbxRgnHandle pending) {
-    return partial ? redraw_window_area(area->GetView(), within, pending)
+    return partial ? redraw_window_areas(area->GetView(), parts, pending)
                    : redraw_window_rect(area->GetView(), nullptr, pending);
   };
   const bool deferred = (!tool || tool->AllowsBackgroundErase()) && !script_playback_flag;

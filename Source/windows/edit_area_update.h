@@ -1,18 +1,21 @@
 // Repainting an edit area: the document composited into the view, then the overlays over the
 // image in a fixed order (the layer adjuster's marks, mosaic outlines, shape handles, frisket
-// outlines, rulers and guides).
+// outlines, rulers); the guides come with the compositing.
 #pragma once
 
-struct ShortRect;
+#include <span>
+
+#include "ShortRect.h"
+
 class BrslEditArea;
 class picture;
 struct TbxEventRecord;
 struct WindowHandlerRecord;
 
-// dirty, when given, is the part of the view (window coordinates) that needs repainting: only
-// that part is composited and has its overlays drawn when that gives the same pixels as a whole
-// repaint; otherwise, and without it, the whole view is.
-void update_edit_area(BrslEditArea* area, const ShortRect* dirty = nullptr);
+// dirty, when given, are the parts of the view (window coordinates, apart from each other) that
+// need repainting: only those parts are composited and have their overlays drawn when that gives
+// the same pixels as a whole repaint; otherwise, and without them, the whole view is.
+void update_edit_area(BrslEditArea* area, std::span<const ShortRect> dirty = {});
 // The overlays alone, over pixels already composited (after a scroll of the brush creator's
 // scratch pad, and as the last part of update_edit_area).
 void draw_view_overlays(BrslEditArea* area);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <new>
+#include <span>
+#include <vector>
 
 #include "CEmap.h"
 #include "color/CMDocument.h"
@@ -236,16 +238,80 @@ bool redraw_of_area_is_exact(canvas& c) {
 
 namespace {
 
-// window_area, when given, is the part of the window to composite, the document rectangle
-// following from it; otherwise rect (document coordinates, null for the whole canvas) decides.
-int32_t redraw(EditAreaView& area, const ShortRect* rect, const ShortRect* window_area, TbxRgnHandle pending) {
+// Composites one rectangle of the window (within the area that shows the canvas, or the whole
+// content area) band by band and shows each band; a redraw already cut short leaves all of it
+// pending. True when the redraw is cut short.
+bool composite_screen(canvas& c, EditAreaView& area, const ShortRect& screen, picture* source, bool tracing,
+                      bool impasto, bool interrupted, TbxRgnHandle pending) {
+  const int32_t w = screen.right - screen.left;
+  const int32_t h = screen.bottom - screen.top;
+  const int32_t n = composite_buffer.words;
+  int32_t r = h * w <= n ? h : n / w;
+  uint32_t* depth_rows = nullptr;
+  int32_t depth_words = 0;
+  uint32_t* tracing_rows = nullptr;
+  if (impasto || tracing) {
+    if (!(r == h && n / w > 2 * h)) r >>= 1;
+    if (impasto) {
+      depth_rows = composite_buffer.pixels + static_cast<ptrdiff_t>(w) * r;
+      depth_words = n - w * r;
+    } else {
+      tracing_rows = composite_buffer.pixels + static_cast<ptrdiff_t>(w) * r;
+    }
+  }
+  const float opacity = tracing_paper_opacity;
+  ViewTransform identity;
+  const int32_t unit[4] = {0x10000, 0, 0, 0x10000};
+  build_view_transform(identity, FixedPoint{}, FixedPoint{}, 0x10000, unit);
+  composite_buffer.map->baseAddr = composite_buffer.pixels;
+  composite_buffer.map->bounds = ShortRect{0, 0, static_cast<int16_t>(r), static_cast<int16_t>(w)};
+  composite_buffer.map->rowBytes = static_cast<uint16_t>(((w * 4) & 0x3FFF) | 0x8000);
+  composite_buffer.map->rowBytesLong = static_cast<uint32_t>(w * 4);
+
+  TbxRgnHandle region = tbx_new_region();
+  if (area.native) tbx_rect_region(region, &area.client);
+  TbxRgnHandle saved_region = window_drawing_region;
+  window_drawing_region = region;
+  // A band cut short is not shown: all of it stays to be painted.
+  auto present = [&](const ShortRect& band, uint32_t* pixels, bool cut_short) {
+    if (cut_short) {
+      add_to_pending(pending, band);
+      return;
+    }
+    draw_canvas_overlays(area, pixels, band);
+    draw_text_decorations(c, area, band, pixels);
+    show_band(c, area, band, std::max<int32_t>(r, band.bottom - band.top), pixels);
+  };
+  const bool cut_before = interrupted;
+  if (cut_before) {
+    add_to_pending(pending, screen);
+  } else if (!impasto && !tracing && r > 0) {
+    interrupted = composite_bands(&c, composite_buffer.pixels, screen, r, *area.view, pending, &c, present);
+  }
+  for (int32_t top = screen.top; !cut_before && (impasto || tracing) && r > 0 && top < screen.bottom; top += r) {
+    const ShortRect band{static_cast<int16_t>(top), screen.left,
+                         static_cast<int16_t>(std::min<int32_t>(top + r, screen.bottom)), screen.right};
+    interrupted = composite_band(&c, composite_buffer.pixels, band, *area.view, interrupted, pending, &c);
+    if (impasto && !interrupted)
+      interrupted = shade_band(c, area, band, depth_rows, depth_words, identity, interrupted, pending);
+    if (tracing && !interrupted) {
+      interrupted = composite_band(&c, tracing_rows, band, *area.view, interrupted, pending, source);
+      // The whole capacity is blended: rows past a short last band are never shown.
+      if (!interrupted) blend_tracing_paper(composite_buffer.pixels, tracing_rows, w * r, opacity);
+    }
+    present(band, composite_buffer.pixels, interrupted);
+  }
+  window_drawing_region = saved_region;
+  tbx_free_region(region);
+  return interrupted;
+}
+
+// window_areas, when given, are the parts of the window to composite, the document rectangle
+// following from them; otherwise rect (document coordinates, null for the whole canvas) decides.
+int32_t redraw(EditAreaView& area, const ShortRect* rect, const std::span<const ShortRect>* window_areas,
+               TbxRgnHandle pending) {
   canvas* c = area.doc;
   if (!c || !area.view) return 0;
-  ShortRect from_window;
-  if (window_area) {
-    from_window = tbx_sect_rect(window_rect_to_doc_rect(*area.view, *window_area), c->bounds);
-    rect = &from_window;
-  }
   if (tracing_paper_shown && c->clone_source_stale) c->sync_clone_source_layer();
   // The marker cross is taken off first and put back after, so no half cross is left.
   const bool marker = clone_point_marker.shown && clone_source == c;
@@ -253,80 +319,35 @@ int32_t redraw(EditAreaView& area, const ShortRect* rect, const ShortRect* windo
   picture* source = tracing_source(*c);
   const bool tracing = tracing_shown(*c) && source;
   const bool impasto = !tracing && impasto_shown(*c);
-  const bool whole = !rect || edited_mask_outgrows_layer(*c);
-  ShortRect d = whole ? c->bounds : *rect;
-  update_dynamic_layers_in_rect(c, &d, false);
+  const bool whole = (!rect && !window_areas) || edited_mask_outgrows_layer(*c);
+
+  std::vector<ShortRect> screens;
+  if (whole) {
+    ShortRect d = c->bounds;
+    update_dynamic_layers_in_rect(c, &d, false);
+    screens.push_back(rect && !window_areas ? tbx_sect_rect(doc_rect_to_window_rect(*area.view, d), area.canvas_area)
+                                            : area.canvas_area);
+  } else if (window_areas) {
+    // The dynamic layers render whatever they hold pending, over any of the areas.
+    ShortRect d{};
+    for (const ShortRect& w : *window_areas) {
+      const ShortRect part = tbx_sect_rect(window_rect_to_doc_rect(*area.view, w), c->bounds);
+      if (!tbx_empty_rect(part)) tbx_union_rect(tbx_empty_rect(d) ? &part : &d, &part, &d);
+      screens.push_back(tbx_sect_rect(w, area.canvas_area));
+    }
+    update_dynamic_layers_in_rect(c, &d, false);
+  } else {
+    ShortRect d = *rect;
+    update_dynamic_layers_in_rect(c, &d, false);
+    screens.push_back(tbx_sect_rect(doc_rect_to_window_rect(*area.view, d), area.canvas_area));
+  }
+  if (perspective_horizon_shown()) screens.assign(1, area.client);
 
   bool interrupted = false;
-  ShortRect screen = area.canvas_area;
-  if (perspective_horizon_shown()) {
-    screen = area.client;
-  } else if (window_area) {
-    screen = whole ? area.canvas_area : tbx_sect_rect(*window_area, area.canvas_area);
-  } else if (rect) {
-    screen = tbx_sect_rect(doc_rect_to_window_rect(*area.view, d), area.canvas_area);
-  }
-  if (!tbx_empty_rect(screen) && ensure_buffer()) {
-    const int32_t w = screen.right - screen.left;
-    const int32_t h = screen.bottom - screen.top;
-    const int32_t n = composite_buffer.words;
-    int32_t r = h * w <= n ? h : n / w;
-    uint32_t* depth_rows = nullptr;
-    int32_t depth_words = 0;
-    uint32_t* tracing_rows = nullptr;
-    if (impasto || tracing) {
-      if (!(r == h && n / w > 2 * h)) r >>= 1;
-      if (impasto) {
-        depth_rows = composite_buffer.pixels + static_cast<ptrdiff_t>(w) * r;
-        depth_words = n - w * r;
-      } else {
-        tracing_rows = composite_buffer.pixels + static_cast<ptrdiff_t>(w) * r;
-      }
-    }
-    const float opacity = tracing_paper_opacity;
-    ViewTransform identity;
-    const int32_t unit[4] = {0x10000, 0, 0, 0x10000};
-    build_view_transform(identity, FixedPoint{}, FixedPoint{}, 0x10000, unit);
-    composite_buffer.map->baseAddr = composite_buffer.pixels;
-    composite_buffer.map->bounds = ShortRect{0, 0, static_cast<int16_t>(r), static_cast<int16_t>(w)};
-    composite_buffer.map->rowBytes = static_cast<uint16_t>(((w * 4) & 0x3FFF) | 0x8000);
-    composite_buffer.map->rowBytesLong = static_cast<uint32_t>(w * 4);
-
-    TbxRgnHandle region = tbx_new_region();
-    if (area.native) tbx_rect_region(region, &area.client);
-    TbxRgnHandle saved_region = window_drawing_region;
-    window_drawing_region = region;
-    // A band cut short is not shown: all of it stays to be painted.
-    auto present = [&](const ShortRect& band, uint32_t* pixels, bool cut_short) {
-      if (cut_short) {
-        add_to_pending(pending, band);
-        return;
-      }
-      draw_canvas_overlays(area, pixels, band);
-      draw_text_decorations(*c, area, band, pixels);
-      show_band(*c, area, band, std::max<int32_t>(r, band.bottom - band.top), pixels);
-    };
-    if (!impasto && !tracing && r > 0) {
-      interrupted = composite_bands(c, composite_buffer.pixels, screen, r, *area.view, pending, c, present);
-    }
-    for (int32_t top = screen.top; (impasto || tracing) && r > 0 && top < screen.bottom; top += r) {
-      const ShortRect band{static_cast<int16_t>(top), screen.left,
-                           static_cast<int16_t>(std::min<int32_t>(top + r, screen.bottom)),
-                           screen.right};
-      interrupted = composite_band(c, composite_buffer.pixels, band, *area.view, interrupted,
-                                   pending, c);
-      if (impasto && !interrupted)
-        interrupted = shade_band(*c, area, band, depth_rows, depth_words, identity, interrupted,
-                                 pending);
-      if (tracing && !interrupted) {
-        interrupted = composite_band(c, tracing_rows, band, *area.view, interrupted, pending, source);
-        // The whole capacity is blended: rows past a short last band are never shown.
-        if (!interrupted) blend_tracing_paper(composite_buffer.pixels, tracing_rows, w * r, opacity);
-      }
-      present(band, composite_buffer.pixels, interrupted);
-    }
-    window_drawing_region = saved_region;
-    tbx_free_region(region);
+  for (const ShortRect& screen : screens) {
+    if (tbx_empty_rect(screen)) continue;
+    if (!ensure_buffer()) break;
+    interrupted = composite_screen(*c, area, screen, source, tracing, impasto, interrupted, pending);
   }
   tools_redraw_feedback(c->get_doc_window());
   if (guides_shown(c)) draw_guides(area);
@@ -340,8 +361,8 @@ int32_t redraw_window_rect(EditAreaView& area, const ShortRect* rect, TbxRgnHand
   return redraw(area, rect, nullptr, pending);
 }
 
-int32_t redraw_window_area(EditAreaView& area, const ShortRect& window_area, TbxRgnHandle pending) {
-  return redraw(area, nullptr, &window_area, pending);
+int32_t redraw_window_areas(EditAreaView& area, std::span<const ShortRect> window_areas, TbxRgnHandle pending) {
+  return redraw(area, nullptr, &window_areas, pending);
 }
 
 int32_t redraw_canvas_rect(canvas* c, const ShortRect* rect, TbxRgnHandle pending) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "document/compositing/view_mapping.h"
 #include "ShortRect.h"
@@ -46,9 +47,10 @@ void blend_tracing_paper(uint32_t* band, const uint32_t* tracing, int32_t count,
 
 // Null rect: the whole canvas. Returns 1 when the redraw was cut short, else 0.
 int32_t redraw_window_rect(EditAreaView& area, const ShortRect* rect, TbxRgnHandle pending);
-// The same for a rectangle of the window (window coordinates): exactly its part of the area that
-// shows the canvas is composited.
-int32_t redraw_window_area(EditAreaView& area, const ShortRect& window_area, TbxRgnHandle pending);
+// The same for rectangles of the window (window coordinates, apart from each other): exactly their
+// parts of the area that shows the canvas are composited, each on its own, and what is drawn over
+// the composite once it is shown (tool feedback, guides) is drawn once.
+int32_t redraw_window_areas(EditAreaView& area, std::span<const ShortRect> window_areas, TbxRgnHandle pending);
 // Whether compositing a part of the window gives there exactly the pixels of a whole redraw; some
 // overlays drawn into the bands, and a mask being edited beyond its layer, need the whole view.
 bool redraw_of_area_is_exact(canvas& c);

@@ -23,8 +23,12 @@
 #include "selection/private_clipboard.h"
 #include "selection/selection_outline.h"
 #include "tbx_rect.h"
+#include "tbx_window.h"
 #include "tools/tool_stack.h"
 #include "tools/tool_suspend_guard.h"
+#include "win32_user.h"
+#include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
 
 namespace {
 
@@ -39,6 +43,18 @@ void take_out(UndoRecord* r) {
 }
 
 void set_whole_canvas(canvas* c) { undo_redraw_rect = ShortRect{0, 0, c->height, c->width}; }
+
+// Under a selection shown a step goes through the view's paint, which keeps to the area the step
+// invalidated and draws the overlays there as a whole repaint does (the ants come back with their
+// next step). A window that draws live has that paint now, as a step is drawn at once elsewhere,
+// instead of when queued input lets the update come. A window drawn into a back buffer lays that
+// buffer over its edit area whenever it presents it, which would hide pixels drawn before: its
+// paint stays queued, to come after.
+void paint_step_now(canvas* c) {
+  BrslEditArea* area = edit_area_of(c);
+  if (!area || !tbx::draws_live(area->GetToolboxWindow())) return;
+  if (HWND view = area->GetView().native) UpdateWindow(view);
+}
 
 // Where one record's redraw goes: the current dynamic layer when it renders from the target, the
 // canvas itself, or the target's area of the canvas.
@@ -57,16 +73,17 @@ void redraw_after(UndoRecord* r, bool route_rule) {
   } else if (live_dynamic_layer_count() == 0 && !r->selection && !c->selection_active &&
              !(t && t != c && t->layer_mask)) {
     // Drawn at once, as painting is: an invalidation waits for an update that input in the
-    // queue can keep putting off, and that update composites the whole view, which on a large
-    // picture seen whole costs far more than the tiles the step gave back. Dynamic layers must
-    // answer for the area first, a layer mask's margin reaches past it, and a step of the
-    // selection, or one under a selection shown, has the marquee drawn again over the view:
-    // those invalidate.
+    // queue can keep putting off, and in a window drawn into a back buffer that update
+    // composites the whole view, which on a large picture seen whole costs far more than the
+    // tiles the step gave back. Dynamic layers must answer for the area first, a layer mask's
+    // margin reaches past it, a step of the selection has the marquee drawn again over the view,
+    // and under a selection shown the ants and overlays over the area come with the view's
+    // paint: those invalidate.
     if (!tbx_rect_is_empty(&undo_redraw_rect)) redraw_canvas_rect(c, &undo_redraw_rect, nullptr);
-  } else if (t == c) {
-    update_canvas_area(c, undo_redraw_rect);
   } else {
-    update_canvas_rect(c, t, &undo_redraw_rect, true, true);
+    if (t == c) update_canvas_area(c, undo_redraw_rect);
+    else update_canvas_rect(c, t, &undo_redraw_rect, true, true);
+    if (c->selection_active && !r->selection) paint_step_now(c);
   }
   // Every target other than the canvas is a layer.
   if (t && t != c) update_layer_bounds(static_cast<layer*>(t), false);

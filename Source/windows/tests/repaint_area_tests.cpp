@@ -13,6 +13,8 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/GuideSet.h"
 #include "document/tree/layer.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_redo.h"
 #include "PicDB/picture_database.h"
 #include "selection/ants/marching_ants.h"
 #include "selection/selection_outline.h"
@@ -56,7 +58,7 @@ class RepaintArea : public windowstest::WindowsTest {
     init->clientWindow = client;
     init->optionFlags |= kTbxInitOptionMdi;
     ASSERT_TRUE(tiles_.start("repaint_area"));
-    c = create_document_canvas(200, 120, "/tmp/repaint_area.rif", 72.0, 0, 0, 0, 0x00FFFFFF, false);
+    c = create_document_canvas(width_, height_, "/tmp/repaint_area.rif", 72.0, 0, 0, 0, 0x00FFFFFF, false);
     ASSERT_NE(c, nullptr);
     paint_picture(0);
     ASSERT_TRUE(open_document_window(c, false, ""));
@@ -129,6 +131,34 @@ class RepaintArea : public windowstest::WindowsTest {
     ASSERT_EQ(current_tool_id(), kLayerAdjuster);
   }
 
+  // The mask (the top byte) selects the rectangle, its ants shown.
+  void select_rectangle(const ShortRect& r) {
+    std::vector<uint32_t> row(static_cast<size_t>(c->width));
+    for (int16_t y = 0; y < c->height; ++y) {
+      c->plane_database(plane_colour)->pb_get(y, 0, c->width, row.data());
+      for (int16_t x = 0; x < c->width; ++x) {
+        const bool inside = y >= r.top && y < r.bottom && x >= r.left && x < r.right;
+        uint32_t& p = row[static_cast<size_t>(x)];
+        p = (p & 0x00FFFFFFu) | (inside ? 0u : 0xFF000000u);
+      }
+      c->plane_database(plane_colour)->pb_put(y, 0, c->width, row.data());
+    }
+    c->selection_active = 1;
+    rebuild_marquee_outline(nullptr);
+    c->selection_state.marquee_shown = 1;
+    ASSERT_GT(selection_outline_length(c), 0);
+  }
+  // One step of the ants at the phase, on screen.
+  void ants_step(uint8_t phase) {
+    MarqueeBitmaps& m = marquee_bitmaps();
+    m.phase = phase;
+    m.last_drawing = 0;
+    draw_marching_ants(area, false);
+    ASSERT_EQ(marquee_bitmap_valid, 1);
+    tbx::present_window(area->GetToolboxWindow());
+  }
+
+  int16_t width_ = 200, height_ = 120;
   riptest::TileEngineRun tiles_;
   canvas* c = nullptr;
   BrslEditArea* area = nullptr;
@@ -161,6 +191,60 @@ TEST_F(RepaintArea, ASmallPaintGivesTheWholeRepaintsPixelsCompositingOnlyItsArea
     EXPECT_GT(composited_band_pixels() - whole_before, 4 * partial);
     const std::vector<uint32_t> whole = window_pixels();
     EXPECT_EQ(differing(kept, whole), 0u);
+  }
+}
+
+// A repaint draws the guides once, over the composite: a whole one and one of a small area alike.
+TEST_F(RepaintArea, ARepaintDrawsTheGuidesOnce) {
+  show_overlays();
+  const RECT small = child_rect(ShortRect{30, 40, 70, 130});
+  for (const RECT* r : {static_cast<const RECT*>(nullptr), &small}) {
+    SCOPED_TRACE(r ? "small area" : "whole view");
+    const uint64_t before = guide_drawings();
+    paint(r);
+    EXPECT_EQ(guide_drawings() - before, 1u);
+  }
+}
+
+// Two changes far apart are repainted each on its own, as the window's update region holds them,
+// not as the box around them; many small ones come as that box. Either way the window ends up
+// as a whole repaint leaves it, overlays included.
+TEST_F(RepaintArea, FarApartPaintsCompositeTheirOwnPixelsOnly) {
+  show_overlays();
+  struct Case {
+    const char* name;
+    std::vector<ShortRect> changed;
+    bool as_box;
+  };
+  std::vector<ShortRect> many;
+  for (int16_t k = 0; k < 12; ++k)
+    many.push_back(ShortRect{static_cast<int16_t>(5 + 8 * k), static_cast<int16_t>(10 + 14 * k),
+                             static_cast<int16_t>(9 + 8 * k), static_cast<int16_t>(14 + 14 * k)});
+  const Case cases[] = {
+      {"two across guides", {ShortRect{30, 40, 50, 60}, ShortRect{90, 110, 115, 190}}, false},
+      {"two in one row band", {ShortRect{10, 5, 30, 25}, ShortRect{12, 160, 28, 195}}, false},
+      {"many", many, true},
+  };
+  int shift = 11;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    paint(nullptr);
+    uint64_t expected = 0;
+    RECT box{};
+    for (const ShortRect& changed : k.changed) {
+      paint_picture(shift += 29, changed);
+      const RECT r = child_rect(changed);
+      InvalidateRect(child, &r, FALSE);
+      expected += static_cast<uint64_t>(r.right - r.left) * (r.bottom - r.top);
+      UnionRect(&box, &box, &r);
+    }
+    if (k.as_box) expected = static_cast<uint64_t>(box.right - box.left) * (box.bottom - box.top);
+    const uint64_t before = composited_band_pixels();
+    UpdateWindow(child);
+    EXPECT_EQ(composited_band_pixels() - before, expected);
+    const std::vector<uint32_t> kept = window_pixels();
+    paint(nullptr);
+    EXPECT_EQ(differing(kept, window_pixels()), 0u);
   }
 }
 
@@ -205,36 +289,15 @@ TEST_F(RepaintArea, AShownGridKeepsTheWholeRepaint) {
 // drawn over exactly. A whole repaint that rebuilds the ants' outline only holds the phase back
 // one step, which is why counting the dashes of two free-running steps differs.
 TEST_F(RepaintArea, AntsAfterASmallPaintMatchTheAntsAfterAWholeRepaint) {
-  // The mask (the top byte) selects a rectangle whose edges cross the changed rows.
-  std::vector<uint32_t> row(static_cast<size_t>(c->width));
-  for (int16_t y = 0; y < c->height; ++y) {
-    c->plane_database(plane_colour)->pb_get(y, 0, c->width, row.data());
-    for (int16_t x = 0; x < c->width; ++x) {
-      const bool inside = y >= 20 && y < 90 && x >= 30 && x < 150;
-      uint32_t& p = row[static_cast<size_t>(x)];
-      p = (p & 0x00FFFFFFu) | (inside ? 0u : 0xFF000000u);
-    }
-    c->plane_database(plane_colour)->pb_put(y, 0, c->width, row.data());
-  }
-  c->selection_active = 1;
-  rebuild_marquee_outline(nullptr);
-  c->selection_state.marquee_shown = 1;
-  ASSERT_GT(selection_outline_length(c), 0);
-  MarqueeBitmaps& m = marquee_bitmaps();
-  auto step = [&](uint8_t phase) {
-    m.phase = phase;
-    m.last_drawing = 0;
-    draw_marching_ants(area, false);
-    ASSERT_EQ(marquee_bitmap_valid, 1);
-    tbx::present_window(area->GetToolboxWindow());
-  };
+  // The selected rectangle's edges cross the changed rows.
+  select_rectangle(ShortRect{20, 30, 90, 150});
   paint(nullptr);
   // Several steps leave dashes of several phases around before the small paint.
-  for (uint8_t phase : {uint8_t{0}, uint8_t{3}, uint8_t{6}}) step(phase);
+  for (uint8_t phase : {uint8_t{0}, uint8_t{3}, uint8_t{6}}) ants_step(phase);
   const std::vector<uint32_t> with_ants = window_pixels();
   paint(nullptr);
   ASSERT_NE(differing(with_ants, window_pixels()), 0u);
-  step(6);
+  ants_step(6);
 
   for (const ShortRect& changed : {ShortRect{10, 20, 40, 60}, ShortRect{50, 140, 100, 190}, ShortRect{22, 32, 60, 100}}) {
     SCOPED_TRACE(testing::Message() << changed.top << "," << changed.left << "," << changed.bottom << ","
@@ -245,10 +308,59 @@ TEST_F(RepaintArea, AntsAfterASmallPaintMatchTheAntsAfterAWholeRepaint) {
     paint(&small);
     ASSERT_EQ(composited_band_pixels() - before,
               static_cast<uint64_t>(small.right - small.left) * (small.bottom - small.top));
-    step(2);
+    ants_step(2);
     const std::vector<uint32_t> kept = window_pixels();
     paint(nullptr);
-    step(2);
+    ants_step(2);
+    EXPECT_EQ(differing(kept, window_pixels()), 0u);
+  }
+}
+
+// A picture of several tiles each way, so that a step gives back a part of it.
+class RepaintAreaOfTiles : public RepaintArea {
+ protected:
+  RepaintAreaOfTiles() {
+    width_ = 600;
+    height_ = 480;
+  }
+};
+
+// Undoing and redoing a step under a selection shown repaints the step's area alone, at once, and
+// after the ants' next step the window shows what a whole repaint and the same step show.
+TEST_F(RepaintAreaOfTiles, UndoUnderASelectionRepaintsTheStepsAreaAlone) {
+  select_rectangle(ShortRect{100, 120, 400, 500});
+  // The window settles first: its first wait for input leaves a pixel of its own in the view's
+  // corner, which only a whole repaint covers.
+  paint(nullptr);
+  ants_step(5);
+  desktop.run_until_idle();
+  uint64_t before = composited_band_pixels();
+  paint(nullptr);
+  const uint64_t whole = composited_band_pixels() - before;
+  // Across the selection's lower edge, within one tile.
+  const ShortRect changed{380, 250, 420, 300};
+  checkpoint_canvas_pixels(c, changed, 12);
+  paint_picture(53, changed);
+  end_undo_checkpoint();
+  paint(nullptr);
+  ants_step(5);
+  const std::vector<uint32_t> painted = window_pixels();
+  for (bool undo : {true, false}) {
+    SCOPED_TRACE(undo ? "undo" : "redo");
+    before = composited_band_pixels();
+    if (undo) undo_last_operation(false);
+    else redo_last_operation();
+    // Painted at once, nothing left for the queued update.
+    const uint64_t step = composited_band_pixels() - before;
+    EXPECT_GT(step, 0u);
+    EXPECT_LT(step, whole / 4);
+    desktop.run_until_idle();
+    EXPECT_EQ(composited_band_pixels() - before, step);
+    ants_step(5);
+    const std::vector<uint32_t> kept = window_pixels();
+    EXPECT_EQ(differing(kept, painted) == 0, !undo);
+    paint(nullptr);
+    ants_step(5);
     EXPECT_EQ(differing(kept, window_pixels()), 0u);
   }
 }
