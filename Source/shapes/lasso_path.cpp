@@ -43,6 +43,7 @@
 #include "user_constants.h"
 #include "win32_user.h"
 #include "windows/BrslEditArea.h"
+#include "windows/view_toggles.h"
 
 namespace {
 
@@ -343,6 +344,10 @@ void begin_quick_curve(Vantyr::Brisal::Tools::DocMousePoint& point) {
     if (read_pen_packet(point.port, pen)) first = pen;
   }
   empty_lasso_path();
+  // The path is drawn in the view only, never over its rulers.
+  tbx_set_current_port(&point.port->port);
+  ShortRect content{};
+  tbx_clip_rect(&edit_area_content_rect(point.view, content));
   quick_curve_ring.cursor = 0;
   accept_sample(first);
 }
@@ -451,6 +456,10 @@ void finish_quick_curve(Vantyr::Brisal::Tools::DocMousePoint& point, bool polygo
   BrslEditArea* view = point.view;
   // The newest sample has no successor to smooth it by: it ends the path as a corner.
   if (view && quick_curve_ring.count >= 2) append_sample(view, quick_curve_ring.back(1), false, 1);
+  if (point.port) {
+    tbx_set_current_port(&point.port->port);
+    tbx_clip_rect(&point.port->port.portRect);
+  }
   std::vector<int32_t> xy, values;
   std::vector<uint8_t> corners;
   std::vector<ShortPoint> outline;

@@ -7,9 +7,13 @@
 
 #include "effects/paths/quick_curve_capture.h"
 #include "input_script.h"
+#include "port_pixels.h"
 #include "selection/frisket.h"
 #include "shapes/lasso_path.h"
+#include "tbx_region.h"
 #include "tool_fixture.h"
+#include "view/ruler_commands.h"
+#include "view/rulers.h"
 
 namespace {
 
@@ -112,6 +116,34 @@ TEST_F(QuickCurvePen, QuickPacketsMustMoveFurther) {
     EXPECT_EQ(quick_curve_capture().count, c.path_points);
     cancel_quick_curve_capture();
   }
+}
+
+// The path is drawn over the view only, not over its rulers, until the release.
+TEST_F(QuickCurvePen, ThePathIsNotDrawnOverTheRulers) {
+  toggle_rulers();
+  ASSERT_TRUE(rulers_shown(doc));
+  desktop.run_until_idle();
+  const int ruler_h = tooltest::kW / 2, ruler_v = 5;  // in the top ruler's band
+  const int view_h = tooltest::kW / 2, view_v = 40;
+  const uint32_t ruler_before = testkit::port_pixel(desktop, window, ruler_h, ruler_v);
+  ASSERT_EQ(testkit::port_pixel(desktop, window, view_h, view_v), 0xFFFFFFu);
+  std::vector<PenPoint> across;
+  for (int v = 60; v >= 0; v -= 4) across.push_back(PenPoint{static_cast<double>(ruler_h), static_cast<double>(v)});
+  queue_pen_stroke(across);
+  capture(ruler_h, 60);
+  EXPECT_EQ(testkit::port_pixel(desktop, window, ruler_h, ruler_v), ruler_before);
+  EXPECT_NE(testkit::port_pixel(desktop, window, view_h, view_v), 0xFFFFFFu);  // drawn in the view
+  DocMousePoint release = at(ruler_h, 0);
+  finish_quick_curve(release, false);
+  tbx_set_current_port(&window->port);
+  TbxRgnHandle clip = tbx_new_region();
+  tbx_get_clip_region(clip);
+  ShortRect bounds{};
+  tbx_region_bounds(clip, &bounds);
+  tbx_free_region(clip);
+  EXPECT_EQ(bounds.top, window->port.portRect.top);  // the whole port again
+  EXPECT_EQ(bounds.bottom, window->port.portRect.bottom);
+  toggle_rulers();
 }
 
 // Without a pen on the tablet the mouse's places are the packets, smoothed alike, with the mouse's
