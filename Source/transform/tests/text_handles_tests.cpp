@@ -5,14 +5,17 @@
 #include <cmath>
 #include <numbers>
 
+#include "document/layers/layer_indicators.h"
 #include "document/tree/text_cruiser.h"
 #include "document/undo/undo_redo.h"
 #include "text/CTextPlacement.h"
 #include "text/TextRecord.h"
 #include "text/text_tool_clicks.h"
+#include "port_pixels.h"
 #include "tools/selecting/adjuster_tools.h"
 #include "tools/tests/tool_fixture.h"
 #include "transform/reference_handles.h"
+#include "windows/edit_area_update.h"
 
 namespace {
 
@@ -53,6 +56,16 @@ TEST_F(TextHandles, TheHandlesSitOnTheLaidOutCharacters) {
   EXPECT_NEAR(handle(4).x, box.right, 1);
   EXPECT_NEAR(handle(4).y, box.top, 1);
   EXPECT_NEAR(handle(3).x, (box.left + box.right) / 2, 1);
+  // With the layer indicators shown the marks are drawn there: each handle's frame inverts the
+  // white around the characters.
+  desktop.run_until_idle();
+  const POINT top_right = handle(4);
+  const int fh = top_right.x - 3, fv = top_right.y - 3;
+  ASSERT_EQ(testkit::port_pixel(desktop, window, fh, fv), 0xFFFFFFu);
+  show_layer_indicators() = 1;
+  draw_layer_adjuster_marks(document_window->GetEditArea(), doc);
+  show_layer_indicators() = 0;
+  EXPECT_EQ(testkit::port_pixel(desktop, window, fh, fv), 0x000000u);
   int16_t hit = -1;
   const POINT corner = handle(2);
   EXPECT_TRUE(hit_test_transform_handles(document_window->GetEditArea(), ShortPoint{static_cast<int16_t>(corner.y), static_cast<int16_t>(corner.x)}, &hit));
