@@ -14,9 +14,11 @@
 #include "document/tree/shape.h"
 #include "document/undo/undo_checkpoint.h"
 #include "effects/paths/quick_curve_capture.h"
+#include "effects/pen/pen_samples.h"
 #include "paint/stroke_selection.h"
 #include "palettes/info_palette.h"
 #include "palettes/palette_commands.h"
+#include "prefs/tablet_packet_reader.h"
 #include "selection/commands/select_all.h"
 #include "selection/floating_selections.h"
 #include "selection/frisket.h"
@@ -38,7 +40,10 @@
 #include "tbx_fixed.h"
 #include "tbx_port.h"
 #include "tools/tool_stack.h"
+#include "user_constants.h"
+#include "win32_user.h"
 #include "windows/BrslEditArea.h"
+#include "windows/view_toggles.h"
 
 namespace {
 
@@ -54,20 +59,26 @@ ShortPoint doc_point(const Vantyr::Brisal::Tools::DocMousePoint& p) {
 // the last sample the pointer must go further.
 constexpr int32_t kNearSquared = 2;
 constexpr int32_t kNearSquaredQuick = 10;
-constexpr uint32_t kQuickTicks = 3;
-// A middle sample this far off the line through its neighbours (16.16 window pixels) is a
-// corner and keeps its place.
-constexpr int32_t kSmoothingReach = 0x50000;
+constexpr int32_t kQuickTicks = 3;
+// One accepted packet: its 16.16 window position, the tick count it was appended at, its pressure
+// and the pen's further values (tilt, bearing, wheel, rotation), which the path carries along
+// unread.
+struct RingSlot {
+  int32_t x = 0, y = 0;
+  int32_t ticks = 0;
+  int32_t pressure = 0;
+  int32_t further[4]{};
+};
 
-// The newest accepted samples in 16.16 window coordinates; the path takes each one when its
-// successor is known, smoothed between its neighbours.
+// The newest accepted packets; the path takes each one when its successor is known, smoothed
+// between its neighbours.
 struct CaptureRing {
-  FixedPoint slot[4]{};
+  RingSlot slot[4]{};
   int32_t cursor = 0;  // the next slot written
-  int32_t count = 0;   // samples accepted in this capture
+  int32_t count = 0;   // packets accepted in this capture
   ShortPoint last{};   // the last accepted window point
-  uint32_t last_ticks = 0;
-  const FixedPoint& back(int32_t k) const { return slot[(cursor + 4 - k) % 4]; }
+  int32_t last_time = 0;  // and its packet time
+  RingSlot& back(int32_t k) { return slot[(cursor + 4 - k) % 4]; }
 };
 CaptureRing quick_curve_ring;
 
@@ -111,31 +122,88 @@ void clear_after_short_capture(canvas* c) {
   if (join_anchor.any_selected_point) clear_point_selections(c);
 }
 
-FixedPoint fixed_of(ShortPoint window) { return FixedPoint{window.h * 65536, window.v * 65536}; }
+// A packet as the capture reads it: from the pen while the tablet reader follows one, else the
+// mouse's place, with the pressure a device without a pressure sensor gives.
+struct CapturePacket {
+  int32_t x = 0, y = 0;  // 16.16 window-local
+  int32_t pressure = 0;
+  int32_t time = 0;
+  int32_t further[4]{};
+  ShortPoint rounded() const {
+    return ShortPoint{static_cast<int16_t>((y + 0x8000) >> 16), static_cast<int16_t>((x + 0x8000) >> 16)};
+  }
+};
 
-void accept_sample(ShortPoint at) {
-  quick_curve_ring.slot[quick_curve_ring.cursor] = fixed_of(at);
+CapturePacket mouse_packet(ShortPoint window) {
+  CapturePacket p;
+  p.x = window.h * 65536;
+  p.y = window.v * 65536;
+  p.pressure = mouse_defaults().pressure;
+  p.time = static_cast<int32_t>(tbx_ticks_since_start());
+  return p;
+}
+
+// The reader follows the stroke from the event's point when a pen is on the tablet.
+bool start_pen_reading(const Vantyr::Brisal::Tools::DocMousePoint& point) {
+  TabletPacketReader* reader = TabletPacketReader::Instance();
+  tbx_set_current_port(&point.port->port);
+  reader->RebuildPressureMap(false);
+  reader->BeginStroke(ShortPoint{static_cast<int16_t>(point.window_v), static_cast<int16_t>(point.window_h)},
+                      static_cast<int32_t>(point.ticks));
+  return reader->tablet_reader_active();
+}
+
+// The pen's packets are screen positions: the window's origin on the screen moves them into it.
+bool read_pen_packet(TbxWindowRecord* window, CapturePacket& p) {
+  tbx_set_current_port(&window->port);
+  if (!TabletPacketReader::Instance()->ReadPacket(&p.x, &p.y, &p.pressure, &p.time, &p.further[0], &p.further[1],
+                                                  &p.further[2], &p.further[3]))
+    return false;
+  ShortPoint origin{0, 0};
+  tbx_screen_to_port_point(&origin);
+  p.x += static_cast<int32_t>(origin.h) << 16;
+  p.y += static_cast<int32_t>(origin.v) << 16;
+  return true;
+}
+
+// The capture holds the interface thread while the pen is down: timers and keys still run.
+void dispatch_timer_and_key_messages() {
+  MSG message;
+  for (;;) {
+    if (!PeekMessageA(&message, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE | PM_NOYIELD) &&
+        !PeekMessageA(&message, nullptr, WM_KEYDOWN, WM_KEYLAST, PM_REMOVE | PM_NOYIELD))
+      return;
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
+void accept_sample(const CapturePacket& p) {
+  RingSlot& slot = quick_curve_ring.slot[quick_curve_ring.cursor];
+  slot.x = p.x, slot.y = p.y;
+  slot.pressure = p.pressure;
+  std::copy(std::begin(p.further), std::end(p.further), std::begin(slot.further));
   quick_curve_ring.cursor = (quick_curve_ring.cursor + 1) % 4;
   ++quick_curve_ring.count;
-  quick_curve_ring.last = at;
-  quick_curve_ring.last_ticks = tbx_ticks_since_start();
+  quick_curve_ring.last = p.rounded();
+  quick_curve_ring.last_time = p.time;
 }
 
-// The middle of the three newest samples, averaged with its neighbours unless it lies 5 pixels
-// or more off their line.
-FixedPoint smoothed_middle() {
-  const FixedPoint& a = quick_curve_ring.back(3);
-  const FixedPoint& b = quick_curve_ring.back(2);
-  const FixedPoint& c = quick_curve_ring.back(1);
-  const int32_t length = fixed_hypot(c.x - a.x, c.y - a.y);
-  if (length > 0) {
-    const int32_t ux = tbx_fixed_div(c.x - a.x, length), uy = tbx_fixed_div(c.y - a.y, length);
-    const int32_t off = tbx_fixed_mul(ux, b.y - a.y) - tbx_fixed_mul(uy, b.x - a.x);
-    if (std::abs(off) >= kSmoothingReach) return b;
-  }
-  return FixedPoint{static_cast<int32_t>((int64_t{a.x} + 2 * int64_t{b.x} + c.x) >> 2),
-                    static_cast<int32_t>((int64_t{a.y} + 2 * int64_t{b.y} + c.y) >> 2)};
+PenSample pen_sample_of(const RingSlot& s) { return PenSample{s.x, s.y, s.pressure, s.ticks}; }
+
+// The sample appended for the middle of the three newest packets: its pressure averaged with its
+// neighbours' and, on a freehand path, its place too unless it lies 5 pixels or more off their
+// line. The ring keeps the packets as they came.
+RingSlot smoothed_middle(bool polygon) {
+  RingSlot b = quick_curve_ring.back(2);
+  const PenSample m = smoothed_pen_point(pen_sample_of(quick_curve_ring.back(3)), pen_sample_of(b),
+                                         pen_sample_of(quick_curve_ring.back(1)));
+  if (!polygon) b.x = m.x, b.y = m.y;
+  b.pressure = m.pressure;
+  return b;
 }
+
+FixedPoint position_of(const RingSlot& s) { return FixedPoint{s.x, s.y}; }
 
 // The path holds no point until a capture's second sample begins it.
 void empty_lasso_path() {
@@ -157,6 +225,17 @@ void show_pointer_position(BrslEditArea* view, const FixedPoint& window_point) {
   shown_pointer = d;
   set_info_pointer(ShortPoint{static_cast<int16_t>((d.y + 0x8000) >> 16), static_cast<int16_t>((d.x + 0x8000) >> 16)});
   redraw_bound_controls(kInfoXYControl, false);
+}
+
+// A sample joins the path: stamped with the time it was taken, shown in the Info palette, and
+// either starting the path or added to it.
+void append_sample(BrslEditArea* view, RingSlot sample, bool starts, uint8_t corner) {
+  sample.ticks = static_cast<int32_t>(tbx_ticks_since_start());
+  show_pointer_position(view, position_of(sample));
+  if (starts)
+    begin_quick_curve_capture(view, position_of(sample), sample.pressure, 0);
+  else
+    add_quick_curve_point(view, position_of(sample), sample.pressure, corner);
 }
 
 // The drawn path is taken off the view and the capture ends.
@@ -258,11 +337,19 @@ void begin_quick_curve(Vantyr::Brisal::Tools::DocMousePoint& point) {
   lasso_path_state().open = true;
   quick_curve_ring.count = 0;
   // Without its buffers no capture starts: the path stays as it was.
-  if (!point.view || !create_quick_curve_buffers()) return;
+  if (!point.view || !point.port || !create_quick_curve_buffers()) return;
+  CapturePacket first = mouse_packet(ShortPoint{static_cast<int16_t>(point.window_v), static_cast<int16_t>(point.window_h)});
+  if (start_pen_reading(point)) {
+    CapturePacket pen;
+    if (read_pen_packet(point.port, pen)) first = pen;
+  }
   empty_lasso_path();
-  const ShortPoint at{static_cast<int16_t>(point.window_v), static_cast<int16_t>(point.window_h)};
+  // The path is drawn in the view only, never over its rulers.
+  tbx_set_current_port(&point.port->port);
+  ShortRect content{};
+  tbx_clip_rect(&edit_area_content_rect(point.view, content));
   quick_curve_ring.cursor = 0;
-  accept_sample(at);
+  accept_sample(first);
 }
 
 int32_t track_quick_curve(Vantyr::Brisal::Tools::DocMousePoint& point, bool polygon) {
@@ -270,43 +357,61 @@ int32_t track_quick_curve(Vantyr::Brisal::Tools::DocMousePoint& point, bool poly
   BrslEditArea* view = point.view;
   if (!point.port || !view) return pack_lasso_point(last);
   ShortPoint at{static_cast<int16_t>(point.window_v), static_cast<int16_t>(point.window_h)};
-  int16_t state = 0;
-  uint32_t modifiers = 0;
   take_join_anchor(point.doc);
   int32_t accepted_here = 0;
-  bool at_press = true;
-  // The pointer's place is taken as a sample when it moved far enough from the last one; the path
-  // itself begins with the second sample, and each later one appends its predecessor, smoothed
-  // between its neighbours on a freehand path.
-  auto consider = [&](ShortPoint p) {
+  // A packet that moved far enough from the last accepted one is taken; the path itself begins
+  // with the second, and each later one appends its predecessor, smoothed between its neighbours.
+  // at_press: the packet is the press's own.
+  auto consider = [&](const CapturePacket& p, bool at_press) {
     if (!lasso_path_state().open || quick_curve_ring.count == 0) return;
-    const int32_t dh = p.h - quick_curve_ring.last.h, dv = p.v - quick_curve_ring.last.v;
+    const ShortPoint w = p.rounded();
+    const int32_t dh = w.h - quick_curve_ring.last.h, dv = w.v - quick_curve_ring.last.v;
     const int32_t d2 = dh * dh + dv * dv;
-    const bool late = tbx_ticks_since_start() - quick_curve_ring.last_ticks >= kQuickTicks;
+    const bool late = p.time - quick_curve_ring.last_time >= kQuickTicks;
     const bool accepted = late ? d2 >= kNearSquared : d2 >= kNearSquaredQuick || (polygon && d2 >= kNearSquared);
     if (!accepted) return;
     accept_sample(p);
-    if (quick_curve_ring.count == 2) {
-      show_pointer_position(view, quick_curve_ring.back(2));
-      begin_quick_curve_capture(view, quick_curve_ring.back(2), 0, 0);
-    } else {
-      const FixedPoint middle = polygon ? quick_curve_ring.back(2) : smoothed_middle();
-      show_pointer_position(view, middle);
-      add_quick_curve_point(view, middle, 0, polygon && accepted_here < 3 ? 1 : 0);
-    }
+    if (quick_curve_ring.count == 2)
+      append_sample(view, quick_curve_ring.back(2), true, 0);
+    else
+      append_sample(view, smoothed_middle(polygon), false, polygon && accepted_here < 3 ? 1 : 0);
     // A polygon's sides are not smoothed, so each shows as soon as its sample comes rather than
     // when the next sample appends it; the side ending at the click is the lasso's band, left
     // there by the click, and drawing it again would invert it away.
-    if (polygon) draw_quick_curve_ahead(view, quick_curve_ring.back(1), at_press);
+    if (polygon) draw_quick_curve_ahead(view, position_of(quick_curve_ring.back(1)), at_press);
     ++accepted_here;
   };
-  // A polygon's click is a sample of its own, where the button went down.
-  consider(at);
-  at_press = false;
-  for (;;) {
-    wait_for_mouse_change_timed(&point.port->port, kLeaveMouseUpQueued, 0, &at, &modifiers, &state);
-    consider(at);
-    if (state == kMouseReleased) break;
+  TabletPacketReader* reader = TabletPacketReader::Instance();
+  if (reader->tablet_reader_active() || start_pen_reading(point)) {
+    // The pen's packets come in through the window messages: when none is waiting, the waiting
+    // messages are let in; the stroke ends with the pen, or with the button when no packet is
+    // left.
+    bool read_any = false;
+    while (reader->tablet_reader_active()) {
+      CapturePacket p;
+      const bool first = !read_any;
+      bool got = read_pen_packet(point.port, p);
+      if (!got && reader->tablet_reader_active()) {
+        tbx::pump_messages_for_query();
+        got = read_pen_packet(point.port, p);
+        if (!got && reader->tablet_reader_active() && !tbx_mouse_button_held()) break;
+      }
+      dispatch_timer_and_key_messages();
+      if (!got) continue;
+      read_any = true;
+      consider(p, first);
+    }
+  } else {
+    // The mouse: its place at each change until the release, which stays queued for the tool's
+    // own mouse-up. A polygon's click is a sample of its own, where the button went down.
+    int16_t state = 0;
+    uint32_t modifiers = 0;
+    consider(mouse_packet(at), true);
+    for (;;) {
+      wait_for_mouse_change_timed(&point.port->port, kLeaveMouseUpQueued, 0, &at, &modifiers, &state);
+      consider(mouse_packet(at), false);
+      if (state == kMouseReleased) break;
+    }
   }
   // Every click of a polygon ends a straight segment.
   if (polygon) mark_all_quick_curve_points();
@@ -350,9 +455,10 @@ void finish_quick_curve(Vantyr::Brisal::Tools::DocMousePoint& point, bool polygo
   QuickCurveCapture& q = quick_curve_capture();
   BrslEditArea* view = point.view;
   // The newest sample has no successor to smooth it by: it ends the path as a corner.
-  if (view && quick_curve_ring.count >= 2) {
-    show_pointer_position(view, quick_curve_ring.back(1));
-    add_quick_curve_point(view, quick_curve_ring.back(1), 0, 1);
+  if (view && quick_curve_ring.count >= 2) append_sample(view, quick_curve_ring.back(1), false, 1);
+  if (point.port) {
+    tbx_set_current_port(&point.port->port);
+    tbx_clip_rect(&point.port->port.portRect);
   }
   std::vector<int32_t> xy, values;
   std::vector<uint8_t> corners;

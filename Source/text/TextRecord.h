@@ -119,6 +119,15 @@ struct TextRecord {
   void begin_curve_handle_edit(const TextPointerEvent& event);
   void drag_curve_handle(const TextPointerEvent& event);
   void track_curve_edit(const TextPointerEvent& event);
+  // The layer adjuster's handles on the text (numbered from the bottom-left corner of the
+  // layer's rectangle clockwise, corners even): each follows the pointer until the button goes
+  // up and lays the text out again at every step instead of resampling it. Scale changes the
+  // size, ratio and origin about the opposite handle (Shift on a corner keeps proportions); skew,
+  // on a side handle, slants the text against the opposite side; rotate, on a corner, turns it
+  // about the layer's centre (Shift in steps of 45 degrees).
+  void track_scale(const TextPointerEvent& event, int16_t handle);
+  void track_skew(const TextPointerEvent& event, int16_t handle);
+  void track_rotate(const TextPointerEvent& event, int16_t handle);
   // point in 16.16 document pixels.
   bool hit_test(int32_t h, int32_t v) const;
   // How far the text and its shadow cover the pixel that map takes to (0, 0), each weighed by

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class TQZFont;
+struct FloatRect;
 class canvas;
 class cruiser;
 class text_cruiser;
@@ -58,3 +59,7 @@ void text_edit_paste(TextRecord* record);
 // layer's rectangle follows and the layer is redrawn. record_it notes the typing for undo.
 // Always 1.
 int32_t text_insert_char(TextRecord* record, uint32_t code, bool record_it);
+
+// The box a text layer's transform handles sit on: the bounds of its laid-out characters in
+// document pixels. False when none is laid out.
+bool text_layer_handle_box(const cruiser* text_layer, FloatRect* out);

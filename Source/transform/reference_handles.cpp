@@ -1,5 +1,6 @@
 #include "transform/reference_handles.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "app/graphics/cursor_registry.h"
@@ -9,6 +10,7 @@
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
+#include "document/tree/text_cruiser.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_notes.h"
 #include "palettes/ThumbnailCache.h"
@@ -16,6 +18,9 @@
 #include "shapes/shape_fields.h"
 #include "shapes/shape_transforms.h"
 #include "tbx_draw.h"
+#include "text/CTextPlacement.h"
+#include "text/TextRecord.h"
+#include "text/text_record.h"
 #include "tbx_fixed.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
@@ -38,6 +43,7 @@ constexpr int32_t kOne = 0x10000;
 constexpr uint32_t kCommand = Vantyr::Brisal::Tools::kToolModifierCommand;
 constexpr uint32_t kShiftKey = Vantyr::Brisal::Tools::kToolModifierShift;
 constexpr int16_t kScaleLabel = 180, kRotateLabel = 181, kSkewLabel = 182;
+constexpr int16_t kTextTransformLabel = 314;
 constexpr int16_t kRotateSkewCursor = 217;
 // Cursors of the handles without Ctrl, by handle.
 constexpr int16_t kHandleCursor[8] = {120, 118, 117, 119, 116, 118, 121, 119};
@@ -143,6 +149,29 @@ void run_drag(HandleDrag& d, DocMousePoint& event, Next next) {
   end_undo_checkpoint();
 }
 
+// The text is laid out again at every step of the drag; the undo step holds the text as it was.
+void drag_text_handle(DocMousePoint& event, text_cruiser* item, int16_t handle, bool command) {
+  TextRecord* r = item->text_record;
+  canvas* c = event.view->GetCanvas();
+  if (!r || !event.port) return;
+  begin_layer_list_undo(kTextTransformLabel, c);
+  note_text_undo(item);
+  end_undo_checkpoint();
+  TextPointerEvent e;
+  e.area = event.view;
+  e.port = &event.port->port;
+  e.modifiers = event.modifiers;
+  e.window_point = press_window_point(event);
+  const FixedPoint press = event.view->WindowPointToDocFixed(e.window_point);
+  e.point = FloatPoint{press.x / 65536.0f, press.y / 65536.0f};
+  if (!command)
+    r->track_scale(e, handle);
+  else if (handle % 2)
+    r->track_skew(e, handle);
+  else
+    r->track_rotate(e, handle);
+}
+
 }  // namespace
 
 bool transform_handle_points(BrslEditArea* area, cruiser* item, ShortPoint out[8]) {
@@ -155,6 +184,12 @@ bool transform_handle_points(BrslEditArea* area, cruiser* item, ShortPoint out[8
   } else if (item->kind == kind_shape) {
     const ShapeBounds b = shape_exact_bounds(*static_cast<const shape*>(item));
     for (int16_t h = 0; h < 8; ++h) handle_point(h, b.left, b.top, b.right, b.bottom, x[h], y[h]);
+  } else if (item->kind == kind_text) {
+    FloatRect box;
+    if (!text_layer_handle_box(item, &box)) return false;
+    const auto fixed = [](float pixels) { return static_cast<int32_t>(std::lround(pixels * 65536.0)); };
+    for (int16_t h = 0; h < 8; ++h)
+      handle_point(h, fixed(box.left), fixed(box.top), fixed(box.right), fixed(box.bottom), x[h], y[h]);
   } else if (layer* l = reference_layer_of(item)) {
     const ShortRect& s = transform_source_of(*l)->bounds;
     for (int16_t h = 0; h < 8; ++h) {
@@ -331,6 +366,8 @@ bool track_transform_handle(DocMousePoint& event, int32_t* flag) {
     if (!command) drag_shape_bounds_handle(event, handle);
     else if (handle % 2) drag_skew_shapes(event, handle);
     else drag_rotate_shapes(event);
+  } else if (item && item->kind == kind_text) {
+    drag_text_handle(event, static_cast<text_cruiser*>(item), handle, command);
   } else if (!command) {
     drag_scale_transform(event, handle);
   } else if (handle % 2) {

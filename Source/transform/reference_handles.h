@@ -1,6 +1,7 @@
 // The eight handles the layer adjuster shows on a transformed outline: on a reference layer they
 // sit on its source rectangle mapped through the layer's transform, on a shape or a group of
-// shapes on its bounds. A plain drag scales about the opposite handle; with Ctrl a corner turns
+// shapes on its bounds, on a text layer on its laid-out characters (whose drags lay the text
+// out again instead of resampling it). A plain drag scales about the opposite handle; with Ctrl a corner turns
 // the layer about its centre and an edge skews it. Handles are numbered from the bottom-left
 // corner clockwise (0 bottom-left, 1 left, 2 top-left, 3 top, 4 top-right, 5 right, 6 bottom-
 // right, 7 bottom); even handles are corners.

@@ -13,7 +13,6 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "document/tree/selected_items.h"
-#include "document/tree/text_cruiser.h"
 #include "effects/mosaic/mosaic_dialog.h"
 #include "effects/mosaic/mosaic_outlines.h"
 #include "effects/tesselation/make_tesselation.h"
@@ -28,7 +27,6 @@
 #include "tbx_region.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
-#include "text/TextRecord.h"
 #include "tools/tool.h"
 #include "tools/tool_modes.h"
 #include "tools/tool_stack.h"
@@ -100,20 +98,6 @@ bool has_members(cruiser* item) {
   return !list_head_empty(static_cast<cruiser_group*>(item)->children);
 }
 
-void text_box(BrslEditArea* area, cruiser* item, ShortPoint out[4]) {
-  const TextRecord* r = static_cast<text_cruiser*>(item)->text_record;
-  const FloatRect b = r && r->placement ? r->placement->GetGlyphBounds() : FloatRect::Empty();
-  if (!b.IsEmpty()) {
-    const FixedPoint f[4] = {{static_cast<int32_t>(b.left * 65536), static_cast<int32_t>(b.top * 65536)},
-                             {static_cast<int32_t>(b.right * 65536), static_cast<int32_t>(b.top * 65536)},
-                             {static_cast<int32_t>(b.right * 65536), static_cast<int32_t>(b.bottom * 65536)},
-                             {static_cast<int32_t>(b.left * 65536), static_cast<int32_t>(b.bottom * 65536)}};
-    for (int i = 0; i < 4; ++i) area->DocFixedToWindowPoint(f[i], out[i]);
-    return;
-  }
-  doc_corners(area, item->bounds, out);
-}
-
 void marks_of(BrslEditArea* area, picture* p, size_t selected_count) {
   for (ListNode* n = p->children.next; n && n != &p->children; n = n->next) {
     cruiser* item = cruiser::from_link(n);
@@ -146,7 +130,13 @@ void marks_of(BrslEditArea* area, picture* p, size_t selected_count) {
     } else {
       if (!show_layer_indicators()) continue;
       if (item->kind == kind_text) {
-        text_box(area, item, corner);
+        // On the laid-out characters, where the layer adjuster's drags take hold of them.
+        ShortPoint points[8];
+        if (transform_handle_points(area, item, points)) {
+          for (ShortPoint point : points) handle_at(point);
+          continue;
+        }
+        doc_corners(area, item->bounds, corner);
         eight_handles(corner);
       } else {
         doc_corners(area, item->bounds, corner);

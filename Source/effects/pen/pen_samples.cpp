@@ -96,13 +96,14 @@ int32_t follow_pen(BrslEditArea* view, TbxWindowRecord* window, int32_t window_h
 PenSample smoothed_pen_point(const PenSample& o, const PenSample& m, const PenSample& n) {
   const int32_t length = fixed_hypot(n.x - o.x, n.y - o.y);
   PenSample out = m;
-  out.pressure = (o.pressure + 2 * m.pressure + n.pressure) >> 2;
+  out.pressure = static_cast<int32_t>((int64_t{o.pressure} + 2 * int64_t{m.pressure} + n.pressure) >> 2);
   if (length != 0) {
     const int32_t c = tbx_fixed_div(n.x - o.x, length), s = tbx_fixed_div(n.y - o.y, length);
     const int32_t e = std::abs(tbx_fixed_mul(c, m.y - o.y) - tbx_fixed_mul(s, m.x - o.x));
     if (e >= kCornerDistance) return out;
   }
-  out.x = (o.x + 2 * m.x + n.x) >> 2;
-  out.y = (o.y + 2 * m.y + n.y) >> 2;
+  // Summed wide: four times a 16.16 position past 8191 pixels does not fit 32 bits.
+  out.x = static_cast<int32_t>((int64_t{o.x} + 2 * int64_t{m.x} + n.x) >> 2);
+  out.y = static_cast<int32_t>((int64_t{o.y} + 2 * int64_t{m.y} + n.y) >> 2);
   return out;
 }

@@ -37,6 +37,7 @@
 #include "TbxWindowRecord.h"
 #include "tile_engine_run.h"
 #include "tools/DocMousePoint.h"
+#include "tools/tool.h"
 #include "user_constants.h"
 #include "win32_user.h"
 #include "windows/BrslEditArea.h"
@@ -192,6 +193,20 @@ class ToolTest : public ::testing::Test {
     p.SetFromPoint(h, v, true);
     p.modifiers = modifiers;
     return p;
+  }
+
+  // A press at `from`, two moves to `to` and the release, in window pixels, handed to the tool as
+  // the view hands a press over.
+  void drag_tool(Vantyr::Brisal::Tools::CTool& tool, POINT from, POINT to, uint32_t modifiers = 0) {
+    plat::test::InputScript& input = desktop.input();
+    input.at(plat::test::ms(0)).move_to({kWindowLeft + from.x, kWindowTop + from.y}).press(plat::test::Button::Left);
+    desktop.run_input();
+    input.at(plat::test::ms(0));
+    input.after(plat::test::ms(20)).move_to({kWindowLeft + (from.x + to.x) / 2, kWindowTop + (from.y + to.y) / 2});
+    input.after(plat::test::ms(20)).move_to({kWindowLeft + to.x, kWindowTop + to.y});
+    input.after(plat::test::ms(20)).release(plat::test::Button::Left);
+    DocMousePoint press = at(from.x, from.y, modifiers);
+    tool.MouseDown(press);
   }
 
   // A pen stroke over the window, queued whole before the tool reads it: the points in window

@@ -85,16 +85,8 @@ class PlacedReference : public tooltest::ToolTest {
   }
   // A drag of the layer adjuster from one window point to another, in two moves.
   void drag(POINT from, POINT to, uint32_t modifiers = 0) {
-    plat::test::InputScript& input = desktop.input();
-    input.at(ms(0)).move_to({tooltest::kWindowLeft + from.x, tooltest::kWindowTop + from.y}).press(Button::Left);
-    desktop.run_input();
-    input.at(ms(0));
-    input.after(ms(20)).move_to({tooltest::kWindowLeft + (from.x + to.x) / 2, tooltest::kWindowTop + (from.y + to.y) / 2});
-    input.after(ms(20)).move_to({tooltest::kWindowLeft + to.x, tooltest::kWindowTop + to.y});
-    input.after(ms(20)).release(Button::Left);
-    T::DocMousePoint press = at(from.x, from.y, modifiers);
     T::CFloaterAdjusterTool tool(T::kLayerAdjusterTool);
-    tool.MouseDown(press);
+    drag_tool(tool, from, to, modifiers);
   }
   static int32_t value(const layer* l, int index) { return transform_value(l->transform_values, index); }
 };
