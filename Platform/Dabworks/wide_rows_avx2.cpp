@@ -271,6 +271,29 @@ namespace {
 // that took paint. Rows are taken a block at a time, so that a tall, thin dab needs no more
 // room.
 constexpr int32_t kPackedRows = 32;
+
+// Where the rows' quadratics have no term in the offset along them, a pixel's distance is its
+// column's part, p d^2, plus its row's R: the columns' part is the same in every row, so the
+// lanes take it from there instead of working it out again in each. The offsets are exact (dab
+// centres lie on a 1/256 pixel grid), so a column's part is the product its row's group would
+// take, and the sums are distance2_uncrossed's. (Kept here, not in round_lanes8.h, which the
+// sixteen-lane form's file includes too.)
+__attribute__((always_inline)) inline __m256 column_term(const RoundLanes8& lanes, __m256 d) {
+  return _mm256_mul_ps(_mm256_mul_ps(lanes.p, d), d);
+}
+__attribute__((always_inline)) inline __m256 distance2_of_term(__m256 term, __m256 row_r) {
+  return _mm256_max_ps(_mm256_add_ps(term, row_r), _mm256_setzero_ps());
+}
+// Each column's part for a stamp of the given width (at least eight), eight at a time, the last
+// group moved back to end with it, as the row walk's groups take their offsets (offsets(x)).
+inline void column_terms_of(const RoundLanes8& lanes, int32_t width, float* terms) {
+  for (int32_t x = 0; x < width; x += 8) {
+    const int32_t at = std::min(x, width - 8);
+    _mm256_storeu_ps(terms + at, column_term(lanes, lanes.offsets(at)));
+  }
+}
+// The widest stamp whose columns' parts wide_round_rows keeps on the stack.
+constexpr int32_t kColumnTermsWidth = 512;
 // What a row no pixel of which comes within the reach takes for its quadratic's R: every
 // distance is then at least 4, beyond any share of the shape, so its weights come out zero.
 constexpr float kRowBeyond = 16.0f;
@@ -427,16 +450,18 @@ bool small_round_rows(const RoundRows& k, const RoundLanes8& shared, int32_t hei
   const __m256 first = lanes.offsets(0), second = lanes.offsets(8);
   const __m256i lane = _mm256_setr_epi32(8, 9, 10, 11, 12, 13, 14, 15);
   const __m256i second_inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(k.width), lane);
+  // (Without the term in the offset, the columns' part of the distances is the same in every row.)
+  const __m256 first_term = column_term(lanes, first), second_term = column_term(lanes, second);
   // Every row's weights gathered in one register, tested once at the end.
   __m256i any = _mm256_setzero_si256();
   for (int32_t y = 0; y < height; ++y) {
     __m256i packed = _mm256_setzero_si256();
     if (reached_rows & (1u << y)) {
       const __m256 q = _mm256_set1_ps(row_q[y]), r = _mm256_set1_ps(row_r[y]);
-      auto weight = [&](__m256 d) __attribute__((always_inline)) {
-        return lanes.rim_at<kUnitGain, kForm>(kCross ? lanes.distance2(d, q, r) : lanes.distance2_uncrossed(d, r));
+      auto weight = [&](__m256 d, __m256 term) __attribute__((always_inline)) {
+        return lanes.rim_at<kUnitGain, kForm>(kCross ? lanes.distance2(d, q, r) : distance2_of_term(term, r));
       };
-      const __m256i low = weight(first), high = _mm256_and_si256(weight(second), second_inside);
+      const __m256i low = weight(first, first_term), high = _mm256_and_si256(weight(second, second_term), second_inside);
       any = _mm256_or_si256(any, _mm256_or_si256(low, high));
       // (The packing interleaves the groups' halves; the permute puts them back in order.)
       packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(low, high), 0xD8);
@@ -477,21 +502,30 @@ void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int
   }
   // A wider stamp walks each row over its reach only.
   // Inside, a pixel's weight is the weighted profile at its step (below last_step there).
-  auto walk_rows = [&](auto unit_gain, auto clear_whole, auto f, auto crossed) __attribute__((always_inline)) {
-    walk_wide_round_rows<decltype(unit_gain)::value, decltype(clear_whole)::value, decltype(f)::value, decltype(crossed)::value>(
+  // Rows without the term in the offset share each column's p d^2: it is worked out once here
+  // for a stamp no wider than the room for it (nearly every one).
+  alignas(32) float column_terms[kColumnTermsWidth];
+  const bool terms = !cross && width <= kColumnTermsWidth;
+  if (terms) column_terms_of(lanes, width, column_terms);
+  auto walk_rows = [&](auto unit_gain, auto clear_whole, auto f, auto crossed, auto with_terms) __attribute__((always_inline)) {
+    walk_wide_round_rows<decltype(unit_gain)::value, decltype(clear_whole)::value, decltype(f)::value, decltype(crossed)::value,
+                         decltype(with_terms)::value, true>(
         k, lanes, coverage, spans, y0, y1,
         [&](uint16_t* row, const RowPlace&, int32_t inside_begin, int32_t inside_end) __attribute__((always_inline)) {
           int32_t x = inside_begin;
           for (; x + 8 <= inside_end; x += 8) RoundLanes8::store(row, x, lanes.inside(x));
           if (x < inside_end) RoundLanes8::store(row, inside_end - 8, lanes.inside(inside_end - 8));
-        });
+        },
+        column_terms);
   };
   auto rows = [&](auto unit_gain, auto clear_whole) __attribute__((always_inline)) {
     with_form([&](auto f) __attribute__((always_inline)) {
       if (cross)
-        walk_rows(unit_gain, clear_whole, f, std::true_type{});
+        walk_rows(unit_gain, clear_whole, f, std::true_type{}, std::false_type{});
+      else if (terms)
+        walk_rows(unit_gain, clear_whole, f, std::false_type{}, std::true_type{});
       else
-        walk_rows(unit_gain, clear_whole, f, std::false_type{});
+        walk_rows(unit_gain, clear_whole, f, std::false_type{}, std::false_type{});
     });
   };
   const bool clear_whole = width <= kClearedRowWidth;

@@ -242,13 +242,23 @@ struct RowPlacer {
 // eight pixels); the rim goes eight pixels at a time. A gain of 1 is told apart at compile time,
 // so that the rim's lanes leave it out, and so are rows without a term in the offset along them
 // (kCross false), whose rim lanes leave that out.
-template <bool kUnitGain, bool kClearWhole, StrengthForm kForm, bool kCross = true, class InsideRun>
+// kColumnTerms (rows without the term in the offset only): the rim's lanes take each column's
+// p d^2 from column_terms (column_terms_of), worked out once for the stamp, not again in every
+// row. kPlaceAhead: each four rows are placed while the four before them are laid, so that the
+// rows' tests of their spans do not wait on the roots (on the eight lanes, whose rows are mostly
+// rim; the sixteen keep their order).
+template <bool kUnitGain, bool kClearWhole, StrengthForm kForm, bool kCross = true, bool kColumnTerms = false,
+          bool kPlaceAhead = false, class InsideRun>
 __attribute__((always_inline)) inline void walk_wide_round_rows(const RoundRows& k, RoundLanes8& lanes,
                                                                 uint16_t* coverage, RowSpan* spans, int32_t y0,
-                                                                int32_t y1, InsideRun&& inside_run) {
+                                                                int32_t y1, InsideRun&& inside_run,
+                                                                const float* column_terms = nullptr) {
   const int32_t width = k.width;
   const RowPlacer placer(k);
   FourRows four{};
+  // (With kPlaceAhead, rows placed beyond the last are never laid.)
+  FourRows next;
+  if constexpr (kPlaceAhead) placer.place(y0, next);
   // kClearWhole (rows no wider than kClearedRowWidth): a row of a few groups is cleared whole
   // before its span is laid, by three stores that need no loop; finding and clearing its two
   // ends on their own costs more than the stores it saves. (Told apart at compile time, so that
@@ -257,7 +267,14 @@ __attribute__((always_inline)) inline void walk_wide_round_rows(const RoundRows&
   for (int32_t y = y0; y < y1; ++y) {
     uint16_t* row = coverage + static_cast<size_t>(y) * width;
     const int32_t lane = (y - y0) & 3;
-    if (lane == 0) placer.place(y, four);
+    if (lane == 0) {
+      if constexpr (kPlaceAhead) {
+        four = next;
+        placer.place(y + 4, next);
+      } else {
+        placer.place(y, four);
+      }
+    }
     const RowPlace place = four.row(lane);
     if constexpr (cleared) clear_short_row(row, width);
     if (!(four.reached >> lane & 1)) {
@@ -274,7 +291,14 @@ __attribute__((always_inline)) inline void walk_wide_round_rows(const RoundRows&
       end = begin + 8;
     }
     lanes.set_row(place);
-    auto rim = [&](int32_t x) __attribute__((always_inline)) { RoundLanes8::store(row, x, lanes.template rim<kUnitGain, kForm, kCross>(x)); };
+    auto rim = [&](int32_t x) __attribute__((always_inline)) {
+      // (The column's part plus the row's R, clamped at zero, as distance2_uncrossed sums them.)
+      if constexpr (!kCross && kColumnTerms)
+        RoundLanes8::store(row, x, lanes.template rim_at<kUnitGain, kForm>(
+            _mm256_max_ps(_mm256_add_ps(_mm256_loadu_ps(column_terms + x), lanes.r), _mm256_setzero_ps())));
+      else
+        RoundLanes8::store(row, x, lanes.template rim<kUnitGain, kForm, kCross>(x));
+    };
     const int32_t inside_begin = std::max(place.inside_begin, begin), inside_end = std::min(place.inside_end, end);
     if (!k.weighted || inside_end - inside_begin < 8) {
       for (int32_t x = begin; x < end; x += 8) rim(std::min(x, end - 8));

@@ -285,6 +285,56 @@ TEST(RoundStamp, PenSizesAtManyPhasesStampAsTheFourLaneForm) {
   }
 }
 
+// Rows without a term along them (round dabs, and thin ones unturned) share each column's part
+// of the distances, which the eight lanes work out once for the stamp: in the rows of a small
+// dab put straight into the caller's rows, in a stamp worked out whole, in rows walked one by one
+// (cleared whole and not), and in a stamp too wide to keep the columns' parts, at many phases and
+// strengths, every weight is the four-lane form's.
+TEST(RoundStamp, RowsSharingTheirColumnsStampAsTheFourLaneForm) {
+  if (!dabworks::wide_rows_usable()) GTEST_SKIP() << "no wide lanes on this processor or build";
+  const Rect clip{0, 0, 800, 800};
+  struct Form {
+    double radius, thinness;
+    int32_t profile;
+  };
+  // Widths of about 11, 15, 21, 31, 45, 61 and 640 pixels.
+  const Form forms[] = {{4.3, 1.0, brush::kProfileWedge},  {6.2, 1.0, brush::kProfileCubic}, {9.4, 1.0, brush::kProfileWedge},
+                        {14.6, 1.0, brush::kProfileWedge}, {21.3, 0.6, brush::kProfilePencil}, {29.7, 1.0, brush::kProfileWedge},
+                        {318.6, 1.0, brush::kProfileCubic}};
+  const StampStrength strengths[] = {{65535, false}, {52428, false}, {30000, true}};
+  const bool was_sixteen = BuiltDab::use_sixteen_lanes(false);
+  int32_t small_taken = 0;
+  for (const Form& form : forms)
+    for (const StampStrength& strength : strengths) {
+      auto dab = build({form.radius, form.thinness, 0.0, form.profile, strength});
+      ASSERT_NE(dab, nullptr);
+      const int32_t phases = form.radius > 100.0 ? 3 : 40;
+      for (int32_t phase = 0; phase < phases; ++phase) {
+        const double cx = 400.0 + (phase * 37 % 256) / 256.0, cy = 400.0 + (phase * 91 % 256) / 256.0;
+        alignas(64) uint16_t rows[SmallWeights::kSide * SmallWeights::kSide];
+        SmallWeights small{rows};
+        Footprint wide, four;
+        dab->stamp(cx, cy, form.radius, 0.0, clip, wide, strength, 1.0, 1.0, &small);
+        BuiltDab::use_wide_lanes(false);
+        dab->stamp(cx, cy, form.radius, 0.0, clip, four, strength);
+        BuiltDab::use_wide_lanes(true);
+        ASSERT_EQ(wide.rect.left, four.rect.left);
+        ASSERT_EQ(wide.rect.top, four.rect.top);
+        small_taken += small.taken;
+        const int32_t w = four.width(), h = four.height();
+        for (int32_t y = 0; y < h; ++y)
+          for (int32_t x = 0; x < w; ++x) {
+            const uint16_t got = small.taken ? rows[y * SmallWeights::kSide + x] : wide.coverage[static_cast<size_t>(y) * w + x];
+            ASSERT_EQ(got, four.coverage[static_cast<size_t>(y) * w + x])
+                << "radius " << form.radius << " opacity " << strength.opacity << (small.taken ? " (small rows)" : "") << " at " << cx
+                << ", " << cy << " pixel " << x << ", " << y;
+          }
+      }
+    }
+  BuiltDab::use_sixteen_lanes(was_sixteen);
+  EXPECT_GT(small_taken, 100);
+}
+
 // The wide lanes build their row loops for the stamp's strength (the whole opacity, an opacity
 // alone, or flat): each of them, on stamps worked out whole and on rows walked one by one (round
 // and turned, narrow and wider than a cleared row), gives the four-lane form's weights.
