@@ -55,6 +55,9 @@ void deselect_layers(canvas* document, bool record) {
   deselect_all_layers(document);
   document->current_layer = nullptr;
   document->selected = 1;
+  // The composite, opacity and transparency controls went on showing, enabled, the layer that
+  // was current until something else refreshed them.
+  refresh_layer_controls(false);
   if (record) record_opcode(kDeselectOpcode);
 }
 

@@ -241,11 +241,13 @@ void copy_preview_source_rows(uint32_t* next_row, int16_t rows_written) {
   }
   // Beyond a visible area smaller than the preview the display shows the result's white margin,
   // as it does while panning. The layers below and above show through the result as they will
-  // once it is applied, through its own transparency when the effect changes that.
+  // once it is applied, through its own transparency when the effect changes that. Such an effect
+  // can paint a layer beyond the bounds of what it held (a fill of an empty part does), so the
+  // result is then shown over the layer's whole plane, as the layer will be once it grows.
   std::copy(result, end, display);
   reset_layer_pick_cache();
   composite_area_with_replacement(current_canvas, display, h, w, moved_by_position(visible_area(), p.previewed), result,
-                                  0, p.previewed, p.top_bytes_changed);
+                                  p.top_bytes_changed, p.previewed, p.top_bytes_changed);
 }
 
 void draw_effect_preview() {

@@ -622,7 +622,15 @@ void combine_tile_rows(TileCombineJob job) {
     uint32_t* row = job.buffer + static_cast<ptrdiff_t>(y - job.band.top) * band_width +
                     (job.window_rect.left - job.band.left);
     if (job.mode == combine_checkerboard) {
-      for (int32_t x = job.window_rect.left; x < job.window_rect.right; ++x)
+      // Turned, the piece's window rectangle reaches past the tile's corners: the checks go only
+      // where the row lies on the tile, and the surround stays beside the page.
+      int32_t from = job.window_rect.left, to = job.window_rect.right;
+      if (!rows_align) {
+        const RowClip on_tile = clip_row_to_source(from, to, px, py, dx, dy, b);
+        from = on_tile.first;
+        to = on_tile.first + on_tile.count;
+      }
+      for (int32_t x = from; x < to; ++x)
         row[x - job.window_rect.left] = ((x >> 3) + (y >> 3)) & 1 ? 0x00FFFFFF : 0x00CCCCCC;
       continue;
     }

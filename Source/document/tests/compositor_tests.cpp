@@ -397,6 +397,35 @@ TEST_F(RotatedViewTest, EveryPixelOfABandTheCanvasCoversIsDrawnAtEveryZoom) {
   EXPECT_EQ(std::count(buffer.begin(), buffer.end(), kMarker), 0);
 }
 
+// A hidden canvas shows the checks only where the page lies: turned, a tile's window rectangle
+// reaches past the tile's own corner, and the checks must not cover the surround there.
+TEST_F(RotatedViewTest, AHiddenCanvasShowsItsChecksOnlyOnTheTurnedPage) {
+  c->flags |= kItemHidden;
+  show_view(0x8000, 0.5);
+  const ShortRect band{0, 0, 300, 500};
+  std::vector<uint32_t> buffer(static_cast<size_t>(300) * 500, 0);
+  composite_band(c, buffer.data(), band, c->view.viewTransform, false, nullptr, c);
+  int outside = 0, wrong_outside = 0, inside = 0, wrong_inside = 0;
+  for (int16_t y = 0; y < 300; ++y)
+    for (int16_t x = 0; x < 500; ++x) {
+      const FixedPoint d = view_point_to_doc(c->view.viewTransform, ShortPoint{y, x});
+      const int32_t dx = d.x >> 16, dy = d.y >> 16;
+      const uint32_t shown = buffer[static_cast<size_t>(y) * 500 + x];
+      // Pixels next to the page's edge may fall either way.
+      if (dx < -2 || dy < -2 || dx >= kW + 2 || dy >= kH + 2) {
+        ++outside;
+        wrong_outside += shown != 0x00404040u;
+      } else if (dx >= 2 && dy >= 2 && dx < kW - 2 && dy < kH - 2) {
+        ++inside;
+        wrong_inside += shown != 0x00CCCCCCu && shown != 0x00FFFFFFu;
+      }
+    }
+  ASSERT_GT(outside, 1000);
+  ASSERT_GT(inside, 1000);
+  EXPECT_EQ(wrong_outside, 0);
+  EXPECT_EQ(wrong_inside, 0);
+}
+
 }  // namespace
 
 namespace {

@@ -17,6 +17,7 @@
 #include "color/current_colours.h"
 #include "commands/menu_state.h"
 #include "desktop.h"
+#include "app/dialogs/effect_preview.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
@@ -591,6 +592,8 @@ struct DialogLog {
   int16_t shown_values[4] = {};
   int16_t clone_highlight = 0;
   int16_t palette_source = -1;  // set while the dialog is open, as a palette control would
+  bool preview_read = false;
+  uint32_t preview_pixel = 0;
 };
 DialogLog g_dialog;
 
@@ -605,6 +608,12 @@ void CALLBACK watch_fill_dialog(HWND, UINT, UINT_PTR, DWORD) {
   tbx_get_dialog_item(dialog, 5, nullptr, &handle, nullptr);
   g_dialog.clone_highlight = static_cast<TbxControlHandle>(handle)->contrlHilite;
   if (g_dialog.palette_source >= 0) fill_with_setting = g_dialog.palette_source;
+  // A pixel of the preview near its corner, inside the filled area in every test.
+  render_fill_preview();
+  const ShortRect shown = effect_preview_state().preview_rect;
+  g_dialog.preview_read = get_preview_pixel(
+      ShortPoint{static_cast<int16_t>(shown.top + 20), static_cast<int16_t>(shown.left + 20)},
+      &g_dialog.preview_pixel);
   plat::test::InputScript& input = g_dialog.desktop->input();
   input.at(plat::test::ms(0));
   for (int16_t item : g_dialog.clicks) {
@@ -647,6 +656,29 @@ TEST_F(FillDialog, OkFillsWithTheChosenSourceAndTheSliderValueAndRecordsIt) {
   EXPECT_FALSE(main_menus_disabled());
   EXPECT_EQ(recorded_text(), "opac_fill_3 with 0 opacity  0.30000\n");
   EXPECT_NE(at(c, 5, 5) & 0x00FFFFFF, kPaper);
+}
+
+// A layer holding a little paint away from the area has small bounds; the fill reaches beyond
+// them, and the preview shows it there as the layer will show it once filled.
+TEST_F(FillDialog, ThePreviewShowsTheFillOnTheCanvasAndOnALayerWithAndWithoutASelection) {
+  for (const bool on_layer : {false, true}) {
+    for (const int selected : {0, 1, 2}) {
+      SCOPED_TRACE(testing::Message() << "layer " << on_layer << " selection kind " << selected);
+      if (on_layer) ASSERT_NE(create_layer_at_rect(c, 120, 70, 20, 20, false, false, kEmptyLayerPixel, true, false, false), nullptr);
+      if (selected == 1) select_rectangle(ShortRect{10, 10, 90, 150});
+      if (selected == 2) select_mask(ShortRect{10, 10, 90, 150});
+      g_dialog = DialogLog{};
+      g_dialog.desktop = &desktop_;
+      g_dialog.clicks = {2};
+      EXPECT_FALSE(run_fill(-1, true));
+      ASSERT_TRUE(g_dialog.preview_read);
+      EXPECT_EQ(g_dialog.preview_pixel & 0x00FFFFFF, 0x00204060u);
+      c->selection_active = 0;
+      c->has_sel_rect = 0;
+      c->selection_state.mask_selection = 0;
+    }
+  }
+  c->current_layer = nullptr;
 }
 
 TEST_F(FillDialog, CancelRestoresTheSettingsAndWithoutACloneSourceItsButtonIsDimmed) {

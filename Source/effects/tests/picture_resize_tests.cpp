@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "document/layers/composite_method_choice.h"
+#include "document/layers/layer_controls.h"
 #include "document/tree/LayerMask.h"
 #include "document/tree/canvas.h"
 #include "document/tree/layer.h"
@@ -67,6 +69,23 @@ TEST_F(PictureResize, TheCanvasAndItsLayersScaleAndUndoGivesThemBack) {
   redo_last_operation();
   EXPECT_EQ(c->height, 90);
   EXPECT_EQ(l->height, 30);
+}
+
+// A resize leaves no layer current, and the layer controls say so at once: they no longer show
+// the composite method and opacity of the layer that was current, as if it could still be set.
+TEST_F(PictureResize, TheLayerControlsShowThatNoLayerIsCurrentAfterwards) {
+  layer* l = add_layer(10, 20, 20, 30, 0xFF102030);
+  l->composite_method = 13;
+  l->attributes.opacity = 1234;
+  c->set_current_layer(l);
+  refresh_layer_controls(false);
+  ASSERT_EQ(composite_method_choice(), 13);
+  ASSERT_TRUE(layer_selected_source().GetValue());
+  ASSERT_TRUE(resize_current_canvas(2.0));
+  EXPECT_EQ(c->current_layer, nullptr);
+  EXPECT_FALSE(layer_selected_source().GetValue());
+  EXPECT_EQ(composite_method_choice(), 0);
+  EXPECT_EQ(FloaterOpacity::Instance().Value(), kOpaqueLayer);
 }
 
 // The vector data scale with the pixels, and undo gives every one of them back as it was.
