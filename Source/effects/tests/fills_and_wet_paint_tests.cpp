@@ -37,11 +37,12 @@ namespace {
 
 class CanvasEdits : public ::testing::Test {
  protected:
+  explicit CanvasEdits(int16_t width = 200) : width_(width) {}
   void SetUp() override {
     ASSERT_TRUE(tiles_.start("canvas_edits", 0, 50));
     install_undo_pool();
     set_undo_levels(5);
-    c = create_canvas(120, 200, "/tmp/edits.rif", 0x00FFFFFF, false);
+    c = create_canvas(120, width_, "/tmp/edits.rif", 0x00FFFFFF, false);
     ASSERT_NE(c, nullptr);
     current_canvas = c;
     fill_with_setting = kFillWithColour;
@@ -59,6 +60,7 @@ class CanvasEdits : public ::testing::Test {
   }
   uint32_t at(picture* p, int16_t x, int16_t y) { return p->plane_database(plane_colour)->GetPixel(y, x); }
 
+  const int16_t width_;
   canvas* c = nullptr;
   ScriptSession recording_;
   riptest::TileEngineRun tiles_;
@@ -144,15 +146,9 @@ TEST_F(CanvasEdits, TheDryLineDriesWithoutUndoAndTheMenuCommandWithIt) {
 // cannot read back: a drying over it must leave every drop of the paint, wet or dried.
 class WetPaintWithoutTiles : public CanvasEdits {
  protected:
+  WetPaintWithoutTiles() : CanvasEdits(400) {}
   void SetUp() override {
-    ASSERT_TRUE(tiles_.start("wet_without_tiles", 0, 50));
-    install_undo_pool();
-    set_undo_levels(5);
-    c = create_canvas(120, 400, "/tmp/wet_without_tiles.rif", 0x00FFFFFF, false);
-    ASSERT_NE(c, nullptr);
-    current_canvas = c;
-    recording_.flags = kSessionOpen | kSessionRecording;
-    attach_recording_session(&recording_);
+    CanvasEdits::SetUp();
     init_brush_engine();
     ASSERT_TRUE(c->planes[plane_wet_1].adopt(IRIP::CreatePictureDatabase(400, 120, 0, tdt_pixel32, 0.0, 0.0), c));
     const std::vector<uint32_t> row(380, kPaint);

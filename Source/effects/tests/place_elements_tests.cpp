@@ -166,6 +166,18 @@ void marking_dab(DabPosition at, Rect* out, int32_t size, int32_t angle, int32_t
                                                        &black);
 }
 
+// The record in its text form compiled and played back, as a session plays it.
+void play_record(const std::string& text) {
+  ScriptSession parsed;
+  parsed.flags = kSessionOpen;
+  ASSERT_TRUE(compile_script_string(text, &parsed)) << text;
+  ScriptSession played = parsed;
+  played.read_position = 0;
+  ScriptRecordHeader h;
+  ASSERT_EQ(session_get_bytes(&played, &h, sizeof h, kScriptHeader), kSessionDelivered);
+  EXPECT_TRUE(place_elements_script_handler(kScriptPlay, &played, &h, nullptr));
+}
+
 class PlaceElements : public effectstest::DocumentWindowTest {
  protected:
   explicit PlaceElements(int16_t width = 120) : DocumentWindowTest(80, width, 0x00FFFFFF) {}
@@ -192,14 +204,7 @@ TEST_F(PlaceElements, ARecordedRunPlaysBackTheSameDabsFarthestFirst) {
                            "00140015" "40000000" "3F800000" "00000000" "00000000"              // depth 2, sideways
                            "001E001F" "00000000" "00000000" "00000000" "BF800000"              // depth 0, down
                            "\n";
-  ScriptSession parsed;
-  parsed.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_string(text, &parsed)) << text;
-  ScriptSession played = parsed;
-  played.read_position = 0;
-  ScriptRecordHeader h;
-  ASSERT_EQ(session_get_bytes(&played, &h, sizeof h, kScriptHeader), kSessionDelivered);
-  EXPECT_TRUE(place_elements_script_handler(kScriptPlay, &played, &h, nullptr));
+  play_record(text);
   ASSERT_EQ(dabs().size(), 3u);
   EXPECT_EQ(dabs()[0].at.h, 0x15 << 16) << "the farthest first";
   EXPECT_EQ(dabs()[0].at.v, 0x14 << 16);
@@ -291,14 +296,7 @@ TEST_F(PlaceElementsWithoutTiles, ARunWithADabTheEngineCannotHoldIsTakenBack) {
                            "0014012C" "3F800000" "00000000" "00000000" "3F800000"
                            "001E001F" "00000000" "00000000" "00000000" "3F800000"
                            "\n";
-  ScriptSession parsed;
-  parsed.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_string(text, &parsed)) << text;
-  ScriptSession played = parsed;
-  played.read_position = 0;
-  ScriptRecordHeader h;
-  ASSERT_EQ(session_get_bytes(&played, &h, sizeof h, kScriptHeader), kSessionDelivered);
-  EXPECT_TRUE(place_elements_script_handler(kScriptPlay, &played, &h, nullptr));
+  play_record(text);
   EXPECT_EQ(dabs().size(), 2u) << "the run stops at the dab it could not lay";
   EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
   EXPECT_EQ(newest_undo_record(c), nullptr);
