@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "PicDB/picture_database.h"
+#include "Tiles/tile_manager.h"
 #include "color_converter.h"
 #include "engine.h"
+#include "rip.h"
 
 namespace {
 
@@ -249,30 +251,47 @@ void DirezazIda::spread(picture* p, const Rect& area, bool preserve_transparency
   wet_rect_ = union_rect(wet_rect_, touched);
 }
 
-void DirezazIda::DryAll(picture* p, int32_t fringe) {
-  const Planes planes = planes_of(p);
-  if (planes.wet && planes.colour && !AllDry()) {
-    const int32_t top = std::max<int32_t>(0, wet_rect_.top), left = std::max<int32_t>(0, wet_rect_.left);
-    const int32_t bottom = std::min<int32_t>(planes.height, wet_rect_.bottom);
-    const int32_t right = std::min<int32_t>(planes.width, wet_rect_.right);
-    if (right > left) {
-      const int32_t w = right - left;
-      std::vector<uint32_t> row(static_cast<size_t>(w)), wet(static_cast<size_t>(w)),
-          dry(static_cast<size_t>(w), dry_value(planes.wet));
-      for (int32_t y = top; y < bottom; ++y) {
-        planes.colour->pb_get(static_cast<int16_t>(y), static_cast<int16_t>(left), static_cast<int16_t>(w), row.data());
-        planes.wet->pb_get(static_cast<int16_t>(y), static_cast<int16_t>(left), static_cast<int16_t>(w), wet.data());
-        ApplyWetPaint(row.data(), wet.data(), w, fringe);
-        planes.colour->pb_put(static_cast<int16_t>(y), static_cast<int16_t>(left), static_cast<int16_t>(w), row.data());
-        planes.wet->pb_put(static_cast<int16_t>(y), static_cast<int16_t>(left), static_cast<int16_t>(w), dry.data());
-      }
-    }
+bool DirezazIda::MergeWetRows(IPictureDatabase* colour, IPictureDatabase* wet_plane, const Rect& area,
+                              int32_t height, int32_t width, bool layer_form, int32_t fringe) {
+  const int32_t top = std::max<int32_t>(0, area.top), left = std::max<int32_t>(0, area.left);
+  const int32_t bottom = std::min<int32_t>(height, area.bottom), right = std::min<int32_t>(width, area.right);
+  if (right <= left) return true;
+  ITileManager& tiles = RIP_instance().GetTileManager();
+  const uint32_t failed_before = tiles.get_failed_tile_accesses();
+  const auto served = [&] { return tiles.get_failed_tile_accesses() == failed_before; };
+  const int32_t w = right - left;
+  const auto x = static_cast<int16_t>(left), n = static_cast<int16_t>(w);
+  std::vector<uint32_t> row(static_cast<size_t>(w)), wet(static_cast<size_t>(w)),
+      dry(static_cast<size_t>(w), dry_value(wet_plane));
+  for (int32_t v = top; v < bottom; ++v) {
+    const auto y = static_cast<int16_t>(v);
+    // A row is dried only when both of its rows were read whole, and its wet paint taken off only
+    // once the colour row holds it: the first row the tile engine cannot serve ends the drying
+    // with every pixel either dried or still wet, none lost.
+    colour->pb_get(y, x, n, row.data());
+    wet_plane->pb_get(y, x, n, wet.data());
+    if (!served()) return false;
+    if (layer_form) ApplyWetPaintLayer(row.data(), wet.data(), w, fringe);
+    else ApplyWetPaint(row.data(), wet.data(), w, fringe);
+    colour->pb_put(y, x, n, row.data());
+    if (!served()) return false;
+    wet_plane->pb_put(y, x, n, dry.data());
+    if (!served()) return false;
   }
+  return true;
+}
+
+bool DirezazIda::DryAll(picture* p, int32_t fringe) {
+  const Planes planes = planes_of(p);
+  if (planes.wet && planes.colour && !AllDry() &&
+      !MergeWetRows(planes.colour, planes.wet, wet_rect_, planes.height, planes.width, false, fringe))
+    return false;
   const bool was_wet = !AllDry();
   wet_rect_ = Rect{0, 0, 0, 0};
   effects_pending = 0;
   const auto& f = dabworks::Engine::instance().functions();
   if (was_wet && f.record_dry_callback) f.record_dry_callback();
+  return true;
 }
 
 void DirezazIda::ActivateTransparency(picture* p, int16_t plane) {

@@ -10,6 +10,7 @@
 
 class picture;
 class canvas;
+class IPictureDatabase;
 
 class DirezazIda {
  public:
@@ -42,8 +43,15 @@ class DirezazIda {
 
   bool AllDry() const;
   // Merges all wet paint into the colour plane and empties the wet plane; the host records the
-  // drying in its session scripts.
-  void DryAll(picture* p, int32_t fringe);
+  // drying in its session scripts. False, with the wet area and the pending effects kept and
+  // nothing recorded, when the tile engine could not serve some row: the rows before it are dried,
+  // the rest still wet.
+  bool DryAll(picture* p, int32_t fringe);
+  // Merges the wet paint of area (clipped to height x width) into the colour rows, in the canvas
+  // or the layer form, and empties the wet rows. False, at the first row the tile engine could
+  // not serve in whole, with that row and those after it as they were.
+  static bool MergeWetRows(IPictureDatabase* colour, IPictureDatabase* wet, const Rect& area, int32_t height,
+                           int32_t width, bool layer_form, int32_t fringe);
   // Paint was laid over r (plane coordinates): the wet area takes it in.
   void AddWetRect(const Rect& r);
 

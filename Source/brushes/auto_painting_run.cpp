@@ -21,6 +21,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/picture_rects.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "paint/brush_host.h"
 #include "paint/dab_rebuild.h"
@@ -98,9 +99,11 @@ void discard_queued_input() {
 
 void copy_clone_source(canvas* c) {
   const ShortRect bounds{0, 0, clone_source->height, clone_source->width};
+  const TileLossWatch watch;
   checkpoint_canvas_pixels(c, bounds, kAutoPaintingCopyUndoKind);
   copy_picture_rect(&bounds, 0, 0, 0x00FFFFFF, clone_source, c);
-  end_undo_checkpoint();
+  // A copy in bands of the source and of the canvas is taken back whole.
+  if (!watch.take_back_if_lost()) end_undo_checkpoint();
   update_canvas_area(c, bounds);
 }
 

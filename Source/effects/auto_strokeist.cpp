@@ -19,6 +19,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_record.h"
 #include "document/undo/undo_redo.h"
@@ -203,43 +204,48 @@ bool blur_mask_byte_disc(picture* p, const ShortRect& rect) {
   return true;
 }
 
-void paint_auto_strokeist(ShortRect* result) {
+bool paint_auto_strokeist(ShortRect* result) {
   canvas* c = current_canvas;
-  if (!c || !clone_source) return;
+  if (!c || !clone_source) return true;
   if (current_brush_variant.wet) {
     error_alert(kWetBrushMessage);
-    return;
+    return true;
   }
   if (!set_paint_target()) {
     error_alert(kNoPaintTargetMessage);
-    return;
+    return true;
   }
   const std::vector<PatternPoint> pattern = load_pattern();
-  if (pattern.empty()) return;
+  if (pattern.empty()) return true;
   const ShortRect area = c->operation_rect;
   const int32_t w = area.right - area.left, h = area.bottom - area.top;
-  if (w <= 0 || h <= 0) return;
+  if (w <= 0 || h <= 0) return true;
   std::vector<uint32_t> row, lum;
   try {
     row.assign(static_cast<size_t>(w), 0);
     lum.assign(static_cast<size_t>(w), 0);
   } catch (const std::bad_alloc&) {
     error_alert(kNoMemoryMessage);
-    return;
+    return true;
   }
   clear_user_abort();
+  // The run changes the mask bytes and lays its dabs under one step: rows the tile engine could
+  // not hold at any stage take the whole run back, mask bytes and dabs alike.
+  const TileLossWatch watch;
   checkpoint_canvas_pixels(c, area, kAutoStrokeistOpcode);
   const UndoRecord* saved = newest_undo_record(c);
   if (!saved || saved->operation != kAutoStrokeistOpcode) {
     error_alert(kNoUndoMessage);
-    return;
+    return true;
   }
   IPictureDatabase* db = c->plane_database(plane_colour);
   luminance_into_mask(db, area, row, lum);
+  if (watch.take_back_if_lost()) return false;
   if (!blur_mask_byte_disc(c, area) || user_abort_requested) {
     undo_last_operation(true);
-    return;
+    return true;
   }
+  if (watch.take_back_if_lost()) return false;
   const double s = brush_dab_area();
   const auto n_points = static_cast<int32_t>(pattern.size());
   const long double n = std::sqrt(2.0L * w * h / s / n_points);
@@ -260,7 +266,12 @@ void paint_auto_strokeist(ShortRect* result) {
         if (set_progress_fraction(fraction, true) || user_abort_requested) {
           end_progress();
           undo_last_operation(true);
-          return;
+          return true;
+        }
+        if (watch.tiles_lost()) {
+          end_progress();
+          watch.take_back_if_lost();
+          return false;
         }
         const double x = point.x * cell + j * cell;
         if (x >= 1.0) continue;
@@ -288,7 +299,9 @@ void paint_auto_strokeist(ShortRect* result) {
   }
   end_progress();
   restore_mask(c, area, row);
+  if (watch.take_back_if_lost()) return false;
   end_undo_checkpoint();
+  return true;
 }
 
 void run_auto_strokeist() {
@@ -298,7 +311,8 @@ void run_auto_strokeist() {
   compute_operation_rect(c, &rectangular, &on_layer, nullptr, nullptr, false);
   if (on_layer || !rectangular) return;
   ShortRect result{};
-  paint_auto_strokeist(&result);
+  // A run taken back for lost rows is recorded nowhere, as a cancelled one.
+  if (!paint_auto_strokeist(&result)) return;
   if (user_abort_requested) {
     clear_user_abort();
     return;

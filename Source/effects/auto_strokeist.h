@@ -18,8 +18,9 @@ constexpr int16_t kAutoStrokeistOpcode = 106;
 void run_auto_strokeist();
 // The effect on the current canvas; result receives the union of the painted dabs' rectangles
 // (left empty when none was painted). A stop by the user leaves the abort flag set, with the
-// canvas as it was.
-void paint_auto_strokeist(ShortRect* result);
+// canvas as it was. False when rows the tile engine could not hold took the run back: the memory
+// message was shown and the canvas is as it was.
+bool paint_auto_strokeist(ShortRect* result);
 // The luminance differences up and across at reach k from the point (x, y of the unit square
 // over the working rectangle); true when they are large enough to turn a dab.
 bool probe_mask_gradient(const picture* canvas, const ShortRect& area, double x, double y, int32_t k, int32_t* up,

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/dialogs/alerts.h"
 #include "app/dialogs/legacy_popup.h"
 #include "app/frame/interface_state.h"
 #include "app/graphics/cursor_registry.h"
@@ -14,6 +15,7 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "effects/cascade_filters.h"
 #include "effects/smart_blur.h"
@@ -89,6 +91,21 @@ void reset_and_refresh(UnderpaintingState& s) {
 
 int32_t to_fixed(double v) { return static_cast<int32_t>(std::trunc(v * 65536.0 + 0.5)); }
 
+// After a cycle that could not hold its rows the target shows bands of the adjustment: the
+// snapshot goes back over the work area and the cycle ends as Reset ends it, so that the picture
+// and the controls agree again. When the tile engine cannot serve that either, the snapshot stays
+// pending, for Reset to give back once there is room.
+void give_back_after_loss(UnderpaintingState& s, canvas* c) {
+  const TileLossWatch watch;
+  copy_rect(s.snapshot.database(), colour_plane(s.target), s.work_rect);
+  if (watch.tiles_lost()) {
+    update_canvas_area(c, s.redraw_rect);
+    return;
+  }
+  finish(s, c);
+  reset_and_refresh(s);
+}
+
 }  // namespace
 
 UnderpaintingState::UnderpaintingState() {
@@ -130,8 +147,13 @@ void underpainting_apply() {
   UnderpaintingState& s = underpainting_state();
   set_cursor_by_id(kBusyCursor, 0);
   set_cursor_lock(1);
-  underpainting_prepare(s, c);
-  underpainting_run_passes(s);
+  const bool prepared = underpainting_prepare(s, c);
+  const UnderpaintingPasses passes = prepared ? underpainting_run_passes(s) : UnderpaintingPasses::rows_lost;
+  if (passes != UnderpaintingPasses::done) {
+    // A snapshot that could not be taken whole was let go, with the target untouched.
+    if (s.pending) give_back_after_loss(s, c);
+    if (passes != UnderpaintingPasses::rows_lost_told) error_alert(kTilesLostMessage);
+  }
   update_canvas_area(c, s.redraw_rect);
   if (s.layer_target)
     if (layer* l = current_layer_of(c)) update_layer_bounds(l, false);
@@ -153,14 +175,20 @@ bool underpainting_prepare(UnderpaintingState& s, canvas* c) {
   s.use_mask = (!rectangular || (s.layer_target && s.had_selection)) ? 1 : 0;
   underpainting_choose_region(s, s.target);
   IPictureDatabase* pixels = colour_plane(s.target);
+  const TileLossWatch watch;
   if (s.pending) {
     copy_rect(s.snapshot.database(), pixels, s.work_rect);
-    return true;
+    return !watch.tiles_lost();
   }
   s.snapshot.release();
   IPictureDatabase* db =
       IRIP::CreatePictureDatabase(s.target->width, s.target->height, kSnapshotFill, tdt_pixel32, 0.0, 0.0);
   if (db && s.snapshot.adopt(db, s.target)) copy_rect(pixels, db, s.work_rect);
+  // Without the whole of the pixels from before, nothing could take the adjustment back.
+  if (!s.snapshot.database() || watch.tiles_lost()) {
+    s.snapshot.release();
+    return false;
+  }
   s.pending = 1;
   return true;
 }
@@ -186,25 +214,34 @@ void underpainting_choose_region(UnderpaintingState& s, picture* target) {
   }
 }
 
-void underpainting_run_passes(UnderpaintingState& s) {
+UnderpaintingPasses underpainting_run_passes(UnderpaintingState& s) {
+  // Each pass works on what the one before left: after a pass that lost rows the chain stops.
+  // The colour adjustments tell the user themselves.
+  const TileLossWatch watch;
+  const auto lost = [&watch] { return watch.tiles_lost(); };
   if (s.scheme != 0) apply_color_scheme(s.target, s.pass_rect, s.scheme, s.use_mask != 0);
+  if (lost()) return UnderpaintingPasses::rows_lost;
   if (s.hue != 0 || s.saturation != 0 || s.value != 0) adjust_colors_hsv(s.hue, s.saturation, s.value, 0, 0);
   s.applied_hue = s.hue;
   s.applied_saturation = s.saturation;
   s.applied_value = s.value;
+  if (lost()) return UnderpaintingPasses::rows_lost_told;
   if (s.brightness != 50.0 || s.contrast != 50.0)
     apply_brightness_contrast(static_cast<int32_t>(s.brightness), static_cast<int32_t>(s.contrast));
   s.applied_brightness = s.brightness;
   s.applied_contrast = s.contrast;
+  if (lost()) return UnderpaintingPasses::rows_lost_told;
   if (s.smart_blur != 0)
     smart_blur(s.target, &s.pass_rect, s.use_mask != 0, false, true, static_cast<float>(s.smart_blur));
   s.applied_smart_blur = s.smart_blur;
+  if (lost()) return UnderpaintingPasses::rows_lost;
   if (edge_pass_runs(s)) {
     s.random.init(static_cast<int32_t>(nearest(s.edge_amount * 65535.0)));
     // A cancelled progress still leaves a finished edge: the answer is not needed.
     (void)apply_edge_effect(true, s.had_selection != 0);
     s.applied_edge_fixed = s.edge_fixed;
   }
+  return lost() ? UnderpaintingPasses::rows_lost : UnderpaintingPasses::done;
 }
 
 void underpainting_release_snapshot(UnderpaintingState& s) {
@@ -278,19 +315,31 @@ void underpainting_commit(UnderpaintingState& s) {
   }
   if (!s.pending) return;
   s.pending = 0;
+  const TileLossWatch watch;
   IPictureDatabase* pixels = colour_plane(s.target);
   IPictureDatabase* scratch =
       pixels ? IRIP::CreatePictureDatabase(s.target->width, s.target->height, kSnapshotFill, tdt_pixel32, 0.0, 0.0)
              : nullptr;
   copy_rect(pixels, scratch, s.work_rect);
-  // The undo record must capture the pixels from before the adjustment.
-  copy_rect(s.snapshot.database(), pixels, s.work_rect);
-  if (s.layer_target)
-    checkpoint_given_layer(c, s.target, &s.work_rect, kUnderpaintingOperation);
-  else
-    checkpoint_canvas_pixels(c, s.work_rect, kUnderpaintingOperation);
-  copy_rect(scratch, pixels, s.work_rect);
-  end_undo_checkpoint();
+  // Without a whole copy of the adjusted pixels the target is left as it shows them, and no step
+  // is made of them: a step of bands would undo to neither picture.
+  const bool held = scratch && !watch.tiles_lost();
+  if (held) {
+    // The undo record must capture the pixels from before the adjustment.
+    copy_rect(s.snapshot.database(), pixels, s.work_rect);
+    if (s.layer_target)
+      checkpoint_given_layer(c, s.target, &s.work_rect, kUnderpaintingOperation);
+    else
+      checkpoint_canvas_pixels(c, s.work_rect, kUnderpaintingOperation);
+    copy_rect(scratch, pixels, s.work_rect);
+  }
+  if (!held || watch.tiles_lost()) {
+    watch.take_back();
+    if (held) copy_rect(scratch, pixels, s.work_rect);
+    error_alert(kTilesLostMessage);
+  } else {
+    end_undo_checkpoint();
+  }
   if (scratch) scratch->dispose_database();
   finish(s, c);
   reset_and_refresh(s);

@@ -88,13 +88,19 @@ struct UnderpaintingState {
 };
 UnderpaintingState& underpainting_state();
 
-// The whole cycle: restore or take the snapshot, run the passes, redraw.
+// The whole cycle: restore or take the snapshot, run the passes, redraw. A cycle whose rows the
+// tile engine could not hold shows the memory message and gives the snapshot back as Reset does.
 void underpainting_apply();
-// Works out the target and the areas and restores or takes the snapshot; always succeeds.
+// Works out the target and the areas and restores or takes the snapshot. False when the tile
+// engine could not serve the rows: a new snapshot is then let go with nothing pending and the
+// target untouched; a pending one stays, for Reset to give back.
 bool underpainting_prepare(UnderpaintingState& state, canvas* c);
 // Switches the snapshot between the operation area and the whole target as the edge pass needs.
 void underpainting_choose_region(UnderpaintingState& state, picture* target);
-void underpainting_run_passes(UnderpaintingState& state);
+// What the pass chain came to: every pass held its rows, or one could not and the chain stopped
+// after it, with the memory message shown by that pass itself or not yet.
+enum class UnderpaintingPasses : uint8_t { done, rows_lost, rows_lost_told };
+UnderpaintingPasses underpainting_run_passes(UnderpaintingState& state);
 
 // Apply Underpainting: the adjusted pixels become one undoable step and the settings go back to
 // their defaults; without a document the same as the discard.

@@ -13,6 +13,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "PicDB/picture_database.h"
 #include "scripts/script_registry.h"
@@ -28,32 +29,21 @@ namespace {
 // therefore first laid into its pixels as the layer shows it (clear pixels take as much opacity
 // as the paint gives them) and taken off the wet plane; the engine's drying then finds it dry and
 // only does its bookkeeping (the wet area, the pending effects, the recorded "dry").
-void settle_layer_wet_paint(picture* target) {
+bool settle_layer_wet_paint(picture* target) {
   IPictureDatabase* colour = target->plane_database(plane_colour);
   IPictureDatabase* wet = target->plane_database(plane_wet_1);
-  if (!colour || !wet || !colour->IsValid() || !wet->IsValid()) return;
-  const Rect r = target->wet_layer->GetWetRect();
-  const int32_t top = std::max<int32_t>(0, r.top), left = std::max<int32_t>(0, r.left);
-  const int32_t bottom = std::min<int32_t>(target->height, r.bottom), right = std::min<int32_t>(target->width, r.right);
-  if (right <= left) return;
-  const auto n = static_cast<int16_t>(right - left);
-  std::vector<uint32_t> row(static_cast<size_t>(n)), paint(static_cast<size_t>(n));
-  const std::vector<uint32_t> dry(static_cast<size_t>(n), wet->GetConstValue() == 0xFFFFFFFFu ? 0xFFFFFFFFu : 0u);
-  for (int32_t v = top; v < bottom; ++v) {
-    const auto y = static_cast<int16_t>(v);
-    colour->pb_get(y, static_cast<int16_t>(left), n, row.data());
-    wet->pb_get(y, static_cast<int16_t>(left), n, paint.data());
-    DirezazIda::ApplyWetPaintLayer(row.data(), paint.data(), n, wet_fringe_value);
-    colour->pb_put(y, static_cast<int16_t>(left), n, row.data());
-    wet->pb_put(y, static_cast<int16_t>(left), n, dry.data());
-  }
+  if (!colour || !wet || !colour->IsValid() || !wet->IsValid()) return true;
+  return DirezazIda::MergeWetRows(colour, wet, target->wet_layer->GetWetRect(), target->height, target->width, true,
+                                  wet_fringe_value);
 }
 
-// Dries a picture's wet paint into its pixels, the canvas's or a layer's.
-void dry_wet_paint(picture* target) {
-  if (!target->wet_layer) return;
-  if (!target->is_canvas) settle_layer_wet_paint(target);
-  target->wet_layer->DryAll(target, wet_fringe_value);
+// Dries a picture's wet paint into its pixels, the canvas's or a layer's. False when the tile
+// engine could not serve some row: what was dried is in the pixels, the rest is still wet and the
+// wet layer keeps its whole wet area.
+bool dry_wet_paint(picture* target) {
+  if (!target->wet_layer) return true;
+  if (!target->is_canvas && !settle_layer_wet_paint(target)) return false;
+  return target->wet_layer->DryAll(target, wet_fringe_value);
 }
 
 // The current image layer, else the canvas.
@@ -72,18 +62,33 @@ bool user_agrees() {
 
 }  // namespace
 
-void dry_wet_layer_menu_action() {
+namespace {
+
+// The current document's wet layer dried under one undo step. When the tile engine could not
+// serve some row the step is taken back, the pixels and the wet paint as they were, and the
+// memory message is shown; false then.
+bool dry_current_document_wet_layer() {
   canvas* c = current_canvas;
-  if (!c) return;
+  if (!c) return true;
   picture* target = menu_target(c);
+  const TileLossWatch watch;
   if (target == c) {
     checkpoint_canvas_pixels(c, c->bounds, kDryWetLayerOpcode);
   } else {
     checkpoint_current_layer(c, nullptr, kDryWetLayerOpcode);
   }
-  dry_wet_paint(target);
+  if (!dry_wet_paint(target) || watch.tiles_lost()) {
+    watch.take_back();
+    error_alert(kTilesLostMessage);
+    return false;
+  }
   end_undo_checkpoint();
+  return true;
 }
+
+}  // namespace
+
+void dry_wet_layer_menu_action() { dry_current_document_wet_layer(); }
 
 bool dry_digital_wet_layer(picture* target, uint8_t* ask, bool current_document) {
   if (ask && *ask) {
@@ -92,13 +97,15 @@ bool dry_digital_wet_layer(picture* target, uint8_t* ask, bool current_document)
     if (!agreed) return false;
   }
   if (!target || !target->wet_layer) return true;
-  if (!current_document) {
-    dry_wet_paint(target);
-    delete target->wet_layer;
-    target->wet_layer = nullptr;
-    return true;
+  if (current_document) return dry_current_document_wet_layer();
+  // Without undo nothing could give the planes back: the drying stops at the first row the tile
+  // engine cannot serve, and the wet layer stays with what is still wet on it.
+  if (!dry_wet_paint(target)) {
+    error_alert(kTilesLostMessage);
+    return false;
   }
-  dry_wet_layer_menu_action();
+  delete target->wet_layer;
+  target->wet_layer = nullptr;
   return true;
 }
 
@@ -128,7 +135,10 @@ auto on_wet_layer(Play play) {
 }  // namespace
 
 bool dry_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
-  return bare_script_command(mode, session, argument, kDryWetLayerOpcode, "dry\n", on_wet_layer([](canvas*, picture* target) { dry_wet_paint(target); }));
+  return bare_script_command(mode, session, argument, kDryWetLayerOpcode, "dry\n", on_wet_layer([](canvas*, picture* target) {
+    // Played back without undo: the drying stops at a row the tile engine cannot serve.
+    if (!dry_wet_paint(target)) error_alert(kTilesLostMessage);
+  }));
 }
 
 bool diffuse_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {

@@ -15,10 +15,13 @@ constexpr int16_t kDryQuestionItem = 229;
 
 // With *ask set the user is asked first and *ask receives the answer. With current_document
 // clear the picture's wet layer is dried and freed; with it set, the current document's wet
-// layer (its current image layer's, else the canvas's) is dried with undo and kept. False only
-// when the user declined.
+// layer (its current image layer's, else the canvas's) is dried with undo and kept. False when
+// the user declined, or when the tile engine could not serve the rows: the undo form then takes
+// the drying back, the other keeps the wet layer with what is still wet on it; either shows the
+// memory message.
 bool dry_digital_wet_layer(picture* target, uint8_t* ask, bool current_document);
-// The Layers menu command: the current document's wet layer dried with undo.
+// The Layers menu command: the current document's wet layer dried with undo, taken back whole
+// when the tile engine could not serve its rows.
 void dry_wet_layer_menu_action();
 // The brush engine's drying callback: a "dry" record (header only) to every recording session.
 void record_dry_command();

@@ -10,6 +10,8 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
+#include "app/dialogs/alerts.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_record.h"
 #include "tbx_event.h"
@@ -103,17 +105,22 @@ void dry_water_color_layer_now() {
   const int16_t H = l->height, W = l->width;
   if (!ensure_water_color_row_buffers(W)) return;
   WaterColorRowBuffers& rows = water_color_row_buffers();
+  const TileLossWatch watch;
+  const uint8_t was_dry = l->dry, was_empty = l->rect_empty;
+  const ShortRect was_wet = l->wet_rect;
   begin_layer_undo(c, l, false, kLayerStrokeOperation, nullptr);
   for (int16_t code : {kSuspendedCode, kDepositedCode, kWaterCode}) save_water_color_plane_tiles(l, code, l->wet_rect);
   IPictureDatabase* water = l->plane_database(kWaterPlane);
   IPictureDatabase* deposited = l->plane_database(kDepositedPlane);
   IPictureDatabase* suspended = l->plane_database(kSuspendedPlane);
-  for (int16_t y = 0; y < H; ++y) {
+  for (int16_t y = 0; y < H && !watch.tiles_lost(); ++y) {
     const int16_t row = static_cast<int16_t>(y - l->origin_v), first = static_cast<int16_t>(-l->origin_h);
     if (row < 0 || row >= H) continue;
     deposited->pb_get_extended(row, first, W, rows.pigment_b);
     suspended->pb_get_extended(row, first, W, rows.pigment_a);
     water->pb_get_extended(row, first, W, rows.water);
+    // A row the tile engine could not read holds what the buffers held: nothing of it is written.
+    if (watch.tiles_lost()) break;
     bool any = false;
     for (int16_t x = 0; x < W; ++x) {
       if (water_value(rows.water[x]) == 0.0f) continue;
@@ -128,6 +135,16 @@ void dry_water_color_layer_now() {
     l->put_plane_row(kWaterPlane, row, first, W, rows.water);
     l->put_plane_row(kSuspendedPlane, row, first, W, rows.pigment_a);
     l->put_plane_row(kDepositedPlane, row, first, W, rows.pigment_b);
+  }
+  if (watch.tiles_lost()) {
+    // A wash dried in bands would settle its pigment where its water was lost: the planes are
+    // given back and the layer stays as wet as it was, to dry again when there is room.
+    watch.take_back();
+    l->dry = was_dry;
+    l->rect_empty = was_empty;
+    l->wet_rect = was_wet;
+    error_alert(kTilesLostMessage);
+    return;
   }
   l->dry = 0;
   l->wet_rect = whole_area(l);

@@ -151,7 +151,7 @@ void start_free_transform() {
   if (!l || l->transform_state != transform_none) return;
   if (l->kind == kind_group || l->kind == kind_shape || l->kind == kind_text) return;
   // The source must hold its final pixels: wet paint would go on changing under the transform.
-  dry_digital_wet_layer(l, nullptr, true);
+  if (!dry_digital_wet_layer(l, nullptr, true)) return;
 
   update_layer_bounds(l, true);
   LayerTransformValues t;

@@ -18,6 +18,7 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "effects/impasto_surface.h"
 #include "effects/liquid_ink_layer.h"
@@ -130,6 +131,9 @@ int32_t paint_auto_playback_strokes(canvas* c, const ShortRect& area, ShortRect*
                        static_cast<int16_t>(area.bottom + margins.bottom + 1),
                        static_cast<int16_t>(area.right + margins.right + 1)};
 
+  // The run's strokes share one undo step: a stroke the tile engine could not hold whole ends the
+  // run, and the step takes the whole run back, since nothing holds the picture between strokes.
+  const TileLossWatch watch;
   begin_stroke_undo(kAutoPlaybackOpcode);
   if (!stroke_undo_open) {
     set_cursor_by_id(kRestoreCursor, 0);
@@ -144,7 +148,7 @@ int32_t paint_auto_playback_strokes(canvas* c, const ShortRect& area, ShortRect*
 
   int32_t painted = 0;
   if (scripted) {
-    for (int32_t i = 0; i < count; ++i) {
+    for (int32_t i = 0; i < count && !watch.tiles_lost(); ++i) {
       replay_centred_at(random_point_in(area), false, kRecordedStrokeStep);
       ++painted;
     }
@@ -157,6 +161,7 @@ int32_t paint_auto_playback_strokes(canvas* c, const ShortRect& area, ShortRect*
       const EnginePoint at = random_point_in(area);
       if (settings.running) make_random_stroke(settings);
       if (!replay_centred_at(at, true, settings.running ? kRandomStrokeStep : kRecordedStrokeStep)) break;
+      if (watch.tiles_lost()) break;
       ++painted;
       if (static_cast<float>(painted) >= limit) break;
       if (settings.running && !wait_auto_painting_delay(settings)) break;
@@ -167,7 +172,8 @@ int32_t paint_auto_playback_strokes(canvas* c, const ShortRect& area, ShortRect*
   set_cursor_by_id(kRestoreCursor, 0);
   c->being_painted = 0;
   stroke_undo_held = was_held;
-  end_undo_checkpoint();
+  if (watch.take_back_if_lost()) painted = 0;
+  else end_undo_checkpoint();
   stroke_undo_open = 0;
   stroke_state.playback_stroke_on = saved_playback;
   return painted;

@@ -1840,9 +1840,8 @@ TEST_F(RowCalls, TheBrushAndPaletteSwitchRowsTurnTheirSwitchesOverAndBack) {
   for (size_t i = 0; i < shown.size(); ++i) PaletteVisibilitySources::Instance().SetVisible(kLayoutPalettes[i], shown[i]);
 }
 
-// The rows on the current layer: Layer Attributes opens its dialog on it, Convert to Default
-// Layer makes a liquid-ink layer an image layer, Lift Canvas to Watercolor Layer makes a
-// watercolour layer of the canvas.
+// The rows on the current layer: Layer Attributes opens its dialog on it and Convert to Default
+// Layer makes a liquid-ink layer an image layer.
 TEST_F(DocumentRowCalls, TheLayerRowsWorkOnTheCurrentLayer) {
   new_layer("a");
   EXPECT_EQ(first_dialog_cancelled(*row_named("MenuLayers|Layer_Attributes"), true), "dialog 128");
@@ -1860,20 +1859,6 @@ TEST_F(DocumentRowCalls, TheLayerRowsWorkOnTheCurrentLayer) {
   ASSERT_NE(doc->current_layer, nullptr);
   EXPECT_EQ(doc->current_layer->kind, kind_image_layer);
   EXPECT_EQ(count(), 2u);
-
-  const size_t before = count();
-  run_answered(*row_named("MenuLayers|Lift_Canvas_To_WC_Layer"), true);
-  EXPECT_EQ(count(), before + 1);
-  ASSERT_NE(doc->current_layer, nullptr);
-  EXPECT_EQ(doc->current_layer->kind, kind_watercolour_layer);
-  // Wet Entire Watercolor Layer wets the whole layer, Dry Watercolor Layer dries it again.
-  auto* water = dynamic_cast<water_color_layer*>(doc->current_layer);
-  ASSERT_NE(water, nullptr);
-  run_answered(*row_named("MenuLayers|Wet_Entire_WC_Layer"), true);
-  EXPECT_EQ(water->dry, 0);
-  EXPECT_EQ(water->wet_rect.bottom - water->wet_rect.top, water->height);
-  run_answered(*row_named("MenuLayers|Dry_Watercolor_Layer"), true);
-  EXPECT_EQ(water->dry, 1);
 }
 
 // The channel dialogs: Load Selection (only when performing) and Channel Attributes open their
@@ -2067,6 +2052,25 @@ class PixelRowCalls : public DocumentRowCalls {
 
 // On an open document the brush creator's background rows set its background kind: 1 none, 2 a colour,
 // 3 the checkerboard, 4 a pattern.
+// Lift Canvas to Watercolor Layer makes a watercolour layer of the canvas; Wet Entire Watercolor
+// Layer wets the whole layer and Dry Watercolor Layer dries it again. The drying holds its rows
+// in the tile engine's tiles, or is taken back.
+TEST_F(PixelRowCalls, TheWatercolourRowsLiftWetAndDryTheLayer) {
+  new_layer("a");
+  const size_t before = count();
+  run_answered(*row_named("MenuLayers|Lift_Canvas_To_WC_Layer"), true);
+  EXPECT_EQ(count(), before + 1);
+  ASSERT_NE(doc->current_layer, nullptr);
+  EXPECT_EQ(doc->current_layer->kind, kind_watercolour_layer);
+  auto* water = dynamic_cast<water_color_layer*>(doc->current_layer);
+  ASSERT_NE(water, nullptr);
+  run_answered(*row_named("MenuLayers|Wet_Entire_WC_Layer"), true);
+  EXPECT_EQ(water->dry, 0);
+  EXPECT_EQ(water->wet_rect.bottom - water->wet_rect.top, water->height);
+  run_answered(*row_named("MenuLayers|Dry_Watercolor_Layer"), true);
+  EXPECT_EQ(water->dry, 1);
+}
+
 TEST_F(PixelRowCalls, EachBackgroundRowSetsTheBrushCreatorsBackground) {
   struct BackgroundRow {
     const char* name;

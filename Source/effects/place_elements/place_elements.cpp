@@ -15,6 +15,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/picture.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
 #include "effects/effect_target.h"
@@ -328,6 +329,7 @@ void place_elements_command(int16_t playback) {
   const float range = zmax - zmin;
   clear_user_abort();
   const ShortRect whole{0, 0, chosen.target->height, chosen.target->width};
+  const TileLossWatch watch;
   if (chosen.on_layer) checkpoint_current_layer(c, &whole, kPlaceElementsOpcode);
   else checkpoint_canvas_pixels(c, whole, kPlaceElementsOpcode);
   unsigned char title[256] = {};
@@ -344,6 +346,14 @@ void place_elements_command(int16_t playback) {
     StructuredCloneParams params = nozzle_params;
     paint_faults().dab_of_paint(at, &dab, static_cast<int32_t>(f * 65536.0 + 0.5), r1,
                                 static_cast<int32_t>(shade_f * 65536.0 + 0.5), kFullOpacity, r2, r3, r4, false, params);
+    if (watch.tiles_lost()) {
+      // A dab the tile engine could not hold is missing from the cluster, or lies in bands: the
+      // run stops there and is taken back whole, recorded nowhere.
+      end_progress();
+      watch.take_back_if_lost();
+      c->invalidate_window();
+      return;
+    }
     const auto fraction = static_cast<uint16_t>(std::min<int32_t>(tbx_fixed_div(i, list.count), 0xFFFF));
     if (set_progress(fraction, true) || user_abort_requested) {
       end_progress();

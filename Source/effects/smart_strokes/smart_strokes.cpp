@@ -27,6 +27,7 @@
 #include "dabworks.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
+#include "document/undo/tile_loss_watch.h"
 #include "paint/brush_host.h"
 #include "paint/paint_target.h"
 #include "paint/stroke_loop.h"
@@ -182,6 +183,9 @@ int32_t SmartStrokeEngine::trace_strokes(int32_t loops, bool details_rule, int16
   const double longest = std::min(std::max(kShortestStroke, size * maximum_length), std::min(width, height) / 2.0);
   const double range = longest - shortest;
   AutoPaintingSettings& settings = auto_painting_settings();
+  // A stroke the tile engine could not hold ends the tracing as a stop does; the run that asked
+  // for the strokes takes them back.
+  const TileLossWatch watch;
   for (int32_t pass = 0; (loops <= 0 || pass < loops) && !*cancelled; ++pass) {
     double ox = 0.0, oy = 0.0;
     if (jitter) {
@@ -190,7 +194,7 @@ int32_t SmartStrokeEngine::trace_strokes(int32_t loops, bool details_rule, int16
     }
     for (int32_t i = 0; i < point_count; ++i) {
       if (settings.running && !wait_auto_painting_delay(settings)) *cancelled = true;
-      else if (auto_painting_abort_requested()) *cancelled = true;
+      else if (auto_painting_abort_requested() || watch.tiles_lost()) *cancelled = true;
       if (*cancelled) break;
       double target = (draw() - 0.5) * range * length_spread + base;
       target = target < shortest ? shortest : std::min(longest, target);

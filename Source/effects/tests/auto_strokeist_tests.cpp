@@ -8,9 +8,14 @@
 #include <vector>
 
 #include "brush_variant_record.h"
+#include "brushes/auto_painting_run.h"
+#include "brushes/auto_painting_settings.h"
+#include "document/tree/canvas_creation.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
 #include "effects/auto_strokeist.h"
+#include "exhausted_tiles.h"
+#include "program_alerts.h"
 #include "paint/brush_host.h"
 #include "paint/paint_faults.h"
 #include "scoped_override.h"
@@ -37,7 +42,7 @@ void counting_dab(DabPosition at, Rect* out, int32_t, int32_t angle, int32_t, in
 
 class AutoStrokeist : public effectstest::DocumentWindowTest {
  protected:
-  AutoStrokeist() : DocumentWindowTest(40, 60, 0x00FFFFFF) {}
+  explicit AutoStrokeist(int16_t width = 60) : DocumentWindowTest(40, width, 0x00FFFFFF) {}
   void SetUp() override {
     DocumentWindowTest::SetUp();
     kept_brush_ = current_brush_variant;
@@ -110,6 +115,98 @@ TEST_F(AutoStrokeist, ARunPaintsDabsOverTheAreaUnderOneUndoStepAndKeepsTheMask) 
   ASSERT_NE(newest_undo_record(c), nullptr);
   EXPECT_EQ(newest_undo_record(c)->operation, kAutoStrokeistOpcode);
   EXPECT_EQ(recorded_words(kAutoStrokeistOpcode).size(), 3u) << "a run that stopped before painting is recorded too";
+}
+
+// The tile engine cannot serve a tile, either the canvas's second one from the start of the run
+// or, from the third dab on, one that the dab reads (as the engine reads its brush and source):
+// either way the run is taken back whole, mask bytes and dabs alike, with the memory message and
+// no record.
+class AutoStrokeistWithoutTiles : public AutoStrokeist {
+ protected:
+  AutoStrokeistWithoutTiles() : AutoStrokeist(400) {}
+  void TearDown() override {
+    exhausted().release();
+    if (scratch()) scratch()->dispose_database();
+    scratch() = nullptr;
+    AutoStrokeist::TearDown();
+  }
+  static riptest::ExhaustedTiles& exhausted() {
+    static riptest::ExhaustedTiles tiles;
+    return tiles;
+  }
+  static IPictureDatabase*& scratch() {
+    static IPictureDatabase* db = nullptr;
+    return db;
+  }
+  // Each dab marks its pixel black; the third also reads the scratch plane's second tile.
+  static void marking_dab(DabPosition at, Rect* out, int32_t size, int32_t angle, int32_t opacity, int32_t reserved,
+                          int32_t r1, int32_t r2, int32_t r3, bool absolute, StructuredCloneParams& clone) {
+    counting_dab(at, out, size, angle, opacity, reserved, r1, r2, r3, absolute, clone);
+    const uint32_t black = 0;
+    current_canvas->plane_database(plane_colour)
+        ->pb_put(static_cast<int16_t>(at.v >> 16), static_cast<int16_t>(at.h >> 16), 1, &black);
+    if (dabs().size() == 3 && scratch()) (void)scratch()->GetPixel(20, 300);
+  }
+};
+
+TEST_F(AutoStrokeistWithoutTiles, ARunThatCannotHoldItsRowsIsTakenBackWhole) {
+  testkit::ScopedOverride dab(paint_faults().dab_of_paint, marking_dab);
+  clone_source = c;
+  set_mask(3, 3, 77);
+  set_mask(300, 30, 99);  // the second tile is not one colour
+  std::vector<uint32_t> before(400 * 40);
+  for (int16_t y = 0; y < 40; ++y) c->plane_database(plane_colour)->pb_get(y, 0, 400, &before[y * 400]);
+  for (const bool from_start : {true, false}) {
+    dabs().clear();
+    testkit::ProgramAlerts alerts({1});
+    ASSERT_TRUE(alerts.open());
+    if (from_start) {
+      ASSERT_TRUE(exhausted().unreadable_beside(c->plane_database(plane_colour)));
+    } else {
+      scratch() = IRIP::CreatePictureDatabase(400, 40, 0, tdt_pixel32, 0.0, 0.0);
+      ASSERT_NE(scratch(), nullptr);
+      const uint32_t odd = 0x00123456;
+      scratch()->pb_put(20, 300, 1, &odd);
+      ASSERT_TRUE(exhausted().unreadable_beside(scratch()));
+    }
+    run_auto_strokeist();
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11}) << from_start;
+    EXPECT_EQ(dabs().size(), from_start ? 0u : 3u) << "the run stops where it lost rows";
+    EXPECT_EQ(newest_undo_record(c), nullptr) << from_start;
+    EXPECT_TRUE(recorded_words(kAutoStrokeistOpcode).empty()) << from_start;
+    EXPECT_EQ(user_abort_requested, 0);
+    exhausted().release();
+    std::vector<uint32_t> after(400 * 40);
+    for (int16_t y = 0; y < 40; ++y) c->plane_database(plane_colour)->pb_get(y, 0, 400, &after[y * 400]);
+    EXPECT_EQ(after, before) << from_start;
+  }
+}
+
+// A copy-mode auto-painting run puts the clone source into the canvas under one step: a canvas
+// tile the engine cannot read back takes the copy back whole, with the memory message.
+TEST_F(AutoStrokeistWithoutTiles, ACopyRunThatCannotHoldItsRowsIsTakenBack) {
+  AutoPaintingSettings& s = auto_painting_settings();
+  const uint8_t kept_copy = s.copy_source;
+  s.copy_source = 1;
+  canvas* source = create_canvas(40, 400, "/tmp/auto-painting-source.rif", 0x00204060, false);
+  ASSERT_NE(source, nullptr);
+  clone_source = source;
+  set_mask(300, 30, 99);  // the second tile is not one colour
+  std::vector<uint32_t> before(400 * 40);
+  for (int16_t y = 0; y < 40; ++y) c->plane_database(plane_colour)->pb_get(y, 0, 400, &before[y * 400]);
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  ASSERT_TRUE(exhausted().unreadable_beside(c->plane_database(plane_colour)));
+  play_auto_painting();
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+  EXPECT_EQ(newest_undo_record(c), nullptr);
+  exhausted().release();
+  std::vector<uint32_t> after(400 * 40);
+  for (int16_t y = 0; y < 40; ++y) c->plane_database(plane_colour)->pb_get(y, 0, 400, &after[y * 400]);
+  EXPECT_EQ(after, before);
+  clone_source = nullptr;
+  release_cruiser(source);
+  s.copy_source = kept_copy;
 }
 
 }  // namespace

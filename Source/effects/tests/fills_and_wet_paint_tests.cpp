@@ -29,17 +29,20 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_record.h"
 #include <string>
+#include "exhausted_tiles.h"
+#include "program_alerts.h"
 #include "tile_engine_run.h"
 
 namespace {
 
 class CanvasEdits : public ::testing::Test {
  protected:
+  explicit CanvasEdits(int16_t width = 200) : width_(width) {}
   void SetUp() override {
     ASSERT_TRUE(tiles_.start("canvas_edits", 0, 50));
     install_undo_pool();
     set_undo_levels(5);
-    c = create_canvas(120, 200, "/tmp/edits.rif", 0x00FFFFFF, false);
+    c = create_canvas(120, width_, "/tmp/edits.rif", 0x00FFFFFF, false);
     ASSERT_NE(c, nullptr);
     current_canvas = c;
     fill_with_setting = kFillWithColour;
@@ -57,6 +60,7 @@ class CanvasEdits : public ::testing::Test {
   }
   uint32_t at(picture* p, int16_t x, int16_t y) { return p->plane_database(plane_colour)->GetPixel(y, x); }
 
+  const int16_t width_;
   canvas* c = nullptr;
   ScriptSession recording_;
   riptest::TileEngineRun tiles_;
@@ -136,6 +140,74 @@ TEST_F(CanvasEdits, TheDryLineDriesWithoutUndoAndTheMenuCommandWithIt) {
   dry_wet_layer_menu_action();
   ASSERT_NE(newest_undo_record(c), nullptr);
   EXPECT_EQ(newest_undo_record(c)->operation, kDryWetLayerOpcode);
+}
+
+// A canvas two tiles wide with wet paint across both, whose second tile of wet paint the engine
+// cannot read back: a drying over it must leave every drop of the paint, wet or dried.
+class WetPaintWithoutTiles : public CanvasEdits {
+ protected:
+  WetPaintWithoutTiles() : CanvasEdits(400) {}
+  void SetUp() override {
+    CanvasEdits::SetUp();
+    init_brush_engine();
+    ASSERT_TRUE(c->planes[plane_wet_1].adopt(IRIP::CreatePictureDatabase(400, 120, 0, tdt_pixel32, 0.0, 0.0), c));
+    const std::vector<uint32_t> row(380, kPaint);
+    for (int16_t y = 10; y < 30; ++y) c->plane_database(plane_wet_1)->pb_put(y, 10, 380, row.data());
+    c->plane_database(plane_wet_1)->pb_put(5, 300, 1, &kOther);  // the second tile is not one colour
+    c->wet_layer = new DirezazIda(c, 0, false);
+    c->wet_layer->SetWetRect(c);
+    wet_rect_ = c->wet_layer->GetWetRect();
+    ASSERT_TRUE(exhausted_.unreadable_beside(c->plane_database(plane_wet_1)));
+  }
+  void TearDown() override {
+    exhausted_.release();
+    CanvasEdits::TearDown();
+  }
+  // Released, every pixel the paint covers is either still wet with it or holds it dried.
+  void expect_paint_kept() {
+    exhausted_.release();
+    ASSERT_NE(c->wet_layer, nullptr);
+    const Rect r = c->wet_layer->GetWetRect();
+    EXPECT_TRUE(r.top == wet_rect_.top && r.left == wet_rect_.left && r.bottom == wet_rect_.bottom &&
+                r.right == wet_rect_.right);
+    for (const int16_t x : {10, 239, 240, 300, 389})
+      for (const int16_t y : {10, 29}) {
+        const uint32_t wet = c->plane_database(plane_wet_1)->GetPixel(y, x);
+        EXPECT_TRUE(wet == kPaint ? at(c, x, y) == 0x00FFFFFFu : at(c, x, y) != 0x00FFFFFFu) << x << "," << y;
+      }
+    EXPECT_EQ(c->plane_database(plane_wet_1)->GetPixel(5, 300), kOther);
+    EXPECT_TRUE(recording_.bytes.empty()) << "no drying recorded";
+  }
+  static constexpr uint32_t kPaint = 0x80204060, kOther = 0x80102030;
+  riptest::ExhaustedTiles exhausted_;
+  Rect wet_rect_{};
+};
+
+TEST_F(WetPaintWithoutTiles, TheMenuDryIsTakenBackWithThePaintStillWet) {
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  dry_wet_layer_menu_action();
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+  EXPECT_EQ(newest_undo_record(c), nullptr);
+  expect_paint_kept();
+  for (const int16_t x : {10, 300}) EXPECT_EQ(c->plane_database(plane_wet_1)->GetPixel(20, x), kPaint) << x;
+}
+
+TEST_F(WetPaintWithoutTiles, ADryWithoutUndoKeepsTheWetLayerAndFails) {
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  uint8_t ask = 0;
+  EXPECT_FALSE(dry_digital_wet_layer(c, &ask, false));
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+  expect_paint_kept();
+}
+
+TEST_F(WetPaintWithoutTiles, APlayedBackDryStopsAndSaysSo) {
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  EXPECT_TRUE(dry_script_handler(kScriptPlay, nullptr, nullptr, nullptr));
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+  expect_paint_kept();
 }
 
 TEST_F(CanvasEdits, TheUnderpaintingCommitMakesThePendingAdjustmentOneUndoableStep) {

@@ -12,6 +12,8 @@
 
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
+#include "exhausted_tiles.h"
+#include "program_alerts.h"
 #include "effects/place_elements/place_elements.h"
 #include "paint/paint_faults.h"
 #include "scoped_override.h"
@@ -155,9 +157,30 @@ void stopping_dab(DabPosition at, Rect* out, int32_t size, int32_t angle, int32_
   if (dabs().size() == 2) user_abort_requested = 1;
 }
 
+// A dab that marks its one pixel of the paint target black, as the engine would lay it there.
+void marking_dab(DabPosition at, Rect* out, int32_t size, int32_t angle, int32_t shade, int32_t reserved, int32_t r2,
+                 int32_t r3, int32_t r4, bool absolute, StructuredCloneParams& clone) {
+  counting_dab(at, out, size, angle, shade, reserved, r2, r3, r4, absolute, clone);
+  const uint32_t black = 0;
+  current_canvas->plane_database(plane_colour)->pb_put(static_cast<int16_t>(at.v >> 16), static_cast<int16_t>(at.h >> 16), 1,
+                                                       &black);
+}
+
+// The record in its text form compiled and played back, as a session plays it.
+void play_record(const std::string& text) {
+  ScriptSession parsed;
+  parsed.flags = kSessionOpen;
+  ASSERT_TRUE(compile_script_string(text, &parsed)) << text;
+  ScriptSession played = parsed;
+  played.read_position = 0;
+  ScriptRecordHeader h;
+  ASSERT_EQ(session_get_bytes(&played, &h, sizeof h, kScriptHeader), kSessionDelivered);
+  EXPECT_TRUE(place_elements_script_handler(kScriptPlay, &played, &h, nullptr));
+}
+
 class PlaceElements : public effectstest::DocumentWindowTest {
  protected:
-  PlaceElements() : DocumentWindowTest(80, 120, 0x00FFFFFF) {}
+  explicit PlaceElements(int16_t width = 120) : DocumentWindowTest(80, width, 0x00FFFFFF) {}
   void SetUp() override {
     // Registering the script commands starts the session list afresh: before the recording.
     ASSERT_TRUE(register_builtin_script_commands());
@@ -181,14 +204,7 @@ TEST_F(PlaceElements, ARecordedRunPlaysBackTheSameDabsFarthestFirst) {
                            "00140015" "40000000" "3F800000" "00000000" "00000000"              // depth 2, sideways
                            "001E001F" "00000000" "00000000" "00000000" "BF800000"              // depth 0, down
                            "\n";
-  ScriptSession parsed;
-  parsed.flags = kSessionOpen;
-  ASSERT_TRUE(compile_script_string(text, &parsed)) << text;
-  ScriptSession played = parsed;
-  played.read_position = 0;
-  ScriptRecordHeader h;
-  ASSERT_EQ(session_get_bytes(&played, &h, sizeof h, kScriptHeader), kSessionDelivered);
-  EXPECT_TRUE(place_elements_script_handler(kScriptPlay, &played, &h, nullptr));
+  play_record(text);
   ASSERT_EQ(dabs().size(), 3u);
   EXPECT_EQ(dabs()[0].at.h, 0x15 << 16) << "the farthest first";
   EXPECT_EQ(dabs()[0].at.v, 0x14 << 16);
@@ -257,6 +273,39 @@ TEST_F(PlaceElements, AStopWhileDabsArePaintedUndoesTheRunAndRecordsNothing) {
   EXPECT_EQ(newest_undo_record(c), nullptr) << "the run's undo step is undone and discarded";
   EXPECT_TRUE(recorded_words(kPlaceElementsOpcode).empty());
   EXPECT_EQ(list.block, nullptr);
+}
+
+// A canvas two tiles wide whose second tile the engine cannot read back: the dab that falls there
+// cannot be laid, the run stops with the memory message and is taken back whole.
+class PlaceElementsWithoutTiles : public PlaceElements {
+ protected:
+  PlaceElementsWithoutTiles() : PlaceElements(400) {}
+};
+
+TEST_F(PlaceElementsWithoutTiles, ARunWithADabTheEngineCannotHoldIsTakenBack) {
+  testkit::ScopedOverride dab(paint_faults().dab_of_paint, marking_dab);
+  const uint32_t odd = 0x00123456;
+  c->plane_database(plane_colour)->pb_put(50, 350, 1, &odd);  // a tile of more than one colour
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  riptest::ExhaustedTiles exhausted;
+  ASSERT_TRUE(exhausted.unreadable_beside(c->plane_database(plane_colour)));
+  // Farthest first: (10, 11) on the first tile, (20, 300) on the second, (30, 31) never reached.
+  const std::string text = head(60) +
+                           "  hex_data  000A000B" "40000000" "00000000" "00000000" "3F800000"
+                           "0014012C" "3F800000" "00000000" "00000000" "3F800000"
+                           "001E001F" "00000000" "00000000" "00000000" "3F800000"
+                           "\n";
+  play_record(text);
+  EXPECT_EQ(dabs().size(), 2u) << "the run stops at the dab it could not lay";
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+  EXPECT_EQ(newest_undo_record(c), nullptr);
+  EXPECT_TRUE(recorded_words(kPlaceElementsOpcode).empty());
+  EXPECT_EQ(placed_element_list().block, nullptr);
+  exhausted.release();
+  EXPECT_EQ(at(c, 11, 10) & 0x00FFFFFFu, 0x00FFFFFFu) << "the dab laid before is taken back";
+  EXPECT_EQ(at(c, 300, 20) & 0x00FFFFFFu, 0x00FFFFFFu);
+  EXPECT_EQ(at(c, 350, 50) & 0x00FFFFFFu, odd);
 }
 
 }  // namespace

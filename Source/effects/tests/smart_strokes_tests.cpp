@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "document_window_test.h"
+#include "exhausted_tiles.h"
 
 #include <cmath>
 #include <vector>
@@ -242,6 +243,37 @@ TEST_F(SmartStrokes, EndlessPassesStopWhenTheUserStopsThem) {
   EXPECT_GT(n, 2 * e.point_count);
   EXPECT_LT(n, 3 * e.point_count);
   EXPECT_EQ(static_cast<int32_t>(recorded().strokes.size()), n);
+}
+
+// The third stroke reads a tile the engine cannot serve: the tracing stops after it as a stop by
+// the user does, leaving the run that asked for the strokes to take them back.
+IPictureDatabase*& unservable_plane() {
+  static IPictureDatabase* db = nullptr;
+  return db;
+}
+void first_point_losing_rows(BrushSavePnt* s, StrokeParams& p, StructuredCloneParams& clone, bool option) {
+  first_point(s, p, clone, option);
+  if (recorded().strokes.size() == 3) (void)unservable_plane()->GetPixel(20, 300);
+}
+
+TEST_F(SmartStrokes, TracingStopsAtAStrokeTheTileEngineCouldNotServe) {
+  SmartStrokeEngine e;
+  make_plane(e, [](int16_t, int16_t) { return 128; });
+  recorded().stop_after_checks = e.point_count * 2;  // were the loss not seen: two passes
+  testkit::ScopedOverride<void (*)(BrushSavePnt*, StrokeParams&, StructuredCloneParams&, bool)> first{
+      stroke_engine().first_point, first_point_losing_rows};
+  unservable_plane() = IRIP::CreatePictureDatabase(400, 40, 0, tdt_pixel32, 0.0, 0.0);
+  ASSERT_NE(unservable_plane(), nullptr);
+  const uint32_t odd = 0x00123456;
+  unservable_plane()->pb_put(20, 300, 1, &odd);
+  riptest::ExhaustedTiles exhausted;
+  ASSERT_TRUE(exhausted.unreadable_beside(unservable_plane()));
+  bool cancelled = false;
+  EXPECT_EQ(e.trace_strokes(0, false, 15, 0.0, 4.0, 5.0, 2.0, 8.0, 0.25, 0.25, &cancelled), 3);
+  EXPECT_TRUE(cancelled);
+  exhausted.release();
+  unservable_plane()->dispose_database();
+  unservable_plane() = nullptr;
 }
 
 TEST_F(SmartStrokes, ARunOverTheCloneSourceLaysStrokesAlongItsEdgesAndPutsTheBrushBack) {

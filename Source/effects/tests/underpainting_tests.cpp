@@ -11,6 +11,8 @@
 
 #include "color/adjust/tonal_tables.h"
 #include "document/undo/undo_checkpoint.h"
+#include "exhausted_tiles.h"
+#include "program_alerts.h"
 #include "document/undo/undo_redo.h"
 #include "document/undo/undo_record.h"
 #include "effects/statistics/colour_statistics_transfer.h"
@@ -28,7 +30,7 @@ namespace {
 
 class Underpainting : public effectstest::DocumentWindowTest {
  protected:
-  Underpainting() : DocumentWindowTest(60, 80, 0x00FFFFFF) {}
+  explicit Underpainting(int16_t width = 80) : DocumentWindowTest(60, width, 0x00FFFFFF) {}
   void SetUp() override {
     DocumentWindowTest::SetUp();
     ASSERT_TRUE(allocate_tonal_tables());
@@ -101,6 +103,76 @@ TEST_F(Underpainting, ResetPutsTheSnapshotBack) {
   EXPECT_EQ(state().pending, 0);
   EXPECT_EQ(state().smart_blur, 0.0);
   EXPECT_EQ(newest_undo_record(c), nullptr);
+}
+
+// A canvas two tiles wide whose second tile the engine cannot read back once the fixture is
+// armed: no cycle may leave bands of the adjustment, a snapshot it cannot give back, or a step.
+class UnderpaintingWithoutTiles : public Underpainting {
+ protected:
+  UnderpaintingWithoutTiles() : Underpainting(400) {}
+  void SetUp() override {
+    Underpainting::SetUp();
+    paint(c, ShortRect{0, 250, 60, 400}, 0x00406080);
+    paint(c, ShortRect{10, 300, 20, 320}, 0x00C0A000);
+    original_ = pixels();
+  }
+  void TearDown() override {
+    exhausted_.release();
+    Underpainting::TearDown();
+  }
+  bool arm() { return exhausted_.unreadable_beside(c->plane_database(plane_colour)); }
+  riptest::ExhaustedTiles exhausted_;
+};
+
+TEST_F(UnderpaintingWithoutTiles, ASnapshotThatCannotBeTakenWholeLeavesThePictureAlone) {
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  ASSERT_TRUE(arm());
+  state().scheme = 5;  // a pass that says nothing of lost rows itself
+  underpainting_apply();
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+  EXPECT_EQ(state().pending, 0);
+  EXPECT_EQ(newest_undo_record(c), nullptr);
+  exhausted_.release();
+  EXPECT_EQ(pixels(), original_);
+}
+
+// Pending, the next cycle cannot give the snapshot back: it stays pending, and Reset gives the
+// picture back whole once there is room.
+TEST_F(UnderpaintingWithoutTiles, ACycleThatCannotRestoreKeepsTheSnapshotForReset) {
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  state().scheme = 5;
+  underpainting_apply();
+  ASSERT_EQ(state().pending, 1);
+  ASSERT_NE(pixels(), original_);
+  ASSERT_TRUE(arm());
+  state().smart_blur = 0.5;
+  underpainting_apply();
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+  EXPECT_EQ(state().pending, 1);
+  exhausted_.release();
+  underpainting_reset_command();
+  EXPECT_EQ(pixels(), original_);
+  EXPECT_EQ(newest_undo_record(c), nullptr);
+}
+
+// Apply Underpainting that cannot copy the adjusted pixels makes no step of bands: the picture
+// stays as it showed the adjustment and the cycle ends.
+TEST_F(UnderpaintingWithoutTiles, AnApplyThatCannotHoldTheAdjustmentLeavesNoStep) {
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  state().scheme = 5;
+  underpainting_apply();
+  const std::vector<uint32_t> adjusted = pixels();
+  ASSERT_NE(adjusted, original_);
+  ASSERT_TRUE(arm());
+  photo_panel_resnapshot();
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+  EXPECT_EQ(state().pending, 0);
+  EXPECT_EQ(newest_undo_record(c), nullptr);
+  exhausted_.release();
+  EXPECT_EQ(pixels(), adjusted);
 }
 
 TEST_F(Underpainting, BrightnessJustAboveNeutralCountsAsChangedButIsTruncated) {

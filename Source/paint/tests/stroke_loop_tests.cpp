@@ -12,6 +12,7 @@
 #include "color_converter.h"
 #include "desktop.h"
 #include "effects/liquid_ink_layer.h"
+#include "exhausted_tiles.h"
 #include "paint/paint_commands.h"
 #include "paint/water_color_layer.h"
 #include "port_pixels.h"
@@ -413,6 +414,57 @@ TEST_F(StrokeLoop, AutoPlaybackPacesRandomStrokesAndStopsWithinAStroke) {
   EXPECT_EQ(fake_engine_log().of('n').size(), 3u);
   keys_down().clear();
   settings = saved;
+}
+
+// A plane whose second tile the engine cannot read back, read by the third stroke of a run as the
+// engine reads its sources; every stroke marks its first point black, as the engine would.
+IPictureDatabase*& unservable_plane() {
+  static IPictureDatabase* db = nullptr;
+  return db;
+}
+
+void marking_first_point(BrushSavePnt* p, StrokeParams& params, StructuredCloneParams&, bool option) {
+  fake_engine_log().calls.push_back({'f', *p, params, option});
+  const auto h = static_cast<int16_t>((static_cast<int64_t>(p->h) + params.stroke_offset_h) >> 16);
+  const auto v = static_cast<int16_t>((static_cast<int64_t>(p->v) + params.stroke_offset_v) >> 16);
+  const uint32_t black = 0;
+  if (h >= 0 && v >= 0 && h < current_canvas->width && v < current_canvas->height) {
+    // The engine saves a tile for the open undo step before it first paints there.
+    IPictureDatabase* db = current_canvas->plane_database(plane_colour);
+    touch_tile_for_undo(db, static_cast<int16_t>(h / RIP::kTileSide), static_cast<int16_t>(v / RIP::kTileSide), true,
+                        nullptr);
+    db->pb_put(v, h, 1, &black);
+  }
+  if (fake_engine_log().of('f').size() == 3) (void)unservable_plane()->GetPixel(20, 300);
+}
+
+// The run's strokes share one undo step: the stroke the tile engine could not serve ends the run,
+// and the step takes every stroke back, with the memory message and nothing counted as painted.
+TEST_F(StrokeLoop, AnAutoPlaybackThatLosesRowsEndsThereAndIsTakenBackWhole) {
+  use_fake_engine();
+  stroke_engine().first_point = marking_first_point;
+  canvas* c = make_canvas();
+  const std::vector<uint32_t> before = pixels(c);
+  stored_stroke.count = 10;
+  for (int i = 0; i < 10; ++i) stored_stroke.points[i] = BrushSavePnt{i << 16, 0, i, 0x10000, 0, 0, 0, 0};
+  unservable_plane() = IRIP::CreatePictureDatabase(400, 40, 0, tdt_pixel32, 0.0, 0.0);
+  ASSERT_NE(unservable_plane(), nullptr);
+  const uint32_t odd = 0x00123456;
+  unservable_plane()->pb_put(20, 300, 1, &odd);  // a tile of more than one colour
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  riptest::ExhaustedTiles exhausted;
+  ASSERT_TRUE(exhausted.unreadable_beside(unservable_plane()));
+  ShortRect changed;
+  EXPECT_EQ(paint_auto_playback_strokes(c, ShortRect{0, 0, 200, 300}, &changed, true, 20), 0);
+  EXPECT_EQ(fake_engine_log().of('f').size(), 3u) << "no stroke after the one that lost rows";
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+  EXPECT_EQ(newest_undo_record(c), nullptr);
+  EXPECT_EQ(stroke_undo_open, 0);
+  exhausted.release();
+  unservable_plane()->dispose_database();
+  unservable_plane() = nullptr;
+  EXPECT_EQ(pixels(c), before);
 }
 
 TEST_F(StrokeLoop, CloneBrushesWithoutASourceDoNotPaintAndTool27SamplesItsOwnCanvas) {

@@ -9,7 +9,10 @@
 #include "commands/main_dispatcher.h"
 #include "desktop.h"
 #include "tbx_event.h"
+#include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
+#include "exhausted_tiles.h"
+#include "program_alerts.h"
 #include "paint/water_color_commands.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
@@ -128,6 +131,45 @@ TEST_F(WaterColourCommands, UndoingDryGivesTheWashBackWet) {
   redo_last_operation();
   EXPECT_EQ(l->dry, 1);
   EXPECT_FLOAT_EQ(water_value(at(l, kWaterPlane, 5, 5)), 0.0f);
+}
+
+// A layer two tiles wide whose second tile of water the engine cannot read back: Dry fails with
+// the memory message and leaves the wash wet and whole, with no undo step and nothing recorded.
+class WaterColourWithoutTiles : public WaterColourCommands {
+ protected:
+  WaterColourWithoutTiles() { width_ = 400; }
+};
+
+TEST_F(WaterColourWithoutTiles, ADryThatCannotReadTheWashLeavesItWet) {
+  water_color_layer* l = new_layer();
+  ASSERT_NE(l, nullptr);
+  const uint32_t pigment = pack_pigment(100, 10, 7);
+  for (const int16_t x : {5, 300}) {
+    put(l, kSuspendedPlane, 5, x, pigment);
+    put(l, kWaterPlane, 5, x, water_bits(3.0f));
+  }
+  l->grow_wet_rect(ShortRect{static_cast<int16_t>(5 - l->origin_v), static_cast<int16_t>(5 - l->origin_h),
+                             static_cast<int16_t>(6 - l->origin_v), static_cast<int16_t>(301 - l->origin_h)});
+  const ShortRect wet = l->wet_rect;
+  const UndoRecord* before = newest_undo_record(c);
+  recorded();
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  riptest::ExhaustedTiles exhausted;
+  ASSERT_TRUE(exhausted.unreadable_beside(l->plane_database(kWaterPlane)));
+  dry_water_color_layer_now();
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+  EXPECT_EQ(newest_undo_record(c), before);
+  EXPECT_TRUE(recorded().empty());
+  exhausted.release();
+  EXPECT_EQ(l->dry, 0);
+  EXPECT_EQ(std::vector<int16_t>({l->wet_rect.top, l->wet_rect.left, l->wet_rect.bottom, l->wet_rect.right}),
+            std::vector<int16_t>({wet.top, wet.left, wet.bottom, wet.right}));
+  for (const int16_t x : {5, 300}) {
+    EXPECT_EQ(at(l, kSuspendedPlane, 5, x), pigment) << x;
+    EXPECT_EQ(at(l, kDepositedPlane, 5, x), 0u) << x;
+    EXPECT_FLOAT_EQ(water_value(at(l, kWaterPlane, 5, x)), 3.0f) << x;
+  }
 }
 
 TEST_F(WaterColourCommands, WetAndDryLeaveOtherLayersAlone) {
