@@ -39,6 +39,7 @@
 #include "effects/soften/super_soften.h"
 #include "effects/surface_texture.h"
 #include "effects/video_legal.h"
+#include "effects/woodcut/woodcut.h"
 #include "effects/zoom_blur.h"
 #include "exhausted_tiles.h"
 #include "program_alerts.h"
@@ -162,6 +163,7 @@ TEST_F(EffectsWithoutTiles, AnEffectWhoseRowsCannotBeHeldFailsAndLeavesTheCanvas
        }},
       {"Generate Selection", [] { run_generate_selection(1); }},
       {"Generate Mask", [] { run_generate_mask(1); }},
+      {"Woodcut", [] { run_woodcut(1); }},
   };
   for (const Effect& e : effects) {
     SCOPED_TRACE(e.name);
