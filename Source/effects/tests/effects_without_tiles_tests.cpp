@@ -29,6 +29,7 @@
 #include "effects/lighting/apply_lighting.h"
 #include "effects/mask_edits.h"
 #include "effects/marbling/marbling.h"
+#include "effects/mosaic/mosaic_scripts.h"
 #include "effects/mask_generation/mask_generation.h"
 #include "effects/path_blur/path_blur.h"
 #include "effects/pattern_shift.h"
@@ -38,6 +39,7 @@
 #include "effects/soften/feather_command.h"
 #include "effects/soften/super_soften.h"
 #include "effects/surface_texture.h"
+#include "effects/tesselation/make_tesselation.h"
 #include "effects/video_legal.h"
 #include "effects/woodcut/woodcut.h"
 #include "effects/zoom_blur.h"
@@ -164,6 +166,16 @@ TEST_F(EffectsWithoutTiles, AnEffectWhoseRowsCannotBeHeldFailsAndLeavesTheCanvas
       {"Generate Selection", [] { run_generate_selection(1); }},
       {"Generate Mask", [] { run_generate_mask(1); }},
       {"Woodcut", [] { run_woodcut(1); }},
+      {"Make Tesselation", [this] {
+         canvas* c = current_canvas;
+         ASSERT_TRUE(begin_tesselation(c->width, c->height));
+         for (int32_t x : {30, 150, 270, 390})
+           for (int32_t y : {5, 20, 35}) add_tesselation_point(x << 16, y << 16);
+         EXPECT_FALSE(convert_tesselation(c));
+         EXPECT_TRUE(c->mosaic_tiles.next == nullptr || list_head_empty(c->mosaic_tiles)) << "tiles were left laid";
+         for (int16_t opcode : {kInitMosaicOpcode, kResetMosaicOpcode, kLayTilesOpcode})
+           EXPECT_TRUE(recorded_words(opcode).empty()) << "recorded " << opcode;
+       }},
   };
   for (const Effect& e : effects) {
     SCOPED_TRACE(e.name);
