@@ -18,6 +18,7 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "effects/impasto_surface.h"
 #include "effects/liquid_ink_layer.h"
@@ -130,6 +131,7 @@ int32_t paint_auto_playback_strokes(canvas* c, const ShortRect& area, ShortRect*
                        static_cast<int16_t>(area.bottom + margins.bottom + 1),
                        static_cast<int16_t>(area.right + margins.right + 1)};
 
+  const TileLossWatch watch;
   begin_stroke_undo(kAutoPlaybackOpcode);
   if (!stroke_undo_open) {
     set_cursor_by_id(kRestoreCursor, 0);
@@ -170,6 +172,15 @@ int32_t paint_auto_playback_strokes(canvas* c, const ShortRect& area, ShortRect*
   end_undo_checkpoint();
   stroke_undo_open = 0;
   stroke_state.playback_stroke_on = saved_playback;
+  // Smart strokes read the whole clone source first and paint over the whole canvas: rows the
+  // tile engine could not serve leave strokes traced from nothing or painted in bands, and the
+  // run is taken back (a run that laid no stroke has already said so).
+  if (settings.smart_stroke && !scripted && watch.tiles_lost()) {
+    watch.take_back();
+    if (painted > 0) error_alert(kTilesLostMessage);
+    *changed = ShortRect{};
+    return -1;
+  }
   return painted;
 }
 
@@ -205,11 +216,12 @@ void run_auto_playback(bool scripted, int32_t count) {
                              : c->operation_rect;
   ShortRect changed;
   const int32_t painted = paint_auto_playback_strokes(c, area, &changed, scripted, count);
-  record_painted_count(painted);
   if (locked) {
     if (auto* d = dynamic_cast<cruiser_plugin*>(locked)) unlock_layer_plugin(d);
     dynamic_layer_painted_by_plugin = 0;
   }
+  if (painted < 0) return;
+  record_painted_count(painted);
   if (!tbx_empty_rect(changed)) update_canvas_area(c, changed);
   set_document_changed(c->document_changed, true);
   update_menu_state();
