@@ -51,6 +51,16 @@ class ExhaustedTiles {
     return true;
   }
 
+  // Returns count of the taken tiles to the pool: an operation can then have its buffers and a
+  // few tiles, but not all it needs.
+  void give_back(size_t count) {
+    ITileManager& tiles = ITileManager::instance();
+    for (; count > 0 && !grabbed_.empty(); --count) {
+      tiles.ungrab_tile(grabbed_.back());
+      grabbed_.pop_back();
+    }
+  }
+
   void release() {
     if (!active_) return;
     RIP::system_calls() = RIP::default_system_calls();

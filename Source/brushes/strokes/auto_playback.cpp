@@ -172,8 +172,15 @@ int32_t paint_auto_playback_strokes(canvas* c, const ShortRect& area, ShortRect*
   set_cursor_by_id(kRestoreCursor, 0);
   c->being_painted = 0;
   stroke_undo_held = was_held;
-  if (watch.take_back_if_lost()) painted = 0;
-  else end_undo_checkpoint();
+  if (watch.tiles_lost()) {
+    watch.take_back();
+    // Smart strokes read the whole clone source before they trace: a run that could not read it
+    // laid no stroke and has already said so.
+    if (painted > 0 || scripted || !settings.smart_stroke) error_alert(kTilesLostMessage);
+    painted = 0;
+  } else {
+    end_undo_checkpoint();
+  }
   stroke_undo_open = 0;
   stroke_state.playback_stroke_on = saved_playback;
   return painted;
@@ -211,11 +218,12 @@ void run_auto_playback(bool scripted, int32_t count) {
                              : c->operation_rect;
   ShortRect changed;
   const int32_t painted = paint_auto_playback_strokes(c, area, &changed, scripted, count);
-  record_painted_count(painted);
   if (locked) {
     if (auto* d = dynamic_cast<cruiser_plugin*>(locked)) unlock_layer_plugin(d);
     dynamic_layer_painted_by_plugin = 0;
   }
+  if (painted < 0) return;
+  record_painted_count(painted);
   if (!tbx_empty_rect(changed)) update_canvas_area(c, changed);
   set_document_changed(c->document_changed, true);
   update_menu_state();

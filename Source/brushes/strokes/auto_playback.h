@@ -40,7 +40,8 @@ bool auto_playback_command(int16_t mode, ScriptSession* session, ScriptRecordHea
 // Records "auto_playback" with the number painted.
 void run_auto_playback(bool scripted, int32_t count);
 // Paints into the paint target over the area (canvas coordinates); `changed` gets the rectangle
-// the strokes may have touched. Returns the number of strokes painted.
+// the strokes may have touched. Returns the number of strokes painted, or -1 when a smart-stroke
+// run whose rows the tile engine could not serve was taken back (the memory message shown).
 int32_t paint_auto_playback_strokes(canvas* c, const ShortRect& area, ShortRect* changed, bool scripted,
                                     int32_t count);
 

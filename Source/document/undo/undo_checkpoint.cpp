@@ -403,6 +403,14 @@ void save_plane_tiles_for_undo(const picture_database& source, picture_database&
   // Both shares stay alive for the call even if the engine asks for memory meanwhile.
   picture_database hold_source = source;
   picture_database hold_copy = copy;
-  hold_source.database()->alias_db(tiles_aliased, hold_copy.database(), first_row, first_column, last_row,
-                                   last_column);
+  IPictureDatabase* live = hold_source.database();
+  IPictureDatabase* saved = hold_copy.database();
+  if (live->alias_db(tiles_aliased, saved, first_row, first_column, last_row, last_column) || !tiles_aliased) return;
+  // The engine stops aliasing at the first tile whose write it reports failed, and it reports
+  // every write failed while an earlier read or write error is still set. The tiles left unsaved
+  // are copied outright instead: without them the step could not be taken back.
+  for (int32_t row = first_row; row <= last_row; ++row)
+    for (int32_t column = first_column; column <= last_column; ++column)
+      if (!saved->GetTileControl(row * saved->GetXTiles() + column)->IsUndone())
+        live->alias_db(false, saved, row, column, row, column);
 }

@@ -1,5 +1,6 @@
 #include "document/undo/undo_redo.h"
 
+#include "app/dialogs/alerts.h"
 #include "commands/control_binding.h"
 #include "commands/edit_menu.h"
 #include "commands/menu_table.h"
@@ -11,6 +12,7 @@
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_apply.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pool.h"
@@ -129,6 +131,33 @@ void after_planes_restored(UndoRecord* r) {
   }
 }
 
+// A step whose pixels are painted again from what it gives back (a mosaic's tiles, a liquid ink
+// layer's ink): rows the tile engine could not hold would leave the picture in bands of both.
+bool step_repaints(const UndoRecord* r) {
+  switch (r->kind) {
+    case undo_mosaic_lay_tiles:
+    case undo_mosaic_erase_tiles:
+    case undo_mosaic_color_tiles:
+    case undo_mosaic_grout_color:
+      return true;
+    default:
+      return r->ink_values_saved != 0 || as_liquid_ink_layer(r->target) != nullptr;
+  }
+}
+
+// Applies the step; a repainting step that lost rows is applied once more, which trades its
+// values back, and the step stays where it was. False then, with the memory message shown.
+bool apply_whole_step(UndoRecord* r) {
+  const TileLossWatch watch;
+  apply_undo_record(r);
+  after_planes_restored(r);
+  if (!step_repaints(r) || !watch.tiles_lost()) return true;
+  apply_undo_record(r);
+  after_planes_restored(r);
+  error_alert(kTilesLostMessage);
+  return false;
+}
+
 void after_each(canvas* c, const UndoRecord* r) {
   set_document_changed(c->document_changed, true);
   // A step can change pictures that are not selected now (undoing a drop gives the canvas its
@@ -171,8 +200,7 @@ void undo_last_operation(bool discard) {
   while (r) {
     canvas* owner = r->owner ? r->owner : c;
     set_whole_canvas(owner);
-    apply_undo_record(r);
-    after_planes_restored(r);
+    if (!apply_whole_step(r)) break;
     take_out(r);
     if (discard) {
       free_undo_record(r);
@@ -205,8 +233,11 @@ void redo_last_operation() {
     list_prepend(c->undo_records, r->link);
     canvas* owner = r->owner ? r->owner : c;
     set_whole_canvas(owner);
-    apply_undo_record(r);
-    after_planes_restored(r);
+    if (!apply_whole_step(r)) {
+      take_out(r);
+      list_prepend(c->redo_records, r->link);
+      break;
+    }
     redraw_after(r, true);
     after_each(owner, r);
     update_edit_menu();

@@ -29,6 +29,7 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "document/tree/LayerTreeIterator.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_notes.h"
 #include "effects/drop_shadow/elliptical_blur.h"
@@ -249,6 +250,8 @@ bool apply_drop_shadow_to_item(canvas* c, cruiser* item) {
 
 bool apply_drop_shadow_to_current_layer(canvas* c) {
   if (!c || !c->current_layer || c->current_layer == c) return false;
+  const TileLossWatch watch;
+  const DocumentChangedRecord changed_before = c->document_changed;
   begin_layer_list_undo(kDropShadowOpcode, c);
   cruiser* item = c->current_layer;
   bool made = false;
@@ -266,6 +269,14 @@ bool apply_drop_shadow_to_current_layer(canvas* c) {
     auto* l = dynamic_cast<layer*>(item);
     made = l && build_drop_shadow(c, l);
     if (made) update_edit_menu();
+  }
+  // A shadow cast from rows the tile engine could not read, or blurred or collapsed into rows it
+  // could not hold, would be cut in bands: the command is taken back whole.
+  if (watch.take_back_if_lost()) {
+    c->document_changed = changed_before;
+    refresh_layer_controls(true);
+    update_menu_state();
+    return false;
   }
   if (made) put_record(nullptr, drop_shadow_settings());
   return made;

@@ -18,6 +18,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_changes.h"
+#include "document/undo/tile_loss_watch.h"
 #include "effects/fractal/fractal_texture.h"
 #include "rip.h"
 #include "scripts/session_script.h"
@@ -317,9 +318,17 @@ void make_fractal_pattern(int16_t mode) {
                 untitled_counter()++);
   canvas* c = create_canvas(s.edge, s.edge, path_in_contents_folder(name), 0, true);
   if (c) {
-    if (synthesize_fractal_texture(s.edge, c, false, s.power, static_cast<float>(s.feature_size),
-                                   static_cast<float>(s.angle), static_cast<float>(s.thinness),
-                                   static_cast<float>(s.softness), nullptr, s.output_mode)) {
+    const TileLossWatch watch;
+    bool made = synthesize_fractal_texture(s.edge, c, false, s.power, static_cast<float>(s.feature_size),
+                                           static_cast<float>(s.angle), static_cast<float>(s.thinness),
+                                           static_cast<float>(s.softness), nullptr, s.output_mode);
+    // Rows the tile engine could not hold would open a pattern in bands: it fails as a
+    // synthesis that ran out of memory does.
+    if (made && watch.tiles_lost()) {
+      error_alert(kTilesLostMessage);
+      made = false;
+    }
+    if (made) {
       free_frisket_list(c->frisket_list);
       open_document_window(c, false, "");
       CanvasSelectionState& sel = c->selection_state;

@@ -14,7 +14,9 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/picture_database.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
+#include "effects/cascade_filters.h"
 #include "effects/tapered_segments/tapered_stroke.h"
 #include "paint/paint_target.h"
 #include "PicDB/picture_database.h"
@@ -268,6 +270,28 @@ void composite_growth(canvas* c, picture* target, picture_database* plane, const
   }
 }
 
+namespace {
+
+// Composites the figure over a copy kept of what it covers; when the tile engine could not serve
+// some rows the figure would stand in bands, and the copy is put back. False then.
+bool paint_whole_figure(canvas* c, picture* target, picture_database* plane, const ShortRect& drawn,
+                        const ShortRect& measured, const TileLossWatch& watch) {
+  IPictureDatabase* pixels = target->plane_database(plane_colour);
+  picture_database before;
+  if (watch.tiles_lost() || !pixels ||
+      !before.adopt(IRIP::CreatePictureDatabase(target->width, target->height, kCoverageFill, tdt_pixel32, 0.0, 0.0),
+                    nullptr))
+    return false;
+  copy_database_rect(pixels, before.database(), measured, nullptr, false);
+  if (watch.tiles_lost()) return false;
+  composite_growth(c, target, plane, drawn);
+  if (!watch.tiles_lost()) return true;
+  copy_database_rect(before.database(), pixels, measured, nullptr, false);
+  return false;
+}
+
+}  // namespace
+
 void draw_growth(canvas* c, picture* target, ShortPoint centre, int32_t radius) {
   if (!c || !target) return;
   if (!set_paint_target()) {
@@ -292,7 +316,9 @@ void draw_growth(canvas* c, picture* target, ShortPoint centre, int32_t radius) 
   const int32_t kept_state = g_random_state;
   ShortRect measured{};
   if (grow_figure(at, true, &measured)) {
-    bool undo_ready = growth_dialog_flags.undo_started != 0;
+    const bool step_before = growth_dialog_flags.undo_started != 0;
+    const TileLossWatch watch;
+    bool undo_ready = step_before;
     if (!undo_ready) {
       undo_ready = target == static_cast<picture*>(c) ? begin_canvas_undo(c, false, kGrowthUndoKind, nullptr)
                                                       : begin_layer_undo(c, target, false, kGrowthUndoKind, nullptr);
@@ -306,8 +332,20 @@ void draw_growth(canvas* c, picture* target, ShortPoint centre, int32_t radius) 
       clear_growth_coverage(&plane, measured);
       g_random_state = kept_state;
       ShortRect drawn{};
+      bool painted = false;
       if (grow_figure(at, false, &drawn)) {
-        composite_growth(c, target, &plane, drawn);
+        painted = paint_whole_figure(c, target, &plane, drawn, measured, watch);
+        if (!painted) {
+          // Taken back, not left in bands: with the undo step when the figure began it; the
+          // dialog's earlier figures stay as they were.
+          if (!step_before) {
+            watch.take_back();
+            growth_dialog_flags.undo_started = 0;
+          }
+          error_alert(kNoMemoryMessage);
+        }
+      }
+      if (painted) {
         set_document_changed(c->document_changed, true);
         if (target != static_cast<picture*>(c)) {
           drawn.left = static_cast<int16_t>(drawn.left + target->origin_h);

@@ -384,6 +384,7 @@ int32_t SmartStrokeEngine::paint(bool use_style_brushes) {
   auto* row = reinterpret_cast<uint32_t*>(tbx_alloc_block(width * 4));
   auto* clone_row = reinterpret_cast<uint32_t*>(tbx_alloc_block(width * 4));
   IPictureDatabase* plane = luminance.database();
+  const TileLossWatch watch;
   if (!row || !clone_row || !plane) {
     error_alert(kNoMemoryAlert);
   } else {
@@ -400,7 +401,12 @@ int32_t SmartStrokeEngine::paint(bool use_style_brushes) {
     }
     const SmartStrokeStyle& styles = auto_painting_settings().smart_stroke_passes;
     const float smoothing = std::trunc(static_cast<float>(fixed_value(styles.clone_source_smoothing[0])));
-    if (blur_luminance(ShortRect{0, 0, static_cast<int16_t>(height), static_cast<int16_t>(width)}, smoothing)) {
+    const bool blurred = blur_luminance(ShortRect{0, 0, static_cast<int16_t>(height), static_cast<int16_t>(width)}, smoothing);
+    // Strokes traced over rows of the clone source or of the plane that the tile engine could not
+    // serve would follow edges that are not there: none are painted, as when memory runs out.
+    const bool whole = !watch.tiles_lost();
+    if (blurred && !whole) error_alert(kNoMemoryAlert);
+    if (blurred && whole) {
       bool cancelled = false;
       if (use_style_brushes) {
         const double thinness = current_brush_variant.thinness > 0.0f ? current_brush_variant.thinness : 1.0;

@@ -13,6 +13,7 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/MosaicTile.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_mosaic.h"
 #include "document/undo/undo_pool.h"
@@ -28,6 +29,7 @@
 #include "effects/vlr/vlr_pool.h"
 #include "paint/brush_host.h"
 #include "paint/picture_sampling.h"
+#include "scripts/session_script.h"
 #include "selection/channels/channel_lookup.h"
 
 namespace {
@@ -256,7 +258,7 @@ void perform_tesselation_action(int16_t action) {
   }
 }
 
-bool tesselation_to_tiles(Triangulation* t, int16_t mode) {
+bool tesselation_to_tiles(Triangulation* t, int16_t mode, ListHead* laid) {
   canvas* c = current_canvas;
   if (!c || !t) return false;
   if (!c->mosaic_tiles.next) list_head_init(c->mosaic_tiles);
@@ -300,7 +302,12 @@ bool tesselation_to_tiles(Triangulation* t, int16_t mode) {
   });
   end_progress();
   if (!list_head_empty(new_tiles)) {
-    record_lay_tiles(new_tiles);
+    if (laid) {
+      for (ListNode* n = new_tiles.next; n != &new_tiles; n = n->next)
+        if (!append_new_tile(laid, reinterpret_cast<NewTileNode*>(n)->tile)) out_of_memory = true;
+    } else {
+      record_lay_tiles(new_tiles);
+    }
     if (begin_undo_record(c, undo_mosaic_lay_tiles, kLayTilesOpcode, false)) {
       UndoRecord* u = newest_undo_record(c);
       for (ListNode* n = new_tiles.next; n != &new_tiles; n = n->next) note_mosaic_tile_at_front(u, reinterpret_cast<NewTileNode*>(n)->tile);
@@ -314,11 +321,16 @@ bool convert_tesselation(canvas* c) {
   TesselationState& s = tesselation_state();
   if (!c) return false;
   user_abort_requested = 0;
+  const TileLossWatch watch;
+  const DocumentChangedRecord changed_before = c->document_changed;
+  // The records wait for the render: a conversion taken back must leave none.
+  const uint8_t recording_was = suspend_recording();
   // The three steps (the pixels, the old tiles, the new ones) undo as one.
   UndoGroupScope group(c, kInitMosaicOpcode);
   const bool began = begin_undo_record(c, undo_mosaic_init, kInitMosaicOpcode, false);
   if (began) checkpoint_more_rect(c, ShortRect{0, 0, c->height, c->width}, false);
   if (!start_mosaic_fill()) {
+    set_recording_suspended(recording_was);
     if (began) drop_newest_undo_record(c);
     end_tesselation();
     error_alert(kCannotStartMessage);
@@ -329,11 +341,25 @@ bool convert_tesselation(canvas* c) {
   fill_canvas_with_grout(c, true);
   set_document_changed(c->document_changed, true);
   update_canvas_area(c, ShortRect{0, 0, c->height, c->width});
-  record_reset_mosaic();
-  tesselation_to_tiles(s.triangulation, s.mode);
+  ListHead laid;
+  list_head_init(laid);
+  tesselation_to_tiles(s.triangulation, s.mode, &laid);
   render_whole_mosaic(c, true);
   if (rasteriser_made) free_tile_render_buffers();
   end_tesselation();
+  set_recording_suspended(recording_was);
+  // Rows the tile engine could not hold would leave the mosaic in bands: the pixels, the old
+  // tiles and the new ones are taken back together.
+  if (watch.take_back_if_lost()) {
+    clear_new_tile_list(&laid);
+    c->document_changed = changed_before;
+    update_canvas_area(c, ShortRect{0, 0, c->height, c->width});
+    return false;
+  }
   end_undo_checkpoint();
+  record_init_mosaic();
+  record_reset_mosaic();
+  record_lay_tiles(laid);
+  clear_new_tile_list(&laid);
   return true;
 }

@@ -37,9 +37,13 @@ void perform_tesselation_action(int16_t action);
 
 // The cells or triangles as mosaic tiles on the current canvas, with a lay_tiles record and an
 // undo step of the new tiles. False when memory ran out (alert 11; the tiles made stay).
-bool tesselation_to_tiles(Triangulation* t, int16_t mode);
+// With laid, the new tiles are handed to it instead of being recorded: the caller records them
+// once it knows they were painted.
+bool tesselation_to_tiles(Triangulation* t, int16_t mode, ListHead* laid = nullptr);
 // What Done does: the old tiles removed and the canvas filled with the grout colour, then the
-// tiles made and painted. False (alert 20, nothing changed) when the mosaic cannot be started.
+// tiles made and painted. False (alert 20, nothing changed) when the mosaic cannot be started;
+// false (alert 11) and taken back whole, without a record, when the tile engine could not hold
+// its rows.
 bool convert_tesselation(canvas* c);
 
 // A corner of a cell: the triangle's circumcentre (Voronoi cells) or its centroid.

@@ -6,9 +6,12 @@
 #include <string>
 
 #include "document/tree/cruiser_group.h"
+#include "document/tree/document_changes.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document_window_test.h"
 #include "effects/drop_shadow/drop_shadow.h"
 #include "effects/drop_shadow/elliptical_blur.h"
+#include "exhausted_tiles.h"
 #include "program_alerts.h"
 #include "scripts/builtin_script_commands.h"
 #include "scripts/script_player.h"
@@ -90,6 +93,44 @@ TEST_F(DropShadow, TheShadowGoesBeneathTheLayerInANewGroupAndIsRecorded) {
   ASSERT_EQ(recorded_words(kDropShadowOpcode).size(), 1u);
   EXPECT_EQ(recorded_words(kDropShadowOpcode)[0][0], 5);
   EXPECT_EQ(recorded_words(kDropShadowOpcode)[0][1], 7);
+}
+
+// A layer two tiles wide whose second tile the engine cannot read back.
+TEST_F(DropShadow, AShadowOfRowsTheTileEngineCannotReadIsTakenBackWhole) {
+  for (const uint8_t collapse : {0, 1}) {
+    SCOPED_TRACE(collapse ? "collapsed" : "in a group");
+    layer* l = add_layer(0, 0, 40, 300, 0x000000FF);
+    l->attributes.mask_enabled = 1;
+    std::vector<uint32_t> row(300);
+    for (int16_t y = 0; y < 40; ++y) {
+      for (int16_t x = 0; x < 300; ++x) row[static_cast<size_t>(x)] = static_cast<uint32_t>((x + y) % 256) << 24 | 0xFF;
+      l->plane_database(plane_colour)->pb_put(y, 0, 300, row.data());
+    }
+    c->set_current_layer(l);
+    drop_shadow_settings().collapse = collapse;
+    set_document_changed(c->document_changed, false);
+    const ListNode* newest = c->undo_records.next;
+    testkit::ProgramAlerts alerts({1});
+    ASSERT_TRUE(alerts.open());
+    riptest::ExhaustedTiles exhausted;
+    ASSERT_TRUE(exhausted.unreadable_beside(l->plane_database(plane_colour)));
+    EXPECT_FALSE(apply_drop_shadow_to_current_layer(c));
+    exhausted.release();
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kTilesLostMessage});
+    EXPECT_EQ(c->undo_records.next, newest) << "the undo list changed";
+    EXPECT_FALSE(c->document_changed.changed);
+    EXPECT_TRUE(recorded_words(kDropShadowOpcode).empty());
+    ASSERT_EQ(c->children.prev, &l->link) << "the layer is no longer where it was";
+    EXPECT_EQ(c->children.next, &l->link);
+    for (int16_t y = 0; y < 40; ++y) {
+      std::vector<uint32_t> now(300);
+      l->plane_database(plane_colour)->pb_get(y, 0, 300, now.data());
+      for (int16_t x = 0; x < 300; ++x)
+        ASSERT_EQ(now[static_cast<size_t>(x)], static_cast<uint32_t>((x + y) % 256) << 24 | 0xFF) << x << "," << y;
+    }
+    list_unlink(l->link);
+    release_cruiser(l);
+  }
 }
 
 TEST_F(DropShadow, CollapsedTheLayerAndItsShadowBecomeOneLayer) {

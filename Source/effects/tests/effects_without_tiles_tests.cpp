@@ -11,7 +11,10 @@
 
 #include "color/adjust/tonal_tables.h"
 #include "document/undo/tile_loss_watch.h"
+#include "document/tree/MosaicTile.h"
 #include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_mosaic.h"
+#include "document/undo/undo_redo.h"
 #include "effects/apply_screen/apply_screen.h"
 #include "effects/blobs/blobs.h"
 #include "effects/cubic_weights.h"
@@ -29,6 +32,9 @@
 #include "effects/lighting/apply_lighting.h"
 #include "effects/mask_edits.h"
 #include "effects/marbling/marbling.h"
+#include "effects/mosaic/mosaic_laying.h"
+#include "effects/mosaic/mosaic_render.h"
+#include "effects/mosaic/mosaic_scripts.h"
 #include "effects/mask_generation/mask_generation.h"
 #include "effects/path_blur/path_blur.h"
 #include "effects/pattern_shift.h"
@@ -38,7 +44,9 @@
 #include "effects/soften/feather_command.h"
 #include "effects/soften/super_soften.h"
 #include "effects/surface_texture.h"
+#include "effects/tesselation/make_tesselation.h"
 #include "effects/video_legal.h"
+#include "effects/woodcut/woodcut.h"
 #include "effects/zoom_blur.h"
 #include "exhausted_tiles.h"
 #include "program_alerts.h"
@@ -162,6 +170,17 @@ TEST_F(EffectsWithoutTiles, AnEffectWhoseRowsCannotBeHeldFailsAndLeavesTheCanvas
        }},
       {"Generate Selection", [] { run_generate_selection(1); }},
       {"Generate Mask", [] { run_generate_mask(1); }},
+      {"Woodcut", [] { run_woodcut(1); }},
+      {"Make Tesselation", [this] {
+         canvas* c = current_canvas;
+         ASSERT_TRUE(begin_tesselation(c->width, c->height));
+         for (int32_t x : {30, 150, 270, 390})
+           for (int32_t y : {5, 20, 35}) add_tesselation_point(x << 16, y << 16);
+         EXPECT_FALSE(convert_tesselation(c));
+         EXPECT_TRUE(c->mosaic_tiles.next == nullptr || list_head_empty(c->mosaic_tiles)) << "tiles were left laid";
+         for (int16_t opcode : {kInitMosaicOpcode, kResetMosaicOpcode, kLayTilesOpcode})
+           EXPECT_TRUE(recorded_words(opcode).empty()) << "recorded " << opcode;
+       }},
   };
   for (const Effect& e : effects) {
     SCOPED_TRACE(e.name);
@@ -186,6 +205,47 @@ TEST_F(EffectsWithoutTiles, AnEffectWhoseRowsCannotBeHeldFailsAndLeavesTheCanvas
     int changed = 0;
     for (size_t i = 0; i < after.size(); ++i) changed += after[i] != before[i];
     EXPECT_EQ(changed, 0) << "pixels of the canvas changed";
+  }
+}
+
+// Undo and redo of a mosaic step paint its tiles again: when the rows cannot all be painted the
+// step stays where it was, the tiles as they were and the canvas with them.
+TEST_F(EffectsWithoutTiles, AMosaicStepWhoseTilesCannotBePaintedAgainStaysWhereItWas) {
+  // A mosaic's pixels are painted from its tiles over the grout.
+  ASSERT_TRUE(start_mosaic_fill());
+  constexpr int32_t kOne = 0x10000;
+  // One tile laid earlier, which keeps the second tile column from being of one value.
+  ASSERT_TRUE(lay_tile(c, LongPoint{230 * kOne, 34 * kOne}, LongPoint{0, kOne}, 6 * kOne, LongPoint{300 * kOne, 34 * kOne},
+                       LongPoint{0, kOne}, 6 * kOne, false));
+  ASSERT_TRUE(lay_tile(c, LongPoint{200 * kOne, 20 * kOne}, LongPoint{0, kOne}, 12 * kOne, LongPoint{290 * kOne, 20 * kOne},
+                       LongPoint{0, kOne}, 12 * kOne, false));
+  ASSERT_FALSE(list_head_empty(c->mosaic_tiles));
+  render_whole_mosaic(c, false);
+  const ListNode* laid = c->mosaic_tiles.next;
+  // The step that laying a stroke of tiles leaves.
+  ASSERT_TRUE(begin_undo_record(c, undo_mosaic_lay_tiles, kLayTilesOpcode, false));
+  ASSERT_TRUE(note_mosaic_tile_at_front(newest_undo_record(c), mosaic_tile_from_link(c->mosaic_tiles.next)));
+  end_undo_checkpoint();
+  const ListNode* step = c->undo_records.next;
+  for (const bool redo : {false, true}) {
+    SCOPED_TRACE(redo ? "redo" : "undo");
+    if (redo) {
+      undo_last_operation(false);
+      ASSERT_NE(c->mosaic_tiles.next, laid);
+      ASSERT_EQ(c->redo_records.next, step);
+    }
+    const std::vector<uint32_t> before = pixels();
+    testkit::ProgramAlerts alerts({1});
+    ASSERT_TRUE(alerts.open());
+    riptest::ExhaustedTiles exhausted;
+    ASSERT_TRUE(exhausted.unreadable_beside(c->plane_database(plane_colour)));
+    if (redo) redo_last_operation();
+    else undo_last_operation(false);
+    exhausted.release();
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kTilesLostMessage});
+    EXPECT_EQ(redo ? c->redo_records.next : c->undo_records.next, step) << "the step moved";
+    EXPECT_EQ(c->mosaic_tiles.next == laid, !redo) << "the tiles changed";
+    EXPECT_TRUE(pixels() == before) << "pixels of the canvas changed";
   }
 }
 

@@ -15,7 +15,11 @@
 #include "tbx_dialog_answers.h"
 #include "command_rows.h"
 #include "document/tree/document_globals.h"
+#include "document/tree/canvas_creation.h"
+#include "document/undo/tile_loss_watch.h"
 #include "effects/fractal/fractal_texture.h"
+#include "exhausted_tiles.h"
+#include "program_alerts.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
@@ -200,6 +204,33 @@ TEST_F(FractalTexture, TheRowShowsTheDialogCancelMakesNothingAndOkMakesThePatter
   ASSERT_NE(current_canvas, nullptr);
   EXPECT_EQ(current_canvas->width, 128);
   EXPECT_EQ(recorded_words(kFractalTextureOpcode).size(), 1u);
+}
+
+// Short of tiles the pattern's rows go nowhere: no document half made opens.
+TEST_F(FractalTexture, APatternWhoseRowsTheTileEngineCannotHoldOpensNoDocument) {
+  canvas* wide = create_canvas(40, 400, "/tmp/fractal-wide.rif", 0x00808080, false);
+  ASSERT_NE(wide, nullptr);
+  std::vector<uint32_t> row(400);
+  for (int16_t y = 0; y < 40; ++y) {
+    for (int16_t x = 0; x < 400; ++x) row[static_cast<size_t>(x)] = static_cast<uint32_t>(x * 7 + y) & 0xFF;
+    wide->plane_database(plane_colour)->pb_put(y, 0, 400, row.data());
+  }
+  fractal_texture_settings().edge = 256;
+  const size_t documents = window_menu_documents().size();
+  canvas* before = current_canvas;
+  {
+    testkit::ProgramAlerts alerts({1});
+    ASSERT_TRUE(alerts.open());
+    riptest::ExhaustedTiles exhausted;
+    ASSERT_TRUE(exhausted.exhaust_beside(wide->plane_database(plane_colour)));
+    // Room for the spectrum, short of the pattern's four tiles.
+    exhausted.give_back(3);
+    make_fractal_pattern(1);
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kTilesLostMessage});
+  }
+  EXPECT_EQ(window_menu_documents().size(), documents);
+  EXPECT_EQ(current_canvas, before);
+  release_cruiser(wide);
 }
 
 }  // namespace

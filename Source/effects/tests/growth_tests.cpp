@@ -13,7 +13,10 @@
 #include "command_rows.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
+#include "document/tree/document_changes.h"
 #include "effects/growth/growth.h"
+#include "exhausted_tiles.h"
+#include "program_alerts.h"
 #include "effects/tapered_segments/tapered_stroke.h"
 #include "color/current_colours.h"
 #include "brush_variant_record.h"
@@ -206,7 +209,8 @@ TEST_F(GrowthFigure, TheMeasuringPassBoundsTheDrawingFromTheSameGeneratorState) 
 
 class Growth : public effectstest::DocumentWindowTest {
  protected:
-  Growth() : DocumentWindowTest(100, 120, kWhite) {}
+  Growth() : Growth(100, 120) {}
+  Growth(int16_t height, int16_t width) : DocumentWindowTest(height, width, kWhite) {}
   void SetUp() override {
     DocumentWindowTest::SetUp();
     set_current_colors(kBlack, kWhite);
@@ -239,6 +243,38 @@ TEST_F(Growth, FiguresOfOneDialogShareOneUndoStepThatTakesThemAllBack) {
   undo_last_operation(true);
   EXPECT_EQ(dark_pixels(c), 0) << "both figures go at once";
   EXPECT_TRUE(recording_.bytes.empty()) << "growth records nothing";
+}
+
+// Two tiles wide, the second unreadable: a figure across both would stand in bands.
+class GrowthWithoutTiles : public Growth {
+ protected:
+  GrowthWithoutTiles() : Growth(60, 400) {}
+};
+
+TEST_F(GrowthWithoutTiles, AFigureWhoseRowsTheTileEngineCannotReadIsNotDrawn) {
+  std::vector<uint32_t> row(400);
+  for (int16_t y = 0; y < 60; ++y) {
+    for (int16_t x = 0; x < 400; ++x) row[static_cast<size_t>(x)] = 0x00C0C0C0u | static_cast<uint32_t>((x + y) % 64);
+    c->plane_database(plane_colour)->pb_put(y, 0, 400, row.data());
+  }
+  const auto pixels = [this] {
+    std::vector<uint32_t> all(400 * 60);
+    for (int16_t y = 0; y < 60; ++y) c->plane_database(plane_colour)->pb_get(y, 0, 400, all.data() + y * 400);
+    return all;
+  };
+  const std::vector<uint32_t> before = pixels();
+  set_document_changed(c->document_changed, false);
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  riptest::ExhaustedTiles exhausted;
+  ASSERT_TRUE(exhausted.unreadable_beside(c->plane_database(plane_colour)));
+  draw_growth(c, c, ShortPoint{30, 240}, 30 << 16);
+  exhausted.release();
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+  EXPECT_EQ(newest_undo_record(c), nullptr);
+  EXPECT_EQ(growth_dialog_flags.undo_started, 0);
+  EXPECT_FALSE(c->document_changed.changed);
+  EXPECT_TRUE(pixels() == before) << "the canvas changed";
 }
 
 TEST_F(Growth, AFigureWhollyOutsideTheTargetBeginsNoUndoStep) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "document/layers/layer_attributes_dialog.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
@@ -18,6 +19,8 @@
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
 #include "tbx_memory.h"
+#include "exhausted_tiles.h"
+#include "program_alerts.h"
 #include "tile_engine_run.h"
 
 namespace {
@@ -156,6 +159,46 @@ namespace {
 
 // The stored parameters carry the shading entry's flag byte at 52; the older 53-byte records hold
 // it too, and a record of only the 52 bytes of values leaves the flag as it was.
+// Undoing new ink values paints the layer again from its ink: when the tile engine cannot hold
+// every row, the values and the pixels stay as they are and the step stays to be undone.
+TEST_F(LiquidInk, AnInkValuesStepWhoseLayerCannotBePaintedAgainStaysWhereItWas) {
+  current_canvas = nullptr;
+  release_cruiser(c);
+  c = create_canvas(40, 300, "/tmp/ink-wide.rif", 0x00FFFFFF, false);
+  current_canvas = c;
+  ink = add_liquid_ink_layer(c, false);
+  ASSERT_NE(ink, nullptr);
+  ASSERT_GT(ink->width, RIP::kTileSide);
+  for (int16_t y = 10; y < 30; ++y)
+    for (int16_t x = 0; x < ink->width; ++x) put_ink(x, y, static_cast<float>(x % 9) * 0.25f, 0x00102030u + x);
+  render_liquid_ink_layer(ink, nullptr);
+  const uint8_t masking[2] = {ink->attributes.mask_enabled, ink->attributes.mask_inverted};
+  LayerAttributesAnswer same;
+  same.top = ink->bounds.top;
+  same.left = ink->bounds.left;
+  same.name = ink->name;
+  apply_liquid_ink_layer_options(ink, same, LiquidInkAnswer{1.2f, 0.0f}, masking);
+  end_undo_checkpoint();
+  const ListNode* step = c->undo_records.next;
+  ASSERT_NE(step, &c->undo_records);
+  const auto pixels = [this] {
+    std::vector<uint32_t> all(static_cast<size_t>(ink->width) * 40);
+    for (int16_t y = 0; y < 40; ++y) ink->plane_database(0)->pb_get(y, 0, ink->width, all.data() + y * ink->width);
+    return all;
+  };
+  const std::vector<uint32_t> before = pixels();
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  riptest::ExhaustedTiles exhausted;
+  ASSERT_TRUE(exhausted.unreadable_beside(ink->plane_database(0)));
+  undo_last_operation(false);
+  exhausted.release();
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+  EXPECT_EQ(c->undo_records.next, step) << "the step moved";
+  EXPECT_EQ(ink->threshold, 1.2f);
+  EXPECT_TRUE(pixels() == before) << "the layer's pixels changed";
+}
+
 TEST_F(LiquidInk, TheStoredParametersKeepTheShadingFlag) {
   ink->threshold = 0.5f;
   ink->shading_flag = 1;

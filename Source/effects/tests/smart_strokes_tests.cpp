@@ -14,6 +14,8 @@
 #include "brushes/auto_painting_settings.h"
 #include "document/tree/document_globals.h"
 #include "effects/smart_strokes/smart_strokes.h"
+#include "exhausted_tiles.h"
+#include "program_alerts.h"
 #include "dabworks.h"
 #include "paint/brush_host.h"
 #include "paint/stroke_loop.h"
@@ -62,7 +64,8 @@ constexpr int16_t kWidth = 60, kHeight = 40;
 
 class SmartStrokes : public effectstest::DocumentWindowTest {
  protected:
-  SmartStrokes() : DocumentWindowTest(kHeight, kWidth, 0x00FFFFFF) { flip_resources_ = true; }
+  SmartStrokes() : SmartStrokes(kHeight, kWidth) {}
+  SmartStrokes(int16_t height, int16_t width) : DocumentWindowTest(height, width, 0x00FFFFFF) { flip_resources_ = true; }
   void SetUp() override {
     DocumentWindowTest::SetUp();
     kept_brush_ = current_brush_variant;
@@ -300,6 +303,35 @@ TEST_F(SmartStrokes, ARunOverTheCloneSourceLaysStrokesAlongItsEdgesAndPutsTheBru
   }
   ASSERT_GT(below, 0);
   EXPECT_EQ(along, below);
+}
+
+// A clone source two tiles wide whose second tile the tile engine cannot read back.
+class SmartStrokesWithoutTiles : public SmartStrokes {
+ protected:
+  SmartStrokesWithoutTiles() : SmartStrokes(40, 400) {}
+};
+
+TEST_F(SmartStrokesWithoutTiles, ACloneSourceWhoseRowsCannotBeReadLaysNoStroke) {
+  std::vector<uint32_t> row(400);
+  for (int16_t y = 0; y < 40; ++y) {
+    for (int16_t x = 0; x < 400; ++x) row[static_cast<size_t>(x)] = (x / 20 + y / 10) % 2 ? 0xFF000000u : 0xFFFFFFFFu ^ static_cast<uint32_t>(x);
+    c->plane_database(plane_colour)->pb_put(y, 0, 400, row.data());
+  }
+  init_brush_engine();
+  clone_source = c;
+  refigure_clone_mapping();
+  auto_painting_settings().smart_stroke_passes.clone_source_smoothing[0] = 1 << 16;
+  SmartStrokeEngine e;
+  recorded().stop_after_checks = e.point_count;
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  riptest::ExhaustedTiles exhausted;
+  ASSERT_TRUE(exhausted.unreadable_beside(c->plane_database(plane_colour)));
+  EXPECT_EQ(e.paint(false), 0);
+  exhausted.release();
+  EXPECT_TRUE(recorded().strokes.empty());
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+  EXPECT_EQ(current_brush_variant.radius, 4.0f) << "the brush is put back";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "effects/mosaic/mosaic_laying.h"
 #include "effects/mosaic/mosaic_model.h"
 #include "effects/mosaic/mosaic_render.h"
+#include "effects/mosaic/mosaic_scripts.h"
 #include "effects/tesselation/make_tesselation.h"
 #include "effects/tile_outlines/tile_outline.h"
 #include "windows/edit_area_registry.h"
@@ -128,6 +129,9 @@ TEST_F(Tesselation, TheConversionReplacesTheTilesInThreeUndoSteps) {
   EXPECT_EQ(std::count(made.begin(), made.end(), old), 0);
   EXPECT_EQ(at(c, 0, 0) & 0x00FFFFFFu, 0x404040u) << "the grout shows at the border";
   EXPECT_EQ(tesselation_state().pool, nullptr) << "the points go with the dialog";
+  // Recorded once painted, in the order playback repeats them.
+  for (int16_t opcode : {kInitMosaicOpcode, kResetMosaicOpcode, kLayTilesOpcode})
+    EXPECT_EQ(recorded_words(opcode).size(), 1u) << opcode;
   undo_last_operation(false);
   ASSERT_EQ(tiles().size(), 1u);
   EXPECT_EQ(tiles().front(), old);
