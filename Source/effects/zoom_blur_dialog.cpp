@@ -6,7 +6,6 @@
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/dialog_services.h"
 #include "app/dialogs/effect_preview.h"
-#include "app/dialogs/legacy_popup.h"
 #include "app/dialogs/legacy_slider.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
@@ -30,7 +29,6 @@ using Vantyr::Brisal::Tools::DocMousePoint;
 namespace {
 
 enum : int16_t { kOkItem = 1, kCancelItem = 2, kPreviewItem = 3, kAmountItem = 4, kZoomInItem = 5 };
-constexpr int16_t kTitleFont = 3, kValueFont = 4, kLabelSize = 9;
 constexpr int32_t kBusyCursor = 4;
 constexpr int32_t kNormalCursor = -1;
 constexpr int32_t kPickCursor = 2;
@@ -123,17 +121,8 @@ bool run_zoom_blur_dialog(picture* target, const ShortRect& area, bool merge, Br
     return false;
   }
   st.amount = static_cast<int32_t>(s.amount * 65536 + 0.5);
-  ShortRect r = dialog_item_rect(d, kAmountItem);
-  widest_label_width = 0;
-  note_label_width(kZoomBlurTexts, kZoomBlurAmountTitle, kTitleFont, kLabelSize);
-  const unsigned char readout[] = "\x05" "99.00";
-  r.left = static_cast<int16_t>(r.left + widest_label_width);
-  r.right = static_cast<int16_t>(r.right - measure_text_in_font(readout, kValueFont, kLabelSize));
-  r.top = static_cast<int16_t>(r.top + 1);
-  r.bottom = static_cast<int16_t>(r.bottom - 1);
-  unsigned char title[256] = {};
-  get_indexed_pstring(title, kZoomBlurTexts, kZoomBlurAmountTitle);
-  const std::string title_text(reinterpret_cast<const char*>(title + 1), title[0]);
+  const ShortRect r = slider_well_rect(d, kAmountItem, kZoomBlurTexts, {kZoomBlurAmountTitle});
+  const std::string title_text = indexed_string(kZoomBlurTexts, kZoomBlurAmountTitle);
   st.slider = slider_create(&r, 0, 0x10000, &st.amount, &d->port, nullptr, title_text.c_str(), slider_text_percent,
                             tbx_fixed_ratio(1, 100), 1);
   if (!st.slider) {
