@@ -29,7 +29,6 @@ using Vantyr::Brisal::Tools::DocMousePoint;
 namespace {
 
 enum : int16_t { kOkItem = 1, kCancelItem = 2, kPreviewItem = 3, kAmountItem = 4, kZoomInItem = 5 };
-constexpr int32_t kBusyCursor = 4;
 constexpr int32_t kNormalCursor = -1;
 constexpr int32_t kPickCursor = 2;
 constexpr int16_t kMissingTemplateAlert = 217;
@@ -90,13 +89,9 @@ void draw_zoom_blur_item(TbxDialogPtr, int16_t item) {
   if (item == kAmountItem) {
     slider_sync_to_value(st.slider);
   } else if (item == kPreviewItem) {
-    set_cursor_by_id(kBusyCursor, 0);
-    picture* shown = nullptr;
-    ShortRect rect{};
-    preview_source_rect(&shown, &rect, false);
-    if (shown) render_zoom_blur(shown, rect, rect, st.merge, true);
-    set_cursor_by_id(kNormalCursor, 0);
-    draw_effect_preview();
+    render_effect_preview([&st](picture* shown, const ShortRect& rect) {
+      render_zoom_blur(shown, rect, rect, st.merge, true);
+    });
   }
 }
 

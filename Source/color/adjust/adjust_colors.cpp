@@ -51,7 +51,6 @@ enum : int16_t {
 constexpr int16_t kSliderTitleList = 2;
 constexpr int16_t kLabelWidthItem = 59;
 constexpr int16_t kHueTitle = 78, kSaturationTitle = 79, kLightnessTitle = 80;
-constexpr int16_t kBusyCursor = 4;
 constexpr int16_t kHueLabel = 222, kSaturationLabel = 223, kLightnessLabel = 224, kSourceMenuLabel = 121;
 
 struct AdjustColorsRun {
@@ -99,13 +98,9 @@ ShiftPass pass_for(picture* target, const ShortRect& rect, bool preview, bool un
 }
 
 void render_preview() {
-  set_cursor_by_id(kBusyCursor, 0);
-  picture* shown = nullptr;
-  ShortRect rect{};
-  preview_source_rect(&shown, &rect, false);
-  if (shown) run_shift_pass(pass_for(shown, rect, true, true, true));
-  set_cursor_by_id(kDefaultCursorId, 0);
-  draw_effect_preview();
+  render_effect_preview([](picture* shown, const ShortRect& rect) {
+    run_shift_pass(pass_for(shown, rect, true, true, true));
+  });
 }
 
 void dispose_adjust_colors_sliders() {

@@ -56,7 +56,6 @@ enum : int16_t {
 constexpr int kSliders = 9;
 constexpr int16_t kSliderTitleList = 2;
 constexpr int16_t kLabelWidthItem = 59;
-constexpr int16_t kBusyCursor = 4;
 constexpr int32_t kPickCursor = 204;
 
 // The sliders by item (7 ... 15): hue extent, hue feather, saturation extent and feather,
@@ -130,13 +129,9 @@ ShiftPass pass_for(picture* target, const ShortRect& rect, bool preview) {
 }
 
 void render_preview() {
-  set_cursor_by_id(kBusyCursor, 0);
-  picture* shown = nullptr;
-  ShortRect rect{};
-  preview_source_rect(&shown, &rect, false);
-  if (shown) run_shift_pass(pass_for(shown, rect, true));
-  set_cursor_by_id(kDefaultCursorId, 0);
-  draw_effect_preview();
+  render_effect_preview([](picture* shown, const ShortRect& rect) {
+    run_shift_pass(pass_for(shown, rect, true));
+  });
 }
 
 int saturation_action() {

@@ -30,7 +30,6 @@ namespace {
 enum : int16_t { kOkItem = 1, kCancelItem = 2, kPreviewItem = 3, kBiasItem = 4 };
 constexpr int16_t kPathBlurTexts = 400;
 constexpr int16_t kBiasTitle = 6;
-constexpr int32_t kBusyCursor = 4;
 constexpr int32_t kNormalCursor = -1;
 constexpr int32_t kDrawCursor = 2;
 
@@ -98,13 +97,9 @@ void draw_path_blur_item(TbxDialogPtr, int16_t item) {
   if (item == kBiasItem) {
     slider_sync_to_value(st.slider);
   } else if (item == kPreviewItem) {
-    set_cursor_by_id(kBusyCursor, 0);
-    picture* shown = nullptr;
-    ShortRect rect{};
-    preview_source_rect(&shown, &rect, false);
-    if (shown) render_path_blur(shown, rect, rect, st.masked, true);
-    set_cursor_by_id(kNormalCursor, 0);
-    draw_effect_preview();
+    render_effect_preview([&st](picture* shown, const ShortRect& rect) {
+      render_path_blur(shown, rect, rect, st.masked, true);
+    });
   }
 }
 
