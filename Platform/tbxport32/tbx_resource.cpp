@@ -264,6 +264,13 @@ Owner* owner_of(TbxHandle h) {
   return &it->second;
 }
 
+// The calls on a resource handle report a handle that is no resource's as not found.
+Owner* owner_or_fail(TbxHandle h) {
+  Owner* o = owner_of(h);
+  if (!o) set_result(kTbxResNotFoundErr);
+  return o;
+}
+
 // A slot's handle is valid while it is still a resource handle registered for this slot (the
 // program may have freed it, and the memory calls may have handed the same handle out again).
 bool slot_valid(const OpenFile& f, const Key& key, const Slot& slot) {
@@ -760,11 +767,8 @@ TbxHandle tbx_get_intl_resource(int16_t selector) {
 
 void tbx_read_resource_info(TbxHandle handle, int16_t* id, uint32_t* type, unsigned char* name) {
   std::lock_guard lock(state().mutex);
-  Owner* o = owner_of(handle);
-  if (!o) {
-    set_result(kTbxResNotFoundErr);
-    return;
-  }
+  Owner* o = owner_or_fail(handle);
+  if (!o) return;
   const plat::ResourceEntry* e = o->file->map->find(o->key.first, o->key.second);
   if (id) *id = o->key.second;
   if (type) *type = o->key.first;
@@ -781,11 +785,8 @@ void tbx_read_resource_info(TbxHandle handle, int16_t* id, uint32_t* type, unsig
 void tbx_set_resource_info(TbxHandle handle, int16_t id, const unsigned char* name) {
   ResourceState& s = state();
   std::lock_guard lock(s.mutex);
-  Owner* o = owner_of(handle);
-  if (!o) {
-    set_result(kTbxResNotFoundErr);
-    return;
-  }
+  Owner* o = owner_or_fail(handle);
+  if (!o) return;
   OpenFile& f = *o->file;
   if (!writable_or_fail(&f, kTbxResAttrErr) || !unprotected_or_fail(f, o->key, kTbxResAttrErr)) return;
   Key old_key = o->key;
@@ -813,11 +814,8 @@ void tbx_set_resource_info(TbxHandle handle, int16_t id, const unsigned char* na
 
 int16_t tbx_get_resource_attrs(TbxHandle handle) {
   std::lock_guard lock(state().mutex);
-  Owner* o = owner_of(handle);
-  if (!o) {
-    set_result(kTbxResNotFoundErr);
-    return 0;
-  }
+  Owner* o = owner_or_fail(handle);
+  if (!o) return 0;
   const plat::ResourceEntry* e = o->file->map->find(o->key.first, o->key.second);
   uint16_t attributes = e->attributes & 0xFF;
   if (o->file->slots[o->key].changed) attributes |= kTbxResChanged;
@@ -827,11 +825,8 @@ int16_t tbx_get_resource_attrs(TbxHandle handle) {
 
 void tbx_set_resource_attrs(TbxHandle handle, int16_t attributes) {
   std::lock_guard lock(state().mutex);
-  Owner* o = owner_of(handle);
-  if (!o) {
-    set_result(kTbxResNotFoundErr);
-    return;
-  }
+  Owner* o = owner_or_fail(handle);
+  if (!o) return;
   OpenFile& f = *o->file;
   if (!writable_or_fail(&f, kTbxResAttrErr)) return;
   plat::ResourceEntry entry = *f.map->find(o->key.first, o->key.second);
@@ -846,11 +841,8 @@ void tbx_set_resource_attrs(TbxHandle handle, int16_t attributes) {
 
 int32_t tbx_resource_data_size(TbxHandle handle) {
   std::lock_guard lock(state().mutex);
-  Owner* o = owner_of(handle);
-  if (!o) {
-    set_result(kTbxResNotFoundErr);
-    return -1;
-  }
+  Owner* o = owner_or_fail(handle);
+  if (!o) return -1;
   const plat::ResourceEntry* e = o->file->map->find(o->key.first, o->key.second);
   set_result(kTbxNoErr);
   return static_cast<int32_t>(e->data.size());
@@ -858,11 +850,8 @@ int32_t tbx_resource_data_size(TbxHandle handle) {
 
 void tbx_load_resource_data(TbxHandle handle) {
   std::lock_guard lock(state().mutex);
-  Owner* o = owner_of(handle);
-  if (!o) {
-    set_result(kTbxResNotFoundErr);
-    return;
-  }
+  Owner* o = owner_or_fail(handle);
+  if (!o) return;
   Slot& slot = o->file->slots[o->key];
   set_result(slot.loaded ? kTbxNoErr : fill(*o->file, o->key, slot));
 }
@@ -918,11 +907,8 @@ void tbx_add_resource_to_file(TbxHandle handle, uint32_t type, int16_t id,
 
 void tbx_mark_resource_changed(TbxHandle handle) {
   std::lock_guard lock(state().mutex);
-  Owner* o = owner_of(handle);
-  if (!o) {
-    set_result(kTbxResNotFoundErr);
-    return;
-  }
+  Owner* o = owner_or_fail(handle);
+  if (!o) return;
   if (!writable_or_fail(o->file, kTbxResAttrErr) ||
       !unprotected_or_fail(*o->file, o->key, kTbxResAttrErr))
     return;
@@ -937,22 +923,16 @@ void tbx_mark_resource_changed(TbxHandle handle) {
 
 void tbx_save_resource(TbxHandle handle) {
   std::lock_guard lock(state().mutex);
-  Owner* o = owner_of(handle);
-  if (!o) {
-    set_result(kTbxResNotFoundErr);
-    return;
-  }
+  Owner* o = owner_or_fail(handle);
+  if (!o) return;
   set_result(capture(*o->file, o->key, o->file->slots[o->key]));
 }
 
 void tbx_take_over_resource(TbxHandle handle) {
   ResourceState& s = state();
   std::lock_guard lock(s.mutex);
-  Owner* o = owner_of(handle);
-  if (!o) {
-    set_result(kTbxResNotFoundErr);
-    return;
-  }
+  Owner* o = owner_or_fail(handle);
+  if (!o) return;
   OpenFile& f = *o->file;
   Key key = o->key;
   TbxResult r = capture(f, key, f.slots[key]);
@@ -963,11 +943,8 @@ void tbx_take_over_resource(TbxHandle handle) {
 void tbx_detach_resource(TbxHandle handle) {
   ResourceState& s = state();
   std::lock_guard lock(s.mutex);
-  Owner* o = owner_of(handle);
-  if (!o) {
-    set_result(kTbxResNotFoundErr);
-    return;
-  }
+  Owner* o = owner_or_fail(handle);
+  if (!o) return;
   OpenFile& f = *o->file;
   if (!writable_or_fail(&f, kTbxRemoveResFailedErr) ||
       !unprotected_or_fail(f, o->key, kTbxRemoveResFailedErr))
@@ -982,11 +959,8 @@ void tbx_detach_resource(TbxHandle handle) {
 void tbx_release_resource_memory(TbxHandle handle) {
   ResourceState& s = state();
   std::lock_guard lock(s.mutex);
-  Owner* o = owner_of(handle);
-  if (!o) {
-    set_result(kTbxResNotFoundErr);
-    return;
-  }
+  Owner* o = owner_or_fail(handle);
+  if (!o) return;
   OpenFile& f = *o->file;
   Key key = o->key;
   TbxResult r = capture(f, key, f.slots[key]);

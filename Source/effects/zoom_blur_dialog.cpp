@@ -6,7 +6,6 @@
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/dialog_services.h"
 #include "app/dialogs/effect_preview.h"
-#include "app/dialogs/legacy_popup.h"
 #include "app/dialogs/legacy_slider.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
@@ -30,8 +29,6 @@ using Vantyr::Brisal::Tools::DocMousePoint;
 namespace {
 
 enum : int16_t { kOkItem = 1, kCancelItem = 2, kPreviewItem = 3, kAmountItem = 4, kZoomInItem = 5 };
-constexpr int16_t kTitleFont = 3, kValueFont = 4, kLabelSize = 9;
-constexpr int32_t kBusyCursor = 4;
 constexpr int32_t kNormalCursor = -1;
 constexpr int32_t kPickCursor = 2;
 constexpr int16_t kMissingTemplateAlert = 217;
@@ -92,13 +89,9 @@ void draw_zoom_blur_item(TbxDialogPtr, int16_t item) {
   if (item == kAmountItem) {
     slider_sync_to_value(st.slider);
   } else if (item == kPreviewItem) {
-    set_cursor_by_id(kBusyCursor, 0);
-    picture* shown = nullptr;
-    ShortRect rect{};
-    preview_source_rect(&shown, &rect, false);
-    if (shown) render_zoom_blur(shown, rect, rect, st.merge, true);
-    set_cursor_by_id(kNormalCursor, 0);
-    draw_effect_preview();
+    render_effect_preview([&st](picture* shown, const ShortRect& rect) {
+      render_zoom_blur(shown, rect, rect, st.merge, true);
+    });
   }
 }
 
@@ -123,17 +116,8 @@ bool run_zoom_blur_dialog(picture* target, const ShortRect& area, bool merge, Br
     return false;
   }
   st.amount = static_cast<int32_t>(s.amount * 65536 + 0.5);
-  ShortRect r = dialog_item_rect(d, kAmountItem);
-  widest_label_width = 0;
-  note_label_width(kZoomBlurTexts, kZoomBlurAmountTitle, kTitleFont, kLabelSize);
-  const unsigned char readout[] = "\x05" "99.00";
-  r.left = static_cast<int16_t>(r.left + widest_label_width);
-  r.right = static_cast<int16_t>(r.right - measure_text_in_font(readout, kValueFont, kLabelSize));
-  r.top = static_cast<int16_t>(r.top + 1);
-  r.bottom = static_cast<int16_t>(r.bottom - 1);
-  unsigned char title[256] = {};
-  get_indexed_pstring(title, kZoomBlurTexts, kZoomBlurAmountTitle);
-  const std::string title_text(reinterpret_cast<const char*>(title + 1), title[0]);
+  const ShortRect r = slider_well_rect(d, kAmountItem, kZoomBlurTexts, {kZoomBlurAmountTitle});
+  const std::string title_text = indexed_string(kZoomBlurTexts, kZoomBlurAmountTitle);
   st.slider = slider_create(&r, 0, 0x10000, &st.amount, &d->port, nullptr, title_text.c_str(), slider_text_percent,
                             tbx_fixed_ratio(1, 100), 1);
   if (!st.slider) {

@@ -29,6 +29,19 @@ std::shared_ptr<RegionObject> find_region(HRGN rgn) {
 
 void invalid_handle() { SetLastError(ERROR_INVALID_HANDLE); }
 
+// The calls on a handle report one that names no DC (or no object) as invalid.
+std::shared_ptr<DcObject> dc_or_fail(HDC hdc) {
+  auto dc = find_dc(hdc);
+  if (!dc) invalid_handle();
+  return dc;
+}
+
+std::shared_ptr<GdiObject> object_or_fail(HGDIOBJ obj) {
+  auto o = find_object(obj);
+  if (!o) invalid_handle();
+  return o;
+}
+
 // The effective clip in DC coordinates, as GetClipBox and the combining calls see it.
 Region logical_clip(const DcObject& dc) {
   Region r = dc.device_clip();
@@ -86,11 +99,8 @@ int copy_out(const void* src, int src_size, int size, LPVOID out) {
 
 int get_object(HGDIOBJ obj, int size, LPVOID out, bool wide) {
   Lock lock(gdi_mutex());
-  auto o = find_object(obj);
-  if (!o) {
-    invalid_handle();
-    return 0;
-  }
+  auto o = object_or_fail(obj);
+  if (!o) return 0;
   switch (o->kind) {
     case GdiKind::Brush: {
       auto* b = static_cast<BrushObject*>(o.get());
@@ -359,11 +369,8 @@ HDC CreateCompatibleDC(HDC hdc) {
 
 BOOL DeleteDC(HDC hdc) {
   Lock lock(gdi_mutex());
-  auto dc = find_dc(hdc);
-  if (!dc) {
-    invalid_handle();
-    return FALSE;
-  }
+  auto dc = dc_or_fail(hdc);
+  if (!dc) return FALSE;
   dc->saved.clear();
   dc->state = DcState{};
   gdi_table().remove(dc->handle);
@@ -372,22 +379,16 @@ BOOL DeleteDC(HDC hdc) {
 
 int SaveDC(HDC hdc) {
   Lock lock(gdi_mutex());
-  auto dc = find_dc(hdc);
-  if (!dc) {
-    invalid_handle();
-    return 0;
-  }
+  auto dc = dc_or_fail(hdc);
+  if (!dc) return 0;
   dc->saved.push_back(dc->state);
   return static_cast<int>(dc->saved.size());
 }
 
 BOOL RestoreDC(HDC hdc, int saved) {
   Lock lock(gdi_mutex());
-  auto dc = find_dc(hdc);
-  if (!dc) {
-    invalid_handle();
-    return FALSE;
-  }
+  auto dc = dc_or_fail(hdc);
+  if (!dc) return FALSE;
   int depth = static_cast<int>(dc->saved.size());
   int level = saved < 0 ? depth + saved + 1 : saved;  // negative: relative to the newest
   if (level < 1 || level > depth) {
@@ -468,11 +469,8 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
 
 HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
   Lock lock(gdi_mutex());
-  auto dc = find_dc(hdc);
-  if (!dc) {
-    invalid_handle();
-    return nullptr;
-  }
+  auto dc = dc_or_fail(hdc);
+  if (!dc) return nullptr;
   switch (type) {
     case OBJ_BRUSH: return reinterpret_cast<HGDIOBJ>(dc->state.brush.handle());
     case OBJ_PEN: return reinterpret_cast<HGDIOBJ>(dc->state.pen.handle());
@@ -499,11 +497,8 @@ BOOL DeleteObject(HGDIOBJ obj) {
 
 DWORD GetObjectType(HGDIOBJ obj) {
   Lock lock(gdi_mutex());
-  auto o = find_object(obj);
-  if (!o) {
-    invalid_handle();
-    return 0;
-  }
+  auto o = object_or_fail(obj);
+  if (!o) return 0;
   switch (o->kind) {
     case GdiKind::Dc: return static_cast<DcObject*>(o.get())->memory ? OBJ_MEMDC : OBJ_DC;
     case GdiKind::Brush: return OBJ_BRUSH;
@@ -531,22 +526,16 @@ namespace {
 template <typename T>
 T exchange_state(HDC hdc, T DcState::*field, T value, T fail) {
   Lock lock(gdi_mutex());
-  auto dc = find_dc(hdc);
-  if (!dc) {
-    invalid_handle();
-    return fail;
-  }
+  auto dc = dc_or_fail(hdc);
+  if (!dc) return fail;
   return std::exchange(dc->state.*field, value);
 }
 
 template <typename T>
 T read_state(HDC hdc, T DcState::*field, T fail) {
   Lock lock(gdi_mutex());
-  auto dc = find_dc(hdc);
-  if (!dc) {
-    invalid_handle();
-    return fail;
-  }
+  auto dc = dc_or_fail(hdc);
+  if (!dc) return fail;
   return dc->state.*field;
 }
 
@@ -592,11 +581,8 @@ int SetStretchBltMode(HDC hdc, int mode) {
 
 BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT old) {
   Lock lock(gdi_mutex());
-  auto dc = find_dc(hdc);
-  if (!dc) {
-    invalid_handle();
-    return FALSE;
-  }
+  auto dc = dc_or_fail(hdc);
+  if (!dc) return FALSE;
   if (old) *old = dc->state.brush_org;
   dc->state.brush_org = POINT{x, y};
   return TRUE;
@@ -872,11 +858,8 @@ int SelectClipRgn(HDC hdc, HRGN rgn) { return ExtSelectClipRgn(hdc, rgn, RGN_COP
 
 int ExtSelectClipRgn(HDC hdc, HRGN rgn, int mode) {
   Lock lock(gdi_mutex());
-  auto dc = find_dc(hdc);
-  if (!dc) {
-    invalid_handle();
-    return RGN_ERROR;
-  }
+  auto dc = dc_or_fail(hdc);
+  if (!dc) return RGN_ERROR;
   if (!rgn) {
     if (mode != RGN_COPY) {
       SetLastError(ERROR_INVALID_PARAMETER);
@@ -895,21 +878,15 @@ int ExtSelectClipRgn(HDC hdc, HRGN rgn, int mode) {
 
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
   Lock lock(gdi_mutex());
-  auto dc = find_dc(hdc);
-  if (!dc) {
-    invalid_handle();
-    return RGN_ERROR;
-  }
+  auto dc = dc_or_fail(hdc);
+  if (!dc) return RGN_ERROR;
   return combine_into(*dc, rect_region(left, top, right, bottom), RGN_AND);
 }
 
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
   Lock lock(gdi_mutex());
-  auto dc = find_dc(hdc);
-  if (!dc) {
-    invalid_handle();
-    return RGN_ERROR;
-  }
+  auto dc = dc_or_fail(hdc);
+  if (!dc) return RGN_ERROR;
   return combine_into(*dc, rect_region(left, top, right, bottom), RGN_DIFF);
 }
 

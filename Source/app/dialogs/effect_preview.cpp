@@ -263,6 +263,17 @@ void draw_effect_preview() {
   draw_pixmap_in_dialog(p.display_map, p.dialog, p.preview_rect);
 }
 
+void render_effect_preview(const std::function<void(picture* shown, const ShortRect& area)>& render) {
+  constexpr int32_t kBusyCursor = 4;
+  set_cursor_by_id(kBusyCursor, 0);
+  picture* shown = nullptr;
+  ShortRect rect{};
+  preview_source_rect(&shown, &rect, false);
+  if (shown) render(shown, rect);
+  set_cursor_by_id(kDefaultCursorId, 0);
+  draw_effect_preview();
+}
+
 void draw_pixmap_in_dialog(TbxPixMapHandle map, TbxDialogPtr dialog, const ShortRect& to) {
   if (!map || !dialog) return;
   // Black on white, so that the copy takes the colours as they stand.

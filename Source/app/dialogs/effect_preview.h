@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "ShortPoint.h"
 #include "ShortRect.h"
@@ -65,6 +66,9 @@ int16_t fill_row_tail_white(uint32_t* row, int16_t count);
 // Whites the rows the effect did not write (from next_row on) and builds the display map.
 void copy_preview_source_rows(uint32_t* next_row, int16_t rows_written);
 void draw_effect_preview();
+// The usual redraw of an effect's preview item: render runs the effect over the visible area of
+// the previewed picture (when there is one) under the busy cursor, then the result is drawn.
+void render_effect_preview(const std::function<void(picture* shown, const ShortRect& area)>& render);
 // The whole map copied, dithered, onto the rectangle of the dialog's port.
 void draw_pixmap_in_dialog(TbxPixMapHandle map, TbxDialogPtr dialog, const ShortRect& to);
 void invalidate_effect_preview();

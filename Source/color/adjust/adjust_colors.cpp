@@ -14,6 +14,7 @@
 #include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
 #include "color/adjust/colour_target.h"
+#include "color/adjust/shift_source_popup.h"
 #include "commands/menu_state.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
@@ -25,7 +26,6 @@
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
 #include "selection/channels/channel_lookup.h"
-#include "selection/channels/channel_menu_items.h"
 #include "selection/selection_state.h"
 #include "tbx_dialog.h"
 #include "tbx_event.h"
@@ -51,7 +51,6 @@ enum : int16_t {
 constexpr int16_t kSliderTitleList = 2;
 constexpr int16_t kLabelWidthItem = 59;
 constexpr int16_t kHueTitle = 78, kSaturationTitle = 79, kLightnessTitle = 80;
-constexpr int16_t kBusyCursor = 4;
 constexpr int16_t kHueLabel = 222, kSaturationLabel = 223, kLightnessLabel = 224, kSourceMenuLabel = 121;
 
 struct AdjustColorsRun {
@@ -99,13 +98,9 @@ ShiftPass pass_for(picture* target, const ShortRect& rect, bool preview, bool un
 }
 
 void render_preview() {
-  set_cursor_by_id(kBusyCursor, 0);
-  picture* shown = nullptr;
-  ShortRect rect{};
-  preview_source_rect(&shown, &rect, false);
-  if (shown) run_shift_pass(pass_for(shown, rect, true, true, true));
-  set_cursor_by_id(kDefaultCursorId, 0);
-  draw_effect_preview();
+  render_effect_preview([](picture* shown, const ShortRect& rect) {
+    run_shift_pass(pass_for(shown, rect, true, true, true));
+  });
 }
 
 void dispose_adjust_colors_sliders() {
@@ -131,11 +126,7 @@ bool run_dialog() {
   AdjustColorsRun& r = run_state();
   AdjustColorsSettings& s = adjust_colors_settings();
   set_cursor_by_id(kDefaultCursorId, 0);
-  r.menu = tbx_load_menu(kShiftSourceMenu);
-  if (r.menu) {
-    append_channel_menu_items(r.menu);
-    tbx_install_menu(r.menu, -1);
-  }
+  r.menu = load_shift_source_menu(kShiftSourceMenu);
   TbxDialogPtr d = new_dialog_centered(kAdjustColorsDialog, nullptr, kTbxInFront);
   if (!d) {
     release_dialog_popup_menu(kShiftSourceMenu, r.menu, false);
@@ -164,18 +155,10 @@ bool run_dialog() {
     tear_down_dialog();
     return false;
   }
-  if (s.source >= kShiftFirstChannel && !nth_channel_entry(s.source - 5, false)) s.source = kShiftUniform;
-  popup_attach(&r.popup, tbx_selected_resource_file(), d, 0, kSourceItem, kSourceTitleItem, kShiftSourceMenu, r.menu, &s.source,
-               nullptr, 1, 0);
-  r.popup_attached = true;
   build_saturation_curve();
   build_lightness_curve();
-  if (r.menu) {
-    if (clone_source)
-      tbx_enable_menu_item(r.menu, kShiftCloneLuminance);
-    else
-      tbx_disable_menu_item(r.menu, kShiftCloneLuminance);
-  }
+  attach_shift_source_popup(&r.popup, d, kSourceItem, kSourceTitleItem, kShiftSourceMenu, r.menu, &s.source);
+  r.popup_attached = true;
   set_cursor_by_id(kDefaultCursorId, 0);
   tbx_show_window(d);
   draw_default_button_ring(d);

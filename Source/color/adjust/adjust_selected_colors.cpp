@@ -13,6 +13,7 @@
 #include "app/text/string_lists.h"
 #include "color/adjust/colour_target.h"
 #include "color/adjust/document_picking.h"
+#include "color/adjust/shift_source_popup.h"
 #include "color/current_colours.h"
 #include "color/edited_colour.h"
 #include "color/packed_hls.h"
@@ -27,7 +28,6 @@
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
 #include "selection/channels/channel_lookup.h"
-#include "selection/channels/channel_menu_items.h"
 #include "selection/selection_state.h"
 #include "tbx_dialog.h"
 #include "tbx_event.h"
@@ -56,7 +56,6 @@ enum : int16_t {
 constexpr int kSliders = 9;
 constexpr int16_t kSliderTitleList = 2;
 constexpr int16_t kLabelWidthItem = 59;
-constexpr int16_t kBusyCursor = 4;
 constexpr int32_t kPickCursor = 204;
 
 // The sliders by item (7 ... 15): hue extent, hue feather, saturation extent and feather,
@@ -130,13 +129,9 @@ ShiftPass pass_for(picture* target, const ShortRect& rect, bool preview) {
 }
 
 void render_preview() {
-  set_cursor_by_id(kBusyCursor, 0);
-  picture* shown = nullptr;
-  ShortRect rect{};
-  preview_source_rect(&shown, &rect, false);
-  if (shown) run_shift_pass(pass_for(shown, rect, true));
-  set_cursor_by_id(kDefaultCursorId, 0);
-  draw_effect_preview();
+  render_effect_preview([](picture* shown, const ShortRect& rect) {
+    run_shift_pass(pass_for(shown, rect, true));
+  });
 }
 
 int saturation_action() {
@@ -183,11 +178,7 @@ bool run_dialog(BrslEditArea* area, ColorCorrectEventDelegate& picker) {
   s.picked = current_colours().current & 0x00FFFFFF;
   update_selected_colors_weights();
   set_cursor_by_id(kDefaultCursorId, 0);
-  r.menu = tbx_load_menu(kSelectedColorsSourceMenu);
-  if (r.menu) {
-    append_channel_menu_items(r.menu);
-    tbx_install_menu(r.menu, -1);
-  }
+  r.menu = load_shift_source_menu(kSelectedColorsSourceMenu);
   TbxDialogPtr d = new_dialog_centered(kAdjustSelectedColorsDialog, nullptr, kTbxInFront);
   r.dialog = d;
   if (!d) {
@@ -217,16 +208,8 @@ bool run_dialog(BrslEditArea* area, ColorCorrectEventDelegate& picker) {
     tear_down_dialog();
     return false;
   }
-  if (s.source >= kShiftFirstChannel && !nth_channel_entry(s.source - 5, false)) s.source = kShiftUniform;
-  popup_attach(&r.popup, tbx_selected_resource_file(), d, 0, kSourceItem, kSourceTitleItem, kSelectedColorsSourceMenu, r.menu,
-               &s.source, nullptr, 1, 0);
+  attach_shift_source_popup(&r.popup, d, kSourceItem, kSourceTitleItem, kSelectedColorsSourceMenu, r.menu, &s.source);
   r.popup_attached = true;
-  if (r.menu) {
-    if (clone_source)
-      tbx_enable_menu_item(r.menu, kShiftCloneLuminance);
-    else
-      tbx_disable_menu_item(r.menu, kShiftCloneLuminance);
-  }
   set_cursor_by_id(kDefaultCursorId, 0);
   tbx_show_window(d);
   draw_default_button_ring(d);

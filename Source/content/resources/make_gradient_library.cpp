@@ -2,26 +2,19 @@
 // Each gradient is written here as its colours or control points and stored with the icon the
 // program itself draws from it, so the shipped content is made from the sources like everything
 // else of the build.
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <initializer_list>
 #include <vector>
 
 #include "app/files/resource_files.h"
-#include "app/files/resource_flipper.h"
 #include "content/library_item_files.h"
 #include "content/gradients/gradient_library.h"
+#include "content/resources/library_tool.h"
 #include "effects/current_gradient.h"
 #include "effects/gradients/gradient_record.h"
-#include "tbx_file.h"
 #include "tbx_globals.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
-#include "TbxFileLocation.h"
-#include "TbxInitRecord.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -80,19 +73,8 @@ TbxHandle record_of(const ShippedGradient& s) {
   return h;
 }
 
-bool write_library(const fs::path& target) {
-  std::error_code ignored;
-  fs::create_directories(target.parent_path(), ignored);
-  fs::remove(target, ignored);  // nothing of an earlier build stays behind
-  FileLocation location;
-  if (tbx_path_to_file_location(target.string().c_str(), &location, nullptr) != kTbxNoErr ||
-      create_resource_file(location.name, location.volume, location.parentId, kGradientLibraryFileType,
-                           kGradientLibraryCreator, nullptr) != 0)
-    return false;
-  const int16_t ref = open_resource_file(location.volume, location.parentId, location.name, 3);
-  if (ref == kNoResourceFile) return false;
-  const int16_t previous = tbx_selected_resource_file();
-  tbx_select_resource_file(ref);
+// Each shipped item and its icon, into the library file selected.
+bool fill_library() {
   bool made = true;
   int16_t id = kFirstShippedGradientId;
   for (const ShippedGradient& s : kGradients) {
@@ -119,26 +101,11 @@ bool write_library(const fs::path& target) {
     ++id;
   }
   replace_current_gradient(nullptr);
-  tbx_select_resource_file(previous);
-  tbx_close_resource_file(ref);
   return made;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_gradient_library <library file>\n");
-    return 2;
-  }
-  // The records go to the file in stored (big-endian) order, through the program's own flipper.
-  static TbxInitRecord layer{};
-  layer.resourceFlipper = flipper_callback;
-  layer.flipperTypeList = kFlipperTypeList;
-  tbx_init_layer(&layer);
-  if (!write_library(fs::absolute(argv[1]))) {
-    std::fprintf(stderr, "make_gradient_library: %s could not be made\n", argv[1]);
-    return 1;
-  }
-  return 0;
+  return run_library_tool(argc, argv, "make_gradient_library", kGradientLibraryFileType, kGradientLibraryCreator, fill_library);
 }

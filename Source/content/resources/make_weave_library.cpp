@@ -2,25 +2,18 @@
 // Each weave is written here as a draft (its four pattern texts, its tie-up, colours and thread
 // sizes) and stored with the icon the program itself draws from it, so the shipped content is
 // made from the sources like everything else of the build.
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <initializer_list>
 #include <string>
 
 #include "app/files/resource_files.h"
-#include "app/files/resource_flipper.h"
 #include "content/library_item_files.h"
+#include "content/resources/library_tool.h"
 #include "content/weaves/weave_library.h"
 #include "effects/weaves/weave_draft.h"
-#include "tbx_file.h"
 #include "tbx_globals.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
-#include "TbxFileLocation.h"
-#include "TbxInitRecord.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -74,19 +67,8 @@ WeaveDraft* draft_of(const ShippedWeave& w) {
   return d;
 }
 
-bool write_library(const fs::path& target) {
-  std::error_code ignored;
-  fs::create_directories(target.parent_path(), ignored);
-  fs::remove(target, ignored);  // nothing of an earlier build stays behind
-  FileLocation location;
-  if (tbx_path_to_file_location(target.string().c_str(), &location, nullptr) != kTbxNoErr ||
-      create_resource_file(location.name, location.volume, location.parentId, kWeaveLibraryFileType,
-                           kWeaveLibraryCreator, nullptr) != 0)
-    return false;
-  const int16_t ref = open_resource_file(location.volume, location.parentId, location.name, 3);
-  if (ref == kNoResourceFile) return false;
-  const int16_t previous = tbx_selected_resource_file();
-  tbx_select_resource_file(ref);
+// Each shipped item and its icon, into the library file selected.
+bool fill_library() {
   bool made = true;
   int16_t id = kFirstShippedWeaveId;
   for (const ShippedWeave& w : kWeaves) {
@@ -100,26 +82,11 @@ bool write_library(const fs::path& target) {
     free_weave(draft);
     ++id;
   }
-  tbx_select_resource_file(previous);
-  tbx_close_resource_file(ref);
   return made;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_weave_library <library file>\n");
-    return 2;
-  }
-  // The records go to the file in stored (big-endian) order, through the program's own flipper.
-  static TbxInitRecord layer{};
-  layer.resourceFlipper = flipper_callback;
-  layer.flipperTypeList = kFlipperTypeList;
-  tbx_init_layer(&layer);
-  if (!write_library(fs::absolute(argv[1]))) {
-    std::fprintf(stderr, "make_weave_library: %s could not be made\n", argv[1]);
-    return 1;
-  }
-  return 0;
+  return run_library_tool(argc, argv, "make_weave_library", kWeaveLibraryFileType, kWeaveLibraryCreator, fill_library);
 }

@@ -37,7 +37,6 @@ namespace {
 enum : int16_t { kOkItem = 1, kCancelItem = 2, kPreviewItem = 3, kSliderItem = 4, kFirstTypeItem = 5 };
 constexpr int16_t kSliderTitleList = 2, kFactorTitle = 2;
 constexpr int16_t kNoMemoryMessage = 11;
-constexpr int16_t kTitleFont = 3, kValueFont = 4, kLabelSize = 9;
 constexpr int16_t kPenModeInvert = 10;
 constexpr double kLeastFactor = 0.001;
 constexpr uint64_t kGridMemoryMargin = 128000;
@@ -160,18 +159,9 @@ void fit_preview(int16_t width, int16_t height) {
 
 bool make_slider() {
   WarpDialogState& st = state();
-  ShortRect r = dialog_item_rect(st.dialog, kSliderItem);
-  widest_label_width = 0;
-  note_label_width(kSliderTitleList, kFactorTitle, kTitleFont, kLabelSize);
-  r.left = static_cast<int16_t>(r.left + widest_label_width);
-  r.right = static_cast<int16_t>(r.right - measure_text_in_font(reinterpret_cast<const unsigned char*>("\x05" "99.00"),
-                                                               kValueFont, kLabelSize));
-  r.top = static_cast<int16_t>(r.top + 1);
-  r.bottom = static_cast<int16_t>(r.bottom - 1);
+  const ShortRect r = slider_well_rect(st.dialog, kSliderItem, kSliderTitleList, {kFactorTitle});
   st.slider_value = static_cast<int32_t>(warp_factor() * 65536.0 + 0.5);
-  unsigned char title[256] = {};
-  get_indexed_pstring(title, kSliderTitleList, kFactorTitle);
-  const std::string text(reinterpret_cast<const char*>(title + 1), title[0]);
+  const std::string text = indexed_string(kSliderTitleList, kFactorTitle);
   st.slider = slider_create(&r, 0, 65536, &st.slider_value, &st.dialog->port, nullptr, text.c_str(),
                             slider_text_percent, 256, 1);
   return st.slider != nullptr;

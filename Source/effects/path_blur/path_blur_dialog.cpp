@@ -7,7 +7,6 @@
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/dialog_services.h"
 #include "app/dialogs/effect_preview.h"
-#include "app/dialogs/legacy_popup.h"
 #include "app/dialogs/legacy_slider.h"
 #include "app/files/preferences.h"
 #include "app/graphics/cursor_registry.h"
@@ -31,8 +30,6 @@ namespace {
 enum : int16_t { kOkItem = 1, kCancelItem = 2, kPreviewItem = 3, kBiasItem = 4 };
 constexpr int16_t kPathBlurTexts = 400;
 constexpr int16_t kBiasTitle = 6;
-constexpr int16_t kTitleFont = 3, kValueFont = 4, kLabelSize = 9;
-constexpr int32_t kBusyCursor = 4;
 constexpr int32_t kNormalCursor = -1;
 constexpr int32_t kDrawCursor = 2;
 
@@ -100,13 +97,9 @@ void draw_path_blur_item(TbxDialogPtr, int16_t item) {
   if (item == kBiasItem) {
     slider_sync_to_value(st.slider);
   } else if (item == kPreviewItem) {
-    set_cursor_by_id(kBusyCursor, 0);
-    picture* shown = nullptr;
-    ShortRect rect{};
-    preview_source_rect(&shown, &rect, false);
-    if (shown) render_path_blur(shown, rect, rect, st.masked, true);
-    set_cursor_by_id(kNormalCursor, 0);
-    draw_effect_preview();
+    render_effect_preview([&st](picture* shown, const ShortRect& rect) {
+      render_path_blur(shown, rect, rect, st.masked, true);
+    });
   }
 }
 
@@ -126,17 +119,8 @@ bool run_path_blur_dialog(picture* target, const ShortRect& area, bool masked, B
     return false;
   }
   st.value = static_cast<int32_t>(path_blur_bias() * 65536 + 0.5);
-  ShortRect r = dialog_item_rect(d, kBiasItem);
-  widest_label_width = 0;
-  note_label_width(kPathBlurTexts, kBiasTitle, kTitleFont, kLabelSize);
-  r.left = static_cast<int16_t>(r.left + widest_label_width);
-  r.right = static_cast<int16_t>(r.right - measure_text_in_font(reinterpret_cast<const unsigned char*>("\x05" "99.00"),
-                                                               kValueFont, kLabelSize));
-  r.top = static_cast<int16_t>(r.top + 1);
-  r.bottom = static_cast<int16_t>(r.bottom - 1);
-  unsigned char title[256] = {};
-  get_indexed_pstring(title, kPathBlurTexts, kBiasTitle);
-  const std::string title_text(reinterpret_cast<const char*>(title + 1), title[0]);
+  const ShortRect r = slider_well_rect(d, kBiasItem, kPathBlurTexts, {kBiasTitle});
+  const std::string title_text = indexed_string(kPathBlurTexts, kBiasTitle);
   st.slider = slider_create(&r, 0, 0x10000, &st.value, &d->port, nullptr, title_text.c_str(), slider_text_percent,
                             tbx_fixed_ratio(1, 100), 1);
   if (!st.slider) {

@@ -8,6 +8,7 @@
 #include "app/dialogs/legacy_slider.h"
 #include "app/graphics/interface_drawing.h"
 #include "plugins/integrated/brightness_contrast.h"
+#include "plugins/integrated/plugin_dialog_position.h"
 #include "tbx_cursor.h"
 #include "tbx_dialog.h"
 #include "tbx_fixed.h"
@@ -92,13 +93,7 @@ void restore_start_values() {
 
 void note_position() {
   DialogState& st = dialog_state();
-  int16_t h = 0, v = 0;
-  window_global_origin(st.dialog, &h, &v);
-  if (h != st.record->dialogLeft || v != st.record->dialogTop) {
-    st.record->dialogLeft = h;
-    st.record->dialogTop = v;
-    st.changed = true;
-  }
+  if (note_dialog_position(st.dialog, *st.record)) st.changed = true;
 }
 
 void close_dialog() {

@@ -12,6 +12,7 @@
 #include "app/dialogs/legacy_slider.h"
 #include "app/text/string_lists.h"
 #include "plugins/integrated/equalize_layer.h"
+#include "plugins/integrated/plugin_dialog_position.h"
 #include "tbx_cursor.h"
 #include "tbx_dialog.h"
 #include "tbx_draw.h"
@@ -204,13 +205,7 @@ void release_blocks() {
 
 void note_position() {
   DialogState& st = dialog_state();
-  int16_t h = 0, v = 0;
-  window_global_origin(st.dialog, &h, &v);
-  if (h != st.record->dialogLeft || v != st.record->dialogTop) {
-    st.record->dialogLeft = h;
-    st.record->dialogTop = v;
-    st.changed = true;
-  }
+  if (note_dialog_position(st.dialog, *st.record)) st.changed = true;
 }
 
 void close_dialog() {

@@ -14,6 +14,7 @@
 #include "app/text/string_lists.h"
 #include "plugins/integrated/floater_host_calls.h"
 #include "plugins/integrated/glass_distortion_layer.h"
+#include "plugins/integrated/plugin_dialog_position.h"
 #include "tbx_control.h"
 #include "tbx_cursor.h"
 #include "tbx_dialog.h"
@@ -98,11 +99,7 @@ void take_saved_settings(GlassDistortionParams& record) {
   record.mapSource = saved.mapSource, record.invertMap = saved.invertMap, record.preview = saved.preview;
 }
 
-void note_position(GlassDistortionParams& record) {
-  int16_t h = 0, v = 0;
-  window_global_origin(state().dialog, &h, &v);
-  if (h != record.dialogLeft || v != record.dialogTop) record.dialogLeft = h, record.dialogTop = v;
-}
+void note_position(GlassDistortionParams& record) { note_dialog_position(state().dialog, record); }
 
 void close_dialog() {
   DialogState& s = state();

@@ -3,6 +3,7 @@
 #include "canvas.h"
 #include "gdi.h"
 #include "surface_dc.h"
+#include "win32_error.h"
 
 namespace plat {
 namespace {
@@ -248,6 +249,45 @@ TEST(FrameControl, PushButtonFacesAndGrip) {
   EXPECT_EQ(c.at(10, 0), sys_color(COLOR_BTNFACE));
   EXPECT_FALSE(DrawFrameControl(c.dc(), &r, DFC_CAPTION, 0));
 }
+
+// A call given a handle that names no DC (or no object) fails with its own failure value and
+// leaves the invalid-handle error, whichever call it is.
+struct StaleHandleCase {
+  const char* call;
+  bool (*fails)(HDC dc, HGDIOBJ object);
+};
+
+void PrintTo(const StaleHandleCase& c, std::ostream* os) { *os << c.call; }
+
+class StaleHandleTest : public ::testing::TestWithParam<StaleHandleCase> {};
+
+TEST_P(StaleHandleTest, FailsWithTheInvalidHandleError) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  ASSERT_NE(dc, nullptr);
+  ASSERT_TRUE(DeleteDC(dc));
+  HPEN pen = CreatePen(PS_SOLID, 1, kRed);
+  ASSERT_TRUE(DeleteObject(pen));
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_TRUE(GetParam().fails(dc, pen));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, StaleHandleTest,
+    ::testing::Values(
+        StaleHandleCase{"DeleteDC", [](HDC dc, HGDIOBJ) { return DeleteDC(dc) == FALSE; }},
+        StaleHandleCase{"SaveDC", [](HDC dc, HGDIOBJ) { return SaveDC(dc) == 0; }},
+        StaleHandleCase{"RestoreDC", [](HDC dc, HGDIOBJ) { return RestoreDC(dc, -1) == FALSE; }},
+        StaleHandleCase{"GetCurrentObject", [](HDC dc, HGDIOBJ) { return GetCurrentObject(dc, OBJ_PEN) == nullptr; }},
+        StaleHandleCase{"GetObjectType", [](HDC, HGDIOBJ o) { return GetObjectType(o) == 0; }},
+        StaleHandleCase{"GetObjectW", [](HDC, HGDIOBJ o) { LOGPEN p{}; return GetObjectW(o, sizeof p, &p) == 0; }},
+        StaleHandleCase{"SetTextColor", [](HDC dc, HGDIOBJ) { return SetTextColor(dc, kRed) == CLR_INVALID; }},
+        StaleHandleCase{"GetROP2", [](HDC dc, HGDIOBJ) { return GetROP2(dc) == 0; }},
+        StaleHandleCase{"SetBrushOrgEx", [](HDC dc, HGDIOBJ) { return SetBrushOrgEx(dc, 1, 1, nullptr) == FALSE; }},
+        StaleHandleCase{"IntersectClipRect", [](HDC dc, HGDIOBJ) { return IntersectClipRect(dc, 0, 0, 4, 4) == RGN_ERROR; }},
+        StaleHandleCase{"ExcludeClipRect", [](HDC dc, HGDIOBJ) { return ExcludeClipRect(dc, 0, 0, 4, 4) == RGN_ERROR; }},
+        StaleHandleCase{"SelectClipRgn", [](HDC dc, HGDIOBJ) { return SelectClipRgn(dc, nullptr) == RGN_ERROR; }}),
+    [](const ::testing::TestParamInfo<StaleHandleCase>& info) { return std::string(info.param.call); });
 
 }  // namespace
 }  // namespace plat
