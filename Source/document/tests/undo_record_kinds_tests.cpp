@@ -485,6 +485,19 @@ TEST_P(UndoMaskAttributes, ASwitchedViewFlagInvertsThePlaneBackAndAKeptOneDoesNo
   EXPECT_EQ(mask_bytes(), inverted);
 }
 
+// A take-back in a document behind another inverts the channel over its own document, not over
+// the smaller one in front.
+TEST_P(UndoMaskAttributes, AnInvertedViewTakenBackBehindAnotherDocumentInvertsTheWholePlane) {
+  const std::vector<uint8_t> before = mask_bytes();
+  note(channel);
+  channel->flags = 1;
+  channel->mask_plane.database()->invert_mask_database(300, 400);
+  current_canvas = make_canvas(100, 50);
+  ASSERT_TRUE(undo_to_record(c, c));
+  EXPECT_EQ(channel->flags, 0);
+  EXPECT_EQ(mask_bytes(), before);
+}
+
 TEST_P(UndoMaskAttributes, ALayerMaskKeepsItsNameAndFlagsAndTradesTheRest) {
   auto* mask = new LayerMask;
   l->layer_mask = mask;
