@@ -18,6 +18,7 @@
 #include "effects/fill_command.h"
 #include "effects/fill_settings.h"
 #include "effects/fill_source_rows.h"
+#include "effects/weaves/current_weave.h"
 #include "paint/paint_target.h"
 #include "selection/seed_fill.h"
 #include "tbx_control.h"
@@ -173,6 +174,11 @@ bool run_fill_dialog(int16_t remembered_source, double remembered_opacity, uint8
     unsigned char title_text[256] = {};
     if (get_indexed_pstring(title_text, kMessageList, kNozzleButtonTitle) && title_text[0])
       if (TbxControlHandle b = button(d, kCloneSourceButton)) tbx_set_control_title(b, title_text);
+  }
+  // Without a current weave its button is dimmed too, as the clone source's is without one.
+  if (!current_weave()) {
+    if (TbxControlHandle b = button(d, kWeaveButton)) tbx_set_control_highlight(b, 255);
+    if (st.selected == kFillWithWeave) st.selected = fill_with_setting = kFillWithColour;
   }
   switch_button(d, st.selected, 1);
   set_cursor_by_id(kDefaultCursorId, 0);

@@ -7,6 +7,7 @@
 #include "document/tree/document_globals.h"
 #include "effects/fill_settings.h"
 #include "effects/gradients/gradient_ramp.h"
+#include "effects/weaves/current_weave.h"
 #include "effects/weaves/weave_render.h"
 #include "selection/fills/paint_bucket_fill.h"
 #include "selection/ChannelEntry.h"
@@ -14,6 +15,7 @@
 #include "selection/seed_fill.h"
 #include "color/current_colours.h"
 #include "document/tree/canvas.h"
+#include "tbx_event.h"
 
 FillSourceRow fill_source_row(int16_t source, const picture* target) {
   switch (source) {
@@ -37,6 +39,12 @@ FillSourceRow fill_source_row(int16_t source, const picture* target) {
 bool fill_source_available(int16_t source) {
   if (source == kFillWithCloneSource && !clone_source) {
     show_alert(kNoCloneSourceAlert);
+    return false;
+  }
+  // Without a current weave there is no cloth to fill with: the weave's set-up would fail, and
+  // the fill would take that for a shortage of memory.
+  if (source == kFillWithWeave && !current_weave()) {
+    tbx_beep(1);
     return false;
   }
   return source >= kFillWithColour && source <= kFillWithWeave;

@@ -12,7 +12,8 @@
 // prepares it).
 FillSourceRow fill_source_row(int16_t source, const picture* target);
 // False, after telling the user why, when the source cannot fill: the clone source without a
-// clone source (alert 52).
+// clone source (alert 52), or the weave without a current weave (a beep, as the paint bucket
+// gives).
 bool fill_source_available(int16_t source);
 // The fill state's colour becomes the current colour, and its centre the middle of its area.
 void set_fill_colour_and_centre();

@@ -86,10 +86,12 @@ void refresh_target_picture() {
   target_picture = c->current_layer ? c->current_layer : c;
 }
 
-void make_first_selected_layer_current() {
-  canvas* c = current_canvas;
+void make_first_selected_layer_current() { make_first_selected_layer_current(current_canvas); }
+
+void make_first_selected_layer_current(canvas* c) {
   if (!c) return;
   c->set_current_layer(first_selected(*c));
+  if (c != current_canvas) return;
   load_text_palette_from_layer(c->current_layer);
   rebuild_channels_list();
   refresh_layer_controls(true);
@@ -115,8 +117,9 @@ void clear_layer_selection(canvas* c) {
 
 void deselect_all_layers(canvas* c) { clear_layer_selection(c); }
 
-cruiser* find_layer_top_group(cruiser* item) {
-  canvas* c = current_canvas;
+cruiser* find_layer_top_group(cruiser* item) { return find_layer_top_group(current_canvas, item); }
+
+cruiser* find_layer_top_group(canvas* c, cruiser* item) {
   if (!c || !item) return nullptr;
   cruiser* top = find_top_level_layer(*c, item);
   return top == item ? nullptr : top;

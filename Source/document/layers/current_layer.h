@@ -18,6 +18,9 @@ void refresh_target_picture();
 // Makes the first selected item of the current canvas (topmost in the Layers list) its current
 // layer, or the canvas itself when none is selected, then refreshes what shows it.
 void make_first_selected_layer_current();
+// The same for the given canvas; the palettes and menus, which show the front document, follow
+// only when it is the current canvas.
+void make_first_selected_layer_current(canvas* c);
 
 // Selects the item in the canvas (alone, or added to the selection) and makes it the current
 // layer; the channels, the layer controls with the Layers palette and the menus follow, and the
@@ -33,6 +36,8 @@ void deselect_all_layers(canvas* c);
 // The top-level item of the current canvas that holds the item at any depth; null when the item
 // is at the top level itself or not in the tree.
 cruiser* find_layer_top_group(cruiser* item);
+// The same in the given canvas.
+cruiser* find_layer_top_group(canvas* c, cruiser* item);
 
 // A new empty layer group (kind 1, closed, no name), in no list yet; null when memory is
 // lacking.

@@ -46,6 +46,21 @@ TEST_F(UndoAttributes, AppliedLayerMaskPixelsComeBackExactly) {
   EXPECT_EQ(pixels(l), after);
 }
 
+// A script or a take-back changes a document that need not be in front: the applied mask given
+// back marks the layer's own document, not the one in front.
+TEST_F(UndoAttributes, AnAppliedLayerMaskTakenBackBehindAnotherDocumentMarksItsOwn) {
+  const std::vector<uint32_t> before = pixels(l);
+  ASSERT_TRUE(begin_apply_layer_mask_undo(c, l, 331));
+  fill(l, ShortRect{0, 0, 250, 300}, 12);
+  canvas* front = make_canvas(300, 240);
+  current_canvas = front;
+  const uint32_t own_marks = c->document_changed.marks, front_marks = front->document_changed.marks;
+  ASSERT_TRUE(undo_to_record(c, c));
+  EXPECT_EQ(pixels(l), before);
+  EXPECT_GT(c->document_changed.marks, own_marks);
+  EXPECT_EQ(front->document_changed.marks, front_marks);
+}
+
 TEST_F(UndoAttributes, CompositeMethodsAndResolutionTradeWithTheRecord) {
   std::vector<int16_t> controls;
   testkit::BoundControlSpy method(186, &controls), depth_composite_method(185, &controls), resolution(356);

@@ -132,6 +132,54 @@ TEST_F(UndoLayerStack, AnUndoneGroupingsGroupGoesWithItsRecord) {
   EXPECT_EQ(r->first_object, nullptr);  // the group was released (checked for leaks under ASan)
 }
 
+// A script or a take-back changes a document that need not be in front: a layer a step gives back
+// in place of the current one becomes that document's current layer, and the front document's
+// layers and its changed mark are left as they were.
+TEST_F(UndoLayerStack, StepsTakenBackInADocumentBehindGiveItBackItsLayersAndLeaveTheFrontOneAlone) {
+  cruiser* b = item("B");
+  cruiser* cc = item("C");
+  // A distortion put X in B's place.
+  layer* x = add_layer(c, 10, 10, 0, 0);
+  x->name = "X";
+  UndoRecord* distorted = record(undo_distort);
+  distorted->first_object = b;
+  distorted->second_object = x;
+  list_unlink(x->link);
+  ListNode* before = b->link.prev;
+  list_unlink(b->link);
+  list_prepend(*before, x->link);
+  void* after_distortion = newest_undo_record_or_canvas(c);
+  // A committed transformation exchanged C for Y, which is current alone.
+  layer* y = add_layer(c, 10, 10, 0, 0);
+  y->name = "Y";
+  UndoRecord* exchanged = record(undo_layer_exchange);
+  list_unlink(y->link);
+  before = cc->link.prev;
+  list_unlink(cc->link);
+  list_prepend(*before, y->link);
+  list_append(exchanged->held_layers, cc->link);
+  ASSERT_TRUE(note_moved_item(exchanged, cc, nullptr, y));
+  c->set_current_layer(y);
+  ASSERT_EQ(names(c->children), "AXY");
+
+  canvas* front = make_canvas(300, 240);
+  layer* f = add_layer(front, 10, 10, 0, 0);
+  front->set_current_layer(f);
+  current_canvas = front;
+  const uint32_t front_marks = front->document_changed.marks;
+
+  ASSERT_TRUE(undo_to_record(c, after_distortion));
+  EXPECT_EQ(names(c->children), "AXC");
+  EXPECT_EQ(c->current_layer, cc);
+  cc->selected = 0;
+  c->set_current_layer(x);
+  ASSERT_TRUE(undo_to_record(c, c));
+  EXPECT_EQ(names(c->children), "ABC");
+  EXPECT_EQ(c->current_layer, b);
+  EXPECT_EQ(front->current_layer, f);
+  EXPECT_EQ(front->document_changed.marks, front_marks);
+}
+
 TEST_F(UndoLayerStack, DroppedLayersReturnToTheirPlacesUnselected) {
   cruiser* b = item("B");
   cruiser* cc = item("C");

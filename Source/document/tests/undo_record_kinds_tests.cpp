@@ -14,6 +14,7 @@
 #include "document/layers/opacity_values.h"
 #include "document/tree/LayerMask.h"
 #include "document/tree/MosaicTile.h"
+#include "document/tree/cruiser_group.h"
 #include "document/tree/shape.h"
 #include "document/undo/undo_apply.h"
 #include "document/undo/undo_mosaic.h"
@@ -123,6 +124,29 @@ TEST_F(UndoRecordKinds, LayerOptionsTradeNameAddressMasksAndMoveBack) {
   EXPECT_EQ(l->origin_v, 14);
   EXPECT_EQ(l->attributes.mask_inverted, 1);
   EXPECT_EQ(r->kind, undo_layer_options);
+}
+
+// Moved back in a document behind another, a layer in a group leaves the group around it again.
+TEST_F(UndoRecordKinds, ALayerMovedBackInAGroupBehindAnotherDocumentResizesItsGroup) {
+  auto* g = new cruiser_group;
+  g->kind = kind_group;
+  list_unlink(l->link);
+  list_append(c->children, g->link);
+  list_append(g->children, l->link);
+  UndoRecord* r = begin(undo_layer_options, 91);
+  r->second_object = l;
+  r->saved_name = l->name;
+  r->short_values[0] = 30;  // the command moved the layer down 30
+  r->short_values[1] = 40;  // and right 40
+  l->origin_h = static_cast<int16_t>(l->origin_h + 40);
+  l->origin_v = static_cast<int16_t>(l->origin_v + 30);
+  tbx_offset_rect(&l->bounds, 40, 30);
+  g->bounds = l->bounds;
+  current_canvas = make_canvas(100, 50);
+  ASSERT_TRUE(undo_to_record(c, c));
+  EXPECT_EQ(l->bounds.left, 20);
+  EXPECT_EQ(g->bounds.left, 20);
+  EXPECT_EQ(g->bounds.top, 10);
 }
 
 TEST_F(UndoRecordKinds, AKeptAddressTradesWithTheLayersAddress) {
@@ -483,6 +507,19 @@ TEST_P(UndoMaskAttributes, ASwitchedViewFlagInvertsThePlaneBackAndAKeptOneDoesNo
   redo_last_operation();
   EXPECT_EQ(channel->flags, 1);
   EXPECT_EQ(mask_bytes(), inverted);
+}
+
+// A take-back in a document behind another inverts the channel over its own document, not over
+// the smaller one in front.
+TEST_P(UndoMaskAttributes, AnInvertedViewTakenBackBehindAnotherDocumentInvertsTheWholePlane) {
+  const std::vector<uint8_t> before = mask_bytes();
+  note(channel);
+  channel->flags = 1;
+  channel->mask_plane.database()->invert_mask_database(300, 400);
+  current_canvas = make_canvas(100, 50);
+  ASSERT_TRUE(undo_to_record(c, c));
+  EXPECT_EQ(channel->flags, 0);
+  EXPECT_EQ(mask_bytes(), before);
 }
 
 TEST_P(UndoMaskAttributes, ALayerMaskKeepsItsNameAndFlagsAndTradesTheRest) {

@@ -196,7 +196,8 @@ void exchange_applied_mask(UndoRecord* r) {
       }
     }
   }
-  canvas* c = current_canvas;
+  // The layer's own document, which a script or a take-back can change while another is in front.
+  canvas* c = r->owner;
   if (c) update_canvas_area(c, layer->bounds);
   recount_visible_masks();
   if (c) set_document_changed(c->document_changed, true);

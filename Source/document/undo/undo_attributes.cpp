@@ -84,7 +84,7 @@ void exchange_layer_options(UndoRecord* r) {
     if (r->owner) update_canvas_area(r->owner, ink->bounds);
   }
   recompute(l);
-  recompute(find_layer_top_group(l));
+  recompute(find_layer_top_group(r->owner, l));
   channels_and_layers_changed();
 }
 
@@ -140,7 +140,8 @@ void exchange_mask_attributes(UndoRecord* r) {
   if (!layer_mask) {
     if (x->flags != kept_flags) {
       x->flags = kept_flags;
-      canvas* c = current_canvas ? current_canvas : r->owner;
+      // The channel's own document, whose size need not be the front one's.
+      canvas* c = r->owner;
       if (IPictureDatabase* db = x->mask_plane.database(); db && db->IsValid() && c)
         db->invert_mask_database(c->height, c->width);
     }

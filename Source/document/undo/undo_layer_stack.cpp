@@ -23,12 +23,12 @@ void link_after(ListNode* after, cruiser* item) {
 
 void set_current(canvas* c, cruiser* item) { c->set_current_layer(item); }
 
-void reselect(canvas*) { make_first_selected_layer_current(); }
+void reselect(canvas* c) { make_first_selected_layer_current(c); }
 
 // The undo applier's deselection, which records nothing.
 void deselect(canvas* c) { deselect_all_layers(c); }
 
-cruiser* top_group(canvas*, cruiser* item) { return find_layer_top_group(item); }
+cruiser* top_group(canvas* c, cruiser* item) { return find_layer_top_group(c, item); }
 
 void recompute(cruiser* p) {
   if (p && p->kind == kind_group) recompute_group_bounds(p);
@@ -108,7 +108,7 @@ void distort(UndoRecord* r, canvas* c) {
   list_unlink(s->link);
   link_after(prev, h);
   recompute(p);
-  if (current_canvas && current_canvas->current_layer == s) set_current(current_canvas, h);
+  if (c->current_layer == s) set_current(c, h);
   r->second_object = h;
   r->first_object = s;
   reselect(c);
@@ -139,7 +139,7 @@ void drop_redone(UndoRecord* r, canvas* c) {  // kind 9
 }
 
 void exchange_layers(UndoRecord* r, canvas* c) {  // kind 11
-  each_entry(r, false, [r](UndoMovedItem& e) {
+  each_entry(r, false, [r, c](UndoMovedItem& e) {
     cruiser* h = e.item;
     cruiser* s = e.partner;
     if (!h || !s) return;
@@ -148,7 +148,7 @@ void exchange_layers(UndoRecord* r, canvas* c) {  // kind 11
     list_unlink(s->link);
     link_after(prev, h);
     list_append(r->held_layers, s->link);
-    if (current_canvas && current_canvas->current_layer == s) set_current(current_canvas, h);
+    if (c->current_layer == s) set_current(c, h);
     e.item = s;
     e.partner = h;
   });

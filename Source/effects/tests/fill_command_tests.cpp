@@ -348,8 +348,17 @@ TEST_F(FillCommand, WithoutACloneSourceOrWithAWeaveNothingIsFilled) {
 TEST_F(FillCommand, TheWeaveFillsFromTheAreasCornerAndWithoutAWeaveNothingIsFilled) {
   replace_current_weave(nullptr);
   select_rectangle(ShortRect{10, 20, 40, 80});
-  EXPECT_FALSE(run_fill(kFillWithWeave, false));
+  {
+    testkit::ProgramAlerts alerts({1});
+    ASSERT_TRUE(alerts.open());
+    EXPECT_FALSE(run_fill(kFillWithWeave, true));
+    EXPECT_TRUE(alerts.shown().empty()) << "a missing weave is no shortage of memory";
+    EXPECT_EQ(desktop_.recorded().beeps.size(), 1u);
+  }
   EXPECT_EQ(at(c, 30, 20) & 0x00FFFFFF, kPaper);
+  EXPECT_TRUE(recording_.bytes.empty());
+  EXPECT_FALSE(c->document_changed.changed);
+  EXPECT_EQ(fill_with_setting, kFillWithColour);
   WeaveDraft* weave = new_default_weave();
   ASSERT_NE(weave, nullptr);
   set_weave_text(&weave->warp_colour_text, "R");
@@ -590,7 +599,7 @@ struct DialogLog {
   bool scheduled = false;
   plat::test::Desktop* desktop = nullptr;
   int16_t shown_values[4] = {};
-  int16_t clone_highlight = 0;
+  int16_t highlights[4] = {};  // of the four source buttons
   int16_t palette_source = -1;  // set while the dialog is open, as a palette control would
   bool preview_read = false;
   uint32_t preview_pixel = 0;
@@ -604,9 +613,11 @@ void CALLBACK watch_fill_dialog(HWND, UINT, UINT_PTR, DWORD) {
   if (!dialog || tbx_count_dialog_items(dialog) != kFillDialogItems || g_dialog.scheduled) return;
   g_dialog.scheduled = true;
   for (int16_t i = 0; i < 4; ++i) g_dialog.shown_values[i] = tbx_get_dialog_item_value(dialog, static_cast<int16_t>(3 + i));
-  void* handle = nullptr;
-  tbx_get_dialog_item(dialog, 5, nullptr, &handle, nullptr);
-  g_dialog.clone_highlight = static_cast<TbxControlHandle>(handle)->contrlHilite;
+  for (int16_t i = 0; i < 4; ++i) {
+    void* handle = nullptr;
+    tbx_get_dialog_item(dialog, static_cast<int16_t>(3 + i), nullptr, &handle, nullptr);
+    g_dialog.highlights[i] = static_cast<TbxControlHandle>(handle)->contrlHilite;
+  }
   if (g_dialog.palette_source >= 0) fill_with_setting = g_dialog.palette_source;
   // A pixel of the preview near its corner, inside the filled area in every test.
   render_fill_preview();
@@ -681,19 +692,41 @@ TEST_F(FillDialog, ThePreviewShowsTheFillOnTheCanvasAndOnALayerWithAndWithoutASe
   c->current_layer = nullptr;
 }
 
-TEST_F(FillDialog, CancelRestoresTheSettingsAndWithoutACloneSourceItsButtonIsDimmed) {
-  fill_with_setting = kFillWithCloneSource;
-  fill_opacity_setting = 0.5;
-  g_dialog.clicks = {4, 2};
+// Without a clone source or a current weave the dialog dims that source's button and opens on
+// the current colour; Cancel gives the setting back.
+TEST_F(FillDialog, CancelRestoresTheSettingsAndASourceThatIsNotThereIsDimmed) {
+  replace_current_weave(nullptr);
+  for (int16_t missing : {kFillWithCloneSource, kFillWithWeave}) {
+    SCOPED_TRACE(missing);
+    g_dialog = DialogLog{};
+    g_dialog.desktop = &desktop_;
+    fill_with_setting = missing;
+    fill_opacity_setting = 0.5;
+    g_dialog.clicks = {4, 2};
+    EXPECT_FALSE(run_fill(-1, true));
+    EXPECT_EQ(g_dialog.highlights[kFillWithCloneSource], 255);
+    EXPECT_EQ(g_dialog.highlights[kFillWithWeave], 255);
+    EXPECT_EQ(g_dialog.highlights[kFillWithGradient], 0);
+    EXPECT_EQ(g_dialog.shown_values[0], 1);  // opened on the current colour
+    EXPECT_EQ(g_dialog.shown_values[missing], 0);
+    EXPECT_EQ(fill_with_setting, missing);
+    EXPECT_EQ(fill_opacity_setting, 0.5);
+    EXPECT_TRUE(recording_.bytes.empty());
+    EXPECT_EQ(at(c, 5, 5) & 0x00FFFFFF, kPaper);
+    EXPECT_FALSE(main_menus_disabled());
+  }
+}
+
+TEST_F(FillDialog, AWeaveButtonIsLiveWhileThereIsACurrentWeave) {
+  WeaveDraft* weave = new_default_weave();
+  ASSERT_NE(weave, nullptr);
+  replace_current_weave(weave);
+  fill_with_setting = kFillWithWeave;
+  g_dialog.clicks = {2};
   EXPECT_FALSE(run_fill(-1, true));
-  EXPECT_EQ(g_dialog.clone_highlight, 255);
-  EXPECT_EQ(g_dialog.shown_values[0], 1);  // opened on the current colour
-  EXPECT_EQ(g_dialog.shown_values[2], 0);
-  EXPECT_EQ(fill_with_setting, kFillWithCloneSource);
-  EXPECT_EQ(fill_opacity_setting, 0.5);
-  EXPECT_TRUE(recording_.bytes.empty());
-  EXPECT_EQ(at(c, 5, 5) & 0x00FFFFFF, kPaper);
-  EXPECT_FALSE(main_menus_disabled());
+  EXPECT_EQ(g_dialog.highlights[kFillWithWeave], 0);
+  EXPECT_EQ(g_dialog.shown_values[kFillWithWeave], 1);
+  replace_current_weave(nullptr);
 }
 
 TEST_F(FillDialog, ASourceChosenInAPaletteWhileTheDialogIsOpenIsTheOneFilledWith) {
