@@ -21,6 +21,7 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "document/layers/dynamic_layers.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pictures.h"
 #include "effects/annotations/annotations.h"
@@ -299,6 +300,9 @@ bool resize_current_canvas(double scale) {
   }
   const float resolution = c->resolution;
   const bool changed = c->document_changed.changed != 0;
+  // Rows the tile engine could not serve would be resampled from whatever the row buffers held:
+  // the resize, with the selection it dropped, is then taken back whole.
+  const TileLossWatch watch;
   const uint8_t recording = suspend_recording();
   deselect_layers(c, false);
   if (c->channels.next && !list_head_empty(c->channels))
@@ -313,6 +317,16 @@ bool resize_current_canvas(double scale) {
   if (!resize_picture(c, scale)) {
     c->resolution = resolution;
     set_document_changed(c->document_changed, changed);
+    set_recording_suspended(recording);
+    update_menu_state();
+    return false;
+  }
+  if (watch.take_back_if_lost()) {
+    c->resolution = resolution;
+    if (c->get_doc_window()) {
+      c->build_view();
+      c->invalidate_window();
+    }
     set_recording_suspended(recording);
     update_menu_state();
     return false;
