@@ -29,3 +29,14 @@ DirezazIda* prepare_wet_paint(picture* p) {
   if (!p->wet_layer) p->wet_layer = new (std::nothrow) DirezazIda(p, kWetPaintSetting, false);
   return p->wet_layer;
 }
+
+void renew_wet_paint(picture* made, const DirezazIda& source) {
+  if (!made) return;
+  IPictureDatabase* plane = made->plane_database(plane_wet_1);
+  if (!plane || !plane->IsValid()) return;
+  delete made->wet_layer;
+  made->wet_layer = new (std::nothrow) DirezazIda(made, source.setting(), false);
+  if (!made->wet_layer) return;
+  made->wet_layer->effects_pending = source.effects_pending;
+  made->wet_layer->SetWetRect(made);
+}

@@ -9,6 +9,7 @@
 #include "app/dialogs/progress_stack.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
+#include "direzazida.h"
 #include "document/tree/MaskChannel.h"
 #include "document/tree/canvas.h"
 #include "document/tree/picture.h"
@@ -78,6 +79,12 @@ bool flip_plane_row_pairs(IPictureDatabase* db, const ShortRect& r, bool colour_
     if (!progress.step(top - r.top, half)) return false;
   }
   return true;
+}
+
+// The wet paint moved with its plane: its wet area is found again there, or it would spread and
+// dry only where it lay before the flip.
+void find_wet_area_again(picture* target) {
+  if (target->wet_layer && valid_plane(target, plane_wet_1)) target->wet_layer->SetWetRect(target);
 }
 
 void mirror_selection_and_masks(picture* target, const ShortRect& r, bool horizontal) {
@@ -151,6 +158,7 @@ void flip_area_horizontal(picture* target, const ShortRect& rect) {
   for (int16_t plane : {plane_depth, plane_wet_1})
     if (IPictureDatabase* db = valid_plane(target, plane))
       if (!flip_plane_rows(db, rect, false, storage)) return;
+  find_wet_area_again(target);
   mirror_selection_and_masks(target, rect, true);
 }
 
@@ -166,6 +174,7 @@ void flip_area_vertical(picture* target, const ShortRect& rect) {
   for (int16_t plane : {plane_depth, plane_wet_1})
     if (IPictureDatabase* db = valid_plane(target, plane))
       if (!flip_plane_row_pairs(db, rect, false, upper, lower)) return;
+  find_wet_area_again(target);
   mirror_selection_and_masks(target, rect, false);
 }
 
