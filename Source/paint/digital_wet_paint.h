@@ -16,3 +16,9 @@ DirezazIda* prepare_wet_paint(picture* p);
 // intermediate, which never spreads) is replaced. Nothing without a source wet object or a wet
 // plane; without memory the picture keeps no wet object.
 void renew_wet_paint(picture* made, const DirezazIda& source);
+
+// After an operation moved a picture's wet paint inside its planes (a flip, a new size, new
+// margins): the wet area of its digital wet paint, and of a watercolour layer its dry flag and
+// wet rectangle, are found again from the planes, or the paint would spread and dry only where
+// it lay before.
+void find_wet_area_again(picture* p);

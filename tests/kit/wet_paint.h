@@ -39,19 +39,26 @@ inline bool lay_wet_paint(picture* p, const ShortRect& r) {
   return true;
 }
 
-// The paint at (x, y) spreads to the dry neighbour (nx, ny), then dries into the colour plane (the
-// wet object freed, as the Dry command without undo leaves it).
+// The paint at (x, y) dries into the colour plane (the wet object freed, as the Dry command
+// without undo leaves it).
+inline void expect_dries_at(picture* p, int16_t x, int16_t y) {
+  ASSERT_NE(p->wet_layer, nullptr) << "no wet paint";
+  ASSERT_TRUE(wet_at(p, x, y)) << "no wet paint at " << x << "," << y;
+  const uint32_t before = p->plane_database(plane_colour)->GetPixel(y, x);
+  uint8_t ask = 0;
+  ASSERT_TRUE(dry_digital_wet_layer(p, &ask, false));
+  EXPECT_FALSE(wet_at(p, x, y)) << "the paint did not dry at " << x << "," << y;
+  EXPECT_NE(p->plane_database(plane_colour)->GetPixel(y, x), before) << "the paint dried into nothing at " << x << "," << y;
+}
+
+// The paint at (x, y) spreads to the dry neighbour (nx, ny), then dries.
 inline void expect_spreads_and_dries(picture* p, int16_t x, int16_t y, int16_t nx, int16_t ny) {
   ASSERT_NE(p->wet_layer, nullptr) << "no wet paint";
   ASSERT_TRUE(wet_at(p, x, y)) << "no wet paint at " << x << "," << y;
   ASSERT_FALSE(wet_at(p, nx, ny)) << "the neighbour is wet already";
   p->wet_layer->PostDiffuse(p, nullptr, false);
   EXPECT_TRUE(wet_at(p, nx, ny)) << "the paint did not spread from " << x << "," << y;
-  const uint32_t before = p->plane_database(plane_colour)->GetPixel(y, x);
-  uint8_t ask = 0;
-  ASSERT_TRUE(dry_digital_wet_layer(p, &ask, false));
-  EXPECT_FALSE(wet_at(p, x, y)) << "the paint did not dry at " << x << "," << y;
-  EXPECT_NE(p->plane_database(plane_colour)->GetPixel(y, x), before) << "the paint dried into nothing at " << x << "," << y;
+  expect_dries_at(p, x, y);
 }
 
 }  // namespace testkit

@@ -9,12 +9,12 @@
 #include "app/dialogs/progress_stack.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
-#include "direzazida.h"
 #include "document/tree/MaskChannel.h"
 #include "document/tree/canvas.h"
 #include "document/tree/picture.h"
 #include "document/undo/undo_redo.h"
 #include "effects/flips/layer_flips.h"
+#include "paint/digital_wet_paint.h"
 #include "PicDB/picture_database.h"
 #include "selection/masks/edited_mask.h"
 #include "selection/masks/mask_transforms.h"
@@ -79,12 +79,6 @@ bool flip_plane_row_pairs(IPictureDatabase* db, const ShortRect& r, bool colour_
     if (!progress.step(top - r.top, half)) return false;
   }
   return true;
-}
-
-// The wet paint moved with its plane: its wet area is found again there, or it would spread and
-// dry only where it lay before the flip.
-void find_wet_area_again(picture* target) {
-  if (target->wet_layer && valid_plane(target, plane_wet_1)) target->wet_layer->SetWetRect(target);
 }
 
 void mirror_selection_and_masks(picture* target, const ShortRect& r, bool horizontal) {

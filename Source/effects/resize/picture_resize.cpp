@@ -30,6 +30,7 @@
 #include "selection/channel_list.h"
 #include "effects/mosaic/mosaic_model.h"
 #include "effects/tile_outlines/tile_outline.h"
+#include "paint/digital_wet_paint.h"
 #include "effects/resample_database_rows.h"
 #include "effects/resample_rows.h"
 #include "PicDB/picture_database.h"
@@ -218,6 +219,8 @@ bool resize_pixels(picture* p, double scale) {
   }
   p->height = height;
   p->width = width;
+  // The wet paint was resampled to its new places.
+  find_wet_area_again(p);
   if (!p->annotations.empty()) scale_annotations(p, old_height, old_width, height, width);
   if (p->is_canvas) {
     auto* doc = static_cast<canvas*>(p);
