@@ -336,4 +336,12 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// Undo gives the canvas its wet paint back where it was, and the paint is live there again.
+TEST_F(Flips, WetPaintAFlipMovedComesBackLiveWithUndo) {
+  ASSERT_TRUE(testkit::lay_wet_paint(c, ShortRect{5, 2, 6, 3}));
+  flip_canvas_horizontal(0);
+  undo_last_operation(false);
+  testkit::expect_spreads_and_dries(c, 2, 5, 3, 5);
+}
+
 }  // namespace
