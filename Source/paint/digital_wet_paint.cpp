@@ -36,7 +36,7 @@ void renew_wet_paint(picture* made, const DirezazIda& source) {
   IPictureDatabase* plane = made->plane_database(plane_wet_1);
   if (!plane || !plane->IsValid()) return;
   delete made->wet_layer;
-  made->wet_layer = new (std::nothrow) DirezazIda(made, source.setting(), false);
+  made->wet_layer = new (std::nothrow) DirezazIda(made, kWetPaintSetting, false);
   if (!made->wet_layer) return;
   made->wet_layer->effects_pending = source.effects_pending;
   made->wet_layer->SetWetRect(made);

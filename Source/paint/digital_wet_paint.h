@@ -11,7 +11,7 @@ DirezazIda* prepare_wet_paint(picture* p);
 
 // A picture made from another one's pixels (a mirrored or turned copy) whose wet plane holds the
 // other one's wet paint moved to new places: it gets a wet-paint object of its own, with the
-// source's setting and pending spreading passes, whose wet area is found again from its plane, so
+// source's pending spreading passes, whose wet area is found again from its plane, so
 // that the paint spreads and dries where it now lies. Any wet object it had (a turn's
 // intermediate, which never spreads) is replaced. Nothing without a source wet object or a wet
 // plane; without memory the picture keeps no wet object.

@@ -324,15 +324,19 @@ bool resize_current_canvas(double scale) {
     update_menu_state();
     return false;
   }
-  if (watch.take_back_if_lost()) {
-    c->resolution = resolution;
+  // The view is built again for the size the canvas ends with, the new one or, taken back, the old.
+  const auto finish = [&](bool done) {
     if (c->get_doc_window()) {
       c->build_view();
       c->invalidate_window();
     }
     set_recording_suspended(recording);
     update_menu_state();
-    return false;
+    return done;
+  };
+  if (watch.take_back_if_lost()) {
+    c->resolution = resolution;
+    return finish(false);
   }
   set_document_changed(c->document_changed, true);
   if (c->selection_state.mask_selection) {
@@ -346,11 +350,5 @@ bool resize_current_canvas(double scale) {
     m.bottom = std::min(m.bottom, c->height);
     m.right = std::min(m.right, c->width);
   }
-  if (c->get_doc_window()) {
-    c->build_view();
-    c->invalidate_window();
-  }
-  set_recording_suspended(recording);
-  update_menu_state();
-  return true;
+  return finish(true);
 }

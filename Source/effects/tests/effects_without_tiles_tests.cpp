@@ -96,6 +96,15 @@ class EffectsWithoutTiles : public effectstest::DocumentWindowTest {
     return all;
   }
   std::vector<uint32_t> pixels() const { return pixels(c); }
+  // Each case of a table starts on a new document in its window, painted with the pattern.
+  void open_patterned_document() {
+    close_all_documents(false);
+    tbx_flush_events(kTbxEveryEvent, 0);
+    c = create_canvas(kHeight, kWidth, "/tmp/effects-document.rif", 0x00808080, false);
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(open_document_window(c, false, ""));
+    paint_pattern();
+  }
 };
 
 // A command played back from the script line it compiles from.
@@ -193,12 +202,7 @@ TEST_F(EffectsWithoutTiles, AnEffectWhoseRowsCannotBeHeldFailsAndLeavesTheCanvas
   };
   for (const Effect& e : effects) {
     SCOPED_TRACE(e.name);
-    close_all_documents(false);
-    tbx_flush_events(kTbxEveryEvent, 0);
-    c = create_canvas(kHeight, kWidth, "/tmp/effects-document.rif", 0x00808080, false);
-    ASSERT_NE(c, nullptr);
-    ASSERT_TRUE(open_document_window(c, false, ""));
-    paint_pattern();
+    ASSERT_NO_FATAL_FAILURE(open_patterned_document());
     const std::vector<uint32_t> before = pixels();
     const ListNode* newest = c->undo_records.next;
     testkit::ProgramAlerts alerts({1});
@@ -291,12 +295,7 @@ TEST_F(EffectsWithoutTiles, AFlipTurnOrSizeChangeWhoseRowsCannotBeHeldIsTakenBac
   };
   for (const Rewrite& r : rewrites) {
     SCOPED_TRACE(r.name);
-    close_all_documents(false);
-    tbx_flush_events(kTbxEveryEvent, 0);
-    c = create_canvas(kHeight, kWidth, "/tmp/effects-document.rif", 0x00808080, false);
-    ASSERT_NE(c, nullptr);
-    ASSERT_TRUE(open_document_window(c, false, ""));
-    paint_pattern();
+    ASSERT_NO_FATAL_FAILURE(open_patterned_document());
     layer* l = add_layer(0, 0, kHeight, kWidth, 0x80808080);
     ASSERT_NE(l, nullptr);
     paint_pattern(l);
