@@ -234,7 +234,7 @@ void change_canvas_size(bool use_given, int16_t top, int16_t left, int16_t botto
   const int16_t operation = grows ? kCanvasSizeOpcode : kCropOpcode;
   // Rows of the old planes the tile engine could not serve would come over as holes in the new
   // ones: the change is then taken back whole.
-  const TileLossWatch watch;
+  const TileLossWatch watch(c);
   {
     // Layers removed after a reduction belong to the same step.
     UndoGroupScope one_step(c, operation);

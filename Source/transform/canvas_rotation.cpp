@@ -169,7 +169,7 @@ void rotate_image_layer(canvas* c, layer* item, layer* result, double radians) {
 // The rotation itself, once the commit question is answered; false when it was declined, or
 // taken back whole (with its commits) because the tile engine could not serve every row.
 bool perform_rotation(canvas* c, bool ask) {
-  const TileLossWatch watch;
+  const TileLossWatch watch(c);
   RotationState& st = rotation_state();
   st.commit_candidate = nullptr;
   std::vector<cruiser*> top;

@@ -56,7 +56,7 @@ void flip_target(bool horizontal) {
   if (!compute_operation_rect(c, &rectangular, &has_layer, nullptr, nullptr, false)) return;
   // Rows the tile engine could not serve would leave the target half mirrored: the flip, with the
   // selection it lifted, is taken back whole.
-  const TileLossWatch watch;
+  const TileLossWatch watch(c);
   const auto flip_one = horizontal ? flip_layer_horizontal : flip_layer_vertical;
   if (!masks) {
     if (!has_layer && !rectangular) {
@@ -134,7 +134,7 @@ void flip_target(bool horizontal) {
 bool flip_canvas(bool horizontal, bool part_of_rotation) {
   canvas* c = current_canvas;
   if (!c) return false;
-  const TileLossWatch watch;
+  const TileLossWatch watch(c);
   cruiser* to_commit = nullptr;
   for (ListNode* n = c->children.next; n && n != &c->children; n = n->next)
     if (must_commit_before_flip(cruiser::from_link(n), true)) to_commit = cruiser::from_link(n);
@@ -229,7 +229,7 @@ void flip_canvas_vertical(int16_t part_of_rotation) { flip_canvas(false, part_of
 bool flip_canvas_both_ways() {
   canvas* c = current_canvas;
   if (!c) return false;
-  const TileLossWatch watch;
+  const TileLossWatch watch(c);
   UndoGroupScope one_step(c, kRotate180Operation);
   if (!flip_canvas(true, true)) return false;
   if (flip_canvas(false, true)) return true;

@@ -305,7 +305,7 @@ bool resize_current_canvas(double scale) {
   const bool changed = c->document_changed.changed != 0;
   // Rows the tile engine could not serve would be resampled from whatever the row buffers held:
   // the resize, with the selection it dropped, is then taken back whole.
-  const TileLossWatch watch;
+  const TileLossWatch watch(c);
   const uint8_t recording = suspend_recording();
   deselect_layers(c, false);
   if (c->channels.next && !list_head_empty(c->channels))
