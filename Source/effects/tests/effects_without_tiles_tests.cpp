@@ -62,6 +62,7 @@
 #include "selection/channel_list.h"
 #include "selection/channels/channel_lookup.h"
 #include "transform/canvas_rotation.h"
+#include "transform/layer_rotation_command.h"
 
 namespace {
 
@@ -287,6 +288,7 @@ TEST_F(EffectsWithoutTiles, AFlipTurnOrSizeChangeWhoseRowsCannotBeHeldIsTakenBac
       {"Rotate 90 Left, its layer", true, row("MenuCanvas|Rotate_90_Left")},
       {"Rotate 30", false, [] { play_line(canvas_rotate_handler, " 30"); }},
       {"Rotate 30, its layer", true, [] { play_line(canvas_rotate_handler, " 30"); }},
+      {"Rotate the layer by 30", true, [] { play_line(rotate_handler, " 30"); }},
       {"Canvas Size", false, [] { play_line(canvas_size_script, " add_top 3 add_left 5 add_bottom 7 add_right 9"); }},
       {"Canvas Size of a layer", true, [] { play_line(canvas_size_script, " add_top 3 add_left 5 add_bottom 7 add_right 9"); }},
       {"Crop", false, [] { play_line(crop_script, " cut_top 3 cut_left 5 cut_bottom 7 cut_right 9"); }},
