@@ -24,6 +24,7 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pictures.h"
 #include "effects/annotations/annotations.h"
+#include "paint/digital_wet_paint.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "selection/floating/layer_adjuster.h"
@@ -236,6 +237,8 @@ void resize_canvas(BrslEditArea* area, canvas* c, int16_t top, int16_t left, int
   keep_wet_layer(node, c);
   c->height = new_height;
   c->width = new_width;
+  // Margins on the top or left moved the wet paint inside its plane.
+  find_wet_area_again(c);
   const bool channels_done = resize_mask_channels(r, c, new_width, new_height, o, row);
   if (valid(c->planes[plane_wet_2])) {
     c->planes[plane_wet_2].database()->dispose_database();
@@ -342,6 +345,7 @@ void resize_layer(BrslEditArea* area, picture* l, int16_t top, int16_t left, int
   keep_wet_layer(node, l);
   l->height = new_height;
   l->width = new_width;
+  find_wet_area_again(l);
   if (source && valid(node->source)) {
     source->height = static_cast<int16_t>(source->height + top + bottom);
     source->width = static_cast<int16_t>(source->width + left + right);

@@ -21,6 +21,7 @@
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_record.h"
@@ -231,6 +232,9 @@ void change_canvas_size(bool use_given, int16_t top, int16_t left, int16_t botto
   if (top < 0 || left < 0 || bottom < 0 || right < 0)
     update_canvas_area(c, current ? current->bounds : c->selection_state.marquee);
   const int16_t operation = grows ? kCanvasSizeOpcode : kCropOpcode;
+  // Rows of the old planes the tile engine could not serve would come over as holes in the new
+  // ones: the change is then taken back whole.
+  const TileLossWatch watch(c);
   {
     // Layers removed after a reduction belong to the same step.
     UndoGroupScope one_step(c, operation);
@@ -251,6 +255,14 @@ void change_canvas_size(bool use_given, int16_t top, int16_t left, int16_t botto
       }
       update_canvas_rect(c, current, nullptr, true, true);
     }
+  }
+  if (watch.take_back_if_lost()) {
+    if (!current) {
+      c->build_view();
+      c->invalidate_window();
+    }
+    update_menu_state();
+    return;
   }
   update_menu_state();
   if (grows)

@@ -25,6 +25,7 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_notes.h"
 #include "document/undo/undo_pictures.h"
@@ -165,8 +166,10 @@ void rotate_image_layer(canvas* c, layer* item, layer* result, double radians) {
   fit_picture_to_canvas(item);
 }
 
-// The rotation itself, once the commit question is answered; false when it was declined.
+// The rotation itself, once the commit question is answered; false when it was declined, or
+// taken back whole (with its commits) because the tile engine could not serve every row.
 bool perform_rotation(canvas* c, bool ask) {
+  const TileLossWatch watch(c);
   RotationState& st = rotation_state();
   st.commit_candidate = nullptr;
   std::vector<cruiser*> top;
@@ -201,6 +204,11 @@ bool perform_rotation(canvas* c, bool ask) {
   take_top();
   for (cruiser* item : top) rotate_layer_item(item);
   st.growth_h = st.growth_v = 0;
+  if (watch.take_back_if_lost()) {
+    c->build_view();
+    c->invalidate_window();
+    return false;
+  }
   end_undo_checkpoint();
   if (c->thumbnails) c->thumbnails->ForgetAllLayers();
   c->clone_source_stale = 1;

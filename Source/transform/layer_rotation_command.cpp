@@ -13,6 +13,7 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/shape.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_shapes.h"
 #include "scripts/rows/param_reporters.h"
@@ -64,8 +65,15 @@ void rotate_selection(float angle) {
     // The walk is over a copy: every turned layer leaves the tree and its copy takes its place.
     std::vector<cruiser*> selected;
     for_each_selected_layer([&selected](cruiser* item) { selected.push_back(item); });
+    // Rows the tile engine could not serve would leave holes in the turned copies: the turn is
+    // then taken back whole and not recorded.
+    const TileLossWatch watch(c);
     begin_layer_list_undo(kRotateOpcode, c);
     for (cruiser* item : selected) rotate_layer_item(item);
+    if (watch.take_back_if_lost()) {
+      refresh_layer_controls(true);
+      return;
+    }
     end_undo_checkpoint();
   }
   set_document_changed(c->document_changed, true);

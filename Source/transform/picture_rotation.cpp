@@ -11,6 +11,7 @@
 #include "app/text/string_lists.h"
 #include "color/current_colours.h"
 #include "direzazida.h"
+#include "paint/digital_wet_paint.h"
 #include "document/compositing/selection_blends.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
@@ -71,11 +72,15 @@ IPictureDatabase* wet_of(picture* p) { return p->plane_database(plane_wet_1); }
 
 bool present(IPictureDatabase* db) { return db && db->IsValid(); }
 
-// A picture made for the rotation gets the depth plane and wet object its source has.
+// A picture made for the rotation gets the depth plane, and the wet plane and wet object, its
+// source has: without a wet plane of its own the turned wet paint would have nowhere to go.
 bool give_planes_like(picture* made, const picture& item) {
   if (present(item.plane_database(plane_depth)) && !ensure_depth_database(made)) return false;
-  if (item.wet_layer && present(item.plane_database(plane_wet_1)))
+  if (item.wet_layer && present(item.plane_database(plane_wet_1))) {
+    if (!made->planes[plane_wet_1].create_like(made, made->width, made->height, item.planes[plane_wet_1]))
+      return false;
     made->wet_layer = new (std::nothrow) DirezazIda(made, kWetSetting, true);
+  }
   return true;
 }
 
@@ -305,5 +310,8 @@ layer* rotate_picture(picture* item, double radians) {
       ShortRect whole = c->bounds;
       rotate_mask(reinterpret_cast<MaskChannel*>(n), radians, &whole, 0);
     }
+  // The turned layer is a picture of its own, not an intermediate: its wet paint must go on
+  // spreading and drying, over the place it now lies. (The canvas keeps its own wet object.)
+  if (!is_canvas && item->wet_layer) renew_wet_paint(result, *item->wet_layer);
   return result;
 }

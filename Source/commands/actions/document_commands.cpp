@@ -464,8 +464,7 @@ void canvas_90_cw_command(CommandInvocation* invocation) {
 
 void canvas_180_command(CommandInvocation* invocation) {
   if (!performing(invocation) || !current_canvas) return;
-  flip_canvas_both_ways();
-  record_canvas_rotate_180();
+  if (flip_canvas_both_ways()) record_canvas_rotate_180();
 }
 
 void canvas_arbitrary_command(CommandInvocation* invocation) {

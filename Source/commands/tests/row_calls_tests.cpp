@@ -753,68 +753,6 @@ TEST_F(DocumentRowCalls, UndoAndRedoTakeTheLastStepBackAndAgain) {
   EXPECT_EQ(count(), 2u);
 }
 
-// The quarter turns turn the canvas, and only when performing: its height and width change
-// places. The arbitrary turns ask for their angle first (the dialog is tested with the rotation):
-// nothing reports itself missing.
-TEST_F(DocumentRowCalls, TheCanvasTurnRowsTurnTheCanvasOnlyWhenPerforming) {
-  for (const char* name : {"MenuCanvas|90_CCW", "MenuCanvas|Rotate_90_Left", "MenuCanvas|90_CW",
-                           "MenuCanvas|Rotate_90_Right"}) {
-    SCOPED_TRACE(name);
-    const CommandTableRow* row = row_named(name);
-    ASSERT_NE(row, nullptr);
-    const int16_t height = doc->height, width = doc->width;
-    run(*row, false);
-    EXPECT_EQ(doc->height, height);
-    run(*row, true);
-    EXPECT_EQ(doc->height, width);
-    EXPECT_EQ(doc->width, height);
-  }
-  for (const char* name : {"MenuCanvas|Arbitrary", "MenuCanvas|Rotate_Arbitrary"}) {
-    SCOPED_TRACE(name);
-    const CommandTableRow* row = row_named(name);
-    ASSERT_NE(row, nullptr);
-    EXPECT_TRUE(features_reached(*row, true).empty());
-  }
-}
-
-// The flip rows reach the flips: the Orientation rows at once (and remember themselves as the
-// last effect), the Canvas rows only when performing; each leaves one undo step (Rotate 180 one
-// for both flips), which undo takes back. The pixels a flip moves are checked with the flips.
-TEST_F(DocumentRowCalls, TheFlipRowsReachTheFlipsAsOneUndoStepEach) {
-  struct FlipRow {
-    const char* name;
-    bool needs_perform;
-  };
-  const FlipRow kRows[] = {
-      {"MenuOrientation|Flip_Horizontal", false}, {"MenuOrientation|Flip_Vertical", false},
-      {"MenuCanvas|Flip_Canvas_Horizontal", true}, {"MenuCanvas|Flip_Horizontal", true},
-      {"MenuCanvas|Flip_Canvas_Vertical", true},   {"MenuCanvas|Flip_Vertical", true},
-      {"MenuCanvas|180", true},                    {"MenuCanvas|Rotate_180", true},
-  };
-  const auto steps = [&] {
-    size_t n = 0;
-    for (ListNode* node = doc->undo_records.next; node && node != &doc->undo_records; node = node->next) ++n;
-    return n;
-  };
-  for (const FlipRow& r : kRows) {
-    SCOPED_TRACE(r.name);
-    const CommandTableRow* row = row_named(r.name);
-    ASSERT_NE(row, nullptr);
-    forget_last_effects();
-    const size_t before = steps();
-    EXPECT_TRUE(features_reached(*row, false).empty());
-    if (r.needs_perform) {
-      EXPECT_EQ(steps(), before);
-      EXPECT_TRUE(features_reached(*row, true).empty());
-    } else {
-      EXPECT_EQ(last_effect_name(), r.name);
-    }
-    EXPECT_GT(steps(), before);
-    undo_last_operation(false);
-  }
-  forget_last_effects();
-}
-
 // Tracing Paper turns the tracing paper over even without a clone source to show; Toggle Tracing
 // Paper turns it only when one is there.
 TEST_F(DocumentRowCalls, TheTracingPaperRowsTurnItOverTheToggleOnlyWithACloneSource) {
@@ -2049,6 +1987,69 @@ class PixelRowCalls : public DocumentRowCalls {
   uint32_t value_at(int16_t row, int16_t column) const { return doc->plane_database(plane_colour)->GetPixel(row, column); }
   riptest::TileEngineRun tiles;
 };
+
+// The quarter turns turn the canvas, and only when performing: its height and width change
+// places. (The turns and flips take their work back when the canvas could not keep its rows, so
+// they run over the tile engine.) The arbitrary turns ask for their angle first (the dialog is tested with the rotation):
+// nothing reports itself missing.
+TEST_F(PixelRowCalls, TheCanvasTurnRowsTurnTheCanvasOnlyWhenPerforming) {
+  for (const char* name : {"MenuCanvas|90_CCW", "MenuCanvas|Rotate_90_Left", "MenuCanvas|90_CW",
+                           "MenuCanvas|Rotate_90_Right"}) {
+    SCOPED_TRACE(name);
+    const CommandTableRow* row = row_named(name);
+    ASSERT_NE(row, nullptr);
+    const int16_t height = doc->height, width = doc->width;
+    run(*row, false);
+    EXPECT_EQ(doc->height, height);
+    run(*row, true);
+    EXPECT_EQ(doc->height, width);
+    EXPECT_EQ(doc->width, height);
+  }
+  for (const char* name : {"MenuCanvas|Arbitrary", "MenuCanvas|Rotate_Arbitrary"}) {
+    SCOPED_TRACE(name);
+    const CommandTableRow* row = row_named(name);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(features_reached(*row, true).empty());
+  }
+}
+
+// The flip rows reach the flips: the Orientation rows at once (and remember themselves as the
+// last effect), the Canvas rows only when performing; each leaves one undo step (Rotate 180 one
+// for both flips), which undo takes back. The pixels a flip moves are checked with the flips.
+TEST_F(PixelRowCalls, TheFlipRowsReachTheFlipsAsOneUndoStepEach) {
+  struct FlipRow {
+    const char* name;
+    bool needs_perform;
+  };
+  const FlipRow kRows[] = {
+      {"MenuOrientation|Flip_Horizontal", false}, {"MenuOrientation|Flip_Vertical", false},
+      {"MenuCanvas|Flip_Canvas_Horizontal", true}, {"MenuCanvas|Flip_Horizontal", true},
+      {"MenuCanvas|Flip_Canvas_Vertical", true},   {"MenuCanvas|Flip_Vertical", true},
+      {"MenuCanvas|180", true},                    {"MenuCanvas|Rotate_180", true},
+  };
+  const auto steps = [&] {
+    size_t n = 0;
+    for (ListNode* node = doc->undo_records.next; node && node != &doc->undo_records; node = node->next) ++n;
+    return n;
+  };
+  for (const FlipRow& r : kRows) {
+    SCOPED_TRACE(r.name);
+    const CommandTableRow* row = row_named(r.name);
+    ASSERT_NE(row, nullptr);
+    forget_last_effects();
+    const size_t before = steps();
+    EXPECT_TRUE(features_reached(*row, false).empty());
+    if (r.needs_perform) {
+      EXPECT_EQ(steps(), before);
+      EXPECT_TRUE(features_reached(*row, true).empty());
+    } else {
+      EXPECT_EQ(last_effect_name(), r.name);
+    }
+    EXPECT_GT(steps(), before);
+    undo_last_operation(false);
+  }
+  forget_last_effects();
+}
 
 // On an open document the brush creator's background rows set its background kind: 1 none, 2 a colour,
 // 3 the checkerboard, 4 a pattern.

@@ -1,6 +1,7 @@
 #include "document/undo/tile_loss_watch.h"
 
 #include "app/dialogs/alerts.h"
+#include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pool.h"
@@ -17,7 +18,10 @@ uint32_t failed_accesses() { return RIP_instance().GetTileManager().get_failed_t
 TileLossWatch::TileLossWatch() : TileLossWatch(current_canvas) {}
 
 TileLossWatch::TileLossWatch(canvas* c)
-    : failed_before_(failed_accesses()), canvas_(c), newest_before_(newest_undo_record_or_canvas(c)) {}
+    : failed_before_(failed_accesses()),
+      canvas_(c),
+      newest_before_(newest_undo_record_or_canvas(c)),
+      changed_before_(c && c->document_changed.changed) {}
 
 bool TileLossWatch::tiles_lost() const { return failed_accesses() != failed_before_; }
 
@@ -31,4 +35,5 @@ bool TileLossWatch::take_back_if_lost() const {
 void TileLossWatch::take_back() const {
   end_undo_checkpoint();
   undo_to_record(canvas_, newest_before_);
+  if (canvas_ && !changed_before_) set_document_changed(canvas_->document_changed, false);
 }

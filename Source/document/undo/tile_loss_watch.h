@@ -22,8 +22,9 @@ class TileLossWatch {
   // Some tile access since the watch began could not be served.
   bool tiles_lost() const;
   // When tiles were lost: the open undo step is closed, every undo record the operation opened
-  // since the watch began is undone and freed (the picture as it was before), and the memory
-  // message is shown. True then; false, with nothing done, when every access was served.
+  // since the watch began is undone and freed (the picture as it was before, and not marked
+  // changed unless it was), and the memory message is shown. True then; false, with nothing
+  // done, when every access was served.
   bool take_back_if_lost() const;
   // The open undo step is closed and every undo record opened since the watch began is undone
   // and freed, whether tiles were lost or not: for an operation that failed part way.
@@ -33,4 +34,6 @@ class TileLossWatch {
   uint32_t failed_before_ = 0;
   canvas* canvas_ = nullptr;
   void* newest_before_ = nullptr;
+  // An operation that marked its document changed before it knew of the loss takes the mark back.
+  bool changed_before_ = false;
 };

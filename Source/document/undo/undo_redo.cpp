@@ -1,4 +1,5 @@
 #include "document/undo/undo_redo.h"
+#include "direzazida.h"
 
 #include "app/dialogs/alerts.h"
 #include "commands/control_binding.h"
@@ -18,6 +19,7 @@
 #include "document/undo/undo_pool.h"
 #include "effects/underpainting.h"
 #include "effects/liquid_ink_layer.h"
+#include "paint/digital_wet_paint.h"
 #include "paint/water_color_layer.h"
 #include "palettes/ThumbnailCache.h"
 #include "scripts/keyword_commands.h"
@@ -116,11 +118,19 @@ bool restored_target_area(const UndoRecord* r, ShortRect& area) {
 // A liquid-ink stroke saves only the ink planes, which its pixels are rendered from: the pixels
 // are rendered again from the ink given back, a pixel before the area included, as its right and
 // lower corners lie in it.
+// Digital wet paint that a step gives back may lie outside the wet area the operation left (a
+// flip moved it away): the wet area takes in the tiles given back, or is found again whole.
 void after_planes_restored(UndoRecord* r) {
   if (water_color_layer* watercolour = as_water_color_layer(r->target)) {
     ShortRect restored;
     if (restored_target_area(r, restored)) watercolour->find_wet_area_after_change(restored);
     else watercolour->find_wet_area();
+  } else if (picture* p = r->target; p && p->wet_layer) {
+    ShortRect restored;
+    if (!restored_target_area(r, restored))
+      find_wet_area_again(p);
+    else if (!tbx_rect_is_empty(&restored))
+      p->wet_layer->AddWetRect(Rect{restored.top, restored.left, restored.bottom, restored.right});
   }
   if (liquid_ink_layer* ink = as_liquid_ink_layer(r->target); ink && !tbx_rect_is_empty(&undo_redraw_rect)) {
     ShortRect area = undo_redraw_rect;

@@ -14,6 +14,7 @@
 #include "document/tree/picture.h"
 #include "document/undo/undo_redo.h"
 #include "effects/flips/layer_flips.h"
+#include "paint/digital_wet_paint.h"
 #include "PicDB/picture_database.h"
 #include "selection/masks/edited_mask.h"
 #include "selection/masks/mask_transforms.h"
@@ -151,6 +152,7 @@ void flip_area_horizontal(picture* target, const ShortRect& rect) {
   for (int16_t plane : {plane_depth, plane_wet_1})
     if (IPictureDatabase* db = valid_plane(target, plane))
       if (!flip_plane_rows(db, rect, false, storage)) return;
+  find_wet_area_again(target);
   mirror_selection_and_masks(target, rect, true);
 }
 
@@ -166,6 +168,7 @@ void flip_area_vertical(picture* target, const ShortRect& rect) {
   for (int16_t plane : {plane_depth, plane_wet_1})
     if (IPictureDatabase* db = valid_plane(target, plane))
       if (!flip_plane_row_pairs(db, rect, false, upper, lower)) return;
+  find_wet_area_again(target);
   mirror_selection_and_masks(target, rect, false);
 }
 

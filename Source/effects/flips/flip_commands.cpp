@@ -12,6 +12,7 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "document/undo/undo_checkpoint.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_pool.h"
 #include "effects/flips/area_flips.h"
 #include "effects/flips/layer_flips.h"
@@ -53,6 +54,9 @@ void flip_target(bool horizontal) {
     return;
   uint8_t rectangular = 0, has_layer = 0;
   if (!compute_operation_rect(c, &rectangular, &has_layer, nullptr, nullptr, false)) return;
+  // Rows the tile engine could not serve would leave the target half mirrored: the flip, with the
+  // selection it lifted, is taken back whole.
+  const TileLossWatch watch(c);
   const auto flip_one = horizontal ? flip_layer_horizontal : flip_layer_vertical;
   if (!masks) {
     if (!has_layer && !rectangular) {
@@ -94,6 +98,7 @@ void flip_target(bool horizontal) {
         flip_cancelled = 0;
         return;
       }
+      if (watch.take_back_if_lost()) return;
       finish(c, &shown_again, opcode);
       return;
     }
@@ -119,18 +124,22 @@ void flip_target(bool horizontal) {
     flip_cancelled = 0;
     return;
   }
+  if (watch.take_back_if_lost()) return;
   end_undo_checkpoint();
   finish(c, masks ? nullptr : &area, opcode);
 }
 
-void flip_canvas(bool horizontal, bool part_of_rotation) {
+// False when nothing was flipped: declined, cancelled, or taken back for rows the tile engine
+// could not serve.
+bool flip_canvas(bool horizontal, bool part_of_rotation) {
   canvas* c = current_canvas;
-  if (!c) return;
+  if (!c) return false;
+  const TileLossWatch watch(c);
   cruiser* to_commit = nullptr;
   for (ListNode* n = c->children.next; n && n != &c->children; n = n->next)
     if (must_commit_before_flip(cruiser::from_link(n), true)) to_commit = cruiser::from_link(n);
   if (to_commit) {
-    if (!confirm_commit_layer(to_commit)) return;
+    if (!confirm_commit_layer(to_commit)) return false;
     std::vector<cruiser*> top;
     for (ListNode* n = c->children.next; n && n != &c->children; n = n->next) top.push_back(cruiser::from_link(n));
     for (cruiser* item : top)
@@ -150,7 +159,7 @@ void flip_canvas(bool horizontal, bool part_of_rotation) {
   end_undo_checkpoint();
   if (flip_cancelled) {
     flip_cancelled = 0;
-    return;
+    return false;
   }
   std::vector<cruiser*> layers;
   for_each_layer_deep(c, [&](cruiser* item) {
@@ -165,10 +174,11 @@ void flip_canvas(bool horizontal, bool part_of_rotation) {
         flip_layer_vertical(item, true);
       if (flip_cancelled) {
         flip_cancelled = 0;
-        return;
+        return false;
       }
     }
   }
+  if (watch.take_back_if_lost()) return false;
   c->flip_overlays(horizontal ? overlay_flip_horizontal : overlay_flip_vertical);
   if (c->thumbnails) c->thumbnails->ForgetAllLayers();
   set_document_changed(c->document_changed, true);
@@ -177,6 +187,7 @@ void flip_canvas(bool horizontal, bool part_of_rotation) {
   if (!part_of_rotation) record_opcode(horizontal ? kFlipCanvasHorizontalOpcode : kFlipCanvasVerticalOpcode);
   rebuild_channels_list();
   c->clone_source_stale = 1;
+  return true;
 }
 
 bool keyword_script(int16_t mode, ScriptSession* session, void* argument, const KeywordCommand& command,
@@ -215,12 +226,16 @@ void flip_canvas_horizontal(int16_t part_of_rotation) { flip_canvas(true, part_o
 
 void flip_canvas_vertical(int16_t part_of_rotation) { flip_canvas(false, part_of_rotation != 0); }
 
-void flip_canvas_both_ways() {
+bool flip_canvas_both_ways() {
   canvas* c = current_canvas;
-  if (!c) return;
+  if (!c) return false;
+  const TileLossWatch watch(c);
   UndoGroupScope one_step(c, kRotate180Operation);
-  flip_canvas(true, true);
-  flip_canvas(false, true);
+  if (!flip_canvas(true, true)) return false;
+  if (flip_canvas(false, true)) return true;
+  // The second half did not happen: neither does the first.
+  watch.take_back();
+  return false;
 }
 
 bool flip_horizontal_script(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {

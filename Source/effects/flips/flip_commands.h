@@ -23,8 +23,9 @@ void flip_vertical();
 void flip_canvas_horizontal(int16_t part_of_rotation);
 void flip_canvas_vertical(int16_t part_of_rotation);
 // Rotate 180's pixel work: both canvas flips as one undo step named after the rotation, which
-// the rotation command records.
-void flip_canvas_both_ways();
+// the rotation command records when this gives true. False, with the document as it was, when
+// either flip was declined, cancelled or could not hold its rows.
+bool flip_canvas_both_ways();
 
 // Layers that hold more than pixels, which a flip turns into pixels first (shapes too for the
 // canvas flips).

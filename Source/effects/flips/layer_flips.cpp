@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/dialogs/alerts.h"
+#include "direzazida.h"
 #include "document/layers/duplicate_items.h"
 #include "document/layers/layer_bounds.h"
 #include "document/tree/LayerMask.h"
@@ -20,6 +21,7 @@
 #include "shapes/shape_geometry.h"
 #include "document/undo/undo_notes.h"
 #include "effects/flips/area_flips.h"
+#include "paint/digital_wet_paint.h"
 #include "PicDB/picture_database.h"
 #include "selection/friskets/frisket_geometry.h"
 #include "selection/layer_masks.h"
@@ -176,6 +178,9 @@ void flip_image_layer(layer* old_layer, bool horizontal, bool move) {
   } else {
     c->set_current_layer(fresh);
   }
+  // The copy holds the mirrored wet paint but no wet object: it gets its own, over the place the
+  // paint now lies in its (moved and refitted) plane.
+  if (old_layer->wet_layer) renew_wet_paint(fresh, *old_layer->wet_layer);
   make_layer_current(c, fresh);
 }
 

@@ -21,6 +21,7 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "document/layers/dynamic_layers.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pictures.h"
 #include "effects/annotations/annotations.h"
@@ -29,6 +30,7 @@
 #include "selection/channel_list.h"
 #include "effects/mosaic/mosaic_model.h"
 #include "effects/tile_outlines/tile_outline.h"
+#include "paint/digital_wet_paint.h"
 #include "effects/resample_database_rows.h"
 #include "effects/resample_rows.h"
 #include "PicDB/picture_database.h"
@@ -217,6 +219,8 @@ bool resize_pixels(picture* p, double scale) {
   }
   p->height = height;
   p->width = width;
+  // The wet paint was resampled to its new places.
+  find_wet_area_again(p);
   if (!p->annotations.empty()) scale_annotations(p, old_height, old_width, height, width);
   if (p->is_canvas) {
     auto* doc = static_cast<canvas*>(p);
@@ -299,6 +303,9 @@ bool resize_current_canvas(double scale) {
   }
   const float resolution = c->resolution;
   const bool changed = c->document_changed.changed != 0;
+  // Rows the tile engine could not serve would be resampled from whatever the row buffers held:
+  // the resize, with the selection it dropped, is then taken back whole.
+  const TileLossWatch watch(c);
   const uint8_t recording = suspend_recording();
   deselect_layers(c, false);
   if (c->channels.next && !list_head_empty(c->channels))
@@ -317,6 +324,20 @@ bool resize_current_canvas(double scale) {
     update_menu_state();
     return false;
   }
+  // The view is built again for the size the canvas ends with, the new one or, taken back, the old.
+  const auto finish = [&](bool done) {
+    if (c->get_doc_window()) {
+      c->build_view();
+      c->invalidate_window();
+    }
+    set_recording_suspended(recording);
+    update_menu_state();
+    return done;
+  };
+  if (watch.take_back_if_lost()) {
+    c->resolution = resolution;
+    return finish(false);
+  }
   set_document_changed(c->document_changed, true);
   if (c->selection_state.mask_selection) {
     ShortRect& m = c->mask_bounds;
@@ -329,11 +350,5 @@ bool resize_current_canvas(double scale) {
     m.bottom = std::min(m.bottom, c->height);
     m.right = std::min(m.right, c->width);
   }
-  if (c->get_doc_window()) {
-    c->build_view();
-    c->invalidate_window();
-  }
-  set_recording_suspended(recording);
-  update_menu_state();
-  return true;
+  return finish(true);
 }

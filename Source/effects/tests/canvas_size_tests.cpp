@@ -25,6 +25,7 @@
 #include "effects/canvas_size.h"
 #include "effects/crop_command.h"
 #include "effects/crop_settings.h"
+#include "paint/water_color_layer.h"
 #include "PicDB/picture_database.h"
 #include "plugins/PluginEntry.h"
 #include "plugins/plugin_selectors.h"
@@ -43,6 +44,7 @@
 #include "TbxWindowRecord.h"
 #include "tbx_file_sandbox.h"
 #include "tile_engine_run.h"
+#include "wet_paint.h"
 #include "win32_user.h"
 #include "windows/document_lifecycle.h"
 
@@ -106,6 +108,30 @@ TEST_F(CanvasSize, ColumnsAddedOnTheLeftMoveEverythingAndUndoTakesThemAway) {
   EXPECT_EQ(c->width, 110);
   EXPECT_EQ(at(c, 10, 0), 0u);
   EXPECT_EQ(l->origin_h, 30);
+}
+
+// Margins on the top and left move the wet paint inside its plane; it goes on spreading and
+// drying where it now lies, the canvas's digital wet paint and a watercolour layer's water alike.
+TEST_F(CanvasSize, WetPaintTheMarginsMoveStaysLiveWhereItNowLies) {
+  ASSERT_TRUE(testkit::lay_wet_paint(c, ShortRect{5, 2, 6, 3}));
+  change_canvas_size(true, 10, 20, 0, 0);
+  testkit::expect_spreads_and_dries(c, 22, 15, 23, 15);
+
+  water_color_layer* w = create_water_color_layer_for_rect(c, ShortRect{10, 10, 30, 30});
+  ASSERT_NE(w, nullptr);
+  c->append_child(w);
+  c->set_current_layer(w);
+  const uint32_t water = water_bits(50.0f);
+  w->plane_database(kWaterPlane)->pb_put(2, 2, 1, &water);
+  w->find_wet_area();
+  ASSERT_FALSE(w->dry);
+  change_canvas_size(true, 0, 20, 0, 0);
+  ASSERT_EQ(water_value(w->plane_database(kWaterPlane)->GetPixel(2, 22)), 50.0f);  // moved with its column
+  // The wet rectangle, where the drying step looks for water, holds it.
+  EXPECT_FALSE(w->dry);
+  EXPECT_TRUE(w->wet_rect.left <= 22 && 22 < w->wet_rect.right && w->wet_rect.top <= 2 && 2 < w->wet_rect.bottom)
+      << w->wet_rect.left << ".." << w->wet_rect.right;
+  c->set_current_layer(nullptr);
 }
 
 TEST_F(CanvasSize, AReductionToNothingIsRefusedAndOneThatLeavesALayerOutsideRemovesIt) {

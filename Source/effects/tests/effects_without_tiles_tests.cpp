@@ -1,6 +1,7 @@
-// The Effects menu when the tile engine cannot read a tile of the canvas back: an effect that could
-// hold only some of its rows fails with the memory message and takes its step back, so the canvas
-// is as it was, pixel for pixel, and the undo list holds what it held.
+// The Effects menu, the flips, the canvas turns and the size changes when the tile engine cannot
+// read a tile of the canvas or a layer back: a command that could hold only some of its rows fails
+// with the memory message and takes its step back, so the document is as it was, pixel for pixel,
+// and the undo list holds what it held.
 #include <gtest/gtest.h>
 
 #include "document_window_test.h"
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "color/adjust/tonal_tables.h"
+#include "command_rows.h"
+#include "document/tree/layer.h"
 #include "document/undo/tile_loss_watch.h"
 #include "document/tree/MosaicTile.h"
 #include "document/undo/undo_checkpoint.h"
@@ -17,6 +20,8 @@
 #include "document/undo/undo_redo.h"
 #include "effects/apply_screen/apply_screen.h"
 #include "effects/blobs/blobs.h"
+#include "effects/canvas_size.h"
+#include "effects/crop_command.h"
 #include "effects/cubic_weights.h"
 #include "effects/depth_of_field/depth_of_field.h"
 #include "effects/distress/distress.h"
@@ -39,6 +44,7 @@
 #include "effects/path_blur/path_blur.h"
 #include "effects/pattern_shift.h"
 #include "effects/pop_art/pop_art.h"
+#include "effects/resize/resize_scripts.h"
 #include "effects/quick_warp/quick_warp.h"
 #include "effects/sketch/sketch.h"
 #include "effects/soften/feather_command.h"
@@ -55,6 +61,8 @@
 #include "scripts/session_script.h"
 #include "selection/channel_list.h"
 #include "selection/channels/channel_lookup.h"
+#include "transform/canvas_rotation.h"
+#include "transform/layer_rotation_command.h"
 
 namespace {
 
@@ -72,20 +80,31 @@ class EffectsWithoutTiles : public effectstest::DocumentWindowTest {
   }
   // Colours that change across and down, so that every effect has something to change and no
   // tile is of one value (such a tile never goes to the file).
-  void paint_pattern() {
+  void paint_pattern(picture* p) {
     std::vector<uint32_t> row(kWidth);
     for (int16_t y = 0; y < kHeight; ++y) {
       for (int16_t x = 0; x < kWidth; ++x)
         row[static_cast<size_t>(x)] = static_cast<uint32_t>((x * 7) % 256) << 16 | static_cast<uint32_t>((y * 13) % 256) << 8 |
                                       static_cast<uint32_t>((x + y) % 256);
-      c->plane_database(plane_colour)->pb_put(y, 0, kWidth, row.data());
+      p->plane_database(plane_colour)->pb_put(y, 0, kWidth, row.data());
     }
   }
-  std::vector<uint32_t> pixels() const {
+  void paint_pattern() { paint_pattern(c); }
+  static std::vector<uint32_t> pixels(const picture* p) {
     std::vector<uint32_t> all(static_cast<size_t>(kWidth) * kHeight);
     for (int16_t y = 0; y < kHeight; ++y)
-      c->plane_database(plane_colour)->pb_get(y, 0, kWidth, all.data() + static_cast<size_t>(y) * kWidth);
+      p->plane_database(plane_colour)->pb_get(y, 0, kWidth, all.data() + static_cast<size_t>(y) * kWidth);
     return all;
+  }
+  std::vector<uint32_t> pixels() const { return pixels(c); }
+  // Each case of a table starts on a new document in its window, painted with the pattern.
+  void open_patterned_document() {
+    close_all_documents(false);
+    tbx_flush_events(kTbxEveryEvent, 0);
+    c = create_canvas(kHeight, kWidth, "/tmp/effects-document.rif", 0x00808080, false);
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(open_document_window(c, false, ""));
+    paint_pattern();
   }
 };
 
@@ -184,12 +203,7 @@ TEST_F(EffectsWithoutTiles, AnEffectWhoseRowsCannotBeHeldFailsAndLeavesTheCanvas
   };
   for (const Effect& e : effects) {
     SCOPED_TRACE(e.name);
-    close_all_documents(false);
-    tbx_flush_events(kTbxEveryEvent, 0);
-    c = create_canvas(kHeight, kWidth, "/tmp/effects-document.rif", 0x00808080, false);
-    ASSERT_NE(c, nullptr);
-    ASSERT_TRUE(open_document_window(c, false, ""));
-    paint_pattern();
+    ASSERT_NO_FATAL_FAILURE(open_patterned_document());
     const std::vector<uint32_t> before = pixels();
     const ListNode* newest = c->undo_records.next;
     testkit::ProgramAlerts alerts({1});
@@ -246,6 +260,75 @@ TEST_F(EffectsWithoutTiles, AMosaicStepWhoseTilesCannotBePaintedAgainStaysWhereI
     EXPECT_EQ(redo ? c->redo_records.next : c->undo_records.next, step) << "the step moved";
     EXPECT_EQ(c->mosaic_tiles.next == laid, !redo) << "the tiles changed";
     EXPECT_TRUE(pixels() == before) << "pixels of the canvas changed";
+  }
+}
+
+// The commands that rewrite the rows of the whole document or of a layer: the flips, the canvas
+// turns and the size changes. Each runs on a canvas, or a layer, two tiles wide whose second tile
+// cannot be read back; it must leave the canvas, its size and its one layer as they were, no undo
+// step, the document not marked changed, and nothing recorded.
+TEST_F(EffectsWithoutTiles, AFlipTurnOrSizeChangeWhoseRowsCannotBeHeldIsTakenBackWhole) {
+  struct Rewrite {
+    const char* name;
+    bool on_layer;  // the unreadable tile is the layer's, which is current and selected
+    std::function<void()> run;
+  };
+  const auto row = [](const char* name) { return [name] { testkit::run_command_row(name); }; };
+  const std::vector<Rewrite> rewrites = {
+      {"Flip Horizontal", false, row("MenuOrientation|Flip_Horizontal")},
+      {"Flip Vertical", false, row("MenuOrientation|Flip_Vertical")},
+      {"Flip Horizontal of a layer", true, row("MenuOrientation|Flip_Horizontal")},
+      {"Flip Vertical of a layer", true, row("MenuOrientation|Flip_Vertical")},
+      {"Flip Canvas Horizontal", false, row("MenuCanvas|Flip_Canvas_Horizontal")},
+      {"Flip Canvas Vertical", false, row("MenuCanvas|Flip_Canvas_Vertical")},
+      {"Flip Canvas Horizontal, its layer", true, row("MenuCanvas|Flip_Canvas_Horizontal")},
+      {"Rotate 180", false, row("MenuCanvas|Rotate_180")},
+      {"Rotate 180, its layer", true, row("MenuCanvas|Rotate_180")},
+      {"Rotate 90 Right", false, row("MenuCanvas|Rotate_90_Right")},
+      {"Rotate 90 Left, its layer", true, row("MenuCanvas|Rotate_90_Left")},
+      {"Rotate 30", false, [] { play_line(canvas_rotate_handler, " 30"); }},
+      {"Rotate 30, its layer", true, [] { play_line(canvas_rotate_handler, " 30"); }},
+      {"Rotate the layer by 30", true, [] { play_line(rotate_handler, " 30"); }},
+      {"Canvas Size", false, [] { play_line(canvas_size_script, " add_top 3 add_left 5 add_bottom 7 add_right 9"); }},
+      {"Canvas Size of a layer", true, [] { play_line(canvas_size_script, " add_top 3 add_left 5 add_bottom 7 add_right 9"); }},
+      {"Crop", false, [] { play_line(crop_script, " cut_top 3 cut_left 5 cut_bottom 7 cut_right 9"); }},
+      {"Resize", false, [] { play_line(resize_image_command, " scale 0.5"); }},
+      {"Resize, its layer", true, [] { play_line(resize_image_command, " scale 0.5"); }},
+  };
+  for (const Rewrite& r : rewrites) {
+    SCOPED_TRACE(r.name);
+    ASSERT_NO_FATAL_FAILURE(open_patterned_document());
+    layer* l = add_layer(0, 0, kHeight, kWidth, 0x80808080);
+    ASSERT_NE(l, nullptr);
+    paint_pattern(l);
+    if (r.on_layer) {
+      l->selected = 1;
+      c->set_current_layer(l);
+    }
+    c->document_changed.changed = 0;  // as if just saved
+    const std::vector<uint32_t> canvas_before = pixels(), layer_before = pixels(l);
+    const ListNode* newest = c->undo_records.next;
+    recording_.bytes.clear();
+    testkit::ProgramAlerts alerts({1});
+    ASSERT_TRUE(alerts.open());
+    riptest::ExhaustedTiles exhausted;
+    ASSERT_TRUE(exhausted.unreadable_beside((r.on_layer ? static_cast<picture*>(l) : c)->plane_database(plane_colour)));
+    r.run();
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kTilesLostMessage});
+    EXPECT_EQ(c->undo_records.next, newest) << "the undo list changed";
+    EXPECT_FALSE(c->document_changed.changed);
+    EXPECT_TRUE(recording_.bytes.empty()) << "the command was recorded";
+    exhausted.release();
+    ASSERT_EQ(c->height, kHeight);
+    ASSERT_EQ(c->width, kWidth);
+    ASSERT_EQ(c->children.next, c->children.prev) << "not the one layer";
+    auto* now = dynamic_cast<layer*>(c->first_child());
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->bounds.left, 0);
+    EXPECT_EQ(now->bounds.right, kWidth);
+    EXPECT_EQ(now->bounds.bottom, kHeight);
+    EXPECT_EQ(pixels() == canvas_before, true) << "pixels of the canvas changed";
+    EXPECT_EQ(pixels(now) == layer_before, true) << "pixels of the layer changed";
   }
 }
 

@@ -4,7 +4,11 @@
 
 #include "shown_document.h"
 
+#include <cctype>
 #include <cstdint>
+#include <ostream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "document/tree/canvas.h"
@@ -28,6 +32,7 @@
 #include "document/tree/MaskChannel.h"
 #include "tbx_window.h"
 #include "tile_engine_run.h"
+#include "wet_paint.h"
 #include "win32_user.h"
 #include "windows/BrslWinDocWindow.h"
 
@@ -283,6 +288,60 @@ TEST_F(Flips, FlippedShapesAreDrawnAgain) {
     EXPECT_TRUE(GetUpdateRect(native, &update, FALSE)) << "selected " << selected;
   }
   c->current_layer = nullptr;
+}
+
+// Wet paint goes with the pixels a flip moves, and stays live there: it spreads and dries where
+// it now lies, on the canvas and on a layer, flipped in place or to the other side of the canvas.
+struct WetFlip {
+  const char* name;
+  bool on_layer;  // the paint is the layer's, at document column 12; else the canvas's, at 2
+  void (*flip)();
+  int16_t x, y, nx, ny;  // where the paint lies after the flip, and a dry neighbour (document)
+};
+
+void PrintTo(const WetFlip& f, std::ostream* out) { *out << f.name; }
+
+class WetFlips : public Flips, public ::testing::WithParamInterface<WetFlip> {};
+
+TEST_P(WetFlips, FlippedWetPaintSpreadsAndDriesWhereItNowLies) {
+  const WetFlip& k = GetParam();
+  picture* target = c;
+  if (k.on_layer) target = add_current_layer();
+  ASSERT_NE(target, nullptr);
+  const auto at_plane = [](const picture* p, int16_t x, int16_t y) {
+    return std::pair<int16_t, int16_t>{static_cast<int16_t>(x - p->origin_h), static_cast<int16_t>(y - p->origin_v)};
+  };
+  const auto [lx, ly] = at_plane(target, k.on_layer ? 12 : 2, 5);
+  ASSERT_TRUE(testkit::lay_wet_paint(target, ShortRect{ly, lx, static_cast<int16_t>(ly + 1), static_cast<int16_t>(lx + 1)}));
+  k.flip();
+  auto* now = k.on_layer ? dynamic_cast<picture*>(c->first_child()) : static_cast<picture*>(c);
+  ASSERT_NE(now, nullptr);
+  const auto [x, y] = at_plane(now, k.x, k.y);
+  const auto [nx, ny] = at_plane(now, k.nx, k.ny);
+  testkit::expect_spreads_and_dries(now, x, y, nx, ny);
+  c->current_layer = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachFlip, WetFlips,
+    ::testing::Values(WetFlip{"Flip Horizontal", false, flip_horizontal, 97, 5, 96, 5},
+                      WetFlip{"Flip Canvas Vertical", false, [] { flip_canvas_vertical(0); }, 2, 14, 3, 14},
+                      WetFlip{"Flip Horizontal of a layer", true, flip_horizontal, 37, 5, 36, 5},
+                      WetFlip{"Flip Vertical of a layer", true, flip_vertical, 12, 14, 13, 14},
+                      WetFlip{"Flip Canvas Horizontal with a layer", true, [] { flip_canvas_horizontal(0); }, 87, 5, 86, 5}),
+    [](const ::testing::TestParamInfo<WetFlip>& info) {
+      std::string name;
+      for (const char* ch = info.param.name; *ch; ++ch)
+        if (std::isalnum(static_cast<unsigned char>(*ch))) name += *ch;
+      return name;
+    });
+
+// Undo gives the canvas its wet paint back where it was, and the paint is live there again.
+TEST_F(Flips, WetPaintAFlipMovedComesBackLiveWithUndo) {
+  ASSERT_TRUE(testkit::lay_wet_paint(c, ShortRect{5, 2, 6, 3}));
+  flip_canvas_horizontal(0);
+  undo_last_operation(false);
+  testkit::expect_spreads_and_dries(c, 2, 5, 3, 5);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "wet_paint.h"
 
 namespace {
 
@@ -86,6 +87,13 @@ TEST_F(PictureResize, TheLayerControlsShowThatNoLayerIsCurrentAfterwards) {
   EXPECT_FALSE(layer_selected_source().GetValue());
   EXPECT_EQ(composite_method_choice(), 0);
   EXPECT_EQ(FloaterOpacity::Instance().Value(), kOpaqueLayer);
+}
+
+// The wet paint is resampled to its new places and dries there.
+TEST_F(PictureResize, ResizedWetPaintDriesWhereItNowLies) {
+  ASSERT_TRUE(testkit::lay_wet_paint(c, ShortRect{10, 10, 14, 14}));
+  ASSERT_TRUE(resize_current_canvas(2.0));
+  testkit::expect_dries_at(c, 24, 24);
 }
 
 // The vector data scale with the pixels, and undo gives every one of them back as it was.

@@ -17,6 +17,7 @@
 #include "transform/reference_layers.h"
 #include "transform/transform_mapping.h"
 #include "transform/picture_rotation.h"
+#include "wet_paint.h"
 
 namespace {
 
@@ -188,6 +189,27 @@ TEST_F(PictureRotation, AQuarterTurnOfTheCanvasSwapsItsSizeTurnsItsPixelsAndLaye
   ASSERT_EQ(cruiser::from_link(c->children.next), l);
   EXPECT_EQ(l->bounds.left, 40);
   EXPECT_EQ(l->bounds.top, 30);
+}
+
+// Wet paint turns with the pixels and stays live where it now lies: on a turned layer and on the
+// canvas after a quarter turn it spreads and dries.
+TEST_F(PictureRotation, TurnedWetPaintSpreadsAndDriesWhereItNowLies) {
+  layer* l = halves();
+  ASSERT_TRUE(testkit::lay_wet_paint(l, ShortRect{l->frame_v, l->frame_h, static_cast<int16_t>(l->frame_v + 1),
+                                                  static_cast<int16_t>(l->frame_h + 1)}));  // at (40, 30)
+  layer* half = rotate_picture(l, std::numbers::pi);
+  ASSERT_NE(half, nullptr);
+  const auto plane_h = [](const picture* p, int h) { return static_cast<int16_t>(h - p->origin_h); };
+  const auto plane_v = [](const picture* p, int v) { return static_cast<int16_t>(v - p->origin_v); };
+  // The corner went to the opposite corner.
+  testkit::expect_spreads_and_dries(half, plane_h(half, 59), plane_v(half, 39), plane_h(half, 58), plane_v(half, 39));
+  release_cruiser(half);
+  release_cruiser(l);
+
+  ASSERT_TRUE(testkit::lay_wet_paint(c, ShortRect{5, 110, 6, 111}));
+  rotate_canvas(90.0, false);
+  // Column 110 of the 120 wide canvas became row 9; row 5 became column 5.
+  testkit::expect_spreads_and_dries(c, 5, 9, 6, 9);
 }
 
 // Answering the commit question commits the reference layer in its place; the rotation then
