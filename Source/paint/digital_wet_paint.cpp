@@ -8,12 +8,6 @@
 #include "PicDB/picture_database.h"
 #include "rip.h"
 
-namespace {
-
-// The wet-paint setting new wet paint takes (as documents store it).
-constexpr int16_t kWetPaintSetting = 153;
-
-}  // namespace
 
 DirezazIda* prepare_wet_paint(picture* p) {
   if (!p) return nullptr;

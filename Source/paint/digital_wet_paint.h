@@ -2,8 +2,13 @@
 // wet-paint object, made when a wet brush first paints it.
 #pragma once
 
+#include <cstdint>
+
 class DirezazIda;
 class picture;
+
+// The wet-paint setting every wet-paint object the program makes takes (as documents store it).
+constexpr int16_t kWetPaintSetting = 153;
 
 // The picture's wet paint, with the wet plane (the picture's size, dry) made when missing; null
 // when memory is short.

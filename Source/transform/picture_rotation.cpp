@@ -30,7 +30,6 @@ namespace {
 
 constexpr int16_t kNoMemoryAlert = 249;
 constexpr int16_t kProgressTitleList = 1, kProgressTitle = 100;
-constexpr int16_t kWetSetting = 153;
 constexpr double kPi = std::numbers::pi;
 
 int32_t fixed_of(double v) { return static_cast<int32_t>(v * 65536.0 + 0.5); }
@@ -79,7 +78,7 @@ bool give_planes_like(picture* made, const picture& item) {
   if (item.wet_layer && present(item.plane_database(plane_wet_1))) {
     if (!made->planes[plane_wet_1].create_like(made, made->width, made->height, item.planes[plane_wet_1]))
       return false;
-    made->wet_layer = new (std::nothrow) DirezazIda(made, kWetSetting, true);
+    made->wet_layer = new (std::nothrow) DirezazIda(made, kWetPaintSetting, true);
   }
   return true;
 }

@@ -28,6 +28,7 @@
 #include "effects/resample_database_rows.h"
 #include "effects/resample_rows.h"
 #include "PicDB/picture_database.h"
+#include "paint/digital_wet_paint.h"
 #include "rip.h"
 #include "scripts/rows/param_reporters.h"
 #include "scripts/script_registry.h"
@@ -53,7 +54,6 @@ constexpr double kLeastFactor = 0.0999, kGreatestFactor = 1000.0;
 constexpr int16_t kXFactorLabel = 252, kYFactorLabel = 253;
 constexpr int16_t kPlaneAlert = 249, kNoMemoryAlert = 11;
 constexpr int16_t kProgressTitleList = 1, kProgressTitle = 189;
-constexpr int16_t kWetSetting = 153;
 constexpr uint32_t kClearedPixel = 0xFF000000;
 
 int32_t fixed_of(double v) { return static_cast<int32_t>(std::trunc(v * 65536.0 + 0.5)); }
@@ -270,7 +270,7 @@ layer* scale_picture(layer* item, double x_ratio, double y_ratio) {
   if ((depth && !give_plane_like(result, item, plane_depth)) || (second && !give_plane_like(result, item, plane_extra)))
     return scratch.fail(kPlaneAlert);
   if (item->wet_layer) {
-    result->wet_layer = new (std::nothrow) DirezazIda(result, kWetSetting, false);
+    result->wet_layer = new (std::nothrow) DirezazIda(result, kWetPaintSetting, false);
     if (!result->wet_layer || (wet && !give_plane_like(result, item, plane_wet_1))) return scratch.fail(kPlaneAlert);
   }
 

@@ -42,6 +42,7 @@
 #include "files/native/riff_resources.h"
 #include "files/native/riff_rows.h"
 #include "files/native/riff_stream_state.h"
+#include "paint/digital_wet_paint.h"
 #include "paint/water_color_layer.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
@@ -77,7 +78,6 @@ constexpr int16_t kPluginMissing = 565;
 constexpr int16_t kProgressList = 1;
 constexpr int16_t kReadingTitle = 1;
 constexpr int16_t kLayerNameItem = 239;
-constexpr int16_t kWetSetting = 153;
 constexpr int kAncestorLimit = 32;
 constexpr int32_t kSectionLimit = 65536;
 constexpr uint32_t kClearPixel = 0xFF000000;
@@ -362,7 +362,7 @@ Outcome read_layer_planes(Read& r, picture* p, int16_t kind) {
         p->planes[plane_wet_1].release();
         p->planes[plane_wet_1].adopt(db, p);
         delete p->wet_layer;
-        p->wet_layer = new (std::nothrow) DirezazIda(p, kWetSetting, false);
+        p->wet_layer = new (std::nothrow) DirezazIda(p, kWetPaintSetting, false);
       } else if (db) {
         delete db;
       }
@@ -761,7 +761,7 @@ Outcome read_canvas_planes(Read& r) {
         else if (db) delete db;
       }
       delete c->wet_layer;
-      c->wet_layer = new (std::nothrow) DirezazIda(c, kWetSetting, false);
+      c->wet_layer = new (std::nothrow) DirezazIda(c, kWetPaintSetting, false);
       o = read_plane_rows(r, c->plane_database(plane_wet_1), h.wet_top, h.wet_left, false);
       if (o != Outcome::kGoOn) return o;
       if (c->wet_layer) c->wet_layer->SetWetRect(c);
@@ -774,7 +774,7 @@ Outcome read_canvas_planes(Read& r) {
       c->planes[plane_wet_1].release();
       c->planes[plane_wet_1].adopt(db, c);
       delete c->wet_layer;
-      c->wet_layer = new (std::nothrow) DirezazIda(c, kWetSetting, false);
+      c->wet_layer = new (std::nothrow) DirezazIda(c, kWetPaintSetting, false);
     } else if (db) {
       delete db;
     }

@@ -1,4 +1,5 @@
 #include "selection/floating/duplicate_layers.h"
+#include "paint/digital_wet_paint.h"
 #include "selection/selection_drag.h"
 
 #include <new>
@@ -28,13 +29,6 @@
 #include "windows/edit_area_registry.h"
 
 uint8_t duplicate_stopped = 0;
-
-namespace {
-
-// The wet-paint setting a new wet state of a copied layer starts from.
-constexpr int16_t kWetPaintSetting = 153;
-
-}  // namespace
 
 void duplicate_layer_in_place(cruiser* item) {
   if (!item || user_abort_requested || duplicate_stopped) return;
