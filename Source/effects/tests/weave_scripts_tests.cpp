@@ -371,4 +371,39 @@ TEST_F(WeaveSession, EditWeaveCancelPutsTheTieupBackAndOkKeepsIt) {
   tbx_close_resource_file(resources);
 }
 
+// A text item shows 255 characters of a longer weave text; leaving it as shown, or copying it,
+// must not cut the text the weave holds.
+TEST_F(WeaveSession, EditWeaveKeepsALongTextTheUserLeftAlone) {
+  constexpr int16_t kEditWeaveItemCount = 18;
+  const int16_t resources = open_resource_file_path(BRISAL_MAIN_RESOURCE_FILE, 1);
+  ASSERT_NE(resources, kNoResourceFile);
+  WeaveDraft* w = current_weave();
+  ASSERT_NE(w, nullptr);
+  std::string long_text;
+  while (long_text.size() < 1000) long_text += "12345678";
+  set_weave_text(&w->warp_text, long_text.c_str());
+  reevaluate_weave(w);
+  ASSERT_EQ(w->threading_length, 1000);
+  const std::string weft_before = w->weft_text;
+  testkit::DialogAnswer answer(desktop_, kEditWeaveItemCount);
+
+  answer.clicks({kEditWeaveOk});
+  EXPECT_TRUE(edit_weave());
+  EXPECT_TRUE(answer.seen());
+  EXPECT_EQ(std::string(w->warp_text), long_text);
+  EXPECT_EQ(w->threading_length, 1000);
+  EXPECT_EQ(std::string(w->weft_text), weft_before);
+  EXPECT_NE(recorded().find("weaving_draft"), std::string::npos);
+
+  answer.clicks({kEditWeaveCopyWarp, kEditWeaveOk});
+  EXPECT_TRUE(edit_weave());
+  EXPECT_TRUE(answer.seen());
+  EXPECT_EQ(std::string(w->warp_text), long_text);
+  EXPECT_EQ(std::string(w->weft_text), long_text) << "the copy carries the whole text";
+  EXPECT_EQ(w->treadling_length, 1000);
+  (void)recorded();
+  tbx_flush_events(kTbxEveryEvent, 0);
+  tbx_close_resource_file(resources);
+}
+
 }  // namespace
