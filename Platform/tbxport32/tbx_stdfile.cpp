@@ -215,22 +215,27 @@ std::vector<uint32_t> offered_types(const Request& r) {
   return r.save ? sf().save_types : r.types;
 }
 
-// An entry of every offered type comes first when there are several; a dialog of one type
-// offers just that type, for an "all known files" entry would promise more than it lists.
-bool lists_every_type(const std::vector<uint32_t>& offered) { return offered.size() != 1; }
+// An open dialog of several types lists an entry of every one of them first. A dialog of one type
+// offers just that type, for an "all known files" entry would promise more than it lists; a save
+// offers only the types it can write, one each, since a file is saved as one type: its entries
+// are the program's table in order, so the n-th entry is the table's n-th type. A dialog given no
+// types keeps the one entry that lists every file.
+bool lists_every_type(const Request& r, const std::vector<uint32_t>& offered) {
+  return offered.empty() || (!r.save && offered.size() != 1);
+}
 
 // The filter index (from 1) of the entry of offered type index (-1 the entry of every type).
-int filter_index_of(const std::vector<uint32_t>& offered, int index) {
-  const int first = lists_every_type(offered) ? 2 : 1;
+int filter_index_of(const Request& r, const std::vector<uint32_t>& offered, int index) {
+  const int first = lists_every_type(r, offered) ? 2 : 1;
   return std::clamp(index + first, 1, static_cast<int>(offered.size()) + first - 1);
 }
-int type_index_of(const std::vector<uint32_t>& offered, int filter_index) {
-  return filter_index - (lists_every_type(offered) ? 2 : 1);
+int type_index_of(const Request& r, const std::vector<uint32_t>& offered, int filter_index) {
+  return filter_index - (lists_every_type(r, offered) ? 2 : 1);
 }
 
 // The chooser's filter list: label and patterns of each entry, each ended by a zero, the list
 // by a second one.
-std::wstring filter_list(const std::vector<uint32_t>& offered) {
+std::wstring filter_list(const Request& r, const std::vector<uint32_t>& offered) {
   std::vector<std::wstring> patterns;
   for (uint32_t t : offered) {
     std::wstring p = pattern_of(t);
@@ -243,7 +248,7 @@ std::wstring filter_list(const std::vector<uint32_t>& offered) {
     for (const auto& p : patterns) all += (all.empty() ? L"" : L";") + p;
   }
   std::wstring list;
-  if (lists_every_type(offered)) list = plat::widen(type_description(kTbxAllFileTypes)) + L'\0' + all + L'\0';
+  if (lists_every_type(r, offered)) list = plat::widen(type_description(kTbxAllFileTypes)) + L'\0' + all + L'\0';
   for (uint32_t t : offered) {
     std::wstring p = t == kTbxAllFileTypes ? all : pattern_of(t);
     list += plat::widen(type_description(t)) + L" (" + p + L")" + L'\0' + p + L'\0';
@@ -361,7 +366,8 @@ void apply_queued_answer(Running& s) {
     return;
   }
   if (answer.item == kTbxFileDialogTypeControl) {
-    const int entry = std::atoi(answer.path.c_str()) + 1;  // after the entry that lists all
+    // The answer names a type of the offered ones; the box's entry is found as the dialog's own.
+    const int entry = filter_index_of(r, s.offered, std::atoi(answer.path.c_str())) - 1;
     SendDlgItemMessageW(s.native, cmb1, CB_SETCURSEL, static_cast<WPARAM>(entry), 0);
     SendMessageW(s.native, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(s.native, cmb1)));
   } else if (answer.item == kOk) {
@@ -404,7 +410,7 @@ UINT_PTR chooser_hook(HWND child, UINT message, WPARAM wparam, LPARAM lparam) {
           forward_selection(*s);
           return 0;
         case CDN_TYPECHANGE:
-          s->type_index = static_cast<int16_t>(type_index_of(s->offered, static_cast<int>(s->record->nFilterIndex)));
+          s->type_index = static_cast<int16_t>(type_index_of(*s->request, s->offered, static_cast<int>(s->record->nFilterIndex)));
           choose_default_extension(*s);
           notify(*s->request, kTbxFileDialogTypeChange, nullptr);
           return 0;
@@ -446,8 +452,8 @@ void run(const Request& r, TbxFileReply* reply) {
   };
   try {
     const std::vector<uint32_t> offered = offered_types(r);
-    const std::wstring filters = filter_list(offered);
-    if (!lists_every_type(offered) && state.type_index < 0) state.type_index = 0;
+    const std::wstring filters = filter_list(r, offered);
+    if (!lists_every_type(r, offered) && state.type_index < 0) state.type_index = 0;
     std::vector<wchar_t> file(kPathUnits, 0);
     const std::wstring name = plat::widen(r.default_name);
     std::copy_n(name.begin(), std::min<size_t>(name.size(), kPathUnits - 1), file.begin());
@@ -458,7 +464,7 @@ void run(const Request& r, TbxFileReply* reply) {
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = GetActiveWindow();
     ofn.lpstrFilter = filters.c_str();
-    ofn.nFilterIndex = static_cast<DWORD>(filter_index_of(offered, state.type_index));
+    ofn.nFilterIndex = static_cast<DWORD>(filter_index_of(r, offered, state.type_index));
     ofn.lpstrFile = file.data();
     ofn.nMaxFile = kPathUnits;
     ofn.lpstrInitialDir = folder.c_str();

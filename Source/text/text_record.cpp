@@ -732,6 +732,15 @@ void move_text_layer(text_cruiser* layer, int32_t dh_fixed, int32_t dv_fixed) {
   r->update_layer_bounds();
 }
 
+void text_layer_offset(const TextRecord* record, FloatPoint* out) {
+  if (!out) return;
+  *out = FloatPoint{0, 0};
+  if (!record || !record->placement) return;
+  FloatRect drawn = record->placement->GetTextBounds();
+  if (record->placement->shadow_shown) drawn.Union(record->placement->GetShadowBounds());
+  *out = FloatPoint{drawn.left, drawn.top};
+}
+
 text_cruiser* text_layer_being_edited(canvas* c) {
   cruiser* l = c ? c->current_layer : nullptr;
   if (!l || l->kind != kind_text || !l->selected || current_tool_id() != Vantyr::Brisal::Tools::kTextTool) return nullptr;

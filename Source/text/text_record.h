@@ -10,6 +10,7 @@ struct FloatRect;
 class canvas;
 class cruiser;
 class text_cruiser;
+struct FloatPoint;
 struct TextRecord;
 struct ViewTransform;
 
@@ -21,6 +22,9 @@ text_cruiser* create_text_layer(int32_t h, int32_t v, canvas* document, ViewTran
 // Moves the text by the vector (16.16, rounded to whole pixels) and brings the layer's rectangle
 // to it; the layer is not made current.
 void move_text_layer(text_cruiser* layer, int32_t dh, int32_t dv);
+// The top-left corner of the laid-out text's drawn bounds, its shadow's joined when it shows:
+// where the text's picture begins, whatever a view adds round it for the caret or the frame.
+void text_layer_offset(const TextRecord* record, FloatPoint* out);
 // The canvas's current layer when it is a selected text layer and the text tool is current: the
 // text the Edit menu's commands act on. Null otherwise.
 text_cruiser* text_layer_being_edited(canvas* document);

@@ -40,6 +40,7 @@ struct FileDialog {
   bool save = false;
   std::vector<Filter> filters;
   int filter = 0;                        // 0-based
+  int opened_filter = -1;                // the entry shown as the dialog opened
   std::optional<std::wstring> typed_pattern;  // a wildcard typed into the name field
   std::string folder;                    // POSIX, UTF-8, no trailing separator except "/"
   std::vector<Entry> entries;            // the list's rows
@@ -465,6 +466,7 @@ void init(FileDialog& d) {
   int index = d.w->nFilterIndex ? static_cast<int>(d.w->nFilterIndex) - 1 : 0;
   d.filter = std::clamp(index, 0, std::max(0, static_cast<int>(d.filters.size()) - 1));
   SendMessageW(types, CB_SETCURSEL, d.filters.empty() ? static_cast<WPARAM>(-1) : static_cast<WPARAM>(d.filter), 0);
+  if (!d.filters.empty()) d.opened_filter = d.filter;
   if (d.flags() & OFN_HIDEREADONLY) ShowWindow(GetDlgItem(d.dlg, chx1), SW_HIDE);
   else CheckDlgButton(d.dlg, chx1, (d.flags() & OFN_READONLY) ? BST_CHECKED : BST_UNCHECKED);
   if (!(d.flags() & OFN_SHOWHELP)) ShowWindow(GetDlgItem(d.dlg, pshHelp), SW_HIDE);
@@ -654,6 +656,7 @@ BOOL run(FileDialog& d) {
   for (const Filter& f : d.filters) rec.types.push_back(f.label);
   INT_PTR r = DialogBoxIndirectParamW(nullptr, &t, owner_of(d.w->hwndOwner), dialog_proc, reinterpret_cast<LPARAM>(&d));
   rec.answered = d.answered;
+  if (d.opened_filter >= 0) rec.opened_type = d.filters[static_cast<size_t>(d.opened_filter)].label;
   common_dialog_answers().record(rec);
   if (r == -1) return set_error(CDERR_DIALOGFAILURE), FALSE;
   if (d.error) return set_error(d.error), FALSE;

@@ -343,6 +343,7 @@ struct CommonDialogRecord {
   std::wstring folder;  // where a file or folder dialog started
   bool answered = false;
   std::vector<std::wstring> types = {};  // a file dialog's type box, as it reads
+  std::wstring opened_type = {};         // the entry the type box showed when the dialog opened
 };
 
 class CommonDialogAnswers {

@@ -540,6 +540,50 @@ TEST_F(StdFileTest, TheTypeBoxListsEveryKnownTypeOnlyWhenItOffersSeveral) {
   tbx_set_file_types(kept, 0);
 }
 
+// A file is saved as one type: the save's type box is the program's type table, entry for entry,
+// with no entry of every type, and it opens on the chosen type, whose entry gives the saved type.
+TEST_F(StdFileTest, TheSaveTypeBoxIsTheTypeTableOpenedOnTheChosenType) {
+  static const TbxFileTypeEntry table[] = {{fourcc("RIFF"), "RIF", "", "Native image"},
+                                           {fourcc("TIFF"), "TIF", "", "TIFF image"},
+                                           {fourcc("PNGf"), "PNG", "", "PNG image"},
+                                           {0, "", "", ""}};
+  const TbxFileTypeEntry* kept = tbx_file_types();
+  tbx_set_file_types(table, 0);
+  const uint32_t types[] = {fourcc("RIFF"), fourcc("TIFF"), fourcc("PNGf")};
+  const std::vector<std::wstring> box = {L"Native image (*.rif)", L"TIFF image (*.tif)", L"PNG image (*.png)"};
+  struct Case {
+    int16_t chosen;
+    int filter_index;  // the entry the user picks, 0 to keep the one shown
+    const wchar_t* opened;
+    uint32_t saved;
+    const char* name;
+  } const cases[] = {
+      {2, 0, L"PNG image (*.png)", fourcc("PNGf"), "harbour.png"},
+      {0, 0, L"Native image (*.rif)", fourcc("RIFF"), "harbour.rif"},
+      {2, 2, L"PNG image (*.png)", fourcc("TIFF"), "harbour.tif"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tbx_set_file_dialog_types(3, c.chosen, types);
+    plat::common_dialog_answers().clear();
+    plat::common_dialog_answers().push(plat::CommonDialogAnswer{plat::CommonDialogAnswer::Kind::File,
+                                                                plat::wide_from_path(folder_ + "/harbour"), c.filter_index,
+                                                                0, {}, false});
+    TbxFileReply reply;
+    tbx_standard_put_file(ShortPoint{40, 40}, tbxtest::PStr("Save as"), tbxtest::PStr("Untitled"), &reply, 0, nullptr);
+    EXPECT_EQ(reply.good, 1);
+    EXPECT_EQ(+reply.type, c.saved);
+    EXPECT_EQ(tbxtest::text_of(reply.name), c.name);
+    const auto shown = plat::common_dialog_answers().shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].types, box);
+    EXPECT_EQ(shown[0].opened_type, c.opened);
+  }
+  plat::common_dialog_answers().clear();
+  tbx_set_file_dialog_types(0, -1, nullptr);
+  tbx_set_file_types(kept, 0);
+}
+
 TEST_F(StdFileTest, ChosenTypeEntryNarrowsTheStandardOpenDialog) {
   const uint32_t table[] = {fourcc("TIFF"), fourcc("PNGf")};
   tbx_set_file_dialog_types(2, 0, table);

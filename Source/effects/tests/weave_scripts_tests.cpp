@@ -51,6 +51,16 @@ const unsigned char* p(const char* text) {
   return b;
 }
 
+// The Edit Weave dialog's template: the program's resources, open while a test runs the dialog.
+constexpr int16_t kEditWeaveItemCount = 18;
+struct ProgramResources {
+  const int16_t file = open_resource_file_path(BRISAL_MAIN_RESOURCE_FILE, 1);
+  ~ProgramResources() {
+    if (open()) tbx_close_resource_file(file);
+  }
+  bool open() const { return file != kNoResourceFile; }
+};
+
 class WeaveSession : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -344,9 +354,8 @@ TEST_F(WeaveSession, ElementCountsShowAsNumbersOrABang) {
 // A click into the tie-up grid changes the weave at once; Cancel gives it back as it was, so the
 // palette's picture, drawn from the drawdown kept, and a fill, which builds it anew, agree.
 TEST_F(WeaveSession, EditWeaveCancelPutsTheTieupBackAndOkKeepsIt) {
-  constexpr int16_t kEditWeaveItemCount = 18;
-  const int16_t resources = open_resource_file_path(BRISAL_MAIN_RESOURCE_FILE, 1);
-  ASSERT_NE(resources, kNoResourceFile);
+  const ProgramResources resources;
+  ASSERT_TRUE(resources.open());
   WeaveDraft* w = current_weave();
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(w->tieup[0][7], 0) << "treadle 1 leaves shaft 8 down in the default twill";
@@ -368,7 +377,39 @@ TEST_F(WeaveSession, EditWeaveCancelPutsTheTieupBackAndOkKeepsIt) {
   EXPECT_NE(recorded().find("tieup 0: 1 1 0 1 0 0 0 1"), std::string::npos);
   // The release of the click that closed the dialog stays queued after the test.
   tbx_flush_events(kTbxEveryEvent, 0);
-  tbx_close_resource_file(resources);
+}
+
+// A text item shows 255 characters of a longer weave text; leaving it as shown, or copying it,
+// must not cut the text the weave holds.
+TEST_F(WeaveSession, EditWeaveKeepsALongTextTheUserLeftAlone) {
+  const ProgramResources resources;
+  ASSERT_TRUE(resources.open());
+  WeaveDraft* w = current_weave();
+  ASSERT_NE(w, nullptr);
+  std::string long_text;
+  while (long_text.size() < 1000) long_text += "12345678";
+  set_weave_text(&w->warp_text, long_text.c_str());
+  reevaluate_weave(w);
+  ASSERT_EQ(w->threading_length, 1000);
+  const std::string weft_before = w->weft_text;
+  testkit::DialogAnswer answer(desktop_, kEditWeaveItemCount);
+
+  answer.clicks({kEditWeaveOk});
+  EXPECT_TRUE(edit_weave());
+  EXPECT_TRUE(answer.seen());
+  EXPECT_EQ(std::string(w->warp_text), long_text);
+  EXPECT_EQ(w->threading_length, 1000);
+  EXPECT_EQ(std::string(w->weft_text), weft_before);
+  EXPECT_NE(recorded().find("weaving_draft"), std::string::npos);
+
+  answer.clicks({kEditWeaveCopyWarp, kEditWeaveOk});
+  EXPECT_TRUE(edit_weave());
+  EXPECT_TRUE(answer.seen());
+  EXPECT_EQ(std::string(w->warp_text), long_text);
+  EXPECT_EQ(std::string(w->weft_text), long_text) << "the copy carries the whole text";
+  EXPECT_EQ(w->treadling_length, 1000);
+  (void)recorded();
+  tbx_flush_events(kTbxEveryEvent, 0);
 }
 
 }  // namespace

@@ -51,10 +51,19 @@ struct GridGeometry {
   ShortRect item{};
 };
 
+// A text item holds 255 characters while a weave's text can be longer. What was put into an item
+// is kept whole beside what the item shows, so a text the user leaves as it was shown keeps its
+// full length on OK (and in a copy) instead of being cut to what fits.
+struct PutText {
+  int16_t item = 0;
+  std::string whole, shown;
+};
+
 struct EditWeaveState {
   TbxDialogPtr dialog = nullptr;
   WeaveDraft* weave = nullptr;
   GridGeometry grid;
+  PutText put[4];
 };
 
 EditWeaveState& state() {
@@ -89,11 +98,29 @@ std::string item_text(TbxDialogPtr d, int16_t item) {
   return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
 }
 
+PutText* put_text_of(int16_t item) {
+  for (PutText& t : state().put)
+    if (t.item == item) return &t;
+  return nullptr;
+}
+
 void set_item_text(TbxDialogPtr d, int16_t item, const std::string& text) {
   unsigned char p[256] = {};
   p[0] = static_cast<unsigned char>(std::min<size_t>(text.size(), 255));
   std::memcpy(p + 1, text.data(), p[0]);
   if (void* handle = dialog_item_handle(d, item)) tbx_set_item_text(handle, p);
+  if (PutText* put = put_text_of(item)) {
+    put->whole = text;
+    put->shown = item_text(d, item);
+  }
+}
+
+// The text a pattern item stands for: the whole text put into it while the item still shows
+// exactly what it was given, else what the user made of it.
+std::string pattern_text(TbxDialogPtr d, int16_t item) {
+  std::string shown = item_text(d, item);
+  if (const PutText* put = put_text_of(item); put && shown == put->shown) return put->whole;
+  return shown;
 }
 
 const char* alphabet_of(const PatternItem& p, const WeaveDraft& w) {
@@ -103,7 +130,7 @@ const char* alphabet_of(const PatternItem& p, const WeaveDraft& w) {
 void refresh_counts(TbxDialogPtr d, const WeaveDraft& w) {
   for (const PatternItem& p : kPatternItems) {
     unsigned char count[256] = {};
-    pattern_count_text(item_text(d, p.text_item).c_str(), alphabet_of(p, w), count);
+    pattern_count_text(pattern_text(d, p.text_item).c_str(), alphabet_of(p, w), count);
     if (void* handle = dialog_item_handle(d, p.count_item)) tbx_set_item_text(handle, count);
   }
 }
@@ -145,7 +172,7 @@ bool accept_texts(TbxDialogPtr d, WeaveDraft& w) {
   std::string texts[4];
   for (int i = 0; i < 4; ++i) {
     const PatternItem& p = kPatternItems[i];
-    texts[i] = item_text(d, p.text_item);
+    texts[i] = pattern_text(d, p.text_item);
     begin_pattern_evaluation();
     set_pattern_alphabet(alphabet_of(p, w));
     uint8_t* result = evaluate_pattern_reporting(texts[i].c_str(), p.context);
@@ -159,8 +186,7 @@ bool accept_texts(TbxDialogPtr d, WeaveDraft& w) {
 
 void close_dialog(TbxDialogPtr d) {
   tbx_free_dialog(d);
-  state().dialog = nullptr;
-  state().weave = nullptr;
+  state() = EditWeaveState{};
   disable_main_menus(false);
 }
 
@@ -227,6 +253,7 @@ bool run_edit_weave_dialog(WeaveDraft* weave) {
   };
   install_user_item_proc(d, kEditWeaveTieup, draw_tieup_grid);
   st.grid = grid_of(dialog_item_rect(d, kEditWeaveTieup), *weave);
+  for (int i = 0; i < 4; ++i) st.put[i] = PutText{kPatternItems[i].text_item, {}, {}};
   for (const PatternItem& p : kPatternItems) {
     const char* text = weave->*p.field;
     set_item_text(d, p.text_item, text ? text : p.fallback);
@@ -254,10 +281,10 @@ bool run_edit_weave_dialog(WeaveDraft* weave) {
       case kEditWeaveCancel:
         return leave_unchanged();
       case kEditWeaveCopyWarp:
-        set_item_text(d, kEditWeaveWeftText, item_text(d, kEditWeaveWarpText));
+        set_item_text(d, kEditWeaveWeftText, pattern_text(d, kEditWeaveWarpText));
         break;
       case kEditWeaveCopyWarpColour:
-        set_item_text(d, kEditWeaveWeftColourText, item_text(d, kEditWeaveWarpColourText));
+        set_item_text(d, kEditWeaveWeftColourText, pattern_text(d, kEditWeaveWarpColourText));
         break;
       case kEditWeaveTieup:
         edit_tieup(d, *weave);

@@ -477,7 +477,12 @@ void convert_legacy_text(Read& r, cruiser_plugin* plugin) {
   }
   name_text_layer_from_text(t);
   layout_text_layer(t);
-  move_text_layer(t, (plugin->bounds.left - t->bounds.left) * 65536, (plugin->bounds.top - t->bounds.top) * 65536);
+  // The plug-in's rectangle is the picture it drew of the text: the drawn text, not the layer's
+  // rectangle (which takes in the caret and frame as this view draws them), goes to its corner.
+  FloatPoint offset{};
+  text_layer_offset(t->text_record, &offset);
+  move_text_layer(t, static_cast<int32_t>(std::lround((plugin->bounds.left - offset.x) * 65536.0)),
+                  static_cast<int32_t>(std::lround((plugin->bounds.top - offset.y) * 65536.0)));
   t->tree_level = plugin->tree_level;
   t->selected = plugin->selected;
   // The text layer takes the plug-in layer's place.

@@ -683,6 +683,50 @@ TEST_F(EveryRecordKind, APlugInLayerWhosePlugInIsMissingReopensAsItsPicture) {
   release_cruiser(c);
 }
 
+// An older plug-in text layer kept its text record as its plug-in's data and the picture it drew
+// of the text; it opens as a text layer whose drawn text starts at that picture's corner.
+TEST_F(EveryRecordKind, AnOlderPlugInTextLayerOpensAsTextWhereItsPictureWas) {
+  canvas* c = make_canvas(200, 300, folder + "/older_text.rif");
+  ASSERT_NE(c, nullptr);
+  text_cruiser* typed = create_text_layer(40 * 65536, 120 * 65536, c, &c->view.viewTransform);
+  ASSERT_NE(typed, nullptr);
+  std::strcpy(typed->text_record->requested_text, "Hello Brisal");
+  typed->text_record->retype_text();
+  typed->text_record->set_point_size(24);
+  layout_text_layer(typed);
+  PluginEntry floater;
+  const char id[] = "QZN Dynamic Text Floater";
+  floater.identifier[0] = sizeof id - 1;
+  std::memcpy(floater.identifier + 1, id, sizeof id - 1);
+  cruiser_plugin* d = new_dynamic_layer();
+  ASSERT_NE(init_layer(d, 30, 150, 0xFF000000), nullptr);
+  d->kind = kind_dynamic_layer;
+  d->plugin = &floater;
+  d->plugin_data = typed->text_record->write_to_block();
+  release_cruiser(typed);
+  ASSERT_NE(d->plugin_data, nullptr);
+  d->bounds = ShortRect{60, 20, 90, 170};
+  d->origin_v = 60;
+  d->origin_h = 20;
+  d->name = "Hello Brisal";
+  d->tree_level = 1;
+  c->append_child(d);
+  const std::string file = write_to_string(c, true);
+  d->plugin = nullptr;  // the entry is the test's own
+  canvas* back = read_from_string(file);
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(alerts->messages().empty());
+  const std::vector<cruiser*> top = children_of(back);
+  ASSERT_EQ(top.size(), 1u);
+  ASSERT_EQ(top[0]->kind, kind_text);
+  FloatPoint drawn{};
+  text_layer_offset(static_cast<text_cruiser*>(top[0])->text_record, &drawn);
+  EXPECT_NEAR(drawn.x, 20.0, 0.5);
+  EXPECT_NEAR(drawn.y, 60.0, 0.5);
+  release_cruiser(back);
+  release_cruiser(c);
+}
+
 TEST_F(NativeRoundTrip, AGreyFileOpensAsAColourDocument) {
   std::stringstream out;
   RiffStreamState* s = begin_grey_section(out, 2, 3);
