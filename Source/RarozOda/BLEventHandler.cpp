@@ -46,6 +46,8 @@
 #include "windows/BrslEditArea.h"
 #include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
+#include "app/dialogs/alerts.h"
+#include "document/undo/tile_loss_watch.h"
 
 namespace {
 
@@ -315,7 +317,11 @@ void BLEventHandler::ListenToMessage(int32_t message, void*) {
 void BLEventHandler::ClearScratchPad() {
   canvas* c = area != nullptr ? area->GetCanvas() : nullptr;
   if (c == nullptr) return;
-  if (c->wet_layer) c->wet_layer->DryAll(c, kWholeFringe);
+  // Wet paint the tile engine could not dry whole is left as it is, not painted over.
+  if (c->wet_layer && !c->wet_layer->DryAll(c, kWholeFringe)) {
+    error_alert(kTilesLostMessage);
+    return;
+  }
   run_background_command(kRedrawBackground, c);
 }
 

@@ -173,7 +173,7 @@ bool underpainting_prepare(UnderpaintingState& s, canvas* c) {
   s.redraw_rect = c->operation_rect;
   s.had_selection = canvas_has_selection(c, nullptr) ? 1 : 0;
   s.use_mask = (!rectangular || (s.layer_target && s.had_selection)) ? 1 : 0;
-  underpainting_choose_region(s, s.target);
+  if (!underpainting_choose_region(s, s.target)) return false;
   IPictureDatabase* pixels = colour_plane(s.target);
   const TileLossWatch watch;
   if (s.pending) {
@@ -193,25 +193,35 @@ bool underpainting_prepare(UnderpaintingState& s, canvas* c) {
   return true;
 }
 
-void underpainting_choose_region(UnderpaintingState& s, picture* target) {
-  if (!target) return;
+bool underpainting_choose_region(UnderpaintingState& s, picture* target) {
+  if (!target) return true;
   const ShortRect whole = whole_of(target);
   canvas* c = current_canvas;
+  // The snapshot goes back over the area it holds before it is let go. When the tile engine
+  // cannot serve that copy the target holds bands of the adjustment: the snapshot stays pending,
+  // over the area it holds, for Reset to give back.
   const auto drop_snapshot = [&](const ShortRect& over) {
+    const TileLossWatch watch;
     copy_rect(s.snapshot.database(), colour_plane(target), over);
     if (c) update_canvas_area(c, over);
+    if (watch.tiles_lost()) {
+      s.work_rect = s.redraw_rect = over;
+      return false;
+    }
     s.snapshot.release();
     s.pending = 0;
+    return true;
   };
   if (s.had_selection && edge_pass_runs(s)) {
     // The edge pass reaches outside the selected area: the snapshot must hold the whole target.
-    if (s.pending && s.rect_snapshot) drop_snapshot(s.work_rect);
+    if (s.pending && s.rect_snapshot && !drop_snapshot(s.work_rect)) return false;
     s.rect_snapshot = 0;
     s.work_rect = s.redraw_rect = whole;
   } else if (s.pending && !s.rect_snapshot) {
+    if (!drop_snapshot(whole)) return false;
     s.rect_snapshot = 1;
-    drop_snapshot(whole);
   }
+  return true;
 }
 
 UnderpaintingPasses underpainting_run_passes(UnderpaintingState& s) {

@@ -96,7 +96,9 @@ void underpainting_apply();
 // target untouched; a pending one stays, for Reset to give back.
 bool underpainting_prepare(UnderpaintingState& state, canvas* c);
 // Switches the snapshot between the operation area and the whole target as the edge pass needs.
-void underpainting_choose_region(UnderpaintingState& state, picture* target);
+// False when the snapshot could not be copied back whole before the switch: it stays pending,
+// over the area it holds, for Reset to give back.
+bool underpainting_choose_region(UnderpaintingState& state, picture* target);
 // What the pass chain came to: every pass held its rows, or one could not and the chain stopped
 // after it, with the memory message shown by that pass itself or not yet.
 enum class UnderpaintingPasses : uint8_t { done, rows_lost, rows_lost_told };

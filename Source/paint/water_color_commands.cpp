@@ -59,6 +59,7 @@ void wet_entire_water_color_layer_now() {
   const int16_t H = l->height, W = l->width;
   if (!ensure_water_color_row_buffers(W)) return;
   WaterColorRowBuffers& rows = water_color_row_buffers();
+  const TileLossWatch watch;
   begin_layer_undo(c, l, false, kLayerStrokeOperation, nullptr);
   const ShortRect R = whole_area(l);
   for (int16_t code : {kSuspendedCode, kDepositedCode, kWaterCode}) save_water_color_plane_tiles(l, code, R);
@@ -66,12 +67,14 @@ void wet_entire_water_color_layer_now() {
   IPictureDatabase* suspended = l->plane_database(kSuspendedPlane);
   IPictureDatabase* water = l->plane_database(kWaterPlane);
   const float wetness = current_brush_variant.wetness;
-  for (int16_t y = 0; y < H; ++y) {
+  for (int16_t y = 0; y < H && !watch.tiles_lost(); ++y) {
     const int16_t row = static_cast<int16_t>(y - l->origin_v), first = static_cast<int16_t>(-l->origin_h);
     if (row < 0 || row >= H) continue;
     deposited->pb_get_extended(row, first, W, rows.pigment_a);
     suspended->pb_get_extended(row, first, W, rows.pigment_b);
     water->pb_get_extended(row, first, W, rows.water);
+    // A row the tile engine could not read holds what the buffers held: nothing of it is written.
+    if (watch.tiles_lost()) break;
     read_paper_grain_row(y, 0, W, rows.bytes);
     // A wash that is still wet keeps its pigment and its water: the settled pigment joins what
     // the water already carries, and no pixel comes out drier than it was.
@@ -87,6 +90,13 @@ void wet_entire_water_color_layer_now() {
     l->put_plane_row(kSuspendedPlane, row, first, W, rows.pigment_b);
     l->put_plane_row(kWaterPlane, row, first, W, rows.water);
     l->put_plane_row(kDepositedPlane, row, first, W, rows.pigment_a);
+  }
+  if (watch.tiles_lost()) {
+    // Pigment moved from settled to suspended in bands would double or vanish where rows were
+    // lost: the planes are given back as they were and the layer keeps its state.
+    watch.take_back();
+    error_alert(kTilesLostMessage);
+    return;
   }
   l->dry = 0;
   l->rect_empty = 0;

@@ -33,6 +33,8 @@
 #include "selection/select_none.h"
 #include "selection/selection_state.h"
 #include "windows/document_commands.h"
+#include "app/dialogs/alerts.h"
+#include "document/undo/tile_loss_watch.h"
 
 namespace {
 
@@ -171,8 +173,14 @@ void clear_canvas(canvas* c) {
     c->brush_creator_handler->Clear();
     return;
   }
+  // The wet paint goes into the pixels first, so that Undo brings it back with them. Paint the
+  // tile engine could not dry whole stays as it is, dried part and wet part, and nothing is
+  // cleared.
+  if (c->wet_layer && !c->wet_layer->DryAll(c, kWholeFringe)) {
+    error_alert(kTilesLostMessage);
+    return;
+  }
   select_all(1);
-  if (c->wet_layer) c->wet_layer->DryAll(c, kWholeFringe);
   ShortRect all = c->selection_state.marquee;
   // The picture it had comes back with Undo: clearing a whole document must not be final.
   checkpoint_canvas_pixels(c, all, kClearCanvasUndo);

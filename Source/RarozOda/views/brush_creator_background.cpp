@@ -71,12 +71,14 @@ class CurrentCanvasFor {
 };
 
 // Whatever floats over the canvas and its wet paint go into its pixels first, and the surface
-// is flattened, so that the new ground is all that shows.
-void prepare_canvas(canvas* c) {
-  drop_selected_layers(c, true);
+// is flattened, so that the new ground is all that shows. False when the wet paint could not be
+// dried whole (the drying has said so): no ground is drawn over it then.
+bool prepare_canvas(canvas* c) {
   uint8_t ask = 0;
-  dry_digital_wet_layer(c, &ask, false);
+  if (!dry_digital_wet_layer(c, &ask, false)) return false;
+  drop_selected_layers(c, true);
   if (c == current_canvas) clear_impasto_depth();
+  return true;
 }
 
 void redraw_canvas(canvas* c) { update_canvas_area(c, ShortRect{0, 0, c->height, c->width}); }
@@ -154,7 +156,7 @@ void draw_background(canvas* c, int16_t mode, int16_t fill_source) {
   FillGlobalsKept kept;
   s.mode = mode;
   s.fill_source = fill_source;
-  prepare_canvas(c);
+  if (!prepare_canvas(c)) return;
   if (mode == kBackgroundCheckerboard) {
     fill_checkerboard(c, kColourPlane, kCheckerboardLight, kCheckerboardDark, kCheckerboardSquare);
   } else if (mode == kBackgroundImage) {

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+// The tile engine's file calls come with the kernel's file constants; the colour layer defines two
+// of them only when they are not there yet, which it sees by their names.
+#include "exhausted_tiles.h"
+#define FILE_SHARE_READ FILE_SHARE_READ
+#define OPEN_EXISTING OPEN_EXISTING
+
 #include <lcms2.h>
 
 #include <filesystem>
@@ -20,6 +26,8 @@
 #include "document/tree/text_cruiser.h"
 #include "document/undo/undo_pool.h"
 #include "document_fixture.h"
+#include "paint/brush_host.h"
+#include "program_alerts.h"
 #include "PicDB/picture_database.h"
 #include "text/text_record.h"
 #include "text/TextRecord.h"
@@ -187,6 +195,38 @@ TEST_F(ProfileTest, AConversionForgetsTheUndoHistoryItCannotGoBackThrough) {
     EXPECT_TRUE(list_head_empty(doc.undo_records)) << "flatten " << flatten;
     EXPECT_TRUE(list_head_empty(doc.redo_records)) << "flatten " << flatten;
   }
+}
+
+// Wet paint the tile engine cannot read back whole is not dried: converting the pixels around it
+// would leave it in the old profile's colours, or lose it with the wet layer. The conversion
+// stops with the memory message, and the picture, its wet paint and its history stay.
+TEST_F(ProfileTest, WetPaintThatCannotBeDriedWholeStopsTheConversion) {
+  init_brush_engine();
+  doc.height = 300, doc.width = 500;
+  doc.bounds = ShortRect{0, 0, 300, 500};
+  ASSERT_TRUE(doc.planes[plane_wet_1].adopt(make_db(500, 300, 0), &doc));
+  const std::vector<uint32_t> row(480, 0x80204060);
+  for (int16_t y = 10; y < 20; ++y) doc.plane_database(plane_wet_1)->pb_put(y, 10, 480, row.data());
+  doc.wet_layer = new DirezazIda(&doc, 0, false);
+  doc.wet_layer->SetWetRect(&doc);
+  UndoRecord* r = allocate_undo_record();
+  ASSERT_NE(r, nullptr);
+  list_append(doc.undo_records, r->link);
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  riptest::ExhaustedTiles exhausted;
+  ASSERT_TRUE(exhausted.unreadable_beside(doc.plane_database(plane_wet_1)));
+  EXPECT_FALSE(doc.convert_to_profile(target, 0, 0, true));
+  exhausted.release();
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+  ASSERT_NE(doc.wet_layer, nullptr);
+  EXPECT_EQ(doc.plane_database(plane_wet_1)->GetPixel(15, 400), 0x80204060u) << "still wet";
+  EXPECT_EQ(pixel(&doc, 250, 499), 0x00FF0000u) << "not converted";
+  EXPECT_EQ(sh->fill_colour, 0x00406080u);
+  EXPECT_TRUE(in_stack(lay)) << "not dropped";
+  EXPECT_FALSE(list_head_empty(doc.undo_records));
+  EXPECT_NE(doc.colour_document->GetProfile()->description, target->description);
+  EXPECT_EQ(current_colour_transform, nullptr);
 }
 
 TEST_F(ProfileTest, ATransformThatCannotBeBuiltChangesNothing) {

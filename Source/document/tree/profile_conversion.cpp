@@ -66,10 +66,6 @@ void convert_item_to_profile(cruiser* item) {
   }
   auto* p = dynamic_cast<picture*>(item);
   if (!p) return;
-  if (p->is_canvas && p->wet_layer) {
-    uint8_t ask = 0;
-    dry_digital_wet_layer(p, &ask, false);
-  }
   convert_plane(p->plane_database(plane_colour));
 }
 
@@ -78,6 +74,15 @@ bool canvas::convert_to_profile(ICMProfile* profile, uint32_t engine, int32_t in
   if (!transform) return false;
   const ICMProfile* source = colour_document ? colour_document->GetProfile() : nullptr;
   if (!transform->Create(source, profile, engine, intent)) {
+    transform->Release();
+    CMSManager::Instance()->SelectEngine();
+    return false;
+  }
+  // The wet paint goes into the pixels before anything changes: paint left wet would keep the old
+  // profile's colours over converted ones. A drying the tile engine could not finish has said so
+  // and stops the conversion with the picture, its wet paint and its history as they were.
+  uint8_t ask = 0;
+  if (wet_layer && !dry_digital_wet_layer(this, &ask, false)) {
     transform->Release();
     CMSManager::Instance()->SelectEngine();
     return false;

@@ -33,6 +33,8 @@
 #include "transform/scale_layer.h"
 #include "win32_strings.h"
 #include "windows/document_lifecycle.h"
+#include "app/dialogs/alerts.h"
+#include "document/undo/tile_loss_watch.h"
 
 namespace {
 
@@ -109,8 +111,13 @@ void canvas::set_source_image(picture* source) {
 
 void canvas::use_open_image() {
   UndoGroupScope group(this, kCanvasCategory, L"Source Image");
+  // The painting is cleared to its paper below: wet paint the tile engine could not dry whole
+  // would be lost under it, so the command stops with the picture as it is.
+  if (wet_layer && !wet_layer->DryAll(this, wet_fringe_value)) {
+    error_alert(kTilesLostMessage);
+    return;
+  }
   drop_selected_layers(this, true);
-  if (wet_layer) wet_layer->DryAll(this, wet_fringe_value);
   set_source_image(this);
   // The canvas is cleared to its paper with the fill, the user's fill settings kept around it.
   const uint32_t saved_colour = painting_colour();

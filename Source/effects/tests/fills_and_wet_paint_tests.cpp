@@ -21,6 +21,8 @@
 #include "effects/underpainting.h"
 #include "effects/wet_layer_drying.h"
 #include "paint/brush_host.h"
+#include "RarozOda/views/brush_creator_background.h"
+#include "windows/clear_commands.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "scripts/script_registry.h"
@@ -209,6 +211,31 @@ TEST_F(WetPaintWithoutTiles, APlayedBackDryStopsAndSaysSo) {
   EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
   expect_paint_kept();
 }
+
+// The commands that paint over the whole picture dry its wet paint first: one the engine cannot
+// dry whole stops them with the memory message, before the picture is painted over.
+struct CoveringCommand {
+  const char* name;
+  void (*run)(canvas*);
+};
+class CoveringWetPaintWithoutTiles : public WetPaintWithoutTiles, public ::testing::WithParamInterface<CoveringCommand> {};
+
+TEST_P(CoveringWetPaintWithoutTiles, StopsBeforePaintingOverIt) {
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  GetParam().run(c);
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+  EXPECT_EQ(newest_undo_record(c), nullptr);
+  expect_paint_kept();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CoveringWetPaintWithoutTiles,
+    ::testing::Values(CoveringCommand{"Clear", [](canvas* c) { clear_canvas(c); }},
+                      CoveringCommand{"UseOpenImage", [](canvas* c) { c->use_open_image(); }},
+                      CoveringCommand{"CheckerboardBackground",
+                                      [](canvas* c) { run_background_command(kBackgroundCheckerboardItem, c); }}),
+    [](const ::testing::TestParamInfo<CoveringCommand>& info) { return std::string(info.param.name); });
 
 TEST_F(CanvasEdits, TheUnderpaintingCommitMakesThePendingAdjustmentOneUndoableStep) {
   UnderpaintingState& s = underpainting_state();

@@ -138,23 +138,29 @@ TEST_F(UnderpaintingWithoutTiles, ASnapshotThatCannotBeTakenWholeLeavesThePictur
 }
 
 // Pending, the next cycle cannot give the snapshot back: it stays pending, and Reset gives the
-// picture back whole once there is room.
+// picture back whole once there is room. Over the whole target too, as a cycle with the edge pass
+// over a selection leaves it, when the next cycle without the edge pass gives the whole back
+// before it snapshots the area alone.
 TEST_F(UnderpaintingWithoutTiles, ACycleThatCannotRestoreKeepsTheSnapshotForReset) {
-  testkit::ProgramAlerts alerts({1});
-  ASSERT_TRUE(alerts.open());
-  state().scheme = 5;
-  underpainting_apply();
-  ASSERT_EQ(state().pending, 1);
-  ASSERT_NE(pixels(), original_);
-  ASSERT_TRUE(arm());
-  state().smart_blur = 0.5;
-  underpainting_apply();
-  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
-  EXPECT_EQ(state().pending, 1);
-  exhausted_.release();
-  underpainting_reset_command();
-  EXPECT_EQ(pixels(), original_);
-  EXPECT_EQ(newest_undo_record(c), nullptr);
+  for (const bool whole : {false, true}) {
+    SCOPED_TRACE(whole ? "whole snapshot" : "area snapshot");
+    testkit::ProgramAlerts alerts({1});
+    ASSERT_TRUE(alerts.open());
+    state().scheme = 5;
+    underpainting_apply();
+    ASSERT_EQ(state().pending, 1);
+    ASSERT_NE(pixels(), original_);
+    if (whole) state().rect_snapshot = 0;  // the snapshot holds the whole canvas
+    ASSERT_TRUE(arm());
+    state().smart_blur = 0.5;
+    underpainting_apply();
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+    EXPECT_EQ(state().pending, 1);
+    exhausted_.release();
+    underpainting_reset_command();
+    EXPECT_EQ(pixels(), original_);
+    EXPECT_EQ(newest_undo_record(c), nullptr);
+  }
 }
 
 // Apply Underpainting that cannot copy the adjusted pixels makes no step of bands: the picture

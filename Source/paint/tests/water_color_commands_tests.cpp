@@ -172,6 +172,38 @@ TEST_F(WaterColourWithoutTiles, ADryThatCannotReadTheWashLeavesItWet) {
   }
 }
 
+// Wet Entire over settled pigment the engine cannot read back fails the same way: the pigment
+// stays settled where it lay, nothing is wetted, and no undo step or record is left.
+TEST_F(WaterColourWithoutTiles, AWetEntireThatCannotReadThePigmentChangesNothing) {
+  water_color_layer* l = new_layer();
+  ASSERT_NE(l, nullptr);
+  const uint32_t pigment = pack_pigment(300, 20, 5);
+  for (const int16_t x : {5, 300}) put(l, kDepositedPlane, 5, x, pigment);
+  const uint8_t was_dry = l->dry, was_empty = l->rect_empty;
+  const ShortRect wet = l->wet_rect;
+  const UndoRecord* before = newest_undo_record(c);
+  recorded();
+  current_brush_variant.wetness = 20.0f;
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  riptest::ExhaustedTiles exhausted;
+  ASSERT_TRUE(exhausted.unreadable_beside(l->plane_database(kDepositedPlane)));
+  wet_entire_water_color_layer_now();
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+  EXPECT_EQ(newest_undo_record(c), before);
+  EXPECT_TRUE(recorded().empty());
+  exhausted.release();
+  EXPECT_EQ(l->dry, was_dry);
+  EXPECT_EQ(l->rect_empty, was_empty);
+  EXPECT_EQ(std::vector<int16_t>({l->wet_rect.top, l->wet_rect.left, l->wet_rect.bottom, l->wet_rect.right}),
+            std::vector<int16_t>({wet.top, wet.left, wet.bottom, wet.right}));
+  for (const int16_t x : {5, 300}) {
+    EXPECT_EQ(at(l, kDepositedPlane, 5, x), pigment) << x;
+    EXPECT_EQ(at(l, kSuspendedPlane, 5, x), 0u) << x;
+    EXPECT_FLOAT_EQ(water_value(at(l, kWaterPlane, 5, x)), 0.0f) << x;
+  }
+}
+
 TEST_F(WaterColourCommands, WetAndDryLeaveOtherLayersAlone) {
   // The canvas itself is current: nothing happens and nothing is recorded.
   c->current_layer = nullptr;

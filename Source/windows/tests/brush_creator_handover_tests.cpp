@@ -4,6 +4,14 @@
 
 #include "commands/control_binding.h"
 #include "content/contents_manager.h"
+#include "direzazida.h"
+#include "exhausted_tiles.h"
+#include "paint/brush_host.h"
+#include "PicDB/picture_database.h"
+#include "program_alerts.h"
+#include "RarozOda/views/brush_creator_background.h"
+#include "tile_engine_run.h"
+#include "windows/clear_commands.h"
 #include "document/tree/document_globals.h"
 #include "paint/clone_points.h"
 #include "palettes/palette_obj.h"
@@ -106,6 +114,41 @@ TEST_F(BrushCreatorHandover, TheBrushCreatorReopensWhereItWasLeft) {
   EXPECT_EQ(reopened.top, moved.top);
   EXPECT_EQ(reopened.right, moved.right);
   EXPECT_EQ(reopened.bottom, moved.bottom);
+}
+
+// Clearing the scratch pad dries its wet paint and paints the background over the pad: paint the
+// tile engine cannot dry whole is left as it is, dried part and wet part, with the memory message.
+TEST_F(BrushCreatorHandover, ClearingTheScratchPadLeavesPaintThatCannotDry) {
+  riptest::TileEngineRun tiles;  // with a temp file the pad's tiles can be sent to
+  ASSERT_TRUE(tiles.start("scratch_pad_wet", 0, 50));
+  ASSERT_TRUE(new_document(400, 150, 72.0, 1, 1, 1, 0xFFFFFFFFu, 1, ""));
+  canvas* pad = current_canvas;
+  ASSERT_NE(pad->brush_creator_handler, nullptr);
+  init_brush_engine();
+  const uint32_t paint = 0x80204060;
+  ASSERT_TRUE(pad->planes[plane_wet_1].adopt(
+      IRIP::CreatePictureDatabase(pad->width, pad->height, 0, tdt_pixel32, 0.0, 0.0), pad));
+  const std::vector<uint32_t> row(380, paint);
+  for (int16_t y = 10; y < 30; ++y) pad->plane_database(plane_wet_1)->pb_put(y, 10, 380, row.data());
+  pad->wet_layer = new DirezazIda(pad, 0, false);
+  pad->wet_layer->SetWetRect(pad);
+  const uint32_t paper = pad->plane_database(plane_colour)->GetPixel(20, 300);
+  brush_creator_background().mode = kBackgroundCheckerboard;  // a ground that would cover the paint
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  riptest::ExhaustedTiles exhausted;
+  ASSERT_TRUE(exhausted.unreadable_beside(pad->plane_database(plane_wet_1)));
+  clear_canvas(pad);
+  exhausted.release();
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+  ASSERT_NE(pad->wet_layer, nullptr);
+  for (const int16_t x : {10, 300}) {
+    const bool wet = pad->plane_database(plane_wet_1)->GetPixel(20, x) == paint;
+    EXPECT_EQ(pad->plane_database(plane_colour)->GetPixel(20, x) == paper, wet) << x;
+  }
+  EXPECT_EQ(pad->plane_database(plane_wet_1)->GetPixel(20, 300), paint) << "the unread part stays wet";
+  brush_creator_background() = BrushCreatorBackground{};
+  close_all_documents(false);
 }
 
 }  // namespace
