@@ -7,6 +7,7 @@
 // close. Header fields are handed out in the machine's byte order.
 #pragma once
 
+#include "kernel_files.h"
 #include "win32_types.h"
 
 using HPROFILE = void*;
@@ -24,12 +25,6 @@ constexpr DWORD PROFILE_FILENAME = 1;
 constexpr DWORD PROFILE_MEMBUFFER = 2;
 constexpr DWORD PROFILE_READ = 1;
 constexpr DWORD PROFILE_READWRITE = 2;
-#ifndef FILE_SHARE_READ
-constexpr DWORD FILE_SHARE_READ = 1;
-#endif
-#ifndef OPEN_EXISTING
-constexpr DWORD OPEN_EXISTING = 3;
-#endif
 
 // Rendering intents; the same numbers as the matching library's own macros, so either header
 // may come first.

@@ -1,11 +1,5 @@
 #include <gtest/gtest.h>
 
-// The tile engine's file calls come with the kernel's file constants; the colour layer defines two
-// of them only when they are not there yet, which it sees by their names.
-#include "exhausted_tiles.h"
-#define FILE_SHARE_READ FILE_SHARE_READ
-#define OPEN_EXISTING OPEN_EXISTING
-
 #include <lcms2.h>
 
 #include <filesystem>
@@ -26,6 +20,7 @@
 #include "document/tree/text_cruiser.h"
 #include "document/undo/undo_pool.h"
 #include "document_fixture.h"
+#include "exhausted_tiles.h"
 #include "paint/brush_host.h"
 #include "program_alerts.h"
 #include "PicDB/picture_database.h"
