@@ -430,7 +430,8 @@ void packed_round_rows(const RoundRows& k, const RoundLanes8& shared, uint16_t* 
 }
 
 // A stamp at most kSmallStampSide pixels a side into weights kSmallStampSide to a row, two groups
-// a row (the lanes beyond the stamp's width given zero): each pixel's distance and weight worked
+// a row, or three for two rows of a stamp at most twelve wide (the lanes beyond the stamp's width
+// given zero): each pixel's distance and weight worked
 // out as packed_round_rows works them, without the block's packing, spans or clearing. True when
 // any pixel takes paint.
 template <bool kCross, bool kUnitGain, StrengthForm kForm>
@@ -454,7 +455,44 @@ bool small_round_rows(const RoundRows& k, const RoundLanes8& shared, int32_t hei
   const __m256 first_term = column_term(lanes, first), second_term = column_term(lanes, second);
   // Every row's weights gathered in one register, tested once at the end.
   __m256i any = _mm256_setzero_si256();
-  for (int32_t y = 0; y < height; ++y) {
+  int32_t y = 0;
+  if (k.width <= kSmallStampSide - 4) {
+    // A stamp of at most twelve columns has at most four beyond the first group: two rows go
+    // together, each row's first eight columns a group of its own and the four after them of
+    // both rows in one more group, its low half the upper row's, its high half the lower's.
+    // Each lane works out its pixel as the row's own group does, so the weights are the same.
+    const __m256 pair_offsets = _mm256_permute2f128_ps(second, second, 0x00);
+    const __m256 pair_term = _mm256_permute2f128_ps(second_term, second_term, 0x00);
+    const __m256i pair_lane = _mm256_setr_epi32(8, 9, 10, 11, 8, 9, 10, 11);
+    const __m256i pair_inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(k.width), pair_lane);
+    for (; y + 2 <= height; y += 2) {
+      const uint32_t reached = reached_rows >> y & 3;
+      __m256i upper = _mm256_setzero_si256(), lower = _mm256_setzero_si256();
+      if (reached) {
+        const __m256 q0 = _mm256_set1_ps(row_q[y]), r0 = _mm256_set1_ps(row_r[y]);
+        const __m256 q1 = _mm256_set1_ps(row_q[y + 1]), r1 = _mm256_set1_ps(row_r[y + 1]);
+        auto weight = [&](__m256 d, __m256 term, __m256 q, __m256 r) __attribute__((always_inline)) {
+          return lanes.rim_at<kUnitGain, kForm>(kCross ? lanes.distance2(d, q, r) : distance2_of_term(term, r));
+        };
+        // (Rows beyond the reach take no paint: their lanes are cleared.)
+        const __m256i keep0 = _mm256_set1_epi32(reached & 1 ? -1 : 0), keep1 = _mm256_set1_epi32(reached & 2 ? -1 : 0);
+        const __m256i keep_pair = _mm256_permute2x128_si256(keep0, keep1, 0x20);
+        const __m256i first0 = _mm256_and_si256(weight(first, first_term, q0, r0), keep0);
+        const __m256i first1 = _mm256_and_si256(weight(first, first_term, q1, r1), keep1);
+        const __m256i rest = _mm256_and_si256(
+            weight(pair_offsets, pair_term, _mm256_permute2f128_ps(q0, q1, 0x20), _mm256_permute2f128_ps(r0, r1, 0x20)),
+            _mm256_and_si256(pair_inside, keep_pair));
+        any = _mm256_or_si256(any, _mm256_or_si256(_mm256_or_si256(first0, first1), rest));
+        // Each row's four columns after its first group in the low half, zeros above them.
+        const __m256i rest0 = _mm256_permute2x128_si256(rest, rest, 0x80), rest1 = _mm256_permute2x128_si256(rest, rest, 0x81);
+        upper = _mm256_permute4x64_epi64(_mm256_packus_epi32(first0, rest0), 0xD8);
+        lower = _mm256_permute4x64_epi64(_mm256_packus_epi32(first1, rest1), 0xD8);
+      }
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(weights + y * kSmallStampSide), upper);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(weights + (y + 1) * kSmallStampSide), lower);
+    }
+  }
+  for (; y < height; ++y) {
     __m256i packed = _mm256_setzero_si256();
     if (reached_rows & (1u << y)) {
       const __m256 q = _mm256_set1_ps(row_q[y]), r = _mm256_set1_ps(row_r[y]);

@@ -297,8 +297,11 @@ TEST(RoundStamp, RowsSharingTheirColumnsStampAsTheFourLaneForm) {
     double radius, thinness;
     int32_t profile;
   };
-  // Widths of about 11, 15, 21, 31, 45, 61 and 640 pixels.
-  const Form forms[] = {{4.3, 1.0, brush::kProfileWedge},  {6.2, 1.0, brush::kProfileCubic}, {9.4, 1.0, brush::kProfileWedge},
+  // Widths of about 8 to 12 (small rows taken two at a time, some of them an odd number of rows),
+  // 15, 21, 31, 45, 61 and 640 pixels.
+  const Form forms[] = {{3.2, 1.0, brush::kProfileCubic},  {3.7, 0.5, brush::kProfileWedge}, {4.3, 1.0, brush::kProfileWedge},
+                        {4.9, 1.0, brush::kProfileCubic},  {5.2, 0.35, brush::kProfilePencil},
+                        {6.2, 1.0, brush::kProfileCubic}, {9.4, 1.0, brush::kProfileWedge},
                         {14.6, 1.0, brush::kProfileWedge}, {21.3, 0.6, brush::kProfilePencil}, {29.7, 1.0, brush::kProfileWedge},
                         {318.6, 1.0, brush::kProfileCubic}};
   const StampStrength strengths[] = {{65535, false}, {52428, false}, {30000, true}};
