@@ -188,13 +188,9 @@ void render_video_legal(picture* target, const ShortRect& area, bool merge_by_ma
 
 void draw_video_legal_item(TbxDialogPtr, int16_t item) {
   if (item != kPreviewItem) return;
-  set_cursor_by_id(kBusyCursor, 0);
-  picture* shown = nullptr;
-  ShortRect rect{};
-  preview_source_rect(&shown, &rect, false);
-  if (shown) render_video_legal(shown, rect, dialog_merges(), true);
-  set_cursor_by_id(kNormalCursor, 0);
-  draw_effect_preview();
+  render_effect_preview([](picture* shown, const ShortRect& rect) {
+    render_video_legal(shown, rect, dialog_merges(), true);
+  });
 }
 
 void run_video_legal(bool play_back) {

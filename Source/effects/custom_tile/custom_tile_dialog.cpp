@@ -40,7 +40,6 @@ enum : int16_t { kBlurRadiusTitle = 142, kBlurPassesTitle = 138, kThicknessTitle
 // Every slider's title column is as wide as this one title, so that all of them line up.
 constexpr int16_t kWidestTitle = kBrickHeightTitle;
 constexpr int16_t kNoMemoryMessage = 11;
-constexpr int32_t kBusyCursor = 4;
 constexpr int32_t kUnit = 0x10000, kTenth = 6553;
 constexpr int16_t kFirstChannelSource = 11;
 
@@ -76,13 +75,9 @@ void draw_swatch(TbxDialogPtr dialog) {
 }
 
 void render_preview() {
-  set_cursor_by_id(kBusyCursor, 0);
-  picture* shown = nullptr;
-  ShortRect rect{};
-  preview_source_rect(&shown, &rect, false);
-  if (shown) render_custom_tile(shown, rect, true);
-  set_cursor_by_id(kDefaultCursorId, 0);
-  draw_effect_preview();
+  render_effect_preview([](picture* shown, const ShortRect& rect) {
+    render_custom_tile(shown, rect, true);
+  });
 }
 
 void custom_tile_dialog_item(TbxDialogPtr dialog, int16_t item) {

@@ -29,7 +29,6 @@ enum : int16_t { kEdgeSizeTitle = 169, kEdgeAmountTitle = 170, kSmoothingTitle =
                  kThresholdTitle = 162 };
 constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kCloneLuminanceItem = 2;
-constexpr int32_t kBusyCursor = 4;
 
 struct DistressDialog {
   SliderEffectDialog frame;
@@ -52,13 +51,9 @@ void take_slider_values() {
 }
 
 void render_preview() {
-  set_cursor_by_id(kBusyCursor, 0);
-  picture* shown = nullptr;
-  ShortRect rect{};
-  preview_source_rect(&shown, &rect, false);
-  if (shown) distress_effect(shown, rect, dialog_state().use_mask, true);
-  set_cursor_by_id(kDefaultCursorId, 0);
-  draw_effect_preview();
+  render_effect_preview([](picture* shown, const ShortRect& rect) {
+    distress_effect(shown, rect, dialog_state().use_mask, true);
+  });
 }
 
 void item_proc(TbxDialogPtr, int16_t item) {

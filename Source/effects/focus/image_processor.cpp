@@ -133,13 +133,9 @@ ImageProcessorDialogState& dialog_state() {
 }
 
 void render_image_processor_preview() {
-  set_cursor_by_id(kBusyCursor, 0);
-  picture* shown = nullptr;
-  ShortRect rect{};
-  preview_source_rect(&shown, &rect, false);
-  if (shown) filter_image_rect(shown, rect, image_processor_settings().use_selection_mask, 1);
-  set_cursor_by_id(kDefaultCursorId, 0);
-  draw_effect_preview();
+  render_effect_preview([](picture* shown, const ShortRect& rect) {
+    filter_image_rect(shown, rect, image_processor_settings().use_selection_mask, 1);
+  });
 }
 
 void draw_image_processor_item(TbxDialogPtr, int16_t item) {

@@ -33,7 +33,6 @@
 namespace {
 
 constexpr int16_t kNoUndoMessage = 249;
-constexpr int32_t kBusyCursor = 4;
 constexpr int32_t kTurn = 411776;
 constexpr int32_t kDegree = 1143;
 constexpr int16_t kAreaMargin = 50;
@@ -106,14 +105,10 @@ void take_slider_values() {
 }
 
 void render_preview() {
-  set_cursor_by_id(kBusyCursor, 0);
-  picture* shown = nullptr;
-  ShortRect rect{};
-  preview_source_rect(&shown, &rect, false);
-  GlassDistortionSettings& s = glass_distortion_settings();
-  if (shown) s.normalize = run_pass(shown, shown, rect, pass_input(s, 1, nullptr));
-  set_cursor_by_id(kDefaultCursorId, 0);
-  draw_effect_preview();
+  render_effect_preview([](picture* shown, const ShortRect& rect) {
+    GlassDistortionSettings& s = glass_distortion_settings();
+    s.normalize = run_pass(shown, shown, rect, pass_input(s, 1, nullptr));
+  });
 }
 
 void glass_distortion_item_proc(TbxDialogPtr, int16_t item) {

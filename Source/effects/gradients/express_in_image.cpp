@@ -61,13 +61,9 @@ void map_row(uint32_t* row, int16_t count, int32_t bias, const uint32_t* ramp) {
 }
 
 void rerender_preview() {
-  set_cursor_by_id(kBusyCursor, 0);
-  picture* shown = nullptr;
-  ShortRect rect{};
-  preview_source_rect(&shown, &rect, false);
-  if (shown) express_in_image_rows(shown, rect, current_run().masked, express_bias(), true);
-  set_cursor_by_id(kDefaultCursorId, 0);
-  draw_effect_preview();
+  render_effect_preview([](picture* shown, const ShortRect& rect) {
+    express_in_image_rows(shown, rect, current_run().masked, express_bias(), true);
+  });
 }
 
 void express_item_draw(TbxDialogPtr, int16_t item) {

@@ -59,22 +59,8 @@ class SelectionTools : public tooltest::ToolTest {
   // The square the tests start from: document pixels 20 to 59 both ways.
   void select_first_square() { make_rectangle_selection(doc, ShortRect{20, 20, 60, 60}, kCombineNew); }
 
-  // A press at `from`, a drag to `to` and the release, all in window pixels (the canvas is shown
-  // 1:1), handed to the tool as the view hands a press over.
-  void drag(T::CTool& tool, POINT from, POINT to, uint32_t modifiers) {
-    plat::test::InputScript& input = desktop.input();
-    input.at(ms(0)).move_to({tooltest::kWindowLeft + from.x, tooltest::kWindowTop + from.y}).press(Button::Left);
-    desktop.run_input();
-    input.at(ms(0));
-    input.after(ms(20)).move_to({tooltest::kWindowLeft + (from.x + to.x) / 2, tooltest::kWindowTop + (from.y + to.y) / 2});
-    input.after(ms(20)).move_to({tooltest::kWindowLeft + to.x, tooltest::kWindowTop + to.y});
-    input.after(ms(20)).release(Button::Left);
-    T::DocMousePoint press = at(from.x, from.y, modifiers);
-    tool.MouseDown(press);
-  }
-
-  // The same with keys: held_before go down before the press, pressed after it; all come up after
-  // the release.
+  // The drag of drag_tool with keys: held_before go down before the press, pressed after it; all
+  // come up after the release.
   void drag_with_keys(T::CTool& tool, POINT from, POINT to, uint32_t modifiers, const std::vector<UINT>& held_before,
                       const std::vector<UINT>& pressed) {
     plat::test::InputScript& input = desktop.input();
@@ -130,7 +116,7 @@ TEST_F(SelectionTools, TheModeAndTheKeysChooseANewSelectionAnAdditionASubtractio
     select_first_square();
     set_selection_mode(c.mode);
     T::CSelRectTool tool(T::kRectSelectionTool);
-    drag(tool, c.from, c.to, c.modifiers);
+    drag_tool(tool, c.from, c.to, c.modifiers);
     EXPECT_EQ(selected(probes), c.left);
     EXPECT_FALSE(tool.tracking());  // the drag ran to its end inside the press
   }
@@ -165,7 +151,7 @@ TEST_F(SelectionTools, WithoutASelectionASubtractionSelectsNothingAndAnAdditionO
       set_selection_mode(c.mode);
       T::CSelRectTool rectangle(T::kRectSelectionTool);
       T::CSelOvalTool ellipse(T::kOvalSelectionTool);
-      drag(oval ? static_cast<T::CTool&>(ellipse) : rectangle, {90, 90}, {130, 130}, 0);
+      drag_tool(oval ? static_cast<T::CTool&>(ellipse) : rectangle, {90, 90}, {130, 130}, 0);
       EXPECT_EQ(selected(probes), c.left);
       EXPECT_EQ(canvas_has_selection(doc, nullptr), c.mode == kModeAdd);
     }
@@ -219,14 +205,14 @@ TEST_F(SelectionTools, ADragIsRecordedAsItsRectangleAndAClickDropsTheSelection) 
   attach_recording_session(&recording);
   set_selection_mode(kModeNew);
   T::CSelRectTool tool(T::kRectSelectionTool);
-  drag(tool, {100, 100}, {140, 120}, 0);
+  drag_tool(tool, {100, 100}, {140, 120}, 0);
   ASSERT_EQ(recording.bytes.size(), 20u);
   auto word = [&](size_t i) { return static_cast<int16_t>(recording.bytes[i] << 8 | recording.bytes[i + 1]); };
   EXPECT_EQ(word(0), kRectangleSelectionOpcode);
   EXPECT_EQ((std::vector<int16_t>{word(8), word(10), word(12), word(14), word(18)}),
             (std::vector<int16_t>{100, 100, 121, 141, kCombineNew}));
   recording.bytes.clear();
-  drag(tool, {200, 150}, {203, 152}, 0);
+  drag_tool(tool, {200, 150}, {203, 152}, 0);
   EXPECT_FALSE(canvas_has_selection(doc, nullptr));
   EXPECT_TRUE(recording.bytes.empty());
   detach_recording_session(&recording);
@@ -248,7 +234,7 @@ TEST_F(SelectionTools, TheDraggedCornerSnapsToAGuideOnlyWhileSnappingIsOn) {
     doc->guides->snap = snap;
     select_none(doc);
     T::CSelRectTool tool(T::kRectSelectionTool);
-    drag(tool, {100, 100}, {140, 120}, 0);
+    drag_tool(tool, {100, 100}, {140, 120}, 0);
     EXPECT_EQ(selected(probes), snap ? "11" : "10");
   }
 }
@@ -256,7 +242,7 @@ TEST_F(SelectionTools, TheDraggedCornerSnapsToAGuideOnlyWhileSnappingIsOn) {
 TEST_F(SelectionTools, TheOvalToolLeavesTheCornersOfItsRectangleOut) {
   set_selection_mode(kModeNew);
   T::CSelOvalTool tool(T::kOvalSelectionTool);
-  drag(tool, {100, 40}, {180, 120}, 0);
+  drag_tool(tool, {100, 40}, {180, 120}, 0);
   EXPECT_EQ(selected({{140, 80}, {102, 42}, {178, 118}, {140, 42}, {60, 80}}), "10010");
 }
 
@@ -268,7 +254,7 @@ TEST_F(SelectionTools, ASelectionDragTakesNoNumberFromTheShapesNames) {
   T::CSelOvalTool oval(T::kOvalSelectionTool);
   for (T::CTool* tool : std::vector<T::CTool*>{&rectangle, &oval}) {
     const int16_t counter = doc->shape_counter;
-    drag(*tool, {100, 40}, {180, 120}, 0);
+    drag_tool(*tool, {100, 40}, {180, 120}, 0);
     EXPECT_TRUE(canvas_has_selection(doc, nullptr));
     EXPECT_EQ(doc->shape_counter, counter) << tool->id();
   }

@@ -29,7 +29,6 @@
 namespace {
 
 namespace T = Vantyr::Brisal::Tools;
-using plat::test::Button;
 using plat::test::ms;
 
 CHandles square_handles(int16_t left, int16_t top, int16_t right, int16_t bottom) {
@@ -245,17 +244,6 @@ class TransformToolOnLayer : public tooltest::ToolTest {
         ->pb_get(static_cast<int16_t>(y - square->origin_v), static_cast<int16_t>(x - square->origin_h), 1, &v);
     return v;
   }
-  void drag(T::CTool& tool, POINT from, POINT to) {
-    plat::test::InputScript& input = desktop.input();
-    input.at(ms(0)).move_to({tooltest::kWindowLeft + from.x, tooltest::kWindowTop + from.y}).press(Button::Left);
-    desktop.run_input();
-    input.at(ms(0));
-    input.after(ms(20)).move_to({tooltest::kWindowLeft + (from.x + to.x) / 2, tooltest::kWindowTop + (from.y + to.y) / 2});
-    input.after(ms(20)).move_to({tooltest::kWindowLeft + to.x, tooltest::kWindowTop + to.y});
-    input.after(ms(20)).release(Button::Left);
-    T::DocMousePoint press = at(from.x, from.y);
-    tool.MouseDown(press);
-  }
   layer* square = nullptr;
 };
 
@@ -265,7 +253,7 @@ TEST_F(TransformToolOnLayer, ADragInsideMovesTheLayerLiveAndCommitIsUndoable) {
   ASSERT_TRUE(tool.handles.initialised);
   EXPECT_EQ(tool.handles.source_rect.left, 40);
   EXPECT_EQ(tool.handles.source_rect.bottom, 50);
-  drag(tool, {45, 35}, {75, 55});
+  drag_tool(tool, {45, 35}, {75, 55});
   EXPECT_TRUE(tool.started);
   EXPECT_TRUE(transform_tool_state().transformation_pending);
   EXPECT_DOUBLE_EQ(tool.handles.corners[0].x, 70);
@@ -297,7 +285,7 @@ TEST_F(TransformToolOnLayer, UndoingACommittedCopyTakesTheCopyAway) {
   desktop.input().at(ms(0)).key_up(VK_MENU);
   desktop.run_until_idle();
   ASSERT_TRUE(tool.preview.keep_source);
-  drag(tool, {45, 35}, {75, 55});
+  drag_tool(tool, {45, 35}, {75, 55});
   tool.Commit();
   ASSERT_EQ(pixel(45, 35), 0x00FF0000u);
   ASSERT_EQ(pixel(75, 55), 0x00FF0000u);
@@ -316,7 +304,7 @@ TEST_F(TransformToolOnLayer, UndoingACommitTakesBackWhatLandedNearTheFarCorner) 
   ASSERT_LT(square->origin_h, 0);
   T::CTransformTool tool(T::kTransformTool);
   tool.Activate(0);
-  drag(tool, {45, 35}, {280, 195});
+  drag_tool(tool, {45, 35}, {280, 195});
   tool.Commit();
   ASSERT_EQ(pixel(285, 197), 0x00FF0000u);
   tool.Deactivate(0);
@@ -333,7 +321,7 @@ TEST_F(TransformToolOnLayer, ThePreviewPastTheLayerBoundsIsWithinThemUntilCancel
   const ShortRect before = square->bounds;
   T::CTransformTool tool(T::kTransformTool);
   tool.Activate(0);
-  drag(tool, {45, 35}, {75, 55});
+  drag_tool(tool, {45, 35}, {75, 55});
   ASSERT_EQ(pixel(75, 55), 0x00FF0000u);
   EXPECT_LE(square->bounds.left, 40);
   EXPECT_LE(square->bounds.top, 30);
@@ -350,7 +338,7 @@ TEST_F(TransformToolOnLayer, UndoingACommittedSelectionBringsItBackWithItsMarque
   ASSERT_TRUE(canvas_has_selection(doc, nullptr));
   T::CTransformTool tool(T::kTransformTool);
   tool.Activate(0);
-  drag(tool, {45, 35}, {75, 55});
+  drag_tool(tool, {45, 35}, {75, 55});
   EXPECT_EQ(doc->selection_state.marquee_shown, 0);  // hidden while the handles are up
   tool.Commit();
   EXPECT_FALSE(canvas_has_selection(doc, nullptr));
@@ -365,7 +353,7 @@ TEST_F(TransformToolOnLayer, UndoingACommittedSelectionBringsItBackWithItsMarque
 TEST_F(TransformToolOnLayer, CancelPutsThePixelsBack) {
   T::CTransformTool tool(T::kTransformTool);
   tool.Activate(0);
-  drag(tool, {45, 35}, {75, 55});
+  drag_tool(tool, {45, 35}, {75, 55});
   tool.Cancel();
   EXPECT_FALSE(tool.started);
   EXPECT_EQ(pixel(45, 35), 0x00FF0000u);
@@ -379,7 +367,7 @@ TEST_F(TransformToolOnLayer, AHalfTurnAboutTheCentreKeepsTheSquareInPlace) {
   T::CTransformTool tool(T::kTransformTool);
   tool.Activate(0);
   tool.SetMode(Rotate);
-  drag(tool, {60, 50}, {40, 30});  // bottom-right corner dragged to the top-left: half a turn
+  drag_tool(tool, {60, 50}, {40, 30});  // bottom-right corner dragged to the top-left: half a turn
   EXPECT_NEAR(tool.handles.corners[0].x, 60, 0.01);
   EXPECT_NEAR(tool.handles.corners[0].y, 50, 0.01);
   tool.Commit();
