@@ -157,7 +157,8 @@ void underpainting_apply() {
   update_canvas_area(c, s.redraw_rect);
   if (s.layer_target)
     if (layer* l = current_layer_of(c)) update_layer_bounds(l, false);
-  set_document_changed(c->document_changed, true);
+  // A cycle that could not take its snapshot left the picture untouched.
+  if (passes == UnderpaintingPasses::done || s.pending) set_document_changed(c->document_changed, true);
   underpainting_update_enables();
   set_cursor_lock(0);
   set_cursor_by_id(kDefaultCursorId, 0);

@@ -17,7 +17,9 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/picture.h"
 #include "document/undo/undo_checkpoint.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_record.h"
+#include "app/dialogs/alerts.h"
 #include "effects/focus/slider_effect_dialog.h"
 #include "effects/liquid_ink_layer.h"
 #include "paint/water_color_layer.h"
@@ -131,14 +133,43 @@ bool fade_changed_rect(ShortRect* out) {
   return out->top < out->bottom && out->left < out->right;
 }
 
-void fade_last_operation(double fraction) {
+namespace {
+
+// A tile's values as they were before the fade changed them, so that a fade the tile engine could
+// not finish can put them back: Fade writes over the pixels in place and has no undo step of its
+// own to take back.
+struct KeptTile {
+  int16_t column = 0, row = 0;
+  std::vector<uint32_t> values;
+};
+
+void put_back(IPictureDatabase* now, const std::vector<KeptTile>& kept) {
+  for (const KeptTile& k : kept)
+    if (ITile* t = now->load_tile(k.column, k.row, true, false))
+      std::copy(k.values.begin(), k.values.end(), t->tile_pixels);
+}
+
+// The layer's shown pixels made again from the values the fade changed.
+void composite_after_fade(picture* target) {
+  if (target->kind == kind_watercolour_layer) {
+    if (auto* water = dynamic_cast<water_color_layer*>(target)) water->composite_rect(nullptr, false);
+  } else if (target->kind == kind_liquid_ink_layer) {
+    if (auto* ink = dynamic_cast<liquid_ink_layer*>(target)) render_liquid_ink_layer(ink, nullptr);
+  }
+}
+
+}  // namespace
+
+bool fade_last_operation(double fraction) {
   canvas* c = current_canvas;
   UndoRecord* u = c ? fadeable_record(c) : nullptr;
-  if (!u) return;
+  if (!u) return false;
   picture* target = u->target;
   IPictureDatabase* earlier = u->planes[0].database();
   IPictureDatabase* now = current_pixels(target);
-  if (!earlier || !now) return;
+  if (!earlier || !now) return false;
+  const TileLossWatch watch(c);
+  std::vector<KeptTile> kept;
   set_cursor_by_id(kBusyCursor, 0);
   const uint32_t w = fade_blend_weight(fraction);
   const bool layer = on_layer(*u);
@@ -173,25 +204,37 @@ void fade_last_operation(double fraction) {
         break;
       }
       uint32_t* values = current->tile_pixels;
+      try {
+        kept.push_back(KeptTile{static_cast<int16_t>(column), static_cast<int16_t>(row),
+                                std::vector<uint32_t>(values, values + RIP::kTileValues)});
+      } catch (const std::bad_alloc&) {
+        failed = true;
+        break;
+      }
       const uint32_t* old = before->tile_pixels;
       for (int32_t i = 0; i < RIP::kTileValues; ++i) values[i] = faded(kind, layer, values[i], old[i], w);
       ++done;
       set_progress(static_cast<uint16_t>(std::min<int64_t>(int64_t{done} * 65536 / std::max(total, 1), 0xFFFF)), false);
     }
   }
-  if (kind == kind_watercolour_layer) {
-    if (auto* water = dynamic_cast<water_color_layer*>(target)) water->composite_rect(nullptr, false);
-  } else if (kind == kind_liquid_ink_layer) {
-    if (auto* ink = dynamic_cast<liquid_ink_layer*>(target)) render_liquid_ink_layer(ink, nullptr);
+  if (!failed) composite_after_fade(target);
+  // A tile that could not be loaded, or rows the composite could not hold, leave the layer part
+  // faded: it is put back as it was and the fade reported failed.
+  failed = failed || watch.tiles_lost();
+  if (failed) {
+    put_back(now, kept);
+    composite_after_fade(target);
   }
   end_progress();
   if (layer)
     make_layer_current(c, target);
   else
     update_canvas_area(c, ShortRect{0, 0, c->height, c->width});
-  set_document_changed(c->document_changed, true);
+  if (!failed) set_document_changed(c->document_changed, true);
   update_menu_state();
   set_cursor_by_id(kDefaultCursorId, 0);
+  if (failed) error_alert(kTilesLostMessage);
+  return !failed;
 }
 
 void render_fade_preview(picture*, const ShortRect& rect, double fraction) {
@@ -279,8 +322,7 @@ void fade_command() {
   ShortRect rect{};
   if (!fade_changed_rect(&rect)) return;
   if (!run_fade_dialog(rect, u->target)) return;
-  fade_last_operation(fade_percent() / 100.0);
-  record_fade();
+  if (fade_last_operation(fade_percent() / 100.0)) record_fade();
 }
 
 bool fade_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
@@ -300,8 +342,7 @@ bool fade_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeade
     case kScriptPlay:
       if (session_get_bytes(session, &percent, sizeof percent, kScriptWords) != kSessionDelivered) return false;
       fade_percent() = std::clamp<int16_t>(percent, 0, 100);
-      fade_last_operation(fade_percent() / 100.0);
-      record_fade();
+      if (fade_last_operation(fade_percent() / 100.0)) record_fade();
       return true;
     case kScriptDescribe:
       describe_script_short_param(kPercentParamLabel, session_tell(session), 1, 0);

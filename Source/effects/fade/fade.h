@@ -28,7 +28,10 @@ bool fade_changed_rect(ShortRect* out);
 // True on OK with the new percent stored; Cancel leaves the percent as it was.
 bool run_fade_dialog(const ShortRect& rect, picture* target);
 // Moves every saved pixel of the newest undo record toward its earlier value by the fraction.
-void fade_last_operation(double fraction);
+// False, with the pixels as they were and the memory message shown, when the tile engine could
+// not serve every tile the fade touched; false too, with nothing shown, when there is nothing to
+// fade.
+bool fade_last_operation(double fraction);
 // The preview's rows as the fade would leave them.
 void render_fade_preview(picture* shown, const ShortRect& rect, double fraction);
 

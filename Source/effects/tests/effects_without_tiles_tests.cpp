@@ -4,6 +4,8 @@
 // and the undo list holds what it held.
 #include <gtest/gtest.h>
 
+#include "command_rows.h"
+#include "dialog_answer.h"
 #include "document_window_test.h"
 
 #include <functional>
@@ -11,10 +13,10 @@
 #include <vector>
 
 #include "color/adjust/tonal_tables.h"
-#include "command_rows.h"
 #include "document/tree/layer.h"
 #include "document/undo/tile_loss_watch.h"
 #include "document/tree/MosaicTile.h"
+#include "document/tree/document_changes.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_mosaic.h"
 #include "document/undo/undo_redo.h"
@@ -28,6 +30,7 @@
 #include "effects/dye_concentration/dye_concentration.h"
 #include "effects/effect_entries.h"
 #include "effects/express_texture/express_texture.h"
+#include "effects/fade/fade.h"
 #include "effects/focus/focus_scripts.h"
 #include "effects/focus/image_processor.h"
 #include "effects/focus/motion_blur.h"
@@ -330,6 +333,42 @@ TEST_F(EffectsWithoutTiles, AFlipTurnOrSizeChangeWhoseRowsCannotBeHeldIsTakenBac
     EXPECT_EQ(pixels() == canvas_before, true) << "pixels of the canvas changed";
     EXPECT_EQ(pixels(now) == layer_before, true) << "pixels of the layer changed";
   }
+}
+
+// Fade works in place over the last step's pixels, with no step of its own: a fade that could
+// load only some of the tiles puts back those it had faded and leaves the step to undo whole.
+TEST_F(EffectsWithoutTiles, AFadeWhoseTilesCannotAllBeLoadedLeavesTheCanvasAsItWas) {
+  paint_pattern();
+  checkpoint_canvas_pixels(c, ShortRect{0, 0, kHeight, kWidth}, 48);
+  std::vector<uint32_t> row(kWidth);
+  for (int16_t y = 0; y < kHeight; ++y) {
+    c->plane_database(plane_colour)->pb_get(y, 0, kWidth, row.data());
+    for (uint32_t& v : row) v ^= 0x00FFFFFFu;
+    c->plane_database(plane_colour)->pb_put(y, 0, kWidth, row.data());
+  }
+  set_document_changed(c->document_changed, false);
+  const std::vector<uint32_t> before = pixels();
+  const ListNode* newest = c->undo_records.next;
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  testkit::DialogAnswer answer(desktop_, 4);
+  answer.clicks({1});
+  riptest::ExhaustedTiles exhausted;
+  ASSERT_TRUE(exhausted.unreadable_beside(c->plane_database(plane_colour)));
+  testkit::run_command_row("MenuEdit|Fade");
+  exhausted.release();
+  EXPECT_TRUE(answer.seen());
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kTilesLostMessage});
+  EXPECT_EQ(c->undo_records.next, newest) << "the undo list changed";
+  EXPECT_FALSE(c->document_changed.changed);
+  EXPECT_TRUE(recorded_words(kFadeOpcode).empty()) << "the failed fade was recorded";
+  EXPECT_TRUE(pixels() == before) << "pixels of the canvas changed";
+  // With every tile served the same fade goes through.
+  answer.clicks({1});
+  testkit::run_command_row("MenuEdit|Fade");
+  EXPECT_FALSE(pixels() == before);
+  EXPECT_TRUE(c->document_changed.changed);
+  EXPECT_EQ(recorded_words(kFadeOpcode).size(), 1u);
 }
 
 }  // namespace

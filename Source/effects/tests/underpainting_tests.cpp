@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "color/adjust/tonal_tables.h"
+#include "document/tree/document_changes.h"
 #include "document/undo/undo_checkpoint.h"
 #include "exhausted_tiles.h"
 #include "program_alerts.h"
@@ -128,11 +129,13 @@ TEST_F(UnderpaintingWithoutTiles, ASnapshotThatCannotBeTakenWholeLeavesThePictur
   testkit::ProgramAlerts alerts({1});
   ASSERT_TRUE(alerts.open());
   ASSERT_TRUE(arm());
+  set_document_changed(c->document_changed, false);
   state().scheme = 5;  // a pass that says nothing of lost rows itself
   underpainting_apply();
   EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
   EXPECT_EQ(state().pending, 0);
   EXPECT_EQ(newest_undo_record(c), nullptr);
+  EXPECT_FALSE(c->document_changed.changed);
   exhausted_.release();
   EXPECT_EQ(pixels(), original_);
 }
