@@ -157,6 +157,10 @@ void BrslWinEditArea::PaintSurround() {
     if (i.top > v.top) paint_band(dc, region, brush, ShortRect{v.top, i.left, i.top, i.right}, v);
     if (i.bottom < v.bottom) paint_band(dc, region, brush, ShortRect{i.bottom, i.left, v.bottom, i.right}, v);
   }
+  // The view's DC is its own and keeps what is selected into it: a repaint's parts left as its
+  // clip would hold every later drawing through GetDC (a step drawn at once, the brush ghost) to
+  // them, and the rest of the view would keep its old pixels.
+  SelectClipRgn(dc, nullptr);
   DeleteObject(region);
   DeleteObject(brush);
   ReleaseDC(child, dc);

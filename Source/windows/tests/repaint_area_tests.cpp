@@ -365,4 +365,27 @@ TEST_F(RepaintAreaOfTiles, UndoUnderASelectionRepaintsTheStepsAreaAlone) {
   }
 }
 
+// A paint of a small area before the undo of a step over the whole canvas (a layer's bounds
+// repainted, the area a shape tool outlined): the step drawn at once reaches the whole view, which
+// then shows what a whole repaint of the restored picture shows, not the step's pixels outside the
+// earlier paint's area.
+TEST_F(RepaintAreaOfTiles, UndoOfTheWholeCanvasAfterASmallPaintRepaintsTheWholeView) {
+  paint(nullptr);
+  desktop.run_until_idle();
+  checkpoint_canvas_pixels(c, c->bounds, 12);
+  paint_picture(91);
+  end_undo_checkpoint();
+  paint(nullptr);
+  const std::vector<uint32_t> changed = window_pixels();
+  const RECT small = child_rect(ShortRect{100, 120, 260, 300});
+  paint(&small);
+  undo_last_operation(false);
+  desktop.run_until_idle();
+  const std::vector<uint32_t> kept = window_pixels();
+  paint(nullptr);
+  const std::vector<uint32_t> whole = window_pixels();
+  ASSERT_GT(differing(changed, whole), static_cast<size_t>(width_) * height_ / 2);
+  EXPECT_EQ(differing(kept, whole), 0u);
+}
+
 }  // namespace
