@@ -74,13 +74,7 @@ SliderEffectDialog* open_dialog = nullptr;
 int16_t rounded_percent(int32_t fixed) { return static_cast<int16_t>((fixed * 100 + 0x8000) / 65536); }
 
 void rerender_preview() {
-  set_cursor_by_id(kBusyCursor, 0);
-  picture* shown = nullptr;
-  ShortRect rect{};
-  preview_source_rect(&shown, &rect, false);
-  if (shown) render_fade_preview(shown, rect, fade_percent() / 100.0);
-  set_cursor_by_id(kDefaultCursorId, 0);
-  draw_effect_preview();
+  render_effect_preview([](picture* shown, const ShortRect& rect) { render_fade_preview(shown, rect, fade_percent() / 100.0); });
 }
 
 void fade_item_proc(TbxDialogPtr, int16_t item) {
