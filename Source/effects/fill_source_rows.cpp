@@ -38,7 +38,7 @@ FillSourceRow fill_source_row(int16_t source, const picture* target) {
 
 bool fill_source_available(int16_t source) {
   if (source == kFillWithCloneSource && !clone_source) {
-    show_alert(kNoCloneSourceAlert);
+    show_alert(kNoCloneSourceToFillAlert);
     return false;
   }
   // Without a current weave there is no cloth to fill with: the weave's set-up would fail, and

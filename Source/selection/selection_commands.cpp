@@ -1,4 +1,6 @@
 #include "selection/selection_commands.h"
+#include "selection/layer_moves.h"
+#include "selection/selection_readouts.h"
 
 #include "shapes/shape_sel.h"
 
@@ -58,6 +60,11 @@ void deselect_layers(canvas* document, bool record) {
   // The composite, opacity and transparency controls went on showing, enabled, the layer that
   // was current until something else refreshed them.
   refresh_layer_controls(false);
+  // The Info palette follows the selection: the layers still selected, zeros when none is.
+  ShortRect still_selected{};
+  if (document == current_canvas && walk_selected_layers_bounds()) still_selected = selected_layers_canvas_bounds;
+  show_layer_geometry_in_info(ShortPoint{still_selected.top, still_selected.left},
+                              ShortPoint{still_selected.bottom, still_selected.right}, true);
   if (record) record_opcode(kDeselectOpcode);
 }
 

@@ -577,6 +577,13 @@ bool open_document_window(canvas* c, bool brush_creator, const std::string& boun
     release_cruiser(c);
     return false;
   }
+  if (!default_place) {
+    // The remembered place is the whole window, frame and title bar included, while the window
+    // was made from an estimate of its content; now that it has its own frame it goes exactly
+    // there, or every reopening would move and grow it by the frame's thickness.
+    c->parse_window_bounds(bounds_text);
+    tbx_window_screen_rect(window, kTbxContentRect, &window->userState);
+  }
   if (was_full_screen && !brush_creator) {
     document_window->EnterFullScreen();
     // It found the frame and the windows as full-screen view left them; leaving it, it goes

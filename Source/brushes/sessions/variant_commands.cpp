@@ -175,7 +175,7 @@ bool play_variant(Names& names, const PlaybackState* state) {
   }
   set_clone_type(current_brush_variant.clone_type, true, true);
   if ((get_method_category() == kMethodCategoryCloning || current_brush_variant.clone_sample) && !clone_source) {
-    show_alert(kNoCloneSourceAlert);
+    show_alert(kScriptCloneBrushWithoutSourceAlert);
     return stop_playback();
   }
   return true;

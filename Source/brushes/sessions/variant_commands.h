@@ -13,7 +13,7 @@ constexpr int16_t kVariantCommandOpcode = 4;
 // brush before it makes or opens its picture.
 constexpr uint16_t kVariantCommandFlags = 0;
 constexpr int16_t kVariantBodyOpcode = 164;
-constexpr int16_t kNoCloneSourceAlert = 114;
+constexpr int16_t kScriptCloneBrushWithoutSourceAlert = 114;
 constexpr int32_t kVariantBodyPiece = 32000;
 constexpr int32_t kVariantBodyLimit = 1000000;
 

@@ -231,6 +231,21 @@ TEST_F(ShippedLibrary, EveryAirbrushVariantSpraysManyDropletsADab) {
   EXPECT_GT(seen, 0);
 }
 
+// The airbrushes spray: every one of them lays droplets (or fibres, or a projected mist), never
+// a solid disc. Copies of a plain circular dab laid a pixel apart, as a Multi stroke lays them,
+// paint one soft disc at any size.
+TEST_F(ShippedLibrary, EveryVariantOfTheAirbrushesSpraysDroplets) {
+  int seen = 0;
+  for (const Variant& v : variants()) {
+    if (v.category != "Airbrushes") continue;
+    const BrushVariantRecord r = read_variant(v);
+    ++seen;
+    const bool spray = (r.dab_type >= 8 && r.dab_type <= 12) || r.dab_type == 18 || r.dab_type == 23;
+    EXPECT_TRUE(spray) << v.name << " dab type " << r.dab_type;
+  }
+  EXPECT_GT(seen, 0);
+}
+
 // An eraser on a liquid-ink layer paints as a liquid-ink brush of its own ink type: unless that
 // type is Erase it lays ink in the current colour instead of taking the ink away.
 TEST_F(ShippedLibrary, EveryEraserVariantErasesLiquidInk) {

@@ -143,7 +143,7 @@ bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
   h = std::clamp<int16_t>(h, 0, static_cast<int16_t>(target->width - 1));
   v = std::clamp<int16_t>(v, 0, static_cast<int16_t>(target->height - 1));
   if (fill_with_setting == kFillSourceClone && !clone_source) {
-    show_alert(kNoCloneSourceAlert);
+    show_alert(kNoCloneSourceToFillAlert);
     return false;
   }
   // Without a current weave there is no cloth to fill with.

@@ -371,7 +371,7 @@ TEST_F(PaintBucketFill, WithoutACloneSourceTheCloneFillSaysSoAndFillsNothing) {
   clone_source = nullptr;
   testkit::ProgramAlerts alerts({1});
   EXPECT_FALSE(paint_bucket_fill(5, 5, true));
-  EXPECT_EQ(alerts.shown(), std::vector<int16_t>{kNoCloneSourceAlert});
+  EXPECT_EQ(alerts.shown(), std::vector<int16_t>{kNoCloneSourceToFillAlert});
   EXPECT_EQ(colour(5, 5), kPaper);
 }
 

@@ -20,6 +20,9 @@
 #include "document/undo/undo_checkpoint.h"
 #include "selection/layer_moves.h"
 #include "selection/selection_readouts.h"
+#include "palettes/info_palette.h"
+#include "tools/tool.h"
+#include "tools/tool_stack.h"
 #include "tbx_rect.h"
 #include "port_pixels.h"
 #include "program_strings.h"
@@ -398,6 +401,28 @@ class LayerMoves : public LayerAdjuster {
   }
   uint32_t window_pixel(int16_t x, int16_t y) { return testkit::port_pixel(desktop, area->GetToolboxWindow(), x, y); }
 };
+
+// Switching the layer selection off leaves the Info palette showing what is still selected:
+// nothing, so zeros, not the bounds of the layers that were selected before.
+TEST_F(LayerMoves, DeselectingTheLayersShowsZerosForTheirGeometry) {
+  namespace T = Vantyr::Brisal::Tools;
+  const int16_t before = current_tool_id();
+  ASSERT_EQ(tool_stack().select(T::kLayerAdjusterTool), T::kLayerAdjusterTool);
+  layer* a = add_layer(30, 20, 10, 15);
+  c->set_current_layer(a);
+  a->selected = 1;
+  update_selected_layers_bounds(false);
+  ASSERT_FALSE(tbx_rect_is_empty(&selection_readouts().layers_bounds));
+  ASSERT_NE(info_readout().bottom_right.h, 0);
+  deselect_layers(c, false);
+  EXPECT_EQ(a->selected, 0);
+  EXPECT_EQ(c->current_layer, nullptr);
+  const ShortRect none{};
+  EXPECT_TRUE(tbx_equal_rect(&selection_readouts().layers_bounds, &none));
+  EXPECT_EQ(info_readout().top_left.v, 0);
+  EXPECT_EQ(info_readout().bottom_right.h, 0);
+  tool_stack().select(before > 0 ? before : T::kBrushTool);
+}
 
 TEST_F(LayerMoves, TheBoundsWalkUnitesTheSelectedLayersAndShowsZerosWithoutOne) {
   layer* a = add_layer(30, 20, 10, 15);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/frame/main_window_handlers.h"
+#include "app/frame/startup.h"
 #include "paint/enhanced_brush_ghost.h"
 #include "scoped_override.h"
 #include "tbx_dialog_answers.h"
@@ -498,3 +499,18 @@ TEST(ViewSettings, TheSurroundIsGreyAndRedrawIsOnUntilTheyAreChanged) {
 }
 
 }  // namespace
+
+// A document closed and opened again from its remembered place comes back with its window where
+// and as large as it was, frame and title bar included.
+TEST_F(WindowsTest, AWindowOpenedAtItsRememberedPlaceKeepsThatPlaceExactly) {
+  // The title bar as start-up measures it: the sizing frame and the caption.
+  testkit::ScopedOverride title_bar(frame_metrics()[17], GetSystemMetrics(33) + GetSystemMetrics(4));
+  auto* first = new windowstest::NotedCanvas(300, 200, "Placed");
+  ASSERT_TRUE(open_document_window(first, false, "140 90 560 430"));
+  const std::string placed = first->window_bounds_text();
+  EXPECT_EQ(placed, "140 90 560 430");
+  close_all_documents(false);
+  auto* again = new windowstest::NotedCanvas(300, 200, "Placed");
+  ASSERT_TRUE(open_document_window(again, false, placed));
+  EXPECT_EQ(again->window_bounds_text(), placed);
+}
