@@ -119,6 +119,18 @@ inline int16_t open_new_resource_file(const std::string& folder_path, const std:
   return tbx_open_resource_file(volume, folder, PStr(name), permission);
 }
 
+// A copy of a resource file (a fixture the build made) in a fresh test folder named from prefix,
+// opened with the permission: its reference, or -1. The copy keeps the fixture itself unchanged.
+inline int16_t open_resource_file_copy(const std::string& prefix, const std::string& name, const std::string& source,
+                                       int8_t permission) {
+  const std::string folder = test_folder(prefix);
+  write_file(folder + "/" + name, read_file(source));
+  int16_t volume = 0;
+  uint32_t id = 0;
+  if (!folder_location(folder, &volume, &id)) return -1;
+  return tbx_open_resource_file(volume, id, PStr(name), permission);
+}
+
 // Hand-over records of the tests' own, so that nothing another test left behind is used.
 inline TbxGlobalsTable& test_globals() {
   static uint8_t loading = 1;

@@ -32,12 +32,7 @@ class ColorVariabilityTexts : public ::testing::Test {
  protected:
   void SetUp() override {
     testkit::install_program_flipper();
-    const std::string folder = tbxtest::test_folder("variability-");
-    tbxtest::write_file(folder + "/texts.rsr", tbxtest::read_file(BRISAL_VARIABILITY_TEXTS_RESOURCES));
-    int16_t volume = 0;
-    uint32_t id = 0;
-    ASSERT_TRUE(tbxtest::folder_location(folder, &volume, &id));
-    resources_ = tbx_open_resource_file(volume, id, tbxtest::PStr("texts.rsr"), 1);
+    resources_ = tbxtest::open_resource_file_copy("variability-", "texts.rsr", BRISAL_VARIABILITY_TEXTS_RESOURCES, 1);
     ASSERT_GE(resources_, 0);
     saved_ = current_brush_variant;
     current_brush_variant = default_brush_record();

@@ -52,12 +52,7 @@ class CustomizeWorkspace : public ::testing::Test {
     // before the folder is emptied.
     Vantyr::Brisal::Framework::delete_data_source_serializers();
     remove_workspaces();
-    const std::string resources = tbxtest::test_folder("customize-workspace-");
-    tbxtest::write_file(resources + "/workspaces.rsr", tbxtest::read_file(BRISAL_WORKSPACE_FIXTURE));
-    int16_t volume = 0;
-    uint32_t id = 0;
-    ASSERT_TRUE(tbxtest::folder_location(resources, &volume, &id));
-    file_ = tbx_open_resource_file(volume, id, tbxtest::PStr("workspaces.rsr"), 1);
+    file_ = tbxtest::open_resource_file_copy("customize-workspace-", "workspaces.rsr", BRISAL_WORKSPACE_FIXTURE, 1);
     ASSERT_GE(file_, 0);
     // A switch saves the user's settings, whose savers tell what they cannot write here.
     plat::message_box_answers().clear();

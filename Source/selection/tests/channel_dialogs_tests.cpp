@@ -48,12 +48,7 @@ class ChannelDialogs : public SelectionTest {
     SelectionTest::SetUp();
     static TbxInitRecord record;
     tbxtest::install_hand_over(&record);
-    const std::string folder = tbxtest::test_folder("channel-dialogs-");
-    tbxtest::write_file(folder + "/channels.rsr", tbxtest::read_file(BRISAL_CHANNEL_DIALOGS_FIXTURE));
-    int16_t volume = 0;
-    uint32_t id = 0;
-    ASSERT_TRUE(tbxtest::folder_location(folder, &volume, &id));
-    resources_ = tbx_open_resource_file(volume, id, tbxtest::PStr("channels.rsr"), 1);
+    resources_ = tbxtest::open_resource_file_copy("channel-dialogs-", "channels.rsr", BRISAL_CHANNEL_DIALOGS_FIXTURE, 1);
     ASSERT_GE(resources_, 0);
     ASSERT_TRUE(register_builtin_script_commands());
     saved_tracker_ = popup_menu_tracker();

@@ -39,12 +39,7 @@ class PaintBucketOptions : public seltest::SelectionTest {
     SelectionTest::SetUp();
     static TbxInitRecord record;
     tbxtest::install_hand_over(&record);
-    const std::string folder = tbxtest::test_folder("bucket-options-");
-    tbxtest::write_file(folder + "/bucket.rsr", tbxtest::read_file(BRISAL_CHANNEL_DIALOGS_FIXTURE));
-    int16_t volume = 0;
-    uint32_t id = 0;
-    ASSERT_TRUE(tbxtest::folder_location(folder, &volume, &id));
-    resources_ = tbx_open_resource_file(volume, id, tbxtest::PStr("bucket.rsr"), 1);
+    resources_ = tbxtest::open_resource_file_copy("bucket-options-", "bucket.rsr", BRISAL_CHANNEL_DIALOGS_FIXTURE, 1);
     ASSERT_GE(resources_, 0);
     bucket_settings() = BucketSettings{};
     fill_state().tolerance = 32;
