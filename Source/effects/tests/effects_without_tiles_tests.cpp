@@ -8,6 +8,7 @@
 #include "dialog_answer.h"
 #include "document_window_test.h"
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "effects/distress/distress.h"
 #include "effects/dye_concentration/dye_concentration.h"
 #include "effects/effect_entries.h"
+#include "effects/emap_impasto.h"
 #include "effects/express_texture/express_texture.h"
 #include "effects/fade/fade.h"
 #include "effects/focus/focus_scripts.h"
@@ -37,7 +39,9 @@
 #include "effects/glass/glass_distortion.h"
 #include "effects/gradients/express_in_image.h"
 #include "effects/image_warp/image_warp.h"
+#include "effects/impasto_surface.h"
 #include "effects/lighting/apply_lighting.h"
+#include "effects/liquid_ink_layer.h"
 #include "effects/mask_edits.h"
 #include "effects/marbling/marbling.h"
 #include "effects/mosaic/mosaic_laying.h"
@@ -369,6 +373,55 @@ TEST_F(EffectsWithoutTiles, AFadeWhoseTilesCannotAllBeLoadedLeavesTheCanvasAsItW
   EXPECT_FALSE(pixels() == before);
   EXPECT_TRUE(c->document_changed.changed);
   EXPECT_EQ(recorded_words(kFadeOpcode).size(), 1u);
+}
+
+// OK in the Surface Lighting dialog lights every liquid ink layer again with the new lighting:
+// when the tile engine cannot hold the layer's rows the new lighting is given up, as by Cancel,
+// with the memory message, so that no layer is left lit in bands under a lighting recorded as
+// done.
+TEST_F(EffectsWithoutTiles, SurfaceLightingWhoseInkLayerCannotBeLitAgainIsGivenUp) {
+  ASSERT_TRUE(ensure_impasto_map(c));
+  auto* map = static_cast<emap_impasto*>(c->impasto_map);
+  map->light_count = 1;
+  map->lights[0] = emap_light{0, 5, 1.0f, 0.5f, 0.5f, 0.7071f, 1, 1, 1};
+  map->compute_map();
+  liquid_ink_layer* ink = add_liquid_ink_layer(c, false);
+  ASSERT_NE(ink, nullptr);
+  ink->amount = 10.0f;
+  // Ink rising and falling across the layer, so that every tile has slopes the lights shade.
+  const int16_t width = ink->width;
+  std::vector<uint32_t> amounts(static_cast<size_t>(width)), colours(static_cast<size_t>(width), 0x00604020);
+  for (int16_t y = 0; y < ink->height; ++y) {
+    for (int16_t x = 0; x < width; ++x) {
+      const float a = 1.0f + static_cast<float>((x * 3 + y) % 17) / 4.0f;
+      std::memcpy(&amounts[static_cast<size_t>(x)], &a, sizeof a);
+    }
+    ink->plane_database(kInkAmountPlane)->pb_put(y, 0, width, amounts.data());
+    ink->plane_database(kInkColourPlane)->pb_put(y, 0, width, colours.data());
+  }
+  render_liquid_ink_layer(ink, nullptr);
+  set_document_changed(c->document_changed, false);
+  const std::vector<uint32_t> lit_before = pixels(ink);
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  testkit::DialogAnswer answer(desktop_, 14);
+  answer.clicks({7, 1});  // a light added on the sphere, then OK
+  riptest::ExhaustedTiles exhausted;
+  ASSERT_TRUE(exhausted.unreadable_beside(ink->plane_database(0)));
+  EXPECT_EQ(map->run_lighting_dialog(), 0);
+  exhausted.release();
+  EXPECT_TRUE(answer.seen());
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kTilesLostMessage});
+  EXPECT_EQ(map->light_count, 1) << "the new lighting was kept";
+  EXPECT_TRUE(recording_.bytes.empty()) << "the lighting was recorded";
+  EXPECT_FALSE(c->document_changed.changed);
+  EXPECT_TRUE(pixels(ink) == lit_before) << "the ink layer was left lit otherwise";
+  // With every tile served the same change goes through and lights the layer anew.
+  answer.clicks({7, 1});
+  EXPECT_EQ(map->run_lighting_dialog(), 1);
+  EXPECT_EQ(map->light_count, 2);
+  EXPECT_TRUE(c->document_changed.changed);
+  EXPECT_FALSE(pixels(ink) == lit_before);
 }
 
 }  // namespace
