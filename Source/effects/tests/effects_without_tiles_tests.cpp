@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "color/adjust/tonal_tables.h"
@@ -44,6 +45,7 @@
 #include "effects/liquid_ink_layer.h"
 #include "effects/mask_edits.h"
 #include "effects/marbling/marbling.h"
+#include "effects/mosaic/mosaic_dialog.h"
 #include "effects/mosaic/mosaic_laying.h"
 #include "effects/mosaic/mosaic_render.h"
 #include "effects/mosaic/mosaic_scripts.h"
@@ -63,6 +65,7 @@
 #include "effects/zoom_blur.h"
 #include "exhausted_tiles.h"
 #include "program_alerts.h"
+#include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
@@ -422,6 +425,96 @@ TEST_F(EffectsWithoutTiles, SurfaceLightingWhoseInkLayerCannotBeLitAgainIsGivenU
   EXPECT_EQ(map->light_count, 2);
   EXPECT_TRUE(c->document_changed.changed);
   EXPECT_FALSE(pixels(ink) == lit_before);
+}
+
+// The mosaic's steps paint the pixels from the tiles they change; a step whose rows the tile
+// engine could not all paint is taken back whole: the tiles, their colours, the grout, the pixels,
+// the undo list and the changed mark as they were, and nothing recorded. A repaint, which has no
+// step of its own, puts the pixels back.
+TEST_F(EffectsWithoutTiles, AMosaicStepWhoseRowsCannotBePaintedIsTakenBackWhole) {
+  const auto script = [](const std::string& text) {
+    return [text] {
+      ScriptSession compiled;
+      ASSERT_TRUE(compile_script_string(text, &compiled));
+      compiled.read_position = 0;
+      PlaybackState state;
+      play_session(&compiled, &state);
+    };
+  };
+  const std::string boundary =
+      "    mosaic_tile_boundary_point x 240.00 y 10.00\n"
+      "    mosaic_tile_boundary_point x 290.00 y 10.00\n"
+      "    mosaic_tile_boundary_point x 290.00 y 30.00\n"
+      "    mosaic_tile_boundary_point x 240.00 y 30.00\n"
+      "    mosaic_tile_boundary_point x 238.00 y  8.00\n"
+      "    mosaic_tile_boundary_point x 292.00 y  8.00\n"
+      "    mosaic_tile_boundary_point x 292.00 y 32.00\n"
+      "    mosaic_tile_boundary_point x 238.00 y 32.00\n";
+  struct Step {
+    const char* name;
+    bool painted_over;  // the canvas painted over since the tiles were, as a repaint finds it
+    std::function<void()> run;
+  };
+  const std::vector<Step> steps = {
+      {"Fill the selected tiles", false, [] {
+         select_all_tiles(current_canvas);
+         fill_selected_tiles(current_canvas);
+       }},
+      {"Re-render", true, script("rerender_mosaic\n")},
+      {"Re-render, the mosaic unchanged", false, script("rerender_mosaic\n")},
+      {"Grout colour", false, script("grout_color_change red 1 green 2 blue 3\n")},
+      {"Colour tiles", false, script("color_tiles tiles 1\n  tile_location x 250.00 y 20.00 color red 9 green 9 blue 9\n"
+                              "end_color_tiles\n")},
+      {"Erase tiles", false, script("erase_tiles tiles 1\n  tile_location x 250.00 y 20.00\nend_erase_tiles\n")},
+      {"Lay tiles", false, script("lay_tiles tiles 1 length 116\n"
+                           "  mosaic_tile color red 200 green 100 blue 50 width 10.00 length  8.00 pressure  0.50 grout "
+                           " 2.00 random_cut  0.25 random_width  0.06 random_length  0.06 random_grout  0.31 n_pts 4 "
+                           "n_out_pts 4\n" +
+                           boundary + "end_lay_tiles\n")},
+  };
+  ASSERT_TRUE(register_builtin_script_commands());
+  struct ScriptTables {
+    ~ScriptTables() { clear_script_tables(); }
+  } tables;
+  attach_recording_session(&recording_);  // registering starts the session list anew
+  constexpr int32_t kOne = 0x10000;
+  for (const Step& e : steps) {
+    SCOPED_TRACE(e.name);
+    ASSERT_NO_FATAL_FAILURE(open_patterned_document());
+    ASSERT_TRUE(start_mosaic_fill());
+    // A tile across both tile columns, so that neither column is of one value.
+    ASSERT_TRUE(lay_tile(c, LongPoint{200 * kOne, 20 * kOne}, LongPoint{0, kOne}, 12 * kOne, LongPoint{300 * kOne, 20 * kOne},
+                         LongPoint{0, kOne}, 12 * kOne, false));
+    render_whole_mosaic(c, false);
+    end_undo_checkpoint();
+    if (e.painted_over) paint_pattern();
+    set_document_changed(c->document_changed, false);
+    recording_.bytes.clear();
+    std::vector<std::pair<const MosaicTile*, uint32_t>> tiles_before;
+    for (ListNode* n = c->mosaic_tiles.next; n != &c->mosaic_tiles; n = n->next)
+      tiles_before.emplace_back(mosaic_tile_from_link(n), mosaic_tile_from_link(n)->colour);
+    ASSERT_FALSE(tiles_before.empty());
+    const uint32_t grout = c->paper_colour;
+    const std::vector<uint32_t> before = pixels();
+    const ListNode* newest = c->undo_records.next;
+    testkit::ProgramAlerts alerts({1});
+    ASSERT_TRUE(alerts.open());
+    riptest::ExhaustedTiles exhausted;
+    ASSERT_TRUE(exhausted.unreadable_beside(c->plane_database(plane_colour)));
+    e.run();
+    exhausted.release();
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kTilesLostMessage});
+    EXPECT_EQ(c->undo_records.next, newest) << "the undo list changed";
+    EXPECT_FALSE(c->document_changed.changed);
+    for (int16_t opcode : {kLayTilesOpcode, kEraseTilesOpcode, kColorTilesOpcode, kGroutColorChangeOpcode, kRerenderMosaicOpcode})
+      EXPECT_TRUE(recorded_words(opcode).empty()) << "recorded " << opcode;
+    std::vector<std::pair<const MosaicTile*, uint32_t>> tiles_after;
+    for (ListNode* n = c->mosaic_tiles.next; n != &c->mosaic_tiles; n = n->next)
+      tiles_after.emplace_back(mosaic_tile_from_link(n), mosaic_tile_from_link(n)->colour);
+    EXPECT_TRUE(tiles_after == tiles_before) << "the tiles changed";
+    EXPECT_EQ(c->paper_colour, grout);
+    EXPECT_TRUE(pixels() == before) << "pixels of the canvas changed";
+  }
 }
 
 }  // namespace
