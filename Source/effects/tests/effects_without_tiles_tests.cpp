@@ -517,4 +517,45 @@ TEST_F(EffectsWithoutTiles, AMosaicStepWhoseRowsCannotBePaintedIsTakenBackWhole)
   }
 }
 
+// Woodcut finds its automatic colours from the rows it is to print before its dialog opens: rows
+// the tile engine could not serve to that search give colours found from whatever the row buffers
+// held, and the print with them is taken back even when every row could be had by OK.
+TEST_F(EffectsWithoutTiles, AWoodcutWhoseColoursCameFromRowsNotServedIsTakenBack) {
+  paint_pattern();
+  set_document_changed(c->document_changed, false);
+  const WoodcutSettings kept = woodcut_settings();
+  woodcut_settings().color_source = kWoodcutColorsAutomatic;
+  woodcut_settings().output_color = 1;
+  const std::vector<uint32_t> before = pixels();
+  const ListNode* newest = c->undo_records.next;
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  static riptest::ExhaustedTiles* unreadable = nullptr;
+  riptest::ExhaustedTiles exhausted;
+  ASSERT_TRUE(exhausted.unreadable_beside(c->plane_database(plane_colour)));
+  unreadable = &exhausted;
+  // Every row is served again once the dialog is up, before OK.
+  const UINT_PTR timer = SetTimer(nullptr, 0, 5, [](HWND, UINT, UINT_PTR, DWORD) {
+    TbxWindowRecord* d = tbx_front_window();
+    if (unreadable && d && tbx_is_dialog(d)) {
+      unreadable->release();
+      unreadable = nullptr;
+    }
+  });
+  testkit::DialogAnswer answer(desktop_, 17);
+  answer.clicks({1});
+  run_woodcut(0);
+  KillTimer(nullptr, timer);
+  exhausted.release();
+  EXPECT_TRUE(answer.seen());
+  EXPECT_EQ(unreadable, nullptr) << "the rows were not served again in the dialog";
+  unreadable = nullptr;
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kTilesLostMessage});
+  EXPECT_EQ(c->undo_records.next, newest) << "the undo list changed";
+  EXPECT_FALSE(c->document_changed.changed);
+  EXPECT_TRUE(recorded_words(kWoodcutOpcode).empty()) << "the woodcut was recorded";
+  EXPECT_TRUE(pixels() == before) << "pixels of the canvas changed";
+  woodcut_settings() = kept;
+}
+
 }  // namespace
