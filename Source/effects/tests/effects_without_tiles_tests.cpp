@@ -72,6 +72,9 @@
 #include "selection/channel_list.h"
 #include "selection/channels/channel_lookup.h"
 #include "transform/canvas_rotation.h"
+#include "TbxWindowRecord.h"
+#include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
 #include "transform/layer_rotation_command.h"
 
 namespace {
@@ -115,6 +118,24 @@ class EffectsWithoutTiles : public effectstest::DocumentWindowTest {
     ASSERT_NE(c, nullptr);
     ASSERT_TRUE(open_document_window(c, false, ""));
     paint_pattern();
+  }
+  // A new mosaic of one tile across both tile columns, so that neither is of one value, painted,
+  // its steps closed and the document as if just saved.
+  void lay_mosaic_across_columns() {
+    ASSERT_TRUE(start_mosaic_fill());
+    constexpr int32_t kOne = 0x10000;
+    ASSERT_TRUE(lay_tile(c, LongPoint{200 * kOne, 20 * kOne}, LongPoint{0, kOne}, 12 * kOne, LongPoint{300 * kOne, 20 * kOne},
+                         LongPoint{0, kOne}, 12 * kOne, false));
+    render_whole_mosaic(c, false);
+    end_undo_checkpoint();
+    set_document_changed(c->document_changed, false);
+  }
+  using TileColours = std::vector<std::pair<const MosaicTile*, uint32_t>>;
+  TileColours tile_colours() const {
+    TileColours out;
+    for (ListNode* n = c->mosaic_tiles.next; n != &c->mosaic_tiles; n = n->next)
+      out.emplace_back(mosaic_tile_from_link(n), mosaic_tile_from_link(n)->colour);
+    return out;
   }
 };
 
@@ -477,22 +498,16 @@ TEST_F(EffectsWithoutTiles, AMosaicStepWhoseRowsCannotBePaintedIsTakenBackWhole)
     ~ScriptTables() { clear_script_tables(); }
   } tables;
   attach_recording_session(&recording_);  // registering starts the session list anew
-  constexpr int32_t kOne = 0x10000;
   for (const Step& e : steps) {
     SCOPED_TRACE(e.name);
     ASSERT_NO_FATAL_FAILURE(open_patterned_document());
-    ASSERT_TRUE(start_mosaic_fill());
-    // A tile across both tile columns, so that neither column is of one value.
-    ASSERT_TRUE(lay_tile(c, LongPoint{200 * kOne, 20 * kOne}, LongPoint{0, kOne}, 12 * kOne, LongPoint{300 * kOne, 20 * kOne},
-                         LongPoint{0, kOne}, 12 * kOne, false));
-    render_whole_mosaic(c, false);
-    end_undo_checkpoint();
-    if (e.painted_over) paint_pattern();
-    set_document_changed(c->document_changed, false);
+    ASSERT_NO_FATAL_FAILURE(lay_mosaic_across_columns());
+    if (e.painted_over) {
+      paint_pattern();
+      set_document_changed(c->document_changed, false);
+    }
     recording_.bytes.clear();
-    std::vector<std::pair<const MosaicTile*, uint32_t>> tiles_before;
-    for (ListNode* n = c->mosaic_tiles.next; n != &c->mosaic_tiles; n = n->next)
-      tiles_before.emplace_back(mosaic_tile_from_link(n), mosaic_tile_from_link(n)->colour);
+    const TileColours tiles_before = tile_colours();
     ASSERT_FALSE(tiles_before.empty());
     const uint32_t grout = c->paper_colour;
     const std::vector<uint32_t> before = pixels();
@@ -508,10 +523,7 @@ TEST_F(EffectsWithoutTiles, AMosaicStepWhoseRowsCannotBePaintedIsTakenBackWhole)
     EXPECT_FALSE(c->document_changed.changed);
     for (int16_t opcode : {kLayTilesOpcode, kEraseTilesOpcode, kColorTilesOpcode, kGroutColorChangeOpcode, kRerenderMosaicOpcode})
       EXPECT_TRUE(recorded_words(opcode).empty()) << "recorded " << opcode;
-    std::vector<std::pair<const MosaicTile*, uint32_t>> tiles_after;
-    for (ListNode* n = c->mosaic_tiles.next; n != &c->mosaic_tiles; n = n->next)
-      tiles_after.emplace_back(mosaic_tile_from_link(n), mosaic_tile_from_link(n)->colour);
-    EXPECT_TRUE(tiles_after == tiles_before) << "the tiles changed";
+    EXPECT_TRUE(tile_colours() == tiles_before) << "the tiles changed";
     EXPECT_EQ(c->paper_colour, grout);
     EXPECT_TRUE(pixels() == before) << "pixels of the canvas changed";
   }
@@ -556,6 +568,98 @@ TEST_F(EffectsWithoutTiles, AWoodcutWhoseColoursCameFromRowsNotServedIsTakenBack
   EXPECT_TRUE(recorded_words(kWoodcutOpcode).empty()) << "the woodcut was recorded";
   EXPECT_TRUE(pixels() == before) << "pixels of the canvas changed";
   woodcut_settings() = kept;
+}
+
+// With the mosaic dialog up: a mode chosen, one drag in the document over the given point, then
+// Done. The canvas's second tile column is made unreadable just before the drag.
+class MosaicDialogStroke {
+ public:
+  MosaicDialogStroke(plat::test::Desktop& desktop, canvas* c, int16_t mode_item, ShortPoint from,
+                     riptest::ExhaustedTiles& exhausted)
+      : desktop_(desktop), canvas_(c), mode_item_(mode_item), from_(from), exhausted_(exhausted) {
+    current() = this;
+    timer_ = SetTimer(nullptr, 0, 5, tick);
+  }
+  ~MosaicDialogStroke() {
+    KillTimer(nullptr, timer_);
+    current() = nullptr;
+  }
+  MosaicDialogStroke(const MosaicDialogStroke&) = delete;
+  MosaicDialogStroke& operator=(const MosaicDialogStroke&) = delete;
+  bool seen() const { return seen_; }
+  bool made_unreadable() const { return unreadable_; }
+
+ private:
+  static MosaicDialogStroke*& current() {
+    static MosaicDialogStroke* stroke = nullptr;
+    return stroke;
+  }
+  static POINT centre_of(TbxWindowRecord* d, int16_t item) {
+    ShortRect r{};
+    tbx_get_dialog_item(d, item, nullptr, nullptr, &r);
+    return POINT{(r.left + r.right) / 2 + d->port.globalOriginH, (r.top + r.bottom) / 2 + d->port.globalOriginV};
+  }
+  static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+    MosaicDialogStroke* a = current();
+    TbxWindowRecord* d = tbx_front_window();
+    if (!a || a->seen_ || !d || !tbx_is_dialog(d) || tbx_count_dialog_items(d) != 16) return;
+    a->seen_ = true;
+    // The dialog opens beside the document; it moves well aside for the drag.
+    tbx_move_window(d, 600, 400, false);
+    BrslEditArea* area = edit_area_of(a->canvas_);
+    if (!area) return;
+    a->unreadable_ = a->exhausted_.unreadable_beside(a->canvas_->plane_database(plane_colour));
+    TbxWindowRecord* w = area->GetToolboxWindow();
+    const ShortPoint local = area->DocPointToWindow(a->from_);
+    const POINT at{local.h + w->port.globalOriginH, local.v + w->port.globalOriginV};
+    auto& input = a->desktop_.input().at(plat::test::ms(0));
+    input.after(plat::test::ms(60)).move_to(centre_of(d, a->mode_item_)).click();
+    input.after(plat::test::ms(60)).move_to(at).press(plat::test::Button::Left);
+    input.drag_by(POINT{10, 0}, 4, plat::test::ms(20)).release(plat::test::Button::Left);
+    input.after(plat::test::ms(100)).move_to(centre_of(d, 1)).click();
+  }
+
+  plat::test::Desktop& desktop_;
+  canvas* canvas_;
+  int16_t mode_item_;
+  ShortPoint from_;
+  riptest::ExhaustedTiles& exhausted_;
+  UINT_PTR timer_ = 0;
+  bool seen_ = false;
+  bool unreadable_ = false;
+};
+
+// Erasing or recolouring tiles along the pen in the mosaic dialog: a stroke whose rows the tile
+// engine could not paint is taken back whole, its tiles as they were, and is not recorded.
+TEST_F(EffectsWithoutTiles, AMosaicStrokeWhoseRowsCannotBePaintedIsTakenBackWhole) {
+  struct Stroke {
+    const char* name;
+    int16_t mode_item;
+  };
+  for (const Stroke& k : {Stroke{"Erase tiles", 7}, Stroke{"Recolour tiles", 8}}) {
+    SCOPED_TRACE(k.name);
+    ASSERT_NO_FATAL_FAILURE(open_patterned_document());
+    ASSERT_NO_FATAL_FAILURE(lay_mosaic_across_columns());
+    recording_.bytes.clear();
+    const TileColours tiles_before = tile_colours();
+    const std::vector<uint32_t> before = pixels();
+    const ListNode* newest = c->undo_records.next;
+    testkit::ProgramAlerts alerts({1});
+    ASSERT_TRUE(alerts.open());
+    riptest::ExhaustedTiles exhausted;
+    MosaicDialogStroke stroke(desktop_, c, k.mode_item, ShortPoint{20, 205}, exhausted);
+    testkit::run_command_row("MenuCanvas|Make_Mosaic");
+    exhausted.release();
+    ASSERT_TRUE(stroke.seen());
+    ASSERT_TRUE(stroke.made_unreadable());
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kTilesLostMessage});
+    EXPECT_EQ(c->undo_records.next, newest) << "the undo list changed";
+    EXPECT_FALSE(c->document_changed.changed);
+    for (int16_t opcode : {kEraseTilesOpcode, kColorTilesOpcode})
+      EXPECT_TRUE(recorded_words(opcode).empty()) << "recorded " << opcode;
+    EXPECT_TRUE(tile_colours() == tiles_before) << "the tiles changed";
+    EXPECT_TRUE(pixels() == before) << "pixels of the canvas changed";
+  }
 }
 
 }  // namespace
