@@ -21,6 +21,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_redo.h"
 #include "effects/emap_impasto.h"
 #include "effects/liquid_ink_layer.h"
@@ -463,31 +464,46 @@ int32_t emap_impasto::run_lighting_dialog() {
     const int16_t item = next_document_dialog_item(d, area->GetToolboxWindow(), delegate, kNormalCursor, false, kCancelItem, hooks);
     ShortPoint at{};
     if (item == kOkItem || item == kCancelItem) {
-      if (item == kOkItem) {
-        store_surface_values();
-        record_impasto_lighting(*this);
-        if ((c->impasto_lit != 0) != visible_at_opening) record_impasto_toggle(c->impasto_lit != 0);
-        window_global_origin(d, &dialog_h, &dialog_v);
-      } else {
+      // The lighting and the switch as they were at the opening; the dialog keeps its place.
+      const auto put_back = [&] {
         c->impasto_lit = visible_at_opening ? 1 : 0;
         const int16_t h = dialog_h, v = dialog_v;
         CEmap::operator=(saved);
         dialog_h = h;
         dialog_v = v;
         compute_map();
+      };
+      if (item == kOkItem) {
+        store_surface_values();
+        window_global_origin(d, &dialog_h, &dialog_v);
+      } else {
+        put_back();
         place_markers();
         redraw_current_document();
       }
       dispose_run();
       disable_main_menus(false);
       // Liquid ink is shaded by the map when it is rendered, so it takes the lighting now left.
+      // Rows the tile engine could not hold would leave a layer lit in bands: the new lighting is
+      // then given up, the layers are lit again as they were, and nothing is recorded.
+      const TileLossWatch watch(c);
       rerender_liquid_ink_layers();
+      const bool kept = item == kOkItem && !watch.tiles_lost();
+      if (item == kOkItem && !kept) {
+        put_back();
+        rerender_liquid_ink_layers();
+      }
+      if (kept) {
+        record_impasto_lighting(*this);
+        if ((c->impasto_lit != 0) != visible_at_opening) record_impasto_toggle(c->impasto_lit != 0);
+      }
       c->invalidate_window();
-      if (item == kOkItem) set_document_changed(c->document_changed, true);
+      if (kept) set_document_changed(c->document_changed, true);
       update_menu_state();
       forget_saved(saved);
       run.map = nullptr;
-      return item == kOkItem ? 1 : 0;
+      if (item == kOkItem && !kept) error_alert(kTilesLostMessage);
+      return kept ? 1 : 0;
     }
     switch (item) {
       case kAmountItem:

@@ -24,6 +24,7 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/MosaicTile.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
 #include "effects/focus/document_dialog_events.h"
@@ -251,6 +252,9 @@ uint32_t apply_recolour(int16_t kind, uint32_t colour) {
 // Recolours every selected tile by the kind, as one undo step and one record.
 void recolour_selected(canvas* c, int16_t kind) {
   if (!c) return;
+  // Rows the tile engine could not paint would leave tiles recoloured over pixels that show their
+  // old colours: the step is then taken back whole, unrecorded.
+  const TileLossWatch watch(c);
   bool begun = false, any = false;
   LongRect area{};
   each_tile(c, [&](MosaicTile* t) {
@@ -262,7 +266,7 @@ void recolour_selected(canvas* c, int16_t kind) {
   });
   if (!any) return;
   render_mosaic_rect(c, area, true);
-  record_color_tiles();
+  if (!watch.take_back_if_lost()) record_color_tiles();
 }
 
 void set_selected(canvas* c, bool on) {
@@ -281,6 +285,8 @@ void follow(Vantyr::Brisal::Tools::DocMousePoint& p, Fn fn) {
 
 void erase_along(Vantyr::Brisal::Tools::DocMousePoint& p) {
   canvas* c = current_canvas;
+  // A stroke whose rows the tile engine could not paint is taken back whole, unrecorded.
+  const TileLossWatch watch(c);
   bool begun = false;
   follow(p, [&](LongPoint at) {
     if (MosaicTile* t = find_laid_tile_at_point(c, at)) {
@@ -288,7 +294,8 @@ void erase_along(Vantyr::Brisal::Tools::DocMousePoint& p) {
       show_tile_count();
     }
   });
-  if (begun) record_erase_tiles();
+  if (watch.take_back_if_lost()) show_tile_count();
+  else if (begun) record_erase_tiles();
 }
 
 void pick_colour(LongPoint at) {
@@ -308,6 +315,8 @@ void recolour_along(Vantyr::Brisal::Tools::DocMousePoint& p, bool swap) {
   int16_t kind = state().recolour;
   if (swap && kind == kDarken) kind = kLighten;
   else if (swap && kind == kLighten) kind = kDarken;
+  // A stroke whose rows the tile engine could not paint is taken back whole, unrecorded.
+  const TileLossWatch watch(c);
   bool begun = false;
   follow(p, [&](LongPoint at) {
     MosaicTile* t = find_laid_tile_at_point(c, at);
@@ -315,7 +324,7 @@ void recolour_along(Vantyr::Brisal::Tools::DocMousePoint& p, bool swap) {
     recolour_mosaic_tile(t, apply_recolour(kind, t->colour), &begun);
     render_mosaic_rect(c, t->outline->bounds, false);
   });
-  if (begun) record_color_tiles();
+  if (!watch.take_back_if_lost() && begun) record_color_tiles();
 }
 
 PackedHls hls_of(const MosaicTile& t) { return rgb_to_hls(t.colour); }
@@ -493,11 +502,7 @@ void do_action(int16_t action) {
   MosaicOptions& o = mosaic_options();
   switch (action) {
     case kClearAction: clear_mosaic(); break;
-    case kRerenderAction:
-      render_whole_mosaic(c, true);
-      set_document_changed(c->document_changed, true);
-      record_rerender_mosaic();
-      break;
+    case kRerenderAction: rerender_mosaic(c); break;
     case kMaskAction:
       render_tiles_into_mask(c);
       record_render_tiles_into_mask();
@@ -523,9 +528,12 @@ void choose_grout() {
   get_indexed_pstring(prompt, 1, kGroutPrompt);
   uint32_t chosen = 0;
   if (!ask_user_for_color(st.grout & 0x00FFFFFFu, &chosen, prompt)) return;
+  const uint32_t kept = st.grout;
   st.grout = (chosen & 0x00FFFFFFu) | 0xFF000000u;
   redraw_item(kGroutSwatchItem);
-  change_grout_colour(chosen);
+  if (change_grout_colour(chosen)) return;
+  st.grout = kept;
+  redraw_item(kGroutSwatchItem);
 }
 
 void choose_mode(int16_t mode) {

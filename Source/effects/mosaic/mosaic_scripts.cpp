@@ -8,6 +8,7 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/MosaicTile.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_mosaic.h"
 #include "effects/mosaic/mosaic_laying.h"
@@ -20,6 +21,7 @@
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "selection/channels/channel_lookup.h"
 
 namespace {
 
@@ -210,13 +212,18 @@ bool play_lay_tiles(ScriptSession* s) {
     else unite_long_rect(outline->bounds, &area);
   }
   if (!list_head_empty(added)) {
-    render_mosaic_rect(c, area, false);
-    record_lay_tiles(added);
+    // The tiles' step is taken before they are painted, so that a paint whose rows the tile
+    // engine could not hold takes them away again, unrecorded.
+    const TileLossWatch watch(c);
     if (begin_undo_record(c, undo_mosaic_lay_tiles, kLayTilesOpcode, false)) {
       UndoRecord* r = newest_undo_record(c);
       for (ListNode* n = added.next; n != &added; n = n->next) note_mosaic_tile_at_front(r, reinterpret_cast<NewTileNode*>(n)->tile);
     }
-    set_document_changed(c->document_changed, true);
+    render_mosaic_rect(c, area, false);
+    if (!watch.take_back_if_lost()) {
+      record_lay_tiles(added);
+      set_document_changed(c->document_changed, true);
+    }
   }
   clear_new_tile_list(&added);
   return ok;
@@ -308,6 +315,9 @@ bool play_locations(ScriptSession* s, bool with_colour) {
   if (!c) return false;
   int32_t tiles = 0;
   if (!delivered(s, &tiles, 4, kScriptLongs)) return false;
+  // Rows the tile engine could not paint would leave tiles changed over pixels that show them
+  // otherwise: the step is then taken back whole.
+  const TileLossWatch watch(c);
   bool begun = false;
   LongRect area{};
   bool any = false;
@@ -328,6 +338,7 @@ bool play_locations(ScriptSession* s, bool with_colour) {
     }
   }
   if (any) render_mosaic_rect(c, area, false);
+  watch.take_back_if_lost();
   return true;
 }
 
@@ -424,15 +435,43 @@ void reset_mosaic(bool keep_top_bytes) {
   record_reset_mosaic();
 }
 
-void change_grout_colour(uint32_t colour) {
+bool change_grout_colour(uint32_t colour) {
   canvas* c = current_canvas;
-  if (!c) return;
-  if (begin_undo_record(c, undo_mosaic_grout_color, kGroutColorChangeOpcode, false))
-    newest_undo_record(c)->long_value = static_cast<int32_t>(c->paper_colour);
+  if (!c) return false;
+  const TileLossWatch watch(c);
+  const uint32_t was = c->paper_colour;
+  const bool begun = begin_undo_record(c, undo_mosaic_grout_color, kGroutColorChangeOpcode, false);
+  if (begun) newest_undo_record(c)->long_value = static_cast<int32_t>(was);
   c->paper_colour = (colour & 0x00FFFFFFu) | 0xFF000000u;
   render_whole_mosaic(c, true);
+  // Rows the tile engine could not paint would leave bands of the old grout: the change is taken
+  // back whole, the old colour with it.
+  if (watch.take_back_if_lost()) {
+    if (!begun) {
+      c->paper_colour = was;
+      render_whole_mosaic(c, true);
+    }
+    return false;
+  }
   set_document_changed(c->document_changed, true);
   record_grout_color_change();
+  return true;
+}
+
+bool rerender_mosaic(canvas* c) {
+  if (!c) return false;
+  // A repaint has no step of its own; it is held by one while it runs, so that rows the tile
+  // engine could not paint, which would leave the canvas in bands, can be taken back.
+  const TileLossWatch watch(c);
+  UndoRecord* newest = newest_undo_record(c);
+  checkpoint_canvas_pixels(c, ShortRect{0, 0, c->height, c->width}, kRerenderMosaicOpcode);
+  const bool held = newest_undo_record(c) != newest;
+  render_whole_mosaic(c, true);
+  if (watch.take_back_if_lost()) return false;
+  if (held) drop_newest_undo_record(c);
+  set_document_changed(c->document_changed, true);
+  record_rerender_mosaic();
+  return true;
 }
 
 void set_respect_edge(bool on) {
@@ -604,11 +643,8 @@ bool reset_mosaic_handler(int16_t mode, ScriptSession* s, ScriptRecordHeader* h,
 }
 
 bool rerender_mosaic_handler(int16_t mode, ScriptSession* s, ScriptRecordHeader* h, void* argument) {
-  return bare_handler(mode, s, h, argument, kRerenderMosaicOpcode, "rerender_mosaic\n", [] {
-    render_whole_mosaic(current_canvas, true);
-    set_document_changed(current_canvas->document_changed, true);
-    record_rerender_mosaic();
-  });
+  return bare_handler(mode, s, h, argument, kRerenderMosaicOpcode, "rerender_mosaic\n",
+                      [] { rerender_mosaic(current_canvas); });
 }
 
 bool render_tiles_into_mask_handler(int16_t mode, ScriptSession* s, ScriptRecordHeader* h, void* argument) {

@@ -7,6 +7,7 @@
 
 #include "document/tree/ListNode.h"
 
+class canvas;
 struct ScriptRecordHeader;
 struct MosaicTile;
 struct ScriptSession;
@@ -50,5 +51,11 @@ bool alloc_fd_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* 
 void erase_mosaic_tile(MosaicTile* tile, bool* undo_begun);
 void recolour_mosaic_tile(MosaicTile* tile, uint32_t colour, bool* undo_begun);
 void reset_mosaic(bool keep_top_bytes);
-void change_grout_colour(uint32_t colour);
+// A change whose rows the tile engine could not paint is taken back whole with the memory message,
+// unrecorded: false then.
+bool change_grout_colour(uint32_t colour);
+// The whole canvas repainted from its tiles, the document marked changed and the repaint
+// recorded; a repaint whose rows the tile engine could not all paint puts the pixels back as they
+// were, shows the memory message and records nothing: false then.
+bool rerender_mosaic(canvas* c);
 void set_respect_edge(bool on);

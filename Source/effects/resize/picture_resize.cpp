@@ -60,6 +60,15 @@ constexpr int16_t kBusyCursorId = 4;
 constexpr int16_t kArrowCursorId = -1;
 constexpr int16_t kProgressTitle = 156;
 
+// Whether a failure inside the resize has already told the user of the memory it lacked, so
+// that the command, which then takes the resize back, tells it once.
+bool memory_alert_shown = false;
+
+void alert_no_memory() {
+  error_alert(kNoMemoryMessage);
+  memory_alert_shown = true;
+}
+
 int16_t scaled_length(int16_t length, double scale) {
   return static_cast<int16_t>(std::trunc(scale * length + 0.5));
 }
@@ -97,7 +106,7 @@ int16_t resample_plane(picture_database& live, const picture_database& old, pict
 bool resize_mask(UndoRecord* r, cruiser* owner, MaskChannel* m, double scale) {
   if (!m || !m->mask_plane.database()) return true;
   if (!snapshot_resized_channel(r, owner, m)) {
-    error_alert(kNoMemoryMessage);
+    alert_no_memory();
     return false;
   }
   set_cursor_by_id(kBusyCursorId, 0);
@@ -174,7 +183,7 @@ bool resize_pixels(picture* p, double scale) {
   UndoRecord* r = c ? newest_undo_record(c) : nullptr;
   UndoPictureNode* node = snapshot_resized_picture(r, p);
   if (!node) {
-    error_alert(kNoMemoryMessage);
+    alert_no_memory();
     return false;
   }
   const int16_t old_height = p->height, old_width = p->width;
@@ -243,7 +252,8 @@ bool resize_pixels(picture* p, double scale) {
   if (p->frisket_list.next && !list_head_empty(p->frisket_list))
     scale_friskets(p->frisket_list, FixedPoint{0, 0}, fixed_scale(scale), fixed_scale(scale));
   if (!resize_masks(r, p, scale)) return false;
-  if (auto* group = dynamic_cast<cruiser_group*>(p)) resize_children(group->children, scale);
+  // A layer left at its old size among resized ones would be a resize half done.
+  if (auto* group = dynamic_cast<cruiser_group*>(p); group && !resize_children(group->children, scale)) return false;
   // The tiles' margins beyond the new edges still hold what was resampled into them.
   if (p->is_canvas) fill_canvas_extra_data(p);
   if (auto* image = dynamic_cast<layer*>(p)) update_layer_bounds(image, false);
@@ -259,9 +269,9 @@ bool resize_picture(cruiser* item, double scale) {
   switch (item->kind) {
     case kind_group: {
       auto* group = dynamic_cast<cruiser_group*>(item);
-      if (group) resize_children(group->children, scale);
+      const bool whole = !group || resize_children(group->children, scale);
       recompute_group_bounds(item);
-      return true;
+      return whole;
     }
     case kind_shape: {
       auto* s = dynamic_cast<shape*>(item);
@@ -317,13 +327,6 @@ bool resize_current_canvas(double scale) {
     return false;
   }
   newest_undo_record(c)->double_value = resolution;
-  if (!resize_picture(c, scale)) {
-    c->resolution = resolution;
-    set_document_changed(c->document_changed, changed);
-    set_recording_suspended(recording);
-    update_menu_state();
-    return false;
-  }
   // The view is built again for the size the canvas ends with, the new one or, taken back, the old.
   const auto finish = [&](bool done) {
     if (c->get_doc_window()) {
@@ -334,6 +337,16 @@ bool resize_current_canvas(double scale) {
     update_menu_state();
     return done;
   };
+  memory_alert_shown = false;
+  if (!resize_picture(c, scale)) {
+    // A resize that failed part way has resized some items and not others: what it did is taken
+    // back with its step, so that the picture stays as it was and no step of it is left to undo.
+    watch.take_back();
+    c->resolution = resolution;
+    set_document_changed(c->document_changed, changed);
+    if (!memory_alert_shown) error_alert(kNoMemoryMessage);
+    return finish(false);
+  }
   if (watch.take_back_if_lost()) {
     c->resolution = resolution;
     return finish(false);

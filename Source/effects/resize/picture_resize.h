@@ -15,10 +15,13 @@ constexpr int16_t kResizeImageOpcode = 79;
 constexpr int32_t kResizeImageRecordLength = 20;
 
 // New lengths are trunc(scale x old + 0.5). False when an undo node cannot be had or a
-// resampling fails; a child that fails ends the walk over the children but still yields true.
+// resampling fails, of the item or of a child, which ends the walk over the children: what was
+// resized by then has its nodes in the undo record, for the caller to take back.
 bool resize_picture(cruiser* item, double scale);
 // The current canvas with its whole layer stack, as one undo step; false when there is no
-// canvas, a layer's commit is refused, the undo step cannot begin or the resize fails.
+// canvas, a layer's commit is refused, the undo step cannot begin or the resize fails. A resize
+// that fails part way, or whose rows the tile engine could not all serve, is taken back whole
+// with the memory message: the picture as it was, no step and nothing recorded.
 bool resize_current_canvas(double scale);
 // Every control point's anchor and handles times the 16.16 factor, the closing copy renewed and
 // the bounds recomputed.

@@ -8,8 +8,10 @@
 #include "dialog_answer.h"
 #include "document_window_test.h"
 
+#include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "color/adjust/tonal_tables.h"
@@ -29,6 +31,7 @@
 #include "effects/distress/distress.h"
 #include "effects/dye_concentration/dye_concentration.h"
 #include "effects/effect_entries.h"
+#include "effects/emap_impasto.h"
 #include "effects/express_texture/express_texture.h"
 #include "effects/fade/fade.h"
 #include "effects/focus/focus_scripts.h"
@@ -37,9 +40,12 @@
 #include "effects/glass/glass_distortion.h"
 #include "effects/gradients/express_in_image.h"
 #include "effects/image_warp/image_warp.h"
+#include "effects/impasto_surface.h"
 #include "effects/lighting/apply_lighting.h"
+#include "effects/liquid_ink_layer.h"
 #include "effects/mask_edits.h"
 #include "effects/marbling/marbling.h"
+#include "effects/mosaic/mosaic_dialog.h"
 #include "effects/mosaic/mosaic_laying.h"
 #include "effects/mosaic/mosaic_render.h"
 #include "effects/mosaic/mosaic_scripts.h"
@@ -59,12 +65,16 @@
 #include "effects/zoom_blur.h"
 #include "exhausted_tiles.h"
 #include "program_alerts.h"
+#include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
 #include "selection/channel_list.h"
 #include "selection/channels/channel_lookup.h"
 #include "transform/canvas_rotation.h"
+#include "TbxWindowRecord.h"
+#include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
 #include "transform/layer_rotation_command.h"
 
 namespace {
@@ -108,6 +118,24 @@ class EffectsWithoutTiles : public effectstest::DocumentWindowTest {
     ASSERT_NE(c, nullptr);
     ASSERT_TRUE(open_document_window(c, false, ""));
     paint_pattern();
+  }
+  // A new mosaic of one tile across both tile columns, so that neither is of one value, painted,
+  // its steps closed and the document as if just saved.
+  void lay_mosaic_across_columns() {
+    ASSERT_TRUE(start_mosaic_fill());
+    constexpr int32_t kOne = 0x10000;
+    ASSERT_TRUE(lay_tile(c, LongPoint{200 * kOne, 20 * kOne}, LongPoint{0, kOne}, 12 * kOne, LongPoint{300 * kOne, 20 * kOne},
+                         LongPoint{0, kOne}, 12 * kOne, false));
+    render_whole_mosaic(c, false);
+    end_undo_checkpoint();
+    set_document_changed(c->document_changed, false);
+  }
+  using TileColours = std::vector<std::pair<const MosaicTile*, uint32_t>>;
+  TileColours tile_colours() const {
+    TileColours out;
+    for (ListNode* n = c->mosaic_tiles.next; n != &c->mosaic_tiles; n = n->next)
+      out.emplace_back(mosaic_tile_from_link(n), mosaic_tile_from_link(n)->colour);
+    return out;
   }
 };
 
@@ -369,6 +397,269 @@ TEST_F(EffectsWithoutTiles, AFadeWhoseTilesCannotAllBeLoadedLeavesTheCanvasAsItW
   EXPECT_FALSE(pixels() == before);
   EXPECT_TRUE(c->document_changed.changed);
   EXPECT_EQ(recorded_words(kFadeOpcode).size(), 1u);
+}
+
+// OK in the Surface Lighting dialog lights every liquid ink layer again with the new lighting:
+// when the tile engine cannot hold the layer's rows the new lighting is given up, as by Cancel,
+// with the memory message, so that no layer is left lit in bands under a lighting recorded as
+// done.
+TEST_F(EffectsWithoutTiles, SurfaceLightingWhoseInkLayerCannotBeLitAgainIsGivenUp) {
+  ASSERT_TRUE(ensure_impasto_map(c));
+  auto* map = static_cast<emap_impasto*>(c->impasto_map);
+  map->light_count = 1;
+  map->lights[0] = emap_light{0, 5, 1.0f, 0.5f, 0.5f, 0.7071f, 1, 1, 1};
+  map->compute_map();
+  liquid_ink_layer* ink = add_liquid_ink_layer(c, false);
+  ASSERT_NE(ink, nullptr);
+  ink->amount = 10.0f;
+  // Ink rising and falling across the layer, so that every tile has slopes the lights shade.
+  const int16_t width = ink->width;
+  std::vector<uint32_t> amounts(static_cast<size_t>(width)), colours(static_cast<size_t>(width), 0x00604020);
+  for (int16_t y = 0; y < ink->height; ++y) {
+    for (int16_t x = 0; x < width; ++x) {
+      const float a = 1.0f + static_cast<float>((x * 3 + y) % 17) / 4.0f;
+      std::memcpy(&amounts[static_cast<size_t>(x)], &a, sizeof a);
+    }
+    ink->plane_database(kInkAmountPlane)->pb_put(y, 0, width, amounts.data());
+    ink->plane_database(kInkColourPlane)->pb_put(y, 0, width, colours.data());
+  }
+  render_liquid_ink_layer(ink, nullptr);
+  set_document_changed(c->document_changed, false);
+  const std::vector<uint32_t> lit_before = pixels(ink);
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  testkit::DialogAnswer answer(desktop_, 14);
+  answer.clicks({7, 1});  // a light added on the sphere, then OK
+  riptest::ExhaustedTiles exhausted;
+  ASSERT_TRUE(exhausted.unreadable_beside(ink->plane_database(0)));
+  EXPECT_EQ(map->run_lighting_dialog(), 0);
+  exhausted.release();
+  EXPECT_TRUE(answer.seen());
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kTilesLostMessage});
+  EXPECT_EQ(map->light_count, 1) << "the new lighting was kept";
+  EXPECT_TRUE(recording_.bytes.empty()) << "the lighting was recorded";
+  EXPECT_FALSE(c->document_changed.changed);
+  EXPECT_TRUE(pixels(ink) == lit_before) << "the ink layer was left lit otherwise";
+  // With every tile served the same change goes through and lights the layer anew.
+  answer.clicks({7, 1});
+  EXPECT_EQ(map->run_lighting_dialog(), 1);
+  EXPECT_EQ(map->light_count, 2);
+  EXPECT_TRUE(c->document_changed.changed);
+  EXPECT_FALSE(pixels(ink) == lit_before);
+}
+
+// The mosaic's steps paint the pixels from the tiles they change; a step whose rows the tile
+// engine could not all paint is taken back whole: the tiles, their colours, the grout, the pixels,
+// the undo list and the changed mark as they were, and nothing recorded. A repaint, which has no
+// step of its own, puts the pixels back.
+TEST_F(EffectsWithoutTiles, AMosaicStepWhoseRowsCannotBePaintedIsTakenBackWhole) {
+  const auto script = [](const std::string& text) {
+    return [text] {
+      ScriptSession compiled;
+      ASSERT_TRUE(compile_script_string(text, &compiled));
+      compiled.read_position = 0;
+      PlaybackState state;
+      play_session(&compiled, &state);
+    };
+  };
+  const std::string boundary =
+      "    mosaic_tile_boundary_point x 240.00 y 10.00\n"
+      "    mosaic_tile_boundary_point x 290.00 y 10.00\n"
+      "    mosaic_tile_boundary_point x 290.00 y 30.00\n"
+      "    mosaic_tile_boundary_point x 240.00 y 30.00\n"
+      "    mosaic_tile_boundary_point x 238.00 y  8.00\n"
+      "    mosaic_tile_boundary_point x 292.00 y  8.00\n"
+      "    mosaic_tile_boundary_point x 292.00 y 32.00\n"
+      "    mosaic_tile_boundary_point x 238.00 y 32.00\n";
+  struct Step {
+    const char* name;
+    bool painted_over;  // the canvas painted over since the tiles were, as a repaint finds it
+    std::function<void()> run;
+  };
+  const std::vector<Step> steps = {
+      {"Fill the selected tiles", false, [] {
+         select_all_tiles(current_canvas);
+         fill_selected_tiles(current_canvas);
+       }},
+      {"Re-render", true, script("rerender_mosaic\n")},
+      {"Re-render, the mosaic unchanged", false, script("rerender_mosaic\n")},
+      {"Grout colour", false, script("grout_color_change red 1 green 2 blue 3\n")},
+      {"Colour tiles", false, script("color_tiles tiles 1\n  tile_location x 250.00 y 20.00 color red 9 green 9 blue 9\n"
+                              "end_color_tiles\n")},
+      {"Erase tiles", false, script("erase_tiles tiles 1\n  tile_location x 250.00 y 20.00\nend_erase_tiles\n")},
+      {"Lay tiles", false, script("lay_tiles tiles 1 length 116\n"
+                           "  mosaic_tile color red 200 green 100 blue 50 width 10.00 length  8.00 pressure  0.50 grout "
+                           " 2.00 random_cut  0.25 random_width  0.06 random_length  0.06 random_grout  0.31 n_pts 4 "
+                           "n_out_pts 4\n" +
+                           boundary + "end_lay_tiles\n")},
+  };
+  ASSERT_TRUE(register_builtin_script_commands());
+  struct ScriptTables {
+    ~ScriptTables() { clear_script_tables(); }
+  } tables;
+  attach_recording_session(&recording_);  // registering starts the session list anew
+  for (const Step& e : steps) {
+    SCOPED_TRACE(e.name);
+    ASSERT_NO_FATAL_FAILURE(open_patterned_document());
+    ASSERT_NO_FATAL_FAILURE(lay_mosaic_across_columns());
+    if (e.painted_over) {
+      paint_pattern();
+      set_document_changed(c->document_changed, false);
+    }
+    recording_.bytes.clear();
+    const TileColours tiles_before = tile_colours();
+    ASSERT_FALSE(tiles_before.empty());
+    const uint32_t grout = c->paper_colour;
+    const std::vector<uint32_t> before = pixels();
+    const ListNode* newest = c->undo_records.next;
+    testkit::ProgramAlerts alerts({1});
+    ASSERT_TRUE(alerts.open());
+    riptest::ExhaustedTiles exhausted;
+    ASSERT_TRUE(exhausted.unreadable_beside(c->plane_database(plane_colour)));
+    e.run();
+    exhausted.release();
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kTilesLostMessage});
+    EXPECT_EQ(c->undo_records.next, newest) << "the undo list changed";
+    EXPECT_FALSE(c->document_changed.changed);
+    for (int16_t opcode : {kLayTilesOpcode, kEraseTilesOpcode, kColorTilesOpcode, kGroutColorChangeOpcode, kRerenderMosaicOpcode})
+      EXPECT_TRUE(recorded_words(opcode).empty()) << "recorded " << opcode;
+    EXPECT_TRUE(tile_colours() == tiles_before) << "the tiles changed";
+    EXPECT_EQ(c->paper_colour, grout);
+    EXPECT_TRUE(pixels() == before) << "pixels of the canvas changed";
+  }
+}
+
+// Woodcut finds its automatic colours from the rows it is to print before its dialog opens: rows
+// the tile engine could not serve to that search give colours found from whatever the row buffers
+// held, and the print with them is taken back even when every row could be had by OK.
+TEST_F(EffectsWithoutTiles, AWoodcutWhoseColoursCameFromRowsNotServedIsTakenBack) {
+  paint_pattern();
+  set_document_changed(c->document_changed, false);
+  const WoodcutSettings kept = woodcut_settings();
+  woodcut_settings().color_source = kWoodcutColorsAutomatic;
+  woodcut_settings().output_color = 1;
+  const std::vector<uint32_t> before = pixels();
+  const ListNode* newest = c->undo_records.next;
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  static riptest::ExhaustedTiles* unreadable = nullptr;
+  riptest::ExhaustedTiles exhausted;
+  ASSERT_TRUE(exhausted.unreadable_beside(c->plane_database(plane_colour)));
+  unreadable = &exhausted;
+  // Every row is served again once the dialog is up, before OK.
+  const UINT_PTR timer = SetTimer(nullptr, 0, 5, [](HWND, UINT, UINT_PTR, DWORD) {
+    TbxWindowRecord* d = tbx_front_window();
+    if (unreadable && d && tbx_is_dialog(d)) {
+      unreadable->release();
+      unreadable = nullptr;
+    }
+  });
+  testkit::DialogAnswer answer(desktop_, 17);
+  answer.clicks({1});
+  run_woodcut(0);
+  KillTimer(nullptr, timer);
+  exhausted.release();
+  EXPECT_TRUE(answer.seen());
+  EXPECT_EQ(unreadable, nullptr) << "the rows were not served again in the dialog";
+  unreadable = nullptr;
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kTilesLostMessage});
+  EXPECT_EQ(c->undo_records.next, newest) << "the undo list changed";
+  EXPECT_FALSE(c->document_changed.changed);
+  EXPECT_TRUE(recorded_words(kWoodcutOpcode).empty()) << "the woodcut was recorded";
+  EXPECT_TRUE(pixels() == before) << "pixels of the canvas changed";
+  woodcut_settings() = kept;
+}
+
+// With the mosaic dialog up: a mode chosen, one drag in the document over the given point, then
+// Done. The canvas's second tile column is made unreadable just before the drag.
+class MosaicDialogStroke {
+ public:
+  MosaicDialogStroke(plat::test::Desktop& desktop, canvas* c, int16_t mode_item, ShortPoint from,
+                     riptest::ExhaustedTiles& exhausted)
+      : desktop_(desktop), canvas_(c), mode_item_(mode_item), from_(from), exhausted_(exhausted) {
+    current() = this;
+    timer_ = SetTimer(nullptr, 0, 5, tick);
+  }
+  ~MosaicDialogStroke() {
+    KillTimer(nullptr, timer_);
+    current() = nullptr;
+  }
+  MosaicDialogStroke(const MosaicDialogStroke&) = delete;
+  MosaicDialogStroke& operator=(const MosaicDialogStroke&) = delete;
+  bool seen() const { return seen_; }
+  bool made_unreadable() const { return unreadable_; }
+
+ private:
+  static MosaicDialogStroke*& current() {
+    static MosaicDialogStroke* stroke = nullptr;
+    return stroke;
+  }
+  static POINT centre_of(TbxWindowRecord* d, int16_t item) {
+    ShortRect r{};
+    tbx_get_dialog_item(d, item, nullptr, nullptr, &r);
+    return POINT{(r.left + r.right) / 2 + d->port.globalOriginH, (r.top + r.bottom) / 2 + d->port.globalOriginV};
+  }
+  static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+    MosaicDialogStroke* a = current();
+    TbxWindowRecord* d = tbx_front_window();
+    if (!a || a->seen_ || !d || !tbx_is_dialog(d) || tbx_count_dialog_items(d) != 16) return;
+    a->seen_ = true;
+    // The dialog opens beside the document; it moves well aside for the drag.
+    tbx_move_window(d, 600, 400, false);
+    BrslEditArea* area = edit_area_of(a->canvas_);
+    if (!area) return;
+    a->unreadable_ = a->exhausted_.unreadable_beside(a->canvas_->plane_database(plane_colour));
+    TbxWindowRecord* w = area->GetToolboxWindow();
+    const ShortPoint local = area->DocPointToWindow(a->from_);
+    const POINT at{local.h + w->port.globalOriginH, local.v + w->port.globalOriginV};
+    auto& input = a->desktop_.input().at(plat::test::ms(0));
+    input.after(plat::test::ms(60)).move_to(centre_of(d, a->mode_item_)).click();
+    input.after(plat::test::ms(60)).move_to(at).press(plat::test::Button::Left);
+    input.drag_by(POINT{10, 0}, 4, plat::test::ms(20)).release(plat::test::Button::Left);
+    input.after(plat::test::ms(100)).move_to(centre_of(d, 1)).click();
+  }
+
+  plat::test::Desktop& desktop_;
+  canvas* canvas_;
+  int16_t mode_item_;
+  ShortPoint from_;
+  riptest::ExhaustedTiles& exhausted_;
+  UINT_PTR timer_ = 0;
+  bool seen_ = false;
+  bool unreadable_ = false;
+};
+
+// Erasing or recolouring tiles along the pen in the mosaic dialog: a stroke whose rows the tile
+// engine could not paint is taken back whole, its tiles as they were, and is not recorded.
+TEST_F(EffectsWithoutTiles, AMosaicStrokeWhoseRowsCannotBePaintedIsTakenBackWhole) {
+  struct Stroke {
+    const char* name;
+    int16_t mode_item;
+  };
+  for (const Stroke& k : {Stroke{"Erase tiles", 7}, Stroke{"Recolour tiles", 8}}) {
+    SCOPED_TRACE(k.name);
+    ASSERT_NO_FATAL_FAILURE(open_patterned_document());
+    ASSERT_NO_FATAL_FAILURE(lay_mosaic_across_columns());
+    recording_.bytes.clear();
+    const TileColours tiles_before = tile_colours();
+    const std::vector<uint32_t> before = pixels();
+    const ListNode* newest = c->undo_records.next;
+    testkit::ProgramAlerts alerts({1});
+    ASSERT_TRUE(alerts.open());
+    riptest::ExhaustedTiles exhausted;
+    MosaicDialogStroke stroke(desktop_, c, k.mode_item, ShortPoint{20, 205}, exhausted);
+    testkit::run_command_row("MenuCanvas|Make_Mosaic");
+    exhausted.release();
+    ASSERT_TRUE(stroke.seen());
+    ASSERT_TRUE(stroke.made_unreadable());
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kTilesLostMessage});
+    EXPECT_EQ(c->undo_records.next, newest) << "the undo list changed";
+    EXPECT_FALSE(c->document_changed.changed);
+    for (int16_t opcode : {kEraseTilesOpcode, kColorTilesOpcode})
+      EXPECT_TRUE(recorded_words(opcode).empty()) << "recorded " << opcode;
+    EXPECT_TRUE(tile_colours() == tiles_before) << "the tiles changed";
+    EXPECT_TRUE(pixels() == before) << "pixels of the canvas changed";
+  }
 }
 
 }  // namespace

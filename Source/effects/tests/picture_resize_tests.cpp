@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "document_window_test.h"
+#include "program_alerts.h"
 
 #include <algorithm>
 #include <string>
@@ -164,6 +165,43 @@ TEST_F(PictureResize, AReductionAveragesAndTheMaskFollows) {
   EXPECT_EQ(mask->bounds.right, 40);
   mask->mask_plane.database()->pb_get_mask(39, 39, 1, &word, 3, false);
   EXPECT_EQ(word >> 24, 0xFFu);
+}
+
+// A resize that fails part way, with some items resized and others not, or before anything was
+// resized, is taken back whole: the canvas and its layer as they were, no undo step, the
+// document not marked changed, nothing recorded, and the memory message shown once.
+TEST_F(PictureResize, AResizeThatFailsIsTakenBackWholeWithTheMemoryMessage) {
+  struct Case {
+    const char* name;
+    int16_t layer_height;  // a layer one pixel high comes out of a reduction with none
+    double scale;
+  };
+  const Case cases[] = {{"a layer fails after the canvas was resized", 1, 0.4},
+                        {"the canvas fails before anything was resized", 20, 0.005}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    fill(c, 0x00204060);
+    layer* l = add_layer(10, 20, k.layer_height, 30, 0xFF102030);
+    ASSERT_NE(l, nullptr);
+    c->document_changed.changed = 0;
+    const ListNode* newest = c->undo_records.next;
+    recording_.bytes.clear();
+    testkit::ProgramAlerts alerts({1});
+    ASSERT_TRUE(alerts.open());
+    EXPECT_FALSE(resize_current_canvas(k.scale));
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+    EXPECT_EQ(c->undo_records.next, newest) << "a step of the failed resize was left";
+    EXPECT_FALSE(c->document_changed.changed);
+    EXPECT_TRUE(recorded().empty());
+    EXPECT_EQ(c->width, 100);
+    EXPECT_EQ(c->height, 60);
+    EXPECT_EQ(at(c, 99, 59), 0x00204060u);
+    EXPECT_EQ(l->width, 30);
+    EXPECT_EQ(l->height, k.layer_height);
+    EXPECT_EQ(at(l, 29, static_cast<int16_t>(k.layer_height - 1)), 0xFF102030u);
+    EXPECT_EQ(l->bounds.left, 10);
+    EXPECT_EQ(l->bounds.top, 20);
+  }
 }
 
 TEST_F(PictureResize, NoCanvasOrAFactorOfNothingChangesNothing) {

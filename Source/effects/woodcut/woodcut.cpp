@@ -227,10 +227,13 @@ void run_woodcut(int16_t playback) {
   EffectTarget chosen;
   if (!c || !choose_effect_target(c, playback != 0, &chosen)) return;
   const bool merge = !chosen.plain;
+  // The automatic colours are found from the rows the woodcut then prints: rows the tile engine
+  // could not serve to that search, or to the dialog's preview, make the colours wrong, and the
+  // run is taken back as for rows it could not hold.
+  const TileLossWatch watch(c);
   load_woodcut_colors(chosen.target->planes[plane_colour], chosen.area, woodcut_match_colors(), woodcut_fill_colors());
   if (playback == 0 && !run_woodcut_dialog(chosen.target, chosen.area, merge)) return;
   clear_user_abort();
-  const TileLossWatch watch;
   if (chosen.on_layer) checkpoint_current_layer(c, &chosen.area, kWoodcutOpcode);
   else checkpoint_canvas_pixels(c, chosen.area, kWoodcutOpcode);
   render_woodcut(chosen.target, chosen.area, merge, false);
