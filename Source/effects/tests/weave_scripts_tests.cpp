@@ -181,6 +181,44 @@ TEST_F(WeaveSession, TieupLinesMayComeInAnyOrderButTheColonFollowsTheNumber) {
   EXPECT_FALSE(compile_script_string(spaced, &c));
 }
 
+// A weave text longer than a script line holds is printed on further lines of its keyword, so the
+// printed draft compiles back into the weave that was applied; pieces adding up to more than a
+// weave holds are refused.
+TEST_F(WeaveSession, ALongDraftTextPrintsOnSeveralLinesAndPlaysBackWhole) {
+  WeaveDraft* w = current_weave();
+  ASSERT_NE(w, nullptr);
+  std::string long_text;
+  while (long_text.size() < 600) long_text += "12345678";
+  set_weave_text(&w->warp_text, long_text.c_str());
+  apply_weaving_draft();
+  ASSERT_EQ(w->threading_length, 600);
+  const std::string printed = recorded();
+  size_t warp_lines = 0, at = 0;
+  for (size_t end; (end = printed.find('\n', at)) != std::string::npos; at = end + 1) {
+    EXPECT_LT(end - at, static_cast<size_t>(kScriptLineLimit)) << printed.substr(at, end - at);
+    if (printed.compare(at, 13, "warp_pattern ") == 0) ++warp_lines;
+  }
+  EXPECT_EQ(warp_lines, 3u);
+
+  ScriptSession compiled;
+  EXPECT_EQ(round_trip(printed, &compiled), printed);
+  set_weave_text(&w->warp_text, "1-8");
+  reevaluate_weave(w);
+  compiled.read_position = 0;
+  PlaybackState state;
+  ASSERT_TRUE(play_session(&compiled, &state));
+  EXPECT_EQ(std::string(w->warp_text), long_text);
+  EXPECT_EQ(w->threading_length, 600);
+  (void)recorded();
+
+  std::string too_long = "weaving_draft\n";
+  for (int i = 0; i < 6; ++i) too_long += "warp_pattern \"" + std::string(200, '1') + "\"\n";
+  too_long += std::string(kDraftText).substr(std::string(kDraftText).find("weft_pattern"));
+  ScriptSession refused;
+  EXPECT_FALSE(compile_script_string(too_long, &refused));
+  EXPECT_EQ(script_parse_state.script_parse_error, 24);
+}
+
 TEST_F(WeaveSession, SettingsPrintInTheirFormsAndApplyTheThreadSizes) {
   ScriptSession compiled;
   const std::string text =
