@@ -389,25 +389,35 @@ TEST_F(WeaveSession, ElementCountsShowAsNumbersOrABang) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(out + 1), out[0]), "8");
 }
 
-// A click into the tie-up grid changes the weave at once; Cancel gives it back as it was, so the
-// palette's picture, drawn from the drawdown kept, and a fill, which builds it anew, agree.
-TEST_F(WeaveSession, EditWeaveCancelPutsTheTieupBackAndOkKeepsIt) {
+// A click into the tie-up grid changes the weave at once and Cancel keeps it; the change is
+// applied and recorded as OK's is, so the palette's picture, drawn from the drawdown kept, agrees
+// with a fill, which builds it anew, and with a replay.
+TEST_F(WeaveSession, EditWeaveKeepsTheTieupClickedInTheGridOnCancelAndOk) {
   const ProgramResources resources;
   ASSERT_TRUE(resources.open());
   WeaveDraft* w = current_weave();
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(w->tieup[0][7], 0) << "treadle 1 leaves shaft 8 down in the default twill";
-  uint8_t before[kWeaveTieupSize][kWeaveTieupSize];
-  std::memcpy(before, w->tieup, sizeof before);
+  const std::string weft_before = w->weft_text;
   // The cell of treadle 1 and shaft 8: the grid starts 8 across and 10 down in the item, 17 a cell.
   const POINT treadle1_shaft8{8 + 8, 10 + 7 * 17 + 8};
   testkit::DialogAnswer answer(desktop_, kEditWeaveItemCount);
-  answer.answer({{kEditWeaveTieup, {}, treadle1_shaft8}, {kEditWeaveCancel, {}}});
-  EXPECT_FALSE(edit_weave());
+  answer.answer({{kEditWeaveWeftText, L"1-3"}, {kEditWeaveTieup, {}, treadle1_shaft8}, {kEditWeaveCancel, {}}});
+  EXPECT_TRUE(edit_weave()) << "the tie-up changed";
   EXPECT_TRUE(answer.seen());
-  EXPECT_EQ(std::memcmp(before, w->tieup, sizeof before), 0) << "Cancel keeps the weave as it was";
-  (void)recorded();
+  EXPECT_EQ(w->tieup[0][7], 1);
+  EXPECT_EQ(std::string(w->weft_text), weft_before) << "Cancel leaves the texts as they were";
+  const std::vector<uint32_t> kept(w->drawdown, w->drawdown + size_t(w->drawdown_picks) * w->drawdown_row_words);
+  build_drawdown(w);
+  EXPECT_EQ(kept, std::vector<uint32_t>(w->drawdown, w->drawdown + kept.size()));
+  EXPECT_NE(recorded().find("tieup 0: 1 1 0 1 0 0 0 1"), std::string::npos);
 
+  answer.answer({{kEditWeaveCancel, {}}});
+  EXPECT_FALSE(edit_weave()) << "nothing changed";
+  EXPECT_TRUE(answer.seen());
+  EXPECT_EQ(recorded().find("weaving_draft"), std::string::npos);
+
+  w->tieup[0][7] = 0;
   answer.answer({{kEditWeaveTieup, {}, treadle1_shaft8}, {kEditWeaveOk, {}}});
   EXPECT_TRUE(edit_weave());
   EXPECT_TRUE(answer.seen());
