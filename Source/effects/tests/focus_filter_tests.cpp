@@ -460,9 +460,22 @@ TEST_F(MotionBlurDialog, ThePreviewShowsWhatOkPaints) {
   s.radius = 6.3f;
   s.angle = 0.7f;
   s.thinness = 0.33f;
-  for (const bool on_layer : {false, true}) {
-    SCOPED_TRACE(on_layer ? "on a layer" : "on the canvas");
+  const uint8_t kept_preference = preference_record().preserve_transparency;
+  for (const int where : {0, 1, 2, 3}) {
+    SCOPED_TRACE(where == 0 ? "on the canvas" : where == 1 ? "through a selection" : where == 2 ? "on a layer" : "preserving transparency");
+    const bool on_layer = where == 2;
+    preference_record().preserve_transparency = where == 3 ? 1 : 0;
+    if (where == 1) {
+      // Pixels 0 selected and 255 not: the left half, over a mask selection.
+      for (int16_t y = 0; y < 60; ++y)
+        for (int16_t x = 0; x < 80; ++x) put(c, x, y, (at(c, x, y) & 0xFFFFFF) | (x < 40 ? 0u : 0xFF000000u));
+      c->selection_active = 1;
+      c->selection_state.mask_selection = 1;
+      c->mask_bounds = ShortRect{0, 0, 60, 40};
+    }
     if (on_layer) {
+      c->selection_active = 0;
+      c->selection_state.mask_selection = 0;
       layer* l = create_layer_at_rect(c, 0, 0, 50, 50, false, false, kEmptyLayerPixel, true, false, false);
       ASSERT_NE(l, nullptr);
       for (int16_t y = 10; y < 30; ++y)
@@ -493,6 +506,7 @@ TEST_F(MotionBlurDialog, ThePreviewShowsWhatOkPaints) {
                                              static_cast<int16_t>(t.area.right - t.area.left)),
               0);
   }
+  preference_record().preserve_transparency = kept_preference;
 }
 
 TEST_F(FocusFilter, ImageProcessorLinesParsePrintAndPlayBack) {
