@@ -34,6 +34,21 @@ Rect union_rect(const Rect& a, const Rect& b) {
               std::max(a.right, b.right)};
 }
 
+// A rectangle holding every pixel of r outside cut: r itself unless cut spans r across or down,
+// when only the strips beyond cut are left.
+Rect outside_of(const Rect& r, const Rect& cut) {
+  if (empty_rect(r) || empty_rect(cut)) return r;
+  Rect out = r;
+  if (cut.left <= r.left && cut.right >= r.right) {
+    if (cut.top <= r.top) out.top = std::max(r.top, cut.bottom);
+    if (cut.bottom >= r.bottom) out.bottom = std::min(r.bottom, cut.top);
+  } else if (cut.top <= r.top && cut.bottom >= r.bottom) {
+    if (cut.left <= r.left) out.left = std::max(r.left, cut.right);
+    if (cut.right >= r.right) out.right = std::min(r.right, cut.left);
+  }
+  return empty_rect(out) ? Rect{0, 0, 0, 0} : out;
+}
+
 // The wet plane and colour plane of a picture, and its size, through the host.
 struct Planes {
   IPictureDatabase* wet = nullptr;
@@ -247,8 +262,11 @@ void DirezazIda::spread(picture* p, const Rect& area, bool preserve_transparency
   for (int32_t y = 0; y < h; ++y)
     planes.wet->pb_put(static_cast<int16_t>(top + y), static_cast<int16_t>(left),
                        static_cast<int16_t>(w), wet.data() + static_cast<size_t>(y) * w);
-  // Pixels inside the old bounds may have dried; bounds outside this pass stay as they were.
-  wet_rect_ = union_rect(wet_rect_, touched);
+  // Inside the pass only the pixels still wet count, so the wet area shrinks as rows dry and
+  // later passes no longer walk paint long dried; wet pixels outside the pass stay inside it.
+  const Rect pass{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(bottom),
+                  static_cast<int16_t>(right)};
+  wet_rect_ = union_rect(outside_of(wet_rect_, pass), touched);
 }
 
 bool DirezazIda::MergeWetRows(IPictureDatabase* colour, IPictureDatabase* wet_plane, const Rect& area,

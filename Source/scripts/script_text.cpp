@@ -390,31 +390,34 @@ char* script_line_buffer() {
   return line;
 }
 
-bool script_read_continuation_line(ScriptTextCursor* cursor, const char* keyword) {
+int script_read_continuation_line_of(ScriptTextCursor* cursor, const char* first, const char* second) {
   if (!text_stream) {
-    set_script_error(kScriptErrorNoTextStream, keyword);
-    return false;
+    set_script_error(kScriptErrorNoTextStream, first);
+    return -1;
   }
   ++script_parse_state.script_line_number;
   char* line = script_line_buffer();
   if (!read_script_line(*text_stream, line, kScriptLineLimit)) {
-    set_script_error(kScriptErrorNoNextLine, keyword);
-    return false;
+    set_script_error(kScriptErrorNoNextLine, first);
+    return -1;
   }
   cursor->position = cursor->line_start = line;
   cursor->end = line + std::strlen(line);
   script_skip_blanks(cursor);
   char word[kScriptWordMax + 1];
   if (line_end(cursor) || !script_scan_word(cursor, word, false)) {
-    set_script_error(kScriptErrorNoWord, keyword);
-    return false;
+    set_script_error(kScriptErrorNoWord, first);
+    return -1;
   }
   script_skip_blanks(cursor);
-  if (std::strcmp(word, keyword) != 0) {
-    set_script_error(kScriptErrorWrongNextLine, std::string(keyword) + " " + word);
-    return false;
-  }
-  return true;
+  if (std::strcmp(word, first) == 0) return 0;
+  if (second && std::strcmp(word, second) == 0) return 1;
+  set_script_error(kScriptErrorWrongNextLine, std::string(first) + " " + word);
+  return -1;
+}
+
+bool script_read_continuation_line(ScriptTextCursor* cursor, const char* keyword) {
+  return script_read_continuation_line_of(cursor, keyword, nullptr) == 0;
 }
 
 bool script_read_hex_lines(ScriptTextCursor* cursor, uint8_t* bytes, size_t count) {

@@ -85,6 +85,9 @@ bool script_parse_quoted_pstring(ScriptTextCursor* cursor, unsigned char* out);
 // it and its blanks. Errors: 23 outside a compile, 19 at the text's end, 1 for a line without a
 // word, 20 for another word.
 bool script_read_continuation_line(ScriptTextCursor* cursor, const char* keyword);
+// The same for a line that may begin with either keyword: 0 for the first, 1 for the second, -1
+// (the error set as above, naming the first) for neither.
+int script_read_continuation_line_of(ScriptTextCursor* cursor, const char* first, const char* second);
 // The data lines that follow a record's line: each begins with "hex_data" and holds two-digit
 // bytes (blanks between them allowed) until all count bytes are read; a byte that is not two
 // hexadecimal digits is error 22.

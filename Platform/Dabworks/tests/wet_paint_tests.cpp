@@ -133,6 +133,50 @@ TEST_F(WetPaint, PostDiffuseSpreadsWithoutAStroke) {
   EXPECT_EQ(p->planes[3]->GetPixel(38, 42), before);
 }
 
+// Rows dried while other paint stays wet leave the wet area: the next passes walk only the paint
+// still wet, and lay exactly what passes over the whole area once painted lay.
+TEST_F(WetPaint, TheWetAreaShrinksAsRowsDryAndThePaintStaysTheSame) {
+  const auto painted = [&] {
+    picture* p = make_picture(100, 100, 0x00FFFFFF, true);
+    std::vector<uint32_t> row(6, (200u << 24) | (120u << 16) | (120u << 8));
+    for (int16_t y = 10; y < 15; ++y) p->planes[3]->pb_put(y, 40, 6, row.data());
+    for (int16_t y = 60; y < 65; ++y) p->planes[3]->pb_put(y, 30, 6, row.data());
+    return p;
+  };
+  const auto pixels = [](picture* p, int plane) {
+    std::vector<uint32_t> all(100 * 100);
+    for (int16_t y = 0; y < 100; ++y) p->planes[plane]->pb_get(y, 0, 100, all.data() + y * 100);
+    return all;
+  };
+  picture* p = painted();
+  picture* twin = painted();
+  DirezazIda wet(p, 153, false), unshrunk(twin, 153, false);
+  wet.SetWetRect(p);
+  unshrunk.SetWetRect(twin);
+  const Rect painted_area = wet.GetWetRect();
+  ASSERT_EQ(painted_area.top, 10);
+  ASSERT_EQ(painted_area.bottom, 65);
+  // The upper block dries into its pixels.
+  ASSERT_TRUE(DirezazIda::MergeWetRows(p->planes[0], p->planes[3], Rect{0, 0, 30, 100}, 100, 100, false, 0));
+  ASSERT_TRUE(DirezazIda::MergeWetRows(twin->planes[0], twin->planes[3], Rect{0, 0, 30, 100}, 100, 100, false, 0));
+  for (int pass = 0; pass < 6; ++pass) {
+    wet.PostDiffuse(p, nullptr, false);
+    unshrunk.AddWetRect(painted_area);
+    unshrunk.PostDiffuse(twin, nullptr, false);
+  }
+  const Rect r = wet.GetWetRect();
+  EXPECT_GE(r.top, 50) << "the dried block is out of the wet area";
+  EXPECT_LE(r.top, 60);
+  EXPECT_GE(r.bottom, 65) << "the paint still wet, and where it ran, stays in it";
+  EXPECT_LE(r.left, 30);
+  EXPECT_GE(r.right, 36);
+  EXPECT_EQ(pixels(p, 3), pixels(twin, 3));
+  ASSERT_TRUE(wet.DryAll(p, 0x8000));
+  ASSERT_TRUE(unshrunk.DryAll(twin, 0x8000));
+  EXPECT_EQ(pixels(p, 0), pixels(twin, 0));
+  EXPECT_EQ(pixels(p, 3), pixels(twin, 3));
+}
+
 TEST_F(WetPaint, TranslateAndTransparencyFollowTheWetArea) {
   picture* p = wet_picture();
   DirezazIda wet(p, 153, false);

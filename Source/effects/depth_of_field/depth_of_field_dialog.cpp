@@ -6,6 +6,7 @@
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/effect_preview.h"
 #include "app/dialogs/legacy_slider.h"
+#include "app/files/preferences.h"
 #include "app/graphics/cursor_registry.h"
 #include "document/tree/document_globals.h"
 #include "effects/depth_of_field/depth_of_field.h"
@@ -64,7 +65,10 @@ bool run_depth_of_field_dialog(picture* target, const ShortRect& area) {
   DepthOfFieldParams& p = depth_of_field_params();
   const DepthOfFieldParams kept = p;
   set_cursor_by_id(kDefaultCursorId, 0);
-  if (!st.frame.open(kDepthOfFieldDialog, target, area, kPreviewItem, 0, draw_depth_of_field_dialog_item))
+  // Unless transparency is preserved the blur spreads a layer's coverage too: the preview then
+  // shows the result through its own transparency, as Apply leaves it.
+  if (!st.frame.open(kDepthOfFieldDialog, target, area, kPreviewItem, preserve_transparency_on() ? 0 : 1,
+                     draw_depth_of_field_dialog_item))
     return false;
   st.frame.title_list = kDepthOfFieldTexts;
   const int32_t limit = slider_limit(area.right - area.left);

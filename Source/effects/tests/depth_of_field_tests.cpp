@@ -5,6 +5,7 @@
 
 #include "dialog_answer.h"
 #include "document_window_test.h"
+#include "preview_pixels.h"
 
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "selection/ChannelEntry.h"
 #include "document/layers/layer_creation.h"
 #include "document/tree/MaskChannel.h"
+#include "effects/focus/focus_target.h"
 
 namespace {
 
@@ -206,6 +208,45 @@ TEST_F(DepthOfField, TheScriptLineKeepsBothRadiiClampsTheSourceAndPlaysBack) {
     ScriptSession s;
     s.flags = kSessionOpen;
     EXPECT_FALSE(compile_script_string(bad, &s)) << bad;
+  }
+}
+
+// The dialog's preview shows what Apply then paints, pixel for pixel: on the canvas, and on a
+// layer whose coverage the blur spreads over the white canvas below.
+TEST_F(DepthOfField, ThePreviewShowsWhatApplyPaints) {
+  for (int16_t y = 0; y < c->height; ++y)
+    for (int16_t x = 0; x < c->width; ++x)
+      put(c, ShortRect{y, x, static_cast<int16_t>(y + 1), static_cast<int16_t>(x + 1)},
+          0xFF000000u | static_cast<uint32_t>((x * 37 + y * 11) % 256) << 16 | static_cast<uint32_t>(x * 6) << 8 |
+              static_cast<uint32_t>((x * y) % 256));
+  for (const bool on_layer : {false, true}) {
+    SCOPED_TRACE(on_layer ? "on a layer" : "on the canvas");
+    if (on_layer) {
+      paint(c, ShortRect{0, 0, c->height, c->width}, kWhite);
+      layer* l = create_layer_at_rect(c, 0, 0, 30, 30, false, false, kEmptyLayerPixel, true, false, false);
+      ASSERT_NE(l, nullptr);
+      put(l, ShortRect{static_cast<int16_t>(8 - l->origin_v), static_cast<int16_t>(8 - l->origin_h),
+                       static_cast<int16_t>(22 - l->origin_v), static_cast<int16_t>(16 - l->origin_h)},
+          0x00FF0000u);  // opaque red
+      make_layer_current(c, l);
+    }
+    set_radii(3.0, 6.0, on_layer ? kDepthUniform : kDepthImageLuminance);
+    FocusTarget t;
+    ASSERT_TRUE(choose_focus_target(true, &t));
+    depth_of_field_params().merge_by_mask = t.plain ? 0 : 1;
+    testkit::DialogAnswer answer(desktop_, 7);
+    answer.clicks({2});
+    const int top_bytes_changed = effectstest::dialog_preview_changes_top_bytes(
+        [&] { EXPECT_FALSE(run_depth_of_field_dialog(t.target, t.area)); });
+    ASSERT_TRUE(answer.seen());
+    ASSERT_GE(top_bytes_changed, 0);
+    const std::vector<uint32_t> shown =
+        effectstest::previewed_pixels(t.target, t.area, static_cast<uint8_t>(top_bytes_changed),
+                                      [](TbxDialogPtr d) { draw_depth_of_field_dialog_item(d, 3); });
+    run_depth_of_field(1);
+    EXPECT_EQ(effectstest::differing_colours(shown, effectstest::composite_pixels(c, t.target, t.area),
+                                             static_cast<int16_t>(t.area.right - t.area.left)),
+              0);
   }
 }
 

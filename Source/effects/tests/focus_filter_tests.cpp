@@ -4,6 +4,8 @@
 // their script lines.
 #include <gtest/gtest.h>
 
+#include "preview_pixels.h"
+
 #include "shown_document.h"
 
 #include <array>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/files/preferences.h"
 #include "app/files/resource_files.h"
 #include "color/packed_hls.h"
 #include "commands/menu_state.h"
@@ -28,6 +31,7 @@
 #include "effects/focus/focus_scripts.h"
 #include "effects/focus/image_processor.h"
 #include "effects/focus/motion_blur.h"
+#include "effects/focus/focus_target.h"
 #include "effects/lighting/apply_lighting.h"
 #include "effects/lighting/lighting_dialog.h"
 #include "effects/lighting/lighting_script.h"
@@ -446,6 +450,63 @@ TEST_F(MotionBlurDialog, CancelPutsTheSettingsBackAndChangesNothing) {
   EXPECT_EQ(plane(c), before);
   EXPECT_TRUE(recording_.bytes.empty());
   EXPECT_FALSE(main_menus_disabled());
+}
+
+// Motion Blur's preview shows what OK then paints, pixel for pixel: on the canvas, and on a layer
+// whose coverage the smear spreads over the canvas below.
+TEST_F(MotionBlurDialog, ThePreviewShowsWhatOkPaints) {
+  paint_pattern();
+  MotionBlurSettings& s = motion_blur_settings();
+  s.radius = 6.3f;
+  s.angle = 0.7f;
+  s.thinness = 0.33f;
+  const uint8_t kept_preference = preference_record().preserve_transparency;
+  for (const int where : {0, 1, 2, 3}) {
+    SCOPED_TRACE(where == 0 ? "on the canvas" : where == 1 ? "through a selection" : where == 2 ? "on a layer" : "preserving transparency");
+    const bool on_layer = where == 2;
+    preference_record().preserve_transparency = where == 3 ? 1 : 0;
+    if (where == 1) {
+      // Pixels 0 selected and 255 not: the left half, over a mask selection.
+      for (int16_t y = 0; y < 60; ++y)
+        for (int16_t x = 0; x < 80; ++x) put(c, x, y, (at(c, x, y) & 0xFFFFFF) | (x < 40 ? 0u : 0xFF000000u));
+      c->selection_active = 1;
+      c->selection_state.mask_selection = 1;
+      c->mask_bounds = ShortRect{0, 0, 60, 40};
+    }
+    if (on_layer) {
+      c->selection_active = 0;
+      c->selection_state.mask_selection = 0;
+      layer* l = create_layer_at_rect(c, 0, 0, 50, 50, false, false, kEmptyLayerPixel, true, false, false);
+      ASSERT_NE(l, nullptr);
+      for (int16_t y = 10; y < 30; ++y)
+        for (int16_t x = 20; x < 26; ++x)
+          put(l, static_cast<int16_t>(x - l->origin_h), static_cast<int16_t>(y - l->origin_v), 0x000000FFu);
+      make_layer_current(c, l);
+    }
+    FocusTarget t;
+    ASSERT_TRUE(choose_focus_target(true, &t));
+    const uint8_t merge = t.on_layer ? (t.has_selection ? 1 : 0) : (t.plain ? 0 : 1);
+    g_clicks.scheduled = false;
+    g_clicks.items = {2};
+    const int top_bytes_changed = effectstest::dialog_preview_changes_top_bytes(
+        [&] { EXPECT_FALSE(blur_dialog(kFilterMotionBlur, t.target, t.area, &s.radius, &s.angle, &s.thinness, merge)); });
+    ASSERT_GE(top_bytes_changed, 0);
+    // What the dialog's preview item draws when it opens.
+    const std::vector<uint32_t> shown =
+        effectstest::previewed_pixels(t.target, t.area, static_cast<uint8_t>(top_bytes_changed), [&](TbxDialogPtr) {
+          picture* p = nullptr;
+          ShortRect r{};
+          preview_source_rect(&p, &r, false);
+          ASSERT_TRUE(blur_sharpen_rect(kFilterMotionBlur, p, r, s.radius, s.angle, s.thinness, merge, 1));
+        });
+    g_clicks.scheduled = false;
+    g_clicks.items = {1};
+    apply_motion_blur(0);
+    EXPECT_EQ(effectstest::differing_colours(shown, effectstest::composite_pixels(c, t.target, t.area),
+                                             static_cast<int16_t>(t.area.right - t.area.left)),
+              0);
+  }
+  preference_record().preserve_transparency = kept_preference;
 }
 
 TEST_F(FocusFilter, ImageProcessorLinesParsePrintAndPlayBack) {

@@ -181,6 +181,44 @@ TEST_F(WeaveSession, TieupLinesMayComeInAnyOrderButTheColonFollowsTheNumber) {
   EXPECT_FALSE(compile_script_string(spaced, &c));
 }
 
+// A weave text longer than a script line holds is printed on further lines of its keyword, so the
+// printed draft compiles back into the weave that was applied; pieces adding up to more than a
+// weave holds are refused.
+TEST_F(WeaveSession, ALongDraftTextPrintsOnSeveralLinesAndPlaysBackWhole) {
+  WeaveDraft* w = current_weave();
+  ASSERT_NE(w, nullptr);
+  std::string long_text;
+  while (long_text.size() < 600) long_text += "12345678";
+  set_weave_text(&w->warp_text, long_text.c_str());
+  apply_weaving_draft();
+  ASSERT_EQ(w->threading_length, 600);
+  const std::string printed = recorded();
+  size_t warp_lines = 0, at = 0;
+  for (size_t end; (end = printed.find('\n', at)) != std::string::npos; at = end + 1) {
+    EXPECT_LT(end - at, static_cast<size_t>(kScriptLineLimit)) << printed.substr(at, end - at);
+    if (printed.compare(at, 13, "warp_pattern ") == 0) ++warp_lines;
+  }
+  EXPECT_EQ(warp_lines, 3u);
+
+  ScriptSession compiled;
+  EXPECT_EQ(round_trip(printed, &compiled), printed);
+  set_weave_text(&w->warp_text, "1-8");
+  reevaluate_weave(w);
+  compiled.read_position = 0;
+  PlaybackState state;
+  ASSERT_TRUE(play_session(&compiled, &state));
+  EXPECT_EQ(std::string(w->warp_text), long_text);
+  EXPECT_EQ(w->threading_length, 600);
+  (void)recorded();
+
+  std::string too_long = "weaving_draft\n";
+  for (int i = 0; i < 6; ++i) too_long += "warp_pattern \"" + std::string(200, '1') + "\"\n";
+  too_long += std::string(kDraftText).substr(std::string(kDraftText).find("weft_pattern"));
+  ScriptSession refused;
+  EXPECT_FALSE(compile_script_string(too_long, &refused));
+  EXPECT_EQ(script_parse_state.script_parse_error, 24);
+}
+
 TEST_F(WeaveSession, SettingsPrintInTheirFormsAndApplyTheThreadSizes) {
   ScriptSession compiled;
   const std::string text =
@@ -351,25 +389,35 @@ TEST_F(WeaveSession, ElementCountsShowAsNumbersOrABang) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(out + 1), out[0]), "8");
 }
 
-// A click into the tie-up grid changes the weave at once; Cancel gives it back as it was, so the
-// palette's picture, drawn from the drawdown kept, and a fill, which builds it anew, agree.
-TEST_F(WeaveSession, EditWeaveCancelPutsTheTieupBackAndOkKeepsIt) {
+// A click into the tie-up grid changes the weave at once and Cancel keeps it; the change is
+// applied and recorded as OK's is, so the palette's picture, drawn from the drawdown kept, agrees
+// with a fill, which builds it anew, and with a replay.
+TEST_F(WeaveSession, EditWeaveKeepsTheTieupClickedInTheGridOnCancelAndOk) {
   const ProgramResources resources;
   ASSERT_TRUE(resources.open());
   WeaveDraft* w = current_weave();
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(w->tieup[0][7], 0) << "treadle 1 leaves shaft 8 down in the default twill";
-  uint8_t before[kWeaveTieupSize][kWeaveTieupSize];
-  std::memcpy(before, w->tieup, sizeof before);
+  const std::string weft_before = w->weft_text;
   // The cell of treadle 1 and shaft 8: the grid starts 8 across and 10 down in the item, 17 a cell.
   const POINT treadle1_shaft8{8 + 8, 10 + 7 * 17 + 8};
   testkit::DialogAnswer answer(desktop_, kEditWeaveItemCount);
-  answer.answer({{kEditWeaveTieup, {}, treadle1_shaft8}, {kEditWeaveCancel, {}}});
-  EXPECT_FALSE(edit_weave());
+  answer.answer({{kEditWeaveWeftText, L"1-3"}, {kEditWeaveTieup, {}, treadle1_shaft8}, {kEditWeaveCancel, {}}});
+  EXPECT_TRUE(edit_weave()) << "the tie-up changed";
   EXPECT_TRUE(answer.seen());
-  EXPECT_EQ(std::memcmp(before, w->tieup, sizeof before), 0) << "Cancel keeps the weave as it was";
-  (void)recorded();
+  EXPECT_EQ(w->tieup[0][7], 1);
+  EXPECT_EQ(std::string(w->weft_text), weft_before) << "Cancel leaves the texts as they were";
+  const std::vector<uint32_t> kept(w->drawdown, w->drawdown + size_t(w->drawdown_picks) * w->drawdown_row_words);
+  build_drawdown(w);
+  EXPECT_EQ(kept, std::vector<uint32_t>(w->drawdown, w->drawdown + kept.size()));
+  EXPECT_NE(recorded().find("tieup 0: 1 1 0 1 0 0 0 1"), std::string::npos);
 
+  answer.answer({{kEditWeaveCancel, {}}});
+  EXPECT_FALSE(edit_weave()) << "nothing changed";
+  EXPECT_TRUE(answer.seen());
+  EXPECT_EQ(recorded().find("weaving_draft"), std::string::npos);
+
+  w->tieup[0][7] = 0;
   answer.answer({{kEditWeaveTieup, {}, treadle1_shaft8}, {kEditWeaveOk, {}}});
   EXPECT_TRUE(edit_weave());
   EXPECT_TRUE(answer.seen());

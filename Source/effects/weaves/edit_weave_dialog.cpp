@@ -242,12 +242,9 @@ bool run_edit_weave_dialog(WeaveDraft* weave) {
   EditWeaveState& st = state();
   st.dialog = d;
   st.weave = weave;
-  // The grid edits the weave's tie-up directly; leaving without OK puts it back, so the weave
-  // and the drawdown its picture was drawn from still agree.
-  uint8_t kept_tieup[kWeaveTieupSize][kWeaveTieupSize];
-  std::memcpy(kept_tieup, weave->tieup, sizeof kept_tieup);
+  // The grid edits the weave's tie-up directly, so leaving without OK keeps what was clicked;
+  // only the texts are left as they were.
   const auto leave_unchanged = [&] {
-    std::memcpy(weave->tieup, kept_tieup, sizeof kept_tieup);
     close_dialog(d);
     return false;
   };
@@ -315,7 +312,11 @@ bool edit_weave() {
     tbx_beep(1);
     return false;
   }
-  if (!run_edit_weave_dialog(w)) return false;
+  uint8_t tieup_before[kWeaveTieupSize][kWeaveTieupSize];
+  std::memcpy(tieup_before, w->tieup, sizeof tieup_before);
+  // Cancel keeps tie-up changes made in the grid: they are applied and recorded like OK's, so the
+  // palette's picture, a fill and a replay show the weave as it now is.
+  if (!run_edit_weave_dialog(w) && std::memcmp(tieup_before, w->tieup, sizeof tieup_before) == 0) return false;
   apply_weaving_draft();
   return true;
 }

@@ -27,9 +27,11 @@ enum EditWeaveItem : int16_t {
 };
 
 // Runs the dialog on the current weave and applies the result: the drawdown, the controls and
-// the recorded draft. False when nothing changed (Cancel, or no current weave: a beep).
+// the recorded draft. False when nothing changed (Cancel without a click in the tie-up grid, or
+// no current weave: a beep).
 bool edit_weave();
-// The dialog itself; true after OK, the texts then stored in the weave and evaluated again.
+// The dialog itself; true after OK, the texts then stored in the weave and evaluated again. The
+// tie-up grid changes the weave directly, and Cancel leaves those changes in it.
 bool run_edit_weave_dialog(WeaveDraft* weave);
 // The drawing procedure of the tie-up grid (item 13).
 void draw_tieup_grid(TbxDialogPtr dialog, int16_t item);

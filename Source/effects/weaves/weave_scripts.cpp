@@ -24,6 +24,7 @@
 #include "scripts/pstring_records.h"
 #include "scripts/rows/param_reporters.h"
 #include "scripts/script_player.h"
+#include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
 #include "tbx_memory.h"
@@ -34,7 +35,11 @@ namespace {
 
 constexpr uint32_t kWeaveChangedEventFlag = 0x20;
 constexpr int16_t kTieupBytes = kWeaveTieupSize * kWeaveTieupSize;
-constexpr int32_t kPrintedTextLimit = 255;
+// A text line stays well inside the script reader's line: a longer weave text goes on in further
+// lines of the same keyword, each holding at most this many characters between its quotes.
+constexpr size_t kPrintedPieceLimit = 200;
+// Script text error: the pieces of a text add up to more than a weave holds.
+constexpr int16_t kScriptErrorWeaveTextTooLong = 24;
 // Labels of string list 24.
 constexpr int16_t kLibraryLabel = 135, kWeaveLabel = 136, kFirstTextLabel = 137, kTieupLabel = 141,
                   kFiberLabel = 142, kHScaleLabel = 144, kVScaleLabel = 145, kHThicknessLabel = 146,
@@ -69,7 +74,7 @@ void put_draft(ScriptSession* session, const DraftRecord& d) {
   for (const std::string& t : d.texts) {
     const int16_t size = weave_text_field_size(t.c_str());
     std::vector<uint8_t> field(static_cast<size_t>(size), 0);
-    std::memcpy(field.data(), t.data(), t.size());
+    std::memcpy(field.data(), t.data(), std::min<size_t>(t.size(), static_cast<size_t>(size) - 1));
     put_or_record(session, &size, 2, kScriptWords);
     put_or_record(session, field.data(), size, kScriptRaw);
   }
@@ -125,25 +130,59 @@ bool parse_tieup_line(ScriptTextCursor* cursor, DraftRecord* d) {
   return script_expect_end_of_line(cursor);
 }
 
+// The four texts, each on its line or, when longer than a line holds, on further lines of its
+// keyword whose quoted pieces join up without anything between them.
+bool parse_draft_texts(ScriptTextCursor* cursor, DraftRecord* d) {
+  if (!script_read_continuation_line(cursor, kTextKeywords[0])) return false;
+  for (int i = 0;;) {
+    std::string piece;
+    if (!script_parse_quoted_pstring(cursor, &piece) || !script_expect_end_of_line(cursor)) return false;
+    d->texts[i] += piece;
+    if (d->texts[i].size() >= static_cast<size_t>(kWeaveTextField)) {
+      set_script_error(kScriptErrorWeaveTextTooLong, kTextKeywords[i]);
+      return false;
+    }
+    const char* next = i + 1 < 4 ? kTextKeywords[i + 1] : "tieup";
+    const int which = script_read_continuation_line_of(cursor, next, kTextKeywords[i]);
+    if (which < 0) return false;
+    // The cursor stands behind the first "tieup" once the last text is read.
+    if (which == 0 && ++i == 4) return true;
+  }
+}
+
 bool parse_draft(ScriptTextCursor* cursor, ScriptSession* session) {
   if (!cursor || !script_expect_end_of_line(cursor)) return false;
   DraftRecord d;
-  for (int i = 0; i < 4; ++i)
-    if (!script_read_continuation_line(cursor, kTextKeywords[i]) || !script_parse_quoted_pstring(cursor, &d.texts[i]) ||
-        !script_expect_end_of_line(cursor))
-      return false;
+  if (!parse_draft_texts(cursor, &d)) return false;
   for (int line = 0; line < kWeaveTreadles; ++line)
-    if (!script_read_continuation_line(cursor, "tieup") || !parse_tieup_line(cursor, &d)) return false;
+    if ((line > 0 && !script_read_continuation_line(cursor, "tieup")) || !parse_tieup_line(cursor, &d)) return false;
   if (!script_read_continuation_line(cursor, "end_weaving_draft") || !script_expect_end_of_line(cursor)) return false;
   put_draft(cursor->session ? cursor->session : session, d);
   return true;
 }
 
+// Pieces of at most kPrintedPieceLimit characters as printed (a quote inside stands twice), so
+// the whole text comes back when the lines are compiled; an empty text is one empty piece.
+std::vector<std::string> printed_pieces(const std::string& text) {
+  std::vector<std::string> pieces(1);
+  size_t printed = 0;
+  for (char c : text) {
+    const size_t width = c == '"' ? 2 : 1;
+    if (printed + width > kPrintedPieceLimit) {
+      pieces.emplace_back();
+      printed = 0;
+    }
+    pieces.back().push_back(c);
+    printed += width;
+  }
+  return pieces;
+}
+
 void print_draft(const DraftRecord& d) {
   script_print_line("weaving_draft\n");
   for (int i = 0; i < 4; ++i)
-    script_print_line(std::string(kTextKeywords[i]) + " " +
-                      quoted_script_text(d.texts[i].substr(0, kPrintedTextLimit)) + "\n");
+    for (const std::string& piece : printed_pieces(d.texts[i]))
+      script_print_line(std::string(kTextKeywords[i]) + " " + quoted_script_text(piece) + "\n");
   for (int t = 0; t < kWeaveTreadles; ++t) {
     char line[96];
     const uint8_t* r = d.tieup[t];
