@@ -16,6 +16,7 @@
 #include "tile_engine_run.h"
 #include "paint/brush_host.h"
 #include "paint/digital_wet_paint.h"
+#include "selection/frisket.h"
 #include "selection/layer_masks.h"
 #include "selection/layer_moves.h"
 #include "transform/reference_layers.h"
@@ -308,6 +309,13 @@ TEST_F(ReferenceLayers, ScalingCarriesTheOtherPlanesTheWetPaintAndTheMaskWithThe
   }
 
   ASSERT_EQ(mask_of(33, 33), 0);
+  // A frisket around the block, held in the layer's data coordinates.
+  auto* outline = new Frisket;
+  outline->flags = kFrisketActive;
+  for (auto [h, v] : {std::pair{32, 32}, {36, 32}, {36, 36}, {32, 36}, {32, 32}})
+    outline->points.push_back(FrisketPoint{(h - l->origin_h) * 65536, (v - l->origin_v) * 65536});
+  outline->last_point = 4;
+  list_append(l->frisket_list, outline->link);
   ASSERT_TRUE(scale_layer_item(l, 0.5, 0));
   ASSERT_EQ(l->bounds.left, 10);
   ASSERT_EQ(l->bounds.bottom, 30);
@@ -329,6 +337,10 @@ TEST_F(ReferenceLayers, ScalingCarriesTheOtherPlanesTheWetPaintAndTheMaskWithThe
   EXPECT_EQ(mask_of(17, 17), 0);
   EXPECT_EQ(mask_of(25, 25), 255);
   EXPECT_EQ(mask_of(33, 33), 255);  // where the hidden block lay before
+  EXPECT_EQ(outline->points[0].h, (16 - l->origin_h) * 65536);
+  EXPECT_EQ(outline->points[0].v, (16 - l->origin_v) * 65536);
+  EXPECT_EQ(outline->points[2].h, (18 - l->origin_h) * 65536);
+  EXPECT_EQ(outline->points[2].v, (18 - l->origin_v) * 65536);
 }
 
 }  // namespace
