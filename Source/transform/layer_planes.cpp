@@ -3,13 +3,27 @@
 #include <utility>
 
 #include "document/tree/layer.h"
+#include "PicDB/picture_database.h"
+#include "rip.h"
+
+bool give_plane_like(picture* made, const picture& item, int16_t plane) {
+  const picture_database& model = item.planes[plane];
+  IPictureDatabase* db = IRIP::CreatePictureDatabase(made->width, made->height, model.database());
+  if (!db || !made->planes[plane].adopt(db, made)) return false;
+  made->planes[plane].created = model.created;
+  return true;
+}
 
 void take_planes_of(layer* l, layer* fresh, const ShortRect& rect) {
-  std::swap(l->planes[plane_colour], fresh->planes[plane_colour]);
-  l->planes[plane_colour].owner = l;
-  fresh->planes[plane_colour].owner = fresh;
-  rebind_plane_tiles(l->planes[plane_colour]);
-  rebind_plane_tiles(fresh->planes[plane_colour]);
+  for (int16_t plane = plane_colour; plane < kPicturePlanes; ++plane) {
+    // A plane fresh was not given stays with the layer (a layer transform redraws only colour).
+    if (plane != plane_colour && !fresh->planes[plane].in_use()) continue;
+    std::swap(l->planes[plane], fresh->planes[plane]);
+    l->planes[plane].owner = l;
+    fresh->planes[plane].owner = fresh;
+    rebind_plane_tiles(l->planes[plane]);
+    rebind_plane_tiles(fresh->planes[plane]);
+  }
   l->height = fresh->height;
   l->width = fresh->width;
   l->framed = 1;

@@ -45,6 +45,7 @@
 #include "tbx_fixed.h"
 #include "tbx_rect.h"
 #include "transform/group_contents.h"
+#include "transform/layer_planes.h"
 #include "transform/scale_layer.h"
 
 namespace {
@@ -130,15 +131,6 @@ int16_t resample_plane(const picture_database& from, const ShortRect& from_rect,
   ResampleRowCursor out{to, 0, nh, nw, to_rect.left, to_rect.top, base, step};
   return resample_image_rows(true, h, w, nh, nw, get_database_row, &in, put_database_row, &out, false,
                              static_cast<int32_t>(db->GetType()), db->GetMinVal(), db->GetMaxVal());
-}
-
-// A plane of the result made like the item's (size aside), keeping its flag byte.
-bool give_plane_like(layer* result, const layer* item, int16_t plane) {
-  const picture_database& model = item->planes[plane];
-  IPictureDatabase* db = IRIP::CreatePictureDatabase(result->width, result->height, model.database());
-  if (!db || !result->planes[plane].adopt(db, result)) return false;
-  result->planes[plane].created = model.created;
-  return true;
 }
 
 bool present(const picture_database& plane) { return plane.in_use(); }
@@ -267,11 +259,11 @@ layer* scale_picture(layer* item, double x_ratio, double y_ratio) {
   result->origin_v = static_cast<int16_t>(rect.top - result->frame_v);
   const ShortRect target{result->frame_v, result->frame_h, static_cast<int16_t>(result->frame_v + nh),
                          static_cast<int16_t>(result->frame_h + nw)};
-  if ((depth && !give_plane_like(result, item, plane_depth)) || (second && !give_plane_like(result, item, plane_extra)))
+  if ((depth && !give_plane_like(result, *item, plane_depth)) || (second && !give_plane_like(result, *item, plane_extra)))
     return scratch.fail(kPlaneAlert);
   if (item->wet_layer) {
     result->wet_layer = new (std::nothrow) DirezazIda(result, kWetPaintSetting, false);
-    if (!result->wet_layer || (wet && !give_plane_like(result, item, plane_wet_1))) return scratch.fail(kPlaneAlert);
+    if (!result->wet_layer || (wet && !give_plane_like(result, *item, plane_wet_1))) return scratch.fail(kPlaneAlert);
   }
 
   unsigned char title[256] = {};

@@ -288,19 +288,24 @@ bool ITileManager::write_tile(ITile* tile, ITileControl* control) {
     temp_overflow = true;
     return false;
   }
+  bool written = false;
   RIP_CRITICAL_TEMP_FILE
   {
     control->ClearFlag(kCtlLost);
     // A tile whose values did not reach its slot stays dirty, so that nothing evicts it while
     // the slot holds older values or none: the paint stays in memory until a write succeeds.
-    if (transfer_slot(tile, static_cast<int32_t>(control->slot_offset), true)) {
+    written = transfer_slot(tile, static_cast<int32_t>(control->slot_offset), true);
+    if (written) {
       tile->clear_flags(kTileDirty);
       write_back_held = false;
     } else {
       disk_failed = true;
     }
   }
-  return !disk_failed;
+  // The answer is this write's own. The disk error stays raised for the idle alert, but a tile
+  // that did reach its slot may be evicted, aliased for undo or read back for a save: reporting
+  // it unwritten would make those fail, and the user hear of lost paint, until the next idle.
+  return written;
 }
 
 bool ITileManager::read_tile(ITile* tile, int32_t offset) {

@@ -211,7 +211,9 @@ BOOL short_write(HANDLE f, LPCVOID b, DWORD n, LPDWORD done, LPOVERLAPPED ov) {
   return RIP::default_system_calls().write_file(f, b, n / 2, done, ov);
 }
 
-TEST_F(TempFile, AFailedWriteIsStickyUntilCleared) {
+// The disk error a failed write raises stays until the program has shown it; each write still
+// answers for itself.
+TEST_F(TempFile, AFailedWriteRaisesTheDiskErrorUntilCleared) {
   IPictureDatabase* db = make_db(480, 240);
   ITile* t = tile_with(db, 11, 5);
   ITileControl* k = db->GetTileControl(0);
@@ -225,7 +227,9 @@ TEST_F(TempFile, AFailedWriteIsStickyUntilCleared) {
   EXPECT_TRUE(t->has_flags(RIP::kTileDirty));  // its values never reached the slot
   g_writes_left = 100;
   t->set_flags(RIP::kTileDirty);
-  EXPECT_FALSE(manager().write_tile(t, k));  // the flag is sticky
+  EXPECT_TRUE(manager().write_tile(t, k));  // this one reached its slot
+  EXPECT_FALSE(t->has_flags(RIP::kTileDirty));
+  EXPECT_TRUE(manager().GetDiskError());  // the error stays raised for the alert
   t->tile_pixels[5] = 0;
   EXPECT_TRUE(manager().read_tile(t, saved));  // reads still work
   EXPECT_EQ(t->tile_pixels[5], 12u);
@@ -268,6 +272,55 @@ TEST_F(TempFile, ATileWhoseWriteFailedKeepsItsPaintUntilAWriteSucceeds) {
   other->dispose_database();
   db->dispose_database();
 }
+
+BOOL failing_read(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED) {
+  SetLastError(ERROR_DISK_FULL);
+  return FALSE;
+}
+
+// After a write or a read of the file failed once, and before the program has shown the disk
+// error, the file goes on paging: tiles written well are flushed and evicted, and a database
+// larger than the budget is served whole.
+struct EarlierFailure {
+  const char* name;
+  bool read;
+};
+class TempFileAfterAFailure : public TempFile, public ::testing::WithParamInterface<EarlierFailure> {};
+
+TEST_P(TempFileAfterAFailure, GoesOnPagingWhileTheDiskErrorWaitsForItsAlert) {
+  IPictureDatabase* db = make_db(240, 240);
+  ITile* t = tile_with(db, 11, 5);
+  ITileControl* k = db->GetTileControl(0);
+  ASSERT_TRUE(manager().write_tile(t, k));
+  if (GetParam().read) {
+    RIP::system_calls().read_file = failing_read;
+    EXPECT_FALSE(manager().read_tile(t, static_cast<int32_t>(k->GetDiskAddr())));
+  } else {
+    RIP::system_calls().write_file = failing_write;
+    g_writes_left = 0;
+    t->set_flags(RIP::kTileDirty);
+    EXPECT_FALSE(manager().write_tile(t, k));
+  }
+  RIP::system_calls() = RIP::default_system_calls();
+  ASSERT_TRUE(manager().GetDiskError());
+  t->set_flags(RIP::kTileDirty);
+  EXPECT_TRUE(manager().flush_tile(t, true));
+  EXPECT_EQ(k->resident_tile, nullptr);
+  const uint32_t failed = manager().get_failed_tile_accesses();
+  IPictureDatabase* other = make_db(5 * 240, 2 * 240);
+  fill_pattern(other, 2 * 240, 5 * 240);  // wants more tiles than the budget has
+  EXPECT_EQ(pattern_mismatches(other, 2 * 240, 5 * 240), 0);
+  EXPECT_EQ(manager().get_failed_tile_accesses(), failed);
+  EXPECT_EQ(db->GetPixel(0, 5), 12u);
+  EXPECT_TRUE(manager().GetDiskError());
+  manager().SetDiskError(false);
+  other->dispose_database();
+  db->dispose_database();
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, TempFileAfterAFailure,
+                         ::testing::Values(EarlierFailure{"Write", false}, EarlierFailure{"Read", true}),
+                         [](const ::testing::TestParamInfo<EarlierFailure>& info) { return std::string(info.param.name); });
 
 TEST_F(TempFile, ReadingOffsetZeroFailsWithoutFlaggingTheDisk) {
   ITile* t = manager().grab_tile();

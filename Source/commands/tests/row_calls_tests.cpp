@@ -1943,17 +1943,6 @@ TEST_F(DocumentRowCalls, DeleteClearsTheSelectionUnderAPaintingTool) {
 
 namespace {
 
-// Use Open Image makes the document its own source image: a source-image layer holds it.
-TEST_F(DocumentRowCalls, UseOpenImageMakesTheDocumentItsOwnSourceImage) {
-  const size_t before = count();
-  run_answered(*row_named("MenuUnknown|UseOpenImage"), true);
-  ASSERT_EQ(count(), before + 1);
-  bool source_layer = false;
-  for (ListNode* n = doc->children.next; n != &doc->children; n = n->next)
-    if (cruiser::from_link(n)->flags & kItemCloneSource) source_layer = true;
-  EXPECT_TRUE(source_layer);
-}
-
 // The layer mask's attributes open their dialog once the current layer has a mask.
 TEST_F(DocumentRowCalls, LayerMaskAttributesOpenTheirDialog) {
   new_layer("a");
@@ -1987,6 +1976,18 @@ class PixelRowCalls : public DocumentRowCalls {
   uint32_t value_at(int16_t row, int16_t column) const { return doc->plane_database(plane_colour)->GetPixel(row, column); }
   riptest::TileEngineRun tiles;
 };
+
+// Use Open Image makes the document its own source image: a source-image layer holds it. (It
+// takes itself back when the tile engine could not keep its rows, so it runs over the engine.)
+TEST_F(PixelRowCalls, UseOpenImageMakesTheDocumentItsOwnSourceImage) {
+  const size_t before = count();
+  run_answered(*row_named("MenuUnknown|UseOpenImage"), true);
+  ASSERT_EQ(count(), before + 1);
+  bool source_layer = false;
+  for (ListNode* n = doc->children.next; n != &doc->children; n = n->next)
+    if (cruiser::from_link(n)->flags & kItemCloneSource) source_layer = true;
+  EXPECT_TRUE(source_layer);
+}
 
 // The quarter turns turn the canvas, and only when performing: its height and width change
 // places. (The turns and flips take their work back when the canvas could not keep its rows, so

@@ -93,8 +93,10 @@ class canvas : public picture {
 
   // ---- Source image ----------------------------------------------------------------------
   // Puts the composite of a picture into a new hidden clone-source layer fitted to the canvas
-  // (the canvas's earlier one goes), as one undo step.
-  void set_source_image(picture* source);
+  // (the canvas's earlier one goes), as one undo step. False, with the canvas as it was, for a
+  // picture without area, a layer that could not be made, or rows the tile engine lost (after
+  // the memory message).
+  bool set_source_image(picture* source);
   // Makes the document's own composite its source image, clears it to the paper colour and
   // names it as a painting of itself, as one undo step.
   void use_open_image();

@@ -75,13 +75,19 @@ std::string painting_name(const std::string& file_name, const std::string& suffi
   return (point == std::string::npos ? file_name : file_name.substr(0, point)) + suffix;
 }
 
-void canvas::set_source_image(picture* source) {
-  if (!source || source->width <= 0 || source->height <= 0) return;
+bool canvas::set_source_image(picture* source) {
+  if (!source || source->width <= 0 || source->height <= 0) return false;
+  // Rows of the picture the tile engine could not serve would leave a source image in bands of
+  // the picture and of paper, which the clone brushes would then paint from.
+  const TileLossWatch watch(this);
   UndoGroupScope group(this, kCanvasCategory, L"Source Image");
   remove_old_source_layer(this);
   layer* l = create_layer_at_rect(this, 0, 0, source->width, source->height, false, false, paper_colour, false,
                                   true, true);
-  if (!l) return;
+  if (!l) {
+    watch.take_back();
+    return false;
+  }
   l->flags |= kSourceImageLayerFlags;
   rebuild_channels_list();
   refresh_layer_controls(true);
@@ -104,12 +110,19 @@ void canvas::set_source_image(picture* source) {
   l->bounds.left = static_cast<int16_t>(l->bounds.left + fit.dh);
   l->bounds.right = static_cast<int16_t>(l->bounds.right + fit.dh);
   if (fit.scale < 1.0f) scale_layer_item(l, fit.scale, 0);
+  const bool lost = watch.take_back_if_lost();
+  // Taken back, the old source image is there again: the clone source is made anew either way.
   clone_source_stale = 1;
   refresh_auto_painting_palette(true);
   redraw_bound_controls(kCloneSourceControls, false);
+  return !lost;
 }
 
 void canvas::use_open_image() {
+  // The command is one piece: a source image or a clearing that could not be made whole takes
+  // back every undo record the command made, and the document keeps its name and its state. The
+  // part that failed has said why.
+  const TileLossWatch watch(this);
   UndoGroupScope group(this, kCanvasCategory, L"Source Image");
   // The painting is cleared to its paper below: wet paint the tile engine could not dry whole
   // would be lost under it, so the command stops with the picture as it is.
@@ -118,19 +131,28 @@ void canvas::use_open_image() {
     return;
   }
   drop_selected_layers(this, true);
-  set_source_image(this);
+  if (!set_source_image(this)) {
+    watch.take_back();
+    return;
+  }
   // The canvas is cleared to its paper with the fill, the user's fill settings kept around it.
   const uint32_t saved_colour = painting_colour();
   const int16_t saved_with = fill_with_setting;
   const double saved_opacity = fill_opacity_setting;
+  const uint8_t had_selection = selection_active;
   set_painting_colour(paper_colour);
   fill_with_setting = kFillWithColour;
   fill_opacity_setting = 1.0;
   selection_active = 0;
-  run_fill(-1, false);
+  const bool cleared = run_fill(-1, false);
   set_painting_colour(saved_colour);
   fill_with_setting = saved_with;
   fill_opacity_setting = saved_opacity;
+  if (!cleared) {
+    selection_active = had_selection;
+    watch.take_back();
+    return;
+  }
   const std::wstring suffix = StringTable::Instance()->Lookup(kCanvasCategory, L"Painting Suffix");
   set_file_name(painting_name(file_name, plat::to_utf8(suffix)));
   if (file_info) file_info->SetType(1);

@@ -20,6 +20,7 @@
 #include "app/dialogs/effect_preview.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
+#include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "document/tree/MaskChannel.h"
@@ -188,6 +189,76 @@ TEST_F(FillWithoutTiles, AFillThatCouldNotReadATileIsUndoneWhole) {
   exhausted_.release();
   for (const int16_t x : {0, 150, 239, 240, 399})
     for (const int16_t y : {0, 99}) EXPECT_EQ(at(c, x, y) & 0x00FFFFFF, row[static_cast<size_t>(x)]) << x << "," << y;
+}
+
+// Use Open Image when the tile engine loses rows: whether the source image or the clearing loses
+// them, the command is taken back whole after one memory message, and the document keeps its
+// name and state and has no source image.
+struct LostRows {
+  const char* name;
+  // Tiles given back to an engine that has run out of room; none: a tile that cannot be read.
+  int tiles_given_back;
+};
+class UseOpenImageWithoutTiles : public FillWithoutTiles, public ::testing::WithParamInterface<LostRows> {
+ protected:
+  static uint32_t shade(int x) { return static_cast<uint32_t>(x % 200) * 0x010101u; }
+};
+
+bool has_source_image(canvas* c) {
+  for (ListNode* n = c->children.next; n != &c->children; n = n->next)
+    if (cruiser::from_link(n)->flags & kItemCloneSource) return true;
+  return false;
+}
+
+TEST_P(UseOpenImageWithoutTiles, IsTakenBackWholeAndNotReportedDone) {
+  std::vector<uint32_t> row(400);
+  for (int x = 0; x < 400; ++x) row[static_cast<size_t>(x)] = shade(x);
+  for (int16_t y = 0; y < c->height; ++y) c->plane_database(plane_colour)->pb_put(y, 0, 400, row.data());
+  const bool unreadable = GetParam().tiles_given_back < 0;
+  if (unreadable) {
+    ASSERT_TRUE(exhausted_.unreadable_beside(c->plane_database(plane_colour)));
+  } else {
+    // Room for the source image's own tiles, not for the clearing's saved ones as well.
+    ASSERT_TRUE(exhausted_.exhaust_beside(c->plane_database(plane_colour)));
+    exhausted_.give_back(static_cast<size_t>(GetParam().tiles_given_back));
+  }
+  const std::string name = c->file_name;
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  c->use_open_image();
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+  EXPECT_EQ(c->file_name, name);
+  EXPECT_FALSE(c->document_changed.changed);
+  EXPECT_FALSE(has_source_image(c));
+  EXPECT_TRUE(list_head_empty(c->undo_records));
+  exhausted_.release();
+  // A tile that could not be read was never changed; a full engine may keep rows it cleared.
+  if (unreadable)
+    for (const int16_t x : {0, 150, 239, 240, 399})
+      for (const int16_t y : {0, 99}) EXPECT_EQ(at(c, x, y) & 0x00FFFFFF, shade(x)) << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, UseOpenImageWithoutTiles,
+                         ::testing::Values(LostRows{"OfTheSourceImage", -1}, LostRows{"OfTheClearing", 4}),
+                         [](const ::testing::TestParamInfo<LostRows>& info) { return std::string(info.param.name); });
+
+TEST_F(FillCommand, UseOpenImageMakesTheSourceImageClearsToPaperAndRenamesInOneStep) {
+  const uint32_t paint = 0x00406080;
+  put_pixel(c, 10, 10, paint);
+  c->paper_colour = kPaper;
+  const std::string name = c->file_name;
+  c->use_open_image();
+  ASSERT_TRUE(has_source_image(c));
+  const auto* source = static_cast<picture*>(cruiser::from_link(c->children.next));
+  EXPECT_EQ(source->plane_database(plane_colour)->GetPixel(static_cast<int16_t>(10 - source->origin_v),
+                                                           static_cast<int16_t>(10 - source->origin_h)) & 0x00FFFFFF,
+            paint);
+  EXPECT_EQ(at(c, 10, 10) & 0x00FFFFFF, kPaper);
+  EXPECT_NE(c->file_name, name);
+  EXPECT_TRUE(c->document_changed.changed);
+  undo_last_operation(false);
+  EXPECT_FALSE(has_source_image(c));
+  EXPECT_EQ(at(c, 10, 10) & 0x00FFFFFF, paint);
 }
 
 TEST_F(FillCommand, WithoutASelectionTheWholeCanvasIsFilledRecordedAndUndoneInOneStep) {

@@ -5,6 +5,8 @@
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
+#include "direzazida.h"
+#include "document/tree/LayerMask.h"
 #include "document/tree/layer.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pool.h"
@@ -12,6 +14,10 @@
 #include "PicDB/picture_database.h"
 #include "tbx_memory.h"
 #include "tile_engine_run.h"
+#include "paint/brush_host.h"
+#include "paint/digital_wet_paint.h"
+#include "selection/frisket.h"
+#include "selection/layer_masks.h"
 #include "selection/layer_moves.h"
 #include "transform/reference_layers.h"
 #include "transform/reference_transform.h"
@@ -255,6 +261,86 @@ TEST_F(ReferenceLayers, ScalingResamplesALayerAboutTheDocumentOrigin) {
   EXPECT_EQ(l->bounds.right, 30);
   EXPECT_EQ(at(l, 20, 20), 0x00804020u);
   EXPECT_FALSE(scale_layer_item(l, 0.0, 0));
+}
+
+// Every plane the layer carries lies under its colour after the scale: a 4 x 4 block at (32, 32)
+// scaled by a half about the document origin lies at (16, 16) to (18, 18) in each of them.
+TEST_F(ReferenceLayers, ScalingCarriesTheOtherPlanesTheWetPaintAndTheMaskWithTheColour) {
+  layer* l = create_layer(40, 40, 0x00804020);
+  l->origin_h = l->origin_v = 20;
+  l->bounds = ShortRect{20, 20, 60, 60};
+  c->append_child(l);
+  const auto put = [l](int16_t plane, uint32_t value) {
+    for (int16_t v = 32; v < 36; ++v)
+      for (int16_t h = 32; h < 36; ++h)
+        l->plane_database(plane)->pb_put(static_cast<int16_t>(v - l->origin_v), static_cast<int16_t>(h - l->origin_h), 1,
+                                         &value);
+  };
+  const auto value_of = [l](int16_t plane, int h, int v) {
+    uint32_t value = 0;
+    l->plane_database(plane)->pb_get(static_cast<int16_t>(v - l->origin_v), static_cast<int16_t>(h - l->origin_h), 1,
+                                     &value);
+    return value;
+  };
+  const auto mask_of = [l](int h, int v) {
+    const ShortRect r = mask_bounds_in_canvas(*l->layer_mask);
+    uint8_t value = 0;
+    l->layer_mask->mask_plane.database()->pb_get_mask_packed(static_cast<int16_t>(v - r.top),
+                                                             static_cast<int16_t>(h - r.left), 1, &value, false);
+    return value;
+  };
+  put(plane_colour, 0x00112233);
+  for (int16_t plane : {plane_extra, plane_depth, plane_wet_1}) {
+    ASSERT_TRUE(l->planes[plane].create_blank(l, l->width, l->height, kEmptyDepthOrWetValue, tdt_pixel32, 1, 0.0, 0.0));
+    put(plane, 0x40000000u + static_cast<uint32_t>(plane));
+  }
+  init_brush_engine();
+  l->wet_layer = new DirezazIda(l, kWetPaintSetting, false);
+  l->wet_layer->SetWetRect(l);
+  ASSERT_EQ(l->wet_layer->GetWetRect().top, 32 - l->origin_v);
+  ASSERT_TRUE(l->planes[plane_wet_2].create_blank(l, l->width, l->height, 0, tdt_pixel32, 1, 0.0, 0.0));
+  ASSERT_TRUE(create_layer_mask(l, l->bounds, c->bounds, 255));
+  {
+    const ShortRect r = mask_bounds_in_canvas(*l->layer_mask);
+    const std::vector<uint8_t> hidden(4, 0);
+    for (int16_t v = 32; v < 36; ++v)
+      l->layer_mask->mask_plane.database()->pb_put_mask_packed(static_cast<int16_t>(v - r.top),
+                                                               static_cast<int16_t>(32 - r.left), 4, hidden.data());
+  }
+
+  ASSERT_EQ(mask_of(33, 33), 0);
+  // A frisket around the block, held in the layer's data coordinates.
+  auto* outline = new Frisket;
+  outline->flags = kFrisketActive;
+  for (auto [h, v] : {std::pair{32, 32}, {36, 32}, {36, 36}, {32, 36}, {32, 32}})
+    outline->points.push_back(FrisketPoint{(h - l->origin_h) * 65536, (v - l->origin_v) * 65536});
+  outline->last_point = 4;
+  list_append(l->frisket_list, outline->link);
+  ASSERT_TRUE(scale_layer_item(l, 0.5, 0));
+  ASSERT_EQ(l->bounds.left, 10);
+  ASSERT_EQ(l->bounds.bottom, 30);
+  EXPECT_EQ(value_of(plane_colour, 16, 16), 0x00112233u);
+  for (int16_t plane : {plane_extra, plane_depth, plane_wet_1}) {
+    const uint32_t painted = 0x40000000u + static_cast<uint32_t>(plane);
+    for (int at : {16, 17}) EXPECT_EQ(value_of(plane, at, at), painted) << plane << " at " << at;
+    // Nothing is blended at the block's edges: the values beside it are the plane's empty value.
+    for (int at : {15, 18, 25}) EXPECT_EQ(value_of(plane, at, at), kEmptyDepthOrWetValue) << plane << " at " << at;
+  }
+  EXPECT_EQ(l->plane_database(plane_wet_2), nullptr);  // scratch that no scaled layer keeps
+  // The wet paint spreads and dries where it now lies (data coordinates of the new planes).
+  const Rect wet = l->wet_layer->GetWetRect();
+  EXPECT_EQ(wet.top, 16 - l->origin_v);
+  EXPECT_EQ(wet.left, 16 - l->origin_h);
+  EXPECT_EQ(wet.bottom, 18 - l->origin_v);
+  EXPECT_EQ(wet.right, 18 - l->origin_h);
+  // The mask is resampled by its own (cubic) scaler, which places the halved block from 17.
+  EXPECT_EQ(mask_of(17, 17), 0);
+  EXPECT_EQ(mask_of(25, 25), 255);
+  EXPECT_EQ(mask_of(33, 33), 255);  // where the hidden block lay before
+  EXPECT_EQ(outline->points[0].h, (16 - l->origin_h) * 65536);
+  EXPECT_EQ(outline->points[0].v, (16 - l->origin_v) * 65536);
+  EXPECT_EQ(outline->points[2].h, (18 - l->origin_h) * 65536);
+  EXPECT_EQ(outline->points[2].v, (18 - l->origin_v) * 65536);
 }
 
 }  // namespace
