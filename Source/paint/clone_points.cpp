@@ -169,10 +169,11 @@ void reset_clone_points() {
   if (clone_source) {
     cp.source_index = cp.point_count;
     sources_at_corners();
-    if (cp.dest_remaining != 0) {
-      cp.dest_remaining = 0;
-      copy_sources_to_dests();
-    }
+    // The destinations go back to the corners too, even when they were all placed: kept, they
+    // would pair the old destination with the new source's corner, and a fresh clone would start
+    // shifted, with tracing paper unavailable.
+    cp.dest_remaining = 0;
+    copy_sources_to_dests();
   } else {
     cp.source_index = 0;
     cp.dest_remaining = cp.point_count;

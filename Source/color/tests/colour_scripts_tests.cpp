@@ -2,6 +2,8 @@
 
 #include "recorded_session.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "bound_control_spy.h"
@@ -12,6 +14,8 @@
 #include "color/separation_tables.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
+#include "effects/current_gradient.h"
+#include "effects/gradients/gradient_record.h"
 #include "paint/brush_host.h"
 #include "program_alerts.h"
 #include "shipped_separations.h"
@@ -92,6 +96,34 @@ TEST_F(ColourScripts, PrintableColoursOnlyClampsTheEngineWordsWhileOn) {
   EXPECT_EQ(brush_host_globals.painting_colour[0], 0x00FF00u);
   EXPECT_EQ(brush_host_globals.painting_colour[1], 0x0000FFu);
   EXPECT_EQ(recorded(), "printable_colors_only checked\nprintable_colors_only unchecked\n");
+}
+
+// A played colour recolours the working colours' gradient, making one when none is current, but
+// a gradient the artist chose from a library stays current, with its name.
+TEST_F(ColourScripts, APlayedColourLeavesAChosenGradientCurrent) {
+  ScriptSession script;
+  ASSERT_TRUE(compile_script_string("color red 10 green 20 blue 30\n", &script));
+  TbxHandle chosen = new_two_point_gradient(0xFFFFFF, 0);
+  ASSERT_NE(chosen, nullptr);
+  gradient_of(chosen)->kind = kGradientColourTable;
+  gradient_of(chosen)->count = 2;
+  replace_current_gradient(chosen);
+  unsigned char* name = current_gradient_name();
+  const unsigned char sunset[] = {6, 'S', 'u', 'n', 's', 'e', 't'};
+  std::copy(std::begin(sunset), std::end(sunset), name);
+  PlaybackState state;
+  ASSERT_TRUE(play_session(&script, &state));
+  EXPECT_EQ(current_colours().current, 0x0A141Eu);
+  EXPECT_EQ(gradient_state().current, chosen);
+  EXPECT_TRUE(std::equal(std::begin(sunset), std::end(sunset), name));
+
+  reset_gradient_state();
+  script.read_position = 0;
+  ASSERT_TRUE(play_session(&script, &state));
+  GradientRecord* made = current_gradient_record();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->count, kGradientFollowsColours);
+  reset_gradient_state();
 }
 
 }  // namespace

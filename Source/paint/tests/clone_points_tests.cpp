@@ -9,6 +9,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "paint/brush_host.h"
+#include "paint/clone_point_marker.h"
 #include "paint/clone_points.h"
 #include "paint/paint_target.h"
 #include "scripts/script_registry.h"
@@ -152,6 +153,32 @@ TEST_F(ClonePointsTest, WithOnePointEachSourceClickRearmsTheDestination) {
   EXPECT_EQ(clone_points.dest_remaining, 1);
   EXPECT_EQ(clone_points.source_h[0], 11);
   EXPECT_EQ(clone_points.source_index, 1);
+  clone_source = nullptr;
+}
+
+TEST_F(ClonePointsTest, ANewCloneSourceAfterOffsetCloningStartsWithoutAnOffset) {
+  // An artist clones with an offset (a source click, then a stroke that places the
+  // destination), then makes a new clone: the new source must start unshifted.
+  clone_source = &source_;
+  set_clone_type(1, false, true);
+  reset_clone_points();
+  canvas doc;
+  doc.width = 300;
+  doc.height = 200;
+  add_clone_source_at(&doc, 40, 30, false);
+  add_clone_destination_at(150, 120);
+  ASSERT_EQ(clone_points.dest_remaining, 0);
+  ASSERT_NE(clone_points.offset_h | clone_points.offset_v, 0);
+
+  picture fresh;
+  fresh.width = 300;
+  fresh.height = 200;
+  clone_source = &fresh;
+  reset_clone_points();
+  expect_corners(clone_points.source_points, clone_points.source_h, clone_points.source_v);
+  expect_corners(clone_points.dest_points, clone_points.dest_h, clone_points.dest_v);
+  EXPECT_EQ(clone_points.offset_h | clone_points.offset_v, 0);
+  EXPECT_TRUE(tracing_paper_available(&doc));
   clone_source = nullptr;
 }
 
