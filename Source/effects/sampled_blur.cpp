@@ -3,9 +3,13 @@
 #include <algorithm>
 
 #include "app/files/preferences.h"
+#include "commands/menu_state.h"
 #include "document/tree/canvas.h"
+#include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/MaskChannel.h"
+#include "document/undo/tile_loss_watch.h"
+#include "document/undo/undo_checkpoint.h"
 #include "paint/picture_sampling.h"
 #include "PicDB/picture_database.h"
 #include "selection/selection_state.h"
@@ -208,4 +212,16 @@ void spread_blur_area(canvas* c, picture* target, ShortRect* area, const ShortRe
     target->bounds = grown_by(target->bounds, by, extent);
   }
   c->operation_rect = grown_by(c->operation_rect, by, ShortRect{0, 0, c->height, c->width});
+}
+
+void finish_blur_pass(canvas* c, const TileLossWatch& watch, bool rendered, void (*record)()) {
+  if (!rendered) {
+    watch.take_back();
+  } else if (!watch.take_back_if_lost()) {
+    end_undo_checkpoint();
+    record();
+    c->invalidate_rect(c->operation_rect);
+    set_document_changed(c->document_changed, true);
+    update_menu_state();
+  }
 }

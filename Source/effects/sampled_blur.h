@@ -10,6 +10,7 @@
 #include "ShortRect.h"
 
 class IPictureDatabase;
+class TileLossWatch;
 class canvas;
 class picture;
 
@@ -66,6 +67,12 @@ void copy_blur_scratch_back(const BlurScratchPlane& scratch, picture* target, Sa
 // selection limits the canvas), the target's operation rectangles and bounds, and the canvas's
 // operation rectangle grow by the amounts (top, left, bottom, right), each cut to its picture.
 void spread_blur_area(canvas* c, picture* target, ShortRect* area, const ShortRect& by);
+
+// The end of a blur command's pass over its open undo step. A pass that failed before its end
+// (no memory, no mask to blur) leaves no step behind, and neither does one whose rows the tile
+// engine could not hold, which would leave the blur in bands: both are taken back whole. A pass
+// that went through closes the step, is recorded by record and shown, and changes the document.
+void finish_blur_pass(canvas* c, const TileLossWatch& watch, bool rendered, void (*record)());
 
 // The rectangle moved outwards by the four amounts of by (top, left, bottom, right), cut to limit.
 ShortRect grown_by(const ShortRect& r, const ShortRect& by, const ShortRect& limit);

@@ -13,7 +13,6 @@
 #include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
 #include "app/values/fixed_math.h"
-#include "commands/menu_state.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
@@ -276,17 +275,7 @@ void run_path_blur(bool play_back) {
   } else {
     checkpoint_canvas_rect(c, area, mode == SampledBlurMode::mask_channel, kPathBlurOpcode);
   }
-  // A pass that failed before its end (no memory, no mask to blur) leaves no step behind; rows
-  // the tile engine could not hold would leave the blur in bands: taken back whole as well.
-  if (!render_path_blur(target, area, source_area, masked, false)) {
-    watch.take_back();
-  } else if (!watch.take_back_if_lost()) {
-    end_undo_checkpoint();
-    record_path_blur();
-    c->invalidate_rect(c->operation_rect);
-    set_document_changed(c->document_changed, true);
-    update_menu_state();
-  }
+  finish_blur_pass(c, watch, render_path_blur(target, area, source_area, masked, false), record_path_blur);
   clear_user_abort();
 }
 
