@@ -1,7 +1,9 @@
 #include "effects/sampled_blur.h"
 
 #include <algorithm>
+#include <new>
 
+#include "app/dialogs/alerts.h"
 #include "app/files/preferences.h"
 #include "commands/menu_state.h"
 #include "document/tree/canvas.h"
@@ -12,8 +14,10 @@
 #include "document/undo/undo_checkpoint.h"
 #include "paint/picture_sampling.h"
 #include "PicDB/picture_database.h"
+#include "rip.h"
 #include "selection/selection_state.h"
 #include "selection/ChannelEntry.h"
+#include "Tiles/tile_manager.h"
 
 namespace {
 
@@ -185,6 +189,24 @@ ShortRect grown_by(const ShortRect& r, const ShortRect& by, const ShortRect& lim
 
 BlurScratchPlane::~BlurScratchPlane() {
   if (db) db->dispose_database();
+}
+
+bool take_blur_buffers(const picture* target, int32_t width, bool preview, BlurScratchPlane* scratch,
+                       std::vector<uint32_t>* row, std::vector<uint32_t>* copy) {
+  constexpr int16_t kOutOfMemoryAlert = 11;
+  if (!preview) scratch->db = IRIP::CreatePictureDatabase(target->width, target->height, 0xFF000000u, tdt_pixel32, 0.0, 0.0);
+  IRIP::GetTileManager().memory_prep(static_cast<uint64_t>(width) * 9);
+  try {
+    row->assign(static_cast<size_t>(width), 0);
+    copy->assign(static_cast<size_t>(width), 0);
+  } catch (const std::bad_alloc&) {
+    row->clear();
+  }
+  if (row->empty() || (!preview && !scratch->db)) {
+    error_alert(kOutOfMemoryAlert);
+    return false;
+  }
+  return true;
 }
 
 void copy_blur_scratch_back(const BlurScratchPlane& scratch, picture* target, SampledBlurMode mode,

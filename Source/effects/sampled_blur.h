@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ShortRect.h"
 
@@ -59,6 +60,11 @@ struct BlurScratchPlane {
   IPictureDatabase* db = nullptr;
   ~BlurScratchPlane();
 };
+// What a pass over rows width pixels wide works in: the row and a copy of it, and for a final
+// pass (not a preview) the scratch plane the size of the target. False, with the out-of-memory
+// message shown, when they cannot be had.
+bool take_blur_buffers(const picture* target, int32_t width, bool preview, BlurScratchPlane* scratch,
+                       std::vector<uint32_t>* row, std::vector<uint32_t>* copy);
 // The finished rows of the scratch plane put into the target (into the mask channel's own
 // values in that mode).
 void copy_blur_scratch_back(const BlurScratchPlane& scratch, picture* target, SampledBlurMode mode,

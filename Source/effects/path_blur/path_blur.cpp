@@ -178,24 +178,13 @@ bool render_path_blur(picture* target, const ShortRect& area, const ShortRect& s
   const BlurMaskPlane mask = mode == SampledBlurMode::mask_channel ? blur_mask_plane(target) : BlurMaskPlane{};
   if (mode == SampledBlurMode::mask_channel && !mask.db) return false;
   const float step = 1.0f / static_cast<float>(h);
-  BlurScratchPlane scratch;
-  if (!preview) scratch.db = IRIP::CreatePictureDatabase(target->width, target->height, 0xFF000000u, tdt_pixel32, 0.0, 0.0);
-  IRIP::GetTileManager().memory_prep(static_cast<uint64_t>(w) * 9);
-  std::vector<uint32_t> row, saved;
-  try {
-    row.assign(static_cast<size_t>(w), 0);
-    saved.assign(static_cast<size_t>(w), 0);
-  } catch (const std::bad_alloc&) {
-    row.clear();
-  }
   const auto fail = [preview] {
     if (!preview) undo_last_operation(true);
     return false;
   };
-  if (row.empty() || (!preview && !scratch.db)) {
-    error_alert(kOutOfMemoryAlert);
-    return fail();
-  }
+  BlurScratchPlane scratch;
+  std::vector<uint32_t> row, saved;
+  if (!take_blur_buffers(target, w, preview, &scratch, &row, &saved)) return fail();
   uint32_t* out = nullptr;
   if (preview) {
     out = fill_preview_source_pixmap();
