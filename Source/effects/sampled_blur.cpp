@@ -1,15 +1,23 @@
 #include "effects/sampled_blur.h"
 
 #include <algorithm>
+#include <new>
 
+#include "app/dialogs/alerts.h"
 #include "app/files/preferences.h"
+#include "commands/menu_state.h"
 #include "document/tree/canvas.h"
+#include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/MaskChannel.h"
+#include "document/undo/tile_loss_watch.h"
+#include "document/undo/undo_checkpoint.h"
 #include "paint/picture_sampling.h"
 #include "PicDB/picture_database.h"
+#include "rip.h"
 #include "selection/selection_state.h"
 #include "selection/ChannelEntry.h"
+#include "Tiles/tile_manager.h"
 
 namespace {
 
@@ -183,6 +191,24 @@ BlurScratchPlane::~BlurScratchPlane() {
   if (db) db->dispose_database();
 }
 
+bool take_blur_buffers(const picture* target, int32_t width, bool preview, BlurScratchPlane* scratch,
+                       std::vector<uint32_t>* row, std::vector<uint32_t>* copy) {
+  constexpr int16_t kOutOfMemoryAlert = 11;
+  if (!preview) scratch->db = IRIP::CreatePictureDatabase(target->width, target->height, 0xFF000000u, tdt_pixel32, 0.0, 0.0);
+  IRIP::GetTileManager().memory_prep(static_cast<uint64_t>(width) * 9);
+  try {
+    row->assign(static_cast<size_t>(width), 0);
+    copy->assign(static_cast<size_t>(width), 0);
+  } catch (const std::bad_alloc&) {
+    row->clear();
+  }
+  if (row->empty() || (!preview && !scratch->db)) {
+    error_alert(kOutOfMemoryAlert);
+    return false;
+  }
+  return true;
+}
+
 void copy_blur_scratch_back(const BlurScratchPlane& scratch, picture* target, SampledBlurMode mode,
                             const BlurMaskPlane& mask, const ShortRect& area, uint32_t* row) {
   IPictureDatabase* db = target->plane_database(plane_colour);
@@ -208,4 +234,16 @@ void spread_blur_area(canvas* c, picture* target, ShortRect* area, const ShortRe
     target->bounds = grown_by(target->bounds, by, extent);
   }
   c->operation_rect = grown_by(c->operation_rect, by, ShortRect{0, 0, c->height, c->width});
+}
+
+void finish_blur_pass(canvas* c, const TileLossWatch& watch, bool rendered, void (*record)()) {
+  if (!rendered) {
+    watch.take_back();
+  } else if (!watch.take_back_if_lost()) {
+    end_undo_checkpoint();
+    record();
+    c->invalidate_rect(c->operation_rect);
+    set_document_changed(c->document_changed, true);
+    update_menu_state();
+  }
 }

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ShortRect.h"
 
 class IPictureDatabase;
+class TileLossWatch;
 class canvas;
 class picture;
 
@@ -58,6 +60,11 @@ struct BlurScratchPlane {
   IPictureDatabase* db = nullptr;
   ~BlurScratchPlane();
 };
+// What a pass over rows width pixels wide works in: the row and a copy of it, and for a final
+// pass (not a preview) the scratch plane the size of the target. False, with the out-of-memory
+// message shown, when they cannot be had.
+bool take_blur_buffers(const picture* target, int32_t width, bool preview, BlurScratchPlane* scratch,
+                       std::vector<uint32_t>* row, std::vector<uint32_t>* copy);
 // The finished rows of the scratch plane put into the target (into the mask channel's own
 // values in that mode).
 void copy_blur_scratch_back(const BlurScratchPlane& scratch, picture* target, SampledBlurMode mode,
@@ -66,6 +73,12 @@ void copy_blur_scratch_back(const BlurScratchPlane& scratch, picture* target, Sa
 // selection limits the canvas), the target's operation rectangles and bounds, and the canvas's
 // operation rectangle grow by the amounts (top, left, bottom, right), each cut to its picture.
 void spread_blur_area(canvas* c, picture* target, ShortRect* area, const ShortRect& by);
+
+// The end of a blur command's pass over its open undo step. A pass that failed before its end
+// (no memory, no mask to blur) leaves no step behind, and neither does one whose rows the tile
+// engine could not hold, which would leave the blur in bands: both are taken back whole. A pass
+// that went through closes the step, is recorded by record and shown, and changes the document.
+void finish_blur_pass(canvas* c, const TileLossWatch& watch, bool rendered, void (*record)());
 
 // The rectangle moved outwards by the four amounts of by (top, left, bottom, right), cut to limit.
 ShortRect grown_by(const ShortRect& r, const ShortRect& by, const ShortRect& limit);

@@ -12,7 +12,6 @@
 #include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
 #include "app/values/fixed_math.h"
-#include "commands/menu_state.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
@@ -24,16 +23,13 @@
 #include "effects/sampled_blur.h"
 #include "paint/picture_sampling.h"
 #include "PicDB/picture_database.h"
-#include "rip.h"
 #include "selection/ChannelEntry.h"
 #include "tbx_fixed.h"
-#include "Tiles/tile_manager.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
 
 namespace {
 
-constexpr int16_t kOutOfMemoryAlert = 11;
 constexpr int32_t kBusyCursor = 4;
 constexpr int32_t kNormalCursor = -1;
 constexpr int32_t kMostSamples = 120;
@@ -69,19 +65,8 @@ bool render_zoom_blur(picture* target, const ShortRect& area, const ShortRect& s
   if (mode == ZoomBlurMode::mask_channel && !mask.db) return false;
   // Results go to a scratch plane first, so that every sample reads the picture as it was.
   BlurScratchPlane scratch;
-  if (!preview) scratch.db = IRIP::CreatePictureDatabase(target->width, target->height, 0xFF000000u, tdt_pixel32, 0.0, 0.0);
-  IRIP::GetTileManager().memory_prep(static_cast<uint64_t>(w) * 9);
   std::vector<uint32_t> row, copy;
-  try {
-    row.assign(static_cast<size_t>(w), 0);
-    copy.assign(static_cast<size_t>(w), 0);
-  } catch (const std::bad_alloc&) {
-    row.clear();
-  }
-  if (row.empty() || (!preview && !scratch.db)) {
-    error_alert(kOutOfMemoryAlert);
-    return false;
-  }
+  if (!take_blur_buffers(target, w, preview, &scratch, &row, &copy)) return false;
   uint32_t* out = nullptr;
   if (preview) {
     out = fill_preview_source_pixmap();
@@ -189,16 +174,6 @@ void run_zoom_blur(bool play_back) {
   const TileLossWatch watch;
   if (target != c) checkpoint_current_layer(c, &target->op_rect_local, kZoomBlurOpcode);
   else checkpoint_canvas_rect(c, area, mode == ZoomBlurMode::mask_channel, kZoomBlurOpcode);
-  // A pass that failed before its end (no memory, no mask to blur) leaves no step behind; rows
-  // the tile engine could not hold would leave the blur in bands: taken back whole as well.
-  if (!render_zoom_blur(target, area, source_area, merge, false)) {
-    watch.take_back();
-  } else if (!watch.take_back_if_lost()) {
-    end_undo_checkpoint();
-    record_zoom_blur();
-    c->invalidate_rect(c->operation_rect);
-    set_document_changed(c->document_changed, true);
-    update_menu_state();
-  }
+  finish_blur_pass(c, watch, render_zoom_blur(target, area, source_area, merge, false), record_zoom_blur);
   clear_user_abort();
 }

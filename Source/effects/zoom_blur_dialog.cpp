@@ -1,6 +1,5 @@
 // The Zoom Blur dialog: the amount slider, the zoom-in box and a live preview; a click into the
 // document while it is open moves the centre of the rays to the clicked point.
-#include <string>
 
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/dialog_items.h"
@@ -13,11 +12,11 @@
 #include "commands/menu_state.h"
 #include "document/tree/FixedPoint.h"
 #include "document/tree/picture.h"
+#include "effects/sampled_blur_dialog.h"
 #include "effects/zoom_blur.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"
 #include "tbx_event.h"
-#include "tbx_fixed.h"
 #include "tbx_port.h"
 #include "tbx_window.h"
 #include "tools/delegates/event_delegate.h"
@@ -74,12 +73,7 @@ void set_zoom_in_box(bool on) {
 
 void close_dialog() {
   ZoomBlurDialogState& st = dialog_state();
-  end_effect_preview();
-  if (st.slider) slider_dispose(st.slider);
-  st.slider = nullptr;
-  if (st.dialog) tbx_free_dialog(st.dialog);
-  st.dialog = nullptr;
-  disable_main_menus(false);
+  close_blur_dialog(st.dialog, st.slider);
 }
 
 }  // namespace
@@ -116,10 +110,7 @@ bool run_zoom_blur_dialog(picture* target, const ShortRect& area, bool merge, Br
     return false;
   }
   st.amount = static_cast<int32_t>(s.amount * 65536 + 0.5);
-  const ShortRect r = slider_well_rect(d, kAmountItem, kZoomBlurTexts, {kZoomBlurAmountTitle});
-  const std::string title_text = indexed_string(kZoomBlurTexts, kZoomBlurAmountTitle);
-  st.slider = slider_create(&r, 0, 0x10000, &st.amount, &d->port, nullptr, title_text.c_str(), slider_text_percent,
-                            tbx_fixed_ratio(1, 100), 1);
+  st.slider = make_blur_slider(d, kAmountItem, kZoomBlurTexts, kZoomBlurAmountTitle, &st.amount);
   if (!st.slider) {
     end_effect_preview();
     tbx_free_dialog(d);
@@ -156,15 +147,11 @@ bool run_zoom_blur_dialog(picture* target, const ShortRect& area, bool merge, Br
         s = kept;
         close_dialog();
         return false;
-      case kAmountItem: {
-        ShortPoint at{};
-        tbx_set_current_port(&d->port);
-        tbx_mouse_position(&at);
-        if (slider_hit_test(at, st.slider)) slider_track_click(st.slider, &at);
+      case kAmountItem:
+        track_slider_under_pointer(d, st.slider);
         s.amount = st.amount / 65536.0;
         invalidate_effect_preview();
         break;
-      }
       case kZoomInItem:
         st.zoom_in = st.zoom_in ? 0 : 1;
         set_zoom_in_box(st.zoom_in != 0);

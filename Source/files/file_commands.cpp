@@ -213,14 +213,20 @@ void record_close(bool with_name, const unsigned char* name) {
 
 void record_revert() { record_opcode(kRevertOpcode); }
 
+// The head of a Save As or Save As EPS record: the path, the file type and the flags; extra is
+// the length of the fields that follow.
+void write_save_record_head(Writer w, int16_t opcode, int32_t extra, const unsigned char* path, int16_t type,
+                            int16_t flags) {
+  w.header(opcode, 0, 12 + extra + session_pstring_size(path));
+  w.pstring(path);
+  w.word(type);
+  w.word(flags);
+}
+
 void record_save_as(const std::string& path, int16_t type, int16_t flags) {
   unsigned char colon[256];
   colon_path_of(path, colon);
-  Writer w{nullptr};
-  w.header(kSaveAsOpcode, 0, 12 + session_pstring_size(colon));
-  w.pstring(colon);
-  w.word(type);
-  w.word(flags);
+  write_save_record_head(Writer{nullptr}, kSaveAsOpcode, 0, colon, type, flags);
 }
 
 void record_save_as_eps(const std::string& path, int16_t type, int16_t flags) {
@@ -228,10 +234,7 @@ void record_save_as_eps(const std::string& path, int16_t type, int16_t flags) {
   colon_path_of(path, colon);
   const EpsOptions& o = eps_options();
   Writer w{nullptr};
-  w.header(kSaveAsEpsOpcode, 0, 16 + session_pstring_size(colon));
-  w.pstring(colon);
-  w.word(type);
-  w.word(flags);
+  write_save_record_head(w, kSaveAsEpsOpcode, 4, colon, type, flags);
   w.word(static_cast<int16_t>(o.flags2()));
   w.word(o.spotType);
 }
@@ -837,6 +840,52 @@ void save_played_to_file(canvas* c, int16_t type, int16_t flags, bool confirm) {
   if (saved) after_save(c);
   update_menu_state();
 }
+
+// The head of a Save As or Save As EPS record as read back: where the record's fields begin in
+// the session, the path, the file type and the flags.
+struct SaveRecordHead {
+  size_t start = 0;
+  unsigned char path[258] = {};
+  int16_t type = 0, flags = 0;
+};
+
+// extra: the length of the fields after the head, as write_save_record_head takes it.
+SaveRecordHead read_save_record_head(Reader& rd, const ScriptRecordHeader* header, int32_t extra) {
+  SaveRecordHead h;
+  h.start = session_tell(rd.session);
+  rd.pstring(h.path, header ? header->length - 12 - extra : 256);
+  h.type = rd.word();
+  h.flags = rd.word();
+  return h;
+}
+
+// The head's name, type and flags fields described for the script editor, the type's under
+// type_label.
+void describe_save_record_head(const SaveRecordHead& h, int16_t type_label) {
+  const int32_t after = static_cast<int32_t>(h.start) + session_pstring_size(h.path);
+  describe_script_long_param(kNameLabel, static_cast<int32_t>(h.start), 0, -1);
+  describe_script_short_param(type_label, after, 0, 12);
+  describe_script_short_param(kFlagsLabel, after + 2, 0, 3);
+}
+
+// The quoted path, the type and the flags of a save_as or save_as_eps line.
+bool parse_save_line_head(ScriptTextCursor* cursor, unsigned char* path, int16_t* type, int16_t* flags) {
+  return script_parse_quoted_pstring(cursor, path) && script_parse_short_arg(cursor, "type", type, -32767, 32767) &&
+         script_parse_short_arg(cursor, "flags", flags, -32767, 32767);
+}
+
+// The current document, named and placed by the path a played save records (with the extension
+// rule when asked); null without a document or when the path names no file.
+canvas* document_named_by_recorded_path(const unsigned char* path, bool extension_rule) {
+  canvas* c = current_canvas;
+  FileLocation location;
+  if (!c || recorded_path_to_file_spec(path, &location) != 0) return nullptr;
+  if (extension_rule) apply_extension_rule(location);
+  const VolumeFolder folder{location.volume, location.parentId};
+  set_document_folder_from_spec(c, &folder);
+  c->set_file_name_from_pstring(location.name);
+  return c;
+}
 }  // namespace
 
 bool save_as_script_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
@@ -848,44 +897,27 @@ bool save_as_script_command(int16_t mode, ScriptSession* session, ScriptRecordHe
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
       unsigned char path[256];
       int16_t type, flags;
-      if (!script_parse_quoted_pstring(cursor, path) || !script_parse_short_arg(cursor, "type", &type, -32767, 32767) ||
-          !script_parse_short_arg(cursor, "flags", &flags, -32767, 32767) || !script_expect_end_of_line(cursor))
-        return parse_failed();
-      Writer w{cursor->session ? cursor->session : session};
-      w.header(kSaveAsOpcode, 0, 12 + session_pstring_size(path));
-      w.pstring(path);
-      w.word(type);
-      w.word(flags);
+      if (!parse_save_line_head(cursor, path, &type, &flags) || !script_expect_end_of_line(cursor)) return parse_failed();
+      write_save_record_head(Writer{cursor->session ? cursor->session : session}, kSaveAsOpcode, 0, path, type, flags);
       return true;
     }
     case kScriptPrint:
     case kScriptPlay:
     case kScriptDescribe: {
       Reader rd{session};
-      const size_t start = session_tell(session);
-      unsigned char path[258] = {};
-      rd.pstring(path, header ? header->length - 12 : 256);
-      const int16_t type = rd.word();
-      const int16_t flags = rd.word();
+      const SaveRecordHead h = read_save_record_head(rd, header, 0);
       if (!rd.ok) return false;
       if (mode == kScriptPrint) {
-        script_print_line(string_printf("save_as %s type %d flags %d\n", quoted(path).c_str(), type, flags));
+        script_print_line(string_printf("save_as %s type %d flags %d\n", quoted(h.path).c_str(), h.type, h.flags));
         return true;
       }
       if (mode == kScriptDescribe) {
-        describe_script_long_param(kNameLabel, static_cast<int32_t>(start), 0, -1);
-        describe_script_short_param(kSaveTypeLabel, static_cast<int32_t>(start + session_pstring_size(path)), 0, 12);
-        describe_script_short_param(kFlagsLabel, static_cast<int32_t>(start + session_pstring_size(path) + 2), 0, 3);
+        describe_save_record_head(h, kSaveTypeLabel);
         return true;
       }
-      canvas* c = current_canvas;
-      FileLocation location;
-      if (!c || recorded_path_to_file_spec(path, &location) != 0) return false;
-      apply_extension_rule(location);
-      const VolumeFolder folder{location.volume, location.parentId};
-      set_document_folder_from_spec(c, &folder);
-      c->set_file_name_from_pstring(location.name);
-      save_played_to_file(c, type, flags, false);
+      canvas* c = document_named_by_recorded_path(h.path, true);
+      if (!c) return false;
+      save_played_to_file(c, h.type, h.flags, false);
       return true;
     }
     default:
@@ -902,16 +934,12 @@ bool save_as_eps_command(int16_t mode, ScriptSession* session, ScriptRecordHeade
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
       unsigned char path[256];
       int16_t type, flags, flags2, spot;
-      if (!script_parse_quoted_pstring(cursor, path) || !script_parse_short_arg(cursor, "type", &type, -32767, 32767) ||
-          !script_parse_short_arg(cursor, "flags", &flags, -32767, 32767) ||
+      if (!parse_save_line_head(cursor, path, &type, &flags) ||
           !script_parse_short_arg(cursor, "flags2", &flags2, -32767, 32767) ||
           !script_parse_short_arg(cursor, "spot_type", &spot, -32767, 32767) || !script_expect_end_of_line(cursor))
         return parse_failed();
       Writer w{cursor->session ? cursor->session : session};
-      w.header(kSaveAsEpsOpcode, 0, 16 + session_pstring_size(path));
-      w.pstring(path);
-      w.word(type);
-      w.word(flags);
+      write_save_record_head(w, kSaveAsEpsOpcode, 4, path, type, flags);
       w.word(flags2);
       w.word(spot);
       return true;
@@ -920,24 +948,18 @@ bool save_as_eps_command(int16_t mode, ScriptSession* session, ScriptRecordHeade
     case kScriptPlay:
     case kScriptDescribe: {
       Reader rd{session};
-      const size_t start = session_tell(session);
-      unsigned char path[258] = {};
-      rd.pstring(path, header ? header->length - 16 : 256);
-      const int16_t type = rd.word();
-      const int16_t flags = rd.word();
+      const SaveRecordHead h = read_save_record_head(rd, header, 4);
       const int16_t flags2 = rd.word();
       const int16_t spot = rd.word();
       if (!rd.ok) return false;
       if (mode == kScriptPrint) {
-        script_print_line(string_printf("save_as_eps %s type %d flags %d flags2 %d spot_type %d\n", quoted(path).c_str(), type,
-                                 flags, flags2, spot));
+        script_print_line(string_printf("save_as_eps %s type %d flags %d flags2 %d spot_type %d\n", quoted(h.path).c_str(),
+                                        h.type, h.flags, flags2, spot));
         return true;
       }
       if (mode == kScriptDescribe) {
-        const int32_t after = static_cast<int32_t>(start) + session_pstring_size(path);
-        describe_script_long_param(kNameLabel, static_cast<int32_t>(start), 0, -1);
-        describe_script_short_param(kTypeLabel, after, 0, 12);
-        describe_script_short_param(kFlagsLabel, after + 2, 0, 3);
+        describe_save_record_head(h, kTypeLabel);
+        const int32_t after = static_cast<int32_t>(h.start) + session_pstring_size(h.path);
         describe_script_short_param(kFlags2Label, after + 4, 0, 127);
         describe_script_short_param(kSpotTypeLabel, after + 6, 0, 32767);
         return true;
@@ -945,14 +967,10 @@ bool save_as_eps_command(int16_t mode, ScriptSession* session, ScriptRecordHeade
       EpsOptions& o = eps_options();
       o.set_flags2(static_cast<uint16_t>(flags2));
       o.spotType = spot;
-      canvas* c = current_canvas;
-      FileLocation location;
-      if (!c || recorded_path_to_file_spec(path, &location) != 0) return false;
-      c->set_file_name_from_pstring(location.name);
-      const VolumeFolder folder{location.volume, location.parentId};
-      set_document_folder_from_spec(c, &folder);
+      canvas* c = document_named_by_recorded_path(h.path, false);
+      if (!c) return false;
       o.interactive = false;
-      save_played_to_file(c, type, flags, true);
+      save_played_to_file(c, h.type, h.flags, true);
       o.interactive = true;
       return true;
     }

@@ -110,25 +110,36 @@ inline bool folder_location(const std::string& path, int16_t* volume, uint32_t* 
 }
 
 // A new, empty resource file in an existing folder, opened with the permission (as
-// tbx_open_resource_file takes it): its reference, or -1.
+// tbx_open_resource_file takes it): its reference, or -1. The folder's location is given back
+// for the tests that name the file by it again.
+inline int16_t open_new_resource_file(const std::string& folder_path, const std::string& name, int8_t permission,
+                                      int16_t* volume, uint32_t* folder) {
+  if (!folder_location(folder_path, volume, folder)) return -1;
+  tbx_create_resource_file(*volume, *folder, PStr(name), 0, 0, -1);
+  return tbx_open_resource_file(*volume, *folder, PStr(name), permission);
+}
+
 inline int16_t open_new_resource_file(const std::string& folder_path, const std::string& name, int8_t permission) {
   int16_t volume = 0;
   uint32_t folder = 0;
-  if (!folder_location(folder_path, &volume, &folder)) return -1;
-  tbx_create_resource_file(volume, folder, PStr(name), 0, 0, -1);
-  return tbx_open_resource_file(volume, folder, PStr(name), permission);
+  return open_new_resource_file(folder_path, name, permission, &volume, &folder);
 }
 
-// A copy of a resource file (a fixture the build made) in a fresh test folder named from prefix,
-// opened with the permission: its reference, or -1. The copy keeps the fixture itself unchanged.
-inline int16_t open_resource_file_copy(const std::string& prefix, const std::string& name, const std::string& source,
-                                       int8_t permission) {
-  const std::string folder = test_folder(prefix);
+// A copy of a resource file (a fixture the build made) in an existing folder, opened with the
+// permission: its reference, or -1. The copy keeps the fixture itself unchanged.
+inline int16_t open_resource_file_copy_in(const std::string& folder, const std::string& name, const std::string& source,
+                                          int8_t permission) {
   write_file(folder + "/" + name, read_file(source));
   int16_t volume = 0;
   uint32_t id = 0;
   if (!folder_location(folder, &volume, &id)) return -1;
   return tbx_open_resource_file(volume, id, PStr(name), permission);
+}
+
+// The same in a fresh test folder named from prefix.
+inline int16_t open_resource_file_copy(const std::string& prefix, const std::string& name, const std::string& source,
+                                       int8_t permission) {
+  return open_resource_file_copy_in(test_folder(prefix), name, source, permission);
 }
 
 // Hand-over records of the tests' own, so that nothing another test left behind is used.

@@ -20,9 +20,7 @@ class LayerResources : public ::testing::Test {
     static TbxInitRecord record;
     tbxtest::install_hand_over(&record);
     dir_ = tbxtest::test_folder("cur-");
-    ASSERT_TRUE(tbxtest::folder_location(dir_, &volume_, &folder_));
-    tbx_create_resource_file(volume_, folder_, PStr("c.rsr"), 0, 0, -1);
-    ASSERT_GT(tbx_open_resource_file(volume_, folder_, PStr("c.rsr"), 4), 0);
+    ASSERT_GT(tbxtest::open_new_resource_file(dir_, "c.rsr", 4, &volume_, &folder_), 0);
   }
   void TearDown() override { tbx_close_all_resource_files(); }
   // Puts the bytes into the file exactly as stored, then reopens it, so that what the layer

@@ -89,11 +89,7 @@ class TbxDialogTest : public TbxDesktopTest {
     tbxtest::install_hand_over(&record);
     tbxtest::clipboard() = {};
     folder_ = tbxtest::test_folder("dlg-");
-    tbxtest::write_file(folder_ + "/dialogs.rsr", tbxtest::read_file(BRISAL_DIALOG_FIXTURE));
-    int16_t volume = 0;
-    uint32_t id = 0;
-    ASSERT_TRUE(tbxtest::folder_location(folder_, &volume, &id));
-    ref_ = tbx_open_resource_file(volume, id, tbxtest::PStr("dialogs.rsr"), 1);
+    ref_ = tbxtest::open_resource_file_copy_in(folder_, "dialogs.rsr", BRISAL_DIALOG_FIXTURE, 1);
     ASSERT_GE(ref_, 0);
     tbxtest_clear_answers();
     tbxtest_clear_shown_dialogs();

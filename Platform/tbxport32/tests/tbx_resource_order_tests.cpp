@@ -63,9 +63,7 @@ class LayerTypeOrder : public ::testing::TestWithParam<OrderCase> {
     static TbxInitRecord record;  // no program flipper: the layer's own table alone
     tbxtest::install_hand_over(&record);
     dir_ = tbxtest::test_folder("order-");
-    ASSERT_TRUE(tbxtest::folder_location(dir_, &volume_, &folder_));
-    tbx_create_resource_file(volume_, folder_, PStr("o.rsr"), 0, 0, -1);
-    ref_ = tbx_open_resource_file(volume_, folder_, PStr("o.rsr"), kTbxPermSharedReadWrite);
+    ref_ = tbxtest::open_new_resource_file(dir_, "o.rsr", kTbxPermSharedReadWrite, &volume_, &folder_);
     ASSERT_GT(ref_, 0);
   }
   void TearDown() override { tbx_close_all_resource_files(); }

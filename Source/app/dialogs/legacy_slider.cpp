@@ -446,12 +446,14 @@ int slider_move_thumb(LegacySlider* slider, int16_t position) {
   return s.action_proc ? s.action_proc() : 0;
 }
 
-void track_slider_under_pointer(TbxDialogPtr dialog, LegacySlider* slider) {
-  if (!dialog) return;
+bool track_slider_under_pointer(TbxDialogPtr dialog, LegacySlider* slider) {
+  if (!dialog) return false;
   tbx_set_current_port(&dialog->port);
   ShortPoint at{};
   tbx_mouse_position(&at);
-  if (slider && slider_hit_test(at, slider)) slider_track_click(slider, &at);
+  if (!slider || !slider_hit_test(at, slider)) return false;
+  slider_track_click(slider, &at);
+  return true;
 }
 
 void slider_track_click(LegacySlider* slider, ShortPoint* point) {

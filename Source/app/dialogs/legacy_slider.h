@@ -92,8 +92,8 @@ void slider_track_click(LegacySlider* slider, ShortPoint* point);
 int slider_move_thumb(LegacySlider* slider, int16_t position);
 bool slider_hit_test(ShortPoint point, const LegacySlider* slider);
 // A click on an item of the dialog that holds the slider: tracked when the pointer, read in the
-// dialog's port, is on the slider (the dialog stays the current port).
-void track_slider_under_pointer(TbxDialogPtr dialog, LegacySlider* slider);
+// dialog's port, is on the slider (the dialog stays the current port). True when it was.
+bool track_slider_under_pointer(TbxDialogPtr dialog, LegacySlider* slider);
 void slider_set_title(LegacySlider* slider, const unsigned char* title);
 void slider_invalidate(LegacySlider* slider);
 // partial: null for everything, else the strip that changed.

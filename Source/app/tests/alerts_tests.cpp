@@ -39,11 +39,7 @@ class AlertsTest : public ::testing::Test {
     static TbxInitRecord record;
     tbxtest::install_hand_over(&record);
     folder_ = tbxtest::test_folder("alerts-");
-    tbxtest::write_file(folder_ + "/alerts.rsr", tbxtest::read_file(BRISAL_APP_ALERT_FIXTURE));
-    int16_t volume = 0;
-    uint32_t id = 0;
-    ASSERT_TRUE(tbxtest::folder_location(folder_, &volume, &id));
-    ref_ = tbx_open_resource_file(volume, id, tbxtest::PStr("alerts.rsr"), 1);
+    ref_ = tbxtest::open_resource_file_copy_in(folder_, "alerts.rsr", BRISAL_APP_ALERT_FIXTURE, 1);
     ASSERT_GE(ref_, 0);
     alert_log_path = TQZStringUTF8(folder_ + "/alert_log.txt");
     refresh_screen_geometry(get_screen_geometry());

@@ -79,11 +79,7 @@ class FrameServices : public ::testing::Test {
     record_ = TbxInitRecord{};
     tbxtest::install_hand_over(&record_);
     folder_ = tbxtest::test_folder("frame-");
-    tbxtest::write_file(folder_ + "/shell.rsr", tbxtest::read_file(BRISAL_APP_DIALOG_FIXTURE));
-    int16_t volume = 0;
-    uint32_t id = 0;
-    ASSERT_TRUE(tbxtest::folder_location(folder_, &volume, &id));
-    ref_ = tbx_open_resource_file(volume, id, tbxtest::PStr("shell.rsr"), 1);
+    ref_ = tbxtest::open_resource_file_copy_in(folder_, "shell.rsr", BRISAL_APP_DIALOG_FIXTURE, 1);
     ASSERT_GE(ref_, 0);
     tbx_init_menus();
     g_calls.clear();
@@ -721,11 +717,7 @@ namespace {
 
 TEST_F(FrameServices, TheTranslationTableIsLoadedWhenTheResourceExistsAndItsAbsenceIsNoError) {
   EXPECT_FALSE(load_translation_table());  // the shell's own file has none
-  tbxtest::write_file(folder_ + "/alerts.rsr", tbxtest::read_file(BRISAL_APP_ALERT_FIXTURE));
-  int16_t volume = 0;
-  uint32_t id = 0;
-  ASSERT_TRUE(tbxtest::folder_location(folder_, &volume, &id));
-  int16_t alerts = tbx_open_resource_file(volume, id, tbxtest::PStr("alerts.rsr"), 1);
+  int16_t alerts = tbxtest::open_resource_file_copy_in(folder_, "alerts.rsr", BRISAL_APP_ALERT_FIXTURE, 1);
   ASSERT_GE(alerts, 0);
   EXPECT_TRUE(load_translation_table());
   tbx_close_resource_file(alerts);

@@ -226,7 +226,7 @@ class CentredPictures : public InterfaceDrawing {
     InterfaceDrawing::SetUp();
     static TbxInitRecord record;
     tbxtest::install_hand_over(&record);
-    ref_ = apptest::open_new_resource_file(tbxtest::test_folder("pikt-"), "main.rsr");
+    ref_ = tbxtest::open_new_resource_file(tbxtest::test_folder("pikt-"), "main.rsr", 4);
     ASSERT_GE(ref_, 0);
     add(800, ShortRect{0, 0, 2, 4});
     add(801, ShortRect{0, 0, 10, 16});

@@ -212,7 +212,7 @@ class NativePopup : public testing::Test {
   void SetUp() override {
     static TbxInitRecord record;
     tbxtest::install_hand_over(&record);
-    ref_ = apptest::open_new_resource_file(tbxtest::test_folder("popup-"), "popups.rsr");
+    ref_ = tbxtest::open_new_resource_file(tbxtest::test_folder("popup-"), "popups.rsr", 4);
     ASSERT_GE(ref_, 0);
     // i16 unread, i16 count 1, then item 1 with flags 1 (machine order, as the layer hands it).
     const uint8_t table[] = {0, 0, 1, 0, 1, 0, 0, 1};

@@ -46,9 +46,7 @@ class PreferencesTest : public ::testing::Test {
     dir = tbxtest::test_folder("prefs-");
     int16_t volume = 0;
     uint32_t folder = 0;
-    ASSERT_TRUE(tbxtest::folder_location(dir, &volume, &folder));
-    tbx_create_resource_file(volume, folder, tbxtest::PStr("Settings.rsr"), 0, 0, -1);
-    g_contents_file = tbx_open_resource_file(volume, folder, tbxtest::PStr("Settings.rsr"), 4);
+    g_contents_file = tbxtest::open_new_resource_file(dir, "Settings.rsr", 4, &volume, &folder);
     ASSERT_GT(g_contents_file, 0);
     // The file is the contents manager's preference file for the test.
     ContentsManager::Instance()->Preferences().Opened(g_contents_file, volume, folder);

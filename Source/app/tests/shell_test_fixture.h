@@ -32,32 +32,6 @@ inline const unsigned char* pstr(const char* s) {
   return out;
 }
 
-// (volume, folder id) of a sandbox folder, or a failure of the running test.
-inline bool located(const std::string& folder, int16_t* volume, uint32_t* id) {
-  if (tbxtest::folder_location(folder, volume, id)) return true;
-  ADD_FAILURE() << "no folder location for " << folder;
-  return false;
-}
-
-// The bytes of the file at source, copied to folder/name and opened for reading; -1 when they
-// cannot be opened.
-inline int16_t open_resource_copy(const std::string& folder, const char* name, const std::string& source) {
-  tbxtest::write_file(folder + "/" + name, tbxtest::read_file(source));
-  int16_t volume = 0;
-  uint32_t id = 0;
-  if (!located(folder, &volume, &id)) return -1;
-  return tbx_open_resource_file(volume, id, tbxtest::PStr(name), 1);
-}
-
-// A new, empty resource file folder/name, opened for writing; -1 when it cannot be opened.
-inline int16_t open_new_resource_file(const std::string& folder, const char* name) {
-  int16_t volume = 0;
-  uint32_t id = 0;
-  if (!located(folder, &volume, &id)) return -1;
-  tbx_create_resource_file(volume, id, tbxtest::PStr(name), 0, 0, 0);
-  return tbx_open_resource_file(volume, id, tbxtest::PStr(name), 4);
-}
-
 // A visible window without a frame, content over the screen rectangle, in front of the others.
 inline TbxWindowRecord* frameless_window(const ShortRect& bounds) {
   return tbx_new_window(&bounds, reinterpret_cast<const unsigned char*>("\x01W"), true, kTbxPopupProc, kTbxInFront,
@@ -95,7 +69,7 @@ class ShellDialogsTest : public ::testing::Test {
     static TbxInitRecord record;
     tbxtest::install_hand_over(&record);
     folder_ = tbxtest::test_folder(folder_prefix_);
-    ref_ = apptest::open_resource_copy(folder_, "dialogs.rsr", BRISAL_APP_DIALOG_FIXTURE);
+    ref_ = tbxtest::open_resource_file_copy_in(folder_, "dialogs.rsr", BRISAL_APP_DIALOG_FIXTURE, 1);
     ASSERT_GE(ref_, 0);
     refresh_screen_geometry(get_screen_geometry());
   }

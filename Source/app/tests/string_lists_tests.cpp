@@ -57,14 +57,10 @@ class StringListsTest : public ::testing::Test {
     mkdir((folder_ + "/Resources/EN").c_str(), 0700);
     tbxtest::write_file(folder_ + "/Resources/EN/StringData.xml", long_texts(kStringData));
     tbxtest::write_file(folder_ + "/Resources/Substitutions.rsr", tbxtest::read_file(BRISAL_APP_SUBSTITUTION_FIXTURE));
-    tbxtest::write_file(folder_ + "/lists.rsr", tbxtest::read_file(BRISAL_APP_STRING_LIST_FIXTURE));
     set_program_folder(TQZStringUTF8(folder_ + "/"));
     StringTable::Release();
     CStringSubstitution::Release();
-    int16_t volume = 0;
-    uint32_t id = 0;
-    ASSERT_TRUE(tbxtest::folder_location(folder_, &volume, &id));
-    lists_ref_ = tbx_open_resource_file(volume, id, tbxtest::PStr("lists.rsr"), 1);
+    lists_ref_ = tbxtest::open_resource_file_copy_in(folder_, "lists.rsr", BRISAL_APP_STRING_LIST_FIXTURE, 1);
   }
   static void TearDownTestSuite() {
     CStringSubstitution::Release();

@@ -35,11 +35,7 @@ class BrushFilesTest : public ::testing::Test {
     static TbxInitRecord record;
     tbxtest::install_hand_over(&record);
     folder_ = tbxtest::test_folder("brushfiles-");
-    tbxtest::write_file(folder_ + "/brushfiles.rsr", tbxtest::read_file(BRISAL_BRUSH_FILES_RESOURCES));
-    int16_t volume = 0;
-    uint32_t id = 0;
-    ASSERT_TRUE(tbxtest::folder_location(folder_, &volume, &id));
-    ref_ = tbx_open_resource_file(volume, id, tbxtest::PStr("brushfiles.rsr"), 1);
+    ref_ = tbxtest::open_resource_file_copy_in(folder_, "brushfiles.rsr", BRISAL_BRUSH_FILES_RESOURCES, 1);
     ASSERT_GE(ref_, 0);
     tbxtest_clear_answers();
     tbxtest_clear_shown_dialogs();

@@ -208,10 +208,8 @@ TEST_F(LibraryCommands, AutoBuildIsKeptInThePreferenceFileEachTimeItIsToggled) {
   fs::create_directories(dir);
   int16_t volume = 0;
   uint32_t folder = 0;
-  ASSERT_TRUE(tbxtest::folder_location(dir, &volume, &folder));
-  tbx_create_resource_file(volume, folder, PStr("Prefs.rsr").bytes, 0, 0, -1);
   const int16_t saved = tbx_selected_resource_file();
-  const int16_t file = tbx_open_resource_file(volume, folder, PStr("Prefs.rsr").bytes, 4);
+  const int16_t file = tbxtest::open_new_resource_file(dir, "Prefs.rsr", 4, &volume, &folder);
   ASSERT_NE(file, -1);
   if (saved != -1) tbx_select_resource_file(saved);
   ContentsManager::Instance()->Preferences().Opened(file, volume, folder);

@@ -53,17 +53,9 @@ constexpr int16_t kLabelWidthItem = 59;
 constexpr int16_t kHueTitle = 78, kSaturationTitle = 79, kLightnessTitle = 80;
 constexpr int16_t kHueLabel = 222, kSaturationLabel = 223, kLightnessLabel = 224, kSourceMenuLabel = 121;
 
-struct AdjustColorsRun {
-  canvas* owner = nullptr;
-  picture* target = nullptr;
-  ShortRect rect{};
-  bool masked = false;
+struct AdjustColorsRun : ShiftDialogRun {
   int32_t hue = 0;  // 16.16 working copy of the hue; saturation_shift and lightness_shift the others
-  TbxDialogPtr dialog = nullptr;
   LegacySlider* sliders[3] = {};  // hue, saturation, lightness
-  LegacyPopup popup;
-  bool popup_attached = false;
-  TbxMenuHandle menu = nullptr;
 };
 
 AdjustColorsRun& run_state() {
@@ -111,14 +103,9 @@ void dispose_adjust_colors_sliders() {
 }
 
 void tear_down_dialog() {
-  AdjustColorsRun& r = run_state();
   end_effect_preview();
   dispose_adjust_colors_sliders();
-  if (r.dialog) dispose_dialog_popups(r.dialog);
-  release_dialog_popup_menu(kShiftSourceMenu, r.menu, r.popup_attached);
-  tbx_free_dialog(r.dialog);
-  r.dialog = nullptr;
-  disable_main_menus(false);
+  close_shift_dialog(run_state(), kShiftSourceMenu);
 }
 
 // The dialog; true on OK (the settings then hold the dialog's values).
@@ -157,11 +144,7 @@ bool run_dialog() {
   }
   build_saturation_curve();
   build_lightness_curve();
-  attach_shift_source_popup(&r.popup, d, kSourceItem, kSourceTitleItem, kShiftSourceMenu, r.menu, &s.source);
-  r.popup_attached = true;
-  set_cursor_by_id(kDefaultCursorId, 0);
-  tbx_show_window(d);
-  draw_default_button_ring(d);
+  show_shift_dialog(r, kSourceItem, kSourceTitleItem, kShiftSourceMenu, &s.source);
   const AdjustColorsSettings kept = s;
   disable_main_menus(true);
 

@@ -71,19 +71,11 @@ constexpr SliderSpec kSliderSpecs[kSliders] = {
     {80, -kShiftLimit, kShiftLimit, 50},
 };
 
-struct SelectedColorsRun {
-  canvas* owner = nullptr;
-  picture* target = nullptr;
-  ShortRect rect{};
-  bool masked = false;
+struct SelectedColorsRun : ShiftDialogRun {
   // The 16.16 working copies in slider order; the last two mirror saturation_shift and
   // lightness_shift, which the engine reads.
   int32_t copies[kSliders] = {};
-  TbxDialogPtr dialog = nullptr;
   LegacySlider* sliders[kSliders] = {};
-  LegacyPopup popup;
-  bool popup_attached = false;
-  TbxMenuHandle menu = nullptr;
 };
 
 SelectedColorsRun& run_state() {
@@ -151,11 +143,7 @@ void tear_down_dialog() {
     slider_dispose(s);
     s = nullptr;
   }
-  if (r.dialog) dispose_dialog_popups(r.dialog);
-  release_dialog_popup_menu(kSelectedColorsSourceMenu, r.menu, r.popup_attached);
-  tbx_free_dialog(r.dialog);
-  r.dialog = nullptr;
-  disable_main_menus(false);
+  close_shift_dialog(r, kSelectedColorsSourceMenu);
 }
 
 void reset_settings() {
@@ -208,11 +196,7 @@ bool run_dialog(BrslEditArea* area, ColorCorrectEventDelegate& picker) {
     tear_down_dialog();
     return false;
   }
-  attach_shift_source_popup(&r.popup, d, kSourceItem, kSourceTitleItem, kSelectedColorsSourceMenu, r.menu, &s.source);
-  r.popup_attached = true;
-  set_cursor_by_id(kDefaultCursorId, 0);
-  tbx_show_window(d);
-  draw_default_button_ring(d);
+  show_shift_dialog(r, kSourceItem, kSourceTitleItem, kSelectedColorsSourceMenu, &s.source);
   const SelectedColorsSettings kept = s;
   disable_main_menus(true);
   picker.Attach(area, d);

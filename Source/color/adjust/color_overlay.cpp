@@ -54,17 +54,12 @@ OverlayDialog& dialog_state() {
   return state;
 }
 
-// The effect over the part of the picture the preview shows, into the preview only. The normal
-// cursor comes back before the preview is drawn.
+// The effect over the part of the picture the preview shows, into the preview only.
 void render_preview() {
-  const ColorOverlaySettings& s = color_overlay_settings();
-  set_cursor_by_id(4, 0);
-  picture* shown = nullptr;
-  ShortRect rect{};
-  preview_source_rect(&shown, &rect, false);
-  if (shown) color_overlay_rows(shown, rect, s.using_source, s.mask_flag != 0, true);
-  set_cursor_by_id(kDefaultCursorId, 0);
-  draw_effect_preview();
+  render_effect_preview([](picture* shown, const ShortRect& rect) {
+    const ColorOverlaySettings& s = color_overlay_settings();
+    color_overlay_rows(shown, rect, s.using_source, s.mask_flag != 0, true);
+  });
 }
 
 int opacity_slider_action() {

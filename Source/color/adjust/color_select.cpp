@@ -435,13 +435,7 @@ void color_select_item_proc(TbxDialogPtr, int16_t item) {
   ColorSelectRun& r = run_state();
   if (!r.dialog) return;
   if (item == kPreviewItem) {
-    set_cursor_by_id(kBusyCursor, 0);
-    picture* shown = nullptr;
-    ShortRect rect{};
-    preview_source_rect(&shown, &rect, false);
-    if (shown) color_range_mask_pass(shown, rect, 0, 1);
-    set_cursor_by_id(kDefaultCursorId, 0);
-    draw_effect_preview();
+    render_effect_preview([](picture* shown, const ShortRect& rect) { color_range_mask_pass(shown, rect, 0, 1); });
   } else if (item >= kFirstSliderItem && item < kFirstSliderItem + kSliders) {
     slider_sync_to_value(r.sliders[item - kFirstSliderItem]);
   }

@@ -162,13 +162,7 @@ MatchPaletteSettings& match_palette_settings() {
 
 void match_palette_item_proc(TbxDialogPtr, int16_t item) {
   if (item == kPreviewItem) {
-    set_cursor_by_id(4, 0);
-    picture* shown = nullptr;
-    ShortRect rect{};
-    preview_source_rect(&shown, &rect, false);
-    if (shown) render(shown, rect, true);
-    set_cursor_by_id(kDefaultCursorId, 0);
-    draw_effect_preview();
+    render_effect_preview([](picture* shown, const ShortRect& rect) { render(shown, rect, true); });
   } else if (item >= kColorItem && item <= kAmountItem) {
     dialog_state().frame.sync_slider(item);
   }

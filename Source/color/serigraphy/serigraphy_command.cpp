@@ -53,7 +53,6 @@ constexpr int16_t kSliderTitleList = 2;
 constexpr int16_t kMessageList = 1;
 constexpr int16_t kChooseColourPrompt = 385;
 constexpr int16_t kNoMemoryMessage = 11;
-constexpr int16_t kBusyCursor = 4;
 constexpr int32_t kPickCursor = 204;
 constexpr int kMaxSeparated = 256;
 
@@ -339,13 +338,9 @@ void dispose_spot_color_sliders() {
 }
 
 void redraw_spot_color_preview() {
-  set_cursor_by_id(kBusyCursor, 0);
-  picture* shown = nullptr;
-  ShortRect rect{};
-  preview_source_rect(&shown, &rect, false);
-  if (shown) spot_color_pipeline(shown, nullptr, rect, spot_color_merge_by_mask() != 0, true);
-  set_cursor_by_id(kDefaultCursorId, 0);
-  draw_effect_preview();
+  render_effect_preview([](picture* shown, const ShortRect& rect) {
+    spot_color_pipeline(shown, nullptr, rect, spot_color_merge_by_mask() != 0, true);
+  });
 }
 
 void spot_color_item_proc(TbxDialogPtr dialog, int16_t item) {

@@ -10,13 +10,7 @@
 
 class MainResources {
  public:
-  MainResources() {
-    folder_ = tbxtest::test_folder("commands-");
-    tbxtest::write_file(folder_ + "/main.rsr", tbxtest::read_file(BRISAL_COMMANDS_MAIN_FIXTURE));
-    int16_t volume = 0;
-    uint32_t id = 0;
-    if (tbxtest::folder_location(folder_, &volume, &id)) ref_ = tbx_open_resource_file(volume, id, tbxtest::PStr("main.rsr"), 1);
-  }
+  MainResources() : ref_(tbxtest::open_resource_file_copy("commands-", "main.rsr", BRISAL_COMMANDS_MAIN_FIXTURE, 1)) {}
   ~MainResources() {
     if (ref_ >= 0) tbx_close_resource_file(ref_);
   }
@@ -25,6 +19,5 @@ class MainResources {
   int16_t ref() const { return ref_; }
 
  private:
-  std::string folder_;
   int16_t ref_ = -1;
 };

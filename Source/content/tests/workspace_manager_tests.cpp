@@ -524,12 +524,7 @@ TEST_F(Workspaces, AnExportThatCannotWriteItsArchiveSaysSo) {
 // workspace and switches to that.
 TEST_F(Workspaces, TheMenuCommandsMakeExportAndImportWorkspaces) {
   // The New Workspace dialog and the workspaces' texts.
-  const std::string resources = tbxtest::test_folder("workspace-resources-");
-  tbxtest::write_file(resources + "/workspaces.rsr", tbxtest::read_file(BRISAL_WORKSPACE_FIXTURE));
-  int16_t volume = 0;
-  uint32_t id = 0;
-  ASSERT_TRUE(tbxtest::folder_location(resources, &volume, &id));
-  const int16_t file = tbx_open_resource_file(volume, id, tbxtest::PStr("workspaces.rsr"), 1);
+  const int16_t file = tbxtest::open_resource_file_copy("workspace-resources-", "workspaces.rsr", BRISAL_WORKSPACE_FIXTURE, 1);
   ASSERT_GE(file, 0);
   // Archives are known by their extension, as the program's type table says.
   static const TbxFileTypeEntry kTypes[] = {{fourcc("BWS "), "BWS", "", "Workspace"}, {}};

@@ -78,16 +78,11 @@ void take_slider_values() {
 }
 
 void render_preview() {
-  set_cursor_by_id(4, 0);
-  picture* shown = nullptr;
-  ShortRect rect{};
-  preview_source_rect(&shown, &rect, false);
-  const ApplyScreenParams& p = apply_screen_params();
-  if (shown)
+  render_effect_preview([](picture* shown, const ShortRect& rect) {
+    const ApplyScreenParams& p = apply_screen_params();
     render_apply_screen(shown, rect, p.first_colour, p.threshold1, p.threshold2, p.second_colour, p.third_colour,
                         p.using_source, dialog_state().merge, true);
-  set_cursor_by_id(kDefaultCursorId, 0);
-  draw_effect_preview();
+  });
 }
 
 // True on OK; Cancel puts back the settings it opened with.

@@ -52,13 +52,9 @@ DyeDialog& dialog_state() {
 int32_t fixed_of(double f) { return static_cast<int32_t>(std::trunc(f * 65536.0 + 0.5)); }
 
 void render_preview() {
-  set_cursor_by_id(4, 0);
-  picture* shown = nullptr;
-  ShortRect rect{};
-  preview_source_rect(&shown, &rect, false);
-  if (shown) apply_dye_concentration_rows(shown, rect, dye_using, dialog_state().masked, true);
-  set_cursor_by_id(kDefaultCursorId, 0);
-  draw_effect_preview();
+  render_effect_preview([](picture* shown, const ShortRect& rect) {
+    apply_dye_concentration_rows(shown, rect, dye_using, dialog_state().masked, true);
+  });
 }
 
 void take_slider_values() {

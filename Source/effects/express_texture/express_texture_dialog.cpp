@@ -24,7 +24,6 @@ enum : int16_t {
 };
 enum : int16_t { kThresh1Title = 97, kThresh2Title = 98, kContrastTitle = 99 };
 constexpr int16_t kCloneLuminanceItem = 3;
-constexpr int32_t kBusyCursor = 4;
 constexpr int32_t kTop = 0x40000;  // 4.0
 
 struct ExpressTextureDialog {
@@ -48,14 +47,10 @@ void take_slider_values() {
 }
 
 void render_preview() {
-  set_cursor_by_id(kBusyCursor, 0);
-  picture* shown = nullptr;
-  ShortRect rect{};
-  preview_source_rect(&shown, &rect, false);
-  const ExpressTextureSettings& s = express_texture_settings();
-  if (shown) express_texture_rows(shown, rect, s.using_source, s.thresh1, s.thresh2, s.contrast, s.use_selection_mask, true);
-  set_cursor_by_id(kDefaultCursorId, 0);
-  draw_effect_preview();
+  render_effect_preview([](picture* shown, const ShortRect& rect) {
+    const ExpressTextureSettings& s = express_texture_settings();
+    express_texture_rows(shown, rect, s.using_source, s.thresh1, s.thresh2, s.contrast, s.use_selection_mask, true);
+  });
 }
 
 }  // namespace

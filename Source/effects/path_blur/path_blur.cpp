@@ -13,7 +13,6 @@
 #include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
 #include "app/values/fixed_math.h"
-#include "commands/menu_state.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
@@ -179,24 +178,13 @@ bool render_path_blur(picture* target, const ShortRect& area, const ShortRect& s
   const BlurMaskPlane mask = mode == SampledBlurMode::mask_channel ? blur_mask_plane(target) : BlurMaskPlane{};
   if (mode == SampledBlurMode::mask_channel && !mask.db) return false;
   const float step = 1.0f / static_cast<float>(h);
-  BlurScratchPlane scratch;
-  if (!preview) scratch.db = IRIP::CreatePictureDatabase(target->width, target->height, 0xFF000000u, tdt_pixel32, 0.0, 0.0);
-  IRIP::GetTileManager().memory_prep(static_cast<uint64_t>(w) * 9);
-  std::vector<uint32_t> row, saved;
-  try {
-    row.assign(static_cast<size_t>(w), 0);
-    saved.assign(static_cast<size_t>(w), 0);
-  } catch (const std::bad_alloc&) {
-    row.clear();
-  }
   const auto fail = [preview] {
     if (!preview) undo_last_operation(true);
     return false;
   };
-  if (row.empty() || (!preview && !scratch.db)) {
-    error_alert(kOutOfMemoryAlert);
-    return fail();
-  }
+  BlurScratchPlane scratch;
+  std::vector<uint32_t> row, saved;
+  if (!take_blur_buffers(target, w, preview, &scratch, &row, &saved)) return fail();
   uint32_t* out = nullptr;
   if (preview) {
     out = fill_preview_source_pixmap();
@@ -276,17 +264,7 @@ void run_path_blur(bool play_back) {
   } else {
     checkpoint_canvas_rect(c, area, mode == SampledBlurMode::mask_channel, kPathBlurOpcode);
   }
-  // A pass that failed before its end (no memory, no mask to blur) leaves no step behind; rows
-  // the tile engine could not hold would leave the blur in bands: taken back whole as well.
-  if (!render_path_blur(target, area, source_area, masked, false)) {
-    watch.take_back();
-  } else if (!watch.take_back_if_lost()) {
-    end_undo_checkpoint();
-    record_path_blur();
-    c->invalidate_rect(c->operation_rect);
-    set_document_changed(c->document_changed, true);
-    update_menu_state();
-  }
+  finish_blur_pass(c, watch, render_path_blur(target, area, source_area, masked, false), record_path_blur);
   clear_user_abort();
 }
 

@@ -2,7 +2,6 @@
 // on the document draws the path: the pen's samples, thinned by time and distance, each point
 // between the first and the last smoothed with its neighbours unless it turns a corner.
 #include <algorithm>
-#include <string>
 
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/dialog_services.h"
@@ -16,9 +15,9 @@
 #include "document/tree/picture.h"
 #include "effects/path_blur/path_blur.h"
 #include "effects/pen/pen_samples.h"
+#include "effects/sampled_blur_dialog.h"
 #include "tbx_dialog.h"
 #include "tbx_event.h"
-#include "tbx_fixed.h"
 #include "tbx_port.h"
 #include "tbx_window.h"
 #include "tools/delegates/event_delegate.h"
@@ -60,12 +59,7 @@ class VarBlurEventDelegate final : public IEventDelegate {
 
 void close_dialog() {
   PathBlurDialogState& st = dialog_state();
-  end_effect_preview();
-  if (st.slider) slider_dispose(st.slider);
-  st.slider = nullptr;
-  if (st.dialog) tbx_free_dialog(st.dialog);
-  st.dialog = nullptr;
-  disable_main_menus(false);
+  close_blur_dialog(st.dialog, st.slider);
 }
 
 void append_point(BlurPath& path, const PenSample& p) {
@@ -119,10 +113,7 @@ bool run_path_blur_dialog(picture* target, const ShortRect& area, bool masked, B
     return false;
   }
   st.value = static_cast<int32_t>(path_blur_bias() * 65536 + 0.5);
-  const ShortRect r = slider_well_rect(d, kBiasItem, kPathBlurTexts, {kBiasTitle});
-  const std::string title_text = indexed_string(kPathBlurTexts, kBiasTitle);
-  st.slider = slider_create(&r, 0, 0x10000, &st.value, &d->port, nullptr, title_text.c_str(), slider_text_percent,
-                            tbx_fixed_ratio(1, 100), 1);
+  st.slider = make_blur_slider(d, kBiasItem, kPathBlurTexts, kBiasTitle, &st.value);
   if (!st.slider) {
     close_dialog();
     return false;
@@ -147,17 +138,12 @@ bool run_path_blur_dialog(picture* target, const ShortRect& area, bool masked, B
         path_blur_bias() = kept_bias;
         close_dialog();
         return false;
-      case kBiasItem: {
-        ShortPoint at{};
-        tbx_set_current_port(&d->port);
-        tbx_mouse_position(&at);
-        if (slider_hit_test(at, st.slider)) {
-          slider_track_click(st.slider, &at);
+      case kBiasItem:
+        if (track_slider_under_pointer(d, st.slider)) {
           path_blur_bias() = st.value / 65536.0;
           invalidate_effect_preview();
         }
         break;
-      }
       default:
         break;
     }

@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/text/string_lists.h"
+#include "described_rows.h"
 #include "files/file_commands.h"
+#include "program_alerts.h"
+#include "scripts/rows/param_reporters.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
@@ -131,6 +135,60 @@ TEST(FileSessionCommands, DamagedLinesWriteNothingAndShortRecordsPrintNothing) {
     SCOPED_TRACE(opcode);
     std::vector<uint8_t> bytes = {0, static_cast<uint8_t>(opcode), 0, 1, 0, 0, 0, 40, 0, 1};
     EXPECT_EQ(printed(handler, bytes, nullptr), "(print failed)");
+  }
+}
+
+// The Script List's rows of a Save As and a Save As EPS record: the name over the path, then the
+// type and the flags after it (the EPS fields after those), each with its label and its range.
+TEST(FileSessionCommands, TheSaveRecordsDescribeTheirFieldsWhereTheyLie) {
+  testkit::ProgramAlerts program;
+  ASSERT_TRUE(program.open());
+  struct Row {
+    int16_t kind, label;
+    int32_t position, lower, upper;
+  };
+  struct SaveCase {
+    ScriptCommandHandler handler;
+    const char* arguments;
+    std::vector<Row> rows;
+  };
+  // The header takes bytes 0-7; "picture.rif" is stored in the 12 bytes after it.
+  const SaveCase cases[] = {
+      {save_as_script_command,
+       " \"picture.rif\" type 3 flags 1",
+       {{kParamLong, 93, 8, 0, -1}, {kParamShort, 6, 20, 0, 12}, {kParamShort, 95, 22, 0, 3}}},
+      {save_as_eps_command,
+       " \"picture.rif\" type 10 flags 3 flags2 127 spot_type 4",
+       {{kParamLong, 93, 8, 0, -1},
+        {kParamShort, 94, 20, 0, 12},
+        {kParamShort, 95, 22, 0, 3},
+        {kParamShort, 343, 24, 0, 127},
+        {kParamShort, 344, 26, 0, 32767}}},
+  };
+  for (const SaveCase& k : cases) {
+    SCOPED_TRACE(k.arguments);
+    ScriptSession session;
+    session.bytes = parsed(k.handler, k.arguments);
+    ScriptRecordHeader header;
+    ASSERT_EQ(session_get_bytes(&session, &header, 8, kScriptHeader), 0);
+    DescribedRows described;
+    ASSERT_TRUE(k.handler(kScriptDescribe, &session, &header, nullptr));
+    ASSERT_EQ(described.rows.size(), k.rows.size());
+    for (size_t i = 0; i < k.rows.size(); ++i) {
+      const ScriptParamDescription& d = described.rows[i];
+      const Row& want = k.rows[i];
+      SCOPED_TRACE(i);
+      EXPECT_EQ(d.kind, want.kind);
+      EXPECT_EQ(DescribedRows::label(d), indexed_string(kParamLabelList, want.label));
+      EXPECT_EQ(d.position, want.position);
+      if (want.kind == kParamLong) {
+        EXPECT_EQ(d.long_a, want.lower);
+        EXPECT_EQ(d.long_b, want.upper);
+      } else {
+        EXPECT_EQ(d.word_a, want.lower);
+        EXPECT_EQ(d.word_b, static_cast<uint16_t>(want.upper));
+      }
+    }
   }
 }
 

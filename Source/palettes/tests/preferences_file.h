@@ -13,9 +13,7 @@ class PreferencesFile {
   explicit PreferencesFile(const char* prefix) : dir_(tbxtest::test_folder(prefix)) {
     int16_t volume = 0;
     uint32_t folder = 0;
-    if (!tbxtest::folder_location(dir_, &volume, &folder)) return;
-    tbx_create_resource_file(volume, folder, tbxtest::PStr("Settings.rsr"), 0, 0, -1);
-    ref_ = tbx_open_resource_file(volume, folder, tbxtest::PStr("Settings.rsr"), 4);
+    ref_ = tbxtest::open_new_resource_file(dir_, "Settings.rsr", 4, &volume, &folder);
     if (ref_ > 0) ContentsManager::Instance()->Preferences().Opened(ref_, volume, folder);
   }
   ~PreferencesFile() {

@@ -173,16 +173,9 @@ int32_t OnMenuHit(PluginMessage* message) {
     if (!m->layer) tbx_free_handle(handle);
     return result;
   }
-  ToneState& s = tone_state();
-  s.busy = true;
-  TbxHandle copy = copy_of_layer_record(m->layer);
   int32_t status = 0;
-  const bool changed = RunOptionsDialog(m->layer, copy, true, &status);
-  if (changed)
-    g.floater->kmwSetFloaterData(m->layer, copy, nullptr);
-  else if (copy)
-    tbx_free_handle(copy);
-  s.busy = false;
+  edit_layer_record_copy(g, m->layer, tone_state().busy, copy_of_layer_record, nullptr,
+                         [&](TbxHandle copy) { return RunOptionsDialog(m->layer, copy, true, &status); });
   if (status == kPluginStopped) undo_to_record(checkpoint);
   return result;
 }
@@ -190,16 +183,9 @@ int32_t OnMenuHit(PluginMessage* message) {
 int32_t OnOptions(PluginMessage* message) {
   auto* m = reinterpret_cast<FloaterSelectorMessage*>(message);
   if (!m->layer) return kPluginErrorParameter;
-  ToneState& s = tone_state();
-  s.busy = true;
-  TbxHandle copy = copy_of_layer_record(m->layer);
   int32_t status = 0;
-  const bool changed = RunOptionsDialog(m->layer, copy, false, &status);
-  if (changed)
-    frame().suites.floater->kmwSetFloaterData(m->layer, copy, layer_name().c_str());
-  else if (copy)
-    tbx_free_handle(copy);
-  s.busy = false;
+  edit_layer_record_copy(frame().suites, m->layer, tone_state().busy, copy_of_layer_record, layer_name().c_str(),
+                         [&](TbxHandle copy) { return RunOptionsDialog(m->layer, copy, false, &status); });
   return 0;
 }
 

@@ -260,15 +260,9 @@ int32_t OnMenuHit(PluginMessage* message) {
     if (!m->layer) tbx_free_handle(handle);
     return result;
   }
-  LevelsState& s = levels_state();
-  s.busy = true;
-  TbxHandle copy = copy_of_layer_record(m->layer);
   int32_t status = 0;
-  if (RunOptionsDialog(m->layer, copy, true, &status))
-    g.floater->kmwSetFloaterData(m->layer, copy, nullptr);
-  else if (copy)
-    tbx_free_handle(copy);
-  s.busy = false;
+  edit_layer_record_copy(g, m->layer, levels_state().busy, copy_of_layer_record, nullptr,
+                         [&](TbxHandle copy) { return RunOptionsDialog(m->layer, copy, true, &status); });
   if (status == kPluginStopped) undo_to_record(checkpoint);
   return status;
 }
@@ -276,15 +270,9 @@ int32_t OnMenuHit(PluginMessage* message) {
 int32_t OnOptions(PluginMessage* message) {
   auto* m = reinterpret_cast<FloaterSelectorMessage*>(message);
   if (!m->layer) return kPluginErrorParameter;
-  LevelsState& s = levels_state();
-  s.busy = true;
-  TbxHandle copy = copy_of_layer_record(m->layer);
   int32_t status = 0;
-  if (RunOptionsDialog(m->layer, copy, false, &status))
-    frame().suites.floater->kmwSetFloaterData(m->layer, copy, layer_name().c_str());
-  else if (copy)
-    tbx_free_handle(copy);
-  s.busy = false;
+  edit_layer_record_copy(frame().suites, m->layer, levels_state().busy, copy_of_layer_record, layer_name().c_str(),
+                         [&](TbxHandle copy) { return RunOptionsDialog(m->layer, copy, false, &status); });
   return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "tbx_dialog.h"
 #include "tbx_event.h"
 #include "tbx_globals.h"
+#include "tbx_memory.h"
 #include "tbx_rect.h"
 #include "tbx_resource.h"
 
@@ -88,6 +89,20 @@ int32_t answer_changed_part(const FloaterPluginGlobals& g, FloaterSelectorMessag
   g.floater->kmwGetFloaterSize(m->layer, &size);
   if (!tbx_intersect_rect(m->rect, &size, m->answer)) *m->answer = ShortRect{};
   return 0;
+}
+
+bool edit_layer_record_copy(const FloaterPluginGlobals& g, cruiser_plugin* layer, bool& busy,
+                            TbxHandle (*copy_of)(cruiser_plugin*), const char* undo_name,
+                            const std::function<bool(TbxHandle copy)>& run) {
+  busy = true;
+  TbxHandle copy = copy_of(layer);
+  const bool changed = run(copy);
+  if (changed)
+    g.floater->kmwSetFloaterData(layer, copy, undo_name);
+  else if (copy)
+    tbx_free_handle(copy);
+  busy = false;
+  return changed;
 }
 
 int32_t swapped32(int32_t v) {

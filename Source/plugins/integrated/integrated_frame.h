@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "plugins/plugin_host.h"
 #include "plugins/plugin_selectors.h"
@@ -113,6 +114,13 @@ bool render_through_tables(const FloaterPluginGlobals& suites, cruiser_plugin* l
 // The answer of a layer whose pixels each depend on the pixel under them only: the changed
 // rectangle within the layer, empty when it misses it.
 int32_t answer_changed_part(const FloaterPluginGlobals& suites, FloaterSelectorMessage* message);
+// The options dialog of a layer over a working copy of its record (made by copy_of), run by run
+// with busy set, so that the layer does not render itself from its record meanwhile. When run
+// says the record changed, the copy becomes the layer's (as an undo step named undo_name, when
+// one is given); it is freed otherwise. What run said.
+bool edit_layer_record_copy(const FloaterPluginGlobals& suites, cruiser_plugin* layer, bool& busy,
+                            TbxHandle (*copy_of)(cruiser_plugin*), const char* undo_name,
+                            const std::function<bool(TbxHandle copy)>& run);
 // Swaps a stored record's fields between big-endian and native order.
 int32_t swapped32(int32_t value);
 int16_t swapped16(int16_t value);

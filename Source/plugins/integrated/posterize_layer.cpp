@@ -50,15 +50,8 @@ void fill_from_block(cruiser_plugin* layer, TbxHandle h) {
 
 // The options dialog over a copy of the layer's count; true when the copy became the layer's.
 bool edit_layer_levels(cruiser_plugin* layer, const char* undo_name, int32_t* status) {
-  dialog_open() = true;
-  TbxHandle copy = copy_of_layer_levels(layer);
-  const bool accepted = RunOptionsDialog(layer, copy, status);
-  if (accepted)
-    frame().suites.floater->kmwSetFloaterData(layer, copy, undo_name);
-  else if (copy)
-    tbx_free_handle(copy);
-  dialog_open() = false;
-  return accepted;
+  return edit_layer_record_copy(frame().suites, layer, dialog_open(), copy_of_layer_levels, undo_name,
+                                [&](TbxHandle copy) { return RunOptionsDialog(layer, copy, status); });
 }
 
 }  // namespace

@@ -55,12 +55,7 @@ class WindowsTest : public ::testing::Test {
     }
     record.subWindowClass = kDocumentTestClass;
     tbxtest::install_hand_over(&record);
-    const std::string folder = tbxtest::test_folder("windows-");
-    tbxtest::write_file(folder + "/main.rsr", tbxtest::read_file(BRISAL_MAIN_RESOURCES_FIXTURE));
-    int16_t volume = 0;
-    uint32_t id = 0;
-    ASSERT_TRUE(tbxtest::folder_location(folder, &volume, &id));
-    resources_ = tbx_open_resource_file(volume, id, tbxtest::PStr("main.rsr"), 1);
+    resources_ = tbxtest::open_resource_file_copy("windows-", "main.rsr", BRISAL_MAIN_RESOURCES_FIXTURE, 1);
     ASSERT_GE(resources_, 0);
     released_canvases = 0;
   }
