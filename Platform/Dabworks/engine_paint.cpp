@@ -2,7 +2,9 @@
 // the paint of each pixel (clone source, moved pixels), the selection, the undo protocol and
 // the method's pixel kernel.
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -85,6 +87,27 @@ bool weights_through_selection(IPictureDatabase* selection, int16_t draw_mode, i
     }
   }
   return any;
+}
+
+// The columns of each of a small dab's rows (SmallWeights::kSide weights a row) that take
+// paint, a bit a column, for its first width columns.
+void small_row_bits(const uint16_t* weights, int32_t width, int32_t height, uint32_t* bits) {
+  const uint32_t columns = (1u << width) - 1;
+  for (int32_t y = 0; y < height; ++y) {
+    const uint16_t* row = weights + static_cast<size_t>(y) * SmallWeights::kSide;
+#if defined(__x86_64__) || defined(__i386__)
+    static_assert(SmallWeights::kSide == 16, "a row is two groups of eight");
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 8));
+    const __m128i none = _mm_packs_epi16(_mm_cmpeq_epi16(lo, zero), _mm_cmpeq_epi16(hi, zero));
+    bits[y] = ~static_cast<uint32_t>(_mm_movemask_epi8(none)) & columns;
+#else
+    uint32_t b = 0;
+    for (int32_t x = 0; x < width; ++x) b |= (row[x] != 0 ? 1u : 0u) << x;
+    bits[y] = b;
+#endif
+  }
 }
 
 }  // namespace
@@ -412,6 +435,38 @@ bool Engine::paints_small_weights() const {
   }
 }
 
+// Each tile is painted before the next is had, so none needs holding while the others come in.
+// (Kept out of paint_footprint, which runs for every small dab.)
+[[gnu::noinline]] void Engine::paint_small_across_tiles(const Destination& to, bool single, int32_t left, int32_t right,
+                                                        int32_t top, int32_t bottom, int32_t first_column, int32_t last_column) {
+  std::array<uint32_t, SmallWeights::kSide> bits;
+  std::array<RowSpan, SmallWeights::kSide> spans;
+  const int32_t h = bottom - top;
+  small_row_bits(small_weights_.data(), right - left, h, bits.data());
+  for (int32_t y = 0; y < h; ++y) {
+    const auto begin = static_cast<int16_t>(std::countr_zero(bits[y]));
+    const auto end = static_cast<int16_t>(32 - std::countl_zero(bits[y]));
+    spans[y] = bits[y] ? RowSpan{begin, end} : RowSpan{};
+  }
+  for (int32_t tr = top / kSide; tr <= (bottom - 1) / kSide; ++tr) {
+    for (int32_t tc = first_column; tc <= last_column; ++tc) {
+      const int32_t x0 = std::max(left, tc * kSide), x1 = std::min(right, (tc + 1) * kSide);
+      const int32_t y0 = std::max(top, tr * kSide), y1 = std::min(bottom, (tr + 1) * kSide);
+      const uint32_t columns = ((1u << (x1 - left)) - 1) & ~((1u << (x0 - left)) - 1);
+      uint32_t seen = 0;
+      for (int32_t y = y0; y < y1; ++y) seen |= bits[y - top];
+      if ((seen & columns) == 0) continue;
+      if (ITile* tile = tile_to_paint(to, single, tc, tr)) {
+        CoverRows rows = cover_rows_of(to, tile->tile_pixels, tc, tr, x0, x1, y0, y1,
+                                       small_weights_.data() + static_cast<size_t>(y0 - top) * SmallWeights::kSide + (x0 - left),
+                                       SmallWeights::kSide);
+        rows.spans = spans.data() + (y0 - top);
+        cover_rows(to, rows);
+      }
+    }
+  }
+}
+
 void Engine::paint_footprint(const DabParams& d, bool single) {
   // Small weights painted as stamped are a plain cover's: none of the other media, methods or
   // stages below applies to them. A stroke's dab takes that from its start (only a small dab
@@ -478,17 +533,22 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
   // rows: one tile, one look at its undo save, none of the walk over tiles below.
   const bool one_tile = !to.selection && right > left && bottom > top && first_column == last_column &&
                         top / kSide == (bottom - 1) / kSide;
-  // Small weights serve a dab wholly within one tile of the destination.
-  if (small_.taken && one_tile && !to.mask && !to.preserve && left == r.left + to.off_h && right == r.right + to.off_h &&
-      top == r.top + to.off_v && bottom == r.bottom + to.off_v) {
+  // Small weights serve a dab wholly within the destination, painted from where they lie. A dab
+  // across a tile's edge (a stroke along it lays many) has each tile's part of them painted in
+  // turn, with the rows' spans, and a tile whose part holds no paint is not asked for, as the
+  // footprint's walk over its tiles below goes.
+  if (small_.taken && !to.selection && !to.mask && !to.preserve && left == r.left + to.off_h &&
+      right == r.right + to.off_h && top == r.top + to.off_v && bottom == r.bottom + to.off_v) {
     small_.taken = false;
-    if (small_.paints) {
+    if (small_.paints && one_tile) {
       if (ITile* tile = tile_to_paint(to, single, first_column, top / kSide)) {
         CoverRows rows = cover_rows_of(to, tile->tile_pixels, first_column, top / kSide, left, right, top, bottom,
                                        small_weights_.data(), SmallWeights::kSide);
         rows.spans = nullptr;
         cover_rows(to, rows);
       }
+    } else if (small_.paints) {
+      paint_small_across_tiles(to, single, left, right, top, bottom, first_column, last_column);
     }
     if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
     return;
