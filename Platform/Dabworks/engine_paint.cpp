@@ -363,6 +363,36 @@ inline bool Engine::tile_takes_paint(const Destination& to, int32_t x0, int32_t 
   return false;
 }
 
+// (Defined ahead of their callers, each dab's painting among them, so that they are inlined there.)
+inline CoverRows Engine::cover_rows_of(const Destination& to, uint32_t* pixels, int32_t tc, int32_t tr, int32_t x0, int32_t x1,
+                                int32_t y0, int32_t y1, const uint16_t* weights, size_t stride) const {
+  const Rect& r = footprint_.rect;
+  const auto fp_width = static_cast<size_t>(footprint_.width());
+  // Only each row's span can carry paint (the grain and the selection only lower weights).
+  CoverRows rows;
+  rows.line = pixels + static_cast<size_t>(y0 - tr * kSide) * kSide + (x0 - tc * kSide);
+  rows.line_stride = kSide;
+  rows.weights = weights;
+  rows.weight_stride = stride;
+  rows.colours = footprint_.colours.empty() ? nullptr
+                                            : footprint_.colours.data() + static_cast<size_t>(y0 - to.off_v - r.top) * fp_width +
+                                                  (x0 - to.off_h - r.left);
+  rows.colour_stride = fp_width;
+  rows.spans = footprint_.row_spans.empty() ? nullptr : footprint_.row_spans.data() + (y0 - to.off_v - r.top);
+  rows.span_shift = r.left + to.off_h - x0;
+  rows.width = x1 - x0;
+  rows.rows = y1 - y0;
+  rows.paint = dab_colour_;
+  return rows;
+}
+
+inline void Engine::cover_rows(const Destination& to, const CoverRows& rows) {
+  if (to.on_layer)
+    cover_layer_rows(rows);
+  else
+    cover_canvas_rows(rows);
+}
+
 // The plain cover, nearly every brush's, goes straight to its rows, without the frame of the
 // choice among every method. (Defined ahead of its callers so that it is inlined there.)
 inline void Engine::paint_tile_rows(const Destination& to, uint32_t* pixels, int32_t tc, int32_t tr, int32_t x0,
@@ -438,7 +468,8 @@ bool Engine::paints_small_weights() const {
 // Each tile is painted before the next is had, so none needs holding while the others come in.
 // (Kept out of paint_footprint, which runs for every small dab.)
 [[gnu::noinline]] void Engine::paint_small_across_tiles(const Destination& to, bool single, int32_t left, int32_t right,
-                                                        int32_t top, int32_t bottom, int32_t first_column, int32_t last_column) {
+                                                        int32_t top, int32_t bottom, int32_t first_column, int32_t last_column,
+                                                        int32_t first_row, int32_t last_row) {
   std::array<uint32_t, SmallWeights::kSide> bits;
   std::array<RowSpan, SmallWeights::kSide> spans;
   const int32_t h = bottom - top;
@@ -448,7 +479,7 @@ bool Engine::paints_small_weights() const {
     const auto end = static_cast<int16_t>(32 - std::countl_zero(bits[y]));
     spans[y] = bits[y] ? RowSpan{begin, end} : RowSpan{};
   }
-  for (int32_t tr = top / kSide; tr <= (bottom - 1) / kSide; ++tr) {
+  for (int32_t tr = first_row; tr <= last_row; ++tr) {
     for (int32_t tc = first_column; tc <= last_column; ++tc) {
       const int32_t x0 = std::max(left, tc * kSide), x1 = std::min(right, (tc + 1) * kSide);
       const int32_t y0 = std::max(top, tr * kSide), y1 = std::min(bottom, (tr + 1) * kSide);
@@ -531,8 +562,8 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
   const int32_t first_column = right > left ? column_of(left) : 0, last_column = right > left ? column_of(right - 1) : -1;
   // A dab within one tile and too small to share (nearly every small dab) goes straight to its
   // rows: one tile, one look at its undo save, none of the walk over tiles below.
-  const bool one_tile = !to.selection && right > left && bottom > top && first_column == last_column &&
-                        top / kSide == (bottom - 1) / kSide;
+  const int32_t first_row = top / kSide, last_row = (bottom - 1) / kSide;
+  const bool one_tile = !to.selection && right > left && bottom > top && first_column == last_column && first_row == last_row;
   // Small weights serve a dab wholly within the destination, painted from where they lie. A dab
   // across a tile's edge (a stroke along it lays many) has each tile's part of them painted in
   // turn, with the rows' spans, and a tile whose part holds no paint is not asked for, as the
@@ -541,14 +572,14 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
       right == r.right + to.off_h && top == r.top + to.off_v && bottom == r.bottom + to.off_v) {
     small_.taken = false;
     if (small_.paints && one_tile) {
-      if (ITile* tile = tile_to_paint(to, single, first_column, top / kSide)) {
-        CoverRows rows = cover_rows_of(to, tile->tile_pixels, first_column, top / kSide, left, right, top, bottom,
+      if (ITile* tile = tile_to_paint(to, single, first_column, first_row)) {
+        CoverRows rows = cover_rows_of(to, tile->tile_pixels, first_column, first_row, left, right, top, bottom,
                                        small_weights_.data(), SmallWeights::kSide);
         rows.spans = nullptr;
         cover_rows(to, rows);
       }
     } else if (small_.paints) {
-      paint_small_across_tiles(to, single, left, right, top, bottom, first_column, last_column);
+      paint_small_across_tiles(to, single, left, right, top, bottom, first_column, last_column, first_row, last_row);
     }
     if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
     return;
@@ -937,35 +968,6 @@ Engine::MarkerTile& Engine::marker_tile(IPictureDatabase* db, int32_t column, in
     m.most.assign(static_cast<size_t>(kSide) * kSide, 0);
   }
   return m;
-}
-
-CoverRows Engine::cover_rows_of(const Destination& to, uint32_t* pixels, int32_t tc, int32_t tr, int32_t x0, int32_t x1,
-                                int32_t y0, int32_t y1, const uint16_t* weights, size_t stride) const {
-  const Rect& r = footprint_.rect;
-  const auto fp_width = static_cast<size_t>(footprint_.width());
-  // Only each row's span can carry paint (the grain and the selection only lower weights).
-  CoverRows rows;
-  rows.line = pixels + static_cast<size_t>(y0 - tr * kSide) * kSide + (x0 - tc * kSide);
-  rows.line_stride = kSide;
-  rows.weights = weights;
-  rows.weight_stride = stride;
-  rows.colours = footprint_.colours.empty() ? nullptr
-                                            : footprint_.colours.data() + static_cast<size_t>(y0 - to.off_v - r.top) * fp_width +
-                                                  (x0 - to.off_h - r.left);
-  rows.colour_stride = fp_width;
-  rows.spans = footprint_.row_spans.empty() ? nullptr : footprint_.row_spans.data() + (y0 - to.off_v - r.top);
-  rows.span_shift = r.left + to.off_h - x0;
-  rows.width = x1 - x0;
-  rows.rows = y1 - y0;
-  rows.paint = dab_colour_;
-  return rows;
-}
-
-void Engine::cover_rows(const Destination& to, const CoverRows& rows) {
-  if (to.on_layer)
-    cover_layer_rows(rows);
-  else
-    cover_canvas_rows(rows);
 }
 
 void Engine::cover_tile_rows(const Destination& to, uint32_t* pixels, int32_t tc, int32_t tr, int32_t x0,

@@ -455,7 +455,8 @@ TEST(ExactRounding, EveryRoundingIsTheLibrarysToTheBit) {
   std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 0.49999999999999994, -0.49999999999999994,
                                 4503599627370495.5, -4503599627370495.5, 4503599627370496.0, -4503599627370497.0,
                                 9007199254740993.0, 1e300, -1e300, HUGE_VAL, -HUGE_VAL, std::numeric_limits<double>::denorm_min(),
-                                -std::numeric_limits<double>::denorm_min(), std::nan("")};
+                                -std::numeric_limits<double>::denorm_min(), std::nan(""), 2147483647.5, -2147483647.5,
+                                2147483648.0, -2147483648.0, -2147483648.5, 2147483649.25};
   for (int32_t k = -70000; k <= 70000; ++k) {
     values.push_back(k / 256.0);
     values.push_back(k / 65536.0 * 300.0);
@@ -470,6 +471,15 @@ TEST(ExactRounding, EveryRoundingIsTheLibrarysToTheBit) {
                     bits(dabworks::floor_exact(v)) == bits(std::floor(v)) && bits(dabworks::ceil_exact(v)) == bits(std::ceil(v)) &&
                     (!std::isfinite(v) || std::fabs(v) >= 9e18 || dabworks::round_to_long(v) == std::lround(v));
     if (!ok && ++wrong < 5) ADD_FAILURE() << "rounding " << v;
+  }
+  // The pairs' forms, each value beside the one before it (the last beside the first).
+  for (size_t i = 0; i < values.size(); ++i) {
+    const double v = values[i], w = values[(i + values.size() - 1) % values.size()];
+    const __m128d floors = dabworks::floor_exact2(_mm_set_pd(w, v)), ceils = dabworks::ceil_exact2(_mm_set_pd(w, v));
+    const auto high = [](__m128d p) { return _mm_cvtsd_f64(_mm_unpackhi_pd(p, p)); };
+    const bool ok = bits(_mm_cvtsd_f64(floors)) == bits(std::floor(v)) && bits(high(floors)) == bits(std::floor(w)) &&
+                    bits(_mm_cvtsd_f64(ceils)) == bits(std::ceil(v)) && bits(high(ceils)) == bits(std::ceil(w));
+    if (!ok && ++wrong < 5) ADD_FAILURE() << "rounding the pair " << v << ", " << w;
   }
   EXPECT_EQ(wrong, 0);
 }
