@@ -302,12 +302,16 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   const double ey = unturned ? b + 1.0 : b == a ? ex : std::sqrt(a * a * s * s + b * b * c * c) + 1.0;
   // Everything below works from the centre's pixel, so that the weights depend only on the
   // centre's place within it and the same shape laid again gives the same weights anywhere.
-  using dabworks::ceil_exact;
-  using dabworks::floor_exact;
-  const double ox = floor_exact(cx), oy = floor_exact(cy);
-  const double fx = cx - ox, fy = cy - oy;
-  const double box_left = ox + floor_exact(fx - ex), box_right = ox + ceil_exact(fx + ex);
-  const double box_top = oy + floor_exact(fy - ey), box_bottom = oy + ceil_exact(fy + ey);
+  // (The two axes side by side: x low, y high.)
+  const __m128d centre = _mm_set_pd(cy, cx), extent = _mm_set_pd(ey, ex);
+  const __m128d origin = dabworks::floor_exact2(centre), within = _mm_sub_pd(centre, origin);
+  const __m128d box_start = _mm_add_pd(origin, dabworks::floor_exact2(_mm_sub_pd(within, extent)));
+  const __m128d box_end = _mm_add_pd(origin, dabworks::ceil_exact2(_mm_add_pd(within, extent)));
+  const auto high = [](__m128d v) { return _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)); };
+  const double ox = _mm_cvtsd_f64(origin), oy = high(origin);
+  const double fx = _mm_cvtsd_f64(within), fy = high(within);
+  const double box_left = _mm_cvtsd_f64(box_start), box_right = _mm_cvtsd_f64(box_end);
+  const double box_top = high(box_start), box_bottom = high(box_end);
   const double left = std::max<double>(clip.left, box_left), right = std::min<double>(clip.right, box_right);
   const double top = std::max<double>(clip.top, box_top), bottom = std::min<double>(clip.bottom, box_bottom);
   if (right <= left || bottom <= top) {

@@ -456,12 +456,18 @@ class Engine : private ModelServices {
   bool response_made_ = false;
   Footprint footprint_;
   // A small round dab's weights, where its stamp put them instead of footprint_'s (the plain
-  // cover of a dab within one tile paints them from here); anything else that reads the weights
-  // has them put into footprint_ first (footprint_from_small). While small_.taken, footprint_
-  // holds the dab's rectangle, but its weights and spans are an earlier dab's.
+  // cover of a dab within the destination paints them from here, tile by tile); anything else
+  // that reads the weights has them put into footprint_ first (footprint_from_small). While
+  // small_.taken, footprint_ holds the dab's rectangle, but its weights and spans are an
+  // earlier dab's.
   alignas(64) std::array<uint16_t, SmallWeights::kSide * SmallWeights::kSide> small_weights_{};
   SmallWeights small_{small_weights_.data()};
   void footprint_from_small();
+  // The small weights of a dab across a tile's edge painted into each tile they cover (a plain
+  // cover, over [left, right) x [top, bottom) of the destination, its tile columns and rows given).
+  void paint_small_across_tiles(const Destination& to, bool single, int32_t left, int32_t right, int32_t top,
+                                int32_t bottom, int32_t first_column, int32_t last_column, int32_t first_row,
+                                int32_t last_row);
   // Whether the dab's painting reads its weights only where the small weights serve.
   bool paints_small_weights() const;
   uint16_t dab_opacity_ = 65535;

@@ -2,7 +2,9 @@
 // the paint of each pixel (clone source, moved pixels), the selection, the undo protocol and
 // the method's pixel kernel.
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -85,6 +87,27 @@ bool weights_through_selection(IPictureDatabase* selection, int16_t draw_mode, i
     }
   }
   return any;
+}
+
+// The columns of each of a small dab's rows (SmallWeights::kSide weights a row) that take
+// paint, a bit a column, for its first width columns.
+void small_row_bits(const uint16_t* weights, int32_t width, int32_t height, uint32_t* bits) {
+  const uint32_t columns = (1u << width) - 1;
+  for (int32_t y = 0; y < height; ++y) {
+    const uint16_t* row = weights + static_cast<size_t>(y) * SmallWeights::kSide;
+#if defined(__x86_64__) || defined(__i386__)
+    static_assert(SmallWeights::kSide == 16, "a row is two groups of eight");
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 8));
+    const __m128i none = _mm_packs_epi16(_mm_cmpeq_epi16(lo, zero), _mm_cmpeq_epi16(hi, zero));
+    bits[y] = ~static_cast<uint32_t>(_mm_movemask_epi8(none)) & columns;
+#else
+    uint32_t b = 0;
+    for (int32_t x = 0; x < width; ++x) b |= (row[x] != 0 ? 1u : 0u) << x;
+    bits[y] = b;
+#endif
+  }
 }
 
 }  // namespace
@@ -340,6 +363,36 @@ inline bool Engine::tile_takes_paint(const Destination& to, int32_t x0, int32_t 
   return false;
 }
 
+// (Defined ahead of their callers, each dab's painting among them, so that they are inlined there.)
+inline CoverRows Engine::cover_rows_of(const Destination& to, uint32_t* pixels, int32_t tc, int32_t tr, int32_t x0, int32_t x1,
+                                int32_t y0, int32_t y1, const uint16_t* weights, size_t stride) const {
+  const Rect& r = footprint_.rect;
+  const auto fp_width = static_cast<size_t>(footprint_.width());
+  // Only each row's span can carry paint (the grain and the selection only lower weights).
+  CoverRows rows;
+  rows.line = pixels + static_cast<size_t>(y0 - tr * kSide) * kSide + (x0 - tc * kSide);
+  rows.line_stride = kSide;
+  rows.weights = weights;
+  rows.weight_stride = stride;
+  rows.colours = footprint_.colours.empty() ? nullptr
+                                            : footprint_.colours.data() + static_cast<size_t>(y0 - to.off_v - r.top) * fp_width +
+                                                  (x0 - to.off_h - r.left);
+  rows.colour_stride = fp_width;
+  rows.spans = footprint_.row_spans.empty() ? nullptr : footprint_.row_spans.data() + (y0 - to.off_v - r.top);
+  rows.span_shift = r.left + to.off_h - x0;
+  rows.width = x1 - x0;
+  rows.rows = y1 - y0;
+  rows.paint = dab_colour_;
+  return rows;
+}
+
+inline void Engine::cover_rows(const Destination& to, const CoverRows& rows) {
+  if (to.on_layer)
+    cover_layer_rows(rows);
+  else
+    cover_canvas_rows(rows);
+}
+
 // The plain cover, nearly every brush's, goes straight to its rows, without the frame of the
 // choice among every method. (Defined ahead of its callers so that it is inlined there.)
 inline void Engine::paint_tile_rows(const Destination& to, uint32_t* pixels, int32_t tc, int32_t tr, int32_t x0,
@@ -412,6 +465,39 @@ bool Engine::paints_small_weights() const {
   }
 }
 
+// Each tile is painted before the next is had, so none needs holding while the others come in.
+// (Kept out of paint_footprint, which runs for every small dab.)
+[[gnu::noinline]] void Engine::paint_small_across_tiles(const Destination& to, bool single, int32_t left, int32_t right,
+                                                        int32_t top, int32_t bottom, int32_t first_column, int32_t last_column,
+                                                        int32_t first_row, int32_t last_row) {
+  std::array<uint32_t, SmallWeights::kSide> bits;
+  std::array<RowSpan, SmallWeights::kSide> spans;
+  const int32_t h = bottom - top;
+  small_row_bits(small_weights_.data(), right - left, h, bits.data());
+  for (int32_t y = 0; y < h; ++y) {
+    const auto begin = static_cast<int16_t>(std::countr_zero(bits[y]));
+    const auto end = static_cast<int16_t>(32 - std::countl_zero(bits[y]));
+    spans[y] = bits[y] ? RowSpan{begin, end} : RowSpan{};
+  }
+  for (int32_t tr = first_row; tr <= last_row; ++tr) {
+    for (int32_t tc = first_column; tc <= last_column; ++tc) {
+      const int32_t x0 = std::max(left, tc * kSide), x1 = std::min(right, (tc + 1) * kSide);
+      const int32_t y0 = std::max(top, tr * kSide), y1 = std::min(bottom, (tr + 1) * kSide);
+      const uint32_t columns = ((1u << (x1 - left)) - 1) & ~((1u << (x0 - left)) - 1);
+      uint32_t seen = 0;
+      for (int32_t y = y0; y < y1; ++y) seen |= bits[y - top];
+      if ((seen & columns) == 0) continue;
+      if (ITile* tile = tile_to_paint(to, single, tc, tr)) {
+        CoverRows rows = cover_rows_of(to, tile->tile_pixels, tc, tr, x0, x1, y0, y1,
+                                       small_weights_.data() + static_cast<size_t>(y0 - top) * SmallWeights::kSide + (x0 - left),
+                                       SmallWeights::kSide);
+        rows.spans = spans.data() + (y0 - top);
+        cover_rows(to, rows);
+      }
+    }
+  }
+}
+
 void Engine::paint_footprint(const DabParams& d, bool single) {
   // Small weights painted as stamped are a plain cover's: none of the other media, methods or
   // stages below applies to them. A stroke's dab takes that from its start (only a small dab
@@ -476,19 +562,24 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
   const int32_t first_column = right > left ? column_of(left) : 0, last_column = right > left ? column_of(right - 1) : -1;
   // A dab within one tile and too small to share (nearly every small dab) goes straight to its
   // rows: one tile, one look at its undo save, none of the walk over tiles below.
-  const bool one_tile = !to.selection && right > left && bottom > top && first_column == last_column &&
-                        top / kSide == (bottom - 1) / kSide;
-  // Small weights serve a dab wholly within one tile of the destination.
-  if (small_.taken && one_tile && !to.mask && !to.preserve && left == r.left + to.off_h && right == r.right + to.off_h &&
-      top == r.top + to.off_v && bottom == r.bottom + to.off_v) {
+  const int32_t first_row = top / kSide, last_row = (bottom - 1) / kSide;
+  const bool one_tile = !to.selection && right > left && bottom > top && first_column == last_column && first_row == last_row;
+  // Small weights serve a dab wholly within the destination, painted from where they lie. A dab
+  // across a tile's edge (a stroke along it lays many) has each tile's part of them painted in
+  // turn, with the rows' spans, and a tile whose part holds no paint is not asked for, as the
+  // footprint's walk over its tiles below goes.
+  if (small_.taken && !to.selection && !to.mask && !to.preserve && left == r.left + to.off_h &&
+      right == r.right + to.off_h && top == r.top + to.off_v && bottom == r.bottom + to.off_v) {
     small_.taken = false;
-    if (small_.paints) {
-      if (ITile* tile = tile_to_paint(to, single, first_column, top / kSide)) {
-        CoverRows rows = cover_rows_of(to, tile->tile_pixels, first_column, top / kSide, left, right, top, bottom,
+    if (small_.paints && one_tile) {
+      if (ITile* tile = tile_to_paint(to, single, first_column, first_row)) {
+        CoverRows rows = cover_rows_of(to, tile->tile_pixels, first_column, first_row, left, right, top, bottom,
                                        small_weights_.data(), SmallWeights::kSide);
         rows.spans = nullptr;
         cover_rows(to, rows);
       }
+    } else if (small_.paints) {
+      paint_small_across_tiles(to, single, left, right, top, bottom, first_column, last_column, first_row, last_row);
     }
     if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
     return;
@@ -877,35 +968,6 @@ Engine::MarkerTile& Engine::marker_tile(IPictureDatabase* db, int32_t column, in
     m.most.assign(static_cast<size_t>(kSide) * kSide, 0);
   }
   return m;
-}
-
-CoverRows Engine::cover_rows_of(const Destination& to, uint32_t* pixels, int32_t tc, int32_t tr, int32_t x0, int32_t x1,
-                                int32_t y0, int32_t y1, const uint16_t* weights, size_t stride) const {
-  const Rect& r = footprint_.rect;
-  const auto fp_width = static_cast<size_t>(footprint_.width());
-  // Only each row's span can carry paint (the grain and the selection only lower weights).
-  CoverRows rows;
-  rows.line = pixels + static_cast<size_t>(y0 - tr * kSide) * kSide + (x0 - tc * kSide);
-  rows.line_stride = kSide;
-  rows.weights = weights;
-  rows.weight_stride = stride;
-  rows.colours = footprint_.colours.empty() ? nullptr
-                                            : footprint_.colours.data() + static_cast<size_t>(y0 - to.off_v - r.top) * fp_width +
-                                                  (x0 - to.off_h - r.left);
-  rows.colour_stride = fp_width;
-  rows.spans = footprint_.row_spans.empty() ? nullptr : footprint_.row_spans.data() + (y0 - to.off_v - r.top);
-  rows.span_shift = r.left + to.off_h - x0;
-  rows.width = x1 - x0;
-  rows.rows = y1 - y0;
-  rows.paint = dab_colour_;
-  return rows;
-}
-
-void Engine::cover_rows(const Destination& to, const CoverRows& rows) {
-  if (to.on_layer)
-    cover_layer_rows(rows);
-  else
-    cover_canvas_rows(rows);
 }
 
 void Engine::cover_tile_rows(const Destination& to, uint32_t* pixels, int32_t tc, int32_t tr, int32_t x0,

@@ -38,6 +38,27 @@ inline double ceil_exact(double v) {
   return t == 0.0 ? std::copysign(0.0, v) : t;
 }
 
+// The same of two values at once (a dab's box takes three such pairs, its two axes alike).
+inline __m128d floor_exact2(__m128d v) {
+  const __m128d sign = _mm_set1_pd(-0.0), one = _mm_set1_pd(1.0);
+  // Below 2^31 each truncates through the 32-bit conversion; beyond it (and for NaN) one at a time.
+  if (_mm_movemask_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, v), _mm_set1_pd(2147483648.0))) != 3)
+    return _mm_set_pd(floor_exact(_mm_cvtsd_f64(_mm_unpackhi_pd(v, v))), floor_exact(_mm_cvtsd_f64(v)));
+  __m128d t = _mm_cvtepi32_pd(_mm_cvttpd_epi32(v));
+  t = _mm_sub_pd(t, _mm_and_pd(_mm_cmpgt_pd(t, v), one));
+  const __m128d zero = _mm_cmpeq_pd(t, _mm_setzero_pd());
+  return _mm_or_pd(_mm_andnot_pd(zero, t), _mm_and_pd(zero, _mm_and_pd(v, sign)));
+}
+inline __m128d ceil_exact2(__m128d v) {
+  const __m128d sign = _mm_set1_pd(-0.0), one = _mm_set1_pd(1.0);
+  if (_mm_movemask_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, v), _mm_set1_pd(2147483648.0))) != 3)
+    return _mm_set_pd(ceil_exact(_mm_cvtsd_f64(_mm_unpackhi_pd(v, v))), ceil_exact(_mm_cvtsd_f64(v)));
+  __m128d t = _mm_cvtepi32_pd(_mm_cvttpd_epi32(v));
+  t = _mm_add_pd(t, _mm_and_pd(_mm_cmplt_pd(t, v), one));
+  const __m128d zero = _mm_cmpeq_pd(t, _mm_setzero_pd());
+  return _mm_or_pd(_mm_andnot_pd(zero, t), _mm_and_pd(zero, _mm_and_pd(v, sign)));
+}
+
 inline long round_to_long(double v) {
   if (!(std::fabs(v) < 4503599627370496.0)) return std::lround(v);
   return static_cast<long>(round_half_away(v));

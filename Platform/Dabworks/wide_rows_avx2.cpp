@@ -597,16 +597,18 @@ bool wide_small_round_rows(const RoundRows& k, int32_t height, uint16_t* weights
 // taken the other way round, negated (its product is exact: at most 32767 times 255 in size);
 // so sixteen channels take one multiply and two subtractions. Channels are worked in 16-bit
 // lanes, two pixels a 128-bit half: the low unpacking holds pixels 0, 1 and 4, 5, the high one
-// 2, 3 and 6, 7, and each pixel's halved weight is spread over its four channels to match. The top byte is the pixel's own throughout.
+// 2, 3 and 6, 7, and each pixel's halved weight is spread over its three colour channels to
+// match. The top byte is the pixel's own throughout: its channel takes weight zero, which moves
+// nothing (and packs back to the byte it came from).
 // (The paint's channels come unpacked, c_lo and c_hi, so that one paint for a whole dab is
 // unpacked once.)
 __attribute__((always_inline)) static inline __m256i canvas_mix8(__m256i d, __m256i c_lo, __m256i c_hi, __m128i w) {
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i top = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
-  const __m256i spread_lo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3,
-                                             8, 9, 8, 9, 8, 9, 8, 9, 10, 11, 10, 11, 10, 11, 10, 11);
-  const __m256i spread_hi = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7,
-                                             12, 13, 12, 13, 12, 13, 12, 13, 14, 15, 14, 15, 14, 15, 14, 15);
+  constexpr char kNone = -128;   // a shuffle's zero
+  const __m256i spread_lo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, kNone, kNone, 2, 3, 2, 3, 2, 3, kNone, kNone,
+                                             8, 9, 8, 9, 8, 9, kNone, kNone, 10, 11, 10, 11, 10, 11, kNone, kNone);
+  const __m256i spread_hi = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, kNone, kNone, 6, 7, 6, 7, 6, 7, kNone, kNone,
+                                             12, 13, 12, 13, 12, 13, kNone, kNone, 14, 15, 14, 15, 14, 15, kNone, kNone);
   const __m256i halved = _mm256_broadcastsi128_si256(_mm_srli_epi16(w, 1));
   auto moved = [&](__m256i d16, __m256i c16, __m256i spread) __attribute__((always_inline)) {
     const __m256i weight = _mm256_shuffle_epi8(halved, spread);
@@ -614,7 +616,7 @@ __attribute__((always_inline)) static inline __m256i canvas_mix8(__m256i d, __m2
   };
   const __m256i lo = moved(_mm256_unpacklo_epi8(d, zero), c_lo, spread_lo);
   const __m256i hi = moved(_mm256_unpackhi_epi8(d, zero), c_hi, spread_hi);
-  return _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), d, top);
+  return _mm256_packus_epi16(lo, hi);
 }
 
 __attribute__((always_inline)) static inline __m256i canvas_mix8(__m256i d, __m256i c, __m128i w) {

@@ -105,6 +105,61 @@ TEST_F(Stroke, TheEraserNeverLowersTransparency) {
   EXPECT_GT(raised, 1000);
 }
 
+// Small dabs across a tile's edge are painted a tile's part at a time: the pixels come out as
+// the footprint's walk over the tiles paints them (the same stroke under a selection that keeps
+// nothing out, which that walk takes), and each tile is saved for undo once, before its change,
+// and only where paint falls (a dab beside an edge reaches over it with its box alone).
+TEST_F(Stroke, SmallDabsAcrossTileEdgesPaintAsTheWalkOverTheTiles) {
+  host_->current.radius = 4.0f;
+  host_->current.radius_animator = brush::kExprPressure;
+  host_->current.min_radius_fraction = 0.4f;
+  host_->current.opacity = 0.6f;
+  build();
+  struct Line {
+    double x0, y0, x1, y1, p0, p1;
+  };
+  // Along the tiles' horizontal edge, down their vertical one, over their corner, and beside the
+  // horizontal edge at full size, its boxes' last row over the edge.
+  const Line lines[] = {{180.3, 240.2, 300.6, 239.7, 0.3, 1.0},
+                        {239.6, 180.4, 240.3, 300.2, 1.0, 0.3},
+                        {200.1, 200.7, 280.4, 279.9, 0.5, 0.9},
+                        {150.2, 235.6, 330.7, 235.6, 1.0, 1.0}};
+  for (const bool on_layer : {false, true})
+    for (const Line& line : lines) {
+      std::vector<uint32_t> painted[2];
+      for (const bool selected : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "layer " << on_layer << ", selection " << selected << ", from " << line.x0 << ","
+                                        << line.y0);
+        // White, and wholly inside the selection (the canvas's top byte); a layer over it clear.
+        canvas* cv = make_canvas(kWidth, kHeight, 0x00FFFFFFu);
+        IPictureDatabase* db = cv->planes[0];
+        uint32_t fill = 0x00FFFFFFu;
+        if (on_layer) {
+          picture* layer = make_picture(kWidth, kHeight, 0xFF000000u);
+          host_->paint_target = layer;
+          db = layer->planes[0];
+          fill = 0xFF000000u;
+        }
+        host_->draw_mode = selected ? kDrawInsideSelection : kDrawAnywhere;
+        host_->touches.clear();
+        stroke(line.x0, line.y0, line.x1, line.y1, 12, line.p0, line.p1);
+        painted[selected] = pixels(db, kWidth, kHeight);
+        std::set<std::pair<int32_t, int32_t>> saved, changed;
+        for (const auto& t : host_->touches) {
+          if (t.db != db) continue;
+          EXPECT_TRUE(saved.insert({t.column, t.row}).second) << "tile saved twice";
+          EXPECT_EQ(std::count(t.tile_at_touch.begin(), t.tile_at_touch.end(), fill), 240 * 240) << "saved after its change";
+        }
+        for (int32_t y = 0; y < kHeight; ++y)
+          for (int32_t x = 0; x < kWidth; ++x)
+            if (painted[selected][static_cast<size_t>(y) * kWidth + x] != fill) changed.insert({x / 240, y / 240});
+        EXPECT_GE(changed.size(), line.y0 == line.y1 ? 2u : 3u);
+        EXPECT_EQ(saved, changed);
+      }
+      EXPECT_EQ(painted[0], painted[1]);
+    }
+}
+
 TEST_F(Stroke, PreserveTransparencyKeepsTheTopBytes) {
   host_->current.radius = 25.0f;
   build();
@@ -400,7 +455,8 @@ TEST(ExactRounding, EveryRoundingIsTheLibrarysToTheBit) {
   std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 0.49999999999999994, -0.49999999999999994,
                                 4503599627370495.5, -4503599627370495.5, 4503599627370496.0, -4503599627370497.0,
                                 9007199254740993.0, 1e300, -1e300, HUGE_VAL, -HUGE_VAL, std::numeric_limits<double>::denorm_min(),
-                                -std::numeric_limits<double>::denorm_min(), std::nan("")};
+                                -std::numeric_limits<double>::denorm_min(), std::nan(""), 2147483647.5, -2147483647.5,
+                                2147483648.0, -2147483648.0, -2147483648.5, 2147483649.25};
   for (int32_t k = -70000; k <= 70000; ++k) {
     values.push_back(k / 256.0);
     values.push_back(k / 65536.0 * 300.0);
@@ -415,6 +471,15 @@ TEST(ExactRounding, EveryRoundingIsTheLibrarysToTheBit) {
                     bits(dabworks::floor_exact(v)) == bits(std::floor(v)) && bits(dabworks::ceil_exact(v)) == bits(std::ceil(v)) &&
                     (!std::isfinite(v) || std::fabs(v) >= 9e18 || dabworks::round_to_long(v) == std::lround(v));
     if (!ok && ++wrong < 5) ADD_FAILURE() << "rounding " << v;
+  }
+  // The pairs' forms, each value beside the one before it (the last beside the first).
+  for (size_t i = 0; i < values.size(); ++i) {
+    const double v = values[i], w = values[(i + values.size() - 1) % values.size()];
+    const __m128d floors = dabworks::floor_exact2(_mm_set_pd(w, v)), ceils = dabworks::ceil_exact2(_mm_set_pd(w, v));
+    const auto high = [](__m128d p) { return _mm_cvtsd_f64(_mm_unpackhi_pd(p, p)); };
+    const bool ok = bits(_mm_cvtsd_f64(floors)) == bits(std::floor(v)) && bits(high(floors)) == bits(std::floor(w)) &&
+                    bits(_mm_cvtsd_f64(ceils)) == bits(std::ceil(v)) && bits(high(ceils)) == bits(std::ceil(w));
+    if (!ok && ++wrong < 5) ADD_FAILURE() << "rounding the pair " << v << ", " << w;
   }
   EXPECT_EQ(wrong, 0);
 }
