@@ -285,11 +285,12 @@ __attribute__((always_inline)) inline __m256 distance2_of_term(__m256 term, __m2
   return _mm256_max_ps(_mm256_add_ps(term, row_r), _mm256_setzero_ps());
 }
 // Each column's part for a stamp of the given width (at least eight), eight at a time, the last
-// group moved back to end with it, as the row walk's groups take their offsets (offsets(x)).
+// group moved back to end with it, as the row walk's groups take their offsets (offsets(x));
+// 4096 times over, as the walk's rim takes its distances (rim_at_scaled).
 inline void column_terms_of(const RoundLanes8& lanes, int32_t width, float* terms) {
   for (int32_t x = 0; x < width; x += 8) {
     const int32_t at = std::min(x, width - 8);
-    _mm256_storeu_ps(terms + at, column_term(lanes, lanes.offsets(at)));
+    _mm256_storeu_ps(terms + at, _mm256_mul_ps(column_term(lanes, lanes.offsets(at)), _mm256_set1_ps(4096.0f)));
   }
 }
 // The widest stamp whose columns' parts wide_round_rows keeps on the stack.
@@ -545,7 +546,10 @@ void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int
   alignas(32) float column_terms[kColumnTermsWidth];
   const bool terms = !cross && width <= kColumnTermsWidth;
   if (terms) column_terms_of(lanes, width, column_terms);
-  auto walk_rows = [&](auto unit_gain, auto clear_whole, auto f, auto crossed, auto with_terms) __attribute__((always_inline)) {
+  // Each form of the walk a function of its own with everything it calls worked into it: all of
+  // them inlined here outgrew what the compiler inlines, and their groups called the lanes' steps
+  // (one call a stamp costs nothing beside its rows).
+  auto walk_rows = [&](auto unit_gain, auto clear_whole, auto f, auto crossed, auto with_terms) __attribute__((flatten)) {
     walk_wide_round_rows<decltype(unit_gain)::value, decltype(clear_whole)::value, decltype(f)::value, decltype(crossed)::value,
                          decltype(with_terms)::value, true>(
         k, lanes, coverage, spans, y0, y1,

@@ -88,6 +88,31 @@ struct RoundLanes8 {
                                    : _mm256_min_ps(_mm256_mul_ps(_mm256_mul_ps(entry, share), gain), _mm256_set1_ps(65535.0f));
     return strengthened<kForm>(_mm256_cvttps_epi32(value), opacity, opacity_lanes, flat);
   }
+  // rim_at for distances held 4096 times over (d2s = 4096 d2, as ScaledRim gives the factors):
+  // the step is then the clamped distance itself, one multiply fewer a group. Scaling by powers
+  // of two is exact, and so sqrt(d2s) = 64 sqrt(d2), 64 - sqrt(d2s) = 64 (1 - sqrt(d2)), and
+  // its product with b / 64 is the product with b, rounded the same: every weight is rim_at's.
+  struct ScaledRim {
+    ScaledRim() = default;
+    explicit ScaledRim(const RoundLanes8& lanes)
+        : b(_mm256_mul_ps(lanes.b, _mm256_set1_ps(1.0f / 64.0f))),
+          last_step(_mm256_mul_ps(lanes.last_step, _mm256_set1_ps(4096.0f))) {}
+    __m256 b = _mm256_setzero_ps(), last_step = _mm256_setzero_ps();
+  };
+  template <bool kUnitGain = false, StrengthForm kForm = StrengthForm::kAny>
+  __attribute__((always_inline)) __m256i rim_at_scaled(__m256 d2s, const ScaledRim& scaled) const {
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+    const __m256 share = _mm256_min_ps(
+        one, _mm256_max_ps(zero, _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(64.0f), _mm256_sqrt_ps(d2s)), scaled.b),
+                                               _mm256_set1_ps(0.5f))));
+    const __m256i step = _mm256_cvttps_epi32(_mm256_min_ps(d2s, scaled.last_step));
+    // (rim_at's last steps, written again rather than shared, so that the forms built on rim_at
+    // keep the code they were measured with.)
+    const __m256 entry = line ? _mm256_cvtepi32_ps(line_entries(step)) : _mm256_i32gather_ps(profile, step, 4);
+    const __m256 value = kUnitGain ? _mm256_mul_ps(entry, share)
+                                   : _mm256_min_ps(_mm256_mul_ps(_mm256_mul_ps(entry, share), gain), _mm256_set1_ps(65535.0f));
+    return strengthened<kForm>(_mm256_cvttps_epi32(value), opacity, opacity_lanes, flat);
+  }
   // (The weighted table holds the profile's entries with the strength applied.)
   __m256i inside(int32_t x) const {
     const __m256i step = _mm256_cvttps_epi32(_mm256_mul_ps(distance2(x), _mm256_set1_ps(4096.0f)));
@@ -100,6 +125,11 @@ struct RoundLanes8 {
   static void store(uint16_t* row, int32_t x, __m256i weight) {
     const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(weight, weight), 0x08);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm256_castsi256_si128(packed));
+  }
+  // Two groups' weights, from x and x + 8, in one pack and store.
+  __attribute__((always_inline)) static void store_pair(uint16_t* row, int32_t x, __m256i first, __m256i second) {
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(first, second), 0xD8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), packed);
   }
 
   const RoundRows& k;
@@ -176,14 +206,21 @@ struct RowPlacer {
         reach2(_mm256_set1_pd(k.reach2)), whole2(_mm256_set1_pd(k.whole2)), half_inv_p(_mm256_set1_pd(k.half_inv_p)),
         width(_mm_set1_epi32(k.width)), inside_runs(k.inside_runs), shortest_inside(_mm_set1_epi32(k.shortest_inside)) {}
 
-  // ceil_to_int and floor_to_int (values well inside the int range), in their own steps.
-  static __m128i ceil_int(__m256d v) {
+  // ceil_to_int and floor_to_int (values well inside the int range), in their own steps, or
+  // (kRounding, the eight lanes' walk) rounded up or down first and then truncated: their own
+  // steps give the ceiling and the floor of every value, so the integers are the same, in two
+  // steps instead of five. (The sixteen lanes keep their steps, and their code as measured.)
+  template <bool kRounding = false>
+  __attribute__((always_inline)) static __m128i ceil_int(__m256d v) {
+    if constexpr (kRounding) return _mm256_cvttpd_epi32(_mm256_round_pd(v, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC));
     const __m128i i = _mm256_cvttpd_epi32(v);
     const __m128i below = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
         _mm256_castpd_si256(_mm256_cmp_pd(_mm256_cvtepi32_pd(i), v, _CMP_LT_OQ)), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
     return _mm_sub_epi32(i, below);
   }
-  static __m128i floor_int(__m256d v) {
+  template <bool kRounding = false>
+  __attribute__((always_inline)) static __m128i floor_int(__m256d v) {
+    if constexpr (kRounding) return _mm256_cvttpd_epi32(_mm256_round_pd(v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC));
     const __m128i i = _mm256_cvttpd_epi32(v);
     const __m128i above = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
         _mm256_castpd_si256(_mm256_cmp_pd(_mm256_cvtepi32_pd(i), v, _CMP_GT_OQ)), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
@@ -192,6 +229,7 @@ struct RowPlacer {
   // The column (fx + x - lx - 0.5 as place_row sums it) of offsets x from the centre.
   __m256d column(__m256d x) const { return _mm256_sub_pd(_mm256_sub_pd(_mm256_add_pd(fx, x), lx), _mm256_set1_pd(0.5)); }
 
+  template <bool kRounding = false>
   __attribute__((always_inline)) void place(int32_t y, FourRows& out) const {
     const __m256d rows = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(y)), _mm256_setr_pd(0.0, 1.0, 2.0, 3.0));
     const __m256d dy = _mm256_sub_pd(_mm256_add_pd(_mm256_add_pd(ty, rows), _mm256_set1_pd(0.5)), fy);
@@ -206,8 +244,8 @@ struct RowPlacer {
     const __m256d root = _mm256_sqrt_pd(disc);
     const __m256d lo = _mm256_mul_pd(_mm256_sub_pd(minus_q, root), half_inv_p);
     const __m256d hi = _mm256_mul_pd(_mm256_add_pd(minus_q, root), half_inv_p);
-    const __m128i begin = _mm_min_epi32(width, _mm_max_epi32(_mm_setzero_si128(), ceil_int(column(lo))));
-    const __m128i end = _mm_max_epi32(begin, _mm_min_epi32(width, _mm_add_epi32(floor_int(column(hi)), _mm_set1_epi32(1))));
+    const __m128i begin = _mm_min_epi32(width, _mm_max_epi32(_mm_setzero_si128(), ceil_int<kRounding>(column(lo))));
+    const __m128i end = _mm_max_epi32(begin, _mm_min_epi32(width, _mm_add_epi32(floor_int<kRounding>(column(hi)), _mm_set1_epi32(1))));
     _mm_store_si128(reinterpret_cast<__m128i*>(out.begin), begin);
     _mm_store_si128(reinterpret_cast<__m128i*>(out.end), end);
     __m128i inside_begin = end, inside_end = end;
@@ -218,8 +256,8 @@ struct RowPlacer {
           _mm256_castpd_si256(_mm256_cmp_pd(inside_disc, _mm256_setzero_pd(), _CMP_NLE_UQ)), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6))));
       if (_mm_movemask_epi8(has_inside)) {
         const __m256d inside_root = _mm256_sqrt_pd(inside_disc);
-        const __m128i ib = _mm_max_epi32(begin, ceil_int(column(_mm256_mul_pd(_mm256_sub_pd(minus_q, inside_root), half_inv_p))));
-        const __m128i ie = _mm_min_epi32(end, _mm_add_epi32(floor_int(column(_mm256_mul_pd(_mm256_add_pd(minus_q, inside_root), half_inv_p))),
+        const __m128i ib = _mm_max_epi32(begin, ceil_int<kRounding>(column(_mm256_mul_pd(_mm256_sub_pd(minus_q, inside_root), half_inv_p))));
+        const __m128i ie = _mm_min_epi32(end, _mm_add_epi32(floor_int<kRounding>(column(_mm256_mul_pd(_mm256_add_pd(minus_q, inside_root), half_inv_p))),
                                                             _mm_set1_epi32(1)));
         inside_begin = _mm_blendv_epi8(end, ib, has_inside);
         inside_end = _mm_blendv_epi8(end, ie, has_inside);
@@ -244,9 +282,10 @@ struct RowPlacer {
 // (kCross false), whose rim lanes leave that out.
 // kColumnTerms (rows without the term in the offset only): the rim's lanes take each column's
 // p d^2 from column_terms (column_terms_of), worked out once for the stamp, not again in every
-// row. kPlaceAhead: each four rows are placed while the four before them are laid, so that the
-// rows' tests of their spans do not wait on the roots (on the eight lanes, whose rows are mostly
-// rim; the sixteen keep their order).
+// row, 4096 times over (rim_at_scaled). kPlaceAhead: the rows are placed a block at a time
+// before they are laid, so that the rows' tests of their spans do not wait on the roots, and a
+// row without a run of whole share is laid two groups to a store where it can be (on the eight
+// lanes, whose rows are mostly rim; the sixteen keep their order).
 template <bool kUnitGain, bool kClearWhole, StrengthForm kForm, bool kCross = true, bool kColumnTerms = false,
           bool kPlaceAhead = false, class InsideRun>
 __attribute__((always_inline)) inline void walk_wide_round_rows(const RoundRows& k, RoundLanes8& lanes,
@@ -256,9 +295,13 @@ __attribute__((always_inline)) inline void walk_wide_round_rows(const RoundRows&
   const int32_t width = k.width;
   const RowPlacer placer(k);
   FourRows four{};
-  // (With kPlaceAhead, rows placed beyond the last are never laid.)
-  FourRows next;
-  if constexpr (kPlaceAhead) placer.place(y0, next);
+  // With kPlaceAhead, the rows of a block are all placed before any is laid: each four rows'
+  // places are worked out apart from the others', so that their roots overlap rather than each
+  // holding up the rows laid after it (the rows past the last are never laid).
+  constexpr int32_t kPlacedRows = 32;
+  FourRows ahead[kPlacedRows / 4];
+  // (Only the column terms' rim takes them.)
+  const auto scaled = kColumnTerms ? RoundLanes8::ScaledRim(lanes) : RoundLanes8::ScaledRim();
   // kClearWhole (rows no wider than kClearedRowWidth): a row of a few groups is cleared whole
   // before its span is laid, by three stores that need no loop; finding and clearing its two
   // ends on their own costs more than the stores it saves. (Told apart at compile time, so that
@@ -267,17 +310,17 @@ __attribute__((always_inline)) inline void walk_wide_round_rows(const RoundRows&
   for (int32_t y = y0; y < y1; ++y) {
     uint16_t* row = coverage + static_cast<size_t>(y) * width;
     const int32_t lane = (y - y0) & 3;
-    if (lane == 0) {
-      if constexpr (kPlaceAhead) {
-        four = next;
-        placer.place(y + 4, next);
-      } else {
-        placer.place(y, four);
-      }
+    const int32_t block_row = kPlaceAhead ? (y - y0) % kPlacedRows : 0;
+    if constexpr (kPlaceAhead) {
+      if (block_row == 0)
+        for (int32_t i = 0; i < kPlacedRows / 4 && y + 4 * i < y1; ++i) placer.template place<true>(y + 4 * i, ahead[i]);
+    } else if (lane == 0) {
+      placer.place(y, four);
     }
-    const RowPlace place = four.row(lane);
+    const FourRows& placed = kPlaceAhead ? ahead[block_row >> 2] : four;
+    const RowPlace place = placed.row(lane);
     if constexpr (cleared) clear_short_row(row, width);
-    if (!(four.reached >> lane & 1)) {
+    if (!(placed.reached >> lane & 1)) {
       if constexpr (!cleared) zero_outside(row, width, width, width);
       spans[y] = RowSpan{};
       continue;
@@ -291,17 +334,35 @@ __attribute__((always_inline)) inline void walk_wide_round_rows(const RoundRows&
       end = begin + 8;
     }
     lanes.set_row(place);
-    auto rim = [&](int32_t x) __attribute__((always_inline)) {
+    // (The row's R as the column terms hold theirs.)
+    const __m256 scaled_r = kColumnTerms ? _mm256_mul_ps(lanes.r, _mm256_set1_ps(4096.0f)) : lanes.r;
+    auto weight = [&](int32_t x) __attribute__((always_inline)) {
       // (The column's part plus the row's R, clamped at zero, as distance2_uncrossed sums them.)
       if constexpr (!kCross && kColumnTerms)
-        RoundLanes8::store(row, x, lanes.template rim_at<kUnitGain, kForm>(
-            _mm256_max_ps(_mm256_add_ps(_mm256_loadu_ps(column_terms + x), lanes.r), _mm256_setzero_ps())));
+        return lanes.template rim_at_scaled<kUnitGain, kForm>(
+            _mm256_max_ps(_mm256_add_ps(_mm256_loadu_ps(column_terms + x), scaled_r), _mm256_setzero_ps()), scaled);
       else
-        RoundLanes8::store(row, x, lanes.template rim<kUnitGain, kForm, kCross>(x));
+        return lanes.template rim<kUnitGain, kForm, kCross>(x);
     };
+    auto rim = [&](int32_t x) __attribute__((always_inline)) { RoundLanes8::store(row, x, weight(x)); };
     const int32_t inside_begin = std::max(place.inside_begin, begin), inside_end = std::min(place.inside_end, end);
     if (!k.weighted || inside_end - inside_begin < 8) {
-      for (int32_t x = begin; x < end; x += 8) rim(std::min(x, end - 8));
+      if constexpr (kPlaceAhead) {
+        // Sixteen pixels a store; a last pair moved back to end with the span (to the row's start
+        // at the most: the eight lanes walk rows wider than kWholeRowWidth) may reach before it,
+        // where every weight comes out zero, as beyond the span's end for a span shorter than a
+        // group.
+        int32_t x = begin;
+        for (; x + 16 <= end; x += 16) RoundLanes8::store_pair(row, x, weight(x), weight(x + 8));
+        if (end - x > 8) {
+          const int32_t at = std::max(end - 16, 0);
+          RoundLanes8::store_pair(row, at, weight(at), weight(at + 8));
+        } else if (x < end) {
+          rim(end - 8);
+        }
+      } else {
+        for (int32_t x = begin; x < end; x += 8) rim(std::min(x, end - 8));
+      }
       continue;
     }
     for (int32_t x = inside_begin - 8; x > begin - 8; x -= 8) rim(std::max(x, begin));
