@@ -44,7 +44,8 @@ BrslEditArea*& drop_target_edit_area() { return selection_commands_state().drop_
 uint8_t selection_settings_flag() { return selection_commands_state().selection_settings_flag; }
 
 void deselect_layers(canvas* document, bool record) {
-  if (!document) return;
+  // With no layer current there is nothing to let go of, and nothing to record.
+  if (!canvas_has_current_layer(document)) return;
   std::vector<cruiser*> selected;
   collect_selected_items(*document, selected);
   // The selected layers' marks leave the window with them.

@@ -13,6 +13,7 @@
 #include "document/undo/undo_redo.h"
 #include "selection/floating/layer_adjuster.h"
 #include "selection/selection_commands.h"
+#include "scripts/session_script.h"
 #include "selection/floating/selection_pixel_drag.h"
 #include "document/layers/layer_bounds.h"
 #include "document/layers/selected_layers.h"
@@ -421,6 +422,33 @@ TEST_F(LayerMoves, DeselectingTheLayersShowsZerosForTheirGeometry) {
   EXPECT_TRUE(tbx_equal_rect(&selection_readouts().layers_bounds, &none));
   EXPECT_EQ(info_readout().top_left.v, 0);
   EXPECT_EQ(info_readout().bottom_right.h, 0);
+  tool_stack().select(before > 0 ? before : T::kBrushTool);
+}
+
+// With no layer current, deselecting does nothing: no "deselect" record, no mark taken away.
+TEST_F(LayerMoves, DeselectingWithNoCurrentLayerRecordsAndChangesNothing) {
+  namespace T = Vantyr::Brisal::Tools;
+  const int16_t before = current_tool_id();
+  ASSERT_EQ(tool_stack().select(T::kLayerAdjusterTool), T::kLayerAdjusterTool);
+  layer* a = add_layer(30, 20, 10, 15);
+  c->set_current_layer(nullptr);
+  a->selected = 1;
+  ScriptSession recording;
+  recording.flags = kSessionOpen | kSessionRecording;
+  attach_recording_session(&recording);
+  deselect_layers(c, true);
+  detach_recording_session(&recording);
+  EXPECT_TRUE(recording.bytes.empty());
+  EXPECT_EQ(a->selected, 1);
+
+  // With a layer current the same call lets it go and records the deselection.
+  c->set_current_layer(a);
+  attach_recording_session(&recording);
+  deselect_layers(c, true);
+  detach_recording_session(&recording);
+  EXPECT_FALSE(recording.bytes.empty());
+  EXPECT_EQ(c->current_layer, nullptr);
+  EXPECT_EQ(a->selected, 0);
   tool_stack().select(before > 0 ? before : T::kBrushTool);
 }
 
