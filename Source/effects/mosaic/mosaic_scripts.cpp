@@ -11,6 +11,7 @@
 #include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_mosaic.h"
+#include "document/undo/undo_redo.h"
 #include "effects/mosaic/mosaic_laying.h"
 #include "effects/mosaic/mosaic_model.h"
 #include "effects/mosaic/mosaic_render.h"
@@ -21,7 +22,6 @@
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
-#include "selection/channels/channel_lookup.h"
 
 namespace {
 
