@@ -263,6 +263,15 @@ void redo_last_operation() {
 
 bool undo_to_record(void* marker) { return undo_to_record(current_canvas, marker); }
 
+void drop_newest_undo_record(canvas* c) {
+  end_undo_checkpoint();
+  if (UndoRecord* r = c ? newest_undo_record(c) : nullptr) {
+    list_unlink(r->link);
+    free_undo_record(r);
+  }
+  update_undo_availability();
+}
+
 bool undo_to_record(canvas* c, void* marker) {
   if (!c || !marker) return false;
   bool undone = false;

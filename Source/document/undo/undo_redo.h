@@ -27,6 +27,9 @@ void redo_last_operation();
 bool undo_to_record(canvas* c, void* marker);
 // The same on the front document, for the plug-ins, which always run there.
 bool undo_to_record(void* marker);
+// The canvas's newest undo record, begun for a step that cannot be done after all, leaves no
+// trace.
+void drop_newest_undo_record(canvas* c);
 bool is_newest_undo_operation(int16_t kind, int16_t operation);
 
 // The session commands "undo" and "redo" (modes 0 register, 1 parse, 2 print, 3 play).

@@ -504,9 +504,10 @@ void do_action(int16_t action) {
     case kClearAction: clear_mosaic(); break;
     case kRerenderAction: rerender_mosaic(c); break;
     case kMaskAction:
-      render_tiles_into_mask(c);
-      record_render_tiles_into_mask();
-      set_document_changed(c->document_changed, true);
+      if (render_tiles_into_mask(c)) {
+        record_render_tiles_into_mask();
+        set_document_changed(c->document_changed, true);
+      }
       break;
     case kPointedStartAction: o.pointed_start = !o.pointed_start; break;
     case kRespectEdgeAction: set_respect_edge(!o.respect_edge); break;

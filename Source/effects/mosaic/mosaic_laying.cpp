@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "app/values/fixed_math.h"
 #include "app/values/random_numbers.h"
@@ -14,6 +15,7 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/MosaicTile.h"
 #include "document/undo/undo_checkpoint.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_mosaic.h"
 #include "effects/mosaic/mosaic_dialog.h"
 #include "effects/mosaic/mosaic_render.h"
@@ -61,6 +63,12 @@ struct TileStrokeState {
   ListHead new_tiles{};
   int32_t tiles_since_memory_prep = 0;
   int32_t pen_strokes = 0;
+  // Tiles are painted as they are laid, long before the stroke's step exists: rows the tile
+  // engine could not paint over the whole stroke take it back at its end.
+  TileLossWatch watch;
+  // While a fill of many strokes runs, each stroke's tiles wait here to be recorded until the
+  // fill is known to stand.
+  std::vector<std::vector<MosaicTile*>>* held_records = nullptr;
 };
 
 TileStrokeState& stroke() {
@@ -180,7 +188,7 @@ void discard(canvas*, MosaicTile* tile, bool linked) {
   free_mosaic_tile(tile);
 }
 
-void feed_outline(canvas* c, const Frisket& f, int32_t offset);
+bool feed_outline(canvas* c, const Frisket& f, int32_t offset);
 
 template <typename Fn>
 void each_active_frisket(ListHead& list, Fn fn) {
@@ -205,9 +213,9 @@ TileOutline* outline_of_frisket(const Frisket& f) {
 }
 
 // Strokes the closed polygon from the point at distance s along it; the stroke runs on past its
-// start by a tile and a gap so that the ring closes.
-void stroke_polygon(canvas* c, const LongPoint* points, int16_t n, int32_t s) {
-  if (n < 2) return;
+// start by a tile and a gap so that the ring closes. False when the stroke was taken back.
+bool stroke_polygon(canvas* c, const LongPoint* points, int16_t n, int32_t s) {
+  if (n < 2) return true;
   const TileParameters& p = tile_parameters();
   auto vertex = [&](int32_t k) {
     const LongPoint v = points[k % n];
@@ -228,7 +236,7 @@ void stroke_polygon(canvas* c, const LongPoint* points, int16_t n, int32_t s) {
     }
     run += d;
   }
-  if (!begun) return;
+  if (!begun) return true;
   begin_tile_stroke(start, false);
   for (int32_t j = k + 1; j <= n; ++j) add_tile_stroke_point(c, vertex(j), kOne);
   // Past the closing vertex until a tile and a gap beyond the end are covered.
@@ -241,20 +249,66 @@ void stroke_polygon(canvas* c, const LongPoint* points, int16_t n, int32_t s) {
     add_tile_stroke_point(c, next, kOne);
     at = next;
   }
-  end_tile_stroke(c);
+  return end_tile_stroke(c);
 }
 
-void feed_outline(canvas* c, const Frisket& f, int32_t offset) {
+// False when a stroke was taken back; the outlines after it are not stroked.
+bool feed_outline(canvas* c, const Frisket& f, int32_t offset) {
   TileOutline* o = outline_of_frisket(f);
-  if (!o) return;
+  if (!o) return true;
   auto& frisket = const_cast<Frisket&>(f);
   const uint32_t flags = frisket.flags;
   frisket.flags |= kFrisketBusy;
-  stroke_polygon(c, o->points, o->count, offset);
+  const bool kept = stroke_polygon(c, o->points, o->count, offset);
   frisket.flags = flags;
   vlr_free(o);
-  for (ListNode* m = f.children.next; m && m != &f.children; m = m->next) feed_outline(c, *Frisket::from_link(m), offset);
+  if (!kept) return false;
+  for (ListNode* m = f.children.next; m && m != &f.children; m = m->next)
+    if (!feed_outline(c, *Frisket::from_link(m), offset)) return false;
+  return true;
 }
+
+// Removes the tiles of a stroke whose step could not be had, and paints their place again.
+void take_away_stroke_tiles(canvas* c, ListHead& tiles) {
+  LongRect area{};
+  bool any = false;
+  for (ListNode* n = tiles.next; n != &tiles; n = n->next) {
+    MosaicTile* t = reinterpret_cast<NewTileNode*>(n)->tile;
+    if (any) unite_long_rect(t->outline->bounds, &area);
+    else area = t->outline->bounds;
+    any = true;
+    discard(c, t, true);
+  }
+  if (any) render_mosaic_rect(c, area, false);
+}
+
+// A fill of many strokes is one operation: a stroke taken back takes the ones before it with it,
+// and none is recorded until the fill stands.
+class StrokeFill {
+ public:
+  explicit StrokeFill(canvas* c) : watch_(c) { stroke().held_records = &held_; }
+  ~StrokeFill() { stroke().held_records = nullptr; }
+  StrokeFill(const StrokeFill&) = delete;
+  StrokeFill& operator=(const StrokeFill&) = delete;
+  void finish(bool kept) {
+    stroke().held_records = nullptr;
+    if (!kept) {
+      watch_.take_back();
+      return;
+    }
+    for (const std::vector<MosaicTile*>& tiles : held_) {
+      ListHead list;
+      list_head_init(list);
+      for (MosaicTile* t : tiles) append_new_tile(&list, t);
+      record_lay_tiles(list);
+      clear_new_tile_list(&list);
+    }
+  }
+
+ private:
+  TileLossWatch watch_;
+  std::vector<std::vector<MosaicTile*>> held_;
+};
 
 }  // namespace
 
@@ -333,6 +387,7 @@ void begin_tile_stroke(LongPoint at, bool first_tile) {
   s.last_redraw = tbx_ticks_since_start();
   s.tiles_since_redraw = 0;
   clear_new_tile_list(&s.new_tiles);
+  s.watch = TileLossWatch();
 }
 
 void add_tile_stroke_point(canvas* c, LongPoint at, int32_t pressure) {
@@ -435,18 +490,31 @@ bool lay_tile(canvas* c, LongPoint start, LongPoint start_cut, int32_t start_wid
   return true;
 }
 
-void end_tile_stroke(canvas* c) {
+bool end_tile_stroke(canvas* c) {
   TileStrokeState& s = stroke();
   if (!s.pending_empty) redraw_pending(c);
-  if (list_head_empty(s.new_tiles)) return;
-  record_lay_tiles(s.new_tiles);
-  if (begin_undo_record(c, undo_mosaic_lay_tiles, kTileStrokeOpcode, false)) {
+  if (list_head_empty(s.new_tiles)) return true;
+  const bool begun = begin_undo_record(c, undo_mosaic_lay_tiles, kTileStrokeOpcode, false);
+  if (begun) {
     UndoRecord* r = newest_undo_record(c);
     // Laid tiles go in at the front, so the record lists them newest first.
     for (ListNode* n = s.new_tiles.next; n != &s.new_tiles; n = n->next)
       note_mosaic_tile_at_front(r, reinterpret_cast<NewTileNode*>(n)->tile);
   }
+  bool kept = true;
+  if (s.watch.tiles_lost()) {
+    if (!begun) take_away_stroke_tiles(c, s.new_tiles);
+    s.watch.take_back_if_lost();
+    show_tile_count();
+    kept = false;
+  } else if (s.held_records) {
+    std::vector<MosaicTile*>& held = s.held_records->emplace_back();
+    for (ListNode* n = s.new_tiles.next; n != &s.new_tiles; n = n->next) held.push_back(reinterpret_cast<NewTileNode*>(n)->tile);
+  } else {
+    record_lay_tiles(s.new_tiles);
+  }
   clear_new_tile_list(&s.new_tiles);
+  return kept;
 }
 
 bool move_all_tiles_to_undo(canvas* c) {
@@ -526,14 +594,20 @@ void fill_selection_with_tiles(canvas* c) {
     end_tile_stroke(c);
     return;
   }
-  each_active_frisket(c->frisket_list, [c](Frisket& f) { feed_outline(c, f, 0); });
+  StrokeFill fill(c);
+  bool kept = true;
+  each_active_frisket(c->frisket_list, [c, &kept](Frisket& f) { kept = kept && feed_outline(c, f, 0); });
+  fill.finish(kept);
 }
 
 void fill_selection_concentric(canvas* c) {
   if (!c) return;
   const TileParameters& p = tile_parameters();
   if (p.width <= 0) return;
-  each_active_frisket(c->frisket_list, [c, &p](Frisket& f) {
+  StrokeFill fill(c);
+  bool kept = true;
+  each_active_frisket(c->frisket_list, [c, &p, &kept](Frisket& f) {
+    if (!kept) return;
     const LongRect& b = f.bounds;
     const int32_t size = std::max(b.bottom - b.top, b.right - b.left);
     const auto rings = static_cast<int16_t>(((tbx_fixed_div(size - p.width, p.width) + 0x8000) >> 16) / 2);
@@ -546,7 +620,10 @@ void fill_selection_concentric(canvas* c) {
     ring = inset;
     for (int16_t k = 0; ring && k <= rings; ++k) {
       const int32_t offset = (k & 1) ? p.length / 2 : 0;
-      stroke_polygon(c, ring->points, ring->count, offset);
+      if (!stroke_polygon(c, ring->points, ring->count, offset)) {
+        kept = false;
+        break;
+      }
       const LongRect old = ring->bounds;
       set_outline_orientation(ring, 0);
       TileOutline* next = offset_outline_trimmed(ring, p.grout + p.width);
@@ -559,6 +636,7 @@ void fill_selection_concentric(canvas* c) {
     }
     if (ring) vlr_free(ring);
   });
+  fill.finish(kept);
 }
 
 void track_tile_stroke(BrslEditArea* view, TbxWindowRecord* window, int32_t window_h, int32_t window_v, uint32_t ticks) {

@@ -49,8 +49,10 @@ void add_tile_stroke_point(canvas* c, LongPoint at, int32_t pressure);
 // Cuts are unit vectors (16.16), widths 16.16 pixels. True when a tile went into the canvas.
 bool lay_tile(canvas* c, LongPoint start, LongPoint start_cut, int32_t start_width, LongPoint end, LongPoint end_cut,
               int32_t end_width, bool record);
-// The pending redraw, then the lay_tiles record and an undo step of the stroke's tiles.
-void end_tile_stroke(canvas* c);
+// The pending redraw, then the lay_tiles record and an undo step of the stroke's tiles. When some
+// rows of the stroke could not be painted the stroke is taken back with the memory message,
+// unrecorded, and false comes back.
+bool end_tile_stroke(canvas* c);
 
 // Every tile of the list moved into an undo step of removed tiles (kind 25) and unlinked, the edge
 // tiles first forgotten. False when the step could not begin.

@@ -12,6 +12,7 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/MaskChannel.h"
+#include "document/undo/tile_loss_watch.h"
 #include "document/tree/MosaicTile.h"
 #include "effects/mosaic/mosaic_laying.h"
 #include "effects/mosaic/mosaic_model.h"
@@ -202,8 +203,9 @@ void render_whole_mosaic(canvas* c, bool show_progress) {
   render_mosaic_rect(c, LongRect{0, 0, c->width * 65536, c->height * 65536}, show_progress);
 }
 
-void render_tiles_into_mask(canvas* c) {
-  if (!c) return;
+bool render_tiles_into_mask(canvas* c) {
+  if (!c) return false;
+  const TileLossWatch watch(c);
   const std::string name = indexed_string(kMaskNameList, kMaskName);
   unsigned char pname[256] = {};
   pname[0] = static_cast<unsigned char>(std::min<size_t>(name.size(), 63));
@@ -212,7 +214,7 @@ void render_tiles_into_mask(canvas* c) {
   MaskChannel* mask = entry ? entry->mask : nullptr;
   if (!mask) {
     error_alert(kNoChannelMessage);
-    return;
+    return false;
   }
   mask->overlay_opacity = kMaskShownFully;
   rebuild_channels_list();
@@ -220,7 +222,7 @@ void render_tiles_into_mask(canvas* c) {
   update_menu_state();
   IPictureDatabase* db = mask->mask_plane.database();
   IPictureDatabase* cover = c->planes[kCoveragePlane].database();
-  if (!db || !cover) return;
+  if (!db || !cover) return true;
   const ShortRect whole{0, 0, c->height, c->width};
   RasteriserForCanvas rasteriser(c);
   std::vector<uint32_t> mask_row, cover_row;
@@ -251,6 +253,13 @@ void render_tiles_into_mask(canvas* c) {
     set_progress(progress_of(j++, total), true);
   });
   end_progress();
+  // A mask holding only some rows of the tiles' coverage is no mask of the tiles: it goes again.
+  if (!watch.tiles_lost()) return true;
+  discard_canvas_channel(c, entry);
+  rebuild_channels_list();
+  watch.take_back_if_lost();
+  update_menu_state();
+  return false;
 }
 
 bool fill_canvas_with_grout(canvas* c, bool keep_top_bytes) {

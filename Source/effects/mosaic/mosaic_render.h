@@ -26,8 +26,9 @@ void render_mosaic_tile(MosaicTile* tile, const ShortRect& clip);
 // The tile already rasterised over tile_rect blended into the canvas inside the clip, then the
 // coverage plane uncovered over the whole tile_rect. False when a row could not be had.
 bool blend_rasterised_tile(canvas* c, const MosaicTile& tile, const ShortRect& tile_rect, const ShortRect& clip);
-// A new mask channel holding the coverage of every tile; message 591 when it cannot be made.
-void render_tiles_into_mask(canvas* c);
+// A new mask channel holding the coverage of every tile; message 591 when it cannot be made. When
+// some of its rows could not be had the channel goes again with the memory message. False then.
+bool render_tiles_into_mask(canvas* c);
 // The current canvas made ready for a new mosaic: the coverage plane, every pixel's colour the
 // grout colour (selection bytes kept), and the init_mosaic record. False without memory.
 bool start_mosaic_fill();

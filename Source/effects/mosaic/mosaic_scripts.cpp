@@ -11,6 +11,7 @@
 #include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_mosaic.h"
+#include "document/undo/undo_redo.h"
 #include "effects/mosaic/mosaic_laying.h"
 #include "effects/mosaic/mosaic_model.h"
 #include "effects/mosaic/mosaic_render.h"
@@ -21,7 +22,6 @@
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
-#include "selection/channels/channel_lookup.h"
 
 namespace {
 
@@ -423,16 +423,29 @@ void recolour_mosaic_tile(MosaicTile* tile, uint32_t colour, bool* undo_begun) {
   set_document_changed(c->document_changed, true);
 }
 
-void reset_mosaic(bool keep_top_bytes) {
+bool reset_mosaic(bool keep_top_bytes) {
   canvas* c = current_canvas;
-  if (!c) return;
+  if (!c) return false;
+  const TileLossWatch watch(c);
   move_all_tiles_to_undo(c);
-  mosaic_options().respect_edge = false;
+  // The grout fill has no step of its own (undoing the removed tiles paints them back); it is held
+  // by one while it runs, so that a fill whose rows the tile engine could not write, which would
+  // leave the canvas in bands, can be taken back with the tiles.
+  UndoRecord* newest = newest_undo_record(c);
+  checkpoint_canvas_pixels(c, ShortRect{0, 0, c->height, c->width}, kResetMosaicOpcode);
+  const bool held = newest_undo_record(c) != newest;
   fill_canvas_with_grout(c, keep_top_bytes);
+  if (watch.take_back_if_lost()) {
+    show_tile_count();
+    return false;
+  }
+  if (held) drop_newest_undo_record(c);
+  mosaic_options().respect_edge = false;
   set_document_changed(c->document_changed, true);
   update_canvas_area(c, ShortRect{0, 0, c->height, c->width});
   show_tile_count();
   record_reset_mosaic();
+  return true;
 }
 
 bool change_grout_colour(uint32_t colour) {
@@ -649,7 +662,7 @@ bool rerender_mosaic_handler(int16_t mode, ScriptSession* s, ScriptRecordHeader*
 
 bool render_tiles_into_mask_handler(int16_t mode, ScriptSession* s, ScriptRecordHeader* h, void* argument) {
   return bare_handler(mode, s, h, argument, kRenderTilesIntoMaskOpcode, "render_tiles_into_mask\n", [] {
-    render_tiles_into_mask(current_canvas);
+    if (!render_tiles_into_mask(current_canvas)) return;
     record_render_tiles_into_mask();
     set_document_changed(current_canvas->document_changed, true);
   });

@@ -50,7 +50,9 @@ bool alloc_fd_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* 
 // Shared by the dialog's actions and the playback of their records.
 void erase_mosaic_tile(MosaicTile* tile, bool* undo_begun);
 void recolour_mosaic_tile(MosaicTile* tile, uint32_t colour, bool* undo_begun);
-void reset_mosaic(bool keep_top_bytes);
+// Every tile removed in one step and the canvas filled with grout; a fill whose rows the tile
+// engine could not write is taken back whole with the memory message and false comes back.
+bool reset_mosaic(bool keep_top_bytes);
 // A change whose rows the tile engine could not paint is taken back whole with the memory message,
 // unrecorded: false then.
 bool change_grout_colour(uint32_t colour);

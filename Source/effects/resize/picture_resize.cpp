@@ -123,11 +123,14 @@ bool resize_masks(UndoRecord* r, picture* p, double scale) {
   return resize_mask(r, p, p->layer_mask, scale);
 }
 
-// A shape's or a text layer's layer mask; its rendering is made again at the new size.
-void resize_vector_layer_mask(cruiser* item, double scale) {
-  if (!item->layer_mask) return;
+// A shape's or a text layer's layer mask; its rendering is made again at the new size. False when
+// the mask could not follow.
+bool resize_vector_layer_mask(cruiser* item, double scale) {
+  if (!item->layer_mask) return true;
   UndoRecord* r = current_canvas ? newest_undo_record(current_canvas) : nullptr;
-  if (resize_mask(r, item, item->layer_mask, scale)) item->drop_linked_item();
+  if (!resize_mask(r, item, item->layer_mask, scale)) return false;
+  item->drop_linked_item();
+  return true;
 }
 
 bool resize_children(ListHead& children, double scale) {
@@ -135,10 +138,11 @@ bool resize_children(ListHead& children, double scale) {
     cruiser* child = cruiser::from_link(n);
     if (child->kind == kind_dynamic_layer) {
       auto* plugin = dynamic_cast<cruiser_plugin*>(child);
-      if (plugin && plugin->source_layer) resize_picture(plugin->source_layer, scale);
+      if (plugin && plugin->source_layer && !resize_picture(plugin->source_layer, scale)) return false;
       child->kind = kind_image_layer;
-      resize_picture(child, scale);
+      const bool done = resize_picture(child, scale);
       child->kind = kind_dynamic_layer;
+      if (!done) return false;
       notify_plugin_layer_resize(child);
       continue;
     }
@@ -279,14 +283,12 @@ bool resize_picture(cruiser* item, double scale) {
       snapshot_shape_points(s);
       scale_shape_points(s, fixed_scale(scale));
       for (ListNode* n = s->members.next; n && n != &s->members; n = n->next)
-        resize_picture(cruiser::from_link(n), scale);
-      resize_vector_layer_mask(item, scale);
-      return true;
+        if (!resize_picture(cruiser::from_link(n), scale)) return false;
+      return resize_vector_layer_mask(item, scale);
     }
     case kind_text:
       scale_text_layer(item, static_cast<float>(scale));
-      resize_vector_layer_mask(item, scale);
-      return true;
+      return resize_vector_layer_mask(item, scale);
     default: {
       auto* p = dynamic_cast<picture*>(item);
       return p && resize_pixels(p, scale);

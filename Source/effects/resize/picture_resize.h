@@ -15,7 +15,8 @@ constexpr int16_t kResizeImageOpcode = 79;
 constexpr int32_t kResizeImageRecordLength = 20;
 
 // New lengths are trunc(scale x old + 0.5). False when an undo node cannot be had or a
-// resampling fails, of the item or of a child, which ends the walk over the children: what was
+// resampling fails, of the item or of anything that follows it (a child, a shape's member, a
+// dynamic layer's source, a mask), which ends the walk over the children: what was
 // resized by then has its nodes in the undo record, for the caller to take back.
 bool resize_picture(cruiser* item, double scale);
 // The current canvas with its whole layer stack, as one undo step; false when there is no

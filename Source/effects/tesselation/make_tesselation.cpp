@@ -17,6 +17,7 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_mosaic.h"
 #include "document/undo/undo_pool.h"
+#include "document/undo/undo_redo.h"
 #include "effects/mosaic/mosaic_laying.h"
 #include "effects/mosaic/mosaic_model.h"
 #include "effects/mosaic/mosaic_render.h"
@@ -30,7 +31,6 @@
 #include "paint/brush_host.h"
 #include "paint/picture_sampling.h"
 #include "scripts/session_script.h"
-#include "selection/channels/channel_lookup.h"
 
 namespace {
 

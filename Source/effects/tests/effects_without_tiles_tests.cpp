@@ -60,6 +60,7 @@
 #include "effects/soften/super_soften.h"
 #include "effects/surface_texture.h"
 #include "effects/tesselation/make_tesselation.h"
+#include "effects/tile_outlines/tile_rasteriser.h"
 #include "effects/video_legal.h"
 #include "effects/woodcut/woodcut.h"
 #include "effects/zoom_blur.h"
@@ -70,6 +71,7 @@
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
 #include "selection/channel_list.h"
+#include "selection/frisket.h"
 #include "selection/channels/channel_lookup.h"
 #include "transform/canvas_rotation.h"
 #include "TbxWindowRecord.h"
@@ -148,6 +150,32 @@ void play_line(ScriptCommandHandler handler, const std::string& arguments) {
   compiled.read_position = 0;
   session_get_bytes(&compiled, &h, sizeof h, kScriptHeader);
   handler(kScriptPlay, &compiled, &h, nullptr);
+}
+
+// Fills a vector selection of two outlines on the current canvas: the first within the canvas's
+// first tile column, so that its strokes stand, the second across both.
+void fill_two_outlines(void (*fill)(canvas*)) {
+  canvas* c = current_canvas;
+  constexpr int32_t kOne = 0x10000;
+  std::vector<Frisket*> outlines;
+  if (!c->frisket_list.next) list_head_init(c->frisket_list);
+  for (int32_t left : {20, 230}) {
+    auto* f = new Frisket;
+    for (auto [x, y] : {std::pair{left, 4}, {left + 100, 4}, {left + 100, 36}, {left, 36}})
+      f->points.push_back(FrisketPoint{x * kOne, y * kOne});
+    f->last_point = 3;
+    f->flags = kFrisketActive;
+    f->bounds = LongRect{left * kOne, 4 * kOne, (left + 100) * kOne, 36 * kOne};
+    list_append(c->frisket_list, f->link);
+    outlines.push_back(f);
+  }
+  ASSERT_TRUE(alloc_tile_render_buffers(c));
+  fill(c);
+  free_tile_render_buffers();
+  for (Frisket* f : outlines) {
+    list_unlink(f->link);
+    delete f;
+  }
 }
 
 struct Effect {
@@ -475,6 +503,9 @@ TEST_F(EffectsWithoutTiles, AMosaicStepWhoseRowsCannotBePaintedIsTakenBackWhole)
     const char* name;
     bool painted_over;  // the canvas painted over since the tiles were, as a repaint finds it
     std::function<void()> run;
+    // The engine out of room rather than unable to read back: a step that writes only new planes
+    // never reads the canvas's second column.
+    bool out_of_room = false;
   };
   const std::vector<Step> steps = {
       {"Fill the selected tiles", false, [] {
@@ -492,6 +523,18 @@ TEST_F(EffectsWithoutTiles, AMosaicStepWhoseRowsCannotBePaintedIsTakenBackWhole)
                            " 2.00 random_cut  0.25 random_width  0.06 random_length  0.06 random_grout  0.31 n_pts 4 "
                            "n_out_pts 4\n" +
                            boundary + "end_lay_tiles\n")},
+      {"Fill the selection with tiles", false, [] {
+         current_canvas->selection_state.marquee = ShortRect{4, 150, 36, 390};
+         current_canvas->selection_state.marquee_shown = 1;
+         // Laid tiles are painted only with the rasteriser set up, as the mosaic dialog has it.
+         ASSERT_TRUE(alloc_tile_render_buffers(current_canvas));
+         fill_selection_with_tiles(current_canvas);
+         free_tile_render_buffers();
+       }},
+      {"Fill a vector selection with tiles", false, [] { fill_two_outlines(fill_selection_with_tiles); }},
+      {"Fill a vector selection with rings", false, [] { fill_two_outlines(fill_selection_concentric); }},
+      {"Reset the mosaic", true, script("reset_mosaic\n")},
+      {"Render tiles into a mask", false, script("render_tiles_into_mask\n"), true},
   };
   ASSERT_TRUE(register_builtin_script_commands());
   struct ScriptTables {
@@ -512,18 +555,22 @@ TEST_F(EffectsWithoutTiles, AMosaicStepWhoseRowsCannotBePaintedIsTakenBackWhole)
     const uint32_t grout = c->paper_colour;
     const std::vector<uint32_t> before = pixels();
     const ListNode* newest = c->undo_records.next;
+    const int32_t channels = mask_channel_count(c);
     testkit::ProgramAlerts alerts({1});
     ASSERT_TRUE(alerts.open());
     riptest::ExhaustedTiles exhausted;
-    ASSERT_TRUE(exhausted.unreadable_beside(c->plane_database(plane_colour)));
+    if (e.out_of_room) ASSERT_TRUE(exhausted.exhaust_beside(c->plane_database(plane_colour)));
+    else ASSERT_TRUE(exhausted.unreadable_beside(c->plane_database(plane_colour)));
     e.run();
     exhausted.release();
     EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kTilesLostMessage});
     EXPECT_EQ(c->undo_records.next, newest) << "the undo list changed";
     EXPECT_FALSE(c->document_changed.changed);
-    for (int16_t opcode : {kLayTilesOpcode, kEraseTilesOpcode, kColorTilesOpcode, kGroutColorChangeOpcode, kRerenderMosaicOpcode})
+    for (int16_t opcode : {kLayTilesOpcode, kEraseTilesOpcode, kColorTilesOpcode, kGroutColorChangeOpcode, kRerenderMosaicOpcode,
+                           kResetMosaicOpcode, kRenderTilesIntoMaskOpcode})
       EXPECT_TRUE(recorded_words(opcode).empty()) << "recorded " << opcode;
     EXPECT_TRUE(tile_colours() == tiles_before) << "the tiles changed";
+    EXPECT_EQ(mask_channel_count(c), channels);
     EXPECT_EQ(c->paper_colour, grout);
     EXPECT_TRUE(pixels() == before) << "pixels of the canvas changed";
   }
@@ -570,13 +617,13 @@ TEST_F(EffectsWithoutTiles, AWoodcutWhoseColoursCameFromRowsNotServedIsTakenBack
   woodcut_settings() = kept;
 }
 
-// With the mosaic dialog up: a mode chosen, one drag in the document over the given point, then
+// With the mosaic dialog up: a mode chosen, one drag to the right from the given point, then
 // Done. The canvas's second tile column is made unreadable just before the drag.
 class MosaicDialogStroke {
  public:
-  MosaicDialogStroke(plat::test::Desktop& desktop, canvas* c, int16_t mode_item, ShortPoint from,
+  MosaicDialogStroke(plat::test::Desktop& desktop, canvas* c, int16_t mode_item, ShortPoint from, int16_t across,
                      riptest::ExhaustedTiles& exhausted)
-      : desktop_(desktop), canvas_(c), mode_item_(mode_item), from_(from), exhausted_(exhausted) {
+      : desktop_(desktop), canvas_(c), mode_item_(mode_item), from_(from), across_(across), exhausted_(exhausted) {
     current() = this;
     timer_ = SetTimer(nullptr, 0, 5, tick);
   }
@@ -615,7 +662,7 @@ class MosaicDialogStroke {
     auto& input = a->desktop_.input().at(plat::test::ms(0));
     input.after(plat::test::ms(60)).move_to(centre_of(d, a->mode_item_)).click();
     input.after(plat::test::ms(60)).move_to(at).press(plat::test::Button::Left);
-    input.drag_by(POINT{10, 0}, 4, plat::test::ms(20)).release(plat::test::Button::Left);
+    input.drag_by(POINT{a->across_, 0}, 4, plat::test::ms(20)).release(plat::test::Button::Left);
     input.after(plat::test::ms(100)).move_to(centre_of(d, 1)).click();
   }
 
@@ -623,20 +670,24 @@ class MosaicDialogStroke {
   canvas* canvas_;
   int16_t mode_item_;
   ShortPoint from_;
+  int16_t across_;
   riptest::ExhaustedTiles& exhausted_;
   UINT_PTR timer_ = 0;
   bool seen_ = false;
   bool unreadable_ = false;
 };
 
-// Erasing or recolouring tiles along the pen in the mosaic dialog: a stroke whose rows the tile
+// Laying, erasing or recolouring tiles along the pen in the mosaic dialog: a stroke whose rows the tile
 // engine could not paint is taken back whole, its tiles as they were, and is not recorded.
 TEST_F(EffectsWithoutTiles, AMosaicStrokeWhoseRowsCannotBePaintedIsTakenBackWhole) {
   struct Stroke {
     const char* name;
     int16_t mode_item;
+    ShortPoint from;
+    int16_t across;  // the drag's length to the right
   };
-  for (const Stroke& k : {Stroke{"Erase tiles", 7}, Stroke{"Recolour tiles", 8}}) {
+  for (const Stroke& k : {Stroke{"Erase tiles", 7, ShortPoint{20, 205}, 10}, Stroke{"Recolour tiles", 8, ShortPoint{20, 205}, 10},
+                          Stroke{"Lay tiles", 6, ShortPoint{4, 226}, 60}}) {
     SCOPED_TRACE(k.name);
     ASSERT_NO_FATAL_FAILURE(open_patterned_document());
     ASSERT_NO_FATAL_FAILURE(lay_mosaic_across_columns());
@@ -647,7 +698,7 @@ TEST_F(EffectsWithoutTiles, AMosaicStrokeWhoseRowsCannotBePaintedIsTakenBackWhol
     testkit::ProgramAlerts alerts({1});
     ASSERT_TRUE(alerts.open());
     riptest::ExhaustedTiles exhausted;
-    MosaicDialogStroke stroke(desktop_, c, k.mode_item, ShortPoint{20, 205}, exhausted);
+    MosaicDialogStroke stroke(desktop_, c, k.mode_item, k.from, k.across, exhausted);
     testkit::run_command_row("MenuCanvas|Make_Mosaic");
     exhausted.release();
     ASSERT_TRUE(stroke.seen());
@@ -655,7 +706,7 @@ TEST_F(EffectsWithoutTiles, AMosaicStrokeWhoseRowsCannotBePaintedIsTakenBackWhol
     EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kTilesLostMessage});
     EXPECT_EQ(c->undo_records.next, newest) << "the undo list changed";
     EXPECT_FALSE(c->document_changed.changed);
-    for (int16_t opcode : {kEraseTilesOpcode, kColorTilesOpcode})
+    for (int16_t opcode : {kEraseTilesOpcode, kColorTilesOpcode, kLayTilesOpcode})
       EXPECT_TRUE(recorded_words(opcode).empty()) << "recorded " << opcode;
     EXPECT_TRUE(tile_colours() == tiles_before) << "the tiles changed";
     EXPECT_TRUE(pixels() == before) << "pixels of the canvas changed";

@@ -6,6 +6,7 @@
 #include "program_alerts.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@
 #include "document/layers/layer_controls.h"
 #include "document/tree/LayerMask.h"
 #include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/cruiser_group.h"
+#include "document/tree/cruiser_kind.h"
+#include "document/tree/cruiser_plugin.h"
 #include "document/tree/layer.h"
 #include "document/undo/undo_redo.h"
 #include "effects/resize/picture_resize.h"
@@ -48,6 +53,14 @@ class PictureResize : public effectstest::DocumentWindowTest {
     for (int16_t y = 0; y < p->height; ++y) p->plane_database(plane_colour)->pb_put(y, 0, p->width, row.data());
   }
   std::vector<uint8_t> recorded() const { return recording_.bytes; }
+  // Each case of a table starts on a new document of the fixture's size in its window.
+  void fresh_document() {
+    close_all_documents(false);
+    tbx_flush_events(kTbxEveryEvent, 0);
+    c = create_canvas(60, 100, "/tmp/effects-document.rif", 0x00FFFFFF, false);
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(open_document_window(c, false, ""));
+  }
 };
 
 TEST_F(PictureResize, TheCanvasAndItsLayersScaleAndUndoGivesThemBack) {
@@ -171,18 +184,71 @@ TEST_F(PictureResize, AReductionAveragesAndTheMaskFollows) {
 // resized, is taken back whole: the canvas and its layer as they were, no undo step, the
 // document not marked changed, nothing recorded, and the memory message shown once.
 TEST_F(PictureResize, AResizeThatFailsIsTakenBackWholeWithTheMemoryMessage) {
+  // Something one pixel high comes out of a reduction with none: a layer, a dynamic layer in a
+  // group, a shape's layer mask. Each case adds its item and gives back how to check it is as it was.
+  using Check = std::function<void()>;
   struct Case {
     const char* name;
-    int16_t layer_height;  // a layer one pixel high comes out of a reduction with none
     double scale;
+    std::function<Check()> add;
   };
-  const Case cases[] = {{"a layer fails after the canvas was resized", 1, 0.4},
-                        {"the canvas fails before anything was resized", 20, 0.005}};
+  const auto one_pixel_layer = [this]() -> Check {
+    layer* l = add_layer(10, 20, 1, 30, 0xFF102030);
+    EXPECT_NE(l, nullptr);
+    return [l] {
+      EXPECT_EQ(l->width, 30);
+      EXPECT_EQ(l->height, 1);
+      EXPECT_EQ(at(l, 29, 0), 0xFF102030u);
+      EXPECT_EQ(l->bounds.left, 10);
+      EXPECT_EQ(l->bounds.top, 20);
+    };
+  };
+  const Case cases[] = {
+      {"a layer fails after the canvas was resized", 0.4, one_pixel_layer},
+      {"the canvas fails before anything was resized", 0.005, [this]() -> Check {
+         layer* l = add_layer(10, 20, 20, 30, 0xFF102030);
+         EXPECT_NE(l, nullptr);
+         return [l] {
+           EXPECT_EQ(l->height, 20);
+           EXPECT_EQ(at(l, 29, 19), 0xFF102030u);
+         };
+       }},
+      {"a dynamic layer in a group fails", 0.4, [this]() -> Check {
+         auto* group = new cruiser_group;
+         group->kind = kind_group;
+         auto* d = new cruiser_plugin;
+         EXPECT_NE(init_layer(d, 1, 30, 0xFF102030), nullptr);
+         d->kind = kind_dynamic_layer;
+         d->origin_h = 10;
+         d->origin_v = 20;
+         d->bounds = ShortRect{20, 10, 21, 40};
+         group->append_child(d);
+         c->append_child(group);
+         return [d] {
+           EXPECT_EQ(d->kind, kind_dynamic_layer);
+           EXPECT_EQ(d->width, 30);
+           EXPECT_EQ(d->height, 1);
+         };
+       }},
+      {"a shape's layer mask fails", 0.4, [this]() -> Check {
+         shape* s = add_shape_to_canvas(c, rectangle_points(ShortRect{4, 10, 20, 30}), false);
+         EXPECT_NE(s, nullptr);
+         auto* mask = new LayerMask();
+         EXPECT_TRUE(mask->mask_plane.adopt(IRIP::CreatePictureDatabase(1, 30, 0xFFFFFFFF, tdt_pixel32, 0.0, 0.0), c));
+         mask->bounds = ShortRect{4, 10, 5, 40};
+         s->layer_mask = mask;
+         return [s, mask] {
+           EXPECT_EQ(shape_points(*s)[0].anchor[0], 10 * 65536);
+           EXPECT_EQ(mask->bounds.bottom, 5);
+           EXPECT_EQ(mask->bounds.right, 40);
+         };
+       }},
+  };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
+    ASSERT_NO_FATAL_FAILURE(fresh_document());
     fill(c, 0x00204060);
-    layer* l = add_layer(10, 20, k.layer_height, 30, 0xFF102030);
-    ASSERT_NE(l, nullptr);
+    const Check as_it_was = k.add();
     c->document_changed.changed = 0;
     const ListNode* newest = c->undo_records.next;
     recording_.bytes.clear();
@@ -196,11 +262,7 @@ TEST_F(PictureResize, AResizeThatFailsIsTakenBackWholeWithTheMemoryMessage) {
     EXPECT_EQ(c->width, 100);
     EXPECT_EQ(c->height, 60);
     EXPECT_EQ(at(c, 99, 59), 0x00204060u);
-    EXPECT_EQ(l->width, 30);
-    EXPECT_EQ(l->height, k.layer_height);
-    EXPECT_EQ(at(l, 29, static_cast<int16_t>(k.layer_height - 1)), 0xFF102030u);
-    EXPECT_EQ(l->bounds.left, 10);
-    EXPECT_EQ(l->bounds.top, 20);
+    as_it_was();
   }
 }
 

@@ -10,8 +10,6 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/LayerMask.h"
-#include "document/undo/undo_checkpoint.h"
-#include "document/undo/undo_pool.h"
 #include "document/undo/undo_record.h"
 #include "selection/channel_list.h"
 #include "selection/mask_channels.h"
@@ -134,15 +132,6 @@ ChannelEntry* add_canvas_channel(canvas* c, const unsigned char* name) {
   ChannelEntry* e = new_channel_entry(c, c, kChannelEntryCanvasMask, pstring_text(mask->name), mask);
   if (!e) remove_mask_channel(c, mask);
   return e;
-}
-
-void drop_newest_undo_record(canvas* c) {
-  end_undo_checkpoint();
-  if (UndoRecord* r = c ? newest_undo_record(c) : nullptr) {
-    list_unlink(r->link);
-    free_undo_record(r);
-  }
-  update_undo_availability();
 }
 
 void discard_canvas_channel(canvas* c, ChannelEntry* entry) {

@@ -40,9 +40,6 @@ void init_mask_channel(canvas* c, picture* owner, MaskChannel* mask, const unsig
 // A canvas mask channel of the canvas's size with its row at the end of the list (not selected):
 // alert 569 and null when the canvas has its 32 channels, null without memory.
 ChannelEntry* add_canvas_channel(canvas* c, const unsigned char* name);
-// The canvas's newest undo record, begun for a step that cannot be done after all, leaves no
-// trace.
-void drop_newest_undo_record(canvas* c);
 // Takes the row and its mask out again (a command that could not begin its undo step).
 void discard_canvas_channel(canvas* c, ChannelEntry* entry);
 
