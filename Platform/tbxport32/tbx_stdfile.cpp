@@ -142,7 +142,7 @@ bool kept_by_code_page(const std::string& disk_path) {
 std::wstring refusal_reason(const std::string& path) {
   const fs::path p(path);
   if (!kept_by_code_page(p.filename().string()))
-    return L"The file name holds letters that cannot be used in a file name here.\nType the name in other letters.";
+    return L"The file name holds letters that cannot be used in a file name here.\nUse a name in other letters.";
   if (!kept_by_code_page(p.parent_path().string()))
     return L"The folder's name holds letters that cannot be used here.\nChoose another folder.";
   if (program_path(p.filename().string()).size() > static_cast<size_t>(kTbxFileLocationNameMax))
