@@ -130,10 +130,31 @@ bool type_offered(const Request& r, uint32_t type) {
   return std::any_of(r.types.begin(), r.types.end(), [&](uint32_t t) { return t == type || t == kAnyType; });
 }
 
+// Whether the path comes back from the program's code page as it was: a letter the code page
+// lacks turns into '?', which names another file than the one chosen (and two such names the same
+// one).
+bool kept_by_code_page(const std::string& disk_path) {
+  return plat::path_from_ansi(program_path(disk_path).c_str()) == disk_path;
+}
+
+// Why the program cannot be handed the path, in words for the user; empty when the name itself is
+// not at fault.
+std::wstring refusal_reason(const std::string& path) {
+  const fs::path p(path);
+  if (!kept_by_code_page(p.filename().string()))
+    return L"The file name holds letters that cannot be used in a file name here.\nUse a name in other letters.";
+  if (!kept_by_code_page(p.parent_path().string()))
+    return L"The folder's name holds letters that cannot be used here.\nChoose another folder.";
+  if (program_path(p.filename().string()).size() > static_cast<size_t>(kTbxFileLocationNameMax))
+    return L"The file name is too long.\nType a name of at most " + std::to_wstring(kTbxFileLocationNameMax) +
+           L" letters.";
+  return {};
+}
+
 // Fills the reply for the path; false when the dialog cannot accept it.
 bool confirm(const Request& r, const std::string& path, TbxFileReply* reply) {
   *reply = TbxFileReply{};
-  if (path.empty()) return false;
+  if (path.empty() || !kept_by_code_page(path)) return false;
   const std::string named = program_path(path);
   FileLocation location;
   if (tbx_path_to_file_location(named.c_str(), &location, nullptr) != kTbxNoErr || location.name[0] == 0) return false;
@@ -327,11 +348,14 @@ bool accept(Running& s) {
     return true;
   }
   if (!r.save) s.record->Flags |= OFN_FILEMUSTEXIST;
-  if (s.answering) tbx::unexpected_modal(r.kind, r.template_id, "the dialog does not accept \"" + path + "\"");
+  std::wstring reason = refusal_reason(path);
+  if (reason.empty()) reason = L"This file cannot be used here.";
+  if (s.answering)
+    tbx::unexpected_modal(r.kind, r.template_id,
+                          "the dialog does not accept \"" + path + "\": " + plat::path_from_wide(reason.c_str()));
   wchar_t title[256] = {};
   GetWindowTextW(s.native, title, 256);
-  MessageBoxW(s.native, (plat::wide_from_path(path) + L"\nThis file cannot be used here.").c_str(), title,
-              MB_OK | MB_ICONWARNING);
+  MessageBoxW(s.native, (plat::wide_from_path(path) + L"\n" + reason).c_str(), title, MB_OK | MB_ICONWARNING);
   return false;
 }
 

@@ -505,6 +505,47 @@ TEST_F(StdFileTest, AccentedNamesReachTheProgramInItsCodePageForSaveAndOpen) {
   }
 }
 
+// A name the program cannot be handed as it stands is refused with its reason: letters its code
+// page lacks (which would come back as '?' and name another file, two such names the same one),
+// in the name or in the folder, and a name longer than a file location holds. Nothing is chosen.
+TEST_F(StdFileTest, ANameTheProgramCannotHoldIsRefusedWithItsReason) {
+  const uint32_t table[] = {fourcc("RIFF")};
+  const std::string cjk_folder = folder_ + "/\xE7\x94\xBB";
+  std::error_code ec;
+  std::filesystem::create_directory(cjk_folder, ec);
+  const struct {
+    std::string path;
+    const char* reason;
+  } cases[] = {
+      {folder_ + "/\xE6\xB8\xAF \xE5\xA4\x9C.rif", "letters"},
+      {cjk_folder + "/harbour.rif", "letters"},
+      {folder_ + "/" + std::string(61, 'h') + ".rif", "too long"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    tbx_set_file_dialog_types(1, 0, table);
+    tbxtest_push_file_answer(1, c.path.c_str());
+    TbxFileReply reply;
+    try {
+      tbx_standard_put_file(ShortPoint{40, 40}, tbxtest::PStr("Save"), tbxtest::PStr("x"), &reply, 0, nullptr);
+      ADD_FAILURE() << "the name was taken as " << tbxtest::text_of(reply.name);
+    } catch (const TbxUnexpectedModal& e) {
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+    }
+    tbx_set_file_dialog_types(0, -1, nullptr);
+    EXPECT_EQ(reply.good, 0);
+  }
+  // A name of 63 letters in the code page, accented ones included, is taken.
+  const std::string longest = folder_ + "/" + std::string(56, 'h') + "\xC3\xA9t\xC3\xA9.rif";
+  tbx_set_file_dialog_types(1, 0, table);
+  tbxtest_push_file_answer(1, longest.c_str());
+  TbxFileReply reply;
+  tbx_standard_put_file(ShortPoint{40, 40}, tbxtest::PStr("Save"), tbxtest::PStr("x"), &reply, 0, nullptr);
+  tbx_set_file_dialog_types(0, -1, nullptr);
+  EXPECT_EQ(reply.good, 1);
+  EXPECT_EQ(reply.name[0], 63);
+}
+
 // The type box promises no more than the dialog lists: an entry of every known type comes first
 // only when there are several.
 TEST_F(StdFileTest, TheTypeBoxListsEveryKnownTypeOnlyWhenItOffersSeveral) {

@@ -937,3 +937,49 @@ TEST_F(NativeRoundTrip, AWetWatercolourLayerReopensWetWithItsWaterAndPigment) {
   release_cruiser(back);
   release_cruiser(c);
 }
+
+// Impasto paint keeps its height: the depth of an image layer and of the canvas reopens value for
+// value at its place, beside a channel whose plane comes before it in the file, and a layer that
+// was painted flat reopens without a depth plane of its own.
+TEST_F(NativeRoundTrip, ImpastoDepthOfALayerAndOfTheCanvasReopensAsPainted) {
+  canvas* c = make_canvas(40, 50, folder + "/thick.rif");
+  ASSERT_NE(c, nullptr);
+  layer* thick = add_layer(c, ShortRect{4, 6, 30, 44}, 2, "Thick paint");
+  layer* flat = add_layer(c, ShortRect{0, 0, 10, 10}, 3, "Flat");
+  ASSERT_TRUE(thick && flat);
+  c->append_child(thick);
+  c->append_child(flat);
+  ASSERT_TRUE(ensure_impasto_map(c));
+  ASSERT_TRUE(ensure_depth_database(thick));
+  ASSERT_NE(new_mask_channel(thick, thick->height, thick->width), nullptr);
+  // Runs of depth at canvas positions: ridges on the layer, a trough on the canvas.
+  auto put = [](picture* p, int16_t v, int16_t h, std::vector<uint32_t> values) {
+    p->plane_database(plane_depth)->pb_put_nomask(static_cast<int16_t>(v - p->origin_v),
+                                                  static_cast<int16_t>(h - p->origin_h),
+                                                  static_cast<int16_t>(values.size()), values.data());
+  };
+  auto row_of = [](picture* p, int16_t v, int16_t h, int16_t n) {
+    std::vector<uint32_t> out(n);
+    p->plane_database(plane_depth)->pb_get_extended(static_cast<int16_t>(v - p->origin_v),
+                                                    static_cast<int16_t>(h - p->origin_h), n, out.data());
+    return out;
+  };
+  put(thick, 5, 10, {0x9000, 0xA000, 0xC000, 0xFFFF});
+  put(thick, 29, 40, {0x8100, 0x8200, 0x8300, 0x8400});
+  put(c, 12, 14, {0x4000, 0x7000, 0x8000});
+
+  canvas* back = read_from_string(write_to_string(c));
+  ASSERT_NE(back, nullptr);
+  const std::vector<cruiser*> top = children_of(back);
+  ASSERT_EQ(top.size(), 2u);
+  auto* thick_back = static_cast<picture*>(top[0]);
+  ASSERT_NE(thick_back->plane_database(plane_depth), nullptr) << "the painted layer keeps its depth";
+  EXPECT_EQ(row_of(thick_back, 5, 8, 8), row_of(thick, 5, 8, 8));
+  EXPECT_EQ(row_of(thick_back, 29, 38, 6), row_of(thick, 29, 38, 6)) << "the last row and column";
+  EXPECT_EQ(mask_channels_of(*thick_back).size(), 1u);
+  ASSERT_NE(back->plane_database(plane_depth), nullptr) << "the canvas keeps its depth";
+  EXPECT_EQ(row_of(back, 12, 12, 6), row_of(c, 12, 12, 6));
+  EXPECT_EQ(static_cast<picture*>(top[1])->plane_database(plane_depth), nullptr);
+  release_cruiser(back);
+  release_cruiser(c);
+}
