@@ -24,6 +24,7 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "document/tree/MaskChannel.h"
+#include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
 #include "effects/current_gradient.h"
@@ -274,6 +275,22 @@ TEST_F(FillCommand, WithoutASelectionTheWholeCanvasIsFilledRecordedAndUndoneInOn
   EXPECT_TRUE(c->document_changed.changed);
   undo_last_operation(false);
   EXPECT_EQ(at(c, 80, 50) & 0x00FFFFFF, kPaper);
+}
+
+// A document that is not open in its window (on its way to or from one) has no area to fill: the
+// fill is not done, fills nothing over an area left from before, and records nothing.
+TEST_F(FillCommand, ADocumentWithoutItsWindowIsNotFilledAndNothingIsRecorded) {
+  canvas* unshown = create_canvas(40, 40, "/tmp/unshown.rif", kPaper, false);
+  ASSERT_NE(unshown, nullptr);
+  unshown->operation_rect = ShortRect{0, 0, 40, 40};  // what an earlier command left
+  current_canvas = unshown;
+  EXPECT_FALSE(run_fill(kFillWithColour, true));
+  EXPECT_EQ(at(unshown, 10, 10) & 0x00FFFFFF, kPaper);
+  EXPECT_EQ(recorded_text(), "");
+  EXPECT_FALSE(unshown->document_changed.changed);
+  EXPECT_EQ(newest_undo_record(unshown), nullptr);
+  current_canvas = c;
+  release_cruiser(unshown);
 }
 
 TEST_F(FillCommand, EachSelectionKindFillsItsOwnArea) {
