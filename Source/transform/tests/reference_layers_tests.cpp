@@ -245,8 +245,16 @@ TEST_F(ReferenceLayers, ATurnedLayerCarriesItsOtherPlanesWithItsColour) {
         EXPECT_EQ(value_of(p, plane, h, v), kEmptyDepthOrWetValue) << what << " " << plane << " at " << h << "," << v;
     }
   };
+  init_brush_engine();
+  l->wet_layer = new DirezazIda(l, kWetPaintSetting, false);
   render_transformed_layer(l);
   expect_block(l, "reference");
+  // The wet paint spreads and dries where it now lies (data coordinates of the new planes).
+  const Rect wet = l->wet_layer->GetWetRect();
+  EXPECT_EQ(wet.top, 102 - l->origin_v);
+  EXPECT_EQ(wet.left, 98 - l->origin_h);
+  EXPECT_EQ(wet.bottom, 104 - l->origin_v);
+  EXPECT_EQ(wet.right, 100 - l->origin_h);
   commit_layer_transform(l);
   auto* plain = dynamic_cast<layer*>(c->current_layer);
   ASSERT_NE(plain, nullptr);
