@@ -60,7 +60,9 @@ ShortRect layer_over_canvas(const canvas& c, const picture& l) {
 
 bool choose_fill_target(canvas* c) {
   uint8_t plain = 0, on_layer = 0, on_channel = 0, whole = 0;
-  compute_operation_rect(c, &plain, &on_layer, &on_channel, &whole, false);
+  // A document not open in its window has no area of its own: the rectangle left from an earlier
+  // command is not this fill's.
+  if (!compute_operation_rect(c, &plain, &on_layer, &on_channel, &whole, false)) return false;
   FillState& s = fill_state();
   if (!on_layer) {
     s.fill_canvas = c;

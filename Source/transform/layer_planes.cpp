@@ -16,7 +16,7 @@ bool give_plane_like(picture* made, const picture& item, int16_t plane) {
 
 void take_planes_of(layer* l, layer* fresh, const ShortRect& rect) {
   for (int16_t plane = plane_colour; plane < kPicturePlanes; ++plane) {
-    // A plane fresh was not given stays with the layer (a layer transform redraws only colour).
+    // A plane fresh was not given (one that is neither resampled nor the layer's) stays with the layer.
     if (plane != plane_colour && !fresh->planes[plane].in_use()) continue;
     std::swap(l->planes[plane], fresh->planes[plane]);
     l->planes[plane].owner = l;

@@ -15,6 +15,7 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_layer_stack.h"
 #include "document/undo/undo_notes.h"
+#include "paint/digital_wet_paint.h"
 #include "paint/picture_sampling.h"
 #include "PicDB/picture_database.h"
 #include "scripts/script_registry.h"
@@ -95,6 +96,16 @@ void rebuild_transform_outline(layer* l, const picture& source) {
 
 void set_current(canvas* c, cruiser* item) { c->set_current_layer(item); }
 
+// Gives made every plane beyond colour that the layer or its source carries, made like the layer's
+// own (or, where the layer has none yet, the source's), so the transform carries it with the colour.
+bool give_planes_to_follow(picture* made, const picture& l, const picture& source) {
+  for (int16_t plane : kResampledPlanes) {
+    const picture* model = l.planes[plane].in_use() ? &l : source.planes[plane].in_use() ? &source : nullptr;
+    if (model && !give_plane_like(made, *model, plane)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 picture* transform_source_of(const layer& l) {
@@ -139,6 +150,23 @@ int32_t resample_transformed_layer(layer* l) {
       }
     }
     to->pb_put(static_cast<int16_t>(y - l->origin_v), static_cast<int16_t>(b.left - l->origin_h), w, row.data());
+    // The other planes take the source's value under the centre each colour pixel was sampled at:
+    // water, packed pigment, ink amounts, depth and wet paint are not colours to be blended.
+    const int32_t centre = interpolation == kNearestNeighbour ? kHalf : 0;
+    for (int16_t plane : kResampledPlanes) {
+      IPictureDatabase* values = l->plane_database(plane);
+      if (!values) continue;
+      IPictureDatabase* source_values = source->plane_database(plane);
+      const uint32_t empty = source_values ? source_values->GetConstValue() : values->GetConstValue();
+      int32_t px = start_x + centre, py = start_y + centre;
+      for (int16_t i = 0; i < w; ++i, px += xx, py += yx) {
+        const int32_t h = px >> 16, v = py >> 16;
+        const bool inside = source_values && px >= 0 && py >= 0 && h < source->width && v < source->height;
+        row[static_cast<size_t>(i)] =
+            inside ? source_values->GetPixel(static_cast<int16_t>(v), static_cast<int16_t>(h)) : empty;
+      }
+      values->pb_put(static_cast<int16_t>(y - l->origin_v), static_cast<int16_t>(b.left - l->origin_h), w, row.data());
+    }
     start_x += xy;
     start_y += yy;
   }
@@ -158,6 +186,10 @@ void start_free_transform() {
   set_identity_transform(t, l->bounds.left * kOne, l->bounds.top * kOne);
   const ShortRect rect = transformed_rect_bounds(t, l->bounds);
   layer* fresh = create_layer_for_rect(c, rect, kClearedPixel);
+  if (fresh && !give_planes_to_follow(fresh, *fresh, *l)) {
+    release_cruiser(fresh);
+    fresh = nullptr;
+  }
   if (!fresh) {
     tbx_beep(1);
     return;
@@ -176,7 +208,6 @@ void start_free_transform() {
   fresh->transform_values = t;
   fresh->transform_state = transform_in_progress;
   fresh->transform_source = l;
-  if (l->plane_database(plane_depth)) ensure_depth_database(fresh);
   ++l->use_count;
   fresh->transform_values.bytes[0] = l->attributes.mask_enabled;  // the source's mask is kept
   fresh->transform_values.shorts[1] = 1;
@@ -217,12 +248,20 @@ void render_transformed_layer(cruiser* item) {
   if (!source) return;
   const ShortRect rect = transformed_rect_bounds(l->transform_values, source->bounds);
   layer* fresh = create_layer_for_rect(current_canvas, rect, kClearedPixel);
+  if (fresh && !give_planes_to_follow(fresh, *l, *source)) {
+    release_cruiser(fresh);
+    fresh = nullptr;
+  }
   if (!fresh) {
     tbx_beep(1);
     return;
   }
   take_planes_of(l, fresh, rect);
+  // A fifth plane is scratch that no resampled layer keeps.
+  if (l->plane_database(plane_wet_2)) l->planes[plane_wet_2].release();
   resample_transformed_layer(l);
+  // The wet paint now lies elsewhere in its plane, so it must spread and dry there.
+  find_wet_area_again(l);
   rebuild_transform_outline(l, *source);
 }
 

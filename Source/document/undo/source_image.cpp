@@ -25,6 +25,7 @@
 #include "document/undo/undo_pool.h"
 #include "effects/fill_command.h"
 #include "effects/fill_settings.h"
+#include "effects/wet_layer_drying.h"
 #include "files/open_flow.h"
 #include "Framework/StringTable.h"
 #include "PicDB/picture_database.h"
@@ -125,10 +126,15 @@ void canvas::use_open_image() {
   const TileLossWatch watch(this);
   UndoGroupScope group(this, kCanvasCategory, L"Source Image");
   // The painting is cleared to its paper below: wet paint the tile engine could not dry whole
-  // would be lost under it, so the command stops with the picture as it is.
-  if (wet_layer && !wet_layer->DryAll(this, wet_fringe_value)) {
-    error_alert(kTilesLostMessage);
-    return;
+  // would be lost under it, so the command stops with the picture as it was. The drying is kept
+  // as the Dry command keeps it, so taking the command back gives the paint back wet.
+  if (wet_layer) {
+    checkpoint_canvas_pixels(this, bounds, kDryWetLayerOpcode);
+    if (!wet_layer->DryAll(this, wet_fringe_value)) {
+      watch.take_back();
+      error_alert(kTilesLostMessage);
+      return;
+    }
   }
   drop_selected_layers(this, true);
   if (!set_source_image(this)) {

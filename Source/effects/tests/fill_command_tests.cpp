@@ -17,6 +17,7 @@
 #include "color/current_colours.h"
 #include "commands/menu_state.h"
 #include "desktop.h"
+#include "direzazida.h"
 #include "app/dialogs/effect_preview.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
@@ -24,6 +25,7 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "document/tree/MaskChannel.h"
+#include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
 #include "effects/current_gradient.h"
@@ -37,6 +39,7 @@
 #include "palettes/small_pixmap.h"
 #include "PicDB/picture_database.h"
 #include "program_alerts.h"
+#include "rip.h"
 #include "script_lines.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
@@ -99,6 +102,7 @@ class FillCommand : public ::testing::Test {
     shown_.close();
     set_painting_colour(0);
     reset_current_colours();
+    release_scratch_tiles();  // the window drew wet paint through tiles of this engine
     tiles_.stop();
   }
   static uint32_t at(picture* p, int16_t x, int16_t y) { return p->plane_database(plane_colour)->GetPixel(y, x); }
@@ -261,6 +265,25 @@ TEST_F(FillCommand, UseOpenImageMakesTheSourceImageClearsToPaperAndRenamesInOneS
   EXPECT_EQ(at(c, 10, 10) & 0x00FFFFFF, paint);
 }
 
+// The wet paint dried before the clearing comes back wet when the command is taken back.
+TEST_F(FillCommand, UseOpenImageTakenBackGivesTheWetPaintBackWet) {
+  init_brush_engine();  // the wet paint reaches the planes through the host's table
+  ASSERT_TRUE(c->planes[plane_wet_1].adopt(IRIP::CreatePictureDatabase(c->width, c->height, 0, tdt_pixel32, 0.0, 0.0), c));
+  const uint32_t paint = 0x80204060;
+  const std::vector<uint32_t> row(20, paint);
+  c->plane_database(plane_wet_1)->pb_put(10, 10, 20, row.data());
+  c->wet_layer = new DirezazIda(c, 0, false);
+  c->wet_layer->SetWetRect(c);
+  c->paper_colour = kPaper;
+  c->use_open_image();
+  ASSERT_TRUE(has_source_image(c));
+  ASSERT_NE(c->plane_database(plane_wet_1)->GetPixel(10, 15), paint) << "dried into the source image";
+  undo_last_operation(false);
+  EXPECT_FALSE(has_source_image(c));
+  EXPECT_EQ(c->plane_database(plane_wet_1)->GetPixel(10, 15), paint);
+  EXPECT_EQ(at(c, 15, 10) & 0x00FFFFFF, kPaper) << "not dried into the pixels";
+}
+
 TEST_F(FillCommand, WithoutASelectionTheWholeCanvasIsFilledRecordedAndUndoneInOneStep) {
   fill_opacity_setting = 0.5;
   ASSERT_TRUE(run_fill(kFillWithColour, true));
@@ -274,6 +297,22 @@ TEST_F(FillCommand, WithoutASelectionTheWholeCanvasIsFilledRecordedAndUndoneInOn
   EXPECT_TRUE(c->document_changed.changed);
   undo_last_operation(false);
   EXPECT_EQ(at(c, 80, 50) & 0x00FFFFFF, kPaper);
+}
+
+// A document that is not open in its window (on its way to or from one) has no area to fill: the
+// fill is not done, fills nothing over an area left from before, and records nothing.
+TEST_F(FillCommand, ADocumentWithoutItsWindowIsNotFilledAndNothingIsRecorded) {
+  canvas* unshown = create_canvas(40, 40, "/tmp/unshown.rif", kPaper, false);
+  ASSERT_NE(unshown, nullptr);
+  unshown->operation_rect = ShortRect{0, 0, 40, 40};  // what an earlier command left
+  current_canvas = unshown;
+  EXPECT_FALSE(run_fill(kFillWithColour, true));
+  EXPECT_EQ(at(unshown, 10, 10) & 0x00FFFFFF, kPaper);
+  EXPECT_EQ(recorded_text(), "");
+  EXPECT_FALSE(unshown->document_changed.changed);
+  EXPECT_EQ(newest_undo_record(unshown), nullptr);
+  current_canvas = c;
+  release_cruiser(unshown);
 }
 
 TEST_F(FillCommand, EachSelectionKindFillsItsOwnArea) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "document/tree/canvas.h"
@@ -21,6 +22,7 @@
 #include "selection/layer_moves.h"
 #include "transform/reference_layers.h"
 #include "transform/reference_transform.h"
+#include "transform/layer_planes.h"
 #include "transform/ReferenceRecord.h"
 #include "transform/scale_layer.h"
 #include "transform/transform_mapping.h"
@@ -154,6 +156,12 @@ TEST_F(ReferenceLayers, AFreeTransformPutsAReferenceOfTheCurrentLayerInItsPlaceA
       l->plane_database(plane_colour)->pb_put(static_cast<int16_t>(40 + y - l->origin_v),
                                             static_cast<int16_t>(30 + x - l->origin_h), 1, &v);
     }
+  // Impasto on one pixel, which the reference must show where the colour is.
+  ASSERT_TRUE(l->planes[plane_depth].create_blank(l, l->width, l->height, kEmptyDepthOrWetValue, tdt_pixel32, 1, 0.0,
+                                                  0.0));
+  const uint32_t raised = 0x40001234;
+  l->plane_database(plane_depth)->pb_put(static_cast<int16_t>(45 - l->origin_v), static_cast<int16_t>(37 - l->origin_h),
+                                         1, &raised);
   l->name = "Sketch";
   l->attributes.opacity = 0x8000;
   l->composite_method = 3;
@@ -176,6 +184,13 @@ TEST_F(ReferenceLayers, AFreeTransformPutsAReferenceOfTheCurrentLayerInItsPlaceA
   EXPECT_EQ(ref->bounds.bottom, 50);
   for (int y : {0, 9})
     for (int x : {0, 7, 19}) EXPECT_EQ(at(ref, 30 + x, 40 + y), pattern(x, y)) << x << "," << y;
+  ASSERT_NE(ref->plane_database(plane_depth), nullptr);
+  for (auto [h, v, depth] : {std::tuple{37, 45, raised}, {38, 45, kEmptyDepthOrWetValue}}) {
+    uint32_t value = 0;
+    ref->plane_database(plane_depth)->pb_get(static_cast<int16_t>(v - ref->origin_v),
+                                             static_cast<int16_t>(h - ref->origin_h), 1, &value);
+    EXPECT_EQ(value, depth) << h << "," << v;
+  }
   EXPECT_EQ(ref->name, "Sketch");
   EXPECT_EQ(ref->attributes.opacity, 0x8000);
   EXPECT_EQ(ref->composite_method, 3);
@@ -192,6 +207,59 @@ TEST_F(ReferenceLayers, AFreeTransformPutsAReferenceOfTheCurrentLayerInItsPlaceA
   EXPECT_EQ(below->link.next, &l->link);
   EXPECT_EQ(l->transform_state, transform_none);
   EXPECT_EQ(at(l, 37, 45), pattern(7, 5));
+}
+
+// Every plane the source carries follows its colour through the transform: turned a quarter
+// about its corner (30, 40) and put at (100, 100), the 2 x 2 block at source pixel (2, 1) lies at
+// (98, 102) to (100, 104), in the reference and again in the plain layer a commit leaves.
+TEST_F(ReferenceLayers, ATurnedLayerCarriesItsOtherPlanesWithItsColour) {
+  layer* l = reference_of_source();
+  for (int16_t plane : kResampledPlanes) {
+    ASSERT_TRUE(source->planes[plane].create_blank(source, source->width, source->height, kEmptyDepthOrWetValue,
+                                                   tdt_pixel32, 1, 0.0, 0.0));
+    const uint32_t painted = 0x40000000u + static_cast<uint32_t>(plane);
+    for (int16_t v = 1; v < 3; ++v)
+      for (int16_t h = 2; h < 4; ++h) source->plane_database(plane)->pb_put(v, h, 1, &painted);
+  }
+  set_transform_value(l->transform_values, kDestX, 100 << 16);
+  set_transform_value(l->transform_values, kDestY, 100 << 16);
+  for (auto [at, value] : {std::pair{kForwardXX, 0}, {kForwardXY, -1}, {kForwardYX, 1}, {kForwardYY, 0},
+                           {kBackwardXX, 0}, {kBackwardXY, 1}, {kBackwardYX, -1}, {kBackwardYY, 0}})
+    set_transform_value(l->transform_values, at, value << 16);
+  const auto value_of = [](picture* p, int16_t plane, int h, int v) {
+    uint32_t value = 0;
+    p->plane_database(plane)->pb_get(static_cast<int16_t>(v - p->origin_v), static_cast<int16_t>(h - p->origin_h), 1,
+                                     &value);
+    return value;
+  };
+  const auto expect_block = [&](picture* p, const char* what) {
+    ASSERT_EQ(p->bounds.left, 90) << what;
+    ASSERT_EQ(p->bounds.bottom, 120) << what;
+    EXPECT_EQ(at(p, 99, 102), pattern(2, 1)) << what;  // the colour of the block's first pixel
+    for (int16_t plane : kResampledPlanes) {
+      ASSERT_NE(p->plane_database(plane), nullptr) << what << " " << plane;
+      const uint32_t painted = 0x40000000u + static_cast<uint32_t>(plane);
+      for (auto [h, v] : {std::pair{98, 102}, {99, 103}})
+        EXPECT_EQ(value_of(p, plane, h, v), painted) << what << " " << plane << " at " << h << "," << v;
+      for (auto [h, v] : {std::pair{97, 102}, {98, 101}, {99, 104}, {92, 110}})
+        EXPECT_EQ(value_of(p, plane, h, v), kEmptyDepthOrWetValue) << what << " " << plane << " at " << h << "," << v;
+    }
+  };
+  init_brush_engine();
+  l->wet_layer = new DirezazIda(l, kWetPaintSetting, false);
+  render_transformed_layer(l);
+  expect_block(l, "reference");
+  // The wet paint spreads and dries where it now lies (data coordinates of the new planes).
+  const Rect wet = l->wet_layer->GetWetRect();
+  EXPECT_EQ(wet.top, 102 - l->origin_v);
+  EXPECT_EQ(wet.left, 98 - l->origin_h);
+  EXPECT_EQ(wet.bottom, 104 - l->origin_v);
+  EXPECT_EQ(wet.right, 100 - l->origin_h);
+  commit_layer_transform(l);
+  auto* plain = dynamic_cast<layer*>(c->current_layer);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_EQ(plain->transform_state, transform_none);
+  expect_block(plain, "committed");
 }
 
 TEST_F(ReferenceLayers, ATypedTransformKeepsTheSourcesCentreInPlaceAndUndoGivesTheOldOneBack) {
