@@ -172,6 +172,24 @@ TEST_F(SelectionListPalette, TheWindowListsTheLibrarysPathsAndAClickMakesOneTheC
                                              static_cast<int16_t>(target.right - 3)}), -1);
 }
 
+// The library is open before the palette is made (as at start-up): the path chosen at first,
+// the first, is named in the "Current Selection" field beside its thumbnail.
+TEST_F(SelectionListPalette, ThePathChosenWhenThePaletteIsMadeIsNamedBesideItsThumbnail) {
+  store_paths("Paths.lib", 3);
+  ASSERT_TRUE(open_selection_library(tbxtest::PStr("Paths.lib"), volume_, folder_id_));
+  ASSERT_TRUE(open_selection_list_palette());
+  CSelectionBuddy* list = find_selection_list_buddy();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->ItemCount(), 3);
+  EXPECT_EQ(list->Selection(), 1);
+  const text_object* field = nullptr;
+  for (palette_obj* o = next_bound_control(nullptr, kSelectionPreviewControl); o && !field;
+       o = next_bound_control(o, kSelectionPreviewControl))
+    field = dynamic_cast<const text_object*>(o);
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(text_of(field->control_name), "Path 1");
+}
+
 TEST_F(SelectionListPalette, ALongListScrollsWithinItsLinesAndAPathWithoutThumbnailIsNotListed) {
   store_paths("Long.lib", 12);
   // One path loses its thumbnail while the library is open (opening would make it again).
