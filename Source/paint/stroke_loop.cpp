@@ -473,7 +473,7 @@ void stroke_first_point(BrushSavePnt* p) {
   p->v -= ov;
 
   begin_recorded_stroke();
-  append_recorded_point(*p);
+  append_recorded_point(p);
 
   if (current_brush_variant.stroke_type == brush::kStrokeMulti) {
     if (brush_samples_clone_source()) {
@@ -517,7 +517,7 @@ void stroke_next_point(BrushSavePnt* p) {
   StrokeState& st = stroke_state;
   p->h -= paint_target_origin_h() * 65536;
   p->v -= paint_target_origin_v() * 65536;
-  append_recorded_point(*p);
+  append_recorded_point(p);
   if (st.store_points) {
     if (stored_stroke.points && stored_stroke.count < kStoredStrokeCapacity)
       stored_stroke.points[stored_stroke.count++] = *p;

@@ -66,6 +66,13 @@ BrushSavePnt point_from_values(const int32_t* v, int values) {
 
 uint16_t limit16(int32_t value) { return static_cast<uint16_t>(std::clamp<int32_t>(value, 0, 0xFFFF)); }
 int32_t from16(uint16_t value) { return value == 0xFFFF ? 0x10000 : value; }
+uint8_t pressure_byte(int32_t pressure) { return static_cast<uint8_t>(limit16(pressure) >> 8); }
+int32_t from_pressure_byte(uint8_t b) { return b == 0xFF ? 0x10000 : b * 256; }
+// The low 16 bits of the tick step, at most one byte's worth.
+uint8_t time_step(int32_t from, int32_t to) {
+  const auto dt = static_cast<uint16_t>(static_cast<uint16_t>(to) - static_cast<uint16_t>(from));
+  return static_cast<uint8_t>(std::min<uint16_t>(dt, 255));
+}
 
 void put16(ScriptSession* out, int32_t value) {
   const int16_t v = static_cast<int16_t>(value);
@@ -247,9 +254,7 @@ void encode_stroke_points(const BrushSavePnt* points, int16_t n, ScriptSession* 
       put16(out, d);
       rebuilt_v += d * 256;
     }
-    const uint16_t dt = static_cast<uint16_t>(static_cast<uint16_t>(p.time) - static_cast<uint16_t>(points[i - 1].time));
-    const uint8_t bytes[2] = {static_cast<uint8_t>(std::min<uint16_t>(dt, 255)),
-                              static_cast<uint8_t>(limit16(p.pressure) >> 8)};
+    const uint8_t bytes[2] = {time_step(points[i - 1].time, p.time), pressure_byte(p.pressure)};
     session_put_bytes(out, bytes, 2, kScriptRaw);
     if (sub & kRunTilt) put16(out, limit16(p.tilt));
     if (sub & kRunBearing) put16(out, limit16(p.bearing));
@@ -294,7 +299,7 @@ bool read_point_record(ScriptSession* session, const ScriptRecordHeader& header,
     uint8_t bytes[2];
     if (session_get_bytes(session, bytes, 2, kScriptRaw) != 0) return false;
     p.time += bytes[0];
-    p.pressure = bytes[1] == 0xFF ? 0x10000 : bytes[1] * 256;
+    p.pressure = from_pressure_byte(bytes[1]);
     if (sub & kRunTilt) {
       if (!get16(session, &w)) return false;
       p.tilt = from16(w);
@@ -332,10 +337,28 @@ void begin_recorded_stroke() {
   record_opcode(kOpStrokeStart);
 }
 
-void append_recorded_point(const BrushSavePnt& p) {
+void round_to_run_precision(const BrushSavePnt& first, const BrushSavePnt& previous, BrushSavePnt* p) {
+  // Narrow steps are floored to 1/256 pixel from the point before, as the writer does; a wide
+  // step is kept whole.
+  auto narrow = [](int32_t from, int32_t* to) {
+    if (!wide_step(from, *to)) *to = from + static_cast<int32_t>(((static_cast<int64_t>(*to) - from) >> 8) * 256);
+  };
+  narrow(previous.h, &p->h);
+  narrow(previous.v, &p->v);
+  p->time = previous.time + time_step(previous.time, p->time);
+  p->pressure = from_pressure_byte(pressure_byte(p->pressure));
+  // A pen value that never leaves the run's first is not written, and so stays whole.
+  for (auto field : {&BrushSavePnt::tilt, &BrushSavePnt::bearing, &BrushSavePnt::rotation, &BrushSavePnt::wheel})
+    if (p->*field != first.*field) p->*field = from16(limit16(p->*field));
+}
+
+void append_recorded_point(BrushSavePnt* p) {
   RecordingBuffer& b = recording_buffer;
   if (b.count >= kRecordingBufferPoints) b.count = 0;
-  b.points[b.count++] = p;
+  // While a session records, the stroke paints the values its record keeps, so that playing
+  // the script paints the same pixels; the run's first point is written whole.
+  if (b.count > 0 && any_session_recording()) round_to_run_precision(b.points[0], b.points[b.count - 1], p);
+  b.points[b.count++] = *p;
   if (b.count >= kRecordingBufferPoints) {
     flush_recorded_points();
     b.count = 0;

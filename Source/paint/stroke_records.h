@@ -56,13 +56,19 @@ extern RecordingBuffer recording_buffer;
 // The live stroke's recording: the start record, one point, and the end record (buffered
 // points first).
 void begin_recorded_stroke();
-void append_recorded_point(const BrushSavePnt& p);
+// While a session records, a point after a run's first is rounded in place to what the run
+// keeps of it (see round_to_run_precision).
+void append_recorded_point(BrushSavePnt* p);
 void end_recorded_stroke();
 
 // Writes the buffer as one record to every recording session, or to one session; the count is
 // left for the caller.
 void flush_recorded_points();
 void write_buffered_points(ScriptSession* session);
+// Rounds p to the values it reads back as when written in a run after previous, the run
+// starting at first: positions in 1/256 pixel, ticks in steps of at most 255, pressure in
+// 1/256 and pen values that change within the run held to 0 to 1.0.
+void round_to_run_precision(const BrushSavePnt& first, const BrushSavePnt& previous, BrushSavePnt* p);
 // The record of n points (nothing for none), as both writers write it.
 void encode_stroke_points(const BrushSavePnt* points, int16_t n, ScriptSession* out);
 // Reads the body of a point record of any of the six forms; false when it cannot be read.

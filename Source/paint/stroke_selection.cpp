@@ -133,7 +133,7 @@ void stroke_frisket_path(Frisket* f) {
       BrushSavePnt p = path_sample(f->points[static_cast<size_t>(i)], i);
       if (i == 0) {
         begin_recorded_stroke();
-        append_recorded_point(p);
+        append_recorded_point(&p);
         stroke_state.live_redraw = 1;
         if (brush_samples_clone_source() && !clone_source) {
           painted = false;
@@ -141,7 +141,7 @@ void stroke_frisket_path(Frisket* f) {
         }
         engine_first_point(&p);
       } else {
-        append_recorded_point(p);
+        append_recorded_point(&p);
         if (stroke_state.stroke_aborted || check_abort_keys()) continue;
         engine_next_point(&p, false);
       }

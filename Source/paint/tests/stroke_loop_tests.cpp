@@ -94,7 +94,11 @@ TEST_F(StrokeLoop, RecordStrokeKeepsTheFirst1200SamplesAndTheSessionKeepsAll) {
   EXPECT_EQ(recorded_points(session_).size(), 1300u);
   // Stored positions are relative to the centre of the first 1200 samples.
   const double last_x = 10 + 190.0 * 1199 / 1299, last_y = 10 + 140.0 * 1199 / 1299;
-  EXPECT_EQ(stored_stroke.centre_h, static_cast<int32_t>((std::lround(10 * 65536.0) + std::lround(last_x * 65536)) / 2));
+  // The session records the stroke, so the stored samples are the recorded ones, within
+  // 1/256 pixel of the pen's.
+  const std::vector<BrushSavePnt> recorded = recorded_points(session_);
+  EXPECT_NEAR(recorded[1199].h, std::lround(last_x * 65536), 255);
+  EXPECT_EQ(stored_stroke.centre_h, static_cast<int32_t>((std::lround(10 * 65536.0) + recorded[1199].h) / 2));
   EXPECT_EQ(stored_stroke.points[0].h + stored_stroke.centre_h, 10 << 16);
   EXPECT_EQ(stored_stroke.first_to_centre_h, stored_stroke.centre_h - (10 << 16));
   EXPECT_EQ(stored_stroke.bounds_left, (10 << 16) - stored_stroke.centre_h);
@@ -149,11 +153,14 @@ TEST_F(StrokeLoop, UseStrokeDataTakesPenValuesFromTheStoredStrokeThenPressureZer
   stroke_state.use_stroke_data = 1;
   paint_stroke(10, 10, 40, 10, 11);
   const std::vector<EngineCall>& calls = fake_engine_log().calls;
+  const std::vector<BrushSavePnt> recorded = recorded_points(session_);
   ASSERT_EQ(calls.size(), 12u);
+  ASSERT_EQ(recorded.size(), 12u);
   for (int i = 0; i < 12; ++i) {
     const BrushSavePnt& got = calls[static_cast<size_t>(i)].p;
-    EXPECT_EQ(got.time, i);  // position and time stay the pen's
-    EXPECT_EQ(got.h, std::lround((10 + 30.0 * i / 11) * 65536));
+    EXPECT_EQ(got.time, i);  // position and time stay the pen's (as the session records them)
+    EXPECT_EQ(got.h, recorded[static_cast<size_t>(i)].h);
+    EXPECT_NEAR(got.h, std::lround((10 + 30.0 * i / 11) * 65536), 255);
     const int from = std::min(i, 9);
     EXPECT_EQ(got.pressure, i < 10 ? 0x1000 * (i + 1) : 0) << i;
     EXPECT_EQ(got.tilt, 0x100 * from);

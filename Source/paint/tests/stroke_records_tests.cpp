@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -253,6 +254,50 @@ TEST_F(StrokeRecords, PlaybackPaintsTheRecordedStrokeAgainOnTheCurrentTarget) {
   EXPECT_FALSE(play_session(&session_, &state));
   EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kErrorNoBrushBuffers});
   EXPECT_TRUE(fake_engine_log().calls.empty());
+}
+
+// A pen reports positions finer than the record keeps (1/256 pixel) and pressure finer than its
+// byte; the replay on a twin document paints the very pixels of the recorded stroke.
+TEST_F(StrokeRecords, AReplayOnATwinDocumentPaintsThePixelsOfTheRecordedStroke) {
+  make_canvas();
+  ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
+  std::vector<BrushSavePnt> pen;
+  for (int32_t i = 0; i <= 40; ++i) {
+    const double t = i / 40.0;
+    pen.push_back(sample(40.0 + 200.0 * t + 0.0013 * i, 60.0 + 70.0 * t * t + 0.0029 * i, i,
+                         0x6000 + 0x1F3 * i));
+  }
+  pen.back().time = 40 + 300;  // a pause longer than a record's time step
+  for (size_t i = 0; i < pen.size(); ++i) {
+    BrushSavePnt p = pen[i];
+    if (i == 0)
+      stroke_first_point(&p);
+    else
+      stroke_next_point(&p);
+  }
+  finish_stroke();
+  const std::vector<uint32_t> recorded = pixels(current_canvas);
+  ASSERT_GT(std::count_if(recorded.begin(), recorded.end(), [&](uint32_t px) { return px != recorded[0]; }), 100);
+  detach_recording_session(&session_);
+
+  make_canvas();
+  PlaybackState state;
+  session_.read_position = 0;
+  ASSERT_TRUE(play_session(&session_, &state));
+  const std::vector<uint32_t> replayed = pixels(current_canvas);
+  ASSERT_EQ(replayed.size(), recorded.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < recorded.size(); ++i) differing += recorded[i] != replayed[i];
+  EXPECT_EQ(differing, 0u) << "of " << std::count_if(recorded.begin(), recorded.end(), [&](uint32_t px) { return px != recorded[0]; });
+
+  // Without a recording session the pen's own values are painted as they are.
+  use_fake_engine();
+  BrushSavePnt a = pen[0], b = pen[1];
+  stroke_first_point(&a);
+  stroke_next_point(&b);
+  finish_stroke();
+  EXPECT_EQ(fake_engine_log().calls.at(1).p.h, pen[1].h);
+  EXPECT_EQ(fake_engine_log().calls.at(1).p.pressure, pen[1].pressure);
 }
 
 TEST_F(StrokeRecords, AMoviePlaysOnByAFrameBetweenThePointsOfARun) {

@@ -165,13 +165,18 @@ TEST_F(StrokeSelection, EveryVertexBecomesASampleOfItsPathsStroke) {
                            {71 * kOne + kPast, 80 * kOne + kOne / 2},  {70 * kOne + kOne / 2, 81 * kOne + kPast}};
   constexpr size_t kSquareVertices = 9;
   const std::vector<EngineCall>& calls = fake_engine_log().calls;
+  const std::vector<BrushSavePnt> recorded = recorded_points(session_);
   ASSERT_EQ(calls.size(), std::size(at));
+  ASSERT_EQ(recorded.size(), calls.size());
   for (size_t i = 0; i < calls.size(); ++i) {
     const size_t vertex = i < kSquareVertices ? i : i - kSquareVertices;
     EXPECT_EQ(calls[i].kind, vertex == 0 ? 'f' : 'n') << i;
-    // Target coordinates, half a pixel back so that the dab centres on the vertex.
-    EXPECT_EQ(calls[i].p.h, at[i][0] - 20 * kOne - 0x8000) << i;
-    EXPECT_EQ(calls[i].p.v, at[i][1] - 10 * kOne - 0x8000) << i;
+    // Target coordinates, half a pixel back so that the dab centres on the vertex; while the
+    // session records, as finely as its record keeps them, and painted as recorded.
+    EXPECT_NEAR(calls[i].p.h, at[i][0] - 20 * kOne - 0x8000, 255) << i;
+    EXPECT_NEAR(calls[i].p.v, at[i][1] - 10 * kOne - 0x8000, 255) << i;
+    EXPECT_EQ(calls[i].p.h, recorded[i].h) << i;
+    EXPECT_EQ(calls[i].p.v, recorded[i].v) << i;
     EXPECT_EQ(calls[i].p.time, static_cast<int32_t>(vertex));
     EXPECT_EQ(calls[i].p.pressure, 0x10000);
     EXPECT_EQ(calls[i].p.wheel, 0x10000);

@@ -42,6 +42,14 @@ namespace {
 
 std::string text_of(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
+// The "Current Selection" field that names the chosen path.
+const text_object* current_selection_field() {
+  for (palette_obj* o = next_bound_control(nullptr, kSelectionPreviewControl); o;
+       o = next_bound_control(o, kSelectionPreviewControl))
+    if (auto* field = dynamic_cast<const text_object*>(o)) return field;
+  return nullptr;
+}
+
 class SelectionListPalette : public testing::Test {
  protected:
   void SetUp() override {
@@ -127,10 +135,7 @@ TEST_F(SelectionListPalette, TheWindowListsTheLibrarysPathsAndAClickMakesOneTheC
   EXPECT_EQ(current_path_id, list->Item(1)->id);
   EXPECT_EQ(text_of(current_path_name), "Path 2");
   // Its name shows in the "Current Selection" field.
-  const text_object* field = nullptr;
-  for (palette_obj* o = next_bound_control(nullptr, kSelectionPreviewControl); o && !field;
-       o = next_bound_control(o, kSelectionPreviewControl))
-    field = dynamic_cast<const text_object*>(o);
+  const text_object* field = current_selection_field();
   ASSERT_NE(field, nullptr);
   EXPECT_EQ(text_of(field->control_name), "Path 2");
   // Every cell is framed in grey; the chosen one shows the highlight round its thumbnail, the
@@ -170,6 +175,21 @@ TEST_F(SelectionListPalette, TheWindowListsTheLibrarysPathsAndAClickMakesOneTheC
                                              static_cast<int16_t>(target.left + 100)}), 2);
   EXPECT_EQ(list->ItemAt(target, ShortPoint{static_cast<int16_t>(target.top + 5),
                                              static_cast<int16_t>(target.right - 3)}), -1);
+}
+
+// The library is open before the palette is made (as at start-up): the path chosen at first,
+// the first, is named in the "Current Selection" field beside its thumbnail.
+TEST_F(SelectionListPalette, ThePathChosenWhenThePaletteIsMadeIsNamedBesideItsThumbnail) {
+  store_paths("Paths.lib", 3);
+  ASSERT_TRUE(open_selection_library(tbxtest::PStr("Paths.lib"), volume_, folder_id_));
+  ASSERT_TRUE(open_selection_list_palette());
+  CSelectionBuddy* list = find_selection_list_buddy();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->ItemCount(), 3);
+  EXPECT_EQ(list->Selection(), 1);
+  const text_object* field = current_selection_field();
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(text_of(field->control_name), "Path 1");
 }
 
 TEST_F(SelectionListPalette, ALongListScrollsWithinItsLinesAndAPathWithoutThumbnailIsNotListed) {
