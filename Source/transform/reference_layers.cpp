@@ -128,23 +128,28 @@ int32_t resample_transformed_layer(layer* l) {
   if (w <= 0) return 0;
   std::vector<uint32_t> row(static_cast<size_t>(w));
   const uint32_t background = from->GetConstValue();
-  // The top-left pixel mapped back into the source, then stepped by the backward matrix.
-  int32_t start_x = b.left * kOne, start_y = b.top * kOne;
+  // Each pixel samples the source where its centre maps back to, the top-left pixel's centre
+  // then stepped by the backward matrix. A pixel's corner would do under a plain move, but a turn
+  // or a flip takes it to another corner of the source pixel: a quarter turn would lose a row.
+  int32_t start_x = b.left * kOne + kHalf, start_y = b.top * kOne + kHalf;
   map_point_backward(record, start_x, start_y);
   start_x -= source->origin_h * kOne;
   start_y -= source->origin_v * kOne;
-  if (interpolation == kBilinear) start_x += kHalf, start_y += kHalf;
   const int32_t xx = transform_value(record, kBackwardXX), yx = transform_value(record, kBackwardYX);
   const int32_t xy = transform_value(record, kBackwardXY), yy = transform_value(record, kBackwardYY);
   const int64_t limit_x = int64_t{source->width} * kOne, limit_y = int64_t{source->height} * kOne;
+  // Picking one source pixel, a centre that falls just on the line between two (as every one
+  // does under a halving) takes the upper or left one.
+  constexpr int32_t kTie = 1;
   for (int16_t y = b.top; y < b.bottom; ++y) {
-    int32_t sx = start_x, sy = start_y;
+    const int32_t pick_x = start_x - kTie, pick_y = start_y - kTie;
+    int32_t sx = interpolation == kNearestNeighbour ? pick_x : start_x;
+    int32_t sy = interpolation == kNearestNeighbour ? pick_y : start_y;
     for (int16_t i = 0; i < w; ++i, sx += xx, sy += yx) {
       if (sx < 0 || sy < 0 || sx >= limit_x || sy >= limit_y) {
         row[static_cast<size_t>(i)] = background;
       } else if (interpolation == kNearestNeighbour) {
-        row[static_cast<size_t>(i)] = from->GetPixel(static_cast<int16_t>((sy + kHalf) >> 16),
-                                                     static_cast<int16_t>((sx + kHalf) >> 16));
+        row[static_cast<size_t>(i)] = from->GetPixel(static_cast<int16_t>(sy >> 16), static_cast<int16_t>(sx >> 16));
       } else {
         row[static_cast<size_t>(i)] = sample_picture_bilinear(source, sx, sy);
       }
@@ -152,13 +157,12 @@ int32_t resample_transformed_layer(layer* l) {
     to->pb_put(static_cast<int16_t>(y - l->origin_v), static_cast<int16_t>(b.left - l->origin_h), w, row.data());
     // The other planes take the source's value under the centre each colour pixel was sampled at:
     // water, packed pigment, ink amounts, depth and wet paint are not colours to be blended.
-    const int32_t centre = interpolation == kNearestNeighbour ? kHalf : 0;
     for (int16_t plane : kResampledPlanes) {
       IPictureDatabase* values = l->plane_database(plane);
       if (!values) continue;
       IPictureDatabase* source_values = source->plane_database(plane);
       const uint32_t empty = source_values ? source_values->GetConstValue() : values->GetConstValue();
-      int32_t px = start_x + centre, py = start_y + centre;
+      int32_t px = pick_x, py = pick_y;
       for (int16_t i = 0; i < w; ++i, px += xx, py += yx) {
         const int32_t h = px >> 16, v = py >> 16;
         const bool inside = source_values && px >= 0 && py >= 0 && h < source->width && v < source->height;

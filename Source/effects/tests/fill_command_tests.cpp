@@ -59,6 +59,7 @@
 #include "TbxWindowRecord.h"
 #include "tbx_file_sandbox.h"
 #include "tile_engine_run.h"
+#include "wet_paint.h"
 #include "document/tree/document_changes.h"
 #include "exhausted_tiles.h"
 #include "win32_user.h"
@@ -282,6 +283,10 @@ TEST_F(FillCommand, UseOpenImageTakenBackGivesTheWetPaintBackWet) {
   EXPECT_FALSE(has_source_image(c));
   EXPECT_EQ(c->plane_database(plane_wet_1)->GetPixel(10, 15), paint);
   EXPECT_EQ(at(c, 15, 10) & 0x00FFFFFF, kPaper) << "not dried into the pixels";
+  // The engine takes the paint given back for wet: it spreads on.
+  ASSERT_NE(c->wet_layer, nullptr);
+  EXPECT_FALSE(c->wet_layer->AllDry());
+  testkit::expect_spreads_and_dries(c, 15, 10, 15, 9);
 }
 
 TEST_F(FillCommand, WithoutASelectionTheWholeCanvasIsFilledRecordedAndUndoneInOneStep) {

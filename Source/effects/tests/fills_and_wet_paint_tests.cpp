@@ -32,6 +32,7 @@
 #include "document/undo/undo_record.h"
 #include <string>
 #include "exhausted_tiles.h"
+#include "wet_paint.h"
 #include "program_alerts.h"
 #include "tile_engine_run.h"
 
@@ -142,6 +143,30 @@ TEST_F(CanvasEdits, TheDryLineDriesWithoutUndoAndTheMenuCommandWithIt) {
   dry_wet_layer_menu_action();
   ASSERT_NE(newest_undo_record(c), nullptr);
   EXPECT_EQ(newest_undo_record(c)->operation, kDryWetLayerOpcode);
+}
+
+// Undoing the Dry gives the paint back wet in its plane, and the engine must take it for wet
+// again: it spreads on as it did before the drying, on the canvas and on a current layer.
+TEST_F(CanvasEdits, UndoingTheDryGivesBackPaintThatSpreadsAgain) {
+  for (const bool on_layer : {false, true}) {
+    SCOPED_TRACE(on_layer ? "layer" : "canvas");
+    picture* target = c;
+    if (on_layer) {
+      layer* l = create_layer(120, 200, kEmptyLayerPixel);
+      ASSERT_NE(l, nullptr);
+      c->append_child(l);
+      c->current_layer = l;
+      target = l;
+    }
+    ASSERT_TRUE(testkit::lay_wet_paint(target, ShortRect{10, 10, 20, 30}));
+    dry_wet_layer_menu_action();
+    ASSERT_NE(target->wet_layer, nullptr);
+    ASSERT_FALSE(testkit::wet_at(target, 15, 15));
+    undo_last_operation(false);
+    ASSERT_TRUE(testkit::wet_at(target, 15, 15)) << "the undo gave the paint back";
+    EXPECT_FALSE(target->wet_layer->AllDry());
+    testkit::expect_spreads_and_dries(target, 15, 19, 15, 20);
+  }
 }
 
 // A canvas two tiles wide with wet paint across both, whose second tile of wet paint the engine

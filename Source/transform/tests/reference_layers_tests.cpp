@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -211,7 +214,7 @@ TEST_F(ReferenceLayers, AFreeTransformPutsAReferenceOfTheCurrentLayerInItsPlaceA
 
 // Every plane the source carries follows its colour through the transform: turned a quarter
 // about its corner (30, 40) and put at (100, 100), the 2 x 2 block at source pixel (2, 1) lies at
-// (98, 102) to (100, 104), in the reference and again in the plain layer a commit leaves.
+// (97, 102) to (99, 104), in the reference and again in the plain layer a commit leaves.
 TEST_F(ReferenceLayers, ATurnedLayerCarriesItsOtherPlanesWithItsColour) {
   layer* l = reference_of_source();
   for (int16_t plane : kResampledPlanes) {
@@ -235,13 +238,13 @@ TEST_F(ReferenceLayers, ATurnedLayerCarriesItsOtherPlanesWithItsColour) {
   const auto expect_block = [&](picture* p, const char* what) {
     ASSERT_EQ(p->bounds.left, 90) << what;
     ASSERT_EQ(p->bounds.bottom, 120) << what;
-    EXPECT_EQ(at(p, 99, 102), pattern(2, 1)) << what;  // the colour of the block's first pixel
+    EXPECT_EQ(at(p, 98, 102), pattern(2, 1)) << what;  // the colour of the block's first pixel
     for (int16_t plane : kResampledPlanes) {
       ASSERT_NE(p->plane_database(plane), nullptr) << what << " " << plane;
       const uint32_t painted = 0x40000000u + static_cast<uint32_t>(plane);
-      for (auto [h, v] : {std::pair{98, 102}, {99, 103}})
+      for (auto [h, v] : {std::pair{97, 102}, {98, 103}})
         EXPECT_EQ(value_of(p, plane, h, v), painted) << what << " " << plane << " at " << h << "," << v;
-      for (auto [h, v] : {std::pair{97, 102}, {98, 101}, {99, 104}, {92, 110}})
+      for (auto [h, v] : {std::pair{96, 102}, {97, 101}, {98, 104}, {99, 103}, {92, 110}})
         EXPECT_EQ(value_of(p, plane, h, v), kEmptyDepthOrWetValue) << what << " " << plane << " at " << h << "," << v;
     }
   };
@@ -252,14 +255,60 @@ TEST_F(ReferenceLayers, ATurnedLayerCarriesItsOtherPlanesWithItsColour) {
   // The wet paint spreads and dries where it now lies (data coordinates of the new planes).
   const Rect wet = l->wet_layer->GetWetRect();
   EXPECT_EQ(wet.top, 102 - l->origin_v);
-  EXPECT_EQ(wet.left, 98 - l->origin_h);
+  EXPECT_EQ(wet.left, 97 - l->origin_h);
   EXPECT_EQ(wet.bottom, 104 - l->origin_v);
-  EXPECT_EQ(wet.right, 100 - l->origin_h);
+  EXPECT_EQ(wet.right, 99 - l->origin_h);
   commit_layer_transform(l);
   auto* plain = dynamic_cast<layer*>(c->current_layer);
   ASSERT_NE(plain, nullptr);
   ASSERT_EQ(plain->transform_state, transform_none);
   expect_block(plain, "committed");
+}
+
+// Turned by quarters or flipped about its corner (30, 40) and put at (100, 100), the layer shows
+// every source pixel once and nothing else, with either sampling: each pixel samples the source
+// under its centre, so no row or column of the source is lost and none shows twice.
+TEST_F(ReferenceLayers, TurnsAndFlipsKeepEverySourcePixelExactly) {
+  struct Turn {
+    const char* name;
+    int xx, xy, yx, yy;  // the backward matrix; the forward one is its transpose
+  };
+  for (const Turn turn : {Turn{"quarter", 0, 1, -1, 0}, Turn{"half", -1, 0, 0, -1}, Turn{"three quarters", 0, -1, 1, 0},
+                          Turn{"flip", -1, 0, 0, 1}})
+    for (const int16_t sampling : {kNearestNeighbour, kBilinear}) {
+      SCOPED_TRACE(std::string(turn.name) + (sampling == kBilinear ? " bilinear" : " nearest"));
+      layer* l = reference_of_source();
+      l->transform_values.shorts[0] = sampling;
+      // What the same sampling shows of each source pixel untransformed.
+      render_transformed_layer(l);
+      uint32_t unturned[10][20];
+      for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x) {
+          unturned[y][x] = at(l, 30 + x, 40 + y);
+          if (sampling == kNearestNeighbour) ASSERT_EQ(unturned[y][x], pattern(x, y));
+        }
+      set_transform_value(l->transform_values, kDestX, 100 << 16);
+      set_transform_value(l->transform_values, kDestY, 100 << 16);
+      for (auto [at, value] : {std::pair{kBackwardXX, turn.xx}, {kBackwardXY, turn.xy}, {kBackwardYX, turn.yx},
+                               {kBackwardYY, turn.yy}, {kForwardXX, turn.xx}, {kForwardXY, turn.yx},
+                               {kForwardYX, turn.xy}, {kForwardYY, turn.yy}})
+        set_transform_value(l->transform_values, at, value << 16);
+      render_transformed_layer(l);
+      const ShortRect b = l->bounds;
+      ASSERT_EQ((b.right - b.left) * (b.bottom - b.top), 200);
+      std::set<std::pair<int, int>> shown;
+      for (int v = b.top; v < b.bottom; ++v)
+        for (int h = b.left; h < b.right; ++h) {
+          // The pixel's centre taken back through the turn, in whole source pixels.
+          const double dx = h + 0.5 - 100, dy = v + 0.5 - 100;
+          const int x = static_cast<int>(std::floor(turn.xx * dx + turn.xy * dy));
+          const int y = static_cast<int>(std::floor(turn.yx * dx + turn.yy * dy));
+          ASSERT_TRUE(x >= 0 && x < 20 && y >= 0 && y < 10) << h << "," << v;
+          EXPECT_EQ(at(l, h, v), unturned[y][x]) << h << "," << v;
+          shown.insert({x, y});
+        }
+      EXPECT_EQ(shown.size(), 200u);
+    }
 }
 
 TEST_F(ReferenceLayers, ATypedTransformKeepsTheSourcesCentreInPlaceAndUndoGivesTheOldOneBack) {
