@@ -27,9 +27,12 @@ PenState pen_from(const BrushSavePnt& s, const StrokeParams* params) {
   p.x = static_cast<double>(h) / 65536.0;
   p.y = static_cast<double>(v) / 65536.0;
   auto unit = [](int32_t value) { return std::clamp(value / 65536.0, 0.0, 1.0); };
-  // Bearing and rotation are fractions of a turn: they wrap instead of clamping.
+  // Bearing and rotation are fractions of a turn: they wrap instead of clamping. The remainder
+  // in whole units is exact and far cheaper than fmod on every sample; a negative whole turn
+  // keeps fmod's -0.
   auto turn = [](int32_t value) {
-    const double t = std::fmod(value / 65536.0, 1.0);
+    const int32_t part = value % 65536;
+    const double t = part == 0 && value < 0 ? -0.0 : part / 65536.0;
     return t < 0 ? t + 1.0 : t;
   };
   // The tools send a mouse's samples with no time and no pen values; the brush's mouse values
