@@ -20,7 +20,9 @@
 #include "content/image_portfolio_palette.h"
 #include "content/portfolio_place.h"
 #include "effects/impasto_surface.h"
+#include "commands/control_binding.h"
 #include "palettes/image_list/CImageListBuddy.h"
+#include "palettes/objects/palette_labels.h"
 #include "palettes/small_pixmap.h"
 #include "files/file_paths.h"
 #include "tbx_file.h"
@@ -67,6 +69,7 @@ class ImagePortfolio : public UndoFixture {
     current_canvas = c;
   }
   void TearDown() override {
+    close_image_portfolio_palette();
     ContentsManager::Instance()->ImagePortfolio().SetLibrary(nullptr);
     image_portfolio_state() = ImagePortfolioState{};
     UndoFixture::TearDown();
@@ -824,6 +827,29 @@ TEST_F(ImagePortfolio, TheImageListShowsTheTopLevelImagesAndChoosingOneMakesItCu
   list.DoubleClick();
   current_canvas = c;
   EXPECT_EQ(list.ItemCount(), 2);
+}
+
+// The library is open before the palette is made (as at start-up): the image chosen at first is
+// named in the "Current Image" field beside its thumbnail.
+TEST_F(ImagePortfolio, TheImageChosenWhenThePaletteIsMadeIsNamedBesideItsThumbnail) {
+  ItemLibraryFile* file = library();
+  ASSERT_NE(file, nullptr);
+  for (const char* name : {"Harbour", "Quay"}) {
+    ItemRef at;
+    add_to_image_portfolio(file, opaque_layer(20, 20, name), tbxtest::PStr(name), &at);
+    ASSERT_GE(at.block, 0);
+  }
+  ASSERT_TRUE(open_image_portfolio_palette());
+  CImageListBuddy* list = find_image_list_buddy();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->ItemCount(), 2);
+  EXPECT_EQ(list->Selection(), 1);
+  const text_object* field = nullptr;
+  for (palette_obj* o = next_bound_control(nullptr, kCurrentImageControl); o && !field;
+       o = next_bound_control(o, kCurrentImageControl))
+    field = dynamic_cast<const text_object*>(o);
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(tbxtest::text_of(field->control_name), tbxtest::text_of(list->ItemName(0)));
 }
 
 // A layer dropped on the palette's list: cancelled it stays; stored for good it leaves the
