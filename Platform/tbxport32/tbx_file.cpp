@@ -235,12 +235,18 @@ TbxResult store_text(const std::string& text, char* out, int32_t size) {
   return kTbxNoErr;
 }
 
+// A reference the layer makes holds the path in the program's code page, as the folder listing's
+// do; a path the code page cannot keep is held whole, as UTF-8 behind a mark that no code-page
+// path begins with, so that a folder with such letters is still reached and never another one.
+constexpr char kWholePathMark = '\x01';
+
 TbxResult write_ref(const std::string& posix, TbxFileRef* out) {
   if (!out) return kTbxParamErr;
-  std::string native = plat::tbx_native_path(posix);
-  if (native.size() >= sizeof out->path) return kTbxNameTooLongErr;
+  const std::string held =
+      plat::tbx_code_page_keeps(posix) ? plat::tbx_native_path(posix) : kWholePathMark + posix;
+  if (held.size() >= sizeof out->path) return kTbxNameTooLongErr;
   std::memset(out->path, 0, sizeof out->path);
-  std::memcpy(out->path, native.data(), native.size());
+  std::memcpy(out->path, held.data(), held.size());
   return kTbxNoErr;
 }
 
@@ -248,7 +254,14 @@ std::string ref_path(const TbxFileRef* ref) {
   char buffer[kTbxFileRefSize + 1];
   std::memcpy(buffer, ref->path, kTbxFileRefSize);
   buffer[kTbxFileRefSize] = 0;
+  if (buffer[0] == kWholePathMark) return buffer[1] == '/' ? normalise(buffer + 1) : "";
   return plat::tbx_posix_path(buffer);
+}
+
+// The path handed to the program as text: refused when the code page would lose a letter of it.
+TbxResult store_native_path(const std::string& posix, char* out, int32_t size) {
+  if (!plat::tbx_code_page_keeps(posix)) return kTbxBadNameErr;
+  return store_text(plat::tbx_native_path(posix), out, size);
 }
 
 TbxResult location_of(const std::string& posix, FileLocation* out) {
@@ -527,7 +540,7 @@ void parse_command_line(const char* line, std::vector<std::string>* words) {
 namespace plat {
 
 std::string tbx_posix_path(const char* native) {
-  if (!native || !*native) return "";
+  if (!native || !*native || tbx_lost_letters(native)) return "";
   // Dots go before the case-insensitive look-up, so that it walks only folders that exist.
   return normalise(resolve_path(normalise(map_path(path_from_ansi(native)))));
 }
@@ -538,6 +551,12 @@ std::recursive_mutex& tbx_file_system_mutex() {
 }
 
 std::string tbx_native_path(const std::string& posix) { return ansi_from_path(posix); }
+
+bool tbx_code_page_keeps(const std::string& posix) {
+  return path_from_ansi(ansi_from_path(posix).c_str()) == posix;
+}
+
+bool tbx_lost_letters(const char* native) { return native && std::strpbrk(native, "?*") != nullptr; }
 
 TbxResult tbx_location_path(int16_t volume, uint32_t folder_id, const unsigned char* name,
                             std::string* out) {
@@ -669,7 +688,7 @@ TbxResult tbx_folder_path(uint32_t folder_id, int16_t volume, char* out, int32_t
   std::string path;
   TbxResult r = plat::tbx_location_path(volume, folder_id, nullptr, &path);
   if (r != kTbxNoErr) return r;
-  return store_text(plat::tbx_native_path(path), out, size);
+  return store_native_path(path, out, size);
 }
 
 TbxResult tbx_get_folder_path(uint32_t folder_id, int16_t volume, char* out, int32_t size) {
@@ -684,6 +703,7 @@ TbxResult tbx_get_default_volume(char* name, int16_t* volume, uint32_t* folder_i
   if (volume) *volume = v;
   if (folder_id) *folder_id = f;
   if (name) {
+    if (!plat::tbx_code_page_keeps(default_folder())) return kTbxBadNameErr;
     std::string text = plat::tbx_native_path(default_folder());
     if (text != "/") text += "/";
     return store_text(text, name, 256);
@@ -734,7 +754,7 @@ TbxResult tbx_get_current_folder(char* out, int32_t size) {
   } else {
     folder = s.current_folder.empty() ? default_folder() : s.current_folder;
   }
-  return store_text(plat::tbx_native_path(folder), out, size);
+  return store_native_path(folder, out, size);
 }
 
 TbxResult tbx_set_current_folder(const char* path) {
@@ -779,7 +799,7 @@ TbxResult tbx_special_folder_path(int16_t domain, uint32_t folder_type, char* ou
   std::string path;
   TbxResult r = special_folder_path(domain, folder_type, &path);
   if (r != kTbxNoErr) return r;
-  return store_text(plat::tbx_native_path(path), out, size);
+  return store_native_path(path, out, size);
 }
 
 TbxResult tbx_locate_special_folder(int16_t domain, uint32_t folder_type, int16_t* volume,
@@ -861,6 +881,7 @@ TbxResult tbx_file_spec_to_ref(const FileLocation* file_location, TbxFileRef* ou
 
 TbxResult tbx_path_to_file_ref(const char* path, TbxFileRef* out, uint8_t* is_folder_out) {
   if (!path || !out) return kTbxParamErr;
+  if (plat::tbx_lost_letters(path)) return kTbxBadNameErr;
   std::string posix = plat::tbx_posix_path(path);
   if (posix.empty()) return kTbxParamErr;
   struct stat st;
@@ -872,6 +893,7 @@ TbxResult tbx_path_to_file_ref(const char* path, TbxFileRef* out, uint8_t* is_fo
 
 TbxResult tbx_path_to_file_location(const char* path, FileLocation* out, void*) {
   if (!path || !out) return kTbxParamErr;
+  if (plat::tbx_lost_letters(path)) return kTbxBadNameErr;
   std::string posix = plat::tbx_posix_path(path);
   if (posix.empty()) return kTbxParamErr;
   if (!is_folder(parent_of(posix))) return kTbxFolderNotFoundErr;
@@ -895,6 +917,7 @@ TbxResult tbx_path_to_typed_file_location(const char* path, uint32_t* type, int1
 
 TbxResult tbx_path_to_folder_ref(const char* path, TbxFileRef* out) {
   if (!path || !out) return kTbxParamErr;
+  if (plat::tbx_lost_letters(path)) return kTbxBadNameErr;
   std::string posix = plat::tbx_posix_path(path);
   if (posix.empty()) return kTbxParamErr;
   if (!is_folder(posix)) return exists(posix) ? kTbxFolderNotFoundErr : kTbxFileNotFoundErr;
@@ -905,6 +928,9 @@ TbxResult tbx_resolve_path(const char* path, TbxFileReply* reply) {
   if (!reply) return kTbxParamErr;
   *reply = TbxFileReply{};
   if (!path) return kTbxParamErr;
+  // A dropped file or one on the command line reaches the program in its code page: a name with
+  // a lost letter would be taken for another file, or for none.
+  if (plat::tbx_lost_letters(path)) return kTbxBadNameErr;
   std::lock_guard lock(state().mutex);
   std::string posix = plat::tbx_posix_path(path);
   if (posix.empty() || !exists(posix) || is_folder(posix)) return kTbxFileNotFoundErr;
@@ -926,7 +952,7 @@ TbxResult tbx_file_ref_to_path(const TbxFileRef* ref, char* out, int32_t size) {
   if (!ref || !out) return kTbxParamErr;
   std::string posix = ref_path(ref);
   if (posix.empty()) return kTbxParamErr;
-  return store_text(plat::tbx_native_path(posix), out, size);
+  return store_native_path(posix, out, size);
 }
 
 TbxResult tbx_ref_to_path(const TbxFileRef* ref, char* out, int32_t size) {

@@ -14,6 +14,12 @@ namespace plat {
 std::string tbx_posix_path(const char* native);
 // A POSIX path as the program sees it (system code page).
 std::string tbx_native_path(const std::string& posix);
+// Whether the POSIX path comes back from the system code page as it was. A letter the code page
+// lacks turns into '?', and the path then names another file (and two such paths the same one).
+bool tbx_code_page_keeps(const std::string& posix);
+// Whether a program path holds a letter that was lost on its way into the code page: '?' and '*'
+// are no letters of a file name, so such a path names no file the user meant.
+bool tbx_lost_letters(const char* native);
 // The POSIX path of name inside (volume, folder id); the folder must exist. A null or empty
 // name gives the folder itself. Names longer than a FileLocation holds are refused.
 TbxResult tbx_location_path(int16_t volume, uint32_t folder_id, const unsigned char* name,

@@ -133,9 +133,7 @@ bool type_offered(const Request& r, uint32_t type) {
 // Whether the path comes back from the program's code page as it was: a letter the code page
 // lacks turns into '?', which names another file than the one chosen (and two such names the same
 // one).
-bool kept_by_code_page(const std::string& disk_path) {
-  return plat::path_from_ansi(program_path(disk_path).c_str()) == disk_path;
-}
+bool kept_by_code_page(const std::string& disk_path) { return plat::tbx_code_page_keeps(disk_path); }
 
 // Why the program cannot be handed the path, in words for the user; empty when the name itself is
 // not at fault.

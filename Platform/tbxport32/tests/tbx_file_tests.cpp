@@ -183,6 +183,84 @@ TEST_F(Files, FileLocationsReferencesAndPathsRoundTrip) {
   EXPECT_EQ(tbx_check_file_ref(&ref), kTbxFileNotFoundErr);
 }
 
+// The code page has no room for a Japanese letter: it would come back as '?', which names the
+// decoy folder beside it. A reference reaches the folder the user has; a path as text is refused.
+TEST_F(Files, AFolderWhoseNameTheCodePageLacksIsReachedWholeOrRefused) {
+  const std::string harbour = dir_ + "/\xE6\xB8\xAF";
+  mkdir(harbour.c_str(), 0700);
+  mkdir((dir_ + "/?").c_str(), 0700);
+  tbxtest::write_file(harbour + "/a.rif", "whole");
+  tbxtest::write_file(dir_ + "/?/a.rif", "decoy!");
+
+  TbxFileRef folder, in_harbour, file, parent;
+  ASSERT_EQ(tbx_path_to_folder_ref(dir_.c_str(), &folder), kTbxNoErr);
+  const uint16_t harbour_name[] = {0x6E2F};
+  ASSERT_EQ(tbx_make_ref_in_folder(&folder, 1, harbour_name, &in_harbour), kTbxNoErr);
+  TbxCatalogInfo info;
+  ASSERT_EQ(tbx_get_catalog_info(&in_harbour, kTbxCatInfoNodeId | kTbxCatInfoNodeFlags, &info, nullptr, nullptr),
+            kTbxNoErr);
+  EXPECT_NE(info.nodeFlags & kTbxNodeIsFolder, 0);
+  const uint32_t harbour_id = info.nodeId;
+  const uint16_t file_name[] = {'a', '.', 'r', 'i', 'f'};
+  ASSERT_EQ(tbx_make_ref_in_folder(&in_harbour, 5, file_name, &file), kTbxNoErr);
+  FileLocation location;
+  ASSERT_EQ(tbx_get_catalog_info(&file, kTbxCatInfoDataSizes | kTbxCatInfoParentId, &info, &location, &parent),
+            kTbxNoErr);
+  EXPECT_EQ(info.dataLogicalSize, 5u);
+  EXPECT_EQ(info.parentId, harbour_id);
+  EXPECT_EQ(uint32_t{location.parentId}, harbour_id);
+  ASSERT_EQ(tbx_get_catalog_info(&parent, kTbxCatInfoNodeId, &info, nullptr, nullptr), kTbxNoErr);
+  EXPECT_EQ(info.nodeId, harbour_id);
+  // The location opens the file in the folder with the Japanese name, not the decoy.
+  int16_t ref = 0;
+  ASSERT_EQ(tbx_open_file(location.volume, location.parentId, PStr("a.rif"), kTbxPermRead, &ref), kTbxNoErr);
+  char bytes[8] = {};
+  int32_t count = sizeof bytes;
+  tbx_read_file(ref, &count, bytes);
+  tbx_close_file(ref);
+  EXPECT_EQ(std::string(bytes, static_cast<size_t>(count)), "whole");
+
+  // As text for the program the path would lose its letter: refused, never the decoy's path.
+  char text[1024] = {};
+  EXPECT_EQ(tbx_file_ref_to_path(&in_harbour, text, sizeof text), kTbxBadNameErr);
+  EXPECT_EQ(tbx_file_ref_to_path(&file, text, sizeof text), kTbxBadNameErr);
+  EXPECT_EQ(tbx_folder_path(harbour_id, volume_, text, sizeof text), kTbxBadNameErr);
+  EXPECT_EQ(tbx_set_current_folder(dir_.c_str()), kTbxNoErr);
+  ASSERT_EQ(tbx_get_current_folder(text, sizeof text), kTbxNoErr);
+  EXPECT_EQ(std::string(text), dir_);
+}
+
+// A dropped file or one named on the command line comes in the code page: a '?' there is a letter
+// that was lost on the way, and the file with that very name is another one.
+TEST_F(Files, ProgramPathsWithALostLetterAreRefused) {
+  const std::string decoy = make("?.rif", "decoy");
+  mkdir((dir_ + "/?").c_str(), 0700);
+  TbxFileReply reply;
+  TbxFileRef ref;
+  FileLocation location;
+  for (const std::string& path : {decoy, dir_ + "/?", dir_ + "/*.rif"}) {
+    EXPECT_EQ(tbx_resolve_path(path.c_str(), &reply), kTbxBadNameErr) << path;
+    EXPECT_EQ(reply.good, 0);
+    EXPECT_EQ(tbx_path_to_file_ref(path.c_str(), &ref, nullptr), kTbxBadNameErr) << path;
+    EXPECT_EQ(tbx_path_to_folder_ref(path.c_str(), &ref), kTbxBadNameErr) << path;
+    EXPECT_EQ(tbx_path_to_file_location(path.c_str(), &location, nullptr), kTbxBadNameErr) << path;
+    EXPECT_NE(tbx_set_current_folder(path.c_str()), kTbxNoErr) << path;
+  }
+  const std::string kept = make("kept.rif", "x");
+  std::string line = "\"" + decoy + "\" \"" + kept + "\"";
+  record_->commandLine = line.c_str();
+  TbxHandle h = tbx_get_app_files();
+  record_->commandLine = nullptr;
+  ASSERT_NE(h, nullptr);
+  TbxAppFilesHeader header;
+  std::memcpy(&header, *h, sizeof header);
+  ASSERT_EQ(header.count, 1);
+  TbxAppFile file;
+  std::memcpy(&file, *h + sizeof header, sizeof file);
+  EXPECT_EQ(tbxtest::text_of(file.name), "kept.rif");
+  tbx_free_handle(h);
+}
+
 TEST_F(Files, FileLocationsOfMissingFilesAndLongNames) {
   make("there");
   FileLocation file_location;

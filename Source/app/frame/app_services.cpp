@@ -120,6 +120,12 @@ int32_t open_command_line_document() {
   if (c.taken) return c.result;
   c.taken = true;
   c.result = 0;
+  // The layer leaves out a document whose name lost letters on its way into the code page.
+  const TbxInitRecord* init = tbx_init_record();
+  for (const std::string& document : tbx_command_line_documents(init ? init->commandLine : nullptr)) {
+    TbxFileReply reply;
+    if (tbx_resolve_path(document.c_str(), &reply) == kTbxBadNameErr) tell_file_name_refused(document.c_str());
+  }
   TbxHandle files = tbx_get_app_files();
   if (!files) return c.result;
   TbxAppFilesHeader header;

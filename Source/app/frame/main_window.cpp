@@ -14,6 +14,8 @@
 #include "app/frame/shutdown.h"
 #include "app/frame/winmain.h"
 #include "app/graphics/screen_geometry.h"
+#include "app/dialogs/message_boxes.h"
+#include "win32_strings.h"
 #include "app/text/string_lists.h"
 #include "branding/welcome_window.h"
 #include "commands/edit_menu.h"
@@ -211,6 +213,17 @@ bool windows_version_is_4_or_later() {
   return cached == 1;
 }
 
+void tell_file_name_refused(const char* path) {
+  const int length = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
+  std::wstring name(length > 0 ? static_cast<size_t>(length) : 1u, L'\0');
+  if (length > 0) MultiByteToWideChar(CP_ACP, 0, path, -1, name.data(), length);
+  name.resize(name.size() - 1);
+  message_box(name +
+                  L"\nThe file name holds letters that cannot be used in a file name here, so the file is not "
+                  L"opened.\nGive it a name in other letters.",
+              1);
+}
+
 void handle_dropped_files(HDROP drop) {
   if (!drop) return;
   tbx_app_to_front();
@@ -229,7 +242,7 @@ void handle_dropped_files(HDROP drop) {
       path = name.data() + 1;
     }
     auto* block = new PendingDrop();
-    tbx_resolve_path(path, &block->file);
+    if (tbx_resolve_path(path, &block->file) == kTbxBadNameErr) tell_file_name_refused(path);
     if (block->file.good != 0 && is_recovery_copy(path)) block->recoveryCopy = path;
     if (block->file.good != 0) {
       block->next = d.pending;

@@ -16,6 +16,9 @@ LRESULT CALLBACK mdi_child_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARA
 LRESULT shared_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bool mdi);
 
 void handle_dropped_files(HDROP drop);
+// Tells the user that a file handed to the program (dropped, or named on its command line) is
+// not opened: its name came with letters the program's code page lacks, and those were lost.
+void tell_file_name_refused(const char* path);
 void set_window_docked(HWND hwnd, bool docked);
 BOOL enable_last_main_menu(bool enable);
 bool windows_version_is_4_or_later();

@@ -56,6 +56,9 @@
 #include "TbxWindowRecord.h"
 #include "tile_engine_run.h"
 #include "win32_help.h"
+#include "kernel_paths.h"
+#include "user_answers.h"
+#include "user_dragdrop.h"
 #include "win32_user.h"
 #include "windows/BrslWinEditArea.h"
 #include "windows/BrslWinDocWindow.h"
@@ -380,6 +383,43 @@ TEST_F(FrameServices, ANonAsciiNameOnTheCommandLineIsTheFileOpened) {
   EXPECT_EQ(open_command_line_document(), 0);
   EXPECT_EQ(alerts.messages(), std::vector<int16_t>{17});
   record_.commandLine = nullptr;
+}
+
+TEST_F(FrameServices, ANameWithLettersTheCodePageLacksIsRefusedInWordsAndNoOtherFileOpens) {
+  // The Japanese name reaches the program as "?.rif": the file of that name is another one.
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  tbxtest::write_file(folder_ + "/\xE6\xB8\xAF.rif", "not a document");
+  tbxtest::write_file(folder_ + "/?.rif", "not a document");
+  std::string program = "Brisal", argument = folder_ + "/\xE6\xB8\xAF.rif";
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  const std::string line = command_line_of_arguments(2, argv);
+  record_.commandLine = line.c_str();
+  plat::message_box_answers().clear();
+  plat::message_box_answers().push(IDOK);
+  EXPECT_EQ(open_command_line_document(), 0);
+  record_.commandLine = nullptr;
+  EXPECT_TRUE(alerts.messages().empty());  // nothing was opened
+  const auto shown = plat::message_box_answers().shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].text.find(L"letters that cannot be used in a file name here"), std::wstring::npos);
+  EXPECT_EQ(current_canvas, nullptr);
+}
+
+TEST_F(FrameServices, ADroppedFileWhoseNameTheCodePageLacksIsRefusedInWords) {
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  tbxtest::write_file(folder_ + "/\xE6\xB8\xAF.rif", "not a document");
+  tbxtest::write_file(folder_ + "/?.rif", "not a document");
+  HGLOBAL block = plat::make_file_drop_block({plat::wide_from_path(folder_ + "/\xE6\xB8\xAF.rif")}, POINT{5, 5}, false);
+  ASSERT_NE(block, nullptr);
+  plat::message_box_answers().clear();
+  plat::message_box_answers().push(IDOK);
+  handle_dropped_files(static_cast<HDROP>(block));
+  EXPECT_TRUE(alerts.messages().empty());  // nothing was opened
+  const auto shown = plat::message_box_answers().shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].text.find(L"letters that cannot be used in a file name here"), std::wstring::npos);
 }
 
 TEST_F(FrameServices, ACommandLineWithoutDocumentsGivesItsCountOfNone) {

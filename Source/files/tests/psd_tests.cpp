@@ -140,6 +140,28 @@ TEST(PsdRecords, UnicodeNamesHoldAtMost32Units) {
   EXPECT_EQ(out[0], 0);
 }
 
+// The Unicode name comes from the layer's own name, so letters Mac Roman lacks are kept; a
+// character past the 16-bit range takes two units and is left off whole when they do not fit.
+TEST(PsdRecords, UnicodeLayerNamesKeepEveryLetterOfTheLayersName) {
+  const struct {
+    std::string name;
+    std::u16string units;
+  } cases[] = {
+      {"Gr\xC3\xB6\xC3\x9F" "e \xE6\xB8\xAF", u"Gr\u00F6\u00DFe \u6E2F"},
+      {std::string(31, 'x') + "\xF0\x9F\x8E\xA8", std::u16string(31, u'x')},
+      {std::string(30, 'x') + "\xF0\x9F\x8E\xA8", std::u16string(30, u'x') + u"\U0001F3A8"},
+      {std::string(40, 'y'), std::u16string(32, u'y')},
+  };
+  for (const auto& c : cases) {
+    uint16_t out[33] = {};
+    EXPECT_TRUE(utf8_to_utf16_layer_name(c.name, out));
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(out + 1), out[0]), c.units) << c.name;
+  }
+  uint16_t out[33] = {7};
+  EXPECT_FALSE(utf8_to_utf16_layer_name("", out));
+  EXPECT_EQ(out[0], 0);
+}
+
 class PsdFiles : public DocumentFilesTest {
  protected:
   void SetUp() override {
@@ -358,6 +380,28 @@ TEST_F(PsdFiles, TheFrameHoldsTheSectionsAtTheirLengths) {
         ASSERT_EQ(uint8_t(raw[picture_at + (channel * 24 + y) * 30 + x]), uint8_t(row[x] >> (16 - 8 * channel)))
             << "channel " << channel << " at " << x << "," << y;
   }
+  release_cruiser(c);
+}
+
+TEST_F(PsdFiles, ALayersUnicodeNameHoldsLettersMacRomanLacks) {
+  canvas* c = make_canvas(8, 8, folder + "/names.psd", 2);
+  layer* a = add_layer(c, ShortRect{0, 0, 4, 4}, 3, "Gr\xC3\xB6\xC3\x9F" "e \xE6\xB8\xAF");
+  c->append_child(a);
+  const std::string f = saved(c, true);
+  const auto be = [&](size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = v << 8 | uint8_t(f[at + size_t(i)]);
+    return v;
+  };
+  // The background's name comes first; the layer's is the second Unicode name in the file.
+  size_t at = f.find("8BIMluni");
+  ASSERT_NE(at, std::string::npos);
+  at = f.find("8BIMluni", at + 8);
+  ASSERT_NE(at, std::string::npos);
+  const uint32_t count = be(at + 12, 4);
+  std::u16string units;
+  for (uint32_t i = 0; i < count; ++i) units += char16_t(be(at + 16 + 2 * i, 2));
+  EXPECT_EQ(units, u"Gr\u00F6\u00DFe \u6E2F");
   release_cruiser(c);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "app/values/byte_order.h"
 #include "document/layers/composite_method_table.h"
@@ -94,6 +95,32 @@ bool pstring_to_utf16_maccp(const unsigned char* name, uint16_t out[33]) {
 }
 
 int32_t pstring_utf16_length_maccp(const unsigned char* name) { return maccp_units(name, nullptr); }
+
+bool utf8_to_utf16_layer_name(const std::string& name, uint16_t out[33]) {
+  out[0] = 0;
+  if (name.empty()) return false;
+  const int length = static_cast<int>(name.size());
+  const int n = MultiByteToWideChar(CP_UTF8, 0, name.data(), length, nullptr, 0);
+  if (n <= 0) return false;
+  std::vector<wchar_t> wide(static_cast<size_t>(n));
+  if (MultiByteToWideChar(CP_UTF8, 0, name.data(), length, wide.data(), n) != n) return false;
+  // The wide characters are whole code points: one past the 16-bit range goes out as a pair, and
+  // is left off rather than cut when the pair would not fit whole.
+  int32_t units = 0;
+  for (wchar_t w : wide) {
+    const uint32_t cp = static_cast<uint32_t>(w);
+    if (cp > 0xFFFF) {
+      if (units + 2 > kUnicodeNameUnits) break;
+      out[1 + units++] = static_cast<uint16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      out[1 + units++] = static_cast<uint16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      if (units + 1 > kUnicodeNameUnits) break;
+      out[1 + units++] = static_cast<uint16_t>(cp);
+    }
+  }
+  out[0] = static_cast<uint16_t>(units);
+  return units != 0;
+}
 
 bool packbits_encode(const uint8_t* in, uint8_t* out, int32_t count, int32_t* packed_length) {
   if (!in || !out || !packed_length) return false;

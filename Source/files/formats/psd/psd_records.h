@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "tbx_basics.h"
 
@@ -90,6 +91,10 @@ int16_t psd_method_for_blend_key(uint32_t key);
 // count, then the units. False when no unit came out.
 bool pstring_to_utf16_maccp(const unsigned char* name, uint16_t out[33]);
 int32_t pstring_utf16_length_maccp(const unsigned char* name);
+// The layer's own UTF-8 name as the format's Unicode name: out[0] the unit count, then at most 32
+// units, a character that would not fit whole left off. Letters the length-prefixed name has no room
+// for in its code page are kept here. False when no unit came out.
+bool utf8_to_utf16_layer_name(const std::string& name, uint16_t out[33]);
 
 // Worst-case output of packbits_encode for count input bytes.
 constexpr int32_t packbits_bound(int32_t count) { return 2 * (count + (count + 126) / 127); }

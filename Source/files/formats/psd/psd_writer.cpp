@@ -301,7 +301,8 @@ std::string record_extra_data(const PsdRecordSource& s) {
   e.append(padded - size_t(pname[0]) - 1, '\0');
 
   uint16_t units[33] = {};
-  if (!pstring_to_utf16_maccp(pname, units)) units[0] = pname[0];
+  // From the layer's own name: the length-prefixed one above has lost what Mac Roman lacks.
+  if (!utf8_to_utf16_layer_name(s.name, units) && !pstring_to_utf16_maccp(pname, units)) units[0] = pname[0];
   const int32_t luni_length = 4 + ((2 * units[0] + 3) & ~3);
   append32(e, kPsdResourceSignature);
   append32(e, fourcc("luni"));
