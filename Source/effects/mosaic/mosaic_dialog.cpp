@@ -462,9 +462,10 @@ class MosaicEventDelegate final : public IEventDelegate {
   }
 };
 
-void close_dialog(bool failed) {
+// taken_back: the failed step was already taken back, with its message, by the watch over it.
+void close_dialog(bool failed, bool taken_back = false) {
   MosaicDialogState& st = state();
-  if (failed) undo_last_operation(false);
+  if (failed && !taken_back) undo_last_operation(false);
   dispose_sliders();
   if (st.dialog) {
     dispose_dialog_popups(st.dialog);
@@ -474,7 +475,7 @@ void close_dialog(bool failed) {
   }
   st.dialog = nullptr;
   disable_main_menus(false);
-  if (failed) error_alert(kNoMemoryMessage);
+  if (failed && !taken_back) error_alert(kNoMemoryMessage);
   st.open = false;
 }
 
@@ -682,10 +683,12 @@ void mosaic_dialog(int16_t h, int16_t v) {
     tbx_set_control_highlight(control, tracing ? 0 : 255);
   st.open = true;
   if (list_head_empty(c->mosaic_tiles)) {
+    const TileLossWatch watch(c);
     if (begin_undo_record(c, undo_mosaic_init, kInitMosaicOpcode, false))
       checkpoint_more_rect(c, ShortRect{0, 0, c->height, c->width}, false);
     if (!start_mosaic_fill()) {
-      close_dialog(true);
+      // A fill that lost rows goes back through the watch, which leaves the changed mark as it was.
+      close_dialog(true, watch.take_back_if_lost());
       return;
     }
   } else if (ensure_mosaic_coverage_plane(c)) {

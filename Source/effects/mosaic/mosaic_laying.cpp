@@ -517,18 +517,33 @@ bool end_tile_stroke(canvas* c) {
   return kept;
 }
 
-bool move_all_tiles_to_undo(canvas* c) {
-  forget_edge_tiles();
-  if (!c || list_head_empty(c->mosaic_tiles)) return true;
-  if (!begin_undo_record(c, undo_mosaic_erase_tiles, 158, false)) return false;
+UndoRecord* move_all_tiles_to_undo(canvas* c) {
+  if (!c || list_head_empty(c->mosaic_tiles)) return nullptr;
+  bool any_laid = false;
+  for (ListNode* n = c->mosaic_tiles.next; n != &c->mosaic_tiles && !any_laid; n = n->next)
+    any_laid = !is_edge_tile(mosaic_tile_from_link(n));
+  if (!any_laid || !begin_undo_record(c, undo_mosaic_erase_tiles, 158, false)) return nullptr;
   UndoRecord* r = newest_undo_record(c);
-  while (!list_head_empty(c->mosaic_tiles)) {
-    MosaicTile* t = mosaic_tile_from_link(c->mosaic_tiles.next);
+  for (ListNode* n = c->mosaic_tiles.next; n != &c->mosaic_tiles;) {
+    MosaicTile* t = mosaic_tile_from_link(n);
+    n = n->next;
+    if (is_edge_tile(t)) continue;
+    // A tile whose entry could not be had stays laid rather than be lost.
     if (!note_mosaic_tile(r, t)) break;
     list_unlink(t->link);
   }
-  // A tile whose entry could not be had stays laid rather than be lost.
-  return true;
+  return r;
+}
+
+void take_away_edge_tiles(canvas* c, UndoRecord* step) {
+  if (c && step && !list_head_empty(step->mosaic_tiles)) {
+    for (ListNode* n = step->mosaic_tiles.next; n != &step->mosaic_tiles; n = n->next) {
+      auto* e = reinterpret_cast<UndoMosaicTileEntry*>(n);
+      while (e->after && e->after != &c->mosaic_tiles && is_edge_tile(mosaic_tile_from_link(e->after)))
+        e->after = e->after->prev;
+    }
+  }
+  remove_edge_tiles();
 }
 
 void forget_edge_tiles() { std::fill(std::begin(edge_tiles), std::end(edge_tiles), nullptr); }

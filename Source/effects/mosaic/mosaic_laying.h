@@ -15,6 +15,7 @@
 
 class BrslEditArea;
 class canvas;
+struct UndoRecord;
 struct MosaicTile;
 struct TbxWindowRecord;
 
@@ -54,9 +55,15 @@ bool lay_tile(canvas* c, LongPoint start, LongPoint start_cut, int32_t start_wid
 // unrecorded, and false comes back.
 bool end_tile_stroke(canvas* c);
 
-// Every tile of the list moved into an undo step of removed tiles (kind 25) and unlinked, the edge
-// tiles first forgotten. False when the step could not begin.
-bool move_all_tiles_to_undo(canvas* c);
+// Every laid tile of the list moved into an undo step of removed tiles (kind 25) and unlinked. The
+// edge tiles stay, so that an operation taken back has them as they were; once it stands it takes
+// them away with take_away_edge_tiles. The step, or null when there was no laid tile or the step
+// could not begin.
+UndoRecord* move_all_tiles_to_undo(canvas* c);
+// Frees the edge tiles that a cleared mosaic still holds. An edge tile is no tile of the picture:
+// undoing the clear must not bring the strips back as laid tiles, so the step's tiles that lay
+// after one go back after what lay before the strips.
+void take_away_edge_tiles(canvas* c, UndoRecord* step);
 
 void add_edge_tiles();
 void remove_edge_tiles();

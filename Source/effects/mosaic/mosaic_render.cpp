@@ -283,8 +283,12 @@ bool fill_canvas_with_grout(canvas* c, bool keep_top_bytes) {
 bool start_mosaic_fill() {
   canvas* c = current_canvas;
   if (!c || !ensure_mosaic_coverage_plane(c)) return false;
+  const TileLossWatch watch(c);
   if (!fill_canvas_with_grout(c, true)) return false;
   update_canvas_area(c, ShortRect{0, 0, c->height, c->width});
+  // Rows the tile engine could not write keep the old picture in bands: no mosaic begins on that,
+  // and the caller takes the canvas back.
+  if (watch.tiles_lost()) return false;
   record_init_mosaic();
   return true;
 }

@@ -427,7 +427,7 @@ bool reset_mosaic(bool keep_top_bytes) {
   canvas* c = current_canvas;
   if (!c) return false;
   const TileLossWatch watch(c);
-  move_all_tiles_to_undo(c);
+  UndoRecord* cleared = move_all_tiles_to_undo(c);
   // The grout fill has no step of its own (undoing the removed tiles paints them back); it is held
   // by one while it runs, so that a fill whose rows the tile engine could not write, which would
   // leave the canvas in bands, can be taken back with the tiles.
@@ -440,6 +440,7 @@ bool reset_mosaic(bool keep_top_bytes) {
     return false;
   }
   if (held) drop_newest_undo_record(c);
+  take_away_edge_tiles(c, cleared);
   mosaic_options().respect_edge = false;
   set_document_changed(c->document_changed, true);
   update_canvas_area(c, ShortRect{0, 0, c->height, c->width});
@@ -611,10 +612,17 @@ bool init_mosaic_handler(int16_t mode, ScriptSession* s, ScriptRecordHeader* h, 
       [&]() {
         canvas* c = current_canvas;
         if (!c || !delivered(s, &colour, 4, kScriptColours)) return false;
+        const TileLossWatch watch(c);
+        const uint32_t was = c->paper_colour;
         if (begin_undo_record(c, undo_mosaic_init, kInitMosaicOpcode, false))
           checkpoint_more_rect(c, ShortRect{0, 0, c->height, c->width}, false);
         c->paper_colour = colour;
-        if (!start_mosaic_fill()) return false;
+        if (!start_mosaic_fill()) {
+          // A fill that lost rows left the canvas in bands: the saved canvas goes back.
+          if (!watch.take_back_if_lost()) watch.take_back();
+          c->paper_colour = was;
+          return false;
+        }
         alloc_tile_render_buffers(c);
         end_undo_checkpoint();
         record_init_mosaic();

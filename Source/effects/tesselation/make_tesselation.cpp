@@ -331,13 +331,16 @@ bool convert_tesselation(canvas* c) {
   if (began) checkpoint_more_rect(c, ShortRect{0, 0, c->height, c->width}, false);
   if (!start_mosaic_fill()) {
     set_recording_suspended(recording_was);
-    if (began) drop_newest_undo_record(c);
+    // A fill that lost rows has painted the canvas in part: it goes back with the memory message.
+    const bool lost = watch.take_back_if_lost();
+    if (lost) c->document_changed = changed_before;
+    else if (began) drop_newest_undo_record(c);
     end_tesselation();
-    error_alert(kCannotStartMessage);
+    if (!lost) error_alert(kCannotStartMessage);
     return false;
   }
   const bool rasteriser_made = !tile_render_buffers_fit(c) && alloc_tile_render_buffers(c);
-  move_all_tiles_to_undo(c);
+  take_away_edge_tiles(c, move_all_tiles_to_undo(c));
   fill_canvas_with_grout(c, true);
   set_document_changed(c->document_changed, true);
   update_canvas_area(c, ShortRect{0, 0, c->height, c->width});

@@ -576,6 +576,81 @@ TEST_F(EffectsWithoutTiles, AMosaicStepWhoseRowsCannotBePaintedIsTakenBackWhole)
   }
 }
 
+// A mosaic begins by painting the whole canvas with the grout: rows the tile engine could not
+// write would leave the picture in bands under it. Opening the mosaic dialog on a canvas without
+// tiles and the init_mosaic playback are taken back then, with the memory message.
+TEST_F(EffectsWithoutTiles, AMosaicBegunOnRowsThatCannotBePaintedIsTakenBack) {
+  struct Start {
+    const char* name;
+    std::function<void()> run;
+  };
+  const std::vector<Start> starts = {
+      {"Opening the mosaic dialog", [] { testkit::run_command_row("MenuCanvas|Make_Mosaic"); }},
+      {"Playing init_mosaic", [] {
+         ScriptSession compiled;
+         ASSERT_TRUE(compile_script_string("init_mosaic grout_color red 1 green 2 blue 3\n", &compiled));
+         compiled.read_position = 0;
+         PlaybackState state;
+         play_session(&compiled, &state);
+       }},
+  };
+  ASSERT_TRUE(register_builtin_script_commands());
+  struct ScriptTables {
+    ~ScriptTables() { clear_script_tables(); }
+  } tables;
+  attach_recording_session(&recording_);  // registering starts the session list anew
+  for (const Start& k : starts) {
+    SCOPED_TRACE(k.name);
+    ASSERT_NO_FATAL_FAILURE(open_patterned_document());
+    set_document_changed(c->document_changed, false);
+    recording_.bytes.clear();
+    const uint32_t grout = c->paper_colour;
+    const std::vector<uint32_t> before = pixels();
+    const ListNode* newest = c->undo_records.next;
+    testkit::ProgramAlerts alerts({1});
+    ASSERT_TRUE(alerts.open());
+    riptest::ExhaustedTiles exhausted;
+    ASSERT_TRUE(exhausted.unreadable_beside(c->plane_database(plane_colour)));
+    k.run();
+    exhausted.release();
+    EXPECT_FALSE(mosaic_dialog_is_open()) << "the dialog stayed up";
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kTilesLostMessage});
+    EXPECT_EQ(c->undo_records.next, newest) << "the undo list changed";
+    EXPECT_FALSE(c->document_changed.changed);
+    EXPECT_TRUE(recorded_words(kInitMosaicOpcode).empty());
+    EXPECT_EQ(c->paper_colour, grout);
+    EXPECT_TRUE(pixels() == before) << "pixels of the canvas changed";
+  }
+}
+
+// A clear taken back for rows it could not paint leaves the mosaic as it was: the edge strips are
+// edge tiles still, and switching the option off takes them away.
+TEST_F(EffectsWithoutTiles, AClearTakenBackKeepsTheEdgeTilesAsEdgeTiles) {
+  ASSERT_NO_FATAL_FAILURE(open_patterned_document());
+  ASSERT_TRUE(start_mosaic_fill());
+  const MosaicOptions options_before = mosaic_options();
+  mosaic_options().respect_edge = true;
+  add_edge_tiles();
+  ASSERT_NO_FATAL_FAILURE(lay_mosaic_across_columns());
+  const TileColours tiles_before = tile_colours();
+  ASSERT_EQ(tiles_before.size(), 5u);
+  {
+    testkit::ProgramAlerts alerts({1});
+    ASSERT_TRUE(alerts.open());
+    riptest::ExhaustedTiles exhausted;
+    ASSERT_TRUE(exhausted.unreadable_beside(c->plane_database(plane_colour)));
+    EXPECT_FALSE(reset_mosaic(true));
+    exhausted.release();
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kTilesLostMessage});
+  }
+  EXPECT_TRUE(tile_colours() == tiles_before) << "the tiles changed";
+  for (size_t k = 0; k < tiles_before.size(); ++k) EXPECT_EQ(is_edge_tile(tiles_before[k].first), k < 4) << "tile " << k;
+  EXPECT_TRUE(mosaic_options().respect_edge);
+  remove_edge_tiles();
+  EXPECT_EQ(tile_colours(), TileColours(tiles_before.begin() + 4, tiles_before.end()));
+  mosaic_options() = options_before;
+}
+
 // Woodcut finds its automatic colours from the rows it is to print before its dialog opens: rows
 // the tile engine could not serve to that search give colours found from whatever the row buffers
 // held, and the print with them is taken back even when every row could be had by OK.

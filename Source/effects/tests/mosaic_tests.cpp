@@ -201,6 +201,35 @@ TEST_F(Mosaic, EdgeTilesKeepTilesOffTheBorderAndAreNotErasedOrRecorded) {
   EXPECT_EQ(tiles().size(), laid - 4);
 }
 
+// The edge strips lie outside the canvas and only keep tiles off its border: undoing a clear gives
+// back the tiles that were laid, in their order, and never the strips as laid tiles.
+TEST_F(Mosaic, UndoingAClearGivesBackTheLaidTilesWithoutTheEdgeStrips) {
+  mosaic_options().respect_edge = true;
+  add_edge_tiles();
+  stroke({px(10, 30), px(150, 30)});
+  std::vector<MosaicTile*> laid;
+  for (MosaicTile* t : tiles())
+    if (!is_edge_tile(t)) laid.push_back(t);
+  ASSERT_FALSE(laid.empty());
+  ASSERT_EQ(tiles().size(), laid.size() + 4);
+  end_undo_checkpoint();
+  ASSERT_TRUE(reset_mosaic(true));
+  EXPECT_TRUE(tiles().empty());
+  EXPECT_FALSE(mosaic_options().respect_edge);
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "undone" : "redone and undone again");
+    if (pass == 1) {
+      redo_last_operation();
+      EXPECT_TRUE(tiles().empty());
+    }
+    undo_last_operation(false);
+    EXPECT_EQ(tiles(), laid);
+    for (MosaicTile* t : tiles()) EXPECT_GE(t->outline->bounds.top, 0) << "an edge strip came back as a tile";
+  }
+  add_edge_tiles();  // tiles are back: only a beep, and no strip is laid over them
+  EXPECT_EQ(tiles(), laid);
+}
+
 TEST_F(Mosaic, ARectangularSelectionIsTiledOnceAroundItsBorder) {
   c->selection_state.marquee = ShortRect{20, 20, 70, 70};
   c->selection_state.marquee_shown = 1;
