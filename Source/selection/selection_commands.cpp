@@ -44,8 +44,9 @@ BrslEditArea*& drop_target_edit_area() { return selection_commands_state().drop_
 uint8_t selection_settings_flag() { return selection_commands_state().selection_settings_flag; }
 
 void deselect_layers(canvas* document, bool record) {
-  // With no layer current there is nothing to let go of, and nothing to record.
-  if (!canvas_has_current_layer(document)) return;
+  // With no layer current there is nothing to let go of, and nothing to record; a document
+  // without a window (one still being built or read) keeps its selection until it is shown.
+  if (!canvas_has_current_layer(document) || !document->get_doc_window()) return;
   std::vector<cruiser*> selected;
   collect_selected_items(*document, selected);
   // The selected layers' marks leave the window with them.

@@ -55,6 +55,8 @@
 #include "text/TextRecord.h"
 #include "text/text_palette.h"
 #include "text/text_record.h"
+#include "windows/BrslWinDocWindow.h"
+#include "windows/document_lifecycle.h"
 
 namespace {
 
@@ -75,6 +77,9 @@ class LayersPalette : public UndoFixture {
     CFloThumbList::Instance().ForgetLastClick();
     c = make_canvas(100, 80, 9);
     current_canvas = c;
+    // The palette's list answers clicks only while a document is open in a window.
+    document_window_ = new_hidden_doc_window(c);
+    ASSERT_NE(document_window_, nullptr);
     a = named("a");
     b = named("b");
     g = create_layer_group();
@@ -89,6 +94,13 @@ class LayersPalette : public UndoFixture {
     if (window_) {
       tbx_set_current_port(nullptr);
       tbx_dispose_window(window_);
+    }
+    if (document_window_) {
+      // The window's tree only: the document is the fixture's.
+      TbxWindowRecord* frame = document_window_->GetToolboxWindow();
+      c->window = nullptr;
+      delete document_window_;
+      tbx_dispose_window(frame);
     }
     UndoFixture::TearDown();
   }
@@ -116,6 +128,7 @@ class LayersPalette : public UndoFixture {
   cruiser_group* g = nullptr;
   plat::test::Desktop desktop;
   TbxWindowRecord* window_ = nullptr;
+  BrslWinDocWindow* document_window_ = nullptr;
 };
 
 TEST_F(LayersPalette, RowsRunFromTheTopOfTheStackWithTheirPartsIndentedByDepth) {

@@ -425,30 +425,38 @@ TEST_F(LayerMoves, DeselectingTheLayersShowsZerosForTheirGeometry) {
   tool_stack().select(before > 0 ? before : T::kBrushTool);
 }
 
-// With no layer current, deselecting does nothing: no "deselect" record, no mark taken away.
-TEST_F(LayerMoves, DeselectingWithNoCurrentLayerRecordsAndChangesNothing) {
+// With no layer current, or on a document without a window, deselecting does nothing: no
+// "deselect" record, no mark taken away, the current layer kept.
+TEST_F(LayerMoves, DeselectingWithoutACurrentLayerOrAWindowRecordsAndChangesNothing) {
   namespace T = Vantyr::Brisal::Tools;
   const int16_t before = current_tool_id();
   ASSERT_EQ(tool_stack().select(T::kLayerAdjusterTool), T::kLayerAdjusterTool);
   layer* a = add_layer(30, 20, 10, 15);
-  c->set_current_layer(nullptr);
-  a->selected = 1;
-  ScriptSession recording;
-  recording.flags = kSessionOpen | kSessionRecording;
-  attach_recording_session(&recording);
-  deselect_layers(c, true);
-  detach_recording_session(&recording);
-  EXPECT_TRUE(recording.bytes.empty());
-  EXPECT_EQ(a->selected, 1);
-
-  // With a layer current the same call lets it go and records the deselection.
-  c->set_current_layer(a);
-  attach_recording_session(&recording);
-  deselect_layers(c, true);
-  detach_recording_session(&recording);
-  EXPECT_FALSE(recording.bytes.empty());
-  EXPECT_EQ(c->current_layer, nullptr);
-  EXPECT_EQ(a->selected, 0);
+  BrslWinDocWindow* const shown_in = c->get_doc_window();
+  ASSERT_NE(shown_in, nullptr);
+  const struct {
+    const char* what;
+    bool current, windowed, lets_go;
+  } cases[] = {
+      {"no current layer", false, true, false},
+      {"no window", true, false, false},
+      {"current layer in a window", true, true, true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    a->selected = 1;
+    c->set_current_layer(k.current ? a : nullptr);
+    c->window = k.windowed ? shown_in : nullptr;
+    ScriptSession recording;
+    recording.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&recording);
+    deselect_layers(c, true);
+    detach_recording_session(&recording);
+    c->window = shown_in;
+    EXPECT_EQ(recording.bytes.empty(), !k.lets_go);
+    EXPECT_EQ(a->selected, k.lets_go ? 0 : 1);
+    EXPECT_EQ(c->current_layer, k.lets_go || !k.current ? nullptr : a);
+  }
   tool_stack().select(before > 0 ? before : T::kBrushTool);
 }
 
