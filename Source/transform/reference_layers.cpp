@@ -99,6 +99,10 @@ void set_current(canvas* c, cruiser* item) { c->set_current_layer(item); }
 // Gives made every plane beyond colour that the layer or its source carries, made like the layer's
 // own (or, where the layer has none yet, the source's), so the transform carries it with the colour.
 bool give_planes_to_follow(picture* made, const picture& l, const picture& source) {
+  // A watercolour or liquid ink layer keeps water, pigment and ink in these planes, which on the
+  // image layer it becomes would read as a second plane, impasto and wet paint: as in any
+  // conversion of such a layer, its colour alone goes over.
+  if (source.kind == kind_watercolour_layer || source.kind == kind_liquid_ink_layer) return true;
   for (int16_t plane : kResampledPlanes) {
     const picture* model = l.planes[plane].in_use() ? &l : source.planes[plane].in_use() ? &source : nullptr;
     if (model && !give_plane_like(made, *model, plane)) return false;

@@ -29,6 +29,8 @@
 #include "transform/ReferenceRecord.h"
 #include "transform/scale_layer.h"
 #include "transform/transform_mapping.h"
+#include "effects/liquid_ink_layer.h"
+#include "paint/water_color_layer.h"
 
 namespace {
 
@@ -458,6 +460,103 @@ TEST_F(ReferenceLayers, ScalingCarriesTheOtherPlanesTheWetPaintAndTheMaskWithThe
   EXPECT_EQ(outline->points[0].v, (16 - l->origin_v) * 65536);
   EXPECT_EQ(outline->points[2].h, (18 - l->origin_h) * 65536);
   EXPECT_EQ(outline->points[2].v, (18 - l->origin_v) * 65536);
+}
+
+// A watercolour or liquid ink layer keeps its planes 1 to 3 for water, pigment and ink, where an
+// image layer keeps its second plane, impasto and wet paint. Freely transformed, it becomes an
+// image layer of its colour alone, as a conversion makes it; scaled, it stays what it was and
+// its water or ink goes with it.
+struct WetMediaCase {
+  const char* what;
+  int16_t kind;
+  layer* (*make)(canvas*, const ShortRect&);
+  std::vector<int16_t> planes;
+};
+
+std::vector<WetMediaCase> wet_media_cases() {
+  return {{"watercolour", kind_watercolour_layer,
+           [](canvas* c, const ShortRect& r) -> layer* { return create_water_color_layer_for_rect(c, r); },
+           {kWaterPlane, kDepositedPlane, kSuspendedPlane}},
+          {"liquid ink", kind_liquid_ink_layer,
+           [](canvas* c, const ShortRect& r) -> layer* { return create_liquid_ink_layer_for_rect(c, r); },
+           {kInkColourPlane, kInkAmountPlane}}};
+}
+
+// The layer over (30, 40) to (50, 50): its colour patterned, a 2 x 2 block of each of its own
+// planes at (32, 41).
+layer* painted_wet_media_layer(canvas* c, const WetMediaCase& kind) {
+  const ShortRect rect{40, 30, 50, 50};
+  layer* l = kind.make(c, rect);
+  if (!l) return nullptr;
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x) {
+      const uint32_t v = pattern(x, y);
+      l->plane_database(plane_colour)->pb_put(static_cast<int16_t>(40 + y - l->origin_v),
+                                              static_cast<int16_t>(30 + x - l->origin_h), 1, &v);
+    }
+  for (int16_t plane : kind.planes) {
+    const uint32_t painted = 0x40000000u + static_cast<uint32_t>(plane);
+    for (int16_t v = 41; v < 43; ++v)
+      for (int16_t h = 32; h < 34; ++h)
+        l->plane_database(plane)->pb_put(static_cast<int16_t>(v - l->origin_v), static_cast<int16_t>(h - l->origin_h),
+                                         1, &painted);
+  }
+  c->append_child(l);
+  c->current_layer = l;
+  return l;
+}
+
+TEST_F(ReferenceLayers, ATurnedWatercolourOrLiquidInkLayerBecomesAnImageLayerOfItsColourAlone) {
+  for (const WetMediaCase& kind : wet_media_cases()) {
+    layer* l = painted_wet_media_layer(c, kind);
+    ASSERT_NE(l, nullptr) << kind.what;
+    start_free_transform();
+    auto* ref = dynamic_cast<layer*>(c->current_layer);
+    ASSERT_TRUE(ref && ref != l) << kind.what;
+    const auto colour_alone = [&](layer* p, const char* stage) {
+      EXPECT_EQ(p->kind, kind_image_layer) << kind.what << " " << stage;
+      // Water and pigment are neither impasto nor wet paint, nor an image layer's second plane.
+      for (int16_t plane : kResampledPlanes)
+        EXPECT_EQ(p->plane_database(plane), nullptr) << kind.what << " " << stage << " " << plane;
+    };
+    colour_alone(ref, "reference");
+    EXPECT_EQ(at(ref, 37, 45), pattern(7, 5)) << kind.what;
+
+    // A quarter turn about the corner (30, 40), put at (100, 100): source pixel (7, 5) lies at (95, 107).
+    set_transform_value(ref->transform_values, kDestX, 100 << 16);
+    set_transform_value(ref->transform_values, kDestY, 100 << 16);
+    for (auto [at, value] : {std::pair{kForwardXX, 0}, {kForwardXY, -1}, {kForwardYX, 1}, {kForwardYY, 0},
+                             {kBackwardXX, 0}, {kBackwardXY, 1}, {kBackwardYX, -1}, {kBackwardYY, 0}})
+      set_transform_value(ref->transform_values, at, value << 16);
+    render_transformed_layer(ref);
+    colour_alone(ref, "turned");
+    EXPECT_EQ(at(ref, 95, 107), pattern(7, 5)) << kind.what;
+    commit_layer_transform(ref);
+    auto* plain = dynamic_cast<layer*>(c->current_layer);
+    ASSERT_TRUE(plain && plain != ref) << kind.what;
+    ASSERT_EQ(plain->transform_state, transform_none) << kind.what;
+    colour_alone(plain, "committed");
+    EXPECT_EQ(plain->bounds.bottom, 120) << kind.what;
+  }
+}
+
+TEST_F(ReferenceLayers, AScaledWatercolourOrLiquidInkLayerKeepsItsKindAndItsWaterOrInk) {
+  for (const WetMediaCase& kind : wet_media_cases()) {
+    layer* l = painted_wet_media_layer(c, kind);
+    ASSERT_NE(l, nullptr) << kind.what;
+    ASSERT_TRUE(scale_layer_item(l, 0.5, 0)) << kind.what;
+    EXPECT_EQ(c->current_layer, l) << kind.what;
+    EXPECT_EQ(l->kind, kind.kind) << kind.what;
+    EXPECT_EQ(l->bounds.left, 15) << kind.what;
+    EXPECT_EQ(l->bounds.bottom, 25) << kind.what;
+    for (int16_t plane : kind.planes) {
+      ASSERT_NE(l->plane_database(plane), nullptr) << kind.what << " " << plane;
+      uint32_t value = 0;
+      l->plane_database(plane)->pb_get(static_cast<int16_t>(20 - l->origin_v), static_cast<int16_t>(16 - l->origin_h),
+                                       1, &value);
+      EXPECT_EQ(value, 0x40000000u + static_cast<uint32_t>(plane)) << kind.what << " " << plane;
+    }
+  }
 }
 
 }  // namespace
