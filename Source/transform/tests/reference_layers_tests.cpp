@@ -522,7 +522,7 @@ TEST_F(ReferenceLayers, ATurnedWatercolourOrLiquidInkLayerBecomesAnImageLayerOfI
     colour_alone(ref, "reference");
     EXPECT_EQ(at(ref, 37, 45), pattern(7, 5)) << kind.what;
 
-    // A quarter turn about the corner (30, 40), put at (100, 100): source pixel (7, 5) lies at (95, 107).
+    // A quarter turn about the corner (30, 40), put at (100, 100): source pixel (7, 5) lies at (94, 107).
     set_transform_value(ref->transform_values, kDestX, 100 << 16);
     set_transform_value(ref->transform_values, kDestY, 100 << 16);
     for (auto [at, value] : {std::pair{kForwardXX, 0}, {kForwardXY, -1}, {kForwardYX, 1}, {kForwardYY, 0},
@@ -530,7 +530,7 @@ TEST_F(ReferenceLayers, ATurnedWatercolourOrLiquidInkLayerBecomesAnImageLayerOfI
       set_transform_value(ref->transform_values, at, value << 16);
     render_transformed_layer(ref);
     colour_alone(ref, "turned");
-    EXPECT_EQ(at(ref, 95, 107), pattern(7, 5)) << kind.what;
+    EXPECT_EQ(at(ref, 94, 107), pattern(7, 5)) << kind.what;
     commit_layer_transform(ref);
     auto* plain = dynamic_cast<layer*>(c->current_layer);
     ASSERT_TRUE(plain && plain != ref) << kind.what;
