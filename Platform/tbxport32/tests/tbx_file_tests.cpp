@@ -45,6 +45,14 @@ class Files : public ::testing::Test {
     EXPECT_EQ(tbx_open_file(volume_, folder_, PStr(name), permission, &ref), kTbxNoErr) << name;
     return ref;
   }
+  // The files the program is handed for a command line, and the list's head.
+  TbxHandle app_files_of(const std::string& line, TbxAppFilesHeader* header) {
+    record_->commandLine = line.c_str();
+    TbxHandle h = tbx_get_app_files();
+    record_->commandLine = nullptr;
+    if (h) std::memcpy(header, *h, sizeof *header);
+    return h;
+  }
 
   TbxInitRecord* record_ = nullptr;
   std::string saved_e_root_;
@@ -247,13 +255,9 @@ TEST_F(Files, ProgramPathsWithALostLetterAreRefused) {
     EXPECT_NE(tbx_set_current_folder(path.c_str()), kTbxNoErr) << path;
   }
   const std::string kept = make("kept.rif", "x");
-  std::string line = "\"" + decoy + "\" \"" + kept + "\"";
-  record_->commandLine = line.c_str();
-  TbxHandle h = tbx_get_app_files();
-  record_->commandLine = nullptr;
-  ASSERT_NE(h, nullptr);
   TbxAppFilesHeader header;
-  std::memcpy(&header, *h, sizeof header);
+  TbxHandle h = app_files_of("\"" + decoy + "\" \"" + kept + "\"", &header);
+  ASSERT_NE(h, nullptr);
   ASSERT_EQ(header.count, 1);
   TbxAppFile file;
   std::memcpy(&file, *h + sizeof header, sizeof file);
@@ -558,13 +562,9 @@ TEST_F(Files, DroppedAndCommandLineFilesResolveToTheirFolders) {
   EXPECT_EQ(tbx_resolve_path((dir_ + "/absent").c_str(), &reply), kTbxFileNotFoundErr);
   EXPECT_EQ(reply.good, 0);
 
-  std::string line = "\"" + path + "\" -p " + dir_ + "/absent -geometry";
-  record_->commandLine = line.c_str();
-  TbxHandle h = tbx_get_app_files();
-  record_->commandLine = nullptr;
-  ASSERT_NE(h, nullptr);
   TbxAppFilesHeader header;
-  std::memcpy(&header, *h, sizeof header);
+  TbxHandle h = app_files_of("\"" + path + "\" -p " + dir_ + "/absent -geometry", &header);
+  ASSERT_NE(h, nullptr);
   EXPECT_EQ(header.message, kTbxAppFilesPrint);
   ASSERT_EQ(header.count, 1);
   ASSERT_EQ(tbx_get_handle_size(h), static_cast<int32_t>(sizeof header + sizeof(TbxAppFile)));

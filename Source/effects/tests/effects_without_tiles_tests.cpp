@@ -93,6 +93,17 @@ class EffectsWithoutTiles : public effectstest::DocumentWindowTest {
     ASSERT_TRUE(build_cubic_weight_tables());
     set_tonal_tables_identity();
   }
+  void TearDown() override {
+    if (script_tables_) clear_script_tables();
+    DocumentWindowTest::TearDown();
+  }
+  // For a table of played steps: the script commands, cleared again when the test ends, and the
+  // recording attached again, as registering starts the session list anew.
+  void register_script_commands() {
+    ASSERT_TRUE(register_builtin_script_commands());
+    script_tables_ = true;
+    attach_recording_session(&recording_);
+  }
   // Colours that change across and down, so that every effect has something to change and no
   // tile is of one value (such a tile never goes to the file).
   void paint_pattern(picture* p) {
@@ -132,6 +143,7 @@ class EffectsWithoutTiles : public effectstest::DocumentWindowTest {
     end_undo_checkpoint();
     set_document_changed(c->document_changed, false);
   }
+  bool script_tables_ = false;
   using TileColours = std::vector<std::pair<const MosaicTile*, uint32_t>>;
   TileColours tile_colours() const {
     TileColours out;
@@ -536,11 +548,7 @@ TEST_F(EffectsWithoutTiles, AMosaicStepWhoseRowsCannotBePaintedIsTakenBackWhole)
       {"Reset the mosaic", true, script("reset_mosaic\n")},
       {"Render tiles into a mask", false, script("render_tiles_into_mask\n"), true},
   };
-  ASSERT_TRUE(register_builtin_script_commands());
-  struct ScriptTables {
-    ~ScriptTables() { clear_script_tables(); }
-  } tables;
-  attach_recording_session(&recording_);  // registering starts the session list anew
+  ASSERT_NO_FATAL_FAILURE(register_script_commands());
   for (const Step& e : steps) {
     SCOPED_TRACE(e.name);
     ASSERT_NO_FATAL_FAILURE(open_patterned_document());
@@ -594,11 +602,7 @@ TEST_F(EffectsWithoutTiles, AMosaicBegunOnRowsThatCannotBePaintedIsTakenBack) {
          play_session(&compiled, &state);
        }},
   };
-  ASSERT_TRUE(register_builtin_script_commands());
-  struct ScriptTables {
-    ~ScriptTables() { clear_script_tables(); }
-  } tables;
-  attach_recording_session(&recording_);  // registering starts the session list anew
+  ASSERT_NO_FATAL_FAILURE(register_script_commands());
   for (const Start& k : starts) {
     SCOPED_TRACE(k.name);
     ASSERT_NO_FATAL_FAILURE(open_patterned_document());
