@@ -26,6 +26,7 @@
 #include "document/tree/MosaicTile.h"
 #include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
 #include "effects/focus/document_dialog_events.h"
 #include "effects/mosaic/mosaic_laying.h"
@@ -131,6 +132,11 @@ struct MosaicDialogState {
   bool placed = false;
   ShortPoint position{};
   bool open = false;
+  // The canvas's newest undo record, and its stamp, as the dialog opened: a failure takes back
+  // only a step begun since, never one of the user's from before.
+  canvas* opened_on = nullptr;
+  void* newest_before = nullptr;
+  uint32_t newest_stamp_before = 0;
   LegacySlider* sliders[4] = {};
   LegacyPopup actions_popup, set_popup, recolour_popup;
   ColourSelection selection;
@@ -462,10 +468,27 @@ class MosaicEventDelegate final : public IEventDelegate {
   }
 };
 
+void note_newest_undo_record(canvas* c) {
+  MosaicDialogState& st = state();
+  st.opened_on = c;
+  st.newest_before = newest_undo_record_or_canvas(c);
+  const UndoRecord* r = newest_undo_record(c);
+  st.newest_stamp_before = r ? r->time_stamp : 0;
+}
+
+// A record recycled from the pool can come back at the same address, but with a new stamp.
+bool dialog_began_undo_step() {
+  const MosaicDialogState& st = state();
+  if (!st.opened_on) return false;
+  if (newest_undo_record_or_canvas(st.opened_on) != st.newest_before) return true;
+  const UndoRecord* r = newest_undo_record(st.opened_on);
+  return r && r->time_stamp != st.newest_stamp_before;
+}
+
 // taken_back: the failed step was already taken back, with its message, by the watch over it.
 void close_dialog(bool failed, bool taken_back = false) {
   MosaicDialogState& st = state();
-  if (failed && !taken_back) undo_last_operation(false);
+  if (failed && !taken_back && dialog_began_undo_step()) undo_last_operation(false);
   dispose_sliders();
   if (st.dialog) {
     dispose_dialog_popups(st.dialog);
@@ -477,6 +500,7 @@ void close_dialog(bool failed, bool taken_back = false) {
   disable_main_menus(false);
   if (failed && !taken_back) error_alert(kNoMemoryMessage);
   st.open = false;
+  st.opened_on = nullptr;
 }
 
 void finish_dialog() {
@@ -682,10 +706,16 @@ void mosaic_dialog(int16_t h, int16_t v) {
   if (auto* control = static_cast<TbxControlHandle>(item_handle(kTracingPaperItem)))
     tbx_set_control_highlight(control, tracing ? 0 : 255);
   st.open = true;
+  note_newest_undo_record(c);
   if (list_head_empty(c->mosaic_tiles)) {
     const TileLossWatch watch(c);
-    if (begin_undo_record(c, undo_mosaic_init, kInitMosaicOpcode, false))
+    if (begin_undo_record(c, undo_mosaic_init, kInitMosaicOpcode, false)) {
       checkpoint_more_rect(c, ShortRect{0, 0, c->height, c->width}, false);
+    } else if (!c->undo_off) {
+      // Painting the grout over a picture that could not be saved would lose it for good.
+      close_dialog(true);
+      return;
+    }
     if (!start_mosaic_fill()) {
       // A fill that lost rows goes back through the watch, which leaves the changed mark as it was.
       close_dialog(true, watch.take_back_if_lost());

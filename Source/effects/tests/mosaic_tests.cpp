@@ -14,6 +14,8 @@
 #include "command_rows.h"
 #include "dialog_answer.h"
 #include "document_window_test.h"
+#include "document/undo/undo_pool.h"
+#include "program_alerts.h"
 #include "effects/mosaic/mosaic_dialog.h"
 #include "color/current_colours.h"
 #include "document/tree/MosaicTile.h"
@@ -347,6 +349,35 @@ TEST_F(Mosaic, TheRowOpensTheDialogWhichPaintsAnEmptyCanvasWithTheGroutAsOneUndo
   EXPECT_TRUE(answer.seen());
   EXPECT_EQ(newest_undo_record(c), before);
   EXPECT_NE(printed_recording().find("alloc_fd\n"), std::string::npos);
+}
+
+// With the undo pool unable to take the new mosaic's saved canvas, the dialog does not open: the
+// picture keeps the user's last step, which stays the one undo takes back.
+TEST_F(Mosaic, AMosaicWhoseCanvasCannotBeSavedLeavesTheEarlierStepAndThePicture) {
+  checkpoint_canvas_rect(c, ShortRect{0, 0, c->height, c->width}, false, kInitMosaicOpcode);
+  const std::vector<uint32_t> green(10, 0xFF00FF00u);
+  for (int16_t v = 10; v < 20; ++v) c->plane_database(plane_colour)->pb_put(v, 10, 10, green.data());
+  end_undo_checkpoint();
+  UndoRecord* earlier = newest_undo_record(c);
+  ASSERT_NE(earlier, nullptr);
+  // The pool keeps only the earlier step, stamped so that it cannot be recycled.
+  set_undo_levels(1);
+  earlier->time_stamp = tbx_ticks_since_start() + 1000000u;
+  c->paper_colour = 0xFF102030;
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  testkit::DialogAnswer answer(desktop_, 16);
+  answer.clicks({1});
+  testkit::run_command_row("MenuCanvas|Make_Mosaic");
+  set_undo_levels(8);
+  EXPECT_FALSE(mosaic_dialog_is_open());
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+  EXPECT_EQ(newest_undo_record(c), earlier) << "the earlier step was taken back";
+  EXPECT_EQ(at(c, 15, 15), 0xFF00FF00u);
+  EXPECT_EQ(at(c, 50, 50) & 0x00FFFFFFu, kGrout) << "the picture was painted over";
+  EXPECT_EQ(printed_recording().find("init_mosaic"), std::string::npos);
+  undo_last_operation(false);
+  EXPECT_EQ(at(c, 15, 15) & 0x00FFFFFFu, kGrout) << "undo no longer takes back the earlier step";
 }
 
 // A tile reaching far past the canvas: its outlines, drawn over the picture, stay off the
