@@ -255,7 +255,9 @@ bool render_tiles_into_mask(canvas* c) {
   end_progress();
   // A mask holding only some rows of the tiles' coverage is no mask of the tiles: it goes again.
   if (!watch.tiles_lost()) return true;
-  discard_canvas_channel(c, entry);
+  // The channel list was made again since the channel was added, so its entry is found anew.
+  if (ChannelEntry* now = channel_entry_of_mask(c, mask)) discard_canvas_channel(c, now);
+  else remove_mask_channel(c, mask);
   rebuild_channels_list();
   watch.take_back_if_lost();
   update_menu_state();

@@ -109,9 +109,18 @@ TEST_F(UndoRedraw, UnderASelectionShownAStepKeepsTheAntsOutline) {
   area->DocRectToWindowBounds(ShortRect{170, 50, 300, 220}, around);
   auto shown = [&] {
     const ShortRect r = tbx_sect_rect(around, area->GetView().canvas_area);
+    // The window's pixels are copied once and read at each point: a copy for each point takes
+    // minutes under the sanitizers.
+    const HWND native = area->GetView().native;
+    RECT client{};
+    GetClientRect(native, &client);
+    const std::vector<uint32_t> window = desktop_.window_pixels(native);
     std::vector<COLORREF> out;
     for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) out.push_back(desktop_.window_pixel(area->GetView().native, POINT{x, y}));
+      for (int x = r.left; x < r.right; ++x) {
+        const bool inside = x >= 0 && y >= 0 && x < client.right && y < client.bottom;
+        out.push_back(inside ? window[static_cast<size_t>(y) * static_cast<size_t>(client.right) + static_cast<size_t>(x)] : 0);
+      }
     const std::vector<COLORREF> ants = effectstest::port_pixels_on_screen(area, r);
     out.insert(out.end(), ants.begin(), ants.end());
     return out;
