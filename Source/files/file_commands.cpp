@@ -283,6 +283,9 @@ void open_recent_file(int16_t item, bool report_errors) {
     canvas* c = open_document(&location, false, false, false, 1, 0, 0, report_errors, true, &name, nullptr);
     if (c && c != kChoseForPlace) finish_document_open(c, entry.frame);
   } else {
+    // A path the file layer refuses (a lost letter, a folder gone) is a file that cannot be
+    // opened: the user who chose it hears so, as from the reader.
+    if (report_errors) report_cannot_open(TQZStringUTF8(path));
     remove_opened_recent_file();
   }
   list.opening_index = -1;

@@ -32,6 +32,8 @@
 #include "selection/private_clipboard.h"
 #include "tbx_dialog_answers.h"
 #include "tools/tool_stack.h"
+#include "user_answers.h"
+#include "user_constants.h"
 #include "palettes/CThumbListSettings.h"
 #include "palettes/color_wheel_palette.h"
 #include "palettes/palette_commands.h"
@@ -167,7 +169,23 @@ TEST_F(EveryCommand, RunsOnAnOpenDocument) {
       c->set_file_name("Every");
       ASSERT_TRUE(open_document_window(c, false, ""));
     }
+    // The Save row, on the brush creator's scratch pad that the brush creator row brought up,
+    // has its Save As cancelled and still puts the pad's path at the top of the recent list, as
+    // for any untitled document. The pad's folder, the user content folder, is not made in this
+    // run's settings, so the file layer refuses that path: Open Recent says the file could not be
+    // opened, and the user's OK answers it.
+    const bool opens_recent = std::string(row.name) == "MenuFile|OpenRecent";
+    if (opens_recent) {
+      plat::message_box_answers().clear();
+      plat::message_box_answers().push(IDOK);
+    }
     run_row(row);
+    if (opens_recent) {
+      const std::vector<plat::MessageBoxRecord> boxes = plat::message_box_answers().shown();
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_NE(boxes[0].text.find(L"Scratch Pad could not be opened."), std::wstring::npos);
+      plat::message_box_answers().clear();
+    }
     EXPECT_EQ(tool_suspension_count(), 0);
   }
 }

@@ -2,6 +2,11 @@
 // turned the reopen switch on, and only once.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/dialogs/alerts.h"
 #include "files/file_commands.h"
 #include "Framework/SwitchElements.h"
 #include "prefs/recent_files.h"
@@ -42,6 +47,52 @@ TEST_F(Reopen, TheSwitchReopensMarkedEntriesOnceAndAFailedOneLeavesTheList) {
   EXPECT_FALSE(reopenDocumentsSwitch);
   ASSERT_EQ(recent_files_list().count, 1);
   EXPECT_EQ(recent_files_list().entries[0].title, L"closed.rif");
+}
+
+// A stored path with a letter lost to the code page ("?") is refused by the file layer, even with
+// a file of that very name beside it. The entry leaves the list like any file that cannot be
+// opened; File > Open Recent says so with the path, the reopening at start-up stays quiet.
+class RefusedRecentPath : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = tbxtest::test_folder("recent-refused-");
+    std::ofstream(folder_ + "/?.rif") << "not a document";
+    path_ = folder_ + "/?.rif";
+    RecentFilesList& list = recent_files_list();
+    list = RecentFilesList{};
+    list.base_item = 0;
+    list.entries[0] = RecentFileEntry{utf8_to_w(path_), L"?.rif", true, ""};
+    list.count = 1;
+    alert_log_path = TQZStringUTF8(folder_ + "/alerts.txt");
+    set_alerts_logged(1);
+  }
+  void TearDown() override {
+    set_alerts_logged(0);
+    recent_files_list() = RecentFilesList{};
+    reopenDocumentsSwitch = false;
+  }
+  std::string alerts() const {
+    std::ifstream in(folder_ + "/alerts.txt");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string folder_;
+  std::string path_;
+};
+
+TEST_F(RefusedRecentPath, OpenRecentTellsTheFileCouldNotBeOpenedAndDropsTheEntry) {
+  open_recent_file(1, true);
+  const std::string shown = alerts();
+  EXPECT_NE(shown.find("could not be opened"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(path_), std::string::npos) << shown;
+  EXPECT_EQ(recent_files_list().count, 0);
+  EXPECT_EQ(recent_files_list().opening_index, -1);
+}
+
+TEST_F(RefusedRecentPath, ReopeningAtStartUpDropsTheEntryQuietly) {
+  reopenDocumentsSwitch = true;
+  reopen_documents();
+  EXPECT_TRUE(alerts().empty()) << alerts();
+  EXPECT_EQ(recent_files_list().count, 0);
 }
 
 }  // namespace
