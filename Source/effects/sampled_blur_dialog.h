@@ -11,5 +11,8 @@
 // there is no memory.
 LegacySlider* make_blur_slider(TbxDialogPtr dialog, int16_t item, int16_t title_list, int16_t title, int32_t* value);
 
+// A dialog given up before it was shown (its slider could not be made): its preview ends and it
+// goes. The menus were never taken, so they are left as they are.
+void abandon_blur_dialog(TbxDialogPtr& dialog);
 // The preview ends, the slider and the dialog go (both left null) and the main menus come back.
 void close_blur_dialog(TbxDialogPtr& dialog, LegacySlider*& slider);

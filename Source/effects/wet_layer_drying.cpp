@@ -141,8 +141,10 @@ bool dry_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader
   }));
 }
 
+void diffuse_current_wet_layer() {
+  on_wet_layer([](canvas* c, picture* target) { target->wet_layer->PostDiffuse(target, c, preserve_transparency_on()); })();
+}
+
 bool diffuse_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
-  return bare_script_command(mode, session, argument, kDiffuseWetLayerOpcode, "diffuse\n", on_wet_layer([](canvas* c, picture* target) {
-    target->wet_layer->PostDiffuse(target, c, preserve_transparency_on());
-  }));
+  return bare_script_command(mode, session, argument, kDiffuseWetLayerOpcode, "diffuse\n", diffuse_current_wet_layer);
 }

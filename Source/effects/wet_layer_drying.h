@@ -23,6 +23,10 @@ bool dry_digital_wet_layer(picture* target, uint8_t* ask, bool current_document)
 // The Layers menu command: the current document's wet layer dried with undo, taken back whole
 // when the tile engine could not serve its rows.
 void dry_wet_layer_menu_action();
+// One more spreading pass of the current document's wet paint (its current layer's, whatever its
+// kind, else the canvas's), without undo; with transparency preserved the water keeps out of the
+// transparent pixels. The Diffuse Digital Watercolor command and the "diffuse" playback.
+void diffuse_current_wet_layer();
 // The brush engine's drying callback: a "dry" record (header only) to every recording session.
 void record_dry_command();
 // The "dry" and "diffuse" session commands: played back on the current layer whatever its kind

@@ -112,9 +112,7 @@ bool run_zoom_blur_dialog(picture* target, const ShortRect& area, bool merge, Br
   st.amount = static_cast<int32_t>(s.amount * 65536 + 0.5);
   st.slider = make_blur_slider(d, kAmountItem, kZoomBlurTexts, kZoomBlurAmountTitle, &st.amount);
   if (!st.slider) {
-    end_effect_preview();
-    tbx_free_dialog(d);
-    st.dialog = nullptr;
+    abandon_blur_dialog(st.dialog);
     return false;
   }
   const ShortRect slider_at = dialog_item_rect(d, kAmountItem);

@@ -1,16 +1,20 @@
 #include "selection/selection_faults.h"
 
+#include "rip.h"
 #include "tbx_memory.h"
 
 namespace {
 
 void* alloc_cleared(int32_t bytes) { return tbx_alloc_block_clear(bytes); }
 void free_block(void* block) { tbx_free_block(block); }
+IPictureDatabase* plane_like(int16_t width, int16_t height, IPictureDatabase* model) {
+  return IRIP::CreatePictureDatabase(width, height, model);
+}
 
 }  // namespace
 
 const SelectionFaults& default_selection_faults() {
-  static const SelectionFaults faults{alloc_cleared, free_block};
+  static const SelectionFaults faults{alloc_cleared, free_block, plane_like};
   return faults;
 }
 

@@ -4,10 +4,14 @@
 
 #include <cstdint>
 
+class IPictureDatabase;
+
 struct SelectionFaults {
   // A zeroed work block of the fills (the bitmap, the segment stack); null when none can be had.
   void* (*alloc_fill_block)(int32_t bytes);
   void (*free_fill_block)(void* block);
+  // A new plane of a copy, of the size and made like the model; null when none can be had.
+  IPictureDatabase* (*make_plane_like)(int16_t width, int16_t height, IPictureDatabase* model);
 };
 
 SelectionFaults& selection_faults();

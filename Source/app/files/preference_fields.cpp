@@ -24,13 +24,10 @@ bool no_idle_tile_writeback() { return (preference_record().level & 0x02) != 0; 
 
 bool averaged_zoomed_out_display() { return (preference_record().level & kAveragedZoomedOutBit) != 0; }
 
-bool diffuse_watercolour_accurately() { return preference_record().byte704 != 0; }
-
 static_assert(offsetof(PreferenceRecord, byte654) == kShowTooltipsOffset);
 static_assert(offsetof(PreferenceRecord, quick_clone_options) == kQuickCloneOptionsOffset);
 static_assert(offsetof(PreferenceRecord, open_windows_maximised) == kOpenWindowsMaximisedOffset);
 static_assert(offsetof(PreferenceRecord, brush_ghost) + offsetof(BrushGhostPreferences, enhanced) == kEnhancedGhostCursorOffset);
-static_assert(offsetof(PreferenceRecord, byte704) == kWatercolourDiffusionOffset);
 
 uint8_t& show_tooltips_byte() { return preference_record().byte654; }
 uint8_t& open_windows_maximised() { return preference_record().open_windows_maximised; }

@@ -22,7 +22,6 @@ constexpr int kShowTooltipsOffset = 654;
 constexpr int kQuickCloneOptionsOffset = 72;
 constexpr int kOpenWindowsMaximisedOffset = 73;
 constexpr int kEnhancedGhostCursorOffset = 661;
-constexpr int kWatercolourDiffusionOffset = 704;
 // The bit of the record's second byte that asks for the averaged zoomed-out display.
 constexpr uint8_t kAveragedZoomedOutBit = 0x08;
 
@@ -43,5 +42,3 @@ bool no_idle_tile_writeback();
 // The bit 0x08 of the record's second byte: a zoomed-out view averages the pixels each screen
 // pixel covers instead of showing one of them (set in a new record).
 bool averaged_zoomed_out_display();
-// The byte at 704: "Diffuse Digital Watercolor" diffuses accurately (nonzero) or fast (0).
-bool diffuse_watercolour_accurately();

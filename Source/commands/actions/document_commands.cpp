@@ -11,7 +11,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/files/preference_fields.h"
 #include "app/frame/dispatcher_services.h"
 #include "app/frame/shutdown.h"
 #include "app/values/core_objects.h"
@@ -395,14 +394,7 @@ void layers_delete_layer_mask_command(CommandInvocation*) { delete_layer_mask();
 void unknown_floater_layer_mask_attr_command(CommandInvocation*) { run_layer_mask_attributes(); }
 void layers_dry_digital_watercolor_command(CommandInvocation*) { dry_wet_layer_menu_action(); }
 
-// One more spreading pass of the wet paint, of the current layer or of the canvas.
-void layers_diffuse_digital_wc_command(CommandInvocation*) {
-  if (!current_canvas) return;
-  picture* target = current_canvas;
-  if (cruiser* layer = current_canvas->current_layer)
-    if (auto* p = dynamic_cast<picture*>(layer)) target = p;
-  if (target->wet_layer) target->wet_layer->PostDiffuse(target, current_canvas, diffuse_watercolour_accurately());
-}
+void layers_diffuse_digital_wc_command(CommandInvocation*) { diffuse_current_wet_layer(); }
 
 void layers_dry_watercolor_layer_command(CommandInvocation*) { dry_water_color_layer_now(); }
 void layers_wet_entire_wc_layer_command(CommandInvocation*) { wet_entire_water_color_layer_now(); }

@@ -2530,7 +2530,8 @@ TEST_F(RowCalls, ToggleCustomPaletteTogglesThePaletteItsItemCountsTo) {
 }
 
 // Diffuse Digital Watercolor spreads the wet paint of the current layer, or of the canvas when
-// there is none: water runs from a wet pixel into its dry neighbours.
+// there is none: water runs from a wet pixel into its dry neighbours, and with transparency
+// preserved not into a transparent one (whatever the record's other bytes say).
 TEST_F(PixelRowCalls, DiffuseDigitalWatercolorSpreadsTheCanvasesWetPaint) {
   const CommandTableRow& row = *row_named("MenuLayers|Diffuse_Digital_WC");
   run(row, true);  // no wet paint: nothing to spread
@@ -2552,9 +2553,21 @@ TEST_F(PixelRowCalls, DiffuseDigitalWatercolorSpreadsTheCanvasesWetPaint) {
   ASSERT_FALSE(paint.AllDry());
   doc->wet_layer = &paint;
   EXPECT_EQ(water_at(20, 31), 0u);
+  PreferenceRecord& prefs = preference_record();
+  const PreferenceRecord kept_prefs = prefs;
+  prefs.preserve_transparency = 1;
+  prefs.byte704 = 0;
+  const uint32_t clear = 0xFF000000u;
+  doc->plane_database(plane_colour)->pb_put(20, 29, 1, &clear);
   run(row, true);
+  EXPECT_EQ(water_at(20, 29), 0u) << "water ran into a transparent pixel";
   EXPECT_GT(water_at(20, 31), 0u);
   EXPECT_LT(water_at(20, 30), 0xFFu);
+  prefs.preserve_transparency = 0;
+  prefs.byte704 = 1;
+  run(row, true);
+  EXPECT_GT(water_at(20, 29), 0u) << "without preserved transparency the water runs everywhere";
+  prefs = kept_prefs;
   doc->wet_layer = nullptr;
 }
 

@@ -215,7 +215,9 @@ TEST_F(ShippedMenus, TheNozzleSelectorsMenuOffersTheNozzleCommandsAfterItsModes)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]), row.text);
     const ItemData* data = command_of_menu_item(menu, n);
     EXPECT_EQ(data ? data->guid : std::string(), row.command ? row.command : "");
-    if (row.command) EXPECT_EQ(tbx_is_menu_item_enabled(menu, n), row.enabled_without_document);
+    if (row.command) {
+      EXPECT_EQ(tbx_is_menu_item_enabled(menu, n), row.enabled_without_document);
+    }
   }
   // A mode is no command; Load Nozzle asks for the nozzle's file.
   EXPECT_FALSE(run_command_item(menu, kNozzleSelectorMenu, 1, 0));

@@ -115,7 +115,7 @@ bool run_path_blur_dialog(picture* target, const ShortRect& area, bool masked, B
   st.value = static_cast<int32_t>(path_blur_bias() * 65536 + 0.5);
   st.slider = make_blur_slider(d, kBiasItem, kPathBlurTexts, kBiasTitle, &st.value);
   if (!st.slider) {
-    close_dialog();
+    abandon_blur_dialog(st.dialog);
     return false;
   }
   install_user_item_proc(d, kBiasItem, draw_path_blur_item);

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -131,6 +132,22 @@ class EffectsWithoutTiles : public effectstest::DocumentWindowTest {
     ASSERT_NE(c, nullptr);
     ASSERT_TRUE(open_document_window(c, false, ""));
     paint_pattern();
+  }
+  // A case of a table on a new patterned document whose canvas holds a tile that cannot be read
+  // back: what the document held, and the alerts that the command then shows.
+  struct UnreadableCanvas {
+    std::vector<uint32_t> before;
+    const ListNode* newest = nullptr;
+    std::optional<testkit::ProgramAlerts> alerts;
+    riptest::ExhaustedTiles exhausted;
+  };
+  void open_document_with_unreadable_tile(UnreadableCanvas& u) {
+    ASSERT_NO_FATAL_FAILURE(open_patterned_document());
+    u.before = pixels();
+    u.newest = c->undo_records.next;
+    u.alerts.emplace(std::initializer_list<int16_t>{1});
+    ASSERT_TRUE(u.alerts->open());
+    ASSERT_TRUE(u.exhausted.unreadable_beside(c->plane_database(plane_colour)));
   }
   // A new mosaic of one tile across both tile columns, so that neither is of one value, painted,
   // its steps closed and the document as if just saved.
@@ -274,21 +291,16 @@ TEST_F(EffectsWithoutTiles, AnEffectWhoseRowsCannotBeHeldFailsAndLeavesTheCanvas
   };
   for (const Effect& e : effects) {
     SCOPED_TRACE(e.name);
-    ASSERT_NO_FATAL_FAILURE(open_patterned_document());
-    const std::vector<uint32_t> before = pixels();
-    const ListNode* newest = c->undo_records.next;
-    testkit::ProgramAlerts alerts({1});
-    ASSERT_TRUE(alerts.open());
-    riptest::ExhaustedTiles exhausted;
-    ASSERT_TRUE(exhausted.unreadable_beside(c->plane_database(plane_colour)));
+    UnreadableCanvas u;
+    ASSERT_NO_FATAL_FAILURE(open_document_with_unreadable_tile(u));
     e.run();
-    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kTilesLostMessage});
-    EXPECT_EQ(c->undo_records.next, newest) << "the undo list changed";
+    EXPECT_EQ(u.alerts->messages(), std::vector<int16_t>{kTilesLostMessage});
+    EXPECT_EQ(c->undo_records.next, u.newest) << "the undo list changed";
     EXPECT_FALSE(c->document_changed.changed);
-    exhausted.release();
+    u.exhausted.release();
     const std::vector<uint32_t> after = pixels();
     int changed = 0;
-    for (size_t i = 0; i < after.size(); ++i) changed += after[i] != before[i];
+    for (size_t i = 0; i < after.size(); ++i) changed += after[i] != u.before[i];
     EXPECT_EQ(changed, 0) << "pixels of the canvas changed";
   }
 }
@@ -605,25 +617,20 @@ TEST_F(EffectsWithoutTiles, AMosaicBegunOnRowsThatCannotBePaintedIsTakenBack) {
   ASSERT_NO_FATAL_FAILURE(register_script_commands());
   for (const Start& k : starts) {
     SCOPED_TRACE(k.name);
-    ASSERT_NO_FATAL_FAILURE(open_patterned_document());
+    UnreadableCanvas u;
+    ASSERT_NO_FATAL_FAILURE(open_document_with_unreadable_tile(u));
     set_document_changed(c->document_changed, false);
     recording_.bytes.clear();
     const uint32_t grout = c->paper_colour;
-    const std::vector<uint32_t> before = pixels();
-    const ListNode* newest = c->undo_records.next;
-    testkit::ProgramAlerts alerts({1});
-    ASSERT_TRUE(alerts.open());
-    riptest::ExhaustedTiles exhausted;
-    ASSERT_TRUE(exhausted.unreadable_beside(c->plane_database(plane_colour)));
     k.run();
-    exhausted.release();
+    u.exhausted.release();
     EXPECT_FALSE(mosaic_dialog_is_open()) << "the dialog stayed up";
-    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kTilesLostMessage});
-    EXPECT_EQ(c->undo_records.next, newest) << "the undo list changed";
+    EXPECT_EQ(u.alerts->messages(), std::vector<int16_t>{kTilesLostMessage});
+    EXPECT_EQ(c->undo_records.next, u.newest) << "the undo list changed";
     EXPECT_FALSE(c->document_changed.changed);
     EXPECT_TRUE(recorded_words(kInitMosaicOpcode).empty());
     EXPECT_EQ(c->paper_colour, grout);
-    EXPECT_TRUE(pixels() == before) << "pixels of the canvas changed";
+    EXPECT_TRUE(pixels() == u.before) << "pixels of the canvas changed";
   }
 }
 

@@ -5,6 +5,8 @@
 
 #include "dialog_answer.h"
 #include "document_window_test.h"
+#include "modal_state_watch.h"
+#include "scoped_override.h"
 
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "command_rows.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
+#include "effects/effect_dialog_faults.h"
 #include "effects/path_blur/path_blur.h"
 #include "effects/zoom_blur.h"
 #include "selection/ChannelEntry.h"
@@ -131,6 +134,25 @@ TEST_F(PathBlur, TheRowShowsTheDialogCancelKeepsTheBiasAndOkBlurs) {
   ASSERT_NE(newest_undo_record(c), nullptr);
   EXPECT_EQ(newest_undo_record(c)->operation, kPathBlurOpcode);
   EXPECT_EQ(recorded_words(kPathBlurOpcode).size(), 1u);
+}
+
+// A blur dialog whose slider cannot be made goes before it is shown: the effect ends without a
+// step, and the menus, which it never took, are not handed back either.
+TEST_F(PathBlur, ADialogWithoutItsSliderEndsTheEffectAndLeavesTheMenusAlone) {
+  testkit::ScopedOverride no_slider(effect_dialog_faults().create_slider,
+                                    [](const ShortRect*, int32_t, int32_t, int32_t*, TbxCGrafPort*, SliderActionProc,
+                                       const char*, SliderTextProc, int32_t, uint8_t) -> LegacySlider* { return nullptr; });
+  path_blur_bias() = 0.3;
+  testkit::ModalStateWatch modal;
+  for (const char* row : {"MenuFocus|Camera_Motion_Blur", "MenuFocus|Zoom_Blur"}) {
+    SCOPED_TRACE(row);
+    modal.clear();
+    testkit::run_command_row(row);
+    EXPECT_TRUE(modal.changes().empty()) << "the menus were handed back";
+    EXPECT_EQ(newest_undo_record(c), nullptr);
+    EXPECT_EQ(at(c, 10, 10), kWhite);
+  }
+  EXPECT_DOUBLE_EQ(path_blur_bias(), 0.3);
 }
 
 // A pass that fails on its own (here: a mask channel selected whose mask is gone) takes its undo

@@ -221,8 +221,12 @@ TEST_F(TransparentLayerEffects, EachEffectKeepsOrMovesTheTransparencyWithinTheSe
         if (after[i] >> 24 != layer_before[i] >> 24) ++top_bytes;
       }
       EXPECT_GT(changed, 0) << "the effect did something";
-      if (e.coverage == Coverage::kept) EXPECT_EQ(top_bytes, 0) << "pixels whose transparency changed";
-      if (e.bounded_by_selection) EXPECT_EQ(outside, 0) << "pixels changed outside the selection";
+      if (e.coverage == Coverage::kept) {
+        EXPECT_EQ(top_bytes, 0) << "pixels whose transparency changed";
+      }
+      if (e.bounded_by_selection) {
+        EXPECT_EQ(outside, 0) << "pixels changed outside the selection";
+      }
       EXPECT_TRUE(pixels(c) == canvas_before) << "the canvas under the layer changed";
       undo_last_operation(false);
       EXPECT_TRUE(pixels(l) == layer_before) << "undo left the layer changed";

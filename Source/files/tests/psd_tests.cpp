@@ -405,6 +405,21 @@ TEST_F(PsdFiles, ALayersUnicodeNameHoldsLettersMacRomanLacks) {
   release_cruiser(c);
 }
 
+// The length-prefixed name is written and read in the system code page, so a name whose letters
+// are all in it (accents, the euro sign) comes back whole.
+TEST_F(PsdFiles, ALayersNameInTheCodePageReadsBackWhole) {
+  const std::string name = "Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC \xC3\xA9t\xC3\xA9";
+  canvas* c = make_canvas(8, 8, folder + "/code_page.psd", 2);
+  c->append_child(add_layer(c, ShortRect{0, 0, 4, 4}, 3, name));
+  canvas* back = opened(saved(c, true));
+  ASSERT_NE(back, nullptr);
+  const std::vector<cruiser*> top = children(back);
+  ASSERT_EQ(top.size(), 1u);
+  EXPECT_EQ(top[0]->name, name);
+  release_cruiser(back);
+  release_cruiser(c);
+}
+
 TEST_F(PsdFiles, MaskChannelsGuidesAndResolutionComeBack) {
   canvas* c = make_canvas(16, 20, folder + "/alpha.psd", 9);
   c->resolution = 118.11f;

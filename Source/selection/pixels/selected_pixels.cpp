@@ -8,14 +8,17 @@
 #include "app/dialogs/alerts.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
+#include "document/tree/cruiser.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/layer.h"
 #include "effects/liquid_ink_layer.h"
+#include "paint/digital_wet_paint.h"
 #include "paint/water_color_layer.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "selection/clipboard/clipboard_commands.h"
 #include "selection/frisket.h"
+#include "selection/selection_faults.h"
 
 namespace {
 
@@ -62,15 +65,16 @@ void read_source_row(IPictureDatabase* from, const picture* source, const ShortR
 }
 
 // The planes beyond colour that a copy carries: each made like the source's, rows copied, and
-// with a mask selection the unselected values given the plane's empty value.
-void copy_extra_planes(canvas* c, picture* source, layer* k, const ShortRect& r, bool rectangular,
+// with a mask selection the unselected values given the plane's empty value. False when a plane
+// could not be made: a copy without the source's depth or wet paint would lose them on paste.
+bool copy_extra_planes(canvas* c, picture* source, layer* k, const ShortRect& r, bool rectangular,
                        std::vector<uint32_t>& row, std::vector<uint32_t>& mask) {
   for (int16_t plane = plane_extra; plane < kPicturePlanes; ++plane) {
     if (!source->planes[plane].in_use()) continue;
     IPictureDatabase* from = source->plane_database(plane);
     if (!k->planes[plane].in_use()) {
-      IPictureDatabase* made = IRIP::CreatePictureDatabase(k->width, k->height, from);
-      if (!made || !k->planes[plane].adopt(made, k)) continue;
+      IPictureDatabase* made = selection_faults().make_plane_like(k->width, k->height, from);
+      if (!made || !k->planes[plane].adopt(made, k)) return false;
     }
     IPictureDatabase* to = k->plane_database(plane);
     const uint32_t empty = from->GetConstValue();
@@ -94,6 +98,7 @@ void copy_extra_planes(canvas* c, picture* source, layer* k, const ShortRect& r,
                  row.data());
     }
   }
+  return true;
 }
 
 // Steps 5 to 13 of a copy of selected pixels: the clipboard layer, or null after its alert.
@@ -151,7 +156,14 @@ layer* copy_selected_pixels(canvas* c, picture* source, bool rectangular) {
     }
     to->pb_put(static_cast<int16_t>(y - k->origin_v), static_cast<int16_t>(r.left - k->origin_h), w, row.data());
   }
-  copy_extra_planes(c, source, k, r, rectangular, row, mask);
+  if (!copy_extra_planes(c, source, k, r, rectangular, row, mask)) {
+    release_cruiser(k);
+    error_alert(kAlertOutOfMemory);
+    return nullptr;
+  }
+  // The copied wet paint stays wet in a state of the copy's own, which takes in the wet area the
+  // copy holds: without one it would neither spread nor dry once pasted.
+  if (source->wet_layer) renew_wet_paint(k, *source->wet_layer);
   if (!rectangular) {
     copy_active_friskets(source->frisket_list, k->frisket_list, -k->origin_h, -k->origin_v);
     k->frisket_state = source->frisket_state;

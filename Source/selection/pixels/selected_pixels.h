@@ -9,5 +9,5 @@ class layer;
 class picture;
 
 // The area is the canvas's operation rectangle; rectangular: no mask applies (a rectangle of the
-// canvas is taken opaque). Null after its alert (11: no rows, 249: no layer).
+// canvas is taken opaque). Null after its alert (11: no rows or a plane of the copy, 249: no layer).
 layer* copy_selected_pixels(canvas* c, picture* source, bool rectangular);

@@ -9,6 +9,7 @@
 #include "paint/water_color_layer.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
+#include "PicDB/picture_database.h"
 #include "scripts/script_player.h"
 #include "scripts/session_script.h"
 #include "selection/clipboard/clipboard_commands.h"
@@ -20,11 +21,15 @@
 #include "selection/pixels/invert_selection.h"
 #include "selection/private_clipboard.h"
 #include "selection/layer_moves.h"
+#include "selection/selection_faults.h"
 #include "selection/selection_mask.h"
 #include "selection/selection_script_commands.h"
 #include "selection/selection_state.h"
 #include "selection_fixture.h"
+#include "program_alerts.h"
+#include "scoped_override.h"
 #include "shown_document.h"
+#include "wet_paint.h"
 #include "text/TextRecord.h"
 #include "text/text_record.h"
 #include "windows/edit_area_registry.h"
@@ -138,6 +143,43 @@ TEST_F(ClipboardCommands, CopyOfARectangleOnALayerKeepsItsPlaceSizeAndPixels) {
   EXPECT_TRUE(list_head_empty(k->frisket_list));
   EXPECT_EQ(clipboard_export_pending, 1);
   EXPECT_EQ(recorded_opcodes(), std::vector<int16_t>{kCopyOpcode});
+}
+
+// A copy whose impasto depth plane cannot be made is no copy: it would paste without the depth.
+// The memory message comes, the clipboard is left empty (as after any failed copy) and nothing is
+// recorded.
+TEST_F(ClipboardCommands, ACopyWhosePlaneCannotBeMadeFailsWithTheMemoryMessage) {
+  layer* l = add_layer(120, 80, 10, 20, 0x00405060);
+  ASSERT_TRUE(l->planes[plane_depth].create_blank(l, l->width, l->height, 0x1234, tdt_int32, 1, 0.0, 65535.0));
+  c->set_current_layer(l);
+  select_rectangle(ShortRect{30, 40, 80, 140});
+  ASSERT_TRUE(copy_selection());
+  const layer* whole = private_clipboard_layer();
+  ASSERT_NE(whole, nullptr);
+  ASSERT_NE(whole->plane_database(plane_depth), nullptr);
+  EXPECT_EQ(whole->plane_database(plane_depth)->GetPixel(0, 0), 0x1234u);
+  recording_.bytes.clear();
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  testkit::ScopedOverride no_plane(selection_faults().make_plane_like,
+                                   [](int16_t, int16_t, IPictureDatabase*) -> IPictureDatabase* { return nullptr; });
+  EXPECT_FALSE(copy_selection());
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kAlertOutOfMemory});
+  EXPECT_EQ(private_clipboard_layer(), nullptr);
+  EXPECT_TRUE(recorded_opcodes().empty());
+}
+
+// Wet paint copied from the canvas stays wet in the copy, in a state of the copy's own: it
+// spreads and dries there.
+TEST_F(ClipboardCommands, CopiedWetPaintStaysWetInTheCopy) {
+  ASSERT_TRUE(testkit::lay_wet_paint(c, ShortRect{50, 60, 52, 62}));
+  select_rectangle(ShortRect{30, 40, 80, 140});
+  ASSERT_TRUE(copy_selection());
+  layer* k = private_clipboard_layer();
+  ASSERT_NE(k, nullptr);
+  EXPECT_NE(k->wet_layer, c->wet_layer);
+  const auto h = static_cast<int16_t>(60 - k->origin_h), v = static_cast<int16_t>(50 - k->origin_v);
+  testkit::expect_spreads_and_dries(k, h, v, static_cast<int16_t>(h + 2), v);
 }
 
 // A watercolour layer's selected rectangle goes to the clipboard as a watercolour layer made

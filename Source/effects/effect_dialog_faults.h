@@ -1,0 +1,17 @@
+// The calls of the effect dialogs that can fail, gathered in one table so that tests can make
+// them fail. Production code never changes the table; its defaults are the real calls.
+#pragma once
+
+#include <cstdint>
+
+#include "app/dialogs/legacy_slider.h"
+
+struct EffectDialogFaults {
+  // A dialog's slider (null without memory): the arguments of slider_create.
+  LegacySlider* (*create_slider)(const ShortRect* rect, int32_t min, int32_t max, int32_t* value_ptr,
+                                 TbxCGrafPort* port, SliderActionProc action, const char* title,
+                                 SliderTextProc text_proc, int32_t step, uint8_t show_value);
+};
+
+EffectDialogFaults& effect_dialog_faults();
+const EffectDialogFaults& default_effect_dialog_faults();
