@@ -333,7 +333,7 @@ void reset_caches(SeparationTables& t) {
   t.single = ChannelCache{};
 }
 
-// Step 1 of loading: the separations file of the program's content folder, opened for the load.
+// The first thing loading does: the separations file of the program's content folder, opened for the load.
 int16_t open_separations_file(BrisalContents& item) {
   TQZStringUTF8 name;
   ContentsManager::GetContentName(name, kSeparationContentKind, 0);

@@ -217,7 +217,7 @@ void extend_preview(const BrushSavePnt& p_target, bool start) {
   pen_v = wv;
 }
 
-// The update of steps 4 and 5 of a dab report: the layer's own state first, then the screen.
+// The update that ends a dab report: the layer's own state first, then the screen.
 void update_screen() {
   picture* target = paint_target;
   StrokeState& st = stroke_state;

@@ -49,7 +49,7 @@ void restore_document_friskets(canvas* c, ListHead& detached) {
     rebuild_marquee_outline(&c->mask_bounds);
 }
 
-// Steps 3 to 5: the traced outline in place and the brush able to paint it.
+// Before the stroke: the traced outline in place and the brush able to paint it.
 bool prepare_outline(canvas* c) {
   Frisket* group = rebuild_selection_outline(c, c->mask_bounds);
   if (!group) return false;

@@ -55,7 +55,7 @@ void offset_bounds(cruiser* item, int16_t dh, int16_t dv) {
   tbx_offset_rect(&item->bounds, dh, dv);
 }
 
-// Steps 2 to 4 of a move; the drag moves the wet paint too and leaves floating selections where
+// A move of one item; the drag moves the wet paint too and leaves floating selections where
 // they are.
 void move_item(cruiser* item, int16_t dh, int16_t dv, bool by_drag) {
   fit_mask(item, true);

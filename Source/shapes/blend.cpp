@@ -162,7 +162,7 @@ bool read_record(ScriptSession* session, float* perspective, int16_t words[5]) {
          session_get_bytes(session, words, 5 * sizeof(int16_t), kScriptWords) == kSessionDelivered;
 }
 
-// Step 4 of a group's making: a stroke or fill only one of a pair of shapes has is given to the
+// Before a group's steps are made: a stroke or fill only one of a pair of shapes has is given to the
 // other at width or opacity 0, so that it fades in; the flag added is taken away afterwards.
 struct AttributeMatch {
   shape* stroke_added = nullptr;

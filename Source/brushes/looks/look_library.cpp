@@ -92,7 +92,7 @@ int16_t open_with_fallback(int16_t volume, uint32_t folder, const unsigned char*
   return ref;
 }
 
-// Steps 2 to 4 of opening: the file, the old one closed, the globals.
+// Opening, once the name is known: the file, the old one closed, the globals.
 bool open_and_adopt(const unsigned char* name, int16_t volume, uint32_t folder) {
   const int16_t saved = tbx_selected_resource_file();
   const int16_t old = look_library_refnum;

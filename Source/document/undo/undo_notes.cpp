@@ -248,7 +248,7 @@ void apply_note(UndoRecord* r, UndoSubRecord* s, bool redo) {
   }
 }
 
-// Steps 2, 3, 5, 6 and 7 of both closing steps: the current layer trades places with the one
+// What both closing steps do with the layers: the current layer trades places with the one
 // the record noted, and their layer masks go with the layers.
 void trade_current_layer(UndoRecord* r, bool undo_walk) {
   canvas* c = r->owner;

@@ -80,7 +80,7 @@ void align_accumulate_bounds(cruiser* item) {
   }
 }
 
-// Steps 1 and 2 of a run: the union of what the selected layers count by, made whole pixels.
+// The start of a run: the union of what the selected layers count by, made whole pixels.
 void collect_target() {
   AlignState& st = align_state();
   st.first = 1;

@@ -249,7 +249,7 @@ void make_sliders(TbxDialogPtr dialog) {
     install_user_item_proc(dialog, item, draw_lens_dialog_item);
 }
 
-// Steps 11 and 12 of a run: where the dialog was, then the dialog and its sliders gone.
+// The end of a run: where the dialog was, then the dialog and its sliders gone.
 void close_editor(TbxDialogPtr dialog) {
   LiquidLensState& s = liquid_lens_state();
   window_global_origin(dialog, &s.dialog_left, &s.dialog_top);

@@ -101,7 +101,7 @@ bool copy_extra_planes(canvas* c, picture* source, layer* k, const ShortRect& r,
   return true;
 }
 
-// Steps 5 to 13 of a copy of selected pixels: the clipboard layer, or null after its alert.
+// A copy of selected pixels once its area is known: the clipboard layer, or null after its alert.
 }  // namespace
 
 layer* copy_selected_pixels(canvas* c, picture* source, bool rectangular) {
