@@ -482,7 +482,7 @@ bool small_round_rows(const RoundRows& k, int32_t height, uint16_t* weights) {
   // The box reaches a quarter pixel beyond the shape's reach, so its first or last row mostly
   // lies wholly beyond it: such a row is cleared, not worked out (a row or two fewer of a
   // dozen; any other row beyond the reach comes out zero).
-  const int32_t first_row = reached_rows & 1 ? 0 : 1;
+  const int32_t first_row = height > 0 && !(reached_rows & 1) ? 1 : 0;
   const bool last_beyond = height > 1 && !(reached_rows >> (height - 1) & 1);
   if (first_row) _mm256_storeu_si256(reinterpret_cast<__m256i*>(weights), _mm256_setzero_si256());
   if (last_beyond) _mm256_storeu_si256(reinterpret_cast<__m256i*>(weights + (height - 1) * kSmallStampSide), _mm256_setzero_si256());
