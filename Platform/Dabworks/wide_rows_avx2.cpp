@@ -281,9 +281,6 @@ constexpr int32_t kPackedRows = 32;
 __attribute__((always_inline)) inline __m256 column_term(const RoundLanes8& lanes, __m256 d) {
   return _mm256_mul_ps(_mm256_mul_ps(lanes.p, d), d);
 }
-__attribute__((always_inline)) inline __m256 distance2_of_term(__m256 term, __m256 row_r) {
-  return _mm256_max_ps(_mm256_add_ps(term, row_r), _mm256_setzero_ps());
-}
 // Each column's part for a stamp of the given width (at least eight), eight at a time, the last
 // group moved back to end with it, as the row walk's groups take their offsets (offsets(x));
 // 4096 times over, as the walk's rim takes its distances (rim_at_scaled).
