@@ -281,9 +281,6 @@ constexpr int32_t kPackedRows = 32;
 __attribute__((always_inline)) inline __m256 column_term(const RoundLanes8& lanes, __m256 d) {
   return _mm256_mul_ps(_mm256_mul_ps(lanes.p, d), d);
 }
-__attribute__((always_inline)) inline __m256 distance2_of_term(__m256 term, __m256 row_r) {
-  return _mm256_max_ps(_mm256_add_ps(term, row_r), _mm256_setzero_ps());
-}
 // Each column's part for a stamp of the given width (at least eight), eight at a time, the last
 // group moved back to end with it, as the row walk's groups take their offsets (offsets(x));
 // 4096 times over, as the walk's rim takes its distances (rim_at_scaled).
@@ -432,31 +429,75 @@ void packed_round_rows(const RoundRows& k, const RoundLanes8& shared, uint16_t* 
 
 // A stamp at most kSmallStampSide pixels a side into weights kSmallStampSide to a row, two groups
 // a row, or three for two rows of a stamp at most twelve wide (the lanes beyond the stamp's width
-// given zero): each pixel's distance and weight worked
-// out as packed_round_rows works them, without the block's packing, spans or clearing. True when
-// any pixel takes paint.
-template <bool kCross, bool kUnitGain, StrengthForm kForm>
-bool small_round_rows(const RoundRows& k, const RoundLanes8& shared, int32_t height, uint16_t* weights) {
+// given zero): each pixel's distance and weight worked out as packed_round_rows works them,
+// without the block's packing, spans or clearing. True when any pixel takes paint.
+// Every row is worked out, with no test or mask of its own: a row beyond the reach takes
+// kRowBeyond for its R, as in packed_round_rows, and so weights of zero. The distances are held
+// 4096 times over (rim_at_scaled, exact: see ScaledRim), the columns' parts and the rows' R
+// scaled once for the stamp; without the term in the offset each distance is their sum, both at
+// least +0, so it needs no clamp at zero. kProfile: the line or the table, told once a stamp.
+template <bool kCross, bool kUnitGain, StrengthForm kForm, ProfileForm kProfile>
+bool small_round_rows(const RoundRows& k, int32_t height, uint16_t* weights) {
   static_assert(kSmallStampSide == 16, "a row is two groups of eight");
-  const RoundLanes8 lanes = shared;
+  // (Lanes of its own, which the weights' stores cannot reach, so that their values stay in
+  // registers across the groups.)
+  const RoundLanes8 lanes(k);
+  const RoundLanes8::ScaledRim scaled(lanes);
+  constexpr float kScale = 4096.0f;
   alignas(32) float row_q[kSmallStampSide], row_r[kSmallStampSide];
-  const FourQuadratics four_rows(k);
+  // (With the term in the offset, the rows' R stay as distance2 takes them; their distances are
+  // scaled once summed.)
+  const __m128 r_scale = _mm_set1_ps(kCross ? 1.0f : kScale), beyond = _mm_set1_ps(kRowBeyond * (kCross ? 1.0f : kScale));
   uint32_t reached_rows = 0;
-  for (int32_t i = 0; i < height; i += 4) {
-    __m128 q4, r4;
-    const __m128 reached = four_rows(i, q4, r4);
-    _mm_store_ps(row_q + i, q4);
-    _mm_store_ps(row_r + i, r4);
-    reached_rows |= static_cast<uint32_t>(_mm_movemask_ps(reached)) << i;
+  if constexpr (kCross) {
+    const FourQuadratics four_rows(k);
+    for (int32_t i = 0; i < height; i += 4) {
+      __m128 q4, r4;
+      const __m128 reached = four_rows(i, q4, r4);
+      _mm_store_ps(row_q + i, _mm_and_ps(q4, reached));
+      _mm_store_ps(row_r + i, _mm_blendv_ps(beyond, _mm_mul_ps(r4, r_scale), reached));
+      reached_rows |= static_cast<uint32_t>(_mm_movemask_ps(reached)) << i;
+    }
+  } else {
+    // Without the term in the offset every row's Q is a zero, and FourQuadratics' test of the
+    // discriminant, Q^2 - 4P (R - reach2) > 0, comes to R < reach2 (the product keeps the
+    // difference's sign, and a NaN fails both): each row needs only its R, the same product.
+    // (The row's offset is exact whichever way its whole parts are added.)
+    const __m256d first_dy = _mm256_add_pd(_mm256_set1_pd(k.ty + 0.5), _mm256_setr_pd(0.0, 1.0, 2.0, 3.0));
+    const __m256d fy = _mm256_set1_pd(k.fy), reach2 = _mm256_set1_pd(k.reach2);
+    const __m256d across = _mm256_set1_pd(k.s * k.s * k.inv_a2 + k.c * k.c * k.inv_b2);
+    for (int32_t i = 0; i < height; i += 4) {
+      const __m256d dy = _mm256_sub_pd(_mm256_add_pd(first_dy, _mm256_set1_pd(static_cast<double>(i))), fy);
+      const __m256d R = _mm256_mul_pd(_mm256_mul_pd(dy, dy), across);
+      const __m256d reached2 = _mm256_cmp_pd(R, reach2, _CMP_LT_OQ);
+      const __m128 reached = _mm_castsi128_ps(_mm256_castsi256_si128(
+          _mm256_permutevar8x32_epi32(_mm256_castpd_si256(reached2), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6))));
+      _mm_store_ps(row_r + i, _mm_blendv_ps(beyond, _mm_mul_ps(_mm256_cvtpd_ps(R), r_scale), reached));
+      reached_rows |= static_cast<uint32_t>(_mm256_movemask_pd(reached2)) << i;
+    }
   }
+  // The box reaches a quarter pixel beyond the shape's reach, so its first or last row mostly
+  // lies wholly beyond it: such a row is cleared, not worked out (a row or two fewer of a
+  // dozen; any other row beyond the reach comes out zero).
+  const int32_t first_row = height > 0 && !(reached_rows & 1) ? 1 : 0;
+  const bool last_beyond = height > 1 && !(reached_rows >> (height - 1) & 1);
+  if (first_row) _mm256_storeu_si256(reinterpret_cast<__m256i*>(weights), _mm256_setzero_si256());
+  if (last_beyond) _mm256_storeu_si256(reinterpret_cast<__m256i*>(weights + (height - 1) * kSmallStampSide), _mm256_setzero_si256());
+  height = std::max(first_row, height - (last_beyond ? 1 : 0));
   const __m256 first = lanes.offsets(0), second = lanes.offsets(8);
   const __m256i lane = _mm256_setr_epi32(8, 9, 10, 11, 12, 13, 14, 15);
   const __m256i second_inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(k.width), lane);
   // (Without the term in the offset, the columns' part of the distances is the same in every row.)
-  const __m256 first_term = column_term(lanes, first), second_term = column_term(lanes, second);
+  const __m256 scale = _mm256_set1_ps(kScale);
+  const __m256 first_term = _mm256_mul_ps(column_term(lanes, first), scale);
+  const __m256 second_term = _mm256_mul_ps(column_term(lanes, second), scale);
+  auto weight = [&](__m256 d, __m256 term, __m256 q, __m256 r) __attribute__((always_inline)) {
+    const __m256 d2s = kCross ? _mm256_mul_ps(lanes.distance2(d, q, r), scale) : _mm256_add_ps(term, r);
+    return lanes.rim_at_scaled<kUnitGain, kForm, kProfile>(d2s, scaled);
+  };
   // Every row's weights gathered in one register, tested once at the end.
   __m256i any = _mm256_setzero_si256();
-  int32_t y = 0;
+  int32_t y = first_row;
   if (k.width <= kSmallStampSide - 4) {
     // A stamp of at most twelve columns has at most four beyond the first group: two rows go
     // together, each row's first eight columns a group of its own and the four after them of
@@ -467,44 +508,32 @@ bool small_round_rows(const RoundRows& k, const RoundLanes8& shared, int32_t hei
     const __m256i pair_lane = _mm256_setr_epi32(8, 9, 10, 11, 8, 9, 10, 11);
     const __m256i pair_inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(k.width), pair_lane);
     for (; y + 2 <= height; y += 2) {
-      const uint32_t reached = reached_rows >> y & 3;
-      __m256i upper = _mm256_setzero_si256(), lower = _mm256_setzero_si256();
-      if (reached) {
-        const __m256 q0 = _mm256_set1_ps(row_q[y]), r0 = _mm256_set1_ps(row_r[y]);
-        const __m256 q1 = _mm256_set1_ps(row_q[y + 1]), r1 = _mm256_set1_ps(row_r[y + 1]);
-        auto weight = [&](__m256 d, __m256 term, __m256 q, __m256 r) __attribute__((always_inline)) {
-          return lanes.rim_at<kUnitGain, kForm>(kCross ? lanes.distance2(d, q, r) : distance2_of_term(term, r));
-        };
-        // (Rows beyond the reach take no paint: their lanes are cleared.)
-        const __m256i keep0 = _mm256_set1_epi32(reached & 1 ? -1 : 0), keep1 = _mm256_set1_epi32(reached & 2 ? -1 : 0);
-        const __m256i keep_pair = _mm256_permute2x128_si256(keep0, keep1, 0x20);
-        const __m256i first0 = _mm256_and_si256(weight(first, first_term, q0, r0), keep0);
-        const __m256i first1 = _mm256_and_si256(weight(first, first_term, q1, r1), keep1);
-        const __m256i rest = _mm256_and_si256(
-            weight(pair_offsets, pair_term, _mm256_permute2f128_ps(q0, q1, 0x20), _mm256_permute2f128_ps(r0, r1, 0x20)),
-            _mm256_and_si256(pair_inside, keep_pair));
-        any = _mm256_or_si256(any, _mm256_or_si256(_mm256_or_si256(first0, first1), rest));
-        // Each row's four columns after its first group in the low half, zeros above them.
-        const __m256i rest0 = _mm256_permute2x128_si256(rest, rest, 0x80), rest1 = _mm256_permute2x128_si256(rest, rest, 0x81);
-        upper = _mm256_permute4x64_epi64(_mm256_packus_epi32(first0, rest0), 0xD8);
-        lower = _mm256_permute4x64_epi64(_mm256_packus_epi32(first1, rest1), 0xD8);
-      }
+      const __m256 q0 = _mm256_set1_ps(kCross ? row_q[y] : 0.0f), r0 = _mm256_set1_ps(row_r[y]);
+      const __m256 q1 = _mm256_set1_ps(kCross ? row_q[y + 1] : 0.0f), r1 = _mm256_set1_ps(row_r[y + 1]);
+      const __m256i first0 = weight(first, first_term, q0, r0);
+      const __m256i first1 = weight(first, first_term, q1, r1);
+      const __m256i rest = _mm256_and_si256(
+          weight(pair_offsets, pair_term, _mm256_permute2f128_ps(q0, q1, 0x20), _mm256_permute2f128_ps(r0, r1, 0x20)), pair_inside);
+      // The packings hold, by 64-bit quarters, the rows' first groups' halves (upper row's low
+      // half, lower row's low half, upper's high, lower's high) and each row's four columns after
+      // them with four zeros (upper, lower); each row's quarters are then brought together.
+      const __m256i firsts = _mm256_permute4x64_epi64(_mm256_packus_epi32(first0, first1), 0xD8);
+      const __m256i rests = _mm256_packus_epi32(rest, _mm256_setzero_si256());
+      const __m256i upper = _mm256_permute2x128_si256(firsts, rests, 0x20);
+      const __m256i lower = _mm256_permute2x128_si256(firsts, rests, 0x31);
+      // (The packing keeps every weight, none of them above 65535: a pixel that took paint is
+      // still seen.)
+      any = _mm256_or_si256(any, _mm256_or_si256(upper, lower));
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(weights + y * kSmallStampSide), upper);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(weights + (y + 1) * kSmallStampSide), lower);
     }
   }
   for (; y < height; ++y) {
-    __m256i packed = _mm256_setzero_si256();
-    if (reached_rows & (1u << y)) {
-      const __m256 q = _mm256_set1_ps(row_q[y]), r = _mm256_set1_ps(row_r[y]);
-      auto weight = [&](__m256 d, __m256 term) __attribute__((always_inline)) {
-        return lanes.rim_at<kUnitGain, kForm>(kCross ? lanes.distance2(d, q, r) : distance2_of_term(term, r));
-      };
-      const __m256i low = weight(first, first_term), high = _mm256_and_si256(weight(second, second_term), second_inside);
-      any = _mm256_or_si256(any, _mm256_or_si256(low, high));
-      // (The packing interleaves the groups' halves; the permute puts them back in order.)
-      packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(low, high), 0xD8);
-    }
+    const __m256 q = _mm256_set1_ps(kCross ? row_q[y] : 0.0f), r = _mm256_set1_ps(row_r[y]);
+    const __m256i low = weight(first, first_term, q, r), high = _mm256_and_si256(weight(second, second_term, q, r), second_inside);
+    any = _mm256_or_si256(any, _mm256_or_si256(low, high));
+    // (The packing interleaves the groups' halves; the permute puts them back in order.)
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(low, high), 0xD8);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(weights + y * kSmallStampSide), packed);
   }
   return !_mm256_testz_si256(any, any);
@@ -578,16 +607,20 @@ void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int
 }
 
 bool wide_small_round_rows(const RoundRows& k, int32_t height, uint16_t* weights) {
-  RoundLanes8 lanes(k);
   const bool cross = !(k.s == 0.0 || k.c == 0.0 || k.inv_a2 == k.inv_b2);
   const bool unit_gain = k.gain == 1.0f;
-  auto with = [&](auto f) __attribute__((always_inline)) {
+  auto with_profile = [&](auto f, auto profile) __attribute__((always_inline)) {
     constexpr StrengthForm kForm = decltype(f)::value;
+    constexpr ProfileForm kProfile = decltype(profile)::value;
     if (cross)
-      return unit_gain ? small_round_rows<true, true, kForm>(k, lanes, height, weights)
-                       : small_round_rows<true, false, kForm>(k, lanes, height, weights);
-    return unit_gain ? small_round_rows<false, true, kForm>(k, lanes, height, weights)
-                     : small_round_rows<false, false, kForm>(k, lanes, height, weights);
+      return unit_gain ? small_round_rows<true, true, kForm, kProfile>(k, height, weights)
+                       : small_round_rows<true, false, kForm, kProfile>(k, height, weights);
+    return unit_gain ? small_round_rows<false, true, kForm, kProfile>(k, height, weights)
+                     : small_round_rows<false, false, kForm, kProfile>(k, height, weights);
+  };
+  auto with = [&](auto f) __attribute__((always_inline)) {
+    return k.line ? with_profile(f, std::integral_constant<ProfileForm, ProfileForm::kLine>{})
+                  : with_profile(f, std::integral_constant<ProfileForm, ProfileForm::kTable>{});
   };
   const StrengthForm form = strength_form(k);
   if (form == StrengthForm::kWhole) return with(std::integral_constant<StrengthForm, StrengthForm::kWhole>{});

@@ -20,6 +20,10 @@ namespace {
 // be made again for each.
 enum class StrengthForm { kWhole, kOpacity, kAny };
 
+// Where a rim's profile entries come from: the line or the table as the rows say (told apart
+// for each group), or either told at compile time, for loops built for one of them.
+enum class ProfileForm { kAsRows, kLine, kTable };
+
 // The strength applied to eight coverages in 32-bit lanes, as StampStrength::apply does it:
 // flat, then (c * o + 32767) / 65535, which for u = c * o + 32767 is (u + (u >> 16) + 1) >> 16
 // exactly for every coverage and opacity up to 65535 (whose sums stay below 2^32). With
@@ -99,7 +103,7 @@ struct RoundLanes8 {
           last_step(_mm256_mul_ps(lanes.last_step, _mm256_set1_ps(4096.0f))) {}
     __m256 b = _mm256_setzero_ps(), last_step = _mm256_setzero_ps();
   };
-  template <bool kUnitGain = false, StrengthForm kForm = StrengthForm::kAny>
+  template <bool kUnitGain = false, StrengthForm kForm = StrengthForm::kAny, ProfileForm kProfile = ProfileForm::kAsRows>
   __attribute__((always_inline)) __m256i rim_at_scaled(__m256 d2s, const ScaledRim& scaled) const {
     const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
     const __m256 share = _mm256_min_ps(
@@ -108,7 +112,8 @@ struct RoundLanes8 {
     const __m256i step = _mm256_cvttps_epi32(_mm256_min_ps(d2s, scaled.last_step));
     // (rim_at's last steps, written again rather than shared, so that the forms built on rim_at
     // keep the code they were measured with.)
-    const __m256 entry = line ? _mm256_cvtepi32_ps(line_entries(step)) : _mm256_i32gather_ps(profile, step, 4);
+    const bool from_line = kProfile == ProfileForm::kAsRows ? line : kProfile == ProfileForm::kLine;
+    const __m256 entry = from_line ? _mm256_cvtepi32_ps(line_entries(step)) : _mm256_i32gather_ps(profile, step, 4);
     const __m256 value = kUnitGain ? _mm256_mul_ps(entry, share)
                                    : _mm256_min_ps(_mm256_mul_ps(_mm256_mul_ps(entry, share), gain), _mm256_set1_ps(65535.0f));
     return strengthened<kForm>(_mm256_cvttps_epi32(value), opacity, opacity_lanes, flat);
