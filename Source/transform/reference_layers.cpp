@@ -31,6 +31,7 @@
 #include "tools/tool.h"
 #include "tools/toolbox/tool_selection.h"
 #include "transform/layer_planes.h"
+#include "transform/reference_mask.h"
 #include "transform/ReferenceRecord.h"
 #include "transform/transform_mapping.h"
 
@@ -268,6 +269,9 @@ void render_transformed_layer(cruiser* item) {
   // A fifth plane is scratch that no resampled layer keeps.
   if (l->plane_database(plane_wet_2)) l->planes[plane_wet_2].release();
   resample_transformed_layer(l);
+  // The mask goes through the same transform, or it would stay where the source lay.
+  if (current_canvas)
+    resample_transformed_mask(l, *source, l->transform_values, interpolation_of(*l), current_canvas->bounds);
   // The wet paint now lies elsewhere in its plane, so it must spread and dry there.
   find_wet_area_again(l);
   rebuild_transform_outline(l, *source);
@@ -318,7 +322,9 @@ void commit_layer_transform(layer* l) {
   fresh->transform_state = transform_none;
   free_frisket_list(fresh->frisket_list);
   update_layer_bounds(fresh, true);
-  if (l->layer_mask) copy_layer_mask(l, fresh, c->bounds);
+  // The rendering carried the source's mask over; a mask the reference was given of its own goes
+  // over as it is.
+  if (!fresh->layer_mask && l->layer_mask) copy_layer_mask(l, fresh, c->bounds);
   if (fresh->layer_mask) fit_layer_mask_to_layer(fresh, c->bounds);
   if (l->link.next == nullptr) release_cruiser(l);  // no record could keep it
 

@@ -23,6 +23,7 @@
 #include "selection/frisket.h"
 #include "selection/layer_masks.h"
 #include "selection/layer_moves.h"
+#include "selection/masks/mask_rows.h"
 #include "transform/reference_layers.h"
 #include "transform/reference_transform.h"
 #include "transform/layer_planes.h"
@@ -265,6 +266,75 @@ TEST_F(ReferenceLayers, ATurnedLayerCarriesItsOtherPlanesWithItsColour) {
   ASSERT_NE(plain, nullptr);
   ASSERT_EQ(plain->transform_state, transform_none);
   expect_block(plain, "committed");
+}
+
+// The source's layer mask follows the same turn: the values that hid the 2 x 2 block at source
+// pixel (2, 1) hide it again at (97, 102) to (99, 104), in the reference and in the plain layer a
+// commit leaves, and the mask still covers the layer and the canvas.
+TEST_F(ReferenceLayers, ATurnedReferenceCarriesItsSourcesLayerMaskWithItsColour) {
+  layer* l = reference_of_source();
+  ASSERT_TRUE(create_layer_mask(source, source->bounds, c->bounds, 255));
+  {
+    const ShortRect r = mask_bounds_in_canvas(*source->layer_mask);
+    const std::vector<uint8_t> hidden(2, 0);
+    for (int16_t v = 41; v < 43; ++v)
+      source->layer_mask->mask_plane.database()->pb_put_mask_packed(static_cast<int16_t>(v - r.top),
+                                                                    static_cast<int16_t>(32 - r.left), 2, hidden.data());
+  }
+  // As a free transform begins: the reference holds a copy of the source's mask.
+  ASSERT_TRUE(copy_layer_mask(source, l, c->bounds));
+  set_transform_value(l->transform_values, kDestX, 100 << 16);
+  set_transform_value(l->transform_values, kDestY, 100 << 16);
+  for (auto [at, value] : {std::pair{kForwardXX, 0}, {kForwardXY, -1}, {kForwardYX, 1}, {kForwardYY, 0},
+                           {kBackwardXX, 0}, {kBackwardXY, 1}, {kBackwardYX, -1}, {kBackwardYY, 0}})
+    set_transform_value(l->transform_values, at, value << 16);
+  const auto expect_mask = [&](layer* p, const char* what) {
+    ASSERT_NE(p->layer_mask, nullptr) << what;
+    ASSERT_EQ(p->bounds.left, 90) << what;
+    EXPECT_EQ(at(p, 98, 102), pattern(2, 1)) << what;
+    const auto mask_at = [p](int h, int v) {
+      uint8_t value = 0;
+      layer_mask_get_row(p->layer_mask, v, h, 1, &value);
+      return static_cast<int>(value);
+    };
+    for (auto [h, v] : {std::pair{97, 102}, {98, 103}}) EXPECT_EQ(mask_at(h, v), 0) << what << " at " << h << "," << v;
+    for (auto [h, v] : {std::pair{96, 102}, {97, 101}, {98, 104}, {99, 103}, {92, 110}, {32, 41}})
+      EXPECT_EQ(mask_at(h, v), 255) << what << " at " << h << "," << v;
+    const ShortRect covered = mask_bounds_in_canvas(*p->layer_mask);
+    EXPECT_TRUE(covered.left <= 0 && covered.top <= 0 && covered.right >= c->width && covered.bottom >= c->height)
+        << what;
+  };
+  render_transformed_layer(l);
+  expect_mask(l, "reference");
+  commit_layer_transform(l);
+  auto* plain = dynamic_cast<layer*>(c->current_layer);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_EQ(plain->transform_state, transform_none);
+  expect_mask(plain, "committed");
+  // The source keeps its own mask where it was, for undo to show it again.
+  uint8_t kept = 255;
+  layer_mask_get_row(source->layer_mask, 41, 32, 1, &kept);
+  EXPECT_EQ(kept, 0);
+}
+
+// Moved by half a pixel with bilinear sampling, the mask's edges blend as the colour's do.
+TEST_F(ReferenceLayers, ABilinearReferenceBlendsItsMaskBetweenTheValuesAroundEachCentre) {
+  layer* l = reference_of_source();
+  ASSERT_TRUE(create_layer_mask(source, source->bounds, c->bounds, 255));
+  const ShortRect r = mask_bounds_in_canvas(*source->layer_mask);
+  const std::vector<uint8_t> hidden(2, 0);
+  source->layer_mask->mask_plane.database()->pb_put_mask_packed(static_cast<int16_t>(41 - r.top),
+                                                                static_cast<int16_t>(32 - r.left), 2, hidden.data());
+  set_transform_value(l->transform_values, kDestX, (30 << 16) + 0x8000);
+  l->transform_values.shorts[0] = kBilinear;
+  render_transformed_layer(l);
+  ASSERT_NE(l->layer_mask, nullptr);
+  std::vector<uint8_t> row(4);
+  layer_mask_get_row(l->layer_mask, 41, 32, 4, row.data());
+  EXPECT_NEAR(row[0], 128, 1);
+  EXPECT_EQ(row[1], 0);
+  EXPECT_NEAR(row[2], 127, 1);
+  EXPECT_EQ(row[3], 255);
 }
 
 // Turned by quarters or flipped about its corner (30, 40) and put at (100, 100), the layer shows
