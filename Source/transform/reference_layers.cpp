@@ -23,6 +23,8 @@
 #include "scripts/session_script.h"
 #include "selection/channel_list.h"
 #include "selection/frisket.h"
+#include "selection/friskets/frisket_geometry.h"
+#include "selection/friskets/trace_frisket.h"
 #include "selection/layer_masks.h"
 #include "effects/impasto_surface.h"
 #include "effects/wet_layer_drying.h"
@@ -78,9 +80,42 @@ picture* source_of(const layer& l, LayerTransformValues& record) {
   return nullptr;
 }
 
-// The layer's own outline: the source's four corners mapped forward, in the layer's coordinates.
+// The retain flag keeps the friskets of a layer's own source (a placed image has none to keep).
+bool carries_source_friskets(const layer& l) {
+  return l.transform_values.bytes[0] != 0 && l.transform_state == transform_in_progress;
+}
+
+// Where a retaining reference's friskets are carried while they are mapped: each point goes from
+// the source's data into the document, forward through the transform, and into the layer's data.
+struct CarriedFrisketPoints {
+  const LayerTransformValues* record = nullptr;
+  int32_t from_h = 0, from_v = 0, to_h = 0, to_v = 0;
+};
+CarriedFrisketPoints carried_points;
+
+void carry_frisket_point(int32_t& x, int32_t& y) {
+  x += carried_points.from_h;
+  y += carried_points.from_v;
+  map_point_forward(*carried_points.record, x, y);
+  x -= carried_points.to_h;
+  y -= carried_points.to_v;
+}
+
+// A reference that keeps its source's friskets shows them carried through its transform; any
+// other gets its own outline: the source's four corners mapped forward, in the layer's coordinates.
 void rebuild_transform_outline(layer* l, const picture& source) {
   free_frisket_list(l->frisket_list);
+  if (carries_source_friskets(*l)) {
+    copy_frisket_list(l->frisket_list, source.frisket_list);
+    carried_points = CarriedFrisketPoints{&l->transform_values, source.origin_h * kOne, source.origin_v * kOne,
+                                          l->origin_h * kOne, l->origin_v * kOne};
+    for (ListNode* n = l->frisket_list.next; n && n != &l->frisket_list; n = n->next) {
+      Frisket* f = Frisket::from_link(n);
+      for_each_frisket_point(f, carry_frisket_point);
+      compute_frisket_bounds(f);
+    }
+    return;
+  }
   Frisket* f = new (std::nothrow) Frisket;
   if (!f) return;
   f->flags = kFrisketActive | kFrisketMarked;
@@ -92,6 +127,8 @@ void rebuild_transform_outline(layer* l, const picture& source) {
     f->points.push_back(FrisketPoint{px - l->origin_h * kOne, py - l->origin_v * kOne});
   }
   f->last_point = 4;
+  compute_frisket_bounds(f);
+  give_default_frisket_name(f);
   list_append(l->frisket_list, f->link);
 }
 
@@ -315,12 +352,15 @@ void commit_layer_transform(layer* l) {
 
   fresh->transform_values.shorts[0] = kBilinear;
   render_transformed_layer(fresh);
+  // The source's own friskets, carried through the transform, stay the plain layer's; the outline
+  // of the transform goes with it.
+  const bool carried_friskets = carries_source_friskets(*fresh);
   if (fresh->transform_state == transform_in_progress) release_cruiser(fresh->transform_source);
   if (fresh->transform_state == transform_reference) release_image_pyramid(fresh->reference_record);
   fresh->transform_source = nullptr;
   fresh->reference_record = nullptr;
   fresh->transform_state = transform_none;
-  free_frisket_list(fresh->frisket_list);
+  if (!carried_friskets) free_frisket_list(fresh->frisket_list);
   update_layer_bounds(fresh, true);
   // The rendering carried the source's mask over; a mask the reference was given of its own goes
   // over as it is.

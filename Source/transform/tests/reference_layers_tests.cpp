@@ -317,6 +317,67 @@ TEST_F(ReferenceLayers, ATurnedReferenceCarriesItsSourcesLayerMaskWithItsColour)
   EXPECT_EQ(kept, 0);
 }
 
+// A reference that retains its source's friskets shows them carried through its transform (the
+// square around source pixels (2, 1) to (4, 3) turned a quarter and put at (100, 100) lies from
+// (97, 102) to (99, 104)) and keeps them when committed; without the flag it gets its outline.
+TEST_F(ReferenceLayers, ARetainingReferenceCarriesItsSourcesFrisketsThroughTheTransform) {
+  struct Case {
+    const char* name;
+    uint8_t retain;
+    bool source_friskets;
+    int expected;  // friskets in the reference: 0 none, 1 the carried square, 2 the outline
+  };
+  for (const Case& k : {Case{"retained", 1, true, 1}, Case{"nothing to retain", 1, false, 0},
+                        Case{"not retained", 0, true, 2}}) {
+    layer* l = reference_of_source();
+    if (k.source_friskets) {
+      auto* square = new Frisket;
+      square->flags = kFrisketActive;
+      for (auto [h, v] : {std::pair{2, 1}, {4, 1}, {4, 3}, {2, 3}, {2, 1}})
+        square->points.push_back(FrisketPoint{h * 65536, v * 65536});
+      square->last_point = 4;
+      list_append(source->frisket_list, square->link);
+    }
+    l->transform_values.bytes[0] = k.retain;
+    set_transform_value(l->transform_values, kDestX, 100 << 16);
+    set_transform_value(l->transform_values, kDestY, 100 << 16);
+    for (auto [at, value] : {std::pair{kForwardXX, 0}, {kForwardXY, -1}, {kForwardYX, 1}, {kForwardYY, 0},
+                             {kBackwardXX, 0}, {kBackwardXY, 1}, {kBackwardYX, -1}, {kBackwardYY, 0}})
+      set_transform_value(l->transform_values, at, value << 16);
+    const auto expect_carried = [&](layer* p, const char* stage) {
+      ASSERT_EQ(p->frisket_list.next->next, &p->frisket_list) << k.name << " " << stage;
+      const Frisket* f = Frisket::from_link(p->frisket_list.next);
+      EXPECT_EQ(f->flags, kFrisketActive) << k.name << " " << stage;
+      EXPECT_EQ(f->bounds.left, (97 - p->origin_h) * 65536) << k.name << " " << stage;
+      EXPECT_EQ(f->bounds.top, (102 - p->origin_v) * 65536) << k.name << " " << stage;
+      EXPECT_EQ(f->bounds.right, (99 - p->origin_h) * 65536) << k.name << " " << stage;
+      EXPECT_EQ(f->bounds.bottom, (104 - p->origin_v) * 65536) << k.name << " " << stage;
+    };
+    render_transformed_layer(l);
+    if (k.expected == 0) {
+      EXPECT_TRUE(list_head_empty(l->frisket_list)) << k.name;
+    } else if (k.expected == 1) {
+      expect_carried(l, "reference");
+    } else {
+      ASSERT_FALSE(list_head_empty(l->frisket_list)) << k.name;
+      const Frisket* outline = Frisket::from_link(l->frisket_list.next);
+      EXPECT_EQ(outline->points.size(), 5u) << k.name;
+      EXPECT_EQ(outline->bounds.right - outline->bounds.left, 10 * 65536) << k.name;  // the source turned: 10 wide
+      EXPECT_GT(outline->name[0], 0) << k.name;  // named as every new frisket is
+    }
+    // The source keeps its own friskets as they were.
+    if (k.source_friskets) EXPECT_EQ(Frisket::from_link(source->frisket_list.next)->bounds.left, 0) << k.name;
+    commit_layer_transform(l);
+    auto* plain = dynamic_cast<layer*>(c->current_layer);
+    ASSERT_NE(plain, nullptr);
+    if (k.expected == 1)
+      expect_carried(plain, "committed");
+    else
+      EXPECT_TRUE(list_head_empty(plain->frisket_list)) << k.name;
+    undo_last_operation(false);
+  }
+}
+
 // Moved by half a pixel with bilinear sampling, the mask's edges blend as the colour's do.
 TEST_F(ReferenceLayers, ABilinearReferenceBlendsItsMaskBetweenTheValuesAroundEachCentre) {
   layer* l = reference_of_source();
