@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "commands/menu_table.h"
+#include "document/layers/layer_commit.h"
 #include "document/layers/layer_controls.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
@@ -284,6 +285,16 @@ void start_free_transform() {
   rebuild_channels_list();
   refresh_layer_controls(true);
   update_menu_state();
+}
+
+void create_reference_layer() {
+  canvas* c = current_canvas;
+  cruiser* item = c ? c->current_layer : nullptr;
+  if (item && (item->kind == kind_watercolour_layer || item->kind == kind_liquid_ink_layer ||
+               item->kind == kind_dynamic_layer) &&
+      !confirm_commit_named_layer(item))
+    return;
+  start_free_transform();
 }
 
 void render_transformed_layer(cruiser* item) {

@@ -16,6 +16,8 @@
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
 #include "PicDB/picture_database.h"
+#include "program_alerts.h"
+#include "document/layers/layer_commit.h"
 #include "tbx_memory.h"
 #include "tile_engine_run.h"
 #include "paint/brush_host.h"
@@ -669,6 +671,41 @@ TEST_F(ReferenceLayers, ATurnedWatercolourOrLiquidInkLayerBecomesAnImageLayerOfI
     colour_alone(plain, "committed");
     EXPECT_EQ(plain->bounds.bottom, 120) << kind.what;
   }
+}
+
+// Chosen by the user, a reference of a watercolour or liquid ink layer is made only once the
+// commit question is answered: declined, the layer stays as it is; accepted, it becomes an image
+// layer first and the reference shows that.
+TEST_F(ReferenceLayers, CreatingAReferenceOfAWetMediaLayerAsksBeforeConvertingIt) {
+  const uint8_t saved = commit_dont_ask;
+  commit_dont_ask = 0;
+  testkit::ProgramAlerts alerts;
+  ASSERT_TRUE(alerts.open());
+  for (const WetMediaCase& kind : wet_media_cases()) {
+    layer* l = painted_wet_media_layer(c, kind);
+    ASSERT_NE(l, nullptr) << kind.what;
+    alerts.clear();
+    alerts.answer({kCommitDialogCancel});
+    create_reference_layer();
+    EXPECT_EQ(alerts.dialogs(), std::vector<int16_t>{kCommitDialog}) << kind.what;
+    EXPECT_EQ(c->current_layer, l) << kind.what;
+    EXPECT_EQ(l->kind, kind.kind) << kind.what;
+    EXPECT_EQ(l->transform_state, transform_none) << kind.what;
+    EXPECT_EQ(cruiser::from_link(c->children.prev), l) << kind.what;
+
+    alerts.clear();
+    alerts.answer({kCommitDialogOk});
+    create_reference_layer();
+    EXPECT_EQ(alerts.dialogs(), std::vector<int16_t>{kCommitDialog}) << kind.what;
+    auto* ref = dynamic_cast<layer*>(c->current_layer);
+    ASSERT_TRUE(ref && ref != l) << kind.what;
+    EXPECT_EQ(ref->transform_state, transform_in_progress) << kind.what;
+    ASSERT_NE(ref->transform_source, nullptr) << kind.what;
+    EXPECT_EQ(ref->transform_source->kind, kind_image_layer) << kind.what;
+    EXPECT_EQ(at(ref, 37, 45), pattern(7, 5)) << kind.what;
+    EXPECT_EQ(alerts.unanswered(), 0u) << kind.what;
+  }
+  commit_dont_ask = saved;
 }
 
 TEST_F(ReferenceLayers, AScaledWatercolourOrLiquidInkLayerKeepsItsKindAndItsWaterOrInk) {
