@@ -186,8 +186,14 @@ void rotate_image_layer(canvas* c, layer* item, layer* result, double radians) {
   if (result->layer_mask) fit_layer_mask_to_layer(result, c->bounds, true);
   make_layer_current(c, result);
 
-  // The replaced layer goes back to the old canvas frame, where undo puts it again.
+  // The replaced layer goes back to the old canvas frame, where undo puts it again, and its mask
+  // with it.
   move_picture(item, static_cast<int16_t>(-st.growth_h), static_cast<int16_t>(-st.growth_v));
+  if (LayerMask* m = item->layer_mask) {
+    m->origin_h = static_cast<int16_t>(m->origin_h - st.growth_h);
+    m->origin_v = static_cast<int16_t>(m->origin_v - st.growth_v);
+    m->origin = item->bounds;
+  }
   fit_picture_to_canvas(item);
 }
 
