@@ -16,6 +16,7 @@
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
 #include "PicDB/picture_database.h"
+#include "desktop.h"
 #include "program_alerts.h"
 #include "document/layers/layer_commit.h"
 #include "tbx_memory.h"
@@ -677,6 +678,7 @@ TEST_F(ReferenceLayers, ATurnedWatercolourOrLiquidInkLayerBecomesAnImageLayerOfI
 // commit question is answered: declined, the layer stays as it is; accepted, it becomes an image
 // layer first and the reference shows that.
 TEST_F(ReferenceLayers, CreatingAReferenceOfAWetMediaLayerAsksBeforeConvertingIt) {
+  plat::test::Desktop desktop;  // no person: the question takes the queued answers
   const uint8_t saved = commit_dont_ask;
   commit_dont_ask = 0;
   testkit::ProgramAlerts alerts;
