@@ -256,7 +256,7 @@ void start_free_transform() {
   fresh->transform_state = transform_in_progress;
   fresh->transform_source = l;
   ++l->use_count;
-  fresh->transform_values.bytes[0] = l->attributes.mask_enabled;  // the source's mask is kept
+  fresh->transform_values.bytes[0] = l->attributes.mask_enabled;  // retain: the source's own friskets are carried
   fresh->transform_values.shorts[1] = 1;
   fresh->transform_values.shorts[0] = kNearestNeighbour;
   fresh->attributes.mask_enabled = 1;
