@@ -1,7 +1,5 @@
 #include "selection/whole_picture_frisket.h"
 
-#include <algorithm>
-#include <cstring>
 #include <new>
 
 #include "document/tree/canvas.h"
@@ -29,11 +27,7 @@ void add_whole_picture_frisket(canvas*, picture* p) {
   f->points = {{0, 0}, {w, 0}, {w, h}, {0, h}, {0, 0}};
   f->last_point = 4;
   compute_frisket_bounds(f);
-  unsigned char name[256] = {};
-  next_default_frisket_name(name);
-  const size_t length = std::min<size_t>(name[0], kFrisketNameLimit);
-  f->name[0] = static_cast<unsigned char>(length);
-  std::memcpy(f->name + 1, name + 1, length);
+  give_default_frisket_name(f);
   rasterize_friskets_into_mask(p, p->frisket_list, &p->mask_bounds);
   p->frisket_state = 1;
 }

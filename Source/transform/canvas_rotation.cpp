@@ -25,6 +25,7 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
+#include "document/tree/LayerMask.h"
 #include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_notes.h"
@@ -44,6 +45,7 @@
 #include "selection/selection_commands.h"
 #include "selection/selection_mask.h"
 #include "tbx_dialog.h"
+#include "tbx_rect.h"
 #include "tbx_window.h"
 #include "transform/group_contents.h"
 #include "transform/picture_rotation.h"
@@ -129,6 +131,28 @@ void rotate_canvas_picture(canvas* c, layer* result) {
   release_cruiser(result);
 }
 
+// The turned copy's mask was turned about its own centre, which is seldom the layer's: it moves to
+// where the item's mask centre turns about the rotation centre, so that it lies under the pixels
+// again. It is then held from the turned layer's corner, for the fitting that follows to take in
+// the canvas without moving it a second time.
+void place_turned_layer_mask(const layer* item, layer* result, double cs, double sn) {
+  LayerMask* m = result->layer_mask;
+  if (!item->layer_mask || !m || m == item->layer_mask) return;
+  const RotationState& st = rotation_state();
+  const ShortRect from = mask_bounds_in_canvas(*item->layer_mask), to = mask_bounds_in_canvas(*m);
+  const double dx = (from.left + from.right) * 32768.0 - st.centre_x;
+  const double dy = (from.top + from.bottom) * 32768.0 - st.centre_y;
+  const double x = st.centre_x + cs * dx + sn * dy, y = st.centre_y - sn * dx + cs * dy;
+  const auto dh = static_cast<int16_t>(std::lround((x - (to.left + to.right) * 32768.0) / 65536.0));
+  const auto dv = static_cast<int16_t>(std::lround((y - (to.top + to.bottom) * 32768.0) / 65536.0));
+  const ShortRect placed = tbx_moved_rect(to, dh, dv);
+  const ShortRect& l = result->bounds;
+  m->bounds = tbx_moved_rect(placed, -l.left, -l.top);
+  m->origin_h = l.left;
+  m->origin_v = l.top;
+  m->origin = l;
+}
+
 // A layer is replaced by its turned copy, placed so that its centre turns about the rotation centre.
 void rotate_image_layer(canvas* c, layer* item, layer* result, double radians) {
   const RotationState& st = rotation_state();
@@ -147,6 +171,7 @@ void rotate_image_layer(canvas* c, layer* item, layer* result, double radians) {
   const int32_t gx = result->origin_h * 0x10000 + map.tx, gy = result->origin_v * 0x10000 + map.ty;
   move_picture(result, static_cast<int16_t>((st.centre_x + rx - gx + 0x8000) >> 16),
                static_cast<int16_t>((st.centre_y + ry - gy + 0x8000) >> 16));
+  place_turned_layer_mask(item, result, cs, sn);
   fit_picture_to_canvas(result);
 
   result->name = item->name;
@@ -158,11 +183,17 @@ void rotate_image_layer(canvas* c, layer* item, layer* result, double radians) {
   result->frisket_state = item->frisket_state;
   result->frisket_value = item->frisket_value;
   c->set_current_layer(result);
-  if (result->layer_mask) fit_layer_mask_to_layer(result, c->bounds);
+  if (result->layer_mask) fit_layer_mask_to_layer(result, c->bounds, true);
   make_layer_current(c, result);
 
-  // The replaced layer goes back to the old canvas frame, where undo puts it again.
+  // The replaced layer goes back to the old canvas frame, where undo puts it again, and its mask
+  // with it.
   move_picture(item, static_cast<int16_t>(-st.growth_h), static_cast<int16_t>(-st.growth_v));
+  if (LayerMask* m = item->layer_mask) {
+    m->origin_h = static_cast<int16_t>(m->origin_h - st.growth_h);
+    m->origin_v = static_cast<int16_t>(m->origin_v - st.growth_v);
+    m->origin = item->bounds;
+  }
   fit_picture_to_canvas(item);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "commands/menu_table.h"
+#include "document/layers/layer_commit.h"
 #include "document/layers/layer_controls.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
@@ -23,6 +24,8 @@
 #include "scripts/session_script.h"
 #include "selection/channel_list.h"
 #include "selection/frisket.h"
+#include "selection/friskets/frisket_geometry.h"
+#include "selection/friskets/trace_frisket.h"
 #include "selection/layer_masks.h"
 #include "effects/impasto_surface.h"
 #include "effects/wet_layer_drying.h"
@@ -31,6 +34,7 @@
 #include "tools/tool.h"
 #include "tools/toolbox/tool_selection.h"
 #include "transform/layer_planes.h"
+#include "transform/reference_mask.h"
 #include "transform/ReferenceRecord.h"
 #include "transform/transform_mapping.h"
 
@@ -77,9 +81,42 @@ picture* source_of(const layer& l, LayerTransformValues& record) {
   return nullptr;
 }
 
-// The layer's own outline: the source's four corners mapped forward, in the layer's coordinates.
+// The retain flag keeps the friskets of a layer's own source (a placed image has none to keep).
+bool carries_source_friskets(const layer& l) {
+  return l.transform_values.bytes[0] != 0 && l.transform_state == transform_in_progress;
+}
+
+// Where a retaining reference's friskets are carried while they are mapped: each point goes from
+// the source's data into the document, forward through the transform, and into the layer's data.
+struct CarriedFrisketPoints {
+  const LayerTransformValues* record = nullptr;
+  int32_t from_h = 0, from_v = 0, to_h = 0, to_v = 0;
+};
+CarriedFrisketPoints carried_points;
+
+void carry_frisket_point(int32_t& x, int32_t& y) {
+  x += carried_points.from_h;
+  y += carried_points.from_v;
+  map_point_forward(*carried_points.record, x, y);
+  x -= carried_points.to_h;
+  y -= carried_points.to_v;
+}
+
+// A reference that keeps its source's friskets shows them carried through its transform; any
+// other gets its own outline: the source's four corners mapped forward, in the layer's coordinates.
 void rebuild_transform_outline(layer* l, const picture& source) {
   free_frisket_list(l->frisket_list);
+  if (carries_source_friskets(*l)) {
+    copy_frisket_list(l->frisket_list, source.frisket_list);
+    carried_points = CarriedFrisketPoints{&l->transform_values, source.origin_h * kOne, source.origin_v * kOne,
+                                          l->origin_h * kOne, l->origin_v * kOne};
+    for (ListNode* n = l->frisket_list.next; n && n != &l->frisket_list; n = n->next) {
+      Frisket* f = Frisket::from_link(n);
+      for_each_frisket_point(f, carry_frisket_point);
+      compute_frisket_bounds(f);
+    }
+    return;
+  }
   Frisket* f = new (std::nothrow) Frisket;
   if (!f) return;
   f->flags = kFrisketActive | kFrisketMarked;
@@ -91,6 +128,8 @@ void rebuild_transform_outline(layer* l, const picture& source) {
     f->points.push_back(FrisketPoint{px - l->origin_h * kOne, py - l->origin_v * kOne});
   }
   f->last_point = 4;
+  compute_frisket_bounds(f);
+  give_default_frisket_name(f);
   list_append(l->frisket_list, f->link);
 }
 
@@ -217,7 +256,7 @@ void start_free_transform() {
   fresh->transform_state = transform_in_progress;
   fresh->transform_source = l;
   ++l->use_count;
-  fresh->transform_values.bytes[0] = l->attributes.mask_enabled;  // the source's mask is kept
+  fresh->transform_values.bytes[0] = l->attributes.mask_enabled;  // retain: the source's own friskets are carried
   fresh->transform_values.shorts[1] = 1;
   fresh->transform_values.shorts[0] = kNearestNeighbour;
   fresh->attributes.mask_enabled = 1;
@@ -248,6 +287,16 @@ void start_free_transform() {
   update_menu_state();
 }
 
+void create_reference_layer() {
+  canvas* c = current_canvas;
+  cruiser* item = c ? c->current_layer : nullptr;
+  if (item && (item->kind == kind_watercolour_layer || item->kind == kind_liquid_ink_layer ||
+               item->kind == kind_dynamic_layer) &&
+      !confirm_commit_named_layer(item))
+    return;
+  start_free_transform();
+}
+
 void render_transformed_layer(cruiser* item) {
   auto* l = dynamic_cast<layer*>(item);
   if (!l) return;
@@ -268,6 +317,9 @@ void render_transformed_layer(cruiser* item) {
   // A fifth plane is scratch that no resampled layer keeps.
   if (l->plane_database(plane_wet_2)) l->planes[plane_wet_2].release();
   resample_transformed_layer(l);
+  // The mask goes through the same transform, or it would stay where the source lay.
+  if (current_canvas)
+    resample_transformed_mask(l, *source, l->transform_values, interpolation_of(*l), current_canvas->bounds);
   // The wet paint now lies elsewhere in its plane, so it must spread and dry there.
   find_wet_area_again(l);
   rebuild_transform_outline(l, *source);
@@ -311,14 +363,19 @@ void commit_layer_transform(layer* l) {
 
   fresh->transform_values.shorts[0] = kBilinear;
   render_transformed_layer(fresh);
+  // The source's own friskets, carried through the transform, stay the plain layer's; the outline
+  // of the transform goes with it.
+  const bool carried_friskets = carries_source_friskets(*fresh);
   if (fresh->transform_state == transform_in_progress) release_cruiser(fresh->transform_source);
   if (fresh->transform_state == transform_reference) release_image_pyramid(fresh->reference_record);
   fresh->transform_source = nullptr;
   fresh->reference_record = nullptr;
   fresh->transform_state = transform_none;
-  free_frisket_list(fresh->frisket_list);
+  if (!carried_friskets) free_frisket_list(fresh->frisket_list);
   update_layer_bounds(fresh, true);
-  if (l->layer_mask) copy_layer_mask(l, fresh, c->bounds);
+  // The rendering carried the source's mask over; a mask the reference was given of its own goes
+  // over as it is.
+  if (!fresh->layer_mask && l->layer_mask) copy_layer_mask(l, fresh, c->bounds);
   if (fresh->layer_mask) fit_layer_mask_to_layer(fresh, c->bounds);
   if (l->link.next == nullptr) release_cruiser(l);  // no record could keep it
 

@@ -20,6 +20,10 @@ constexpr int16_t kFreeTransformUndoLabel = 347;
 // place, current and under the layer adjuster, as one undoable step. Nothing for a group, a
 // shape, a text or a layer already transformed.
 void start_free_transform();
+// The same chosen by the user: a watercolour, liquid ink or dynamic layer, which a reference
+// turns into an image layer of its colour alone, is first offered for that conversion and is left
+// as it is when the user declines.
+void create_reference_layer();
 // Renders the layer again from its source into fresh planes over the transformed bounds;
 // nothing for a layer without a source; a beep, the layer unchanged, without memory.
 void render_transformed_layer(cruiser* item);

@@ -319,7 +319,7 @@ void orientation_reset_ref_command(CommandInvocation*) {
   if (current_tool_id() == Tools::kTransformTool) reset_transform_reference();
 }
 
-void other_create_reference_command(CommandInvocation*) { start_free_transform(); }
+void other_create_reference_command(CommandInvocation*) { create_reference_layer(); }
 void other_set_ref_trans_command(CommandInvocation*) { run_transform_dialog(); }
 void other_transform_duplicate_command(CommandInvocation*) { transform_duplicate_command(); }
 

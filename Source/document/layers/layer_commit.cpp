@@ -1,5 +1,7 @@
 #include "document/layers/layer_commit.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -213,6 +215,16 @@ bool replace_dynamic_layer(layer* d, bool from_itself) {
 
 bool confirm_commit_layer(cruiser* item) {
   unsigned char message[256] = {0};
+  return confirm_commit_layer_message(item, &commit_dont_ask, message);
+}
+
+bool confirm_commit_named_layer(cruiser* item) {
+  if (!item) return false;
+  unsigned char message[256] = {0};
+  const std::string text = "\"" + item->name + "\"";
+  const size_t n = std::min<size_t>(text.size(), 255);
+  message[0] = static_cast<unsigned char>(n);
+  std::copy(text.begin(), text.begin() + static_cast<ptrdiff_t>(n), message + 1);
   return confirm_commit_layer_message(item, &commit_dont_ask, message);
 }
 

@@ -39,6 +39,9 @@ bool commit_layer(cruiser* item);
 bool confirm_commit_layer(cruiser* item);
 // message: length-prefixed, at least 256 bytes; empty picks the text by the layer's kind.
 bool confirm_commit_layer_message(cruiser* item, uint8_t* dont_ask, unsigned char* message);
+// The question that names the item in quotes, as the commands that need an image layer ask
+// before they convert one; true when the item was converted.
+bool confirm_commit_named_layer(cruiser* item);
 bool replace_dynamic_layer(layer* item, bool from_itself);
 // A shape that has one point, or neither a stroke nor a fill with paint, cannot become pixels.
 bool shape_can_be_converted(const shape* item);

@@ -1,5 +1,6 @@
 #include "selection/friskets/trace_frisket.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -32,6 +33,14 @@ void next_default_frisket_name(unsigned char* out) {
   std::memcpy(number + 1, digits, number[0]);
   pstring_append(name, number);
   std::memcpy(out, name, static_cast<size_t>(name[0]) + 1);
+}
+
+void give_default_frisket_name(Frisket* f) {
+  unsigned char name[256] = {};
+  next_default_frisket_name(name);
+  const size_t length = std::min<size_t>(name[0], kFrisketNameLimit);
+  f->name[0] = static_cast<unsigned char>(length);
+  std::memcpy(f->name + 1, name + 1, length);
 }
 
 bool init_frisket_tracing() {

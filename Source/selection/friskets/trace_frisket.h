@@ -27,3 +27,5 @@ void reset_trace_frisket();
 bool add_trace_point(int32_t h, int32_t v);
 // The next default frisket name (256 bytes, length-prefixed); the counter moves on.
 void next_default_frisket_name(unsigned char* out);
+// The frisket takes the next default name, cut to the longest a frisket holds.
+void give_default_frisket_name(Frisket* f);

@@ -10,6 +10,9 @@
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
 #include "PicDB/picture_database.h"
+#include "selection/layer_masks.h"
+#include "selection/masks/mask_rows.h"
+#include "document/tree/LayerMask.h"
 #include "tile_engine_run.h"
 #include "document/layers/layer_commit.h"
 #include "effects/flips/flip_commands.h"
@@ -101,6 +104,14 @@ class PictureRotation : public ::testing::Test {
     render_transformed_layer(reference);
     return reference;
   }
+  // The layer mask of a halves() layer made 0 over the red half.
+  static void hide_red_half(layer* l) {
+    const ShortRect r = mask_bounds_in_canvas(*l->layer_mask);
+    const std::vector<uint8_t> hidden(10, 0);
+    for (int v = 30; v < 40; ++v)
+      l->layer_mask->mask_plane.database()->pb_put_mask_packed(static_cast<int16_t>(v - r.top),
+                                                              static_cast<int16_t>(40 - r.left), 10, hidden.data());
+  }
   static void put(picture* p, int h, int v, uint32_t value) {
     p->plane_database(plane_colour)->pb_put(static_cast<int16_t>(v - p->origin_v), static_cast<int16_t>(h - p->origin_h), 1,
                                             &value);
@@ -189,6 +200,33 @@ TEST_F(PictureRotation, AQuarterTurnOfTheCanvasSwapsItsSizeTurnsItsPixelsAndLaye
   ASSERT_EQ(cruiser::from_link(c->children.next), l);
   EXPECT_EQ(l->bounds.left, 40);
   EXPECT_EQ(l->bounds.top, 30);
+}
+
+// A layer's mask turns with the canvas as its pixels do, and undo gives it back under the layer.
+TEST_F(PictureRotation, AQuarterTurnOfTheCanvasTurnsALayersMaskWithItAndUndoPutsItBack) {
+  layer* l = halves();
+  c->append_child(l);
+  ASSERT_TRUE(create_layer_mask(l, l->bounds, c->bounds, 255));
+  hide_red_half(l);
+  const auto mask_at = [](layer* p, int h, int v) {
+    uint8_t value = 0;
+    layer_mask_get_row(p->layer_mask, v, h, 1, &value);
+    return static_cast<int>(value);
+  };
+  rotate_canvas(90.0, false);
+  auto* turned = static_cast<layer*>(cruiser::from_link(c->children.next));
+  ASSERT_NE(turned, l);
+  ASSERT_NE(turned->layer_mask, nullptr);
+  // Stood up about the new canvas centre at (30, 60) to (40, 80), the red half below.
+  ASSERT_EQ(turned->bounds.left, 30);
+  ASSERT_EQ(turned->bounds.top, 60);
+  for (int v = 61; v < 80; v += 2) {
+    EXPECT_EQ(at(turned, 35, v) & 0x00FFFFFF, v >= 70 ? 0x00FF0000u : 0x000000FFu) << v;
+    EXPECT_EQ(mask_at(turned, 35, v), v >= 70 ? 0 : 255) << v;
+  }
+  undo_last_operation(false);
+  ASSERT_EQ(cruiser::from_link(c->children.next), l);
+  for (int h = 41; h < 60; h += 2) EXPECT_EQ(mask_at(l, h, 35), h < 50 ? 0 : 255) << h;
 }
 
 // Wet paint turns with the pixels and stays live where it now lies: on a turned layer and on the
@@ -313,6 +351,41 @@ TEST_F(PictureRotation, TheRotateCommandTurnsTheSelectedLayerAboutItsCentreAndUn
   undo_last_operation(false);
   EXPECT_EQ(cruiser::from_link(c->children.next), l);
   EXPECT_FALSE(play_rotate(" quarter"));  // the angle is a number
+}
+
+TEST_F(PictureRotation, TheRotateCommandTurnsTheLayerMaskWithTheLayer) {
+  layer* l = halves();
+  c->append_child(l);
+  l->selected = 1;
+  c->current_layer = l;
+  // The mask hides the red half; its rectangle covers the canvas too, so its centre is not the
+  // layer's.
+  ASSERT_TRUE(create_layer_mask(l, l->bounds, c->bounds, 255));
+  hide_red_half(l);
+  ASSERT_TRUE(play_rotate(" 90"));
+  auto* turned = static_cast<layer*>(cruiser::from_link(c->children.next));
+  ASSERT_NE(turned, l);
+  ASSERT_NE(turned->layer_mask, nullptr);
+  auto mask_at = [turned](int h, int v) {
+    uint8_t value = 0;
+    layer_mask_get_row(turned->layer_mask, v, h, 1, &value);
+    return static_cast<int>(value);
+  };
+  // A quarter turn counter-clockwise puts the red half below the blue one, and the mask's hidden
+  // part under it.
+  for (int v = 26; v < 45; v += 2) {
+    const bool red = v >= 35;
+    EXPECT_EQ(at(turned, 50, v) & 0x00FFFFFF, red ? 0x00FF0000u : 0x000000FFu) << v;
+    EXPECT_EQ(mask_at(50, v), red ? 0 : 255) << v;
+  }
+  // The mask still covers the whole canvas, revealing what it held outside the layer.
+  const ShortRect covered = mask_bounds_in_canvas(*turned->layer_mask);
+  EXPECT_LE(covered.left, 0);
+  EXPECT_LE(covered.top, 0);
+  EXPECT_GE(covered.right, c->width);
+  EXPECT_GE(covered.bottom, c->height);
+  EXPECT_EQ(mask_at(2, 2), 255);
+  EXPECT_EQ(mask_at(117, 97), 255);
 }
 
 TEST(RotateCommand, AShapePointTurnsAboutTheCentreByTheMatrix) {

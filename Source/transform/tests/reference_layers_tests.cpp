@@ -16,6 +16,9 @@
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
 #include "PicDB/picture_database.h"
+#include "desktop.h"
+#include "program_alerts.h"
+#include "document/layers/layer_commit.h"
 #include "tbx_memory.h"
 #include "tile_engine_run.h"
 #include "paint/brush_host.h"
@@ -23,6 +26,7 @@
 #include "selection/frisket.h"
 #include "selection/layer_masks.h"
 #include "selection/layer_moves.h"
+#include "selection/masks/mask_rows.h"
 #include "transform/reference_layers.h"
 #include "transform/reference_transform.h"
 #include "transform/layer_planes.h"
@@ -265,6 +269,136 @@ TEST_F(ReferenceLayers, ATurnedLayerCarriesItsOtherPlanesWithItsColour) {
   ASSERT_NE(plain, nullptr);
   ASSERT_EQ(plain->transform_state, transform_none);
   expect_block(plain, "committed");
+}
+
+// The source's layer mask follows the same turn: the values that hid the 2 x 2 block at source
+// pixel (2, 1) hide it again at (97, 102) to (99, 104), in the reference and in the plain layer a
+// commit leaves, and the mask still covers the layer and the canvas.
+TEST_F(ReferenceLayers, ATurnedReferenceCarriesItsSourcesLayerMaskWithItsColour) {
+  layer* l = reference_of_source();
+  ASSERT_TRUE(create_layer_mask(source, source->bounds, c->bounds, 255));
+  {
+    const ShortRect r = mask_bounds_in_canvas(*source->layer_mask);
+    const std::vector<uint8_t> hidden(2, 0);
+    for (int16_t v = 41; v < 43; ++v)
+      source->layer_mask->mask_plane.database()->pb_put_mask_packed(static_cast<int16_t>(v - r.top),
+                                                                    static_cast<int16_t>(32 - r.left), 2, hidden.data());
+  }
+  // As a free transform begins: the reference holds a copy of the source's mask.
+  ASSERT_TRUE(copy_layer_mask(source, l, c->bounds));
+  set_transform_value(l->transform_values, kDestX, 100 << 16);
+  set_transform_value(l->transform_values, kDestY, 100 << 16);
+  for (auto [at, value] : {std::pair{kForwardXX, 0}, {kForwardXY, -1}, {kForwardYX, 1}, {kForwardYY, 0},
+                           {kBackwardXX, 0}, {kBackwardXY, 1}, {kBackwardYX, -1}, {kBackwardYY, 0}})
+    set_transform_value(l->transform_values, at, value << 16);
+  const auto expect_mask = [&](layer* p, const char* what) {
+    ASSERT_NE(p->layer_mask, nullptr) << what;
+    ASSERT_EQ(p->bounds.left, 90) << what;
+    EXPECT_EQ(at(p, 98, 102), pattern(2, 1)) << what;
+    const auto mask_at = [p](int h, int v) {
+      uint8_t value = 0;
+      layer_mask_get_row(p->layer_mask, v, h, 1, &value);
+      return static_cast<int>(value);
+    };
+    for (auto [h, v] : {std::pair{97, 102}, {98, 103}}) EXPECT_EQ(mask_at(h, v), 0) << what << " at " << h << "," << v;
+    for (auto [h, v] : {std::pair{96, 102}, {97, 101}, {98, 104}, {99, 103}, {92, 110}, {32, 41}})
+      EXPECT_EQ(mask_at(h, v), 255) << what << " at " << h << "," << v;
+    const ShortRect covered = mask_bounds_in_canvas(*p->layer_mask);
+    EXPECT_TRUE(covered.left <= 0 && covered.top <= 0 && covered.right >= c->width && covered.bottom >= c->height)
+        << what;
+  };
+  render_transformed_layer(l);
+  expect_mask(l, "reference");
+  commit_layer_transform(l);
+  auto* plain = dynamic_cast<layer*>(c->current_layer);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_EQ(plain->transform_state, transform_none);
+  expect_mask(plain, "committed");
+  // The source keeps its own mask where it was, for undo to show it again.
+  uint8_t kept = 255;
+  layer_mask_get_row(source->layer_mask, 41, 32, 1, &kept);
+  EXPECT_EQ(kept, 0);
+}
+
+// A reference that retains its source's friskets shows them carried through its transform (the
+// square around source pixels (2, 1) to (4, 3) turned a quarter and put at (100, 100) lies from
+// (97, 102) to (99, 104)) and keeps them when committed; without the flag it gets its outline.
+TEST_F(ReferenceLayers, ARetainingReferenceCarriesItsSourcesFrisketsThroughTheTransform) {
+  struct Case {
+    const char* name;
+    uint8_t retain;
+    bool source_friskets;
+    int expected;  // friskets in the reference: 0 none, 1 the carried square, 2 the outline
+  };
+  for (const Case& k : {Case{"retained", 1, true, 1}, Case{"nothing to retain", 1, false, 0},
+                        Case{"not retained", 0, true, 2}}) {
+    layer* l = reference_of_source();
+    if (k.source_friskets) {
+      auto* square = new Frisket;
+      square->flags = kFrisketActive;
+      for (auto [h, v] : {std::pair{2, 1}, {4, 1}, {4, 3}, {2, 3}, {2, 1}})
+        square->points.push_back(FrisketPoint{h * 65536, v * 65536});
+      square->last_point = 4;
+      list_append(source->frisket_list, square->link);
+    }
+    l->transform_values.bytes[0] = k.retain;
+    set_transform_value(l->transform_values, kDestX, 100 << 16);
+    set_transform_value(l->transform_values, kDestY, 100 << 16);
+    for (auto [at, value] : {std::pair{kForwardXX, 0}, {kForwardXY, -1}, {kForwardYX, 1}, {kForwardYY, 0},
+                             {kBackwardXX, 0}, {kBackwardXY, 1}, {kBackwardYX, -1}, {kBackwardYY, 0}})
+      set_transform_value(l->transform_values, at, value << 16);
+    const auto expect_carried = [&](layer* p, const char* stage) {
+      ASSERT_EQ(p->frisket_list.next->next, &p->frisket_list) << k.name << " " << stage;
+      const Frisket* f = Frisket::from_link(p->frisket_list.next);
+      EXPECT_EQ(f->flags, kFrisketActive) << k.name << " " << stage;
+      EXPECT_EQ(f->bounds.left, (97 - p->origin_h) * 65536) << k.name << " " << stage;
+      EXPECT_EQ(f->bounds.top, (102 - p->origin_v) * 65536) << k.name << " " << stage;
+      EXPECT_EQ(f->bounds.right, (99 - p->origin_h) * 65536) << k.name << " " << stage;
+      EXPECT_EQ(f->bounds.bottom, (104 - p->origin_v) * 65536) << k.name << " " << stage;
+    };
+    render_transformed_layer(l);
+    if (k.expected == 0) {
+      EXPECT_TRUE(list_head_empty(l->frisket_list)) << k.name;
+    } else if (k.expected == 1) {
+      expect_carried(l, "reference");
+    } else {
+      ASSERT_FALSE(list_head_empty(l->frisket_list)) << k.name;
+      const Frisket* outline = Frisket::from_link(l->frisket_list.next);
+      EXPECT_EQ(outline->points.size(), 5u) << k.name;
+      EXPECT_EQ(outline->bounds.right - outline->bounds.left, 10 * 65536) << k.name;  // the source turned: 10 wide
+      EXPECT_GT(outline->name[0], 0) << k.name;  // named as every new frisket is
+    }
+    // The source keeps its own friskets as they were.
+    if (k.source_friskets) EXPECT_EQ(Frisket::from_link(source->frisket_list.next)->bounds.left, 0) << k.name;
+    commit_layer_transform(l);
+    auto* plain = dynamic_cast<layer*>(c->current_layer);
+    ASSERT_NE(plain, nullptr);
+    if (k.expected == 1)
+      expect_carried(plain, "committed");
+    else
+      EXPECT_TRUE(list_head_empty(plain->frisket_list)) << k.name;
+    undo_last_operation(false);
+  }
+}
+
+// Moved by half a pixel with bilinear sampling, the mask's edges blend as the colour's do.
+TEST_F(ReferenceLayers, ABilinearReferenceBlendsItsMaskBetweenTheValuesAroundEachCentre) {
+  layer* l = reference_of_source();
+  ASSERT_TRUE(create_layer_mask(source, source->bounds, c->bounds, 255));
+  const ShortRect r = mask_bounds_in_canvas(*source->layer_mask);
+  const std::vector<uint8_t> hidden(2, 0);
+  source->layer_mask->mask_plane.database()->pb_put_mask_packed(static_cast<int16_t>(41 - r.top),
+                                                                static_cast<int16_t>(32 - r.left), 2, hidden.data());
+  set_transform_value(l->transform_values, kDestX, (30 << 16) + 0x8000);
+  l->transform_values.shorts[0] = kBilinear;
+  render_transformed_layer(l);
+  ASSERT_NE(l->layer_mask, nullptr);
+  std::vector<uint8_t> row(4);
+  layer_mask_get_row(l->layer_mask, 41, 32, 4, row.data());
+  EXPECT_NEAR(row[0], 128, 1);
+  EXPECT_EQ(row[1], 0);
+  EXPECT_NEAR(row[2], 127, 1);
+  EXPECT_EQ(row[3], 255);
 }
 
 // Turned by quarters or flipped about its corner (30, 40) and put at (100, 100), the layer shows
@@ -538,6 +672,42 @@ TEST_F(ReferenceLayers, ATurnedWatercolourOrLiquidInkLayerBecomesAnImageLayerOfI
     colour_alone(plain, "committed");
     EXPECT_EQ(plain->bounds.bottom, 120) << kind.what;
   }
+}
+
+// Chosen by the user, a reference of a watercolour or liquid ink layer is made only once the
+// commit question is answered: declined, the layer stays as it is; accepted, it becomes an image
+// layer first and the reference shows that.
+TEST_F(ReferenceLayers, CreatingAReferenceOfAWetMediaLayerAsksBeforeConvertingIt) {
+  plat::test::Desktop desktop;  // no person: the question takes the queued answers
+  const uint8_t saved = commit_dont_ask;
+  commit_dont_ask = 0;
+  testkit::ProgramAlerts alerts;
+  ASSERT_TRUE(alerts.open());
+  for (const WetMediaCase& kind : wet_media_cases()) {
+    layer* l = painted_wet_media_layer(c, kind);
+    ASSERT_NE(l, nullptr) << kind.what;
+    alerts.clear();
+    alerts.answer({kCommitDialogCancel});
+    create_reference_layer();
+    EXPECT_EQ(alerts.dialogs(), std::vector<int16_t>{kCommitDialog}) << kind.what;
+    EXPECT_EQ(c->current_layer, l) << kind.what;
+    EXPECT_EQ(l->kind, kind.kind) << kind.what;
+    EXPECT_EQ(l->transform_state, transform_none) << kind.what;
+    EXPECT_EQ(cruiser::from_link(c->children.prev), l) << kind.what;
+
+    alerts.clear();
+    alerts.answer({kCommitDialogOk});
+    create_reference_layer();
+    EXPECT_EQ(alerts.dialogs(), std::vector<int16_t>{kCommitDialog}) << kind.what;
+    auto* ref = dynamic_cast<layer*>(c->current_layer);
+    ASSERT_TRUE(ref && ref != l) << kind.what;
+    EXPECT_EQ(ref->transform_state, transform_in_progress) << kind.what;
+    ASSERT_NE(ref->transform_source, nullptr) << kind.what;
+    EXPECT_EQ(ref->transform_source->kind, kind_image_layer) << kind.what;
+    EXPECT_EQ(at(ref, 37, 45), pattern(7, 5)) << kind.what;
+    EXPECT_EQ(alerts.unanswered(), 0u) << kind.what;
+  }
+  commit_dont_ask = saved;
 }
 
 TEST_F(ReferenceLayers, AScaledWatercolourOrLiquidInkLayerKeepsItsKindAndItsWaterOrInk) {

@@ -101,12 +101,7 @@ bool CTransformTool::MakeTransformable() {
   busy = true;
   bool result = false;
   if (convertible) {
-    unsigned char message[256] = {0};
-    const std::string text = "\"" + target->name + "\"";
-    const size_t n = std::min<size_t>(text.size(), 255);
-    message[0] = static_cast<unsigned char>(n);
-    std::copy(text.begin(), text.begin() + static_cast<ptrdiff_t>(n), message + 1);
-    result = confirm_commit_layer_message(target, &commit_dont_ask, message);
+    result = confirm_commit_named_layer(target);
   } else {
     uint8_t ask = 1;
     result = dry_digital_wet_layer(target, &ask, true);
