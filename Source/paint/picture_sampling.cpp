@@ -221,15 +221,20 @@ bool fetch_quad(const picture* p, int16_t plane, int32_t h, int32_t v, uint32_t 
                 bool through_rows = false) {
   if (!p || plane == 2 || plane < 0 || plane > 4) return false;
   int32_t x = h - 0x8000, y = v - 0x8000;
+  // On or past the last column's (row's) centre the edge pixel stands alone with weight 0, its
+  // neighbour repeating it, as at the near edge; a limit one step short of that centre would
+  // leave a weight of 32767 there, and the last pixel would never come back whole.
+  bool last_column = false, last_row = false;
   if (picture_tiles(*p)) {
     wrap_picture_position(p, &x, &y, bounds, brick_offset);
   } else {
     const int32_t left = bounds ? bounds->left : 0, top = bounds ? bounds->top : 0;
     const int32_t right = bounds ? bounds->right : int32_t(p->width) << 16;
     const int32_t bottom = bounds ? bounds->bottom : int32_t(p->height) << 16;
-    // The upper limits keep column c + 1 and row r + 1 inside.
-    x = std::max(std::min(std::max(x, left), right - 0x10001), 0);
-    y = std::max(std::min(std::max(y, top), bottom - 0x10001), 0);
+    x = std::max(std::min(std::max(x, left), right - 0x10000), 0);
+    y = std::max(std::min(std::max(y, top), bottom - 0x10000), 0);
+    last_column = x >= right - 0x10000;
+    last_row = y >= bottom - 0x10000;
   }
   if (weight_h) *weight_h = static_cast<uint16_t>((x & 0xFFFF) >> 1);
   if (weight_v) *weight_v = static_cast<uint16_t>((y & 0xFFFF) >> 1);
@@ -254,8 +259,10 @@ bool fetch_quad(const picture* p, int16_t plane, int32_t h, int32_t v, uint32_t 
       rows[3] = wrapped_index(next_r + offset, H);
     }
   }
+  if (last_column) cols[1] = cols[3] = c;
+  if (last_row) rows[2] = rows[3] = r;
   const bool seam = picture_tiles(*p) && (c >= W - 1 || r >= H - 1);
-  if (!seam && W >= 2 && H >= 2) {
+  if (!seam && !last_column && !last_row && W >= 2 && H >= 2) {
     if (through_rows || c % RIP::kTileSide == RIP::kTileSide - 1) {
       // The column pair straddles two tiles.
       db->pb_get(static_cast<int16_t>(r), static_cast<int16_t>(c), 2, upper);
@@ -497,7 +504,7 @@ uint32_t sample_undo_copy_bilinear(const picture* p, int32_t h, int32_t v) {
   if (!copy) return 0;
   auto place = [](int32_t x, int32_t size) {
     x = x > 0x8000 ? x - 0x8000 : 0;
-    return std::max(0, std::min(x, size * 65536 - 0x10001));
+    return std::max(0, std::min(x, (size - 1) * 65536));  // the last pixel whole, as in fetch_quad
   };
   const int32_t x = place(h, p->width), y = place(v, p->height);
   ColorQuad q;
