@@ -214,16 +214,24 @@ void wrap_picture_position(const picture* p, int32_t* h, int32_t* v, const LongR
 
 namespace {
 
+// How a position on or past the last column (row) of a picture that does not tile is read.
+enum class FarEdge {
+  // The pair is held inside, c + 1 and r + 1 the last ones: a block of four distinct pixels, as
+  // the fetch of the host table gives it and the image pyramid averages it.
+  held_inside,
+  // The last pixel stands alone with weight 0, its neighbour repeating it, as the first does
+  // before its centre: a pair held inside would leave a weight of 32767 there, and an
+  // interpolated sample would never give the last pixel back whole.
+  whole,
+};
+
 // The quad fetch; false when nothing (or only the upper row) could be read.
 // through_rows reads the pairs with the database's row reads, never a tile's pixels directly.
 bool fetch_quad(const picture* p, int16_t plane, int32_t h, int32_t v, uint32_t upper[2], uint32_t lower[2],
                 uint16_t* weight_h, uint16_t* weight_v, const LongRect* bounds, int32_t brick_offset,
-                bool through_rows = false) {
+                FarEdge far_edge, bool through_rows = false) {
   if (!p || plane == 2 || plane < 0 || plane > 4) return false;
   int32_t x = h - 0x8000, y = v - 0x8000;
-  // On or past the last column's (row's) centre the edge pixel stands alone with weight 0, its
-  // neighbour repeating it, as at the near edge; a limit one step short of that centre would
-  // leave a weight of 32767 there, and the last pixel would never come back whole.
   bool last_column = false, last_row = false;
   if (picture_tiles(*p)) {
     wrap_picture_position(p, &x, &y, bounds, brick_offset);
@@ -231,8 +239,9 @@ bool fetch_quad(const picture* p, int16_t plane, int32_t h, int32_t v, uint32_t 
     const int32_t left = bounds ? bounds->left : 0, top = bounds ? bounds->top : 0;
     const int32_t right = bounds ? bounds->right : int32_t(p->width) << 16;
     const int32_t bottom = bounds ? bounds->bottom : int32_t(p->height) << 16;
-    x = std::max(std::min(std::max(x, left), right - 0x10000), 0);
-    y = std::max(std::min(std::max(y, top), bottom - 0x10000), 0);
+    const int32_t reach = far_edge == FarEdge::whole ? 0x10000 : 0x10001;
+    x = std::max(std::min(std::max(x, left), right - reach), 0);
+    y = std::max(std::min(std::max(y, top), bottom - reach), 0);
     last_column = x >= right - 0x10000;
     last_row = y >= bottom - 0x10000;
   }
@@ -303,7 +312,7 @@ bool fetch_quad(const picture* p, int16_t plane, int32_t h, int32_t v, uint32_t 
 void fetch_bilinear_quad(const picture* p, int16_t plane, int32_t h, int32_t v, uint32_t upper[2],
                          uint32_t lower[2], uint16_t* weight_h, uint16_t* weight_v,
                          const LongRect* bounds, int32_t brick_offset) {
-  fetch_quad(p, plane, h, v, upper, lower, weight_h, weight_v, bounds, brick_offset);
+  fetch_quad(p, plane, h, v, upper, lower, weight_h, weight_v, bounds, brick_offset, FarEdge::held_inside);
 }
 
 namespace {
@@ -329,14 +338,14 @@ uint32_t interpolate_quad(const uint32_t upper[2], const uint32_t lower[2], uint
 uint32_t sample_picture_bilinear(const picture* p, int32_t h, int32_t v) {
   uint32_t upper[2] = {}, lower[2] = {};
   uint16_t wh = 0, wv = 0;
-  if (!fetch_quad(p, 0, h, v, upper, lower, &wh, &wv, nullptr, 0)) return 0;
+  if (!fetch_quad(p, 0, h, v, upper, lower, &wh, &wv, nullptr, 0, FarEdge::whole)) return 0;
   return interpolate_quad(upper, lower, wh, wv);
 }
 
 uint32_t sample_picture_bilinear_rows(const picture* p, int32_t h, int32_t v) {
   uint32_t upper[2] = {}, lower[2] = {};
   uint16_t wh = 0, wv = 0;
-  if (!fetch_quad(p, 0, h, v, upper, lower, &wh, &wv, nullptr, 0, true)) return 0;
+  if (!fetch_quad(p, 0, h, v, upper, lower, &wh, &wv, nullptr, 0, FarEdge::whole, true)) return 0;
   return interpolate_quad(upper, lower, wh, wv);
 }
 
@@ -349,7 +358,7 @@ struct ColorQuad {
 };
 
 bool fetch_color_quad(const picture* p, int32_t h, int32_t v, ColorQuad& q) {
-  return fetch_quad(p, 0, h, v, q.upper, q.lower, &q.wh, &q.wv, nullptr, 0);
+  return fetch_quad(p, 0, h, v, q.upper, q.lower, &q.wh, &q.wv, nullptr, 0, FarEdge::whole);
 }
 
 int32_t field(uint32_t value, int shift, uint32_t mask) { return static_cast<int32_t>((value >> shift) & mask); }
