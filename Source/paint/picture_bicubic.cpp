@@ -12,8 +12,7 @@
 
 namespace {
 
-constexpr int32_t kBlockBack = 0x18000;    // one and a half pixels
-constexpr int32_t kBlockReach = 0x30001;   // keeps columns c to c + 3 inside
+constexpr int32_t kBlockBack = 0x18000;  // one and a half pixels
 
 // The block fetch; false when nothing could be read.
 bool fetch_block(const picture* p, int16_t plane, int32_t h, int32_t v, uint32_t rows[4][4], uint16_t* fraction_h,
@@ -21,23 +20,38 @@ bool fetch_block(const picture* p, int16_t plane, int32_t h, int32_t v, uint32_t
   if (!p || plane == 2 || plane < 0 || plane > 4) return false;
   int32_t x = h - kBlockBack, y = v - kBlockBack;
   const bool tiles = picture_tiles(*p);
+  const int32_t W = p->width, H = p->height;
+  // The columns and rows a non-tiling block may read; beyond them the edge pixel repeats.
+  int32_t first_column = 0, last_column = W - 1, first_row = 0, last_row = H - 1;
   if (tiles) {
     wrap_picture_position(p, &x, &y, bounds, brick_offset);
   } else {
     const int32_t left = bounds ? bounds->left : 0, top = bounds ? bounds->top : 0;
-    const int32_t right = bounds ? bounds->right : int32_t(p->width) << 16;
-    const int32_t bottom = bounds ? bounds->bottom : int32_t(p->height) << 16;
-    // A picture narrower than four pixels has no room: its block starts at 0 and repeats the edge.
-    x = std::max(std::min(std::max(x, left), right - kBlockReach), 0);
-    y = std::max(std::min(std::max(y, top), bottom - kBlockReach), 0);
+    const int32_t right = bounds ? bounds->right : W << 16;
+    const int32_t bottom = bounds ? bounds->bottom : H << 16;
+    // The block's second sample is held between the first and the last pixel, so an edge pixel
+    // comes back whole on its centre and past it, as with the bilinear reads; holding the whole
+    // block inside instead would give the pixel next to the edge there, and never the edge.
+    x = std::clamp(x, left - 0x10000, std::max(left, right - 0x10000) - 0x10000);
+    y = std::clamp(y, top - 0x10000, std::max(top, bottom - 0x10000) - 0x10000);
+    first_column = std::max(left >> 16, 0), last_column = std::min((right - 1) >> 16, W - 1);
+    first_row = std::max(top >> 16, 0), last_row = std::min((bottom - 1) >> 16, H - 1);
+    last_column = std::max(last_column, first_column), last_row = std::max(last_row, first_row);
   }
   if (fraction_h) *fraction_h = static_cast<uint16_t>(x & 0xFFFF);
   if (fraction_v) *fraction_v = static_cast<uint16_t>(y & 0xFFFF);
   IPictureDatabase* db = sampled_plane(*p, plane);
   if (!db) return false;
-  const int32_t c = x >> 16, r = y >> 16, W = p->width, H = p->height;
+  const int32_t c = x >> 16, r = y >> 16;
+  if (!tiles && (c < first_column || c + 3 > last_column || r < first_row || r + 3 > last_row)) {
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j)
+        rows[i][j] = get_plane_pixel(p, plane, static_cast<int16_t>(std::clamp(c + j, first_column, last_column)),
+                                     static_cast<int16_t>(std::clamp(r + i, first_row, last_row)));
+    return true;
+  }
   if ((tiles && (c >= W - 3 || r >= H - 3)) || W < 4 || H < 4) {
-    // Each value wrapped (or clamped) on its own.
+    // Each value wrapped on its own.
     for (int i = 0; i < 4; ++i)
       for (int j = 0; j < 4; ++j)
         rows[i][j] = get_plane_pixel(p, plane, static_cast<int16_t>(c + j), static_cast<int16_t>(r + i));

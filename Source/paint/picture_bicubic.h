@@ -11,9 +11,10 @@
 class IPictureDatabase;
 class picture;
 
-// Row i holds picture row r + i, columns c to c + 3. The fractions are the full low 16 bits
-// of the moved-back position, written before any value is read. Plane codes 2 and above 4
-// return at once with nothing written; a tile that cannot be read leaves the block unfilled.
+// Row i holds picture row r + i, columns c to c + 3; past the edge of a picture that does not
+// tile, the edge pixel stands for the columns and rows beyond it. The fractions are the full low
+// 16 bits of the moved-back position, written before any value is read. Plane codes 2 and above
+// 4 return at once with nothing written; a tile that cannot be read leaves the block unfilled.
 void fetch_bicubic_block(const picture* p, int16_t plane, int32_t h, int32_t v, uint32_t rows[4][4],
                          uint16_t* fraction_h, uint16_t* fraction_v, const LongRect* bounds,
                          int32_t brick_offset);

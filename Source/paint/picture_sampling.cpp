@@ -214,22 +214,36 @@ void wrap_picture_position(const picture* p, int32_t* h, int32_t* v, const LongR
 
 namespace {
 
+// How a position on or past the last column (row) of a picture that does not tile is read.
+enum class FarEdge {
+  // The pair is held inside, c + 1 and r + 1 the last ones: a block of four distinct pixels, as
+  // the fetch of the host table gives it and the image pyramid averages it.
+  held_inside,
+  // The last pixel stands alone with weight 0, its neighbour repeating it, as the first does
+  // before its centre: a pair held inside would leave a weight of 32767 there, and an
+  // interpolated sample would never give the last pixel back whole.
+  whole,
+};
+
 // The quad fetch; false when nothing (or only the upper row) could be read.
 // through_rows reads the pairs with the database's row reads, never a tile's pixels directly.
 bool fetch_quad(const picture* p, int16_t plane, int32_t h, int32_t v, uint32_t upper[2], uint32_t lower[2],
                 uint16_t* weight_h, uint16_t* weight_v, const LongRect* bounds, int32_t brick_offset,
-                bool through_rows = false) {
+                FarEdge far_edge, bool through_rows = false) {
   if (!p || plane == 2 || plane < 0 || plane > 4) return false;
   int32_t x = h - 0x8000, y = v - 0x8000;
+  bool last_column = false, last_row = false;
   if (picture_tiles(*p)) {
     wrap_picture_position(p, &x, &y, bounds, brick_offset);
   } else {
     const int32_t left = bounds ? bounds->left : 0, top = bounds ? bounds->top : 0;
     const int32_t right = bounds ? bounds->right : int32_t(p->width) << 16;
     const int32_t bottom = bounds ? bounds->bottom : int32_t(p->height) << 16;
-    // The upper limits keep column c + 1 and row r + 1 inside.
-    x = std::max(std::min(std::max(x, left), right - 0x10001), 0);
-    y = std::max(std::min(std::max(y, top), bottom - 0x10001), 0);
+    const int32_t reach = far_edge == FarEdge::whole ? 0x10000 : 0x10001;
+    x = std::max(std::min(std::max(x, left), right - reach), 0);
+    y = std::max(std::min(std::max(y, top), bottom - reach), 0);
+    last_column = x >= right - 0x10000;
+    last_row = y >= bottom - 0x10000;
   }
   if (weight_h) *weight_h = static_cast<uint16_t>((x & 0xFFFF) >> 1);
   if (weight_v) *weight_v = static_cast<uint16_t>((y & 0xFFFF) >> 1);
@@ -254,8 +268,10 @@ bool fetch_quad(const picture* p, int16_t plane, int32_t h, int32_t v, uint32_t 
       rows[3] = wrapped_index(next_r + offset, H);
     }
   }
+  if (last_column) cols[1] = cols[3] = c;
+  if (last_row) rows[2] = rows[3] = r;
   const bool seam = picture_tiles(*p) && (c >= W - 1 || r >= H - 1);
-  if (!seam && W >= 2 && H >= 2) {
+  if (!seam && !last_column && !last_row && W >= 2 && H >= 2) {
     if (through_rows || c % RIP::kTileSide == RIP::kTileSide - 1) {
       // The column pair straddles two tiles.
       db->pb_get(static_cast<int16_t>(r), static_cast<int16_t>(c), 2, upper);
@@ -296,7 +312,7 @@ bool fetch_quad(const picture* p, int16_t plane, int32_t h, int32_t v, uint32_t 
 void fetch_bilinear_quad(const picture* p, int16_t plane, int32_t h, int32_t v, uint32_t upper[2],
                          uint32_t lower[2], uint16_t* weight_h, uint16_t* weight_v,
                          const LongRect* bounds, int32_t brick_offset) {
-  fetch_quad(p, plane, h, v, upper, lower, weight_h, weight_v, bounds, brick_offset);
+  fetch_quad(p, plane, h, v, upper, lower, weight_h, weight_v, bounds, brick_offset, FarEdge::held_inside);
 }
 
 namespace {
@@ -322,14 +338,14 @@ uint32_t interpolate_quad(const uint32_t upper[2], const uint32_t lower[2], uint
 uint32_t sample_picture_bilinear(const picture* p, int32_t h, int32_t v) {
   uint32_t upper[2] = {}, lower[2] = {};
   uint16_t wh = 0, wv = 0;
-  if (!fetch_quad(p, 0, h, v, upper, lower, &wh, &wv, nullptr, 0)) return 0;
+  if (!fetch_quad(p, 0, h, v, upper, lower, &wh, &wv, nullptr, 0, FarEdge::whole)) return 0;
   return interpolate_quad(upper, lower, wh, wv);
 }
 
 uint32_t sample_picture_bilinear_rows(const picture* p, int32_t h, int32_t v) {
   uint32_t upper[2] = {}, lower[2] = {};
   uint16_t wh = 0, wv = 0;
-  if (!fetch_quad(p, 0, h, v, upper, lower, &wh, &wv, nullptr, 0, true)) return 0;
+  if (!fetch_quad(p, 0, h, v, upper, lower, &wh, &wv, nullptr, 0, FarEdge::whole, true)) return 0;
   return interpolate_quad(upper, lower, wh, wv);
 }
 
@@ -342,7 +358,7 @@ struct ColorQuad {
 };
 
 bool fetch_color_quad(const picture* p, int32_t h, int32_t v, ColorQuad& q) {
-  return fetch_quad(p, 0, h, v, q.upper, q.lower, &q.wh, &q.wv, nullptr, 0);
+  return fetch_quad(p, 0, h, v, q.upper, q.lower, &q.wh, &q.wv, nullptr, 0, FarEdge::whole);
 }
 
 int32_t field(uint32_t value, int shift, uint32_t mask) { return static_cast<int32_t>((value >> shift) & mask); }
@@ -497,7 +513,7 @@ uint32_t sample_undo_copy_bilinear(const picture* p, int32_t h, int32_t v) {
   if (!copy) return 0;
   auto place = [](int32_t x, int32_t size) {
     x = x > 0x8000 ? x - 0x8000 : 0;
-    return std::max(0, std::min(x, size * 65536 - 0x10001));
+    return std::max(0, std::min(x, (size - 1) * 65536));  // the last pixel whole, as in fetch_quad
   };
   const int32_t x = place(h, p->width), y = place(v, p->height);
   ColorQuad q;

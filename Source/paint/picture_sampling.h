@@ -56,7 +56,10 @@ void wrap_picture_position(const picture* p, int32_t* h, int32_t* v, const LongR
 
 // The two-by-two block around (h, v) of a plane (codes 0, 1, 3, 4; others read nothing): the
 // upper row holds row r, columns c and c + 1, the lower row row r + 1. The 15-bit weights are
-// the fractions of the position after the half-pixel offset.
+// the fractions of the position after the half-pixel offset. Near the far edges of a picture that
+// does not tile the block is held inside, so that it always holds four pixels of the picture
+// (the image pyramid averages it); the complete samplers below give the last column and row
+// whole instead.
 void fetch_bilinear_quad(const picture* p, int16_t plane, int32_t h, int32_t v, uint32_t upper[2],
                          uint32_t lower[2], uint16_t* weight_h, uint16_t* weight_v,
                          const LongRect* bounds, int32_t brick_offset);

@@ -73,6 +73,13 @@ int16_t scaled_length(int16_t length, double scale) {
   return static_cast<int16_t>(std::trunc(scale * length + 0.5));
 }
 
+// A position rounded to the nearest pixel on either side of the canvas origin: rounded toward
+// zero instead, a layer reaching past the left or top edge would land up to a pixel off the
+// canvas pixels it lay on, and off its own mask.
+int16_t scaled_position(int16_t position, double scale) {
+  return static_cast<int16_t>(std::floor(scale * position + 0.5));
+}
+
 Fixed fixed_scale(double scale) { return static_cast<Fixed>(std::trunc(scale * 65536 + 0.5)); }
 
 bool valid(const picture_database& m) { return m.database() && m.database()->IsValid(); }
@@ -246,9 +253,9 @@ bool resize_pixels(picture* p, double scale) {
     scale_mosaic(doc, old_height, old_width, height, width);
     doc->bounds = ShortRect{0, 0, height, width};
   } else {
-    p->origin_h = scaled_length(p->origin_h, scale);
-    p->origin_v = scaled_length(p->origin_v, scale);
-    p->bounds = ShortRect{scaled_length(p->bounds.top, scale), scaled_length(p->bounds.left, scale), 0, 0};
+    p->origin_h = scaled_position(p->origin_h, scale);
+    p->origin_v = scaled_position(p->origin_v, scale);
+    p->bounds = ShortRect{scaled_position(p->bounds.top, scale), scaled_position(p->bounds.left, scale), 0, 0};
     p->bounds.bottom = static_cast<int16_t>(p->bounds.top + height);
     p->bounds.right = static_cast<int16_t>(p->bounds.left + width);
   }

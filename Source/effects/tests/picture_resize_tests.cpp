@@ -27,6 +27,7 @@
 #include "effects/tile_outlines/tile_outline.h"
 #include "effects/mosaic_pool.h"
 #include "selection/frisket.h"
+#include "selection/layer_masks.h"
 #include "selection/mask_channels.h"
 #include "windows/view_settings.h"
 #include "shapes/shape_creation.h"
@@ -178,6 +179,50 @@ TEST_F(PictureResize, AReductionAveragesAndTheMaskFollows) {
   EXPECT_EQ(mask->bounds.right, 40);
   mask->mask_plane.database()->pb_get_mask(39, 39, 1, &word, 3, false);
   EXPECT_EQ(word >> 24, 0xFFu);
+}
+
+// A layer that reaches past the canvas's left edge, and its mask, stay on the canvas's pixels
+// under a resize: where the canvas, the layer and the mask all turn dark at one column, they all
+// turn dark at one column afterwards too, however the layer's scaled offset rounds.
+TEST_F(PictureResize, ALayerPastTheLeftEdgeAndItsMaskStayOnTheCanvasPixels) {
+  constexpr int kEdge = 23;  // the first dark canvas column
+  auto dark_from = [](int first) {
+    return [first](int x) { return x >= first ? 0x00000000u : 0x00FFFFFFu; };
+  };
+  std::vector<uint32_t> row(100);
+  for (int x = 0; x < 100; ++x) row[static_cast<size_t>(x)] = dark_from(kEdge)(x);
+  for (int16_t y = 0; y < 60; ++y) c->plane_database(plane_colour)->pb_put(y, 0, 100, row.data());
+  layer* l = add_layer(-7, 10, 20, 50, 0);
+  std::vector<uint32_t> layer_row(50);
+  for (int x = 0; x < 50; ++x) layer_row[static_cast<size_t>(x)] = dark_from(kEdge + 7)(x);
+  for (int16_t y = 0; y < 20; ++y) l->plane_database(plane_colour)->pb_put(y, 0, 50, layer_row.data());
+  ASSERT_TRUE(create_layer_mask(l, l->bounds, c->bounds, 255));
+  LayerMask* mask = l->layer_mask;
+  const ShortRect made = mask_bounds_in_canvas(*mask);
+  std::vector<uint8_t> mask_row(static_cast<size_t>(made.right - made.left));
+  for (int x = made.left; x < made.right; ++x) mask_row[static_cast<size_t>(x - made.left)] = x >= kEdge ? 0 : 255;
+  for (int16_t y = 0; y < made.bottom - made.top; ++y)
+    mask->mask_plane.database()->pb_put_mask_packed(y, 0, static_cast<int16_t>(mask_row.size()), mask_row.data());
+  ASSERT_TRUE(resize_current_canvas(0.3));
+  // The first column darker than half, in canvas columns.
+  auto first_dark = [](int from, int to, const std::function<uint32_t(int)>& value) {
+    for (int x = from; x < to; ++x)
+      if (value(x) < 0x80) return x;
+    return -1;
+  };
+  const int canvas_edge = first_dark(0, c->width, [&](int x) { return at(c, static_cast<int16_t>(x), 3) & 0xFF; });
+  ASSERT_GT(canvas_edge, 0);
+  EXPECT_EQ(first_dark(0, l->width, [&](int x) { return at(l, static_cast<int16_t>(x), 3) & 0xFF; }) + l->origin_h,
+            canvas_edge);
+  const ShortRect m = mask_bounds_in_canvas(*mask);
+  EXPECT_EQ(first_dark(m.left, m.right,
+                       [&](int x) {
+                         uint8_t value = 0;
+                         mask->mask_plane.database()->pb_get_mask_packed(3, static_cast<int16_t>(x - m.left), 1, &value,
+                                                                         false);
+                         return uint32_t(value);
+                       }),
+            canvas_edge);
 }
 
 // A resize that fails part way, with some items resized and others not, or before anything was

@@ -49,10 +49,13 @@ TEST_P(BicubicBlocks, BlockFollowsClampTilingAndTileSeams) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BicubicBlocks,
     testing::Values(
-        // The near edge clamps the moved-back position to 0.
-        BlockCase{"origin", 8, 0, 0, 0, 0, 0, 0, {0, 1, 2, 3}, {0, 1, 2, 3}, 3, 3},
-        // The far edge keeps columns 4 to 7 inside with fraction 0xFFFF.
-        BlockCase{"far", 8, 0, 0, 8 * kOne, 8 * kOne, 0xFFFF, 0xFFFF, {4, 5, 6, 7}, {4, 5, 6, 7}, 7, 7},
+        // Before the first pixel's centre the block's second sample is that pixel, fraction 0,
+        // and the edge repeats in place of the column and row before it.
+        BlockCase{"origin", 8, 0, 0, 0, 0, 0, 0, {0, 0, 1, 2}, {0, 0, 1, 2}, 2, 2},
+        // Past the last pixel's centre likewise: the block's second sample is the last pixel.
+        BlockCase{"far", 8, 0, 0, 8 * kOne, 8 * kOne, 0, 0, {6, 7, 7, 7}, {6, 7, 7, 7}, 7, 7},
+        // A quarter pixel past the first centre: the first pixel and a quarter of the second.
+        BlockCase{"near_edge", 8, 0, 0, 0xC000, 3 * kOne, 0x4000, 0x8000, {0, 0, 1, 2}, {1, 2, 3, 4}, 2, 4},
         // Across the seam of four tiles: rows and columns 238 to 241.
         BlockCase{"tile_seam", 480, 0, 0, 239 * kOne + 0x8000, 239 * kOne + 0x8000, 0, 0, {238, 239, 240, 241},
                   {238, 239, 240, 241}, 241, 241},
@@ -68,12 +71,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BicubicSamplers, PixelCentresReturnThePixel) {
   layer* l = make(8, 8, [](int x, int y) { return 0x80000000u | uint32_t(x * 30) << 16 | uint32_t(y * 30) << 8 | 7u; });
   EXPECT_EQ(sample_picture_bicubic(l, 3 * kOne + 0x8000, 4 * kOne + 0x8000), 0x805A7807u);
-  // The near corner returns pixel (1, 1): the weight 1 falls on the block's second sample.
-  EXPECT_EQ(sample_picture_bicubic(l, 0, 0), 0x801E1E07u);
-  // The far corner weighs column 6 almost wholly, never column 7 alone.
-  const uint32_t far = sample_picture_bicubic(l, 8 * kOne, 8 * kOne);
-  EXPECT_NEAR(double((far >> 16) & 0xFF), 180.0, 1.0);
-  EXPECT_NEAR(double((far >> 8) & 0xFF), 180.0, 1.0);
+  // The edge pixels come back whole on their centres and past them, at every corner and side.
+  struct Edge {
+    int32_t h, v;
+    int x, y;
+  } edges[] = {{0, 0, 0, 0},
+               {kOne / 2, kOne / 2, 0, 0},
+               {8 * kOne, 8 * kOne, 7, 7},
+               {7 * kOne + 0x8000, 7 * kOne + 0x8000, 7, 7},
+               {12 * kOne, 3 * kOne + 0x8000, 7, 3},
+               {5 * kOne + 0x8000, -4 * kOne, 5, 0},
+               {-kOne, 9 * kOne, 0, 7}};
+  for (const Edge& e : edges)
+    EXPECT_EQ(sample_picture_bicubic(l, e.h, e.v), 0x80000000u | uint32_t(e.x * 30) << 16 | uint32_t(e.y * 30) << 8 | 7u)
+        << e.h << ", " << e.v;
 }
 
 TEST_F(BicubicSamplers, TilingSeamBlendsAcrossTheWrap) {

@@ -206,3 +206,47 @@ TEST_F(BilinearSamplers, RowReadSamplerBlendsLikeTheTileSampler) {
   tile(l, 1, 0);
   EXPECT_EQ(sample_picture_bilinear_rows(l, 480 * kOne, 8 * kOne + 0x8000), 0xFF00007Fu);
 }
+
+namespace {
+
+// The last column and row come back whole on and past their centres, as the first ones do before
+// theirs, whichever sampler reads them: a bright edge beside dark pixels shows any weight short
+// of the whole.
+TEST_F(BilinearSamplers, TheLastColumnAndRowComeBackWholeLikeTheFirst) {
+  constexpr int16_t kSide = 6;
+  auto edge = [](int x, int y) { return x == kSide - 1 || y == kSide - 1 ? 0x00FFFFFFu : 0x00000000u; };
+  layer* l = make(kSide, kSide, edge);
+  const int32_t last_centre = (kSide - 1) * kOne + 0x8000;
+  struct Position {
+    int32_t h, v;
+    int column, row;
+  } positions[] = {{last_centre, 2 * kOne + 0x8000, kSide - 1, 2},
+                   {2 * kOne + 0x8000, last_centre, 2, kSide - 1},
+                   {last_centre, last_centre, kSide - 1, kSide - 1},
+                   {(kSide + 3) * kOne, kOne + 0x8000, kSide - 1, 1},
+                   {kOne + 0x8000, (kSide + 3) * kOne, 1, kSide - 1},
+                   {-3 * kOne, -3 * kOne, 0, 0}};
+  for (const Position& at : positions) {
+    SCOPED_TRACE(testing::Message() << "at " << at.h << ", " << at.v);
+    const uint32_t pixel = edge(at.column, at.row);
+    EXPECT_EQ(sample_picture_bilinear(l, at.h, at.v), pixel);
+    EXPECT_EQ(sample_picture_bilinear_rows(l, at.h, at.v), pixel);
+    EXPECT_EQ(sample_database_bilinear(l, at.h, at.v), pixel);
+    EXPECT_EQ(sample_color_bilinear_transparent(l, at.h, at.v), pixel);
+    TwelveBitColor out{};
+    sample_color_bilinear_12bit(l, at.h, at.v, &out);
+    EXPECT_EQ(out.red, int16_t((pixel >> 16 & 0xFF) * 16));
+    int16_t truncated[3] = {};
+    sample_color_bilinear_12bit_truncated(l, at.h, at.v, truncated);
+    EXPECT_EQ(truncated[2], int16_t((pixel & 0xFF) * 16));
+  }
+}
+
+// A one-pixel-wide picture has no neighbour on either side: every position gives its pixel.
+TEST_F(BilinearSamplers, APictureOnePixelAcrossGivesItsPixelEverywhere) {
+  layer* l = make(1, 3, [](int, int y) { return uint32_t(y) * 0x40u; });
+  EXPECT_EQ(sample_picture_bilinear(l, 5 * kOne, 2 * kOne + 0x8000), 0x80u);
+  EXPECT_EQ(sample_picture_bilinear(l, -kOne, kOne), 0x20u);
+}
+
+}  // namespace

@@ -548,6 +548,23 @@ TEST_F(BrushHostTest, UndoCopySamplerReadsThePixelsFromBeforeTheStroke) {
   end_undo_checkpoint();
 }
 
+// The saved copy's last column and row come back whole on and past their centres, as the first
+// ones do.
+TEST_F(BrushHostTest, UndoCopySamplerGivesTheLastColumnAndRowWhole) {
+  canvas* c = make_canvas(60, 40);
+  const std::vector<uint32_t> before = pixels(c);
+  stroke(45.0, 30.0, 58.0, 38.0, 8);
+  ASSERT_NE(newest_undo_record(c), nullptr);
+  ASSERT_NE(pixels(c), before);
+  auto saved = [&](int x, int y) { return before[static_cast<size_t>(y * c->width + x)]; };
+  const int32_t w = c->width, h = c->height;
+  EXPECT_EQ(sample_undo_copy_bilinear(c, w * 65536, h * 65536), saved(w - 1, h - 1));
+  EXPECT_EQ(sample_undo_copy_bilinear(c, (w - 1) * 65536 + 0x8000, 35 * 65536 + 0x8000), saved(w - 1, 35));
+  EXPECT_EQ(sample_undo_copy_bilinear(c, 50 * 65536 + 0x8000, (h + 4) * 65536), saved(50, h - 1));
+  EXPECT_EQ(sample_undo_copy_bilinear(c, 0, 0), saved(0, 0));
+  end_undo_checkpoint();
+}
+
 }  // namespace
 
 namespace {

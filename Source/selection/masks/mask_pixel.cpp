@@ -25,11 +25,12 @@ uint32_t layer_mask_pixel_at(const picture* canvas, const LayerMask* mask, int16
 
 namespace {
 
-// The sample position moved back half a pixel and held where a value and its right (or lower)
-// neighbour both lie in a picture of the given extent; a one-pixel extent reads its one value.
+// The sample position moved back half a pixel and held between the first and the last value's
+// centres of a picture of the given extent: on or past the last centre the last value is read
+// whole, its missing neighbour repeating it, as the first is before its centre.
 int32_t held_position(int32_t at, int16_t extent) {
   int32_t p = at - 0x8000;
-  const int32_t last = (static_cast<int32_t>(extent) << 16) - 0x10001;
+  const int32_t last = (static_cast<int32_t>(extent) - 1) << 16;
   if (p > last) p = last;
   return p > 0 ? p : 0;
 }

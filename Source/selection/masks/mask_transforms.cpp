@@ -268,5 +268,13 @@ bool scale_layer_mask(MaskChannel* m, float fx, float fy) {
   m->mask_plane.owner = nullptr;
   m->mask_plane.created = created;
   scale_layer_mask_rects(m, fx, fy);
+  // The content is scaled about the canvas origin as the layer's pixels are, so its corner goes
+  // where the corner's canvas position goes, rounded once: the origin and the bounds each rounded
+  // on their own (a negative one toward zero) could place it a pixel off its pixels, and give the
+  // bounds another size than the new database's.
+  const auto corner = [](int16_t v, float f) { return static_cast<int32_t>(std::floor(v * static_cast<double>(f) + 0.5)); };
+  const int32_t left = corner(r.left, fx) - m->origin_h, top = corner(r.top, fy) - m->origin_v;
+  m->bounds = ShortRect{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(top + h2),
+                        static_cast<int16_t>(left + w2)};
   return true;
 }

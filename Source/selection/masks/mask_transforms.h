@@ -28,7 +28,8 @@ void shear_mask_row(const uint8_t* source, int32_t n, int32_t count, double shif
 void mask_words_to_bytes(uint32_t* buffer, int32_t n);
 void mask_bytes_to_words(uint32_t* buffer, int32_t n);
 // Resamples the layer mask's content by the factors into a new database and scales its
-// rectangles; false, with the mask unchanged, when it cannot be done.
+// rectangles about the canvas origin, its corner rounded once so that it stays under the scaled
+// pixels; false, with the mask unchanged, when it cannot be done.
 bool scale_layer_mask(MaskChannel* m, float fx, float fy);
 // Scales the layer mask's origin and bounds (each value rounded half up, then toward zero).
 void scale_layer_mask_rects(MaskChannel* m, float fx, float fy);

@@ -62,6 +62,19 @@ TEST_F(MaskSample, PointsOffThePictureReadItsEdge) {
   EXPECT_EQ(sample_mask_bilinear(c, nullptr, 0, 0), 0u);
 }
 
+// The last column and row come back whole on their centres and past them, beside a neighbour
+// that any weight short of the whole would blend in.
+TEST_F(MaskSample, TheLastColumnAndRowComeBackWhole) {
+  put(5, kWidth - 2, {0, 255});
+  put(kHeight - 2, 7, {0});
+  put(kHeight - 1, 7, {255});
+  EXPECT_EQ(at(kWidth - 0.5, 5.5), 255u);
+  EXPECT_EQ(at(kWidth + 3.0, 5.5), 255u);
+  EXPECT_EQ(at(7.5, kHeight - 0.5), 255u);
+  EXPECT_EQ(at(7.5, kHeight + 4.0), 255u);
+  EXPECT_EQ(at(kWidth - 1.0, 5.5), 127u);  // halfway between the last two columns
+}
+
 // A mask whose values do not start at the picture's corner (a fill's or a layer's mask) has
 // nothing before them: points there read the mask's constant, the value its plane has where
 // nothing was put.

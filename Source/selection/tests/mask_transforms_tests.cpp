@@ -2,6 +2,7 @@
 // belong, the grown part filled, and the shear that rotation is made of.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 #include <vector>
 
@@ -94,6 +95,28 @@ TEST_F(MaskTransforms, ALayerMaskScalesItsContentAndItsRectangles) {
   EXPECT_EQ(m->origin_h, 20);
   // Enlarged cubically: the edge between the halves is interpolated, the ends stay.
   EXPECT_EQ(row_of(m, 7, 8), (std::vector<uint8_t>{0, 0, 0, 69, 185, 255, 255, 255}));
+}
+
+// The content goes where its corner's canvas position goes under the scale, however that
+// position is split between the origin and the bounds, and the bounds keep the database's size.
+TEST_F(MaskTransforms, AScaledMasksCornerFollowsItsCanvasPosition) {
+  struct Case {
+    int16_t origin_h, bounds_left;
+    float factor;
+    int16_t left;  // the scaled corner's canvas column
+  } cases[] = {{20, -20, 0.5f, 0}, {20, -21, 0.5f, 0}, {1, 1, 1.5f, 3}, {3, 4, 0.5f, 4}, {-5, 2, 2.0f, -6}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.origin_h << " + " << k.bounds_left << " by " << k.factor);
+    MaskChannel* m = new_mask_channel(c, 6, 10);
+    ASSERT_NE(m, nullptr);
+    m->origin_h = k.origin_h;
+    m->bounds = ShortRect{0, k.bounds_left, 6, static_cast<int16_t>(k.bounds_left + 10)};
+    ASSERT_TRUE(scale_layer_mask(m, k.factor, k.factor));
+    const ShortRect r = mask_bounds_in_canvas(*m);
+    EXPECT_EQ(r.left, k.left);
+    EXPECT_EQ(r.right - r.left, static_cast<int>(std::trunc(10 * k.factor + 0.5)));
+    EXPECT_EQ(r.bottom - r.top, static_cast<int>(std::trunc(6 * k.factor + 0.5)));
+  }
 }
 
 TEST_F(MaskTransforms, ScaledRectanglesRoundHalfUpTowardZero) {

@@ -586,9 +586,9 @@ TEST_F(ReferenceLayers, ScalingCarriesTheOtherPlanesTheWetPaintAndTheMaskWithThe
   EXPECT_EQ(wet.left, 16 - l->origin_h);
   EXPECT_EQ(wet.bottom, 18 - l->origin_v);
   EXPECT_EQ(wet.right, 18 - l->origin_h);
-  // The mask is resampled by its own (cubic) scaler, which places the halved block from 17.
-  EXPECT_EQ(mask_of(17, 17), 0);
-  EXPECT_EQ(mask_of(25, 25), 255);
+  // The mask's halved block lies under the colour's, from 16 to 18 in both directions.
+  for (int at : {16, 17}) EXPECT_EQ(mask_of(at, at), 0) << at;
+  for (int at : {15, 18, 25}) EXPECT_EQ(mask_of(at, at), 255) << at;
   EXPECT_EQ(mask_of(33, 33), 255);  // where the hidden block lay before
   EXPECT_EQ(outline->points[0].h, (16 - l->origin_h) * 65536);
   EXPECT_EQ(outline->points[0].v, (16 - l->origin_v) * 65536);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "tile_engine_run.h"
 #include "transform/layer_rotation_command.h"
 #include "transform/selection_scaling.h"
+#include "transform/scale_layer.h"
 
 namespace {
 
@@ -242,6 +245,56 @@ TEST(ScaleSelectionRecord, FactorsFromATenthOfAPercentToAThousandRoundTripThroug
   EXPECT_TRUE(testkit::parse_script_line(scale_selection_handler, " xfactor much yfactor 100").empty());
   EXPECT_TRUE(testkit::parse_script_line(scale_selection_handler, " yfactor 100 xfactor 100").empty());
   EXPECT_TRUE(testkit::parse_script_line(scale_selection_handler, " xfactor 100 yfactor 100 extra").empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A layer's mask hides its blue right half; after a scale, by the script command or by the
+// layer's own scale about the document origin, the hidden part still begins where the blue does.
+TEST_F(SelectionScaling, AScaledLayersMaskLinesUpWithItsPixels) {
+  const auto first_column = [](const cruiser* s, const std::function<bool(int)>& is) {
+    for (int h = s->bounds.left; h < s->bounds.right; ++h)
+      if (is(h)) return h;
+    return -1;
+  };
+  for (double factor : {2.0, 1.5, 1.3, 0.75, 0.5}) {
+    for (bool by_script : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "factor " << factor << (by_script ? " by the script command" : " about the origin"));
+      layer* l = halves(ShortRect{30, 40, 50, 80});
+      ASSERT_TRUE(create_layer_mask(l, l->bounds, c->bounds, 255));
+      const ShortRect r = mask_bounds_in_canvas(*l->layer_mask);
+      std::vector<uint8_t> row(static_cast<size_t>(r.right - r.left), 255);
+      std::fill(row.begin() + (60 - r.left), row.begin() + (80 - r.left), 0);
+      for (int v = 30; v < 50; ++v)
+        l->layer_mask->mask_plane.database()->pb_put_mask_packed(static_cast<int16_t>(v - r.top), 0,
+                                                                 static_cast<int16_t>(row.size()), row.data());
+      c->current_layer = l;
+      cruiser* s = l;
+      if (by_script) {
+        ASSERT_TRUE(play(" xfactor " + std::to_string(std::lround(factor * 100)) + " yfactor " +
+                         std::to_string(std::lround(factor * 100))));
+        s = c->current_layer;
+        ASSERT_NE(s, l);
+      } else {
+        ASSERT_TRUE(scale_layer_item(l, factor, 0));
+      }
+      ASSERT_NE(s->layer_mask, nullptr);
+      const ShortRect m = mask_bounds_in_canvas(*s->layer_mask);
+      const int v = centre_v(s);
+      const int blue = first_column(s, [&](int h) { return (at(s, h, v) & 0xFF) >= 0x80; });
+      const int hidden = first_column(s, [&](int h) {
+        uint8_t value = 255;
+        s->layer_mask->mask_plane.database()->pb_get_mask_packed(static_cast<int16_t>(v - m.top),
+                                                                 static_cast<int16_t>(h - m.left), 1, &value, false);
+        return value < 0x80;
+      });
+      ASSERT_GT(blue, s->bounds.left);
+      EXPECT_EQ(hidden, blue);
+      s->selected = 0;  // the next layer is scaled alone
+    }
+  }
 }
 
 }  // namespace
