@@ -232,6 +232,47 @@ TEST_F(Mosaic, UndoingAClearGivesBackTheLaidTilesWithoutTheEdgeStrips) {
   EXPECT_EQ(tiles(), laid);
 }
 
+// A step keeps the node each of its tiles goes back after, and for the first tile laid after the
+// edge strips that is a strip. Once the strips are freed (respect edge switched off, or the
+// dialog closed), undo and redo put such a tile back after what lay before them: the tiles come
+// back whole and in their order, and no freed strip is read.
+TEST_F(Mosaic, TilesPutBackAfterTheEdgeStripsAreGoneComeBackInTheirOrder) {
+  for (const bool erased : {true, false}) {
+    SCOPED_TRACE(erased ? "an erase undone" : "a stroke undone, then redone");
+    ASSERT_TRUE(tiles().empty());
+    set_respect_edge(true);
+    ASSERT_EQ(tiles().size(), 4u);
+    stroke({px(10, 30), px(150, 30)});
+    const std::vector<MosaicTile*> all = tiles();
+    const std::vector<MosaicTile*> laid(all.begin() + 4, all.end());
+    ASSERT_GE(laid.size(), 2u);
+    if (erased) {
+      bool begun = false;
+      erase_mosaic_tile(laid.front(), &begun);
+      ASSERT_TRUE(begun);
+    } else {
+      undo_last_operation(false);
+    }
+    end_undo_checkpoint();
+    set_respect_edge(false);
+    if (erased) undo_last_operation(false);
+    else redo_last_operation();
+    EXPECT_EQ(tiles(), laid);
+    // Once more both ways: the step holds the new place.
+    if (erased) {
+      redo_last_operation();
+      EXPECT_EQ(tiles(), std::vector<MosaicTile*>(laid.begin() + 1, laid.end()));
+      undo_last_operation(false);
+    } else {
+      undo_last_operation(false);
+      EXPECT_TRUE(tiles().empty());
+      redo_last_operation();
+    }
+    EXPECT_EQ(tiles(), laid);
+    ASSERT_TRUE(reset_mosaic(true));
+  }
+}
+
 TEST_F(Mosaic, ARectangularSelectionIsTiledOnceAroundItsBorder) {
   c->selection_state.marquee = ShortRect{20, 20, 70, 70};
   c->selection_state.marquee_shown = 1;
