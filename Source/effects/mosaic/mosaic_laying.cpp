@@ -565,6 +565,13 @@ bool edge_tiles_laid() {
   return std::any_of(std::begin(edge_tiles), std::end(edge_tiles), [](MosaicTile* t) { return t != nullptr; });
 }
 
+bool edge_tiles_lie_in(const ListHead& tiles) {
+  if (!edge_tiles_laid() || list_head_empty(tiles)) return false;
+  for (const ListNode* n = tiles.next; n != &tiles; n = n->next)
+    if (is_edge_tile(mosaic_tile_from_link(const_cast<ListNode*>(n)))) return true;
+  return false;
+}
+
 MosaicTile* find_laid_tile_at_point(canvas* c, LongPoint point) {
   if (!c || list_head_empty(c->mosaic_tiles)) return nullptr;
   for (ListNode* n = c->mosaic_tiles.next; n != &c->mosaic_tiles; n = n->next) {

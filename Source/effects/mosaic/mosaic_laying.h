@@ -69,6 +69,8 @@ void remove_edge_tiles();
 void forget_edge_tiles();
 bool is_edge_tile(const MosaicTile* tile);
 bool edge_tiles_laid();
+// Whether the edge tiles stand in that tile list (a canvas's, or one about to be freed).
+bool edge_tiles_lie_in(const ListHead& tiles);
 // The first tile holding the point that is not an edge tile.
 MosaicTile* find_laid_tile_at_point(canvas* c, LongPoint point);
 
