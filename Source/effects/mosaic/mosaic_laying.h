@@ -65,7 +65,8 @@ void add_edge_tiles();
 // Frees the edge tiles. An edge tile is no tile of the picture: no undo or redo brings a strip
 // back, and a tile that a step puts back after one goes back after what lay before the strips.
 void remove_edge_tiles();
-// Forgets the edge tiles without touching them (a new dialog, a cleared mosaic).
+// Forgets the edge tiles without touching them (freed with their canvas, or a new dialog on
+// another canvas).
 void forget_edge_tiles();
 bool is_edge_tile(const MosaicTile* tile);
 bool edge_tiles_laid();
