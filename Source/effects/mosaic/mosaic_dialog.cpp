@@ -729,7 +729,9 @@ void mosaic_dialog(int16_t h, int16_t v) {
     return;
   }
   alloc_tile_render_buffers(c);
-  forget_edge_tiles();
+  // Strips a respect-edge step laid on this canvas before the dialog opened stay its edge strips,
+  // to be taken away on Done; forgotten, they would stay behind as tiles of the picture.
+  if (!edge_tiles_lie_in(c->mosaic_tiles)) forget_edge_tiles();
   if (mosaic_options().respect_edge) {
     add_edge_tiles();
     record_respect_edge(1);

@@ -77,8 +77,10 @@ TileStrokeState& stroke() {
   return s;
 }
 
-// The four hidden strips outside the border: top, bottom, left, right.
+// The four hidden strips outside the border: top, bottom, left, right, and the canvas whose tile
+// list holds them.
 MosaicTile* edge_tiles[4] = {nullptr, nullptr, nullptr, nullptr};
+canvas* edge_canvas = nullptr;
 
 // A fresh draw in [-0.5, 0.5), 16.16.
 int32_t u() { return static_cast<int32_t>(random16()) - 0x8000; }
@@ -535,21 +537,39 @@ UndoRecord* move_all_tiles_to_undo(canvas* c) {
   return r;
 }
 
-void take_away_edge_tiles(canvas* c, UndoRecord* step) {
-  if (c && step && !list_head_empty(step->mosaic_tiles)) {
-    for (ListNode* n = step->mosaic_tiles.next; n != &step->mosaic_tiles; n = n->next) {
-      auto* e = reinterpret_cast<UndoMosaicTileEntry*>(n);
-      while (e->after && e->after != &c->mosaic_tiles && is_edge_tile(mosaic_tile_from_link(e->after)))
-        e->after = e->after->prev;
+// Steps hold the node each of their tiles goes back after, and that may be a strip, whichever step
+// it is (the first tile laid after the strips, erased or undone): once the strips are freed, the
+// tile goes back after what lay before them, so that no undo or redo ever reads a freed strip.
+static void repoint_entries_past_edge_tiles(ListHead& records, const ListHead& tiles) {
+  if (list_head_empty(records)) return;
+  for (ListNode* n = records.next; n != &records; n = n->next) {
+    UndoRecord* r = undo_record_from_link(n);
+    if (!r || list_head_empty(r->mosaic_tiles)) continue;
+    for (ListNode* m = r->mosaic_tiles.next; m != &r->mosaic_tiles; m = m->next) {
+      auto* e = reinterpret_cast<UndoMosaicTileEntry*>(m);
+      while (e->after && e->after != &tiles && is_edge_tile(mosaic_tile_from_link(e->after))) e->after = e->after->prev;
     }
   }
-  remove_edge_tiles();
 }
 
-void forget_edge_tiles() { std::fill(std::begin(edge_tiles), std::end(edge_tiles), nullptr); }
+void forget_edge_tiles() {
+  std::fill(std::begin(edge_tiles), std::end(edge_tiles), nullptr);
+  edge_canvas = nullptr;
+}
 
 bool is_edge_tile(const MosaicTile* tile) {
   return tile && std::find(std::begin(edge_tiles), std::end(edge_tiles), tile) != std::end(edge_tiles);
+}
+
+bool edge_tiles_laid() {
+  return std::any_of(std::begin(edge_tiles), std::end(edge_tiles), [](MosaicTile* t) { return t != nullptr; });
+}
+
+bool edge_tiles_lie_in(const ListHead& tiles) {
+  if (!edge_tiles_laid() || list_head_empty(tiles)) return false;
+  for (const ListNode* n = tiles.next; n != &tiles; n = n->next)
+    if (is_edge_tile(mosaic_tile_from_link(const_cast<ListNode*>(n)))) return true;
+  return false;
 }
 
 MosaicTile* find_laid_tile_at_point(canvas* c, LongPoint point) {
@@ -566,8 +586,7 @@ MosaicTile* find_laid_tile_at_point(canvas* c, LongPoint point) {
 
 void add_edge_tiles() {
   canvas* c = current_canvas;
-  if (!c || std::any_of(std::begin(edge_tiles), std::end(edge_tiles), [](MosaicTile* t) { return t != nullptr; }))
-    return;
+  if (!c || edge_tiles_laid()) return;
   if (!list_head_empty(c->mosaic_tiles)) {
     tbx_beep(1);
     return;
@@ -583,12 +602,21 @@ void add_edge_tiles() {
                            {{w + 2 * kOne, 0}, {w + 2 * kOne, h}, {-kOne, 0}}};
   for (int k = 0; k < 4; ++k) {
     const Strip& s = strips[k];
-    if (lay_tile(c, s.from, s.cut, kEdgeWidth, s.to, s.cut, kEdgeWidth, false))
+    if (lay_tile(c, s.from, s.cut, kEdgeWidth, s.to, s.cut, kEdgeWidth, false)) {
       edge_tiles[k] = mosaic_tile_from_link(c->mosaic_tiles.prev);
+      edge_canvas = c;
+    }
   }
 }
 
 void remove_edge_tiles() {
+  // Every step is repointed before any strip leaves the list: the walk back past the strips
+  // needs them all still linked.
+  if (edge_canvas) {
+    repoint_entries_past_edge_tiles(edge_canvas->undo_records, edge_canvas->mosaic_tiles);
+    repoint_entries_past_edge_tiles(edge_canvas->redo_records, edge_canvas->mosaic_tiles);
+  }
+  edge_canvas = nullptr;
   for (MosaicTile*& t : edge_tiles) {
     if (!t) continue;
     list_unlink(t->link);

@@ -57,19 +57,21 @@ bool end_tile_stroke(canvas* c);
 
 // Every laid tile of the list moved into an undo step of removed tiles (kind 25) and unlinked. The
 // edge tiles stay, so that an operation taken back has them as they were; once it stands it takes
-// them away with take_away_edge_tiles. The step, or null when there was no laid tile or the step
+// them away with remove_edge_tiles. The step, or null when there was no laid tile or the step
 // could not begin.
 UndoRecord* move_all_tiles_to_undo(canvas* c);
-// Frees the edge tiles that a cleared mosaic still holds. An edge tile is no tile of the picture:
-// undoing the clear must not bring the strips back as laid tiles, so the step's tiles that lay
-// after one go back after what lay before the strips.
-void take_away_edge_tiles(canvas* c, UndoRecord* step);
 
 void add_edge_tiles();
+// Frees the edge tiles. An edge tile is no tile of the picture: no undo or redo brings a strip
+// back, and a tile that a step puts back after one goes back after what lay before the strips.
 void remove_edge_tiles();
-// Forgets the edge tiles without touching them (a new dialog, a cleared mosaic).
+// Forgets the edge tiles without touching them (freed with their canvas, or a new dialog on
+// another canvas).
 void forget_edge_tiles();
 bool is_edge_tile(const MosaicTile* tile);
+bool edge_tiles_laid();
+// Whether the edge tiles stand in that tile list (a canvas's, or one about to be freed).
+bool edge_tiles_lie_in(const ListHead& tiles);
 // The first tile holding the point that is not an edge tile.
 MosaicTile* find_laid_tile_at_point(canvas* c, LongPoint point);
 

@@ -331,6 +331,8 @@ void repair_grout_outlines() {
 }
 
 void free_mosaic_lists(ListHead* tiles, ListHead* styles) {
+  // Strips freed with their canvas (closed, or read anew) are no longer there to take away.
+  if (tiles && edge_tiles_lie_in(*tiles)) forget_edge_tiles();
   if (tiles && tiles->next) {
     while (!list_head_empty(*tiles)) {
       ListNode* n = tiles->next;

@@ -427,7 +427,7 @@ bool reset_mosaic(bool keep_top_bytes) {
   canvas* c = current_canvas;
   if (!c) return false;
   const TileLossWatch watch(c);
-  UndoRecord* cleared = move_all_tiles_to_undo(c);
+  move_all_tiles_to_undo(c);
   // The grout fill has no step of its own (undoing the removed tiles paints them back); it is held
   // by one while it runs, so that a fill whose rows the tile engine could not write, which would
   // leave the canvas in bands, can be taken back with the tiles.
@@ -440,7 +440,7 @@ bool reset_mosaic(bool keep_top_bytes) {
     return false;
   }
   if (held) drop_newest_undo_record(c);
-  take_away_edge_tiles(c, cleared);
+  remove_edge_tiles();
   mosaic_options().respect_edge = false;
   set_document_changed(c->document_changed, true);
   update_canvas_area(c, ShortRect{0, 0, c->height, c->width});

@@ -340,7 +340,8 @@ bool convert_tesselation(canvas* c) {
     return false;
   }
   const bool rasteriser_made = !tile_render_buffers_fit(c) && alloc_tile_render_buffers(c);
-  take_away_edge_tiles(c, move_all_tiles_to_undo(c));
+  // The edge strips stay until the conversion stands: one taken back must find them as they were.
+  move_all_tiles_to_undo(c);
   fill_canvas_with_grout(c, true);
   set_document_changed(c->document_changed, true);
   update_canvas_area(c, ShortRect{0, 0, c->height, c->width});
@@ -358,6 +359,12 @@ bool convert_tesselation(canvas* c) {
     c->document_changed = changed_before;
     update_canvas_area(c, ShortRect{0, 0, c->height, c->width});
     return false;
+  }
+  // The old mosaic is reset, as the records below replay it: strips laid by a respect-edge step
+  // go with its tiles, and respect edge with them, so that it is never on without its strips.
+  if (edge_tiles_laid()) {
+    remove_edge_tiles();
+    mosaic_options().respect_edge = false;
   }
   end_undo_checkpoint();
   record_init_mosaic();

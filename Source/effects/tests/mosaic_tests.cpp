@@ -19,6 +19,7 @@
 #include "effects/mosaic/mosaic_dialog.h"
 #include "color/current_colours.h"
 #include "document/tree/MosaicTile.h"
+#include "document/tree/cruiser.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_mosaic.h"
 #include "document/undo/undo_redo.h"
@@ -230,6 +231,71 @@ TEST_F(Mosaic, UndoingAClearGivesBackTheLaidTilesWithoutTheEdgeStrips) {
   }
   add_edge_tiles();  // tiles are back: only a beep, and no strip is laid over them
   EXPECT_EQ(tiles(), laid);
+}
+
+// A step keeps the node each of its tiles goes back after, and for the first tile laid after the
+// edge strips that is a strip. Once the strips are freed (respect edge switched off, or the
+// dialog closed), undo and redo put such a tile back after what lay before them: the tiles come
+// back whole and in their order, and no freed strip is read.
+TEST_F(Mosaic, TilesPutBackAfterTheEdgeStripsAreGoneComeBackInTheirOrder) {
+  for (const bool erased : {false, true}) {
+    SCOPED_TRACE(erased ? "an erase undone" : "a stroke undone, then redone");
+    ASSERT_TRUE(tiles().empty());
+    set_respect_edge(true);
+    ASSERT_EQ(tiles().size(), 4u);
+    stroke({px(10, 30), px(150, 30)});
+    const std::vector<MosaicTile*> all = tiles();
+    const std::vector<MosaicTile*> laid(all.begin() + 4, all.end());
+    ASSERT_GE(laid.size(), 2u);
+    if (erased) {
+      bool begun = false;
+      erase_mosaic_tile(laid.front(), &begun);
+      ASSERT_TRUE(begun);
+    } else {
+      undo_last_operation(false);
+    }
+    end_undo_checkpoint();
+    set_respect_edge(false);
+    if (erased) undo_last_operation(false);
+    else redo_last_operation();
+    ASSERT_EQ(tiles(), laid);
+    // Once more both ways: the step holds the new place.
+    if (erased) {
+      redo_last_operation();
+      EXPECT_EQ(tiles(), std::vector<MosaicTile*>(laid.begin() + 1, laid.end()));
+      undo_last_operation(false);
+    } else {
+      undo_last_operation(false);
+      EXPECT_TRUE(tiles().empty());
+      redo_last_operation();
+    }
+    EXPECT_EQ(tiles(), laid);
+    ASSERT_TRUE(reset_mosaic(true));
+  }
+}
+
+// Strips laid by a respect-edge step played back with the dialog closed are the dialog's own once
+// it opens on their canvas: Done takes them away, and none stays behind as a tile of the picture.
+// Strips freed with their canvas are forgotten with it, and nothing later frees them again.
+TEST_F(Mosaic, EdgeStripsLaidBeforeTheDialogGoOnDoneAndWithTheirCanvas) {
+  set_respect_edge(true);
+  ASSERT_EQ(tiles().size(), 4u);
+  testkit::DialogAnswer answer(desktop_, 16);
+  answer.clicks({1});
+  testkit::run_command_row("MenuCanvas|Make_Mosaic");
+  EXPECT_TRUE(answer.seen());
+  EXPECT_TRUE(tiles().empty()) << "the strips stayed as tiles";
+  EXPECT_TRUE(mosaic_options().respect_edge);
+  canvas* other = create_canvas(40, 60, "/tmp/mosaic-edge-strips.rif", kGrout, false);
+  ASSERT_NE(other, nullptr);
+  current_canvas = other;
+  ASSERT_TRUE(ensure_mosaic_coverage_plane(other));
+  set_respect_edge(true);
+  ASSERT_TRUE(edge_tiles_laid());
+  release_cruiser(other);
+  current_canvas = c;
+  ASSERT_FALSE(edge_tiles_laid()) << "the strips of a closed canvas are still remembered";
+  set_respect_edge(false);
 }
 
 TEST_F(Mosaic, ARectangularSelectionIsTiledOnceAroundItsBorder) {

@@ -137,6 +137,37 @@ TEST_F(Tesselation, TheConversionReplacesTheTilesInThreeUndoSteps) {
   EXPECT_EQ(tiles().front(), old);
 }
 
+// Edge strips laid by a respect-edge step played back, with the dialog closed: the conversion
+// resets the mosaic as its records replay, so the strips go with the old tiles and respect edge
+// with them; undoing it gives back the laid tiles in their order, and redoing it the new ones.
+TEST_F(Tesselation, AConversionOverEdgeStripsTakesThemAwayAndRespectEdgeWithThem) {
+  const MosaicOptions options_before = mosaic_options();
+  ASSERT_TRUE(ensure_mosaic_coverage_plane(c));
+  set_respect_edge(true);
+  ASSERT_TRUE(edge_tiles_laid());
+  for (int32_t y : {20, 60})
+    ASSERT_TRUE(lay_tile(c, LongPoint{10 * kOne, y * kOne}, LongPoint{0, kOne}, 8 * kOne, LongPoint{30 * kOne, y * kOne},
+                         LongPoint{0, kOne}, 8 * kOne, false));
+  const std::vector<MosaicTile*> all = tiles();
+  const std::vector<MosaicTile*> old(all.begin() + 4, all.end());
+  for (int32_t x : {30, 70, 110})
+    for (int32_t y : {25, 50, 75}) add_tesselation_point(x * kOne, y * kOne);
+  ASSERT_TRUE(convert_tesselation(c));
+  const std::vector<MosaicTile*> made = tiles();
+  EXPECT_FALSE(edge_tiles_laid());
+  EXPECT_FALSE(mosaic_options().respect_edge) << "respect edge is on without its strips";
+  for (MosaicTile* t : made) {
+    const LongRect& b = t->outline->bounds;
+    EXPECT_TRUE(b.bottom > 0 && b.right > 0 && b.top < c->height * kOne && b.left < c->width * kOne) << "a strip is left";
+  }
+  undo_last_operation(false);
+  EXPECT_EQ(tiles(), old);
+  EXPECT_FALSE(mosaic_options().respect_edge);
+  redo_last_operation();
+  EXPECT_EQ(tiles(), made);
+  mosaic_options() = options_before;
+}
+
 TEST_F(Tesselation, TheRowOpensTheDialogAndDoneMakesTheTiles) {
   testkit::DialogAnswer answer(desktop_, 6);
   answer.clicks({1});
