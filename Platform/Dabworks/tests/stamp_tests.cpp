@@ -561,7 +561,7 @@ void expect_small_weights_are_the_footprints() {
         ASSERT_EQ(direct.rect.bottom, plain.rect.bottom);
         const int32_t w = plain.width(), h = plain.height();
         const bool fits = w >= 8 && w <= SmallWeights::kSide && h <= SmallWeights::kSide && phase < 88;
-        if (shape.radius > 8.0 || phase >= 88) ASSERT_FALSE(small.taken) << shape.radius << " phase " << phase;
+        if (shape.radius > 8.0 || phase >= 88) { ASSERT_FALSE(small.taken) << shape.radius << " phase " << phase; }
         if (!small.taken) {
           ASSERT_EQ(direct.coverage, plain.coverage);
           ++passed_on;
@@ -574,7 +574,7 @@ void expect_small_weights_are_the_footprints() {
           for (int32_t x = 0; x < SmallWeights::kSide; ++x) {
             const uint16_t got = rows[y * SmallWeights::kSide + x];
             const uint16_t want = y < h && x < w ? plain.coverage[static_cast<size_t>(y) * w + x] : uint16_t{0};
-            if (y < h) ASSERT_EQ(got, want) << "radius " << shape.radius << " at " << cx << ", " << cy << " pixel " << x << ", " << y;
+            if (y < h) { ASSERT_EQ(got, want) << "radius " << shape.radius << " at " << cx << ", " << cy << " pixel " << x << ", " << y; }
             paints = paints || want != 0;
           }
         EXPECT_EQ(small.paints, paints);

@@ -507,7 +507,7 @@ void pass_on_press(const MSG& m) {
   e.time = m.time;
   if (auto q = current_queue()) {
     std::lock_guard lock(q->mutex);
-    q->raw.push_front(e);
+    q->raw.emplace_front(std::in_place_type<PointerEvent>, e);
   }
 }
 

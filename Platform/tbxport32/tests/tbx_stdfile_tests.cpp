@@ -276,7 +276,7 @@ TEST_F(StdFileTest, ASaveOverAFileThatExistsAsksFirstAndRefusesAReadOnlyOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.read_only) ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    if (c.read_only) { ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY)); }
     tbx_set_save_file_types(1, types);
     plat::message_box_answers().clear();
     plat::message_box_answers().push(c.answer);

@@ -212,7 +212,7 @@ uint8_t mmx_in_use() { return g_mmx; }
 uint8_t extended_mmx_in_use() { return g_extended_mmx; }
 
 void set_default_preference_record(PreferenceRecord& r) {
-  std::memset(&r, 0, sizeof r);
+  r = PreferenceRecord{};
   r.version = kPreferenceVersion;
   r.level = 9;
   // The names come from the contents manager with the application resource file current.

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -130,7 +133,7 @@ TEST_P(StoredPreferences, OldRecordsAreReplacedAndCurrentOnesMended) {
   r.preserve_transparency = 1;
   preference_record() = r;
   save_preference_records();
-  std::memset(&preference_record(), 0, sizeof(PreferenceRecord));
+  preference_record() = PreferenceRecord{};
   load_preference_record();
   const PreferenceRecord& loaded = preference_record();
   EXPECT_EQ(+loaded.memory_percent, GetParam().kept ? 55 : 80);
@@ -179,7 +182,7 @@ TEST_P(OutOfRangeRecord, TakesItsDefaultsAndHandsTheEngineABoundedFolder) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(handed + 1), handed[0]), defaults.temp_folder);
   // What the file holds now reads back without a change.
   const PreferenceRecord mended = loaded;
-  std::memset(&preference_record(), 0, sizeof(PreferenceRecord));
+  preference_record() = PreferenceRecord{};
   load_preference_record();
   EXPECT_EQ(std::memcmp(&mended, &preference_record(), sizeof mended), 0);
 }
@@ -187,7 +190,7 @@ TEST_P(OutOfRangeRecord, TakesItsDefaultsAndHandsTheEngineABoundedFolder) {
 INSTANTIATE_TEST_SUITE_P(
     Records, OutOfRangeRecord,
     ::testing::Values(
-        OutOfRangeCase{"AllBytesFF", [](PreferenceRecord& r) { std::memset(&r, 0xFF, sizeof r); }, true},
+        OutOfRangeCase{"AllBytesFF", [](PreferenceRecord& r) { std::ranges::fill(std::as_writable_bytes(std::span(&r, 1)), std::byte{0xFF}); }, true},
         OutOfRangeCase{"NoMemoryShare", [](PreferenceRecord& r) { r.memory_percent = 0; }, false},
         OutOfRangeCase{"HugeMemoryShare", [](PreferenceRecord& r) { r.memory_percent = INT32_MAX; }, false},
         OutOfRangeCase{"NegativeMemoryShare", [](PreferenceRecord& r) { r.memory_percent = -40; }, false},

@@ -21,16 +21,16 @@ struct LibraryKind {
   CDropDownListControl* (*catalog)();
 };
 
-const LibraryKind kPapers{"papers", "Papers", 2, "paper", [] -> CDropDownListControl* { return paper_catalog_selector(); }};
+const LibraryKind kPapers{"papers", "Papers", 2, "paper", []() -> CDropDownListControl* { return paper_catalog_selector(); }};
 const LibraryKind kPatterns{"patterns", "Patterns", 3, "pattern",
-                            [] -> CDropDownListControl* { return pattern_catalog_selector(); }};
+                            []() -> CDropDownListControl* { return pattern_catalog_selector(); }};
 const LibraryKind kGradients{"gradients", "Gradients", 4, "gradient",
-                             [] -> CDropDownListControl* { return CGradSelector::LibraryListInstance(); }};
+                             []() -> CDropDownListControl* { return CGradSelector::LibraryListInstance(); }};
 const LibraryKind kWeaves{"weaves", "Weaves", 5, "weave",
-                          [] -> CDropDownListControl* { return CWeaveSelector::WorkspaceInstance(); }};
-const LibraryKind kLooks{"looks", "Looks", 6, "look", [] -> CDropDownListControl* { return get_complete_look_list(); }};
+                          []() -> CDropDownListControl* { return CWeaveSelector::WorkspaceInstance(); }};
+const LibraryKind kLooks{"looks", "Looks", 6, "look", []() -> CDropDownListControl* { return get_complete_look_list(); }};
 const LibraryKind kNozzles{"nozzles", "Nozzles", 7, "nozzle",
-                           [] -> CDropDownListControl* { return nozzle_catalog_selector(); }};
+                           []() -> CDropDownListControl* { return nozzle_catalog_selector(); }};
 
 std::string cell_key(const unsigned char* name) {
   // The key is the cell's name byte for byte, whatever its length.

@@ -100,7 +100,8 @@ void show_choice(TbxDialogPtr dialog, int16_t first, int16_t last, int16_t chose
 constexpr int16_t kMaskViewItems[] = {kMaskNotUsedItem, kMaskInvertedItem, kMaskUsedItem};
 
 int16_t mask_view_item(int16_t choice) {
-  return choice >= 0 && choice < 3 ? kMaskViewItems[choice] : kMaskNotUsedItem;
+  if (choice < 0 || choice >= 3) return kMaskNotUsedItem;
+  return kMaskViewItems[choice];
 }
 
 int16_t mask_view_of_item(int16_t item) {

@@ -238,9 +238,10 @@ TEST_P(UseOpenImageWithoutTiles, IsTakenBackWholeAndNotReportedDone) {
   EXPECT_TRUE(list_head_empty(c->undo_records));
   exhausted_.release();
   // A tile that could not be read was never changed; a full engine may keep rows it cleared.
-  if (unreadable)
+  if (unreadable) {
     for (const int16_t x : {0, 150, 239, 240, 399})
       for (const int16_t y : {0, 99}) EXPECT_EQ(at(c, x, y) & 0x00FFFFFF, shade(x)) << x << "," << y;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, UseOpenImageWithoutTiles,
@@ -790,7 +791,7 @@ TEST_F(FillDialog, ThePreviewShowsTheFillOnTheCanvasAndOnALayerWithAndWithoutASe
   for (const bool on_layer : {false, true}) {
     for (const int selected : {0, 1, 2}) {
       SCOPED_TRACE(testing::Message() << "layer " << on_layer << " selection kind " << selected);
-      if (on_layer) ASSERT_NE(create_layer_at_rect(c, 120, 70, 20, 20, false, false, kEmptyLayerPixel, true, false, false), nullptr);
+      if (on_layer) { ASSERT_NE(create_layer_at_rect(c, 120, 70, 20, 20, false, false, kEmptyLayerPixel, true, false, false), nullptr); }
       if (selected == 1) select_rectangle(ShortRect{10, 10, 90, 150});
       if (selected == 2) select_mask(ShortRect{10, 10, 90, 150});
       g_dialog = DialogLog{};

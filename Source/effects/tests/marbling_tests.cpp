@@ -136,8 +136,9 @@ TEST_F(Marbling, OnALayerTheTransparencyIsPulledWithTheColour) {
     for (int16_t y = 0; y < 40; ++y)
       for (int16_t x : {1, 10}) {  // beside a tine and midway between two
         const uint32_t v = at(l, x, y);
-        if ((v >> 24) < 0x80)
+        if ((v >> 24) < 0x80) {
           EXPECT_GE(v >> 8 & 0xFF, 0x80u) << "no empty pixel turns opaque black: " << x << "," << y << " " << std::hex << v << " " << k.selected << k.quality;
+        }
         opaque += x == 1 && (v >> 24) < 0x80;
       }
     EXPECT_GT(opaque, 10) << "beside a tine the band is pulled down " << k.selected << k.quality;

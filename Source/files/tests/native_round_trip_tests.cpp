@@ -337,7 +337,7 @@ TEST_F(NativeRoundTrip, DecliningToConvertTheOldPathsStillOpensTheDocument) {
   const std::string file = older_file_with_canvas_paths(40, 50, paths);
   free_frisket_list(paths);
   struct Case {
-    int answer;  // the button
+    int16_t answer;  // the button
     bool opens;
     size_t shapes;
   };

@@ -335,7 +335,7 @@ TEST_F(PsdFiles, ALayersTransparencyComesBackAsItShowsReadInvertedOrNot) {
         const auto [opacity, colour] = shown(l, x, y);
         const auto [opacity_back, colour_back] = shown(read, x, y);
         ASSERT_EQ(opacity_back, opacity) << x << "," << y;
-        if (opacity > 0) ASSERT_EQ(colour_back, colour) << x << "," << y;
+        if (opacity > 0) { ASSERT_EQ(colour_back, colour) << x << "," << y; }
       }
     release_cruiser(back);
     release_cruiser(c);

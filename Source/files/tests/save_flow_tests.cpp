@@ -81,7 +81,7 @@ BOOL faulty_tile_read(HANDLE file, LPVOID buffer, DWORD bytes, LPDWORD done, LPO
 void page_out_colour(canvas* c) {
   IPictureDatabase* db = c->plane_database(plane_colour);
   for (int32_t i = 0; i < db->x_tiles * db->y_tiles; ++i)
-    if (ITile* t = db->GetTileControl(i)->resident_tile) ASSERT_TRUE(ITileManager::instance().flush_tile(t, true));
+    if (ITile* t = db->GetTileControl(i)->resident_tile) { ASSERT_TRUE(ITileManager::instance().flush_tile(t, true)); }
 }
 
 ssize_t faulty_write(int fd, const void* data, size_t count) {

@@ -186,7 +186,7 @@ TEST_F(WaterColour, PigmentGlazesThePaintBelowIt) {
   put(part, kDepositedPlane, 20, 20, faint);
   ASSERT_TRUE(whole->composite_rect(nullptr, false));
   ASSERT_TRUE(part->composite_rect(nullptr, false));
-  for (const auto [row, column] : {std::pair<int16_t, int16_t>{61, 60}, {20, 20}}) {
+  for (const auto& [row, column] : {std::pair<int16_t, int16_t>{61, 60}, {20, 20}}) {
     uint32_t seen = 0;
     read_composite_row(c, row, column, 1, &seen);
     for (int shift : {16, 8, 0}) {

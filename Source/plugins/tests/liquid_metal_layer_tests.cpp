@@ -506,12 +506,12 @@ TEST_F(LiquidMetalLayer, StrokesSpaceTheirDropsByPressureAndSize) {
   cruiser_plugin* d = made_with({kOk});
   ASSERT_NE(d, nullptr);
   begin_work(d);
-  BrushSavePnt first{10 * 65536, 40 * 65536, 0, 0x10000};
+  BrushSavePnt first{10 * 65536, 40 * 65536, 0, 0x10000, 0, 0, 0, 0};
   metal_stroke_first_point(&first, 0);
-  BrushSavePnt same{10 * 65536, 40 * 65536, 0, 0x8000};
+  BrushSavePnt same{10 * 65536, 40 * 65536, 0, 0x8000, 0, 0, 0, 0};
   metal_stroke_next_point(&same);
   EXPECT_EQ(metal_state().stroke.last_pressure, 1.0f) << "a sample at the last point changes nothing";
-  BrushSavePnt next{60 * 65536, 40 * 65536, 0, 0x10000};
+  BrushSavePnt next{60 * 65536, 40 * 65536, 0, 0x10000, 0, 0, 0, 0};
   metal_stroke_next_point(&next);
   std::vector<float> xs;
   for (MetaBall* b = metal_state().ball_list.next; b != &metal_state().ball_list; b = b->next) xs.push_back(b->centre_x);
@@ -520,7 +520,7 @@ TEST_F(LiquidMetalLayer, StrokesSpaceTheirDropsByPressureAndSize) {
   EXPECT_NEAR(metal_state().stroke.distance_to_next, 8.08 * 7 - 50, 1e-3);
 
   free_all_balls();
-  BrushSavePnt light{10 * 65536, 10 * 65536, 0, 0};
+  BrushSavePnt light{10 * 65536, 10 * 65536, 0, 0, 0, 0, 0, 0};
   metal_stroke_first_point(&light, 0x0800);
   EXPECT_EQ(metal_state().ball_list.next->radius, kSmallestRadius);
   EXPECT_TRUE(metal_state().ball_list.next->negative) << "Alt makes the stroke's drops negative";
@@ -647,9 +647,9 @@ TEST_F(LiquidMetalLayer, APenJumpLaysAtMostOneHundredAndOneDrops) {
   ASSERT_NE(d, nullptr);
   begin_work(d);
   metal_state().options.spacing = 0x10000;
-  BrushSavePnt first{0, 10 * 65536, 0, 0x10000};
+  BrushSavePnt first{0, 10 * 65536, 0, 0x10000, 0, 0, 0, 0};
   metal_stroke_first_point(&first, 0);
-  BrushSavePnt far{2000 * 65536, 10 * 65536, 0, 0x10000};
+  BrushSavePnt far{2000 * 65536, 10 * 65536, 0, 0x10000, 0, 0, 0, 0};
   metal_stroke_next_point(&far);
   int n = 0;
   for (MetaBall* b = metal_state().ball_list.next; b != &metal_state().ball_list; b = b->next) ++n;

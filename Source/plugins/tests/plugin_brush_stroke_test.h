@@ -18,7 +18,7 @@ namespace plugintest {
 
 inline std::vector<unsigned char> pstr(const char* s) {
   std::vector<unsigned char> out(1, static_cast<unsigned char>(std::strlen(s)));
-  out.insert(out.end(), s, s + std::strlen(s));
+  for (; *s; ++s) out.push_back(static_cast<unsigned char>(*s));
   return out;
 }
 

@@ -466,7 +466,7 @@ class PropertyList {
   static std::vector<uint8_t> text(const std::string& t, bool pascal) {
     std::vector<uint8_t> out;
     if (pascal) out.push_back(static_cast<uint8_t>(t.size()));
-    out.insert(out.end(), t.begin(), t.end());
+    for (const char c : t) out.push_back(static_cast<uint8_t>(c));
     if (!pascal) out.push_back(0);
     return out;
   }

@@ -59,7 +59,7 @@ int index_of(const std::vector<Record>& records, int opcode) {
 
 Bytes pstring_bytes(const std::string& text) {
   Bytes b{static_cast<uint8_t>(text.size())};
-  b.insert(b.end(), text.begin(), text.end());
+  for (const char c : text) b.push_back(static_cast<uint8_t>(c));
   if (b.size() & 1) b.push_back(0);
   return b;
 }

@@ -28,7 +28,9 @@ void put16(std::vector<uint8_t>& out, uint16_t v) {
   out.push_back(static_cast<uint8_t>(v));
   out.push_back(static_cast<uint8_t>(v >> 8));
 }
-void put_id(std::vector<uint8_t>& out, const char* id) { out.insert(out.end(), id, id + 4); }
+void put_id(std::vector<uint8_t>& out, const char* id) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(id[i]));
+}
 void chunk(std::vector<uint8_t>& out, const char* id, const std::vector<uint8_t>& body) {
   put_id(out, id);
   put32(out, static_cast<uint32_t>(body.size()));
