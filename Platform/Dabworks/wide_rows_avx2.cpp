@@ -671,8 +671,10 @@ namespace {
 // other groups are stored, so that the pixels it shares with them come out the same. Small
 // dabs' rows so take no partial groups; narrower blocks go by the runs.
 // (One paint for the whole dab is told apart at compile time, so that what the mix works out of
-// the paint alone is worked out once for the block, not again for every group.)
-template <bool kOnePaint, typename Mix>
+// the paint alone is worked out once for the block, not again for every group. kPassEmpty: the
+// groups inside a run that have no paint are passed by; a mix that costs little beside that test
+// works them out instead, leaving their pixels as they were.)
+template <bool kOnePaint, bool kPassEmpty = true, typename Mix>
 [[gnu::always_inline]] inline void cover_block8(const CoverRows& k, Mix mix) {
   const __m256i same = _mm256_set1_epi32(static_cast<int32_t>(k.paint));
   const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
@@ -713,7 +715,7 @@ template <bool kOnePaint, typename Mix>
     for (int32_t x = a; x < last_at; x += 8) {
       const __m128i w = weights_at(x);
       // A group without paint is passed by (common at a dab's edges and under the grain).
-      if (!_mm_testz_si128(w, w)) store(x, group(x, w));
+      if (!kPassEmpty || !_mm_testz_si128(w, w)) store(x, group(x, w));
     }
     if (last_paints) store(last_at, last);
   }
@@ -747,7 +749,9 @@ void wide_cover_layer_rows(const CoverRows& rows) {
   if (rows.width >= 8 && !rows.colours) {
     const __m256i paint = _mm256_set1_epi32(static_cast<int32_t>(rows.paint));
     const __m256i opaque_paint = _mm256_or_si256(paint, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u)));
-    cover_block8<true>(rows, [paint, opaque_paint](__m256i d, __m256i, __m128i w) __attribute__((always_inline)) {
+    // (Nearly every group of a stroke over itself or over clear pixels takes the short way, which
+    // costs little more than asking whether the group has paint.)
+    cover_block8<true, false>(rows, [paint, opaque_paint](__m256i d, __m256i, __m128i w) __attribute__((always_inline)) {
       return cover_layer8(d, paint, opaque_paint, _mm256_cvtepu16_epi32(w));
     });
     return;
