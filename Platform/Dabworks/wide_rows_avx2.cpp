@@ -90,16 +90,18 @@ inline void store_first(uint32_t* to, __m256i v, int32_t k) {
 
 bool wide_rows_built() { return true; }
 
-// The lanes whose cover gives the paint's colour whatever the weight: clear pixels take the
+// Whether every lane's cover gives the paint's colour whatever the weight: clear pixels take the
 // paint whole (their wd is 0), and a pixel that already holds the paint's colour keeps it, as
 // c ws + c wd + floor(s / 2) = c s + floor(s / 2) with s > 0. Lanes of weight 0 are left as they
-// were anyway. Within one stroke nearly every group is of these: the paint over itself, or over
-// clear pixels at the stroke's front.
-inline __m256i takes_paint_colour8(__m256i d, __m256i colour, __m256i top, __m256i w) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i same = _mm256_cmpeq_epi32(_mm256_and_si256(d, _mm256_set1_epi32(0x00FFFFFF)), colour);
-  const __m256i clear = _mm256_cmpeq_epi32(top, _mm256_set1_epi32(0xFF));
-  return _mm256_or_si256(_mm256_or_si256(same, clear), _mm256_cmpeq_epi32(w, zero));
+// were anyway (the test asks only the lanes whose weight has a bit set). Within one stroke nearly
+// every group is of these: the paint over itself, or over clear pixels at the stroke's front.
+// One byte compare against the paint made opaque asks both: a lane's bytes come out 0xFF where
+// they match, so a pixel of the paint's colour gives at least 0x00FFFFFF, a clear one at least
+// 0xFF000000, and any other less than 0x00FFFFFF.
+inline bool takes_paint_colour8(__m256i d, __m256i opaque_paint, __m256i w) {
+  const __m256i colour_bytes = _mm256_set1_epi32(0x00FFFFFF);
+  const __m256i matching = _mm256_cmpeq_epi8(d, opaque_paint);
+  return _mm256_testc_si256(_mm256_cmpeq_epi32(_mm256_min_epu32(matching, colour_bytes), colour_bytes), w);
 }
 
 // The cover over a layer's pixels, eight at a time, in 32-bit integers: per channel the
@@ -141,29 +143,34 @@ inline __m256i takes_paint_colour8(__m256i d, __m256i colour, __m256i top, __m25
                          channel(std::integral_constant<int, 0>{}));
 }
 
-[[gnu::always_inline]] inline __m256i cover_layer8(__m256i d, __m256i c, __m256i colour, __m256i w);
+[[gnu::always_inline]] inline __m256i cover_layer8(__m256i d, __m256i c, __m256i opaque_paint, __m256i w);
 [[gnu::always_inline]] inline __m256i cover_layer8(__m256i d, __m256i c, __m256i w) {
-  return cover_layer8(d, c, _mm256_and_si256(c, _mm256_set1_epi32(0x00FFFFFF)), w);
+  return cover_layer8(d, c, _mm256_or_si256(c, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u))), w);
 }
 
-// (colour: the paint without its top byte, worked out once for a dab of one paint.)
-[[gnu::always_inline]] inline __m256i cover_layer8(__m256i d, __m256i c, __m256i colour, __m256i w) {
+// (opaque_paint: the paint with its top byte 0xFF, worked out once for a dab of one paint. The
+// paint's own top byte is never asked.)
+[[gnu::always_inline]] inline __m256i cover_layer8(__m256i d, __m256i c, __m256i opaque_paint, __m256i w) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i top = _mm256_srli_epi32(d, 24);
   // The opacity grows towards opaque by the weight, a + ((255 - a) w + 32767) / 65535, so the
-  // top byte (255 - a) falls by g = floor((top w + 32767) / 65535). With t = top w + 32768 that
-  // is (t + (t >> 16)) >> 16: the usual form adds (t - 1) >> 16, which is t >> 16 unless t is a
-  // multiple k 2^16, and there both come to k (k <= 256). g never exceeds top.
-  const __m256i t = _mm256_add_epi32(_mm256_mullo_epi32(top, w), _mm256_set1_epi32(32768));
-  const __m256i fall = _mm256_srli_epi32(_mm256_add_epi32(t, _mm256_srli_epi32(t, 16)), 16);
-  const __m256i new_top = _mm256_slli_epi32(_mm256_sub_epi32(top, fall), 24);
-  // Where every pixel comes out the paint's colour only the opacity moves.
-  const bool one_colour = _mm256_movemask_epi8(takes_paint_colour8(d, colour, top, w)) == -1;
-  __m256i out = one_colour ? colour : mixed_colours8(d, c, w, _mm256_xor_si256(top, _mm256_set1_epi32(0xFF)));
-  out = _mm256_or_si256(out, new_top);
-  // A zero weight leaves the pixel as it was (the reference is not asked there).
+  // top byte (255 - a) becomes top - floor((top w + 32767) / 65535), which is
+  // floor((top (65535 - w) + 32767) / 65535): with t = top (65535 - w) + 32768 that is
+  // (t + (t >> 16)) >> 16 (the usual form adds (t - 1) >> 16, which is t >> 16 unless t is a
+  // multiple k 2^16, and there both come to k, k <= 256). The sum is below 2^24, so shifted up
+  // by a byte it holds the new top byte in its own place.
+  const __m256i t = _mm256_add_epi32(_mm256_mullo_epi32(top, _mm256_xor_si256(w, _mm256_set1_epi32(0xFFFF))),
+                                     _mm256_set1_epi32(32768));
+  const __m256i new_top = _mm256_slli_epi32(_mm256_add_epi32(t, _mm256_srli_epi32(t, 16)), 8);
+  // A zero weight leaves the pixel as it was (the reference is not asked there): its top byte
+  // comes out as it was by the above, its colour is taken back here.
   const __m256i untouched = _mm256_cmpeq_epi32(w, zero);
-  return _mm256_blendv_epi8(out, d, untouched);
+  // Where every pixel comes out the paint's colour only the opacity moves.
+  __m256i out = c;
+  if (!takes_paint_colour8(d, opaque_paint, w)) [[unlikely]]
+    out = mixed_colours8(d, c, w, _mm256_xor_si256(top, _mm256_set1_epi32(0xFF)));
+  out = _mm256_blendv_epi8(out, d, untouched);
+  return _mm256_blendv_epi8(out, new_top, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u)));
 }
 
 // (Inlined into the block loop too, so that a block of short rows sets its lanes up once.)
@@ -697,8 +704,10 @@ namespace {
 // other groups are stored, so that the pixels it shares with them come out the same. Small
 // dabs' rows so take no partial groups; narrower blocks go by the runs.
 // (One paint for the whole dab is told apart at compile time, so that what the mix works out of
-// the paint alone is worked out once for the block, not again for every group.)
-template <bool kOnePaint, typename Mix>
+// the paint alone is worked out once for the block, not again for every group. kPassEmpty: the
+// groups inside a run that have no paint are passed by; a mix that costs little beside that test
+// works them out instead, leaving their pixels as they were.)
+template <bool kOnePaint, bool kPassEmpty = true, typename Mix>
 [[gnu::always_inline]] inline void cover_block8(const CoverRows& k, Mix mix) {
   const __m256i same = _mm256_set1_epi32(static_cast<int32_t>(k.paint));
   const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
@@ -739,7 +748,7 @@ template <bool kOnePaint, typename Mix>
     for (int32_t x = a; x < last_at; x += 8) {
       const __m128i w = weights_at(x);
       // A group without paint is passed by (common at a dab's edges and under the grain).
-      if (!_mm_testz_si128(w, w)) store(x, group(x, w));
+      if (!kPassEmpty || !_mm_testz_si128(w, w)) store(x, group(x, w));
     }
     if (last_paints) store(last_at, last);
   }
@@ -772,9 +781,11 @@ void wide_cover_canvas_rows(const CoverRows& rows) {
 void wide_cover_layer_rows(const CoverRows& rows) {
   if (rows.width >= 8 && !rows.colours) {
     const __m256i paint = _mm256_set1_epi32(static_cast<int32_t>(rows.paint));
-    const __m256i colour = _mm256_and_si256(paint, _mm256_set1_epi32(0x00FFFFFF));
-    cover_block8<true>(rows, [paint, colour](__m256i d, __m256i, __m128i w) __attribute__((always_inline)) {
-      return cover_layer8(d, paint, colour, _mm256_cvtepu16_epi32(w));
+    const __m256i opaque_paint = _mm256_or_si256(paint, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u)));
+    // (Nearly every group of a stroke over itself or over clear pixels takes the short way, which
+    // costs little more than asking whether the group has paint.)
+    cover_block8<true, false>(rows, [paint, opaque_paint](__m256i d, __m256i, __m128i w) __attribute__((always_inline)) {
+      return cover_layer8(d, paint, opaque_paint, _mm256_cvtepu16_epi32(w));
     });
     return;
   }
