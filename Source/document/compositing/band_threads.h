@@ -1,6 +1,8 @@
-// The threads a band is composited on. They sleep between bands: the interface thread walks and
-// loads the next tiles meanwhile, and threads that kept spinning would take the processor from
-// it (and from everything else running).
+// The threads a band is composited on. With nothing to draw they watch for the next band about a
+// millisecond and then sleep: the interface thread walks and loads the next tiles meanwhile, and
+// threads that kept spinning would take the processor from it (and from everything else
+// running), but a thread asleep must be woken, and on a crowded machine the woken thread and the
+// one that wakes it both wait for a core.
 #pragma once
 
 #include <cstdint>

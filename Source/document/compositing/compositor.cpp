@@ -905,13 +905,14 @@ bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const Vi
 
 namespace {
 
-// Bands in hand at once: enough that a share a loaded machine holds back leaves the other
-// threads bands to draw and the calling thread room to walk on, rather than all of them waiting
-// for it; but their buffers stay within half the last-level cache, since buffers beyond it send
-// every pixel drawn out to memory and back (a 4096-pixel-wide window measured slower with 64 MB
-// of bands in hand than with 16).
+// Bands in hand at once: enough that a share a loaded machine holds back, or the calling thread
+// put aside between two bands, leaves the other threads bands to draw rather than all of them
+// waiting for it; but their buffers stay within the last-level cache, since buffers beyond it
+// send every pixel drawn out to memory and back. A 4096-pixel-wide window measured slower with
+// 64 MB of bands in hand than with 16, and faster with 32 (eight bands a tile high) than with
+// 16 on a machine whose other work kept every core busy.
 constexpr int32_t kMostBandsInFlight = 32;
-constexpr size_t kBandBufferBytes = size_t{16} << 20;
+constexpr size_t kBandBufferBytes = size_t{32} << 20;
 constexpr int32_t kLeastShareRows = 16;
 
 // Whether some part of the picture is drawn at once on the calling thread (wet paint, layer

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -86,6 +87,35 @@ TEST(BandThreads, APipelinePreparesAndFinishesInOrderAroundItsWork) {
         [](int32_t) {}, [] { return false; });
   });
   for (const auto& n : inner) EXPECT_EQ(n.load(), 1);
+}
+
+// Threads that watched longer than they watch before sleeping are woken for the next item, and
+// the calling thread for the last piece of the item it waits for: items prepared slowly and
+// pieces worked slowly still all run once, and the items finish in order.
+TEST(BandThreads, APipelineWakesThreadsThatSleptBetweenItems) {
+  constexpr int32_t kItems = 6;
+  const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };
+  std::vector<std::atomic<int>> pieces_worked(kItems);
+  int32_t finished = 0;
+  bool out_of_order = false;
+  run_band_pipeline(
+      4, kItems, 2,
+      [&](int32_t k) {
+        if (k % 2) pause();
+        return 3;
+      },
+      [&](int32_t k, int32_t piece) {
+        if (piece == 2 && k % 3 == 0) pause();
+        ++pieces_worked[static_cast<size_t>(k)];
+      },
+      [&](int32_t k) {
+        out_of_order |= k != finished;
+        ++finished;
+      },
+      [] { return false; });
+  EXPECT_FALSE(out_of_order);
+  EXPECT_EQ(finished, kItems);
+  for (const auto& n : pieces_worked) EXPECT_EQ(n.load(), 3);
 }
 
 }  // namespace
