@@ -31,6 +31,7 @@
 #include "files/file_commands.h"
 #include "paint/brush_host.h"
 #include "paint/picture_sampling.h"
+#include "palettes/PaletteRecord.h"
 #include "palettes/score_card_object.h"
 #include "png_image.h"
 #include "private_x_server.h"
@@ -329,6 +330,7 @@ TEST_F(BrushCreatorX11, TheStrokeDesignerGathersTheCardsAndKeepsTheirOrder) {
   PaletteRecord* own_window = nullptr;
   bool opens_on_designer = false, gathered = false, water_dimmed = false, general_dimmed = true;
   bool given_back = false, regathered = false;
+  ShortRect bar_on_screen{}, column_on_screen{};
   std::vector<int16_t> before, dragged, reopened;
   plat::test::RgbImage screen;
   // The brush the run changes goes back before it ends.
@@ -365,6 +367,15 @@ TEST_F(BrushCreatorX11, TheStrokeDesignerGathersTheCardsAndKeepsTheirOrder) {
         general_dimmed = BLVerticalTab::IsCardDimmed(score_card_at(kGeneral));
         before = card_ids(d->verticalTab);
         if (before.size() < 3) break;
+        if (brush_control_bar() != nullptr && brush_control_bar()->window != nullptr && d->switchingPalette)
+          tbx_window_screen_rect(brush_control_bar()->window, kTbxStructureRect, &bar_on_screen);
+        if (d->switchingPalette != nullptr) {
+          const ShortRect& c = d->switchingPalette->frame;
+          const POINT top_left = on_screen(h->window, ShortPoint{c.top, c.left});
+          const POINT bottom_right = on_screen(h->window, ShortPoint{c.bottom, c.right});
+          column_on_screen = ShortRect{static_cast<int16_t>(top_left.y), static_cast<int16_t>(top_left.x),
+                                       static_cast<int16_t>(bottom_right.y), static_cast<int16_t>(bottom_right.x)};
+        }
         // Row 0 pressed and dragged down to row 2, one row a tick. The list follows the pointer
         // as it reads it while the button is held; the brush creator may still be drawing its
         // windows, and a drag that has ended before the press is handled is read as a click.
@@ -442,6 +453,12 @@ TEST_F(BrushCreatorX11, TheStrokeDesignerGathersTheCardsAndKeepsTheirOrder) {
   EXPECT_TRUE(gathered);
   EXPECT_TRUE(water_dimmed);
   EXPECT_FALSE(general_dimmed);
+  // The card shows in its column: its bar starts at the column's top and ends at the column's
+  // right edge at the latest, clear of the scratch pad beside it.
+  ASSERT_LT(column_on_screen.left, column_on_screen.right);
+  EXPECT_EQ(bar_on_screen.top, column_on_screen.top);
+  EXPECT_LE(bar_on_screen.right, column_on_screen.right);
+  EXPECT_GT(bar_on_screen.right, column_on_screen.left);
   ASSERT_GE(before.size(), 3u);
   std::vector<int16_t> expected = before;
   std::rotate(expected.begin(), expected.begin() + 1, expected.begin() + 3);

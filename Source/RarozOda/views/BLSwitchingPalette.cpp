@@ -48,13 +48,19 @@ void BLSwitchingPalette::GiveBack() {
   hostedBar = nullptr;
 }
 
-// The bar fits its card; the top-left corner of its frame stays on the view's, so that nothing
-// of it covers the row above the view.
+// The bar fits its card; the top of its frame stays on the view's, so that nothing of it covers
+// the row above the view. A bar wider than the column keeps its right edge on the column's and
+// reaches over the blank end of the card list to its left, never over the pane beside the
+// column.
 void BLSwitchingPalette::PlaceBar() {
   TbxWindowRecord* window = GetPort();
   if (hostedBar == nullptr || hostedBar->window == nullptr || window == nullptr) return;
   const ShortRect r = screen_frame(window, frame);
-  tbx_move_window_frame(hostedBar->window, r.left, r.top);
+  ShortRect bar{};
+  tbx_window_screen_rect(hostedBar->window, kTbxStructureRect, &bar);
+  const int width = bar.right - bar.left;
+  const auto left = static_cast<int16_t>(width > r.right - r.left ? r.right - width : r.left);
+  tbx_move_window_frame(hostedBar->window, left, r.top);
 }
 
 void BLSwitchingPalette::Attached() {
