@@ -389,6 +389,7 @@ struct MaskedTransformCase {
   POINT from, to;
   int red_spot_x, red_spot_y;  // red after the transform, where the mask showed everything before
   ShortRect selection;          // the pixels lifted; all of the layer when empty
+  bool copy = false;            // Alt held as the tool comes up: a copy is moved
 };
 
 class TransformToolOnMaskedLayer : public TransformToolOnLayer,
@@ -430,8 +431,13 @@ TEST_P(TransformToolOnMaskedLayer, TheLayerMaskMovesWithThePixelsAndUndoAndRedoP
     const ShortRect before_rect = mask_bounds_in_canvas(*square->layer_mask);
     const std::vector<uint32_t> colour_before = colour();
     if (!tbx_rect_is_empty(&c.selection)) make_rectangle_selection(doc, c.selection, kCombineNew);
+    if (c.copy) desktop.input().at(ms(0)).key_down(VK_MENU);
+    desktop.run_until_idle();
     T::CTransformTool tool(T::kTransformTool);
     tool.Activate(0);
+    if (c.copy) desktop.input().at(ms(0)).key_up(VK_MENU);
+    desktop.run_until_idle();
+    ASSERT_EQ(tool.preview.keep_source, c.copy);
     tool.SetMode(c.mode);
     drag_tool(tool, c.from, c.to);
     tool.Commit();
@@ -475,7 +481,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, TransformToolOnMaskedLayer,
                                            MaskedTransformCase{"distort", Distort, {60, 50}, {90, 80}, 46, 52},
                                            MaskedTransformCase{"perspective", PersDistort, {60, 30}, {70, 10}, 40, 20},
                                            MaskedTransformCase{"selected_half", Move, {45, 35}, {45, 75}, 45, 75,
-                                                               ShortRect{30, 40, 50, 50}}),
+                                                               ShortRect{30, 40, 50, 50}},
+                                           MaskedTransformCase{"copy", Distort, {60, 50}, {90, 80}, 46, 52, ShortRect{}, true}),
                          [](const ::testing::TestParamInfo<MaskedTransformCase>& info) { return std::string(info.param.name); });
 
 // "transform" compiles into its 130-byte record; played back with another tool current it does
