@@ -165,6 +165,15 @@ bool fit_layer_mask_to_layer(layer* l, const ShortRect& limit, bool force) {
   return true;
 }
 
+void rest_layer_mask_on(LayerMask* m, const ShortRect& b) {
+  if (!m) return;
+  const ShortRect where = mask_bounds_in_canvas(*m);
+  m->bounds = tbx_moved_rect(where, -b.left, -b.top);
+  m->origin_h = b.left;
+  m->origin_v = b.top;
+  m->origin = b;
+}
+
 bool copy_layer_mask(cruiser* source, cruiser* target, const ShortRect& limit) {
   if (!source || !target || !source->layer_mask) return false;
   if (target->layer_mask == source->layer_mask) return true;

@@ -8,6 +8,7 @@
 
 class cruiser;
 class layer;
+struct LayerMask;
 struct MaskChannel;
 
 // Gives a layer without a layer mask one over the union of the two rectangles (its bounds and
@@ -17,6 +18,10 @@ bool create_layer_mask(cruiser* item, const ShortRect& rect, const ShortRect& ca
 // the layer and the limit (the canvas's bounds). True when the mask fits; false without a mask
 // or when growing failed (the mask is then unchanged).
 bool fit_layer_mask_to_layer(layer* l, const ShortRect& limit, bool force = false);
+// The layer's bounds become the mask's layer rectangle while the mask stays where it lies in the
+// canvas, so that fitting it to the layer finds it fitted and moves nothing: for a mask that was
+// carried with its pixels, or given back with them by undo.
+void rest_layer_mask_on(LayerMask* m, const ShortRect& layer_bounds);
 // A layer mask's database grown so that it covers `wanted` (canvas coordinates; `old` is what it
 // covers now), by whole tiles added on each side that needs them (240 rows, 960 values); wanted
 // becomes what it then covers. False without a database or when the growth fails.

@@ -25,6 +25,8 @@
 #include "selection/channel_list.h"
 #include "selection/channels/channel_lookup.h"
 #include "selection/draw_mode.h"
+#include "selection/layer_masks.h"
+#include "selection/mask_channels.h"
 #include "selection/selection_outline.h"
 #include "tbx_rect.h"
 #include "Tiles/tile_constants.h"
@@ -88,6 +90,24 @@ void trade_members(picture_database& a, picture_database& b, picture_database& t
   b = std::move(temporary);
   rebind_plane_tiles(a);
   rebind_plane_tiles(b);
+}
+
+// A layer's mask that changed with its pixels: the mask and the one the record holds trade what
+// they hold, the layer keeping its own mask record (the channel lists and an edit name it).
+void exchange_held_layer_mask(UndoRecord* r, picture* t, picture_database& temporary) {
+  LayerMask* live = t->layer_mask;
+  LayerMask* held = r->held_layer_mask;
+  if (!live || !held) return;
+  trade_members(live->mask_plane, held->mask_plane, temporary);
+  std::swap(live->bounds, held->bounds);
+  std::swap(live->origin_h, held->origin_h);
+  std::swap(live->origin_v, held->origin_v);
+  std::swap(live->origin, held->origin);
+  std::swap(live->fill, held->fill);
+  // The layer's bounds changed back with the step; the mask lies where it lay, and fitting it to
+  // them must not take that for a move.
+  rest_layer_mask_on(live, t->bounds);
+  forget_mask_thumbnail(live);
 }
 
 void mask_selection_follow_up(UndoRecord* r, canvas* c) {
@@ -168,6 +188,7 @@ void exchange_planes(UndoRecord* r, picture_database& temporary) {
                       static_cast<int16_t>(t->origin_v - r->saved_origin_v));
       tbx_union_rect(&undo_redraw_rect, &at_new_place, &undo_redraw_rect);
     }
+    exchange_held_layer_mask(r, t, temporary);
     cruiser* g = find_top_level_group(c, t);
     if (g && g->kind == kind_group)
       recompute_group_bounds(g);

@@ -12,6 +12,7 @@
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "selection/frisket.h"
+#include "selection/mask_channels.h"
 #include "tbx_event.h"
 #include "tbx_rect.h"
 #include "Tiles/tile_constants.h"
@@ -338,6 +339,22 @@ void begin_transform_undo(canvas* c, const ShortRect* rect, int16_t operation) {
   if (begin_canvas_undo(c, false, operation, nullptr)) save_rect_tiles_for_undo(c, c, area, false);
   if (user_abort_requested) return;
   if (UndoRecord* r = newest_undo_record(c)) copy_selection_flags(c, r);
+}
+
+void hold_layer_mask_for_undo(canvas* c, picture* layer, LayerMask* previous) {
+  if (!previous) return;
+  UndoRecord* newest = newest_undo_record(c);
+  // The records of one operation share its group; one without a group is the newest alone.
+  for (ListNode* n = newest ? c->undo_records.next : nullptr; n && n != &c->undo_records; n = n->next) {
+    UndoRecord* r = undo_record_from_link(n);
+    if (!r || (r != newest && (newest->group == 0 || r->group != newest->group))) break;
+    if (r->kind == undo_pixels && r->layer_record && !r->stroke && r->target == layer) {
+      delete_layer_mask(r->held_layer_mask);
+      r->held_layer_mask = previous;
+      return;
+    }
+  }
+  delete_layer_mask(previous);
 }
 
 int32_t touch_tile_for_undo(IPictureDatabase* database, int16_t column, int16_t row, bool save,

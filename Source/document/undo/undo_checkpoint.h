@@ -14,6 +14,7 @@ class cruiser;
 class picture;
 class IPictureDatabase;
 struct SelectionObject;
+struct LayerMask;
 
 // Tiles that could not be saved for undo in the current operation (error 249 after a stroke).
 extern int32_t undo_tiles_not_saved;
@@ -52,6 +53,10 @@ void begin_mask_undo(canvas* c, const ShortRect* rect, int16_t operation);
 void begin_selection_undo(canvas* c, int16_t operation);
 void save_selection_to_undo(canvas* c);
 void begin_transform_undo(canvas* c, const ShortRect* rect, int16_t operation);
+// The layer's mask as it was before the newest operation changed it with the layer's pixels: the
+// layer's pixel record of that operation takes it, and each time the record is applied the
+// layer's mask and it trade what they hold. Deleted when the operation has no such record.
+void hold_layer_mask_for_undo(canvas* c, picture* layer, LayerMask* previous);
 
 // Before a tile's first write: 0 when the tile was saved (or no save was asked), 1 when it could
 // not be.

@@ -12,7 +12,10 @@
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
+#include "document/tree/LayerMask.h"
+#include "selection/layer_masks.h"
 #include "selection/marquee.h"
+#include "selection/masks/mask_rows.h"
 #include "selection/selection_state.h"
 #include "selection/shape_selections.h"
 #include "tbx_rect.h"
@@ -376,6 +379,111 @@ TEST_F(TransformToolOnLayer, AHalfTurnAboutTheCentreKeepsTheSquareInPlace) {
   EXPECT_EQ(pixel(38, 28) >> 24, 0xFFu);
   tool.Deactivate(0);
 }
+
+// The square's left half is red and hidden by the layer's mask, its right half blue and shown.
+// However the tool moves it, the mask goes with the pixels: red lands hidden, blue shown, the
+// place the square left takes the mask's fill, and undo and redo give back each mask exactly.
+struct MaskedTransformCase {
+  const char* name;
+  TransformMode mode;
+  POINT from, to;
+  int red_spot_x, red_spot_y;  // red after the transform, where the mask showed everything before
+  ShortRect selection;          // the pixels lifted; all of the layer when empty
+  bool copy = false;            // Alt held as the tool comes up: a copy is moved
+};
+
+class TransformToolOnMaskedLayer : public TransformToolOnLayer,
+                                   public ::testing::WithParamInterface<MaskedTransformCase> {
+ protected:
+  void SetUp() override {
+    TransformToolOnLayer::SetUp();
+    std::vector<uint32_t> blue(10, 0x000000FF);
+    for (int y = 30; y < 50; ++y)
+      square->plane_database(plane_colour)
+          ->pb_put(static_cast<int16_t>(y - square->origin_v), static_cast<int16_t>(50 - square->origin_h), 10, blue.data());
+    ASSERT_TRUE(create_layer_mask(square, square->bounds, doc->bounds, 255));
+    std::vector<uint8_t> hidden(10, 0);
+    LayerMask* m = square->layer_mask;
+    const ShortRect r = mask_bounds_in_canvas(*m);
+    for (int y = 30; y < 50; ++y)
+      m->mask_plane.database()->pb_put_mask_packed(static_cast<int16_t>(y - r.top), static_cast<int16_t>(40 - r.left), 10,
+                                                   hidden.data());
+  }
+  // The mask over the whole canvas, read as every reader of a layer mask reads it.
+  std::vector<uint8_t> mask() {
+    std::vector<uint8_t> values(static_cast<size_t>(tooltest::kW) * tooltest::kH);
+    for (int y = 0; y < tooltest::kH; ++y)
+      layer_mask_get_row(square->layer_mask, y, 0, tooltest::kW, &values[static_cast<size_t>(y) * tooltest::kW]);
+    return values;
+  }
+  std::vector<uint32_t> colour() {
+    std::vector<uint32_t> values;
+    for (int y = 0; y < tooltest::kH; ++y)
+      for (int x = 0; x < tooltest::kW; ++x) values.push_back(pixel(x, y));
+    return values;
+  }
+};
+
+TEST_P(TransformToolOnMaskedLayer, TheLayerMaskMovesWithThePixelsAndUndoAndRedoPutEachBack) {
+  const MaskedTransformCase& c = GetParam();
+  {
+    const std::vector<uint8_t> before = mask();
+    const ShortRect before_rect = mask_bounds_in_canvas(*square->layer_mask);
+    const std::vector<uint32_t> colour_before = colour();
+    if (!tbx_rect_is_empty(&c.selection)) make_rectangle_selection(doc, c.selection, kCombineNew);
+    if (c.copy) desktop.input().at(ms(0)).key_down(VK_MENU);
+    desktop.run_until_idle();
+    T::CTransformTool tool(T::kTransformTool);
+    tool.Activate(0);
+    if (c.copy) desktop.input().at(ms(0)).key_up(VK_MENU);
+    desktop.run_until_idle();
+    ASSERT_EQ(tool.preview.keep_source, c.copy);
+    tool.SetMode(c.mode);
+    drag_tool(tool, c.from, c.to);
+    tool.Commit();
+    tool.Deactivate(0);
+    const std::vector<uint8_t> after = mask();
+    const std::vector<uint32_t> colour_after = colour();
+    ASSERT_EQ(colour_after[static_cast<size_t>(c.red_spot_y) * tooltest::kW + c.red_spot_x], 0x00FF0000u);
+    EXPECT_EQ(before[static_cast<size_t>(c.red_spot_y) * tooltest::kW + c.red_spot_x], 255);
+    int red = 0, blue = 0, wrong = 0;
+    for (size_t i = 0; i < after.size(); ++i) {
+      if (colour_after[i] == 0x00FF0000u) {
+        ++red;
+        wrong += after[i] != 0;
+      } else if (colour_after[i] == 0x000000FFu) {
+        ++blue;
+        wrong += after[i] != 255;
+      }
+    }
+    EXPECT_GT(red, 100);
+    EXPECT_GT(blue, 100);
+    EXPECT_EQ(wrong, 0);
+    // The square's hidden corner was left clear, and its mask value went with its pixel.
+    if (colour_after[31 * tooltest::kW + 41] >> 24 == 0xFF) EXPECT_EQ(after[31 * tooltest::kW + 41], 255);
+    // The mask still takes in the canvas.
+    const ShortRect now = mask_bounds_in_canvas(*square->layer_mask);
+    EXPECT_TRUE(now.left <= 0 && now.top <= 0 && now.right >= tooltest::kW && now.bottom >= tooltest::kH);
+
+    undo_last_operation(false);
+    EXPECT_TRUE(mask() == before);
+    EXPECT_TRUE(colour() == colour_before);
+    const ShortRect undone = mask_bounds_in_canvas(*square->layer_mask);
+    EXPECT_TRUE(tbx_equal_rect(&undone, &before_rect));
+    redo_last_operation();
+    EXPECT_TRUE(mask() == after);
+    EXPECT_TRUE(colour() == colour_after);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TransformToolOnMaskedLayer,
+                         ::testing::Values(MaskedTransformCase{"move", Move, {45, 35}, {75, 55}, 75, 55},
+                                           MaskedTransformCase{"distort", Distort, {60, 50}, {90, 80}, 46, 52},
+                                           MaskedTransformCase{"perspective", PersDistort, {60, 30}, {70, 10}, 40, 20},
+                                           MaskedTransformCase{"selected_half", Move, {45, 35}, {45, 75}, 45, 75,
+                                                               ShortRect{30, 40, 50, 50}},
+                                           MaskedTransformCase{"copy", Distort, {60, 50}, {90, 80}, 46, 52, ShortRect{}, true}),
+                         [](const ::testing::TestParamInfo<MaskedTransformCase>& info) { return std::string(info.param.name); });
 
 // "transform" compiles into its 130-byte record; played back with another tool current it does
 // nothing.

@@ -36,6 +36,32 @@ ShortRect data_rect_of(const picture* p) {
 
 layer* layer_source(picture* source) { return dynamic_cast<layer*>(source); }
 
+// Each value of the area, byte by byte, the mean of its 2 by 2 neighbourhood reaching up and
+// to the right, where the selection (when given) selects it fully; the rest as in `start`.
+PixelBlock smooth_block(const PixelBlock& t, const PixelBlock* selection, const ShortRect& area,
+                        const PixelBlock& start) {
+  PixelBlock out = start;
+  const auto mean = [&t](int32_t x, int32_t y) {
+    uint32_t result = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      uint32_t sum = 0;
+      for (int32_t j = -1; j <= 0; ++j)
+        for (int32_t i = -1; i <= 0; ++i) {
+          const int32_t sx = std::max<int32_t>(x + i, t.rect.left), sy = std::max<int32_t>(y + j, t.rect.top);
+          sum += (t.at(sx, sy) >> shift) & 0xFF;
+        }
+      result |= ((sum + 2) / 4) << shift;
+    }
+    return result;
+  };
+  for (int32_t y = area.top + 1; y < area.bottom; ++y)
+    for (int32_t x = area.left + 1; x < area.right; ++x) {
+      if (selection && (selection->at(x, y) >> 24) != 0) continue;
+      out.at(x - 1, y) = mean(x, y);
+    }
+  return out;
+}
+
 }  // namespace
 
 void read_picture_block(picture* source, const ShortRect& rect, PixelBlock& out) {
@@ -234,26 +260,21 @@ void CPreview::SmoothResult() {
   const bool selection = has_selection(doc);
   PixelBlock canvas_rows;
   if (selection) read_picture_block(doc, grown, canvas_rows);
-  PixelBlock out = t;
-  const auto mean = [&t](int32_t x, int32_t y) {
-    uint32_t result = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-      uint32_t sum = 0;
-      for (int32_t j = -1; j <= 0; ++j)
-        for (int32_t i = -1; i <= 0; ++i) {
-          const int32_t sx = std::max<int32_t>(x + i, t.rect.left), sy = std::max<int32_t>(y + j, t.rect.top);
-          sum += (t.at(sx, sy) >> shift) & 0xFF;
-        }
-      result |= ((sum + 2) / 4) << shift;
-    }
-    return result;
-  };
-  for (int32_t y = grown.top + 1; y < grown.bottom; ++y)
-    for (int32_t x = grown.left + 1; x < grown.right; ++x) {
-      if (selection && (canvas_rows.at(x, y) >> 24) != 0) continue;
-      out.at(x - 1, y) = mean(x, y);
-    }
-  write_picture_block(source, out);
+  write_picture_block(source, smooth_block(t, selection ? &canvas_rows : nullptr, grown, t));
+  // A carried layer mask is softened the same way, so that it stays under its pixels.
+  PixelBlock& mask = layer_mask_result;
+  if (mask.empty()) return;
+  PixelBlock m;
+  m.rect = grown;
+  m.pixels.resize(t.pixels.size());
+  for (int32_t y = grown.top; y < grown.bottom; ++y)
+    for (int32_t x = grown.left; x < grown.right; ++x)
+      m.at(x, y) = mask.at(std::clamp<int32_t>(x, mask.rect.left, mask.rect.right - 1),
+                           std::clamp<int32_t>(y, mask.rect.top, mask.rect.bottom - 1));
+  const PixelBlock smoothed = smooth_block(m, selection ? &canvas_rows : nullptr, grown, m);
+  for (int32_t y = grown.top; y < grown.bottom; ++y)
+    for (int32_t x = grown.left; x < grown.right; ++x)
+      if (mask.holds(x, y)) mask.at(x, y) = smoothed.at(x, y);
 }
 
 ShortRect CPreview::HandleArea(const ShortRect* extra) const {
@@ -296,6 +317,8 @@ void CPreview::Free() {
   mask_copy = PixelBlock{};
   erased = PixelBlock{};
   backup = PixelBlock{};
+  layer_mask_copy = PixelBlock{};
+  layer_mask_result = PixelBlock{};
 }
 
 void CPreview::Reset() {

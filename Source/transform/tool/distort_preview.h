@@ -71,6 +71,11 @@ class CPreview {
   PixelBlock erased;
   // The source under the preview bounds at commit.
   PixelBlock backup;
+  // At commit of a layer with a layer mask, one mask value a word: the values under the source
+  // rectangle as they were, and the mask as it becomes, which the rendering writes each carried
+  // value into where it writes that value's pixel.
+  PixelBlock layer_mask_copy;
+  PixelBlock layer_mask_result;
   ShortRect source_rect{};
   ShortRect preview_bounds{};
   // A layer source's bounds when the preview began: the compositor shows a layer only within its

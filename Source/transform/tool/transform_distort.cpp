@@ -93,9 +93,10 @@ void composite_over(uint32_t* top, uint32_t bottom) {
   *top = out;
 }
 
-// One destination pixel of a cell, in preview or at commit.
+// One destination pixel of a cell, in preview or at commit. carried is the cell's layer mask
+// value at commit of a layer that has one, otherwise negative.
 void write_cell_pixel(CPreview* preview, canvas* doc, picture* dest, int16_t dx, int16_t dy, int32_t x, int32_t y,
-                      uint32_t s, uint32_t m, bool selection, bool opaque) {
+                      uint32_t s, uint32_t m, int32_t carried, bool selection, bool opaque) {
   const uint32_t mask = m >> 24;
   if (!dest) {
     // The preview: over the erased source, the canvas keeping its selection bytes.
@@ -131,8 +132,13 @@ void write_cell_pixel(CPreview* preview, canvas* doc, picture* dest, int16_t dx,
     CompositeOver(&r, preview->backup.at(x, y));
   }
   IPictureDatabase* db = dest->plane_database(plane_colour);
-  if (db && xd >= 0 && yd >= 0 && xd < dest->width && yd < dest->height)
+  if (db && xd >= 0 && yd >= 0 && xd < dest->width && yd < dest->height) {
     db->pb_put(static_cast<int16_t>(yd), static_cast<int16_t>(xd), 1, &r);
+    // The mask value goes with any part of its pixel that lands; where a clear pixel lands the
+    // pixel under it shows as before, and so does its mask.
+    if (carried >= 0 && (s >> 24) != 255 && preview->layer_mask_result.holds(x, y))
+      preview->layer_mask_result.at(x, y) = static_cast<uint32_t>(carried);
+  }
   if (selection) {
     // The selection travels with the pixels it selected.
     const uint32_t here = get_pixel(doc, x, y);
@@ -214,6 +220,9 @@ void DistortRow(CPreview* preview, canvas* doc, picture* dest, int16_t dx, int16
       if (xmin <= xmax && ymin <= ymax && copy.holds(sx, sy)) {
         uint32_t s = copy.at(sx, sy);
         const uint32_t m = mask.at(sx, sy);
+        const PixelBlock& layer_mask = preview->layer_mask_copy;
+        const int32_t carried =
+            dest && layer_mask.holds(sx, sy) ? static_cast<int32_t>(layer_mask.at(sx, sy) & 0xFF) : -1;
         if (selection) {
           const double cover = (1.0 - (s >> 24) / 255.0) * (1.0 - (m >> 24) / 255.0);
           s = with_top(s, static_cast<uint32_t>(static_cast<int32_t>(255.0 - 255.0 * cover)));
@@ -227,7 +236,7 @@ void DistortRow(CPreview* preview, canvas* doc, picture* dest, int16_t dx, int16
           double v_l0 = l0.at(xmin, y), v_l1 = l1.at(xmin, y), v_c0 = c0.at(xmin, y), v_c1 = c1.at(xmin, y);
           for (int32_t x = xmin; x <= x_end; ++x) {
             if (straddles(v_l0, v_l1) && straddles(v_c0, v_c1))
-              write_cell_pixel(preview, doc, dest, dx, dy, x, y, s, m, selection, opaque);
+              write_cell_pixel(preview, doc, dest, dx, dy, x, y, s, m, carried, selection, opaque);
             v_l0 += l0.a;
             v_l1 += l1.a;
             v_c0 += c0.a;

@@ -22,6 +22,7 @@
 #include "tbx_rect.h"
 #include "tools/tool_stack.h"
 #include "tools/toolbox/tool_selection.h"
+#include "transform/tool/layer_mask_carry.h"
 #include "transform/tool/transform_distort.h"
 #include "transform/tool/transform_script.h"
 #include "transform/transform_tool_state.h"
@@ -188,6 +189,9 @@ void CTransformTool::ApplyTransformation(bool redraw) {
     tbx_union_rect(&l->bounds, &preview.preview_bounds, &l->bounds);
   }
   const auto dx = static_cast<int16_t>(-dest->origin_h), dy = static_cast<int16_t>(-dest->origin_v);
+  layer* masked = dynamic_cast<layer*>(doc->current_layer);
+  // A layer's mask goes where its pixels go; if it cannot be had it stays where it lay.
+  lift_layer_mask(preview, masked);
   const bool had_selection = canvas_has_selection(doc, nullptr);
   clear_canvas_selection(doc);
   ApplyDistort(&preview, &handles, doc, dest, dx, dy, 1, had_selection, doc->current_layer == nullptr);
@@ -197,7 +201,10 @@ void CTransformTool::ApplyTransformation(bool redraw) {
     preview.SmoothResult();
     busy = false;
   }
-  if (auto* l = dynamic_cast<layer*>(doc->current_layer)) update_layer_bounds(l, false);
+  if (masked) {
+    update_layer_bounds(masked, false);
+    settle_layer_mask(preview, doc, masked);
+  }
   set_document_changed(doc->document_changed, true);
   if (redraw) preview.InvalidateHandles(&preview.preview_bounds);
   preview.ReleaseUnder();
