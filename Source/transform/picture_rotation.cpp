@@ -107,6 +107,34 @@ uint16_t progress_value(int32_t third, int32_t i, int32_t count) {
   return static_cast<uint16_t>(std::min<int64_t>(v, 0xFFFF));
 }
 
+// The turned mask goes where the same shears put the layer's pixels. The mask is turned from
+// its own rectangle, which is seldom the layer's, so its first value lands elsewhere in its
+// turned content than the layer's first pixel does in theirs; both move by the same rotation,
+// so the mask's place follows from the place of the pixels, rounded once. (Placing each about
+// its own centre rounds twice and can leave the mask a pixel off the pixels.)
+void place_turned_mask(LayerMask& m, const ShortRect& mask_from, const ShortRect& pixels_from, const picture& result,
+                       const ShortRect& written, double radians) {
+  const ThreeShearPlan pixels = three_shear_plan(pixels_from.right - pixels_from.left, pixels_from.bottom - pixels_from.top, radians);
+  const ThreeShearPlan mask = three_shear_plan(mask_from.right - mask_from.left, mask_from.bottom - mask_from.top, radians);
+  // Where each reading starts, in the canvas: the top-left corner, or the bottom-right one when
+  // the content is read backwards for a half turn; and the mask's start seen from the layer's.
+  double dx = mask_from.left - pixels_from.left, dy = mask_from.top - pixels_from.top;
+  if (pixels.half_turn) {
+    dx = -(mask_from.right - pixels_from.right);
+    dy = -(mask_from.bottom - pixels_from.bottom);
+  }
+  const double cs = std::cos(pixels.theta), sn = std::sin(pixels.theta);
+  const double h = written.left + pixels.corner_h + cs * dx + sn * dy - mask.corner_h;
+  const double v = written.top + pixels.corner_v - sn * dx + cs * dy - mask.corner_v;
+  const auto left = static_cast<int16_t>(std::floor(h + 0.5)), top = static_cast<int16_t>(std::floor(v + 0.5));
+  m.origin_h = result.bounds.left;
+  m.origin_v = result.bounds.top;
+  m.origin = result.bounds;
+  m.bounds = ShortRect{static_cast<int16_t>(top - result.bounds.top), static_cast<int16_t>(left - result.bounds.left),
+                       static_cast<int16_t>(top - result.bounds.top + mask.h2),
+                       static_cast<int16_t>(left - result.bounds.left + mask.w3)};
+}
+
 }  // namespace
 
 void shear_pixel_line(const uint32_t* source, int16_t n, int16_t m, double offset, uint32_t* destination,
@@ -302,8 +330,14 @@ layer* rotate_picture(picture* item, double radians) {
     result->bounds = written;
   else
     update_layer_bounds(result, false);
-  if (item->layer_mask && c && copy_layer_mask(item, result, c->bounds) && result->layer_mask)
-    rotate_mask(result->layer_mask, radians, &result->layer_mask->bounds, 255);
+  if (item->layer_mask && c && copy_layer_mask(item, result, c->bounds) && result->layer_mask) {
+    const ShortRect turned_from = mask_bounds_in_canvas(*result->layer_mask);
+    if (rotate_mask(result->layer_mask, radians, &result->layer_mask->bounds, 255))
+      place_turned_mask(*result->layer_mask, turned_from, bounds, *result,
+                        ShortRect{static_cast<int16_t>(result->origin_v + result_top_d),
+                                  static_cast<int16_t>(result->origin_h + result_left_d), 0, 0},
+                        radians);
+  }
   if (c)
     for (ListNode* n = item->mask_channels.next; n && n != &item->mask_channels; n = n->next) {
       ShortRect whole = c->bounds;
