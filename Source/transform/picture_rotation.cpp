@@ -42,6 +42,7 @@ struct ShearSpan {
 };
 
 ShearSpan span_of(int16_t n, int16_t m, double x) {
+  x = settled_shift(x);
   ShearSpan s;
   s.k = static_cast<int16_t>(x);
   if (s.k > x) --s.k;
@@ -202,15 +203,12 @@ layer* rotate_picture(picture* item, double radians) {
   map.ox = left_d * 65536 + w * 32768;
   map.oy = top_d * 65536 + h * 32768;
 
-  // Beyond a quarter turn the half turn is taken by reading backwards, so no shear passes 45 degrees.
-  bool flip = false;
-  double r = a;
-  if (a > kPi / 2) r = a - kPi, flip = true;
-  else if (a < -kPi / 2) r = a + kPi, flip = true;
-  const double t = std::tan(std::fabs(r) / 2), T = std::tan(r / 2), s = std::sin(r);
-  const double sin_abs = std::fabs(s), cos_abs = std::cos(std::fabs(r));
-  const double w1 = std::trunc(w + h * t + 0.5), h2 = std::trunc(w * sin_abs + h * cos_abs + 0.5),
-               w3 = std::trunc(w * cos_abs + h * sin_abs + 0.5);
+  // Beyond a quarter turn the half turn is taken by reading backwards, so no shear passes 45
+  // degrees. The plan is the one a mask turned with the picture follows, so that it stays under it.
+  const ThreeShearPlan plan = three_shear_plan(w, h, a);
+  const bool flip = plan.half_turn;
+  const double T = plan.tan_half, s = plan.sine;
+  const double w1 = plan.w1, h2 = plan.h2, w3 = plan.w3;
   const bool is_canvas = item->is_canvas != 0;
   const uint32_t colour_fill = is_canvas ? (current_colours().background | 0xFF000000u) : default_colour;
   if (w1 > INT16_MAX || h2 > INT16_MAX || w3 > INT16_MAX) {
@@ -246,7 +244,7 @@ layer* rotate_picture(picture* item, double radians) {
   scratch.progress = true;
 
   // Pass 1: rows of the item sheared horizontally into the first intermediate.
-  double offset = r < 0 ? (h - 1) * t : 0.0;
+  double offset = plan.base1;
   for (int16_t i = 0; i < h; ++i, offset += T) {
     const auto row = static_cast<int16_t>(top_d + (flip ? h - 1 - i : i));
     for (const Plane& plane : planes) {
@@ -266,7 +264,7 @@ layer* rotate_picture(picture* item, double radians) {
     error_alert(kNoMemoryAlert);
     return nullptr;
   }
-  const double base2 = r < 0 ? (h - 1) * t * s : (w - 1) * s;
+  const double base2 = plan.base2;
   for (int16_t j = 0; j < W1; ++j) {
     for (const Plane& plane : planes) {
       IPictureDatabase* from = plane.of(scratch.first);
@@ -300,8 +298,7 @@ layer* rotate_picture(picture* item, double radians) {
     result_left_d = result->frame_h;
     result_top_d = result->frame_v;
   }
-  const double base3 = r < 0 ? (H2 - 1) * t - (w - 1) * s * T : -(w - 1) * s * T;
-  offset = base3;
+  offset = plan.base3;
   for (int16_t k = 0; k < H2; ++k, offset += T) {
     for (const Plane& plane : planes) {
       IPictureDatabase* from = plane.of(scratch.second);

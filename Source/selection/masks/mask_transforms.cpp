@@ -121,7 +121,13 @@ bool flip_layer_mask_horizontal(MaskChannel* m, int16_t axis_column) {
   return true;
 }
 
+double settled_shift(double shift) {
+  const double whole = std::round(shift);
+  return std::fabs(shift - whole) < 1e-9 ? whole : shift;
+}
+
 void shear_mask_row(const uint8_t* source, int32_t n, int32_t count, double shift, uint8_t* out, uint8_t fill) {
+  shift = settled_shift(shift);
   int32_t m = static_cast<int32_t>(std::trunc(shift));
   if (m > shift) --m;
   const uint8_t* v = source;

@@ -34,6 +34,10 @@ ThreeShearPlan three_shear_plan(int32_t w, int32_t h, double angle);
 // with three shears; rect becomes the rotated size around the same centre and uncovered values
 // take fill. False, with the mask unchanged, when memory runs short.
 bool rotate_mask(MaskChannel* m, double angle, ShortRect* rect, uint8_t fill);
+// A shift within a billionth of a whole number, as that number. The shifts of a quarter turn
+// are sums of a tangent that falls just short of 1: a line's shift of 0 can come out a hair
+// below it, and its first value would be dropped from the edge.
+double settled_shift(double shift);
 // One output row of count bytes from n source bytes moved right by shift, interpolated.
 void shear_mask_row(const uint8_t* source, int32_t n, int32_t count, double shift, uint8_t* out, uint8_t fill);
 // In place between n 32-bit words holding a value in their top byte and n bytes.

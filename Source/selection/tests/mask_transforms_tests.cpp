@@ -85,8 +85,7 @@ TEST_F(MaskTransforms, RotatingByNothingCopiesAndByAHalfTurnTurnsTheContent) {
 }
 
 // A quarter turn either way of content with odd and even sides: the rectangle is the turned
-// size, the database's, and every value of the content is in it, turned (within one: the
-// half-angle tangent of a quarter turn falls just short of 1, and the shears truncate).
+// size, the database's, and every value of the content is in it, turned, to the edges.
 TEST_F(MaskTransforms, AQuarterTurnKeepsEveryRowAndColumnOfAnySize) {
   struct Case {
     int16_t width, height;
@@ -113,7 +112,7 @@ TEST_F(MaskTransforms, AQuarterTurnKeepsEveryRowAndColumnOfAnySize) {
       const std::vector<uint8_t> got = row_of(m, v, k.height);
       for (int h = 0; h < k.height; ++h) {
         const int x = ccw ? k.width - 1 - v : v, y = ccw ? h : k.height - 1 - h;
-        EXPECT_NEAR(got[static_cast<size_t>(h)], value(x, y), 1) << "row " << v << " column " << h;
+        EXPECT_EQ(got[static_cast<size_t>(h)], value(x, y)) << "row " << v << " column " << h;
       }
     }
   }

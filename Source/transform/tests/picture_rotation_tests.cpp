@@ -11,6 +11,7 @@
 #include "document/undo/undo_redo.h"
 #include "PicDB/picture_database.h"
 #include "selection/layer_masks.h"
+#include "selection/mask_channels.h"
 #include "selection/masks/mask_rows.h"
 #include "document/tree/LayerMask.h"
 #include "tile_engine_run.h"
@@ -228,6 +229,42 @@ TEST_F(PictureRotation, AQuarterTurnOfTheCanvasTurnsALayersMaskWithItAndUndoPuts
   undo_last_operation(false);
   ASSERT_EQ(cruiser::from_link(c->children.next), l);
   for (int h = 41; h < 60; h += 2) EXPECT_EQ(mask_at(l, h, 35), h < 50 ? 0 : 255) << h;
+}
+
+// A canvas channel turns with the canvas's pixels, either way: its marks, at the far corners,
+// land on theirs and none is lost at an edge; undo gives it back as it was.
+TEST_F(PictureRotation, AQuarterTurnOfTheCanvasTurnsItsChannelsOntoItsPixels) {
+  for (const double degrees : {90.0, -90.0}) {
+    SCOPED_TRACE(degrees);
+    MaskChannel* m = new_mask_channel(c, c->height, c->width);
+    ASSERT_NE(m, nullptr);
+    // Marks at the far corners, each on a blue pixel.
+    const uint8_t mark = 200;
+    for (const auto& [h, v] : {std::pair{119, 99}, std::pair{0, 99}, std::pair{119, 0}}) {
+      put(c, h, v, 0x000000FF);
+      m->mask_plane.database()->pb_put_mask_packed(static_cast<int16_t>(v), static_cast<int16_t>(h), 1, &mark);
+    }
+    rotate_canvas(degrees, false);
+    ASSERT_EQ(c->width, 100);
+    ASSERT_EQ(c->height, 120);
+    int marks = 0;
+    for (int16_t v = 0; v < c->height; ++v) {
+      std::vector<uint8_t> row(static_cast<size_t>(c->width));
+      m->mask_plane.database()->pb_get_mask_packed(v, 0, c->width, row.data(), false);
+      for (int16_t h = 0; h < c->width; ++h) {
+        if (row[static_cast<size_t>(h)] == 0) continue;
+        EXPECT_EQ(row[static_cast<size_t>(h)], mark);
+        ++marks;
+        EXPECT_EQ(at(c, h, v) & 0x00FFFFFF, 0x000000FFu) << h << ", " << v;
+      }
+    }
+    EXPECT_EQ(marks, 3);
+    undo_last_operation(false);
+    ASSERT_EQ(c->width, 120);
+    uint8_t back = 0;
+    m->mask_plane.database()->pb_get_mask_packed(99, 119, 1, &back, false);
+    EXPECT_EQ(back, mark);
+  }
 }
 
 // Wet paint turns with the pixels and stays live where it now lies: on a turned layer and on the
@@ -455,7 +492,7 @@ TEST_F(PictureRotation, ATurnedLayersMaskLiesUnderItsPixelsAndUndoGivesTheOldMas
     int16_t width, height;
     const char* angle;
     int tolerance;
-  } cases[] = {{21, 11, " 90", 1}, {21, 11, " -90", 1}, {21, 10, " 90", 1}, {20, 11, " -90", 1},
+  } cases[] = {{21, 11, " 90", 0}, {21, 11, " -90", 0}, {21, 10, " 90", 0}, {20, 11, " -90", 0},
                {21, 11, " 10", 5}, {21, 11, " 30", 5}};
   const auto value = [](int x, int y) { return static_cast<uint8_t>(10 + 8 * x + 5 * y); };
   const auto mask_at = [](const layer* p, int h, int v) {
