@@ -131,26 +131,15 @@ void rotate_canvas_picture(canvas* c, layer* result) {
   release_cruiser(result);
 }
 
-// The turned copy's mask was turned about its own centre, which is seldom the layer's: it moves to
-// where the item's mask centre turns about the rotation centre, so that it lies under the pixels
-// again. It is then held from the turned layer's corner, for the fitting that follows to take in
-// the canvas without moving it a second time.
-void place_turned_layer_mask(const layer* item, layer* result, double cs, double sn) {
+// The turned copy's mask was placed under its pixels as they were turned; it moves with them. It
+// is held from the turned layer's corner, for the fitting that follows to take in the canvas
+// without moving it a second time.
+void move_turned_layer_mask(layer* result, int16_t dh, int16_t dv) {
   LayerMask* m = result->layer_mask;
-  if (!item->layer_mask || !m || m == item->layer_mask) return;
-  const RotationState& st = rotation_state();
-  const ShortRect from = mask_bounds_in_canvas(*item->layer_mask), to = mask_bounds_in_canvas(*m);
-  const double dx = (from.left + from.right) * 32768.0 - st.centre_x;
-  const double dy = (from.top + from.bottom) * 32768.0 - st.centre_y;
-  const double x = st.centre_x + cs * dx + sn * dy, y = st.centre_y - sn * dx + cs * dy;
-  const auto dh = static_cast<int16_t>(std::lround((x - (to.left + to.right) * 32768.0) / 65536.0));
-  const auto dv = static_cast<int16_t>(std::lround((y - (to.top + to.bottom) * 32768.0) / 65536.0));
-  const ShortRect placed = tbx_moved_rect(to, dh, dv);
-  const ShortRect& l = result->bounds;
-  m->bounds = tbx_moved_rect(placed, -l.left, -l.top);
-  m->origin_h = l.left;
-  m->origin_v = l.top;
-  m->origin = l;
+  if (!m) return;
+  m->origin_h = static_cast<int16_t>(m->origin_h + dh);
+  m->origin_v = static_cast<int16_t>(m->origin_v + dv);
+  m->origin = result->bounds;
 }
 
 // A layer is replaced by its turned copy, placed so that its centre turns about the rotation centre.
@@ -169,9 +158,10 @@ void rotate_image_layer(canvas* c, layer* item, layer* result, double radians) {
   const auto ry = static_cast<int32_t>(std::trunc(-sn * dx + cs * dy + 0.5));
   const FrisketTransformMap& map = frisket_edit_state().transform_map;
   const int32_t gx = result->origin_h * 0x10000 + map.tx, gy = result->origin_v * 0x10000 + map.ty;
-  move_picture(result, static_cast<int16_t>((st.centre_x + rx - gx + 0x8000) >> 16),
-               static_cast<int16_t>((st.centre_y + ry - gy + 0x8000) >> 16));
-  place_turned_layer_mask(item, result, cs, sn);
+  const auto dh = static_cast<int16_t>((st.centre_x + rx - gx + 0x8000) >> 16);
+  const auto dv = static_cast<int16_t>((st.centre_y + ry - gy + 0x8000) >> 16);
+  move_picture(result, dh, dv);
+  if (result->layer_mask != item->layer_mask) move_turned_layer_mask(result, dh, dv);
   fit_picture_to_canvas(result);
 
   result->name = item->name;

@@ -42,6 +42,7 @@ struct ShearSpan {
 };
 
 ShearSpan span_of(int16_t n, int16_t m, double x) {
+  x = settled_shift(x);
   ShearSpan s;
   s.k = static_cast<int16_t>(x);
   if (s.k > x) --s.k;
@@ -105,6 +106,34 @@ struct RotationScratch {
 uint16_t progress_value(int32_t third, int32_t i, int32_t count) {
   const int64_t v = int64_t{third} * 65536 / 3 + int64_t{i} * 65536 / (3 * int64_t{std::max(count, 1)});
   return static_cast<uint16_t>(std::min<int64_t>(v, 0xFFFF));
+}
+
+// The turned mask goes where the same shears put the layer's pixels. The mask is turned from
+// its own rectangle, which is seldom the layer's, so its first value lands elsewhere in its
+// turned content than the layer's first pixel does in theirs; both move by the same rotation,
+// so the mask's place follows from the place of the pixels, rounded once. (Placing each about
+// its own centre rounds twice and can leave the mask a pixel off the pixels.)
+void place_turned_mask(LayerMask& m, const ShortRect& mask_from, const ShortRect& pixels_from, const picture& result,
+                       const ShortRect& written, double radians) {
+  const ThreeShearPlan pixels = three_shear_plan(pixels_from.right - pixels_from.left, pixels_from.bottom - pixels_from.top, radians);
+  const ThreeShearPlan mask = three_shear_plan(mask_from.right - mask_from.left, mask_from.bottom - mask_from.top, radians);
+  // Where each reading starts, in the canvas: the top-left corner, or the bottom-right one when
+  // the content is read backwards for a half turn; and the mask's start seen from the layer's.
+  double dx = mask_from.left - pixels_from.left, dy = mask_from.top - pixels_from.top;
+  if (pixels.half_turn) {
+    dx = -(mask_from.right - pixels_from.right);
+    dy = -(mask_from.bottom - pixels_from.bottom);
+  }
+  const double cs = std::cos(pixels.theta), sn = std::sin(pixels.theta);
+  const double h = written.left + pixels.corner_h + cs * dx + sn * dy - mask.corner_h;
+  const double v = written.top + pixels.corner_v - sn * dx + cs * dy - mask.corner_v;
+  const auto left = static_cast<int16_t>(std::floor(h + 0.5)), top = static_cast<int16_t>(std::floor(v + 0.5));
+  m.origin_h = result.bounds.left;
+  m.origin_v = result.bounds.top;
+  m.origin = result.bounds;
+  m.bounds = ShortRect{static_cast<int16_t>(top - result.bounds.top), static_cast<int16_t>(left - result.bounds.left),
+                       static_cast<int16_t>(top - result.bounds.top + mask.h2),
+                       static_cast<int16_t>(left - result.bounds.left + mask.w3)};
 }
 
 }  // namespace
@@ -174,15 +203,12 @@ layer* rotate_picture(picture* item, double radians) {
   map.ox = left_d * 65536 + w * 32768;
   map.oy = top_d * 65536 + h * 32768;
 
-  // Beyond a quarter turn the half turn is taken by reading backwards, so no shear passes 45 degrees.
-  bool flip = false;
-  double r = a;
-  if (a > kPi / 2) r = a - kPi, flip = true;
-  else if (a < -kPi / 2) r = a + kPi, flip = true;
-  const double t = std::tan(std::fabs(r) / 2), T = std::tan(r / 2), s = std::sin(r);
-  const double sin_abs = std::fabs(s), cos_abs = std::cos(std::fabs(r));
-  const double w1 = std::trunc(w + h * t + 0.5), h2 = std::trunc(w * sin_abs + h * cos_abs + 0.5),
-               w3 = std::trunc(w * cos_abs + h * sin_abs + 0.5);
+  // Beyond a quarter turn the half turn is taken by reading backwards, so no shear passes 45
+  // degrees. The plan is the one a mask turned with the picture follows, so that it stays under it.
+  const ThreeShearPlan plan = three_shear_plan(w, h, a);
+  const bool flip = plan.half_turn;
+  const double T = plan.tan_half, s = plan.sine;
+  const double w1 = plan.w1, h2 = plan.h2, w3 = plan.w3;
   const bool is_canvas = item->is_canvas != 0;
   const uint32_t colour_fill = is_canvas ? (current_colours().background | 0xFF000000u) : default_colour;
   if (w1 > INT16_MAX || h2 > INT16_MAX || w3 > INT16_MAX) {
@@ -218,7 +244,7 @@ layer* rotate_picture(picture* item, double radians) {
   scratch.progress = true;
 
   // Pass 1: rows of the item sheared horizontally into the first intermediate.
-  double offset = r < 0 ? (h - 1) * t : 0.0;
+  double offset = plan.base1;
   for (int16_t i = 0; i < h; ++i, offset += T) {
     const auto row = static_cast<int16_t>(top_d + (flip ? h - 1 - i : i));
     for (const Plane& plane : planes) {
@@ -238,7 +264,7 @@ layer* rotate_picture(picture* item, double radians) {
     error_alert(kNoMemoryAlert);
     return nullptr;
   }
-  const double base2 = r < 0 ? (h - 1) * t * s : (w - 1) * s;
+  const double base2 = plan.base2;
   for (int16_t j = 0; j < W1; ++j) {
     for (const Plane& plane : planes) {
       IPictureDatabase* from = plane.of(scratch.first);
@@ -272,8 +298,7 @@ layer* rotate_picture(picture* item, double radians) {
     result_left_d = result->frame_h;
     result_top_d = result->frame_v;
   }
-  const double base3 = r < 0 ? (H2 - 1) * t - (w - 1) * s * T : -(w - 1) * s * T;
-  offset = base3;
+  offset = plan.base3;
   for (int16_t k = 0; k < H2; ++k, offset += T) {
     for (const Plane& plane : planes) {
       IPictureDatabase* from = plane.of(scratch.second);
@@ -302,8 +327,14 @@ layer* rotate_picture(picture* item, double radians) {
     result->bounds = written;
   else
     update_layer_bounds(result, false);
-  if (item->layer_mask && c && copy_layer_mask(item, result, c->bounds) && result->layer_mask)
-    rotate_mask(result->layer_mask, radians, &result->layer_mask->bounds, 255);
+  if (item->layer_mask && c && copy_layer_mask(item, result, c->bounds) && result->layer_mask) {
+    const ShortRect turned_from = mask_bounds_in_canvas(*result->layer_mask);
+    if (rotate_mask(result->layer_mask, radians, &result->layer_mask->bounds, 255))
+      place_turned_mask(*result->layer_mask, turned_from, bounds, *result,
+                        ShortRect{static_cast<int16_t>(result->origin_v + result_top_d),
+                                  static_cast<int16_t>(result->origin_h + result_left_d), 0, 0},
+                        radians);
+  }
   if (c)
     for (ListNode* n = item->mask_channels.next; n && n != &item->mask_channels; n = n->next) {
       ShortRect whole = c->bounds;

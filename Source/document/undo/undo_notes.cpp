@@ -249,14 +249,17 @@ void apply_note(UndoRecord* r, UndoSubRecord* s, bool redo) {
 }
 
 // What both closing steps do with the layers: the current layer trades places with the one
-// the record noted, and their layer masks go with the layers.
+// the record noted, and a layer mask that the operation handed from one to the other goes back
+// with them. When both hold a mask, each has its own (a turned or mirrored copy keeps the copy
+// of the mask): trading them would leave the old layer, once given back, with the new one's.
 void trade_current_layer(UndoRecord* r, bool undo_walk) {
   canvas* c = r->owner;
   if (!c) return;
   cruiser* old = r->second_object;
   cruiser* cur = c->current_layer;
   r->second_object = cur;
-  if (cur && old && r->operation != kOpScaleSelection) std::swap(cur->layer_mask, old->layer_mask);
+  if (cur && old && r->operation != kOpScaleSelection && !(cur->layer_mask && old->layer_mask))
+    std::swap(cur->layer_mask, old->layer_mask);
   canvas* front = current_canvas;
   const bool text_current = front && front->current_layer && front->current_layer->kind == kind_text;
   if (undo_walk) {

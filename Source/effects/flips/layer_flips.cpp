@@ -28,6 +28,7 @@
 #include "selection/layer_moves.h"
 #include "selection/masks/mask_transforms.h"
 #include "selection/selection_commands.h"
+#include "tbx_rect.h"
 
 namespace {
 
@@ -156,11 +157,20 @@ void flip_image_layer(layer* old_layer, bool horizontal, bool move) {
   for (int16_t plane : {plane_colour, plane_depth, plane_wet_1})
     if (!mirror_plane(*old_layer, *fresh, plane, horizontal, a, b)) return;
 
-  if (fresh->layer_mask) {
-    if (horizontal)
-      flip_layer_mask_horizontal(fresh->layer_mask, static_cast<int16_t>((bounds.left + bounds.right) / 2));
-    else
-      flip_layer_mask_vertical(fresh->layer_mask, static_cast<int16_t>((bounds.top + bounds.bottom) / 2));
+  if (LayerMask* m = fresh->layer_mask) {
+    // The pixels go from v to top + bottom - 1 - v; the mask, about a whole row a, to 2a - 1 - v.
+    // For an odd height the middle is no whole row: the mask is mirrored about the row before it
+    // and moved on by the difference, so that it lies under its pixels again.
+    const int32_t sum = horizontal ? bounds.left + bounds.right : bounds.top + bounds.bottom;
+    const auto axis = static_cast<int16_t>(sum / 2);
+    const auto beyond = static_cast<int16_t>(sum - 2 * axis);
+    if (horizontal) {
+      flip_layer_mask_horizontal(m, axis);
+      m->bounds = tbx_moved_rect(m->bounds, beyond, 0);
+    } else {
+      flip_layer_mask_vertical(m, axis);
+      m->bounds = tbx_moved_rect(m->bounds, 0, beyond);
+    }
     fit_layer_mask_to_layer(fresh, c->bounds);
   }
   // The friskets are held in the layer's pixel coordinates.

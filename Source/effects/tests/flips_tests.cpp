@@ -25,10 +25,13 @@
 #include "scripts/session_script.h"
 #include "selection/ChannelEntry.h"
 #include "selection/channel_list.h"
+#include "selection/layer_masks.h"
 #include "selection/mask_channels.h"
+#include "selection/masks/mask_rows.h"
 #include "shapes/shape_creation.h"
 #include "shapes/shape_fields.h"
 #include "document/tree/shape.h"
+#include "document/tree/LayerMask.h"
 #include "document/tree/MaskChannel.h"
 #include "tbx_window.h"
 #include "tile_engine_run.h"
@@ -176,6 +179,49 @@ TEST_F(Flips, ALayerTargetIsMirroredInPlace) {
   EXPECT_EQ(at(c, 0, 0), 0u);  // the canvas under it is untouched
   EXPECT_EQ(recorded_opcodes(), std::vector<uint8_t>{kFlipHorizontalOpcode});
   c->current_layer = nullptr;
+}
+
+// A layer of odd width or height is mirrored about its own middle, and its mask with it: the
+// mask's mark lands where the pixel's does, either way; undo gives the layer its own mask back.
+TEST_F(Flips, ALayerMaskOfAnOddSizedLayerIsMirroredWithItsPixels) {
+  for (const bool horizontal : {true, false}) {
+    SCOPED_TRACE(horizontal ? "horizontal" : "vertical");
+    layer* l = create_layer(19, 31, kEmptyLayerPixel);
+    ASSERT_NE(l, nullptr);
+    l->origin_h = 10;
+    l->bounds = ShortRect{0, 10, 19, 41};
+    c->append_child(l);
+    c->current_layer = l;
+    l->selected = 1;
+    ASSERT_TRUE(create_layer_mask(l, l->bounds, c->bounds, 255));
+    const uint8_t mark = 7;
+    // The layer's first column (or row), at its top-left corner.
+    put(l, 0, 0, 0x00445566);
+    const ShortRect r = mask_bounds_in_canvas(*l->layer_mask);
+    l->layer_mask->mask_plane.database()->pb_put_mask_packed(static_cast<int16_t>(0 - r.top), static_cast<int16_t>(10 - r.left),
+                                                            1, &mark);
+    if (horizontal)
+      flip_horizontal();
+    else
+      flip_vertical();
+    auto* now = dynamic_cast<layer*>(c->current_layer);
+    ASSERT_NE(now, nullptr);
+    ASSERT_NE(now, l);
+    const int16_t h = horizontal ? 40 : 10, v = horizontal ? 0 : 18;
+    EXPECT_EQ(at_doc(now, h, v), 0x00445566u);
+    uint8_t got = 0;
+    layer_mask_get_row(now->layer_mask, v, h, 1, &got);
+    EXPECT_EQ(got, mark);
+    layer_mask_get_row(now->layer_mask, horizontal ? v : v - 1, horizontal ? h - 1 : h, 1, &got);
+    EXPECT_EQ(got, 255);
+
+    undo_last_operation(false);
+    ASSERT_EQ(c->current_layer, l);
+    layer_mask_get_row(l->layer_mask, 0, 10, 1, &got);
+    EXPECT_EQ(got, mark);
+    l->selected = 0;
+    c->current_layer = nullptr;
+  }
 }
 
 // A flipped layer replaces the old one in the stack; the window must show the new one at once,

@@ -121,7 +121,13 @@ bool flip_layer_mask_horizontal(MaskChannel* m, int16_t axis_column) {
   return true;
 }
 
+double settled_shift(double shift) {
+  const double whole = std::round(shift);
+  return std::fabs(shift - whole) < 1e-9 ? whole : shift;
+}
+
 void shear_mask_row(const uint8_t* source, int32_t n, int32_t count, double shift, uint8_t* out, uint8_t fill) {
+  shift = settled_shift(shift);
   int32_t m = static_cast<int32_t>(std::trunc(shift));
   if (m > shift) --m;
   const uint8_t* v = source;
@@ -165,27 +171,49 @@ void mask_bytes_to_words(uint32_t* buffer, int32_t n) {
   for (int32_t i = n - 1; i >= 0; --i) buffer[i] = uint32_t{bytes[i]} << 24;
 }
 
-bool rotate_mask(MaskChannel* m, double angle, ShortRect* rect, uint8_t fill) {
-  if (!m || !rect || !m->mask_plane.database()) return false;
+ThreeShearPlan three_shear_plan(int32_t w, int32_t h, double angle) {
   const double pi = std::numbers::pi;
   while (angle < pi) angle += 2 * pi;
   while (angle > pi) angle -= 2 * pi;
-  bool turn = false;
-  double theta = angle;
+  ThreeShearPlan p;
+  p.theta = angle;
   if (angle > pi / 2) {
-    theta = angle - pi;
-    turn = true;
+    p.theta = angle - pi;
+    p.half_turn = true;
   } else if (angle < -pi / 2) {
-    theta = angle + pi;
-    turn = true;
+    p.theta = angle + pi;
+    p.half_turn = true;
   }
+  const double theta = p.theta;
+  p.sine = std::sin(theta);
+  p.tan_half = std::tan(theta / 2);
+  p.tan_abs_half = std::tan(std::fabs(theta) / 2);
+  const double sa = std::sin(std::fabs(theta)), ca = std::cos(std::fabs(theta));
+  // Rounded as a picture's planes are sized, so that a mask turned with its layer's pixels has
+  // their size and their shifts: grown by one, the last shear (which starts from the height
+  // when turning clockwise) would move it a column off them.
+  p.w1 = static_cast<int32_t>(w + p.tan_abs_half * h + 0.5);
+  p.h2 = static_cast<int32_t>(w * sa + h * ca + 0.5);
+  p.w3 = static_cast<int32_t>(w * ca + h * sa + 0.5);
+  const double s = p.sine, t = p.tan_half, big_t = p.tan_abs_half;
+  p.base1 = theta < 0 ? (h - 1) * big_t : 0;
+  p.base2 = theta >= 0 ? (w - 1) * s : (h - 1) * big_t * s;
+  p.base3 = theta >= 0 ? -(w - 1) * s * t : (p.h2 - 1) * big_t - (w - 1) * s * t;
+  // Each shear moves a value by its line's shift: the first value goes to column base1, then to
+  // row base2 - base1 * s, then to column base1 + base3 + that row * t.
+  p.corner_v = p.base2 - p.base1 * s;
+  p.corner_h = p.base1 + p.base3 + p.corner_v * t;
+  return p;
+}
+
+bool rotate_mask(MaskChannel* m, double angle, ShortRect* rect, uint8_t fill) {
+  if (!m || !rect || !m->mask_plane.database()) return false;
   const int32_t h = rect->bottom - rect->top, w = rect->right - rect->left;
   if (h <= 0 || w <= 0) return false;
-  const double s = std::sin(theta), t = std::tan(theta / 2), big_t = std::tan(std::fabs(theta) / 2);
-  const double sa = std::sin(std::fabs(theta)), ca = std::cos(std::fabs(theta));
-  const int32_t w1 = static_cast<int32_t>(w + 1 + big_t * h);
-  const int32_t h2 = static_cast<int32_t>(w * sa + h * ca + 1);
-  const int32_t w3 = static_cast<int32_t>(w * ca + h * sa + 1);
+  const ThreeShearPlan plan = three_shear_plan(w, h, angle);
+  const bool turn = plan.half_turn;
+  const double s = plan.sine, t = plan.tan_half;
+  const int32_t w1 = plan.w1, h2 = plan.h2, w3 = plan.w3;
   IPictureDatabase* d3 = new_mask_database(*m, w3, h2);
   if (!d3) return false;
   // The first two shears go through memory: rows of w1 values, then columns of h2.
@@ -199,32 +227,34 @@ bool rotate_mask(MaskChannel* m, double angle, ShortRect* rect, uint8_t fill) {
     d3->dispose_database();
     return false;
   }
-  double shift = theta < 0 ? (h - 1) * big_t : 0;
+  double shift = plan.base1;
   for (int32_t r = 0; r < h; ++r) {
     read_row(*m, turn ? h - 1 - r : r, w, a.data());
     if (turn) std::reverse(a.begin(), a.begin() + w);
     shear_mask_row(a.data(), w, w1, shift, &d1[static_cast<size_t>(r) * static_cast<size_t>(w1)], fill);
     shift += t;
   }
-  shift = theta >= 0 ? (w - 1) * s : (h - 1) * big_t * s;
+  shift = plan.base2;
   for (int32_t k = 0; k < w1; ++k) {
     for (int32_t r = 0; r < h; ++r) a[static_cast<size_t>(r)] = d1[static_cast<size_t>(r) * static_cast<size_t>(w1) + static_cast<size_t>(k)];
     shear_mask_row(a.data(), h, h2, shift, b.data(), fill);
     for (int32_t r = 0; r < h2; ++r) d2[static_cast<size_t>(r) * static_cast<size_t>(w1) + static_cast<size_t>(k)] = b[static_cast<size_t>(r)];
     shift -= s;
   }
-  shift = theta >= 0 ? -(w - 1) * s * t : (h2 - 1) * big_t - (w - 1) * s * t;
+  shift = plan.base3;
   for (int32_t r = 0; r < h2; ++r) {
     shear_mask_row(&d2[static_cast<size_t>(r) * static_cast<size_t>(w1)], w1, w3, shift, b.data(), fill);
     write_row(d3, r, 0, w3, b.data());
     shift += t;
   }
   if (!replace_database(m, d3, false)) return false;
+  // The rectangle is the new database's size: an odd size halved on both sides would leave its
+  // last row or column outside the mask.
   const int32_t cy = (rect->top + rect->bottom) / 2, cx = (rect->left + rect->right) / 2;
   rect->top = static_cast<int16_t>(cy - h2 / 2);
-  rect->bottom = static_cast<int16_t>(cy + h2 / 2);
+  rect->bottom = static_cast<int16_t>(rect->top + h2);
   rect->left = static_cast<int16_t>(cx - w3 / 2);
-  rect->right = static_cast<int16_t>(cx + w3 / 2);
+  rect->right = static_cast<int16_t>(rect->left + w3);
   return true;
 }
 

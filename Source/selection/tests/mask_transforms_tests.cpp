@@ -74,12 +74,48 @@ TEST_F(MaskTransforms, RotatingByNothingCopiesAndByAHalfTurnTurnsTheContent) {
   m->mask_plane.database()->pb_put_mask_packed(0, 0, 6, first);
   ShortRect r{0, 0, 4, 6};
   ASSERT_TRUE(rotate_mask(m, 0.0, &r, 255));
-  EXPECT_EQ(row_of(m, 0, 7), (std::vector<uint8_t>{10, 20, 30, 40, 50, 60, 255}));
-  EXPECT_EQ(r.bottom - r.top, 4);  // 2 x (5 / 2)
-  EXPECT_EQ(r.right - r.left, 6);
+  EXPECT_EQ(row_of(m, 0, 6), (std::vector<uint8_t>{10, 20, 30, 40, 50, 60}));
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.bottom, 4);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.right, 6);
   ShortRect turned{0, 0, 4, 6};
   ASSERT_TRUE(rotate_mask(m, std::numbers::pi, &turned, 255));
   EXPECT_EQ(row_of(m, 3, 6), (std::vector<uint8_t>{60, 50, 40, 30, 20, 10}));
+}
+
+// A quarter turn either way of content with odd and even sides: the rectangle is the turned
+// size, the database's, and every value of the content is in it, turned, to the edges.
+TEST_F(MaskTransforms, AQuarterTurnKeepsEveryRowAndColumnOfAnySize) {
+  struct Case {
+    int16_t width, height;
+    double angle;
+  } cases[] = {{4, 2, std::numbers::pi / 2}, {5, 3, std::numbers::pi / 2}, {4, 3, -std::numbers::pi / 2},
+               {3, 4, std::numbers::pi / 2}, {5, 2, -std::numbers::pi / 2}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.width << " x " << k.height << " by " << k.angle);
+    MaskChannel* m = new_mask_channel(c, k.height, k.width);
+    ASSERT_NE(m, nullptr);
+    std::vector<uint8_t> row(static_cast<size_t>(k.width));
+    const auto value = [](int x, int y) { return static_cast<uint8_t>(1 + x + 10 * y); };
+    for (int16_t y = 0; y < k.height; ++y) {
+      for (int x = 0; x < k.width; ++x) row[static_cast<size_t>(x)] = value(x, y);
+      m->mask_plane.database()->pb_put_mask_packed(y, 0, k.width, row.data());
+    }
+    ShortRect r{10, 20, static_cast<int16_t>(10 + k.height), static_cast<int16_t>(20 + k.width)};
+    ASSERT_TRUE(rotate_mask(m, k.angle, &r, 255));
+    ASSERT_EQ(r.bottom - r.top, k.width);
+    ASSERT_EQ(r.right - r.left, k.height);
+    // Counter-clockwise the right-hand column becomes the top row; clockwise the left-hand one.
+    const bool ccw = k.angle > 0;
+    for (int16_t v = 0; v < k.width; ++v) {
+      const std::vector<uint8_t> got = row_of(m, v, k.height);
+      for (int h = 0; h < k.height; ++h) {
+        const int x = ccw ? k.width - 1 - v : v, y = ccw ? h : k.height - 1 - h;
+        EXPECT_EQ(got[static_cast<size_t>(h)], value(x, y)) << "row " << v << " column " << h;
+      }
+    }
+  }
 }
 
 TEST_F(MaskTransforms, ALayerMaskScalesItsContentAndItsRectangles) {

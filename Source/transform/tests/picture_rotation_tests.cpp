@@ -11,6 +11,7 @@
 #include "document/undo/undo_redo.h"
 #include "PicDB/picture_database.h"
 #include "selection/layer_masks.h"
+#include "selection/mask_channels.h"
 #include "selection/masks/mask_rows.h"
 #include "document/tree/LayerMask.h"
 #include "tile_engine_run.h"
@@ -20,6 +21,7 @@
 #include "transform/reference_layers.h"
 #include "transform/transform_mapping.h"
 #include "transform/picture_rotation.h"
+#include "tbx_rect.h"
 #include "wet_paint.h"
 
 namespace {
@@ -227,6 +229,42 @@ TEST_F(PictureRotation, AQuarterTurnOfTheCanvasTurnsALayersMaskWithItAndUndoPuts
   undo_last_operation(false);
   ASSERT_EQ(cruiser::from_link(c->children.next), l);
   for (int h = 41; h < 60; h += 2) EXPECT_EQ(mask_at(l, h, 35), h < 50 ? 0 : 255) << h;
+}
+
+// A canvas channel turns with the canvas's pixels, either way: its marks, at the far corners,
+// land on theirs and none is lost at an edge; undo gives it back as it was.
+TEST_F(PictureRotation, AQuarterTurnOfTheCanvasTurnsItsChannelsOntoItsPixels) {
+  for (const double degrees : {90.0, -90.0}) {
+    SCOPED_TRACE(degrees);
+    MaskChannel* m = new_mask_channel(c, c->height, c->width);
+    ASSERT_NE(m, nullptr);
+    // Marks at the far corners, each on a blue pixel.
+    const uint8_t mark = 200;
+    for (const auto& [h, v] : {std::pair{119, 99}, std::pair{0, 99}, std::pair{119, 0}}) {
+      put(c, h, v, 0x000000FF);
+      m->mask_plane.database()->pb_put_mask_packed(static_cast<int16_t>(v), static_cast<int16_t>(h), 1, &mark);
+    }
+    rotate_canvas(degrees, false);
+    ASSERT_EQ(c->width, 100);
+    ASSERT_EQ(c->height, 120);
+    int marks = 0;
+    for (int16_t v = 0; v < c->height; ++v) {
+      std::vector<uint8_t> row(static_cast<size_t>(c->width));
+      m->mask_plane.database()->pb_get_mask_packed(v, 0, c->width, row.data(), false);
+      for (int16_t h = 0; h < c->width; ++h) {
+        if (row[static_cast<size_t>(h)] == 0) continue;
+        EXPECT_EQ(row[static_cast<size_t>(h)], mark);
+        ++marks;
+        EXPECT_EQ(at(c, h, v) & 0x00FFFFFF, 0x000000FFu) << h << ", " << v;
+      }
+    }
+    EXPECT_EQ(marks, 3);
+    undo_last_operation(false);
+    ASSERT_EQ(c->width, 120);
+    uint8_t back = 0;
+    m->mask_plane.database()->pb_get_mask_packed(99, 119, 1, &back, false);
+    EXPECT_EQ(back, mark);
+  }
 }
 
 // Wet paint turns with the pixels and stays live where it now lies: on a turned layer and on the
@@ -439,6 +477,84 @@ TEST_F(PictureRotation, AHalfTurnWithACommittedLayerIsRedoneWithAllItsLayers) {
   ASSERT_EQ(count_layers(), 2);
   EXPECT_TRUE(red_at(40, 30));
   release_cruiser(source);
+}
+
+}  // namespace
+
+namespace {
+
+// A layer whose mask holds the same gradient as its pixels' red channel, turned by the rotate
+// command: inside the turned layer the mask must still agree with the pixels (exactly for a
+// quarter turn, within the shears' rounding for another angle), whatever the parity of the
+// layer's and the mask's sides; undone, the layer has its own mask back as it was.
+TEST_F(PictureRotation, ATurnedLayersMaskLiesUnderItsPixelsAndUndoGivesTheOldMaskBack) {
+  struct Case {
+    int16_t width, height;
+    const char* angle;
+    int tolerance;
+  } cases[] = {{21, 11, " 90", 0}, {21, 11, " -90", 0}, {21, 10, " 90", 0}, {20, 11, " -90", 0},
+               {21, 11, " 10", 5}, {21, 11, " 30", 5}};
+  const auto value = [](int x, int y) { return static_cast<uint8_t>(10 + 8 * x + 5 * y); };
+  const auto mask_at = [](const layer* p, int h, int v) {
+    uint8_t m = 0;
+    layer_mask_get_row(p->layer_mask, v, h, 1, &m);
+    return static_cast<int>(m);
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.width << " x " << k.height << " by" << k.angle);
+    const ShortRect rect{30, 40, static_cast<int16_t>(30 + k.height), static_cast<int16_t>(40 + k.width)};
+    layer* l = create_layer_for_rect(c, rect, kFill);
+    l->framed = 1;
+    l->bounds = rect;
+    l->origin_h = static_cast<int16_t>(rect.left - l->frame_h);
+    l->origin_v = static_cast<int16_t>(rect.top - l->frame_v);
+    c->append_child(l);
+    ASSERT_TRUE(create_layer_mask(l, l->bounds, c->bounds, 255));
+    const ShortRect old_mask = mask_bounds_in_canvas(*l->layer_mask);
+    std::vector<uint8_t> row(static_cast<size_t>(k.width));
+    for (int y = 0; y < k.height; ++y) {
+      for (int x = 0; x < k.width; ++x) {
+        put(l, 40 + x, 30 + y, uint32_t{value(x, y)} << 16);
+        row[static_cast<size_t>(x)] = value(x, y);
+      }
+      l->layer_mask->mask_plane.database()->pb_put_mask_packed(static_cast<int16_t>(30 + y - old_mask.top),
+                                                              static_cast<int16_t>(40 - old_mask.left), k.width, row.data());
+    }
+    for (ListNode* n = c->children.next; n != &c->children; n = n->next) cruiser::from_link(n)->selected = 0;
+    l->selected = 1;
+    c->current_layer = l;
+
+    ASSERT_TRUE(play_rotate(k.angle));
+    auto* turned = static_cast<layer*>(c->current_layer);
+    ASSERT_NE(turned, l);
+    ASSERT_NE(turned->layer_mask, nullptr);
+    const ShortRect b = turned->bounds;
+    // Every pixel of the turned layer has its mask value, and none is lost.
+    const ShortRect mask = mask_bounds_in_canvas(*turned->layer_mask);
+    ShortRect covered;
+    ASSERT_TRUE(tbx_intersect_rect(&b, &mask, &covered));
+    EXPECT_TRUE(tbx_equal_rect(&covered, &b));
+    const auto opaque = [&](int h, int v) { return (at(turned, h, v) >> 24) == 0; };
+    int inside = 0, worst = 0;
+    for (int v = b.top + 1; v < b.bottom - 1; ++v)
+      for (int h = b.left + 1; h < b.right - 1; ++h) {
+        if (!opaque(h, v) || !opaque(h - 1, v) || !opaque(h + 1, v) || !opaque(h, v - 1) || !opaque(h, v + 1)) continue;
+        ++inside;
+        worst = std::max(worst, std::abs(mask_at(turned, h, v) - static_cast<int>((at(turned, h, v) >> 16) & 0xFF)));
+      }
+    EXPECT_GT(inside, 100);
+    EXPECT_LE(worst, k.tolerance);
+
+    undo_last_operation(false);
+    ASSERT_EQ(c->current_layer, l);
+    ASSERT_NE(l->layer_mask, nullptr);
+    const ShortRect back = mask_bounds_in_canvas(*l->layer_mask);
+    EXPECT_TRUE(tbx_equal_rect(&back, &old_mask));
+    int changed = 0;
+    for (int y = 0; y < k.height; ++y)
+      for (int x = 0; x < k.width; ++x) changed += mask_at(l, 40 + x, 30 + y) != value(x, y);
+    EXPECT_EQ(changed, 0);
+  }
 }
 
 }  // namespace
