@@ -369,7 +369,9 @@ TEST_F(ReferenceLayers, ARetainingReferenceCarriesItsSourcesFrisketsThroughTheTr
       EXPECT_GT(outline->name[0], 0) << k.name;  // named as every new frisket is
     }
     // The source keeps its own friskets as they were.
-    if (k.source_friskets) EXPECT_EQ(Frisket::from_link(source->frisket_list.next)->bounds.left, 0) << k.name;
+    if (k.source_friskets) {
+      EXPECT_EQ(Frisket::from_link(source->frisket_list.next)->bounds.left, 0) << k.name;
+    }
     commit_layer_transform(l);
     auto* plain = dynamic_cast<layer*>(c->current_layer);
     ASSERT_NE(plain, nullptr);
@@ -421,7 +423,9 @@ TEST_F(ReferenceLayers, TurnsAndFlipsKeepEverySourcePixelExactly) {
       for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 20; ++x) {
           unturned[y][x] = at(l, 30 + x, 40 + y);
-          if (sampling == kNearestNeighbour) ASSERT_EQ(unturned[y][x], pattern(x, y));
+          if (sampling == kNearestNeighbour) {
+            ASSERT_EQ(unturned[y][x], pattern(x, y));
+          }
         }
       set_transform_value(l->transform_values, kDestX, 100 << 16);
       set_transform_value(l->transform_values, kDestY, 100 << 16);

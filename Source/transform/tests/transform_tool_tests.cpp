@@ -460,7 +460,9 @@ TEST_P(TransformToolOnMaskedLayer, TheLayerMaskMovesWithThePixelsAndUndoAndRedoP
     EXPECT_GT(blue, 100);
     EXPECT_EQ(wrong, 0);
     // The square's hidden corner was left clear, and its mask value went with its pixel.
-    if (colour_after[31 * tooltest::kW + 41] >> 24 == 0xFF) EXPECT_EQ(after[31 * tooltest::kW + 41], 255);
+    if (colour_after[31 * tooltest::kW + 41] >> 24 == 0xFF) {
+      EXPECT_EQ(after[31 * tooltest::kW + 41], 255);
+    }
     // The mask still takes in the canvas.
     const ShortRect now = mask_bounds_in_canvas(*square->layer_mask);
     EXPECT_TRUE(now.left <= 0 && now.top <= 0 && now.right >= tooltest::kW && now.bottom >= tooltest::kH);
@@ -477,9 +479,9 @@ TEST_P(TransformToolOnMaskedLayer, TheLayerMaskMovesWithThePixelsAndUndoAndRedoP
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TransformToolOnMaskedLayer,
-                         ::testing::Values(MaskedTransformCase{"move", Move, {45, 35}, {75, 55}, 75, 55},
-                                           MaskedTransformCase{"distort", Distort, {60, 50}, {90, 80}, 46, 52},
-                                           MaskedTransformCase{"perspective", PersDistort, {60, 30}, {70, 10}, 40, 20},
+                         ::testing::Values(MaskedTransformCase{"move", Move, {45, 35}, {75, 55}, 75, 55, ShortRect{}},
+                                           MaskedTransformCase{"distort", Distort, {60, 50}, {90, 80}, 46, 52, ShortRect{}},
+                                           MaskedTransformCase{"perspective", PersDistort, {60, 30}, {70, 10}, 40, 20, ShortRect{}},
                                            MaskedTransformCase{"selected_half", Move, {45, 35}, {45, 75}, 45, 75,
                                                                ShortRect{30, 40, 50, 50}},
                                            MaskedTransformCase{"copy", Distort, {60, 50}, {90, 80}, 46, 52, ShortRect{}, true}),
