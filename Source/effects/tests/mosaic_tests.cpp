@@ -3,6 +3,7 @@
 // printed, parsed and played back on a document open in its window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -296,6 +297,65 @@ TEST_F(Mosaic, EdgeStripsLaidBeforeTheDialogGoOnDoneAndWithTheirCanvas) {
   current_canvas = c;
   ASSERT_FALSE(edge_tiles_laid()) << "the strips of a closed canvas are still remembered";
   set_respect_edge(false);
+}
+
+// Redoing the steps of the redo list in their order, no tile goes back after one that is gone: every
+// entry's node is the list head, a laid tile, or a tile an earlier step of the list brings back.
+void expect_redo_puts_tiles_after_known_nodes(canvas* c) {
+  std::vector<const ListNode*> known{&c->mosaic_tiles};
+  for (ListNode* n = c->mosaic_tiles.next; n != &c->mosaic_tiles; n = n->next) known.push_back(n);
+  for (ListNode* n = c->redo_records.next; n != &c->redo_records; n = n->next) {
+    UndoRecord* r = undo_record_from_link(n);
+    ASSERT_NE(r, nullptr);
+    if (!r->mosaic_tiles.next) continue;
+    for (ListNode* e = r->mosaic_tiles.next; e != &r->mosaic_tiles; e = e->next) {
+      auto* entry = reinterpret_cast<UndoMosaicTileEntry*>(e);
+      ASSERT_NE(std::find(known.begin(), known.end(), entry->after), known.end())
+          << "a redo step puts a tile back after one that was freed";
+      known.push_back(&entry->tile->link);
+    }
+  }
+}
+
+// The undo pool recycles its oldest record, and on a redo list that is the step to be redone next.
+// The steps to be redone after it go with it: the next of them was undone with the recycled step's
+// tiles laid and would put its own back after them, once they were freed.
+TEST_F(Mosaic, RecyclingTheNextRedoStepTakesTheLaterOnesWithIt) {
+  stroke({px(10, 30), px(150, 30)});
+  end_undo_checkpoint();
+  UndoRecord* first = newest_undo_record(c);
+  const std::vector<MosaicTile*> first_tiles = tiles();
+  stroke({px(10, 80), px(150, 80)});
+  end_undo_checkpoint();
+  UndoRecord* second = newest_undo_record(c);
+  ASSERT_NE(first, second);
+  ASSERT_GT(tiles().size(), first_tiles.size());
+  undo_last_operation(false);
+  undo_last_operation(false);
+  ASSERT_TRUE(tiles().empty());
+  ASSERT_EQ(undo_record_from_link(c->redo_records.next), first);
+  // Both old enough to be recycled, the first the oldest in the pool.
+  first->time_stamp = 0;
+  second->time_stamp = 1;
+  ASSERT_TRUE(free_oldest_undo_record());
+  ASSERT_NO_FATAL_FAILURE(expect_redo_puts_tiles_after_known_nodes(c));
+  EXPECT_TRUE(list_head_empty(c->redo_records));
+  redo_last_operation();
+  EXPECT_TRUE(tiles().empty()) << "a step was redone without the one before it";
+  // Recycling a step of the undo list leaves the redo list alone.
+  stroke({px(10, 30), px(150, 30)});
+  end_undo_checkpoint();
+  newest_undo_record(c)->time_stamp = 0;
+  stroke({px(10, 80), px(150, 80)});
+  end_undo_checkpoint();
+  newest_undo_record(c)->time_stamp = 1;
+  undo_last_operation(false);
+  const std::vector<MosaicTile*> kept = tiles();
+  ASSERT_TRUE(free_oldest_undo_record());
+  EXPECT_FALSE(list_head_empty(c->redo_records));
+  redo_last_operation();
+  EXPECT_GT(tiles().size(), kept.size());
+  EXPECT_TRUE(std::equal(kept.begin(), kept.end(), tiles().begin()));
 }
 
 TEST_F(Mosaic, ARectangularSelectionIsTiledOnceAroundItsBorder) {
