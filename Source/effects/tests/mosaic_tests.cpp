@@ -15,6 +15,11 @@
 #include "command_rows.h"
 #include "dialog_answer.h"
 #include "document_window_test.h"
+#include "app/dialogs/legacy_popup.h"
+#include "effects/effect_dialog_faults.h"
+#include "commands/menu_table.h"
+#include "Tiles/tile_control.h"
+#include "scoped_override.h"
 #include "document/undo/undo_pool.h"
 #include "program_alerts.h"
 #include "effects/mosaic/mosaic_dialog.h"
@@ -504,6 +509,62 @@ TEST_F(Mosaic, AMosaicWhoseCanvasCannotBeSavedLeavesTheEarlierStepAndThePicture)
   EXPECT_EQ(printed_recording().find("init_mosaic"), std::string::npos);
   undo_last_operation(false);
   EXPECT_EQ(at(c, 15, 15) & 0x00FFFFFFu, kGrout) << "undo no longer takes back the earlier step";
+}
+
+// Choosing the other slider set makes the four sliders again; with no memory for them the dialog
+// closes through its failure path. Nothing it set up stays behind: no edge strip, no rasteriser
+// buffer, no open undo step, no disabled menu. A step the opening began is taken back, so the
+// canvas, its tiles and its undo list are as they were.
+int g_sliders_made = 0;
+LegacySlider* sliders_only_at_opening(const ShortRect* rect, int32_t min, int32_t max, int32_t* value, TbxCGrafPort* port,
+                                      SliderActionProc action, const char* title, SliderTextProc text, int32_t step,
+                                      uint8_t show_value) {
+  if (++g_sliders_made > 4) return nullptr;
+  return slider_create(rect, min, max, value, port, action, title, text, step, show_value);
+}
+
+TEST_F(Mosaic, ADialogThatLosesItsSlidersLeavesNothingOpenOrLaid) {
+  testkit::ScopedOverride no_second_set(effect_dialog_faults().create_slider, sliders_only_at_opening);
+  // The set not in use is chosen (the choice outlives the dialog).
+  testkit::ScopedOverride choose_other_set(popup_menu_tracker(), [](TbxMenuHandle, int16_t, int16_t, int16_t item) -> int32_t {
+    return 4 << 16 | (item == 1 ? 2 : 1);
+  });
+  for (const bool with_tiles : {false, true}) {
+    SCOPED_TRACE(with_tiles ? "opened on a mosaic" : "opened on a picture without tiles, respecting its edge");
+    // Edge strips are laid only on a canvas without tiles.
+    mosaic_options().respect_edge = !with_tiles;
+    if (with_tiles) {
+      ASSERT_TRUE(lay_tile(c, px(20, 20), px(0, 1), 10 * kOne, px(40, 20), px(0, 1), 10 * kOne, true));
+      // A step of the user's whose checkpoint is still open: with the temp file open it shares its
+      // saved tiles with the picture until the checkpoint ends.
+      ITileControl spare;
+      ASSERT_TRUE(ITileManager::instance().allocate_tile_in_temp_file(&spare));
+      checkpoint_canvas_rect(c, ShortRect{0, 0, c->height, c->width}, false, kInitMosaicOpcode);
+      ASSERT_NE(newest_undo_record(c), nullptr);
+      ASSERT_EQ(newest_undo_record(c)->tiles_aliased, 1);
+    }
+    free_tile_render_buffers();
+    const std::vector<MosaicTile*> before = tiles();
+    UndoRecord* newest = newest_undo_record(c);
+    c->paper_colour = 0xFF102030;  // the grout a new mosaic would paint
+    g_sliders_made = 0;
+    testkit::ProgramAlerts alerts({1});
+    ASSERT_TRUE(alerts.open());
+    testkit::DialogAnswer answer(desktop_, 16);
+    answer.clicks({13});
+    testkit::run_command_row("MenuCanvas|Make_Mosaic");
+    EXPECT_TRUE(answer.seen());
+    EXPECT_GT(g_sliders_made, 4) << "the other set was not chosen";
+    EXPECT_FALSE(mosaic_dialog_is_open());
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+    EXPECT_EQ(tiles(), before) << "the edge strips stayed";
+    EXPECT_FALSE(edge_tiles_laid());
+    EXPECT_FALSE(tile_render_buffers_fit(c)) << "the rasteriser's buffers stayed";
+    EXPECT_EQ(newest_undo_record(c), newest);
+    if (newest) EXPECT_EQ(newest->tiles_aliased, 0) << "the undo step stayed open";
+    EXPECT_EQ(at(c, 50, 50) & 0x00FFFFFFu, kGrout) << "the new mosaic's grout stayed";
+    EXPECT_FALSE(main_menus_disabled());
+  }
 }
 
 // A tile reaching far past the canvas: its outlines, drawn over the picture, stay off the
