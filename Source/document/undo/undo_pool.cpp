@@ -88,6 +88,27 @@ void unlink_record(UndoRecord* r) {
   r->link.next = r->link.prev = nullptr;
 }
 
+// The redo list is redone front first, in order. A record recycled off it takes the records to be
+// redone after it with it: each was undone over the picture its predecessor left, and redone
+// without it would come back over a change that is gone (a mosaic step would put its tiles back
+// after tiles that were freed with the recycled record).
+void recycle_record(UndoRecord* r) {
+  canvas* c = r->owner;
+  ListNode* head = r->link.next;
+  while (head && undo_record_from_link(head)) head = head->next;
+  const bool on_redo_list = c && head == &c->redo_records;
+  ListNode* later = r->link.next;
+  unlink_record(r);
+  free_undo_record(r);
+  if (!on_redo_list) return;
+  while (later != head) {
+    UndoRecord* next = undo_record_from_link(later);
+    later = later->next;
+    unlink_record(next);
+    free_undo_record(next);
+  }
+}
+
 }  // namespace
 
 UndoRecord* undo_record_from_link(ListNode* node) {
@@ -169,8 +190,7 @@ UndoRecord* allocate_undo_record() {
       if (!oldest || r.time_stamp < oldest->time_stamp) oldest = &r;
     }
     if (!oldest) return nullptr;  // nothing circulates
-    unlink_record(oldest);
-    free_undo_record(oldest);
+    recycle_record(oldest);
   }
   ListNode* first = free_list.next;
   list_unlink(*first);
@@ -283,8 +303,7 @@ bool free_oldest_undo_record() {
     if (!oldest || r.time_stamp < oldest->time_stamp) oldest = &r;
   }
   if (!oldest) return false;
-  unlink_record(oldest);
-  free_undo_record(oldest);
+  recycle_record(oldest);
   return true;
 }
 

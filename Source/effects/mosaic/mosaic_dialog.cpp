@@ -28,6 +28,7 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
+#include "effects/effect_dialog_faults.h"
 #include "effects/focus/document_dialog_events.h"
 #include "effects/mosaic/mosaic_laying.h"
 #include "effects/mosaic/mosaic_model.h"
@@ -180,8 +181,9 @@ bool make_sliders() {
     const ShortRect well =
         slider_well_rect(d, static_cast<int16_t>(kFirstSliderItem + k), kSliderTitles, {122, 123, 124, 125, 126, 127, 128, 129});
     const std::string title = indexed_string(kSliderTitles, rows[k].title);
-    st.sliders[k] = slider_create(&well, 0, rows[k].upper, &(tile_parameters().*rows[k].value), &d->port, slider_moved,
-                                  title.c_str(), rows[k].text, rows[k].step, 1);
+    st.sliders[k] = effect_dialog_faults().create_slider(&well, 0, rows[k].upper, &(tile_parameters().*rows[k].value),
+                                                         &d->port, slider_moved, title.c_str(), rows[k].text,
+                                                         rows[k].step, 1);
     if (!st.sliders[k]) {
       dispose_sliders();
       return false;
@@ -503,12 +505,15 @@ void close_dialog(bool failed, bool taken_back = false) {
   st.opened_on = nullptr;
 }
 
-void finish_dialog() {
+// Ends a dialog that was shown, by Done or for a failure: what it set up for laying tiles goes
+// with it (the edge strips, the rasteriser's buffers, the open undo step), and only Done keeps
+// the grout as the canvas's paper.
+void end_dialog(bool failed) {
   MosaicDialogState& st = state();
   canvas* c = current_canvas;
   if (mosaic_options().respect_edge) remove_edge_tiles();
-  if (c) c->paper_colour = (st.grout & 0x00FFFFFFu) | 0xFF000000u;
-  close_dialog(false);
+  if (c && !failed) c->paper_colour = (st.grout & 0x00FFFFFFu) | 0xFF000000u;
+  close_dialog(failed);
   free_tile_render_buffers();
   refresh_view();
   update_menu_state();
@@ -742,6 +747,5 @@ void mosaic_dialog(int16_t h, int16_t v) {
   disable_main_menus(true);
   MosaicEventDelegate delegate;
   delegate.Attach(view, d);
-  if (run_loop(delegate)) finish_dialog();
-  else close_dialog(true);
+  end_dialog(!run_loop(delegate));
 }

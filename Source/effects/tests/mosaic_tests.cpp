@@ -3,6 +3,7 @@
 // printed, parsed and played back on a document open in its window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,11 @@
 #include "command_rows.h"
 #include "dialog_answer.h"
 #include "document_window_test.h"
+#include "app/dialogs/legacy_popup.h"
+#include "effects/effect_dialog_faults.h"
+#include "commands/menu_table.h"
+#include "Tiles/tile_control.h"
+#include "scoped_override.h"
 #include "document/undo/undo_pool.h"
 #include "program_alerts.h"
 #include "effects/mosaic/mosaic_dialog.h"
@@ -298,6 +304,65 @@ TEST_F(Mosaic, EdgeStripsLaidBeforeTheDialogGoOnDoneAndWithTheirCanvas) {
   set_respect_edge(false);
 }
 
+// Redoing the steps of the redo list in their order, no tile goes back after one that is gone: every
+// entry's node is the list head, a laid tile, or a tile an earlier step of the list brings back.
+void expect_redo_puts_tiles_after_known_nodes(canvas* c) {
+  std::vector<const ListNode*> known{&c->mosaic_tiles};
+  for (ListNode* n = c->mosaic_tiles.next; n != &c->mosaic_tiles; n = n->next) known.push_back(n);
+  for (ListNode* n = c->redo_records.next; n != &c->redo_records; n = n->next) {
+    UndoRecord* r = undo_record_from_link(n);
+    ASSERT_NE(r, nullptr);
+    if (!r->mosaic_tiles.next) continue;
+    for (ListNode* e = r->mosaic_tiles.next; e != &r->mosaic_tiles; e = e->next) {
+      auto* entry = reinterpret_cast<UndoMosaicTileEntry*>(e);
+      ASSERT_NE(std::find(known.begin(), known.end(), entry->after), known.end())
+          << "a redo step puts a tile back after one that was freed";
+      known.push_back(&entry->tile->link);
+    }
+  }
+}
+
+// The undo pool recycles its oldest record, and on a redo list that is the step to be redone next.
+// The steps to be redone after it go with it: the next of them was undone with the recycled step's
+// tiles laid and would put its own back after them, once they were freed.
+TEST_F(Mosaic, RecyclingTheNextRedoStepTakesTheLaterOnesWithIt) {
+  stroke({px(10, 30), px(150, 30)});
+  end_undo_checkpoint();
+  UndoRecord* first = newest_undo_record(c);
+  const std::vector<MosaicTile*> first_tiles = tiles();
+  stroke({px(10, 80), px(150, 80)});
+  end_undo_checkpoint();
+  UndoRecord* second = newest_undo_record(c);
+  ASSERT_NE(first, second);
+  ASSERT_GT(tiles().size(), first_tiles.size());
+  undo_last_operation(false);
+  undo_last_operation(false);
+  ASSERT_TRUE(tiles().empty());
+  ASSERT_EQ(undo_record_from_link(c->redo_records.next), first);
+  // Both old enough to be recycled, the first the oldest in the pool.
+  first->time_stamp = 0;
+  second->time_stamp = 1;
+  ASSERT_TRUE(free_oldest_undo_record());
+  ASSERT_NO_FATAL_FAILURE(expect_redo_puts_tiles_after_known_nodes(c));
+  EXPECT_TRUE(list_head_empty(c->redo_records));
+  redo_last_operation();
+  EXPECT_TRUE(tiles().empty()) << "a step was redone without the one before it";
+  // Recycling a step of the undo list leaves the redo list alone.
+  stroke({px(10, 30), px(150, 30)});
+  end_undo_checkpoint();
+  newest_undo_record(c)->time_stamp = 0;
+  stroke({px(10, 80), px(150, 80)});
+  end_undo_checkpoint();
+  newest_undo_record(c)->time_stamp = 1;
+  undo_last_operation(false);
+  const std::vector<MosaicTile*> kept = tiles();
+  ASSERT_TRUE(free_oldest_undo_record());
+  EXPECT_FALSE(list_head_empty(c->redo_records));
+  redo_last_operation();
+  EXPECT_GT(tiles().size(), kept.size());
+  EXPECT_TRUE(std::equal(kept.begin(), kept.end(), tiles().begin()));
+}
+
 TEST_F(Mosaic, ARectangularSelectionIsTiledOnceAroundItsBorder) {
   c->selection_state.marquee = ShortRect{20, 20, 70, 70};
   c->selection_state.marquee_shown = 1;
@@ -444,6 +509,62 @@ TEST_F(Mosaic, AMosaicWhoseCanvasCannotBeSavedLeavesTheEarlierStepAndThePicture)
   EXPECT_EQ(printed_recording().find("init_mosaic"), std::string::npos);
   undo_last_operation(false);
   EXPECT_EQ(at(c, 15, 15) & 0x00FFFFFFu, kGrout) << "undo no longer takes back the earlier step";
+}
+
+// Choosing the other slider set makes the four sliders again; with no memory for them the dialog
+// closes through its failure path. Nothing it set up stays behind: no edge strip, no rasteriser
+// buffer, no open undo step, no disabled menu. A step the opening began is taken back, so the
+// canvas, its tiles and its undo list are as they were.
+int g_sliders_made = 0;
+LegacySlider* sliders_only_at_opening(const ShortRect* rect, int32_t min, int32_t max, int32_t* value, TbxCGrafPort* port,
+                                      SliderActionProc action, const char* title, SliderTextProc text, int32_t step,
+                                      uint8_t show_value) {
+  if (++g_sliders_made > 4) return nullptr;
+  return slider_create(rect, min, max, value, port, action, title, text, step, show_value);
+}
+
+TEST_F(Mosaic, ADialogThatLosesItsSlidersLeavesNothingOpenOrLaid) {
+  testkit::ScopedOverride no_second_set(effect_dialog_faults().create_slider, sliders_only_at_opening);
+  // The set not in use is chosen (the choice outlives the dialog).
+  testkit::ScopedOverride choose_other_set(popup_menu_tracker(), [](TbxMenuHandle, int16_t, int16_t, int16_t item) -> int32_t {
+    return 4 << 16 | (item == 1 ? 2 : 1);
+  });
+  for (const bool with_tiles : {false, true}) {
+    SCOPED_TRACE(with_tiles ? "opened on a mosaic" : "opened on a picture without tiles, respecting its edge");
+    // Edge strips are laid only on a canvas without tiles.
+    mosaic_options().respect_edge = !with_tiles;
+    if (with_tiles) {
+      ASSERT_TRUE(lay_tile(c, px(20, 20), px(0, 1), 10 * kOne, px(40, 20), px(0, 1), 10 * kOne, true));
+      // A step of the user's whose checkpoint is still open: with the temp file open it shares its
+      // saved tiles with the picture until the checkpoint ends.
+      ITileControl spare;
+      ASSERT_TRUE(ITileManager::instance().allocate_tile_in_temp_file(&spare));
+      checkpoint_canvas_rect(c, ShortRect{0, 0, c->height, c->width}, false, kInitMosaicOpcode);
+      ASSERT_NE(newest_undo_record(c), nullptr);
+      ASSERT_EQ(newest_undo_record(c)->tiles_aliased, 1);
+    }
+    free_tile_render_buffers();
+    const std::vector<MosaicTile*> before = tiles();
+    UndoRecord* newest = newest_undo_record(c);
+    c->paper_colour = 0xFF102030;  // the grout a new mosaic would paint
+    g_sliders_made = 0;
+    testkit::ProgramAlerts alerts({1});
+    ASSERT_TRUE(alerts.open());
+    testkit::DialogAnswer answer(desktop_, 16);
+    answer.clicks({13});
+    testkit::run_command_row("MenuCanvas|Make_Mosaic");
+    EXPECT_TRUE(answer.seen());
+    EXPECT_GT(g_sliders_made, 4) << "the other set was not chosen";
+    EXPECT_FALSE(mosaic_dialog_is_open());
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+    EXPECT_EQ(tiles(), before) << "the edge strips stayed";
+    EXPECT_FALSE(edge_tiles_laid());
+    EXPECT_FALSE(tile_render_buffers_fit(c)) << "the rasteriser's buffers stayed";
+    EXPECT_EQ(newest_undo_record(c), newest);
+    if (newest) EXPECT_EQ(newest->tiles_aliased, 0) << "the undo step stayed open";
+    EXPECT_EQ(at(c, 50, 50) & 0x00FFFFFFu, kGrout) << "the new mosaic's grout stayed";
+    EXPECT_FALSE(main_menus_disabled());
+  }
 }
 
 // A tile reaching far past the canvas: its outlines, drawn over the picture, stay off the
