@@ -32,6 +32,7 @@
 #include "selection/friskets/frisket_geometry.h"
 #include "selection/layer_moves.h"
 #include "selection/selection_commands.h"
+#include "selection/layer_masks.h"
 #include "selection/selection_mask.h"
 #include "selection/selection_outline.h"
 #include "tbx_rect.h"
@@ -170,6 +171,9 @@ void shift_layer_and_view(BrslEditArea* area, picture* p, int16_t dh, int16_t dv
     p->bounds.left = static_cast<int16_t>(p->bounds.left - dh);
     p->bounds.bottom = static_cast<int16_t>(p->bounds.top + p->height);
     p->bounds.right = static_cast<int16_t>(p->bounds.left + p->width);
+    // The pixels kept their place, and so does the mask: fitted to the new bounds as they are, it
+    // would take them for a move of the layer.
+    rest_layer_mask_on(p->layer_mask, p->bounds);
     fit_picture_to_canvas(p);
     if (area) area->InvalidateArea(before);
   }

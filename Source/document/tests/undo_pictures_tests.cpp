@@ -136,14 +136,14 @@ TEST_P(UndoPictures, AResizeExchangesPlanesListsAndResolutionBothWays) {
   EXPECT_EQ(l->height, 100);
   EXPECT_EQ(pixels(c), canvas_before);
   EXPECT_EQ(pixels(l), layer_before);
-  EXPECT_EQ(mask->bounds.right, 200);
+  EXPECT_EQ(mask_bounds_in_canvas(*mask).right, 200);  // where it lies, whatever its origin
   EXPECT_EQ(mask->mask_plane.database()->GetXTiles(), 1);
   EXPECT_FLOAT_EQ(c->resolution, 150.0f);
   EXPECT_EQ(c->mosaic_tiles.next, &tile->link);
   redo_last_operation();
   EXPECT_EQ(c->width, 250);
   EXPECT_EQ(pixels(l)[0], 0x00ABCDEFu);
-  EXPECT_EQ(mask->bounds.right, 100);
+  EXPECT_EQ(mask_bounds_in_canvas(*mask).right, 100);
   EXPECT_FLOAT_EQ(c->resolution, 75.0f);
   EXPECT_TRUE(list_head_empty(c->mosaic_tiles));
   EXPECT_EQ(r->kind, undo_resize);

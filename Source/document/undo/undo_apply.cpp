@@ -179,7 +179,7 @@ void exchange_planes(UndoRecord* r, picture_database& temporary) {
   if (layer_record) {
     std::swap(r->saved_origin_h, t->origin_h);
     std::swap(r->saved_origin_v, t->origin_v);
-    std::swap(r->saved_bounds, t->bounds);
+    exchange_layer_bounds(t, r->saved_bounds);
     // A step that moved the layer shows the given-back tiles at its new place, and its old place
     // shows what lies under it again: both are redrawn.
     if (tiles_at_old_place && (t->origin_h != r->saved_origin_h || t->origin_v != r->saved_origin_v)) {
@@ -245,6 +245,12 @@ cruiser* search_inside(ListHead& children, cruiser* item) {
 }
 
 }  // namespace
+
+void exchange_layer_bounds(picture* p, ShortRect& kept) {
+  if (!p) return;
+  std::swap(p->bounds, kept);
+  if (!p->is_canvas) rest_layer_mask_on(p->layer_mask, p->bounds);
+}
 
 int16_t undo_kind_after_apply(int16_t kind) {
   for (const KindPair& p : kKindPairs) {

@@ -10,6 +10,7 @@
 
 class canvas;
 class cruiser;
+class picture;
 
 // The area to redraw after one record: the callers set it to the whole canvas, plane exchanges
 // narrow it to the tiles exchanged (in canvas coordinates).
@@ -18,6 +19,10 @@ extern ShortRect undo_redraw_rect;
 extern uint8_t undo_render_dynamic_layer;
 
 void apply_undo_record(UndoRecord* record);
+// A step gives a layer back the bounds it kept (and keeps the ones it takes). The layer's mask
+// stays where it lies, re-based on the bounds given back: otherwise fitting it later would take
+// an even difference between them and the bounds it was last fitted to for a move of the layer.
+void exchange_layer_bounds(picture* p, ShortRect& kept);
 // The kind a record has after one application.
 int16_t undo_kind_after_apply(int16_t kind);
 // The top-level item of the canvas that holds the item inside it, or null when the item is at

@@ -14,6 +14,7 @@
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/LayerMask.h"
+#include "document/undo/undo_apply.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_notes.h"
 #include "document/undo/undo_shapes.h"
@@ -241,7 +242,7 @@ void exchange_picture_nodes(UndoRecord* r) {
     } else {
       std::swap(p->height, node->height);
       std::swap(p->width, node->width);
-      std::swap(p->bounds, node->bounds);
+      exchange_layer_bounds(p, node->bounds);
       std::swap(p->origin_h, node->origin_h);
       std::swap(p->origin_v, node->origin_v);
       std::swap(p->framed, node->framed);
@@ -390,7 +391,7 @@ void exchange_resized_pictures(UndoRecord* r, picture_database& temporary) {
       if (!p) continue;
       std::swap(p->height, node->height);
       std::swap(p->width, node->width);
-      std::swap(p->bounds, node->bounds);
+      exchange_layer_bounds(p, node->bounds);
       std::swap(p->origin_h, node->origin_h);
       std::swap(p->origin_v, node->origin_v);
       trade(p->planes[plane_colour], node->colour, temporary);

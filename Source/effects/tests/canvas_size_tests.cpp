@@ -11,13 +11,16 @@
 #include "app/files/resource_files.h"
 #include "commands/menu_state.h"
 #include "desktop.h"
+#include "document/tree/LayerMask.h"
 #include "document/tree/MaskChannel.h"
 #include "document/tree/canvas.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/canvas_creation.h"
+#include "document/tree/cruiser_kind.h"
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
+#include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
 #include "effects/canvas_resize.h"
@@ -37,6 +40,7 @@
 #include "scripts/session_script.h"
 #include "selection/ChannelEntry.h"
 #include "selection/channels/channel_lookup.h"
+#include "selection/layer_masks.h"
 #include "tbx_dialog.h"
 #include "tbx_resource.h"
 #include "tbx_window.h"
@@ -378,3 +382,97 @@ TEST_F(CanvasSize, TheCropRatioIsWidthOverHeightAndOneForAZeroHeight) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each pixel of the layer names its own column; the mask hides the pixels of the left columns.
+constexpr int16_t kHiddenColumns = 20;
+uint8_t mask_at(const LayerMask& m, int16_t h, int16_t v) {
+  const ShortRect r = mask_bounds_in_canvas(m);
+  if (h < r.left || h >= r.right || v < r.top || v >= r.bottom) return m.fill;
+  uint8_t value = 0;
+  m.mask_plane.database()->pb_get_mask_packed(static_cast<int16_t>(v - r.top), static_cast<int16_t>(h - r.left), 1,
+                                              &value, false);
+  return value;
+}
+
+// The number of the layer's pixels whose mask value is not the one their column was given.
+int32_t pixels_off_their_mask(layer* l) {
+  int32_t off = 0;
+  IPictureDatabase* db = l->plane_database(plane_colour);
+  for (int16_t y = 0; y < l->height; ++y)
+    for (int16_t x = 0; x < l->width; ++x) {
+      uint32_t p = 0;
+      db->pb_get(y, x, 1, &p);
+      if ((p >> 24) != 0) continue;  // a clear margin the step added
+      const uint8_t wanted = p <= kHiddenColumns ? 0 : 255;
+      if (mask_at(*l->layer_mask, static_cast<int16_t>(x + l->origin_h), static_cast<int16_t>(y + l->origin_v)) !=
+          wanted)
+        ++off;
+    }
+  return off;
+}
+
+}  // namespace
+
+// A painted step widens the layer to the right, then Canvas Size changes its bounds: undoing and
+// redoing both while the layer is hidden, then fitting the mask as drawing it again does, leaves
+// every pixel under the mask value it had, however the bounds given back differ from the ones
+// the mask was last fitted to.
+TEST_F(CanvasSize, ALayersMaskStaysUnderItsPixelsThroughUndoAndRedo) {
+  struct Case {
+    const char* name;
+    bool on_layer;
+    int16_t top, left, bottom, right;
+    int steps;  // undone and redone: a change of the canvas's size takes the steps before it away
+  };
+  const Case cases[] = {
+      {"layer margins", true, 10, 10, 10, 10, 2},
+      {"layer margins on the left", true, 0, 30, 0, 0, 2},
+      {"layer cut on the left", true, 0, -10, 0, 0, 2},
+      {"layer cut on the top and left", true, -10, -10, 0, 0, 2},
+      {"canvas margins", false, 10, 10, 0, 0, 1},
+      {"canvas crop", false, -10, -10, 0, 0, 1},
+  };
+  auto fit_and_count = [this](layer* l) {
+    fit_layer_mask_to_layer(l, c->bounds);
+    return pixels_off_their_mask(l);
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    // Pixels in the left 40 of 60 columns; the mask hides the first 20 of them.
+    layer* l = add_layer(30, 40, 50, 60, kEmptyLayerPixel);
+    for (int16_t y = 0; y < 50; ++y)
+      for (int16_t x = 0; x < 40; ++x) put(l, x, y, static_cast<uint32_t>(x + 1));  // opaque
+    update_layer_bounds(l, true);
+    ASSERT_EQ(l->bounds.right, 70);
+    ASSERT_TRUE(create_layer_mask(l, l->bounds, c->bounds, 255));
+    LayerMask* m = l->layer_mask;
+    const ShortRect mr = mask_bounds_in_canvas(*m);
+    std::vector<uint8_t> hidden(kHiddenColumns, 0);
+    for (int16_t y = 40; y < 90; ++y)
+      m->mask_plane.database()->pb_put_mask_packed(static_cast<int16_t>(y - mr.top), static_cast<int16_t>(30 - mr.left),
+                                                   kHiddenColumns, hidden.data());
+    ASSERT_EQ(fit_and_count(l), 0);
+    checkpoint_given_layer(c, l, nullptr, 1);  // a stroke's pixel step
+    for (int16_t y = 0; y < 50; ++y)
+      for (int16_t x = 40; x < 50; ++x) put(l, x, y, static_cast<uint32_t>(x + 1));
+    end_undo_checkpoint();
+    update_layer_bounds(l, false);
+    ASSERT_EQ(l->bounds.right, 80);
+    c->current_layer = k.on_layer ? l : nullptr;
+    change_canvas_size(true, k.top, k.left, k.bottom, k.right);
+    EXPECT_EQ(fit_and_count(l), 0) << "done";
+    // Hidden, the layer is not drawn, so nothing fits its mask between the steps undone or redone;
+    // showing it again does.
+    l->flags |= kItemHidden;
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int i = 0; i < k.steps; ++i) undo_last_operation(false);
+      EXPECT_EQ(l->bounds.right, k.steps == 2 ? 70 : 80);
+      EXPECT_EQ(fit_and_count(l), 0) << "undone, pass " << pass;
+      for (int i = 0; i < k.steps; ++i) redo_last_operation();
+      EXPECT_EQ(fit_and_count(l), 0) << "redone, pass " << pass;
+    }
+    c->current_layer = nullptr;
+  }
+}
