@@ -1,7 +1,10 @@
 #include "effects/effect_dialog_faults.h"
 
+#include "effects/mosaic/mosaic_model.h"
+#include "effects/mosaic/mosaic_render.h"
+
 const EffectDialogFaults& default_effect_dialog_faults() {
-  static const EffectDialogFaults faults{slider_create};
+  static const EffectDialogFaults faults{slider_create, ensure_mosaic_coverage_plane, start_mosaic_fill};
   return faults;
 }
 

@@ -6,11 +6,16 @@
 
 #include "app/dialogs/legacy_slider.h"
 
+class canvas;
+
 struct EffectDialogFaults {
   // A dialog's slider (null without memory): the arguments of slider_create.
   LegacySlider* (*create_slider)(const ShortRect* rect, int32_t min, int32_t max, int32_t* value_ptr,
                                  TbxCGrafPort* port, SliderActionProc action, const char* title,
                                  SliderTextProc text_proc, int32_t step, uint8_t show_value);
+  // The mosaic dialog's opening: the plane of a canvas with tiles, and the grout of a new mosaic.
+  bool (*ensure_mosaic_coverage_plane)(canvas* c);
+  bool (*start_mosaic_fill)();
 };
 
 EffectDialogFaults& effect_dialog_faults();

@@ -19,7 +19,9 @@
 #include "color/working_colours.h"
 #include "commands/main_dispatcher.h"
 #include "commands/menu_state.h"
+#include "document/compositing/redraw.h"
 #include "document/compositing/selection_blends.h"
+#include "document/layers/dynamic_layers.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
@@ -487,10 +489,10 @@ bool dialog_began_undo_step() {
   return r && r->time_stamp != st.newest_stamp_before;
 }
 
-// taken_back: the failed step was already taken back, with its message, by the watch over it.
-void close_dialog(bool failed, bool taken_back = false) {
+// Closes a dialog that was shown, by Done or for a failure in its loop.
+void close_dialog(bool failed) {
   MosaicDialogState& st = state();
-  if (failed && !taken_back && dialog_began_undo_step()) undo_last_operation(false);
+  if (failed && dialog_began_undo_step()) undo_last_operation(false);
   dispose_sliders();
   if (st.dialog) {
     dispose_dialog_popups(st.dialog);
@@ -500,9 +502,33 @@ void close_dialog(bool failed, bool taken_back = false) {
   }
   st.dialog = nullptr;
   disable_main_menus(false);
-  if (failed && !taken_back) error_alert(kNoMemoryMessage);
+  if (failed) error_alert(kNoMemoryMessage);
   st.open = false;
   st.opened_on = nullptr;
+}
+
+// An opening that fails leaves nothing behind. The dialog was never shown: it took no menus and
+// has no place to remember, and no view may stay named for the keys' refreshes once its document
+// can close. A step it began is freed rather than put on the redo list, where a redo would paint
+// the grout with no dialog open. alert: false when the memory message was already shown.
+void abandon_opening(bool alert, bool changed_before) {
+  MosaicDialogState& st = state();
+  if (canvas* c = st.opened_on; c && dialog_began_undo_step()) {
+    undo_last_operation(true);
+    update_canvas_rect(c, nullptr, nullptr, true, false);
+    redraw_canvas_rect(c, nullptr, nullptr);
+    if (!changed_before) set_document_changed(c->document_changed, false);
+  }
+  dispose_sliders();
+  if (st.dialog) {
+    dispose_dialog_popups(st.dialog);
+    tbx_free_dialog(st.dialog);
+  }
+  st.dialog = nullptr;
+  st.view = nullptr;
+  st.open = false;
+  st.opened_on = nullptr;
+  if (alert) error_alert(kNoMemoryMessage);
 }
 
 // Ends a dialog that was shown, by Done or for a failure: what it set up for laying tiles goes
@@ -690,11 +716,9 @@ void mosaic_dialog(int16_t h, int16_t v) {
   else if (st.placed) move_window_on_screen(d, st.position.h, st.position.v);
   popup_attach(&st.set_popup, 0, d, 0, kSliderSetItem, kSliderSetTitleItem, kSliderSetMenu, nullptr, &st.slider_set,
                popup_user_item_proc, 1, 0);
+  const bool changed_before = c->document_changed.changed;
   if (!make_sliders()) {
-    dispose_dialog_popups(d);
-    tbx_free_dialog(d);
-    st.dialog = nullptr;
-    error_alert(kNoMemoryMessage);
+    abandon_opening(true, changed_before);
     return;
   }
   for (int16_t item = kFirstSliderItem; item <= kGroutSwatchItem; ++item) install_user_item_proc(d, item, draw_user_item);
@@ -718,19 +742,18 @@ void mosaic_dialog(int16_t h, int16_t v) {
       checkpoint_more_rect(c, ShortRect{0, 0, c->height, c->width}, false);
     } else if (!c->undo_off) {
       // Painting the grout over a picture that could not be saved would lose it for good.
-      close_dialog(true);
+      abandon_opening(true, changed_before);
       return;
     }
-    if (!start_mosaic_fill()) {
-      // A fill that lost rows goes back through the watch, which leaves the changed mark as it was.
-      close_dialog(true, watch.take_back_if_lost());
+    if (!effect_dialog_faults().start_mosaic_fill()) {
+      // A fill that lost rows goes back through the watch, with its message.
+      abandon_opening(!watch.take_back_if_lost(), changed_before);
       return;
     }
-  } else if (ensure_mosaic_coverage_plane(c)) {
+  } else if (effect_dialog_faults().ensure_mosaic_coverage_plane(c)) {
     record_alloc_fd();
   } else {
-    close_dialog(false);
-    error_alert(kNoMemoryMessage);
+    abandon_opening(true, changed_before);
     return;
   }
   alloc_tile_render_buffers(c);

@@ -567,6 +567,65 @@ TEST_F(Mosaic, ADialogThatLosesItsSlidersLeavesNothingOpenOrLaid) {
   }
 }
 
+// An opening that fails leaves nothing behind: no step to undo or redo, the picture as it was, the
+// menus as whoever holds them left them, and no view that the keys' refreshes would reach after
+// its document closed.
+TEST_F(Mosaic, AnOpeningThatFailsLeavesNoStepMenusOrView) {
+  testkit::ScopedOverride keep_faults(effect_dialog_faults(), default_effect_dialog_faults());
+  struct Case {
+    const char* name;
+    bool with_tiles;
+    void (*fail)(EffectDialogFaults&);
+  };
+  const Case cases[] = {
+      {"the sliders cannot be made", false,
+       [](EffectDialogFaults& f) {
+         f.create_slider = [](const ShortRect*, int32_t, int32_t, int32_t*, TbxCGrafPort*, SliderActionProc, const char*,
+                              SliderTextProc, int32_t, uint8_t) -> LegacySlider* { return nullptr; };
+       }},
+      {"the new mosaic's grout cannot be laid", false,
+       [](EffectDialogFaults& f) {
+         f.start_mosaic_fill = [] {
+           fill_canvas_with_grout(current_canvas, true);
+           return false;
+         };
+       }},
+      {"the coverage plane cannot be prepared", true,
+       [](EffectDialogFaults& f) { f.ensure_mosaic_coverage_plane = [](canvas*) { return false; }; }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    reset_mosaic(false);
+    if (k.with_tiles) ASSERT_TRUE(lay_tile(c, px(20, 20), px(0, 1), 10 * kOne, px(40, 20), px(0, 1), 10 * kOne, true));
+    end_undo_checkpoint();
+    paint(c, ShortRect{0, 0, c->height, c->width}, 0x00FF00);
+    c->paper_colour = 0xFF102030;  // the grout a new mosaic would lay
+    UndoRecord* newest = newest_undo_record(c);
+    effect_dialog_faults() = default_effect_dialog_faults();
+    k.fail(effect_dialog_faults());
+    // The menus held by someone else while the dialog tries to open.
+    disable_main_menus(true);
+    testkit::ProgramAlerts alerts({1});
+    ASSERT_TRUE(alerts.open());
+    mosaic_dialog(70, 90);
+    EXPECT_TRUE(main_menus_disabled()) << "menus the dialog never took were handed back";
+    disable_main_menus(false);
+    EXPECT_FALSE(mosaic_dialog_is_open());
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+    EXPECT_EQ(newest_undo_record(c), newest);
+    EXPECT_EQ(at(c, 50, 50) & 0x00FFFFFFu, 0x00FF00u);
+    redo_last_operation();
+    EXPECT_EQ(at(c, 50, 50) & 0x00FFFFFFu, 0x00FF00u) << "a redo laid the grout of the failed opening";
+    // Refreshing the view the failed opening was given reaches it no more.
+    BrslEditArea* view = current_edit_area();
+    ASSERT_NE(view, nullptr);
+    ValidateRect(view->NativeWindow(), nullptr);
+    select_all_tiles(c);
+    RECT update{};
+    EXPECT_FALSE(GetUpdateRect(view->NativeWindow(), &update, FALSE)) << "the failed opening's view was refreshed";
+  }
+}
+
 // A tile reaching far past the canvas: its outlines, drawn over the picture, stay off the
 // window's scroll bars and frame.
 TEST_F(Mosaic, OutlinesDrawnOverTheViewStayInsideIt) {
