@@ -561,7 +561,9 @@ TEST_F(Mosaic, ADialogThatLosesItsSlidersLeavesNothingOpenOrLaid) {
     EXPECT_FALSE(edge_tiles_laid());
     EXPECT_FALSE(tile_render_buffers_fit(c)) << "the rasteriser's buffers stayed";
     EXPECT_EQ(newest_undo_record(c), newest);
-    if (newest) EXPECT_EQ(newest->tiles_aliased, 0) << "the undo step stayed open";
+    if (newest) {
+      EXPECT_EQ(newest->tiles_aliased, 0) << "the undo step stayed open";
+    }
     EXPECT_EQ(at(c, 50, 50) & 0x00FFFFFFu, kGrout) << "the new mosaic's grout stayed";
     EXPECT_FALSE(main_menus_disabled());
   }
@@ -596,7 +598,9 @@ TEST_F(Mosaic, AnOpeningThatFailsLeavesNoStepMenusOrView) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     reset_mosaic(false);
-    if (k.with_tiles) ASSERT_TRUE(lay_tile(c, px(20, 20), px(0, 1), 10 * kOne, px(40, 20), px(0, 1), 10 * kOne, true));
+    if (k.with_tiles) {
+      ASSERT_TRUE(lay_tile(c, px(20, 20), px(0, 1), 10 * kOne, px(40, 20), px(0, 1), 10 * kOne, true));
+    }
     end_undo_checkpoint();
     paint(c, ShortRect{0, 0, c->height, c->width}, 0x00FF00);
     c->paper_colour = 0xFF102030;  // the grout a new mosaic would lay
