@@ -234,8 +234,12 @@ void convert_text_layer_to_layers(cruiser* item, bool with_undo) {
   if (with_undo) end_undo_checkpoint();
   set_document_changed(c->document_changed, true);
   if (cruiser* now = c->current_layer) {
-    if (!now->layer_mask) now->layer_mask = kept_mask;
-    else text->layer_mask = kept_mask;
+    if (kept_mask && !now->layer_mask) {
+      now->layer_mask = kept_mask;
+      note_layer_mask_moved(c, text, now);
+    } else {
+      text->layer_mask = kept_mask;
+    }
     now->mark_changed(1);
   } else {
     text->layer_mask = kept_mask;

@@ -38,7 +38,6 @@
 
 namespace {
 
-constexpr int16_t kOpScaleSelection = 78;
 constexpr int16_t kOpFlipVertical = 45;
 constexpr int16_t kOpFlipHorizontal = 46;
 constexpr int16_t kOpCanvasRotate = 339;
@@ -249,17 +248,16 @@ void apply_note(UndoRecord* r, UndoSubRecord* s, bool redo) {
 }
 
 // What both closing steps do with the layers: the current layer trades places with the one
-// the record noted, and a layer mask that the operation handed from one to the other goes back
-// with them. When both hold a mask, each has its own (a turned or mirrored copy keeps the copy
-// of the mask): trading them would leave the old layer, once given back, with the new one's.
+// the record noted. Their masks trade too only when the operation handed the mask from one to
+// the other: a new layer, a turned copy or a duplicate never took the current layer's mask, and
+// trading would strip it from the layer that undo gives back.
 void trade_current_layer(UndoRecord* r, bool undo_walk) {
   canvas* c = r->owner;
   if (!c) return;
   cruiser* old = r->second_object;
   cruiser* cur = c->current_layer;
   r->second_object = cur;
-  if (cur && old && r->operation != kOpScaleSelection && !(cur->layer_mask && old->layer_mask))
-    std::swap(cur->layer_mask, old->layer_mask);
+  if (cur && old && r->mask_moved) std::swap(cur->layer_mask, old->layer_mask);
   canvas* front = current_canvas;
   const bool text_current = front && front->current_layer && front->current_layer->kind == kind_text;
   if (undo_walk) {
@@ -317,6 +315,14 @@ void note_layer_offset(cruiser* item, int16_t dh, int16_t dv) {
 }
 
 void note_object_undo(cruiser* object) { append_note(nullptr, sub_group_bounds, object); }
+
+void note_layer_mask_moved(canvas* c, cruiser* from, cruiser* to) {
+  // The closing steps trade the masks of the saved and the current layer, so the move is noted
+  // only when those are the two layers it went between; any other record keeps its masks.
+  UndoRecord* r = newest_undo_record(c);
+  if (r && r->kind == undo_layer_list && from && to && r->second_object == from && c->current_layer == to)
+    r->mask_moved = 1;
+}
 
 void note_shape_offset(cruiser* shape, int32_t dh, int32_t dv) {
   if (UndoSubRecord* s = append_note(nullptr, sub_shape_offset, shape)) {

@@ -104,6 +104,9 @@ void remove_layer_with_undo(cruiser* item, cruiser* owner);
 void note_layer_moved(cruiser* item);
 void note_layer_offset(cruiser* item, int16_t dh, int16_t dv);
 void note_object_undo(cruiser* object);
+// The operation of the canvas's newest layer-list record handed the mask of `from` (the layer
+// current when it began) to `to` (the layer it made current); undo hands the mask back.
+void note_layer_mask_moved(canvas* c, cruiser* from, cruiser* to);
 bool note_layer_planes(const LayerPlanesRequest& request);
 void note_transform_state(layer* item);
 // dh and dv in the shape's point units.
