@@ -54,4 +54,11 @@ inline bool play_script_record(ScriptCommandHandler handler, std::vector<uint8_t
   return handler(kScriptPlay, &in, &h, nullptr);
 }
 
+// A line parsed into its record and played, as a script's playback meets it; false when the line
+// is refused or the play fails.
+inline bool play_script_line(ScriptCommandHandler handler, const std::string& rest) {
+  std::vector<uint8_t> bytes = parse_script_line(handler, rest);
+  return !bytes.empty() && play_script_record(handler, std::move(bytes));
+}
+
 }  // namespace testkit

@@ -25,16 +25,7 @@
 
 namespace {
 
-bool play_rotate(const std::string& line) {
-  ScriptSession out;
-  ScriptTextCursor cursor = script_cursor(line, &out);
-  if (!rotate_handler(kScriptParse, &out, nullptr, &cursor)) return false;
-  ScriptSession in;
-  in.bytes = out.bytes;
-  ScriptRecordHeader h;
-  if (session_get_bytes(&in, &h, sizeof h, kScriptHeader) != kSessionDelivered) return false;
-  return rotate_handler(kScriptPlay, &in, &h, nullptr);
-}
+bool play_rotate(const std::string& line) { return testkit::play_script_line(rotate_handler, line); }
 
 struct MaskOperation {
   const char* name;

@@ -348,16 +348,7 @@ TEST(CanvasRotationAngles, TheDialogAndPlaybackBringAnglesIntoAHalfTurnEachWay) 
 namespace {
 
 // The "rotate" command read from its text form and played.
-bool play_rotate(const std::string& line) {
-  ScriptSession out;
-  ScriptTextCursor cursor = script_cursor(line, &out);
-  if (!rotate_handler(kScriptParse, &out, nullptr, &cursor)) return false;
-  ScriptSession in;
-  in.bytes = out.bytes;
-  ScriptRecordHeader h;
-  if (session_get_bytes(&in, &h, sizeof h, kScriptHeader) != kSessionDelivered) return false;
-  return rotate_handler(kScriptPlay, &in, &h, nullptr);
-}
+bool play_rotate(const std::string& line) { return testkit::play_script_line(rotate_handler, line); }
 
 // Turning a canvas without layers keeps the canvas itself the selected, current item, and so
 // does undoing the turn: the Layers palette goes on showing the Canvas row chosen.
