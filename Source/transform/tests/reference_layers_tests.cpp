@@ -74,6 +74,15 @@ class ReferenceLayers : public ::testing::Test {
     c->append_child(l);
     return l;
   }
+  // Hides the rows [top, top + height) of columns [left, left + width) of a layer's mask, in
+  // canvas coordinates.
+  static void hide_in_mask(layer* k, int16_t left, int16_t top, int16_t width, int16_t height) {
+    const ShortRect r = mask_bounds_in_canvas(*k->layer_mask);
+    const std::vector<uint8_t> hidden(static_cast<size_t>(width), 0);
+    for (int16_t v = top; v < top + height; ++v)
+      k->layer_mask->mask_plane.database()->pb_put_mask_packed(static_cast<int16_t>(v - r.top),
+                                                               static_cast<int16_t>(left - r.left), width, hidden.data());
+  }
   static uint32_t at(picture* p, int h, int v) {  // canvas coordinates
     uint32_t value = 0;
     p->plane_database(plane_colour)->pb_get(static_cast<int16_t>(v - p->origin_v),
@@ -277,13 +286,7 @@ TEST_F(ReferenceLayers, ATurnedLayerCarriesItsOtherPlanesWithItsColour) {
 TEST_F(ReferenceLayers, ATurnedReferenceCarriesItsSourcesLayerMaskWithItsColour) {
   layer* l = reference_of_source();
   ASSERT_TRUE(create_layer_mask(source, source->bounds, c->bounds, 255));
-  {
-    const ShortRect r = mask_bounds_in_canvas(*source->layer_mask);
-    const std::vector<uint8_t> hidden(2, 0);
-    for (int16_t v = 41; v < 43; ++v)
-      source->layer_mask->mask_plane.database()->pb_put_mask_packed(static_cast<int16_t>(v - r.top),
-                                                                    static_cast<int16_t>(32 - r.left), 2, hidden.data());
-  }
+  hide_in_mask(source, 32, 41, 2, 2);
   // As a free transform begins: the reference holds a copy of the source's mask.
   ASSERT_TRUE(copy_layer_mask(source, l, c->bounds));
   set_transform_value(l->transform_values, kDestX, 100 << 16);
@@ -387,10 +390,7 @@ TEST_F(ReferenceLayers, ARetainingReferenceCarriesItsSourcesFrisketsThroughTheTr
 TEST_F(ReferenceLayers, ABilinearReferenceBlendsItsMaskBetweenTheValuesAroundEachCentre) {
   layer* l = reference_of_source();
   ASSERT_TRUE(create_layer_mask(source, source->bounds, c->bounds, 255));
-  const ShortRect r = mask_bounds_in_canvas(*source->layer_mask);
-  const std::vector<uint8_t> hidden(2, 0);
-  source->layer_mask->mask_plane.database()->pb_put_mask_packed(static_cast<int16_t>(41 - r.top),
-                                                                static_cast<int16_t>(32 - r.left), 2, hidden.data());
+  hide_in_mask(source, 32, 41, 2, 1);
   set_transform_value(l->transform_values, kDestX, (30 << 16) + 0x8000);
   l->transform_values.shorts[0] = kBilinear;
   render_transformed_layer(l);
@@ -557,13 +557,7 @@ TEST_F(ReferenceLayers, ScalingCarriesTheOtherPlanesTheWetPaintAndTheMaskWithThe
   ASSERT_EQ(l->wet_layer->GetWetRect().top, 32 - l->origin_v);
   ASSERT_TRUE(l->planes[plane_wet_2].create_blank(l, l->width, l->height, 0, tdt_pixel32, 1, 0.0, 0.0));
   ASSERT_TRUE(create_layer_mask(l, l->bounds, c->bounds, 255));
-  {
-    const ShortRect r = mask_bounds_in_canvas(*l->layer_mask);
-    const std::vector<uint8_t> hidden(4, 0);
-    for (int16_t v = 32; v < 36; ++v)
-      l->layer_mask->mask_plane.database()->pb_put_mask_packed(static_cast<int16_t>(v - r.top),
-                                                               static_cast<int16_t>(32 - r.left), 4, hidden.data());
-  }
+  hide_in_mask(l, 32, 32, 4, 4);
 
   ASSERT_EQ(mask_of(33, 33), 0);
   // A frisket around the block, held in the layer's data coordinates.
