@@ -48,14 +48,28 @@ bool rebuild_mask_database(MaskChannel* m, const ShortRect& from, const ShortRec
     fresh->pb_put_mask_packed(static_cast<int16_t>(i + from.top - to.top),
                               static_cast<int16_t>(from.left - to.left), w, row.data());
   }
+  return replace_mask_plane(m, fresh);
+}
+
+}  // namespace
+
+IPictureDatabase* new_mask_database(int32_t width, int32_t height, uint8_t fill) {
+  IPictureDatabase* db = IRIP::CreatePictureDatabase(static_cast<int16_t>((width + 3) / 4), static_cast<int16_t>(height),
+                                                     fill * 0x01010101u, tdt_pixel32, 0.0, 0.0);
+  if (db && !db->IsValid()) {
+    delete db;
+    return nullptr;
+  }
+  return db;
+}
+
+bool replace_mask_plane(MaskChannel* m, IPictureDatabase* fresh) {
   picture* owner = m->mask_plane.owner;
   const uint8_t created = m->mask_plane.created;
   if (!m->mask_plane.adopt(fresh, owner)) return false;
   m->mask_plane.created = created;
   return true;
 }
-
-}  // namespace
 
 bool create_layer_mask(cruiser* item, const ShortRect& rect, const ShortRect& canvas_rect, uint8_t fill) {
   auto* l = dynamic_cast<layer*>(item);
@@ -67,14 +81,8 @@ bool create_layer_mask(cruiser* item, const ShortRect& rect, const ShortRect& ca
   ShortRect u;
   tbx_union_rect(&rect, &canvas_rect, &u);
   if (width_of(u) <= 0 || height_of(u) <= 0) return false;
-  const uint32_t constant = fill * 0x01010101u;
-  IPictureDatabase* db = IRIP::CreatePictureDatabase(static_cast<int16_t>((width_of(u) + 3) / 4), height_of(u),
-                                                     constant, tdt_pixel32, 0.0, 0.0);
+  IPictureDatabase* db = new_mask_database(width_of(u), height_of(u), fill);
   if (!db) return false;
-  if (!db->IsValid()) {
-    delete db;
-    return false;
-  }
   auto* m = new (std::nothrow) LayerMask;
   if (!m) {
     db->dispose_database();

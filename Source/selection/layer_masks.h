@@ -10,6 +10,13 @@ class cruiser;
 class layer;
 struct LayerMask;
 struct MaskChannel;
+class IPictureDatabase;
+
+// A mask database of width x height values, every value `fill`; null when it cannot be had.
+IPictureDatabase* new_mask_database(int32_t width, int32_t height, uint8_t fill);
+// The mask's plane replaced by `fresh` (which it then owns), the plane's made-here mark kept;
+// false, with `fresh` disposed of and the plane empty, when the plane cannot take it.
+bool replace_mask_plane(MaskChannel* m, IPictureDatabase* fresh);
 
 // Gives a layer without a layer mask one over the union of the two rectangles (its bounds and
 // the canvas's), every value the fill value; false when it has one already or memory fails.

@@ -7,7 +7,6 @@
 #include "document/tree/LayerMask.h"
 #include "paint/picture_sampling.h"
 #include "PicDB/picture_database.h"
-#include "rip.h"
 #include "selection/layer_masks.h"
 #include "selection/mask_channels.h"
 #include "tbx_rect.h"
@@ -83,13 +82,8 @@ bool resample_transformed_mask(layer* l, picture& source, const LayerTransformVa
   tbx_union_rect(&l->bounds, &canvas_rect, &to);
   const int32_t w = width_of(to), h = height_of(to);
   if (w <= 0 || h <= 0) return true;
-  IPictureDatabase* db = IRIP::CreatePictureDatabase(static_cast<int16_t>((w + 3) / 4), static_cast<int16_t>(h),
-                                                     values.fill() * 0x01010101u, tdt_pixel32, 0.0, 0.0);
+  IPictureDatabase* db = new_mask_database(w, h, values.fill());
   if (!db) return false;
-  if (!db->IsValid()) {
-    delete db;
-    return false;
-  }
   std::vector<uint8_t> row;
   try {
     row.resize(static_cast<size_t>(w));
@@ -111,10 +105,7 @@ bool resample_transformed_mask(layer* l, picture& source, const LayerTransformVa
     db->pb_put_mask_packed(static_cast<int16_t>(y), 0, static_cast<int16_t>(w), row.data());
   }
 
-  picture* owner = m->mask_plane.owner;
-  const uint8_t created = m->mask_plane.created;
-  if (!m->mask_plane.adopt(db, owner)) return false;
-  m->mask_plane.created = created;
+  if (!replace_mask_plane(m, db)) return false;
   m->fill = values.fill();
   const ShortRect& b = l->bounds;
   m->bounds = tbx_moved_rect(to, -b.left, -b.top);

@@ -9,7 +9,6 @@
 #include "document/tree/LayerMask.h"
 #include "document/undo/undo_checkpoint.h"
 #include "PicDB/picture_database.h"
-#include "rip.h"
 #include "selection/layer_masks.h"
 #include "selection/mask_channels.h"
 #include "selection/masks/mask_rows.h"
@@ -75,13 +74,8 @@ bool settle_layer_mask(CPreview& preview, canvas* c, layer* l) {
   LayerMask* m = l->layer_mask;
   const ShortRect to = values.rect;
   const int32_t w = values.width(), h = to.bottom - to.top;
-  IPictureDatabase* db = IRIP::CreatePictureDatabase(static_cast<int16_t>((w + 3) / 4), static_cast<int16_t>(h),
-                                                     m->fill * 0x01010101u, tdt_pixel32, 0.0, 0.0);
+  IPictureDatabase* db = new_mask_database(w, h, m->fill);
   if (!db) return false;
-  if (!db->IsValid()) {
-    delete db;
-    return false;
-  }
   auto* held = new (std::nothrow) LayerMask;
   std::vector<uint8_t> row;
   try {
@@ -106,15 +100,12 @@ bool settle_layer_mask(CPreview& preview, canvas* c, layer* l) {
   held->origin_v = m->origin_v;
   held->origin = m->origin;
   held->fill = m->fill;
-  picture* owner = m->mask_plane.owner;
-  const uint8_t created = m->mask_plane.created;
-  if (!m->mask_plane.adopt(db, owner)) {
-    // adopt disposed of the new database and left the member empty: the old plane goes back.
+  if (!replace_mask_plane(m, db)) {
+    // The new database is disposed of and the member left empty: the old plane goes back.
     m->mask_plane = held->mask_plane;
     delete_layer_mask(held);
     return false;
   }
-  m->mask_plane.created = created;
   // Laid where the values were gathered, on the layer's bounds as they now are, so that fitting
   // the mask to its layer later does not move it again.
   m->bounds = tbx_moved_rect(to, -m->origin_h, -m->origin_v);
