@@ -569,6 +569,41 @@ TEST_F(Mosaic, ADialogThatLosesItsSlidersLeavesNothingOpenOrLaid) {
   }
 }
 
+// A failure in the loop takes back only what the dialog itself did: a step the user took while
+// it was open (here the selected tiles filled from the keyboard) stays, with its colours.
+TEST_F(Mosaic, ADialogThatLosesItsSlidersKeepsTheUsersStepsLaidSinceItOpened) {
+  testkit::ScopedOverride no_second_set(effect_dialog_faults().create_slider, sliders_only_at_opening);
+  testkit::ScopedOverride choose_other_set(popup_menu_tracker(), [](TbxMenuHandle, int16_t, int16_t, int16_t item) -> int32_t {
+    return 4 << 16 | (item == 1 ? 2 : 1);
+  });
+  mosaic_options().respect_edge = false;
+  ASSERT_TRUE(lay_tile(c, px(20, 20), px(0, 1), 10 * kOne, px(40, 20), px(0, 1), 10 * kOne, true));
+  end_undo_checkpoint();
+  ASSERT_EQ(tiles().size(), 1u);
+  tiles()[0]->colour = 0x00112233;
+  set_painting_colour(0x0000FF00u);
+  UndoRecord* before = newest_undo_record(c);
+  g_sliders_made = 0;
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  testkit::DialogAnswer answer(desktop_, 16);
+  using Step = testkit::DialogAnswer::Step;
+  answer.answer({Step{0, {}, {-1, -1}, 0, 'A', L'a'}, Step{0, {}, {-1, -1}, 0, 'C', L'c'}, Step{13, {}}});
+  testkit::run_command_row("MenuCanvas|Make_Mosaic");
+  EXPECT_TRUE(answer.seen());
+  EXPECT_GT(g_sliders_made, 4) << "the other set was not chosen";
+  EXPECT_FALSE(mosaic_dialog_is_open());
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+  UndoRecord* newest = newest_undo_record(c);
+  ASSERT_NE(newest, before) << "the fill was taken back";
+  ASSERT_NE(newest, nullptr);
+  EXPECT_EQ(newest->kind, undo_mosaic_color_tiles);
+  ASSERT_EQ(tiles().size(), 1u);
+  EXPECT_NE(tiles()[0]->colour, 0x00112233u);
+  undo_last_operation(false);
+  EXPECT_EQ(tiles()[0]->colour, 0x00112233u) << "undo no longer takes back the fill";
+}
+
 // An opening that fails leaves nothing behind: no step to undo or redo, the picture as it was, the
 // menus as whoever holds them left them, and no view that the keys' refreshes would reach after
 // its document closed.
