@@ -16,6 +16,9 @@
 #include "dialog_answer.h"
 #include "document_window_test.h"
 #include "app/dialogs/legacy_popup.h"
+#include "app/graphics/screen_geometry.h"
+#include "app/dialogs/dialog_services.h"
+#include "tbx_window.h"
 #include "effects/effect_dialog_faults.h"
 #include "commands/menu_table.h"
 #include "Tiles/tile_control.h"
@@ -53,6 +56,9 @@ class Mosaic : public effectstest::DocumentWindowTest {
   Mosaic() : DocumentWindowTest(120, 160, kGrout) {}
   void SetUp() override {
     DocumentWindowTest::SetUp();
+    // Measured as the program measures the screens when it starts: the dialog is placed and moved
+    // within them (unmeasured, every move would pin it to the same spot off the desktop).
+    refresh_screen_geometry(get_screen_geometry());
     ASSERT_TRUE(register_builtin_script_commands());
     attach_recording_session(&recording_);  // registering starts the session list anew
     current_canvas = c;
@@ -663,6 +669,40 @@ TEST_F(Mosaic, AnOpeningThatFailsLeavesNoStepMenusOrView) {
     RECT update{};
     EXPECT_FALSE(GetUpdateRect(view->NativeWindow(), &update, FALSE)) << "the failed opening's view was refreshed";
   }
+}
+
+// The dialog opens where it was last closed by Done; an opening that failed before the dialog
+// was shown leaves that place alone.
+ShortPoint g_dialog_place{};
+TEST_F(Mosaic, AFailedOpeningLeavesThePlaceDoneRemembered) {
+  testkit::ScopedOverride keep_faults(effect_dialog_faults(), default_effect_dialog_faults());
+  // The slider-set pop-up is where the open dialog's place is read; nothing is chosen there.
+  testkit::ScopedOverride read_place(popup_menu_tracker(), [](TbxMenuHandle, int16_t, int16_t, int16_t) -> int32_t {
+    TbxWindowRecord* d = tbx_front_window();
+    if (d) window_global_origin(d, &g_dialog_place.h, &g_dialog_place.v);
+    return 0;
+  });
+  ASSERT_TRUE(lay_tile(c, px(20, 20), px(0, 1), 10 * kOne, px(40, 20), px(0, 1), 10 * kOne, true));
+  testkit::DialogAnswer answer(desktop_, 16);
+  answer.clicks({13, 1});
+  mosaic_dialog(70, 90);
+  ASSERT_TRUE(answer.seen());
+  ASSERT_EQ(g_dialog_place.h, 70);
+  ASSERT_EQ(g_dialog_place.v, 90);
+  effect_dialog_faults().ensure_mosaic_coverage_plane = [](canvas*) { return false; };
+  {
+    testkit::ProgramAlerts alerts({1});
+    ASSERT_TRUE(alerts.open());
+    mosaic_dialog(300, 200);
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+  }
+  effect_dialog_faults() = default_effect_dialog_faults();
+  g_dialog_place = ShortPoint{};
+  answer.clicks({13, 1});
+  mosaic_dialog(-1, -1);
+  ASSERT_TRUE(answer.seen());
+  EXPECT_EQ(g_dialog_place.h, 70) << "the failed opening's place was remembered";
+  EXPECT_EQ(g_dialog_place.v, 90);
 }
 
 // A tile reaching far past the canvas: its outlines, drawn over the picture, stay off the
