@@ -405,11 +405,18 @@ bool small_round_rows16(const RoundRows& rows, int32_t height, uint16_t* weights
     __m512i weight = _mm512_setzero_si512();
     if (reached & (1u << y)) {
       const __m512i row = _mm512_set1_epi32(y);
+      // GCC 12 warns that the permutes may read an uninitialised value: it means the register
+      // that _mm512_undefined_ps hands the permute as the pass-through of its masked form. The
+      // mask is all ones, so no lane takes it, and q16 and r16 are both set by sixteen() above:
+      // the warning is false, and silencing it here leaves the code as it was.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
       const __m512 r = _mm512_permutexvar_ps(row, r16);
       if constexpr (kCross)
         weight = _mm512_maskz_mov_epi32(inside, lanes.weight(d, _mm512_permutexvar_ps(row, q16), r));
       else
         weight = _mm512_maskz_mov_epi32(inside, lanes.weight_along(along, r));
+#pragma GCC diagnostic pop
       any = _mm512_or_si512(any, weight);
     }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(weights + y * 16), _mm512_maskz_cvtepi32_epi16(kAll, weight));

@@ -177,7 +177,6 @@ bool begin_undo_record(canvas* c, int16_t kind, int16_t operation, bool with_wet
   r->plugin_name = nullptr;
   r->held_layer_mask = nullptr;
   r->second_mask_owner = nullptr;
-  r->mask_moved = 0;
   if (with_wet_copy && c->wet_layer && c->planes[plane_wet_1].in_use()) {
     r->plane_saved[2] = 1;
     r->building = 1;

@@ -242,22 +242,25 @@ void apply_note(UndoRecord* r, UndoSubRecord* s, bool redo) {
       swap_text_curve_undo(s->item, &s->text_block, s->text_origin);
       layout_text_layer(static_cast<text_cruiser*>(s->item));
       return;
+    case sub_layer_mask_moved:
+      if (s->item && s->owner) std::swap(s->item->layer_mask, s->owner->layer_mask);
+      return;
     default:
       return;
   }
 }
 
 // What both closing steps do with the layers: the current layer trades places with the one
-// the record noted. Their masks trade too only when the operation handed the mask from one to
-// the other: a new layer, a turned copy or a duplicate never took the current layer's mask, and
-// trading would strip it from the layer that undo gives back.
+// the record noted. Their masks stay where they are: a new layer, a turned copy or a duplicate
+// never took the current layer's mask, and trading would strip it from the layer that undo gives
+// back. A mask that the operation did hand over has a note of its own, walked with the others,
+// so it goes back to the layer it came from whichever layers end up current.
 void trade_current_layer(UndoRecord* r, bool undo_walk) {
   canvas* c = r->owner;
   if (!c) return;
   cruiser* old = r->second_object;
   cruiser* cur = c->current_layer;
   r->second_object = cur;
-  if (cur && old && r->mask_moved) std::swap(cur->layer_mask, old->layer_mask);
   canvas* front = current_canvas;
   const bool text_current = front && front->current_layer && front->current_layer->kind == kind_text;
   if (undo_walk) {
@@ -317,11 +320,16 @@ void note_layer_offset(cruiser* item, int16_t dh, int16_t dv) {
 void note_object_undo(cruiser* object) { append_note(nullptr, sub_group_bounds, object); }
 
 void note_layer_mask_moved(canvas* c, cruiser* from, cruiser* to) {
-  // The closing steps trade the masks of the saved and the current layer, so the move is noted
-  // only when those are the two layers it went between; any other record keeps its masks.
+  // The move belongs to the record that took `from` out of the stack; any other record (undo
+  // off, or the newest being an older operation's) must not hand masks about.
+  if (!from || !to || !c) return;
   UndoRecord* r = newest_undo_record(c);
-  if (r && r->kind == undo_layer_list && from && to && r->second_object == from && c->current_layer == to)
-    r->mask_moved = 1;
+  if (!r || r->kind != undo_layer_list || r->sub_records.next == nullptr) return;
+  bool removed_here = false;
+  for (ListNode* n = r->sub_records.next; n != &r->sub_records && !removed_here; n = n->next)
+    removed_here = sub_of(n)->kind == sub_layer_removed && sub_of(n)->item == from;
+  if (!removed_here) return;
+  if (UndoSubRecord* s = append_note(c, sub_layer_mask_moved, to)) s->owner = from;
 }
 
 void note_shape_offset(cruiser* shape, int32_t dh, int32_t dv) {

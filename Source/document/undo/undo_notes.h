@@ -31,7 +31,9 @@ enum undo_sub_kind : int16_t {
   sub_text_attributes = 11,
   sub_text_contents = 12,
   sub_text_curve = 13,
-  sub_last_applied = sub_text_curve,
+  // The operation handed `owner`'s layer mask to `item`; applying hands it across again.
+  sub_layer_mask_moved = 14,
+  sub_last_applied = sub_layer_mask_moved,
 };
 
 struct UndoSubRecord {
@@ -104,8 +106,9 @@ void remove_layer_with_undo(cruiser* item, cruiser* owner);
 void note_layer_moved(cruiser* item);
 void note_layer_offset(cruiser* item, int16_t dh, int16_t dv);
 void note_object_undo(cruiser* object);
-// The operation of the canvas's newest layer-list record handed the mask of `from` (the layer
-// current when it began) to `to` (the layer it made current); undo hands the mask back.
+// The operation of the canvas's newest layer-list record took `from` out of the stack and handed
+// its mask to `to`; undo hands the mask back and redo takes it again. One record can note many
+// such moves (each text of a multi-layer conversion hands its mask to its own result).
 void note_layer_mask_moved(canvas* c, cruiser* from, cruiser* to);
 bool note_layer_planes(const LayerPlanesRequest& request);
 void note_transform_state(layer* item);

@@ -175,7 +175,6 @@ void reset_undo_record(UndoRecord* r) {
   r->channel_flag = 0;
   r->held_layer_mask = nullptr;
   r->second_mask_owner = nullptr;
-  r->mask_moved = 0;
   r->operation_name[0] = 0;
   r->group = 0;
 }

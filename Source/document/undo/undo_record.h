@@ -143,9 +143,6 @@ struct UndoRecord {
   uint8_t channel_flag = 0;
   LayerMask* held_layer_mask = nullptr;
   cruiser* second_mask_owner = nullptr;  // kind 35: the layer whose mask changed, or null
-  // A layer-list record whose operation handed the saved layer's mask to the layer it made
-  // current: the closing steps hand it back and forth with the layers.
-  uint8_t mask_moved = 0;
   picture_database pixel_copy;
   char16_t operation_name[kUndoNameUnits] = {};
   int16_t group = 0;

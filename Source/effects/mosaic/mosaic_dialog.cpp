@@ -140,6 +140,10 @@ struct MosaicDialogState {
   canvas* opened_on = nullptr;
   void* newest_before = nullptr;
   uint32_t newest_stamp_before = 0;
+  // The step the opening began for a new mosaic, and its stamp; null when it began none. A
+  // failure in the loop takes back this step only: the steps laid since are the user's.
+  const UndoRecord* own_step = nullptr;
+  uint32_t own_stamp = 0;
   LegacySlider* sliders[4] = {};
   LegacyPopup actions_popup, set_popup, recolour_popup;
   ColourSelection selection;
@@ -478,6 +482,22 @@ void note_newest_undo_record(canvas* c) {
   st.newest_before = newest_undo_record_or_canvas(c);
   const UndoRecord* r = newest_undo_record(c);
   st.newest_stamp_before = r ? r->time_stamp : 0;
+  st.own_step = nullptr;
+}
+
+void note_own_undo_step(canvas* c) {
+  MosaicDialogState& st = state();
+  st.own_step = newest_undo_record(c);
+  st.own_stamp = st.own_step ? st.own_step->time_stamp : 0;
+}
+
+// Whether undo would take back the dialog's own step next: it is still the newest (a record
+// recycled from the pool can come back at the same address, but with a new stamp).
+bool own_step_is_newest() {
+  const MosaicDialogState& st = state();
+  if (!st.opened_on || !st.own_step) return false;
+  const UndoRecord* r = newest_undo_record(st.opened_on);
+  return r == st.own_step && r->time_stamp == st.own_stamp;
 }
 
 // A record recycled from the pool can come back at the same address, but with a new stamp.
@@ -489,10 +509,12 @@ bool dialog_began_undo_step() {
   return r && r->time_stamp != st.newest_stamp_before;
 }
 
-// Closes a dialog that was shown, by Done or for a failure in its loop.
+// Closes a dialog that was shown, by Done or for a failure in its loop. A failure takes back the
+// new mosaic's grout while it is the last step; once the user laid, erased or recoloured tiles on
+// it, those steps and the grout under them stay, to be undone by hand.
 void close_dialog(bool failed) {
   MosaicDialogState& st = state();
-  if (failed && dialog_began_undo_step()) undo_last_operation(false);
+  if (failed && own_step_is_newest()) undo_last_operation(false);
   dispose_sliders();
   if (st.dialog) {
     dispose_dialog_popups(st.dialog);
@@ -505,6 +527,7 @@ void close_dialog(bool failed) {
   if (failed) error_alert(kNoMemoryMessage);
   st.open = false;
   st.opened_on = nullptr;
+  st.own_step = nullptr;
 }
 
 // An opening that fails leaves nothing behind. The dialog was never shown: it took no menus and
@@ -739,6 +762,7 @@ void mosaic_dialog(int16_t h, int16_t v) {
   if (list_head_empty(c->mosaic_tiles)) {
     const TileLossWatch watch(c);
     if (begin_undo_record(c, undo_mosaic_init, kInitMosaicOpcode, false)) {
+      note_own_undo_step(c);
       checkpoint_more_rect(c, ShortRect{0, 0, c->height, c->width}, false);
     } else if (!c->undo_off) {
       // Painting the grout over a picture that could not be saved would lose it for good.

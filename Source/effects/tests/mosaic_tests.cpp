@@ -16,6 +16,9 @@
 #include "dialog_answer.h"
 #include "document_window_test.h"
 #include "app/dialogs/legacy_popup.h"
+#include "app/graphics/screen_geometry.h"
+#include "app/dialogs/dialog_services.h"
+#include "tbx_window.h"
 #include "effects/effect_dialog_faults.h"
 #include "commands/menu_table.h"
 #include "Tiles/tile_control.h"
@@ -53,6 +56,9 @@ class Mosaic : public effectstest::DocumentWindowTest {
   Mosaic() : DocumentWindowTest(120, 160, kGrout) {}
   void SetUp() override {
     DocumentWindowTest::SetUp();
+    // Measured as the program measures the screens when it starts: the dialog is placed and moved
+    // within them (unmeasured, every move would pin it to the same spot off the desktop).
+    refresh_screen_geometry(get_screen_geometry());
     ASSERT_TRUE(register_builtin_script_commands());
     attach_recording_session(&recording_);  // registering starts the session list anew
     current_canvas = c;
@@ -569,6 +575,41 @@ TEST_F(Mosaic, ADialogThatLosesItsSlidersLeavesNothingOpenOrLaid) {
   }
 }
 
+// A failure in the loop takes back only what the dialog itself did: a step the user took while
+// it was open (here the selected tiles filled from the keyboard) stays, with its colours.
+TEST_F(Mosaic, ADialogThatLosesItsSlidersKeepsTheUsersStepsLaidSinceItOpened) {
+  testkit::ScopedOverride no_second_set(effect_dialog_faults().create_slider, sliders_only_at_opening);
+  testkit::ScopedOverride choose_other_set(popup_menu_tracker(), [](TbxMenuHandle, int16_t, int16_t, int16_t item) -> int32_t {
+    return 4 << 16 | (item == 1 ? 2 : 1);
+  });
+  mosaic_options().respect_edge = false;
+  ASSERT_TRUE(lay_tile(c, px(20, 20), px(0, 1), 10 * kOne, px(40, 20), px(0, 1), 10 * kOne, true));
+  end_undo_checkpoint();
+  ASSERT_EQ(tiles().size(), 1u);
+  tiles()[0]->colour = 0x00112233;
+  set_painting_colour(0x0000FF00u);
+  UndoRecord* before = newest_undo_record(c);
+  g_sliders_made = 0;
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  testkit::DialogAnswer answer(desktop_, 16);
+  using Step = testkit::DialogAnswer::Step;
+  answer.answer({Step{0, {}, {-1, -1}, 0, 'A', L'a'}, Step{0, {}, {-1, -1}, 0, 'C', L'c'}, Step{13, {}}});
+  testkit::run_command_row("MenuCanvas|Make_Mosaic");
+  EXPECT_TRUE(answer.seen());
+  EXPECT_GT(g_sliders_made, 4) << "the other set was not chosen";
+  EXPECT_FALSE(mosaic_dialog_is_open());
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+  UndoRecord* newest = newest_undo_record(c);
+  ASSERT_NE(newest, before) << "the fill was taken back";
+  ASSERT_NE(newest, nullptr);
+  EXPECT_EQ(newest->kind, undo_mosaic_color_tiles);
+  ASSERT_EQ(tiles().size(), 1u);
+  EXPECT_NE(tiles()[0]->colour, 0x00112233u);
+  undo_last_operation(false);
+  EXPECT_EQ(tiles()[0]->colour, 0x00112233u) << "undo no longer takes back the fill";
+}
+
 // An opening that fails leaves nothing behind: no step to undo or redo, the picture as it was, the
 // menus as whoever holds them left them, and no view that the keys' refreshes would reach after
 // its document closed.
@@ -628,6 +669,40 @@ TEST_F(Mosaic, AnOpeningThatFailsLeavesNoStepMenusOrView) {
     RECT update{};
     EXPECT_FALSE(GetUpdateRect(view->NativeWindow(), &update, FALSE)) << "the failed opening's view was refreshed";
   }
+}
+
+// The dialog opens where it was last closed by Done; an opening that failed before the dialog
+// was shown leaves that place alone.
+ShortPoint g_dialog_place{};
+TEST_F(Mosaic, AFailedOpeningLeavesThePlaceDoneRemembered) {
+  testkit::ScopedOverride keep_faults(effect_dialog_faults(), default_effect_dialog_faults());
+  // The slider-set pop-up is where the open dialog's place is read; nothing is chosen there.
+  testkit::ScopedOverride read_place(popup_menu_tracker(), [](TbxMenuHandle, int16_t, int16_t, int16_t) -> int32_t {
+    TbxWindowRecord* d = tbx_front_window();
+    if (d) window_global_origin(d, &g_dialog_place.h, &g_dialog_place.v);
+    return 0;
+  });
+  ASSERT_TRUE(lay_tile(c, px(20, 20), px(0, 1), 10 * kOne, px(40, 20), px(0, 1), 10 * kOne, true));
+  testkit::DialogAnswer answer(desktop_, 16);
+  answer.clicks({13, 1});
+  mosaic_dialog(70, 90);
+  ASSERT_TRUE(answer.seen());
+  ASSERT_EQ(g_dialog_place.h, 70);
+  ASSERT_EQ(g_dialog_place.v, 90);
+  effect_dialog_faults().ensure_mosaic_coverage_plane = [](canvas*) { return false; };
+  {
+    testkit::ProgramAlerts alerts({1});
+    ASSERT_TRUE(alerts.open());
+    mosaic_dialog(300, 200);
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+  }
+  effect_dialog_faults() = default_effect_dialog_faults();
+  g_dialog_place = ShortPoint{};
+  answer.clicks({13, 1});
+  mosaic_dialog(-1, -1);
+  ASSERT_TRUE(answer.seen());
+  EXPECT_EQ(g_dialog_place.h, 70) << "the failed opening's place was remembered";
+  EXPECT_EQ(g_dialog_place.v, 90);
 }
 
 // A tile reaching far past the canvas: its outlines, drawn over the picture, stay off the
