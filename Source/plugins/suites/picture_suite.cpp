@@ -215,7 +215,7 @@ int32_t sample_plane_pixel(picture* p, int32_t plane, uint32_t* value, int32_t h
   if (plane < 0 || plane > kPictureSuiteDocument) return 0;
   uint32_t upper[2], lower[2];
   uint16_t wh = 0, wv = 0;
-  fetch_bilinear_quad(p, static_cast<int16_t>(plane), h, v, upper, lower, &wh, &wv, nullptr, 0);
+  fetch_sample_quad(p, static_cast<int16_t>(plane), h, v, upper, lower, &wh, &wv);
   // A layer's empty pixels count as white so that its edges do not blend towards black.
   if (plane == kPictureSuiteColour && p != current_canvas)
     for (uint32_t* q : {&upper[0], &upper[1], &lower[0], &lower[1]})
