@@ -336,6 +336,22 @@ TEST_F(SuitesOverDocument, SamplesGiveTheLastColumnAndRowWhole) {
   }
 }
 
+// A plane the picture lacks samples as 0, as its pixels read, never as what the stack held.
+TEST_F(SuitesOverDocument, ASampleOfAPlaneThePictureLacksIsZero) {
+  PictureSuite suite{};
+  fill_picture_suite(suite);
+  paint(c, ShortRect{0, 0, 100, 100}, 0x80604020, true);
+  for (int32_t plane : {kPictureSuiteSecond, kPictureSuiteWet}) {
+    // A colour sample just before, so that what a sample of the missing plane could take up from
+    // the one before is not 0.
+    uint32_t value = 7;
+    ASSERT_EQ(suite.kmwSamplePlanePixel(c, kPictureSuiteColour, &value, 0x328000, 0x328000), 0);
+    ASSERT_EQ(value, 0x80604020u);
+    EXPECT_EQ(suite.kmwSamplePlanePixel(c, plane, &value, 0x328000, 0x328000), 0);
+    EXPECT_EQ(value, 0u) << plane;
+  }
+}
+
 TEST_F(SuitesOverDocument, ArtMaterialRowsAreCheckedAndTheCloneSourceIsAskedFor) {
   uint8_t grain[2 * 6];
   std::memset(grain, 7, sizeof grain);
