@@ -118,11 +118,13 @@ uint32_t document_pixel(picture* p, int16_t h, int16_t v) {
 }
 
 // The bilinear quad of the stack at the 16.16 point: the document's own quad, then each visible
-// image layer's and shape's quad combined in, row by row.
+// image layer's and shape's quad combined in, row by row. On and past the centre of the
+// document's last column or row the sample is that pixel's composite whole.
 uint32_t composited_quad(picture* document, picture* stop, int32_t h, int32_t v) {
   uint32_t upper[2] = {}, lower[2] = {};
   uint16_t weight_h = 0, weight_v = 0;
-  fetch_bilinear_quad(document, 0, h, v, upper, lower, &weight_h, &weight_v, nullptr, 0);
+  hold_on_pixel_centres(*document, h, v);
+  fetch_sample_quad(document, 0, h, v, upper, lower, &weight_h, &weight_v);
   LayerWalker walker;
   walker.Init(&document->children, true, true);
   for (cruiser* item = walker.Next(); item; item = walker.Next()) {
@@ -149,7 +151,7 @@ uint32_t composited_quad(picture* document, picture* stop, int32_t h, int32_t v)
     uint32_t layer_upper[2] = {}, layer_lower[2] = {};
     uint16_t unused_h = 0, unused_v = 0;
     const int32_t local_h = std::max(h - p->origin_h * 65536, 0), local_v = v - p->origin_v * 65536;
-    fetch_bilinear_quad(p, 0, local_h, local_v, layer_upper, layer_lower, &unused_h, &unused_v, nullptr, 0);
+    fetch_sample_quad(p, 0, local_h, local_v, layer_upper, layer_lower, &unused_h, &unused_v);
     combine_pixels(p, upper, layer_upper, 2, h >> 16, v >> 16);
     combine_pixels(p, lower, layer_lower, 2, h >> 16, (v >> 16) + 1);
   }

@@ -315,6 +315,17 @@ void fetch_bilinear_quad(const picture* p, int16_t plane, int32_t h, int32_t v, 
   fetch_quad(p, plane, h, v, upper, lower, weight_h, weight_v, bounds, brick_offset, FarEdge::held_inside);
 }
 
+bool fetch_sample_quad(const picture* p, int16_t plane, int32_t h, int32_t v, uint32_t upper[2], uint32_t lower[2],
+                       uint16_t* weight_h, uint16_t* weight_v) {
+  return fetch_quad(p, plane, h, v, upper, lower, weight_h, weight_v, nullptr, 0, FarEdge::whole);
+}
+
+void hold_on_pixel_centres(const picture& p, int32_t& h, int32_t& v) {
+  if (picture_tiles(p) || p.width < 1 || p.height < 1) return;
+  h = std::clamp(h, 0x8000, (int32_t(p.width) - 1) * 65536 + 0x8000);
+  v = std::clamp(v, 0x8000, (int32_t(p.height) - 1) * 65536 + 0x8000);
+}
+
 namespace {
 
 uint32_t interpolate_pair(uint32_t a, uint32_t b, int32_t w) {

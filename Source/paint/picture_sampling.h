@@ -63,6 +63,18 @@ void wrap_picture_position(const picture* p, int32_t* h, int32_t* v, const LongR
 void fetch_bilinear_quad(const picture* p, int16_t plane, int32_t h, int32_t v, uint32_t upper[2],
                          uint32_t lower[2], uint16_t* weight_h, uint16_t* weight_v,
                          const LongRect* bounds, int32_t brick_offset);
+// The block that a bilinear sample interpolates, as fetch_bilinear_quad without bounds, except
+// that on and past the centre of a picture's last column (row) that pixel stands alone with
+// weight 0 and repeats in place of its missing neighbour, as the first one does before its
+// centre: the composited samplers and the plug-ins' samples interpolate it, so that a sample
+// there gives the last pixel whole. False when nothing could be read.
+bool fetch_sample_quad(const picture* p, int16_t plane, int32_t h, int32_t v, uint32_t upper[2], uint32_t lower[2],
+                       uint16_t* weight_h, uint16_t* weight_v);
+// A 16.16 position held between the centres of the first and last pixels of a picture that does
+// not tile (a tiling picture's is left alone). A walk of the layers over a document's quad
+// samples them here, so that their pixels are those over the document pixels the quad holds even
+// where a layer reaches past the document's edge.
+void hold_on_pixel_centres(const picture& p, int32_t& h, int32_t& v);
 // All four bytes interpolated, each column vertically, then the two horizontally.
 uint32_t interpolate_quad(const uint32_t upper[2], const uint32_t lower[2], uint16_t weight_h,
                           uint16_t weight_v);

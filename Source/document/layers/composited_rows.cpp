@@ -338,10 +338,10 @@ constexpr int16_t kSampledWet = 3;  // the wet plane's code
 void combine_sample(picture* p, int32_t h, int32_t v, uint32_t top[2], uint32_t bottom[2]) {
   uint32_t upper[2] = {}, lower[2] = {};
   uint16_t wh = 0, wv = 0;
-  fetch_bilinear_quad(p, kSampledPixels, h, v, upper, lower, &wh, &wv, nullptr, 0);
+  fetch_sample_quad(p, kSampledPixels, h, v, upper, lower, &wh, &wv);
   if (p->wet_layer && p->plane_database(plane_wet_1)) {
     uint32_t wet_upper[2] = {}, wet_lower[2] = {};
-    fetch_bilinear_quad(p, kSampledWet, h, v, wet_upper, wet_lower, &wh, &wv, nullptr, 0);
+    fetch_sample_quad(p, kSampledWet, h, v, wet_upper, wet_lower, &wh, &wv);
     DirezazIda::ApplyWetPaintLayer(upper, wet_upper, 2, wet_fringe());
     DirezazIda::ApplyWetPaintLayer(lower, wet_lower, 2, wet_fringe());
   }
@@ -360,13 +360,15 @@ void combine_sample(picture* p, int32_t h, int32_t v, uint32_t top[2], uint32_t 
 void sample_composite_below(picture* source, const cruiser* stop, int32_t h, int32_t v, uint32_t top[2],
                             uint32_t bottom[2], uint16_t* h_fraction, uint16_t* v_fraction) {
   if (!source || !top || !bottom || !h_fraction || !v_fraction) return;
-  fetch_bilinear_quad(source, kSampledPixels, h, v, top, bottom, h_fraction, v_fraction, nullptr, 0);
+  // On and past the centre of the last column or row the block is that pixel's composite whole.
+  hold_on_pixel_centres(*source, h, v);
+  fetch_sample_quad(source, kSampledPixels, h, v, top, bottom, h_fraction, v_fraction);
   if (source->view_as_mask) {
     for (uint32_t* value : {&top[0], &top[1], &bottom[0], &bottom[1]}) *value = (*value >> 24) * 0x010101u;
   } else if (source->wet_layer && source->plane_database(plane_wet_1)) {
     uint32_t wet_top[2] = {}, wet_bottom[2] = {};
     uint16_t wh = 0, wv = 0;
-    fetch_bilinear_quad(source, kSampledWet, h, v, wet_top, wet_bottom, &wh, &wv, nullptr, 0);
+    fetch_sample_quad(source, kSampledWet, h, v, wet_top, wet_bottom, &wh, &wv);
     DirezazIda::ApplyWetPaint(top, wet_top, 2, wet_fringe());
     DirezazIda::ApplyWetPaint(bottom, wet_bottom, 2, wet_fringe());
   }

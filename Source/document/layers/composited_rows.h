@@ -107,9 +107,11 @@ void composite_column_below(picture* source, const cruiser* stop, int16_t row, i
                             uint32_t* out);
 // The same composite's two-by-two block around the 16.16 position (h, v), for bilinear
 // interpolation by the caller: columns floor(h - 0.5) and the next of rows floor(v - 0.5) and
-// the next, with the 15-bit fractions of h - 0.5 and v - 0.5. A canvas shown as its mask gives
-// the greys of its selection; wet paint is laid on without asking whether it has dried; texts,
-// groups, layer masks and impasto lighting take no part. Shapes take part through their cached
-// renders.
+// the next, with the 15-bit fractions of h - 0.5 and v - 0.5. A position before the first or past
+// the last pixel centre of a canvas that does not tile is read at that centre, so that the block
+// gives the edge pixel whole with fraction 0, its missing neighbour repeating it. A canvas shown
+// as its mask gives the greys of its selection; wet paint is laid on without asking whether it
+// has dried; texts, groups, layer masks and impasto lighting take no part. Shapes take part
+// through their cached renders.
 void sample_composite_below(picture* source, const cruiser* stop, int32_t h, int32_t v, uint32_t top[2],
                             uint32_t bottom[2], uint16_t* h_fraction, uint16_t* v_fraction);

@@ -3,6 +3,7 @@
 // own combine procedures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "brushes/wet_fringe.h"
@@ -157,6 +158,78 @@ TEST_F(CompositedSampling, TheDocumentsWetPaintShows) {
   EXPECT_EQ(sample_composited_pixel(c, 14, 12), want);
   EXPECT_EQ(composite_below_layer(c, nullptr, 14, 12), want & 0x00FFFFFFu);
   c->wet_layer = nullptr;
+}
+
+// A sample on or past the centre of the document's last column or row is that pixel's composite
+// whole, as one before the first centre is the first pixel's: every sampler of the stack, over a
+// document whose last column and row are brighter than their neighbours in every channel, under
+// a layer that reaches past the document's far edges with other pixels there.
+TEST_F(CompositedSampling, TheLastColumnAndRowComeBackWhole) {
+  constexpr int16_t kLastH = kW - 1, kLastV = kH - 1;
+  auto document = [](int x, int y) {
+    return x == kLastH || y == kLastV ? 0x00F0E8E0u : canvas_value(x, y);
+  };
+  auto over = [](int x, int y) {
+    if (x > kLastH || y > kLastV) return 0x00000000u;
+    return x == kLastH || y == kLastV ? 0x00C0D0E0u : 0x00102030u;
+  };
+  auto paint = [](picture* p, int16_t rows, int16_t columns, auto value) {
+    std::vector<uint32_t> row(static_cast<size_t>(columns));
+    for (int16_t y = 0; y < rows; ++y) {
+      for (int16_t x = 0; x < columns; ++x) row[static_cast<size_t>(x)] = value(x, y);
+      p->plane_database(plane_colour)->pb_put(y, 0, columns, row.data());
+    }
+  };
+  paint(c, kH, kW, document);
+  layer* l = add_layer(0, 0, kH + 4, kW + 4, 0, 0, 0x8000);
+  paint(l, kH + 4, kW + 4, over);
+  // The bilinear blend of the four composites from (column, row), the last ones repeating.
+  auto blend = [&](bool with_layer, int column, int row, uint16_t wh, uint16_t wv) {
+    auto at = [&](int x, int y) {
+      x = std::min<int>(x, kLastH), y = std::min<int>(y, kLastV);
+      return with_layer ? by_hand(l, document(x, y), over(x, y)) : document(x, y);
+    };
+    const uint32_t upper[2] = {at(column, row), at(column + 1, row)},
+                   lower[2] = {at(column, row + 1), at(column + 1, row + 1)};
+    return interpolate_quad(upper, lower, wh, wv) & 0x00FFFFFFu;
+  };
+  constexpr int32_t kOne = 0x10000, kCentre = 0x8000;
+  const struct Case {
+    const char* name;
+    int32_t h, v;
+    int column, row;
+    uint16_t wh, wv;
+  } cases[] = {
+      {"last column's centre", kLastH * kOne + kCentre, 100 * kOne + kCentre, kLastH, 100, 0, 0},
+      {"past it inside", kLastH * kOne + 0xF000, 100 * kOne + kCentre, kLastH, 100, 0, 0},
+      {"past the edge", (kW + 2) * kOne, 100 * kOne + kCentre, kLastH, 100, 0, 0},
+      {"last row's centre", 100 * kOne + kCentre, kLastV * kOne + kCentre, 100, kLastV, 0, 0},
+      {"past it inside", 100 * kOne + kCentre, kLastV * kOne + 0xF000, 100, kLastV, 0, 0},
+      {"past the edge", 100 * kOne + kCentre, (kH + 2) * kOne, 100, kLastV, 0, 0},
+      {"last corner", kLastH * kOne + kCentre, kLastV * kOne + kCentre, kLastH, kLastV, 0, 0},
+      {"past the corner", (kW + 3) * kOne, (kH + 3) * kOne, kLastH, kLastV, 0, 0},
+      {"the centre before", (kLastH - 1) * kOne + kCentre, 100 * kOne + kCentre, kLastH - 1, 100, 0,
+       0},
+      {"a quarter before", kLastH * kOne + 0x4000, 100 * kOne + kCentre, kLastH - 1, 100, 0x6000,
+       0},
+      {"a quarter before the corner", kLastH * kOne + 0x4000, kLastV * kOne + 0x4000, kLastH - 1,
+       kLastV - 1, 0x6000, 0x6000},
+  };
+  for (const Case& at : cases) {
+    SCOPED_TRACE(testing::Message() << at.name << " at " << at.column << ", " << at.row);
+    const uint32_t stack = blend(true, at.column, at.row, at.wh, at.wv);
+    const uint32_t alone = blend(false, at.column, at.row, at.wh, at.wv);
+    EXPECT_EQ(sample_composited_bilinear(c, at.h, at.v), stack);
+    EXPECT_EQ(sample_below_layer_bilinear(c, l, at.h, at.v), alone);
+    for (picture* stop : {static_cast<picture*>(nullptr), static_cast<picture*>(l)}) {
+      uint32_t top[2] = {}, bottom[2] = {};
+      uint16_t fh = 0, fv = 0;
+      sample_composite_below(c, stop, at.h, at.v, top, bottom, &fh, &fv);
+      EXPECT_EQ(fh, at.wh);
+      EXPECT_EQ(fv, at.wv);
+      EXPECT_EQ(interpolate_quad(top, bottom, fh, fv) & 0x00FFFFFFu, stop ? alone : stack);
+    }
+  }
 }
 
 // The pick-up sampler's cases, painting into a layer over the canvas.

@@ -213,9 +213,10 @@ int32_t sample_plane_pixel(picture* p, int32_t plane, uint32_t* value, int32_t h
     return kPluginErrorNotImplemented;
   }
   if (plane < 0 || plane > kPictureSuiteDocument) return 0;
-  uint32_t upper[2], lower[2];
+  // A plane the picture lacks leaves the block unread: it samples as 0.
+  uint32_t upper[2] = {}, lower[2] = {};
   uint16_t wh = 0, wv = 0;
-  fetch_bilinear_quad(p, static_cast<int16_t>(plane), h, v, upper, lower, &wh, &wv, nullptr, 0);
+  fetch_sample_quad(p, static_cast<int16_t>(plane), h, v, upper, lower, &wh, &wv);
   // A layer's empty pixels count as white so that its edges do not blend towards black.
   if (plane == kPictureSuiteColour && p != current_canvas)
     for (uint32_t* q : {&upper[0], &upper[1], &lower[0], &lower[1]})
@@ -236,7 +237,7 @@ int32_t put_plane_column(picture* p, int16_t plane, int16_t row, int16_t column,
 int32_t sample_composite_pixel(cruiser_plugin* layer, uint32_t* value, int32_t h, int32_t v) {
   canvas* c = composite_document(layer);
   if (!value || !c || (!layer && !has_layers(c))) return kPluginErrorParameter;
-  uint32_t upper[2], lower[2];
+  uint32_t upper[2] = {}, lower[2] = {};
   uint16_t wh = 0, wv = 0;
   sample_composite_below(c, layer, h, v, upper, lower, &wh, &wv);
   *value = interpolate_quad(upper, lower, wh, wv);

@@ -17,6 +17,7 @@
 #include "plugins/tests/plugin_test_support.h"
 #include "plugins/integrated/integrated_frame.h"
 #include "plugins/suites/art_material_suite.h"
+#include "plugins/suites/picture_suite.h"
 #include "content/current_paper.h"
 #include "document/tree/document_globals.h"
 #include "QZStringUTF8.h"
@@ -297,6 +298,58 @@ TEST_F(SuitesOverDocument, RunsOfPlanesAndOfTheCompositeAnswerForWhatLiesOutside
   EXPECT_EQ(checked_layer, d);
   EXPECT_EQ(kmwUndo(), 0);
   EXPECT_EQ(kmwRedo(), 0);
+}
+
+// A plug-in's bilinear sample of a plane or of the composite below its layer gives the
+// document's last column and row whole on and past their centres, in every byte.
+TEST_F(SuitesOverDocument, SamplesGiveTheLastColumnAndRowWhole) {
+  constexpr uint32_t kInside = 0x10203040, kEdge = 0xC0D0E0F0, kHalfway = 0x68788898;
+  paint(c, ShortRect{0, 0, 100, 100}, kInside, true);
+  paint(c, ShortRect{0, 99, 100, 100}, kEdge, true);
+  paint(c, ShortRect{99, 0, 100, 100}, kEdge, true);
+  cruiser_plugin* d = new_floater(0);
+  ASSERT_NE(d, nullptr);
+  PictureSuite suite{};
+  fill_picture_suite(suite);
+  constexpr int32_t kOne = 0x10000, kLast = 99 * kOne + 0x8000, kMiddle = 50 * kOne + 0x8000;
+  const struct {
+    int32_t h, v;
+    uint32_t want;
+  } cases[] = {{kLast, kMiddle, kEdge},
+               {kLast + 0x7000, kMiddle, kEdge},
+               {104 * kOne, kMiddle, kEdge},
+               {kMiddle, kLast, kEdge},
+               {kMiddle, kLast + 0x7000, kEdge},
+               {kMiddle, 104 * kOne, kEdge},
+               {kLast, kLast, kEdge},
+               {110 * kOne, 110 * kOne, kEdge},
+               {kLast - kOne, kMiddle, kInside},
+               {99 * kOne, kMiddle, kHalfway}};
+  for (const auto& at : cases) {
+    SCOPED_TRACE(testing::Message() << "at " << at.h / double(kOne) << ", " << at.v / double(kOne));
+    uint32_t value = 0;
+    ASSERT_EQ(suite.kmwSamplePlanePixel(c, kPictureSuiteColour, &value, at.h, at.v), 0);
+    EXPECT_EQ(value, at.want);
+    value = 0;
+    ASSERT_EQ(suite.kmwSampleCompositePixel(d, &value, at.h, at.v), 0);
+    EXPECT_EQ(value, at.want);
+  }
+}
+
+// A plane the picture lacks samples as 0, as its pixels read, never as what the stack held.
+TEST_F(SuitesOverDocument, ASampleOfAPlaneThePictureLacksIsZero) {
+  PictureSuite suite{};
+  fill_picture_suite(suite);
+  paint(c, ShortRect{0, 0, 100, 100}, 0x80604020, true);
+  for (int32_t plane : {kPictureSuiteSecond, kPictureSuiteWet}) {
+    // A colour sample just before, so that what a sample of the missing plane could take up from
+    // the one before is not 0.
+    uint32_t value = 7;
+    ASSERT_EQ(suite.kmwSamplePlanePixel(c, kPictureSuiteColour, &value, 0x328000, 0x328000), 0);
+    ASSERT_EQ(value, 0x80604020u);
+    EXPECT_EQ(suite.kmwSamplePlanePixel(c, plane, &value, 0x328000, 0x328000), 0);
+    EXPECT_EQ(value, 0u) << plane;
+  }
 }
 
 TEST_F(SuitesOverDocument, ArtMaterialRowsAreCheckedAndTheCloneSourceIsAskedFor) {
