@@ -336,7 +336,13 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   // An uncut dab of a shape stamped lately is copied; a shape seen once is only noted, and
   // kept when it comes again, so strokes whose size keeps changing copy nothing.
   RecentShape* keep = nullptr;
-  if (!to_small && uncut && area <= kRecentArea) {
+  // After a long run of dabs whose shapes never came again (a pen's changing pressure lays
+  // nearly every stroke so), only every eighth small dab is noted and looked for: the rest go
+  // to the small weights, as an unseen shape does, without the key's cost. A shape that starts
+  // coming again is still found among the noted ones, and the run starts over.
+  if (!to_small && uncut && area <= kRecentArea && small_fits && unseen_run_ >= kUnseenRun && (++unseen_run_ & 7) != 0) {
+    to_small = true;
+  } else if (!to_small && uncut && area <= kRecentArea) {
     const ShapeKey key{std::bit_cast<uint64_t>(fx), std::bit_cast<uint64_t>(fy),
                        std::bit_cast<uint64_t>(radius), std::bit_cast<uint64_t>(thinness_),
                        std::bit_cast<uint64_t>(gain),
@@ -347,6 +353,7 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
       if (recent_fx_[i] != key.fx) continue;
       RecentShape& seen = recent_[i];
       if (!seen.noted || !(seen.key == key)) continue;
+      unseen_run_ = 0;
       if (seen.coverage.size() == area) {
         copy_into(out.coverage, seen.coverage);
         copy_into(out.row_spans, seen.row_spans);
@@ -363,6 +370,7 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
       slot.noted = true;
       slot.coverage.clear();
       slot.row_spans.clear();
+      if (unseen_run_ < kUnseenRun) ++unseen_run_;
       to_small = small_fits;
     }
   }

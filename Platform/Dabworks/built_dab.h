@@ -200,6 +200,10 @@ class BuiltDab {
     return none;
   }();
   mutable size_t next_recent_ = 0;
+  // The dabs since a shape last came again, counted up to kUnseenRun (and on past it by the
+  // small dabs not noted).
+  static constexpr uint32_t kUnseenRun = 64;
+  mutable uint32_t unseen_run_ = 0;
   // The rows left to the caller: their geometry, and whether they go on sixteen lanes.
   mutable bool leave_rows_ = false, rows_left_ = false, left_sixteen_ = false;
   mutable std::shared_ptr<dabworks::RoundRows> left_rows_;

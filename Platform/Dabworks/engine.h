@@ -204,7 +204,8 @@ class Engine : private ModelServices {
   }
   double expression(int8_t source, uint32_t invert_bit, double direction_weight, const PenState& p,
                     double x, double y);
-  DabParams dab_params(const PenState& p, const DabInputs* inputs);
+  // Fills in everything but d.pen, which the caller has set.
+  void dab_params(DabParams& d, const DabInputs* inputs);
   void lay_dab(const PenState& p, const DabInputs* inputs);
   void walk_to(const PenState& p);
   void walk_segment(const PenState& from, const PenState& to);
@@ -266,6 +267,9 @@ class Engine : private ModelServices {
   // The stroke's undo record opened (a single dab asks the host itself) before a tile's save.
   void open_dab_undo(bool single);
   bool find_destination(Destination& out);    // the stroke's, once it has begun
+  // The same in place: the stroke's own, or else the one looked up into scratch; null for none.
+  // (A dab's painting reads it so: a copy's overlapping stores hold up the reads of it just after.)
+  const Destination* destination_in(Destination& scratch);
   bool look_up_destination(Destination& out);
   // Whether the footprint's weights over columns x0 to x1 and rows y0 to y1 of the destination
   // (weights from its first, a row stride apart) hold any paint.

@@ -47,6 +47,14 @@ bool hard_media(const BrushVariantRecord& b) {
   return b.min_x_squeeze < 1.0f || b.min_y_squeeze < 1.0f || b.max_x_squeeze < 1.0f || b.max_y_squeeze < 1.0f;
 }
 
+// An expression's value from its source's: within 0 ... 1 (a source that is not a number counts
+// as whole), turned over when the brush inverts it.
+[[gnu::always_inline]] inline double expression_value(double e, bool inverted) {
+  if (!std::isfinite(e)) e = 1.0;
+  e = std::clamp(e, 0.0, 1.0);
+  return inverted ? 1.0 - e : e;
+}
+
 }  // namespace
 
 double Engine::expression(int8_t source, uint32_t invert_bit, double weight, const PenState& p, double x, double y) {
@@ -71,10 +79,7 @@ double Engine::expression(int8_t source, uint32_t invert_bit, double weight, con
     case brush::kExprSequential: e = static_cast<double>(dab_index_ % 16) / 15.0; break;
     default: e = 1.0; break;
   }
-  if (!std::isfinite(e)) e = 1.0;
-  e = std::clamp(e, 0.0, 1.0);
-  if ((b.behavior_flags & invert_bit) != 0) e = 1.0 - e;
-  return e;
+  return expression_value(e, (b.behavior_flags & invert_bit) != 0);
 }
 
 template <typename Expr>
@@ -196,18 +201,20 @@ void Engine::take_steady_dab_values() {
   s.ready = true;
 }
 
-DabParams Engine::dab_params(const PenState& p, const DabInputs* in) {
+void Engine::dab_params(DabParams& d, const DabInputs* in) {
   const BrushVariantRecord& b = brush_;
+  const PenState& p = d.pen;
   // A dab of a stroke takes what the brush alone decides from the stroke's start.
   const SteadyDabValues* steady = !in && steady_.ready ? &steady_ : nullptr;
-  DabParams d;
-  d.pen = p;
   // (A model, and a well that came to hold several colours, read it too.)
   if (!steady || steady->reads_direction || model_ || well_.several_colours()) d.direction = direction();
   auto expr = [&](int8_t source, uint32_t invert, double weight) {
     if (in) return 1.0;
     // Most properties have no source: their value is whole (or none, inverted).
     if (source == brush::kExprNone) return (b.behavior_flags & invert) != 0 ? 0.0 : 1.0;
+    // The pressure, the commonest source (of nearly every pen's size), without the call.
+    if (source == brush::kExprPressure)
+      return expression_value(p.mouse ? b.mouse_pressure : p.pressure, (b.behavior_flags & invert) != 0);
     return expression(source, invert, weight, p, p.x, p.y);
   };
   const double size_e = in && in->size > 0 ? std::min(in->size, 1.0)
@@ -265,7 +272,6 @@ DabParams Engine::dab_params(const PenState& p, const DabInputs* in) {
   d.motion_x = have_last_centre_ ? d.x - last_centre_x_ : 0.0;
   d.motion_y = have_last_centre_ ? d.y - last_centre_y_ : 0.0;
   d.travelled = travelled_;
-  return d;
 }
 
 void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
@@ -275,13 +281,20 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
   // The pen's values at the dab come to a 16-bit grid, and the direction is measured between the
   // dabs' own (snapped) places, so that a path sampled more or less densely lays the same dabs to
   // the last bit.
-  PenState p = raw;
-  // (Written out: a loop over the fields' addresses kept them in memory.)
-  p.pressure = on_grid_kept<65536.0>(pen_grid_[0], p.pressure);
-  p.tilt = on_grid_kept<65536.0>(pen_grid_[1], p.tilt);
-  p.bearing = on_grid_kept<65536.0>(pen_grid_[2], p.bearing);
-  p.wheel = on_grid_kept<65536.0>(pen_grid_[3], p.wheel);
-  p.rotation = on_grid_kept<65536.0>(pen_grid_[4], p.rotation);
+  // (Written out: a loop over the fields' addresses kept them in memory. Read field by field,
+  // and straight into the dab's own: the walk has just stored them one by one, and a copy of the
+  // whole would wait for those stores to finish before reading them back in wider pieces.)
+  DabParams d;
+  PenState& p = d.pen;
+  p.x = raw.x;
+  p.y = raw.y;
+  p.pressure = on_grid_kept<65536.0>(pen_grid_[0], raw.pressure);
+  p.tilt = on_grid_kept<65536.0>(pen_grid_[1], raw.tilt);
+  p.bearing = on_grid_kept<65536.0>(pen_grid_[2], raw.bearing);
+  p.wheel = on_grid_kept<65536.0>(pen_grid_[3], raw.wheel);
+  p.rotation = on_grid_kept<65536.0>(pen_grid_[4], raw.rotation);
+  p.time = raw.time;
+  p.mouse = raw.mouse;
   if (!in) {
     // (The dab's centre, unless jittered, is this place: its snapping is kept for it.)
     const double sx = on_grid_kept<256.0>(snap_x_, p.x), sy = on_grid_kept<256.0>(snap_y_, p.y);
@@ -302,7 +315,7 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
       anchor_y_ = sy;
     }
   }
-  DabParams d = dab_params(p, in);
+  dab_params(d, in);
   d.cross_angle = d.direction;
   d.cross_half = d.radius;
   const bool hose = brush_.stroke_type == brush::kStrokeImageHose;

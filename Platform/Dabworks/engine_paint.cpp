@@ -112,12 +112,15 @@ void small_row_bits(const uint16_t* weights, int32_t width, int32_t height, uint
 
 }  // namespace
 
+const Destination* Engine::destination_in(Destination& scratch) {
+  if (in_stroke_ && stroke_to_ready_) return stroke_to_.db ? &stroke_to_ : nullptr;
+  return look_up_destination(scratch) ? &scratch : nullptr;
+}
+
 bool Engine::find_destination(Destination& to) {
-  if (in_stroke_ && stroke_to_ready_) {
-    to = stroke_to_;
-    return to.db != nullptr;
-  }
-  return look_up_destination(to);
+  const Destination* found = destination_in(to);
+  if (found && found != &to) to = *found;
+  return found != nullptr;
 }
 
 bool Engine::look_up_destination(Destination& to) {
@@ -534,8 +537,10 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
   }
   dab_colour_ = d.colour;
   const int16_t oh = origin_h_of(), ov = origin_v_of();
-  Destination to;
-  if (!find_destination(to)) return;
+  Destination looked_up;
+  const Destination* found = destination_in(looked_up);
+  if (!found) return;
+  const Destination& to = *found;
   if (!small_cover) {
     if (method_->family == MethodFamily::kPlugin) plugin_state_ = plugin_state(d, to);
     // (A brush without grain does not call in at every dab to hear so.)

@@ -12,16 +12,12 @@ namespace dabworks {
 inline double round_half_away(double v) {
   // Beyond 2^52 (and for infinities and NaN) a double is already whole.
   if (!(std::fabs(v) < 4503599627370496.0)) return v;
-  const double t = static_cast<double>(static_cast<int64_t>(v));   // towards zero
-  const __m128d rest = _mm_set_sd(v - t);                         // exact
-  // The step up or down comes from the compares' masks, not from a branch: a dab's place, size
-  // and pressure fall above or below the half at random, and a mispredicted branch would cost
-  // each of them more than all of this. (t + 0 - 0 is t, but for -0, which the sign below mends.)
-  const __m128d one = _mm_set_sd(1.0);
-  const __m128d up = _mm_and_pd(_mm_cmpge_sd(rest, _mm_set_sd(0.5)), one);
-  const __m128d down = _mm_and_pd(_mm_cmple_sd(rest, _mm_set_sd(-0.5)), one);
-  const double r = (t + _mm_cvtsd_f64(up)) - _mm_cvtsd_f64(down);
-  return std::copysign(r, v);
+  // The largest double below a half, added with v's sign, carries v past the next whole number
+  // exactly when v lies half way there or beyond; truncating then gives the rounding, without a
+  // branch (a dab's place, size and pressure fall above or below the half at random). A half
+  // itself would not do: 0.49999999999999994 + 0.5 rounds up to one. (The sign mends -0.)
+  const double t = static_cast<double>(static_cast<int64_t>(v + std::copysign(0.49999999999999994, v)));
+  return std::copysign(t, v);
 }
 
 // std::floor and std::ceil alike (a zero result keeps the sign of v, as theirs does).

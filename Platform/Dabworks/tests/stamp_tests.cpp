@@ -154,6 +154,48 @@ TEST(RoundStamp, ShapesLaidAgainMatchAFreshStamp) {
   }
 }
 
+// After a long run of shapes that never came again (a pen's pressure changing at every dab),
+// few are noted: a shape that then comes over and over is still found and copied, and every dab,
+// noted or not, in the small weights or the footprint, lays what a fresh dab lays.
+TEST(RoundStamp, ShapesComingAgainAfterALongRunOfNewOnesAreFoundAndMatchAFreshStamp) {
+  const Rect clip{0, 0, 600, 800};
+  const Shape shape{4.0, 1.0, 0.0, brush::kProfileCubic, {52428, false}};
+  // (The eight lanes note the shapes they work out; the sixteen never do.)
+  const bool was_sixteen = BuiltDab::use_sixteen_lanes(false);
+  auto dab = build(shape);
+  ASSERT_NE(dab, nullptr);
+  int32_t found = 0;
+  for (int32_t i = 0; i < 400; ++i) {
+    // 300 sizes never laid again, then three places within the pixel in turn at one size.
+    const bool repeating = i >= 300;
+    const double radius = repeating ? shape.radius : shape.radius + i / 1024.0;
+    const int32_t phase = repeating ? i % 3 : 0;
+    const double cx = 300.0 + (37 + 64 * phase) / 256.0, cy = 200.0 + (91 + 48 * phase) / 256.0;
+    alignas(64) uint16_t rows[SmallWeights::kSide * SmallWeights::kSide];
+    SmallWeights small{rows};
+    Footprint laid;
+    dab->stamp(cx, cy, radius, 0.0, clip, laid, shape.strength, 1.0, 1.0, &small);
+    if (repeating && !small.taken) ++found;
+    auto fresh_dab = build(shape);
+    Footprint fresh;
+    fresh_dab->stamp(cx, cy, radius, 0.0, clip, fresh, shape.strength);
+    ASSERT_EQ(laid.rect.left, fresh.rect.left);
+    ASSERT_EQ(laid.rect.top, fresh.rect.top);
+    ASSERT_EQ(laid.rect.right, fresh.rect.right);
+    ASSERT_EQ(laid.rect.bottom, fresh.rect.bottom);
+    const int32_t w = fresh.width(), h = fresh.height();
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        const uint16_t got = small.taken ? rows[y * SmallWeights::kSide + x] : laid.coverage[static_cast<size_t>(y) * w + x];
+        ASSERT_EQ(got, fresh.coverage[static_cast<size_t>(y) * w + x])
+            << "dab " << i << (small.taken ? " (small rows)" : "") << " pixel " << x << ", " << y;
+      }
+  }
+  BuiltDab::use_sixteen_lanes(was_sixteen);
+  // The three shapes are found again within a few of their turns, and copied from then on.
+  EXPECT_GT(found, 60);
+}
+
 // A dab made thinner after it has laid a shape twice (so that the shape is kept) stamps the
 // thinner shape at the same spot, not the one it kept for its old thinness.
 TEST(RoundStamp, AThinnerDabAtAKeptShapesSpotStampsItsNewShape) {
