@@ -136,7 +136,10 @@ bool rebuild_layer_mask(MaskChannel* m, ShortRect& wanted, const ShortRect& old)
   return true;
 }
 
-bool fit_layer_mask_to_layer(layer* l, const ShortRect& limit, bool force) {
+namespace {
+
+// The bounds alone cannot tell a move from content that shifted; the caller says which it may be.
+bool fit_mask(layer* l, const ShortRect& limit, bool force, bool may_have_moved) {
   LayerMask* m = l ? l->layer_mask : nullptr;
   if (!m || !m->mask_plane.in_use()) return false;
   const ShortRect L = l->bounds;
@@ -148,7 +151,7 @@ bool fit_layer_mask_to_layer(layer* l, const ShortRect& limit, bool force) {
   const ShortRect M = mask_bounds_in_canvas(*m);
   const int32_t d_top = L.top - O.top, d_left = L.left - O.left;
   ShortRect fitted;
-  if (L.bottom - O.bottom == d_top && L.right - O.right == d_left) {
+  if (may_have_moved && L.bottom - O.bottom == d_top && L.right - O.right == d_left) {
     // The layer moved: its mask moves with it, and takes in the limit.
     const ShortRect shifted = tbx_moved_rect(M, d_left, d_top);
     ShortRect u;
@@ -172,6 +175,12 @@ bool fit_layer_mask_to_layer(layer* l, const ShortRect& limit, bool force) {
   m->origin = L;
   return true;
 }
+
+}  // namespace
+
+bool fit_layer_mask_to_layer(layer* l, const ShortRect& limit, bool force) { return fit_mask(l, limit, force, true); }
+
+bool fit_layer_mask_to_content(layer* l, const ShortRect& limit) { return fit_mask(l, limit, false, false); }
 
 void rest_layer_mask_on(LayerMask* m, const ShortRect& b) {
   if (!m) return;

@@ -25,6 +25,10 @@ bool create_layer_mask(cruiser* item, const ShortRect& rect, const ShortRect& ca
 // the layer and the limit (the canvas's bounds). True when the mask fits; false without a mask
 // or when growing failed (the mask is then unchanged).
 bool fit_layer_mask_to_layer(layer* l, const ShortRect& limit, bool force = false);
+// The same after the layer's bounds were found again from its content, which did not move: the
+// mask stays where it lies and grows to cover them, however the content's rectangle shifted (a
+// step that clears one side and paints as much on the other leaves bounds of the same size).
+bool fit_layer_mask_to_content(layer* l, const ShortRect& limit);
 // The layer's bounds become the mask's layer rectangle while the mask stays where it lies in the
 // canvas, so that fitting it to the layer finds it fitted and moves nothing: for a mask that was
 // carried with its pixels, or given back with them by undo.

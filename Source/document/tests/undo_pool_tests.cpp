@@ -41,6 +41,24 @@ TEST_F(UndoPool, SixthRecordRecyclesTheOldestOfAnyDocument) {
   EXPECT_EQ(newest_undo_record(a)->operation, 3);
 }
 
+// A script plays many steps in one tick: the record recycled is still the oldest, not the one at
+// the lowest index, which after the first recycling is the newest step.
+TEST_F(UndoPool, RecordsOfOneTickAreRecycledInTheOrderTaken) {
+  canvas* a = make_canvas(300, 240);
+  tick();
+  for (int16_t op = 1; op <= 7; ++op) {
+    ASSERT_TRUE(begin_undo_record(a, undo_selection, op, false));
+    newest_undo_record(a)->target = a;
+  }
+  ASSERT_EQ(list_count(a->undo_records), 5);
+  int16_t op = 7;
+  for (ListNode* n = a->undo_records.next; n != &a->undo_records; n = n->next)
+    EXPECT_EQ(undo_record_from_link(n)->operation, op--);  // 7 to 3, newest first
+  tick();
+  EXPECT_TRUE(free_oldest_undo_record());
+  EXPECT_EQ(undo_record_from_link(a->undo_records.prev)->operation, 4);
+}
+
 TEST_F(UndoPool, ARecordOnARedoListCanBeRecycled) {
   canvas* a = make_canvas(300, 240);
   canvas* b = make_canvas(300, 240);

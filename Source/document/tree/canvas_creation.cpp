@@ -437,7 +437,8 @@ void update_layer_bounds(layer* l, bool keep_mask) {
     const ShortRect changed = tbx_united_rect(old, fresh);
     update_canvas_rect(current_canvas, nullptr, &changed, true, true);
   }
-  if (!keep_mask) fit_layer_mask_to_layer(l, canvas_bounds);
+  // The first fit took in whatever move the caller made; these bounds only follow the content.
+  if (!keep_mask) fit_layer_mask_to_content(l, canvas_bounds);
   l->bounds_pending = 0;
 }
 

@@ -69,6 +69,16 @@ void resolve_open_aliasing(UndoRecord* r) {
   r->tiles_aliased = 0;
 }
 
+uint32_t records_taken = 0;
+
+// The stamp orders records of different ticks; the order taken, those of one tick, where the
+// lowest index would often be the newest record and recycling it would take a step out of the
+// middle of a history.
+bool older(const UndoRecord& a, const UndoRecord& b) {
+  if (a.time_stamp != b.time_stamp) return a.time_stamp < b.time_stamp;
+  return static_cast<int32_t>(a.taken_order - b.taken_order) < 0;
+}
+
 void zero_head(ListHead& head) { head.next = head.prev = nullptr; }
 
 // Walks a list the record owns, unlinking each node before handing it over.
@@ -133,7 +143,7 @@ int32_t undo_free_count() {
 void reset_undo_record(UndoRecord* r) {
   resolve_open_aliasing(r);
   r->link.next = r->link.prev = nullptr;
-  r->time_stamp = 0;
+  r->time_stamp = r->taken_order = 0;
   r->layer_record = r->stroke = r->selection = r->in_pool = r->building = r->tiles_aliased = 0;
   r->saved_masking[0] = r->saved_masking[1] = 0;
   r->list_changed = r->direction = 0;
@@ -187,7 +197,7 @@ UndoRecord* allocate_undo_record() {
     for (int16_t i = 0; i < kUndoPoolSize; ++i) {
       UndoRecord& r = pool[i];
       if (!r.in_pool || r.time_stamp >= now) continue;
-      if (!oldest || r.time_stamp < oldest->time_stamp) oldest = &r;
+      if (!oldest || older(r, *oldest)) oldest = &r;
     }
     if (!oldest) return nullptr;  // nothing circulates
     recycle_record(oldest);
@@ -197,6 +207,7 @@ UndoRecord* allocate_undo_record() {
   UndoRecord* r = undo_record_from_link(first);
   reset_undo_record(r);
   r->in_pool = 1;
+  r->taken_order = ++records_taken;
   return r;
 }
 
@@ -300,7 +311,7 @@ bool free_oldest_undo_record() {
   for (int16_t i = 0; i < kUndoPoolSize; ++i) {
     UndoRecord& r = pool[i];
     if (!r.target || !r.in_pool || r.time_stamp >= now || r.building) continue;
-    if (!oldest || r.time_stamp < oldest->time_stamp) oldest = &r;
+    if (!oldest || older(r, *oldest)) oldest = &r;
   }
   if (!oldest) return false;
   recycle_record(oldest);

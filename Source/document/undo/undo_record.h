@@ -78,6 +78,9 @@ constexpr int32_t kUndoNameUnits = 512;  // operation name, terminating zero inc
 struct UndoRecord {
   ListNode link;  // in the owner's undo or redo list, or the free list
   uint32_t time_stamp = 0;
+  // Counts the records taken from the pool: of two stamped in one tick, the one taken first is the
+  // older (a script or a command of several steps takes many records in a tick).
+  uint32_t taken_order = 0;
   uint8_t layer_record = 0;
   uint8_t stroke = 0;
   uint8_t saved_masking[2] = {0, 0};

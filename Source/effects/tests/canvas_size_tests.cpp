@@ -35,6 +35,7 @@
 #include "plugins/suites/floater_suite.h"
 #include "program_alerts.h"
 #include "recording_plugin.h"
+#include "script_lines.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
@@ -112,6 +113,59 @@ TEST_F(CanvasSize, ColumnsAddedOnTheLeftMoveEverythingAndUndoTakesThemAway) {
   EXPECT_EQ(c->width, 110);
   EXPECT_EQ(at(c, 10, 0), 0u);
   EXPECT_EQ(l->origin_h, 30);
+}
+
+// With the pool's every level in use by steps of the same tick, as a script's are, the change
+// takes the oldest record for its own, and the stroke painted just before it stays one step:
+// undone after the change and redone before it.
+TEST_F(CanvasSize, AStrokeJustBeforeTheChangeIsUndoneAndRedoneOnItsOwn) {
+  struct Case {
+    const char* name;
+    ScriptCommandHandler handler;
+    const char* line;
+    bool on_layer;
+    int16_t dh, dv;  // where a pixel of the target moves
+  };
+  const Case cases[] = {
+      {"canvas margins", canvas_size_script, " add_top 10 add_left 10 add_bottom 0 add_right 0", false, 10, 10},
+      {"canvas crop", crop_script, " cut_top 10 cut_left 10 cut_bottom 0 cut_right 0", false, -10, -10},
+      {"layer cut on the right", canvas_size_script, " add_top 0 add_left 0 add_bottom 0 add_right -10", true, 0, 0},
+  };
+  constexpr uint32_t kInk = 0x00123456;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    layer* l = k.on_layer ? add_layer(20, 20, 40, 40, 0xFF000000u) : nullptr;
+    picture* target = l ? static_cast<picture*>(l) : c;
+    c->current_layer = l;
+    const int16_t height = target->height, width = target->width;
+    for (int i = 0; i < undo_levels; ++i) ASSERT_TRUE(begin_undo_record(c, undo_selection, 7, false));
+    const ShortRect dab{20, 20, 21, 21};
+    if (l)
+      checkpoint_given_layer(c, l, &dab, 1);
+    else
+      checkpoint_canvas_pixels(c, dab, 1);
+    const uint32_t before = at(target, 20, 20);
+    put(target, 20, 20, kInk);
+    end_undo_checkpoint();
+    ASSERT_TRUE(testkit::play_script_line(k.handler, k.line));
+    const int16_t h = static_cast<int16_t>(20 + k.dh), v = static_cast<int16_t>(20 + k.dv);
+    ASSERT_NE(target->width, width);
+    ASSERT_EQ(at(target, h, v), kInk);
+    for (int pass = 0; pass < 2; ++pass) {
+      undo_last_operation(false);
+      EXPECT_EQ(target->height, height);
+      EXPECT_EQ(target->width, width);
+      EXPECT_EQ(at(target, 20, 20), kInk) << "the change undone, pass " << pass;
+      undo_last_operation(false);
+      EXPECT_EQ(at(target, 20, 20), before) << "the stroke undone, pass " << pass;
+      redo_last_operation();
+      EXPECT_EQ(at(target, 20, 20), kInk) << "the stroke redone, pass " << pass;
+      redo_last_operation();
+      EXPECT_NE(target->width, width);
+      EXPECT_EQ(at(target, h, v), kInk) << "the change redone, pass " << pass;
+    }
+    c->current_layer = nullptr;
+  }
 }
 
 // Margins on the top and left move the wet paint inside its plane; it goes on spreading and
@@ -424,15 +478,15 @@ TEST_F(CanvasSize, ALayersMaskStaysUnderItsPixelsThroughUndoAndRedo) {
     const char* name;
     bool on_layer;
     int16_t top, left, bottom, right;
-    int steps;  // undone and redone: a change of the canvas's size takes the steps before it away
   };
   const Case cases[] = {
-      {"layer margins", true, 10, 10, 10, 10, 2},
-      {"layer margins on the left", true, 0, 30, 0, 0, 2},
-      {"layer cut on the left", true, 0, -10, 0, 0, 2},
-      {"layer cut on the top and left", true, -10, -10, 0, 0, 2},
-      {"canvas margins", false, 10, 10, 0, 0, 1},
-      {"canvas crop", false, -10, -10, 0, 0, 1},
+      {"layer margins", true, 10, 10, 10, 10},
+      {"layer margins on the left", true, 0, 30, 0, 0},
+      {"layer cut on the left", true, 0, -10, 0, 0},
+      {"layer cut on the top and left", true, -10, -10, 0, 0},
+      {"layer cut on the right", true, 0, 0, 0, -10},
+      {"canvas margins", false, 10, 10, 0, 0},
+      {"canvas crop", false, -10, -10, 0, 0},
   };
   auto fit_and_count = [this](layer* l) {
     fit_layer_mask_to_layer(l, c->bounds);
@@ -467,10 +521,10 @@ TEST_F(CanvasSize, ALayersMaskStaysUnderItsPixelsThroughUndoAndRedo) {
     // showing it again does.
     l->flags |= kItemHidden;
     for (int pass = 0; pass < 2; ++pass) {
-      for (int i = 0; i < k.steps; ++i) undo_last_operation(false);
-      EXPECT_EQ(l->bounds.right, k.steps == 2 ? 70 : 80);
+      for (int i = 0; i < 2; ++i) undo_last_operation(false);
+      EXPECT_EQ(l->bounds.right, 70);
       EXPECT_EQ(fit_and_count(l), 0) << "undone, pass " << pass;
-      for (int i = 0; i < k.steps; ++i) redo_last_operation();
+      for (int i = 0; i < 2; ++i) redo_last_operation();
       EXPECT_EQ(fit_and_count(l), 0) << "redone, pass " << pass;
     }
     c->current_layer = nullptr;

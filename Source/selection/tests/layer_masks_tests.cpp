@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "document/tree/LayerMask.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/layer.h"
 #include "PicDB/picture_database.h"
 #include "selection/ChannelEntry.h"
 #include "selection/channels/selection_channels.h"
 #include "selection/layer_masks.h"
+#include "selection/layer_moves.h"
 #include "selection/mask_channels.h"
 #include "selection/masks/mask_pixel.h"
 #include "selection/masks/mask_rows.h"
@@ -96,6 +99,45 @@ TEST_F(LayerMasks, AMovedLayerTakesItsMaskAlongAndAGrownOneGrowsItByWholeTiles) 
   EXPECT_GE(mask_bounds_in_canvas(*l->layer_mask).bottom, old_bottom + 10);
   EXPECT_EQ(mask_value(l, 312, 12), 7);
   EXPECT_FALSE(fit_layer_mask_to_layer(add_layer(5, 5, 0, 0), c->bounds));  // no mask
+}
+
+// A step that clears the content's left columns and paints as many on its right leaves bounds
+// of the same size, shifted: the layer did not move, so its mask stays where it lies. A move of
+// the layer still carries the mask, made by the drag or by a caller that moves the bounds and then
+// finds them again from the content.
+TEST_F(LayerMasks, ContentThatShiftsEvenlyLeavesTheMaskInPlaceAndAMoveStillCarriesIt) {
+  auto paint_columns = [](layer* l, int16_t from, int16_t to, uint32_t value) {
+    std::vector<uint32_t> row(static_cast<size_t>(to - from), value);
+    for (int16_t y = 0; y < 40; ++y) l->plane_database(plane_colour)->pb_put(y, from, to - from, row.data());
+  };
+  layer* l = add_layer(100, 40, 20, 20);  // transparent
+  paint_columns(l, 0, 40, 0x00336699);
+  update_layer_bounds(l, false);
+  ASSERT_EQ(l->bounds.left, 20);
+  ASSERT_EQ(l->bounds.right, 60);
+  ASSERT_TRUE(create_layer_mask(l, l->bounds, c->bounds, 255));
+  set_mask_value(l, 30, 30, 7);
+  paint_columns(l, 0, 10, 0xFF000000);
+  paint_columns(l, 40, 50, 0x00336699);
+  update_layer_bounds(l, false);
+  ASSERT_EQ(l->bounds.left, 30);
+  ASSERT_EQ(l->bounds.right, 70);
+  EXPECT_EQ(mask_value(l, 30, 30), 7);
+  EXPECT_EQ(mask_value(l, 40, 30), 255);
+  ASSERT_TRUE(fit_layer_mask_to_layer(l, c->bounds));  // as drawing the layer fits it
+  EXPECT_EQ(mask_value(l, 30, 30), 7);
+
+  layer_move_offset[0] = 25;
+  layer_move_offset[1] = 0;
+  translate_layer_by_drag(l);
+  layer_move_offset[0] = 0;
+  EXPECT_EQ(mask_value(l, 55, 30), 7) << "dragged";
+  EXPECT_EQ(mask_value(l, 30, 30), 255);
+  l->origin_v = static_cast<int16_t>(l->origin_v + 50);
+  tbx_offset_rect(&l->bounds, 0, 50);
+  update_layer_bounds(l, false);
+  EXPECT_EQ(mask_value(l, 55, 80), 7) << "moved, its bounds found again";
+  EXPECT_EQ(mask_value(l, 55, 30), 255);
 }
 
 TEST_F(LayerMasks, AMaskGrowsUpwardsInPlaceAndLeftwardsIntoANewDatabaseKeepingItsValues) {
