@@ -7,11 +7,13 @@
 // pixel; at the end every figure is printed with its ratio to pixman's in the same run.
 // Zoomed out, our side reads the tiles' reduced copies once a redraw has made them (the first
 // redraw that reads a tile makes its copy from what it samples). The "after a change" views write
-// to every tile before each redraw (untimed): the first redraw after it reads the tiles
-// themselves and makes every copy again, the second (after an untimed first) reads the copies.
-// The "after a stroke" view is the redraw after what one stroke of the pen changes: a band of
-// rows across the top layer (untimed, after a redraw that left every copy made), so that only
-// the tiles under it are read again.
+// every row of the canvas and its layers before each redraw (untimed), as an effect or a fill
+// over the whole picture writes them: the copies are kept up as the rows are written, so the
+// first redraw after it reads them, as does the second (after an untimed first).
+// The "after a stroke" view is the redraw after what one stroke of the pen changes: the tiles
+// under a band of rows across the top layer taken for writing as the brush engine takes them
+// (untimed, after a redraw that left every copy made), so that only those tiles are read again
+// and their copies made again.
 // The "averaged" views are what a user sees zoomed out by default (the averaged zoomed-out
 // display preference on): our side reduces each tile by averaging before sampling it, pixman
 // samples through a box filter as wide as the view's step (its separable convolution with box
@@ -153,25 +155,25 @@ struct Document {
         break;
     }
   }
-  // A stroke of a 30-pixel brush across the canvas's middle on the top layer, written row by
-  // row as painting writes it. It lays the values the rows hold already, so that the picture
-  // (and pixman's) stays as it was.
+  // A stroke of a 30-pixel brush across the canvas's middle on the top layer: the tiles under
+  // it taken for writing, as the brush engine takes a tile for each dab and writes into it. The
+  // values stay as they were, so that the picture (and pixman's) does too.
   void stroke_across_top_layer() {
     IPictureDatabase* db = static_cast<layer*>(cruiser::from_link(c->children.prev))->plane_database(plane_colour);
-    std::vector<uint32_t> row(kSide);
-    for (int16_t y = kSide / 2 - 15; y < kSide / 2 + 15; ++y) {
-      db->pb_get(y, 0, kSide, row.data());
-      db->pb_put(y, 0, kSide, row.data());
-    }
+    for (int16_t row = (kSide / 2 - 15) / RIP::kTileSide; row <= (kSide / 2 + 14) / RIP::kTileSide; ++row)
+      for (int16_t col = 0; col < db->GetXTiles(); ++col) db->load_tile(col, row, true, false);
   }
-  // Every tile of the canvas and its layers taken for writing, as painting takes them.
+  // Every row of the canvas and its layers written again with the values it holds.
   void write_to_every_tile() {
     std::vector<IPictureDatabase*> planes{c->plane_database(plane_colour)};
     for (ListNode* n = c->children.next; n != &c->children; n = n->next)
       planes.push_back(static_cast<layer*>(cruiser::from_link(n))->plane_database(plane_colour));
+    std::vector<uint32_t> row(kSide);
     for (IPictureDatabase* db : planes)
-      for (int16_t row = 0; row < db->GetYTiles(); ++row)
-        for (int16_t col = 0; col < db->GetXTiles(); ++col) db->load_tile(col, row, true, false);
+      for (int16_t y = 0; y < kSide; ++y) {
+        db->pb_get(y, 0, kSide, row.data());
+        db->pb_put(y, 0, kSide, row.data());
+      }
   }
   static std::vector<uint32_t>& band_buffer() {
     static std::vector<uint32_t> buffer(kCompositeBufferWords);
@@ -372,6 +374,28 @@ void BM_Pixman(benchmark::State& state, const View& v, int threads) {
   state.SetItemsProcessed(state.iterations() * int64_t{kSide} * kSide * kLayers);
 }
 
+// What the "after a change" views' write costs on its own: every row of the canvas and its
+// layers written again, after a redraw at 33% that left every copy made (untimed), so that the
+// written rows are brought into the copies.
+void BM_ChangeWritten(benchmark::State& state) {
+  Document& d = document();
+  if (!d.c) {
+    state.SkipWithError("cannot make the canvas");
+    return;
+  }
+  d.show(kViews[1]);
+  compositor_settings().threads = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    d.composite([](const ShortRect&, uint32_t*, bool) {});
+    state.ResumeTiming();
+    d.write_to_every_tile();
+    benchmark::ClobberMemory();
+  }
+  compositor_settings().threads = 0;
+  state.SetItemsProcessed(state.iterations() * int64_t{kSide} * kSide * (kLayers + 1));
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -469,6 +493,7 @@ int main(int argc, char** argv) {
           ->UseRealTime();
     }
   }
+  benchmark::RegisterBenchmark("change written at 33%/threads:1", BM_ChangeWritten)->Unit(benchmark::kMillisecond)->UseRealTime();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
