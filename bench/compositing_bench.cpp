@@ -6,12 +6,16 @@
 // Before timing, each view's whole window is composited on both sides and compared pixel by
 // pixel; at the end every figure is printed with its ratio to pixman's in the same run.
 // Zoomed out, our side reads the tiles' reduced copies once a redraw has made them (the first
-// redraw that reads a tile makes its copy from what it samples). The "after a change" views write
-// to every tile before each redraw (untimed): the first redraw after it reads the tiles
-// themselves and makes every copy again, the second (after an untimed first) reads the copies.
-// The "after a stroke" view is the redraw after what one stroke of the pen changes: a band of
-// rows across the top layer (untimed, after a redraw that left every copy made), so that only
-// the tiles under it are read again.
+// redraw that reads a tile makes its copy from what it samples). The "after a change" views take
+// every tile for writing before each redraw (untimed), as painting over the whole picture takes
+// them: the first redraw after it reads the tiles themselves and makes every copy again, the
+// second (after an untimed first) reads the copies. The "after an effect" view writes every row
+// of the canvas and its layers instead, as an effect or a fill over the whole picture writes
+// them: the copies are kept up as the rows are written, so the first redraw after it reads them.
+// The "after a stroke" view is the redraw after what one stroke of the pen changes: the tiles
+// under a band of rows across the top layer taken for writing as the brush engine takes them
+// (untimed, after a redraw that left every copy made), so that only those tiles are read again
+// and their copies made again.
 // The "averaged" views are what a user sees zoomed out by default (the averaged zoomed-out
 // display preference on): our side reduces each tile by averaging before sampling it, pixman
 // samples through a box filter as wide as the view's step (its separable convolution with box
@@ -63,7 +67,8 @@ struct View {
   int32_t zoom;  // 16.16
   double degrees;
   // 0: the view redrawn again and again; 1, 2: the first or the second redraw after every tile
-  // was written to; 3: the first redraw after a stroke.
+  // was taken for writing; 3: the first redraw after a stroke; 4: the first redraw after every
+  // row was written.
   int after_change = 0;
   bool averaged = false;  // the averaged zoomed-out display preference on
 };
@@ -72,6 +77,7 @@ constexpr View kViews[] = {{"100%", 0x10000, 0.0},
                            {"33% after a change", 0x5555, 0.0, 1},
                            {"33% second after", 0x5555, 0.0, 2},
                            {"33% after a stroke", 0x5555, 0.0, 3},
+                           {"33% after an effect", 0x5555, 0.0, 4},
                            {"200%", 0x20000, 0.0},
                            {"turned 30 degrees", 0x10000, 30.0},
                            {"33% averaged", 0x5555, 0.0, 0, true},
@@ -138,11 +144,14 @@ struct Document {
     const auto untimed = [this] { composite([](const ShortRect&, uint32_t*, bool) {}); };
     switch (v.after_change) {
       case 1:
-        write_to_every_tile();
+        take_every_tile_for_writing();
         break;
       case 2:
-        write_to_every_tile();
+        take_every_tile_for_writing();
         untimed();
+        break;
+      case 4:
+        write_every_row();
         break;
       case 3:
         untimed();
@@ -153,25 +162,34 @@ struct Document {
         break;
     }
   }
-  // A stroke of a 30-pixel brush across the canvas's middle on the top layer, written row by
-  // row as painting writes it. It lays the values the rows hold already, so that the picture
-  // (and pixman's) stays as it was.
+  // A stroke of a 30-pixel brush across the canvas's middle on the top layer: the tiles under
+  // it taken for writing, as the brush engine takes a tile for each dab and writes into it. The
+  // values stay as they were, so that the picture (and pixman's) does too.
   void stroke_across_top_layer() {
     IPictureDatabase* db = static_cast<layer*>(cruiser::from_link(c->children.prev))->plane_database(plane_colour);
-    std::vector<uint32_t> row(kSide);
-    for (int16_t y = kSide / 2 - 15; y < kSide / 2 + 15; ++y) {
-      db->pb_get(y, 0, kSide, row.data());
-      db->pb_put(y, 0, kSide, row.data());
-    }
+    for (int16_t row = (kSide / 2 - 15) / RIP::kTileSide; row <= (kSide / 2 + 14) / RIP::kTileSide; ++row)
+      for (int16_t col = 0; col < db->GetXTiles(); ++col) db->load_tile(col, row, true, false);
+  }
+  std::vector<IPictureDatabase*> planes() const {
+    std::vector<IPictureDatabase*> all{c->plane_database(plane_colour)};
+    for (ListNode* n = c->children.next; n != &c->children; n = n->next)
+      all.push_back(static_cast<layer*>(cruiser::from_link(n))->plane_database(plane_colour));
+    return all;
   }
   // Every tile of the canvas and its layers taken for writing, as painting takes them.
-  void write_to_every_tile() {
-    std::vector<IPictureDatabase*> planes{c->plane_database(plane_colour)};
-    for (ListNode* n = c->children.next; n != &c->children; n = n->next)
-      planes.push_back(static_cast<layer*>(cruiser::from_link(n))->plane_database(plane_colour));
-    for (IPictureDatabase* db : planes)
+  void take_every_tile_for_writing() {
+    for (IPictureDatabase* db : planes())
       for (int16_t row = 0; row < db->GetYTiles(); ++row)
         for (int16_t col = 0; col < db->GetXTiles(); ++col) db->load_tile(col, row, true, false);
+  }
+  // Every row of the canvas and its layers written again with the values it holds.
+  void write_every_row() {
+    std::vector<uint32_t> row(kSide);
+    for (IPictureDatabase* db : planes())
+      for (int16_t y = 0; y < kSide; ++y) {
+        db->pb_get(y, 0, kSide, row.data());
+        db->pb_put(y, 0, kSide, row.data());
+      }
   }
   static std::vector<uint32_t>& band_buffer() {
     static std::vector<uint32_t> buffer(kCompositeBufferWords);
@@ -296,8 +314,8 @@ Check check_view(const View& v) {
   d.show(v);
   compositor_settings().threads = 1;
   // What is checked is a redraw like the timed ones: after two redraws of the same view (which
-  // leave the reduced copies made), the first or second after writing to every tile, or the
-  // first after a stroke.
+  // leave the reduced copies made), the first or second after taking every tile for writing, the
+  // first after writing every row, or the first after a stroke.
   d.prepare_redraw(v);
   if (v.after_change == 0) d.prepare_redraw(v);
   std::vector<uint32_t> ours(size_t{kSide} * kSide, 0);
@@ -370,6 +388,28 @@ void BM_Pixman(benchmark::State& state, const View& v, int threads) {
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * int64_t{kSide} * kSide * kLayers);
+}
+
+// What the "after an effect" view's write costs on its own: every row of the canvas and its
+// layers written again, after a redraw at 33% that left every copy made (untimed), so that the
+// written rows are brought into the copies.
+void BM_ChangeWritten(benchmark::State& state) {
+  Document& d = document();
+  if (!d.c) {
+    state.SkipWithError("cannot make the canvas");
+    return;
+  }
+  d.show(kViews[1]);
+  compositor_settings().threads = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    d.composite([](const ShortRect&, uint32_t*, bool) {});
+    state.ResumeTiming();
+    d.write_every_row();
+    benchmark::ClobberMemory();
+  }
+  compositor_settings().threads = 0;
+  state.SetItemsProcessed(state.iterations() * int64_t{kSide} * kSide * (kLayers + 1));
 }
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -469,6 +509,7 @@ int main(int argc, char** argv) {
           ->UseRealTime();
     }
   }
+  benchmark::RegisterBenchmark("change written at 33%/threads:1", BM_ChangeWritten)->Unit(benchmark::kMillisecond)->UseRealTime();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

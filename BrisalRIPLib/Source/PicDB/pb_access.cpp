@@ -10,6 +10,7 @@
 #include "PicDB/run_walk.h"
 #include "PicDB/scanline_iter.h"
 #include "PicDB/tile_values.h"
+#include "Tiles/reduced_copy.h"
 #include "Tiles/tile.h"
 #include "Tiles/tile_manager.h"
 
@@ -117,10 +118,11 @@ bool IPictureDatabase::write_row_at_hand(int32_t row, int32_t column, int32_t co
     const int32_t n = (t == t1 ? column + count - t1 * kTileSide : kTileSide) - first;
     // Stamped and marked as the resident-tile lookup does: the tile, then the one after it.
     tile->use_stamp = next_use_stamp();
-    // A tile written before is dirty already; only a change of its marks leaves the loop.
+    // A tile written before is dirty already; only a change of its marks leaves the loop. Its
+    // reduced copy stays: the row is brought into it below.
     const uint32_t flags = __atomic_load_n(&tile->tile_flags, __ATOMIC_RELAXED);
-    if ((flags & (kTileConstant | kTileDirty | kTileReduced)) != kTileDirty || (k.control_flags & (kCtlConstant | kCtlAliased)))
-      k.DirtyTile(tile);
+    if ((flags & (kTileConstant | kTileDirty)) != kTileDirty || (k.control_flags & (kCtlConstant | kCtlAliased)))
+      k.DirtyTile(tile, true);
     if (t + 1 < x_tiles) {
       ITile* next = controls[t + 1].resident_tile;
       next->use_stamp = next_use_stamp();
@@ -128,6 +130,10 @@ bool IPictureDatabase::write_row_at_hand(int32_t row, int32_t column, int32_t co
       if (t < t1) ask_for_next_part<true>(next, offset, t + 1 == t1 ? column + count - t1 * kTileSide : kTileSide);
     }
     std::memcpy(tile->tile_pixels + offset + first, buffer + pos, static_cast<size_t>(n) * 4);
+    // The rows the tile's reduced copy skips are passed over here, the copy's record at hand.
+    const ReducedCopy* copy = tile->reduced_copy;
+    if (copy && copy->copy_row_of[offset / kTileSide] != kNoCopyRow)
+      reduced_copy_row_written(tile, offset / kTileSide, first, n);
     pos += n;
     first = 0;
   }

@@ -80,6 +80,10 @@ ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, in
   copy->rows = height;
   copy->pitch = pitch;
   for (uint8_t& s : copy->row_state) s = kRowNotMade;
+  for (int32_t r = 0; r < kTileSide; ++r)
+    copy->copy_row_of[r] = r >= phase_y && (r - phase_y) % step == 0 && (r - phase_y) / step < height
+                               ? static_cast<uint8_t>((r - phase_y) / step)
+                               : kNoCopyRow;
   tile->set_flags(kTileReduced);
   return copy;
 }
@@ -126,6 +130,25 @@ void publish_reduced_copy_rows(ReducedCopy* copy, const int16_t* rows, int32_t c
   _mm_sfence();
 #endif
   for (int32_t i = 0; i < count; ++i) __atomic_store_n(&copy->row_state[rows[i]], kRowMade, __ATOMIC_RELEASE);
+}
+
+void reduced_copy_row_written(ITile* tile, int32_t tile_row, int32_t first, int32_t count) {
+  ReducedCopy* copy = tile ? tile->reduced_copy : nullptr;
+  if (!copy || count <= 0 || tile_row < 0 || tile_row >= kTileSide || !tile->has_flags(kTileReduced)) return;
+  const uint8_t copy_row = copy->copy_row_of[tile_row];
+  if (copy_row == kNoCopyRow) return;
+  // A made row goes back to not made only when the copy is started over, which no redraw does
+  // while the picture is written.
+  const uint8_t state = __atomic_load_n(&copy->row_state[copy_row], __ATOMIC_ACQUIRE);
+  if (state == kRowBeingMade) tile->clear_flags(kTileReduced);
+  if (state != kRowMade) return;
+  const int32_t step = copy->step, phase_x = copy->phase_x;
+  // The copy's columns j whose tile column phase_x + step * j lies in [first, first + count).
+  const int32_t from = first > phase_x ? (first - phase_x + step - 1) / step : 0;
+  const int32_t to = std::min(copy->width, first + count > phase_x ? (first + count - phase_x + step - 1) / step : 0);
+  const uint32_t* row = tile->tile_pixels + static_cast<ptrdiff_t>(tile_row) * kTileSide + phase_x;
+  uint32_t* out = copy->values() + static_cast<ptrdiff_t>(copy_row) * copy->pitch;
+  for (int32_t j = from; j < to; ++j) out[j] = row[j * step];
 }
 
 void free_reduced_copy(ITile* tile) {

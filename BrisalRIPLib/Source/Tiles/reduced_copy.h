@@ -10,7 +10,10 @@
 // later redraw would read the tile's sampled rows once more. It belongs to the tile entry and
 // holds as long as the tile does: writing to the tile (ITileControl::DirtyTile) or handing the
 // entry to another owner (ITile::Reset) drops the kTileReduced flag, and the next view that
-// wants the copy starts over. Its memory goes with the tile's own memory.
+// wants the copy starts over. Rows written through the picture's row writes are the exception:
+// the writer brings each written row into the copy while the row is in its caches
+// (reduced_copy_row_written), for a step-th of the values, so that a change made by rows (an
+// effect, a fill) leaves the copy ready. Its memory goes with the tile's own memory.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +33,8 @@ struct ReducedCopy {
   int32_t capacity = 0; // values the memory holds
   // Per row of the copy: 0 not made, 1 being made by one thread, 2 made.
   uint8_t row_state[RIP::kTileSide] = {};
+  // Per tile row: the copy's row that holds it, kNoCopyRow for the rows the copy skips.
+  uint8_t copy_row_of[RIP::kTileSide] = {};
   // pitch x rows values follow the record in the same allocation, from the first cache line
   // after it: rows streamed past the caches are written as whole lines.
   uint32_t* values();
@@ -40,6 +45,8 @@ constexpr size_t kReducedValuesOffset = (sizeof(ReducedCopy) + 63) / 64 * 64;
 inline uint32_t* ReducedCopy::values() {
   return reinterpret_cast<uint32_t*>(reinterpret_cast<unsigned char*>(this) + kReducedValuesOffset);
 }
+
+constexpr uint8_t kNoCopyRow = 0xFF;
 
 // Steps from 2 (a 50 % view) up to this one get a copy.
 constexpr int32_t kMostReducedStep = 16;
@@ -72,6 +79,15 @@ void publish_reduced_copy_rows(ReducedCopy* copy, const int16_t* rows, int32_t c
 inline bool reduced_copy_row_made(const ReducedCopy& copy, int32_t copy_row) {
   return __atomic_load_n(&copy.row_state[copy_row], __ATOMIC_ACQUIRE) == 2;
 }
+// Row tile_row of the tile, just written in columns [first, first + count), brought into the
+// tile's copy where the copy holds that row and has made it, from the tile's new values (a
+// step-th of them, from the caches the write left them in): a writer of rows keeps the copy
+// good, so that the first zoomed-out redraw after it reads the copy rather than every row of
+// the tile. A copy row another thread is making at this moment may hold the old values, and
+// then the copy is dropped as any other write drops it. A row not made yet is left to whoever
+// makes it, from the new values. Call it after the values are in the tile, on a tile still
+// marked reduced (DirtyTile keeping the copy).
+void reduced_copy_row_written(ITile* tile, int32_t tile_row, int32_t first, int32_t count);
 // Frees the tile's copy (with the tile's own memory).
 void free_reduced_copy(ITile* tile);
 // Bytes all copies hold now.

@@ -27,8 +27,9 @@ class ITileControl {
   }
 
   // The first write to a position: the control stops being constant or aliased, the tile
-  // becomes dirty and not constant.
-  void DirtyTile(ITile* tile);
+  // becomes dirty and not constant. Its reduced copy is dropped, unless the writer brings the
+  // rows it writes into the copy itself (keeps_reduced_copy; reduced_copy_row_written).
+  void DirtyTile(ITile* tile, bool keeps_reduced_copy = false);
 
   // The undo copy takes over the live control's saved data (and gives it back).
   static bool alias_tile_for_undo(ITileControl* live, ITileControl* copy);

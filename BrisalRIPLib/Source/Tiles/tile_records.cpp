@@ -15,14 +15,16 @@ void ITile::Reset() {
   tile_bounds = Rect{0, 0, 0, 0};
 }
 
-void ITileControl::DirtyTile(ITile* tile) {
+void ITileControl::DirtyTile(ITile* tile, bool keeps_reduced_copy) {
   control_flags &= ~(kCtlConstant | kCtlAliased);
   if (!tile) return;
   // Rows written again and again find the tile dirty already; only a change takes the atomics.
-  // The reduced copy no longer holds once the values may change.
+  // The reduced copy no longer holds once the values may change, unless the writer keeps it up;
+  // a tile that was constant drops it all the same, to be made again from the values it takes.
   const uint32_t flags = __atomic_load_n(&tile->tile_flags, __ATOMIC_ACQUIRE);
-  if ((flags & (kTileConstant | kTileDirty | kTileReduced)) == kTileDirty) return;
-  tile->clear_flags(kTileConstant | kTileReduced);
+  const uint32_t dropped = keeps_reduced_copy && !(flags & kTileConstant) ? 0 : kTileReduced;
+  if ((flags & (kTileConstant | kTileDirty | dropped)) == kTileDirty) return;
+  tile->clear_flags(kTileConstant | dropped);
   tile->set_flags(kTileDirty);
 }
 

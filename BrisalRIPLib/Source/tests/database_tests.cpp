@@ -300,33 +300,67 @@ TEST_F(Database, AReducedCopyHoldsOnlyWhileTheTileIsUnchanged) {
 }
 
 // A row written over tiles that are all resident changes only the run's values, and every tile
-// it crosses is marked written: its reduced copy goes, so that a zoomed-out view shows the row.
-TEST_F(Database, ARowWrittenAcrossResidentTilesMarksEveryTileItCrosses) {
+// it crosses is marked written. Their reduced copies stay, holding the written values wherever
+// they sample the row (a zoomed-out view shows the row without reading the tiles again), and
+// nothing past the copy's own columns; a copy row another thread is making at that moment may
+// hold the old values, so that copy goes; a row not made yet is made later from the new values.
+TEST_F(Database, ARowWrittenAcrossResidentTilesKeepsTheirReducedCopiesUpToDate) {
   IPictureDatabase* db = make_db(960, 240, 0);
   ITile* tiles[4];
+  ReducedCopy* copies[4];
   for (int16_t c = 0; c < 4; ++c) {
     tiles[c] = db->load_tile(c, 0, true, false);
     ASSERT_NE(tiles[c], nullptr);
     for (uint32_t i = 0; i < 57600; ++i) tiles[c]->tile_pixels[i] = 0x5000 + c;
-    ASSERT_NE(prepare_reduced_copy(tiles[c], 3, 0, 0, false), nullptr);
-    ASSERT_TRUE(tiles[c]->has_flags(RIP::kTileReduced));
+    // Step 3 from column 1 and row 1; the last tile's copy holds only its first 200 columns.
+    copies[c] = prepare_reduced_copy(tiles[c], 3, 1, 1, false, c == 3 ? 200 : RIP::kTileSide);
+    ASSERT_NE(copies[c], nullptr);
+    for (int32_t r = 0; r < copies[c]->rows; ++r) ASSERT_NE(reduced_copy_row(copies[c], tiles[c]->pixels(), r), nullptr);
   }
-  // Across the first three tiles, ending inside the third: the fourth, after the run, too stays.
+  ASSERT_EQ(copies[3]->width, 67);
+  const uint32_t past_width = copies[3]->values()[2 * copies[3]->pitch + 67];
+  // Each copy row against the tile at the points it samples.
+  auto copy_row_holds_the_tile = [&](int c, int32_t r) {
+    const uint32_t* row = copies[c]->values() + static_cast<ptrdiff_t>(r) * copies[c]->pitch;
+    for (int32_t j = 0; j < copies[c]->width; ++j)
+      if (row[j] != tiles[c]->tile_pixels[(1 + 3 * r) * 240 + 1 + 3 * j]) return false;
+    return true;
+  };
+  // Row 7 is the copies' row 2: across the first three tiles, ending inside the third, then
+  // across the whole of the last one. Row 8 is not sampled.
   std::vector<uint32_t> row(500);
   for (uint32_t i = 0; i < row.size(); ++i) row[i] = i + 1;
   db->pb_put(7, 100, 500, row.data());
-  for (int c = 0; c < 3; ++c) {
-    EXPECT_FALSE(tiles[c]->has_flags(RIP::kTileReduced)) << c;
+  db->pb_put(7, 720, 240, row.data());
+  db->pb_put(8, 0, 480, row.data());
+  for (int c = 0; c < 4; ++c) {
+    EXPECT_TRUE(tiles[c]->has_flags(RIP::kTileReduced)) << c;
     EXPECT_TRUE(tiles[c]->has_flags(RIP::kTileDirty)) << c;
+    for (int32_t r = 0; r < copies[c]->rows; ++r) {
+      ASSERT_TRUE(reduced_copy_row_made(*copies[c], r)) << c << " row " << r;
+      EXPECT_TRUE(copy_row_holds_the_tile(c, r)) << c << " row " << r;
+    }
   }
-  EXPECT_TRUE(tiles[3]->has_flags(RIP::kTileReduced));
+  EXPECT_EQ(copies[0]->values()[2 * copies[0]->pitch + 32], 0x5000u);  // column 97, before the run
+  EXPECT_EQ(copies[0]->values()[2 * copies[0]->pitch + 33], 1u);       // column 100, its first
+  EXPECT_EQ(copies[2]->values()[2 * copies[2]->pitch + 40], 0x5002u);  // column 601, past it
+  EXPECT_EQ(copies[3]->values()[2 * copies[3]->pitch + 66], 200u);     // column 919
+  EXPECT_EQ(copies[3]->values()[2 * copies[3]->pitch + 67], past_width);
   std::vector<uint32_t> back(960);
   db->pb_get(7, 0, 960, back.data());
   EXPECT_EQ(back[99], 0x5000u);
   for (int i = 0; i < 500; ++i) ASSERT_EQ(back[100 + i], static_cast<uint32_t>(i + 1)) << i;
   EXPECT_EQ(back[600], 0x5002u);
-  db->pb_get(6, 0, 960, back.data());
-  EXPECT_EQ(back[300], 0x5001u);
+
+  // Row 10 (the copies' row 3) after both copies were started over for another phase, while a
+  // redraw is making that row in the first one.
+  for (int c = 0; c < 2; ++c) ASSERT_EQ(prepare_reduced_copy(tiles[c], 3, 2, 1, false), copies[c]);
+  ASSERT_NE(claim_reduced_copy_row(copies[0], 3), nullptr);
+  db->pb_put(10, 0, 480, row.data());
+  EXPECT_FALSE(tiles[0]->has_flags(RIP::kTileReduced));
+  ASSERT_TRUE(tiles[1]->has_flags(RIP::kTileReduced));
+  EXPECT_FALSE(reduced_copy_row_made(*copies[1], 3));
+  EXPECT_EQ(reduced_copy_row(copies[1], tiles[1]->pixels(), 3)[0], 243u);  // column 242 of the row
   db->dispose_database();
 }
 

@@ -574,7 +574,9 @@ TEST_F(CompositorModesTest, MethodsWithoutAProcedureDrawTheSameEveryTime) {
 // Zoomed out to a whole step, the tiles are read through their reduced copies: every pixel is
 // still the nearest sample of the canvas under its layers, at every step and phase, on one thread
 // and on several, in the redraw that makes the tiles' copies from what it samples, the ones that
-// read them, and the same after the canvas and a layer were painted.
+// read them, and the same after the canvas and a layer were painted: written row by row (the
+// copies kept up as the rows are written) and into a tile taken for writing, as the brush engine
+// writes (the copy made again).
 TEST_F(CompositorModesTest, ZoomedOutViewsShowEveryChangeToTheTilesTheyRead) {
   add_layer(0, 10, 20, 280, 300, 0x00FF0000);
   layer* top = add_layer(0, 0, 0, 300, 500, 0x80336699);
@@ -612,6 +614,9 @@ TEST_F(CompositorModesTest, ZoomedOutViewsShowEveryChangeToTheTilesTheyRead) {
   auto paint = [&](IPictureDatabase* db, int16_t from_row, uint32_t value) {
     std::vector<uint32_t> row(200, value);
     for (int16_t y = from_row; y < from_row + 90; ++y) db->pb_put(y, 30, 200, row.data());
+    ITile* tile = db->load_tile(1, 0, true, false);
+    ASSERT_NE(tile, nullptr);
+    for (int32_t y = 0; y < 60; ++y) std::fill_n(tile->tile_pixels + y * RIP::kTileSide + 100, 50, value ^ 0x00FFFF);
   };
   uint32_t colour = 0x00123456;
   for (const int32_t zoom : {0x8000, 0x5555, 0x4000})
