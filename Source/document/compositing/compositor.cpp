@@ -522,7 +522,8 @@ picture* masked_stand_in(layer* l) {
 
 void fit_mask(picture* target, canvas* c) {
   layer* l = dynamic_cast<layer*>(target);
-  if (!l || !l->layer_mask || l->being_painted) return;
+  // A mask shown through other values is not the one to fit: the change showing them settles it.
+  if (!l || !l->layer_mask || l->being_painted || layer_mask_values_shown(l->layer_mask)) return;
   fit_layer_mask_to_layer(l, c->bounds);
 }
 

@@ -1,5 +1,6 @@
 #include "document/compositing/mask_display.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -15,6 +16,26 @@ namespace {
 constexpr int32_t kPackedRow = 960;
 
 bool mask_shown(const MaskChannel* m) { return m && m->shown; }
+
+struct ShownValues {
+  const LayerMask* mask = nullptr;
+  ShortRect rect{};
+  const uint32_t* values = nullptr;
+};
+
+ShownValues& shown_values() {
+  static ShownValues shown;
+  return shown;
+}
+
+// The shown values over one row of count bytes from canvas column h, where they reach.
+void overlay_shown_values(const ShownValues& s, int32_t v, int32_t h, int32_t count, uint8_t* out) {
+  if (v < s.rect.top || v >= s.rect.bottom) return;
+  const int32_t from = std::max<int32_t>(h, s.rect.left), to = std::min<int32_t>(h + count, s.rect.right);
+  const int32_t width = s.rect.right - s.rect.left;
+  const uint32_t* row = s.values + static_cast<ptrdiff_t>(v - s.rect.top) * width;
+  for (int32_t x = from; x < to; ++x) out[x - h] = static_cast<uint8_t>(row[x - s.rect.left] & 0xFF);
+}
 
 MaskChannel* first_shown_channel(picture* p) {
   for (ListNode* n = p->mask_channels.next; n && n != &p->mask_channels; n = n->next) {
@@ -55,7 +76,22 @@ const uint8_t* layer_mask_block(const LayerMask* mask, int32_t v, int32_t h) {
   for (int32_t y = 0; y < RIP::kTileSide; ++y) {
     uint8_t* out = block + static_cast<ptrdiff_t>(y) * kPackedRow;
     layer_mask_get_row(mask, v + y, h, RIP::kTileSide, out);
+    if (layer_mask_values_shown(mask)) overlay_shown_values(shown_values(), v + y, h, RIP::kTileSide, out);
     std::memset(out + RIP::kTileSide, mask ? mask->fill : 0, kPackedRow - RIP::kTileSide);
   }
   return block;
 }
+
+void show_layer_mask_values(const LayerMask* mask, const ShortRect& rect, const uint32_t* values) {
+  if (!mask || !values || rect.right <= rect.left || rect.bottom <= rect.top) {
+    shown_values() = ShownValues{};
+    return;
+  }
+  shown_values() = ShownValues{mask, rect, values};
+}
+
+void stop_showing_layer_mask_values(const LayerMask* mask) {
+  if (mask && shown_values().mask == mask) shown_values() = ShownValues{};
+}
+
+bool layer_mask_values_shown(const LayerMask* mask) { return mask && shown_values().mask == mask; }

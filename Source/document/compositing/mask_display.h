@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "ShortRect.h"
+
 class canvas;
 class picture;
 struct LayerMask;
@@ -19,5 +21,14 @@ bool has_visible_layer_mask(picture* p);
 const MaskChannel* mask_being_edited(const canvas* c);
 // The mask bytes of the 240 by 240 tile whose top-left canvas position is (v, h), 960 bytes a
 // row with the tile's column 0 at byte 0; where the mask does not reach, its fill value. One
-// buffer, valid until the next call.
+// buffer, valid until the next call. A mask with values shown in its place reads those.
 const uint8_t* layer_mask_block(const LayerMask* mask, int32_t v, int32_t h);
+
+// While a tool shows a change that will move a layer's mask with its pixels, the view shows the
+// values the change would give in place of the stored ones, which stay as they are until the
+// change is made: one value a word (its low byte), row by row over the canvas rectangle; outside
+// it the stored mask shows. The values stay the caller's and must last until the showing ends.
+// One mask at a time: showing another ends the first.
+void show_layer_mask_values(const LayerMask* mask, const ShortRect& rect, const uint32_t* values);
+void stop_showing_layer_mask_values(const LayerMask* mask);
+bool layer_mask_values_shown(const LayerMask* mask);

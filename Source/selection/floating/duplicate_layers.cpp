@@ -25,6 +25,7 @@
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
 #include "selection/channel_list.h"
+#include "shapes/shape_sel.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
 
@@ -56,6 +57,9 @@ void duplicate_layer_in_place(cruiser* item) {
   update_canvas_rect(c, copy, nullptr, true, true);
   item->selected = 0;
   copy->selected = 1;
+  // The copy takes the point selection over with the layer selection; left on the source too,
+  // point commands would act on both.
+  deselect_layer_points(item);
   if (c->current_layer == item) {
     c->set_current_layer(copy);
     c->selection_state.marquee = copy->bounds;

@@ -3,9 +3,15 @@
 
 #include <vector>
 
+#include "document/layers/new_shapes.h"
+#include "document/tree/shape.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
 #include "selection/floating/duplicate_layers.h"
+#include "shapes/point_deletion.h"
+#include "shapes/shape_fields.h"
+#include "shapes/shape_geometry.h"
+#include "shapes/shape_sel.h"
 #include "window_fixture.h"
 
 namespace {
@@ -97,6 +103,34 @@ TEST_F(DuplicateLayers, RedoGivesBackTheCopiesAsTheOnlySelectedLayers) {
     undo_last_operation(true);
     ASSERT_EQ(stack(), (std::vector<cruiser*>{a, b, d}));
   }
+}
+
+// A shape duplicated with its points selected: the copy takes the point selection over and the
+// source keeps none, so deleting the selected points afterwards leaves the source whole.
+TEST_F(DuplicateLayers, TheSourceShapeKeepsNoSelectedPointsSoPointCommandsLeaveItWhole) {
+  const auto selected_points = [](const shape* s) {
+    int n = 0;
+    for (int16_t i = 0; i <= s->point_count; ++i) n += (shape_points(*s)[i].point_flags & POINT_SELECTED) != 0;
+    return n;
+  };
+  ShortRect r{40, 40, 80, 120};
+  shape* source = create_shape_from_defaults(c, &r, kShapeCodeRectangle, 4, -1);
+  ASSERT_NE(source, nullptr);
+  update_object_bounds(source);
+  insert_new_shape(c, source);
+  for (cruiser* item : stack()) item->selected = 0;
+  c->set_current_layer(source);
+  select_all_shape_points(source);
+  const int16_t points = source->point_count;
+  ASSERT_GT(selected_points(source), 0);
+  duplicate_selected_layers();
+  auto* copy = dynamic_cast<shape*>(c->current_layer);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy, source);
+  EXPECT_EQ(selected_points(source), 0);
+  delete_selected_points(0);
+  EXPECT_EQ(source->point_count, points);
+  EXPECT_EQ(selected_points(source), 0);
 }
 
 TEST_F(DuplicateLayers, WithoutACurrentLayerNothingHappens) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "document/compositing/compositor.h"
 #include "document/layers/layer_creation.h"
 #include "document/tree/layer.h"
 #include "document/undo/undo_redo.h"
@@ -19,6 +20,7 @@
 #include "selection/selection_state.h"
 #include "selection/shape_selections.h"
 #include "tbx_rect.h"
+#include "user_constants.h"
 #include "tools/tests/tool_fixture.h"
 #include "transform/tool/distort_handles.h"
 #include "transform/tool/distort_preview.h"
@@ -392,8 +394,7 @@ struct MaskedTransformCase {
   bool copy = false;            // Alt held as the tool comes up: a copy is moved
 };
 
-class TransformToolOnMaskedLayer : public TransformToolOnLayer,
-                                   public ::testing::WithParamInterface<MaskedTransformCase> {
+class OnMaskedLayer : public TransformToolOnLayer {
  protected:
   void SetUp() override {
     TransformToolOnLayer::SetUp();
@@ -423,6 +424,8 @@ class TransformToolOnMaskedLayer : public TransformToolOnLayer,
     return values;
   }
 };
+
+class TransformToolOnMaskedLayer : public OnMaskedLayer, public ::testing::WithParamInterface<MaskedTransformCase> {};
 
 TEST_P(TransformToolOnMaskedLayer, TheLayerMaskMovesWithThePixelsAndUndoAndRedoPutEachBack) {
   const MaskedTransformCase& c = GetParam();
@@ -486,6 +489,117 @@ INSTANTIATE_TEST_SUITE_P(Modes, TransformToolOnMaskedLayer,
                                                                ShortRect{30, 40, 50, 50}},
                                            MaskedTransformCase{"copy", Distort, {60, 50}, {90, 80}, 46, 52, ShortRect{}, true}),
                          [](const ::testing::TestParamInfo<MaskedTransformCase>& info) { return std::string(info.param.name); });
+
+// While the user drags, the view shows the moved pixels under their carried mask: red is never
+// seen, blue is seen wherever it lies, and a move shows the very picture its commit gives. The
+// stored mask is not touched before the commit; Cancel and the "No" answer on leaving leave the
+// mask, the pixels and the picture as they were.
+enum class PreviewEnd { commit, cancel, answer_no };
+
+struct MaskedPreviewCase {
+  const char* name;
+  TransformMode mode;
+  POINT from, to;
+  ShortRect selection;  // the pixels lifted; all of the layer when empty
+  bool copy;
+  PreviewEnd end;
+};
+
+class TransformPreviewOnMaskedLayer : public OnMaskedLayer, public ::testing::WithParamInterface<MaskedPreviewCase> {
+ protected:
+  // The document as its window shows it, window pixel (x, y) showing document pixel (x, y).
+  std::vector<uint32_t> shown() {
+    const ShortRect band{0, 0, tooltest::kH, tooltest::kW};
+    std::vector<uint32_t> buffer(static_cast<size_t>(tooltest::kW) * tooltest::kH, 0);
+    composite_band(doc, buffer.data(), band, doc->view.viewTransform, false, nullptr, doc);
+    for (uint32_t& p : buffer) p &= 0x00FFFFFFu;
+    return buffer;
+  }
+  // The view's blending rounds: each channel within a step or two.
+  static bool looks_like(uint32_t shown, uint32_t colour) {
+    for (int shift = 0; shift < 24; shift += 8)
+      if (std::abs(static_cast<int>((shown >> shift) & 0xFF) - static_cast<int>((colour >> shift) & 0xFF)) > 2) return false;
+    return true;
+  }
+};
+
+TEST_P(TransformPreviewOnMaskedLayer, TheViewShowsThePixelsUnderTheirCarriedMask) {
+  const MaskedPreviewCase& c = GetParam();
+  const std::vector<uint8_t> mask_before = mask();
+  const ShortRect rect_before = mask_bounds_in_canvas(*square->layer_mask);
+  const IPictureDatabase* plane_before = square->layer_mask->mask_plane.database();
+  const std::vector<uint32_t> colour_before = colour();
+  const std::vector<uint32_t> shown_before = shown();
+  ASSERT_TRUE(looks_like(shown_before[35 * tooltest::kW + 45], 0x00FFFFFF));  // the red half is hidden
+  ASSERT_TRUE(looks_like(shown_before[35 * tooltest::kW + 55], 0x000000FF));
+
+  if (!tbx_rect_is_empty(&c.selection)) make_rectangle_selection(doc, c.selection, kCombineNew);
+  if (c.copy) desktop.input().at(ms(0)).key_down(VK_MENU);
+  desktop.run_until_idle();
+  T::CTransformTool tool(T::kTransformTool);
+  tool.Activate(0);
+  if (c.copy) desktop.input().at(ms(0)).key_up(VK_MENU);
+  desktop.run_until_idle();
+  ASSERT_EQ(tool.preview.keep_source, c.copy);
+  tool.SetMode(c.mode);
+  drag_tool(tool, c.from, c.to);
+  ASSERT_TRUE(tool.started);
+
+  const std::vector<uint32_t> preview_colour = colour();
+  const std::vector<uint32_t> preview_shown = shown();
+  int red = 0, blue = 0, wrong = 0;
+  for (size_t i = 0; i < preview_colour.size(); ++i) {
+    if (preview_colour[i] == 0x00FF0000u) {
+      ++red;
+      wrong += !looks_like(preview_shown[i], 0x00FFFFFF);
+    } else if (preview_colour[i] == 0x000000FFu) {
+      ++blue;
+      wrong += !looks_like(preview_shown[i], 0x000000FF);
+    }
+  }
+  EXPECT_GT(red, 100);
+  EXPECT_GT(blue, 100);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_TRUE(mask() == mask_before);
+  const ShortRect rect_during = mask_bounds_in_canvas(*square->layer_mask);
+  EXPECT_TRUE(tbx_equal_rect(&rect_during, &rect_before));
+
+  switch (c.end) {
+    case PreviewEnd::commit:
+      tool.Commit();
+      tool.Deactivate(0);
+      EXPECT_TRUE(shown() == preview_shown);
+      EXPECT_FALSE(mask() == mask_before);
+      return;
+    case PreviewEnd::cancel:
+      tool.Cancel();
+      tool.Deactivate(0);
+      break;
+    case PreviewEnd::answer_no:
+      desktop.answers().message_box(IDNO);
+      EXPECT_TRUE(tool.ReadyToLeave());
+      tool.Deactivate(0);
+      break;
+  }
+  EXPECT_TRUE(mask() == mask_before);
+  const ShortRect rect_after = mask_bounds_in_canvas(*square->layer_mask);
+  EXPECT_TRUE(tbx_equal_rect(&rect_after, &rect_before));
+  EXPECT_EQ(square->layer_mask->mask_plane.database(), plane_before);
+  EXPECT_TRUE(colour() == colour_before);
+  EXPECT_TRUE(shown() == shown_before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, TransformPreviewOnMaskedLayer,
+    ::testing::Values(
+        MaskedPreviewCase{"move", Move, {45, 35}, {75, 55}, ShortRect{}, false, PreviewEnd::commit},
+        MaskedPreviewCase{"selected_half", Move, {45, 35}, {45, 75}, ShortRect{30, 40, 50, 50}, false, PreviewEnd::commit},
+        MaskedPreviewCase{"copy", Move, {45, 35}, {75, 55}, ShortRect{}, true, PreviewEnd::commit},
+        MaskedPreviewCase{"distort_cancelled", Distort, {60, 50}, {90, 80}, ShortRect{}, false, PreviewEnd::cancel},
+        MaskedPreviewCase{"past_the_canvas_cancelled", Move, {45, 35}, {5, 35}, ShortRect{}, false, PreviewEnd::cancel},
+        MaskedPreviewCase{"perspective_answered_no", PersDistort, {60, 30}, {70, 10}, ShortRect{}, false,
+                          PreviewEnd::answer_no}),
+    [](const ::testing::TestParamInfo<MaskedPreviewCase>& info) { return std::string(info.param.name); });
 
 // "transform" compiles into its 130-byte record; played back with another tool current it does
 // nothing.

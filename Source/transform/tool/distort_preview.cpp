@@ -12,6 +12,7 @@
 #include "selection/selection_state.h"
 #include "tbx_rect.h"
 #include "transform/tool/distort_handles.h"
+#include "transform/tool/layer_mask_carry.h"
 #include "transform/tool/transform_distort.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
@@ -121,6 +122,8 @@ bool CPreview::Begin(ShortPoint top_left, ShortPoint bottom_right) {
   read_picture_block(source, data_rect_of(source), erased);
   if (layer* l = layer_source(source)) source_bounds = l->bounds;
   preview_bounds = source_rect;
+  // The mask shows as it will be where the pixels are shown as they will be.
+  begin_layer_mask_preview(*this);
   step = preview_step_for_zoom(edit_area->Zoom());
   set_document_changed(doc->document_changed, true);
   translate_only = true;
@@ -134,6 +137,7 @@ void CPreview::Update() {
   if (!source || !handles) return;
   Clear(false);
   ApplyDistort(this, handles, nullptr, nullptr, 0, 0, step, has_selection(doc), doc->current_layer == nullptr);
+  show_layer_mask_preview(*this);
   const ShortRect old = preview_bounds;
   ShortRect fresh{32767, 32767, -32768, -32768};
   for (const HandlePoint& c : handles->corners) {
@@ -165,6 +169,7 @@ void CPreview::Clear(bool redraw) {
   // pixel past the truncated corners.
   ShortRect area = preview_bounds;
   tbx_inset_rect(&area, -2, -2);
+  clear_layer_mask_preview(*this, area);
   const ShortRect& e = erased.rect;
   area = ShortRect{std::max(area.top, e.top), std::max(area.left, e.left), std::min(area.bottom, e.bottom),
                    std::min(area.right, e.right)};
@@ -313,6 +318,7 @@ void CPreview::InvalidateHandles(const ShortRect* extra) {
 }
 
 void CPreview::Free() {
+  end_layer_mask_preview(*this);
   source_copy = PixelBlock{};
   mask_copy = PixelBlock{};
   erased = PixelBlock{};
@@ -322,6 +328,7 @@ void CPreview::Free() {
 }
 
 void CPreview::Reset() {
+  end_layer_mask_preview(*this);
   edit_area = nullptr;
   doc = nullptr;
   source = nullptr;

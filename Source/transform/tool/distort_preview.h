@@ -71,11 +71,15 @@ class CPreview {
   PixelBlock erased;
   // The source under the preview bounds at commit.
   PixelBlock backup;
-  // At commit of a layer with a layer mask, one mask value a word: the values under the source
+  // For a layer with a layer mask, one mask value a word: the values under the source
   // rectangle as they were, and the mask as it becomes, which the rendering writes each carried
   // value into where it writes that value's pixel.
   PixelBlock layer_mask_copy;
   PixelBlock layer_mask_result;
+  // While the user drags a layer with a layer mask, the mask as the rendering shows it: the
+  // values under the source rectangle (above) go where the preview draws their pixels, over the
+  // mask as lifting leaves it; the view shows it in place of the stored mask.
+  PixelBlock layer_mask_preview;
   ShortRect source_rect{};
   ShortRect preview_bounds{};
   // A layer source's bounds when the preview began: the compositor shows a layer only within its

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/compositing/mask_display.h"
 #include "document/tree/canvas.h"
 #include "document/tree/layer.h"
 #include "document/tree/LayerMask.h"
@@ -17,26 +18,70 @@
 
 namespace {
 
-bool read_mask_block(const LayerMask* m, const ShortRect& rect, PixelBlock& out) {
+bool allocate_block(const ShortRect& rect, PixelBlock& out) {
   const int32_t w = rect.right - rect.left, h = rect.bottom - rect.top;
+  out = PixelBlock{};
   if (w <= 0 || h <= 0) return false;
-  std::vector<uint8_t> row;
   try {
-    row.resize(static_cast<size_t>(w));
     out.pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0u);
   } catch (const std::bad_alloc&) {
-    out = PixelBlock{};
     return false;
   }
   out.rect = rect;
-  for (int32_t y = rect.top; y < rect.bottom; ++y) {
-    layer_mask_get_row(m, y, rect.left, w, row.data());
-    for (int32_t x = rect.left; x < rect.right; ++x) out.at(x, y) = row[static_cast<size_t>(x - rect.left)];
+  return true;
+}
+
+// The stored values over area, which the block holds.
+bool read_mask_values(const LayerMask* m, const ShortRect& area, PixelBlock& block) {
+  const int32_t w = area.right - area.left;
+  if (w <= 0 || area.bottom <= area.top) return true;
+  std::vector<uint8_t> row;
+  try {
+    row.resize(static_cast<size_t>(w));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (int32_t y = area.top; y < area.bottom; ++y) {
+    layer_mask_get_row(m, y, area.left, w, row.data());
+    for (int32_t x = area.left; x < area.right; ++x) block.at(x, y) = row[static_cast<size_t>(x - area.left)];
   }
   return true;
 }
 
+// The mask as lifting the pixels leaves it over area: where a pixel went whole its place is
+// clear, and its mask value went with it, so the place takes the fill; a pixel the selection
+// takes in part stays in part, under its own mask, and a kept source keeps every value.
+bool read_lifted_mask(const CPreview& preview, const LayerMask* m, const ShortRect& area, PixelBlock& block) {
+  if (!read_mask_values(m, area, block)) return false;
+  if (preview.keep_source) return true;
+  const ShortRect s = tbx_sect_rect(preview.source_rect, area);
+  for (int32_t y = s.top; y < s.bottom; ++y)
+    for (int32_t x = s.left; x < s.right; ++x)
+      if ((preview.mask_copy.at(x, y) >> 24) == 0) block.at(x, y) = m->fill;
+  return true;
+}
+
 bool carries(const layer* l) { return l && l->layer_mask && l->layer_mask->mask_plane.in_use(); }
+
+// The values under the source rectangle, and the lifted mask over the mask's own rectangle
+// joined with reach, into result.
+bool lift_into(CPreview& preview, const LayerMask* m, const ShortRect& reach, PixelBlock& result) {
+  const ShortRect own = mask_bounds_in_canvas(*m);
+  ShortRect to{};
+  tbx_union_rect(&own, &reach, &to);
+  if (allocate_block(preview.source_rect, preview.layer_mask_copy) &&
+      read_mask_values(m, preview.source_rect, preview.layer_mask_copy) && allocate_block(to, result) &&
+      read_lifted_mask(preview, m, to, result))
+    return true;
+  preview.layer_mask_copy = PixelBlock{};
+  result = PixelBlock{};
+  return false;
+}
+
+layer* previewed_layer(const CPreview& preview) {
+  auto* l = dynamic_cast<layer*>(preview.source);
+  return carries(l) ? l : nullptr;
+}
 
 }  // namespace
 
@@ -44,25 +89,43 @@ bool lift_layer_mask(CPreview& preview, layer* l) {
   preview.layer_mask_copy = PixelBlock{};
   preview.layer_mask_result = PixelBlock{};
   if (!carries(l)) return true;
-  const LayerMask* m = l->layer_mask;
-  const ShortRect own = mask_bounds_in_canvas(*m);
-  ShortRect to{};
-  tbx_union_rect(&own, &l->bounds, &to);
-  if (!read_mask_block(m, preview.source_rect, preview.layer_mask_copy) ||
-      !read_mask_block(m, to, preview.layer_mask_result)) {
+  return lift_into(preview, l->layer_mask, l->bounds, preview.layer_mask_result);
+}
+
+bool begin_layer_mask_preview(CPreview& preview) {
+  end_layer_mask_preview(preview);
+  preview.layer_mask_copy = PixelBlock{};
+  layer* l = previewed_layer(preview);
+  if (!l) return true;
+  // The rendering can reach anywhere in the layer's data.
+  const ShortRect data{l->origin_v, l->origin_h, static_cast<int16_t>(l->origin_v + l->height),
+                       static_cast<int16_t>(l->origin_h + l->width)};
+  return lift_into(preview, l->layer_mask, data, preview.layer_mask_preview);
+}
+
+void show_layer_mask_preview(CPreview& preview) {
+  layer* l = previewed_layer(preview);
+  const PixelBlock& shown = preview.layer_mask_preview;
+  if (!l || shown.empty()) return;
+  show_layer_mask_values(l->layer_mask, shown.rect, shown.pixels.data());
+}
+
+void clear_layer_mask_preview(CPreview& preview, const ShortRect& area) {
+  PixelBlock& shown = preview.layer_mask_preview;
+  layer* l = previewed_layer(preview);
+  if (!l || shown.empty()) return;
+  stop_showing_layer_mask_values(l->layer_mask);
+  if (!read_lifted_mask(preview, l->layer_mask, tbx_sect_rect(area, shown.rect), shown)) {
+    // What the rendering left cannot be taken back: the preview shows the stored mask instead.
+    shown = PixelBlock{};
     preview.layer_mask_copy = PixelBlock{};
-    preview.layer_mask_result = PixelBlock{};
-    return false;
   }
-  if (preview.keep_source) return true;
-  // Where the pixel went whole its place is clear, and its mask value went with it; a pixel the
-  // selection takes in part stays in part, under its own mask.
-  const ShortRect& s = preview.source_rect;
-  for (int32_t y = s.top; y < s.bottom; ++y)
-    for (int32_t x = s.left; x < s.right; ++x)
-      if ((preview.mask_copy.at(x, y) >> 24) == 0 && preview.layer_mask_result.holds(x, y))
-        preview.layer_mask_result.at(x, y) = m->fill;
-  return true;
+}
+
+void end_layer_mask_preview(CPreview& preview) {
+  if (auto* l = dynamic_cast<layer*>(preview.source); l && l->layer_mask)
+    stop_showing_layer_mask_values(l->layer_mask);
+  preview.layer_mask_preview = PixelBlock{};
 }
 
 bool settle_layer_mask(CPreview& preview, canvas* c, layer* l) {

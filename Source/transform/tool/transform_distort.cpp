@@ -94,7 +94,7 @@ void composite_over(uint32_t* top, uint32_t bottom) {
 }
 
 // One destination pixel of a cell, in preview or at commit. carried is the cell's layer mask
-// value at commit of a layer that has one, otherwise negative.
+// value for a layer that has one, otherwise negative.
 void write_cell_pixel(CPreview* preview, canvas* doc, picture* dest, int16_t dx, int16_t dy, int32_t x, int32_t y,
                       uint32_t s, uint32_t m, int32_t carried, bool selection, bool opaque) {
   const uint32_t mask = m >> 24;
@@ -114,6 +114,9 @@ void write_cell_pixel(CPreview* preview, canvas* doc, picture* dest, int16_t dx,
       CompositeOver(&r, under);
     }
     put_pixel(preview->source, x, y, r);
+    // The mask value shows with its pixel, as the commit rule below carries it.
+    if (carried >= 0 && (s >> 24) != 255 && preview->layer_mask_preview.holds(x, y))
+      preview->layer_mask_preview.at(x, y) = static_cast<uint32_t>(carried);
     return;
   }
   if (mask == 255) return;
@@ -221,8 +224,7 @@ void DistortRow(CPreview* preview, canvas* doc, picture* dest, int16_t dx, int16
         uint32_t s = copy.at(sx, sy);
         const uint32_t m = mask.at(sx, sy);
         const PixelBlock& layer_mask = preview->layer_mask_copy;
-        const int32_t carried =
-            dest && layer_mask.holds(sx, sy) ? static_cast<int32_t>(layer_mask.at(sx, sy) & 0xFF) : -1;
+        const int32_t carried = layer_mask.holds(sx, sy) ? static_cast<int32_t>(layer_mask.at(sx, sy) & 0xFF) : -1;
         if (selection) {
           const double cover = (1.0 - (s >> 24) / 255.0) * (1.0 - (m >> 24) / 255.0);
           s = with_top(s, static_cast<uint32_t>(static_cast<int32_t>(255.0 - 255.0 * cover)));
