@@ -1,6 +1,7 @@
 #include "paint/picture_sampling.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "document/tree/picture.h"
@@ -503,6 +504,27 @@ uint32_t sample_database_bilinear(const picture* p, int32_t h, int32_t v) {
     default:
       return interpolate_field(q, 16, 0xFF) | interpolate_field(q, 8, 0xFF) | interpolate_field(q, 0, 0xFF);
   }
+}
+
+uint32_t sample_plane_bilinear(const picture* p, int16_t plane, int32_t h, int32_t v) {
+  ColorQuad q;
+  if (!p || !fetch_quad(p, plane, h, v, q.upper, q.lower, &q.wh, &q.wv, nullptr, 0, FarEdge::whole)) return 0;
+  // The second, wet and depth planes hold values of the depth plane's kind; a picture without
+  // depth holds pixels.
+  const IPictureDatabase* depth = sampled_plane(*p, 4);
+  switch (depth ? depth->GetType() : tdt_pixel32) {
+    case tdt_pixel32:
+      return interpolate_quad(q.upper, q.lower, q.wh, q.wv);
+    case tdt_pixel10:
+      return interpolate_field(q, 20, 0x3FF) | interpolate_field(q, 10, 0x3FF) | interpolate_field(q, 0, 0x3FF);
+    case tdt_int32: {
+      const double s = blend_numbers(q, [](uint32_t x) { return double(static_cast<int32_t>(x)); });
+      return static_cast<uint32_t>(static_cast<int32_t>(std::floor(s + 0.5)));
+    }
+    case tdt_float32:
+      return bits_of_float(static_cast<float>(blend_numbers(q, [](uint32_t x) { return double(float_of_bits(x)); })));
+  }
+  return 0;
 }
 
 namespace {

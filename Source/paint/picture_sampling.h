@@ -123,6 +123,10 @@ uint32_t sample_picture_bilinear_rows(const picture* p, int32_t h, int32_t v);
 // kind 1, signed integers for kind 2, floats (as their bits) for kind 3, three 10-bit channels
 // for liquid ink, else red, green and blue bytes with the top byte 0.
 uint32_t sample_database_bilinear(const picture* p, int32_t h, int32_t v);
+// The bilinear sample of plane 1, 3 or 4 (codes as fetch_sample_quad), mixed by the data type of
+// the picture's depth plane: all four bytes for pixels (and for a picture without depth), three
+// 10-bit channels, a rounded signed integer or a float (as its bits); 0 when the plane is absent.
+uint32_t sample_plane_bilinear(const picture* p, int16_t plane, int32_t h, int32_t v);
 
 // Colour sixteen times over (0 to 4080) in the order red, green, blue, top byte.
 struct TwelveBitColor {
