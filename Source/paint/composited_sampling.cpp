@@ -118,20 +118,22 @@ uint32_t document_pixel(picture* p, int16_t h, int16_t v) {
 }
 
 // The bilinear quad of the stack at the 16.16 point: the document's own quad, then each visible
-// image layer's and shape's quad combined in, row by row. On and past the centre of the
-// document's last column or row the sample is that pixel's composite whole.
+// image layer's and shape's pixels over it combined in, row by row. On and past the centre of
+// the document's last column or row the sample is that pixel's composite whole. Each pixel of
+// the quad takes only the layers over that pixel, so that between the centres by a layer's edge
+// the sample is the blend of what is shown there.
 uint32_t composited_quad(picture* document, picture* stop, int32_t h, int32_t v) {
   uint32_t upper[2] = {}, lower[2] = {};
   uint16_t weight_h = 0, weight_v = 0;
   hold_on_pixel_centres(*document, h, v);
   fetch_sample_quad(document, 0, h, v, upper, lower, &weight_h, &weight_v);
+  const QuadPixels pixels = sample_quad_pixels(*document, h, v);
   LayerWalker walker;
   walker.Init(&document->children, true, true);
   for (cruiser* item = walker.Next(); item; item = walker.Next()) {
     if (item == stop) break;
     if (item->flags & kItemHidden) continue;
-    const ShortRect& b = item->bounds;
-    if (v < b.top * 65536 || v >= b.bottom * 65536 || h < b.left * 65536 || h >= b.right * 65536) continue;
+    if (!quad_meets(item->bounds, pixels)) continue;
     if (item->kind == kind_group || item->kind == kind_text) continue;
     if (item->kind == kind_shape) {
       const auto* s = dynamic_cast<const shape*>(item);
@@ -140,20 +142,17 @@ uint32_t composited_quad(picture* document, picture* stop, int32_t h, int32_t v)
       if (fill && s->point_count == 1) continue;
       if (!fill && !(stroke && s->stroke_width >= 0x10000 && s->point_count != 1)) continue;
       // The shape drawn over the document pixels the quad holds.
-      const int32_t x0 = (h - 0x8000) >> 16, y0 = (v - 0x8000) >> 16;
       uint32_t block[4] = {upper[0], upper[1], lower[0], lower[1]};
-      draw_shape(item, x0, y0, block, 2, 2, false);
+      draw_shape(item, pixels.column[0], pixels.row[0], block, 2, 2, false);
       upper[0] = block[0], upper[1] = block[1], lower[0] = block[2], lower[1] = block[3];
       continue;
     }
     auto* p = dynamic_cast<picture*>(item);
     if (!p) continue;
-    uint32_t layer_upper[2] = {}, layer_lower[2] = {};
-    uint16_t unused_h = 0, unused_v = 0;
-    const int32_t local_h = std::max(h - p->origin_h * 65536, 0), local_v = v - p->origin_v * 65536;
-    fetch_sample_quad(p, 0, local_h, local_v, layer_upper, layer_lower, &unused_h, &unused_v);
-    combine_pixels(p, upper, layer_upper, 2, h >> 16, v >> 16);
-    combine_pixels(p, lower, layer_lower, 2, h >> 16, (v >> 16) + 1);
+    const LayerQuad over = fetch_layer_quad(*p, 0, item->bounds, pixels);
+    combine_layer_quad(over, upper, lower, [&](uint32_t* destination, const uint32_t* source, int16_t count, int row) {
+      combine_pixels(p, destination, source, count, pixels.column[over.first_column], pixels.row[row]);
+    });
   }
   return interpolate_quad(upper, lower, weight_h, weight_v) & kColourBits;
 }

@@ -1,6 +1,7 @@
 #include "paint/picture_sampling.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "document/tree/picture.h"
@@ -326,6 +327,50 @@ void hold_on_pixel_centres(const picture& p, int32_t& h, int32_t& v) {
   v = std::clamp(v, 0x8000, (int32_t(p.height) - 1) * 65536 + 0x8000);
 }
 
+QuadPixels sample_quad_pixels(const picture& document, int32_t h, int32_t v) {
+  const int32_t c = (h - 0x8000) >> 16, r = (v - 0x8000) >> 16;
+  QuadPixels q{{c, c + 1}, {r, r + 1}};
+  if (!picture_tiles(document)) {
+    if (c >= document.width - 1) q.column[1] = c;
+    if (r >= document.height - 1) q.row[1] = r;
+  }
+  return q;
+}
+
+bool quad_meets(const ShortRect& r, const QuadPixels& pixels) {
+  const auto within = [](int32_t x, int32_t low, int32_t high) { return x >= low && x < high; };
+  const bool column = within(pixels.column[0], r.left, r.right) || within(pixels.column[1], r.left, r.right);
+  const bool row = within(pixels.row[0], r.top, r.bottom) || within(pixels.row[1], r.top, r.bottom);
+  return column && row;
+}
+
+LayerQuad fetch_layer_quad(const picture& layer, int16_t plane, const ShortRect& bounds, const QuadPixels& pixels) {
+  LayerQuad q;
+  // The covered indices of one direction: a run, as the layer is one span of either.
+  auto covered = [](const int32_t at[2], int32_t low, int32_t high, int& first, int& last) {
+    first = 0, last = -1;
+    for (int i = 1; i >= 0; --i)
+      if (at[i] >= low && at[i] < high) first = i, last = std::max(last, i);
+  };
+  covered(pixels.column, std::max<int32_t>(bounds.left, layer.origin_h),
+          std::min<int32_t>(bounds.right, layer.origin_h + layer.width), q.first_column, q.last_column);
+  covered(pixels.row, std::max<int32_t>(bounds.top, layer.origin_v),
+          std::min<int32_t>(bounds.bottom, layer.origin_v + layer.height), q.first_row, q.last_row);
+  if (!q.covers()) return q;
+  const int32_t c = pixels.column[0] - layer.origin_h, r = pixels.row[0] - layer.origin_v;
+  const bool whole = q.first_column == 0 && q.last_column == 1 && q.first_row == 0 && q.last_row == 1 &&
+                     pixels.column[1] == pixels.column[0] + 1 && pixels.row[1] == pixels.row[0] + 1;
+  uint16_t unused_h = 0, unused_v = 0;
+  if (whole && fetch_sample_quad(&layer, plane, c * 65536 + 0x8000, r * 65536 + 0x8000, q.upper, q.lower, &unused_h, &unused_v))
+    return q;
+  for (int row = q.first_row; row <= q.last_row; ++row)
+    for (int column = q.first_column; column <= q.last_column; ++column)
+      (row == 0 ? q.upper : q.lower)[column] =
+          get_plane_value(&layer, plane, static_cast<int16_t>(pixels.column[column] - layer.origin_h),
+                          static_cast<int16_t>(pixels.row[row] - layer.origin_v));
+  return q;
+}
+
 namespace {
 
 uint32_t interpolate_pair(uint32_t a, uint32_t b, int32_t w) {
@@ -459,6 +504,27 @@ uint32_t sample_database_bilinear(const picture* p, int32_t h, int32_t v) {
     default:
       return interpolate_field(q, 16, 0xFF) | interpolate_field(q, 8, 0xFF) | interpolate_field(q, 0, 0xFF);
   }
+}
+
+uint32_t sample_plane_bilinear(const picture* p, int16_t plane, int32_t h, int32_t v) {
+  ColorQuad q;
+  if (!p || !fetch_quad(p, plane, h, v, q.upper, q.lower, &q.wh, &q.wv, nullptr, 0, FarEdge::whole)) return 0;
+  // The second, wet and depth planes hold values of the depth plane's kind; a picture without
+  // depth holds pixels.
+  const IPictureDatabase* depth = sampled_plane(*p, 4);
+  switch (depth ? depth->GetType() : tdt_pixel32) {
+    case tdt_pixel32:
+      return interpolate_quad(q.upper, q.lower, q.wh, q.wv);
+    case tdt_pixel10:
+      return interpolate_field(q, 20, 0x3FF) | interpolate_field(q, 10, 0x3FF) | interpolate_field(q, 0, 0x3FF);
+    case tdt_int32: {
+      const double s = blend_numbers(q, [](uint32_t x) { return double(static_cast<int32_t>(x)); });
+      return static_cast<uint32_t>(static_cast<int32_t>(std::floor(s + 0.5)));
+    }
+    case tdt_float32:
+      return bits_of_float(static_cast<float>(blend_numbers(q, [](uint32_t x) { return double(float_of_bits(x)); })));
+  }
+  return 0;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "QZLongRect.h"
+#include "ShortRect.h"
 
 class IPictureDatabase;
 class picture;
@@ -75,6 +76,41 @@ bool fetch_sample_quad(const picture* p, int16_t plane, int32_t h, int32_t v, ui
 // samples them here, so that their pixels are those over the document pixels the quad holds even
 // where a layer reaches past the document's edge.
 void hold_on_pixel_centres(const picture& p, int32_t& h, int32_t& v);
+
+// The document pixels of the quad that fetch_sample_quad gives at a 16.16 position: columns
+// column[0] and column[1] of rows row[0] and row[1], unwrapped. Where the document's last column
+// (row) stands alone it fills both places, as in the fetched quad.
+struct QuadPixels {
+  int32_t column[2], row[2];
+};
+QuadPixels sample_quad_pixels(const picture& document, int32_t h, int32_t v);
+// Whether any of the quad's pixels lies inside the rectangle (document coordinates).
+bool quad_meets(const ShortRect& r, const QuadPixels& pixels);
+
+// The pixels of a layer that lie over a quad's document pixels. Only the columns first_column to
+// last_column and the rows first_row to last_row (quad indices 0 and 1) lie under the layer;
+// the layer has no pixel over the rest, which keep what lies below: were the layer's own quad
+// combined whole, its first pixel would land on the document pixel outside its near edge and its
+// last repeat over the one outside its far edge.
+struct LayerQuad {
+  uint32_t upper[2] = {}, lower[2] = {};
+  int first_column = 0, last_column = -1, first_row = 0, last_row = -1;
+  bool covers() const { return first_column <= last_column && first_row <= last_row; }
+};
+// The layer's pixels of a plane (codes as fetch_sample_quad) over the quad, for the document
+// pixels inside both the item's bounds and the layer's own extent.
+LayerQuad fetch_layer_quad(const picture& layer, int16_t plane, const ShortRect& bounds, const QuadPixels& pixels);
+// Calls combine(destination, source, count, row) for each row of the quad the layer covers,
+// with the covered run of that row.
+template <typename Combine>
+void combine_layer_quad(const LayerQuad& q, uint32_t upper[2], uint32_t lower[2], Combine&& combine) {
+  const auto count = static_cast<int16_t>(q.last_column - q.first_column + 1);
+  for (int row = q.first_row; row <= q.last_row; ++row) {
+    uint32_t* destination = row == 0 ? upper : lower;
+    const uint32_t* source = row == 0 ? q.upper : q.lower;
+    combine(destination + q.first_column, source + q.first_column, count, row);
+  }
+}
 // All four bytes interpolated, each column vertically, then the two horizontally.
 uint32_t interpolate_quad(const uint32_t upper[2], const uint32_t lower[2], uint16_t weight_h,
                           uint16_t weight_v);
@@ -87,6 +123,10 @@ uint32_t sample_picture_bilinear_rows(const picture* p, int32_t h, int32_t v);
 // kind 1, signed integers for kind 2, floats (as their bits) for kind 3, three 10-bit channels
 // for liquid ink, else red, green and blue bytes with the top byte 0.
 uint32_t sample_database_bilinear(const picture* p, int32_t h, int32_t v);
+// The bilinear sample of plane 1, 3 or 4 (codes as fetch_sample_quad), mixed by the data type of
+// the picture's depth plane: all four bytes for pixels (and for a picture without depth), three
+// 10-bit channels, a rounded signed integer or a float (as its bits); 0 when the plane is absent.
+uint32_t sample_plane_bilinear(const picture* p, int16_t plane, int32_t h, int32_t v);
 
 // Colour sixteen times over (0 to 4080) in the order red, green, blue, top byte.
 struct TwelveBitColor {

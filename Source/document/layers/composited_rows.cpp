@@ -334,25 +334,25 @@ namespace {
 constexpr int16_t kSampledPixels = 0;
 constexpr int16_t kSampledWet = 3;  // the wet plane's code
 
-// The item's pixels (and its wet paint) around the position, combined over both pairs.
-void combine_sample(picture* p, int32_t h, int32_t v, uint32_t top[2], uint32_t bottom[2]) {
-  uint32_t upper[2] = {}, lower[2] = {};
-  uint16_t wh = 0, wv = 0;
-  fetch_sample_quad(p, kSampledPixels, h, v, upper, lower, &wh, &wv);
+// The item's pixels (and its wet paint) over the document pixels of the pairs, combined into
+// them; (h, v) is the sample position inside the item.
+void combine_sample(picture* p, const ShortRect& bounds, const QuadPixels& pixels, int32_t h, int32_t v,
+                    uint32_t top[2], uint32_t bottom[2]) {
+  LayerQuad over = fetch_layer_quad(*p, kSampledPixels, bounds, pixels);
+  if (!over.covers()) return;
   if (p->wet_layer && p->plane_database(plane_wet_1)) {
-    uint32_t wet_upper[2] = {}, wet_lower[2] = {};
-    fetch_sample_quad(p, kSampledWet, h, v, wet_upper, wet_lower, &wh, &wv);
-    DirezazIda::ApplyWetPaintLayer(upper, wet_upper, 2, wet_fringe());
-    DirezazIda::ApplyWetPaintLayer(lower, wet_lower, 2, wet_fringe());
+    const LayerQuad wet = fetch_layer_quad(*p, kSampledWet, bounds, pixels);
+    DirezazIda::ApplyWetPaintLayer(over.upper, wet.upper, 2, wet_fringe());
+    DirezazIda::ApplyWetPaintLayer(over.lower, wet.lower, 2, wet_fringe());
   }
   setup_layer_combine_for_document(p, 0);
   FloatCombineProc combine = IRIP::GetFloatCombineProc();
   if (!combine) return;
   const auto ch = static_cast<int16_t>((h + 0x8000) >> 16), cv = static_cast<int16_t>((v + 0x8000) >> 16);
-  IRIP::SetCombineCoordinates(ch, cv);
-  combine(top, upper, 2);
-  IRIP::SetCombineCoordinates(ch, cv);
-  combine(bottom, lower, 2);
+  combine_layer_quad(over, top, bottom, [&](uint32_t* destination, const uint32_t* source, int16_t count, int) {
+    IRIP::SetCombineCoordinates(ch, cv);
+    combine(destination, source, count);
+  });
 }
 
 }  // namespace
@@ -373,16 +373,17 @@ void sample_composite_below(picture* source, const cruiser* stop, int32_t h, int
     DirezazIda::ApplyWetPaint(bottom, wet_bottom, 2, wet_fringe());
   }
   if (list_head_empty(source->children)) return;
+  const QuadPixels pixels = sample_quad_pixels(*source, h, v);
   auto draw = [&](cruiser* item) {
     if (item->flags & kItemHidden) return;
     const ShortRect& b = item->bounds;
-    if (v < b.top * 65536 || v >= b.bottom * 65536 || h < b.left * 65536 || h >= b.right * 65536) return;
+    if (!quad_meets(b, pixels)) return;
     for_each_shape_render(item, [&](layer* part) {
-      combine_sample(part, h - part->origin_h * 65536, v - part->origin_v * 65536, top, bottom);
+      combine_sample(part, part->bounds, pixels, h - part->origin_h * 65536, v - part->origin_v * 65536, top, bottom);
     });
     if (!image_like(item->kind)) return;
     if (auto* p = dynamic_cast<picture*>(item))
-      combine_sample(p, h - item->origin_h * 65536, v - item->origin_v * 65536, top, bottom);
+      combine_sample(p, b, pixels, h - item->origin_h * 65536, v - item->origin_v * 65536, top, bottom);
   };
   bool ended = false;
   walk_items(*source, 0, stop, ended, draw);

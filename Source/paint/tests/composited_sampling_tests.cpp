@@ -232,6 +232,77 @@ TEST_F(CompositedSampling, TheLastColumnAndRowComeBackWhole) {
   }
 }
 
+// Where a layer's edges lie inside the document, every pixel of each composited quad is the
+// composite the compositor shows at that document pixel: the layer pixel that lies over it, or
+// none. Samples at the centres of the pixels on either side of each edge, and a quarter pixel to
+// either side of the edge itself, over a layer whose pixels all differ.
+TEST_F(CompositedSampling, ALayersInnerEdgesMeetTheDocumentPixelsTheyLieOver) {
+  constexpr int16_t kTop = 40, kLeft = 50, kRows = 30, kColumns = 20;
+  layer* l = add_layer(kTop, kLeft, kRows, kColumns, 0, 0, 0x8000);
+  std::vector<uint32_t> row(kColumns);
+  for (int16_t y = 0; y < kRows; ++y) {
+    for (int16_t x = 0; x < kColumns; ++x) row[static_cast<size_t>(x)] = 0x000000C0u | (x * 12u) << 16 | (y * 8u) << 8;
+    l->plane_database(plane_colour)->pb_put(y, 0, kColumns, row.data());
+  }
+  // A layer far away above it, as the stop of the walk below it.
+  layer* stop = add_layer(200, 200, 10, 10, 0x00FFFFFF);
+  // What the compositor shows at a document pixel.
+  auto shown = [&](int x, int y) {
+    uint32_t pixel = 0;
+    composite_row_below(c, stop, static_cast<int16_t>(y), static_cast<int16_t>(x), 1, &pixel);
+    return pixel & 0x00FFFFFFu;
+  };
+  constexpr int32_t kOne = 0x10000, kHalf = 0x8000, kQuarter = 0x4000;
+  const int32_t left = kLeft * kOne, right = (kLeft + kColumns) * kOne;
+  const int32_t top = kTop * kOne, bottom = (kTop + kRows) * kOne;
+  const int32_t across_h = (kLeft + 7) * kOne + 0x5000, across_v = (kTop + 11) * kOne + 0xB000;
+  const struct Case {
+    const char* name;
+    int32_t h, v;
+  } cases[] = {
+      {"centre left of the left edge", left - kHalf, across_v},
+      {"just outside the left edge", left - kQuarter, across_v},
+      {"just inside the left edge", left + kQuarter, across_v},
+      {"centre of the first column", left + kHalf, across_v},
+      {"centre of the last column", right - kHalf, across_v},
+      {"just inside the right edge", right - kQuarter, across_v},
+      {"just outside the right edge", right + kQuarter, across_v},
+      {"centre right of the right edge", right + kHalf, across_v},
+      {"centre above the top edge", across_h, top - kHalf},
+      {"just outside the top edge", across_h, top - kQuarter},
+      {"just inside the top edge", across_h, top + kQuarter},
+      {"centre of the first row", across_h, top + kHalf},
+      {"centre of the last row", across_h, bottom - kHalf},
+      {"just inside the bottom edge", across_h, bottom - kQuarter},
+      {"just outside the bottom edge", across_h, bottom + kQuarter},
+      {"centre below the bottom edge", across_h, bottom + kHalf},
+      {"just inside the top left corner", left + kQuarter, top + kQuarter},
+      {"just outside the top left corner", left - kQuarter, top - kQuarter},
+      {"just inside the bottom right corner", right - kQuarter, bottom - kQuarter},
+      {"just outside the bottom right corner", right + kQuarter, bottom + kQuarter},
+  };
+  for (const Case& at : cases) {
+    SCOPED_TRACE(at.name);
+    const int column = (at.h - kHalf) >> 16, row_above = (at.v - kHalf) >> 16;
+    const uint16_t wh = static_cast<uint16_t>(((at.h - kHalf) & 0xFFFF) >> 1);
+    const uint16_t wv = static_cast<uint16_t>(((at.v - kHalf) & 0xFFFF) >> 1);
+    const uint32_t upper[2] = {shown(column, row_above), shown(column + 1, row_above)};
+    const uint32_t lower[2] = {shown(column, row_above + 1), shown(column + 1, row_above + 1)};
+    const uint32_t want = interpolate_quad(upper, lower, wh, wv) & 0x00FFFFFFu;
+    EXPECT_EQ(sample_composited_bilinear(c, at.h, at.v), want);
+    EXPECT_EQ(sample_below_layer_bilinear(c, stop, at.h, at.v), want);
+    uint32_t got_upper[2] = {}, got_lower[2] = {};
+    uint16_t fh = 0, fv = 0;
+    sample_composite_below(c, stop, at.h, at.v, got_upper, got_lower, &fh, &fv);
+    EXPECT_EQ(fh, wh);
+    EXPECT_EQ(fv, wv);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(got_upper[i] & 0x00FFFFFFu, upper[i]) << "upper " << i;
+      EXPECT_EQ(got_lower[i] & 0x00FFFFFFu, lower[i]) << "lower " << i;
+    }
+  }
+}
+
 // The pick-up sampler's cases, painting into a layer over the canvas.
 class Pickup : public CompositedSampling {
  protected:

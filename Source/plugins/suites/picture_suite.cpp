@@ -213,12 +213,16 @@ int32_t sample_plane_pixel(picture* p, int32_t plane, uint32_t* value, int32_t h
     return kPluginErrorNotImplemented;
   }
   if (plane < 0 || plane > kPictureSuiteDocument) return 0;
+  if (plane != kPictureSuiteColour) {
+    *value = sample_plane_bilinear(p, static_cast<int16_t>(plane), h, v);
+    return 0;
+  }
   // A plane the picture lacks leaves the block unread: it samples as 0.
   uint32_t upper[2] = {}, lower[2] = {};
   uint16_t wh = 0, wv = 0;
-  fetch_sample_quad(p, static_cast<int16_t>(plane), h, v, upper, lower, &wh, &wv);
+  fetch_sample_quad(p, 0, h, v, upper, lower, &wh, &wv);
   // A layer's empty pixels count as white so that its edges do not blend towards black.
-  if (plane == kPictureSuiteColour && p != current_canvas)
+  if (p != current_canvas)
     for (uint32_t* q : {&upper[0], &upper[1], &lower[0], &lower[1]})
       if (*q == kOutsideDocument) *q = kOutsideComposite;
   *value = interpolate_quad(upper, lower, wh, wv);

@@ -21,6 +21,7 @@
 #include "content/current_paper.h"
 #include "document/tree/document_globals.h"
 #include "QZStringUTF8.h"
+#include "rip.h"
 
 namespace {
 
@@ -349,6 +350,48 @@ TEST_F(SuitesOverDocument, ASampleOfAPlaneThePictureLacksIsZero) {
     ASSERT_EQ(value, 0x80604020u);
     EXPECT_EQ(suite.kmwSamplePlanePixel(c, plane, &value, 0x328000, 0x328000), 0);
     EXPECT_EQ(value, 0u) << plane;
+  }
+}
+
+// A plug-in's sample of the second, wet or depth plane mixes the values as the depth plane's
+// data type holds them, halfway between two pixels of each kind.
+TEST_F(SuitesOverDocument, PlaneSamplesMixByTheDepthPlanesDataType) {
+  PictureSuite suite{};
+  fill_picture_suite(suite);
+  auto bits = [](float f) {
+    uint32_t out;
+    std::memcpy(&out, &f, sizeof out);
+    return out;
+  };
+  const struct {
+    const char* name;
+    tile_data_type type;
+    uint32_t left, right, halfway;
+  } cases[] = {
+      {"pixels, every byte", tdt_pixel32, 0x10203040, 0x30405060, 0x20304050},
+      {"10-bit channels", tdt_pixel10, 1000u << 20 | 10u << 10 | 500, 0u << 20 | 20u << 10 | 600,
+       500u << 20 | 15u << 10 | 550},
+      {"signed integers", tdt_int32, static_cast<uint32_t>(-1000), 3000, 1000},
+      {"floats", tdt_float32, bits(1.0f), bits(3.0f), bits(2.0f)},
+  };
+  for (const auto& kind : cases) {
+    SCOPED_TRACE(kind.name);
+    for (int16_t member : {plane_depth, plane_extra}) {
+      IPictureDatabase* db = IRIP::CreatePictureDatabase(100, 100, 0, kind.type, -1.0e6, 1.0e6);
+      ASSERT_NE(db, nullptr);
+      c->planes[member].release();
+      ASSERT_TRUE(c->planes[member].adopt(db, c));
+    }
+    for (IPictureDatabase* db : {c->plane_database(plane_depth), c->plane_database(plane_extra)}) {
+      db->pb_put(30, 40, 1, &kind.left);
+      db->pb_put(30, 41, 1, &kind.right);
+    }
+    for (int32_t plane : {kPictureSuiteDepth, kPictureSuiteSecond}) {
+      uint32_t value = 0;
+      // Column 41's left edge lies halfway between the centres of columns 40 and 41.
+      ASSERT_EQ(suite.kmwSamplePlanePixel(c, plane, &value, 41 << 16, (30 << 16) + 0x8000), 0);
+      EXPECT_EQ(value, kind.halfway) << "plane " << plane;
+    }
   }
 }
 
