@@ -423,9 +423,8 @@ void apply_queued_answer(Running& s) {
 // update events: the windows behind it are drawn from here, as the main loop would draw them.
 void draw_windows_behind(const Running& s) {
   if (!s.request->update) return;
-  constexpr uint16_t kUpdatesOnly = 1u << kTbxUpdateEvent;
   TbxEventRecord event;
-  for (int n = 0; n < kUpdatesPerLook && tbx_take_next_event(kUpdatesOnly, &event); ++n)
+  for (int n = 0; n < kUpdatesPerLook && tbx::pending_update_event(&event); ++n)
     tbx::draw_update_behind(s.request->update, event);
 }
 
@@ -468,7 +467,6 @@ UINT_PTR chooser_hook(HWND child, UINT message, WPARAM wparam, LPARAM lparam) {
       if (HIWORD(wparam) == BN_CLICKED) template_command(*s, LOWORD(wparam));
       return 0;
     case kMsgApplyQueuedAnswer:
-      draw_windows_behind(*s);
       apply_queued_answer(*s);
       return TRUE;
     case WM_TIMER:

@@ -58,8 +58,7 @@ void tbx_set_file_dialog_types(int16_t count, int16_t chosen, const uint32_t* ta
 // (count <= 0) for every file. filter is the classic file filter and is not called (none of the
 // program's callers pass one). update draws the windows behind the chooser for their update
 // events while it runs (null: the modal update procedure, see tbx_set_modal_update_proc); every
-// chooser hands them over as it opens, before each queued answer and every few hundredths of a
-// second while a person looks at it.
+// chooser hands them over as it opens and then every few hundredths of a second.
 void tbx_choose_file(int16_t h, int16_t v, const unsigned char* prompt, void* filter, int16_t type_count,
                      const uint32_t* types, TbxUpdateProc update, TbxFileReply* reply);
 void tbx_choose_save_file(int16_t h, int16_t v, const unsigned char* prompt, const unsigned char* default_name,
