@@ -492,6 +492,23 @@ std::string dialog_text(TbxDialogPtr dialog) {
   return out;
 }
 
+void draw_update_behind(TbxUpdateProc proc, const TbxEventRecord& event) {
+  auto* window = reinterpret_cast<TbxWindowRecord*>(event.message);
+  if (!window) return;
+  if (dialog_of(window)) {
+    tbx_dialog_handle_event(&event, nullptr, nullptr);
+    return;
+  }
+  // A modal filter may have drawn it already (then its area is valid).
+  if (proc && window->updateRgn && !tbx_region_is_empty(window->updateRgn)) {
+    TbxCGrafPort* port = tbx_current_port();
+    proc(event);
+    tbx_set_current_port(port);
+  }
+  tbx_begin_window_redraw(window);
+  tbx_end_window_redraw(window);
+}
+
 int16_t run_modal(TbxDialogPtr dialog, TbxModalFilterProc filter, const char* kind, int16_t id) {
   Dialog* d = dialog_of(dialog);
   if (!d) return 0;
@@ -529,7 +546,7 @@ int16_t run_modal(TbxDialogPtr dialog, TbxModalFilterProc filter, const char* ki
       // Nothing queued any more: a person would be asked now.
       unexpected_modal(kind, id, dialog_text(dialog));
     }
-    // Events of other windows than the modal dialog wait (updates are still drawn).
+    // Events of other windows than the modal dialog wait, but their updates are drawn.
     // The caller's filter first; what it leaves, the standard handling of the keys gets.
     int16_t item = 0;
     if ((filter && filter(dialog, &e, &item)) || (filter != standard_filter && standard_filter(dialog, &e, &item))) {
@@ -537,11 +554,7 @@ int16_t run_modal(TbxDialogPtr dialog, TbxModalFilterProc filter, const char* ki
       continue;
     }
     if (e.what == kTbxUpdateEvent && !dialog_of(reinterpret_cast<TbxWindowRecord*>(e.message))) {
-      // Another window's update would come again and again until its area is valid: the
-      // window shows what its buffer holds.
-      auto* other = reinterpret_cast<TbxWindowRecord*>(e.message);
-      tbx_begin_window_redraw(other);
-      tbx_end_window_redraw(other);
+      draw_update_behind(tbx_modal_update_proc(), e);
       continue;
     }
     if ((e.what == kTbxMouseDown) && dialog_of_event(&e) != d) {
@@ -667,6 +680,14 @@ void tbx_run_modal_dialog_step(TbxModalFilterProc filter, int16_t* item) {
 }
 
 TbxModalFilterProc tbx_get_standard_dialog_filter() { return standard_filter; }
+
+namespace {
+TbxUpdateProc modal_update_proc = nullptr;
+}  // namespace
+
+void tbx_set_modal_update_proc(TbxUpdateProc proc) { modal_update_proc = proc; }
+
+TbxUpdateProc tbx_modal_update_proc() { return modal_update_proc; }
 
 void tbx_set_dialog_default_item(TbxDialogPtr dialog, int16_t item) {
   if (Dialog* d = dialog_of(dialog)) d->defaultItem = item;

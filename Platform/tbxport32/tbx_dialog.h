@@ -32,6 +32,8 @@ constexpr int16_t kTbxHiddenItemLeft = 8192;
 using TbxUserItemProc = void (*)(TbxDialogPtr dialog, int16_t item);
 // A modal filter: true when it handled the event, the hit item in *item.
 using TbxModalFilterProc = bool (*)(TbxDialogPtr dialog, TbxEventRecord* event, int16_t* item);
+// Draws one of the program's windows for its update event (the event's message is the window).
+using TbxUpdateProc = void (*)(const TbxEventRecord& event);
 
 void tbx_init_dialogs(int32_t reserved);
 // A hidden dialog from template id; storage is not used (the layer keeps the record); behind:
@@ -49,6 +51,12 @@ bool tbx_dialog_handle_event(const TbxEventRecord* event, TbxDialogPtr* dialog, 
 // the keys it leaves are handled as by the standard filter. Without a person in front of the display an answer is taken from the test
 // answers; none queued when the dialog would wait ends the run (TbxUnexpectedModal).
 void tbx_run_modal_dialog_step(TbxModalFilterProc filter, int16_t* item);
+// The procedure the layer's modal loops (modal dialogs, alerts and the file choosers whose caller
+// gives none) hand the update events of the windows behind them to, so that those windows are
+// drawn while the loop runs rather than left showing whatever their buffers held. Without one
+// their updates are only marked done.
+void tbx_set_modal_update_proc(TbxUpdateProc proc);
+TbxUpdateProc tbx_modal_update_proc();
 // Return and Enter hit the default item, Escape and Command-period the cancel item.
 TbxModalFilterProc tbx_get_standard_dialog_filter();
 void tbx_set_dialog_default_item(TbxDialogPtr dialog, int16_t item);
@@ -86,6 +94,10 @@ std::string dialog_text(TbxDialogPtr dialog);
 TbxDialogPtr make_dialog(const ShortRect& bounds, int16_t proc, const unsigned char* title, bool go_away,
                          int32_t reference, const uint8_t* items, int32_t items_size, TbxWindowRecord* behind,
                          int16_t id);
+// Hands another window's update event to proc (null: none) with the current port kept, unless
+// its area was drawn already; what is still undrawn after it is marked done, or the update would
+// come back on every turn of the modal loop. A dialog behind draws its own items.
+void draw_update_behind(TbxUpdateProc proc, const TbxEventRecord& event);
 // Runs the dialog modally until an enabled item is hit (answers first, as the modal step).
 int16_t run_modal(TbxDialogPtr dialog, TbxModalFilterProc filter, const char* kind, int16_t id);
 // Drawn after the items each time the whole dialog is drawn (an alert's icon and ring).

@@ -202,6 +202,8 @@ uint16_t current_modifiers() {
 
 ShortPoint mouse_global() { return ev().mouse; }
 
+bool pending_update_event(TbxEventRecord* out) { return update_event(out); }
+
 void remove_last_event(uint16_t what) {
   absorb_elements();
   auto& q = ev().queue;

@@ -113,6 +113,10 @@ ShortPoint mouse_global();
 void remove_window_events(uintptr_t window);
 // Drops the newest queued event of the kind (the layer's own, posted just before).
 void remove_last_event(uint16_t what);
+// The update event of the frontmost window whose area needs drawing, without handling the Win32
+// layer's waiting messages (for a native modal loop, which must not run the program's procedures
+// in the middle of its own message); false when every window is drawn.
+bool pending_update_event(TbxEventRecord* out);
 // Handles the Win32 layer's waiting messages (the program's window procedures run).
 void pump_messages();
 // The same for a question about the keys or the pointer's place: button messages stay queued.

@@ -13,6 +13,7 @@
 #include "kernel_paths.h"
 #include "module_resources.h"
 #include "tbx_dialog_answers.h"
+#include "tbx_event.h"
 #include "tbx_file.h"
 #include "tbx_file_internal.h"
 #include "tbx_globals.h"
@@ -34,6 +35,12 @@ constexpr uint32_t kAnyType = fourcc("????");
 constexpr DWORD kPathUnits = 1024;
 // Posted to the chooser's child dialog: the next queued answer is due.
 constexpr UINT kMsgApplyQueuedAnswer = WM_APP + 0x3A1;
+// The chooser's child dialog looks for windows behind it that need drawing this often.
+constexpr UINT_PTR kUpdateTimer = 0x3A2;
+constexpr UINT kUpdateTimerMs = 40;
+// At most this many update events in one look: a window that asks to be drawn again while it is
+// drawn cannot hold the chooser up.
+constexpr int kUpdatesPerLook = 64;
 
 struct Request {
   const char* kind = "open";
@@ -43,6 +50,7 @@ struct Request {
   std::vector<uint32_t> types;
   int16_t template_id = 0;
   TbxFileDialogProc proc = nullptr;
+  TbxUpdateProc update = nullptr;
 };
 
 struct StdFileState {
@@ -411,6 +419,15 @@ void apply_queued_answer(Running& s) {
   ask_next_answer(s);
 }
 
+// The chooser's own loop is the window layer's, which never asks for the Toolbox windows'
+// update events: the windows behind it are drawn from here, as the main loop would draw them.
+void draw_windows_behind(const Running& s) {
+  if (!s.request->update) return;
+  TbxEventRecord event;
+  for (int n = 0; n < kUpdatesPerLook && tbx::pending_update_event(&event); ++n)
+    tbx::draw_update_behind(s.request->update, event);
+}
+
 UINT_PTR chooser_hook(HWND child, UINT message, WPARAM wparam, LPARAM lparam) {
   Running* s = running_of_child(child);
   if (message == WM_INITDIALOG) {
@@ -418,6 +435,7 @@ UINT_PTR chooser_hook(HWND child, UINT message, WPARAM wparam, LPARAM lparam) {
     s->child = child;
     s->native = GetParent(child);
     if (s->request->proc) s->request->proc(s->native, WM_INITDIALOG, 0, 0);
+    if (s->request->update) SetTimer(child, kUpdateTimer, kUpdateTimerMs, nullptr);
     return TRUE;
   }
   if (!s) return 0;
@@ -426,6 +444,7 @@ UINT_PTR chooser_hook(HWND child, UINT message, WPARAM wparam, LPARAM lparam) {
       switch (reinterpret_cast<NMHDR*>(lparam)->code) {
         case CDN_INITDONE:
           notify(*s->request, kTbxFileDialogReady, nullptr);
+          draw_windows_behind(*s);
           ask_next_answer(*s);
           return 0;
         case CDN_SELCHANGE:
@@ -450,13 +469,22 @@ UINT_PTR chooser_hook(HWND child, UINT message, WPARAM wparam, LPARAM lparam) {
     case kMsgApplyQueuedAnswer:
       apply_queued_answer(*s);
       return TRUE;
+    case WM_TIMER:
+      if (wparam != kUpdateTimer) return 0;
+      draw_windows_behind(*s);
+      return TRUE;
+    case WM_DESTROY:
+      KillTimer(child, kUpdateTimer);
+      return 0;
     default:
       return 0;
   }
 }
 
-void run(const Request& r, TbxFileReply* reply) {
+void run(const Request& asked, TbxFileReply* reply) {
   if (!reply) return;
+  Request r = asked;
+  if (!r.update) r.update = tbx_modal_update_proc();
   *reply = TbxFileReply{};
   Running state;
   state.request = &r;
@@ -530,16 +558,18 @@ void tbx_set_file_dialog_types(int16_t count, int16_t chosen, const uint32_t* ta
 }
 
 void tbx_choose_file(int16_t, int16_t, const unsigned char* prompt, void*, int16_t type_count,
-                     const uint32_t* types, void*, TbxFileReply* reply) {
+                     const uint32_t* types, TbxUpdateProc update, TbxFileReply* reply) {
   Request r;
   r.prompt = pstr(prompt);
+  r.update = update;
   if (types && type_count > 0) r.types.assign(types, types + type_count);
   run(r, reply);
 }
 
-void tbx_choose_save_file(int16_t, int16_t, const unsigned char* prompt, const unsigned char* default_name, void*,
-                          TbxFileReply* reply) {
+void tbx_choose_save_file(int16_t, int16_t, const unsigned char* prompt, const unsigned char* default_name,
+                          TbxUpdateProc update, TbxFileReply* reply) {
   Request r;
+  r.update = update;
   r.kind = "save";
   r.save = true;
   r.prompt = pstr(prompt);

@@ -11,6 +11,7 @@
 #include "TbxFileRef.h"
 #include "TbxFileReply.h"
 #include "tbx_basics.h"
+#include "tbx_dialog.h"
 #include "win32_types.h"
 
 // The program's dialog procedure (or hook): it sees WM_INITDIALOG when the dialog opens and
@@ -54,12 +55,14 @@ void tbx_set_save_file_types(int16_t count, const uint32_t* types);
 // The type choice of the next open dialog: the entries and the chosen one (-1: all listed).
 void tbx_set_file_dialog_types(int16_t count, int16_t chosen, const uint32_t* table);
 // (h, v): kept for the callers; the chooser centres itself. types: count entries, none
-// (count <= 0) for every file. filter and hook are the classic ones and are not called (none of
-// the program's callers pass one).
+// (count <= 0) for every file. filter is the classic file filter and is not called (none of the
+// program's callers pass one). update draws the windows behind the chooser for their update
+// events while it runs (null: the modal update procedure, see tbx_set_modal_update_proc); every
+// chooser hands them over as it opens and then every few hundredths of a second.
 void tbx_choose_file(int16_t h, int16_t v, const unsigned char* prompt, void* filter, int16_t type_count,
-                     const uint32_t* types, void* hook, TbxFileReply* reply);
+                     const uint32_t* types, TbxUpdateProc update, TbxFileReply* reply);
 void tbx_choose_save_file(int16_t h, int16_t v, const unsigned char* prompt, const unsigned char* default_name,
-                          void* hook, TbxFileReply* reply);
+                          TbxUpdateProc update, TbxFileReply* reply);
 // An open dialog with the items of template_id and the program's dialog procedure.
 void tbx_choose_file_with_hook(int16_t h, int16_t v, const unsigned char* prompt, int16_t type_count,
                                const uint32_t* types, int16_t template_id, TbxFileDialogProc proc,

@@ -65,9 +65,6 @@ bool place_save_prompt() {
 }  // namespace
 
 bool save_changes_alert_filter(TbxDialogPtr dialog, TbxEventRecord* event, int16_t* item) {
-  // The Layers palette, told to show the document made current by the close before this
-  // question, is drawn now rather than left showing the closed one.
-  if (draw_other_window_update(dialog, event)) return false;
   if (!event || event->what != kKeyDownEvent) return false;
   switch (static_cast<unsigned char>(event->message & 0xFF)) {
     case 3:

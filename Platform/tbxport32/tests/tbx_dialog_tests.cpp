@@ -415,6 +415,39 @@ TEST_F(DialogTest, ATypedAnswerReplacesTheCurrentEditItemsText) {
   EXPECT_EQ(item_text(d, 3), "Typed");
 }
 
+// A window that needs drawing behind a modal dialog (one shown or resized just before it came)
+// is drawn by the program's procedure while the dialog waits, not left showing a blank buffer.
+TbxWindowRecord* g_behind = nullptr;
+bool return_after_behind_update(TbxDialogPtr, TbxEventRecord* event, int16_t*) {
+  // A person presses Return once the window behind had its update.
+  if (event->what == kTbxUpdateEvent && event->message == reinterpret_cast<uintptr_t>(g_behind))
+    tbx::post_event(kTbxKeyDown, 13, 0);
+  return false;
+}
+
+TEST_F(DialogTest, AWindowBehindAModalDialogIsDrawnByTheModalUpdateProcedure) {
+  struct Procedure {
+    explicit Procedure(TbxUpdateProc proc) { tbx_set_modal_update_proc(proc); }
+    ~Procedure() { tbx_set_modal_update_proc(nullptr); }
+  };
+  for (TbxUpdateProc proc : {&paint_red_on_update, static_cast<TbxUpdateProc>(nullptr)}) {
+    SCOPED_TRACE(proc ? "with a procedure" : "without one");
+    g_behind = window(20, 300, 80, 60);
+    TbxDialogPtr d = shown();
+    ASSERT_NE(d, nullptr);
+    ASSERT_FALSE(tbx_region_is_empty(g_behind->updateRgn));
+    Procedure modal(proc);
+    int16_t item = 0;
+    tbx_run_modal_dialog_step(return_after_behind_update, &item);
+    EXPECT_EQ(item, 1);
+    // Drawn, or at least marked done, so that its update does not come back on every turn.
+    EXPECT_TRUE(tbx_region_is_empty(g_behind->updateRgn));
+    EXPECT_EQ(content_pixel(g_behind, 5, 5) == 0xFF0000u, proc != nullptr);
+    tbx_free_dialog(d);
+    tbx_dispose_window(g_behind);
+  }
+}
+
 TEST_F(DialogTest, UnansweredModalWaitFailsWithTheDialogsText) {
   shown();
   try {

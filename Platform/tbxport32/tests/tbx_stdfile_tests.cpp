@@ -82,6 +82,29 @@ TEST_F(StdFileTest, TheChoosersOwnAnswerQueueAnswersItToo) {
   EXPECT_THROW(tbx_choose_file(100, 80, nullptr, nullptr, 0, nullptr, nullptr, &reply), TbxUnexpectedModal);
 }
 
+// The chooser's loop is the window layer's: the windows behind it that need drawing are drawn by
+// the caller's update procedure, or else by the layer's modal one (the save flow's put-file dialog
+// gives none), rather than left showing a blank buffer while it is up.
+TEST_F(StdFileTest, WindowsBehindTheChooserAreDrawnWhileItRuns) {
+  for (bool callers_own : {true, false}) {
+    SCOPED_TRACE(callers_own ? "the caller's procedure" : "the modal procedure");
+    TbxWindowRecord* behind = window(20, 300, 80, 60);
+    ASSERT_FALSE(tbx_region_is_empty(behind->updateRgn));
+    tbx_set_modal_update_proc(callers_own ? nullptr : &paint_red_on_update);
+    tbxtest_push_answer(2);
+    TbxFileReply reply;
+    if (callers_own)
+      tbx_choose_save_file(40, 40, tbxtest::PStr("Save as"), tbxtest::PStr("Untitled"), &paint_red_on_update, &reply);
+    else
+      tbx_standard_put_file(ShortPoint{40, 40}, tbxtest::PStr("Save as"), tbxtest::PStr("Untitled"), &reply, 0, nullptr);
+    tbx_set_modal_update_proc(nullptr);
+    EXPECT_EQ(reply.good, 0);
+    EXPECT_TRUE(tbx_region_is_empty(behind->updateRgn));
+    EXPECT_EQ(content_pixel(behind, 5, 5), 0xFF0000u);
+    tbx_dispose_window(behind);
+  }
+}
+
 TEST_F(StdFileTest, CancelLeavesTheReplyUnconfirmed) {
   tbxtest_push_answer(2);
   TbxFileReply reply;

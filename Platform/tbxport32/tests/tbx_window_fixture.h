@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop.h"
+#include "tbx_draw.h"
 #include "tbx_event.h"
 #include "tbx_port.h"
 #include "tbx_window.h"
@@ -28,6 +29,25 @@ class TbxDesktopTest : public ::testing::Test {
     TbxEventRecord e;
     tbx_wait_next_event(mask, &e, ticks, nullptr);
     return e;
+  }
+  // What the person sees of the window's content at local (h, v).
+  uint32_t content_pixel(TbxWindowRecord* w, int h, int v) {
+    desktop.run_until_idle();
+    ShortRect frame, content;
+    tbx_window_screen_rect(w, kTbxStructureRect, &frame);
+    tbx_window_screen_rect(w, kTbxContentRect, &content);
+    return desktop.window_pixel(tbx_get_native_window(w), POINT{content.left - frame.left + h, content.top - frame.top + v}) &
+           0xFFFFFF;
+  }
+  // An update procedure of the program's that paints the window red.
+  static void paint_red_on_update(const TbxEventRecord& event) {
+    auto* w = reinterpret_cast<TbxWindowRecord*>(event.message);
+    tbx_begin_window_redraw(w);
+    tbx_set_current_port(&w->port);
+    const RgbColor16 red{0xFFFF, 0, 0};
+    tbx_set_fore_color(&red);
+    tbx_fill_rect(&w->port.portRect);
+    tbx_end_window_redraw(w);
   }
   plat::test::Desktop desktop;
 };

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "app/dialogs/message_boxes.h"
-#include "app/dialogs/window_update_redraw.h"
 #include "app/files/resource_files.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/graphics/screen_geometry.h"
@@ -294,27 +293,11 @@ int16_t run_modal_alert(TbxAlertCall layer_call, int16_t alert_id, TbxModalFilte
   return layer_call(alert_id, filter);
 }
 
-bool draw_other_window_update(TbxDialogPtr dialog, const TbxEventRecord* event) {
-  // The layer only validates another window's update while an alert runs, leaving what its
-  // buffer holds: a palette that had not been drawn yet (an alert while the program starts), or
-  // one asked to show another document (a close before the next save question), would keep what
-  // it showed for good. It is drawn here, as the other modal loops draw it.
-  if (!event || event->what != kTbxUpdateEvent || reinterpret_cast<TbxDialogPtr>(event->message) == dialog)
-    return false;
-  TbxCGrafPort* port = nullptr;
-  tbx_get_current_port(&port);
-  redraw_window_on_update(*event);
-  tbx_set_current_port(port);
-  return true;
-}
-
 bool alert_escape_filter(TbxDialogPtr dialog, TbxEventRecord* event, int16_t* item) {
   return alert_escape_presses(dialog, event, item, 2);
 }
 
 bool alert_escape_presses(TbxDialogPtr dialog, TbxEventRecord* event, int16_t* item, int16_t escape_item) {
-  // The layer's own handling of the update still follows.
-  if (draw_other_window_update(dialog, event)) return false;
   if (!event || event->what != kTbxKeyDown || (event->message & 0xFF) != 27) return false;
   int16_t kind = 0;
   void* handle = nullptr;

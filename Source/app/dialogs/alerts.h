@@ -53,12 +53,8 @@ int16_t show_script_message(int16_t item);
 // and a help tag left on screen is closed first. Every alert the program shows goes through it.
 using TbxAlertCall = int16_t (*)(int16_t, TbxModalFilterProc);
 int16_t run_modal_alert(TbxAlertCall layer_call, int16_t alert_id, TbxModalFilterProc filter);
-// Escape presses the alert's second item when that is a push button; another window's update is
-// drawn by that window's own procedure.
+// Escape presses the alert's second item when that is a push button.
 bool alert_escape_filter(TbxDialogPtr dialog, TbxEventRecord* event, int16_t* item);
 // The same for an alert whose Escape button is another item (a question whose second item is one
 // of its choices and whose Cancel button comes after).
 bool alert_escape_presses(TbxDialogPtr dialog, TbxEventRecord* event, int16_t* item, int16_t escape_item);
-// An update of a window other than the alert's is drawn by that window's own procedure (true);
-// every alert filter calls it first.
-bool draw_other_window_update(TbxDialogPtr dialog, const TbxEventRecord* event);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/dialogs/window_update_redraw.h"
 #include "app/values/byte_order.h"
 #include "tbx_file.h"
 #include "tbx_globals.h"
@@ -47,7 +48,8 @@ bool choose_save_file_spec(FileLocation* out, const unsigned char* prompt, const
   if (type != kAnyFourCC) tbx_set_save_file_types(1, &type);
   open_in_remembered_folder(remembered);
   TbxFileReply reply;
-  tbx_choose_save_file(kFileDialogLeft, kFileDialogTop, prompt, default_name, nullptr, &reply);
+  // The windows behind the dialog are drawn while it runs, as the main dispatcher would draw them.
+  tbx_choose_save_file(kFileDialogLeft, kFileDialogTop, prompt, default_name, redraw_window_on_update, &reply);
   return take_reply(reply, out, remembered, nullptr);
 }
 
@@ -55,7 +57,7 @@ bool choose_open_file_spec(FileLocation* out, uint32_t* out_type, const unsigned
                            const uint32_t* types, FolderRef* remembered) {
   open_in_remembered_folder(remembered);
   TbxFileReply reply;
-  tbx_choose_file(kFileDialogLeft, kFileDialogTop, prompt, nullptr, type_count, types, nullptr, &reply);
+  tbx_choose_file(kFileDialogLeft, kFileDialogTop, prompt, nullptr, type_count, types, redraw_window_on_update, &reply);
   return take_reply(reply, out, remembered, out_type);
 }
 

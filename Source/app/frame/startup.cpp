@@ -16,6 +16,7 @@
 #include "windows/view_toggles.h"
 
 #include "app/dialogs/progress_stack.h"
+#include "app/dialogs/window_update_redraw.h"
 #include "app/files/resource_files.h"
 #include "app/frame/menu_bars.h"
 #include "app/text/string_lists.h"
@@ -479,6 +480,9 @@ void pre_initialise() {
   tbx_init_menus();
   tbx_init_text_edit();
   tbx_init_dialogs(0);
+  // The layer's own modal loops (its dialogs, alerts and file choosers) draw the program's windows
+  // behind them as the main dispatcher would.
+  tbx_set_modal_update_proc(redraw_window_on_update);
   tbx_sync_clipboard();
   tbx_show_arrow_cursor();
   set_fpu_control_word(saved_fpu_control_word());

@@ -8,6 +8,7 @@
 
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/message_boxes.h"
+#include "app/dialogs/window_update_redraw.h"
 #include "app/frame/main_window_handlers.h"
 #include "app/graphics/screen_geometry.h"
 #include "branding/splash_screen.h"
@@ -19,9 +20,11 @@
 #include "QZCharset.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_alert.h"
+#include "tbx_dialog.h"
 #include "tbx_event.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_port.h"
+#include "tbx_region.h"
 #include "tbx_window.h"
 #include "tbx_resource.h"
 #include "TbxInitRecord.h"
@@ -189,41 +192,37 @@ TEST_F(AlertsTest, EscapePressesAPushButtonSecondItemOnly) {
   EXPECT_EQ(show_alert(7), 1);
 }
 
-// A palette made while the program starts has drawn nothing yet when an alert comes: its update
-// during the alert is drawn by its own procedure, or it would show an empty buffer afterwards.
+// A palette made while the program starts has drawn nothing yet when an alert comes, and one
+// told to show another document (a close before the next save question) has to follow it: its
+// update during the alert is drawn by its own procedure, through the procedure the program hands
+// the layer's modal loops at start-up, or it would keep what its buffer held.
 int g_palette_updates = 0;
 
 TEST_F(AlertsTest, AnotherWindowsUpdateDuringAnAlertIsDrawnByItsProcedure) {
   init_background_record();
+  tbx_set_modal_update_proc(redraw_window_on_update);
   static const unsigned char title[] = "\x07" "Palette";
   const ShortRect bounds{40, 40, 140, 240};
   TbxWindowRecord* palette = tbx_new_window(&bounds, title, true, kTbxPlainBoxProc, kTbxInFront, false, 0);
   ASSERT_NE(palette, nullptr);
   WindowHandlerRecord record;
   set_window_handlers_for_kind(&record, kWindowKindPlain);
-  record.update = [](WindowHandlerRecord*, const TbxEventRecord*) { ++g_palette_updates; };
+  // A person presses Return once the palette is drawn; an alert that never draws it waits for good.
+  record.update = [](WindowHandlerRecord*, const TbxEventRecord*) {
+    ++g_palette_updates;
+    tbx::post_event(kTbxKeyDown, 13, 0);
+  };
   attach_window(&record, palette);
-  TbxWindowRecord* dialog = tbx_new_window(&bounds, title, true, kTbxPlainBoxProc, kTbxInFront, false, 0);
-  ASSERT_NE(dialog, nullptr);
-  // The plain alerts' filter and the save question's, which follows a close that makes another
-  // document current: the Layers palette then shows that document's rows, not the closed one's.
+  // The plain alerts' filter and the save question's.
   for (TbxModalFilterProc filter : {&alert_escape_filter, &save_changes_alert_filter}) {
     g_palette_updates = 0;
-    tbx_set_current_port(&dialog->port);
-    TbxEventRecord update{};
-    update.what = kTbxUpdateEvent;
-    update.message = reinterpret_cast<uintptr_t>(palette);
-    int16_t hit = 0;
-    EXPECT_FALSE(filter(dialog, &update, &hit));
+    tbx_set_current_port(&palette->port);
+    tbx_request_redraw_rect(&palette->port.portRect);
+    EXPECT_EQ(run_modal_alert(tbx_show_alert, 6, filter), 1);
     EXPECT_EQ(g_palette_updates, 1);
-    EXPECT_EQ(hit, 0);
-    // The alert's own port stays current for the rest of its loop.
-    EXPECT_EQ(tbx_current_port(), &dialog->port);
-    update.message = reinterpret_cast<uintptr_t>(dialog);
-    EXPECT_FALSE(filter(dialog, &update, &hit));
-    EXPECT_EQ(g_palette_updates, 1);
+    EXPECT_TRUE(tbx_region_is_empty(palette->updateRgn));
   }
-  tbx_dispose_window(dialog);
+  tbx_set_modal_update_proc(nullptr);
   tbx_dispose_window(palette);
   init_background_record();
 }

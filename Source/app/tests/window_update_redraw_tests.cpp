@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "app/dialogs/file_choosing.h"
 #include "app/dialogs/window_update_redraw.h"
+#include "app/values/byte_order.h"
 #include "app/frame/main_window_handlers.h"
 #include "desktop.h"
+#include "tbx_dialog_answers.h"
+#include "tbx_draw.h"
 #include "tbx_event.h"
 #include "tbx_port.h"
 #include "tbx_window.h"
@@ -70,6 +74,49 @@ TEST_F(UpdateRedraw, ADocumentWindowWaitsWhileDocumentRedrawsAreHeld) {
   hold_document_redraws(kRedrawHeldByDrag, false);
   redraw_window_on_update(update_event(window));
   EXPECT_EQ(g_updates, 1);
+}
+
+// A palette shown or refitted just before a file dialog comes is drawn by its own procedure
+// while the dialog is up, not left black until it goes.
+void paint_red(WindowHandlerRecord*, const TbxEventRecord*) {
+  const RgbColor16 red{0xFFFF, 0, 0};
+  tbx_set_fore_color(&red);
+  tbx_fill_rect(&tbx_current_port()->portRect);
+}
+
+TEST_F(UpdateRedraw, AWindowBehindAFileDialogIsDrawnWhileItRuns) {
+  set_window_handlers_for_kind(&record, kWindowKindPlain);
+  record.update = &paint_red;
+  attach_window(&record, window);
+  const auto content_pixel = [&] {
+    desktop.run_until_idle();
+    ShortRect frame, content;
+    tbx_window_screen_rect(window, kTbxStructureRect, &frame);
+    tbx_window_screen_rect(window, kTbxContentRect, &content);
+    return desktop.window_pixel(tbx_get_native_window(window), POINT{content.left - frame.left + 5, content.top - frame.top + 5}) &
+           0xFFFFFF;
+  };
+  static const unsigned char prompt[] = "\x05" "Save:";
+  for (bool save : {true, false}) {
+    SCOPED_TRACE(save ? "save" : "open");
+    tbx_set_current_port(&window->port);
+    tbx_request_redraw_rect(&window->port.portRect);
+    ASSERT_NE(content_pixel(), 0xFF0000u);
+    tbxtest_push_file_answer(2, "");
+    FileLocation chosen;
+    uint32_t type = 0;
+    EXPECT_FALSE(save ? choose_save_file_spec(&chosen, prompt, prompt, kAnyFourCC, nullptr)
+                      : choose_open_file_spec(&chosen, &type, prompt, 0, nullptr, nullptr));
+    EXPECT_TRUE(tbx_region_is_empty(window->updateRgn));
+    EXPECT_EQ(content_pixel(), 0xFF0000u);
+    // White again for the next dialog.
+    tbx_set_current_port(&window->port);
+    tbx_request_redraw_rect(&window->port.portRect);
+    tbx_begin_window_redraw(window);
+    tbx_erase_rect(&window->port.portRect);
+    tbx_end_window_redraw(window);
+  }
+  tbxtest_clear_answers();
 }
 
 TEST_F(UpdateRedraw, AWindowWithoutHandlersIsOnlyValidated) {
