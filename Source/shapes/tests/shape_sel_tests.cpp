@@ -17,6 +17,9 @@
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
 #include "shapes/shape_sel.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
+#include "win32_user.h"
 
 namespace {
 
@@ -133,6 +136,29 @@ TEST_F(ShapeSel, TheLayerFlagsFollowThePointsAndTheScanIsRecordedEveryTime) {
   ASSERT_TRUE(print_session(&script, &text));
   EXPECT_EQ(text, "control_point_scan\n");
   EXPECT_FALSE(compile_script_string("control_point_scan now\n", &script));
+}
+
+TEST_F(ShapeSel, AShapeThatLosesItsLayerFlagIsDrawnAgainWithoutItsMarkers) {
+  // A shape just drawn is selected as a layer with none of its points selected, and so shows its
+  // outline and anchors; a press elsewhere leaves it without a marked point.
+  shape* drawn = add(60);
+  drawn->selected = 1;
+  c->current_layer = drawn;
+  HWND native = tbx_get_native_window(area->GetToolboxWindow());
+  ASSERT_NE(native, nullptr);
+  desktop.run_until_idle();
+  ValidateRect(native, nullptr);
+  sync_layer_selection();
+  EXPECT_EQ(drawn->selected, 0);
+  const ShortRect where{10, 60, 20, 70};
+  ShortRect shown{};
+  ASSERT_TRUE(area->DocRectToVisibleWindowRect(&where, shown));
+  RECT update{};
+  ASSERT_TRUE(GetUpdateRect(native, &update, FALSE));
+  EXPECT_LE(update.left, shown.left);
+  EXPECT_LE(update.top, shown.top);
+  EXPECT_GE(update.right, shown.right);
+  EXPECT_GE(update.bottom, shown.bottom);
 }
 
 TEST(ShapeSelAlone, ACensusWithoutADocumentTellsTheProblemAndCountsNothing) {
