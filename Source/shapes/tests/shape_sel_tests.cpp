@@ -8,6 +8,7 @@
 
 #include "document/layers/current_layer.h"
 #include "document/tree/cruiser_group.h"
+#include "pending_repaint.h"
 #include "program_alerts.h"
 #include "shape_window_fixture.h"
 #include "shapes/shape_fields.h"
@@ -17,9 +18,6 @@
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
 #include "shapes/shape_sel.h"
-#include "tbx_window.h"
-#include "TbxWindowRecord.h"
-#include "win32_user.h"
 
 namespace {
 
@@ -144,21 +142,11 @@ TEST_F(ShapeSel, AShapeThatLosesItsLayerFlagIsDrawnAgainWithoutItsMarkers) {
   shape* drawn = add(60);
   drawn->selected = 1;
   c->current_layer = drawn;
-  HWND native = tbx_get_native_window(area->GetToolboxWindow());
-  ASSERT_NE(native, nullptr);
   desktop.run_until_idle();
-  ValidateRect(native, nullptr);
+  ASSERT_TRUE(testkit::forget_pending_repaint(area));
   sync_layer_selection();
   EXPECT_EQ(drawn->selected, 0);
-  const ShortRect where{10, 60, 20, 70};
-  ShortRect shown{};
-  ASSERT_TRUE(area->DocRectToVisibleWindowRect(&where, shown));
-  RECT update{};
-  ASSERT_TRUE(GetUpdateRect(native, &update, FALSE));
-  EXPECT_LE(update.left, shown.left);
-  EXPECT_LE(update.top, shown.top);
-  EXPECT_GE(update.right, shown.right);
-  EXPECT_GE(update.bottom, shown.bottom);
+  EXPECT_TRUE(testkit::repaint_covers(area, ShortRect{10, 60, 20, 70}));
 }
 
 TEST(ShapeSelAlone, ACensusWithoutADocumentTellsTheProblemAndCountsNothing) {
