@@ -193,6 +193,10 @@ int16_t sync_layer_selected_flag(cruiser* item) {
   if ((item->selected != 0) != marked) {
     item->selected = marked ? 1 : 0;
     shape_sel_gesture().layers_changed = 1;
+    // A selected shape shows its outline and anchors even with no point selected, as a shape just
+    // drawn does; the gesture redraws only shapes with selected or touched points, so one that
+    // loses its flag here would keep its markers on screen.
+    if (item->kind == kind_shape) redraw_if_shown(dynamic_cast<shape*>(item));
   }
   if (marked && !sync_first_selected) sync_first_selected = item;
   return 1;

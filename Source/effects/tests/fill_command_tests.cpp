@@ -6,6 +6,7 @@
 #include "paint/clone_points.h"
 #include "paint/picture_sampling.h"
 
+#include "pending_repaint.h"
 #include "shown_document.h"
 
 #include <cmath>
@@ -387,25 +388,15 @@ TEST_F(FillCommand, AFilledLayerIsShownAgainOverAllItNowCovers) {
   ASSERT_NE(l, nullptr);
   BrslEditArea* view = current_edit_area();
   ASSERT_NE(view, nullptr);
-  HWND native = tbx_get_native_window(c->get_doc_window()->GetToolboxWindow());
-  ASSERT_NE(native, nullptr);
   desktop_.run_until_idle();
-  ValidateRect(native, nullptr);
+  ASSERT_TRUE(testkit::forget_pending_repaint(view));
 
   ASSERT_TRUE(run_fill(kFillWithColour, false));
   EXPECT_EQ(at(l, 150 - l->origin_h, 90 - l->origin_v) & 0x00FFFFFF, 0x00204060u);
   uint32_t shown_pixel = 0;
   get_composited_row(c, 90, 150, 1, &shown_pixel, 0, 0, 0);
   EXPECT_EQ(shown_pixel & 0x00FFFFFF, 0x00204060u);  // the stack shows the layer there
-  const ShortRect far_corner{80, 140, 100, 160};
-  ShortRect shown{};
-  ASSERT_TRUE(view->DocRectToVisibleWindowRect(&far_corner, shown));
-  RECT update{};
-  ASSERT_TRUE(GetUpdateRect(native, &update, FALSE));
-  EXPECT_LE(update.left, shown.left);
-  EXPECT_LE(update.top, shown.top);
-  EXPECT_GE(update.right, shown.right);
-  EXPECT_GE(update.bottom, shown.bottom);
+  EXPECT_TRUE(testkit::repaint_covers(view, ShortRect{80, 140, 100, 160}));
 
   undo_last_operation(false);
   get_composited_row(c, 90, 150, 1, &shown_pixel, 0, 0, 0);

@@ -8,6 +8,7 @@
 
 #include "document/layers/current_layer.h"
 #include "document/tree/cruiser_group.h"
+#include "pending_repaint.h"
 #include "program_alerts.h"
 #include "shape_window_fixture.h"
 #include "shapes/shape_fields.h"
@@ -133,6 +134,19 @@ TEST_F(ShapeSel, TheLayerFlagsFollowThePointsAndTheScanIsRecordedEveryTime) {
   ASSERT_TRUE(print_session(&script, &text));
   EXPECT_EQ(text, "control_point_scan\n");
   EXPECT_FALSE(compile_script_string("control_point_scan now\n", &script));
+}
+
+TEST_F(ShapeSel, AShapeThatLosesItsLayerFlagIsDrawnAgainWithoutItsMarkers) {
+  // A shape just drawn is selected as a layer with none of its points selected, and so shows its
+  // outline and anchors; a press elsewhere leaves it without a marked point.
+  shape* drawn = add(60);
+  drawn->selected = 1;
+  c->current_layer = drawn;
+  desktop.run_until_idle();
+  ASSERT_TRUE(testkit::forget_pending_repaint(area));
+  sync_layer_selection();
+  EXPECT_EQ(drawn->selected, 0);
+  EXPECT_TRUE(testkit::repaint_covers(area, ShortRect{10, 60, 20, 70}));
 }
 
 TEST(ShapeSelAlone, ACensusWithoutADocumentTellsTheProblemAndCountsNothing) {
