@@ -64,7 +64,7 @@ bool place_save_prompt() {
 
 }  // namespace
 
-bool save_changes_alert_filter(TbxDialogPtr dialog, TbxEventRecord* event, int16_t* item) {
+bool save_changes_alert_filter(TbxDialogPtr, TbxEventRecord* event, int16_t* item) {
   if (!event || event->what != kKeyDownEvent) return false;
   switch (static_cast<unsigned char>(event->message & 0xFF)) {
     case 3:
