@@ -438,7 +438,9 @@ void update_layer_bounds(layer* l, bool keep_mask) {
     update_canvas_rect(current_canvas, nullptr, &changed, true, true);
   }
   // The first fit took in whatever move the caller made; these bounds only follow the content.
-  if (!keep_mask) fit_layer_mask_to_content(l, canvas_bounds);
+  // A caller keeping the mask gets it fitted here all the same: left on the old bounds, a later fit
+  // would read content that shifted evenly as a move and carry the mask off its pixels.
+  fit_layer_mask_to_content(l, canvas_bounds);
   l->bounds_pending = 0;
 }
 

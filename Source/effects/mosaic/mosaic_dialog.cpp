@@ -135,15 +135,15 @@ struct MosaicDialogState {
   bool placed = false;
   ShortPoint position{};
   bool open = false;
-  // The canvas's newest undo record, and its stamp, as the dialog opened: a failure takes back
-  // only a step begun since, never one of the user's from before.
+  // The canvas's newest undo record, and when it was taken from the pool, as the dialog opened: a
+  // failure takes back only a step begun since, never one of the user's from before.
   canvas* opened_on = nullptr;
   void* newest_before = nullptr;
-  uint32_t newest_stamp_before = 0;
-  // The step the opening began for a new mosaic, and its stamp; null when it began none. A
-  // failure in the loop takes back this step only: the steps laid since are the user's.
+  uint32_t newest_taken_before = 0;
+  // The step the opening began for a new mosaic, and when it was taken; null when it began none.
+  // A failure in the loop takes back this step only: the steps laid since are the user's.
   const UndoRecord* own_step = nullptr;
-  uint32_t own_stamp = 0;
+  uint32_t own_taken = 0;
   LegacySlider* sliders[4] = {};
   LegacyPopup actions_popup, set_popup, recolour_popup;
   ColourSelection selection;
@@ -481,32 +481,31 @@ void note_newest_undo_record(canvas* c) {
   st.opened_on = c;
   st.newest_before = newest_undo_record_or_canvas(c);
   const UndoRecord* r = newest_undo_record(c);
-  st.newest_stamp_before = r ? r->time_stamp : 0;
+  st.newest_taken_before = r ? r->taken_order : 0;
   st.own_step = nullptr;
 }
 
 void note_own_undo_step(canvas* c) {
   MosaicDialogState& st = state();
   st.own_step = newest_undo_record(c);
-  st.own_stamp = st.own_step ? st.own_step->time_stamp : 0;
+  st.own_taken = st.own_step ? st.own_step->taken_order : 0;
 }
 
-// Whether undo would take back the dialog's own step next: it is still the newest (a record
-// recycled from the pool can come back at the same address, but with a new stamp).
+// A record recycled from the pool can come back at the same address, and within one tick with the
+// same stamp: only the order it was taken in tells the new step from the old.
 bool own_step_is_newest() {
   const MosaicDialogState& st = state();
   if (!st.opened_on || !st.own_step) return false;
   const UndoRecord* r = newest_undo_record(st.opened_on);
-  return r == st.own_step && r->time_stamp == st.own_stamp;
+  return r == st.own_step && r->taken_order == st.own_taken;
 }
 
-// A record recycled from the pool can come back at the same address, but with a new stamp.
 bool dialog_began_undo_step() {
   const MosaicDialogState& st = state();
   if (!st.opened_on) return false;
   if (newest_undo_record_or_canvas(st.opened_on) != st.newest_before) return true;
   const UndoRecord* r = newest_undo_record(st.opened_on);
-  return r && r->time_stamp != st.newest_stamp_before;
+  return r && r->taken_order != st.newest_taken_before;
 }
 
 // Closes a dialog that was shown, by Done or for a failure in its loop. A failure takes back the

@@ -610,6 +610,40 @@ TEST_F(Mosaic, ADialogThatLosesItsSlidersKeepsTheUsersStepsLaidSinceItOpened) {
   EXPECT_EQ(tiles()[0]->colour, 0x00112233u) << "undo no longer takes back the fill";
 }
 
+// With one undo level every step recycles the record of the step before it, at the same address;
+// taken within one tick it keeps that step's stamp too. A failed opening still tells the step it
+// began from the one before it.
+struct OneUndoLevel {
+  OneUndoLevel() { set_undo_levels(1); }
+  ~OneUndoLevel() { set_undo_levels(8); }
+};
+
+TEST_F(Mosaic, WithOneUndoLevelAFailedOpeningTakesBackTheGroutStepTakenInTheTickOfTheStepBefore) {
+  testkit::ScopedOverride keep_faults(effect_dialog_faults(), default_effect_dialog_faults());
+  effect_dialog_faults().start_mosaic_fill = [] {
+    fill_canvas_with_grout(current_canvas, true);
+    return false;
+  };
+  const OneUndoLevel levels;
+  checkpoint_canvas_rect(c, ShortRect{0, 0, c->height, c->width}, false, kInitMosaicOpcode);
+  paint(c, ShortRect{0, 0, c->height, c->width}, 0x00FF00);
+  end_undo_checkpoint();
+  UndoRecord* earlier = newest_undo_record(c);
+  ASSERT_NE(earlier, nullptr);
+  const uint32_t earlier_stamp = earlier->time_stamp;
+  c->paper_colour = 0xFF102030;
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  mosaic_dialog(70, 90);
+  EXPECT_FALSE(mosaic_dialog_is_open());
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+  ASSERT_EQ(earlier_stamp, tbx_ticks_since_start()) << "the opening's step was not taken in the same tick";
+  EXPECT_EQ(at(c, 50, 50) & 0x00FFFFFFu, 0x00FF00u) << "the failed opening's grout stayed";
+  EXPECT_EQ(newest_undo_record(c), nullptr) << "the failed opening's step stayed to be undone";
+  redo_last_operation();
+  EXPECT_EQ(at(c, 50, 50) & 0x00FFFFFFu, 0x00FF00u) << "a redo laid the grout of the failed opening";
+}
+
 // An opening that fails leaves nothing behind: no step to undo or redo, the picture as it was, the
 // menus as whoever holds them left them, and no view that the keys' refreshes would reach after
 // its document closed.

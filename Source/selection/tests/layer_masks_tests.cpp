@@ -104,28 +104,34 @@ TEST_F(LayerMasks, AMovedLayerTakesItsMaskAlongAndAGrownOneGrowsItByWholeTiles) 
 // A step that clears the content's left columns and paints as many on its right leaves bounds
 // of the same size, shifted: the layer did not move, so its mask stays where it lies. A move of
 // the layer still carries the mask, made by the drag or by a caller that moves the bounds and then
-// finds them again from the content.
+// finds them again from the content. The callers that keep the mask as it is while the bounds are
+// found again (a plug-in filter, a clear, a trim) leave it there for the later fit as well.
 TEST_F(LayerMasks, ContentThatShiftsEvenlyLeavesTheMaskInPlaceAndAMoveStillCarriesIt) {
   auto paint_columns = [](layer* l, int16_t from, int16_t to, uint32_t value) {
     std::vector<uint32_t> row(static_cast<size_t>(to - from), value);
     for (int16_t y = 0; y < 40; ++y) l->plane_database(plane_colour)->pb_put(y, from, to - from, row.data());
   };
-  layer* l = add_layer(100, 40, 20, 20);  // transparent
-  paint_columns(l, 0, 40, 0x00336699);
-  update_layer_bounds(l, false);
-  ASSERT_EQ(l->bounds.left, 20);
-  ASSERT_EQ(l->bounds.right, 60);
-  ASSERT_TRUE(create_layer_mask(l, l->bounds, c->bounds, 255));
-  set_mask_value(l, 30, 30, 7);
-  paint_columns(l, 0, 10, 0xFF000000);
-  paint_columns(l, 40, 50, 0x00336699);
-  update_layer_bounds(l, false);
-  ASSERT_EQ(l->bounds.left, 30);
-  ASSERT_EQ(l->bounds.right, 70);
-  EXPECT_EQ(mask_value(l, 30, 30), 7);
-  EXPECT_EQ(mask_value(l, 40, 30), 255);
-  ASSERT_TRUE(fit_layer_mask_to_layer(l, c->bounds));  // as drawing the layer fits it
-  EXPECT_EQ(mask_value(l, 30, 30), 7);
+  layer* l = nullptr;
+  for (const bool keep_mask : {true, false}) {
+    SCOPED_TRACE(keep_mask ? "bounds found again keeping the mask" : "bounds found again");
+    l = add_layer(100, 40, 20, 20);  // transparent
+    paint_columns(l, 0, 40, 0x00336699);
+    update_layer_bounds(l, false);
+    ASSERT_EQ(l->bounds.left, 20);
+    ASSERT_EQ(l->bounds.right, 60);
+    ASSERT_TRUE(create_layer_mask(l, l->bounds, c->bounds, 255));
+    set_mask_value(l, 30, 30, 7);
+    paint_columns(l, 0, 10, 0xFF000000);
+    paint_columns(l, 40, 50, 0x00336699);
+    update_layer_bounds(l, keep_mask);
+    ASSERT_EQ(l->bounds.left, 30);
+    ASSERT_EQ(l->bounds.right, 70);
+    EXPECT_EQ(mask_value(l, 30, 30), 7);
+    EXPECT_EQ(mask_value(l, 40, 30), 255);
+    ASSERT_TRUE(fit_layer_mask_to_layer(l, c->bounds));  // as drawing the layer fits it
+    EXPECT_EQ(mask_value(l, 30, 30), 7);
+    EXPECT_EQ(mask_value(l, 40, 30), 255);
+  }
 
   layer_move_offset[0] = 25;
   layer_move_offset[1] = 0;
