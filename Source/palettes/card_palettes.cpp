@@ -73,7 +73,8 @@ int16_t room_below(const PaletteRecord* palette) {
 // or closed never changes the window's width. A window that lost its bar gets it back.
 void fit_scroll_bar(PaletteRecord* palette, bool needed) {
   if (!needed) palette->scroll_offset = 0;
-  if (card_scroll_bar(palette)) return;
+  // A frameless bar has no strip to hold one: whatever lies over its edge is its cards' rows.
+  if (!(palette->flags & kPaletteFramed) || card_scroll_bar(palette)) return;
   auto* bar = new scroll_bar_object(0, kPaletteObjActive | kPaletteObjRightFollows | kPaletteObjTopPinned | kPaletteObjBottomFollows,
                                     palette, ShortRect{0, 0, 16, kPaletteRightStripWidth});
   std::copy_n(kPaletteScrollName, kPaletteScrollName[0] + 1, bar->proc_name);
@@ -235,6 +236,21 @@ PaletteRecord* new_palette_record(ShortPoint top_left, ShortPoint bottom_right) 
   return palette;
 }
 
+void make_palette_frameless(PaletteRecord* palette) {
+  if (!palette) return;
+  palette->flags &= ~(kCardWindowFlags | kPaletteSizeBox | kPaletteSharesLastCardEdge);
+  for (TQueue* n = palette->objects.next; n != &palette->objects;) {
+    TQueue* next = n->next;
+    if (auto* bar = dynamic_cast<scroll_bar_object*>(n)) {
+      queue_unlink(bar);
+      delete bar;
+      --palette->object_count;
+    }
+    n = next;
+  }
+  palette->scroll_offset = 0;
+  if (palette->window) palette->content_rect = palette_content_rect(palette);
+}
 
 bool fit_palette_window(PaletteRecord* palette, bool resize, bool show) {
   if (!palette) return true;
@@ -259,9 +275,10 @@ bool fit_palette_window(PaletteRecord* palette, bool resize, bool show) {
   // An open card can be sized; a window of one open card only when its palette is one that grows.
   // The bottom strip under an open card goes with it too, whether the window was built with its
   // cards open (a stored layout) or they opened later: the same cards leave the same room.
-  if (open) palette->flags |= kPaletteSizeBox | kPaletteSharesLastCardEdge;
+  const bool framed = (palette->flags & kPaletteFramed) != 0;
+  if (open && framed) palette->flags |= kPaletteSizeBox | kPaletteSharesLastCardEdge;
   else palette->flags &= ~(kPaletteSizeBox | kPaletteSharesLastCardEdge);
-  palette->flags |= kPaletteRightStrip;
+  if (framed) palette->flags |= kPaletteRightStrip;
   if (!cards) return false;
   // A window of hidden cards keeps them out of sight until one of them is asked for.
   if (shown == 0) {

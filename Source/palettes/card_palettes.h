@@ -28,11 +28,15 @@ PaletteWindowRoom palette_window_room(const PaletteRecord* palette);
 // A palette of no cards yet with its shown window over the screen rectangle (top-left and
 // bottom-right corners); null when no window can be made.
 PaletteRecord* new_palette_record(ShortPoint top_left, ShortPoint bottom_right);
+// The palette shows its cards laid over a view of another window: no frame, no strips and no
+// scroll bar of its own, its cards filling the port from its corner (the view bounds them).
+void make_palette_frameless(PaletteRecord* palette);
 // Sizes the window around its shown cards and stacks them: as wide as the widest card's rows;
 // a single card sets the height (its title, and its content while open), several keep the height
 // the window has, for the stacking to change within its room. With resize the custom cards
 // arrange their buttons and the window takes the size; with show it is shown. A window whose
-// cards are all hidden is hidden; false when it holds no card at all.
+// cards are all hidden is hidden; false when it holds no card at all. Only a framed window takes
+// the strips and the scroll bar.
 bool fit_palette_window(PaletteRecord* palette, bool resize, bool show);
 // Marks the rectangle of the palette's window for the next update (nothing without a window).
 void request_palette_redraw(PaletteRecord* palette, const ShortRect& rect);

@@ -32,6 +32,7 @@
 #include "paint/brush_host.h"
 #include "paint/picture_sampling.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/palette_redraw.h"
 #include "palettes/score_card_object.h"
 #include "png_image.h"
 #include "private_x_server.h"
@@ -331,6 +332,8 @@ TEST_F(BrushCreatorX11, TheStrokeDesignerGathersTheCardsAndKeepsTheirOrder) {
   bool opens_on_designer = false, gathered = false, water_dimmed = false, general_dimmed = true;
   bool given_back = false, regathered = false;
   ShortRect bar_on_screen{}, column_on_screen{};
+  uint32_t bar_flags = kPaletteRightStrip;
+  int rows_right = 0, bar_port_right = -1;
   std::vector<int16_t> before, dragged, reopened;
   plat::test::RgbImage screen;
   // The brush the run changes goes back before it ends.
@@ -367,8 +370,12 @@ TEST_F(BrushCreatorX11, TheStrokeDesignerGathersTheCardsAndKeepsTheirOrder) {
         general_dimmed = BLVerticalTab::IsCardDimmed(score_card_at(kGeneral));
         before = card_ids(d->verticalTab);
         if (before.size() < 3) break;
-        if (brush_control_bar() != nullptr && brush_control_bar()->window != nullptr && d->switchingPalette)
-          tbx_window_screen_rect(brush_control_bar()->window, kTbxStructureRect, &bar_on_screen);
+        if (PaletteRecord* bar = brush_control_bar(); bar != nullptr && bar->window != nullptr && d->switchingPalette) {
+          tbx_window_screen_rect(bar->window, kTbxStructureRect, &bar_on_screen);
+          bar_flags = bar->flags;
+          rows_right = palette_content_rect(bar).right;
+          bar_port_right = bar->window->port.portRect.right;
+        }
         if (d->switchingPalette != nullptr) {
           const ShortRect& c = d->switchingPalette->frame;
           const POINT top_left = on_screen(h->window, ShortPoint{c.top, c.left});
@@ -453,12 +460,15 @@ TEST_F(BrushCreatorX11, TheStrokeDesignerGathersTheCardsAndKeepsTheirOrder) {
   EXPECT_TRUE(gathered);
   EXPECT_TRUE(water_dimmed);
   EXPECT_FALSE(general_dimmed);
-  // The card shows in its column: its bar starts at the column's top and ends at the column's
-  // right edge at the latest, clear of the scratch pad beside it.
+  // The card shows in its column: its bar starts at the column's top-left corner and ends at the
+  // column's right edge at the latest, clear of the card list and of the scratch pad beside it,
+  // and its rows reach the bar's right edge with no strip over them.
   ASSERT_LT(column_on_screen.left, column_on_screen.right);
   EXPECT_EQ(bar_on_screen.top, column_on_screen.top);
+  EXPECT_EQ(bar_on_screen.left, column_on_screen.left);
   EXPECT_LE(bar_on_screen.right, column_on_screen.right);
-  EXPECT_GT(bar_on_screen.right, column_on_screen.left);
+  EXPECT_EQ(bar_flags & kPaletteRightStrip, 0u);
+  EXPECT_EQ(rows_right, bar_port_right);
   ASSERT_GE(before.size(), 3u);
   std::vector<int16_t> expected = before;
   std::rotate(expected.begin(), expected.begin() + 1, expected.begin() + 3);

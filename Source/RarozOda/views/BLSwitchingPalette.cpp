@@ -35,6 +35,7 @@ void BLSwitchingPalette::Host() {
   const ShortRect r = screen_frame(window, frame);
   hostedBar = new_palette_record(ShortPoint{r.top, r.left}, ShortPoint{r.bottom, r.right});
   if (hostedBar == nullptr) return;
+  make_palette_frameless(hostedBar);
   brush_control_bar() = hostedBar;
   gather_brush_control_palettes(true);
   PlaceBar();
@@ -48,19 +49,23 @@ void BLSwitchingPalette::GiveBack() {
   hostedBar = nullptr;
 }
 
-// The bar fits its card; the top of its frame stays on the view's, so that nothing of it covers
-// the row above the view. A bar wider than the column keeps its right edge on the column's and
-// reaches over the blank end of the card list to its left, never over the pane beside the
-// column.
+// The bar fits its card and lies at the column's top-left corner, so that nothing of it covers
+// the row above the view; a card wider than the column is cut at the column's right edge, as the
+// view would cut what it draws, and never reaches over the pane beside the column.
 void BLSwitchingPalette::PlaceBar() {
   TbxWindowRecord* window = GetPort();
   if (hostedBar == nullptr || hostedBar->window == nullptr || window == nullptr) return;
   const ShortRect r = screen_frame(window, frame);
+  tbx_move_window_frame(hostedBar->window, r.left, r.top);
   ShortRect bar{};
   tbx_window_screen_rect(hostedBar->window, kTbxStructureRect, &bar);
-  const int width = bar.right - bar.left;
-  const auto left = static_cast<int16_t>(width > r.right - r.left ? r.right - width : r.left);
-  tbx_move_window_frame(hostedBar->window, left, r.top);
+  const int over = (bar.right - bar.left) - (r.right - r.left);
+  if (over <= 0) return;
+  const ShortRect port = hostedBar->window->port.portRect;
+  hostedBar->width = static_cast<int16_t>(port.right - port.left - over);
+  hostedBar->height = static_cast<int16_t>(port.bottom - port.top);
+  tbx_size_window(hostedBar->window, hostedBar->width, hostedBar->height, true);
+  hostedBar->content_rect = palette_content_rect(hostedBar);
 }
 
 void BLSwitchingPalette::Attached() {

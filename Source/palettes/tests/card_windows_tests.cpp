@@ -230,6 +230,26 @@ TEST_F(CardWindows, AWindowIsAsWideAsItsWidestCardWithTheScrollBarsStripBesideIt
   EXPECT_EQ(window->scroll_offset, 0);
 }
 
+// A bar laid over a view of another window shows its card from the port's corner to its right
+// edge: fitting it, opening or closing its card brings back neither the strips nor the scroll bar.
+TEST_F(CardWindows, AFramelessWindowsCardTakesTheWholePortWithoutStripOrScrollBar) {
+  add_page(12, "Size", 260);
+  const CardDescriptor cards[] = {card(12, true)};
+  build_card_palette_window(6, 1, cards);
+  PaletteRecord* window = last_window();
+  make_palette_frameless(window);
+  for (const bool open : {true, false, true}) {
+    open ? score_card_at(12)->Open(true) : score_card_at(12)->Close(true);
+    ASSERT_TRUE(fit_palette_window(window, true, true));
+    EXPECT_EQ(window->flags & (kCardWindowFlags | kPaletteSizeBox | kPaletteSharesLastCardEdge), 0u) << open;
+    EXPECT_EQ(scroll_bars(window), 0) << open;
+    const ShortRect port = window->window->port.portRect;
+    EXPECT_EQ(palette_content_rect(window).right, port.right) << open;
+    EXPECT_EQ(port.right - port.left, 264) << open;
+    EXPECT_EQ(score_card_at(12)->bounds.right, port.right) << open;
+  }
+}
+
 TEST_F(CardWindows, AWindowsRoomEndsAtThePalettesStackedInItsColumnAndAtItsMonitor) {
   PaletteRecord* upper = new_palette_record(ShortPoint{100, 300}, ShortPoint{200, 500});
   PaletteRecord* lower = new_palette_record(ShortPoint{400, 300}, ShortPoint{500, 500});
