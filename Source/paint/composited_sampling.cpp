@@ -31,7 +31,6 @@ struct WalkRules {
   bool shapes_cover = false;  // a shape's fill or stroke replaces what is below
 };
 
-// (h, v) is where the source starts among the item's own pixels, which seeds the dissolve pattern.
 void combine_pixels(picture* item, uint32_t* destination, const uint32_t* source, int16_t count, int32_t h, int32_t v) {
   setup_layer_combine_for_document(item, 0);
   IRIP::SetCombineCoordinates(h, v);
@@ -108,7 +107,7 @@ void walk_point(picture* document, int16_t h, int16_t v, const WalkRules& rules,
     const int16_t local_v = static_cast<int16_t>(v - p->origin_v);
     uint32_t pixel = get_plane_pixel(p, 0, local_h, local_v);
     apply_wet_paint(p, local_h, local_v, pixel);
-    combine_pixels(p, &accumulator, &pixel, 1, local_h, local_v);
+    combine_pixels(p, &accumulator, &pixel, 1, h, v);
   }
 }
 
@@ -152,8 +151,7 @@ uint32_t composited_quad(picture* document, picture* stop, int32_t h, int32_t v)
     if (!p) continue;
     const LayerQuad over = fetch_layer_quad(*p, 0, item->bounds, pixels);
     combine_layer_quad(over, upper, lower, [&](uint32_t* destination, const uint32_t* source, int16_t count, int row) {
-      const LayerPixel start = quad_row_start(*p, pixels, over, row);
-      combine_pixels(p, destination, source, count, start.h, start.v);
+      combine_pixels(p, destination, source, count, pixels.column[over.first_column], pixels.row[row]);
     });
   }
   return interpolate_quad(upper, lower, weight_h, weight_v) & kColourBits;

@@ -371,11 +371,6 @@ LayerQuad fetch_layer_quad(const picture& layer, int16_t plane, const ShortRect&
   return q;
 }
 
-LayerPixel quad_row_start(const picture& layer, const QuadPixels& pixels, const LayerQuad& q, int row) {
-  return {static_cast<int16_t>(pixels.column[q.first_column] - layer.origin_h),
-          static_cast<int16_t>(pixels.row[row] - layer.origin_v)};
-}
-
 namespace {
 
 uint32_t interpolate_pair(uint32_t a, uint32_t b, int32_t w) {

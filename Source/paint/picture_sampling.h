@@ -111,13 +111,6 @@ void combine_layer_quad(const LayerQuad& q, uint32_t upper[2], uint32_t lower[2]
     combine(destination + q.first_column, source + q.first_column, count, row);
   }
 }
-// Where a row's covered run of the quad starts among the layer's own pixels. The dissolve
-// pattern is seeded from there, as every row the window composites is, so that it stays fixed to
-// the layer's pixels whoever reads them.
-struct LayerPixel {
-  int16_t h, v;
-};
-LayerPixel quad_row_start(const picture& layer, const QuadPixels& pixels, const LayerQuad& q, int row);
 // All four bytes interpolated, each column vertically, then the two horizontally.
 uint32_t interpolate_quad(const uint32_t upper[2], const uint32_t lower[2], uint16_t weight_h,
                           uint16_t weight_v);

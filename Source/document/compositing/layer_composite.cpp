@@ -45,7 +45,7 @@ void composite_row(canvas* c, int16_t y, int16_t x0, int16_t count, uint32_t* ou
     if (!db) continue;
     db->pb_get(static_cast<int16_t>(local_y), static_cast<int16_t>(from - item->origin_h), n, source.data());
     setup_picture_combine(e, false);
-    IRIP::SetCombineCoordinates(from - item->origin_h, local_y);
+    IRIP::SetCombineCoordinates(from, y);
     if (auto combine = IRIP::GetFloatCombineProc()) combine(out + (from - x0), source.data(), n);
   }
 }

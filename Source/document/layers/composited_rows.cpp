@@ -208,7 +208,7 @@ void draw_item(cruiser* x, RowRun& run) {
   if (run.below) {
     lay_wet_paint_below(p, r, c, n, source);
     setup_layer_combine_for_document(p, 0);
-    IRIP::SetCombineCoordinates(c, r);
+    IRIP::SetCombineCoordinates(s, run.row);
     if (FloatCombineProc combine = IRIP::GetFloatCombineProc()) combine(run.out + o, source, n);
     run.no_layer_combined = false;
     return;
@@ -222,7 +222,9 @@ void draw_item(cruiser* x, RowRun& run) {
   apply_layer_mask_to_row(d, r, c, n, source);
   const bool accumulate = run.accumulate_all || (run.keep_transparency && !run.no_layer_combined);
   setup_layer_combine_for_document(p, accumulate ? 1 : 0);
-  IRIP::SetCombineCoordinates(c, r);
+  // The dissolve pattern is seeded by the document position of the first pixel combined, as the
+  // window seeds it, so that a pixel shows the same whatever span the caller asked for.
+  IRIP::SetCombineCoordinates(s, run.row);
   if (FloatCombineProc combine = IRIP::GetFloatCombineProc()) combine(run.out + o, source, n);
   run.no_layer_combined = false;
 }
@@ -348,8 +350,7 @@ void combine_sample(picture* p, const ShortRect& bounds, const QuadPixels& pixel
   FloatCombineProc combine = IRIP::GetFloatCombineProc();
   if (!combine) return;
   combine_layer_quad(over, top, bottom, [&](uint32_t* destination, const uint32_t* source, int16_t count, int row) {
-    const LayerPixel start = quad_row_start(*p, pixels, over, row);
-    IRIP::SetCombineCoordinates(start.h, start.v);
+    IRIP::SetCombineCoordinates(pixels.column[over.first_column], pixels.row[row]);
     combine(destination, source, count);
   });
 }
