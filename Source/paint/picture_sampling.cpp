@@ -489,21 +489,22 @@ int32_t transparent_channel(const ColorQuad& q, uint8_t empty, int shift, Vertic
 uint32_t sample_database_bilinear(const picture* p, int32_t h, int32_t v) {
   ColorQuad q;
   if (!fetch_color_quad(p, h, v, q)) return 0;
-  switch (p->kind) {
-    case kind_group:
-      return interpolate_field(q, 16, 0xFFFF) | interpolate_field(q, 0, 0xFFFF);
-    case kind_shape: {
+  // The colour database's own data type says how its values mix, not the item's kind: a liquid
+  // ink or dynamic layer keeps eight-bit pixels there like any image.
+  const IPictureDatabase* colours = sampled_plane(*p, 0);
+  switch (colours ? colours->GetType() : tdt_pixel32) {
+    case tdt_int32: {
       const double s = blend_numbers(q, [](uint32_t x) { return double(static_cast<int32_t>(x)); });
       return static_cast<uint32_t>(static_cast<int32_t>(s + 0.5));
     }
-    case kind_dynamic_layer: {
+    case tdt_float32:
       return bits_of_float(static_cast<float>(blend_numbers(q, [](uint32_t x) { return double(float_of_bits(x)); })));
-    }
-    case kind_liquid_ink_layer:
+    case tdt_pixel10:
       return interpolate_field(q, 20, 0x3FF) | interpolate_field(q, 10, 0x3FF) | interpolate_field(q, 0, 0x3FF);
-    default:
-      return interpolate_field(q, 16, 0xFF) | interpolate_field(q, 8, 0xFF) | interpolate_field(q, 0, 0xFF);
+    case tdt_pixel32:
+      break;
   }
+  return interpolate_field(q, 16, 0xFF) | interpolate_field(q, 8, 0xFF) | interpolate_field(q, 0, 0xFF);
 }
 
 uint32_t sample_plane_bilinear(const picture* p, int16_t plane, int32_t h, int32_t v) {

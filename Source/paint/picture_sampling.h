@@ -119,9 +119,9 @@ uint32_t sample_picture_bilinear(const picture* p, int32_t h, int32_t v);
 // The same sample read through the colour plane's row reads, for callers whose tiles another
 // reader may be holding.
 uint32_t sample_picture_bilinear_rows(const picture* p, int32_t h, int32_t v);
-// The bilinear sample of the colour plane in the picture's value format: two 16-bit halves for
-// kind 1, signed integers for kind 2, floats (as their bits) for kind 3, three 10-bit channels
-// for liquid ink, else red, green and blue bytes with the top byte 0.
+// The bilinear sample of the colour plane in the format of its data type: signed integers,
+// floats (as their bits), three 10-bit channels, or red, green and blue bytes with the top byte 0
+// for pixels.
 uint32_t sample_database_bilinear(const picture* p, int32_t h, int32_t v);
 // The bilinear sample of plane 1, 3 or 4 (codes as fetch_sample_quad), mixed by the data type of
 // the picture's depth plane: all four bytes for pixels (and for a picture without depth), three

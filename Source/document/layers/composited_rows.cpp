@@ -208,7 +208,7 @@ void draw_item(cruiser* x, RowRun& run) {
   if (run.below) {
     lay_wet_paint_below(p, r, c, n, source);
     setup_layer_combine_for_document(p, 0);
-    IRIP::SetCombineCoordinates(c, r);
+    IRIP::SetCombineCoordinates(s, run.row);
     if (FloatCombineProc combine = IRIP::GetFloatCombineProc()) combine(run.out + o, source, n);
     run.no_layer_combined = false;
     return;
@@ -222,7 +222,9 @@ void draw_item(cruiser* x, RowRun& run) {
   apply_layer_mask_to_row(d, r, c, n, source);
   const bool accumulate = run.accumulate_all || (run.keep_transparency && !run.no_layer_combined);
   setup_layer_combine_for_document(p, accumulate ? 1 : 0);
-  IRIP::SetCombineCoordinates(run.col, run.row);
+  // The dissolve pattern is seeded by the document position of the first pixel combined, as the
+  // window seeds it, so that a pixel shows the same whatever span the caller asked for.
+  IRIP::SetCombineCoordinates(s, run.row);
   if (FloatCombineProc combine = IRIP::GetFloatCombineProc()) combine(run.out + o, source, n);
   run.no_layer_combined = false;
 }
@@ -335,9 +337,8 @@ constexpr int16_t kSampledPixels = 0;
 constexpr int16_t kSampledWet = 3;  // the wet plane's code
 
 // The item's pixels (and its wet paint) over the document pixels of the pairs, combined into
-// them; (h, v) is the sample position inside the item.
-void combine_sample(picture* p, const ShortRect& bounds, const QuadPixels& pixels, int32_t h, int32_t v,
-                    uint32_t top[2], uint32_t bottom[2]) {
+// them.
+void combine_sample(picture* p, const ShortRect& bounds, const QuadPixels& pixels, uint32_t top[2], uint32_t bottom[2]) {
   LayerQuad over = fetch_layer_quad(*p, kSampledPixels, bounds, pixels);
   if (!over.covers()) return;
   if (p->wet_layer && p->plane_database(plane_wet_1)) {
@@ -348,9 +349,8 @@ void combine_sample(picture* p, const ShortRect& bounds, const QuadPixels& pixel
   setup_layer_combine_for_document(p, 0);
   FloatCombineProc combine = IRIP::GetFloatCombineProc();
   if (!combine) return;
-  const auto ch = static_cast<int16_t>((h + 0x8000) >> 16), cv = static_cast<int16_t>((v + 0x8000) >> 16);
-  combine_layer_quad(over, top, bottom, [&](uint32_t* destination, const uint32_t* source, int16_t count, int) {
-    IRIP::SetCombineCoordinates(ch, cv);
+  combine_layer_quad(over, top, bottom, [&](uint32_t* destination, const uint32_t* source, int16_t count, int row) {
+    IRIP::SetCombineCoordinates(pixels.column[over.first_column], pixels.row[row]);
     combine(destination, source, count);
   });
 }
@@ -379,11 +379,11 @@ void sample_composite_below(picture* source, const cruiser* stop, int32_t h, int
     const ShortRect& b = item->bounds;
     if (!quad_meets(b, pixels)) return;
     for_each_shape_render(item, [&](layer* part) {
-      combine_sample(part, part->bounds, pixels, h - part->origin_h * 65536, v - part->origin_v * 65536, top, bottom);
+      combine_sample(part, part->bounds, pixels, top, bottom);
     });
     if (!image_like(item->kind)) return;
     if (auto* p = dynamic_cast<picture*>(item))
-      combine_sample(p, b, pixels, h - item->origin_h * 65536, v - item->origin_v * 65536, top, bottom);
+      combine_sample(p, b, pixels, top, bottom);
   };
   bool ended = false;
   walk_items(*source, 0, stop, ended, draw);

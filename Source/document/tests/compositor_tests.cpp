@@ -122,8 +122,8 @@ class CompositorTest : public DocumentTest {
     }
     return out;
   }
-  // A composited row by hand: the procedures get the span's start as their coordinates, whatever
-  // part of the span a layer covers (dissolve scatters by them).
+  // A composited row by hand: the procedures get the document position of the first pixel each
+  // layer covers as their coordinates, as in the window (dissolve scatters by them).
   std::vector<uint32_t> row_by_hand(int16_t y, int16_t count) {
     std::vector<uint32_t> out(static_cast<size_t>(count));
     c->plane_database(plane_colour)->pb_get(y, 0, count, out.data());
@@ -135,7 +135,7 @@ class CompositorTest : public DocumentTest {
       l->plane_database(plane_colour)->pb_get(static_cast<int16_t>(y - l->origin_v), static_cast<int16_t>(x0 - l->origin_h),
                                               static_cast<int16_t>(x1 - x0), src.data());
       IRIP::float_combine_setup(l->attributes.opacity, false, l->composite_method, true, false, false, false, false);
-      IRIP::SetCombineCoordinates(0, y);
+      IRIP::SetCombineCoordinates(x0, y);
       IRIP::GetFloatCombineProc()(&out[static_cast<size_t>(x0)], src.data(), static_cast<int16_t>(x1 - x0));
     }
     return out;

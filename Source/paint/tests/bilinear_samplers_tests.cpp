@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "document/tree/cruiser_kind.h"
 #include "paint/picture_sampling.h"
 #include "sampling_fixture.h"
 
@@ -68,36 +69,44 @@ uint32_t float_bits(float f) {
   return bits;
 }
 
-struct KindCase {
+struct FormatCase {
   const char* name;
-  int16_t kind;
+  tile_data_type type;  // the colour plane's data type
+  int16_t kind;         // the item's kind, which does not choose the format
   uint32_t left, right;  // the left and right halves of a 4 x 4 picture
   uint32_t halfway;      // sampled exactly between them
   uint32_t at_left;      // sampled on a left pixel centre
 };
 
-class DatabaseBilinear : public SamplingTest, public testing::WithParamInterface<KindCase> {};
+class DatabaseBilinear : public SamplingTest, public testing::WithParamInterface<FormatCase> {};
 
-TEST_P(DatabaseBilinear, InterpolatesInThePicturesValueFormat) {
-  const KindCase c = GetParam();
-  layer* l = make(4, 4, [&](int x, int) { return x < 2 ? c.left : c.right; });
+TEST_P(DatabaseBilinear, InterpolatesInTheColourPlanesDataType) {
+  const FormatCase c = GetParam();
+  layer* l = make(4, 4, [&](int x, int) { return x < 2 ? c.left : c.right; }, c.type);
   l->kind = c.kind;
   EXPECT_EQ(sample_database_bilinear(l, 2 * kOne, 2 * kOne), c.halfway);
   EXPECT_EQ(sample_database_bilinear(l, kOne / 2, kOne / 2), c.at_left);
 }
 
+constexpr uint32_t kTenBitRight = (1023u << 20) | (512u << 10) | 3u;
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, DatabaseBilinear,
     testing::Values(
-        // Image pixels lose their top byte; the weight is 32768 >> 1, so 0 + floor(255 / 2).
-        KindCase{"image", 0, 0xFF000000u, 0x80FF10FFu, 0x007F087Fu, 0u},
-        KindCase{"halves", 1, 0x00000000u, 0xFFFF0010u, 0x7FFF0008u, 0u},
+        // Pixels lose their top byte; the weight is 32768 >> 1, so 0 + floor(255 / 2).
+        FormatCase{"image", tdt_pixel32, kind_image_layer, 0xFF000000u, 0x80FF10FFu, 0x007F087Fu, 0u},
+        // Liquid ink and dynamic layers keep eight-bit pixels in their colour plane.
+        FormatCase{"liquid_ink_pixels", tdt_pixel32, kind_liquid_ink_layer, 0xFF000000u, 0x80FF10FFu, 0x007F087Fu, 0u},
+        FormatCase{"dynamic_layer_pixels", tdt_pixel32, kind_dynamic_layer, 0xFF000000u, 0x80FF10FFu, 0x007F087Fu, 0u},
         // Signed integers: -100 + (300 - -100) / 2 + 0.5, truncated toward zero, so a negative
         // value on its own centre moves up by the rounding term.
-        KindCase{"integers", 2, uint32_t(-100), 300u, 100u, uint32_t(-99)},
-        KindCase{"floats", 3, float_bits(-1.5f), float_bits(2.5f), float_bits(0.5f), float_bits(-1.5f)},
-        KindCase{"ten_bit", 5, 0u, (1023u << 20) | (512u << 10) | 3u, (511u << 20) | (256u << 10) | 1u, 0u}),
-    [](const testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
+        FormatCase{"integers", tdt_int32, kind_image_layer, uint32_t(-100), 300u, 100u, uint32_t(-99)},
+        FormatCase{"floats", tdt_float32, kind_image_layer, float_bits(-1.5f), float_bits(2.5f), float_bits(0.5f),
+                   float_bits(-1.5f)},
+        FormatCase{"ten_bit", tdt_pixel10, kind_image_layer, 0u, kTenBitRight, (511u << 20) | (256u << 10) | 1u, 0u},
+        FormatCase{"ten_bit_in_a_shape", tdt_pixel10, kind_shape, 0u, kTenBitRight, (511u << 20) | (256u << 10) | 1u,
+                   0u}),
+    [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
 
 TEST_F(BilinearSamplers, ImageKindDropsTheTopByteThatThePictureSamplerKeeps) {
   layer* l = make(4, 4, [](int x, int) { return x < 2 ? 0x00102030u : 0xFF102030u; });

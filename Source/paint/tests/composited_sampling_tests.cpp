@@ -9,6 +9,8 @@
 #include "brushes/wet_fringe.h"
 #include "color_converter.h"
 #include "direzazida.h"
+#include "document/compositing/layer_composite.h"
+#include "document/layers/composite_method_table.h"
 #include "document/layers/composited_rows.h"
 #include "document/layers/layer_combine.h"
 #include "document/tree/canvas.h"
@@ -301,6 +303,46 @@ TEST_F(CompositedSampling, ALayersInnerEdgesMeetTheDocumentPixelsTheyLieOver) {
       EXPECT_EQ(got_lower[i] & 0x00FFFFFFu, lower[i]) << "lower " << i;
     }
   }
+}
+
+// The dissolve pattern belongs to the layer's pixels: every reader of the stack shows the same
+// pattern at a pixel, however the span it reads is cut, and sampling a pixel centre gives the
+// pixel the composited rows hold.
+TEST_F(CompositedSampling, ADissolvingLayersPatternIsTheSameForEveryReader) {
+  constexpr int16_t kTop = 23, kLeft = 37, kRows = 12, kColumns = 70, kWidth = 120;
+  add_layer(kTop, kLeft, kRows, kColumns, 0x0000FF00, kCompositeDissolve, 0x8000);
+  layer* stop = add_layer(200, 200, 10, 10, 0x00FFFFFF);
+  auto colour = [](uint32_t pixel) { return pixel & 0x00FFFFFFu; };
+  std::vector<uint32_t> whole(kWidth), below(kWidth), thumb(kWidth), part(kWidth);
+  size_t dissolved = 0;
+  for (int16_t y = kTop; y < kTop + kRows; ++y) {
+    SCOPED_TRACE(y);
+    get_composited_row(c, y, 0, kWidth, whole.data(), 0, 0, 0);
+    composite_row_below(c, stop, y, 0, kWidth, below.data());
+    read_composite_row(c, y, 0, kWidth, thumb.data());
+    // The same row read from a column inside the layer on.
+    get_composited_row(c, y, kLeft + 9, kWidth - (kLeft + 9), part.data() + kLeft + 9, 0, 0, 0);
+    for (int16_t x = kLeft; x < kLeft + kColumns; ++x) {
+      SCOPED_TRACE(x);
+      const uint32_t shown = colour(whole[static_cast<size_t>(x)]);
+      if (shown == 0x0000FF00u) ++dissolved;
+      ASSERT_EQ(colour(below[static_cast<size_t>(x)]), shown);
+      ASSERT_EQ(colour(thumb[static_cast<size_t>(x)]), shown);
+      if (x >= kLeft + 9) {
+        ASSERT_EQ(colour(part[static_cast<size_t>(x)]), shown);
+      }
+      const int32_t h = x * 0x10000 + 0x8000, v = y * 0x10000 + 0x8000;
+      ASSERT_EQ(sample_composited_bilinear(c, h, v), shown);
+      ASSERT_EQ(sample_below_layer_bilinear(c, stop, h, v), shown);
+      uint32_t upper[2] = {}, lower[2] = {};
+      uint16_t fh = 0, fv = 0;
+      sample_composite_below(c, stop, h, v, upper, lower, &fh, &fv);
+      ASSERT_EQ(colour(upper[0]), shown);
+    }
+  }
+  // At half opacity about half the layer's pixels replace the document's.
+  EXPECT_GT(dissolved, size_t{kRows * kColumns / 4});
+  EXPECT_LT(dissolved, size_t{kRows * kColumns * 3 / 4});
 }
 
 // The pick-up sampler's cases, painting into a layer over the canvas.

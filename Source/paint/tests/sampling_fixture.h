@@ -26,12 +26,14 @@ class SamplingTest : public ::testing::Test {
     tiles_.stop();
   }
 
-  // A layer whose colour plane holds value(column, row).
-  layer* make(int16_t width, int16_t height, const std::function<uint32_t(int, int)>& value) {
+  // A layer whose colour plane, of the data type given, holds value(column, row).
+  layer* make(int16_t width, int16_t height, const std::function<uint32_t(int, int)>& value,
+              tile_data_type type = tdt_pixel32) {
     auto* l = new layer;
     l->width = width;
     l->height = height;
-    EXPECT_TRUE(l->planes[0].adopt(IRIP::CreatePictureDatabase(width, height, 0, tdt_pixel32, 0, 0), l));
+    const double range = type == tdt_int32 || type == tdt_float32 ? 1e6 : 0;
+    EXPECT_TRUE(l->planes[0].adopt(IRIP::CreatePictureDatabase(width, height, 0, type, -range, range), l));
     std::vector<uint32_t> row(static_cast<size_t>(width));
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) row[x] = value(x, y);
