@@ -242,7 +242,20 @@ void append_sample(BrslEditArea* view, RingSlot sample, bool starts, uint8_t cor
 void end_capture(BrslEditArea* view) {
   QuickCurveCapture& q = quick_curve_capture();
   if (q.frisket) {
-    if (q.count > 0) redraw_quick_curve_bounds(view, q.frisket->bounds);
+    if (q.count > 0) {
+      // A polygon's newest side is drawn ahead of the sample that ends it, which the path has not
+      // taken yet: its end is painted over too.
+      LongRect drawn = q.frisket->bounds;
+      if (view) {
+        FixedPoint end{};
+        view->WindowFixedToDocFixed(FixedPoint{int32_t{q.drawn.h} << 16, int32_t{q.drawn.v} << 16}, end);
+        drawn.left = std::min(drawn.left, end.x);
+        drawn.right = std::max(drawn.right, end.x);
+        drawn.top = std::min(drawn.top, end.y);
+        drawn.bottom = std::max(drawn.bottom, end.y);
+      }
+      redraw_quick_curve_bounds(view, drawn);
+    }
     clear_frisket_selected(q.frisket);
   }
   empty_lasso_path();
@@ -489,4 +502,4 @@ void finish_quick_curve(Vantyr::Brisal::Tools::DocMousePoint& point, bool polygo
   update_menu_state();
 }
 
-void cancel_quick_curve_capture() { end_capture(nullptr); }
+void cancel_quick_curve_capture(BrslEditArea* view) { end_capture(view); }

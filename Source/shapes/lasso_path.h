@@ -31,8 +31,9 @@ int32_t track_quick_curve(Vantyr::Brisal::Tools::DocMousePoint& point, bool poly
 // Mouse-up: with at least 3 points (polygon) or 4 (freehand) the path becomes a selection for the
 // lasso and polygon tools, a fitted shape for the others; the drawn path is taken away.
 void finish_quick_curve(Vantyr::Brisal::Tools::DocMousePoint& point, bool polygon);
-// Ends the path without an event: nothing is made.
-void cancel_quick_curve_capture();
+// Ends the path without an event: nothing is made, and the view it was drawn in (when given)
+// paints the path's place again, so that no inverted pixel of it stays behind.
+void cancel_quick_curve_capture(BrslEditArea* view);
 // Redundant path points removed in place from the three parallel arrays (16.16 document points,
 // values, corner bytes): a point within 1/16 pixel of the next goes (handing its corner on),
 // then the middle of three collinear points; the new count.

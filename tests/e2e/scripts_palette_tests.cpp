@@ -1,6 +1,7 @@
 // What a person does with the Scripts palette in the whole program: a new script made from the
 // palette's menu is on disk at once and offered by the script selector; the palette's Rec and Stop
-// boxes record another one; Open Script shows the one picked in the library dialog's list.
+// buttons record another one; Open Script shows the one picked in the library dialog's list. The
+// recording and playback controls are picture buttons showing their state by their pictures.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,8 +12,10 @@
 #include "commands/menu_commands.h"
 #include "palettes/CScriptSelector.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/card_windows.h"
 #include "palettes/palette_commands.h"
 #include "palettes/PaletteObjectKind.h"
+#include "palettes/objects/palette_buttons.h"
 #include "palettes/objects/palette_labels.h"
 #include "palettes/palette_obj.h"
 #include "program_run.h"
@@ -39,14 +42,31 @@ class ScriptsPaletteRun : public ProgramRun {
     std::memcpy(name + 1, text, name[0]);
     perform_menu_command_by_text(name, nullptr, 0, 0);
   }
-  // The screen point in the middle of the box bound to the control.
-  static POINT box_point(int16_t control) {
-    palette_obj* box = find_bound_check_box(control);
-    PaletteRecord* palette = palette_at_index(kScriptsPaletteNumber);
-    if (!box || !palette || !palette->window) return POINT{-1, -1};
+  // The Scripts palette's object of that name (the Stop button is bound to no control), on the
+  // palette's score card or in the palette itself.
+  static palette_obj* object_named(const std::string& name) {
+    TQueue* objects = palette_number_objects(kScriptsPaletteNumber);
+    if (!objects) return nullptr;
+    for (TQueue* n = objects->next; n != objects; n = n->next) {
+      auto* o = static_cast<palette_obj*>(n);
+      if (std::string(reinterpret_cast<const char*>(o->control_name + 1), o->control_name[0]) == name) return o;
+    }
+    return nullptr;
+  }
+  // A picture button with its off and on pictures, or what it is instead.
+  static std::string look_of(palette_obj* o) {
+    if (!o) return "missing";
+    if (o->kind != kTwoStateButtonKind) return "kind " + std::to_string(o->kind);
+    auto* button = static_cast<button_2_state_object*>(o);
+    return button->pictures[2] && button->pictures[3] ? "picture button" : "picture button without pictures";
+  }
+  // The screen point in the middle of the object.
+  static POINT middle_of(palette_obj* o) {
+    PaletteRecord* palette = o ? o->palette : nullptr;
+    if (!o || !palette || !palette->window) return POINT{-1, -1};
     ShortRect content{};
     tbx_window_screen_rect(palette->window, kTbxContentRect, &content);
-    return POINT{content.left + box->draw_rect.left + 6, content.top + (box->draw_rect.top + box->draw_rect.bottom) / 2};
+    return POINT{content.left + (o->bounds.left + o->bounds.right) / 2, content.top + (o->bounds.top + o->bounds.bottom) / 2};
   }
   static bool on_disk(const std::string& name) {
     const auto file = plat::ResourceFile::open(script_library_path());
@@ -72,9 +92,10 @@ class ScriptsPaletteRun : public ProgramRun {
   }
 };
 
-TEST_F(ScriptsPaletteRun, ANewScriptIsKeptAtOnceARecordingIsMadeWithTheBoxesAndOpenScriptShowsTheChosenOne) {
+TEST_F(ScriptsPaletteRun, ANewScriptIsKeptAtOnceARecordingIsMadeWithTheButtonsAndOpenScriptShowsTheChosenOne) {
   bool shown = false, kept_at_once = false, recording = false, released = false, second_kept = false;
-  std::vector<std::string> offered, offered_after;
+  std::vector<std::string> offered, offered_after, looks;
+  bool rec_shown_on = false;
   std::string chosen, named;
   std::string listed;
   int16_t opened = -1, expected = -1;
@@ -84,6 +105,7 @@ TEST_F(ScriptsPaletteRun, ANewScriptIsKeptAtOnceARecordingIsMadeWithTheBoxesAndO
         toggle_palette(kScriptsPaletteNumber);  // Window > Palettes > Show Scripts
         PaletteRecord* palette = palette_at_index(kScriptsPaletteNumber);
         shown = palette && palette->window && palette->window->visible;
+        for (const char* name : {"Rec", "Play", "Step", "Pause", "Stop"}) looks.push_back(look_of(object_named(name)));
         tbxtest_push_text_answer(1, "Sketch");  // the naming dialog
         palette_menu("New Script");
         return true;
@@ -94,20 +116,21 @@ TEST_F(ScriptsPaletteRun, ANewScriptIsKeptAtOnceARecordingIsMadeWithTheBoxesAndO
         offered = selector_names();
         chosen = script_controls().current_script_name;
         named = shown_script_name();
-        desktop->input().at(milliseconds(10)).move_to(box_point(kScriptRecordingControl)).click();
+        desktop->input().at(milliseconds(10)).move_to(middle_of(object_named("Rec"))).click();
         return true;
       },
       [&] {
         recording = script_recording_active();
-        tbxtest_push_text_answer(1, "Take two");  // naming the recording the Stop box ends
-        // The Stop box acts without a state of its own: it stands right of the Pause box.
-        const POINT pause = box_point(kScriptPausedControl);
-        desktop->input().at(milliseconds(10)).move_to(POINT{pause.x + 58, pause.y}).click();
+        palette_obj* rec = object_named("Rec");
+        rec_shown_on = rec && rec->kind == kTwoStateButtonKind && static_cast<button_2_state_object*>(rec)->value;
+        tbxtest_push_text_answer(1, "Take two");  // naming the recording the Stop button ends
+        desktop->input().at(milliseconds(10)).move_to(middle_of(object_named("Stop"))).click();
         return true;
       },
       [&] {
-        palette_obj* rec = find_bound_check_box(kScriptRecordingControl);
-        released = !script_recording_active() && rec && !rec->GetBoolValue();
+        palette_obj* rec = object_named("Rec");
+        palette_obj* stop = object_named("Stop");
+        released = !script_recording_active() && rec && !rec->GetBoolValue() && stop && !stop->GetBoolValue();
         second_kept = on_disk("Take two");
         offered_after = selector_names();
         expected = find_script_resource_by_name("Take two");
@@ -124,6 +147,8 @@ TEST_F(ScriptsPaletteRun, ANewScriptIsKeptAtOnceARecordingIsMadeWithTheBoxesAndO
   });
   EXPECT_TRUE(finished);
   EXPECT_TRUE(shown);
+  EXPECT_EQ(looks, std::vector<std::string>(5, "picture button"));
+  EXPECT_TRUE(rec_shown_on);
   EXPECT_TRUE(kept_at_once);
   EXPECT_EQ(offered, std::vector<std::string>{"Sketch"});
   EXPECT_EQ(chosen, "Sketch");

@@ -44,7 +44,7 @@ void CLassoTool::FinishOutline(DocMousePoint* point) {
   if (point)
     finish_quick_curve(*point, straight);
   else
-    cancel_quick_curve_capture();
+    cancel_quick_curve_capture(edit_area);
   drawing = 0;
   edit_area = nullptr;
   start[0] = start[1] = anchor[0] = anchor[1] = rubber_end[0] = rubber_end[1] = 0;

@@ -34,7 +34,7 @@ class QuickCurvePen : public tooltest::ToolTest {
     pressure_curve() = PressureCurve{0x10000, 0x10000};
   }
   void TearDown() override {
-    cancel_quick_curve_capture();
+    cancel_quick_curve_capture(nullptr);
     pressure_curve() = PressureCurve{};
     mouse_defaults() = MouseDefaults{};
     ToolTest::TearDown();
@@ -114,7 +114,7 @@ TEST_F(QuickCurvePen, QuickPacketsMustMoveFurther) {
     queue_pen_stroke(steps, plat::test::ms(c.every_ms));
     capture(50, 50, c.polygon);
     EXPECT_EQ(quick_curve_capture().count, c.path_points);
-    cancel_quick_curve_capture();
+    cancel_quick_curve_capture(nullptr);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "document/undo/undo_redo.h"
 #include "effects/paths/quick_curve_capture.h"
 #include "PicDB/picture_database.h"
+#include "pending_repaint.h"
 #include "port_pixels.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
@@ -544,6 +545,23 @@ TEST_F(LassoTools, LeavingTheToolAbandonsTheOutline) {
   tool_stack().select(T::kHandTool);
   EXPECT_FALSE(lasso_path_state().open);
   EXPECT_EQ(selected(probes), "001");  // the selection is as it was
+}
+
+// The inverted path of an abandoned outline is painted over: nothing of it, down to the dot at
+// its first point, stays on the screen.
+TEST_F(LassoTools, AnAbandonedOutlineIsPaintedAway) {
+  set_selection_mode(kModeNew);
+  T::CLassoTool& tool = current(T::kPolygonSelectionTool);
+  for (POINT p : triangle) click(tool, p);
+  BrslEditArea* area = document_window->GetEditArea();
+  ASSERT_TRUE(testkit::forget_pending_repaint(area));
+  tool_stack().select(T::kHandTool);
+  const T::DocMousePoint first = at(triangle[0].x, triangle[0].y), last = at(triangle[2].x, triangle[2].y);
+  const T::DocMousePoint second = at(triangle[1].x, triangle[1].y);
+  // The triangle's place in the document, its right and bottom edges included.
+  const ShortRect path{static_cast<int16_t>(first.doc_v), static_cast<int16_t>(first.doc_h),
+                       static_cast<int16_t>(last.doc_v + 1), static_cast<int16_t>(second.doc_h + 1)};
+  EXPECT_TRUE(testkit::repaint_covers(area, path));
 }
 
 TEST_F(LassoTools, AClickBesideTheSelectionTakesItAwayAndUndoBringsItBack) {
