@@ -423,6 +423,20 @@ class OnMaskedLayer : public TransformToolOnLayer {
       for (int x = 0; x < tooltest::kW; ++x) values.push_back(pixel(x, y));
     return values;
   }
+  // The tool brought up over the case's selection (Alt held as it comes up for a copy) and
+  // dragged in the case's mode.
+  template <typename Case>
+  void bring_up_and_drag(T::CTransformTool& tool, const Case& c) {
+    if (!tbx_rect_is_empty(&c.selection)) make_rectangle_selection(doc, c.selection, kCombineNew);
+    if (c.copy) desktop.input().at(ms(0)).key_down(VK_MENU);
+    desktop.run_until_idle();
+    tool.Activate(0);
+    if (c.copy) desktop.input().at(ms(0)).key_up(VK_MENU);
+    desktop.run_until_idle();
+    ASSERT_EQ(tool.preview.keep_source, c.copy);
+    tool.SetMode(c.mode);
+    drag_tool(tool, c.from, c.to);
+  }
 };
 
 class TransformToolOnMaskedLayer : public OnMaskedLayer, public ::testing::WithParamInterface<MaskedTransformCase> {};
@@ -433,16 +447,8 @@ TEST_P(TransformToolOnMaskedLayer, TheLayerMaskMovesWithThePixelsAndUndoAndRedoP
     const std::vector<uint8_t> before = mask();
     const ShortRect before_rect = mask_bounds_in_canvas(*square->layer_mask);
     const std::vector<uint32_t> colour_before = colour();
-    if (!tbx_rect_is_empty(&c.selection)) make_rectangle_selection(doc, c.selection, kCombineNew);
-    if (c.copy) desktop.input().at(ms(0)).key_down(VK_MENU);
-    desktop.run_until_idle();
     T::CTransformTool tool(T::kTransformTool);
-    tool.Activate(0);
-    if (c.copy) desktop.input().at(ms(0)).key_up(VK_MENU);
-    desktop.run_until_idle();
-    ASSERT_EQ(tool.preview.keep_source, c.copy);
-    tool.SetMode(c.mode);
-    drag_tool(tool, c.from, c.to);
+    ASSERT_NO_FATAL_FAILURE(bring_up_and_drag(tool, c));
     tool.Commit();
     tool.Deactivate(0);
     const std::vector<uint8_t> after = mask();
@@ -533,16 +539,8 @@ TEST_P(TransformPreviewOnMaskedLayer, TheViewShowsThePixelsUnderTheirCarriedMask
   ASSERT_TRUE(looks_like(shown_before[35 * tooltest::kW + 45], 0x00FFFFFF));  // the red half is hidden
   ASSERT_TRUE(looks_like(shown_before[35 * tooltest::kW + 55], 0x000000FF));
 
-  if (!tbx_rect_is_empty(&c.selection)) make_rectangle_selection(doc, c.selection, kCombineNew);
-  if (c.copy) desktop.input().at(ms(0)).key_down(VK_MENU);
-  desktop.run_until_idle();
   T::CTransformTool tool(T::kTransformTool);
-  tool.Activate(0);
-  if (c.copy) desktop.input().at(ms(0)).key_up(VK_MENU);
-  desktop.run_until_idle();
-  ASSERT_EQ(tool.preview.keep_source, c.copy);
-  tool.SetMode(c.mode);
-  drag_tool(tool, c.from, c.to);
+  ASSERT_NO_FATAL_FAILURE(bring_up_and_drag(tool, c));
   ASSERT_TRUE(tool.started);
 
   const std::vector<uint32_t> preview_colour = colour();
