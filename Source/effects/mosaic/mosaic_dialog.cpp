@@ -491,21 +491,22 @@ void note_own_undo_step(canvas* c) {
   st.own_taken = st.own_step ? st.own_step->taken_order : 0;
 }
 
-// A record recycled from the pool can come back at the same address, and within one tick with the
+// Whether the canvas's newest step is still the one noted (the canvas itself when it had none). A
+// record recycled from the pool can come back at the same address, and within one tick with the
 // same stamp: only the order it was taken in tells the new step from the old.
+bool newest_is(canvas* c, const void* noted, uint32_t noted_taken) {
+  const UndoRecord* r = newest_undo_record(c);
+  return newest_undo_record_or_canvas(c) == noted && (r ? r->taken_order : 0) == noted_taken;
+}
+
 bool own_step_is_newest() {
   const MosaicDialogState& st = state();
-  if (!st.opened_on || !st.own_step) return false;
-  const UndoRecord* r = newest_undo_record(st.opened_on);
-  return r == st.own_step && r->taken_order == st.own_taken;
+  return st.opened_on && st.own_step && newest_is(st.opened_on, st.own_step, st.own_taken);
 }
 
 bool dialog_began_undo_step() {
   const MosaicDialogState& st = state();
-  if (!st.opened_on) return false;
-  if (newest_undo_record_or_canvas(st.opened_on) != st.newest_before) return true;
-  const UndoRecord* r = newest_undo_record(st.opened_on);
-  return r && r->taken_order != st.newest_taken_before;
+  return st.opened_on && !newest_is(st.opened_on, st.newest_before, st.newest_taken_before);
 }
 
 // Closes a dialog that was shown, by Done or for a failure in its loop. A failure takes back the
