@@ -381,7 +381,7 @@ TEST_F(CompositedSampling, ADissolvingLayersPatternIsTheSameForEveryReader) {
       ASSERT_EQ(colour(preview[i]), at(x, y)) << x << ", " << y;
     }
   // Rendered into a clear layer placed elsewhere (as a group is collapsed): the pixels it takes
-  // are the ones the window shows.
+  // are the ones the window shows, and they are taken whole, as the window shows them.
   layer* target = create_layer(kRows + 8, kColumns + 10, kEmptyLayerPixel);
   ASSERT_NE(target, nullptr);
   target->origin_v = kTop - 5;
@@ -393,7 +393,8 @@ TEST_F(CompositedSampling, ADissolvingLayersPatternIsTheSameForEveryReader) {
                                                  static_cast<int16_t>(kLeft - target->origin_h), kColumns,
                                                  rendered.data());
     for (int16_t x = kLeft; x < kLeft + kColumns; ++x)
-      ASSERT_EQ(rendered[static_cast<size_t>(x - kLeft)] != kEmptyLayerPixel, at(x, y) == kGreen) << x << ", " << y;
+      ASSERT_EQ(rendered[static_cast<size_t>(x - kLeft)], at(x, y) == kGreen ? kGreen : kEmptyLayerPixel)
+          << x << ", " << y;
   }
   release_cruiser(target);
 }
