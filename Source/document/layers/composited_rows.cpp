@@ -21,6 +21,7 @@
 #include "impasto_lighting.h"
 #include "document/compositing/display_buffers.h"
 #include "document/compositing/layer_composite.h"
+#include "document/compositing/mask_display.h"
 #include "document/compositing/selection_blends.h"
 #include "document/compositing/tile_rows.h"
 #include "PicDB/picture_database.h"
@@ -87,7 +88,8 @@ void apply_layer_mask_to_row(const cruiser* item, int16_t r, int16_t c, int16_t 
   LayerMask* mask = item ? item->layer_mask : nullptr;
   if (!mask || !mask->enabled || !mask->mask_plane.database() || !fits(n)) return;
   uint8_t* bytes = buffers().mask;
-  layer_mask_get_row(mask, item->origin_v + r, item->origin_h + c, n, bytes);
+  // While a tool shows the mask a change would give, the rows show it as the view does.
+  get_shown_layer_mask_row(mask, item->origin_v + r, item->origin_h + c, n, bytes);
   for (int16_t i = 0; i < n; ++i) {
     const uint32_t t = row[i] >> 24;
     if (t == 255) continue;
