@@ -416,6 +416,25 @@ class Pickup : public CompositedSampling {
   layer* l = nullptr;
 };
 
+// Picking up over a dissolving layer: a pixel the layer does not fully cover takes what the
+// window shows at its place, the dissolve deciding there as it does for every reader.
+TEST_F(Pickup, OverADissolvingLayerAPixelTakesWhatTheDocumentShowsThere) {
+  l->composite_method = kCompositeDissolve;
+  l->attributes.opacity = 0xC000;
+  for (int16_t v = 0; v < 40; ++v)
+    for (int16_t h = 0; h < 40; ++h) put(h, v, 0x40000000u | static_cast<uint32_t>(h * 6) << 8 | static_cast<uint32_t>(v));
+  paint_picks_up_underlying = 1;
+  int taken = 0;
+  for (int16_t v = 0; v < 40; ++v)
+    for (int16_t h = 0; h < 40; ++h) {
+      const uint32_t shown = sample_composited_pixel(c, h, v);
+      taken += shown != canvas_value(h, v);
+      ASSERT_EQ(sample_pickup_color(l, 0, h, v, 0) & 0x00FFFFFFu, shown) << h << ", " << v;
+    }
+  EXPECT_GT(taken, 40 * 40 / 4);
+  EXPECT_LT(taken, 40 * 40 * 3 / 4);
+}
+
 TEST_F(Pickup, SmallBrushesReadOnePointByTheContext) {
   put(5, 5, 0x80000000);  // black, half transparent
   EXPECT_EQ(sample_pickup_color(l, 0, 5, 5, 0x17FFF), 0x80000000u);  // transparency kept
