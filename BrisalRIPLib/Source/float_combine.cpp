@@ -308,9 +308,11 @@ inline bool coverage_pixel(uint32_t d, uint32_t s, uint32_t& out) {
   if constexpr (M == kCompositeNormal) {
     out = source_over(src, dst);
   } else if constexpr (M == kCompositeDissolve) {
+    // The weight already holds the opacity and the source's coverage: a pixel the pattern picks
+    // is laid whole, as the integer dissolve lays it, and a weight of 0 picks none.
     uint32_t w = variant_weight<V10>(IRIP::float_combine_opacity, s >> 24, 0);
-    if (!(next_dissolve_number() <= w)) return false;
-    out = source_over(src, dst);
+    if (!(next_dissolve_number() < w)) return false;
+    out = s & 0x00FFFFFFu;
   } else if constexpr (M == kCompositeLighterLuminance) {
     if (lum(d) < lum(s)) {
       out = source_over(src, dst);

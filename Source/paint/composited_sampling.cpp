@@ -165,6 +165,10 @@ void combine_layer_pixel(picture* layer, uint32_t* destination, uint32_t source)
   if (FloatCombineProc combine = IRIP::GetFloatCombineProc()) combine(destination, &source, 1);
 }
 
+void combine_layer_pixel_at(picture* layer, uint32_t* destination, uint32_t source, int16_t h, int16_t v) {
+  if (layer && destination) combine_pixels(layer, destination, &source, 1, h, v);
+}
+
 uint32_t sample_composited_pixel(picture* p, int16_t h, int16_t v) {
   if (!p) return 0;
   uint32_t accumulator = document_pixel(p, h, v);

@@ -11,6 +11,9 @@ class picture;
 // The layer's pixel combined over the destination with the layer's settings (opacity, method,
 // transparency use, selection limits), in place.
 void combine_layer_pixel(picture* layer, uint32_t* destination, uint32_t source);
+// The same for the pixel at document position (h, v), where a dissolve decides as it does there
+// for every reader of the document.
+void combine_layer_pixel_at(picture* layer, uint32_t* destination, uint32_t source, int16_t h, int16_t v);
 // The visible colour at (h, v) (document coordinates; wrapped or clamped by the document's
 // tiling for its own pixel). Without layers the document's pixel with its wet paint and all 32
 // bits; otherwise the top byte is 0. Text layers are drawn here only.

@@ -47,7 +47,7 @@ PickupContext pickup_context() {
 uint32_t over_what_is_below(const PickupContext& c, picture* p, uint32_t x, int16_t h, int16_t v) {
   if ((x >> 24) == 0 || !c.document) return x;
   uint32_t below = composite_below_layer(c.document, p, h, v);
-  combine_layer_pixel(p, &below, x);
+  combine_layer_pixel_at(p, &below, x, h, v);
   return below;
 }
 

@@ -120,7 +120,9 @@ bool combine_layer_over_paper(layer* k, uint32_t paper,
   for (int16_t y = 0; y < k->height; ++y) {
     std::fill(row.begin(), row.end(), paper);
     db->pb_get(y, 0, w, source.data());
-    IRIP::SetCombineCoordinates(0, y);
+    // Seeded by the document position the layer's pixels were copied from, so that a dissolving
+    // copy keeps the pattern it showed there.
+    IRIP::SetCombineCoordinates(k->origin_h, k->origin_v + y);
     if (combine) combine(row.data(), source.data(), w);
     take(y, row.data(), source.data());
   }

@@ -178,10 +178,11 @@ void render_pass(shape& s, const FixedAffine& to_buffer, uint32_t* pixels, int16
   params.opacity = p.opacity;
   params.method = p.method;
   params.scratch = shape_span_scratch();
-  // A dissolve is seeded by positions from the shape's own corner, so that a band or a part of
-  // the window redrawn alone shows the pattern the whole window did.
-  params.origin_x = left - (box.left >> 16);
-  params.origin_y = top - (box.top >> 16);
+  // A dissolve is seeded by the document position the band's pixels show (at full size), as
+  // the window seeds layers and the composited rows seed the shape's rendered layers.
+  params.origin_x = left - (to_buffer.tx >> 16);
+  params.origin_y = top - (to_buffer.ty >> 16);
+  params.opacity_in_procedure = !write_colour && !alpha_only && !normal_method(p.method);
   FixedAffine to_band = to_buffer;
   to_band.tx -= left * 0x10000;
   to_band.ty -= top * 0x10000;
@@ -256,7 +257,7 @@ void shape_span_writer(ShapeSpanParams& p, int32_t row, int32_t x, int32_t count
       p.scratch_filled = static_cast<uint16_t>(n);
     }
     for (int32_t i = 0; i < n; ++i) {
-      const int32_t a = tbx_fixed_mul(coverage[done + i], p.opacity);
+      const int32_t a = p.opacity_in_procedure ? coverage[done + i] : tbx_fixed_mul(coverage[done + i], p.opacity);
       const uint32_t mask = a >= kFullCoverage ? 0 : 255 - (static_cast<uint32_t>(std::max(a, 0)) >> 8);
       s[i] = (s[i] & 0x00FFFFFF) | (mask << 24);
     }

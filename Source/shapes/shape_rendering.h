@@ -32,8 +32,12 @@ struct ShapeSpanParams {
   uint16_t scratch_filled = 0;  // entries of the scratch row that hold the colour
   int32_t opacity = 0x10000;    // 16.16
   int16_t method = 0;           // composite method
-  // The combine procedures' coordinates of the bitmap's top-left: for a shape, counted from the
-  // shape's own corner in the buffer, so that a dissolve's pattern stays with the shape.
+  // The combine procedure was chosen with the pass opacity, which it applies itself: the scratch
+  // row then carries the coverage alone, as the shape's rendered layer does.
+  uint8_t opacity_in_procedure = 0;
+  // The combine procedures' coordinates of the bitmap's top-left: for a shape, the document
+  // position it shows at full size, so that a dissolve's pattern is the one every other reader
+  // of the document shows, and stays put however the window is cut into bands.
   int32_t origin_x = 0;
   int32_t origin_y = 0;
 };

@@ -75,8 +75,7 @@ const uint8_t* layer_mask_block(const LayerMask* mask, int32_t v, int32_t h) {
   // Only the tile's own 240 columns are read: the compositor's pixels of one tile go no further.
   for (int32_t y = 0; y < RIP::kTileSide; ++y) {
     uint8_t* out = block + static_cast<ptrdiff_t>(y) * kPackedRow;
-    layer_mask_get_row(mask, v + y, h, RIP::kTileSide, out);
-    if (layer_mask_values_shown(mask)) overlay_shown_values(shown_values(), v + y, h, RIP::kTileSide, out);
+    get_shown_layer_mask_row(mask, v + y, h, RIP::kTileSide, out);
     std::memset(out + RIP::kTileSide, mask ? mask->fill : 0, kPackedRow - RIP::kTileSide);
   }
   return block;
@@ -88,6 +87,11 @@ void show_layer_mask_values(const LayerMask* mask, const ShortRect& rect, const 
     return;
   }
   shown_values() = ShownValues{mask, rect, values};
+}
+
+void get_shown_layer_mask_row(const LayerMask* mask, int32_t v, int32_t h, int32_t count, uint8_t* out) {
+  layer_mask_get_row(mask, v, h, count, out);
+  if (layer_mask_values_shown(mask)) overlay_shown_values(shown_values(), v, h, count, out);
 }
 
 void stop_showing_layer_mask_values(const LayerMask* mask) {

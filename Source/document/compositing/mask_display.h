@@ -30,5 +30,9 @@ const uint8_t* layer_mask_block(const LayerMask* mask, int32_t v, int32_t h);
 // it the stored mask shows. The values stay the caller's and must last until the showing ends.
 // One mask at a time: showing another ends the first.
 void show_layer_mask_values(const LayerMask* mask, const ShortRect& rect, const uint32_t* values);
+// One row of count mask bytes from canvas position (v, h) as it is shown: the stored row with any
+// values shown in its place laid over it. Every picture of the document made while a tool shows
+// such values (the view, thumbnails, the Navigator) reads the mask through here.
+void get_shown_layer_mask_row(const LayerMask* mask, int32_t v, int32_t h, int32_t count, uint8_t* out);
 void stop_showing_layer_mask_values(const LayerMask* mask);
 bool layer_mask_values_shown(const LayerMask* mask);

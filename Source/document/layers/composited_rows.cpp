@@ -21,6 +21,7 @@
 #include "impasto_lighting.h"
 #include "document/compositing/display_buffers.h"
 #include "document/compositing/layer_composite.h"
+#include "document/compositing/mask_display.h"
 #include "document/compositing/selection_blends.h"
 #include "document/compositing/tile_rows.h"
 #include "PicDB/picture_database.h"
@@ -87,7 +88,8 @@ void apply_layer_mask_to_row(const cruiser* item, int16_t r, int16_t c, int16_t 
   LayerMask* mask = item ? item->layer_mask : nullptr;
   if (!mask || !mask->enabled || !mask->mask_plane.database() || !fits(n)) return;
   uint8_t* bytes = buffers().mask;
-  layer_mask_get_row(mask, item->origin_v + r, item->origin_h + c, n, bytes);
+  // While a tool shows the mask a change would give, the rows show it as the view does.
+  get_shown_layer_mask_row(mask, item->origin_v + r, item->origin_h + c, n, bytes);
   for (int16_t i = 0; i < n; ++i) {
     const uint32_t t = row[i] >> 24;
     if (t == 255) continue;
@@ -646,7 +648,7 @@ struct ColumnShapes {
 };
 
 // One image-like item's stretch of a column: its pixels with their wet paint, combined one value
-// at a time so that the combination's position goes down the column inside the item.
+// at a time so that each is seeded by its own document position, as a row seeds it.
 void draw_item_column(cruiser* d, int16_t row, int16_t col, int16_t count, uint32_t* out, ColumnShapes shapes) {
   if (d->flags & kItemHidden) return;
   if (d->kind == kind_shape && shapes.afresh) {
@@ -683,7 +685,7 @@ void draw_item_column(cruiser* d, int16_t row, int16_t col, int16_t count, uint3
   FloatCombineProc combine = IRIP::GetFloatCombineProc();
   if (!combine) return;
   for (int16_t i = 0; i < span.n; ++i) {
-    IRIP::SetCombineCoordinates(span.plane_col, static_cast<int16_t>(span.plane_row + i));
+    IRIP::SetCombineCoordinates(col, row + span.first + i);
     combine(out + span.first + i, source + i, 1);
   }
 }
@@ -772,8 +774,11 @@ void for_each_area_row(const ShortRect& part, const ShortRect& area, int16_t wid
   }
 }
 
-void combine_into(int16_t plane_row, int16_t plane_col, uint32_t* out, const uint32_t* source, int16_t n) {
-  IRIP::SetCombineCoordinates(plane_col, plane_row);
+// A row of item's values from (plane_row, plane_col) of its planes, combined into out. The
+// dissolve pattern is seeded by the document position, as in the window and the rows.
+void combine_into(const cruiser& item, int16_t plane_row, int16_t plane_col, uint32_t* out, const uint32_t* source,
+                  int16_t n) {
+  IRIP::SetCombineCoordinates(item.origin_h + plane_col, item.origin_v + plane_row);
   if (FloatCombineProc combine = IRIP::GetFloatCombineProc()) combine(out, source, n);
 }
 
@@ -836,7 +841,7 @@ void composite_area(picture* source, uint32_t* out, int16_t rows, int16_t width,
       p->view_as_mask = 0;
       setup_layer_combine_for_document(p, 0);
       p->view_as_mask = shown_as_mask;
-      combine_into(r, c, target, layer_row, n);
+      combine_into(*d, r, c, target, layer_row, n);
     });
   };
   if (!list_head_empty(source->children)) {
@@ -890,7 +895,7 @@ void composite_area_with_replacement(picture* source, uint32_t* out, int16_t row
       if (tbx_empty_rect(part)) return;
       setup_layer_combine_for_document(p, 0);
       for_each_area_row(part, a, width, *x, out, [&](uint32_t* target, int32_t at, int16_t r, int16_t col, int16_t n) {
-        combine_into(r, col, target, replacement + at, n);
+        combine_into(*x, r, col, target, replacement + at, n);
       });
       return;
     }
@@ -911,7 +916,7 @@ void composite_area_with_replacement(picture* source, uint32_t* out, int16_t row
           pixels->pb_get(r, col, n, layer_row);
           for (int16_t i = 0; i < n; ++i) values[i] = (values[i] & 0x00FFFFFFu) | (layer_row[i] & 0xFF000000u);
         }
-        combine_into(r, col, target, values, n);
+        combine_into(*x, r, col, target, values, n);
       });
       return;
     }
@@ -929,7 +934,7 @@ void composite_area_with_replacement(picture* source, uint32_t* out, int16_t row
     setup_layer_combine_for_document(p, 0);
     for_each_area_row(part, a, width, *x, out, [&](uint32_t* target, int32_t, int16_t r, int16_t col, int16_t n) {
       pixels->pb_get(r, col, n, layer_row);
-      combine_into(r, col, target, layer_row, n);
+      combine_into(*x, r, col, target, layer_row, n);
     });
   };
   if (!list_head_empty(source->children)) {

@@ -84,7 +84,9 @@ void render_picture(cruiser* item, layer* target, bool apply_masks, bool progres
     get_row_with_wet_paint(source, sy, s.source_left, s.width, colour.data());
     if (apply_masks) apply_layer_mask_to_row(source, sy, s.source_left, s.width, colour.data());
     to->pb_get(ty, s.target_left, s.width, below.data());
-    IRIP::SetCombineCoordinates(s.target_left, ty);
+    // Seeded by the document position, as the window seeds the layer, so that what is rendered
+    // keeps the dissolve pattern the layer showed.
+    IRIP::SetCombineCoordinates(source->bounds.left, source->bounds.top + y);
     combine_layer_row(colour.data(), below.data(), s.width, a.mask_enabled, a.mask_inverted, a.opacity, true,
                       source->composite_method != kCompositeDissolve);
     to->pb_put(ty, s.target_left, s.width, below.data());
@@ -239,7 +241,15 @@ void combine_layer_row(const uint32_t* source, uint32_t* destination, int32_t co
     const uint32_t t = s >> 24;
     const uint32_t c = mask_enabled ? (mask_inverted ? t : 255 - t) : 255;
     const uint32_t o = (c * opacity + 0x8000) >> 16;
-    if (o == 0) continue;
+    if (o == 0) {
+      // The procedure still passes over the pixel, on a copy, so that a dissolve numbers the
+      // pixels after it as the window's combine of the whole row does.
+      if (procedure) {
+        uint32_t untouched = destination[i];
+        procedure(&untouched, &source[i], 1);
+      }
+      continue;
+    }
     const uint32_t copy = with_transparency(s, 255 - o);
     uint32_t& d = destination[i];
     const uint32_t below = 255 - (d >> 24);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "composite_methods.h"
 #include "document/layers/composited_rows.h"
 #include "document/tree/shape.h"
 #include "document/tree/text_cruiser.h"
@@ -17,8 +18,10 @@
 #include "shapes/shape_fields.h"
 #include "shapes/shape_geometry.h"
 #include "shapes/shape_render_cache.h"
+#include "shapes/shape_rendering.h"
 #include "tbx_rect.h"
 #include "undo_fixture.h"
+#include "windows/view/FixedAffine.h"
 
 namespace {
 
@@ -71,6 +74,43 @@ TEST_F(ShapeComposites, AShapeShowsInTheFlattenedRowsAndFollowsItsChanges) {
   // Hidden, it is not drawn.
   s->flags |= kItemHidden;
   EXPECT_EQ(composited(40, 10), kPaper);
+}
+
+// The window draws a shape straight into its band, the composited rows from its rendered layer:
+// for a method other than normal both show the same pixels, the pass opacity taken once and a
+// dissolve scattered by the document position.
+TEST_F(ShapeComposites, AShapeOfAnotherMethodShowsInTheWindowAsInTheFlattenedRows) {
+  constexpr int kPixels = 12 * 26;
+  const struct Case {
+    int16_t method;
+    int fewest, most;  // pixels the fill changes
+  } cases[] = {{kCompositeDissolve, kPixels / 4, kPixels * 3 / 4}, {kCompositeMultiply, kPixels, kPixels}};
+  for (const Case& at : cases) {
+    SCOPED_TRACE(at.method);
+    set_fill_composite(*s, at.method);
+    set_shape_fill_opacity(*s, 0x8000);
+    s->fill_colour = 0x00C04080;
+    // A band of the window from document row 2 down, mapped as the compositor maps it at full size.
+    constexpr int16_t kBandTop = 2, kRows = 20;
+    std::vector<uint32_t> band(size_t{60} * kRows);
+    for (int16_t y = 0; y < kRows; ++y)
+      c->plane_database(plane_colour)->pb_get(static_cast<int16_t>(kBandTop + y), 0, 60, band.data() + y * 60);
+    FixedAffine to_band;
+    to_band.ty = -kBandTop * 0x10000;
+    render_shape_with_affine(s, to_band, kFillPass, band.data(), kRows, 60);
+    int changed = 0;
+    std::vector<uint32_t> row(60);
+    for (int16_t y = kBandTop; y < kBandTop + kRows; ++y) {
+      get_composited_row(c, y, 0, 60, row.data(), 0, 0, 0);
+      for (int16_t x = 0; x < 60; ++x) {
+        const uint32_t shown = band[static_cast<size_t>(y - kBandTop) * 60 + x] & 0x00FFFFFF;
+        ASSERT_EQ(shown, row[static_cast<size_t>(x)] & 0x00FFFFFF) << x << ", " << y;
+        changed += shown != kPaper;
+      }
+    }
+    EXPECT_GE(changed, at.fewest);
+    EXPECT_LE(changed, at.most);
+  }
 }
 
 TEST_F(ShapeComposites, WhatLiesBelowAnItemTakesTheShapesUnderItOnly) {

@@ -13,6 +13,7 @@
 #include "document/layers/composite_method_table.h"
 #include "document/layers/composited_rows.h"
 #include "document/layers/layer_combine.h"
+#include "document/layers/layer_rendering.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_kind.h"
@@ -306,43 +307,96 @@ TEST_F(CompositedSampling, ALayersInnerEdgesMeetTheDocumentPixelsTheyLieOver) {
 }
 
 // The dissolve pattern belongs to the layer's pixels: every reader of the stack shows the same
-// pattern at a pixel, however the span it reads is cut, and sampling a pixel centre gives the
-// pixel the composited rows hold.
+// pattern at a pixel, however the span it reads is cut or whichever way it runs, sampling a pixel
+// centre gives the pixel the composited rows hold, and rendering the layer into another keeps the
+// pattern. The layer has a clear stripe, which the pixels after it are numbered across.
 TEST_F(CompositedSampling, ADissolvingLayersPatternIsTheSameForEveryReader) {
   constexpr int16_t kTop = 23, kLeft = 37, kRows = 12, kColumns = 70, kWidth = 120;
-  add_layer(kTop, kLeft, kRows, kColumns, 0x0000FF00, kCompositeDissolve, 0x8000);
+  constexpr int16_t kStripe = 5, kStripeColumns = 4;
+  constexpr uint32_t kGreen = 0x0000FF00;
+  layer* l = add_layer(kTop, kLeft, kRows, kColumns, kGreen, kCompositeDissolve, 0x8000);
+  const std::vector<uint32_t> clear(kStripeColumns, kEmptyLayerPixel);
+  for (int16_t y = 0; y < kRows; ++y) l->plane_database(plane_colour)->pb_put(y, kStripe, kStripeColumns, clear.data());
   layer* stop = add_layer(200, 200, 10, 10, 0x00FFFFFF);
   auto colour = [](uint32_t pixel) { return pixel & 0x00FFFFFFu; };
-  std::vector<uint32_t> whole(kWidth), below(kWidth), thumb(kWidth), part(kWidth);
+  // What the rows show, row by row from the layer's top.
+  std::vector<std::vector<uint32_t>> shown(kRows, std::vector<uint32_t>(kWidth));
+  std::vector<uint32_t> below(kWidth), thumb(kWidth), part(kWidth);
   size_t dissolved = 0;
   for (int16_t y = kTop; y < kTop + kRows; ++y) {
     SCOPED_TRACE(y);
+    std::vector<uint32_t>& whole = shown[static_cast<size_t>(y - kTop)];
     get_composited_row(c, y, 0, kWidth, whole.data(), 0, 0, 0);
+    for (uint32_t& pixel : whole) pixel = colour(pixel);
     composite_row_below(c, stop, y, 0, kWidth, below.data());
     read_composite_row(c, y, 0, kWidth, thumb.data());
     // The same row read from a column inside the layer on.
     get_composited_row(c, y, kLeft + 9, kWidth - (kLeft + 9), part.data() + kLeft + 9, 0, 0, 0);
     for (int16_t x = kLeft; x < kLeft + kColumns; ++x) {
       SCOPED_TRACE(x);
-      const uint32_t shown = colour(whole[static_cast<size_t>(x)]);
-      if (shown == 0x0000FF00u) ++dissolved;
-      ASSERT_EQ(colour(below[static_cast<size_t>(x)]), shown);
-      ASSERT_EQ(colour(thumb[static_cast<size_t>(x)]), shown);
+      const uint32_t at = whole[static_cast<size_t>(x)];
+      if (at == kGreen) ++dissolved;
+      ASSERT_EQ(colour(below[static_cast<size_t>(x)]), at);
+      ASSERT_EQ(colour(thumb[static_cast<size_t>(x)]), at);
       if (x >= kLeft + 9) {
-        ASSERT_EQ(colour(part[static_cast<size_t>(x)]), shown);
+        ASSERT_EQ(colour(part[static_cast<size_t>(x)]), at);
       }
       const int32_t h = x * 0x10000 + 0x8000, v = y * 0x10000 + 0x8000;
-      ASSERT_EQ(sample_composited_bilinear(c, h, v), shown);
-      ASSERT_EQ(sample_below_layer_bilinear(c, stop, h, v), shown);
+      ASSERT_EQ(sample_composited_bilinear(c, h, v), at);
+      ASSERT_EQ(sample_below_layer_bilinear(c, stop, h, v), at);
       uint32_t upper[2] = {}, lower[2] = {};
       uint16_t fh = 0, fv = 0;
       sample_composite_below(c, stop, h, v, upper, lower, &fh, &fv);
-      ASSERT_EQ(colour(upper[0]), shown);
+      ASSERT_EQ(colour(upper[0]), at);
     }
   }
   // At half opacity about half the layer's pixels replace the document's.
-  EXPECT_GT(dissolved, size_t{kRows * kColumns / 4});
-  EXPECT_LT(dissolved, size_t{kRows * kColumns * 3 / 4});
+  const size_t covered = size_t{kRows} * (kColumns - kStripeColumns);
+  EXPECT_GT(dissolved, covered / 4);
+  EXPECT_LT(dissolved, covered * 3 / 4);
+  auto at = [&](int16_t x, int16_t y) { return shown[static_cast<size_t>(y - kTop)][static_cast<size_t>(x)]; };
+  // Columns, read from above the layer down past it.
+  constexpr int16_t kFrom = kTop - 3, kCount = kRows + 5;
+  std::vector<uint32_t> column(kCount), column_below(kCount);
+  for (int16_t x = kLeft; x < kLeft + kColumns; ++x) {
+    SCOPED_TRACE(testing::Message() << "column " << x);
+    get_composited_column(c, kFrom, x, kCount, column.data(), 0);
+    composite_column_below(c, stop, kFrom, x, kCount, column_below.data());
+    for (int16_t y = kTop; y < kTop + kRows; ++y) {
+      ASSERT_EQ(colour(column[static_cast<size_t>(y - kFrom)]), at(x, y)) << y;
+      ASSERT_EQ(colour(column_below[static_cast<size_t>(y - kFrom)]), at(x, y)) << y;
+    }
+  }
+  // The clone source's area and an effect preview's area of another layer, from a column left of
+  // the layer and a row above it.
+  const ShortRect area{static_cast<int16_t>(kTop - 2), 5, static_cast<int16_t>(kTop + kRows), kWidth};
+  constexpr int16_t kAreaRows = kRows + 2, kAreaWidth = kWidth - 5;
+  std::vector<uint32_t> block(size_t{kAreaRows} * kAreaWidth), preview(block.size()), replacement(block.size());
+  composite_area(c, block.data(), kAreaRows, kAreaWidth, area);
+  composite_area_with_replacement(c, preview.data(), kAreaRows, kAreaWidth, area, replacement.data(), 0, stop, 0);
+  for (int16_t y = kTop; y < kTop + kRows; ++y)
+    for (int16_t x = kLeft; x < kLeft + kColumns; ++x) {
+      const size_t i = static_cast<size_t>(y - area.top) * kAreaWidth + static_cast<size_t>(x - area.left);
+      ASSERT_EQ(colour(block[i]), at(x, y)) << x << ", " << y;
+      ASSERT_EQ(colour(preview[i]), at(x, y)) << x << ", " << y;
+    }
+  // Rendered into a clear layer placed elsewhere (as a group is collapsed): the pixels it takes
+  // are the ones the window shows, and they are taken whole, as the window shows them.
+  layer* target = create_layer(kRows + 8, kColumns + 10, kEmptyLayerPixel);
+  ASSERT_NE(target, nullptr);
+  target->origin_v = kTop - 5;
+  target->origin_h = kLeft - 3;
+  render_item_into_layer(l, target, false, false);
+  std::vector<uint32_t> rendered(kColumns);
+  for (int16_t y = kTop; y < kTop + kRows; ++y) {
+    target->plane_database(plane_colour)->pb_get(static_cast<int16_t>(y - target->origin_v),
+                                                 static_cast<int16_t>(kLeft - target->origin_h), kColumns,
+                                                 rendered.data());
+    for (int16_t x = kLeft; x < kLeft + kColumns; ++x)
+      ASSERT_EQ(rendered[static_cast<size_t>(x - kLeft)], at(x, y) == kGreen ? kGreen : kEmptyLayerPixel)
+          << x << ", " << y;
+  }
+  release_cruiser(target);
 }
 
 // The pick-up sampler's cases, painting into a layer over the canvas.
@@ -361,6 +415,25 @@ class Pickup : public CompositedSampling {
   }
   layer* l = nullptr;
 };
+
+// Picking up over a dissolving layer: a pixel the layer does not fully cover takes what the
+// window shows at its place, the dissolve deciding there as it does for every reader.
+TEST_F(Pickup, OverADissolvingLayerAPixelTakesWhatTheDocumentShowsThere) {
+  l->composite_method = kCompositeDissolve;
+  l->attributes.opacity = 0xC000;
+  for (int16_t v = 0; v < 40; ++v)
+    for (int16_t h = 0; h < 40; ++h) put(h, v, 0x40000000u | static_cast<uint32_t>(h * 6) << 8 | static_cast<uint32_t>(v));
+  paint_picks_up_underlying = 1;
+  int taken = 0;
+  for (int16_t v = 0; v < 40; ++v)
+    for (int16_t h = 0; h < 40; ++h) {
+      const uint32_t shown = sample_composited_pixel(c, h, v);
+      taken += shown != canvas_value(h, v);
+      ASSERT_EQ(sample_pickup_color(l, 0, h, v, 0) & 0x00FFFFFFu, shown) << h << ", " << v;
+    }
+  EXPECT_GT(taken, 40 * 40 / 4);
+  EXPECT_LT(taken, 40 * 40 * 3 / 4);
+}
 
 TEST_F(Pickup, SmallBrushesReadOnePointByTheContext) {
   put(5, 5, 0x80000000);  // black, half transparent

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "app/frame/winmain.h"
+#include "composite_methods.h"
 #include "desktop.h"
+#include "document/layers/composited_rows.h"
 #include "Framework/DataSource.h"
 #include "Framework/DataSourceRegistry.h"
 #include "Framework/SharedNames.h"
@@ -72,6 +74,31 @@ TEST_F(PrivateClipboard, TheLayerGoesOutAsAPictureAndComesBackOpaque) {
   // The half-transparent pixels went out over the paper, and come back opaque.
   EXPECT_EQ(pixel(back, 0, 0) >> 24, 0u);
   EXPECT_EQ(clipboard_export_pending, 0);
+}
+
+// A dissolving layer on the clipboard goes out over the paper with the pattern it shows in the
+// document, whose pixels it was copied from.
+TEST_F(PrivateClipboard, ADissolvingLayerGoesOutWithThePatternItShowsInTheDocument) {
+  constexpr uint32_t kGreen = 0x0000FF00, kPaper = 0x00FFFFFF;
+  layer* copied = add_layer(70, 12, 37, 23, kGreen);
+  copied->composite_method = kCompositeDissolve;
+  copied->attributes.mask_enabled = 1;
+  copied->attributes.opacity = 0x8000;
+  std::vector<uint32_t> shown(static_cast<size_t>(copied->width));
+  int rows = 0, dissolved = 0;
+  ASSERT_TRUE(combine_layer_over_paper(copied, kPaper, [&](int16_t y, const uint32_t* combined, const uint32_t*) {
+    get_composited_row(c, static_cast<int16_t>(copied->origin_v + y), copied->origin_h, copied->width, shown.data(), 0,
+                       0, 0);
+    ++rows;
+    for (int16_t x = 0; x < copied->width; ++x) {
+      const bool out = (combined[x] & 0x00FFFFFF) == kGreen, in = (shown[static_cast<size_t>(x)] & 0x00FFFFFF) == kGreen;
+      EXPECT_EQ(out, in) << x << ", " << y;
+      dissolved += out;
+    }
+  }));
+  EXPECT_EQ(rows, 12);
+  EXPECT_GT(dissolved, 70 * 12 / 4);
+  EXPECT_LT(dissolved, 70 * 12 * 3 / 4);
 }
 
 TEST_F(PrivateClipboard, ALargeLayerIsHandedOverOnlyWhenTheUserAgrees) {

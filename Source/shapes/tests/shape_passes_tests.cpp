@@ -79,7 +79,7 @@ TEST(ShapePasses, ADivisorReducesTheShapeAndKeepsItsPlaceOnTheDestination) {
   delete s;
 }
 
-// A dissolving fill scatters by positions from the shape's corner: drawn again, or in two parts
+// A dissolving fill scatters by the document positions it covers: drawn again, or in two parts
 // as two bands of the window draw it, after other dissolves moved the engine on, it gives the
 // same pixels.
 TEST(ShapePasses, ADissolvingFillGivesTheSamePixelsHoweverItIsDrawn) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/compositing/compositor.h"
+#include "document/layers/composited_rows.h"
 #include "document/layers/layer_creation.h"
 #include "document/tree/layer.h"
 #include "document/undo/undo_redo.h"
@@ -496,8 +497,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, TransformToolOnMaskedLayer,
                                            MaskedTransformCase{"copy", Distort, {60, 50}, {90, 80}, 46, 52, ShortRect{}, true}),
                          [](const ::testing::TestParamInfo<MaskedTransformCase>& info) { return std::string(info.param.name); });
 
-// While the user drags, the view shows the moved pixels under their carried mask: red is never
-// seen, blue is seen wherever it lies, and a move shows the very picture its commit gives. The
+// While the user drags, the view, and the composited rows the Navigator and thumbnails read, show
+// the moved pixels under their carried mask: red is never seen, blue is seen wherever it lies,
+// and a move shows the very picture its commit gives. The
 // stored mask is not touched before the commit; Cancel and the "No" answer on leaving leave the
 // mask, the pixels and the picture as they were.
 enum class PreviewEnd { commit, cancel, answer_no };
@@ -520,6 +522,14 @@ class TransformPreviewOnMaskedLayer : public OnMaskedLayer, public ::testing::Wi
     composite_band(doc, buffer.data(), band, doc->view.viewTransform, false, nullptr, doc);
     for (uint32_t& p : buffer) p &= 0x00FFFFFFu;
     return buffer;
+  }
+  // The document as the composited rows give it to the Navigator, thumbnails and file writers.
+  std::vector<uint32_t> composited() {
+    std::vector<uint32_t> values(static_cast<size_t>(tooltest::kW) * tooltest::kH);
+    for (int16_t y = 0; y < tooltest::kH; ++y)
+      get_composited_row(doc, y, 0, tooltest::kW, &values[static_cast<size_t>(y) * tooltest::kW], 0, 0, 0);
+    for (uint32_t& p : values) p &= 0x00FFFFFFu;
+    return values;
   }
   // The view's blending rounds: each channel within a step or two.
   static bool looks_like(uint32_t shown, uint32_t colour) {
@@ -545,19 +555,23 @@ TEST_P(TransformPreviewOnMaskedLayer, TheViewShowsThePixelsUnderTheirCarriedMask
 
   const std::vector<uint32_t> preview_colour = colour();
   const std::vector<uint32_t> preview_shown = shown();
-  int red = 0, blue = 0, wrong = 0;
+  const std::vector<uint32_t> preview_composited = composited();
+  int red = 0, blue = 0, wrong = 0, wrong_in_rows = 0;
   for (size_t i = 0; i < preview_colour.size(); ++i) {
     if (preview_colour[i] == 0x00FF0000u) {
       ++red;
       wrong += !looks_like(preview_shown[i], 0x00FFFFFF);
+      wrong_in_rows += !looks_like(preview_composited[i], 0x00FFFFFF);
     } else if (preview_colour[i] == 0x000000FFu) {
       ++blue;
       wrong += !looks_like(preview_shown[i], 0x000000FF);
+      wrong_in_rows += !looks_like(preview_composited[i], 0x000000FF);
     }
   }
   EXPECT_GT(red, 100);
   EXPECT_GT(blue, 100);
   EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(wrong_in_rows, 0);
   EXPECT_TRUE(mask() == mask_before);
   const ShortRect rect_during = mask_bounds_in_canvas(*square->layer_mask);
   EXPECT_TRUE(tbx_equal_rect(&rect_during, &rect_before));
