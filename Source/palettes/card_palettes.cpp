@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "RarozOda/views/brush_control_cards.h"
 #include "app/frame/main_window_handlers.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/graphics/interface_drawing.h"
@@ -316,8 +315,6 @@ bool fit_palette_window(PaletteRecord* palette, bool resize, bool show) {
     clip_palette_to_window(palette);
   }
   stack_cards(palette);
-  // The brush creator's bar was just sized to its card, which may be wider than its column.
-  if (palette == brush_control_bar()) place_brush_control_bar();
   // Sizing redraws only what it uncovers, but the cards may all have moved.
   if (palette->window) request_palette_redraw(palette, palette->window->port.portRect);
   return true;
