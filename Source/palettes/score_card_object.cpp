@@ -16,6 +16,7 @@
 #include "commands/main_dispatcher.h"
 #include "commands/menu_item_refs.h"
 #include "commands/menu_state.h"
+#include "RarozOda/views/brush_control_cards.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/card_palettes.h"
 #include "palettes/card_windows.h"
@@ -139,6 +140,9 @@ void refit(score_card_object* card, score_card_object* reveal) {
   fit_palette_window(p, true, false);
   layout_palette_cards(p, reveal, false);
   update_palette_scroll_bar(p, true);
+  // The brush creator's bar was sized to its card and moved to show it: it goes back into its
+  // column, cut at the column's edge, before anything draws it.
+  if (p == brush_control_bar()) place_brush_control_bar();
 }
 
 }  // namespace

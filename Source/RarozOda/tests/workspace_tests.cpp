@@ -225,4 +225,28 @@ TEST_F(Gathering, AWindowReleasedWhileThePalettesAreHiddenComesBackWithThem) {
   EXPECT_TRUE(home_->window->visible);
 }
 
+// The bar lies in the brush creator's column and a card wider than the column is cut at its
+// right edge; opening or closing the card from its title sizes the bar to the card again, and
+// the bar must stay within the column all the same.
+TEST_F(Gathering, TheBarStaysWithinItsColumnWhenItsCardOpensOrClosesFromItsTitle) {
+  make_palette_frameless(column_);
+  score_card_object* card = score_card_at(12);
+  ASSERT_NE(card, nullptr);
+  card->content_width = 208;
+  brush_control_column() = ShortRect{200, 900, 400, 1100};
+  gather_brush_control_palettes(true);
+  ASSERT_EQ(card->palette, column_);
+  place_brush_control_bar();
+  ASSERT_EQ(frame_width(column_), 200);
+  for (const bool close : {true, false}) {
+    close ? card->Close(true) : card->Open(true);
+    EXPECT_EQ(frame_width(column_), 200) << (close ? "closed" : "opened");
+    ShortRect frame{};
+    tbx_window_screen_rect(column_->window, kTbxStructureRect, &frame);
+    EXPECT_EQ(frame.left, 900);
+    EXPECT_EQ(frame.top, 200);
+  }
+  brush_control_column() = ShortRect{};
+}
+
 }  // namespace

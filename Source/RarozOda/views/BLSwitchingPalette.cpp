@@ -45,6 +45,7 @@ void BLSwitchingPalette::GiveBack() {
   if (hostedBar == nullptr) return;
   gather_brush_control_palettes(false);
   brush_control_bar() = nullptr;
+  brush_control_column() = ShortRect{};
   dispose_palette(hostedBar);
   hostedBar = nullptr;
 }
@@ -55,17 +56,8 @@ void BLSwitchingPalette::GiveBack() {
 void BLSwitchingPalette::PlaceBar() {
   TbxWindowRecord* window = GetPort();
   if (hostedBar == nullptr || hostedBar->window == nullptr || window == nullptr) return;
-  const ShortRect r = screen_frame(window, frame);
-  tbx_move_window_frame(hostedBar->window, r.left, r.top);
-  ShortRect bar{};
-  tbx_window_screen_rect(hostedBar->window, kTbxStructureRect, &bar);
-  const int over = (bar.right - bar.left) - (r.right - r.left);
-  if (over <= 0) return;
-  const ShortRect port = hostedBar->window->port.portRect;
-  hostedBar->width = static_cast<int16_t>(port.right - port.left - over);
-  hostedBar->height = static_cast<int16_t>(port.bottom - port.top);
-  tbx_size_window(hostedBar->window, hostedBar->width, hostedBar->height, true);
-  hostedBar->content_rect = palette_content_rect(hostedBar);
+  brush_control_column() = screen_frame(window, frame);
+  place_brush_control_bar();
 }
 
 void BLSwitchingPalette::Attached() {

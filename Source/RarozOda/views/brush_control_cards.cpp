@@ -9,9 +9,11 @@
 #include "app/frame/main_window_handlers.h"
 #include "palettes/palette_group_hiding.h"
 #include "palettes/palette_menu_items.h"
+#include "palettes/palette_redraw.h"
 #include "palettes/palette_tables.h"
 #include "palettes/palette_layout_record.h"
 #include "palettes/score_card_object.h"
+#include "tbx_rect.h"
 #include "tbx_window.h"
 
 namespace {
@@ -84,6 +86,27 @@ void collect_brush_control_cards(std::vector<score_card_object*>& out) {
 PaletteRecord*& brush_control_bar() {
   static PaletteRecord* bar = nullptr;
   return bar;
+}
+
+ShortRect& brush_control_column() {
+  static ShortRect column{};
+  return column;
+}
+
+void place_brush_control_bar() {
+  PaletteRecord* bar = brush_control_bar();
+  const ShortRect& column = brush_control_column();
+  if (bar == nullptr || bar->window == nullptr || tbx_empty_rect(column)) return;
+  tbx_move_window_frame(bar->window, column.left, column.top);
+  ShortRect frame{};
+  tbx_window_screen_rect(bar->window, kTbxStructureRect, &frame);
+  const int over = (frame.right - frame.left) - (column.right - column.left);
+  if (over <= 0) return;
+  const ShortRect port = bar->window->port.portRect;
+  bar->width = static_cast<int16_t>(port.right - port.left - over);
+  bar->height = static_cast<int16_t>(port.bottom - port.top);
+  tbx_size_window(bar->window, bar->width, bar->height, true);
+  bar->content_rect = palette_content_rect(bar);
 }
 
 void show_current_brush_control_card() {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "ShortRect.h"
+
 class score_card_object;
 struct PaletteRecord;
 
@@ -32,6 +34,13 @@ int16_t brush_control_card_id(const score_card_object* card);
 // The window that holds the brush-control cards while the brush creator shows them (null while
 // they are in their own windows). The switching palette makes it and disposes of it.
 PaletteRecord*& brush_control_bar();
+// The screen rectangle of the brush creator's card column the bar lies in (empty while the bar
+// has no column).
+ShortRect& brush_control_column();
+// Puts the bar at the column's top-left corner and cuts a card wider than the column at the
+// column's right edge; the switching palette asks for it, and so does every refit of the bar,
+// which sizes it to its card again.
+void place_brush_control_bar();
 // Gathering: every brush-control card leaves its window for the brush-control bar, where only
 // the current card shows, open; the windows left without a card shown are hidden. Releasing:
 // each window gets its cards back in the order, open and shown states they had, and shows again

@@ -242,11 +242,12 @@ void play_movie() {
         break;
       }
       shown = static_cast<int16_t>(i);
-      set_frame_number_field(i + 1);
       const uint32_t due = pass_start + playback_frame_due(i, fps);
       while (tbx_ticks_since_start() < due) {
       }
       redraw_document_window(d);
+      // Numbered once it is on the screen: until then the window shows the frame before it.
+      set_frame_number_field(i + 1);
       stop = playback_stop_request();
       if (stop == PlaybackStop::none) stop = stop_button_request();
     }

@@ -2,13 +2,16 @@
 // and showing frames with their onion-skin slots, stepping forward and the movie clone source.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/dialogs/alerts.h"
+#include "clock.h"
 #include "desktop.h"
 #include "document/layers/layers_provider.h"
 #include "document/tree/canvas.h"
@@ -19,6 +22,7 @@
 #include "files/movies/frame_navigation.h"
 #include "files/movies/frame_stack_window.h"
 #include "files/movies/movie_frames.h"
+#include "main_resources.h"
 #include "Framework/StringTable.h"
 #include "paint/clone_points.h"
 #include "palettes/ThumbnailCache.h"
@@ -283,40 +287,62 @@ TEST_F(MovieTest, TheMovieCloneSourceFollowsAtItsDistanceAndStaysInsideItsFrames
   release_cruiser(source_doc);
 }
 
-// Playback dispatches no events while it runs, so each frame must reach the screen as it is shown,
-// not wait for an update that comes only after the playback.
-TEST(MoviePlayback, EachFrameIsDrawnOnTheScreenWhileThePlaybackRuns) {
-  plat::test::Desktop desktop;
-  riptest::TileEngineRun tiles;
-  ASSERT_TRUE(tiles.start("movie_playback"));
-  alert_log_path = TQZStringUTF8(tiles.folder() + "alerts.txt");
-  set_alerts_logged(1);
-  canvas* doc = create_canvas(40, 60, "movie", 0x00FFFFFF, false);
-  ASSERT_TRUE(open_document_window(doc, false, ""));
-  BrslEditArea* area = current_edit_area();
-  ASSERT_NE(area, nullptr);
-  const std::string path = tiles.folder() + "played.frm";
-  ASSERT_TRUE(create_frame_stack_file(path, doc->height, doc->width, 1, 0));
-  MovieRecord* m = open_movie_record(path, true, 2, 1);
-  ASSERT_NE(m, nullptr);
-  current_movie = m;
-  doc->attach_to_frame_stack(m);
-  auto fill = [&](uint32_t value) {
+// A movie of one frame in a document window of its own, with the Frames window open.
+class PlayedMovie : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tiles.start("movie_playback"));
+    ASSERT_TRUE(resources.open());
+    alert_log_path = TQZStringUTF8(tiles.folder() + "alerts.txt");
+    set_alerts_logged(1);
+    doc = create_canvas(40, 60, "movie", 0x00FFFFFF, false);
+    ASSERT_TRUE(open_document_window(doc, false, ""));
+    area = current_edit_area();
+    ASSERT_NE(area, nullptr);
+    const std::string path = tiles.folder() + "played.frm";
+    ASSERT_TRUE(create_frame_stack_file(path, doc->height, doc->width, 1, 0));
+    movie = open_movie_record(path, true, 2, 1);
+    ASSERT_NE(movie, nullptr);
+    current_movie = movie;
+    doc->attach_to_frame_stack(movie);
+  }
+  void TearDown() override {
+    desktop.run_until_idle();
+    close_all_documents(false);
+    current_movie = nullptr;
+    set_alerts_logged(0);
+    tiles.stop();
+  }
+  // Paints the whole document one colour, not drawn yet.
+  void fill(uint32_t value) {
     std::vector<uint32_t> row(static_cast<size_t>(doc->width), value);
     for (int16_t y = 0; y < doc->height; ++y) doc->plane_database(plane_colour)->pb_put(y, 0, doc->width, row.data());
     doc->document_changed.changed = 1;
-  };
-  fill(0x00CC0000);
-  ASSERT_TRUE(movie_commit_frame(m));  // one red frame
-  TbxWindowRecord* window = area->GetToolboxWindow();
-  const ShortPoint at = area->DocPointToWindow(ShortPoint{20, 30});
-  auto on_screen = [&] {
+  }
+  // The document's middle as the document window last presented it.
+  uint32_t on_screen() const {
+    TbxWindowRecord* window = area->GetToolboxWindow();
+    const ShortPoint at = area->DocPointToWindow(ShortPoint{20, 30});
     ShortRect frame, content;
     tbx_window_screen_rect(window, kTbxStructureRect, &frame);
     tbx_window_screen_rect(window, kTbxContentRect, &content);
     const POINT p{at.h + content.left - frame.left, at.v + content.top - frame.top};
     return desktop.window_pixel(tbx_get_native_window(window), p) & 0x00FFFFFF;
-  };
+  }
+
+  plat::test::Desktop desktop;
+  riptest::TileEngineRun tiles;
+  testkit::MainResources resources;  // the Frames window's dialog
+  canvas* doc = nullptr;
+  BrslEditArea* area = nullptr;
+  MovieRecord* movie = nullptr;
+};
+
+// Playback dispatches no events while it runs, so each frame must reach the screen as it is shown,
+// not wait for an update that comes only after the playback.
+TEST_F(PlayedMovie, EachFrameIsDrawnOnTheScreenWhileThePlaybackRuns) {
+  fill(0x00CC0000);
+  ASSERT_TRUE(movie_commit_frame(movie));  // one red frame
   update_canvas_area(doc, ShortRect{0, 0, doc->height, doc->width});
   desktop.run_until_idle();
   ASSERT_EQ(on_screen(), 0xCC0000u);
@@ -324,13 +350,63 @@ TEST(MoviePlayback, EachFrameIsDrawnOnTheScreenWhileThePlaybackRuns) {
   fill(0x000000CC);
   desktop.input().at(std::chrono::milliseconds(desktop.clock().now() + 5)).key_down(VK_ESCAPE).after(std::chrono::milliseconds(20)).key_up(VK_ESCAPE);
   play_movie();
-  EXPECT_EQ(m->current_frame, 0);
+  EXPECT_EQ(movie->current_frame, 0);
   EXPECT_EQ(on_screen(), 0x0000CCu);
+}
+
+// While a frame waits for its time the one before it is still on the screen, and the Frames
+// window must name that one, not the frame about to come.
+TEST_F(PlayedMovie, TheFrameNumberNamesTheFrameOnTheScreenWhileTheNextOneWaits) {
+  FrameStackWindowState& s = frame_stack_window_state();
+  ASSERT_NE(s.window, nullptr);
+  ASSERT_NE(s.item_handles[kFrameNumberItem], nullptr);
+  fill(0x00CC0000);
+  ASSERT_TRUE(movie_advance_frame(true));  // frame 1 red, frame 2 blue
+  fill(0x000000CC);
+  ASSERT_TRUE(movie_go_to_frame(movie, 0, false));
   desktop.run_until_idle();
-  close_all_documents(false);
-  current_movie = nullptr;
-  set_alerts_logged(0);
-  tiles.stop();
+  ASSERT_EQ(on_screen(), 0xCC0000u);
+  const int32_t kept_speed = s.speed;
+  s.speed = 1 << 16;  // a frame a second: the second frame waits a whole second for its turn
+  // The playback waits on the clock without looking at anything, so time is moved on beside it,
+  // and the window is read at half past each of the first two seconds.
+  struct Look {
+    uint32_t pixel = 0;
+    std::string number;
+  };
+  std::vector<Look> looks;
+  std::atomic<bool> played{false};
+  plat::Clock& clock = plat::Clock::instance();
+  const uint64_t start = clock.now_ms();
+  desktop.input().at(std::chrono::milliseconds(start + 2200)).key_down(VK_ESCAPE).after(std::chrono::milliseconds(20)).key_up(VK_ESCAPE);
+  std::thread hand([&] {
+    const auto move_clock_to = [&](uint64_t t) {
+      while (!played && clock.now_ms() < t) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        clock.advance(10);
+      }
+    };
+    for (uint64_t look_at : {start + 500, start + 1500}) {
+      move_clock_to(look_at);
+      if (played) return;
+      // Give the playback the time to reach its wait.
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      unsigned char text[256] = {};
+      tbx_get_item_text(s.item_handles[kFrameNumberItem], text);
+      looks.push_back({on_screen(), std::string(reinterpret_cast<const char*>(text + 1), text[0])});
+    }
+    move_clock_to(UINT64_MAX);
+  });
+  play_movie();
+  played = true;
+  hand.join();
+  s.speed = kept_speed;
+  ASSERT_EQ(looks.size(), 2u);
+  for (const Look& look : looks) {
+    EXPECT_TRUE(look.pixel == 0xCC0000u || look.pixel == 0x0000CCu) << std::hex << look.pixel;
+    EXPECT_EQ(look.number, look.pixel == 0xCC0000u ? "1" : "2");
+  }
+  EXPECT_EQ(movie->current_frame, 0);
 }
 
 // The mouse is looked at once per frame: a click on the stop button that comes and goes in between
