@@ -283,3 +283,22 @@ void set_copy_source_selection(bool on) {
 void set_four_pt_tiling(bool on) {
   set_clone_flag(kClone4PtTiling, on, kSetting4PtTiling, kControl4PointTiling);
 }
+
+bool play_clone_setting(int16_t setting, int16_t value) {
+  switch (setting) {
+    case kSettingCloneType:
+      set_clone_type(value, false, true);
+      return true;
+    case kSettingObeySourceSelection:
+      set_obey_source_selection(value != 0);
+      return true;
+    case kSettingCopySourceSelection:
+      set_copy_source_selection(value != 0);
+      return true;
+    case kSetting4PtTiling:
+      set_four_pt_tiling(value != 0);
+      return true;
+    default:
+      return false;
+  }
+}

@@ -79,6 +79,23 @@ TEST_F(CloneScripts, EveryLinePrintsAsItWasWrittenAndPlays) {
   EXPECT_EQ(cp.dest_remaining, 0);
 }
 
+// The type and flags are settings of the brush; played, the type brings the points with it.
+TEST_F(CloneScripts, APlayedCloneTypeSetsThePointsItUses) {
+  clone_source = &source_;
+  const std::string text = "clone_type 7\nobey_source_selection 1\n4_pt_tiling 1\ncopy_source_selection 0\n";
+  ScriptSession script;
+  ASSERT_TRUE(compile_script_string(text, &script));
+  EXPECT_EQ(printed(&script), text);
+  PlaybackState state{};
+  ASSERT_TRUE(play_session(&script, &state));
+  EXPECT_EQ(current_brush_variant.clone_type, 7);
+  EXPECT_EQ(clone_points.point_count, 4);
+  EXPECT_EQ(clone_points.source_index, 4);
+  EXPECT_EQ(clone_points.source_h[2], 299);
+  EXPECT_EQ(clone_points.dest_v[2], 199);
+  EXPECT_EQ(current_brush_variant.clone_flags, kCloneObeySourceSelection | kClone4PtTiling);
+}
+
 TEST_F(CloneScripts, TheOlderSourceClickFallsBackToOffsetCloning) {
   current_brush_variant.clone_type = 7;
   clone_points.point_count = 4;
