@@ -64,6 +64,18 @@ class Menus : public ::testing::Test {
     release_bar_menus();
     clear_menu_table();
   }
+  // The Window menu with three items of its own and a dividing line, an empty clone-source
+  // submenu, and the document "Alpha" open in its window. The caller frees the Window menu.
+  TbxMenuHandle open_alpha_with_document_menus(canvas** alpha) {
+    TbxMenuHandle window_menu = menu_of(310, 3);
+    set_menu_item_ref_menu("MenuWindow|Window", window_menu);
+    menu_bar_globals().window_menu_first_document_item = 5;
+    set_menu_item_ref_menu("MenuFile|Clone_Source", menu_of(311, 0));
+    *alpha = new canvas;
+    (*alpha)->set_file_name("Alpha");
+    EXPECT_TRUE(open_document_window(*alpha, false, ""));
+    return window_menu;
+  }
 };
 
 // The slots a condition's list holds for the entries given.
@@ -208,13 +220,8 @@ TEST_F(Menus, TheWindowMenuListsTheOpenDocumentsAndChecksTheFrontOne) {
 // pattern and checks it, and the rebuilt submenu keeps the check.
 TEST_F(Menus, TheCurrentPatternItemMakesThePatternTheCloneSource) {
   plat::test::Desktop desktop;
-  TbxMenuHandle window_menu = menu_of(310, 3);
-  set_menu_item_ref_menu("MenuWindow|Window", window_menu);
-  menu_bar_globals().window_menu_first_document_item = 5;
-  set_menu_item_ref_menu("MenuFile|Clone_Source", menu_of(311, 0));
-  auto* a = new canvas;
-  a->set_file_name("Alpha");
-  ASSERT_TRUE(open_document_window(a, false, ""));
+  canvas* a = nullptr;
+  TbxMenuHandle window_menu = open_alpha_with_document_menus(&a);
   picture pattern;
   pattern.width = 64;
   pattern.height = 16;
@@ -241,15 +248,10 @@ TEST_F(Menus, TheCurrentPatternItemMakesThePatternTheCloneSource) {
 // with it, so a long session of opening, closing and switching keeps the same memory.
 TEST_F(Menus, RebuildingTheCloneSourceMenuAThousandTimesKeepsTheSameMemory) {
   plat::test::Desktop desktop;
-  TbxMenuHandle window_menu = menu_of(310, 3);
-  set_menu_item_ref_menu("MenuWindow|Window", window_menu);
-  menu_bar_globals().window_menu_first_document_item = 5;
-  set_menu_item_ref_menu("MenuFile|Clone_Source", menu_of(311, 0));
-  auto* a = new canvas;
-  a->set_file_name("Alpha");
+  canvas* a = nullptr;
+  TbxMenuHandle window_menu = open_alpha_with_document_menus(&a);
   auto* b = new canvas;
   b->set_file_name("Beta");
-  ASSERT_TRUE(open_document_window(a, false, ""));
   ASSERT_TRUE(open_document_window(b, false, ""));
   clone_source = a;
   for (int i = 0; i < 20; ++i) rebuild_document_menus();
