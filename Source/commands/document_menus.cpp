@@ -37,7 +37,7 @@
 #include "windows/document_commands.h"
 #include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
-#include "content/current_nozzle.h"
+#include "content/pattern_selector.h"
 #include "effects/impasto_surface.h"
 
 namespace {
@@ -52,10 +52,12 @@ constexpr int16_t kCloneSourceLabel = 38;
 constexpr int16_t kMovieFramesPlayback = 3;
 constexpr const char* kSetCloneSourceName = "Set Clone Source";
 
+bool pattern_is_clone_source() { return clone_source != nullptr && clone_source == current_pattern_picture(); }
+
 void check_clone_source_items() {
   TbxMenuHandle menu = menu_item_ref_by_name("MenuFile|Clone_Source").menu;
   if (!menu) return;
-  tbx_check_menu_item(menu, 1, clone_source != nullptr && clone_source == current_nozzle_picture());
+  tbx_check_menu_item(menu, 1, pattern_is_clone_source());
   int16_t item = 2;
   for (BrslEditArea* area : window_menu_documents())
     tbx_check_menu_item(menu, item++, area->GetCanvas() && clone_source == area->GetCanvas());
@@ -108,7 +110,7 @@ void rebuild_clone_source_menu() {
   unsigned char text[256] = {};
   if (get_indexed_pstring(text, kFrameTextList, kCloneSourceItemText)) tbx_set_menu_item_text(menu, 1, text);
   insert_menu_item_name(id, 1, kSetCloneSourceName);
-  tbx_check_menu_item(menu, 1, clone_source != nullptr && clone_source == current_nozzle_picture());
+  tbx_check_menu_item(menu, 1, pattern_is_clone_source());
   int16_t item = 2;
   for (BrslEditArea* area : window_menu_documents()) {
     append_titled_item(menu, area);

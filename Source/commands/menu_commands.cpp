@@ -32,6 +32,7 @@
 #include "commands/menu_command_names.h"
 #include "commands/menu_state.h"
 #include "commands/menu_table.h"
+#include "content/current_nozzle.h"
 #include "content/gradients/gradient_selector.h"
 #include "effects/gradients/gradient_options.h"
 #include "content/library_commands.h"
@@ -92,7 +93,6 @@
 #include "windows/edit_area_registry.h"
 #include "windows/view_zoom.h"
 #include "paint/clone_point_marker.h"
-#include "content/current_nozzle.h"
 #include "files/movies/movie_frames.h"
 #include "document/layers/layer_controls.h"
 #include "document/layers/opacity_values.h"
@@ -223,8 +223,11 @@ void set_clone_source_item(int32_t choice) {
   const int16_t item = low_half(choice);
   bool done = false;
   if (item == 1) {
-    set_current_nozzle(current_nozzle_picture());
-    done = true;
+    // The first item names the current pattern: choosing it clones from the pattern.
+    if (picture* pattern = current_pattern_picture()) {
+      use_pattern_as_clone_source(pattern);
+      done = true;
+    }
   } else if (item >= 2) {
     const auto& documents = window_menu_documents();
     if (static_cast<size_t>(item - 2) < documents.size()) {

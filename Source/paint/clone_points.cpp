@@ -245,14 +245,18 @@ void add_clone_source_at(canvas* clicked, int16_t x, int16_t y, bool movie_playb
   record_clone_point(kOpcodeCloneSourceAdd, x, y);
 }
 
-void record_clone_move(int16_t is_source, int16_t index, double dx, double dy) {
-  if (!any_session_recording()) return;
+void put_clone_move(ScriptSession* session, int16_t is_source, int16_t index, double dx, double dy) {
   const ScriptRecordHeader header{kOpcodeCloneMove, 0, kCloneMoveRecordLength};
   const int16_t point[2] = {is_source, index};
-  const double delta[2] = {dx, dy};
-  record_to_all_sessions(&header, sizeof header, kScriptHeader);
-  record_to_all_sessions(point, sizeof point, kScriptWords);
-  record_to_all_sessions(delta, sizeof delta, kScriptExtended);
+  put_or_record(session, &header, sizeof header, kScriptHeader);
+  put_or_record(session, point, sizeof point, kScriptWords);
+  // An extended real is converted one double at a time.
+  put_or_record(session, &dx, sizeof dx, kScriptExtended);
+  put_or_record(session, &dy, sizeof dy, kScriptExtended);
+}
+
+void record_clone_move(int16_t is_source, int16_t index, double dx, double dy) {
+  if (any_session_recording()) put_clone_move(nullptr, is_source, index, dx, dy);
 }
 
 void play_clone_move(int16_t is_source, int16_t index, double dx, double dy) {
@@ -278,4 +282,23 @@ void set_copy_source_selection(bool on) {
 }
 void set_four_pt_tiling(bool on) {
   set_clone_flag(kClone4PtTiling, on, kSetting4PtTiling, kControl4PointTiling);
+}
+
+bool play_clone_setting(int16_t setting, int16_t value) {
+  switch (setting) {
+    case kSettingCloneType:
+      set_clone_type(value, false, true);
+      return true;
+    case kSettingObeySourceSelection:
+      set_obey_source_selection(value != 0);
+      return true;
+    case kSettingCopySourceSelection:
+      set_copy_source_selection(value != 0);
+      return true;
+    case kSetting4PtTiling:
+      set_four_pt_tiling(value != 0);
+      return true;
+    default:
+      return false;
+  }
 }

@@ -10,6 +10,7 @@
 #include "engine_point.h"
 
 class canvas;
+struct ScriptSession;
 
 struct ClonePoints {
   ClonePoint dest_points[4] = {};
@@ -78,8 +79,14 @@ void add_clone_destination_point(EnginePoint point);
 void add_clone_source_at(canvas* clicked, int16_t x, int16_t y, bool movie_playback);
 void add_clone_destination_at(int16_t x, int16_t y);
 // The end of a point drag, and its playback (which moves the point and records it again).
+// The clone_move record, to one session, or to every recording session when session is null.
+void put_clone_move(ScriptSession* session, int16_t is_source, int16_t index, double dx, double dy);
 void record_clone_move(int16_t is_source, int16_t index, double dx, double dy);
 void play_clone_move(int16_t is_source, int16_t index, double dx, double dy);
+// A played clone_type or clone flag setting: the type goes through set_clone_type, so the points
+// follow it, and each flag through its setter. Each records itself again. False for any other
+// setting.
+bool play_clone_setting(int16_t setting, int16_t value);
 void set_obey_source_selection(bool on);
 void set_copy_source_selection(bool on);
 void set_four_pt_tiling(bool on);

@@ -91,6 +91,8 @@
 #include "effects/fractal/fractal_texture.h"
 #include "effects/depth_of_field/depth_of_field.h"
 #include "paint/auto_clone.h"
+#include "paint/clone_point_scripts.h"
+#include "paint/clone_points.h"
 #include "brushes/strokes/auto_playback.h"
 #include "paint/captured_dab.h"
 #include "paint/dab_rebuild.h"
@@ -222,6 +224,10 @@ constexpr RealHandler kOpcodeHandlers[] = {
     {kStrokeStopPlaybackOpcode, stroke_stop_playback_command},
     {kAutoPlaybackOpcode, auto_playback_command},
     {kSetCloneSourceOpcode, set_clone_source_handler},
+    {kOpcodeCloneClick, clone_click_command},
+    {kOpcodeCloneSourceAdd, clone_src_add_command},
+    {kOpcodeCloneDestAdd, clone_dest_add_command},
+    {kOpcodeCloneMove, clone_move_command},
     {kQuickCloneOpcode, quick_clone_command},
     {kCloneOpenOpcode, clone_open_command},
     {kCloneOpcode, clone_command},

@@ -30,6 +30,7 @@
 #include "document/tree/canvas.h"
 #include "document/layers/layer_commands.h"
 #include "document/tree/document_globals.h"
+#include "paint/clone_point_scripts.h"
 #include "paint/paint_target.h"
 #include "scripts/header_commands.h"
 #include "scripts/library_item_recording.h"
@@ -218,6 +219,9 @@ void session_put_tool_state(ScriptSession* session) {
   if (const int16_t tool = current_tool_id(); tool > 0) write_new_tool_record(session, tool);
   write_gradation_options(session);
   if (pattern) write_pattern_options(session);
+  // The pattern record takes the clone source over when played; a document the strokes clone
+  // from is named again after it, with the points that give their offset.
+  session_put_clone_state(session);
   session_put_short_setting(session, kPreserveTransparencySetting, layer_preserve_transparency);
   if (layer_pick_up_underlying) session_put_short_setting(session, kPickUpUnderlyingSetting, layer_pick_up_underlying);
   write_wind_direction_record(session);

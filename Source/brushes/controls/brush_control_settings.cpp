@@ -18,6 +18,7 @@
 #include "brushes/definition/well_dryout.h"
 #include "commands/control_binding.h"
 #include "paint/brush_host.h"
+#include "paint/clone_points.h"
 #include "paint/dab_rebuild.h"
 #include "scripts/script_registry.h"
 #include "scripts/builtin_script_commands.h"
@@ -130,6 +131,7 @@ bool setting_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* h
     case kScriptPlay:
       if (play_brush_member_setting(control, value)) return true;
       if (!wide && play_brush_kind_setting(control, static_cast<int16_t>(value))) return true;
+      if (!wide && play_clone_setting(control, static_cast<int16_t>(value))) return true;
       apply_brush_control_setting(control, value);
       if (wide) record_long_setting(control, value);
       else record_short_setting(control, static_cast<int16_t>(value));

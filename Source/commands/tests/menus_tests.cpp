@@ -11,8 +11,10 @@
 #include "commands/CommandBarManager.h"
 #include "commands/document_menus.h"
 #include "commands/edit_menu.h"
+#include "commands/menu_commands.h"
 #include "commands/menu_conditions.h"
 #include "commands/menu_table.h"
+#include "content/pattern_selector.h"
 #include "desktop.h"
 #include "document/layers/layer_order.h"
 #include "document/tree/canvas.h"
@@ -22,6 +24,7 @@
 #include "document/undo/undo_record.h"
 #include "document/undo/undo_redo.h"
 #include "palettes/palette_obj.h"
+#include "scoped_override.h"
 #include "tbx_memory.h"
 #include "tbx_menu.h"
 #include "tbx_window.h"
@@ -60,6 +63,18 @@ class Menus : public ::testing::Test {
   void TearDown() override {
     release_bar_menus();
     clear_menu_table();
+  }
+  // The Window menu with three items of its own and a dividing line, an empty clone-source
+  // submenu, and the document "Alpha" open in its window. The caller frees the Window menu.
+  TbxMenuHandle open_alpha_with_document_menus(canvas** alpha) {
+    TbxMenuHandle window_menu = menu_of(310, 3);
+    set_menu_item_ref_menu("MenuWindow|Window", window_menu);
+    menu_bar_globals().window_menu_first_document_item = 5;
+    set_menu_item_ref_menu("MenuFile|Clone_Source", menu_of(311, 0));
+    *alpha = new canvas;
+    (*alpha)->set_file_name("Alpha");
+    EXPECT_TRUE(open_document_window(*alpha, false, ""));
+    return window_menu;
   }
 };
 
@@ -201,19 +216,42 @@ TEST_F(Menus, TheWindowMenuListsTheOpenDocumentsAndChecksTheFrontOne) {
   tbx_free_menu(window_menu);
 }
 
+// The first item of the clone-source submenu is the current pattern: choosing it clones from the
+// pattern and checks it, and the rebuilt submenu keeps the check.
+TEST_F(Menus, TheCurrentPatternItemMakesThePatternTheCloneSource) {
+  plat::test::Desktop desktop;
+  canvas* a = nullptr;
+  TbxMenuHandle window_menu = open_alpha_with_document_menus(&a);
+  picture pattern;
+  pattern.width = 64;
+  pattern.height = 16;
+  testkit::ScopedOverride current(current_pattern_state().pattern, &pattern);
+  set_clone_source_document(a);
+  rebuild_document_menus();
+  TbxMenuHandle menu = menu_item_ref_by_name("MenuFile|Clone_Source").menu;
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(tbx_get_menu_item_mark(menu, 2), kTbxCheckMark);
+  const unsigned char kSetCloneSource[] = "\x10" "Set Clone Source";
+  perform_menu_command_by_text(kSetCloneSource, nullptr, (311 << 16) | 1, 0);
+  EXPECT_EQ(clone_source, &pattern);
+  EXPECT_EQ(tbx_get_menu_item_mark(menu, 1), kTbxCheckMark);
+  EXPECT_EQ(tbx_get_menu_item_mark(menu, 2), kTbxNoMark);
+  rebuild_document_menus();
+  menu = menu_item_ref_by_name("MenuFile|Clone_Source").menu;
+  EXPECT_EQ(tbx_get_menu_item_mark(menu, 1), kTbxCheckMark);
+  clone_source = nullptr;
+  close_all_documents(false);
+  tbx_free_menu(window_menu);
+}
+
 // The clone-source submenu is made anew for every change of the documents: the old one goes
 // with it, so a long session of opening, closing and switching keeps the same memory.
 TEST_F(Menus, RebuildingTheCloneSourceMenuAThousandTimesKeepsTheSameMemory) {
   plat::test::Desktop desktop;
-  TbxMenuHandle window_menu = menu_of(310, 3);
-  set_menu_item_ref_menu("MenuWindow|Window", window_menu);
-  menu_bar_globals().window_menu_first_document_item = 5;
-  set_menu_item_ref_menu("MenuFile|Clone_Source", menu_of(311, 0));
-  auto* a = new canvas;
-  a->set_file_name("Alpha");
+  canvas* a = nullptr;
+  TbxMenuHandle window_menu = open_alpha_with_document_menus(&a);
   auto* b = new canvas;
   b->set_file_name("Beta");
-  ASSERT_TRUE(open_document_window(a, false, ""));
   ASSERT_TRUE(open_document_window(b, false, ""));
   clone_source = a;
   for (int i = 0; i < 20; ++i) rebuild_document_menus();

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "commands/document_menus.h"
 #include "content/contents_manager.h"
 #include "content/loaded_nozzle.h"
 #include "content/nozzle_commands.h"
@@ -49,6 +50,7 @@
 #include "document/tree/cruiser.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/picture.h"
+#include "paint/clone_points.h"
 #include "paint/stroke_loop.h"
 #include "program_alerts.h"
 #include "scripts/recording.h"
@@ -328,6 +330,35 @@ TEST_F(LibraryChangeScripts, ARecordingStartsWithThePatternAndTheNozzleInUse) {
   EXPECT_NE(options, std::string::npos) << text;
   EXPECT_LT(pattern, options) << text;
   EXPECT_NE(text.find("nozzle_change \"Brisal Nozzles\" \"Leaves\"\n"), std::string::npos) << text;
+}
+
+// The pattern of a recording's tool state becomes the clone source when played; a document that
+// the strokes cloned from comes back after it, with the offset the strokes were painted with.
+TEST_F(LibraryChangeScripts, ARecordingClonesFromTheDocumentItsStrokesClonedFrom) {
+  choose_pattern_cell(0);
+  check_out_pattern();
+  canvas* document = current_canvas;
+  ASSERT_NE(document, nullptr);
+  choose_pattern_cell(2);
+  ASSERT_EQ(clone_source, current_pattern_picture());
+  set_clone_source_document(document);
+  set_clone_type(1, false, true);
+  add_clone_source_at(document, 7, 3, false);
+  add_clone_destination_point(EnginePoint{12, 30});
+  ScriptSession start;
+  session_put_tool_state(&start);
+  recorded();
+  clone_points = ClonePoints{};
+  // The fixture has no brush library: the recorded variant is gone on without.
+  testkit::ProgramAlerts alerts({1});
+  PlaybackState state;
+  ASSERT_TRUE(play_session(&start, &state));
+  EXPECT_EQ(clone_source, document);
+  EXPECT_EQ(clone_points.source_h[0], 7);
+  EXPECT_EQ(clone_points.source_v[0], 3);
+  EXPECT_EQ(clone_points.dest_h[0], 30);
+  EXPECT_EQ(clone_points.dest_v[0], 12);
+  clone_source = nullptr;
 }
 
 TEST_F(LibraryChangeScripts, TheBrushGridSwitchGoesToTheHoseAndIsRecorded) {

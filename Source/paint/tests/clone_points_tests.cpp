@@ -40,7 +40,8 @@ std::vector<std::string> calls() {
       int16_t which[2] = {};
       double delta[2] = {};
       session_get_bytes(&read, which, 4, kScriptWords);
-      session_get_bytes(&read, delta, sizeof delta, kScriptExtended);
+      session_get_bytes(&read, &delta[0], sizeof delta[0], kScriptExtended);
+      session_get_bytes(&read, &delta[1], sizeof delta[1], kScriptExtended);
       lines.push_back("move " + std::to_string(which[0]) + " " + std::to_string(which[1]) + " " +
                       std::to_string(delta[0]) + " " + std::to_string(delta[1]));
     } else {
@@ -233,7 +234,9 @@ TEST_F(ClonePointsTest, APlayedBackMoveAddsTheDeltaToBothForms) {
   EXPECT_EQ(clone_points.source_points[2].y, 199 - 0.5);
   EXPECT_EQ(clone_points.source_h[2], 300);
   EXPECT_EQ(clone_points.source_v[2], 199);
-  ASSERT_EQ(calls().size(), 1u);
+  // Recorded again with both reals.
+  EXPECT_EQ(calls(), std::vector<std::string>{"move 1 2 1.750000 -0.500000"});
+  EXPECT_EQ(g_recording.bytes.size(), static_cast<size_t>(kCloneMoveRecordLength));
   play_clone_move(0, 9, 1.0, 1.0);  // a damaged record's slot changes nothing
   EXPECT_EQ(calls().size(), 1u);
 }

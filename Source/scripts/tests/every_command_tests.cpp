@@ -150,6 +150,14 @@ color red 42 green 42 blue 42
 )L",
     R"L(clone_open "Sea wall"
 )L",
+    R"L(clone_click X 5 Y -6
+)L",
+    R"L(clone_src_add X 40 Y 60
+)L",
+    R"L(clone_dest_add X 10 Y 20
+)L",
+    R"L(clone_move is_source 1 index 2 dx 1.750000 dy -0.500000
+)L",
     R"L(close
 )L",
     R"L(color red 200 green 0 blue 7

@@ -1,0 +1,180 @@
+#include "paint/clone_point_scripts.h"
+
+#include <cstdio>
+#include <string>
+
+#include "commands/clone_source_records.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "paint/brush_host.h"
+#include "paint/clone_points.h"
+#include "scripts/rows/param_reporters.h"
+#include "scripts/script_player.h"
+#include "scripts/script_text.h"
+#include "scripts/session_script.h"
+
+namespace {
+
+constexpr uint16_t kNeedsDocument = 0x2;
+// Labels of the parameters, items of the script strings.
+constexpr int16_t kXLabel = 152;
+constexpr int16_t kYLabel = 153;
+constexpr int16_t kIsSourceLabel = 421;
+constexpr int16_t kIndexLabel = 422;
+constexpr int16_t kDxLabel = 423;
+constexpr int16_t kDyLabel = 424;
+constexpr double kMoveLimit = 64000.0;
+
+ScriptSession* parse_target(ScriptTextCursor* cursor, ScriptSession* session) {
+  return cursor->session ? cursor->session : session;
+}
+
+bool over_movie_frames(void* argument) {
+  const auto* node = static_cast<const PlaybackNode*>(argument);
+  return node && node->kind == kPlaybackOverMovie;
+}
+
+// The three point commands share their record: X and Y after the header.
+bool point_command(int16_t opcode, const char* keyword, ScriptCommandHandler self, int16_t mode,
+                   ScriptSession* session, void* argument, bool (*play)(int16_t x, int16_t y, void* argument)) {
+  int16_t xy[2] = {0, 0};
+  switch (mode) {
+    case kScriptRegister:
+      return register_script_command_name(keyword, self) == 0 &&
+             register_script_opcode(opcode, self, kNeedsDocument) == 0;
+    case kScriptParse: {
+      auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      if (!cursor || !script_parse_short_arg(cursor, "X", &xy[0], 1, 0) ||
+          !script_parse_short_arg(cursor, "Y", &xy[1], 1, 0) || !script_expect_end_of_line(cursor))
+        return false;
+      ScriptSession* target = parse_target(cursor, session);
+      const ScriptRecordHeader header{opcode, 0, kClonePointRecordLength};
+      return session_put_bytes(target, &header, sizeof header, kScriptHeader) &&
+             session_put_bytes(target, xy, sizeof xy, kScriptWords);
+    }
+    case kScriptPrint:
+      if (session_get_bytes(session, xy, sizeof xy, kScriptWords) != kSessionDelivered) return false;
+      script_print_line(std::string(keyword) + " X " + std::to_string(xy[0]) + " Y " + std::to_string(xy[1]) + "\n");
+      return true;
+    case kScriptPlay:
+      return session_get_bytes(session, xy, sizeof xy, kScriptWords) == kSessionDelivered && play(xy[0], xy[1], argument);
+    case kScriptDescribe:
+      describe_script_short_param(kXLabel, static_cast<int32_t>(session_tell(session)), 1, 0);
+      if (session_get_bytes(session, &xy[0], sizeof xy[0], kScriptWords) != kSessionDelivered) return false;
+      describe_script_short_param(kYLabel, static_cast<int32_t>(session_tell(session)), 1, 0);
+      return session_get_bytes(session, &xy[1], sizeof xy[1], kScriptWords) == kSessionDelivered;
+    default:
+      return true;
+  }
+}
+
+// A played source point makes the document played into the clone source; over the frames of a
+// movie whose frames are the clone source, another document's point is left alone.
+bool play_source_point(int16_t x, int16_t y, void* argument) {
+  const bool movie = over_movie_frames(argument);
+  if (movie && clone_source_is_movie && clone_source != current_canvas) return true;
+  add_clone_source_at(current_canvas, x, y, movie);
+  return true;
+}
+
+bool play_destination_point(int16_t x, int16_t y, void*) {
+  add_clone_destination_at(x, y);
+  return true;
+}
+
+// The older source click: a mapping type falls back to offset cloning first.
+bool play_source_click(int16_t x, int16_t y, void* argument) {
+  const bool movie = over_movie_frames(argument);
+  if (movie && clone_source_is_movie && clone_source != current_canvas) return true;
+  if (current_brush_variant.clone_type > 1) set_clone_type(0, false, true);
+  if (current_brush_variant.clone_type == 0) set_clone_type(1, false, true);
+  add_clone_source_at(current_canvas, x, y, movie);
+  return true;
+}
+
+}  // namespace
+
+bool clone_src_add_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  return point_command(kOpcodeCloneSourceAdd, "clone_src_add", clone_src_add_command, mode, session, argument,
+                       play_source_point);
+}
+
+bool clone_dest_add_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  return point_command(kOpcodeCloneDestAdd, "clone_dest_add", clone_dest_add_command, mode, session, argument,
+                       play_destination_point);
+}
+
+bool clone_click_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  return point_command(kOpcodeCloneClick, "clone_click", clone_click_command, mode, session, argument,
+                       play_source_click);
+}
+
+bool clone_move_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
+  int16_t which[2] = {0, 0};
+  double delta[2] = {0.0, 0.0};
+  const auto read = [&] {
+    return session_get_bytes(session, which, sizeof which, kScriptWords) == kSessionDelivered &&
+           session_get_bytes(session, &delta[0], sizeof delta[0], kScriptExtended) == kSessionDelivered &&
+           session_get_bytes(session, &delta[1], sizeof delta[1], kScriptExtended) == kSessionDelivered;
+  };
+  switch (mode) {
+    case kScriptRegister:
+      return register_script_command_name("clone_move", clone_move_command) == 0 &&
+             register_script_opcode(kOpcodeCloneMove, clone_move_command, kNeedsDocument) == 0;
+    case kScriptParse: {
+      auto* cursor = static_cast<ScriptTextCursor*>(argument);
+      if (!cursor || !script_parse_short_arg(cursor, "is_source", &which[0], 0, 1) ||
+          !script_parse_short_arg(cursor, "index", &which[1], 0, 3) ||
+          !script_parse_double_arg(cursor, "dx", &delta[0], -kMoveLimit, kMoveLimit) ||
+          !script_parse_double_arg(cursor, "dy", &delta[1], -kMoveLimit, kMoveLimit) ||
+          !script_expect_end_of_line(cursor))
+        return false;
+      put_clone_move(parse_target(cursor, session), which[0], which[1], delta[0], delta[1]);
+      return true;
+    }
+    case kScriptPrint: {
+      if (!read()) return false;
+      char line[160];
+      std::snprintf(line, sizeof line, "clone_move is_source %d index %d dx %f dy %f\n", which[0], which[1], delta[0],
+                    delta[1]);
+      script_print_line(line);
+      return true;
+    }
+    case kScriptPlay:
+      if (!read()) return false;
+      play_clone_move(which[0], which[1], delta[0], delta[1]);
+      return true;
+    case kScriptDescribe: {
+      describe_script_short_param(kIsSourceLabel, static_cast<int32_t>(session_tell(session)), 0, 1);
+      if (session_get_bytes(session, &which[0], sizeof which[0], kScriptWords) != kSessionDelivered) return false;
+      describe_script_short_param(kIndexLabel, static_cast<int32_t>(session_tell(session)), 0, 3);
+      if (session_get_bytes(session, &which[1], sizeof which[1], kScriptWords) != kSessionDelivered) return false;
+      describe_script_extended_param(kDxLabel, static_cast<int32_t>(session_tell(session)), -kMoveLimit, kMoveLimit,
+                                     1.0, 0);
+      if (session_get_bytes(session, &delta[0], sizeof delta[0], kScriptExtended) != kSessionDelivered) return false;
+      describe_script_extended_param(kDyLabel, static_cast<int32_t>(session_tell(session)), -kMoveLimit, kMoveLimit,
+                                     1.0, 0);
+      return session_get_bytes(session, &delta[1], sizeof delta[1], kScriptExtended) == kSessionDelivered;
+    }
+    default:
+      return true;
+  }
+}
+
+void session_put_clone_state(ScriptSession* session) {
+  auto* source = dynamic_cast<canvas*>(clone_source);
+  if (!session || !source || !source->is_canvas) return;
+  unsigned char name[256] = {};
+  clone_source_record_name(source, name);
+  session_put_pstring_record(session, kSetCloneSourceOpcode, name);
+  // The played set_clone_source puts every point of both sets on the source's corners.
+  const double right = source->width - 1, bottom = source->height - 1;
+  const ClonePoint corners[4] = {{0.0, 0.0}, {right, 0.0}, {right, bottom}, {0.0, bottom}};
+  const ClonePoints& cp = clone_points;
+  for (int16_t i = 0; i < cp.point_count && i < 4; ++i) {
+    const ClonePoint& s = cp.source_points[i];
+    const ClonePoint& d = cp.dest_points[i];
+    if (s.x != corners[i].x || s.y != corners[i].y) put_clone_move(session, 1, i, s.x - corners[i].x, s.y - corners[i].y);
+    if (d.x != corners[i].x || d.y != corners[i].y) put_clone_move(session, 0, i, d.x - corners[i].x, d.y - corners[i].y);
+  }
+}

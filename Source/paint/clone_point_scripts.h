@@ -1,0 +1,23 @@
+// The session-script commands of the clone reference points: the point placements
+// (clone_src_add, clone_dest_add and the older clone_click) and the end of a point drag
+// (clone_move); the clone type and flags play as settings of the brush. A recording that starts
+// with cloning already set up also writes the clone source and its points, so that its strokes
+// play back from what they painted from.
+#pragma once
+
+#include <cstdint>
+
+#include "scripts/script_registry.h"
+
+constexpr int16_t kOpcodeCloneClick = 254;
+
+bool clone_src_add_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+bool clone_dest_add_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+bool clone_click_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+bool clone_move_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+
+// Written into a new recording after the pattern (whose playback makes the pattern the clone
+// source): when an open document is the clone source, a set_clone_source naming it, then one
+// clone_move for each reference point in use, taking it from the corner where the reset of the
+// played set_clone_source leaves it to where it is now.
+void session_put_clone_state(ScriptSession* session);

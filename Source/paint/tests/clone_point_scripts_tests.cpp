@@ -1,0 +1,163 @@
+// The clone point commands of session scripts: each line compiles, prints back and plays, and a
+// recording begun while cloning from a document brings that document and its points back.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "brush_parameters.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/ListNode.h"
+#include "paint/brush_host.h"
+#include "paint/clone_point_scripts.h"
+#include "paint/clone_points.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
+#include "scripts/session_script.h"
+#include "windows/document_lifecycle.h"
+
+namespace {
+
+class CloneScripts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(register_builtin_script_commands());
+    init_brush_engine();
+    clone_points = ClonePoints{};
+    clone_source = nullptr;
+    current_brush_variant = default_brush_record();
+    current_brush_variant.clone_type = 0;
+    for (canvas* c : {&painted_, &source_}) {
+      c->is_canvas = 1;
+      c->width = 300;
+      c->height = 200;
+    }
+    painted_.set_file_name("Painted.rif");
+    source_.set_file_name("Sea wall.rif");
+    list_head_init(document_list());
+    list_prepend(document_list(), painted_.link);
+    list_prepend(document_list(), source_.link);
+    current_canvas = &painted_;
+  }
+  void TearDown() override {
+    list_head_init(document_list());
+    current_canvas = nullptr;
+    clone_source = nullptr;
+    clear_script_tables();
+  }
+  static std::string printed(ScriptSession* session) {
+    std::string text;
+    session->read_position = 0;
+    EXPECT_TRUE(print_session(session, &text));
+    session->read_position = 0;
+    return text;
+  }
+  canvas painted_;
+  canvas source_;
+};
+
+TEST_F(CloneScripts, EveryLinePrintsAsItWasWrittenAndPlays) {
+  const std::string text =
+      "clone_src_add X 40 Y 60\n"
+      "clone_dest_add X 10 Y 20\n"
+      "clone_move is_source 1 index 0 dx 1.750000 dy -0.500000\n";
+  ScriptSession script;
+  ASSERT_TRUE(compile_script_string(text, &script));
+  EXPECT_EQ(printed(&script), text);
+  PlaybackState state{};
+  ASSERT_TRUE(play_session(&script, &state)) << script_error_code;
+  const ClonePoints& cp = clone_points;
+  EXPECT_EQ(current_brush_variant.clone_type, 1);
+  // A played source point makes the document played into the clone source.
+  EXPECT_EQ(clone_source, &painted_);
+  EXPECT_EQ(cp.source_points[0].x, 41.75);
+  EXPECT_EQ(cp.source_points[0].y, 59.5);
+  EXPECT_EQ(cp.source_h[0], 41);
+  EXPECT_EQ(cp.source_v[0], 60);
+  EXPECT_EQ(cp.dest_h[0], 10);
+  EXPECT_EQ(cp.dest_v[0], 20);
+  EXPECT_EQ(cp.dest_remaining, 0);
+}
+
+// The type and flags are settings of the brush; played, the type brings the points with it.
+TEST_F(CloneScripts, APlayedCloneTypeSetsThePointsItUses) {
+  clone_source = &source_;
+  const std::string text = "clone_type 7\nobey_source_selection 1\n4_pt_tiling 1\ncopy_source_selection 0\n";
+  ScriptSession script;
+  ASSERT_TRUE(compile_script_string(text, &script));
+  EXPECT_EQ(printed(&script), text);
+  PlaybackState state{};
+  ASSERT_TRUE(play_session(&script, &state));
+  EXPECT_EQ(current_brush_variant.clone_type, 7);
+  EXPECT_EQ(clone_points.point_count, 4);
+  EXPECT_EQ(clone_points.source_index, 4);
+  EXPECT_EQ(clone_points.source_h[2], 299);
+  EXPECT_EQ(clone_points.dest_v[2], 199);
+  EXPECT_EQ(current_brush_variant.clone_flags, kCloneObeySourceSelection | kClone4PtTiling);
+}
+
+TEST_F(CloneScripts, TheOlderSourceClickFallsBackToOffsetCloning) {
+  current_brush_variant.clone_type = 7;
+  clone_points.point_count = 4;
+  ScriptSession script;
+  ASSERT_TRUE(compile_script_string("clone_click X 5 Y 6\n", &script));
+  EXPECT_EQ(printed(&script), "clone_click X 5 Y 6\n");
+  PlaybackState state{};
+  ASSERT_TRUE(play_session(&script, &state));
+  EXPECT_EQ(current_brush_variant.clone_type, 1);
+  EXPECT_EQ(clone_points.point_count, 1);
+  EXPECT_EQ(clone_points.source_h[0], 5);
+  EXPECT_EQ(clone_source, &painted_);
+}
+
+TEST_F(CloneScripts, MovesAreClampedAndBadLinesRefused) {
+  ScriptSession clamped;
+  ASSERT_TRUE(compile_script_string("clone_move is_source 4 index 9 dx 70000 dy -70000\n", &clamped));
+  EXPECT_EQ(printed(&clamped), "clone_move is_source 1 index 3 dx 64000.000000 dy -64000.000000\n");
+  for (const char* bad : {"clone_src_add X 4\n", "clone_dest_add Y 4 X 5\n", "clone_src_add X 1 Y 2 Z 3\n",
+                          "clone_move is_source 1 index 0 dx 1\n"}) {
+    ScriptSession refused;
+    EXPECT_FALSE(compile_script_string(bad, &refused)) << bad;
+  }
+}
+
+// A recording begun after the source was chosen: its playback first takes the clone source over
+// (as the pattern of the recorded tool state does), and the recorded clone state gives back the
+// document and the offset the strokes were painted with.
+TEST_F(CloneScripts, ARecordingKeepsTheDocumentAndTheOffsetItClonedWith) {
+  clone_source = &source_;
+  set_clone_type(1, false, true);
+  add_clone_source_at(&source_, 148, 114, false);
+  add_clone_destination_point(EnginePoint{85, 76});
+  const ClonePoints recorded_points = clone_points;
+  ScriptSession script;
+  session_put_clone_state(&script);
+  EXPECT_EQ(printed(&script),
+            "set_clone_source \"Sea wall.rif\"\n"
+            "clone_move is_source 1 index 0 dx 148.000000 dy 114.000000\n"
+            "clone_move is_source 0 index 0 dx 76.000000 dy 85.000000\n");
+
+  picture pattern;
+  pattern.width = 64;
+  pattern.height = 16;
+  clone_source = &pattern;
+  reset_clone_points();
+  PlaybackState state{};
+  ASSERT_TRUE(play_session(&script, &state));
+  EXPECT_EQ(clone_source, &source_);
+  EXPECT_EQ(clone_points.source_points[0].x, recorded_points.source_points[0].x);
+  EXPECT_EQ(clone_points.source_points[0].y, recorded_points.source_points[0].y);
+  EXPECT_EQ(clone_points.dest_points[0].x, recorded_points.dest_points[0].x);
+  EXPECT_EQ(clone_points.dest_points[0].y, recorded_points.dest_points[0].y);
+  EXPECT_EQ(clone_points.source_h[0], 148);
+  EXPECT_EQ(clone_points.dest_v[0], 85);
+
+  // Without a document as the clone source there is nothing to name.
+  clone_source = &pattern;
+  ScriptSession none;
+  session_put_clone_state(&none);
+  EXPECT_TRUE(none.bytes.empty());
+  clone_source = nullptr;
+}
+
+}  // namespace
