@@ -759,6 +759,18 @@ template <bool kOnePaint, bool kPassEmpty = true, typename Mix>
       _mm_storeu_si128(reinterpret_cast<__m128i*>(line + back), _mm256_castsi256_si128(ends));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(lower_line + back), _mm256_extracti128_si256(ends, 1));
     }
+    if (y < rows) {
+      // An odd last row the same way, its last four on the low half of their group.
+      const __m128i first_w = weights_at(0);
+      const __m128i end_w = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weights + back));
+      const __m256i first = group(0, first_w);
+      const __m256i ends = mix(_mm256_zextsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line + back))),
+                               kOnePaint ? same : _mm256_zextsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(colours + back))),
+                               end_w);
+      store(0, first);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(line + back), _mm256_castsi256_si128(ends));
+    }
+    return;
   }
   for (; y < rows; ++y, line += line_stride, weights += weight_stride, colours += colour_stride) {
     int32_t a = 0, e = width;
