@@ -726,7 +726,53 @@ template <bool kOnePaint, bool kPassEmpty = true, typename Mix>
   const int32_t rows = k.rows, width = k.width, span_shift = k.span_shift;
   const RowSpan* const spans = k.spans;
   const size_t line_stride = k.line_stride, weight_stride = k.weight_stride, colour_stride = kOnePaint ? 0 : k.colour_stride;
-  for (int32_t y = 0; y < rows; ++y, line += line_stride, weights += weight_stride, colours += colour_stride) {
+  int32_t y = 0;
+  if (!spans && width > 8 && width <= 12) {
+    // A small dab's block, rows of nine to twelve pixels across: two rows go together, each
+    // row's first eight pixels a group of its own and the last four of both rows one more group
+    // (its low half the upper row's, its high half the lower's), three groups for two rows where
+    // each row alone takes two. The last four overlap the first eight; all three groups are
+    // worked out from the pixels as they were, so the pixels two of them share come out the
+    // same from both.
+    const int32_t back = width - 4;
+    auto halves = [](const uint32_t* upper, const uint32_t* lower) __attribute__((always_inline)) {
+      return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(upper))),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower)), 1);
+    };
+    for (; y + 2 <= rows; y += 2, line += 2 * line_stride, weights += 2 * weight_stride, colours += 2 * colour_stride) {
+      uint32_t* const lower_line = line + line_stride;
+      const uint16_t* const lower_weights = weights + weight_stride;
+      const __m128i upper_w = weights_at(0), lower_w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower_weights));
+      const __m128i ends_w = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(weights + back)),
+                                                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(lower_weights + back)));
+      // (The rows beyond a small dab's reach are common at its top and bottom.)
+      const __m128i all = _mm_or_si128(_mm_or_si128(upper_w, lower_w), ends_w);
+      if (_mm_testz_si128(all, all)) continue;
+      const __m256i upper = group(0, upper_w);
+      const __m256i lower = mix(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower_line)),
+                                kOnePaint ? same : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours + colour_stride)),
+                                lower_w);
+      const __m256i ends = mix(halves(line + back, lower_line + back),
+                               kOnePaint ? same : halves(colours + back, colours + colour_stride + back), ends_w);
+      store(0, upper);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(lower_line), lower);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(line + back), _mm256_castsi256_si128(ends));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(lower_line + back), _mm256_extracti128_si256(ends, 1));
+    }
+    if (y < rows) {
+      // An odd last row the same way, its last four on the low half of their group.
+      const __m128i first_w = weights_at(0);
+      const __m128i end_w = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weights + back));
+      const __m256i first = group(0, first_w);
+      const __m256i ends = mix(_mm256_zextsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line + back))),
+                               kOnePaint ? same : _mm256_zextsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(colours + back))),
+                               end_w);
+      store(0, first);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(line + back), _mm256_castsi256_si128(ends));
+    }
+    return;
+  }
+  for (; y < rows; ++y, line += line_stride, weights += weight_stride, colours += colour_stride) {
     int32_t a = 0, e = width;
     if (spans) {
       a = std::max(0, spans[y].begin + span_shift);

@@ -264,11 +264,18 @@ TEST(CoverRuns, BlocksOfRowsMixOnlyTheirRowsSpans) {
   constexpr int32_t kStride = 48, kRows = 12;
   uint32_t state = 4242;
   for (const Form& form : forms)
-    for (int32_t round = 0; round < 400; ++round) {
-      const bool with_spans = round % 4 != 0, per_pixel_colours = round % 3 == 0;
+    for (int32_t round = 0; round < 460; ++round) {
+      // The last rounds are small dabs' blocks, without spans: every width from eight to thirteen
+      // with one to five rows, so that rows taken in pairs and an odd last row both come up.
+      const int32_t grid = round - 400;
+      const bool with_spans = grid < 0 && round % 4 != 0, per_pixel_colours = grid < 0 ? round % 3 == 0 : grid % 2 == 1;
       dabworks::CoverRows k;
       k.width = 1 + static_cast<int32_t>(next(state) % 40);
       k.rows = static_cast<int32_t>(next(state) % kRows);
+      if (grid >= 0) {
+        k.width = 8 + grid / 2 % 6;
+        k.rows = 1 + grid / 12;
+      }
       k.span_shift = static_cast<int32_t>(next(state) % 9) - 4;
       k.paint = next(state) & 0x00FFFFFFu;
       std::vector<uint32_t> line(static_cast<size_t>(kStride) * kRows), colours(line.size());
