@@ -6,12 +6,21 @@
 #include <sstream>
 
 #include "shown_document.h"
+#include "command_rows.h"
+#include "dialog_answer.h"
 
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "app/dialogs/dialog_items.h"
+#include "app/dialogs/legacy_slider.h"
+#include "app/graphics/interface_fonts.h"
+#include "app/graphics/port_scopes.h"
+#include "tbx_draw.h"
+#include "tbx_resource.h"
+#include "app/files/resource_files.h"
 #include "color/adjust/adjust_colors.h"
 #include "color/adjust/adjust_selected_colors.h"
 #include "color/adjust/brightness_contrast.h"
@@ -578,6 +587,38 @@ TEST_F(ColourAdjustment, AdjustColorsShiftsTheAreaUndoesAndRecordsItsLine) {
   undo_last_operation(false);
   EXPECT_EQ(at(10, 10), inside);
   s = AdjustColorsSettings{};
+}
+
+// Each slider's title is drawn right-aligned just left of its well; it must fit between the
+// preview and the well, or the preview paints over its first letters.
+TEST_F(ColourAdjustment, AdjustColorsSliderTitlesClearThePreview) {
+  static int16_t preview_right;
+  static std::vector<int16_t> title_lefts;
+  preview_right = 0;
+  title_lefts.clear();
+  const UINT_PTR timer = SetTimer(nullptr, 0, 2, [](HWND, UINT, UINT_PTR, DWORD) {
+    TbxWindowRecord* d = tbx_front_window();
+    if (!title_lefts.empty() || !d || !tbx_is_dialog(d) || tbx_count_dialog_items(d) != 9) return;
+    preview_right = dialog_item_rect(d, 3).right;
+    PortScope port(&d->port);
+    use_ui_font();
+    tbx_set_text_size(slider_text_size());
+    for (ListNode* n = slider_list().next; n && n != &slider_list(); n = n->next) {
+      const auto* slider = static_cast<const LegacySlider*>(n);
+      if (slider->has_title && slider->port == &d->port)
+        title_lefts.push_back(static_cast<int16_t>(slider->frame_rect.left - tbx_pstr_width(slider->title) - 5));
+    }
+  });
+  const int16_t resources = open_resource_file_path(BRISAL_MAIN_RESOURCE_FILE, 1);
+  ASSERT_NE(resources, kNoResourceFile);
+  testkit::DialogAnswer answer(shown_.desktop(), 9);
+  answer.clicks({2});
+  testkit::run_command_row("MenuTonalControl|Adjust_Colors");
+  KillTimer(nullptr, timer);
+  tbx_close_resource_file(resources);
+  EXPECT_TRUE(answer.seen());
+  ASSERT_EQ(title_lefts.size(), 3u);
+  for (int16_t left : title_lefts) EXPECT_GE(left, preview_right) << "the preview ends at " << preview_right;
 }
 
 TEST_F(ColourAdjustment, AdjustColorsLinesAreLimitedPrintedSourceFirstAndPlayedBack) {

@@ -79,6 +79,10 @@ uint32_t* recolour(picture_database& plane, picture* target, const ShortRect& re
   return preview;
 }
 
+bool contains(const ShortRect& outer, const ShortRect& inner) {
+  return outer.top <= inner.top && outer.left <= inner.left && outer.bottom >= inner.bottom && outer.right >= inner.right;
+}
+
 ChannelStatistics mixed(const ChannelStatistics& t, const ChannelStatistics& s, double luminance_mix,
                         double luminance_spread, double chroma_mix, double chroma_spread) {
   ChannelStatistics n;
@@ -228,8 +232,13 @@ void match_palette_render(picture* source, picture* target, const ShortRect& rec
     scaled_progress_scale() = 1.0f;
   }
   const ChannelStatistics s = picture_statistics(source, ShortRect{0, 0, source->height, source->width}, nullptr);
+  // A preview shows only part of the area, yet how each pixel moves depends on the statistics
+  // of the whole area: measured over that part alone, the preview would not show what OK does.
+  ShortRect measured = rect;
+  const EffectPreviewState& shown_by = effect_preview_state();
+  if (preview && shown_by.previewed == target && contains(shown_by.source_rect, rect)) measured = shown_by.source_rect;
   picture_database plane;
-  const ChannelStatistics t = picture_statistics(target, rect, &plane);
+  const ChannelStatistics t = picture_statistics(target, measured, &plane);
   uint32_t* after = preview_rows;
   if (plane.database()) {
     const double luminance_mix = luminance_weight * amount, chroma_mix = chroma_weight * amount;

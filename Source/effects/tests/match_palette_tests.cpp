@@ -5,9 +5,11 @@
 
 #include "dialog_answer.h"
 #include "document_window_test.h"
+#include "preview_pixels.h"
 
 #include <vector>
 
+#include "app/dialogs/effect_preview.h"
 #include "color/adjust/match_palette.h"
 #include "command_rows.h"
 #include "desktop.h"
@@ -86,6 +88,42 @@ TEST_F(MatchPalette, AFlatAreaTakesTheNewMeanAndAmountZeroOnlyRoundTrips) {
   EXPECT_EQ(at(c, 5, 5) & 0x00FFFFFFu, ycbcr_to_rgb(rgb_to_ycbcr(0x00303030)) & 0x00FFFFFFu);
   match_palette_render(s, c, ShortRect{0, 0, 20, 40}, false, false, false, 1, 0, 1, 0, 1);
   EXPECT_EQ(at(c, 5, 5) & 0x00FFFFFFu, ycbcr_to_rgb(rgb_to_ycbcr(0x00C0C0C0)) & 0x00FFFFFFu);
+}
+
+// The preview shows only part of the area, but the whole area's statistics decide how each of
+// its pixels moves: what the preview shows is what OK leaves there.
+TEST_F(MatchPalette, ThePreviewShowsWhatTheRenderLeaves) {
+  paint(c, ShortRect{0, 0, 20, 10}, 0x00303030);
+  paint(c, ShortRect{0, 10, 20, 40}, 0x00505050);
+  canvas* s = source_document(0x00A0A0A0, 0x00E0E0E0);
+  ASSERT_NE(s, nullptr);
+  TbxDialogPtr dialog = tbx::make_dialog(ShortRect{100, 100, 200, 300}, kTbxPlainBoxProc,
+                                         reinterpret_cast<const unsigned char*>("\x01M"), false, 0, nullptr, 0,
+                                         kTbxInFront, 0);
+  ASSERT_NE(dialog, nullptr);
+  tbx_show_window(dialog);
+  const ShortRect area{0, 0, 20, 40};
+  constexpr ShortRect kPreview{10, 10, 20, 20};
+  ASSERT_TRUE(begin_effect_preview(dialog, c, &area, &kPreview, 0, 0, 0));
+  picture* shown = nullptr;
+  ShortRect visible{};
+  preview_source_rect(&shown, &visible, false);
+  ASSERT_EQ(shown, c);
+  match_palette_render(s, c, visible, false, true, false, 1, 0, 1, 0, 1);
+  std::vector<uint32_t> previewed;
+  for (int16_t v = kPreview.top; v < kPreview.bottom; ++v)
+    for (int16_t h = kPreview.left; h < kPreview.right; ++h) {
+      uint32_t pixel = 0;
+      ASSERT_TRUE(get_preview_pixel(ShortPoint{v, h}, &pixel));
+      previewed.push_back(pixel);
+    }
+  end_effect_preview();
+  tbx_free_dialog(dialog);
+  match_palette_render(s, c, area, false, false, false, 1, 0, 1, 0, 1);
+  std::vector<uint32_t> applied;
+  for (int16_t y = visible.top; y < visible.bottom; ++y)
+    for (int16_t x = visible.left; x < visible.right; ++x) applied.push_back(at(c, x, y));
+  EXPECT_EQ(effectstest::differing_colours(previewed, applied, 10), 0);
 }
 
 TEST_F(MatchPalette, TheRowShowsTheDialogCancelKeepsAndOkMatchesTheChosenDocument) {
