@@ -42,6 +42,23 @@ int32_t values_across(int32_t phase, int32_t step, int32_t extent) {
   return extent > phase ? (extent - phase + step - 1) / step : 0;
 }
 
+// A row state taken from not made to being made, unless a writer holds the copy. The writer's
+// hold and this thread's claim are both locked changes, and each side looks at the other's
+// after its own: a claim made before the hold is seen by the writer's hand-back (which then
+// drops the copy, or brings the row up to date once it is made), and one after it sees the hold
+// and gives the row back, so that no row is made from values a writer is writing.
+bool claim_row(ReducedCopy* copy, uint8_t& state, uint8_t& expected) {
+  expected = kRowNotMade;
+  if (!__atomic_compare_exchange_n(&state, &expected, kRowBeingMade, false, __ATOMIC_SEQ_CST, __ATOMIC_ACQUIRE))
+    return false;
+  if (copy->tile_flags && (__atomic_load_n(copy->tile_flags, __ATOMIC_SEQ_CST) & kTileReducedHeld)) {
+    __atomic_store_n(&state, kRowNotMade, __ATOMIC_RELEASE);
+    expected = kRowBeingMade;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, int32_t phase_y, bool in_use,
@@ -52,7 +69,11 @@ ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, in
   const int32_t height = values_across(phase_y, step, std::min(rows, kTileSide));
   if (width <= 0 || height <= 0) return nullptr;
   ReducedCopy* copy = tile->reduced_copy;
-  const bool good = copy && tile->has_flags(kTileReduced);
+  const uint32_t flags = __atomic_load_n(&tile->tile_flags, __ATOMIC_ACQUIRE);
+  // A copy held for a writer is neither read nor made again while the writer writes: the view
+  // reads the tile itself, and the writer's hand-back makes the copy good again.
+  if (flags & kTileReducedHeld) return nullptr;
+  const bool good = copy && (flags & kTileReduced);
   if (good && copy->step == step && copy->phase_x == phase_x && copy->phase_y == phase_y && copy->width == width &&
       copy->rows == height)
     return copy;
@@ -70,6 +91,7 @@ ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, in
     if (!memory) return nullptr;
     copy = new (memory) ReducedCopy;
     copy->capacity = values;
+    copy->tile_flags = &tile->tile_flags;
     tile->reduced_copy = copy;
     held_bytes() += bytes;
   }
@@ -92,9 +114,8 @@ const uint32_t* reduced_copy_row(ReducedCopy* copy, const uint32_t* tile_values,
   uint8_t& state = copy->row_state[copy_row];
   uint32_t* out = copy->values() + static_cast<ptrdiff_t>(copy_row) * copy->pitch;
   if (__atomic_load_n(&state, __ATOMIC_ACQUIRE) == kRowMade) return out;
-  uint8_t expected = kRowNotMade;
-  if (!__atomic_compare_exchange_n(&state, &expected, kRowBeingMade, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
-    return expected == kRowMade ? out : nullptr;
+  uint8_t expected;
+  if (!claim_row(copy, state, expected)) return expected == kRowMade ? out : nullptr;
   const uint32_t* row = tile_values + static_cast<ptrdiff_t>(copy->phase_y + copy->step * copy_row) * kTileSide + copy->phase_x;
   for (int32_t i = 0, n = copy->width, step = copy->step; i < n; ++i) out[i] = row[i * step];
   __atomic_store_n(&state, kRowMade, __ATOMIC_RELEASE);
@@ -104,9 +125,8 @@ const uint32_t* reduced_copy_row(ReducedCopy* copy, const uint32_t* tile_values,
 uint32_t* claim_reduced_copy_row(ReducedCopy* copy, int32_t copy_row) {
   uint8_t& state = copy->row_state[copy_row];
   if (__atomic_load_n(&state, __ATOMIC_ACQUIRE) != kRowNotMade) return nullptr;
-  uint8_t expected = kRowNotMade;
-  if (!__atomic_compare_exchange_n(&state, &expected, kRowBeingMade, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
-    return nullptr;
+  uint8_t expected;
+  if (!claim_row(copy, state, expected)) return nullptr;
   return copy->values() + static_cast<ptrdiff_t>(copy_row) * copy->pitch;
 }
 
@@ -132,23 +152,69 @@ void publish_reduced_copy_rows(ReducedCopy* copy, const int16_t* rows, int32_t c
   for (int32_t i = 0; i < count; ++i) __atomic_store_n(&copy->row_state[rows[i]], kRowMade, __ATOMIC_RELEASE);
 }
 
+namespace {
+
+// The copy's columns [from, to): those whose tile column phase_x + step * j lies in [first, end).
+struct CopyColumns {
+  int32_t from, to;
+};
+CopyColumns copy_columns(const ReducedCopy& copy, int32_t first, int32_t end) {
+  const int32_t step = copy.step, phase_x = copy.phase_x;
+  return {first > phase_x ? (first - phase_x + step - 1) / step : 0,
+          std::min(copy.width, end > phase_x ? (end - phase_x + step - 1) / step : 0)};
+}
+
+// The copy's sampled values of tile row tile_row in its columns cols brought up to date from the
+// tile, where the copy has made that row; false when another thread is making the row at this
+// moment (it may keep values from before the write).
+bool bring_row_into_copy(ReducedCopy* copy, const uint32_t* tile_values, int32_t tile_row, CopyColumns cols) {
+  const uint8_t copy_row = copy->copy_row_of[tile_row];
+  if (copy_row == kNoCopyRow) return true;
+  // A made row goes back to not made only when the copy is started over, which no redraw does
+  // while the picture is written. (Ordered after the hold, see claim_row.)
+  const uint8_t state = __atomic_load_n(&copy->row_state[copy_row], __ATOMIC_SEQ_CST);
+  if (state == kRowBeingMade) return false;
+  if (state != kRowMade) return true;
+  const int32_t step = copy->step;
+  const uint32_t* row = tile_values + static_cast<ptrdiff_t>(tile_row) * kTileSide + copy->phase_x;
+  uint32_t* out = copy->values() + static_cast<ptrdiff_t>(copy_row) * copy->pitch;
+  for (int32_t j = cols.from; j < cols.to; ++j) out[j] = row[j * step];
+  return true;
+}
+
+}  // namespace
+
 void reduced_copy_row_written(ITile* tile, int32_t tile_row, int32_t first, int32_t count) {
   ReducedCopy* copy = tile ? tile->reduced_copy : nullptr;
   if (!copy || count <= 0 || tile_row < 0 || tile_row >= kTileSide || !tile->has_flags(kTileReduced)) return;
-  const uint8_t copy_row = copy->copy_row_of[tile_row];
-  if (copy_row == kNoCopyRow) return;
-  // A made row goes back to not made only when the copy is started over, which no redraw does
-  // while the picture is written.
-  const uint8_t state = __atomic_load_n(&copy->row_state[copy_row], __ATOMIC_ACQUIRE);
-  if (state == kRowBeingMade) tile->clear_flags(kTileReduced);
-  if (state != kRowMade) return;
-  const int32_t step = copy->step, phase_x = copy->phase_x;
-  // The copy's columns j whose tile column phase_x + step * j lies in [first, first + count).
-  const int32_t from = first > phase_x ? (first - phase_x + step - 1) / step : 0;
-  const int32_t to = std::min(copy->width, first + count > phase_x ? (first + count - phase_x + step - 1) / step : 0);
-  const uint32_t* row = tile->tile_pixels + static_cast<ptrdiff_t>(tile_row) * kTileSide + phase_x;
-  uint32_t* out = copy->values() + static_cast<ptrdiff_t>(copy_row) * copy->pitch;
-  for (int32_t j = from; j < to; ++j) out[j] = row[j * step];
+  if (!bring_row_into_copy(copy, tile->tile_pixels, tile_row, copy_columns(*copy, first, first + count)))
+    tile->clear_flags(kTileReduced);
+}
+
+void reduced_copy_area_written(ITile* tile, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  if (!tile) return;
+  uint32_t flags = __atomic_load_n(&tile->tile_flags, __ATOMIC_ACQUIRE);
+  if (!(flags & kTileReducedHeld)) return;
+  ReducedCopy* copy = tile->reduced_copy;
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, kTileSide);
+  bottom = std::min(bottom, kTileSide);
+  bool good = copy != nullptr;
+  if (good && right > left) {
+    // Only the rows the copy samples, from the first at or below top.
+    const int32_t step = copy->step, phase_y = copy->phase_y;
+    int32_t r = top > phase_y ? phase_y + (top - phase_y + step - 1) / step * step : phase_y;
+    const CopyColumns cols = copy_columns(*copy, left, right);
+    for (; good && r < bottom; r += step) good = bring_row_into_copy(copy, tile->tile_pixels, r, cols);
+  }
+  // Good again only if no other write dropped the hold meanwhile; that write's values are not in
+  // the copy. The copy's values are settled before a view can see the tile reduced.
+  uint32_t next;
+  do {
+    if (!(flags & kTileReducedHeld)) return;
+    next = (flags & ~kTileReducedHeld) | (good ? kTileReduced : 0);
+  } while (!__atomic_compare_exchange_n(&tile->tile_flags, &flags, next, true, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE));
 }
 
 void free_reduced_copy(ITile* tile) {
@@ -157,7 +223,7 @@ void free_reduced_copy(ITile* tile) {
   tile->reduced_copy->~ReducedCopy();
   std::free(tile->reduced_copy);
   tile->reduced_copy = nullptr;
-  tile->clear_flags(kTileReduced);
+  tile->clear_flags(kTileReduced | kTileReducedHeld);
   held_bytes() -= bytes;
 }
 
