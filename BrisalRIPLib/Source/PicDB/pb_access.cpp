@@ -119,11 +119,9 @@ bool IPictureDatabase::write_row_at_hand(int32_t row, int32_t column, int32_t co
     // Stamped and marked as the resident-tile lookup does: the tile, then the one after it.
     tile->use_stamp = next_use_stamp();
     // A tile written before is dirty already; only a change of its marks leaves the loop. Its
-    // reduced copy stays: the row is brought into it below (a copy held for a writer's hand-back
-    // goes, the row not being in what it hands back).
+    // reduced copy stays: the row is brought into it below.
     const uint32_t flags = __atomic_load_n(&tile->tile_flags, __ATOMIC_RELAXED);
-    if ((flags & (kTileConstant | kTileDirty | kTileReducedHeld)) != kTileDirty ||
-        (k.control_flags & (kCtlConstant | kCtlAliased)))
+    if ((flags & (kTileConstant | kTileDirty)) != kTileDirty || (k.control_flags & (kCtlConstant | kCtlAliased)))
       k.DirtyTile(tile, true);
     if (t + 1 < x_tiles) {
       ITile* next = controls[t + 1].resident_tile;

@@ -51,7 +51,7 @@ bool claim_row(ReducedCopy* copy, uint8_t& state, uint8_t& expected) {
   expected = kRowNotMade;
   if (!__atomic_compare_exchange_n(&state, &expected, kRowBeingMade, false, __ATOMIC_SEQ_CST, __ATOMIC_ACQUIRE))
     return false;
-  if (copy->tile_flags && (__atomic_load_n(copy->tile_flags, __ATOMIC_SEQ_CST) & kTileReducedHeld)) {
+  if (__atomic_load_n(&copy->held, __ATOMIC_SEQ_CST)) {
     __atomic_store_n(&state, kRowNotMade, __ATOMIC_RELEASE);
     expected = kRowBeingMade;
     return false;
@@ -69,11 +69,10 @@ ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, in
   const int32_t height = values_across(phase_y, step, std::min(rows, kTileSide));
   if (width <= 0 || height <= 0) return nullptr;
   ReducedCopy* copy = tile->reduced_copy;
-  const uint32_t flags = __atomic_load_n(&tile->tile_flags, __ATOMIC_ACQUIRE);
   // A copy held for a writer is neither read nor made again while the writer writes: the view
   // reads the tile itself, and the writer's hand-back makes the copy good again.
-  if (flags & kTileReducedHeld) return nullptr;
-  const bool good = copy && (flags & kTileReduced);
+  if (copy && __atomic_load_n(&copy->held, __ATOMIC_ACQUIRE)) return nullptr;
+  const bool good = copy && tile->has_flags(kTileReduced);
   if (good && copy->step == step && copy->phase_x == phase_x && copy->phase_y == phase_y && copy->width == width &&
       copy->rows == height)
     return copy;
@@ -91,7 +90,6 @@ ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, in
     if (!memory) return nullptr;
     copy = new (memory) ReducedCopy;
     copy->capacity = values;
-    copy->tile_flags = &tile->tile_flags;
     tile->reduced_copy = copy;
     held_bytes() += bytes;
   }
@@ -102,6 +100,10 @@ ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, in
   copy->rows = height;
   copy->pitch = pitch;
   for (uint8_t& s : copy->row_state) s = kRowNotMade;
+  for (int32_t r = 0; r <= kTileSide; ++r) {
+    copy->first_row_at[r] = static_cast<uint8_t>(std::min(height, values_across(phase_y, step, r)));
+    copy->first_column_at[r] = static_cast<uint8_t>(std::min(width, values_across(phase_x, step, r)));
+  }
   for (int32_t r = 0; r < kTileSide; ++r)
     copy->copy_row_of[r] = r >= phase_y && (r - phase_y) % step == 0 && (r - phase_y) / step < height
                                ? static_cast<uint8_t>((r - phase_y) / step)
@@ -159,9 +161,7 @@ struct CopyColumns {
   int32_t from, to;
 };
 CopyColumns copy_columns(const ReducedCopy& copy, int32_t first, int32_t end) {
-  const int32_t step = copy.step, phase_x = copy.phase_x;
-  return {first > phase_x ? (first - phase_x + step - 1) / step : 0,
-          std::min(copy.width, end > phase_x ? (end - phase_x + step - 1) / step : 0)};
+  return {copy.first_column_at[std::clamp(first, 0, kTileSide)], copy.first_column_at[std::clamp(end, 0, kTileSide)]};
 }
 
 // The copy's sampled values of tile row tile_row in its columns cols brought up to date from the
@@ -187,34 +187,41 @@ bool bring_row_into_copy(ReducedCopy* copy, const uint32_t* tile_values, int32_t
 void reduced_copy_row_written(ITile* tile, int32_t tile_row, int32_t first, int32_t count) {
   ReducedCopy* copy = tile ? tile->reduced_copy : nullptr;
   if (!copy || count <= 0 || tile_row < 0 || tile_row >= kTileSide || !tile->has_flags(kTileReduced)) return;
-  if (!bring_row_into_copy(copy, tile->tile_pixels, tile_row, copy_columns(*copy, first, first + count)))
+  // A copy held for a writer's hand-back would miss the row: it goes.
+  if (__atomic_load_n(&copy->held, __ATOMIC_RELAXED) ||
+      !bring_row_into_copy(copy, tile->tile_pixels, tile_row, copy_columns(*copy, first, first + count)))
     tile->clear_flags(kTileReduced);
 }
 
+void hold_reduced_copy(ITile* tile) {
+  ReducedCopy* copy = tile ? tile->reduced_copy : nullptr;
+  if (copy && !__atomic_load_n(&copy->held, __ATOMIC_RELAXED)) __atomic_exchange_n(&copy->held, 1, __ATOMIC_SEQ_CST);
+}
+
+bool reduced_copy_held(const ITile* tile) {
+  return tile && tile->reduced_copy && __atomic_load_n(&tile->reduced_copy->held, __ATOMIC_ACQUIRE);
+}
+
 void reduced_copy_area_written(ITile* tile, int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  if (!tile) return;
-  uint32_t flags = __atomic_load_n(&tile->tile_flags, __ATOMIC_ACQUIRE);
-  if (!(flags & kTileReducedHeld)) return;
-  ReducedCopy* copy = tile->reduced_copy;
+  ReducedCopy* copy = tile ? tile->reduced_copy : nullptr;
+  if (!copy || !__atomic_load_n(&copy->held, __ATOMIC_RELAXED)) return;
   left = std::max(left, 0);
   top = std::max(top, 0);
   right = std::min(right, kTileSide);
   bottom = std::min(bottom, kTileSide);
-  bool good = copy != nullptr;
+  // Another write meanwhile dropped the copy: there is nothing to bring up to date.
+  const bool was_good = tile->has_flags(kTileReduced);
+  bool good = was_good;
   if (good && right > left) {
     // Only the rows the copy samples, from the first at or below top.
-    const int32_t step = copy->step, phase_y = copy->phase_y;
-    int32_t r = top > phase_y ? phase_y + (top - phase_y + step - 1) / step * step : phase_y;
+    const int32_t step = copy->step;
     const CopyColumns cols = copy_columns(*copy, left, right);
-    for (; good && r < bottom; r += step) good = bring_row_into_copy(copy, tile->tile_pixels, r, cols);
+    for (int32_t c = copy->first_row_at[top], end = bottom > top ? copy->first_row_at[bottom] : c; good && c < end; ++c)
+      good = bring_row_into_copy(copy, tile->tile_pixels, copy->phase_y + step * c, cols);
   }
-  // Good again only if no other write dropped the hold meanwhile; that write's values are not in
-  // the copy. The copy's values are settled before a view can see the tile reduced.
-  uint32_t next;
-  do {
-    if (!(flags & kTileReducedHeld)) return;
-    next = (flags & ~kTileReducedHeld) | (good ? kTileReduced : 0);
-  } while (!__atomic_compare_exchange_n(&tile->tile_flags, &flags, next, true, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE));
+  if (was_good && !good) tile->clear_flags(kTileReduced);
+  // The copy's values are settled before a view can see it let go.
+  __atomic_store_n(&copy->held, 0, __ATOMIC_RELEASE);
 }
 
 void free_reduced_copy(ITile* tile) {
@@ -223,7 +230,7 @@ void free_reduced_copy(ITile* tile) {
   tile->reduced_copy->~ReducedCopy();
   std::free(tile->reduced_copy);
   tile->reduced_copy = nullptr;
-  tile->clear_flags(kTileReduced | kTileReducedHeld);
+  tile->clear_flags(kTileReduced);
   held_bytes() -= bytes;
 }
 

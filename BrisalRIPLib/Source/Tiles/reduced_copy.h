@@ -34,12 +34,18 @@ struct ReducedCopy {
   int32_t rows = 0;     // rows of the copy
   int32_t pitch = 0;    // values from one row's start to the next: whole cache lines
   int32_t capacity = 0; // values the memory holds
-  // The owning tile's flag word: a row is not made while a writer holds the copy.
-  const uint32_t* tile_flags = nullptr;
+  // 1 while a writer that hands the tile back writes it (hold_reduced_copy): no view reads the
+  // copy or makes a row of it meanwhile. Its own byte, so that the hand-back lets go of it with
+  // a plain store rather than a locked change of the tile's flags.
+  uint8_t held = 0;
   // Per row of the copy: 0 not made, 1 being made by one thread, 2 made.
   uint8_t row_state[RIP::kTileSide] = {};
   // Per tile row: the copy's row that holds it, kNoCopyRow for the rows the copy skips.
   uint8_t copy_row_of[RIP::kTileSide] = {};
+  // Per tile row (column) from 0 to kTileSide: the copy's first row (column) at or after it, up to
+  // rows (width), so that a writer finds the copy's part of what it wrote without dividing.
+  uint8_t first_row_at[RIP::kTileSide + 1] = {};
+  uint8_t first_column_at[RIP::kTileSide + 1] = {};
   // pitch x rows values follow the record in the same allocation, from the first cache line
   // after it: rows streamed past the caches are written as whole lines.
   uint32_t* values();
@@ -101,6 +107,11 @@ void reduced_copy_row_written(ITile* tile, int32_t tile_row, int32_t first, int3
 // write that dropped the hold meanwhile, leaves the copy dropped. Call it after the last value
 // is in the tile, on the writer's thread.
 void reduced_copy_area_written(ITile* tile, int32_t left, int32_t top, int32_t right, int32_t bottom);
+// The tile's good copy held for a writer that will hand the tile back: a locked change ahead of
+// every value the writer writes, which a view's claim of a row sees (claim_row).
+void hold_reduced_copy(ITile* tile);
+// Whether a writer holds the tile's copy.
+bool reduced_copy_held(const ITile* tile);
 // Frees the tile's copy (with the tile's own memory).
 void free_reduced_copy(ITile* tile);
 // Bytes all copies hold now.

@@ -36,9 +36,6 @@ constexpr uint32_t kTileReadPending = 0x20;
 constexpr uint32_t kTileGrabbed = 0x40;
 constexpr uint32_t kTileScratch = 0x80;
 constexpr uint32_t kTileReduced = 0x200;  // the entry's reduced copy holds for its values
-// The reduced copy held for a writer that hands the tile back with what it wrote: good outside
-// that, and not read until it is brought up to date there.
-constexpr uint32_t kTileReducedHeld = 0x400;
 constexpr uint32_t kTileConstant = 0x8000;
 constexpr uint32_t kTileLost = 0x80000;
 

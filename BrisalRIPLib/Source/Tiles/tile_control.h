@@ -32,7 +32,7 @@ class ITileControl {
   void DirtyTile(ITile* tile, bool keeps_reduced_copy = false);
   // As DirtyTile, for a writer that will hand the tile back with the part it wrote
   // (reduced_copy_area_written): a good reduced copy is held rather than dropped, unread until
-  // then. One such writer at a time; any other write meanwhile drops the copy.
+  // then (hold_reduced_copy). One such writer at a time; any other write meanwhile drops the copy.
   void DirtyTileToHandBack(ITile* tile);
 
   // The undo copy takes over the live control's saved data (and gives it back).

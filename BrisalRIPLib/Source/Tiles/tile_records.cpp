@@ -3,6 +3,7 @@
 
 #include "Tiles/tile.h"
 #include "Tiles/tile_control.h"
+#include "Tiles/reduced_copy.h"
 #include "Tiles/tile_manager.h"
 
 using namespace RIP;
@@ -21,10 +22,8 @@ void ITileControl::DirtyTile(ITile* tile, bool keeps_reduced_copy) {
   // Rows written again and again find the tile dirty already; only a change takes the atomics.
   // The reduced copy no longer holds once the values may change, unless the writer keeps it up;
   // a tile that was constant drops it all the same, to be made again from the values it takes.
-  // A copy held for another writer's hand-back would miss these values: it goes too.
   const uint32_t flags = __atomic_load_n(&tile->tile_flags, __ATOMIC_ACQUIRE);
-  const uint32_t dropped =
-      keeps_reduced_copy && !(flags & kTileConstant) ? kTileReducedHeld : kTileReduced | kTileReducedHeld;
+  const uint32_t dropped = keeps_reduced_copy && !(flags & kTileConstant) ? 0 : kTileReduced;
   if ((flags & (kTileConstant | kTileDirty | dropped)) == kTileDirty) return;
   tile->clear_flags(kTileConstant | dropped);
   tile->set_flags(kTileDirty);
@@ -33,19 +32,14 @@ void ITileControl::DirtyTile(ITile* tile, bool keeps_reduced_copy) {
 void ITileControl::DirtyTileToHandBack(ITile* tile) {
   control_flags &= ~(kCtlConstant | kCtlAliased);
   if (!tile) return;
-  uint32_t flags = __atomic_load_n(&tile->tile_flags, __ATOMIC_ACQUIRE);
-  // Nearly every dab of a stroke finds its tile dirty with no copy to hold: no atomics then.
-  if ((flags & (kTileConstant | kTileDirty | kTileReduced)) == kTileDirty) return;
-  uint32_t next;
-  do {
-    next = (flags & ~(kTileConstant | kTileReduced)) | kTileDirty;
-    // A constant tile's copy is made again from the values it takes, as DirtyTile drops it.
-    if (flags & kTileConstant)
-      next &= ~kTileReducedHeld;
-    else if (flags & kTileReduced)
-      next |= kTileReducedHeld;
-    // (A locked change ahead of every value written: a view's claim of a row sees the hold.)
-  } while (!__atomic_compare_exchange_n(&tile->tile_flags, &flags, next, true, __ATOMIC_SEQ_CST, __ATOMIC_ACQUIRE));
+  // Nearly every dab of a stroke finds its tile dirty already: the flags stay as they are. A
+  // constant tile's copy is made again from the values it takes, as DirtyTile drops it.
+  const uint32_t flags = __atomic_load_n(&tile->tile_flags, __ATOMIC_ACQUIRE);
+  if ((flags & (kTileConstant | kTileDirty)) != kTileDirty) {
+    tile->clear_flags(flags & kTileConstant ? kTileConstant | kTileReduced : 0);
+    tile->set_flags(kTileDirty);
+  }
+  if ((flags & kTileReduced) && !(flags & kTileConstant)) hold_reduced_copy(tile);
 }
 
 namespace {

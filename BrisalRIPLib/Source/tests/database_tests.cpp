@@ -411,7 +411,7 @@ TEST_F(Database, ATileHandedBackHasItsReducedCopyMadeGoodOverWhatWasWritten) {
     if (k.order == kRowBeingMade) ASSERT_NE(claim_reduced_copy_row(copies[0], 30), nullptr);
     for (int16_t c = 0; c < 2; ++c) {
       ASSERT_EQ(db->GetLoadTileToHandBack(0, c), tiles[c]);
-      EXPECT_FALSE(tiles[c]->has_flags(RIP::kTileReduced));
+      EXPECT_TRUE(reduced_copy_held(tiles[c]));
       EXPECT_TRUE(tiles[c]->has_flags(RIP::kTileDirty));
       for (bool in_use : {true, false}) EXPECT_EQ(prepare_reduced_copy(tiles[c], 3, 1, 1, in_use), nullptr);
       EXPECT_TRUE(reduced_copy_row_made(*copies[c], 0));  // not started over
@@ -431,7 +431,7 @@ TEST_F(Database, ATileHandedBackHasItsReducedCopyMadeGoodOverWhatWasWritten) {
     for (int c = 0; c < 2; ++c) IPictureDatabase::hand_back_tile(tiles[c], left[c], top[c], right[c], bottom[c]);
     EXPECT_TRUE(tiles[1]->has_flags(RIP::kTileReduced));
     EXPECT_EQ(tiles[0]->has_flags(RIP::kTileReduced), k.good);
-    for (int c = 0; c < 2; ++c) EXPECT_FALSE(tiles[c]->has_flags(RIP::kTileReducedHeld)) << c;
+    for (int c = 0; c < 2; ++c) EXPECT_FALSE(reduced_copy_held(tiles[c])) << c;
     for (int c = 0; c < 2; ++c) {
       if (c == 0 && !k.good) continue;
       for (int32_t r = 0; r < copies[c]->rows; ++r) {

@@ -89,7 +89,7 @@ TEST_F(Stroke, PaintedTilesHandBackZoomedOutCopiesThatHoldTheirValues) {
     ASSERT_NE(pixels(db, kWidth, kHeight), before);
     for (ITile* t : tiles) {
       EXPECT_TRUE(t->has_flags(RIP::kTileReduced));
-      EXPECT_FALSE(t->has_flags(RIP::kTileReducedHeld));
+      EXPECT_FALSE(reduced_copy_held(t));
       ReducedCopy* copy = t->reduced_copy;
       ASSERT_NE(copy, nullptr);
       for (int32_t r = 0; r < copy->rows; ++r)
