@@ -6,10 +6,14 @@
 // Before timing, each view's whole window is composited on both sides and compared pixel by
 // pixel; at the end every figure is printed with its ratio to pixman's in the same run.
 // Zoomed out, our side reads the tiles' reduced copies once a redraw has made them (the first
-// redraw that reads a tile makes its copy from what it samples). The "after a change" views take
-// every tile for writing before each redraw (untimed), as painting over the whole picture takes
-// them: the first redraw after it reads the tiles themselves and makes every copy again, the
-// second (after an untimed first) reads the copies. The "after an effect" view writes every row
+// redraw that reads a tile makes its copy from what it samples). The "after a change" view paints
+// over the whole picture before each redraw (untimed), as the brush engine paints: every tile
+// taken, written a dab's square at a time and handed back after each, so that the copies are
+// brought up to date over each square as it is handed back and the first redraw after it reads
+// them. The "after tiles taken" and "second after" views take every tile for writing instead, as
+// undo and the writers that do not hand tiles back take them: the first redraw after it reads the
+// tiles themselves and makes every copy again, the second (after an untimed first) reads the
+// copies. The "after an effect" view writes every row
 // of the canvas and its layers instead, as an effect or a fill over the whole picture writes
 // them: the copies are kept up as the rows are written, so the first redraw after it reads them.
 // The "after a stroke" view is the redraw after what one stroke of the pen changes: the tiles
@@ -66,9 +70,9 @@ struct View {
   const char* name;
   int32_t zoom;  // 16.16
   double degrees;
-  // 0: the view redrawn again and again; 1, 2: the first or the second redraw after every tile
-  // was taken for writing; 3: the first redraw after a stroke; 4: the first redraw after every
-  // row was written.
+  // 0: the view redrawn again and again; 1: the first redraw after every tile was painted dab by
+  // dab; 5, 2: the first or the second redraw after every tile was taken for writing; 3: the
+  // first redraw after a stroke; 4: the first redraw after every row was written.
   int after_change = 0;
   bool averaged = false;  // the averaged zoomed-out display preference on
 };
@@ -78,6 +82,7 @@ constexpr View kViews[] = {{"100%", 0x10000, 0.0},
                            {"33% second after", 0x5555, 0.0, 2},
                            {"33% after a stroke", 0x5555, 0.0, 3},
                            {"33% after an effect", 0x5555, 0.0, 4},
+                           {"33% after tiles taken", 0x5555, 0.0, 5},
                            {"200%", 0x20000, 0.0},
                            {"turned 30 degrees", 0x10000, 30.0},
                            {"33% averaged", 0x5555, 0.0, 0, true},
@@ -144,6 +149,9 @@ struct Document {
     const auto untimed = [this] { composite([](const ShortRect&, uint32_t*, bool) {}); };
     switch (v.after_change) {
       case 1:
+        paint_every_tile();
+        break;
+      case 5:
         take_every_tile_for_writing();
         break;
       case 2:
@@ -181,6 +189,27 @@ struct Document {
     for (IPictureDatabase* db : planes())
       for (int16_t row = 0; row < db->GetYTiles(); ++row)
         for (int16_t col = 0; col < db->GetXTiles(); ++col) db->load_tile(col, row, true, false);
+  }
+  // Every tile of the canvas and its layers painted as the brush engine paints a dab: taken to
+  // be handed back, a dab's square of it (a 30-pixel brush's) written, handed back, and so over
+  // the whole tile. The values are written again as they are, so that the picture stays.
+  void paint_every_tile() {
+    constexpr int32_t kDab = 30;
+    uint32_t square[kDab * kDab];
+    for (IPictureDatabase* db : planes())
+      for (int16_t row = 0; row < db->GetYTiles(); ++row)
+        for (int16_t col = 0; col < db->GetXTiles(); ++col)
+          for (int32_t top = 0; top < RIP::kTileSide; top += kDab)
+            for (int32_t left = 0; left < RIP::kTileSide; left += kDab) {
+              ITile* tile = db->GetLoadTileToHandBack(row, col);
+              if (!tile || !tile->tile_pixels) continue;
+              for (int32_t y = 0; y < kDab; ++y)
+                std::copy_n(tile->tile_pixels + (top + y) * RIP::kTileSide + left, kDab, square + y * kDab);
+              benchmark::ClobberMemory();
+              for (int32_t y = 0; y < kDab; ++y)
+                std::copy_n(square + y * kDab, kDab, tile->tile_pixels + (top + y) * RIP::kTileSide + left);
+              IPictureDatabase::hand_back_tile(tile, left, top, left + kDab, top + kDab);
+            }
   }
   // Every row of the canvas and its layers written again with the values it holds.
   void write_every_row() {
@@ -393,6 +422,27 @@ void BM_Pixman(benchmark::State& state, const View& v, int threads) {
 // What the "after an effect" view's write costs on its own: every row of the canvas and its
 // layers written again, after a redraw at 33% that left every copy made (untimed), so that the
 // written rows are brought into the copies.
+// The whole picture painted dab by dab (paint_every_tile) after a 33% redraw made the copies:
+// what bringing the copies up to date as the tiles are handed back costs painting.
+void BM_ChangePainted(benchmark::State& state) {
+  Document& d = document();
+  if (!d.c) {
+    state.SkipWithError("cannot make the canvas");
+    return;
+  }
+  d.show(kViews[1]);
+  compositor_settings().threads = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    d.composite([](const ShortRect&, uint32_t*, bool) {});
+    state.ResumeTiming();
+    d.paint_every_tile();
+    benchmark::ClobberMemory();
+  }
+  compositor_settings().threads = 0;
+  state.SetItemsProcessed(state.iterations() * int64_t{kSide} * kSide * (kLayers + 1));
+}
+
 void BM_ChangeWritten(benchmark::State& state) {
   Document& d = document();
   if (!d.c) {
@@ -510,6 +560,7 @@ int main(int argc, char** argv) {
     }
   }
   benchmark::RegisterBenchmark("change written at 33%/threads:1", BM_ChangeWritten)->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark("change painted at 33%/threads:1", BM_ChangePainted)->Unit(benchmark::kMillisecond)->UseRealTime();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -63,6 +63,8 @@ extern "C" {
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "tile_engine_run.h"
+#include "Tiles/reduced_copy.h"
+#include "Tiles/tile.h"
 
 class picture {
  public:
@@ -205,11 +207,15 @@ struct Case {
   int radius = 15;
   Target target = Target::kCanvas;
   Stroke stroke = Stroke::kPen;
+  // Every tile holds a zoomed-out view's copy before the stroke (the window shows the picture at
+  // 33 %): the dabs bring the copies up to date over what they paint as they hand tiles back.
+  bool copies = false;
 
   std::string key() const {
     const char* name = dab == DabKind::kRound ? "round" : dab == DabKind::kGrainyBristle ? "grainy bristle" : "watercolour";
     return std::string(name) + " r=" + std::to_string(radius) +
-           (target == Target::kCanvas ? " canvas" : " layer") + (stroke == Stroke::kPen ? " pen" : " repeating");
+           (target == Target::kCanvas ? " canvas" : " layer") + (stroke == Stroke::kPen ? " pen" : " repeating") +
+           (copies ? " copies" : "");
   }
 };
 
@@ -314,6 +320,17 @@ void clear(IPictureDatabase* db, uint32_t value) {
   for (int16_t y = 0; y < kHeight; ++y) db->pb_put(y, 0, kWidth, row.data());
 }
 
+// Every tile's copy for a 33 % view made, as the view's redraw makes them.
+void make_reduced_copies(IPictureDatabase* db) {
+  for (int16_t row = 0; row < db->GetYTiles(); ++row)
+    for (int16_t column = 0; column < db->GetXTiles(); ++column) {
+      ITile* t = db->load_tile(column, row, false, false);
+      ReducedCopy* copy = t ? prepare_reduced_copy(t, 3, 0, 0, false) : nullptr;
+      if (!copy) continue;
+      for (int32_t r = 0; r < copy->rows; ++r) reduced_copy_row(copy, t->pixels(), r);
+    }
+}
+
 Picture8 our_picture(BenchHost& h, Target target) {
   Picture8 out;
   out.rgba.resize(static_cast<size_t>(kWidth) * kHeight * 4);
@@ -393,6 +410,7 @@ void BM_Ours(benchmark::State& state, Case c, int threads) {
   for (auto _ : state) {
     state.PauseTiming();
     clear(db, blank);
+    if (c.copies) make_reduced_copies(db);
     if (c.dab == DabKind::kWaterColour)
       for (IPictureDatabase* plane : {h.layer.water, h.layer.deposited, h.layer.suspended}) clear(plane, 0);
     h.reports = 0;
@@ -507,7 +525,8 @@ std::string run_name(const char* side, const Case& c, int threads) {
   const char* dab = c.dab == DabKind::kRound ? "round" : c.dab == DabKind::kGrainyBristle ? "grainy_bristle" : "watercolour";
   std::string name = std::string(side) + "/" + dab + "/r" +
                      std::to_string(c.radius) + (c.target == Target::kCanvas ? "/canvas" : "/layer") +
-                     (c.stroke == Stroke::kPen ? "/pen" : "/repeating") + "/threads:" + std::to_string(threads);
+                     (c.stroke == Stroke::kPen ? "/pen" : "/repeating") + (c.copies ? "/copies" : "") +
+                     "/threads:" + std::to_string(threads);
   return name;
 }
 
@@ -691,6 +710,16 @@ int main(int argc, char** argv) {
   for (int radius : {4, 15, 50})
     register_case(reporter, Case{DabKind::kRound, radius, Target::kCanvas, Stroke::kRepeating}, false, true);
   register_case(reporter, Case{DabKind::kGrainyBristle, 30, Target::kCanvas, Stroke::kPen}, true, true);
+  // The same strokes with a zoomed-out view's copies to keep up: timed only, their pictures being
+  // those of the strokes without.
+  for (int radius : {4, 15})
+    for (Target target : {Target::kCanvas, Target::kLayer}) {
+      Case c{DabKind::kRound, radius, target, Stroke::kPen};
+      c.copies = true;
+      auto* run = benchmark::RegisterBenchmark(run_name("ours", c, 1).c_str(), [c](benchmark::State& s) { BM_Ours(s, c, 1); });
+      run->Unit(benchmark::kMillisecond)->UseRealTime();
+      if (g_settings.iterations > 0) run->Iterations(g_settings.iterations);
+    }
   register_case(reporter, Case{DabKind::kWaterColour, 30, Target::kLayer, Stroke::kPen}, false, true);
   for (Stroke s : {Stroke::kPen, Stroke::kRepeating})
     for (int radius : {4, 15, 50, 150}) {

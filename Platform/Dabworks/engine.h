@@ -278,6 +278,11 @@ class Engine : private ModelServices {
   // The destination's tile at column tc, row tr, saved for undo before its first change (null
   // when it cannot be had).
   ITile* tile_to_paint(const Destination& to, bool single, int32_t tc, int32_t tr);
+  // Every tile_to_paint handed back once its dab has painted columns x0 to x1 and rows y0 to y1
+  // of the destination in it (on every thread), so that the tile's zoomed-out copy is made good
+  // over them.
+  static void tile_painted(const Destination& to, ITile* tile, int32_t tc, int32_t tr, int32_t x0, int32_t x1,
+                           int32_t y0, int32_t y1);
   void shape_by_grain(const DabParams& dab);
   bool fill_clone_colours(const DabParams& dab);
   void fill_drip_colours(const Destination& to, const DabParams& dab);

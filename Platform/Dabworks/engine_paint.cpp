@@ -416,11 +416,24 @@ inline ITile* Engine::tile_to_paint(const Destination& to, bool single, int32_t 
     if (!single) last_saved_ = SavedTile{to.db, tc, tr};
   }
   // A resident tile straight from its control; any other through the tile engine's load.
-  ITile* tile = to.db->GetLoadTile(static_cast<int16_t>(tr), static_cast<int16_t>(tc), true, nullptr);
-  if (!tile || !tile->tile_pixels) return nullptr;
+  ITile* tile = to.db->GetLoadTileToHandBack(static_cast<int16_t>(tr), static_cast<int16_t>(tc));
+  if (!tile) return nullptr;
+  if (!tile->tile_pixels) {
+    IPictureDatabase::hand_back_tile(tile, 0, 0, 0, 0);
+    return nullptr;
+  }
   if (method_->family == MethodFamily::kMarkerCover || method_->family == MethodFamily::kMarkerBuildup)
     marker_tile(to.db, tc, tr, tile->tile_pixels);
   return tile;
+}
+
+inline void Engine::tile_painted(const Destination& to, ITile* tile, int32_t tc, int32_t tr, int32_t x0, int32_t x1,
+                                 int32_t y0, int32_t y1) {
+  // A packed channel's columns are not the tile's values: its rows are handed back whole.
+  if (to.packed)
+    IPictureDatabase::hand_back_tile(tile, 0, y0 - tr * kSide, kSide, y1 - tr * kSide);
+  else
+    IPictureDatabase::hand_back_tile(tile, x0 - tc * kSide, y0 - tr * kSide, x1 - tc * kSide, y1 - tr * kSide);
 }
 
 bool Engine::paints_rows_as_stamped() const {
@@ -496,6 +509,7 @@ bool Engine::paints_small_weights() const {
                                        SmallWeights::kSide);
         rows.spans = spans.data() + (y0 - top);
         cover_rows(to, rows);
+        tile_painted(to, tile, tc, tr, x0, x1, y0, y1);
       }
     }
   }
@@ -582,6 +596,7 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
                                        small_weights_.data(), SmallWeights::kSide);
         rows.spans = nullptr;
         cover_rows(to, rows);
+        tile_painted(to, tile, first_column, first_row, left, right, top, bottom);
       }
     } else if (small_.paints) {
       paint_small_across_tiles(to, single, left, right, top, bottom, first_column, last_column, first_row, last_row);
@@ -600,6 +615,7 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
           paint_mask_rows(to, tile->tile_pixels, first_column, top / kSide, left, right, top, bottom, weights, stride);
         else
           paint_tile_rows(to, tile->tile_pixels, first_column, top / kSide, left, right, top, bottom, weights, stride);
+        tile_painted(to, tile, first_column, top / kSide, left, right, top, bottom);
       }
     }
     if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
@@ -662,8 +678,10 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
   } else {
     for (const TileJob& j : jobs_) paint_rows(j, j.y0, j.y1);
   }
-  for (const TileJob& j : jobs_)
+  for (const TileJob& j : jobs_) {
+    tile_painted(to, j.tile, j.tc, j.tr, j.x0, j.x1, j.y0, j.y1);
     if (j.locked_here) j.tile->Unlock();
+  }
   // Every stamped dab is reported, also one that the selection kept from changing anything.
   if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
 }
@@ -782,8 +800,14 @@ void Engine::stamp_and_paint_shared(const Destination& to, const BuiltDab& dab, 
         see_to(i);
   const size_t area = static_cast<size_t>(fp_width) * h;
   share_dab_pieces(dab_threads(area), (h + kDabRowsAShare - 1) / kDabRowsAShare, area, piece, see_to_asked);
-  for (size_t i = 0; i < tiles; ++i)
-    if (shared_locked_[i]) shared_tiles_[i]->Unlock();
+  for (size_t i = 0; i < tiles; ++i) {
+    ITile* tile = shared_tiles_[i];
+    if (!tile) continue;
+    const int32_t tc = first_column + static_cast<int32_t>(i % columns), tr = first_row + static_cast<int32_t>(i / columns);
+    tile_painted(to, tile, tc, tr, std::max(left, tc * tile_width), std::min(right, (tc + 1) * tile_width),
+                 std::max(top, tr * kSide), std::min(bottom, (tr + 1) * kSide));
+    if (shared_locked_[i]) tile->Unlock();
+  }
 }
 
 void Engine::open_dab_undo(bool single) {

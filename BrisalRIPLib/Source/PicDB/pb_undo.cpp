@@ -99,8 +99,17 @@ bool IPictureDatabase::alias_db(bool alias, IPictureDatabase* copy, int32_t firs
 }
 
 void IPictureDatabase::TouchTile(IPictureDatabase* copy, int16_t column, int16_t row) {
-  ITile* lt = load_tile(column, row, true, false);
-  if (!lt || !copy) return;
+  if (!in_grid(column, row)) return;
+  // Taken for the write to come, and handed back with nothing written: the values are only read
+  // here, so the tile's zoomed-out copy stays good for the painting after the save.
+  ITile* lt = GetLoadTileToHandBack(row, column);
+  if (!lt) return;
+  save_touched_tile(lt, copy, column, row);
+  hand_back_tile(lt, 0, 0, 0, 0);
+}
+
+void IPictureDatabase::save_touched_tile(ITile* lt, IPictureDatabase* copy, int16_t column, int16_t row) {
+  if (!copy) return;
   const int32_t index = row * copy->x_tiles + column;
   if (column < 0 || index < 0 || index >= copy->x_tiles * copy->y_tiles) return;
   ITileControl* saved = &copy->tile_controls[index];

@@ -11,6 +11,7 @@
 #include "PicDB/tile_values.h"
 #include "Tiles/async_state.h"
 #include "Tiles/engine_locks.h"
+#include "Tiles/reduced_copy.h"
 #include "Tiles/tile.h"
 #include "Tiles/tile_manager.h"
 
@@ -372,6 +373,21 @@ ITile* IPictureDatabase::GetLoadTile(int16_t row, int16_t column, bool for_write
   ITile* t = load_tile(column, row, for_write, false);
   if (keep) keep->Unlock();
   return t;
+}
+
+ITile* IPictureDatabase::GetLoadTileToHandBack(int16_t row, int16_t column) {
+  ITileControl* k = control_at(column, row);
+  if (ITile* t = k->resident_tile; t && !t->has_all_flags(kTileReadPending | kTileLocked)) {
+    t->use_stamp = next_use_stamp();
+    k->DirtyTileToHandBack(t);
+    return t;
+  }
+  // A tile loaded now has no copy to hold.
+  return load_tile(column, row, true, false);
+}
+
+void IPictureDatabase::hand_back_tile(ITile* tile, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  reduced_copy_area_written(tile, left, top, right, bottom);
 }
 
 ITile* IPictureDatabase::load_unaligned_tile(const Rect* rect, bool force) {

@@ -62,6 +62,14 @@ class IPictureDatabase {
   // ---- Tiles ------------------------------------------------------------------------------
   ITile* load_tile(int16_t column, int16_t row, bool for_write, bool no_read);
   ITile* GetLoadTile(int16_t row, int16_t column, bool for_write, ITile* keep);
+  // A tile taken for writing, as GetLoadTile takes it, by a writer that says when it is done
+  // with it and what it wrote (hand_back_tile): the tile's reduced copy is held meanwhile rather
+  // than dropped, and made good again over that part, so that a zoomed-out view after painting
+  // reads the copy rather than the whole tile. Every take is handed back.
+  ITile* GetLoadTileToHandBack(int16_t row, int16_t column);
+  // The tile's columns [left, right) of rows [top, bottom) (the tile's own coordinates) are
+  // written, and the writer is done with the tile.
+  static void hand_back_tile(ITile* tile, int32_t left, int32_t top, int32_t right, int32_t bottom);
   ITile* load_unaligned_tile(const Rect* rect, bool force);
   void preload_tile(int16_t column, int16_t row);
   void preload_tile(int16_t first_column, int16_t first_row, int16_t last_column,
@@ -135,6 +143,8 @@ class IPictureDatabase {
 
  private:
   void init_database();
+  // TouchTile's save of the live tile lt into the undo copy.
+  void save_touched_tile(ITile* lt, IPictureDatabase* copy, int16_t column, int16_t row);
   ITileControl* control_at(int32_t column, int32_t row) {
     return &tile_controls[row * x_tiles + column];
   }

@@ -42,6 +42,23 @@ int32_t values_across(int32_t phase, int32_t step, int32_t extent) {
   return extent > phase ? (extent - phase + step - 1) / step : 0;
 }
 
+// A row state taken from not made to being made, unless a writer holds the copy. The writer's
+// hold and this thread's claim are both locked changes, and each side looks at the other's
+// after its own: a claim made before the hold is seen by the writer's hand-back (which then
+// drops the copy, or brings the row up to date once it is made), and one after it sees the hold
+// and gives the row back, so that no row is made from values a writer is writing.
+bool claim_row(ReducedCopy* copy, uint8_t& state, uint8_t& expected) {
+  expected = kRowNotMade;
+  if (!__atomic_compare_exchange_n(&state, &expected, kRowBeingMade, false, __ATOMIC_SEQ_CST, __ATOMIC_ACQUIRE))
+    return false;
+  if (__atomic_load_n(&copy->held, __ATOMIC_SEQ_CST)) {
+    __atomic_store_n(&state, kRowNotMade, __ATOMIC_RELEASE);
+    expected = kRowBeingMade;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, int32_t phase_y, bool in_use,
@@ -52,6 +69,9 @@ ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, in
   const int32_t height = values_across(phase_y, step, std::min(rows, kTileSide));
   if (width <= 0 || height <= 0) return nullptr;
   ReducedCopy* copy = tile->reduced_copy;
+  // A copy held for a writer is neither read nor made again while the writer writes: the view
+  // reads the tile itself, and the writer's hand-back makes the copy good again.
+  if (copy && __atomic_load_n(&copy->held, __ATOMIC_ACQUIRE)) return nullptr;
   const bool good = copy && tile->has_flags(kTileReduced);
   if (good && copy->step == step && copy->phase_x == phase_x && copy->phase_y == phase_y && copy->width == width &&
       copy->rows == height)
@@ -80,6 +100,10 @@ ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, in
   copy->rows = height;
   copy->pitch = pitch;
   for (uint8_t& s : copy->row_state) s = kRowNotMade;
+  for (int32_t r = 0; r <= kTileSide; ++r) {
+    copy->first_row_at[r] = static_cast<uint8_t>(std::min(height, values_across(phase_y, step, r)));
+    copy->first_column_at[r] = static_cast<uint8_t>(std::min(width, values_across(phase_x, step, r)));
+  }
   for (int32_t r = 0; r < kTileSide; ++r)
     copy->copy_row_of[r] = r >= phase_y && (r - phase_y) % step == 0 && (r - phase_y) / step < height
                                ? static_cast<uint8_t>((r - phase_y) / step)
@@ -92,9 +116,8 @@ const uint32_t* reduced_copy_row(ReducedCopy* copy, const uint32_t* tile_values,
   uint8_t& state = copy->row_state[copy_row];
   uint32_t* out = copy->values() + static_cast<ptrdiff_t>(copy_row) * copy->pitch;
   if (__atomic_load_n(&state, __ATOMIC_ACQUIRE) == kRowMade) return out;
-  uint8_t expected = kRowNotMade;
-  if (!__atomic_compare_exchange_n(&state, &expected, kRowBeingMade, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
-    return expected == kRowMade ? out : nullptr;
+  uint8_t expected;
+  if (!claim_row(copy, state, expected)) return expected == kRowMade ? out : nullptr;
   const uint32_t* row = tile_values + static_cast<ptrdiff_t>(copy->phase_y + copy->step * copy_row) * kTileSide + copy->phase_x;
   for (int32_t i = 0, n = copy->width, step = copy->step; i < n; ++i) out[i] = row[i * step];
   __atomic_store_n(&state, kRowMade, __ATOMIC_RELEASE);
@@ -104,9 +127,8 @@ const uint32_t* reduced_copy_row(ReducedCopy* copy, const uint32_t* tile_values,
 uint32_t* claim_reduced_copy_row(ReducedCopy* copy, int32_t copy_row) {
   uint8_t& state = copy->row_state[copy_row];
   if (__atomic_load_n(&state, __ATOMIC_ACQUIRE) != kRowNotMade) return nullptr;
-  uint8_t expected = kRowNotMade;
-  if (!__atomic_compare_exchange_n(&state, &expected, kRowBeingMade, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
-    return nullptr;
+  uint8_t expected;
+  if (!claim_row(copy, state, expected)) return nullptr;
   return copy->values() + static_cast<ptrdiff_t>(copy_row) * copy->pitch;
 }
 
@@ -132,23 +154,74 @@ void publish_reduced_copy_rows(ReducedCopy* copy, const int16_t* rows, int32_t c
   for (int32_t i = 0; i < count; ++i) __atomic_store_n(&copy->row_state[rows[i]], kRowMade, __ATOMIC_RELEASE);
 }
 
+namespace {
+
+// The copy's columns [from, to): those whose tile column phase_x + step * j lies in [first, end).
+struct CopyColumns {
+  int32_t from, to;
+};
+CopyColumns copy_columns(const ReducedCopy& copy, int32_t first, int32_t end) {
+  return {copy.first_column_at[std::clamp(first, 0, kTileSide)], copy.first_column_at[std::clamp(end, 0, kTileSide)]};
+}
+
+// The copy's sampled values of tile row tile_row in its columns cols brought up to date from the
+// tile, where the copy has made that row; false when another thread is making the row at this
+// moment (it may keep values from before the write).
+bool bring_row_into_copy(ReducedCopy* copy, const uint32_t* tile_values, int32_t tile_row, CopyColumns cols) {
+  const uint8_t copy_row = copy->copy_row_of[tile_row];
+  if (copy_row == kNoCopyRow) return true;
+  // A made row goes back to not made only when the copy is started over, which no redraw does
+  // while the picture is written. (Ordered after the hold, see claim_row.)
+  const uint8_t state = __atomic_load_n(&copy->row_state[copy_row], __ATOMIC_SEQ_CST);
+  if (state == kRowBeingMade) return false;
+  if (state != kRowMade) return true;
+  const int32_t step = copy->step;
+  const uint32_t* row = tile_values + static_cast<ptrdiff_t>(tile_row) * kTileSide + copy->phase_x;
+  uint32_t* out = copy->values() + static_cast<ptrdiff_t>(copy_row) * copy->pitch;
+  for (int32_t j = cols.from; j < cols.to; ++j) out[j] = row[j * step];
+  return true;
+}
+
+}  // namespace
+
 void reduced_copy_row_written(ITile* tile, int32_t tile_row, int32_t first, int32_t count) {
   ReducedCopy* copy = tile ? tile->reduced_copy : nullptr;
   if (!copy || count <= 0 || tile_row < 0 || tile_row >= kTileSide || !tile->has_flags(kTileReduced)) return;
-  const uint8_t copy_row = copy->copy_row_of[tile_row];
-  if (copy_row == kNoCopyRow) return;
-  // A made row goes back to not made only when the copy is started over, which no redraw does
-  // while the picture is written.
-  const uint8_t state = __atomic_load_n(&copy->row_state[copy_row], __ATOMIC_ACQUIRE);
-  if (state == kRowBeingMade) tile->clear_flags(kTileReduced);
-  if (state != kRowMade) return;
-  const int32_t step = copy->step, phase_x = copy->phase_x;
-  // The copy's columns j whose tile column phase_x + step * j lies in [first, first + count).
-  const int32_t from = first > phase_x ? (first - phase_x + step - 1) / step : 0;
-  const int32_t to = std::min(copy->width, first + count > phase_x ? (first + count - phase_x + step - 1) / step : 0);
-  const uint32_t* row = tile->tile_pixels + static_cast<ptrdiff_t>(tile_row) * kTileSide + phase_x;
-  uint32_t* out = copy->values() + static_cast<ptrdiff_t>(copy_row) * copy->pitch;
-  for (int32_t j = from; j < to; ++j) out[j] = row[j * step];
+  // A copy held for a writer's hand-back would miss the row: it goes.
+  if (__atomic_load_n(&copy->held, __ATOMIC_RELAXED) ||
+      !bring_row_into_copy(copy, tile->tile_pixels, tile_row, copy_columns(*copy, first, first + count)))
+    tile->clear_flags(kTileReduced);
+}
+
+void hold_reduced_copy(ITile* tile) {
+  ReducedCopy* copy = tile ? tile->reduced_copy : nullptr;
+  if (copy && !__atomic_load_n(&copy->held, __ATOMIC_RELAXED)) __atomic_exchange_n(&copy->held, 1, __ATOMIC_SEQ_CST);
+}
+
+bool reduced_copy_held(const ITile* tile) {
+  return tile && tile->reduced_copy && __atomic_load_n(&tile->reduced_copy->held, __ATOMIC_ACQUIRE);
+}
+
+void reduced_copy_area_written(ITile* tile, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  ReducedCopy* copy = tile ? tile->reduced_copy : nullptr;
+  if (!copy || !__atomic_load_n(&copy->held, __ATOMIC_RELAXED)) return;
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, kTileSide);
+  bottom = std::min(bottom, kTileSide);
+  // Another write meanwhile dropped the copy: there is nothing to bring up to date.
+  const bool was_good = tile->has_flags(kTileReduced);
+  bool good = was_good;
+  if (good && right > left) {
+    // Only the rows the copy samples, from the first at or below top.
+    const int32_t step = copy->step;
+    const CopyColumns cols = copy_columns(*copy, left, right);
+    for (int32_t c = copy->first_row_at[top], end = bottom > top ? copy->first_row_at[bottom] : c; good && c < end; ++c)
+      good = bring_row_into_copy(copy, tile->tile_pixels, copy->phase_y + step * c, cols);
+  }
+  if (was_good && !good) tile->clear_flags(kTileReduced);
+  // The copy's values are settled before a view can see it let go.
+  __atomic_store_n(&copy->held, 0, __ATOMIC_RELEASE);
 }
 
 void free_reduced_copy(ITile* tile) {

@@ -10,10 +10,13 @@
 // later redraw would read the tile's sampled rows once more. It belongs to the tile entry and
 // holds as long as the tile does: writing to the tile (ITileControl::DirtyTile) or handing the
 // entry to another owner (ITile::Reset) drops the kTileReduced flag, and the next view that
-// wants the copy starts over. Rows written through the picture's row writes are the exception:
-// the writer brings each written row into the copy while the row is in its caches
+// wants the copy starts over. Two writers are the exception. Rows written through the picture's
+// row writes: the writer brings each written row into the copy while the row is in its caches
 // (reduced_copy_row_written), for a step-th of the values, so that a change made by rows (an
-// effect, a fill) leaves the copy ready. Its memory goes with the tile's own memory.
+// effect, a fill) leaves the copy ready. And a writer that takes the tile to hand it back (the
+// brush engine, for each dab): the copy is held, unread, while it writes, and brought up to date
+// over the part it wrote when it hands the tile back (reduced_copy_area_written). Its memory
+// goes with the tile's own memory.
 #pragma once
 
 #include <cstddef>
@@ -31,10 +34,18 @@ struct ReducedCopy {
   int32_t rows = 0;     // rows of the copy
   int32_t pitch = 0;    // values from one row's start to the next: whole cache lines
   int32_t capacity = 0; // values the memory holds
+  // 1 while a writer that hands the tile back writes it (hold_reduced_copy): no view reads the
+  // copy or makes a row of it meanwhile. Its own byte, so that the hand-back lets go of it with
+  // a plain store rather than a locked change of the tile's flags.
+  uint8_t held = 0;
   // Per row of the copy: 0 not made, 1 being made by one thread, 2 made.
   uint8_t row_state[RIP::kTileSide] = {};
   // Per tile row: the copy's row that holds it, kNoCopyRow for the rows the copy skips.
   uint8_t copy_row_of[RIP::kTileSide] = {};
+  // Per tile row (column) from 0 to kTileSide: the copy's first row (column) at or after it, up to
+  // rows (width), so that a writer finds the copy's part of what it wrote without dividing.
+  uint8_t first_row_at[RIP::kTileSide + 1] = {};
+  uint8_t first_column_at[RIP::kTileSide + 1] = {};
   // pitch x rows values follow the record in the same allocation, from the first cache line
   // after it: rows streamed past the caches are written as whole lines.
   uint32_t* values();
@@ -62,12 +73,12 @@ constexpr int32_t kMostReducedStep = 16;
 ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, int32_t phase_y, bool in_use,
                                   int32_t columns = RIP::kTileSide, int32_t rows = RIP::kTileSide);
 // Row copy_row of the copy (tile row phase_y + step * copy_row), made from the tile's values
-// first if no thread has made it yet; null when another thread is making it at this moment
-// (the caller then reads the tile itself).
+// first if no thread has made it yet; null when another thread is making it at this moment, or
+// a writer holds the copy (the caller then reads the tile itself).
 const uint32_t* reduced_copy_row(ReducedCopy* copy, const uint32_t* tile_values, int32_t copy_row);
 // Row copy_row of the copy, taken by this thread to be made from values it has sampled itself
-// (stream_reduced_copy_row, then publish_reduced_copy_rows); null when it is made already or
-// another thread is making it.
+// (stream_reduced_copy_row, then publish_reduced_copy_rows); null when it is made already,
+// another thread is making it or a writer holds the copy.
 uint32_t* claim_reduced_copy_row(ReducedCopy* copy, int32_t copy_row);
 // A claimed row's width values written past the caches: a redraw that makes the copies reads
 // every tile once and the copies only in later redraws, so writing them through the caches would
@@ -88,6 +99,19 @@ inline bool reduced_copy_row_made(const ReducedCopy& copy, int32_t copy_row) {
 // makes it, from the new values. Call it after the values are in the tile, on a tile still
 // marked reduced (DirtyTile keeping the copy).
 void reduced_copy_row_written(ITile* tile, int32_t tile_row, int32_t first, int32_t count);
+// A writer that took the tile to hand back (ITileControl::DirtyTileToHandBack) is done with it,
+// having written tile columns [left, right) of tile rows [top, bottom): the held copy is brought
+// up to date there from the tile's new values (a step-th of them, still in the caches the write
+// left them in) and is good again, so that the first zoomed-out redraw after painting reads the
+// copy rather than the whole tile. A copy row another thread is making at this moment, or a
+// write that dropped the hold meanwhile, leaves the copy dropped. Call it after the last value
+// is in the tile, on the writer's thread.
+void reduced_copy_area_written(ITile* tile, int32_t left, int32_t top, int32_t right, int32_t bottom);
+// The tile's good copy held for a writer that will hand the tile back: a locked change ahead of
+// every value the writer writes, which a view's claim of a row sees (claim_row).
+void hold_reduced_copy(ITile* tile);
+// Whether a writer holds the tile's copy.
+bool reduced_copy_held(const ITile* tile);
 // Frees the tile's copy (with the tile's own memory).
 void free_reduced_copy(ITile* tile);
 // Bytes all copies hold now.

@@ -30,6 +30,10 @@ class ITileControl {
   // becomes dirty and not constant. Its reduced copy is dropped, unless the writer brings the
   // rows it writes into the copy itself (keeps_reduced_copy; reduced_copy_row_written).
   void DirtyTile(ITile* tile, bool keeps_reduced_copy = false);
+  // As DirtyTile, for a writer that will hand the tile back with the part it wrote
+  // (reduced_copy_area_written): a good reduced copy is held rather than dropped, unread until
+  // then (hold_reduced_copy). One such writer at a time; any other write meanwhile drops the copy.
+  void DirtyTileToHandBack(ITile* tile);
 
   // The undo copy takes over the live control's saved data (and gives it back).
   static bool alias_tile_for_undo(ITileControl* live, ITileControl* copy);

@@ -3,6 +3,7 @@
 
 #include "Tiles/tile.h"
 #include "Tiles/tile_control.h"
+#include "Tiles/reduced_copy.h"
 #include "Tiles/tile_manager.h"
 
 using namespace RIP;
@@ -26,6 +27,19 @@ void ITileControl::DirtyTile(ITile* tile, bool keeps_reduced_copy) {
   if ((flags & (kTileConstant | kTileDirty | dropped)) == kTileDirty) return;
   tile->clear_flags(kTileConstant | dropped);
   tile->set_flags(kTileDirty);
+}
+
+void ITileControl::DirtyTileToHandBack(ITile* tile) {
+  control_flags &= ~(kCtlConstant | kCtlAliased);
+  if (!tile) return;
+  // Nearly every dab of a stroke finds its tile dirty already: the flags stay as they are. A
+  // constant tile's copy is made again from the values it takes, as DirtyTile drops it.
+  const uint32_t flags = __atomic_load_n(&tile->tile_flags, __ATOMIC_ACQUIRE);
+  if ((flags & (kTileConstant | kTileDirty)) != kTileDirty) {
+    tile->clear_flags(flags & kTileConstant ? kTileConstant | kTileReduced : 0);
+    tile->set_flags(kTileDirty);
+  }
+  if ((flags & kTileReduced) && !(flags & kTileConstant)) hold_reduced_copy(tile);
 }
 
 namespace {

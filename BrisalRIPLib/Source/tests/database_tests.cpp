@@ -1,4 +1,6 @@
+#include <atomic>
 #include <ostream>
+#include <thread>
 #include <vector>
 #include "engine_fixture.h"
 #include "Tiles/reduced_copy.h"
@@ -361,6 +363,139 @@ TEST_F(Database, ARowWrittenAcrossResidentTilesKeepsTheirReducedCopiesUpToDate) 
   ASSERT_TRUE(tiles[1]->has_flags(RIP::kTileReduced));
   EXPECT_FALSE(reduced_copy_row_made(*copies[1], 3));
   EXPECT_EQ(reduced_copy_row(copies[1], tiles[1]->pixels(), 3)[0], 243u);  // column 242 of the row
+  db->dispose_database();
+}
+
+// A tile taken to be handed back keeps its reduced copy held while the writer writes: no view
+// reads it or starts it over then. Handed back, the copy holds the written values wherever it
+// samples what was written, and nothing past its own columns, and is good again; a row not made
+// yet is made later from the new values. Any other write meanwhile (a writer that hands nothing
+// back, a row write), or a copy row another thread is making at the hand-back, leaves the copy
+// dropped, to be started over.
+TEST_F(Database, ATileHandedBackHasItsReducedCopyMadeGoodOverWhatWasWritten) {
+  enum Order { kAlone, kRowNotMade, kOtherWriter, kRowWritten, kRowBeingMade };
+  struct Case {
+    Order order;
+    bool good;  // the copy good after the hand-back
+  };
+  for (const Case k : {Case{kAlone, true}, Case{kRowNotMade, true}, Case{kOtherWriter, false},
+                       Case{kRowWritten, false}, Case{kRowBeingMade, false}}) {
+    IPictureDatabase* db = make_db(480, 240, 0);
+    ITile* tiles[2];
+    ReducedCopy* copies[2];
+    for (int16_t c = 0; c < 2; ++c) {
+      tiles[c] = db->load_tile(c, 0, true, false);
+      ASSERT_NE(tiles[c], nullptr);
+      for (uint32_t i = 0; i < 57600; ++i) tiles[c]->tile_pixels[i] = 0x5000 + c;
+      // Step 3 from column 1 and row 1; the second tile's copy holds only its first 200 columns.
+      copies[c] = prepare_reduced_copy(tiles[c], 3, 1, 1, false, c == 1 ? 200 : RIP::kTileSide);
+      ASSERT_NE(copies[c], nullptr);
+      for (int32_t r = 0; r < copies[c]->rows; ++r)
+        if (!(k.order == kRowNotMade && r == 20) && !(k.order == kRowBeingMade && c == 0 && r == 30))
+          ASSERT_NE(reduced_copy_row(copies[c], tiles[c]->pixels(), r), nullptr);
+    }
+    ASSERT_EQ(copies[1]->width, 67);
+    const uint32_t past_width = copies[1]->values()[20 * copies[1]->pitch + 67];
+    auto copy_row_holds_the_tile = [&](int c, int32_t r) {
+      const uint32_t* row = copies[c]->values() + static_cast<ptrdiff_t>(r) * copies[c]->pitch;
+      for (int32_t j = 0; j < copies[c]->width; ++j)
+        if (row[j] != tiles[c]->tile_pixels[(1 + 3 * r) * 240 + 1 + 3 * j]) return false;
+      return true;
+    };
+    const char* order[] = {"alone", "row not made", "other writer", "row written", "row being made"};
+    SCOPED_TRACE(order[k.order]);
+    // The first tile painted over columns 50-129 of rows 40-99, the second over its right-hand
+    // part, past the copy's columns.
+    const int32_t left[2] = {50, 150}, right[2] = {130, 240}, top[2] = {40, 0}, bottom[2] = {100, 240};
+    // A view started making a row (tile row 91, inside the painting) before the painting began.
+    if (k.order == kRowBeingMade) ASSERT_NE(claim_reduced_copy_row(copies[0], 30), nullptr);
+    for (int16_t c = 0; c < 2; ++c) {
+      ASSERT_EQ(db->GetLoadTileToHandBack(0, c), tiles[c]);
+      EXPECT_TRUE(reduced_copy_held(tiles[c]));
+      EXPECT_TRUE(tiles[c]->has_flags(RIP::kTileDirty));
+      for (bool in_use : {true, false}) EXPECT_EQ(prepare_reduced_copy(tiles[c], 3, 1, 1, in_use), nullptr);
+      EXPECT_TRUE(reduced_copy_row_made(*copies[c], 0));  // not started over
+      // Work handed out before holds the copy still: it reads the rows made, and makes none.
+      EXPECT_EQ(claim_reduced_copy_row(copies[c], 20), nullptr);
+      if (k.order == kRowNotMade) EXPECT_EQ(reduced_copy_row(copies[c], tiles[c]->pixels(), 20), nullptr);
+      for (int32_t y = top[c]; y < bottom[c]; ++y)
+        for (int32_t x = left[c]; x < right[c]; ++x) tiles[c]->tile_pixels[y * 240 + x] = 0xA0000u + y * 240 + x;
+    }
+    std::vector<uint32_t> row(240, 0xBEEF);
+    if (k.order == kOtherWriter) {
+      ASSERT_EQ(db->load_tile(0, 0, true, false), tiles[0]);
+      tiles[0]->tile_pixels[199 * 240 + 199] = 0xBEEF;  // a point the copy samples, outside the painting
+    } else if (k.order == kRowWritten) {
+      db->pb_put(199, 0, 240, row.data());
+    }
+    for (int c = 0; c < 2; ++c) IPictureDatabase::hand_back_tile(tiles[c], left[c], top[c], right[c], bottom[c]);
+    EXPECT_TRUE(tiles[1]->has_flags(RIP::kTileReduced));
+    EXPECT_EQ(tiles[0]->has_flags(RIP::kTileReduced), k.good);
+    for (int c = 0; c < 2; ++c) EXPECT_FALSE(reduced_copy_held(tiles[c])) << c;
+    for (int c = 0; c < 2; ++c) {
+      if (c == 0 && !k.good) continue;
+      for (int32_t r = 0; r < copies[c]->rows; ++r) {
+        if (k.order == kRowNotMade && r == 20) {
+          EXPECT_FALSE(reduced_copy_row_made(*copies[c], r)) << c;
+          ASSERT_NE(reduced_copy_row(copies[c], tiles[c]->pixels(), r), nullptr);
+        }
+        ASSERT_TRUE(reduced_copy_row_made(*copies[c], r)) << c << " row " << r;
+        EXPECT_TRUE(copy_row_holds_the_tile(c, r)) << c << " row " << r;
+      }
+    }
+    if (k.good) {
+      EXPECT_EQ(copies[0]->values()[13 * copies[0]->pitch + 17], 0xA0000u + 40 * 240 + 52);  // row 40, column 52
+      EXPECT_EQ(copies[0]->values()[13 * copies[0]->pitch + 16], 0x5000u);                    // column 49, before it
+    }
+    EXPECT_EQ(copies[1]->values()[20 * copies[1]->pitch + 67], past_width);
+    if (!k.good) {
+      // Dropped: the next view starts the copy over, from the tile's values as they are now.
+      ASSERT_EQ(prepare_reduced_copy(tiles[0], 3, 1, 1, false), copies[0]);
+      EXPECT_FALSE(reduced_copy_row_made(*copies[0], 66));
+      EXPECT_EQ(reduced_copy_row(copies[0], tiles[0]->pixels(), 66)[66], tiles[0]->tile_pixels[199 * 240 + 199]);
+    }
+    db->dispose_database();
+  }
+}
+
+// A writer painting and handing a tile back again and again while a view on another thread makes
+// and reads its copy: once both are done, a copy still good holds the tile's values at every
+// point it samples, as on one thread.
+TEST_F(Database, ACopyKeptUpByAWriterOnOneThreadHoldsTheTileWhileAViewReadsItOnAnother) {
+  IPictureDatabase* db = make_db(240, 240, 0);
+  ITile* tile = db->load_tile(0, 0, true, false);
+  ASSERT_NE(tile, nullptr);
+  for (uint32_t i = 0; i < 57600; ++i) tile->tile_pixels[i] = i;
+  std::atomic<bool> painting{true};
+  std::atomic<int> reads{0};
+  std::thread view([&] {
+    while (painting.load(std::memory_order_acquire)) {
+      ReducedCopy* copy = prepare_reduced_copy(tile, 3, 0, 0, false);
+      if (!copy) continue;
+      for (int32_t r = 0; r < copy->rows; ++r) reduced_copy_row(copy, tile->pixels(), r);
+      reads.fetch_add(1, std::memory_order_relaxed);
+    }
+  });
+  for (uint32_t n = 1; n <= 20000 || reads.load(std::memory_order_relaxed) < 50; ++n) {
+    ITile* t = db->GetLoadTileToHandBack(0, 0);
+    ASSERT_EQ(t, tile);
+    // A dab's square wandering over the tile.
+    const int32_t x0 = static_cast<int32_t>(n * 37 % 210), y0 = static_cast<int32_t>(n * 53 % 210);
+    for (int32_t y = y0; y < y0 + 30; ++y)
+      for (int32_t x = x0; x < x0 + 30; ++x) t->tile_pixels[y * 240 + x] = n << 16 | static_cast<uint32_t>(y * 240 + x);
+    IPictureDatabase::hand_back_tile(t, x0, y0, x0 + 30, y0 + 30);
+    if (n > 200000) break;
+  }
+  painting.store(false, std::memory_order_release);
+  view.join();
+  EXPECT_GT(reads.load(), 0);
+  ReducedCopy* copy = prepare_reduced_copy(tile, 3, 0, 0, false);
+  ASSERT_NE(copy, nullptr);
+  for (int32_t r = 0; r < copy->rows; ++r) {
+    const uint32_t* row = reduced_copy_row(copy, tile->pixels(), r);
+    ASSERT_NE(row, nullptr);
+    for (int32_t j = 0; j < copy->width; ++j) ASSERT_EQ(row[j], tile->tile_pixels[3 * r * 240 + 3 * j]) << r << ", " << j;
+  }
   db->dispose_database();
 }
 

@@ -17,6 +17,8 @@
 #include "direction16.h"
 #include "exact_round.h"
 #include "host_harness.h"
+#include "Tiles/reduced_copy.h"
+#include "Tiles/tile.h"
 
 namespace {
 
@@ -58,6 +60,44 @@ TEST_F(Stroke, SixtyAndTwoHundredFortySamplesASecondLayTheSameDabs) {
     EXPECT_EQ(host_->reports[i].right, reports60[i].right) << i;
   }
   EXPECT_EQ(pixels(a->planes[0], kWidth, kHeight), pixels(b->planes[0], kWidth, kHeight));
+}
+
+// The tiles a stroke paints keep their zoomed-out copies: each dab hands its tiles back with
+// what it wrote, small dabs, a 30-pixel brush's and dabs shared among threads alike, so that a
+// zoomed-out view after the stroke reads copies that hold the painted values.
+TEST_F(Stroke, PaintedTilesHandBackZoomedOutCopiesThatHoldTheirValues) {
+  for (const float radius : {4.0f, 15.0f, 70.0f}) {
+    SCOPED_TRACE(radius);
+    host_->current.radius = radius;
+    build();
+    canvas* cv = make_canvas(kWidth, kHeight, 0);
+    IPictureDatabase* db = cv->planes[0];
+    put_pixels(db, kWidth, kHeight, patterned(0, 5));
+    std::vector<ITile*> tiles;
+    for (int16_t row = 0; row < db->GetYTiles(); ++row)
+      for (int16_t column = 0; column < db->GetXTiles(); ++column) {
+        ITile* t = db->load_tile(column, row, false, false);
+        ASSERT_NE(t, nullptr);
+        ReducedCopy* copy = prepare_reduced_copy(t, 3, 1, 2, false);
+        ASSERT_NE(copy, nullptr);
+        for (int32_t r = 0; r < copy->rows; ++r) ASSERT_NE(reduced_copy_row(copy, t->pixels(), r), nullptr);
+        tiles.push_back(t);
+      }
+    const auto before = pixels(db, kWidth, kHeight);
+    host_->colour_pair[0] = 0x00306090;
+    stroke(30, 30, 550, 450, 40);
+    ASSERT_NE(pixels(db, kWidth, kHeight), before);
+    for (ITile* t : tiles) {
+      EXPECT_TRUE(t->has_flags(RIP::kTileReduced));
+      EXPECT_FALSE(reduced_copy_held(t));
+      ReducedCopy* copy = t->reduced_copy;
+      ASSERT_NE(copy, nullptr);
+      for (int32_t r = 0; r < copy->rows; ++r)
+        for (int32_t j = 0; j < copy->width; ++j)
+          ASSERT_EQ(copy->values()[static_cast<ptrdiff_t>(r) * copy->pitch + j], t->tile_pixels[(2 + 3 * r) * 240 + 1 + 3 * j])
+              << t->tile_bounds.left << ", " << t->tile_bounds.top << ": row " << r << ", column " << j;
+    }
+  }
 }
 
 TEST_F(Stroke, BuildupNeverLightensAndWhiteChangesNothing) {

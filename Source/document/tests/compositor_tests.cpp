@@ -617,6 +617,15 @@ TEST_F(CompositorModesTest, ZoomedOutViewsShowEveryChangeToTheTilesTheyRead) {
     ITile* tile = db->load_tile(1, 0, true, false);
     ASSERT_NE(tile, nullptr);
     for (int32_t y = 0; y < 60; ++y) std::fill_n(tile->tile_pixels + y * RIP::kTileSide + 100, 50, value ^ 0x00FFFF);
+    // And as the brush engine paints a dab: the tile taken to be handed back with what was
+    // written, its copy good again for the next view.
+    ITile* dabbed = db->GetLoadTileToHandBack(0, 0);
+    ASSERT_NE(dabbed, nullptr);
+    const bool had_copy = reduced_copy_held(dabbed);
+    for (int32_t y = 150; y < 200; ++y) std::fill_n(dabbed->tile_pixels + y * RIP::kTileSide + 40, 50, value ^ 0xFF00FF);
+    IPictureDatabase::hand_back_tile(dabbed, 40, 150, 90, 200);
+    EXPECT_EQ(dabbed->has_flags(RIP::kTileReduced), had_copy);
+    EXPECT_FALSE(reduced_copy_held(dabbed));
   };
   uint32_t colour = 0x00123456;
   for (const int32_t zoom : {0x8000, 0x5555, 0x4000})
