@@ -6,11 +6,11 @@
 // Before timing, each view's whole window is composited on both sides and compared pixel by
 // pixel; at the end every figure is printed with its ratio to pixman's in the same run.
 // Zoomed out, our side reads the tiles' reduced copies once a redraw has made them (the first
-// redraw that reads a tile makes its copy from what it samples). The "after a change" view paints
+// redraw that reads a tile makes its copy from what it samples). The "after painting" view paints
 // over the whole picture before each redraw (untimed), as the brush engine paints: every tile
 // taken, written a dab's square at a time and handed back after each, so that the copies are
 // brought up to date over each square as it is handed back and the first redraw after it reads
-// them. The "after tiles taken" and "second after" views take every tile for writing instead, as
+// them. The "after a change" and "second after" views take every tile for writing instead, as
 // undo and the writers that do not hand tiles back take them: the first redraw after it reads the
 // tiles themselves and makes every copy again, the second (after an untimed first) reads the
 // copies. The "after an effect" view writes every row
@@ -78,11 +78,11 @@ struct View {
 };
 constexpr View kViews[] = {{"100%", 0x10000, 0.0},
                            {"33%", 0x5555, 0.0},
-                           {"33% after a change", 0x5555, 0.0, 1},
+                           {"33% after a change", 0x5555, 0.0, 5},
                            {"33% second after", 0x5555, 0.0, 2},
                            {"33% after a stroke", 0x5555, 0.0, 3},
                            {"33% after an effect", 0x5555, 0.0, 4},
-                           {"33% after tiles taken", 0x5555, 0.0, 5},
+                           {"33% after painting", 0x5555, 0.0, 1},
                            {"200%", 0x20000, 0.0},
                            {"turned 30 degrees", 0x10000, 30.0},
                            {"33% averaged", 0x5555, 0.0, 0, true},
