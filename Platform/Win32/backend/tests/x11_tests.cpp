@@ -838,6 +838,41 @@ TEST(X11Smoke, AWindowRaisedOverAnotherShowsItsPictureWithoutReadingEvents) {
   XCloseDisplay(probe);
 }
 
+std::chrono::steady_clock::time_point within_seconds(int seconds) {
+  return std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+}
+
+// Reads the backend's events until another client sees the top-level window of that name; 0 when
+// it never comes.
+Window wait_for_named_window(Backend& backend, Display* probe, const std::string& wanted) {
+  Window win = 0;
+  for (const auto until = within_seconds(30); !win && std::chrono::steady_clock::now() < until;) {
+    backend.wait(10);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    XQueryTree(probe, DefaultRootWindow(probe), &root, &parent, &children, &n);
+    for (unsigned i = 0; i < n; ++i) {
+      char* name = nullptr;
+      if (XFetchName(probe, children[i], &name) && name) {
+        if (std::string(name) == wanted) win = children[i];
+        XFree(name);
+      }
+    }
+    if (children) XFree(children);
+  }
+  return win;
+}
+
+// Reads the backend's events until another client sees the window at that size.
+bool wait_for_size(Backend& backend, Display* probe, Window win, int width, int height) {
+  for (const auto until = within_seconds(30); std::chrono::steady_clock::now() < until;) {
+    backend.wait(10);
+    XWindowAttributes seen{};
+    if (XGetWindowAttributes(probe, win, &seen) && seen.width == width && seen.height == height) return true;
+  }
+  return false;
+}
+
 // Moves asked in quick succession come back from the server one after the other; none of those
 // echoes is a move by someone else, so nothing is reported and the window stays where it was last
 // asked to be. A move the program did not ask for is still reported. The server answers its
@@ -855,39 +890,18 @@ TEST(X11Smoke, TheEchoesOfOurOwnMovesAreNotReportedBack) {
   backend->set_events(&events);
   SurfaceId id = backend->create_surface(SurfaceDesc{SurfaceKind::Normal, RECT{10, 10, 110, 60}, L"moves"});
   backend->show_surface(id, true);
-  const auto within = [](int seconds) { return std::chrono::steady_clock::now() + std::chrono::seconds(seconds); };
-  Window win = 0;
-  for (const auto until = within(30); !win && std::chrono::steady_clock::now() < until;) {
-    backend->wait(10);
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned n = 0;
-    XQueryTree(probe, DefaultRootWindow(probe), &root, &parent, &children, &n);
-    for (unsigned i = 0; i < n; ++i) {
-      char* name = nullptr;
-      if (XFetchName(probe, children[i], &name) && name) {
-        if (std::string(name) == "moves") win = children[i];
-        XFree(name);
-      }
-    }
-    if (children) XFree(children);
-  }
+  const Window win = wait_for_named_window(*backend, probe, "moves");
   ASSERT_NE(win, 0u);
   events.moved.clear();
   backend->move_surface(id, RECT{10, 10, 400, 60});
   backend->move_surface(id, RECT{10, 10, 200, 62});
   backend->move_surface(id, RECT{10, 10, 400, 60});
   backend->move_surface(id, RECT{10, 10, 300, 64});
-  bool moved_last = false;
-  for (const auto until = within(30); !moved_last && std::chrono::steady_clock::now() < until;) {
-    backend->wait(10);
-    XWindowAttributes seen{};
-    moved_last = XGetWindowAttributes(probe, win, &seen) && seen.width == 290 && seen.height == 54;
-  }
-  ASSERT_TRUE(moved_last) << "the server never made our last move";
+  ASSERT_TRUE(wait_for_size(*backend, probe, win, 290, 54)) << "the server never made our last move";
   // Someone else moves the window: that is reported.
   XMoveResizeWindow(probe, win, 30, 40, 150, 70);
   XFlush(probe);
-  for (const auto until = within(30); events.moved.empty() && std::chrono::steady_clock::now() < until;)
+  for (const auto until = within_seconds(30); events.moved.empty() && std::chrono::steady_clock::now() < until;)
     backend->wait(10);
   ASSERT_FALSE(events.moved.empty());
   EXPECT_EQ(events.moved[0].second.left, 30) << "one of our own moves came back as a move";
@@ -896,6 +910,35 @@ TEST(X11Smoke, TheEchoesOfOurOwnMovesAreNotReportedBack) {
   // Nothing after it: a late echo would be reported after the other client's move.
   for (int i = 0; i < 20; ++i) backend->wait(10);
   EXPECT_EQ(events.moved.size(), 1u);
+  backend->destroy_surface(id);
+  XCloseDisplay(probe);
+}
+
+// A palette that lays out its cards one by one asks for more sizes in a row than the backend
+// keeps in mind. The oldest echoes, already forgotten, must not come back as moves either: the
+// window procedure would ask for each of them again, and the window would cycle through the
+// sizes for ever.
+TEST(X11Smoke, EchoesOfALongRunOfMovesAreNotReportedBack) {
+  const char* display = std::getenv("BRISAL_X11_TEST_DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "BRISAL_X11_TEST_DISPLAY is not set";
+  Display* probe = XOpenDisplay(display);
+  ASSERT_NE(probe, nullptr);
+  Clock::instance().set_virtual(false);
+  auto backend = make_x11_backend(display);
+  ASSERT_TRUE(backend);
+  RecordingEvents events;
+  backend->set_events(&events);
+  SurfaceId id = backend->create_surface(SurfaceDesc{SurfaceKind::Tool, RECT{10, 10, 110, 60}, L"long run"});
+  backend->show_surface(id, true);
+  const Window win = wait_for_named_window(*backend, probe, "long run");
+  ASSERT_NE(win, 0u);
+  events.moved.clear();
+  constexpr int kMoves = 40;
+  for (int i = 1; i <= kMoves; ++i) backend->move_surface(id, RECT{10, 10, 200, 60 + 17 * i});
+  ASSERT_TRUE(wait_for_size(*backend, probe, win, 190, 50 + 17 * kMoves)) << "the server never made our last move";
+  for (int i = 0; i < 20; ++i) backend->wait(10);
+  EXPECT_TRUE(events.moved.empty()) << events.moved.size() << " of our own moves came back, the first to height "
+                                    << (events.moved.empty() ? 0 : events.moved[0].second.bottom - 10);
   backend->destroy_surface(id);
   XCloseDisplay(probe);
 }
