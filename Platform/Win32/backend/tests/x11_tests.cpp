@@ -873,26 +873,46 @@ bool wait_for_size(Backend& backend, Display* probe, Window win, int width, int 
   return false;
 }
 
+// One window of the backend's, shown, and the same window as another client (the probe) sees it;
+// the moves reported back are recorded from the moment it is found.
+class X11Moves : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("BRISAL_X11_TEST_DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "BRISAL_X11_TEST_DISPLAY is not set";
+    probe = XOpenDisplay(display);
+    ASSERT_NE(probe, nullptr);
+    Clock::instance().set_virtual(false);
+    backend = make_x11_backend(display);
+    ASSERT_TRUE(backend);
+    backend->set_events(&events);
+  }
+  void TearDown() override {
+    if (backend && id != kNoSurface) backend->destroy_surface(id);
+    if (probe) XCloseDisplay(probe);
+  }
+  void show(SurfaceKind kind, const wchar_t* title, const std::string& name) {
+    id = backend->create_surface(SurfaceDesc{kind, RECT{10, 10, 110, 60}, title});
+    backend->show_surface(id, true);
+    win = wait_for_named_window(*backend, probe, name);
+    events.moved.clear();
+  }
+
+  Display* probe = nullptr;
+  std::unique_ptr<Backend> backend;
+  RecordingEvents events;
+  SurfaceId id = kNoSurface;
+  Window win = 0;
+};
+
 // Moves asked in quick succession come back from the server one after the other; none of those
 // echoes is a move by someone else, so nothing is reported and the window stays where it was last
 // asked to be. A move the program did not ask for is still reported. The server answers its
 // clients in their order, so once it shows our last move done, the echoes come before the other
 // client's move: the first move reported must be that one, however slowly the server answers.
-TEST(X11Smoke, TheEchoesOfOurOwnMovesAreNotReportedBack) {
-  const char* display = std::getenv("BRISAL_X11_TEST_DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "BRISAL_X11_TEST_DISPLAY is not set";
-  Display* probe = XOpenDisplay(display);
-  ASSERT_NE(probe, nullptr);
-  Clock::instance().set_virtual(false);
-  auto backend = make_x11_backend(display);
-  ASSERT_TRUE(backend);
-  RecordingEvents events;
-  backend->set_events(&events);
-  SurfaceId id = backend->create_surface(SurfaceDesc{SurfaceKind::Normal, RECT{10, 10, 110, 60}, L"moves"});
-  backend->show_surface(id, true);
-  const Window win = wait_for_named_window(*backend, probe, "moves");
+TEST_F(X11Moves, TheEchoesOfOurOwnMovesAreNotReportedBack) {
+  show(SurfaceKind::Normal, L"moves", "moves");
   ASSERT_NE(win, 0u);
-  events.moved.clear();
   backend->move_surface(id, RECT{10, 10, 400, 60});
   backend->move_surface(id, RECT{10, 10, 200, 62});
   backend->move_surface(id, RECT{10, 10, 400, 60});
@@ -910,37 +930,21 @@ TEST(X11Smoke, TheEchoesOfOurOwnMovesAreNotReportedBack) {
   // Nothing after it: a late echo would be reported after the other client's move.
   for (int i = 0; i < 20; ++i) backend->wait(10);
   EXPECT_EQ(events.moved.size(), 1u);
-  backend->destroy_surface(id);
-  XCloseDisplay(probe);
 }
 
 // A palette that lays out its cards one by one asks for more sizes in a row than the backend
 // keeps in mind. The oldest echoes, already forgotten, must not come back as moves either: the
 // window procedure would ask for each of them again, and the window would cycle through the
 // sizes for ever.
-TEST(X11Smoke, EchoesOfALongRunOfMovesAreNotReportedBack) {
-  const char* display = std::getenv("BRISAL_X11_TEST_DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "BRISAL_X11_TEST_DISPLAY is not set";
-  Display* probe = XOpenDisplay(display);
-  ASSERT_NE(probe, nullptr);
-  Clock::instance().set_virtual(false);
-  auto backend = make_x11_backend(display);
-  ASSERT_TRUE(backend);
-  RecordingEvents events;
-  backend->set_events(&events);
-  SurfaceId id = backend->create_surface(SurfaceDesc{SurfaceKind::Tool, RECT{10, 10, 110, 60}, L"long run"});
-  backend->show_surface(id, true);
-  const Window win = wait_for_named_window(*backend, probe, "long run");
+TEST_F(X11Moves, EchoesOfALongRunOfMovesAreNotReportedBack) {
+  show(SurfaceKind::Tool, L"long run", "long run");
   ASSERT_NE(win, 0u);
-  events.moved.clear();
   constexpr int kMoves = 40;
   for (int i = 1; i <= kMoves; ++i) backend->move_surface(id, RECT{10, 10, 200, 60 + 17 * i});
   ASSERT_TRUE(wait_for_size(*backend, probe, win, 190, 50 + 17 * kMoves)) << "the server never made our last move";
   for (int i = 0; i < 20; ++i) backend->wait(10);
   EXPECT_TRUE(events.moved.empty()) << events.moved.size() << " of our own moves came back, the first to height "
                                     << (events.moved.empty() ? 0 : events.moved[0].second.bottom - 10);
-  backend->destroy_surface(id);
-  XCloseDisplay(probe);
 }
 
 // Another program dragging a file over our window with the XDND protocol: it offers
