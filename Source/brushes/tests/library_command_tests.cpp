@@ -106,6 +106,11 @@ TEST_F(LibraryCommands, DeletingTheUsersDefinitionAsksAndChoosesTheFirstVariant)
   answer({2});
   EXPECT_FALSE(delete_current_variant());
   EXPECT_TRUE(exists(pencils_ + "Temp.xml"));
+  // The question names the variant and its category, and nothing of a name already taken.
+  ASSERT_FALSE(tbxtest_shown_dialogs().empty());
+  const std::string asked = tbxtest_shown_dialogs().back().text;
+  EXPECT_NE(asked.find("Delete the variant \"Temp\" of the category \"Pencils\"?"), std::string::npos) << asked;
+  EXPECT_EQ(asked.find("exists already"), std::string::npos) << asked;
   answer({1});
   delete_variant_command();
   EXPECT_EQ(shown_alerts(), (std::vector<int16_t>{kDeleteVariantAlert, kDeleteVariantAlert}));

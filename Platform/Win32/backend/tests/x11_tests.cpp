@@ -838,56 +838,90 @@ TEST(X11Smoke, AWindowRaisedOverAnotherShowsItsPictureWithoutReadingEvents) {
   XCloseDisplay(probe);
 }
 
-// Moves asked in quick succession come back from the server one after the other; none of those
-// echoes is a move by someone else, so nothing is reported and the window stays where it was last
-// asked to be. A move the program did not ask for is still reported. The server answers its
-// clients in their order, so once it shows our last move done, the echoes come before the other
-// client's move: the first move reported must be that one, however slowly the server answers.
-TEST(X11Smoke, TheEchoesOfOurOwnMovesAreNotReportedBack) {
-  const char* display = std::getenv("BRISAL_X11_TEST_DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "BRISAL_X11_TEST_DISPLAY is not set";
-  Display* probe = XOpenDisplay(display);
-  ASSERT_NE(probe, nullptr);
-  Clock::instance().set_virtual(false);
-  auto backend = make_x11_backend(display);
-  ASSERT_TRUE(backend);
-  RecordingEvents events;
-  backend->set_events(&events);
-  SurfaceId id = backend->create_surface(SurfaceDesc{SurfaceKind::Normal, RECT{10, 10, 110, 60}, L"moves"});
-  backend->show_surface(id, true);
-  const auto within = [](int seconds) { return std::chrono::steady_clock::now() + std::chrono::seconds(seconds); };
+std::chrono::steady_clock::time_point within_seconds(int seconds) {
+  return std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+}
+
+// Reads the backend's events until another client sees the top-level window of that name; 0 when
+// it never comes.
+Window wait_for_named_window(Backend& backend, Display* probe, const std::string& wanted) {
   Window win = 0;
-  for (const auto until = within(30); !win && std::chrono::steady_clock::now() < until;) {
-    backend->wait(10);
+  for (const auto until = within_seconds(30); !win && std::chrono::steady_clock::now() < until;) {
+    backend.wait(10);
     Window root = 0, parent = 0, *children = nullptr;
     unsigned n = 0;
     XQueryTree(probe, DefaultRootWindow(probe), &root, &parent, &children, &n);
     for (unsigned i = 0; i < n; ++i) {
       char* name = nullptr;
       if (XFetchName(probe, children[i], &name) && name) {
-        if (std::string(name) == "moves") win = children[i];
+        if (std::string(name) == wanted) win = children[i];
         XFree(name);
       }
     }
     if (children) XFree(children);
   }
+  return win;
+}
+
+// Reads the backend's events until another client sees the window at that size.
+bool wait_for_size(Backend& backend, Display* probe, Window win, int width, int height) {
+  for (const auto until = within_seconds(30); std::chrono::steady_clock::now() < until;) {
+    backend.wait(10);
+    XWindowAttributes seen{};
+    if (XGetWindowAttributes(probe, win, &seen) && seen.width == width && seen.height == height) return true;
+  }
+  return false;
+}
+
+// One window of the backend's, shown, and the same window as another client (the probe) sees it;
+// the moves reported back are recorded from the moment it is found.
+class X11Moves : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("BRISAL_X11_TEST_DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "BRISAL_X11_TEST_DISPLAY is not set";
+    probe = XOpenDisplay(display);
+    ASSERT_NE(probe, nullptr);
+    Clock::instance().set_virtual(false);
+    backend = make_x11_backend(display);
+    ASSERT_TRUE(backend);
+    backend->set_events(&events);
+  }
+  void TearDown() override {
+    if (backend && id != kNoSurface) backend->destroy_surface(id);
+    if (probe) XCloseDisplay(probe);
+  }
+  void show(SurfaceKind kind, const wchar_t* title, const std::string& name) {
+    id = backend->create_surface(SurfaceDesc{kind, RECT{10, 10, 110, 60}, title});
+    backend->show_surface(id, true);
+    win = wait_for_named_window(*backend, probe, name);
+    events.moved.clear();
+  }
+
+  Display* probe = nullptr;
+  std::unique_ptr<Backend> backend;
+  RecordingEvents events;
+  SurfaceId id = kNoSurface;
+  Window win = 0;
+};
+
+// Moves asked in quick succession come back from the server one after the other; none of those
+// echoes is a move by someone else, so nothing is reported and the window stays where it was last
+// asked to be. A move the program did not ask for is still reported. The server answers its
+// clients in their order, so once it shows our last move done, the echoes come before the other
+// client's move: the first move reported must be that one, however slowly the server answers.
+TEST_F(X11Moves, TheEchoesOfOurOwnMovesAreNotReportedBack) {
+  show(SurfaceKind::Normal, L"moves", "moves");
   ASSERT_NE(win, 0u);
-  events.moved.clear();
   backend->move_surface(id, RECT{10, 10, 400, 60});
   backend->move_surface(id, RECT{10, 10, 200, 62});
   backend->move_surface(id, RECT{10, 10, 400, 60});
   backend->move_surface(id, RECT{10, 10, 300, 64});
-  bool moved_last = false;
-  for (const auto until = within(30); !moved_last && std::chrono::steady_clock::now() < until;) {
-    backend->wait(10);
-    XWindowAttributes seen{};
-    moved_last = XGetWindowAttributes(probe, win, &seen) && seen.width == 290 && seen.height == 54;
-  }
-  ASSERT_TRUE(moved_last) << "the server never made our last move";
+  ASSERT_TRUE(wait_for_size(*backend, probe, win, 290, 54)) << "the server never made our last move";
   // Someone else moves the window: that is reported.
   XMoveResizeWindow(probe, win, 30, 40, 150, 70);
   XFlush(probe);
-  for (const auto until = within(30); events.moved.empty() && std::chrono::steady_clock::now() < until;)
+  for (const auto until = within_seconds(30); events.moved.empty() && std::chrono::steady_clock::now() < until;)
     backend->wait(10);
   ASSERT_FALSE(events.moved.empty());
   EXPECT_EQ(events.moved[0].second.left, 30) << "one of our own moves came back as a move";
@@ -896,8 +930,21 @@ TEST(X11Smoke, TheEchoesOfOurOwnMovesAreNotReportedBack) {
   // Nothing after it: a late echo would be reported after the other client's move.
   for (int i = 0; i < 20; ++i) backend->wait(10);
   EXPECT_EQ(events.moved.size(), 1u);
-  backend->destroy_surface(id);
-  XCloseDisplay(probe);
+}
+
+// A palette that lays out its cards one by one asks for more sizes in a row than the backend
+// keeps in mind. The oldest echoes, already forgotten, must not come back as moves either: the
+// window procedure would ask for each of them again, and the window would cycle through the
+// sizes for ever.
+TEST_F(X11Moves, EchoesOfALongRunOfMovesAreNotReportedBack) {
+  show(SurfaceKind::Tool, L"long run", "long run");
+  ASSERT_NE(win, 0u);
+  constexpr int kMoves = 40;
+  for (int i = 1; i <= kMoves; ++i) backend->move_surface(id, RECT{10, 10, 200, 60 + 17 * i});
+  ASSERT_TRUE(wait_for_size(*backend, probe, win, 190, 50 + 17 * kMoves)) << "the server never made our last move";
+  for (int i = 0; i < 20; ++i) backend->wait(10);
+  EXPECT_TRUE(events.moved.empty()) << events.moved.size() << " of our own moves came back, the first to height "
+                                    << (events.moved.empty() ? 0 : events.moved[0].second.bottom - 10);
 }
 
 // Another program dragging a file over our window with the XDND protocol: it offers

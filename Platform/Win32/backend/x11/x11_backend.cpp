@@ -228,6 +228,11 @@ class X11Backend : public Backend {
     // first. Their echoes are ours: taken for a move by someone else, a stale echo would undo
     // a newer request, whose echo would then undo the one after, for ever.
     std::deque<RECT> requested;
+    // The request number of the newest move. The server answers in request order, so a configure
+    // event numbered before it tells of a state that move has already replaced.
+    unsigned long last_move_serial = 0;
+    // Put into a frame of the window manager's: configure events then give the position inside it.
+    bool reparented = false;
   };
   // A drag from another program over one of our windows. The files are asked for at the first
   // position (the source waits for our status meanwhile); each step then goes to the core, whose
@@ -712,6 +717,7 @@ void X11Backend::move_surface(SurfaceId id, const RECT& rect) {
   s->requested.push_back(RECT{rect.left, rect.top, rect.left + w, rect.top + h});
   // A request the server had no reason to answer (nothing changed) leaves its entry behind.
   if (s->requested.size() > kMostRequestedMoves) s->requested.pop_front();
+  s->last_move_serial = NextRequest(dpy_);
   XMoveResizeWindow(dpy_, s->win, rect.left, rect.top, w, h);
   flush();
 }
@@ -1597,8 +1603,11 @@ void X11Backend::process(XEvent& ev) {
       SurfaceId id = surface_of(ev.xconfigure.window);
       Surface* s = find(id);
       if (!s) return;
+      // Older than our newest move, and so the echo of an earlier one (or a move that one undoes),
+      // even when a long run of moves has pushed its rectangle out of the list.
+      if (ev.xconfigure.serial < s->last_move_serial) return;
       int x = ev.xconfigure.x, y = ev.xconfigure.y;
-      if (!ev.xconfigure.send_event) {
+      if (!ev.xconfigure.send_event && s->reparented) {
         // A reparenting window manager reports the position inside its frame.
         Window child;
         XTranslateCoordinates(dpy_, s->win, root_, 0, 0, &x, &y, &child);
@@ -1621,6 +1630,9 @@ void X11Backend::process(XEvent& ev) {
       delivered_ = true;
       return;
     }
+    case ReparentNotify:
+      if (Surface* s = find(surface_of(ev.xreparent.window))) s->reparented = ev.xreparent.parent != root_;
+      return;
     case ClientMessage:
       handle_client_message(ev.xclient);
       return;
