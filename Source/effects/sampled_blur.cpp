@@ -242,7 +242,7 @@ void finish_blur_pass(canvas* c, const TileLossWatch& watch, bool rendered, void
   } else if (!watch.take_back_if_lost()) {
     end_undo_checkpoint();
     record();
-    c->invalidate_rect(c->operation_rect);
+    update_canvas_area(c, c->operation_rect);
     set_document_changed(c->document_changed, true);
     update_menu_state();
   }

@@ -426,7 +426,7 @@ void run_surface_texture(bool play_back) {
   if (watch.take_back_if_lost()) return;
   end_undo_checkpoint();
   record_surface_texture();
-  c->invalidate_rect(c->operation_rect);
+  update_canvas_area(c, c->operation_rect);
   set_document_changed(c->document_changed, true);
   update_menu_state();
 }
@@ -443,6 +443,6 @@ bool apply_surface_texture_to_picture(picture* target) {
 
 void apply_surface_texture_to_canvas(canvas* target) {
   if (!target || !apply_surface_texture_to_picture(target)) return;
-  target->invalidate_rect(target->operation_rect);
+  update_canvas_area(target, target->operation_rect);
   set_document_changed(target->document_changed, true);
 }

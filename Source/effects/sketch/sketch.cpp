@@ -125,7 +125,7 @@ void sketch_command(int16_t playback) {
   if (watch.take_back_if_lost()) return;
   end_undo_checkpoint();
   record_sketch();
-  c->invalidate_rect(c->operation_rect);
+  update_canvas_area(c, c->operation_rect);
   set_document_changed(c->document_changed, true);
   update_menu_state();
 }

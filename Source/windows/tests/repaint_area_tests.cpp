@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "document/compositing/compositor.h"
@@ -15,6 +16,11 @@
 #include "document/tree/layer.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
+#include "effects/path_blur/path_blur.h"
+#include "effects/sketch/sketch.h"
+#include "effects/surface_texture.h"
+#include "effects/woodcut/woodcut.h"
+#include "effects/zoom_blur.h"
 #include "PicDB/picture_database.h"
 #include "selection/ants/marching_ants.h"
 #include "selection/selection_outline.h"
@@ -313,6 +319,41 @@ TEST_F(RepaintArea, AntsAfterASmallPaintMatchTheAntsAfterAWholeRepaint) {
     paint(nullptr);
     ants_step(2);
     EXPECT_EQ(differing(kept, window_pixels()), 0u);
+  }
+}
+
+// The result of an effect is shown once the window has handled its paints, as a whole repaint
+// shows it: the effect asks for its rectangle of the canvas, wherever the canvas lies in the view.
+TEST_F(RepaintArea, AnEffectsResultIsShownWithoutAWholeRepaint) {
+  struct Effect {
+    const char* name;
+    std::function<void()> run;  // in playback, with the settings as they stand
+  };
+  const std::vector<Effect> effects = {
+      {"Camera Motion Blur", [] { run_path_blur(true); }},
+      {"Zoom Blur", [] {
+         const ZoomBlurSettings kept = zoom_blur_settings();
+         zoom_blur_settings().centre_x = 100 << 16;
+         zoom_blur_settings().centre_y = 60 << 16;
+         run_zoom_blur(true);
+         zoom_blur_settings() = kept;
+       }},
+      {"Sketch", [] { sketch_command(1); }},
+      {"Woodcut", [] { run_woodcut(1); }},
+      {"Apply Surface Texture", [] { run_surface_texture(true); }},
+  };
+  for (const Effect& e : effects) {
+    SCOPED_TRACE(e.name);
+    paint_picture(0);
+    paint(nullptr);
+    desktop.run_until_idle();
+    const std::vector<uint32_t> before = window_pixels();
+    e.run();
+    desktop.run_until_idle();
+    const std::vector<uint32_t> shown = window_pixels();
+    EXPECT_GT(differing(shown, before), 0u) << "the effect showed nothing";
+    paint(nullptr);
+    EXPECT_EQ(differing(shown, window_pixels()), 0u);
   }
 }
 
