@@ -390,9 +390,11 @@ TEST_F(Database, ATileHandedBackHasItsReducedCopyMadeGoodOverWhatWasWritten) {
       // Step 3 from column 1 and row 1; the second tile's copy holds only its first 200 columns.
       copies[c] = prepare_reduced_copy(tiles[c], 3, 1, 1, false, c == 1 ? 200 : RIP::kTileSide);
       ASSERT_NE(copies[c], nullptr);
-      for (int32_t r = 0; r < copies[c]->rows; ++r)
-        if (!(k.order == kRowNotMade && r == 20) && !(k.order == kRowBeingMade && c == 0 && r == 30))
+      for (int32_t r = 0; r < copies[c]->rows; ++r) {
+        if (!(k.order == kRowNotMade && r == 20) && !(k.order == kRowBeingMade && c == 0 && r == 30)) {
           ASSERT_NE(reduced_copy_row(copies[c], tiles[c]->pixels(), r), nullptr);
+        }
+      }
     }
     ASSERT_EQ(copies[1]->width, 67);
     const uint32_t past_width = copies[1]->values()[20 * copies[1]->pitch + 67];
@@ -408,7 +410,7 @@ TEST_F(Database, ATileHandedBackHasItsReducedCopyMadeGoodOverWhatWasWritten) {
     // part, past the copy's columns.
     const int32_t left[2] = {50, 150}, right[2] = {130, 240}, top[2] = {40, 0}, bottom[2] = {100, 240};
     // A view started making a row (tile row 91, inside the painting) before the painting began.
-    if (k.order == kRowBeingMade) ASSERT_NE(claim_reduced_copy_row(copies[0], 30), nullptr);
+    if (k.order == kRowBeingMade) { ASSERT_NE(claim_reduced_copy_row(copies[0], 30), nullptr); }
     for (int16_t c = 0; c < 2; ++c) {
       ASSERT_EQ(db->GetLoadTileToHandBack(0, c), tiles[c]);
       EXPECT_TRUE(reduced_copy_held(tiles[c]));
@@ -417,7 +419,7 @@ TEST_F(Database, ATileHandedBackHasItsReducedCopyMadeGoodOverWhatWasWritten) {
       EXPECT_TRUE(reduced_copy_row_made(*copies[c], 0));  // not started over
       // Work handed out before holds the copy still: it reads the rows made, and makes none.
       EXPECT_EQ(claim_reduced_copy_row(copies[c], 20), nullptr);
-      if (k.order == kRowNotMade) EXPECT_EQ(reduced_copy_row(copies[c], tiles[c]->pixels(), 20), nullptr);
+      if (k.order == kRowNotMade) { EXPECT_EQ(reduced_copy_row(copies[c], tiles[c]->pixels(), 20), nullptr); }
       for (int32_t y = top[c]; y < bottom[c]; ++y)
         for (int32_t x = left[c]; x < right[c]; ++x) tiles[c]->tile_pixels[y * 240 + x] = 0xA0000u + y * 240 + x;
     }
