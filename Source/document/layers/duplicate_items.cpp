@@ -148,8 +148,9 @@ layer* copy_planes(layer* target, layer* item, const ShortRect* place, int16_t& 
       if (!plane_present(copy, p)) {
         copy->planes[p].release();
         IPictureDatabase* theirs = item->plane_database(p);
-        IPictureDatabase* db = IRIP::CreatePictureDatabase(copy->width, copy->height, theirs->GetConstValue(),
-                                                           theirs->GetType(), 0.0, 0.0);
+        // Made like the source's plane, limits and all: the depth plane keeps its 0 to 65535, which
+        // resampling clamps to.
+        IPictureDatabase* db = IRIP::CreatePictureDatabase(copy->width, copy->height, theirs);
         if (!db || !db->IsValid() || !copy->planes[p].adopt(db, copy)) {
           if (db && !db->IsValid()) delete db;
           return give_up();

@@ -15,6 +15,8 @@
 #include "text/text_record.h"
 #include "effects/liquid_ink_layer.h"
 #include "paint/water_color_layer.h"
+#include "PicDB/picture_database.h"
+#include "rip.h"
 #include "selection/frisket.h"
 #include "selection/layer_masks.h"
 #include "shapes/shape_creation.h"
@@ -113,6 +115,21 @@ TEST_F(DuplicateItems, ADepthPlaneIsCopiedOnlyWhenTheSourceHasOne) {
   EXPECT_NE(d, deep->plane_database(plane_depth));
   EXPECT_EQ(d->GetPixel(static_cast<int16_t>(54 - deep_copy->origin_v), static_cast<int16_t>(56 - deep_copy->origin_h)),
             height);
+}
+
+// An impasto depth plane is signed, with the limits 0 to 65535; a copy without those limits would
+// take the whole signed range, and a cubic resample of the copy would overshoot past them.
+TEST_F(DuplicateItems, ACopiedDepthPlaneKeepsItsTypeConstantAndLimits) {
+  layer* deep = painted(50, 50, 0x00505050);
+  ASSERT_TRUE(deep->planes[plane_depth].adopt(IRIP::CreatePictureDatabase(40, 30, 0x8000, tdt_int32, 0.0, 65535.0), deep));
+  auto* copy = dynamic_cast<layer*>(kept(duplicate_item(nullptr, deep, nullptr)));
+  ASSERT_NE(copy, nullptr);
+  IPictureDatabase* d = copy->plane_database(plane_depth);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->GetType(), tdt_int32);
+  EXPECT_EQ(d->GetConstValue(), 0x8000u);
+  EXPECT_EQ(d->GetMinVal(), 0.0);
+  EXPECT_EQ(d->GetMaxVal(), 65535.0);
 }
 
 TEST_F(DuplicateItems, ATargetRefusesAPlaceAndAGroup) {

@@ -1,5 +1,7 @@
 #include "files/movies/frame_navigation.h"
 
+#include <algorithm>
+
 #include "win32_user.h"
 
 #include "app/dialogs/alerts.h"
@@ -232,8 +234,8 @@ void play_movie() {
   for (int key : {VK_ESCAPE, VK_CONTROL, VK_OEM_PERIOD, VK_OEM_COMMA}) GetAsyncKeyState(key);
   PlaybackStop stop = PlaybackStop::none;
   int16_t shown = start_frame;
+  uint32_t pass_start = tbx_ticks_since_start();
   while (stop == PlaybackStop::none) {
-    const uint32_t pass_start = tbx_ticks_since_start();
     for (int32_t i = 0; i < static_cast<int32_t>(m->header.frame_count) && stop == PlaybackStop::none; ++i) {
       m->current_frame = static_cast<int16_t>(i);
       // A frame that cannot be read ends the playback: the stream stays failed from then on.
@@ -252,6 +254,10 @@ void play_movie() {
       if (stop == PlaybackStop::none) stop = stop_button_request();
     }
     if (m->header.frame_count == 0) stop = PlaybackStop::to_start_frame;
+    // The last frame keeps its interval like the others: the next pass begins when that is up,
+    // or at once when the pass already ran late.
+    const uint32_t pass_end = pass_start + playback_frame_due(m->header.frame_count, fps);
+    pass_start = std::max(tbx_ticks_since_start(), pass_end);
   }
   FrameStackWindowState& s = frame_stack_window_state();
   if (s.window) draw_frame_stack_button(s.window, kPlayUp, s.item_rects[kPlayButton]);

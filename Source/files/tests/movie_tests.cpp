@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -287,6 +288,35 @@ TEST_F(MovieTest, TheMovieCloneSourceFollowsAtItsDistanceAndStaysInsideItsFrames
   release_cruiser(source_doc);
 }
 
+// Playback waits on the clock without moving it, so a hand beside it moves the clock on, 10 ms at
+// a time, once the playback has had the time to reach its first wait. At each of `looks` (ms after
+// the start) the hand stops there and, once the playback has had the time to reach its next wait,
+// runs `look`.
+void play_moving_the_clock(std::initializer_list<uint64_t> looks = {}, const std::function<void()>& look = {}) {
+  std::atomic<bool> played{false};
+  plat::Clock& clock = plat::Clock::instance();
+  const uint64_t start = clock.now_ms();
+  std::thread hand([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto move_clock_to = [&](uint64_t t) {
+      while (!played && clock.now_ms() < t) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        clock.advance(10);
+      }
+    };
+    for (uint64_t at : looks) {
+      move_clock_to(start + at);
+      if (played) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      look();
+    }
+    move_clock_to(UINT64_MAX);
+  });
+  play_movie();
+  played = true;
+  hand.join();
+}
+
 // A movie of one frame in a document window of its own, with the Frames window open.
 class PlayedMovie : public ::testing::Test {
  protected:
@@ -349,14 +379,15 @@ TEST_F(PlayedMovie, EachFrameIsDrawnOnTheScreenWhileThePlaybackRuns) {
   // Painted blue but not drawn yet: the playback stores the frame and must put it on screen.
   fill(0x000000CC);
   desktop.input().at(std::chrono::milliseconds(desktop.clock().now() + 5)).key_down(VK_ESCAPE).after(std::chrono::milliseconds(20)).key_up(VK_ESCAPE);
-  play_movie();
+  play_moving_the_clock();
   EXPECT_EQ(movie->current_frame, 0);
   EXPECT_EQ(on_screen(), 0x0000CCu);
 }
 
 // While a frame waits for its time the one before it is still on the screen, and the Frames
-// window must name that one, not the frame about to come.
-TEST_F(PlayedMovie, TheFrameNumberNamesTheFrameOnTheScreenWhileTheNextOneWaits) {
+// window must name that one, not the frame about to come. The last frame of a pass stays up for its
+// interval too before the next pass shows the first again.
+TEST_F(PlayedMovie, EachFrameStaysUpForItsIntervalUnderItsOwnNumber) {
   FrameStackWindowState& s = frame_stack_window_state();
   ASSERT_NE(s.window, nullptr);
   ASSERT_NE(s.item_handles[kFrameNumberItem], nullptr);
@@ -367,44 +398,24 @@ TEST_F(PlayedMovie, TheFrameNumberNamesTheFrameOnTheScreenWhileTheNextOneWaits) 
   desktop.run_until_idle();
   ASSERT_EQ(on_screen(), 0xCC0000u);
   const int32_t kept_speed = s.speed;
-  s.speed = 1 << 16;  // a frame a second: the second frame waits a whole second for its turn
-  // The playback waits on the clock without looking at anything, so time is moved on beside it,
-  // and the window is read at half past each of the first two seconds.
+  s.speed = 1 << 16;  // a frame a second: red from 0 s, blue from 1 s, red again from 2 s
   struct Look {
     uint32_t pixel = 0;
     std::string number;
   };
   std::vector<Look> looks;
-  std::atomic<bool> played{false};
-  plat::Clock& clock = plat::Clock::instance();
-  const uint64_t start = clock.now_ms();
-  desktop.input().at(std::chrono::milliseconds(start + 2200)).key_down(VK_ESCAPE).after(std::chrono::milliseconds(20)).key_up(VK_ESCAPE);
-  std::thread hand([&] {
-    const auto move_clock_to = [&](uint64_t t) {
-      while (!played && clock.now_ms() < t) {
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-        clock.advance(10);
-      }
-    };
-    for (uint64_t look_at : {start + 500, start + 1500}) {
-      move_clock_to(look_at);
-      if (played) return;
-      // Give the playback the time to reach its wait.
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      unsigned char text[256] = {};
-      tbx_get_item_text(s.item_handles[kFrameNumberItem], text);
-      looks.push_back({on_screen(), std::string(reinterpret_cast<const char*>(text + 1), text[0])});
-    }
-    move_clock_to(UINT64_MAX);
+  desktop.input().at(std::chrono::milliseconds(desktop.clock().now() + 2800)).key_down(VK_ESCAPE).after(std::chrono::milliseconds(20)).key_up(VK_ESCAPE);
+  play_moving_the_clock({500, 1500, 2500}, [&] {
+    unsigned char text[256] = {};
+    tbx_get_item_text(s.item_handles[kFrameNumberItem], text);
+    looks.push_back({on_screen(), std::string(reinterpret_cast<const char*>(text + 1), text[0])});
   });
-  play_movie();
-  played = true;
-  hand.join();
   s.speed = kept_speed;
-  ASSERT_EQ(looks.size(), 2u);
-  for (const Look& look : looks) {
-    EXPECT_TRUE(look.pixel == 0xCC0000u || look.pixel == 0x0000CCu) << std::hex << look.pixel;
-    EXPECT_EQ(look.number, look.pixel == 0xCC0000u ? "1" : "2");
+  ASSERT_EQ(looks.size(), 3u);
+  const Look expected[] = {{0xCC0000u, "1"}, {0x0000CCu, "2"}, {0xCC0000u, "1"}};
+  for (size_t i = 0; i < looks.size(); ++i) {
+    EXPECT_EQ(looks[i].pixel, expected[i].pixel) << "look " << i << std::hex << " " << looks[i].pixel;
+    EXPECT_EQ(looks[i].number, expected[i].number) << "look " << i;
   }
   EXPECT_EQ(movie->current_frame, 0);
 }
@@ -426,7 +437,7 @@ TEST(MoviePlayback, AQuickClickOnTheStopButtonStopsIt) {
   current_movie = m;
   doc->attach_to_frame_stack(m);
   doc->document_changed.changed = 1;
-  ASSERT_TRUE(movie_commit_frame(m));  // one frame: the passes follow each other without waiting
+  ASSERT_TRUE(movie_commit_frame(m));  // one frame, shown again each interval
   const ShortRect place{500, 600, 600, 800};  // clear of the document window
   TbxWindowRecord* frames = tbx_new_window(&place, reinterpret_cast<const unsigned char*>("\x06" "Frames"), true,
                                            kTbxPlainBoxProc, kTbxInFront, false, 0);
@@ -445,7 +456,7 @@ TEST(MoviePlayback, AQuickClickOnTheStopButtonStopsIt) {
       .key_down(VK_ESCAPE)
       .after(std::chrono::milliseconds(300))
       .key_up(VK_ESCAPE);
-  play_movie();
+  play_moving_the_clock();
   // The click was the stop's: it is not left waiting to reach whatever lies under it afterwards.
   TbxEventRecord left;
   EXPECT_FALSE(tbx_peek_event(tbx_event_mask_of(kTbxMouseDown), &left));
