@@ -293,18 +293,6 @@ void render_shape_with_affine(cruiser* item, const FixedAffine& doc_to_buffer, i
   render_shape_with_affine(item, doc_to_buffer, buffer, rows, width, ShortRect{0, 0, rows, width}, pass);
 }
 
-void composite_coverage_span(uint32_t* pixels, int32_t x, int32_t row, int32_t count, const int32_t* coverage,
-                             uint32_t colour, int32_t opacity, int16_t method) {
-  ShapeSpanParams params;
-  describe_pixel_buffer(params.bitmap, pixels, x + count, 1, (x + count) * 4);
-  params.colour = colour;
-  params.opacity = opacity;
-  params.method = method;
-  params.scratch = shape_span_scratch();
-  params.origin_y = row;
-  shape_span_writer(params, 0, x, count, coverage);
-}
-
 void lay_coverage_span_in_layer(uint32_t* pixels, int32_t x, int32_t count, const int32_t* coverage, uint32_t colour,
                                 int32_t opacity) {
   for (int32_t i = 0; i < count; ++i) {

@@ -70,8 +70,3 @@ void render_shape_with_affine(cruiser* item, const FixedAffine& doc_to_buffer, i
 // its opacity.
 void lay_coverage_span_in_layer(uint32_t* pixels, int32_t x, int32_t count, const int32_t* coverage, uint32_t colour,
                                 int32_t opacity);
-// Lays a colour over a run of pixels by coverage (16.16) and opacity (16.16) with a composite
-// method: the normal methods blend plainly, the others go through the tile engine's combine
-// procedure (set up by the caller) with the span scratch row. The span writer of shapes and text.
-void composite_coverage_span(uint32_t* pixels, int32_t x, int32_t row, int32_t count, const int32_t* coverage,
-                             uint32_t colour, int32_t opacity, int16_t method);

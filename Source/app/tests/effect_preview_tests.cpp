@@ -11,6 +11,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
+#include "document/tree/LayerMask.h"
 #include "document/tree/MaskChannel.h"
 #include "gdi.h"
 #include "input_script.h"
@@ -255,6 +256,30 @@ TEST_F(EffectPreview, DraggingPansTheOtherWayAndStopsAtTheEdge) {
   EXPECT_EQ(effect_preview_state().pan_h, 0);
   EXPECT_EQ(effect_preview_state().pan_v, 0);
   EXPECT_EQ(shown(0, 0) & 0xFFFFFF, pattern(0, 0));  // the composite of the new area is shown at once
+}
+
+// While the user pans, the preview shows the document as the window does: a layer's mask hides
+// what it masks out.
+TEST_F(EffectPreview, WhilePanningALayerShowsUnderItsMask) {
+  ASSERT_TRUE(add_opaque_layer(ShortRect{0, 0, 10, 10}, 0x00ABCDEF));
+  auto* masked = static_cast<layer*>(cruiser::from_link(canvas_->children.prev));
+  masked->attributes.mask_enabled = 1;  // its top bytes are its transparency
+  auto* mask = new LayerMask;
+  ASSERT_TRUE(mask->mask_plane.adopt(IRIP::CreatePictureDatabase(3, 10, 0, tdt_pixel32, 0, 0), nullptr));
+  mask->bounds = ShortRect{0, 0, 10, 10};
+  mask->enabled = 1;  // all 0: nothing of the layer shows
+  masked->layer_mask = mask;
+  ASSERT_TRUE(begin(canvas_, ShortRect{0, 0, 60, 100}));
+  desktop.input().at(ms(5)).move_to(POINT{130, 120}).press(Button::Left).drag_by(POINT{200, 300}, 2, ms(10))
+      .release(Button::Left);
+  TbxEventRecord down;
+  tbx_wait_next_event(tbx_event_mask_of(kTbxMouseDown), &down, 30, nullptr);
+  ASSERT_EQ(down.what, kTbxMouseDown);
+  EXPECT_TRUE(preview_track_click(&down));
+  EXPECT_EQ(shown(5, 5) & 0xFFFFFF, pattern(5, 5));
+  masked->layer_mask = nullptr;
+  mask->mask_plane.release();
+  delete mask;
 }
 
 TEST_F(EffectPreview, TheCursorOverThePreviewPansOrPicks) {

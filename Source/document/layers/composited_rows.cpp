@@ -114,7 +114,7 @@ void lay_wet_paint(picture* p, int16_t r, int16_t c, int16_t n, uint32_t* row) {
   if (has_wet_paint(p)) apply_wet_plane(p, r, c, n, row, p->is_canvas != 0);
 }
 
-constexpr uint32_t kOutsideCanvas = 0x00606060;
+constexpr uint32_t kOutsideCanvas = kPaddedOutsideCanvas;
 
 bool image_like(int16_t kind) {
   return kind == kind_image_layer || kind == kind_dynamic_layer || kind == kind_watercolour_layer ||
@@ -716,21 +716,21 @@ void composite_column_below(picture* source, const cruiser* stop, int16_t row, i
   light_composited_column(source, stop, row, col, count, out);
 }
 
-void get_composited_row_padded(picture* p, int16_t r, int16_t c, int16_t n, uint32_t* out) {
+void get_composited_row_padded(picture* p, int16_t r, int16_t c, int16_t n, uint32_t* out, uint32_t outside) {
   if (!p || !out || n <= 0) return;
   const int32_t width = p->width;
   if (r < 0 || r >= p->height || c >= width || c + n <= 0) {
-    std::fill(out, out + n, kOutsideCanvas);
+    std::fill(out, out + n, outside);
     return;
   }
   if (c < 0) {
-    std::fill(out, out - c, kOutsideCanvas);
+    std::fill(out, out - c, outside);
     out -= c;
     n = static_cast<int16_t>(n + c);
     c = 0;
   }
   if (c + n > width) {
-    std::fill(out + (width - c), out + n, kOutsideCanvas);
+    std::fill(out + (width - c), out + n, outside);
     n = static_cast<int16_t>(width - c);
   }
   get_composited_row(p, r, c, n, out, 0, 0, 0);

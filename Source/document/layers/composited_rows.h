@@ -48,9 +48,12 @@ void composite_area(picture* source, uint32_t* out, int16_t rows, int16_t width,
 void composite_area_with_replacement(picture* source, uint32_t* out, int16_t rows, int16_t width, const ShortRect& area,
                                      uint32_t* replacement, uint8_t whole_plane, cruiser* item,
                                      uint8_t own_top_bytes = 0);
-// Any span of a composite row: values outside the canvas are 0x00606060, the rest as
-// get_composited_row gives them with every option clear.
-void get_composited_row_padded(picture* source, int16_t row, int16_t col, int16_t count, uint32_t* out);
+// Any span of a composite row: values outside the canvas are the outside value (the effect
+// previews' dark grey unless the caller gives its own), the rest as get_composited_row gives them
+// with every option clear.
+constexpr uint32_t kPaddedOutsideCanvas = 0x00606060;
+void get_composited_row_padded(picture* source, int16_t row, int16_t col, int16_t count, uint32_t* out,
+                               uint32_t outside = kPaddedOutsideCanvas);
 // The span of the picture's colour plane with its undried wet paint laid on in the canvas's form,
 // whatever kind of picture it is.
 void get_canvas_row_with_wet_paint(picture* p, int16_t row, int16_t col, int16_t count, uint32_t* out);

@@ -263,9 +263,11 @@ TEST(ColourProfile, OnlyRgbAndCmykProfilesWithADescriptionOpen) {
 
 namespace {
 
-// The thumbnail is the document's composite at the size asked, converted on its own pixels.
+// The thumbnail is the document's composite at the size asked, converted on its own pixels; its
+// top bytes are the composite's, not the document's selection.
 class ThumbnailTest : public ProfileTest {
  protected:
+  static uint32_t colour(uint32_t pixel) { return pixel & 0x00FFFFFFu; }
   void SetUp() override {
     ProfileTest::SetUp();
     doc.width = 500;
@@ -286,8 +288,8 @@ TEST_F(ThumbnailTest, EmbeddedProfileConvertsTheThumbnailToTheWorkingSpace) {
   EXPECT_NE(thumb, &doc);
   EXPECT_EQ(thumb->width, 500);
   EXPECT_EQ(thumb->height, 300);
-  EXPECT_EQ(pixel(thumb, 0, 0), 0x80102030u);  // the transparent layer leaves the canvas showing
-  EXPECT_EQ(pixel(thumb, 250, 499), 0x00FF0000u);
+  EXPECT_EQ(colour(pixel(thumb, 0, 0)), colour(0x80102030u));  // the transparent layer leaves the canvas showing
+  EXPECT_EQ(colour(pixel(thumb, 250, 499)), colour(0x00FF0000u));
   release_cruiser(thumb);
   // A document in the linear profile: its thumbnail comes into the working space (sRGB).
   const std::vector<uint8_t> linear = linear_bytes();
@@ -296,8 +298,8 @@ TEST_F(ThumbnailTest, EmbeddedProfileConvertsTheThumbnailToTheWorkingSpace) {
   thumb = CDocumentThumbnail(&doc).render(500);
   ASSERT_NE(thumb, nullptr);
   ASSERT_NE(converted(0x80102030, true), 0x80102030u);
-  EXPECT_EQ(pixel(thumb, 0, 0), converted(0x80102030, true));
-  EXPECT_EQ(pixel(thumb, 250, 499), converted(0x00FF0000, true));
+  EXPECT_EQ(colour(pixel(thumb, 0, 0)), colour(converted(0x80102030, true)));
+  EXPECT_EQ(colour(pixel(thumb, 250, 499)), colour(converted(0x00FF0000, true)));
   EXPECT_EQ(thumb->document_changed.changed, 1);
   // The document itself keeps its colours.
   EXPECT_EQ(pixel(&doc, 0, 0), 0x80102030u);
@@ -308,7 +310,7 @@ TEST_F(ThumbnailTest, EmbeddedProfileConvertsTheThumbnailToTheWorkingSpace) {
   doc.colour_document->noProfile = 1;
   thumb = CDocumentThumbnail(&doc).render(500);
   ASSERT_NE(thumb, nullptr);
-  EXPECT_EQ(pixel(thumb, 0, 0), 0x80102030u);
+  EXPECT_EQ(colour(pixel(thumb, 0, 0)), colour(0x80102030u));
   release_cruiser(thumb);
 }
 
@@ -317,8 +319,8 @@ TEST_F(ThumbnailTest, TheLargerSideFitsTheSizeAndRowsAreSampledAlongTheWay) {
   ASSERT_NE(thumb, nullptr);
   EXPECT_EQ(thumb->width, 100);
   EXPECT_EQ(thumb->height, 60);
-  EXPECT_EQ(pixel(thumb, 50, 99), 0x00FF0000u);  // source row 250 at a step of 5
-  EXPECT_EQ(pixel(thumb, 49, 0), 0x80102030u);
+  EXPECT_EQ(colour(pixel(thumb, 50, 99)), colour(0x00FF0000u));  // source row 250 at a step of 5
+  EXPECT_EQ(colour(pixel(thumb, 49, 0)), colour(0x80102030u));
   release_cruiser(thumb);
 }
 

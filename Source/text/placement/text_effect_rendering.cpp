@@ -12,6 +12,7 @@
 #include "shapes/scan_converter.h"
 #include "shapes/shape_rendering.h"
 #include "shapes/raster/scan_bitmap.h"
+#include "shapes/raster/span_compositing.h"
 #include "text/curve/GlyphOffsetMapper.h"
 #include "text/outlines/outline_tree.h"
 #include "text/placement/CObjectPlacement.h"
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr float kBlurScale = 36.0f;
-constexpr int16_t kNormalMethod = 0;
 
 int32_t fixed_opacity(float opacity) { return static_cast<int32_t>(std::lround(std::clamp(opacity, 0.0f, 1.0f) * 65536.0f)); }
 int32_t to_fixed(double v) { return static_cast<int32_t>(std::lround(v * 65536.0)); }
@@ -55,12 +55,31 @@ void widen_coverage(const uint8_t* bytes, int32_t count, std::vector<int32_t>& o
   for (int32_t i = 0; i < count; ++i) out[static_cast<size_t>(i)] = (bytes[i] * 0x10000 + 127) / 255;
 }
 
+// A colour laid by coverage over a run of composited pixels with the text's own method and
+// opacity, as the glyphs drawn directly lay it: nothing the layers composited before the text
+// left set up takes part, and the pixels keep their top bytes.
+void composite_text_span(uint32_t* pixels, int32_t x, int32_t count, const int32_t* coverage, uint32_t colour,
+                         int32_t opacity, int16_t method) {
+  ScanBitmap row;
+  clear_scan_bitmap(row);
+  describe_pixel_buffer(row, pixels, x + count, 1, (x + count) * 4);
+  GlyphSpanTarget target;
+  target.destination = &row;
+  target.opacity = static_cast<float>(opacity) / 65536.0f;
+  target.composite_method = method;
+  target.colour = colour;
+  constexpr int32_t kLongestSpan = 0x4000;
+  for (int32_t done = 0; done < count; done += kLongestSpan)
+    span_colour_keeping_top_bytes(&target, 0, x + done, static_cast<int16_t>(std::min(kLongestSpan, count - done)),
+                                  coverage + done);
+}
+
 // Lays a colour by coverage over a run of the target's row, as the target takes it.
 void lay_span(const TextRenderTarget& t, int32_t row, int32_t x, int32_t count, const int32_t* coverage, uint32_t colour,
               int32_t opacity, int16_t method) {
   uint32_t* pixels = t.pixels + static_cast<ptrdiff_t>(row) * t.width;
   if (t.mode == CoverageTarget::kLayerPixels) lay_coverage_span_in_layer(pixels, x, count, coverage, colour, opacity);
-  else composite_coverage_span(pixels, x, row, count, coverage, colour, opacity, method);
+  else composite_text_span(pixels, x, count, coverage, colour, opacity, method);
 }
 
 // Where the mask and the target's area overlap, the mask bytes become the transparency of the
@@ -249,20 +268,20 @@ void CObjectPlacement::CompositeTextWithInnerShadow(const TextRenderTarget& t) c
   if (is_empty(o)) return;
   const int32_t width = o.right - o.left;
   std::vector<uint32_t> tinted(static_cast<size_t>(width));
-  std::vector<int32_t> full(static_cast<size_t>(width), 0x10000), shadow_cover, text_cover;
+  std::vector<int32_t> shadow_cover, text_cover;
   for (int32_t y = o.top; y < o.bottom; ++y) {
     // The whole row takes the shadow's tint, and the plain text colour comes back where the
     // displaced copy of the text covers.
     std::fill(tinted.begin(), tinted.end(), color & 0x00FFFFFFu);
-    composite_coverage_span(tinted.data(), 0, y, width, full.data(), shadow_color, fixed_opacity(shadow_opacity),
-                            shadow_composite_method);
+    composite_span_colour(composite_method_to_span_op(shadow_composite_method), fixed_opacity(shadow_opacity),
+                          tinted.data(), shadow_color, static_cast<int16_t>(width));
     if (shadow_mask && y >= shadow_mask->rect.top && y < shadow_mask->rect.bottom) {
       const int32_t from = std::max(o.left, shadow_mask->rect.left), to = std::min(o.right, shadow_mask->rect.right);
       if (to > from) {
         widen_coverage(shadow_mask->row(y - shadow_mask->rect.top) + (from - shadow_mask->rect.left), to - from,
                        shadow_cover);
-        composite_coverage_span(tinted.data() + (from - o.left), 0, y, to - from, shadow_cover.data(), color, 0x10000,
-                                kNormalMethod);
+        composite_span_colour_weight(kBlendNormal, 0x10000, tinted.data() + (from - o.left), color,
+                                     shadow_cover.data(), static_cast<int16_t>(to - from));
       }
     }
     widen_coverage(text_mask->row(y - text_mask->rect.top) + (o.left - text_mask->rect.left), width, text_cover);
