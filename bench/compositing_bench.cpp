@@ -419,12 +419,11 @@ void BM_Pixman(benchmark::State& state, const View& v, int threads) {
   state.SetItemsProcessed(state.iterations() * int64_t{kSide} * kSide * kLayers);
 }
 
-// What the "after an effect" view's write costs on its own: every row of the canvas and its
-// layers written again, after a redraw at 33% that left every copy made (untimed), so that the
-// written rows are brought into the copies.
-// The whole picture painted dab by dab (paint_every_tile) after a 33% redraw made the copies:
-// what bringing the copies up to date as the tiles are handed back costs painting.
-void BM_ChangePainted(benchmark::State& state) {
+// What a change over the whole picture costs on its own, after a redraw at 33% that left every
+// copy made (untimed): the "after an effect" view's rows written again, which brings the written
+// rows into the copies, or the picture painted dab by dab, which brings the copies up to date as
+// the tiles are handed back.
+void time_change_at_33(benchmark::State& state, void (Document::*change)()) {
   Document& d = document();
   if (!d.c) {
     state.SkipWithError("cannot make the canvas");
@@ -436,31 +435,15 @@ void BM_ChangePainted(benchmark::State& state) {
     state.PauseTiming();
     d.composite([](const ShortRect&, uint32_t*, bool) {});
     state.ResumeTiming();
-    d.paint_every_tile();
+    (d.*change)();
     benchmark::ClobberMemory();
   }
   compositor_settings().threads = 0;
   state.SetItemsProcessed(state.iterations() * int64_t{kSide} * kSide * (kLayers + 1));
 }
 
-void BM_ChangeWritten(benchmark::State& state) {
-  Document& d = document();
-  if (!d.c) {
-    state.SkipWithError("cannot make the canvas");
-    return;
-  }
-  d.show(kViews[1]);
-  compositor_settings().threads = 1;
-  for (auto _ : state) {
-    state.PauseTiming();
-    d.composite([](const ShortRect&, uint32_t*, bool) {});
-    state.ResumeTiming();
-    d.write_every_row();
-    benchmark::ClobberMemory();
-  }
-  compositor_settings().threads = 0;
-  state.SetItemsProcessed(state.iterations() * int64_t{kSide} * kSide * (kLayers + 1));
-}
+void BM_ChangeWritten(benchmark::State& state) { time_change_at_33(state, &Document::write_every_row); }
+void BM_ChangePainted(benchmark::State& state) { time_change_at_33(state, &Document::paint_every_tile); }
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
