@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "TbxTextEditRecord.h"
 #include "tbx_alert.h"
 #include "tbx_control.h"
 #include "tbx_control_internal.h"
@@ -41,6 +43,10 @@ struct Item {
   TbxUserItemProc proc = nullptr;       // user items
   int16_t resource = 0;                 // icons, pictures and resource controls
   bool popup = false;                   // a native pop-up of the 'TBXD' resource
+  // The font, size and style the dialog last drew the item's text in: what the program leaves in
+  // the port between drawings (a font of its own for what it draws beside the items) must not
+  // show in the item when it is drawn again by itself.
+  std::optional<TbxTextStyle> drawnIn;
 };
 
 struct Dialog {
@@ -127,6 +133,22 @@ class DialogPort {
   TbxCGrafPort* saved_ = nullptr;
 };
 
+TbxTextStyle port_text_style() {
+  TbxTextStyle s;
+  if (const TbxCGrafPort* port = tbx_current_port()) {
+    s.font = port->txFont;
+    s.face = port->txFace;
+    s.size = port->txSize;
+  }
+  return s;
+}
+
+void set_port_text_style(const TbxTextStyle& s) {
+  tbx_set_text_font(s.font);
+  tbx_set_text_size(s.size);
+  tbx_set_text_style(s.face);
+}
+
 // Static text laid out in its rectangle, broken between words.
 void draw_wrapped(const std::string& text, const ShortRect& r) {
   TbxFontInfo fi;
@@ -160,6 +182,9 @@ void draw_item(Dialog* d, int16_t number) {
   const RgbColor16 black{0, 0, 0}, grey{0x8080, 0x8080, 0x8080};
   switch (base_kind(it.kind)) {
     case kTbxStaticTextItem:
+      // On a clean face: smoothed text drawn over itself comes out bolder at every update.
+      it.drawnIn = port_text_style();
+      tbx_erase_rect(&r);
       tbx_set_fore_color(&black);
       draw_wrapped(text_of(it.text), r);
       break;
@@ -171,6 +196,7 @@ void draw_item(Dialog* d, int16_t number) {
       if (d->te && d->editField == number - 1) {
         tbx::draw_text_edit(d->te);
       } else {
+        it.drawnIn = port_text_style();
         tbx_erase_rect(&r);
         TbxFontInfo fi;
         tbx_get_font_info(&fi);
@@ -193,6 +219,15 @@ void draw_item(Dialog* d, int16_t number) {
       break;
   }
   tbx_set_fore_color(&black);
+}
+
+// One item drawn again by itself, in the font the dialog drew it in; the port keeps the font the
+// program left in it.
+void redraw_item(Dialog* d, int16_t number) {
+  const TbxTextStyle left = port_text_style();
+  if (const Item* it = item_of(d, number); it && it->drawnIn) set_port_text_style(*it->drawnIn);
+  draw_item(d, number);
+  set_port_text_style(left);
 }
 
 void draw_items(Dialog* d, TbxRgnHandle region) {
@@ -777,7 +812,7 @@ void tbx_show_dialog_item(TbxDialogPtr dialog, int16_t item) {
   if (d->te && d->editField == item - 1) d->te->destRect = d->te->viewRect = it->rect;
   if (d->window->visible) {
     DialogPort p(d);
-    draw_item(d, item);
+    redraw_item(d, item);
   }
 }
 
@@ -817,8 +852,7 @@ void tbx_set_item_text(void* handle, const unsigned char* text) {
         const bool current = tbx_current_port() == &w->port;
         {
           DialogPort p(d.get());
-          if (base_kind(it.kind) == kTbxStaticTextItem) tbx_erase_rect(&it.rect);
-          draw_item(d.get(), i);
+          redraw_item(d.get(), i);
         }
         // Waiting for input shows only the current port's window: a dialog working beside a
         // document (a count it keeps while the user clicks in the document) is shown now. As the

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -292,6 +293,63 @@ TEST_F(DialogTest, FirstUpdateKeepsWhatWasDrawnAroundTheItemsAfterShowing) {
   EXPECT_TRUE(tbx_region_is_empty(d->updateRgn));
   EXPECT_EQ(port_pixel(d, ring.left + 1, ring.top + 1), 0xFF0000u);
   EXPECT_EQ(port_pixel(d, 2, 2), face_pixel);
+}
+
+// The pixels of an item's rectangle in the dialog's port, row by row.
+std::vector<uint32_t> item_pixels(TbxDialogPtr d, int16_t item) {
+  ShortRect r{};
+  tbx_get_dialog_item(d, item, nullptr, nullptr, &r);
+  std::vector<uint32_t> pixels;
+  for (int16_t v = r.top; v < r.bottom; ++v)
+    for (int16_t h = r.left; h < r.right; ++h) pixels.push_back(port_pixel(d, h, v));
+  return pixels;
+}
+// How many pixels differ between two takes of one item.
+int pixels_changed(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  int n = 0;
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += a[i] != b[i];
+  return n;
+}
+
+// Smoothed text drawn over itself darkens its edges: a label the dialog draws again on an update
+// must look as it did, not bolder.
+TEST_F(DialogTest, AStaticTextDrawnAgainLooksAsItDidTheFirstTime) {
+  TbxDialogPtr d = shown();
+  ASSERT_NE(d, nullptr);
+  tbx_draw_dialog(d);
+  const std::vector<uint32_t> once = item_pixels(d, 6);
+  tbx_update_dialog(d, d->port.visRgn);
+  tbx_update_dialog(d, d->port.visRgn);
+  EXPECT_EQ(pixels_changed(item_pixels(d, 6), once), 0);
+}
+
+// A label rewritten while the program has another font in the dialog's port (left there by what
+// it drew of its own) keeps the dialog's font; the port keeps the program's.
+TEST_F(DialogTest, ARewrittenStaticTextKeepsTheFontTheDialogDrewItIn) {
+  TbxDialogPtr d = shown();
+  ASSERT_NE(d, nullptr);
+  tbx_draw_dialog(d);
+  const std::vector<uint32_t> drawn = item_pixels(d, 6);
+  void* h = nullptr;
+  tbx_get_dialog_item(d, 6, nullptr, &h, nullptr);
+  tbx_set_text_font(4);
+  tbx_set_text_size(9);
+  tbx_set_text_style(kTbxBold);
+  tbx_set_item_text(h, tbxtest::PStr("Name:"));
+  EXPECT_EQ(pixels_changed(item_pixels(d, 6), drawn), 0);
+  EXPECT_EQ(d->port.txFont, 4);
+  EXPECT_EQ(d->port.txSize, 9);
+  EXPECT_EQ(d->port.txFace, kTbxBold);
+  // A dialog drawn in a font of its own rewrites its label in that font.
+  tbx_draw_dialog(d);
+  const std::vector<uint32_t> own = item_pixels(d, 6);
+  EXPECT_GT(pixels_changed(own, drawn), 0);
+  tbx_set_text_font(0);
+  tbx_set_text_size(12);
+  tbx_set_text_style(0);
+  tbx_set_item_text(h, tbxtest::PStr("Name:"));
+  EXPECT_EQ(pixels_changed(item_pixels(d, 6), own), 0);
+  EXPECT_EQ(d->port.txSize, 12);
 }
 
 std::vector<std::pair<TbxDialogPtr, int16_t>> g_user_draws;
