@@ -24,6 +24,7 @@
 #include "palettes/objects/slider_object.h"
 #include "palettes/palette_windows.h"
 #include "palettes/popup_object.h"
+#include "paint/clone_points.h"
 #include "desktop.h"
 #include "program_alerts.h"
 #include "tbx_menu.h"
@@ -176,6 +177,28 @@ TEST_F(BrushControlCards, TheLiquidInkCardOffersEveryInkType) {
     unsigned char item[256] = {};
     tbx_get_menu_item_text(menu, static_cast<int16_t>(i + 1), item);
     EXPECT_EQ(text_of(item), kTypes[i]);
+  }
+}
+
+// The Cloning card chooses the clone type: one item for each type, in the order of their numbers,
+// each naming as many reference points as the type maps the source through.
+TEST_F(BrushControlCards, TheCloningCardChoosesTheCloneType) {
+  constexpr int16_t kCloning = 22;
+  auto* p = dynamic_cast<popup_object*>(find(kCloning, kPopupKind, "Set Clone Type"));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(bind_of(p), "Clone Type");
+  EXPECT_EQ(control_id_from_name("Clone Type"), 102);
+  TbxMenuHandle menu = p->popup.menu ? p->popup.menu : tbx_find_menu(p->popup.menu_id);
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(tbx_count_menu_items(menu), kCloneTypeCount);
+  for (int16_t type = 0; type < kCloneTypeCount; ++type) {
+    unsigned char item[256] = {};
+    tbx_get_menu_item_text(menu, static_cast<int16_t>(type + 1), item);
+    const std::string text = text_of(item);
+    SCOPED_TRACE(text);
+    const int16_t points = kClonePointCounts[type];
+    if (points == 0) EXPECT_EQ(text, "No Offset");
+    else EXPECT_NE(text.find("(" + std::to_string(points) + (points == 1 ? " Point)" : " Points)")), std::string::npos);
   }
 }
 
