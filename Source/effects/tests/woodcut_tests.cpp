@@ -272,6 +272,50 @@ TEST_F(Woodcut, ThePreviewOfALayerShowsTheCanvasWhereTheLayerIsEmpty) {
   tbx_free_dialog(dialog);
 }
 
+// A picture far wider than the black edge's reach (radius 40) and the four erosions: its flat
+// parts high-pass to exactly the threshold there, and must still print one way all over.
+class WoodcutFlatAreas : public effectstest::DocumentWindowTest {
+ protected:
+  WoodcutFlatAreas() : DocumentWindowTest(100, 300, kWhite) {}
+  void SetUp() override {
+    DocumentWindowTest::SetUp();
+    kept_ = woodcut_settings();
+    woodcut_settings() = WoodcutSettings{};
+  }
+  void TearDown() override {
+    woodcut_settings() = kept_;
+    DocumentWindowTest::TearDown();
+  }
+  WoodcutSettings kept_;
+};
+
+TEST_F(WoodcutFlatAreas, AFlatAreaPrintsOneWayEverywhereWithTheDefaultSettings) {
+  // A white cut over the white fill is 255 x 255 >> 8; black stays black.
+  constexpr uint32_t kPrintedWhite = 0x00FEFEFE;
+  struct Case {
+    const char* picture;
+    int16_t black_until;  // the columns left of it are black, the rest white
+  };
+  for (const Case& k : {Case{"flat white", 0}, Case{"flat black", 300}, Case{"black and white halves", 150}}) {
+    woodcut_settings() = WoodcutSettings{};
+    paint(c, ShortRect{0, 0, 100, 300}, kWhite);
+    paint(c, ShortRect{0, 0, 100, k.black_until}, kBlack);
+    run_woodcut(1);
+    int wrong = 0;
+    std::string first;
+    for (int16_t y = 0; y < 100; ++y)
+      for (int16_t x = 0; x < 300; ++x) {
+        // The contour between the halves is drawn anti-aliased.
+        if (std::abs(x - k.black_until) <= 2 && k.black_until % 300 != 0) continue;
+        const uint32_t expected = x < k.black_until ? kBlack : kPrintedWhite;
+        if ((at(c, x, y) & 0xFFFFFF) != expected && wrong++ == 0)
+          first = std::to_string(x) + ", " + std::to_string(y) + ": " + std::to_string(at(c, x, y) & 0xFFFFFF);
+      }
+    EXPECT_EQ(wrong, 0) << k.picture << ", first at " << first;
+    undo_last_operation(false);
+  }
+}
+
 class WoodcutPresets : public Woodcut {
  protected:
   void SetUp() override {
