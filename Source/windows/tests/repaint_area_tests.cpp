@@ -357,6 +357,39 @@ TEST_F(RepaintArea, AnEffectsResultIsShownWithoutAWholeRepaint) {
   }
 }
 
+// A document window that changes size shows its whole view once it has handled its paints, as a
+// whole repaint shows it: the view's new part too, and the picture where the new layout puts it.
+TEST_F(RepaintArea, AWindowThatChangesSizeShowsItsWholeView) {
+  HWND document = c->window->NativeWindow();
+  HWND client = tbx_init_record()->clientWindow;
+  struct Change {
+    const char* name;
+    std::function<void()> make;
+  };
+  const Change changes[] = {
+      {"maximised by its title bar's zoom box", [&] { SendMessageA(document, WM_SYSCOMMAND, SC_MAXIMIZE, 0); }},
+      {"restored", [&] { SendMessageA(client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(document), 0); }},
+      {"maximised by the frame", [&] { SendMessageA(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(document), 0); }},
+      {"restored again", [&] { SendMessageA(client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(document), 0); }},
+      {"dragged larger", [&] { MoveWindow(document, 10, 10, 520, 400, TRUE); }},
+      {"dragged smaller", [&] { MoveWindow(document, 10, 10, 300, 240, TRUE); }},
+  };
+  paint(nullptr);
+  desktop.run_until_idle();
+  for (const Change& k : changes) {
+    SCOPED_TRACE(k.name);
+    const LongRect before = area->GetRect();
+    k.make();
+    desktop.run_until_idle();
+    const LongRect after = area->GetRect();
+    ASSERT_TRUE(after.right - after.left != before.right - before.left ||
+                after.bottom - after.top != before.bottom - before.top);
+    const std::vector<uint32_t> shown = window_pixels();
+    paint(nullptr);
+    EXPECT_EQ(differing(shown, window_pixels()), 0u);
+  }
+}
+
 // A picture of several tiles each way, so that a step gives back a part of it.
 class RepaintAreaOfTiles : public RepaintArea {
  protected:
