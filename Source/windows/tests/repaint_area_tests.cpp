@@ -446,6 +446,28 @@ class RepaintAreaOfTiles : public RepaintArea {
   }
 };
 
+// A scroll farther than the view reaches asks for the whole view again: the picture it brings in,
+// and the surround where the picture's edge has moved.
+TEST_F(RepaintAreaOfTiles, AScrollPastTheViewShowsWhatAWholeRepaintShows) {
+  MoveWindow(c->window->NativeWindow(), 0, 0, 300, 240, TRUE);
+  desktop.run_until_idle();
+  paint(nullptr);
+  desktop.run_until_idle();
+  const ShortRect& v = area->ViewRect();
+  for (const ShortPoint by : {ShortPoint{static_cast<int16_t>(v.bottom - v.top + 20), 0},
+                              ShortPoint{0, static_cast<int16_t>(v.right - v.left + 30)},
+                              ShortPoint{static_cast<int16_t>(-2 * (v.bottom - v.top)), static_cast<int16_t>(-2 * (v.right - v.left))}}) {
+    SCOPED_TRACE(testing::Message() << by.v << "," << by.h);
+    const std::vector<uint32_t> before = window_pixels();
+    area->ScrollBy(by.h, by.v);
+    desktop.run_until_idle();
+    const std::vector<uint32_t> shown = window_pixels();
+    ASSERT_GT(differing(shown, before), 0u);
+    paint(nullptr);
+    EXPECT_EQ(differing(shown, window_pixels()), 0u);
+  }
+}
+
 // Undoing and redoing a step under a selection shown repaints the step's area alone, at once, and
 // after the ants' next step the window shows what a whole repaint and the same step show.
 TEST_F(RepaintAreaOfTiles, UndoUnderASelectionRepaintsTheStepsAreaAlone) {
