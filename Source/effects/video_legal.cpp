@@ -217,7 +217,7 @@ void run_video_legal(bool play_back) {
   } else if (!watch.take_back_if_lost()) {
     // Rows the tile engine could not hold would have left the colours in bands: taken back whole.
     end_undo_checkpoint();
-    c->invalidate_rect(c->operation_rect);
+    update_canvas_area(c, c->operation_rect);
     record_video_legal();
     set_document_changed(c->document_changed, true);
     update_menu_state();

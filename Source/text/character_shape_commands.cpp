@@ -99,7 +99,7 @@ bool delete_text_character_command(int16_t mode, ScriptSession* session, ScriptR
       for (int16_t i = 0; i < count && !list_head_empty(c->children); ++i) {
         cruiser* top = cruiser::from_link(c->children.prev);
         if (auto* s = dynamic_cast<shape*>(top)) refresh_layer_object_view(s);
-        else c->invalidate_rect(top->bounds);
+        else update_canvas_area(c, top->bounds);
         if (c->current_layer == top) c->set_current_layer(nullptr);
         remove_layer_with_undo(top, nullptr);
       }

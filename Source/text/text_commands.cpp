@@ -32,7 +32,7 @@ void redraw_text_layer_change(text_cruiser* layer, const ShortRect& before, bool
                        static_cast<int16_t>(std::max(before.bottom, after.bottom) + grow),
                        static_cast<int16_t>(std::max(before.right, after.right) + grow)};
   if (now) redraw_canvas_rect(c, &area, nullptr);
-  else c->invalidate_rect(area);
+  else update_canvas_area(c, area);
 }
 
 namespace {

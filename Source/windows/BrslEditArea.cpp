@@ -116,7 +116,14 @@ LegacySlider* BrslEditArea::GetZoomSlider() {
 // ---- Slots --------------------------------------------------------------------------------------
 
 int32_t BrslEditArea::InvalidateRect(const LongRect& r) {
-  if (canvas_) update_canvas_area(canvas_, rect_from_win32_rect(r));
+  if (!canvas_) return 0;
+  // The rectangle is the window's: the canvas is updated over the part of it the rectangle
+  // shows, and the whole rectangle is drawn again, the surround within it too.
+  const ShortRect window = rect_from_win32_rect(r);
+  ShortRect shown;
+  WindowRectToDocBounds(window, shown);
+  update_canvas_area(canvas_, shown);
+  InvalidateArea(window);
   return 0;
 }
 

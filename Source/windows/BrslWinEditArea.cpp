@@ -115,7 +115,15 @@ void BrslWinEditArea::Attached() {
 }
 
 void BrslWinEditArea::RectChanged() {
-  if (child) MoveWindow(child, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, FALSE);
+  if (!child) return;
+  RECT was{};
+  GetClientRect(child, &was);
+  const int32_t width = rect.right - rect.left, height = rect.bottom - rect.top;
+  MoveWindow(child, rect.left, rect.top, width, height, FALSE);
+  // A new size lays the view out anew (the picture keeps to its centre), and the document
+  // window asked for its repaint while this window still had its old size: without this the part
+  // the window gained, and the picture moved within the old part, would never be drawn.
+  if (was.right != width || was.bottom != height) ::InvalidateRect(child, nullptr, FALSE);
 }
 
 void BrslWinEditArea::StartHoverTimer() {

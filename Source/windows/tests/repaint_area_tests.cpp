@@ -14,16 +14,23 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/GuideSet.h"
 #include "document/tree/layer.h"
+#include "document/tree/text_cruiser.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
 #include "effects/path_blur/path_blur.h"
 #include "effects/sketch/sketch.h"
 #include "effects/surface_texture.h"
+#include "effects/video_legal.h"
 #include "effects/woodcut/woodcut.h"
 #include "effects/zoom_blur.h"
 #include "PicDB/picture_database.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
+#include "scripts/session_script.h"
 #include "selection/ants/marching_ants.h"
 #include "selection/selection_outline.h"
+#include "text/text_commands.h"
+#include "text/text_record.h"
 #include "tbx_window.h"
 #include "tile_engine_run.h"
 #include "tools/tool_stack.h"
@@ -97,6 +104,14 @@ class RepaintArea : public windowstest::WindowsTest {
             static_cast<uint32_t>(((x * 5 + shift) & 0xFF) << 16 | ((y * 3) & 0xFF) << 8 | ((x ^ y) & 0xFF));
       }
       c->plane_database(plane_colour)->pb_put(y, r.left, width, row.data());
+    }
+  }
+  void fill_picture(uint32_t colour) {
+    std::vector<uint32_t> row(static_cast<size_t>(c->width));
+    for (int16_t y = 0; y < c->height; ++y) {
+      c->plane_database(plane_colour)->pb_get(y, 0, c->width, row.data());
+      for (uint32_t& p : row) p = (p & 0xFF000000u) | colour;
+      c->plane_database(plane_colour)->pb_put(y, 0, c->width, row.data());
     }
   }
   // The paint of the given part of the child window (all of it when null).
@@ -324,6 +339,7 @@ TEST_F(RepaintArea, AntsAfterASmallPaintMatchTheAntsAfterAWholeRepaint) {
 
 // The result of an effect is shown once the window has handled its paints, as a whole repaint
 // shows it: the effect asks for its rectangle of the canvas, wherever the canvas lies in the view.
+// So do the other commands that ask for a rectangle of the canvas after they change it.
 TEST_F(RepaintArea, AnEffectsResultIsShownWithoutAWholeRepaint) {
   struct Effect {
     const char* name;
@@ -341,6 +357,37 @@ TEST_F(RepaintArea, AnEffectsResultIsShownWithoutAWholeRepaint) {
       {"Sketch", [] { sketch_command(1); }},
       {"Woodcut", [] { run_woodcut(1); }},
       {"Apply Surface Texture", [] { run_surface_texture(true); }},
+      // Pure yellow is beyond what the video signal carries, so every pixel changes.
+      {"Video Legal Colors", [this] {
+         fill_picture(0x00FFFF00u);
+         run_video_legal(true);
+         uint32_t p = 0;
+         c->plane_database(plane_colour)->pb_get(60, 100, 1, &p);
+         EXPECT_NE(p & 0x00FFFFFFu, 0x00FFFF00u) << "the colour was not brought within range";
+       }},
+      // A text layer's change asks for what the layer covered before and covers now.
+      {"a text layer's change", [this] {
+         text_cruiser* text = create_text_layer(60 << 16, 40 << 16, c, nullptr);
+         ASSERT_NE(text, nullptr);
+         const ShortRect before{30, 40, 60, 100}, after{50, 70, 90, 150};
+         text->bounds = after;
+         paint_picture(61, before);
+         paint_picture(83, after);
+         redraw_text_layer_change(text, before, false);
+         release_cruiser(text);
+       }},
+      // The last typed character's layer taken off the top shows the picture under it.
+      {"a typed character deleted", [this] {
+         layer* top = create_layer_at_rect(c, 30, 20, 80, 60, false, false, 0, false, false, false);
+         ASSERT_NE(top, nullptr);
+         paint_picture(29, top->bounds);
+         ASSERT_TRUE(register_builtin_script_commands());
+         ScriptSession del;
+         ASSERT_TRUE(compile_script_string("delete_text_character n_shapes 1\n", &del));
+         PlaybackNode node;
+         ASSERT_TRUE(play_session(&del, &node));
+         ASSERT_TRUE(list_head_empty(c->children));
+       }},
   };
   for (const Effect& e : effects) {
     SCOPED_TRACE(e.name);
@@ -357,6 +404,39 @@ TEST_F(RepaintArea, AnEffectsResultIsShownWithoutAWholeRepaint) {
   }
 }
 
+// A document window that changes size shows its whole view once it has handled its paints, as a
+// whole repaint shows it: the view's new part too, and the picture where the new layout puts it.
+TEST_F(RepaintArea, AWindowThatChangesSizeShowsItsWholeView) {
+  HWND document = c->window->NativeWindow();
+  HWND client = tbx_init_record()->clientWindow;
+  struct Change {
+    const char* name;
+    std::function<void()> make;
+  };
+  const Change changes[] = {
+      {"maximised by its title bar's zoom box", [&] { SendMessageA(document, WM_SYSCOMMAND, SC_MAXIMIZE, 0); }},
+      {"restored", [&] { SendMessageA(client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(document), 0); }},
+      {"maximised by the frame", [&] { SendMessageA(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(document), 0); }},
+      {"restored again", [&] { SendMessageA(client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(document), 0); }},
+      {"dragged larger", [&] { MoveWindow(document, 10, 10, 520, 400, TRUE); }},
+      {"dragged smaller", [&] { MoveWindow(document, 10, 10, 300, 240, TRUE); }},
+  };
+  paint(nullptr);
+  desktop.run_until_idle();
+  for (const Change& k : changes) {
+    SCOPED_TRACE(k.name);
+    const LongRect before = area->GetRect();
+    k.make();
+    desktop.run_until_idle();
+    const LongRect after = area->GetRect();
+    ASSERT_TRUE(after.right - after.left != before.right - before.left ||
+                after.bottom - after.top != before.bottom - before.top);
+    const std::vector<uint32_t> shown = window_pixels();
+    paint(nullptr);
+    EXPECT_EQ(differing(shown, window_pixels()), 0u);
+  }
+}
+
 // A picture of several tiles each way, so that a step gives back a part of it.
 class RepaintAreaOfTiles : public RepaintArea {
  protected:
@@ -365,6 +445,28 @@ class RepaintAreaOfTiles : public RepaintArea {
     height_ = 480;
   }
 };
+
+// A scroll farther than the view reaches asks for the whole view again: the picture it brings in,
+// and the surround where the picture's edge has moved.
+TEST_F(RepaintAreaOfTiles, AScrollPastTheViewShowsWhatAWholeRepaintShows) {
+  MoveWindow(c->window->NativeWindow(), 0, 0, 300, 240, TRUE);
+  desktop.run_until_idle();
+  paint(nullptr);
+  desktop.run_until_idle();
+  const ShortRect& v = area->ViewRect();
+  for (const ShortPoint by : {ShortPoint{static_cast<int16_t>(v.bottom - v.top + 20), 0},
+                              ShortPoint{0, static_cast<int16_t>(v.right - v.left + 30)},
+                              ShortPoint{static_cast<int16_t>(-2 * (v.bottom - v.top)), static_cast<int16_t>(-2 * (v.right - v.left))}}) {
+    SCOPED_TRACE(testing::Message() << by.v << "," << by.h);
+    const std::vector<uint32_t> before = window_pixels();
+    area->ScrollBy(by.h, by.v);
+    desktop.run_until_idle();
+    const std::vector<uint32_t> shown = window_pixels();
+    ASSERT_GT(differing(shown, before), 0u);
+    paint(nullptr);
+    EXPECT_EQ(differing(shown, window_pixels()), 0u);
+  }
+}
 
 // Undoing and redoing a step under a selection shown repaints the step's area alone, at once, and
 // after the ants' next step the window shows what a whole repaint and the same step show.
