@@ -16,6 +16,7 @@
 #include "TbxTextEditRecord.h"
 #include "brushes/controls/brush_members.h"
 #include "commands/control_names.h"
+#include "commands/menu_commands.h"
 #include "palettes/PaletteObjectKind.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/bars_list.h"
@@ -24,6 +25,7 @@
 #include "palettes/objects/slider_object.h"
 #include "palettes/palette_windows.h"
 #include "palettes/popup_object.h"
+#include "paint/brush_host.h"
 #include "paint/clone_points.h"
 #include "desktop.h"
 #include "program_alerts.h"
@@ -200,6 +202,44 @@ TEST_F(BrushControlCards, TheCloningCardChoosesTheCloneType) {
     if (points == 0) EXPECT_EQ(text, "No Offset");
     else EXPECT_NE(text.find("(" + std::to_string(points) + (points == 1 ? " Point)" : " Points)")), std::string::npos);
   }
+}
+
+// The Cloning card's switches set the brush's clone flags, each its own bit, and show them.
+TEST_F(BrushControlCards, TheCloningCardsSwitchesSetTheCloneFlags) {
+  constexpr int16_t kCloning = 22;
+  struct Switch {
+    const char* command;
+    const char* bind;
+    int16_t control;
+    uint8_t flag;
+  };
+  const Switch switches[] = {
+      {"Toggle Obey Source Selection", "Obey Source Selection", 242, kCloneObeySourceSelection},
+      {"Toggle Copy Source Selection", "Copy Source Selection", 114, kCloneCopySourceSelection},
+      {"Toggle 4-Point Tiling", "4-Point Tiling", 0, kClone4PtTiling},
+  };
+  const uint8_t saved = current_brush_variant.clone_flags;
+  current_brush_variant.clone_flags = 0;
+  for (const Switch& sw : switches) {
+    SCOPED_TRACE(sw.command);
+    auto* box = dynamic_cast<check_box_object*>(find(kCloning, kCheckBoxKind, sw.command));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(bind_of(box), sw.bind);
+    EXPECT_EQ(control_id_from_name(sw.bind), sw.control);
+    for (int16_t on : {1, 0}) {
+      box->value = on;
+      perform_menu_command_by_text(box->command_name, box, 0, 0);
+      EXPECT_EQ(current_brush_variant.clone_flags, on ? sw.flag : 0);
+    }
+    // A brush that brings the flag with it shows it in the switch.
+    current_brush_variant.clone_flags = sw.flag;
+    set_clone_type(current_brush_variant.clone_type, true, true);
+    EXPECT_EQ(box->value, 1);
+    current_brush_variant.clone_flags = 0;
+    set_clone_type(current_brush_variant.clone_type, true, true);
+    EXPECT_EQ(box->value, 0);
+  }
+  current_brush_variant.clone_flags = saved;
 }
 
 }  // namespace
