@@ -190,16 +190,49 @@ HDC measuring_dc() {
   return dc;
 }
 
-std::vector<RECT> bar_layout(Window* w, const Menu& m, const RECT& bar) {
-  std::vector<RECT> out;
+// Where the bar's titles lie and, while the frame's MDI client holds a maximised child, where
+// that child's icon (at the left, before the titles) and its boxes (at the right end) lie.
+struct BarLayout {
+  std::vector<RECT> items;
+  HWND child = nullptr;
+  RECT icon{};
+  std::vector<CaptionBox> boxes;
+};
+
+BarLayout bar_layout(Window* w, const Menu& m, const RECT& bar) {
+  BarLayout L;
   int x = bar.left;
+  if ((L.child = maximized_mdi_child(w))) {
+    if (Window* c = win(L.child)) {
+      const int size = bar.bottom - bar.top;
+      L.icon = RECT{bar.left, bar.top, bar.left + size, bar.bottom};
+      x = L.icon.right;
+      L.boxes = caption_boxes(bar, c->style);
+    }
+  }
   for (auto& it : m.items) {
     int width = 2 * kItemPadX + text_size(measuring_dc(), display_text(it.text, nullptr)).cx;
-    out.push_back(RECT{x, bar.top, x + width, bar.bottom});
+    L.items.push_back(RECT{x, bar.top, x + width, bar.bottom});
     x += width;
   }
-  (void)w;
-  return out;
+  return L;
+}
+
+// The command a press on one of the maximised child's boxes gives, or 0.
+UINT box_command(int hit) {
+  switch (hit) {
+    case HTCLOSE: return SC_CLOSE;
+    case HTMAXBUTTON: return SC_RESTORE;
+    case HTMINBUTTON: return SC_MINIMIZE;
+    default: return 0;
+  }
+}
+
+// The child's icon: its small one, else its large one, else the system's application icon.
+HICON child_icon(HWND child) {
+  for (WPARAM which : {WPARAM{ICON_SMALL}, WPARAM{ICON_BIG}})
+    if (auto icon = reinterpret_cast<HICON>(SendMessageW(child, WM_GETICON, which, 0))) return icon;
+  return LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
 }
 
 struct PopupLayout {
@@ -432,7 +465,7 @@ int bar_item_at(Tracker& t, POINT screen) {
   auto m = menu_of(t.bar);
   if (!m) return -1;
   RECT bar = bar_rect_screen(t.bar_window);
-  auto rs = bar_layout(t.bar_window, *m, bar);
+  auto rs = bar_layout(t.bar_window, *m, bar).items;
   for (size_t i = 0; i < rs.size(); ++i)
     if (PtInRect(&rs[i], screen)) return static_cast<int>(i);
   return -1;
@@ -451,7 +484,7 @@ void open_bar_item(Tracker& t, int index) {
                  reinterpret_cast<LPARAM>(t.bar));
   if (!(it.flags & MF_POPUP) || (it.flags & (MF_GRAYED | MF_DISABLED))) return;
   RECT bar = bar_rect_screen(t.bar_window);
-  auto rs = bar_layout(t.bar_window, *m, bar);
+  auto rs = bar_layout(t.bar_window, *m, bar).items;
   open_popup(t, it.submenu, POINT{rs[index].left, rs[index].bottom}, static_cast<UINT>(index), true);
 }
 
@@ -716,7 +749,8 @@ void draw_menu_bar(Window* w, HDC hdc, const RECT& bar) {
   if (!m) return;
   SelectObject(hdc, GetStockObject(DEFAULT_GUI_FONT));
   SetBkMode(hdc, TRANSPARENT);
-  auto rs = bar_layout(w, *m, bar);
+  const BarLayout L = bar_layout(w, *m, bar);
+  const auto& rs = L.items;
   for (size_t i = 0; i < m->items.size(); ++i) {
     auto& it = m->items[i];
     bool hot = t_bar_highlight_window == w->handle && t_bar_highlight == static_cast<int>(i);
@@ -727,11 +761,38 @@ void draw_menu_bar(Window* w, HDC hdc, const RECT& bar) {
     RECT tr = rs[i];
     DrawTextW(hdc, label.c_str(), static_cast<int>(label.size()), &tr, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
   }
+  if (!L.child) return;
+  const int icon = GetSystemMetrics(SM_CXSMICON);
+  DrawIconEx(hdc, (L.icon.left + L.icon.right - icon) / 2, (L.icon.top + L.icon.bottom - icon) / 2, child_icon(L.child),
+             icon, icon, 0, nullptr, DI_NORMAL);
+  // The boxes stand on the bar as small buttons, over any title that runs under them.
+  std::vector<CaptionBox> buttons = L.boxes;
+  for (CaptionBox& box : buttons) {
+    InflateRect(&box.rect, -1, -1);
+    FillRect(hdc, &box.rect, GetSysColorBrush(COLOR_BTNFACE));
+    DrawEdge(hdc, &box.rect, EDGE_RAISED, BF_RECT);
+  }
+  draw_caption_boxes(hdc, buttons, true, GetSysColor(COLOR_BTNTEXT));
 }
 
 void track_menu_bar(Window* w, POINT screen, int key) {
   if (!w || !w->menu) return;
   HWND hwnd = w->handle;
+  if (key == 0) {
+    // A press on the maximised child's icon or boxes is for that child, not for a title.
+    auto m = menu_of(w->menu);
+    const BarLayout L = m ? bar_layout(w, *m, bar_rect_screen(w)) : BarLayout{};
+    if (L.child) {
+      for (const CaptionBox& box : L.boxes)
+        if (PtInRect(&box.rect, screen)) {
+          // The frame hands the command to its active child, as for a command of the bar.
+          PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(box_command(box.hit), 0), 0);
+          return;
+        }
+      // The layer keeps no system menu to open from the icon.
+      if (PtInRect(&L.icon, screen)) return;
+    }
+  }
   SendMessageW(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(w->menu), 0);
   w = win(hwnd);
   if (!w) return;

@@ -159,6 +159,163 @@ TEST_F(MdiTest, ClickingABackgroundChildActivatesItUnlessTheClickIsEaten) {
   EXPECT_EQ(recorder().count(WM_LBUTTONDOWN, a), 1);
 }
 
+// A frame whose bar holds one "File" title, over an MDI client: a maximised child's caption lies
+// outside the client, so the frame's bar shows the child's icon and its boxes instead.
+class MdiFrameBarTest : public MdiTest {
+ protected:
+  void SetUp() override {
+    MdiTest::SetUp();
+    HMENU bar = CreateMenu();
+    HMENU file = CreatePopupMenu();
+    AppendMenuA(file, MF_STRING, 201, "New");
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "File");
+    SetMenu(frame, bar);
+    RECT r;
+    GetClientRect(frame, &r);
+    MoveWindow(client, 0, 0, r.right, r.bottom, TRUE);
+    // The frame's commands go through the frame's default procedure, as a frame's do.
+    recorder().handlers[WM_COMMAND] = [this](HWND h, UINT m, WPARAM w, LPARAM l) {
+      return h == frame ? DefFrameProcA(frame, client, m, w, l) : DefMDIChildProcA(h, m, w, l);
+    };
+    pump();
+    plain_left_end = pixels(slot(-1));
+  }
+  // The frame's bar on the screen (the frame stands at the screen's corner).
+  RECT bar() const {
+    RECT wr;
+    GetWindowRect(frame, &wr);
+    const int b = GetSystemMetrics(SM_CXFRAME), top = b + GetSystemMetrics(SM_CYCAPTION);
+    return {wr.left + b, wr.top + top, wr.right - b, wr.top + top + GetSystemMetrics(SM_CYMENU)};
+  }
+  // The square at `slot` boxes from the bar's right end (0: close, 1: restore, 2: minimise), or
+  // the icon's square at the left end for -1.
+  RECT slot(int index) const {
+    const RECT b = bar();
+    const int size = b.bottom - b.top;
+    if (index < 0) return {b.left, b.top, b.left + size, b.bottom};
+    return {b.right - (index + 1) * size, b.top, b.right - index * size, b.bottom};
+  }
+  static POINT centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+  // How many pixels of the square are not the bar's colour.
+  int marked(const RECT& r) const {
+    const uint32_t plain = rgb(GetSysColor(COLOR_MENU));
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += (hb->screen_pixel(POINT{x, y}) & 0x00FFFFFF) != plain;
+    return n;
+  }
+  int inked(const RECT& r) const {
+    const uint32_t ink = rgb(GetSysColor(COLOR_BTNTEXT));
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += (hb->screen_pixel(POINT{x, y}) & 0x00FFFFFF) == ink;
+    return n;
+  }
+  static uint32_t rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+  std::vector<uint32_t> pixels(const RECT& r) const {
+    std::vector<uint32_t> out;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) out.push_back(hb->screen_pixel(POINT{x, y}) & 0x00FFFFFF);
+    return out;
+  }
+  // The boxes carry their marks; the icon stands where the first title began.
+  bool bar_shows_child() const {
+    for (int i = 0; i < 3; ++i)
+      if (inked(slot(i)) == 0) return false;
+    return pixels(slot(-1)) != plain_left_end;
+  }
+  bool bar_is_plain_at_the_ends() const {
+    for (int i = 0; i < 3; ++i)
+      if (marked(slot(i)) != 0) return false;
+    return pixels(slot(-1)) == plain_left_end;
+  }
+  std::vector<uint32_t> plain_left_end;  // the bar's left end with no child maximised
+  RECT rect_in_client(HWND h) const {
+    RECT r;
+    GetWindowRect(h, &r);
+    MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  }
+};
+
+// Each box pressed through the frame's own hit path does its work on the child, and the bar's
+// ends are plain again once the child is no longer maximised.
+TEST_F(MdiFrameBarTest, TheMaximisedChildsBoxesInTheFramesBarMinimiseRestoreAndCloseIt) {
+  ASSERT_EQ(marked(slot(0)), 0);
+  struct Case {
+    int slot;
+    const char* what;
+  };
+  for (const Case c : {Case{1, "restore"}, Case{0, "close"}, Case{2, "minimise"}}) {
+    SCOPED_TRACE(c.what);
+    HWND a = create_child(c.what);
+    pump();
+    const RECT before = rect_in_client(a);
+    SendMessageA(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(a), 0);
+    pump();
+    ASSERT_TRUE(IsZoomed(a));
+    EXPECT_TRUE(bar_shows_child());
+    const POINT on_box = centre(slot(c.slot));
+    ASSERT_EQ(SendMessageA(frame, WM_NCHITTEST, 0, MAKELPARAM(on_box.x, on_box.y)), HTMENU);
+    click(on_box);
+    pump();
+    advance(10);
+    if (c.slot == 1) {
+      EXPECT_FALSE(IsZoomed(a));
+      const RECT after = rect_in_client(a);
+      EXPECT_EQ(after.left, before.left);
+      EXPECT_EQ(after.top, before.top);
+      EXPECT_EQ(after.right, before.right);
+      EXPECT_EQ(after.bottom, before.bottom);
+    } else if (c.slot == 0) {
+      EXPECT_FALSE(IsWindow(a));
+      EXPECT_EQ(active(), nullptr);
+    } else {
+      EXPECT_TRUE(IsIconic(a));
+    }
+    EXPECT_TRUE(bar_is_plain_at_the_ends());
+    // No title's menu opened for the press.
+    EXPECT_EQ(recorder().count(WM_INITMENUPOPUP, frame), 0);
+    if (IsWindow(a)) SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(a), 0);
+    pump();
+  }
+}
+
+// A second child takes the maximised state and the bar with it; destroying the maximised child
+// that was the last one leaves the bar plain; the titles move right of the icon and still open.
+TEST_F(MdiFrameBarTest, TheBarFollowsTheMaximisedChildThroughActivationAndDestruction) {
+  HWND a = create_child("a");
+  SendMessageA(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(a), 0);
+  HWND b = create_child("b");
+  pump();
+  EXPECT_TRUE(IsZoomed(b));
+  EXPECT_TRUE(bar_shows_child());
+  const RECT icon = slot(-1);
+  click(POINT{icon.right + 10, centre(icon).y});
+  key(VK_ESCAPE, true, 0, 20);
+  key(VK_ESCAPE, false, 0, 20);
+  pump();
+  advance(30);
+  EXPECT_EQ(recorder().count(WM_INITMENUPOPUP, frame), 1);
+  // Restore acts on the active child only.
+  click(centre(slot(1)), 40);
+  advance(50);
+  EXPECT_FALSE(IsZoomed(b));
+  EXPECT_TRUE(bar_is_plain_at_the_ends());
+  SendMessageA(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(b), 0);
+  pump();
+  EXPECT_TRUE(bar_shows_child());
+  SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(b), 0);
+  pump();
+  // The maximised state passes to the child that is left.
+  EXPECT_EQ(active(), a);
+  EXPECT_TRUE(IsZoomed(a));
+  EXPECT_TRUE(bar_shows_child());
+  SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(a), 0);
+  pump();
+  EXPECT_TRUE(bar_is_plain_at_the_ends());
+}
+
 class MenuTest : public UserTest {
  protected:
   // A frame at the screen's corner whose bar holds one "File" menu with "New" (201), and the
