@@ -258,6 +258,9 @@ TEST_F(MdiFrameBarTest, TheMaximisedChildsBoxesInTheFramesBarMinimiseRestoreAndC
     const POINT on_box = centre(slot(c.slot));
     ASSERT_EQ(SendMessageA(frame, WM_NCHITTEST, 0, MAKELPARAM(on_box.x, on_box.y)), HTMENU);
     click(on_box);
+    // Should the press start the bar's own loop instead, Escape ends it.
+    key(VK_ESCAPE, true, 0, 5);
+    key(VK_ESCAPE, false, 0, 5);
     pump();
     advance(10);
     if (c.slot == 1) {
@@ -299,6 +302,8 @@ TEST_F(MdiFrameBarTest, TheBarFollowsTheMaximisedChildThroughActivationAndDestru
   EXPECT_EQ(recorder().count(WM_INITMENUPOPUP, frame), 1);
   // Restore acts on the active child only.
   click(centre(slot(1)), 40);
+  key(VK_ESCAPE, true, 0, 45);
+  key(VK_ESCAPE, false, 0, 45);
   advance(50);
   EXPECT_FALSE(IsZoomed(b));
   EXPECT_TRUE(bar_is_plain_at_the_ends());
