@@ -295,7 +295,10 @@ LRESULT def_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bool 
       if (wparam) r = &reinterpret_cast<NCCALCSIZE_PARAMS*>(lparam)->rgrc[0];
       if (!r) return 0;
       RECT in = nonclient_insets(w->style, w->ex_style, w->menu != nullptr && !w->parent, !w->parent);
-      if (!w->parent && w->menu) in.top += menu_bar_height(w) - GetSystemMetrics(SM_CYMENU);
+      if (!w->parent && w->menu) {
+        w->menu_bar_height_measured = menu_bar_height(w);
+        in.top += w->menu_bar_height_measured - GetSystemMetrics(SM_CYMENU);
+      }
       r->left += in.left;
       r->top += in.top;
       r->right -= in.right;

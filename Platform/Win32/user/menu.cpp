@@ -191,28 +191,39 @@ HDC measuring_dc() {
 }
 
 // Where the bar's titles lie and, while the frame's MDI client holds a maximised child, where
-// that child's icon (at the left, before the titles) and its boxes (at the right end) lie.
+// that child's icon (at the left of the first row, before the titles) and its boxes (at the right
+// end of the first row) lie. Titles that do not fit a row go on to the next one, as many rows
+// as they need; a title wider than the bar has a row of its own.
 struct BarLayout {
   std::vector<RECT> items;
+  int rows = 1;
   HWND child = nullptr;
   RECT icon{};
   std::vector<CaptionBox> boxes;
 };
 
 BarLayout bar_layout(Window* w, const Menu& m, const RECT& bar) {
+  const int row = GetSystemMetrics(SM_CYMENU);
   BarLayout L;
-  int x = bar.left;
+  int row_left = bar.left, row_right = bar.right;
   if ((L.child = maximized_mdi_child(w))) {
     if (Window* c = win(L.child)) {
-      const int size = bar.bottom - bar.top;
-      L.icon = RECT{bar.left, bar.top, bar.left + size, bar.bottom};
-      x = L.icon.right;
-      L.boxes = caption_boxes(bar, c->style);
+      L.icon = RECT{bar.left, bar.top, bar.left + row, bar.top + row};
+      row_left = L.icon.right;
+      L.boxes = caption_boxes(RECT{bar.left, bar.top, bar.right, bar.top + row}, c->style);
+      if (!L.boxes.empty()) row_right = L.boxes.back().rect.left;
     }
   }
+  int x = row_left, y = bar.top;
   for (auto& it : m.items) {
     int width = 2 * kItemPadX + text_size(measuring_dc(), display_text(it.text, nullptr)).cx;
-    L.items.push_back(RECT{x, bar.top, x + width, bar.bottom});
+    if (x > row_left && x + width > row_right) {
+      y += row;
+      ++L.rows;
+      x = row_left = bar.left;
+      row_right = bar.right;
+    }
+    L.items.push_back(RECT{x, y, x + width, y + row});
     x += width;
   }
   return L;
@@ -450,14 +461,21 @@ int popup_item_at(const OpenPopup& p, POINT screen) {
   return -1;
 }
 
-RECT bar_rect_screen(Window* w) {
+// The bar in window coordinates, `height` high: below the caption, inside the frame.
+RECT bar_rect(Window* w, int height) {
   int b = 0;
   if (w->style & WS_THICKFRAME) b = GetSystemMetrics(SM_CXFRAME);
   else if ((w->style & WS_CAPTION) == WS_CAPTION || (w->style & WS_DLGFRAME)) b = GetSystemMetrics(SM_CXDLGFRAME);
   else if (w->style & WS_BORDER) b = GetSystemMetrics(SM_CXBORDER);
   int cap = (w->style & WS_CAPTION) == WS_CAPTION ? GetSystemMetrics(SM_CYCAPTION) : 0;
+  return RECT{b, b + cap, w->rect.right - w->rect.left - b, b + cap + height};
+}
+
+RECT bar_rect_screen(Window* w) {
+  RECT r = bar_rect(w, menu_bar_height(w));
   RECT wr = window_rect_screen(w);
-  return RECT{wr.left + b, wr.top + b + cap, wr.right - b, wr.top + b + cap + menu_bar_height(w)};
+  OffsetRect(&r, wr.left, wr.top);
+  return r;
 }
 
 int bar_item_at(Tracker& t, POINT screen) {
@@ -739,8 +757,10 @@ void run_tracking(Tracker& t) {
 }  // namespace
 
 int menu_bar_height(Window* w) {
-  (void)w;
-  return GetSystemMetrics(SM_CYMENU);
+  const int row = GetSystemMetrics(SM_CYMENU);
+  auto m = w ? menu_of(w->menu) : nullptr;
+  if (!m) return row;
+  return bar_layout(w, *m, bar_rect(w, row)).rows * row;
 }
 
 void draw_menu_bar(Window* w, HDC hdc, const RECT& bar) {
@@ -976,6 +996,13 @@ int GetMenuStringW(HMENU menu, UINT id, LPWSTR buffer, int size, UINT flags) {
 BOOL DrawMenuBar(HWND hwnd) {
   Window* w = win(hwnd);
   if (!w) return SetLastError(ERROR_INVALID_WINDOW_HANDLE), FALSE;
+  // Titles changed, or a maximised child's icon and boxes came or went: a bar that now needs
+  // more or fewer rows moves the client area first.
+  if (w->menu && !(w->style & WS_CHILD) && w->menu_bar_height_measured >= 0 &&
+      menu_bar_height(w) != w->menu_bar_height_measured) {
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    if (!(w = win(hwnd))) return TRUE;
+  }
   if (w->menu && visible_chain(w)) draw_nonclient(w);
   return TRUE;
 }

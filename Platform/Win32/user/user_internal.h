@@ -100,6 +100,9 @@ struct Window {
   std::wstring text;
   LONG_PTR id = 0;
   HMENU menu = nullptr;
+  // The menu bar's height the client area was last measured with by the default procedure (-1:
+  // not yet, or the window measures its own): a bar that gains or loses a row measures again.
+  int menu_bar_height_measured = -1;
   HINSTANCE instance = nullptr;
   LONG_PTR user_data = 0;
   std::map<int, LONG_PTR> extra;

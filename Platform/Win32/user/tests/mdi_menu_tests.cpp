@@ -1,4 +1,6 @@
 // The MDI client, native menus, accelerators and message boxes.
+#include <algorithm>
+
 #include "builtin_module.h"
 #include "menu_template.h"
 #include "accelerator_table.h"
@@ -319,6 +321,64 @@ TEST_F(MdiFrameBarTest, TheBarFollowsTheMaximisedChildThroughActivationAndDestru
   SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(a), 0);
   pump();
   EXPECT_TRUE(bar_is_plain_at_the_ends());
+}
+
+// Titles that do not fit the bar's width go on to more rows, and the client area starts below
+// the last one: when the frame narrows, and when a maximised child's icon and boxes take room.
+TEST_F(MdiFrameBarTest, ABarTooNarrowForItsTitlesWrapsAndTheClientAreaStartsBelowIt) {
+  HMENU bar = CreateMenu();
+  const char* titles[] = {"File", "Edit", "Canvas", "Layers", "Select"};
+  int widths = 0;
+  std::vector<int> ends;  // where each title ends, from the first title's start
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  for (const char* t : titles) {
+    HMENU sub = CreatePopupMenu();
+    AppendMenuA(sub, MF_STRING, 300, "Item");
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), t);
+    SIZE sz{};
+    GetTextExtentPoint32A(dc, t, static_cast<int>(strlen(t)), &sz);
+    widths += 2 * 8 + sz.cx;
+    ends.push_back(widths);
+  }
+  DeleteDC(dc);
+  SetMenu(frame, bar);
+  const int b = GetSystemMetrics(SM_CXFRAME), row = GetSystemMetrics(SM_CYMENU);
+  const int bar_top = b + GetSystemMetrics(SM_CYCAPTION);
+  auto client_top = [&] {
+    POINT o{0, 0};
+    ClientToScreen(frame, &o);
+    return static_cast<int>(o.y);
+  };
+  // Wide enough for every title, but not for them and a maximised child's icon and boxes.
+  MoveWindow(frame, 0, 0, widths + 2 * b + 10, 400, TRUE);
+  pump();
+  EXPECT_EQ(client_top(), bar_top + row);
+  HWND a = create_child("a");
+  SendMessageA(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(a), 0);
+  pump();
+  EXPECT_EQ(client_top(), bar_top + 2 * row);
+  const POINT on_second_row{b + 5, bar_top + row + row / 2};
+  EXPECT_EQ(SendMessageA(frame, WM_NCHITTEST, 0, MAKELPARAM(on_second_row.x, on_second_row.y)), HTMENU);
+  // The first title that no longer fits between the icon and the boxes opens from the second row.
+  const int room = widths + 10 - 4 * row;
+  const int wrapped = static_cast<int>(std::find_if(ends.begin(), ends.end(), [&](int e) { return e > room; }) - ends.begin());
+  ASSERT_LT(wrapped, 5);
+  click(on_second_row);
+  key(VK_ESCAPE, true, 0, 10);
+  key(VK_ESCAPE, false, 0, 10);
+  pump();
+  advance(20);
+  const Call* opened = recorder().last(WM_INITMENUPOPUP, frame);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->wparam, reinterpret_cast<WPARAM>(GetSubMenu(bar, wrapped)));
+  SendMessageA(client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(a), 0);
+  pump();
+  EXPECT_EQ(client_top(), bar_top + row);
+  // Narrower than two titles side by side: a row for each.
+  MoveWindow(frame, 0, 0, 2 * b + 40, 400, TRUE);
+  pump();
+  EXPECT_EQ(client_top(), bar_top + 5 * row);
 }
 
 class MenuTest : public UserTest {
