@@ -109,13 +109,6 @@ void scroll_children(HWND client, int bar, WPARAM request) {
   calc_child_scroll(client);
 }
 
-void activate_child(HWND client, HWND child);
-
-void mdi_activate(HWND client, HWND child) {
-  activate_child(client, child);
-  refresh_frame_bar(client);
-}
-
 void activate_child(HWND client, HWND child) {
   MdiClientState* s = mdi_of(client);
   if (!s) return;
@@ -154,6 +147,11 @@ void activate_child(HWND client, HWND child) {
     HWND f = GetFocus();
     if (!f || !(f == child || IsChild(child, f))) SetFocus(child);
   }
+}
+
+void mdi_activate(HWND client, HWND child) {
+  activate_child(client, child);
+  refresh_frame_bar(client);
 }
 
 HWND next_child(HWND client, HWND from, bool previous) {

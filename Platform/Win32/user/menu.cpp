@@ -785,7 +785,7 @@ void draw_menu_bar(Window* w, HDC hdc, const RECT& bar) {
   const int icon = GetSystemMetrics(SM_CXSMICON);
   DrawIconEx(hdc, (L.icon.left + L.icon.right - icon) / 2, (L.icon.top + L.icon.bottom - icon) / 2, child_icon(L.child),
              icon, icon, 0, nullptr, DI_NORMAL);
-  // The boxes stand on the bar as small buttons, over any title that runs under them.
+  // The boxes stand on the bar as small buttons.
   std::vector<CaptionBox> buttons = L.boxes;
   for (CaptionBox& box : buttons) {
     InflateRect(&box.rect, -1, -1);
