@@ -36,6 +36,66 @@ HBRUSH brush_of(HBRUSH b) {
 
 }  // namespace
 
+std::vector<CaptionBox> caption_boxes(const RECT& strip, DWORD style) {
+  std::vector<CaptionBox> out;
+  if (!(style & WS_SYSMENU)) return out;
+  const int size = strip.bottom - strip.top;
+  int x = strip.right;
+  auto add = [&](int hit) {
+    out.push_back(CaptionBox{hit, RECT{x - size, strip.top, x, strip.bottom}});
+    x -= size;
+  };
+  add(HTCLOSE);
+  if (style & WS_MAXIMIZEBOX) add(HTMAXBUTTON);
+  if (style & WS_MINIMIZEBOX) add(HTMINBUTTON);
+  return out;
+}
+
+void draw_caption_boxes(HDC dc, const std::vector<CaptionBox>& boxes, bool restore, COLORREF ink) {
+  HPEN pen = CreatePen(PS_SOLID, 1, ink);
+  HBRUSH frame = CreateSolidBrush(ink);
+  HGDIOBJ old = SelectObject(dc, pen);
+  for (const CaptionBox& box : boxes) {
+    const RECT& r = box.rect;
+    const int m = (r.bottom - r.top) / 4;
+    switch (box.hit) {
+      case HTCLOSE:
+        MoveToEx(dc, r.left + m, r.top + m, nullptr);
+        LineTo(dc, r.right - m, r.bottom - m);
+        MoveToEx(dc, r.right - m - 1, r.top + m, nullptr);
+        LineTo(dc, r.left + m - 1, r.bottom - m);
+        break;
+      case HTMAXBUTTON:
+        if (restore) {
+          // Two windows, the front one lower and to the left of the one behind.
+          const int step = std::max(2, m / 2);
+          RECT back{r.left + m + step, r.top + m, r.right - m, r.bottom - m - step};
+          RECT front{r.left + m, r.top + m + step, r.right - m - step, r.bottom - m};
+          FrameRect(dc, &front, frame);
+          // Of the one behind, only what the front one leaves uncovered.
+          const RECT seen[] = {{back.left, back.top, back.right, back.top + 1},
+                               {back.right - 1, back.top, back.right, back.bottom},
+                               {back.left, back.top, back.left + 1, front.top},
+                               {front.right, back.bottom - 1, back.right, back.bottom}};
+          for (const RECT& part : seen) FillRect(dc, &part, frame);
+        } else {
+          RECT mx{r.left + m, r.top + m, r.right - m, r.bottom - m};
+          FrameRect(dc, &mx, frame);
+        }
+        break;
+      case HTMINBUTTON:
+        MoveToEx(dc, r.left + m, r.bottom - m - 1, nullptr);
+        LineTo(dc, r.right - m, r.bottom - m - 1);
+        break;
+      default:
+        break;
+    }
+  }
+  SelectObject(dc, old);
+  DeleteObject(pen);
+  DeleteObject(frame);
+}
+
 int default_hit_test(Window* w, POINT screen) {
   RECT wr = window_rect_screen(w);
   if (!PtInRect(&wr, screen)) return HTNOWHERE;
@@ -58,19 +118,8 @@ int default_hit_test(Window* w, POINT screen) {
   }
   int cap = caption_height(w);
   if (cap && p.y >= b && p.y < b + cap) {
-    int x = W - b - p.x;
-    int button = cap;
-    if (w->style & WS_SYSMENU) {
-      if (x <= button) return HTCLOSE;
-      x -= button;
-      if (w->style & WS_MAXIMIZEBOX) {
-        if (x <= button) return HTMAXBUTTON;
-        x -= button;
-      }
-      if (w->style & WS_MINIMIZEBOX) {
-        if (x <= button) return HTMINBUTTON;
-      }
-    }
+    for (const CaptionBox& box : caption_boxes(RECT{b, b, W - b, b + cap}, w->style))
+      if (PtInRect(&box.rect, p)) return box.hit;
     return HTCAPTION;
   }
   int menu_h = (!w->parent && w->menu) ? menu_bar_height(w) : 0;
@@ -111,35 +160,12 @@ void draw_nonclient(Window* w) {
     COLORREF tc = GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, tc);
-    int buttons = 0;
-    if (w->style & WS_SYSMENU) buttons = 1 + ((w->style & WS_MAXIMIZEBOX) ? 1 : 0) + ((w->style & WS_MINIMIZEBOX) ? 1 : 0);
-    RECT tr{cr.left + 4, cr.top, cr.right - buttons * cap - 2, cr.bottom};
+    const std::vector<CaptionBox> boxes = caption_boxes(cr, w->style);
+    RECT tr{cr.left + 4, cr.top, cr.right - static_cast<int>(boxes.size()) * cap - 2, cr.bottom};
     if (!w->text.empty())
       DrawTextW(dc, w->text.c_str(), static_cast<int>(w->text.size()), &tr,
                 DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
-    HPEN pen = CreatePen(PS_SOLID, 1, tc);
-    HGDIOBJ old = SelectObject(dc, pen);
-    int x = cr.right;
-    int m = cap / 4;
-    if (w->style & WS_SYSMENU) {
-      RECT bx{x - cap, cr.top, x, cr.bottom};
-      MoveToEx(dc, bx.left + m, bx.top + m, nullptr);
-      LineTo(dc, bx.right - m, bx.bottom - m);
-      MoveToEx(dc, bx.right - m - 1, bx.top + m, nullptr);
-      LineTo(dc, bx.left + m - 1, bx.bottom - m);
-      x -= cap;
-      if (w->style & WS_MAXIMIZEBOX) {
-        RECT mx{x - cap + m, cr.top + m, x - m, cr.bottom - m};
-        FrameRect(dc, &mx, GetSysColorBrush(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
-        x -= cap;
-      }
-      if (w->style & WS_MINIMIZEBOX) {
-        MoveToEx(dc, x - cap + m, cr.bottom - m - 1, nullptr);
-        LineTo(dc, x - m, cr.bottom - m - 1);
-      }
-    }
-    SelectObject(dc, old);
-    DeleteObject(pen);
+    draw_caption_boxes(dc, boxes, w->maximized, tc);
   }
   int menu_h = (!w->parent && w->menu) ? menu_bar_height(w) : 0;
   if (menu_h) draw_menu_bar(w, dc, RECT{b, b + cap, W - b, b + cap + menu_h});
@@ -269,7 +295,10 @@ LRESULT def_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bool 
       if (wparam) r = &reinterpret_cast<NCCALCSIZE_PARAMS*>(lparam)->rgrc[0];
       if (!r) return 0;
       RECT in = nonclient_insets(w->style, w->ex_style, w->menu != nullptr && !w->parent, !w->parent);
-      if (!w->parent && w->menu) in.top += menu_bar_height(w) - GetSystemMetrics(SM_CYMENU);
+      if (!w->parent && w->menu) {
+        w->menu_bar_height_measured = menu_bar_height(w);
+        in.top += w->menu_bar_height_measured - GetSystemMetrics(SM_CYMENU);
+      }
       r->left += in.left;
       r->top += in.top;
       r->right -= in.right;

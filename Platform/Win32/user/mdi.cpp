@@ -24,6 +24,22 @@ std::vector<HWND> mdi_children(HWND client) {
   return out;
 }
 
+// The child whose icon and boxes the frame's bar shows: the active one, while it is maximised
+// (a minimised child keeps its maximised state to come back with, but shows as its icon).
+HWND bar_child_of(const MdiClientState& s) {
+  return s.active && IsWindow(s.active) && IsZoomed(s.active) && !IsIconic(s.active) ? s.active : nullptr;
+}
+
+// The frame's bar is drawn again when the child it shows comes, goes or changes.
+void refresh_frame_bar(HWND client) {
+  MdiClientState* s = mdi_of(client);
+  if (!s) return;
+  HWND shown = bar_child_of(*s);
+  if (shown == s->bar_child) return;
+  s->bar_child = shown;
+  if (HWND frame = GetParent(client)) DrawMenuBar(frame);
+}
+
 // The client's scroll bars show only while a child reaches past the client area, with a range
 // covering the client area and every child, as the system's client does.
 void calc_child_scroll(HWND client) {
@@ -93,7 +109,7 @@ void scroll_children(HWND client, int bar, WPARAM request) {
   calc_child_scroll(client);
 }
 
-void mdi_activate(HWND client, HWND child) {
+void activate_child(HWND client, HWND child) {
   MdiClientState* s = mdi_of(client);
   if (!s) return;
   HWND old = s->active;
@@ -131,6 +147,11 @@ void mdi_activate(HWND client, HWND child) {
     HWND f = GetFocus();
     if (!f || !(f == child || IsChild(child, f))) SetFocus(child);
   }
+}
+
+void mdi_activate(HWND client, HWND child) {
+  activate_child(client, child);
+  refresh_frame_bar(client);
 }
 
 HWND next_child(HWND client, HWND from, bool previous) {
@@ -196,6 +217,7 @@ void mdi_destroy(HWND client, HWND child) {
   }
   DestroyWindow(child);
   if ((s = mdi_of(client)) && mdi_children(client).empty()) s->maximized = false;
+  refresh_frame_bar(client);
   calc_child_scroll(client);
 }
 
@@ -244,6 +266,7 @@ LRESULT mdi_client_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       w->mdi->maximized = true;
       ShowWindow(child, SW_MAXIMIZE);
       mdi_activate(hwnd, child);
+      refresh_frame_bar(hwnd);
       return 0;
     }
     case WM_MDIRESTORE: {
@@ -255,6 +278,7 @@ LRESULT mdi_client_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         for (HWND c : mdi_children(hwnd)) any = any || IsZoomed(c);
         w->mdi->maximized = any;
       }
+      refresh_frame_bar(hwnd);
       return 0;
     }
     case WM_MDINEXT: {
@@ -317,6 +341,13 @@ LRESULT mdi_client_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     default:
       return DefWindowProcW(hwnd, msg, wparam, lparam);
   }
+}
+
+HWND maximized_mdi_child(Window* frame) {
+  if (!frame) return nullptr;
+  for (HWND c : frame->children)
+    if (MdiClientState* s = mdi_of(c)) return bar_child_of(*s);
+  return nullptr;
 }
 
 }  // namespace plat::user
@@ -406,6 +437,8 @@ LRESULT def_mdi_child_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bo
       if (wparam == SIZE_MAXIMIZED) {
         if (MdiClientState* s = mdi_of(client)) s->maximized = true;
       }
+      // Maximised, restored or minimised by ShowWindow as well as through the client.
+      refresh_frame_bar(client);
       calc_child_scroll(client);
       return dflt();
     case WM_MOVE:

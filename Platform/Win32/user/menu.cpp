@@ -190,16 +190,60 @@ HDC measuring_dc() {
   return dc;
 }
 
-std::vector<RECT> bar_layout(Window* w, const Menu& m, const RECT& bar) {
-  std::vector<RECT> out;
-  int x = bar.left;
+// Where the bar's titles lie and, while the frame's MDI client holds a maximised child, where
+// that child's icon (at the left of the first row, before the titles) and its boxes (at the right
+// end of the first row) lie. Titles that do not fit a row go on to the next one, as many rows
+// as they need; a title wider than the bar has a row of its own.
+struct BarLayout {
+  std::vector<RECT> items;
+  int rows = 1;
+  HWND child = nullptr;
+  RECT icon{};
+  std::vector<CaptionBox> boxes;
+};
+
+BarLayout bar_layout(Window* w, const Menu& m, const RECT& bar) {
+  const int row = GetSystemMetrics(SM_CYMENU);
+  BarLayout L;
+  int row_left = bar.left, row_right = bar.right;
+  if ((L.child = maximized_mdi_child(w))) {
+    if (Window* c = win(L.child)) {
+      L.icon = RECT{bar.left, bar.top, bar.left + row, bar.top + row};
+      row_left = L.icon.right;
+      L.boxes = caption_boxes(RECT{bar.left, bar.top, bar.right, bar.top + row}, c->style);
+      if (!L.boxes.empty()) row_right = L.boxes.back().rect.left;
+    }
+  }
+  int x = row_left, y = bar.top;
   for (auto& it : m.items) {
     int width = 2 * kItemPadX + text_size(measuring_dc(), display_text(it.text, nullptr)).cx;
-    out.push_back(RECT{x, bar.top, x + width, bar.bottom});
+    if (x > row_left && x + width > row_right) {
+      y += row;
+      ++L.rows;
+      x = row_left = bar.left;
+      row_right = bar.right;
+    }
+    L.items.push_back(RECT{x, y, x + width, y + row});
     x += width;
   }
-  (void)w;
-  return out;
+  return L;
+}
+
+// The command a press on one of the maximised child's boxes gives, or 0.
+UINT box_command(int hit) {
+  switch (hit) {
+    case HTCLOSE: return SC_CLOSE;
+    case HTMAXBUTTON: return SC_RESTORE;
+    case HTMINBUTTON: return SC_MINIMIZE;
+    default: return 0;
+  }
+}
+
+// The child's icon: its small one, else its large one, else the system's application icon.
+HICON child_icon(HWND child) {
+  for (WPARAM which : {WPARAM{ICON_SMALL}, WPARAM{ICON_BIG}})
+    if (auto icon = reinterpret_cast<HICON>(SendMessageW(child, WM_GETICON, which, 0))) return icon;
+  return LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
 }
 
 struct PopupLayout {
@@ -417,14 +461,21 @@ int popup_item_at(const OpenPopup& p, POINT screen) {
   return -1;
 }
 
-RECT bar_rect_screen(Window* w) {
+// The bar in window coordinates, `height` high: below the caption, inside the frame.
+RECT bar_rect(Window* w, int height) {
   int b = 0;
   if (w->style & WS_THICKFRAME) b = GetSystemMetrics(SM_CXFRAME);
   else if ((w->style & WS_CAPTION) == WS_CAPTION || (w->style & WS_DLGFRAME)) b = GetSystemMetrics(SM_CXDLGFRAME);
   else if (w->style & WS_BORDER) b = GetSystemMetrics(SM_CXBORDER);
   int cap = (w->style & WS_CAPTION) == WS_CAPTION ? GetSystemMetrics(SM_CYCAPTION) : 0;
+  return RECT{b, b + cap, w->rect.right - w->rect.left - b, b + cap + height};
+}
+
+RECT bar_rect_screen(Window* w) {
+  RECT r = bar_rect(w, menu_bar_height(w));
   RECT wr = window_rect_screen(w);
-  return RECT{wr.left + b, wr.top + b + cap, wr.right - b, wr.top + b + cap + menu_bar_height(w)};
+  OffsetRect(&r, wr.left, wr.top);
+  return r;
 }
 
 int bar_item_at(Tracker& t, POINT screen) {
@@ -432,7 +483,7 @@ int bar_item_at(Tracker& t, POINT screen) {
   auto m = menu_of(t.bar);
   if (!m) return -1;
   RECT bar = bar_rect_screen(t.bar_window);
-  auto rs = bar_layout(t.bar_window, *m, bar);
+  auto rs = bar_layout(t.bar_window, *m, bar).items;
   for (size_t i = 0; i < rs.size(); ++i)
     if (PtInRect(&rs[i], screen)) return static_cast<int>(i);
   return -1;
@@ -451,7 +502,7 @@ void open_bar_item(Tracker& t, int index) {
                  reinterpret_cast<LPARAM>(t.bar));
   if (!(it.flags & MF_POPUP) || (it.flags & (MF_GRAYED | MF_DISABLED))) return;
   RECT bar = bar_rect_screen(t.bar_window);
-  auto rs = bar_layout(t.bar_window, *m, bar);
+  auto rs = bar_layout(t.bar_window, *m, bar).items;
   open_popup(t, it.submenu, POINT{rs[index].left, rs[index].bottom}, static_cast<UINT>(index), true);
 }
 
@@ -706,8 +757,10 @@ void run_tracking(Tracker& t) {
 }  // namespace
 
 int menu_bar_height(Window* w) {
-  (void)w;
-  return GetSystemMetrics(SM_CYMENU);
+  const int row = GetSystemMetrics(SM_CYMENU);
+  auto m = w ? menu_of(w->menu) : nullptr;
+  if (!m) return row;
+  return bar_layout(w, *m, bar_rect(w, row)).rows * row;
 }
 
 void draw_menu_bar(Window* w, HDC hdc, const RECT& bar) {
@@ -716,7 +769,8 @@ void draw_menu_bar(Window* w, HDC hdc, const RECT& bar) {
   if (!m) return;
   SelectObject(hdc, GetStockObject(DEFAULT_GUI_FONT));
   SetBkMode(hdc, TRANSPARENT);
-  auto rs = bar_layout(w, *m, bar);
+  const BarLayout L = bar_layout(w, *m, bar);
+  const auto& rs = L.items;
   for (size_t i = 0; i < m->items.size(); ++i) {
     auto& it = m->items[i];
     bool hot = t_bar_highlight_window == w->handle && t_bar_highlight == static_cast<int>(i);
@@ -727,11 +781,38 @@ void draw_menu_bar(Window* w, HDC hdc, const RECT& bar) {
     RECT tr = rs[i];
     DrawTextW(hdc, label.c_str(), static_cast<int>(label.size()), &tr, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
   }
+  if (!L.child) return;
+  const int icon = GetSystemMetrics(SM_CXSMICON);
+  DrawIconEx(hdc, (L.icon.left + L.icon.right - icon) / 2, (L.icon.top + L.icon.bottom - icon) / 2, child_icon(L.child),
+             icon, icon, 0, nullptr, DI_NORMAL);
+  // The boxes stand on the bar as small buttons.
+  std::vector<CaptionBox> buttons = L.boxes;
+  for (CaptionBox& box : buttons) {
+    InflateRect(&box.rect, -1, -1);
+    FillRect(hdc, &box.rect, GetSysColorBrush(COLOR_BTNFACE));
+    DrawEdge(hdc, &box.rect, EDGE_RAISED, BF_RECT);
+  }
+  draw_caption_boxes(hdc, buttons, true, GetSysColor(COLOR_BTNTEXT));
 }
 
 void track_menu_bar(Window* w, POINT screen, int key) {
   if (!w || !w->menu) return;
   HWND hwnd = w->handle;
+  if (key == 0) {
+    // A press on the maximised child's icon or boxes is for that child, not for a title.
+    auto m = menu_of(w->menu);
+    const BarLayout L = m ? bar_layout(w, *m, bar_rect_screen(w)) : BarLayout{};
+    if (L.child) {
+      for (const CaptionBox& box : L.boxes)
+        if (PtInRect(&box.rect, screen)) {
+          // The frame hands the command to its active child, as for a command of the bar.
+          PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(box_command(box.hit), 0), 0);
+          return;
+        }
+      // The layer keeps no system menu to open from the icon.
+      if (PtInRect(&L.icon, screen)) return;
+    }
+  }
   SendMessageW(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(w->menu), 0);
   w = win(hwnd);
   if (!w) return;
@@ -915,6 +996,13 @@ int GetMenuStringW(HMENU menu, UINT id, LPWSTR buffer, int size, UINT flags) {
 BOOL DrawMenuBar(HWND hwnd) {
   Window* w = win(hwnd);
   if (!w) return SetLastError(ERROR_INVALID_WINDOW_HANDLE), FALSE;
+  // Titles changed, or a maximised child's icon and boxes came or went: a bar that now needs
+  // more or fewer rows moves the client area first.
+  if (w->menu && !(w->style & WS_CHILD) && w->menu_bar_height_measured >= 0 &&
+      menu_bar_height(w) != w->menu_bar_height_measured) {
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    if (!(w = win(hwnd))) return TRUE;
+  }
   if (w->menu && visible_chain(w)) draw_nonclient(w);
   return TRUE;
 }

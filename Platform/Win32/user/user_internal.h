@@ -80,6 +80,7 @@ struct MdiClientState {
   std::vector<HWND> activation_order;  // most recently activated first
   bool can_scroll_h = false, can_scroll_v = false;  // created with the bar's style
   bool calculating = false;
+  HWND bar_child = nullptr;  // the maximised child whose icon and boxes the frame's bar shows
 };
 
 struct Window {
@@ -99,6 +100,9 @@ struct Window {
   std::wstring text;
   LONG_PTR id = 0;
   HMENU menu = nullptr;
+  // The menu bar's height the client area was last measured with by the default procedure (-1:
+  // not yet, or the window measures its own): a bar that gains or loses a row measures again.
+  int menu_bar_height_measured = -1;
   HINSTANCE instance = nullptr;
   LONG_PTR user_data = 0;
   std::map<int, LONG_PTR> extra;
@@ -337,6 +341,16 @@ bool is_mouse_message(UINT msg);
 bool is_key_message(UINT msg);
 bool call_mouse_hooks(ThreadQueue& q, const MSG& msg, bool remove);
 int default_hit_test(Window* w, POINT screen);
+// The close, maximise and minimise boxes a window of `style` shows, right to left from the
+// strip's right end, each as wide as the strip is high: the caption's, and the frame's menu bar's
+// for a maximised MDI child.
+struct CaptionBox {
+  int hit;  // HTCLOSE, HTMAXBUTTON or HTMINBUTTON
+  RECT rect;
+};
+std::vector<CaptionBox> caption_boxes(const RECT& strip, DWORD style);
+// Their marks in `ink`; `restore` draws the maximise box as the restore box.
+void draw_caption_boxes(HDC dc, const std::vector<CaptionBox>& boxes, bool restore, COLORREF ink);
 Window* window_from_point(POINT screen, bool for_input);
 
 // Menus.
@@ -344,6 +358,10 @@ void draw_menu_bar(Window* w, HDC hdc, const RECT& bar);
 int menu_bar_height(Window* w);
 void track_menu_bar(Window* w, POINT screen, int key_index);
 void destroy_window_menu(Window* w);
+
+// MDI: the maximised active child of the frame's MDI client, or null. The frame's menu bar shows
+// its icon and its boxes, as its own caption lies outside the client.
+HWND maximized_mdi_child(Window* frame);
 
 // Messages.
 bool last_call_was_ansi();

@@ -1,4 +1,6 @@
 // The MDI client, native menus, accelerators and message boxes.
+#include <algorithm>
+
 #include "builtin_module.h"
 #include "menu_template.h"
 #include "accelerator_table.h"
@@ -157,6 +159,226 @@ TEST_F(MdiTest, ClickingABackgroundChildActivatesItUnlessTheClickIsEaten) {
   advance(1000);
   EXPECT_EQ(active(), a);
   EXPECT_EQ(recorder().count(WM_LBUTTONDOWN, a), 1);
+}
+
+// A frame whose bar holds one "File" title, over an MDI client: a maximised child's caption lies
+// outside the client, so the frame's bar shows the child's icon and its boxes instead.
+class MdiFrameBarTest : public MdiTest {
+ protected:
+  void SetUp() override {
+    MdiTest::SetUp();
+    HMENU bar = CreateMenu();
+    HMENU file = CreatePopupMenu();
+    AppendMenuA(file, MF_STRING, 201, "New");
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "File");
+    SetMenu(frame, bar);
+    RECT r;
+    GetClientRect(frame, &r);
+    MoveWindow(client, 0, 0, r.right, r.bottom, TRUE);
+    // The frame's commands go through the frame's default procedure, as a frame's do.
+    recorder().handlers[WM_COMMAND] = [this](HWND h, UINT m, WPARAM w, LPARAM l) {
+      return h == frame ? DefFrameProcA(frame, client, m, w, l) : DefMDIChildProcA(h, m, w, l);
+    };
+    pump();
+    plain_left_end = pixels(slot(-1));
+  }
+  // The frame's bar on the screen (the frame stands at the screen's corner).
+  RECT bar() const {
+    RECT wr;
+    GetWindowRect(frame, &wr);
+    const int b = GetSystemMetrics(SM_CXFRAME), top = b + GetSystemMetrics(SM_CYCAPTION);
+    return {wr.left + b, wr.top + top, wr.right - b, wr.top + top + GetSystemMetrics(SM_CYMENU)};
+  }
+  // The square at `slot` boxes from the bar's right end (0: close, 1: restore, 2: minimise), or
+  // the icon's square at the left end for -1.
+  RECT slot(int index) const {
+    const RECT b = bar();
+    const int size = b.bottom - b.top;
+    if (index < 0) return {b.left, b.top, b.left + size, b.bottom};
+    return {b.right - (index + 1) * size, b.top, b.right - index * size, b.bottom};
+  }
+  static POINT centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+  // How many pixels of the square are not the bar's colour.
+  int marked(const RECT& r) const {
+    const uint32_t plain = rgb(GetSysColor(COLOR_MENU));
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += (hb->screen_pixel(POINT{x, y}) & 0x00FFFFFF) != plain;
+    return n;
+  }
+  int inked(const RECT& r) const {
+    const uint32_t ink = rgb(GetSysColor(COLOR_BTNTEXT));
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += (hb->screen_pixel(POINT{x, y}) & 0x00FFFFFF) == ink;
+    return n;
+  }
+  static uint32_t rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+  std::vector<uint32_t> pixels(const RECT& r) const {
+    std::vector<uint32_t> out;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) out.push_back(hb->screen_pixel(POINT{x, y}) & 0x00FFFFFF);
+    return out;
+  }
+  // The boxes carry their marks; the icon stands where the first title began.
+  bool bar_shows_child() const {
+    for (int i = 0; i < 3; ++i)
+      if (inked(slot(i)) == 0) return false;
+    return pixels(slot(-1)) != plain_left_end;
+  }
+  bool bar_is_plain_at_the_ends() const {
+    for (int i = 0; i < 3; ++i)
+      if (marked(slot(i)) != 0) return false;
+    return pixels(slot(-1)) == plain_left_end;
+  }
+  std::vector<uint32_t> plain_left_end;  // the bar's left end with no child maximised
+  RECT rect_in_client(HWND h) const {
+    RECT r;
+    GetWindowRect(h, &r);
+    MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  }
+};
+
+// Each box pressed through the frame's own hit path does its work on the child, and the bar's
+// ends are plain again once the child is no longer maximised.
+TEST_F(MdiFrameBarTest, TheMaximisedChildsBoxesInTheFramesBarMinimiseRestoreAndCloseIt) {
+  ASSERT_EQ(marked(slot(0)), 0);
+  struct Case {
+    int slot;
+    const char* what;
+  };
+  for (const Case c : {Case{1, "restore"}, Case{0, "close"}, Case{2, "minimise"}}) {
+    SCOPED_TRACE(c.what);
+    HWND a = create_child(c.what);
+    pump();
+    const RECT before = rect_in_client(a);
+    SendMessageA(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(a), 0);
+    pump();
+    ASSERT_TRUE(IsZoomed(a));
+    EXPECT_TRUE(bar_shows_child());
+    const POINT on_box = centre(slot(c.slot));
+    ASSERT_EQ(SendMessageA(frame, WM_NCHITTEST, 0, MAKELPARAM(on_box.x, on_box.y)), HTMENU);
+    click(on_box);
+    // Should the press start the bar's own loop instead, Escape ends it.
+    key(VK_ESCAPE, true, 0, 5);
+    key(VK_ESCAPE, false, 0, 5);
+    pump();
+    advance(10);
+    if (c.slot == 1) {
+      EXPECT_FALSE(IsZoomed(a));
+      const RECT after = rect_in_client(a);
+      EXPECT_EQ(after.left, before.left);
+      EXPECT_EQ(after.top, before.top);
+      EXPECT_EQ(after.right, before.right);
+      EXPECT_EQ(after.bottom, before.bottom);
+    } else if (c.slot == 0) {
+      EXPECT_FALSE(IsWindow(a));
+      EXPECT_EQ(active(), nullptr);
+    } else {
+      EXPECT_TRUE(IsIconic(a));
+    }
+    EXPECT_TRUE(bar_is_plain_at_the_ends());
+    // No title's menu opened for the press.
+    EXPECT_EQ(recorder().count(WM_INITMENUPOPUP, frame), 0);
+    if (IsWindow(a)) SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(a), 0);
+    pump();
+  }
+}
+
+// A second child takes the maximised state and the bar with it; destroying the maximised child
+// that was the last one leaves the bar plain; the titles move right of the icon and still open.
+TEST_F(MdiFrameBarTest, TheBarFollowsTheMaximisedChildThroughActivationAndDestruction) {
+  HWND a = create_child("a");
+  SendMessageA(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(a), 0);
+  HWND b = create_child("b");
+  pump();
+  EXPECT_TRUE(IsZoomed(b));
+  EXPECT_TRUE(bar_shows_child());
+  const RECT icon = slot(-1);
+  click(POINT{icon.right + 10, centre(icon).y});
+  key(VK_ESCAPE, true, 0, 20);
+  key(VK_ESCAPE, false, 0, 20);
+  pump();
+  advance(30);
+  EXPECT_EQ(recorder().count(WM_INITMENUPOPUP, frame), 1);
+  // Restore acts on the active child only.
+  click(centre(slot(1)), 40);
+  key(VK_ESCAPE, true, 0, 45);
+  key(VK_ESCAPE, false, 0, 45);
+  advance(50);
+  EXPECT_FALSE(IsZoomed(b));
+  EXPECT_TRUE(bar_is_plain_at_the_ends());
+  SendMessageA(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(b), 0);
+  pump();
+  EXPECT_TRUE(bar_shows_child());
+  SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(b), 0);
+  pump();
+  // The maximised state passes to the child that is left.
+  EXPECT_EQ(active(), a);
+  EXPECT_TRUE(IsZoomed(a));
+  EXPECT_TRUE(bar_shows_child());
+  SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(a), 0);
+  pump();
+  EXPECT_TRUE(bar_is_plain_at_the_ends());
+}
+
+// Titles that do not fit the bar's width go on to more rows, and the client area starts below
+// the last one: when the frame narrows, and when a maximised child's icon and boxes take room.
+TEST_F(MdiFrameBarTest, ABarTooNarrowForItsTitlesWrapsAndTheClientAreaStartsBelowIt) {
+  HMENU bar = CreateMenu();
+  const char* titles[] = {"File", "Edit", "Canvas", "Layers", "Select"};
+  int widths = 0;
+  std::vector<int> ends;  // where each title ends, from the first title's start
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  for (const char* t : titles) {
+    HMENU sub = CreatePopupMenu();
+    AppendMenuA(sub, MF_STRING, 300, "Item");
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), t);
+    SIZE sz{};
+    GetTextExtentPoint32A(dc, t, static_cast<int>(strlen(t)), &sz);
+    widths += 2 * 8 + sz.cx;
+    ends.push_back(widths);
+  }
+  DeleteDC(dc);
+  SetMenu(frame, bar);
+  const int b = GetSystemMetrics(SM_CXFRAME), row = GetSystemMetrics(SM_CYMENU);
+  const int bar_top = b + GetSystemMetrics(SM_CYCAPTION);
+  auto client_top = [&] {
+    POINT o{0, 0};
+    ClientToScreen(frame, &o);
+    return static_cast<int>(o.y);
+  };
+  // Wide enough for every title, but not for them and a maximised child's icon and boxes.
+  MoveWindow(frame, 0, 0, widths + 2 * b + 10, 400, TRUE);
+  pump();
+  EXPECT_EQ(client_top(), bar_top + row);
+  HWND a = create_child("a");
+  SendMessageA(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(a), 0);
+  pump();
+  EXPECT_EQ(client_top(), bar_top + 2 * row);
+  const POINT on_second_row{b + 5, bar_top + row + row / 2};
+  EXPECT_EQ(SendMessageA(frame, WM_NCHITTEST, 0, MAKELPARAM(on_second_row.x, on_second_row.y)), HTMENU);
+  // The first title that no longer fits between the icon and the boxes opens from the second row.
+  const int room = widths + 10 - 4 * row;
+  const int wrapped = static_cast<int>(std::find_if(ends.begin(), ends.end(), [&](int e) { return e > room; }) - ends.begin());
+  ASSERT_LT(wrapped, 5);
+  click(on_second_row);
+  key(VK_ESCAPE, true, 0, 10);
+  key(VK_ESCAPE, false, 0, 10);
+  pump();
+  advance(20);
+  const Call* opened = recorder().last(WM_INITMENUPOPUP, frame);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->wparam, reinterpret_cast<WPARAM>(GetSubMenu(bar, wrapped)));
+  SendMessageA(client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(a), 0);
+  pump();
+  EXPECT_EQ(client_top(), bar_top + row);
+  // Narrower than two titles side by side: a row for each.
+  MoveWindow(frame, 0, 0, 2 * b + 40, 400, TRUE);
+  pump();
+  EXPECT_EQ(client_top(), bar_top + 5 * row);
 }
 
 class MenuTest : public UserTest {
