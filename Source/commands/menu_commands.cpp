@@ -341,7 +341,7 @@ bool perform_special(int32_t n, palette_obj* o, int32_t choice, int16_t modifier
       return true;
     case 353: set_clone_source_item(choice); return true;
     case 355:
-      if (short_value(o, &value)) set_clone_type(value, false, true);
+      if (short_value(o, &value)) choose_clone_type(value);
       return true;
     case 360:
       if (short_value(o, &value)) sort_color_set(value);

@@ -9,6 +9,7 @@
 #include "dabworks.h"
 #include "paint/brush_ghost.h"
 #include "paint/brush_host.h"
+#include "paint/clone_points.h"
 #include "paint/dab_rebuild.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
@@ -98,6 +99,8 @@ void BrushSubstitution::swap_out() {
     allocate_brush_buffers();
   }
   swapped = 0;
+  // Readying the user's brush showed it on the Cloning card; the tool's variant is the one shown.
+  show_cloning_variant();
 }
 
 void BrushSubstitution::set_substitute(BrushVariantRecord* record) {
@@ -105,15 +108,16 @@ void BrushSubstitution::set_substitute(BrushVariantRecord* record) {
   const bool was = swapped != 0;
   if (was) swap_out();
   substitute = record;
-  if (!record) return;
-  if (!saved) saved = new (std::nothrow) BrushVariantRecord{};
-  if (was) swap_in();
+  if (record && !saved) saved = new (std::nothrow) BrushVariantRecord{};
+  if (record && was) swap_in();
+  else show_cloning_variant();
 }
 
 void BrushSubstitution::clear_substitute() {
   if (swapped) swap_out();
   substitute = nullptr;
   erase_current_brush_ghost();
+  show_cloning_variant();
 }
 
 bool BrushSubstitution::substitution_allowed(bool ask) {

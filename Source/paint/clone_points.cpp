@@ -4,6 +4,7 @@
 
 #include "brushes/method_categories.h"
 #include "commands/clone_source_records.h"
+#include "commands/control_groups.h"
 #include "commands/control_binding.h"
 #include "commands/document_menus.h"
 #include "commands/menu_conditions.h"
@@ -14,6 +15,7 @@
 #include "effects/impasto_surface.h"
 #include "files/movies/movie_frames.h"
 #include "paint/brush_host.h"
+#include "paint/brush_substitution.h"
 #include "paint/paint_target.h"
 #include "plugins/plugin_flags.h"
 #include "scripts/session_script.h"
@@ -114,6 +116,28 @@ void set_clone_flag(uint8_t bit, bool on, int16_t setting, int16_t control) {
   set_control(control, on ? 1 : 0);
 }
 
+// The Cloning card's type and switches show b; 4-point tiling is offered only to a brush that
+// clones through four points.
+void show_clone_settings(const BrushVariantRecord& b, int16_t point_count, bool clones) {
+  set_control(kControlCloneType, b.clone_type);
+  set_control(kControlObeySourceSelection, b.clone_flags & kCloneObeySourceSelection ? 1 : 0);
+  set_control(kControlCopySourceSelection, b.clone_flags & kCloneCopySourceSelection ? 1 : 0);
+  set_control(kControl4PointTiling, b.clone_flags & kClone4PtTiling ? 1 : 0);
+  enable_bound_controls(clones && point_count == 4, kControl4PointTiling, false);
+}
+
+// A choice made on the Cloning card while a tool paints with a variant of its own is that
+// variant's: it is swapped in for the change, as for placing a point, so that the points follow
+// its type and the user's brush keeps its own; swapping it out shows it on the card again.
+template <typename Change>
+void change_cloning_variant(Change change) {
+  BrushSubstitution& substitution = the_brush_substitution();
+  const bool swap = substitution.substitute && !substitution.swapped;
+  if (swap) substitution.swap_in();
+  change();
+  if (swap) substitution.swap_out();
+}
+
 }  // namespace
 
 void set_clone_type(int16_t type, bool only_if_changed, bool force) {
@@ -148,14 +172,7 @@ void set_clone_type(int16_t type, bool only_if_changed, bool force) {
   }
   redraw_pattern_preview();
   if (changed || !only_if_changed) record_setting(kSettingCloneType, type);
-  set_control(kControlCloneType, type);
-  set_control(kControlObeySourceSelection, brush.clone_flags & kCloneObeySourceSelection ? 1 : 0);
-  set_control(kControlCopySourceSelection, brush.clone_flags & kCloneCopySourceSelection ? 1 : 0);
-  set_control(kControl4PointTiling, brush.clone_flags & kClone4PtTiling ? 1 : 0);
-  {
-    const bool clones = get_method_category() == kMethodCategorySelection || brush.clone_sample != 0;
-    enable_bound_controls(clones && cp.point_count == 4, kControl4PointTiling, false);
-  }
+  show_clone_settings(brush, cp.point_count, get_method_category() == kMethodCategoryCloning || brush.clone_sample != 0);
   if (tracing_paper_shown && type != 0 && type != 1) {
     tracing_paper_shown = 0;
     set_menu_condition(kMenuConditionTracingPaper, 0);
@@ -163,6 +180,22 @@ void set_clone_type(int16_t type, bool only_if_changed, bool force) {
     movie_refresh_current_frame();
     if (current_canvas) current_canvas->invalidate_window();
   }
+}
+
+void choose_clone_type(int16_t type) {
+  change_cloning_variant([type] { set_clone_type(type, false, true); });
+}
+
+void show_cloning_variant() {
+  BrushSubstitution& substitution = the_brush_substitution();
+  const bool tools = substitution.substitute && !substitution.swapped;
+  const BrushVariantRecord& b = substitution.variant();
+  // The method category follows the user's brush; a tool's variant clones by its own method.
+  const int16_t category = tools ? method_category_of(b.pen_type) : get_method_category();
+  const bool clones = category == kMethodCategoryCloning || b.clone_sample != 0;
+  enable_clone_controls(clones, false);
+  const int16_t type = b.clone_type < kCloneTypeCount ? b.clone_type : 0;
+  show_clone_settings(b, kClonePointCounts[type], clones);
 }
 
 void reset_clone_points() {
@@ -274,29 +307,42 @@ void play_clone_move(int16_t is_source, int16_t index, double dx, double dy) {
   record_clone_move(is_source, index, dx, dy);
 }
 
-void set_obey_source_selection(bool on) {
+namespace {
+
+void set_obey_flag(bool on) {
   set_clone_flag(kCloneObeySourceSelection, on, kSettingObeySourceSelection, kControlObeySourceSelection);
 }
-void set_copy_source_selection(bool on) {
+void set_copy_flag(bool on) {
   set_clone_flag(kCloneCopySourceSelection, on, kSettingCopySourceSelection, kControlCopySourceSelection);
 }
+void set_tiling_flag(bool on) { set_clone_flag(kClone4PtTiling, on, kSetting4PtTiling, kControl4PointTiling); }
+
+}  // namespace
+
+void set_obey_source_selection(bool on) {
+  change_cloning_variant([on] { set_obey_flag(on); });
+}
+void set_copy_source_selection(bool on) {
+  change_cloning_variant([on] { set_copy_flag(on); });
+}
 void set_four_pt_tiling(bool on) {
-  set_clone_flag(kClone4PtTiling, on, kSetting4PtTiling, kControl4PointTiling);
+  change_cloning_variant([on] { set_tiling_flag(on); });
 }
 
+// A played setting applies to the current brush, as it was recorded.
 bool play_clone_setting(int16_t setting, int16_t value) {
   switch (setting) {
     case kSettingCloneType:
       set_clone_type(value, false, true);
       return true;
     case kSettingObeySourceSelection:
-      set_obey_source_selection(value != 0);
+      set_obey_flag(value != 0);
       return true;
     case kSettingCopySourceSelection:
-      set_copy_source_selection(value != 0);
+      set_copy_flag(value != 0);
       return true;
     case kSetting4PtTiling:
-      set_four_pt_tiling(value != 0);
+      set_tiling_flag(value != 0);
       return true;
     default:
       return false;

@@ -69,6 +69,12 @@ constexpr int16_t kMenuConditionTracingPaper = 86;
 extern uint8_t clone_reset_flag;
 
 void set_clone_type(int16_t type, bool only_if_changed, bool force);
+// The clone-type menu's choice: the type of the variant the brush controls edit, a tool's own
+// while one substitutes it.
+void choose_clone_type(int16_t type);
+// The Cloning card shows the variant a tool paints with while it is not swapped in, else the
+// current brush: called whenever a substitute comes, is swapped out or goes.
+void show_cloning_variant();
 void reset_clone_points();
 void rearm_clone_points();
 // The engine's callback: places the next destination point, recording nothing.
@@ -83,10 +89,11 @@ void add_clone_destination_at(int16_t x, int16_t y);
 void put_clone_move(ScriptSession* session, int16_t is_source, int16_t index, double dx, double dy);
 void record_clone_move(int16_t is_source, int16_t index, double dx, double dy);
 void play_clone_move(int16_t is_source, int16_t index, double dx, double dy);
-// A played clone_type or clone flag setting: the type goes through set_clone_type, so the points
-// follow it, and each flag through its setter. Each records itself again. False for any other
+// A played clone_type or clone flag setting, on the current brush: the type goes through
+// set_clone_type, so the points follow it. Each records itself again. False for any other
 // setting.
 bool play_clone_setting(int16_t setting, int16_t value);
+// The Cloning card's switches, on the variant the brush controls edit (as choose_clone_type).
 void set_obey_source_selection(bool on);
 void set_copy_source_selection(bool on);
 void set_four_pt_tiling(bool on);

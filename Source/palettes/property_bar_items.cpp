@@ -200,9 +200,13 @@ void rebuild_brush_property_bar() {
   // The new items measure their text in the bar's own port.
   TbxCGrafPort* saved = tbx_current_port();
   if (property_bar->window) tbx_set_current_port(&property_bar->window->port);
-  const bool grain = uses_grain(the_brush_substitution().variant());
-  for (int16_t item : brush_bar_items(current_brush_variant.dab_type, get_method_category(),
-                                      current_brush_variant.brush_source, grain)) {
+  // A tool with a variant of its own shows that variant's parameters, swapped in or not. The
+  // method category held by the brush controls is the user's brush's, so the tool's comes from
+  // its own method.
+  BrushSubstitution& substitution = the_brush_substitution();
+  const BrushVariantRecord& brush = substitution.variant();
+  const int16_t category = substitution.substitute ? method_category_of(brush.pen_type) : get_method_category();
+  for (int16_t item : brush_bar_items(brush.dab_type, category, brush.brush_source, uses_grain(brush))) {
     if (item == kBrushBarDividerItem) {
       auto* divider = new vertical_divider_object(kPaletteObjDynamic, property_bar, page_id, kDividerRect);
       placer.place(divider);

@@ -26,6 +26,8 @@
 #include "palettes/palette_windows.h"
 #include "palettes/popup_object.h"
 #include "paint/brush_host.h"
+#include "paint/brush_substitution.h"
+#include "brushes/method_categories.h"
 #include "paint/clone_points.h"
 #include "desktop.h"
 #include "program_alerts.h"
@@ -240,6 +242,68 @@ TEST_F(BrushControlCards, TheCloningCardsSwitchesSetTheCloneFlags) {
     EXPECT_EQ(box->value, 0);
   }
   current_brush_variant.clone_flags = saved;
+}
+
+// While a tool paints with a variant of its own (the rubber stamp's), the Cloning card shows that
+// variant and its choices go into it, swapped in so that the points follow its type; the user's
+// brush keeps its own, and the card shows it again once the tool lets its variant go.
+TEST_F(BrushControlCards, TheCloningCardShowsAndEditsTheVariantOfATool) {
+  constexpr int16_t kCloning = 22;
+  auto* type_popup = dynamic_cast<popup_object*>(find(kCloning, kPopupKind, "Set Clone Type"));
+  auto* obey = dynamic_cast<check_box_object*>(find(kCloning, kCheckBoxKind, "Toggle Obey Source Selection"));
+  auto* tiling = dynamic_cast<check_box_object*>(find(kCloning, kCheckBoxKind, "Toggle 4-Point Tiling"));
+  ASSERT_NE(type_popup, nullptr);
+  ASSERT_NE(obey, nullptr);
+  ASSERT_NE(tiling, nullptr);
+  const BrushVariantRecord saved_brush = current_brush_variant;
+  const int16_t saved_category = current_method_category;
+  // The user's brush: a perspective clone type with a cover method (no cloning).
+  current_brush_variant.pen_type = 1;
+  current_brush_variant.clone_sample = 0;
+  current_brush_variant.clone_flags = 0;
+  current_method_category = 1;
+  set_clone_type(8, false, true);
+  BrushVariantRecord tool = current_brush_variant;
+  tool.pen_type = 11;  // a cloning method
+  tool.clone_type = 1;
+
+  BrushSubstitution& substitution = the_brush_substitution();
+  substitution.set_substitute(&tool);
+  EXPECT_EQ(type_popup->GetShortValue(), 1);
+  EXPECT_EQ(type_popup->disabled, 0);
+
+  type_popup->item_value = 5;  // "Rotate (2 Points)"
+  perform_menu_command_by_text(type_popup->command_name, type_popup, 0, 0);
+  EXPECT_EQ(tool.clone_type, 4);
+  EXPECT_EQ(current_brush_variant.clone_type, 8);
+  EXPECT_EQ(clone_points.point_count, 2);
+  EXPECT_EQ(type_popup->GetShortValue(), 4);
+
+  obey->value = 1;
+  perform_menu_command_by_text(obey->command_name, obey, 0, 0);
+  EXPECT_EQ(tool.clone_flags, kCloneObeySourceSelection);
+  EXPECT_EQ(current_brush_variant.clone_flags, 0);
+  EXPECT_EQ(obey->value, 1);
+
+  // A four-point type offers the tool its tiling, though the user's brush does not clone.
+  type_popup->item_value = 8;  // "Bilinear (4 Points)"
+  perform_menu_command_by_text(type_popup->command_name, type_popup, 0, 0);
+  EXPECT_EQ(tool.clone_type, 7);
+  EXPECT_EQ(tiling->disabled, 0);
+
+  // A stroke swaps the variant in and out; the card goes on showing the tool's.
+  substitution.swap_in();
+  substitution.swap_out();
+  EXPECT_EQ(type_popup->GetShortValue(), 7);
+  EXPECT_EQ(obey->value, 1);
+
+  substitution.clear_substitute();
+  EXPECT_EQ(type_popup->GetShortValue(), 8);
+  EXPECT_EQ(obey->value, 0);
+  EXPECT_NE(type_popup->disabled, 0);  // the user's brush does not clone
+  current_brush_variant = saved_brush;
+  current_method_category = saved_category;
+  set_clone_type(current_brush_variant.clone_type, false, true);
 }
 
 }  // namespace

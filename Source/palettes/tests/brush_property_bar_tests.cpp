@@ -284,6 +284,25 @@ TEST_F(BrushSection, TheFieldsOfAToolWithASubstitutedVariantApplyToThatVariant) 
   switch_to_tool(T::kBrushTool);
 }
 
+// The rubber stamp paints with a cloning variant of its own: its page shows that variant's items
+// whatever brush the user had before, also when the bar is rebuilt while the stamp is current.
+TEST_F(BrushSection, TheRubberStampsPageShowsItsOwnVariantsItems) {
+  const std::vector<std::string> cloning{"Size:", "field Brush Size", "Opacity:", "field Brush Opacity", "|",
+                                         "Jitter:", "field Dab Location Randomness", "anchor"};
+  for (const auto& [category, dab_type] : {std::pair{int16_t{0}, 0}, std::pair{int16_t{1}, 9}}) {
+    SCOPED_TRACE(category);
+    current_method_category = category;
+    current_brush_variant.dab_type = dab_type;
+    current_brush_variant.pen_type = category == 0 ? 3 : 1;
+    switch_to_tool(T::kRubberStampTool);
+    EXPECT_EQ(shown(20), cloning);
+    rebuild_brush_property_bar();
+    EXPECT_EQ(shown(20), cloning);
+    EXPECT_EQ(current_method_category, category);
+    switch_to_tool(T::kBrushTool);
+  }
+}
+
 // Arranging the shipped bar leaves the text page's font pop-up the room its record gives it, so
 // that a font's name shows in it, and sets the next item after it.
 TEST_F(BrushSection, TheTextPagesFontPopupKeepsItsWidthWhenTheBarIsArranged) {

@@ -273,8 +273,10 @@ int16_t CBrushTool::ClickMode(const DocMousePoint& point) const {
   const bool brush_creator = point.view && point.view->IsBrushCreator();
   if (m == (kCtrl | kAlt)) return kBrushResize;
   if (m == kCtrl || m == (kCtrl | kShift) || m == (kCtrl | kShift | kAlt)) return brush_creator ? kBrushPaint : kBrushCommandClick;
-  if (m == kAlt) return brush_is_cloning() || tool_id == kRubberStampTool ? kBrushCloneSource : kBrushColorPickup;
-  if (m == (kShift | kAlt)) return brush_is_cloning() ? kBrushCloneDestination : kBrushPaint;
+  // The rubber stamp always clones, whatever the user's brush: it places both kinds of point.
+  const bool cloning = brush_is_cloning() || tool_id == kRubberStampTool;
+  if (m == kAlt) return cloning ? kBrushCloneSource : kBrushColorPickup;
+  if (m == (kShift | kAlt)) return cloning ? kBrushCloneDestination : kBrushPaint;
   return kBrushPaint;
 }
 

@@ -371,6 +371,11 @@ TEST_F(BrushToolTest, TheModifiersChooseWhatAPressDoesAndTheCursorSaysSo) {
     }
   }
   current_brush_variant.clone_sample = 0;
+  // The rubber stamp clones whatever the user's brush: option and shift+option place its source
+  // and destination points.
+  const CBrushTool stamp{Vantyr::Brisal::Tools::kRubberStampTool};
+  EXPECT_EQ(stamp.ClickMode(at(30, 30, kAlt)), Vantyr::Brisal::Tools::kBrushCloneSource);
+  EXPECT_EQ(stamp.ClickMode(at(30, 30, kShift | kAlt)), Vantyr::Brisal::Tools::kBrushCloneDestination);
   // Painting blocked: the blocked cursor.
   layer* l = create_layer(20, 20, kEmptyLayerPixel);
   doc->append_child(l);
