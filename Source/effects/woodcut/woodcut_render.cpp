@@ -4,9 +4,7 @@
 // fill colour of its nearest match colour. The planes are full-size tile databases; the
 // composition goes row by row.
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <vector>
 
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/effect_preview.h"
@@ -88,30 +86,6 @@ uint32_t multiply_channels(uint32_t black, uint32_t colour) {
   for (int shift = 0; shift <= 16; shift += 8)
     out |= (((black >> shift & 0xFF) * (colour >> shift & 0xFF)) >> 8) << shift;
   return out;
-}
-
-// The high pass puts every flat stretch of the picture exactly on the threshold (the blur of a
-// flat area is its own value), and at the middle heaviness every erosion keeps it there, so the
-// contour alone cannot say which way it goes: the tiniest remainder of a distant edge would
-// decide, and a flat area would print in patches. A value exactly on the level therefore takes
-// the side of its own luminance, a hair above or below, so that white paper stays white, solid
-// black stays black, and the anti-aliased contour beside them is drawn as before.
-void settle_level_by_luminance(IPictureDatabase* surface, IPictureDatabase* luminance, const ShortRect& rect,
-                               float level) {
-  const auto width = static_cast<int16_t>(rect.right - rect.left);
-  const float above = std::nextafter(level, 1.0f), below = std::nextafter(level, 0.0f);
-  std::vector<uint32_t> values(static_cast<size_t>(width)), lights(static_cast<size_t>(width));
-  for (int16_t y = rect.top; y < rect.bottom; ++y) {
-    surface->pb_get(y, rect.left, width, values.data());
-    luminance->pb_get(y, rect.left, width, lights.data());
-    bool changed = false;
-    for (int16_t x = 0; x < width; ++x) {
-      if (std::bit_cast<float>(values[x]) != level) continue;
-      values[x] = std::bit_cast<uint32_t>(std::bit_cast<float>(lights[x]) >= level ? above : below);
-      changed = true;
-    }
-    if (changed) surface->pb_put(y, rect.left, width, values.data());
-  }
 }
 
 // How far one smoothing of the radius reaches: its passes' taps lie 1, 2, 4, ... apart, up to
@@ -253,7 +227,9 @@ void render_woodcut(picture* target, const ShortRect& rect, bool merge, bool pre
       if (!progress.stopped()) stretch_float_range(colour_plane, rect, lo, hi, progress.next());
     }
     if (!progress.stopped()) {
-      settle_level_by_luminance(pixels, planes.copy.database(), rect, kBlackLevel);
+      // The high pass puts every flat stretch exactly on the level (the blur of a flat area is its
+      // own value), and at the middle heaviness every erosion keeps it there.
+      settle_level_by_luminance(colour_plane, planes.copy, rect, kBlackLevel);
       threshold_to_coverage(colour_plane, rect, kBlackLevel, progress.next());
     }
   }
