@@ -181,13 +181,21 @@ void draw_item(Dialog* d, int16_t number) {
   ShortRect r = it.rect;
   const RgbColor16 black{0, 0, 0}, grey{0x8080, 0x8080, 0x8080};
   switch (base_kind(it.kind)) {
-    case kTbxStaticTextItem:
-      // On a clean face: smoothed text drawn over itself comes out bolder at every update.
+    case kTbxStaticTextItem: {
+      // On a clean face: smoothed text drawn over itself comes out bolder at every update. The
+      // face is the dialog's, whatever background the program last left in the port for its
+      // own drawing (the white that copying a pixel map asks for, say); the port keeps it.
       it.drawnIn = port_text_style();
+      RgbColor16 kept{};
+      tbx_get_back_color(&kept);
+      const RgbColor16 face = tbx::background_color();
+      tbx_set_back_color(&face);
       tbx_erase_rect(&r);
+      tbx_set_back_color(&kept);
       tbx_set_fore_color(&black);
       draw_wrapped(text_of(it.text), r);
       break;
+    }
     case kTbxEditTextItem: {
       ShortRect frame = r;
       tbx_inset_rect(&frame, -3, -3);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "PicDB/picture_database.h"
@@ -121,3 +122,25 @@ void threshold_to_coverage(const picture_database& share, const ShortRect& rect,
   }
 }
 
+
+void settle_level_by_luminance(const picture_database& surface, const picture_database& luminance,
+                               const ShortRect& rect, float level) {
+  IPictureDatabase* values_db = surface.database();
+  IPictureDatabase* lights_db = luminance.database();
+  const int16_t width = width_of(rect);
+  if (!values_db || !lights_db || width <= 0) return;
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  const float above = std::nextafter(level, kInfinity), below = std::nextafter(level, -kInfinity);
+  std::vector<uint32_t> values(static_cast<size_t>(width)), lights(static_cast<size_t>(width));
+  for (int16_t y = rect.top; y < rect.bottom; ++y) {
+    values_db->pb_get(y, rect.left, width, values.data());
+    lights_db->pb_get(y, rect.left, width, lights.data());
+    bool changed = false;
+    for (int16_t x = 0; x < width; ++x) {
+      if (std::bit_cast<float>(values[x]) != level) continue;
+      values[x] = std::bit_cast<uint32_t>(std::bit_cast<float>(lights[x]) >= level ? above : below);
+      changed = true;
+    }
+    if (changed) values_db->pb_put(y, rect.left, width, values.data());
+  }
+}

@@ -18,6 +18,14 @@ void stretch_float_range(const picture_database& share, const ShortRect& rect, f
 // last row and column repeat their neighbours), where the bilinear interpolation is above zero.
 void threshold_to_coverage(const picture_database& share, const ShortRect& rect, float level,
                            FloatPlaneProgress progress);
+// Each value exactly on the level moves a hair above it where the luminance plane's value there
+// is at least the level, else a hair below. A stage that sends every flat stretch onto the level
+// (a high pass centred on it does, whatever the stretch's tone) leaves threshold_to_coverage
+// nothing to tell light from dark by: the tiniest remainder of a distant edge would decide, and
+// a flat area would print in patches or wholly the wrong way. Settled first, white paper stays
+// white, solid black stays black, and the contour beside them is drawn as before.
+void settle_level_by_luminance(const picture_database& surface, const picture_database& luminance,
+                               const ShortRect& rect, float level);
 // The part of the unit square where the bilinear interpolation of the corner values (top left,
 // top right, bottom left, bottom right) is above zero.
 double bilinear_coverage_above_zero(double top_left, double top_right, double bottom_left, double bottom_right);

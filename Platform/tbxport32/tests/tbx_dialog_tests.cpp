@@ -352,6 +352,28 @@ TEST_F(DialogTest, ARewrittenStaticTextKeepsTheFontTheDialogDrewItIn) {
   EXPECT_EQ(d->port.txSize, 12);
 }
 
+// A program that copies a pixel map into its dialog sets the port's background to white and may
+// leave it so; a label drawn again afterwards still stands on the dialog's face, and the port
+// keeps the program's white.
+TEST_F(DialogTest, AStaticTextStandsOnTheFaceWhateverBackgroundThePortWasLeftWith) {
+  TbxDialogPtr d = shown();
+  ASSERT_NE(d, nullptr);
+  tbx_draw_dialog(d);
+  const std::vector<uint32_t> drawn = item_pixels(d, 6);
+  const RgbColor16 white{0xFFFF, 0xFFFF, 0xFFFF};
+  tbx_set_back_color(&white);
+  tbx_update_dialog(d, d->port.visRgn);
+  EXPECT_EQ(pixels_changed(item_pixels(d, 6), drawn), 0) << "an update";
+  void* h = nullptr;
+  tbx_get_dialog_item(d, 6, nullptr, &h, nullptr);
+  tbx_set_item_text(h, tbxtest::PStr("Name:"));
+  EXPECT_EQ(pixels_changed(item_pixels(d, 6), drawn), 0) << "a rewrite";
+  RgbColor16 back{};
+  tbx_get_back_color(&back);
+  EXPECT_EQ(back.red, 0xFFFF);
+  EXPECT_EQ(back.blue, 0xFFFF);
+}
+
 std::vector<std::pair<TbxDialogPtr, int16_t>> g_user_draws;
 void record_user_item(TbxDialogPtr d, int16_t item) { g_user_draws.push_back({d, item}); }
 

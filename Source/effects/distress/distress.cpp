@@ -108,6 +108,8 @@ bool distress_effect(picture* target, const ShortRect& rect, bool use_mask, bool
   convert_rect_to_luminance(planes.work, rect, progress.next());
   if (progress.stopped()) return false;
   if (edges) {
+    // The edge stage keeps the luminance in the copy plane too, but not at a size of 0.
+    copy_database_rect(work, planes.copy.database(), rect, nullptr, false);
     emphasize_edges(planes.work, planes.scratch, planes.copy, &rect, s.edge_size, s.edge_amount, progress.next());
     if (progress.stopped()) return false;
   }
@@ -137,7 +139,11 @@ bool distress_effect(picture* target, const ShortRect& rect, bool use_mask, bool
     if (rough_progress) rough_progress(static_cast<float>(y - rect.top + 1) / height);
   }
   if (progress.stopped()) return false;
-  threshold_to_coverage(planes.work, rect, (s.variance + 1.0f) * s.threshold, progress.next());
+  const float level = (s.variance + 1.0f) * s.threshold;
+  // The edge stage draws every flat stretch toward one half, at the full amount exactly onto it
+  // whatever its tone: with no roughening and the threshold at one half that is the level.
+  if (edges) settle_level_by_luminance(planes.work, planes.copy, rect, level);
+  threshold_to_coverage(planes.work, rect, level, progress.next());
   if (progress.stopped()) return false;
 
   void (*out_progress)(float) = progress.next();

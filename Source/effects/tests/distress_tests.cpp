@@ -7,6 +7,7 @@
 #include "document_window_test.h"
 
 #include <bit>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -149,6 +150,54 @@ TEST_F(Distress, EdgeEmphasisAndRougheningChangeThePrint) {
   distress_settings() = DistressSettings{12.0f, 0.0f, 1.0f, 1.0f, 0.4f, kDistressUsingPaperGrain};
   run_distress(true);
   EXPECT_EQ(at(c, 10, 30) & 0x00FFFFFFu, kWhite);
+}
+
+// At the full edge amount every flat stretch comes out of the edge stage exactly at one half,
+// whatever its tone; with no roughening and the threshold at one half that is the level itself.
+// Such a stretch prints by its own tone all over: light paper white, dark ink black, and the
+// soft contour between them as before.
+class DistressFlatAreas : public effectstest::DocumentWindowTest {
+ protected:
+  DistressFlatAreas() : DocumentWindowTest(60, 200, kWhite) {}
+  void SetUp() override {
+    DocumentWindowTest::SetUp();
+    kept_ = distress_settings();
+  }
+  void TearDown() override {
+    distress_settings() = kept_;
+    DocumentWindowTest::TearDown();
+  }
+  DistressSettings kept_;
+};
+
+TEST_F(DistressFlatAreas, AFlatAreaOnTheLevelPrintsByItsOwnTone) {
+  struct Case {
+    const char* picture;
+    uint32_t light, dark;  // the right part's tone and the left part's
+    int16_t dark_until;    // the columns left of it are dark
+    uint32_t light_print, dark_print;
+  };
+  for (const Case& k : {Case{"flat white", kWhite, kBlack, 0, kWhite, kBlack},
+                        Case{"flat black", kWhite, kBlack, 200, kWhite, kBlack},
+                        Case{"light and dark greys", 0x00818181u, 0x007E7E7Eu, 100, kWhite, kBlack},
+                        Case{"black and white halves", kWhite, kBlack, 100, kWhite, kBlack}}) {
+    distress_settings() = DistressSettings{12.0f, 1.0f, 3.0f, 0.0f, 0.5f, kDistressUsingPaperGrain};
+    paint(c, ShortRect{0, 0, 60, 200}, k.light);
+    paint(c, ShortRect{0, 0, 60, k.dark_until}, k.dark);
+    run_distress(true);
+    int wrong = 0;
+    std::string first;
+    for (int16_t y = 0; y < 60; ++y)
+      for (int16_t x = 0; x < 200; ++x) {
+        // Beside the contour the edge stage lifts the light side and sinks the dark one.
+        if (std::abs(x - k.dark_until) <= 2 && k.dark_until % 200 != 0) continue;
+        const uint32_t expected = x < k.dark_until ? k.dark_print : k.light_print;
+        if ((at(c, x, y) & 0xFFFFFF) != expected && wrong++ == 0)
+          first = std::to_string(x) + ", " + std::to_string(y) + ": " + std::to_string(at(c, x, y) & 0xFFFFFF);
+      }
+    EXPECT_EQ(wrong, 0) << k.picture << ", first at " << first;
+    undo_last_operation(false);
+  }
 }
 
 TEST_F(Distress, OnALayerItsTransparencyIsKept) {

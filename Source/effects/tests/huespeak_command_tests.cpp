@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "color/huespeak/CHuespeakPreviewCtrl.h"
 #include "color/huespeak/huespeak_commands.h"
 #include "color/huespeak/huespeak_dialog.h"
 #include "color/huespeak/huespeak_words.h"
@@ -21,6 +22,8 @@
 #include "input_script.h"
 #include "PicDB/picture_database.h"
 #include "tbx_dialog.h"
+#include "tbx_port.h"
+#include "tbx_region.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
 #include "win32_user.h"
@@ -64,6 +67,78 @@ class SentenceAnswer {
   std::vector<std::pair<int16_t, int16_t>> words_;
   UINT_PTR timer_ = 0;
   bool seen_ = false;
+};
+
+// The pixel of the dialog's port at (h, v) of its own coordinates, colour bytes only.
+uint32_t dialog_pixel(TbxDialogPtr d, int16_t h, int16_t v) {
+  const TbxPixMap& pm = **d->port.portPixMap;
+  const uint32_t row = pm.rowBytesLong ? pm.rowBytesLong : (pm.rowBytes & 0x3FFF);
+  const auto* base = static_cast<const uint8_t*>(pm.baseAddr);
+  return reinterpret_cast<const uint32_t*>(base + (v - pm.bounds.top) * row)[h - pm.bounds.left] & 0xFFFFFF;
+}
+
+// While the Huespeak dialog is up: the words go into its sentence and Preview is clicked; once
+// the preview is drawn, all of the dialog is left to be drawn again, as a window passing over it
+// leaves it; when that is done the blank end of the hint text (item 23) and the face beside it
+// are noted, and Cancel is clicked.
+class PreviewThenLook {
+ public:
+  PreviewThenLook(plat::test::Desktop& desktop, std::vector<std::pair<int16_t, int16_t>> words)
+      : desktop_(desktop), words_(std::move(words)) {
+    current() = this;
+    timer_ = SetTimer(nullptr, 0, 5, tick);
+  }
+  ~PreviewThenLook() {
+    KillTimer(nullptr, timer_);
+    current() = nullptr;
+  }
+  PreviewThenLook(const PreviewThenLook&) = delete;
+  PreviewThenLook& operator=(const PreviewThenLook&) = delete;
+  bool looked() const { return step_ == 3; }
+  uint32_t hint = 0, face = 0;
+
+ private:
+  static PreviewThenLook*& current() {
+    static PreviewThenLook* answer = nullptr;
+    return answer;
+  }
+  void click(TbxDialogPtr d, int16_t item) {
+    ShortRect r{};
+    tbx_get_dialog_item(d, item, nullptr, nullptr, &r);
+    const POINT at{(r.left + r.right) / 2 + d->port.globalOriginH, (r.top + r.bottom) / 2 + d->port.globalOriginV};
+    desktop_.input().at(plat::test::ms(0)).after(plat::test::ms(60)).move_to(at).click();
+  }
+  static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+    PreviewThenLook* a = current();
+    TbxWindowRecord* d = tbx_front_window();
+    if (!a || !d || d != huespeak_dialog_window()) return;
+    if (a->step_ == 0) {
+      a->step_ = 1;
+      for (const auto& [code, value] : a->words_) append_word(huespeak_sentence(), new_huespeak_word(0, code, value, nullptr));
+      a->click(d, kPreviewButton);
+    } else if (a->step_ == 1 && huespeak_preview().preview_map && tbx_region_is_empty(d->updateRgn) && ++a->quiet_ > 20) {
+      // A window that passed over the dialog leaves all of it to be drawn again.
+      a->step_ = 2;
+      a->quiet_ = 0;
+      TbxCGrafPort* saved = tbx_current_port();
+      tbx_set_current_port(&d->port);
+      tbx_request_redraw_rect(&d->port.portRect);
+      tbx_set_current_port(saved);
+    } else if (a->step_ == 2 && tbx_region_is_empty(d->updateRgn) && ++a->quiet_ > 20) {
+      a->step_ = 3;
+      ShortRect r{};
+      tbx_get_dialog_item(d, kHintItem, nullptr, nullptr, &r);
+      a->hint = dialog_pixel(d, static_cast<int16_t>(r.right - 2), static_cast<int16_t>(r.top + 1));
+      a->face = dialog_pixel(d, static_cast<int16_t>(r.right - 2), static_cast<int16_t>(r.top - 2));
+      a->click(d, kHuespeakCancelItem);
+    }
+  }
+  static constexpr int16_t kPreviewButton = 28, kHintItem = 23;
+
+  plat::test::Desktop& desktop_;
+  std::vector<std::pair<int16_t, int16_t>> words_;
+  UINT_PTR timer_ = 0;
+  int step_ = 0, quiet_ = 0;
 };
 
 // red = red * 1/2
@@ -119,6 +194,18 @@ TEST_F(HuespeakCommands, OkAppliesTheSentenceToTheCanvasUnderOneUndoStep) {
   EXPECT_EQ(huespeak_history_state().count, 1);
   undo_last_operation(false);
   EXPECT_EQ(at(c, 1, 1) & 0x00FFFFFFu, 0x00804020u);
+}
+
+// The preview's picture is copied into the dialog with a white background in its port; the
+// hint texts the dialog draws again afterwards still stand on the dialog's face.
+TEST_F(HuespeakCommands, AfterAPreviewTheHintTextsStandOnTheDialogsFace) {
+  paint(c, ShortRect{0, 0, 48, 64}, 0xFF804020);
+  PreviewThenLook answer(desktop_, kHalveRed);
+  huespeak_command();
+  ASSERT_TRUE(answer.looked());
+  EXPECT_NE(answer.face, 0xFFFFFFu) << "the face is not white";
+  EXPECT_EQ(answer.hint, answer.face);
+  EXPECT_EQ(at(c, 1, 1) & 0x00FFFFFFu, 0x00804020u) << "Cancel";
 }
 
 TEST_F(HuespeakCommands, OnAMovieEveryFrameChangesAndTheRunEndsOnTheFrameItStartedFrom) {

@@ -316,6 +316,69 @@ TEST_F(WoodcutFlatAreas, AFlatAreaPrintsOneWayEverywhereWithTheDefaultSettings) 
   }
 }
 
+// The preview shows what the result will hold over the area shown, contours near the preview's
+// borders included: the smoothings there see the picture beyond the shown area as the result's
+// do, within the rectangle the effect is given.
+TEST_F(WoodcutFlatAreas, ThePreviewShowsTheResultOverTheShownArea) {
+  TbxDialogPtr dialog = tbx::make_dialog(ShortRect{100, 100, 200, 300}, kTbxPlainBoxProc,
+                                         reinterpret_cast<const unsigned char*>("\x01W"), false, 0, nullptr, 0,
+                                         kTbxInFront, 0);
+  ASSERT_NE(dialog, nullptr);
+  tbx_show_window(dialog);
+  struct Case {
+    const char* name;
+    uint8_t black, colour;
+    int16_t erosion_time;
+    ShortRect operation;
+  };
+  for (const Case& k : {Case{"both layers", 1, 1, 4, ShortRect{0, 0, 100, 300}},
+                        Case{"black only, no erosion", 1, 0, 0, ShortRect{0, 0, 100, 300}},
+                        Case{"colour only", 0, 1, 4, ShortRect{0, 0, 100, 300}},
+                        Case{"both layers within a part", 1, 1, 4, ShortRect{10, 70, 90, 230}}}) {
+    SCOPED_TRACE(k.name);
+    // Blocks of black and greys, their edges running through the shown area and its borders.
+    paint(c, ShortRect{0, 0, 100, 300}, kWhite);
+    for (int16_t i = 0; i < 12; ++i) {
+      const auto left = static_cast<int16_t>(23 * i + 3), top = static_cast<int16_t>((i * 37) % 60);
+      const uint32_t grey = 0x00010101u * static_cast<uint32_t>((i * 53) % 200);
+      paint(c, ShortRect{top, left, static_cast<int16_t>(top + 30), static_cast<int16_t>(left + 17)}, grey);
+    }
+    woodcut_settings() = WoodcutSettings{};
+    WoodcutSettings& s = woodcut_settings();
+    s.output_black = k.black;
+    s.output_color = k.colour;
+    s.erosion_time = k.erosion_time;
+    s.color_edge = 10.0f;
+    s.color_source = kWoodcutColorsExplicit;
+    s.n_colors = 3;
+    const PackedRgb matches[3] = {kBlack, 0x808080, kWhite}, fills[3] = {kRed, 0x00FF00, kBlue};
+    std::copy(matches, matches + 3, woodcut_match_colors());
+    std::copy(fills, fills + 3, woodcut_fill_colors());
+    constexpr ShortRect kPreview{10, 10, 50, 90};
+    ASSERT_TRUE(begin_effect_preview(dialog, c, &k.operation, &kPreview, 0, 0, 0));
+    picture* shown_picture = nullptr;
+    ShortRect visible{};
+    preview_source_rect(&shown_picture, &visible, false);
+    ASSERT_EQ(shown_picture, c);
+    render_woodcut_preview(false);
+    render_woodcut(c, k.operation, false, false);
+    int differ = 0;
+    std::string first;
+    for (int16_t y = visible.top; y < visible.bottom; ++y)
+      for (int16_t x = visible.left; x < visible.right; ++x) {
+        uint32_t previewed = 0;
+        ASSERT_TRUE(get_preview_pixel(ShortPoint{static_cast<int16_t>(kPreview.top + y - visible.top),
+                                                 static_cast<int16_t>(kPreview.left + x - visible.left)},
+                                      &previewed));
+        if ((previewed & 0xFFFFFF) != (at(c, x, y) & 0xFFFFFF) && differ++ == 0)
+          first = std::to_string(x) + ", " + std::to_string(y);
+      }
+    EXPECT_EQ(differ, 0) << "first at " << first;
+    end_effect_preview();
+  }
+  tbx_free_dialog(dialog);
+}
+
 class WoodcutPresets : public Woodcut {
  protected:
   void SetUp() override {

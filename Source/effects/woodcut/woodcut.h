@@ -41,8 +41,12 @@ bool woodcut_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHe
 
 // The pixel work over the rectangle of the picture (its own coordinates); merge mixes each
 // finished row with the untouched one by the selection; preview writes into the dialog's
-// preview and leaves the picture as it was.
-void render_woodcut(picture* target, const ShortRect& rect, bool merge, bool preview);
+// preview and leaves the picture as it was, only the part of the rectangle within shown (all of
+// it without shown).
+void render_woodcut(picture* target, const ShortRect& rect, bool merge, bool preview, const ShortRect* shown = nullptr);
+// The preview's shown area as the result will have it there: the work runs over the area grown
+// by the reach of the settings' smoothings, within the previewed rectangle.
+void render_woodcut_preview(bool merge);
 // Each pixel's colour bytes become the fill colour of its nearest match colour (the lowest index
 // of equally near ones); its top byte stays.
 void map_row_colors(uint32_t* row, int32_t count, const PackedRgb* match, const PackedRgb* fill, int32_t n);

@@ -92,12 +92,7 @@ void whole_number_text(int32_t value, unsigned char* out, uint8_t) {
   tbx_cstr_to_pstr(text, out);
 }
 
-void render_preview() {
-  picture* shown = nullptr;
-  ShortRect rect{};
-  preview_source_rect(&shown, &rect, false);
-  if (shown) render_woodcut(shown, rect, dialog_state().merge, true);
-}
+void render_preview() { render_woodcut_preview(dialog_state().merge); }
 
 // Every slider action ends here: the new setting is shown at once.
 int show_change() {

@@ -4,9 +4,7 @@
 // fill colour of its nearest match colour. The planes are full-size tile databases; the
 // composition goes row by row.
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <vector>
 
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/effect_preview.h"
@@ -90,28 +88,24 @@ uint32_t multiply_channels(uint32_t black, uint32_t colour) {
   return out;
 }
 
-// The high pass puts every flat stretch of the picture exactly on the threshold (the blur of a
-// flat area is its own value), and at the middle heaviness every erosion keeps it there, so the
-// contour alone cannot say which way it goes: the tiniest remainder of a distant edge would
-// decide, and a flat area would print in patches. A value exactly on the level therefore takes
-// the side of its own luminance, a hair above or below, so that white paper stays white, solid
-// black stays black, and the anti-aliased contour beside them is drawn as before.
-void settle_level_by_luminance(IPictureDatabase* surface, IPictureDatabase* luminance, const ShortRect& rect,
-                               float level) {
-  const auto width = static_cast<int16_t>(rect.right - rect.left);
-  const float above = std::nextafter(level, 1.0f), below = std::nextafter(level, 0.0f);
-  std::vector<uint32_t> values(static_cast<size_t>(width)), lights(static_cast<size_t>(width));
-  for (int16_t y = rect.top; y < rect.bottom; ++y) {
-    surface->pb_get(y, rect.left, width, values.data());
-    luminance->pb_get(y, rect.left, width, lights.data());
-    bool changed = false;
-    for (int16_t x = 0; x < width; ++x) {
-      if (std::bit_cast<float>(values[x]) != level) continue;
-      values[x] = std::bit_cast<uint32_t>(std::bit_cast<float>(lights[x]) >= level ? above : below);
-      changed = true;
-    }
-    if (changed) surface->pb_put(y, rect.left, width, values.data());
+// How far one smoothing of the radius reaches: its passes' taps lie 1, 2, 4, ... apart, up to
+// the last power of two not above the radius, which adds up to less than twice the radius. Two
+// pixels more keep the pass count of an area grown by it from falling short of the whole one's.
+// A radius the smoothing has no plan for reaches everywhere.
+int32_t smoothing_reach(float radius) {
+  if (radius == 0.0f) return 0;
+  if (!(radius > 0.0f && radius <= 1000.0f)) return INT16_MAX;
+  return static_cast<int32_t>(std::ceil(2.0f * radius)) + 2;
+}
+
+int16_t woodcut_reach(const WoodcutSettings& s) {
+  int32_t reach = 0;
+  if (s.output_black) {
+    // The contour's coverage reads the right and lower neighbours too.
+    reach = smoothing_reach(s.black_edge) + std::max<int32_t>(s.erosion_time, 0) * smoothing_reach(s.erosion_edge) + 1;
   }
+  if (s.output_color) reach = std::max(reach, smoothing_reach(s.color_edge));
+  return static_cast<int16_t>(std::min<int32_t>(reach, INT16_MAX));
 }
 
 }  // namespace
@@ -180,11 +174,18 @@ bool load_woodcut_colors(picture_database colours, const ShortRect& rect, Packed
   return true;
 }
 
-void render_woodcut(picture* target, const ShortRect& rect, bool merge, bool preview) {
+void render_woodcut(picture* target, const ShortRect& rect, bool merge, bool preview, const ShortRect* shown) {
   if (!target) return;
   const WoodcutSettings& s = woodcut_settings();
-  const int16_t width = static_cast<int16_t>(rect.right - rect.left), height = static_cast<int16_t>(rect.bottom - rect.top);
-  if (width <= 0 || height <= 0) return;
+  if (rect.right <= rect.left || rect.bottom <= rect.top) return;
+  // The rows and columns that are composed: the shown part of the preview, else all.
+  ShortRect out = rect;
+  if (preview && shown) {
+    out = ShortRect{std::max(rect.top, shown->top), std::max(rect.left, shown->left),
+                    std::min(rect.bottom, shown->bottom), std::min(rect.right, shown->right)};
+    if (out.right <= out.left || out.bottom <= out.top) return;
+  }
+  const int16_t width = static_cast<int16_t>(out.right - out.left), height = static_cast<int16_t>(out.bottom - out.top);
   const double lo_wide = 0.2 * static_cast<double>(s.heaviness) + 0.275;
   const auto lo = static_cast<float>(lo_wide), hi = static_cast<float>(lo_wide + 0.25);
   WoodcutPlanes planes;
@@ -226,7 +227,9 @@ void render_woodcut(picture* target, const ShortRect& rect, bool merge, bool pre
       if (!progress.stopped()) stretch_float_range(colour_plane, rect, lo, hi, progress.next());
     }
     if (!progress.stopped()) {
-      settle_level_by_luminance(pixels, planes.copy.database(), rect, kBlackLevel);
+      // The high pass puts every flat stretch exactly on the level (the blur of a flat area is its
+      // own value), and at the middle heaviness every erosion keeps it there.
+      settle_level_by_luminance(colour_plane, planes.copy, rect, kBlackLevel);
       threshold_to_coverage(colour_plane, rect, kBlackLevel, progress.next());
     }
   }
@@ -235,21 +238,21 @@ void render_woodcut(picture* target, const ShortRect& rect, bool merge, bool pre
   const bool on_canvas = target->is_canvas;
   if ((s.output_black || s.output_color) && !progress.stopped()) {
     forget_woodcut_matches();
-    for (int16_t y = rect.top; y < rect.bottom && !progress.stopped(); ++y) {
+    for (int16_t y = out.top; y < out.bottom && !progress.stopped(); ++y) {
       if (s.output_color && s.output_black) {
-        work->pb_get(y, rect.left, width, buffer1);
+        work->pb_get(y, out.left, width, buffer1);
         map_row_colors(buffer1, width, woodcut_match_colors(), woodcut_fill_colors(), n);
-        pixels->pb_get(y, rect.left, width, buffer2);
+        pixels->pb_get(y, out.left, width, buffer2);
         for (int16_t x = 0; x < width; ++x) buffer2[x] = multiply_channels(buffer2[x], buffer1[x]);
       } else if (s.output_color) {
-        work->pb_get(y, rect.left, width, buffer2);
+        work->pb_get(y, out.left, width, buffer2);
         map_row_colors(buffer2, width, woodcut_match_colors(), woodcut_fill_colors(), n);
       } else {
-        pixels->pb_get(y, rect.left, width, buffer2);
+        pixels->pb_get(y, out.left, width, buffer2);
       }
-      saved->pb_get(y, rect.left, width, buffer1);
+      saved->pb_get(y, out.left, width, buffer1);
       if (merge) {
-        merge_row_by_mask(target, y, rect.left, width, buffer2, buffer1, false);
+        merge_row_by_mask(target, y, out.left, width, buffer2, buffer1, false);
       } else if (!on_canvas) {
         // A layer's top bytes are its transparency: the print keeps it as a selection's merge
         // does, instead of the opaque or smoothed bytes the black and colour stages leave.
@@ -259,10 +262,10 @@ void render_woodcut(picture* target, const ShortRect& rect, bool merge, bool pre
         std::copy(buffer2, buffer2 + width, preview_row);
         preview_row += fill_row_tail_white(preview_row, width);
       } else {
-        pixels->pb_put(y, rect.left, width, buffer2);
+        pixels->pb_put(y, out.left, width, buffer2);
         // The canvas's top bytes are its mask: they stay as they were.
-        if (on_canvas) pixels->pb_put_alpha(y, rect.left, width, buffer1);
-        if (rows_progress) rows_progress(static_cast<float>(y - rect.top) / static_cast<float>(height));
+        if (on_canvas) pixels->pb_put_alpha(y, out.left, width, buffer1);
+        if (rows_progress) rows_progress(static_cast<float>(y - out.top) / static_cast<float>(height));
       }
     }
   }
@@ -273,4 +276,23 @@ void render_woodcut(picture* target, const ShortRect& rect, bool merge, bool pre
     copy_database_rect(saved, pixels, rect, nullptr, false);
     copy_preview_source_rows(preview_row, height);
   }
+}
+
+void render_woodcut_preview(bool merge) {
+  picture* shown = nullptr;
+  ShortRect visible{};
+  preview_source_rect(&shown, &visible, false);
+  if (!shown) return;
+  // Every stage smooths with the ends of its area repeated: run over the shown area alone, the
+  // print would differ from the result along contours near the preview's borders. Grown by the
+  // stages' reach, the area's own ends lie too far away to matter; the operation rectangle the
+  // result is made over bounds it, as it bounds the result.
+  const ShortRect& whole = effect_preview_state().source_rect;
+  const int32_t reach = woodcut_reach(woodcut_settings());
+  const auto grown = [&](int32_t edge, int32_t by, int16_t lo, int16_t hi) {
+    return static_cast<int16_t>(std::clamp<int32_t>(edge + by, lo, hi));
+  };
+  const ShortRect area{grown(visible.top, -reach, whole.top, whole.bottom), grown(visible.left, -reach, whole.left, whole.right),
+                       grown(visible.bottom, reach, whole.top, whole.bottom), grown(visible.right, reach, whole.left, whole.right)};
+  render_woodcut(shown, area, merge, true, &visible);
 }

@@ -49,8 +49,10 @@
 #include "text/TextRecord.h"
 #include "text/text_layer_records.h"
 #include "text/text_record.h"
+#include "text/text_rendering.h"
 #include "view/Guide.h"
 #include "view/guides.h"
+#include "windows/view/FixedAffine.h"
 
 namespace {
 
@@ -466,6 +468,50 @@ TEST_F(NativeRoundTrip, TextTypedInAZoomedViewOpensWhereItWasTyped) {
     release_cruiser(back);
     release_cruiser(c);
   }
+}
+
+// A text's blur settings come back each in its own field: a soft-blurred text opens with the
+// soft amount it was given (not its motion direction) and draws as it did before it was saved.
+TEST_F(NativeRoundTrip, ASoftBlurredTextOpensWithItsAmountAndDrawsAsSaved) {
+  canvas* c = make_canvas(120, 80, folder + "/blurred.rif");
+  text_cruiser* t = create_text_layer(20 * 65536, 50 * 65536, c, &c->view.viewTransform);
+  ASSERT_NE(t, nullptr);
+  TextRecord* r = t->text_record;
+  if (!r->font) GTEST_SKIP() << "no font installed";
+  std::strcpy(r->requested_text, "Hi");
+  r->retype_text();
+  r->set_point_size(24);
+  r->set_blur_method(1);
+  r->set_blur(6);
+  r->set_motion_direction(0.25f);
+  r->set_blur_method(0);
+  layout_text_layer(t);
+  t->tree_level = 1;
+  c->append_child(t);
+  canvas* back = read_from_string(write_to_string(c));
+  ASSERT_NE(back, nullptr);
+  const std::vector<cruiser*> top = children_of(back);
+  ASSERT_EQ(top.size(), 1u);
+  ASSERT_EQ(top[0]->kind, kind_text);
+  auto* rt = static_cast<text_cruiser*>(top[0]);
+  const TextRecord* rb = rt->text_record;
+  EXPECT_EQ(rb->blur_method, 0);
+  EXPECT_FLOAT_EQ(rb->blur, 6);
+  EXPECT_FLOAT_EQ(rb->motion_direction, 0.25f);
+  EXPECT_FLOAT_EQ(rb->placement->soft_blur * 36, 6);
+  EXPECT_FLOAT_EQ(rb->placement->motion_blur, 0);
+  const int16_t w = 120, h = 80;
+  auto drawn = [&](cruiser* text) {
+    std::vector<uint32_t> band(w * h, 0x00FFFFFF);
+    render_text_to_buffer(text, FixedAffine{}, band.data(), h, w);
+    return band;
+  };
+  const std::vector<uint32_t> saved = drawn(t), opened = drawn(rt);
+  EXPECT_TRUE(opened == saved);
+  r->set_blur(0);
+  EXPECT_FALSE(drawn(t) == saved);  // the blur shows in what was compared
+  release_cruiser(back);
+  release_cruiser(c);
 }
 
 // Reading a text layer lays it out as the document's current layer for a moment; the document

@@ -84,15 +84,16 @@ TEST_F(TextRecordAttributes, FloatSettersPassOverChangesWithinTheTolerance) {
 }
 
 TEST_F(TextRecordAttributes, OneBlurKindCarriesTheAmount) {
+  // The placement keeps a blur amount divided by 36; the direction as it is.
   r->set_blur_method(1);
   r->set_blur(18);
-  r->set_motion_direction(0.5f);
-  EXPECT_FLOAT_EQ(r->placement->motion_blur, 0.5f);
+  r->set_motion_direction(0.3f);
+  EXPECT_FLOAT_EQ(r->placement->motion_blur, 18.0f / 36);
   EXPECT_FLOAT_EQ(r->placement->soft_blur, 0);
-  EXPECT_FLOAT_EQ(r->placement->motion_angle, 0.5f);
+  EXPECT_FLOAT_EQ(r->placement->motion_angle, 0.3f);
   r->set_blur_method(0);
   EXPECT_FLOAT_EQ(r->placement->motion_blur, 0);
-  EXPECT_FLOAT_EQ(r->placement->soft_blur, 0.5f);
+  EXPECT_FLOAT_EQ(r->placement->soft_blur, 18.0f / 36);
   r->set_shadow_method(2);
   EXPECT_EQ(r->placement->inner_shadow, 1);
   EXPECT_EQ(r->placement->shadow_shown, 1);
