@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 
@@ -231,6 +232,16 @@ void reduced_copy_area_written(ITile* tile, int32_t left, int32_t top, int32_t r
   if (was_good && !good) tile->clear_flags(kTileReduced);
   // The copy's values are settled before a view can see it let go.
   __atomic_store_n(&copy->held, 0, __ATOMIC_RELEASE);
+}
+
+void ask_for_reduced_copy_record(const ITile* tile) {
+  // Only a hint: a copy freed meanwhile on another thread costs a wasted fetch, never a fault.
+  const ReducedCopy* copy = __atomic_load_n(&tile->reduced_copy, __ATOMIC_RELAXED);
+  if (!copy) return;
+  // Up to the last row state: the record's first lines.
+  constexpr size_t kLines = (offsetof(ReducedCopy, row_state) + sizeof(ReducedCopy::row_state) + 63) / 64;
+  const char* at = reinterpret_cast<const char*>(copy);
+  for (size_t i = 0; i < kLines; ++i) __builtin_prefetch(at + 64 * i, 1);
 }
 
 void free_reduced_copy(ITile* tile) {
