@@ -463,6 +463,9 @@ void IPictureDatabase::preload_tile(int16_t column, int16_t row) {
     for (;;) {
       if (ITile* t = k->resident_tile) {
         t->use_stamp = next_use_stamp();
+        // A view asks for the tile after this one as it draws this one, and hands out its work
+        // next: the copy's record is brought in meanwhile.
+        ask_for_reduced_copy_record(t);
         break;
       }
       ITile* claimed = nullptr;

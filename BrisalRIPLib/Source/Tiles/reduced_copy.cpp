@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 
@@ -93,21 +94,30 @@ ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, in
     tile->reduced_copy = copy;
     held_bytes() += bytes;
   }
-  copy->step = step;
-  copy->phase_x = phase_x;
-  copy->phase_y = phase_y;
-  copy->width = width;
-  copy->rows = height;
-  copy->pitch = pitch;
   for (uint8_t& s : copy->row_state) s = kRowNotMade;
-  for (int32_t r = 0; r <= kTileSide; ++r) {
-    copy->first_row_at[r] = static_cast<uint8_t>(std::min(height, values_across(phase_y, step, r)));
-    copy->first_column_at[r] = static_cast<uint8_t>(std::min(width, values_across(phase_x, step, r)));
+  // The first redraw after every tile was written starts every copy over, mostly for the step
+  // and phase it had: its tables stand, and only the rows' states are written again (the record
+  // is out of the caches by then, each of its lines a fetch). Made again they are counted out
+  // rather than divided, a division per tile row and column being most of what starting a copy
+  // over costs.
+  if (copy->step != step || copy->phase_x != phase_x || copy->phase_y != phase_y || copy->width != width ||
+      copy->rows != height) {
+    copy->step = step;
+    copy->phase_x = phase_x;
+    copy->phase_y = phase_y;
+    copy->width = width;
+    copy->rows = height;
+    copy->pitch = pitch;
+    std::fill(std::begin(copy->copy_row_of), std::end(copy->copy_row_of), kNoCopyRow);
+    for (int32_t c = 0; c < height; ++c) copy->copy_row_of[phase_y + step * c] = static_cast<uint8_t>(c);
+    // The copy's rows (columns) before tile row (column) r: those of its first ones that lie above r.
+    for (int32_t r = 0, row = 0, column = 0; r <= kTileSide; ++r) {
+      copy->first_row_at[r] = static_cast<uint8_t>(row);
+      copy->first_column_at[r] = static_cast<uint8_t>(column);
+      if (row < height && phase_y + step * row == r) ++row;
+      if (column < width && phase_x + step * column == r) ++column;
+    }
   }
-  for (int32_t r = 0; r < kTileSide; ++r)
-    copy->copy_row_of[r] = r >= phase_y && (r - phase_y) % step == 0 && (r - phase_y) / step < height
-                               ? static_cast<uint8_t>((r - phase_y) / step)
-                               : kNoCopyRow;
   tile->set_flags(kTileReduced);
   return copy;
 }
@@ -222,6 +232,16 @@ void reduced_copy_area_written(ITile* tile, int32_t left, int32_t top, int32_t r
   if (was_good && !good) tile->clear_flags(kTileReduced);
   // The copy's values are settled before a view can see it let go.
   __atomic_store_n(&copy->held, 0, __ATOMIC_RELEASE);
+}
+
+void ask_for_reduced_copy_record(const ITile* tile) {
+  // Only a hint: a copy freed meanwhile on another thread costs a wasted fetch, never a fault.
+  const ReducedCopy* copy = __atomic_load_n(&tile->reduced_copy, __ATOMIC_RELAXED);
+  if (!copy) return;
+  // Up to the last row state: the record's first lines.
+  constexpr size_t kLines = (offsetof(ReducedCopy, row_state) + sizeof(ReducedCopy::row_state) + 63) / 64;
+  const char* at = reinterpret_cast<const char*>(copy);
+  for (size_t i = 0; i < kLines; ++i) __builtin_prefetch(at + 64 * i, 1);
 }
 
 void free_reduced_copy(ITile* tile) {

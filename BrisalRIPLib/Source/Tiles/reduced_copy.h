@@ -112,6 +112,10 @@ void reduced_copy_area_written(ITile* tile, int32_t left, int32_t top, int32_t r
 void hold_reduced_copy(ITile* tile);
 // Whether a writer holds the tile's copy.
 bool reduced_copy_held(const ITile* tile);
+// The lines of the tile's copy record that the next view to hand out work for the tile reads and
+// writes (whether it is held or good, the rows' states), asked for ahead: a view walks the
+// tiles in order, and the record of each is out of the caches by its next redraw.
+void ask_for_reduced_copy_record(const ITile* tile);
 // Frees the tile's copy (with the tile's own memory).
 void free_reduced_copy(ITile* tile);
 // Bytes all copies hold now.

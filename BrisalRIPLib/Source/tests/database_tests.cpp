@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <atomic>
 #include <ostream>
+#include <string>
 #include <thread>
 #include <vector>
 #include "engine_fixture.h"
@@ -579,5 +581,51 @@ TEST_F(Database, AnEdgeTilesReducedCopyHoldsOnlyThePictureItHolds) {
   // Nothing of the picture at or past the phase: no copy.
   EXPECT_EQ(prepare_reduced_copy(t, 3, 2, 0, false, 2, 240), nullptr);
   EXPECT_EQ(prepare_reduced_copy(t, 3, 0, 2, false, 240, 2), nullptr);
+  db->dispose_database();
+}
+
+// A copy started over keeps the tables that find its rows and columns from tile rows and columns
+// only while they still hold for its step, phase and part: however the copies follow one another
+// (the same ones again after a write, another phase, a smaller part, a wider step and back), every
+// table holds what its definition gives, and the rows made from it sample the right values.
+TEST_F(Database, AReducedCopyStartedOverFindsItsRowsAndColumnsForItsOwnStepAndPhase) {
+  IPictureDatabase* db = make_db(240, 240, 0);
+  ITile* t = db->load_tile(0, 0, true, false);
+  ASSERT_NE(t, nullptr);
+  for (uint32_t i = 0; i < 57600; ++i) t->tile_pixels[i] = i * 11 + 7;
+  struct Case {
+    int32_t step, phase_x, phase_y, columns, rows;
+  };
+  const Case cases[] = {{3, 1, 2, 240, 240}, {3, 1, 2, 240, 240}, {3, 0, 2, 240, 240}, {3, 0, 1, 240, 240},
+                        {3, 0, 1, 200, 240}, {3, 0, 1, 200, 67},  {2, 1, 1, 17, 9},    {16, 15, 0, 31, 1},
+                        {3, 0, 1, 240, 240}, {5, 4, 3, 240, 240}, {3, 0, 1, 240, 240}};
+  const auto across = [](int32_t phase, int32_t step, int32_t extent) {
+    return extent > phase ? (extent - phase + step - 1) / step : 0;
+  };
+  for (const Case& k : cases) {
+    ASSERT_EQ(db->load_tile(0, 0, true, false), t);  // written: the copy goes and is started over
+    ReducedCopy* copy = prepare_reduced_copy(t, k.step, k.phase_x, k.phase_y, false, k.columns, k.rows);
+    ASSERT_NE(copy, nullptr);
+    const int32_t width = across(k.phase_x, k.step, k.columns), height = across(k.phase_y, k.step, k.rows);
+    ASSERT_EQ(copy->width, width);
+    ASSERT_EQ(copy->rows, height);
+    const std::string at = std::to_string(k.step) + " " + std::to_string(k.phase_x) + "," +
+                           std::to_string(k.phase_y) + " " + std::to_string(k.columns) + "x" + std::to_string(k.rows);
+    for (int32_t r = 0; r < RIP::kTileSide; ++r) {
+      const bool sampled = r >= k.phase_y && (r - k.phase_y) % k.step == 0 && (r - k.phase_y) / k.step < height;
+      ASSERT_EQ(copy->copy_row_of[r], sampled ? (r - k.phase_y) / k.step : kNoCopyRow) << at << " row " << r;
+    }
+    for (int32_t r = 0; r <= RIP::kTileSide; ++r) {
+      ASSERT_EQ(copy->first_row_at[r], std::min(height, across(k.phase_y, k.step, r))) << at << " row " << r;
+      ASSERT_EQ(copy->first_column_at[r], std::min(width, across(k.phase_x, k.step, r))) << at << " column " << r;
+    }
+    for (int32_t r = 0; r < height; ++r) {
+      ASSERT_FALSE(reduced_copy_row_made(*copy, r)) << at << " row " << r;
+      const uint32_t* row = reduced_copy_row(copy, t->pixels(), r);
+      ASSERT_NE(row, nullptr);
+      for (int32_t j = 0; j < width; ++j)
+        ASSERT_EQ(row[j], t->tile_pixels[(k.phase_y + k.step * r) * 240 + k.phase_x + k.step * j]) << at << " " << r << ", " << j;
+    }
+  }
   db->dispose_database();
 }

@@ -453,9 +453,9 @@ int32_t reduced_index(const ReducedCopy& copy, const RowClip& clip, int32_t dx) 
 // The copy's row for a source row, or -1.
 int32_t reduced_row_of(const ReducedCopy& copy, int32_t source_y) {
   const int32_t row = source_y >> 16;
-  if (row < copy.phase_y || (row - copy.phase_y) % copy.step) return -1;
-  const int32_t copy_row = (row - copy.phase_y) / copy.step;
-  return copy_row < copy.rows ? copy_row : -1;
+  if (row < 0 || row >= RIP::kTileSide) return -1;
+  const uint8_t copy_row = copy.copy_row_of[row];
+  return copy_row == kNoCopyRow ? -1 : copy_row;
 }
 
 // The runs of one window row that a piece draws. Averaged, each piece's start, steps and bounds
