@@ -98,7 +98,9 @@ uint32_t hls12_to_rgb(const Hls12& hls) {
   } else {
     r = m1, g = m1 + (((4095 - h) * d) >> 12), b = m2;
   }
-  const auto byte = [](int32_t v) { return static_cast<uint32_t>((v >> 4) & 0xFF); };
+  // A rising channel overshoots the top by a step at the start of a sextant (hue 2048 gives
+  // red 4097): it is held at full, not wrapped round to none.
+  const auto byte = [](int32_t v) { return static_cast<uint32_t>(std::clamp(v, 0, 4095) >> 4); };
   return byte(r) << 16 | byte(g) << 8 | byte(b);
 }
 

@@ -1,6 +1,8 @@
 // Packed HLS, printable colours and the colour-statistics lists of a canvas.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "color/absorption_tables.h"
 #include "color/colour_statistics.h"
 #include "color/packed_hls.h"
@@ -53,6 +55,16 @@ TEST(PackedHls, TwelveBitModelHasThePackedOriginAndTruncatingBranches) {
   EXPECT_EQ(hls12_to_rgb(Hls12{777, 0, 1024}), 0x404040u);  // no saturation: a grey of lightness >> 4
   // The last sextant measures from 4095: hue 4095 at full saturation is pure blue.
   EXPECT_EQ(hls12_to_rgb(Hls12{4095, 4095, 2048}), 0x0000FFu);
+  // Round the whole circle at full saturation no channel jumps: the start of each sextant
+  // (yellow at 2048 among them) stays next to its neighbour.
+  for (int16_t hue = 1; hue < 4096; ++hue) {
+    const uint32_t before = hls12_to_rgb(Hls12{static_cast<int16_t>(hue - 1), 4095, 2048});
+    const uint32_t here = hls12_to_rgb(Hls12{hue, 4095, 2048});
+    for (int shift = 0; shift < 24; shift += 8)
+      ASSERT_LE(std::abs(static_cast<int>(here >> shift & 0xFF) - static_cast<int>(before >> shift & 0xFF)), 2)
+          << "hue " << hue << std::hex << ": " << before << " then " << here;
+  }
+  EXPECT_EQ(hls12_to_rgb(Hls12{2048, 4095, 2048}), 0xFFFF00u);
   for (uint32_t rgb : {0x123456u, 0xFEDCBAu, 0x00FF80u, 0x808000u}) {
     Hls12 h;
     rgb_to_hls12(rgb, &h);
