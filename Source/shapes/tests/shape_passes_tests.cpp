@@ -194,6 +194,28 @@ TEST(ShapePasses, TheStrokeOutlineTakesTheShapesJoinsAndCaps) {
   }
 }
 
+// Where a stroke's rings overlap (a path that turns back on itself, or the join of two of a
+// quick curve's spans) the coverage adds up past full; a pixel is then drawn fully covered and
+// no channel spills into its neighbours.
+TEST(ShapePasses, OverlappingStrokeRingsDrawTheStrokeColourAndNoOtherChannel) {
+  for (int32_t width : {2, 3, 5}) {
+    SCOPED_TRACE(width);
+    shape* s = painted(loose_shape(straight_path({corner(8, 20), corner(32, 21), corner(9, 22), corner(30, 24)}), true),
+                       SHAPE_STROKE, width);
+    s->stroke_colour = 0;  // black: every pixel a grey, with the transparency byte untouched
+    Buffer b(40);
+    render_shape_with_affine(s, FixedAffine{}, kStrokePass, b.px.data(), 40, 40);
+    int greys_wrong = 0;
+    for (uint32_t p : b.px) {
+      const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, bl = p & 0xFF;
+      if ((p >> 24) != 0 || r != g || g != bl) ++greys_wrong;
+    }
+    EXPECT_EQ(greys_wrong, 0);
+    EXPECT_EQ(b.at(20, 21), 0u);
+    delete s;
+  }
+}
+
 // The stroke's frisket holds the band around the contour and not the inside; a shape without
 // stroke width gives none.
 TEST(ShapePasses, TheStrokeFrisketHoldsTheBandAroundTheContour) {
