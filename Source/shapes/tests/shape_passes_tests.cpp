@@ -301,6 +301,23 @@ TEST_F(ShapeDocumentPasses, AShapeConvertsIntoAGroupOfItsFillAndStrokeLayers) {
   EXPECT_EQ(c->current_layer, dot);
 }
 
+// The layer a shape becomes spans the canvas, as every layer does, so that paint and a turn of the
+// transform tool reach past where the shape was; the pixels outside the shape are clear.
+TEST_F(ShapeDocumentPasses, TheLayerAShapeBecomesSpansTheCanvas) {
+  shape* line = document_box(SHAPE_STROKE, 2);
+  ASSERT_TRUE(convert_shape_to_layers(line));
+  auto* l = dynamic_cast<layer*>(c->current_layer);
+  ASSERT_NE(l, nullptr);
+  EXPECT_LE(l->origin_h, 0);
+  EXPECT_LE(l->origin_v, 0);
+  EXPECT_GE(l->origin_h + l->width, c->width);
+  EXPECT_GE(l->origin_v + l->height, c->height);
+  EXPECT_EQ(l->bounds.left, 19);  // its bounds are still the stroke's
+  EXPECT_EQ(pixel(l, 40, 20), kBlue);
+  EXPECT_EQ(pixel(l, 5, 5) >> 24, 0xFFu);
+  EXPECT_EQ(pixel(l, c->width - 1, c->height - 1) >> 24, 0xFFu);
+}
+
 // The shape's fill becomes the selection (replacing what was selected) and the shape leaves the
 // stack; subtracting another shape takes its area out again.
 TEST_F(ShapeDocumentPasses, AShapeBecomesTheSelectionAndSubtractsFromIt) {
