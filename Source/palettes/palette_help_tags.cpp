@@ -149,6 +149,10 @@ void palette_object_help_text(palette_obj* object, unsigned char* text, ShortPoi
       return;  // check boxes keep no help text of their own and say nothing
     case kIconButtonKind:
     case kIconButtonXKind:
+      // The tools of a slot share its rectangle: only the one the slot shows speaks for it.
+      if (auto* icon = dynamic_cast<rect_rb_icon_object*>(object); icon && !icon->ShownInSlot()) return;
+      copy_pstring(text, object->control_name);
+      return;
     case 29:
       copy_pstring(text, object->control_name);
       return;

@@ -10,6 +10,7 @@
 #include "app/graphics/cursor_registry.h"
 #include "commands/control_binding.h"
 #include "commands/menu_table.h"
+#include "document/layers/layer_controls.h"
 #include "document/tree/canvas.h"
 #include "document/tree/shape.h"
 #include "document/undo/undo_checkpoint.h"
@@ -316,6 +317,8 @@ void make_quick_curve(canvas* c, BrslEditArea* view, std::vector<int32_t> xy, st
       c->set_current_layer(made);
       made->selected = 1;
       refresh_layer_object_view(made);
+      // The fitting refreshed the controls while the curve was not yet current.
+      refresh_layer_controls(true);
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "document/tree/canvas_creation.h"
+#include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "document/tree/shape.h"
 #include "PicDB/picture_database.h"
@@ -110,14 +111,15 @@ bool render_shape_into_layer(shape* s, layer* target, int16_t pass) {
 namespace {
 
 // A layer over the shape's pixel bounds with the pass drawn into it and the pass's area as its
-// frisket, placed by the layer's origin.
+// frisket, placed by the layer's origin. Its planes span the canvas with the layer margin, as
+// every layer's do, so that paint and transforms reach past the shape.
 layer* pass_layer(shape* s, int16_t pass) {
   const ShortRect r = s->bounds;
-  layer* l = create_layer_for_rect(nullptr, r, kClearPixel);
+  layer* l = create_layer_for_rect(current_canvas, r, kClearPixel);
   if (!l) return nullptr;
   l->bounds = r;
-  l->origin_h = r.left;
-  l->origin_v = r.top;
+  l->origin_h = static_cast<int16_t>(r.left - (l->framed ? l->frame_h : 0));
+  l->origin_v = static_cast<int16_t>(r.top - (l->framed ? l->frame_v : 0));
   if (pass == kFillPass) orient_shape_contours(s, 1);
   if (!render_shape_into_layer(s, l, pass)) {
     release_cruiser(l);

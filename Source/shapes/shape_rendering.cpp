@@ -41,10 +41,11 @@ uint32_t blend(uint32_t under, uint32_t colour, double a) {
   return out;
 }
 
-// The plain span blender of the normal methods: the mask byte under the span is kept.
+// The plain span blender of the normal methods: the mask byte under the span is kept. Where a
+// stroke's rings overlap the coverage sums past full, which draws as full.
 void blend_span_plain(int32_t opacity, uint32_t* pixels, uint32_t colour, const int32_t* coverage, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
-    const double a = (static_cast<double>(coverage[i]) / kOne) * (opacity / kOne);
+    const double a = std::clamp(static_cast<double>(coverage[i]) / kOne, 0.0, 1.0) * (opacity / kOne);
     pixels[i] = blend(pixels[i], colour, a);
   }
 }

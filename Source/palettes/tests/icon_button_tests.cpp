@@ -3,6 +3,7 @@
 // current tool.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "color/mixer/mixer_pad.h"
@@ -18,6 +19,7 @@
 #include "palettes/bars_list.h"
 #include "palettes/card_windows.h"
 #include "palettes/objects/icon_button_object.h"
+#include "palettes/palette_help_tags.h"
 #include "palettes/palette_list.h"
 #include "palettes/palette_windows.h"
 #include "palettes/score_card_object.h"
@@ -53,7 +55,10 @@ class IconButtons : public testing::Test {
     add_record(records, Header{kBrush, kIconButtonKind, 0x8000A00, {10, 10, 38, 38}, {}, "Brush"}, 140,
                palettetest::icon_tail(-1, 1, 0, 0, "Brush", "Current Tool"));
     for (int16_t id : {kRectSelection, kOvalSelection})
-      add_record(records, Header{id, kIconButtonKind, 0x8000A00, {10, 38, 38, 66}, {}, "Selection"}, 140,
+      add_record(records,
+                 Header{id, kIconButtonKind, 0x8000A00, {10, 38, 38, 66}, {},
+                        id == kRectSelection ? "Rectangular Selection" : "Oval Selection"},
+                 140,
                  palettetest::icon_tail(-1, 0, 0, static_cast<int16_t>(id - 1), "", ""));
     stream_ = palettetest::with_radio_groups(
         palettetest::palette_stream(1, "Toolbox", 80, 50, 3, records),
@@ -124,6 +129,28 @@ TEST_F(IconButtons, IconsJoinTheirGroupsAndTheSlotShowsItsFirstTool) {
   EXPECT_EQ(icons_[1]->FindAt(ShortPoint{20, 50}), icons_[1]);
   EXPECT_EQ(icons_[2]->FindAt(ShortPoint{20, 50}), nullptr);
   EXPECT_EQ(icons_[1]->home_left, 38);
+}
+
+// The slot's icons share one rectangle, and the tag names the one the slot shows, not the last of
+// them in the palette's list.
+TEST_F(IconButtons, TheTagOfASlotNamesTheToolItShows) {
+  const ShortPoint on_slot{20, 50};
+  const auto tag_text = [&] {
+    std::wstring text;
+    dismiss_palette_tooltip();
+    if (TbxWindowRecord* tag = show_palette_help_tag(palette_, on_slot)) {
+      set_help_tag_window(tag);
+      text = palette_help_tag_text();
+    }
+    dismiss_palette_tooltip();
+    return text;
+  };
+  EXPECT_EQ(tag_text(), L"Rectangular Selection");
+  select_tool(kOvalSelection);
+  EXPECT_EQ(tag_text(), L"Oval Selection");
+  unsigned char hidden[256] = {};
+  palette_object_help_text(icons_[1], hidden, on_slot);
+  EXPECT_EQ(hidden[0], 0) << "an icon its slot does not show has no tag";
 }
 
 TEST_F(IconButtons, TheToolboxFollowsTheCurrentToolAndItsSlotShowsIt) {

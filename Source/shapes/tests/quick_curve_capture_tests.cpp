@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "document/layers/layer_controls.h"
 #include "document/tree/shape.h"
 #include "shape_window_fixture.h"
 #include "effects/paths/quick_curve_capture.h"
@@ -64,6 +65,18 @@ TEST_F(QuickCurveEnd, AStrokeEndingNearItsStartClosesAndOneEndingFurtherStaysOpe
   ASSERT_NE(open, nullptr);
   ASSERT_NE(open, closed);
   EXPECT_TRUE(open->flags & SHAPE_OPEN);
+}
+
+// The curve becomes the current layer, and the Layers palette's controls show it at once, not
+// the canvas that was current before.
+TEST_F(QuickCurveEnd, TheNewCurveIsTheLayerTheControlsShow) {
+  c->set_current_layer(nullptr);
+  refresh_layer_controls(true);
+  ASSERT_FALSE(layer_selected_source().GetValue());
+  shape* curve = stroke(40);
+  ASSERT_NE(curve, nullptr);
+  EXPECT_EQ(c->current_layer, curve);
+  EXPECT_TRUE(layer_selected_source().GetValue());
 }
 
 }  // namespace

@@ -194,6 +194,28 @@ TEST(ShapePasses, TheStrokeOutlineTakesTheShapesJoinsAndCaps) {
   }
 }
 
+// Where a stroke's rings overlap (a path that turns back on itself, or the join of two of a
+// quick curve's spans) the coverage adds up past full; a pixel is then drawn fully covered and
+// no channel spills into its neighbours.
+TEST(ShapePasses, OverlappingStrokeRingsDrawTheStrokeColourAndNoOtherChannel) {
+  for (int32_t width : {2, 3, 5}) {
+    SCOPED_TRACE(width);
+    shape* s = painted(loose_shape(straight_path({corner(8, 20), corner(32, 21), corner(9, 22), corner(30, 24)}), true),
+                       SHAPE_STROKE, width);
+    s->stroke_colour = 0;  // black: every pixel a grey, with the transparency byte untouched
+    Buffer b(40);
+    render_shape_with_affine(s, FixedAffine{}, kStrokePass, b.px.data(), 40, 40);
+    int greys_wrong = 0;
+    for (uint32_t p : b.px) {
+      const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, bl = p & 0xFF;
+      if ((p >> 24) != 0 || r != g || g != bl) ++greys_wrong;
+    }
+    EXPECT_EQ(greys_wrong, 0);
+    EXPECT_EQ(b.at(20, 21), 0u);
+    delete s;
+  }
+}
+
 // The stroke's frisket holds the band around the contour and not the inside; a shape without
 // stroke width gives none.
 TEST(ShapePasses, TheStrokeFrisketHoldsTheBandAroundTheContour) {
@@ -277,6 +299,23 @@ TEST_F(ShapeDocumentPasses, AShapeConvertsIntoAGroupOfItsFillAndStrokeLayers) {
   painted(dot, SHAPE_FILL | SHAPE_STROKE, 2);
   EXPECT_FALSE(convert_shape_to_layers(dot));
   EXPECT_EQ(c->current_layer, dot);
+}
+
+// The layer a shape becomes spans the canvas, as every layer does, so that paint and a turn of the
+// transform tool reach past where the shape was; the pixels outside the shape are clear.
+TEST_F(ShapeDocumentPasses, TheLayerAShapeBecomesSpansTheCanvas) {
+  shape* line = document_box(SHAPE_STROKE, 2);
+  ASSERT_TRUE(convert_shape_to_layers(line));
+  auto* l = dynamic_cast<layer*>(c->current_layer);
+  ASSERT_NE(l, nullptr);
+  EXPECT_LE(l->origin_h, 0);
+  EXPECT_LE(l->origin_v, 0);
+  EXPECT_GE(l->origin_h + l->width, c->width);
+  EXPECT_GE(l->origin_v + l->height, c->height);
+  EXPECT_EQ(l->bounds.left, 19);  // its bounds are still the stroke's
+  EXPECT_EQ(pixel(l, 40, 20), kBlue);
+  EXPECT_EQ(pixel(l, 5, 5) >> 24, 0xFFu);
+  EXPECT_EQ(pixel(l, c->width - 1, c->height - 1) >> 24, 0xFFu);
 }
 
 // The shape's fill becomes the selection (replacing what was selected) and the shape leaves the

@@ -159,6 +159,32 @@ TEST_F(ReferenceLayers, CommittingLeavesAPlainLayerInItsPlaceAndUndoBringsTheRef
   commit_layer_transform(plain);  // a plain layer: nothing
 }
 
+// A layer turned a quarter round about its source origin is committed whole: the plain layer
+// takes the turned rectangle, 10 wide and 20 high, and keeps the far corner's pixels.
+TEST_F(ReferenceLayers, CommittingATurnedLayerKeepsAllOfItsPixels) {
+  layer* l = reference_of_source();
+  set_transform_value(l->transform_values, kForwardXX, 0);
+  set_transform_value(l->transform_values, kForwardXY, -(1 << 16));
+  set_transform_value(l->transform_values, kForwardYX, 1 << 16);
+  set_transform_value(l->transform_values, kForwardYY, 0);
+  set_transform_value(l->transform_values, kDestX, 60 << 16);
+  ASSERT_TRUE(invert_transform(l->transform_values));
+  render_transformed_layer(l);
+  const ShortRect turned = l->bounds;
+  EXPECT_EQ(turned.right - turned.left, 10);
+  EXPECT_EQ(turned.bottom - turned.top, 20);
+  c->current_layer = l;
+  commit_layer_transform(l);
+  auto* plain = static_cast<layer*>(c->current_layer);
+  ASSERT_NE(plain, l);
+  EXPECT_EQ(plain->bounds.left, turned.left);
+  EXPECT_EQ(plain->bounds.top, turned.top);
+  EXPECT_EQ(plain->bounds.right, turned.right);
+  EXPECT_EQ(plain->bounds.bottom, turned.bottom);
+  // Source (x, y) lands at (60 - y - 1, 40 + x): the last column of the source lies 19 rows down.
+  EXPECT_EQ(at(plain, 60 - 2 - 1, 40 + 19), pattern(19, 2));
+}
+
 TEST_F(ReferenceLayers, AFreeTransformPutsAReferenceOfTheCurrentLayerInItsPlaceAndUndoTakesItAway) {
   const ShortRect rect{40, 30, 50, 50};
   layer* below = create_layer_for_rect(c, ShortRect{0, 0, 5, 5}, 0xFF000000);
