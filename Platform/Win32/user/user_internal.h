@@ -362,6 +362,9 @@ void destroy_window_menu(Window* w);
 // MDI: the maximised active child of the frame's MDI client, or null. The frame's menu bar shows
 // its icon and its boxes, as its own caption lies outside the client.
 HWND maximized_mdi_child(Window* frame);
+// An MDI child is being destroyed, through the client or not: the client drops it, and the next
+// child takes its place (and its maximised state) while the child's handle is still good.
+void mdi_child_destroying(Window* child);
 
 // Messages.
 bool last_call_was_ansi();

@@ -323,6 +323,43 @@ TEST_F(MdiFrameBarTest, TheBarFollowsTheMaximisedChildThroughActivationAndDestru
   EXPECT_TRUE(bar_is_plain_at_the_ends());
 }
 
+// A child destroyed directly, not through the client, and whose procedure keeps WM_DESTROY to
+// itself, hands its place on as WM_MDIDESTROY does: the client never answers with a dead handle.
+TEST_F(MdiFrameBarTest, AChildDestroyedDirectlyHandsItsPlaceAndTheBarToTheNext) {
+  recorder().handlers[WM_DESTROY] = [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; };
+  HWND a = create_child("a");
+  HWND b = create_child("b");
+  HWND c = create_child("c");
+  SendMessageA(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(c), 0);
+  pump();
+  ASSERT_TRUE(bar_shows_child());
+  DestroyWindow(c);
+  pump();
+  BOOL maximized = FALSE;
+  EXPECT_EQ(active(&maximized), b);
+  EXPECT_TRUE(maximized);
+  EXPECT_TRUE(IsZoomed(b));
+  EXPECT_EQ(GetFocus(), b);
+  EXPECT_TRUE(bar_shows_child());
+  // The next child is found from a live one.
+  SendMessageA(client, WM_MDINEXT, 0, 0);
+  EXPECT_EQ(active(), a);
+  EXPECT_TRUE(IsZoomed(a));
+  SendMessageA(client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(a), 0);
+  DestroyWindow(a);
+  pump();
+  EXPECT_EQ(active(&maximized), b);
+  EXPECT_FALSE(maximized);
+  EXPECT_TRUE(bar_is_plain_at_the_ends());
+  SendMessageA(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(b), 0);
+  DestroyWindow(b);
+  pump();
+  EXPECT_EQ(active(), nullptr);
+  EXPECT_TRUE(bar_is_plain_at_the_ends());
+  // With no child left, a new one comes up as it was asked.
+  EXPECT_FALSE(IsZoomed(create_child("d")));
+}
+
 // Titles that do not fit the bar's width go on to more rows, and the client area starts below
 // the last one: when the frame narrows, and when a maximised child's icon and boxes take room.
 TEST_F(MdiFrameBarTest, ABarTooNarrowForItsTitlesWrapsAndTheClientAreaStartsBelowIt) {
