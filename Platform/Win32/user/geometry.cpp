@@ -457,6 +457,9 @@ BOOL show_state_change(HWND hwnd, Window* w, int cmd) {
     case SW_FORCEMINIMIZE: {
       if (w->minimized) return was_visible;
       if (!w->maximized) w->normal = w->rect;
+      w->restore_maximized = w->maximized;
+      w->maximized = false;
+      w->style &= ~WS_MAXIMIZE;
       if (!was_visible) {
         send_message(hwnd, WM_SHOWWINDOW, TRUE, 0, !w->unicode);
         w = win(hwnd);
@@ -494,6 +497,7 @@ BOOL show_state_change(HWND hwnd, Window* w, int cmd) {
         if (!w) return FALSE;
       }
       w->maximized = true;
+      w->restore_maximized = false;
       w->style |= WS_MAXIMIZE;
       RECT r = maximized_rect(w);
       w = win(hwnd);
@@ -506,7 +510,9 @@ BOOL show_state_change(HWND hwnd, Window* w, int cmd) {
     case SW_SHOWNORMAL:
     case SW_SHOWDEFAULT:
       if (w->minimized || w->maximized) {
-        bool keep_max = w->minimized && w->maximized && cmd != SW_SHOWNORMAL;
+        const bool keep_max = w->minimized && w->restore_maximized && cmd != SW_SHOWNORMAL;
+        const bool was_max = w->maximized || w->restore_maximized;
+        w->restore_maximized = false;
         if (w->minimized) {
           w->minimized = false;
           w->style &= ~WS_MINIMIZE;
@@ -514,14 +520,24 @@ BOOL show_state_change(HWND hwnd, Window* w, int cmd) {
             b->show_surface(w->surface, true);
         }
         if (keep_max) {
-          SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | SWP_FRAMECHANGED | activate);
+          // Maximised over the room there is now: the parent may have changed size meanwhile.
+          w->maximized = true;
+          w->style |= WS_MAXIMIZE;
+          const RECT r = maximized_rect(w);
+          if (!(w = win(hwnd))) return FALSE;
+          const RECT before = w->client;
+          SetWindowPos(hwnd, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                       SWP_SHOWWINDOW | SWP_FRAMECHANGED | activate);
           RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
           w = win(hwnd);
-          if (w) send_message(hwnd, WM_SIZE, SIZE_MAXIMIZED,
-                              MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top), !w->unicode);
+          // Back at the size it had, it hears it is maximised again all the same.
+          if (w && before.right - before.left == w->client.right - w->client.left &&
+              before.bottom - before.top == w->client.bottom - w->client.top)
+            send_message(hwnd, WM_SIZE, SIZE_MAXIMIZED,
+                         MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top), !w->unicode);
           return was_visible;
         }
-        bool from_min = !w->maximized || EqualRect(&w->rect, &w->normal);
+        bool from_min = !was_max || EqualRect(&w->rect, &w->normal);
         w->maximized = false;
         w->style &= ~WS_MAXIMIZE;
         RECT r = w->normal;
@@ -584,7 +600,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* wp) {
   Window* w = win(hwnd);
   if (!w || !wp) return SetLastError(ERROR_INVALID_PARAMETER), FALSE;
-  wp->flags = 0;
+  wp->flags = w->minimized && w->restore_maximized ? WPF_RESTORETOMAXIMIZED : 0;
   wp->showCmd = w->minimized ? SW_SHOWMINIMIZED : w->maximized ? SW_SHOWMAXIMIZED
                 : (w->style & WS_VISIBLE) ? SW_SHOWNORMAL : SW_HIDE;
   wp->ptMinPosition = {-1, -1};

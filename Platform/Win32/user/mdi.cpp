@@ -25,10 +25,14 @@ std::vector<HWND> mdi_children(HWND client) {
   return out;
 }
 
-// The child whose icon and boxes the frame's bar shows: the active one, while it is maximised
-// (a minimised child keeps its maximised state to come back with, but shows as its icon).
+// The child whose icon and boxes the frame's bar shows: the active one, while it is maximised.
 HWND bar_child_of(const MdiClientState& s) {
-  return s.active && IsWindow(s.active) && IsZoomed(s.active) && !IsIconic(s.active) ? s.active : nullptr;
+  return s.active && IsZoomed(s.active) ? s.active : nullptr;
+}
+
+bool any_child_maximised(HWND client) {
+  const auto kids = mdi_children(client);
+  return std::any_of(kids.begin(), kids.end(), [](HWND c) { return IsZoomed(c) != FALSE; });
 }
 
 // The frame's bar is drawn again when the child it shows comes, goes or changes.
@@ -254,11 +258,7 @@ LRESULT mdi_client_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       HWND child = reinterpret_cast<HWND>(wparam);
       if (!IsWindow(child)) return 0;
       ShowWindow(child, SW_RESTORE);
-      if ((w = win(hwnd)) && w->mdi) {
-        bool any = false;
-        for (HWND c : mdi_children(hwnd)) any = any || IsZoomed(c);
-        w->mdi->maximized = any;
-      }
+      if ((w = win(hwnd)) && w->mdi) w->mdi->maximized = any_child_maximised(hwnd);
       refresh_frame_bar(hwnd);
       return 0;
     }
@@ -449,9 +449,8 @@ LRESULT def_mdi_child_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bo
       return 0;
     }
     case WM_SIZE:
-      if (wparam == SIZE_MAXIMIZED) {
-        if (MdiClientState* s = mdi_of(client)) s->maximized = true;
-      }
+      // A child minimised from maximised leaves none maximised: the next come up restored.
+      if (MdiClientState* s = mdi_of(client)) s->maximized = wparam == SIZE_MAXIMIZED || any_child_maximised(client);
       // Maximised, restored or minimised by ShowWindow as well as through the client.
       refresh_frame_bar(client);
       calc_child_scroll(client);

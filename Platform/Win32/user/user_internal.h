@@ -115,7 +115,9 @@ struct Window {
   bool internal_paint = false;
 
   bool minimized = false;
-  bool maximized = false;
+  bool maximized = false;  // shown maximised (never while minimised)
+  // Minimised from maximised: a restore maximises it again.
+  bool restore_maximized = false;
   RECT normal{};  // restored rectangle
   bool created = false;
   bool destroying = false;

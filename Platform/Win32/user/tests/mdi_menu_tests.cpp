@@ -101,6 +101,37 @@ TEST_F(MdiTest, MaximisedChildFillsTheClientAreaAndRestores) {
   EXPECT_LT(ac.right, cc.right);
 }
 
+// A maximised child that is minimised leaves no child maximised until it is restored: the
+// client's resizing, another child's activation and a new child leave it an icon and maximise
+// nothing, and the restore maximises it over the client area as it is then.
+TEST_F(MdiTest, AMinimisedChildIsNotMaximisedUntilItIsRestored) {
+  HWND a = create_child("a");
+  HWND b = create_child("b");
+  SendMessageA(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(b), 0);
+  ShowWindow(b, SW_MINIMIZE);
+  BOOL maximized = TRUE;
+  EXPECT_EQ(active(&maximized), b);
+  EXPECT_FALSE(maximized);
+  EXPECT_FALSE(IsZoomed(b));
+  RECT r;
+  GetClientRect(frame, &r);
+  MoveWindow(client, 0, 0, r.right - 40, r.bottom - 30, TRUE);
+  EXPECT_TRUE(IsIconic(b));
+  SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(a), 0);
+  EXPECT_EQ(active(&maximized), a);
+  EXPECT_FALSE(maximized);
+  EXPECT_TRUE(IsIconic(b));
+  HWND c = create_child("c");
+  EXPECT_FALSE(IsZoomed(c));
+  ShowWindow(b, SW_RESTORE);
+  EXPECT_TRUE(IsZoomed(b));
+  RECT cc, bc;
+  GetClientRect(client, &cc);
+  GetClientRect(b, &bc);
+  EXPECT_EQ(bc.right, cc.right);
+  EXPECT_EQ(bc.bottom, cc.bottom);
+}
+
 // The client's bars show only while a child reaches past its area; scrolling moves the children.
 TEST_F(MdiTest, ScrollBarsShowOnlyWhileAChildReachesPastTheClientArea) {
   auto style = [&] { return static_cast<DWORD>(GetWindowLongA(client, GWL_STYLE)); };
