@@ -10,16 +10,23 @@ namespace plat::user {
 constexpr UINT kNoClientSize = 0x0800;
 constexpr UINT kNoClientMove = 0x1000;
 
+int frame_width(DWORD style, DWORD ex_style) {
+  if (style & WS_THICKFRAME) return GetSystemMetrics(SM_CXFRAME);
+  if ((style & WS_CAPTION) == WS_CAPTION || (style & WS_DLGFRAME) || (ex_style & WS_EX_DLGMODALFRAME))
+    return GetSystemMetrics(SM_CXDLGFRAME);
+  if (style & WS_BORDER) return GetSystemMetrics(SM_CXBORDER);
+  return 0;
+}
+
+int caption_height(DWORD style, DWORD ex_style) {
+  if ((style & WS_CAPTION) != WS_CAPTION) return 0;
+  return GetSystemMetrics((ex_style & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+}
+
 RECT nonclient_insets(DWORD style, DWORD ex_style, bool menu, bool top_level) {
-  RECT in{0, 0, 0, 0};
-  int b = 0;
-  if (style & WS_THICKFRAME) b = GetSystemMetrics(SM_CXFRAME);
-  else if ((style & WS_CAPTION) == WS_CAPTION || (style & WS_DLGFRAME) || (ex_style & WS_EX_DLGMODALFRAME))
-    b = GetSystemMetrics(SM_CXDLGFRAME);
-  else if (style & WS_BORDER) b = GetSystemMetrics(SM_CXBORDER);
-  in = {b, b, b, b};
-  if ((style & WS_CAPTION) == WS_CAPTION)
-    in.top += GetSystemMetrics((ex_style & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+  const int b = frame_width(style, ex_style);
+  RECT in{b, b, b, b};
+  in.top += caption_height(style, ex_style);
   if (menu && top_level) in.top += GetSystemMetrics(SM_CYMENU);
   if (ex_style & WS_EX_CLIENTEDGE) {
     int e = GetSystemMetrics(SM_CXEDGE);

@@ -305,6 +305,10 @@ RECT window_rect_screen(Window* w);
 RECT client_rect_screen(Window* w);
 bool visible_chain(Window* w);  // WS_VISIBLE on the window and every ancestor
 void compute_client(Window* w, const RECT* old_rect = nullptr, WINDOWPOS* pos = nullptr);  // WM_NCCALCSIZE
+// The frame's width on each side and the caption's height a window of these styles has; the
+// frame, caption and menu bar are drawn, hit-tested and measured from these alone.
+int frame_width(DWORD style, DWORD ex_style);
+int caption_height(DWORD style, DWORD ex_style);
 RECT nonclient_insets(DWORD style, DWORD ex_style, bool menu, bool top_level);
 void restack_backend(Window* w);
 void default_window_pos_changed(HWND hwnd, const WINDOWPOS* wp);

@@ -544,6 +544,44 @@ TEST_F(MenuTest, ClickingTheMenuBarOpensThePopupAndAClickChooses) {
   EXPECT_NE(recorder().count(WM_MENUSELECT, h), 0);
 }
 
+// The bar is tracked where it is drawn, inside whatever frame and caption the window has: a
+// press on its top or bottom row of pixels opens the title there.
+TEST_F(MenuTest, APressOnTheBarsEdgeRowsOpensTheTitleInAnyFrame) {
+  struct Case {
+    DWORD style, ex_style;
+    int frame, caption;
+  };
+  const int dlg = GetSystemMetrics(SM_CXDLGFRAME);
+  for (const Case c : {Case{WS_POPUP, WS_EX_DLGMODALFRAME, dlg, 0},
+                       Case{WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW, dlg, GetSystemMetrics(SM_CYSMCAPTION)}}) {
+    SCOPED_TRACE(c.ex_style);
+    HMENU bar = CreateMenu();
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), "File");
+    HWND h = CreateWindowExA(c.ex_style, recording_class(), "frame", c.style | WS_VISIBLE, 0, 0, 300, 200, nullptr, bar,
+                             nullptr, nullptr);
+    pump();
+    const int top = c.frame + c.caption, bottom = top + GetSystemMetrics(SM_CYMENU) - 1;
+    POINT origin{0, 0};
+    ClientToScreen(h, &origin);
+    ASSERT_EQ(origin.y, bottom + 1);
+    int opened = 0;
+    for (const int y : {top, bottom}) {
+      const POINT p{c.frame + 5, y};
+      ASSERT_EQ(SendMessageA(h, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)), HTMENU);
+      click(p);
+      key(VK_ESCAPE, true, 0, 5);
+      key(VK_ESCAPE, false, 0, 5);
+      key(VK_ESCAPE, true, 0, 5);
+      key(VK_ESCAPE, false, 0, 5);
+      pump();
+      advance(10);
+      EXPECT_EQ(recorder().count(WM_INITMENUPOPUP, h), ++opened) << "pressed at y " << y;
+    }
+    DestroyWindow(h);
+    recorder().calls.clear();
+  }
+}
+
 // How a menu opened with a press on its title is left: a choice, one Escape, or a click outside
 // every menu.
 enum class MenuExit { Choice, Escape, ClickElsewhere };
