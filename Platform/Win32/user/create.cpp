@@ -445,6 +445,9 @@ void fail_pending_sends(Window* w) {
 void destroy_tree(Window* w) {
   HWND hwnd = w->handle;
   w->destroying = true;
+  mdi_child_destroying(w);
+  w = win(hwnd);
+  if (!w) return;
   send_message(hwnd, WM_DESTROY, 0, 0, !w->unicode);
   w = win(hwnd);
   if (!w) return;

@@ -14,19 +14,6 @@ namespace {
 
 constexpr int kCornerZone = 16;
 
-int frame_width(DWORD style, DWORD ex_style) {
-  if (style & WS_THICKFRAME) return GetSystemMetrics(SM_CXFRAME);
-  if ((style & WS_CAPTION) == WS_CAPTION || (style & WS_DLGFRAME) || (ex_style & WS_EX_DLGMODALFRAME))
-    return GetSystemMetrics(SM_CXDLGFRAME);
-  if (style & WS_BORDER) return GetSystemMetrics(SM_CXBORDER);
-  return 0;
-}
-
-int caption_height(Window* w) {
-  if ((w->style & WS_CAPTION) != WS_CAPTION) return 0;
-  return GetSystemMetrics((w->ex_style & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
-}
-
 HBRUSH brush_of(HBRUSH b) {
   uintptr_t v = reinterpret_cast<uintptr_t>(b);
   // Class brushes given as COLOR_x + 1 name a system colour.
@@ -116,7 +103,7 @@ int default_hit_test(Window* w, POINT screen) {
   } else if (p.x < b || p.y < b || p.x >= W - b || p.y >= H - b) {
     return HTBORDER;
   }
-  int cap = caption_height(w);
+  int cap = caption_height(w->style, w->ex_style);
   if (cap && p.y >= b && p.y < b + cap) {
     for (const CaptionBox& box : caption_boxes(RECT{b, b, W - b, b + cap}, w->style))
       if (PtInRect(&box.rect, p)) return box.hit;
@@ -153,7 +140,7 @@ void draw_nonclient(Window* w) {
     RECT outline{0, 0, W, H};
     FrameRect(dc, &outline, GetSysColorBrush(COLOR_WINDOWFRAME));
   }
-  int cap = caption_height(w);
+  int cap = caption_height(w->style, w->ex_style);
   if (cap) {
     RECT cr{b, b, W - b, b + cap};
     FillRect(dc, &cr, GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));

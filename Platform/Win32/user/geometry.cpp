@@ -10,16 +10,23 @@ namespace plat::user {
 constexpr UINT kNoClientSize = 0x0800;
 constexpr UINT kNoClientMove = 0x1000;
 
+int frame_width(DWORD style, DWORD ex_style) {
+  if (style & WS_THICKFRAME) return GetSystemMetrics(SM_CXFRAME);
+  if ((style & WS_CAPTION) == WS_CAPTION || (style & WS_DLGFRAME) || (ex_style & WS_EX_DLGMODALFRAME))
+    return GetSystemMetrics(SM_CXDLGFRAME);
+  if (style & WS_BORDER) return GetSystemMetrics(SM_CXBORDER);
+  return 0;
+}
+
+int caption_height(DWORD style, DWORD ex_style) {
+  if ((style & WS_CAPTION) != WS_CAPTION) return 0;
+  return GetSystemMetrics((ex_style & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+}
+
 RECT nonclient_insets(DWORD style, DWORD ex_style, bool menu, bool top_level) {
-  RECT in{0, 0, 0, 0};
-  int b = 0;
-  if (style & WS_THICKFRAME) b = GetSystemMetrics(SM_CXFRAME);
-  else if ((style & WS_CAPTION) == WS_CAPTION || (style & WS_DLGFRAME) || (ex_style & WS_EX_DLGMODALFRAME))
-    b = GetSystemMetrics(SM_CXDLGFRAME);
-  else if (style & WS_BORDER) b = GetSystemMetrics(SM_CXBORDER);
-  in = {b, b, b, b};
-  if ((style & WS_CAPTION) == WS_CAPTION)
-    in.top += GetSystemMetrics((ex_style & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+  const int b = frame_width(style, ex_style);
+  RECT in{b, b, b, b};
+  in.top += caption_height(style, ex_style);
   if (menu && top_level) in.top += GetSystemMetrics(SM_CYMENU);
   if (ex_style & WS_EX_CLIENTEDGE) {
     int e = GetSystemMetrics(SM_CXEDGE);
@@ -457,6 +464,9 @@ BOOL show_state_change(HWND hwnd, Window* w, int cmd) {
     case SW_FORCEMINIMIZE: {
       if (w->minimized) return was_visible;
       if (!w->maximized) w->normal = w->rect;
+      w->restore_maximized = w->maximized;
+      w->maximized = false;
+      w->style &= ~WS_MAXIMIZE;
       if (!was_visible) {
         send_message(hwnd, WM_SHOWWINDOW, TRUE, 0, !w->unicode);
         w = win(hwnd);
@@ -494,6 +504,7 @@ BOOL show_state_change(HWND hwnd, Window* w, int cmd) {
         if (!w) return FALSE;
       }
       w->maximized = true;
+      w->restore_maximized = false;
       w->style |= WS_MAXIMIZE;
       RECT r = maximized_rect(w);
       w = win(hwnd);
@@ -506,7 +517,9 @@ BOOL show_state_change(HWND hwnd, Window* w, int cmd) {
     case SW_SHOWNORMAL:
     case SW_SHOWDEFAULT:
       if (w->minimized || w->maximized) {
-        bool keep_max = w->minimized && w->maximized && cmd != SW_SHOWNORMAL;
+        const bool keep_max = w->minimized && w->restore_maximized && cmd != SW_SHOWNORMAL;
+        const bool was_max = w->maximized || w->restore_maximized;
+        w->restore_maximized = false;
         if (w->minimized) {
           w->minimized = false;
           w->style &= ~WS_MINIMIZE;
@@ -514,14 +527,24 @@ BOOL show_state_change(HWND hwnd, Window* w, int cmd) {
             b->show_surface(w->surface, true);
         }
         if (keep_max) {
-          SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | SWP_FRAMECHANGED | activate);
+          // Maximised over the room there is now: the parent may have changed size meanwhile.
+          w->maximized = true;
+          w->style |= WS_MAXIMIZE;
+          const RECT r = maximized_rect(w);
+          if (!(w = win(hwnd))) return FALSE;
+          const RECT before = w->client;
+          SetWindowPos(hwnd, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                       SWP_SHOWWINDOW | SWP_FRAMECHANGED | activate);
           RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
           w = win(hwnd);
-          if (w) send_message(hwnd, WM_SIZE, SIZE_MAXIMIZED,
-                              MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top), !w->unicode);
+          // Back at the size it had, it hears it is maximised again all the same.
+          if (w && before.right - before.left == w->client.right - w->client.left &&
+              before.bottom - before.top == w->client.bottom - w->client.top)
+            send_message(hwnd, WM_SIZE, SIZE_MAXIMIZED,
+                         MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top), !w->unicode);
           return was_visible;
         }
-        bool from_min = !w->maximized || EqualRect(&w->rect, &w->normal);
+        bool from_min = !was_max || EqualRect(&w->rect, &w->normal);
         w->maximized = false;
         w->style &= ~WS_MAXIMIZE;
         RECT r = w->normal;
@@ -584,7 +607,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* wp) {
   Window* w = win(hwnd);
   if (!w || !wp) return SetLastError(ERROR_INVALID_PARAMETER), FALSE;
-  wp->flags = 0;
+  wp->flags = w->minimized && w->restore_maximized ? WPF_RESTORETOMAXIMIZED : 0;
   wp->showCmd = w->minimized ? SW_SHOWMINIMIZED : w->maximized ? SW_SHOWMAXIMIZED
                 : (w->style & WS_VISIBLE) ? SW_SHOWNORMAL : SW_HIDE;
   wp->ptMinPosition = {-1, -1};

@@ -15,19 +15,24 @@ MdiClientState* mdi_of(HWND client) {
   return w ? w->mdi.get() : nullptr;
 }
 
+// A child on its way out is no longer one of them: nothing maximises, tiles or scrolls it.
 std::vector<HWND> mdi_children(HWND client) {
   std::vector<HWND> out;
   Window* w = win(client);
   if (!w) return out;
   for (HWND c : w->children)
-    if (Window* cw = win(c); cw && cw->mdi_child) out.push_back(c);
+    if (Window* cw = win(c); cw && cw->mdi_child && !cw->destroying) out.push_back(c);
   return out;
 }
 
-// The child whose icon and boxes the frame's bar shows: the active one, while it is maximised
-// (a minimised child keeps its maximised state to come back with, but shows as its icon).
+// The child whose icon and boxes the frame's bar shows: the active one, while it is maximised.
 HWND bar_child_of(const MdiClientState& s) {
-  return s.active && IsWindow(s.active) && IsZoomed(s.active) && !IsIconic(s.active) ? s.active : nullptr;
+  return s.active && IsZoomed(s.active) ? s.active : nullptr;
+}
+
+bool any_child_maximised(HWND client) {
+  const auto kids = mdi_children(client);
+  return std::any_of(kids.begin(), kids.end(), [](HWND c) { return IsZoomed(c) != FALSE; });
 }
 
 // The frame's bar is drawn again when the child it shows comes, goes or changes.
@@ -196,29 +201,9 @@ HWND mdi_create(HWND client, const CS* cs, bool unicode) {
 }
 
 void mdi_destroy(HWND client, HWND child) {
-  MdiClientState* s = mdi_of(client);
-  if (!s || !IsWindow(child)) return;
-  bool was_active = s->active == child;
-  bool was_max = IsZoomed(child);
-  auto& order = s->activation_order;
-  order.erase(std::remove(order.begin(), order.end(), child), order.end());
-  if (was_active) {
-    HWND next = nullptr;
-    for (HWND c : order)
-      if (IsWindow(c) && IsWindowVisible(c)) {
-        next = c;
-        break;
-      }
-    s->active = nullptr;
-    if (next) {
-      if (was_max) ShowWindow(next, SW_MAXIMIZE);
-      mdi_activate(client, next);
-    }
-  }
+  if (!mdi_of(client) || !IsWindow(child)) return;
+  // The client hears of it from the destruction itself (mdi_child_destroying).
   DestroyWindow(child);
-  if ((s = mdi_of(client)) && mdi_children(client).empty()) s->maximized = false;
-  refresh_frame_bar(client);
-  calc_child_scroll(client);
 }
 
 }  // namespace
@@ -273,11 +258,7 @@ LRESULT mdi_client_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       HWND child = reinterpret_cast<HWND>(wparam);
       if (!IsWindow(child)) return 0;
       ShowWindow(child, SW_RESTORE);
-      if ((w = win(hwnd)) && w->mdi) {
-        bool any = false;
-        for (HWND c : mdi_children(hwnd)) any = any || IsZoomed(c);
-        w->mdi->maximized = any;
-      }
+      if ((w = win(hwnd)) && w->mdi) w->mdi->maximized = any_child_maximised(hwnd);
       refresh_frame_bar(hwnd);
       return 0;
     }
@@ -341,6 +322,40 @@ LRESULT mdi_client_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     default:
       return DefWindowProcW(hwnd, msg, wparam, lparam);
   }
+}
+
+void mdi_child_destroying(Window* child) {
+  if (!child || !child->mdi_child || !child->parent) return;
+  const HWND client = child->parent, gone = child->handle;
+  Window* cw = win(client);
+  MdiClientState* s = mdi_of(client);
+  if (!cw || !s) return;
+  auto& order = s->activation_order;
+  order.erase(std::remove(order.begin(), order.end(), gone), order.end());
+  if (cw->destroying) {
+    // The client goes with its children: nobody is handed anything.
+    if (s->active == gone) s->active = nullptr;
+    if (s->bar_child == gone) s->bar_child = nullptr;
+    return;
+  }
+  if (s->active == gone) {
+    // The child that was active before it takes its place, maximised if it was.
+    const bool was_max = IsZoomed(gone);
+    HWND next = nullptr;
+    for (HWND c : order)
+      if (Window* n = win(c); n && !n->destroying && IsWindowVisible(c)) {
+        next = c;
+        break;
+      }
+    s->active = nullptr;
+    if (next) {
+      if (was_max) ShowWindow(next, SW_MAXIMIZE);
+      mdi_activate(client, next);
+    }
+  }
+  if ((s = mdi_of(client)) && mdi_children(client).empty()) s->maximized = false;
+  refresh_frame_bar(client);
+  calc_child_scroll(client);
 }
 
 HWND maximized_mdi_child(Window* frame) {
@@ -434,9 +449,8 @@ LRESULT def_mdi_child_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bo
       return 0;
     }
     case WM_SIZE:
-      if (wparam == SIZE_MAXIMIZED) {
-        if (MdiClientState* s = mdi_of(client)) s->maximized = true;
-      }
+      // A child minimised from maximised leaves none maximised: the next come up restored.
+      if (MdiClientState* s = mdi_of(client)) s->maximized = wparam == SIZE_MAXIMIZED || any_child_maximised(client);
       // Maximised, restored or minimised by ShowWindow as well as through the client.
       refresh_frame_bar(client);
       calc_child_scroll(client);

@@ -463,12 +463,8 @@ int popup_item_at(const OpenPopup& p, POINT screen) {
 
 // The bar in window coordinates, `height` high: below the caption, inside the frame.
 RECT bar_rect(Window* w, int height) {
-  int b = 0;
-  if (w->style & WS_THICKFRAME) b = GetSystemMetrics(SM_CXFRAME);
-  else if ((w->style & WS_CAPTION) == WS_CAPTION || (w->style & WS_DLGFRAME)) b = GetSystemMetrics(SM_CXDLGFRAME);
-  else if (w->style & WS_BORDER) b = GetSystemMetrics(SM_CXBORDER);
-  int cap = (w->style & WS_CAPTION) == WS_CAPTION ? GetSystemMetrics(SM_CYCAPTION) : 0;
-  return RECT{b, b + cap, w->rect.right - w->rect.left - b, b + cap + height};
+  const int b = frame_width(w->style, w->ex_style), top = b + caption_height(w->style, w->ex_style);
+  return RECT{b, top, w->rect.right - w->rect.left - b, top + height};
 }
 
 RECT bar_rect_screen(Window* w) {

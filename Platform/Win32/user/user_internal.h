@@ -115,7 +115,9 @@ struct Window {
   bool internal_paint = false;
 
   bool minimized = false;
-  bool maximized = false;
+  bool maximized = false;  // shown maximised (never while minimised)
+  // Minimised from maximised: a restore maximises it again.
+  bool restore_maximized = false;
   RECT normal{};  // restored rectangle
   bool created = false;
   bool destroying = false;
@@ -303,6 +305,10 @@ RECT window_rect_screen(Window* w);
 RECT client_rect_screen(Window* w);
 bool visible_chain(Window* w);  // WS_VISIBLE on the window and every ancestor
 void compute_client(Window* w, const RECT* old_rect = nullptr, WINDOWPOS* pos = nullptr);  // WM_NCCALCSIZE
+// The frame's width on each side and the caption's height a window of these styles has; the
+// frame, caption and menu bar are drawn, hit-tested and measured from these alone.
+int frame_width(DWORD style, DWORD ex_style);
+int caption_height(DWORD style, DWORD ex_style);
 RECT nonclient_insets(DWORD style, DWORD ex_style, bool menu, bool top_level);
 void restack_backend(Window* w);
 void default_window_pos_changed(HWND hwnd, const WINDOWPOS* wp);
@@ -362,6 +368,9 @@ void destroy_window_menu(Window* w);
 // MDI: the maximised active child of the frame's MDI client, or null. The frame's menu bar shows
 // its icon and its boxes, as its own caption lies outside the client.
 HWND maximized_mdi_child(Window* frame);
+// An MDI child is being destroyed, through the client or not: the client drops it, and the next
+// child takes its place (and its maximised state) while the child's handle is still good.
+void mdi_child_destroying(Window* child);
 
 // Messages.
 bool last_call_was_ansi();

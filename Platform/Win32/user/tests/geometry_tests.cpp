@@ -61,6 +61,50 @@ INSTANTIATE_TEST_SUITE_P(Commands, ShowStateTest,
                          ::testing::Values(ShowCase{SW_MAXIMIZE, SIZE_MAXIMIZED, FALSE, TRUE},
                                            ShowCase{SW_MINIMIZE, SIZE_MINIMIZED, TRUE, FALSE}));
 
+// Minimised, a window is not zoomed; what it comes back as is kept apart and shown by the
+// placement, and a restore gives back the maximised window, then the restored one.
+TEST_F(GeometryTest, AWindowMinimisedFromMaximisedIsNotZoomedAndComesBackMaximised) {
+  HWND h = top(10, 10, 200, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  ShowWindow(h, SW_MAXIMIZE);
+  RECT maximised;
+  GetWindowRect(h, &maximised);
+  ShowWindow(h, SW_MINIMIZE);
+  EXPECT_TRUE(IsIconic(h));
+  EXPECT_FALSE(IsZoomed(h));
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE)) & (WS_MINIMIZE | WS_MAXIMIZE), static_cast<DWORD>(WS_MINIMIZE));
+  WINDOWPLACEMENT wp{};
+  wp.length = sizeof wp;
+  GetWindowPlacement(h, &wp);
+  EXPECT_EQ(wp.showCmd, static_cast<UINT>(SW_SHOWMINIMIZED));
+  EXPECT_EQ(wp.flags, WPF_RESTORETOMAXIMIZED);
+  EXPECT_EQ(wp.rcNormalPosition.left, 10);
+  EXPECT_EQ(wp.rcNormalPosition.right, 210);
+  recorder().calls.clear();
+  ShowWindow(h, SW_RESTORE);
+  EXPECT_FALSE(IsIconic(h));
+  EXPECT_TRUE(IsZoomed(h));
+  RECT r;
+  GetWindowRect(h, &r);
+  EXPECT_EQ(r.left, maximised.left);
+  EXPECT_EQ(r.right, maximised.right);
+  EXPECT_EQ(recorder().count(WM_SIZE, h), 1);
+  EXPECT_EQ(recorder().last(WM_SIZE, h)->wparam, SIZE_MAXIMIZED);
+  GetWindowPlacement(h, &wp);
+  EXPECT_EQ(wp.flags, 0u);
+  ShowWindow(h, SW_RESTORE);
+  GetWindowRect(h, &r);
+  EXPECT_EQ(r.left, 10);
+  EXPECT_EQ(r.right, 210);
+  // Minimised from the restored state, it comes back restored.
+  ShowWindow(h, SW_MINIMIZE);
+  GetWindowPlacement(h, &wp);
+  EXPECT_EQ(wp.flags, 0u);
+  ShowWindow(h, SW_RESTORE);
+  EXPECT_FALSE(IsZoomed(h));
+  GetWindowRect(h, &r);
+  EXPECT_EQ(r.right, 210);
+}
+
 TEST_F(GeometryTest, MaximisedTopLevelCoversTheWorkArea) {
   HWND h = top(10, 10, 200, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
   SendMessageA(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0);

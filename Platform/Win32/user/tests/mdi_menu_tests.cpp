@@ -101,6 +101,37 @@ TEST_F(MdiTest, MaximisedChildFillsTheClientAreaAndRestores) {
   EXPECT_LT(ac.right, cc.right);
 }
 
+// A maximised child that is minimised leaves no child maximised until it is restored: the
+// client's resizing, another child's activation and a new child leave it an icon and maximise
+// nothing, and the restore maximises it over the client area as it is then.
+TEST_F(MdiTest, AMinimisedChildIsNotMaximisedUntilItIsRestored) {
+  HWND a = create_child("a");
+  HWND b = create_child("b");
+  SendMessageA(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(b), 0);
+  ShowWindow(b, SW_MINIMIZE);
+  BOOL maximized = TRUE;
+  EXPECT_EQ(active(&maximized), b);
+  EXPECT_FALSE(maximized);
+  EXPECT_FALSE(IsZoomed(b));
+  RECT r;
+  GetClientRect(frame, &r);
+  MoveWindow(client, 0, 0, r.right - 40, r.bottom - 30, TRUE);
+  EXPECT_TRUE(IsIconic(b));
+  SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(a), 0);
+  EXPECT_EQ(active(&maximized), a);
+  EXPECT_FALSE(maximized);
+  EXPECT_TRUE(IsIconic(b));
+  HWND c = create_child("c");
+  EXPECT_FALSE(IsZoomed(c));
+  ShowWindow(b, SW_RESTORE);
+  EXPECT_TRUE(IsZoomed(b));
+  RECT cc, bc;
+  GetClientRect(client, &cc);
+  GetClientRect(b, &bc);
+  EXPECT_EQ(bc.right, cc.right);
+  EXPECT_EQ(bc.bottom, cc.bottom);
+}
+
 // The client's bars show only while a child reaches past its area; scrolling moves the children.
 TEST_F(MdiTest, ScrollBarsShowOnlyWhileAChildReachesPastTheClientArea) {
   auto style = [&] { return static_cast<DWORD>(GetWindowLongA(client, GWL_STYLE)); };
@@ -323,6 +354,43 @@ TEST_F(MdiFrameBarTest, TheBarFollowsTheMaximisedChildThroughActivationAndDestru
   EXPECT_TRUE(bar_is_plain_at_the_ends());
 }
 
+// A child destroyed directly, not through the client, and whose procedure keeps WM_DESTROY to
+// itself, hands its place on as WM_MDIDESTROY does: the client never answers with a dead handle.
+TEST_F(MdiFrameBarTest, AChildDestroyedDirectlyHandsItsPlaceAndTheBarToTheNext) {
+  recorder().handlers[WM_DESTROY] = [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; };
+  HWND a = create_child("a");
+  HWND b = create_child("b");
+  HWND c = create_child("c");
+  SendMessageA(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(c), 0);
+  pump();
+  ASSERT_TRUE(bar_shows_child());
+  DestroyWindow(c);
+  pump();
+  BOOL maximized = FALSE;
+  EXPECT_EQ(active(&maximized), b);
+  EXPECT_TRUE(maximized);
+  EXPECT_TRUE(IsZoomed(b));
+  EXPECT_EQ(GetFocus(), b);
+  EXPECT_TRUE(bar_shows_child());
+  // The next child is found from a live one.
+  SendMessageA(client, WM_MDINEXT, 0, 0);
+  EXPECT_EQ(active(), a);
+  EXPECT_TRUE(IsZoomed(a));
+  SendMessageA(client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(a), 0);
+  DestroyWindow(a);
+  pump();
+  EXPECT_EQ(active(&maximized), b);
+  EXPECT_FALSE(maximized);
+  EXPECT_TRUE(bar_is_plain_at_the_ends());
+  SendMessageA(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(b), 0);
+  DestroyWindow(b);
+  pump();
+  EXPECT_EQ(active(), nullptr);
+  EXPECT_TRUE(bar_is_plain_at_the_ends());
+  // With no child left, a new one comes up as it was asked.
+  EXPECT_FALSE(IsZoomed(create_child("d")));
+}
+
 // Titles that do not fit the bar's width go on to more rows, and the client area starts below
 // the last one: when the frame narrows, and when a maximised child's icon and boxes take room.
 TEST_F(MdiFrameBarTest, ABarTooNarrowForItsTitlesWrapsAndTheClientAreaStartsBelowIt) {
@@ -474,6 +542,44 @@ TEST_F(MenuTest, ClickingTheMenuBarOpensThePopupAndAClickChooses) {
   ASSERT_NE(recorder().last(WM_COMMAND, h), nullptr);
   EXPECT_EQ(LOWORD(recorder().last(WM_COMMAND, h)->wparam), 201);
   EXPECT_NE(recorder().count(WM_MENUSELECT, h), 0);
+}
+
+// The bar is tracked where it is drawn, inside whatever frame and caption the window has: a
+// press on its top or bottom row of pixels opens the title there.
+TEST_F(MenuTest, APressOnTheBarsEdgeRowsOpensTheTitleInAnyFrame) {
+  struct Case {
+    DWORD style, ex_style;
+    int frame, caption;
+  };
+  const int dlg = GetSystemMetrics(SM_CXDLGFRAME);
+  for (const Case c : {Case{WS_POPUP, WS_EX_DLGMODALFRAME, dlg, 0},
+                       Case{WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW, dlg, GetSystemMetrics(SM_CYSMCAPTION)}}) {
+    SCOPED_TRACE(c.ex_style);
+    HMENU bar = CreateMenu();
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), "File");
+    HWND h = CreateWindowExA(c.ex_style, recording_class(), "frame", c.style | WS_VISIBLE, 0, 0, 300, 200, nullptr, bar,
+                             nullptr, nullptr);
+    pump();
+    const int top = c.frame + c.caption, bottom = top + GetSystemMetrics(SM_CYMENU) - 1;
+    POINT origin{0, 0};
+    ClientToScreen(h, &origin);
+    ASSERT_EQ(origin.y, bottom + 1);
+    int opened = 0;
+    for (const int y : {top, bottom}) {
+      const POINT p{c.frame + 5, y};
+      ASSERT_EQ(SendMessageA(h, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)), HTMENU);
+      click(p);
+      key(VK_ESCAPE, true, 0, 5);
+      key(VK_ESCAPE, false, 0, 5);
+      key(VK_ESCAPE, true, 0, 5);
+      key(VK_ESCAPE, false, 0, 5);
+      pump();
+      advance(10);
+      EXPECT_EQ(recorder().count(WM_INITMENUPOPUP, h), ++opened) << "pressed at y " << y;
+    }
+    DestroyWindow(h);
+    recorder().calls.clear();
+  }
 }
 
 // How a menu opened with a press on its title is left: a choice, one Escape, or a click outside
