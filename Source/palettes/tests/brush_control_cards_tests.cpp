@@ -272,6 +272,14 @@ TEST_F(BrushControlCards, TheCloningCardShowsAndEditsTheVariantOfATool) {
   EXPECT_EQ(type_popup->GetShortValue(), 1);
   EXPECT_EQ(type_popup->disabled, 0);
 
+  // A brush chosen under the tool applies its type as every variant load does; the card keeps
+  // the tool's.
+  current_brush_variant.clone_type = 6;
+  set_clone_type(current_brush_variant.clone_type, true, true);
+  EXPECT_EQ(type_popup->GetShortValue(), 1);
+  EXPECT_EQ(type_popup->disabled, 0);
+  set_clone_type(8, true, true);
+
   type_popup->item_value = 5;  // "Rotate (2 Points)"
   perform_menu_command_by_text(type_popup->command_name, type_popup, 0, 0);
   EXPECT_EQ(tool.clone_type, 4);
