@@ -383,6 +383,33 @@ TEST_F(BrushControlCards, EveryPushButtonsTitleFitsInsideIt) {
 
 namespace {
 
+// The clone types' names differ only after "Rotate & " or at their point counts: cut to the
+// room the pop-up gives it, between its left margin and its arrow, the chosen type must still
+// show its whole name; only the point count after it may give way.
+TEST_F(BrushControlCards, TheCloneTypePopUpShowsTheChosenTypesName) {
+  plat::test::Desktop desktop;
+  WindowPort port;
+  auto* type_popup = dynamic_cast<popup_object*>(find(22, kPopupKind, "Set Clone Type"));
+  ASSERT_NE(type_popup, nullptr);
+  const ShortRect& box = type_popup->popup.box_rect;
+  const int16_t arrow_left = static_cast<int16_t>(box.right - (box.bottom - box.top) + 2);
+  const int16_t room = static_cast<int16_t>(arrow_left - 2 - (box.left + 6));
+  const int16_t kept = type_popup->item_value;
+  for (int16_t item = 1; item <= kCloneTypeCount; ++item) {
+    type_popup->item_value = item;
+    unsigned char text[256] = {};
+    type_popup->GetText(text);
+    ASSERT_GT(text[0], 0) << "item " << item;
+    const std::string whole = text_of(text);
+    const std::string name = whole.substr(0, whole.find(" ("));
+    measure_ui_label(text, 6);  // the label font, as the pop-up draws in it
+    tbx_truncate_text(text, room);
+    EXPECT_EQ(text_of(text).compare(0, name.size(), name), 0)
+        << "\"" << whole << "\" shows as \"" << text_of(text) << "\" in " << room << " pixels";
+  }
+  type_popup->item_value = kept;
+}
+
 // A label draws its text inside its rectangle and cuts what does not fit with an ellipsis.
 TEST_F(BrushControlCards, EveryLabelsTextFitsItsRectangle) {
   plat::test::Desktop desktop;
