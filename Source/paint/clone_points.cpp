@@ -172,7 +172,11 @@ void set_clone_type(int16_t type, bool only_if_changed, bool force) {
   }
   redraw_pattern_preview();
   if (changed || !only_if_changed) record_setting(kSettingCloneType, type);
-  show_clone_settings(brush, cp.point_count, get_method_category() == kMethodCategoryCloning || brush.clone_sample != 0);
+  // A brush chosen while a tool paints with its own variant changes the user's brush under it:
+  // the card goes on showing the tool's.
+  const BrushSubstitution& substitution = the_brush_substitution();
+  if (substitution.substitute && !substitution.swapped) show_cloning_variant();
+  else show_clone_settings(brush, cp.point_count, get_method_category() == kMethodCategoryCloning || brush.clone_sample != 0);
   if (tracing_paper_shown && type != 0 && type != 1) {
     tracing_paper_shown = 0;
     set_menu_condition(kMenuConditionTracingPaper, 0);

@@ -272,6 +272,14 @@ TEST_F(BrushControlCards, TheCloningCardShowsAndEditsTheVariantOfATool) {
   EXPECT_EQ(type_popup->GetShortValue(), 1);
   EXPECT_EQ(type_popup->disabled, 0);
 
+  // A brush chosen under the tool applies its type as every variant load does; the card keeps
+  // the tool's.
+  current_brush_variant.clone_type = 6;
+  set_clone_type(current_brush_variant.clone_type, true, true);
+  EXPECT_EQ(type_popup->GetShortValue(), 1);
+  EXPECT_EQ(type_popup->disabled, 0);
+  set_clone_type(8, true, true);
+
   type_popup->item_value = 5;  // "Rotate (2 Points)"
   perform_menu_command_by_text(type_popup->command_name, type_popup, 0, 0);
   EXPECT_EQ(tool.clone_type, 4);
@@ -374,6 +382,33 @@ TEST_F(BrushControlCards, EveryPushButtonsTitleFitsInsideIt) {
 }  // namespace
 
 namespace {
+
+// The clone types' names differ only after "Rotate & " or at their point counts: cut to the
+// room the pop-up gives it, between its left margin and its arrow, the chosen type must still
+// show its whole name; only the point count after it may give way.
+TEST_F(BrushControlCards, TheCloneTypePopUpShowsTheChosenTypesName) {
+  plat::test::Desktop desktop;
+  WindowPort port;
+  auto* type_popup = dynamic_cast<popup_object*>(find(22, kPopupKind, "Set Clone Type"));
+  ASSERT_NE(type_popup, nullptr);
+  const ShortRect& box = type_popup->popup.box_rect;
+  const int16_t arrow_left = static_cast<int16_t>(box.right - (box.bottom - box.top) + 2);
+  const int16_t room = static_cast<int16_t>(arrow_left - 2 - (box.left + 6));
+  const int16_t kept = type_popup->item_value;
+  for (int16_t item = 1; item <= kCloneTypeCount; ++item) {
+    type_popup->item_value = item;
+    unsigned char text[256] = {};
+    type_popup->GetText(text);
+    ASSERT_GT(text[0], 0) << "item " << item;
+    const std::string whole = text_of(text);
+    const std::string name = whole.substr(0, whole.find(" ("));
+    measure_ui_label(text, 6);  // the label font, as the pop-up draws in it
+    tbx_truncate_text(text, room);
+    EXPECT_EQ(text_of(text).compare(0, name.size(), name), 0)
+        << "\"" << whole << "\" shows as \"" << text_of(text) << "\" in " << room << " pixels";
+  }
+  type_popup->item_value = kept;
+}
 
 // A label draws its text inside its rectangle and cuts what does not fit with an ellipsis.
 TEST_F(BrushControlCards, EveryLabelsTextFitsItsRectangle) {

@@ -9,6 +9,7 @@
 #include "brushes/definition/definition_reader.h"
 #include "brushes/definition/definition_writer.h"
 #include "content/contents_resource_file.h"
+#include "paint/brush_host.h"
 #include "paint/brush_substitution.h"
 #include "paint/clone_points.h"
 #include "paint/stroke_points.h"
@@ -19,8 +20,6 @@
 #include "tools/tool_sources.h"
 #include "tools/tool_stack.h"
 #include "windows/edit_area_registry.h"
-
-uint8_t rubber_stamp_clone_reset = 0;
 
 namespace Vantyr::Brisal::Tools {
 
@@ -389,22 +388,29 @@ int32_t CRubberStampTool::VariantInUse() const {
 void CRubberStampTool::SwapSequence() {
   BrushSubstitution& substitution = the_brush_substitution();
   substitution.swap_in();
-  rubber_stamp_clone_reset = 0;
+  clone_reset_flag = 0;
   the_brush_substitution().swap_out();
 }
 
+// The flag makes readying the stamp's variant force its clone type, so the point count is the
+// stamp's own and not the count of the brush used before.
 void CRubberStampTool::FreshClonePoints() {
-  rubber_stamp_clone_reset = 1;
+  clone_reset_flag = 1;
   reset_clone_points();
 }
 
+// Fresh points here too: the first time the stamp comes in a run no earlier Deactivate has asked
+// for them.
 void CRubberStampTool::Activate(int16_t) {
+  FreshClonePoints();
   BeginSubstitution(VariantInUse());
   SwapSequence();
 }
 
+// The points go back to the count of the user's brush's type, which the stamp's own replaced.
 void CRubberStampTool::Deactivate(int16_t) {
   EndSubstitution();
+  set_clone_type(current_brush_variant.clone_type, true, true);
   FreshClonePoints();
 }
 

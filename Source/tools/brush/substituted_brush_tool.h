@@ -120,8 +120,5 @@ void fill_rubber_stamp_variant(BrushVariantRecord& record);
 
 }  // namespace Vantyr::Brisal::Tools
 
-// While set, building the current variant resets the clone state as it selects the clone type;
-// the rubber stamp sets it before it resets the clone points.
-extern uint8_t rubber_stamp_clone_reset;
 // "Set Rubber Stamp Mode": stored and announced only when it changes.
 void set_rubber_stamp_mode(bool on);

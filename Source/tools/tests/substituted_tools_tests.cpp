@@ -11,6 +11,7 @@
 #include "tbx_file_sandbox.h"
 #include "tbx_resource.h"
 #include "paint/brush_substitution.h"
+#include "paint/clone_points.h"
 #include "palettes/bars_list.h"
 #include "program_alerts.h"
 #include "shipped_brush_library.h"
@@ -97,6 +98,34 @@ TEST_F(SubstitutedTools, TheBuiltInVariantsAreWhatResetGivesWithoutAShippedOne) 
   BrushVariantRecord stamp_variant{};
   T::fill_rubber_stamp_variant(stamp_variant);
   EXPECT_EQ(substitute().radius, stamp_variant.radius);
+}
+
+// The clone point count is the current tool's: the stamp's own type gives it from the first time
+// the stamp comes in a run, and the user's brush's type gives it again once the stamp is left.
+TEST_F(SubstitutedTools, TheRubberStampClonesThroughThePointsOfItsOwnType) {
+  const BrushVariantRecord saved_brush = current_brush_variant;
+  clone_reset_flag = 0;  // as at start-up: no stamp was left before
+  select_tool(T::kBrushTool);
+  set_clone_type(8, false, true);  // the user's brush: perspective, four points
+  ASSERT_EQ(clone_points.point_count, 4);
+
+  for (int entry = 0; entry < 2; ++entry) {
+    select_tool(T::kRubberStampTool);
+    const int16_t type = substitute().clone_type;
+    ASSERT_LT(type, kCloneTypeCount);
+    ASSERT_NE(kClonePointCounts[type], 4) << "the stamp's variant must differ from the user's brush";
+    EXPECT_EQ(clone_points.point_count, kClonePointCounts[type]) << "entry " << entry;
+    EXPECT_EQ(clone_points.source_index, 0) << "entry " << entry;
+    EXPECT_EQ(clone_points.dest_remaining, kClonePointCounts[type]) << "entry " << entry;
+    EXPECT_EQ(current_brush_variant.clone_type, 8);
+    EXPECT_EQ(clone_reset_flag, 0);
+
+    select_tool(T::kBrushTool);
+    EXPECT_EQ(clone_points.point_count, 4) << "entry " << entry;
+  }
+  current_brush_variant = saved_brush;
+  set_clone_type(current_brush_variant.clone_type, false, true);
+  clone_reset_flag = 0;
 }
 
 TEST_F(SubstitutedTools, TheUsersBrushComesBackWhenTheToolIsLeft) {
