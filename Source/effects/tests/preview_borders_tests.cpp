@@ -16,6 +16,7 @@
 #include "document/tree/layer.h"
 #include "document/layers/layer_commands.h"
 #include "effects/distress/distress.h"
+#include "effects/focus/image_processor.h"
 #include "effects/woodcut/woodcut.h"
 #include "tbx_dialog.h"
 #include "tbx_window.h"
@@ -33,6 +34,7 @@ class PreviewBorders : public effectstest::DocumentWindowTest {
     kept_woodcut_ = woodcut_settings();
     kept_spot_ = spot_color_params();
     kept_spot_merge_ = spot_color_merge_by_mask();
+    kept_image_processor_ = image_processor_settings();
     spot_color_merge_by_mask() = 0;
   }
   void TearDown() override {
@@ -40,6 +42,7 @@ class PreviewBorders : public effectstest::DocumentWindowTest {
     woodcut_settings() = kept_woodcut_;
     spot_color_params() = kept_spot_;
     spot_color_merge_by_mask() = kept_spot_merge_;
+    image_processor_settings() = kept_image_processor_;
     DocumentWindowTest::TearDown();
   }
   // Blocks of reds and greys whose edges run through the shown area and along its borders.
@@ -56,6 +59,7 @@ class PreviewBorders : public effectstest::DocumentWindowTest {
   WoodcutSettings kept_woodcut_;
   SpotColorParams kept_spot_;
   uint8_t kept_spot_merge_ = 0;
+  ImageProcessorSettings kept_image_processor_;
 };
 
 TEST_F(PreviewBorders, ThePreviewShowsTheResultOverTheShownArea) {
@@ -82,6 +86,8 @@ TEST_F(PreviewBorders, ThePreviewShowsTheResultOverTheShownArea) {
   const auto distress_preview = [] { render_distress_preview(false); };
   const auto distress_apply = [this](const ShortRect& r) { distress_effect(c, r, false, false); };
   const auto spot_apply = [this](const ShortRect& r) { separate_spot_color(c, r); };
+  const auto image_processor_with = [](ImageProcessorSettings s) { return [s] { image_processor_settings() = s; }; };
+  const auto image_processor_apply = [this](const ShortRect& r) { filter_image_rect(c, r, 0, 0); };
   const auto on_canvas = [this](int16_t h, int16_t v) { return at(c, h, v) & 0xFFFFFF; };
   // A separation leaves the picture and makes an ink layer over it, which its preview shows laid
   // over the picture by the ink's opacity (the document's compositing rounds apart by a level).
@@ -108,6 +114,13 @@ TEST_F(PreviewBorders, ThePreviewShowsTheResultOverTheShownArea) {
        ink_over_canvas},
       {"spot colour, smoothed, within a part", kPart, 1, spot_with_edge(3.0f), [] { redraw_spot_color_preview(); },
        spot_apply, ink_over_canvas},
+      {"soften, cascade aperture", kWhole, 0, image_processor_with(ImageProcessorSettings{kImageSoften, 0, 25.0f}),
+       render_image_processor_preview, image_processor_apply, on_canvas},
+      {"high pass, cascade aperture, within a part", kPart, 0,
+       image_processor_with(ImageProcessorSettings{kImageHighPass, 0, 25.0f}), render_image_processor_preview,
+       image_processor_apply, on_canvas},
+      {"sharpen, circular aperture", kWhole, 0, image_processor_with(ImageProcessorSettings{kImageSharpen, 1, 25.0f}),
+       render_image_processor_preview, image_processor_apply, on_canvas},
       {"woodcut, both layers", kWhole, 0,
        [] {
          woodcut_settings() = WoodcutSettings{};
