@@ -123,6 +123,12 @@ void threshold_to_coverage(const picture_database& share, const ShortRect& rect,
 }
 
 
+int32_t smoothing_reach(float radius) {
+  if (radius == 0.0f) return 0;
+  if (!(radius > 0.0f && radius <= 1000.0f)) return INT16_MAX;
+  return static_cast<int32_t>(std::ceil(2.0f * radius)) + 2;
+}
+
 void settle_level_by_luminance(const picture_database& surface, const picture_database& luminance,
                                const ShortRect& rect, float level) {
   IPictureDatabase* values_db = surface.database();

@@ -2,6 +2,7 @@
 // effects that go through luminance): from pixels to luminance, and from luminance back to
 // anti-aliased black and white.
 #pragma once
+#include <cstdint>
 
 #include "ShortRect.h"
 #include "document/tree/picture_database.h"
@@ -26,6 +27,11 @@ void threshold_to_coverage(const picture_database& share, const ShortRect& rect,
 // white, solid black stays black, and the contour beside them is drawn as before.
 void settle_level_by_luminance(const picture_database& surface, const picture_database& luminance,
                                const ShortRect& rect, float level);
+// How far a smoothing or high pass of the radius reaches: its passes' taps lie 1, 2, 4, ... apart,
+// up to the last power of two not above the radius, which adds up to less than twice the radius.
+// Two pixels more keep the pass count of an area grown by it from falling short of the whole
+// one's. A radius the smoothing has no plan for reaches everywhere (INT16_MAX); 0 reaches nothing.
+int32_t smoothing_reach(float radius);
 // The part of the unit square where the bilinear interpolation of the corner values (top left,
 // top right, bottom left, bottom right) is above zero.
 double bilinear_coverage_above_zero(double top_left, double top_right, double bottom_left, double bottom_right);

@@ -274,6 +274,30 @@ void render_effect_preview(const std::function<void(picture* shown, const ShortR
   draw_effect_preview();
 }
 
+ShortRect preview_area_within_reach(const ShortRect& shown, int32_t reach) {
+  if (!active()) return shown;
+  const ShortRect& whole = g_preview.source_rect;
+  const int32_t by = std::clamp<int32_t>(reach, 0, INT16_MAX);
+  const auto grown = [by](int32_t edge, int32_t sign, int16_t lo, int16_t hi) {
+    return static_cast<int16_t>(std::clamp<int32_t>(edge + sign * by, lo, hi));
+  };
+  return ShortRect{grown(shown.top, -1, whole.top, whole.bottom), grown(shown.left, -1, whole.left, whole.right),
+                   grown(shown.bottom, 1, whole.top, whole.bottom), grown(shown.right, 1, whole.left, whole.right)};
+}
+
+ShortRect preview_shown_part(const ShortRect& area, const ShortRect* shown) {
+  if (!shown) return area;
+  return ShortRect{std::max(area.top, shown->top), std::max(area.left, shown->left), std::min(area.bottom, shown->bottom),
+                   std::min(area.right, shown->right)};
+}
+
+void render_effect_preview(int32_t reach,
+                           const std::function<void(picture* shown, const ShortRect& area, const ShortRect& visible)>& render) {
+  render_effect_preview([&](picture* shown, const ShortRect& visible) {
+    render(shown, preview_area_within_reach(visible, reach), visible);
+  });
+}
+
 void draw_pixmap_in_dialog(TbxPixMapHandle map, TbxDialogPtr dialog, const ShortRect& to) {
   if (!map || !dialog) return;
   // Black on white, so that the copy takes the colours as they stand.

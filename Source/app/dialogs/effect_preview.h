@@ -69,6 +69,19 @@ void draw_effect_preview();
 // The usual redraw of an effect's preview item: render runs the effect over the visible area of
 // the previewed picture (when there is one) under the busy cursor, then the result is drawn.
 void render_effect_preview(const std::function<void(picture* shown, const ShortRect& area)>& render);
+// The area an effect runs over for its preview when each pixel of its result reads the picture
+// up to reach pixels away through stages that repeat their area's ends (smoothings, high
+// passes): the shown area grown by the reach, within the rectangle the preview was begun with,
+// which bounds the result too. Run over the shown area alone, such an effect would show
+// something else than its result along contours near the preview's borders. A reach of
+// INT16_MAX or more gives the whole rectangle.
+ShortRect preview_area_within_reach(const ShortRect& shown, int32_t reach);
+// The part of area that shown covers (all of it without shown): what a preview composes.
+ShortRect preview_shown_part(const ShortRect& area, const ShortRect* shown);
+// render_effect_preview for such an effect: render runs over area, the shown area grown by the
+// reach, and composes only the shown part.
+void render_effect_preview(int32_t reach,
+                           const std::function<void(picture* shown, const ShortRect& area, const ShortRect& visible)>& render);
 // The whole map copied, dithered, onto the rectangle of the dialog's port.
 void draw_pixmap_in_dialog(TbxPixMapHandle map, TbxDialogPtr dialog, const ShortRect& to);
 void invalidate_effect_preview();

@@ -338,9 +338,10 @@ void dispose_spot_color_sliders() {
 }
 
 void redraw_spot_color_preview() {
-  render_effect_preview([](picture* shown, const ShortRect& rect) {
-    spot_color_pipeline(shown, nullptr, rect, spot_color_merge_by_mask() != 0, true);
-  });
+  render_effect_preview(spot_color_reach(spot_color_params()),
+                        [](picture* shown, const ShortRect& area, const ShortRect& visible) {
+                          spot_color_pipeline(shown, nullptr, area, spot_color_merge_by_mask() != 0, true, &visible);
+                        });
 }
 
 void spot_color_item_proc(TbxDialogPtr dialog, int16_t item) {

@@ -202,11 +202,18 @@ void fill_distance_plane(IPictureDatabase* plane, const ShortRect& rect, void (*
   }
 }
 
-void spot_color_pipeline(picture* source, layer* target, const ShortRect& rect, bool merge_by_mask, bool preview) {
+int32_t spot_color_reach(const SpotColorParams& p) {
+  return std::min<int32_t>((p.edge > 0 ? smoothing_reach(p.edge) : 0) + 1, INT16_MAX);
+}
+
+void spot_color_pipeline(picture* source, layer* target, const ShortRect& rect, bool merge_by_mask, bool preview,
+                         const ShortRect* shown) {
   const SpotColorParams& params = spot_color_params();
   const float level = spot_color_level();
-  const int16_t width = static_cast<int16_t>(rect.right - rect.left);
-  if (!source || width <= 0 || rect.bottom <= rect.top || (!preview && !target)) return;
+  // The rows and columns that are written: the shown part of a preview, else all.
+  const ShortRect out_rect = preview_shown_part(rect, preview ? shown : nullptr);
+  const int16_t width = static_cast<int16_t>(out_rect.right - out_rect.left);
+  if (!source || width <= 0 || out_rect.bottom <= out_rect.top || (!preview && !target)) return;
   std::vector<uint32_t> row, other;
   try {
     row.resize(static_cast<size_t>(width));
@@ -254,21 +261,21 @@ void spot_color_pipeline(picture* source, layer* target, const ShortRect& rect, 
   const int16_t dv = target ? static_cast<int16_t>(source->origin_v - target->origin_v) : 0;
   const int16_t dh = target ? static_cast<int16_t>(source->origin_h - target->origin_h) : 0;
   int16_t rows_written = 0;
-  for (int16_t y = rect.top; y < rect.bottom; ++y) {
-    a->pb_get(y, rect.left, width, row.data());
+  for (int16_t y = out_rect.top; y < out_rect.bottom; ++y) {
+    a->pb_get(y, out_rect.left, width, row.data());
     if (merge_by_mask) {
       if (preview)
-        pixels->pb_get(y, rect.left, width, other.data());
+        pixels->pb_get(y, out_rect.left, width, other.data());
       else
-        target_pixels->pb_get(static_cast<int16_t>(y + dv), static_cast<int16_t>(rect.left + dh), width, other.data());
-      merge_row_by_mask(source, y, rect.left, width, row.data(), other.data(), false);
+        target_pixels->pb_get(static_cast<int16_t>(y + dv), static_cast<int16_t>(out_rect.left + dh), width, other.data());
+      merge_row_by_mask(source, y, out_rect.left, width, row.data(), other.data(), false);
     }
     if (!preview) {
-      target_pixels->pb_put(static_cast<int16_t>(y + dv), static_cast<int16_t>(rect.left + dh), width, row.data());
-      if (writing) writing(static_cast<float>(y - rect.top) / static_cast<float>(rect.bottom - rect.top));
+      target_pixels->pb_put(static_cast<int16_t>(y + dv), static_cast<int16_t>(out_rect.left + dh), width, row.data());
+      if (writing) writing(static_cast<float>(y - out_rect.top) / static_cast<float>(out_rect.bottom - out_rect.top));
       continue;
     }
-    pixels->pb_get(y, rect.left, width, other.data());
+    pixels->pb_get(y, out_rect.left, width, other.data());
     for (int16_t x = 0; x < width; ++x) {
       const uint32_t p = row[static_cast<size_t>(x)];
       uint32_t& o = other[static_cast<size_t>(x)];

@@ -55,7 +55,12 @@ std::string spot_color_text(const SpotColorParams& p);
 // True only when the user aborted the progress (the layer keeps what was written).
 bool separate_spot_color(picture* source, const ShortRect& rect);
 layer* create_spot_color_layer(int16_t name_item, uint32_t fill);
-void spot_color_pipeline(picture* source, layer* target, const ShortRect& rect, bool merge_by_mask, bool preview);
+// A preview composes only the shown part of the rectangle when one is given.
+void spot_color_pipeline(picture* source, layer* target, const ShortRect& rect, bool merge_by_mask, bool preview,
+                         const ShortRect* shown = nullptr);
+// How far a pixel of the separation reads the picture around it: the smoothing's reach and the
+// contour's right and lower neighbours.
+int32_t spot_color_reach(const SpotColorParams& p);
 void fill_distance_plane(IPictureDatabase* plane, const ShortRect& rect, void (*progress)(float));
 void set_spot_layer_text(layer* l);
 void record_spot_color();

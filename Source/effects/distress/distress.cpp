@@ -76,11 +76,15 @@ DistressSettings& distress_settings() {
   return settings;
 }
 
-bool distress_effect(picture* target, const ShortRect& rect, bool use_mask, bool preview) {
+bool distress_effect(picture* target, const ShortRect& rect, bool use_mask, bool preview, const ShortRect* shown) {
   if (!target) return false;
   const DistressSettings& s = distress_settings();
   const int16_t width = static_cast<int16_t>(rect.right - rect.left), height = static_cast<int16_t>(rect.bottom - rect.top);
   if (width <= 0 || height <= 0) return true;
+  // The rows and columns that are composed: the shown part of a preview, else all.
+  const ShortRect out = preview_shown_part(rect, preview ? shown : nullptr);
+  const auto out_width = static_cast<int16_t>(out.right - out.left), out_height = static_cast<int16_t>(out.bottom - out.top);
+  if (out_width <= 0 || out_height <= 0) return true;
   const bool edges = s.edge_amount != 0.0f;
   DistressPlanes planes;
   std::vector<uint8_t> grain;
@@ -148,25 +152,36 @@ bool distress_effect(picture* target, const ShortRect& rect, bool use_mask, bool
 
   void (*out_progress)(float) = progress.next();
   const bool layer_target = !target->is_canvas;
-  for (int16_t y = rect.top; y < rect.bottom; ++y) {
-    work->pb_get(y, rect.left, width, row.data());
+  for (int16_t y = out.top; y < out.bottom; ++y) {
+    work->pb_get(y, out.left, out_width, row.data());
     if (use_mask) {
-      pixels->pb_get(y, rect.left, width, kept.data());
-      merge_row_by_mask(target, y, rect.left, width, row.data(), kept.data(), false);
+      pixels->pb_get(y, out.left, out_width, kept.data());
+      merge_row_by_mask(target, y, out.left, out_width, row.data(), kept.data(), false);
     }
     // A layer keeps its transparency: only the colour bytes are the print.
-    if (layer_target) pixels->pb_get(y, rect.left, width, kept.data());
+    if (layer_target) pixels->pb_get(y, out.left, out_width, kept.data());
     if (preview) {
-      std::copy(row.begin(), row.end(), preview_row);
-      preview_row += fill_row_tail_white(preview_row, width);
+      std::copy(row.begin(), row.begin() + out_width, preview_row);
+      preview_row += fill_row_tail_white(preview_row, out_width);
     } else {
-      pixels->pb_put(y, rect.left, width, row.data());
-      if (layer_target) pixels->pb_put_alpha(y, rect.left, width, kept.data());
+      pixels->pb_put(y, out.left, out_width, row.data());
+      if (layer_target) pixels->pb_put_alpha(y, out.left, out_width, kept.data());
     }
-    if (out_progress) out_progress(static_cast<float>(y - rect.top + 1) / height);
+    if (out_progress) out_progress(static_cast<float>(y - out.top + 1) / out_height);
   }
-  if (preview) copy_preview_source_rows(preview_row, height);
+  if (preview) copy_preview_source_rows(preview_row, out_height);
   return !progress.stopped();
+}
+
+void render_distress_preview(bool use_mask) {
+  // How far a pixel of the print reads the picture around it: the edge stage's and the
+  // smoothing's reach, and the contour's right and lower neighbours.
+  const DistressSettings& s = distress_settings();
+  const int32_t edges = s.edge_amount != 0.0f ? smoothing_reach(s.edge_size) : 0;
+  const int32_t reach = edges + smoothing_reach(s.smoothing) + 1;
+  render_effect_preview(reach, [use_mask](picture* shown, const ShortRect& area, const ShortRect& visible) {
+    distress_effect(shown, area, use_mask, true, &visible);
+  });
 }
 
 void record_distress() { put_values(nullptr, distress_settings()); }

@@ -26,8 +26,13 @@ void distress_command();
 void run_distress(bool from_script);
 // The pixel routine over the rectangle of the target (its own coordinates); the preview's
 // output goes to the dialog's preview instead of the target. False when its planes or rows
-// cannot be had (alert 11 shown) or the user stopped it.
-bool distress_effect(picture* target, const ShortRect& rect, bool use_mask, bool preview);
+// cannot be had (alert 11 shown) or the user stopped it. A preview composes only the shown part
+// of the rectangle when one is given.
+bool distress_effect(picture* target, const ShortRect& rect, bool use_mask, bool preview,
+                     const ShortRect* shown = nullptr);
+// The dialog's preview: the effect over the area shown grown by the reach of its stages, the
+// shown part composed into the preview.
+void render_distress_preview(bool use_mask);
 // The dialog over the rectangle of the target; true on OK with the settings it shows.
 bool distress_dialog(picture* target, const ShortRect& rect, bool use_mask);
 void record_distress();

@@ -51,9 +51,7 @@ void take_slider_values() {
 }
 
 void render_preview() {
-  render_effect_preview([](picture* shown, const ShortRect& rect) {
-    distress_effect(shown, rect, dialog_state().use_mask, true);
-  });
+  render_distress_preview(dialog_state().use_mask);
 }
 
 void item_proc(TbxDialogPtr, int16_t item) {

@@ -19,6 +19,7 @@
 #include "document/undo/undo_redo.h"
 #include "effects/atrous/atrous_channel_filter.h"
 #include "effects/cascade_filters.h"
+#include "effects/float_planes.h"
 #include "effects/focus/blur_sharpen.h"
 #include "effects/focus/focus_target.h"
 #include "effects/focus/slider_effect_dialog.h"
@@ -130,12 +131,6 @@ struct ImageProcessorDialogState {
 ImageProcessorDialogState& dialog_state() {
   static ImageProcessorDialogState state;
   return state;
-}
-
-void render_image_processor_preview() {
-  render_effect_preview([](picture* shown, const ShortRect& rect) {
-    filter_image_rect(shown, rect, image_processor_settings().use_selection_mask, 1);
-  });
 }
 
 void draw_image_processor_item(TbxDialogPtr, int16_t item) {
@@ -308,11 +303,24 @@ ImageProcessorSettings& image_processor_settings() {
   return settings;
 }
 
-bool filter_image_rect(picture* target, const ShortRect& rect, uint8_t use_mask, uint8_t preview) {
+void render_image_processor_preview() {
+  const ImageProcessorSettings& s = image_processor_settings();
+  // The work area already holds trunc(amount) pixels around the area: the rest of the smoothing's
+  // reach is what the area grows by.
+  const int32_t reach = s.aperture_type == 0 ? std::max<int32_t>(smoothing_reach(s.amount) - static_cast<int32_t>(s.amount), 0) : 0;
+  render_effect_preview(reach, [](picture* shown, const ShortRect& area, const ShortRect& visible) {
+    filter_image_rect(shown, area, image_processor_settings().use_selection_mask, 1, &visible);
+  });
+}
+
+bool filter_image_rect(picture* target, const ShortRect& rect, uint8_t use_mask, uint8_t preview, const ShortRect* shown) {
   const ImageProcessorSettings& s = image_processor_settings();
   if (!target || s.operation < kImageSoften || s.operation > kImageHighPass) return true;
+  // The rows and columns a preview composes.
+  const ShortRect out = preview_shown_part(rect, preview ? shown : nullptr);
+  if (preview && (out.right <= out.left || out.bottom <= out.top)) return true;
   if (s.aperture_type == 1)
-    return blur_sharpen_rect(kOperations[s.operation].filter, target, rect, s.amount, s.highlight, s.shadow, use_mask,
+    return blur_sharpen_rect(kOperations[s.operation].filter, target, out, s.amount, s.highlight, s.shadow, use_mask,
                              preview);
   if (s.aperture_type != 0) return true;
   IPictureDatabase* pixels = target->plane_database(plane_colour);
@@ -394,11 +402,11 @@ bool filter_image_rect(picture* target, const ShortRect& rect, uint8_t use_mask,
     end_progress();
     return true;
   }
-  const auto n = static_cast<int16_t>(rect.right - rect.left);
-  for (int16_t v = rect.top; v < rect.bottom; ++v) {
-    read_row(target, channel, v, rect.left, n, row.data());
-    const uint32_t* old = backup.data() + static_cast<size_t>(v - work.top) * w + (rect.left - work.left);
-    if (use_mask) merge_row_by_mask(target, v, rect.left, n, row.data(), old, whole_pixels);
+  const auto n = static_cast<int16_t>(out.right - out.left);
+  for (int16_t v = out.top; v < out.bottom; ++v) {
+    read_row(target, channel, v, out.left, n, row.data());
+    const uint32_t* old = backup.data() + static_cast<size_t>(v - work.top) * w + (out.left - work.left);
+    if (use_mask) merge_row_by_mask(target, v, out.left, n, row.data(), old, whole_pixels);
     for (int16_t x = 0; x < n; ++x) {
       uint32_t value = row[static_cast<size_t>(x)];
       if (channel.mask) value = (value & 0xFF) * 0x010101u;
@@ -407,7 +415,7 @@ bool filter_image_rect(picture* target, const ShortRect& rect, uint8_t use_mask,
     }
     preview_row += fill_row_tail_white(preview_row, n);
   }
-  copy_preview_source_rows(preview_row, static_cast<int16_t>(rect.bottom - rect.top));
+  copy_preview_source_rows(preview_row, static_cast<int16_t>(out.bottom - out.top));
   // The document is put back as it was.
   for (int32_t y = 0; y < h; ++y) {
     const uint32_t* saved = backup.data() + static_cast<size_t>(y) * w;

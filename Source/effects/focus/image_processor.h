@@ -28,8 +28,13 @@ ImageProcessorSettings& image_processor_settings();
 
 void run_image_processor(int16_t operation, uint8_t from_script);
 // Filters rect (the target's coordinates) with the current settings, into the effect preview
-// when asked (the target is then left as it was). False when the circular aperture's filter
-// stopped (it has undone the run).
-bool filter_image_rect(picture* target, const ShortRect& rect, uint8_t use_mask, uint8_t preview);
+// when asked (the target is then left as it was); a preview composes only the shown part of the
+// rectangle when one is given. False when the circular aperture's filter stopped (it has undone
+// the run).
+bool filter_image_rect(picture* target, const ShortRect& rect, uint8_t use_mask, uint8_t preview,
+                       const ShortRect* shown = nullptr);
+// The dialog's preview: the cascade aperture filters the shown area grown by its smoothing's
+// reach (within the operation rectangle), the circular one reads the picture around it itself.
+void render_image_processor_preview();
 void record_image_processor();
 bool image_processor_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);

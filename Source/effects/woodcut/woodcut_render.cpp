@@ -88,16 +88,6 @@ uint32_t multiply_channels(uint32_t black, uint32_t colour) {
   return out;
 }
 
-// How far one smoothing of the radius reaches: its passes' taps lie 1, 2, 4, ... apart, up to
-// the last power of two not above the radius, which adds up to less than twice the radius. Two
-// pixels more keep the pass count of an area grown by it from falling short of the whole one's.
-// A radius the smoothing has no plan for reaches everywhere.
-int32_t smoothing_reach(float radius) {
-  if (radius == 0.0f) return 0;
-  if (!(radius > 0.0f && radius <= 1000.0f)) return INT16_MAX;
-  return static_cast<int32_t>(std::ceil(2.0f * radius)) + 2;
-}
-
 int16_t woodcut_reach(const WoodcutSettings& s) {
   int32_t reach = 0;
   if (s.output_black) {
@@ -179,12 +169,8 @@ void render_woodcut(picture* target, const ShortRect& rect, bool merge, bool pre
   const WoodcutSettings& s = woodcut_settings();
   if (rect.right <= rect.left || rect.bottom <= rect.top) return;
   // The rows and columns that are composed: the shown part of the preview, else all.
-  ShortRect out = rect;
-  if (preview && shown) {
-    out = ShortRect{std::max(rect.top, shown->top), std::max(rect.left, shown->left),
-                    std::min(rect.bottom, shown->bottom), std::min(rect.right, shown->right)};
-    if (out.right <= out.left || out.bottom <= out.top) return;
-  }
+  const ShortRect out = preview_shown_part(rect, preview ? shown : nullptr);
+  if (out.right <= out.left || out.bottom <= out.top) return;
   const int16_t width = static_cast<int16_t>(out.right - out.left), height = static_cast<int16_t>(out.bottom - out.top);
   const double lo_wide = 0.2 * static_cast<double>(s.heaviness) + 0.275;
   const auto lo = static_cast<float>(lo_wide), hi = static_cast<float>(lo_wide + 0.25);
@@ -283,16 +269,5 @@ void render_woodcut_preview(bool merge) {
   ShortRect visible{};
   preview_source_rect(&shown, &visible, false);
   if (!shown) return;
-  // Every stage smooths with the ends of its area repeated: run over the shown area alone, the
-  // print would differ from the result along contours near the preview's borders. Grown by the
-  // stages' reach, the area's own ends lie too far away to matter; the operation rectangle the
-  // result is made over bounds it, as it bounds the result.
-  const ShortRect& whole = effect_preview_state().source_rect;
-  const int32_t reach = woodcut_reach(woodcut_settings());
-  const auto grown = [&](int32_t edge, int32_t by, int16_t lo, int16_t hi) {
-    return static_cast<int16_t>(std::clamp<int32_t>(edge + by, lo, hi));
-  };
-  const ShortRect area{grown(visible.top, -reach, whole.top, whole.bottom), grown(visible.left, -reach, whole.left, whole.right),
-                       grown(visible.bottom, reach, whole.top, whole.bottom), grown(visible.right, reach, whole.left, whole.right)};
-  render_woodcut(shown, area, merge, true, &visible);
+  render_woodcut(shown, preview_area_within_reach(visible, woodcut_reach(woodcut_settings())), merge, true, &visible);
 }
