@@ -287,6 +287,9 @@ class Engine : private ModelServices {
   // over them.
   void tile_painted(const Destination& to, ITile* tile, int32_t tc, int32_t tr, int32_t x0, int32_t x1, int32_t y0,
                     int32_t y1);
+  // A tile whose copy is held kept for the step's end with what the dab wrote in it.
+  void keep_held(const Destination& to, ITile* tile, int32_t tc, int32_t tr, int32_t x0, int32_t x1, int32_t y0,
+                 int32_t y1);
   void shape_by_grain(const DabParams& dab);
   bool fill_clone_colours(const DabParams& dab);
   void fill_drip_colours(const Destination& to, const DabParams& dab);

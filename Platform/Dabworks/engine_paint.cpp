@@ -430,9 +430,12 @@ inline ITile* Engine::tile_to_paint(const Destination& to, bool single, int32_t 
 
 inline void Engine::tile_painted(const Destination& to, ITile* tile, int32_t tc, int32_t tr, int32_t x0, int32_t x1,
                                  int32_t y0, int32_t y1) {
-  // Nothing is held (no zoomed-out copy, or another write dropped it and its hold is let go
-  // with the step's others): no more to do for the dab.
-  if (!reduced_copy_held(tile)) return;
+  // Nothing held (no zoomed-out copy), nothing to hand back: all that a dab pays then, here.
+  if (reduced_copy_held(tile)) keep_held(to, tile, tc, tr, x0, x1, y0, y1);
+}
+
+[[gnu::noinline]] void Engine::keep_held(const Destination& to, ITile* tile, int32_t tc, int32_t tr, int32_t x0, int32_t x1,
+                                         int32_t y0, int32_t y1) {
   // A packed channel's columns are not the tile's values: its rows are handed back whole.
   const int32_t left = to.packed ? 0 : x0 - tc * kSide, right = to.packed ? kSide : x1 - tc * kSide;
   const int32_t top = y0 - tr * kSide, bottom = y1 - tr * kSide;
