@@ -41,7 +41,11 @@ std::vector<uint32_t> patterned(uint32_t top_mask, uint32_t salt) {
   return v;
 }
 
-class Stroke : public EngineHarness {};
+class Stroke : public EngineHarness {
+ protected:
+  // A new canvas of the test picture, its tiles (in tiles) each given a zoomed-out copy.
+  IPictureDatabase* patterned_with_copies(std::vector<ITile*>& tiles);
+};
 
 TEST_F(Stroke, SixtyAndTwoHundredFortySamplesASecondLayTheSameDabs) {
   host_->current.radius = 15.0f;
@@ -79,6 +83,13 @@ std::vector<ITile*> tiles_with_copies(IPictureDatabase* db) {
   return tiles;
 }
 
+IPictureDatabase* Stroke::patterned_with_copies(std::vector<ITile*>& tiles) {
+  IPictureDatabase* db = make_canvas(kWidth, kHeight, 0)->planes[0];
+  put_pixels(db, kWidth, kHeight, patterned(0, 5));
+  tiles = tiles_with_copies(db);
+  return db;
+}
+
 // Whether the tile's copy is good, let go, and what a redraw reads: the same copy, every row of
 // it made and equal to a copy made from scratch of the tile's values.
 ::testing::AssertionResult copy_holds_tile(ITile* t) {
@@ -106,10 +117,8 @@ TEST_F(Stroke, PaintedTilesHandBackZoomedOutCopiesThatHoldTheirValues) {
     SCOPED_TRACE(radius);
     host_->current.radius = radius;
     build();
-    canvas* cv = make_canvas(kWidth, kHeight, 0);
-    IPictureDatabase* db = cv->planes[0];
-    put_pixels(db, kWidth, kHeight, patterned(0, 5));
-    const std::vector<ITile*> tiles = tiles_with_copies(db);
+    std::vector<ITile*> tiles;
+    IPictureDatabase* db = patterned_with_copies(tiles);
     ASSERT_EQ(tiles.size(), 9u);
     const auto before = pixels(db, kWidth, kHeight);
     host_->colour_pair[0] = 0x00306090;
@@ -140,10 +149,8 @@ TEST_F(Stroke, AStepHoldsItsTilesAcrossItsDabsAndHandsThemBackMadeGood) {
     omp_set_num_threads(c.threads);
     host_->current.radius = c.radius;
     build();
-    canvas* cv = make_canvas(kWidth, kHeight, 0);
-    IPictureDatabase* db = cv->planes[0];
-    put_pixels(db, kWidth, kHeight, patterned(0, 5));
-    const std::vector<ITile*> tiles = tiles_with_copies(db);
+    std::vector<ITile*> tiles;
+    IPictureDatabase* db = patterned_with_copies(tiles);
     ASSERT_EQ(tiles.size(), 9u);
     host_->colour_pair[0] = 0x00306090;
     int32_t reports = 0, reports_holding = 0;
