@@ -124,6 +124,8 @@ void Dabworks_brush_next_point(BrushSavePnt* sample, StrokeParams& params,
 
 void Dabworks_brush_draw_end() { Engine::instance().draw_end(); }
 
+void hand_back_painted_tiles() { Engine::instance().hand_back_tiles(); }
+
 bool test_brush_buffers_allocated() { return Engine::instance().buffers_ready(); }
 
 int16_t build_brush(uint8_t** captured_dab, const TQZStringUTF8* progress_label) {

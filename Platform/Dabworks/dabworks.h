@@ -64,6 +64,10 @@ void Dabworks_brush_first_point(BrushSavePnt* sample, StrokeParams& params,
 void Dabworks_brush_next_point(BrushSavePnt* sample, StrokeParams& params,
                                StructuredCloneParams& clone, bool option);
 void Dabworks_brush_draw_end();
+// The tiles the dabs of the step under way have painted handed back, so that a redraw in the
+// middle of it reads their zoomed-out copies made good (each step hands its tiles back at its
+// end anyway).
+void hand_back_painted_tiles();
 
 bool test_brush_buffers_allocated();
 int16_t build_brush(uint8_t** captured_dab, const TQZStringUTF8* progress_label);

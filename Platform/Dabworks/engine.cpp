@@ -205,6 +205,11 @@ void Engine::touch(IPictureDatabase* db, int16_t column, int16_t row, bool dedup
     touched_.insert(key);
   }
   const bool save = context_.stroke_undo_open && *context_.stroke_undo_open != 0;
+  // The save takes the tile to hand back itself, and its hand-back would let go of a hold this
+  // engine's dabs still have to make good: theirs is handed back first. (Only this tile's: the
+  // dab under way may have taken others that earlier dabs of the step hold, and paints them
+  // after this.)
+  hand_back_tile_at(db, column, row);
   if (functions_.touch_tile_for_undo) functions_.touch_tile_for_undo(db, column, row, save, nullptr);
 }
 

@@ -143,6 +143,10 @@ class Engine : private ModelServices {
   void next_point(const PenState& p, int32_t* direction_out, const StructuredCloneParams& nozzle);
   void draw_end();
   Rect single_dab(const PenState& p, const DabInputs& inputs);
+  // Every tile the dabs of this step painted and still hold handed back, with all they wrote,
+  // so that their zoomed-out copies are good again: at the end of each step, and ahead of
+  // whatever may read a copy in between (the host's redraw, undo's save of a tile).
+  void hand_back_tiles();
   // (Inline: the host is told the direction after every dab. A dab's direction is settled by the
   // thread that lays it, before anything can ask for it from another.)
   int32_t direction16() const {
@@ -281,8 +285,11 @@ class Engine : private ModelServices {
   // Every tile_to_paint handed back once its dab has painted columns x0 to x1 and rows y0 to y1
   // of the destination in it (on every thread), so that the tile's zoomed-out copy is made good
   // over them.
-  static void tile_painted(const Destination& to, ITile* tile, int32_t tc, int32_t tr, int32_t x0, int32_t x1,
-                           int32_t y0, int32_t y1);
+  void tile_painted(const Destination& to, ITile* tile, int32_t tc, int32_t tr, int32_t x0, int32_t x1, int32_t y0,
+                    int32_t y1);
+  // A tile whose copy is held kept for the step's end with what the dab wrote in it.
+  void keep_held(const Destination& to, ITile* tile, int32_t tc, int32_t tr, int32_t x0, int32_t x1, int32_t y0,
+                 int32_t y1);
   void shape_by_grain(const DabParams& dab);
   bool fill_clone_colours(const DabParams& dab);
   void fill_drip_colours(const Destination& to, const DabParams& dab);
@@ -586,6 +593,22 @@ class Engine : private ModelServices {
     int32_t column = -1, row = -1;
   };
   SavedTile last_saved_;
+
+  // The tiles whose zoomed-out copies the dabs of this step hold, each with the union of what
+  // they wrote in it (tile columns left to right, rows top to bottom). The dabs of a step overlap
+  // heavily: a tile is let go, and its copy brought up to date, once a step rather than once a
+  // dab. Only tiles with a held copy are kept: a tile without one has nothing to hand back.
+  struct HeldTile {
+    ITile* tile;
+    const IPictureDatabase* db;
+    int32_t column, row;
+    int32_t left, top, right, bottom;
+  };
+  // The held tile at column, row of db handed back, if the step holds it.
+  void hand_back_tile_at(const IPictureDatabase* db, int32_t column, int32_t row);
+  static constexpr size_t kMostHeldTiles = 32;
+  std::array<HeldTile, kMostHeldTiles> held_{};
+  size_t held_count_ = 0;
 };
 
 }  // namespace dabworks

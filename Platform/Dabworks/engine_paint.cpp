@@ -14,6 +14,7 @@
 #endif
 
 #include "PicDB/picture_database.h"
+#include "Tiles/reduced_copy.h"
 #include "Tiles/tile.h"
 #include "Tiles/tile_constants.h"
 #include "dab_threads.h"
@@ -429,11 +430,50 @@ inline ITile* Engine::tile_to_paint(const Destination& to, bool single, int32_t 
 
 inline void Engine::tile_painted(const Destination& to, ITile* tile, int32_t tc, int32_t tr, int32_t x0, int32_t x1,
                                  int32_t y0, int32_t y1) {
+  // Nothing held (no zoomed-out copy), nothing to hand back: all that a dab pays then, here.
+  if (reduced_copy_held(tile)) keep_held(to, tile, tc, tr, x0, x1, y0, y1);
+}
+
+[[gnu::noinline]] void Engine::keep_held(const Destination& to, ITile* tile, int32_t tc, int32_t tr, int32_t x0, int32_t x1,
+                                         int32_t y0, int32_t y1) {
   // A packed channel's columns are not the tile's values: its rows are handed back whole.
-  if (to.packed)
-    IPictureDatabase::hand_back_tile(tile, 0, y0 - tr * kSide, kSide, y1 - tr * kSide);
-  else
-    IPictureDatabase::hand_back_tile(tile, x0 - tc * kSide, y0 - tr * kSide, x1 - tc * kSide, y1 - tr * kSide);
+  const int32_t left = to.packed ? 0 : x0 - tc * kSide, right = to.packed ? kSide : x1 - tc * kSide;
+  const int32_t top = y0 - tr * kSide, bottom = y1 - tr * kSide;
+  // Most dabs fall in the tile the one before painted, the last one kept.
+  for (size_t i = held_count_; i-- > 0;) {
+    HeldTile& h = held_[i];
+    if (h.tile != tile) continue;
+    h.left = std::min(h.left, left);
+    h.top = std::min(h.top, top);
+    h.right = std::max(h.right, right);
+    h.bottom = std::max(h.bottom, bottom);
+    return;
+  }
+  // A step over more tiles than are kept hands the rest back dab by dab. (Not the kept ones: the
+  // dab may have painted some of them already, and comes to them after this.)
+  if (held_count_ == kMostHeldTiles) {
+    IPictureDatabase::hand_back_tile(tile, left, top, right, bottom);
+    return;
+  }
+  held_[held_count_++] = HeldTile{tile, to.db, tc, tr, left, top, right, bottom};
+}
+
+void Engine::hand_back_tile_at(const IPictureDatabase* db, int32_t column, int32_t row) {
+  for (size_t i = 0; i < held_count_; ++i) {
+    const HeldTile& h = held_[i];
+    if (h.db != db || h.column != column || h.row != row) continue;
+    IPictureDatabase::hand_back_tile(h.tile, h.left, h.top, h.right, h.bottom);
+    held_[i] = held_[--held_count_];
+    return;
+  }
+}
+
+void Engine::hand_back_tiles() {
+  for (size_t i = 0; i < held_count_; ++i) {
+    const HeldTile& h = held_[i];
+    IPictureDatabase::hand_back_tile(h.tile, h.left, h.top, h.right, h.bottom);
+  }
+  held_count_ = 0;
 }
 
 bool Engine::paints_rows_as_stamped() const {

@@ -283,6 +283,7 @@ void Engine::first_point(const PenState& p, uint32_t replay_colour, bool replayi
   take_steady_dab_values();
   last_ = p;
   lay_dab(p, nullptr);
+  hand_back_tiles();
 }
 
 void Engine::next_point(const PenState& p, int32_t* direction_out, const StructuredCloneParams& nozzle) {
@@ -290,6 +291,7 @@ void Engine::next_point(const PenState& p, int32_t* direction_out, const Structu
   nozzle_ = nozzle;
   direction_out_ = direction_out;
   walk_to(p);
+  hand_back_tiles();
 }
 
 void Engine::follow(const PenState& p, double length) {
@@ -393,6 +395,7 @@ void Engine::draw_end() {
     if (since_ > cur_step_ * 0.5) lay_dab(last_, nullptr);
     if (model_) model_->end_stroke(*this);
     lifting_pen_ = false;
+    hand_back_tiles();
     if (functions_.flush_stroke_redraw) functions_.flush_stroke_redraw();
     reseed(static_cast<uint32_t>(stroke_random_.next()));
   }
@@ -421,6 +424,7 @@ Rect Engine::single_dab(const PenState& p, const DabInputs& inputs) {
   int32_t* keep_out = direction_out_;
   if (!in_stroke_) direction_out_ = nullptr;
   lay_dab(p, &inputs);
+  hand_back_tiles();
   cur_step_ = keep_step;
   direction_out_ = keep_out;
   return footprint_.rect;

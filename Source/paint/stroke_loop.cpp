@@ -219,6 +219,9 @@ void extend_preview(const BrushSavePnt& p_target, bool start) {
 
 // The update that ends a dab report: the layer's own state first, then the screen.
 void update_screen() {
+  // A dab's report can land here in the middle of a step, while the engine still holds the
+  // zoomed-out copies of the tiles the step painted.
+  hand_back_painted_tiles();
   picture* target = paint_target;
   StrokeState& st = stroke_state;
   water_color_layer* watercolour = as_water_color_layer(target);

@@ -208,10 +208,6 @@ void hold_reduced_copy(ITile* tile) {
   if (copy && !__atomic_load_n(&copy->held, __ATOMIC_RELAXED)) __atomic_exchange_n(&copy->held, 1, __ATOMIC_SEQ_CST);
 }
 
-bool reduced_copy_held(const ITile* tile) {
-  return tile && tile->reduced_copy && __atomic_load_n(&tile->reduced_copy->held, __ATOMIC_ACQUIRE);
-}
-
 void reduced_copy_area_written(ITile* tile, int32_t left, int32_t top, int32_t right, int32_t bottom) {
   ReducedCopy* copy = tile ? tile->reduced_copy : nullptr;
   if (!copy || !__atomic_load_n(&copy->held, __ATOMIC_RELAXED)) return;

@@ -22,9 +22,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Tiles/tile.h"
 #include "Tiles/tile_constants.h"
-
-class ITile;
 
 struct ReducedCopy {
   int32_t step = 0;
@@ -110,8 +109,10 @@ void reduced_copy_area_written(ITile* tile, int32_t left, int32_t top, int32_t r
 // The tile's good copy held for a writer that will hand the tile back: a locked change ahead of
 // every value the writer writes, which a view's claim of a row sees (claim_row).
 void hold_reduced_copy(ITile* tile);
-// Whether a writer holds the tile's copy.
-bool reduced_copy_held(const ITile* tile);
+// Whether a writer holds the tile's copy. (Inline: the brush engine asks after every dab.)
+inline bool reduced_copy_held(const ITile* tile) {
+  return tile && tile->reduced_copy && __atomic_load_n(&tile->reduced_copy->held, __ATOMIC_ACQUIRE);
+}
 // The lines of the tile's copy record that the next view to hand out work for the tile reads and
 // writes (whether it is held or good, the rows' states), asked for ahead: a view walks the
 // tiles in order, and the record of each is out of the caches by its next redraw.

@@ -131,6 +131,7 @@ struct Host {
   int32_t flushes = 0;
   std::vector<TouchEvent> touches;
   std::vector<Rect> reports;
+  std::function<void()> at_report;   // runs after each dab report is recorded, as a host's redraw may
   std::vector<EnginePoint> clone_destinations;
   std::vector<EnginePoint> markers;
   int16_t draw_mode = kDrawAnywhere;
@@ -293,6 +294,7 @@ inline void fill_tables(Host& h) {
   f.report_dab_rect = [](const Rect* r, int32_t, bool) {
     g_host->events.push_back({Host::kDabReport, r->left, r->top, r->right, r->bottom, 0});
     g_host->reports.push_back(*r);
+    if (g_host->at_report) g_host->at_report();
   };
   f.flush_stroke_redraw = []() {
     g_host->events.push_back({Host::kFlush, 0, 0, 0, 0, 0});

@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -40,7 +41,11 @@ std::vector<uint32_t> patterned(uint32_t top_mask, uint32_t salt) {
   return v;
 }
 
-class Stroke : public EngineHarness {};
+class Stroke : public EngineHarness {
+ protected:
+  // A new canvas of the test picture, its tiles (in tiles) each given a zoomed-out copy.
+  IPictureDatabase* patterned_with_copies(std::vector<ITile*>& tiles);
+};
 
 TEST_F(Stroke, SixtyAndTwoHundredFortySamplesASecondLayTheSameDabs) {
   host_->current.radius = 15.0f;
@@ -62,6 +67,48 @@ TEST_F(Stroke, SixtyAndTwoHundredFortySamplesASecondLayTheSameDabs) {
   EXPECT_EQ(pixels(a->planes[0], kWidth, kHeight), pixels(b->planes[0], kWidth, kHeight));
 }
 
+// Every tile of the picture given a whole copy for a 33 % view (step 3, phase 1, 2), as a
+// redraw makes it.
+std::vector<ITile*> tiles_with_copies(IPictureDatabase* db) {
+  std::vector<ITile*> tiles;
+  for (int16_t row = 0; row < db->GetYTiles(); ++row)
+    for (int16_t column = 0; column < db->GetXTiles(); ++column) {
+      ITile* t = db->load_tile(column, row, false, false);
+      ReducedCopy* copy = t ? prepare_reduced_copy(t, 3, 1, 2, false) : nullptr;
+      if (!copy) return {};
+      for (int32_t r = 0; r < copy->rows; ++r)
+        if (!reduced_copy_row(copy, t->pixels(), r)) return {};
+      tiles.push_back(t);
+    }
+  return tiles;
+}
+
+IPictureDatabase* Stroke::patterned_with_copies(std::vector<ITile*>& tiles) {
+  IPictureDatabase* db = make_canvas(kWidth, kHeight, 0)->planes[0];
+  put_pixels(db, kWidth, kHeight, patterned(0, 5));
+  tiles = tiles_with_copies(db);
+  return db;
+}
+
+// Whether the tile's copy is good, let go, and what a redraw reads: the same copy, every row of
+// it made and equal to a copy made from scratch of the tile's values.
+::testing::AssertionResult copy_holds_tile(ITile* t) {
+  const auto where = [t] { return std::to_string(t->tile_bounds.left) + ", " + std::to_string(t->tile_bounds.top); };
+  if (!t->has_flags(RIP::kTileReduced)) return ::testing::AssertionFailure() << where() << ": copy dropped";
+  if (reduced_copy_held(t)) return ::testing::AssertionFailure() << where() << ": copy still held";
+  ReducedCopy* copy = t->reduced_copy;
+  if (!copy || prepare_reduced_copy(t, 3, 1, 2, false) != copy)
+    return ::testing::AssertionFailure() << where() << ": a redraw does not read the copy";
+  for (int32_t r = 0; r < copy->rows; ++r) {
+    const uint32_t* row = reduced_copy_row(copy, t->pixels(), r);
+    if (!row) return ::testing::AssertionFailure() << where() << ": row " << r << " unreadable";
+    for (int32_t j = 0; j < copy->width; ++j)
+      if (row[j] != t->tile_pixels[(2 + 3 * r) * 240 + 1 + 3 * j])
+        return ::testing::AssertionFailure() << where() << ": row " << r << ", column " << j;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // The tiles a stroke paints keep their zoomed-out copies: each dab hands its tiles back with
 // what it wrote, small dabs, a 30-pixel brush's and dabs shared among threads alike, so that a
 // zoomed-out view after the stroke reads copies that hold the painted values.
@@ -70,34 +117,131 @@ TEST_F(Stroke, PaintedTilesHandBackZoomedOutCopiesThatHoldTheirValues) {
     SCOPED_TRACE(radius);
     host_->current.radius = radius;
     build();
-    canvas* cv = make_canvas(kWidth, kHeight, 0);
-    IPictureDatabase* db = cv->planes[0];
-    put_pixels(db, kWidth, kHeight, patterned(0, 5));
     std::vector<ITile*> tiles;
-    for (int16_t row = 0; row < db->GetYTiles(); ++row)
-      for (int16_t column = 0; column < db->GetXTiles(); ++column) {
-        ITile* t = db->load_tile(column, row, false, false);
-        ASSERT_NE(t, nullptr);
-        ReducedCopy* copy = prepare_reduced_copy(t, 3, 1, 2, false);
-        ASSERT_NE(copy, nullptr);
-        for (int32_t r = 0; r < copy->rows; ++r) ASSERT_NE(reduced_copy_row(copy, t->pixels(), r), nullptr);
-        tiles.push_back(t);
-      }
+    IPictureDatabase* db = patterned_with_copies(tiles);
+    ASSERT_EQ(tiles.size(), 9u);
     const auto before = pixels(db, kWidth, kHeight);
     host_->colour_pair[0] = 0x00306090;
     stroke(30, 30, 550, 450, 40);
     ASSERT_NE(pixels(db, kWidth, kHeight), before);
+    for (ITile* t : tiles) EXPECT_TRUE(copy_holds_tile(t));
+  }
+}
+
+// A step's dabs overlap: each tile they paint is held from its first dab to the step's end and
+// handed back once with all they wrote. Between steps every copy is let go and what a copy made
+// from scratch holds; a redraw the host runs from a dab's report, after having the tiles handed
+// back, reads the same; another writer's change during the hold drops the tile's copy; and a
+// stroke's dabs shared among threads leave the copies one thread leaves.
+TEST_F(Stroke, AStepHoldsItsTilesAcrossItsDabsAndHandsThemBackMadeGood) {
+  enum class Midway { kNothing, kRedraw, kOtherWriter };
+  struct Case {
+    float radius;
+    int threads;
+    Midway midway;
+  };
+  const Case cases[] = {{4, 1, Midway::kNothing},  {15, 1, Midway::kNothing}, {70, 1, Midway::kNothing},
+                        {70, 4, Midway::kNothing}, {4, 1, Midway::kRedraw},   {15, 1, Midway::kRedraw},
+                        {15, 1, Midway::kOtherWriter}};
+  std::vector<uint32_t> one_thread_picture, one_thread_copies;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "r=" << c.radius << ", " << c.threads << " threads, midway " << static_cast<int>(c.midway));
+    omp_set_num_threads(c.threads);
+    host_->current.radius = c.radius;
+    build();
+    std::vector<ITile*> tiles;
+    IPictureDatabase* db = patterned_with_copies(tiles);
+    ASSERT_EQ(tiles.size(), 9u);
+    host_->colour_pair[0] = 0x00306090;
+    int32_t reports = 0, reports_holding = 0;
+    ITile* written = nullptr;
+    bool seen_dropped = false;
+    host_->at_report = [&] {
+      ++reports;
+      ITile* held = nullptr;
+      for (ITile* t : tiles)
+        if (reduced_copy_held(t)) held = t;
+      if (!held) return;
+      ++reports_holding;
+      if (c.midway == Midway::kRedraw && reports % 3 == 0) {
+        hand_back_painted_tiles();
+        for (ITile* t : tiles) EXPECT_TRUE(copy_holds_tile(t)) << "report " << reports;
+      } else if (c.midway == Midway::kOtherWriter && !written) {
+        // A sampled point of the held tile changed by a writer that takes it plainly.
+        const auto column = static_cast<int16_t>(held->tile_bounds.left / 240), row = static_cast<int16_t>(held->tile_bounds.top / 240);
+        ITile* w = db->GetLoadTile(row, column, true, nullptr);
+        ASSERT_EQ(w, held);
+        w->tile_pixels[(2 + 3 * 40) * 240 + 1 + 3 * 40] ^= 0x00808080u;
+        written = w;
+      }
+    };
+    // Few samples, so that each step lays many dabs.
+    std::vector<BrushSavePnt> samples;
+    for (int32_t i = 0; i <= 6; ++i) samples.push_back(sample(30 + 520.0 * i / 6, 30 + 420.0 * i / 6, 1.0, i));
+    stroke_through(samples, [&](size_t i) {
+      if (i == 0) return;
+      for (ITile* t : tiles) {
+        if (t == written && !seen_dropped) {
+          EXPECT_FALSE(t->has_flags(RIP::kTileReduced));
+          // Dropped as any other write drops it, and made again from the current values.
+          EXPECT_FALSE(reduced_copy_held(t));
+          ReducedCopy* copy = prepare_reduced_copy(t, 3, 1, 2, false);
+          ASSERT_NE(copy, nullptr);
+          for (int32_t r = 0; r < copy->rows; ++r) reduced_copy_row(copy, t->pixels(), r);
+          seen_dropped = true;
+        }
+        EXPECT_TRUE(copy_holds_tile(t)) << "before sample " << i;
+      }
+    });
+    host_->at_report = nullptr;
+    EXPECT_GT(reports_holding, reports / 2) << reports << " reports";
+    if (c.midway == Midway::kOtherWriter) {
+      EXPECT_TRUE(seen_dropped);
+    }
+    std::vector<uint32_t> copies;
     for (ITile* t : tiles) {
-      EXPECT_TRUE(t->has_flags(RIP::kTileReduced));
-      EXPECT_FALSE(reduced_copy_held(t));
-      ReducedCopy* copy = t->reduced_copy;
-      ASSERT_NE(copy, nullptr);
+      EXPECT_TRUE(copy_holds_tile(t));
+      const ReducedCopy* copy = t->reduced_copy;
       for (int32_t r = 0; r < copy->rows; ++r)
-        for (int32_t j = 0; j < copy->width; ++j)
-          ASSERT_EQ(copy->values()[static_cast<ptrdiff_t>(r) * copy->pitch + j], t->tile_pixels[(2 + 3 * r) * 240 + 1 + 3 * j])
-              << t->tile_bounds.left << ", " << t->tile_bounds.top << ": row " << r << ", column " << j;
+        copies.insert(copies.end(), t->reduced_copy->values() + r * copy->pitch, t->reduced_copy->values() + r * copy->pitch + copy->width);
+    }
+    if (c.radius == 70 && c.threads == 1) {
+      one_thread_picture = pixels(db, kWidth, kHeight);
+      one_thread_copies = copies;
+    } else if (c.radius == 70) {
+      EXPECT_EQ(pixels(db, kWidth, kHeight), one_thread_picture);
+      EXPECT_EQ(copies, one_thread_copies);
     }
   }
+  omp_set_num_threads(omp_get_num_procs());
+}
+
+// A step whose big dabs cover more tiles than the engine keeps held hands the others back dab by
+// dab, and every tile's copy still holds all the step wrote.
+TEST_F(Stroke, AStepOverMoreTilesThanAreKeptHeldHandsEveryOneBackMadeGood) {
+  constexpr int16_t kWide = 3840, kTall = 1440;   // 16 x 6 tiles, most of which the step covers
+  host_->current.radius = 250.0f;
+  build();
+  canvas* cv = make_canvas(kWide, kTall, 0);
+  IPictureDatabase* db = cv->planes[0];
+  std::vector<uint32_t> values(static_cast<size_t>(kWide) * kTall);
+  for (int32_t y = 0; y < kTall; ++y)
+    for (int32_t x = 0; x < kWide; ++x) values[static_cast<size_t>(y) * kWide + x] = pattern(x, y, 6) & 0x00FFFFFFu;
+  put_pixels(db, kWide, kTall, values);
+  const std::vector<ITile*> tiles = tiles_with_copies(db);
+  ASSERT_EQ(tiles.size(), 96u);
+  host_->colour_pair[0] = 0x00306090;
+  size_t most_held = 0;
+  host_->at_report = [&] {
+    most_held = std::max<size_t>(most_held, std::count_if(tiles.begin(), tiles.end(), [](ITile* t) { return reduced_copy_held(t); }));
+  };
+  // Down as well as across: each dab reaches below what the ones before wrote in the tiles
+  // they share.
+  stroke_through({sample(130, 250), sample(3710, 1190)});
+  host_->at_report = nullptr;
+  EXPECT_GE(most_held, 32u);   // as many as are kept, and more tiles than that painted
+  ASSERT_NE(pixels(db, kWide, kTall), values);
+  for (ITile* t : tiles) EXPECT_TRUE(copy_holds_tile(t));
 }
 
 TEST_F(Stroke, BuildupNeverLightensAndWhiteChangesNothing) {
