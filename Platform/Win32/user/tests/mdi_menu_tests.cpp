@@ -48,6 +48,13 @@ class MdiTest : public UserTest {
   HWND active(BOOL* maximized = nullptr) {
     return reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(maximized)));
   }
+  RECT rect_in_client(HWND h) const {
+    RECT r;
+    GetWindowRect(h, &r);
+    MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  }
+  static uint32_t rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
   HWND frame = nullptr, client = nullptr;
 };
 
@@ -207,7 +214,6 @@ class MdiIconTest : public MdiTest {
       return 0;
     };
   }
-  static uint32_t rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
   uint32_t at(POINT screen) const { return hb->screen_pixel(screen) & 0x00FFFFFF; }
   // How many pixels of the client-relative rectangle are not the client's own background.
   int covered(const RECT& in_client) const {
@@ -233,12 +239,6 @@ class MdiIconTest : public MdiTest {
     const RECT r = slot(i);
     const int b = GetSystemMetrics(SM_CXFRAME), size = r.bottom - r.top - 2 * b;
     return screen(POINT{r.right - b - 2 * size - size / 2, (r.top + r.bottom) / 2});
-  }
-  RECT rect_in_client(HWND h) const {
-    RECT r;
-    GetWindowRect(h, &r);
-    MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&r), 2);
-    return r;
   }
   static bool same(const RECT& x, const RECT& y) { return EqualRect(&x, &y) != FALSE; }
 };
@@ -372,7 +372,6 @@ class MdiFrameBarTest : public MdiTest {
       for (int x = r.left; x < r.right; ++x) n += (hb->screen_pixel(POINT{x, y}) & 0x00FFFFFF) == ink;
     return n;
   }
-  static uint32_t rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
   std::vector<uint32_t> pixels(const RECT& r) const {
     std::vector<uint32_t> out;
     for (int y = r.top; y < r.bottom; ++y)
@@ -391,12 +390,6 @@ class MdiFrameBarTest : public MdiTest {
     return pixels(slot(-1)) == plain_left_end;
   }
   std::vector<uint32_t> plain_left_end;  // the bar's left end with no child maximised
-  RECT rect_in_client(HWND h) const {
-    RECT r;
-    GetWindowRect(h, &r);
-    MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&r), 2);
-    return r;
-  }
 };
 
 // Each box pressed through the frame's own hit path does its work on the child, and the bar's
