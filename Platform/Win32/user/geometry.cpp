@@ -479,6 +479,8 @@ BOOL show_state_change(HWND hwnd, Window* w, int cmd) {
       if (Backend* b = backend(); b && w->surface != kNoSurface && was_on_screen) b->show_surface(w->surface, false);
       if (w->parent)
         if (Window* p = win(w->parent)) invalidate(p, Region(w->rect), true, false, false);
+      mdi_child_iconic_changed(w);
+      if (!(w = win(hwnd))) return FALSE;
       State& s = state();
       if (s.active == hwnd || (s.focus && IsChild(hwnd, s.focus))) {
         Window* next = w->parent ? nullptr : pick_next_active(w);
@@ -496,6 +498,8 @@ BOOL show_state_change(HWND hwnd, Window* w, int cmd) {
         w->minimized = false;
         w->style &= ~WS_MINIMIZE;
         if (Backend* b = backend(); b && w->surface != kNoSurface) b->show_surface(w->surface, true);
+        mdi_child_iconic_changed(w);
+        if (!(w = win(hwnd))) return FALSE;
       }
       if (!w->maximized && !from_min) w->normal = w->rect;
       if (!was_visible) {
@@ -525,6 +529,8 @@ BOOL show_state_change(HWND hwnd, Window* w, int cmd) {
           w->style &= ~WS_MINIMIZE;
           if (Backend* b = backend(); b && w->surface != kNoSurface && (w->style & WS_VISIBLE))
             b->show_surface(w->surface, true);
+          mdi_child_iconic_changed(w);
+          if (!(w = win(hwnd))) return FALSE;
         }
         if (keep_max) {
           // Maximised over the room there is now: the parent may have changed size meanwhile.

@@ -45,6 +45,131 @@ void refresh_frame_bar(HWND client) {
   if (HWND frame = GetParent(client)) DrawMenuBar(frame);
 }
 
+// A minimised child shows as an iconic title in a row of slots along the client's bottom edge,
+// the rows filling upwards: a framed caption strip with its icon, its text, and its restore (in
+// the minimise box's place), maximise and close boxes. Every slot is as big as the next.
+SIZE icon_slot_size() {
+  return {GetSystemMetrics(SM_CXMIN), caption_height(WS_CAPTION, 0) + 2 * frame_width(WS_THICKFRAME, 0)};
+}
+
+RECT slot_rect(HWND client, size_t slot) {
+  RECT area{};
+  GetClientRect(client, &area);
+  const SIZE size = icon_slot_size();
+  const int per_row = std::max(1, static_cast<int>(area.right / size.cx));
+  const int col = static_cast<int>(slot) % per_row, row = static_cast<int>(slot) / per_row;
+  return {col * size.cx, area.bottom - (row + 1) * size.cy, (col + 1) * size.cx, area.bottom - row * size.cy};
+}
+
+struct IconParts {
+  RECT caption{};
+  std::vector<CaptionBox> boxes;  // HTMINBUTTON is the restore box while minimised
+};
+
+IconParts icon_parts(HWND child, const RECT& slot) {
+  IconParts parts;
+  parts.caption = slot;
+  const int b = frame_width(WS_THICKFRAME, 0);
+  InflateRect(&parts.caption, -b, -b);
+  Window* c = win(child);
+  parts.boxes = caption_boxes(parts.caption, c ? c->style : 0);
+  return parts;
+}
+
+// Still a minimised, shown child of this client, and not on its way out.
+bool shows_as_icon(HWND client, HWND child) {
+  Window* c = win(child);
+  return c && c->parent == client && c->mdi_child && !c->destroying && c->minimized && (c->style & WS_VISIBLE);
+}
+
+void invalidate_icon_of(HWND client, HWND child) {
+  MdiClientState* s = mdi_of(client);
+  if (!s || !child) return;
+  const auto it = std::find(s->icon_slots.begin(), s->icon_slots.end(), child);
+  if (it == s->icon_slots.end()) return;
+  const RECT r = slot_rect(client, static_cast<size_t>(it - s->icon_slots.begin()));
+  InvalidateRect(client, &r, TRUE);
+}
+
+// Children that are no longer minimised give up their slots; newly minimised ones take the first
+// free slot, as the system's client places them. `compact` closes the gaps, keeping the order.
+void arrange_icons(HWND client, bool compact) {
+  MdiClientState* s = mdi_of(client);
+  if (!s) return;
+  auto& slots = s->icon_slots;
+  const std::vector<HWND> before = slots;
+  for (HWND& h : slots)
+    if (h && !shows_as_icon(client, h)) h = nullptr;
+  if (compact) std::erase(slots, HWND{nullptr});
+  for (HWND c : mdi_children(client)) {
+    if (!shows_as_icon(client, c) || std::find(slots.begin(), slots.end(), c) != slots.end()) continue;
+    if (auto free = std::find(slots.begin(), slots.end(), HWND{nullptr}); free != slots.end()) *free = c;
+    else slots.push_back(c);
+  }
+  while (!slots.empty() && !slots.back()) slots.pop_back();
+  const std::vector<HWND> now = slots;
+  for (size_t i = 0; i < std::max(before.size(), now.size()); ++i) {
+    const HWND was = i < before.size() ? before[i] : nullptr, is = i < now.size() ? now[i] : nullptr;
+    if (was == is) continue;
+    const RECT r = slot_rect(client, i);
+    InvalidateRect(client, &r, TRUE);
+  }
+}
+
+void draw_icons(HWND client, HDC dc) {
+  MdiClientState* s = mdi_of(client);
+  if (!s) return;
+  const std::vector<HWND> slots = s->icon_slots;
+  const HWND active = s->active;
+  const int small = GetSystemMetrics(SM_CXSMICON);
+  for (size_t i = 0; i < slots.size(); ++i) {
+    if (!slots[i] || !shows_as_icon(client, slots[i])) continue;
+    const bool lit = slots[i] == active;
+    const RECT r = slot_rect(client, i);
+    FillRect(dc, &r, GetSysColorBrush(lit ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER));
+    FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+    const IconParts parts = icon_parts(slots[i], r);
+    const RECT& cap = parts.caption;
+    const int h = cap.bottom - cap.top;
+    FillRect(dc, &cap, GetSysColorBrush(lit ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+    DrawIconEx(dc, cap.left + (h - small) / 2, cap.top + (h - small) / 2, child_icon(slots[i]), small, small, 0,
+               nullptr, DI_NORMAL);
+    const COLORREF ink = GetSysColor(lit ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
+    if (Window* c = win(slots[i]); c && !c->text.empty()) {
+      RECT tr{cap.left + h + 2, cap.top, cap.right - static_cast<int>(parts.boxes.size()) * h - 2, cap.bottom};
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, ink);
+      DrawTextW(dc, c->text.c_str(), static_cast<int>(c->text.size()), &tr,
+                DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+    }
+    // The minimise box carries the restore mark: the maximise box's, drawn restored.
+    std::vector<CaptionBox> others, restore;
+    for (const CaptionBox& box : parts.boxes)
+      (box.hit == HTMINBUTTON ? restore : others).push_back(CaptionBox{box.hit == HTMINBUTTON ? HTMAXBUTTON : box.hit, box.rect});
+    draw_caption_boxes(dc, others, false, ink);
+    draw_caption_boxes(dc, restore, true, ink);
+  }
+}
+
+struct IconHit {
+  HWND child = nullptr;
+  int hit = HTNOWHERE;  // HTCAPTION, or the box's HTCLOSE, HTMAXBUTTON or HTMINBUTTON
+};
+
+IconHit icon_at(HWND client, POINT p) {
+  MdiClientState* s = mdi_of(client);
+  if (!s) return {};
+  for (size_t i = 0; i < s->icon_slots.size(); ++i) {
+    const HWND c = s->icon_slots[i];
+    const RECT r = slot_rect(client, i);
+    if (!c || !PtInRect(&r, p)) continue;
+    for (const CaptionBox& box : icon_parts(c, r).boxes)
+      if (PtInRect(&box.rect, p)) return {c, box.hit};
+    return {c, HTCAPTION};
+  }
+  return {};
+}
+
 // The client's scroll bars show only while a child reaches past the client area, with a range
 // covering the client area and every child, as the system's client does.
 void calc_child_scroll(HWND client) {
@@ -155,7 +280,10 @@ void activate_child(HWND client, HWND child) {
 }
 
 void mdi_activate(HWND client, HWND child) {
+  // An icon's caption shows whether its child is the active one.
+  if (MdiClientState* s = mdi_of(client)) invalidate_icon_of(client, s->active);
   activate_child(client, child);
+  invalidate_icon_of(client, child);
   refresh_frame_bar(client);
 }
 
@@ -257,9 +385,36 @@ LRESULT mdi_client_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_MDIRESTORE: {
       HWND child = reinterpret_cast<HWND>(wparam);
       if (!IsWindow(child)) return 0;
+      const bool from_icon = IsIconic(child) != FALSE;
       ShowWindow(child, SW_RESTORE);
       if ((w = win(hwnd)) && w->mdi) w->mdi->maximized = any_child_maximised(hwnd);
+      // A child brought back from its icon is the one the user works in next.
+      if (from_icon && IsWindow(child)) mdi_activate(hwnd, child);
       refresh_frame_bar(hwnd);
+      return 0;
+    }
+    case WM_MDIICONARRANGE:
+      arrange_icons(hwnd, true);
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      if (HDC dc = BeginPaint(hwnd, &ps)) draw_icons(hwnd, dc);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      const IconHit at = icon_at(hwnd, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
+      if (!at.child) return 0;
+      const WPARAM child = reinterpret_cast<WPARAM>(at.child);
+      // A double click anywhere on an icon restores it, as its restore box does.
+      const int hit = msg == WM_LBUTTONDBLCLK ? HTMINBUTTON : at.hit;
+      switch (hit) {
+        case HTMINBUTTON: SendMessageW(hwnd, WM_MDIRESTORE, child, 0); break;
+        case HTMAXBUTTON: SendMessageW(hwnd, WM_MDIMAXIMIZE, child, 0); break;
+        case HTCLOSE: SendMessageW(at.child, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+        default: mdi_activate(hwnd, at.child); break;
+      }
       return 0;
     }
     case WM_MDINEXT: {
@@ -312,6 +467,8 @@ LRESULT mdi_client_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
           ShowWindow(c, SW_MAXIMIZE);
         }
       calc_child_scroll(hwnd);
+      // The icons keep to the bottom edge, wherever it now is.
+      if ((w = win(hwnd)) && w->mdi && !w->mdi->icon_slots.empty()) InvalidateRect(hwnd, nullptr, TRUE);
       return DefWindowProcW(hwnd, msg, wparam, lparam);
     }
     case WM_SETFOCUS:
@@ -336,8 +493,11 @@ void mdi_child_destroying(Window* child) {
     // The client goes with its children: nobody is handed anything.
     if (s->active == gone) s->active = nullptr;
     if (s->bar_child == gone) s->bar_child = nullptr;
+    std::replace(s->icon_slots.begin(), s->icon_slots.end(), gone, HWND{nullptr});
     return;
   }
+  arrange_icons(client, false);
+  if (!(s = mdi_of(client))) return;
   if (s->active == gone) {
     // The child that was active before it takes its place, maximised if it was.
     const bool was_max = IsZoomed(gone);
@@ -356,6 +516,16 @@ void mdi_child_destroying(Window* child) {
   if ((s = mdi_of(client)) && mdi_children(client).empty()) s->maximized = false;
   refresh_frame_bar(client);
   calc_child_scroll(client);
+}
+
+void mdi_child_iconic_changed(Window* child) {
+  if (child && child->mdi_child && child->parent && mdi_of(child->parent)) arrange_icons(child->parent, false);
+}
+
+HICON child_icon(HWND child) {
+  for (WPARAM which : {WPARAM{ICON_SMALL}, WPARAM{ICON_BIG}})
+    if (auto icon = reinterpret_cast<HICON>(SendMessageW(child, WM_GETICON, which, 0))) return icon;
+  return LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
 }
 
 HWND maximized_mdi_child(Window* frame) {
@@ -380,6 +550,8 @@ LRESULT def_frame_proc(HWND hwnd, HWND client, UINT msg, WPARAM wparam, LPARAM l
         UINT id = LOWORD(wparam);
         for (HWND c : mdi_children(client))
           if (Window* cw = win(c); cw && cw->id == static_cast<LONG_PTR>(id) && id >= s->first_child_id) {
+            // A document chosen from the window list is brought back from its icon, too.
+            if (IsIconic(c)) SendMessageW(client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(c), 0);
             SendMessageW(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(c), 0);
             return 0;
           }

@@ -239,13 +239,6 @@ UINT box_command(int hit) {
   }
 }
 
-// The child's icon: its small one, else its large one, else the system's application icon.
-HICON child_icon(HWND child) {
-  for (WPARAM which : {WPARAM{ICON_SMALL}, WPARAM{ICON_BIG}})
-    if (auto icon = reinterpret_cast<HICON>(SendMessageW(child, WM_GETICON, which, 0))) return icon;
-  return LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
-}
-
 struct PopupLayout {
   std::vector<RECT> items;  // in the pop-up's client coordinates
   SIZE size{};

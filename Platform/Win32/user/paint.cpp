@@ -140,7 +140,8 @@ Region visible_region(Window* w, bool client_area) {
     POINT co = client_origin_in_top(w);
     for (HWND ch : w->children) {
       Window* c = win(ch);
-      if (!c || !(c->style & WS_VISIBLE) || !clips_others(c)) continue;
+      // A minimised child is not on the screen: its parent paints where it stood.
+      if (!c || !(c->style & WS_VISIBLE) || c->minimized || !clips_others(c)) continue;
       RECT cr = c->rect;
       OffsetRect(&cr, co.x, co.y);
       Region cut(cr);
@@ -163,7 +164,7 @@ Region visible_region(Window* w, bool client_area) {
       for (HWND sh : p->children) {
         if (sh == n->handle) break;
         Window* s = win(sh);
-        if (!s || !(s->style & WS_VISIBLE) || !clips_others(s)) continue;
+        if (!s || !(s->style & WS_VISIBLE) || s->minimized || !clips_others(s)) continue;
         RECT sr = s->rect;
         OffsetRect(&sr, co.x, co.y);
         Region cut(sr);

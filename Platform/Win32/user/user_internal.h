@@ -81,6 +81,8 @@ struct MdiClientState {
   bool can_scroll_h = false, can_scroll_v = false;  // created with the bar's style
   bool calculating = false;
   HWND bar_child = nullptr;  // the maximised child whose icon and boxes the frame's bar shows
+  // The minimised children's iconic titles, by slot along the client's bottom (null: a free slot).
+  std::vector<HWND> icon_slots;
 };
 
 struct Window {
@@ -371,6 +373,11 @@ HWND maximized_mdi_child(Window* frame);
 // An MDI child is being destroyed, through the client or not: the client drops it, and the next
 // child takes its place (and its maximised state) while the child's handle is still good.
 void mdi_child_destroying(Window* child);
+// An MDI child was minimised or came back from it: the client shows it as an iconic title along
+// its bottom, or takes that title away.
+void mdi_child_iconic_changed(Window* child);
+// The child's icon: its small one, else its large one, else the system's application icon.
+HICON child_icon(HWND child);
 
 // Messages.
 bool last_call_was_ansi();

@@ -48,6 +48,13 @@ class MdiTest : public UserTest {
   HWND active(BOOL* maximized = nullptr) {
     return reinterpret_cast<HWND>(SendMessageA(client, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(maximized)));
   }
+  RECT rect_in_client(HWND h) const {
+    RECT r;
+    GetWindowRect(h, &r);
+    MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  }
+  static uint32_t rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
   HWND frame = nullptr, client = nullptr;
 };
 
@@ -192,6 +199,127 @@ TEST_F(MdiTest, ClickingABackgroundChildActivatesItUnlessTheClickIsEaten) {
   EXPECT_EQ(recorder().count(WM_LBUTTONDOWN, a), 1);
 }
 
+// Children that paint themselves red over the client, which shows their icons at its bottom.
+class MdiIconTest : public MdiTest {
+ protected:
+  void SetUp() override {
+    MdiTest::SetUp();
+    recorder().handlers[WM_PAINT] = [](HWND h, UINT, WPARAM, LPARAM) -> LRESULT {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+      FillRect(dc, &ps.rcPaint, red);
+      DeleteObject(red);
+      EndPaint(h, &ps);
+      return 0;
+    };
+  }
+  uint32_t at(POINT screen) const { return hb->screen_pixel(screen) & 0x00FFFFFF; }
+  // How many pixels of the client-relative rectangle are not the client's own background.
+  int covered(const RECT& in_client) const {
+    const uint32_t ground = rgb(GetSysColor(COLOR_APPWORKSPACE));
+    int n = 0;
+    for (int y = in_client.top; y < in_client.bottom; ++y)
+      for (int x = in_client.left; x < in_client.right; ++x) n += at(screen(POINT{x, y})) != ground;
+    return n;
+  }
+  POINT screen(POINT in_client) const {
+    ClientToScreen(client, &in_client);
+    return in_client;
+  }
+  // The icon slots along the client's bottom edge, left to right.
+  RECT slot(int i) const {
+    RECT c;
+    GetClientRect(client, &c);
+    const int w = GetSystemMetrics(SM_CXMIN), h = GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CXFRAME);
+    return {i * w, c.bottom - h, (i + 1) * w, c.bottom};
+  }
+  // The restore box, third from the caption's right end, where a window's minimise box is.
+  POINT restore_box(int i) const {
+    const RECT r = slot(i);
+    const int b = GetSystemMetrics(SM_CXFRAME), size = r.bottom - r.top - 2 * b;
+    return screen(POINT{r.right - b - 2 * size - size / 2, (r.top + r.bottom) / 2});
+  }
+  static bool same(const RECT& x, const RECT& y) { return EqualRect(&x, &y) != FALSE; }
+};
+
+// Minimised or moved away, a child leaves the client's background where it stood.
+TEST_F(MdiIconTest, AChildMinimisedOrMovedLeavesTheClientsBackgroundBehind) {
+  HWND a = create_child("a");
+  HWND b = create_child("b");
+  MoveWindow(b, 250, 10, 150, 100, TRUE);
+  pump();
+  const RECT was_a = rect_in_client(a), was_b = rect_in_client(b);
+  const POINT in_a = screen(POINT{(was_a.left + was_a.right) / 2, (was_a.top + was_a.bottom) / 2});
+  const POINT in_b = screen(POINT{(was_b.left + was_b.right) / 2, (was_b.top + was_b.bottom) / 2});
+  ASSERT_EQ(at(in_a), 0xFF0000u);
+  ASSERT_EQ(at(in_b), 0xFF0000u);
+  ShowWindow(a, SW_MINIMIZE);
+  pump();
+  EXPECT_EQ(at(in_a), rgb(GetSysColor(COLOR_APPWORKSPACE)));
+  MoveWindow(b, 250, 150, 150, 100, TRUE);
+  pump();
+  EXPECT_EQ(at(in_b), rgb(GetSysColor(COLOR_APPWORKSPACE)));
+}
+
+// Each minimised child shows as an icon in the next free slot along the bottom; its restore box
+// or a double click on it gives it back its size and makes it active, and the slot is free again.
+TEST_F(MdiIconTest, AMinimisedChildShowsAsAnIconWhoseRestoreBoxOrDoubleClickBringsItBack) {
+  HWND a = create_child("a");
+  HWND b = create_child("b");
+  MoveWindow(a, 10, 10, 150, 100, TRUE);
+  MoveWindow(b, 250, 10, 150, 100, TRUE);
+  pump();
+  const RECT was_a = rect_in_client(a), was_b = rect_in_client(b);
+  ASSERT_EQ(covered(slot(0)), 0);
+  ShowWindow(a, SW_MINIMIZE);
+  ShowWindow(b, SW_MINIMIZE);
+  pump();
+  const int icon_area = (slot(0).right - slot(0).left) * (slot(0).bottom - slot(0).top);
+  EXPECT_EQ(covered(slot(0)), icon_area);
+  EXPECT_EQ(covered(slot(1)), icon_area);
+  EXPECT_EQ(covered(slot(2)), 0);
+
+  click(restore_box(0));
+  pump();
+  EXPECT_FALSE(IsIconic(a));
+  EXPECT_TRUE(same(was_a, rect_in_client(a)));
+  EXPECT_EQ(active(), a);
+  EXPECT_EQ(covered(slot(0)), 0);
+  EXPECT_TRUE(IsIconic(b));
+
+  // Arranging closes the gap the restored child left.
+  SendMessageA(client, WM_MDIICONARRANGE, 0, 0);
+  pump();
+  EXPECT_EQ(covered(slot(0)), icon_area);
+  EXPECT_EQ(covered(slot(1)), 0);
+
+  const RECT icon = slot(0);
+  const POINT on_title = screen(POINT{icon.left + 40, (icon.top + icon.bottom) / 2});
+  click(on_title);
+  click(on_title, 100);
+  pump();
+  advance(200);
+  EXPECT_FALSE(IsIconic(b));
+  EXPECT_TRUE(same(was_b, rect_in_client(b)));
+  EXPECT_EQ(active(), b);
+  EXPECT_EQ(covered(slot(0)), 0);
+}
+
+// Chosen from the frame's window list, a minimised document is restored as well as activated.
+TEST_F(MdiIconTest, ChoosingAMinimisedChildFromTheWindowListRestoresIt) {
+  HWND a = create_child("a");
+  HWND b = create_child("b");
+  const RECT was_a = rect_in_client(a);
+  ShowWindow(a, SW_MINIMIZE);
+  SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(b), 0);
+  ASSERT_EQ(active(), b);
+  DefFrameProcA(frame, client, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(a), 0), 0);
+  EXPECT_FALSE(IsIconic(a));
+  EXPECT_TRUE(same(was_a, rect_in_client(a)));
+  EXPECT_EQ(active(), a);
+}
+
 // A frame whose bar holds one "File" title, over an MDI client: a maximised child's caption lies
 // outside the client, so the frame's bar shows the child's icon and its boxes instead.
 class MdiFrameBarTest : public MdiTest {
@@ -244,7 +372,6 @@ class MdiFrameBarTest : public MdiTest {
       for (int x = r.left; x < r.right; ++x) n += (hb->screen_pixel(POINT{x, y}) & 0x00FFFFFF) == ink;
     return n;
   }
-  static uint32_t rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
   std::vector<uint32_t> pixels(const RECT& r) const {
     std::vector<uint32_t> out;
     for (int y = r.top; y < r.bottom; ++y)
@@ -263,12 +390,6 @@ class MdiFrameBarTest : public MdiTest {
     return pixels(slot(-1)) == plain_left_end;
   }
   std::vector<uint32_t> plain_left_end;  // the bar's left end with no child maximised
-  RECT rect_in_client(HWND h) const {
-    RECT r;
-    GetWindowRect(h, &r);
-    MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&r), 2);
-    return r;
-  }
 };
 
 // Each box pressed through the frame's own hit path does its work on the child, and the bar's
