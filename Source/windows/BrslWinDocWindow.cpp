@@ -85,6 +85,12 @@ void BrslWinDocWindow::Enable(bool enable) {
 }
 
 void BrslWinDocWindow::BringForward() {
+  // A document made current while minimised would stay an icon the artist cannot see into, so it
+  // comes back first, whichever way it was chosen (the Window menu, the next-document keys).
+  if (native && IsIconic(native)) {
+    if (HWND client = ::GetParent(native)) SendMessageA(client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(native), 0);
+    else ShowWindow(native, SW_RESTORE);
+  }
   if (native == last_raised_document_window()) return;
   last_raised_document_window() = native;
   BringWindowToTop(native);

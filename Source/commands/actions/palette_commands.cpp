@@ -29,6 +29,7 @@
 #include "content/image_portfolio_palette.h"
 #include "content/portfolio_place.h"
 #include "palettes/image_list/CImageListBuddy.h"
+#include "windows/BrslDocWindow.h"
 #include "content/library_commands.h"
 #include "content/papers/paper_capture.h"
 #include "content/papers/paper_commands.h"
@@ -191,7 +192,11 @@ void window_set_current_image_command(CommandInvocation* invocation) {
   const auto& documents = window_menu_documents();
   if (index < 0 || index >= static_cast<int32_t>(documents.size())) return;
   BrslEditArea* area = documents[static_cast<size_t>(index)];
-  if (area == current_edit_area()) return;
+  // The front document may be minimised: choosing it brings it back rather than nothing.
+  if (area == current_edit_area()) {
+    if (BrslDocWindow* w = area->GetDocWindow()) w->BringForward();
+    return;
+  }
   set_current_document(area->GetCanvas());
 }
 

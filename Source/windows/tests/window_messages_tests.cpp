@@ -3,6 +3,7 @@
 // adjuster's marks read back from the pixels they leave.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "app/files/preference_fields.h"
@@ -20,6 +21,10 @@
 #include "windows/BrslEditArea.h"
 #include "windows/BrslWinDocWindow.h"
 #include "windows/BrslWinEditArea.h"
+#include "windows/document_lifecycle.h"
+#include "app/frame/menu_bars.h"
+#include "commands/CommandInvocation.h"
+#include "commands/actions/command_actions.h"
 #include "windows/edit_area_update.h"
 #include "windows/tests/windows_fixture.h"
 #include "windows/view_settings.h"
@@ -90,6 +95,42 @@ TEST_F(WindowMessages, SystemCommandsSwitchDocumentsAndNoteTheMaximisedPreferenc
   SendMessageA(native_of(second), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
   EXPECT_EQ(current_canvas, second);
   EXPECT_EQ(open_windows_maximised(), 0);
+}
+
+TEST_F(WindowMessages, ADocumentMadeCurrentWhileMinimisedComesBackAtItsSize) {
+  canvas* first = open(300, 200, "First");
+  canvas* second = open(300, 200, "Second");
+  RECT before{};
+  GetWindowRect(native_of(first), &before);
+  ShowWindow(native_of(first), SW_MINIMIZE);
+  ASSERT_TRUE(IsIconic(native_of(first)));
+  set_current_document(first);
+  EXPECT_EQ(current_canvas, first);
+  EXPECT_FALSE(IsIconic(native_of(first)));
+  RECT after{};
+  GetWindowRect(native_of(first), &after);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_EQ(after.right - after.left, before.right - before.left);
+  EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+  // The next-document command reaches a minimised one the same way.
+  ShowWindow(native_of(second), SW_MINIMIZE);
+  SendMessageA(native_of(first), WM_SYSCOMMAND, 0xF040, 0);
+  EXPECT_EQ(current_canvas, second);
+  EXPECT_FALSE(IsIconic(native_of(second)));
+  // The Window menu's item of the front document, minimised, brings it back too.
+  ShowWindow(native_of(second), SW_MINIMIZE);
+  const auto& listed = window_menu_documents();
+  const auto at = std::find(listed.begin(), listed.end(), second->window->GetEditArea());
+  ASSERT_NE(at, listed.end());
+  menu_bar_globals().window_menu_first_document_item = 5;
+  CommandInvocation choice{};
+  choice.perform = 1;
+  choice.menu_id = 310;
+  choice.item = static_cast<int16_t>(5 + (at - listed.begin()));
+  window_set_current_image_command(&choice);
+  EXPECT_EQ(current_canvas, second);
+  EXPECT_FALSE(IsIconic(native_of(second)));
 }
 
 TEST_F(WindowMessages, TheCloseBoxClosesAnUnchangedDocumentExceptInAModalState) {
