@@ -25,10 +25,12 @@
 #include "palettes/objects/palette_buttons.h"
 #include "palettes/objects/slider_object.h"
 #include "palettes/objects/palette_labels.h"
+#include "palettes/palette_help_tags.h"
 #include "palettes/palette_startup.h"
 #include "palettes/palette_tables.h"
 #include "palettes/palette_windows.h"
 #include "palettes/property_bar_items.h"
+#include "palettes/quickdraw_rect_object.h"
 #include "palettes/top_bar_docking.h"
 #include "app/graphics/interface_drawing.h"
 #include "tbx_textedit.h"
@@ -339,6 +341,40 @@ TEST_F(BrushSection, EveryToolsPageIsOnTheBar) {
   show_palette_page(property_bar_, 4, false);
 }
 
+// A colour selector's tag names its colour in words, not by the name the program binds it by.
+TEST_F(BrushSection, TheColourSelectorsTagsNameTheirColour) {
+  const struct {
+    int16_t page;
+    const char* bind;
+    const char* tag;
+  } selectors[] = {
+      {9, "PB Default Shape Stroke Color", "Stroke Color"},
+      {9, "PB Default Shape Fill Color", "Fill Color"},
+      {12, "PB Text Color Selector", "Text Color"},
+      {14, "PB Shape Stroke Color", "Stroke Color"},
+      {14, "PB Shape Fill Color", "Fill Color"},
+  };
+  auto text = [](const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); };
+  for (const auto& k : selectors) {
+    SCOPED_TRACE(k.bind);
+    PalettePageRecord* p = page(k.page);
+    ASSERT_NE(p, nullptr);
+    quickdraw_rect_object* area = nullptr;
+    for (TQueue* n = p->objects.next; n != &p->objects && !area; n = n->next) {
+      auto* o = static_cast<palette_obj*>(n);
+      if (o->kind == kQuickdrawRectKind && text(static_cast<quickdraw_rect_object*>(o)->bind_name) == k.bind)
+        area = static_cast<quickdraw_rect_object*>(o);
+    }
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(area->buddy, nullptr);
+    unsigned char tag[256] = {};
+    const ShortPoint middle{static_cast<int16_t>((area->bounds.top + area->bounds.bottom) / 2),
+                            static_cast<int16_t>((area->bounds.left + area->bounds.right) / 2)};
+    palette_object_help_text(area, tag, middle);
+    EXPECT_EQ(text(tag), k.tag);
+  }
+}
+
 // The shape pages switch stroke and fill on and off beside their colours: a closed path drawn
 // with only a fill colour in sight would otherwise come out stroked and unfilled.
 TEST_F(BrushSection, TheShapePagesSwitchStrokeAndFillBesideTheirColours) {
@@ -369,7 +405,9 @@ TEST_F(BrushSection, TheShapePagesSwitchStrokeAndFillBesideTheirColours) {
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(text(box->command_name), sw.command);
     ASSERT_NE(box->next, &p->objects);
-    EXPECT_EQ(text(static_cast<palette_obj*>(box->next)->control_name), sw.colour);
+    auto* colour = static_cast<palette_obj*>(box->next);
+    ASSERT_EQ(colour->kind, kQuickdrawRectKind);
+    EXPECT_EQ(text(static_cast<quickdraw_rect_object*>(colour)->bind_name), sw.colour);
   }
   // With the pen current, the fill switch turns on the fill of new and of closed paths.
   switch_to_tool(T::kPenTool);
