@@ -30,6 +30,18 @@ int16_t pass_method(const shape& s, int16_t pass) {
   return pass == kFillPass ? fill_composite(s) : stroke_composite(s);
 }
 
+// A clear layer whose bounds are r. Its planes span the current canvas with the layer margin, as
+// every layer's do, so that paint and transforms reach past r; the origin places r where the
+// planes' frame put it.
+layer* clear_layer_over(const ShortRect& r) {
+  layer* l = create_layer_for_rect(current_canvas, r, kClearPixel);
+  if (!l) return nullptr;
+  l->bounds = r;
+  l->origin_h = static_cast<int16_t>(r.left - (l->framed ? l->frame_h : 0));
+  l->origin_v = static_cast<int16_t>(r.top - (l->framed ? l->frame_v : 0));
+  return l;
+}
+
 }  // namespace
 
 layer* make_drawn_layer(const ShortRect& bounds, int16_t composite_method,
@@ -42,20 +54,19 @@ layer* make_drawn_layer(const ShortRect& bounds, int16_t composite_method,
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
-  layer* l = create_layer(rows, width, kClearPixel);
+  layer* l = clear_layer_over(bounds);
   IPictureDatabase* db = l ? l->plane_database(plane_colour) : nullptr;
   if (!db) {
     if (l) release_cruiser(l);
     return nullptr;
   }
-  FixedAffine to_layer;
-  to_layer.tx = -bounds.left * kOne;
-  to_layer.ty = -bounds.top * kOne;
-  draw(pixels.data(), rows, width, to_layer);
-  for (int16_t y = 0; y < rows; ++y) db->pb_put(y, 0, width, &pixels[static_cast<size_t>(y) * width]);
-  l->origin_h = bounds.left;
-  l->origin_v = bounds.top;
-  l->bounds = bounds;
+  FixedAffine to_buffer;
+  to_buffer.tx = -bounds.left * kOne;
+  to_buffer.ty = -bounds.top * kOne;
+  draw(pixels.data(), rows, width, to_buffer);
+  const auto top = static_cast<int16_t>(bounds.top - l->origin_v), left = static_cast<int16_t>(bounds.left - l->origin_h);
+  for (int16_t y = 0; y < rows; ++y)
+    db->pb_put(static_cast<int16_t>(top + y), left, width, &pixels[static_cast<size_t>(y) * width]);
   l->composite_method = composite_method;
   l->attributes.mask_enabled = 1;  // shown by its own transparency
   l->attributes.mask_inverted = 0;
@@ -111,15 +122,10 @@ bool render_shape_into_layer(shape* s, layer* target, int16_t pass) {
 namespace {
 
 // A layer over the shape's pixel bounds with the pass drawn into it and the pass's area as its
-// frisket, placed by the layer's origin. Its planes span the canvas with the layer margin, as
-// every layer's do, so that paint and transforms reach past the shape.
+// frisket, placed by the layer's origin.
 layer* pass_layer(shape* s, int16_t pass) {
-  const ShortRect r = s->bounds;
-  layer* l = create_layer_for_rect(current_canvas, r, kClearPixel);
+  layer* l = clear_layer_over(s->bounds);
   if (!l) return nullptr;
-  l->bounds = r;
-  l->origin_h = static_cast<int16_t>(r.left - (l->framed ? l->frame_h : 0));
-  l->origin_v = static_cast<int16_t>(r.top - (l->framed ? l->frame_v : 0));
   if (pass == kFillPass) orient_shape_contours(s, 1);
   if (!render_shape_into_layer(s, l, pass)) {
     release_cruiser(l);

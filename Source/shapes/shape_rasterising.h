@@ -14,8 +14,9 @@ class layer;
 class shape;
 
 // A new clear image layer over the document rectangle (its own transparency deciding where it
-// shows), with what draw lays into its pixels (width by rows, through the affine from document
-// to layer pixels); null when the rectangle is empty or memory is lacking.
+// shows; its planes span the current canvas, as every layer's do), with what draw lays into a
+// buffer of the rectangle's pixels (width by rows, through the affine from document to buffer
+// pixels); null when the rectangle is empty or memory is lacking.
 layer* make_drawn_layer(const ShortRect& bounds, int16_t composite_method,
                         const std::function<void(uint32_t* pixels, int16_t rows, int16_t width, const FixedAffine& to_layer)>& draw);
 

@@ -25,10 +25,12 @@
 #include "palettes/objects/palette_buttons.h"
 #include "palettes/objects/slider_object.h"
 #include "palettes/objects/palette_labels.h"
+#include "palettes/palette_help_tags.h"
 #include "palettes/palette_startup.h"
 #include "palettes/palette_tables.h"
 #include "palettes/palette_windows.h"
 #include "palettes/property_bar_items.h"
+#include "palettes/quickdraw_rect_object.h"
 #include "palettes/top_bar_docking.h"
 #include "app/graphics/interface_drawing.h"
 #include "tbx_textedit.h"
@@ -89,6 +91,19 @@ TEST(BrushPropertyBar, OnlyTheSixBrushToolsHaveAPage) {
   EXPECT_EQ(brush_bar_page_of_tool(T::kRubberStampTool), 20);
   EXPECT_EQ(brush_bar_page_of_tool(T::kEraserTool), 22);
   EXPECT_EQ(brush_bar_page_of_tool(T::kMagicWandTool), 0);
+}
+
+// A length-prefixed name as a string.
+std::string name_text(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
+
+// The object of the kind on the page that is bound by the name, or null.
+template <class Object>
+Object* bound_on_page(PalettePageRecord* p, int16_t kind, const std::string& bind) {
+  for (TQueue* n = p->objects.next; n != &p->objects; n = n->next) {
+    auto* o = static_cast<palette_obj*>(n);
+    if (o->kind == kind && name_text(static_cast<Object*>(o)->bind_name) == bind) return static_cast<Object*>(o);
+  }
+  return nullptr;
 }
 
 class BrushSection : public ::testing::Test {
@@ -339,6 +354,34 @@ TEST_F(BrushSection, EveryToolsPageIsOnTheBar) {
   show_palette_page(property_bar_, 4, false);
 }
 
+// A colour selector's tag names its colour in words, not by the name the program binds it by.
+TEST_F(BrushSection, TheColourSelectorsTagsNameTheirColour) {
+  const struct {
+    int16_t page;
+    const char* bind;
+    const char* tag;
+  } selectors[] = {
+      {9, "PB Default Shape Stroke Color", "Stroke Color"},
+      {9, "PB Default Shape Fill Color", "Fill Color"},
+      {12, "PB Text Color Selector", "Text Color"},
+      {14, "PB Shape Stroke Color", "Stroke Color"},
+      {14, "PB Shape Fill Color", "Fill Color"},
+  };
+  for (const auto& k : selectors) {
+    SCOPED_TRACE(k.bind);
+    PalettePageRecord* p = page(k.page);
+    ASSERT_NE(p, nullptr);
+    auto* area = bound_on_page<quickdraw_rect_object>(p, kQuickdrawRectKind, k.bind);
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(area->buddy, nullptr);
+    unsigned char tag[256] = {};
+    const ShortPoint middle{static_cast<int16_t>((area->bounds.top + area->bounds.bottom) / 2),
+                            static_cast<int16_t>((area->bounds.left + area->bounds.right) / 2)};
+    palette_object_help_text(area, tag, middle);
+    EXPECT_EQ(name_text(tag), k.tag);
+  }
+}
+
 // The shape pages switch stroke and fill on and off beside their colours: a closed path drawn
 // with only a fill colour in sight would otherwise come out stroked and unfilled.
 TEST_F(BrushSection, TheShapePagesSwitchStrokeAndFillBesideTheirColours) {
@@ -355,28 +398,24 @@ TEST_F(BrushSection, TheShapePagesSwitchStrokeAndFillBesideTheirColours) {
       {14, "Toggle PB Shape Stroke", "PB Shape Stroke", "PB Shape Stroke Color"},
       {14, "Toggle PB Shape Fill", "PB Shape Fill", "PB Shape Fill Color"},
   };
-  auto text = [](const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); };
   for (const Switch& sw : switches) {
     SCOPED_TRACE(sw.bind);
     PalettePageRecord* p = page(sw.page);
     ASSERT_NE(p, nullptr);
-    check_box_object* box = nullptr;
-    for (TQueue* n = p->objects.next; n != &p->objects && !box; n = n->next) {
-      auto* o = static_cast<palette_obj*>(n);
-      if (o->kind == kCheckBoxKind && text(static_cast<check_box_object*>(o)->bind_name) == sw.bind)
-        box = static_cast<check_box_object*>(o);
-    }
+    auto* box = bound_on_page<check_box_object>(p, kCheckBoxKind, sw.bind);
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(text(box->command_name), sw.command);
+    EXPECT_EQ(name_text(box->command_name), sw.command);
     ASSERT_NE(box->next, &p->objects);
-    EXPECT_EQ(text(static_cast<palette_obj*>(box->next)->control_name), sw.colour);
+    auto* colour = static_cast<palette_obj*>(box->next);
+    ASSERT_EQ(colour->kind, kQuickdrawRectKind);
+    EXPECT_EQ(name_text(static_cast<quickdraw_rect_object*>(colour)->bind_name), sw.colour);
   }
   // With the pen current, the fill switch turns on the fill of new and of closed paths.
   switch_to_tool(T::kPenTool);
   set_curve_paint_flags(0xA);
   for (TQueue* n = page(9)->objects.next; n != &page(9)->objects; n = n->next) {
     auto* o = static_cast<palette_obj*>(n);
-    if (o->kind != kCheckBoxKind || text(static_cast<check_box_object*>(o)->bind_name) != "PB Default Shape Fill") continue;
+    if (o->kind != kCheckBoxKind || name_text(static_cast<check_box_object*>(o)->bind_name) != "PB Default Shape Fill") continue;
     static_cast<check_box_object*>(o)->value = 1;
     perform(static_cast<check_box_object*>(o)->command_name, o, nullptr);
   }

@@ -11,12 +11,14 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_group.h"
 #include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
 #include "document/tree/shape.h"
 #include "document/tree/text_cruiser.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
 #include "shapes/shape_fields.h"
 #include "shapes/tests/shape_window_fixture.h"
+#include "PicDB/picture_database.h"
 #include "program_strings.h"
 #include "text/TextRecord.h"
 #include "text/text_conversion.h"
@@ -141,6 +143,37 @@ TEST_F(TextConversion, BlurredOrEmptyTextStaysText) {
   auto* group = dynamic_cast<cruiser_group*>(c->current_layer);
   ASSERT_NE(group, nullptr);
   EXPECT_TRUE(list_head_empty(group->children));
+}
+
+// The layer a text becomes spans the canvas, as every layer does, so that paint and a turn of the
+// transform tool reach past the text's box; it holds the text in its colour and is clear elsewhere.
+TEST_F(TextConversion, TheLayerATextBecomesSpansTheCanvas) {
+  text_cruiser* t = typed("HI");
+  ASSERT_NE(t, nullptr);
+  convert_text_layer_to_layers(t, true);
+  auto* l = dynamic_cast<layer*>(c->current_layer);
+  ASSERT_NE(l, nullptr);
+  ASSERT_EQ(l->kind, kind_image_layer);
+  EXPECT_LE(l->origin_h, 0);
+  EXPECT_LE(l->origin_v, 0);
+  EXPECT_GE(l->origin_h + l->width, c->width);
+  EXPECT_GE(l->origin_v + l->height, c->height);
+  IPictureDatabase* db = l->plane_database(plane_colour);
+  ASSERT_NE(db, nullptr);
+  const auto pixel = [&](int x, int y) {
+    uint32_t v = 0;
+    db->pb_get(static_cast<int16_t>(y - l->origin_v), static_cast<int16_t>(x - l->origin_h), 1, &v);
+    return v;
+  };
+  // Its bounds are still the text's, and the text is where it was drawn.
+  ASSERT_GT(l->bounds.left, 0);
+  ASSERT_GT(l->bounds.top, 0);
+  int inked = 0;
+  for (int y = l->bounds.top; y < l->bounds.bottom; ++y)
+    for (int x = l->bounds.left; x < l->bounds.right; ++x) inked += pixel(x, y) == 0x00336699u;
+  EXPECT_GT(inked, 20);
+  EXPECT_EQ(pixel(2, 2) >> 24, 0xFFu);
+  EXPECT_EQ(pixel(c->width - 1, c->height - 1) >> 24, 0xFFu);
 }
 
 // For vector output the text's shapes fill the caller's group and no undo step is left.

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "document/compositing/compositor.h"
 #include "document/layers/composited_rows.h"
+#include "document/layers/composite_method_choice.h"
+#include "document/layers/layer_controls.h"
 #include "document/layers/layer_creation.h"
 #include "document/tree/layer.h"
 #include "document/undo/undo_redo.h"
@@ -21,8 +24,10 @@
 #include "selection/selection_state.h"
 #include "selection/shape_selections.h"
 #include "tbx_rect.h"
+#include "bound_control_spy.h"
 #include "user_constants.h"
 #include "tools/tests/tool_fixture.h"
+#include "tools/tool_stack.h"
 #include "transform/tool/distort_handles.h"
 #include "transform/tool/distort_preview.h"
 #include "transform/tool/transform_distort.h"
@@ -279,6 +284,24 @@ TEST_F(TransformToolOnLayer, ADragInsideMovesTheLayerLiveAndCommitIsUndoable) {
   undo_last_operation(false);
   EXPECT_EQ(pixel(45, 35), 0x00FF0000u);
   EXPECT_EQ(pixel(75, 55) >> 24, 0xFFu);
+}
+
+// The layer's attribute controls are off while the tool is in hand and on again after it.
+TEST_F(TransformToolOnLayer, TheLayerAttributeControlsAreOffWhileTheToolIsCurrent) {
+  ASSERT_EQ(doc->current_layer, square);
+  switch_to_tool(T::kBrushTool);
+  const int16_t ids[] = {kControlPreserveTransparency, kControlPickUpUnderlying, kFloaterCompositeDepthControl,
+                         kFloaterCompositeMethodControl, kControlOpacity};
+  std::vector<std::unique_ptr<testkit::BoundControlSpy>> spies;
+  for (int16_t id : ids) spies.push_back(std::make_unique<testkit::BoundControlSpy>(id));
+  switch_to_tool(T::kTransformTool);
+  ASSERT_EQ(current_tool_id(), T::kTransformTool);
+  for (auto& spy : spies) {
+    ASSERT_FALSE(spy->enabled.empty()) << spy->id();
+    EXPECT_FALSE(spy->enabled.back()) << spy->id();
+  }
+  switch_to_tool(T::kBrushTool);
+  for (auto& spy : spies) EXPECT_TRUE(spy->enabled.back()) << spy->id();
 }
 
 // Alt alone while the tool comes up lifts a copy: the layer keeps its square, and undoing the

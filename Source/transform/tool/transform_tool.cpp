@@ -6,6 +6,7 @@
 #include "commands/menu_conditions.h"
 #include "document/compositing/redraw.h"
 #include "document/layers/layer_commit.h"
+#include "document/layers/layer_controls.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_kind.h"
@@ -151,6 +152,9 @@ void CTransformTool::StartTransformation() {
 }
 
 void CTransformTool::Activate(int16_t) {
+  // The layer's attribute controls are off while this tool is in hand: their refresh asks which
+  // tool is current, and nothing else refreshes them when it comes up. Leaving turns them on.
+  refresh_layer_controls(false);
   Bind();
   if (!CanTransform() && !(MakeTransformable() && CanTransform())) return;
   InitialiseHandles(true);
