@@ -187,6 +187,42 @@ void apply_zorder(Window* w, HWND after, UINT flags) {
   }
 }
 
+// What each child overlapping `w` (w among them) shows of itself, taken at w's new place just
+// before w changes its place in the stacking order: only where they overlap can one gain what
+// the other loses, and what a move uncovers is drawn again apart from this.
+struct Shown {
+  HWND hwnd;
+  Region region;  // in top-level window coordinates
+};
+std::vector<Shown> shown_siblings(Window* w) {
+  std::vector<Shown> out;
+  Window* p = win(w->parent);
+  if (!p) return out;
+  for (HWND h : p->children) {
+    Window* s = win(h);
+    RECT common{};
+    if (s && (s == w || IntersectRect(&common, &s->rect, &w->rect))) out.push_back({h, visible_region(s, false)});
+  }
+  return out;
+}
+
+// A child raised shows what its siblings covered, and one lowered uncovers the siblings it
+// covered: what each shows now and did not before is drawn again, with its frame.
+void redraw_uncovered(const std::vector<Shown>& before) {
+  for (const Shown& b : before) {
+    Window* s = win(b.hwnd);
+    if (!s) continue;
+    Region gained = visible_region(s, false).subtract(b.region);
+    if (gained.empty()) continue;
+    POINT co = client_origin_in_top(s);
+    RECT client = s->client;
+    OffsetRect(&client, co.x - s->client.left, co.y - s->client.top);
+    bool frame = !gained.subtract(Region(client)).empty();
+    gained.offset(-co.x, -co.y);
+    invalidate(s, gained, true, true, frame);
+  }
+}
+
 // A moved child shows at its new place at once: its pixels move with it in the surface it
 // paints into (a layered child is composed there anyway), so a loop that moves a window frame by
 // frame without painting still shows it moving.
@@ -291,6 +327,9 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UI
   }
   if (wp.flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;
   if (wp.flags & SWP_HIDEWINDOW) w->style &= ~WS_VISIBLE;
+  std::vector<Shown> restacked;
+  if (!(wp.flags & SWP_NOZORDER) && w->parent && !(wp.flags & SWP_NOREDRAW))
+    restacked = shown_siblings(w);
   if (!(wp.flags & SWP_NOZORDER)) apply_zorder(w, wp.hwndInsertAfter, wp.flags);
   bool now_visible = visible_chain(w);
   if (is_top_level(w)) {
@@ -324,6 +363,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int cx, int cy, UI
       invalidate(w, Region(RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top}), true, true, true);
     }
   }
+  redraw_uncovered(restacked);
   if (!now_visible && was_visible) {
     State& s = state();
     if (s.focus && (s.focus == hwnd || IsChild(hwnd, s.focus))) {

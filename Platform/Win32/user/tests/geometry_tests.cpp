@@ -397,6 +397,60 @@ TEST_F(GeometryTest, TopmostWindowsStayAboveTheRest) {
   EXPECT_EQ(GetWindow(tip, GW_HWNDLAST), normal);
 }
 
+// Two overlapping captioned children: the back one brought to the front (or the front one sent
+// to the back) shows the part of its caption and client that the other covered.
+struct RestackCase {
+  const char* name;
+  void (*restack)(HWND back, HWND front);
+};
+void PrintTo(const RestackCase& c, std::ostream* os) { *os << c.name; }
+class RestackTest : public UserTest, public ::testing::WithParamInterface<RestackCase> {
+ protected:
+  uint32_t rgb_at(POINT p) { return hb->screen_pixel(p) & 0x00FFFFFF; }
+};
+
+TEST_P(RestackTest, TheWindowNowInFrontShowsWhatWasCovered) {
+  HBRUSH back_brush = CreateSolidBrush(RGB(200, 40, 40));
+  HBRUSH front_brush = CreateSolidBrush(RGB(40, 40, 200));
+  HWND parent = top(0, 0, 400, 400);
+  const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CAPTION;
+  // The first child made stands in front of the later ones.
+  HWND front = CreateWindowExA(0, recording_class(0, front_brush), "", style, 120, 20, 200, 150, parent, nullptr,
+                               nullptr, nullptr);
+  HWND back = CreateWindowExA(0, recording_class(0, back_brush), "", style, 20, 100, 200, 150, parent, nullptr,
+                              nullptr, nullptr);
+  pump();
+  const int y_caption = 100 + GetSystemMetrics(SM_CYDLGFRAME) + 2;
+  const POINT covered_caption{150, y_caption}, open_caption{60, y_caption}, covered_client{200, 160};
+  ASSERT_EQ(rgb_at(covered_caption), 0x2828C8u);
+  ASSERT_EQ(rgb_at(covered_client), 0x2828C8u);
+  const uint32_t caption = rgb_at(open_caption);
+  ASSERT_NE(caption, 0x2828C8u);
+
+  GetParam().restack(back, front);
+  pump();
+  EXPECT_EQ(GetTopWindow(parent), back);
+  EXPECT_EQ(rgb_at(covered_client), 0xC82828u);
+  EXPECT_EQ(rgb_at(covered_caption), rgb_at(open_caption));
+  EXPECT_NE(rgb_at(covered_caption), 0x2828C8u);
+  // The front window's part that stays uncovered is left as it was.
+  EXPECT_EQ(rgb_at({300, 60}), 0x2828C8u);
+  DestroyWindow(parent);
+  DeleteObject(back_brush);
+  DeleteObject(front_brush);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Ways, RestackTest,
+    ::testing::Values(
+        RestackCase{"SetWindowPosTop",
+                    [](HWND back, HWND) { SetWindowPos(back, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }},
+        RestackCase{"BringWindowToTop", [](HWND back, HWND) { BringWindowToTop(back); }},
+        RestackCase{"FrontSentToTheBottom",
+                    [](HWND, HWND front) {
+                      SetWindowPos(front, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A modal dialog opened from an always-on-top window (a library mover over the floating
 // palettes) must come up in front of it and take the clicks, however either is raised after.
 TEST_F(GeometryTest, DialogOwnedByATopmostWindowStandsInFrontOfIt) {

@@ -320,6 +320,52 @@ TEST_F(MdiIconTest, ChoosingAMinimisedChildFromTheWindowListRestoresIt) {
   EXPECT_EQ(active(), a);
 }
 
+// The back child clicked comes to the front whole: the part of its caption and client that the
+// other child covered is drawn again.
+TEST_F(MdiTest, AChildClickedToTheFrontRedrawsWhatTheOtherCovered) {
+  HBRUSH back_brush = CreateSolidBrush(RGB(200, 40, 40));
+  HBRUSH front_brush = CreateSolidBrush(RGB(40, 40, 200));
+  auto painted_child = [&](const char* cls, HBRUSH brush) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = mdi_child_proc;
+    wc.hbrBackground = brush;
+    wc.lpszClassName = cls;
+    RegisterClassA(&wc);
+    MDICREATESTRUCTA mcs{cls, "", nullptr, 0, 0, 200, 150, 0, 0};
+    return reinterpret_cast<HWND>(SendMessageA(client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+  };
+  HWND back = painted_child("Brisal_MdiBack", back_brush);
+  HWND front = painted_child("Brisal_MdiFront", front_brush);
+  const int caption_row = GetSystemMetrics(SM_CYFRAME) + 2;
+  // The front child's client area reaches up over the back one's caption.
+  MoveWindow(back, 0, 0, 200, 150, TRUE);
+  MoveWindow(front, 100, caption_row - GetSystemMetrics(SM_CYFRAME) - GetSystemMetrics(SM_CYCAPTION) - 3, 200, 150,
+             TRUE);
+  pump();
+  auto rgb_at = [&](POINT in_client) {
+    ClientToScreen(client, &in_client);
+    return hb->screen_pixel(in_client) & 0x00FFFFFF;
+  };
+  const POINT covered_caption{120, caption_row}, covered_client{150, 100};
+  ASSERT_EQ(active(), front);
+  ASSERT_EQ(rgb_at(covered_caption), 0x2828C8u);
+  ASSERT_EQ(rgb_at(covered_client), 0x2828C8u);
+
+  POINT on_back{30, 100};
+  ClientToScreen(client, &on_back);
+  click(on_back);
+  pump();
+  ASSERT_EQ(active(), back);
+  const COLORREF caption = GetSysColor(COLOR_ACTIVECAPTION);
+  EXPECT_EQ(rgb_at(covered_caption),
+            static_cast<uint32_t>((GetRValue(caption) << 16) | (GetGValue(caption) << 8) | GetBValue(caption)));
+  EXPECT_EQ(rgb_at(covered_client), 0xC82828u);
+  SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(front), 0);
+  SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(back), 0);
+  DeleteObject(back_brush);
+  DeleteObject(front_brush);
+}
+
 // A frame whose bar holds one "File" title, over an MDI client: a maximised child's caption lies
 // outside the client, so the frame's bar shows the child's icon and its boxes instead.
 class MdiFrameBarTest : public MdiTest {
