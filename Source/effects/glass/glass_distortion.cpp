@@ -73,8 +73,9 @@ GlassPassInput pass_input(const GlassDistortionSettings& s, uint8_t preview, flo
   return in;
 }
 
-float run_pass(picture* target, picture* owner, const ShortRect& rect, const GlassPassInput& in) {
-  return in.soften > 0 ? glass_distortion_softened_pass(target, owner, rect, in)
+float run_pass(picture* target, picture* owner, const ShortRect& rect, const GlassPassInput& in,
+               const ShortRect* shown = nullptr) {
+  return in.soften > 0 ? glass_distortion_softened_pass(target, owner, rect, in, shown)
                        : glass_distortion_pass(target, owner, rect, in);
 }
 
@@ -104,12 +105,7 @@ void take_slider_values() {
   s.soften = st.soften;
 }
 
-void render_preview() {
-  render_effect_preview([](picture* shown, const ShortRect& rect) {
-    GlassDistortionSettings& s = glass_distortion_settings();
-    s.normalize = run_pass(shown, shown, rect, pass_input(s, 1, nullptr));
-  });
-}
+void render_preview() { render_glass_distortion_preview(); }
 
 void glass_distortion_item_proc(TbxDialogPtr, int16_t item) {
   if (item == kPreviewItem)
@@ -353,6 +349,17 @@ bool describe_record(ScriptSession* session, int32_t length) {
 GlassDistortionSettings& glass_distortion_settings() {
   static GlassDistortionSettings settings;
   return settings;
+}
+
+void render_glass_distortion_preview() {
+  GlassDistortionSettings& s = glass_distortion_settings();
+  // The plain pass reads the map only at the shown pixels and their row above and column after,
+  // as the result does there; the softened map reaches further.
+  const int32_t reach = s.soften > 0 ? glass_softened_reach(s.soften) : 0;
+  render_effect_preview(reach, [](picture* shown, const ShortRect& area, const ShortRect& visible) {
+    GlassDistortionSettings& now = glass_distortion_settings();
+    now.normalize = run_pass(shown, shown, area, pass_input(now, 1, nullptr), &visible);
+  });
 }
 
 void record_glass_distortion() {

@@ -35,4 +35,6 @@ GlassDistortionSettings& glass_distortion_settings();
 // 0: with the dialog; 1: playback with the current settings.
 void run_glass_distortion(int16_t flag);
 void record_glass_distortion();
+// The dialog's preview with the current settings, kept mean included.
+void render_glass_distortion_preview();
 bool glass_distortion_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);

@@ -264,7 +264,17 @@ bool soften_map_plane(const ShortRect& rect, int32_t soften, bool wrap, picture*
   return blur_relief_plane(rect, soften, wrap, target, preview != 0, kGlassPaperGrain, false);
 }
 
-float glass_distortion_softened_pass(picture* target, picture* owner, const ShortRect& rect, const GlassPassInput& in) {
+int32_t glass_softened_reach(int32_t soften) {
+  // A softened value reads the map up to the margin around it; nearer the softened area's ends
+  // the blur reads values its first pass left unblurred, and the map repeats there. One more for
+  // the row above and the column after that each distorted pixel reads.
+  return static_cast<int32_t>(soften_margin(soften)) + 1;
+}
+
+float glass_distortion_softened_pass(picture* target, picture* owner, const ShortRect& area, const GlassPassInput& in,
+                                     const ShortRect* shown) {
+  // The map is softened over area; the mean and the distorted rows cover the shown part.
+  const ShortRect rect = preview_shown_part(area, in.preview ? shown : nullptr);
   const int32_t w = rect.right - rect.left, h = rect.bottom - rect.top;
   if (!target || !owner || w <= 0 || h <= 0) return 0.0f;
   PassResources r;
@@ -277,9 +287,9 @@ float glass_distortion_softened_pass(picture* target, picture* owner, const Shor
     return 0.0f;
   }
   const int16_t m = soften_margin(in.soften);
-  const ShortRect g{static_cast<int16_t>(std::max(0, rect.top - m)), static_cast<int16_t>(std::max(0, rect.left - m)),
-                    static_cast<int16_t>(std::min<int32_t>(target->height, rect.bottom + m)),
-                    static_cast<int16_t>(std::min<int32_t>(target->width, rect.right + m))};
+  const ShortRect g{static_cast<int16_t>(std::max(0, area.top - m)), static_cast<int16_t>(std::max(0, area.left - m)),
+                    static_cast<int16_t>(std::min<int32_t>(target->height, area.bottom + m)),
+                    static_cast<int16_t>(std::min<int32_t>(target->width, area.right + m))};
   const int32_t wg = g.right - g.left;
   if (!r.make(static_cast<size_t>(std::max(wg + 1, w + 1)))) {
     error_alert(kNoMemoryMessage);
@@ -296,9 +306,11 @@ float glass_distortion_softened_pass(picture* target, picture* owner, const Shor
     if (!in.preview && set_progress_fraction(static_cast<float>(y - g.top + 1) / (g.bottom - g.top), true)) return 0.0f;
   }
   r.end_progress_if_open();
-  const bool wrap = h == target->height && w == target->width && picture_tiles(*target);
-  if (!soften_map_plane(rect, in.soften, wrap, target, in.preview)) return 0.0f;
-  const auto rh = static_cast<int16_t>(rect.bottom), rw = static_cast<int16_t>(rect.right);
+  const bool wrap = area.bottom - area.top == target->height && area.right - area.left == target->width &&
+                    picture_tiles(*target);
+  if (!soften_map_plane(area, in.soften, wrap, target, in.preview)) return 0.0f;
+  // The map's ends repeat at the softened area's, as over the whole area applied.
+  const auto rh = static_cast<int16_t>(area.bottom), rw = static_cast<int16_t>(area.right);
   const auto read = [&](int16_t row, uint16_t* out) {
     read_softened_map_row(target, rh, rw, static_cast<int16_t>(w + 1), out, row, rect.left);
   };

@@ -28,7 +28,14 @@ struct GlassPassInput {
 
 // Both return the map mean used; 0 after a failure or a user abort (the target then untouched).
 float glass_distortion_pass(picture* target, picture* owner, const ShortRect& rect, const GlassPassInput& in);
-float glass_distortion_softened_pass(picture* target, picture* owner, const ShortRect& rect, const GlassPassInput& in);
+// The softened pass previewing with shown: the map is softened over rect, the shown area grown by
+// glass_softened_reach, so that what it shows reads the softened map as the result over the whole
+// area does; the mean is measured, and the rows distorted, over the shown part alone.
+float glass_distortion_softened_pass(picture* target, picture* owner, const ShortRect& rect, const GlassPassInput& in,
+                                     const ShortRect* shown = nullptr);
+// How far the softened map at a pixel depends on the map around it, the row above and the
+// column after included.
+int32_t glass_softened_reach(int32_t soften);
 
 // count map values of the map plane from the row and column (the rectangle's height and width
 // as its edges), and the output row's unprocessed content into the pixel-row buffer.

@@ -17,6 +17,8 @@
 #include "document/layers/layer_commands.h"
 #include "effects/distress/distress.h"
 #include "effects/focus/image_processor.h"
+#include "effects/glass/glass_distortion.h"
+#include "effects/glass/glass_passes.h"
 #include "effects/woodcut/woodcut.h"
 #include "tbx_dialog.h"
 #include "tbx_window.h"
@@ -35,6 +37,7 @@ class PreviewBorders : public effectstest::DocumentWindowTest {
     kept_spot_ = spot_color_params();
     kept_spot_merge_ = spot_color_merge_by_mask();
     kept_image_processor_ = image_processor_settings();
+    kept_glass_ = glass_distortion_settings();
     spot_color_merge_by_mask() = 0;
   }
   void TearDown() override {
@@ -43,6 +46,7 @@ class PreviewBorders : public effectstest::DocumentWindowTest {
     spot_color_params() = kept_spot_;
     spot_color_merge_by_mask() = kept_spot_merge_;
     image_processor_settings() = kept_image_processor_;
+    glass_distortion_settings() = kept_glass_;
     DocumentWindowTest::TearDown();
   }
   // Blocks of reds and greys whose edges run through the shown area and along its borders.
@@ -60,6 +64,7 @@ class PreviewBorders : public effectstest::DocumentWindowTest {
   SpotColorParams kept_spot_;
   uint8_t kept_spot_merge_ = 0;
   ImageProcessorSettings kept_image_processor_;
+  GlassDistortionSettings kept_glass_;
 };
 
 TEST_F(PreviewBorders, ThePreviewShowsTheResultOverTheShownArea) {
@@ -88,6 +93,28 @@ TEST_F(PreviewBorders, ThePreviewShowsTheResultOverTheShownArea) {
   const auto spot_apply = [this](const ShortRect& r) { separate_spot_color(c, r); };
   const auto image_processor_with = [](ImageProcessorSettings s) { return [s] { image_processor_settings() = s; }; };
   const auto image_processor_apply = [this](const ShortRect& r) { filter_image_rect(c, r, 0, 0); };
+  // The image's luminance as the map; the result keeps the mean the preview measured.
+  const auto glass_with = [](float scale, int16_t soften) {
+    return [scale, soften] {
+      glass_distortion_settings() = GlassDistortionSettings{};
+      glass_distortion_settings().using_source = 3;
+      glass_distortion_settings().scale = scale;
+      glass_distortion_settings().soften = soften * 65536;
+    };
+  };
+  const auto glass_apply = [this](const ShortRect& r) {
+    GlassDistortionSettings& s = glass_distortion_settings();
+    ASSERT_NE(s.normalize, 0.0f) << "the preview measured the map's mean";
+    GlassPassInput in;
+    in.scale = s.scale;
+    in.using_source = s.using_source;
+    in.soften = s.soften;
+    in.nsamples = s.nsamples;
+    in.map = s.map;
+    in.normalize = &s.normalize;
+    in.quality = s.quality;
+    glass_distortion_softened_pass(c, c, r, in);
+  };
   const auto on_canvas = [this](int16_t h, int16_t v) { return at(c, h, v) & 0xFFFFFF; };
   // A separation leaves the picture and makes an ink layer over it, which its preview shows laid
   // over the picture by the ink's opacity (the document's compositing rounds apart by a level).
@@ -106,6 +133,10 @@ TEST_F(PreviewBorders, ThePreviewShowsTheResultOverTheShownArea) {
     return mixed;
   };
   const Case cases[] = {
+      {"glass distortion, softened", kWhole, 0, glass_with(8.0f, 3), render_glass_distortion_preview, glass_apply,
+       on_canvas},
+      {"glass distortion, softened more, within a part", kPart, 0, glass_with(4.0f, 6),
+       render_glass_distortion_preview, glass_apply, on_canvas},
       {"distress, edges and smoothing", kWhole, 0, distress_with(DistressSettings{12.0f, 0.5f, 3.0f, 0.0f, 0.5f, 3}),
        distress_preview, distress_apply, on_canvas},
       {"distress, smoothing only, within a part", kPart, 0,
