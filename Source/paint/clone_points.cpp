@@ -145,8 +145,13 @@ void set_clone_type(int16_t type, bool only_if_changed, bool force) {
   const int16_t old_count = cp.point_count;
   const bool changed = type != brush.clone_type;
   if (type < 0 || type >= kCloneTypeCount) type = 0;
+  // A brush chosen while a tool paints with a variant of its own changes only the user's record:
+  // the points go on following the type the tool clones through, and the card its variant.
+  const BrushSubstitution& substitution = the_brush_substitution();
+  const bool tools = substitution.substitute && !substitution.swapped;
+  const int16_t painted_type = tools ? substitution.substitute->clone_type : type;
   if (force || changed) {
-    cp.point_count = kClonePointCounts[type];
+    cp.point_count = kClonePointCounts[painted_type < kCloneTypeCount ? painted_type : 0];
     if (cp.point_count != old_count) {
       if (clone_source) {
         cp.source_index = cp.point_count;
@@ -172,10 +177,7 @@ void set_clone_type(int16_t type, bool only_if_changed, bool force) {
   }
   redraw_pattern_preview();
   if (changed || !only_if_changed) record_setting(kSettingCloneType, type);
-  // A brush chosen while a tool paints with its own variant changes the user's brush under it:
-  // the card goes on showing the tool's.
-  const BrushSubstitution& substitution = the_brush_substitution();
-  if (substitution.substitute && !substitution.swapped) show_cloning_variant();
+  if (tools) show_cloning_variant();
   else show_clone_settings(brush, cp.point_count, get_method_category() == kMethodCategoryCloning || brush.clone_sample != 0);
   if (tracing_paper_shown && type != 0 && type != 1) {
     tracing_paper_shown = 0;

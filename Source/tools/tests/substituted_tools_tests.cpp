@@ -128,6 +128,34 @@ TEST_F(SubstitutedTools, TheRubberStampClonesThroughThePointsOfItsOwnType) {
   clone_reset_flag = 0;
 }
 
+// A brush chosen by name (a custom palette's brush command, a session's "variant") selects no
+// tool: it becomes the user's brush under the stamp, and the stamp goes on cloning through its
+// own type's points, on the card and in its strokes.
+TEST_F(SubstitutedTools, ABrushChosenUnderTheRubberStampLeavesTheStampsPointCount) {
+  const BrushVariantRecord saved_brush = current_brush_variant;
+  select_tool(T::kRubberStampTool);
+  const int16_t type = substitute().clone_type;
+  ASSERT_LT(type, kCloneTypeCount);
+  ASSERT_NE(kClonePointCounts[type], 4) << "the stamp's variant must differ from the chosen brush";
+
+  current_brush_variant.clone_type = 8;  // the chosen brush: perspective, four points
+  settle_named_variant_choice(false);
+  EXPECT_EQ(clone_points.point_count, kClonePointCounts[type]);
+  EXPECT_EQ(current_brush_variant.clone_type, 8) << "the user's brush keeps the chosen type";
+  EXPECT_EQ(substitute().clone_type, type);
+
+  BrushSubstitution& substitution = the_brush_substitution();
+  substitution.swap_in();  // as a stroke does
+  EXPECT_EQ(clone_points.point_count, kClonePointCounts[type]);
+  substitution.swap_out();
+
+  select_tool(T::kBrushTool);
+  EXPECT_EQ(clone_points.point_count, 4) << "the chosen brush clones through its own points once the stamp is left";
+  current_brush_variant = saved_brush;
+  set_clone_type(current_brush_variant.clone_type, false, true);
+  clone_reset_flag = 0;
+}
+
 TEST_F(SubstitutedTools, TheUsersBrushComesBackWhenTheToolIsLeft) {
   current_brush_variant.radius = 6.0f;
   select_tool(T::kDodgeTool);
