@@ -366,6 +366,9 @@ TEST_F(BrushSection, TheColourSelectorsTagsNameTheirColour) {
       {12, "PB Text Color Selector", "Text Color"},
       {14, "PB Shape Stroke Color", "Stroke Color"},
       {14, "PB Shape Fill Color", "Fill Color"},
+      {19, "Grid Horizontal Color", "Horizontal Color"},
+      {19, "Grid Vertical Color", "Vertical Color"},
+      {8, "Color Bucket Tool", "Color"},
   };
   for (const auto& k : selectors) {
     SCOPED_TRACE(k.bind);
@@ -379,6 +382,30 @@ TEST_F(BrushSection, TheColourSelectorsTagsNameTheirColour) {
                             static_cast<int16_t>((area->bounds.left + area->bounds.right) / 2)};
     palette_object_help_text(area, tag, middle);
     EXPECT_EQ(name_text(tag), k.tag);
+  }
+}
+
+// An owner-drawn area whose control gives no text of its own is tagged with the area's name, so
+// that name must be words a person reads, never the bind name that picks the control.
+TEST_F(BrushSection, NoAreaTaggedByItsNameShowsABindName) {
+  for (PaletteRecord* palette : {controls_, property_bar_}) {
+    for (PalettePageRecord* p : palette->pages) {
+      for (TQueue* n = p->objects.next; n != &p->objects; n = n->next) {
+        auto* o = static_cast<palette_obj*>(n);
+        if (o->kind != kQuickdrawRectKind) continue;
+        auto* area = static_cast<quickdraw_rect_object*>(o);
+        const std::string name = name_text(area->control_name);
+        unsigned char tag[256] = {};
+        const ShortPoint middle{static_cast<int16_t>((area->bounds.top + area->bounds.bottom) / 2),
+                                static_cast<int16_t>((area->bounds.left + area->bounds.right) / 2)};
+        palette_object_help_text(area, tag, middle);
+        if (name.empty() || name_text(tag) != name) continue;
+        SCOPED_TRACE("page " + std::to_string(p->id) + ": " + name);
+        EXPECT_NE(name.rfind("PB ", 0), 0u);
+        EXPECT_EQ(name.find('_'), std::string::npos);
+        if (area->buddy) EXPECT_NE(name, name_text(area->bind_name));
+      }
+    }
   }
 }
 
