@@ -189,6 +189,8 @@ bool open_frame_stack_document(const std::string& given, bool ask_slots) {
   document->set_path(path);
   movie->clear_new_frames = 0;
   movie_read_frame(movie, 0, document);
+  // The new document's window may have drawn its white paper into the Layers palette already.
+  forget_frame_thumbnails(document);
   attach_movie(document, movie);
   update_canvas_area(document, ShortRect{0, 0, document->height, document->width});
   document->update_window_title();
@@ -291,6 +293,7 @@ void movie_revert_frame() {
   MovieRecord* movie = current_movie;
   if (!movie || !current_canvas) return;
   movie_read_frame(movie, movie->current_frame, current_canvas);
+  forget_frame_thumbnails(current_canvas);
   update_canvas_rect(current_canvas, nullptr, nullptr, true, true);
 }
 

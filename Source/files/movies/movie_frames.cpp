@@ -510,6 +510,17 @@ bool movie_go_to_frame(MovieRecord* m, int16_t index, bool clear_new) {
   return true;
 }
 
+void forget_frame_thumbnails(canvas* d) {
+  if (!d) return;
+  if (d->thumbnails) {
+    d->thumbnails->ForgetLayer(d);
+    d->thumbnails->ForgetComposite();
+  }
+  // Forgetting is not enough: the palettes draw again only when told that a document changed.
+  Layers::Instance().MarkThumbnailsChanged(d);
+  documents_changed = 1;
+}
+
 void movie_enter_frame(MovieRecord* m, int16_t index, bool clear_new) {
   if (!m || !m->document) return;
   movie_show_frame(m, index, clear_new);
@@ -521,14 +532,7 @@ void movie_enter_frame(MovieRecord* m, int16_t index, bool clear_new) {
   const ShortRect whole{0, 0, d->height, d->width};
   if (d == current_canvas) rebuild_marquee_outline(&whole);
   update_canvas_area(d, whole);
-  // The canvas now holds another frame's pixels: what the palettes show of it must be made again,
-  // and the palettes told to draw it at the next idle pass.
-  if (d->thumbnails) {
-    d->thumbnails->ForgetLayer(d);
-    d->thumbnails->ForgetComposite();
-  }
-  Layers::Instance().MarkThumbnailsChanged(d);
-  documents_changed = 1;
+  forget_frame_thumbnails(d);
   d->update_window_title();
   rebuild_document_menus();
   // Changing frames cannot be undone.

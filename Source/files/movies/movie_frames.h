@@ -53,6 +53,9 @@ void frame_row_to_pixels(const FrameStackHeader& header, const uint8_t* stored, 
 bool read_stored_frame(MovieRecord* movie, int32_t index);
 bool movie_write_frame(MovieRecord* movie, int32_t index, picture* source);
 bool movie_read_frame(MovieRecord* movie, int32_t index, picture* target);
+// The document's canvas now holds other pixels than the palettes last drew of it (another frame,
+// or its frame read again): its cached thumbnails go and the palettes draw it at the next idle.
+void forget_frame_thumbnails(canvas* document);
 bool movie_append_frame(MovieRecord* movie);
 bool movie_commit_frame(MovieRecord* movie);
 void movie_show_frame(MovieRecord* movie, int16_t index, bool clear_new);

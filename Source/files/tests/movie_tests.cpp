@@ -22,6 +22,7 @@
 #include "files/file_commands.h"
 #include "files/movies/frame_navigation.h"
 #include "files/movies/frame_stack_window.h"
+#include "files/movies/movie_documents.h"
 #include "files/movies/movie_frames.h"
 #include "main_resources.h"
 #include "Framework/StringTable.h"
@@ -195,27 +196,37 @@ TEST_F(MovieTest, SteppingForwardStoresTheFrameAndShowsTheNeighboursInTheSlots) 
 }
 
 // The Layers palette and the composite views draw the canvas from cached thumbnails: a frame move
-// that keeps them would go on showing the frame left, here the first frame's red.
-TEST_F(MovieTest, MovingToAnotherFrameForgetsTheCanvasThumbnails) {
+// or a frame read again from the file that keeps them would go on showing what the canvas held
+// before, here red.
+TEST_F(MovieTest, ReplacingTheCanvasPixelsWithAFrameForgetsTheCanvasThumbnails) {
   struct Cached : CThumbnail {
     void ReadRow(int16_t, int16_t, int16_t, uint32_t*) override {}
+  };
+  struct Case {
+    const char* name;
+    std::function<void(MovieRecord*)> replace;
+  } cases[] = {
+      {"moving to another frame", [](MovieRecord* m) { ASSERT_TRUE(movie_go_to_frame(m, 1, false)); }},
+      {"reverting the frame", [](MovieRecord*) { movie_revert_frame(); }},
   };
   MovieRecord* m = open(2, 1, 2);
   current_movie = m;
   doc_->attach_to_frame_stack(m);
-  paint(0x00AA0000);
-  doc_->document_changed.changed = 1;
   ASSERT_NE(doc_->thumbnails, nullptr);
-  doc_->thumbnails->Insert(new Cached, doc_, 32);
-  doc_->thumbnails->InsertComposite(new Cached, 32);
-  Layers::Instance().thumbnailsChanged = false;
-  documents_changed = 0;
-  ASSERT_TRUE(movie_go_to_frame(m, 1, false));
-  EXPECT_TRUE(doc_->thumbnails->IsMissing(doc_, 32));
-  EXPECT_EQ(doc_->thumbnails->FindComposite(32), nullptr);
-  // Forgetting is not enough: the palettes draw again only when told that a document changed.
-  EXPECT_EQ(documents_changed, 1);
-  EXPECT_TRUE(Layers::Instance().thumbnailsChanged);
+  for (const Case& k : cases) {
+    paint(0x00AA0000);
+    doc_->document_changed.changed = 1;
+    doc_->thumbnails->Insert(new Cached, doc_, 32);
+    doc_->thumbnails->InsertComposite(new Cached, 32);
+    Layers::Instance().thumbnailsChanged = false;
+    documents_changed = 0;
+    k.replace(m);
+    EXPECT_TRUE(doc_->thumbnails->IsMissing(doc_, 32)) << k.name;
+    EXPECT_EQ(doc_->thumbnails->FindComposite(32), nullptr) << k.name;
+    // Forgetting is not enough: the palettes draw again only when told that a document changed.
+    EXPECT_EQ(documents_changed, 1) << k.name;
+    EXPECT_TRUE(Layers::Instance().thumbnailsChanged) << k.name;
+  }
   Layers::Instance().thumbnailsChanged = false;
   documents_changed = 0;
 }
