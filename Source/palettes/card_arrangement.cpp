@@ -229,6 +229,9 @@ void build_record_windows(const PaletteLayoutRecord& record, CardWindowColumn* c
     for (const auto& [window, entry] : built) {
       if (shows_as_entry_says(window, *entry) != showing) continue;
       if (!placed(*entry)) place_in_column(*column, window, showing);
+      // A hidden window stored with a place may stand where the windows never shown wait
+      // together: shown for the first time it moves off the shown ones there, as one placed now.
+      else if (!showing) window->waiting = true;
       show_as_entry_says(window, *entry);
     }
 }

@@ -914,6 +914,30 @@ TEST_F(CardWindows, TheSecondWaitingWindowShownMovesClearOfTheFirst) {
   EXPECT_EQ(b.top, a.top);
 }
 
+// Windows never shown are stored at the spot where they waited together; after the restart the
+// one shown second moves clear of the first instead of covering it, and the first stays where
+// it was stored.
+TEST_F(CardWindows, WindowsStoredWhileWaitingTogetherMoveClearWhenShownAfterARestart) {
+  PaletteLayoutRecord record;
+  PaletteLayoutEntry first = card_entry(7, false, {{3, 0, 0, -1, 0}});
+  first.content = ShortRect{200, 600, 300, 800};
+  PaletteLayoutEntry second = card_entry(8, false, {{5, 0, 0, -1, 0}});
+  second.content = first.content;
+  record.entries = {card_entry(6, true, {{30, 1, 1, -1, 0}}), first, second};
+  start_up_with(record);
+  ASSERT_TRUE(score_card_at(3) && score_card_at(5));
+  ASSERT_NE(score_card_at(3)->palette, score_card_at(5)->palette);
+  ShortRect stored{}, a{}, b{}, common{};
+  tbx_window_screen_rect(score_card_at(3)->palette->window, kTbxStructureRect, &stored);
+  ASSERT_TRUE(set_palette_shown(3, true, true));
+  tbx_window_screen_rect(score_card_at(3)->palette->window, kTbxStructureRect, &a);
+  EXPECT_EQ(a.top, stored.top);
+  EXPECT_EQ(a.right, stored.right);
+  ASSERT_TRUE(set_palette_shown(5, true, true));
+  tbx_window_screen_rect(score_card_at(5)->palette->window, kTbxStructureRect, &b);
+  EXPECT_FALSE(tbx_intersect_rect(&a, &b, &common));
+}
+
 // A saved user layout gathers each entry's cards in one window, whatever windows they were in.
 TEST_F(CardWindows, AUserLayoutRegroupsTheCardsAsItWasSaved) {
   const CardDescriptor cards[] = {card(3, true), card(5, false), card(30, false)};

@@ -158,7 +158,7 @@ bool paint_bucket_options_3_command(int16_t mode, ScriptSession* session, Script
       // These scripts knew no gradient fills: their source 1 is the colour.
       if (w[1] == kFillSourceGradient) w[1] = kFillSourceColour;
       bucket_settings().layer_option = w[0];
-      fill_with_setting = w[1];
+      set_bucket_fill_source(w[1]);
       fill_state().limit_rect_set = false;
       clear_grading();
       refresh_bucket_controls();

@@ -86,7 +86,9 @@ bool paint_bucket_options_5_command(int16_t mode, ScriptSession* session, Script
       if (!read_bucket_words(session, w, 5)) return false;
       BucketSettings& s = bucket_settings();
       s.layer_option = w[0];
-      fill_with_setting = w[1];
+      // Records played before this one (a weave or gradient chosen) may have shown another
+      // source in the property bar: the swatch and the sources show the one that fills now.
+      set_bucket_fill_source(w[1]);
       fill_state().tolerance = w[2];
       fill_state().feather = w[3];
       s.tolerance_slider = static_cast<int32_t>(fill_state().tolerance) << 16;

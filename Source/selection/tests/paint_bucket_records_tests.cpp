@@ -8,6 +8,7 @@
 #include "color/current_colours.h"
 #include "document/undo/undo_pool.h"
 #include "effects/current_gradient.h"
+#include "effects/fill_sources.h"
 #include "effects/fill_settings.h"
 #include "effects/weaves/current_weave.h"
 #include "effects/gradients/gradient_ramp.h"
@@ -16,6 +17,7 @@
 #include "selection/fills/paint_bucket_records.h"
 #include "selection/paint_bucket.h"
 #include "selection/seed_fill.h"
+#include "bound_control_spy.h"
 #include "window_fixture.h"
 
 namespace {
@@ -202,6 +204,31 @@ TEST_F(PaintBucketRecords, OlderOptionsLinesTranslateTheirValues) {
   ASSERT_TRUE(play("paint_bucket_options_3 layer 0 with 1\n"));
   EXPECT_EQ(fill_with_setting, kFillSourceColour);
   EXPECT_EQ(fill_state().tolerance, 0);
+}
+
+// A script's opening records can choose a weave, which shows the weave as the fill source; the
+// options line that follows gives the source the fill uses, and the property bar's swatch and
+// the sources show that one, not the weave.
+TEST_F(PaintBucketRecords, AnOptionsLineShowsItsFillSourceInTheSwatch) {
+  const struct {
+    const char* line;
+    int16_t source;
+    bool colour, gradient;
+  } cases[] = {
+      {"paint_bucket_options_5 layer 0 with 1 tolerance 32 feather 0 antialias 1\n", kFillSourceGradient, false, true},
+      {"paint_bucket_options_5 layer 0 with 0 tolerance 32 feather 0 antialias 1\n", kFillSourceColour, true, false},
+      {"paint_bucket_options_3 layer 0 with 2\n", kFillSourceClone, false, false},
+  };
+  for (const auto& k : cases) {
+    set_bucket_fill_source(kFillSourceWeave);
+    testkit::BoundControlSpy swatch(kBucketFillSourceControl);
+    ASSERT_TRUE(play(k.line)) << k.line;
+    EXPECT_EQ(fill_with_setting, k.source) << k.line;
+    EXPECT_EQ(swatch.values, std::vector<int16_t>{k.source}) << k.line;
+    EXPECT_FALSE(swatch.redraws.empty()) << k.line;
+    EXPECT_EQ(current_fill_color_source().GetValue(), k.colour) << k.line;
+    EXPECT_EQ(current_fill_gradient_source().GetValue(), k.gradient) << k.line;
+  }
 }
 
 // The direction turns the gradient in eighths (0 pointing at 90 degrees); a gradient source
