@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@
 #include "document/tree/document_globals.h"
 #include "files/printing/print_settings.h"
 #include "palettes/ThumbnailCache.h"
+#include "palettes/objects/picture_button_object.h"
 #include "palettes/palette_commands.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "tbx_draw.h"
@@ -62,6 +64,15 @@ void put_bound_objects_on_page(int16_t control_id, int16_t page) {
   for (palette_obj* o = next_bound_control(nullptr, control_id); o; o = next_bound_control(o, control_id)) o->page = page;
 }
 
+// A corner readout shows the values the picture beside it stands for (the corner's, or with the
+// Dropper the colour's), so it is tagged with that picture's words.
+void tag_readout_as_picture(int16_t readout_id, int16_t picture_id) {
+  auto* picture = dynamic_cast<rect_picture_object*>(next_bound_control(nullptr, picture_id));
+  if (!picture) return;
+  for (palette_obj* o = next_bound_control(nullptr, readout_id); o; o = next_bound_control(o, readout_id))
+    if (auto* area = dynamic_cast<quickdraw_rect_object*>(o)) std::memcpy(area->note, picture->note, sizeof area->note);
+}
+
 }  // namespace
 
 void refresh_info_palette() {
@@ -73,6 +84,8 @@ void refresh_info_palette() {
   put_bound_objects_on_page(kInfoTLIconControl, dropper ? kNeverShownPage : 0);
   put_bound_objects_on_page(kInfoHSVIconControl, dropper ? 0 : kNeverShownPage);
   put_bound_objects_on_page(kInfoRGBIconControl, dropper ? 0 : kNeverShownPage);
+  tag_readout_as_picture(kInfoTLControl, dropper ? kInfoHSVIconControl : kInfoTLIconControl);
+  tag_readout_as_picture(kInfoBRControl, dropper ? kInfoRGBIconControl : kInfoBRIconControl);
   for (int16_t id = kInfoPreviewControl; id <= kInfoBRControl; ++id) redraw_bound_controls(id, false);
   // The whole card with its members: a picture that left the page leaves its place to be erased.
   card->InvalidateRect(false, card->draw_rect);

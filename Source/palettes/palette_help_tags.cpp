@@ -171,6 +171,9 @@ bool palette_help_text_at(PaletteRecord* palette, ShortPoint point, std::wstring
     for (TQueue* n = list->prev; n != list; n = n->prev) {
       palette_obj* object = as_object(n);
       if (by_hit ? !object->HitTest(point) : !tbx_point_in_rect(point, &object->bounds)) continue;
+      // A card draws only its members on page 0; one put aside (the Info palette's corner and
+      // colour pictures trade places so) must not speak for the one shown in its place.
+      if (by_hit && object->page != 0) continue;
       palette_object_help_text(object, text, point);
       if (text[0]) return true;
     }

@@ -15,6 +15,7 @@
 #include "app/text/string_lists.h"
 #include "color/packed_hls.h"
 #include "commands/menu_state.h"
+#include "composite_methods.h"
 #include "document/imaging/AtrousBlur.h"
 #include "document/layers/layer_controls.h"
 #include "document/layers/layer_creation.h"
@@ -101,6 +102,17 @@ class StageProgress {
   bool shown_;
   bool started_ = false;
 };
+
+// The preview lays the ink on as the document will composite the separated layer (a new image
+// layer: the default method at full opacity, its transparency used), so that it shows the colours
+// the separation gives; a rounding of its own would differ from the result by a level or two, and
+// would never reach the ink's own colour where it covers fully. The source row keeps its top byte.
+void lay_ink_as_composited(uint32_t* under, const uint32_t* ink, int16_t count) {
+  std::vector<uint32_t> kept(under, under + count);
+  IRIP::float_combine_setup(0xFFFF, false, kCompositeNormal, true, false, false, false, false);
+  if (FloatCombineProc combine = IRIP::GetFloatCombineProc()) combine(under, ink, count);
+  for (int16_t i = 0; i < count; ++i) under[i] = (under[i] & 0x00FFFFFFu) | (kept[i] & 0xFF000000u);
+}
 
 }  // namespace
 
@@ -276,18 +288,7 @@ void spot_color_pipeline(picture* source, layer* target, const ShortRect& rect, 
       continue;
     }
     pixels->pb_get(y, out_rect.left, width, other.data());
-    for (int16_t x = 0; x < width; ++x) {
-      const uint32_t p = row[static_cast<size_t>(x)];
-      uint32_t& o = other[static_cast<size_t>(x)];
-      const int32_t q = 255 - static_cast<int32_t>(p >> 24);
-      if (q == 0) continue;
-      uint32_t mixed = o & 0xFF000000u;
-      for (int shift = 0; shift <= 16; shift += 8) {
-        const int32_t pc = static_cast<int32_t>(p >> shift & 0xFF), oc = static_cast<int32_t>(o >> shift & 0xFF);
-        mixed |= static_cast<uint32_t>((oc + ((q * (pc - oc)) >> 8)) & 0xFF) << shift;
-      }
-      o = mixed;
-    }
+    lay_ink_as_composited(other.data(), row.data(), width);
     std::copy(other.begin(), other.end(), out);
     out += fill_row_tail_white(out, width);
     ++rows_written;

@@ -13,6 +13,7 @@
 #include "app/dialogs/effect_preview.h"
 #include "color/serigraphy/serigraphy_command.h"
 #include "color/serigraphy/spot_color.h"
+#include "document/compositing/layer_composite.h"
 #include "document/tree/layer.h"
 #include "document/layers/layer_commands.h"
 #include "effects/distress/distress.h"
@@ -116,21 +117,12 @@ TEST_F(PreviewBorders, ThePreviewShowsTheResultOverTheShownArea) {
     glass_distortion_softened_pass(c, c, r, in);
   };
   const auto on_canvas = [this](int16_t h, int16_t v) { return at(c, h, v) & 0xFFFFFF; };
-  // A separation leaves the picture and makes an ink layer over it, which its preview shows laid
-  // over the picture by the ink's opacity (the document's compositing rounds apart by a level).
+  // A separation leaves the picture and makes an ink layer over it: the preview shows the two as
+  // the document composites them.
   const auto ink_over_canvas = [this](int16_t h, int16_t v) {
-    const layer* ink = dynamic_cast<const layer*>(c->current_layer);
-    const uint32_t under = at(c, h, v);
-    if (!ink) return under & 0xFFFFFF;
-    const uint32_t over = at(const_cast<layer*>(ink), static_cast<int16_t>(h - ink->origin_h),
-                             static_cast<int16_t>(v - ink->origin_v));
-    const int32_t q = 255 - static_cast<int32_t>(over >> 24);
-    uint32_t mixed = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-      const int32_t i = static_cast<int32_t>(over >> shift & 0xFF), u = static_cast<int32_t>(under >> shift & 0xFF);
-      mixed |= static_cast<uint32_t>((u + ((q * (i - u)) >> 8)) & 0xFF) << shift;
-    }
-    return mixed;
+    uint32_t shown = 0;
+    read_composite_row(c, v, h, 1, &shown);
+    return shown & 0xFFFFFF;
   };
   const Case cases[] = {
       {"glass distortion, softened", kWhole, 0, glass_with(8.0f, 3), render_glass_distortion_preview, glass_apply,

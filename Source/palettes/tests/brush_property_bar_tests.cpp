@@ -385,28 +385,35 @@ TEST_F(BrushSection, TheColourSelectorsTagsNameTheirColour) {
   }
 }
 
-// An owner-drawn area whose control gives no text of its own is tagged with the area's name, so
-// that name must be words a person reads, never the bind name that picks the control.
+// An owner-drawn area whose control gives no text of its own, and a picture, are tagged with their
+// help text or else their name, so that tag must be words a person reads, never the bind name that
+// picks the control: no palette's prefix, no word for the kind of widget, no underscore.
 TEST_F(BrushSection, NoAreaTaggedByItsNameShowsABindName) {
-  for (PaletteRecord* palette : {controls_, property_bar_}) {
-    for (PalettePageRecord* p : palette->pages) {
-      for (TQueue* n = p->objects.next; n != &p->objects; n = n->next) {
-        auto* o = static_cast<palette_obj*>(n);
-        if (o->kind != kQuickdrawRectKind) continue;
-        auto* area = static_cast<quickdraw_rect_object*>(o);
-        const std::string name = name_text(area->control_name);
-        unsigned char tag[256] = {};
-        const ShortPoint middle{static_cast<int16_t>((area->bounds.top + area->bounds.bottom) / 2),
-                                static_cast<int16_t>((area->bounds.left + area->bounds.right) / 2)};
-        palette_object_help_text(area, tag, middle);
-        if (name.empty() || name_text(tag) != name) continue;
-        SCOPED_TRACE("page " + std::to_string(p->id) + ": " + name);
-        EXPECT_NE(name.rfind("PB ", 0), 0u);
-        EXPECT_EQ(name.find('_'), std::string::npos);
-        if (area->buddy) EXPECT_NE(name, name_text(area->bind_name));
-      }
+  PaletteRecord* brush_selector = read_palette_resource(2);
+  ASSERT_NE(brush_selector, nullptr);
+  const auto check = [](TQueue& objects, const std::string& where) {
+    for (TQueue* n = objects.next; n != &objects; n = n->next) {
+      auto* o = static_cast<palette_obj*>(n);
+      if (o->kind != kQuickdrawRectKind && o->kind != kPictureButtonKind) continue;
+      unsigned char tag[256] = {};
+      const ShortPoint middle{static_cast<int16_t>((o->bounds.top + o->bounds.bottom) / 2),
+                              static_cast<int16_t>((o->bounds.left + o->bounds.right) / 2)};
+      palette_object_help_text(o, tag, middle);
+      const std::string text = name_text(tag);
+      if (text.empty()) continue;
+      SCOPED_TRACE(where + ": " + name_text(o->control_name) + " tagged " + text);
+      for (const char* prefix : {"PB ", "Info "}) EXPECT_NE(text.rfind(prefix, 0), 0u);
+      for (const std::string suffix : {" Label", " Icon", " Menu"})
+        EXPECT_FALSE(text.size() > suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0);
+      EXPECT_EQ(text.find('_'), std::string::npos);
+      if (o->kind == kQuickdrawRectKind && static_cast<quickdraw_rect_object*>(o)->buddy)
+        EXPECT_NE(text, name_text(static_cast<quickdraw_rect_object*>(o)->bind_name));
     }
-  }
+  };
+  for (PaletteRecord* palette : {controls_, property_bar_})
+    for (PalettePageRecord* p : palette->pages) check(p->objects, "page " + std::to_string(p->id));
+  check(brush_selector->objects, "brush selector");
+  dispose_palette(brush_selector);
 }
 
 // The shape pages switch stroke and fill on and off beside their colours: a closed path drawn

@@ -10,6 +10,8 @@
 #include "palettes/int_sqrt.h"
 #include "palettes/palette_list.h"
 #include "palettes/bars_list.h"
+#include "palettes/palette_help_tags.h"
+#include "palettes/quickdraw_rect_object.h"
 #include "palettes/palette_windows.h"
 #include "palettes/palette_rects.h"
 #include "palettes/palette_resizing.h"
@@ -480,6 +482,44 @@ TEST_F(CardWindows, AnExistingCardAddedToAnotherWindowMovesThereAlone) {
   const int16_t height = score_card_at(5)->content_height;
   add_card_to_palette(second, kPageStoreWindowId, 5, -1, "", -1, false, true, 3, &y);
   EXPECT_EQ(score_card_at(5)->content_height, height);
+}
+
+// Two members over one place of which the card shows one, as the Info palette's corner and colour
+// pictures trade places: the tag there is the shown one's.
+TEST_F(CardWindows, AMemberPutAsideGivesNoTagForTheOneShownInItsPlace) {
+  auto* page = new PalettePageRecord();
+  page->id = 36;
+  std::memcpy(page->title, "\x04Info", 5);
+  const ShortRect r{4, 4, 20, 20};
+  for (const char* name : {"\x05Shown", "\x05Aside"}) {
+    auto* area = new quickdraw_rect_object(-1, -1, r, r);
+    area->flags = kPaletteObjActive | kPaletteObjLeftPinned | kPaletteObjTopPinned;
+    area->palette = &store_;
+    std::memcpy(area->control_name, name, 6);
+    area->page = 36;
+    area->page_record = page;
+    queue_append(page->objects, area);
+  }
+  store_.pages.push_back(page);
+  const CardDescriptor cards[] = {card(36, true)};
+  build_card_palette_window(6, 1, cards);
+  PaletteRecord* window = last_window();
+  score_card_object* info = score_card_at(36);
+  ASSERT_NE(info, nullptr);
+  info->Close(false);
+  info->Open(false);  // as the user opens it, the card's hit area reaching over its members
+  auto* shown = static_cast<palette_obj*>(info->members.next);
+  auto* aside = static_cast<palette_obj*>(shown->next);
+  ASSERT_NE(static_cast<TQueue*>(aside), &info->members);
+  aside->page = -1;
+  tbx_show_window(window->window);
+  const ShortPoint middle{static_cast<int16_t>((shown->bounds.top + shown->bounds.bottom) / 2),
+                          static_cast<int16_t>((shown->bounds.left + shown->bounds.right) / 2)};
+  TbxWindowRecord* tag = show_palette_help_tag(window, middle);
+  ASSERT_NE(tag, nullptr);
+  set_help_tag_window(tag);
+  EXPECT_EQ(palette_help_tag_text(), L"Shown");
+  forget_palette_help_tags();
 }
 
 TEST_F(CardWindows, MembersGoBackToTheirPageWhereTheyLay) {

@@ -19,7 +19,11 @@
 #include "desktop.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
+#include "palettes/bars_list.h"
 #include "palettes/info_palette.h"
+#include "commands/control_binding.h"
+#include "palettes/palette_help_tags.h"
+#include "palettes/palette_windows.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_list.h"
 #include "palettes/quickdraw_rect_object.h"
@@ -162,6 +166,39 @@ TEST_F(InfoReadouts, TheDropperShowsTheEditedColourInTheColourMode) {
   DrawReadout(kInfoTLControl);
   DrawExpected({{"H", "99%"}, {"S", "100%"}, {"L", "50%"}});
   ExpectSameAsExpected("hue, saturation and lightness");
+}
+
+// The corner readouts show the corners, or with the Dropper the colour, as the pictures beside
+// them say; their tags say the same.
+TEST_F(InfoReadouts, TheCornerReadoutsAreTaggedAsThePictureBesideThem) {
+  clear_control_bindings();
+  PaletteRecord* store = read_palette_resource(kPaletteListResource);
+  ASSERT_NE(store, nullptr);
+  std::vector<score_card_object*> kept = score_card_list();
+  score_card_object card(1, nullptr, 0);
+  score_card_list().assign(kInfoPaletteCard + 1, nullptr);
+  score_card_list()[kInfoPaletteCard] = &card;
+  const auto tag = [](int16_t control) {
+    palette_obj* o = next_bound_control(nullptr, control);
+    unsigned char text[256] = {};
+    if (o) palette_object_help_text(o, text, ShortPoint{o->bounds.top, o->bounds.left});
+    return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+  };
+  struct Case {
+    int16_t tool;
+    const char* top_left;
+    const char* bottom_right;
+  };
+  for (const Case& c : {Case{T::kDropperTool, "Hue, Saturation and Lightness", "Red, Green and Blue"},
+                        Case{T::kBrushTool, "Top and Left", "Bottom and Right"}}) {
+    tool_stack().select(c.tool);
+    refresh_info_palette();
+    EXPECT_EQ(tag(kInfoTLControl), c.top_left);
+    EXPECT_EQ(tag(kInfoBRControl), c.bottom_right);
+  }
+  score_card_list() = kept;
+  dispose_palette(store);
+  clear_control_bindings();
 }
 
 // Without a canvas, or with a tool that drags no rectangle, the corner readouts show their
