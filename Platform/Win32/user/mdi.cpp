@@ -384,6 +384,7 @@ LRESULT mdi_client_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       return DefWindowProcW(hwnd, msg, wparam, lparam);
     }
     case WM_SETFOCUS:
+      // A minimised active child takes it as its icon; nothing inside an icon can.
       if (w->mdi && w->mdi->active && IsWindow(w->mdi->active)) SetFocus(w->mdi->active);
       return 0;
     case WM_CHILDACTIVATE:

@@ -1,5 +1,6 @@
 // The MDI client, native menus, accelerators and message boxes.
 #include <algorithm>
+#include <utility>
 
 #include "builtin_module.h"
 #include "menu_template.h"
@@ -246,6 +247,15 @@ class MdiIconTest : public MdiTest {
     const RECT r = slot(i);
     return screen(POINT{r.left + 60, (r.top + r.bottom) / 2});
   }
+  // Two children apart from each other, clear of the icons' row; b is the active one.
+  std::pair<HWND, HWND> side_by_side() {
+    HWND a = create_child("a");
+    HWND b = create_child("b");
+    MoveWindow(a, 10, 10, 150, 100, TRUE);
+    MoveWindow(b, 250, 10, 150, 100, TRUE);
+    pump();
+    return {a, b};
+  }
   static bool same(const RECT& x, const RECT& y) { return EqualRect(&x, &y) != FALSE; }
 };
 
@@ -271,11 +281,7 @@ TEST_F(MdiIconTest, AChildMinimisedOrMovedLeavesTheClientsBackgroundBehind) {
 // A minimised child is a window of its own at its slot, all frame and caption, that takes the
 // pointer there; a restored sibling covers it or not by their order, and tiling keeps clear of it.
 TEST_F(MdiIconTest, AMinimisedChildIsAWindowAtItsSlotStackedWithItsSiblings) {
-  HWND a = create_child("a");
-  HWND b = create_child("b");
-  MoveWindow(a, 10, 10, 150, 100, TRUE);
-  MoveWindow(b, 250, 10, 150, 100, TRUE);
-  pump();
+  const auto [a, b] = side_by_side();
   const RECT was_a = rect_in_client(a);
   ShowWindow(a, SW_MINIMIZE);
   pump();
@@ -320,11 +326,7 @@ TEST_F(MdiIconTest, AMinimisedChildIsAWindowAtItsSlotStackedWithItsSiblings) {
 // Each minimised child takes the next free slot along the bottom; its restore box or a double
 // click on its caption gives it back its size and makes it active, and the slot is free again.
 TEST_F(MdiIconTest, AMinimisedChildsRestoreBoxOrDoubleClickBringsItBack) {
-  HWND a = create_child("a");
-  HWND b = create_child("b");
-  MoveWindow(a, 10, 10, 150, 100, TRUE);
-  MoveWindow(b, 250, 10, 150, 100, TRUE);
-  pump();
+  const auto [a, b] = side_by_side();
   const RECT was_a = rect_in_client(a), was_b = rect_in_client(b);
   ASSERT_EQ(covered(slot(0)), 0);
   ShowWindow(a, SW_MINIMIZE);
