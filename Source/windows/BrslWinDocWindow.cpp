@@ -18,6 +18,7 @@
 #include "win32_user.h"
 #include "windows/BrslWinEditArea.h"
 #include "windows/controls/BrslDocScrollBar.h"
+#include "windows/document_keys.h"
 #include "windows/document_lifecycle.h"
 #include "windows/document_mouse.h"
 #include "windows/document_wheel.h"
@@ -213,7 +214,8 @@ LRESULT BrslWinDocWindow::HandleMessage(HWND hwnd, UINT message, WPARAM wparam, 
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
       DocMousePoint p = record();
-      if (record_valid(p)) {
+      // Over an icon there is no picture for the tool to act on.
+      if (record_valid(p) && !document_minimised(p.view)) {
         adjust_document_cursor(p);
         if (!(lparam & (1 << 30)))
           if (Vantyr::Brisal::Tools::CTool* tool = tool_stack().current()) tool->KeyDown(p);

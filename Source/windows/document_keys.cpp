@@ -28,6 +28,7 @@
 #include "tools/tool_stack.h"
 #include "windows/BrslEditArea.h"
 #include "windows/controls/BrslDocScaleSlider.h"
+#include "win32_user.h"
 #include "windows/edit_area_registry.h"
 
 namespace {
@@ -116,10 +117,14 @@ bool offer_key_to_text_layer(const DocumentKeyEvent& key) {
 
 void handle_document_key(const DocumentKeyEvent& key) {
   BrslEditArea* area = current_edit_area();
-  canvas* c = area ? area->GetCanvas() : nullptr;
+  // A document minimised to its icon shows nothing of what is in it: its scale field, a text
+  // being typed, the selection and the tool's commit wait until it is back. Shortcuts still run,
+  // as their menu commands would.
+  const bool out_of_sight = document_minimised(area);
+  canvas* c = area && !out_of_sight ? area->GetCanvas() : nullptr;
   const uint8_t ch = character_of(key.message);
   if (!(key.modifiers & (kCommandKey | kControlKey))) {
-    if (BrslDocScaleSlider* slider = area ? area->GetScaleSlider() : nullptr)
+    if (BrslDocScaleSlider* slider = c ? area->GetScaleSlider() : nullptr)
       if (slider->HandleKey(ch, area)) return;
     bool ended_palette_entry = false;
     if (ch != kFunctionKeyCharacter && palette_text_entry_active()) {
@@ -132,7 +137,7 @@ void handle_document_key(const DocumentKeyEvent& key) {
     }
     // The Return that ended a typed size or value was aimed at that field: it goes on to the
     // shortcuts and the tool, but never into the text being edited as a line break.
-    if (!ended_palette_entry && offer_key_to_text_layer(key)) return;
+    if (!ended_palette_entry && !out_of_sight && offer_key_to_text_layer(key)) return;
   }
   const uint32_t value = shortcut_key_value(key);
   std::string command;
@@ -172,9 +177,14 @@ FixedPoint& nudge_offset() {
   return offset;
 }
 
+bool document_minimised(const BrslEditArea* area) {
+  HWND native = area ? area->NativeWindow() : nullptr;
+  return native && IsIconic(native);
+}
+
 void nudge_selection(const NudgeInvocation& invocation, int32_t dx, int32_t dy, bool times_ten) {
   BrslEditArea* area = current_edit_area();
-  canvas* c = area ? area->GetCanvas() : nullptr;
+  canvas* c = area && !document_minimised(area) ? area->GetCanvas() : nullptr;
   if (!c) return;
   FixedPoint offset{dx, dy};
   if (times_ten) {

@@ -26,6 +26,10 @@ void handle_key_event(const KeyEventArgs* key);
 // under the text tool) goes into its text; false when it is not taken.
 bool offer_key_to_text_layer(const DocumentKeyEvent& key);
 
+class BrslEditArea;
+// The edit area's window is minimised to its icon: nothing of its picture is in sight.
+bool document_minimised(const BrslEditArea* area);
+
 // The key value the shortcut tables are keyed by: the lower-cased character (the key code in
 // bits 8 to 15 for a character outside '!'..'~') and the modifier bits.
 uint32_t shortcut_key_value(const DocumentKeyEvent& key);

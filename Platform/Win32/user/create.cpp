@@ -41,7 +41,7 @@ int g_default_position = 0;
 void register_system_classes() {
   std::call_once(g_system_once, [] {
     add_system_class(L"#32769", desktop_proc, 0, nullptr, 0);
-    add_system_class(L"mdiclient", mdi_client_proc, CS_DBLCLKS,
+    add_system_class(L"mdiclient", mdi_client_proc, 0,
                      reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_APPWORKSPACE + 1)), 0);
     // The system control classes and the standard dialog class.
     HCURSOR arrow = stock_cursor(32512), ibeam = stock_cursor(32513);

@@ -83,12 +83,55 @@ void draw_caption_boxes(HDC dc, const std::vector<CaptionBox>& boxes, bool resto
   DeleteObject(frame);
 }
 
+namespace {
+
+// An icon's caption strip: all of it inside its frame, in window coordinates.
+RECT icon_caption(Window* w) {
+  const int b = frame_width(w->style, w->ex_style);
+  return {b, b, w->rect.right - w->rect.left - b, w->rect.bottom - w->rect.top - b};
+}
+
+// An icon shows its small icon, its title and its boxes; the minimise box carries the restore
+// mark, as a press there restores it.
+void draw_icon_caption(Window* w, HDC dc, HICON icon) {
+  const bool active = w->nc_active;
+  const RECT cap = icon_caption(w);
+  const int h = cap.bottom - cap.top, small = GetSystemMetrics(SM_CXSMICON);
+  FillRect(dc, &cap, GetSysColorBrush(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+  DrawIconEx(dc, cap.left + (h - small) / 2, cap.top + (h - small) / 2, icon, small, small, 0, nullptr, DI_NORMAL);
+  const COLORREF ink = GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
+  const std::vector<CaptionBox> boxes = caption_boxes(cap, w->style);
+  if (!w->text.empty()) {
+    RECT tr{cap.left + h + 2, cap.top, cap.right - static_cast<int>(boxes.size()) * h - 2, cap.bottom};
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, ink);
+    DrawTextW(dc, w->text.c_str(), static_cast<int>(w->text.size()), &tr,
+              DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+  }
+  std::vector<CaptionBox> others, restore;
+  for (const CaptionBox& box : boxes)
+    if (box.hit == HTMINBUTTON) restore.push_back(CaptionBox{HTMAXBUTTON, box.rect});
+    else others.push_back(box);
+  draw_caption_boxes(dc, others, false, ink);
+  draw_caption_boxes(dc, restore, true, ink);
+}
+
+}  // namespace
+
 int default_hit_test(Window* w, POINT screen) {
   RECT wr = window_rect_screen(w);
   if (!PtInRect(&wr, screen)) return HTNOWHERE;
   RECT cr = client_rect_screen(w);
   if (PtInRect(&cr, screen)) return HTCLIENT;
-  if (w->minimized) return HTCAPTION;
+  if (w->minimized) {
+    // An icon's caption fills it inside its frame, with its boxes; it is not sized.
+    if (shows_as_icon(w)) {
+      POINT p{screen.x - wr.left, screen.y - wr.top};
+      for (const CaptionBox& box : caption_boxes(icon_caption(w), w->style))
+        if (PtInRect(&box.rect, p)) return box.hit;
+    }
+    return HTCAPTION;
+  }
   int W = wr.right - wr.left, H = wr.bottom - wr.top;
   POINT p{screen.x - wr.left, screen.y - wr.top};
   int b = frame_width(w->style, w->ex_style);
@@ -127,6 +170,9 @@ void draw_nonclient(Window* w) {
   const RECT& c = w->client;
   if (c.left == 0 && c.top == 0 && c.right == w->rect.right - w->rect.left && c.bottom == w->rect.bottom - w->rect.top)
     return;
+  // Asked for before drawing: the answer may come from the window's own procedure.
+  HICON icon = shows_as_icon(w) ? child_icon(hwnd) : nullptr;
+  if (!(w = win(hwnd))) return;
   HDC dc = GetWindowDC(hwnd);
   if (!dc) return;
   w = win(hwnd);
@@ -139,6 +185,11 @@ void draw_nonclient(Window* w) {
     for (auto& r : rs) FillRect(dc, &r, fb);
     RECT outline{0, 0, W, H};
     FrameRect(dc, &outline, GetSysColorBrush(COLOR_WINDOWFRAME));
+  }
+  if (shows_as_icon(w)) {
+    draw_icon_caption(w, dc, icon);
+    ReleaseDC(hwnd, dc);
+    return;
   }
   int cap = caption_height(w->style, w->ex_style);
   if (cap) {
@@ -281,6 +332,12 @@ LRESULT def_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bool 
       RECT* r = reinterpret_cast<RECT*>(lparam);
       if (wparam) r = &reinterpret_cast<NCCALCSIZE_PARAMS*>(lparam)->rgrc[0];
       if (!r) return 0;
+      if (shows_as_icon(w)) {
+        // An icon is frame and caption only.
+        r->right = r->left;
+        r->bottom = r->top;
+        return 0;
+      }
       RECT in = nonclient_insets(w->style, w->ex_style, w->menu != nullptr && !w->parent, !w->parent);
       if (!w->parent && w->menu) {
         w->menu_bar_height_measured = menu_bar_height(w);
@@ -466,7 +523,9 @@ LRESULT def_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bool 
         case HTMAXBUTTON:
           send_message(hwnd, WM_SYSCOMMAND, w->maximized ? SC_RESTORE : SC_MAXIMIZE, lparam, ansi);
           return 0;
-        case HTMINBUTTON: send_message(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lparam, ansi); return 0;
+        case HTMINBUTTON:
+          send_message(hwnd, WM_SYSCOMMAND, w->minimized ? SC_RESTORE : SC_MINIMIZE, lparam, ansi);
+          return 0;
         case HTMENU: send_message(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU, lparam, ansi); return 0;
         case HTVSCROLL:
         case HTHSCROLL: controls::track_window_bar(hwnd, hit == HTVSCROLL ? SB_VERT : SB_HORZ, p); return 0;
@@ -481,8 +540,8 @@ LRESULT def_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bool 
                                    POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
         return 0;
       }
-      if (wparam == HTCAPTION && (w->style & WS_MAXIMIZEBOX))
-        send_message(hwnd, WM_SYSCOMMAND, w->maximized ? SC_RESTORE : SC_MAXIMIZE, lparam, ansi);
+      if (wparam == HTCAPTION && (w->minimized || (w->style & WS_MAXIMIZEBOX)))
+        send_message(hwnd, WM_SYSCOMMAND, w->maximized || w->minimized ? SC_RESTORE : SC_MAXIMIZE, lparam, ansi);
       return 0;
     case WM_KEYDOWN:
       t_alt_alone = false;

@@ -112,6 +112,9 @@ HWND SetFocus(HWND hwnd) {
   Window* w = win(hwnd);
   if (!w || w->remote) return SetLastError(ERROR_INVALID_WINDOW_HANDLE), nullptr;
   if (w->thread_id != current_thread_id()) return SetLastError(ERROR_ACCESS_DENIED), nullptr;
+  // What an icon holds is out of sight: the icon keeps the focus itself.
+  for (Window* p = w->parent ? win(w->parent) : nullptr; p; p = p->parent ? win(p->parent) : nullptr)
+    if (shows_as_icon(p)) return nullptr;
   Window* top = top_level_of(w);
   if (top->handle != s.active) {
     activate_window(top->handle, WA_ACTIVE, false);

@@ -512,12 +512,14 @@ BOOL show_state_change(HWND hwnd, Window* w, int cmd) {
         w = win(hwnd);
         if (!w) return FALSE;
       }
-      // Minimised is hidden from the screen, with the flag kept.
+      // Minimised is hidden from the screen, with the flag kept; an MDI child becomes its icon.
       bool was_on_screen = visible_chain(w);
       w->minimized = true;
       w->style |= WS_MINIMIZE | WS_VISIBLE;
+      const bool icon = shows_as_icon(w);
+      const RECT client_before = w->client;
       if (Backend* b = backend(); b && w->surface != kNoSurface && was_on_screen) b->show_surface(w->surface, false);
-      if (w->parent)
+      if (w->parent && !icon)
         if (Window* p = win(w->parent)) invalidate(p, Region(w->rect), true, false, false);
       mdi_child_iconic_changed(w);
       if (!(w = win(hwnd))) return FALSE;
@@ -525,11 +527,14 @@ BOOL show_state_change(HWND hwnd, Window* w, int cmd) {
       if (s.active == hwnd || (s.focus && IsChild(hwnd, s.focus))) {
         Window* next = w->parent ? nullptr : pick_next_active(w);
         if (!w->parent) activate_window(next ? next->handle : nullptr, WA_ACTIVE, true);
-        else if (s.focus && (s.focus == hwnd || IsChild(hwnd, s.focus))) SetFocus(w->parent);
+        // An icon keeps the focus on itself; what it holds is out of sight.
+        else if (s.focus && (s.focus == hwnd || IsChild(hwnd, s.focus)) && !(icon && s.focus == hwnd))
+          SetFocus(icon ? hwnd : w->parent);
       }
       w = win(hwnd);
       if (!w) return FALSE;
-      send_message(hwnd, WM_SIZE, SIZE_MINIMIZED, 0, !w->unicode);
+      // Moved to its slot, the icon already heard its size as the move's.
+      if (!icon || EqualRect(&client_before, &w->client)) send_message(hwnd, WM_SIZE, SIZE_MINIMIZED, 0, !w->unicode);
       return was_visible;
     }
     case SW_MAXIMIZE: {
@@ -563,6 +568,7 @@ BOOL show_state_change(HWND hwnd, Window* w, int cmd) {
       if (w->minimized || w->maximized) {
         const bool keep_max = w->minimized && w->restore_maximized && cmd != SW_SHOWNORMAL;
         const bool was_max = w->maximized || w->restore_maximized;
+        const RECT client_before = w->client;
         w->restore_maximized = false;
         if (w->minimized) {
           w->minimized = false;
@@ -602,10 +608,12 @@ BOOL show_state_change(HWND hwnd, Window* w, int cmd) {
                      SWP_SHOWWINDOW | SWP_FRAMECHANGED | activate);
         w = win(hwnd);
         if (w && from_min) {
-          // Back from the minimised state the window shows again at the size it had.
+          // Back from the minimised state the window shows again at the size it had; an icon
+          // heard it with the move from its slot.
           RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-          send_message(hwnd, WM_SIZE, SIZE_RESTORED,
-                       MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top), !w->unicode);
+          if ((w = win(hwnd)) && EqualRect(&client_before, &w->client))
+            send_message(hwnd, WM_SIZE, SIZE_RESTORED,
+                         MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top), !w->unicode);
         }
         return was_visible;
       }
@@ -656,7 +664,7 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* wp) {
   wp->flags = w->minimized && w->restore_maximized ? WPF_RESTORETOMAXIMIZED : 0;
   wp->showCmd = w->minimized ? SW_SHOWMINIMIZED : w->maximized ? SW_SHOWMAXIMIZED
                 : (w->style & WS_VISIBLE) ? SW_SHOWNORMAL : SW_HIDE;
-  wp->ptMinPosition = {-1, -1};
+  wp->ptMinPosition = shows_as_icon(w) ? POINT{w->rect.left, w->rect.top} : POINT{-1, -1};
   wp->ptMaxPosition = {-1, -1};
   wp->rcNormalPosition = (w->minimized || w->maximized) ? w->normal : w->rect;
   return TRUE;
@@ -673,7 +681,11 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* wp) {
     case SW_HIDE: ShowWindow(hwnd, SW_HIDE); break;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
-    case SW_SHOWMINNOACTIVE: ShowWindow(hwnd, SW_SHOWMINNOACTIVE); break;
+    case SW_SHOWMINNOACTIVE:
+      ShowWindow(hwnd, SW_SHOWMINNOACTIVE);
+      // What the restore brings back is the placement's to say, whatever the window was.
+      if ((w = win(hwnd)) && w->minimized) w->restore_maximized = (wp->flags & WPF_RESTORETOMAXIMIZED) != 0;
+      break;
     case SW_SHOWMAXIMIZED: ShowWindow(hwnd, SW_SHOWMAXIMIZED); break;
     default:
       if (w->minimized || w->maximized) ShowWindow(hwnd, SW_RESTORE);
@@ -774,7 +786,7 @@ Window* child_at(Window* w, POINT screen) {
   POINT local{screen.x - cr.left, screen.y - cr.top};
   for (HWND ch : w->children) {
     Window* c = win(ch);
-    if (!c || !(c->style & WS_VISIBLE) || c->minimized) continue;
+    if (!c || !(c->style & WS_VISIBLE) || minimised_away(c)) continue;
     if (!PtInRect(&c->rect, local)) continue;
     if (!region_has(c, POINT{local.x - c->rect.left, local.y - c->rect.top})) continue;
     if (c->style & WS_DISABLED) return w;

@@ -45,129 +45,62 @@ void refresh_frame_bar(HWND client) {
   if (HWND frame = GetParent(client)) DrawMenuBar(frame);
 }
 
-// A minimised child shows as an iconic title in a row of slots along the client's bottom edge,
-// the rows filling upwards: a framed caption strip with its icon, its text, and its restore (in
-// the minimise box's place), maximise and close boxes. Every slot is as big as the next.
-SIZE icon_slot_size() {
-  return {GetSystemMetrics(SM_CXMIN), caption_height(WS_CAPTION, 0) + 2 * frame_width(WS_THICKFRAME, 0)};
-}
-
+// A minimised child is an icon: a small window of its own in one of a grid of slots along the
+// client's bottom edge, the rows filling upwards, stacked with the other children as any child is.
 RECT slot_rect(HWND client, size_t slot) {
   RECT area{};
   GetClientRect(client, &area);
-  const SIZE size = icon_slot_size();
-  const int per_row = std::max(1, static_cast<int>(area.right / size.cx));
+  const SIZE grid{GetSystemMetrics(SM_CXMINSPACING), GetSystemMetrics(SM_CYMINSPACING)};
+  const int per_row = std::max(1, static_cast<int>(area.right / grid.cx));
   const int col = static_cast<int>(slot) % per_row, row = static_cast<int>(slot) / per_row;
-  return {col * size.cx, area.bottom - (row + 1) * size.cy, (col + 1) * size.cx, area.bottom - row * size.cy};
-}
-
-struct IconParts {
-  RECT caption{};
-  std::vector<CaptionBox> boxes;  // HTMINBUTTON is the restore box while minimised
-};
-
-IconParts icon_parts(HWND child, const RECT& slot) {
-  IconParts parts;
-  parts.caption = slot;
-  const int b = frame_width(WS_THICKFRAME, 0);
-  InflateRect(&parts.caption, -b, -b);
-  Window* c = win(child);
-  parts.boxes = caption_boxes(parts.caption, c ? c->style : 0);
-  return parts;
+  const POINT at{col * grid.cx, area.bottom - (row + 1) * grid.cy};
+  return {at.x, at.y, at.x + GetSystemMetrics(SM_CXMINIMIZED), at.y + GetSystemMetrics(SM_CYMINIMIZED)};
 }
 
 // Still a minimised, shown child of this client, and not on its way out.
-bool shows_as_icon(HWND client, HWND child) {
+bool holds_icon_slot(HWND client, HWND child) {
   Window* c = win(child);
   return c && c->parent == client && c->mdi_child && !c->destroying && c->minimized && (c->style & WS_VISIBLE);
 }
 
-void invalidate_icon_of(HWND client, HWND child) {
-  MdiClientState* s = mdi_of(client);
-  if (!s || !child) return;
-  const auto it = std::find(s->icon_slots.begin(), s->icon_slots.end(), child);
-  if (it == s->icon_slots.end()) return;
-  const RECT r = slot_rect(client, static_cast<size_t>(it - s->icon_slots.begin()));
-  InvalidateRect(client, &r, TRUE);
-}
-
 // Children that are no longer minimised give up their slots; newly minimised ones take the first
 // free slot, as the system's client places them. `compact` closes the gaps, keeping the order.
+// Every icon then goes to its slot (the bottom edge may have moved).
 void arrange_icons(HWND client, bool compact) {
   MdiClientState* s = mdi_of(client);
   if (!s) return;
   auto& slots = s->icon_slots;
-  const std::vector<HWND> before = slots;
   for (HWND& h : slots)
-    if (h && !shows_as_icon(client, h)) h = nullptr;
+    if (h && !holds_icon_slot(client, h)) h = nullptr;
   if (compact) std::erase(slots, HWND{nullptr});
   for (HWND c : mdi_children(client)) {
-    if (!shows_as_icon(client, c) || std::find(slots.begin(), slots.end(), c) != slots.end()) continue;
+    if (!holds_icon_slot(client, c) || std::find(slots.begin(), slots.end(), c) != slots.end()) continue;
     if (auto free = std::find(slots.begin(), slots.end(), HWND{nullptr}); free != slots.end()) *free = c;
     else slots.push_back(c);
   }
   while (!slots.empty() && !slots.back()) slots.pop_back();
   const std::vector<HWND> now = slots;
-  for (size_t i = 0; i < std::max(before.size(), now.size()); ++i) {
-    const HWND was = i < before.size() ? before[i] : nullptr, is = i < now.size() ? now[i] : nullptr;
-    if (was == is) continue;
+  for (size_t i = 0; i < now.size(); ++i) {
+    Window* c = now[i] ? win(now[i]) : nullptr;
+    if (!c) continue;
     const RECT r = slot_rect(client, i);
-    InvalidateRect(client, &r, TRUE);
+    // A window just minimised still has its client area: its frame is worked out anew.
+    const bool fresh = !IsRectEmpty(&c->client);
+    if (EqualRect(&r, &c->rect) && !fresh) continue;
+    SetWindowPos(now[i], nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | (fresh ? SWP_FRAMECHANGED : 0));
   }
 }
 
-void draw_icons(HWND client, HDC dc) {
+// The height the rows of icons take at the client's bottom: tiling and cascading leave it free.
+int icon_rows_height(HWND client) {
   MdiClientState* s = mdi_of(client);
-  if (!s) return;
-  const std::vector<HWND> slots = s->icon_slots;
-  const HWND active = s->active;
-  const int small = GetSystemMetrics(SM_CXSMICON);
-  for (size_t i = 0; i < slots.size(); ++i) {
-    if (!slots[i] || !shows_as_icon(client, slots[i])) continue;
-    const bool lit = slots[i] == active;
-    const RECT r = slot_rect(client, i);
-    FillRect(dc, &r, GetSysColorBrush(lit ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER));
-    FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
-    const IconParts parts = icon_parts(slots[i], r);
-    const RECT& cap = parts.caption;
-    const int h = cap.bottom - cap.top;
-    FillRect(dc, &cap, GetSysColorBrush(lit ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
-    DrawIconEx(dc, cap.left + (h - small) / 2, cap.top + (h - small) / 2, child_icon(slots[i]), small, small, 0,
-               nullptr, DI_NORMAL);
-    const COLORREF ink = GetSysColor(lit ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
-    if (Window* c = win(slots[i]); c && !c->text.empty()) {
-      RECT tr{cap.left + h + 2, cap.top, cap.right - static_cast<int>(parts.boxes.size()) * h - 2, cap.bottom};
-      SetBkMode(dc, TRANSPARENT);
-      SetTextColor(dc, ink);
-      DrawTextW(dc, c->text.c_str(), static_cast<int>(c->text.size()), &tr,
-                DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
-    }
-    // The minimise box carries the restore mark: the maximise box's, drawn restored.
-    std::vector<CaptionBox> others, restore;
-    for (const CaptionBox& box : parts.boxes)
-      (box.hit == HTMINBUTTON ? restore : others).push_back(CaptionBox{box.hit == HTMINBUTTON ? HTMAXBUTTON : box.hit, box.rect});
-    draw_caption_boxes(dc, others, false, ink);
-    draw_caption_boxes(dc, restore, true, ink);
-  }
-}
-
-struct IconHit {
-  HWND child = nullptr;
-  int hit = HTNOWHERE;  // HTCAPTION, or the box's HTCLOSE, HTMAXBUTTON or HTMINBUTTON
-};
-
-IconHit icon_at(HWND client, POINT p) {
-  MdiClientState* s = mdi_of(client);
-  if (!s) return {};
-  for (size_t i = 0; i < s->icon_slots.size(); ++i) {
-    const HWND c = s->icon_slots[i];
-    const RECT r = slot_rect(client, i);
-    if (!c || !PtInRect(&r, p)) continue;
-    for (const CaptionBox& box : icon_parts(c, r).boxes)
-      if (PtInRect(&box.rect, p)) return {c, box.hit};
-    return {c, HTCAPTION};
-  }
-  return {};
+  if (!s || s->icon_slots.empty()) return 0;
+  RECT area{};
+  GetClientRect(client, &area);
+  const int per_row = std::max(1, static_cast<int>(area.right / GetSystemMetrics(SM_CXMINSPACING)));
+  const int rows = (static_cast<int>(s->icon_slots.size()) + per_row - 1) / per_row;
+  return rows * GetSystemMetrics(SM_CYMINSPACING);
 }
 
 // The client's scroll bars show only while a child reaches past the client area, with a range
@@ -280,10 +213,7 @@ void activate_child(HWND client, HWND child) {
 }
 
 void mdi_activate(HWND client, HWND child) {
-  // An icon's caption shows whether its child is the active one.
-  if (MdiClientState* s = mdi_of(client)) invalidate_icon_of(client, s->active);
   activate_child(client, child);
-  invalidate_icon_of(client, child);
   refresh_frame_bar(client);
 }
 
@@ -396,27 +326,6 @@ LRESULT mdi_client_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_MDIICONARRANGE:
       arrange_icons(hwnd, true);
       return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      if (HDC dc = BeginPaint(hwnd, &ps)) draw_icons(hwnd, dc);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-      const IconHit at = icon_at(hwnd, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
-      if (!at.child) return 0;
-      const WPARAM child = reinterpret_cast<WPARAM>(at.child);
-      // A double click anywhere on an icon restores it, as its restore box does.
-      const int hit = msg == WM_LBUTTONDBLCLK ? HTMINBUTTON : at.hit;
-      switch (hit) {
-        case HTMINBUTTON: SendMessageW(hwnd, WM_MDIRESTORE, child, 0); break;
-        case HTMAXBUTTON: SendMessageW(hwnd, WM_MDIMAXIMIZE, child, 0); break;
-        case HTCLOSE: SendMessageW(at.child, WM_SYSCOMMAND, SC_CLOSE, 0); break;
-        default: mdi_activate(hwnd, at.child); break;
-      }
-      return 0;
-    }
     case WM_MDINEXT: {
       HWND from = wparam ? reinterpret_cast<HWND>(wparam) : w->mdi->active;
       HWND next = next_child(hwnd, from, lparam != 0);
@@ -434,10 +343,13 @@ LRESULT mdi_client_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       if (kids.empty()) return FALSE;
       for (HWND c : kids)
         if (IsZoomed(c)) ShowWindow(c, SW_RESTORE);
+      // The icons close up along the bottom, and the windows keep above their rows.
+      arrange_icons(hwnd, true);
       w = win(hwnd);
       if (!w) return FALSE;
       w->mdi->maximized = false;
-      int cw = w->client.right - w->client.left, ch = w->client.bottom - w->client.top;
+      int cw = w->client.right - w->client.left;
+      int ch = std::max(1, static_cast<int>(w->client.bottom - w->client.top) - icon_rows_height(hwnd));
       int n = static_cast<int>(kids.size());
       if (msg == WM_MDICASCADE) {
         int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
@@ -468,10 +380,11 @@ LRESULT mdi_client_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         }
       calc_child_scroll(hwnd);
       // The icons keep to the bottom edge, wherever it now is.
-      if ((w = win(hwnd)) && w->mdi && !w->mdi->icon_slots.empty()) InvalidateRect(hwnd, nullptr, TRUE);
+      arrange_icons(hwnd, false);
       return DefWindowProcW(hwnd, msg, wparam, lparam);
     }
     case WM_SETFOCUS:
+      // A minimised active child takes it as its icon; nothing inside an icon can.
       if (w->mdi && w->mdi->active && IsWindow(w->mdi->active)) SetFocus(w->mdi->active);
       return 0;
     case WM_CHILDACTIVATE:

@@ -31,6 +31,9 @@ constexpr MetricDefault kMetrics[] = {
     {SM_CYMINTRACK, 39},  {SM_CXDOUBLECLK, 4}, {SM_CYDOUBLECLK, 4},  {SM_CXEDGE, 2},
     {SM_CYEDGE, 2},       {SM_CXSMICON, 16},   {SM_CYSMICON, 16},    {SM_CYSMCAPTION, 19},
     {SM_MOUSEWHEELPRESENT, 1},
+    // A minimised window in its parent: a caption strip in its frame (SM_CYCAPTION and twice
+    // SM_CYFRAME high), on a grid of slots as big.
+    {SM_CXMINIMIZED, 160}, {SM_CYMINIMIZED, 31}, {SM_CXMINSPACING, 160}, {SM_CYMINSPACING, 31},
 };
 
 std::array<std::optional<int>, kSystemMetricCount>& overrides() {

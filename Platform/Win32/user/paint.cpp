@@ -122,9 +122,10 @@ POINT client_origin_in_top(Window* w) {
 }
 
 bool visible_chain(Window* w) {
-  for (; w; w = w->parent ? win(w->parent) : nullptr) {
-    if (!(w->style & WS_VISIBLE) || w->minimized) return false;
-    if (!w->parent) break;
+  for (Window* n = w; n; n = n->parent ? win(n->parent) : nullptr) {
+    if (!(n->style & WS_VISIBLE)) return false;
+    if (n->minimized && (n != w || !shows_as_icon(n))) return false;
+    if (!n->parent) break;
   }
   return true;
 }
@@ -140,8 +141,8 @@ Region visible_region(Window* w, bool client_area) {
     POINT co = client_origin_in_top(w);
     for (HWND ch : w->children) {
       Window* c = win(ch);
-      // A minimised child is not on the screen: its parent paints where it stood.
-      if (!c || !(c->style & WS_VISIBLE) || c->minimized || !clips_others(c)) continue;
+      // A child minimised out of sight leaves its parent to paint where it stood.
+      if (!c || !(c->style & WS_VISIBLE) || minimised_away(c) || !clips_others(c)) continue;
       RECT cr = c->rect;
       OffsetRect(&cr, co.x, co.y);
       Region cut(cr);
@@ -164,7 +165,7 @@ Region visible_region(Window* w, bool client_area) {
       for (HWND sh : p->children) {
         if (sh == n->handle) break;
         Window* s = win(sh);
-        if (!s || !(s->style & WS_VISIBLE) || s->minimized || !clips_others(s)) continue;
+        if (!s || !(s->style & WS_VISIBLE) || minimised_away(s) || !clips_others(s)) continue;
         RECT sr = s->rect;
         OffsetRect(&sr, co.x, co.y);
         Region cut(sr);

@@ -305,7 +305,13 @@ POINT client_to_screen(Window* w, POINT p);
 POINT screen_to_client(Window* w, POINT p);
 RECT window_rect_screen(Window* w);
 RECT client_rect_screen(Window* w);
-bool visible_chain(Window* w);  // WS_VISIBLE on the window and every ancestor
+// WS_VISIBLE on the window and every ancestor, none of them minimised out of sight (an icon
+// shows itself, nothing inside it).
+bool visible_chain(Window* w);
+// A minimised MDI child stays on the screen as its icon: a small window of its own at its slot in
+// the client, all of it frame and caption. Any other minimised window is off the screen.
+inline bool shows_as_icon(const Window* w) { return w->minimized && w->mdi_child; }
+inline bool minimised_away(const Window* w) { return w->minimized && !w->mdi_child; }
 void compute_client(Window* w, const RECT* old_rect = nullptr, WINDOWPOS* pos = nullptr);  // WM_NCCALCSIZE
 // The frame's width on each side and the caption's height a window of these styles has; the
 // frame, caption and menu bar are drawn, hit-tested and measured from these alone.
@@ -373,8 +379,8 @@ HWND maximized_mdi_child(Window* frame);
 // An MDI child is being destroyed, through the client or not: the client drops it, and the next
 // child takes its place (and its maximised state) while the child's handle is still good.
 void mdi_child_destroying(Window* child);
-// An MDI child was minimised or came back from it: the client shows it as an iconic title along
-// its bottom, or takes that title away.
+// An MDI child was minimised or came back from it: the client moves it to a free icon slot
+// along its bottom, or frees the slot it held.
 void mdi_child_iconic_changed(Window* child);
 // The child's icon: its small one, else its large one, else the system's application icon.
 HICON child_icon(HWND child);

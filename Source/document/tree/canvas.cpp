@@ -24,6 +24,7 @@
 #include "tbx_memory.h"
 #include "tbx_rect.h"
 #include "tbx_window.h"
+#include "win32_user.h"
 #include "tools/magic_wand_state.h"
 #include "view/composition_grids.h"
 #include "view/current_grid.h"
@@ -143,6 +144,17 @@ std::string canvas::window_bounds_text() const {
   if (!port) return "0,0,0,0";
   ShortRect r;
   tbx_window_screen_rect(port, kTbxStructureRect, &r);
+  // Minimised, the window stands at its icon; it is remembered where it opens again.
+  if (HWND native = tbx_get_native_window(port); native && IsIconic(native)) {
+    WINDOWPLACEMENT placed{};
+    placed.length = sizeof placed;
+    if (GetWindowPlacement(native, &placed)) {
+      RECT n = placed.rcNormalPosition;
+      MapWindowPoints(GetParent(native), nullptr, reinterpret_cast<POINT*>(&n), 2);
+      r = ShortRect{static_cast<int16_t>(n.top), static_cast<int16_t>(n.left), static_cast<int16_t>(n.bottom),
+                    static_cast<int16_t>(n.right)};
+    }
+  }
   char text[64];
   std::snprintf(text, sizeof text, "%d %d %d %d", r.left, r.top, r.right, r.bottom);
   return text;

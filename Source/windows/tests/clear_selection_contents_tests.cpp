@@ -26,6 +26,7 @@
 #include "windows/BrslEditArea.h"
 #include "windows/clear_commands.h"
 #include "windows/document_commands.h"
+#include "win32_user.h"
 #include "windows/tests/windows_fixture.h"
 #include "document/layers/current_layer.h"
 #include "document/tree/cruiser_group.h"
@@ -224,6 +225,22 @@ TEST_F(ClearSelectionContents, AHeldNudgeMovesTheLayerAsOneUndoStep) {
   undo_last_operation(false);
   EXPECT_EQ(l->bounds.left, 0);
   EXPECT_EQ(l->bounds.top, 0);
+}
+
+// A document minimised to its icon shows nothing of its layers: a Nudge key leaves them where
+// they are until the document is back.
+TEST_F(ClearSelectionContents, ANudgeLeavesAMinimisedDocumentsLayerWhereItIs) {
+  layer* l = add_current_layer(0x00112233);
+  HWND native = current_edit_area()->NativeWindow();
+  ASSERT_NE(native, nullptr);
+  ShowWindow(native, SW_MINIMIZE);
+  ASSERT_TRUE(IsIconic(native));
+  CommandInvocation press = performed_invocation();
+  other_nudge_selection_left_command(&press);
+  EXPECT_EQ(l->bounds.left, 0);
+  ShowWindow(native, SW_RESTORE);
+  other_nudge_selection_left_command(&press);
+  EXPECT_EQ(l->bounds.left, -1);
 }
 
 // What the window shows follows the pixels through a clear and its undo while the selection

@@ -304,24 +304,41 @@ TEST_F(WindowsTest, TheTextsDecorationsComeAndGoWithTheToolsThatShowThem) {
 // Each new window opens in front of the documents already open and takes over as the current
 // one, also after the person has brought an older window forward, so that the next stroke goes
 // into the document just made.
+// The document windows as children of a main window's MDI client, as in the program, for as long
+// as it lives.
+class MdiDocuments {
+ public:
+  MdiDocuments() {
+    WNDCLASSA frame_class{};
+    frame_class.lpfnWndProc = DefWindowProcA;
+    frame_class.lpszClassName = "BrisalDocumentOrderFrame";
+    RegisterClassA(&frame_class);
+    frame_ = CreateWindowExA(0, frame_class.lpszClassName, "Frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 1000,
+                             800, nullptr, nullptr, nullptr, nullptr);
+    CLIENTCREATESTRUCT client_create{nullptr, 0};
+    HWND client = CreateWindowExA(0, "mdiclient", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+                                  0, 0, 1000, 800, frame_, nullptr, nullptr, &client_create);
+    ShowWindow(frame_, SW_SHOW);
+    TbxInitRecord* init = tbx_init_record();
+    saved_ = *init;
+    init->mainWindow = frame_;
+    init->clientWindow = client;
+    init->optionFlags |= kTbxInitOptionMdi;
+  }
+  ~MdiDocuments() {
+    close_all_documents(false);
+    *tbx_init_record() = saved_;
+    DestroyWindow(frame_);
+  }
+
+ private:
+  HWND frame_ = nullptr;
+  TbxInitRecord saved_{};
+};
+
 TEST_F(WindowsTest, ANewDocumentOpensInFrontAndCurrent) {
-  // The document windows are children of the main window's MDI client, as in the program.
-  WNDCLASSA frame_class{};
-  frame_class.lpfnWndProc = DefWindowProcA;
-  frame_class.lpszClassName = "BrisalDocumentOrderFrame";
-  RegisterClassA(&frame_class);
-  HWND frame = CreateWindowExA(0, frame_class.lpszClassName, "Frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
-                               1000, 800, nullptr, nullptr, nullptr, nullptr);
-  CLIENTCREATESTRUCT client_create{nullptr, 0};
-  HWND client = CreateWindowExA(0, "mdiclient", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
-                                0, 0, 1000, 800, frame, nullptr, nullptr, &client_create);
-  ShowWindow(frame, SW_SHOW);
-  TbxInitRecord* init = tbx_init_record();
-  ASSERT_NE(init, nullptr);
-  const TbxInitRecord saved = *init;
-  init->mainWindow = frame;
-  init->clientWindow = client;
-  init->optionFlags |= kTbxInitOptionMdi;
+  ASSERT_NE(tbx_init_record(), nullptr);
+  MdiDocuments mdi;
   const auto front_document_port = [] {
     for (TbxWindowRecord* w = tbx_front_window(); w; w = w->nextWindow)
       if (BrslEditArea* area = edit_area_for_window(w)) return area->GetToolboxWindow();
@@ -342,9 +359,22 @@ TEST_F(WindowsTest, ANewDocumentOpensInFrontAndCurrent) {
   EXPECT_TRUE(third->port->hilited);
   EXPECT_FALSE(first->port->hilited);
   EXPECT_EQ(current_edit_area(), third->window->GetEditArea());
-  close_all_documents(false);
-  *init = saved;
-  DestroyWindow(frame);
+}
+
+// A minimised document stands at its icon; the bounds it is remembered by are those it opens at
+// again.
+TEST_F(WindowsTest, AMinimisedDocumentIsRememberedAtItsRestoredBounds) {
+  ASSERT_NE(tbx_init_record(), nullptr);
+  MdiDocuments mdi;
+  canvas* c = open(300, 200, "Portrait");
+  HWND native = tbx_get_native_window(c->port);
+  const std::string restored = c->window_bounds_text();
+  ShowWindow(native, SW_MINIMIZE);
+  ASSERT_TRUE(IsIconic(native));
+  RECT icon{};
+  GetWindowRect(native, &icon);
+  ASSERT_EQ(icon.bottom - icon.top, GetSystemMetrics(SM_CYMINIMIZED));
+  EXPECT_EQ(c->window_bounds_text(), restored);
 }
 
 // A document made current behind another leaves none current once it closes; closing every

@@ -105,6 +105,43 @@ TEST_F(GeometryTest, AWindowMinimisedFromMaximisedIsNotZoomedAndComesBackMaximis
   EXPECT_EQ(r.right, 210);
 }
 
+// A placement that shows the window minimised says by its flag what the restore brings back,
+// whichever state the window was in before.
+TEST_F(GeometryTest, APlacementShownMinimisedComesBackMaximisedOnlyWithItsFlag) {
+  struct Case {
+    bool start_maximised;
+    UINT flags;
+  } cases[] = {{false, WPF_RESTORETOMAXIMIZED}, {true, 0}, {true, WPF_RESTORETOMAXIMIZED}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.start_maximised << " " << c.flags);
+    HWND h = top(10, 10, 200, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    if (c.start_maximised) ShowWindow(h, SW_MAXIMIZE);
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    wp.flags = c.flags;
+    wp.showCmd = SW_SHOWMINIMIZED;
+    wp.rcNormalPosition = {20, 30, 320, 230};
+    ASSERT_TRUE(SetWindowPlacement(h, &wp));
+    EXPECT_TRUE(IsIconic(h));
+    WINDOWPLACEMENT now{};
+    now.length = sizeof now;
+    GetWindowPlacement(h, &now);
+    EXPECT_EQ(now.flags, c.flags);
+    ShowWindow(h, SW_RESTORE);
+    EXPECT_FALSE(IsIconic(h));
+    EXPECT_EQ(IsZoomed(h) != FALSE, c.flags == WPF_RESTORETOMAXIMIZED);
+    // The next restore, or the only one, gives the placement's rectangle.
+    if (IsZoomed(h)) ShowWindow(h, SW_RESTORE);
+    RECT r;
+    GetWindowRect(h, &r);
+    EXPECT_EQ(r.left, 20);
+    EXPECT_EQ(r.top, 30);
+    EXPECT_EQ(r.right, 320);
+    EXPECT_EQ(r.bottom, 230);
+    DestroyWindow(h);
+  }
+}
+
 TEST_F(GeometryTest, MaximisedTopLevelCoversTheWorkArea) {
   HWND h = top(10, 10, 200, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
   SendMessageA(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0);

@@ -1,5 +1,6 @@
 // The MDI client, native menus, accelerators and message boxes.
 #include <algorithm>
+#include <utility>
 
 #include "builtin_module.h"
 #include "menu_template.h"
@@ -227,18 +228,33 @@ class MdiIconTest : public MdiTest {
     ClientToScreen(client, &in_client);
     return in_client;
   }
-  // The icon slots along the client's bottom edge, left to right.
+  // The icons along the client's bottom edge, left to right, each a slot's width apart.
   RECT slot(int i) const {
     RECT c;
     GetClientRect(client, &c);
-    const int w = GetSystemMetrics(SM_CXMIN), h = GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CXFRAME);
-    return {i * w, c.bottom - h, (i + 1) * w, c.bottom};
+    const int x = i * GetSystemMetrics(SM_CXMINSPACING), y = c.bottom - GetSystemMetrics(SM_CYMINSPACING);
+    return {x, y, x + GetSystemMetrics(SM_CXMINIMIZED), y + GetSystemMetrics(SM_CYMINIMIZED)};
   }
+  static int area(const RECT& r) { return (r.right - r.left) * (r.bottom - r.top); }
   // The restore box, third from the caption's right end, where a window's minimise box is.
   POINT restore_box(int i) const {
     const RECT r = slot(i);
     const int b = GetSystemMetrics(SM_CXFRAME), size = r.bottom - r.top - 2 * b;
     return screen(POINT{r.right - b - 2 * size - size / 2, (r.top + r.bottom) / 2});
+  }
+  // A point on the icon's caption, clear of its icon, its short title and its boxes.
+  POINT on_caption(int i) const {
+    const RECT r = slot(i);
+    return screen(POINT{r.left + 60, (r.top + r.bottom) / 2});
+  }
+  // Two children apart from each other, clear of the icons' row; b is the active one.
+  std::pair<HWND, HWND> side_by_side() {
+    HWND a = create_child("a");
+    HWND b = create_child("b");
+    MoveWindow(a, 10, 10, 150, 100, TRUE);
+    MoveWindow(b, 250, 10, 150, 100, TRUE);
+    pump();
+    return {a, b};
   }
   static bool same(const RECT& x, const RECT& y) { return EqualRect(&x, &y) != FALSE; }
 };
@@ -262,22 +278,63 @@ TEST_F(MdiIconTest, AChildMinimisedOrMovedLeavesTheClientsBackgroundBehind) {
   EXPECT_EQ(at(in_b), rgb(GetSysColor(COLOR_APPWORKSPACE)));
 }
 
-// Each minimised child shows as an icon in the next free slot along the bottom; its restore box
-// or a double click on it gives it back its size and makes it active, and the slot is free again.
-TEST_F(MdiIconTest, AMinimisedChildShowsAsAnIconWhoseRestoreBoxOrDoubleClickBringsItBack) {
-  HWND a = create_child("a");
-  HWND b = create_child("b");
-  MoveWindow(a, 10, 10, 150, 100, TRUE);
-  MoveWindow(b, 250, 10, 150, 100, TRUE);
+// A minimised child is a window of its own at its slot, all frame and caption, that takes the
+// pointer there; a restored sibling covers it or not by their order, and tiling keeps clear of it.
+TEST_F(MdiIconTest, AMinimisedChildIsAWindowAtItsSlotStackedWithItsSiblings) {
+  const auto [a, b] = side_by_side();
+  const RECT was_a = rect_in_client(a);
+  ShowWindow(a, SW_MINIMIZE);
   pump();
+  EXPECT_TRUE(same(rect_in_client(a), slot(0)));
+  RECT inside;
+  GetClientRect(a, &inside);
+  EXPECT_TRUE(IsRectEmpty(&inside));
+  WINDOWPLACEMENT wp{};
+  wp.length = sizeof wp;
+  GetWindowPlacement(a, &wp);
+  EXPECT_TRUE(same(wp.rcNormalPosition, was_a));
+  EXPECT_EQ(wp.ptMinPosition.x, slot(0).left);
+  EXPECT_EQ(wp.ptMinPosition.y, slot(0).top);
+
+  const COLORREF idle = GetSysColor(COLOR_INACTIVECAPTION);
+  const POINT title = on_caption(0), box = restore_box(0);
+  EXPECT_EQ(covered(slot(0)), area(slot(0)));
+  EXPECT_EQ(at(title), rgb(idle));
+  EXPECT_EQ(WindowFromPoint(title), a);
+  EXPECT_EQ(SendMessageA(a, WM_NCHITTEST, 0, MAKELPARAM(title.x, title.y)), HTCAPTION);
+  EXPECT_EQ(SendMessageA(a, WM_NCHITTEST, 0, MAKELPARAM(box.x, box.y)), HTMINBUTTON);
+
+  // b over the icon, in front of it, covers it; the icon raised shows over b again.
+  SetWindowPos(b, HWND_TOP, 0, slot(0).top - 40, 300, 100, SWP_NOACTIVATE);
+  pump();
+  EXPECT_EQ(at(title), 0xFF0000u);
+  EXPECT_EQ(WindowFromPoint(title), b);
+  SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  pump();
+  EXPECT_EQ(at(title), rgb(idle));
+  EXPECT_EQ(WindowFromPoint(title), a);
+  EXPECT_EQ(at(screen(POINT{250, slot(0).top + 10})), 0xFF0000u);
+
+  SendMessageA(client, WM_MDITILE, 0, 0);
+  pump();
+  EXPECT_TRUE(IsIconic(a));
+  EXPECT_TRUE(same(rect_in_client(a), slot(0)));
+  EXPECT_LE(rect_in_client(b).bottom, slot(0).top);
+  EXPECT_EQ(at(title), rgb(idle));
+}
+
+// Each minimised child takes the next free slot along the bottom; its restore box or a double
+// click on its caption gives it back its size and makes it active, and the slot is free again.
+TEST_F(MdiIconTest, AMinimisedChildsRestoreBoxOrDoubleClickBringsItBack) {
+  const auto [a, b] = side_by_side();
   const RECT was_a = rect_in_client(a), was_b = rect_in_client(b);
   ASSERT_EQ(covered(slot(0)), 0);
   ShowWindow(a, SW_MINIMIZE);
   ShowWindow(b, SW_MINIMIZE);
   pump();
-  const int icon_area = (slot(0).right - slot(0).left) * (slot(0).bottom - slot(0).top);
-  EXPECT_EQ(covered(slot(0)), icon_area);
-  EXPECT_EQ(covered(slot(1)), icon_area);
+  EXPECT_TRUE(same(rect_in_client(b), slot(1)));
+  EXPECT_EQ(covered(slot(0)), area(slot(0)));
+  EXPECT_EQ(covered(slot(1)), area(slot(1)));
   EXPECT_EQ(covered(slot(2)), 0);
 
   click(restore_box(0));
@@ -291,19 +348,43 @@ TEST_F(MdiIconTest, AMinimisedChildShowsAsAnIconWhoseRestoreBoxOrDoubleClickBrin
   // Arranging closes the gap the restored child left.
   SendMessageA(client, WM_MDIICONARRANGE, 0, 0);
   pump();
-  EXPECT_EQ(covered(slot(0)), icon_area);
+  EXPECT_TRUE(same(rect_in_client(b), slot(0)));
+  EXPECT_EQ(covered(slot(0)), area(slot(0)));
   EXPECT_EQ(covered(slot(1)), 0);
 
-  const RECT icon = slot(0);
-  const POINT on_title = screen(POINT{icon.left + 40, (icon.top + icon.bottom) / 2});
-  click(on_title);
-  click(on_title, 100);
+  click(on_caption(0));
+  click(on_caption(0), 100);
   pump();
   advance(200);
   EXPECT_FALSE(IsIconic(b));
   EXPECT_TRUE(same(was_b, rect_in_client(b)));
   EXPECT_EQ(active(), b);
   EXPECT_EQ(covered(slot(0)), 0);
+}
+
+// The active child minimised keeps the focus on itself, its icon: nothing it holds takes the
+// focus while it is out of sight, so the keys come to the icon.
+TEST_F(MdiIconTest, AMinimisedActiveChildKeepsTheFocusOnItselfNotOnWhatItHolds) {
+  HWND a = create_child("a");
+  HWND inner = child(a, 5, 5, 50, 20);
+  SetFocus(inner);
+  ASSERT_EQ(GetFocus(), inner);
+  ShowWindow(a, SW_MINIMIZE);
+  EXPECT_EQ(active(), a);
+  EXPECT_EQ(GetFocus(), a);
+  SetFocus(client);
+  EXPECT_EQ(GetFocus(), a);
+  EXPECT_EQ(SetFocus(inner), nullptr);
+  EXPECT_EQ(GetFocus(), a);
+  recorder().calls.clear();
+  key('A', true);
+  key('A', false);
+  pump();
+  EXPECT_EQ(recorder().count(WM_KEYDOWN, a), 1);
+  EXPECT_EQ(recorder().count(WM_KEYDOWN, inner), 0);
+  SendMessageA(client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(a), 0);
+  SetFocus(inner);
+  EXPECT_EQ(GetFocus(), inner);
 }
 
 // Chosen from the frame's window list, a minimised document is restored as well as activated.
