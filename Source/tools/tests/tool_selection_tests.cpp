@@ -38,6 +38,8 @@
 #include "text/TextRecord.h"
 #include "text/text_record.h"
 #include "win32_user.h"
+#include "selection/draw_mode.h"
+#include "selection/selection_mask.h"
 #include "selection/selection_readouts.h"
 #include "shapes/ShapeControlPoint.h"
 #include "shapes/default_shape.h"
@@ -313,6 +315,27 @@ TEST_F(ToolSelection, TheSelectionAdjusterTurnsAPixelSelectionIntoAPathOnce) {
   select_tool(T::kHandTool);
   select_tool(T::kSelectionAdjusterTool);
   EXPECT_EQ(frisket_count(doc), 1u);
+}
+
+// The adjuster paints inside the selection while it is current; leaving it with nothing selected
+// must give the brush the whole canvas back, and leaving it with a selection keeps the mode.
+TEST_F(ToolSelection, LeavingTheSelectionAdjusterWithNothingSelectedLetsTheBrushPaintAnywhere) {
+  // A new document's mask: nothing selected.
+  ShortRect whole{0, 0, doc->height, doc->width};
+  fill_mask_rect(doc, &whole);
+  ASSERT_EQ(frisket_count(doc), 0u);
+  select_tool(T::kSelectionAdjusterTool);
+  EXPECT_EQ(selection_draw_mode(), 2);
+  select_tool(T::kBrushTool);
+  EXPECT_EQ(selection_draw_mode(), 0);
+  EXPECT_EQ(doc->draw_restricted, 0);
+
+  make_rectangle_selection(doc, ShortRect{20, 20, 60, 60}, kCombineNew);
+  select_tool(T::kSelectionAdjusterTool);
+  ASSERT_EQ(frisket_count(doc), 1u);
+  select_tool(T::kBrushTool);
+  EXPECT_EQ(selection_draw_mode(), 2);
+  EXPECT_EQ(doc->draw_restricted, 1);
 }
 
 TEST_F(ToolSelection, TheShapeSelectionToolTakesItsWholeShapeIdentityWhileCtrlIsHeld) {

@@ -254,6 +254,9 @@ void switch_to_tool(int16_t id) {
       c->selection_state.adjuster_current = 0;
       set_frisket_outlines_shown(area, false);
       refresh_frisket_display(c);
+      // The adjuster put painting inside the selection; with nothing selected that would leave
+      // the next brush nowhere to paint.
+      drop_draw_mode_if_no_selection(c);
       selection_display_changed = true;
     } else if (id == T::kSelectionAdjusterTool && c) {
       refresh_frisket_display(c);
