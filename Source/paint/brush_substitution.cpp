@@ -123,3 +123,15 @@ void BrushSubstitution::clear_substitute() {
 bool BrushSubstitution::substitution_allowed(bool ask) {
   return !ask || !front_area_is_brush_creator();
 }
+
+SubstituteInForAction::SubstituteInForAction() {
+  BrushSubstitution& substitution = the_brush_substitution();
+  if (!substitution.substitute || substitution.swapped) return;
+  substitution.swap_in();
+  // A brush-creator window in front keeps the user's brush in: then there is nothing to take out.
+  swapped_here_ = substitution.swapped != 0;
+}
+
+SubstituteInForAction::~SubstituteInForAction() {
+  if (swapped_here_) the_brush_substitution().swap_out();
+}

@@ -42,3 +42,18 @@ class BrushSubstitution {
 
 // The one instance, made on first use and never freed.
 BrushSubstitution& the_brush_substitution();
+
+// For one action on the brush a tool paints with (placing a clone point, choosing its clone
+// type), live or played from a session: the tool's variant is swapped in for the scope and out
+// again after it. Nothing happens without a substitute, and one already swapped in (a stroke
+// under way) is left in.
+class SubstituteInForAction {
+ public:
+  SubstituteInForAction();
+  ~SubstituteInForAction();
+  SubstituteInForAction(const SubstituteInForAction&) = delete;
+  SubstituteInForAction& operator=(const SubstituteInForAction&) = delete;
+
+ private:
+  bool swapped_here_ = false;
+};
