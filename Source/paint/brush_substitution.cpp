@@ -95,8 +95,10 @@ void BrushSubstitution::swap_out() {
   restore_saved_dab();
   copy_record(&last_built_variant, &current_brush_variant);
   if (brush_host_globals.built_dab_handle) {
+    readying_users_brush_ = 1;
     build_current_variant(false);
     allocate_brush_buffers();
+    readying_users_brush_ = 0;
   }
   swapped = 0;
   // Readying the user's brush showed it on the Cloning card; the tool's variant is the one shown.
@@ -118,6 +120,10 @@ void BrushSubstitution::clear_substitute() {
   substitute = nullptr;
   erase_current_brush_ghost();
   show_cloning_variant();
+}
+
+bool BrushSubstitution::users_brush_under_tool() const {
+  return substitute && (!swapped || readying_users_brush_);
 }
 
 bool BrushSubstitution::substitution_allowed(bool ask) {

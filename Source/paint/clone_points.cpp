@@ -29,12 +29,14 @@ uint8_t tracing_paper_shown = 0;
 float tracing_paper_opacity = 0.5f;
 
 int16_t painting_clone_type() {
-  const int16_t type = the_brush_substitution().variant().clone_type;
+  const BrushSubstitution& substitution = the_brush_substitution();
+  const int16_t type =
+      substitution.users_brush_under_tool() ? substitution.substitute->clone_type : current_brush_variant.clone_type;
   return type < kCloneTypeCount ? type : 0;
 }
 
 bool clone_brush_traces() {
-  const int16_t type = current_brush_variant.clone_type;
+  const int16_t type = painting_clone_type();
   return type == 0 || (type == 1 && clone_points.offset_v == 0 && clone_points.offset_h == 0);
 }
 uint8_t clone_source_is_movie = 0;
@@ -149,8 +151,7 @@ void set_clone_type(int16_t type, bool only_if_changed, bool force) {
   if (type < 0 || type >= kCloneTypeCount) type = 0;
   // A brush chosen while a tool paints with a variant of its own changes only the user's record:
   // the points go on following the type the tool clones through, and the card its variant.
-  const BrushSubstitution& substitution = the_brush_substitution();
-  const bool tools = substitution.substitute && !substitution.swapped;
+  const bool tools = the_brush_substitution().users_brush_under_tool();
   const int16_t painted_type = tools ? painting_clone_type() : type;
   if (force || changed) {
     cp.point_count = kClonePointCounts[painted_type];
@@ -181,7 +182,9 @@ void set_clone_type(int16_t type, bool only_if_changed, bool force) {
   if (changed || !only_if_changed) record_setting(kSettingCloneType, type);
   if (tools) show_cloning_variant();
   else show_clone_settings(brush, cp.point_count, get_method_category() == kMethodCategoryCloning || brush.clone_sample != 0);
-  if (tracing_paper_shown && type != 0 && type != 1) {
+  // Tracing paper shows what lines up with the strokes of the brush that paints next: a tool's
+  // own variant while one substitutes it, not the user's brush chosen meanwhile.
+  if (tracing_paper_shown && painted_type != 0 && painted_type != 1) {
     tracing_paper_shown = 0;
     set_menu_condition(kMenuConditionTracingPaper, 0);
     redraw_all_documents();

@@ -32,12 +32,12 @@ extern ClonePoints clone_points;
 extern uint8_t tracing_paper_shown;
 // How strongly the clone source shows through tracing paper, 0 to 1.
 extern float tracing_paper_opacity;
-// The current brush samples the clone source where it paints (clone type 0, or 1 without an
-// offset), so the source under tracing paper lines up with what the brush lays down.
-bool clone_brush_traces();
 // The clone type of the brush the next stroke paints with: a tool's own variant while one
 // substitutes it, else the current brush's (an unknown type counts as 0).
 int16_t painting_clone_type();
+// That brush samples the clone source where it paints (clone type 0, or 1 without an offset),
+// so the source under tracing paper lines up with what the brush lays down.
+bool clone_brush_traces();
 extern uint8_t clone_source_is_movie;
 
 constexpr int16_t kCloneTypeCount = 9;

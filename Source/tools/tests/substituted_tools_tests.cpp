@@ -19,6 +19,7 @@
 #include "tbx_file_sandbox.h"
 #include "tbx_resource.h"
 #include "paint/brush_substitution.h"
+#include "paint/clone_point_marker.h"
 #include "paint/clone_points.h"
 #include "palettes/bars_list.h"
 #include "program_alerts.h"
@@ -337,6 +338,48 @@ TEST_F(RubberStampSessions, TheCloneSettingsThatComeWithABrushChoiceStayTheUsers
   EXPECT_EQ(substitute().clone_flags, 0);
   select_tool(T::kBrushTool);
   library.stop();
+}
+
+// Tracing paper lines up with what the next stroke paints: under the rubber stamp that is the
+// stamp's own clone type, whatever type the user's brush has meanwhile.
+TEST_F(SubstitutedTools, TracingPaperFollowsTheCloneTypeOfTheVariantThatPaints) {
+  const BrushVariantRecord saved_brush = current_brush_variant;
+  canvas* source = create_canvas(tooltest::kH, tooltest::kW, "source", 0x00FFFFFF, false);
+  clone_points = ClonePoints{};
+  clone_source = source;
+  set_clone_type(8, false, true);  // the user's brush: perspective, which cannot trace
+  EXPECT_FALSE(tracing_paper_available(doc));
+
+  select_tool(T::kRubberStampTool);
+  ASSERT_EQ(substitute().clone_type, 0);
+  EXPECT_TRUE(tracing_paper_available(doc));
+  EXPECT_TRUE(clone_brush_traces());
+  tracing_paper_shown = 1;
+  current_brush_variant.clone_type = 7;  // a bilinear brush chosen by name under the stamp
+  settle_named_variant_choice(false);
+  EXPECT_EQ(tracing_paper_shown, 1) << "the stamp still traces";
+  EXPECT_TRUE(tracing_paper_available(doc));
+  BrushSubstitution& substitution = the_brush_substitution();
+  substitution.swap_in();  // a stroke, which readies the user's brush again at its end
+  substitution.swap_out();
+  EXPECT_EQ(tracing_paper_shown, 1) << "a stroke of the stamp leaves tracing paper on";
+
+  choose_clone_type(7);  // now the stamp's own type: bilinear
+  EXPECT_EQ(tracing_paper_shown, 0);
+  EXPECT_FALSE(tracing_paper_available(doc));
+  EXPECT_FALSE(clone_brush_traces());
+  choose_clone_type(0);
+  EXPECT_TRUE(tracing_paper_available(doc));
+
+  select_tool(T::kBrushTool);
+  EXPECT_FALSE(tracing_paper_available(doc)) << "the user's bilinear brush paints again";
+  tracing_paper_shown = 0;
+  clone_source = nullptr;
+  release_cruiser(source);
+  current_brush_variant = saved_brush;
+  set_clone_type(current_brush_variant.clone_type, false, true);
+  clone_points = ClonePoints{};
+  clone_reset_flag = 0;
 }
 
 TEST_F(SubstitutedTools, TheUsersBrushComesBackWhenTheToolIsLeft) {
