@@ -95,8 +95,10 @@ void BrushSubstitution::swap_out() {
   restore_saved_dab();
   copy_record(&last_built_variant, &current_brush_variant);
   if (brush_host_globals.built_dab_handle) {
+    readying_users_brush_ = 1;
     build_current_variant(false);
     allocate_brush_buffers();
+    readying_users_brush_ = 0;
   }
   swapped = 0;
   // Readying the user's brush showed it on the Cloning card; the tool's variant is the one shown.
@@ -120,6 +122,22 @@ void BrushSubstitution::clear_substitute() {
   show_cloning_variant();
 }
 
+bool BrushSubstitution::users_brush_under_tool() const {
+  return substitute && (!swapped || readying_users_brush_);
+}
+
 bool BrushSubstitution::substitution_allowed(bool ask) {
   return !ask || !front_area_is_brush_creator();
+}
+
+SubstituteInForAction::SubstituteInForAction() {
+  BrushSubstitution& substitution = the_brush_substitution();
+  if (!substitution.substitute || substitution.swapped) return;
+  substitution.swap_in();
+  // A brush-creator window in front keeps the user's brush in: then there is nothing to take out.
+  swapped_here_ = substitution.swapped != 0;
+}
+
+SubstituteInForAction::~SubstituteInForAction() {
+  if (swapped_here_) the_brush_substitution().swap_out();
 }

@@ -28,6 +28,9 @@ class BrushSubstitution {
   // The dodge, burn and eraser tools ask before using their variant: not in a brush-creator
   // window when ask is set.
   bool substitution_allowed(bool ask);
+  // A tool's variant is set while the current brush record holds the user's brush: it is not
+  // swapped in, or swap_out has put the user's brush back and is readying it again.
+  bool users_brush_under_tool() const;
 
   BrushVariantRecord* substitute = nullptr;  // the tool's, not owned
   BrushVariantRecord* saved = nullptr;       // the user's brush while swapped in; kept once made
@@ -38,7 +41,23 @@ class BrushSubstitution {
 
  private:
   void restore_saved_dab();
+  uint8_t readying_users_brush_ = 0;
 };
 
 // The one instance, made on first use and never freed.
 BrushSubstitution& the_brush_substitution();
+
+// For one action on the brush a tool paints with (placing a clone point, choosing its clone
+// type), live or played from a session: the tool's variant is swapped in for the scope and out
+// again after it. Nothing happens without a substitute, and one already swapped in (a stroke
+// under way) is left in.
+class SubstituteInForAction {
+ public:
+  SubstituteInForAction();
+  ~SubstituteInForAction();
+  SubstituteInForAction(const SubstituteInForAction&) = delete;
+  SubstituteInForAction& operator=(const SubstituteInForAction&) = delete;
+
+ private:
+  bool swapped_here_ = false;
+};

@@ -11,17 +11,13 @@ constexpr int32_t kCrossCursor = 2;
 }  // namespace
 
 void add_clone_source_point(Vantyr::Brisal::Tools::DocMousePoint& point) {
-  BrushSubstitution& substitution = the_brush_substitution();
-  substitution.swap_in();
+  const SubstituteInForAction tool_variant;
   set_cursor_by_id(kCrossCursor, 0);
   add_clone_source_at(point.doc, static_cast<int16_t>(point.doc_h), static_cast<int16_t>(point.doc_v), false);
-  substitution.swap_out();
 }
 
 void add_clone_destination_point(Vantyr::Brisal::Tools::DocMousePoint& point) {
-  BrushSubstitution& substitution = the_brush_substitution();
-  substitution.swap_in();
+  const SubstituteInForAction tool_variant;
   set_cursor_by_id(kCrossCursor, 0);
   add_clone_destination_at(static_cast<int16_t>(point.doc_h), static_cast<int16_t>(point.doc_v));
-  substitution.swap_out();
 }

@@ -127,7 +127,8 @@ bool tracing_paper_available(canvas* c) {
   if (!c) c = current_canvas;
   if (!c) return false;
   if (c->frame_stack) return true;
-  if (current_brush_variant.clone_type != 0 && current_brush_variant.clone_type != 1) return false;
+  // The brush that paints next decides: a tool's own variant while one substitutes it.
+  if (const int16_t type = painting_clone_type(); type != 0 && type != 1) return false;
   bool available = clone_source && clone_source != c && clone_points.offset_v == 0 &&
                    clone_points.offset_h == 0;
   if (c->current_layer && (c->current_layer->flags & kCloneSourceFlag)) return false;

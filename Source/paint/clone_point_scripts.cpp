@@ -7,6 +7,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "paint/brush_host.h"
+#include "paint/brush_substitution.h"
 #include "paint/clone_points.h"
 #include "scripts/rows/param_reporters.h"
 #include "scripts/script_player.h"
@@ -68,16 +69,21 @@ bool point_command(int16_t opcode, const char* keyword, ScriptCommandHandler sel
   }
 }
 
+// A played point is placed as the click that recorded it was: with the variant of a tool that
+// paints with its own swapped in, so that its clone type is the one checked and changed.
+
 // A played source point makes the document played into the clone source; over the frames of a
 // movie whose frames are the clone source, another document's point is left alone.
 bool play_source_point(int16_t x, int16_t y, void* argument) {
   const bool movie = over_movie_frames(argument);
   if (movie && clone_source_is_movie && clone_source != current_canvas) return true;
+  const SubstituteInForAction tool_variant;
   add_clone_source_at(current_canvas, x, y, movie);
   return true;
 }
 
 bool play_destination_point(int16_t x, int16_t y, void*) {
+  const SubstituteInForAction tool_variant;
   add_clone_destination_at(x, y);
   return true;
 }
@@ -86,6 +92,7 @@ bool play_destination_point(int16_t x, int16_t y, void*) {
 bool play_source_click(int16_t x, int16_t y, void* argument) {
   const bool movie = over_movie_frames(argument);
   if (movie && clone_source_is_movie && clone_source != current_canvas) return true;
+  const SubstituteInForAction tool_variant;
   if (current_brush_variant.clone_type > 1) set_clone_type(0, false, true);
   if (current_brush_variant.clone_type == 0) set_clone_type(1, false, true);
   add_clone_source_at(current_canvas, x, y, movie);

@@ -28,8 +28,15 @@ uint8_t clone_reset_flag = 0;
 uint8_t tracing_paper_shown = 0;
 float tracing_paper_opacity = 0.5f;
 
+int16_t painting_clone_type() {
+  const BrushSubstitution& substitution = the_brush_substitution();
+  const int16_t type =
+      substitution.users_brush_under_tool() ? substitution.substitute->clone_type : current_brush_variant.clone_type;
+  return type < kCloneTypeCount ? type : 0;
+}
+
 bool clone_brush_traces() {
-  const int16_t type = current_brush_variant.clone_type;
+  const int16_t type = painting_clone_type();
   return type == 0 || (type == 1 && clone_points.offset_v == 0 && clone_points.offset_h == 0);
 }
 uint8_t clone_source_is_movie = 0;
@@ -131,11 +138,8 @@ void show_clone_settings(const BrushVariantRecord& b, int16_t point_count, bool 
 // its type and the user's brush keeps its own; swapping it out shows it on the card again.
 template <typename Change>
 void change_cloning_variant(Change change) {
-  BrushSubstitution& substitution = the_brush_substitution();
-  const bool swap = substitution.substitute && !substitution.swapped;
-  if (swap) substitution.swap_in();
+  const SubstituteInForAction tool_variant;
   change();
-  if (swap) substitution.swap_out();
 }
 
 }  // namespace
@@ -147,11 +151,10 @@ void set_clone_type(int16_t type, bool only_if_changed, bool force) {
   if (type < 0 || type >= kCloneTypeCount) type = 0;
   // A brush chosen while a tool paints with a variant of its own changes only the user's record:
   // the points go on following the type the tool clones through, and the card its variant.
-  const BrushSubstitution& substitution = the_brush_substitution();
-  const bool tools = substitution.substitute && !substitution.swapped;
-  const int16_t painted_type = tools ? substitution.substitute->clone_type : type;
+  const bool tools = the_brush_substitution().users_brush_under_tool();
+  const int16_t painted_type = tools ? painting_clone_type() : type;
   if (force || changed) {
-    cp.point_count = kClonePointCounts[painted_type < kCloneTypeCount ? painted_type : 0];
+    cp.point_count = kClonePointCounts[painted_type];
     if (cp.point_count != old_count) {
       if (clone_source) {
         cp.source_index = cp.point_count;
@@ -179,7 +182,9 @@ void set_clone_type(int16_t type, bool only_if_changed, bool force) {
   if (changed || !only_if_changed) record_setting(kSettingCloneType, type);
   if (tools) show_cloning_variant();
   else show_clone_settings(brush, cp.point_count, get_method_category() == kMethodCategoryCloning || brush.clone_sample != 0);
-  if (tracing_paper_shown && type != 0 && type != 1) {
+  // Tracing paper shows what lines up with the strokes of the brush that paints next: a tool's
+  // own variant while one substitutes it, not the user's brush chosen meanwhile.
+  if (tracing_paper_shown && painted_type != 0 && painted_type != 1) {
     tracing_paper_shown = 0;
     set_menu_condition(kMenuConditionTracingPaper, 0);
     redraw_all_documents();
@@ -335,8 +340,10 @@ void set_four_pt_tiling(bool on) {
   change_cloning_variant([on] { set_tiling_flag(on); });
 }
 
-// A played setting applies to the current brush, as it was recorded.
-bool play_clone_setting(int16_t setting, int16_t value) {
+namespace {
+
+// A played setting, on the brush record in force.
+bool apply_clone_setting(int16_t setting, int16_t value) {
   switch (setting) {
     case kSettingCloneType:
       set_clone_type(value, false, true);
@@ -353,4 +360,18 @@ bool play_clone_setting(int16_t setting, int16_t value) {
     default:
       return false;
   }
+}
+
+}  // namespace
+
+// A played setting changes what its live choice changed: the variant the brush controls edit,
+// a tool's own while one substitutes it. The settings that describe the user's brush after a
+// played variant record go to the user's brush under any tool.
+bool play_clone_setting(int16_t setting, int16_t value, bool users_brush) {
+  if (setting != kSettingCloneType && setting != kSettingObeySourceSelection &&
+      setting != kSettingCopySourceSelection && setting != kSetting4PtTiling)
+    return false;
+  if (users_brush) return apply_clone_setting(setting, value);
+  const SubstituteInForAction tool_variant;
+  return apply_clone_setting(setting, value);
 }

@@ -32,8 +32,11 @@ extern ClonePoints clone_points;
 extern uint8_t tracing_paper_shown;
 // How strongly the clone source shows through tracing paper, 0 to 1.
 extern float tracing_paper_opacity;
-// The current brush samples the clone source where it paints (clone type 0, or 1 without an
-// offset), so the source under tracing paper lines up with what the brush lays down.
+// The clone type of the brush the next stroke paints with: a tool's own variant while one
+// substitutes it, else the current brush's (an unknown type counts as 0).
+int16_t painting_clone_type();
+// That brush samples the clone source where it paints (clone type 0, or 1 without an offset),
+// so the source under tracing paper lines up with what the brush lays down.
 bool clone_brush_traces();
 extern uint8_t clone_source_is_movie;
 
@@ -89,10 +92,11 @@ void add_clone_destination_at(int16_t x, int16_t y);
 void put_clone_move(ScriptSession* session, int16_t is_source, int16_t index, double dx, double dy);
 void record_clone_move(int16_t is_source, int16_t index, double dx, double dy);
 void play_clone_move(int16_t is_source, int16_t index, double dx, double dy);
-// A played clone_type or clone flag setting, on the current brush: the type goes through
-// set_clone_type, so the points follow it. Each records itself again. False for any other
-// setting.
-bool play_clone_setting(int16_t setting, int16_t value);
+// A played clone_type or clone flag setting, on the variant the live choice changed (a tool's
+// own while one substitutes it), or on the user's brush when the setting is one of the
+// differences a played variant record brings: the type goes through set_clone_type, so the
+// points follow it. Each records itself again. False for any other setting.
+bool play_clone_setting(int16_t setting, int16_t value, bool users_brush);
 // The Cloning card's switches, on the variant the brush controls edit (as choose_clone_type).
 void set_obey_source_selection(bool on);
 void set_copy_source_selection(bool on);

@@ -339,6 +339,7 @@ bool play_session(PlaybackNode* node, bool synchronous) {
     s->read_position = static_cast<size_t>(end);
   }
   if (!pass_rest_of_record(s, end)) return stop_on_damaged_script();
+  if (header.opcode != kOpcodeLongSetting && header.opcode != kOpcodeShortSetting) node->last_command = header.opcode;
   const uint16_t playback_flags = script_opcode_playback_flags(header.opcode);
   if ((playback_flags & (kOpcodeSwitchesDocument | kOpcodeEndsMapping)) ==
       (kOpcodeSwitchesDocument | kOpcodeEndsMapping))

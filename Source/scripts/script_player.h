@@ -31,6 +31,9 @@ struct PlaybackNode {
   uint8_t skip_painting = 0;
   int16_t script_version = 0;        // the recording program's version, from its version record
   uint8_t stroke_open = 0;
+  // The opcode of the last record played that was not a setting: the settings that follow a
+  // command belong to it (those after a brush choice are its differences from the definition).
+  int16_t last_command = 0;
   bool owns_session = false;
 };
 using PlaybackState = PlaybackNode;

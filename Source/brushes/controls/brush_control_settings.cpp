@@ -11,6 +11,7 @@
 #include "brushes/controls/brush_kind.h"
 #include "brushes/controls/brush_members.h"
 #include "brushes/method_categories.h"
+#include "brushes/sessions/variant_commands.h"
 #include "commands/control_groups.h"
 #include "brushes/controls/brush_control_values.h"
 #include "brushes/definition/brush_control_settings_table.h"
@@ -22,6 +23,7 @@
 #include "paint/dab_rebuild.h"
 #include "scripts/script_registry.h"
 #include "scripts/builtin_script_commands.h"
+#include "scripts/script_player.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
 
@@ -131,7 +133,9 @@ bool setting_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* h
     case kScriptPlay:
       if (play_brush_member_setting(control, value)) return true;
       if (!wide && play_brush_kind_setting(control, static_cast<int16_t>(value))) return true;
-      if (!wide && play_clone_setting(control, static_cast<int16_t>(value))) return true;
+      if (!wide && play_clone_setting(control, static_cast<int16_t>(value),
+                                      playing_variant_differences(static_cast<const PlaybackNode*>(argument))))
+        return true;
       apply_brush_control_setting(control, value);
       if (wide) record_long_setting(control, value);
       else record_short_setting(control, static_cast<int16_t>(value));

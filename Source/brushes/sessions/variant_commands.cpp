@@ -212,6 +212,11 @@ void write_variant_record(ScriptSession* session, const unsigned char* library, 
   put_names(session, stored, category, variant, kVariantCommandOpcode, 0, nullptr);
 }
 
+bool playing_variant_differences(const PlaybackNode* playback) {
+  // A plug-in method among the differences is a record of its own between the settings.
+  return playback && (playback->last_command == kVariantCommandOpcode || playback->last_command == kPluginMethodOpcode);
+}
+
 bool record_current_variant_state(ScriptSession* session) {
   write_variant_record(session, current_brush_library_name, current_category_name, current_variant_name);
   if (current_variant_number == 0) current_variant_number = 1;

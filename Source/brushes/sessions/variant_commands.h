@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+struct PlaybackNode;
 struct ScriptSession;
 struct ScriptRecordHeader;
 
@@ -22,6 +23,9 @@ bool variant_body_command_handler(int16_t mode, ScriptSession* session, ScriptRe
 // Puts a carried variant (a legacy record in native order) into the library when it lacks it.
 bool store_variant_body(const unsigned char* library, const unsigned char* category, const unsigned char* variant,
                         const uint8_t* body, int32_t size);
+// True while the settings a playback plays are the differences that came with the brush choice
+// it played last (they describe the user's brush, whatever tool paints meanwhile).
+bool playing_variant_differences(const PlaybackNode* playback);
 // When a recording starts: the current variant, then what the user changed in it.
 bool record_current_variant_state(ScriptSession* session);
 void write_variant_record(ScriptSession* session, const unsigned char* library, const unsigned char* category,

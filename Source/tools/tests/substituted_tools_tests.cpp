@@ -1,16 +1,25 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
 
 #include "brushes/library/brush_library_state.h"
 #include "brushes/library/variant_choice.h"
+#include "brushes/sessions/variant_commands.h"
 #include "content/contents_manager.h"
 #include "content/contents_resource_file.h"
+#include "document/undo/undo_pool.h"
+#include "document/undo/undo_redo.h"
+#include "scripts/builtin_script_commands.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
+#include "scripts/session_script.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_resource.h"
 #include "paint/brush_substitution.h"
+#include "paint/clone_point_marker.h"
 #include "paint/clone_points.h"
 #include "palettes/bars_list.h"
 #include "program_alerts.h"
@@ -19,6 +28,7 @@
 #include "tools/brush/cloner_tool.h"
 #include "tools/brush/substituted_brush_tool.h"
 #include "tools/tool_stack.h"
+#include "tools/toolbox/tool_scripts.h"
 #include "tools/toolbox/tool_selection.h"
 
 namespace {
@@ -153,6 +163,222 @@ TEST_F(SubstitutedTools, ABrushChosenUnderTheRubberStampLeavesTheStampsPointCoun
   EXPECT_EQ(clone_points.point_count, 4) << "the chosen brush clones through its own points once the stamp is left";
   current_brush_variant = saved_brush;
   set_clone_type(current_brush_variant.clone_type, false, true);
+  clone_reset_flag = 0;
+}
+
+// A session recorded while the rubber stamp works, with the engine painting for real.
+class RubberStampSessions : public SubstitutedTools {
+ protected:
+  void SetUp() override {
+    SubstitutedTools::SetUp();
+    ASSERT_TRUE(register_builtin_script_commands());
+    stroke_engine() = dabworks_stroke_engine();
+    saved_brush = current_brush_variant;
+    brush_host_globals.painting_colour[0] = 0x00102030;
+    clone_points = ClonePoints{};
+    clone_source = nullptr;
+  }
+  void TearDown() override {
+    detach_recording_session(&recording);
+    SubstitutedTools::TearDown();
+    current_brush_variant = saved_brush;
+    set_clone_type(current_brush_variant.clone_type, false, true);
+    clone_points = ClonePoints{};
+    clone_source = nullptr;
+    clone_reset_flag = 0;
+    clear_script_tables();
+  }
+  void start_recording() {
+    recording.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&recording);
+  }
+  // Played as this program's own recording: its tool numbers are this version's.
+  bool play_recording(PlaybackState state = {}) {
+    state.has_script_version = 1;
+    state.script_version = script_version_major();
+    recording.read_position = 0;
+    return play_session(&recording, &state);
+  }
+  std::vector<uint32_t> picture() const {
+    std::vector<uint32_t> out;
+    for (int16_t v = 0; v < tooltest::kH; ++v)
+      for (int16_t h = 0; h < tooltest::kW; ++h) out.push_back(doc->plane_database(plane_colour)->GetPixel(v, h));
+    return out;
+  }
+  // A straight mouse stroke: the press, ten moves, the release.
+  void stroke(T::CTool& tool, POINT from, POINT to) {
+    DocMousePoint down = at(from.x, from.y);
+    tool.MouseDown(down);
+    for (int i = 1; i <= 10; ++i) {
+      DocMousePoint move = at(from.x + (to.x - from.x) * i / 10, from.y + (to.y - from.y) * i / 10);
+      tool.MouseMove(move);
+    }
+    DocMousePoint up = at(to.x, to.y);
+    tool.MouseUp(up);
+  }
+  void click(T::CTool& tool, int32_t h, int32_t v, uint32_t modifiers) {
+    DocMousePoint p = at(h, v, modifiers);
+    tool.MouseDown(p);
+    tool.MouseUp(p);
+  }
+
+  void replays_as_live(const std::function<void(T::CRubberStampTool&)>& work);
+
+  BrushVariantRecord saved_brush{};
+  ScriptSession recording;
+};
+
+// What the stamp's work leaves: its variant's cloning, the user's, the points and the picture.
+struct StampOutcome {
+  int16_t stamp_type = 0, user_type = 0;
+  uint8_t stamp_flags = 0, user_flags = 0;
+  ClonePoints points{};
+  std::vector<uint32_t> picture;
+};
+
+// Played back into the picture as it was, a recording of the stamp's work must leave what the
+// live work left: the played clone type, switches and points go to the stamp's own variant, as
+// the live clicks and card choices put them, and its strokes paint the same pixels.
+void RubberStampSessions::replays_as_live(const std::function<void(T::CRubberStampTool&)>& work) {
+  set_clone_type(8, false, true);  // the user's brush: perspective, four points
+  current_brush_variant.clone_flags = 0;
+  stroke(current<T::CBrushTool>(), {40, 60}, {140, 60});  // a bar to clone
+  void* before = newest_undo_record_or_canvas(doc);
+  const std::vector<uint32_t> start = picture();
+  const auto outcome = [this] {
+    return StampOutcome{substitute().clone_type, current_brush_variant.clone_type, substitute().clone_flags,
+                        current_brush_variant.clone_flags, clone_points, picture()};
+  };
+
+  start_recording();
+  select_tool(T::kRubberStampTool);
+  ASSERT_EQ(substitute().clone_type, 0) << "the built-in stamp clones without an offset";
+  work(current<T::CRubberStampTool>());
+  const StampOutcome live = outcome();
+  detach_recording_session(&recording);
+  ASSERT_NE(live.stamp_type, 0);
+  ASSERT_EQ(live.user_type, 8);
+  ASSERT_NE(live.picture, start) << "the stamp painted the bar again";
+
+  // The stamp as it comes in a fresh run, the clone points as at start-up.
+  ASSERT_TRUE(undo_to_record(doc, before));
+  ASSERT_EQ(picture(), start);
+  select_tool(T::kBrushTool);
+  clone_points = ClonePoints{};
+  ASSERT_TRUE(play_recording()) << script_error_code;
+  ASSERT_EQ(current_tool_id(), T::kRubberStampTool);
+  const StampOutcome played = outcome();
+  EXPECT_EQ(played.stamp_type, live.stamp_type);
+  EXPECT_EQ(played.stamp_flags, live.stamp_flags);
+  EXPECT_EQ(played.user_type, 8) << "the user's brush is not the stamp's";
+  EXPECT_EQ(played.user_flags, 0);
+  const ClonePoints &p = played.points, &l = live.points;
+  EXPECT_EQ(p.point_count, l.point_count);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(p.source_h[i], l.source_h[i]) << "source " << i;
+    EXPECT_EQ(p.source_v[i], l.source_v[i]) << "source " << i;
+    EXPECT_EQ(p.dest_h[i], l.dest_h[i]) << "destination " << i;
+    EXPECT_EQ(p.dest_v[i], l.dest_v[i]) << "destination " << i;
+  }
+  EXPECT_EQ(p.offset_h, l.offset_h);
+  EXPECT_EQ(p.offset_v, l.offset_v);
+  size_t differing = 0;
+  for (size_t i = 0; i < live.picture.size(); ++i) differing += played.picture[i] != live.picture[i];
+  EXPECT_EQ(differing, 0u);
+}
+
+// A source click turns the stamp to offset cloning; the stroke's first sample fixes the offset.
+TEST_F(RubberStampSessions, AnOffsetCloneReplaysThroughTheStampsVariant) {
+  replays_as_live([this](T::CRubberStampTool& stamp) {
+    click(stamp, 90, 60, T::kAlt);
+    stroke(stamp, {90, 140}, {150, 140});
+  });
+}
+
+// A type and a switch chosen on the Cloning card, two source and two destination points: the bar
+// turned a quarter turn.
+TEST_F(RubberStampSessions, ARotatedCloneChosenOnTheCardReplaysThroughTheStampsVariant) {
+  replays_as_live([this](T::CRubberStampTool& stamp) {
+    choose_clone_type(4);  // Rotate, two points
+    set_copy_source_selection(true);
+    click(stamp, 60, 60, T::kAlt);
+    click(stamp, 120, 60, T::kAlt);
+    click(stamp, 200, 80, T::kShift | T::kAlt);
+    click(stamp, 200, 140, T::kShift | T::kAlt);
+    stroke(stamp, {200, 70}, {200, 170});
+  });
+}
+
+// A brush choice recorded with what the user changed in it: its clone settings describe the
+// user's brush. Played while the stamp stays current (a cloner chosen from the Cloners category
+// that the cloner tool brought), they stay the user's; a card choice after another record is
+// the stamp's again.
+TEST_F(RubberStampSessions, TheCloneSettingsThatComeWithABrushChoiceStayTheUsersUnderTheStamp) {
+  testkit::ProgramAlerts resources;
+  ASSERT_TRUE(resources.open());
+  testkit::ShippedBrushLibrary library;
+  ASSERT_TRUE(library.start());
+  select_tool(T::kClonerTool);
+  select_tool(T::kRubberStampTool);
+  clone_source = doc;  // a cloner is played only with a clone source
+  const BrushVariantRecord chosen = current_brush_variant;
+  ASSERT_NE(chosen.clone_type, 6);
+  current_brush_variant.clone_type = 6;
+  current_brush_variant.clone_flags = kCloneObeySourceSelection;
+  ASSERT_TRUE(record_current_variant_state(&recording));
+  write_new_tool_record(&recording, T::kRubberStampTool);
+  session_put_short_setting(&recording, kSettingCloneType, 4);
+  current_brush_variant = chosen;
+
+  ASSERT_TRUE(play_recording()) << script_error_code;
+  ASSERT_EQ(current_tool_id(), T::kRubberStampTool);
+  EXPECT_EQ(current_brush_variant.clone_type, 6);
+  EXPECT_EQ(current_brush_variant.clone_flags, kCloneObeySourceSelection);
+  EXPECT_EQ(substitute().clone_type, 4);
+  EXPECT_EQ(substitute().clone_flags, 0);
+  select_tool(T::kBrushTool);
+  library.stop();
+}
+
+// Tracing paper lines up with what the next stroke paints: under the rubber stamp that is the
+// stamp's own clone type, whatever type the user's brush has meanwhile.
+TEST_F(SubstitutedTools, TracingPaperFollowsTheCloneTypeOfTheVariantThatPaints) {
+  const BrushVariantRecord saved_brush = current_brush_variant;
+  canvas* source = create_canvas(tooltest::kH, tooltest::kW, "source", 0x00FFFFFF, false);
+  clone_points = ClonePoints{};
+  clone_source = source;
+  set_clone_type(8, false, true);  // the user's brush: perspective, which cannot trace
+  EXPECT_FALSE(tracing_paper_available(doc));
+
+  select_tool(T::kRubberStampTool);
+  ASSERT_EQ(substitute().clone_type, 0);
+  EXPECT_TRUE(tracing_paper_available(doc));
+  EXPECT_TRUE(clone_brush_traces());
+  tracing_paper_shown = 1;
+  current_brush_variant.clone_type = 7;  // a bilinear brush chosen by name under the stamp
+  settle_named_variant_choice(false);
+  EXPECT_EQ(tracing_paper_shown, 1) << "the stamp still traces";
+  EXPECT_TRUE(tracing_paper_available(doc));
+  BrushSubstitution& substitution = the_brush_substitution();
+  substitution.swap_in();  // a stroke, which readies the user's brush again at its end
+  substitution.swap_out();
+  EXPECT_EQ(tracing_paper_shown, 1) << "a stroke of the stamp leaves tracing paper on";
+
+  choose_clone_type(7);  // now the stamp's own type: bilinear
+  EXPECT_EQ(tracing_paper_shown, 0);
+  EXPECT_FALSE(tracing_paper_available(doc));
+  EXPECT_FALSE(clone_brush_traces());
+  choose_clone_type(0);
+  EXPECT_TRUE(tracing_paper_available(doc));
+
+  select_tool(T::kBrushTool);
+  EXPECT_FALSE(tracing_paper_available(doc)) << "the user's bilinear brush paints again";
+  tracing_paper_shown = 0;
+  clone_source = nullptr;
+  release_cruiser(source);
+  current_brush_variant = saved_brush;
+  set_clone_type(current_brush_variant.clone_type, false, true);
+  clone_points = ClonePoints{};
   clone_reset_flag = 0;
 }
 
