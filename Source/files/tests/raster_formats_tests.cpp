@@ -253,6 +253,40 @@ TEST_F(RasterFormats, ThirtyTwoBitTgaAlphaBecomesAChannelAndIsWrittenBackAsItWas
   EXPECT_EQ(Bytes(written.begin() + 18, written.end()), pixels);
 }
 
+TEST_F(RasterFormats, TgaAlphaWithoutAChannelIsTheSelectionAndReadsBackAsTheSameSelection) {
+  // Mask bytes 0 (selected) on the left three columns, 255 on the rest, 128 at one pixel.
+  canvas* c = keep(make_canvas(5, 6, folder + "/selected.tga"));
+  std::vector<uint32_t> row(6);
+  for (int16_t y = 0; y < 5; ++y) {
+    c->plane_database(plane_colour)->pb_get(y, 0, 6, row.data());
+    for (int16_t x = 0; x < 6; ++x) row[x] = (row[x] & 0x00FFFFFF) | (x < 3 ? 0u : 255u) << 24;
+    if (y == 2) row[3] = (row[3] & 0x00FFFFFF) | 128u << 24;
+    c->plane_database(plane_colour)->pb_put(y, 0, 6, row.data());
+  }
+  const std::vector<uint32_t> before = pixels_of(c);
+  c->selection_active = 1;
+  c->selection_state.mask_selection = 1;
+  ASSERT_EQ(write_tga_file(c, true, false, ""), 0);
+  const Bytes written = file_bytes(folder + "/selected.tga");
+  ASSERT_EQ(written.size(), 18u + 5 * 6 * 4);
+  EXPECT_EQ(written[18 + 3], 255) << "a selected pixel is opaque";
+  EXPECT_EQ(written[18 + 5 * 4 + 3], 0) << "an unselected pixel is clear";
+  canvas* back = read(kTgaReader, folder + "/selected.tga");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(pixels_of(back), before) << "the same selection, not its inverse";
+  ASSERT_TRUE(canvas_has_single_channel(back));
+  uint8_t channel[6];
+  reinterpret_cast<MaskChannel*>(back->mask_channels.next)->mask_plane.database()->pb_get_mask_packed(2, 0, 6, channel, false);
+  EXPECT_EQ(Bytes(channel, channel + 6), (Bytes{255, 255, 255, 127, 0, 0}));
+
+  // With no selection in force the picture goes out opaque, whatever its mask bytes hold.
+  canvas* plain = keep(make_canvas(5, 6, folder + "/plain.tga"));
+  ASSERT_EQ(write_tga_file(plain, true, false, ""), 0);
+  const Bytes opaque = file_bytes(folder + "/plain.tga");
+  ASSERT_EQ(opaque.size(), 18u + 5 * 6 * 4);
+  for (size_t i = 18 + 3; i < opaque.size(); i += 4) ASSERT_EQ(opaque[i], 255) << "byte " << i;
+}
+
 TEST_F(RasterFormats, TgaWriterNamesTheImageAndWritesUncompressedBottomUp) {
   canvas* c = keep(make_canvas(5, 6, folder + "/named.tga"));
   ASSERT_EQ(write_tga_file(c, false, false, std::string(300, 'n')), 0);

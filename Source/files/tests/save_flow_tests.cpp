@@ -476,6 +476,30 @@ TEST_F(SaveFlow, SaveAsAsksAgainAfterAJpegCouldNotBeWritten) {
   plat::message_box_answers().clear();
 }
 
+// Refusing the loss warning brings Save As back; cancelling it then leaves the document with the
+// name and type it had, not those of the refused choice.
+TEST_F(SaveFlow, CancellingSaveAsAfterARefusedWarningKeepsTheDocumentsNameAndType) {
+  plat::test::Desktop desktop;
+  doc = new_document("picture.rif");
+  layer* l = add_layer(doc, ShortRect{4, 4, 12, 20}, 5, "layer");
+  ASSERT_NE(l, nullptr);
+  doc->append_child(l);
+  set_document_changed(doc->document_changed, true);
+  plat::message_box_answers().clear();
+  plat::message_box_answers().push(IDCANCEL);  // the layers would be merged: Cancel
+  tbxtest_push_file_answer(1, (folder + "/picture.tga").c_str());
+  tbxtest_push_file_answer(2, "");
+  EXPECT_FALSE(save_as_interactive(doc));
+  EXPECT_EQ(plat::message_box_answers().shown().size(), 1u) << "the warning was not asked";
+  EXPECT_EQ(tbxtest_pending_answers(), 0u) << "the dialog did not come back";
+  EXPECT_EQ(doc->file_name, "picture.rif");
+  EXPECT_EQ(doc->file_info->file_type, kDocFileNative);
+  EXPECT_TRUE(doc->document_changed.changed);
+  EXPECT_TRUE(names_in(folder).empty());
+  tbxtest_clear_answers();
+  plat::message_box_answers().clear();
+}
+
 TEST_F(SaveFlow, IterativeSaveNumbersTheNameAndAsksBeforeReplacing) {
   struct Case {
     const char* name;

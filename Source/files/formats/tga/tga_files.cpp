@@ -14,6 +14,7 @@
 #include "files/native/riff_format.h"
 #include "files/output_file.h"
 #include "PicDB/picture_database.h"
+#include "selection/selection_state.h"
 #include "tbx_basics.h"
 
 namespace {
@@ -148,10 +149,23 @@ int16_t write_tga_file(canvas* c, bool with_alpha, bool write_info, const std::s
   g_pack_width = width;
   begin_row_progress(kTgaWritingProgressItem);
   reset_layer_pick_cache();
+  // Without a channel the alpha is the selection, taken from the canvas's own mask bytes (the
+  // composite's top bytes are 255 when no layer was combined). A mask byte counts the other way
+  // (0 fully selected), so it is turned over to read back as the same selection; with no
+  // selection in force the picture is opaque.
+  const bool no_channel = with_alpha && !first_mask_channel_database(c);
+  std::vector<uint32_t> selection;
+  if (no_channel && canvas_has_selection(c, nullptr)) selection.resize(static_cast<size_t>(width));
   for (int32_t i = 0; i < height; ++i) {
     const auto y = static_cast<int16_t>(height - 1 - i);
     composited_row(c, y, row.data());
     if (with_alpha) merge_first_channel_into_alpha(c, y, static_cast<int16_t>(width), row.data());
+    if (!selection.empty()) {
+      c->plane_database(plane_colour)->pb_get(y, 0, static_cast<int16_t>(width), selection.data());
+      for (int32_t x = 0; x < width; ++x) row[x] = (row[x] & 0x00FFFFFFu) | (~selection[x] & 0xFF000000u);
+    } else if (no_channel) {
+      for (uint32_t& p : row) p |= 0xFF000000u;
+    }
     // 32-bit pixels are in the file's order as they stand: blue, green, red, mask byte.
     const int32_t d = with_alpha ? 4 : 3;
     const uint8_t* bytes =
