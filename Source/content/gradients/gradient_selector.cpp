@@ -50,22 +50,23 @@ TbxHandle indexed_icon(int16_t index, unsigned char* name) {
 
 // The named gradient of the library becomes current, the state and every gradient control
 // following it, and the choice recorded; false when the library has no gradient of that name.
-bool make_named_gradient_current(const unsigned char* name) {
+// The named gradient of the library as a block of its own, detached from the file; null when the
+// library has no whole gradient of that name.
+TbxHandle library_gradient_named(const unsigned char* name) {
   const int16_t library = gradient_library_refnum();
-  if (!name || name[0] == 0 || library == kNoResourceFile) return false;
-  TbxHandle record = nullptr;
-  {
-    ResFileScope scope(library);
-    TbxHandle found = tbx_find_named_resource_in_current_file(kGradientResourceType, name);
-    if (found) {
-      tbx_load_resource_data(found);
-      tbx_take_over_resource(found);
-      if (gradient_block_is_whole(found))
-        record = found;
-      else
-        tbx_free_handle(found);
-    }
-  }
+  if (!name || name[0] == 0 || library == kNoResourceFile) return nullptr;
+  ResFileScope scope(library);
+  TbxHandle found = tbx_find_named_resource_in_current_file(kGradientResourceType, name);
+  if (!found) return nullptr;
+  tbx_load_resource_data(found);
+  tbx_take_over_resource(found);
+  if (gradient_block_is_whole(found)) return found;
+  tbx_free_handle(found);
+  return nullptr;
+}
+
+bool make_named_gradient_current(const unsigned char* name) {
+  TbxHandle record = library_gradient_named(name);
   if (!record) return false;
   replace_current_gradient(record);
   GradientState& s = gradient_state();
@@ -127,22 +128,39 @@ void CGradSelector::ApplySelection() {
 
 void CGradSelector::MakeCellPicture(CellInfo* cell) {
   if (!cell) return;
-  PStr255 kept = {};
-  pstring_copy(kept, current_gradient_name());
-  if (!make_named_gradient_current(cell->name)) return;
+  TbxHandle record = library_gradient_named(cell->name);
+  if (!record) return;
+  // The preview draws whatever gradient is current. The cell's stands in for it only while its
+  // picture is drawn: loading the current one back from the library would lose an angle turned
+  // on the dial and not saved, and a gradient that is not in the library at all, and would record
+  // a gradient choice the user never made.
+  GradientState& s = gradient_state();
+  const TbxHandle kept = s.current;
+  const int16_t kept_type = s.type;
+  const int32_t kept_angle = s.angle, kept_spirality = s.spirality;
+  const int32_t kept_rotation = fill_geometry().rotation;
+  const GradientRecord* g = gradient_of(record);
+  s.current = record;
+  s.type = g->type < 0 ? 0 : g->type;
+  s.angle = g->angle;
+  s.spirality = g->spirality == 0 ? 0x10000 : g->spirality;
+  mark_gradient_ramp_stale();
   TbxHandle picture = new_small_pixmap(kGradientPictureSize, kGradientPictureSize);
   if (picture) {
     render_gradient_preview(picture, nullptr, kGradientDrawMode);
     if (cell->picture) tbx_free_handle(cell->picture);
     cell->picture = picture;
   }
-  // A current gradient that is not in the library (the two-point one of the working colours)
-  // comes back as that gradient.
-  if (!make_named_gradient_current(kept)) {
-    refresh_two_point_gradient();
-    pstring_copy(current_gradient_name(), kept);
-    show_gradient_name();
-  }
+  s.current = kept;
+  s.type = kept_type;
+  s.angle = kept_angle;
+  s.spirality = kept_spirality;
+  fill_geometry().rotation = kept_rotation;
+  tbx_free_handle(record);
+  mark_gradient_ramp_stale();
+  // The editor's working points follow the current record again.
+  if (const GradientRecord* current = current_gradient_record(); current && current->kind == kGradientControlPoints)
+    load_gradient_edit_points();
 }
 
 void CGradSelector::LoadCells() {

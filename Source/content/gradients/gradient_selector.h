@@ -31,7 +31,8 @@ class CGradSelector : public CDropDownListControl {
   // Makes the selected cell's gradient current; "Current Grad" (and "Fill Selector" while it
   // shows the gradient) drawn again.
   void ApplySelection() override;
-  // The cell's gradient rendered as its 64 x 64 picture, the current gradient then chosen again.
+  // The cell's gradient rendered as its 64 x 64 picture; the current gradient and its options
+  // stay as they are.
   void MakeCellPicture(CellInfo* cell);
   // The cells again from the library's icons, in their order; the selection is applied.
   void LoadCells() override;

@@ -21,6 +21,8 @@
 #include "effects/gradients/control_point_gradients.h"
 #include "effects/gradients/gradient_record.h"
 #include "effects/gradients/gradient_records.h"
+#include "effects/gradients/gradient_ramp.h"
+#include "palettes/small_pixmap.h"
 #include "program_alerts.h"
 #include "program_flipper.h"
 #include "scripts/builtin_script_commands.h"
@@ -208,6 +210,39 @@ TEST_F(GradientLibraries, TheShippedSpectrumGoesRoundTheHueCircle) {
   EXPECT_GT(channel(third, 8), channel(third, 0) + 128);
   EXPECT_GT(channel(two_thirds, 0), channel(two_thirds, 16) + 128);
   EXPECT_GT(channel(two_thirds, 0), channel(two_thirds, 8) + 128);
+}
+
+// Drawing the picker's cell pictures leaves the current gradient as the user left it: an angle
+// turned on the dial and not saved, and the record itself, stay; nothing is recorded.
+TEST_F(GradientLibraries, MakingACellPictureKeepsTheCurrentGradientAndItsTurnedAngle) {
+  ASSERT_TRUE(open_startup_gradient_library(""));
+  ASSERT_EQ(text_of(current_gradient_name()), "Sunset");
+  constexpr int32_t kTurned = 102944 / 2;
+  set_current_gradient_angle(kTurned);
+  const TbxHandle current = gradient_state().current;
+  const int16_t type = gradient_state().type;
+  CGradSelector* selector = CGradSelector::Instance();
+  for (int32_t i = 0; i < selector->cell_count; ++i) {
+    CDropDownListControl::CellInfo* cell = selector->GetCell(i);
+    ASSERT_NE(cell, nullptr);
+    if (cell->picture) tbx_free_handle(cell->picture);
+    cell->picture = nullptr;
+    selector->MakeCellPicture(cell);
+    EXPECT_NE(cell->picture, nullptr) << text_of(cell->name);
+    EXPECT_EQ(gradient_state().current, current) << text_of(cell->name);
+    EXPECT_EQ(gradient_state().angle, kTurned) << text_of(cell->name);
+    EXPECT_EQ(current_gradient_record()->angle, kTurned) << text_of(cell->name);
+    EXPECT_EQ(gradient_state().type, type) << text_of(cell->name);
+    EXPECT_EQ(text_of(current_gradient_name()), "Sunset");
+  }
+  // Fire's picture is drawn with Fire's own type and angle, as Fire draws when it is current.
+  CDropDownListControl::CellInfo* fire = selector->GetCell(3);
+  ASSERT_EQ(text_of(fire->name), "Fire");
+  select_gradient_in_selector(p("Fire"));
+  TbxHandle own = new_small_pixmap(64, 64);
+  render_gradient_preview(own, nullptr, kGradientDrawMode);
+  EXPECT_EQ(std::memcmp(small_pixmap_pixels(own), small_pixmap_pixels(fire->picture), 4 * 64 * 64), 0);
+  tbx_free_handle(own);
 }
 
 TEST_F(GradientLibraries, AGradientButtonOfTheOpenLibraryChoosesItsGradient) {
