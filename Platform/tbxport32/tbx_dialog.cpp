@@ -149,7 +149,8 @@ void set_port_text_style(const TbxTextStyle& s) {
   tbx_set_text_style(s.face);
 }
 
-// Static text laid out in its rectangle, broken between words.
+// Static text laid out in its rectangle, broken between words; a word wider than the rectangle
+// (a file path, say) is broken after its last character that fits, so it stays inside.
 void draw_wrapped(const std::string& text, const ShortRect& r) {
   TbxFontInfo fi;
   tbx_get_font_info(&fi);
@@ -162,7 +163,13 @@ void draw_wrapped(const std::string& text, const ShortRect& r) {
     while (end < text.size() && text[end] != '\r' && text[end] != '\n') {
       size_t next = text.find_first_of(" \r\n", end + 1);
       if (next == std::string::npos) next = text.size();
-      if (tbx_text_width(text.data() + at, static_cast<int32_t>(next - at)) > width && fit > at) break;
+      if (tbx_text_width(text.data() + at, static_cast<int32_t>(next - at)) > width) {
+        if (fit == at) {
+          fit = next;
+          while (fit > at + 1 && tbx_text_width(text.data() + at, static_cast<int32_t>(fit - at)) > width) --fit;
+        }
+        break;
+      }
       fit = end = next;
     }
     if (fit == at) fit = end;

@@ -540,3 +540,23 @@ TEST_F(DialogTest, UnansweredModalWaitFailsWithTheDialogsText) {
 }
 
 }  // namespace
+
+// A file path has no spaces to break at: a label too long for its rectangle breaks inside the
+// word rather than running on over the items beside it.
+TEST_F(DialogTest, AStaticTextWithoutSpacesStaysInsideItsRectangle) {
+  TbxDialogPtr d = shown();
+  ASSERT_NE(d, nullptr);
+  void* h = nullptr;
+  ShortRect r{};
+  tbx_get_dialog_item(d, 6, nullptr, &h, &r);
+  tbx_set_item_text(h, tbxtest::PStr("/home/somebody/pictures/Untitled-1"));
+  tbx_draw_dialog(d);
+  int inside = 0, beyond = 0;
+  for (int16_t v = r.top; v < r.bottom; ++v) {
+    for (int16_t x = r.left; x < r.right; ++x) inside += (port_pixel(d, x, v) & 0xFF) < 0x80;
+    // Between the label and the frame of the field on its right, drawn 3 pixels outside it.
+    for (int16_t x = r.right; x < r.right + 7; ++x) beyond += (port_pixel(d, x, v) & 0xFF) < 0x80;
+  }
+  EXPECT_GT(inside, 0);
+  EXPECT_EQ(beyond, 0);
+}

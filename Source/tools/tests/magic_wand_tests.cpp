@@ -182,9 +182,6 @@ TEST_F(MagicWand, AClickMadeContiguousByItsKeysReplaysContiguousAndLeavesTheSett
 // A layer's region lands in the canvas's mask at the layer's place, clipped to the canvas; the
 // region is the connected one, or every match of the bounds without contiguity.
 TEST_F(MagicWand, ALayersRegionIsWrittenIntoTheCanvasMaskWhereTheLayerLies) {
-  IPictureDatabase* db = doc->plane_database(plane_colour);
-  const std::vector<uint32_t> unselected(kW, 0xFF000000);
-  for (int16_t y = 0; y < tooltest::kH; ++y) db->pb_put_alpha(y, 0, kW, unselected.data());
   layer* l = create_layer(16, 16, 0x00FF0000);
   ASSERT_NE(l, nullptr);
   l->origin_h = kW - 8;

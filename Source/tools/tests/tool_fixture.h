@@ -106,7 +106,7 @@ inline BrushSavePnt sample(double h, double v, int32_t time = 0, int32_t pressur
 // edit area without a window.
 struct ScratchPad {
   struct Owned {
-    canvas* c = create_canvas(kH, kW, "pad", 0x00FFFFFF, false);
+    canvas* c = create_canvas(kH, kW, "pad", 0xFFFFFFFF, false);
     ~Owned() { release_cruiser(c); }
   } owned;
   BrslEditArea area{LongRect{0, 0, kW, kH}, owned.c, nullptr, true};
@@ -132,7 +132,8 @@ class ToolTest : public ::testing::Test {
     current_brush_variant.min_advance = 0.1f;
     current_brush_variant.boost = 1.0f;
     build_test_brush();
-    doc = create_canvas(kH, kW, "tools", 0x00FFFFFF, false);
+    // Opaque paper, as a new document has it: nothing selected.
+    doc = create_canvas(kH, kW, "tools", 0xFFFFFFFF, false);
     ASSERT_NE(doc, nullptr);
     doc->view.viewCentre = doc->view.docCentre;
     doc->build_view();

@@ -320,9 +320,6 @@ TEST_F(ToolSelection, TheSelectionAdjusterTurnsAPixelSelectionIntoAPathOnce) {
 // The adjuster paints inside the selection while it is current; leaving it with nothing selected
 // must give the brush the whole canvas back, and leaving it with a selection keeps the mode.
 TEST_F(ToolSelection, LeavingTheSelectionAdjusterWithNothingSelectedLetsTheBrushPaintAnywhere) {
-  // A new document's mask: nothing selected.
-  ShortRect whole{0, 0, doc->height, doc->width};
-  fill_mask_rect(doc, &whole);
   ASSERT_EQ(frisket_count(doc), 0u);
   select_tool(T::kSelectionAdjusterTool);
   EXPECT_EQ(selection_draw_mode(), 2);
