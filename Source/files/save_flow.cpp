@@ -433,11 +433,14 @@ bool save_as_interactive(canvas* c) {
   if (!c) return false;
   SaveOptions& o = save_options();
   prepare_embed_profile_choice(c);
+  // A turn whose save failed has applied a name that was never written; a later Cancel goes back
+  // to what the document was before Save As, not to that name.
+  const DocumentSaveInfo before(c, "SaveOpen Dialog|Save Image Title");
   bool first = true;
   for (;;) {
     DocumentSaveInfo d(c, "SaveOpen Dialog|Save Image Title");
     if (!run_save_dialog(first, d)) {
-      d.Restore(c);
+      before.Restore(c);
       return false;
     }
     first = false;
@@ -456,7 +459,7 @@ bool save_as_interactive(canvas* c) {
       return true;
     }
     if (result == kSaveCancelledByWriter) {
-      d.Restore(c);
+      before.Restore(c);
       return false;
     }
   }
