@@ -433,8 +433,8 @@ bool save_as_interactive(canvas* c) {
   if (!c) return false;
   SaveOptions& o = save_options();
   prepare_embed_profile_choice(c);
-  // A turn whose save was refused has already applied its choice to the document, so a later
-  // Cancel puts back the name and type the document had before Save As, not that choice.
+  // A turn whose save was refused or failed has already applied its choice to the document, so a
+  // later Cancel puts back the name and type the document had before Save As, not that choice.
   const DocumentSaveInfo before(c, "SaveOpen Dialog|Save Image Title");
   bool first = true;
   for (;;) {

@@ -472,6 +472,10 @@ TEST_F(SaveFlow, SaveAsAsksAgainAfterAJpegCouldNotBeWritten) {
   EXPECT_EQ(shown, (std::vector<std::string>{"save", "alert", "save"}));
   EXPECT_EQ(plat::message_box_answers().shown().size(), 0u);
   EXPECT_TRUE(names_in(full).empty());
+  // The name of the file that was never written does not stay on the document.
+  EXPECT_EQ(doc->file_name, "picture.rif");
+  EXPECT_EQ(doc->full_path(), folder + "/picture.rif");
+  EXPECT_EQ(doc->file_info->file_type, kDocFileNative);
   tbxtest_clear_answers();
   plat::message_box_answers().clear();
 }
