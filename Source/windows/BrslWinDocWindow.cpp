@@ -87,8 +87,9 @@ void BrslWinDocWindow::Enable(bool enable) {
 
 void BrslWinDocWindow::BringForward() {
   // A document made current while minimised would stay an icon the artist cannot see into, so it
-  // comes back first, whichever way it was chosen (the Window menu, the next-document keys).
-  if (native && IsIconic(native)) {
+  // comes back first, whichever way it was chosen (the Window menu, the next-document keys). A
+  // press on its icon only activates it: the icon's own boxes and a double click bring it back.
+  if (native && IsIconic(native) && !activatingInPlace) {
     if (HWND client = ::GetParent(native)) SendMessageA(client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(native), 0);
     else ShowWindow(native, SW_RESTORE);
   }
@@ -130,8 +131,9 @@ ShortRect maximised_frame_inset(HWND window) {
 }
 
 void BrslWinDocWindow::KeepClearOfDockedWindows(HWND hwnd, WINDOWPOS& pos) {
-  // Full-screen mode gives the picture the whole screen on purpose.
-  if (full_screen_flag()) return;
+  // Full-screen mode gives the picture the whole screen on purpose; an icon keeps the slot the
+  // client gives it.
+  if (full_screen_flag() || IsIconic(hwnd)) return;
   HWND parent = ::GetParent(hwnd);
   POINT origin{0, 0};
   if (parent) ClientToScreen(parent, &origin);
@@ -236,11 +238,16 @@ LRESULT BrslWinDocWindow::HandleMessage(HWND hwnd, UINT message, WPARAM wparam, 
       return to_mdi_child();
     case WM_CHILDACTIVATE:
       if (native != last_raised_document_window()) {
+        // The activation itself is what happened (a press, the client's choice): it raises the
+        // window and makes its document current where it stands, an icon staying one.
+        const bool outer = activatingInPlace;
+        activatingInPlace = true;
         BringForward();
         if (editArea && !editArea->IsCurrent()) {
           if (BrslDocWindow* front = front_document_window()) front->Activate(false);
           Activate(true);
         }
+        activatingInPlace = outer;
       }
       return dflt();
     case WM_MOUSEACTIVATE: {

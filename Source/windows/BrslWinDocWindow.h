@@ -34,6 +34,9 @@ class BrslWinDocWindow : public BrslDocWindow {
   void KeepClearOfDockedWindows(HWND window, WINDOWPOS& pos);
 
   HWND native;
+  // Set while the window answers its own activation: a document made current that way is not
+  // brought back from its icon.
+  bool activatingInPlace = false;
 };
 
 // How far a maximised document window's frame reaches beyond its client part on each side: the

@@ -402,6 +402,28 @@ bool document_window_content_at(int16_t top, int16_t left) {
   return false;
 }
 
+// How far the frame reaches beyond the content on the left and across both sides. An icon has
+// no content to measure against, so its frame is the one its style gives when it is restored.
+struct FrameEdges {
+  int32_t left = 0;
+  int32_t across = 0;
+};
+
+FrameEdges frame_edges(HWND native) {
+  if (IsIconic(native)) {
+    RECT outer{0, 0, 0, 0};
+    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrW(native, GWL_STYLE)) & ~WS_MINIMIZE, FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(native, GWL_EXSTYLE)));
+    return FrameEdges{-outer.left, outer.right - outer.left};
+  }
+  RECT frame{}, client{};
+  GetWindowRect(native, &frame);
+  GetClientRect(native, &client);
+  POINT origin{0, 0};
+  ClientToScreen(native, &origin);
+  return FrameEdges{origin.x - frame.left, (frame.right - frame.left) - client.right};
+}
+
 // The frame width that shows the window's whole title beside its caption's buttons.
 int32_t frame_width_for_title(HWND native) {
   const int length = GetWindowTextLengthW(native);
@@ -417,11 +439,16 @@ int32_t frame_width_for_title(HWND native) {
   const auto style = static_cast<DWORD>(GetWindowLongPtrW(native, GWL_STYLE));
   int32_t buttons = 0;
   if (style & WS_SYSMENU) buttons = 1 + ((style & WS_MAXIMIZEBOX) ? 1 : 0) + ((style & WS_MINIMIZEBOX) ? 1 : 0);
-  RECT frame{}, client{};
-  GetWindowRect(native, &frame);
-  GetClientRect(native, &client);
-  const int32_t edges = (frame.right - frame.left) - client.right;
-  return extent.cx + kTitleMargins + buttons * GetSystemMetrics(SM_CXSIZE) + edges;
+  return extent.cx + kTitleMargins + buttons * GetSystemMetrics(SM_CXSIZE) + frame_edges(native).across;
+}
+
+// As wide as the title needs, as far as the room for documents goes. It grows by an even amount,
+// so that the image centred in it falls on the same whole pixels as in the window it had.
+int32_t content_width_for_title(HWND native, int32_t content_left, int32_t width, int32_t frame_width) {
+  const int32_t most = document_window_room().right - content_left;
+  int32_t grow = frame_width_for_title(native) - frame_width;
+  grow += grow & 1;
+  return std::min(most, width + grow);
 }
 
 }  // namespace
@@ -453,21 +480,36 @@ bool move_below_document_title_bars(ShortRect& frame, const ShortRect& room) {
   return true;
 }
 
+namespace {
+
+// A minimised window keeps its slot's size: the width the title needs goes to the rectangle it
+// comes back at, by the same rule as an open window's.
+bool widen_restored_rect_for_title(HWND native) {
+  WINDOWPLACEMENT placed{};
+  placed.length = sizeof placed;
+  if (!GetWindowPlacement(native, &placed)) return false;
+  RECT normal = placed.rcNormalPosition;
+  MapWindowPoints(GetParent(native), nullptr, reinterpret_cast<POINT*>(&normal), 2);
+  const FrameEdges edges = frame_edges(native);
+  const int32_t width = (normal.right - normal.left) - edges.across;
+  const int32_t wanted = content_width_for_title(native, normal.left + edges.left, width, normal.right - normal.left);
+  if (wanted <= width) return false;
+  placed.rcNormalPosition.right += wanted - width;
+  return SetWindowPlacement(native, &placed) != FALSE;
+}
+
+}  // namespace
+
 bool widen_document_window_for_title(TbxWindowRecord* window) {
   HWND native = window ? tbx_get_native_window(window) : nullptr;
   if (!native) return false;
+  if (IsIconic(native)) return widen_restored_rect_for_title(native);
   RECT frame{};
   GetWindowRect(native, &frame);
   ShortRect content{};
   tbx_window_screen_rect(window, kTbxContentRect, &content);
-  // As wide as the title needs, as far as the room for documents goes. It grows by an even
-  // amount, so that the image centred in it falls on the same whole pixels as in the window it
-  // had.
   const int32_t width = content.right - content.left;
-  const int32_t most = document_window_room().right - content.left;
-  int32_t grow = frame_width_for_title(native) - (frame.right - frame.left);
-  grow += grow & 1;
-  const int32_t wanted = std::min(most, width + grow);
+  const int32_t wanted = content_width_for_title(native, content.left, width, frame.right - frame.left);
   if (wanted <= width) return false;
   tbx_size_window(window, static_cast<int16_t>(wanted), static_cast<int16_t>(content.bottom - content.top), true);
   return true;

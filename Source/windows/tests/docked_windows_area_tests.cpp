@@ -169,6 +169,37 @@ TEST_F(WindowsTest, ADockedWindowThatComesOrGoesMovesTheDocumentsAndAMaximisedOn
   EXPECT_EQ(client.bottom - client.top, held_height + 120);
 }
 
+// An icon stands at the slot its client gives it along the client's bottom, whatever is docked
+// along that edge.
+TEST_F(WindowsTest, ADocumentsIconKeepsItsSlotBesideADockedPalette) {
+  windowstest::MdiDocuments mdi;
+  const ShortRect free = area();
+  canvas* c = open(200, 200, "Minimised");
+  HWND native = c->window->NativeWindow();
+  // The palette reaches over the client's bottom edge, where the icons stand.
+  RECT reach{};
+  GetClientRect(mdi.client(), &reach);
+  MapWindowPoints(mdi.client(), nullptr, reinterpret_cast<POINT*>(&reach), 2);
+  const int32_t palette_top = reach.bottom - 200;
+  PlacedWindow palette(kDockBottom, ObjectRect{free.left, palette_top, free.right - free.left, free.bottom - palette_top});
+  DockedWindows::Instance().Changed(&palette);
+  ShowWindow(native, SW_MINIMIZE);
+  SendMessageA(mdi.client(), WM_MDIICONARRANGE, 0, 0);
+  RECT client{}, icon{};
+  GetClientRect(mdi.client(), &client);
+  GetWindowRect(native, &icon);
+  MapWindowPoints(nullptr, mdi.client(), reinterpret_cast<POINT*>(&icon), 2);
+  EXPECT_EQ(icon.left, 0);
+  EXPECT_EQ(icon.top, client.bottom - GetSystemMetrics(SM_CYMINSPACING));
+  EXPECT_EQ(icon.right - icon.left, GetSystemMetrics(SM_CXMINIMIZED));
+  EXPECT_EQ(icon.bottom - icon.top, GetSystemMetrics(SM_CYMINIMIZED));
+  // Restored, the window keeps clear of the palette again.
+  ShowWindow(native, SW_RESTORE);
+  ShortRect held;
+  EXPECT_LE(frame_of(c).bottom, document_area_rect(held).bottom);
+  palette.Hide();
+}
+
 TEST(DockedFrames, TheInsetPartOfAFrameMayReachIntoTheStripAndWithoutDockedWindowsNothingMoves) {
   const ShortRect frame{900, 100, 1200, 500};
   const ShortRect none{};

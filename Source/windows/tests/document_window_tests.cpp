@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/files/preference_fields.h"
 #include "app/frame/main_window_handlers.h"
 #include "app/frame/startup.h"
 #include "paint/enhanced_brush_ghost.h"
@@ -38,6 +39,7 @@
 
 namespace {
 
+using windowstest::MdiDocuments;
 using windowstest::released_canvases;
 using windowstest::WindowsTest;
 
@@ -304,38 +306,6 @@ TEST_F(WindowsTest, TheTextsDecorationsComeAndGoWithTheToolsThatShowThem) {
 // Each new window opens in front of the documents already open and takes over as the current
 // one, also after the person has brought an older window forward, so that the next stroke goes
 // into the document just made.
-// The document windows as children of a main window's MDI client, as in the program, for as long
-// as it lives.
-class MdiDocuments {
- public:
-  MdiDocuments() {
-    WNDCLASSA frame_class{};
-    frame_class.lpfnWndProc = DefWindowProcA;
-    frame_class.lpszClassName = "BrisalDocumentOrderFrame";
-    RegisterClassA(&frame_class);
-    frame_ = CreateWindowExA(0, frame_class.lpszClassName, "Frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 1000,
-                             800, nullptr, nullptr, nullptr, nullptr);
-    CLIENTCREATESTRUCT client_create{nullptr, 0};
-    HWND client = CreateWindowExA(0, "mdiclient", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
-                                  0, 0, 1000, 800, frame_, nullptr, nullptr, &client_create);
-    ShowWindow(frame_, SW_SHOW);
-    TbxInitRecord* init = tbx_init_record();
-    saved_ = *init;
-    init->mainWindow = frame_;
-    init->clientWindow = client;
-    init->optionFlags |= kTbxInitOptionMdi;
-  }
-  ~MdiDocuments() {
-    close_all_documents(false);
-    *tbx_init_record() = saved_;
-    DestroyWindow(frame_);
-  }
-
- private:
-  HWND frame_ = nullptr;
-  TbxInitRecord saved_{};
-};
-
 TEST_F(WindowsTest, ANewDocumentOpensInFrontAndCurrent) {
   ASSERT_NE(tbx_init_record(), nullptr);
   MdiDocuments mdi;
@@ -375,6 +345,71 @@ TEST_F(WindowsTest, AMinimisedDocumentIsRememberedAtItsRestoredBounds) {
   GetWindowRect(native, &icon);
   ASSERT_EQ(icon.bottom - icon.top, GetSystemMetrics(SM_CYMINIMIZED));
   EXPECT_EQ(c->window_bounds_text(), restored);
+}
+
+// A press on a document's icon makes it current where it stands, so that the icon's own boxes
+// can be used; the program choosing a minimised document still brings it back.
+TEST_F(WindowsTest, APressOnADocumentsIconMakesItCurrentAndLeavesItAnIcon) {
+  ASSERT_NE(tbx_init_record(), nullptr);
+  MdiDocuments mdi;
+  canvas* first = open(300, 200, "First");
+  canvas* second = open(300, 200, "Second");
+  HWND icon = tbx_get_native_window(first->port);
+  ShowWindow(icon, SW_MINIMIZE);
+  RECT slot{};
+  GetWindowRect(icon, &slot);
+  // What the client does with a press on a child that is not the active one.
+  SendMessageA(mdi.client(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(icon), 0);
+  EXPECT_EQ(current_canvas, first);
+  EXPECT_EQ(reinterpret_cast<HWND>(SendMessageA(mdi.client(), WM_MDIGETACTIVE, 0, 0)), icon);
+  EXPECT_TRUE(IsIconic(icon));
+  RECT still{};
+  GetWindowRect(icon, &still);
+  EXPECT_TRUE(EqualRect(&slot, &still));
+  // Its maximise box reaches it as an icon.
+  SendMessageA(icon, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  EXPECT_TRUE(IsZoomed(icon));
+  open_windows_maximised() = 0;
+
+  HWND other = tbx_get_native_window(second->port);
+  ShowWindow(other, SW_MINIMIZE);
+  set_current_document(second);
+  EXPECT_EQ(current_canvas, second);
+  EXPECT_FALSE(IsIconic(other));
+}
+
+// A title that grows while its document is minimised widens the window the document comes back
+// as, by the same rule as an open one's, and leaves the icon at its slot.
+TEST_F(WindowsTest, ATitleWidenedWhileMinimisedWidensTheRestoredWindowNotTheIcon) {
+  ASSERT_NE(tbx_init_record(), nullptr);
+  MdiDocuments mdi;
+  canvas* open_one = open(40, 40, "Shown");
+  HWND shown = tbx_get_native_window(open_one->port);
+  canvas* c = open(40, 40, "Minimised");
+  HWND minimised = tbx_get_native_window(c->port);
+  const auto width_of = [](HWND w) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    return r.right - r.left;
+  };
+  const int before = width_of(shown), before_minimised = width_of(minimised);
+  const wchar_t* title = L"A title far longer than a small picture's window gives room for.png";
+  SetWindowTextW(shown, title);
+  SetWindowTextW(minimised, title);
+  ShowWindow(minimised, SW_MINIMIZE);
+  RECT slot{};
+  GetWindowRect(minimised, &slot);
+
+  ASSERT_TRUE(widen_document_window_for_title(open_one->port));
+  EXPECT_GT(width_of(shown), before);
+  EXPECT_TRUE(widen_document_window_for_title(c->port));
+  RECT icon{};
+  GetWindowRect(minimised, &icon);
+  EXPECT_TRUE(IsIconic(minimised));
+  EXPECT_TRUE(EqualRect(&slot, &icon));
+  ShowWindow(minimised, SW_RESTORE);
+  EXPECT_GT(width_of(minimised), before_minimised);
+  EXPECT_EQ(width_of(minimised), width_of(shown));
 }
 
 // A document made current behind another leaves none current once it closes; closing every

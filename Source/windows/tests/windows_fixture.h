@@ -14,6 +14,7 @@
 #include "tbx_resource.h"
 #include "tbx_window.h"
 #include "TbxInitRecord.h"
+#include "tbx_globals.h"
 #include "app/frame/main_window.h"
 #include "win32_user.h"
 #include "windows/document_lifecycle.h"
@@ -34,6 +35,40 @@ class NotedCanvas : public canvas {
     set_file_name(name);
   }
   ~NotedCanvas() override { ++released_canvases; }
+};
+
+// The document windows as children of a main window's MDI client, as in the program, for as long
+// as it lives.
+class MdiDocuments {
+ public:
+  MdiDocuments() {
+    WNDCLASSA frame_class{};
+    frame_class.lpfnWndProc = DefWindowProcA;
+    frame_class.lpszClassName = "BrisalDocumentOrderFrame";
+    RegisterClassA(&frame_class);
+    frame_ = CreateWindowExA(0, frame_class.lpszClassName, "Frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 1000,
+                             800, nullptr, nullptr, nullptr, nullptr);
+    CLIENTCREATESTRUCT client_create{nullptr, 0};
+    client_ = CreateWindowExA(0, "mdiclient", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+                              0, 0, 1000, 800, frame_, nullptr, nullptr, &client_create);
+    ShowWindow(frame_, SW_SHOW);
+    TbxInitRecord* init = tbx_init_record();
+    saved_ = *init;
+    init->mainWindow = frame_;
+    init->clientWindow = client_;
+    init->optionFlags |= kTbxInitOptionMdi;
+  }
+  HWND client() const { return client_; }
+  ~MdiDocuments() {
+    close_all_documents(false);
+    *tbx_init_record() = saved_;
+    DestroyWindow(frame_);
+  }
+
+ private:
+  HWND frame_ = nullptr;
+  HWND client_ = nullptr;
+  TbxInitRecord saved_{};
 };
 
 inline constexpr const char* kDocumentTestClass = "BrisalDocumentTest";
