@@ -332,6 +332,24 @@ TEST_F(RubberStampSessions, ASizeOpacityAndGrainSetForTheStampReplayOntoTheStamp
   });
 }
 
+// The stamp's size control keeps the stamp's size through a stroke: putting the user's brush back
+// afterwards does not show the user's size there, and a later change of the user's size leaves
+// the stamp's as it was.
+TEST_F(RubberStampSessions, TheStampsSizeOutlastsItsStrokes) {
+  const auto log_of = [](float radius) { return static_cast<int32_t>(std::log(radius) * 65536.0 + 0.5); };
+  brush_size_state().size_log = log_of(current_brush_variant.radius);
+  select_tool(T::kRubberStampTool);
+  auto& stamp = current<T::CRubberStampTool>();
+  set_brush_size_from_slider(log_of(30.0f), true);
+  ASSERT_NEAR(substitute().radius, 30.0f, 0.01f);
+  click(stamp, 90, 60, T::kAlt);
+  stroke(stamp, {90, 140}, {150, 140});
+  EXPECT_EQ(brush_size_state().substitution_radius_log, log_of(30.0f)) << "the size control shows the stamp's size";
+  set_brush_size_from_slider(log_of(10.0f), false);  // the Brush Controls' own size: the user's
+  EXPECT_NEAR(current_brush_variant.radius, 10.0f, 0.01f);
+  EXPECT_NEAR(substitute().radius, 30.0f, 0.01f);
+}
+
 // A type and a switch chosen on the Cloning card, two source and two destination points: the bar
 // turned a quarter turn.
 TEST_F(RubberStampSessions, ARotatedCloneChosenOnTheCardReplaysThroughTheStampsVariant) {
