@@ -109,6 +109,7 @@ void set_brush_grain(int32_t value, bool edited) {
 void set_brush_size_from_slider(int32_t value, bool edited) {
   set_size_log(value, edited);
   brush_controls_state().brush_size_from_slider = value;
+  brush_controls_state().brush_size_to_edited = edited;
 }
 
 void set_boost(int32_t value) { apply_brush_member(175, value); }
@@ -228,7 +229,7 @@ void commit_brush_resaturation() { commit_brush_member(12); }
 
 void commit_brush_size_from_slider() {
   brush_controls_state().committed_brush_size_from_slider = brush_controls_state().brush_size_from_slider;
-  commit_size_log();
+  commit_size_log(brush_controls_state().brush_size_to_edited);
 }
 
 void set_brush_size_plus_minus(int32_t value) {

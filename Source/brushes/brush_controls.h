@@ -15,6 +15,7 @@ struct BrushControlsState {
   int32_t brush_opacity = 0;
   int32_t brush_grain = 0;
   int32_t brush_size_from_slider = 0;
+  bool brush_size_to_edited = false;  // the size slider's last change went to a tool's variant
   int32_t boost = 0;
   int32_t committed_boost = 0;
   int32_t bristle_clumpiness = 0;

@@ -165,8 +165,10 @@ void commit_range_setting(float& field, int32_t value, int16_t setting) {
 
 }  // namespace
 
-void commit_size_log() {
-  record_long_setting(kSizeSetting, fixed_of(the_brush_substitution().user_variant().radius));
+void commit_size_log(bool to_edited) {
+  BrushSubstitution& substitution = the_brush_substitution();
+  const BrushVariantRecord* edited = to_edited ? substitution.edited_variant() : nullptr;
+  record_long_setting(kSizeSetting, fixed_of((edited ? *edited : substitution.user_variant()).radius));
   rebuild_brush_if_dab_changed(true);
 }
 

@@ -35,8 +35,10 @@ void follow_size_drag();
 void set_size_mid_log(int32_t value);
 // The rounded radius applied again from size_log; refresh_dab also builds a dab model again.
 void reapply_brush_size(bool refresh_dab);
-// The size slider let go: the radius it left is recorded and the dab built again for it.
-void commit_size_log();
+// The size slider let go: the radius it left is recorded and the dab built again for it. A change
+// that went to a tool's own variant (to_edited) records that variant's radius, which is what
+// playback gives that variant back.
+void commit_size_log(bool to_edited = false);
 // The smallest size as a fraction of the largest (16.16, 0 to 1): the size range's width on the
 // log scale follows, the largest size stays. Its commit records it and builds the dab again.
 void set_min_size_fraction(int32_t fraction);

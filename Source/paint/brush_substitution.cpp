@@ -52,7 +52,9 @@ BrushVariantRecord& BrushSubstitution::variant() {
 }
 
 BrushVariantRecord* BrushSubstitution::edited_variant() {
-  return swapped ? &current_brush_variant : substitute;
+  // While swap_out readies the user's brush again, the tool's variant is back in its own record:
+  // the controls loaded by that build must show and edit it, not the user's.
+  return swapped && !readying_users_brush_ ? &current_brush_variant : substitute;
 }
 
 BrushVariantRecord& BrushSubstitution::user_variant() {

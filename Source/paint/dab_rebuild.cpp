@@ -169,7 +169,8 @@ void drag_brush_size(const BrushSizeDragEvent& event) {
   const int32_t size = static_cast<int32_t>(std::trunc(s * 65536.0 + 0.5));
   BrushVariantRecord* edited = the_brush_substitution().edited_variant();
   set_brush_size(size, edited != nullptr);
-  record_long_setting(kSettingBrushSize,
-                      static_cast<int32_t>(std::trunc(current_brush_variant.radius * 65536.0 + 0.5)));
+  // Recorded as the size the variant it went to took, which playback gives that variant back.
+  const float radius = (edited ? *edited : current_brush_variant).radius;
+  record_long_setting(kSettingBrushSize, static_cast<int32_t>(std::trunc(radius * 65536.0 + 0.5)));
   if (dab_rebuild_enabled) rebuild_brush_if_dab_changed(true);
 }

@@ -18,7 +18,9 @@
 #include "brushes/definition/record_fields.h"
 #include "brushes/definition/well_dryout.h"
 #include "commands/control_binding.h"
+#include "brushes/brush_opacity.h"
 #include "paint/brush_host.h"
+#include "paint/brush_substitution.h"
 #include "paint/clone_points.h"
 #include "paint/dab_rebuild.h"
 #include "scripts/script_registry.h"
@@ -92,6 +94,22 @@ bool parse_setting(ScriptTextCursor* cursor, ScriptSession* session) {
   return script_parse_short_setting(cursor, target, control);
 }
 
+// The settings that a tool's own controls change (its size, opacity and grain on the property
+// bar) go to that tool's variant when played while the tool is current, as they went live. Those
+// recorded with a brush choice describe the user's brush and stay its.
+bool play_tool_variant_setting(int16_t control, int32_t value, bool users_brush) {
+  constexpr int16_t kSizeSetting = 105, kGrainSetting = 1;
+  if (control != kSizeSetting && control != kSettingBrushOpacity && control != kGrainSetting) return false;
+  if (users_brush || !the_brush_substitution().substitute) return false;
+  {
+    const SubstituteInForAction tool_variant;
+    apply_brush_control_setting(control, value);
+  }
+  // The controls show what the tool's variant took, as after the live change.
+  show_brush_field_on_controls(row_of(control).attribute);
+  return true;
+}
+
 // The parameter row of a setting record: its value.
 constexpr int16_t kSettingValueLabel = 520;
 constexpr int16_t kPlainDisplay = 3;
@@ -136,7 +154,9 @@ bool setting_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* h
       if (!wide && play_clone_setting(control, static_cast<int16_t>(value),
                                       playing_variant_differences(static_cast<const PlaybackNode*>(argument))))
         return true;
-      apply_brush_control_setting(control, value);
+      if (!play_tool_variant_setting(control, value,
+                                     playing_variant_differences(static_cast<const PlaybackNode*>(argument))))
+        apply_brush_control_setting(control, value);
       if (wide) record_long_setting(control, value);
       else record_short_setting(control, static_cast<int16_t>(value));
       return true;
@@ -179,9 +199,13 @@ bool apply_brush_control_setting(int16_t control, int32_t value) {
       set_field_number(b, field, value);
       break;
   }
-  // The size also lives on its logarithmic scale.
-  if (control == r.step->control && r.step->step == Step::kRadius)
-    brush_size_state().size_log = fixed_log(static_cast<int32_t>(std::lround(b.radius * 65536.0)));
+  // The size also lives on its logarithmic scale: the user's, or while a tool's variant is swapped
+  // in, that variant's.
+  if (control == r.step->control && r.step->step == Step::kRadius) {
+    BrushSizeState& s = brush_size_state();
+    (the_brush_substitution().swapped ? s.substitution_radius_log : s.size_log) =
+        fixed_log(static_cast<int32_t>(std::lround(b.radius * 65536.0)));
+  }
   // The palettes follow: every control that shows the field.
   show_brush_field_on_controls(r.attribute);
   return true;

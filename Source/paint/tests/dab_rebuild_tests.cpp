@@ -319,6 +319,15 @@ TEST_F(SizeDragTest, TheSizeGoesToTheToolsVariantWhileOneIsEdited) {
   EXPECT_EQ(brush_size_state().substitution_radius_log, fixed_log(10 << 16));
   EXPECT_NEAR(tool.radius, 10.0f, 1e-3);
   EXPECT_EQ(current_brush_variant.radius, 12.0f);
+  // Recorded as the tool's new size, which its playback gives the tool's variant.
+  ScriptSession expected;
+  const ScriptRecordHeader h{kOpcodeLongSetting, kSettingBrushSize, 12};
+  session_put_bytes(&expected, &h, sizeof h, kScriptHeader);
+  const int32_t size = static_cast<int32_t>(std::trunc(tool.radius * 65536.0 + 0.5));
+  session_put_bytes(&expected, &size, 4, kScriptLongs);
+  const std::vector<uint8_t> got = recorded();
+  ASSERT_GE(got.size(), expected.bytes.size());
+  EXPECT_TRUE(std::equal(expected.bytes.begin(), expected.bytes.end(), got.begin()));
 }
 
 TEST_F(SizeDragTest, KeyRepeatPostponesTheRebuild) {

@@ -5,6 +5,10 @@
 #include <numbers>
 #include <string>
 
+#include "app/values/fixed_math.h"
+#include "brushes/brush_controls.h"
+#include "brushes/brush_opacity.h"
+#include "brushes/brush_size.h"
 #include "brushes/library/brush_library_state.h"
 #include "brushes/library/variant_choice.h"
 #include "brushes/sessions/variant_commands.h"
@@ -232,27 +236,34 @@ class RubberStampSessions : public SubstitutedTools {
 struct StampOutcome {
   int16_t stamp_type = 0, user_type = 0;
   uint8_t stamp_flags = 0, user_flags = 0;
+  float stamp_radius = 0, user_radius = 0, stamp_opacity = 0, user_opacity = 0, stamp_grain = 0, user_grain = 0;
   ClonePoints points{};
   std::vector<uint32_t> picture;
 };
 
 // Played back into the picture as it was, a recording of the stamp's work must leave what the
-// live work left: the played clone type, switches and points go to the stamp's own variant, as
-// the live clicks and card choices put them, and its strokes paint the same pixels.
+// live work left: the played clone type, switches, points, size and opacity go to the stamp's own
+// variant, as the live clicks, card choices and property-bar changes put them, and its strokes
+// paint the same pixels.
 void RubberStampSessions::replays_as_live(const std::function<void(T::CRubberStampTool&)>& work) {
   set_clone_type(8, false, true);  // the user's brush: perspective, four points
   current_brush_variant.clone_flags = 0;
+  // The size controls hold the user's size as a loaded brush leaves them.
+  brush_size_state().size_log = fixed_log(static_cast<int32_t>(current_brush_variant.radius * 65536.0f + 0.5f));
   stroke(current<T::CBrushTool>(), {40, 60}, {140, 60});  // a bar to clone
   void* before = newest_undo_record_or_canvas(doc);
   const std::vector<uint32_t> start = picture();
   const auto outcome = [this] {
-    return StampOutcome{substitute().clone_type, current_brush_variant.clone_type, substitute().clone_flags,
-                        current_brush_variant.clone_flags, clone_points, picture()};
+    const BrushVariantRecord &stamp = substitute(), &user = current_brush_variant;
+    return StampOutcome{stamp.clone_type, user.clone_type, stamp.clone_flags, user.clone_flags, stamp.radius,
+                        user.radius, stamp.opacity, user.opacity, stamp.grain, user.grain, clone_points, picture()};
   };
+  const BrushVariantRecord user = current_brush_variant;
 
   start_recording();
   select_tool(T::kRubberStampTool);
   ASSERT_EQ(substitute().clone_type, 0) << "the built-in stamp clones without an offset";
+  const BrushVariantRecord fresh_stamp = substitute();
   work(current<T::CRubberStampTool>());
   const StampOutcome live = outcome();
   detach_recording_session(&recording);
@@ -263,6 +274,7 @@ void RubberStampSessions::replays_as_live(const std::function<void(T::CRubberSta
   // The stamp as it comes in a fresh run, the clone points as at start-up.
   ASSERT_TRUE(undo_to_record(doc, before));
   ASSERT_EQ(picture(), start);
+  current<T::CRubberStampTool>().variant = fresh_stamp;
   select_tool(T::kBrushTool);
   clone_points = ClonePoints{};
   ASSERT_TRUE(play_recording()) << script_error_code;
@@ -272,6 +284,12 @@ void RubberStampSessions::replays_as_live(const std::function<void(T::CRubberSta
   EXPECT_EQ(played.stamp_flags, live.stamp_flags);
   EXPECT_EQ(played.user_type, 8) << "the user's brush is not the stamp's";
   EXPECT_EQ(played.user_flags, 0);
+  EXPECT_FLOAT_EQ(played.stamp_radius, live.stamp_radius);
+  EXPECT_FLOAT_EQ(played.stamp_opacity, live.stamp_opacity);
+  EXPECT_FLOAT_EQ(played.stamp_grain, live.stamp_grain);
+  EXPECT_NEAR(played.user_radius, user.radius, 0.01f) << "the user's size is not the stamp's";
+  EXPECT_FLOAT_EQ(played.user_opacity, user.opacity);
+  EXPECT_FLOAT_EQ(played.user_grain, user.grain);
   const ClonePoints &p = played.points, &l = live.points;
   EXPECT_EQ(p.point_count, l.point_count);
   for (int i = 0; i < 4; ++i) {
@@ -295,6 +313,43 @@ TEST_F(RubberStampSessions, AnOffsetCloneReplaysThroughTheStampsVariant) {
   });
 }
 
+// The size, opacity and grain set on the property bar are the stamp's: the stroke paints wider
+// and fainter than the stamp came.
+TEST_F(RubberStampSessions, ASizeOpacityAndGrainSetForTheStampReplayOntoTheStamp) {
+  replays_as_live([this](T::CRubberStampTool& stamp) {
+    click(stamp, 90, 60, T::kAlt);
+    const float radius = substitute().radius * 1.75f;
+    set_brush_size_from_slider(static_cast<int32_t>(std::log(radius) * 65536.0 + 0.5), true);
+    commit_brush_size_from_slider();
+    set_brush_opacity(0x8000, true);
+    commit_brush_opacity();
+    set_brush_grain(0x4000, true);
+    commit_brush_grain();
+    ASSERT_NEAR(substitute().radius, radius, 0.01f);
+    ASSERT_FLOAT_EQ(substitute().opacity, 0.5f);
+    ASSERT_FLOAT_EQ(substitute().grain, 0.25f);
+    stroke(stamp, {90, 140}, {150, 140});
+  });
+}
+
+// The stamp's size control keeps the stamp's size through a stroke: putting the user's brush back
+// afterwards does not show the user's size there, and a later change of the user's size leaves
+// the stamp's as it was.
+TEST_F(RubberStampSessions, TheStampsSizeOutlastsItsStrokes) {
+  const auto log_of = [](float radius) { return static_cast<int32_t>(std::log(radius) * 65536.0 + 0.5); };
+  brush_size_state().size_log = log_of(current_brush_variant.radius);
+  select_tool(T::kRubberStampTool);
+  auto& stamp = current<T::CRubberStampTool>();
+  set_brush_size_from_slider(log_of(30.0f), true);
+  ASSERT_NEAR(substitute().radius, 30.0f, 0.01f);
+  click(stamp, 90, 60, T::kAlt);
+  stroke(stamp, {90, 140}, {150, 140});
+  EXPECT_EQ(brush_size_state().substitution_radius_log, log_of(30.0f)) << "the size control shows the stamp's size";
+  set_brush_size_from_slider(log_of(10.0f), false);  // the Brush Controls' own size: the user's
+  EXPECT_NEAR(current_brush_variant.radius, 10.0f, 0.01f);
+  EXPECT_NEAR(substitute().radius, 30.0f, 0.01f);
+}
+
 // A type and a switch chosen on the Cloning card, two source and two destination points: the bar
 // turned a quarter turn.
 TEST_F(RubberStampSessions, ARotatedCloneChosenOnTheCardReplaysThroughTheStampsVariant) {
@@ -311,8 +366,8 @@ TEST_F(RubberStampSessions, ARotatedCloneChosenOnTheCardReplaysThroughTheStampsV
 
 // A brush choice recorded with what the user changed in it: its clone settings describe the
 // user's brush. Played while the stamp stays current (a cloner chosen from the Cloners category
-// that the cloner tool brought), they stay the user's; a card choice after another record is
-// the stamp's again.
+// that the cloner tool brought), they and its opacity stay the user's; a card choice after
+// another record is the stamp's again.
 TEST_F(RubberStampSessions, TheCloneSettingsThatComeWithABrushChoiceStayTheUsersUnderTheStamp) {
   testkit::ProgramAlerts resources;
   ASSERT_TRUE(resources.open());
@@ -325,6 +380,9 @@ TEST_F(RubberStampSessions, TheCloneSettingsThatComeWithABrushChoiceStayTheUsers
   ASSERT_NE(chosen.clone_type, 6);
   current_brush_variant.clone_type = 6;
   current_brush_variant.clone_flags = kCloneObeySourceSelection;
+  current_brush_variant.opacity = 0.3f;
+  const float stamp_opacity = substitute().opacity;
+  ASSERT_NE(stamp_opacity, 0.3f);
   ASSERT_TRUE(record_current_variant_state(&recording));
   write_new_tool_record(&recording, T::kRubberStampTool);
   session_put_short_setting(&recording, kSettingCloneType, 4);
@@ -336,6 +394,8 @@ TEST_F(RubberStampSessions, TheCloneSettingsThatComeWithABrushChoiceStayTheUsers
   EXPECT_EQ(current_brush_variant.clone_flags, kCloneObeySourceSelection);
   EXPECT_EQ(substitute().clone_type, 4);
   EXPECT_EQ(substitute().clone_flags, 0);
+  EXPECT_NEAR(current_brush_variant.opacity, 0.3f, 1e-4f);
+  EXPECT_FLOAT_EQ(substitute().opacity, stamp_opacity);
   select_tool(T::kBrushTool);
   library.stop();
 }
