@@ -42,6 +42,8 @@
 #include "selection/frisket.h"
 #include "selection/mask_channels.h"
 #include "selection/select_none.h"
+#include "selection/draw_mode.h"
+#include "selection/selection_outline.h"
 #include "tbx_alert.h"
 #include "tbx_file.h"
 #include "tools/tool_stack.h"
@@ -173,9 +175,16 @@ bool parse_failed() { return false; }
 // ---- Shared ends ----
 
 void show_mask_selection_when_found() {
-  if (!g_file_had_mask_bytes || !current_canvas) return;
-  current_canvas->selection_state.mask_selection = 1;
-  current_canvas->selection_state.friskets_rasterised = 1;
+  canvas* c = current_canvas;
+  if (!g_file_had_mask_bytes || !c) return;
+  // The mask bytes the file brought are the selection it was saved with. Turning the flags on is
+  // not enough: without its outline traced and its bounds known the selection is neither shown
+  // nor in force.
+  rebuild_marquee_outline(nullptr);
+  if (!c->selection_state.mask_selection) return;
+  c->selection_active = 1;
+  c->selection_state.pixel_mask = 1;
+  apply_draw_mode(c, 2);
 }
 
 bool finish_document_open(canvas* c, const std::string& bounds_text) {

@@ -21,6 +21,7 @@
 #include "document/tree/MosaicTile.h"
 #include "document/tree/shape.h"
 #include "document/tree/text_cruiser.h"
+#include "files/file_commands.h"
 #include "files/native/native_items.h"
 #include "files/native/native_reader.h"
 #include "files/native/native_records.h"
@@ -42,6 +43,7 @@
 #include "colour_profiles.h"
 #include "selection/layer_masks.h"
 #include "selection/mask_channels.h"
+#include "selection/selection_state.h"
 #include "selection/masks/mask_rows.h"
 #include "shapes/ShapeControlPoint.h"
 #include "shapes/shape_records.h"
@@ -146,6 +148,45 @@ TEST_F(NativeRoundTrip, TheSmallestFilesHaveTheirGoldenBytes) {
   EXPECT_EQ(g_file_had_mask_bytes, 1);  // the top byte was not 0
   release_cruiser(back);
   release_cruiser(c);
+}
+
+// The selection lives in the canvas pixels' top bytes (0 selected, 255 not). Saved and opened
+// again, it is in force and outlined once more, with the bounds it had; a picture whose top
+// bytes select nothing opens without a selection.
+TEST_F(NativeRoundTrip, TheSelectionInTheMaskBytesIsInForceAgainAfterOpening) {
+  const ShortRect selected{4, 6, 12, 20};
+  for (const bool any : {true, false}) {
+    SCOPED_TRACE(any ? "a rectangle selected" : "nothing selected");
+    canvas* c = make_canvas(20, 30, folder + "/selection.rif");
+    ASSERT_NE(c, nullptr);
+    std::vector<uint32_t> row(30);
+    for (int16_t y = 0; y < 20; ++y) {
+      c->plane_database(plane_colour)->pb_get(y, 0, 30, row.data());
+      for (int16_t x = 0; x < 30; ++x) {
+        const bool inside = any && y >= selected.top && y < selected.bottom && x >= selected.left && x < selected.right;
+        row[x] = (row[x] & 0x00FFFFFF) | (inside ? 0u : 0xFF000000u);
+      }
+      c->plane_database(plane_colour)->pb_put(y, 0, 30, row.data());
+    }
+    g_file_had_mask_bytes = 0;
+    canvas* back = read_from_string(write_to_string(c));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(g_file_had_mask_bytes, 1);
+    current_canvas = back;
+    show_mask_selection_when_found();
+    EXPECT_EQ(canvas_has_selection(back, nullptr), any);
+    EXPECT_EQ(back->selection_state.mask_selection, any ? 1 : 0);
+    if (any) {
+      EXPECT_EQ(back->mask_bounds.top, selected.top);
+      EXPECT_EQ(back->mask_bounds.left, selected.left);
+      EXPECT_EQ(back->mask_bounds.bottom, selected.bottom);
+      EXPECT_EQ(back->mask_bounds.right, selected.right);
+      EXPECT_FALSE(list_head_empty(back->selection_state.ants_outline));
+    }
+    current_canvas = nullptr;
+    release_cruiser(back);
+    release_cruiser(c);
+  }
 }
 
 TEST_F(NativeRoundTrip, TheLayerTreeComesBackInItsOrderAndDepths) {
