@@ -32,7 +32,11 @@
 #include "app/values/circular_lists.h"
 #include "document/tree/cruiser_kind.h"
 #include "selection/mask_channels.h"
+#include "tbx_dialog.h"
 #include "tbx_dialog_answers.h"
+#include "tbx_memory.h"
+#include "tbx_resource.h"
+#include "tbx_window.h"
 #include "tbx_prim_pack.h"
 #include "user_answers.h"
 #include "win32_user.h"
@@ -505,6 +509,38 @@ int count_kind(cruiser_group* g, int16_t kind) {
   for (ListNode* node = g->children.next; node && node != &g->children; node = node->next)
     n += cruiser::from_link(node)->kind == kind;
   return n;
+}
+
+// A PSD keeps an artist's saved selection as a path, so the question on opening it must speak of
+// saved paths, not of paths that an earlier version left.
+constexpr int16_t kConvertPathsQuestion = 791;
+
+TEST_F(PsdFiles, TheQuestionOnASavedSelectionSpeaksOfSavedPaths) {
+  canvas* c = make_canvas(40, 40, folder + "/selection.psd", 5);
+  list_insert_front(&c->frisket_list, &square_path(4, 36, "Selection")->link);
+  const std::string file = saved(c, false);
+  release_cruiser(c);
+  tbxtest_clear_answers();
+  alerts->clear();
+  alerts->answer({2});
+  canvas* back = opened(file);
+  ASSERT_NE(back, nullptr);
+  release_cruiser(back);
+  ASSERT_EQ(alerts->shown(), std::vector<int16_t>{kConvertPathsQuestion});
+  TbxHandle items = tbx_find_resource(fourcc("DITL"), kConvertPathsQuestion);
+  ASSERT_TRUE(items && *items);
+  TbxDialogPtr question = tbx::make_dialog(ShortRect{40, 40, 160, 440}, 0, nullptr, false, 0,
+                                           reinterpret_cast<const uint8_t*>(*items), tbx_get_handle_size(items),
+                                           kTbxInFront, kConvertPathsQuestion);
+  ASSERT_NE(question, nullptr);
+  void* text_item = nullptr;
+  tbx_get_dialog_item(question, 3, nullptr, &text_item, nullptr);
+  unsigned char text[256] = {};
+  tbx_get_item_text(text_item, text);
+  const std::string words(reinterpret_cast<const char*>(text + 1), text[0]);
+  tbx_free_dialog(question);
+  EXPECT_NE(words.find("saved paths"), std::string::npos) << words;
+  EXPECT_EQ(words.find("earlier version"), std::string::npos) << words;
 }
 
 TEST_F(PsdFiles, PathsBecomeShapesWhenTheUserAgrees) {

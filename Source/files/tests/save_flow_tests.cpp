@@ -25,6 +25,7 @@
 #include "files/native/native_reader.h"
 #include "files/save_flow.h"
 #include "files/tests/files_fixture.h"
+#include "selection/mask_channels.h"
 #include "kernel_files.h"
 #include "tbx_dialog_answers.h"
 #include "Tiles/system_calls.h"
@@ -258,6 +259,29 @@ TEST_F(SaveFlow, ALayeredDocumentIsWarnedInWordsBeforeItsLayersAreMerged) {
       EXPECT_TRUE(names_in(folder).empty());
     }
     for (const std::string& n : names_in(folder)) std::remove((folder + "/" + n).c_str());
+  }
+  plat::message_box_answers().clear();
+}
+
+// TIFF, PSD and TGA do keep a channel, so the warning that every foreign type shows for channels
+// must not tell the artist that the channels are all lost.
+TEST_F(SaveFlow, TheChannelWarningDoesNotSayThatATypeKeepingChannelsLosesThem) {
+  const std::pair<int16_t, const char*> types[] = {
+      {kDocFileTiff, "picture.tif"}, {kDocFilePsd, "picture.psd"}, {kDocFileTga, "picture.tga"}, {kDocFileJpeg, "picture.jpg"}};
+  for (const auto& [type, name] : types) {
+    SCOPED_TRACE(name);
+    if (doc) release_cruiser(doc);
+    doc = new_document(name);
+    doc->file_info->SetType(type);
+    ASSERT_NE(new_mask_channel(doc, doc->height, doc->width), nullptr);
+    plat::message_box_answers().clear();
+    plat::message_box_answers().push(IDCANCEL);
+    EXPECT_EQ(save_document(doc, 1, true, false, true), kSaveWarningRefused);
+    const auto boxes = plat::message_box_answers().shown();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(L"Only the native file type keeps every channel"), std::wstring::npos) << boxes[0].text;
+    EXPECT_EQ(boxes[0].text.find(L"does not keep channels"), std::wstring::npos) << boxes[0].text;
+    EXPECT_TRUE(names_in(folder).empty());
   }
   plat::message_box_answers().clear();
 }

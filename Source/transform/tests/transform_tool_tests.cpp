@@ -11,6 +11,7 @@
 #include "document/layers/composite_method_choice.h"
 #include "document/layers/layer_controls.h"
 #include "document/layers/layer_creation.h"
+#include "document/layers/layer_groups.h"
 #include "document/tree/layer.h"
 #include "document/undo/undo_redo.h"
 #include "PicDB/picture_database.h"
@@ -23,7 +24,10 @@
 #include "selection/masks/mask_rows.h"
 #include "selection/selection_state.h"
 #include "selection/shape_selections.h"
+#include "tbx_dialog_answers.h"
 #include "tbx_rect.h"
+#include "user_answers.h"
+#include "win32_user.h"
 #include "bound_control_spy.h"
 #include "user_constants.h"
 #include "tools/tests/tool_fixture.h"
@@ -670,6 +674,27 @@ TEST_F(TransformToolOnLayer, NumericScaleAndAReplayedRecordActOnTheCurrentTool) 
   play_transform_record(false, HandlePoint{}, xs, ys);
   EXPECT_EQ(pixel(110, 110), 0x00FF0000u);
   EXPECT_EQ(pixel(50, 40) >> 24, 0xFFu);
+  switch_to_tool(T::kBrushTool);
+}
+
+// The tool offers nothing on a group, so the numeric dialogs say why rather than take numbers and
+// change nothing; on a layer they open as before.
+TEST_F(TransformToolOnLayer, TheNumericDialogsSayWhyAGroupIsNotTransformed) {
+  square->selected = 1;
+  ASSERT_TRUE(group_selected_layers(false));
+  ASSERT_EQ(doc->current_layer->kind, kind_group);
+  switch_to_tool(T::kTransformTool);
+  for (void (*run)() : {run_numeric_rotate_dialog, run_numeric_scale_dialog}) {
+    plat::message_box_answers().clear();
+    plat::message_box_answers().push(IDOK);
+    tbxtest_push_answer(2);  // a dialog that opened anyway is cancelled
+    run();
+    EXPECT_EQ(tbxtest_pending_answers(), 1u) << "the dialog opened";
+    tbxtest_clear_answers();
+    EXPECT_EQ(plat::message_box_answers().shown().size(), 1u);
+  }
+  EXPECT_FALSE(transform_tool_state().transformation_pending);
+  plat::message_box_answers().clear();
   switch_to_tool(T::kBrushTool);
 }
 

@@ -7,6 +7,7 @@
 #include "app/dialogs/dialog_loop.h"
 #include "app/dialogs/dialog_services.h"
 #include "app/dialogs/item_texts.h"
+#include "app/dialogs/message_boxes.h"
 #include "app/dialogs/unit_fields.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/text/key_script.h"
@@ -32,6 +33,8 @@ constexpr int16_t kOk = 1, kCancel = 2, kFirstField = 3, kSecondField = 4, kCons
 constexpr double kLeastPercent = 0.1, kGreatestPercent = 1000.0;
 constexpr double kLeastAngle = -360.0, kGreatestAngle = 360.0;
 constexpr int16_t kSelectAll = 32767;
+constexpr const char* kCannotTransformMessage = "Message Boxes|Cannot Transform Box";
+constexpr int kOkBox = 1;
 // Marks the scale dialog's window for the keyboard code that looks for numeric boxes.
 constexpr LONG_PTR kNumericBoxMark = 0x4E4D4258;
 
@@ -72,6 +75,12 @@ TbxDialogPtr open_numeric_dialog(int16_t template_id, BrslEditArea** area) {
   CTransformTool* tool = current_transform_tool();
   *area = current_edit_area();
   if (!tool || !*area) return nullptr;
+  // A group, or a layer left uncommitted, would take the numbers and change nothing: the artist
+  // is told why instead of being shown a dialog that does nothing.
+  if (!tool->CanTransform()) {
+    message_box_by_key(kCannotTransformMessage, kOkBox);
+    return nullptr;
+  }
   TbxDialogPtr d = new_dialog_centered(template_id, nullptr, kTbxInFront);
   if (!d) return nullptr;
   tool->handles.SaveCorners();
