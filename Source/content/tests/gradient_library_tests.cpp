@@ -245,6 +245,38 @@ TEST_F(GradientLibraries, MakingACellPictureKeepsTheCurrentGradientAndItsTurnedA
   tbx_free_handle(own);
 }
 
+// Filling the list again (as closing the workspace dialog does) keeps the current gradient as
+// the user has it while the library still holds it as it was loaded; a changed entry is loaded.
+TEST_F(GradientLibraries, RefillingTheListKeepsATurnedAngleUntilTheLibrarysEntryChanges) {
+  ASSERT_TRUE(open_startup_gradient_library(""));
+  ASSERT_EQ(text_of(current_gradient_name()), "Sunset");
+  constexpr int32_t kTurned = 102944 / 2;
+  set_current_gradient_angle(kTurned);
+  const TbxHandle current = gradient_state().current;
+  refresh_gradient_selector();
+  EXPECT_EQ(gradient_state().current, current);
+  EXPECT_EQ(gradient_state().angle, kTurned);
+  EXPECT_EQ(current_gradient_record()->angle, kTurned);
+  EXPECT_EQ(cells(), (std::vector<std::string>{"Sunset", "Sea", "Spectrum", "Fire", "Metal", "Grass"}));
+  EXPECT_EQ(text_of(CGradSelector::Instance()->GetCellName(CGradSelector::Instance()->selected_index)), "Sunset");
+
+  // Sunset's colours changed in the library: the new entry becomes current, its own angle with it.
+  {
+    ResFileScope scope(gradient_library_refnum());
+    TbxHandle stored = tbx_find_named_resource_in_current_file(kGradientResourceType, p("Sunset"));
+    ASSERT_NE(stored, nullptr);
+    tbx_load_resource_data(stored);
+    (*stored)[tbx_get_handle_size(stored) - 1] ^= 0x5A;
+    tbx_mark_resource_changed(stored);
+    tbx_save_resource(stored);
+    tbx_release_resource_memory(stored);
+  }
+  refresh_gradient_selector();
+  EXPECT_EQ(text_of(current_gradient_name()), "Sunset");
+  EXPECT_NE(gradient_state().angle, kTurned);
+  EXPECT_EQ(gradient_state().angle, current_gradient_record()->angle);
+}
+
 TEST_F(GradientLibraries, AGradientButtonOfTheOpenLibraryChoosesItsGradient) {
   ASSERT_TRUE(open_startup_gradient_library(""));
   Vantyr::Brisal::Commands::CCmdSetGrad button(p("Brisal Gradients"), p("Metal"), p("Metal"));
