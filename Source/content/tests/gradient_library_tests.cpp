@@ -102,6 +102,14 @@ class GradientLibraries : public ::testing::Test {
     return at;
   }
 
+  // The run's library open and its first gradient's angle turned on the dial, not saved.
+  static constexpr int32_t kTurned = 102944 / 2;
+  void start_with_sunset_turned() {
+    ASSERT_TRUE(open_startup_gradient_library(""));
+    ASSERT_EQ(text_of(current_gradient_name()), "Sunset");
+    set_current_gradient_angle(kTurned);
+  }
+
   plat::test::Desktop desktop_;
   riptest::TileEngineRun tiles_;
   testkit::ProgramAlerts resources_;
@@ -215,10 +223,7 @@ TEST_F(GradientLibraries, TheShippedSpectrumGoesRoundTheHueCircle) {
 // Drawing the picker's cell pictures leaves the current gradient as the user left it: an angle
 // turned on the dial and not saved, and the record itself, stay; nothing is recorded.
 TEST_F(GradientLibraries, MakingACellPictureKeepsTheCurrentGradientAndItsTurnedAngle) {
-  ASSERT_TRUE(open_startup_gradient_library(""));
-  ASSERT_EQ(text_of(current_gradient_name()), "Sunset");
-  constexpr int32_t kTurned = 102944 / 2;
-  set_current_gradient_angle(kTurned);
+  ASSERT_NO_FATAL_FAILURE(start_with_sunset_turned());
   const TbxHandle current = gradient_state().current;
   const int16_t type = gradient_state().type;
   CGradSelector* selector = CGradSelector::Instance();
@@ -248,10 +253,7 @@ TEST_F(GradientLibraries, MakingACellPictureKeepsTheCurrentGradientAndItsTurnedA
 // Filling the list again (as closing the workspace dialog does) keeps the current gradient as
 // the user has it while the library still holds it as it was loaded; a changed entry is loaded.
 TEST_F(GradientLibraries, RefillingTheListKeepsATurnedAngleUntilTheLibrarysEntryChanges) {
-  ASSERT_TRUE(open_startup_gradient_library(""));
-  ASSERT_EQ(text_of(current_gradient_name()), "Sunset");
-  constexpr int32_t kTurned = 102944 / 2;
-  set_current_gradient_angle(kTurned);
+  ASSERT_NO_FATAL_FAILURE(start_with_sunset_turned());
   const TbxHandle current = gradient_state().current;
   refresh_gradient_selector();
   EXPECT_EQ(gradient_state().current, current);
