@@ -27,6 +27,7 @@ void replace_current_gradient(TbxHandle record) {
   GradientState& s = gradient_state();
   if (s.current && s.current != record) tbx_free_handle(s.current);
   s.current = record;
+  s.library_entry = 0;
   mark_gradient_ramp_stale();
 }
 

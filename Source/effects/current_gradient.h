@@ -23,6 +23,9 @@ struct GradientState {
   int16_t type = 1;
   int32_t angle = kInitialGradientAngle;  // 16.16 radians
   int32_t spirality = 0x10000;            // 16.16
+  // The library entry the current record was loaded from (the library code's stamp), 0 once the
+  // record came from anywhere else: tells a reload whether the library still holds that entry.
+  uint64_t library_entry = 0;
 };
 
 GradientState& gradient_state();

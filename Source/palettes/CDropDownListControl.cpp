@@ -27,6 +27,7 @@
 #include "palettes/palette_redraw.h"
 #include "palettes/NativePicture.h"
 #include "palettes/palette_help_tags.h"
+#include "palettes/palette_keys.h"
 #include "palettes/palette_visibility.h"
 #include "palettes/small_pixmap.h"
 #include "palettes/tooltip_preference.h"
@@ -448,7 +449,13 @@ void CDropDownListControl::Draw() {
 
 void CDropDownListControl::MouseDown(const TbxEventRecord* event) { MouseDownInPopup(event); }
 
-int16_t CDropDownListControl::KeyDown(const TbxEventRecord*) { return 0; }
+int16_t CDropDownListControl::KeyDown(const TbxEventRecord* event) {
+  // Escape puts an open list away with nothing chosen, as a press outside it does; the list
+  // takes no other keys.
+  if (!event || !open || (event->message & 0xFF) != kEscapeCharacter) return 0;
+  ClosePopup();
+  return 1;
+}
 
 void CDropDownListControl::Activate(const TbxEventRecord* event) {
   if (!event || (event->modifiers & kTbxActiveFlag)) return;

@@ -103,6 +103,7 @@ class CDropDownListControl : public CSelectorWindow {
   // The pop-up's events, routed here while the control owns it.
   void Draw() override;
   void MouseDown(const TbxEventRecord* event) override;
+  // Escape closes an open list with nothing chosen (1); other keys are not taken (0).
   int16_t KeyDown(const TbxEventRecord* event) override;
   // Hover help over the cells.
   void Idle(const TbxEventRecord* event) override;

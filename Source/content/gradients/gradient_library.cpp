@@ -12,6 +12,7 @@
 #include "app/files/resource_files.h"
 #include "app/text/pstring_helpers.h"
 #include "app/text/string_lists.h"
+#include "commands/control_binding.h"
 #include "content/contents_manager.h"
 #include "content/gradients/gradient_selector.h"
 #include "content/library_item_files.h"
@@ -19,6 +20,7 @@
 #include "content/library_prompts.h"
 #include "document/tree/document_changes.h"
 #include "effects/current_gradient.h"
+#include "effects/gradients/gradient_options.h"
 #include "effects/gradients/gradient_ramp.h"
 #include "effects/gradients/gradient_record.h"
 #include "files/file_paths.h"
@@ -84,6 +86,7 @@ bool use_default_item() {
 // The current gradient takes a record of the open library (native order), the name with it.
 void make_current(TbxHandle record, const unsigned char* name) {
   replace_current_gradient(record);
+  gradient_state().library_entry = library_entry_stamp(record);
   pstring_copy(current_gradient_name(), name);
   if (current_gradient_name()[0] > kGradientNameLimit) current_gradient_name()[0] = kGradientNameLimit;
 }
@@ -101,7 +104,42 @@ TbxHandle take_gradient(TbxHandle resource) {
   return resource;
 }
 
+// The open library's gradient of the name, for the caller to own; null when there is none.
+TbxHandle library_record_named(const unsigned char* name) {
+  const int16_t library = gradient_library_refnum();
+  if (!name || name[0] == 0 || library == kNoResourceFile) return nullptr;
+  ResFileScope scope(library);
+  return take_gradient(tbx_find_named_resource_in_current_file(kGradientResourceType, name));
+}
+
+// Whether the current gradient is the one of the name and the open library still holds it as
+// it was loaded (whatever the user has turned or edited on it since).
+bool current_entry_unchanged(const unsigned char* name) {
+  const GradientState& s = gradient_state();
+  if (s.library_entry == 0 || !s.current || !name || name[0] == 0 || !pstring_equal(name, s.name)) return false;
+  TbxHandle stored = library_record_named(name);
+  if (!stored) return false;
+  const bool same = library_entry_stamp(stored) == s.library_entry;
+  tbx_free_handle(stored);
+  return same;
+}
+
 }  // namespace
+
+uint64_t library_entry_stamp(TbxHandle record) {
+  // FNV-1a over the library file and the record's bytes as the library holds them.
+  uint64_t stamp = 14695981039346656037ull;
+  const auto mix = [&stamp](unsigned char byte) {
+    stamp ^= byte;
+    stamp *= 1099511628211ull;
+  };
+  const uint16_t file = static_cast<uint16_t>(gradient_library_refnum());
+  mix(static_cast<unsigned char>(file & 0xFF));
+  mix(static_cast<unsigned char>(file >> 8));
+  const int32_t size = record && *record ? tbx_get_handle_size(record) : 0;
+  for (int32_t i = 0; i < size; ++i) mix(static_cast<unsigned char>((*record)[i]));
+  return stamp == 0 ? 1 : stamp;
+}
 
 BrisalContents& gradient_library_item() {
   static BrisalContents item;
@@ -215,12 +253,7 @@ bool open_startup_gradient_library(const char* remembered_path) {
 void select_gradient_by_name(const unsigned char* name) {
   const int16_t library = gradient_library_refnum();
   if (!name || name[0] == 0 || library == kNoResourceFile) return;
-  TbxHandle record = nullptr;
-  {
-    ResFileScope scope(library);
-    record = take_gradient(tbx_find_named_resource_in_current_file(kGradientResourceType, name));
-  }
-  if (record) make_current(record, name);
+  if (TbxHandle record = library_record_named(name)) make_current(record, name);
 }
 
 void select_gradient_in_selector(const unsigned char* name) {
@@ -310,9 +343,15 @@ void refresh_gradient_selector() {
   if (!selector) return;
   PStr255 kept = {};
   if (const unsigned char* name = selector->GetCellName(selector->selected_index)) pstring_copy(kept, name);
-  selector->LoadCells();
+  selector->ReadCells();
   selector->ApplyWorkspaceOrder();
   if (kept[0] > 0) selector->SelectCellByName(kept);
+  // Loading an entry the library still holds as it was would throw away what the user has done
+  // to it since: an angle turned on the dial and not saved, a changed type or spirality.
+  if (current_entry_unchanged(selector->GetCellName(selector->selected_index))) {
+    redraw_bound_controls(kCurrentGradControl, false);
+    return;
+  }
   selector->ApplySelection();
 }
 

@@ -68,7 +68,12 @@ bool install_gradient_in_library(bool probe, const unsigned char* library, int16
 void rebuild_gradient_icons();
 // The 30 x 30 icon of the current gradient, or null without memory.
 TbxHandle make_current_gradient_icon();
-// The selector shows the library's gradients, the selection kept by name and applied.
+// A stamp of a record read from the open library (never 0): equal stamps, the same entry of
+// the same open file.
+uint64_t library_entry_stamp(TbxHandle record);
+// The selector shows the library's gradients, the selection kept by name and applied, unless it
+// is the current gradient and the library still holds it as it was loaded: then the current
+// gradient stays as the user has it.
 void refresh_gradient_selector();
 // Both selectors filled again; with update_workspace the workspace's view too.
 void gradient_library_changed(bool update_workspace);

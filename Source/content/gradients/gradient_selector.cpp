@@ -70,6 +70,7 @@ bool make_named_gradient_current(const unsigned char* name) {
   if (!record) return false;
   replace_current_gradient(record);
   GradientState& s = gradient_state();
+  s.library_entry = library_entry_stamp(record);
   pstring_copy(s.name, name);
   if (s.name[0] > kGradientNameLimit) s.name[0] = kGradientNameLimit;
   GradientRecord* g = gradient_of(record);
@@ -164,6 +165,11 @@ void CGradSelector::MakeCellPicture(CellInfo* cell) {
 }
 
 void CGradSelector::LoadCells() {
+  ReadCells();
+  ApplySelection();
+}
+
+void CGradSelector::ReadCells() {
   DeleteCells();
   const int16_t library = gradient_library_refnum();
   if (library != kNoResourceFile) {
@@ -186,7 +192,6 @@ void CGradSelector::LoadCells() {
   }
   cell_count = static_cast<int32_t>(cells.size());
   if (cell_count > 0 && (selected_index == -1 || selected_index >= cell_count)) selected_index = 0;
-  ApplySelection();
 }
 
 Vantyr::Brisal::Commands::CCommand* CGradSelector::MakeCellCommand(int32_t index) {

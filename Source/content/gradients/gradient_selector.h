@@ -36,6 +36,8 @@ class CGradSelector : public CDropDownListControl {
   void MakeCellPicture(CellInfo* cell);
   // The cells again from the library's icons, in their order; the selection is applied.
   void LoadCells() override;
+  // The same cells, the selection kept in range but not applied.
+  void ReadCells();
   // A "Set Grad" command of the cell, or null for an index that names none.
   Vantyr::Brisal::Commands::CCommand* MakeCellCommand(int32_t index);
   // "gradients", the key of the workspace's arrangement.

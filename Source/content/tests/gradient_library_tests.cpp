@@ -102,6 +102,14 @@ class GradientLibraries : public ::testing::Test {
     return at;
   }
 
+  // The run's library open and its first gradient's angle turned on the dial, not saved.
+  static constexpr int32_t kTurned = 102944 / 2;
+  void start_with_sunset_turned() {
+    ASSERT_TRUE(open_startup_gradient_library(""));
+    ASSERT_EQ(text_of(current_gradient_name()), "Sunset");
+    set_current_gradient_angle(kTurned);
+  }
+
   plat::test::Desktop desktop_;
   riptest::TileEngineRun tiles_;
   testkit::ProgramAlerts resources_;
@@ -215,10 +223,7 @@ TEST_F(GradientLibraries, TheShippedSpectrumGoesRoundTheHueCircle) {
 // Drawing the picker's cell pictures leaves the current gradient as the user left it: an angle
 // turned on the dial and not saved, and the record itself, stay; nothing is recorded.
 TEST_F(GradientLibraries, MakingACellPictureKeepsTheCurrentGradientAndItsTurnedAngle) {
-  ASSERT_TRUE(open_startup_gradient_library(""));
-  ASSERT_EQ(text_of(current_gradient_name()), "Sunset");
-  constexpr int32_t kTurned = 102944 / 2;
-  set_current_gradient_angle(kTurned);
+  ASSERT_NO_FATAL_FAILURE(start_with_sunset_turned());
   const TbxHandle current = gradient_state().current;
   const int16_t type = gradient_state().type;
   CGradSelector* selector = CGradSelector::Instance();
@@ -243,6 +248,35 @@ TEST_F(GradientLibraries, MakingACellPictureKeepsTheCurrentGradientAndItsTurnedA
   render_gradient_preview(own, nullptr, kGradientDrawMode);
   EXPECT_EQ(std::memcmp(small_pixmap_pixels(own), small_pixmap_pixels(fire->picture), 4 * 64 * 64), 0);
   tbx_free_handle(own);
+}
+
+// Filling the list again (as closing the workspace dialog does) keeps the current gradient as
+// the user has it while the library still holds it as it was loaded; a changed entry is loaded.
+TEST_F(GradientLibraries, RefillingTheListKeepsATurnedAngleUntilTheLibrarysEntryChanges) {
+  ASSERT_NO_FATAL_FAILURE(start_with_sunset_turned());
+  const TbxHandle current = gradient_state().current;
+  refresh_gradient_selector();
+  EXPECT_EQ(gradient_state().current, current);
+  EXPECT_EQ(gradient_state().angle, kTurned);
+  EXPECT_EQ(current_gradient_record()->angle, kTurned);
+  EXPECT_EQ(cells(), (std::vector<std::string>{"Sunset", "Sea", "Spectrum", "Fire", "Metal", "Grass"}));
+  EXPECT_EQ(text_of(CGradSelector::Instance()->GetCellName(CGradSelector::Instance()->selected_index)), "Sunset");
+
+  // Sunset's colours changed in the library: the new entry becomes current, its own angle with it.
+  {
+    ResFileScope scope(gradient_library_refnum());
+    TbxHandle stored = tbx_find_named_resource_in_current_file(kGradientResourceType, p("Sunset"));
+    ASSERT_NE(stored, nullptr);
+    tbx_load_resource_data(stored);
+    (*stored)[tbx_get_handle_size(stored) - 1] ^= 0x5A;
+    tbx_mark_resource_changed(stored);
+    tbx_save_resource(stored);
+    tbx_release_resource_memory(stored);
+  }
+  refresh_gradient_selector();
+  EXPECT_EQ(text_of(current_gradient_name()), "Sunset");
+  EXPECT_NE(gradient_state().angle, kTurned);
+  EXPECT_EQ(gradient_state().angle, current_gradient_record()->angle);
 }
 
 TEST_F(GradientLibraries, AGradientButtonOfTheOpenLibraryChoosesItsGradient) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame/dispatcher_services.h"
 #include "app/graphics/interface_drawing.h"
 #include "app/graphics/port_scopes.h"
 #include "app/graphics/screen_geometry.h"
@@ -242,6 +243,30 @@ TEST_F(DropDownPopup, APressOnACellChoosesItAndClosesThePopup) {
   EXPECT_EQ(selector.list, nullptr);
   EXPECT_FALSE(selector.open);
   EXPECT_FALSE(popup_->visible);
+}
+
+// Keys reach the open list through the pop-up's key filter: Escape closes it with the selection
+// as it was and nothing applied; any other key is left to the program, the list still open.
+TEST_F(DropDownPopup, EscapeClosesTheOpenListWithNothingChosen) {
+  NamedCells selector(1, 5);
+  selector.SetSelection(3);
+  selector.OpenPopup(ShortPoint{100, 200}, ShortPoint{120, 236});
+  ASSERT_NE(selector.list, nullptr);
+  TbxEventRecord key{};
+  key.what = kTbxKeyDown;
+  key.message = 0x0061;  // 'a'
+  EXPECT_FALSE(find_popup_owner_key_filter(selector_popup_handlers(), &key));
+  EXPECT_TRUE(selector.open);
+  EXPECT_TRUE(popup_->visible);
+  key.message = 0x351B;  // Escape
+  EXPECT_TRUE(find_popup_owner_key_filter(selector_popup_handlers(), &key));
+  EXPECT_FALSE(selector.open);
+  EXPECT_FALSE(popup_->visible);
+  EXPECT_EQ(selector.list, nullptr);
+  EXPECT_EQ(selector.selected_index, 3);
+  EXPECT_TRUE(selector.applied.empty());
+  // Closed, the list takes no key: Escape goes on to the program.
+  EXPECT_FALSE(find_popup_owner_key_filter(selector_popup_handlers(), &key));
 }
 
 TEST_F(DropDownPopup, TheGridModeLaysOutFiveColumnsAndIsRefusedWithoutCells) {
