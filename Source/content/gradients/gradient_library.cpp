@@ -104,20 +104,12 @@ TbxHandle take_gradient(TbxHandle resource) {
   return resource;
 }
 
-// The open library's gradient of the name, for the caller to own; null when there is none.
-TbxHandle library_record_named(const unsigned char* name) {
-  const int16_t library = gradient_library_refnum();
-  if (!name || name[0] == 0 || library == kNoResourceFile) return nullptr;
-  ResFileScope scope(library);
-  return take_gradient(tbx_find_named_resource_in_current_file(kGradientResourceType, name));
-}
-
 // Whether the current gradient is the one of the name and the open library still holds it as
 // it was loaded (whatever the user has turned or edited on it since).
 bool current_entry_unchanged(const unsigned char* name) {
   const GradientState& s = gradient_state();
   if (s.library_entry == 0 || !s.current || !name || name[0] == 0 || !pstring_equal(name, s.name)) return false;
-  TbxHandle stored = library_record_named(name);
+  TbxHandle stored = library_gradient_named(name);
   if (!stored) return false;
   const bool same = library_entry_stamp(stored) == s.library_entry;
   tbx_free_handle(stored);
@@ -125,6 +117,13 @@ bool current_entry_unchanged(const unsigned char* name) {
 }
 
 }  // namespace
+
+TbxHandle library_gradient_named(const unsigned char* name) {
+  const int16_t library = gradient_library_refnum();
+  if (!name || name[0] == 0 || library == kNoResourceFile) return nullptr;
+  ResFileScope scope(library);
+  return take_gradient(tbx_find_named_resource_in_current_file(kGradientResourceType, name));
+}
 
 uint64_t library_entry_stamp(TbxHandle record) {
   // FNV-1a over the library file and the record's bytes as the library holds them.
@@ -253,7 +252,7 @@ bool open_startup_gradient_library(const char* remembered_path) {
 void select_gradient_by_name(const unsigned char* name) {
   const int16_t library = gradient_library_refnum();
   if (!name || name[0] == 0 || library == kNoResourceFile) return;
-  if (TbxHandle record = library_record_named(name)) make_current(record, name);
+  if (TbxHandle record = library_gradient_named(name)) make_current(record, name);
 }
 
 void select_gradient_in_selector(const unsigned char* name) {

@@ -68,6 +68,9 @@ bool install_gradient_in_library(bool probe, const unsigned char* library, int16
 void rebuild_gradient_icons();
 // The 30 x 30 icon of the current gradient, or null without memory.
 TbxHandle make_current_gradient_icon();
+// The open library's whole gradient of the name, detached from the file for the caller to own;
+// null when the library has none.
+TbxHandle library_gradient_named(const unsigned char* name);
 // A stamp of a record read from the open library (never 0): equal stamps, the same entry of
 // the same open file.
 uint64_t library_entry_stamp(TbxHandle record);

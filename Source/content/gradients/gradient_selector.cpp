@@ -50,21 +50,6 @@ TbxHandle indexed_icon(int16_t index, unsigned char* name) {
 
 // The named gradient of the library becomes current, the state and every gradient control
 // following it, and the choice recorded; false when the library has no gradient of that name.
-// The named gradient of the library as a block of its own, detached from the file; null when the
-// library has no whole gradient of that name.
-TbxHandle library_gradient_named(const unsigned char* name) {
-  const int16_t library = gradient_library_refnum();
-  if (!name || name[0] == 0 || library == kNoResourceFile) return nullptr;
-  ResFileScope scope(library);
-  TbxHandle found = tbx_find_named_resource_in_current_file(kGradientResourceType, name);
-  if (!found) return nullptr;
-  tbx_load_resource_data(found);
-  tbx_take_over_resource(found);
-  if (gradient_block_is_whole(found)) return found;
-  tbx_free_handle(found);
-  return nullptr;
-}
-
 bool make_named_gradient_current(const unsigned char* name) {
   TbxHandle record = library_gradient_named(name);
   if (!record) return false;
