@@ -98,8 +98,8 @@ bool parse_setting(ScriptTextCursor* cursor, ScriptSession* session) {
 // bar) go to that tool's variant when played while the tool is current, as they went live. Those
 // recorded with a brush choice describe the user's brush and stay its.
 bool play_tool_variant_setting(int16_t control, int32_t value, bool users_brush) {
-  constexpr int16_t kSizeSetting = 105, kGrainSetting = 1;
-  if (control != kSizeSetting && control != kSettingBrushOpacity && control != kGrainSetting) return false;
+  constexpr int16_t kGrainSetting = 1;
+  if (control != kSettingBrushSize && control != kSettingBrushOpacity && control != kGrainSetting) return false;
   if (users_brush || !the_brush_substitution().substitute) return false;
   {
     const SubstituteInForAction tool_variant;
@@ -148,18 +148,16 @@ bool setting_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* h
       else
         describe_script_short_param(kSettingValueLabel, at, 1, 0);
       return true;
-    case kScriptPlay:
+    case kScriptPlay: {
       if (play_brush_member_setting(control, value)) return true;
       if (!wide && play_brush_kind_setting(control, static_cast<int16_t>(value))) return true;
-      if (!wide && play_clone_setting(control, static_cast<int16_t>(value),
-                                      playing_variant_differences(static_cast<const PlaybackNode*>(argument))))
-        return true;
-      if (!play_tool_variant_setting(control, value,
-                                     playing_variant_differences(static_cast<const PlaybackNode*>(argument))))
-        apply_brush_control_setting(control, value);
+      const bool users_brush = playing_variant_differences(static_cast<const PlaybackNode*>(argument));
+      if (!wide && play_clone_setting(control, static_cast<int16_t>(value), users_brush)) return true;
+      if (!play_tool_variant_setting(control, value, users_brush)) apply_brush_control_setting(control, value);
       if (wide) record_long_setting(control, value);
       else record_short_setting(control, static_cast<int16_t>(value));
       return true;
+    }
     default:
       return true;
   }
