@@ -46,10 +46,11 @@ TbxMenuHandle make_probe_menu() {
 
 // One guarded run of an action: the nesting count raised, the guard asked with the number, the
 // action only when the guard lets it proceed; the count falls again on every way out.
-void run_guarded(const CommandTableRow& row, int32_t guard_number, CommandInvocation* invocation) {
+bool run_guarded(const CommandTableRow& row, int32_t guard_number, CommandInvocation* invocation) {
   GuardedToolOperation operation(guard_number);
-  if (!operation.may_proceed()) return;
+  if (!operation.may_proceed()) return false;
   row.action(invocation);
+  return true;
 }
 
 }  // namespace
@@ -78,10 +79,12 @@ void CommandTable::run_by_number(int32_t number, CommandInvocation* invocation) 
 
 void CommandTable::run_by_name(const std::string& name, CommandInvocation* invocation) const {
   log_command(name.c_str(), kCommandLogKind, "");
-  const CommandTableRow* row = find_name(name);
-  if (!row) return;
-  if (!picking_menu_command() && !is_command_enabled(row)) return;
-  run_guarded(*row, row->number, invocation);
+  if (const CommandTableRow* row = find_name(name)) run_row_unlogged(*row, invocation);
+}
+
+bool CommandTable::run_row_unlogged(const CommandTableRow& row, CommandInvocation* invocation) const {
+  if (!picking_menu_command() && !is_command_enabled(&row)) return false;
+  return run_guarded(row, row.number, invocation);
 }
 
 const CommandTable& program_command_table() {

@@ -45,6 +45,9 @@ class CommandTable {
   // Logged before the look-up; the enable check unless a menu command is being picked; the
   // guard is asked with the row's own number.
   void run_by_name(const std::string& name, CommandInvocation* invocation) const;
+  // run_by_name's check, guard and action for a row already found, for a caller that logged the
+  // command itself with its own detail. False when the check or the guard kept it from running.
+  bool run_row_unlogged(const CommandTableRow& row, CommandInvocation* invocation) const;
 
  private:
   std::span<const CommandTableRow> rows_;
