@@ -28,10 +28,13 @@
 #include "windows/edit_area_update.h"
 #include "windows/tests/windows_fixture.h"
 #include "windows/view_settings.h"
+#include "tools/tool.h"
+#include "tools/toolbox/tool_selection.h"
 
 namespace {
 
 using plat::test::ms;
+using windowstest::MdiDocuments;
 using windowstest::WindowsTest;
 
 TEST(WheelNotches, EveryDeltaCountsAndTheRemainderCarriesToTheNext) {
@@ -364,6 +367,31 @@ TEST_F(LayerMarks, ATurnedReferenceLayerHasItsHandlesOnItsTurnedOutline) {
   EXPECT_EQ(pixels(), before);
   l->transform_state = transform_none;
   l->transform_source = nullptr;
+}
+
+// A document's icon shows none of its picture: a press anywhere on it picks no colour, even with
+// the dropper, which picks whatever the modifiers, so the press goes on to make it current.
+TEST_F(WindowMessages, APressOnADocumentsIconNeverPicksAColour) {
+  ASSERT_NE(tbx_init_record(), nullptr);
+  MdiDocuments mdi;
+  canvas* first = open(300, 200, "First");
+  open(300, 200, "Second");
+  ShowWindow(native_of(first), SW_MINIMIZE);
+  ASSERT_TRUE(IsIconic(native_of(first)));
+  select_tool(Vantyr::Brisal::Tools::kDropperTool);
+  DocMousePoint press;
+  press.InitForWindow(first->port);
+  int picked = 0;
+  for (uint16_t modifiers : {0x0000, 0x0800, 0x0100, 0x0A00})
+    for (int v = -30; v <= 40; v += 5)
+      for (int h = -10; h <= 200; h += 5) {
+        press.modifiers = modifiers;
+        press.window_h = h;
+        press.window_v = v;
+        picked += first->window->GetEditArea()->HandleColorPickClick(press) == 0;
+      }
+  select_tool(Vantyr::Brisal::Tools::kBrushTool);
+  EXPECT_EQ(picked, 0);
 }
 
 }  // namespace
