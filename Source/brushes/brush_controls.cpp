@@ -1,8 +1,10 @@
 #include "brushes/brush_controls.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "brushes/controls/brush_members.h"
+#include "paint/dab_rebuild.h"
 #include "brushes/controls/brush_control_values.h"
 
 #include "app/dialogs/feature_availability.h"
@@ -104,6 +106,13 @@ void set_brush_grain(int32_t value, bool edited) {
   brush_controls_state().brush_grain = value;
   // The grain keys change it behind the "Grain" controls, which would show the old value.
   show_brush_field_on_controls("grain");
+}
+
+void session_put_tool_brush_settings(ScriptSession* session, const BrushVariantRecord& variant) {
+  const auto fixed = [](double v) { return static_cast<int32_t>(std::trunc(v * 65536.0 + 0.5)); };
+  session_put_long_setting(session, kSettingBrushSize, fixed(variant.radius));
+  session_put_long_setting(session, kSettingBrushOpacity, fixed(variant.opacity));
+  session_put_long_setting(session, kGrainSetting, fixed(variant.grain));
 }
 
 void set_brush_size_from_slider(int32_t value, bool edited) {

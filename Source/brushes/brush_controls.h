@@ -10,6 +10,9 @@
 
 #include "brushes/auto_painting_settings.h"
 
+struct BrushVariantRecord;
+struct ScriptSession;
+
 struct BrushControlsState {
   int16_t auto_painting_colour_scheme = 0;
   int32_t brush_opacity = 0;
@@ -162,6 +165,9 @@ double get_brush_opacity(bool edited);
 // 0 to 1.
 double get_brush_grain(bool edited);
 void set_brush_grain(int32_t value, bool edited);
+// A recording that starts under a tool with its own variant: that variant's size, opacity and
+// grain, the settings of the tool's property bar, which go to its variant again when played.
+void session_put_tool_brush_settings(ScriptSession* session, const BrushVariantRecord& variant);
 // The brush-size slider's position (16.16, the natural log of the radius) as the brush's size.
 void set_brush_size_from_slider(int32_t value, bool edited);
 void set_boost(int32_t value);

@@ -185,3 +185,14 @@ void session_put_clone_state(ScriptSession* session) {
     if (d.x != corners[i].x || d.y != corners[i].y) put_clone_move(session, 0, i, d.x - corners[i].x, d.y - corners[i].y);
   }
 }
+
+void session_put_clone_settings(ScriptSession* session, const BrushVariantRecord& variant) {
+  session_put_short_setting(session, kSettingCloneType, variant.clone_type);
+  const struct {
+    uint8_t flag;
+    int16_t setting;
+  } switches[] = {{kCloneObeySourceSelection, kSettingObeySourceSelection},
+                  {kCloneCopySourceSelection, kSettingCopySourceSelection},
+                  {kClone4PtTiling, kSetting4PtTiling}};
+  for (const auto& s : switches) session_put_short_setting(session, s.setting, (variant.clone_flags & s.flag) ? 1 : 0);
+}

@@ -9,6 +9,8 @@
 
 #include "scripts/script_registry.h"
 
+struct BrushVariantRecord;
+
 constexpr int16_t kOpcodeCloneClick = 254;
 
 bool clone_src_add_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
@@ -21,3 +23,7 @@ bool clone_move_command(int16_t mode, ScriptSession* session, ScriptRecordHeader
 // clone_move for each reference point in use, taking it from the corner where the reset of the
 // played set_clone_source leaves it to where it is now.
 void session_put_clone_state(ScriptSession* session);
+
+// A recording that starts under a tool with its own variant: that variant's clone type and
+// switches as settings, which, played while the tool is current, go to its variant again.
+void session_put_clone_settings(ScriptSession* session, const BrushVariantRecord& variant);

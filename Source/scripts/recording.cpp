@@ -20,6 +20,8 @@
 #include "effects/weaves/current_weave.h"
 #include "effects/weaves/weave_scripts.h"
 #include "paint/brush_host.h"
+#include "paint/brush_substitution.h"
+#include "brushes/brush_controls.h"
 
 #include <algorithm>
 
@@ -217,6 +219,12 @@ void session_put_tool_state(ScriptSession* session) {
     record_weaving_selection_to_session(session, weaving_library_name(), current_weave_state().name);
   session_put_brush_grid_setting(session);
   if (const int16_t tool = current_tool_id(); tool > 0) write_new_tool_record(session, tool);
+  // A tool with its own variant (the rubber stamp) paints with what that variant holds, which a
+  // fresh run of the recording need not have: played after the tool, these go to its variant.
+  if (const BrushVariantRecord* tool_variant = the_brush_substitution().substitute) {
+    session_put_clone_settings(session, *tool_variant);
+    session_put_tool_brush_settings(session, *tool_variant);
+  }
   write_gradation_options(session);
   if (pattern) write_pattern_options(session);
   // The pattern record takes the clone source over when played; a document the strokes clone

@@ -17,6 +17,7 @@
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
 #include "scripts/builtin_script_commands.h"
+#include "scripts/recording.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
@@ -396,6 +397,63 @@ TEST_F(RubberStampSessions, TheCloneSettingsThatComeWithABrushChoiceStayTheUsers
   EXPECT_EQ(substitute().clone_flags, 0);
   EXPECT_NEAR(current_brush_variant.opacity, 0.3f, 1e-4f);
   EXPECT_FLOAT_EQ(substitute().opacity, stamp_opacity);
+  select_tool(T::kBrushTool);
+  library.stop();
+}
+
+// A recording begun with the stamp already set up (an offset clone, wider and fainter than the
+// stamp comes) opens with the stamp's own settings: played from the stamp as a fresh run has it,
+// its stroke paints what the live one did.
+TEST_F(RubberStampSessions, ARecordingBegunUnderASetUpStampOpensWithTheStampsSettings) {
+  testkit::ProgramAlerts resources;
+  ASSERT_TRUE(resources.open());
+  testkit::ShippedBrushLibrary library;
+  ASSERT_TRUE(library.start());
+  stroke(current<T::CBrushTool>(), {40, 60}, {140, 60});  // a bar to clone
+  void* before = newest_undo_record_or_canvas(doc);
+  const std::vector<uint32_t> start = picture();
+  const BrushVariantRecord user = current_brush_variant;
+  select_tool(T::kRubberStampTool);
+  auto& stamp = current<T::CRubberStampTool>();
+  const BrushVariantRecord fresh_stamp = substitute();
+  click(stamp, 90, 60, T::kAlt);
+  const float radius = substitute().radius * 1.75f;
+  set_brush_size_from_slider(static_cast<int32_t>(std::log(radius) * 65536.0 + 0.5), true);
+  commit_brush_size_from_slider();
+  set_brush_opacity(0x8000, true);
+  commit_brush_opacity();
+  set_brush_grain(0x4000, true);
+  commit_brush_grain();
+  set_copy_source_selection(true);
+  const BrushVariantRecord set_up = substitute();
+  ASSERT_NE(set_up.clone_type, fresh_stamp.clone_type);
+  const ClonePoints points_at_start = clone_points;
+
+  start_recording();
+  session_put_tool_state(&recording);
+  stroke(stamp, {90, 140}, {150, 140});
+  const std::vector<uint32_t> live = picture();
+  detach_recording_session(&recording);
+  ASSERT_NE(live, start) << "the stamp painted the bar again";
+
+  ASSERT_TRUE(undo_to_record(doc, before));
+  stamp.variant = fresh_stamp;
+  select_tool(T::kBrushTool);
+  clone_points = points_at_start;
+  ASSERT_TRUE(play_recording()) << script_error_code;
+  ASSERT_EQ(current_tool_id(), T::kRubberStampTool);
+  EXPECT_EQ(substitute().clone_type, set_up.clone_type);
+  EXPECT_EQ(substitute().clone_flags, set_up.clone_flags);
+  EXPECT_NEAR(substitute().radius, set_up.radius, 1e-4f);
+  EXPECT_NEAR(substitute().opacity, set_up.opacity, 1e-4f);
+  EXPECT_NEAR(substitute().grain, set_up.grain, 1e-4f);
+  EXPECT_EQ(current_brush_variant.clone_type, user.clone_type) << "the stamp's settings are not the user's";
+  EXPECT_NEAR(current_brush_variant.radius, user.radius, 0.01f);
+  EXPECT_FLOAT_EQ(current_brush_variant.opacity, user.opacity);
+  const std::vector<uint32_t> played = picture();
+  size_t differing = 0;
+  for (size_t i = 0; i < live.size(); ++i) differing += played[i] != live[i];
+  EXPECT_EQ(differing, 0u);
   select_tool(T::kBrushTool);
   library.stop();
 }
