@@ -37,8 +37,7 @@ BrushControlsState& brush_controls_state() {
 
 namespace {
 
-// The session settings the grain and the cubic intermediates are recorded as.
-constexpr int16_t kGrainSetting = 1;
+// The session setting the cubic intermediates are recorded as.
 constexpr int16_t kCubicIntermediatesSetting = 111;
 
 // The record the brush controls edit: the tool's own variant while a tool has one.
@@ -112,7 +111,7 @@ void session_put_tool_brush_settings(ScriptSession* session, const BrushVariantR
   const auto fixed = [](double v) { return static_cast<int32_t>(std::trunc(v * 65536.0 + 0.5)); };
   session_put_long_setting(session, kSettingBrushSize, fixed(variant.radius));
   session_put_long_setting(session, kSettingBrushOpacity, fixed(variant.opacity));
-  session_put_long_setting(session, kGrainSetting, fixed(variant.grain));
+  session_put_long_setting(session, kSettingBrushGrain, fixed(variant.grain));
 }
 
 void set_brush_size_from_slider(int32_t value, bool edited) {
@@ -204,7 +203,7 @@ void commit_brush_evaporation_threshold() { commit_brush_member(145); }
 void commit_brush_grain() {
   BrushControlsState& s = brush_controls_state();
   s.committed_brush_grain = s.brush_grain;
-  record_long_setting(kGrainSetting, s.brush_grain);
+  record_long_setting(kSettingBrushGrain, s.brush_grain);
   set_brush_state_grain(s.brush_grain);
 }
 

@@ -13,6 +13,9 @@
 struct BrushVariantRecord;
 struct ScriptSession;
 
+// The session setting the brush's grain is recorded as.
+constexpr int16_t kSettingBrushGrain = 1;
+
 struct BrushControlsState {
   int16_t auto_painting_colour_scheme = 0;
   int32_t brush_opacity = 0;

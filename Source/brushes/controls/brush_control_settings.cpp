@@ -18,7 +18,7 @@
 #include "brushes/definition/record_fields.h"
 #include "brushes/definition/well_dryout.h"
 #include "commands/control_binding.h"
-#include "brushes/brush_opacity.h"
+#include "brushes/brush_controls.h"
 #include "paint/brush_host.h"
 #include "paint/brush_substitution.h"
 #include "paint/clone_points.h"
@@ -98,8 +98,7 @@ bool parse_setting(ScriptTextCursor* cursor, ScriptSession* session) {
 // bar) go to that tool's variant when played while the tool is current, as they went live. Those
 // recorded with a brush choice describe the user's brush and stay its.
 bool play_tool_variant_setting(int16_t control, int32_t value, bool users_brush) {
-  constexpr int16_t kGrainSetting = 1;
-  if (control != kSettingBrushSize && control != kSettingBrushOpacity && control != kGrainSetting) return false;
+  if (control != kSettingBrushSize && control != kSettingBrushOpacity && control != kSettingBrushGrain) return false;
   if (users_brush || !the_brush_substitution().substitute) return false;
   {
     const SubstituteInForAction tool_variant;
