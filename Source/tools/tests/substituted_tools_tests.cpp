@@ -204,6 +204,20 @@ class RubberStampSessions : public SubstitutedTools {
     recording.read_position = 0;
     return play_session(&recording, &state);
   }
+  // The property bar's size (1.75 times the stamp's), opacity (half) and grain (a quarter), set
+  // for the stamp as an artist sets them.
+  void widen_and_fade_stamp() {
+    const float radius = substitute().radius * 1.75f;
+    set_brush_size_from_slider(static_cast<int32_t>(std::log(radius) * 65536.0 + 0.5), true);
+    commit_brush_size_from_slider();
+    set_brush_opacity(0x8000, true);
+    commit_brush_opacity();
+    set_brush_grain(0x4000, true);
+    commit_brush_grain();
+    ASSERT_NEAR(substitute().radius, radius, 0.01f);
+    ASSERT_FLOAT_EQ(substitute().opacity, 0.5f);
+    ASSERT_FLOAT_EQ(substitute().grain, 0.25f);
+  }
   std::vector<uint32_t> picture() const {
     std::vector<uint32_t> out;
     for (int16_t v = 0; v < tooltest::kH; ++v)
@@ -319,16 +333,7 @@ TEST_F(RubberStampSessions, AnOffsetCloneReplaysThroughTheStampsVariant) {
 TEST_F(RubberStampSessions, ASizeOpacityAndGrainSetForTheStampReplayOntoTheStamp) {
   replays_as_live([this](T::CRubberStampTool& stamp) {
     click(stamp, 90, 60, T::kAlt);
-    const float radius = substitute().radius * 1.75f;
-    set_brush_size_from_slider(static_cast<int32_t>(std::log(radius) * 65536.0 + 0.5), true);
-    commit_brush_size_from_slider();
-    set_brush_opacity(0x8000, true);
-    commit_brush_opacity();
-    set_brush_grain(0x4000, true);
-    commit_brush_grain();
-    ASSERT_NEAR(substitute().radius, radius, 0.01f);
-    ASSERT_FLOAT_EQ(substitute().opacity, 0.5f);
-    ASSERT_FLOAT_EQ(substitute().grain, 0.25f);
+    widen_and_fade_stamp();
     stroke(stamp, {90, 140}, {150, 140});
   });
 }
@@ -417,13 +422,7 @@ TEST_F(RubberStampSessions, ARecordingBegunUnderASetUpStampOpensWithTheStampsSet
   auto& stamp = current<T::CRubberStampTool>();
   const BrushVariantRecord fresh_stamp = substitute();
   click(stamp, 90, 60, T::kAlt);
-  const float radius = substitute().radius * 1.75f;
-  set_brush_size_from_slider(static_cast<int32_t>(std::log(radius) * 65536.0 + 0.5), true);
-  commit_brush_size_from_slider();
-  set_brush_opacity(0x8000, true);
-  commit_brush_opacity();
-  set_brush_grain(0x4000, true);
-  commit_brush_grain();
+  widen_and_fade_stamp();
   set_copy_source_selection(true);
   const BrushVariantRecord set_up = substitute();
   ASSERT_NE(set_up.clone_type, fresh_stamp.clone_type);
