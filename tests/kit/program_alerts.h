@@ -18,7 +18,11 @@
 #include "app/dialogs/alerts.h"
 #include "app/text/string_lists.h"
 #include "main_resources.h"
+#include "tbx_dialog.h"
 #include "tbx_dialog_answers.h"
+#include "tbx_memory.h"
+#include "tbx_resource.h"
+#include "tbx_window.h"
 
 namespace testkit {
 
@@ -37,6 +41,14 @@ class ProgramAlerts {
   ProgramAlerts& operator=(const ProgramAlerts&) = delete;
 
   bool open() const { return resources_.open(); }
+  // The alert template's items laid out as a dialog of their own in bounds, in front, so a test
+  // can read or press them as the alert shows them; null when the template is missing.
+  static TbxDialogPtr items_as_dialog(int16_t id, const ShortRect& bounds) {
+    TbxHandle items = tbx_find_resource(fourcc("DITL"), id);
+    if (!items || !*items) return nullptr;
+    return tbx::make_dialog(bounds, 0, nullptr, false, 0, reinterpret_cast<const uint8_t*>(*items),
+                            tbx_get_handle_size(items), kTbxInFront, id);
+  }
   // The buttons the next alerts are answered with, in order.
   void answer(std::initializer_list<int16_t> items) {
     for (int16_t item : items) tbxtest_push_answer(item);

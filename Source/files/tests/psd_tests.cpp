@@ -527,11 +527,7 @@ TEST_F(PsdFiles, TheQuestionOnASavedSelectionSpeaksOfSavedPaths) {
   ASSERT_NE(back, nullptr);
   release_cruiser(back);
   ASSERT_EQ(alerts->shown(), std::vector<int16_t>{kConvertPathsQuestion});
-  TbxHandle items = tbx_find_resource(fourcc("DITL"), kConvertPathsQuestion);
-  ASSERT_TRUE(items && *items);
-  TbxDialogPtr question = tbx::make_dialog(ShortRect{40, 40, 160, 440}, 0, nullptr, false, 0,
-                                           reinterpret_cast<const uint8_t*>(*items), tbx_get_handle_size(items),
-                                           kTbxInFront, kConvertPathsQuestion);
+  TbxDialogPtr question = testkit::ProgramAlerts::items_as_dialog(kConvertPathsQuestion, ShortRect{40, 40, 160, 440});
   ASSERT_NE(question, nullptr);
   void* text_item = nullptr;
   tbx_get_dialog_item(question, 3, nullptr, &text_item, nullptr);

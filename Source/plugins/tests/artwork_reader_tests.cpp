@@ -468,11 +468,7 @@ TEST_F(ArtworkReading, TheErrorAlertAndTheGradientQuestionStandInTheScreensMiddl
 
 TEST(ArtworkAlerts, EscapeCancelsTheGradientQuestionRatherThanChoosingFlatColour) {
   testkit::ProgramAlerts alerts;
-  TbxHandle items = tbx_find_resource(fourcc("DITL"), kGradientQuestionAlert);
-  ASSERT_TRUE(items && *items);
-  TbxDialogPtr question = tbx::make_dialog(ShortRect{40, 40, 180, 480}, 0, nullptr, false, 0,
-                                           reinterpret_cast<const uint8_t*>(*items), tbx_get_handle_size(items),
-                                           kTbxInFront, kGradientQuestionAlert);
+  TbxDialogPtr question = testkit::ProgramAlerts::items_as_dialog(kGradientQuestionAlert, ShortRect{40, 40, 180, 480});
   ASSERT_NE(question, nullptr);
   TbxEventRecord escape{};
   escape.what = kTbxKeyDown;
