@@ -4,6 +4,7 @@
 #include <string>
 
 #include "commands/clone_source_records.h"
+#include "content/pattern_selector.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "paint/brush_host.h"
@@ -13,6 +14,8 @@
 #include "scripts/script_player.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "tools/tool.h"
+#include "tools/tool_stack.h"
 
 namespace {
 
@@ -28,6 +31,14 @@ constexpr double kMoveLimit = 64000.0;
 
 ScriptSession* parse_target(ScriptTextCursor* cursor, ScriptSession* session) {
   return cursor->session ? cursor->session : session;
+}
+
+// A point command's record: X and Y after the header.
+bool put_clone_point(ScriptSession* session, int16_t opcode, int16_t x, int16_t y) {
+  const ScriptRecordHeader header{opcode, 0, kClonePointRecordLength};
+  const int16_t xy[2] = {x, y};
+  return session_put_bytes(session, &header, sizeof header, kScriptHeader) &&
+         session_put_bytes(session, xy, sizeof xy, kScriptWords);
 }
 
 bool over_movie_frames(void* argument) {
@@ -48,10 +59,7 @@ bool point_command(int16_t opcode, const char* keyword, ScriptCommandHandler sel
       if (!cursor || !script_parse_short_arg(cursor, "X", &xy[0], 1, 0) ||
           !script_parse_short_arg(cursor, "Y", &xy[1], 1, 0) || !script_expect_end_of_line(cursor))
         return false;
-      ScriptSession* target = parse_target(cursor, session);
-      const ScriptRecordHeader header{opcode, 0, kClonePointRecordLength};
-      return session_put_bytes(target, &header, sizeof header, kScriptHeader) &&
-             session_put_bytes(target, xy, sizeof xy, kScriptWords);
+      return put_clone_point(parse_target(cursor, session), opcode, xy[0], xy[1]);
     }
     case kScriptPrint:
       if (session_get_bytes(session, xy, sizeof xy, kScriptWords) != kSessionDelivered) return false;
@@ -168,14 +176,54 @@ bool clone_move_command(int16_t mode, ScriptSession* session, ScriptRecordHeader
   }
 }
 
-void session_put_clone_state(ScriptSession* session) {
-  auto* source = dynamic_cast<canvas*>(clone_source);
-  if (!session || !source || !source->is_canvas) return;
+namespace {
+
+// The points in use placed again as clicks place them: every source slot in turn, then the
+// destinations placed so far, so that the played points count on from where the live ones stood
+// (a source click not yet followed by a stroke leaves its destination to the stroke's start).
+// A drag that left a point between pixels adds a move for the rest.
+void put_point_placements(ScriptSession* session) {
+  const ClonePoints& cp = clone_points;
+  const int16_t count = cp.point_count;
+  if (count <= 0 || count > 4) return;
+  const auto put = [session](int16_t opcode, int16_t is_source, int16_t slot, const ClonePoint& at, int16_t h,
+                             int16_t v) {
+    put_clone_point(session, opcode, h, v);
+    if (at.x != h || at.y != v) put_clone_move(session, is_source, slot, at.x - h, at.y - v);
+  };
+  for (int16_t i = 0; i < count; ++i)
+    put(kOpcodeCloneSourceAdd, 1, i, cp.source_points[i], cp.source_h[i], cp.source_v[i]);
+  const int16_t placed = cp.dest_remaining > 0 && cp.dest_remaining <= count ? count - cp.dest_remaining : count;
+  for (int16_t i = 0; i < placed; ++i) put(kOpcodeCloneDestAdd, 0, i, cp.dest_points[i], cp.dest_h[i], cp.dest_v[i]);
+}
+
+void put_set_clone_source(ScriptSession* session, const canvas* source) {
   unsigned char name[256] = {};
   clone_source_record_name(source, name);
   session_put_pstring_record(session, kSetCloneSourceOpcode, name);
-  // The played set_clone_source puts every point of both sets on the source's corners.
-  const double right = source->width - 1, bottom = source->height - 1;
+}
+
+}  // namespace
+
+void session_put_clone_state(ScriptSession* session) {
+  if (!session) return;
+  auto* source = dynamic_cast<canvas*>(clone_source);
+  const bool open_document = source && source->is_canvas;
+  // The rubber stamp keeps whatever clone source there is and paints from the document it paints
+  // on, and a document cloning from itself clones from the one played into, which a played source
+  // point makes the clone source: for both the points are placed again.
+  const bool stamp = current_tool_id() == Vantyr::Brisal::Tools::kRubberStampTool;
+  if (stamp || (open_document && source == current_canvas)) {
+    if (open_document && source != current_canvas) put_set_clone_source(session, source);
+    put_point_placements(session);
+    return;
+  }
+  // The pattern of the tool state, played, is the clone source again; a document is named.
+  const bool pattern = clone_source && clone_source == current_pattern_picture();
+  if (!open_document && !pattern) return;
+  if (open_document) put_set_clone_source(session, source);
+  // The played set_clone_source or pattern puts every point of both sets on the source's corners.
+  const double right = clone_source->width - 1, bottom = clone_source->height - 1;
   const ClonePoint corners[4] = {{0.0, 0.0}, {right, 0.0}, {right, bottom}, {0.0, bottom}};
   const ClonePoints& cp = clone_points;
   for (int16_t i = 0; i < cp.point_count && i < 4; ++i) {

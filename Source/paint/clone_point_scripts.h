@@ -19,9 +19,11 @@ bool clone_click_command(int16_t mode, ScriptSession* session, ScriptRecordHeade
 bool clone_move_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 
 // Written into a new recording after the pattern (whose playback makes the pattern the clone
-// source): when an open document is the clone source, a set_clone_source naming it, then one
-// clone_move for each reference point in use, taking it from the corner where the reset of the
-// played set_clone_source leaves it to where it is now.
+// source): when another open document is the clone source, a set_clone_source naming it; then,
+// for that document or the pattern, one clone_move for each reference point in use, taking it
+// from the corner where the played reset leaves it to where it is now. Under the rubber stamp, or
+// when the document painted on is its own clone source, the points are placed again instead, as
+// clicks place them, so that the counts of points placed and still to place come back too.
 void session_put_clone_state(ScriptSession* session);
 
 // A recording that starts under a tool with its own variant: that variant's clone type and

@@ -221,9 +221,10 @@ void session_put_tool_state(ScriptSession* session) {
   if (const int16_t tool = current_tool_id(); tool > 0) write_new_tool_record(session, tool);
   // A tool with its own variant (the rubber stamp) paints with what that variant holds, which a
   // fresh run of the recording need not have: played after the tool, these go to its variant.
-  if (const BrushVariantRecord* tool_variant = the_brush_substitution().substitute) {
-    session_put_clone_settings(session, *tool_variant);
-    session_put_tool_brush_settings(session, *tool_variant);
+  if (BrushSubstitution& substitution = the_brush_substitution(); substitution.substitute) {
+    const BrushVariantRecord& tool_variant = substitution.variant();
+    session_put_clone_settings(session, tool_variant);
+    session_put_tool_brush_settings(session, tool_variant);
   }
   write_gradation_options(session);
   if (pattern) write_pattern_options(session);

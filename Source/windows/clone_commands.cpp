@@ -175,6 +175,17 @@ bool open_named_clone_destination(const unsigned char* name) {
   return true;
 }
 
+// The clone's window, opened and made current without the "change_file" that making a document
+// current records: the clone's own record makes and fronts the clone when played, and a
+// "change_file" ahead of it would front an open document of the clone's name (a clone made
+// earlier in the run), which would then be cloned in place of the original.
+bool open_clone_window(canvas* clone) {
+  const uint8_t suspended = suspend_recording();
+  const bool opened = open_document_window(clone, false, "");
+  set_recording_suspended(suspended);
+  return opened;
+}
+
 bool read_words(ScriptSession* session, int16_t* values, int32_t count) {
   return session_get_bytes(session, values, count * 2, kScriptWords) == 0;
 }
@@ -201,7 +212,7 @@ void record_clone_open(const unsigned char* name) { record_pstring(kCloneOpenOpc
 void quick_clone(bool clear_image, bool tracing_paper, bool switch_brush, bool clone_color) {
   if (!current_canvas) return;
   canvas* clone = make_clone(clear_image);
-  if (!clone || !open_document_window(clone, false, "")) return;
+  if (!clone || !open_clone_window(clone)) return;
   if (tracing_paper && !tracing_paper_shown) toggle_tracing_paper(false);
   if (switch_brush) select_tool(Vantyr::Brisal::Tools::kClonerTool);
   else if (clone_color && !brush_uses_clone_colour()) toggle_use_clone_color();
@@ -211,7 +222,7 @@ void quick_clone(bool clear_image, bool tracing_paper, bool switch_brush, bool c
 void clone_document() {
   if (!current_canvas) return;
   canvas* clone = make_clone(false);
-  if (!clone || !open_document_window(clone, false, "")) return;
+  if (!clone || !open_clone_window(clone)) return;
   record_opcode(kCloneOpcode);
 }
 

@@ -31,6 +31,7 @@
 #include "document/tree/document_globals.h"
 #include "files/type_extensions.h"
 #include "paint/brush_host.h"
+#include "paint/brush_substitution.h"
 #include "paint/captured_dab.h"
 #include "paint/clone_points.h"
 #include "scripts/script_player.h"
@@ -223,7 +224,9 @@ bool record_current_variant_state(ScriptSession* session) {
   set_current_variant_by_number(current_variant_number);
   BrushVariantRecord scratch{};
   if (!read_stored_variant_definition(current_variant_name, scratch)) return false;
-  record_differences(current_brush_variant, session, scratch, put_short_setting_to_session,
+  // While a tool's own variant is swapped in (a stroke under way) the brush record holds the
+  // tool's: what is recorded is the user's brush.
+  record_differences(the_brush_substitution().user_variant(), session, scratch, put_short_setting_to_session,
                      put_fixed_setting_to_session, put_text_record_to_session);
   return true;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "brush_parameters.h"
+#include "content/pattern_selector.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/ListNode.h"
@@ -158,6 +159,89 @@ TEST_F(CloneScripts, ARecordingKeepsTheDocumentAndTheOffsetItClonedWith) {
   session_put_clone_state(&none);
   EXPECT_TRUE(none.bytes.empty());
   clone_source = nullptr;
+}
+
+// Cloning from the current pattern, with destinations placed by clicks: the played pattern of the
+// tool state puts the points on its corners, and the recorded moves take them to where they were.
+TEST_F(CloneScripts, ARecordingKeepsThePointsPlacedOverThePattern) {
+  picture pattern;
+  pattern.width = 64;
+  pattern.height = 16;
+  current_pattern_state().pattern = &pattern;
+  clone_source = &pattern;
+  set_clone_type(4, false, true);  // rotate, two points
+  add_clone_destination_at(120, 30);
+  add_clone_destination_at(180, 90);
+  const ClonePoints live = clone_points;
+  ScriptSession script;
+  session_put_clone_state(&script);
+  EXPECT_EQ(printed(&script),
+            "clone_move is_source 0 index 0 dx 120.000000 dy 30.000000\n"
+            "clone_move is_source 0 index 1 dx 117.000000 dy 90.000000\n");
+
+  reset_clone_points();  // as the played pattern record leaves them
+  PlaybackState state{};
+  ASSERT_TRUE(play_session(&script, &state)) << script_error_code;
+  EXPECT_EQ(clone_source, &pattern);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(clone_points.dest_points[i].x, live.dest_points[i].x) << i;
+    EXPECT_EQ(clone_points.dest_v[i], live.dest_v[i]) << i;
+    EXPECT_EQ(clone_points.source_h[i], live.source_h[i]) << i;
+  }
+  current_pattern_state().pattern = nullptr;
+  clone_source = nullptr;
+}
+
+// A document cloning from itself clones, played, from the document played into, which need not
+// have its name: the points are placed again, and a played source point makes that document the
+// clone source. A source click not yet followed by a stroke leaves its destination to the next
+// stroke's start, live and played.
+TEST_F(CloneScripts, ARecordingClonedFromItsOwnDocumentClonesFromTheOnePlayedInto) {
+  canvas copy;
+  copy.is_canvas = 1;
+  copy.width = 300;
+  copy.height = 200;
+  copy.set_file_name("Painted copy.rif");
+  list_prepend(document_list(), copy.link);
+  picture pattern;
+  pattern.width = 64;
+  pattern.height = 16;
+  const struct {
+    bool stroked;
+    const char* records;
+  } cases[] = {
+      {false, "clone_src_add X 148 Y 114\n"},
+      {true, "clone_src_add X 148 Y 114\nclone_dest_add X 76 Y 85\nclone_move is_source 0 index 0 dx 0.250000 dy 0.000000\n"},
+  };
+  for (const auto& c : cases) {
+    current_canvas = &painted_;
+    clone_source = &painted_;
+    set_clone_type(0, false, true);
+    add_clone_source_at(&painted_, 148, 114, false);
+    if (c.stroked) {
+      add_clone_destination_point(EnginePoint{85, 76});
+      play_clone_move(0, 0, 0.25, 0.0);  // a drag left it between pixels
+    }
+    const ClonePoints live = clone_points;
+    ScriptSession script;
+    session_put_clone_state(&script);
+    EXPECT_EQ(printed(&script), c.records);
+
+    current_canvas = &copy;
+    clone_source = &pattern;  // as the played pattern of the tool state leaves it
+    reset_clone_points();
+    PlaybackState state{};
+    ASSERT_TRUE(play_session(&script, &state)) << script_error_code;
+    EXPECT_EQ(clone_source, &copy) << c.records;
+    const ClonePoints& played = clone_points;
+    EXPECT_EQ(played.source_index, live.source_index) << c.records;
+    EXPECT_EQ(played.dest_remaining, live.dest_remaining) << c.records;
+    EXPECT_EQ(played.source_points[0].x, live.source_points[0].x) << c.records;
+    EXPECT_EQ(played.source_v[0], live.source_v[0]) << c.records;
+    EXPECT_EQ(played.dest_points[0].x, live.dest_points[0].x) << c.records;
+    EXPECT_EQ(played.dest_h[0], live.dest_h[0]) << c.records;
+  }
+  list_unlink(copy.link);
 }
 
 }  // namespace

@@ -407,8 +407,10 @@ TEST_F(RubberStampSessions, TheCloneSettingsThatComeWithABrushChoiceStayTheUsers
 }
 
 // A recording begun with the stamp already set up (an offset clone, wider and fainter than the
-// stamp comes) opens with the stamp's own settings: played from the stamp as a fresh run has it,
-// its stroke paints what the live one did.
+// stamp comes) opens with the stamp's own settings and its points: played from the stamp and the
+// clone points as a fresh run has them, its stroke paints what the live one did. No clone source
+// is set: the stamp clones from the document it paints on, and the source click, not yet followed
+// by a stroke, leaves the offset to the stroke's start.
 TEST_F(RubberStampSessions, ARecordingBegunUnderASetUpStampOpensWithTheStampsSettings) {
   testkit::ProgramAlerts resources;
   ASSERT_TRUE(resources.open());
@@ -426,7 +428,8 @@ TEST_F(RubberStampSessions, ARecordingBegunUnderASetUpStampOpensWithTheStampsSet
   set_copy_source_selection(true);
   const BrushVariantRecord set_up = substitute();
   ASSERT_NE(set_up.clone_type, fresh_stamp.clone_type);
-  const ClonePoints points_at_start = clone_points;
+  ASSERT_EQ(clone_source, nullptr);
+  ASSERT_EQ(clone_points.dest_remaining, 1) << "the stroke's start fixes the offset";
 
   start_recording();
   session_put_tool_state(&recording);
@@ -438,7 +441,7 @@ TEST_F(RubberStampSessions, ARecordingBegunUnderASetUpStampOpensWithTheStampsSet
   ASSERT_TRUE(undo_to_record(doc, before));
   stamp.variant = fresh_stamp;
   select_tool(T::kBrushTool);
-  clone_points = points_at_start;
+  clone_points = ClonePoints{};
   ASSERT_TRUE(play_recording()) << script_error_code;
   ASSERT_EQ(current_tool_id(), T::kRubberStampTool);
   EXPECT_EQ(substitute().clone_type, set_up.clone_type);
@@ -453,6 +456,43 @@ TEST_F(RubberStampSessions, ARecordingBegunUnderASetUpStampOpensWithTheStampsSet
   size_t differing = 0;
   for (size_t i = 0; i < live.size(); ++i) differing += played[i] != live[i];
   EXPECT_EQ(differing, 0u);
+  select_tool(T::kBrushTool);
+  library.stop();
+}
+
+// A recording begun while the stamp's variant is swapped in (a stamp stroke under way, its size
+// and opacity changed meanwhile) records the user's brush as the user's and the stamp's variant as
+// it stands then, each played back onto its own record.
+TEST_F(RubberStampSessions, ARecordingBegunWhileTheStampsVariantIsSwappedInKeepsEachBrushItsOwn) {
+  testkit::ProgramAlerts resources;
+  ASSERT_TRUE(resources.open());
+  testkit::ShippedBrushLibrary library;
+  ASSERT_TRUE(library.start());
+  const BrushVariantRecord user = current_brush_variant;
+  select_tool(T::kRubberStampTool);
+  auto& stamp = current<T::CRubberStampTool>();
+  const BrushVariantRecord fresh_stamp = substitute();
+  BrushVariantRecord set_up{};
+  {
+    const SubstituteInForAction swapped_in;
+    ASSERT_TRUE(the_brush_substitution().swapped);
+    widen_and_fade_stamp();
+    set_up = current_brush_variant;
+    start_recording();
+    session_put_tool_state(&recording);
+  }
+  detach_recording_session(&recording);
+  ASSERT_NEAR(current_brush_variant.radius, user.radius, 0.01f);
+
+  stamp.variant = fresh_stamp;
+  select_tool(T::kBrushTool);
+  ASSERT_TRUE(play_recording()) << script_error_code;
+  ASSERT_EQ(current_tool_id(), T::kRubberStampTool);
+  EXPECT_NEAR(substitute().radius, set_up.radius, 1e-4f);
+  EXPECT_NEAR(substitute().opacity, set_up.opacity, 1e-4f);
+  EXPECT_NEAR(current_brush_variant.radius, user.radius, 0.01f) << "the stamp's size is not the user's";
+  EXPECT_FLOAT_EQ(current_brush_variant.opacity, user.opacity);
+  EXPECT_EQ(current_brush_variant.pen_type, user.pen_type);
   select_tool(T::kBrushTool);
   library.stop();
 }

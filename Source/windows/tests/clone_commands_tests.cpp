@@ -11,6 +11,7 @@
 #include "commands/CommandInvocation.h"
 #include "paint/clone_points.h"
 #include "paint/clone_use.h"
+#include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
@@ -199,6 +200,69 @@ TEST_F(CloneCommandsTest, LongNamesKeepTheirEnds) {
   EXPECT_EQ(result.substr(0, 30), L"Clone of aaaaaaaaaaaaaaaaaaaaa");
   EXPECT_EQ(result.substr(30, 3), L"...");
   EXPECT_EQ(result.substr(33), L"aaaaaaaaaaaaaaaaaaaa0123456789");
+}
+
+// An artist's cloning session, recorded: Clone (or Quick Clone copying the picture), a type and a
+// switch chosen on the Cloning card, two destination points placed by clicks and one of them
+// dragged. Played back from the original later in the same run, with the live clone still open,
+// the session makes a clone of the original again (not of the live clone, which has the name the
+// new one gets), clones from the original and leaves the points, the type and the switch where the
+// live session left them.
+TEST_F(CloneCommandsTest, ARecordedCloningSessionPlaysBackToTheSameCloneAndPoints) {
+  ASSERT_TRUE(register_builtin_script_commands());
+  const BrushVariantRecord brush = current_brush_variant;
+  quick_clone_options() = 0;
+  const struct {
+    const char* source_name;
+    void (*clone)();
+  } cases[] = {{"Quay", clone_document}, {"Mole", [] { quick_clone_action(nullptr); }}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source_name);
+    attach_recording_session(&session_);  // building the tables forgot the sessions
+    canvas* source = open_source(120, 90, c.source_name);
+    session_.bytes.clear();
+    session_.read_position = 0;
+    c.clone();
+    canvas* live_clone = current_canvas;
+    ASSERT_NE(live_clone, source);
+    choose_clone_type(4);
+    set_obey_source_selection(true);
+    add_clone_destination_at(30, 20);
+    add_clone_destination_at(90, 70);
+    play_clone_move(0, 1, 2.5, -1.0);  // the drag's end records what it moved
+    const ClonePoints live = clone_points;
+    detach_recording_session(&session_);
+
+    // As a fresh run has them: the original current, the brush as it comes, no points, no source.
+    set_current_document(source);
+    current_brush_variant = brush;
+    clone_points = ClonePoints{};
+    clone_source = nullptr;
+    session_.read_position = 0;
+    PlaybackNode node;
+    ASSERT_TRUE(play_session(&session_, &node)) << script_error_code;
+    canvas* played_clone = current_canvas;
+    ASSERT_NE(played_clone, source);
+    ASSERT_NE(played_clone, live_clone);
+    EXPECT_EQ(played_clone->file_name, live_clone->file_name);
+    EXPECT_EQ(clone_source, source);
+    EXPECT_EQ(current_brush_variant.clone_type, 4);
+    EXPECT_EQ(current_brush_variant.clone_flags & kCloneObeySourceSelection, kCloneObeySourceSelection);
+    EXPECT_EQ(clone_points.point_count, live.point_count);
+    EXPECT_EQ(clone_points.source_index, live.source_index);
+    EXPECT_EQ(clone_points.dest_remaining, live.dest_remaining);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(clone_points.source_points[i].x, live.source_points[i].x) << i;
+      EXPECT_EQ(clone_points.source_points[i].y, live.source_points[i].y) << i;
+      EXPECT_EQ(clone_points.dest_points[i].x, live.dest_points[i].x) << i;
+      EXPECT_EQ(clone_points.dest_points[i].y, live.dest_points[i].y) << i;
+      EXPECT_EQ(clone_points.dest_h[i], live.dest_h[i]) << i;
+    }
+    for (auto [x, y] : {std::pair<int16_t, int16_t>{0, 0}, {60, 45}, {119, 89}})
+      EXPECT_EQ(pixel(played_clone, x, y), pixel(live_clone, x, y)) << x << "," << y;
+    current_brush_variant = brush;
+  }
+  clear_script_tables();
 }
 
 // The three commands' text forms: parsed to records, printed back.
