@@ -527,14 +527,8 @@ bool Engine::paints_small_weights() const {
                                                         int32_t top, int32_t bottom, int32_t first_column, int32_t last_column,
                                                         int32_t first_row, int32_t last_row) {
   std::array<uint32_t, SmallWeights::kSide> bits;
-  std::array<RowSpan, SmallWeights::kSide> spans;
   const int32_t h = bottom - top;
   small_row_bits(small_weights_.data(), right - left, h, bits.data());
-  for (int32_t y = 0; y < h; ++y) {
-    const auto begin = static_cast<int16_t>(std::countr_zero(bits[y]));
-    const auto end = static_cast<int16_t>(32 - std::countl_zero(bits[y]));
-    spans[y] = bits[y] ? RowSpan{begin, end} : RowSpan{};
-  }
   for (int32_t tr = first_row; tr <= last_row; ++tr) {
     for (int32_t tc = first_column; tc <= last_column; ++tc) {
       const int32_t x0 = std::max(left, tc * kSide), x1 = std::min(right, (tc + 1) * kSide);
@@ -547,7 +541,10 @@ bool Engine::paints_small_weights() const {
         CoverRows rows = cover_rows_of(to, tile->tile_pixels, tc, tr, x0, x1, y0, y1,
                                        small_weights_.data() + static_cast<size_t>(y0 - top) * SmallWeights::kSide + (x0 - left),
                                        SmallWeights::kSide);
-        rows.spans = spans.data() + (y0 - top);
+        // Without spans, as a dab within one tile is painted: a weight of zero leaves its pixel as
+        // it was, and a tile's part mostly has a few whole rows of the dab, which the rows' pairs
+        // paint for less than rows taken one at a time within their spans.
+        rows.spans = nullptr;
         cover_rows(to, rows);
         tile_painted(to, tile, tc, tr, x0, x1, y0, y1);
       }
@@ -625,8 +622,8 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
   const bool one_tile = !to.selection && right > left && bottom > top && first_column == last_column && first_row == last_row;
   // Small weights serve a dab wholly within the destination, painted from where they lie. A dab
   // across a tile's edge (a stroke along it lays many) has each tile's part of them painted in
-  // turn, with the rows' spans, and a tile whose part holds no paint is not asked for, as the
-  // footprint's walk over its tiles below goes.
+  // turn, and a tile whose part holds no paint is not asked for, as the footprint's walk over its
+  // tiles below goes.
   if (small_.taken && !to.selection && !to.mask && !to.preserve && left == r.left + to.off_h &&
       right == r.right + to.off_h && top == r.top + to.off_v && bottom == r.bottom + to.off_v) {
     small_.taken = false;
