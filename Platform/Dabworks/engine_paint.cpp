@@ -587,7 +587,6 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
     }
   }
   dab_colour_ = d.colour;
-  const int16_t oh = origin_h_of(), ov = origin_v_of();
   Destination looked_up;
   const Destination* found = destination_in(looked_up);
   if (!found) return;
@@ -604,17 +603,10 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
       fill_clone_colours(d);
   }
 
-  const int32_t tile_width = to.packed ? kPackedColumns : kSide;
   const Rect& r = footprint_.rect;
   const auto column_of = [&](int32_t x) { return to.packed ? x / kPackedColumns : x / kSide; };
   const int32_t left = std::max<int32_t>(r.left + to.off_h, 0), right = std::min<int32_t>(r.right + to.off_h, to.columns);
   const int32_t top = std::max<int32_t>(r.top + to.off_v, 0), bottom = std::min<int32_t>(r.bottom + to.off_v, to.rows);
-  // First, on this thread, each tile the dab changes: its weights (scaled by the selection when
-  // it limits painting), the undo record and the tile's save, the tile itself; then the rows,
-  // shared among threads for a big dab (each pixel depends only on itself before the dab, so
-  // the result is the same on any number of threads).
-  jobs_.clear();
-  size_t scratch_used = 0;
   const int32_t first_column = right > left ? column_of(left) : 0, last_column = right > left ? column_of(right - 1) : -1;
   // A dab within one tile and too small to share (nearly every small dab) goes straight to its
   // rows: one tile, one look at its undo save, none of the walk over tiles below.
@@ -641,6 +633,23 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
     if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
     return;
   }
+  paint_footprint_tiles(to, single, left, right, top, bottom, first_column, last_column, one_tile);
+}
+
+// Every dab but the small ones painted from their small weights. (Kept out of paint_footprint,
+// whose small dabs would otherwise pay for the room its values take there.)
+[[gnu::noinline]] void Engine::paint_footprint_tiles(const Destination& to, bool single, int32_t left, int32_t right,
+                                                     int32_t top, int32_t bottom, int32_t first_column, int32_t last_column,
+                                                     bool one_tile) {
+  const int16_t oh = origin_h_of(), ov = origin_v_of();
+  const int32_t tile_width = to.packed ? kPackedColumns : kSide;
+  const Rect& r = footprint_.rect;
+  // First, on this thread, each tile the dab changes: its weights (scaled by the selection when
+  // it limits painting), the undo record and the tile's save, the tile itself; then the rows,
+  // shared among threads for a big dab (each pixel depends only on itself before the dab, so
+  // the result is the same on any number of threads).
+  jobs_.clear();
+  size_t scratch_used = 0;
   if (small_.taken) footprint_from_small();
   if (one_tile && too_small_to_share(static_cast<size_t>(footprint_.width()) * footprint_.height())) {
     const uint16_t* weights = footprint_.coverage.data() + static_cast<size_t>(top - to.off_v - r.top) * footprint_.width() +
