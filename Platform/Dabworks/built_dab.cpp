@@ -443,18 +443,29 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   k.weighted = use_weighted ? weighted_wide_.data() : nullptr;
   k.opacity = strength.opacity;
   k.flat = strength.flat;
-  auto keep_shape = [&] {
-    if (keep) {
-      copy_into(keep->coverage, out.coverage);
-      copy_into(keep->row_spans, out.row_spans);
-    }
-  };
   if (to_small) {
     small->taken = true;
     small->paints = g_sixteen_stamp ? dabworks::sixteen_lane_small_round_rows(k, h, small->weights)
                                     : dabworks::wide_small_round_rows(k, h, small->weights);
     return;
   }
+  stamp_round_rows(k, out, keep, strength, b, gain, limit, rim2, wide);
+}
+
+// The rows of a round stamp that does not go to the small weights. (Kept out of stamp_shape,
+// whose small dabs would otherwise pay for the room its values take there.)
+[[gnu::noinline]] void BuiltDab::stamp_round_rows(const dabworks::RoundRows& k, Footprint& out, RecentShape* keep,
+                                                  StampStrength strength, double b, double gain, double limit, double rim2,
+                                                  bool wide) const {
+  const int32_t w = k.width, h = out.height();
+  const size_t area = static_cast<size_t>(w) * h;
+  const double fx = k.fx;
+  auto keep_shape = [&] {
+    if (keep) {
+      copy_into(keep->coverage, out.coverage);
+      copy_into(keep->row_spans, out.row_spans);
+    }
+  };
   // A dab on the wide lanes that stays on this thread (nearly every one) goes straight to its
   // rows: the four-lane form's set-up below costs a small dab more than its tests.
   const int32_t threads = dabworks::dab_threads(area);
