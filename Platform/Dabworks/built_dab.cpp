@@ -422,14 +422,7 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   const bool steady = strength.opacity == previous_strength_.opacity && strength.flat == previous_strength_.flat;
   previous_strength_ = strength;
   const bool use_weighted = !to_small && gain == 1.0 && (!wide || weighted_fits || steady || a * b * k.whole2 >= kWeightedArea);
-  if (use_weighted && !weighted_fits) {
-    for (int32_t i = 0; i <= kProfileSteps; ++i) {
-      weighted_table_[i] = strength.apply(profile_table_[i]);
-      weighted_wide_[i] = weighted_table_[i];
-    }
-    weighted_for_ = strength;
-    weighted_ready_ = true;
-  }
+  if (use_weighted && !weighted_fits) weigh_profile(strength);
   k.inside_runs = use_weighted;
   // On the wide lanes a row's pixels of whole share pay for their own groups only in long runs.
   k.shortest_inside = wide ? kWideInsideRun : 0;
@@ -625,6 +618,16 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   else
     rows(0, h);
   keep_shape();
+}
+
+// (Kept out of stamp_shape, which runs for every small dab too.)
+[[gnu::noinline]] void BuiltDab::weigh_profile(StampStrength strength) const {
+  for (int32_t i = 0; i <= kProfileSteps; ++i) {
+    weighted_table_[i] = strength.apply(profile_table_[i]);
+    weighted_wide_[i] = weighted_table_[i];
+  }
+  weighted_for_ = strength;
+  weighted_ready_ = true;
 }
 
 // (Kept out of stamp_shape, which runs for every small dab too.)
