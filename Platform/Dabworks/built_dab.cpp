@@ -422,14 +422,7 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   const bool steady = strength.opacity == previous_strength_.opacity && strength.flat == previous_strength_.flat;
   previous_strength_ = strength;
   const bool use_weighted = !to_small && gain == 1.0 && (!wide || weighted_fits || steady || a * b * k.whole2 >= kWeightedArea);
-  if (use_weighted && !weighted_fits) {
-    for (int32_t i = 0; i <= kProfileSteps; ++i) {
-      weighted_table_[i] = strength.apply(profile_table_[i]);
-      weighted_wide_[i] = weighted_table_[i];
-    }
-    weighted_for_ = strength;
-    weighted_ready_ = true;
-  }
+  if (use_weighted && !weighted_fits) weigh_profile(strength);
   k.inside_runs = use_weighted;
   // On the wide lanes a row's pixels of whole share pay for their own groups only in long runs.
   k.shortest_inside = wide ? kWideInsideRun : 0;
@@ -443,18 +436,29 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   k.weighted = use_weighted ? weighted_wide_.data() : nullptr;
   k.opacity = strength.opacity;
   k.flat = strength.flat;
-  auto keep_shape = [&] {
-    if (keep) {
-      copy_into(keep->coverage, out.coverage);
-      copy_into(keep->row_spans, out.row_spans);
-    }
-  };
   if (to_small) {
     small->taken = true;
     small->paints = g_sixteen_stamp ? dabworks::sixteen_lane_small_round_rows(k, h, small->weights)
                                     : dabworks::wide_small_round_rows(k, h, small->weights);
     return;
   }
+  stamp_round_rows(k, out, keep, strength, b, gain, limit, rim2, wide);
+}
+
+// The rows of a round stamp that does not go to the small weights. (Kept out of stamp_shape,
+// whose small dabs would otherwise pay for the room its values take there.)
+[[gnu::noinline]] void BuiltDab::stamp_round_rows(const dabworks::RoundRows& k, Footprint& out, RecentShape* keep,
+                                                  StampStrength strength, double b, double gain, double limit, double rim2,
+                                                  bool wide) const {
+  const int32_t w = k.width, h = out.height();
+  const size_t area = static_cast<size_t>(w) * h;
+  const double fx = k.fx;
+  auto keep_shape = [&] {
+    if (keep) {
+      copy_into(keep->coverage, out.coverage);
+      copy_into(keep->row_spans, out.row_spans);
+    }
+  };
   // A dab on the wide lanes that stays on this thread (nearly every one) goes straight to its
   // rows: the four-lane form's set-up below costs a small dab more than its tests.
   const int32_t threads = dabworks::dab_threads(area);
@@ -614,6 +618,16 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   else
     rows(0, h);
   keep_shape();
+}
+
+// (Kept out of stamp_shape, which runs for every small dab too.)
+[[gnu::noinline]] void BuiltDab::weigh_profile(StampStrength strength) const {
+  for (int32_t i = 0; i <= kProfileSteps; ++i) {
+    weighted_table_[i] = strength.apply(profile_table_[i]);
+    weighted_wide_[i] = weighted_table_[i];
+  }
+  weighted_for_ = strength;
+  weighted_ready_ = true;
 }
 
 // (Kept out of stamp_shape, which runs for every small dab too.)

@@ -155,6 +155,11 @@ class BuiltDab {
                     Footprint& out, StampStrength strength, double squeeze_x, double squeeze_y) const;
   // Keeps a round stamp's geometry for the caller that stamps its rows (leave_shared_rows).
   void leave_rows(const dabworks::RoundRows& k, bool sixteen) const;
+  // The weighted profile worked out again for the strength.
+  void weigh_profile(StampStrength strength) const;
+  struct RecentShape;
+  void stamp_round_rows(const dabworks::RoundRows& k, Footprint& out, RecentShape* keep, StampStrength strength, double b,
+                        double gain, double limit, double rim2, bool wide) const;
 
   int32_t dab_type_ = 0;
   double radius_ = 1.0;

@@ -527,14 +527,8 @@ bool Engine::paints_small_weights() const {
                                                         int32_t top, int32_t bottom, int32_t first_column, int32_t last_column,
                                                         int32_t first_row, int32_t last_row) {
   std::array<uint32_t, SmallWeights::kSide> bits;
-  std::array<RowSpan, SmallWeights::kSide> spans;
   const int32_t h = bottom - top;
   small_row_bits(small_weights_.data(), right - left, h, bits.data());
-  for (int32_t y = 0; y < h; ++y) {
-    const auto begin = static_cast<int16_t>(std::countr_zero(bits[y]));
-    const auto end = static_cast<int16_t>(32 - std::countl_zero(bits[y]));
-    spans[y] = bits[y] ? RowSpan{begin, end} : RowSpan{};
-  }
   for (int32_t tr = first_row; tr <= last_row; ++tr) {
     for (int32_t tc = first_column; tc <= last_column; ++tc) {
       const int32_t x0 = std::max(left, tc * kSide), x1 = std::min(right, (tc + 1) * kSide);
@@ -547,7 +541,10 @@ bool Engine::paints_small_weights() const {
         CoverRows rows = cover_rows_of(to, tile->tile_pixels, tc, tr, x0, x1, y0, y1,
                                        small_weights_.data() + static_cast<size_t>(y0 - top) * SmallWeights::kSide + (x0 - left),
                                        SmallWeights::kSide);
-        rows.spans = spans.data() + (y0 - top);
+        // Without spans, as a dab within one tile is painted: a weight of zero leaves its pixel as
+        // it was, and a tile's part mostly has a few whole rows of the dab, which the rows' pairs
+        // paint for less than rows taken one at a time within their spans.
+        rows.spans = nullptr;
         cover_rows(to, rows);
         tile_painted(to, tile, tc, tr, x0, x1, y0, y1);
       }
@@ -590,7 +587,6 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
     }
   }
   dab_colour_ = d.colour;
-  const int16_t oh = origin_h_of(), ov = origin_v_of();
   Destination looked_up;
   const Destination* found = destination_in(looked_up);
   if (!found) return;
@@ -607,17 +603,10 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
       fill_clone_colours(d);
   }
 
-  const int32_t tile_width = to.packed ? kPackedColumns : kSide;
   const Rect& r = footprint_.rect;
   const auto column_of = [&](int32_t x) { return to.packed ? x / kPackedColumns : x / kSide; };
   const int32_t left = std::max<int32_t>(r.left + to.off_h, 0), right = std::min<int32_t>(r.right + to.off_h, to.columns);
   const int32_t top = std::max<int32_t>(r.top + to.off_v, 0), bottom = std::min<int32_t>(r.bottom + to.off_v, to.rows);
-  // First, on this thread, each tile the dab changes: its weights (scaled by the selection when
-  // it limits painting), the undo record and the tile's save, the tile itself; then the rows,
-  // shared among threads for a big dab (each pixel depends only on itself before the dab, so
-  // the result is the same on any number of threads).
-  jobs_.clear();
-  size_t scratch_used = 0;
   const int32_t first_column = right > left ? column_of(left) : 0, last_column = right > left ? column_of(right - 1) : -1;
   // A dab within one tile and too small to share (nearly every small dab) goes straight to its
   // rows: one tile, one look at its undo save, none of the walk over tiles below.
@@ -625,8 +614,8 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
   const bool one_tile = !to.selection && right > left && bottom > top && first_column == last_column && first_row == last_row;
   // Small weights serve a dab wholly within the destination, painted from where they lie. A dab
   // across a tile's edge (a stroke along it lays many) has each tile's part of them painted in
-  // turn, with the rows' spans, and a tile whose part holds no paint is not asked for, as the
-  // footprint's walk over its tiles below goes.
+  // turn, and a tile whose part holds no paint is not asked for, as the footprint's walk over its
+  // tiles below goes.
   if (small_.taken && !to.selection && !to.mask && !to.preserve && left == r.left + to.off_h &&
       right == r.right + to.off_h && top == r.top + to.off_v && bottom == r.bottom + to.off_v) {
     small_.taken = false;
@@ -644,6 +633,23 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
     if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
     return;
   }
+  paint_footprint_tiles(to, single, left, right, top, bottom, first_column, last_column, one_tile);
+}
+
+// Every dab but the small ones painted from their small weights. (Kept out of paint_footprint,
+// whose small dabs would otherwise pay for the room its values take there.)
+[[gnu::noinline]] void Engine::paint_footprint_tiles(const Destination& to, bool single, int32_t left, int32_t right,
+                                                     int32_t top, int32_t bottom, int32_t first_column, int32_t last_column,
+                                                     bool one_tile) {
+  const int16_t oh = origin_h_of(), ov = origin_v_of();
+  const int32_t tile_width = to.packed ? kPackedColumns : kSide;
+  const Rect& r = footprint_.rect;
+  // First, on this thread, each tile the dab changes: its weights (scaled by the selection when
+  // it limits painting), the undo record and the tile's save, the tile itself; then the rows,
+  // shared among threads for a big dab (each pixel depends only on itself before the dab, so
+  // the result is the same on any number of threads).
+  jobs_.clear();
+  size_t scratch_used = 0;
   if (small_.taken) footprint_from_small();
   if (one_tile && too_small_to_share(static_cast<size_t>(footprint_.width()) * footprint_.height())) {
     const uint16_t* weights = footprint_.coverage.data() + static_cast<size_t>(top - to.off_v - r.top) * footprint_.width() +
