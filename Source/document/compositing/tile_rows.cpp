@@ -127,7 +127,9 @@ void twice_each(const uint32_t* from, bool second_half, int32_t count, uint32_t*
 
 // At 50 % and 33 % a row whose points all land a whole two or three pixels apart is gathered four
 // pixels at a time from the whole vectors that hold them; false when the row is not such a row.
-bool every_step(const uint32_t* row, int32_t sx, int32_t dx, int32_t count, uint32_t* out) {
+// copy, when given, is a reduced copy's row (on a cache line) that takes the same values past the
+// caches as they are gathered, rather than read back out of out afterwards.
+bool every_step(const uint32_t* row, int32_t sx, int32_t dx, int32_t count, uint32_t* out, uint32_t* copy) {
 #if defined(__SSE2__)
   const int32_t step = (dx + 0x8000) >> 16;
   if (step != 2 && step != 3) return false;
@@ -137,41 +139,50 @@ bool every_step(const uint32_t* row, int32_t sx, int32_t dx, int32_t count, uint
   if (last - first != static_cast<int64_t>(step) * (count - 1)) return false;
   const float* from = reinterpret_cast<const float*>(row + first);
   int32_t i = 0;
+  auto put = [&](__m128 v) {
+    _mm_storeu_ps(reinterpret_cast<float*>(out + i), v);
+    if (copy) _mm_stream_ps(reinterpret_cast<float*>(copy + i), v);
+  };
   // The vectors read stay within the row's own points.
   if (step == 2) {
     for (; i + 4 <= count && 2 * i + 8 <= 2 * (count - 1) + 1; i += 4, from += 8)
-      _mm_storeu_ps(reinterpret_cast<float*>(out + i),
-                    _mm_shuffle_ps(_mm_loadu_ps(from), _mm_loadu_ps(from + 4), _MM_SHUFFLE(2, 0, 2, 0)));
+      put(_mm_shuffle_ps(_mm_loadu_ps(from), _mm_loadu_ps(from + 4), _MM_SHUFFLE(2, 0, 2, 0)));
   } else {
     for (; i + 4 <= count && 3 * i + 12 <= 3 * (count - 1) + 1; i += 4, from += 12) {
       const __m128 middle = _mm_shuffle_ps(_mm_loadu_ps(from + 4), _mm_loadu_ps(from + 8), _MM_SHUFFLE(1, 1, 2, 2));
-      _mm_storeu_ps(reinterpret_cast<float*>(out + i), _mm_shuffle_ps(_mm_loadu_ps(from), middle, _MM_SHUFFLE(2, 0, 3, 0)));
+      put(_mm_shuffle_ps(_mm_loadu_ps(from), middle, _MM_SHUFFLE(2, 0, 3, 0)));
     }
   }
-  for (; i < count; ++i) out[i] = row[first + step * i];
+  for (; i < count; ++i) {
+    out[i] = row[first + step * i];
+    if (copy) _mm_stream_si32(reinterpret_cast<int*>(copy + i), static_cast<int>(out[i]));
+  }
   return true;
 #else
-  (void)row, (void)sx, (void)dx, (void)count, (void)out;
+  (void)row, (void)sx, (void)dx, (void)count, (void)out, (void)copy;
   return false;
 #endif
 }
 
 // The source pixels a window row samples, stepping through the source rather than mapping each
-// pixel (the same points: sx + i * dx is reached by i additions of dx).
+// pixel (the same points: sx + i * dx is reached by i additions of dx). copy, when given, is the
+// reduced copy's row that takes them too (count is then its width).
 void sample_row(const uint32_t* source, int32_t stride, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
-                int32_t count, uint32_t* out) {
+                int32_t count, uint32_t* out, const ReducedCopy* copy = nullptr, uint32_t* copy_row = nullptr) {
   if (dy == 0) {
     const uint32_t* row = source + static_cast<ptrdiff_t>(sy >> 16) * stride;
     if (dx == 0x8000) {
       twice_each(row + (sx >> 16), (sx & 0x8000) != 0, count, out);
+    } else if (count > 0 && every_step(row, sx, dx, count, out, copy_row)) {
       return;
+    } else {
+      for (int32_t i = 0; i < count; ++i, sx += dx) out[i] = row[sx >> 16];
     }
-    if (count > 0 && every_step(row, sx, dx, count, out)) return;
-    for (int32_t i = 0; i < count; ++i, sx += dx) out[i] = row[sx >> 16];
-    return;
+  } else {
+    for (int32_t i = 0; i < count; ++i, sx += dx, sy += dy)
+      out[i] = source[static_cast<ptrdiff_t>(sy >> 16) * stride + (sx >> 16)];
   }
-  for (int32_t i = 0; i < count; ++i, sx += dx, sy += dy)
-    out[i] = source[static_cast<ptrdiff_t>(sy >> 16) * stride + (sx >> 16)];
+  if (copy_row) stream_reduced_copy_row(*copy, copy_row, out);
 }
 
 uint32_t* reduced_pixels(const ReductionState& s) {
@@ -699,11 +710,10 @@ void combine_tile_rows(TileCombineJob job) {
           if (reduced_values) reduced_values += reduced_first;
         }
       }
-      auto stream_into_copy = [&](const uint32_t* sampled) {
-        if (!stream_row) return;
-        stream_reduced_copy_row(*reduced, reduced->values() + static_cast<ptrdiff_t>(reduced_row) * reduced->pitch, sampled);
-        streamed[streamed_count++] = static_cast<int16_t>(reduced_row);
-      };
+      // The copy's row a streamed row's samples go into as they are taken.
+      uint32_t* const copy_row =
+          stream_row ? reduced->values() + static_cast<ptrdiff_t>(reduced_row) * reduced->pitch : nullptr;
+      if (stream_row) streamed[streamed_count++] = static_cast<int16_t>(reduced_row);
       // The next source row this piece reads is asked for now: zoomed out the rows read are far
       // apart, and at 100 % and zoomed in a tile row is shorter than a page, so the processor's own
       // fetching starts over on nearly every row and waits for memory at its start.
@@ -765,8 +775,7 @@ void combine_tile_rows(TileCombineJob job) {
             std::copy_n(s.source + at(0), k, dst);
             break;
           }
-          sample_row(s.source, s.stride, sx, sy, dx, dy, k, dst);
-          stream_into_copy(dst);
+          sample_row(s.source, s.stride, sx, sy, dx, dy, k, dst, reduced, copy_row);
           break;
         case combine_copy_lookup:
           if (job.lookup_by_own_mask) {
@@ -789,9 +798,8 @@ void combine_tile_rows(TileCombineJob job) {
             } else if (straight) {
               combine(dst, s.source + at(0), static_cast<int16_t>(k));
             } else {
-              sample_row(s.source, s.stride, sx, sy, dx, dy, k, job.scratch);
+              sample_row(s.source, s.stride, sx, sy, dx, dy, k, job.scratch, reduced, copy_row);
               combine(dst, job.scratch, static_cast<int16_t>(k));
-              stream_into_copy(job.scratch);
             }
             break;
           }

@@ -154,6 +154,31 @@ TEST_F(TileCombineTest, ZoomedOutCopyAveragesOnlyWhenAsked) {
   EXPECT_EQ(buffer[3 * 64 + 5], want);
 }
 
+// Zoomed out to about 50 % and 33 %, every window pixel shows the source pixel its own point lies
+// in, whether the row's points land whole steps apart, drift by a pixel once along the row (a
+// step a little off the whole one, from any fraction of a pixel) or more often than that.
+TEST_F(TileCombineTest, RowsAWholeStepApartOrDriftingShowThePixelsTheirPointsLieIn) {
+  for (const int32_t whole : {0x20000, 0x30000})
+    for (const int32_t off : {0, 6, 100, 273, -6, -100, -273, 0x800, -0x800})
+      for (const int32_t fraction : {0, 1, 0x8000, 0xFFFF}) {
+        SCOPED_TRACE(testing::Message() << "step " << std::hex << whole + off << ", fraction " << fraction);
+        FixedAffine view;
+        view.xx = view.yy = whole + off;
+        TileCombineJob j = job(combine_copy, &view);
+        j.zoom = tbx_fixed_div(0x10000, whole + off);
+        j.start = FixedPoint{(5 << 16) + fraction, (7 << 16) + fraction};
+        buffer.assign(64 * 64, 0x00808080);
+        combine_tile_rows(j);
+        int wrong = 0;
+        for (int32_t y = 0; y < 64; ++y)
+          for (int32_t x = 0; x < 64; ++x) {
+            const int32_t sx = (j.start.x + x * view.xx) >> 16, sy = (j.start.y + y * view.yy) >> 16;
+            wrong += buffer[static_cast<size_t>(y * 64 + x)] != tile[static_cast<size_t>(sy * 240 + sx)];
+          }
+        EXPECT_EQ(wrong, 0);
+      }
+}
+
 // A thread's share of a piece reduces only the rows it reads: whatever its room held before,
 // every share gives the pixels of the whole piece reduced through the scratch tiles, at the 5:4,
 // 3:2 and box steps, straight and turned.
