@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/dialogs/dialog_items.h"
 #include "app/files/resource_files.h"
 #include "content/contents_manager.h"
 #include "content/library_prompts.h"
@@ -158,6 +160,51 @@ TEST_F(WeaveLibraries, RefillingTheListKeepsTheCurrentWeaveUntilItsEntryChanges)
   EXPECT_EQ(current_weave()->fiber_type, fiber);
   EXPECT_EQ(current_weave()->warp_gap, 1);
   EXPECT_EQ(fill_with_setting, kFillWithWeave);
+}
+
+// The icons are drawn again after a script stores a weave in the current library and after the
+// library mover changed it; the current weave keeps the scale the user gave it and did not save.
+TEST_F(WeaveLibraries, DrawingMissingIconsKeepsTheCurrentWeaveAsTheUserHasIt) {
+  const std::function<void()> kPaths[] = {
+      [] {
+        WeaveDraft* w = new_default_weave();
+        TbxHandle data = weave_to_resource(w);
+        free_weave(w);
+        EXPECT_TRUE(store_weave_in_library(false, weaving_library_name(), weaving_library_volume(),
+                                           weaving_library_folder(), p("Stripes"), data));
+        tbx_free_handle(data);
+      },
+      [] {
+        {
+          // The mover brought Basket without its icon.
+          ResFileScope scope(weaving_library_file());
+          TbxHandle stored = tbx_find_named_resource_in_current_file(kWeaveResourceType, p("Basket"));
+          ASSERT_NE(stored, nullptr);
+          int16_t id = 0;
+          tbx_read_resource_info(stored, &id, nullptr, nullptr);
+          TbxHandle icon = tbx_find_resource_in_current_file(kWeaveIconType, id);
+          ASSERT_NE(icon, nullptr);
+          detach_and_free_resource(icon);
+        }
+        reload_weave_library();
+      },
+  };
+  for (const auto& path : kPaths) {
+    ASSERT_TRUE(open_startup_weaving_library());
+    select_weave_by_name(p("Tartan"));
+    const int32_t h_scale = current_weave_state().h_scale + 0x20000;
+    set_weave_h_scale(h_scale);
+    apply_weave_h_scale();
+    WeaveDraft* changed = current_weave();
+    path();
+    EXPECT_EQ(current_weave(), changed);
+    EXPECT_EQ(text_of(current_weave_state().name), "Tartan");
+    EXPECT_EQ(current_weave_state().h_scale, h_scale);
+    EXPECT_EQ(text_of(weave_selector()->GetCellName(weave_selector()->selected_index)), "Tartan");
+    destroy_weave_selectors();
+    replace_current_weave(nullptr);
+    close_weaving_library();
+  }
 }
 
 TEST_F(WeaveLibraries, TheDefaultLibraryCommandReplacesAnotherLibrary) {
