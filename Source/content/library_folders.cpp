@@ -314,7 +314,7 @@ void refresh_keeping_selection(Selector* selector, PortfolioFolder& item, const 
     kept = cell->reference;
     item.SelectLibraryOf(cell->library);
   }
-  fill_library_selector(*selector, item);
+  selector->ReadCells();
   selector->ApplyWorkspaceOrder();
   for (int32_t i = 0; i < selector->cell_count; ++i) {
     LibraryItemCell* cell = library_cell_at(selector, i);

@@ -111,9 +111,11 @@ void CNozzleSelector::ApplySelection() {
 }
 
 void CNozzleSelector::LoadCells() {
-  fill_library_selector(*this, nozzle_item());
+  ReadCells();
   ApplySelection();
 }
+
+void CNozzleSelector::ReadCells() { fill_library_selector(*this, nozzle_item()); }
 
 Vantyr::Brisal::Commands::CCommand* CNozzleSelector::CreateCommand(int32_t index) {
   if (index == -1 || index >= cell_count) return nullptr;

@@ -108,9 +108,11 @@ void CPatternSelector::ApplySelection() {
 }
 
 void CPatternSelector::LoadCells() {
-  fill_library_selector(*this, pattern_item());
+  ReadCells();
   ApplySelection();
 }
+
+void CPatternSelector::ReadCells() { fill_library_selector(*this, pattern_item()); }
 
 Vantyr::Brisal::Commands::CCommand* CPatternSelector::CreateCommand(int32_t index) {
   if (index == -1 || index >= cell_count) return nullptr;

@@ -36,6 +36,7 @@
 #include "content/pattern_modes.h"
 #include "content/pattern_palette.h"
 #include "content/pattern_selector.h"
+#include "content/workspace_manager.h"
 #include "desktop.h"
 #include "dialog_answer.h"
 #include "document/layers/composited_rows.h"
@@ -279,6 +280,27 @@ TEST_F(LibraryFolders, RefillingTheNozzlesKeepsTheCurrentNozzleAtItsScaleUntilIt
   EXPECT_NE(current_nozzle_picture(), scaled);
   EXPECT_EQ(nozzle_scale(), 0x10000);
   EXPECT_EQ(s.layout.cell_width, 48);
+}
+
+// Switching workspaces refills the catalogues too, which only list the items: the current
+// pattern and nozzle stay those the main lists keep, not the main lists' items at the
+// catalogues' places.
+TEST_F(LibraryFolders, SwitchingTheWorkspaceKeepsTheCurrentPatternAndNozzle) {
+  ASSERT_TRUE(open_pattern_and_nozzle_libraries());
+  // Made at start-up.
+  pattern_catalog_selector();
+  nozzle_catalog_selector();
+  choose_pattern_cell(2);
+  choose_nozzle_cell(1);
+  picture* dots = current_pattern_picture();
+  picture* leaves = current_nozzle_picture();
+  refresh_library_selectors(true);
+  EXPECT_EQ(text_of(current_pattern_name()), "Dots");
+  EXPECT_EQ(current_pattern_picture(), dots);
+  EXPECT_EQ(text_of(current_nozzle_name()), "Leaves");
+  EXPECT_EQ(current_nozzle_picture(), leaves);
+  EXPECT_EQ(cell_names(pattern_catalog_selector()), (std::vector<std::string>{"Bricks", "Checks", "Dots"}));
+  EXPECT_EQ(cell_names(nozzle_catalog_selector()), (std::vector<std::string>{"Confetti", "Leaves"}));
 }
 
 TEST_F(LibraryFolders, WithoutAShippedLibraryNothingIsInstalledAndOpenDefaultFails) {

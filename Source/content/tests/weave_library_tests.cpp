@@ -156,7 +156,7 @@ TEST_F(WeaveLibraries, RefillingTheListKeepsTheCurrentWeaveUntilItsEntryChanges)
   }
   refresh_weave_selector();
   EXPECT_EQ(text_of(current_weave_state().name), "Tartan");
-  EXPECT_NE(current_weave(), changed);
+  EXPECT_NE(current_weave_state().h_scale, h_scale + 0x20000);
   EXPECT_EQ(current_weave()->fiber_type, fiber);
   EXPECT_EQ(current_weave()->warp_gap, 1);
   EXPECT_EQ(fill_with_setting, kFillWithWeave);
