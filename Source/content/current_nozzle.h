@@ -28,6 +28,9 @@ struct CurrentNozzleState {
   int32_t scale = 0x10000;     // 16.16, 1.0 after every new selection
   ImageHoseLayout layout;
   uint8_t use_brush_grid = 0;
+  // The stamp of the library entry the nozzle was chosen from (library_item_stamp), 0 when it
+  // came from anywhere else: a refill keeps the nozzle as the user has it while the entry stays.
+  uint64_t library_entry = 0;
 };
 CurrentNozzleState& current_nozzle_state();
 

@@ -5,8 +5,11 @@
 #include <string>
 
 #include "app/files/file_references.h"
+#include "commands/control_binding.h"
 #include "commands/custom/library_file_search.h"
 #include "content/contents_manager.h"
+#include "content/current_nozzle.h"
+#include "content/library_entry_stamp.h"
 #include "content/library_item_cells.h"
 #include "content/library_open_dialog.h"
 #include "content/nozzle_selector.h"
@@ -289,15 +292,29 @@ bool open_default_pattern_library() { return open_default_library_of(LibraryFold
 
 namespace {
 
-// The selected cell's item is looked for again after the cells were read anew.
-template <typename Selector>
-void refresh_keeping_selection(Selector* selector, PortfolioFolder& item) {
+// Whether the cell is the entry the current item was chosen from and its library still holds
+// that entry as it was then.
+template <typename State>
+bool current_entry_unchanged(const State& current, LibraryItemCell* cell) {
+  if (!cell || current.reference.block != cell->reference.block || current.reference.offset != cell->reference.offset)
+    return false;
+  return current_entry_still_held(current.library_entry, current.name, cell->name,
+                                  [cell] { return library_item_stamp(cell->library, cell->reference); });
+}
+
+// The selected cell's item is looked for again after the cells were read anew. Loading it again
+// while the library still holds it as it was would throw away what the user has done to the
+// current item since (its scale, a pattern's tiling and offset) and would make it the clone source
+// and the fill source again.
+template <typename Selector, typename State>
+void refresh_keeping_selection(Selector* selector, PortfolioFolder& item, const State& current,
+                               int16_t current_control) {
   ItemRef kept{0, 0};
   if (auto* cell = selected_library_cell(selector)) {
     kept = cell->reference;
     item.SelectLibraryOf(cell->library);
   }
-  selector->LoadCells();
+  selector->ReadCells();
   selector->ApplyWorkspaceOrder();
   for (int32_t i = 0; i < selector->cell_count; ++i) {
     LibraryItemCell* cell = library_cell_at(selector, i);
@@ -306,17 +323,24 @@ void refresh_keeping_selection(Selector* selector, PortfolioFolder& item) {
       break;
     }
   }
+  if (LibraryItemCell* chosen = selected_library_cell(selector); current_entry_unchanged(current, chosen)) {
+    item.SelectLibraryOf(chosen->library);
+    redraw_bound_controls(current_control, true);
+    return;
+  }
   selector->ApplySelection();
 }
 
 }  // namespace
 
 void refresh_nozzle_selector() {
-  refresh_keeping_selection(nozzle_selector(), library_folder_item(LibraryFolderKind::nozzles));
+  refresh_keeping_selection(nozzle_selector(), library_folder_item(LibraryFolderKind::nozzles), current_nozzle_state(),
+                            kCurrentNozzleControl);
 }
 
 void refresh_pattern_selector() {
-  refresh_keeping_selection(pattern_selector(), library_folder_item(LibraryFolderKind::patterns));
+  refresh_keeping_selection(pattern_selector(), library_folder_item(LibraryFolderKind::patterns),
+                            current_pattern_state(), kCurrentPatternControl);
 }
 
 void sync_library_to_workspace(LibraryFolderKind kind, bool renew_workspace) {

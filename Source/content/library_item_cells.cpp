@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "content/library_entry_stamp.h"
 #include "content/library_folders.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser.h"
@@ -148,4 +149,16 @@ picture* scaled_library_picture(picture* source, int16_t height, int16_t width) 
   scaled->origin_v = 0;
   scaled->bounds = ShortRect{0, 0, height, width};
   return scaled;
+}
+
+uint64_t library_item_stamp(ItemLibraryFile* file, ItemRef where) {
+  if (!file || where.block < 0) return 0;
+  uint32_t type = 0;
+  TbxHandle record = read_library_record(file, where, &type);
+  if (!record) return 0;
+  const uint64_t stamp =
+      library_entry_stamp({reinterpret_cast<intptr_t>(file), where.block, where.offset, type}, *record,
+                          static_cast<size_t>(tbx_get_handle_size(record)));
+  tbx_free_handle(record);
+  return stamp;
 }

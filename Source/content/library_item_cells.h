@@ -25,6 +25,9 @@ void fill_library_selector(CDropDownListControl& selector, PortfolioFolder& fold
 LibraryItemCell* selected_library_cell(CDropDownListControl* selector);
 // The cell at the index, or null.
 LibraryItemCell* library_cell_at(CDropDownListControl* selector, int32_t index);
+// The stamp of the item record at where in the file as the file holds it now (content/
+// library_entry_stamp.h); 0 when it cannot be read.
+uint64_t library_item_stamp(ItemLibraryFile* file, ItemRef where);
 
 // A copy of the item's picture resampled to the size (each side kept within 1 to 8191), with
 // the item's name, flags and layer settings. Null when it cannot be made (the caller keeps the

@@ -111,9 +111,11 @@ void CNozzleSelector::ApplySelection() {
 }
 
 void CNozzleSelector::LoadCells() {
-  fill_library_selector(*this, nozzle_item());
+  ReadCells();
   ApplySelection();
 }
+
+void CNozzleSelector::ReadCells() { fill_library_selector(*this, nozzle_item()); }
 
 Vantyr::Brisal::Commands::CCommand* CNozzleSelector::CreateCommand(int32_t index) {
   if (index == -1 || index >= cell_count) return nullptr;
@@ -161,7 +163,9 @@ void select_nozzle_by_index(int16_t index) {
   copy_name(s.name, reinterpret_cast<const unsigned char*>(*record) + kItemNameAt);
   tbx_free_handle(record);
   set_scale_to_one();
+  picture* before = s.nozzle;
   load_library_nozzle(s.name, &s.reference);
+  s.library_entry = s.nozzle != before ? library_item_stamp(nozzle_item().GetCurrentLibrary(), s.reference) : 0;
   set_cursor_by_id(kArrowCursor, 0);
   record_nozzle_change(nozzle_library_name(), s.name);
 }
@@ -172,7 +176,9 @@ void select_nozzle_by_name(const unsigned char* name) {
   copy_name(chosen, name);
   set_scale_to_one();
   s.reference = ItemRef{};
+  picture* before = s.nozzle;
   load_library_nozzle(chosen, &s.reference);
+  s.library_entry = s.nozzle != before ? library_item_stamp(nozzle_item().GetCurrentLibrary(), s.reference) : 0;
   set_cursor_by_id(kArrowCursor, 0);
   copy_name(s.name, chosen);
   record_nozzle_change(nozzle_library_name(), s.name);

@@ -24,6 +24,8 @@ class CNozzleSelector : public CDropDownListControl {
   CNozzleSelector();
   void ApplySelection() override;
   void LoadCells() override;
+  // The cells again from the library's two files, the selection kept in range but not applied.
+  void ReadCells();
   Vantyr::Brisal::Commands::CCommand* CreateCommand(int32_t index) override;
   const std::string& GetWorkspaceKey() override;
 };

@@ -108,9 +108,11 @@ void CPatternSelector::ApplySelection() {
 }
 
 void CPatternSelector::LoadCells() {
-  fill_library_selector(*this, pattern_item());
+  ReadCells();
   ApplySelection();
 }
+
+void CPatternSelector::ReadCells() { fill_library_selector(*this, pattern_item()); }
 
 Vantyr::Brisal::Commands::CCommand* CPatternSelector::CreateCommand(int32_t index) {
   if (index == -1 || index >= cell_count) return nullptr;
@@ -159,7 +161,9 @@ void select_pattern_by_index(int16_t index) {
   copy_name(s.name, reinterpret_cast<const unsigned char*>(*record) + kItemNameAt);
   tbx_free_handle(record);
   set_scale_to_one();
+  picture* before = s.pattern;
   load_library_pattern(s.name, &s.reference, playback_keeps_clone_source());
+  s.library_entry = s.pattern != before ? library_item_stamp(pattern_item().GetCurrentLibrary(), s.reference) : 0;
   set_cursor_by_id(kArrowCursor, 0);
   show_pattern_on_controls();
   set_bucket_fill_source(kPatternFillSource);
@@ -173,7 +177,9 @@ void select_pattern_by_name(const unsigned char* name, bool keep_clone_source) {
   copy_name(chosen, name);
   set_scale_to_one();
   s.reference = ItemRef{};
+  picture* before = s.pattern;
   load_library_pattern(chosen, &s.reference, keep_clone_source);
+  s.library_entry = s.pattern != before ? library_item_stamp(pattern_item().GetCurrentLibrary(), s.reference) : 0;
   set_cursor_by_id(kArrowCursor, 0);
   copy_name(s.name, chosen);
   record_pattern_change(pattern_library_name(), s.name);

@@ -33,6 +33,9 @@ struct CurrentPatternState {
   int32_t scale = 0x10000;      // 16.16, 1.0 after every new choice
   picture* pattern = nullptr;  // the current pattern picture
   int32_t offset_fraction = 0;  // of the tile's width (type 2) or height (type 3), 16.16
+  // The stamp of the library entry the pattern was chosen from (library_item_stamp), 0 when it
+  // came from anywhere else: a refill keeps the pattern as the user has it while the entry stays.
+  uint64_t library_entry = 0;
 };
 CurrentPatternState& current_pattern_state();
 
@@ -41,6 +44,8 @@ class CPatternSelector : public CDropDownListControl {
   CPatternSelector();
   void ApplySelection() override;
   void LoadCells() override;
+  // The cells again from the library's two files, the selection kept in range but not applied.
+  void ReadCells();
   Vantyr::Brisal::Commands::CCommand* CreateCommand(int32_t index) override;
   const std::string& GetWorkspaceKey() override;
 };

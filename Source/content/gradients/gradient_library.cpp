@@ -15,11 +15,14 @@
 #include "commands/control_binding.h"
 #include "content/contents_manager.h"
 #include "content/gradients/gradient_selector.h"
+#include "content/library_entry_stamp.h"
 #include "content/library_item_files.h"
 #include "content/library_open_dialog.h"
 #include "content/library_prompts.h"
 #include "document/tree/document_changes.h"
 #include "effects/current_gradient.h"
+#include "effects/fill_settings.h"
+#include "effects/gradients/control_point_gradients.h"
 #include "effects/gradients/gradient_options.h"
 #include "effects/gradients/gradient_ramp.h"
 #include "effects/gradients/gradient_record.h"
@@ -108,12 +111,19 @@ TbxHandle take_gradient(TbxHandle resource) {
 // it was loaded (whatever the user has turned or edited on it since).
 bool current_entry_unchanged(const unsigned char* name) {
   const GradientState& s = gradient_state();
-  if (s.library_entry == 0 || !s.current || !name || name[0] == 0 || !pstring_equal(name, s.name)) return false;
-  TbxHandle stored = library_gradient_named(name);
-  if (!stored) return false;
-  const bool same = library_entry_stamp(stored) == s.library_entry;
-  tbx_free_handle(stored);
-  return same;
+  return s.current && current_entry_still_held(s.library_entry, s.name, name, [name] {
+           TbxHandle stored = library_gradient_named(name);
+           const uint64_t stamp = stored ? library_entry_stamp(stored) : 0;
+           if (stored) tbx_free_handle(stored);
+           return stamp;
+         });
+}
+
+// The 30 x 30 icon of a 64 x 64 picture, which goes; null without memory.
+TbxHandle small_icon_of(TbxHandle full) {
+  TbxHandle icon = resize_small_pixmap(full, kGradientIconSize, kGradientIconSize);
+  if (icon != full) tbx_free_handle(full);
+  return icon;
 }
 
 }  // namespace
@@ -126,18 +136,8 @@ TbxHandle library_gradient_named(const unsigned char* name) {
 }
 
 uint64_t library_entry_stamp(TbxHandle record) {
-  // FNV-1a over the library file and the record's bytes as the library holds them.
-  uint64_t stamp = 14695981039346656037ull;
-  const auto mix = [&stamp](unsigned char byte) {
-    stamp ^= byte;
-    stamp *= 1099511628211ull;
-  };
-  const uint16_t file = static_cast<uint16_t>(gradient_library_refnum());
-  mix(static_cast<unsigned char>(file & 0xFF));
-  mix(static_cast<unsigned char>(file >> 8));
   const int32_t size = record && *record ? tbx_get_handle_size(record) : 0;
-  for (int32_t i = 0; i < size; ++i) mix(static_cast<unsigned char>((*record)[i]));
-  return stamp == 0 ? 1 : stamp;
+  return library_entry_stamp({gradient_library_refnum()}, size > 0 ? *record : nullptr, static_cast<size_t>(size));
 }
 
 BrisalContents& gradient_library_item() {
@@ -281,10 +281,7 @@ bool install_gradient_in_library(bool probe, const unsigned char* library, int16
   // The selector lists the library's icons: a gradient put into the open library gets its icon
   // first, so that it shows and can be chosen.
   if (current) {
-    PStr255 kept = {};
-    pstring_copy(kept, current_gradient_name());
     rebuild_gradient_icons();
-    select_gradient_by_name(kept);
     refresh_gradient_selector();
   }
   return stored;
@@ -294,9 +291,37 @@ TbxHandle make_current_gradient_icon() {
   TbxHandle full = new_small_pixmap(kGradientPictureSize, kGradientPictureSize);
   if (!full) return nullptr;
   render_gradient_preview(full, nullptr, kGradientDrawMode);
-  TbxHandle icon = resize_small_pixmap(full, kGradientIconSize, kGradientIconSize);
-  if (icon != full) tbx_free_handle(full);
-  return icon;
+  return small_icon_of(full);
+}
+
+TbxHandle render_gradient_standing_in(TbxHandle record) {
+  if (!record) return nullptr;
+  // The preview draws whatever gradient is current. The record stands in for it only while it is
+  // drawn: loading the current one back from the library would lose an angle turned on the dial
+  // and not saved, and a gradient that is not in the library at all, and would record a gradient
+  // choice the user never made.
+  GradientState& s = gradient_state();
+  const GradientState kept = s;
+  const int32_t kept_rotation = fill_geometry().rotation;
+  const GradientRecord* g = gradient_of(record);
+  s.current = record;
+  s.type = g->type < 0 ? 0 : g->type;
+  s.angle = g->angle;
+  s.spirality = g->spirality == 0 ? 0x10000 : g->spirality;
+  mark_gradient_ramp_stale();
+  TbxHandle picture = new_small_pixmap(kGradientPictureSize, kGradientPictureSize);
+  if (picture) render_gradient_preview(picture, nullptr, kGradientDrawMode);
+  s.current = kept.current;
+  s.type = kept.type;
+  s.angle = kept.angle;
+  s.spirality = kept.spirality;
+  s.library_entry = kept.library_entry;
+  fill_geometry().rotation = kept_rotation;
+  mark_gradient_ramp_stale();
+  // The editor's working points follow the current record again.
+  if (const GradientRecord* current = current_gradient_record(); current && current->kind == kGradientControlPoints)
+    load_gradient_edit_points();
+  return picture;
 }
 
 void rebuild_gradient_icons() {
@@ -318,16 +343,13 @@ void rebuild_gradient_icons() {
     const bool has_icon = tbx_find_resource_in_current_file(kGradientIconType, id) != nullptr;
     tbx_set_resource_loading(loading ? 1 : 0);
     if (!record) continue;
-    replace_current_gradient(record);
-    if (has_icon) continue;
-    GradientState& s = gradient_state();
-    const GradientRecord* g = gradient_of(record);
-    s.type = g->type < 0 ? 0 : g->type;
-    s.angle = g->angle;
-    s.spirality = g->spirality;
-    TbxHandle icon = make_current_gradient_icon();
+    // The current gradient stays as the user has it (a turned angle not saved included): each
+    // gradient without an icon only stands in for it while its icon is drawn.
+    TbxHandle full = has_icon ? nullptr : render_gradient_standing_in(record);
+    tbx_free_handle(record);
     tbx_select_resource_file(library);
     // Without memory for the icon this gradient goes without one until the next rebuild.
+    TbxHandle icon = full ? small_icon_of(full) : nullptr;
     if (!icon) continue;
     add_library_resource(icon, kGradientIconType, id, name);
     tbx_free_handle(icon);
@@ -355,10 +377,7 @@ void refresh_gradient_selector() {
 }
 
 void reload_gradient_library() {
-  PStr255 kept = {};
-  pstring_copy(kept, current_gradient_name());
   rebuild_gradient_icons();
-  select_gradient_by_name(kept);
   refresh_gradient_selector();
 }
 

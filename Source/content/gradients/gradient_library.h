@@ -63,11 +63,13 @@ void select_gradient_in_selector(const unsigned char* name);
 // into the caller's buffer.
 bool install_gradient_in_library(bool probe, const unsigned char* library, int16_t volume, uint32_t folder,
                                  unsigned char* gradient, TbxHandle body);
-// Every gradient gets an icon, icons without a gradient go. The current gradient is then the
-// library's last one (its name unchanged): callers select the one they need.
+// Every gradient gets an icon, icons without a gradient go. The current gradient stays as it is.
 void rebuild_gradient_icons();
 // The 30 x 30 icon of the current gradient, or null without memory.
 TbxHandle make_current_gradient_icon();
+// The record drawn as a 64 x 64 picture in place of the current gradient, which stays as it is
+// (its turned angle, options and library entry included); null without memory.
+TbxHandle render_gradient_standing_in(TbxHandle record);
 // The open library's whole gradient of the name, detached from the file for the caller to own;
 // null when the library has none.
 TbxHandle library_gradient_named(const unsigned char* name);
@@ -80,8 +82,8 @@ uint64_t library_entry_stamp(TbxHandle record);
 void refresh_gradient_selector();
 // Both selectors filled again; with update_workspace the workspace's view too.
 void gradient_library_changed(bool update_workspace);
-// After the library mover changed the library: the icons follow the gradients it moved, the
-// current gradient is chosen again by name and the palettes' selector shows the library.
+// After the library mover changed the library: the icons follow the gradients it moved and the
+// palettes' selector shows the library (the current gradient kept as refilling keeps it).
 void reload_gradient_library();
 // The selector that tells the workspace what the library holds (never shown).
 CGradSelector* gradient_mover_selector();

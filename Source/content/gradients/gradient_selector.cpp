@@ -116,37 +116,11 @@ void CGradSelector::MakeCellPicture(CellInfo* cell) {
   if (!cell) return;
   TbxHandle record = library_gradient_named(cell->name);
   if (!record) return;
-  // The preview draws whatever gradient is current. The cell's stands in for it only while its
-  // picture is drawn: loading the current one back from the library would lose an angle turned
-  // on the dial and not saved, and a gradient that is not in the library at all, and would record
-  // a gradient choice the user never made.
-  GradientState& s = gradient_state();
-  const TbxHandle kept = s.current;
-  const int16_t kept_type = s.type;
-  const int32_t kept_angle = s.angle, kept_spirality = s.spirality;
-  const int32_t kept_rotation = fill_geometry().rotation;
-  const GradientRecord* g = gradient_of(record);
-  s.current = record;
-  s.type = g->type < 0 ? 0 : g->type;
-  s.angle = g->angle;
-  s.spirality = g->spirality == 0 ? 0x10000 : g->spirality;
-  mark_gradient_ramp_stale();
-  TbxHandle picture = new_small_pixmap(kGradientPictureSize, kGradientPictureSize);
-  if (picture) {
-    render_gradient_preview(picture, nullptr, kGradientDrawMode);
+  if (TbxHandle picture = render_gradient_standing_in(record)) {
     if (cell->picture) tbx_free_handle(cell->picture);
     cell->picture = picture;
   }
-  s.current = kept;
-  s.type = kept_type;
-  s.angle = kept_angle;
-  s.spirality = kept_spirality;
-  fill_geometry().rotation = kept_rotation;
   tbx_free_handle(record);
-  mark_gradient_ramp_stale();
-  // The editor's working points follow the current record again.
-  if (const GradientRecord* current = current_gradient_record(); current && current->kind == kGradientControlPoints)
-    load_gradient_edit_points();
 }
 
 void CGradSelector::LoadCells() {

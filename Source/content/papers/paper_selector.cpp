@@ -84,15 +84,19 @@ void CPaperSelector::ApplySelection() {
 }
 
 void CPaperSelector::LoadCells() {
+  if (ReadCells()) ApplySelection();
+}
+
+bool CPaperSelector::ReadCells() {
   const int16_t library = paper_library_item().GetRefNum();
   DeleteCells();
   // An emptied list says so, or its old count would reach past its cells.
   cell_count = 0;
-  if (library == kNoResourceFile) return;
+  if (library == kNoResourceFile) return false;
   {
     ResFileScope scope(library);
     const int16_t count = tbx_count_current_file_resources(kPaperIconType);
-    if (count == 0) return;
+    if (count == 0) return false;
     prep_desired_memory();
     for (int16_t n = 1; n <= count; ++n) {
       int16_t id = 0;
@@ -111,7 +115,7 @@ void CPaperSelector::LoadCells() {
   }
   cell_count = static_cast<int32_t>(cells.size());
   if (cell_count > 0 && (selected_index == -1 || selected_index >= cell_count)) selected_index = 0;
-  ApplySelection();
+  return true;
 }
 
 void CPaperSelector::MakeCellPicture(CellInfo* cell, int16_t width, int16_t height) {

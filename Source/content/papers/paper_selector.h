@@ -28,7 +28,10 @@ class CPaperSelector : public CDropDownListControl {
   void ApplySelection() override;
   // The cell's paper as a grey thumbnail of the grain, under the current paper's settings.
   void MakeCellPicture(CellInfo* cell, int16_t width, int16_t height) override;
+  // The cells again from the library's icons; the selection is applied unless there are none.
   void LoadCells() override;
+  // The same cells, the selection kept in range but not applied; false without any icon.
+  bool ReadCells();
   Vantyr::Brisal::Commands::CCommand* CreateCommand(int32_t index) override;
   const std::string& GetWorkspaceKey() override;
 };

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -192,8 +193,9 @@ TEST_F(GradientLibraries, AScriptsLibraryThatDoesNotExistIsMadeWhenAGradientIsSt
   EXPECT_EQ(text_of(gradient_library_name()), "Brisal Gradients");
 }
 
-TEST_F(GradientLibraries, IconsWithoutAGradientGoAndTheLastGradientIsCurrentAfterwards) {
+TEST_F(GradientLibraries, IconsWithoutAGradientGoAndTheCurrentGradientStays) {
   ASSERT_TRUE(open_startup_gradient_library(""));
+  const TbxHandle current = gradient_state().current;
   {
     ResFileScope scope(gradient_library_refnum());
     TbxHandle gone = tbx_find_named_resource_in_current_file(kGradientResourceType, p("Metal"));
@@ -201,7 +203,8 @@ TEST_F(GradientLibraries, IconsWithoutAGradientGoAndTheLastGradientIsCurrentAfte
     detach_and_free_resource(gone);
   }
   rebuild_gradient_icons();
-  EXPECT_EQ(current_gradient_record()->kind, kGradientControlPoints);  // "Grass", the last one
+  EXPECT_EQ(gradient_state().current, current);
+  EXPECT_EQ(current_gradient_record()->kind, kGradientColourTable);  // still Sunset
   refresh_gradient_selector();
   EXPECT_EQ(cells(), (std::vector<std::string>{"Sunset", "Sea", "Spectrum", "Fire", "Grass"}));
 }
@@ -277,6 +280,52 @@ TEST_F(GradientLibraries, RefillingTheListKeepsATurnedAngleUntilTheLibrarysEntry
   EXPECT_EQ(text_of(current_gradient_name()), "Sunset");
   EXPECT_NE(gradient_state().angle, kTurned);
   EXPECT_EQ(gradient_state().angle, current_gradient_record()->angle);
+}
+
+// The icons are drawn again after a script stores a gradient in the open library and after the
+// library mover changed it; the gradients drawn only stand in for the current one, which keeps
+// the angle turned on the dial and not saved.
+TEST_F(GradientLibraries, RebuildingTheIconsKeepsTheCurrentGradientAndItsTurnedAngle) {
+  const auto drop_icon_of = [](const char* name) {
+    ResFileScope scope(gradient_library_refnum());
+    TbxHandle stored = tbx_find_named_resource_in_current_file(kGradientResourceType, p(name));
+    ASSERT_NE(stored, nullptr);
+    int16_t id = 0;
+    tbx_read_resource_info(stored, &id, nullptr, nullptr);
+    TbxHandle icon = tbx_find_resource_in_current_file(kGradientIconType, id);
+    ASSERT_NE(icon, nullptr);
+    detach_and_free_resource(icon);
+  };
+  const std::function<void()> kPaths[] = {
+      [] {
+        TbxHandle body = three_colours();
+        PStr255 name = {};
+        std::memcpy(name, p("Traffic"), 8);
+        EXPECT_TRUE(install_gradient_in_library(false, gradient_library_name(), gradient_library_volume(),
+                                                gradient_library_folder(), name, body));
+        tbx_free_handle(body);
+      },
+      [&] {
+        drop_icon_of("Fire");  // the mover brought Fire without its icon
+        reload_gradient_library();
+      },
+  };
+  for (const auto& path : kPaths) {
+    ASSERT_NO_FATAL_FAILURE(start_with_sunset_turned());
+    const TbxHandle current = gradient_state().current;
+    const int16_t type = gradient_state().type;
+    path();
+    EXPECT_EQ(gradient_state().current, current);
+    EXPECT_EQ(text_of(current_gradient_name()), "Sunset");
+    EXPECT_EQ(gradient_state().angle, kTurned);
+    EXPECT_EQ(current_gradient_record()->angle, kTurned);
+    EXPECT_EQ(gradient_state().type, type);
+    EXPECT_NE(gradient_state().library_entry, 0u);
+    EXPECT_EQ(text_of(CGradSelector::Instance()->GetCellName(CGradSelector::Instance()->selected_index)), "Sunset");
+    delete_gradient_selector();
+    reset_gradient_state();
+    close_gradient_library();
+  }
 }
 
 TEST_F(GradientLibraries, AGradientButtonOfTheOpenLibraryChoosesItsGradient) {

@@ -36,6 +36,7 @@
 #include "content/pattern_modes.h"
 #include "content/pattern_palette.h"
 #include "content/pattern_selector.h"
+#include "content/workspace_manager.h"
 #include "desktop.h"
 #include "dialog_answer.h"
 #include "document/layers/composited_rows.h"
@@ -58,6 +59,9 @@
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
 #include "selection/commands/select_all.h"
+#include "effects/fill_settings.h"
+#include "selection/fills/paint_bucket_fill.h"
+#include "selection/paint_bucket.h"
 #include "shown_document.h"
 #include "tbx_file_sandbox.h"
 #include "tile_engine_run.h"
@@ -199,6 +203,104 @@ TEST_F(LibraryFolders, ItemsOfTheUsersLibraryComeFirstAndTheSelectionFollowsItsI
   EXPECT_EQ(cell_names(pattern_selector()), (std::vector<std::string>{"Mine", "Bricks", "Checks", "Dots"}));
   EXPECT_EQ(pattern_selector()->selected_index, 2);
   EXPECT_EQ(text_of(current_pattern_name()), "Checks");
+}
+
+// The record of a library entry changed where it lies, as storing the entry again would.
+void change_entry_in_place(ItemLibraryFile* file, ItemRef where) {
+  uint32_t type = 0;
+  TbxHandle record = read_library_record(file, where, &type);
+  ASSERT_NE(record, nullptr);
+  (*record)[kItemOpacityAt] ^= 0x01;
+  ASSERT_TRUE(write_library_record(file, where.block, where.offset, *record, tbx_get_handle_size(record), type));
+  tbx_free_handle(record);
+}
+
+// Refilling the list (closing the workspace dialog, switching a library) keeps the pattern as the
+// user has it, its scale, tiling and the fill source chosen since, while the library holds its
+// entry as it was chosen; an entry changed since is loaded afresh.
+TEST_F(LibraryFolders, RefillingThePatternsKeepsTheCurrentPatternUntilItsEntryChanges) {
+  ASSERT_TRUE(open_pattern_and_nozzle_libraries());
+  ItemLibraryFile* mine = pattern_library_second_file();
+  ItemRef stored;
+  add_library_item(mine, current_pattern_picture(), p("Mine"), true, 0, 0, &stored);  // Bricks, 16 by 64
+  ASSERT_GE(stored.block, 0);
+  refresh_pattern_selector();
+  choose_pattern_cell(0);
+  ASSERT_EQ(text_of(current_pattern_name()), "Mine");
+  set_pattern_scale(0x20000);
+  reload_pattern_at_scale();
+  set_pattern_type(0);
+  set_bucket_fill_source(kFillSourceGradient);
+  picture* turned = current_pattern_picture();
+  ASSERT_EQ(turned->height, 32);
+
+  refresh_pattern_selector();
+  EXPECT_EQ(cell_names(pattern_selector()), (std::vector<std::string>{"Mine", "Bricks", "Checks", "Dots"}));
+  EXPECT_EQ(current_pattern_picture(), turned);
+  EXPECT_EQ(clone_source, turned);
+  EXPECT_EQ(pattern_scale(), 0x20000);
+  EXPECT_EQ(turned->wrap_values[0], 1);
+  EXPECT_EQ(fill_with_setting, kFillSourceGradient);
+
+  change_entry_in_place(mine, stored);
+  refresh_pattern_selector();
+  EXPECT_EQ(text_of(current_pattern_name()), "Mine");
+  EXPECT_NE(current_pattern_picture(), turned);
+  EXPECT_EQ(pattern_scale(), 0x10000);
+  EXPECT_EQ(current_pattern_picture()->height, 16);
+  EXPECT_EQ(current_pattern_picture()->wrap_values[0], 2);
+  EXPECT_EQ(fill_with_setting, kPatternFillSource);
+}
+
+TEST_F(LibraryFolders, RefillingTheNozzlesKeepsTheCurrentNozzleAtItsScaleUntilItsEntryChanges) {
+  ASSERT_TRUE(open_pattern_and_nozzle_libraries());
+  choose_nozzle_cell(1);  // Leaves, cells 48 by 48
+  ItemLibraryFile* mine = nozzle_library_second_file();
+  ItemRef stored;
+  add_library_item(mine, current_nozzle_picture(), p("Mine"), true, 0, 0, &stored);
+  ASSERT_GE(stored.block, 0);
+  refresh_nozzle_selector();
+  choose_nozzle_cell(0);
+  ASSERT_EQ(text_of(current_nozzle_name()), "Mine");
+  CurrentNozzleState& s = current_nozzle_state();
+  s.scale = 0x8000;
+  load_library_nozzle(s.name, &s.reference);
+  picture* scaled = current_nozzle_picture();
+  ASSERT_EQ(s.layout.cell_width, 24);
+
+  refresh_nozzle_selector();
+  EXPECT_EQ(current_nozzle_picture(), scaled);
+  EXPECT_EQ(nozzle_params.nozzle, scaled);
+  EXPECT_EQ(nozzle_scale(), 0x8000);
+  EXPECT_EQ(s.layout.cell_width, 24);
+
+  change_entry_in_place(mine, stored);
+  refresh_nozzle_selector();
+  EXPECT_EQ(text_of(current_nozzle_name()), "Mine");
+  EXPECT_NE(current_nozzle_picture(), scaled);
+  EXPECT_EQ(nozzle_scale(), 0x10000);
+  EXPECT_EQ(s.layout.cell_width, 48);
+}
+
+// Switching workspaces refills the catalogues too, which only list the items: the current
+// pattern and nozzle stay those the main lists keep, not the main lists' items at the
+// catalogues' places.
+TEST_F(LibraryFolders, SwitchingTheWorkspaceKeepsTheCurrentPatternAndNozzle) {
+  ASSERT_TRUE(open_pattern_and_nozzle_libraries());
+  // Made at start-up.
+  pattern_catalog_selector();
+  nozzle_catalog_selector();
+  choose_pattern_cell(2);
+  choose_nozzle_cell(1);
+  picture* dots = current_pattern_picture();
+  picture* leaves = current_nozzle_picture();
+  refresh_library_selectors(true);
+  EXPECT_EQ(text_of(current_pattern_name()), "Dots");
+  EXPECT_EQ(current_pattern_picture(), dots);
+  EXPECT_EQ(text_of(current_nozzle_name()), "Leaves");
+  EXPECT_EQ(current_nozzle_picture(), leaves);
+  EXPECT_EQ(cell_names(pattern_catalog_selector()), (std::vector<std::string>{"Bricks", "Checks", "Dots"}));
+  EXPECT_EQ(cell_names(nozzle_catalog_selector()), (std::vector<std::string>{"Confetti", "Leaves"}));
 }
 
 TEST_F(LibraryFolders, WithoutAShippedLibraryNothingIsInstalledAndOpenDefaultFails) {

@@ -350,6 +350,36 @@ TEST_F(ShippedPapers, ChoosingAPaperInstallsItsTextureAndBringsItsSettingsBack) 
   current_texture_preview_source().RemoveListener(&listener);
 }
 
+// Refilling the list (closing the workspace dialog, opening a paper library) keeps the paper and
+// the grain settings the user gave it, whatever paper the list's old selection names meanwhile.
+TEST_F(ShippedPapers, RefillingTheListKeepsTheCurrentPaperAndItsGrainSettings) {
+  select_paper_cell_by_name(p("Coarse Cotton"));
+  ASSERT_EQ(current_paper_name(), "Coarse Cotton");
+  set_paper_scale(0x28000);
+  set_paper_contrast(0x18000);
+  set_paper_brightness(0x6000);
+  current_grain_settings().inverted = 1;
+  refresh_paper_selector();
+  EXPECT_EQ(current_paper_name(), "Coarse Cotton");
+  EXPECT_EQ(current_grain_settings().scale, 0x28000);
+  EXPECT_EQ(current_grain_settings().contrast, 0x18000);
+  EXPECT_EQ(current_grain_settings().brightness, 0x6000);
+  EXPECT_EQ(current_grain_settings().inverted, 1);
+}
+
+// Switching workspaces refills the catalogue too, which only lists the papers: the current paper
+// stays the one the main list keeps, not the main list's paper at the catalogue's place.
+TEST_F(ShippedPapers, SwitchingTheWorkspaceKeepsTheCurrentPaperAndItsGrainSettings) {
+  paper_catalog_selector();  // made at start-up
+  select_paper_cell_by_name(p("Coarse Cotton"));
+  ASSERT_EQ(current_paper_name(), "Coarse Cotton");
+  set_paper_scale(0x28000);
+  refresh_library_selectors(true);
+  EXPECT_EQ(current_paper_name(), "Coarse Cotton");
+  EXPECT_EQ(current_grain_settings().scale, 0x28000);
+  EXPECT_EQ(cell_names(paper_catalog_selector()), (std::vector<std::string>{"Basic Paper", "Fine Grain", "Coarse Cotton"}));
+}
+
 TEST_F(ShippedPapers, APaperTheLibraryLacksBecomesCurrentByNameWithTheGrainKept) {
   plat::message_box_answers().clear();
   plat::message_box_answers().push(IDOK);

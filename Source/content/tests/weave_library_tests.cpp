@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/dialogs/dialog_items.h"
 #include "app/files/resource_files.h"
 #include "content/contents_manager.h"
 #include "content/library_prompts.h"
@@ -15,10 +17,12 @@
 #include "content/weaves/weave_selector.h"
 #include "desktop.h"
 #include "dialog_answer.h"
+#include "effects/fill_settings.h"
 #include "effects/weaves/current_weave.h"
 #include "effects/weaves/weave_draft.h"
 #include "program_alerts.h"
 #include "program_flipper.h"
+#include "selection/paint_bucket.h"
 #include "tbx_file.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
@@ -107,6 +111,100 @@ TEST_F(WeaveLibraries, TheRunStartsWithTheUsersCopyOfTheShippedWeaves) {
   // The default library's file is the content item's: it counts as an open library.
   EXPECT_EQ(weaving_library_file(), weave_library_item().GetRefNum());
   EXPECT_TRUE(library_file_is_open(weaving_library_file()));
+}
+
+// Refilling the list (closing the workspace dialog, switching a library) keeps the weave as the
+// user has it, its scale and fibre type and the fill source chosen since, while the library holds
+// its entry as it was loaded; an entry changed since is loaded afresh.
+TEST_F(WeaveLibraries, RefillingTheListKeepsTheCurrentWeaveUntilItsEntryChanges) {
+  ASSERT_TRUE(open_startup_weaving_library());
+  select_weave_by_name(p("Tartan"));
+  const int32_t h_scale = current_weave_state().h_scale;
+  const int16_t fiber = current_weave()->fiber_type;
+  set_weave_h_scale(h_scale + 0x20000);
+  apply_weave_h_scale();
+  set_weave_fiber_type(fiber != kShadedFiber);
+  set_bucket_fill_source(kFillWithGradient);
+  WeaveDraft* changed = current_weave();
+  const int16_t h_cell = current_weave_state().h_cell;
+
+  refresh_weave_selector();
+  EXPECT_EQ(text_of(weave_selector()->GetCellName(weave_selector()->selected_index)), "Tartan");
+  EXPECT_EQ(current_weave(), changed);
+  EXPECT_EQ(current_weave_state().h_scale, h_scale + 0x20000);
+  EXPECT_EQ(current_weave_state().h_cell, h_cell);
+  EXPECT_NE(current_weave()->fiber_type, fiber);
+  EXPECT_EQ(fill_with_setting, kFillWithGradient);
+
+  {
+    ResFileScope scope(weaving_library_file());
+    TbxHandle stored = tbx_find_named_resource_in_current_file(kWeaveResourceType, p("Tartan"));
+    ASSERT_NE(stored, nullptr);
+    tbx_load_resource_data(stored);
+    WeaveDraft* w = weave_from_resource_data(reinterpret_cast<const uint8_t*>(*stored), tbx_get_handle_size(stored), p("Tartan"));
+    ASSERT_NE(w, nullptr);
+    w->warp_gap = static_cast<int16_t>(w->warp_gap + 1);
+    TbxHandle data = weave_to_resource(w);
+    free_weave(w);
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(tbx_get_handle_size(data), tbx_get_handle_size(stored));
+    std::memcpy(*stored, *data, static_cast<size_t>(tbx_get_handle_size(data)));
+    tbx_free_handle(data);
+    tbx_mark_resource_changed(stored);
+    tbx_save_resource(stored);
+    tbx_release_resource_memory(stored);
+  }
+  refresh_weave_selector();
+  EXPECT_EQ(text_of(current_weave_state().name), "Tartan");
+  EXPECT_NE(current_weave_state().h_scale, h_scale + 0x20000);
+  EXPECT_EQ(current_weave()->fiber_type, fiber);
+  EXPECT_EQ(current_weave()->warp_gap, 1);
+  EXPECT_EQ(fill_with_setting, kFillWithWeave);
+}
+
+// The icons are drawn again after a script stores a weave in the current library and after the
+// library mover changed it; the current weave keeps the scale the user gave it and did not save.
+TEST_F(WeaveLibraries, DrawingMissingIconsKeepsTheCurrentWeaveAsTheUserHasIt) {
+  const std::function<void()> kPaths[] = {
+      [] {
+        WeaveDraft* w = new_default_weave();
+        TbxHandle data = weave_to_resource(w);
+        free_weave(w);
+        EXPECT_TRUE(store_weave_in_library(false, weaving_library_name(), weaving_library_volume(),
+                                           weaving_library_folder(), p("Stripes"), data));
+        tbx_free_handle(data);
+      },
+      [] {
+        {
+          // The mover brought Basket without its icon.
+          ResFileScope scope(weaving_library_file());
+          TbxHandle stored = tbx_find_named_resource_in_current_file(kWeaveResourceType, p("Basket"));
+          ASSERT_NE(stored, nullptr);
+          int16_t id = 0;
+          tbx_read_resource_info(stored, &id, nullptr, nullptr);
+          TbxHandle icon = tbx_find_resource_in_current_file(kWeaveIconType, id);
+          ASSERT_NE(icon, nullptr);
+          detach_and_free_resource(icon);
+        }
+        reload_weave_library();
+      },
+  };
+  for (const auto& path : kPaths) {
+    ASSERT_TRUE(open_startup_weaving_library());
+    select_weave_by_name(p("Tartan"));
+    const int32_t h_scale = current_weave_state().h_scale + 0x20000;
+    set_weave_h_scale(h_scale);
+    apply_weave_h_scale();
+    WeaveDraft* changed = current_weave();
+    path();
+    EXPECT_EQ(current_weave(), changed);
+    EXPECT_EQ(text_of(current_weave_state().name), "Tartan");
+    EXPECT_EQ(current_weave_state().h_scale, h_scale);
+    EXPECT_EQ(text_of(weave_selector()->GetCellName(weave_selector()->selected_index)), "Tartan");
+    destroy_weave_selectors();
+    replace_current_weave(nullptr);
+    close_weaving_library();
+  }
 }
 
 TEST_F(WeaveLibraries, TheDefaultLibraryCommandReplacesAnotherLibrary) {

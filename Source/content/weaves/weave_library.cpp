@@ -257,11 +257,12 @@ void update_weave_icons() {
     const bool has_icon = stored && tbx_find_resource_in_current_file(kWeaveIconType, id) != nullptr;
     tbx_set_resource_loading(loading ? 1 : 0);
     if (!stored || has_icon) continue;
-    replace_current_weave(nullptr);
+    // The icon draws the weave as it is stored, without it becoming current: the current weave
+    // stays as the user has it, scales and colours not saved included.
     WeaveDraft* weave = load_weave(name);
-    replace_current_weave(weave);
     tbx_select_resource_file(library);
     TbxHandle icon = make_weave_icon(weave);
+    free_weave(weave);
     if (!icon) continue;
     add_library_resource(icon, kWeaveIconType, id, name);
     tbx_free_handle(icon);

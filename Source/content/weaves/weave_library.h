@@ -67,8 +67,8 @@ bool open_default_weaving_library();
 bool open_startup_weaving_library();
 // "Save Weave": the current weave into the library under the name the user gives.
 void save_weave();
-// Missing icons drawn, orphaned icons removed, in the current library. The current weave is then
-// the last weave that needed an icon.
+// Missing icons drawn, orphaned icons removed, in the current library. The current weave stays
+// as it is.
 void update_weave_icons();
 // The 30 x 30 icon of a weave: its top-left 64 x 64 pixels scaled down; null when memory is short.
 TbxHandle make_weave_icon(WeaveDraft* weave);

@@ -7,6 +7,7 @@
 #include "brushes/selectors/brush_category_selector.h"
 #include "commands/control_binding.h"
 #include "commands/custom/CCustomPalCommand.h"
+#include "content/library_entry_stamp.h"
 #include "content/selector_areas.h"
 #include "content/weaves/weave_library.h"
 #include "document/tree/document_changes.h"
@@ -106,6 +107,11 @@ void CWeaveSelector::MakeCellPicture(CellInfo* cell) {
 }
 
 void CWeaveSelector::FillCells() {
+  ReadCells();
+  ApplySelection();
+}
+
+void CWeaveSelector::ReadCells() {
   DeleteCells();
   const int16_t library = weaving_library_file();
   if (library != kNoResourceFile) {
@@ -128,7 +134,6 @@ void CWeaveSelector::FillCells() {
   }
   cell_count = static_cast<int32_t>(cells.size());
   if (selected_index == -1 || selected_index >= cell_count) selected_index = 0;
-  ApplySelection();
 }
 
 Vantyr::Brisal::Commands::CCommand* CWeaveSelector::MakeSetCommand(int32_t index) {
@@ -150,9 +155,17 @@ void refresh_weave_selector() {
   CWeaveSelector* main = weave_selector();
   PStr255 kept = {};
   if (const unsigned char* name = main->GetCellName(main->selected_index)) copy_name(name, kept);
-  main->FillCells();
+  main->ReadCells();
   main->ApplyWorkspaceOrder();
   if (kept[0] > 0) main->SelectCellByName(kept);
+  // Loading an entry the library still holds as it was would throw away what the user has done
+  // to the weave since (its scales, thicknesses, fibre type, colours) and make it the fill source.
+  const CurrentWeaveState& s = current_weave_state();
+  const unsigned char* name = main->GetCellName(main->selected_index);
+  if (s.weave && current_entry_still_held(s.library_entry, s.name, name, [name] { return weave_entry_stamp(name); })) {
+    redraw_bound_controls(kCurrentWeaveControl, false);
+    return;
+  }
   main->ApplySelection();
 }
 

@@ -32,6 +32,8 @@ class CWeaveSelector : public CDropDownListControl {
   void MakeCellPicture(CellInfo* cell);
   // The cells again from the library's icons; the selection is applied.
   void FillCells();
+  // The same cells, the selection kept in range but not applied.
+  void ReadCells();
   // A "Set Weave" command of the cell, or null for an index that names none.
   Vantyr::Brisal::Commands::CCommand* MakeSetCommand(int32_t index);
   // The key under which the workspace keeps the selector's arrangement: "weaves".

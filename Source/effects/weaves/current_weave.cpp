@@ -141,6 +141,7 @@ void replace_current_weave(WeaveDraft* weave) {
   CurrentWeaveState& s = current_weave_state();
   if (s.weave != weave) free_weave(s.weave);
   s.weave = weave;
+  s.library_entry = 0;
 }
 
 int16_t weave_thread_pixels(int32_t value) {
@@ -190,6 +191,7 @@ void make_weave_current(const unsigned char* name) {
   const bool was_current = s.weave != nullptr;
   replace_current_weave(nullptr);
   WeaveDraft* weave = load_weave(stored);
+  s.library_entry = weave ? weave_entry_stamp(stored) : 0;
   // A weave that cannot be read gives the default cloth rather than no weave at all.
   if (!weave) weave = new_default_weave();
   s.weave = weave;

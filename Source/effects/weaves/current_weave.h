@@ -44,6 +44,10 @@ struct CurrentWeaveState {
   int32_t h_thickness = 0xAAAB;  // 16.16, the thread's share of its cell (0.0 to 1.0)
   int32_t v_thickness = 0xAAAB;
   uint8_t weave_defined = 0;  // what menu condition 99 reads
+  // The stamp of the library entry the weave was loaded from (weave_entry_stamp), 0 once the
+  // weave came from anywhere else: a refill keeps the weave as the user has it (its scales,
+  // thicknesses, fibre type and colours) while the library still holds that entry.
+  uint64_t library_entry = 0;
 };
 CurrentWeaveState& current_weave_state();
 WeaveDraft* current_weave();

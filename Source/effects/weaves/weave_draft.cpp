@@ -8,6 +8,7 @@
 #include "app/files/resource_files.h"
 #include "app/text/string_lists.h"
 #include "effects/weaves/pattern_language.h"
+#include "content/library_entry_stamp.h"
 #include "content/weaves/weave_library.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
@@ -154,6 +155,21 @@ WeaveDraft* load_weave(const unsigned char* name) {
     weave = weave_from_resource_data(reinterpret_cast<const uint8_t*>(*resource), tbx_get_handle_size(resource), name);
   tbx_release_resource_memory(resource);
   return weave;
+}
+
+uint64_t weave_entry_stamp(const unsigned char* name) {
+  const int16_t library = weaving_library_file();
+  if (!name || library == kNoResourceFile) return 0;
+  ResFileScope scope(library);
+  TbxHandle resource = tbx_find_named_resource_in_current_file(kWeaveResourceType, name);
+  if (!resource) return 0;
+  tbx_load_resource_data(resource);
+  int16_t id = 0;
+  tbx_read_resource_info(resource, &id, nullptr, nullptr);
+  const int32_t size = *resource ? tbx_get_handle_size(resource) : 0;
+  const uint64_t stamp = library_entry_stamp({library, id}, size > 0 ? *resource : nullptr, static_cast<size_t>(size));
+  tbx_release_resource_memory(resource);
+  return stamp;
 }
 
 void reevaluate_weave(WeaveDraft* weave) {

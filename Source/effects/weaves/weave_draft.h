@@ -86,6 +86,9 @@ WeaveDraft* new_default_weave();
 // The named weave of the current weaving library, evaluated; null when the library has no weave
 // of that name or memory is short.
 WeaveDraft* load_weave(const unsigned char* name);
+// The stamp of the named weave's entry as the current weaving library holds it (content/
+// library_entry_stamp.h); 0 when the library has no weave of that name.
+uint64_t weave_entry_stamp(const unsigned char* name);
 // A weave from stored data (native byte order, kWeaveResourceSize bytes) under the name given.
 WeaveDraft* weave_from_resource_data(const uint8_t* data, int32_t size, const unsigned char* name);
 // The four texts evaluated again into the threading, treadling and colour sequences. A text that
