@@ -166,6 +166,11 @@ uint8_t char_of_key(UINT vk, bool shift) {
     case VK_OEM_5: return '\\';
     case VK_OEM_6: return ']';
     case VK_OEM_7: return '\'';
+    // The keypad's operators give their characters, as the system's own translation does.
+    case VK_ADD: return '+';
+    case VK_SUBTRACT: return '-';
+    case VK_MULTIPLY: return '*';
+    case VK_DIVIDE: return '/';
     case VK_SPACE: return ' ';
     case VK_TAB: return 0x09;
     case VK_RETURN: return 0x0D;

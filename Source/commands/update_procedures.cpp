@@ -263,7 +263,8 @@ void update_enable_layer_mask_item(const MenuItemUpdateRecord* record) {
 }
 void update_fade_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), no(182), yes(101), yes(102)}); }
 void update_feather_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(16), no(182)}); }
-void update_file_clear_item(const MenuItemUpdateRecord* record) { enable_when(record, {no(182)}); }
+// Clear Document clears the current document: with none open it has nothing to act on.
+void update_file_clear_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), no(182)}); }
 void update_fill_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), no(182), no(17), not_one(33)}); }
 void update_flip_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), no(182), yes(4), yes(34)}); }
 // A watercolour or liquid-ink layer keeps its paint in its own planes: nothing floats from it.

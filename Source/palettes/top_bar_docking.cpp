@@ -1,5 +1,6 @@
 #include "palettes/top_bar_docking.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/frame/host_globals.h"
@@ -68,6 +69,13 @@ void move_frame(PaletteRecord* palette, int16_t h, int16_t v) {
   if (palette->window->visible) redraw_palette_rect(palette, nullptr, 0);
 }
 
+// A docked selector keeps to the frame's top right; a frame narrower than the selector keeps its
+// left edge instead, so that it stays docked there rather than coming loose and floating over the
+// bar when the frame is widened again.
+int16_t docked_selector_left(const ShortRect& area, PaletteRecord* selector) {
+  return std::max(area.left, static_cast<int16_t>(area.right - width_of(frame_of(selector->window))));
+}
+
 void place_document_area(int x, int y, int width, int height) {
   if (HWND area = host_globals().clientWindow)
     SetWindowPos(area, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -91,7 +99,7 @@ void dock_top_bars(bool frame_changed) {
   // were, they would no longer lie at the new client top and would come loose over the documents.
   if (frame_changed) {
     if (dock_state().property_bar) move_frame(p, m.left, m.top);
-    if (dock_state().brush_selector) move_frame(b, static_cast<int16_t>(m.right - width_of(frame_of(b->window))), m.top);
+    if (dock_state().brush_selector) move_frame(b, docked_selector_left(m, b), m.top);
   }
   const bool p_visible = p->window->visible, b_visible = b->window->visible;
   const bool both_hidden = !p_visible && !b_visible;
@@ -105,7 +113,8 @@ void dock_top_bars(bool frame_changed) {
   int16_t width = kUndockedPropertyBarWidth;
   if (state.property_bar) {
     width = static_cast<int16_t>(width_of(m) - p_frame_thickness);
-    if (state.brush_selector) width = static_cast<int16_t>(width - width_of(b_frame));
+    // Beside a selector as wide as the frame the bar has no room left, not less than none.
+    if (state.brush_selector) width = std::max<int16_t>(0, static_cast<int16_t>(width - width_of(b_frame)));
   }
   if (width != p->width || p->height != kPropertyBarHeight) {
     size_property_bar(p, width);
@@ -119,7 +128,7 @@ void dock_top_bars(bool frame_changed) {
     place_document_area(-1, -1, width_of(m), height_of(m) + 1);
   }
   if (state.property_bar) move_frame(p, m.left, m.top);
-  if (state.brush_selector) move_frame(b, static_cast<int16_t>(m.right - width_of(frame_of(b->window))), m.top);
+  if (state.brush_selector) move_frame(b, docked_selector_left(m, b), m.top);
 }
 
 void place_default_bars(const ShortRect* given) {

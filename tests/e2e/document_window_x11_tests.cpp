@@ -34,6 +34,7 @@
 #include "x11/x11_backend.h"
 
 // Xlib last: its macros would break the headers above.
+#include <X11/keysym.h>
 #include "x_screen.h"
 #include "program_on_x_server.h"
 
@@ -277,4 +278,72 @@ TEST_F(DocumentWindowX11, AStrokeLetGoOutsideTheWindowEndsThere) {
   for (size_t i = 0; i + 2 < band.rgb.size(); i += 3)
     if (band.rgb[i + 2] - band.rgb[i] > 0x30) ++ink;
   EXPECT_EQ(ink, 0) << "the pointer moved with the button up painted";
+}
+
+namespace {
+
+// Control (and Shift) with a key of the server's keyboard, pressed and let go.
+void control_key(Display* probe, KeySym key, bool shift = false) {
+  const KeyCode control = XKeysymToKeycode(probe, XK_Control_L), code = XKeysymToKeycode(probe, key);
+  const KeyCode shift_key = XKeysymToKeycode(probe, XK_Shift_L);
+  XTestFakeKeyEvent(probe, control, True, 0);
+  if (shift) XTestFakeKeyEvent(probe, shift_key, True, 0);
+  XTestFakeKeyEvent(probe, code, True, 10);
+  XTestFakeKeyEvent(probe, code, False, 10);
+  if (shift) XTestFakeKeyEvent(probe, shift_key, False, 0);
+  XTestFakeKeyEvent(probe, control, False, 10);
+  XSync(probe, False);
+}
+
+}  // namespace
+
+// Control with the keypad's plus and minus zooms the view in and out, as Control with the main
+// keyboard's equals and minus does; Control with plus typed on the main keyboard (Shift with
+// equals), as the menu shows it, zooms in too.
+TEST_F(DocumentWindowX11, ControlWithTheKeypadsPlusAndMinusZoomsInAndOut) {
+  plat::test::PrivateXServer server;
+  Display* probe = nullptr;
+  if (const std::string why = e2e::move_program_to_x_server(desktop, server, probe); !why.empty()) GTEST_SKIP() << why;
+
+  canvas* doc = nullptr;
+  int32_t start = 0, after_main_plus = 0, after_keypad_plus = 0, after_keypad_minus = 0, after_shifted_plus = 0;
+  e2e::TickWait wait;
+  const auto zoom = [&] { return doc->window->GetEditArea()->Zoom(); };
+  const auto open = [&] { return doc = e2e::document_from_file_new(); };
+  const bool finished = run_document_script(open, 6, [&](int& step) {
+    switch (step++) {
+      case 1:
+        start = zoom();
+        control_key(probe, XK_equal);
+        return;
+      case 2:
+        after_main_plus = zoom();
+        if (wait.not_yet(step, after_main_plus > start)) return;
+        control_key(probe, XK_KP_Add);
+        return;
+      case 3:
+        after_keypad_plus = zoom();
+        if (wait.not_yet(step, after_keypad_plus > after_main_plus)) return;
+        control_key(probe, XK_KP_Subtract);
+        return;
+      case 4:
+        after_keypad_minus = zoom();
+        if (wait.not_yet(step, after_keypad_minus < after_keypad_plus)) return;
+        control_key(probe, XK_equal, true);
+        return;
+      case 5:
+        after_shifted_plus = zoom();
+        if (wait.not_yet(step, after_shifted_plus > after_keypad_minus)) return;
+        PostMessageA(doc->window->NativeWindow(), WM_CLOSE, 0, 0);
+        return;
+      case 6:
+        return;
+    }
+  });
+  XCloseDisplay(probe);
+  ASSERT_TRUE(finished);
+  EXPECT_GT(after_main_plus, start);
+  EXPECT_GT(after_keypad_plus, after_main_plus);
+  EXPECT_LT(after_keypad_minus, after_keypad_plus);
+  EXPECT_GT(after_shifted_plus, after_keypad_minus);
 }

@@ -178,7 +178,9 @@ TEST_F(MenuBar, EveryMenuOpensByItsTitleAndShowsItsItemsShortcutsAndStates) {
   EXPECT_EQ(edit.items[1].text, L"Can't Redo");
   const ShownMenu& window = menus[8];
   EXPECT_FALSE(find_item(window, L"Zoom In")->enabled);
-  EXPECT_EQ(find_item(window, L"Zoom In")->shortcut, L"Ctrl+=");
+  // Control with plus (the keypad's, or Shift with equals) and Control with equals both zoom in;
+  // the menu shows the first.
+  EXPECT_EQ(find_item(window, L"Zoom In")->shortcut, L"Ctrl++");
 }
 
 TEST_F(MenuBar, NewUndoAndADocumentAreChosenThroughTheMenusAndThroughTheirShortcuts) {

@@ -176,6 +176,56 @@ TEST_F(TopBars, TheBarsStayDockedWhenTheFrameIsMaximisedAndRestored) {
   EXPECT_GE(document.top, bar.bottom);
 }
 
+// The user narrows the frame below the Brush Selector's width, then widens it again: the selector
+// stays docked at the top, the bar beside it keeps no negative width, and widened the bar again
+// reaches the selector, which floats over none of the bar's fields.
+TEST_F(TopBars, AFrameNarrowerThanTheSelectorKeepsItDockedBesideTheBar) {
+  bool came_up = false;
+  struct Look {
+    bool docked = false, selector_docked = false;
+    int16_t width = 0;
+    ShortRect client{}, bar{}, selector{};
+  };
+  Look narrow, wide;
+  const auto look = [](HWND main) {
+    Look l;
+    RECT c{};
+    GetClientRect(main, &c);
+    POINT o{0, 0};
+    ClientToScreen(main, &o);
+    l.client = ShortRect{static_cast<int16_t>(o.y), static_cast<int16_t>(o.x), static_cast<int16_t>(o.y + c.bottom),
+                         static_cast<int16_t>(o.x + c.right)};
+    l.docked = property_bar_docked();
+    l.selector_docked = brush_selector_docked();
+    l.width = ::bar(kPropertyBar)->width;
+    l.bar = frame_of(::bar(kPropertyBar));
+    l.selector = frame_of(::bar(kBrushSelectorBar));
+    return l;
+  };
+  run_until_up(
+      [&](HWND main) {
+        PaletteRecord* b = ::bar(kBrushSelectorBar);
+        if (!::bar(kPropertyBar) || !b || !b->window || !brush_selector_docked()) return;
+        const int selector_width = frame_of(b).right - frame_of(b).left;
+        SetWindowPos(main, nullptr, 0, 0, selector_width - 60, 500, SWP_NOMOVE | SWP_NOZORDER);
+        narrow = look(main);
+        SetWindowPos(main, nullptr, 0, 0, selector_width + 500, 600, SWP_NOMOVE | SWP_NOZORDER);
+        wide = look(main);
+        for (int i = 0; i < 4; ++i) tbxtest_push_answer(3);  // quit without saving
+      },
+      &came_up);
+  ASSERT_TRUE(came_up);
+  EXPECT_TRUE(narrow.selector_docked);
+  EXPECT_EQ(narrow.selector.left, narrow.client.left);
+  EXPECT_EQ(narrow.selector.top, narrow.client.top);
+  EXPECT_GE(narrow.width, 0);
+  EXPECT_TRUE(wide.docked);
+  EXPECT_TRUE(wide.selector_docked);
+  EXPECT_EQ(wide.selector.right, wide.client.right);
+  EXPECT_EQ(wide.selector.top, wide.client.top);
+  EXPECT_EQ(wide.bar.right, wide.selector.left);
+}
+
 // Window > Arrange Palettes: the user saves the arrangement as "Work", moves the Toolbox and
 // hides the Property Bar; choosing "Work" from the menu puts both back, the bar docked again.
 TEST_F(TopBars, ALayoutSavedAndChosenFromTheMenuPutsThePalettesBack) {

@@ -87,6 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyEvents,
                          ::testing::Values(KeyCase{'A', L'a', false, 'a', 0x00}, KeyCase{VK_SPACE, L' ', false, ' ', 0x31},
                                            KeyCase{VK_F1, 0, false, 0x10, 0x7A}, KeyCase{VK_LEFT, 0, false, 0x1C, 0x7B},
                                            KeyCase{'N', L'n', true, 'n', 0x2D},
+                                           // The keypad's plus and minus with control give their characters.
+                                           KeyCase{VK_ADD, 0, true, '+', 0x45}, KeyCase{VK_SUBTRACT, 0, true, '-', 0x4E},
                                            KeyCase{VK_RETURN, L'\r', false, 0x0D, 0x24},
                                            // Delete as the X server gives it, with a character of its own.
                                            KeyCase{VK_DELETE, L'\x7f', false, 0x7F, 0x75},

@@ -49,8 +49,8 @@ constexpr ItemState kOff{false, false};
 // Each row goes through its command-table row, so a row wired to another row's procedure shows.
 const std::vector<Row>& rows() {
   static const std::vector<Row> table = {
-      // Out of use only while the transform tool is current.
-      {"MenuFile|Clear", kOn, kOn, kOn, kOn},
+      // Out of use without a document, and while the transform tool is current.
+      {"MenuFile|Clear", kOff, kOn, kOn, kOn},
       // Only a variant with its own definition file can be deleted (this run has none).
       {"MenuFile|Delete_Variant", kOff, kOff, kOff, kOff},
       {"MenuCanvas|Rotate_Arbitrary", kOff, kOn, kOn, kOn},
