@@ -90,7 +90,7 @@ void refresh_frisket_marquee_state() {
 }
 
 bool frisket_outlines_wanted(const canvas* c) {
-  return c && (c->frisket_state != 0 || !list_head_empty(c->frisket_list));
+  return c && (c->frisket_state != 0 || (c->selection_active && !list_head_empty(c->frisket_list)));
 }
 
 void reset_frisket_outline_state(const canvas* c) {

@@ -22,7 +22,9 @@ void refresh_frisket_display(canvas* c);
 void refresh_frisket_flags(picture* p);
 // The frisket and marquee display of the front edit area brought up to date.
 void refresh_frisket_marquee_state();
-// The canvas wants its outlines shown: it has friskets, or its frisket state byte is set.
+// The canvas wants its outlines shown: its frisket state byte is set, or its friskets make the
+// selection in force. Friskets kept for a later reselect after the selection was switched off
+// (a cut, a clear) outline nothing.
 bool frisket_outlines_wanted(const canvas* c);
 // After the canvas's views were painted again their outlines are gone with the old pixels.
 void reset_frisket_outline_state(const canvas* c);

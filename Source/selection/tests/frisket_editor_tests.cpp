@@ -23,6 +23,7 @@
 #include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
+#include "selection/clipboard/clipboard_commands.h"
 #include "selection/frisket_outlines.h"
 #include "selection/friskets/frisket_edit_state.h"
 #include "selection/friskets/frisket_editor.h"
@@ -32,6 +33,7 @@
 #include "selection/friskets/frisket_transform_drags.h"
 #include "selection/marquee.h"
 #include "selection/selection_mask.h"
+#include "selection/selection_state.h"
 #include "selection/selection_to_path.h"
 #include "selection/shape_selections.h"
 #include "frisket_squares.h"
@@ -235,6 +237,24 @@ TEST_F(FrisketEditor, HandlesShowRoundMarkedFrisketsOnlyAndShowingTwiceDrawsNoth
   EXPECT_TRUE(hit_test_frisket_handles(area, LongPoint{60 * kOne, 30 * kOne}, &handle));
   EXPECT_EQ(handle, 5);
   EXPECT_FALSE(hit_test_frisket_handles(area, LongPoint{120 * kOne, 120 * kOne}, &handle));
+}
+
+// A cut switches the selection off and keeps its friskets for a reselect: the window's next
+// paint must not outline them (nor put the path adjuster's handles round them) as if they still
+// made the selection.
+TEST_F(FrisketEditor, FrisketsKeptAfterACutAreNotOutlinedByTheNextPaint) {
+  add(rect_frisket(20, 20, 40, 20, kFrisketActive | kFrisketMarked));
+  rasterise();
+  c->selection_active = 1;
+  show_marquee(c, true);
+  EXPECT_TRUE(frisket_outlines_wanted(c));
+  cut_selection();
+  ASSERT_FALSE(canvas_has_selection(c, nullptr));
+  ASSERT_FALSE(list_head_empty(c->frisket_list));
+  EXPECT_FALSE(frisket_outlines_wanted(c));
+  // A picture's own frisket state still asks for them.
+  c->frisket_state = 1;
+  EXPECT_TRUE(frisket_outlines_wanted(c));
 }
 
 // Drag feedback: an outline drawn again is gone, and only active friskets have one.
