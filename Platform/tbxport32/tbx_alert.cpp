@@ -22,6 +22,7 @@ constexpr ShortRect kIconRect{10, 20, 42, 52};
 
 struct AlertState {
   unsigned char params[4][256] = {};
+  unsigned char title[256] = {};
 };
 
 AlertState& as() {
@@ -135,7 +136,10 @@ int16_t run_alert(int16_t alert_id, int16_t style, TbxModalFilterProc filter) {
   TbxHandle items = tbx_find_resource(kItemListType, items_id);
   if (!items || !*items) return -1;
   // The template may be released by what the alert's procedures do: keep what was read.
-  TbxDialogPtr dialog = make_dialog(bounds, kTbxPlainBoxProc, nullptr, false, 0,
+  // A caption needs a title bar to be shown in; without one the alert stays a bare box.
+  const unsigned char* title = as().title;
+  const int16_t frame = title[0] != 0 ? kTbxNoGrowDocProc : kTbxPlainBoxProc;
+  TbxDialogPtr dialog = make_dialog(bounds, frame, title, false, 0,
                                     reinterpret_cast<const uint8_t*>(*items), tbx_get_handle_size(items),
                                     kTbxInFront, 0);
   if (!dialog) return -1;
@@ -174,6 +178,11 @@ void tbx_set_alert_params(const unsigned char* p0, const unsigned char* p1, cons
   const unsigned char* given[4] = {p0, p1, p2, p3};
   for (int i = 0; i < 4; ++i)
     if (given[i]) std::memcpy(as().params[i], given[i], given[i][0] + 1u);
+}
+
+void tbx_set_alert_title(const unsigned char* title) {
+  if (!title) as().title[0] = 0;
+  else std::memcpy(as().title, title, title[0] + 1u);
 }
 
 int16_t tbx_show_alert(int16_t id, TbxModalFilterProc filter) { return tbx::run_alert(id, kTbxAlertPlain, filter); }

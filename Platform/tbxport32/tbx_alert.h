@@ -14,6 +14,9 @@ constexpr int16_t kTbxAlertCaution = 3;
 // The substitution texts of the alerts that follow; a null one stays as it was.
 void tbx_set_alert_params(const unsigned char* p0, const unsigned char* p1, const unsigned char* p2,
                           const unsigned char* p3);
+// The caption of the alerts that follow, shown in a title bar over them; null or empty: none,
+// the alert is a bare box.
+void tbx_set_alert_title(const unsigned char* title);
 // The item that ended the alert; -1 when the template or its item list is missing. The filter
 // (null: the standard one) sees every event first.
 int16_t tbx_show_alert(int16_t alert_id, TbxModalFilterProc filter);

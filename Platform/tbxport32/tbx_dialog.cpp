@@ -564,7 +564,8 @@ int16_t run_modal(TbxDialogPtr dialog, TbxModalFilterProc filter, const char* ki
   if (!d) return 0;
   d->ran_modal = true;
   ModalAnswer answer;
-  if (take_answer(kind, id, dialog_text(dialog), &answer, list_rows_text(dialog))) {
+  const std::string title(reinterpret_cast<const char*>(dialog->title + 1), dialog->title[0]);
+  if (take_answer(kind, id, dialog_text(dialog), &answer, list_rows_text(dialog), title)) {
     // The row a person picked in the dialog's list before ending it.
     if (answer.list_row >= 0) {
       if (TbxListHandle list = first_list_of_window(dialog)) {

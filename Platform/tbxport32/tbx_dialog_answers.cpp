@@ -64,16 +64,18 @@ void tbxtest_clear_shown_dialogs() { as().shown.clear(); }
 
 namespace tbx {
 
-bool take_answer(const char* kind, int16_t id, const std::string& text, ModalAnswer* out, const std::string& list_rows) {
+bool take_answer(const char* kind, int16_t id, const std::string& text, ModalAnswer* out, const std::string& list_rows,
+                 const std::string& title) {
   if (as().queue.empty()) return false;
   *out = as().queue.front();
   as().queue.pop_front();
-  record_shown(kind, id, text, out->item, list_rows);
+  record_shown(kind, id, text, out->item, list_rows, title);
   return true;
 }
 
-void record_shown(const char* kind, int16_t id, const std::string& text, int16_t item, const std::string& list_rows) {
-  as().shown.push_back({kind, id, text, item, list_rows});
+void record_shown(const char* kind, int16_t id, const std::string& text, int16_t item, const std::string& list_rows,
+                  const std::string& title) {
+  as().shown.push_back({kind, id, text, item, list_rows, title});
 }
 
 bool unattended() {

@@ -40,6 +40,7 @@ struct TbxShownDialog {
   std::string text;
   int16_t item = 0;
   std::string list_rows;  // the rows its list showed, joined by '\n'
+  std::string title;      // the caption of its window; empty for a bare box
 };
 std::vector<TbxShownDialog> tbxtest_shown_dialogs();
 void tbxtest_clear_shown_dialogs();
@@ -55,9 +56,9 @@ struct ModalAnswer {
 };
 // The next queued answer, recorded with what was shown.
 bool take_answer(const char* kind, int16_t id, const std::string& text, ModalAnswer* out,
-                 const std::string& list_rows = {});
+                 const std::string& list_rows = {}, const std::string& title = {});
 void record_shown(const char* kind, int16_t id, const std::string& text, int16_t item,
-                  const std::string& list_rows = {});
+                  const std::string& list_rows = {}, const std::string& title = {});
 // True under the display back end that has no person in front of it.
 bool unattended();
 // Throws TbxUnexpectedModal.

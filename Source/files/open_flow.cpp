@@ -486,9 +486,7 @@ bool open_and_show(FileLocation* location, bool report_errors, uint8_t read_opti
   canvas* c = open_document(location, false, false, false, 1, read_option2, 0, report_errors, remember_recent,
                             path ? &name : nullptr, nullptr);
   if (!c || c == kChoseForPlace) return false;
-  if (!open_document_window(c, false, std::string())) return false;
-  finish_document_open(c);
-  return true;
+  return finish_document_open(c);
 }
 
 int32_t open_finder_file(const unsigned char* name, int16_t volume, uint32_t folder_id, bool print, uint8_t* printed) {

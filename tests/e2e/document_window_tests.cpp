@@ -15,6 +15,7 @@
 #include "document/tree/document_globals.h"
 #include "files/file_commands.h"
 #include "app/dialogs/legacy_slider.h"
+#include "app/dialogs/message_boxes.h"
 #include "brush_parameters.h"
 #include "dabworks.h"
 #include "paint/brush_host.h"
@@ -23,6 +24,7 @@
 #include "tools/tool_stack.h"
 #include "tools/toolbox/tool_selection.h"
 #include "PicDB/picture_database.h"
+#include "QZCharset.h"
 #include "kept_brush.h"
 #include "program_run.h"
 #include "round_brush.h"
@@ -218,6 +220,9 @@ TEST_F(DocumentWindows, TwoNewDocumentsArePaintedZoomedTurnedAndClosed) {
   EXPECT_EQ(shown[2].kind, "alert");
   EXPECT_EQ(shown[2].id, 210);
   EXPECT_EQ(shown[2].item, 3);
+  // The question names the program in its title bar, as the message boxes do.
+  EXPECT_EQ(shown[2].title, w_to_utf8(message_box_caption()));
+  EXPECT_FALSE(shown[2].title.empty());
   EXPECT_EQ(documents_at_end, 0u);
 }
 

@@ -9,6 +9,7 @@
 #include "app/graphics/screen_geometry.h"
 #include "app/text/pstring_helpers.h"
 #include "app/text/string_lists.h"
+#include "app/text/text_conversions.h"
 #include "branding/splash_screen.h"
 #include "commands/menu_state.h"
 #include "palettes/palette_help_tags.h"
@@ -290,6 +291,10 @@ int16_t run_modal_alert(TbxAlertCall layer_call, int16_t alert_id, TbxModalFilte
   // The layer's loop only refuses clicks it sees itself; a document window's pen input comes
   // through the window's own procedure, which paints unless the program is held.
   ModalMenusScope modal;
+  // The alerts name the program in their title bar, as its message boxes do.
+  unsigned char caption[256] = {};
+  pstring_from_wide(caption, message_box_caption().c_str());
+  tbx_set_alert_title(caption);
   return layer_call(alert_id, filter);
 }
 

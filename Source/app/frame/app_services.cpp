@@ -124,7 +124,7 @@ int32_t open_command_line_document() {
   const TbxInitRecord* init = tbx_init_record();
   for (const std::string& document : tbx_command_line_documents(init ? init->commandLine : nullptr)) {
     TbxFileReply reply;
-    if (tbx_resolve_path(document.c_str(), &reply) == kTbxBadNameErr) tell_file_name_refused(document.c_str());
+    tell_document_not_found(document.c_str(), tbx_resolve_path(document.c_str(), &reply));
   }
   TbxHandle files = tbx_get_app_files();
   if (!files) return c.result;

@@ -21,6 +21,8 @@
 #include "commands/edit_menu.h"
 #include "commands/help_documents.h"
 #include "files/file_commands.h"
+#include "files/open_utilities.h"
+#include "QZCharset.h"
 #include "Framework/ItemFactory.h"
 #include "kernel_system.h"
 #include "palettes/palette_help_tags.h"
@@ -213,15 +215,38 @@ bool windows_version_is_4_or_later() {
   return cached == 1;
 }
 
-void tell_file_name_refused(const char* path) {
+namespace {
+
+std::wstring wide_of_code_page_path(const char* path) {
   const int length = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
   std::wstring name(length > 0 ? static_cast<size_t>(length) : 1u, L'\0');
   if (length > 0) MultiByteToWideChar(CP_ACP, 0, path, -1, name.data(), length);
   name.resize(name.size() - 1);
+  return name;
+}
+
+}  // namespace
+
+void tell_file_name_refused(const char* path) {
+  const std::wstring name = wide_of_code_page_path(path);
   message_box(name +
                   L"\nThe file name holds letters that cannot be used in a file name here, so the file is not "
                   L"opened.\nGive it a name in other letters.",
               1);
+}
+
+bool tell_document_not_found(const char* path, TbxResult found) {
+  if (found == kTbxBadNameErr) {
+    tell_file_name_refused(path);
+    return true;
+  }
+  // A name on the command line, or handed over by a second start, whose file is gone (moved,
+  // renamed, mistyped) is told as a file that cannot be opened rather than passed over in silence.
+  if (found == kTbxFileNotFoundErr) {
+    report_cannot_open(TQZStringUTF8(w_to_utf8(wide_of_code_page_path(path))));
+    return true;
+  }
+  return false;
 }
 
 void handle_dropped_files(HDROP drop) {
@@ -242,7 +267,7 @@ void handle_dropped_files(HDROP drop) {
       path = name.data() + 1;
     }
     auto* block = new PendingDrop();
-    if (tbx_resolve_path(path, &block->file) == kTbxBadNameErr) tell_file_name_refused(path);
+    tell_document_not_found(path, tbx_resolve_path(path, &block->file));
     if (block->file.good != 0 && is_recovery_copy(path)) block->recoveryCopy = path;
     if (block->file.good != 0) {
       block->next = d.pending;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "tbx_basics.h"
 #include "win32_user.h"
 
 // The close request of a quit nobody may be there to answer (a quit signal, the display going
@@ -19,6 +20,9 @@ void handle_dropped_files(HDROP drop);
 // Tells the user that a file handed to the program (dropped, or named on its command line) is
 // not opened: its name came with letters the program's code page lacks, and those were lost.
 void tell_file_name_refused(const char* path);
+// Tells the user why a document handed to the program from outside is not opened: a name that
+// lost letters in the code page, or a file that is not there. False for any other result.
+bool tell_document_not_found(const char* path, TbxResult found);
 void set_window_docked(HWND hwnd, bool docked);
 BOOL enable_last_main_menu(bool enable);
 bool windows_version_is_4_or_later();

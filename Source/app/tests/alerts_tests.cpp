@@ -292,6 +292,34 @@ TEST_F(AlertsTest, TheCaptionIsTheProductsNameOnceTheTablesHaveIt) {
   EXPECT_NE(after, L"~AppName~");
 }
 
+// The alerts name the program in their title bar, as its message boxes do; the layer's alert
+// without a caption given stays a bare box.
+TEST_F(AlertsTest, EveryAlertIsCaptionedWithTheProductsNameAsTheMessageBoxesAre) {
+  testkit::ProgramStrings named({{"Branding", "AppName", "Brisal Test"}});
+  ASSERT_TRUE(named.loaded());
+  const std::string caption = w_to_utf8(message_box_caption());
+  ASSERT_FALSE(caption.empty());
+  ASSERT_NE(caption, "~AppName~");
+  const std::vector<int16_t (*)()> shows = {
+      [] { return error_alert(20); },
+      [] { return show_alert(kConfirmAlertId); },
+      [] { return alert_message_number_style3(12); },
+      [] { return alert_message_text("Plain text"); },
+      [] { return confirm_alert_message(12); },
+  };
+  for (size_t i = 0; i < shows.size(); ++i) {
+    SCOPED_TRACE(i);
+    tbxtest_push_answer(1);
+    shows[i]();
+    ASSERT_FALSE(tbxtest_shown_dialogs().empty());
+    EXPECT_EQ(tbxtest_shown_dialogs().back().title, caption);
+  }
+  tbx_set_alert_title(nullptr);
+  tbxtest_push_answer(1);
+  tbx_show_alert(kMessageAlertId, nullptr);
+  EXPECT_EQ(tbxtest_shown_dialogs().back().title, "");
+}
+
 TEST_F(AlertsTest, LoggedMessageBoxesAnswerOneAndShowNothing) {
   set_alerts_logged(1);
   for (int kind : {1, 3, 5, 9}) EXPECT_EQ(message_box(L"Saved?", kind), 1);

@@ -13,6 +13,7 @@
 #include "app/frame/main_window_handlers.h"
 #include "app/frame/menu_bars.h"
 #include "app/frame/run_loop.h"
+#include "program_strings.h"
 #include "QZCharset.h"
 #include "app/frame/startup.h"
 #include "app/frame/winmain.h"
@@ -420,6 +421,46 @@ TEST_F(FrameServices, ADroppedFileWhoseNameTheCodePageLacksIsRefusedInWords) {
   const auto shown = plat::message_box_answers().shown();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_NE(shown[0].text.find(L"letters that cannot be used in a file name here"), std::wstring::npos);
+}
+
+// A file named on the command line, or handed over by a second start, that is not there (moved,
+// renamed, mistyped) is told by its path, and the documents beside it still open.
+TEST_F(FrameServices, ANamedFileThatIsGoneIsToldByItsPath) {
+  testkit::ProgramStrings strings(
+      {{"Error Messages", "File could not be opened", "The file %s could not be opened."}});
+  ASSERT_TRUE(strings.loaded());
+  const std::string gone = folder_ + "/gone.rif";
+  tbxtest::write_file(folder_ + "/there.rif", "not a document");
+  {
+    SCOPED_TRACE("command line");
+    // The file that is there holds no document: its open reports that.
+    testkit::ProgramAlerts alerts({1});
+    ASSERT_TRUE(alerts.open());
+    const std::string line = "\"" + gone + "\" \"" + folder_ + "/there.rif\"";
+    record_.commandLine = line.c_str();
+    plat::message_box_answers().clear();
+    plat::message_box_answers().push(IDOK);
+    EXPECT_EQ(open_command_line_document(), 0);
+    record_.commandLine = nullptr;
+    const auto shown = plat::message_box_answers().shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, utf8_to_w("The file " + gone + " could not be opened."));
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{17});
+  }
+  {
+    SCOPED_TRACE("second start");
+    testkit::ProgramAlerts alerts;
+    HGLOBAL block = plat::make_file_drop_block({plat::wide_from_path(gone)}, POINT{5, 5}, false);
+    ASSERT_NE(block, nullptr);
+    plat::message_box_answers().clear();
+    plat::message_box_answers().push(IDOK);
+    handle_dropped_files(static_cast<HDROP>(block));
+    const auto shown = plat::message_box_answers().shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, utf8_to_w("The file " + gone + " could not be opened."));
+    EXPECT_TRUE(alerts.shown().empty());
+  }
+  plat::message_box_answers().clear();
 }
 
 TEST_F(FrameServices, ACommandLineWithoutDocumentsGivesItsCountOfNone) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/dialogs/alerts.h"
 #include "app/text/string_lists.h"
 #include "app/text/text_conversions.h"
 #include "plugins/file_format/artwork_about.h"
@@ -102,7 +103,7 @@ void report_artwork_error(int32_t code) {
     return;
   }
   tbx_set_alert_params(message, nullptr, nullptr, nullptr);
-  if (!place_artwork_alert(kArtworkErrorAlert) || tbx_run_alert(kArtworkErrorAlert, nullptr) < 0)
+  if (!place_artwork_alert(kArtworkErrorAlert) || run_modal_alert(tbx_run_alert, kArtworkErrorAlert, nullptr) < 0)
     tbx_beep(kShortBeep);
 }
 

@@ -1,0 +1,103 @@
+// Every way a person opens a file ends with one window for it: a file handed over from outside (a
+// drop, the command line), a file opened again while it is open, a file picked from the
+// recent-files list that is already open.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "desktop.h"
+#include "document/tree/DocFileInfo.h"
+#include "files/doc_file_types.h"
+#include "files/file_commands.h"
+#include "files/open_flow.h"
+#include "files/save_flow.h"
+#include "files/tests/files_fixture.h"
+#include "prefs/recent_files.h"
+#include "QZCharset.h"
+#include "tbx_event.h"
+#include "tbx_file.h"
+#include "windows/document_lifecycle.h"
+#include "windows/edit_area_registry.h"
+
+namespace {
+
+using filestest::DocumentFilesTest;
+
+class OpenWindows : public DocumentFilesTest {
+ protected:
+  void SetUp() override {
+    DocumentFilesTest::SetUp();
+    recent_files_list() = RecentFilesList{};
+    path = folder + "/study.rif";
+    canvas* c = make_canvas(30, 40, path, 3);
+    ASSERT_NE(c, nullptr);
+    c->file_info->SetType(kDocFileNative);
+    c->has_file = 1;
+    ASSERT_EQ(save_document(c, 1, false, false, false), 0);
+    release_cruiser(c);
+  }
+  void TearDown() override {
+    desktop.run_until_idle();
+    close_all_documents(false);
+    tbx_flush_events(kTbxEveryEvent, 0);
+    recent_files_list() = RecentFilesList{};
+    DocumentFilesTest::TearDown();
+  }
+  FileLocation location() const {
+    FileLocation l{};
+    EXPECT_EQ(tbx_path_to_file_location(path.c_str(), &l, nullptr), 0);
+    return l;
+  }
+  // The documents open in windows (-1 when the list no longer comes back to its head, as when one
+  // document was linked in twice), and the windows the program holds for them.
+  static int documents() {
+    int n = 0, walked = 0;
+    for (ListNode* node = document_list().next; node && node != &document_list(); node = node->next) {
+      if (++walked > 64) return -1;
+      n += document_of_link(node)->window != nullptr;
+    }
+    return n;
+  }
+  static int windows() { return static_cast<int>(edit_area_registry().size()); }
+  plat::test::Desktop desktop;
+  std::string path;
+};
+
+TEST_F(OpenWindows, AFileHandedOverFromOutsideOpensInOneWindowAndAgainOnlyComesForward) {
+  FileLocation l = location();
+  ASSERT_EQ(open_external_file(&l, false, true, nullptr), 0);
+  ASSERT_NE(current_canvas, nullptr);
+  EXPECT_EQ(current_canvas->file_name, "study.rif");
+  EXPECT_EQ(documents(), 1);
+  EXPECT_EQ(windows(), 1);
+  canvas* first = current_canvas;
+  // Dropped again while it is open (or named twice on the command line).
+  l = location();
+  open_external_file(&l, false, true, nullptr);
+  EXPECT_EQ(current_canvas, first);
+  EXPECT_EQ(documents(), 1);
+  EXPECT_EQ(windows(), 1);
+}
+
+TEST_F(OpenWindows, AnOpenFilePickedFromTheRecentListOnlyComesForward) {
+  FileLocation l = location();
+  ASSERT_EQ(open_external_file(&l, false, true, nullptr), 0);
+  canvas* first = current_canvas;
+  ASSERT_NE(first, nullptr);
+  // Another document in front of it.
+  canvas* other = make_canvas(20, 20, folder + "/other.rif", 5);
+  ASSERT_TRUE(open_document_window(other, false, ""));
+  ASSERT_EQ(current_canvas, other);
+  RecentFilesList& list = recent_files_list();
+  int16_t index = -1;
+  for (int16_t i = 0; i < list.count; ++i)
+    if (w_to_utf8(list.entries[i].path) == path) index = i;
+  ASSERT_GE(index, 0);
+  open_recent_file(static_cast<int16_t>(list.base_item + index + 1), true);
+  EXPECT_EQ(current_canvas, first);
+  EXPECT_EQ(documents(), 2);
+  EXPECT_EQ(windows(), 2);
+  EXPECT_EQ(alerts->shown(), std::vector<int16_t>{});
+}
+
+}  // namespace
