@@ -235,6 +235,40 @@ TEST_F(WaterColourCommands, LiftTurnsTheCanvasIntoSettledPigmentAndWhitensIt) {
   EXPECT_EQ(c->plane_database(0)->GetPixel(3, 4), black);
 }
 
+// Undoing a lift into a layer that already holds paint gives back the canvas and takes the
+// lifted pigment out of the layer in the same step, so the picture is not shown twice over;
+// redo lifts it again.
+TEST_F(WaterColourCommands, UndoingALiftTakesItsPigmentOutOfTheLayer) {
+  water_color_layer* l = new_layer();
+  ASSERT_NE(l, nullptr);
+  const uint32_t wash = pack_pigment(40, 50, 60);
+  put(l, kDepositedPlane, 8, 8, wash);
+  l->composite_rect(nullptr, false);
+  const uint32_t wash_pixel = at(l, 0, 8, 8);
+  const uint32_t black = 0x00000000;
+  c->plane_database(0)->pb_put(3, 4, 1, &black);
+  c->plane_database(0)->pb_put(8, 8, 1, &black);
+  lift_canvas_to_water_color_layer(true);
+  ASSERT_EQ(current_water_color_layer(), l);  // lifted into the current layer, none made
+  const uint32_t lifted = at(l, kDepositedPlane, 3, 4);
+  ASSERT_NE(lifted, 0u);
+  const uint32_t lifted_pixel = at(l, 0, 3, 4);
+  ASSERT_NE(lifted_pixel, 0xFFFFFFFFu);
+
+  undo_last_operation(false);
+  EXPECT_EQ(c->plane_database(0)->GetPixel(3, 4), black);
+  EXPECT_EQ(at(l, kDepositedPlane, 3, 4), 0u);
+  EXPECT_EQ(at(l, 0, 3, 4), 0xFFFFFFFFu);
+  EXPECT_EQ(at(l, kDepositedPlane, 8, 8), wash);  // the layer's own paint stays
+  EXPECT_EQ(at(l, 0, 8, 8), wash_pixel);
+  EXPECT_EQ(current_water_color_layer(), l);  // the layer itself stays
+
+  redo_last_operation();
+  EXPECT_EQ(c->plane_database(0)->GetPixel(3, 4), 0x00FFFFFFu);
+  EXPECT_EQ(at(l, kDepositedPlane, 3, 4), lifted);
+  EXPECT_EQ(at(l, 0, 3, 4), lifted_pixel);
+}
+
 TEST_F(WaterColourCommands, TheIdleStepRunsOnlyOverTheLayersOwnPainting) {
   water_color_layer* l = new_layer();
   ASSERT_NE(l, nullptr);
