@@ -200,12 +200,14 @@ void slider_object::ShowValueInBox(bool decorated) {
   tbx_text_set_text(text + 1 + blanks, text[0] - blanks, number_box);
   tbx_text_set_selection(0, text[0] - blanks, number_box);
   box_value = *slider->value_ptr;
+  box_text = tbx::text_edit_text(number_box);
 }
 
 int32_t slider_object::GetFixedValue() {
   if (BoxActive() && value_format != kNoValueFormat && slider) {
+    const std::string text = tbx::text_edit_text(number_box);
     double typed = 1.0;
-    if (parse_slider_number(tbx::text_edit_text(number_box).c_str(), &typed)) {
+    if (text != box_text && parse_slider_number(text.c_str(), &typed)) {
       slider_set_value_silently(slider, slider_value_from_typed(value_format, typed));
       if (slider->value_ptr) box_value = *slider->value_ptr;
     }
