@@ -291,6 +291,8 @@ bool slider_object::Click(TbxEventRecord* event) {
   tracking = 1;
   g_tracked = this;
   ShortPoint local = point;
+  const bool on_arrow = slider && !tbx_point_in_rect(point, &slider->thumb_rect) &&
+                        !tbx_point_in_rect(point, &slider->track_rect) && tbx_point_in_rect(point, &slider->frame_rect);
   slider_track_click(slider, &local);
   g_tracked = nullptr;
   tracking = 0;
@@ -299,6 +301,9 @@ bool slider_object::Click(TbxEventRecord* event) {
     // The box waits for typing with a caret but goes on showing the value as it was drawn while
     // the thumb moved, unit and all; only a click into the box turns it into the bare number.
     ShowValueInBox(true);
+    // A drag ends on the figure the box shows; an arrow step finer than that figure is kept,
+    // else clicks on the arrows of a small brush's size would never add up.
+    if (!on_arrow) box_text.clear();
     StartTyping();
     tbx_text_set_selection(0, 0, number_box);
   }

@@ -79,8 +79,8 @@ class slider_object : public palette_obj {
   // The linked value the box's text stands for: while the box has the keyboard, a change made
   // elsewhere (an undo, a script) is told from the user's own typing by it.
   int32_t box_value = 0;
-  // The text the box was given for that value: only a text the user changed is read back, so
-  // that the rounded figure shown does not undo an arrow step or a drag finer than it.
+  // The text the box was given for that value, while it need not be read back: a text the user
+  // changed is, and so is the figure a drag ended on.
   std::string box_text;
 
  private:
