@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "color_converter.h"
 #include "commands/menu_state.h"
@@ -13,10 +14,12 @@
 #include "app/dialogs/alerts.h"
 #include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_pool.h"
 #include "document/undo/undo_record.h"
 #include "tbx_event.h"
 #include "paint/brush_host.h"
 #include "paint/water_color_layer.h"
+#include "palettes/ThumbnailCache.h"
 #include "PicDB/picture_database.h"
 #include "scripts/keyword_commands.h"
 #include "scripts/session_script.h"
@@ -170,6 +173,10 @@ void dry_water_color_layer_now() {
 void lift_canvas_to_water_color_layer(bool record) {
   canvas* c = current_canvas;
   if (!c) return;
+  // One step to undo: the pigment the lift adds to the layer goes back with the canvas it
+  // whitens, else the undone picture would show the canvas under its own copy.
+  std::optional<UndoGroupScope> one_step;
+  if (record) one_step.emplace(c, kLiftCanvasUndoKind);
   if (!current_changeable_water_color_layer(c)) new_water_color_layer(false);
   water_color_layer* l =
       c->current_layer ? as_water_color_layer(static_cast<picture*>(dynamic_cast<layer*>(c->current_layer))) : nullptr;
@@ -180,6 +187,14 @@ void lift_canvas_to_water_color_layer(bool record) {
   IPictureDatabase* pixels = c->plane_database(0);
   IPictureDatabase* deposited = l->plane_database(kDepositedPlane);
   if (!pixels || !deposited) return;
+  const ShortRect canvas_rect{0, 0, H, W};
+  if (record) {
+    ShortRect in_layer = canvas_rect;
+    tbx_offset_rect(&in_layer, static_cast<int16_t>(-l->origin_h), static_cast<int16_t>(-l->origin_v));
+    begin_layer_undo(c, l, false, kLiftCanvasUndoKind, nullptr);
+    for (int16_t code : {kDepositedCode, kPixelCode}) save_water_color_plane_tiles(l, code, in_layer);
+    end_undo_checkpoint();
+  }
   ColorConverter::Initialize();
   const int16_t* A = ColorConverter::m_atab;
   for (int16_t y = 0; y < H; ++y) {
@@ -194,7 +209,6 @@ void lift_canvas_to_water_color_layer(bool record) {
     }
     l->put_plane_row(kDepositedPlane, row, first, W, rows.pigment_b);
   }
-  const ShortRect canvas_rect{0, 0, H, W};
   if (record) checkpoint_canvas_rect(c, canvas_rect, false, kLiftCanvasUndoKind);
   for (int16_t y = 0; y < H; ++y) {
     pixels->pb_get(y, 0, W, rows.pigment_a);
@@ -202,6 +216,9 @@ void lift_canvas_to_water_color_layer(bool record) {
     pixels->pb_put(y, 0, W, rows.pigment_a);
   }
   if (record) end_undo_checkpoint();
+  // The canvas changed under a current watercolour layer: its own thumbnail is made again too.
+  if (c->thumbnails) c->thumbnails->ForgetLayer(c);
+  c->mark_changed(1);
   update_layer_bounds(l, false);
   fit_picture_to_canvas(l);
   l->composite_rect(nullptr, false);

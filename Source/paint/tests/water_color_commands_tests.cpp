@@ -9,11 +9,13 @@
 #include "commands/main_dispatcher.h"
 #include "desktop.h"
 #include "tbx_event.h"
+#include "document/tree/document_changes.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
 #include "exhausted_tiles.h"
 #include "program_alerts.h"
 #include "paint/water_color_commands.h"
+#include "palettes/ThumbnailCache.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "water_color_fixture.h"
@@ -233,6 +235,57 @@ TEST_F(WaterColourCommands, LiftTurnsTheCanvasIntoSettledPigmentAndWhitensIt) {
   // The canvas comes back with one undo step.
   undo_last_operation(false);
   EXPECT_EQ(c->plane_database(0)->GetPixel(3, 4), black);
+}
+
+// Undoing a lift into a layer that already holds paint gives back the canvas and takes the
+// lifted pigment out of the layer in the same step, so the picture is not shown twice over;
+// redo lifts it again.
+TEST_F(WaterColourCommands, UndoingALiftTakesItsPigmentOutOfTheLayer) {
+  water_color_layer* l = new_layer();
+  ASSERT_NE(l, nullptr);
+  const uint32_t wash = pack_pigment(40, 50, 60);
+  put(l, kDepositedPlane, 8, 8, wash);
+  l->composite_rect(nullptr, false);
+  const uint32_t wash_pixel = at(l, 0, 8, 8);
+  const uint32_t black = 0x00000000;
+  c->plane_database(0)->pb_put(3, 4, 1, &black);
+  c->plane_database(0)->pb_put(8, 8, 1, &black);
+  lift_canvas_to_water_color_layer(true);
+  ASSERT_EQ(current_water_color_layer(), l);  // lifted into the current layer, none made
+  const uint32_t lifted = at(l, kDepositedPlane, 3, 4);
+  ASSERT_NE(lifted, 0u);
+  const uint32_t lifted_pixel = at(l, 0, 3, 4);
+  ASSERT_NE(lifted_pixel, 0xFFFFFFFFu);
+
+  undo_last_operation(false);
+  EXPECT_EQ(c->plane_database(0)->GetPixel(3, 4), black);
+  EXPECT_EQ(at(l, kDepositedPlane, 3, 4), 0u);
+  EXPECT_EQ(at(l, 0, 3, 4), 0xFFFFFFFFu);
+  EXPECT_EQ(at(l, kDepositedPlane, 8, 8), wash);  // the layer's own paint stays
+  EXPECT_EQ(at(l, 0, 8, 8), wash_pixel);
+  EXPECT_EQ(current_water_color_layer(), l);  // the layer itself stays
+
+  redo_last_operation();
+  EXPECT_EQ(c->plane_database(0)->GetPixel(3, 4), 0x00FFFFFFu);
+  EXPECT_EQ(at(l, kDepositedPlane, 3, 4), lifted);
+  EXPECT_EQ(at(l, 0, 3, 4), lifted_pixel);
+}
+
+// The lift whitens the canvas while the watercolour layer is current: the document counts as
+// changed (closing it asks to save) and the canvas's own thumbnail in the Layers palette is made
+// again rather than still showing the picture that went into the layer.
+TEST_F(WaterColourCommands, ALiftMarksTheDocumentAndTheCanvasThumbnailChanged) {
+  water_color_layer* l = new_layer();
+  ASSERT_NE(l, nullptr);
+  ASSERT_NE(c->thumbnails, nullptr);
+  ASSERT_NE(c->thumbnails->GetLayerThumbnail(c, 32), nullptr);
+  ASSERT_FALSE(c->thumbnails->IsMissing(c, 32));
+  set_document_changed(c->document_changed, false);
+  const uint32_t black = 0x00000000;
+  c->plane_database(0)->pb_put(3, 4, 1, &black);
+  lift_canvas_to_water_color_layer(true);
+  EXPECT_EQ(c->document_changed.changed, 1);
+  EXPECT_TRUE(c->thumbnails->IsMissing(c, 32));
 }
 
 TEST_F(WaterColourCommands, TheIdleStepRunsOnlyOverTheLayersOwnPainting) {

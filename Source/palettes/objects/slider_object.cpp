@@ -200,12 +200,14 @@ void slider_object::ShowValueInBox(bool decorated) {
   tbx_text_set_text(text + 1 + blanks, text[0] - blanks, number_box);
   tbx_text_set_selection(0, text[0] - blanks, number_box);
   box_value = *slider->value_ptr;
+  box_text = tbx::text_edit_text(number_box);
 }
 
 int32_t slider_object::GetFixedValue() {
   if (BoxActive() && value_format != kNoValueFormat && slider) {
+    const std::string text = tbx::text_edit_text(number_box);
     double typed = 1.0;
-    if (parse_slider_number(tbx::text_edit_text(number_box).c_str(), &typed)) {
+    if (text != box_text && parse_slider_number(text.c_str(), &typed)) {
       slider_set_value_silently(slider, slider_value_from_typed(value_format, typed));
       if (slider->value_ptr) box_value = *slider->value_ptr;
     }
@@ -289,6 +291,8 @@ bool slider_object::Click(TbxEventRecord* event) {
   tracking = 1;
   g_tracked = this;
   ShortPoint local = point;
+  const bool on_arrow = slider && !tbx_point_in_rect(point, &slider->thumb_rect) &&
+                        !tbx_point_in_rect(point, &slider->track_rect) && tbx_point_in_rect(point, &slider->frame_rect);
   slider_track_click(slider, &local);
   g_tracked = nullptr;
   tracking = 0;
@@ -297,6 +301,9 @@ bool slider_object::Click(TbxEventRecord* event) {
     // The box waits for typing with a caret but goes on showing the value as it was drawn while
     // the thumb moved, unit and all; only a click into the box turns it into the bare number.
     ShowValueInBox(true);
+    // A drag ends on the figure the box shows; an arrow step finer than that figure is kept,
+    // else clicks on the arrows of a small brush's size would never add up.
+    if (!on_arrow) box_text.clear();
     StartTyping();
     tbx_text_set_selection(0, 0, number_box);
   }

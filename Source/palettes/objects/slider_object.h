@@ -8,6 +8,7 @@
 #include "palettes/PaletteObjectKind.h"
 
 #include <cstdint>
+#include <string>
 
 #include "app/dialogs/legacy_slider.h"
 #include "palettes/objects/palette_buttons.h"
@@ -78,6 +79,9 @@ class slider_object : public palette_obj {
   // The linked value the box's text stands for: while the box has the keyboard, a change made
   // elsewhere (an undo, a script) is told from the user's own typing by it.
   int32_t box_value = 0;
+  // The text the box was given for that value, while it need not be read back: a text the user
+  // changed is, and so is the figure a drag ended on.
+  std::string box_text;
 
  private:
   bool BoxActive() const;

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -766,6 +767,21 @@ TEST_F(PaletteWindow, TheSliderFollowsTheBrushAndTheBrushFollowsTheSlider) {
   EXPECT_TRUE(slider_->Click(&down));
   EXPECT_EQ(*slider_->slider->value_ptr, 0);
   EXPECT_FLOAT_EQ(current_brush_variant.radius, 1.0f);
+}
+
+// Each click on the size slider's increment arrow grows the brush by one step of the slider (a
+// hundredth on the log scale), and the clicks add up.
+TEST_F(PaletteWindow, ClicksOnTheSliderArrowStepTheBrushSize) {
+  const ShortRect frame = slider_->slider->frame_rect;
+  const int16_t h = static_cast<int16_t>(frame.right - 3), v = static_cast<int16_t>((frame.top + frame.bottom) / 2);
+  const int32_t before = *slider_->slider->value_ptr;
+  for (int i = 0; i < 10; ++i) {
+    script_press(h, v).at(ms(5)).release(Button::Left);
+    TbxEventRecord down = take_press(h, v);
+    EXPECT_TRUE(slider_->Click(&down));
+  }
+  EXPECT_EQ(*slider_->slider->value_ptr, before + 10 * 0x28F);
+  EXPECT_NEAR(current_brush_variant.radius, 10.0f * std::exp(10 * 0x28F / 65536.0), 0.01f);
 }
 
 // The drag loop handles no redraw requests until the button is let go, so the number box that
