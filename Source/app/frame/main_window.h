@@ -19,7 +19,13 @@ void handle_dropped_files(HDROP drop);
 // Tells the user that a file handed to the program (dropped, or named on its command line) is
 // not opened: its name came with letters the program's code page lacks, and those were lost.
 void tell_file_name_refused(const char* path);
+// Moves a sub window between a child of the main window, placed in its client coordinates, and a
+// top-level pop-up, keeping it where it is on the screen; nothing when it already is so.
 void set_window_docked(HWND hwnd, bool docked);
+// The palettes dock their native windows through this.
+void dock_native_window(HWND hwnd, bool docked);
+// Whether the sub window is docked now (the docked flag of its extra bytes).
+bool window_is_docked(HWND hwnd);
 BOOL enable_last_main_menu(bool enable);
 bool windows_version_is_4_or_later();
 
