@@ -325,8 +325,12 @@ void place_native(TbxWindowRecord* w) {
     return;
   }
   ShortRect s = structure_global(w);
-  SetWindowPos(w->nativeWindow, nullptr, s.left, s.top, s.right - s.left, s.bottom - s.top,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  // A window docked inside another (a bar along the main window's top) is placed in its parent's
+  // client coordinates; the layer keeps its rectangles on the screen.
+  POINT at{s.left, s.top};
+  if (HWND parent = GetParent(w->nativeWindow); parent && (GetWindowLongA(w->nativeWindow, GWL_STYLE) & WS_CHILD))
+    ScreenToClient(parent, &at);
+  SetWindowPos(w->nativeWindow, nullptr, at.x, at.y, s.right - s.left, s.bottom - s.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT layer_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/frame/main_window.h"
 #include "app/frame/main_window_handlers.h"
 #include "app/graphics/cursor_registry.h"
 #include "commands/menu_conditions.h"
@@ -376,6 +377,9 @@ void palette_window_drag(WindowHandlerRecord* record, const TbxEventRecord* even
   collect_joined_palettes(palette, group, &members);
   ShortRect before{}, after{};
   tbx_window_screen_rect(record->window, kTbxContentRect, &before);
+  // A docked bar comes loose for the drag, or the frame would keep it inside; dropped at the
+  // frame's top again it docks again.
+  if (is_top_bar(palette)) dock_native_window(record->window->nativeWindow, false);
   drag_window(record, event);
   tbx_window_screen_rect(record->window, kTbxContentRect, &after);
   const auto dh = static_cast<int16_t>(after.left - before.left), dv = static_cast<int16_t>(after.top - before.top);

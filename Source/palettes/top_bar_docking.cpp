@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/frame/host_globals.h"
+#include "app/frame/main_window.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/bars_list.h"
 #include "palettes/palette_layout_record.h"
@@ -121,11 +122,19 @@ void dock_top_bars(bool frame_changed) {
     if (p_visible) redraw_palette_rect(p, nullptr, 0);
   }
   const ShortRect sized = frame_of(p->window);
+  // Docked, a bar is a child of the main window: it moves, hides and is clipped with the frame,
+  // and never stays above other programs' windows.
   if (state.property_bar && p_visible) {
+    dock_native_window(p->window->nativeWindow, true);
     // The documents start below the bar, whose frame covers the client area's top.
     place_document_area(0, height_of(sized) - 1, width_of(m) - 1, height_of(m) - height_of(sized) + 2);
   } else {
+    dock_native_window(p->window->nativeWindow, false);
     place_document_area(-1, -1, width_of(m), height_of(m) + 1);
+  }
+  if (state.brush_selector != window_is_docked(b->window->nativeWindow)) {
+    dock_native_window(b->window->nativeWindow, state.brush_selector);
+    if (b_visible) redraw_palette_rect(b, nullptr, 0);
   }
   if (state.property_bar) move_frame(p, m.left, m.top);
   if (state.brush_selector) move_frame(b, docked_selector_left(m, b), m.top);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/frame/main_window.h"
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/dialog_services.h"
@@ -330,6 +331,8 @@ uint8_t apply_palette_layout() {
     if (!palette || !palette->window) continue;
     follow_monitor_edges(&entry);
     const ShortRect& r = entry.content;
+    // Every palette starts from floating; the bars dock again below, where the layout puts them.
+    dock_native_window(palette->window->nativeWindow, false);
     tbx_move_window(palette->window, r.left, r.top, true);
     // The stored rectangle is the content area exactly as this layer gives it, so the window
     // takes its height as it stands (one pixel more would grow it with every restore).

@@ -4,8 +4,10 @@
 // floats at its own width and the document area fills the client area again. A layout saved and
 // chosen from the menu puts the palettes back.
 #include <string>
+#include <vector>
 
 #include "app/frame/host_globals.h"
+#include "app/frame/main_window.h"
 #include "app/frame/main_window_handlers.h"
 #include "app/frame/menu_bars.h"
 #include "commands/CommandInvocation.h"
@@ -224,6 +226,134 @@ TEST_F(TopBars, AFrameNarrowerThanTheSelectorKeepsItDockedBesideTheBar) {
   EXPECT_EQ(wide.selector.right, wide.client.right);
   EXPECT_EQ(wide.selector.top, wide.client.top);
   EXPECT_EQ(wide.bar.right, wide.selector.left);
+}
+
+// Where a bar's window stands: a child of the main window (docked) or a pop-up of its own, and
+// whether the screen shows it where the program thinks it is.
+struct Native {
+  bool child = false, popup = false, marked = false, in_place = false;
+};
+
+Native native_of(HWND main, const PaletteRecord* p) {
+  HWND window = p->window->nativeWindow;
+  const LONG style = GetWindowLongA(window, GWL_STYLE);
+  Native n;
+  n.child = (style & WS_CHILD) && GetParent(window) == main && IsChild(main, window);
+  n.popup = (style & WS_POPUP) && !(style & WS_CHILD) && !IsChild(main, window);
+  n.marked = window_is_docked(window);
+  const ShortRect on_screen = screen_rect(window), thought = frame_of(p);
+  n.in_place = on_screen.left == thought.left && on_screen.top == thought.top;
+  return n;
+}
+
+void expect_docked(const Native& n, const char* when) {
+  EXPECT_TRUE(n.child) << when;
+  EXPECT_TRUE(n.marked) << when;
+  EXPECT_TRUE(n.in_place) << when;
+}
+
+void expect_floating(const Native& n, const char* when) {
+  EXPECT_TRUE(n.popup) << when;
+  EXPECT_FALSE(n.marked) << when;
+  EXPECT_TRUE(n.in_place) << when;
+}
+
+// Docked, each bar is a child window of the main window, so that the frame clips it (a frame
+// narrower than the selector cuts the selector off at its edge), carries it when moved and takes
+// it along when minimised and restored; moved off the frame's top, or hidden, a bar is a floating pop-up again, and
+// brought back it docks again. Each time the window stands where the program has the bar.
+TEST_F(TopBars, DockedBarsAreChildrenOfTheFrameAndFloatingOnesTheirOwnWindows) {
+  bool came_up = false;
+  struct Step {
+    const char* name;
+    Native bar, selector;
+    bool bar_docked = false, selector_docked = false;
+  };
+  std::vector<Step> docked_steps, floating_bar_steps, floating_selector_steps;
+  bool selector_cut = false, bar_at_moved_top = false;
+  run_until_up(
+      [&](HWND main) {
+        PaletteRecord* p = ::bar(kPropertyBar);
+        PaletteRecord* b = ::bar(kBrushSelectorBar);
+        if (!p || !b || !p->window || !b->window || !brush_selector_docked()) return;
+        const auto take = [&](const char* name) {
+          return Step{name, native_of(main, p), native_of(main, b), property_bar_docked(), brush_selector_docked()};
+        };
+        docked_steps.push_back(take("at start"));
+        // Narrower than the selector: the frame's client area ends inside it.
+        const int selector_width = frame_of(b).right - frame_of(b).left;
+        SetWindowPos(main, nullptr, 0, 0, selector_width - 60, 500, SWP_NOMOVE | SWP_NOZORDER);
+        RECT client{};
+        GetClientRect(main, &client);
+        POINT edge{client.right, 0};
+        ClientToScreen(main, &edge);
+        selector_cut = screen_rect(b->window->nativeWindow).right > edge.x && IsChild(main, b->window->nativeWindow);
+        docked_steps.push_back(take("narrowed"));
+        SetWindowPos(main, nullptr, 0, 0, selector_width + 500, 600, SWP_NOMOVE | SWP_NOZORDER);
+        docked_steps.push_back(take("widened"));
+        // Moved by the window manager: no move loop of the program's own runs.
+        RECT frame{};
+        GetWindowRect(main, &frame);
+        SetWindowPos(main, nullptr, frame.left + 40, frame.top + 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        POINT top{0, 0};
+        ClientToScreen(main, &top);
+        bar_at_moved_top = frame_of(p).top == top.y && frame_of(p).left == top.x;
+        docked_steps.push_back(take("moved"));
+        ShowWindow(main, SW_MINIMIZE);
+        ShowWindow(main, SW_RESTORE);
+        docked_steps.push_back(take("restored"));
+        // The Property Bar hidden floats; shown again it docks.
+        toggle_palette_window(p);
+        floating_bar_steps.push_back(take("bar hidden"));
+        toggle_palette_window(p);
+        docked_steps.push_back(take("bar shown again"));
+        // The selector moved down off the top floats; moved back it docks.
+        const ShortRect at = frame_of(b);
+        tbx_move_window_frame(b->window, at.left, static_cast<int16_t>(at.top + 120));
+        dock_top_bars();
+        floating_selector_steps.push_back(take("selector moved down"));
+        tbx_move_window_frame(b->window, at.left, at.top);
+        dock_top_bars();
+        docked_steps.push_back(take("selector moved back"));
+        for (int i = 0; i < 4; ++i) tbxtest_push_answer(3);  // quit without saving
+      },
+      &came_up);
+  ASSERT_TRUE(came_up);
+  ASSERT_FALSE(docked_steps.empty());
+  for (const Step& s : docked_steps) {
+    EXPECT_TRUE(s.bar_docked) << s.name;
+    EXPECT_TRUE(s.selector_docked) << s.name;
+    expect_docked(s.bar, s.name);
+    expect_docked(s.selector, s.name);
+  }
+  ASSERT_EQ(floating_bar_steps.size(), 1u);
+  expect_floating(floating_bar_steps[0].bar, floating_bar_steps[0].name);
+  ASSERT_EQ(floating_selector_steps.size(), 1u);
+  EXPECT_FALSE(floating_selector_steps[0].selector_docked);
+  expect_floating(floating_selector_steps[0].selector, floating_selector_steps[0].name);
+  EXPECT_TRUE(selector_cut);
+  EXPECT_TRUE(bar_at_moved_top);
+}
+
+// Quit with the bars docked, the program starts again with them docked: children of the frame.
+TEST_F(TopBars, TheBarsAreDockedAgainWhenTheProgramStartsAgain) {
+  for (int run = 0; run < 2; ++run) {
+    bool came_up = false;
+    Native bar{}, selector{};
+    run_until_up(
+        [&](HWND main) {
+          PaletteRecord* p = ::bar(kPropertyBar);
+          PaletteRecord* b = ::bar(kBrushSelectorBar);
+          if (!p || !b || !p->window || !b->window) return;
+          bar = native_of(main, p);
+          selector = native_of(main, b);
+          for (int i = 0; i < 4; ++i) tbxtest_push_answer(3);
+        },
+        &came_up);
+    ASSERT_TRUE(came_up) << "run " << run;
+    expect_docked(bar, run == 0 ? "first run" : "second run");
+    expect_docked(selector, run == 0 ? "first run" : "second run");
+  }
 }
 
 // Window > Arrange Palettes: the user saves the arrangement as "Work", moves the Toolbox and

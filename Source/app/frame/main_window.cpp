@@ -304,6 +304,12 @@ void set_window_docked(HWND hwnd, bool docked) {
   if (visible) ShowWindow(hwnd, SW_SHOW);
 }
 
+void dock_native_window(HWND hwnd, bool docked) {
+  if (hwnd && host_globals().mainWindow) set_window_docked(hwnd, docked);
+}
+
+bool window_is_docked(HWND hwnd) { return hwnd && GetWindowLongA(hwnd, kDockedFlagOffset) != 0; }
+
 BOOL enable_last_main_menu(bool enable) {
   HWND main = host_globals().mainWindow;
   HMENU menu = main ? GetMenu(main) : nullptr;
@@ -339,7 +345,12 @@ LRESULT CALLBACK main_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpa
       return 0;
     case WM_MOVE:
       if (hwnd != host.mainWindow) return main_default(hwnd, msg, wparam, lparam);
-      if (!IsIconic(hwnd)) notify_layouts("main-frame-resize");
+      if (!IsIconic(hwnd)) {
+        // However the frame was moved (by the window manager too, with no move loop of ours),
+        // the bars docked in it were carried along: their places follow.
+        dock_top_bars(true);
+        notify_layouts("main-frame-resize");
+      }
       return 0;
     case WM_DISPLAYCHANGE:
       reposition_palette_windows(0, 0, 0);

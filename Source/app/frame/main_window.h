@@ -23,7 +23,13 @@ void tell_file_name_refused(const char* path);
 // Tells the user why a document handed to the program from outside is not opened: a name that
 // lost letters in the code page, or a file that is not there. False for any other result.
 bool tell_document_not_found(const char* path, TbxResult found);
+// Moves a sub window between a child of the main window, placed in its client coordinates, and a
+// top-level pop-up, keeping it where it is on the screen; nothing when it already is so.
 void set_window_docked(HWND hwnd, bool docked);
+// The palettes dock their native windows through this.
+void dock_native_window(HWND hwnd, bool docked);
+// Whether the sub window is docked now (the docked flag of its extra bytes).
+bool window_is_docked(HWND hwnd);
 BOOL enable_last_main_menu(bool enable);
 bool windows_version_is_4_or_later();
 

@@ -359,6 +359,20 @@ TEST_F(ShippedMenus, OpenRecentOpensTheSubMenuThatHoldsOnlyTheRecentFiles) {
   EXPECT_TRUE(opens_it);
 }
 
+// Window > Palettes and Window > Brush Control Panels: each row shows its palette, named in full
+// as "Show" and the palette, the check mark telling whether it is up.
+TEST_F(ShippedMenus, EveryPaletteRowOfTheWindowMenuReadsShowAndItsPalette) {
+  for (const char* name : {"MenuWindow_Palettes_Bar", "MenuWindow_Brush_Control_Panels_Bar"}) {
+    const CommandBarData* bar = find_command_bar_by_name(name);
+    ASSERT_NE(bar, nullptr) << name;
+    for (const std::string& row : bar->items) {
+      std::wstring text;
+      ASSERT_TRUE(look_up_ui_text(row.c_str(), text)) << row;
+      EXPECT_EQ(text.rfind(L"Show ", 0), 0u) << row << ": \"" << std::string(text.begin(), text.end()) << "\"";
+    }
+  }
+}
+
 TEST_F(ShippedMenus, TheSurfaceTextureItemCarriesTheCommandNameItsShortcutIsFoundBy) {
   std::wstring title;
   ASSERT_TRUE(look_up_ui_text("MenuSurfaceControl|Apply_Surface_Tex", title));
