@@ -4,14 +4,19 @@
 #include "document/tree/canvas.h"
 #include "scripts/session_script.h"
 #include "selection/draw_mode.h"
+#include "selection/frisket_outlines.h"
 #include "selection/marquee.h"
 #include "selection/selection_readouts.h"
 #include "selection/selection_state.h"
+#include "windows/edit_area_registry.h"
 
 bool switch_selection_off(canvas* c) {
   if (!canvas_has_selection(c, nullptr)) return false;
   c->selection_active = 0;
   show_marquee(c, false);
+  // Hidden already, the marquee takes nothing away, but the path adjuster outlines the friskets
+  // whether the marquee shows or not.
+  if (BrslEditArea* view = edit_area_of(c)) set_frisket_outlines_shown(view, false);
   apply_draw_mode(c, 0);
   update_menu_state();
   report_selection_bounds(false);
