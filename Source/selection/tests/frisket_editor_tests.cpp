@@ -32,6 +32,7 @@
 #include "selection/friskets/frisket_selection_records.h"
 #include "selection/friskets/frisket_transform_drags.h"
 #include "selection/marquee.h"
+#include "selection/private_clipboard.h"
 #include "selection/selection_mask.h"
 #include "selection/selection_state.h"
 #include "selection/select_none.h"
@@ -76,6 +77,8 @@ class FrisketEditor : public SelectionTest {
     switch_to_tool(Vantyr::Brisal::Tools::kSelectionAdjusterTool);
   }
   void TearDown() override {
+    // A cut's copy holds tiles of this test's engine.
+    set_private_clipboard(nullptr);
     close_all_documents(false);
     set_current_document(nullptr);
     c = nullptr;
