@@ -2,6 +2,7 @@
 
 #include "commands/menu_table.h"
 #include "document/tree/canvas.h"
+#include "document/undo/undo_record.h"
 #include "scripts/session_script.h"
 #include "selection/draw_mode.h"
 #include "selection/frisket_outlines.h"
@@ -54,4 +55,13 @@ void restore_held_selection(canvas* c, const HeldSelection& held) {
 
 void record_held_selection_dropped(const HeldSelection& held) {
   if (held.was_on) record_select_none();
+}
+
+void select_none_with_step(canvas* c, UndoRecord* step) {
+  const HeldSelection held = hold_selection_off(c);
+  if (step && held.was_on) {
+    step->selection_switch = 1;
+    step->switched_draw_mode = held.draw_mode;
+  }
+  record_held_selection_dropped(held);
 }
