@@ -2,16 +2,22 @@
 
 #include "commands/menu_table.h"
 #include "document/tree/canvas.h"
+#include "document/undo/undo_record.h"
 #include "scripts/session_script.h"
 #include "selection/draw_mode.h"
+#include "selection/frisket_outlines.h"
 #include "selection/marquee.h"
 #include "selection/selection_readouts.h"
 #include "selection/selection_state.h"
+#include "windows/edit_area_registry.h"
 
 bool switch_selection_off(canvas* c) {
   if (!canvas_has_selection(c, nullptr)) return false;
   c->selection_active = 0;
   show_marquee(c, false);
+  // Hidden already, the marquee takes nothing away, but the path adjuster outlines the friskets
+  // whether the marquee shows or not.
+  if (BrslEditArea* view = edit_area_of(c)) set_frisket_outlines_shown(view, false);
   apply_draw_mode(c, 0);
   update_menu_state();
   report_selection_bounds(false);
@@ -49,4 +55,13 @@ void restore_held_selection(canvas* c, const HeldSelection& held) {
 
 void record_held_selection_dropped(const HeldSelection& held) {
   if (held.was_on) record_select_none();
+}
+
+void select_none_with_step(canvas* c, UndoRecord* step) {
+  const HeldSelection held = hold_selection_off(c);
+  if (step && held.was_on) {
+    step->selection_switch = 1;
+    step->switched_draw_mode = held.draw_mode;
+  }
+  record_held_selection_dropped(held);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class canvas;
+struct UndoRecord;
 
 // The session record: opcode 30, sub-code 1 ("sel_none").
 constexpr int16_t kSelectNoneOpcode = 30;
@@ -16,6 +17,11 @@ void select_none(canvas* c);
 // The same without the record, for commands that record the selection they make in its place;
 // false when no selection was in force.
 bool switch_selection_off(canvas* c);
+
+// Switches the selection off as a cut or a clear of its pixels does, recording it as select_none
+// does; `step`, the undo record that step made (or null), puts the selection back in force when
+// the step is taken back.
+void select_none_with_step(canvas* c, UndoRecord* step);
 
 // A selection switched off only while a command asks the user how to replace it: what puts it
 // back as it was when the command is cancelled.

@@ -74,8 +74,9 @@ void delete_selected_layers(canvas* c) {
   delete_current_layer(1);
 }
 
-void finish_clear(canvas* c, const ShortRect& area) {
-  select_none(c);
+// undo_order: the newest undo record's order before the clear made its own.
+void finish_clear(canvas* c, const ShortRect& area, uint32_t undo_order) {
+  select_none_with_step(c, undo_record_taken_after(c, undo_order));
   update_canvas_area(c, area);
   set_document_changed(c->document_changed, true);
   end_undo_checkpoint();
@@ -100,11 +101,12 @@ void clear_selection_contents(canvas* c, int16_t from_button, int16_t legacy) {
   uint8_t is_rectangle = 0;
   const bool has_selection = canvas_has_selection(c, &is_rectangle);
   const bool plain_rectangle = rectangular != 0 || !has_selection;
+  const uint32_t undo_order = newest_undo_order(c);
   if ((legacy && current) || from_button) {
     if (current) delete_selected_layers(c);
   } else if (mask_row && mask.object.type != 4) {
     clear_edited_mask(c, mask, c->operation_rect, plain_rectangle);
-    select_none(c);
+    select_none_with_step(c, undo_record_taken_after(c, undo_order));
     update_canvas_area(c, c->operation_rect);
     set_document_changed(c->document_changed, true);
   } else if (has_selection && current && is_pixel_layer_kind(current->kind)) {
@@ -122,12 +124,12 @@ void clear_selection_contents(canvas* c, int16_t from_button, int16_t legacy) {
         update_layer_bounds(target, false);
       }
     }
-    finish_clear(c, c->operation_rect);
+    finish_clear(c, c->operation_rect, undo_order);
   } else if (has_selection && !current) {
     const ShortRect area = c->operation_rect;
     checkpoint_canvas_pixels(c, area, kDeleteOpcode);
     clear_selected_part(c, area, c->paper_colour, false, false, plain_rectangle, false);
-    finish_clear(c, area);
+    finish_clear(c, area, undo_order);
   } else if (current) {
     // No selection, or a layer that is not pixels: the selected layers go.
     delete_selected_layers(c);

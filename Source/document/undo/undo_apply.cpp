@@ -360,7 +360,10 @@ void apply_undo_record(UndoRecord* r) {
       applied = false;
       break;
   }
-  if (applied) r->kind = undo_kind_after_apply(kind);
+  if (applied) {
+    exchange_selection_switch(r);
+    r->kind = undo_kind_after_apply(kind);
+  }
   // A share still held by the plane temporary is given back.
   plane_temporary.release();
 }

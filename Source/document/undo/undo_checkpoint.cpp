@@ -154,6 +154,16 @@ UndoRecord* newest_undo_record(canvas* c) {
   return undo_record_from_link(c->undo_records.next);
 }
 
+uint32_t newest_undo_order(canvas* c) {
+  const UndoRecord* r = newest_undo_record(c);
+  return r ? r->taken_order : 0;
+}
+
+UndoRecord* undo_record_taken_after(canvas* c, uint32_t order) {
+  UndoRecord* r = newest_undo_record(c);
+  return r && r->taken_order != order ? r : nullptr;
+}
+
 bool begin_undo_record(canvas* c, int16_t kind, int16_t operation, bool with_wet_copy) {
   end_undo_checkpoint();
   if (!c || c->undo_off) return false;

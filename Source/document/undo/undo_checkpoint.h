@@ -23,6 +23,10 @@ extern uint8_t user_abort_requested;
 
 // The newest record of a canvas, or null.
 UndoRecord* newest_undo_record(canvas* c);
+// Telling whether a step made a record of its own: the newest record's place in the order the
+// records were taken (0 without one), and that record when it was taken after `order`, else null.
+uint32_t newest_undo_order(canvas* c);
+UndoRecord* undo_record_taken_after(canvas* c, uint32_t order);
 
 bool begin_undo_record(canvas* c, int16_t kind, int16_t operation, bool with_wet_copy);
 bool begin_canvas_undo(canvas* c, bool selection_mode, int16_t operation,

@@ -173,6 +173,8 @@ void reset_undo_record(UndoRecord* r) {
   r->saved_name.clear();
   r->saved_address.clear();
   r->short_values[0] = r->short_values[1] = r->short_values[2] = 0;
+  r->selection_switch = 0;
+  r->switched_draw_mode = 0;
   r->ink_values_saved = 0;
   r->saved_ink_values[0] = r->saved_ink_values[1] = 0.0f;
   r->long_value = 0;

@@ -5,6 +5,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/CanvasSelectionState.h"
 #include "selection/draw_mode.h"
+#include "selection/select_none.h"
 #include "selection/selection_mask.h"
 #include "selection/selection_outline.h"
 
@@ -74,4 +75,15 @@ void exchange_selection_undo_state(UndoRecord* r, bool trace_mask, bool refresh_
     }
   }
   s.marquee_shown = old_marquee ? 1 : 0;
+}
+
+void exchange_selection_switch(UndoRecord* r) {
+  if (!r || !r->owner || !r->selection_switch) return;
+  if (r->selection_switch == 1) {
+    restore_held_selection(r->owner, HeldSelection{true, r->switched_draw_mode});
+    r->selection_switch = 2;
+    return;
+  }
+  r->switched_draw_mode = hold_selection_off(r->owner).draw_mode;
+  r->selection_switch = 1;
 }

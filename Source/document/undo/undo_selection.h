@@ -8,3 +8,6 @@
 // stroke) or rendered into the selection mask. refresh_flags saves the document's marquee and
 // draw-mode flags into the record first.
 void exchange_selection_undo_state(UndoRecord* record, bool trace_mask, bool refresh_flags);
+// A record whose step switched the selection off puts it back in force, or switches it off
+// again, each time it is applied.
+void exchange_selection_switch(UndoRecord* record);

@@ -180,6 +180,7 @@ void cut_selection() {
   const bool has_selection = canvas_has_selection(c, nullptr);
   cruiser* l = c->current_layer;
   const ShortRect area = c->operation_rect;
+  const uint32_t undo_order = newest_undo_order(c);
   bool cut = false;
   if (has_selection && !has_layer) {
     if (copy_selection()) {
@@ -227,7 +228,7 @@ void cut_selection() {
   }
   if (cut && has_selection && (!l || l->kind == kind_image_layer)) {
     set_document_changed(c->document_changed, true);
-    select_none(c);
+    select_none_with_step(c, undo_record_taken_after(c, undo_order));
     update_canvas_area(c, area);
   }
   set_recording_suspended(saved);

@@ -13,6 +13,9 @@
 #include "scripts/script_player.h"
 #include "scripts/session_script.h"
 #include "selection/clipboard/clipboard_commands.h"
+#include "document/layers/current_layer.h"
+#include "selection/pixels/clear_selection.h"
+#include "windows/clear_commands.h"
 #include "selection/commands/saved_selection.h"
 #include "selection/draw_mode.h"
 #include "selection/floating/lift_selection.h"
@@ -260,6 +263,69 @@ TEST_F(ClipboardCommands, CutOfACanvasRectangleLeavesPaperUndoesAndRecordsOnlyTh
   EXPECT_EQ(recorded_opcodes(), std::vector<int16_t>{kCutOpcode});
   undo_last_operation(false);
   EXPECT_EQ(pixel(c, 10, 10) & 0x00FFFFFF, 0x102030u);
+}
+
+// A cut or a delete switches the selection off with the pixels it takes: undoing it puts the
+// selection back as it was (a copy then copies the same part again), redoing switches it off
+// again. Edit > Clear keeps the selection in force all along.
+TEST_F(ClipboardCommands, UndoingACutOrAClearPutsTheSelectionBackAndRedoTakesItAway) {
+  enum class Step { cut, delete_contents, clear };
+  struct Case {
+    const char* name;
+    Step step;
+    bool on_grouped_layer;
+    bool feathered;
+  };
+  const Case cases[] = {
+      {"cut on the canvas", Step::cut, false, false},
+      {"cut through a feathered mask", Step::cut, false, true},
+      {"cut on a layer inside a group", Step::cut, true, false},
+      {"delete on the canvas", Step::delete_contents, false, false},
+      {"delete on a layer inside a group", Step::delete_contents, true, true},
+      {"clear on the canvas", Step::clear, false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    layer* l = nullptr;
+    if (k.on_grouped_layer) {
+      cruiser_group* g = create_layer_group();
+      ASSERT_NE(g, nullptr);
+      l = add_layer(60, 60, 0, 0, 0x00405060);
+      list_unlink(l->link);
+      g->append_child(l);
+      c->append_child(g);
+      c->set_current_layer(l);
+    }
+    select_mask(ShortRect{10, 10, 20, 30}, 0);
+    if (k.feathered) set_mask(c, ShortRect{10, 20, 20, 30}, 128);
+    apply_draw_mode(c, 2);
+    const std::vector<uint8_t> mask_before{mask_at(c, 15, 15), mask_at(c, 25, 15), mask_at(c, 35, 15)};
+    const UndoRecord* before = newest_undo_record(c);
+    switch (k.step) {
+      case Step::cut: cut_selection(); break;
+      case Step::delete_contents: clear_selection_contents(c, 0, 0); break;
+      case Step::clear: clear_selection(edit_area_of(c), true); break;
+    }
+    EXPECT_EQ(canvas_has_selection(c, nullptr), k.step == Step::clear);
+    ASSERT_NE(newest_undo_record(c), before);  // the step's own record
+    undo_last_operation(false);
+    ASSERT_TRUE(canvas_has_selection(c, nullptr));
+    EXPECT_TRUE(c->draw_restricted && c->draw_inside);
+    EXPECT_EQ((std::vector<uint8_t>{mask_at(c, 15, 15), mask_at(c, 25, 15), mask_at(c, 35, 15)}), mask_before);
+    set_private_clipboard(nullptr);
+    ASSERT_TRUE(copy_selection());
+    ASSERT_NE(private_clipboard_layer(), nullptr);
+    EXPECT_EQ(private_clipboard_layer()->width, 20);
+    redo_last_operation();
+    EXPECT_EQ(canvas_has_selection(c, nullptr), k.step == Step::clear);
+    // The next case starts afresh.
+    apply_draw_mode(c, 0);
+    c->selection_active = 0;
+    c->selection_state.mask_selection = 0;
+    if (l) {
+      c->set_current_layer(nullptr);
+    }
+  }
 }
 
 TEST_F(ClipboardCommands, CutOnALayerWithoutPreservedTransparencyClearsOnlyTheSelectedPart) {

@@ -32,8 +32,10 @@
 #include "selection/friskets/frisket_selection_records.h"
 #include "selection/friskets/frisket_transform_drags.h"
 #include "selection/marquee.h"
+#include "selection/private_clipboard.h"
 #include "selection/selection_mask.h"
 #include "selection/selection_state.h"
+#include "selection/select_none.h"
 #include "selection/selection_to_path.h"
 #include "selection/shape_selections.h"
 #include "frisket_squares.h"
@@ -75,6 +77,8 @@ class FrisketEditor : public SelectionTest {
     switch_to_tool(Vantyr::Brisal::Tools::kSelectionAdjusterTool);
   }
   void TearDown() override {
+    // A cut's copy holds tiles of this test's engine.
+    set_private_clipboard(nullptr);
     close_all_documents(false);
     set_current_document(nullptr);
     c = nullptr;
@@ -255,6 +259,43 @@ TEST_F(FrisketEditor, FrisketsKeptAfterACutAreNotOutlinedByTheNextPaint) {
   // A picture's own frisket state still asks for them.
   c->frisket_state = 1;
   EXPECT_TRUE(frisket_outlines_wanted(c));
+}
+
+// With the marquee hidden the path adjuster's repaint still outlines the selection's friskets;
+// Select None and a Cut must take those outlines and handles away themselves, and showing the
+// marquee again afterwards brings nothing of the old selection back.
+TEST_F(FrisketEditor, DeselectingWithTheMarqueeHiddenTakesTheOutlinesAway) {
+  add(rect_frisket(20, 20, 40, 20, kFrisketActive | kFrisketMarked));
+  rasterise();
+  tbx::present_window(area->GetToolboxWindow());
+  // Read once the window has painted what the step asked for.
+  auto handle_pixel = [&] {
+    const ShortPoint w = area->DocPointToWindow(ShortPoint{40, 60});
+    testkit::port_pixel(desktop, area->GetToolboxWindow(), w.h + 2, w.v + 1);
+    return testkit::port_pixel(desktop, area->GetToolboxWindow(), w.h + 2, w.v + 1);
+  };
+  for (const bool cut : {false, true}) {
+    SCOPED_TRACE(cut ? "cut" : "select none");
+    handle_pixel();
+    set_frisket_outlines_shown(area, false);
+    const uint32_t bare = handle_pixel();
+    c->selection_active = 1;
+    show_marquee(c, true);
+    show_marquee(c, false);
+    c->invalidate_window();
+    ASSERT_NE(handle_pixel(), bare);  // the adjuster's repaint outlines them again
+    ASSERT_TRUE(frisket_outlines_shown(area));
+    if (cut)
+      cut_selection();
+    else
+      select_none(c);
+    EXPECT_FALSE(frisket_outlines_shown(area));
+    EXPECT_EQ(handle_pixel(), bare);
+    show_marquee(c, true);
+    EXPECT_FALSE(frisket_outlines_shown(area));
+    EXPECT_EQ(handle_pixel(), bare);
+    show_marquee(c, false);
+  }
 }
 
 // Drag feedback: an outline drawn again is gone, and only active friskets have one.
