@@ -337,7 +337,9 @@ void update_lock_variant_item(const MenuItemUpdateRecord* record) {
 void update_look_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(181)}); }
 void update_make_compound_item(const MenuItemUpdateRecord* record) { enable_when(record, {is_one(52)}, true); }
 void update_make_mosaic_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), no(32)}); }
-void update_make_nozzle_from_group_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), no(13), yes(31), not_one(33)}); }
+// The nozzle is made from the children of the current layer, so the item is in use only while
+// that layer is a selected group: with an image layer current the command would find no cells.
+void update_make_nozzle_from_group_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), no(13), yes(31), is_one(33)}); }
 void update_make_tesselation_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), no(32)}); }
 void update_mask_channel_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(25)}); }
 void update_masks_delete_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(25), not_one(26)}); }

@@ -14,6 +14,7 @@
 #include "commands/MenuItemUpdateRecord.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
+#include "document/tree/cruiser_group.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/layer.h"
 #include "Framework/PaletteVisibilitySources.h"
@@ -79,7 +80,8 @@ const std::vector<Row>& rows() {
       {"MenuOrientation|Commit", kOff, kOff, kOff, kOff},
       {"MenuObjects|Align", kOff, kOff, kOff, kOff},
       {"MenuOther|CreateReference", kOff, kOff, kOff, kOn},
-      {"MenuOther|Make_Nozzle_From_Group", kOff, kOff, kOff, kOn},
+      // Its cells are the children of a current group: an image layer alone gives none.
+      {"MenuOther|Make_Nozzle_From_Group", kOff, kOff, kOff, kOff},
       // Without a current layer no mask exists to act on; an image layer can take a new one.
       {"MenuLayers|Apply_Layer_Mask", kOff, kOff, kOff, kOff},
       {"MenuLayers|Create_Layer_Mask", kOff, kOff, kOff, kOn},
@@ -228,6 +230,28 @@ TEST_F(UpdateProcedureStates, AMaskSelectionCanBeStrokedButNotReshaped) {
   document_->selection_state.mask_selection = 0;
   document_->selection_active = 0;
   EXPECT_FALSE(read("MenuSelect|Stroke_Selection", kOff).enabled);
+}
+
+// Make Nozzle From Group takes the current group's layers as its cells: the item is in use while
+// a group is current and selected, and out of use again once an image layer is current instead.
+TEST_F(UpdateProcedureStates, MakeNozzleFromGroupIsInUseWhileAGroupIsCurrent) {
+  constexpr const char* kCommand = "MenuOther|Make_Nozzle_From_Group";
+  enter(World::Document);
+  auto* group = new cruiser_group;
+  group->kind = kind_group;
+  group->append_child(new layer);
+  group->append_child(new layer);
+  group->selected = 1;
+  document_->append_child(group);
+  document_->set_current_layer(group);
+  EXPECT_TRUE(read(kCommand, kOn).enabled);
+
+  auto* image = new layer;
+  image->selected = 1;
+  group->selected = 0;
+  document_->append_child(image);
+  document_->set_current_layer(image);
+  EXPECT_FALSE(read(kCommand, kOff).enabled);
 }
 
 // A clear-new-frames option that does not apply (no current movie) leaves the mark alone.
