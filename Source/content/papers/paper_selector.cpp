@@ -156,7 +156,9 @@ CPaperSelector* paper_selector() {
 CPaperSelector* paper_catalog_selector() {
   if (!catalog_selector()) {
     catalog_selector() = new CPaperSelector();
-    catalog_selector()->LoadCells();
+    // Only listed: its selection resolves against the main list, and applying it would make the
+    // main list's first item current in place of the user's.
+    catalog_selector()->ReadCells();
   }
   return catalog_selector();
 }

@@ -329,6 +329,20 @@ TEST_F(LibraryFolders, ALibraryChangeKeepsTheCurrentPatternAndNozzleAtTheirScale
   EXPECT_EQ(nozzle_selector()->selected_index, 1);
 }
 
+// The catalogues made after the user chose (the first library change or workspace refill that
+// needs them) only list the items.
+TEST_F(LibraryFolders, MakingTheCataloguesLeavesTheCurrentPatternAndNozzle) {
+  ASSERT_TRUE(open_pattern_and_nozzle_libraries());
+  choose_pattern_cell(2);
+  choose_nozzle_cell(1);
+  picture* dots = current_pattern_picture();
+  picture* leaves = current_nozzle_picture();
+  EXPECT_EQ(cell_names(pattern_catalog_selector()), (std::vector<std::string>{"Bricks", "Checks", "Dots"}));
+  EXPECT_EQ(cell_names(nozzle_catalog_selector()), (std::vector<std::string>{"Confetti", "Leaves"}));
+  EXPECT_EQ(current_pattern_picture(), dots);
+  EXPECT_EQ(current_nozzle_picture(), leaves);
+}
+
 TEST_F(LibraryFolders, WithoutAShippedLibraryNothingIsInstalledAndOpenDefaultFails) {
   const std::string empty = tbxtest::test_folder("no-content-");
   std::filesystem::create_directories(empty + "/Patterns");
