@@ -70,6 +70,15 @@ bool playback_keeps_clone_source() {
   return playing && playing->kind == kMoviePlaybackKind && movie_clone_sync().active;
 }
 
+// Both files are searched for the name; the library the search ended in is current.
+bool look_up_by_name(const unsigned char* name, ItemRef* reference) {
+  if (reference->block != -1) return true;
+  if (find_library_item(pattern_item().GetFirstLibrary(), name, reference)) return true;
+  return find_library_item(pattern_item().GetSecondLibrary(), name, reference);
+}
+
+}  // namespace
+
 void show_pattern_on_controls() {
   const CurrentPatternState& s = current_pattern_state();
   unsigned char shown[256] = {};
@@ -80,15 +89,6 @@ void show_pattern_on_controls() {
   set_bound_controls_long(kPatternColumnsControl, s.pattern ? s.pattern->width : 0, false);
   set_bound_controls_long(kPatternOffsetControl, s.offset_fraction, false);
 }
-
-// Both files are searched for the name; the library the search ended in is current.
-bool look_up_by_name(const unsigned char* name, ItemRef* reference) {
-  if (reference->block != -1) return true;
-  if (find_library_item(pattern_item().GetFirstLibrary(), name, reference)) return true;
-  return find_library_item(pattern_item().GetSecondLibrary(), name, reference);
-}
-
-}  // namespace
 
 CurrentPatternState& current_pattern_state() {
   static CurrentPatternState state;
