@@ -345,9 +345,9 @@ void refresh_pattern_selector() {
 
 void sync_library_to_workspace(LibraryFolderKind kind, bool renew_workspace) {
   if (kind == LibraryFolderKind::nozzles)
-    refresh_library_group(nozzle_catalog_selector(), nozzle_selector(), renew_workspace);
+    refresh_library_group(nozzle_catalog_selector(), nozzle_selector(), refresh_nozzle_selector, renew_workspace);
   else
-    refresh_library_group(pattern_catalog_selector(), pattern_selector(), renew_workspace);
+    refresh_library_group(pattern_catalog_selector(), pattern_selector(), refresh_pattern_selector, renew_workspace);
 }
 
 canvas* check_out_library_document(LibraryFolderKind kind, const unsigned char* name, ItemRef* reference) {

@@ -140,7 +140,9 @@ CNozzleSelector* nozzle_selector() {
 CNozzleSelector* nozzle_catalog_selector() {
   if (!second_selector()) {
     second_selector() = new CNozzleSelector();
-    second_selector()->LoadCells();
+    // Only listed: its selection resolves against the main list, and applying it would make the
+    // main list's first item current in place of the user's.
+    second_selector()->ReadCells();
   }
   return second_selector();
 }

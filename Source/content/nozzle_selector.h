@@ -25,7 +25,7 @@ class CNozzleSelector : public CDropDownListControl {
   void ApplySelection() override;
   void LoadCells() override;
   // The cells again from the library's two files, the selection kept in range but not applied.
-  void ReadCells();
+  void ReadCells() override;
   Vantyr::Brisal::Commands::CCommand* CreateCommand(int32_t index) override;
   const std::string& GetWorkspaceKey() override;
 };

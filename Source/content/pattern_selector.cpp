@@ -70,6 +70,15 @@ bool playback_keeps_clone_source() {
   return playing && playing->kind == kMoviePlaybackKind && movie_clone_sync().active;
 }
 
+// Both files are searched for the name; the library the search ended in is current.
+bool look_up_by_name(const unsigned char* name, ItemRef* reference) {
+  if (reference->block != -1) return true;
+  if (find_library_item(pattern_item().GetFirstLibrary(), name, reference)) return true;
+  return find_library_item(pattern_item().GetSecondLibrary(), name, reference);
+}
+
+}  // namespace
+
 void show_pattern_on_controls() {
   const CurrentPatternState& s = current_pattern_state();
   unsigned char shown[256] = {};
@@ -80,15 +89,6 @@ void show_pattern_on_controls() {
   set_bound_controls_long(kPatternColumnsControl, s.pattern ? s.pattern->width : 0, false);
   set_bound_controls_long(kPatternOffsetControl, s.offset_fraction, false);
 }
-
-// Both files are searched for the name; the library the search ended in is current.
-bool look_up_by_name(const unsigned char* name, ItemRef* reference) {
-  if (reference->block != -1) return true;
-  if (find_library_item(pattern_item().GetFirstLibrary(), name, reference)) return true;
-  return find_library_item(pattern_item().GetSecondLibrary(), name, reference);
-}
-
-}  // namespace
 
 CurrentPatternState& current_pattern_state() {
   static CurrentPatternState state;
@@ -137,7 +137,9 @@ CPatternSelector* pattern_selector() {
 CPatternSelector* pattern_catalog_selector() {
   if (!second_selector()) {
     second_selector() = new CPatternSelector();
-    second_selector()->LoadCells();
+    // Only listed: its selection resolves against the main list, and applying it would make the
+    // main list's first item current in place of the user's.
+    second_selector()->ReadCells();
   }
   return second_selector();
 }

@@ -45,7 +45,7 @@ class CPatternSelector : public CDropDownListControl {
   void ApplySelection() override;
   void LoadCells() override;
   // The cells again from the library's two files, the selection kept in range but not applied.
-  void ReadCells();
+  void ReadCells() override;
   Vantyr::Brisal::Commands::CCommand* CreateCommand(int32_t index) override;
   const std::string& GetWorkspaceKey() override;
 };
@@ -72,6 +72,8 @@ void load_library_pattern(const unsigned char* name, ItemRef* reference, bool ke
 void use_pattern_as_clone_source(picture* pattern);
 // The pattern scale (16.16) is stored and shown; the pattern is not loaded again.
 void set_pattern_scale(int32_t scale);
+// The current pattern's name, preview, size and offset on the palette's controls.
+void show_pattern_on_controls();
 
 // The current pattern picture released (and the clone source with it when it is the pattern).
 void release_current_pattern();

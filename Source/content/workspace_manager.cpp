@@ -412,12 +412,16 @@ void reload_workspace_element(const std::string& key) {
   workspace->LoadWorkspaceFile();
 }
 
-void refresh_library_group(CDropDownListControl* catalog, CDropDownListControl* main, bool renew_workspace) {
-  if (catalog) catalog->LoadCells();
+void refresh_library_group(CDropDownListControl* catalog, CDropDownListControl* main, void (*refresh_main)(),
+                           bool renew_workspace) {
+  // The catalogue's selection resolves against the main list: applying it would make the main
+  // list's item at the catalogue's place current. Applying the main list's old index to its cells
+  // read anew, before the workspace orders them, would make yet another current and leave the
+  // list's selection on a cell other than the item in force once they are ordered.
+  if (catalog) catalog->ReadCells();
   if (!main) return;
   if (renew_workspace) reload_workspace_element(main->GetWorkspaceKey());
-  main->LoadCells();
-  main->ApplyWorkspaceOrder();
+  refresh_main();
 }
 
 const std::string& brushes_element_key() {

@@ -131,11 +131,14 @@ class CWorkspaceManager {
 // element of the tree with that tag, or the whole tree when there is none, is made again from
 // the program's content and the workspace file read over it.
 void reload_workspace_element(const std::string& key);
-// After the open library of a kind changed: its catalogue is filled again; with renew_workspace
-// the kind's group of the tree is made again from it and the workspace file read over it (the
-// group then follows the library's order with the file's flags and names); last the main
-// selector is filled again in the workspace's arrangement.
-void refresh_library_group(CDropDownListControl* catalog, CDropDownListControl* main, bool renew_workspace);
+// After the open library of a kind changed (opened, or items moved by a mover): its catalogue
+// reads its cells again without applying its selection; with renew_workspace the kind's group of
+// the tree is made again from them and the workspace file read over it (the group then follows the
+// library's order with the file's flags and names); last refresh_main fills the main selector
+// again in the workspace's arrangement, keeping the current item where the library still has it
+// and selecting the cell of the item in force.
+void refresh_library_group(CDropDownListControl* catalog, CDropDownListControl* main, void (*refresh_main)(),
+                           bool renew_workspace);
 // After the open library of brushes changed: the brushes' subtree (or the whole tree when there
 // is none) is made again and the workspace file read over it.
 void reload_brushes_workspace_element();

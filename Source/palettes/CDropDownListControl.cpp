@@ -867,6 +867,8 @@ void CDropDownListControl::ApplyWorkspaceOrder() {
   if (cell_count > 0 && selected_index >= cell_count) selected_index = 0;
 }
 
+void CDropDownListControl::ReadCells() { LoadCells(); }
+
 Vantyr::Brisal::Commands::CCommand* CDropDownListControl::CreateCommand(int32_t) { return nullptr; }
 
 const std::string& CDropDownListControl::GetWorkspaceKey() {

@@ -132,6 +132,10 @@ class CDropDownListControl : public CSelectorWindow {
   // The cell's scaled picture becomes a copy of its thumbnail.
   virtual void MakeCellPicture(CellInfo* cell, int16_t width, int16_t height);
   virtual void LoadCells();
+  // The cells again with the selection kept in range but not applied, for a list that only shows
+  // the library (a catalogue) or whose owner reselects the current item itself. A list whose
+  // LoadCells applies nothing reads its cells by it.
+  virtual void ReadCells();
   // Lets the workspace order and hide the cells, recounts them and brings an out-of-range
   // selection back to 0.
   virtual void ApplyWorkspaceOrder();

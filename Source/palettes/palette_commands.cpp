@@ -9,6 +9,8 @@
 #include "app/frame/main_window_handlers.h"
 #include "commands/menu_conditions.h"
 #include "content/papers/paper_commands.h"
+#include "content/pattern_palette.h"
+#include "content/pattern_selector.h"
 #include "effects/gradients/gradient_options.h"
 #include "effects/weaves/current_weave.h"
 #include "effects/working_colours_gradient.h"
@@ -43,6 +45,7 @@ constexpr ShownPaletteRefresh kShownPaletteRefreshes[] = {
        show_gradient_name();
        update_gradient_angle_controls();
      }},
+    {kPatternsPalette, show_pattern_on_controls},
     {kWeavesPalette, show_weave_name},
 };
 

@@ -279,7 +279,7 @@ void close_look_library() {
 }
 
 void sync_look_library_views(bool renew_workspace) {
-  refresh_library_group(get_complete_look_list(), get_look_selector(), renew_workspace);
+  refresh_library_group(get_complete_look_list(), get_look_selector(), refresh_look_selector, renew_workspace);
 }
 
 void save_look() {

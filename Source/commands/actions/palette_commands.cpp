@@ -204,24 +204,21 @@ void window_set_current_image_command(CommandInvocation* invocation) {
 
 namespace {
 
-// The workspace's element of the library is made again and read from the file, then the list
-// that shows the library is filled again and the palette's selector follows it.
-void resync_selector(CDropDownListControl* selector, void (*refresh_shown)()) {
-  reload_workspace_element(selector->GetWorkspaceKey());
-  selector->LoadCells();
-  refresh_shown();
+// The mover's list of the kind reads its cells again, the workspace's element of the library is
+// made again from them and read from the file, and the palette's selector follows, keeping the
+// user's current item (and what the user has done to it) where the library still holds it.
+void resync_selector(CDropDownListControl* mover_list, CDropDownListControl* shown, void (*refresh_shown)()) {
+  refresh_library_group(mover_list, shown, refresh_shown, true);
 }
 
 }  // namespace
 
+// The paper libraries' reload rebuilds the catalogue and the workspace's papers itself.
 void refresh_kind_selector(int16_t kind) {
   switch (kind) {
-    case kPaperMover:
-      reload_paper_libraries();
-      resync_selector(paper_catalog_selector(), refresh_paper_selector);
-      break;
+    case kPaperMover: reload_paper_libraries(); break;
     case kSelectionMover: refresh_selection_library_view(true); break;
-    case kLookMover: resync_selector(look_mover_selector(), refresh_look_selector); break;
+    case kLookMover: resync_selector(look_mover_selector(), get_look_selector(), refresh_look_selector); break;
     case kImageMover: {
       const CImageListBuddy* list = find_image_list_buddy();
       reload_workspace_element(list ? list->GetWorkspaceKey() : "");
@@ -230,14 +227,14 @@ void refresh_kind_selector(int16_t kind) {
     }
     case kGradientMover:
       reload_gradient_library();
-      resync_selector(gradient_mover_selector(), refresh_gradient_selector);
+      resync_selector(gradient_mover_selector(), CGradSelector::Instance(), refresh_gradient_selector);
       break;
     case kWeaveMover:
       reload_weave_library();
-      resync_selector(weave_mover_selector(), refresh_weave_selector);
+      resync_selector(weave_mover_selector(), weave_selector(), refresh_weave_selector);
       break;
-    case kPatternMover: resync_selector(pattern_mover_selector(), refresh_pattern_selector); break;
-    case kNozzleMover: resync_selector(nozzle_mover_selector(), refresh_nozzle_selector); break;
+    case kPatternMover: resync_selector(pattern_mover_selector(), pattern_selector(), refresh_pattern_selector); break;
+    case kNozzleMover: resync_selector(nozzle_mover_selector(), nozzle_selector(), refresh_nozzle_selector); break;
     default: break;  // scripts and lighting keep no list of their own to follow
   }
 }

@@ -8,12 +8,19 @@
 
 #include "commands/actions/command_actions.h"
 #include "commands/command_table.h"
+#include "content/current_paper.h"
+#include "content/papers/paper_grain.h"
+#include "content/papers/paper_library.h"
+#include "content/papers/paper_selector.h"
 #include "content/workspace/CWSMElement.h"
 #include "content/workspace/CWSMRootElement.h"
 #include "content/workspace_manager.h"
 #include "desktop.h"
 #include "files/foreign_format_commands.h"
 #include "main_resources.h"
+#include "pascal_text.h"
+#include "program_flipper.h"
+#include "tbx_file.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_file_sandbox.h"
 
@@ -103,6 +110,28 @@ TEST_F(LibraryMoverResync, AMoverThatChangedNothingLeavesTheWorkspaceAlone) {
     EXPECT_TRUE(holds(root, "marker"));
     EXPECT_FALSE(holds(root, "keptgroup"));
   }
+}
+
+// Papers moved in or out of the open library: the catalogue lists them again without making the
+// main list's paper at its place current, and the user's paper stays with its grain settings.
+TEST_F(LibraryMoverResync, ThePaperMoverKeepsTheCurrentPaperAndItsGrainSettings) {
+  testkit::install_program_flipper();
+  FileLocation location;
+  ASSERT_EQ(tbx_path_to_file_location(BRISAL_SHIPPED_PAPERS, &location, nullptr), kTbxNoErr);
+  ASSERT_TRUE(open_paper_library_file(location.name, location.volume, location.parentId));
+  destroy_paper_selectors();
+  refresh_paper_selector();
+  paper_catalog_selector();  // made at start-up, its selection on the first paper
+  select_paper_cell_by_name(testkit::PascalText("Coarse Cotton"));
+  set_paper_scale(0x28000);
+  refresh_kind_selector(kPaperMover);
+  EXPECT_EQ(current_paper_name(), "Coarse Cotton");
+  EXPECT_EQ(current_grain_settings().scale, 0x28000);
+  EXPECT_NE(workspace->GetRootElement()->Find("papers", ""), nullptr);
+  destroy_paper_selectors();
+  close_paper_library();
+  release_paper_grain();
+  set_current_paper(kDefaultPaperName);
 }
 
 }  // namespace

@@ -384,7 +384,8 @@ void reload_gradient_library() {
 CGradSelector* gradient_mover_selector() { return CGradSelector::LibraryListInstance(); }
 
 void gradient_library_changed(bool update_workspace) {
-  refresh_library_group(CGradSelector::LibraryListInstance(), CGradSelector::Instance(), update_workspace);
+  refresh_library_group(CGradSelector::LibraryListInstance(), CGradSelector::Instance(), refresh_gradient_selector,
+                        update_workspace);
 }
 
 void close_gradient_library() {

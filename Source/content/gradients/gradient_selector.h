@@ -37,7 +37,7 @@ class CGradSelector : public CDropDownListControl {
   // The cells again from the library's icons, in their order; the selection is applied.
   void LoadCells() override;
   // The same cells, the selection kept in range but not applied.
-  void ReadCells();
+  void ReadCells() override;
   // A "Set Grad" command of the cell, or null for an index that names none.
   Vantyr::Brisal::Commands::CCommand* MakeCellCommand(int32_t index);
   // "gradients", the key of the workspace's arrangement.

@@ -84,19 +84,20 @@ void CPaperSelector::ApplySelection() {
 }
 
 void CPaperSelector::LoadCells() {
-  if (ReadCells()) ApplySelection();
+  ReadCells();
+  if (cell_count > 0) ApplySelection();
 }
 
-bool CPaperSelector::ReadCells() {
+void CPaperSelector::ReadCells() {
   const int16_t library = paper_library_item().GetRefNum();
   DeleteCells();
   // An emptied list says so, or its old count would reach past its cells.
   cell_count = 0;
-  if (library == kNoResourceFile) return false;
+  if (library == kNoResourceFile) return;
   {
     ResFileScope scope(library);
     const int16_t count = tbx_count_current_file_resources(kPaperIconType);
-    if (count == 0) return false;
+    if (count == 0) return;
     prep_desired_memory();
     for (int16_t n = 1; n <= count; ++n) {
       int16_t id = 0;
@@ -115,7 +116,6 @@ bool CPaperSelector::ReadCells() {
   }
   cell_count = static_cast<int32_t>(cells.size());
   if (cell_count > 0 && (selected_index == -1 || selected_index >= cell_count)) selected_index = 0;
-  return true;
 }
 
 void CPaperSelector::MakeCellPicture(CellInfo* cell, int16_t width, int16_t height) {
@@ -156,12 +156,16 @@ CPaperSelector* paper_selector() {
 CPaperSelector* paper_catalog_selector() {
   if (!catalog_selector()) {
     catalog_selector() = new CPaperSelector();
-    catalog_selector()->LoadCells();
+    // Only listed: its selection resolves against the main list, and applying it would make the
+    // main list's first item current in place of the user's.
+    catalog_selector()->ReadCells();
   }
   return catalog_selector();
 }
 
-void rebuild_paper_catalog() { refresh_library_group(paper_catalog_selector(), paper_selector(), true); }
+void rebuild_paper_catalog() {
+  refresh_library_group(paper_catalog_selector(), paper_selector(), refresh_paper_selector, true);
+}
 
 TbxHandle load_paper_texture(const unsigned char* name) {
   TbxHandle texture = nullptr;
@@ -264,7 +268,9 @@ void refresh_paper_selector() {
   CPaperSelector* main = paper_selector();
   PStr255 kept = {};
   current_paper_name_pstring(kept);
-  main->LoadCells();
+  // Applying the old index to the cells read anew would make another paper current for a moment
+  // and record that choice into a session being recorded.
+  main->ReadCells();
   main->ApplyWorkspaceOrder();
   if (main->SelectCellByName(kept) != 1) main->SetSelection(0);
   main->ApplySelection();

@@ -30,8 +30,8 @@ class CPaperSelector : public CDropDownListControl {
   void MakeCellPicture(CellInfo* cell, int16_t width, int16_t height) override;
   // The cells again from the library's icons; the selection is applied unless there are none.
   void LoadCells() override;
-  // The same cells, the selection kept in range but not applied; false without any icon.
-  bool ReadCells();
+  // The same cells, the selection kept in range but not applied.
+  void ReadCells() override;
   Vantyr::Brisal::Commands::CCommand* CreateCommand(int32_t index) override;
   const std::string& GetWorkspaceKey() override;
 };

@@ -303,6 +303,46 @@ TEST_F(LibraryFolders, SwitchingTheWorkspaceKeepsTheCurrentPatternAndNozzle) {
   EXPECT_EQ(cell_names(nozzle_catalog_selector()), (std::vector<std::string>{"Confetti", "Leaves"}));
 }
 
+// After a library change (a library opened, items moved by the mover) the catalogue only lists the
+// items and the main list keeps the user's pattern and nozzle at the scale the user gave them.
+TEST_F(LibraryFolders, ALibraryChangeKeepsTheCurrentPatternAndNozzleAtTheirScale) {
+  ASSERT_TRUE(open_pattern_and_nozzle_libraries());
+  pattern_catalog_selector();
+  nozzle_catalog_selector();
+  choose_pattern_cell(2);
+  set_pattern_scale(0x20000);
+  reload_pattern_at_scale();
+  picture* dots = current_pattern_picture();
+  choose_nozzle_cell(1);
+  CurrentNozzleState& s = current_nozzle_state();
+  s.scale = 0x8000;
+  load_library_nozzle(s.name, &s.reference);
+  picture* leaves = current_nozzle_picture();
+  for (LibraryFolderKind kind : {LibraryFolderKind::patterns, LibraryFolderKind::nozzles}) sync_library_to_workspace(kind, false);
+  EXPECT_EQ(text_of(current_pattern_name()), "Dots");
+  EXPECT_EQ(current_pattern_picture(), dots);
+  EXPECT_EQ(pattern_scale(), 0x20000);
+  EXPECT_EQ(pattern_selector()->selected_index, 2);
+  EXPECT_EQ(text_of(current_nozzle_name()), "Leaves");
+  EXPECT_EQ(current_nozzle_picture(), leaves);
+  EXPECT_EQ(nozzle_scale(), 0x8000);
+  EXPECT_EQ(nozzle_selector()->selected_index, 1);
+}
+
+// The catalogues made after the user chose (the first library change or workspace refill that
+// needs them) only list the items.
+TEST_F(LibraryFolders, MakingTheCataloguesLeavesTheCurrentPatternAndNozzle) {
+  ASSERT_TRUE(open_pattern_and_nozzle_libraries());
+  choose_pattern_cell(2);
+  choose_nozzle_cell(1);
+  picture* dots = current_pattern_picture();
+  picture* leaves = current_nozzle_picture();
+  EXPECT_EQ(cell_names(pattern_catalog_selector()), (std::vector<std::string>{"Bricks", "Checks", "Dots"}));
+  EXPECT_EQ(cell_names(nozzle_catalog_selector()), (std::vector<std::string>{"Confetti", "Leaves"}));
+  EXPECT_EQ(current_pattern_picture(), dots);
+  EXPECT_EQ(current_nozzle_picture(), leaves);
+}
+
 TEST_F(LibraryFolders, WithoutAShippedLibraryNothingIsInstalledAndOpenDefaultFails) {
   const std::string empty = tbxtest::test_folder("no-content-");
   std::filesystem::create_directories(empty + "/Patterns");

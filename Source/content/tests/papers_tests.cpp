@@ -541,6 +541,27 @@ TEST_F(PaperCommands, AContrastCommandInstallsThePaperAgainAndRecordsTheValue) {
   EXPECT_EQ(recorded(), "paper_contrast_slider    2.00000\n");
 }
 
+// Refilling the papers records the paper in force, and no other paper on the way: not the main
+// list's paper at the catalogue's place, not the paper at the list's old place.
+TEST_F(PaperCommands, RefillingThePapersRecordsOnlyTheCurrentPaperAndKeepsItsGrain) {
+  paper_catalog_selector();  // made at start-up, its selection on the first paper
+  select_paper_cell_by_name(p("Coarse Cotton"));
+  set_paper_scale(0x28000);
+  recorded();
+  refresh_library_selectors(true);  // the workspace dialog's Done
+  const std::string once = recorded();
+  EXPECT_NE(once.find("Coarse Cotton"), std::string::npos) << once;
+  EXPECT_EQ(std::count(once.begin(), once.end(), '\n'), 1) << once;
+  rebuild_paper_catalog();  // a library opened or changed
+  const std::string rebuilt = recorded();
+  EXPECT_EQ(rebuilt, once);
+  EXPECT_EQ(current_paper_name(), "Coarse Cotton");
+  EXPECT_EQ(current_grain_settings().scale, 0x28000);
+  const unsigned char* selected = paper_selector()->GetCellName(paper_selector()->selected_index);
+  ASSERT_NE(selected, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(selected + 1), selected[0]), "Coarse Cotton");
+}
+
 TEST_F(PaperCommands, AScriptLineSetsShowsAndInstallsTheContrastAndPrintsBackInItsForm) {
   const std::vector<uint8_t> plain = installed_row(4);
   ScriptSession compiled;

@@ -390,7 +390,7 @@ void reload_weave_library() {
 }
 
 void refresh_workspace_weaves(bool rebuild) {
-  refresh_library_group(CWeaveSelector::WorkspaceInstance(), weave_selector(), rebuild);
+  refresh_library_group(CWeaveSelector::WorkspaceInstance(), weave_selector(), refresh_weave_selector, rebuild);
 }
 
 void close_weaving_library() {

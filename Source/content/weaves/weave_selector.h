@@ -33,7 +33,7 @@ class CWeaveSelector : public CDropDownListControl {
   // The cells again from the library's icons; the selection is applied.
   void FillCells();
   // The same cells, the selection kept in range but not applied.
-  void ReadCells();
+  void ReadCells() override;
   // A "Set Weave" command of the cell, or null for an index that names none.
   Vantyr::Brisal::Commands::CCommand* MakeSetCommand(int32_t index);
   // The key under which the workspace keeps the selector's arrangement: "weaves".
