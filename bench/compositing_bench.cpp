@@ -60,8 +60,9 @@ constexpr int16_t kSide = 4096;
 constexpr int kLayers = 10;
 constexpr uint32_t kSurround = 0x00404040;
 // The check: every colour channel of our window within kNear levels of pixman's but for at most
-// kBeyondShare of the pixels (nearest sampling may round a pixel's source the other way at the
-// view's fractions), and the mean difference within kMean levels.
+// kBeyondShare of the channels of the pixels that show the canvas (nearest sampling may round a
+// pixel's source the other way at the view's fractions), and the mean difference over them within
+// kMean levels.
 constexpr int kNear = 4;
 constexpr double kBeyondShare = 0.005;
 constexpr double kMean = 1.0;
@@ -422,15 +423,25 @@ Check check_view(const View& v) {
   Check k;
   k.hash = 14695981039346656037ull;
   for (uint32_t v : ours) k.hash = (k.hash ^ v) * 1099511628211ull;
-  uint64_t sum = 0, beyond = 0;
-  for (size_t i = 0; i < ours.size(); ++i)
-    for (int shift = 0; shift < 24; shift += 8) {
-      const int diff = std::abs(static_cast<int>(ours[i] >> shift & 0xFF) - static_cast<int>(p.dest_pixels[i] >> shift & 0xFF));
-      sum += static_cast<uint64_t>(diff);
-      beyond += diff > kNear;
-      k.worst = std::max(k.worst, diff);
+  // The shares are of the window pixels whose point lies on the canvas, so that zoomed out, where
+  // the surround fills most of the window, a fault over the whole picture is not thinned out.
+  int32_t xx, yx, xy, yy, tx, ty, ox, oy;
+  d.c->view.viewTransform.toDocument.Get(&xx, &yx, &xy, &yy, &tx, &ty, &ox, &oy);
+  const int64_t x0 = tx - (int64_t{xx} * ox + int64_t{xy} * oy) / 65536, y0 = ty - (int64_t{yx} * ox + int64_t{yy} * oy) / 65536;
+  uint64_t sum = 0, beyond = 0, on_canvas = 0;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const int64_t h = (x0 + int64_t{xx} * x + int64_t{xy} * y) >> 16, v = (y0 + int64_t{yx} * x + int64_t{yy} * y) >> 16;
+      const size_t i = static_cast<size_t>(y) * kSide + x;
+      on_canvas += h >= 0 && h < kSide && v >= 0 && v < kSide;
+      for (int shift = 0; shift < 24; shift += 8) {
+        const int diff = std::abs(static_cast<int>(ours[i] >> shift & 0xFF) - static_cast<int>(p.dest_pixels[i] >> shift & 0xFF));
+        sum += static_cast<uint64_t>(diff);
+        beyond += diff > kNear;
+        k.worst = std::max(k.worst, diff);
+      }
     }
-  const double channels = 3.0 * static_cast<double>(ours.size());
+  const double channels = 3.0 * static_cast<double>(std::max<uint64_t>(1, on_canvas));
   k.mean = static_cast<double>(sum) / channels;
   k.beyond = static_cast<double>(beyond) / channels;
   k.ok = k.mean <= kMean && k.beyond <= kBeyondShare;
@@ -525,7 +536,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     const int n = all_threads();
     std::printf("\nWindow composited, ms (median of the runs), pixman's time over ours in this run; %d threads for \"all\".\n"
-                "The check: each channel within %d levels of pixman's but for %.1f%% of them, the mean within %.1f.\n\n",
+                "The check: each channel within %d levels of pixman's but for %.1f%% of those showing the canvas, the mean over them within %.1f.\n\n",
                 n, kNear, kBeyondShare * 100, kMean);
     std::printf("%-20s %8s %8s %7s %7s | %8s %8s %7s %7s | %s\n", "view", "ours 1", "pixman 1", "ratio", "target", "ours all",
                 "pixman", "ratio", "target", "check");
