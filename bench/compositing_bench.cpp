@@ -23,7 +23,10 @@
 // The "averaged" views are what a user sees zoomed out by default (the averaged zoomed-out
 // display preference on): our side reduces each tile by averaging before sampling it, pixman
 // samples through a box filter as wide as the view's step (its separable convolution with box
-// kernels).
+// kernels). Their check holds our window to pixman laying the picture's block means (see
+// PixmanImages), which is how our side averages; the timed pixman runs keep the box filter.
+// --check_threads=N composites our checked window on N threads instead of one: its hash lines
+// are the same on any number.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 #include <stdlib.h>
