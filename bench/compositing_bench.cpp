@@ -23,7 +23,10 @@
 // The "averaged" views are what a user sees zoomed out by default (the averaged zoomed-out
 // display preference on): our side reduces each tile by averaging before sampling it, pixman
 // samples through a box filter as wide as the view's step (its separable convolution with box
-// kernels).
+// kernels). Their check holds our window to pixman laying the picture's block means (see
+// PixmanImages), which is how our side averages; the timed pixman runs keep the box filter.
+// --check_threads=N composites our checked window on N threads instead of one: its hash lines
+// are the same on any number.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 #include <stdlib.h>
@@ -44,6 +47,7 @@
 #include "document/compositing/compositor.h"
 #include "document/compositing/compositor_settings.h"
 #include "document/compositing/redraw.h"
+#include "document/compositing/tile_rows.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/layer.h"
@@ -59,8 +63,9 @@ constexpr int16_t kSide = 4096;
 constexpr int kLayers = 10;
 constexpr uint32_t kSurround = 0x00404040;
 // The check: every colour channel of our window within kNear levels of pixman's but for at most
-// kBeyondShare of the pixels (nearest sampling may round a pixel's source the other way at the
-// view's fractions), and the mean difference within kMean levels.
+// kBeyondShare of the channels of the pixels that show the canvas (nearest sampling may round a
+// pixel's source the other way at the view's fractions), and the mean difference over them within
+// kMean levels.
 constexpr int kNear = 4;
 constexpr double kBeyondShare = 0.005;
 constexpr double kMean = 1.0;
@@ -90,10 +95,26 @@ constexpr View kViews[] = {{"100%", 0x10000, 0.0},
 
 int all_threads() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
-uint32_t canvas_pixel(int x, int y) { return static_cast<uint32_t>((x & 0xFF) << 16 | (y & 0xFF) << 8 | 0x40); }
-uint32_t layer_rgb(int i) { return static_cast<uint32_t>(i * 0x151515 & 0x00FFFFFF); }
-// Our layers' pixels: transparency 0x80 in the top byte over the colour.
-constexpr uint32_t kLayerTransparency = 0x80;
+// The picture is noise, different in every pixel of every plane and repeating nowhere (not on the
+// tiles' edges either), so that a window pixel taken from the wrong source pixel (a wrong step
+// zoomed out, a wrong row zoomed in, a turned view off by one, a wrong layer) is seen by the
+// check and changes the hash. plane 0 is the canvas, 1 to kLayers the layers.
+uint32_t noise(int x, int y, int plane) {
+  uint32_t h = static_cast<uint32_t>(x) * 0x9E3779B1u ^ static_cast<uint32_t>(y) * 0x85EBCA77u ^ static_cast<uint32_t>(plane) * 0xC2B2AE3Du;
+  h ^= h >> 16;
+  h *= 0x7FEB352Du;
+  h ^= h >> 15;
+  h *= 0x846CA68Bu;
+  h ^= h >> 16;
+  return h;
+}
+uint32_t canvas_pixel(int x, int y) { return noise(x, y, 0) & 0x00FFFFFF; }
+// Our layers' pixels: the transparency in the top byte over the colour, from 0x20 to 0xDF, so that
+// every layer is blended rather than copied and every layer below still shows.
+uint32_t layer_pixel(int x, int y, int i) {
+  const uint32_t h = noise(x, y, i + 1);
+  return (0x20 + (h >> 24) * 0xC0 / 0x100) << 24 | (h & 0x00FFFFFF);
+}
 
 // The tile engine in its own scratch folder and the canvas with its layers, made once.
 struct Document {
@@ -117,9 +138,10 @@ struct Document {
       l->composite_method = 0;
       // The layer's own transparency shows what lies below, as in a new layer.
       l->attributes.mask_enabled = 1;
-      // Half covered, so that every layer has to be blended rather than copied.
-      std::fill(row.begin(), row.end(), kLayerTransparency << 24 | layer_rgb(i));
-      for (int16_t y = 0; y < kSide; ++y) l->plane_database(plane_colour)->pb_put(y, 0, kSide, row.data());
+      for (int16_t y = 0; y < kSide; ++y) {
+        for (int16_t x = 0; x < kSide; ++x) row[x] = layer_pixel(x, y, i);
+        l->plane_database(plane_colour)->pb_put(y, 0, kSide, row.data());
+      }
       c->append_child(l);
     }
   }
@@ -231,27 +253,36 @@ Document& document() {
   return d;
 }
 
+// Our layer pixel premultiplied with its cover, as pixman takes it.
+uint32_t premultiplied(uint32_t ours) {
+  const uint32_t alpha = 255 - (ours >> 24);
+  uint32_t p = alpha << 24;
+  for (int shift = 0; shift < 24; shift += 8) p |= ((ours >> shift & 0xFF) * alpha + 127) / 255 << shift;
+  return p;
+}
+
 // The same canvas and layers as pixman images: the canvas without alpha (opaque), the layers
-// premultiplied with our layers' cover.
+// premultiplied with our layers' cover. With a block of more than one pixel, each image is the
+// mean of the picture's blocks of block x block pixels (from its corner, as our tiles are laid
+// out), premultiplied: what the check of an averaged view holds our window to, since our side
+// averages each block of a tile and samples the means, where pixman's box moves with each
+// window pixel's point, and so takes another box of the noise.
 struct PixmanImages {
+  int block = 1;
   std::vector<uint32_t> canvas_pixels, dest_pixels;
   std::vector<std::vector<uint32_t>> layer_pixels;
   pixman_image_t* canvas = nullptr;
   pixman_image_t* dest = nullptr;
   std::vector<pixman_image_t*> layers;
   bool fill_first = false;  // the view leaves window pixels off the canvas
-  PixmanImages() : canvas_pixels(size_t{kSide} * kSide), dest_pixels(size_t{kSide} * kSide) {
-    for (int y = 0; y < kSide; ++y)
-      for (int x = 0; x < kSide; ++x) canvas_pixels[static_cast<size_t>(y) * kSide + x] = canvas_pixel(x, y);
-    canvas = pixman_image_create_bits(PIXMAN_x8r8g8b8, kSide, kSide, canvas_pixels.data(), kSide * 4);
+  explicit PixmanImages(int block_side = 1) : block(block_side), dest_pixels(size_t{kSide} * kSide) {
+    const int side = (kSide + block - 1) / block;
+    canvas_pixels = means(side, [](int x, int y) { return canvas_pixel(x, y); });
+    canvas = pixman_image_create_bits(PIXMAN_x8r8g8b8, side, side, canvas_pixels.data(), side * 4);
     dest = pixman_image_create_bits(PIXMAN_x8r8g8b8, kSide, kSide, dest_pixels.data(), kSide * 4);
-    const uint32_t alpha = 255 - kLayerTransparency;
     for (int i = 0; i < kLayers; ++i) {
-      uint32_t premultiplied = alpha << 24;
-      for (int shift = 0; shift < 24; shift += 8)
-        premultiplied |= ((layer_rgb(i) >> shift & 0xFF) * alpha + 127) / 255 << shift;
-      layer_pixels.emplace_back(size_t{kSide} * kSide, premultiplied);
-      layers.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, layer_pixels.back().data(), kSide * 4));
+      layer_pixels.push_back(means(side, [i](int x, int y) { return premultiplied(layer_pixel(x, y, i)); }));
+      layers.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, side, side, layer_pixels.back().data(), side * 4));
     }
   }
   ~PixmanImages() {
@@ -264,22 +295,29 @@ struct PixmanImages {
   void show(const View& v, const ViewTransform& view) {
     int32_t xx, yx, xy, yy, tx, ty, ox, oy;
     view.toDocument.Get(&xx, &yx, &xy, &yy, &tx, &ty, &ox, &oy);
-    const double cx = tx - (static_cast<double>(xx) * ox + static_cast<double>(xy) * oy) / 65536.0 - (xx + xy) / 2.0 + 1;
-    const double cy = ty - (static_cast<double>(yx) * ox + static_cast<double>(yy) * oy) / 65536.0 - (yx + yy) / 2.0 + 1;
+    const double b = block;
+    const double cx = (tx - (static_cast<double>(xx) * ox + static_cast<double>(xy) * oy) / 65536.0) / b - (xx + xy) / (2.0 * b) + 1;
+    const double cy = (ty - (static_cast<double>(yx) * ox + static_cast<double>(yy) * oy) / 65536.0) / b - (yx + yy) / (2.0 * b) + 1;
     pixman_transform_t t;
     pixman_transform_init_identity(&t);
-    t.matrix[0][0] = xx;
-    t.matrix[0][1] = xy;
+    t.matrix[0][0] = static_cast<pixman_fixed_t>(std::lround(xx / b));
+    t.matrix[0][1] = static_cast<pixman_fixed_t>(std::lround(xy / b));
     t.matrix[0][2] = static_cast<pixman_fixed_t>(std::lround(cx));
-    t.matrix[1][0] = yx;
-    t.matrix[1][1] = yy;
+    t.matrix[1][0] = static_cast<pixman_fixed_t>(std::lround(yx / b));
+    t.matrix[1][1] = static_cast<pixman_fixed_t>(std::lround(yy / b));
     t.matrix[1][2] = static_cast<pixman_fixed_t>(std::lround(cy));
-    const bool identity = xx == 0x10000 && yy == 0x10000 && xy == 0 && yx == 0 && t.matrix[0][2] == 0 && t.matrix[1][2] == 0;
+    const bool identity = t.matrix[0][0] == 0x10000 && t.matrix[1][1] == 0x10000 && t.matrix[0][1] == 0 && t.matrix[1][0] == 0 &&
+                          t.matrix[0][2] == 0 && t.matrix[1][2] == 0;
+    fill_first = v.zoom < 0x10000 || v.degrees != 0.0;
+    if (block > 1) {
+      for (pixman_image_t* image : layers) set(image, t, identity, false, 1);
+      set(canvas, t, identity, false, 1);
+      return;
+    }
     // An averaging view samples through a box of its step, source pixels a window pixel.
     const double step = std::hypot(static_cast<double>(xx), static_cast<double>(yx)) / 65536.0;
     for (pixman_image_t* image : layers) set(image, t, identity, v.averaged, step);
     set(canvas, t, identity, v.averaged, step);
-    fill_first = v.zoom < 0x10000 || v.degrees != 0.0;
   }
   // Rows [top, bottom) of the window: the surround where the canvas may not reach, the canvas,
   // then every layer over it, bottom layer first.
@@ -308,6 +346,24 @@ struct PixmanImages {
   }
 
  private:
+  // The image's pixels: each the rounded mean of a block's pixel values (of those on the canvas).
+  template <typename Pixel>
+  std::vector<uint32_t> means(int side, Pixel pixel) const {
+    std::vector<uint32_t> out(static_cast<size_t>(side) * side);
+    for (int by = 0; by < side; ++by)
+      for (int bx = 0; bx < side; ++bx) {
+        uint32_t sum[4] = {0, 0, 0, 0}, n = 0;
+        for (int y = by * block; y < std::min<int>(kSide, (by + 1) * block); ++y)
+          for (int x = bx * block; x < std::min<int>(kSide, (bx + 1) * block); ++x, ++n) {
+            const uint32_t v = pixel(x, y);
+            for (int c = 0; c < 4; ++c) sum[c] += v >> (8 * c) & 0xFF;
+          }
+        uint32_t mean = 0;
+        for (int c = 0; c < 4; ++c) mean |= (sum[c] + n / 2) / n << (8 * c);
+        out[static_cast<size_t>(by) * side + bx] = mean;
+      }
+    return out;
+  }
   static void set(pixman_image_t* image, const pixman_transform_t& t, bool identity, bool averaged, double step) {
     pixman_image_set_transform(image, identity ? nullptr : &t);
     if (!averaged) {
@@ -336,12 +392,24 @@ struct Check {
 };
 std::map<std::string, Check> g_checks;
 
+// The threads our side composites the checked window on (--check_threads=N): the window and its
+// hash are the same on any number.
+int g_check_threads = 1;
+
+// The side of the blocks our side averages a view's tiles by; 1 when it does not average.
+int averaged_block(const View& v) {
+  if (!v.averaged) return 1;
+  return std::max<int>(1, reduction_step(static_cast<int32_t>((int64_t{1} << 32) / v.zoom)));
+}
+
 // Both sides' whole window for one view, compared channel by channel.
 Check check_view(const View& v) {
   Document& d = document();
-  PixmanImages& p = pixman_images();
+  const int block = averaged_block(v);
+  std::unique_ptr<PixmanImages> means = block > 1 ? std::make_unique<PixmanImages>(block) : nullptr;
+  PixmanImages& p = means ? *means : pixman_images();
   d.show(v);
-  compositor_settings().threads = 1;
+  compositor_settings().threads = g_check_threads;
   // What is checked is a redraw like the timed ones: after two redraws of the same view (which
   // leave the reduced copies made), the first or second after taking every tile for writing, the
   // first after writing every row, or the first after a stroke.
@@ -358,15 +426,25 @@ Check check_view(const View& v) {
   Check k;
   k.hash = 14695981039346656037ull;
   for (uint32_t v : ours) k.hash = (k.hash ^ v) * 1099511628211ull;
-  uint64_t sum = 0, beyond = 0;
-  for (size_t i = 0; i < ours.size(); ++i)
-    for (int shift = 0; shift < 24; shift += 8) {
-      const int diff = std::abs(static_cast<int>(ours[i] >> shift & 0xFF) - static_cast<int>(p.dest_pixels[i] >> shift & 0xFF));
-      sum += static_cast<uint64_t>(diff);
-      beyond += diff > kNear;
-      k.worst = std::max(k.worst, diff);
+  // The shares are of the window pixels whose point lies on the canvas, so that zoomed out, where
+  // the surround fills most of the window, a fault over the whole picture is not thinned out.
+  int32_t xx, yx, xy, yy, tx, ty, ox, oy;
+  d.c->view.viewTransform.toDocument.Get(&xx, &yx, &xy, &yy, &tx, &ty, &ox, &oy);
+  const int64_t x0 = tx - (int64_t{xx} * ox + int64_t{xy} * oy) / 65536, y0 = ty - (int64_t{yx} * ox + int64_t{yy} * oy) / 65536;
+  uint64_t sum = 0, beyond = 0, on_canvas = 0;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const int64_t h = (x0 + int64_t{xx} * x + int64_t{xy} * y) >> 16, v = (y0 + int64_t{yx} * x + int64_t{yy} * y) >> 16;
+      const size_t i = static_cast<size_t>(y) * kSide + x;
+      on_canvas += h >= 0 && h < kSide && v >= 0 && v < kSide;
+      for (int shift = 0; shift < 24; shift += 8) {
+        const int diff = std::abs(static_cast<int>(ours[i] >> shift & 0xFF) - static_cast<int>(p.dest_pixels[i] >> shift & 0xFF));
+        sum += static_cast<uint64_t>(diff);
+        beyond += diff > kNear;
+        k.worst = std::max(k.worst, diff);
+      }
     }
-  const double channels = 3.0 * static_cast<double>(ours.size());
+  const double channels = 3.0 * static_cast<double>(std::max<uint64_t>(1, on_canvas));
   k.mean = static_cast<double>(sum) / channels;
   k.beyond = static_cast<double>(beyond) / channels;
   k.ok = k.mean <= kMean && k.beyond <= kBeyondShare;
@@ -461,7 +539,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     const int n = all_threads();
     std::printf("\nWindow composited, ms (median of the runs), pixman's time over ours in this run; %d threads for \"all\".\n"
-                "The check: each channel within %d levels of pixman's but for %.1f%% of them, the mean within %.1f.\n\n",
+                "The check: each channel within %d levels of pixman's but for %.1f%% of those showing the canvas, the mean over them within %.1f.\n\n",
                 n, kNear, kBeyondShare * 100, kMean);
     std::printf("%-20s %8s %8s %7s %7s | %8s %8s %7s %7s | %s\n", "view", "ours 1", "pixman 1", "ratio", "target", "ours all",
                 "pixman", "ratio", "target", "check");
@@ -522,6 +600,14 @@ bool asked_for(int argc, char** argv, const View& v) {
 }
 
 int main(int argc, char** argv) {
+  constexpr const char* kCheckThreads = "--check_threads=";
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]).rfind(kCheckThreads, 0) == 0) {
+      g_check_threads = std::max(1, std::atoi(argv[i] + std::string(kCheckThreads).size()));
+      std::copy(argv + i + 1, argv + argc + 1, argv + i);
+      --argc;
+      --i;
+    }
   std::vector<bool> checked;
   for (const View& v : kViews) checked.push_back(asked_for(argc, argv, v));
   benchmark::Initialize(&argc, argv);
