@@ -354,7 +354,9 @@ void remember_opened_document(canvas* c, const OpenRequest& request) {
 canvas* document_in_window_for_file(const FileLocation& location, const std::string& name, const canvas* except) {
   for (ListNode* n = document_list().next; n && n != &document_list(); n = n->next) {
     canvas* c = document_of_link(n);
-    if (c == except || !c->window || c->file_name != name) continue;
+    // An untitled document (or a template's or a recovered copy's) only carries a name; no file
+    // lies behind its window.
+    if (c == except || !c->window || !c->has_file || c->file_name != name) continue;
     FileLocation open;
     if (document_file_spec(c, &open) != 0 || open.volume != location.volume || open.parentId != location.parentId) continue;
     return c;

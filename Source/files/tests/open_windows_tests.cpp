@@ -142,9 +142,11 @@ TEST_F(OpenWindows, SaveAsOntoAFileOpenInAnotherWindowIsRefusedAndLosesNothing) 
   tbxtest_push_file_answer(1, path.c_str());
   EXPECT_TRUE(save_as_interactive(first));
   EXPECT_EQ(alerts->shown(), std::vector<int16_t>{});
-  // With that window closed the file is free to be replaced.
+  // With that window closed the file is free to be replaced, even while an untitled window
+  // carries its name (no file lies behind that one).
   make_canvas_current(first);
   ASSERT_TRUE(close_current_document(false));
+  ASSERT_TRUE(open_document_window(make_canvas(10, 10, path, 7), false, ""));
   plat::message_box_answers().push(IDYES);
   tbxtest_push_file_answer(1, path.c_str());
   EXPECT_TRUE(save_as_interactive(other));
