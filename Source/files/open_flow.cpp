@@ -279,15 +279,10 @@ bool run_open_dialog(FileLocation& location, const OpenRequest& request, std::st
 
 // The document already shown in a window for the file, made current; true when there is one.
 bool bring_open_document_forward(const FileLocation& location, const std::string& name) {
-  for (ListNode* n = document_list().next; n && n != &document_list(); n = n->next) {
-    canvas* c = document_of_link(n);
-    if (!c->window || c->file_name != name) continue;
-    FileLocation open;
-    if (document_file_spec(c, &open) != 0 || open.volume != location.volume || open.parentId != location.parentId) continue;
-    if (c != current_canvas) set_current_document(c);
-    return true;
-  }
-  return false;
+  canvas* c = document_in_window_for_file(location, name, nullptr);
+  if (!c) return false;
+  if (c != current_canvas) set_current_document(c);
+  return true;
 }
 
 // After a revert: the document as read, nothing to undo, every view of it brought up to date.
@@ -355,6 +350,19 @@ void remember_opened_document(canvas* c, const OpenRequest& request) {
 }
 
 }  // namespace
+
+canvas* document_in_window_for_file(const FileLocation& location, const std::string& name, const canvas* except) {
+  for (ListNode* n = document_list().next; n && n != &document_list(); n = n->next) {
+    canvas* c = document_of_link(n);
+    // An untitled document (or a template's or a recovered copy's) only carries a name; no file
+    // lies behind its window.
+    if (c == except || !c->window || !c->has_file || c->file_name != name) continue;
+    FileLocation open;
+    if (document_file_spec(c, &open) != 0 || open.volume != location.volume || open.parentId != location.parentId) continue;
+    return c;
+  }
+  return nullptr;
+}
 
 bool open_by_type(const FileLocation& location, const OpenRequest& request, canvas** out, int16_t* out_code) {
   if (out) *out = nullptr;

@@ -51,6 +51,8 @@ constexpr int16_t kTempNameItem = 1;
 constexpr int16_t kBackupNameItem = 2;
 constexpr int16_t kKeptNameItem = 4;  // item 3 names the substitution resource file
 constexpr int16_t kOtherReasonItem = 8;
+constexpr int16_t kOpenElsewhereItem = 9;
+constexpr int32_t kShownNameLength = 64;  // leaves the message room in one alert text
 constexpr int16_t kNoTypeMessage = 139;
 constexpr int16_t kReplaceFailedMessage = 22;
 constexpr int16_t kNoMemoryMessage = 11;
@@ -315,6 +317,21 @@ std::string replace_failure_reason(int16_t result) {
   return format.substr(0, at) + std::strerror(error) + format.substr(at + 2);
 }
 
+// Writing over a file that another window shows would leave that window showing what the file
+// no longer holds, and saving it later would put its older contents back over this document's:
+// the user is told to close that window or to choose another name, and nothing is written.
+bool refused_as_open_elsewhere(canvas* c) {
+  if (!path_exists(c->full_path())) return false;
+  FileLocation location{};
+  if (document_file_spec(c, &location) != 0 || !document_in_window_for_file(location, c->file_name, c)) return false;
+  std::string shown = c->file_name;
+  truncate_middle_with_ellipsis(shown, kShownNameLength);
+  unsigned char message[256] = {};
+  TQZStringUTF8(filled_message(kSaveNamesList, kOpenElsewhereItem, shown.c_str())).ToPPtr(message);
+  error_alert_text(kSaveNamesList, kOpenElsewhereItem, message);
+  return true;
+}
+
 }  // namespace
 
 std::string name_shown_for_saved_file(const canvas& c, const std::string& file_name) {
@@ -352,6 +369,7 @@ int16_t finish_safe_save(canvas* c, const std::string& target_name, bool keep_ba
 
 int16_t save_document(canvas* c, int16_t alpha, bool interactive, bool keep_backup, bool confirm) {
   if (!c) return kSaveFailed;
+  if (refused_as_open_elsewhere(c)) return kSaveFailed;
   const int16_t type = c->file_info ? c->file_info->file_type : kDocFileNative;
   if (interactive && confirm && type != kDocFileNative) {
     if (type != kDocFilePsd && !list_head_empty(c->children)) {

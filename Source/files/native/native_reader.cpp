@@ -254,11 +254,17 @@ bool becomes_parent(Read& r, cruiser* item) {
 
 // ---- Items ----
 
+// The file ends inside a shape's record: the shapes after it are lost, which the user is told.
+bool shape_cut_short() {
+  fail(kBadSection);
+  return false;
+}
+
 bool read_shape_data(Read& r, shape* s, int depth) {
   if (depth > kShapeMemberDepth) return false;
   uint8_t length_field[2];
   r.in->read(reinterpret_cast<char*>(length_field), 2);
-  if (!*r.in) return false;
+  if (!*r.in) return shape_cut_short();
   const int32_t length = get_be16(length_field);
   if (length > kShapeRecordLimit || length < 2) {
     fail(kBadShapeRecord);
@@ -267,10 +273,11 @@ bool read_shape_data(Read& r, shape* s, int depth) {
   uint8_t record[kShapeRecordLimit];
   std::memcpy(record, length_field, 2);
   r.in->read(reinterpret_cast<char*>(record + 2), length - 2);
+  if (!*r.in) return shape_cut_short();
   int16_t header_size = 0;
   int32_t members = 0;
   // A record whose rectangle is upside down describes no shape the program could draw.
-  if (!*r.in || length < kShapeHeaderBytes || !decode_shape_header(*s, record, header_size, &members) ||
+  if (length < kShapeHeaderBytes || !decode_shape_header(*s, record, header_size, &members) ||
       members < 0 || members > INT16_MAX || s->point_count < 0 || s->bounds.top > s->bounds.bottom ||
       s->bounds.left > s->bounds.right) {
     fail(kBadShapeRecord);
@@ -290,19 +297,19 @@ bool read_shape_data(Read& r, shape* s, int depth) {
     if (s->points) tbx_free_handle(s->points);
     s->points = points;
     shape_end_change(*s, saved);
-    if (!*r.in) return false;
+    if (!*r.in) return shape_cut_short();
   } else {
     s->point_count = 0;
   }
   uint8_t note_field[2];
   r.in->read(reinterpret_cast<char*>(note_field), 2);
-  if (!*r.in) return false;
+  if (!*r.in) return shape_cut_short();
   const uint16_t note = get_be16(note_field);
   if (note > 0) {
     unsigned char text[258] = {};
     if (note > 256) return false;
     r.in->read(reinterpret_cast<char*>(text), note + (note & 1));
-    if (!*r.in) return false;
+    if (!*r.in) return shape_cut_short();
     text[0] = static_cast<unsigned char>(std::min<int>(text[0], note - 1));
     TQZStringUTF8 t;
     t.FromPPtr(text);
@@ -983,14 +990,18 @@ canvas* read_native_document(std::istream& in, const TQZStringUTF8& path, bool i
   get_indexed_pstring(title, kProgressList, kReadingTitle);
   begin_progress(title);
   r.progress_begun = true;
+  // The canvas's section cut short in its resources: its pixels open (rows cut short are refused
+  // while they are read), the user is told, and nothing after it is looked for.
+  const bool canvas_cut_short = riff_section_cut_short(r.s);
   if (read_canvas_planes(r) != Outcome::kGoOn) return abandon(r, release);
+  if (canvas_cut_short) fail(kBadSection);
   if (read_resources && !read_document_resources(c, r.s, frisket_prompt, reuse_frisket_answer))
     return abandon(r, release);
   c->selection_state.mask_selection = 0;
   c->selection_state.marquee = ShortRect{0, 0, c->height, c->width};
   r.parent = c;
   uint32_t base = 0;
-  for (int32_t sections = 1; r.s->header.next_offset != 0; ++sections) {
+  for (int32_t sections = 1; !canvas_cut_short && r.s->header.next_offset != 0; ++sections) {
     const uint64_t next = uint64_t(base) + r.s->header.next_offset;
     // Sections only move forward, stay inside the file and are not endless.
     if (sections >= kSectionLimit || (size >= 0 && next + kRiffHeaderBytes > static_cast<uint64_t>(size)) ||
@@ -1005,6 +1016,12 @@ canvas* read_native_document(std::istream& in, const TQZStringUTF8& path, bool i
     if (!r.s) {
       fail(riff_last_open_failed_for_memory() ? kNoMemory : kBadSection);
       return abandon(r, release);
+    }
+    // A later section cut short: what came before it opens, and the user is told the file is
+    // damaged rather than shown it as whole.
+    if (riff_section_cut_short(r.s)) {
+      fail(kBadSection);
+      break;
     }
     if (!grow_row(r, 4 * r.s->header.width + 64)) {
       fail(kNoMemory);

@@ -140,3 +140,48 @@ TbxHandle riff_find_resource(RiffStreamState* s, uint32_t type, int16_t id, unsi
   in.clear();
   return nullptr;
 }
+
+namespace {
+
+bool section_parts_past(std::istream& in, const RiffStreamState& s, int64_t file_end) {
+  const int64_t base = s.base;
+  const RiffImageHeader& h = s.header;
+  for (int slot = 0; slot < 3; ++slot) {
+    const uint32_t offset = h.plane_offset[slot];
+    if (offset != 0 && base + offset >= file_end) return true;
+  }
+  // A directory is written only for more than the three planes the header places.
+  constexpr int64_t kSmallestDirectory = 4 * static_cast<int64_t>(sizeof(RiffPlaneEntry));
+  if (h.directory_offset != 0 && h.version >= kRiffVersionDirectory &&
+      base + h.directory_offset + kSmallestDirectory > file_end)
+    return true;
+  if (h.resource_offset == 0) return false;
+  int64_t at = base + h.resource_offset;
+  for (int64_t guard = file_end / kResourceHeaderBytes + 1; guard > 0; --guard) {
+    if (at + 4 > file_end) return true;
+    in.seekg(at);
+    uint8_t word[4] = {};
+    in.read(reinterpret_cast<char*>(word), 4);
+    if (!in) return true;
+    const uint32_t total = uint32_t(word[0]) << 24 | uint32_t(word[1]) << 16 | uint32_t(word[2]) << 8 | word[3];
+    if (total == 0) return false;
+    if (total < static_cast<uint32_t>(kResourceHeaderBytes) || at + total > file_end) return true;
+    at += total;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool riff_section_cut_short(RiffStreamState* s) {
+  if (!s || !s->in) return false;
+  std::istream& in = *s->in;
+  in.clear();
+  const std::streamoff at = in.tellg();
+  const int64_t file_end = stream_length(in);
+  if (at < 0 || file_end < 0) return false;
+  const bool cut = section_parts_past(in, *s, file_end);
+  in.clear();
+  in.seekg(at);
+  return cut;
+}

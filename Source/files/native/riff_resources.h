@@ -28,6 +28,12 @@ void riff_write_handle_resource(RiffStreamState* s, TbxHandle block, uint32_t ty
 TbxHandle riff_find_resource(RiffStreamState* s, uint32_t type, int16_t id, unsigned char* name_out,
                              int64_t* position_out);
 
+// True when a part of the section that its header places in the file lies past the file's end:
+// a plane, the directory of further planes, or its resource list up to the zero word that ends
+// it. A file cut short then loses layers, channels or settings, which the reader must not show
+// as a whole document.
+bool riff_section_cut_short(RiffStreamState* s);
+
 // The document being read by the native reader (null otherwise): the tile engine frees memory
 // for its resources as for the current document.
 extern canvas* document_being_read;

@@ -697,6 +697,60 @@ TEST_F(EveryRecordKind, ADocumentWithEveryRecordReadsBackAndSavesTheSameBytes) {
   release_cruiser(c);
 }
 
+// A file cut short anywhere is refused as damaged, or opens with what comes before the cut and
+// says the file is damaged; it never opens looking whole with layers, shapes or settings missing.
+// The flat document is mostly its canvas's resources (the preview and the composite).
+TEST_F(EveryRecordKind, AFileCutShortAnywhereIsToldAsDamaged) {
+  canvas* layered = make_document();
+  ASSERT_NE(layered, nullptr);
+  canvas* flat = make_canvas(30, 40, folder + "/flat.rif", 6);
+  ASSERT_NE(flat, nullptr);
+  for (canvas* c : {layered, flat}) {
+    const std::string file = write_to_string(c, true);
+    const size_t items = children_of(c).size();
+    release_cruiser(c);
+    SCOPED_TRACE(testing::Message() << items << " items");
+    const auto be32_at = [&](size_t at) {
+      return uint32_t(uint8_t(file[at])) << 24 | uint32_t(uint8_t(file[at + 1])) << 16 |
+             uint32_t(uint8_t(file[at + 2])) << 8 | uint8_t(file[at + 3]);
+    };
+    // Cuts through the whole file, and around the start and end of every section: inside its
+    // header, just after it, half-way, and with its last byte missing.
+    std::vector<size_t> cuts;
+    for (size_t k = 1; k < 50; ++k) cuts.push_back(file.size() * k / 50);
+    std::vector<size_t> starts{0};
+    while (const uint32_t next = be32_at(starts.back() + 56)) starts.push_back(starts.back() + next);
+    EXPECT_EQ(starts.size(), items + 1) << "each item has a section";
+    for (size_t i = 0; i < starts.size(); ++i) {
+      const size_t from = starts[i], to = i + 1 < starts.size() ? starts[i + 1] : file.size();
+      for (size_t cut : {from + 1, from + 64, from + 66, (from + to) / 2, to - 4, to - 1}) cuts.push_back(cut);
+    }
+    for (const size_t cut : cuts) {
+      SCOPED_TRACE(testing::Message() << "cut at " << cut << " of " << file.size());
+      alerts->clear();
+      alerts->answer({1, 1, 1});
+      canvas* back = read_from_string(file.substr(0, cut));
+      const std::vector<int16_t> told = alerts->messages();
+      tbxtest_clear_answers();
+      EXPECT_FALSE(told.empty()) << (back ? "opened as if whole" : "refused without a word");
+      if (back) {
+        EXPECT_EQ(told, std::vector<int16_t>{17});
+        if (items > 0) {
+          EXPECT_LT(children_of(back).size(), items);
+        }
+        release_cruiser(back);
+      }
+    }
+    // The whole file still opens without a word.
+    alerts->clear();
+    canvas* whole = read_from_string(file);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_TRUE(alerts->messages().empty());
+    EXPECT_EQ(children_of(whole).size(), items);
+    release_cruiser(whole);
+  }
+}
+
 TEST_F(EveryRecordKind, ADamagedShapeRecordIsRefusedAndWhatCameBeforeItStays) {
   canvas* c = make_document();
   ASSERT_NE(c, nullptr);

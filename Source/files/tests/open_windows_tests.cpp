@@ -3,10 +3,13 @@
 // recent-files list that is already open.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "desktop.h"
 #include "document/tree/DocFileInfo.h"
+#include "document/tree/document_changes.h"
 #include "files/doc_file_types.h"
 #include "files/file_commands.h"
 #include "files/open_flow.h"
@@ -14,6 +17,7 @@
 #include "files/tests/files_fixture.h"
 #include "prefs/recent_files.h"
 #include "QZCharset.h"
+#include "tbx_dialog_answers.h"
 #include "tbx_event.h"
 #include "tbx_file.h"
 #include "windows/document_lifecycle.h"
@@ -98,6 +102,58 @@ TEST_F(OpenWindows, AnOpenFilePickedFromTheRecentListOnlyComesForward) {
   EXPECT_EQ(documents(), 2);
   EXPECT_EQ(windows(), 2);
   EXPECT_EQ(alerts->shown(), std::vector<int16_t>{});
+}
+
+// Save As onto a file that another window shows is refused: that window would show what the file
+// no longer holds, and saving it later would put its contents back over the new work. The file
+// and both documents stay as they were; once that window is closed the same save goes through.
+TEST_F(OpenWindows, SaveAsOntoAFileOpenInAnotherWindowIsRefusedAndLosesNothing) {
+  const auto contents = [](const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = contents(path);
+  FileLocation l = location();
+  ASSERT_EQ(open_external_file(&l, false, true, nullptr), 0);
+  canvas* first = current_canvas;
+  ASSERT_NE(first, nullptr);
+  canvas* other = make_canvas(20, 20, folder + "/other.rif", 5);
+  other->file_info->SetType(kDocFileNative);
+  ASSERT_TRUE(open_document_window(other, false, ""));
+  set_document_changed(other->document_changed, true);
+  alerts->clear();
+  plat::message_box_answers().clear();
+  plat::message_box_answers().push(IDYES);  // the dialog's question: replace the file
+  tbxtest_push_file_answer(1, path.c_str());
+  alerts->answer({1});
+  tbxtest_push_file_answer(2, "");  // the dialog comes back: Cancel
+  EXPECT_FALSE(save_as_interactive(other));
+  EXPECT_EQ(tbxtest_pending_answers(), 0u) << "the dialog did not come back";
+  EXPECT_EQ(alerts->message_texts(),
+            std::vector<std::string>{"\"study.rif\" is open in another window, so it was not replaced. Close that "
+                                     "window first, or save under another name."});
+  EXPECT_TRUE(contents(path) == before) << "the file was replaced";
+  EXPECT_EQ(other->file_name, "other.rif");
+  EXPECT_TRUE(other->document_changed.changed);
+  EXPECT_EQ(first->file_name, "study.rif");
+  // The window's own file is saved over as ever.
+  alerts->clear();
+  plat::message_box_answers().push(IDYES);
+  tbxtest_push_file_answer(1, path.c_str());
+  EXPECT_TRUE(save_as_interactive(first));
+  EXPECT_EQ(alerts->shown(), std::vector<int16_t>{});
+  // With that window closed the file is free to be replaced, even while an untitled window
+  // carries its name (no file lies behind that one).
+  make_canvas_current(first);
+  ASSERT_TRUE(close_current_document(false));
+  ASSERT_TRUE(open_document_window(make_canvas(10, 10, path, 7), false, ""));
+  plat::message_box_answers().push(IDYES);
+  tbxtest_push_file_answer(1, path.c_str());
+  EXPECT_TRUE(save_as_interactive(other));
+  EXPECT_EQ(other->file_name, "study.rif");
+  EXPECT_FALSE(contents(path) == before);
+  EXPECT_EQ(plat::message_box_answers().shown().size(), 3u);
+  plat::message_box_answers().clear();
 }
 
 }  // namespace
