@@ -116,13 +116,24 @@ void Layers::OnTimer() {
   if (!thumbnailsChanged || refreshSuspended) return;
   std::vector<NativePicturePromise>& promises = thumbnailSource.MutableValue();
   const std::wstring current = static_cast<std::wstring>(currentLayerSource.GetValue());
+  bool current_seen = false;
   for (size_t i = 0; i < promises.size(); ++i) {
-    if (i > 0 && promises[i].Key() != current) continue;
-    promises[i].DropPicture();
-    if (i > 0) break;
+    bool refresh = i == 0;
+    if (!refresh && !current_seen && promises[i].Key() == current) refresh = current_seen = true;
+    // A command can change a layer that is not current (a drop, a merge, an undo): the thumbnail
+    // cache has forgotten its thumbnail then, and its picture here is just as old.
+    if (!refresh) refresh = thumbnail_forgotten(promises[i].Key());
+    if (refresh) promises[i].DropPicture();
   }
   thumbnailSource.NotifyListeners();
   thumbnailsChanged = false;
+}
+
+bool Layers::thumbnail_forgotten(const std::wstring& key) const {
+  const ItemEntry* entry = find_listed(key);
+  if (!entry || entry->item->kind == kind_group) return false;  // a group has no thumbnail
+  const canvas* c = current_canvas;
+  return c->thumbnails && c->thumbnails->IsMissing(entry->item, kThumbnailSize);
 }
 
 std::wstring Layers::GetKeyText(const std::wstring& key) {

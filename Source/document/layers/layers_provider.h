@@ -106,4 +106,6 @@ class Layers final : public NativePicturePromiseKeeper, public Vantyr::Brisal::F
   // document does an operation follow them.
   const canvas* listedDocument = nullptr;
   const ItemEntry* find_listed(const std::wstring& key) const;
+  // The listed item's thumbnail was forgotten by the document's thumbnail cache since it was made.
+  bool thumbnail_forgotten(const std::wstring& key) const;
 };

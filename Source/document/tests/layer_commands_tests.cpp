@@ -30,6 +30,8 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/LayerMask.h"
 #include "document/tree/shape.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_record.h"
 #include "document/undo/undo_redo.h"
 #include "paint/clone_points.h"
 #include "rip.h"
@@ -652,6 +654,52 @@ TEST_F(LayerCommands, TheTickRemakesTheDocumentsAndTheCurrentLayersThumbnailsOnl
   EXPECT_EQ(told.count, 2);
   EXPECT_FALSE(layers.thumbnailsChanged);
   layers.DeleteAllPictures();  // before the graphics library goes
+  Gdiplus::GdiplusShutdown(gdiplus);
+}
+
+// A command can change a layer other than the current one: the layer marked changed, or every
+// thumbnail forgotten as a step of undo does, has its picture made anew at the next tick too;
+// one left alone keeps its picture.
+TEST_F(LayerCommands, TheTickRemakesTheThumbnailsOfChangedLayersThatAreNotCurrent) {
+  ULONG_PTR gdiplus = 0;
+  Gdiplus::GdiplusStartupInput input;
+  ASSERT_EQ(Gdiplus::GdiplusStartup(&gdiplus, &input, nullptr), Gdiplus::Ok);
+  Layers& layers = Layers::Instance();
+  c->thumbnails = ThumbnailCache::Create(c);
+  layer* below = image(200, 100, 0, 0);
+  layer* other = image(50, 50, 100, 100);
+  layer* current = image(100, 50, 10, 10);
+  select_layer(c, current, true, false, false);
+  layers.Rebuild();
+  std::vector<NativePicturePromise>& promises = layers.ThumbnailSource().MutableValue();
+  ASSERT_EQ(promises.size(), 4u);
+  for (NativePicturePromise& p : promises) ASSERT_NE(p.GetPicture(), nullptr);
+  auto tick = [&] {
+    layers.thumbnailsChanged = true;
+    layers.OnTimer();
+  };
+  const uint32_t green = 0x0000FF00;
+  below->plane_database(plane_colour)->pb_put(3, 4, 1, &green);
+  below->mark_changed(1);
+  EXPECT_TRUE(c->thumbnails->IsMissing(below, 256));
+  tick();
+  EXPECT_EQ(layers.UseCount(key(below)), 0);
+  EXPECT_EQ(layers.UseCount(key(other)), 1);
+  for (NativePicturePromise& p : promises) ASSERT_NE(p.GetPicture(), nullptr);
+  // A command keeping the pixels of a layer below for undo is about to change them.
+  ASSERT_TRUE(begin_undo_record(c, undo_pixels, 0, false));
+  checkpoint_more_picture_rect(c, other, ShortRect{0, 0, 10, 10}, false);
+  end_undo_checkpoint();
+  EXPECT_TRUE(c->thumbnails->IsMissing(other, 256));
+  tick();
+  EXPECT_EQ(layers.UseCount(key(other)), 0);
+  for (NativePicturePromise& p : promises) ASSERT_NE(p.GetPicture(), nullptr);
+  c->thumbnails->ForgetAllLayers();
+  tick();
+  EXPECT_EQ(layers.UseCount(key(below)), 0);
+  EXPECT_EQ(layers.UseCount(key(other)), 0);
+  Layers::ReleaseAll();
+  layers.DeleteAllPictures();
   Gdiplus::GdiplusShutdown(gdiplus);
 }
 

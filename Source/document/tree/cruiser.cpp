@@ -5,8 +5,11 @@
 #include "commands/control_binding.h"
 #include "commands/control_binding.h"
 #include "document/layers/layers_provider.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "document/tree/picture.h"
+#include "palettes/ThumbnailCache.h"
 #include "selection/mask_channels.h"
 
 cruiser::cruiser() : id(std::to_string(reinterpret_cast<uintptr_t>(this))) {}
@@ -28,6 +31,9 @@ int32_t cruiser::release() {
 
 void cruiser::mark_changed(uint8_t value) {
   changed = value;
+  // Whatever changed the item, its thumbnail is made again from what it holds now, whether or
+  // not it is the current layer.
+  if (canvas* c = current_canvas; value && c && c->thumbnails) c->thumbnails->ForgetLayer(this);
   Layers::Instance().MarkThumbnailsChanged(this);
 }
 

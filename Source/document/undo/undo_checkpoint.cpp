@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "document/layers/layers_provider.h"
 #include "document/tree/canvas.h"
 #include "document/tree/CanvasSelectionState.h"
 #include "document/tree/document_globals.h"
@@ -9,6 +10,7 @@
 #include "document/undo/undo_notes.h"
 #include "document/undo/undo_pool.h"
 #include "effects/underpainting.h"
+#include "palettes/ThumbnailCache.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "selection/frisket.h"
@@ -218,7 +220,12 @@ cruiser* begin_layer_list_undo(int16_t operation, canvas* c) {
 }
 
 void save_rect_tiles_for_undo(canvas* c, picture* t, ShortRect rect, bool mask_mode) {
-  if (!c || !t || c->undo_off) return;
+  if (!c || !t) return;
+  // The picture's pixels are about to change, current layer or not, in this document's window
+  // or another's: its thumbnail is made again from them at the Layers palette's next refresh.
+  if (c->thumbnails) c->thumbnails->ForgetLayer(t);
+  Layers::Instance().MarkThumbnailsChanged(t);
+  if (c->undo_off) return;
   UndoRecord* r = newest_undo_record(c);
   if (!r) return;
   int32_t top = std::max<int32_t>(rect.top, 0), left = std::max<int32_t>(rect.left, 0);
