@@ -662,10 +662,17 @@ BOOL show_state_change(HWND hwnd, Window* w, int cmd) {
 }  // namespace
 
 // As a task bar does: through the window's system command, which the program may refuse; a
-// refusal puts the surface back the way the window still is.
+// refusal puts the surface back the way the window still is. A hidden window the desktop put on
+// the screen (a window manager that maps it late, after we took the map back, or with the
+// window it belongs to) is taken off it again.
 void plat::user::desktop_shown(HWND hwnd, bool shown) {
   Window* w = win(hwnd);
-  if (!w || !(w->style & WS_VISIBLE) || w->parent || shown != w->minimized) return;
+  if (!w || w->parent || w->surface == kNoSurface) return;
+  if (!(w->style & WS_VISIBLE)) {
+    if (Backend* b = backend(); b && shown) b->show_surface(w->surface, false);
+    return;
+  }
+  if (shown != w->minimized) return;
   send_message(hwnd, WM_SYSCOMMAND, shown ? SC_RESTORE : SC_MINIMIZE, 0, !w->unicode);
   if (!(w = win(hwnd)) || w->surface == kNoSurface || shown != w->minimized) return;
   if (Backend* b = backend()) {

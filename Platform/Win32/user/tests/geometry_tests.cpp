@@ -161,6 +161,17 @@ TEST_F(GeometryTest, ARefusedRestoreKeepsTheWindowOffTheScreen) {
   EXPECT_TRUE(hb->surface_state(surface)->minimized);
 }
 
+// A hidden window the desktop maps all the same (a window manager late with a map we took back)
+// goes off the screen again and stays hidden.
+TEST_F(GeometryTest, AHiddenWindowTheDesktopShowsIsTakenOffTheScreenAgain) {
+  HWND h = top(10, 10, 200, 100, WS_OVERLAPPEDWINDOW);
+  const plat::SurfaceId surface = plat::surface_of_window(h);
+  hb->schedule(plat::Clock::instance().now_ms(), plat::headless::DesktopShow{surface, true});
+  pump();
+  EXPECT_FALSE(IsWindowVisible(h));
+  EXPECT_FALSE(hb->surface_state(surface)->visible);
+}
+
 // Owned windows leave the screen with their minimised owner and come back with it; one hidden
 // before stays hidden.
 TEST_F(GeometryTest, OwnedWindowsGoAndComeBackWithTheirOwner) {
