@@ -114,6 +114,9 @@ class BackendEvents {
   virtual void on_close_request(SurfaceId surface) = 0;
   virtual void on_expose(SurfaceId surface, const RECT& area) = 0;
   virtual void on_surface_moved(SurfaceId surface, const RECT& rect) = 0;
+  // The desktop showed the surface again (a task bar click on a minimised window) or minimised
+  // it itself (shown false), not at the core's asking.
+  virtual void on_surface_shown(SurfaceId surface, bool shown) = 0;
   virtual void on_display_change() = 0;
   virtual void on_files_dropped(SurfaceId surface, POINT screen, const std::vector<std::wstring>& paths) = 0;
   // A step of a drag from another program; the core answers each Enter, Over and Drop with
@@ -147,6 +150,9 @@ class Backend {
   virtual SurfaceId create_surface(const SurfaceDesc& desc) = 0;
   virtual void destroy_surface(SurfaceId id) = 0;
   virtual void show_surface(SurfaceId id, bool visible) = 0;
+  // Takes the surface off the screen as minimised: the desktop keeps it where the user can
+  // bring it back (a task bar), and tells on_surface_shown when it does.
+  virtual void minimize_surface(SurfaceId id) = 0;
   virtual void move_surface(SurfaceId id, const RECT& rect) = 0;
   // Puts id directly above (or below) sibling; kNoSurface: to the top (or bottom).
   virtual void restack_surface(SurfaceId id, SurfaceId sibling, bool above) = 0;

@@ -115,6 +115,7 @@ struct LayerEvents : BackendEvents {
   void on_surface_moved(SurfaceId surface, const RECT& rect) override {
     push(MovedEvent{surface, rect});
   }
+  void on_surface_shown(SurfaceId surface, bool shown) override { push(ShownEvent{surface, shown}); }
   void on_display_change() override {
     std::vector<HWND> tops = state().top_levels;
     for (HWND h : tops) PostMessageW(h, WM_DISPLAYCHANGE, 32, 0);

@@ -494,6 +494,21 @@ RECT maximized_rect(Window* w) {
           mmi.ptMaxPosition.y + mmi.ptMaxSize.y};
 }
 
+// Owned windows go with their owner when it is minimised, and come back with it.
+void show_owned_windows(HWND owner, bool show) {
+  std::vector<HWND> tops = state().top_levels;
+  for (HWND h : tops) {
+    Window* o = win(h);
+    if (!o || o->owner != owner || o->minimized) continue;
+    if (show ? !o->hidden_with_owner : !(o->style & WS_VISIBLE)) continue;
+    o->hidden_with_owner = !show;
+    send_message(h, WM_SHOWWINDOW, show, show ? SW_PARENTOPENING : SW_PARENTCLOSING, !o->unicode);
+    if (!win(h)) continue;
+    SetWindowPos(h, nullptr, 0, 0, 0, 0,
+                 (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW) | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
 BOOL show_state_change(HWND hwnd, Window* w, int cmd) {
   bool was_visible = (w->style & WS_VISIBLE) != 0;
   UINT activate = (cmd == SW_SHOWMINNOACTIVE || cmd == SW_SHOWNA || cmd == SW_SHOWNOACTIVATE || w->parent) ? SWP_NOACTIVATE : 0;
@@ -518,7 +533,9 @@ BOOL show_state_change(HWND hwnd, Window* w, int cmd) {
       w->style |= WS_MINIMIZE | WS_VISIBLE;
       const bool icon = shows_as_icon(w);
       const RECT client_before = w->client;
-      if (Backend* b = backend(); b && w->surface != kNoSurface && was_on_screen) b->show_surface(w->surface, false);
+      if (Backend* b = backend(); b && w->surface != kNoSurface && was_on_screen) b->minimize_surface(w->surface);
+      if (!w->parent) show_owned_windows(hwnd, false);
+      if (!(w = win(hwnd))) return FALSE;
       if (w->parent && !icon)
         if (Window* p = win(w->parent)) invalidate(p, Region(w->rect), true, false, false);
       mdi_child_iconic_changed(w);
@@ -560,6 +577,7 @@ BOOL show_state_change(HWND hwnd, Window* w, int cmd) {
       if (!w) return FALSE;
       SetWindowPos(hwnd, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
                    SWP_SHOWWINDOW | SWP_FRAMECHANGED | activate);
+      if (from_min && win(hwnd) && !win(hwnd)->parent) show_owned_windows(hwnd, true);
       return was_visible;
     }
     case SW_RESTORE:
@@ -568,6 +586,7 @@ BOOL show_state_change(HWND hwnd, Window* w, int cmd) {
       if (w->minimized || w->maximized) {
         const bool keep_max = w->minimized && w->restore_maximized && cmd != SW_SHOWNORMAL;
         const bool was_max = w->maximized || w->restore_maximized;
+        const bool was_min = w->minimized;
         const RECT client_before = w->client;
         w->restore_maximized = false;
         if (w->minimized) {
@@ -594,6 +613,7 @@ BOOL show_state_change(HWND hwnd, Window* w, int cmd) {
               before.bottom - before.top == w->client.bottom - w->client.top)
             send_message(hwnd, WM_SIZE, SIZE_MAXIMIZED,
                          MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top), !w->unicode);
+          if (was_min && (w = win(hwnd)) && !w->parent) show_owned_windows(hwnd, true);
           return was_visible;
         }
         bool from_min = !was_max || EqualRect(&w->rect, &w->normal);
@@ -615,6 +635,7 @@ BOOL show_state_change(HWND hwnd, Window* w, int cmd) {
             send_message(hwnd, WM_SIZE, SIZE_RESTORED,
                          MAKELPARAM(w->client.right - w->client.left, w->client.bottom - w->client.top), !w->unicode);
         }
+        if (was_min && (w = win(hwnd)) && !w->parent) show_owned_windows(hwnd, true);
         return was_visible;
       }
       [[fallthrough]];
@@ -640,9 +661,31 @@ BOOL show_state_change(HWND hwnd, Window* w, int cmd) {
 
 }  // namespace
 
+// As a task bar does: through the window's system command, which the program may refuse; a
+// refusal puts the surface back the way the window still is. A hidden window the desktop put on
+// the screen (a window manager that maps it late, after we took the map back, or with the
+// window it belongs to) is taken off it again.
+void plat::user::desktop_shown(HWND hwnd, bool shown) {
+  Window* w = win(hwnd);
+  if (!w || w->parent || w->surface == kNoSurface) return;
+  if (!(w->style & WS_VISIBLE)) {
+    if (Backend* b = backend(); b && shown) b->show_surface(w->surface, false);
+    return;
+  }
+  if (shown != w->minimized) return;
+  send_message(hwnd, WM_SYSCOMMAND, shown ? SC_RESTORE : SC_MINIMIZE, 0, !w->unicode);
+  if (!(w = win(hwnd)) || w->surface == kNoSurface || shown != w->minimized) return;
+  if (Backend* b = backend()) {
+    if (shown) b->minimize_surface(w->surface);
+    else b->show_surface(w->surface, true);
+  }
+}
+
 BOOL ShowWindow(HWND hwnd, int cmd) {
   Window* w = win(hwnd);
   if (!w) return SetLastError(ERROR_INVALID_WINDOW_HANDLE), FALSE;
+  // Shown or hidden on its own, it no longer waits for its owner.
+  if (cmd == SW_HIDE || cmd == SW_SHOW || cmd == SW_SHOWNORMAL) w->hidden_with_owner = false;
   if (w->remote) {
     if (cmd != SW_HIDE && cmd != SW_MINIMIZE) broker::bring_to_front(w->remote_info);
     return TRUE;

@@ -355,6 +355,8 @@ void process_raw_events(ThreadQueue& q) {
           SetWindowPos(h, nullptr, m->rect.left, m->rect.top, m->rect.right - m->rect.left,
                        m->rect.bottom - m->rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
       }
+    } else if (auto* sh = std::get_if<ShownEvent>(&e)) {
+      if (HWND h = top_of_surface(sh->surface)) desktop_shown(h, sh->shown);
     } else if (auto* c = std::get_if<CloseEvent>(&e)) {
       if (HWND h = top_of_surface(c->surface)) PostMessageW(h, WM_SYSCOMMAND, SC_CLOSE, 0);
     } else if (auto* cb = std::get_if<ClipboardEvent>(&e)) {

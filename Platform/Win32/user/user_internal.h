@@ -120,6 +120,8 @@ struct Window {
   bool maximized = false;  // shown maximised (never while minimised)
   // Minimised from maximised: a restore maximises it again.
   bool restore_maximized = false;
+  // Hidden because its owner was minimised: shown again when the owner is restored.
+  bool hidden_with_owner = false;
   RECT normal{};  // restored rectangle
   bool created = false;
   bool destroying = false;
@@ -192,8 +194,12 @@ struct ClipboardEvent {
 struct CloseEvent {
   SurfaceId surface;
 };
+struct ShownEvent {
+  SurfaceId surface;
+  bool shown;
+};
 using RawEvent = std::variant<PointerEvent, KeyEvent, TabletEvent, FocusEvent, MovedEvent, ClipboardEvent, CloseEvent,
-                              ExternalDrag>;
+                              ExternalDrag, ShownEvent>;
 
 struct ThreadQueue {
   DWORD thread_id = 0;
@@ -347,6 +353,8 @@ void flush_pending_presents();
 
 // Focus and activation.
 void activate_window(HWND hwnd, WORD how, bool set_focus);
+// The desktop showed a minimised top-level again (shown) or minimised it, not at our asking.
+void desktop_shown(HWND hwnd, bool shown);
 void on_window_destroyed(Window* w);
 void set_app_active(bool active);
 

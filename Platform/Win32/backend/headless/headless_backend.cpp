@@ -61,7 +61,11 @@ void HeadlessBackend::destroy_surface(SurfaceId id) {
 }
 
 void HeadlessBackend::show_surface(SurfaceId id, bool visible) {
-  if (Surface* s = find(id)) s->state.visible = visible;
+  if (Surface* s = find(id)) s->state.visible = visible, s->state.minimized = false;
+}
+
+void HeadlessBackend::minimize_surface(SurfaceId id) {
+  if (Surface* s = find(id)) s->state.visible = false, s->state.minimized = true;
 }
 
 void HeadlessBackend::move_surface(SurfaceId id, const RECT& rect) {
@@ -387,6 +391,12 @@ void HeadlessBackend::deliver(ScriptEvent& event) {
   } else if (auto* x = std::get_if<ExternalDrag>(&event)) {
     cursor_pos_ = x->screen;
     if (events_) events_->on_external_drag(*x);
+  } else if (auto* ds = std::get_if<DesktopShow>(&event)) {
+    Surface* s = find(ds->surface);
+    if (!s) return;
+    s->state.visible = ds->shown;
+    s->state.minimized = !ds->shown;
+    if (events_) events_->on_surface_shown(ds->surface, ds->shown);
   }
 }
 

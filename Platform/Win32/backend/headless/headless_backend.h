@@ -54,9 +54,14 @@ struct FocusChange {
 struct CloseRequest {
   SurfaceId surface = kNoSurface;
 };
+// The desktop shows a surface again (its task bar entry clicked) or minimises it.
+struct DesktopShow {
+  SurfaceId surface = kNoSurface;
+  bool shown = true;
+};
 // A step of a drag from another program (ExternalDrag): its time is the script's.
 using ScriptEvent = std::variant<PointerEvent, KeyEvent, TabletEvent, FileDrop, ClipboardChange,
-                                 DisplayChange, FocusChange, CloseRequest, ExternalDrag>;
+                                 DisplayChange, FocusChange, CloseRequest, ExternalDrag, DesktopShow>;
 
 // A window of another program that takes drops (for drags that leave the program's windows).
 struct ForeignDropTarget {
@@ -92,6 +97,7 @@ struct SideEffects {
 struct SurfaceState {
   SurfaceDesc desc;  // rect, title and owner as last set
   bool visible = false;
+  bool minimized = false;  // off the screen, kept by the desktop for the user to bring back
   std::optional<std::vector<RECT>> shape;
   std::optional<std::vector<RECT>> input_shape;
   bool click_through = false;
@@ -111,6 +117,7 @@ class HeadlessBackend : public Backend {
   SurfaceId create_surface(const SurfaceDesc& desc) override;
   void destroy_surface(SurfaceId id) override;
   void show_surface(SurfaceId id, bool visible) override;
+  void minimize_surface(SurfaceId id) override;
   void move_surface(SurfaceId id, const RECT& rect) override;
   void restack_surface(SurfaceId id, SurfaceId sibling, bool above) override;
   void set_title(SurfaceId id, const std::wstring& title) override;

@@ -16,6 +16,7 @@ struct RecordingEvents : BackendEvents {
   std::vector<SurfaceId> closes;
   std::vector<std::pair<SurfaceId, RECT>> moved;
   std::vector<std::pair<SurfaceId, RECT>> exposed;
+  std::vector<std::pair<SurfaceId, bool>> shown;
   int display_changes = 0;
   struct Drop {
     SurfaceId surface;
@@ -35,6 +36,7 @@ struct RecordingEvents : BackendEvents {
   void on_close_request(SurfaceId s) override { closes.push_back(s), stamp(); }
   void on_expose(SurfaceId s, const RECT& r) override { exposed.emplace_back(s, r), stamp(); }
   void on_surface_moved(SurfaceId s, const RECT& r) override { moved.emplace_back(s, r), stamp(); }
+  void on_surface_shown(SurfaceId s, bool on) override { shown.emplace_back(s, on), stamp(); }
   void on_display_change() override { ++display_changes, stamp(); }
   void on_files_dropped(SurfaceId s, POINT p, const std::vector<std::wstring>& paths) override {
     drops.push_back({s, p, paths}), stamp();

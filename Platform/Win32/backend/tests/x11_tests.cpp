@@ -805,6 +805,81 @@ TEST(X11Smoke, AWindowShownAfterItsPictureShowsItWithoutReadingEvents) {
   XCloseDisplay(probe);
 }
 
+// The program's own top-level window on the server, found by its title.
+Window window_titled(Display* probe, const char* title) {
+  Window root_back, parent, *kids = nullptr;
+  unsigned int n = 0;
+  Window found = 0;
+  XQueryTree(probe, DefaultRootWindow(probe), &root_back, &parent, &kids, &n);
+  for (unsigned int i = 0; i < n && !found; ++i) {
+    char* name = nullptr;
+    if (XFetchName(probe, kids[i], &name) && name && std::string(name) == title) found = kids[i];
+    if (name) XFree(name);
+  }
+  if (kids) XFree(kids);
+  return found;
+}
+
+// Minimised with no window manager the window leaves the screen; mapped again from outside (as
+// a window manager does on a task bar click) the program hears it was shown. A window manager
+// that iconifies the window by its WM_STATE is heard too, while our own hides and shows are not.
+TEST(X11Smoke, TheDesktopShowingOrIconifyingAWindowIsReported) {
+  test::PrivateXServer server;
+  if (!server.running()) GTEST_SKIP() << server.why();
+  Display* probe = XOpenDisplay(server.display().c_str());
+  ASSERT_NE(probe, nullptr);
+  Clock::instance().set_virtual(false);
+  auto backend = make_x11_backend(server.display().c_str());
+  ASSERT_TRUE(backend);
+  RecordingEvents events;
+  backend->set_events(&events);
+  SurfaceId id = backend->create_surface(SurfaceDesc{SurfaceKind::Normal, RECT{40, 30, 140, 110}, L"iconic"});
+  backend->show_surface(id, true);
+  std::vector<uint32_t> pixels(100 * 80, 0xFF20A040);
+  backend->present(id, PixelView{pixels.data(), 100, 80, 100}, {});
+  Window win = 0;
+  for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       !win && std::chrono::steady_clock::now() < until;)
+    backend->wait(20), win = window_titled(probe, "iconic");
+  ASSERT_NE(win, 0u);
+  const auto map_state = [&] {
+    XWindowAttributes a{};
+    XGetWindowAttributes(probe, win, &a);
+    return a.map_state;
+  };
+  const auto wait_for_shown = [&](size_t count) {
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         events.shown.size() < count && std::chrono::steady_clock::now() < until;)
+      backend->wait(20);
+  };
+
+  // Our own hide and show, back to back, are no news.
+  backend->show_surface(id, false);
+  backend->show_surface(id, true);
+  backend->minimize_surface(id);
+  for (int i = 0; i < 10; ++i) backend->wait(20);
+  EXPECT_TRUE(events.shown.empty());
+  EXPECT_EQ(map_state(), IsUnmapped);
+
+  XMapWindow(probe, win);
+  XFlush(probe);
+  wait_for_shown(1);
+  ASSERT_EQ(events.shown.size(), 1u);
+  EXPECT_EQ(events.shown[0], std::make_pair(id, true));
+  // Shown by the desktop, the window has its picture back.
+  EXPECT_EQ(wait_for_screen_colour(probe, 90, 70, 0x20A040), 0x20A040u);
+
+  const Atom wm_state = XInternAtom(probe, "WM_STATE", False);
+  long iconic[2] = {IconicState, 0};
+  XChangeProperty(probe, win, wm_state, wm_state, 32, PropModeReplace, reinterpret_cast<unsigned char*>(iconic), 2);
+  XFlush(probe);
+  wait_for_shown(2);
+  ASSERT_EQ(events.shown.size(), 2u);
+  EXPECT_EQ(events.shown[1], std::make_pair(id, false));
+  backend->destroy_surface(id);
+  XCloseDisplay(probe);
+}
+
 // The start-up screen comes up first; the main window is then shown over it and the start-up
 // screen raised above it again, all before the program reads any event. Raised, it shows its
 // picture, not the background the server fills the uncovered window with.

@@ -172,6 +172,7 @@ class X11Backend : public Backend {
   SurfaceId create_surface(const SurfaceDesc& desc) override;
   void destroy_surface(SurfaceId id) override;
   void show_surface(SurfaceId id, bool visible) override;
+  void minimize_surface(SurfaceId id) override;
   void move_surface(SurfaceId id, const RECT& rect) override;
   void restack_surface(SurfaceId id, SurfaceId sibling, bool above) override;
   void set_title(SurfaceId id, const std::wstring& title) override;
@@ -233,6 +234,9 @@ class X11Backend : public Backend {
     unsigned long last_move_serial = 0;
     // Put into a frame of the window manager's: configure events then give the position inside it.
     bool reparented = false;
+    // The request number of our newest map or unmap: a map or unmap told before it is the echo
+    // of an older one of ours, not the desktop's doing.
+    unsigned long last_show_serial = 0;
   };
   // A drag from another program over one of our windows. The files are asked for at the first
   // position (the source waits for our status meanwhile); each step then goes to the core, whose
@@ -273,6 +277,7 @@ class X11Backend : public Backend {
   bool ensure_image(Surface& s, int w, int h);
   void put(Surface& s, int x, int y, int w, int h);
   void put_held_picture(Surface& s);
+  bool window_is_iconic(Window win);
   void update_bounding_shape(Surface& s);
   void apply_opacity(Surface& s);
   void enumerate_pens();
@@ -337,7 +342,7 @@ class X11Backend : public Backend {
   bool loss_told_ = false;  // the quit it asks for was asked
 
   Atom wm_protocols_, wm_delete_, motif_hints_, net_wm_type_, net_wm_name_, utf8_string_,
-      net_wm_opacity_, net_workarea_;
+      net_wm_opacity_, net_workarea_, wm_state_, wm_screen_selection_;
   Atom xdnd_aware_, xdnd_enter_, xdnd_position_, xdnd_status_, xdnd_leave_, xdnd_drop_,
       xdnd_finished_, xdnd_selection_, xdnd_action_copy_, xdnd_action_move_, xdnd_action_link_, uri_list_,
       drop_property_;
@@ -368,6 +373,8 @@ X11Backend::X11Backend(Display* dpy, uint64_t write_deadline_ms)
   utf8_string_ = atom("UTF8_STRING");
   net_wm_opacity_ = atom("_NET_WM_WINDOW_OPACITY");
   net_workarea_ = atom("_NET_WORKAREA");
+  wm_state_ = atom("WM_STATE");
+  wm_screen_selection_ = atom(("WM_S" + std::to_string(screen_)).c_str());
   xdnd_aware_ = atom("XdndAware");
   xdnd_enter_ = atom("XdndEnter");
   xdnd_position_ = atom("XdndPosition");
@@ -551,7 +558,7 @@ SurfaceId X11Backend::create_surface(const SurfaceDesc& desc) {
   unsigned long mask = CWEventMask | CWOverrideRedirect | CWBackPixel | CWBorderPixel;
   attrs.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                      PointerMotionMask | LeaveWindowMask | EnterWindowMask | FocusChangeMask |
-                     ExposureMask | StructureNotifyMask;
+                     ExposureMask | StructureNotifyMask | PropertyChangeMask;
   attrs.override_redirect = override_redirect ? True : False;
   attrs.background_pixel = 0;
   attrs.border_pixel = 0;
@@ -698,6 +705,7 @@ void X11Backend::show_surface(SurfaceId id, bool visible) {
   Surface* s = find(id);
   if (lost_ || !s || s->visible == visible) return;
   s->visible = visible;
+  s->last_show_serial = NextRequest(dpy_);
   if (visible) {
     XMapRaised(dpy_, s->win);
     // What was presented while the window was hidden never reached the screen. A window
@@ -707,6 +715,36 @@ void X11Backend::show_surface(SurfaceId id, bool visible) {
     XUnmapWindow(dpy_, s->win);
   }
   flush();
+}
+
+// Unmapped by us, a window is withdrawn: the window manager drops it from the task bar and the
+// user could never bring it back. Iconified, it stays there. With no window manager to ask
+// (a bare X server) nobody would act on the request, so the window is unmapped.
+void X11Backend::minimize_surface(SurfaceId id) {
+  Surface* s = find(id);
+  if (lost_ || !s || !s->visible) return;
+  if (XGetSelectionOwner(dpy_, wm_screen_selection_) == None) {
+    show_surface(id, false);
+    return;
+  }
+  s->visible = false;
+  s->last_show_serial = NextRequest(dpy_);
+  XIconifyWindow(dpy_, s->win, screen_);
+  flush();
+}
+
+bool X11Backend::window_is_iconic(Window win) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool iconic = false;
+  if (XGetWindowProperty(dpy_, win, wm_state_, 0, 2, False, wm_state_, &type, &format, &count, &after, &data) ==
+          Success &&
+      data && format == 32 && count >= 1)
+    iconic = reinterpret_cast<long*>(data)[0] == IconicState;
+  if (data) XFree(data);
+  return iconic;
 }
 
 void X11Backend::move_surface(SurfaceId id, const RECT& rect) {
@@ -1630,6 +1668,18 @@ void X11Backend::process(XEvent& ev) {
       delivered_ = true;
       return;
     }
+    case MapNotify: {
+      // Mapped while we keep it off the screen: the desktop brought it back (a task bar click,
+      // a window manager's deiconify).
+      SurfaceId id = surface_of(ev.xmap.window);
+      Surface* s = find(id);
+      if (!s || s->visible || ev.xmap.serial < s->last_show_serial) return;
+      s->visible = true;
+      put_held_picture(*s);
+      if (events_) events_->on_surface_shown(id, true);
+      delivered_ = true;
+      return;
+    }
     case ReparentNotify:
       if (Surface* s = find(surface_of(ev.xreparent.window))) s->reparented = ev.xreparent.parent != root_;
       return;
@@ -1652,7 +1702,16 @@ void X11Backend::process(XEvent& ev) {
       }
       return;
     case PropertyNotify:
-      if (ev.xproperty.window == root_ && ev.xproperty.atom == net_workarea_) {
+      if (ev.xproperty.atom == wm_state_ && ev.xproperty.state == PropertyNewValue) {
+        // The window manager iconified a window of ours that we show (its own minimise button).
+        SurfaceId id = surface_of(ev.xproperty.window);
+        Surface* s = find(id);
+        if (s && s->visible && window_is_iconic(s->win)) {
+          s->visible = false;
+          if (events_) events_->on_surface_shown(id, false);
+          delivered_ = true;
+        }
+      } else if (ev.xproperty.window == root_ && ev.xproperty.atom == net_workarea_) {
         if (events_) events_->on_display_change();
         delivered_ = true;
       } else if (auto data = clipboard_->property_changed(ev.xproperty)) {

@@ -43,6 +43,7 @@ struct Log : BackendEvents {
   void on_close_request(SurfaceId) override {}
   void on_expose(SurfaceId, const RECT&) override {}
   void on_surface_moved(SurfaceId, const RECT&) override {}
+  void on_surface_shown(SurfaceId, bool) override {}
   void on_display_change() override {}
   void on_files_dropped(SurfaceId s, POINT, const std::vector<std::wstring>& paths) override {
     add("drop " + std::to_string(s) + " " + std::to_string(paths.size()), Clock::instance().now_ms());

@@ -105,6 +105,103 @@ TEST_F(GeometryTest, AWindowMinimisedFromMaximisedIsNotZoomedAndComesBackMaximis
   EXPECT_EQ(r.right, 210);
 }
 
+// A minimised window the desktop shows again (its task bar entry clicked) is restored as it
+// was, active, and takes input; one the desktop minimises hears it is minimised.
+TEST_F(GeometryTest, AMinimisedWindowTheDesktopShowsAgainIsRestoredAndTakesInput) {
+  for (const bool maximised : {false, true}) {
+    SCOPED_TRACE(maximised);
+    HWND other = top(400, 300, 100, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND h = top(10, 10, 200, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    if (maximised) ShowWindow(h, SW_MAXIMIZE);
+    ShowWindow(h, SW_MINIMIZE);
+    const plat::SurfaceId surface = plat::surface_of_window(h);
+    EXPECT_TRUE(hb->surface_state(surface)->minimized);
+    EXPECT_NE(GetActiveWindow(), h);
+    recorder().calls.clear();
+    hb->schedule(plat::Clock::instance().now_ms(), plat::headless::DesktopShow{surface, true});
+    pump();
+    EXPECT_FALSE(IsIconic(h));
+    EXPECT_EQ(IsZoomed(h) != FALSE, maximised);
+    ASSERT_NE(recorder().last(WM_SIZE, h), nullptr);
+    EXPECT_EQ(recorder().last(WM_SIZE, h)->wparam, maximised ? SIZE_MAXIMIZED : SIZE_RESTORED);
+    ASSERT_NE(recorder().last(WM_ACTIVATE, h), nullptr);
+    EXPECT_NE(LOWORD(recorder().last(WM_ACTIVATE, h)->wparam), WA_INACTIVE);
+    EXPECT_EQ(GetActiveWindow(), h);
+    EXPECT_TRUE(hb->surface_state(surface)->visible);
+    POINT inside{60, 0};
+    ClientToScreen(h, &inside);
+    inside.y += 40;
+    recorder().calls.clear();
+    click(inside);
+    pump();
+    EXPECT_EQ(recorder().count(WM_LBUTTONDOWN, h), 1);
+
+    recorder().calls.clear();
+    hb->schedule(plat::Clock::instance().now_ms(), plat::headless::DesktopShow{surface, false});
+    pump();
+    EXPECT_TRUE(IsIconic(h));
+    ASSERT_NE(recorder().last(WM_SIZE, h), nullptr);
+    EXPECT_EQ(recorder().last(WM_SIZE, h)->wparam, SIZE_MINIMIZED);
+    DestroyWindow(h);
+    DestroyWindow(other);
+  }
+}
+
+// A program that refuses the restore keeps its window minimised, and off the screen.
+TEST_F(GeometryTest, ARefusedRestoreKeepsTheWindowOffTheScreen) {
+  HWND h = top(10, 10, 200, 100, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  ShowWindow(h, SW_MINIMIZE);
+  recorder().handlers[WM_SYSCOMMAND] = [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; };
+  const plat::SurfaceId surface = plat::surface_of_window(h);
+  hb->schedule(plat::Clock::instance().now_ms(), plat::headless::DesktopShow{surface, true});
+  pump();
+  EXPECT_EQ(recorder().count(WM_SYSCOMMAND, h), 1);
+  EXPECT_TRUE(IsIconic(h));
+  EXPECT_FALSE(hb->surface_state(surface)->visible);
+  EXPECT_TRUE(hb->surface_state(surface)->minimized);
+}
+
+// A hidden window the desktop maps all the same (a window manager late with a map we took back)
+// goes off the screen again and stays hidden.
+TEST_F(GeometryTest, AHiddenWindowTheDesktopShowsIsTakenOffTheScreenAgain) {
+  HWND h = top(10, 10, 200, 100, WS_OVERLAPPEDWINDOW);
+  const plat::SurfaceId surface = plat::surface_of_window(h);
+  hb->schedule(plat::Clock::instance().now_ms(), plat::headless::DesktopShow{surface, true});
+  pump();
+  EXPECT_FALSE(IsWindowVisible(h));
+  EXPECT_FALSE(hb->surface_state(surface)->visible);
+}
+
+// Owned windows leave the screen with their minimised owner and come back with it; one hidden
+// before stays hidden.
+TEST_F(GeometryTest, OwnedWindowsGoAndComeBackWithTheirOwner) {
+  for (const int restore : {SW_RESTORE, SW_MAXIMIZE}) {
+    SCOPED_TRACE(restore);
+    HWND owner = top(10, 10, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    auto owned = [&](DWORD style) {
+      return CreateWindowExA(WS_EX_TOOLWINDOW, recording_class(), "", WS_POPUP | style, 50, 50, 60, 60, owner,
+                             nullptr, nullptr, nullptr);
+    };
+    HWND shown = owned(WS_VISIBLE), hidden = owned(0);
+    recorder().calls.clear();
+    ShowWindow(owner, SW_MINIMIZE);
+    EXPECT_FALSE(IsWindowVisible(shown));
+    EXPECT_FALSE(hb->surface_state(plat::surface_of_window(shown))->visible);
+    ASSERT_NE(recorder().last(WM_SHOWWINDOW, shown), nullptr);
+    EXPECT_EQ(recorder().last(WM_SHOWWINDOW, shown)->wparam, static_cast<WPARAM>(FALSE));
+    EXPECT_EQ(recorder().last(WM_SHOWWINDOW, shown)->lparam, SW_PARENTCLOSING);
+    recorder().calls.clear();
+    ShowWindow(owner, restore);
+    EXPECT_TRUE(IsWindowVisible(shown));
+    EXPECT_TRUE(hb->surface_state(plat::surface_of_window(shown))->visible);
+    ASSERT_NE(recorder().last(WM_SHOWWINDOW, shown), nullptr);
+    EXPECT_EQ(recorder().last(WM_SHOWWINDOW, shown)->lparam, SW_PARENTOPENING);
+    EXPECT_FALSE(IsWindowVisible(hidden));
+    EXPECT_EQ(recorder().count(WM_SHOWWINDOW, hidden), 0);
+    DestroyWindow(owner);
+  }
+}
+
 // A placement that shows the window minimised says by its flag what the restore brings back,
 // whichever state the window was in before.
 TEST_F(GeometryTest, APlacementShownMinimisedComesBackMaximisedOnlyWithItsFlag) {
