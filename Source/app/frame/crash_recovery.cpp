@@ -20,6 +20,8 @@
 #include "document/tree/DocFileInfo.h"
 #include "files/doc_file_types.h"
 #include "files/file_commands.h"
+#include "files/movies/MovieRecord.h"
+#include "files/movies/movie_frames.h"
 #include "files/open_flow.h"
 #include "files/save_flow.h"
 #include "kernel_files.h"
@@ -255,6 +257,10 @@ bool save_recovery_copies(const std::string& folder, Named&& named) {
   for (BrslEditArea* area : open_edit_areas()) {
     if (!copy_needed(area)) continue;
     canvas* c = area->GetCanvas();
+    // A movie's file is its own save: the frame being painted is stored there with the others,
+    // and the movie reopens from it whole. A copy of that one frame would come back as a plain
+    // image, looking as if the other frames were lost; it is made only when the file refuses.
+    if (c->frame_stack && movie_store_frames(c->frame_stack)) continue;
     if (last_copy_holds(c, folder)) {
       named(c->recovery_copy_path);
       continue;

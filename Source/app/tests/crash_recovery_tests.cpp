@@ -18,6 +18,8 @@
 #include "document/tree/DocFileInfo.h"
 #include "document/tree/document_changes.h"
 #include "files/doc_file_types.h"
+#include "files/movies/MovieRecord.h"
+#include "files/movies/movie_frames.h"
 #include "files/native/native_reader.h"
 #include "PicDB/picture_database.h"
 #include "program_alerts.h"
@@ -288,6 +290,50 @@ std::vector<std::string> copies_in(const std::vector<uint8_t>& record) {
     at += (path.size() + 1) * 2;
   }
   return paths;
+}
+
+// A movie keeps its frames in its own file: the frame being painted joins them there, flushed so
+// that the file read afresh holds it, and no one-frame copy is made that would come back as a
+// plain image. A frame past the end is added to the movie.
+TEST_F(RecoveryFolderCopies, AMovieStoresThePaintedFrameInItsOwnFileInsteadOfACopy) {
+  const std::string own_folder = tbxtest::test_folder("movie-");
+  ThreeDocuments open(own_folder);
+  ASSERT_TRUE(open.made());
+  canvas* sea = open.docs[2];
+  const std::string movie_path = own_folder + "/Sea.frm";
+  ASSERT_TRUE(create_frame_stack_file(movie_path, sea->height, sea->width, 1, 2));
+  MovieRecord* movie = open_movie_record(movie_path, false, 2, 1);
+  ASSERT_NE(movie, nullptr);
+  movie->document = sea;
+  sea->frame_stack = movie;
+  auto colours = [](std::vector<uint32_t> pixels) {
+    for (uint32_t& p : pixels) p &= 0x00FFFFFF;  // the mask byte reads back set
+    return pixels;
+  };
+  auto frame_on_disk = [&](int32_t index) {
+    std::vector<uint32_t> pixels;
+    MovieRecord* again = open_movie_record(movie_path, false, 2, 1);
+    canvas* back = create_canvas(sea->height, sea->width, own_folder + "/back.rif", 0x00FFFFFF, false);
+    if (again && back && movie_read_frame(again, index, back)) pixels = colours(pixels_of(back));
+    if (again) movie_close_file(again);
+    delete again;
+    if (back) release_cruiser(back);
+    return pixels;
+  };
+  for (int16_t frame : {1, 2}) {
+    SCOPED_TRACE(frame);
+    movie->current_frame = frame;
+    set_document_changed(sea->document_changed, true);
+    std::vector<uint8_t> record(kRecoveryRecordBytes, 0);
+    ASSERT_EQ(recovery_notification(kRecoveryWriteCopies, record.data()), 1);
+    EXPECT_EQ(copies_in(record).size(), 1u);  // the portrait's alone
+    EXPECT_EQ(sea->document_changed.changed, 0);
+    EXPECT_EQ(frame_on_disk(frame), colours(pixels_of(sea)));
+  }
+  EXPECT_EQ(movie->header.frame_count, 3u);
+  sea->frame_stack = nullptr;
+  movie_close_file(movie);
+  delete movie;
 }
 
 // A round holds the interface thread while it saves: a document nothing has marked changed since
