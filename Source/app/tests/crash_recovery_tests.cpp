@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/alerts.h"
 #include "app/files/file_system_calls.h"
 #include "app/frame/crash_recovery.h"
 #include "app/frame/host_globals.h"
@@ -294,7 +295,8 @@ std::vector<std::string> copies_in(const std::vector<uint8_t>& record) {
 
 // A movie keeps its frames in its own file: the frame being painted joins them there, flushed so
 // that the file read afresh holds it, and no one-frame copy is made that would come back as a
-// plain image. A frame past the end is added to the movie.
+// plain image. A frame past the end is added to the movie; a file that refuses the frame leaves
+// it to a copy.
 TEST_F(RecoveryFolderCopies, AMovieStoresThePaintedFrameInItsOwnFileInsteadOfACopy) {
   const std::string own_folder = tbxtest::test_folder("movie-");
   ThreeDocuments open(own_folder);
@@ -331,6 +333,20 @@ TEST_F(RecoveryFolderCopies, AMovieStoresThePaintedFrameInItsOwnFileInsteadOfACo
     EXPECT_EQ(frame_on_disk(frame), colours(pixels_of(sea)));
   }
   EXPECT_EQ(movie->header.frame_count, 3u);
+  // A file that refuses the frame: the frame is kept as a copy after all.
+  movie->stream.setstate(std::ios::badbit);
+  set_document_changed(sea->document_changed, true);
+  std::vector<uint8_t> record(kRecoveryRecordBytes, 0);
+  const TQZStringUTF8 log_before = alert_log_path;
+  alert_log_path = TQZStringUTF8(own_folder + "/alerts.txt");
+  set_alerts_logged(1);
+  EXPECT_EQ(recovery_notification(kRecoveryWriteCopies, record.data()), 1);
+  set_alerts_logged(0);
+  alert_log_path = log_before;
+  EXPECT_TRUE(std::filesystem::exists(own_folder + "/alerts.txt"));  // the frame's write failure is told
+  const std::vector<std::string> copies = copies_in(record);
+  ASSERT_EQ(copies.size(), 2u);
+  EXPECT_EQ(pixels_in_file(copies[1]), pixels_of(sea));
   sea->frame_stack = nullptr;
   movie_close_file(movie);
   delete movie;
