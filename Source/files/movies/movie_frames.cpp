@@ -468,10 +468,15 @@ bool movie_commit_frame(MovieRecord* m) {
   return true;
 }
 
+bool movie_flush_frames(MovieRecord* m) {
+  if (!m || !m->stream.good()) return false;
+  m->stream.flush();
+  return m->stream.good();
+}
+
 bool movie_store_frames(MovieRecord* m) {
   if (!store_current_frame(m)) return false;
-  m->stream.flush();
-  if (m->stream.good()) return true;
+  if (movie_flush_frames(m)) return true;
   error_alert(kAlertFrameWriteFailed);
   return false;
 }

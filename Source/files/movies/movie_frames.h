@@ -62,6 +62,8 @@ bool movie_commit_frame(MovieRecord* movie);
 // file holds the whole movie should the run end without the movie closing; the document stays as
 // it is. False when the frame could not be written.
 bool movie_store_frames(MovieRecord* movie);
+// The frames stored so far reach the file itself; false when it refused them (nothing is told).
+bool movie_flush_frames(MovieRecord* movie);
 void movie_show_frame(MovieRecord* movie, int16_t index, bool clear_new);
 // Loads the neighbours of the current frame into the onion layers again, dimmed while tracing
 // paper is on: switching tracing paper calls it so that the layers match the view.
