@@ -20,6 +20,8 @@
 #include "document/tree/DocFileInfo.h"
 #include "files/doc_file_types.h"
 #include "files/file_commands.h"
+#include "files/movies/MovieRecord.h"
+#include "files/movies/movie_frames.h"
 #include "files/open_flow.h"
 #include "files/save_flow.h"
 #include "kernel_files.h"
@@ -52,6 +54,8 @@ struct RecoveryState {
   // Set while a failure is handed to the library: the copies it asks for then are the last
   // chance, whatever the program was doing.
   bool reportingFailure = false;
+  // Set while the changed documents are kept before an end nobody may be there to answer.
+  bool runEnding = false;
 };
 
 RecoveryState& recovery() {
@@ -255,6 +259,18 @@ bool save_recovery_copies(const std::string& folder, Named&& named) {
   for (BrslEditArea* area : open_edit_areas()) {
     if (!copy_needed(area)) continue;
     canvas* c = area->GetCanvas();
+    if (MovieRecord* movie = c->frame_stack) {
+      // A movie's file is its own save. At the run's end the frame being painted is stored there
+      // with the others and the movie reopens from it whole: a copy of that one frame would come
+      // back as a plain image, looking as if the other frames were lost. While the artist works
+      // the frame is not stored (Revert still goes back to it) and is copied instead; the frames
+      // stored so far are flushed to the file. The copy is also made when the file refuses.
+      if (recovery().reportingFailure || recovery().runEnding) {
+        if (movie_store_frames(movie)) continue;
+      } else {
+        movie_flush_frames(movie);
+      }
+    }
     if (last_copy_holds(c, folder)) {
       named(c->recovery_copy_path);
       continue;
@@ -346,6 +362,10 @@ std::string recovery_folder_name() {
 
 bool keep_recovery_copies() {
   if (count_recoverable_documents() == 0) return true;
+  struct Ending {
+    Ending() { recovery().runEnding = true; }
+    ~Ending() { recovery().runEnding = false; }
+  } ending;
   if (recovery().exceptionHandler) return report_failure(CrashReport{"the run ends unattended", 0}) == 1;
   std::vector<uint8_t> record(kRecoveryRecordBytes);
   return write_recovery_copies(record.data()) == 1;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/alerts.h"
 #include "app/files/file_system_calls.h"
 #include "app/frame/crash_recovery.h"
 #include "app/frame/host_globals.h"
@@ -18,6 +19,8 @@
 #include "document/tree/DocFileInfo.h"
 #include "document/tree/document_changes.h"
 #include "files/doc_file_types.h"
+#include "files/movies/MovieRecord.h"
+#include "files/movies/movie_frames.h"
 #include "files/native/native_reader.h"
 #include "PicDB/picture_database.h"
 #include "program_alerts.h"
@@ -288,6 +291,90 @@ std::vector<std::string> copies_in(const std::vector<uint8_t>& record) {
     at += (path.size() + 1) * 2;
   }
   return paths;
+}
+
+// Each frame of the movie test its own pixels.
+void paint_frame(canvas* c, int frame) {
+  std::vector<uint32_t> row(static_cast<size_t>(c->width), 0x00102030u * static_cast<uint32_t>(frame + 1));
+  for (int16_t y = 0; y < c->height; ++y) c->plane_database(plane_colour)->pb_put(y, 0, c->width, row.data());
+}
+
+// A movie keeps its frames in its own file: at the run's end the frame being painted joins them
+// there, flushed so that the file read afresh holds it, and no one-frame copy is made that would
+// come back as a plain image.
+TEST_F(RecoveryFolderCopies, AMovieStoresThePaintedFrameInItsOwnFileInsteadOfACopy) {
+  const std::string own_folder = tbxtest::test_folder("movie-");
+  ThreeDocuments open(own_folder);
+  ASSERT_TRUE(open.made());
+  canvas* sea = open.docs[2];
+  const std::string movie_path = own_folder + "/Sea.frm";
+  ASSERT_TRUE(create_frame_stack_file(movie_path, sea->height, sea->width, 1, 2));
+  MovieRecord* movie = open_movie_record(movie_path, false, 2, 1);
+  ASSERT_NE(movie, nullptr);
+  movie->document = sea;
+  sea->frame_stack = movie;
+  auto colours = [](std::vector<uint32_t> pixels) {
+    for (uint32_t& p : pixels) p &= 0x00FFFFFF;  // the mask byte reads back set
+    return pixels;
+  };
+  auto frame_on_disk = [&](int32_t index) {
+    std::vector<uint32_t> pixels;
+    MovieRecord* again = open_movie_record(movie_path, false, 2, 1);
+    canvas* back = create_canvas(sea->height, sea->width, own_folder + "/back.rif", 0x00FFFFFF, false);
+    if (again && back && movie_read_frame(again, index, back)) pixels = colours(pixels_of(back));
+    if (again) movie_close_file(again);
+    delete again;
+    if (back) release_cruiser(back);
+    return pixels;
+  };
+  auto copies_in_folder = [] {
+    size_t n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(recovery_folder())) n += entry.is_regular_file();
+    return n;
+  };
+  // While the artist works the frame is copied, not stored (Revert still goes back to it); the
+  // frame stored before reaches the file all the same.
+  paint_frame(sea, 0);
+  ASSERT_TRUE(movie_write_frame(movie, 0, sea));
+  movie->current_frame = 1;
+  paint_frame(sea, 1);
+  set_document_changed(sea->document_changed, true);
+  std::vector<uint8_t> record(kRecoveryRecordBytes, 0);
+  ASSERT_EQ(recovery_notification(kRecoveryWriteCopies, record.data()), 1);
+  ASSERT_EQ(copies_in(record).size(), 2u);
+  EXPECT_EQ(pixels_in_file(copies_in(record)[1]), pixels_of(sea));
+  EXPECT_EQ(sea->document_changed.changed, 1);
+  EXPECT_TRUE(frame_on_disk(1).empty() || frame_on_disk(1) != colours(pixels_of(sea)));
+  paint_frame(sea, 0);
+  EXPECT_EQ(frame_on_disk(0), colours(pixels_of(sea)));
+  // At the end the frame joins the others in the file, a new one past the end too, and no copy
+  // is made of it.
+  const size_t copies_before = copies_in_folder();
+  for (int16_t frame : {1, 2}) {
+    SCOPED_TRACE(frame);
+    movie->current_frame = frame;
+    paint_frame(sea, frame);
+    set_document_changed(sea->document_changed, true);
+    ASSERT_TRUE(keep_recovery_copies());
+    EXPECT_EQ(copies_in_folder(), copies_before);
+    EXPECT_EQ(sea->document_changed.changed, 0);
+    EXPECT_EQ(frame_on_disk(frame), colours(pixels_of(sea)));
+  }
+  EXPECT_EQ(movie->header.frame_count, 3u);
+  // A file that refuses the frame: the frame is kept as a copy after all, and the failure told.
+  movie->stream.setstate(std::ios::badbit);
+  set_document_changed(sea->document_changed, true);
+  const TQZStringUTF8 log_before = alert_log_path;
+  alert_log_path = TQZStringUTF8(own_folder + "/alerts.txt");
+  set_alerts_logged(1);
+  EXPECT_TRUE(keep_recovery_copies());
+  set_alerts_logged(0);
+  alert_log_path = log_before;
+  EXPECT_TRUE(std::filesystem::exists(own_folder + "/alerts.txt"));
+  EXPECT_EQ(copies_in_folder(), copies_before + 1);
+  sea->frame_stack = nullptr;
+  movie_close_file(movie);
+  delete movie;
 }
 
 // A round holds the interface thread while it saves: a document nothing has marked changed since

@@ -444,7 +444,9 @@ bool movie_append_frame(MovieRecord* m) {
   return write_frame_stack_header(m);
 }
 
-bool movie_commit_frame(MovieRecord* m) {
+namespace {
+
+bool store_current_frame(MovieRecord* m) {
   if (!m || m->current_frame < 0 || static_cast<uint32_t>(m->current_frame) > m->header.frame_count) return false;
   if (canvas* d = m->document) {
     const bool unchanged = !d->document_changed.changed &&
@@ -455,9 +457,28 @@ bool movie_commit_frame(MovieRecord* m) {
       set_document_changed(d->document_changed, false);
     }
   }
-  if (static_cast<uint32_t>(m->current_frame) == m->header.frame_count && !movie_append_frame(m)) return false;
+  return static_cast<uint32_t>(m->current_frame) != m->header.frame_count || movie_append_frame(m);
+}
+
+}  // namespace
+
+bool movie_commit_frame(MovieRecord* m) {
+  if (!store_current_frame(m)) return false;
   if (canvas* d = m->document) d->planes[plane_depth].release();
   return true;
+}
+
+bool movie_flush_frames(MovieRecord* m) {
+  if (!m || !m->stream.good()) return false;
+  m->stream.flush();
+  return m->stream.good();
+}
+
+bool movie_store_frames(MovieRecord* m) {
+  if (!store_current_frame(m)) return false;
+  if (movie_flush_frames(m)) return true;
+  error_alert(kAlertFrameWriteFailed);
+  return false;
 }
 
 namespace {

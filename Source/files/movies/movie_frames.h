@@ -58,6 +58,13 @@ bool movie_read_frame(MovieRecord* movie, int32_t index, picture* target);
 void forget_frame_thumbnails(canvas* document);
 bool movie_append_frame(MovieRecord* movie);
 bool movie_commit_frame(MovieRecord* movie);
+// The frame being painted joins the others in the movie's file, which is flushed, so that the
+// file holds the whole movie should the run end without the movie closing. The document loses
+// its changed mark, as at a frame change, but keeps its frame and its planes. False when the
+// frame could not be written.
+bool movie_store_frames(MovieRecord* movie);
+// The frames stored so far reach the file itself; false when it refused them (nothing is told).
+bool movie_flush_frames(MovieRecord* movie);
 void movie_show_frame(MovieRecord* movie, int16_t index, bool clear_new);
 // Loads the neighbours of the current frame into the onion layers again, dimmed while tracing
 // paper is on: switching tracing paper calls it so that the layers match the view.
