@@ -152,6 +152,16 @@ void set_bar_menus_enabled(const std::string& bar_name, bool enable) {
   }
 }
 
+void grey_submenu_item_when_empty(const std::string& parent_guid, const std::string& guid) {
+  TbxMenuHandle parent = menu_item_ref_by_name(parent_guid).menu;
+  const MenuItemRef& ref = menu_item_ref_by_name(guid);
+  if (!parent || !ref.menu || ref.item < 1) return;
+  if (tbx_count_menu_items(ref.menu) > 0)
+    tbx_enable_menu_item(parent, ref.item);
+  else
+    tbx_disable_menu_item(parent, ref.item);
+}
+
 void keep_program_menu(TbxMenuHandle menu) {
   if (menu) built_menus().push_back(menu);
 }

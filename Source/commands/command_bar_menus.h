@@ -30,6 +30,10 @@ void set_bar_menus_enabled(const std::string& bar_name, bool enable);
 // replaced: a freed handle can come back as another menu's.
 void keep_program_menu(TbxMenuHandle menu);
 void free_program_menu(TbxMenuHandle menu);
+// The item of the parent menu that opens the named item's sub-menu is greyed while that sub-menu
+// lists nothing, so that it opens no empty menu, and enabled again as soon as it lists something.
+// An item whose menus are not built is left alone.
+void grey_submenu_item_when_empty(const std::string& parent_guid, const std::string& guid);
 // Frees every menu made for the bars and forgets which item had which menu; at the end of the run.
 void release_bar_menus();
 // The next menu built takes id 100 again, as in a new process. The ids only count up in a

@@ -145,6 +145,7 @@ void build_template_menu() {
     const std::wstring text = template_menu_text(name);
     tbx_append_literal_menu_item(menu, text.c_str());
   }
+  grey_submenu_item_when_empty("MenuFile|File", "MenuFile|Open_Template");
 }
 
 void open_template_item(int16_t item) {

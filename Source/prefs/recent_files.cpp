@@ -3,6 +3,7 @@
 #include "app/frame/menu_bars.h"
 #include "app/frame/run_loop.h"
 #include "commands/CommandBarManager.h"
+#include "commands/command_bar_menus.h"
 #include "commands/ItemData.h"
 #include "commands/menu_item_refs.h"
 #include "files/text_truncation.h"
@@ -53,6 +54,9 @@ TbxMenuHandle target_menu() {
   TbxMenuHandle recent = recent_submenu();
   return recent ? recent : file_menu();
 }
+
+// With nothing to reopen, the Recent item is greyed rather than opening an empty menu.
+void follow_recent_count() { grey_submenu_item_when_empty(kFileMenuName, kRecentMenuName); }
 
 void insert_separator_if_first() {
   RecentFilesList& list = recent_files_list();
@@ -106,6 +110,7 @@ void load_recent_files(TbxMenuHandle menu, int16_t item_count) {
     ++list.base_item;
   }
   for (int16_t n = 0; n < list.count; ++n) insert_recent_menu_item(list.entries[n].title, n);
+  follow_recent_count();
 }
 
 int16_t find_recent_file(const std::wstring& path) {
@@ -133,6 +138,7 @@ void add_recent_file(const std::wstring& path, const std::wstring& title, const 
   insert_recent_menu_item(list.entries[0].title, 0);
   ++list.count;
   trim_recent_files();
+  follow_recent_count();
   save_recent_files();
 }
 
@@ -159,6 +165,7 @@ void remove_recent_file(TbxMenuHandle menu, int16_t base, int16_t index) {
     if (menu) tbx_delete_menu_item(menu, base);
     --list.base_item;
   }
+  follow_recent_count();
   save_recent_files();
 }
 

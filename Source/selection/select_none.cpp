@@ -40,6 +40,7 @@ void select_none(canvas* c) {
 HeldSelection hold_selection_off(canvas* c) {
   HeldSelection held;
   if (c && c->draw_restricted) held.draw_mode = c->draw_inside ? 2 : 1;
+  if (c) held.marquee_shown = c->selection_state.marquee_shown != 0;
   held.was_on = switch_selection_off(c);
   return held;
 }
@@ -47,7 +48,7 @@ HeldSelection hold_selection_off(canvas* c) {
 void restore_held_selection(canvas* c, const HeldSelection& held) {
   if (!c || !held.was_on) return;
   c->selection_active = 1;
-  show_marquee(c, true);
+  if (held.marquee_shown) show_marquee(c, true);
   if (held.draw_mode) apply_draw_mode(c, held.draw_mode);
   update_menu_state();
   report_selection_bounds(false);
@@ -62,6 +63,7 @@ void select_none_with_step(canvas* c, UndoRecord* step) {
   if (step && held.was_on) {
     step->selection_switch = 1;
     step->switched_draw_mode = held.draw_mode;
+    step->switched_marquee_shown = held.marquee_shown ? 1 : 0;
   }
   record_held_selection_dropped(held);
 }

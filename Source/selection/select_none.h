@@ -28,10 +28,13 @@ void select_none_with_step(canvas* c, UndoRecord* step);
 struct HeldSelection {
   bool was_on = false;
   int16_t draw_mode = 0;  // 0 unrestricted, 1 outside, 2 inside
+  // A marquee the user hid stays hidden when the selection comes back.
+  bool marquee_shown = true;
 };
 // Switches the selection off without recording it and says how to put it back.
 HeldSelection hold_selection_off(canvas* c);
-// The held selection in force again with its draw mode and marquee; nothing is recorded.
+// The held selection in force again with its draw mode, its marquee shown only if it was;
+// nothing is recorded.
 void restore_held_selection(canvas* c, const HeldSelection& held);
 // The command went ahead: the switching off is recorded as "sel_none" would have been.
 void record_held_selection_dropped(const HeldSelection& held);

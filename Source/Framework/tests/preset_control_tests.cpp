@@ -16,6 +16,8 @@
 #include "Framework/DataSource.h"
 #include "Framework/PresetsSerializer.h"
 #include "Framework/StringTable.h"
+#include "Framework/TextAlignment.h"
+#include "Framework/Win/MaskedEdit.h"
 #include "prefs_folder.h"
 #include "QZStringUTF8.h"
 #include "test_palette_window.h"
@@ -231,6 +233,29 @@ TEST_F(PresetControls, TheButtonsAreSeventyPercentOfTheComboBoxHighBesideIt) {
     ASSERT_TRUE(c->FitChildren());
     EXPECT_EQ(box(c->addButton), (Box{114, 5 + below, side, side})) << height;
     EXPECT_EQ(box(c->deleteButton), (Box{116 + side, 5 + below, side, side})) << height;
+  }
+}
+
+// A name is typed from the left edge of its field, as in any text box: the shipped dialogs that
+// ask for one override the masked edit's centred default.
+TEST_F(PresetControls, TheShippedNameDialogsTypeTheNameFromTheLeft) {
+  for (const char* name : {"Add Preset", "Send Email Dialog"}) {
+    SCOPED_TRACE(name);
+    const std::string file = std::string(BRISAL_SHIPPED_RESOURCES) + "/EN/Framework/Dialogs/" + name + ".xml";
+    std::unique_ptr<IFrameworkObject> dialog(ItemFactory::Instance()->LoadFile(TQZStringUTF8(file)));
+    ASSERT_NE(dialog, nullptr);
+    std::vector<Win::MaskedEdit*> edits;
+    std::vector<IFrameworkObject*> pending{dialog.get()};
+    while (!pending.empty()) {
+      IFrameworkObject* o = pending.back();
+      pending.pop_back();
+      if (auto* edit = dynamic_cast<Win::MaskedEdit*>(o)) edits.push_back(edit);
+      for (IFrameworkObject* child : o->GetChildren()) pending.push_back(child);
+    }
+    ASSERT_EQ(edits.size(), 1u);
+    EXPECT_EQ(static_cast<uint32_t>(edits[0]->textAlignment) & kAlignHorizontalMask, static_cast<uint32_t>(kAlignLeft));
+    if (HWND h = edits[0]->GetControlHandle())
+      EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE)) & (ES_CENTER | ES_RIGHT), 0u);
   }
 }
 

@@ -2,6 +2,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "commands/menu_conditions.h"
 #include "commands/menu_table.h"
 #include "content/pattern_selector.h"
+#include "content/template_documents.h"
 #include "desktop.h"
 #include "document/layers/layer_order.h"
 #include "document/tree/canvas.h"
@@ -164,6 +166,35 @@ TEST_F(Menus, BarsBecomeMenusWithSeparatorsSubmenusAndShortcuts) {
   EXPECT_EQ(bars.CurrentShortcutTable(), nullptr);
   EXPECT_EQ(shortcut_key_for_item(open), 0u);
   EXPECT_NE(bars.SelectShortcutTable("TestKeys"), 0);
+}
+
+// With no template to list the Open Template item is greyed instead of opening an empty menu; a
+// later workspace load that finds one enables it again.
+TEST_F(Menus, OpenTemplateIsGreyedWhileThereIsNoTemplate) {
+  register_command_bar(new CommandBarData{"TemplateTestBar", {"MenuFile|File"}});
+  register_command_bar(new CommandBarData{"TemplateTestFileBar", {"TemplateTest|New", "MenuFile|Open_Template"}});
+  register_command_bar(new CommandBarData{"TemplateTestTemplatesBar", {}});
+  register_item_data(new ItemData{"MenuFile|File", "TemplateTestFileBar"});
+  register_item_data(new ItemData{"TemplateTest|New", ""});
+  register_item_data(new ItemData{"MenuFile|Open_Template", "TemplateTestTemplatesBar"});
+  build_bar_menus("TemplateTestBar", true, false);
+  TbxMenuHandle file = menu_item_ref_by_name("MenuFile|File").menu;
+  ASSERT_NE(file, nullptr);
+  const testkit::ScopedOverride<std::vector<TemplateEntry>> templates(template_list(), std::vector<TemplateEntry>{});
+  build_template_menu();
+  EXPECT_EQ(tbx_count_menu_items(menu_item_ref_by_name("MenuFile|Open_Template").menu), 0);
+  EXPECT_FALSE(tbx_menu_item_enabled(file, 2));
+  EXPECT_TRUE(tbx_menu_item_enabled(file, 1));
+  TemplateEntry entry;
+  std::snprintf(entry.path, sizeof entry.path, "/templates/Sketch.rif");
+  std::snprintf(entry.name, sizeof entry.name, "Sketch");
+  template_list().push_back(entry);
+  build_template_menu();
+  EXPECT_EQ(tbx_count_menu_items(menu_item_ref_by_name("MenuFile|Open_Template").menu), 1);
+  EXPECT_TRUE(tbx_menu_item_enabled(file, 2));
+  template_list().clear();
+  build_template_menu();
+  EXPECT_FALSE(tbx_menu_item_enabled(file, 2));
 }
 
 // The bars' menus are numbered from 100 in each run: counted on, a later run's ids would reach

@@ -175,6 +175,7 @@ void reset_undo_record(UndoRecord* r) {
   r->short_values[0] = r->short_values[1] = r->short_values[2] = 0;
   r->selection_switch = 0;
   r->switched_draw_mode = 0;
+  r->switched_marquee_shown = 1;
   r->ink_values_saved = 0;
   r->saved_ink_values[0] = r->saved_ink_values[1] = 0.0f;
   r->long_value = 0;

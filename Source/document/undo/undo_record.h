@@ -131,9 +131,10 @@ struct UndoRecord {
   int16_t short_values[3] = {0, 0, 0};
   // A cut or a clear switched the selection off with the pixels it took: 1 while applying the
   // record puts the selection back in force with `switched_draw_mode`, 2 while applying switches
-  // it off again; 0 for every other step.
+  // it off again; 0 for every other step. The marquee comes back only if it showed.
   uint8_t selection_switch = 0;
   int16_t switched_draw_mode = 0;
+  uint8_t switched_marquee_shown = 1;
   // Kind 16 of a liquid ink layer: its threshold and amount on the other side of the change.
   uint8_t ink_values_saved = 0;
   float saved_ink_values[2] = {0.0f, 0.0f};

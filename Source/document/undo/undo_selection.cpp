@@ -80,10 +80,12 @@ void exchange_selection_undo_state(UndoRecord* r, bool trace_mask, bool refresh_
 void exchange_selection_switch(UndoRecord* r) {
   if (!r || !r->owner || !r->selection_switch) return;
   if (r->selection_switch == 1) {
-    restore_held_selection(r->owner, HeldSelection{true, r->switched_draw_mode});
+    restore_held_selection(r->owner, HeldSelection{true, r->switched_draw_mode, r->switched_marquee_shown != 0});
     r->selection_switch = 2;
     return;
   }
-  r->switched_draw_mode = hold_selection_off(r->owner).draw_mode;
+  const HeldSelection held = hold_selection_off(r->owner);
+  r->switched_draw_mode = held.draw_mode;
+  r->switched_marquee_shown = held.marquee_shown ? 1 : 0;
   r->selection_switch = 1;
 }

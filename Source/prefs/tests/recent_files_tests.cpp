@@ -115,6 +115,30 @@ TEST_F(RecentFiles, AListedDocumentIsMarkedOpenInPlaceUnlessItMovesToTheTop) {
   EXPECT_EQ(tbx_count_menu_items(recent_), 3);
 }
 
+// The File menu's Recent item is greyed while there is nothing to reopen, rather than opening an
+// empty menu: at start-up, and again when the last entry is taken out.
+TEST_F(RecentFiles, TheRecentItemIsGreyedWhileTheListIsEmpty) {
+  tbx_insert_menu_item(file_, PStr("Recent").bytes, 2);
+  use_recent_submenu(true);
+  menu_item_ref_by_name("MenuFile|Recent").item = 3;
+  restore_recent_files();
+  EXPECT_FALSE(tbx_menu_item_enabled(file_, 3));
+  EXPECT_TRUE(tbx_menu_item_enabled(file_, 2));
+  add_recent_file(path_of(1), L"One", "", false);
+  EXPECT_TRUE(tbx_menu_item_enabled(file_, 3));
+  add_recent_file(path_of(2), L"Two", "", false);
+  remove_recent_file_by_path(path_of(1));
+  EXPECT_TRUE(tbx_menu_item_enabled(file_, 3));
+  remove_recent_file_by_path(path_of(2));
+  EXPECT_FALSE(tbx_menu_item_enabled(file_, 3));
+  // A stored list brings the item back at the next start.
+  add_recent_file(path_of(3), L"Three", "", false);
+  tbx_disable_menu_item(file_, 3);
+  restore_recent_files();
+  EXPECT_TRUE(tbx_menu_item_enabled(file_, 3));
+  menu_item_ref_by_name("MenuFile|Recent").item = 0;
+}
+
 TEST_F(RecentFiles, InTheFileMenuTheListHasASeparatorOnlyWhileItHoldsEntries) {
   restore_recent_files();  // the File menu before its last two items
   EXPECT_EQ(recent_files_list().base_item, 2);

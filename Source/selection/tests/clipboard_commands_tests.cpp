@@ -18,6 +18,7 @@
 #include "windows/clear_commands.h"
 #include "selection/commands/saved_selection.h"
 #include "selection/draw_mode.h"
+#include "selection/marquee.h"
 #include "selection/floating/lift_selection.h"
 #include "selection/frisket.h"
 #include "selection/pixels/erase_selected_area.h"
@@ -324,6 +325,34 @@ TEST_F(ClipboardCommands, UndoingACutOrAClearPutsTheSelectionBackAndRedoTakesItA
     c->selection_state.mask_selection = 0;
     if (l) {
       c->set_current_layer(nullptr);
+    }
+  }
+}
+
+// The selection a cut or a delete puts back on undo comes with the marquee as the user left it:
+// hidden stays hidden, through redo and a second undo too.
+TEST_F(ClipboardCommands, UndoingACutKeepsTheMarqueeAsTheUserLeftIt) {
+  enum class Step { cut, delete_contents };
+  for (const Step step : {Step::cut, Step::delete_contents}) {
+    for (const bool shown : {false, true}) {
+      SCOPED_TRACE(std::string(step == Step::cut ? "cut" : "delete") + (shown ? ", marquee shown" : ", marquee hidden"));
+      select_mask(ShortRect{10, 10, 20, 30}, 0);
+      show_marquee(c, shown);
+      if (step == Step::cut) {
+        cut_selection();
+      } else {
+        clear_selection_contents(c, 0, 0);
+      }
+      ASSERT_FALSE(canvas_has_selection(c, nullptr));
+      undo_last_operation(false);
+      ASSERT_TRUE(canvas_has_selection(c, nullptr));
+      EXPECT_EQ(c->selection_state.marquee_shown != 0, shown);
+      redo_last_operation();
+      undo_last_operation(false);
+      ASSERT_TRUE(canvas_has_selection(c, nullptr));
+      EXPECT_EQ(c->selection_state.marquee_shown != 0, shown);
+      c->selection_active = 0;
+      c->selection_state.mask_selection = 0;
     }
   }
 }
