@@ -94,7 +94,9 @@ class HelperThreads {
   std::atomic<bool> stop_{false};
   std::atomic<int32_t> awake_looks_{kAwakeLooks};
   // Kept by the caller holding the helpers: the works since the last long wait, and how many
-  // the helpers go without one before they watch again.
-  int32_t calm_works_ = 0;
+  // the helpers go without one before they watch again. Before the first long wait every work
+  // has been calm: that wait only stops the watching, and does not count as watching that brought
+  // the waits back (which would double the first run).
+  int32_t calm_works_ = kMostCalmWorks;
   int32_t calm_needed_ = kFirstCalmWorks;
 };

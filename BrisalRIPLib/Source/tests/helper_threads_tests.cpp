@@ -170,29 +170,36 @@ TEST(HelperThreads, EndDoesWhatTheHelpersPiecesWaitOnWhileItWaits) {
   }
 }
 
-// Works until the helpers watch for work again (up to a cap), counted.
+// Works until the helpers watch for work again (up to a cap), counted. The works are of no
+// pieces, so that none can wait for a helper: on a crowded machine a helper with a piece of real
+// work in hand is put aside now and then, and each such wait would start the run again.
 int32_t works_until_watching(HelperThreads& helpers) {
+  const std::function<void(int32_t)> nothing = [](int32_t) {};
   int32_t works = 0;
   while (helpers.awake_looks() != HelperThreads::kAwakeLooks && works < 20000) {
-    helpers.run(2, 2, [](int32_t) {});
+    EXPECT_TRUE(helpers.begin(1, 0, nothing));
+    helpers.end();
     ++works;
   }
   return works;
 }
 
 // One work whose end waits long for a piece a helper holds, as for a helper the system put aside.
+// The helper holds its piece until the end has looked for it past a long wait, so that the wait
+// is long however late the system runs the caller or the helper.
 void wait_long_for_a_helper(HelperThreads& helpers) {
   const std::thread::id caller = std::this_thread::get_id();
   std::atomic<bool> helper_in{false};
+  std::atomic<int32_t> looks{0};
   const std::function<void(int32_t)> piece = [&](int32_t) {
     if (std::this_thread::get_id() == caller) return;
     helper_in.store(true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    while (looks.load() <= HelperThreads::kLongWaitSpins) std::this_thread::yield();
   };
   ASSERT_TRUE(helpers.begin(1, 2, piece));
   while (!helper_in.load()) std::this_thread::sleep_for(std::chrono::microseconds(50));
   helpers.take();
-  helpers.end();
+  helpers.end([&] { looks.fetch_add(1); });
 }
 
 // A long wait for a helper's piece sends the helpers to sleep at once after their pieces; they
@@ -203,14 +210,11 @@ TEST(HelperThreads, ALongWaitForAHelperSendsTheHelpersToSleepForARunOfWorks) {
   EXPECT_EQ(helpers.awake_looks(), HelperThreads::kAwakeLooks);
   wait_long_for_a_helper(helpers);
   EXPECT_EQ(helpers.awake_looks(), HelperThreads::kCrowdedLooks);
-  // (Other work on the machine can only make a run longer.)
-  const int32_t first = works_until_watching(helpers);
-  EXPECT_GE(first, HelperThreads::kFirstCalmWorks);
+  EXPECT_EQ(works_until_watching(helpers), HelperThreads::kFirstCalmWorks);
   ASSERT_EQ(helpers.awake_looks(), HelperThreads::kAwakeLooks);
   wait_long_for_a_helper(helpers);
   EXPECT_EQ(helpers.awake_looks(), HelperThreads::kCrowdedLooks);
-  const int32_t second = works_until_watching(helpers);
-  EXPECT_GE(second, 2 * HelperThreads::kFirstCalmWorks);
+  EXPECT_EQ(works_until_watching(helpers), 2 * HelperThreads::kFirstCalmWorks);
   EXPECT_EQ(helpers.awake_looks(), HelperThreads::kAwakeLooks);
 }
 
