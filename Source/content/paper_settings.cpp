@@ -275,4 +275,14 @@ void session_put_paper_settings(ScriptSession* session) {
       put(session, s);
 }
 
+void record_paper_grain_settings() {
+  // What choosing a paper brings back with it: the settings it was left with.
+  for (const PaperSetting& s : kPaperSettings) {
+    if (s.control == kGrainInvertedSetting)
+      record_short_setting(s.control, static_cast<int16_t>(current_value(s.control)));
+    else if (s.control == kPaperScaleSetting || s.control == kPaperBrightnessSetting || s.control == kPaperContrastSetting)
+      record_long_setting(s.control, current_value(s.control));
+  }
+}
+
 void session_put_brush_grid_setting(ScriptSession* session) { put(session, *setting_of(kUseBrushGridSetting)); }

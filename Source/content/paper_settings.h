@@ -26,3 +26,7 @@ bool grain_position_handler(int16_t mode, ScriptSession* session, ScriptRecordHe
 // scale, brightness, contrast (16.16).
 void session_put_paper_settings(ScriptSession* session);
 void session_put_brush_grid_setting(ScriptSession* session);
+// The current paper's own grain settings (inverted grain, scale, brightness, contrast) into every
+// session being recorded: a paper chosen again brings back the settings it was left with, which
+// a later run, or the recorded session itself, may have changed since.
+void record_paper_grain_settings();

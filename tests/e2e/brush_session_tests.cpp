@@ -191,4 +191,82 @@ TEST_F(BrushSession, ARecordedVariantChoiceWithTwoChangedSettingsPlaysBackIntoTh
   EXPECT_LT(differing, coloured / 4);
 }
 
+
+// A recording begun with a variant as stored paints with it, then changes its size, paints again
+// and leaves it for another: leaving saved the changed size as the variant's remembered settings, and the
+// played choice must still paint the first stroke at the size it was recorded with.
+TEST_F(BrushSession, AVariantChangedAndLeftDuringTheRecordingPlaysBackAsItWasWhenChosen) {
+  bool done = false, waited = false, played = false;
+  BrushState at_start, replayed_first;
+  std::vector<uint32_t> painted, replayed;
+  std::string script;
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main || done) return;
+    if (!waited) {
+      waited = true;
+      return;
+    }
+    done = true;
+    at_start = brush_state();
+    canvas* c = create_canvas(kH, kW, "/tmp/brush-session-left.rif", 0x00FFFFFF, false);
+    if (!c) {
+      PostMessageA(main, WM_CLOSE, 0, 0);
+      return;
+    }
+    canvas* previous = current_canvas;
+    current_canvas = c;
+    brush_host_globals.painting_colour[0] = 0x00305080;
+
+    ScriptSession session;
+    session.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&session);
+    record_current_variant_state(&session);
+    paint_stroke();
+    change_brush_control_setting(kSizeSetting, 14 * 65536);
+    paint_stroke();
+    select_brush_variant_by_names(current_brush_library_name, PStr("Pens").bytes, PStr("Felt Pen").bytes, true);
+    detach_recording_session(&session);
+    painted = canvas_pixels(c);
+    print_session(&session, &script);
+
+    undo_last_operation(false);
+    undo_last_operation(false);
+    PlaybackState state;
+    state.script_version = 10;
+    session.read_position = 0;
+    played = play_session(&session, &state);
+    replayed = canvas_pixels(c);
+    // The played choice of the first variant again, alone, gives the brush the recording began with.
+    select_brush_variant_by_names(current_brush_library_name, PStr("Pencils").bytes, PStr("2B Pencil").bytes, true);
+    ScriptSession first;
+    first.flags = kSessionOpen | kSessionRecording;
+    write_variant_record(&first, current_brush_library_name, PStr("Pencils").bytes, PStr("2B Pencil").bytes);
+    first.read_position = 0;
+    PlaybackState again;
+    again.script_version = 10;
+    play_session(&first, &again);
+    replayed_first = brush_state();
+
+    clear_paint_target();
+    current_canvas = previous;
+    release_cruiser(c);
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run("");
+  ASSERT_TRUE(done);
+  EXPECT_EQ(at_start.variant, "2B Pencil");
+  EXPECT_TRUE(played) << script;
+  EXPECT_EQ(replayed_first.variant, "2B Pencil");
+  EXPECT_FLOAT_EQ(replayed_first.radius, at_start.radius);
+  ASSERT_EQ(replayed.size(), painted.size());
+  size_t coloured = 0, differing = 0;
+  for (size_t i = 0; i < painted.size(); ++i) {
+    coloured += painted[i] != 0x00FFFFFF;
+    differing += painted[i] != replayed[i];
+  }
+  EXPECT_GT(coloured, 100u);
+  EXPECT_LT(differing, coloured / 4) << script;
+}
+
 }  // namespace

@@ -390,7 +390,9 @@ TEST_F(ChoiceRecording, EachChoiceThroughItsControlGivesItsOwnRecordsAndPlaysBac
          return lines_of(text);
        }},
       {"paper", [] { select_paper_cell(0); }, [](Desktop&) { choose_cell(paper_selector(), "Coarse Cotton"); },
-       [] { return current_paper_name(); }, literal({"texture \"Brisal Papers\" \"Coarse Cotton\""})},
+       [] { return current_paper_name(); },
+       literal({"texture \"Brisal Papers\" \"Coarse Cotton\"", "grain_inverted unchecked", "scale_slider    1.00000",
+                "paper_brightness_slider    0.50000", "paper_contrast_slider    1.00000"})},
       {"pattern", [] { choose_cell(pattern_selector(), "Bricks"); },
        [](Desktop&) { choose_cell(pattern_selector(), "Checks"); }, [] { return text_of(current_pattern_name()); },
        literal({"pattern_change \"Brisal Patterns\" \"Checks\""})},

@@ -82,6 +82,17 @@ void load_category_current_variant() {
   pstring_copy(loaded_variant_name, current_variant_name);
 }
 
+bool load_stored_variant_definition() {
+  BrushVariantRecord stored = current_brush_variant;
+  if (!read_stored_variant_definition(current_variant_name, stored)) return false;
+  current_brush_variant = stored;
+  drop_brush_state_commits();
+  build_current_variant(true);
+  sync_brush_controls_to_variant();
+  rebuild_brush_property_bar();
+  return true;
+}
+
 void on_brush_category_changed() {
   save_current_variant();
   CVariantSelector* selector = get_variant_selector();

@@ -19,6 +19,9 @@ bool save_current_variant();
 bool save_current_variant_at_quit();
 // The variant of current_variant_number into the current brush record, readied.
 void load_category_current_variant();
+// The current variant's stored definition (not its remembered settings) into the current brush
+// record, readied and shown in the brush controls; false when it cannot be read.
+bool load_stored_variant_definition();
 // current_variant_name and current_variant_label from the variant selector's cell n - 1.
 void set_current_variant_by_number(int16_t n);
 // The "variant" record, then every setting in which the brush differs from the variant's stored

@@ -163,6 +163,11 @@ bool play_variant(Names& names, const PlaybackState* state) {
     if (!use_brush_library(library, true)) return stop_playback();
     select_category_by_name(names.category, true);
     const bool chosen = select_variant_by_name(names.category, names.variant, true);
+    // The settings recorded after the choice are the brush's differences from the variant's
+    // stored definition; the remembered settings a choice loads may have changed since (the
+    // played session itself changed them when it was recorded), and would show through wherever
+    // the recorded brush kept the stored value.
+    if (chosen) load_stored_variant_definition();
     const bool brush_changed = steps.end_quietly();
     settle_named_variant_choice(chosen || brush_changed);
     if (!chosen) return stop_playback();

@@ -1,5 +1,7 @@
 #include "content/papers/paper_scripts.h"
 
+#include "content/paper_settings.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -15,6 +17,7 @@
 #include "content/contents_manager.h"
 #include "content/current_paper.h"
 #include "content/library_prompts.h"
+#include "content/paper_settings.h"
 #include "content/name_pair_records.h"
 #include "content/papers/paper_commands.h"
 #include "content/papers/paper_grain.h"
@@ -156,6 +159,7 @@ void record_current_paper_choice() {
   PStr255 paper = {};
   current_paper_name_pstring(paper);
   record_current_paper(current_paper_library_name(), paper);
+  if (any_session_recording()) record_paper_grain_settings();
 }
 
 bool record_paper_choice(const unsigned char* library, const unsigned char* paper) {

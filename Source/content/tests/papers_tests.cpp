@@ -605,6 +605,31 @@ TEST_F(PaperCommands, InversionTurnsTheGrainOverOnlyOnAChangeAndIsRecordedEachTi
   EXPECT_FALSE(compile_script_string("grain_inverted maybe\n", &wrong));
 }
 
+// A paper keeps the settings it was left with and gets them back when chosen again; a choice
+// recorded before they changed (by the recorded session itself) plays back with the settings the
+// paper had when it was chosen.
+TEST_F(PaperCommands, APlayedPaperChoiceBringsTheSettingsThePaperHadWhenChosen) {
+  select_paper_by_name(p("Coarse Cotton"));
+  const PaperGrainSettings chosen = current_grain_settings();
+  const std::vector<uint8_t> as_chosen = installed_row(3);
+  const std::string choice = recorded();
+  set_paper_scale(0x30000);
+  set_paper_contrast(0x20000);
+  reinstall_current_paper();
+  select_paper_by_name(p("Basic Paper"));
+  recorded();
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_string(choice, &compiled)) << choice;
+  PlaybackState state;
+  ASSERT_TRUE(play_session(&compiled, &state)) << choice;
+  EXPECT_EQ(current_paper_name(), "Coarse Cotton");
+  EXPECT_EQ(current_grain_settings().scale, chosen.scale) << choice;
+  EXPECT_EQ(current_grain_settings().contrast, chosen.contrast) << choice;
+  EXPECT_EQ(row_as_installed(3), as_chosen);
+  // Left again with its plain settings, for the cases after this one.
+  select_paper_by_name(p("Basic Paper"));
+}
+
 TEST_F(PaperCommands, TheDirectionalSwitchChangesOnlyItsFlagAndTheRecording) {
   const std::vector<uint8_t> plain = installed_row(2);
   toggle_directional_grain();
@@ -647,9 +672,15 @@ TEST_F(PaperCommands, ThePreviewShowsTheGrainShiftedByItsOriginAndTheGrainStays)
   EXPECT_EQ(kept, std::vector<uint32_t>(4, 7u));
 }
 
+// A paper's choice is recorded with the grain settings the paper came with (a shipped paper's are
+// plain until the user changes them).
+constexpr const char* kPlainGrainLines =
+    "grain_inverted unchecked\nscale_slider    1.00000\npaper_brightness_slider    0.50000\n"
+    "paper_contrast_slider    1.00000\n";
+
 TEST_F(PaperCommands, ChoosingAPaperRecordsItsLibraryAndName) {
-  select_paper_by_name(p("Coarse Cotton"));
-  EXPECT_EQ(recorded(), "texture \"Brisal Papers\" \"Coarse Cotton\"\n");
+  select_paper_by_name(p("Fine Grain"));
+  EXPECT_EQ(recorded(), std::string("texture \"Brisal Papers\" \"Fine Grain\"\n") + kPlainGrainLines);
 }
 
 // Each padded name takes an even number of bytes: a 6-letter name 8, a 7-letter one 8.
@@ -684,13 +715,13 @@ TEST_F(PaperCommands, PlayingATextureChoosesThePaperAndAnOldScriptFailsAtOnce) {
   PlaybackState state;
   ASSERT_TRUE(play_session(&compiled, &state));
   EXPECT_EQ(current_paper_name(), "Fine Grain");
-  EXPECT_EQ(recorded(), "texture \"Brisal Papers\" \"Fine Grain\"\n");
+  EXPECT_EQ(recorded(), std::string("texture \"Brisal Papers\" \"Fine Grain\"\n") + kPlainGrainLines);
   // The same paper again changes nothing but is recorded again.
   const std::vector<uint8_t> fine = installed_row(3);
   compiled.read_position = 0;
   ASSERT_TRUE(play_session(&compiled, &state));
   EXPECT_EQ(installed_row(3), fine);
-  EXPECT_EQ(recorded(), "texture \"Brisal Papers\" \"Fine Grain\"\n");
+  EXPECT_EQ(recorded(), std::string("texture \"Brisal Papers\" \"Fine Grain\"\n") + kPlainGrainLines);
 }
 
 TEST_F(PaperCommands, APaperTheLibraryLacksIsPlayedOnlyWhenThePersonSaysGoOn) {
@@ -710,7 +741,7 @@ TEST_F(PaperCommands, APaperTheLibraryLacksIsPlayedOnlyWhenThePersonSaysGoOn) {
   PlaybackState state;
   EXPECT_TRUE(play_session(&compiled, &state));
   EXPECT_EQ(current_paper_name(), "Basic Paper");
-  EXPECT_EQ(recorded(), "texture \"Brisal Papers\" \"Basic Paper\"\n");
+  EXPECT_EQ(recorded(), std::string("texture \"Brisal Papers\" \"Basic Paper\"\n") + kPlainGrainLines);
 }
 
 // A paper carried in a script goes into the library it names, made in the paper library's folder
