@@ -550,8 +550,11 @@ TEST_F(PaperCommands, RefillingThePapersRecordsOnlyTheCurrentPaperAndKeepsItsGra
   recorded();
   refresh_library_selectors(true);  // the workspace dialog's Done
   const std::string once = recorded();
-  EXPECT_NE(once.find("Coarse Cotton"), std::string::npos) << once;
-  EXPECT_EQ(std::count(once.begin(), once.end(), '\n'), 1) << once;
+  // One paper choice: its texture record and the grain settings the paper came with.
+  const size_t choice = once.find("texture \"Brisal Papers\" \"Coarse Cotton\"");
+  EXPECT_EQ(choice, 0u) << once;
+  EXPECT_EQ(once.find("texture ", choice + 1), std::string::npos) << once;
+  EXPECT_NE(once.find("scale_slider    2.50000"), std::string::npos) << once;
   rebuild_paper_catalog();  // a library opened or changed
   const std::string rebuilt = recorded();
   EXPECT_EQ(rebuilt, once);
