@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,34 +77,56 @@ BrushState brush_state() {
           current_brush_variant.radius, current_brush_variant.opacity};
 }
 
-class BrushSession : public ProgramRun {};
+// Plays a recorded session back from its start, as the Scripts palette's play does.
+bool play_back(ScriptSession& session) {
+  PlaybackState state;
+  state.script_version = 10;
+  session.read_position = 0;
+  return play_session(&session, &state);
+}
+
+class BrushSession : public ProgramRun {
+ protected:
+  // Once the program is up, runs `work` on a new white canvas made current with the painting
+  // colour set, then closes the program; what the program started with comes back in `at_start`.
+  bool run_on_new_canvas(const char* path, BrushState& at_start, const std::function<void(canvas*)>& work) {
+    bool done = false, waited = false;
+    Ticker::start(300, [&] {
+      HWND main = main_window();
+      if (!main || done) return;
+      if (!waited) {
+        waited = true;
+        return;
+      }
+      done = true;
+      at_start = brush_state();
+      canvas* c = create_canvas(kH, kW, path, 0x00FFFFFF, false);
+      if (!c) {
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        return;
+      }
+      canvas* previous = current_canvas;
+      current_canvas = c;
+      brush_host_globals.painting_colour[0] = 0x00305080;
+      work(c);
+      clear_paint_target();
+      current_canvas = previous;
+      release_cruiser(c);
+      PostMessageA(main, WM_CLOSE, 0, 0);
+    });
+    run("");
+    return done;
+  }
+};
 
 TEST_F(BrushSession, ARecordedVariantChoiceWithTwoChangedSettingsPlaysBackIntoTheSameBrushAndPixels) {
-  bool done = false, waited = false;
   BrushState at_start, recorded, after_other, replayed_state;
   std::vector<uint32_t> painted, undone, replayed;
   std::string script;
   bool played = false;
   std::string remembered_file;
   bool saved_settings_existed = false;
-  Ticker::start(300, [&] {
-    HWND main = main_window();
-    if (!main || done) return;
-    if (!waited) {
-      waited = true;
-      return;
-    }
-    done = true;
-    at_start = brush_state();
-    canvas* c = create_canvas(kH, kW, "/tmp/brush-session.rif", 0x00FFFFFF, false);
-    if (!c) {
-      PostMessageA(main, WM_CLOSE, 0, 0);
-      return;
-    }
-    canvas* previous = current_canvas;
-    current_canvas = c;
-    brush_host_globals.painting_colour[0] = 0x00305080;
-
+  const bool done = run_on_new_canvas("/tmp/brush-session.rif", at_start, [&](canvas* c) {
     // A recording starts with the brush in use; then the user chooses, changes and paints.
     ScriptSession session;
     session.flags = kSessionOpen | kSessionRecording;
@@ -131,19 +154,10 @@ TEST_F(BrushSession, ARecordedVariantChoiceWithTwoChangedSettingsPlaysBackIntoTh
     variant_current_settings_path(PStr("Pens").bytes, PStr("Felt Pen").bytes, saved);
     saved_settings_existed = std::filesystem::remove(saved.Bytes());
 
-    PlaybackState state;
-    state.script_version = 10;
-    session.read_position = 0;
-    played = play_session(&session, &state);
+    played = play_back(session);
     replayed_state = brush_state();
     replayed = canvas_pixels(c);
-
-    clear_paint_target();
-    current_canvas = previous;
-    release_cruiser(c);
-    PostMessageA(main, WM_CLOSE, 0, 0);
   });
-  run("");
   ASSERT_TRUE(done);
   // The program started with its default variant.
   EXPECT_EQ(at_start.library, "Brisal Brushes");
@@ -196,28 +210,11 @@ TEST_F(BrushSession, ARecordedVariantChoiceWithTwoChangedSettingsPlaysBackIntoTh
 // and leaves it for another: leaving saved the changed size as the variant's remembered settings, and the
 // played choice must still paint the first stroke at the size it was recorded with.
 TEST_F(BrushSession, AVariantChangedAndLeftDuringTheRecordingPlaysBackAsItWasWhenChosen) {
-  bool done = false, waited = false, played = false;
+  bool played = false;
   BrushState at_start, replayed_first;
   std::vector<uint32_t> painted, replayed;
   std::string script;
-  Ticker::start(300, [&] {
-    HWND main = main_window();
-    if (!main || done) return;
-    if (!waited) {
-      waited = true;
-      return;
-    }
-    done = true;
-    at_start = brush_state();
-    canvas* c = create_canvas(kH, kW, "/tmp/brush-session-left.rif", 0x00FFFFFF, false);
-    if (!c) {
-      PostMessageA(main, WM_CLOSE, 0, 0);
-      return;
-    }
-    canvas* previous = current_canvas;
-    current_canvas = c;
-    brush_host_globals.painting_colour[0] = 0x00305080;
-
+  const bool done = run_on_new_canvas("/tmp/brush-session-left.rif", at_start, [&](canvas* c) {
     ScriptSession session;
     session.flags = kSessionOpen | kSessionRecording;
     attach_recording_session(&session);
@@ -232,28 +229,16 @@ TEST_F(BrushSession, AVariantChangedAndLeftDuringTheRecordingPlaysBackAsItWasWhe
 
     undo_last_operation(false);
     undo_last_operation(false);
-    PlaybackState state;
-    state.script_version = 10;
-    session.read_position = 0;
-    played = play_session(&session, &state);
+    played = play_back(session);
     replayed = canvas_pixels(c);
     // The played choice of the first variant again, alone, gives the brush the recording began with.
     select_brush_variant_by_names(current_brush_library_name, PStr("Pencils").bytes, PStr("2B Pencil").bytes, true);
     ScriptSession first;
     first.flags = kSessionOpen | kSessionRecording;
     write_variant_record(&first, current_brush_library_name, PStr("Pencils").bytes, PStr("2B Pencil").bytes);
-    first.read_position = 0;
-    PlaybackState again;
-    again.script_version = 10;
-    play_session(&first, &again);
+    play_back(first);
     replayed_first = brush_state();
-
-    clear_paint_target();
-    current_canvas = previous;
-    release_cruiser(c);
-    PostMessageA(main, WM_CLOSE, 0, 0);
   });
-  run("");
   ASSERT_TRUE(done);
   EXPECT_EQ(at_start.variant, "2B Pencil");
   EXPECT_TRUE(played) << script;
