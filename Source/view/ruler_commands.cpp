@@ -17,8 +17,10 @@
 #include "tbx_window.h"
 #include "view/guides.h"
 #include "view/rulers.h"
+#include "windows/BrslDocWindow.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
+#include "windows/view_toggles.h"
 
 namespace {
 
@@ -37,10 +39,24 @@ void toggle_rulers() {
   BrslEditArea* area = current_edit_area();
   canvas* c = area ? area->GetCanvas() : nullptr;
   if (!c || !c->rulers) return;
+  ShortRect before, after;
+  edit_area_content_rect(area, before);
+  const FixedPoint old_centre = edit_area_content_centre(area);
   c->rulers->visible = c->rulers->visible ? 0 : 1;
-  // The image moves by the rulers' width as they come or go.
+  // The image moves by the rulers' width as they come or go: the view centres on the room beside
+  // them, which moves by about half their width, and the document point shown there moves the rest.
+  edit_area_content_rect(area, after);
+  CanvasViewState& s = area->ViewState();
+  s.viewCentre = edit_area_content_centre(area);
+  const FixedPoint rest{(after.left - before.left) * 65536 - (s.viewCentre.x - old_centre.x),
+                        (after.top - before.top) * 65536 - (s.viewCentre.y - old_centre.y)};
+  FixedPoint doc_rest;
+  area->WindowVectorToDoc(rest, doc_rest);
+  s.docCentre.x -= doc_rest.x;
+  s.docCentre.y -= doc_rest.y;
   area->Invalidate();
   area->RefreshView();
+  if (BrslDocWindow* window = area->GetDocWindow()) window->UpdateScrollBars();
   set_menu_condition(kHasRulersCondition, c->rulers->visible);
   mark_changed(c);
 }

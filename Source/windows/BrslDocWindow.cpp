@@ -26,6 +26,7 @@
 #include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
 #include "windows/view/view_margins.h"
+#include "windows/view_toggles.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ void BrslDocWindow::LayoutEditArea() {
   }
   CanvasViewState& s = editArea->ViewState();
   s.viewRect = ShortRect{m.top, m.left, static_cast<int16_t>(m.top + h), static_cast<int16_t>(m.left + w)};
-  s.viewCentre = FixedPoint{((2 * m.left + w) * 65536) / 2, ((2 * m.top + h) * 65536) / 2};
+  s.viewCentre = edit_area_content_centre(editArea);
   s.viewTransform.Build(s.docCentre, s.viewCentre, s.zoom, s.rotation);
   editArea->UpdateVisibleImageRect();
 }

@@ -36,6 +36,7 @@
 #include "windows/edit_area_update.h"
 #include "windows/edit_area_registry.h"
 #include "windows/view/view_margins.h"
+#include "windows/view_toggles.h"
 
 namespace {
 
@@ -73,8 +74,7 @@ BrslEditArea::BrslEditArea(const LongRect& r, canvas* c, TbxWindowRecord* window
   v.bottom = static_cast<int16_t>(v.bottom - (m.bottom + kScrollBarRoom));
   v.right = static_cast<int16_t>(v.right - (m.right + kScrollBarRoom));
   viewState.viewRect = v;
-  viewState.viewCentre = FixedPoint{static_cast<int32_t>((static_cast<uint32_t>(v.right + v.left) << 16)) / 2,
-                                    static_cast<int32_t>((static_cast<uint32_t>(v.bottom + v.top) << 16)) / 2};
+  viewState.viewCentre = edit_area_content_centre(this);
   viewState.docCentre = c ? FixedPoint{c->width * 32768, c->height * 32768} : FixedPoint{};
   viewState.zoom = 0x10000;
   const int32_t identity[4] = {0x10000, 0, 0, 0x10000};
@@ -237,8 +237,11 @@ void BrslEditArea::ComputeGeometry() {
   if (!canvas_) return;
   CanvasViewState& s = viewState;
   s.viewTransform.Build(s.docCentre, s.viewCentre, s.zoom, s.rotation);
-  const int16_t view_w = static_cast<int16_t>(s.viewRect.right - s.viewRect.left);
-  const int16_t view_h = static_cast<int16_t>(s.viewRect.bottom - s.viewRect.top);
+  // The scroll space is measured in the room the image has: beside the rulers when they show.
+  ShortRect content;
+  edit_area_content_rect(this, content);
+  const int16_t view_w = static_cast<int16_t>(content.right - content.left);
+  const int16_t view_h = static_cast<int16_t>(content.bottom - content.top);
   s.marginV = (4 * view_h) / 5;
   s.marginH = (4 * view_w) / 5;
   // The image's scroll bounds are measured about a provisional extent.
@@ -283,13 +286,14 @@ void BrslEditArea::UpdateVisibleImageRect() {
   int32_t right = std::clamp(b[3] - s.scrollRect.left, -32767, 32767);
   const bool clipped_h = left <= -32767 || right >= 32767;
   const bool clipped_v = top <= -32767 || bottom >= 32767;
-  if (brushCreator) {
-    const ViewMargins& m = view_margins(true);
-    top += m.top;
-    bottom += m.top;
-    left += m.left;
-    right += m.left;
-  }
+  // The scroll rectangle is shown from the content rectangle's corner: past the window margins
+  // (the brush creator's) and the rulers.
+  ShortRect content;
+  edit_area_content_rect(this, content);
+  top += content.top;
+  bottom += content.top;
+  left += content.left;
+  right += content.left;
   const ShortRect image{clamp16(top), clamp16(left), clamp16(bottom), clamp16(right)};
   if (!tbx_intersect_rect(&image, &s.viewRect, &s.visibleImageRect)) s.visibleImageRect = ShortRect{};
   // Zoomed out and upright: the visible rectangle ends where the pixel rounding puts the image's

@@ -647,14 +647,8 @@ bool open_document_window(canvas* c, bool brush_creator, const std::string& boun
   if (!brush_creator && current_edit_area()) {
     // The new window shows the whole image at the largest zoom up to 100 percent that fits it.
     const ShortRect content = window_content_on_screen(area);
-    int32_t w = 0, h = 0;
-    rotated_canvas_extent(&w, &h);
-    if (w > 0 && h > 0) {
-      const float down = static_cast<float>(content.bottom - content.top - horizontal_scroll_bar_height()) / h;
-      const float across = static_cast<float>(content.right - content.left - vertical_scroll_bar_width()) / w;
-      const float scale = std::min(1.0f, std::min(down, across));
-      set_view_zoom(static_cast<int32_t>(scale * 65536.0f + 0.5f), area, false, nullptr);
-    }
+    if (const float fit = fit_scale(area, content); fit > 0.0f)
+      set_view_zoom(static_cast<int32_t>(std::min(1.0f, fit) * 65536.0f + 0.5f), area, false, nullptr);
     if (!full_screen_flag() && !window_zoomed(document_window)) {
       // A window sized for a small image would cut its title to nothing: it takes the width the
       // title needs, its image centred in it.

@@ -119,6 +119,20 @@ ShortRect& edit_area_content_rect(BrslEditArea* area, ShortRect& out) {
   return out;
 }
 
+FixedPoint edit_area_content_centre(BrslEditArea* area) {
+  const ShortRect v = area ? area->ViewRect() : ShortRect{};
+  ShortRect r;
+  edit_area_content_rect(area, r);
+  // The scroll rectangle starts half the room's width, in whole pixels, left of the centre: the
+  // rulers move the centre by as much as they move that start, so that what is drawn and what the
+  // pointer finds stay on the same pixels.
+  const auto moved = [](int16_t view_lo, int16_t view_hi, int16_t lo, int16_t hi) {
+    return (lo - view_lo) - ((view_hi - view_lo) / 2 - (hi - lo) / 2);
+  };
+  return FixedPoint{((v.left + v.right) * 65536) / 2 + moved(v.left, v.right, r.left, r.right) * 65536,
+                    ((v.top + v.bottom) * 65536) / 2 + moved(v.top, v.bottom, r.top, r.bottom) * 65536};
+}
+
 int16_t hit_test_rect_handles(const HandleHitQuery& q) {
   const ShortRect& r = q.rect;
   if (r.left == r.right || r.top == r.bottom || !q.area) return 0;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "document/tree/FixedPoint.h"
 #include "ShortPoint.h"
 #include "ShortRect.h"
 
@@ -39,6 +40,10 @@ int16_t magic_wand_mode();
 
 // The view rectangle, less the ruler bands when the canvas shows rulers.
 ShortRect& edit_area_content_rect(BrslEditArea* area, ShortRect& out);
+// The window point the view centres the image on: the middle of the content rectangle as the
+// scroll space counts it, so that the image is laid out, scrolled and fitted in the room beside
+// the rulers.
+FixedPoint edit_area_content_centre(BrslEditArea* area);
 
 // A window point near a document rectangle's handles: tolerance in screen pixels.
 struct HandleHitQuery {

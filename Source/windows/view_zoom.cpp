@@ -20,6 +20,7 @@
 #include "windows/controls/BrslDocScaleSlider.h"
 #include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
+#include "windows/view_toggles.h"
 
 namespace {
 
@@ -149,16 +150,31 @@ void rotated_canvas_extent(int32_t* out_width, int32_t* out_height) {
   if (out_height) *out_height = h;
 }
 
+float fit_scale(BrslEditArea* area, const ShortRect& content) {
+  int32_t w = 0, h = 0;
+  rotated_canvas_extent(&w, &h);
+  if (w <= 0 || h <= 0) return 0.0f;
+  // The rulers take their width; the image is centred on a whole pixel of the room left beside
+  // them, so an odd room gives up its last row or column too.
+  const ShortRect& v = area->ViewRect();
+  ShortRect room;
+  edit_area_content_rect(area, room);
+  const auto ruler_room = [](int16_t view_lo, int16_t view_hi, int16_t lo, int16_t hi) {
+    return lo == view_lo ? 0 : (view_hi - view_lo) - 2 * ((hi - lo) / 2);
+  };
+  const int32_t ruler_v = ruler_room(v.top, v.bottom, room.top, room.bottom);
+  const int32_t ruler_h = ruler_room(v.left, v.right, room.left, room.right);
+  return std::min(static_cast<float>(content.bottom - content.top - horizontal_scroll_bar_height() - ruler_v) / h,
+                  static_cast<float>(content.right - content.left - vertical_scroll_bar_width() - ruler_h) / w);
+}
+
 void zoom_to_fit(bool allow_enlarge) {
   BrslEditArea* area = current_edit_area();
   if (!area || !area->GetCanvas()) return;
   ShortRect content{};
   if (TbxWindowRecord* w = area->GetToolboxWindow()) tbx_window_screen_rect(w, kTbxContentRect, &content);
-  int32_t w = 0, h = 0;
-  rotated_canvas_extent(&w, &h);
-  if (w <= 0 || h <= 0) return;
-  float scale = std::min(static_cast<float>(content.bottom - content.top - horizontal_scroll_bar_height()) / h,
-                         static_cast<float>(content.right - content.left - vertical_scroll_bar_width()) / w);
+  float scale = fit_scale(area, content);
+  if (scale <= 0.0f) return;
   if (!allow_enlarge) scale = std::min(scale, 1.0f);
   set_view_zoom(static_cast<int32_t>(std::trunc(scale * 65536.0f + 0.5f)), area, false, nullptr);
   BrslDocWindow* doc = area->GetDocWindow();

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "ShortRect.h"
+
 class BrslEditArea;
 struct LegacyPopup;
 
@@ -40,6 +42,10 @@ void zoom_to_fit(bool allow_enlarge);
 // The canvas's size after the front view's rotation, rounded up to whole pixels; 0 without a
 // document.
 void rotated_canvas_extent(int32_t* out_width, int32_t* out_height);
+// The zoom at which the current edit area's rotated image fills the room it has in a window of
+// the given content rectangle: less the scroll bars and the rulers when they show. 0 for an
+// empty image.
+float fit_scale(BrslEditArea* area, const ShortRect& content);
 // Ends typing in the front document window's scale slider, which applies a typed zoom.
 void end_scale_slider_entry();
 

@@ -7,9 +7,13 @@
 #include "view/guides.h"
 #include "view/overlay_records.h"
 #include "view/ruler_commands.h"
+#include "windows/view_toggles.h"
+#include "windows/view_zoom.h"
 
 namespace {
 
+using viewtest::kDocHeight;
+using viewtest::kDocWidth;
 using viewtest::kOne;
 
 constexpr uint32_t kWhite = 0x00FFFFFF, kBlack = 0, kRed = 0x00FF0000;
@@ -153,6 +157,58 @@ TEST_F(Rulers, TheRulerRecordKeepsItsFieldsLittleEndianWithTheGuideFlags) {
   EXPECT_EQ(other->rulers->unit, kRulerPixels);
   tbx_free_handle(h);
   release_cruiser(other);
+}
+
+// The image makes room for the rulers: it moves by their width as they come and go, the pointer
+// still finds the pixel drawn under it, and fitting fills the room beside them.
+using RulerRoom = viewtest::RulerWindowTest;
+
+TEST_F(RulerRoom, ShowingTheRulersMovesTheImageByTheirWidthAndHidingMovesItBack) {
+  const ShortPoint before = window_of(0, 0);
+  toggle_rulers();
+  ASSERT_TRUE(rulers_shown(doc));
+  const ShortPoint shown = window_of(0, 0);
+  EXPECT_EQ(shown.h, before.h + kRulerBandWidth);
+  EXPECT_EQ(shown.v, before.v + kRulerBandWidth);
+  // What is drawn (the visible image rectangle) and what the pointer maps to move together.
+  EXPECT_EQ(area->ViewState().visibleImageRect.left, shown.h);
+  EXPECT_EQ(area->ViewState().visibleImageRect.top, shown.v);
+  ShortPoint picked;
+  area->WindowPointToDoc(shown, picked);
+  EXPECT_EQ(picked.h, 0);
+  EXPECT_EQ(picked.v, 0);
+  toggle_rulers();
+  EXPECT_EQ(window_of(0, 0).h, before.h);
+  EXPECT_EQ(window_of(0, 0).v, before.v);
+  EXPECT_EQ(area->ViewState().visibleImageRect.left, before.h);
+}
+
+TEST_F(RulerRoom, ZoomToFitFillsTheRoomBesideTheRulers) {
+  toggle_rulers();
+  zoom_to_fit(true);
+  ShortRect room;
+  edit_area_content_rect(area, room);
+  ASSERT_EQ(room.left, area->ViewRect().left + kRulerBandWidth);
+  ASSERT_EQ(room.top, area->ViewRect().top + kRulerBandWidth);
+  FixedPoint first, end;
+  area->DocFixedToWindowFixed(FixedPoint{0, 0}, first);
+  area->DocFixedToWindowFixed(FixedPoint{kDocWidth * kOne, kDocHeight * kOne}, end);
+  // Inside the room on both axes, filling it but for a pixel on the axis that limits the zoom;
+  // the zoom control's steps may make the image larger by a sliver.
+  constexpr int32_t kSliver = kOne / 16;
+  EXPECT_GE(first.x, room.left * kOne - kSliver);
+  EXPECT_GE(first.y, room.top * kOne - kSliver);
+  EXPECT_LE(end.x, room.right * kOne + kSliver);
+  EXPECT_LE(end.y, room.bottom * kOne + kSliver);
+  const bool across = first.x <= (room.left + 1) * kOne && end.x >= (room.right - 1) * kOne - kSliver;
+  const bool down = first.y <= (room.top + 1) * kOne && end.y >= (room.bottom - 1) * kOne - kSliver;
+  EXPECT_TRUE(across || down);
+  // A click on the picture's first pixel, just past the rulers, finds it.
+  const ShortPoint at = area->DocFixedToWindowPoint(FixedPoint{kOne / 2, kOne / 2});
+  ShortPoint picked;
+  area->WindowPointToDoc(at, picked);
+  EXPECT_EQ(picked.h, 0);
+  EXPECT_EQ(picked.v, 0);
 }
 
 }  // namespace
