@@ -913,6 +913,56 @@ TEST(X11Smoke, AWindowRaisedOverAnotherShowsItsPictureWithoutReadingEvents) {
   XCloseDisplay(probe);
 }
 
+// The welcome screen stands outside the window manager; its pages, owned by it, are windows of
+// their own. A window manager stacks the windows it manages under every window outside it, so
+// managed pages would sit hidden under their owner: they stand outside it too, whether owned from
+// the start or given their owner before they are shown. The test's other client plays the window
+// manager here, one that holds back every map it is asked for.
+TEST(X11Smoke, WindowsOwnedByOneOutsideTheWindowManagerStandOutsideItToo) {
+  test::PrivateXServer server;
+  if (!server.running()) GTEST_SKIP() << server.why();
+  Display* wm = XOpenDisplay(server.display().c_str());
+  ASSERT_NE(wm, nullptr);
+  XSelectInput(wm, DefaultRootWindow(wm), SubstructureRedirectMask);
+  XSync(wm, False);
+  auto backend = make_x11_backend(server.display().c_str());
+  ASSERT_TRUE(backend);
+  SurfaceDesc welcome_desc{SurfaceKind::Popup, RECT{100, 100, 500, 400}, L"welcome"};
+  welcome_desc.layered = true;
+  const SurfaceId welcome = backend->create_surface(welcome_desc);
+  std::vector<uint32_t> welcome_pixels(400 * 300, 0xFF1D2433);
+  backend->present(welcome, PixelView{welcome_pixels.data(), 400, 300, 400}, {});
+  backend->show_surface(welcome, true);
+  ASSERT_EQ(wait_for_screen_colour(wm, 300, 120, 0x1D2433), 0x1D2433u);
+
+  SurfaceDesc left_desc{SurfaceKind::Tool, RECT{120, 200, 280, 380}, L"left"};
+  left_desc.owner = welcome;
+  const SurfaceId left = backend->create_surface(left_desc);
+  const SurfaceId right = backend->create_surface(SurfaceDesc{SurfaceKind::Tool, RECT{320, 200, 480, 380}, L"right"});
+  backend->set_owner(right, welcome);
+  std::vector<uint32_t> page_pixels(160 * 180, 0xFFF5F2EA);
+  for (SurfaceId page : {left, right}) {
+    backend->present(page, PixelView{page_pixels.data(), 160, 180, 160}, {});
+    backend->show_surface(page, true);
+  }
+  EXPECT_EQ(wait_for_screen_colour(wm, 200, 290, 0xF5F2EA), 0xF5F2EAu) << "the page owned from the start";
+  EXPECT_EQ(wait_for_screen_colour(wm, 400, 290, 0xF5F2EA), 0xF5F2EAu) << "the page given its owner later";
+
+  // A palette of a managed main window stays the window manager's.
+  const SurfaceId main = backend->create_surface(SurfaceDesc{SurfaceKind::Normal, RECT{0, 0, 90, 90}, L"main"});
+  SurfaceDesc palette_desc{SurfaceKind::Tool, RECT{10, 10, 60, 60}, L"palette"};
+  palette_desc.owner = main;
+  const SurfaceId palette = backend->create_surface(palette_desc);
+  backend->wait(20);
+  const Window palette_window = window_titled(wm, "palette");
+  ASSERT_NE(palette_window, 0u);
+  XWindowAttributes attrs{};
+  XGetWindowAttributes(wm, palette_window, &attrs);
+  EXPECT_FALSE(attrs.override_redirect);
+  for (SurfaceId id : {palette, main, right, left, welcome}) backend->destroy_surface(id);
+  XCloseDisplay(wm);
+}
+
 std::chrono::steady_clock::time_point within_seconds(int seconds) {
   return std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
 }

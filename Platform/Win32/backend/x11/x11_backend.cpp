@@ -216,6 +216,8 @@ class X11Backend : public Backend {
     SurfaceDesc desc;
     bool visible = false;
     bool argb = false;
+    // Outside the window manager: placed and stacked by us alone.
+    bool override_redirect = false;
     GC gc = nullptr;
     XImage* image = nullptr;
     XShmSegmentInfo shm{};
@@ -271,6 +273,7 @@ class X11Backend : public Backend {
   };
 
   Surface* find(SurfaceId id);
+  bool outside_window_manager(const SurfaceDesc& desc);
   SurfaceId surface_of(Window w) const;
   Atom atom(const char* name) { return XInternAtom(dpy_, name, False); }
   void release_image(Surface& s);
@@ -543,6 +546,15 @@ void X11Backend::enumerate_pens() {
 
 // ---- surfaces ----
 
+// Menus and tooltips stand outside the window manager, and so does every window owned by one that
+// does (the pages of a start-up or welcome screen): the window manager keeps the windows it
+// manages under all the others, and would hide such a window under its own owner.
+bool X11Backend::outside_window_manager(const SurfaceDesc& desc) {
+  if (desc.kind == SurfaceKind::Popup || desc.kind == SurfaceKind::Tooltip) return true;
+  const Surface* owner = find(desc.owner);
+  return owner && owner->override_redirect;
+}
+
 SurfaceId X11Backend::create_surface(const SurfaceDesc& desc) {
   Surface s;
   s.desc = desc;
@@ -552,7 +564,8 @@ SurfaceId X11Backend::create_surface(const SurfaceDesc& desc) {
     surfaces_.emplace(id, std::move(s));
     return id;
   }
-  bool override_redirect = desc.kind == SurfaceKind::Popup || desc.kind == SurfaceKind::Tooltip;
+  bool override_redirect = outside_window_manager(desc);
+  s.override_redirect = override_redirect;
   s.argb = desc.layered && compositing_ && argb_visual_;
   XSetWindowAttributes attrs{};
   unsigned long mask = CWEventMask | CWOverrideRedirect | CWBackPixel | CWBorderPixel;
@@ -796,6 +809,14 @@ void X11Backend::set_owner(SurfaceId id, SurfaceId owner) {
   if (lost_ || !s) return;
   s->desc.owner = owner;
   Surface* o = find(owner);
+  // Only a window not on the screen can change sides: a mapped one the window manager holds.
+  const bool outside = outside_window_manager(s->desc);
+  if (outside != s->override_redirect && !s->visible) {
+    XSetWindowAttributes attrs{};
+    attrs.override_redirect = outside ? True : False;
+    XChangeWindowAttributes(dpy_, s->win, CWOverrideRedirect, &attrs);
+    s->override_redirect = outside;
+  }
   if (o)
     XSetTransientForHint(dpy_, s->win, o->win);
   else
