@@ -210,7 +210,13 @@ void hold_reduced_copy(ITile* tile) {
 
 void reduced_copy_area_written(ITile* tile, int32_t left, int32_t top, int32_t right, int32_t bottom) {
   ReducedCopy* copy = tile ? tile->reduced_copy : nullptr;
-  if (!copy || !__atomic_load_n(&copy->held, __ATOMIC_RELAXED)) return;
+  if (!copy) return;
+  if (!__atomic_load_n(&copy->held, __ATOMIC_ACQUIRE)) {
+    // No copy to hold when the writer took the tile: one a view made meanwhile may hold values
+    // from before the write.
+    tile->clear_flags(kTileReduced);
+    return;
+  }
   left = std::max(left, 0);
   top = std::max(top, 0);
   right = std::min(right, kTileSide);

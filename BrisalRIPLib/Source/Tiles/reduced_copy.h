@@ -106,7 +106,7 @@ void reduced_copy_row_written(ITile* tile, int32_t tile_row, int32_t first, int3
 // write that dropped the hold meanwhile, leaves the copy dropped. Call it after the last value
 // is in the tile, on the writer's thread.
 void reduced_copy_area_written(ITile* tile, int32_t left, int32_t top, int32_t right, int32_t bottom);
-// The tile's good copy held for a writer that will hand the tile back: a locked change ahead of
+// The tile's copy (good or not) held for a writer that will hand the tile back: a locked change ahead of
 // every value the writer writes, which a view's claim of a row sees (claim_row).
 void hold_reduced_copy(ITile* tile);
 // Whether a writer holds the tile's copy. (Inline: the brush engine asks after every dab.)

@@ -39,7 +39,9 @@ void ITileControl::DirtyTileToHandBack(ITile* tile) {
     tile->clear_flags(flags & kTileConstant ? kTileConstant | kTileReduced : 0);
     tile->set_flags(kTileDirty);
   }
-  if ((flags & kTileReduced) && !(flags & kTileConstant)) hold_reduced_copy(tile);
+  // Held even when the copy is not good: a view would otherwise start it over from values this
+  // writer is writing and mark it good, and the hand-back would never bring it up to date.
+  hold_reduced_copy(tile);
 }
 
 namespace {

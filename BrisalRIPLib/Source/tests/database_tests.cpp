@@ -462,6 +462,35 @@ TEST_F(Database, ATileHandedBackHasItsReducedCopyMadeGoodOverWhatWasWritten) {
   }
 }
 
+// A view that wants the copy between a writer taking the tile to hand back and handing it back
+// (the copy dropped by an earlier write, or none made yet): a copy the view makes meanwhile from
+// values being written is not left good, so the next view reads what the writer wrote.
+TEST_F(Database, ACopyMadeWhileAWriterHoldsTheTileIsNotKeptPastTheHandBack) {
+  for (const bool copy_before : {true, false}) {
+    IPictureDatabase* db = make_db(240, 240, 0);
+    ITile* tile = db->load_tile(0, 0, true, false);
+    ASSERT_NE(tile, nullptr);
+    for (uint32_t i = 0; i < 57600; ++i) tile->tile_pixels[i] = i;
+    if (copy_before) {
+      ASSERT_NE(prepare_reduced_copy(tile, 3, 0, 0, false), nullptr);
+      ASSERT_EQ(db->GetLoadTile(0, 0, true, nullptr), tile);  // an ordinary write drops it
+      ASSERT_FALSE(tile->has_flags(RIP::kTileReduced));
+    }
+    ITile* t = db->GetLoadTileToHandBack(0, 0);
+    ASSERT_EQ(t, tile);
+    if (ReducedCopy* during = prepare_reduced_copy(tile, 3, 0, 0, false))
+      for (int32_t r = 0; r < during->rows; ++r) reduced_copy_row(during, tile->pixels(), r);
+    t->tile_pixels[3 * 240 + 3] = 0xBEEF;  // copy row 1, column 1
+    IPictureDatabase::hand_back_tile(t, 3, 3, 4, 4);
+    ReducedCopy* copy = prepare_reduced_copy(tile, 3, 0, 0, false);
+    ASSERT_NE(copy, nullptr) << copy_before;
+    const uint32_t* row = reduced_copy_row(copy, tile->pixels(), 1);
+    ASSERT_NE(row, nullptr) << copy_before;
+    EXPECT_EQ(row[1], 0xBEEFu) << copy_before;
+    db->dispose_database();
+  }
+}
+
 // A writer painting and handing a tile back again and again while a view on another thread makes
 // and reads its copy: once both are done, a copy still good holds the tile's values at every
 // point it samples, as on one thread.
