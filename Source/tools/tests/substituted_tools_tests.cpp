@@ -41,6 +41,22 @@ namespace {
 namespace T = Vantyr::Brisal::Tools;
 using Vantyr::Brisal::Tools::DocMousePoint;
 
+// The program's strings and its shipped brush library for one test, the library stopped at the
+// test's end however the test ends.
+struct ShippedBrushes {
+  testkit::ProgramAlerts resources;
+  testkit::ShippedBrushLibrary library;
+  bool library_started = false;
+  bool start() {
+    if (!resources.open()) return false;
+    library_started = true;  // stopped even when it could not start whole
+    return library.start();
+  }
+  ~ShippedBrushes() {
+    if (library_started) library.stop();
+  }
+};
+
 class SubstitutedTools : public tooltest::ToolTest {
  protected:
   void SetUp() override {
@@ -375,10 +391,8 @@ TEST_F(RubberStampSessions, ARotatedCloneChosenOnTheCardReplaysThroughTheStampsV
 // that the cloner tool brought), they and its opacity stay the user's; a card choice after
 // another record is the stamp's again.
 TEST_F(RubberStampSessions, TheCloneSettingsThatComeWithABrushChoiceStayTheUsersUnderTheStamp) {
-  testkit::ProgramAlerts resources;
-  ASSERT_TRUE(resources.open());
-  testkit::ShippedBrushLibrary library;
-  ASSERT_TRUE(library.start());
+  ShippedBrushes brushes;
+  ASSERT_TRUE(brushes.start());
   select_tool(T::kClonerTool);
   select_tool(T::kRubberStampTool);
   clone_source = doc;  // a cloner is played only with a clone source
@@ -403,7 +417,6 @@ TEST_F(RubberStampSessions, TheCloneSettingsThatComeWithABrushChoiceStayTheUsers
   EXPECT_NEAR(current_brush_variant.opacity, 0.3f, 1e-4f);
   EXPECT_FLOAT_EQ(substitute().opacity, stamp_opacity);
   select_tool(T::kBrushTool);
-  library.stop();
 }
 
 // A recording begun with the stamp already set up (an offset clone, wider and fainter than the
@@ -412,10 +425,8 @@ TEST_F(RubberStampSessions, TheCloneSettingsThatComeWithABrushChoiceStayTheUsers
 // is set: the stamp clones from the document it paints on, and the source click, not yet followed
 // by a stroke, leaves the offset to the stroke's start.
 TEST_F(RubberStampSessions, ARecordingBegunUnderASetUpStampOpensWithTheStampsSettings) {
-  testkit::ProgramAlerts resources;
-  ASSERT_TRUE(resources.open());
-  testkit::ShippedBrushLibrary library;
-  ASSERT_TRUE(library.start());
+  ShippedBrushes brushes;
+  ASSERT_TRUE(brushes.start());
   stroke(current<T::CBrushTool>(), {40, 60}, {140, 60});  // a bar to clone
   void* before = newest_undo_record_or_canvas(doc);
   const std::vector<uint32_t> start = picture();
@@ -457,17 +468,14 @@ TEST_F(RubberStampSessions, ARecordingBegunUnderASetUpStampOpensWithTheStampsSet
   for (size_t i = 0; i < live.size(); ++i) differing += played[i] != live[i];
   EXPECT_EQ(differing, 0u);
   select_tool(T::kBrushTool);
-  library.stop();
 }
 
 // A recording begun while the stamp's variant is swapped in (a stamp stroke under way, its size
 // and opacity changed meanwhile) records the user's brush as the user's and the stamp's variant as
 // it stands then, each played back onto its own record.
 TEST_F(RubberStampSessions, ARecordingBegunWhileTheStampsVariantIsSwappedInKeepsEachBrushItsOwn) {
-  testkit::ProgramAlerts resources;
-  ASSERT_TRUE(resources.open());
-  testkit::ShippedBrushLibrary library;
-  ASSERT_TRUE(library.start());
+  ShippedBrushes brushes;
+  ASSERT_TRUE(brushes.start());
   const BrushVariantRecord user = current_brush_variant;
   select_tool(T::kRubberStampTool);
   auto& stamp = current<T::CRubberStampTool>();
@@ -494,7 +502,6 @@ TEST_F(RubberStampSessions, ARecordingBegunWhileTheStampsVariantIsSwappedInKeeps
   EXPECT_FLOAT_EQ(current_brush_variant.opacity, user.opacity);
   EXPECT_EQ(current_brush_variant.pen_type, user.pen_type);
   select_tool(T::kBrushTool);
-  library.stop();
 }
 
 // Tracing paper lines up with what the next stroke paints: under the rubber stamp that is the
@@ -549,11 +556,10 @@ TEST_F(SubstitutedTools, TheUsersBrushComesBackWhenTheToolIsLeft) {
 }
 
 TEST_F(SubstitutedTools, TheClonerShowsTheClonersCategoryUntilTheBrushToolComesBack) {
-  testkit::ProgramAlerts resources;  // the category's name is in the program's strings
-  ASSERT_TRUE(resources.open());
-  // The categories of the shipped library, as its selector lists them.
-  testkit::ShippedBrushLibrary library;
-  ASSERT_TRUE(library.start());
+  // The category's name is in the program's strings; the categories are the shipped library's,
+  // as its selector lists them.
+  ShippedBrushes brushes;
+  ASSERT_TRUE(brushes.start());
   auto category = [] {
     const unsigned char* p = get_current_category_name();
     return std::string(reinterpret_cast<const char*>(p + 1), p[0]);
@@ -571,7 +577,6 @@ TEST_F(SubstitutedTools, TheClonerShowsTheClonersCategoryUntilTheBrushToolComesB
   ASSERT_TRUE(select_category_by_name(tbxtest::PStr("Pens").bytes, false));
   select_tool(T::kBrushTool);
   EXPECT_EQ(category(), "Pens");
-  library.stop();
 }
 
 // With the user's content open: what the tools keep of their variants in its resource file.
