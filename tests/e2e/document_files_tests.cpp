@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@
 #include "document/tree/MaskChannel.h"
 #include "files/doc_file_types.h"
 #include "files/file_commands.h"
+#include "files/movies/MovieRecord.h"
+#include "files/movies/movie_documents.h"
+#include "files/movies/movie_frames.h"
 #include "files/save_flow.h"
 #include "prefs/recent_files.h"
 #include "selection/mask_channels.h"
@@ -936,6 +940,113 @@ TEST_F(DocumentFiles, AReopenedRecoveryCopyIsUnsavedWorkThatSaveAsksWhereToPut) 
   rcv::RecoveryState after;
   ASSERT_TRUE(rcv::read_state_file(folder + "/" + rcv::kStateFileName, &after));
   EXPECT_TRUE(after.copies.empty()) << "offered once";
+}
+
+// A run killed while a movie was being painted: what the next start offers is the movie, with the
+// frames its file kept and, at the frame being painted, the work of the last round, unsaved.
+TEST_F(DocumentFiles, AMovieKilledWhilePaintedComesBackWithItsFramesAndThePaintedFrame) {
+  constexpr uint32_t kRed = 0x00D02010, kGreen = 0x0010C020, kBlue = 0x001020E0;
+  auto paint = [](canvas* c, uint32_t colour) {
+    std::vector<uint32_t> row(static_cast<size_t>(c->width), colour);
+    for (int16_t y = 0; y < c->height; ++y) c->plane_database(plane_colour)->pb_put(y, 0, c->width, row.data());
+    set_document_changed(c->document_changed, true);
+  };
+  auto colour_of = [](picture* p) {
+    uint32_t pixel = 0;
+    if (p) p->plane_database(plane_colour)->pb_get(3, 4, 1, &pixel);
+    return pixel & 0x00FFFFFF;
+  };
+  bool made = false;
+  std::string folder, movie_path, file_at_the_kill;
+  std::vector<uint8_t> record(kRecoveryRecordBytes, 0);
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main || made) return;
+    made = true;
+    folder = recovery_folder();
+    if (!folder.empty()) movie_path = (std::filesystem::path(folder).parent_path() / "Walk.frm").string();
+    if (!folder.empty() && new_movie_document(3, 16, 12, 72.0, 1, 1, 1, 0x00FFFFFF, movie_path) && current_movie) {
+      MovieRecord* movie = current_movie;
+      paint(current_canvas, kRed);
+      movie_go_to_frame(movie, 1, false);
+      paint(current_canvas, kGreen);
+      movie_go_to_frame(movie, 2, false);
+      paint(current_canvas, kBlue);
+      // A round while the artist works, and then the kill: the file is what the system holds.
+      if (recovery_notification(kRecoveryWriteCopies, record.data()) != 1) record.assign(record.size(), 0);
+      std::ifstream in(movie_path, std::ios::binary);
+      file_at_the_kill.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    close_all_documents(false);
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run("");
+  Ticker::stop();
+  ASSERT_TRUE(made);
+  ASSERT_FALSE(file_at_the_kill.empty());
+  // Closing stored the painted frame; a killed run never did.
+  {
+    std::ofstream out(movie_path, std::ios::binary | std::ios::trunc);
+    out << file_at_the_kill;
+  }
+  std::vector<std::string> copies;
+  for (size_t at = kRecoveryCopiesOffset; at + 1 < record.size();) {
+    const std::u16string path(reinterpret_cast<const char16_t*>(record.data() + at));
+    if (path.empty()) break;
+    copies.emplace_back(path.begin(), path.end());
+    at += (path.size() + 1) * 2;
+  }
+  ASSERT_EQ(copies.size(), 1u);
+  rcv::RecoveryState killed;
+  killed.runEnded = false;
+  killed.copies = copies;
+  ASSERT_TRUE(rcv::write_state_file(folder + "/" + rcv::kStateFileName, killed));
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, rcv::kSettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExA(key, rcv::kFolderValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                 static_cast<DWORD>(folder.size() + 1));
+  RegCloseKey(key);
+
+  bool done = false, is_movie = false;
+  std::string path;
+  int16_t frame = -1;
+  uint32_t frames = 0, painted = 0, before = 0;
+  uint8_t changed = 0;
+  plat::message_box_answers().clear();
+  plat::message_box_answers().push(IDYES);
+  int ticks = 0;
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main || done) return;
+    canvas* c = current_canvas;
+    if (!c && ++ticks < 50) return;
+    done = true;
+    if (c && c->frame_stack) {
+      MovieRecord* movie = c->frame_stack;
+      is_movie = true;
+      path = movie->path;
+      frame = movie->current_frame;
+      frames = movie->header.frame_count;
+      painted = colour_of(c);
+      changed = c->document_changed.changed;
+      before = colour_of(movie->slots[0].shown);  // the onion slot shows the frame before
+    }
+    close_all_documents(false);
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run("");
+  Ticker::stop();
+  ASSERT_TRUE(done);
+  EXPECT_TRUE(is_movie) << "the copy came back as a picture of its own";
+  EXPECT_EQ(path, movie_path);
+  EXPECT_EQ(frames, 3u);
+  EXPECT_EQ(frame, 2) << "at the frame being painted";
+  EXPECT_EQ(painted, kBlue);
+  EXPECT_EQ(before, kGreen);
+  EXPECT_NE(changed, 0) << "the frame's work is unsaved";
+  std::filesystem::remove(movie_path);
+  for (const std::string& copy : copies) std::filesystem::remove(copy);
 }
 
 }  // namespace

@@ -329,7 +329,7 @@ TEST_F(RecoveryFolderCopies, AMovieStoresThePaintedFrameInItsOwnFileInsteadOfACo
   };
   auto copies_in_folder = [] {
     size_t n = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(recovery_folder())) n += entry.is_regular_file();
+    for (const auto& entry : std::filesystem::directory_iterator(recovery_folder())) n += entry.path().extension() == ".RIF";
     return n;
   };
   // While the artist works the frame is copied, not stored (Revert still goes back to it); the
