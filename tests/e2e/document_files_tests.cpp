@@ -865,6 +865,23 @@ TEST_F(DocumentFiles, AnUnattendedQuitKeepsAChangedDocumentAsARecoveryCopyWithou
   std::filesystem::remove(copies[0]);
 }
 
+// What a run killed after the library had listed the copies leaves for the next start: the state
+// of a run that did not end, and the folder the library knows it by.
+bool leave_listed_as_killed(const std::string& folder, const std::vector<std::string>& copies) {
+  rcv::RecoveryState killed;
+  killed.runEnded = false;
+  killed.copies = copies;
+  if (!rcv::write_state_file(folder + "/" + rcv::kStateFileName, killed)) return false;
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, rcv::kSettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS)
+    return false;
+  RegSetValueExA(key, rcv::kFolderValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                 static_cast<DWORD>(folder.size() + 1));
+  RegCloseKey(key);
+  return true;
+}
+
 // A recovery copy the library hands back at the start is the artist's unsaved work, not a file of
 // the recovery folder: a plain Save asks where to save it, it keeps the copy's own name, it is
 // not listed among the recent files, and the copy stays where it was.
@@ -887,16 +904,7 @@ TEST_F(DocumentFiles, AReopenedRecoveryCopyIsUnsavedWorkThatSaveAsksWhereToPut) 
   Ticker::stop();
   ASSERT_TRUE(made);
   ASSERT_FALSE(copy.empty());
-  rcv::RecoveryState killed;
-  killed.runEnded = false;
-  killed.copies = {copy};
-  ASSERT_TRUE(rcv::write_state_file(folder + "/" + rcv::kStateFileName, killed));
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, rcv::kSettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  RegSetValueExA(key, rcv::kFolderValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                 static_cast<DWORD>(folder.size() + 1));
-  RegCloseKey(key);
+  ASSERT_TRUE(leave_listed_as_killed(folder, {copy}));
 
   bool done = false, listed = true, still_there = false;
   std::string name, in_folder, question;
@@ -997,16 +1005,7 @@ TEST_F(DocumentFiles, AMovieKilledWhilePaintedComesBackWithItsFramesAndThePainte
     at += (path.size() + 1) * 2;
   }
   ASSERT_EQ(copies.size(), 1u);
-  rcv::RecoveryState killed;
-  killed.runEnded = false;
-  killed.copies = copies;
-  ASSERT_TRUE(rcv::write_state_file(folder + "/" + rcv::kStateFileName, killed));
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, rcv::kSettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  RegSetValueExA(key, rcv::kFolderValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                 static_cast<DWORD>(folder.size() + 1));
-  RegCloseKey(key);
+  ASSERT_TRUE(leave_listed_as_killed(folder, copies));
 
   bool done = false, is_movie = false;
   std::string path;

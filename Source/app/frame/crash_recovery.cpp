@@ -26,7 +26,6 @@
 #include "files/doc_file_types.h"
 #include "files/file_commands.h"
 #include "files/movies/MovieRecord.h"
-#include "files/movies/movie_documents.h"
 #include "files/movies/movie_frames.h"
 #include "files/native/native_reader.h"
 #include "files/open_flow.h"
@@ -471,8 +470,16 @@ bool reopen_movie_of_copy(const std::string& copy) {
   canvas* work = read_native_document(in, TQZStringUTF8(copy), false, true, false, false, false, false, false);
   if (!work) return false;
   bool back = false;
-  if (work->height == height && work->width == width && open_frame_stack_document(note.movie_path, false)) {
+  FileLocation location{};
+  if (work->height == height && work->width == width && file_spec_from_path(note.movie_path.c_str(), &location) == 0) {
+    // Opened as any movie file is, in place of the welcome pages, with the slots a quiet open takes.
+    OpenRequest request;
+    request.report_errors = false;
+    request.remember_recent = false;
+    open_document(&location, request);
     MovieRecord* movie = current_canvas ? current_canvas->frame_stack : nullptr;
+    std::error_code error;
+    if (movie && !std::filesystem::equivalent(movie->path, note.movie_path, error)) movie = nullptr;
     back = movie != nullptr;
     // Frame 0 is shown unchanged: the move stores nothing.
     if (movie && movie_go_to_frame(movie, note.frame, false)) movie_take_frame_pixels(movie, work);
