@@ -480,9 +480,9 @@ bool reopen_movie_of_copy(const std::string& copy) {
     MovieRecord* movie = current_canvas ? current_canvas->frame_stack : nullptr;
     std::error_code error;
     if (movie && !std::filesystem::equivalent(movie->path, note.movie_path, error)) movie = nullptr;
-    back = movie != nullptr;
-    // Frame 0 is shown unchanged: the move stores nothing.
-    if (movie && movie_go_to_frame(movie, note.frame, false)) movie_take_frame_pixels(movie, work);
+    // Frame 0 is shown unchanged: the move stores nothing. Should the frame not take the work,
+    // the copy opens beside the movie.
+    back = movie && movie_go_to_frame(movie, note.frame, false) && movie_take_frame_pixels(movie, work);
   }
   release_cruiser(work);
   return back;
