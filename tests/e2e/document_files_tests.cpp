@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,9 @@
 #include "document/tree/MaskChannel.h"
 #include "files/doc_file_types.h"
 #include "files/file_commands.h"
+#include "files/movies/MovieRecord.h"
+#include "files/movies/movie_documents.h"
+#include "files/movies/movie_frames.h"
 #include "files/save_flow.h"
 #include "prefs/recent_files.h"
 #include "selection/mask_channels.h"
@@ -196,7 +201,69 @@ bool make_and_save(const std::string& path, DocumentState* saved) {
   return ok;
 }
 
-class DocumentFiles : public ProgramRun {};
+// What a run killed after the library had listed the copies leaves for the next start: the state
+// of a run that did not end, and the folder the library knows it by.
+bool leave_listed_as_killed(const std::string& folder, const std::vector<std::string>& copies) {
+  rcv::RecoveryState killed;
+  killed.runEnded = false;
+  killed.copies = copies;
+  if (!rcv::write_state_file(folder + "/" + rcv::kStateFileName, killed)) return false;
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, rcv::kSettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS)
+    return false;
+  RegSetValueExA(key, rcv::kFolderValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                 static_cast<DWORD>(folder.size() + 1));
+  RegCloseKey(key);
+  return true;
+}
+
+class DocumentFiles : public ProgramRun {
+ protected:
+  // A run killed after the library had listed a copy of the test's document, saved under the
+  // name in the recovery folder; `also` runs in it once the copy is made. False when the copy
+  // could not be made.
+  bool run_killed_with_a_copy(const std::string& name, std::string* folder, std::string* copy, DocumentState* saved,
+                              const std::function<void()>& also = {}) {
+    bool made = false;
+    Ticker::start(300, [&] {
+      HWND main = main_window();
+      if (!main || made) return;
+      made = true;
+      *folder = recovery_folder();
+      *copy = *folder + "/" + name;
+      if (folder->empty() || !make_and_save(*copy, saved)) copy->clear();
+      else if (also) also();
+      close_all_documents(false);
+      PostMessageA(main, WM_CLOSE, 0, 0);
+    });
+    run("");
+    Ticker::stop();
+    return made && !copy->empty() && leave_listed_as_killed(*folder, {*copy});
+  }
+  // The next start: the offer of the copies answered Yes; `look` is given the current document
+  // once the program is up and idle (null when none came), then everything closes. False when the
+  // program never came up.
+  bool start_and_take_the_offer(const std::function<void(canvas*)>& look) {
+    bool done = false;
+    int ticks = 0;
+    plat::message_box_answers().clear();
+    plat::message_box_answers().push(IDYES);
+    Ticker::start(300, [&] {
+      HWND main = main_window();
+      if (!main || done) return;
+      canvas* c = current_canvas;
+      if (!c && ++ticks < 50) return;  // the question comes once the program is up and idle
+      done = true;
+      look(c);
+      close_all_documents(false);
+      PostMessageA(main, WM_CLOSE, 0, 0);
+    });
+    run("");
+    Ticker::stop();
+    return done;
+  }
+};
 
 TEST_F(DocumentFiles, ASavedDocumentOpensFromTheCommandLineAndFromFileOpenAsItWasSaved) {
   const std::string folder = e2e::fresh_folder("document-files");
@@ -865,48 +932,14 @@ TEST_F(DocumentFiles, AnUnattendedQuitKeepsAChangedDocumentAsARecoveryCopyWithou
 // the recovery folder: a plain Save asks where to save it, it keeps the copy's own name, it is
 // not listed among the recent files, and the copy stays where it was.
 TEST_F(DocumentFiles, AReopenedRecoveryCopyIsUnsavedWorkThatSaveAsksWhereToPut) {
-  // A run that was killed after the library had listed a copy of its document.
-  bool made = false;
   std::string folder, copy;
   DocumentState saved;
-  Ticker::start(300, [&] {
-    HWND main = main_window();
-    if (!main || made) return;
-    made = true;
-    folder = recovery_folder();
-    copy = folder + "/Sea7C01.RIF";
-    if (folder.empty() || !make_and_save(copy, &saved)) copy.clear();
-    close_all_documents(false);
-    PostMessageA(main, WM_CLOSE, 0, 0);
-  });
-  run("");
-  Ticker::stop();
-  ASSERT_TRUE(made);
-  ASSERT_FALSE(copy.empty());
-  rcv::RecoveryState killed;
-  killed.runEnded = false;
-  killed.copies = {copy};
-  ASSERT_TRUE(rcv::write_state_file(folder + "/" + rcv::kStateFileName, killed));
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, rcv::kSettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  RegSetValueExA(key, rcv::kFolderValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                 static_cast<DWORD>(folder.size() + 1));
-  RegCloseKey(key);
-
-  bool done = false, listed = true, still_there = false;
+  ASSERT_TRUE(run_killed_with_a_copy("Sea7C01.RIF", &folder, &copy, &saved));
+  bool listed = true, still_there = false;
   std::string name, in_folder, question;
   uint8_t has_file = 1, changed = 0;
   DocumentState reopened;
-  plat::message_box_answers().clear();
-  plat::message_box_answers().push(IDYES);
-  int ticks = 0;
-  Ticker::start(300, [&] {
-    HWND main = main_window();
-    if (!main || done) return;
-    canvas* c = current_canvas;
-    if (!c && ++ticks < 50) return;  // the question comes once the program is up and idle
-    done = true;
+  ASSERT_TRUE(start_and_take_the_offer([&](canvas* c) {
     if (c) {
       reopened = state_of(c);
       name = c->file_name;
@@ -918,12 +951,7 @@ TEST_F(DocumentFiles, AReopenedRecoveryCopyIsUnsavedWorkThatSaveAsksWhereToPut) 
     if (!plat::message_box_answers().shown().empty())
       question = plat::to_utf8(plat::message_box_answers().shown()[0].text);
     still_there = std::filesystem::exists(copy);
-    close_all_documents(false);
-    PostMessageA(main, WM_CLOSE, 0, 0);
-  });
-  run("");
-  Ticker::stop();
-  ASSERT_TRUE(done);
+  }));
   EXPECT_NE(question.find("Recovery copies of the changed documents (1)"), std::string::npos) << question;
   EXPECT_EQ(reopened.paper, saved.paper) << "the work itself comes back";
   EXPECT_EQ(reopened.items.size(), saved.items.size());
@@ -936,6 +964,111 @@ TEST_F(DocumentFiles, AReopenedRecoveryCopyIsUnsavedWorkThatSaveAsksWhereToPut) 
   rcv::RecoveryState after;
   ASSERT_TRUE(rcv::read_state_file(folder + "/" + rcv::kStateFileName, &after));
   EXPECT_TRUE(after.copies.empty()) << "offered once";
+}
+
+// A run killed while a movie was being painted: what the next start offers is the movie, with the
+// frames its file kept and, at the frame being painted, the work of the last round, unsaved.
+TEST_F(DocumentFiles, AMovieKilledWhilePaintedComesBackWithItsFramesAndThePaintedFrame) {
+  constexpr uint32_t kRed = 0x00D02010, kGreen = 0x0010C020, kBlue = 0x001020E0;
+  auto paint = [](canvas* c, uint32_t colour) {
+    std::vector<uint32_t> row(static_cast<size_t>(c->width), colour);
+    for (int16_t y = 0; y < c->height; ++y) c->plane_database(plane_colour)->pb_put(y, 0, c->width, row.data());
+    set_document_changed(c->document_changed, true);
+  };
+  auto colour_of = [](picture* p) {
+    uint32_t pixel = 0;
+    if (p) p->plane_database(plane_colour)->pb_get(3, 4, 1, &pixel);
+    return pixel & 0x00FFFFFF;
+  };
+  bool made = false;
+  std::string folder, movie_path, file_at_the_kill;
+  std::vector<uint8_t> record(kRecoveryRecordBytes, 0);
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main || made) return;
+    made = true;
+    folder = recovery_folder();
+    if (!folder.empty()) movie_path = (std::filesystem::path(folder).parent_path() / "Walk.frm").string();
+    if (!folder.empty() && new_movie_document(3, 16, 12, 72.0, 1, 1, 1, 0x00FFFFFF, movie_path) && current_movie) {
+      MovieRecord* movie = current_movie;
+      paint(current_canvas, kRed);
+      movie_go_to_frame(movie, 1, false);
+      paint(current_canvas, kGreen);
+      movie_go_to_frame(movie, 2, false);
+      paint(current_canvas, kBlue);
+      // A round while the artist works, and then the kill: the file is what the system holds.
+      if (recovery_notification(kRecoveryWriteCopies, record.data()) != 1) record.assign(record.size(), 0);
+      std::ifstream in(movie_path, std::ios::binary);
+      file_at_the_kill.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    close_all_documents(false);
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run("");
+  Ticker::stop();
+  ASSERT_TRUE(made);
+  ASSERT_FALSE(file_at_the_kill.empty());
+  // Closing stored the painted frame; a killed run never did.
+  {
+    std::ofstream out(movie_path, std::ios::binary | std::ios::trunc);
+    out << file_at_the_kill;
+  }
+  std::vector<std::string> copies;
+  for (size_t at = kRecoveryCopiesOffset; at + 1 < record.size();) {
+    const std::u16string path(reinterpret_cast<const char16_t*>(record.data() + at));
+    if (path.empty()) break;
+    copies.emplace_back(path.begin(), path.end());
+    at += (path.size() + 1) * 2;
+  }
+  ASSERT_EQ(copies.size(), 1u);
+  ASSERT_TRUE(leave_listed_as_killed(folder, copies));
+
+  bool is_movie = false;
+  std::string path;
+  int16_t frame = -1;
+  uint32_t frames = 0, painted = 0, before = 0;
+  uint8_t changed = 0;
+  ASSERT_TRUE(start_and_take_the_offer([&](canvas* c) {
+    if (!c || !c->frame_stack) return;
+    MovieRecord* movie = c->frame_stack;
+    is_movie = true;
+    path = movie->path;
+    frame = movie->current_frame;
+    frames = movie->header.frame_count;
+    painted = colour_of(c);
+    changed = c->document_changed.changed;
+    before = colour_of(movie->slots[0].shown);  // the onion slot shows the frame before
+  }));
+  EXPECT_TRUE(is_movie) << "the copy came back as a picture of its own";
+  EXPECT_EQ(path, movie_path);
+  EXPECT_EQ(frames, 3u);
+  EXPECT_EQ(frame, 2) << "at the frame being painted";
+  EXPECT_EQ(painted, kBlue);
+  EXPECT_EQ(before, kGreen);
+  EXPECT_NE(changed, 0) << "the frame's work is unsaved";
+  std::filesystem::remove(movie_path);
+  for (const std::string& copy : copies) std::filesystem::remove(copy);
+}
+
+// A movie that cannot take its frame back (its file gone) leaves the copy to open as a picture of
+// its own: the work is there either way.
+TEST_F(DocumentFiles, ACopyWhoseMovieIsGoneComesBackAsAPictureOfItsOwn) {
+  std::string folder, copy;
+  DocumentState saved;
+  ASSERT_TRUE(run_killed_with_a_copy("Gon7C01.RIF", &folder, &copy, &saved, [&] {
+    std::ofstream(folder + "/Gon7C01.movie") << folder << "/../Gone.frm\n1\n";
+  }));
+  bool is_movie = true;
+  DocumentState reopened;
+  ASSERT_TRUE(start_and_take_the_offer([&](canvas* c) {
+    if (!c) return;
+    reopened = state_of(c);
+    is_movie = c->frame_stack != nullptr;
+  }));
+  EXPECT_FALSE(is_movie);
+  EXPECT_EQ(reopened.paper, saved.paper);
+  std::filesystem::remove(copy);
+  std::filesystem::remove(folder + "/Gon7C01.movie");
 }
 
 }  // namespace

@@ -133,12 +133,22 @@ SyncedOutputFile::~SyncedOutputFile() {
   file_system_calls().unlink(partial_path_of(path_).c_str());
 }
 
-bool sync_folder_of(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const int fd = file_system_calls().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+namespace {
+
+bool sync_opened(const std::string& path, int flags) {
+  const int fd = file_system_calls().open(path.c_str(), flags | O_CLOEXEC, 0);
   if (fd < 0) return false;
   const bool ok = file_system_calls().fsync(fd) == 0;
   file_system_calls().close(fd);
   return ok;
 }
+
+}  // namespace
+
+bool sync_folder_of(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  return sync_opened(folder, O_RDONLY | O_DIRECTORY);
+}
+
+bool sync_file_to_disk(const std::string& path) { return sync_opened(path, O_RDONLY); }

@@ -56,3 +56,6 @@ class SyncedOutputFile : public std::ostream {
 
 // Flushes the folder holding the path to the disk (after a rename in it); false on failure.
 bool sync_folder_of(const std::string& path);
+// Flushes what the system holds of the file, written through any stream, to the disk; false on
+// failure.
+bool sync_file_to_disk(const std::string& path);

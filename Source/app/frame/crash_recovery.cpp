@@ -1,8 +1,11 @@
 #include "app/frame/crash_recovery.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,18 +13,21 @@
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/message_boxes.h"
 #include "app/files/file_references.h"
+#include "app/files/synced_output_file.h"
 #include "app/frame/app_services.h"
 #include "app/frame/host_globals.h"
 #include "app/frame/run_loop.h"
 #include "app/frame/shutdown.h"
 #include "content/contents_manager.h"
 #include "document/tree/document_changes.h"
+#include "document/tree/document_globals.h"
 #include "document/tree/canvas.h"
 #include "document/tree/DocFileInfo.h"
 #include "files/doc_file_types.h"
 #include "files/file_commands.h"
 #include "files/movies/MovieRecord.h"
 #include "files/movies/movie_frames.h"
+#include "files/native/native_reader.h"
 #include "files/open_flow.h"
 #include "files/save_flow.h"
 #include "kernel_files.h"
@@ -233,6 +239,53 @@ bool save_recovery_copy(canvas* c, const std::string& path) {
   return saved;
 }
 
+// Beside the copy of a movie's frame lies a note of the movie's file and of the frame the copy
+// is: the copy alone is one picture, and would come back looking as if the movie's other frames
+// were lost.
+constexpr const char* kMovieNoteExtension = ".movie";
+
+struct MovieNote {
+  std::string movie_path;
+  int16_t frame = 0;
+};
+
+std::string movie_note_path(const std::string& copy) {
+  const size_t dot = copy.rfind('.');
+  const size_t slash = copy.rfind('/');
+  const bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return (has_extension ? copy.substr(0, dot) : copy) + kMovieNoteExtension;
+}
+
+bool write_movie_note(const std::string& copy, const MovieRecord& movie) {
+  std::unique_ptr<SyncedOutputFile> out(SyncedOutputFile::create(movie_note_path(copy)));
+  if (!out) return false;
+  *out << movie.path << '\n' << movie.current_frame << '\n';
+  return out->good() && out->commit();
+}
+
+bool read_movie_note(const std::string& copy, MovieNote* note) {
+  std::ifstream in(movie_note_path(copy));
+  std::string frame;
+  if (!std::getline(in, note->movie_path) || note->movie_path.empty() || !std::getline(in, frame)) return false;
+  const auto [end, error] = std::from_chars(frame.data(), frame.data() + frame.size(), note->frame);
+  return error == std::errc() && end == frame.data() + frame.size() && note->frame >= 0;
+}
+
+// A note goes with its copy: one whose copy is gone (the library takes its copies at a clean end,
+// and the user may delete them) belongs to nothing, and a later copy of that name is no movie's.
+void drop_stray_movie_notes(const std::string& folder) {
+  std::error_code error;
+  std::vector<std::filesystem::path> stray;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::filesystem::path& note = entry.path();
+    if (note.extension() != kMovieNoteExtension) continue;
+    std::filesystem::path copy = note;
+    copy.replace_extension(".RIF");
+    if (!std::filesystem::exists(copy, error)) stray.push_back(note);
+  }
+  for (const std::filesystem::path& note : stray) std::filesystem::remove(note, error);
+}
+
 // The copy the last round took still holds the document: nothing marked it changed since, and
 // the file is still there in this folder. Saving a large document again would hold the interface
 // thread for minutes only to write the same bytes.
@@ -263,8 +316,9 @@ bool save_recovery_copies(const std::string& folder, Named&& named) {
       // A movie's file is its own save. At the run's end the frame being painted is stored there
       // with the others and the movie reopens from it whole: a copy of that one frame would come
       // back as a plain image, looking as if the other frames were lost. While the artist works
-      // the frame is not stored (Revert still goes back to it) and is copied instead; the frames
-      // stored so far are flushed to the file. The copy is also made when the file refuses.
+      // the frame is not stored (Revert still goes back to it) and is copied instead, with a note
+      // of its movie that brings it back in the movie; the frames stored so far are brought to
+      // the disk. The copy is also made when the file refuses.
       if (recovery().reportingFailure || recovery().runEnding) {
         if (movie_store_frames(movie)) continue;
       } else {
@@ -277,6 +331,10 @@ bool save_recovery_copies(const std::string& folder, Named&& named) {
     }
     std::string path = new_copy_path(folder, c->file_name);
     if (path.empty() || !save_recovery_copy(c, path)) return false;
+    // Without its note the copy still holds the frame's work, as a picture of its own.
+    std::error_code error;
+    if (c->frame_stack) write_movie_note(path, *c->frame_stack);
+    else std::filesystem::remove(movie_note_path(path), error);
     if (named(path)) taken.push_back({c, std::move(path)});
   }
   for (Taken& t : taken) {
@@ -316,6 +374,7 @@ int write_recovery_copies(uint8_t* record) {
   if (run_loop_flags().runLoopStarted && !recovery().reportingFailure) quiet.emplace();
   std::string folder = recovery_folder();
   if (folder.empty()) return 0;
+  drop_stray_movie_notes(folder);
   std::memset(record, 0, kRecoveryRecordBytes);
   bool ok = false;
   if (!put_utf16(record, 0, kRecoveryCopiesOffset, utf16_of(folder, &ok)) || !ok) return 0;
@@ -383,9 +442,58 @@ bool is_recovery_copy(const std::string& path) {
   return std::filesystem::equivalent(path.substr(0, slash), folder, error);
 }
 
+namespace {
+
+bool movie_is_open(const std::string& path) {
+  std::error_code error;
+  for (MovieRecord* m = movie_list(); m; m = m->next)
+    if (std::filesystem::equivalent(m->path, path, error)) return true;
+  return false;
+}
+
+// The copy of a movie's frame comes back in its movie: the movie opens from its own file with
+// every frame stored there, at the frame the copy is, and the copy's picture is that frame's
+// unsaved work. False when the copy is no movie's or its movie cannot take it back (the file gone
+// or of another size, fewer frames than the copy's, or open already); the copy then opens as a
+// picture of its own, so that the work is there either way.
+bool reopen_movie_of_copy(const std::string& copy) {
+  MovieNote note;
+  if (!read_movie_note(copy, &note) || movie_is_open(note.movie_path)) return false;
+  int16_t height = -1, width = -1;
+  uint32_t frames = 0;
+  {
+    std::ifstream movie(note.movie_path, std::ios::binary);
+    read_frame_stack_header(movie, &height, &width, &frames);
+    if (!movie || static_cast<uint32_t>(note.frame) > frames) return false;
+  }
+  std::ifstream in(copy, std::ios::binary);
+  canvas* work = read_native_document(in, TQZStringUTF8(copy), false, true, false, false, false, false, false);
+  if (!work) return false;
+  bool back = false;
+  FileLocation location{};
+  if (work->height == height && work->width == width && file_spec_from_path(note.movie_path.c_str(), &location) == 0) {
+    // Opened as any movie file is, in place of the welcome pages, with the slots a quiet open takes.
+    OpenRequest request;
+    request.report_errors = false;
+    request.remember_recent = false;
+    open_document(&location, request);
+    MovieRecord* movie = current_canvas ? current_canvas->frame_stack : nullptr;
+    std::error_code error;
+    if (movie && !std::filesystem::equivalent(movie->path, note.movie_path, error)) movie = nullptr;
+    // Frame 0 is shown unchanged: the move stores nothing. Should the frame not take the work,
+    // the copy opens beside the movie.
+    back = movie && movie_go_to_frame(movie, note.frame, false) && movie_take_frame_pixels(movie, work);
+  }
+  release_cruiser(work);
+  return back;
+}
+
+}  // namespace
+
 // A plain Save into the recovery folder would leave the work where nobody looks for it: the copy
 // opens as a document never saved.
 void open_recovery_copy(const std::string& path) {
+  if (reopen_movie_of_copy(path)) return;
   FileLocation location{};
   if (file_spec_from_path(path.c_str(), &location) != 0) return;
   OpenRequest request;
@@ -435,7 +543,12 @@ int recovery_notification(int32_t kind, void* record) {
 
 void unhook_crash_recovery() {
   RecoveryState& r = recovery();
-  if (r.core) FreeLibrary(r.core);
+  if (r.core) {
+    FreeLibrary(r.core);
+    // A clean end took this run's copies: their notes go with them.
+    const std::string folder = recovery_folder();
+    if (!folder.empty()) drop_stray_movie_notes(folder);
+  }
   if (r.intl) FreeLibrary(r.intl);
   r.core = nullptr;
   r.intl = nullptr;

@@ -329,7 +329,7 @@ TEST_F(RecoveryFolderCopies, AMovieStoresThePaintedFrameInItsOwnFileInsteadOfACo
   };
   auto copies_in_folder = [] {
     size_t n = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(recovery_folder())) n += entry.is_regular_file();
+    for (const auto& entry : std::filesystem::directory_iterator(recovery_folder())) n += entry.path().extension() == ".RIF";
     return n;
   };
   // While the artist works the frame is copied, not stored (Revert still goes back to it); the
@@ -375,6 +375,29 @@ TEST_F(RecoveryFolderCopies, AMovieStoresThePaintedFrameInItsOwnFileInsteadOfACo
   sea->frame_stack = nullptr;
   movie_close_file(movie);
   delete movie;
+}
+
+// The note beside a movie's copy goes with the copy: once the copy is gone (a clean end took it,
+// or the user deleted it) the next round drops the note, so that no later copy of that name comes
+// back as a movie's frame; a plain document's copy has no note.
+TEST_F(RecoveryFolderCopies, AMovieNoteWhoseCopyIsGoneIsDroppedAtTheNextRound) {
+  const std::string own_folder = tbxtest::test_folder("notes-");
+  ThreeDocuments open(own_folder);
+  ASSERT_TRUE(open.made());
+  const std::string folder = recovery_folder();
+  ASSERT_FALSE(folder.empty());
+  const std::string stray = folder + "/Gone0001.movie", kept = folder + "/Kept0001.movie";
+  for (const std::string& note : {stray, kept}) std::ofstream(note) << own_folder << "/Walk.frm\n2\n";
+  std::ofstream(folder + "/Kept0001.RIF") << "copy";
+  std::vector<uint8_t> record(kRecoveryRecordBytes, 0);
+  ASSERT_EQ(recovery_notification(kRecoveryWriteCopies, record.data()), 1);
+  EXPECT_FALSE(exists(stray));
+  EXPECT_TRUE(exists(kept));
+  const std::vector<std::string> copies = copies_in(record);
+  ASSERT_EQ(copies.size(), 2u);
+  for (const std::string& copy : copies) EXPECT_FALSE(exists(copy.substr(0, copy.size() - 4) + ".movie")) << copy;
+  std::filesystem::remove(kept);
+  std::filesystem::remove(folder + "/Kept0001.RIF");
 }
 
 // A round holds the interface thread while it saves: a document nothing has marked changed since

@@ -189,13 +189,25 @@ void read_frame_stack_header(std::istream& in, int16_t* height, int16_t* width, 
   if (frame_count) *frame_count = h.frame_count;
 }
 
+namespace {
+
+// What is written goes to the system at once, not when the stream's buffer happens to fill or the
+// movie closes: a frame stored, or a frame count raised, is in the file even when the run is
+// killed next. A frame or a header is one write, so nobody waits longer for it.
+bool write_through(MovieRecord* m) {
+  if (m->stream.good()) m->stream.flush();
+  return m->stream.good();
+}
+
+}  // namespace
+
 bool write_frame_stack_header(MovieRecord* m) {
   if (!m) return false;
   uint8_t bytes[kHeaderBytes];
   frame_stack_header_bytes(m->header, bytes);
   m->stream.seekp(0);
   m->stream.write(reinterpret_cast<const char*>(bytes), kHeaderBytes);
-  return m->stream.good();
+  return write_through(m);
 }
 
 void pixels_to_rgb555(const uint32_t* in, uint16_t* out, int32_t n) {
@@ -377,7 +389,7 @@ bool movie_write_frame(MovieRecord* m, int32_t index, picture* p) {
     m->stream.seekp(m->header.first_frame_offset + static_cast<std::streamoff>(index) * m->header.bytes_per_frame);
     m->stream.write(reinterpret_cast<const char*>(buffer), m->header.bytes_per_frame);
   }
-  if (!m->stream.good()) {
+  if (!write_through(m)) {
     error_alert(kAlertFrameWriteFailed);
     return false;
   }
@@ -469,9 +481,9 @@ bool movie_commit_frame(MovieRecord* m) {
 }
 
 bool movie_flush_frames(MovieRecord* m) {
-  if (!m || !m->stream.good()) return false;
-  m->stream.flush();
-  return m->stream.good();
+  if (!m || !write_through(m)) return false;
+  // The frames are in the system already; an end the system does not survive needs them on disk.
+  return sync_file_to_disk(m->path);
 }
 
 bool movie_store_frames(MovieRecord* m) {
@@ -559,6 +571,26 @@ void movie_enter_frame(MovieRecord* m, int16_t index, bool clear_new) {
   // Changing frames cannot be undone.
   free_undo_list(d->undo_records);
   free_undo_list(d->redo_records);
+}
+
+bool movie_take_frame_pixels(MovieRecord* m, picture* from) {
+  canvas* d = m ? m->document : nullptr;
+  IPictureDatabase* plane = d ? d->plane_database(plane_colour) : nullptr;
+  if (!plane || !from || from->height != d->height || from->width != d->width) return false;
+  // The picture as storing it would keep it: its layers over its canvas.
+  std::vector<uint32_t> row(static_cast<size_t>(d->width));
+  begin_composited_rows(from);
+  for (int16_t r = 0; r < d->height; ++r) {
+    get_composited_row(from, r, 0, d->width, row.data(), 0, 0, 0);
+    plane->pb_put(r, 0, d->width, row.data());
+  }
+  end_composited_rows(from);
+  make_thumbnail(m, m->slots[m->document_slot], d);
+  set_document_changed(d->document_changed, true);
+  update_canvas_area(d, ShortRect{0, 0, d->height, d->width});
+  forget_frame_thumbnails(d);
+  if (m == current_movie) update_frame_stack_window();
+  return true;
 }
 
 bool movie_is_current() { return current_canvas && current_canvas->frame_stack && current_movie; }

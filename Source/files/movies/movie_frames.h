@@ -63,7 +63,8 @@ bool movie_commit_frame(MovieRecord* movie);
 // its changed mark, as at a frame change, but keeps its frame and its planes. False when the
 // frame could not be written.
 bool movie_store_frames(MovieRecord* movie);
-// The frames stored so far reach the file itself; false when it refused them (nothing is told).
+// Every frame is in the file as soon as it is stored; this brings the frames stored so far to the
+// disk itself; false when the file refused them (nothing is told).
 bool movie_flush_frames(MovieRecord* movie);
 void movie_show_frame(MovieRecord* movie, int16_t index, bool clear_new);
 // Loads the neighbours of the current frame into the onion layers again, dimmed while tracing
@@ -73,6 +74,9 @@ bool movie_go_to_frame(MovieRecord* movie, int16_t index, bool clear_new);
 // The second half of a frame move, for edits that have stored the frame themselves: the frame
 // shown with its slots, the window and title brought up to date, undo and redo emptied.
 void movie_enter_frame(MovieRecord* movie, int16_t index, bool clear_new);
+// The picture's visible pixels become the current frame's, as unsaved work (the frame in the file
+// stays as it was until the frame is stored); false when the sizes differ.
+bool movie_take_frame_pixels(MovieRecord* movie, picture* from);
 bool movie_is_current();
 // Stores the current movie's frame from the document's own pixels and shows it again.
 void movie_refresh_current_frame();

@@ -195,6 +195,41 @@ TEST_F(MovieTest, SteppingForwardStoresTheFrameAndShowsTheNeighboursInTheSlots) 
   EXPECT_EQ(pixel(doc_) & 0x00FFFFFF, 0x000000CCu);
 }
 
+// A run killed while the movie is open leaves the file as the system has it: a frame stored at a
+// frame move, with the count raised for a new one, is there for a reader of its own at once, not
+// only once the stream's buffer fills or the movie closes. The frames here are small enough to
+// sit in that buffer, and moving on to new frames reads nothing that would push it out.
+TEST_F(MovieTest, AFrameStoredAtAMoveIsInTheFileAtOnceForAnotherReader) {
+  MovieRecord* m = open(2, 0);
+  current_movie = m;
+  doc_->attach_to_frame_stack(m);
+  auto on_disk = [&](uint32_t* frame_count, int32_t frame) {
+    std::ifstream in(path_, std::ios::binary);
+    uint8_t header[20] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    *frame_count = header[0] | header[1] << 8 | header[2] << 16 | static_cast<uint32_t>(header[3]) << 24;
+    std::vector<uint32_t> pixels(static_cast<size_t>(doc_->width) * doc_->height);
+    in.seekg(20 + static_cast<std::streamoff>(frame) * m->header.bytes_per_frame);
+    in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size() * 4));
+    if (!in) return std::vector<uint32_t>{};
+    for (uint32_t& p : pixels) p &= 0x00FFFFFF;
+    return pixels;
+  };
+  const uint32_t colours[] = {0x00AA0000, 0x0000BB00, 0x000000CC};
+  for (int16_t frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE(frame);
+    paint(colours[frame]);
+    doc_->document_changed.changed = 1;
+    ASSERT_TRUE(movie_go_to_frame(m, static_cast<int16_t>(frame + 1), false));
+    uint32_t count = 0;
+    const std::vector<uint32_t> stored = on_disk(&count, frame);
+    EXPECT_EQ(count, static_cast<uint32_t>(frame + 1));
+    EXPECT_EQ(stored, std::vector<uint32_t>(static_cast<size_t>(doc_->width) * doc_->height, colours[frame]));
+  }
+  // A round brings them to the disk as well.
+  EXPECT_TRUE(movie_flush_frames(m));
+}
+
 // The Layers palette and the composite views draw the canvas from cached thumbnails: a frame move
 // or a frame read again from the file that keeps them would go on showing what the canvas held
 // before, here red.
