@@ -122,6 +122,23 @@ TEST_P(ScriptDialogs, EachStoredRecordingBecomesTheScriptThePlayControlsPlay) {
   reset_playback_controls();
 }
 
+TEST_P(ScriptDialogs, DeletingAnotherScriptKeepsTheChosenScriptCurrent) {
+  std::ofstream(folder_ + "/t.txt") << "undo\n";
+  for (const char* name : {"a", "b", "c"}) ASSERT_TRUE(import_script_text(folder_ + "/t.txt", name));
+  CScriptSelector* selector = CScriptSelector::Instance();
+  refresh_script_selector();
+  ASSERT_TRUE(selector->SelectCellByName(reinterpret_cast<const unsigned char*>("\x01" "b")));
+  selector->ApplySelection();
+  delete_stored_script(find_script_resource_by_name("a"));
+  refresh_script_selector();
+  EXPECT_EQ(script_controls().current_script_name, "b");
+  EXPECT_EQ(selector->FindCellByName(reinterpret_cast<const unsigned char*>("\x01" "b")), selector->selected_index);
+  // The chosen script itself deleted: the script now in its place is chosen.
+  delete_stored_script(find_script_resource_by_name("b"));
+  refresh_script_selector();
+  EXPECT_EQ(script_controls().current_script_name, "c");
+}
+
 TEST_P(ScriptDialogs, TheOptionsDialogShowsTenthsAndStoresOnlyOnOk) {
   save_frames = 0;
   frame_interval_ticks = 60;
