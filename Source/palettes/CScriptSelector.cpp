@@ -1,5 +1,6 @@
 #include "palettes/CScriptSelector.h"
 
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -56,6 +57,12 @@ void CScriptSelector::Destroy() {
 
 void CScriptSelector::LoadCells() {
   const std::vector<StoredScript> scripts = stored_scripts();
+  // The chosen script stays chosen where it now stands, so that deleting or storing another
+  // script never makes a different one the current script; a chosen script that is gone leaves
+  // its place chosen.
+  PStr255 chosen = {};
+  if (const unsigned char* name = selected_index >= 0 && selected_index < cell_count ? GetCellName(selected_index) : nullptr)
+    std::memcpy(chosen, name, name[0] + 1u);
   DeleteCells();
   cell_count = 0;
   filled_ = false;
@@ -75,6 +82,7 @@ void CScriptSelector::LoadCells() {
     cells.push_back(cell);
   }
   cell_count = static_cast<int32_t>(cells.size());
+  if (chosen[0]) SelectCellByName(chosen);
   if (cell_count > 0 && (selected_index == -1 || selected_index >= cell_count)) selected_index = 0;
   filled_ = true;
   if (cell_count > 0) ApplySelection();

@@ -309,6 +309,16 @@ std::vector<uint8_t> widen_script_thumbnail(const std::vector<uint8_t>& block) {
 
 void refresh_script_selector() { CScriptSelector::Instance()->LoadCells(); }
 
+void refresh_script_selector_choosing(const std::string& name) {
+  CScriptSelector* selector = CScriptSelector::Instance();
+  selector->LoadCells();
+  // Another choice would stop what plays: a recording made over a playback leaves it chosen.
+  if (name.empty() || name.size() > 255 || running_or_paused()) return;
+  unsigned char cell_name[256] = {};
+  tbx_cstr_to_pstr(name.c_str(), cell_name);
+  if (selector->SelectCellByName(cell_name)) selector->ApplySelection();
+}
+
 int32_t current_script_click(quickdraw_rect_object* area, const TbxEventRecord* event) {
   if (!area) return 1;
   tbx_set_current_port(area->Port());

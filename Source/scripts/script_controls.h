@@ -45,6 +45,9 @@ void advance_script_playback();
 // The script selector rebuilt from the library (after scripts were stored, deleted, imported or
 // another library opened); the chosen script's cell stays chosen while there is one.
 void refresh_script_selector();
+// The selector rebuilt with the named script chosen and made current, as after a recording was
+// stored under that name; an unknown name keeps the choice as refresh_script_selector does.
+void refresh_script_selector_choosing(const std::string& name);
 // The "Current Script" area: a click opens the script selector under it, drawing shows its cell.
 struct quickdraw_rect_object;
 int32_t current_script_click(quickdraw_rect_object* area, const TbxEventRecord* event);

@@ -38,8 +38,10 @@ void set_script_recording_session(ScriptSession* session) { user_recording() = s
 bool toggle_script_recording() {
   if (ScriptSession* s = user_recording()) {
     user_recording() = nullptr;
-    finish_session(s);
-    refresh_script_selector();
+    // The script just recorded becomes the one the play controls play.
+    std::string stored_name;
+    finish_session(s, &stored_name);
+    refresh_script_selector_choosing(stored_name);
     set_bound_controls_bool(kScriptRecordingControl, false, true);
     return true;
   }

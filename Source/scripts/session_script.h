@@ -133,8 +133,9 @@ void close_session(ScriptSession* session);
 // Deletes the chunks a closed kind-0 session stored.
 void discard_session_storage(ScriptSession* session);
 // Writes the end-time record, closes the session, names the stored script (asking the user
-// unless it is a background session; Cancel discards it) and frees the session.
-void finish_session(ScriptSession* session);
+// unless it is a background session; Cancel discards it) and frees the session. stored_name,
+// when given, receives the name the script was stored under, or stays empty when it was not.
+void finish_session(ScriptSession* session, std::string* stored_name = nullptr);
 // The naming dialog on its own: true with the name when the user gave one. The field starts
 // with preset, or with the program's untitled name when preset is empty.
 bool ask_script_name(std::string* name, const std::string& preset = std::string());

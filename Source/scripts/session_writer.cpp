@@ -460,7 +460,8 @@ void put_script_date_time(ScriptSession* session) {
   session_put_bytes(session, words, sizeof words, kScriptWords);
 }
 
-void finish_session(ScriptSession* session) {
+void finish_session(ScriptSession* session, std::string* stored_name) {
+  if (stored_name) stored_name->clear();
   if (!session) return;
   const ScriptRecordHeader end{kEndTimeOpcode, 0, 22};
   session_put_bytes(session, &end, sizeof end, kScriptHeader);
@@ -480,6 +481,7 @@ void finish_session(ScriptSession* session) {
       discard_session_storage(session);
     } else {
       name_stored_script(session, name);
+      if (stored_name) *stored_name = name;
       store_document_script_thumbnail(session, (session->flags & kSessionBackground) ? std::string() : name);
     }
     flush_script_library();

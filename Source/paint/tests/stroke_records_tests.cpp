@@ -517,6 +517,41 @@ TEST_F(SavedFrames, WithoutItsMovieThePlaybackDoesNotStartAndTheDocumentStaysAsI
   current_canvas = c;
 }
 
+int switching_records_played = 0;
+bool switching_record(int16_t mode, ScriptSession*, ScriptRecordHeader*, void*) {
+  if (mode == kScriptPlay) ++switching_records_played;
+  return true;
+}
+
+TEST_F(SavedFrames, ARecordThatSwitchesDocumentsStopsThePlaybackWithItsMessage) {
+  constexpr int16_t kSwitchingOpcode = 346;
+  ASSERT_EQ(register_script_opcode(kSwitchingOpcode, switching_record, 0), 0);
+  ASSERT_EQ(set_script_opcode_flags(kSwitchingOpcode, kOpcodeSwitchesDocument), 0);
+  canvas* c = make_canvas(60, 40);
+  paint_stroke(5, 8, 50, 8, 8);
+  detach_recording_session(&session_);
+  session_put_opcode(&session_, kSwitchingOpcode);
+  paint_stroke(5, 32, 50, 32, 8);
+  detach_recording_session(&session_);
+  fill_white(c);
+  const std::vector<uint32_t> white = colours(c);
+  switching_records_played = 0;
+  session_.read_position = 0;
+  answer_movie_file(path_);
+  alerts_.answer({1});
+  ASSERT_TRUE(start_session_playback(&session_, kOrdinaryPlayback));
+  int steps = 0;
+  while (script_playing() && ++steps < 1000)
+    if (!playback_step(playback_stack(), false)) stop_playback(true);
+  EXPECT_FALSE(script_playing());
+  EXPECT_EQ(switching_records_played, 0);
+  EXPECT_EQ(alerts_.messages(), std::vector<int16_t>{kScriptErrorDocumentWhileFrames});
+  // The stroke before the refused record was played and is in the movie.
+  EXPECT_NE(colours(c), white);
+  EXPECT_EQ(current_movie->header.frame_count, 1u);
+  EXPECT_EQ(stored_frame(0), colours(c));
+}
+
 TEST_F(SavedFrames, InAMovieDocumentTheFramesGoIntoThatMovieFromItsCurrentFrame) {
   canvas* c = make_canvas(60, 40);
   paint_stroke(5, 8, 50, 8, 8);

@@ -28,6 +28,7 @@ constexpr int16_t kSpyOpcode = 300;
 constexpr int16_t kNeedsDocumentOpcode = 301;
 constexpr int16_t kNeedsLayerOpcode = 302;
 constexpr int16_t kTileCountOpcode = 303;
+constexpr int16_t kSwitchesDocumentOpcode = 304;
 
 std::vector<int16_t>& played() {
   static std::vector<int16_t> values;
@@ -74,6 +75,8 @@ class Playback : public ::testing::Test {
     ASSERT_EQ(register_script_opcode(kNeedsDocumentOpcode, spy, kOpcodeNeedsDocument), 0);
     ASSERT_EQ(register_script_opcode(kNeedsLayerOpcode, spy, kOpcodeNeedsLayer), 0);
     ASSERT_EQ(register_script_opcode(kTileCountOpcode, note_tile_count, 0), 0);
+    ASSERT_EQ(register_script_opcode(kSwitchesDocumentOpcode, spy, 0), 0);
+    ASSERT_EQ(set_script_opcode_flags(kSwitchesDocumentOpcode, kOpcodeSwitchesDocument), 0);
     current_canvas = nullptr;
   }
   void TearDown() override { stop_playback(true); }
@@ -140,6 +143,28 @@ TEST_F(Playback, ARecordThatNeedsADocumentStopsPlaybackWithoutOne) {
   for (int i = 0; i < 4; ++i) idle();
   EXPECT_EQ(played(), (std::vector<int16_t>{1}));
   EXPECT_FALSE(script_playing());
+}
+
+TEST_F(Playback, APassOverAMovieFrameRefusesARecordThatSwitchesDocuments) {
+  testkit::ProgramAlerts alerts;
+  ASSERT_TRUE(alerts.open());
+  alerts.answer({1});
+  ScriptSession s;
+  put(&s, kSpyOpcode, 1);
+  put(&s, kSwitchesDocumentOpcode, 2);
+  put(&s, kSpyOpcode, 3);
+  ASSERT_TRUE(start_session_playback(&s, kPlaybackOverMovie));
+  for (int i = 0; i < 4; ++i) idle();
+  EXPECT_EQ(played(), (std::vector<int16_t>{1}));
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kScriptErrorDocumentInMoviePass});
+  EXPECT_FALSE(script_playing());
+  // An ordinary playback that saves no frames plays the same record.
+  played().clear();
+  s.read_position = 0;
+  ASSERT_TRUE(start_session_playback(&s, kOrdinaryPlayback));
+  for (int i = 0; i < 4; ++i) idle();
+  EXPECT_EQ(played(), (std::vector<int16_t>{1, 2, 3}));
+  EXPECT_EQ(alerts.unanswered(), 0u);
 }
 
 TEST_F(Playback, ANestedSessionReturnsToTheOuterOnesNextRecord) {

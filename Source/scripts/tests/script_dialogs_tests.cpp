@@ -11,8 +11,10 @@
 #include "app/frame/winmain.h"
 #include "app/dialogs/dialog_items.h"
 #include "desktop.h"
+#include "palettes/CScriptSelector.h"
 #include "program_alerts.h"
 #include "scripts/recording.h"
+#include "scripts/script_controls.h"
 #include "scripts/script_dialogs.h"
 #include "scripts/script_naming.h"
 #include "scripts/script_palette.h"
@@ -89,6 +91,52 @@ TEST_P(ScriptDialogs, AFinishedRecordingIsStoredUnderTheNameGivenOrDiscardedOnCa
   EXPECT_EQ(names(), std::vector<std::string>{"Untitled Script"});
   EXPECT_NE(find_script_resource_by_name("Untitled Script"), first);
   EXPECT_EQ(alerts_.unanswered(), 0u);
+}
+
+TEST_P(ScriptDialogs, EachStoredRecordingBecomesTheScriptThePlayControlsPlay) {
+  const auto record_named = [](const std::string& name) {
+    ASSERT_TRUE(toggle_script_recording());
+    record_opcode(35);
+    tbxtest_push_text_answer(1, name.c_str());
+    toggle_script_recording();
+  };
+  record_named("first");
+  EXPECT_EQ(script_controls().current_script_name, "first");
+  record_named("second");
+  EXPECT_EQ(script_controls().current_script_name, "second");
+  // A recording that is not kept leaves the choice alone.
+  record_and_finish({2});
+  EXPECT_EQ(script_controls().current_script_name, "second");
+  // Stopping a recording made while a script is paused leaves that playback and its choice.
+  CScriptSelector* selector = CScriptSelector::Instance();
+  ASSERT_TRUE(selector->SelectCellByName(reinterpret_cast<const unsigned char*>("\x05" "first")));
+  selector->ApplySelection();
+  ASSERT_TRUE(play_stored_script(find_script_resource_by_name("first")));
+  script_pause_button(true);
+  record_named("third");
+  EXPECT_TRUE(script_controls().script_paused);
+  EXPECT_EQ(script_controls().current_script_name, "first");
+  EXPECT_EQ(names(), (std::vector<std::string>{"first", "second", "third"}));
+  EXPECT_EQ(alerts_.unanswered(), 0u);
+  stop_playback(true);
+  reset_playback_controls();
+}
+
+TEST_P(ScriptDialogs, DeletingAnotherScriptKeepsTheChosenScriptCurrent) {
+  std::ofstream(folder_ + "/t.txt") << "undo\n";
+  for (const char* name : {"a", "b", "c"}) ASSERT_TRUE(import_script_text(folder_ + "/t.txt", name));
+  CScriptSelector* selector = CScriptSelector::Instance();
+  refresh_script_selector();
+  ASSERT_TRUE(selector->SelectCellByName(reinterpret_cast<const unsigned char*>("\x01" "b")));
+  selector->ApplySelection();
+  delete_stored_script(find_script_resource_by_name("a"));
+  refresh_script_selector();
+  EXPECT_EQ(script_controls().current_script_name, "b");
+  EXPECT_EQ(selector->FindCellByName(reinterpret_cast<const unsigned char*>("\x01" "b")), selector->selected_index);
+  // The chosen script itself deleted: the script now in its place is chosen.
+  delete_stored_script(find_script_resource_by_name("b"));
+  refresh_script_selector();
+  EXPECT_EQ(script_controls().current_script_name, "c");
 }
 
 TEST_P(ScriptDialogs, TheOptionsDialogShowsTenthsAndStoresOnlyOnOk) {
