@@ -16,6 +16,7 @@
 #include "commands/tests/main_resources.h"
 #include "desktop.h"
 #include "document/layers/current_layer.h"
+#include "document/layers/layer_commands.h"
 #include "document/layers/layers_provider.h"
 #include "document/tree/LayerTreeIterator.h"
 #include "document/tree/canvas.h"
@@ -27,6 +28,7 @@
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
 #include "effects/canvas_size.h"
+#include "effects/resize/picture_resize.h"
 #include "palettes/ThumbnailCache.h"
 #include "PicDB/picture_database.h"
 #include "tbx_dialog_answers.h"
@@ -186,6 +188,20 @@ const Case kCases[] = {
     {"FlipCanvas", {"MenuCanvas|Flip_Canvas_Horizontal"}},
     {"RotateCanvas", {"MenuCanvas|90_CW"}},
     {"Float", {"MenuSelect|All", "MenuSelect|Float"}, true},
+    {"Ungroup", {"MenuLayers|Group", "MenuLayers|Ungroup"}},
+    {"Collapse", {}, false, [] {
+       select_layer(current_canvas, cruiser::from_link(current_canvas->children.next), false, true, false);
+       collapse_layers();
+     }},
+    {"ApplyLayerMask", {"MenuLayers|Create_LM_From_Transp", "MenuLayers|Apply_Layer_Mask"}},
+    {"DeleteLayerMask", {"MenuLayers|Create_LM_From_Transp", "MenuLayers|Delete_Layer_Mask"}},
+    {"FillAllOfTheLayer", {"MenuSelect|All", "MenuEffects|Fill"}},
+    {"FillAllOfTheCanvas", {"MenuSelect|All", "MenuEffects|Fill"}, true},
+    {"Negative", {"MenuTonalControl|Negative"}},
+    {"NegativeOfTheCanvas", {"MenuTonalControl|Negative"}, true},
+    {"Soften", {"MenuSelect|All", "MenuFocus|Soften"}},
+    {"OrientationFlip", {"MenuSelect|All", "MenuOrientation|Flip_Horizontal"}},
+    {"ResizeTheImage", {}, true, [] { resize_current_canvas(0.5); }},
     {"CanvasSize", {}, true, [] { change_canvas_size(true, 8, 16, 0, 0); }},
     {"CanvasCrop", {}, true, [] { change_canvas_size(true, -8, -16, 0, 0); }},
     {"LayerSize", {}, false, [] { change_canvas_size(true, 4, 4, 4, 4); }},
