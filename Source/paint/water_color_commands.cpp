@@ -19,7 +19,6 @@
 #include "tbx_event.h"
 #include "paint/brush_host.h"
 #include "paint/water_color_layer.h"
-#include "palettes/ThumbnailCache.h"
 #include "PicDB/picture_database.h"
 #include "scripts/keyword_commands.h"
 #include "scripts/session_script.h"
@@ -216,8 +215,7 @@ void lift_canvas_to_water_color_layer(bool record) {
     pixels->pb_put(y, 0, W, rows.pigment_a);
   }
   if (record) end_undo_checkpoint();
-  // The canvas changed under a current watercolour layer: its own thumbnail is made again too.
-  if (c->thumbnails) c->thumbnails->ForgetLayer(c);
+  // The canvas changed under a current watercolour layer: marking it makes its own thumbnail again.
   c->mark_changed(1);
   update_layer_bounds(l, false);
   fit_picture_to_canvas(l);

@@ -17,13 +17,15 @@ struct TbxPixMap;
 
 class ThumbnailCache {
  public:
-  explicit ThumbnailCache(canvas* owner = nullptr) : owner_(owner) {}
+  explicit ThumbnailCache(canvas* owner = nullptr);
   // Forgets everything.
   ~ThumbnailCache();
   ThumbnailCache(const ThumbnailCache&) = delete;
   ThumbnailCache& operator=(const ThumbnailCache&) = delete;
 
   CThumbnail* Find(const void* key, int16_t size) const;
+  // Also true for every key once the document's size has changed since its thumbnails were made:
+  // they are laid out in its frame, and the next getter forgets them all.
   bool IsMissing(const void* key, int16_t size) const;
   // Files the thumbnail (taken over) under the key and size; a thumbnail already there goes.
   void Insert(CThumbnail* thumbnail, const void* key, int16_t size);
@@ -36,6 +38,9 @@ class ThumbnailCache {
   void ForgetComposite();
   // Every item's and every composite thumbnail.
   void ForgetAllLayers();
+  // The key's thumbnails in the cache of every open document: for an item whose document is not
+  // known where it changed, which is not always the current one.
+  static void ForgetEverywhere(const void* key);
 
   // A new empty cache for the document, which deletes it with itself; null without memory.
   static ThumbnailCache* Create(canvas* owner);
@@ -61,6 +66,11 @@ class ThumbnailCache {
   std::map<const void*, SizeMap> items_;
   SizeMap composites_;
   canvas* owner_ = nullptr;
+  // The document's height and width when the kept thumbnails were made.
+  int16_t frame_height_ = 0, frame_width_ = 0;
+  bool frame_moved() const;
+  // Forgets everything kept when the document's size changed, and takes the size it has now.
+  void follow_frame();
 };
 
 void delete_thumbnail_cache(ThumbnailCache* cache);

@@ -238,6 +238,7 @@ TbxPixMap** cached_pixmap(ThumbnailCache& cache, const void* key, int16_t size, 
 
 TbxPixMap** ThumbnailCache::GetDocumentThumbnail(canvas* document, int16_t size) {
   if (size <= 0) return nullptr;
+  follow_frame();
   CThumbnail* thumbnail = FindComposite(size);
   if (!thumbnail) {
     if (!document) return nullptr;
@@ -251,6 +252,7 @@ TbxPixMap** ThumbnailCache::GetDocumentThumbnail(canvas* document, int16_t size)
 
 TbxPixMap** ThumbnailCache::GetLayerThumbnail(cruiser* item, int16_t size) {
   if (!item || item->kind == kind_group) return nullptr;
+  follow_frame();
   return cached_pixmap(*this, item, size, owner_, [item]() -> CThumbnail* {
     if (item->is_canvas) return new (std::nothrow) CCanvasThumbnail(static_cast<canvas*>(item));
     if (item->kind == kind_shape) return new (std::nothrow) CShapeThumbnail(item);
@@ -260,9 +262,11 @@ TbxPixMap** ThumbnailCache::GetLayerThumbnail(cruiser* item, int16_t size) {
 }
 
 TbxPixMap** ThumbnailCache::GetLayerMaskThumbnail(const MaskChannel* mask, int16_t size) {
+  follow_frame();
   return cached_pixmap(*this, mask, size, owner_, [mask]() -> CThumbnail* { return new (std::nothrow) CLayerMaskThumbnail(mask); });
 }
 
 TbxPixMap** ThumbnailCache::GetUserMaskThumbnail(const MaskChannel* mask, int16_t size) {
+  follow_frame();
   return cached_pixmap(*this, mask, size, owner_, [mask]() -> CThumbnail* { return new (std::nothrow) CUserMaskThumbnail(mask); });
 }

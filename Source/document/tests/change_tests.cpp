@@ -103,7 +103,8 @@ TEST_F(ChangeTest, WithALayerCurrentOnlySelectedTopLevelItemsAreMarked) {
   EXPECT_EQ(doc.document_changed.changed, 1);
   EXPECT_EQ(documents_changed, 1);
   EXPECT_EQ(forgotten().composites, 1);
-  EXPECT_EQ(forgotten().layers, twice({a, group}));
+  // The canvas's own picture goes with the composite: its pixels may be what changed.
+  EXPECT_EQ(forgotten().layers, twice({&doc, a, group}));
   EXPECT_EQ(doc.thumbnails->CompositeCount(), 0u);
   EXPECT_NE(doc.thumbnails->Find(member, 32), nullptr);
   // The selected top-level items are marked for the Layers palette, the members are not.
@@ -132,8 +133,8 @@ TEST_F(ChangeTest, AMaskRowCurrentForgetsOnlyTheMask) {
   doc.current_channel = &row;
   cache(&mask);
   set_document_changed(doc.document_changed, true);
-  EXPECT_EQ(forgotten().layers, twice({&mask}));
-  EXPECT_FALSE(Layers::Instance().thumbnailsChanged);
+  EXPECT_EQ(forgotten().layers, twice({&doc, &mask}));
+  EXPECT_TRUE(Layers::Instance().thumbnailsChanged);
   // The canvas's own row names no mask: the layers are marked as usual.
   row.kind = kChannelEntryCanvas;
   forgotten() = Forgotten{};
@@ -142,15 +143,29 @@ TEST_F(ChangeTest, AMaskRowCurrentForgetsOnlyTheMask) {
   doc.current_channel = nullptr;
 }
 
-TEST_F(ChangeTest, AnotherCanvasFlagStillReportsForTheCurrentCanvas) {
+// A command acting on a document that is not in front forgets that document's thumbnails, not
+// the front one's, and marks it changed with no document in front at all.
+TEST_F(ChangeTest, AnotherCanvasFlagReportsForThatCanvas) {
   canvas other;
+  other.thumbnails = new ThumbnailCache(&other);
+  other.thumbnails->Insert(new NotedThumbnail(&other), &other, 32);
   set_document_changed(other.document_changed, true);
   EXPECT_EQ(other.document_changed.changed, 1);
   EXPECT_EQ(doc.document_changed.changed, 0);
-  EXPECT_EQ(forgotten().layers, twice({&doc}));
-  current_canvas = nullptr;  // no document open: only the flag
+  EXPECT_EQ(forgotten().layers, std::vector<const void*>{&other});
+  EXPECT_NE(doc.thumbnails->Find(&doc, 32), nullptr);
+  EXPECT_NE(doc.thumbnails->FindComposite(32), nullptr);
+  current_canvas = nullptr;
   documents_changed = 0;
   set_document_changed(other.document_changed, true);
+  EXPECT_EQ(documents_changed, 1);
+  delete other.thumbnails;
+  other.thumbnails = nullptr;
+  // A flag outside a document stands for the one in front; with none, only the flag is set.
+  DocumentChangedRecord loose;
+  documents_changed = 0;
+  set_document_changed(loose, true);
+  EXPECT_EQ(loose.changed, 1);
   EXPECT_EQ(documents_changed, 0);
 }
 

@@ -28,6 +28,7 @@
 #include "PicDB/picture_database.h"
 #include "document/layers/opacity_values.h"
 #include "document/tree/canvas_creation.h"
+#include "document/tree/document_changes.h"
 #include "document/tree/LayerMask.h"
 #include "document/tree/shape.h"
 #include "document/undo/undo_checkpoint.h"
@@ -765,6 +766,76 @@ TEST_F(LayerCommands, UndoAndRedoOfADropRemakeTheCanvasThumbnail) {
   EXPECT_EQ(canvas_thumbnail_pixel(), before);
   redo_last_operation();
   EXPECT_EQ(canvas_thumbnail_pixel(), dropped);
+}
+
+// A reported change forgets the thumbnails of the document that changed: the canvas's own with
+// the composite even while a layer is current (the canvas's pixels may be what changed), and in
+// a document that is not in front its selected layers too, in its own cache, the front
+// document's thumbnails staying as they are.
+TEST_F(LayerCommands, AReportedChangeForgetsTheCanvasAndTheLayersOfTheDocumentThatChanged) {
+  c->thumbnails = ThumbnailCache::Create(c);
+  layer* l = image(40, 30);
+  select_layer(c, l, true, false, false);
+  c->set_current_layer(l);
+  canvas* other = make_canvas(100, 80, 3);
+  other->thumbnails = ThumbnailCache::Create(other);
+  layer* behind = add_layer(other, 20, 20, 5, 5);
+  select_layer(other, behind, true, false, false);
+  other->set_current_layer(behind);
+  ASSERT_EQ(current_canvas, c);
+  auto make_all = [](canvas* d, cruiser* item) {
+    ASSERT_NE(d->thumbnails->GetLayerThumbnail(d, 32), nullptr);
+    ASSERT_NE(d->thumbnails->GetLayerThumbnail(item, 32), nullptr);
+    ASSERT_NE(d->thumbnails->GetDocumentThumbnail(d, 32), nullptr);
+  };
+  make_all(c, l);
+  make_all(other, behind);
+  const uint32_t blue = 0x000000FF;
+  c->plane_database(plane_colour)->pb_put(3, 4, 1, &blue);  // the canvas, under the current layer
+  set_document_changed(c->document_changed, true);
+  EXPECT_TRUE(c->thumbnails->IsMissing(c, 32));
+  EXPECT_EQ(c->thumbnails->FindComposite(32), nullptr);
+  EXPECT_TRUE(c->thumbnails->IsMissing(l, 32)) << "the selected layer";
+  make_all(c, l);
+  behind->plane_database(plane_colour)->pb_put(3, 4, 1, &blue);
+  set_document_changed(other->document_changed, true);
+  EXPECT_EQ(other->document_changed.changed, 1);
+  EXPECT_TRUE(other->thumbnails->IsMissing(behind, 32));
+  EXPECT_TRUE(other->thumbnails->IsMissing(other, 32));
+  EXPECT_EQ(other->thumbnails->FindComposite(32), nullptr);
+  EXPECT_FALSE(c->thumbnails->IsMissing(c, 32)) << "the front document did not change";
+  EXPECT_FALSE(c->thumbnails->IsMissing(l, 32));
+  EXPECT_NE(c->thumbnails->FindComposite(32), nullptr);
+  // An item marked changed has its thumbnail forgotten in its own document's cache.
+  make_all(other, behind);
+  behind->mark_changed(1);
+  EXPECT_TRUE(other->thumbnails->IsMissing(behind, 32));
+  EXPECT_FALSE(c->thumbnails->IsMissing(l, 32));
+}
+
+// A change of the document's size leaves every kept thumbnail laid out for the old one, the
+// layers' too although their pixels stayed: the cache counts them missing, and the next request
+// makes them in the new frame.
+TEST_F(LayerCommands, ThumbnailsKeptForAnotherDocumentSizeAreMadeAgain) {
+  c->thumbnails = ThumbnailCache::Create(c);
+  ThumbnailCache& cache = *c->thumbnails;
+  layer* l = image(40, 30);
+  TbxPixMap** map = cache.GetLayerThumbnail(l, 32);
+  ASSERT_NE(map, nullptr);
+  ASSERT_NE(cache.GetDocumentThumbnail(c, 32), nullptr);
+  EXPECT_EQ((*map)->bounds.right - (*map)->bounds.left, 32);
+  EXPECT_EQ((*map)->bounds.bottom - (*map)->bounds.top, 24);
+  EXPECT_FALSE(cache.IsMissing(l, 32));
+  c->width = 300;  // now square, as a crop leaves it
+  EXPECT_TRUE(cache.IsMissing(l, 32));
+  EXPECT_TRUE(cache.IsMissing(c, 32));
+  map = cache.GetLayerThumbnail(l, 32);
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ((*map)->bounds.right - (*map)->bounds.left, 32);
+  EXPECT_EQ((*map)->bounds.bottom - (*map)->bounds.top, 32);
+  EXPECT_EQ(cache.FindComposite(32), nullptr) << "the composite went with the rest";
+  EXPECT_FALSE(cache.IsMissing(l, 32));
+  EXPECT_TRUE(cache.IsMissing(c, 32)) << "never asked for in the new size";
 }
 
 }  // namespace

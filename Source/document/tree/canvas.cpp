@@ -40,6 +40,7 @@ bool measured_against_height(const GoldenGridParam& d) { return (d.orientation &
 }  // namespace
 
 canvas::canvas() {
+  document_changed.owner = this;
   list_head_init(undo_records);
   list_head_init(redo_records);
   list_head_init(mosaic_tiles);

@@ -36,6 +36,9 @@ struct DocumentChangedRecord {
   // Counts every marking, also of a document already changed: a copy taken at one count holds
   // the document for as long as the count stays.
   uint32_t marks = 0;
+  // The document whose flag this is, so that a marking reaches its thumbnails when another
+  // document is in front.
+  class canvas* owner = nullptr;
 };
 
 // An object another subsystem keeps with the canvas geometry code; deleted with the canvas.

@@ -32,8 +32,8 @@ int32_t cruiser::release() {
 void cruiser::mark_changed(uint8_t value) {
   changed = value;
   // Whatever changed the item, its thumbnail is made again from what it holds now, whether or
-  // not it is the current layer.
-  if (canvas* c = current_canvas; value && c && c->thumbnails) c->thumbnails->ForgetLayer(this);
+  // not it is the current layer, and whether or not its document is the one in front.
+  if (value) ThumbnailCache::ForgetEverywhere(this);
   Layers::Instance().MarkThumbnailsChanged(this);
 }
 

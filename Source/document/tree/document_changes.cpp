@@ -31,29 +31,32 @@ ScratchRows scratch_rows;
 void set_document_changed(DocumentChangedRecord& flag, bool value) {
   flag.changed = value ? 1 : 0;
   if (value) ++flag.marks;
-  canvas* c = current_canvas;
+  // The thumbnails are those of the document that changed, which need not be the one in front (a
+  // command can act on another document's window); a record outside a document marks the front one.
+  canvas* c = flag.owner ? flag.owner : current_canvas;
   if (!c || !value) return;
   documents_changed = 1;
   ThumbnailCache* thumbnails = c->thumbnails;
   if (!thumbnails) return;
   thumbnails->ForgetComposite();
+  // What changed is not told here, and a change under a current layer or mask can reach the
+  // canvas too (wet paint drying, a command that writes it without an undo step): its own
+  // picture goes with the composite, which the Layers palette asks for again at every refresh.
+  thumbnails->ForgetLayer(c);
+  Layers::Instance().MarkThumbnailsChanged(c);
   const void* mask = channel_mask_record(c->current_channel);
   if (mask) {
     thumbnails->ForgetLayer(mask);
     return;
   }
-  if (c->current_layer) {
-    // Selected top-level items only; members of a selected group are not marked.
-    for (ListNode* n = c->children.next; n && n != &c->children; n = n->next) {
-      cruiser* item = cruiser::from_link(n);
-      if (!item->selected) continue;
-      item->mark_changed(1);
-      thumbnails->ForgetLayer(item);
-    }
-    return;
+  if (!c->current_layer) return;
+  // Selected top-level items only; members of a selected group are not marked.
+  for (ListNode* n = c->children.next; n && n != &c->children; n = n->next) {
+    cruiser* item = cruiser::from_link(n);
+    if (!item->selected) continue;
+    item->mark_changed(1);
+    thumbnails->ForgetLayer(item);
   }
-  Layers::Instance().MarkThumbnailsChanged(c);
-  thumbnails->ForgetLayer(c);
 }
 
 bool alloc_scratch_rows(int32_t n) {
