@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/frame/app_services.h"
 #include "commands/clone_source_records.h"
 #include "content/pattern_selector.h"
 #include "document/tree/canvas.h"
@@ -16,6 +17,7 @@
 #include "scripts/session_script.h"
 #include "tools/tool.h"
 #include "tools/tool_stack.h"
+#include "windows/document_lifecycle.h"
 
 namespace {
 
@@ -197,6 +199,12 @@ void put_point_placements(ScriptSession* session) {
   for (int16_t i = 0; i < placed; ++i) put(kOpcodeCloneDestAdd, 0, i, cp.dest_points[i], cp.dest_h[i], cp.dest_v[i]);
 }
 
+void put_change_file(ScriptSession* session, const canvas* c) {
+  unsigned char name[256] = {};
+  pstring_of_name(c->file_name, name);
+  session_put_pstring_record(session, kChangeFileOpcode, name);
+}
+
 void put_set_clone_source(ScriptSession* session, const canvas* source) {
   unsigned char name[256] = {};
   clone_source_record_name(source, name);
@@ -216,6 +224,18 @@ void session_put_clone_state(ScriptSession* session) {
   if (stamp || (open_document && source == current_canvas)) {
     if (open_document && source != current_canvas) put_set_clone_source(session, source);
     put_point_placements(session);
+    return;
+  }
+  // Another document whose clicks left destinations to the next stroke's start: a played
+  // set_clone_source would put every destination on the source's corners and leave none to
+  // place, so the stroke would clone from a stale offset. The points are placed again as the
+  // clicks placed them, in the source document (which a played source point makes the clone
+  // source), and the document painted on is made current again.
+  const int16_t pending = clone_points.dest_remaining;
+  if (open_document && current_canvas && pending > 0 && pending <= clone_points.point_count) {
+    put_change_file(session, source);
+    put_point_placements(session);
+    put_change_file(session, current_canvas);
     return;
   }
   // The pattern of the tool state, played, is the clone source again; a document is named.
