@@ -8,6 +8,7 @@
 #include "content/pattern_selector.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
+#include "files/movies/frame_navigation.h"
 #include "paint/brush_host.h"
 #include "paint/brush_substitution.h"
 #include "paint/clone_points.h"
@@ -205,10 +206,10 @@ void put_change_file(ScriptSession* session, const canvas* c) {
   session_put_pstring_record(session, kChangeFileOpcode, name);
 }
 
-void put_set_clone_source(ScriptSession* session, const canvas* source) {
-  unsigned char name[256] = {};
-  clone_source_record_name(source, name);
-  session_put_pstring_record(session, kSetCloneSourceOpcode, name);
+// A movie clone source is named as one that follows the frames.
+void put_clone_source_record(ScriptSession* session, const canvas* source) {
+  const bool follows = clone_source_is_movie && movie_clone_sync().active;
+  put_set_clone_source(session, source, follows ? kCloneSourceFollowsFrames : 0);
 }
 
 }  // namespace
@@ -222,7 +223,7 @@ void session_put_clone_state(ScriptSession* session) {
   // point makes the clone source: for both the points are placed again.
   const bool stamp = current_tool_id() == Vantyr::Brisal::Tools::kRubberStampTool;
   if (stamp || (open_document && source == current_canvas)) {
-    if (open_document && source != current_canvas) put_set_clone_source(session, source);
+    if (open_document && source != current_canvas) put_clone_source_record(session, source);
     put_point_placements(session);
     return;
   }
@@ -241,7 +242,7 @@ void session_put_clone_state(ScriptSession* session) {
   // The pattern of the tool state, played, is the clone source again; a document is named.
   const bool pattern = clone_source && clone_source == current_pattern_picture();
   if (!open_document && !pattern) return;
-  if (open_document) put_set_clone_source(session, source);
+  if (open_document) put_clone_source_record(session, source);
   // The played set_clone_source or pattern puts every point of both sets on the source's corners.
   const double right = clone_source->width - 1, bottom = clone_source->height - 1;
   const ClonePoint corners[4] = {{0.0, 0.0}, {right, 0.0}, {right, bottom}, {0.0, bottom}};
