@@ -60,6 +60,11 @@ class MovieTest : public ::testing::Test {
   }
   void TearDown() override {
     set_alerts_logged(0);
+    if (source_doc_) {
+      source_doc_->frame_stack = nullptr;
+      delete_onion_layers(source_movie_);
+      release_cruiser(source_doc_);
+    }
     for (MovieRecord* m : movies_) {
       delete_onion_layers(m);
       movie_close_file(m);
@@ -80,6 +85,23 @@ class MovieTest : public ::testing::Test {
     movies_.push_back(m);
     return m;
   }
+  // This document's movie current, and beside it a movie document of eight frames at its frame 5
+  // (source_doc_, its movie source_movie_), the clone source of the movie clone-source tests.
+  void open_movie_beside(const std::string& name) {
+    MovieRecord* m = open(2, 1, 0);
+    current_movie = m;
+    doc_->attach_to_frame_stack(m);
+    source_doc_ = create_canvas(6, 10, name, 0x00FFFFFF, false);
+    const std::string source_path = tiles_.folder() + "source.frm";
+    ASSERT_TRUE(create_frame_stack_file(source_path, 6, 10, 1, 8));
+    current_canvas = source_doc_;
+    source_movie_ = open_movie_record(source_path, true, 2, 1);
+    current_canvas = doc_;
+    ASSERT_NE(source_movie_, nullptr);
+    movies_.push_back(source_movie_);
+    source_doc_->frame_stack = source_movie_;
+    source_movie_->current_frame = 5;
+  }
   void paint(uint32_t value) {
     std::vector<uint32_t> row(static_cast<size_t>(doc_->width), value);
     for (int16_t y = 0; y < doc_->height; ++y) doc_->plane_database(plane_colour)->pb_put(y, 0, doc_->width, row.data());
@@ -92,6 +114,8 @@ class MovieTest : public ::testing::Test {
   riptest::TileEngineRun tiles_;
   std::string path_;
   canvas* doc_ = nullptr;
+  canvas* source_doc_ = nullptr;
+  MovieRecord* source_movie_ = nullptr;
   std::vector<MovieRecord*> movies_;
 };
 
@@ -276,20 +300,9 @@ TEST_F(MovieTest, SaveStoresTheFrameAndRevertShowsItAgainWithoutStoringTheEdits)
 }
 
 TEST_F(MovieTest, TheMovieCloneSourceFollowsAtItsDistanceAndStaysInsideItsFrames) {
-  MovieRecord* m = open(2, 1, 0);
-  current_movie = m;
-  doc_->attach_to_frame_stack(m);
-  canvas* source_doc = create_canvas(6, 10, "source", 0x00FFFFFF, false);
-  const std::string source_path = tiles_.folder() + "source.frm";
-  ASSERT_TRUE(create_frame_stack_file(source_path, 6, 10, 1, 8));
-  current_canvas = source_doc;
-  MovieRecord* source = open_movie_record(source_path, true, 2, 1);
-  ASSERT_NE(source, nullptr);
-  movies_.push_back(source);
-  source_doc->frame_stack = source;
-  source->current_frame = 5;
-  current_canvas = doc_;
-  clone_source = source_doc;
+  ASSERT_NO_FATAL_FAILURE(open_movie_beside("source"));
+  MovieRecord* source = source_movie_;
+  clone_source = source_doc_;
   movie_clone_sync() = MovieCloneSync{1, 5, 1, 0};
   // Chosen at its frame 5 while this movie was at frame 2: three frames ahead from then on.
   EXPECT_TRUE(sync_movie_clone_source(2, 3));
@@ -299,9 +312,6 @@ TEST_F(MovieTest, TheMovieCloneSourceFollowsAtItsDistanceAndStaysInsideItsFrames
   EXPECT_EQ(source->current_frame, 7);
   EXPECT_FALSE(sync_movie_clone_source(4, 5));  // 8 lies past its eight frames
   EXPECT_EQ(source->current_frame, 7);
-  source_doc->frame_stack = nullptr;
-  delete_onion_layers(source);
-  release_cruiser(source_doc);
 }
 
 // Set Movie Clone Source, recorded, and a recording begun after it: each plays back as a movie
@@ -309,18 +319,9 @@ TEST_F(MovieTest, TheMovieCloneSourceFollowsAtItsDistanceAndStaysInsideItsFrames
 // back to the same record.
 TEST_F(MovieTest, ARecordedMovieCloneSourceFollowsTheFramesWhenPlayedBack) {
   ASSERT_TRUE(register_builtin_script_commands());
-  MovieRecord* m = open(2, 1, 0);
-  current_movie = m;
-  doc_->attach_to_frame_stack(m);
-  canvas* source_doc = create_canvas(6, 10, "Tide.frm", 0x00FFFFFF, false);
-  const std::string source_path = tiles_.folder() + "tide.frm";
-  ASSERT_TRUE(create_frame_stack_file(source_path, 6, 10, 1, 8));
-  current_canvas = source_doc;
-  MovieRecord* source = open_movie_record(source_path, true, 2, 1);
-  ASSERT_NE(source, nullptr);
-  movies_.push_back(source);
-  source_doc->frame_stack = source;
-  source->current_frame = 5;
+  ASSERT_NO_FATAL_FAILURE(open_movie_beside("Tide.frm"));
+  canvas* source_doc = source_doc_;
+  MovieRecord* source = source_movie_;
   struct Listed {  // where played records find documents by name
     canvas* c;
     ~Listed() { list_unlink(c->link); }
@@ -330,6 +331,7 @@ TEST_F(MovieTest, ARecordedMovieCloneSourceFollowsTheFramesWhenPlayedBack) {
   ScriptSession chosen, begun_after;
   chosen.flags = kSessionOpen | kSessionRecording;
   attach_recording_session(&chosen);
+  current_canvas = source_doc;  // Movie > Set Movie Clone Source in the source's window
   set_movie_clone_source();
   detach_recording_session(&chosen);
   current_canvas = doc_;
@@ -357,9 +359,6 @@ TEST_F(MovieTest, ARecordedMovieCloneSourceFollowsTheFramesWhenPlayedBack) {
     EXPECT_EQ(source->current_frame, 6) << text;
   }
   clear_script_tables();
-  source_doc->frame_stack = nullptr;
-  delete_onion_layers(source);
-  release_cruiser(source_doc);
 }
 
 // Playback waits on the clock without moving it, so a hand beside it moves the clock on, 10 ms at
