@@ -51,6 +51,7 @@ constexpr int16_t kCloneSourceControl = 138;
 constexpr int16_t kCloneSourceLabel = 38;
 constexpr int16_t kMovieFramesPlayback = 3;
 constexpr const char* kSetCloneSourceName = "Set Clone Source";
+constexpr const char* kFollowFramesKeyword = "follow_frames";
 
 bool pattern_is_clone_source() { return clone_source != nullptr && clone_source == current_pattern_picture(); }
 
@@ -198,15 +199,24 @@ bool set_clone_source_handler(int16_t mode, ScriptSession* session, ScriptRecord
       return register_script_command_name("set_clone_source", set_clone_source_handler) == 0 &&
              register_script_opcode(kSetCloneSourceOpcode, set_clone_source_handler, kOpcodeNeedsDocument) == 0;
     case kScriptParse: {
+      // A movie clone source, which follows the frames, says so after the name.
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
-      if (!cursor || !script_parse_quoted_pstring(cursor, name, "set_clone_source")) return false;
-      session_put_pstring_record(cursor->session ? cursor->session : session, kSetCloneSourceOpcode, name);
+      int16_t follows = 0;
+      if (!cursor || !script_parse_quoted_pstring(cursor, name)) return false;
+      if (!script_at_end_of_line(cursor) && !script_parse_short_arg(cursor, kFollowFramesKeyword, &follows, 0, 1))
+        return false;
+      if (!script_expect_end_of_line(cursor)) return false;
+      put_set_clone_source(cursor->session ? cursor->session : session, name,
+                           follows ? kCloneSourceFollowsFrames : 0);
       return true;
     }
-    case kScriptPrint:
+    case kScriptPrint: {
       if (!session_get_pstring_payload(session, header, name)) return false;
-      script_print_line("set_clone_source \"" + std::string(reinterpret_cast<const char*>(name + 1), name[0]) + "\"\n");
+      std::string line = "set_clone_source \"" + std::string(reinterpret_cast<const char*>(name + 1), name[0]) + "\"";
+      if (header && header->sub_code == kCloneSourceFollowsFrames) line += std::string(" ") + kFollowFramesKeyword + " 1";
+      script_print_line(line + "\n");
       return true;
+    }
     case kScriptPlay: {
       if (!session_get_pstring_payload(session, header, name)) return false;
       const auto* state = static_cast<const PlaybackState*>(argument);
@@ -217,7 +227,8 @@ bool set_clone_source_handler(int16_t mode, ScriptSession* session, ScriptRecord
         if (!c) continue;
         clone_source_record_name(c, file);
         if (file[0] == name[0] && std::memcmp(file + 1, name + 1, name[0]) == 0) {
-          make_clone_source(c);
+          if (header && header->sub_code == kCloneSourceFollowsFrames && c->frame_stack) make_movie_clone_source(c);
+          else make_clone_source(c);
           break;
         }
       }

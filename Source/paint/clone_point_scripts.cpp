@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <string>
 
+#include "app/frame/app_services.h"
 #include "commands/clone_source_records.h"
 #include "content/pattern_selector.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
+#include "files/movies/frame_navigation.h"
 #include "paint/brush_host.h"
 #include "paint/brush_substitution.h"
 #include "paint/clone_points.h"
@@ -16,6 +18,7 @@
 #include "scripts/session_script.h"
 #include "tools/tool.h"
 #include "tools/tool_stack.h"
+#include "windows/document_lifecycle.h"
 
 namespace {
 
@@ -197,10 +200,16 @@ void put_point_placements(ScriptSession* session) {
   for (int16_t i = 0; i < placed; ++i) put(kOpcodeCloneDestAdd, 0, i, cp.dest_points[i], cp.dest_h[i], cp.dest_v[i]);
 }
 
-void put_set_clone_source(ScriptSession* session, const canvas* source) {
+void put_change_file(ScriptSession* session, const canvas* c) {
   unsigned char name[256] = {};
-  clone_source_record_name(source, name);
-  session_put_pstring_record(session, kSetCloneSourceOpcode, name);
+  pstring_of_name(c->file_name, name);
+  session_put_pstring_record(session, kChangeFileOpcode, name);
+}
+
+// A movie clone source is named as one that follows the frames.
+void put_clone_source_record(ScriptSession* session, const canvas* source) {
+  const bool follows = clone_source_is_movie && movie_clone_sync().active;
+  put_set_clone_source(session, source, follows ? kCloneSourceFollowsFrames : 0);
 }
 
 }  // namespace
@@ -214,14 +223,26 @@ void session_put_clone_state(ScriptSession* session) {
   // point makes the clone source: for both the points are placed again.
   const bool stamp = current_tool_id() == Vantyr::Brisal::Tools::kRubberStampTool;
   if (stamp || (open_document && source == current_canvas)) {
-    if (open_document && source != current_canvas) put_set_clone_source(session, source);
+    if (open_document && source != current_canvas) put_clone_source_record(session, source);
     put_point_placements(session);
+    return;
+  }
+  // Another document whose clicks left destinations to the next stroke's start: a played
+  // set_clone_source would put every destination on the source's corners and leave none to
+  // place, so the stroke would clone from a stale offset. The points are placed again as the
+  // clicks placed them, in the source document (which a played source point makes the clone
+  // source), and the document painted on is made current again.
+  const int16_t pending = clone_points.dest_remaining;
+  if (open_document && current_canvas && pending > 0 && pending <= clone_points.point_count) {
+    put_change_file(session, source);
+    put_point_placements(session);
+    put_change_file(session, current_canvas);
     return;
   }
   // The pattern of the tool state, played, is the clone source again; a document is named.
   const bool pattern = clone_source && clone_source == current_pattern_picture();
   if (!open_document && !pattern) return;
-  if (open_document) put_set_clone_source(session, source);
+  if (open_document) put_clone_source_record(session, source);
   // The played set_clone_source or pattern puts every point of both sets on the source's corners.
   const double right = clone_source->width - 1, bottom = clone_source->height - 1;
   const ClonePoint corners[4] = {{0.0, 0.0}, {right, 0.0}, {right, bottom}, {0.0, bottom}};

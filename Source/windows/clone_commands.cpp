@@ -160,19 +160,26 @@ void record_current_document_opened() {
   record_clone_open(name);
 }
 
-void clone_forwarding() {
-  if (!current_canvas) return;
+// The destination opened (chosen in the open dialog without a file) after the current document
+// became the clone source, and recorded as "clone_open" alone: the open's own records ("open",
+// the "change_file" of its window) played ahead of it would make the destination current first,
+// or front a destination already open, and "clone_open" would then clone it from itself.
+bool open_clone_destination(const FileRef* ref) {
   set_clone_source_to_current();
-  if (open_document_for_command(nullptr, false, true, true)) record_current_document_opened();
+  const uint8_t suspended = suspend_recording();
+  const bool opened = open_document_for_command(ref, false, true, true);
+  set_recording_suspended(suspended);
+  if (opened) record_current_document_opened();
+  return opened;
+}
+
+void clone_forwarding() {
+  if (current_canvas) open_clone_destination(nullptr);
 }
 
 bool open_named_clone_destination(const unsigned char* name) {
   FileRef ref{};
-  if (file_ref_in_user_folder(&ref, name) != 0) return false;
-  set_clone_source_to_current();
-  if (!open_document_for_command(&ref, false, true, true)) return false;
-  record_current_document_opened();
-  return true;
+  return file_ref_in_user_folder(&ref, name) == 0 && open_clone_destination(&ref);
 }
 
 // The clone's window, opened and made current without the "change_file" that making a document

@@ -97,8 +97,6 @@ constexpr int16_t kToolboxPalette = 1;
 constexpr int16_t kPropertyBarPalette = 3;
 constexpr int16_t kFirstSidePalette = 6;
 
-void pstring_of_name(const std::string& utf8, unsigned char* out) { pstring_from_wide(out, utf8_to_w(utf8).c_str()); }
-
 int32_t metric(int index, int32_t before_start_up) {
   const int32_t v = frame_metrics()[index];
   return v ? v : before_start_up;
@@ -749,6 +747,8 @@ void make_canvas_current(canvas* c) {
   if (!interface_busy_flag()) refresh_info_document_preview();
   invalidate_marquee_bitmap();
 }
+
+void pstring_of_name(const std::string& utf8, unsigned char* out) { pstring_from_wide(out, utf8_to_w(utf8).c_str()); }
 
 bool make_document_current_by_name(const unsigned char* name) {
   if (!name) return false;

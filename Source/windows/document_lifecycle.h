@@ -46,6 +46,8 @@ void set_current_document(canvas* c);
 void make_canvas_current(canvas* c);
 // The open document whose file name (length-prefixed, system code page) equals the name, made
 // current; false when none has it.
+// A document's name as the records that name a document by it ("change_file") hold it.
+void pstring_of_name(const std::string& utf8, unsigned char* out);
 bool make_document_current_by_name(const unsigned char* name);
 
 bool close_current_document(bool ask);

@@ -8,6 +8,7 @@
 #include "app/dialogs/unit_fields.h"
 #include "app/frame/winmain.h"
 #include "app/graphics/cursor_registry.h"
+#include "commands/clone_source_records.h"
 #include "commands/document_menus.h"
 #include "commands/menu_state.h"
 #include "document/compositing/redraw.h"
@@ -30,7 +31,6 @@ MovieCloneSync& movie_clone_sync() {
 
 namespace {
 
-constexpr int16_t kSetMovieCloneSourceOpcode = 76;
 constexpr int16_t kFrameField = 3;
 constexpr uint16_t kStopEventsMask = 14;  // mouse-down, mouse-up and key-down
 
@@ -62,14 +62,20 @@ bool key_pressed(int key) { return (GetAsyncKeyState(key) & 0x8001) != 0; }
 
 }  // namespace
 
-void set_movie_clone_source() {
-  canvas* c = current_canvas;
+void make_movie_clone_source(canvas* c) {
   if (!c || !c->frame_stack) return;
   make_clone_source(c);
   clone_source_is_movie = 1;
-  MovieCloneSync& sync = movie_clone_sync();
-  sync = MovieCloneSync{1, c->frame_stack->current_frame, 1, 0};
-  record_pstring(kSetMovieCloneSourceOpcode, c->file_name);
+  movie_clone_sync() = MovieCloneSync{1, c->frame_stack->current_frame, 1, 0};
+}
+
+// Recorded as the clone-source record that says the frames follow: played as a plain clone source
+// it would end the following.
+void set_movie_clone_source() {
+  canvas* c = current_canvas;
+  if (!c || !c->frame_stack) return;
+  make_movie_clone_source(c);
+  put_set_clone_source(nullptr, c, kCloneSourceFollowsFrames);
 }
 
 bool sync_movie_clone_source(int16_t old_frame, int16_t new_frame) {

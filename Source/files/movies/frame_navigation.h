@@ -17,7 +17,12 @@ struct MovieCloneSync {
 };
 MovieCloneSync& movie_clone_sync();
 
-// The current document's movie becomes the movie clone source.
+class canvas;
+
+// The document's movie becomes the clone source and follows the current movie's frames from its
+// frame now (nothing for a document without a movie).
+void make_movie_clone_source(canvas* c);
+// The current document's movie becomes the movie clone source, and that is recorded.
 void set_movie_clone_source();
 // False when the clone-source movie would have to move outside its frames (it stays then).
 bool sync_movie_clone_source(int16_t old_frame, int16_t new_frame);

@@ -18,6 +18,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_changes.h"
+#include "document/tree/ListNode.h"
 #include "document/tree/document_globals.h"
 #include "files/file_commands.h"
 #include "files/movies/frame_navigation.h"
@@ -26,7 +27,11 @@
 #include "files/movies/movie_frames.h"
 #include "main_resources.h"
 #include "Framework/StringTable.h"
+#include "paint/clone_point_scripts.h"
 #include "paint/clone_points.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
+#include "scripts/session_script.h"
 #include "palettes/ThumbnailCache.h"
 #include "windows/BrslEditArea.h"
 #include "windows/document_lifecycle.h"
@@ -55,6 +60,11 @@ class MovieTest : public ::testing::Test {
   }
   void TearDown() override {
     set_alerts_logged(0);
+    if (source_doc_) {
+      source_doc_->frame_stack = nullptr;
+      delete_onion_layers(source_movie_);
+      release_cruiser(source_doc_);
+    }
     for (MovieRecord* m : movies_) {
       delete_onion_layers(m);
       movie_close_file(m);
@@ -75,6 +85,23 @@ class MovieTest : public ::testing::Test {
     movies_.push_back(m);
     return m;
   }
+  // This document's movie current, and beside it a movie document of eight frames at its frame 5
+  // (source_doc_, its movie source_movie_), the clone source of the movie clone-source tests.
+  void open_movie_beside(const std::string& name) {
+    MovieRecord* m = open(2, 1, 0);
+    current_movie = m;
+    doc_->attach_to_frame_stack(m);
+    source_doc_ = create_canvas(6, 10, name, 0x00FFFFFF, false);
+    const std::string source_path = tiles_.folder() + "source.frm";
+    ASSERT_TRUE(create_frame_stack_file(source_path, 6, 10, 1, 8));
+    current_canvas = source_doc_;
+    source_movie_ = open_movie_record(source_path, true, 2, 1);
+    current_canvas = doc_;
+    ASSERT_NE(source_movie_, nullptr);
+    movies_.push_back(source_movie_);
+    source_doc_->frame_stack = source_movie_;
+    source_movie_->current_frame = 5;
+  }
   void paint(uint32_t value) {
     std::vector<uint32_t> row(static_cast<size_t>(doc_->width), value);
     for (int16_t y = 0; y < doc_->height; ++y) doc_->plane_database(plane_colour)->pb_put(y, 0, doc_->width, row.data());
@@ -87,6 +114,8 @@ class MovieTest : public ::testing::Test {
   riptest::TileEngineRun tiles_;
   std::string path_;
   canvas* doc_ = nullptr;
+  canvas* source_doc_ = nullptr;
+  MovieRecord* source_movie_ = nullptr;
   std::vector<MovieRecord*> movies_;
 };
 
@@ -306,20 +335,9 @@ TEST_F(MovieTest, SaveStoresTheFrameAndRevertShowsItAgainWithoutStoringTheEdits)
 }
 
 TEST_F(MovieTest, TheMovieCloneSourceFollowsAtItsDistanceAndStaysInsideItsFrames) {
-  MovieRecord* m = open(2, 1, 0);
-  current_movie = m;
-  doc_->attach_to_frame_stack(m);
-  canvas* source_doc = create_canvas(6, 10, "source", 0x00FFFFFF, false);
-  const std::string source_path = tiles_.folder() + "source.frm";
-  ASSERT_TRUE(create_frame_stack_file(source_path, 6, 10, 1, 8));
-  current_canvas = source_doc;
-  MovieRecord* source = open_movie_record(source_path, true, 2, 1);
-  ASSERT_NE(source, nullptr);
-  movies_.push_back(source);
-  source_doc->frame_stack = source;
-  source->current_frame = 5;
-  current_canvas = doc_;
-  clone_source = source_doc;
+  ASSERT_NO_FATAL_FAILURE(open_movie_beside("source"));
+  MovieRecord* source = source_movie_;
+  clone_source = source_doc_;
   movie_clone_sync() = MovieCloneSync{1, 5, 1, 0};
   // Chosen at its frame 5 while this movie was at frame 2: three frames ahead from then on.
   EXPECT_TRUE(sync_movie_clone_source(2, 3));
@@ -329,9 +347,53 @@ TEST_F(MovieTest, TheMovieCloneSourceFollowsAtItsDistanceAndStaysInsideItsFrames
   EXPECT_EQ(source->current_frame, 7);
   EXPECT_FALSE(sync_movie_clone_source(4, 5));  // 8 lies past its eight frames
   EXPECT_EQ(source->current_frame, 7);
-  source_doc->frame_stack = nullptr;
-  delete_onion_layers(source);
-  release_cruiser(source_doc);
+}
+
+// Set Movie Clone Source, recorded, and a recording begun after it: each plays back as a movie
+// clone source that follows this movie's frames from where it stands, and its text line compiles
+// back to the same record.
+TEST_F(MovieTest, ARecordedMovieCloneSourceFollowsTheFramesWhenPlayedBack) {
+  ASSERT_TRUE(register_builtin_script_commands());
+  ASSERT_NO_FATAL_FAILURE(open_movie_beside("Tide.frm"));
+  canvas* source_doc = source_doc_;
+  MovieRecord* source = source_movie_;
+  struct Listed {  // where played records find documents by name
+    canvas* c;
+    ~Listed() { list_unlink(c->link); }
+  } listed{source_doc};
+  list_prepend(document_list(), source_doc->link);
+
+  ScriptSession chosen, begun_after;
+  chosen.flags = kSessionOpen | kSessionRecording;
+  attach_recording_session(&chosen);
+  current_canvas = source_doc;  // Movie > Set Movie Clone Source in the source's window
+  set_movie_clone_source();
+  detach_recording_session(&chosen);
+  current_canvas = doc_;
+  session_put_clone_state(&begun_after);
+  for (ScriptSession* recorded : {&chosen, &begun_after}) {
+    std::string text;
+    recorded->read_position = 0;
+    ASSERT_TRUE(print_session(recorded, &text));
+    EXPECT_EQ(text.substr(0, text.find('\n') + 1), "set_clone_source \"Tide.frm\" follow_frames 1\n");
+    ScriptSession compiled;
+    ASSERT_TRUE(compile_script_string(text, &compiled)) << text;
+    EXPECT_EQ(compiled.bytes, recorded->bytes) << text;
+
+    clone_source = nullptr;
+    clone_source_is_movie = 0;
+    movie_clone_sync() = MovieCloneSync{};
+    source->current_frame = 5;
+    recorded->read_position = 0;
+    PlaybackState state{};
+    ASSERT_TRUE(play_session(recorded, &state)) << script_error_code;
+    EXPECT_EQ(clone_source, source_doc);
+    EXPECT_EQ(clone_source_is_movie, 1);
+    // This movie at frame 2 when it first moves: the source follows three frames ahead.
+    EXPECT_TRUE(sync_movie_clone_source(2, 3)) << text;
+    EXPECT_EQ(source->current_frame, 6) << text;
+  }
+  clear_script_tables();
 }
 
 // Playback waits on the clock without moving it, so a hand beside it moves the clock on, 10 ms at

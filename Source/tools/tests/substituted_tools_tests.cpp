@@ -13,7 +13,10 @@
 #include "brushes/library/variant_choice.h"
 #include "brushes/sessions/variant_commands.h"
 #include "content/contents_manager.h"
+#include "commands/document_menus.h"
 #include "content/contents_resource_file.h"
+#include "document/tree/ListNode.h"
+#include "document/tree/canvas_creation.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
 #include "scripts/builtin_script_commands.h"
@@ -35,6 +38,7 @@
 #include "tools/tool_stack.h"
 #include "tools/toolbox/tool_scripts.h"
 #include "tools/toolbox/tool_selection.h"
+#include "windows/document_lifecycle.h"
 
 namespace {
 
@@ -463,6 +467,67 @@ TEST_F(RubberStampSessions, ARecordingBegunUnderASetUpStampOpensWithTheStampsSet
   EXPECT_EQ(current_brush_variant.clone_type, user.clone_type) << "the stamp's settings are not the user's";
   EXPECT_NEAR(current_brush_variant.radius, user.radius, 0.01f);
   EXPECT_FLOAT_EQ(current_brush_variant.opacity, user.opacity);
+  const std::vector<uint32_t> played = picture();
+  size_t differing = 0;
+  for (size_t i = 0; i < live.size(); ++i) differing += played[i] != live[i];
+  EXPECT_EQ(differing, 0u);
+  select_tool(T::kBrushTool);
+}
+
+// Cloning from another document with the cloner: the source clicked there, then a recording
+// begun before the stroke. The click leaves the offset to the stroke's start; played from a fresh
+// run (the source document open, the clone points as at start-up), the stroke takes its colour
+// from the same place as the live one did.
+TEST_F(RubberStampSessions, ARecordingBegunAfterASourceClickInAnotherDocumentClonesFromThatClick) {
+  ShippedBrushes brushes;
+  ASSERT_TRUE(brushes.start());
+  canvas* source = create_canvas(tooltest::kH, tooltest::kW, "Sea wall", 0x00FFFFFF, false);
+  ASSERT_NE(source, nullptr);
+  std::vector<uint32_t> row(tooltest::kW);
+  for (int16_t v = 0; v < tooltest::kH; ++v) {
+    for (int16_t h = 0; h < tooltest::kW; ++h)
+      row[static_cast<size_t>(h)] = 0xFF000000u | (h & 0xFF) << 16 | (v & 0xFF) << 8 | ((h ^ v) & 0xFF);
+    source->plane_database(plane_colour)->pb_put(v, 0, tooltest::kW, row.data());
+  }
+  // Both open, as "change_file" and "set_clone_source" find documents; closed however the test ends.
+  struct OpenDocuments {
+    canvas *painted, *source;
+    ~OpenDocuments() {
+      list_unlink(painted->link);
+      list_unlink(source->link);
+      clone_source = nullptr;
+      release_cruiser(source);
+    }
+  } open{doc, source};
+  list_prepend(document_list(), doc->link);
+  list_prepend(document_list(), source->link);
+  void* before = newest_undo_record_or_canvas(doc);
+  const std::vector<uint32_t> start = picture();
+  select_tool(T::kClonerTool);
+  set_clone_source_document(source);  // File > Clone Source
+  {
+    const SubstituteInForAction tool_variant;  // an Alt-click in the source's window
+    add_clone_source_at(source, 60, 40, false);
+  }
+  ASSERT_EQ(clone_points.dest_remaining, 1) << "the stroke's start fixes the offset";
+
+  start_recording();
+  session_put_tool_state(&recording);
+  stroke(current<T::CClonerTool>(), {90, 140}, {150, 140});
+  const std::vector<uint32_t> live = picture();
+  detach_recording_session(&recording);
+  ASSERT_NE(live, start);
+
+  ASSERT_TRUE(undo_to_record(doc, before));
+  select_tool(T::kBrushTool);
+  clone_points = ClonePoints{};
+  ::picture pattern;  // the clone source a fresh run starts with
+  pattern.width = 64;
+  pattern.height = 16;
+  clone_source = &pattern;
+  ASSERT_TRUE(play_recording()) << script_error_code;
+  EXPECT_EQ(current_canvas, doc);
+  EXPECT_EQ(clone_source, source);
   const std::vector<uint32_t> played = picture();
   size_t differing = 0;
   for (size_t i = 0; i < live.size(); ++i) differing += played[i] != live[i];

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,6 +10,10 @@
 #include "brushes/brush_controls.h"
 #include "paint/brush_host.h"
 #include "commands/CommandInvocation.h"
+#include "content/contents_manager.h"
+#include "document/tree/DocFileInfo.h"
+#include "files/doc_file_types.h"
+#include "files/save_flow.h"
 #include "paint/clone_points.h"
 #include "paint/clone_use.h"
 #include "scripts/script_player.h"
@@ -68,17 +73,31 @@ class CloneCommandsTest : public WindowsTest {
     c->plane_database(plane_colour)->pb_get(y, x, 1, &v);
     return v;
   }
+  // Each record of a session, whole, in order.
+  static std::vector<std::vector<uint8_t>> records_of(const ScriptSession& session) {
+    std::vector<std::vector<uint8_t>> found;
+    const std::vector<uint8_t>& b = session.bytes;
+    for (size_t at = 0; at + 8 <= b.size();) {
+      const size_t length = static_cast<size_t>(b[at + 4]) << 24 | b[at + 5] << 16 | b[at + 6] << 8 | b[at + 7];
+      if (length < 8 || at + length > b.size()) break;
+      found.emplace_back(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at + length));
+      at += length;
+    }
+    return found;
+  }
+  static int16_t opcode_of(const std::vector<uint8_t>& record) {
+    return static_cast<int16_t>(record[0] << 8 | record[1]);
+  }
+  static std::vector<int16_t> opcodes_of(const ScriptSession& session) {
+    std::vector<int16_t> opcodes;
+    for (const auto& record : records_of(session)) opcodes.push_back(opcode_of(record));
+    return opcodes;
+  }
   // The records of an opcode recorded since the last call (opening a window records too).
   std::vector<std::vector<uint8_t>> take_recorded(int16_t opcode) {
     std::vector<std::vector<uint8_t>> found;
-    const std::vector<uint8_t>& b = session_.bytes;
-    for (size_t at = 0; at + 8 <= b.size();) {
-      const int16_t op = static_cast<int16_t>(b[at] << 8 | b[at + 1]);
-      const size_t length = static_cast<size_t>(b[at + 4]) << 24 | b[at + 5] << 16 | b[at + 6] << 8 | b[at + 7];
-      if (length < 8 || at + length > b.size()) break;
-      if (op == opcode) found.emplace_back(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at + length));
-      at += length;
-    }
+    for (auto& record : records_of(session_))
+      if (opcode_of(record) == opcode) found.push_back(std::move(record));
     session_.bytes.clear();
     return found;
   }
@@ -261,6 +280,77 @@ TEST_F(CloneCommandsTest, ARecordedCloningSessionPlaysBackToTheSameCloneAndPoint
     for (auto [x, y] : {std::pair<int16_t, int16_t>{0, 0}, {60, 45}, {119, 89}})
       EXPECT_EQ(pixel(played_clone, x, y), pixel(live_clone, x, y)) << x << "," << y;
     current_brush_variant = brush;
+  }
+  clear_script_tables();
+}
+
+// Clone Forwarding, recorded: the current document made the clone source and a file chosen in
+// the open dialog opened as the destination. Played back with the source current, in a fresh run
+// (the destination not open) or later in the same run (the destination still open), the session
+// has the file open once, as the current document, clones from the source and leaves the picture
+// the file holds.
+TEST_F(CloneCommandsTest, ARecordedCloneForwardingOpensTheDestinationOnceAndClonesFromTheSource) {
+  setenv("XDG_CONFIG_HOME", (tbxtest::test_folder("clone-forwarding-") + "/cfg").c_str(), 1);
+  delete_contents_manager();
+  ContentsManager::Instance()->PrepareUserFolders(2, true);
+  struct ContentsGone {
+    ~ContentsGone() { delete_contents_manager(); }
+  } contents_gone;
+  const std::string file = ContentsManager::Instance()->GetFolderPath(kUserContentFolder).Bytes() + "Lee shore.rif";
+  {
+    canvas* made = open_source(80, 60, "Lee shore.rif");
+    made->set_path(file);
+    made->header_word_a = 0;  // the levels and storage of a document as it comes
+    made->native_option = 0;
+    if (!made->file_info) made->file_info = new DocFileInfo;
+    made->file_info->SetType(kDocFileNative);
+    made->has_file = 1;
+    ASSERT_EQ(save_document(made, 1, false, false, false), 0);
+    ASSERT_TRUE(close_current_document(false));
+  }
+  ASSERT_TRUE(register_builtin_script_commands());
+  canvas* source = open_source(120, 90, "Breakwater");
+  const auto destinations = [] {
+    std::vector<canvas*> found;
+    for (ListNode* n = document_list().next; n != &document_list(); n = n->next)
+      if (document_of_link(n)->file_name == "Lee shore.rif") found.push_back(document_of_link(n));
+    return found;
+  };
+  for (bool left_open : {false, true}) {
+    SCOPED_TRACE(left_open ? "the destination left open" : "a fresh run");
+    set_current_document(source);
+    attach_recording_session(&session_);  // building the tables forgot the sessions
+    session_.bytes.clear();
+    tbxtest_clear_answers();
+    tbxtest_push_file_answer(1, file.c_str());
+    clone_forwarding_action(nullptr);
+    canvas* live = current_canvas;
+    ASSERT_NE(live, source);
+    EXPECT_EQ(live->file_name, "Lee shore.rif");
+    EXPECT_EQ(clone_source, source);
+    const uint32_t live_pixel = pixel(live, 40, 30);
+    detach_recording_session(&session_);
+    EXPECT_EQ(opcodes_of(session_), std::vector<int16_t>{kCloneOpenOpcode}) << "the open plays as clone_open";
+
+    if (!left_open) ASSERT_TRUE(close_current_document(false));
+    set_current_document(source);
+    clone_source = nullptr;
+    session_.read_position = 0;
+    ScriptSession again;  // recording the playback
+    again.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&again);
+    PlaybackNode node;
+    ASSERT_TRUE(play_session(&session_, &node)) << script_error_code;
+    detach_recording_session(&again);
+    // Recorded again only when the file opened: one already open only comes forward.
+    EXPECT_EQ(opcodes_of(again), left_open ? std::vector<int16_t>{} : std::vector<int16_t>{kCloneOpenOpcode});
+    const std::vector<canvas*> opened = destinations();
+    ASSERT_EQ(opened.size(), 1u) << "the destination is open once";
+    EXPECT_EQ(current_canvas, opened[0]);
+    EXPECT_EQ(clone_source, source);
+    EXPECT_EQ(pixel(opened[0], 40, 30), live_pixel);
+    set_current_document(opened[0]);
+    ASSERT_TRUE(close_current_document(false));
   }
   clear_script_tables();
 }
