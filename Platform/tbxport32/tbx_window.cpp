@@ -333,8 +333,25 @@ void place_native(TbxWindowRecord* w) {
   SetWindowPos(w->nativeWindow, nullptr, at.x, at.y, s.right - s.left, s.bottom - s.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// A top-level window moved by someone else (the desktop's window manager dragging it by its
+// frame): the port follows, so that clicks, drawing and the layer's own later moves start from
+// where the window now is rather than putting it back where the layer last left it.
+void follow_native_move(TbxWindowRecord* w) {
+  if (!w || is_child(w) || !w->nativeWindow || IsIconic(w->nativeWindow)) return;
+  RECT wr{};
+  if (!GetWindowRect(w->nativeWindow, &wr)) return;
+  const ShortRect s = structure_global(w);
+  const auto dh = static_cast<int16_t>(wr.left - s.left), dv = static_cast<int16_t>(wr.top - s.top);
+  if (dh == 0 && dv == 0) return;
+  ShortRect c = content_global(w);
+  tbx_offset_rect(&c, dh, dv);
+  layout(w, c);
+  if (w->updateRgn) tbx_offset_region(w->updateRgn, dh, dv);
+}
+
 LRESULT layer_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   switch (msg) {
+    case WM_MOVE: follow_native_move(tbx::window_of_native(hwnd)); break;
     case WM_PAINT:
       if (tbx_paint_window(hwnd)) return 0;
       break;
@@ -1101,6 +1118,7 @@ LRESULT tbx_move_size_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam)
     if (msg == WM_MOVE || msg == WM_SIZE) refresh_live(w);
     return r;
   }
+  if (w && msg == WM_MOVE) follow_native_move(w);
   return DefWindowProcA(hwnd, msg, wparam, lparam);
 }
 

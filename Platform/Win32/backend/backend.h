@@ -29,6 +29,9 @@ struct SurfaceDesc {
   std::wstring title;
   SurfaceId owner = kNoSurface;  // transient-for
   bool layered = false;
+  // A window without a sizing frame keeps the size the program gives it: the desktop may not
+  // resize it from outside.
+  bool sizable = true;
 };
 
 // A view of a backing store: 32-bit BGRA, top-down; premultiplied when per-pixel alpha is on.

@@ -223,6 +223,7 @@ void make_surface(Window* w) {
   d.title = w->text;
   d.layered = (w->ex_style & WS_EX_LAYERED) != 0;
   d.kind = surface_kind(w);
+  d.sizable = (w->style & WS_THICKFRAME) != 0;
   if (w->owner)
     if (Window* o = win(w->owner)) d.owner = o->surface;
   w->surface = b->create_surface(d);

@@ -238,6 +238,35 @@ TEST_F(WindowTest, MoveAndSizeKeepPortAndNativeWindowTogether) {
   EXPECT_EQ(origin.v, 200);
 }
 
+// The desktop's window manager drags a palette by its frame: the native window moves without
+// the layer asking. Clicks must then find the window where it now is, its port must map points
+// there, and a later size change must leave it there rather than put it back.
+TEST_F(WindowTest, AWindowTheDesktopMovesIsFoundAndKeptWhereItNowIs) {
+  TbxWindowRecord* w = window(100, 100, 60, 40);
+  TbxWindowRecord* found = nullptr;
+  ASSERT_EQ(tbx_window_at_point(ShortPoint{120, 120}, &found), kTbxInContent);
+  RECT native;
+  GetWindowRect(tbx_get_native_window(w), &native);
+  SetWindowPos(tbx_get_native_window(w), nullptr, native.left + 200, native.top + 50, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ShortRect content;
+  tbx_window_screen_rect(w, kTbxContentRect, &content);
+  EXPECT_EQ(content.left, 300);
+  EXPECT_EQ(content.top, 150);
+  EXPECT_EQ(tbx_window_at_point(ShortPoint{120, 120}, nullptr), kTbxInNothing);
+  found = nullptr;
+  EXPECT_EQ(tbx_window_at_point(ShortPoint{170, 320}, &found), kTbxInContent);
+  EXPECT_EQ(found, w);
+  tbx_set_current_port(&w->port);
+  ShortPoint origin{0, 0};
+  tbx_port_to_screen_point(&origin);
+  EXPECT_EQ(origin.h, 300);
+  EXPECT_EQ(origin.v, 150);
+  tbx_size_window(w, 80, 50, true);
+  GetWindowRect(tbx_get_native_window(w), &native);
+  EXPECT_EQ(native.left, 299) << "the window went back to where the layer had left it";
+}
+
 TEST_F(WindowTest, DragFollowsTheMouseWithinTheLimit) {
   TbxWindowRecord* w = window(100, 100, 100, 60);
   ShortPoint start{90, 150};  // in the title bar

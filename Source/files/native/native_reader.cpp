@@ -111,9 +111,18 @@ struct Read {
   bool source_follows = false;
   bool legacy_text = false;
   bool plugin_installed = false;
+  bool later_section = false;  // reading the sections after the canvas's own
 };
 
 void fail(int16_t message) { error_alert(message); }
+
+// A damaged part of the file, which the user is told of. The canvas's own section is the
+// document and cannot open without it; damage in a later section ends the reading there, and
+// what came before it opens.
+Outcome damaged(Read& r) {
+  fail(kBadSection);
+  return r.later_section ? Outcome::kFinish : Outcome::kAbandon;
+}
 
 bool grow_row(Read& r, int32_t width) {
   const size_t n = static_cast<size_t>(std::max<int32_t>(width, 1)) + 16;
@@ -161,8 +170,9 @@ Outcome read_plane_rows(Read& r, IPictureDatabase* db, int16_t top, int16_t left
       },
       [&] { return report_progress(r); });
   if (got == kRiffRowRead) return Outcome::kGoOn;
-  if (got == kRiffPlaneNoMemory) fail(kNoMemory);
-  else if (got != kRiffPlaneStopped) fail(kBadSection);
+  if (got == kRiffPlaneStopped) return Outcome::kAbandon;
+  if (got != kRiffPlaneNoMemory) return damaged(r);
+  fail(kNoMemory);
   return Outcome::kAbandon;
 }
 
@@ -340,12 +350,10 @@ Outcome read_layer_planes(Read& r, picture* p, int16_t kind) {
   const int16_t h = s->header.height, w = s->header.width;
   // The planes must hold what the section brings.
   if (row0 < 0 || col0 < 0 || row0 + h > p->height || col0 + w > p->width) {
-    fail(kBadSection);
-    return Outcome::kAbandon;
+    return damaged(r);
   }
   if (!riff_select_plane(s, kRiffSlotColour)) {
-    fail(kBadSection);
-    return Outcome::kAbandon;
+    return damaged(r);
   }
   Outcome o = read_plane_rows(r, p->plane_database(plane_colour), row0, col0, false);
   if (o != Outcome::kGoOn) return o;
@@ -551,8 +559,7 @@ Outcome read_section(Read& r) {
   if (h.flags & kRiffLayerMask) {
     // The mask of a reference layer follows its source picture: it is the reference layer's.
     if (!r.latest || !read_layer_mask_section(r.latest, s, r.c->bounds)) {
-      fail(kBadSection);
-      return Outcome::kAbandon;
+      return damaged(r);
     }
     update_picture_mask_flags(r.latest);
     return Outcome::kGoOn;
@@ -560,8 +567,7 @@ Outcome read_section(Read& r) {
   const bool pixels = h.height != 0 || h.width != 0;
   const ShortRect bounds{h.top, h.left, static_cast<int16_t>(h.top + h.height), static_cast<int16_t>(h.left + h.width)};
   if (pixels && (int32_t(h.top) + h.height > INT16_MAX || int32_t(h.left) + h.width > INT16_MAX)) {
-    fail(kBadSection);
-    return Outcome::kAbandon;
+    return damaged(r);
   }
   cruiser* item = nullptr;
   int16_t kind = kind_image_layer;
@@ -691,7 +697,11 @@ Outcome read_section(Read& r) {
   // Groups and image kinds.
   if (pixels) {
     o = read_layer_planes(r, static_cast<picture*>(item), kind);
-    if (o != Outcome::kGoOn) return o;
+    if (o != Outcome::kGoOn) {
+      // A plug-in's source layer is in no layer list yet: nothing else would free it.
+      if (plugin_source) release_cruiser(item);
+      return o;
+    }
   }
   read_item_parameters(r, item, kind, (h.flags & kRiffTransparencyInUse) != 0);
   if (pixels && (h.flags & kRiffSelected) && !plugin_picture && !plugin_source) r.c->current_layer = item;
@@ -756,8 +766,7 @@ Outcome read_canvas_planes(Read& r) {
   RiffStreamState* s = r.s;
   canvas* c = r.c;
   if (!riff_select_plane(s, kRiffSlotColour)) {
-    fail(kBadSection);
-    return Outcome::kAbandon;
+    return damaged(r);
   }
   Outcome o = read_plane_rows(r, c->plane_database(plane_colour), 0, 0, false, true);
   if (o != Outcome::kGoOn) return o;
@@ -1001,6 +1010,7 @@ canvas* read_native_document(std::istream& in, const TQZStringUTF8& path, bool i
   c->selection_state.marquee = ShortRect{0, 0, c->height, c->width};
   r.parent = c;
   uint32_t base = 0;
+  r.later_section = true;
   for (int32_t sections = 1; !canvas_cut_short && r.s->header.next_offset != 0; ++sections) {
     const uint64_t next = uint64_t(base) + r.s->header.next_offset;
     // Sections only move forward, stay inside the file and are not endless.
@@ -1014,8 +1024,14 @@ canvas* read_native_document(std::istream& in, const TQZStringUTF8& path, bool i
     base = static_cast<uint32_t>(next);
     r.s = riff_open_section(&in, kRiffLevels, base);
     if (!r.s) {
-      fail(riff_last_open_failed_for_memory() ? kNoMemory : kBadSection);
-      return abandon(r, release);
+      if (riff_last_open_failed_for_memory()) {
+        fail(kNoMemory);
+        return abandon(r, release);
+      }
+      // A later section too damaged to open (its header or code tree cut short): what came
+      // before it opens, and the user is told.
+      fail(kBadSection);
+      break;
     }
     // A later section cut short: what came before it opens, and the user is told the file is
     // damaged rather than shown it as whole.

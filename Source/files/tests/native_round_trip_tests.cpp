@@ -751,6 +751,48 @@ TEST_F(EveryRecordKind, AFileCutShortAnywhereIsToldAsDamaged) {
   }
 }
 
+// A file cut short inside a later layer's section, wherever the cut falls in it (its header,
+// its code tree, its rows, its resources), opens with the layers before it whole and says the
+// file is damaged: the damage in one layer does not cost the user the rest of the document.
+TEST_F(NativeRoundTrip, AFileCutInsideALaterLayerKeepsTheLayersBeforeIt) {
+  canvas* c = make_canvas(40, 60, folder + "/two.rif", 3);
+  ASSERT_NE(c, nullptr);
+  layer* first = add_layer(c, ShortRect{2, 3, 30, 50}, 11, "First");
+  ASSERT_NE(first, nullptr);
+  c->append_child(first);
+  layer* second = add_layer(c, ShortRect{5, 6, 38, 58}, 29, "Second");
+  ASSERT_NE(second, nullptr);
+  c->append_child(second);
+  const std::vector<uint32_t> first_pixels = pixels_of(first);
+  const std::string file = write_to_string(c);
+  release_cruiser(c);
+  const auto be32_at = [&](size_t at) {
+    return uint32_t(uint8_t(file[at])) << 24 | uint32_t(uint8_t(file[at + 1])) << 16 |
+           uint32_t(uint8_t(file[at + 2])) << 8 | uint8_t(file[at + 3]);
+  };
+  std::vector<size_t> starts{0};
+  while (const uint32_t next = be32_at(starts.back() + 56)) starts.push_back(starts.back() + next);
+  ASSERT_EQ(starts.size(), 3u);
+  const size_t from = starts[2], to = file.size();
+  for (size_t cut = from + 1; cut < to; cut += std::max<size_t>(1, (to - from) / 60)) {
+    SCOPED_TRACE(testing::Message() << "cut at +" << cut - from << " of " << to - from);
+    alerts->clear();
+    alerts->answer({1, 1, 1});
+    canvas* back = read_from_string(file.substr(0, cut));
+    const std::vector<int16_t> told = alerts->messages();
+    tbxtest_clear_answers();
+    ASSERT_NE(back, nullptr) << "the whole document was refused";
+    EXPECT_EQ(told, std::vector<int16_t>{17});
+    const std::vector<cruiser*> top = children_of(back);
+    ASSERT_GE(top.size(), 1u);
+    ASSERT_LE(top.size(), 2u);
+    auto* kept = static_cast<layer*>(top[0]);
+    EXPECT_EQ(kept->name, "First");
+    EXPECT_EQ(pixels_of(kept), first_pixels);
+    release_cruiser(back);
+  }
+}
+
 TEST_F(EveryRecordKind, ADamagedShapeRecordIsRefusedAndWhatCameBeforeItStays) {
   canvas* c = make_document();
   ASSERT_NE(c, nullptr);

@@ -1072,6 +1072,80 @@ TEST_F(X11Moves, EchoesOfALongRunOfMovesAreNotReportedBack) {
                                     << (events.moved.empty() ? 0 : events.moved[0].second.bottom - 10);
 }
 
+// A window without a sizing frame (a palette, which sizes itself with its own box) tells the
+// window manager its size is fixed, so that resizing it by the window manager's frame or by Alt
+// and a button cannot leave its picture cut or padded; each size the program gives it is the
+// new fixed size, given before the move is asked for. A window with a sizing frame says nothing.
+TEST_F(X11Moves, AWindowWithoutASizingFrameHoldsItsSizeAgainstTheWindowManager) {
+  SurfaceDesc fixed{SurfaceKind::Tool, RECT{10, 10, 110, 60}, L"fixed"};
+  fixed.sizable = false;
+  id = backend->create_surface(fixed);
+  backend->show_surface(id, true);
+  win = wait_for_named_window(*backend, probe, "fixed");
+  ASSERT_NE(win, 0u);
+  const auto fixed_size = [&](Window w, int* width, int* height) {
+    XSizeHints hints{};
+    long supplied = 0;
+    if (!XGetWMNormalHints(probe, w, &hints, &supplied)) return false;
+    if (!(hints.flags & PMinSize) || !(hints.flags & PMaxSize)) return false;
+    if (hints.min_width != hints.max_width || hints.min_height != hints.max_height) return false;
+    *width = hints.min_width;
+    *height = hints.min_height;
+    return true;
+  };
+  int width = 0, height = 0;
+  ASSERT_TRUE(fixed_size(win, &width, &height));
+  EXPECT_EQ(width, 100);
+  EXPECT_EQ(height, 50);
+  backend->move_surface(id, RECT{10, 10, 150, 130});
+  ASSERT_TRUE(wait_for_size(*backend, probe, win, 140, 120));
+  ASSERT_TRUE(fixed_size(win, &width, &height));
+  EXPECT_EQ(width, 140);
+  EXPECT_EQ(height, 120);
+
+  const SurfaceId sizable = backend->create_surface(SurfaceDesc{SurfaceKind::Normal, RECT{200, 10, 300, 60}, L"sizable"});
+  backend->show_surface(sizable, true);
+  const Window sizable_win = wait_for_named_window(*backend, probe, "sizable");
+  ASSERT_NE(sizable_win, 0u);
+  EXPECT_FALSE(fixed_size(sizable_win, &width, &height));
+  backend->destroy_surface(sizable);
+}
+
+// Alt pressed in our window and let go while a window manager held the keyboard (moving a window
+// with Alt and the button): the release went to the window manager. Once it lets go of the
+// keyboard the backend looks at the keys again and reports the release, or the program would
+// take every later click for an Alt-click.
+TEST_F(X11Moves, AModifierLetGoWhileAnotherClientHeldTheKeyboardIsSeenReleased) {
+  show(SurfaceKind::Tool, L"held keys", "held keys");
+  ASSERT_NE(win, 0u);
+  XSetInputFocus(probe, win, RevertToParent, CurrentTime);
+  XSync(probe, False);
+  const KeyCode alt = XKeysymToKeycode(probe, XK_Alt_L);
+  ASSERT_NE(alt, 0);
+  const auto alt_held = [&] {
+    bool held = false;
+    for (const KeyEvent& k : events.keys)
+      if (k.vk == vk::Menu || k.vk == vk::LMenu) held = k.down;
+    return held;
+  };
+  XTestFakeKeyEvent(probe, alt, True, 0);
+  XSync(probe, False);
+  for (const auto until = within_seconds(30); !alt_held() && std::chrono::steady_clock::now() < until;)
+    backend->wait(10);
+  ASSERT_TRUE(alt_held()) << "the press never came";
+  // The window manager takes the keyboard, Alt is let go, and the keyboard is given back.
+  ASSERT_EQ(XGrabKeyboard(probe, DefaultRootWindow(probe), False, GrabModeAsync, GrabModeAsync, CurrentTime),
+            GrabSuccess);
+  XSync(probe, False);
+  XTestFakeKeyEvent(probe, alt, False, 0);
+  XSync(probe, False);
+  XUngrabKeyboard(probe, CurrentTime);
+  XSync(probe, False);
+  for (const auto until = within_seconds(30); alt_held() && std::chrono::steady_clock::now() < until;)
+    backend->wait(10);
+  EXPECT_FALSE(alt_held());
+}
+
 // Another program dragging a file over our window with the XDND protocol: it offers
 // text/uri-list, waits for our status after each position, drops, hands the list over when we
 // ask and waits to hear that we finished.

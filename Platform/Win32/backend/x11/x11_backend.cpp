@@ -293,6 +293,7 @@ class X11Backend : public Backend {
   // ones that differ from what the backend has seen: a key held before the program started (the
   // Shift of the start mode) or released while none of its windows had the focus.
   void deliver_held_modifiers();
+  void set_size_hints(const Surface& s, int x, int y, int w, int h);
   static void on_connection_lost(Display* dpy, void* self);
   void ask_to_quit_after_loss();
   void handle_client_message(XClientMessageEvent& ev);
@@ -604,14 +605,7 @@ SurfaceId X11Backend::create_surface(const SurfaceDesc& desc) {
   long version = 5;
   XChangeProperty(dpy_, s.win, xdnd_aware_, XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(&version), 1);
-  // The window manager must keep the position we ask for.
-  XSizeHints hints{};
-  hints.flags = USPosition | PPosition | USSize | PSize;
-  hints.x = desc.rect.left;
-  hints.y = desc.rect.top;
-  hints.width = w;
-  hints.height = h;
-  XSetWMNormalHints(dpy_, s.win, &hints);
+  set_size_hints(s, desc.rect.left, desc.rect.top, w, h);
   // One program to the desktop: its windows group under one name.
   XClassHint class_hint{const_cast<char*>("brisal"), const_cast<char*>("Brisal")};
   XSetClassHint(dpy_, s.win, &class_hint);
@@ -760,14 +754,35 @@ bool X11Backend::window_is_iconic(Window win) {
   return iconic;
 }
 
+// The window manager must keep the position we ask for; a window without a sizing frame holds
+// its size against the window manager's own resizing too (its frame, Alt with a button).
+void X11Backend::set_size_hints(const Surface& s, int x, int y, int w, int h) {
+  XSizeHints hints{};
+  hints.flags = USPosition | PPosition | USSize | PSize;
+  hints.x = x;
+  hints.y = y;
+  hints.width = w;
+  hints.height = h;
+  if (!s.desc.sizable) {
+    hints.flags |= PMinSize | PMaxSize;
+    hints.min_width = hints.max_width = w;
+    hints.min_height = hints.max_height = h;
+  }
+  XSetWMNormalHints(dpy_, s.win, &hints);
+}
+
 void X11Backend::move_surface(SurfaceId id, const RECT& rect) {
   Surface* s = find(id);
   if (lost_ || !s) return;
+  const RECT before = s->desc.rect;
   s->desc.rect = rect;
   const int w = std::max<int>(1, rect.right - rect.left), h = std::max<int>(1, rect.bottom - rect.top);
   s->requested.push_back(RECT{rect.left, rect.top, rect.left + w, rect.top + h});
   // A request the server had no reason to answer (nothing changed) leaves its entry behind.
   if (s->requested.size() > kMostRequestedMoves) s->requested.pop_front();
+  // A window of fixed size is let to take its new size before it asks for it.
+  if (!s->desc.sizable && (before.right - before.left != w || before.bottom - before.top != h))
+    set_size_hints(*s, rect.left, rect.top, w, h);
   s->last_move_serial = NextRequest(dpy_);
   XMoveResizeWindow(dpy_, s->win, rect.left, rect.top, w, h);
   flush();
@@ -1632,9 +1647,14 @@ void X11Backend::process(XEvent& ev) {
     }
     case FocusIn:
     case FocusOut: {
-      if (ev.xfocus.detail == NotifyPointer || ev.xfocus.mode == NotifyGrab ||
-          ev.xfocus.mode == NotifyUngrab)
+      if (ev.xfocus.detail == NotifyPointer) return;
+      if (ev.xfocus.mode == NotifyGrab || ev.xfocus.mode == NotifyUngrab) {
+        // Keys pressed or let go while another client held the keyboard (a window manager moving
+        // a window with Alt held) came to that client: the held modifiers are taken again once
+        // it lets go, or the program would go on seeing Alt down.
+        if (ev.type == FocusIn && ev.xfocus.mode == NotifyUngrab) deliver_held_modifiers();
         return;
+      }
       SurfaceId id = surface_of(ev.xfocus.window);
       if (ev.type == FocusIn) deliver_held_modifiers();
       if (id != kNoSurface && events_) events_->on_focus(id, ev.type == FocusIn);
