@@ -304,13 +304,14 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
     // Both places lie on the 1/256 grid, so the squares and their sum are exact.
     const double mx = sx - anchor_x_, my = sy - anchor_y_;
     if (mx * mx + my * my >= 0.25) {
+      // (Without a branch: a curving stroke's step changes at most dabs, but not at all, and a
+      // branch on it would guess wrong at every fourth or so.)
       const uint64_t dx = std::bit_cast<uint64_t>(mx), dy = std::bit_cast<uint64_t>(my);
-      if (dx != turned_dx_ || dy != turned_dy_) {
-        turned_dx_ = dx;
-        turned_dy_ = dy;
-        turned_known_ = false;
-        turn_stale_ = true;
-      }
+      const bool turned = (dx ^ turned_dx_) | (dy ^ turned_dy_);
+      turned_dx_ = dx;
+      turned_dy_ = dy;
+      turned_known_ = turned_known_ & !turned;
+      turn_stale_ = turn_stale_ | turned;
       direction_known_ = false;
       turn_pending_ = true;
       has_direction_ = true;
