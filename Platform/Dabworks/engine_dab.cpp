@@ -409,15 +409,19 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
 
 void Engine::settle_turn() const {
   turn_pending_ = false;
-  if (turn_stale_) {
-    turn_stale_ = false;
-    const double mx = std::bit_cast<double>(turned_dx_), my = std::bit_cast<double>(turned_dy_);
-    if (!direction16_of(my, mx, &turned16_)) {
-      turned_ = std::atan2(my, mx);
-      turned_known_ = true;
-      turned16_ = static_cast<int32_t>(round_to_long(turned_ * 65536.0));
-    }
+  // The series is worked out again for a step that did not change (its answer is the same), and
+  // only the arc tangent kept for it: a curving stroke's step changes at most dabs but not all,
+  // which a branch on it guesses wrong.
+  const double mx = std::bit_cast<double>(turned_dx_), my = std::bit_cast<double>(turned_dy_);
+  int32_t series = 0;
+  if (direction16_of(my, mx, &series)) {
+    turned16_ = series;
+  } else if (turn_stale_) {
+    turned_ = std::atan2(my, mx);
+    turned_known_ = true;
+    turned16_ = static_cast<int32_t>(round_to_long(turned_ * 65536.0));
   }
+  turn_stale_ = false;
   direction16_ = turned16_;
 }
 
