@@ -241,6 +241,14 @@ class Engine : private ModelServices {
       default: return false;
     }
   }
+  // A stroke's dabs (a single dab's never) take their paint from the well: a method the well
+  // serves, and neither the image hose nor a model, which bring their own.
+  bool dabs_take_from_well() const {
+    return well_applies() && brush_.stroke_type != brush::kStrokeImageHose && !model_;
+  }
+  // The stamp carries neither the opacity nor the hard edge: the cut form's grain stage applies
+  // both, and a plug-in's procedure takes the opacity from the dab state.
+  bool stamps_plain() const { return stroke_grain_form() == GrainForm::kCut || method_->family == MethodFamily::kPlugin; }
   bool can_paint() const;                         // a dab source is there to paint with
   // The same, the current dab looked up already.
   bool can_paint(const BuiltDab* dab) const {
@@ -560,6 +568,8 @@ class Engine : private ModelServices {
     // The small weights go to the pixels as stamped (paints_small_weights): nothing between the
     // stamp and the cover reads or reshapes them.
     bool small_cover = false;
+    // dabs_take_from_well and stamps_plain, and the method's hard edge.
+    bool well = false, plain = false, hard_edge = false;
     DabParams values;              // the steady ones among grain ... depth, the angle and opacity
   };
   SteadyDabValues steady_;

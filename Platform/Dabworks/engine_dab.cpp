@@ -198,6 +198,9 @@ void Engine::take_steady_dab_values() {
   s.reads_direction = b.stroke_type == brush::kStrokeRake ||
                       (b.behavior_flags & (brush::kBehaviorTwoDimensionalWell | brush::kBehaviorMultiColorBrush)) != 0;
   s.small_cover = paints_small_weights();
+  s.well = dabs_take_from_well();
+  s.plain = stamps_plain();
+  s.hard_edge = method_->hard;
   s.ready = true;
 }
 
@@ -301,13 +304,14 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
     // Both places lie on the 1/256 grid, so the squares and their sum are exact.
     const double mx = sx - anchor_x_, my = sy - anchor_y_;
     if (mx * mx + my * my >= 0.25) {
+      // (Without a branch: a curving stroke's step changes at most dabs, but not at all, and a
+      // branch on it would guess wrong at every fourth or so.)
       const uint64_t dx = std::bit_cast<uint64_t>(mx), dy = std::bit_cast<uint64_t>(my);
-      if (dx != turned_dx_ || dy != turned_dy_) {
-        turned_dx_ = dx;
-        turned_dy_ = dy;
-        turned_known_ = false;
-        turn_stale_ = true;
-      }
+      const bool turned = (dx ^ turned_dx_) | (dy ^ turned_dy_);
+      turned_dx_ = dx;
+      turned_dy_ = dy;
+      turned_known_ = turned_known_ & !turned;
+      turn_stale_ = turn_stale_ | turned;
       direction_known_ = false;
       turn_pending_ = true;
       has_direction_ = true;
@@ -326,7 +330,12 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
     if (clone_db_) d.colour = clone_colour_at(d.x + origin_h_of(), d.y + origin_v_of());
   }
   // The paint the well still holds, and the dryout over the stroke's length.
-  const bool well = well_applies() && !in && !hose && !model_;
+  const bool steady = !in && steady_.ready;
+  const bool well = !in && (steady ? steady_.well : dabs_take_from_well());
+  // What take_up_canvas and colour_from_well come to for a brush that only renews its well,
+  // without asking again at every dab what the brush settled at the stroke's start. (Nothing
+  // before the painting changes the well.)
+  const bool renews = well && steady && steady_.renews_well && !well_.several_colours();
   double held = 1.0;
   if (well) {
     held = well_.load() * dryout_left(d.travelled);
@@ -340,12 +349,9 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
 
   if (clone_colour_) refresh_clone_source();
   const Rect clip = picture_clip();
-  // The cut form decides each pixel from its raw coverage and the paper, so its stamp carries
-  // neither the opacity nor the hard edge; the grain stage applies both.
-  const bool cut = stroke_grain_form() == GrainForm::kCut;
-  // A plug-in's procedure takes the opacity from the dab state: its coverage is the shape's alone.
-  const bool plain = cut || method_->family == MethodFamily::kPlugin;
-  const StampStrength strength = plain ? StampStrength{65535, false} : StampStrength{dab_opacity_, method_->hard};
+  const bool plain = steady ? steady_.plain : stamps_plain();
+  const StampStrength strength = plain ? StampStrength{65535, false}
+                                       : StampStrength{dab_opacity_, steady ? steady_.hard_edge : method_->hard};
   bool stamped = true;
   smear_dab_ = false;
   small_.taken = false;
@@ -365,7 +371,7 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
       dab->leave_shared_rows(true);
     // (What reads the weights between the stamp and the painting, a well taking up the canvas,
     // reads them from the footprint.)
-    const bool small = !may_leave && (!well || (!in && steady_.ready && steady_.renews_well && !well_.several_colours()));
+    const bool small = !may_leave && (!well || renews);
     dab->stamp(d.x, d.y, d.radius, d.angle, clip, footprint_, strength, d.squeeze_x, d.squeeze_y, small ? &small_ : nullptr);
     if (may_leave) [[unlikely]] {
       dab->leave_shared_rows(false);
@@ -376,9 +382,7 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
   // (A plug-in's procedure asks for it while painting, maybe on several threads.)
   if (turn_pending_ && method_->family == MethodFamily::kPlugin) settle_turn();
   if (well) {
-    if (!in && steady_.ready && steady_.renews_well && !well_.several_colours()) {
-      // What take_up_canvas and colour_from_well come to for such a brush, without asking
-      // again at every dab what the brush settled at the stroke's start.
+    if (renews) {
       well_.renew(d.colour);
       d.colour = well_.colour();
       footprint_.colours.clear();
@@ -405,15 +409,19 @@ void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
 
 void Engine::settle_turn() const {
   turn_pending_ = false;
-  if (turn_stale_) {
-    turn_stale_ = false;
-    const double mx = std::bit_cast<double>(turned_dx_), my = std::bit_cast<double>(turned_dy_);
-    if (!direction16_of(my, mx, &turned16_)) {
-      turned_ = std::atan2(my, mx);
-      turned_known_ = true;
-      turned16_ = static_cast<int32_t>(round_to_long(turned_ * 65536.0));
-    }
+  // The series is worked out again for a step that did not change (its answer is the same), and
+  // only the arc tangent kept for it: a curving stroke's step changes at most dabs but not all,
+  // which a branch on it guesses wrong.
+  const double mx = std::bit_cast<double>(turned_dx_), my = std::bit_cast<double>(turned_dy_);
+  int32_t series = 0;
+  if (direction16_of(my, mx, &series)) {
+    turned16_ = series;
+  } else if (turn_stale_) {
+    turned_ = std::atan2(my, mx);
+    turned_known_ = true;
+    turned16_ = static_cast<int32_t>(round_to_long(turned_ * 65536.0));
   }
+  turn_stale_ = false;
   direction16_ = turned16_;
 }
 

@@ -591,6 +591,36 @@ TEST_F(Stroke, TheDirectionHeardDuringADabIsTheOneToldAfterIt) {
   EXPECT_GT(directions.size(), 50u);
 }
 
+// Along one stroke whose legs run right, down the diagonal and right again, the direction told
+// after each dab is its leg's: on the first leg every step is the same one along an axis (the
+// library's answer, kept), on the diagonal the series', and back on the axis the library's again
+// for a step that came before, though others came between.
+TEST_F(Stroke, TheDirectionToldFollowsAStrokeOffAnAxisAndBack) {
+  static std::vector<int32_t> told;   // before each dab's report: the dab before's
+  told.clear();
+  host_->functions.report_dab_rect = [](const Rect*, int32_t, bool) { told.push_back(harness::g_host->stroke_direction); };
+  BrisalGlobalContext c = host_->context;
+  BrisalGlobalFunctions f = host_->functions;
+  BEInit(c, f);
+  host_->current.radius = 3.0f;
+  build();
+  make_canvas(kWidth, kHeight, 0x00FFFFFF);
+  std::vector<BrushSavePnt> samples;
+  int32_t time = 0;
+  for (int32_t i = 0; i <= 40; ++i) samples.push_back(sample(60 + i, 60, 1.0, time++));
+  for (int32_t i = 1; i <= 40; ++i) samples.push_back(sample(100 + i, 60 + i, 1.0, time++));
+  for (int32_t i = 1; i <= 40; ++i) samples.push_back(sample(140 + i, 100, 1.0, time++));
+  stroke_through(samples);
+  ASSERT_GT(told.size(), 60u);
+  const auto diagonal = static_cast<int32_t>(std::lround(M_PI / 4 * 65536.0));
+  // Each leg's middle third: well past the corners, whose steps cut across them.
+  auto leg = [&](size_t k) { return std::vector<int32_t>(told.begin() + (3 * k + 1) * told.size() / 9, told.begin() + (3 * k + 2) * told.size() / 9); };
+  for (const int32_t d : leg(0)) EXPECT_EQ(d, 0);
+  for (const int32_t d : leg(1)) EXPECT_EQ(d, diagonal);
+  for (const int32_t d : leg(2)) EXPECT_EQ(d, 0);
+  EXPECT_EQ(host_->stroke_direction, 0);
+}
+
 // A brush taken again in the middle of a stroke lays the rest of it with its own angle, opacity
 // and jitter, whether they come from expressions or, having none, are held for the stroke: the
 // held ones must come from the brush taken, never from the one the stroke began with.
