@@ -259,15 +259,15 @@ void resize_canvas(BrslEditArea* area, canvas* c, int16_t top, int16_t left, int
       erase_selection_mask(c);
     }
   }
-  // The grids are kept as they were so that undo gives them back; they keep their size and
-  // their place over the content.
-  UndoPictureNode* last = node;
-  for (ListNode* n = r->picture_nodes.next; n != &r->picture_nodes; n = n->next)
-    last = reinterpret_cast<UndoPictureNode*>(n);
-  last->divine_saved = c->divine_proportion.enabled ? 1 : 0;
-  if (last->divine_saved) last->divine = c->divine_proportion;
-  last->grid_saved = c->layout_grid.enabled ? 1 : 0;
-  if (last->grid_saved) last->grid = c->layout_grid;
+  // The grids are kept as they were so that undo gives them back; then they keep their size and
+  // their place over the content. They go with the canvas's record, the one whose grids undo
+  // exchanges (the mask channels' records after it hold only their planes).
+  node->divine_saved = c->divine_proportion.enabled ? 1 : 0;
+  if (node->divine_saved) node->divine = c->divine_proportion;
+  rescale_golden_grid(c, top, left, bottom, right);
+  node->grid_saved = c->layout_grid.enabled ? 1 : 0;
+  if (node->grid_saved) node->grid = c->layout_grid;
+  rescale_layout_grid(c, top, left, bottom, right);
   set_document_changed(c->document_changed, true);
   update_menu_state();
 }

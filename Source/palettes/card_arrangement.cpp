@@ -30,7 +30,7 @@ constexpr ShortRect kNewGroupWindowRect{0, 0, 200, 200};
 
 // The palettes whose areas keep a resource of their own (under the palette's number) and not a
 // page of the store; they show as cards all the same, their objects being the page.
-constexpr int16_t kOwnResourceCardPalettes[] = {5, 6, 30, 31, 32, 33, 34, 37};
+constexpr int16_t kOwnResourceCardPalettes[] = {5, 6, 30, 31, 32, 33, 34, 37, 42};
 
 bool has_own_resource(int16_t index) {
   return std::find(std::begin(kOwnResourceCardPalettes), std::end(kOwnResourceCardPalettes), index) !=

@@ -37,6 +37,38 @@ namespace {
 // The divine proportion's size is measured against the height when it lies on its side.
 bool measured_against_height(const GoldenGridParam& d) { return (d.orientation & 1) != 0; }
 
+// The canvas's size now against its size before margins (positive added, negative cut) changed it;
+// false when either has no extent.
+struct MarginChange {
+  double w, h, old_w, old_h, left, top;
+};
+bool margin_change(const canvas& c, int16_t top, int16_t left, int16_t bottom, int16_t right, MarginChange& m) {
+  m.w = c.width;
+  m.h = c.height;
+  m.old_w = m.w - left - right;
+  m.old_h = m.h - top - bottom;
+  m.left = left;
+  m.top = top;
+  return m.w > 0 && m.h > 0 && m.old_w > 0 && m.old_h > 0;
+}
+
+// An overlay's centre, kept as fractions of the canvas less 0.5, stays over the same content.
+void keep_centre_over_content(const MarginChange& m, double& x, double& y) {
+  x = ((x + 0.5) * m.old_w + m.left) / m.w - 0.5;
+  y = ((y + 0.5) * m.old_h + m.top) / m.h - 0.5;
+}
+
+// Each overlay keeps its size on the picture: its percentages of the canvas follow the canvas.
+void keep_layout_grid_over_content(const MarginChange& m, LayoutGridParam& grid) {
+  grid.width *= m.old_w / m.w;
+  grid.height *= m.old_h / m.h;
+  keep_centre_over_content(m, grid.x, grid.y);
+}
+void keep_golden_grid_over_content(const MarginChange& m, GoldenGridParam& divine) {
+  divine.size *= measured_against_height(divine) ? m.old_h / m.h : m.old_w / m.w;
+  keep_centre_over_content(m, divine.x, divine.y);
+}
+
 }  // namespace
 
 canvas::canvas() {
@@ -328,23 +360,25 @@ void canvas::flip_overlays(overlay_flip direction) {
 
 void canvas::crop_overlays(int16_t top, int16_t left, int16_t bottom, int16_t right) {
   if (!divine_proportion.enabled && !layout_grid.enabled) return;
-  const double w = width, h = height;
-  if (w <= 0 || h <= 0) return;
-  const double kept_w = (w - left - right) / w, kept_h = (h - top - bottom) / h;
-  auto move = [&](double& x, double& y) {
-    x = ((x + 0.5) * (w - left - right) + left) / w - 0.5;
-    y = ((y + 0.5) * (h - top - bottom) + top) / h - 0.5;
-  };
-  if (layout_grid.enabled) {
-    layout_grid.width *= kept_w;
-    layout_grid.height *= kept_h;
-    move(layout_grid.x, layout_grid.y);
-  }
-  if (divine_proportion.enabled) {
-    divine_proportion.size *= measured_against_height(divine_proportion) ? kept_h : kept_w;
-    move(divine_proportion.x, divine_proportion.y);
-  }
+  MarginChange m;
+  if (!margin_change(*this, top, left, bottom, right, m)) return;
+  if (layout_grid.enabled) keep_layout_grid_over_content(m, layout_grid);
+  if (divine_proportion.enabled) keep_golden_grid_over_content(m, divine_proportion);
   overlays_changed();
+}
+
+void rescale_golden_grid(canvas* c, int16_t top, int16_t left, int16_t bottom, int16_t right) {
+  MarginChange m;
+  if (!c || !c->divine_proportion.enabled || !margin_change(*c, top, left, bottom, right, m)) return;
+  keep_golden_grid_over_content(m, c->divine_proportion);
+  if (c == current_canvas) draw_divine_proportion_overlay(true);
+}
+
+void rescale_layout_grid(canvas* c, int16_t top, int16_t left, int16_t bottom, int16_t right) {
+  MarginChange m;
+  if (!c || !c->layout_grid.enabled || !margin_change(*c, top, left, bottom, right, m)) return;
+  keep_layout_grid_over_content(m, c->layout_grid);
+  if (c == current_canvas) draw_layout_grid_overlay(true);
 }
 
 void canvas::copy_overlays_out(GoldenGridParam& divine, LayoutGridParam& grid) const {

@@ -115,6 +115,53 @@ TEST_F(CanvasSize, ColumnsAddedOnTheLeftMoveEverythingAndUndoTakesThemAway) {
   EXPECT_EQ(l->origin_h, 30);
 }
 
+// The shown grids stay where they were over the picture: the margins change the canvas they are
+// measured against, not the grids' size on the picture nor their place over the content; undo
+// gives the grids back as they were and redo takes them over again.
+void expect_shown_grids_kept_over_the_content(canvas* c) {
+  c->layout_grid.enabled = 1;
+  c->layout_grid.width = 50.0;  // 50 of 100 pixels wide, 40 high, centred at (60, 30)
+  c->layout_grid.height = 40.0;
+  c->layout_grid.x = 0.1;
+  c->layout_grid.y = -0.2;
+  c->divine_proportion.enabled = 1;
+  c->divine_proportion.orientation = 2;  // measured against the width: 80 pixels, centred
+  c->divine_proportion.size = 80.0;
+  const LayoutGridParam grid_before = c->layout_grid;
+  const GoldenGridParam divine_before = c->divine_proportion;
+  change_canvas_size(true, 20, 10, 0, -30);  // 80 wide, 120 high; the content moves by (10, 20)
+  ASSERT_EQ(c->width, 80);
+  ASSERT_EQ(c->height, 120);
+  auto expect_over_the_content = [&] {
+    EXPECT_DOUBLE_EQ(c->layout_grid.width, 50.0 / 80.0 * 100.0);
+    EXPECT_DOUBLE_EQ(c->layout_grid.height, 40.0 / 120.0 * 100.0);
+    EXPECT_DOUBLE_EQ(c->layout_grid.x, 70.0 / 80.0 - 0.5);
+    EXPECT_DOUBLE_EQ(c->layout_grid.y, 50.0 / 120.0 - 0.5);
+    EXPECT_DOUBLE_EQ(c->divine_proportion.size, 100.0);
+    EXPECT_DOUBLE_EQ(c->divine_proportion.x, 60.0 / 80.0 - 0.5);
+    EXPECT_DOUBLE_EQ(c->divine_proportion.y, 70.0 / 120.0 - 0.5);
+  };
+  expect_over_the_content();
+  undo_last_operation(false);
+  EXPECT_EQ(c->width, 100);
+  EXPECT_EQ(c->layout_grid, grid_before);
+  EXPECT_EQ(c->divine_proportion, divine_before);
+  redo_last_operation();
+  EXPECT_EQ(c->width, 80);
+  expect_over_the_content();
+}
+
+TEST_F(CanvasSize, ShownGridsKeepTheirSizeAndPlaceOverTheContentThroughUndoAndRedo) {
+  expect_shown_grids_kept_over_the_content(c);
+}
+
+// The mask channels' records come after the canvas's in the undo record; the grids are given
+// back all the same.
+TEST_F(CanvasSize, ShownGridsComeBackOnUndoWhenTheCanvasHasMaskChannels) {
+  ASSERT_TRUE(add_canvas_channel(c, nullptr) && add_canvas_channel(c, nullptr));
+  expect_shown_grids_kept_over_the_content(c);
+}
+
 // With the pool's every level in use by steps of the same tick, as a script's are, the change
 // takes the oldest record for its own, and the stroke painted just before it stays one step:
 // undone after the change and redone before it.

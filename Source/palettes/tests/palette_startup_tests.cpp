@@ -83,6 +83,36 @@ class PaletteStartup : public ::testing::Test {
     startup_globals().applicationResourceFile = kept_program_file_;
     tbx_close_resource_file(file_);
   }
+  // A palette that keeps a resource of its own (the index's resource, shown in the window of the
+  // id) shows as the card of its group, under the card header every palette has, and the command
+  // that opens it finds that card instead of opening a bare window of its own.
+  void expect_own_resource_palette_is_a_card(int16_t index, int16_t window_id, const char* name, int16_t menu_id) {
+    add(index, palettetest::palette_stream(window_id, name, 191, 151, 1, area_record(1, 186, 151)));
+    const std::vector<score_card_object*> kept_cards = score_card_list();
+    score_card_list().clear();
+    ASSERT_TRUE(prepare_palette_windows(file_));
+    PaletteLayoutRecord layout;
+    PaletteLayoutEntry entry;
+    entry.id = 8;
+    entry.card_window = 1;
+    entry.visible = 1;
+    entry.cards = {{index, 1, 1, menu_id, 0}};
+    layout.entries.push_back(entry);
+    set_current_palette_layout_record(&layout);
+    group_built_in_palettes();
+    forget_palette_layout_record();
+    score_card_object* card = score_card_at(index);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->source_window_id, window_id);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(card->control_name + 1), card->control_name[0]), name);
+    EXPECT_TRUE(card->palette->window->visible);
+    EXPECT_TRUE(open_hidden_palette(index, index));
+    EXPECT_FALSE(palette_entry_exists(index));
+    EXPECT_EQ(palette_at_index(index), card->palette);
+    release_built_in_cards();
+    score_card_list() = kept_cards;
+  }
+
   void add(int16_t resource_id, const std::vector<uint8_t>& stream) {
     const int16_t saved = tbx_selected_resource_file();
     tbx_select_resource_file(file_);
@@ -219,34 +249,15 @@ TEST_F(PaletteStartup, ThePropertyBarSetsItsObjectsInARowCentredInItsHeight) {
 
 }  // namespace
 
-// The Tracker's list keeps a resource of its own too (resource 37, window 228): it shows as the
-// card of its group, under the card header every palette has, and the command that opens it
-// finds that card instead of opening a bare window of its own.
+// The Tracker's list keeps a resource of its own too (resource 37, window 228).
 TEST_F(PaletteStartup, TheTrackerIsACardOfItsGroupAndOpensNoWindowOfItsOwn) {
-  add(37, palettetest::palette_stream(228, "Tracker", 191, 151, 1, area_record(1, 186, 151)));
-  const std::vector<score_card_object*> kept_cards = score_card_list();
-  score_card_list().clear();
-  ASSERT_TRUE(prepare_palette_windows(file_));
-  PaletteLayoutRecord layout;
-  PaletteLayoutEntry entry;
-  entry.id = 8;
-  entry.card_window = 1;
-  entry.visible = 1;
-  entry.cards = {{37, 1, 1, 228, 0}};
-  layout.entries.push_back(entry);
-  set_current_palette_layout_record(&layout);
-  group_built_in_palettes();
-  forget_palette_layout_record();
-  score_card_object* card = score_card_at(37);
-  ASSERT_NE(card, nullptr);
-  EXPECT_EQ(card->source_window_id, 228);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(card->control_name + 1), card->control_name[0]), "Tracker");
-  EXPECT_TRUE(card->palette->window->visible);
-  EXPECT_TRUE(open_hidden_palette(37, 37));
-  EXPECT_FALSE(palette_entry_exists(37));
-  EXPECT_EQ(palette_at_index(37), card->palette);
-  release_built_in_cards();
-  score_card_list() = kept_cards;
+  expect_own_resource_palette_is_a_card(37, 228, "Tracker", 228);
+}
+
+// So does the Auto-Painting palette (resource 42, window 242), which the default arrangement
+// groups with the Underpainting and Restoration cards.
+TEST_F(PaletteStartup, TheAutoPaintingPaletteIsACardOfItsGroupAndOpensNoWindowOfItsOwn) {
+  expect_own_resource_palette_is_a_card(42, 242, "Auto-Painting", -1);
 }
 
 // A palette that an area keeps a resource of its own for (here the Layers palette, resource 30,
