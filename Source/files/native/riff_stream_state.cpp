@@ -198,10 +198,14 @@ RiffStreamState* riff_open_section(std::istream* in, int16_t levels_wanted, uint
     for (int i = 0; i < 256; ++i)
       s->remap_table[i] = static_cast<uint8_t>(std::min(255, i * (levels_wanted - 1) / (h.levels - 1)));
   }
-  RiffCodeTables* tables = riff_code_tables();
-  if (!tables || !riff_load_code_tree(h.code_nodes >= 1 ? in : nullptr, tables->decode, h.code_nodes)) {
-    delete s;
-    return nullptr;
+  // Stored rows are read as they stand: a section saved uncompressed needs no tree, so it opens
+  // whether or not the program's default tree can be had.
+  if (!s->uncompressed) {
+    RiffCodeTables* tables = riff_code_tables();
+    if (!tables || !riff_load_code_tree(h.code_nodes >= 1 ? in : nullptr, tables->decode, h.code_nodes)) {
+      delete s;
+      return nullptr;
+    }
   }
   if (!allocate_row_buffers(*s, h.width)) {
     g_open_failed_for_memory = true;
