@@ -11,6 +11,7 @@
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "windows/view_toggles.h"
 
 namespace {
 
@@ -234,6 +235,7 @@ bool impasto_toggle_script_handler(int16_t mode, ScriptSession* session, ScriptR
       const uint8_t shown = visible != 0 ? 1 : 0;
       if (c && c->impasto_lit != shown) {
         c->impasto_lit = shown;
+        show_impasto_switch(c);
         c->invalidate_window();
       }
       return true;

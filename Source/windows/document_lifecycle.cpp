@@ -720,6 +720,8 @@ void make_canvas_current(canvas* c) {
       PStr255 paper = {};
       TQZStringUTF8(c->paper_name.c_str()).ToPPtr(paper);
       select_paper_by_name(paper);
+      // The Papers palette's list shows the document's paper, not the one left before.
+      show_current_paper_in_selector();
     }
     set_current_frame_stack(c->frame_stack);
     if (c->frame_stack) open_frame_stack_window();

@@ -51,9 +51,14 @@ bool toggle_impasto_display() {
   c->impasto_lit = c->impasto_lit ? 0 : 1;
   record_impasto_toggle(c->impasto_lit != 0);
   if (had_map) redraw_current_document();
+  show_impasto_switch(c);
+  return true;
+}
+
+void show_impasto_switch(canvas* c) {
+  if (!c) return;
   if (BrslDocWindow* w = c->window; w && w->impastoButton) w->impastoButton->UpdateState();
   set_menu_condition(kImpastoCondition, c->impasto_lit ? 0 : 1);
-  return true;
 }
 
 void toggle_tracing_paper(bool force) {

@@ -11,6 +11,7 @@
 #include "ShortRect.h"
 
 class BrslEditArea;
+class canvas;
 struct ScriptRecordHeader;
 struct ScriptSession;
 struct TbxCGrafPort;
@@ -18,6 +19,9 @@ struct TbxCGrafPort;
 // The front document's impasto lighting shown or hidden (its surface map made first when it has
 // none); false without a document or when the map cannot be made.
 bool toggle_impasto_display();
+// The document window's impasto button and the menus show the canvas's impasto switch as it
+// now stands; for every change of the switch, also those made without the toggle.
+void show_impasto_switch(canvas* c);
 // Tracing paper on or off; unless forced, only when it is available for the front canvas. The
 // grid overlay goes when tracing paper comes on; every document is repainted.
 void toggle_tracing_paper(bool force);

@@ -40,6 +40,10 @@ namespace {
 
 using e2e::ProgramRun;
 
+std::string cell_text(const unsigned char* name) {
+  return name ? std::string(reinterpret_cast<const char*>(name + 1), name[0]) : "";
+}
+
 TEST_F(ProgramRun, ItStartsWithTheShippedPapersAndTheirPreviews) {
   int32_t cells = 0;
   std::string current;
@@ -93,7 +97,7 @@ TEST_F(ProgramRun, APapersGrainSettingsComeBackInTheNextRun) {
 // Each document keeps the paper it was made on: making it current makes its paper current again.
 TEST_F(ProgramRun, MakingADocumentCurrentMakesItsPaperCurrent) {
   static const unsigned char kFine[] = "\x0a" "Fine Grain";
-  std::string after_first, after_second;
+  std::string after_first, after_second, listed_first, listed_second;
   int16_t grain_rows_first = 0;
   std::vector<uint8_t> first_row, basic_row;
   run_until_up([&](HWND) {
@@ -105,13 +109,18 @@ TEST_F(ProgramRun, MakingADocumentCurrentMakesItsPaperCurrent) {
     canvas* on_fine = current_canvas;
     set_current_document(on_basic);
     after_first = current_paper_name();
+    listed_first = cell_text(paper_selector()->GetCellName(paper_selector()->selected_index));
     grain_rows_first = brush_host_globals.grain_height;
     first_row.assign(installed_grain_bytes(), installed_grain_bytes() + 128);
     set_current_document(on_fine);
     after_second = current_paper_name();
+    listed_second = cell_text(paper_selector()->GetCellName(paper_selector()->selected_index));
     close_all_documents(false);
   });
   EXPECT_EQ(after_first, "Basic Paper");
+  // The Papers palette's list shows the paper of the document in front.
+  EXPECT_EQ(listed_first, "Basic Paper");
+  EXPECT_EQ(listed_second, "Fine Grain");
   EXPECT_EQ(grain_rows_first, 128);
   EXPECT_EQ(first_row, basic_row);
   EXPECT_EQ(after_second, "Fine Grain");

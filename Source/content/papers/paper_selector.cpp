@@ -264,6 +264,12 @@ void select_paper_cell_by_name(const unsigned char* name) {
   main->ApplySelection();
 }
 
+void show_current_paper_in_selector() {
+  PStr255 name = {};
+  current_paper_name_pstring(name);
+  if (paper_selector()->SelectCellByName(name) == 1) redraw_bound_controls(kCurrentPaperControl, true);
+}
+
 void refresh_paper_selector() {
   CPaperSelector* main = paper_selector();
   PStr255 kept = {};

@@ -69,6 +69,9 @@ void install_paper_texture(const unsigned char* name);
 void set_paper_brightness(int32_t value);
 void set_paper_contrast(int32_t value);
 void set_paper_scale(int32_t value);
+// The main selector's cell of the current paper selected and drawn again, when the list holds it;
+// for a paper made current without the list (a document brought to the front).
+void show_current_paper_in_selector();
 // Fills the main selector again from the library and selects the paper it had by name; the
 // selection's result.
 void refresh_paper_selector();

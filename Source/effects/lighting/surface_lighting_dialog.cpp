@@ -497,6 +497,8 @@ int32_t emap_impasto::run_lighting_dialog() {
         record_impasto_lighting(*this);
         if ((c->impasto_lit != 0) != visible_at_opening) record_impasto_toggle(c->impasto_lit != 0);
       }
+      // Cancel, or lighting given up, puts the switch back: the button follows it.
+      show_impasto_switch(c);
       c->invalidate_window();
       if (kept) set_document_changed(c->document_changed, true);
       update_menu_state();
@@ -554,6 +556,7 @@ int32_t emap_impasto::run_lighting_dialog() {
       case kLightingShownItem:
         c->impasto_lit = c->impasto_lit ? 0 : 1;
         set_check(kLightingShownItem, c->impasto_lit != 0);
+        show_impasto_switch(c);
         redraw_current_document();
         break;
       default:

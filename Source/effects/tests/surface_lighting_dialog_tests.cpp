@@ -8,14 +8,18 @@
 #include "CEmap.h"
 #include "dialog_answer.h"
 #include "effects/emap_impasto.h"
+#include "effects/impasto_scripts.h"
 #include "effects/impasto_surface.h"
 #include "effects/lighting/surface_lighting_dialog.h"
+#include "scripts/script_registry.h"
 #include "scripts/session_script.h"
 #include "tbx_port.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
 #include "win32_user.h"
+#include "windows/BrslDocWindow.h"
 #include "windows/BrslWinDocWindow.h"
+#include "windows/controls/BrslDocButton.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
 
@@ -93,6 +97,42 @@ TEST_F(SurfaceLightingDialog, OkWithoutSwitchingRecordsOnlyTheLighting) {
   EXPECT_EQ(map->run_lighting_dialog(), 1);
   EXPECT_EQ(map->light_count, 1);
   EXPECT_EQ(recorded(), (std::vector<int16_t>{kImpastoLightingOpcode}));
+}
+
+// The document window's impasto button tells whether the relief is lit: switching the lighting
+// in the dialog, a Cancel that puts it back and a played "impasto_toggle" all show on it.
+TEST_F(SurfaceLightingDialog, TheWindowsImpastoButtonFollowsTheLightingSwitch) {
+  ASSERT_TRUE(ensure_depth_database(c));
+  BrslImpastoButton* button = c->window->impastoButton;
+  ASSERT_NE(button, nullptr);
+  button->UpdateState();
+  ASSERT_EQ(button->currentPicture, 1) << "hidden";
+  {
+    testkit::DialogAnswer answer(desktop_, kLightingItems);
+    answer.clicks({kLightingShown, kOk});
+    EXPECT_EQ(map->run_lighting_dialog(), 1);
+  }
+  EXPECT_EQ(c->impasto_lit, 1);
+  EXPECT_EQ(button->currentPicture, 0) << "shown after OK";
+  {
+    testkit::DialogAnswer answer(desktop_, kLightingItems);
+    answer.clicks({kLightingShown, kCancel});
+    EXPECT_EQ(map->run_lighting_dialog(), 0);
+  }
+  EXPECT_EQ(c->impasto_lit, 1);
+  EXPECT_EQ(button->currentPicture, 0) << "Cancel puts the switch and its button back";
+  const ScriptRecordHeader header{kImpastoToggleOpcode, 0, 10};
+  ScriptSession hide;
+  const int16_t hidden = 0;
+  ASSERT_TRUE(session_put_bytes(&hide, &header, sizeof header, kScriptHeader));
+  ASSERT_TRUE(session_put_bytes(&hide, &hidden, sizeof hidden, kScriptWords));
+  ScriptSession in;
+  in.bytes = hide.bytes;
+  ScriptRecordHeader h;
+  ASSERT_EQ(session_get_bytes(&in, &h, sizeof h, kScriptHeader), kSessionDelivered);
+  EXPECT_TRUE(impasto_toggle_script_handler(kScriptPlay, &in, &h, nullptr));
+  EXPECT_EQ(c->impasto_lit, 0);
+  EXPECT_EQ(button->currentPicture, 1) << "hidden by the playback";
 }
 
 // The dialog redraws the document after each change; that paint comes while the dialog's loop
