@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -19,10 +17,10 @@
 namespace {
 
 // Watches for moved() to come true as the helpers watch for their next work (about a
-// millisecond of looks, the core yielded now and then); false when it did not.
+// millisecond of looks unless told fewer, the core yielded now and then); false when it did not.
 template <typename Moved>
-bool watch_for(Moved moved) {
-  for (int32_t looks = 1; looks <= HelperThreads::kAwakeLooks; ++looks) {
+bool watch_for(Moved moved, int32_t most_looks = HelperThreads::kAwakeLooks) {
+  for (int32_t looks = 1; looks <= most_looks; ++looks) {
     if (moved()) return true;
     BAND_PAUSE();
     if (looks % HelperThreads::kLooksAYield == 0) std::this_thread::yield();
@@ -30,13 +28,74 @@ bool watch_for(Moved moved) {
   return false;
 }
 
+// The hand-out of one pipeline's pieces, with no lock: pieces are taken from one word, and the
+// threads wait on the words they watch.
+struct Pipeline {
+  explicit Pipeline(int32_t count)
+      : pieces(static_cast<size_t>(count), 0), left(static_cast<size_t>(count)) {}
+
+  // Item k is prepared with n pieces.
+  void publish(int32_t k, int32_t n) {
+    pieces[static_cast<size_t>(k)] = n;
+    left[static_cast<size_t>(k)].store(n, std::memory_order_relaxed);
+    prepared.store(k + 1, std::memory_order_release);
+    signal.store(k + 1, std::memory_order_release);
+    if (n == 1) {
+      signal.notify_one();
+    } else if (n > 1) {
+      signal.notify_all();
+    }
+  }
+  // Every item is prepared: the threads with nothing left to take go.
+  void close() {
+    signal.store(-1, std::memory_order_release);
+    signal.notify_all();
+  }
+  // Takes the next piece of the prepared items, of item `only` or an earlier one when given,
+  // as (k, j); false when none is left to take.
+  bool claim(int32_t& k, int32_t& j, int32_t only = -1) {
+    uint64_t word = next.load(std::memory_order_acquire);
+    for (;;) {
+      const auto item = static_cast<int32_t>(word >> 32);
+      const auto piece = static_cast<int32_t>(word & 0xFFFFFFFFu);
+      if (item >= prepared.load(std::memory_order_acquire) || (only >= 0 && item > only)) return false;
+      if (piece >= pieces[static_cast<size_t>(item)]) {
+        // The item is all taken: on to the next (or another thread moved on meanwhile).
+        next.compare_exchange_weak(word, static_cast<uint64_t>(item + 1) << 32, std::memory_order_acq_rel);
+        word = next.load(std::memory_order_acquire);
+        continue;
+      }
+      if (next.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel)) {
+        k = item;
+        j = piece;
+        return true;
+      }
+    }
+  }
+  // Works piece j of item k; the item's last piece wakes the calling thread if it sleeps on it.
+  void work_one(const std::function<void(int32_t, int32_t)>& work, int32_t k, int32_t j) {
+    work(k, j);
+    std::atomic<int32_t>& l = left[static_cast<size_t>(k)];
+    if (l.fetch_sub(1, std::memory_order_acq_rel) == 1) l.notify_all();
+  }
+
+  // The pieces of each item prepared (read only once `prepared` says it is) and those not done.
+  std::vector<int32_t> pieces;
+  std::vector<std::atomic<int32_t>> left;
+  std::atomic<int32_t> prepared{0};
+  // The items prepared as the threads watch them, -1 once closed.
+  std::atomic<int32_t> signal{0};
+  // The next piece to take: its item in the high half, the piece in the low.
+  std::atomic<uint64_t> next{0};
+};
+
 class BandThreads {
  public:
   void run(int32_t threads, int32_t count, const std::function<void(int32_t)>& share) {
     helpers_.run(threads, count, share);
   }
 
-  void pipeline(int32_t threads, int32_t count, int32_t ahead,
+  void pipeline(int32_t threads, int32_t count, int32_t ahead, int32_t most_ahead,
                 const std::function<int32_t(int32_t)>& prepare,
                 const std::function<void(int32_t, int32_t)>& work,
                 const std::function<void(int32_t)>& finish, const std::function<bool()>& crowded) {
@@ -51,108 +110,83 @@ class BandThreads {
     const int32_t helpers = threads - 1;
     if (helpers <= 0 || count <= 0) return alone();
     ahead = std::max(ahead, 1);
+    most_ahead = std::max(most_ahead, ahead);
     // Pieces go to whichever thread is free once their item is prepared, in order, so that a
-    // thread the system holds back delays no piece but its own; the calling thread, waiting for
-    // an item to finish, takes prepared pieces meanwhile.
+    // thread the system holds back delays no piece but its own. Nothing is handed out under a
+    // lock: on a crowded machine a thread put aside while it held one kept every other thread
+    // waiting for it, the calling thread too. The calling thread, waiting for the oldest item to
+    // finish, takes that item's pieces only: one of a later item that the system put it aside in
+    // held back every item not yet prepared. And once every piece prepared is taken while the
+    // oldest item is not done, a thread put aside holds one of its pieces: the items in hand grow
+    // past it (up to most_ahead) rather than leave the other threads waiting for it.
     // A thread with nothing to do watches for a while before it sleeps: one asleep has to be woken
     // for the next item or the last piece, and where other work crowds the cores the thread woken
     // and the one waking it both wait for a core (the calling thread, put aside so between its
     // bands, left the others idle for three quarters of a redraw of a large view).
-    std::mutex m;
-    std::condition_variable ready, worked;
-    int32_t prepared = 0, next_item = 0, next_piece = 0;
-    bool closed = false;
-    // What the threads watch, without the lock: the items prepared (or -1 once closed) and the
-    // pieces done.
-    std::atomic<int32_t> prepared_seen{0};
-    std::atomic<uint32_t> pieces_done{0};
-    std::vector<int32_t> pieces(static_cast<size_t>(count), 0), left(static_cast<size_t>(count), 0);
-    auto skip_empty = [&] {
-      while (next_item < prepared && next_piece >= pieces[static_cast<size_t>(next_item)]) {
-        ++next_item;
-        next_piece = 0;
-      }
-    };
-    auto work_one = [&](std::unique_lock<std::mutex>& lock) {
-      const int32_t k = next_item, j = next_piece++;
-      skip_empty();
-      lock.unlock();
-      work(k, j);
-      lock.lock();
-      pieces_done.fetch_add(1, std::memory_order_release);
-      if (--left[static_cast<size_t>(k)] == 0) worked.notify_all();
-    };
+    Pipeline line(count);
+    // After a redraw whose calling thread had to sleep for an item, the cores are taken by other
+    // work: a thread that watched for its next item there took the core from one holding a piece.
+    const int32_t looks = slept_.load(std::memory_order_relaxed) ? HelperThreads::kCrowdedLooks : HelperThreads::kAwakeLooks;
+    bool slept = false;
     const std::function<void(int32_t)> serve_items = [&](int32_t) {
-      std::unique_lock<std::mutex> lock(m);
       for (;;) {
-        if (next_item >= prepared && !closed) {
-          const int32_t seen = prepared;
-          lock.unlock();
-          watch_for([&] { return prepared_seen.load(std::memory_order_acquire) != seen; });
-          lock.lock();
+        // What was prepared before the look for a piece: a later item wakes the thread.
+        const int32_t seen = line.signal.load(std::memory_order_acquire);
+        int32_t k = 0, j = 0;
+        if (line.claim(k, j)) {
+          line.work_one(work, k, j);
+          continue;
         }
-        ready.wait(lock, [&] { return next_item < prepared || closed; });
-        if (next_item >= prepared) return;
-        work_one(lock);
+        // Closed, every item is prepared and each of their pieces taken.
+        if (seen < 0) return;
+        if (watch_for([&] { return line.signal.load(std::memory_order_acquire) != seen; }, looks)) continue;
+        line.signal.wait(seen, std::memory_order_acquire);
       }
     };
     // While the threads serve another caller, this one does everything itself.
     if (!helpers_.begin(helpers, helpers, serve_items)) return alone();
     int32_t finished = 0;
-    // Finishes the oldest item; false (having done nothing) when it is not done and wait is not set.
-    auto finish_next = [&](bool wait) {
-      {
-        std::unique_lock<std::mutex> lock(m);
-        while (left[static_cast<size_t>(finished)] > 0) {
-          if (!wait) return false;
-          if (next_item < prepared) {
-            work_one(lock);
-          } else {
-            const uint32_t seen = pieces_done.load(std::memory_order_acquire);
-            lock.unlock();
-            const bool moved = watch_for([&] { return pieces_done.load(std::memory_order_acquire) != seen; });
-            lock.lock();
-            // A piece done or an item prepared meanwhile is seen by the loop; otherwise sleep.
-            if (!moved && left[static_cast<size_t>(finished)] > 0 && next_item >= prepared) worked.wait(lock);
-          }
+    // Finishes the oldest item; false (having done nothing more) when it is not done and, short
+    // of `until_done`, none of its pieces is left to take (`taking`) or it is not done (`no`).
+    enum class Wait { no, taking, until_done };
+    auto finish_next = [&](Wait wait) {
+      std::atomic<int32_t>& left = line.left[static_cast<size_t>(finished)];
+      for (int32_t now = left.load(std::memory_order_acquire); now > 0; now = left.load(std::memory_order_acquire)) {
+        if (wait == Wait::no) return false;
+        int32_t k = 0, j = 0;
+        if (line.claim(k, j, finished)) {
+          line.work_one(work, k, j);
+          continue;
+        }
+        if (wait == Wait::taking) return false;
+        // Every piece is out: the last of the item's wakes this thread.
+        if (!watch_for([&] { return left.load(std::memory_order_acquire) != now; })) {
+          slept = true;
+          left.wait(now, std::memory_order_acquire);
         }
       }
       finish(finished++);
       return true;
     };
     for (int32_t k = 0; k < count; ++k) {
-      while (finished < k && k - finished >= ahead) finish_next(true);
+      while (finished < k && k - finished >= ahead)
+        if (!finish_next(k - finished < most_ahead ? Wait::taking : Wait::until_done)) break;
       // Crowded, the oldest item is finished first: the window of items in hand slides.
-      if (finished < k && crowded()) finish_next(true);
-      const int32_t n = std::max(prepare(k), 0);
-      {
-        std::lock_guard<std::mutex> lock(m);
-        pieces[static_cast<size_t>(k)] = n;
-        left[static_cast<size_t>(k)] = n;
-        prepared = k + 1;
-        prepared_seen.store(prepared, std::memory_order_release);
-        skip_empty();
-      }
-      if (n == 1) {
-        ready.notify_one();
-      } else if (n > 1) {
-        ready.notify_all();
-      }
-      while (finished <= k && finish_next(false)) {
+      if (finished < k && crowded()) finish_next(Wait::until_done);
+      line.publish(k, std::max(prepare(k), 0));
+      while (finished <= k && finish_next(Wait::no)) {
       }
     }
-    {
-      std::lock_guard<std::mutex> lock(m);
-      closed = true;
-      prepared_seen.store(-1, std::memory_order_release);
-    }
-    ready.notify_all();
-    while (finished < count) finish_next(true);
+    line.close();
+    while (finished < count) finish_next(Wait::until_done);
     helpers_.end();
+    slept_.store(slept, std::memory_order_relaxed);
   }
 
  private:
   HelperThreads helpers_;
+  // Whether the calling thread of the last pipeline slept waiting for an item.
+  std::atomic<bool> slept_{false};
 };
 
 BandThreads& band_threads() {
@@ -166,12 +200,12 @@ void run_band_shares(int32_t threads, int32_t count, const std::function<void(in
   band_threads().run(threads, count, share);
 }
 
-void run_band_pipeline(int32_t threads, int32_t count, int32_t ahead,
+void run_band_pipeline(int32_t threads, int32_t count, int32_t ahead, int32_t most_ahead,
                        const std::function<int32_t(int32_t)>& prepare,
                        const std::function<void(int32_t, int32_t)>& work,
                        const std::function<void(int32_t)>& finish,
                        const std::function<bool()>& crowded) {
-  band_threads().pipeline(threads, count, ahead, prepare, work, finish, crowded);
+  band_threads().pipeline(threads, count, ahead, most_ahead, prepare, work, finish, crowded);
 }
 
 int32_t available_band_threads() {

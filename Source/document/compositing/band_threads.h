@@ -14,12 +14,14 @@
 void run_band_shares(int32_t threads, int32_t count, const std::function<void(int32_t)>& share);
 // Runs a pipeline of count items: prepare(k) on the calling thread in the order of k, giving the
 // number of pieces item k has; work(k, piece) for each of them on the other threads once k is
-// prepared, pieces going out in order as threads come free; finish(k) on the calling thread in
-// the order of k once all of its pieces are done. At most `ahead` items are prepared and not yet
-// finished; while crowded() says so (it is asked on the calling thread before each prepare), the
-// oldest is finished first. With one thread, or while the threads serve another caller, the
-// calling thread does each item's steps in turn.
-void run_band_pipeline(int32_t threads, int32_t count, int32_t ahead,
+// prepared, pieces going out in order as threads come free (the calling thread takes those of
+// the item it waits for); finish(k) on the calling thread in the order of k once all of its
+// pieces are done. At most `ahead` items are prepared and not yet finished, or up to
+// `most_ahead` while the oldest is not done with none of its pieces left to take (a thread
+// holding one back); while crowded() says so (it is asked on the calling thread before each
+// prepare), the oldest is finished first. With one thread, or while the threads serve another
+// caller, the calling thread does each item's steps in turn.
+void run_band_pipeline(int32_t threads, int32_t count, int32_t ahead, int32_t most_ahead,
                        const std::function<int32_t(int32_t)>& prepare,
                        const std::function<void(int32_t, int32_t)>& work,
                        const std::function<void(int32_t)>& finish,

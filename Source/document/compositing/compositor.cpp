@@ -914,6 +914,11 @@ namespace {
 // 16 on a machine whose other work kept every core busy.
 constexpr int32_t kMostBandsInFlight = 32;
 constexpr size_t kBandBufferBytes = size_t{32} << 20;
+// While a thread the system put aside holds back the oldest band, bands go on being walked past
+// it into buffers of up to this much in all (a buffer is only touched once a band is drawn in it):
+// on a machine with twice as many threads wanting to run as cores, every redraw of a large view
+// met such a band, and the other threads waited for it with nothing to draw.
+constexpr size_t kHeldBackBandBufferBytes = size_t{96} << 20;
 constexpr int32_t kLeastShareRows = 16;
 
 // Whether some part of the picture is drawn at once on the calling thread (wet paint, layer
@@ -986,12 +991,14 @@ bool composite_bands(canvas* c, uint32_t* buffer, const ShortRect& area, int32_t
   const size_t words = static_cast<size_t>(rows) * width;
   const int32_t affordable = static_cast<int32_t>(std::max<size_t>(2, kBandBufferBytes / (words * sizeof(uint32_t))));
   const int32_t ahead = std::min({count, kMostBandsInFlight, affordable});
+  const int32_t most_ahead = std::min<int32_t>(
+      {count, kMostBandsInFlight, static_cast<int32_t>(std::max<size_t>(ahead, kHeldBackBandBufferBytes / (words * sizeof(uint32_t))))});
   // Two shares for every thread among the bands in hand. (Shares cut to the second-level cache's
   // size, 16 rows of a 4096-pixel row, measured no faster: every share walks its pieces' set-up
   // and clips again.)
   const int32_t pieces = std::clamp((2 * threads + ahead - 1) / ahead, 1, std::max(1, rows / kLeastShareRows));
   const int32_t share_rows = (rows + pieces - 1) / pieces;
-  for (int32_t i = 0; i < ahead; ++i)
+  for (int32_t i = 0; i < most_ahead; ++i)
     if (!band_buffer(i, words)) return one_at_a_time();
   struct Slot {
     std::unique_ptr<BandRunner> runner;
@@ -999,30 +1006,30 @@ bool composite_bands(canvas* c, uint32_t* buffer, const ShortRect& area, int32_t
     uint32_t* pixels = nullptr;
     bool cut_short = false;
   };
-  std::vector<Slot> slots(static_cast<size_t>(ahead));
+  std::vector<Slot> slots(static_cast<size_t>(most_ahead));
   const size_t most_held = most_held_tiles();
   struct InHand {
     InHand() { bands_in_hand = true; }
     ~InHand() { bands_in_hand = false; }
   } in_hand;
   run_band_pipeline(
-      threads, count, ahead,
+      threads, count, ahead, most_ahead,
       [&](int32_t k) {
-        Slot& s = slots[static_cast<size_t>(k % ahead)];
+        Slot& s = slots[static_cast<size_t>(k % most_ahead)];
         s.band = band_at(k, rows);
-        s.pixels = band_buffer(k % ahead, words);
+        s.pixels = band_buffer(k % most_ahead, words);
         s.runner = std::make_unique<BandRunner>(s.band, threads, true);
         interrupted = walk_band(c, s.pixels, s.band, view, interrupted, pending, p, *s.runner);
         s.cut_short = interrupted;
         return s.cut_short ? 0 : (s.band.bottom - s.band.top + share_rows - 1) / share_rows;
       },
       [&](int32_t k, int32_t piece) {
-        const Slot& s = slots[static_cast<size_t>(k % ahead)];
+        const Slot& s = slots[static_cast<size_t>(k % most_ahead)];
         const int32_t from = s.band.top + piece * share_rows;
         s.runner->run_rows(static_cast<int16_t>(from), static_cast<int16_t>(std::min<int32_t>(from + share_rows, s.band.bottom)));
       },
       [&](int32_t k) {
-        Slot& s = slots[static_cast<size_t>(k % ahead)];
+        Slot& s = slots[static_cast<size_t>(k % most_ahead)];
         s.runner.reset();
         show(s.band, s.pixels, s.cut_short);
       },

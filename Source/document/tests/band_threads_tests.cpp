@@ -52,7 +52,7 @@ TEST(BandThreads, APipelinePreparesAndFinishesInOrderAroundItsWork) {
     bool crowded = false;
     // Item k has k % 4 pieces (none at all for some).
     run_band_pipeline(
-        threads, kItems, 4,
+        threads, kItems, 4, 4,
         [&](int32_t k) {
           if (std::this_thread::get_id() != caller || k != prepared) wrong = true;
           // Crowded, the oldest item in hand was finished before this one was prepared.
@@ -83,7 +83,7 @@ TEST(BandThreads, APipelinePreparesAndFinishesInOrderAroundItsWork) {
   std::vector<std::atomic<int>> inner(16 * 16);
   run_band_shares(4, 16, [&](int32_t k) {
     run_band_pipeline(
-        4, 16, 4, [](int32_t) { return 1; }, [&](int32_t j, int32_t) { ++inner[static_cast<size_t>(k * 16 + j)]; },
+        4, 16, 4, 4, [](int32_t) { return 1; }, [&](int32_t j, int32_t) { ++inner[static_cast<size_t>(k * 16 + j)]; },
         [](int32_t) {}, [] { return false; });
   });
   for (const auto& n : inner) EXPECT_EQ(n.load(), 1);
@@ -99,7 +99,7 @@ TEST(BandThreads, APipelineWakesThreadsThatSleptBetweenItems) {
   int32_t finished = 0;
   bool out_of_order = false;
   run_band_pipeline(
-      4, kItems, 2,
+      4, kItems, 2, 2,
       [&](int32_t k) {
         if (k % 2) pause();
         return 3;
@@ -113,6 +113,49 @@ TEST(BandThreads, APipelineWakesThreadsThatSleptBetweenItems) {
         ++finished;
       },
       [] { return false; });
+  EXPECT_FALSE(out_of_order);
+  EXPECT_EQ(finished, kItems);
+  for (const auto& n : pieces_worked) EXPECT_EQ(n.load(), 3);
+}
+
+// A thread held up in a piece of the oldest item (as the system puts a thread aside) does not
+// keep the others waiting: items go on being prepared past it, up to most_ahead in hand, and
+// still finish in order. Here the oldest item's pieces on the other threads wait until item 6 is
+// prepared, which takes more than `ahead` items in hand (they give up after two seconds).
+TEST(BandThreads, APipelineGoesOnPastAPieceHeldUp) {
+  constexpr int32_t kItems = 12, kAhead = 2, kMostAhead = 8, kHeldUntil = 6;
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<int32_t> prepared{0}, held{0}, released_in_time{0};
+  std::vector<std::atomic<int>> pieces_worked(kItems);
+  int32_t finished = 0, most_in_hand = 0;
+  bool out_of_order = false;
+  run_band_pipeline(
+      4, kItems, kAhead, kMostAhead,
+      [&](int32_t k) {
+        // The other threads take the oldest item's pieces meanwhile.
+        if (k == 1) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        prepared = k + 1;
+        most_in_hand = std::max(most_in_hand, k + 1 - finished);
+        return 3;
+      },
+      [&](int32_t k, int32_t) {
+        if (k == 0 && std::this_thread::get_id() != caller) {
+          ++held;
+          const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+          while (prepared.load() <= kHeldUntil && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          if (prepared.load() > kHeldUntil) ++released_in_time;
+        }
+        ++pieces_worked[static_cast<size_t>(k)];
+      },
+      [&](int32_t k) {
+        out_of_order |= k != finished;
+        ++finished;
+      },
+      [] { return false; });
+  EXPECT_GT(held.load(), 0);
+  EXPECT_EQ(released_in_time.load(), held.load());
+  EXPECT_LE(most_in_hand, kMostAhead);
   EXPECT_FALSE(out_of_order);
   EXPECT_EQ(finished, kItems);
   for (const auto& n : pieces_worked) EXPECT_EQ(n.load(), 3);
