@@ -23,7 +23,9 @@
 #include "palettes/small_pixmap.h"
 #include "scripts/script_controls.h"
 #include "scripts/script_dialogs.h"
+#include "scripts/rows/script_list_state.h"
 #include "scripts/script_library.h"
+#include "scripts/script_palette.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_startup.h"
@@ -169,6 +171,18 @@ TEST_F(ScriptControls, SingleStepPausesAfterEachWholeStep) {
   EXPECT_FALSE(script_controls().script_paused);
   script_pause_button(true);  // nothing plays: the pause control goes off again
   EXPECT_FALSE(script_controls().script_paused);
+}
+
+TEST_F(ScriptControls, TheRowASingleStepPausesAtIsASelectionTheListsEditsTake) {
+  select_current_script("steps");
+  script_single_step_button(true);
+  idle();
+  ASSERT_TRUE(script_controls().script_paused);
+  // The short script fits the list: marking its row scrolls nothing.
+  ASSERT_GE(script_list_state().playback_row, 0);
+  EXPECT_TRUE(script_list_line_selected());
+  script_stop_button(true);
+  script_list_state() = ScriptListState{};
 }
 
 TEST_F(ScriptControls, ChoosingAnotherScriptStopsThePlaybackAndStopEndsARecording) {
