@@ -117,15 +117,18 @@ TEST_F(ScriptControls, TheSelectorListsTheStoredScriptsAndItsChoiceIsTheScriptTh
   idle(3);
   EXPECT_EQ(played, cell_name(selector, 1) == "steps" ? 3 : 1);
 
-  // An empty library: no cells, and the choice stays what it was.
+  // An empty library: no cells and no current script, whose name the palette would show though
+  // it is not in the library; the place chosen is kept for the next fill.
   stop_playback(true);
   reset_playback_controls();
   ASSERT_TRUE(load_script_library(folder + "/Empty"));
-  script_controls().current_script_name = "kept";
   refresh_script_selector();
   EXPECT_EQ(selector->cell_count, 0);
   EXPECT_EQ(selector->selected_index, 1);
-  EXPECT_EQ(script_controls().current_script_name, "kept");
+  EXPECT_EQ(script_controls().current_script_name, "");
+  ASSERT_TRUE(import_script_text(folder + "/u.txt", "again"));
+  refresh_script_selector();
+  EXPECT_EQ(script_controls().current_script_name, "again");
   CScriptSelector::Destroy();
 }
 
