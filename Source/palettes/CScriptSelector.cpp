@@ -66,7 +66,13 @@ void CScriptSelector::LoadCells() {
   DeleteCells();
   cell_count = 0;
   filled_ = false;
-  if (scripts.empty()) return;
+  if (scripts.empty()) {
+    // No script of this library can be the one the controls play: "Current Script" shows none,
+    // as a script of another library would be neither found nor played.
+    if (!script_controls().current_script_name.empty()) select_current_script("");
+    redraw_bound_controls(kCurrentScriptControl, true);
+    return;
+  }
   prep_desired_memory();
   for (const StoredScript& script : scripts) {
     TbxHandle thumbnail = cell_thumbnail(script.id);

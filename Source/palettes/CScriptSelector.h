@@ -19,7 +19,7 @@ class CScriptSelector : public CDropDownListControl {
   static void Destroy();
 
   // Rebuilds the cells from the library and makes the selected cell's script current; an empty
-  // library leaves the selection and the current script as they were.
+  // library keeps the selected place for the next fill but leaves no current script.
   void LoadCells() override;
   void ApplySelection() override;
   // CreateCommand: a button that plays the cell's script (null for -1 or past the cells).

@@ -6,6 +6,7 @@
 
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/unit_fields.h"
+#include "app/frame/shutdown.h"
 #include "app/frame/winmain.h"
 #include "app/graphics/cursor_registry.h"
 #include "commands/clone_source_records.h"
@@ -227,9 +228,16 @@ PlaybackStop stop_button_request() {
 
 }  // namespace
 
+MovieBusyScope::MovieBusyScope() : was_busy_(quit_refusal_flags().movieBusy) { quit_refusal_flags().movieBusy = 1; }
+
+MovieBusyScope::~MovieBusyScope() { quit_refusal_flags().movieBusy = was_busy_; }
+
 void play_movie() {
   MovieRecord* m = current_movie;
   if (!m || !m->document || !movie_commit_frame(m)) return;
+  // The stop button's clicks are read from the queue, where a click on the main window's close
+  // box also comes: its quit would free the movie this loop still plays.
+  const MovieBusyScope busy;
   canvas* d = m->document;
   const int16_t start_frame = m->current_frame;
   const uint8_t tracing = tracing_paper_shown;

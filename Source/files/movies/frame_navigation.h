@@ -39,6 +39,18 @@ void movie_go_to_last_frame();
 void movie_go_to_thumbnail_frame(int16_t frame);
 // Plays the frames over and over until the user stops it.
 void play_movie();
+// While one lives the movie code is busy and the program refuses to quit: a run over the frames
+// still looks at the events, and a quit taken from them would close the movie under the run.
+class MovieBusyScope {
+ public:
+  MovieBusyScope();
+  ~MovieBusyScope();
+  MovieBusyScope(const MovieBusyScope&) = delete;
+  MovieBusyScope& operator=(const MovieBusyScope&) = delete;
+
+ private:
+  uint8_t was_busy_;
+};
 // The tick at which frame i of a pass is due, counted from the start of the pass.
 uint32_t playback_frame_due(int32_t frame, int16_t fps);
 

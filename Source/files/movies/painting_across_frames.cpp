@@ -101,6 +101,8 @@ void stroke_stretch(double p, double span, int32_t points, int32_t* first, int32
 void apply_script_to_movie(int16_t script) {
   MovieRecord* m = current_movie;
   if (!m) return;
+  // The progress display takes the events while the script plays on each frame.
+  const MovieBusyScope busy;
   const uint8_t saved_frames_option = save_frames;
   save_frames = 0;
   if (!movie_commit_frame(m)) {
@@ -148,6 +150,7 @@ void apply_script_to_movie(int16_t script) {
 void apply_stroke_to_movie() {
   MovieRecord* m = current_movie;
   if (!m || !movie_commit_frame(m)) return;
+  const MovieBusyScope busy;
   const int16_t start = m->current_frame;
   const StrokeReplayState saved = stroke_replay_state();
   set_paint_target();

@@ -15,6 +15,8 @@
 
 #include "app/dialogs/alerts.h"
 #include "app/files/file_system_calls.h"
+#include "app/frame/shutdown.h"
+#include "clock.h"
 #include "command_rows.h"
 #include "desktop.h"
 #include "win32_comdlg.h"
@@ -404,6 +406,45 @@ TEST_F(MovieEdits, TheFrameNodeRowsStepThroughTheFramesAndPlayMovieStopsWhereItI
   desktop.input().at(plat::test::ms(0)).key_up(VK_ESCAPE);
   EXPECT_EQ(m->current_frame, 2);
   EXPECT_EQ(shown(), 3u);
+}
+
+// The playback looks at the queue for the stop button's clicks, and whatever the queue holds is
+// handled then: a quit (the main window's close box) must be refused while the movie plays, or it
+// would close the movie under the loop. A window of the test takes a message during the playback,
+// notes what a quit would meet, and stops the playback with Escape.
+plat::test::Desktop* playing_desktop = nullptr;
+int busy_during_playback = -1;
+
+LRESULT CALLBACK note_busy_playback(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_APP) {
+    busy_during_playback = quit_refusal_flags().movieBusy;
+    // The frames still to come fall due at once, and the next one shown stops the playback.
+    plat::Clock::instance().advance(1000);
+    playing_desktop->input().at(plat::test::ms(0)).key_down(VK_ESCAPE);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wparam, lparam);
+}
+
+TEST_F(MovieEdits, NoQuitIsTakenWhileTheMoviePlays) {
+  open_movie(3);
+  open_frame_stack_window();
+  ASSERT_NE(frame_stack_window_state().window, nullptr);
+  WNDCLASSW kind{};
+  kind.lpfnWndProc = note_busy_playback;
+  kind.lpszClassName = L"PlaybackQueueProbe";
+  RegisterClassW(&kind);
+  HWND probe_window = CreateWindowExW(0, L"PlaybackQueueProbe", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(probe_window, nullptr);
+  playing_desktop = &desktop;
+  busy_during_playback = -1;
+  PostMessageW(probe_window, WM_APP, 0, 0);
+  play_movie();
+  desktop.input().at(plat::test::ms(0)).key_up(VK_ESCAPE);
+  EXPECT_EQ(busy_during_playback, 1);
+  EXPECT_EQ(quit_refusal_flags().movieBusy, 0) << "the program may quit again once the playback ends";
+  DestroyWindow(probe_window);
+  close_frame_stack_window();
 }
 
 TEST_F(MovieEdits, StepsStayInsideTheMovieAndPlaybackKeepsItsScheduleFromThePassStart) {

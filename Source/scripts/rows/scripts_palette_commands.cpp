@@ -351,7 +351,10 @@ void show_paused_playback_row() {
   list.playback_position = static_cast<int32_t>(stream_bytes_read(node->session));
   list.found_playback_row = -1;
   walk_session_parameters(played, mark_playback_row, 1, true);
-  if (list.found_playback_row >= 0 && scroll_script_list_to_row(list.found_playback_row)) refresh_scripts_palette(true);
+  // The marked row is a selection like any other: Cut, Copy, Clear and Deselect take it, so the
+  // menus learn of it even when the list did not have to scroll to it.
+  const bool scrolled = list.found_playback_row >= 0 && scroll_script_list_to_row(list.found_playback_row);
+  refresh_scripts_palette(scrolled);
   list.playback_row = list.found_playback_row;
 }
 

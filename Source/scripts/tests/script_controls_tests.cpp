@@ -23,7 +23,9 @@
 #include "palettes/small_pixmap.h"
 #include "scripts/script_controls.h"
 #include "scripts/script_dialogs.h"
+#include "scripts/rows/script_list_state.h"
 #include "scripts/script_library.h"
+#include "scripts/script_palette.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_startup.h"
@@ -115,15 +117,18 @@ TEST_F(ScriptControls, TheSelectorListsTheStoredScriptsAndItsChoiceIsTheScriptTh
   idle(3);
   EXPECT_EQ(played, cell_name(selector, 1) == "steps" ? 3 : 1);
 
-  // An empty library: no cells, and the choice stays what it was.
+  // An empty library: no cells and no current script, whose name the palette would show though
+  // it is not in the library; the place chosen is kept for the next fill.
   stop_playback(true);
   reset_playback_controls();
   ASSERT_TRUE(load_script_library(folder + "/Empty"));
-  script_controls().current_script_name = "kept";
   refresh_script_selector();
   EXPECT_EQ(selector->cell_count, 0);
   EXPECT_EQ(selector->selected_index, 1);
-  EXPECT_EQ(script_controls().current_script_name, "kept");
+  EXPECT_EQ(script_controls().current_script_name, "");
+  ASSERT_TRUE(import_script_text(folder + "/u.txt", "again"));
+  refresh_script_selector();
+  EXPECT_EQ(script_controls().current_script_name, "again");
   CScriptSelector::Destroy();
 }
 
@@ -169,6 +174,18 @@ TEST_F(ScriptControls, SingleStepPausesAfterEachWholeStep) {
   EXPECT_FALSE(script_controls().script_paused);
   script_pause_button(true);  // nothing plays: the pause control goes off again
   EXPECT_FALSE(script_controls().script_paused);
+}
+
+TEST_F(ScriptControls, TheRowASingleStepPausesAtIsASelectionTheListsEditsTake) {
+  select_current_script("steps");
+  script_single_step_button(true);
+  idle();
+  ASSERT_TRUE(script_controls().script_paused);
+  // The short script fits the list: marking its row scrolls nothing.
+  ASSERT_GE(script_list_state().playback_row, 0);
+  EXPECT_TRUE(script_list_line_selected());
+  script_stop_button(true);
+  script_list_state() = ScriptListState{};
 }
 
 TEST_F(ScriptControls, ChoosingAnotherScriptStopsThePlaybackAndStopEndsARecording) {
