@@ -289,7 +289,11 @@ void update_hide_palettes_item(const MenuItemUpdateRecord* record) {
   default_update_menu_item(record);
   show_text(record, palettes_item_text);
 }
-void update_invoke_current_plugin_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), yes(42), yes(78), yes(13), yes(33)}); }
+// Invoking the current plug-in again needs one (a current dynamic layer names its own); 13 and 33
+// take the item out of use when they hold, as its condition row has them, not when they fail.
+void update_invoke_current_plugin_item(const MenuItemUpdateRecord* record) {
+  enable_when(record, {yes(3), yes(42), yes(78), no(13), not_one(33)});
+}
 // While a movie is current there is no iterative save: the item greys before anything else,
 // its shortcut not even refreshed.
 void update_iterative_save_item(const MenuItemUpdateRecord* record) {

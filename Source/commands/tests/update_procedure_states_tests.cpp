@@ -16,6 +16,7 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/cruiser_group.h"
 #include "document/tree/cruiser_kind.h"
+#include "document/tree/cruiser_plugin.h"
 #include "document/tree/layer.h"
 #include "Framework/PaletteVisibilitySources.h"
 #include "Framework/StringTable.h"
@@ -25,6 +26,8 @@
 #include "view/grid_commands.h"
 #include "palettes/CThumbListSettings.h"
 #include "palettes/palette_menu_items.h"
+#include "plugins/PluginEntry.h"
+#include "plugins/plugin_host.h"
 
 namespace {
 
@@ -87,7 +90,7 @@ const std::vector<Row>& rows() {
       {"MenuLayers|Create_Layer_Mask", kOff, kOff, kOff, kOn},
       // Without a layer only a selection makes Clear apply; a layer alone is cleared as a layer.
       {"MenuEdit|Clear", kOff, kOff, kOn, kOff},
-      // Never enabled: its rule asks for a condition that never holds.
+      // No plug-in is current in any of these worlds.
       {"MenuUnknown|InvokeCurrentPlugin", kOff, kOff, kOff, kOff},
       // A fresh document: nothing unsaved, nothing to undo, nothing on the clipboard; adding the
       // layer changed its document.
@@ -252,6 +255,51 @@ TEST_F(UpdateProcedureStates, MakeNozzleFromGroupIsInUseWhileAGroupIsCurrent) {
   document_->append_child(image);
   document_->set_current_layer(image);
   EXPECT_FALSE(read(kCommand, kOff).enabled);
+}
+
+// Invoke Current Plugin runs the plug-in of the current dynamic layer again: in use while that
+// plug-in is in the plug-in list, the layer is unlocked and no group is selected.
+TEST_F(UpdateProcedureStates, InvokeCurrentPluginIsInUseWithACurrentDynamicLayer) {
+  struct Case {
+    const char* what;
+    bool listed;          // the layer's plug-in is in the plug-in list
+    bool locked;          // the layer is locked
+    bool group_selected;  // a group is selected beside the layer
+    bool enabled;
+  };
+  const Case kCases[] = {
+      {"a current dynamic layer of a listed plug-in", true, false, false, true},
+      {"its plug-in not in the list", false, false, false, false},
+      {"the layer locked", true, true, false, false},
+      {"a group selected beside it", true, false, true, false},
+  };
+  PluginEntry lens;
+  lens.title = L"Liquid Lens";
+  lens.menu_flag = 1;
+  PluginItemList& list = plugin_list();
+  const PluginItemList saved = list;
+  for (const Case& c : kCases) {
+    list = c.listed ? PluginItemList{&lens, &lens, 1} : PluginItemList{};
+    enter(World::Document);
+    auto* dynamic = new cruiser_plugin;
+    dynamic->kind = kind_dynamic_layer;
+    dynamic->plugin = &lens;
+    dynamic->selected = 1;
+    if (c.locked) dynamic->flags |= kItemLocked;
+    document_->append_child(dynamic);
+    if (c.group_selected) {
+      auto* group = new cruiser_group;
+      group->kind = kind_group;
+      group->append_child(new layer);
+      group->selected = 1;
+      document_->append_child(group);
+    }
+    document_->set_current_layer(dynamic);
+    const ItemState expected = c.enabled ? kOn : kOff;
+    EXPECT_EQ(read("MenuUnknown|InvokeCurrentPlugin", expected).enabled, c.enabled) << c.what;
+    current_canvas = previous_canvas_;
+  }
+  list = saved;
 }
 
 // A clear-new-frames option that does not apply (no current movie) leaves the mark alone.
