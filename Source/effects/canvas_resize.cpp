@@ -264,9 +264,10 @@ void resize_canvas(BrslEditArea* area, canvas* c, int16_t top, int16_t left, int
   // exchanges (the mask channels' records after it hold only their planes).
   node->divine_saved = c->divine_proportion.enabled ? 1 : 0;
   if (node->divine_saved) node->divine = c->divine_proportion;
+  rescale_golden_grid(c, top, left, bottom, right);
   node->grid_saved = c->layout_grid.enabled ? 1 : 0;
   if (node->grid_saved) node->grid = c->layout_grid;
-  c->crop_overlays(top, left, bottom, right);
+  rescale_layout_grid(c, top, left, bottom, right);
   set_document_changed(c->document_changed, true);
   update_menu_state();
 }

@@ -359,12 +359,22 @@ void canvas::flip_overlays(overlay_flip direction) {
 }
 
 void canvas::crop_overlays(int16_t top, int16_t left, int16_t bottom, int16_t right) {
-  if (!divine_proportion.enabled && !layout_grid.enabled) return;
+  rescale_golden_grid(this, top, left, bottom, right);
+  rescale_layout_grid(this, top, left, bottom, right);
+}
+
+void rescale_golden_grid(canvas* c, int16_t top, int16_t left, int16_t bottom, int16_t right) {
   MarginChange m;
-  if (!margin_change(*this, top, left, bottom, right, m)) return;
-  if (layout_grid.enabled) keep_layout_grid_over_content(m, layout_grid);
-  if (divine_proportion.enabled) keep_golden_grid_over_content(m, divine_proportion);
-  overlays_changed();
+  if (!c || !c->divine_proportion.enabled || !margin_change(*c, top, left, bottom, right, m)) return;
+  keep_golden_grid_over_content(m, c->divine_proportion);
+  if (c == current_canvas) draw_divine_proportion_overlay(true);
+}
+
+void rescale_layout_grid(canvas* c, int16_t top, int16_t left, int16_t bottom, int16_t right) {
+  MarginChange m;
+  if (!c || !c->layout_grid.enabled || !margin_change(*c, top, left, bottom, right, m)) return;
+  keep_layout_grid_over_content(m, c->layout_grid);
+  if (c == current_canvas) draw_layout_grid_overlay(true);
 }
 
 void canvas::copy_overlays_out(GoldenGridParam& divine, LayoutGridParam& grid) const {

@@ -139,8 +139,7 @@ class canvas : public picture {
   void rotate_overlays(double angle, int16_t new_width, int16_t new_height);
   void flip_overlays(overlay_flip direction);
   // For a crop or a resize by margins (positive added, negative cut), called once the canvas
-  // has its new size: the shown grids keep their size on the picture and their place over the
-  // content, and are drawn again.
+  // has its new size: both grids, as rescale_golden_grid and rescale_layout_grid below do each.
   void crop_overlays(int16_t top, int16_t left, int16_t bottom, int16_t right);
   void copy_overlays_out(GoldenGridParam& divine, LayoutGridParam& grid) const;
   void copy_overlays_in(const GoldenGridParam& divine, const LayoutGridParam& grid);
@@ -244,6 +243,11 @@ void convert_item_to_profile(cruiser* item);
 
 // Re-renders the dynamic layers over a document rectangle and redraws that area.
 void update_canvas_area(canvas* owner, const ShortRect& rect);
+// After the canvas took margins (positive added, negative cut) and has its new size: the shown
+// divine-proportion grid, or the shown layout grid, keeps its size on the picture and its place
+// over the content; then it is redrawn.
+void rescale_golden_grid(canvas* c, int16_t top, int16_t left, int16_t bottom, int16_t right);
+void rescale_layout_grid(canvas* c, int16_t top, int16_t left, int16_t bottom, int16_t right);
 
 // The canvas takes a copy of a paper-texture block (a native file's 'KWPG') as its paper texture,
 // dropping the one it had; a null block leaves it without one.
