@@ -306,14 +306,14 @@ void key_down(TbxEventRecord& e) {
   if ((e.modifiers & kTbxCmdKey) || (character == 0x10 && key_code == 0x76)) update_edit_command_sources();
   TbxWindowRecord* popup = *active_popup_window_slot();
   if (popup && popup->visible && find_popup_owner_key_filter(popup_handler_record(), &e)) return;
-  // Select All and the clipboard keys act on the text being typed, not on the document behind.
-  if ((e.modifiers & (kTbxCmdKey | kTbxControlKey)) && palette_text_entry_command_key(static_cast<uint32_t>(e.message)))
-    return;
-  if (!(e.modifiers & (kTbxCmdKey | kTbxControlKey)) && palette_object_key(e)) return;
   KeyEventArgs key;
   key.modifiers = e.modifiers;
   key.message = static_cast<uint32_t>(e.message);
   key.auto_repeat = e.what == kTbxAutoKey ? 1 : 0;
+  // Select All, the clipboard keys and Undo act on the text being typed, not on the document
+  // behind.
+  if (text_field_keeps_command_key(key)) return;
+  if (!(e.modifiers & (kTbxCmdKey | kTbxControlKey)) && palette_object_key(e)) return;
   handle_key_event(&key);
 }
 

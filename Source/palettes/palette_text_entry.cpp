@@ -17,6 +17,7 @@
 #include "tbx_port.h"
 #include "TbxEventRecord.h"
 #include "TbxWindowRecord.h"
+#include "windows/view_zoom.h"
 
 namespace {
 
@@ -35,10 +36,24 @@ void finish_entry(bool restore, bool commit) {
   if (e.end) e.end(e.field, commit);
 }
 
-constexpr uint8_t kKeyCodeA = 0x00;
-constexpr uint8_t kKeyCodeX = 0x07;
-constexpr uint8_t kKeyCodeC = 0x08;
-constexpr uint8_t kKeyCodeV = 0x09;
+// The keys with Control that a field being typed into keeps for itself, by the key's code (the
+// character Control makes of a letter differs from one layer to the next): passed on they would
+// run Select All, the clipboard commands or Undo on the document behind the field.
+struct FieldCommandKey {
+  uint8_t key_code;
+  void (*act)(TbxTextEditHandle field, const std::string& typed_from);
+};
+constexpr FieldCommandKey kFieldCommandKeys[] = {
+    {0x00, [](TbxTextEditHandle f, const std::string&) { tbx_text_set_selection(0, kTbxTextMaxLength, f); }},  // A
+    {0x07, [](TbxTextEditHandle f, const std::string&) { tbx_text_cut(f); }},                                   // X
+    {0x08, [](TbxTextEditHandle f, const std::string&) { tbx_text_copy(f); }},                                  // C
+    {0x09, [](TbxTextEditHandle f, const std::string&) { tbx_text_paste(f); }},                                 // V
+    // Z: the field's own undo, back to the text it showed when typing began, all of it selected.
+    {0x06, [](TbxTextEditHandle f, const std::string& from) {
+       tbx_text_set_text(from.data(), static_cast<int32_t>(from.size()), f);
+       tbx_text_set_selection(0, kTbxTextMaxLength, f);
+     }},
+};
 
 }  // namespace
 
@@ -73,6 +88,9 @@ void palette_object_command_text(const palette_obj* object, unsigned char* text)
 
 void begin_palette_text_entry(TbxTextEditHandle field, PaletteTextCommit end, bool number) {
   if (entry().field && entry().field != field) end_palette_text_entry();
+  // One field takes the keys at a time: a percentage still open in the document window's zoom
+  // field would be offered them first.
+  end_scale_slider_entry();
   entry() = PaletteTextEntry{field, end, tbx::text_edit_text(field), number};
   if (field) tbx_text_activate(field);
 }
@@ -98,16 +116,19 @@ void cancel_palette_text_entry() {
   finish_entry(true, false);
 }
 
-bool palette_text_entry_command_key(uint32_t message) {
-  TbxTextEditHandle field = entry().field;
+bool text_field_command_key(TbxTextEditHandle field, uint32_t message, const std::string& typed_from) {
   if (!field) return false;
-  switch (static_cast<uint8_t>(message >> 8 & 0xFF)) {
-    case kKeyCodeA: tbx_text_set_selection(0, kTbxTextMaxLength, field); return true;
-    case kKeyCodeX: tbx_text_cut(field); return true;
-    case kKeyCodeC: tbx_text_copy(field); return true;
-    case kKeyCodeV: tbx_text_paste(field); return true;
-    default: return false;
+  const auto code = static_cast<uint8_t>(message >> 8 & 0xFF);
+  for (const FieldCommandKey& key : kFieldCommandKeys) {
+    if (key.key_code != code) continue;
+    key.act(field, typed_from);
+    return true;
   }
+  return false;
+}
+
+bool palette_text_entry_command_key(uint32_t message) {
+  return text_field_command_key(entry().field, message, entry().before);
 }
 
 void set_typing_colours(PaletteRecord* palette) {

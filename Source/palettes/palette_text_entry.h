@@ -47,9 +47,13 @@ void begin_palette_text_entry(TbxTextEditHandle field, PaletteTextCommit end, bo
 void end_palette_text_entry();
 // Escape: the field gets back the text it had when typing began and the entry ends uncommitted.
 void cancel_palette_text_entry();
-// A key with the command (Control) modifier while a field is being typed into: A selects the
-// field's whole text, X, C and V cut, copy and paste it; false for every other key and when no
-// field is open, which leaves the key to the menu shortcuts.
+// A key with the command (Control) modifier (the event message) for a field being typed into: A
+// selects the field's whole text, X, C and V cut, copy and paste it, Z gives back typed_from (the
+// text it showed when typing began); false for every other key and for a null field, which leaves
+// the key to the menu shortcuts. Every text field of the program keeps these keys by this one
+// table.
+bool text_field_command_key(TbxTextEditHandle field, uint32_t message, const std::string& typed_from);
+// The same for the palette text field being typed into; false when none is open.
 bool palette_text_entry_command_key(uint32_t message);
 // Makes the palette's window the current port with black text on white, as a field being typed
 // into is drawn: the port may still hold the grey of a disabled label drawn before it, and a box

@@ -168,6 +168,16 @@ void handle_document_key(const DocumentKeyEvent& key) {
   else if (ch == kEscape) tool->EscapeKey();
 }
 
+bool text_field_keeps_command_key(const DocumentKeyEvent& key) {
+  if (!(key.modifiers & (kCommandKey | kControlKey))) return false;
+  // In the order plain keys are offered: the front document window's zoom field, then the
+  // palette field being typed into.
+  BrslEditArea* area = current_edit_area();
+  BrslDocScaleSlider* slider = area && !document_minimised(area) && area->GetCanvas() ? area->GetScaleSlider() : nullptr;
+  if (slider && slider->HandleCommandKey(key.message)) return true;
+  return palette_text_entry_command_key(key.message);
+}
+
 void handle_key_event(const KeyEventArgs* key) {
   if (key) handle_document_key(*key);
 }

@@ -22,6 +22,11 @@ void handle_document_key(const DocumentKeyEvent& key);
 // The dispatcher's name for the same record and handler.
 using KeyEventArgs = DocumentKeyEvent;
 void handle_key_event(const KeyEventArgs* key);
+// A key with Command or Control that the text field being typed into (the front document
+// window's zoom field or a palette's field) keeps for itself: Select All, the clipboard keys and
+// the field's undo act on the field, never on the document behind it. False for every other key
+// and when no field is open, which leaves the key to the shortcuts.
+bool text_field_keeps_command_key(const DocumentKeyEvent& key);
 // A key without Command or Control while a text layer is being typed into (selected and current
 // under the text tool) goes into its text; false when it is not taken.
 bool offer_key_to_text_layer(const DocumentKeyEvent& key);

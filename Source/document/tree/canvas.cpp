@@ -359,12 +359,8 @@ void canvas::flip_overlays(overlay_flip direction) {
 }
 
 void canvas::crop_overlays(int16_t top, int16_t left, int16_t bottom, int16_t right) {
-  if (!divine_proportion.enabled && !layout_grid.enabled) return;
-  MarginChange m;
-  if (!margin_change(*this, top, left, bottom, right, m)) return;
-  if (layout_grid.enabled) keep_layout_grid_over_content(m, layout_grid);
-  if (divine_proportion.enabled) keep_golden_grid_over_content(m, divine_proportion);
-  overlays_changed();
+  rescale_golden_grid(this, top, left, bottom, right);
+  rescale_layout_grid(this, top, left, bottom, right);
 }
 
 void rescale_golden_grid(canvas* c, int16_t top, int16_t left, int16_t bottom, int16_t right) {

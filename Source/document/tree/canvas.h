@@ -139,7 +139,7 @@ class canvas : public picture {
   void rotate_overlays(double angle, int16_t new_width, int16_t new_height);
   void flip_overlays(overlay_flip direction);
   // For a crop or a resize by margins (positive added, negative cut), called once the canvas
-  // has its new size.
+  // has its new size: both grids, as rescale_golden_grid and rescale_layout_grid below do each.
   void crop_overlays(int16_t top, int16_t left, int16_t bottom, int16_t right);
   void copy_overlays_out(GoldenGridParam& divine, LayoutGridParam& grid) const;
   void copy_overlays_in(const GoldenGridParam& divine, const LayoutGridParam& grid);

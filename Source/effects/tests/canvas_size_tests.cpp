@@ -5,6 +5,7 @@
 
 #include "document_window_test.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -117,8 +118,10 @@ TEST_F(CanvasSize, ColumnsAddedOnTheLeftMoveEverythingAndUndoTakesThemAway) {
 
 // The shown grids stay where they were over the picture: the margins change the canvas they are
 // measured against, not the grids' size on the picture nor their place over the content; undo
-// gives the grids back as they were and redo takes them over again.
-void expect_shown_grids_kept_over_the_content(canvas* c) {
+// gives the grids back as they were and redo takes them over again. change leaves the canvas
+// width by height, its content moved by (dx, dy).
+void expect_shown_grids_kept_over_the_content(canvas* c, const std::function<void()>& change, int16_t width,
+                                              int16_t height, double dx, double dy) {
   c->layout_grid.enabled = 1;
   c->layout_grid.width = 50.0;  // 50 of 100 pixels wide, 40 high, centred at (60, 30)
   c->layout_grid.height = 40.0;
@@ -129,17 +132,18 @@ void expect_shown_grids_kept_over_the_content(canvas* c) {
   c->divine_proportion.size = 80.0;
   const LayoutGridParam grid_before = c->layout_grid;
   const GoldenGridParam divine_before = c->divine_proportion;
-  change_canvas_size(true, 20, 10, 0, -30);  // 80 wide, 120 high; the content moves by (10, 20)
-  ASSERT_EQ(c->width, 80);
-  ASSERT_EQ(c->height, 120);
+  change();
+  ASSERT_EQ(c->width, width);
+  ASSERT_EQ(c->height, height);
+  const double w = width, h = height;
   auto expect_over_the_content = [&] {
-    EXPECT_DOUBLE_EQ(c->layout_grid.width, 50.0 / 80.0 * 100.0);
-    EXPECT_DOUBLE_EQ(c->layout_grid.height, 40.0 / 120.0 * 100.0);
-    EXPECT_DOUBLE_EQ(c->layout_grid.x, 70.0 / 80.0 - 0.5);
-    EXPECT_DOUBLE_EQ(c->layout_grid.y, 50.0 / 120.0 - 0.5);
-    EXPECT_DOUBLE_EQ(c->divine_proportion.size, 100.0);
-    EXPECT_DOUBLE_EQ(c->divine_proportion.x, 60.0 / 80.0 - 0.5);
-    EXPECT_DOUBLE_EQ(c->divine_proportion.y, 70.0 / 120.0 - 0.5);
+    EXPECT_DOUBLE_EQ(c->layout_grid.width, 50.0 / w * 100.0);
+    EXPECT_DOUBLE_EQ(c->layout_grid.height, 40.0 / h * 100.0);
+    EXPECT_DOUBLE_EQ(c->layout_grid.x, (60.0 + dx) / w - 0.5);
+    EXPECT_DOUBLE_EQ(c->layout_grid.y, (30.0 + dy) / h - 0.5);
+    EXPECT_DOUBLE_EQ(c->divine_proportion.size, 80.0 / w * 100.0);
+    EXPECT_DOUBLE_EQ(c->divine_proportion.x, (50.0 + dx) / w - 0.5);
+    EXPECT_DOUBLE_EQ(c->divine_proportion.y, (50.0 + dy) / h - 0.5);
   };
   expect_over_the_content();
   undo_last_operation(false);
@@ -147,19 +151,35 @@ void expect_shown_grids_kept_over_the_content(canvas* c) {
   EXPECT_EQ(c->layout_grid, grid_before);
   EXPECT_EQ(c->divine_proportion, divine_before);
   redo_last_operation();
-  EXPECT_EQ(c->width, 80);
+  EXPECT_EQ(c->width, width);
   expect_over_the_content();
 }
 
+// 80 wide, 120 high; the content moves by (10, 20).
+void add_and_cut_margins(canvas* c) {
+  expect_shown_grids_kept_over_the_content(c, [] { change_canvas_size(true, 20, 10, 0, -30); }, 80, 120, 10, 20);
+}
+
 TEST_F(CanvasSize, ShownGridsKeepTheirSizeAndPlaceOverTheContentThroughUndoAndRedo) {
-  expect_shown_grids_kept_over_the_content(c);
+  add_and_cut_margins(c);
 }
 
 // The mask channels' records come after the canvas's in the undo record; the grids are given
 // back all the same.
 TEST_F(CanvasSize, ShownGridsComeBackOnUndoWhenTheCanvasHasMaskChannels) {
   ASSERT_TRUE(add_canvas_channel(c, nullptr) && add_canvas_channel(c, nullptr));
-  expect_shown_grids_kept_over_the_content(c);
+  add_and_cut_margins(c);
+}
+
+// The Crop tool's rectangle applied: the grids stay over what was kept of the picture.
+TEST_F(CanvasSize, ShownGridsStayOverTheContentTheCropToolKeeps) {
+  expect_shown_grids_kept_over_the_content(
+      c,
+      [this] {
+        *crop_rect_record(c) = ShortRect{10, 20, 60, 90};
+        apply_crop_rect(c, nullptr);
+      },
+      70, 50, -20, -10);
 }
 
 // With the pool's every level in use by steps of the same tick, as a script's are, the change

@@ -199,6 +199,15 @@ bool BrslDocSlider::HandleKey(int16_t key, BrslEditArea* area) {
   return true;
 }
 
+bool BrslDocSlider::HandleCommandKey(uint32_t message) {
+  if (!textField) return false;
+  tbx_text_activate(textField);
+  set_fore_color_packed(0);
+  if (!text_field_command_key(textField, message, typedFrom)) return false;
+  Invalidate();
+  return true;
+}
+
 void BrslDocSlider::EndTextEntry(BrslEditArea* area, bool commit) {
   if (!textField) return;
   CloseTextField(area, commit);
@@ -243,6 +252,7 @@ void BrslDocSlider::Click(DocMousePoint* point) {
         std::string text(reinterpret_cast<char*>(shown + 1), shown[0]);
         text.erase(0, text.find_first_not_of(' '));
         tbx_text_set_text(text.data(), static_cast<int32_t>(text.size()), textField);
+        typedFrom = text;
         fill_white(area, g.labelClick);
         tbx_text_update(&g.textView, textField);
         tbx_text_set_selection(0, static_cast<int32_t>(text.size()), textField);
@@ -328,4 +338,8 @@ void BrslDocScaleSlider::EndTextEntry(BrslEditArea* area) {
 
 bool BrslDocScaleSlider::HandleKey(int16_t key, BrslEditArea* area) {
   return slider ? slider->HandleKey(key, area) : false;
+}
+
+bool BrslDocScaleSlider::HandleCommandKey(uint32_t message) {
+  return slider ? slider->HandleCommandKey(message) : false;
 }

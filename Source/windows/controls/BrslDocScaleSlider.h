@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tbx_region.h"
@@ -28,6 +29,9 @@ class BrslDocSlider : public BrslDocCustomControl {
 
   // key: the character code; false when not taken.
   bool HandleKey(int16_t key, BrslEditArea* area);
+  // A key with Control (the event message) for the open field: select all, the clipboard and
+  // the field's undo; false when no field is open or the key is none of them.
+  bool HandleCommandKey(uint32_t message);
   // A typed percentage takes effect (commit) or is dropped.
   void EndTextEntry(BrslEditArea* area, bool commit);
   // zoom_slider_detents from the view's zoom levels.
@@ -37,6 +41,8 @@ class BrslDocSlider : public BrslDocCustomControl {
   TbxTextEditHandle TextField() const { return textField; }
 
   TbxTextEditHandle textField = nullptr;
+  // The percentage the field opened with: the field's undo gives it back.
+  std::string typedFrom;
   LegacySlider* slider = nullptr;
   TbxRgnHandle savedClip = nullptr;
 
@@ -54,6 +60,7 @@ class BrslDocScaleSlider : public BrslView {
   LegacySlider* GetZoomSlider();
   void EndTextEntry(BrslEditArea* area);
   bool HandleKey(int16_t key, BrslEditArea* area);
+  bool HandleCommandKey(uint32_t message);
 
   BrslDocSlider* slider = nullptr;
 };
