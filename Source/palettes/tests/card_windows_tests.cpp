@@ -1127,6 +1127,49 @@ TEST_F(CardWindows, TheSizeBoxSizesTheOnlyCardAndStopsAtItsLeastHeight) {
   EXPECT_EQ(window->height, height - (content - layers->min_content_height));
 }
 
+// Stacked with closed cards, the one open card still takes the size box: it grows taller and
+// shorter with the window down to its least height, the closed cards below keep to its bottom,
+// and the window never grows wider than a stack may be. With two open cards the stack only
+// shows what it hides.
+TEST_F(CardWindows, TheSizeBoxSizesTheOpenCardOfAStackWithClosedCards) {
+  const CardDescriptor cards[] = {card(30, true), card(3, false), card(5, false)};
+  build_card_palette_window(6, 3, cards);
+  PaletteRecord* window = last_window();
+  tbx_move_window_frame(window->window, 300, 200);
+  tbx_show_window(window->window);
+  score_card_object* layers = score_card_at(30);
+  score_card_object* paper = score_card_at(3);
+  score_card_object* patterns = score_card_at(5);
+  ASSERT_TRUE(layers && paper && patterns);
+  ASSERT_TRUE(window->flags & kPaletteSizeBox);
+  ASSERT_FALSE(scrolls(window));
+  const int16_t content = layers->content_height;
+  const int16_t height = window->height;
+  const int16_t width = window->width;
+  const int16_t paper_top = paper->bounds.top;
+  drag_size_box(desktop_, window, POINT{0, 40});
+  EXPECT_EQ(layers->content_height, content + 40);
+  EXPECT_EQ(window->height, height + 40);
+  EXPECT_EQ(paper->bounds.top, paper_top + 40);
+  EXPECT_EQ(patterns->bounds.top, paper->bounds.bottom);
+  EXPECT_FALSE(scrolls(window));
+  // Far up: the card keeps its least content height.
+  drag_size_box(desktop_, window, POINT{0, -500});
+  EXPECT_EQ(layers->content_height, layers->min_content_height);
+  EXPECT_EQ(window->height, height - (content - layers->min_content_height));
+  EXPECT_FALSE(scrolls(window));
+  // Far to the right: no wider than a stack of cards.
+  drag_size_box(desktop_, window, POINT{500, 0});
+  EXPECT_GT(window->width, width);
+  EXPECT_LE(window->width, kCardWindowMaxWidth + GetSystemMetrics(SM_CXVSCROLL));
+  // Two cards open: no card is sized, the window only shows the whole stack.
+  patterns->Open(true);
+  const int16_t opened = layers->content_height;
+  drag_size_box(desktop_, window, POINT{0, 40});
+  EXPECT_EQ(layers->content_height, opened);
+  EXPECT_FALSE(scrolls(window));
+}
+
 // Several cards keep the window's height when it is fitted; the stacking then grows it down as
 // far as the room goes, moves it up for the card to reveal, and takes it back down when it
 // shrinks again. With unlimited room it grows past the monitor.
