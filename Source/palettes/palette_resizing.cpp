@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "palettes/PaletteRecord.h"
+#include "palettes/card_exchange.h"
 #include "palettes/card_palettes.h"
 #include "palettes/objects/scroll_bar_object.h"
 #include "palettes/palette_obj.h"
@@ -40,8 +41,9 @@ int16_t stack_max_width(const PaletteRecord* palette) {
 }
 
 // The card the size box sizes: a window's only card, or, in a stack that shows whole, its one
-// open card (the closed ones below it follow its bottom), so that the Layers card stacked with
-// others can be made taller to show more layers. A stack that scrolls first shows what it hides.
+// open card when its palette is one that grows (the closed ones below it follow its bottom), so
+// that the Layers card stacked with others can be made taller to show more layers. A stack that
+// scrolls first shows what it hides.
 score_card_object* sizing_card_of(PaletteRecord* palette) {
   if (!(palette->flags & kPaletteFramed)) return nullptr;
   int cards = 0, open = 0;
@@ -56,7 +58,7 @@ score_card_object* sizing_card_of(PaletteRecord* palette) {
     open_card = only;
   });
   if (cards == 1) return only;
-  if (open != 1) return nullptr;
+  if (open != 1 || !card_index_keeps_resizable(open_card->card_index)) return nullptr;
   int32_t minimum = 0, total = 0, position = 0, visible = 0;
   palette_scroll_range(palette, &minimum, &total, &position, &visible);
   return total <= visible ? open_card : nullptr;

@@ -1168,6 +1168,12 @@ TEST_F(CardWindows, TheSizeBoxSizesTheOpenCardOfAStackWithClosedCards) {
   drag_size_box(desktop_, window, POINT{0, 40});
   EXPECT_EQ(layers->content_height, opened);
   EXPECT_FALSE(scrolls(window));
+  // The one open card of a palette that does not grow is not sized either.
+  layers->Close(true);
+  const int16_t patterns_height = patterns->content_height;
+  drag_size_box(desktop_, window, POINT{0, 40});
+  EXPECT_EQ(patterns->content_height, patterns_height);
+  EXPECT_FALSE(scrolls(window));
 }
 
 // Several cards keep the window's height when it is fitted; the stacking then grows it down as
