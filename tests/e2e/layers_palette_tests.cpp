@@ -31,6 +31,7 @@
 #include "palettes/PaletteRecord.h"
 #include "palettes/card_palettes.h"
 #include "palettes/card_windows.h"
+#include "palettes/palette_redraw.h"
 #include "palettes/palette_resizing.h"
 #include "palettes/objects/scroll_bar_object.h"
 #include "palettes/objects/slider_object.h"
@@ -568,6 +569,56 @@ TEST_F(LayersPaletteRun, TheSizeBoxMakesTheListTallerToShowMoreLayers) {
   EXPECT_EQ(bar_after, bar_before + 3 * row);
   EXPECT_EQ(rows_after, rows_before + 3);
   EXPECT_EQ(max_after, max_before - 3);
+}
+
+// Dragged to the left, the palette stops where its pop-ups, opacity box and the list's scroll bar
+// still show whole; it still takes the height.
+TEST_F(LayersPaletteRun, TheSizeBoxDraggedLeftKeepsTheListsScrollBarInView) {
+  int tick = 0;
+  int16_t bar_right = 0, content_right = 0, width_before = 0, width_after = 0, height_before = 0, height_after = 0;
+  Ticker::start(150, [&] {
+    HWND main = main_window();
+    PaletteRecord* palette = layers_palette();
+    if (!main || !palette) return;
+    auto* scroll = first_object_of_kind<scroll_bar_object>(palette, kScrollBarKind);
+    if (!scroll || !scroll->control) return;
+    switch (tick++) {
+      case 0: {
+        ShortRect frame{};
+        tbx_window_screen_rect(palette->window, kTbxStructureRect, &frame);
+        tbx_move_window_frame(palette->window, frame.left, 40);
+        return;
+      }
+      case 1: {
+        width_before = palette->width;
+        height_before = palette->height;
+        tbx_set_current_port(&palette->window->port);
+        const ShortRect box = palette_size_box_rect(palette);
+        ShortPoint corner{static_cast<int16_t>(box.top + 6), static_cast<int16_t>(box.left + 6)};
+        tbx_port_to_screen_point(&corner);
+        desktop->input().at(ms(10)).move_to(POINT{corner.h, corner.v}).press(plat::test::Button::Left)
+            .drag_by(POINT{-120, 20}, 6, ms(10)).release(plat::test::Button::Left);
+        return;
+      }
+      case 2:
+        return;
+      case 3:
+        width_after = palette->width;
+        height_after = palette->height;
+        bar_right = scroll->control->contrlRect.right;
+        content_right = palette_content_rect(palette).right;
+        break;
+      default:
+        break;
+    }
+    tick = 99;
+    finish(main, nullptr);
+  });
+  run_program();
+  ASSERT_GT(width_before, 0);
+  EXPECT_LE(width_after, width_before);
+  EXPECT_LE(bar_right, content_right);
+  EXPECT_EQ(height_after, height_before + 20);
 }
 
 // A fill with the paint bucket and its undo redraw the canvas in place, with no update event for
