@@ -137,6 +137,8 @@ void apply_step(PaletteRecord* palette, score_card_object* card, int16_t dw, int
     // The card grows with the window, its content by the height gained.
     card->PaletteResized(dw, dh);
     fit_palette_window(palette, false, false);
+    // The bar was set before the card took its new height: its range follows the card now.
+    if (palette->flags & kPaletteFramed) update_palette_scroll_bar(palette, true);
     redraw_palette_rect(palette, nullptr, 0);
     return;
   }
