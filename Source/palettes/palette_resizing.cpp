@@ -59,6 +59,13 @@ score_card_object* sizing_card_of(PaletteRecord* palette) {
   });
   if (cards == 1) return only;
   if (open != 1 || !card_index_keeps_resizable(open_card->card_index)) return nullptr;
+  // A card that shapes its own size (the colour wheel keeps itself square to the window) is
+  // sized only alone in its window: among other cards its shape would cut it off.
+  const ShortRect port = palette->window ? palette->window->port.portRect : ShortRect{};
+  const auto width = static_cast<int16_t>(port.right - port.left), height = static_cast<int16_t>(port.bottom - port.top + 1);
+  int16_t probe_width = width, probe_height = height;
+  open_card->GetSizeLimits2(&probe_width, &probe_height);
+  if (probe_width != width || probe_height != height) return nullptr;
   int32_t minimum = 0, total = 0, position = 0, visible = 0;
   palette_scroll_range(palette, &minimum, &total, &position, &visible);
   return total <= visible ? open_card : nullptr;

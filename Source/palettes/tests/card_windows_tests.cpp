@@ -1183,6 +1183,31 @@ TEST_F(CardWindows, TheSizeBoxSizesTheOpenCardOfAStackWithClosedCards) {
   EXPECT_FALSE(scrolls(window));
 }
 
+// A card that shapes its own size (as the colour wheel keeps itself square) is not sized among
+// other cards, where its shape would cut it off: the window only shows the stack.
+TEST_F(CardWindows, TheSizeBoxLeavesACardThatShapesItsOwnSizeInAStack) {
+  struct SquareMember : palette_obj {
+    using palette_obj::palette_obj;
+    void GetSizeLimits2(int16_t* width, int16_t* height) override { *height = *width; }
+  };
+  const CardDescriptor cards[] = {card(30, true), card(3, false)};
+  build_card_palette_window(6, 2, cards);
+  PaletteRecord* window = last_window();
+  tbx_move_window_frame(window->window, 300, 200);
+  tbx_show_window(window->window);
+  score_card_object* layers = score_card_at(30);
+  ASSERT_NE(layers, nullptr);
+  const ShortRect r{0, 0, 10, 10};
+  auto* square = new SquareMember(9, 20, kPaletteObjActive | kPaletteObjLeftPinned | kPaletteObjTopPinned, window, &r, nullptr);
+  queue_append(layers->members, square);
+  const int16_t content = layers->content_height;
+  const int16_t height = window->height;
+  drag_size_box(desktop_, window, POINT{0, 40});
+  EXPECT_EQ(layers->content_height, content);
+  EXPECT_LT(window->height, height + 40);
+  EXPECT_FALSE(scrolls(window));
+}
+
 // A layout put back gives each card the height it kept, never below the card's least height; a
 // row that kept none leaves the card as it is.
 TEST_F(CardWindows, RegroupingGivesTheCardsTheHeightsTheLayoutKept) {
