@@ -269,6 +269,12 @@ void regroup_palette_cards(PaletteRecord* window, const CardStateEntry* entries)
     ++window->object_count;
     take_into_window(card, window);
     entry->open ? card->Open(false) : card->Close(false);
+    // A layout keeps the height the person gave the card; without it the window would come back
+    // at its stored size around a card of another height. A row that keeps none (0) leaves it.
+    if (entry->content_height > 0) {
+      const int16_t wanted = std::max(entry->content_height, card->min_content_height);
+      if (wanted != card->content_height) card->PaletteResized(0, static_cast<int16_t>(wanted - card->content_height));
+    }
     const bool hidden = entry->shown == 0;
     card->page = hidden ? 1 : 0;
     // A member its palette keeps off the card (page -1) stays off whatever the card does.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "palettes/PaletteRecord.h"
+#include "palettes/card_exchange.h"
 #include "palettes/card_palettes.h"
 #include "palettes/objects/scroll_bar_object.h"
 #include "palettes/palette_obj.h"
@@ -27,6 +28,47 @@ template <typename Visit>
 void each_object(const PaletteRecord* palette, Visit visit) {
   const TQueue& list = palette->objects;
   for (TQueue* n = list.next; n != &list; n = n->next) visit(static_cast<palette_obj*>(n));
+}
+
+int card_count(const PaletteRecord* palette) {
+  int cards = 0;
+  each_object(palette, [&](palette_obj* object) { cards += object->kind == kScoreCardKind; });
+  return cards;
+}
+
+int16_t stack_max_width(const PaletteRecord* palette) {
+  return static_cast<int16_t>(kCardWindowMaxWidth + ((palette->flags & kPaletteRightStrip) ? vertical_bar_width() : 0));
+}
+
+// The card the size box sizes: a window's only card, or, in a stack that shows whole, its one
+// open card when its palette is one that grows (the closed ones below it follow its bottom), so
+// that the Layers card stacked with others can be made taller to show more layers. A stack that
+// scrolls first shows what it hides.
+score_card_object* sizing_card_of(PaletteRecord* palette) {
+  if (!(palette->flags & kPaletteFramed)) return nullptr;
+  int cards = 0, open = 0;
+  score_card_object* only = nullptr;
+  score_card_object* open_card = nullptr;
+  each_object(palette, [&](palette_obj* object) {
+    if (object->kind != kScoreCardKind) return;
+    ++cards;
+    only = static_cast<score_card_object*>(object);
+    if (only->Hidden() || only->closed) return;
+    ++open;
+    open_card = only;
+  });
+  if (cards == 1) return only;
+  if (open != 1 || !card_index_keeps_resizable(open_card->card_index)) return nullptr;
+  // A card that shapes its own size (the colour wheel keeps itself square to the window) is
+  // sized only alone in its window: among other cards its shape would cut it off.
+  const ShortRect port = palette->window ? palette->window->port.portRect : ShortRect{};
+  const auto width = static_cast<int16_t>(port.right - port.left), height = static_cast<int16_t>(port.bottom - port.top + 1);
+  int16_t probe_width = width, probe_height = height;
+  open_card->GetSizeLimits2(&probe_width, &probe_height);
+  if (probe_width != width || probe_height != height) return nullptr;
+  int32_t minimum = 0, total = 0, position = 0, visible = 0;
+  palette_scroll_range(palette, &minimum, &total, &position, &visible);
+  return total <= visible ? open_card : nullptr;
 }
 
 struct SizeLimits {
@@ -56,6 +98,8 @@ SizeLimits limits_of(PaletteRecord* palette, score_card_object* card, bool width
     l.max_width = std::min<int16_t>(asked.max_width, kPaletteMaxSize);
     l.min_height = std::max<int16_t>(asked.min_height, least_height);
     l.max_height = std::min<int16_t>(asked.max_height, static_cast<int16_t>(height + below));
+    // Stacked with other cards, the window stays as narrow as a stack of cards may be.
+    if (card_count(palette) > 1) l.max_width = std::min<int16_t>(l.max_width, stack_max_width(palette));
     return l;
   }
   ShortRect bounds{};
@@ -65,7 +109,7 @@ SizeLimits limits_of(PaletteRecord* palette, score_card_object* card, bool width
     palette_scroll_range(palette, &minimum, &total, &position, &visible);
     const int16_t below = palette_window_room(palette).down_to_monitor_edge;
     l.max_height = static_cast<int16_t>(std::min<int32_t>(palette->height + below, palette->height - visible + total));
-    l.max_width = static_cast<int16_t>(kCardWindowMaxWidth + ((palette->flags & kPaletteRightStrip) ? vertical_bar_width() : 0));
+    l.max_width = stack_max_width(palette);
   } else {
     l.max_width = palette->width;
     l.max_height = palette->height;
@@ -100,6 +144,8 @@ void apply_step(PaletteRecord* palette, score_card_object* card, int16_t dw, int
     // The card grows with the window, its content by the height gained.
     card->PaletteResized(dw, dh);
     fit_palette_window(palette, false, false);
+    // The bar was set before the card took its new height: its range follows the card now.
+    if (palette->flags & kPaletteFramed) update_palette_scroll_bar(palette, true);
     redraw_palette_rect(palette, nullptr, 0);
     return;
   }
@@ -190,15 +236,6 @@ void grow_palette_window(PaletteRecord* palette, ShortPoint start, score_card_ob
 
 void grow_palette_from_event(PaletteRecord* palette, const TbxEventRecord* event) {
   if (!palette || !event) return;
-  score_card_object* sizing = nullptr;
-  if (palette->flags & kPaletteFramed) {
-    int cards = 0;
-    each_object(palette, [&](palette_obj* object) {
-      if (object->kind != kScoreCardKind) return;
-      ++cards;
-      sizing = static_cast<score_card_object*>(object);
-    });
-    if (cards != 1) sizing = nullptr;
-  }
+  score_card_object* sizing = sizing_card_of(palette);
   grow_palette_window(palette, event->where, sizing, sizing != nullptr);
 }

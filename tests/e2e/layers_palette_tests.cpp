@@ -29,7 +29,10 @@
 #include "document/tree/layer.h"
 #include "input_script.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/card_palettes.h"
 #include "palettes/card_windows.h"
+#include "palettes/palette_redraw.h"
+#include "palettes/palette_resizing.h"
 #include "palettes/objects/scroll_bar_object.h"
 #include "palettes/objects/slider_object.h"
 #include "palettes/popup_object.h"
@@ -46,6 +49,7 @@
 #include "program_run.h"
 #include "rip.h"
 #include "tbx_dialog_answers.h"
+#include "tbx_port.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
 #include "windows/document_lifecycle.h"
@@ -496,6 +500,126 @@ TEST_F(LayersPaletteRun, TheScrollBarScrollsALongList) {
   EXPECT_EQ(picked, expected);
 }
 
+
+// The palette's size box dragged down, in the window it shares with the Channels card: the list
+// of layers and its scroll bar take the height gained, more rows show and the bar's range shrinks
+// by as many.
+TEST_F(LayersPaletteRun, TheSizeBoxMakesTheListTallerToShowMoreLayers) {
+  constexpr int kLayers = 9;
+  int tick = 0;
+  canvas* c = nullptr;
+  int16_t list_before = 0, list_after = 0, bar_before = 0, bar_after = 0, max_before = -1, max_after = -1;
+  int32_t rows_before = 0, rows_after = 0;
+  int16_t row = 0;
+  Ticker::start(150, [&] {
+    HWND main = main_window();
+    PaletteRecord* palette = layers_palette();
+    if (!main || !palette) return;
+    auto* scroll = first_object_of_kind<scroll_bar_object>(palette, kScrollBarKind);
+    auto* area = static_cast<quickdraw_rect_object*>(find_bound_quickdraw_rect(kControlLayerList));
+    if (!scroll || !scroll->control || !area) return;
+    auto height = [](const ShortRect& r) { return static_cast<int16_t>(r.bottom - r.top); };
+    switch (tick++) {
+      case 0:
+        c = create_canvas(kH, kW, "/tmp/layers-grow.rif", 0x00FFFFFF, false);
+        ASSERT_NE(c, nullptr);
+        ASSERT_TRUE(open_document_window(c, false, ""));
+        for (int i = 0; i < kLayers; ++i) command("MenuLayers|New_Layer");
+        return;
+      case 1: {
+        // Up under the menu bar, with room below to grow.
+        ShortRect frame{};
+        tbx_window_screen_rect(palette->window, kTbxStructureRect, &frame);
+        tbx_move_window_frame(palette->window, frame.left, 40);
+        return;
+      }
+      case 2: {
+        row = CFloThumbList::Instance().RowHeight();
+        ASSERT_GT(palette_window_room(palette).down_to_monitor_edge, 3 * row);
+        list_before = height(area->content_rect);
+        bar_before = height(scroll->control->contrlRect);
+        max_before = tbx_get_control_max(scroll->control);
+        rows_before = CFloThumbList::Instance().Height() / row;
+        tbx_set_current_port(&palette->window->port);
+        const ShortRect box = palette_size_box_rect(palette);
+        ShortPoint corner{static_cast<int16_t>(box.top + 6), static_cast<int16_t>(box.left + 6)};
+        tbx_port_to_screen_point(&corner);
+        desktop->input().at(ms(10)).move_to(POINT{corner.h, corner.v}).press(plat::test::Button::Left)
+            .drag_by(POINT{0, 3 * row}, 6, ms(10)).release(plat::test::Button::Left);
+        return;
+      }
+      case 3:
+        return;
+      case 4:
+        list_after = height(area->content_rect);
+        bar_after = height(scroll->control->contrlRect);
+        max_after = tbx_get_control_max(scroll->control);
+        rows_after = CFloThumbList::Instance().Height() / row;
+        break;
+      default:
+        break;
+    }
+    tick = 99;
+    finish(main, c);
+  });
+  run_program();
+  ASSERT_GT(row, 0);
+  ASSERT_LT(rows_before, kLayers + 1);
+  EXPECT_EQ(list_after, list_before + 3 * row);
+  EXPECT_EQ(bar_after, bar_before + 3 * row);
+  EXPECT_EQ(rows_after, rows_before + 3);
+  EXPECT_EQ(max_after, max_before - 3);
+}
+
+// Dragged to the left, the palette stops where its pop-ups, opacity box and the list's scroll bar
+// still show whole; it still takes the height.
+TEST_F(LayersPaletteRun, TheSizeBoxDraggedLeftKeepsTheListsScrollBarInView) {
+  int tick = 0;
+  int16_t bar_right = 0, content_right = 0, width_before = 0, width_after = 0, height_before = 0, height_after = 0;
+  Ticker::start(150, [&] {
+    HWND main = main_window();
+    PaletteRecord* palette = layers_palette();
+    if (!main || !palette) return;
+    auto* scroll = first_object_of_kind<scroll_bar_object>(palette, kScrollBarKind);
+    if (!scroll || !scroll->control) return;
+    switch (tick++) {
+      case 0: {
+        ShortRect frame{};
+        tbx_window_screen_rect(palette->window, kTbxStructureRect, &frame);
+        tbx_move_window_frame(palette->window, frame.left, 40);
+        return;
+      }
+      case 1: {
+        width_before = palette->width;
+        height_before = palette->height;
+        tbx_set_current_port(&palette->window->port);
+        const ShortRect box = palette_size_box_rect(palette);
+        ShortPoint corner{static_cast<int16_t>(box.top + 6), static_cast<int16_t>(box.left + 6)};
+        tbx_port_to_screen_point(&corner);
+        desktop->input().at(ms(10)).move_to(POINT{corner.h, corner.v}).press(plat::test::Button::Left)
+            .drag_by(POINT{-120, 20}, 6, ms(10)).release(plat::test::Button::Left);
+        return;
+      }
+      case 2:
+        return;
+      case 3:
+        width_after = palette->width;
+        height_after = palette->height;
+        bar_right = scroll->control->contrlRect.right;
+        content_right = palette_content_rect(palette).right;
+        break;
+      default:
+        break;
+    }
+    tick = 99;
+    finish(main, nullptr);
+  });
+  run_program();
+  ASSERT_GT(width_before, 0);
+  EXPECT_LE(width_after, width_before);
+  EXPECT_LE(bar_right, content_right);
+  EXPECT_EQ(height_after, height_before + 20);
+}
 
 // A fill with the paint bucket and its undo redraw the canvas in place, with no update event for
 // its window: the canvas row's thumbnail in the list follows both at once all the same.

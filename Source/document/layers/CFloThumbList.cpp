@@ -51,6 +51,8 @@
 #include "palettes/palette_commands.h"
 #include "palettes/objects/scroll_bar_object.h"
 #include "palettes/quickdraw_rect_object.h"
+#include "palettes/palette_redraw.h"
+#include "palettes/score_card_object.h"
 #include "PicDB/picture_database.h"
 #include "QZStringUTF8.h"
 #include "selection/channel_list.h"
@@ -216,6 +218,27 @@ void CFloThumbList::SetHeight(int16_t pixels) {
     if (total - first >= 0 && total - first < visible) SetFirstVisibleLine(total < visible ? 0 : total - visible);
   }
   redraw_bound_controls(kLayerListControl, false);
+}
+
+void CFloThumbList::GetSizeLimits(int16_t* min_width, int16_t*, int16_t*, int16_t*) {
+  const auto* area = static_cast<const quickdraw_rect_object*>(find_bound_quickdraw_rect(kLayerListControl));
+  const auto* card = area ? dynamic_cast<const score_card_object*>(area->container) : nullptr;
+  const PaletteRecord* palette = area ? area->palette : nullptr;
+  if (!min_width || !card || !palette || !palette->window) return;
+  // The members stand where the card's content starts; a scroll bar's control reaches past its
+  // bounds.
+  int16_t right = 0;
+  for (const TQueue* n = card->members.next; n != &card->members; n = n->next) {
+    const auto* member = static_cast<const palette_obj*>(n);
+    right = std::max(right, member->bounds.right);
+    if (member->kind != kScrollBarKind) continue;
+    if (const auto* bar = static_cast<const scroll_bar_object*>(member); bar->control)
+      right = std::max(right, bar->control->contrlRect.right);
+  }
+  const ShortRect port = palette->window->port.portRect;
+  const ShortRect content = palette_content_rect(palette);
+  const auto least = static_cast<int16_t>((port.right - port.left) - (content.right - right));
+  *min_width = std::max(*min_width, least);
 }
 
 LayerRowParts CFloThumbList::RowParts(const ShortRect& list, int32_t line, int16_t depth) const {

@@ -77,6 +77,9 @@ class CFloThumbList : public CThumbListBrisal {
   bool TakesRow(int32_t row) const override { return RowIsListed(row); }
   bool DrawItem(int32_t row, const ShortRect& cells, TbxCGrafPort* port) override { return DrawRow(row, cells, port); }
   void SetViewHeight(int16_t pixels) override { SetHeight(pixels); }
+  // The palette's pop-ups, opacity box and the list's scroll bar keep the width they are laid out
+  // for: the window is made no narrower than shows them whole.
+  void GetSizeLimits(int16_t* min_width, int16_t* max_width, int16_t* min_height, int16_t* max_height) override;
 
   int16_t ThumbSize() const;
   int16_t RowHeight() const { return static_cast<int16_t>(ThumbSize() + kRowExtra); }

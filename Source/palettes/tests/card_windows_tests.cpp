@@ -13,6 +13,7 @@
 #include "palettes/palette_help_tags.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "palettes/palette_windows.h"
+#include "palettes/objects/scroll_bar_object.h"
 #include "palettes/palette_rects.h"
 #include "palettes/palette_resizing.h"
 #include "app/files/preferences.h"
@@ -1125,6 +1126,115 @@ TEST_F(CardWindows, TheSizeBoxSizesTheOnlyCardAndStopsAtItsLeastHeight) {
   drag_size_box(desktop_, window, POINT{0, -500});
   EXPECT_EQ(layers->content_height, layers->min_content_height);
   EXPECT_EQ(window->height, height - (content - layers->min_content_height));
+}
+
+// Stacked with closed cards, the one open card still takes the size box: it grows taller and
+// shorter with the window down to its least height, the closed cards below keep to its bottom,
+// and the window never grows wider than a stack may be. With two open cards the stack only
+// shows what it hides.
+TEST_F(CardWindows, TheSizeBoxSizesTheOpenCardOfAStackWithClosedCards) {
+  const CardDescriptor cards[] = {card(30, true), card(3, false), card(5, false)};
+  build_card_palette_window(6, 3, cards);
+  PaletteRecord* window = last_window();
+  tbx_move_window_frame(window->window, 300, 200);
+  tbx_show_window(window->window);
+  score_card_object* layers = score_card_at(30);
+  score_card_object* paper = score_card_at(3);
+  score_card_object* patterns = score_card_at(5);
+  ASSERT_TRUE(layers && paper && patterns);
+  ASSERT_TRUE(window->flags & kPaletteSizeBox);
+  ASSERT_FALSE(scrolls(window));
+  const int16_t content = layers->content_height;
+  const int16_t height = window->height;
+  const int16_t width = window->width;
+  const int16_t paper_top = paper->bounds.top;
+  drag_size_box(desktop_, window, POINT{0, 40});
+  EXPECT_EQ(layers->content_height, content + 40);
+  EXPECT_EQ(window->height, height + 40);
+  EXPECT_EQ(paper->bounds.top, paper_top + 40);
+  EXPECT_EQ(patterns->bounds.top, paper->bounds.bottom);
+  EXPECT_FALSE(scrolls(window));
+  // Far up: the card keeps its least content height, and the window's scroll bar has nothing
+  // left to scroll.
+  drag_size_box(desktop_, window, POINT{0, -500});
+  EXPECT_EQ(layers->content_height, layers->min_content_height);
+  EXPECT_EQ(window->height, height - (content - layers->min_content_height));
+  EXPECT_FALSE(scrolls(window));
+  scroll_bar_object* bar = nullptr;
+  for (TQueue* n = window->objects.next; n != &window->objects && !bar; n = n->next)
+    bar = dynamic_cast<scroll_bar_object*>(n);
+  ASSERT_TRUE(bar && bar->control);
+  EXPECT_EQ(tbx_get_control_max(bar->control), 0);
+  // Far to the right: no wider than a stack of cards.
+  drag_size_box(desktop_, window, POINT{500, 0});
+  EXPECT_GT(window->width, width);
+  EXPECT_LE(window->width, kCardWindowMaxWidth + GetSystemMetrics(SM_CXVSCROLL));
+  // Two cards open: no card is sized, the window only shows the whole stack.
+  patterns->Open(true);
+  const int16_t opened = layers->content_height;
+  drag_size_box(desktop_, window, POINT{0, 40});
+  EXPECT_EQ(layers->content_height, opened);
+  EXPECT_FALSE(scrolls(window));
+  // The one open card of a palette that does not grow is not sized either.
+  layers->Close(true);
+  const int16_t patterns_height = patterns->content_height;
+  drag_size_box(desktop_, window, POINT{0, 40});
+  EXPECT_EQ(patterns->content_height, patterns_height);
+  EXPECT_FALSE(scrolls(window));
+}
+
+// A card that shapes its own size (as the colour wheel keeps itself square) is not sized among
+// other cards, where its shape would cut it off: the window only shows the stack.
+TEST_F(CardWindows, TheSizeBoxLeavesACardThatShapesItsOwnSizeInAStack) {
+  struct SquareMember : palette_obj {
+    using palette_obj::palette_obj;
+    void GetSizeLimits2(int16_t* width, int16_t* height) override { *height = *width; }
+  };
+  const CardDescriptor cards[] = {card(30, true), card(3, false)};
+  build_card_palette_window(6, 2, cards);
+  PaletteRecord* window = last_window();
+  tbx_move_window_frame(window->window, 300, 200);
+  tbx_show_window(window->window);
+  score_card_object* layers = score_card_at(30);
+  ASSERT_NE(layers, nullptr);
+  const ShortRect r{0, 0, 10, 10};
+  auto* square = new SquareMember(9, 20, kPaletteObjActive | kPaletteObjLeftPinned | kPaletteObjTopPinned, window, &r, nullptr);
+  queue_append(layers->members, square);
+  const int16_t content = layers->content_height;
+  const int16_t height = window->height;
+  drag_size_box(desktop_, window, POINT{0, 40});
+  EXPECT_EQ(layers->content_height, content);
+  EXPECT_LT(window->height, height + 40);
+  EXPECT_FALSE(scrolls(window));
+}
+
+// A layout put back gives each card the height it kept, never below the card's least height; a
+// row that kept none leaves the card as it is.
+TEST_F(CardWindows, RegroupingGivesTheCardsTheHeightsTheLayoutKept) {
+  const CardDescriptor cards[] = {card(30, true), card(3, false)};
+  build_card_palette_window(6, 2, cards);
+  PaletteRecord* window = last_window();
+  score_card_object* layers = score_card_at(30);
+  ASSERT_NE(layers, nullptr);
+  const int16_t least = layers->min_content_height;
+  const struct {
+    int16_t kept, expected;
+  } cases[] = {{static_cast<int16_t>(least + 60), static_cast<int16_t>(least + 60)},
+               {0, static_cast<int16_t>(least + 60)},
+               {static_cast<int16_t>(least - 10), least},
+               {static_cast<int16_t>(least + 5), static_cast<int16_t>(least + 5)}};
+  for (const auto& c : cases) {
+    CardStateEntry rows[3]{};
+    rows[0].palette_index = 30;
+    rows[0].open = rows[0].shown = 1;
+    rows[0].content_height = c.kept;
+    rows[1].palette_index = 3;
+    rows[1].shown = 1;
+    regroup_palette_cards(window, rows);
+    fit_palette_window(window, true, false);
+    EXPECT_EQ(layers->content_height, c.expected) << c.kept;
+    EXPECT_EQ(layers->draw_rect.bottom - layers->bounds.bottom, c.expected) << c.kept;
+  }
 }
 
 // Several cards keep the window's height when it is fitted; the stacking then grows it down as
