@@ -252,6 +252,9 @@ thread_local int key_message_depth = 0;
 
 bool is_key_range(UINT message) { return message >= WM_KEYFIRST && message <= WM_KEYLAST; }
 
+// Raised while a loop that polls the queue without handling it is running (see TbxFramePressHold).
+thread_local int frame_press_hold_depth = 0;
+
 // Paint messages wait too: a redraw that sees the held keys as pending input stops short and
 // asks to be painted again, which would come round at once while the keys are held.
 // A question about the keys or where the pointer is leaves the button and paint messages queued
@@ -262,17 +265,21 @@ bool is_key_range(UINT message) { return message >= WM_KEYFIRST && message <= WM
 // While a button message waits, the moves wait with it: the moves behind a press belong to the
 // drag it starts, and handled ahead of it (a busy operation asking where the pointer is while a
 // stroke queues up) they would reach no drag, leaving the stroke its first dab only.
+// Under a frame press hold the presses and releases on window frames wait, in their order, for the
+// pumps after it: handled inside a poll they would start a menu or a drag that owns the thread.
 bool next_message(MSG* m, bool buttons) {
-  if (key_message_depth == 0 && buttons) return PeekMessageA(m, nullptr, 0, 0, PM_REMOVE);
+  if (key_message_depth == 0 && buttons && frame_press_hold_depth == 0) return PeekMessageA(m, nullptr, 0, 0, PM_REMOVE);
   struct Range {
     UINT first, last;
   };
-  Range held[3];
+  Range held[4];
   int n = 0;
   // A held press is pending input too: a redraw would stop short for it again and again.
   static_assert(WM_CLOSE == WM_PAINT + 1);
   static_assert(WM_LBUTTONDOWN == WM_MOUSEMOVE + 1);
+  static_assert(WM_CLOSE < WM_NCLBUTTONDOWN && WM_NCMBUTTONDBLCLK < WM_KEYFIRST);
   if (key_message_depth != 0 || !buttons) held[n++] = Range{WM_PAINT, WM_CLOSE};
+  if (frame_press_hold_depth != 0) held[n++] = Range{WM_NCLBUTTONDOWN, WM_NCMBUTTONDBLCLK};
   if (key_message_depth != 0) held[n++] = Range{WM_KEYFIRST, WM_KEYLAST};
   if (!buttons) {
     MSG waiting{};
@@ -740,3 +747,7 @@ int32_t tbx_get_event_parameter(TbxLayerEvent* event, uint32_t name, uint32_t ty
   }
   return kTbxEventParameterNotFound;
 }
+
+TbxFramePressHold::TbxFramePressHold() { ++tbx::frame_press_hold_depth; }
+
+TbxFramePressHold::~TbxFramePressHold() { --tbx::frame_press_hold_depth; }

@@ -21,6 +21,17 @@ bool tbx_wait_next_event(uint16_t mask, TbxEventRecord* out, uint32_t sleep, Tbx
 bool tbx_take_next_event(uint16_t mask, TbxEventRecord* out);
 // The next event of the mask without removing it.
 bool tbx_peek_event(uint16_t mask, TbxEventRecord* out);
+// While one lives, the thread's pumps leave the presses and releases on window frames (title and
+// menu bars, borders, boxes, frame scroll bars) queued until it ends. A busy loop that polls the
+// queue for its own stop click takes them otherwise, and the menu or the drag they start holds the
+// thread inside the poll until the next click.
+class TbxFramePressHold {
+ public:
+  TbxFramePressHold();
+  ~TbxFramePressHold();
+  TbxFramePressHold(const TbxFramePressHold&) = delete;
+  TbxFramePressHold& operator=(const TbxFramePressHold&) = delete;
+};
 // Removes the events of the mask that come before the first of the stop mask.
 void tbx_flush_events(uint16_t mask, uint16_t stop_mask);
 // A queue element for the program to fill: 0 and the element in *out, or kTbxMemFullErr.

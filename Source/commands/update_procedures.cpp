@@ -2,7 +2,9 @@
 
 #include <array>
 #include <initializer_list>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "RarozOda/brush_creator_commands.h"
 #include "RarozOda/tracker/BLTrackerBuddy.h"
@@ -17,6 +19,7 @@
 #include "commands/ItemData.h"
 #include "commands/item_texts.h"
 #include "commands/last_effects.h"
+#include "commands/menu_command_names.h"
 #include "commands/menu_conditions.h"
 #include "commands/menu_state.h"
 #include "commands/MenuItemUpdateRecord.h"
@@ -74,7 +77,7 @@ constexpr Clause is_one(int16_t condition) { return {condition, Answer::One}; }
 
 // Every question of the rule is asked, whatever the earlier answers: several walk the layer tree
 // and their order and number are part of what an opening does.
-bool rule_holds(std::initializer_list<Clause> rule) {
+bool rule_holds(std::span<const Clause> rule) {
   bool holds = true;
   for (const Clause& clause : rule) {
     const int16_t answer = query_menu_condition(clause.condition);
@@ -87,10 +90,27 @@ bool rule_holds(std::initializer_list<Clause> rule) {
   }
   return holds;
 }
+bool rule_holds(std::initializer_list<Clause> rule) { return rule_holds(std::span<const Clause>(rule.begin(), rule.size())); }
 
-void enable_when(const MenuItemUpdateRecord* record, std::initializer_list<Clause> rule, bool regardless = false) {
+void enable_when(const MenuItemUpdateRecord* record, std::span<const Clause> rule, bool regardless = false) {
   default_update_menu_item(record);
   if (TbxMenuHandle menu = settable(record, regardless)) set_enabled(menu, record->item, rule_holds(rule));
+}
+void enable_when(const MenuItemUpdateRecord* record, std::initializer_list<Clause> rule, bool regardless = false) {
+  enable_when(record, std::span<const Clause>(rule.begin(), rule.size()), regardless);
+}
+
+// The enabling rule of the command's condition-map row, so that the menu item and every palette
+// control or command-bar button attached through the map grey out together: E asks for a
+// non-zero answer, D for anything but 1; check and text registrations do not enable.
+void enable_as_mapped(const MenuItemUpdateRecord* record, const char* command_text) {
+  std::vector<Clause> rule;
+  if (const CommandConditionRow* row = find_command_condition_row(menu_command_from_name(command_text)))
+    for (const ConditionRegistration& registration : std::span(row->registrations, row->count)) {
+      if (registration.letter == 'E') rule.push_back(yes(registration.condition));
+      if (registration.letter == 'D') rule.push_back(not_one(registration.condition));
+    }
+  enable_when(record, rule);
 }
 
 // A check mark follows the answer's low byte: an answer of 2 checks the item too.
@@ -387,7 +407,9 @@ void update_script_item(const MenuItemUpdateRecord* record) { enable_when(record
 void update_scripts_paste_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(57)}); }
 void update_select_all_layers_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), no(182), yes(31)}); }
 void update_select_group_content_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(32), yes(33), no(182), yes(4)}); }
-void update_select_layer_content_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(32), no(33), no(182), yes(4)}); }
+// A current layer with no group among the selection (groups have their own item), the transform
+// tool not current, nothing selected locked.
+void update_select_layer_content_item(const MenuItemUpdateRecord* record) { enable_as_mapped(record, "Select Layer Content"); }
 void update_selection_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(16)}); }
 void update_selection_modify_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), no(182), yes(20)}); }
 void update_set_ref_trans_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(37)}); }
@@ -486,8 +508,8 @@ void update_snap_to_guides_item(const MenuItemUpdateRecord* record) { enable_whe
 void update_snap_to_ruler_ticks_item(const MenuItemUpdateRecord* record) { enable_when_and_check(record, {yes(87)}, 88); }
 void update_standard_colors_item(const MenuItemUpdateRecord* record) { check_when(record, color_commands_state().colors_palette_size == 0); }
 // The command traces the selection mask whatever made it, so any selection will do (23 asks
-// for one); an active path alone is not needed, as it is for reshaping the outline.
-void update_stroke_selection_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(3), yes(23), no(182)}); }
+// for one); an active path is not needed, as it is for reshaping the outline.
+void update_stroke_selection_item(const MenuItemUpdateRecord* record) { enable_as_mapped(record, "Stroke Selection"); }
 void update_surface_effect_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(0), yes(3), no(17), no(182), not_one(33), not_one(25), not_one(178)}); }
 void update_thumbnails_image_item(const MenuItemUpdateRecord* record) {
   check_list_view(record, find_image_list_buddy(), kImageThumbnailView);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -7,8 +8,10 @@
 
 #include "color/color_commands.h"
 #include "color/color_management_commands.h"
+#include "commands/command_condition_map.h"
 #include "commands/command_table.h"
 #include "commands/ItemData.h"
+#include "commands/menu_conditions.h"
 #include "commands/menu_state.h"
 #include "commands/menu_table.h"
 #include "commands/MenuItemUpdateRecord.h"
@@ -26,6 +29,7 @@
 #include "view/grid_commands.h"
 #include "palettes/CThumbListSettings.h"
 #include "palettes/palette_menu_items.h"
+#include "palettes/palette_obj.h"
 #include "plugins/PluginEntry.h"
 #include "plugins/plugin_host.h"
 
@@ -233,6 +237,65 @@ TEST_F(UpdateProcedureStates, AMaskSelectionCanBeStrokedButNotReshaped) {
   document_->selection_state.mask_selection = 0;
   document_->selection_active = 0;
   EXPECT_FALSE(read("MenuSelect|Stroke_Selection", kOff).enabled);
+}
+
+// A custom-palette button or command-bar control attached through the condition map greys out
+// exactly when the command's menu item does.
+class LastStateControl : public palette_obj {
+ public:
+  void SetEnabled(bool enabled, bool) override { this->enabled = enabled; }
+  bool enabled = false;
+};
+
+TEST_F(UpdateProcedureStates, ControlsAttachedThroughTheMapFollowTheMenuItem) {
+  struct Command {
+    const char* text;  // the name a palette control carries
+    const char* command;
+  };
+  const Command kCommands[] = {{"Stroke Selection", "MenuSelect|Stroke_Selection"},
+                               {"Select Layer Content", "MenuSelect|Select_Layer_Content"}};
+  enum class Extra { None, MaskSelection, GroupSelected };
+  struct Case {
+    const char* what;
+    World world;
+    Extra extra;
+  };
+  const Case kCases[] = {
+      {"no document", World::NoDocument, Extra::None},
+      {"a document alone", World::Document, Extra::None},
+      {"a rectangle selection", World::DocumentWithSelection, Extra::None},
+      {"a mask selection without a path", World::Document, Extra::MaskSelection},
+      {"an image layer current", World::DocumentWithLayer, Extra::None},
+      {"a group current and selected", World::Document, Extra::GroupSelected},
+  };
+  for (const Command& command : kCommands) {
+    LastStateControl control;
+    const unsigned char* name = nullptr;
+    std::string pascal(1, static_cast<char>(std::strlen(command.text)));
+    pascal += command.text;
+    name = reinterpret_cast<const unsigned char*>(pascal.c_str());
+    apply_command_condition_map(kConditionMapAttach, nullptr, 0, &control, name, nullptr);
+    for (const Case& c : kCases) {
+      enter(c.world);
+      if (c.extra == Extra::MaskSelection) {
+        document_->selection_active = 1;
+        document_->selection_state.mask_selection = 1;
+      }
+      if (c.extra == Extra::GroupSelected) {
+        auto* group = new cruiser_group;
+        group->kind = kind_group;
+        group->append_child(new layer);
+        group->selected = 1;
+        document_->append_child(group);
+        document_->set_current_layer(group);
+      }
+      update_all_menu_conditions();
+      const bool item = read(command.command, {!control.enabled, false}).enabled;
+      EXPECT_EQ(control.enabled, item) << command.text << " with " << c.what;
+    }
+    apply_command_condition_map(kConditionMapDetach, nullptr, 0, &control, name, nullptr);
+    current_canvas = previous_canvas_;
+  }
 }
 
 // Make Nozzle From Group takes the current group's layers as its cells: the item is in use while

@@ -238,6 +238,10 @@ void play_movie() {
   // The stop button's clicks are read from the queue, where a click on the main window's close
   // box also comes: its quit would free the movie this loop still plays.
   const MovieBusyScope busy;
+  // Nothing but the stop tests is handled while the movie plays: a press on a menu bar or a title
+  // bar, taken by those polls, would open its menu or its drag inside them and hold the playback
+  // there. Such presses wait until the playback is over.
+  const TbxFramePressHold frame_presses;
   canvas* d = m->document;
   const int16_t start_frame = m->current_frame;
   const uint8_t tracing = tracing_paper_shown;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/dialogs/alerts.h"
+#include "app/frame/shutdown.h"
 #include "clock.h"
 #include "desktop.h"
 #include "document/layers/layers_provider.h"
@@ -40,6 +41,7 @@
 #include "TbxWindowRecord.h"
 #include "tbx_event.h"
 #include "tbx_window.h"
+#include "win32_user.h"
 #include "PicDB/picture_database.h"
 #include "tile_engine_run.h"
 
@@ -576,6 +578,68 @@ TEST(MoviePlayback, AQuickClickOnTheStopButtonStopsIt) {
   current_movie = nullptr;
   set_alerts_logged(0);
   tiles.stop();
+}
+
+// A window of its own with a title bar and a menu bar, noting the frame presses it is handed.
+struct FramePressWindow {
+  static inline int presses_while_playing = 0;
+  static inline int presses_after = 0;
+  static LRESULT CALLBACK proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message != WM_NCLBUTTONDOWN) return DefWindowProcA(hwnd, message, wparam, lparam);
+    ++(quit_refusal_flags().movieBusy ? presses_while_playing : presses_after);
+    return 0;  // neither the menu nor the drag is this window's to run here
+  }
+  FramePressWindow() {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = "Brisal_FramePressWindow";
+    RegisterClassA(&wc);
+    HMENU file = CreatePopupMenu();
+    AppendMenuA(file, MF_STRING, 1, "Quit");
+    bar = CreateMenu();
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "File");
+    hwnd = CreateWindowExA(0, wc.lpszClassName, "Pressed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 300, 260, 180,
+                           nullptr, bar, nullptr, nullptr);
+  }
+  ~FramePressWindow() { DestroyWindow(hwnd); }
+  // A screen point of the window that hits as `hit`.
+  POINT point_hitting(int hit) const {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    for (int y = r.top; y < r.bottom; ++y)
+      if (SendMessageA(hwnd, WM_NCHITTEST, 0, MAKELPARAM(r.left + 20, y)) == hit) return POINT{r.left + 20, y};
+    return POINT{-1, -1};
+  }
+  HMENU bar = nullptr;
+  HWND hwnd = nullptr;
+};
+
+// Playback handles nothing but its stop tests: a click on a menu bar or a title bar while it plays
+// must not open the menu or start the drag inside the playback's polls, which would hold it there
+// until the next click. The press waits and reaches its window once the playback is over.
+TEST_F(PlayedMovie, AClickOnAMenuBarOrATitleBarWaitsForTheEndOfThePlayback) {
+  FramePressWindow window;
+  ASSERT_NE(window.hwnd, nullptr);
+  desktop.run_until_idle();
+  for (int hit : {HTMENU, HTCAPTION}) {
+    const POINT on = window.point_hitting(hit);
+    ASSERT_GE(on.y, 0) << hit;
+    FramePressWindow::presses_while_playing = FramePressWindow::presses_after = 0;
+    const auto start = desktop.clock().now();
+    desktop.input()
+        .at(std::chrono::milliseconds(start + 100))
+        .move_to(on)
+        .click()
+        .at(std::chrono::milliseconds(start + 1500))
+        .key_down(VK_ESCAPE)
+        .after(std::chrono::milliseconds(300))
+        .key_up(VK_ESCAPE);
+    play_moving_the_clock();
+    EXPECT_EQ(FramePressWindow::presses_while_playing, 0) << hit;
+    desktop.run_until_idle();
+    tbx_take_next_event(0, nullptr);  // the program's next look at its queue
+    EXPECT_EQ(FramePressWindow::presses_after, 1) << hit;
+  }
 }
 
 // At a slow speed a frame stays up for a second, and the keys are looked at only when it is up:
