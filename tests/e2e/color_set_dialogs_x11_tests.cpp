@@ -7,6 +7,7 @@
 #include <string>
 
 #include "color/color_commands.h"
+#include "color/sets/color_set.h"
 #include "document/tree/canvas.h"
 #include "effect_dialogs_x11.h"
 
@@ -25,6 +26,14 @@ int dark_pixels(const plat::test::RgbImage& picture) {
 }
 
 TEST_F(EffectDialogsX11, TheSwatchSizeDialogShowsBothSlidersAndOkKeepsTheSize) {
+  // Setting the size marks the set changed; put back after the run has ended, that flag would
+  // meet the next run in this process, whose first open of a set then stops to ask about it.
+  struct SizePutBack {
+    ~SizePutBack() {
+      set_swatch_size(16, 16);
+      release_color_set();
+    }
+  } put_back;
   set_swatch_size(24, 16);
   const EffectOnScreen seen = run_effect(0x00FFFFFF, [](canvas*) {}, "MenuColorSize|Customize", 8, 360, 130, XK_Return,
                                          e2e::DocumentAfter::Kept);
@@ -34,7 +43,6 @@ TEST_F(EffectDialogsX11, TheSwatchSizeDialogShowsBothSlidersAndOkKeepsTheSize) {
   EXPECT_GT(dark_pixels(seen.dialog), 200);
   EXPECT_EQ(color_commands_state().swatch_width, 24);
   EXPECT_EQ(color_commands_state().swatch_height, 16);
-  set_swatch_size(16, 16);
 }
 
 TEST_F(EffectDialogsX11, TheFindSwatchDialogOpensSearchingByColourWithOkDimmed) {
