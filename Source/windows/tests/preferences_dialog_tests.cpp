@@ -171,6 +171,31 @@ TEST_F(PreferencesDialog, CancelInAnyPanelChangesNothing) {
   EXPECT_FALSE(psts_stored(nullptr));
 }
 
+// A cursor set picked in the General panel shows at once; leaving the dialog with Cancel on
+// another panel brings back the painting cursors of the set the preferences hold.
+TEST_F(PreferencesDialog, ACursorSetTriedAndCancelledOnAnotherPanelIsPutBack) {
+  constexpr int16_t kCursorSetItem = 29, kGeneralPanelPopupItem = 60, kCrosshairSet = 3;
+  set_default_preference_record(preference_record());
+  preference_record().value690 = 1;
+  apply_cursor_table_preference();
+  const int16_t standard_slot3 = painting_cursor_table()[3];
+  static int picks = 0;
+  picks = 0;
+  popup_menu_tracker() = [](TbxMenuHandle, int16_t, int16_t, int16_t) -> int32_t {
+    // First the cursor set, then the panel pop-up's Undo panel.
+    return ++picks == 1 ? (int32_t{200} << 16) | kCrosshairSet : (int32_t{kPanelPopupMenu} << 16) | kPanelUndo;
+  };
+  tbxtest_push_answer(kCursorSetItem);
+  tbxtest_push_answer(kGeneralPanelPopupItem);
+  tbxtest_push_answer(2);  // Cancel on the Undo panel
+  run_preferences_dialog(kPanelGeneral);
+  EXPECT_EQ(picks, 2);
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  EXPECT_EQ(preference_record().value690, 1);
+  EXPECT_EQ(painting_cursor_table()[3], standard_slot3);
+  EXPECT_NE(painting_cursor_table()[3], 252);
+}
+
 TEST_F(PreferencesDialog, PanelsFollowThePopupAndOkStoresWhatEachEdited) {
   set_undo_levels(5);
   choose_panel(kPanelMemory);
