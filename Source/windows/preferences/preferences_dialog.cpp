@@ -600,7 +600,12 @@ void run_preferences_dialog(int16_t start_panel) {
       default: break;
     }
     if (answer == kPreferencesOk) break;
-    if (answer < 1 || answer > kPreferencesPanelCount) return;
+    if (answer < 1 || answer > kPreferencesPanelCount) {
+      // The General panel shows a new cursor set at once; a run left from any other panel puts
+      // back the set the preferences still hold.
+      set_cursor_table(live.value690);
+      return;
+    }
     panel = answer;
   }
 

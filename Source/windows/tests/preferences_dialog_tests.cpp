@@ -21,7 +21,10 @@
 #include "prefs/tracking_preferences.h"
 #include "program_alerts.h"
 #include "tbx_control.h"
+#include "tbx_dialog.h"
 #include "tbx_dialog_answers.h"
+#include "tbx_draw.h"
+#include "tbx_port.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_resource.h"
 #include "tbx_window.h"
@@ -169,6 +172,58 @@ TEST_F(PreferencesDialog, CancelInAnyPanelChangesNothing) {
   EXPECT_EQ(undo_levels, 5);
   EXPECT_EQ(std::memcmp(&before, &preference_record(), sizeof before), 0);
   EXPECT_FALSE(psts_stored(nullptr));
+}
+
+// A cursor set picked in the General panel shows at once; leaving the dialog with Cancel on
+// another panel brings back the painting cursors of the set the preferences hold.
+TEST_F(PreferencesDialog, ACursorSetTriedAndCancelledOnAnotherPanelIsPutBack) {
+  constexpr int16_t kCursorSetItem = 29, kGeneralPanelPopupItem = 60, kCrosshairSet = 3;
+  set_default_preference_record(preference_record());
+  preference_record().value690 = 1;
+  apply_cursor_table_preference();
+  const int16_t standard_slot3 = painting_cursor_table()[3];
+  static int picks = 0;
+  picks = 0;
+  popup_menu_tracker() = [](TbxMenuHandle, int16_t, int16_t, int16_t) -> int32_t {
+    // First the cursor set, then the panel pop-up's Undo panel.
+    return ++picks == 1 ? (int32_t{200} << 16) | kCrosshairSet : (int32_t{kPanelPopupMenu} << 16) | kPanelUndo;
+  };
+  tbxtest_push_answer(kCursorSetItem);
+  tbxtest_push_answer(kGeneralPanelPopupItem);
+  tbxtest_push_answer(2);  // Cancel on the Undo panel
+  run_preferences_dialog(kPanelGeneral);
+  EXPECT_EQ(picks, 2);
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  EXPECT_EQ(preference_record().value690, 1);
+  EXPECT_EQ(painting_cursor_table()[3], standard_slot3);
+  EXPECT_NE(painting_cursor_table()[3], 252);
+}
+
+// A label wider than its item is cut off at the item's edge: the General panel's step factor
+// range showed as "(1.0-10.0".
+TEST_F(PreferencesDialog, EveryLabelOfThePanelsFitsItsItem) {
+  for (const int16_t id : {kGeneralPanelTemplate, kUndoPanelTemplate, kOptionPanelTemplate, kDisplayPanelTemplate,
+                           kMemoryPanelTemplate}) {
+    SCOPED_TRACE(id);
+    TbxDialogPtr d = new_dialog_centered(id, nullptr, kTbxInFront);
+    ASSERT_NE(d, nullptr);
+    TbxCGrafPort* saved = nullptr;
+    tbx_get_current_port(&saved);
+    tbx_set_current_port(&d->port);
+    for (int16_t item = 1; item <= tbx_count_dialog_items(d); ++item) {
+      int16_t kind = 0;
+      void* handle = nullptr;
+      ShortRect r{};
+      tbx_get_dialog_item(d, item, &kind, &handle, &r);
+      if ((kind & 0x7F) != kTbxStaticTextItem || !handle) continue;
+      unsigned char text[256] = {0};
+      tbx_get_item_text(handle, text);
+      EXPECT_LE(tbx_text_width(reinterpret_cast<const char*>(text + 1), text[0]), r.right - r.left)
+          << "item " << item << " \"" << std::string(reinterpret_cast<const char*>(text + 1), text[0]) << "\"";
+    }
+    tbx_set_current_port(saved);
+    tbx_free_dialog(d);
+  }
 }
 
 TEST_F(PreferencesDialog, PanelsFollowThePopupAndOkStoresWhatEachEdited) {
