@@ -286,8 +286,10 @@ struct EightRows {
   const __m512d ty, fy, c, s, spread, across, four_p, reach2;
 };
 
+// (Started on a cache line: its loops are the mid-sized stamps' whole cost, and where an edit
+// elsewhere in this file left them fell on the wall clock by some 4%, the code unchanged.)
 template <bool kCross, bool kUnitGain, bool kLine, StrengthForm kForm>
-void packed_round_rows16(const RoundRows& rows, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1) {
+__attribute__((aligned(64))) void packed_round_rows16(const RoundRows& rows, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1) {
   // (A copy the weights' stores cannot reach, so that its fields stay in registers.)
   const RoundRows k = rows;
   const int32_t width = k.width;
