@@ -286,8 +286,10 @@ struct EightRows {
   const __m512d ty, fy, c, s, spread, across, four_p, reach2;
 };
 
+// (Started on a cache line: its loops are the mid-sized stamps' whole cost, and where an edit
+// elsewhere in this file left them fell on the wall clock by some 4%, the code unchanged.)
 template <bool kCross, bool kUnitGain, bool kLine, StrengthForm kForm>
-void packed_round_rows16(const RoundRows& rows, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1) {
+__attribute__((aligned(64))) void packed_round_rows16(const RoundRows& rows, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1) {
   // (A copy the weights' stores cannot reach, so that its fields stay in registers.)
   const RoundRows k = rows;
   const int32_t width = k.width;
@@ -394,6 +396,11 @@ bool small_round_rows16(const RoundRows& rows, int32_t height, uint16_t* weights
   const SmallLanes16<kCross, kUnitGain, kLine, kForm> lanes(k);
   __m512 q16, r16;
   const uint32_t reached = EightRows<kCross>(k).sixteen(0, q16, r16) & ((1u << height) - 1);
+  // Each row's quadratic read back as one broadcast, which its first use takes as an operand:
+  // picking it out of the register costs each row a broadcast of its index and a permute.
+  alignas(64) float row_q[16], row_r[16];
+  _mm512_store_ps(row_r, r16);
+  if constexpr (kCross) _mm512_store_ps(row_q, q16);
   const auto inside = static_cast<__mmask16>((1u << k.width) - 1);
   const __m512 d = _mm512_add_ps(lanes.origin, _mm512_setr_ps(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
   // Every row's lanes lie in the same columns.
@@ -404,19 +411,11 @@ bool small_round_rows16(const RoundRows& rows, int32_t height, uint16_t* weights
   for (int32_t y = 0; y < height; ++y) {
     __m512i weight = _mm512_setzero_si512();
     if (reached & (1u << y)) {
-      const __m512i row = _mm512_set1_epi32(y);
-      // GCC 12 warns that the permutes may read an uninitialised value: it means the register
-      // that _mm512_undefined_ps hands the permute as the pass-through of its masked form. The
-      // mask is all ones, so no lane takes it, and q16 and r16 are both set by sixteen() above:
-      // the warning is false, and silencing it here leaves the code as it was.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-      const __m512 r = _mm512_permutexvar_ps(row, r16);
+      const __m512 r = _mm512_set1_ps(row_r[y]);
       if constexpr (kCross)
-        weight = _mm512_maskz_mov_epi32(inside, lanes.weight(d, _mm512_permutexvar_ps(row, q16), r));
+        weight = _mm512_maskz_mov_epi32(inside, lanes.weight(d, _mm512_set1_ps(row_q[y]), r));
       else
         weight = _mm512_maskz_mov_epi32(inside, lanes.weight_along(along, r));
-#pragma GCC diagnostic pop
       any = _mm512_or_si512(any, weight);
     }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(weights + y * 16), _mm512_maskz_cvtepi32_epi16(kAll, weight));
