@@ -98,6 +98,22 @@ std::vector<uint32_t> by_hand(canvas* c, const std::vector<layer*>& bottom_up) {
   return out;
 }
 
+// Up under the menu bar, with room below it to grow.
+void lift_under_menu_bar(PaletteRecord* palette) {
+  ShortRect frame{};
+  tbx_window_screen_rect(palette->window, kTbxStructureRect, &frame);
+  tbx_move_window_frame(palette->window, frame.left, 40);
+}
+
+// A point of the palette's size box on the screen, where a drag takes it.
+POINT size_box_grip(PaletteRecord* palette) {
+  tbx_set_current_port(&palette->window->port);
+  const ShortRect box = palette_size_box_rect(palette);
+  ShortPoint corner{static_cast<int16_t>(box.top + 6), static_cast<int16_t>(box.left + 6)};
+  tbx_port_to_screen_point(&corner);
+  return POINT{corner.h, corner.v};
+}
+
 template <typename T>
 T* first_object_of_kind(PaletteRecord*, int16_t kind) {
   // The palette shows as a card: its objects are the card's.
@@ -526,13 +542,9 @@ TEST_F(LayersPaletteRun, TheSizeBoxMakesTheListTallerToShowMoreLayers) {
         ASSERT_TRUE(open_document_window(c, false, ""));
         for (int i = 0; i < kLayers; ++i) command("MenuLayers|New_Layer");
         return;
-      case 1: {
-        // Up under the menu bar, with room below to grow.
-        ShortRect frame{};
-        tbx_window_screen_rect(palette->window, kTbxStructureRect, &frame);
-        tbx_move_window_frame(palette->window, frame.left, 40);
+      case 1:
+        lift_under_menu_bar(palette);
         return;
-      }
       case 2: {
         row = CFloThumbList::Instance().RowHeight();
         ASSERT_GT(palette_window_room(palette).down_to_monitor_edge, 3 * row);
@@ -540,11 +552,7 @@ TEST_F(LayersPaletteRun, TheSizeBoxMakesTheListTallerToShowMoreLayers) {
         bar_before = height(scroll->control->contrlRect);
         max_before = tbx_get_control_max(scroll->control);
         rows_before = CFloThumbList::Instance().Height() / row;
-        tbx_set_current_port(&palette->window->port);
-        const ShortRect box = palette_size_box_rect(palette);
-        ShortPoint corner{static_cast<int16_t>(box.top + 6), static_cast<int16_t>(box.left + 6)};
-        tbx_port_to_screen_point(&corner);
-        desktop->input().at(ms(10)).move_to(POINT{corner.h, corner.v}).press(plat::test::Button::Left)
+        desktop->input().at(ms(10)).move_to(size_box_grip(palette)).press(plat::test::Button::Left)
             .drag_by(POINT{0, 3 * row}, 6, ms(10)).release(plat::test::Button::Left);
         return;
       }
@@ -583,20 +591,13 @@ TEST_F(LayersPaletteRun, TheSizeBoxDraggedLeftKeepsTheListsScrollBarInView) {
     auto* scroll = first_object_of_kind<scroll_bar_object>(palette, kScrollBarKind);
     if (!scroll || !scroll->control) return;
     switch (tick++) {
-      case 0: {
-        ShortRect frame{};
-        tbx_window_screen_rect(palette->window, kTbxStructureRect, &frame);
-        tbx_move_window_frame(palette->window, frame.left, 40);
+      case 0:
+        lift_under_menu_bar(palette);
         return;
-      }
       case 1: {
         width_before = palette->width;
         height_before = palette->height;
-        tbx_set_current_port(&palette->window->port);
-        const ShortRect box = palette_size_box_rect(palette);
-        ShortPoint corner{static_cast<int16_t>(box.top + 6), static_cast<int16_t>(box.left + 6)};
-        tbx_port_to_screen_point(&corner);
-        desktop->input().at(ms(10)).move_to(POINT{corner.h, corner.v}).press(plat::test::Button::Left)
+        desktop->input().at(ms(10)).move_to(size_box_grip(palette)).press(plat::test::Button::Left)
             .drag_by(POINT{-120, 20}, 6, ms(10)).release(plat::test::Button::Left);
         return;
       }

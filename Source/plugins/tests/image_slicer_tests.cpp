@@ -20,6 +20,7 @@
 #include "app/text/pstring_helpers.h"
 #include "app/text/string_lists.h"
 #include "dialog_answer.h"
+#include "dialog_labels.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/cruiser_plugin.h"
@@ -481,25 +482,10 @@ struct SliceMenuWatch {
 TEST_F(ImageSlicerTest, EveryLabelOfTheSlicerDialogFitsItsItem) {
   TbxDialogPtr d = tbx_new_dialog(kSlicerDialog, nullptr, kTbxInFront);
   ASSERT_NE(d, nullptr);
-  TbxCGrafPort* saved = nullptr;
-  tbx_get_current_port(&saved);
-  tbx_set_current_port(&d->port);
-  int16_t labels = 0;
-  for (int16_t item = 1; item <= tbx_count_dialog_items(d); ++item) {
-    int16_t kind = 0;
-    void* handle = nullptr;
-    ShortRect r{};
-    tbx_get_dialog_item(d, item, &kind, &handle, &r);
-    if ((kind & 0x7F) != kTbxStaticTextItem || !handle) continue;
-    unsigned char text[256] = {0};
-    tbx_get_item_text(handle, text);
-    EXPECT_LE(tbx_text_width(reinterpret_cast<const char*>(text + 1), text[0]), r.right - r.left)
-        << "item " << item << " \"" << pstr_bytes(text) << "\"";
-    ++labels;
-  }
-  EXPECT_GT(labels, 10);
-  tbx_set_current_port(saved);
+  const DialogLabels labels = labels_of_dialog(d);
   tbx_free_dialog(d);
+  EXPECT_GT(labels.count, 10);
+  EXPECT_EQ(labels.misfits, std::vector<std::string>{});
 }
 
 TEST_F(ImageSlicerTest, TheSliceMenuTakesANameAsItIsTyped) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/dialog_services.h"
@@ -11,6 +12,7 @@
 #include "app/graphics/cursor_registry.h"
 #include "commands/menu_state.h"
 #include "content/contents_manager.h"
+#include "dialog_labels.h"
 #include "document/undo/undo_pool.h"
 #include "files/printing/print_job.h"
 #include "files/save_flow.h"
@@ -207,22 +209,10 @@ TEST_F(PreferencesDialog, EveryLabelOfThePanelsFitsItsItem) {
     SCOPED_TRACE(id);
     TbxDialogPtr d = new_dialog_centered(id, nullptr, kTbxInFront);
     ASSERT_NE(d, nullptr);
-    TbxCGrafPort* saved = nullptr;
-    tbx_get_current_port(&saved);
-    tbx_set_current_port(&d->port);
-    for (int16_t item = 1; item <= tbx_count_dialog_items(d); ++item) {
-      int16_t kind = 0;
-      void* handle = nullptr;
-      ShortRect r{};
-      tbx_get_dialog_item(d, item, &kind, &handle, &r);
-      if ((kind & 0x7F) != kTbxStaticTextItem || !handle) continue;
-      unsigned char text[256] = {0};
-      tbx_get_item_text(handle, text);
-      EXPECT_LE(tbx_text_width(reinterpret_cast<const char*>(text + 1), text[0]), r.right - r.left)
-          << "item " << item << " \"" << std::string(reinterpret_cast<const char*>(text + 1), text[0]) << "\"";
-    }
-    tbx_set_current_port(saved);
+    const DialogLabels labels = labels_of_dialog(d);
     tbx_free_dialog(d);
+    EXPECT_GT(labels.count, 0);
+    EXPECT_EQ(labels.misfits, std::vector<std::string>{});
   }
 }
 
