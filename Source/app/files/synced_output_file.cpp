@@ -70,9 +70,7 @@ SyncedFileBuf::pos_type SyncedFileBuf::seekoff(off_type offset, std::ios::seekdi
   if (dir == std::ios::cur && offset == 0) return pos_type(here);
   if (!flush_buffer()) return pos_type(off_type(-1));
   const int whence = dir == std::ios::beg ? SEEK_SET : dir == std::ios::cur ? SEEK_CUR : SEEK_END;
-  const off_t at = file_system_calls().lseek(fd_, dir == std::ios::cur ? static_cast<off_t>(offset)
-                                                                      : static_cast<off_t>(offset),
-                                             whence);
+  const off_t at = file_system_calls().lseek(fd_, static_cast<off_t>(offset), whence);
   if (at < 0) {
     failed_ = true;
     return pos_type(off_type(-1));
