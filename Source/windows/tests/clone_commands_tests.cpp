@@ -300,8 +300,6 @@ TEST_F(CloneCommandsTest, ARecordedCloneForwardingOpensTheDestinationOnceAndClon
   {
     canvas* made = open_source(80, 60, "Lee shore.rif");
     made->set_path(file);
-    made->header_word_a = 0;  // the levels and storage of a document as it comes
-    made->native_option = 0;
     if (!made->file_info) made->file_info = new DocFileInfo;
     made->file_info->SetType(kDocFileNative);
     made->has_file = 1;
