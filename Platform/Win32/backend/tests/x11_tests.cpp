@@ -18,9 +18,13 @@
 #include "recording_events.h"
 #include "x11/clipboard_convert.h"
 #include "x11/pen_translate.h"
+#include "x11/write_watch.h"
 #include "x11/x11_backend.h"
 
 // Xlib last: its macros (None, Bool, CursorShape) would break the headers above.
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -1482,6 +1486,39 @@ TEST(X11ConnectionLoss, AServerThatStopsReadingIsGivenUpAfterTheWriteDeadline) {
   EXPECT_FALSE(backend->wait(10));
   backend->destroy_surface(main);
   backend.reset();
+}
+
+// The server has the whole deadline to take a write, wherever within the clock's millisecond the
+// write begins: a write begun just before a millisecond ends is not given up a millisecond early.
+// The shortest deadlines are looked at every millisecond, so an early give-up would show at once.
+TEST(X11ConnectionLoss, AWriteIsGivenUpOnlyOnceItOutlastsTheWholeDeadline) {
+  Clock& clock = Clock::instance();
+  clock.set_virtual(false);
+  constexpr uint64_t kDeadline = 4;
+  for (int round = 0; round < 10; ++round) {
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    testing::internal::CaptureStderr();
+    uint64_t began = 0, given_up = 0;
+    {
+      WriteWatch watch(fds[0], ":test", kDeadline);
+      // Late in a millisecond, where a mark in whole milliseconds falls furthest before the write.
+      for (const uint64_t until = clock.now_us() + 100000; clock.now_us() % 1000 < 900 && clock.now_us() < until;) {
+      }
+      began = clock.now_us();
+      watch.begin();
+      for (const uint64_t until = began + 2000000; !watch.gave_up() && clock.now_us() < until;)
+        std::this_thread::yield();
+      given_up = clock.now_us();
+      watch.end();
+      EXPECT_TRUE(watch.gave_up()) << round;
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    ::close(fds[0]);
+    ::close(fds[1]);
+    EXPECT_GE(given_up - began, kDeadline * 1000) << round;
+    EXPECT_THAT(said, ::testing::HasSubstr("took nothing the program wrote for 4 ms")) << round;
+  }
 }
 
 }  // namespace

@@ -27,13 +27,15 @@ WriteWatch::~WriteWatch() {
 
 // Stretches nest (a flush inside the handling of what a look at the queue took): the time counts
 // from the latest mark, since every inner write that ended shows the server still reading.
+// The marks are in microseconds: a mark in whole milliseconds would let the server's time start
+// up to a millisecond before the write did, and the display be given up before the deadline.
 void WriteWatch::begin() {
   ++depth_;
-  writing_since_.store(Clock::instance().now_ms());
+  writing_since_.store(Clock::instance().now_us());
 }
 
 void WriteWatch::end() {
-  writing_since_.store(--depth_ > 0 ? Clock::instance().now_ms() : kIdle);
+  writing_since_.store(--depth_ > 0 ? Clock::instance().now_us() : kIdle);
 }
 
 void WriteWatch::flush(Display* dpy) {
@@ -49,7 +51,8 @@ void WriteWatch::watch() {
   std::unique_lock lock(mutex_);
   while (!clock.wait_for(lock, cv_, slice, [this] { return stop_; })) {
     const uint64_t since = writing_since_.load();
-    if (since == kIdle || gave_up_.load() || clock.now_ms() < since + deadline_ms_) continue;
+    // Strictly past it: the server has had the whole deadline, however the marks fall.
+    if (since == kIdle || gave_up_.load() || clock.now_us() <= since + deadline_ms_ * 1000) continue;
     gave_up_.store(true);
     std::fprintf(stderr, "brisal: the X server of display \"%s\" took nothing the program wrote for %llu ms; the display is given up\n",
                  display_, static_cast<unsigned long long>(deadline_ms_));

@@ -45,7 +45,7 @@ class WriteWatch {
   char display_[64] = {};
   const uint64_t deadline_ms_;
   int depth_ = 0;  // the writer's own
-  std::atomic<uint64_t> writing_since_{kIdle};
+  std::atomic<uint64_t> writing_since_{kIdle};  // in the clock's microseconds
   std::atomic<bool> gave_up_{false};
   std::mutex mutex_;
   std::condition_variable cv_;
