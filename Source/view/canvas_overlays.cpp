@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/values/roundings.h"
+#include "document/compositing/view_mapping.h"
 #include "document/tree/canvas.h"
 #include "tbx_rect.h"
 #include "view/composition_grids.h"
@@ -91,8 +92,20 @@ void draw_grid_paper(EditAreaView& area, OverlayContext& c, const ShortRect& r) 
       for (float y = y0; y < r.bottom; y += g.spacing_y)
         for (float x = x0; x < r.right; x += g.spacing_x) line(x, y, x, y);
   }
-  if (area.doc && area.doc->layout_grid.enabled) draw_layout_grid(area, c, draw_perspective_grid_line);
-  if (area.doc && area.doc->divine_proportion.enabled) draw_golden_grid(area, c, draw_perspective_grid_line);
+  if (!area.doc || !area.view || (!area.doc->layout_grid.enabled && !area.doc->divine_proportion.enabled)) return;
+  // The composition grids may be shifted, sized or turned past the canvas; like the grid paper they
+  // belong to the canvas, so the band is narrowed to the canvas while they draw and no line falls on
+  // the surround (which the band covers when the whole content area is redrawn).
+  const IntRect band_clip = c.clip;
+  const ShortRect on_screen = doc_rect_to_window_rect(*area.view, ShortRect{0, 0, area.doc->height, area.doc->width});
+  c.clip = IntRect{std::max(band_clip.left, on_screen.left - c.band.left), std::max(band_clip.top, on_screen.top - c.band.top),
+                   std::min(band_clip.right, on_screen.right - c.band.left),
+                   std::min(band_clip.bottom, on_screen.bottom - c.band.top)};
+  if (c.clip.left < c.clip.right && c.clip.top < c.clip.bottom) {
+    if (area.doc->layout_grid.enabled) draw_layout_grid(area, c, draw_perspective_grid_line);
+    if (area.doc->divine_proportion.enabled) draw_golden_grid(area, c, draw_perspective_grid_line);
+  }
+  c.clip = band_clip;
 }
 
 void draw_perspective_grid(EditAreaView& area, OverlayContext& c) {

@@ -179,3 +179,38 @@ TEST_F(OverlayTest, LayoutGridDrawsIntoTheBandThroughThePerspectiveLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// Shifted past the canvas's right edge (1,000), the composition grids draw up to that edge and
+// leave the surround, which a band of the whole content area covers, as it was.
+TEST_F(OverlayTest, CompositionGridsStopAtTheCanvasEdgeWhenTheyReachPastIt) {
+  area.client = ShortRect{0, 0, 800, 1400};
+  struct Case {
+    const char* name;
+    bool layout;
+  };
+  for (const Case& k : {Case{"layout grid", true}, Case{"divine proportion", false}}) {
+    SCOPED_TRACE(k.name);
+    doc->layout_grid = LayoutGridParam{};
+    doc->divine_proportion = GoldenGridParam{};
+    if (k.layout) {
+      doc->layout_grid.enabled = 1;
+      doc->layout_grid.x = 0.25;
+      doc->layout_grid.lines[0].colour = doc->layout_grid.lines[1].colour = 0;
+    } else {
+      doc->divine_proportion.enabled = 1;
+      doc->divine_proportion.x = 0.25;
+      for (OverlayLine& l : doc->divine_proportion.lines) l.colour = 0;
+    }
+    const std::vector<uint32_t> px = draw(ShortRect{300, 0, 310, 1400});
+    int inside = 0, outside = 0;
+    for (int y = 300; y < 310; ++y)
+      for (int x = 0; x < 1400; ++x)
+        if (at(px, x, y) != 0x00FFFFFFu) ++(x < 1000 ? inside : outside);
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(outside, 0);
+  }
+}
+
+}  // namespace
