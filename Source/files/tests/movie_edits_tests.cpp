@@ -660,6 +660,21 @@ TEST_F(MovieEdits, AMovieBecomesAnAnimatedGifOfOneImagePerFrame) {
   EXPECT_EQ(shown(), 2u);
 }
 
+// The prompt for the animation's file is shared with the new frame stack's, so it must not speak
+// of a frame stack when the file asked for is a GIF; a cancel there writes nothing.
+TEST_F(MovieEdits, TheAnimatedGifsSaveDialogDoesNotAskForAFrameStack) {
+  open_movie(3);
+  tbxtest_clear_answers();
+  plat::common_dialog_answers().push(plat::CommonDialogAnswer{});
+  EXPECT_EQ(gif_export_movie(std::string()), 3);
+  const auto dialogs = plat::common_dialog_answers().shown();
+  ASSERT_FALSE(dialogs.empty());
+  EXPECT_EQ(dialogs.back().kind, L"save");
+  EXPECT_EQ(dialogs.back().title.find(L"frame stack"), std::wstring::npos) << dialogs.back().title;
+  EXPECT_EQ(dialogs.back().title, L"Name the new movie file:");
+  tbxtest_clear_answers();
+}
+
 }  // namespace
 
 namespace {
