@@ -166,7 +166,10 @@ bool save_movie_as_numbered_files() {
     m->current_frame = static_cast<int16_t>(f);
     movie_read_frame(m, f, doc);
     progress_state().suppressed = 1;
-    const int16_t saved = save_document(doc, 1, f == 0, false, false);
+    // Every file is a whole document of its frame: saved as the first one is, so that each keeps
+    // the paper, the colour profile and the rest of the document information (no question is
+    // asked, since the loss warnings and option dialogs are off for all of them).
+    const int16_t saved = save_document(doc, 1, true, false, false);
     progress_state().suppressed = 0;
     if (saved != kSaveWritten) {
       all = false;

@@ -532,7 +532,10 @@ TEST_F(MovieEdits, FramesSavedAsNumberedFilesOpenAgainAsAMovieOfTheSameFrames) {
   chosen.path = TQZStringUTF8(out + "clip09.rif").GetWide();
   plat::common_dialog_answers().push(chosen);
   save_options().embed_profile_label.clear();
+  const uint32_t paper = doc->paper_colour;
+  doc->paper_colour = 0xFFC08040;
   ASSERT_TRUE(save_movie_as_numbered_files());
+  doc->paper_colour = paper;
   // The save dialog says what it is for, and its embed-profile box names the profile.
   const auto dialogs = plat::common_dialog_answers().shown();
   ASSERT_FALSE(dialogs.empty());
@@ -547,6 +550,8 @@ TEST_F(MovieEdits, FramesSavedAsNumberedFilesOpenAgainAsAMovieOfTheSameFrames) {
     canvas* read = nullptr;
     ASSERT_TRUE(open_path_by_type(out + names[i], request, &read, nullptr)) << names[i];
     EXPECT_EQ(read->plane_database(plane_colour)->GetPixel(kH - 1, kW - 1) & 0x00FFFFFF, i + 1) << names[i];
+    // Each file keeps the document's paper, not only the first.
+    EXPECT_EQ(read->paper_colour, 0xFFC08040u) << names[i];
     release_cruiser(read);
   }
   EXPECT_FALSE(std::filesystem::exists(out + "clip12.rif"));
@@ -653,6 +658,21 @@ TEST_F(MovieEdits, AMovieBecomesAnAnimatedGifOfOneImagePerFrame) {
   // The movie is back on the frame it showed.
   EXPECT_EQ(m->current_frame, 1);
   EXPECT_EQ(shown(), 2u);
+}
+
+// The prompt for the animation's file is shared with the new frame stack's, so it must not speak
+// of a frame stack when the file asked for is a GIF; a cancel there writes nothing.
+TEST_F(MovieEdits, TheAnimatedGifsSaveDialogDoesNotAskForAFrameStack) {
+  open_movie(3);
+  tbxtest_clear_answers();
+  plat::common_dialog_answers().push(plat::CommonDialogAnswer{});
+  EXPECT_EQ(gif_export_movie(std::string()), 3);
+  const auto dialogs = plat::common_dialog_answers().shown();
+  ASSERT_FALSE(dialogs.empty());
+  EXPECT_EQ(dialogs.back().kind, L"save");
+  EXPECT_EQ(dialogs.back().title.find(L"frame stack"), std::wstring::npos) << dialogs.back().title;
+  EXPECT_EQ(dialogs.back().title, L"Name the new movie file:");
+  tbxtest_clear_answers();
 }
 
 }  // namespace
