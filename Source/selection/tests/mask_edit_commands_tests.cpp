@@ -10,6 +10,7 @@
 #include "document/tree/shape.h"
 #include "document/tree/text_cruiser.h"
 #include "document/undo/undo_redo.h"
+#include "program_alerts.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
@@ -219,6 +220,22 @@ TEST_F(MaskEditCommands, ShapesAndTextTakeALayerMaskOnTheImageLayerTheyBecome) {
     EXPECT_NE(again->layer_mask, nullptr);
   }
   commit_dont_ask = saved_dont_ask;
+}
+
+// A shape with neither stroke nor fill has no pixels to commit: the user is told, and it stays.
+TEST_F(MaskEditCommands, AShapeThatCannotBecomePixelsIsReportedAndKeepsNoMask) {
+  shape* s = add_shape_to_canvas(c, rectangle_points(ShortRect{10, 10, 20, 30}), false);
+  ASSERT_NE(s, nullptr);
+  s->flags &= ~(kItemFilled | kItemStroked);
+  c->set_current_layer(s);
+  take_records();
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  new_layer_mask_command();
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kAlertCannotConvertShape});
+  EXPECT_EQ(c->current_layer, s);
+  EXPECT_EQ(s->layer_mask, nullptr);
+  EXPECT_TRUE(take_records().empty());
 }
 
 TEST_F(MaskEditCommands, AMaskFromTransparencyTakesTheCoverageAndMakesTheCoveredPixelsOpaque) {
