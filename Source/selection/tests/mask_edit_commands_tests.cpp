@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "document/layers/layer_commit.h"
 #include "document/tree/LayerMask.h"
+#include "document/tree/shape.h"
+#include "document/tree/text_cruiser.h"
 #include "document/undo/undo_redo.h"
+#include "program_alerts.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
@@ -16,6 +20,9 @@
 #include "selection/layer_masks.h"
 #include "selection/masks/mask_edit_commands.h"
 #include "selection/mask_channels.h"
+#include "shapes/shape_creation.h"
+#include "text/TextRecord.h"
+#include "text/text_tool_clicks.h"
 #include "recording_fixture.h"
 
 namespace {
@@ -167,6 +174,68 @@ TEST_F(MaskEditCommands, LayerMasksRevealHideApplyAndUndo) {
   EXPECT_EQ(mask_at(l, 5, 5), 255);
   EXPECT_EQ(mask_at(l, 20, 0), 255);
   EXPECT_EQ(mask_at(l, 30, 5), 255);
+}
+
+// A shape or a text layer takes a layer mask by becoming an image layer first; each step undoes
+// and redoes on its own.
+TEST_F(MaskEditCommands, ShapesAndTextTakeALayerMaskOnTheImageLayerTheyBecome) {
+  const uint8_t saved_dont_ask = commit_dont_ask;
+  commit_dont_ask = 1;  // the commit goes ahead without its question
+  const struct {
+    const char* name;
+    int16_t kind;
+  } cases[] = {{"shape", kind_shape}, {"text", kind_text}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    cruiser* item = nullptr;
+    if (k.kind == kind_shape) {
+      item = add_shape_to_canvas(c, rectangle_points(ShortRect{10, 10, 20, 30}), false);
+    } else {
+      text_cruiser* t = start_text_layer_at(c, 20 * 65536, 20 * 65536);
+      ASSERT_NE(t, nullptr);
+      for (unsigned char ch : std::string("Oi")) t->text_record->insert_character(ch, false);
+      item = t;
+    }
+    ASSERT_NE(item, nullptr);
+    c->set_current_layer(item);
+    take_records();
+    new_layer_mask_command();
+    layer* l = dynamic_cast<layer*>(c->current_layer);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->kind, kind_image_layer);
+    ASSERT_NE(l->layer_mask, nullptr);
+    EXPECT_EQ(value_at(l->layer_mask, 15, 15), 255);
+    EXPECT_EQ(take_records(), (std::vector<std::vector<uint8_t>>{record(kCommitToFloaterOpcode, {}),
+                                                                 record(kNewLayerMaskOpcode, {})}));
+    undo_last_operation(false);  // the mask
+    EXPECT_EQ(l->layer_mask, nullptr);
+    undo_last_operation(false);  // the commit
+    ASSERT_NE(c->current_layer, nullptr);
+    EXPECT_EQ(c->current_layer->kind, k.kind);
+    redo_last_operation();
+    redo_last_operation();
+    layer* again = dynamic_cast<layer*>(c->current_layer);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->kind, kind_image_layer);
+    EXPECT_NE(again->layer_mask, nullptr);
+  }
+  commit_dont_ask = saved_dont_ask;
+}
+
+// A shape with neither stroke nor fill has no pixels to commit: the user is told, and it stays.
+TEST_F(MaskEditCommands, AShapeThatCannotBecomePixelsIsReportedAndKeepsNoMask) {
+  shape* s = add_shape_to_canvas(c, rectangle_points(ShortRect{10, 10, 20, 30}), false);
+  ASSERT_NE(s, nullptr);
+  s->flags &= ~(kItemFilled | kItemStroked);
+  c->set_current_layer(s);
+  take_records();
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  new_layer_mask_command();
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kAlertCannotConvertShape});
+  EXPECT_EQ(c->current_layer, s);
+  EXPECT_EQ(s->layer_mask, nullptr);
+  EXPECT_TRUE(take_records().empty());
 }
 
 TEST_F(MaskEditCommands, AMaskFromTransparencyTakesTheCoverageAndMakesTheCoveredPixelsOpaque) {
