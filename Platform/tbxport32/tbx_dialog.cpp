@@ -597,6 +597,7 @@ int16_t run_modal(TbxDialogPtr dialog, TbxModalFilterProc filter, const char* ki
       // Nothing queued any more: a person would be asked now.
       unexpected_modal(kind, id, dialog_text(dialog));
     }
+    if (!got) watch_modal(kind, id, dialog_text(dialog), title);
     // Events of other windows than the modal dialog wait, but their updates are drawn.
     // The caller's filter first; what it leaves, the standard handling of the keys gets.
     int16_t item = 0;

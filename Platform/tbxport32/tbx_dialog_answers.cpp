@@ -10,6 +10,7 @@ namespace {
 struct AnswerState {
   std::deque<tbx::ModalAnswer> queue;
   std::vector<TbxShownDialog> shown;
+  TbxModalWatch watch;
 };
 
 AnswerState& as() {
@@ -62,6 +63,8 @@ std::vector<TbxShownDialog> tbxtest_shown_dialogs() { return as().shown; }
 
 void tbxtest_clear_shown_dialogs() { as().shown.clear(); }
 
+void tbxtest_set_modal_watch(TbxModalWatch watch) { as().watch = std::move(watch); }
+
 namespace tbx {
 
 bool take_answer(const char* kind, int16_t id, const std::string& text, ModalAnswer* out, const std::string& list_rows,
@@ -76,6 +79,13 @@ bool take_answer(const char* kind, int16_t id, const std::string& text, ModalAns
 void record_shown(const char* kind, int16_t id, const std::string& text, int16_t item, const std::string& list_rows,
                   const std::string& title) {
   as().shown.push_back({kind, id, text, item, list_rows, title});
+}
+
+void watch_modal(const char* kind, int16_t id, const std::string& text, const std::string& title) {
+  if (!as().watch) return;
+  // A copy: the watch may set another (or none) while it runs.
+  const TbxModalWatch watch = as().watch;
+  watch(TbxShownDialog{kind, id, text, 0, {}, title});
 }
 
 bool unattended() {

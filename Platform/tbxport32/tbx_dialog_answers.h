@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -45,6 +46,13 @@ struct TbxShownDialog {
 std::vector<TbxShownDialog> tbxtest_shown_dialogs();
 void tbxtest_clear_shown_dialogs();
 
+// Called on each idle pass of a modal wait on a display with a person's place in front of it
+// (where no answer was queued to end it at once), with what the wait shows: a test kit's guard
+// against a wait nobody will answer, which ends such a wait by announcing the session's end
+// (the wait then ends as when the display is gone). Empty, the default, in a person's runs.
+using TbxModalWatch = std::function<void(const TbxShownDialog& waiting)>;
+void tbxtest_set_modal_watch(TbxModalWatch watch);
+
 namespace tbx {
 struct ModalAnswer {
   int16_t item = 0;
@@ -61,6 +69,8 @@ void record_shown(const char* kind, int16_t id, const std::string& text, int16_t
                   const std::string& list_rows = {}, const std::string& title = {});
 // True under the display back end that has no person in front of it.
 bool unattended();
+// Tells the modal watch, if one is set, that the wait is idle.
+void watch_modal(const char* kind, int16_t id, const std::string& text, const std::string& title = {});
 // Throws TbxUnexpectedModal.
 [[noreturn]] void unexpected_modal(const char* kind, int16_t id, const std::string& text);
 }  // namespace tbx

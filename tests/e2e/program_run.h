@@ -8,6 +8,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -33,6 +35,7 @@
 #include "tbx_file_sandbox.h"
 #include "tbx_globals.h"
 #include "tbx_text.h"
+#include "user_metrics.h"
 #include "win32_module.h"
 #include "win32_registry.h"
 #include "win32_user.h"
@@ -83,11 +86,20 @@ class Ticker {
  public:
   static void start(UINT period, std::function<void()> tick) {
     callback() = std::move(tick);
+    last_tick() = std::chrono::steady_clock::now();
     SetTimer(nullptr, 0, period, [](HWND, UINT, UINT_PTR, DWORD) {
-      if (callback()) callback()();
+      if (!callback()) return;
+      last_tick() = std::chrono::steady_clock::now();
+      callback()();
     });
   }
   static void stop() { callback() = nullptr; }
+  // When the test last had a tick begin (or its ticks start): a dialog the ticks answer sees
+  // them come while it waits.
+  static std::chrono::steady_clock::time_point& last_tick() {
+    static std::chrono::steady_clock::time_point t;
+    return t;
+  }
 
  private:
   static std::function<void()>& callback() {
@@ -182,11 +194,16 @@ class ProgramRun : public ::testing::Test {
   // on its end (a pipe could fill and hold the run), then on to the test's own.
   int run(const char* command_line) {
     std::string line = command_line;
+    const bool unanswered_before = unanswered_modal_;
+    watch_unanswered_modals();
     std::fflush(stderr);
     FILE* scratch = std::tmpfile();
     const int kept = scratch ? dup(STDERR_FILENO) : -1;
     if (kept >= 0) dup2(fileno(scratch), STDERR_FILENO);
     const int status = WinMain(GetModuleHandleA(nullptr), nullptr, line.data(), SW_SHOWNORMAL);
+    tbxtest_set_modal_watch(nullptr);
+    // The session's end the watch announced was this run's own: the next run starts without it.
+    if (unanswered_modal_ && !unanswered_before) plat::reset_system_metrics();
     std::fflush(stderr);
     std::string said;
     if (kept >= 0) {
@@ -202,6 +219,12 @@ class ProgramRun : public ::testing::Test {
     if (said.find("Brisal: the program ended after an") != std::string::npos) ended_after_error_ += said;
     return status;
   }
+  // How long a modal wait may go on with no answer queued for it and no tick of the test begun,
+  // by the clock on the wall: a dialog the test answers by its ticks or by keys it sent sees
+  // them well within this even on a loaded machine.
+  std::chrono::milliseconds unanswered_modal_limit{15000};
+  // True once a run of this test met a modal wait nobody answered.
+  bool met_unanswered_modal() const { return unanswered_modal_; }
   static HWND main_window() { return FindWindowExA(nullptr, nullptr, kMainWindowClass, nullptr); }
   // A new process would register the program's window classes afresh.
   static void forget_window_classes() {
@@ -329,7 +352,32 @@ class ProgramRun : public ::testing::Test {
     PostMessageA(main, WM_CLOSE, 0, 0);
   }
 
+  // A modal alert or dialog that nothing of the test will answer would hold the run, and the
+  // whole test binary with it, for ever: the test fails at once with what the dialog says, and
+  // the run ends as when its session ends (every wait then ends by its cancel, and the program
+  // quits).
+  void watch_unanswered_modals() {
+    const auto run_began = std::chrono::steady_clock::now();
+    tbxtest_set_modal_watch([this, run_began](const TbxShownDialog& waiting) {
+      if (tbxtest_pending_answers() > 0) return;
+      const auto now = std::chrono::steady_clock::now();
+      const auto last_sign = std::max(run_began, Ticker::last_tick());
+      if (now - last_sign < unanswered_modal_limit) return;
+      const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+      ADD_FAILURE() << "the program waits on a modal " << waiting.kind << " (" << waiting.id
+                    << (waiting.title.empty() ? "" : ", \"" + waiting.title + "\"")
+                    << ") that the test " << (test ? std::string(test->test_suite_name()) + "." + test->name() : "")
+                    << " neither answered nor ticked through in " << unanswered_modal_limit.count()
+                    << " ms: \"" << waiting.text << "\"";
+      unanswered_modal_ = true;
+      Ticker::stop();
+      tbxtest_set_modal_watch(nullptr);
+      plat::announce_session_end();
+    });
+  }
+
   std::string ended_after_error_;
+  bool unanswered_modal_ = false;
 };
 
 }  // namespace e2e
