@@ -231,7 +231,9 @@ bool save_recovery_copy(canvas* c, const std::string& path) {
   c->set_folder_path(path.substr(0, slash + 1));
   c->set_file_name(path.substr(slash + 1));
   c->file_info->SetType(kDocFileNative);
-  const bool saved = save_document(c, 1, false, false, false) == kSaveWritten;
+  // Saved as the user's own save is, so that the copy keeps the paper, the profile, the guides
+  // and the grids; the native type asks no question and, without confirming, shows no warning.
+  const bool saved = save_document(c, 1, true, false, false) == kSaveWritten;
   c->file_info->SetType(type);
   c->set_folder_path(folder);
   c->set_file_name(name);

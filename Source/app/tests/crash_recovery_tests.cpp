@@ -33,6 +33,9 @@
 #include "tile_engine_run.h"
 #include "TbxWindowRecord.h"
 #include "user_answers.h"
+#include "document/tree/GuideSet.h"
+#include "view/Guide.h"
+#include "view/guides.h"
 #include "win32_module.h"
 #include "win32_strings.h"
 #include "windows/BrslWinEditArea.h"
@@ -277,6 +280,32 @@ TEST_F(RecoveryFolderCopies, GoIntoTheRecoveryFolderAsNativeFilesAndAreListedInT
     EXPECT_EQ(open.docs[0]->full_path(), own_folder + "/Portrait.rif");
     EXPECT_EQ(open.docs[0]->file_info->file_type, kDocFilePng);
   }
+}
+
+// A copy brought back after a crash holds the document's own information too, not just its
+// pixels: its paper and its guides would otherwise be lost with the program.
+TEST_F(RecoveryFolderCopies, KeepThePaperColourAndTheGuidesOfTheDocument) {
+  const std::string own_folder = tbxtest::test_folder("recovery-info-");
+  ThreeDocuments open(own_folder);
+  ASSERT_TRUE(open.made());
+  open.docs[0]->paper_colour = 0x00306090;
+  open.docs[0]->guides->visible = 1;
+  add_guide(open.docs[0], 7 << 16, true)->colour = 0x0000FF00;
+  plat::message_box_answers().clear();
+  std::vector<uint8_t> record(kRecoveryRecordBytes, 0);
+  ASSERT_EQ(recovery_notification(kRecoveryWriteCopies, record.data()), 1);
+  EXPECT_TRUE(plat::message_box_answers().shown().empty());  // the round asks nothing
+  const std::string copy = narrow(std::u16string(reinterpret_cast<const char16_t*>(record.data() + kRecoveryCopiesOffset)));
+  std::ifstream in(copy, std::ios::binary);
+  canvas* back = read_native_document(in, TQZStringUTF8(copy), false, true, false, false, false, false, false);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->paper_colour, 0x00306090u);
+  EXPECT_EQ(back->guides->visible, 1);
+  ASSERT_FALSE(list_head_empty(back->guides->vertical));
+  const auto* guide = reinterpret_cast<const Guide*>(back->guides->vertical.next);
+  EXPECT_EQ(guide->position, 7 << 16);
+  EXPECT_EQ(guide->colour, 0x0000FF00u);
+  release_cruiser(back);
 }
 
 bool exists(const std::string& path) { return std::filesystem::exists(path); }
