@@ -13,7 +13,21 @@
 namespace e2e {
 namespace {
 
-class UnansweredModalX11 : public ProgramRun {};
+class UnansweredModalX11 : public ProgramRun {
+ protected:
+  // A run whose failures are caught here instead of failing the test: the message of the one
+  // failure it must have; empty, and the test failed, when it had none or more than one.
+  std::string the_one_failure_of_a_run() {
+    ::testing::TestPartResultArray failures;
+    {
+      ::testing::ScopedFakeTestPartResultReporter reporter(
+          ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+      run_afresh();
+    }
+    EXPECT_EQ(failures.size(), 1);
+    return failures.size() == 1 ? failures.GetTestPartResult(0).message() : std::string();
+  }
+};
 
 TEST_F(UnansweredModalX11, AnAlertNobodyAnswersFailsTheTestWithItsTextAndEndsTheRun) {
   plat::test::PrivateXServer server;
@@ -29,14 +43,7 @@ TEST_F(UnansweredModalX11, AnAlertNobodyAnswersFailsTheTestWithItsTextAndEndsThe
     alert_message_text("Nobody is here to answer this");
     alert_returned = true;
   });
-  ::testing::TestPartResultArray failures;
-  {
-    ::testing::ScopedFakeTestPartResultReporter reporter(
-        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-    run_afresh();
-  }
-  ASSERT_EQ(failures.size(), 1);
-  const std::string said = failures.GetTestPartResult(0).message();
+  const std::string said = the_one_failure_of_a_run();
   EXPECT_NE(said.find("UnansweredModalX11.AnAlertNobodyAnswersFailsTheTestWithItsTextAndEndsTheRun"),
             std::string::npos)
       << said;
@@ -86,14 +93,7 @@ TEST_F(UnansweredModalX11, AWindowLayerBoxOrDialogNobodyAnswersFailsTheTestAndEn
       c.show(main);
       returned = true;
     });
-    ::testing::TestPartResultArray failures;
-    {
-      ::testing::ScopedFakeTestPartResultReporter reporter(
-          ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-      run_afresh();
-    }
-    ASSERT_EQ(failures.size(), 1);
-    const std::string said = failures.GetTestPartResult(0).message();
+    const std::string said = the_one_failure_of_a_run();
     EXPECT_NE(said.find(std::string("modal ") + c.kind + " (\"Left waiting\")"), std::string::npos) << said;
     EXPECT_NE(said.find("Nobody is here to answer this"), std::string::npos) << said;
     EXPECT_TRUE(returned);
