@@ -35,6 +35,7 @@
 #include "tbx_file_sandbox.h"
 #include "tbx_globals.h"
 #include "tbx_text.h"
+#include "user_answers.h"
 #include "user_metrics.h"
 #include "win32_module.h"
 #include "win32_registry.h"
@@ -194,16 +195,16 @@ class ProgramRun : public ::testing::Test {
   // on its end (a pipe could fill and hold the run), then on to the test's own.
   int run(const char* command_line) {
     std::string line = command_line;
-    const bool unanswered_before = unanswered_modal_;
+    session_ended_by_watch_ = false;
     watch_unanswered_modals();
     std::fflush(stderr);
     FILE* scratch = std::tmpfile();
     const int kept = scratch ? dup(STDERR_FILENO) : -1;
     if (kept >= 0) dup2(fileno(scratch), STDERR_FILENO);
     const int status = WinMain(GetModuleHandleA(nullptr), nullptr, line.data(), SW_SHOWNORMAL);
-    tbxtest_set_modal_watch(nullptr);
+    stop_watching_modals();
     // The session's end the watch announced was this run's own: the next run starts without it.
-    if (unanswered_modal_ && !unanswered_before) plat::reset_system_metrics();
+    if (session_ended_by_watch_) plat::reset_system_metrics();
     std::fflush(stderr);
     std::string said;
     if (kept >= 0) {
@@ -355,29 +356,44 @@ class ProgramRun : public ::testing::Test {
   // A modal alert or dialog that nothing of the test will answer would hold the run, and the
   // whole test binary with it, for ever: the test fails at once with what the dialog says, and
   // the run ends as when its session ends (every wait then ends by its cancel, and the program
-  // quits).
+  // quits). The program's own modal interface and the window layer's dialogs and message boxes
+  // are watched alike.
   void watch_unanswered_modals() {
     const auto run_began = std::chrono::steady_clock::now();
     tbxtest_set_modal_watch([this, run_began](const TbxShownDialog& waiting) {
-      if (tbxtest_pending_answers() > 0) return;
-      const auto now = std::chrono::steady_clock::now();
-      const auto last_sign = std::max(run_began, Ticker::last_tick());
-      if (now - last_sign < unanswered_modal_limit) return;
-      const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-      ADD_FAILURE() << "the program waits on a modal " << waiting.kind << " (" << waiting.id
-                    << (waiting.title.empty() ? "" : ", \"" + waiting.title + "\"")
-                    << ") that the test " << (test ? std::string(test->test_suite_name()) + "." + test->name() : "")
-                    << " neither answered nor ticked through in " << unanswered_modal_limit.count()
-                    << " ms: \"" << waiting.text << "\"";
-      unanswered_modal_ = true;
-      Ticker::stop();
-      tbxtest_set_modal_watch(nullptr);
-      plat::announce_session_end();
+      end_unanswered_wait(run_began, waiting.kind + " (" + std::to_string(waiting.id) +
+                                         (waiting.title.empty() ? "" : ", \"" + waiting.title + "\"") + ")",
+                          waiting.text);
     });
+    plat::set_modal_loop_watch([this, run_began](const plat::ModalLoopWait& waiting) {
+      end_unanswered_wait(run_began, waiting.kind + " (\"" + waiting.title + "\")", waiting.text);
+    });
+  }
+  void end_unanswered_wait(std::chrono::steady_clock::time_point run_began, const std::string& what,
+                           const std::string& text) {
+    if (tbxtest_pending_answers() > 0 || plat::message_box_answers().pending() > 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    const auto last_sign = std::max(run_began, Ticker::last_tick());
+    if (now - last_sign < unanswered_modal_limit) return;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    ADD_FAILURE() << "the program waits on a modal " << what << " that the test "
+                  << (test ? std::string(test->test_suite_name()) + "." + test->name() : "")
+                  << " neither answered nor ticked through in " << unanswered_modal_limit.count() << " ms: \"" << text
+                  << "\"";
+    unanswered_modal_ = true;
+    session_ended_by_watch_ = true;
+    Ticker::stop();
+    stop_watching_modals();
+    plat::announce_session_end();
+  }
+  static void stop_watching_modals() {
+    tbxtest_set_modal_watch(nullptr);
+    plat::set_modal_loop_watch(nullptr);
   }
 
   std::string ended_after_error_;
   bool unanswered_modal_ = false;
+  bool session_ended_by_watch_ = false;  // in the run going on
 };
 
 }  // namespace e2e

@@ -334,6 +334,20 @@ HWND create_modeless(HINSTANCE instance, const DialogTemplate* t, HWND parent, D
   return IsWindow(b.hwnd) ? b.hwnd : nullptr;
 }
 
+// The texts of a dialog's controls in their tab order, for what a modal loop watch is told.
+std::wstring dialog_texts(HWND dialog) {
+  std::vector<HWND> controls;
+  tab_order(dialog, controls, true);
+  std::wstring texts;
+  for (HWND control : controls) {
+    const Window* child = win(control);
+    if (!child || child->text.empty()) continue;
+    if (!texts.empty()) texts += L'\n';
+    texts += child->text;
+  }
+  return texts;
+}
+
 INT_PTR run_modal(HINSTANCE instance, const DialogTemplate* t, HWND parent, DLGPROC proc, LPARAM init, bool ansi) {
   if (!t) return SetLastError(ERROR_INVALID_PARAMETER), -1;
   HWND owner = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
@@ -380,6 +394,7 @@ INT_PTR run_modal(HINSTANCE instance, const DialogTemplate* t, HWND parent, DLGP
     }
     if (modal_loop_stalled())
       throw UnexpectedDialog("unexpected dialog \"" + to_utf8(win(dlg) ? win(dlg)->text : std::wstring()) + "\"");
+    if (!modal_message_waiting("dialog", dlg, dialog_texts(dlg))) continue;
     MSG m{};
     if (!GetMessageW(&m, nullptr, 0, 0)) {
       // The quit goes on to the loop outside.
@@ -517,6 +532,27 @@ LRESULT def_dialog(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool ansi) {
 
 }  // namespace
 
+namespace {
+
+ModalLoopWatch& modal_loop_watch() {
+  static ModalLoopWatch watch;
+  return watch;
+}
+
+}  // namespace
+
+bool modal_message_waiting(const char* kind, HWND window, const std::wstring& text) {
+  // Often enough that a guard's limit is kept to a tenth of a second, seldom enough to cost nothing.
+  constexpr DWORD kWatchPeriodMs = 100;
+  if (!modal_loop_watch()) return true;
+  if (MsgWaitForMultipleObjects(0, nullptr, FALSE, kWatchPeriodMs, QS_ALLINPUT) != WAIT_TIMEOUT) return true;
+  // A copy: the watch may set another (or none) while it runs.
+  const ModalLoopWatch watch = modal_loop_watch();
+  const Window* w = win(window);
+  watch(ModalLoopWait{kind, to_utf8(w ? w->text : std::wstring()), to_utf8(text)});
+  return false;
+}
+
 bool modal_loop_stalled() {
   auto* hb = dynamic_cast<headless::HeadlessBackend*>(backend());
   if (!hb) return false;
@@ -537,6 +573,8 @@ using namespace plat;
 using namespace plat::user;
 
 bool plat::headless_loop_stalled() { return modal_loop_stalled(); }
+
+void plat::set_modal_loop_watch(ModalLoopWatch watch) { modal_loop_watch() = std::move(watch); }
 
 LRESULT DefDlgProcA(HWND dialog, UINT msg, WPARAM wparam, LPARAM lparam) {
   return def_dialog(dialog, msg, wparam, lparam, true);

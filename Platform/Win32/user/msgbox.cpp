@@ -227,6 +227,7 @@ int run_real_box(HWND owner, const std::wstring& text, const std::wstring& capti
       s.result = std::find(ids.begin(), ids.end(), IDCANCEL) != ids.end() ? IDCANCEL : ids[s.focus];
       break;
     }
+    if (!modal_message_waiting("message box", box, text)) continue;
     MSG m{};
     if (!GetMessageW(&m, nullptr, 0, 0)) {
       PostQuitMessage(static_cast<int>(m.wParam));

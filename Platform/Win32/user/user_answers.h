@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -52,6 +53,20 @@ class UnexpectedDialog : public std::runtime_error {
  public:
   explicit UnexpectedDialog(const std::string& what) : std::runtime_error(what) {}
 };
+
+// What a modal loop of this layer shows while it waits: its kind ("dialog", "message box"), the
+// caption of its window and its texts (joined by '\n').
+struct ModalLoopWait {
+  std::string kind;
+  std::string title;
+  std::string text;
+};
+// Called on each idle pass of a modal dialog or message box of this layer on a display with a
+// person's place in front of it: a test kit's guard against a wait nobody will answer, which ends
+// such a wait by announcing the session's end (the wait then ends as when the display is gone).
+// Empty, the default, in a person's runs: the loops then wait for their next message as ever.
+using ModalLoopWatch = std::function<void(const ModalLoopWait& waiting)>;
+void set_modal_loop_watch(ModalLoopWatch watch);
 
 // For the modal loops of the layers above (the drag loop): true in a headless run when nothing
 // is left that could end the loop; the desktop's idle hook has had its turn.

@@ -407,6 +407,10 @@ bool run_idle_hooks(ThreadQueue& q);
 // A headless modal loop that nothing could end: the script is used up and nothing waits.
 // Gives the desktop's idle hook its turn first.
 bool modal_loop_stalled();
+// Before a modal loop's GetMessage: true at once without a modal loop watch, or when a message
+// comes within a short wait; false when none came and the watch was told (the loop looks again
+// at what may end it, the session's end among it, before it waits on).
+bool modal_message_waiting(const char* kind, HWND window, const std::wstring& text);
 
 // Misc.
 void install_broker_receiver();

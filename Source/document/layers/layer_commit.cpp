@@ -231,8 +231,12 @@ bool confirm_commit_named_layer(cruiser* item) {
 bool confirm_commit_layer_message(cruiser* item, uint8_t* dont_ask, unsigned char* message) {
   canvas* c = current_canvas;
   if (!item && !c) return false;
-  if (item && item->kind == kind_shape && !shape_can_be_converted(static_cast<shape*>(item)))
+  if (item && item->kind == kind_shape && !shape_can_be_converted(static_cast<shape*>(item))) {
+    // Said as the commit itself says it: the effect, press or command that asked would
+    // otherwise be lost without a word.
+    alert(kAlertCannotConvertShape);
     return false;
+  }
   // Asked not to ask: the caller relies on an image layer afterwards, so convert at once.
   if (dont_ask && *dont_ask) return commit_layer(item);
   unsigned char text[256] = {0};

@@ -149,6 +149,24 @@ TEST_F(LayerCommit, ShapesThatCannotBecomePixelsAreRefused) {
   EXPECT_TRUE(recorded_opcodes().empty());
 }
 
+// The question would be pointless, but the caller's effect or press must not vanish unexplained:
+// the user is told why, as the commit itself tells, and the question is never shown.
+TEST_F(LayerCommit, TheQuestionAboutAShapeThatCannotBecomePixelsSaysWhyInstead) {
+  testkit::ProgramAlerts alerts({1, 1});
+  ASSERT_TRUE(alerts.open());
+  shape s;
+  s.point_count = 4;
+  s.flags = 0;
+  g_log.items = {kCommitDialogOk};  // what the question would get, were it shown
+  for (uint8_t dont_ask : {0, 1}) {
+    commit_dont_ask = dont_ask;
+    EXPECT_FALSE(confirm_commit_layer(&s));
+  }
+  EXPECT_EQ(alerts.messages(), (std::vector<int16_t>{kAlertCannotConvertShape, kAlertCannotConvertShape}));
+  EXPECT_EQ(g_log.dialog_window, nullptr);
+  EXPECT_TRUE(recorded_opcodes().empty());
+}
+
 TEST_F(LayerCommit, TheDialogTogglesItsCheckBoxAndCommitsOnOk) {
   g_log.items = {kCommitDialogDontAsk, 3, kCommitDialogOk};
   EXPECT_TRUE(confirm_commit_layer(d));

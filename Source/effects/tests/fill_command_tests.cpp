@@ -24,7 +24,9 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
+#include "document/layers/layer_commit.h"
 #include "document/tree/layer.h"
+#include "document/tree/shape.h"
 #include "document/tree/MaskChannel.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pool.h"
@@ -51,6 +53,7 @@
 #include "selection/fills/paint_bucket_fill.h"
 #include "selection/paint_bucket.h"
 #include "selection/seed_fill.h"
+#include "shapes/shape_creation.h"
 #include "tbx_control.h"
 #include "tbx_memory.h"
 #include "tbx_dialog.h"
@@ -378,6 +381,24 @@ TEST_F(FillCommand, ALayerIsFilledOnlyWhereItLiesOverTheCanvasAndACloneSourceFil
   c->current_layer = nullptr;
   clone_source = nullptr;
   release_cruiser(source);
+}
+
+// A shape with neither stroke nor fill has no pixels an image layer could take: the fill says so
+// instead of doing nothing, and the shape and the canvas under it stay as they were.
+TEST_F(FillCommand, AShapeThatCannotBecomePixelsIsReportedAndNothingIsFilled) {
+  shape* s = add_shape_to_canvas(c, rectangle_points(ShortRect{10, 10, 20, 30}), false);
+  ASSERT_NE(s, nullptr);
+  s->flags &= ~(kItemFilled | kItemStroked);
+  c->set_current_layer(s);
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  EXPECT_FALSE(run_fill(kFillWithColour, true));
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kAlertCannotConvertShape});
+  EXPECT_EQ(c->current_layer, s);
+  EXPECT_EQ(s->kind, kind_shape);
+  EXPECT_EQ(at(c, 15, 15) & 0x00FFFFFF, kPaper);
+  EXPECT_EQ(recorded_text(), "");
+  c->current_layer = nullptr;
 }
 
 // A new layer made at an old selection's rectangle has small bounds over a plane as large as the

@@ -15,7 +15,6 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "document/tree/LayerMask.h"
-#include "document/tree/shape.h"
 #include "document/undo/undo_attributes.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pool.h"
@@ -330,10 +329,6 @@ void new_layer_mask_command() {
   cruiser* item = c ? c->current_layer : nullptr;
   // Shapes and text layers have no pixels for a mask to cover: the mask goes on the image layer
   // they become, when the user agrees to the commit.
-  if (item && item->kind == kind_shape && !shape_can_be_converted(static_cast<shape*>(item))) {
-    error_alert(kAlertCannotConvertShape);  // the question would be skipped, and the menu choice lost unseen
-    return;
-  }
   if (item && (item->kind == kind_shape || item->kind == kind_text) && !confirm_commit_layer(item)) return;
   layer* l = current_layer_of(c);
   if (!l || l->layer_mask) return;

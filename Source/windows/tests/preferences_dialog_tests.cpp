@@ -339,6 +339,39 @@ TEST_F(PreferencesDialog, TheDisplayPanelsSurroundStaysWithTheSettings) {
   EXPECT_EQ(read.surround, 0x00112233u);
 }
 
+// On a fresh start the Interface panel ticks and chooses what the settings hold; each line must
+// then say what the program shows: documents without a shadow or a border, small ones centred,
+// the layer marks showing and the toolbox standing upright.
+TEST_F(PreferencesDialog, AFreshInterfacePanelSaysWhatTheProgramShows) {
+  PstsSettings fresh;
+  read_psts_settings(fresh);
+  ASSERT_FALSE(psts_stored(nullptr));
+  struct Case {
+    int16_t item;
+    const char* label;
+    bool ticked;        // as the panel shows it on a fresh start
+    bool program_does;  // what the program shows
+  };
+  const Case cases[] = {
+      {3, "Draw documents without a shadow", fresh.switches[0] != 0, true},
+      {5, "Draw the canvas without a border", fresh.switches[1] != 0, true},
+      {6, "Centre small documents in their windows", fresh.switches[2] != 0, true},
+      {7, "Hide the layer marks", fresh.switches[3] != 0, false},
+      {9, "Horizontal", fresh.choice == 1, false},
+      {10, "Vertical", fresh.choice != 1, true},
+  };
+  TbxDialogPtr d = new_dialog_centered(kDisplayPanelTemplate, nullptr, kTbxInFront);
+  ASSERT_NE(d, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    unsigned char title[256] = {};
+    tbx_get_control_title(static_cast<TbxControlHandle>(dialog_item_handle(d, c.item)), title);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(title + 1), title[0]), c.label);
+    EXPECT_EQ(c.ticked, c.program_does);
+  }
+  tbx_free_dialog(d);
+}
+
 // The brush-tracking page reads the mouse itself: a timer of the test, which the page's loop
 // hands to the dispatcher while it waits, clicks into it once it is in front.
 struct TrackingClicks {

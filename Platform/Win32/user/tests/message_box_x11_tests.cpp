@@ -3,9 +3,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "user_answers.h"
+#include "user_metrics.h"
 #include "win32_user.h"
 #include "x_server_fixture.h"
 
@@ -148,6 +152,56 @@ TEST_F(MessageBoxOnScreen, TheFocusGoesBackToTheFieldThatHadItWhenTheBoxCloses) 
   GetWindowTextW(field, typed, 32);
   EXPECT_STREQ(typed, L"abc");
   DestroyWindow(dlg);
+}
+
+// A modal loop watch is told of a box or dialog that waits with nothing to do, and the session's
+// end it announces ends the wait as the display's loss would: nothing holds the caller for ever.
+namespace watched {
+
+INT_PTR CALLBACK plain_dialog(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG ? TRUE : FALSE; }
+
+}  // namespace watched
+
+TEST_F(MessageBoxOnScreen, AWatchedModalLoopThatNobodyAnswersEndsAtTheSessionsEnd) {
+  struct Case {
+    const char* kind;
+    std::function<INT_PTR()> show;
+    INT_PTR ended_with;
+    const char* title;
+    const char* text;
+  };
+  DLGTEMPLATE t = focus_back::chooser_template();
+  t.title = L"Nobody answers";
+  t.items.resize(1);
+  t.items[0].window_class = L"STATIC";
+  t.items[0].text.text = L"Is anyone there?";
+  const Case cases[] = {
+      {"message box", [] { return INT_PTR{MessageBoxW(nullptr, L"Is anyone there?", L"Nobody answers", MB_OKCANCEL)}; },
+       IDCANCEL, "Nobody answers", "Is anyone there?"},
+      {"dialog", [&] { return DialogBoxIndirectParamW(nullptr, &t, nullptr, watched::plain_dialog, 0); }, IDCANCEL,
+       "Nobody answers", "Is anyone there?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    std::vector<plat::ModalLoopWait> told;
+    plat::set_modal_loop_watch([&](const plat::ModalLoopWait& waiting) {
+      told.push_back(waiting);
+      if (told.size() == 3) plat::announce_session_end();  // a few idle passes, as a guard's limit
+    });
+    const INT_PTR answer = c.show();
+    plat::set_modal_loop_watch(nullptr);
+    plat::reset_system_metrics();
+    EXPECT_EQ(answer, c.ended_with);
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_EQ(told[0].kind, c.kind);
+    EXPECT_EQ(told[0].title, c.title);
+    EXPECT_EQ(told[0].text, c.text);
+  }
+  // Without a watch the loops are left to wait for their messages, as in a person's runs.
+  SetTimer(nullptr, 0, 50, look_at_the_box);
+  g_box_seen = false;
+  EXPECT_EQ(MessageBoxW(nullptr, L"Answered", L"Brisal", MB_OK), IDOK);
+  EXPECT_TRUE(g_box_seen);
 }
 
 }  // namespace
