@@ -213,7 +213,10 @@ bool perform_rotation(canvas* c, bool ask) {
   }
   st.centre_x = half_fixed(c->width);
   st.centre_y = half_fixed(c->height);
-  begin_undo_record(c, undo_canvas_rotate, kCanvasRotateOpcode, false);
+  // Every layer is replaced by its turned copy; undo puts the layers back and makes the one
+  // chosen now current again, as a flip leaves it, rather than the Canvas.
+  if (begin_undo_record(c, undo_canvas_rotate, kCanvasRotateOpcode, false))
+    newest_undo_record(c)->second_object = c->current_layer;
   snapshot_mask_channels(c);
   const int16_t old_w = c->width, old_h = c->height;
   rotate_layer_item(c);

@@ -276,6 +276,30 @@ TEST_F(ShippedMenus, TheColourAndSelectionStepsHaveUndoNames) {
   }
 }
 
+// The Layers palette's method pop-ups checkpoint under the number the stroke dab records also
+// carry: their step showed "Undo Pnt" on the Edit menu.
+TEST_F(ShippedMenus, ALayersCompositeOrDepthMethodChangeIsNamedAsSuch) {
+  canvas* document = create_canvas(40, 60, folder_ + "/methods.rif", 0x00FFFFFF, false);
+  ASSERT_NE(document, nullptr);
+  canvas* const previous_canvas = current_canvas;
+  current_canvas = document;
+  auto* image = new layer;
+  document->append_child(image);
+  document->set_current_layer(image);
+  set_composite_method_choice(3);
+  apply_composite_method_to_current_layer();
+  EXPECT_EQ(image->composite_method, 3);
+  EXPECT_EQ(undo_operation_name(*newest_undo_record(document), false), L"Composite method");
+  set_depth_method_choice(2);
+  apply_depth_method_to_current_layer();
+  EXPECT_EQ(image->depth_composite_method, 2);
+  EXPECT_EQ(undo_operation_name(*newest_undo_record(document), true), L"Composite method");
+  set_composite_method_choice(0);
+  set_depth_method_choice(0);
+  current_canvas = previous_canvas;
+  release_cruiser(document);
+}
+
 // A float that copied is named apart from one that cut, on the Undo item and on the Redo item.
 TEST_F(ShippedMenus, ACopiedFloatIsNamedApartFromACutOne) {
   UndoRecord cut;

@@ -365,6 +365,25 @@ TEST_F(PictureRotation, TheCanvasStaysChosenThroughAQuarterTurnAndItsUndo) {
   EXPECT_EQ(c->current_layer, nullptr);
 }
 
+// The layer chosen before a quarter turn is chosen again when the turn is undone, as after a
+// flip: undo left the Canvas chosen, and the next stroke went onto it instead of the layer.
+TEST_F(PictureRotation, TheLayerChosenBeforeAQuarterTurnIsChosenAgainByItsUndo) {
+  layer* l = halves();
+  c->append_child(l);
+  c->set_current_layer(l);
+  rotate_canvas(90.0, false);
+  auto* turned = static_cast<layer*>(cruiser::from_link(c->children.next));
+  ASSERT_NE(turned, l);
+  EXPECT_EQ(c->current_layer, turned);
+  undo_last_operation(false);
+  ASSERT_EQ(cruiser::from_link(c->children.next), l);
+  EXPECT_EQ(c->current_layer, l);
+  EXPECT_EQ(l->selected, 1);
+  redo_last_operation();
+  EXPECT_EQ(cruiser::from_link(c->children.next), turned);
+  EXPECT_EQ(c->current_layer, turned);
+}
+
 TEST_F(PictureRotation, TheRotateCommandTurnsTheSelectedLayerAboutItsCentreAndUndoes) {
   layer* l = halves();
   c->append_child(l);
