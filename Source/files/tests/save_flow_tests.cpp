@@ -317,6 +317,39 @@ TEST_F(SaveFlow, EveryTypeTellsAFolderThatRefusesTheFileOnceByItsChosenName) {
   plat::message_box_answers().clear();
 }
 
+// A document whose folder was removed while it was open: the save is told like a folder that
+// refuses the file, once and by the document's name, whatever the type, and nothing is made.
+TEST_F(SaveFlow, EveryTypeTellsAFolderThatIsGoneOnceByItsChosenName) {
+  const std::pair<int16_t, const char*> types[] = {
+      {kDocFileNative, "picture.rif"}, {kDocFileTiff, "picture.tif"}, {kDocFilePng, "picture.png"},
+      {kDocFilePsd, "picture.psd"},    {kDocFileBmp, "picture.bmp"},  {kDocFilePcx, "picture.pcx"},
+      {kDocFileTga, "picture.tga"},    {kDocFileGif, "picture.gif"},  {kDocFileJpeg, "picture.jpg"},
+      {kDocFilePict, "picture.pct"}};
+  const std::string gone = folder + "/gone";
+  for (const auto& [type, name] : types) {
+    SCOPED_TRACE(name);
+    if (doc) release_cruiser(doc);
+    ASSERT_TRUE(std::filesystem::create_directory(gone));
+    doc = make_canvas(40, 60, gone + "/" + name, 1);
+    doc->file_info->SetType(type);
+    doc->has_file = 1;
+    ASSERT_TRUE(std::filesystem::remove(gone));
+    alerts->clear();
+    plat::message_box_answers().clear();
+    plat::message_box_answers().push(IDOK);
+    EXPECT_NE(save(doc), kSaveWritten);
+    const auto boxes = plat::message_box_answers().shown();
+    ASSERT_EQ(boxes.size() + alerts->messages().size(), 1u);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(L"could not be created"), std::wstring::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find(L"\"" + TQZStringUTF8(name).GetWide() + L"\""), std::wstring::npos) << boxes[0].text;
+    EXPECT_EQ(doc->file_name, name);
+    EXPECT_FALSE(std::filesystem::exists(gone));
+    EXPECT_TRUE(names_in(folder).empty());
+  }
+  plat::message_box_answers().clear();
+}
+
 // A disk that fills up while the file is written is told once whatever the type, and the earlier
 // file stays as it was with nothing left beside it.
 TEST_F(SaveFlow, EveryTypeTellsADiskThatFillsUpOnceAndKeepsTheEarlierFile) {
