@@ -131,7 +131,8 @@ bool copy_file(const std::string& from, const std::string& to) {
     delete out;
     return false;
   }
-  *out << in.rdbuf();
+  // Inserting an empty file puts no character, which the stream takes for a failed write.
+  if (in.peek() != std::ifstream::traits_type::eof()) *out << in.rdbuf();
   const bool ok = out->commit();
   delete out;
   return ok;
@@ -358,7 +359,7 @@ int16_t finish_safe_save(canvas* c, const std::string& target_name, bool keep_ba
     split_name(target_name, base, extension);
     const std::string backup = backup_path(c->folder_path(), base, extension);
     if (file_system_calls().link(target.c_str(), backup.c_str()) != 0 && !copy_file(target, backup))
-      return static_cast<int16_t>(-errno);
+      return static_cast<int16_t>(errno ? -errno : -1);
   }
   if (!path_exists(temp)) return 0;
   // The rename replaces the old file in one step; a failure leaves it as it was.

@@ -59,6 +59,7 @@ struct Faults {
   int writes_before_full = -1;  // -1: no write fails
   bool fail_fsync = false;
   bool fail_rename = false;
+  bool fail_link = false;  // the file system makes no second link to a file (the backup is copied)
   int rename_error = EIO;
   bool refuse_create = false;
   std::string refusing_folder;  // refuses only new files below it when set
@@ -109,6 +110,13 @@ int faulty_rename(const char* from, const char* to) {
   }
   return default_file_system_calls().rename(from, to);
 }
+int faulty_link(const char* from, const char* to) {
+  if (g_faults.fail_link) {
+    errno = EPERM;
+    return -1;
+  }
+  return default_file_system_calls().link(from, to);
+}
 int faulty_open(const char* path, int flags, mode_t mode) {
   const bool in_refusing = g_faults.refusing_folder.empty() || std::string(path).rfind(g_faults.refusing_folder, 0) == 0;
   if (g_faults.refuse_create && in_refusing && (flags & O_CREAT)) {
@@ -141,6 +149,7 @@ class SaveFlow : public DocumentFilesTest {
     calls.write = faulty_write;
     calls.fsync = faulty_fsync;
     calls.rename = faulty_rename;
+    calls.link = faulty_link;
     calls.open = faulty_open;
     calls.statvfs = faulty_statvfs;
     RIP::system_calls().read_file = faulty_tile_read;
@@ -196,6 +205,27 @@ TEST_F(SaveFlow, ReplacingAFileKeepsTheOldOneAsTheBackupWhenAsked) {
   ASSERT_EQ(save(doc, false), kSaveWritten);
   EXPECT_TRUE(contents_of(folder + "/picture_backup.rif") == first);
   EXPECT_EQ(pixels_in_file(folder + "/picture.rif"), pixels_of(doc));
+}
+
+// Where the file system makes no second link to the earlier file, the backup is a copy of it,
+// whatever its size: an empty earlier file is kept as an empty backup and the save goes through.
+TEST_F(SaveFlow, TheBackupIsACopyWhereTheFileCannotBeLinked) {
+  for (const std::string earlier : {std::string("earlier contents"), std::string()}) {
+    SCOPED_TRACE(earlier.size());
+    if (doc) release_cruiser(doc);
+    for (const std::string& n : names_in(folder)) std::remove((folder + "/" + n).c_str());
+    tbxtest::write_file(folder + "/picture.rif", earlier);
+    doc = new_document("picture.rif", 4);
+    g_faults.fail_link = true;
+    alerts->clear();
+    alerts->answer({1});  // a failure's message would wait for it
+    EXPECT_EQ(save(doc, true), kSaveWritten);
+    g_faults = Faults{};
+    EXPECT_TRUE(alerts->shown().empty());
+    EXPECT_EQ(names_in(folder), (std::set<std::string>{"picture.rif", "picture_backup.rif"}));
+    EXPECT_TRUE(contents_of(folder + "/picture_backup.rif") == earlier);
+    EXPECT_EQ(pixels_in_file(folder + "/picture.rif"), pixels_of(doc));
+  }
 }
 
 TEST_F(SaveFlow, TheTemporaryNameSkipsNamesThatAreTaken) {
