@@ -459,6 +459,7 @@ TEST_F(SaveFlow, AFailedSaveLeavesTheEarlierFileUntouched) {
     int16_t side = 40;  // an uncompressed square this big needs more than the volume has
     bool read_only = false;  // the earlier file carries the read-only attribute
     const char* reason = nullptr;  // why the message says the file could not be replaced
+    bool keep_backup = false;  // the earlier file was to be kept as the backup
   } const cases[] = {
       // The room check counts only volumes with more than 2 MiB free (a smaller one is left to
       // the writes): 3 MB for a document of 4 MB.
@@ -467,6 +468,10 @@ TEST_F(SaveFlow, AFailedSaveLeavesTheEarlierFileUntouched) {
       {"disk full half-way", [] { g_faults.writes_before_full = 1; }, 1, {20}, false},
       {"flush to the disk fails", [] { g_faults.fail_fsync = true; }, 1, {20}, false},
       {"rename fails", [] { g_faults.fail_rename = true; }, 1, {0}, true, 40, false, "The system said: Input/output error."},
+      // The backup made for a replacement that did not happen would be a stray copy of the
+      // earlier file, which is still there under its own name.
+      {"rename fails after the backup", [] { g_faults.fail_rename = true; }, 1, {0}, true, 40, false,
+       "The system said: Input/output error.", true},
       {"rename on a locked disk", [] { g_faults.fail_rename = true, g_faults.rename_error = EROFS; }, 1, {0}, true, 40,
        false, "The disk is locked."},
       {"rename on a full disk", [] { g_faults.fail_rename = true, g_faults.rename_error = ENOSPC; }, 1, {0}, true, 40,
@@ -495,7 +500,7 @@ TEST_F(SaveFlow, AFailedSaveLeavesTheEarlierFileUntouched) {
     if (k.read_only) {
       ASSERT_TRUE(SetFileAttributesA(earlier.c_str(), FILE_ATTRIBUTE_READONLY));
     }
-    EXPECT_NE(save(doc), kSaveWritten);
+    EXPECT_NE(save(doc, k.keep_backup), kSaveWritten);
     g_faults = Faults{};
     if (k.read_only) {
       EXPECT_NE(GetFileAttributesA(earlier.c_str()) & FILE_ATTRIBUTE_READONLY, 0u) << "the file keeps its attribute";
