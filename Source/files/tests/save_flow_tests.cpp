@@ -636,6 +636,22 @@ TEST_F(SaveFlow, IterativeSaveNumbersTheNameAndAsksBeforeReplacing) {
   EXPECT_EQ(alerts->shown(), std::vector<int16_t>{146});
   EXPECT_EQ(doc->file_name, "study_001.rif");
   EXPECT_TRUE(doc->document_changed.changed);
+  // A numbered file that cannot be written, and Save As cancelled after the message: the
+  // document keeps the name of the file it has, not that of the one never written.
+  doc->set_file_name("sketch.rif");
+  g_faults.refuse_create = true;
+  plat::message_box_answers().clear();
+  plat::message_box_answers().push(IDOK);
+  tbxtest_push_file_answer(2, "");
+  iterative_save();
+  g_faults = Faults{};
+  EXPECT_EQ(plat::message_box_answers().shown().size(), 1u);
+  EXPECT_EQ(tbxtest_pending_answers(), 0u) << "Save As did not come";
+  EXPECT_EQ(doc->file_name, "sketch.rif");
+  EXPECT_TRUE(doc->document_changed.changed);
+  EXPECT_FALSE(names_in(folder).count("sketch_001.rif"));
+  tbxtest_clear_answers();
+  plat::message_box_answers().clear();
   current_canvas = nullptr;
 }
 
