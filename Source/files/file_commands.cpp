@@ -449,6 +449,9 @@ void iterative_save() {
   if (numbered) remove_recent_file_by_path(utf8_to_w(c->folder_path() + base));
   save_current_document(true, false, true);
   if (!numbered) add_recent_file(utf8_to_w(c->full_path()), utf8_to_w(c->file_name), c->window_bounds_text(), false);
+  // A numbered file that could not be written (and no other place chosen in the Save As that
+  // followed) is not the document's: it keeps the name of the file it has, as its title shows.
+  if (c->document_changed.changed) c->set_file_name(old_name);
 }
 
 void revert_document(bool confirmed) {

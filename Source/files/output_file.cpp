@@ -53,6 +53,8 @@ void report_cannot_create(const canvas& doc, const std::string& path) {
 
 }  // namespace
 
+void report_document_file_not_created(const canvas& doc) { report_cannot_create(doc, doc.full_path()); }
+
 bool prepare_output_file(canvas* doc, int32_t estimate, uint32_t type, uint32_t creator) {
   if (!doc) return false;
   uint64_t needed = static_cast<uint64_t>(std::llabs(static_cast<long long>(estimate)));

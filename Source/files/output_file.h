@@ -16,6 +16,9 @@ extern uint8_t replacing_native_document;
 // True when the file can be written (room, folder, type and creator); false after the message
 // that says why not (20 for no room, "File could not be created" with the file's name).
 bool prepare_output_file(canvas* doc, int32_t estimate, uint32_t type, uint32_t creator);
+// Tells the user that the document's file could not be made, by the name the user chose: what a
+// writer says when the document's folder cannot even be found (removed while the document was open).
+void report_document_file_not_created(const canvas& doc);
 // A new stream at the start of the empty file at the document's full path, or null (no message
 // when only the opening failed). The caller releases it with release_document_output.
 std::ostream* create_document_output_file(canvas* doc, int32_t estimate, uint32_t type, uint32_t creator);

@@ -131,7 +131,8 @@ bool copy_file(const std::string& from, const std::string& to) {
     delete out;
     return false;
   }
-  *out << in.rdbuf();
+  // Inserting an empty file puts no character, which the stream takes for a failed write.
+  if (in.peek() != std::ifstream::traits_type::eof()) *out << in.rdbuf();
   const bool ok = out->commit();
   delete out;
   return ok;
@@ -351,18 +352,24 @@ int16_t finish_safe_save(canvas* c, const std::string& target_name, bool keep_ba
   // under the temporary name (the rename below would replace it regardless of the attribute).
   if (replaced && !(keep_backup && type != kDocFileEps) && file_is_read_only(target.c_str()))
     return static_cast<int16_t>(-EACCES);
+  std::string backup;
   if (replaced && keep_backup && type != kDocFileEps) {
     // The old file keeps its contents under the backup name; the target name is replaced only
     // by the rename below, so the document's file is never missing.
     std::string base, extension;
     split_name(target_name, base, extension);
-    const std::string backup = backup_path(c->folder_path(), base, extension);
+    backup = backup_path(c->folder_path(), base, extension);
     if (file_system_calls().link(target.c_str(), backup.c_str()) != 0 && !copy_file(target, backup))
-      return static_cast<int16_t>(-errno);
+      return static_cast<int16_t>(errno ? -errno : -1);
   }
   if (!path_exists(temp)) return 0;
-  // The rename replaces the old file in one step; a failure leaves it as it was.
-  if (file_system_calls().rename(temp.c_str(), target.c_str()) != 0) return static_cast<int16_t>(errno ? -errno : -1);
+  // The rename replaces the old file in one step; a failure leaves it as it was, and the backup
+  // made for it would only be a stray second copy of it.
+  if (file_system_calls().rename(temp.c_str(), target.c_str()) != 0) {
+    const int error = errno;
+    if (!backup.empty()) file_system_calls().unlink(backup.c_str());
+    return static_cast<int16_t>(error ? -error : -1);
+  }
   sync_folder_of(target);
   return 0;
 }

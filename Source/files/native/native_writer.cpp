@@ -474,7 +474,12 @@ int16_t write_native_document(std::ostream* given, canvas* doc, bool include_doc
     int64_t estimate = (4 * int64_t(doc->width) + 3) * doc->height + 320;
     if (!w.uncompressed) estimate /= 3;
     FileRef folder;
-    if (document_folder_ref(doc, &folder) != 0) return finish();
+    if (document_folder_ref(doc, &folder) != 0) {
+      // A folder gone since the document was opened: a save that fails without a word would
+      // leave the user guessing why Save As came up instead.
+      report_document_file_not_created(*doc);
+      return finish();
+    }
     uint64_t free = 0;
     struct statvfs st;
     if (file_system_calls().statvfs(doc->folder_path().empty() ? "." : doc->folder_path().c_str(), &st) == 0)

@@ -59,6 +59,7 @@ struct Faults {
   int writes_before_full = -1;  // -1: no write fails
   bool fail_fsync = false;
   bool fail_rename = false;
+  bool fail_link = false;  // the file system makes no second link to a file (the backup is copied)
   int rename_error = EIO;
   bool refuse_create = false;
   std::string refusing_folder;  // refuses only new files below it when set
@@ -109,6 +110,13 @@ int faulty_rename(const char* from, const char* to) {
   }
   return default_file_system_calls().rename(from, to);
 }
+int faulty_link(const char* from, const char* to) {
+  if (g_faults.fail_link) {
+    errno = EPERM;
+    return -1;
+  }
+  return default_file_system_calls().link(from, to);
+}
 int faulty_open(const char* path, int flags, mode_t mode) {
   const bool in_refusing = g_faults.refusing_folder.empty() || std::string(path).rfind(g_faults.refusing_folder, 0) == 0;
   if (g_faults.refuse_create && in_refusing && (flags & O_CREAT)) {
@@ -141,6 +149,7 @@ class SaveFlow : public DocumentFilesTest {
     calls.write = faulty_write;
     calls.fsync = faulty_fsync;
     calls.rename = faulty_rename;
+    calls.link = faulty_link;
     calls.open = faulty_open;
     calls.statvfs = faulty_statvfs;
     RIP::system_calls().read_file = faulty_tile_read;
@@ -196,6 +205,27 @@ TEST_F(SaveFlow, ReplacingAFileKeepsTheOldOneAsTheBackupWhenAsked) {
   ASSERT_EQ(save(doc, false), kSaveWritten);
   EXPECT_TRUE(contents_of(folder + "/picture_backup.rif") == first);
   EXPECT_EQ(pixels_in_file(folder + "/picture.rif"), pixels_of(doc));
+}
+
+// Where the file system makes no second link to the earlier file, the backup is a copy of it,
+// whatever its size: an empty earlier file is kept as an empty backup and the save goes through.
+TEST_F(SaveFlow, TheBackupIsACopyWhereTheFileCannotBeLinked) {
+  for (const std::string earlier : {std::string("earlier contents"), std::string()}) {
+    SCOPED_TRACE(earlier.size());
+    if (doc) release_cruiser(doc);
+    for (const std::string& n : names_in(folder)) std::remove((folder + "/" + n).c_str());
+    tbxtest::write_file(folder + "/picture.rif", earlier);
+    doc = new_document("picture.rif", 4);
+    g_faults.fail_link = true;
+    alerts->clear();
+    alerts->answer({1});  // a failure's message would wait for it
+    EXPECT_EQ(save(doc, true), kSaveWritten);
+    g_faults = Faults{};
+    EXPECT_TRUE(alerts->shown().empty());
+    EXPECT_EQ(names_in(folder), (std::set<std::string>{"picture.rif", "picture_backup.rif"}));
+    EXPECT_TRUE(contents_of(folder + "/picture_backup.rif") == earlier);
+    EXPECT_EQ(pixels_in_file(folder + "/picture.rif"), pixels_of(doc));
+  }
 }
 
 TEST_F(SaveFlow, TheTemporaryNameSkipsNamesThatAreTaken) {
@@ -317,6 +347,39 @@ TEST_F(SaveFlow, EveryTypeTellsAFolderThatRefusesTheFileOnceByItsChosenName) {
   plat::message_box_answers().clear();
 }
 
+// A document whose folder was removed while it was open: the save is told like a folder that
+// refuses the file, once and by the document's name, whatever the type, and nothing is made.
+TEST_F(SaveFlow, EveryTypeTellsAFolderThatIsGoneOnceByItsChosenName) {
+  const std::pair<int16_t, const char*> types[] = {
+      {kDocFileNative, "picture.rif"}, {kDocFileTiff, "picture.tif"}, {kDocFilePng, "picture.png"},
+      {kDocFilePsd, "picture.psd"},    {kDocFileBmp, "picture.bmp"},  {kDocFilePcx, "picture.pcx"},
+      {kDocFileTga, "picture.tga"},    {kDocFileGif, "picture.gif"},  {kDocFileJpeg, "picture.jpg"},
+      {kDocFilePict, "picture.pct"}};
+  const std::string gone = folder + "/gone";
+  for (const auto& [type, name] : types) {
+    SCOPED_TRACE(name);
+    if (doc) release_cruiser(doc);
+    ASSERT_TRUE(std::filesystem::create_directory(gone));
+    doc = make_canvas(40, 60, gone + "/" + name, 1);
+    doc->file_info->SetType(type);
+    doc->has_file = 1;
+    ASSERT_TRUE(std::filesystem::remove(gone));
+    alerts->clear();
+    plat::message_box_answers().clear();
+    plat::message_box_answers().push(IDOK);
+    EXPECT_NE(save(doc), kSaveWritten);
+    const auto boxes = plat::message_box_answers().shown();
+    ASSERT_EQ(boxes.size() + alerts->messages().size(), 1u);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(L"could not be created"), std::wstring::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find(L"\"" + TQZStringUTF8(name).GetWide() + L"\""), std::wstring::npos) << boxes[0].text;
+    EXPECT_EQ(doc->file_name, name);
+    EXPECT_FALSE(std::filesystem::exists(gone));
+    EXPECT_TRUE(names_in(folder).empty());
+  }
+  plat::message_box_answers().clear();
+}
+
 // A disk that fills up while the file is written is told once whatever the type, and the earlier
 // file stays as it was with nothing left beside it.
 TEST_F(SaveFlow, EveryTypeTellsADiskThatFillsUpOnceAndKeepsTheEarlierFile) {
@@ -396,6 +459,7 @@ TEST_F(SaveFlow, AFailedSaveLeavesTheEarlierFileUntouched) {
     int16_t side = 40;  // an uncompressed square this big needs more than the volume has
     bool read_only = false;  // the earlier file carries the read-only attribute
     const char* reason = nullptr;  // why the message says the file could not be replaced
+    bool keep_backup = false;  // the earlier file was to be kept as the backup
   } const cases[] = {
       // The room check counts only volumes with more than 2 MiB free (a smaller one is left to
       // the writes): 3 MB for a document of 4 MB.
@@ -404,6 +468,10 @@ TEST_F(SaveFlow, AFailedSaveLeavesTheEarlierFileUntouched) {
       {"disk full half-way", [] { g_faults.writes_before_full = 1; }, 1, {20}, false},
       {"flush to the disk fails", [] { g_faults.fail_fsync = true; }, 1, {20}, false},
       {"rename fails", [] { g_faults.fail_rename = true; }, 1, {0}, true, 40, false, "The system said: Input/output error."},
+      // The backup made for a replacement that did not happen would be a stray copy of the
+      // earlier file, which is still there under its own name.
+      {"rename fails after the backup", [] { g_faults.fail_rename = true; }, 1, {0}, true, 40, false,
+       "The system said: Input/output error.", true},
       {"rename on a locked disk", [] { g_faults.fail_rename = true, g_faults.rename_error = EROFS; }, 1, {0}, true, 40,
        false, "The disk is locked."},
       {"rename on a full disk", [] { g_faults.fail_rename = true, g_faults.rename_error = ENOSPC; }, 1, {0}, true, 40,
@@ -432,7 +500,7 @@ TEST_F(SaveFlow, AFailedSaveLeavesTheEarlierFileUntouched) {
     if (k.read_only) {
       ASSERT_TRUE(SetFileAttributesA(earlier.c_str(), FILE_ATTRIBUTE_READONLY));
     }
-    EXPECT_NE(save(doc), kSaveWritten);
+    EXPECT_NE(save(doc, k.keep_backup), kSaveWritten);
     g_faults = Faults{};
     if (k.read_only) {
       EXPECT_NE(GetFileAttributesA(earlier.c_str()) & FILE_ATTRIBUTE_READONLY, 0u) << "the file keeps its attribute";
@@ -568,6 +636,22 @@ TEST_F(SaveFlow, IterativeSaveNumbersTheNameAndAsksBeforeReplacing) {
   EXPECT_EQ(alerts->shown(), std::vector<int16_t>{146});
   EXPECT_EQ(doc->file_name, "study_001.rif");
   EXPECT_TRUE(doc->document_changed.changed);
+  // A numbered file that cannot be written, and Save As cancelled after the message: the
+  // document keeps the name of the file it has, not that of the one never written.
+  doc->set_file_name("sketch.rif");
+  g_faults.refuse_create = true;
+  plat::message_box_answers().clear();
+  plat::message_box_answers().push(IDOK);
+  tbxtest_push_file_answer(2, "");
+  iterative_save();
+  g_faults = Faults{};
+  EXPECT_EQ(plat::message_box_answers().shown().size(), 1u);
+  EXPECT_EQ(tbxtest_pending_answers(), 0u) << "Save As did not come";
+  EXPECT_EQ(doc->file_name, "sketch.rif");
+  EXPECT_TRUE(doc->document_changed.changed);
+  EXPECT_FALSE(names_in(folder).count("sketch_001.rif"));
+  tbxtest_clear_answers();
+  plat::message_box_answers().clear();
   current_canvas = nullptr;
 }
 
