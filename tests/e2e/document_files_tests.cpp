@@ -218,6 +218,18 @@ bool leave_listed_as_killed(const std::string& folder, const std::vector<std::st
   return true;
 }
 
+// The copies' paths a round wrote into the record.
+std::vector<std::string> copies_in_record(const std::vector<uint8_t>& record) {
+  std::vector<std::string> copies;
+  for (size_t at = kRecoveryCopiesOffset; at + 1 < record.size();) {
+    const std::u16string path(reinterpret_cast<const char16_t*>(record.data() + at));
+    if (path.empty()) break;
+    copies.emplace_back(path.begin(), path.end());
+    at += (path.size() + 1) * 2;
+  }
+  return copies;
+}
+
 class DocumentFiles : public ProgramRun {
  protected:
   // A run killed after the library had listed a copy of the test's document, saved under the
@@ -966,6 +978,72 @@ TEST_F(DocumentFiles, AReopenedRecoveryCopyIsUnsavedWorkThatSaveAsksWhereToPut) 
   EXPECT_TRUE(after.copies.empty()) << "offered once";
 }
 
+// The copy a round takes is named for the recovery folder; brought back after a kill, the work has
+// its own name again, and the folder of its file (a document never saved lies where new ones
+// lie), so that the artist knows which picture it is and Save offers its place. Save still asks.
+TEST_F(DocumentFiles, AKilledDocumentComesBackUnderItsOwnNameAndFolder) {
+  const std::string saved_folder = e2e::fresh_folder("recovered-names");
+  const std::string saved_path = saved_folder + "/Harbour at dusk.rif";
+  DocumentState saved;
+  struct Case {
+    const char* what;
+    bool from_file;
+  };
+  for (const Case& kase : {Case{"a saved picture", true}, Case{"a picture never saved", false}}) {
+    SCOPED_TRACE(kase.what);
+    bool made = false;
+    std::string folder, name_at_the_kill, folder_at_the_kill;
+    std::vector<uint8_t> record(kRecoveryRecordBytes, 0);
+    Ticker::start(300, [&] {
+      HWND main = main_window();
+      if (!main || made) return;
+      made = true;
+      folder = recovery_folder();
+      if (kase.from_file) {
+        if (!make_and_save(saved_path, &saved)) return;
+        tbxtest_push_file_answer(1, saved_path.c_str());
+        file_open_command();
+      } else {
+        play_text("new width 20 height 20 resolution 72 width_unit 1 height_unit 1 resolution_unit 1 "
+                  "paper_color red 255 green 255 blue 255\n");
+      }
+      if (!current_canvas) return;
+      set_document_changed(current_canvas->document_changed, true);
+      name_at_the_kill = current_canvas->file_name;
+      folder_at_the_kill = current_canvas->folder_path();
+      if (recovery_notification(kRecoveryWriteCopies, record.data()) != 1) record.assign(record.size(), 0);
+      close_all_documents(false);
+      PostMessageA(main, WM_CLOSE, 0, 0);
+    });
+    run("");
+    Ticker::stop();
+    ASSERT_TRUE(made);
+    const std::vector<std::string> copies = copies_in_record(record);
+    ASSERT_EQ(copies.size(), 1u);
+    ASSERT_FALSE(name_at_the_kill.empty());
+    EXPECT_EQ(std::filesystem::path(copies[0]).filename().string().find(name_at_the_kill), std::string::npos)
+        << "the copy's own file is named for the folder";
+    ASSERT_TRUE(leave_listed_as_killed(folder, copies));
+    forget_window_classes();
+    run_loop_flags() = RunLoopFlags{};
+    std::string name, in_folder;
+    uint8_t has_file = 1;
+    ASSERT_TRUE(start_and_take_the_offer([&](canvas* c) {
+      if (!c) return;
+      name = c->file_name;
+      in_folder = c->folder_path();
+      has_file = c->has_file;
+    }));
+    EXPECT_EQ(name, name_at_the_kill);
+    if (kase.from_file) EXPECT_EQ(in_folder, folder_at_the_kill);
+    else EXPECT_EQ(in_folder.find(folder), std::string::npos) << in_folder;
+    EXPECT_EQ(has_file, 0) << "a plain Save must ask where to save";
+    forget_window_classes();
+    run_loop_flags() = RunLoopFlags{};
+  }
+  std::filesystem::remove(saved_path);
+}
+
 // A run killed while a movie was being painted: what the next start offers is the movie, with the
 // frames its file kept and, at the frame being painted, the work of the last round, unsaved.
 TEST_F(DocumentFiles, AMovieKilledWhilePaintedComesBackWithItsFramesAndThePaintedFrame) {
@@ -1013,13 +1091,7 @@ TEST_F(DocumentFiles, AMovieKilledWhilePaintedComesBackWithItsFramesAndThePainte
     std::ofstream out(movie_path, std::ios::binary | std::ios::trunc);
     out << file_at_the_kill;
   }
-  std::vector<std::string> copies;
-  for (size_t at = kRecoveryCopiesOffset; at + 1 < record.size();) {
-    const std::u16string path(reinterpret_cast<const char16_t*>(record.data() + at));
-    if (path.empty()) break;
-    copies.emplace_back(path.begin(), path.end());
-    at += (path.size() + 1) * 2;
-  }
+  const std::vector<std::string> copies = copies_in_record(record);
   ASSERT_EQ(copies.size(), 1u);
   ASSERT_TRUE(leave_listed_as_killed(folder, copies));
 
