@@ -17,6 +17,10 @@
 
 #include "app/frame/app_services.h"
 #include "app/frame/crash_recovery.h"
+#include "app/frame/host_globals.h"
+#include "app/frame/run_loop.h"
+#include "app/frame/user_activity.h"
+#include "commands/main_dispatcher.h"
 #include "app/frame/shutdown.h"
 #include "QZCharset.h"
 #include "document/tree/document_changes.h"
@@ -59,6 +63,7 @@
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
 #include "tbx_dialog_answers.h"
+#include "tbx_event.h"
 #include "user_answers.h"
 
 namespace {
@@ -1042,6 +1047,62 @@ TEST_F(DocumentFiles, AKilledDocumentComesBackUnderItsOwnNameAndFolder) {
     run_loop_flags() = RunLoopFlags{};
   }
   std::filesystem::remove(saved_path);
+}
+
+// A round holds the program for seconds on a large picture: taken while a button is held it cuts
+// into the stroke, and taken in the gap between two strokes the next one starts during it and
+// comes out as a straight line. The copies wait for the artist to be still; the round comes again
+// soon.
+TEST_F(DocumentFiles, RecoveryCopiesWaitWhileAButtonIsHeldAndUntilTheArtistIsStill) {
+  int step = 0;
+  int held = -1, just_active = -1, still = -1;
+  std::vector<uint8_t> record(kRecoveryRecordBytes, 0);
+  const auto long_still = [] {
+    event_loop_idle_state().lastActivityTicks = tbx_ticks_since_start() - kIdleWorkDueTicks - 1;
+  };
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main) return;
+    switch (step) {
+      case 0: {
+        play_text("new width 20 height 20 resolution 72 width_unit 1 height_unit 1 resolution_unit 1 "
+                  "paper_color red 255 green 255 blue 255\n");
+        if (!current_canvas) return;
+        set_document_changed(current_canvas->document_changed, true);
+        // Held on the empty part of the frame, where a press starts nothing.
+        RECT client{};
+        GetClientRect(host_globals().clientWindow, &client);
+        POINT at{client.right - 4, client.bottom - 4};
+        ClientToScreen(host_globals().clientWindow, &at);
+        desktop->input().at(plat::test::ms(10)).move_to(at).press(plat::test::Button::Left);
+        break;
+      }
+      case 1:
+        if (!(GetKeyState(VK_LBUTTON) & 0x8000)) return;
+        long_still();
+        held = recovery_notification(kRecoveryWriteCopies, record.data());
+        desktop->input().at(plat::test::ms(10)).release(plat::test::Button::Left);
+        break;
+      case 2:
+        if (GetKeyState(VK_LBUTTON) & 0x8000) return;
+        note_user_activity();
+        just_active = recovery_notification(kRecoveryWriteCopies, record.data());
+        long_still();
+        still = recovery_notification(kRecoveryWriteCopies, record.data());
+        close_all_documents(false);
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        break;
+    }
+    ++step;
+  });
+  run("");
+  Ticker::stop();
+  EXPECT_EQ(held, 0) << "no copy while a button is held";
+  EXPECT_EQ(just_active, 0) << "no copy right after the artist's last move";
+  ASSERT_EQ(still, 1);
+  const std::vector<std::string> copies = copies_in_record(record);
+  ASSERT_EQ(copies.size(), 1u);
+  for (const std::string& copy : copies) std::filesystem::remove(copy);
 }
 
 // A run killed while a movie was being painted: what the next start offers is the movie, with the

@@ -18,6 +18,7 @@
 #include "app/frame/host_globals.h"
 #include "app/frame/run_loop.h"
 #include "app/frame/shutdown.h"
+#include "commands/main_dispatcher.h"
 #include "content/contents_manager.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
@@ -35,6 +36,7 @@
 #include "QZStringUTF8.h"
 #include "Framework/StringTable.h"
 #include "TbxFileReply.h"
+#include "tbx_event.h"
 #include "tbx_file.h"
 #include "win32_module.h"
 #include "win32_strings.h"
@@ -377,13 +379,41 @@ bool save_recovery_copies(const std::string& folder, Named&& named) {
   return true;
 }
 
+// A round on a large picture holds the interface thread for seconds. Taken while a button is
+// held it cuts into the stroke, and taken in the gap between two strokes the next one starts
+// during it and comes out as a straight line: it waits until the artist has been still as long
+// as the background work waits. An artist who is never still that long still gets one between
+// strokes once the round has waited this long.
+constexpr uint32_t kLongestRoundWaitTicks = 5 * 60 * 60;
+
+bool button_held() {
+  for (const int button : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON})
+    if (GetKeyState(button) & 0x8000) return true;
+  return false;
+}
+
+bool artist_is_still() {
+  static std::optional<uint32_t> waiting_since;
+  if (button_held()) return false;
+  const uint32_t now = tbx_ticks_since_start();
+  if (now - event_loop_idle_state().lastActivityTicks > kIdleWorkDueTicks) {
+    waiting_since.reset();
+    return true;
+  }
+  if (!waiting_since) waiting_since = now;
+  if (now - *waiting_since < kLongestRoundWaitTicks) return false;
+  waiting_since.reset();
+  return true;
+}
+
 // The library asks whenever its thread waits: a copy is only taken where no operation is half
-// done (between the run loop's events, before it runs) or when a failure is being reported, after
-// which nothing more will be done.
+// done (between the run loop's events, before it runs, while the artist is still) or when a
+// failure is being reported, after which nothing more will be done.
 bool copies_can_be_taken() {
   if (recovery().reportingFailure || !run_loop_flags().runLoopStarted) return true;
   const QuitRefusalFlags& busy = quit_refusal_flags();
-  return run_loop_waiting() && !busy.movieBusy && !busy.documentWindowBusy && !file_menu_disabled();
+  return run_loop_waiting() && !busy.movieBusy && !busy.documentWindowBusy && !file_menu_disabled() &&
+         artist_is_still();
 }
 
 // Alerts go to the log while the scope lasts: nobody asked for these copies, so a failure must
