@@ -237,6 +237,10 @@ std::vector<std::string> copies_in_record(const std::vector<uint8_t>& record) {
 
 class DocumentFiles : public ProgramRun {
  protected:
+  // The artist has been still a while: the copies a round asks for now are taken.
+  static void as_after_a_still_moment() {
+    event_loop_idle_state().lastActivityTicks = tbx_ticks_since_start() - kIdleWorkDueTicks - 1;
+  }
   // A run killed after the library had listed a copy of the test's document, saved under the
   // name in the recovery folder; `also` runs in it once the copy is made. False when the copy
   // could not be made.
@@ -1016,6 +1020,7 @@ TEST_F(DocumentFiles, AKilledDocumentComesBackUnderItsOwnNameAndFolder) {
       set_document_changed(current_canvas->document_changed, true);
       name_at_the_kill = current_canvas->file_name;
       folder_at_the_kill = current_canvas->folder_path();
+      as_after_a_still_moment();
       if (recovery_notification(kRecoveryWriteCopies, record.data()) != 1) record.assign(record.size(), 0);
       close_all_documents(false);
       PostMessageA(main, WM_CLOSE, 0, 0);
@@ -1057,9 +1062,6 @@ TEST_F(DocumentFiles, RecoveryCopiesWaitWhileAButtonIsHeldAndUntilTheArtistIsSti
   int step = 0;
   int held = -1, just_active = -1, still = -1;
   std::vector<uint8_t> record(kRecoveryRecordBytes, 0);
-  const auto long_still = [] {
-    event_loop_idle_state().lastActivityTicks = tbx_ticks_since_start() - kIdleWorkDueTicks - 1;
-  };
   Ticker::start(300, [&] {
     HWND main = main_window();
     if (!main) return;
@@ -1079,7 +1081,7 @@ TEST_F(DocumentFiles, RecoveryCopiesWaitWhileAButtonIsHeldAndUntilTheArtistIsSti
       }
       case 1:
         if (!(GetKeyState(VK_LBUTTON) & 0x8000)) return;
-        long_still();
+        as_after_a_still_moment();
         held = recovery_notification(kRecoveryWriteCopies, record.data());
         desktop->input().at(plat::test::ms(10)).release(plat::test::Button::Left);
         break;
@@ -1087,7 +1089,7 @@ TEST_F(DocumentFiles, RecoveryCopiesWaitWhileAButtonIsHeldAndUntilTheArtistIsSti
         if (GetKeyState(VK_LBUTTON) & 0x8000) return;
         note_user_activity();
         just_active = recovery_notification(kRecoveryWriteCopies, record.data());
-        long_still();
+        as_after_a_still_moment();
         still = recovery_notification(kRecoveryWriteCopies, record.data());
         close_all_documents(false);
         PostMessageA(main, WM_CLOSE, 0, 0);
@@ -1136,6 +1138,7 @@ TEST_F(DocumentFiles, AMovieKilledWhilePaintedComesBackWithItsFramesAndThePainte
       movie_go_to_frame(movie, 2, false);
       paint(current_canvas, kBlue);
       // A round while the artist works, and then the kill: the file is what the system holds.
+      as_after_a_still_moment();
       if (recovery_notification(kRecoveryWriteCopies, record.data()) != 1) record.assign(record.size(), 0);
       std::ifstream in(movie_path, std::ios::binary);
       file_at_the_kill.assign(std::istreambuf_iterator<char>(in), {});
