@@ -30,7 +30,8 @@ struct Core {
   RecoveryState state;
   // Copies of an earlier run that did not end cleanly, waiting for the first idle time.
   std::vector<std::string> toOffer;
-  // Copies this run's rounds wrote: the only files the library ever deletes.
+  // Copies this run's rounds wrote, and those of an earlier run once the artist has answered for
+  // them: the only files the library ever deletes.
   std::set<std::string> madeHere;
   bool failureReported = false;
   bool inRound = false;
@@ -271,8 +272,16 @@ void offer_copies() {
     char title[256] = {};
     GetWindowTextA(target.found, title, sizeof title);
     const std::wstring caption = plat::from_utf8(title[0] ? title : name.c_str());
-    if (MessageBoxW(target.found, wide.c_str(), caption.c_str(), MB_YESNO | MB_ICONWARNING | MB_SETFOREGROUND) == IDYES)
-      hand_over(target.found, offered);
+    const bool open = MessageBoxW(target.found, wide.c_str(), caption.c_str(),
+                                  MB_YESNO | MB_ICONWARNING | MB_SETFOREGROUND) == IDYES;
+    // Answered for, they stay while the artist works (an opened one holds the open document until
+    // its next copy; a declined one can still be opened from the folder) and go at a clean end,
+    // as the question says; a run killed again leaves them to the next clean one. Left alone they
+    // would stay in the folder for ever, every kill adding a picture's worth.
+    c.madeHere.insert(offered.begin(), offered.end());
+    c.state.answered.insert(c.state.answered.end(), offered.begin(), offered.end());
+    save_state();
+    if (open) hand_over(target.found, offered);
   }
 }
 
@@ -300,6 +309,9 @@ int CALLBACK init_thread_handler() {
       if (!before.runEnded)
         for (const std::string& path : before.copies)
           if (exists(path)) c.toOffer.push_back(path);
+      for (const std::string& path : before.answered)
+        if (exists(path)) c.state.answered.push_back(path);
+      c.madeHere.insert(c.state.answered.begin(), c.state.answered.end());
       c.state.roundPeriodMs = before.roundPeriodMs;
     }
   }
@@ -342,8 +354,9 @@ void detach() {
   if (c.roundTimer) KillTimer(nullptr, c.roundTimer);
   c.roundTimer = 0;
   if (!c.failureReported) {
-    for (const std::string& path : c.state.copies) delete_made_here(path);
+    for (const std::string& path : std::set<std::string>(c.madeHere)) delete_made_here(path);
     c.state.copies.clear();
+    c.state.answered.clear();
     c.state.runEnded = true;
   }
   save_state();

@@ -7,7 +7,8 @@
 //   - the copies it was given are listed in its state file in the recovery folder, which a killed
 //     process leaves behind; a clean end (the library freed with no failure reported) clears it;
 //   - at the first idle time of the next start it asks whether to open the copies a run that did
-//     not end cleanly kept, and hands them to the program's main window as dropped files.
+//     not end cleanly kept, and hands them to the program's main window as dropped files; once the
+//     artist has answered they are this run's, and go at its clean end like its own.
 #pragma once
 
 #include <cstddef>
@@ -35,7 +36,8 @@ constexpr const char* kFolderValue = "Folder";
 // The question at the start: {program}, {count} and {folder} are filled in.
 constexpr const char* kOfferText =
     "{program} ended last time before all changes were saved. Recovery copies of the changed documents "
-    "({count}) are kept in \"{folder}\". Do you want to open them now? They stay in that folder either way.";
+    "({count}) are kept in \"{folder}\". Do you want to open them now? Either way they stay in that folder "
+    "until you quit {program}.";
 
 // The library's exports under their names, and its end.
 plat::BuiltinModule core_library();

@@ -52,6 +52,8 @@ bool parse_state(std::istream& in, RecoveryState* out) {
       if (!read_period(value, &out->roundPeriodMs)) return false;
     } else if (key == "copy" && !value.empty()) {
       out->copies.push_back(value);
+    } else if (key == "answered" && !value.empty()) {
+      out->answered.push_back(value);
     } else if (key == "command") {
       keep_command(*out, value);
     } else {
@@ -83,6 +85,8 @@ bool write_state_file(const std::string& path, const RecoveryState& state) {
   // A path the reader would take for damage is left out rather than spoil the whole state.
   for (const std::string& copy : state.copies)
     if (!copy.empty() && plain(copy)) text << "copy " << copy << '\n';
+  for (const std::string& copy : state.answered)
+    if (!copy.empty() && plain(copy)) text << "answered " << copy << '\n';
   for (const std::string& command : state.commands) text << "command " << one_line(command) << '\n';
   text << kEndLine << '\n';
   const std::string temporary = path + ".new";

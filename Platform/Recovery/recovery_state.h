@@ -25,6 +25,9 @@ struct RecoveryState {
   bool runEnded = true;
   uint32_t roundPeriodMs = kDefaultRoundPeriodMs;
   std::vector<std::string> copies;    // full paths, in the order the program gave them
+  // Copies of a run that did not end, offered at a later start and answered for: never offered
+  // again, and taken at the next clean end of a run.
+  std::vector<std::string> answered;
   std::vector<std::string> commands;  // oldest first, at most kKeptCommands
 };
 

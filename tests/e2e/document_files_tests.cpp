@@ -17,6 +17,10 @@
 
 #include "app/frame/app_services.h"
 #include "app/frame/crash_recovery.h"
+#include "app/frame/host_globals.h"
+#include "app/frame/run_loop.h"
+#include "app/frame/user_activity.h"
+#include "commands/main_dispatcher.h"
 #include "app/frame/shutdown.h"
 #include "QZCharset.h"
 #include "document/tree/document_changes.h"
@@ -59,6 +63,7 @@
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
 #include "tbx_dialog_answers.h"
+#include "tbx_event.h"
 #include "user_answers.h"
 
 namespace {
@@ -218,8 +223,24 @@ bool leave_listed_as_killed(const std::string& folder, const std::vector<std::st
   return true;
 }
 
+// The copies' paths a round wrote into the record.
+std::vector<std::string> copies_in_record(const std::vector<uint8_t>& record) {
+  std::vector<std::string> copies;
+  for (size_t at = kRecoveryCopiesOffset; at + 1 < record.size();) {
+    const std::u16string path(reinterpret_cast<const char16_t*>(record.data() + at));
+    if (path.empty()) break;
+    copies.emplace_back(path.begin(), path.end());
+    at += (path.size() + 1) * 2;
+  }
+  return copies;
+}
+
 class DocumentFiles : public ProgramRun {
  protected:
+  // The artist has been still a while: the copies a round asks for now are taken.
+  static void as_after_a_still_moment() {
+    event_loop_idle_state().lastActivityTicks = tbx_ticks_since_start() - kIdleWorkDueTicks - 1;
+  }
   // A run killed after the library had listed a copy of the test's document, saved under the
   // name in the recovery folder; `also` runs in it once the copy is made. False when the copy
   // could not be made.
@@ -966,6 +987,126 @@ TEST_F(DocumentFiles, AReopenedRecoveryCopyIsUnsavedWorkThatSaveAsksWhereToPut) 
   EXPECT_TRUE(after.copies.empty()) << "offered once";
 }
 
+// The copy a round takes is named for the recovery folder; brought back after a kill, the work has
+// its own name again, and the folder of its file (a document never saved lies where new ones
+// lie), so that the artist knows which picture it is and Save offers its place. Save still asks.
+TEST_F(DocumentFiles, AKilledDocumentComesBackUnderItsOwnNameAndFolder) {
+  const std::string saved_folder = e2e::fresh_folder("recovered-names");
+  const std::string saved_path = saved_folder + "/Harbour at dusk.rif";
+  DocumentState saved;
+  struct Case {
+    const char* what;
+    bool from_file;
+  };
+  for (const Case& kase : {Case{"a saved picture", true}, Case{"a picture never saved", false}}) {
+    SCOPED_TRACE(kase.what);
+    bool made = false;
+    std::string folder, name_at_the_kill, folder_at_the_kill;
+    std::vector<uint8_t> record(kRecoveryRecordBytes, 0);
+    Ticker::start(300, [&] {
+      HWND main = main_window();
+      if (!main || made) return;
+      made = true;
+      folder = recovery_folder();
+      if (kase.from_file) {
+        if (!make_and_save(saved_path, &saved)) return;
+        tbxtest_push_file_answer(1, saved_path.c_str());
+        file_open_command();
+      } else {
+        play_text("new width 20 height 20 resolution 72 width_unit 1 height_unit 1 resolution_unit 1 "
+                  "paper_color red 255 green 255 blue 255\n");
+      }
+      if (!current_canvas) return;
+      set_document_changed(current_canvas->document_changed, true);
+      name_at_the_kill = current_canvas->file_name;
+      folder_at_the_kill = current_canvas->folder_path();
+      as_after_a_still_moment();
+      if (recovery_notification(kRecoveryWriteCopies, record.data()) != 1) record.assign(record.size(), 0);
+      close_all_documents(false);
+      PostMessageA(main, WM_CLOSE, 0, 0);
+    });
+    run("");
+    Ticker::stop();
+    ASSERT_TRUE(made);
+    const std::vector<std::string> copies = copies_in_record(record);
+    ASSERT_EQ(copies.size(), 1u);
+    ASSERT_FALSE(name_at_the_kill.empty());
+    EXPECT_EQ(std::filesystem::path(copies[0]).filename().string().find(name_at_the_kill), std::string::npos)
+        << "the copy's own file is named for the folder";
+    ASSERT_TRUE(leave_listed_as_killed(folder, copies));
+    forget_window_classes();
+    run_loop_flags() = RunLoopFlags{};
+    std::string name, in_folder;
+    uint8_t has_file = 1;
+    ASSERT_TRUE(start_and_take_the_offer([&](canvas* c) {
+      if (!c) return;
+      name = c->file_name;
+      in_folder = c->folder_path();
+      has_file = c->has_file;
+    }));
+    EXPECT_EQ(name, name_at_the_kill);
+    if (kase.from_file) EXPECT_EQ(in_folder, folder_at_the_kill);
+    else EXPECT_EQ(in_folder.find(folder), std::string::npos) << in_folder;
+    EXPECT_EQ(has_file, 0) << "a plain Save must ask where to save";
+    forget_window_classes();
+    run_loop_flags() = RunLoopFlags{};
+  }
+  std::filesystem::remove(saved_path);
+}
+
+// A round holds the program for seconds on a large picture: taken while a button is held it cuts
+// into the stroke, and taken in the gap between two strokes the next one starts during it and
+// comes out as a straight line. The copies wait for the artist to be still; the round comes again
+// soon.
+TEST_F(DocumentFiles, RecoveryCopiesWaitWhileAButtonIsHeldAndUntilTheArtistIsStill) {
+  int step = 0;
+  int held = -1, just_active = -1, still = -1;
+  std::vector<uint8_t> record(kRecoveryRecordBytes, 0);
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main) return;
+    switch (step) {
+      case 0: {
+        play_text("new width 20 height 20 resolution 72 width_unit 1 height_unit 1 resolution_unit 1 "
+                  "paper_color red 255 green 255 blue 255\n");
+        if (!current_canvas) return;
+        set_document_changed(current_canvas->document_changed, true);
+        // Held on the empty part of the frame, where a press starts nothing.
+        RECT client{};
+        GetClientRect(host_globals().clientWindow, &client);
+        POINT at{client.right - 4, client.bottom - 4};
+        ClientToScreen(host_globals().clientWindow, &at);
+        desktop->input().at(plat::test::ms(10)).move_to(at).press(plat::test::Button::Left);
+        break;
+      }
+      case 1:
+        if (!(GetKeyState(VK_LBUTTON) & 0x8000)) return;
+        as_after_a_still_moment();
+        held = recovery_notification(kRecoveryWriteCopies, record.data());
+        desktop->input().at(plat::test::ms(10)).release(plat::test::Button::Left);
+        break;
+      case 2:
+        if (GetKeyState(VK_LBUTTON) & 0x8000) return;
+        note_user_activity();
+        just_active = recovery_notification(kRecoveryWriteCopies, record.data());
+        as_after_a_still_moment();
+        still = recovery_notification(kRecoveryWriteCopies, record.data());
+        close_all_documents(false);
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        break;
+    }
+    ++step;
+  });
+  run("");
+  Ticker::stop();
+  EXPECT_EQ(held, 0) << "no copy while a button is held";
+  EXPECT_EQ(just_active, 0) << "no copy right after the artist's last move";
+  ASSERT_EQ(still, 1);
+  const std::vector<std::string> copies = copies_in_record(record);
+  ASSERT_EQ(copies.size(), 1u);
+  for (const std::string& copy : copies) std::filesystem::remove(copy);
+}
+
 // A run killed while a movie was being painted: what the next start offers is the movie, with the
 // frames its file kept and, at the frame being painted, the work of the last round, unsaved.
 TEST_F(DocumentFiles, AMovieKilledWhilePaintedComesBackWithItsFramesAndThePaintedFrame) {
@@ -997,6 +1138,7 @@ TEST_F(DocumentFiles, AMovieKilledWhilePaintedComesBackWithItsFramesAndThePainte
       movie_go_to_frame(movie, 2, false);
       paint(current_canvas, kBlue);
       // A round while the artist works, and then the kill: the file is what the system holds.
+      as_after_a_still_moment();
       if (recovery_notification(kRecoveryWriteCopies, record.data()) != 1) record.assign(record.size(), 0);
       std::ifstream in(movie_path, std::ios::binary);
       file_at_the_kill.assign(std::istreambuf_iterator<char>(in), {});
@@ -1013,13 +1155,7 @@ TEST_F(DocumentFiles, AMovieKilledWhilePaintedComesBackWithItsFramesAndThePainte
     std::ofstream out(movie_path, std::ios::binary | std::ios::trunc);
     out << file_at_the_kill;
   }
-  std::vector<std::string> copies;
-  for (size_t at = kRecoveryCopiesOffset; at + 1 < record.size();) {
-    const std::u16string path(reinterpret_cast<const char16_t*>(record.data() + at));
-    if (path.empty()) break;
-    copies.emplace_back(path.begin(), path.end());
-    at += (path.size() + 1) * 2;
-  }
+  const std::vector<std::string> copies = copies_in_record(record);
   ASSERT_EQ(copies.size(), 1u);
   ASSERT_TRUE(leave_listed_as_killed(folder, copies));
 

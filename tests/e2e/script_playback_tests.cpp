@@ -589,8 +589,13 @@ TEST_F(ScriptPlayback, RecoveryCopiesSavedWhileASessionIsRecordedAndPlayedChange
     waited = 0;
     return true;
   };
-  // Until the round came (or clearly will not).
-  const auto round_came = [&] { return count_round() || ++waited > 30; };
+  // Until the round came (or clearly will not). A round that fell due right after the stroke is
+  // asked for again a little later, once the artist has been still: that time goes by too.
+  const auto round_came = [&] {
+    if (count_round()) return true;
+    if (waited % 10 == 0) plat::Clock::instance().advance(rcv::kRetryPeriodMs);
+    return ++waited > 30;
+  };
   std::vector<uint32_t> recorded, blank;
   canvas* c = nullptr;
   std::string folder, name_before;

@@ -383,6 +383,50 @@ TEST_F(RecoveryLibrary, ACleanEndClearsTheListAndAReportedFailureKeepsIt) {
   EXPECT_TRUE(state_on_disk().copies.empty());
 }
 
+// The copies of a killed run, once the artist has answered for them at the next start, are never
+// offered again but stay in the folder while the artist works (an opened one holds the open
+// document until its next copy, a declined one can still be opened from there), and go at a
+// clean end, as the question says; a run killed again leaves them to the next clean one. Left
+// there for ever, every kill would add a picture's worth to the folder.
+TEST_F(RecoveryLibrary, AnsweredCopiesStayWhileTheArtistWorksAndGoAtACleanEnd) {
+  show_frame();
+  for (const int answer : {IDYES, IDNO}) {
+    SCOPED_TRACE(answer == IDYES ? "opened" : "declined");
+    program.documents = {"portrait", "sea"};
+    ProgramRun& killed = start();
+    ASSERT_TRUE(killed.hooked);
+    wait(rcv::kDefaultRoundPeriodMs + 10);
+    const std::vector<std::string> copies = state_on_disk().copies;
+    ASSERT_EQ(copies.size(), 2u);
+    program.documents.clear();
+    plat::message_box_answers().clear();
+    plat::message_box_answers().push(answer);
+    g_dropped.clear();
+    ProgramRun& asked = start();
+    ASSERT_TRUE(asked.hooked);
+    wait(100);
+    ASSERT_EQ(plat::message_box_answers().shown().size(), 1u);
+    const std::string text = plat::to_utf8(plat::message_box_answers().shown()[0].text);
+    EXPECT_NE(text.find("Either way they stay in that folder until you quit"), std::string::npos) << text;
+    EXPECT_EQ(g_dropped.size(), answer == IDYES ? 2u : 0u);
+    // A round with nothing to copy, and a start after this run was killed too: nothing is asked
+    // again and nothing goes.
+    wait(rcv::kDefaultRoundPeriodMs + 10);
+    for (const std::string& path : copies) EXPECT_TRUE(fs::exists(path)) << path;
+    ProgramRun& after_a_second_kill = start();
+    ASSERT_TRUE(after_a_second_kill.hooked);
+    wait(100);
+    EXPECT_EQ(plat::message_box_answers().shown().size(), 1u);
+    for (const std::string& path : copies) EXPECT_TRUE(fs::exists(path)) << path;
+    // That start ends cleanly (the killed processes' hold on the library goes with them).
+    for (auto& run : runs) run->end();
+    runs.clear();
+    EXPECT_TRUE(files_in_folder().empty());
+    EXPECT_TRUE(state_on_disk().answered.empty());
+    EXPECT_TRUE(state_on_disk().runEnded);
+  }
+}
+
 TEST_F(RecoveryLibrary, AFailureReportedFromAnotherThreadSavesNothingButKeepsTheList) {
   program.documents = {"portrait"};
   ProgramRun& run = start();
@@ -490,6 +534,7 @@ TEST(RecoveryStateFile, ReadsBackWhatWasWrittenAndTakesAMissingFileAsACleanEnd) 
   s.runEnded = false;
   s.roundPeriodMs = 3;  // below the shortest period: read back as that
   s.copies = {"/a/Doc 1.RIF", "/b/Doc2.RIF"};
+  s.answered = {"/a/Sea 3.RIF"};
   s.commands = {"Open\nwith a line break"};
   ASSERT_TRUE(rcv::write_state_file(path.string(), s));
   rcv::RecoveryState back;
@@ -497,6 +542,7 @@ TEST(RecoveryStateFile, ReadsBackWhatWasWrittenAndTakesAMissingFileAsACleanEnd) 
   EXPECT_FALSE(back.runEnded);
   EXPECT_EQ(back.roundPeriodMs, rcv::kShortestRoundPeriodMs);
   EXPECT_EQ(back.copies, s.copies);
+  EXPECT_EQ(back.answered, s.answered);
   EXPECT_EQ(back.commands, std::vector<std::string>{"Open with a line break"});
   EXPECT_FALSE(fs::exists(path.string() + ".new"));
   fs::remove(path);

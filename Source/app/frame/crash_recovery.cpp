@@ -18,6 +18,7 @@
 #include "app/frame/host_globals.h"
 #include "app/frame/run_loop.h"
 #include "app/frame/shutdown.h"
+#include "commands/main_dispatcher.h"
 #include "content/contents_manager.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
@@ -35,6 +36,7 @@
 #include "QZStringUTF8.h"
 #include "Framework/StringTable.h"
 #include "TbxFileReply.h"
+#include "tbx_event.h"
 #include "tbx_file.h"
 #include "win32_module.h"
 #include "win32_strings.h"
@@ -245,42 +247,71 @@ bool save_recovery_copy(canvas* c, const std::string& path) {
 // is: the copy alone is one picture, and would come back looking as if the movie's other frames
 // were lost.
 constexpr const char* kMovieNoteExtension = ".movie";
+// Beside every copy lies a note of the document's own name and folder: the copy's file is named
+// for the folder, and a picture coming back as "Har3A1.RIF" leaves the artist to guess which
+// work it is and where it belongs.
+constexpr const char* kNameNoteExtension = ".name";
 
 struct MovieNote {
   std::string movie_path;
   int16_t frame = 0;
 };
 
-std::string movie_note_path(const std::string& copy) {
+struct NameNote {
+  std::string name;
+  std::string folder;  // empty for a document never saved
+};
+
+std::string note_path(const std::string& copy, const char* extension) {
   const size_t dot = copy.rfind('.');
   const size_t slash = copy.rfind('/');
   const bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-  return (has_extension ? copy.substr(0, dot) : copy) + kMovieNoteExtension;
+  return (has_extension ? copy.substr(0, dot) : copy) + extension;
 }
 
-bool write_movie_note(const std::string& copy, const MovieRecord& movie) {
-  std::unique_ptr<SyncedOutputFile> out(SyncedOutputFile::create(movie_note_path(copy)));
+// Notes hold one value a line: a line break in a name would end it there.
+bool write_note(const std::string& copy, const char* extension, const std::vector<std::string>& lines) {
+  std::unique_ptr<SyncedOutputFile> out(SyncedOutputFile::create(note_path(copy, extension)));
   if (!out) return false;
-  *out << movie.path << '\n' << movie.current_frame << '\n';
+  for (const std::string& line : lines) {
+    if (line.find_first_of("\r\n") != std::string::npos) return false;
+    *out << line << '\n';
+  }
   return out->good() && out->commit();
 }
 
+bool write_movie_note(const std::string& copy, const MovieRecord& movie) {
+  return write_note(copy, kMovieNoteExtension, {movie.path, std::to_string(movie.current_frame)});
+}
+
 bool read_movie_note(const std::string& copy, MovieNote* note) {
-  std::ifstream in(movie_note_path(copy));
+  std::ifstream in(note_path(copy, kMovieNoteExtension));
   std::string frame;
   if (!std::getline(in, note->movie_path) || note->movie_path.empty() || !std::getline(in, frame)) return false;
   const auto [end, error] = std::from_chars(frame.data(), frame.data() + frame.size(), note->frame);
   return error == std::errc() && end == frame.data() + frame.size() && note->frame >= 0;
 }
 
+bool write_name_note(const std::string& copy, const canvas& c) {
+  return write_note(copy, kNameNoteExtension, {c.file_name, c.has_file ? c.folder_path() : std::string()});
+}
+
+// A name that is no plain file name (empty, or naming a folder) is not taken.
+bool read_name_note(const std::string& copy, NameNote* note) {
+  std::ifstream in(note_path(copy, kNameNoteExtension));
+  if (!std::getline(in, note->name) || !std::getline(in, note->folder)) return false;
+  return !note->name.empty() && note->name.find('/') == std::string::npos && note->name != "." && note->name != "..";
+}
+
 // A note goes with its copy: one whose copy is gone (the library takes its copies at a clean end,
-// and the user may delete them) belongs to nothing, and a later copy of that name is no movie's.
-void drop_stray_movie_notes(const std::string& folder) {
+// and the user may delete them) belongs to nothing, and a later copy of that name is not its
+// document.
+void drop_stray_notes(const std::string& folder) {
   std::error_code error;
   std::vector<std::filesystem::path> stray;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
     const std::filesystem::path& note = entry.path();
-    if (note.extension() != kMovieNoteExtension) continue;
+    if (note.extension() != kMovieNoteExtension && note.extension() != kNameNoteExtension) continue;
     std::filesystem::path copy = note;
     copy.replace_extension(".RIF");
     if (!std::filesystem::exists(copy, error)) stray.push_back(note);
@@ -333,10 +364,12 @@ bool save_recovery_copies(const std::string& folder, Named&& named) {
     }
     std::string path = new_copy_path(folder, c->file_name);
     if (path.empty() || !save_recovery_copy(c, path)) return false;
-    // Without its note the copy still holds the frame's work, as a picture of its own.
+    // Without its notes the copy still holds the work, under the copy's own name or as a picture
+    // of its own.
     std::error_code error;
+    if (!write_name_note(path, *c)) std::filesystem::remove(note_path(path, kNameNoteExtension), error);
     if (c->frame_stack) write_movie_note(path, *c->frame_stack);
-    else std::filesystem::remove(movie_note_path(path), error);
+    else std::filesystem::remove(note_path(path, kMovieNoteExtension), error);
     if (named(path)) taken.push_back({c, std::move(path)});
   }
   for (Taken& t : taken) {
@@ -346,13 +379,41 @@ bool save_recovery_copies(const std::string& folder, Named&& named) {
   return true;
 }
 
+// A round on a large picture holds the interface thread for seconds. Taken while a button is
+// held it cuts into the stroke, and taken in the gap between two strokes the next one starts
+// during it and comes out as a straight line: it waits until the artist has been still as long
+// as the background work waits. An artist who is never still that long still gets one between
+// strokes once the round has waited this long.
+constexpr uint32_t kLongestRoundWaitTicks = 5 * 60 * 60;
+
+bool button_held() {
+  for (const int button : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON})
+    if (GetKeyState(button) & 0x8000) return true;
+  return false;
+}
+
+bool artist_is_still() {
+  static std::optional<uint32_t> waiting_since;
+  if (button_held()) return false;
+  const uint32_t now = tbx_ticks_since_start();
+  if (now - event_loop_idle_state().lastActivityTicks > kIdleWorkDueTicks) {
+    waiting_since.reset();
+    return true;
+  }
+  if (!waiting_since) waiting_since = now;
+  if (now - *waiting_since < kLongestRoundWaitTicks) return false;
+  waiting_since.reset();
+  return true;
+}
+
 // The library asks whenever its thread waits: a copy is only taken where no operation is half
-// done (between the run loop's events, before it runs) or when a failure is being reported, after
-// which nothing more will be done.
+// done (between the run loop's events, before it runs, while the artist is still) or when a
+// failure is being reported, after which nothing more will be done.
 bool copies_can_be_taken() {
   if (recovery().reportingFailure || !run_loop_flags().runLoopStarted) return true;
   const QuitRefusalFlags& busy = quit_refusal_flags();
-  return run_loop_waiting() && !busy.movieBusy && !busy.documentWindowBusy && !file_menu_disabled();
+  return run_loop_waiting() && !busy.movieBusy && !busy.documentWindowBusy && !file_menu_disabled() &&
+         artist_is_still();
 }
 
 // Alerts go to the log while the scope lasts: nobody asked for these copies, so a failure must
@@ -376,7 +437,7 @@ int write_recovery_copies(uint8_t* record) {
   if (run_loop_flags().runLoopStarted && !recovery().reportingFailure) quiet.emplace();
   std::string folder = recovery_folder();
   if (folder.empty()) return 0;
-  drop_stray_movie_notes(folder);
+  drop_stray_notes(folder);
   std::memset(record, 0, kRecoveryRecordBytes);
   bool ok = false;
   if (!put_utf16(record, 0, kRecoveryCopiesOffset, utf16_of(folder, &ok)) || !ok) return 0;
@@ -502,8 +563,14 @@ void open_recovery_copy(const std::string& path) {
   request.remember_recent = false;
   canvas* c = open_document(&location, request);
   if (!c || c == kChoseForPlace || !finish_document_open(c)) return;
-  // It keeps the copy's own name, as any opened file does, but lies where a new document lies.
-  if (ContentsManager* contents = ContentsManager::Instance())
+  // It takes back the document's own name and folder where its note has them (else it keeps the
+  // copy's name, as any opened file does); a document never saved lies where a new one lies.
+  // Save still asks where: the file there is older than this work.
+  NameNote note;
+  const bool named = read_name_note(path, &note);
+  if (named) c->set_file_name(note.name);
+  if (named && !note.folder.empty()) c->set_folder_path(note.folder);
+  else if (ContentsManager* contents = ContentsManager::Instance())
     c->set_folder_path(contents->GetFolderPath(kUserContentFolder).StrGet());
   c->has_file = 0;
   set_document_changed(c->document_changed, true);
@@ -549,7 +616,7 @@ void unhook_crash_recovery() {
     FreeLibrary(r.core);
     // A clean end took this run's copies: their notes go with them.
     const std::string folder = recovery_folder();
-    if (!folder.empty()) drop_stray_movie_notes(folder);
+    if (!folder.empty()) drop_stray_notes(folder);
   }
   if (r.intl) FreeLibrary(r.intl);
   r.core = nullptr;
