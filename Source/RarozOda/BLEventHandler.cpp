@@ -38,7 +38,6 @@
 #include "tools/tool.h"
 #include "win32_user.h"
 #include "tools/brush/straight_line_strokes.h"
-#include "tools/tool_modes.h"
 #include "tools/tool_stack.h"
 #include "tools/toolbox/tool_selection.h"
 #include "view/grid_commands.h"
@@ -380,7 +379,9 @@ void BLEventHandler::SwitchWorkspace(bool own) {
   if (ownLayout != 0) store_palette_layout(kOwnLayout, kNoName, kBrushCreatorStateType);
   apply_layout_resource(kBrushCreatorStateType, kProgramLayout);
   show_toolbox_look_page(bar(kToolboxBar), false);
-  if (savedToolIndex >= 0) select_tool_by_index(savedToolIndex);
+  // Through the whole tool choice, so that the property bar shows the saved tool's page again
+  // and not that of the tool last used on the scratch pad.
+  if (savedToolIndex >= 0) select_tool(static_cast<int16_t>(savedToolIndex + 1));
   savedToolIndex = -1;
   enable_bound_controls(true, kConvertSelectionToShapeControl, false);
   BringDocumentAidsBack();

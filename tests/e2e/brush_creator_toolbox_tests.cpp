@@ -1,7 +1,7 @@
 // The Toolbox while the brush creator is in front: it shows the brush creator's seven tools, a
 // click on the button with the Rectangular Selection picture chooses that tool (with which a
 // rectangle is then selected on the scratch pad, for Capture Dab), and leaving the brush creator
-// brings back the Toolbox of every tool and the tool chosen before.
+// brings back the Toolbox of every tool and the tool chosen before, with its property bar page.
 #include <string>
 
 #include "command_rows.h"
@@ -32,6 +32,7 @@ constexpr int16_t kRectangularSelectionPicture = 1004;
 TEST_F(ProgramRun, TheToolboxOffersTheBrushCreatorsToolsWhileItIsInFrontAndItsButtonsChooseThem) {
   int step = 0;
   int16_t page_in_front = 0, tool_after_click = 0, page_after = 0, tool_after = 0;
+  int16_t bar_page_before = -1, bar_page_after = -2;
   bool found = false;
   e2e::KeptBrush brush;
   Ticker::start(250, [&] {
@@ -43,6 +44,7 @@ TEST_F(ProgramRun, TheToolboxOffersTheBrushCreatorsToolsWhileItIsInFrontAndItsBu
         return;
       case 1:
         brush.take();
+        if (PaletteRecord* property_bar = bar(kPropertyBar)) bar_page_before = property_bar->current_page;
         show_brush_creator_canvas();
         return;
       case 2: {
@@ -74,6 +76,7 @@ TEST_F(ProgramRun, TheToolboxOffersTheBrushCreatorsToolsWhileItIsInFrontAndItsBu
       case 6:
         page_after = toolbox ? toolbox->current_page : 0;
         tool_after = current_tool_id();
+        if (PaletteRecord* property_bar = bar(kPropertyBar)) bar_page_after = property_bar->current_page;
         break;
       default:
         break;
@@ -90,6 +93,7 @@ TEST_F(ProgramRun, TheToolboxOffersTheBrushCreatorsToolsWhileItIsInFrontAndItsBu
   ASSERT_TRUE(found);
   EXPECT_EQ(tool_after_click, T::kRectSelectionTool);
   EXPECT_TRUE(page_after == kToolboxClassicPage || page_after == kToolboxThemedPage) << page_after;
-  // The tool in use when the brush creator opened.
+  // The tool in use when the brush creator opened, with its page of the property bar.
   EXPECT_EQ(tool_after, T::kBrushTool);
+  EXPECT_EQ(bar_page_after, bar_page_before);
 }
