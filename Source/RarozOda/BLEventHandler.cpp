@@ -28,6 +28,7 @@
 #include "document/tree/canvas.h"
 #include "paint/brush_host.h"
 #include "paint/clone_points.h"
+#include "palettes/bars_list.h"
 #include "palettes/palette_layout_record.h"
 #include "palettes/window_layouts.h"
 #include "tbx_port.h"
@@ -37,7 +38,6 @@
 #include "tools/tool.h"
 #include "win32_user.h"
 #include "tools/brush/straight_line_strokes.h"
-#include "tools/tool_modes.h"
 #include "tools/tool_stack.h"
 #include "tools/toolbox/tool_selection.h"
 #include "view/grid_commands.h"
@@ -365,6 +365,9 @@ void BLEventHandler::SwitchWorkspace(bool own) {
     if (BLTrackerBuddy** tracker = tracker_buddy_slot("main"); tracker != nullptr && *tracker != nullptr)
       (*tracker)->RecordCurrentVariant();
     if (savedToolIndex < 0) savedToolIndex = static_cast<int16_t>(current_tool_id() - 1);
+    // The Toolbox's buttons send places in the brush creator's own set of tools while it is in
+    // front, so it shows the buttons of that set.
+    show_toolbox_look_page(bar(kToolboxBar), true);
     select_tool(kBrushTool);
     switch_brush_creator_menus(true, tbx::first_window());
     BLCommonTab::RefreshCommonTab(false);
@@ -375,7 +378,10 @@ void BLEventHandler::SwitchWorkspace(bool own) {
   switch_brush_creator_menus(false, nullptr);
   if (ownLayout != 0) store_palette_layout(kOwnLayout, kNoName, kBrushCreatorStateType);
   apply_layout_resource(kBrushCreatorStateType, kProgramLayout);
-  if (savedToolIndex >= 0) select_tool_by_index(savedToolIndex);
+  show_toolbox_look_page(bar(kToolboxBar), false);
+  // Through the whole tool choice, so that the property bar shows the saved tool's page again
+  // and not that of the tool last used on the scratch pad.
+  if (savedToolIndex >= 0) select_tool(static_cast<int16_t>(savedToolIndex + 1));
   savedToolIndex = -1;
   enable_bound_controls(true, kConvertSelectionToShapeControl, false);
   BringDocumentAidsBack();

@@ -42,9 +42,11 @@ int16_t& toolbox_page_height() {
   return height;
 }
 
-void show_toolbox_look_page(PaletteRecord* toolbox) {
+void show_toolbox_look_page(PaletteRecord* toolbox, bool brush_creator) {
   if (!toolbox || toolbox->pages.empty()) return;
-  const int16_t page = tbx_theme_active() ? kToolboxThemedPage : kToolboxClassicPage;
+  const bool themed = tbx_theme_active();
+  const int16_t page = brush_creator ? (themed ? kToolboxBrushCreatorThemedPage : kToolboxBrushCreatorClassicPage)
+                                     : (themed ? kToolboxThemedPage : kToolboxClassicPage);
   show_palette_page(toolbox, page, false);
   if (!toolbox->page_record) return;
   if (toolbox->page_record->width > 0) toolbox->width = toolbox->page_record->width;

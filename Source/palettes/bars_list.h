@@ -27,10 +27,13 @@ PaletteRecord* bar(size_t entry);
 void show_palette_page(PaletteRecord* palette, int16_t page, bool update);
 
 // The Toolbox has a page for each look: page 2 while the themed look is active, else page 1. The
-// window takes the page's size, and the page's height is kept as the toolbox page height.
+// window takes the page's size, and the page's height is kept as the toolbox page height. While
+// the brush creator is in front the Toolbox offers its seven tools instead, on pages 3 and 4.
 constexpr int16_t kToolboxClassicPage = 1;
 constexpr int16_t kToolboxThemedPage = 2;
-void show_toolbox_look_page(PaletteRecord* toolbox);
+constexpr int16_t kToolboxBrushCreatorClassicPage = 3;
+constexpr int16_t kToolboxBrushCreatorThemedPage = 4;
+void show_toolbox_look_page(PaletteRecord* toolbox, bool brush_creator = false);
 int16_t& toolbox_page_height();
 
 // Start-up: the bar records, then the brush tool selected through the toolbox.

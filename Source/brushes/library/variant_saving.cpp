@@ -38,6 +38,9 @@ namespace {
 
 bool write_current_variant() {
   const unsigned char* library = loaded_library_name[0] ? loaded_library_name : current_brush_library_name;
+  // A variant deleted while it was loaded is still named loaded until another one is read; its
+  // settings and picture must not come back beside a definition that is gone.
+  if (!variant_definition_exists(library, loaded_category_name, loaded_variant_name)) return false;
   TQZStringUTF8 path;
   variant_current_settings_path(library, loaded_category_name, loaded_variant_name, path);
   if (!write_variant_definition_file(current_brush_variant, path)) return false;

@@ -122,6 +122,25 @@ TEST_F(LibraryCommands, DeletingTheUsersDefinitionAsksAndChoosesTheFirstVariant)
   EXPECT_TRUE(variant_file_missing());  // the shipped variant has no definition of the user's
 }
 
+// The first variant of the list deleted: the list still names it when the first cell is chosen
+// in its place, and neither that choice nor the refill after it writes its settings back.
+TEST_F(LibraryCommands, DeletingTheFirstVariantLeavesNoSettingsOfItBehind) {
+  type_name("1st Pencil");
+  save_variant_command();
+  ASSERT_TRUE(select_variant_by_name(PStr("Pencils").bytes, PStr("1st Pencil").bytes, false));
+  ASSERT_EQ(variant_names().front(), "1st Pencil");
+  current_brush_variant.opacity = 0.25f;
+  answer({1});
+  delete_variant_command();
+  EXPECT_EQ(shown_alerts(), (std::vector<int16_t>{kDeleteVariantAlert}));
+  EXPECT_FALSE(exists(pencils_ + "1st Pencil.xml"));
+  EXPECT_FALSE(exists(pencils_ + "c_1st Pencil.xml"));
+  EXPECT_EQ(variant_names(), (std::vector<std::string>{"2B Pencil", "HB Pencil"}));
+  EXPECT_EQ(text_of(current_variant_name), "2B Pencil");
+  ASSERT_TRUE(category_remembered_variant(remembered_));
+  EXPECT_EQ(text_of(remembered_), "2B Pencil");
+}
+
 TEST_F(LibraryCommands, TheOnlyVariantOfACategoryIsNotDeleted) {
   ASSERT_TRUE(select_brush_category(PStr("Pens").bytes, PStr("Ink Pen").bytes));
   answer({1});

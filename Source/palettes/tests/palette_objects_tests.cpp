@@ -40,6 +40,7 @@
 #include "palettes/palette_windows.h"
 #include "palettes/popup_object.h"
 #include "palettes/quickdraw_rect_object.h"
+#include "tools/toolbox/tool_selection.h"
 #include "palettes/objects/icon_button_object.h"
 #include "palettes/objects/picture_button_object.h"
 #include "palettes/objects/picture_menu_object.h"
@@ -346,8 +347,9 @@ TEST(PaletteResources, EachToolboxPageHoldsABoundButtonForEveryToolWithItsPictur
   PaletteRecord* toolbox = read_palette_resource(1);
   ASSERT_NE(toolbox, nullptr);
   EXPECT_EQ(toolbox->objects.next, &toolbox->objects);
-  ASSERT_EQ(toolbox->pages.size(), 2u);
+  ASSERT_EQ(toolbox->pages.size(), 4u);
   for (PalettePageRecord* page : toolbox->pages) {
+    if (page->id != kToolboxClassicPage && page->id != kToolboxThemedPage) continue;
     SCOPED_TRACE(page->id);
     const int16_t base = page->id == kToolboxThemedPage ? 101 : 1;
     std::vector<int16_t> ids;
@@ -409,6 +411,63 @@ TEST(PaletteResources, EachToolboxPageHoldsABoundButtonForEveryToolWithItsPictur
   tbx_set_theme_active(themed);
   dispose_palette(toolbox);
   record.resourceFlipper = nullptr;  // later tests read resources unconverted again
+}
+
+// While the brush creator is in front the Toolbox shows its seven tools: on each look's page one
+// button per tool of the brush creator's set, in that set's order, whose value is its place in
+// the set, so that "Set BL Tool" chooses the tool the button's picture shows; the first button
+// follows "Current BL Tool". The pages keep the sizes of the look's own page.
+TEST(PaletteResources, TheBrushCreatorsToolboxPagesHoldItsSevenToolsByTheirPlaceInItsSet) {
+  clear_control_bindings();
+  TbxInitRecord& record = testkit::install_program_flipper();
+  testkit::ProgramAlerts program;
+  ASSERT_TRUE(program.open());
+  PaletteRecord* toolbox = read_palette_resource(1);
+  ASSERT_NE(toolbox, nullptr);
+  int creator_pages = 0;
+  for (PalettePageRecord* page : toolbox->pages) {
+    if (page->id != kToolboxBrushCreatorClassicPage && page->id != kToolboxBrushCreatorThemedPage) continue;
+    SCOPED_TRACE(page->id);
+    ++creator_pages;
+    const bool themed = page->id == kToolboxBrushCreatorThemedPage;
+    EXPECT_EQ(page->width, themed ? 62 : 60);
+    EXPECT_EQ(page->height, themed ? 306 : 290);
+    std::vector<int16_t> pictures, values;
+    for (TQueue* n = page->objects.next; n != &page->objects; n = n->next) {
+      auto* icon = static_cast<rect_rb_icon_object*>(static_cast<palette_obj*>(n));
+      ASSERT_EQ(icon->kind, kIconButtonKind);
+      pictures.push_back(icon->picture_id);
+      values.push_back(icon->value);
+      EXPECT_TRUE(load_palette_picture(icon->picture, -1)) << icon->object_id;
+      EXPECT_LE(icon->bounds.right, page->width);
+      ASSERT_NE(icon->group, nullptr);
+      EXPECT_EQ(icon->group->command_name, "Set BL Tool");
+      EXPECT_EQ(icon->group->double_click_name, "Tool");
+    }
+    std::vector<int16_t> tool_pictures, places;
+    for (int16_t i = 0; i < 7; ++i) {
+      tool_pictures.push_back(static_cast<int16_t>(1000 + kBrushCreatorTools[i]));
+      places.push_back(i);
+    }
+    EXPECT_EQ(pictures, tool_pictures);
+    EXPECT_EQ(values, places);
+  }
+  EXPECT_EQ(creator_pages, 2);
+  int bound = 0;
+  for (palette_obj* o = next_bound_control(nullptr, kCurrentBLToolControl); o; o = next_bound_control(o, kCurrentBLToolControl)) ++bound;
+  EXPECT_EQ(bound, 2);
+  const bool themed = tbx_theme_active();
+  for (const bool look : {true, false}) {
+    tbx_set_theme_active(look);
+    show_toolbox_look_page(toolbox, true);
+    EXPECT_EQ(toolbox->current_page, look ? kToolboxBrushCreatorThemedPage : kToolboxBrushCreatorClassicPage);
+    EXPECT_EQ(toolbox_page_height(), look ? 306 : 290);
+    show_toolbox_look_page(toolbox, false);
+    EXPECT_EQ(toolbox->current_page, look ? kToolboxThemedPage : kToolboxClassicPage);
+  }
+  tbx_set_theme_active(themed);
+  dispose_palette(toolbox);
+  record.resourceFlipper = nullptr;
 }
 
 // A misspelt name in a shipped palette would silently bind to nothing: every control and command
