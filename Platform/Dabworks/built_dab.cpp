@@ -309,10 +309,10 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
     return;
   }
   const Rect r = box.rect;
-  const double ox = box.ox, oy = box.oy, fx = box.fx, fy = box.fy;
+  const double fx = box.fx, fy = box.fy;
   const bool uncut = box.uncut;
   out.rect = r;
-  const int32_t w = out.width(), h = out.height();
+  const int32_t w = box.width, h = box.height;
   const size_t area = static_cast<size_t>(w) * h;
   // A small uncut stamp that the wide lanes work out whole may go to the caller's weights:
   // nothing to keep or copy, no spans, no footprint to size. The sixteen lanes work it out for
@@ -384,8 +384,8 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   k.half_inv_p = 0.5 / k.P;
   k.fx = fx;
   k.fy = fy;
-  k.lx = r.left - ox;
-  k.ty = r.top - oy;
+  k.lx = box.lx;
+  k.ty = box.ty;
   k.width = w;
   const double limit = 1.0 + 2.0 * per_b;      // beyond this even the rim anti-aliasing is zero
   // Pixels whose normalised distance squared passes this limit get the rim anti-aliasing.

@@ -13,15 +13,17 @@
 
 namespace dabworks {
 
+// (Left unset until a form fills it: a dab's set-up would pay for clearing it first.)
 struct ShapeBox {
-  double ox = 0, oy = 0;   // the pixel the centre lies in
-  double fx = 0, fy = 0;   // the centre within it
-  Rect rect{};             // the box, clipped
-  bool uncut = false;      // whether the clip left the whole box
+  double fx, fy;           // the centre within its pixel
+  double lx, ty;           // the box's first column and row from that pixel
+  Rect rect;               // the box, clipped
+  int32_t width, height;   // its size (the set-up's next steps wait for it)
+  bool uncut;              // whether the clip left the whole box
 };
 
 // The box of the shape centred on (cx, cy) reaching ex and ey either way, clipped to clip: false
-// (and out partly written) when nothing of it is left.
+// (out left unset) when nothing of it is left.
 using ShapeBoxForm = bool (*)(double cx, double cy, double ex, double ey, const Rect& clip, ShapeBox& out);
 
 bool plain_shape_box(double cx, double cy, double ex, double ey, const Rect& clip, ShapeBox& out);

@@ -3,6 +3,7 @@
 // stand in for another's.
 #pragma once
 
+#include <cstddef>
 #include <cstring>
 #include <emmintrin.h>
 
@@ -52,14 +53,17 @@ inline bool shape_box_of(double cx, double cy, double ex, double ey, const Rect&
   // std::max(clip, box) does (and min alike), so that even a NaN comes out the same.
   const __m128d low = _mm_max_pd(start, clip_start), high = _mm_min_pd(end, clip_end);
   if (_mm_movemask_pd(_mm_cmple_pd(high, low)) != 0) return false;
-  _mm_storel_pd(&out.ox, origin);
-  _mm_storeh_pd(&out.oy, origin);
   _mm_storel_pd(&out.fx, within);
   _mm_storeh_pd(&out.fy, within);
+  const __m128d first = _mm_sub_pd(low, origin);
+  _mm_storel_pd(&out.lx, first);
+  _mm_storeh_pd(&out.ty, first);
   // Inside the clip every edge is a 16-bit value.
   const __m128i ints = _mm_unpacklo_epi64(_mm_cvttpd_epi32(low), _mm_cvttpd_epi32(high));
   const __m128i words = _mm_shufflelo_epi16(_mm_packs_epi32(ints, ints), _MM_SHUFFLE(2, 3, 0, 1));
   _mm_storel_epi64(reinterpret_cast<__m128i*>(&out.rect), words);
+  static_assert(offsetof(ShapeBox, height) == offsetof(ShapeBox, width) + sizeof(int32_t));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(&out.width), _mm_sub_epi32(_mm_unpackhi_epi64(ints, ints), ints));
   out.uncut = _mm_movemask_pd(_mm_and_pd(_mm_cmpeq_pd(low, start), _mm_cmpeq_pd(high, end))) == 3;
   return true;
 }

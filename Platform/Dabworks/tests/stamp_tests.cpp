@@ -691,17 +691,20 @@ namespace {
 
 // The box the old per-axis code worked out: the library's floor and ceiling, then the clip.
 bool library_box(double cx, double cy, double ex, double ey, const Rect& clip, dabworks::ShapeBox& out) {
-  out.ox = std::floor(cx);
-  out.oy = std::floor(cy);
-  out.fx = cx - out.ox;
-  out.fy = cy - out.oy;
-  const double box_left = out.ox + std::floor(out.fx - ex), box_right = out.ox + std::ceil(out.fx + ex);
-  const double box_top = out.oy + std::floor(out.fy - ey), box_bottom = out.oy + std::ceil(out.fy + ey);
+  const double ox = std::floor(cx), oy = std::floor(cy);
+  out.fx = cx - ox;
+  out.fy = cy - oy;
+  const double box_left = ox + std::floor(out.fx - ex), box_right = ox + std::ceil(out.fx + ex);
+  const double box_top = oy + std::floor(out.fy - ey), box_bottom = oy + std::ceil(out.fy + ey);
   const double left = std::max<double>(clip.left, box_left), right = std::min<double>(clip.right, box_right);
   const double top = std::max<double>(clip.top, box_top), bottom = std::min<double>(clip.bottom, box_bottom);
   if (right <= left || bottom <= top) return false;
   out.rect = Rect{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(bottom),
                   static_cast<int16_t>(right)};
+  out.width = out.rect.right - out.rect.left;
+  out.height = out.rect.bottom - out.rect.top;
+  out.lx = out.rect.left - ox;
+  out.ty = out.rect.top - oy;
   out.uncut = left == box_left && right == box_right && top == box_top && bottom == box_bottom;
   return true;
 }
@@ -738,13 +741,15 @@ TEST(DabShapeBox, EveryFormIsTheLibrarysFloorsAndClip) {
             dabworks::ShapeBox got;
             ASSERT_EQ(form(cx, cy, ex, ey, clip, got), any) << name << " at " << cx << ", " << cy << " reach " << ex << ", " << ey;
             if (!any) continue;
-            ASSERT_TRUE(bits(got.ox) == bits(want.ox) && bits(got.oy) == bits(want.oy) && bits(got.fx) == bits(want.fx) &&
-                        bits(got.fy) == bits(want.fy))
+            ASSERT_TRUE(bits(got.fx) == bits(want.fx) && bits(got.fy) == bits(want.fy) && bits(got.lx) == bits(want.lx) &&
+                        bits(got.ty) == bits(want.ty))
                 << name << " at " << cx << ", " << cy;
             ASSERT_TRUE(got.rect.left == want.rect.left && got.rect.top == want.rect.top &&
                         got.rect.right == want.rect.right && got.rect.bottom == want.rect.bottom)
                 << name << " at " << cx << ", " << cy << " reach " << ex << ", " << ey;
             ASSERT_EQ(got.uncut, want.uncut) << name << " at " << cx << ", " << cy << " reach " << ex << ", " << ey;
+            ASSERT_EQ(got.width, want.width) << name;
+            ASSERT_EQ(got.height, want.height) << name;
           }
         }
   // Every outcome is met many times over.
