@@ -11,8 +11,8 @@
 #include "brush_variant_record.h"
 #include "dab_random.h"
 #include "dab_threads.h"
-#include "exact_round.h"
 #include "dabs/round_rows.h"
+#include "dabs/shape_box.h"
 #include "run_forms.h"
 #include "wide_rows.h"
 
@@ -47,6 +47,8 @@ constexpr double kPi = 3.14159265358979323846;
 bool g_wide_stamp = dabworks::wide_rows_usable();
 bool g_sixteen_stamp = dabworks::sixteen_lane_rows_built() && dabworks::run_form_usable(dabworks::RunForm::kWide16);
 bool g_small_weights = true;
+// (The same bits from every form: the widest the processor has.)
+const dabworks::ShapeBoxForm g_shape_box = dabworks::shape_box_form(dabworks::widest_run_form());
 // The wide lanes look up the weighted profile for a dab with about this many pixels (over pi)
 // inside its rim.
 constexpr double kWeightedArea = 1024.0;
@@ -300,31 +302,18 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   const double ex = unturned ? a + 1.0 : std::sqrt(a * a * c * c + b * b * s * s) + 1.0;
   // (A round dab's two sums are the same two products added the other way round.)
   const double ey = unturned ? b + 1.0 : b == a ? ex : std::sqrt(a * a * s * s + b * b * c * c) + 1.0;
-  // Everything below works from the centre's pixel, so that the weights depend only on the
-  // centre's place within it and the same shape laid again gives the same weights anywhere.
-  // (The two axes side by side: x low, y high.)
-  const __m128d centre = _mm_set_pd(cy, cx), extent = _mm_set_pd(ey, ex);
-  const __m128d origin = dabworks::floor_exact2(centre), within = _mm_sub_pd(centre, origin);
-  const __m128d box_start = _mm_add_pd(origin, dabworks::floor_exact2(_mm_sub_pd(within, extent)));
-  const __m128d box_end = _mm_add_pd(origin, dabworks::ceil_exact2(_mm_add_pd(within, extent)));
-  const auto high = [](__m128d v) { return _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)); };
-  const double ox = _mm_cvtsd_f64(origin), oy = high(origin);
-  const double fx = _mm_cvtsd_f64(within), fy = high(within);
-  const double box_left = _mm_cvtsd_f64(box_start), box_right = _mm_cvtsd_f64(box_end);
-  const double box_top = high(box_start), box_bottom = high(box_end);
-  const double left = std::max<double>(clip.left, box_left), right = std::min<double>(clip.right, box_right);
-  const double top = std::max<double>(clip.top, box_top), bottom = std::min<double>(clip.bottom, box_bottom);
-  if (right <= left || bottom <= top) {
+  dabworks::ShapeBox box;
+  if (!g_shape_box(cx, cy, ex, ey, clip, box)) {
     out.coverage.clear();
     out.row_spans.clear();
     return;
   }
-  const Rect r{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(bottom),
-               static_cast<int16_t>(right)};
+  const Rect r = box.rect;
+  const double fx = box.fx, fy = box.fy;
+  const bool uncut = box.uncut;
   out.rect = r;
-  const int32_t w = out.width(), h = out.height();
+  const int32_t w = box.width, h = box.height;
   const size_t area = static_cast<size_t>(w) * h;
-  const bool uncut = left == box_left && right == box_right && top == box_top && bottom == box_bottom;
   // A small uncut stamp that the wide lanes work out whole may go to the caller's weights:
   // nothing to keep or copy, no spans, no footprint to size. The sixteen lanes work it out for
   // less than a recent shape's copy costs; the eight take only a shape not seen lately, so that a
@@ -395,8 +384,8 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   k.half_inv_p = 0.5 / k.P;
   k.fx = fx;
   k.fy = fy;
-  k.lx = r.left - ox;
-  k.ty = r.top - oy;
+  k.lx = box.lx;
+  k.ty = box.ty;
   k.width = w;
   const double limit = 1.0 + 2.0 * per_b;      // beyond this even the rim anti-aliasing is zero
   // Pixels whose normalised distance squared passes this limit get the rim anti-aliasing.

@@ -4,15 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "brush_parameters.h"
 #include "brush_variant_record.h"
 #include "built_dab.h"
 #include "dabs/round_rows.h"
+#include "dabs/shape_box.h"
 #include "run_forms.h"
 #include "wide_rows.h"
 
@@ -679,6 +683,79 @@ TEST(RoundStamp, AnUnturnedDabStampsAsOneTurnedByNearlyNothing) {
         ++stamps;
       }
   EXPECT_GT(stamps, 200);
+}
+
+}  // namespace
+
+namespace {
+
+// The box the old per-axis code worked out: the library's floor and ceiling, then the clip.
+bool library_box(double cx, double cy, double ex, double ey, const Rect& clip, dabworks::ShapeBox& out) {
+  const double ox = std::floor(cx), oy = std::floor(cy);
+  out.fx = cx - ox;
+  out.fy = cy - oy;
+  const double box_left = ox + std::floor(out.fx - ex), box_right = ox + std::ceil(out.fx + ex);
+  const double box_top = oy + std::floor(out.fy - ey), box_bottom = oy + std::ceil(out.fy + ey);
+  const double left = std::max<double>(clip.left, box_left), right = std::min<double>(clip.right, box_right);
+  const double top = std::max<double>(clip.top, box_top), bottom = std::min<double>(clip.bottom, box_bottom);
+  if (right <= left || bottom <= top) return false;
+  out.rect = Rect{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(bottom),
+                  static_cast<int16_t>(right)};
+  out.width = out.rect.right - out.rect.left;
+  out.height = out.rect.bottom - out.rect.top;
+  out.lx = out.rect.left - ox;
+  out.ty = out.rect.top - oy;
+  out.uncut = left == box_left && right == box_right && top == box_top && bottom == box_bottom;
+  return true;
+}
+
+// Every form of the shape box the processor has gives the library's box to the bit: centres on
+// the dabs' 1/256 grid and a step either side of whole pixels, either sign (zeros of both signs
+// among them), beyond the 32-bit range and beyond 2^52; reaches from a pen's to endless; clips
+// that leave the box whole, cut it on each side, or leave nothing.
+TEST(DabShapeBox, EveryFormIsTheLibrarysFloorsAndClip) {
+  std::vector<std::pair<const char*, dabworks::ShapeBoxForm>> forms{{"plain", dabworks::plain_shape_box}};
+  if (dabworks::run_form_usable(dabworks::RunForm::kWide8)) forms.emplace_back("eight lanes", dabworks::shape_box_form(dabworks::RunForm::kWide8));
+  if (dabworks::run_form_usable(dabworks::RunForm::kWide16))
+    forms.emplace_back("sixteen lanes", dabworks::shape_box_form(dabworks::RunForm::kWide16));
+  std::vector<double> places = {0.0, -0.0, 3e9, -3e9, 9007199254740993.0, -1e300, 2147483647.5, -2147483648.5};
+  for (int32_t k = -3000; k <= 3000; k += 7) places.push_back(k / 256.0);
+  for (const double whole : {-40000.0, -301.0, -1.0, 0.0, 1.0, 7.0, 299.0, 32767.0}) {
+    places.push_back(std::nextafter(whole, -HUGE_VAL));
+    places.push_back(std::nextafter(whole, HUGE_VAL));
+  }
+  const double reaches[] = {1.5, 2.0, 4.99609375, 5.0, 16.25, 51.0, 1e6, 3e9, HUGE_VAL};
+  const Rect clips[] = {{-32768, -32768, 32767, 32767}, {0, 0, 400, 400}, {2, -3, 5, 1}, {0, 0, 0, 0}};
+  const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  int64_t boxes = 0, empty = 0, cut = 0;
+  for (size_t i = 0; i < places.size(); ++i)
+    for (size_t j = 0; j < places.size(); j += 5)
+      for (size_t e = 0; e < std::size(reaches); ++e)
+        for (const Rect& clip : clips) {
+          const double cx = places[i], cy = places[(i + j) % places.size()];
+          const double ex = reaches[e], ey = reaches[(e + j) % std::size(reaches)];
+          dabworks::ShapeBox want;
+          const bool any = library_box(cx, cy, ex, ey, clip, want);
+          ++(any ? want.uncut ? boxes : cut : empty);
+          for (const auto& [name, form] : forms) {
+            dabworks::ShapeBox got;
+            ASSERT_EQ(form(cx, cy, ex, ey, clip, got), any) << name << " at " << cx << ", " << cy << " reach " << ex << ", " << ey;
+            if (!any) continue;
+            ASSERT_TRUE(bits(got.fx) == bits(want.fx) && bits(got.fy) == bits(want.fy) && bits(got.lx) == bits(want.lx) &&
+                        bits(got.ty) == bits(want.ty))
+                << name << " at " << cx << ", " << cy;
+            ASSERT_TRUE(got.rect.left == want.rect.left && got.rect.top == want.rect.top &&
+                        got.rect.right == want.rect.right && got.rect.bottom == want.rect.bottom)
+                << name << " at " << cx << ", " << cy << " reach " << ex << ", " << ey;
+            ASSERT_EQ(got.uncut, want.uncut) << name << " at " << cx << ", " << cy << " reach " << ex << ", " << ey;
+            ASSERT_EQ(got.width, want.width) << name;
+            ASSERT_EQ(got.height, want.height) << name;
+          }
+        }
+  // Every outcome is met many times over.
+  EXPECT_GT(boxes, 1000);
+  EXPECT_GT(cut, 1000);
+  EXPECT_GT(empty, 1000);
 }
 
 }  // namespace
