@@ -585,7 +585,17 @@ void expect_small_weights_are_the_footprints() {
       {6.9, 1.0, 0.0, brush::kProfileWedge, {}},   {6.5, 0.4, 1.1, brush::kProfilePencil, {}},
       {7.0, 0.7, 0.0, brush::kProfileCubic, {}},   {9.0, 1.0, 0.0, brush::kProfileWedge, {}},
       {15.0, 1.0, 0.0, brush::kProfileCubic, {}},  {24.0, 1.0, 0.0, brush::kProfileWedge, {}},
+      {4.6, 1.0, 0.0, brush::kProfileWedge, {}},
+      // Turned, from the narrowest stamps the small weights take to the widest.
+      {2.8, 0.8, 0.6, brush::kProfileCubic, {}},   {4.2, 0.6, 2.3, brush::kProfileWedge, {}},
+      {4.5, 0.9, 0.5, brush::kProfileCubic, {}},   {5.6, 0.9, 0.9, brush::kProfileSoftRound, {}},
+      {6.3, 0.9, 0.2, brush::kProfileWedge, {}},   {6.6, 0.95, 0.4, brush::kProfileSoftRound, {}},
+      {7.2, 0.8, 0.4, brush::kProfileCubic, {}},
   };
+  // The small stamps' rows are laid end to end by their width: every width they take, with the
+  // crossing term and without, and the tallest, is seen.
+  bool width_seen[2][SmallWeights::kSide + 1] = {};
+  bool tallest_seen = false;
   int32_t taken = 0, passed_on = 0;
   for (const Shape& shape : shapes) {
     auto dab = build(shape);
@@ -615,6 +625,8 @@ void expect_small_weights_are_the_footprints() {
         }
         ASSERT_TRUE(fits);
         ++taken;
+        width_seen[shape.angle != 0.0 && shape.thinness != 1.0][w] = true;
+        tallest_seen = tallest_seen || h == SmallWeights::kSide;
         bool paints = false;
         for (int32_t y = 0; y < SmallWeights::kSide; ++y)
           for (int32_t x = 0; x < SmallWeights::kSide; ++x) {
@@ -629,6 +641,9 @@ void expect_small_weights_are_the_footprints() {
   // Both ways were taken often enough to mean something.
   EXPECT_GT(taken, 1000);
   EXPECT_GT(passed_on, 1000);
+  for (const bool crossing : {false, true})
+    for (int32_t w = 8; w <= SmallWeights::kSide; ++w) EXPECT_TRUE(width_seen[crossing][w]) << "width " << w << (crossing ? " turned" : "");
+  EXPECT_TRUE(tallest_seen);
   // Switched off, a stamp given small weights leaves them alone.
   const bool was = BuiltDab::use_small_weights(false);
   auto dab = build(shapes[4]);
