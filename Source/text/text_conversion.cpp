@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/dialogs/alerts.h"
 #include "app/text/string_lists.h"
 #include "document/layers/current_layer.h"
 #include "document/layers/layer_bounds.h"
@@ -173,7 +174,13 @@ void convert_text_layer_to_layers(cruiser* item, bool with_undo) {
   layer* main = nullptr;
   layer* shadow = nullptr;
   bool shadow_below = true;
-  if (!rasterize_text_to_layers(text, &main, &shadow, &shadow_below)) return;
+  if (!rasterize_text_to_layers(text, &main, &shadow, &shadow_below)) {
+    // The text stays as it was; a layer made before the one that failed is not kept, and the
+    // user is told, as for every other kind of item that cannot become pixels.
+    if (main) release_cruiser(main);
+    error_alert(kAlertConversionFailed);
+    return;
+  }
   if (main) main->name = name;
   // The text's layer mask goes to what replaces it; its editing wrapper ends here.
   text->drop_linked_item();

@@ -211,7 +211,7 @@ void convert_item_to_layer(cruiser* item) {
       return;
     case kind_text:
       begin_conversion_undo(kOpConvertText);
-      // A text that cannot be rasterised tells nothing; an empty one stays as it is.
+      // The conversion tells when the text cannot be rasterised; an empty one stays as it is.
       convert_text_layer_to_layers_entry(item, 0);
       return;
     default:

@@ -28,6 +28,8 @@
 #include "selection/selection_outline.h"
 #include "tbx_memory.h"
 #include "view/composition_grids.h"
+#include "windows/BrslDocWindow.h"
+#include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
 #include "windows/view_zoom.h"
 
@@ -425,7 +427,17 @@ void exchange_resized_pictures(UndoRecord* r, picture_database& temporary) {
   rebuild_channels_list();
   if (c->get_doc_window()) {
     c->invalidate_window();
-    set_view_zoom(c->view.zoom, edit_area_of(c), false, nullptr);
+    BrslEditArea* area = edit_area_of(c);
+    BrslDocWindow* window = area ? area->GetDocWindow() : nullptr;
+    // The view keeps the zoom it has now: laid out again around the centre just exchanged, it is
+    // not set anew, which would pass it through the zoom slider's steps.
+    if (full_screen_flag() || !window) {
+      set_view_zoom(c->view.zoom, area, false, nullptr);
+    } else {
+      window->LayoutEditArea();
+      area->RefreshView();
+      window->UpdateScrollBars();
+    }
   }
   redraw_bound_controls(kResolutionControls, false);
 }

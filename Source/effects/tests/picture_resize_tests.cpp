@@ -29,6 +29,8 @@
 #include "selection/frisket.h"
 #include "selection/layer_masks.h"
 #include "selection/mask_channels.h"
+#include "windows/BrslEditArea.h"
+#include "windows/edit_area_registry.h"
 #include "windows/view_settings.h"
 #include "shapes/shape_creation.h"
 #include "shapes/shape_fields.h"
@@ -85,6 +87,33 @@ TEST_F(PictureResize, TheCanvasAndItsLayersScaleAndUndoGivesThemBack) {
   redo_last_operation();
   EXPECT_EQ(c->height, 90);
   EXPECT_EQ(l->height, 30);
+}
+
+// Undo and redo put back the document point the view was centred on and keep the zoom the view
+// has now, exactly: the zoom tool's own steps and its 16.0 cap lie between the zoom slider's
+// steps, and passing the zoom through the slider would move it.
+TEST_F(PictureResize, UndoAndRedoKeepTheZoomOfTheViewAndExchangeItsCentre) {
+  BrslEditArea* area = edit_area_of(c);
+  ASSERT_NE(area, nullptr);
+  CanvasViewState& s = area->ViewState();
+  for (int32_t zoom : {0x100000, 43690, 0x8005}) {
+    SCOPED_TRACE(zoom);
+    s.docCentre = FixedPoint{30 * 65536, 40 * 65536};
+    ASSERT_TRUE(resize_current_canvas(2.0));
+    const FixedPoint scaled = s.docCentre;
+    EXPECT_EQ(scaled.x, 60 * 65536);
+    EXPECT_EQ(scaled.y, 80 * 65536);
+    s.zoom = zoom;
+    undo_last_operation(false);
+    EXPECT_EQ(s.zoom, zoom);
+    EXPECT_EQ(s.docCentre.x, 30 * 65536);
+    EXPECT_EQ(s.docCentre.y, 40 * 65536);
+    redo_last_operation();
+    EXPECT_EQ(s.zoom, zoom);
+    EXPECT_EQ(s.docCentre.x, scaled.x);
+    EXPECT_EQ(s.docCentre.y, scaled.y);
+    undo_last_operation(false);
+  }
 }
 
 // A resize leaves no layer current, and the layer controls say so at once: they no longer show

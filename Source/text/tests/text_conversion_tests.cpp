@@ -7,6 +7,7 @@
 
 #include "document/layers/vector_export_marks.h"
 #include "document/layers/current_layer.h"
+#include "document/layers/layer_conversion.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_group.h"
@@ -19,6 +20,7 @@
 #include "shapes/shape_fields.h"
 #include "shapes/tests/shape_window_fixture.h"
 #include "PicDB/picture_database.h"
+#include "program_alerts.h"
 #include "program_strings.h"
 #include "text/TextRecord.h"
 #include "text/text_conversion.h"
@@ -174,6 +176,27 @@ TEST_F(TextConversion, TheLayerATextBecomesSpansTheCanvas) {
   EXPECT_GT(inked, 20);
   EXPECT_EQ(pixel(2, 2) >> 24, 0xFFu);
   EXPECT_EQ(pixel(c->width - 1, c->height - 1) >> 24, 0xFFu);
+}
+
+// A text so far from the canvas that no layer can reach both is not lost in silence: the user is
+// told, on the text command and the layer command alike, and the text stays as it was.
+TEST_F(TextConversion, ATextThatCannotBecomePixelsStaysAndSaysSo) {
+  for (bool layer_command : {false, true}) {
+    SCOPED_TRACE(layer_command);
+    testkit::ProgramAlerts alerts({1});
+    ASSERT_TRUE(alerts.open());
+    text_cruiser* t = start_text_layer_at(c, 32700 * 65536, 100 * 65536);
+    ASSERT_NE(t, nullptr);
+    for (unsigned char ch : std::string("HI")) t->text_record->insert_character(ch, false);
+    const size_t before = members_of(c->children).size();
+    if (layer_command) convert_item_to_layer(t);
+    else convert_text_layer_to_layers(t, true);
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kAlertConversionFailed});
+    EXPECT_EQ(t->kind, kind_text);
+    EXPECT_EQ(members_of(c->children).size(), before);
+    EXPECT_EQ(c->current_layer, t);
+    end_undo_checkpoint();
+  }
 }
 
 // For vector output the text's shapes fill the caller's group and no undo step is left.
