@@ -14,6 +14,23 @@
 
 namespace {
 
+// A thread other than the calling one held up in a piece of the oldest item, as the system puts a
+// thread aside, until the item after `until` is prepared (or two seconds pass).
+struct HeldPiece {
+  explicit HeldPiece(int32_t until) : until(until) {}
+  void piece_of_oldest() {
+    if (std::this_thread::get_id() == caller) return;
+    ++held;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (prepared.load() <= until && std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (prepared.load() > until) ++released_in_time;
+  }
+  const int32_t until;
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<int32_t> prepared{0}, held{0}, released_in_time{0};
+};
+
 TEST(BandThreads, EveryShareRunsOnceAndCallersInsideOrBesideRunTheirsAlone) {
   constexpr int32_t kShares = 64;
   std::vector<std::atomic<int>> outer(kShares), inner(kShares * kShares);
@@ -130,8 +147,7 @@ TEST(BandThreads, APipelineWakesThreadsThatSleptBetweenItems) {
 // prepared, which takes more than `ahead` items in hand (they give up after two seconds).
 TEST(BandThreads, APipelineGoesOnPastAPieceHeldUp) {
   constexpr int32_t kItems = 12, kAhead = 2, kMostAhead = 8, kHeldUntil = 6;
-  const std::thread::id caller = std::this_thread::get_id();
-  std::atomic<int32_t> prepared{0}, held{0}, released_in_time{0};
+  HeldPiece hold(kHeldUntil);
   std::vector<std::atomic<int>> pieces_worked(kItems);
   int32_t finished = 0, most_in_hand = 0;
   bool out_of_order = false;
@@ -140,18 +156,12 @@ TEST(BandThreads, APipelineGoesOnPastAPieceHeldUp) {
       [&](int32_t k) {
         // The other threads take the oldest item's pieces meanwhile.
         if (k == 1) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        prepared = k + 1;
+        hold.prepared = k + 1;
         most_in_hand = std::max(most_in_hand, k + 1 - finished);
         return 3;
       },
       [&](int32_t k, int32_t from, int32_t to) {
-        if (k == 0 && std::this_thread::get_id() != caller) {
-          ++held;
-          const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-          while (prepared.load() <= kHeldUntil && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-          if (prepared.load() > kHeldUntil) ++released_in_time;
-        }
+        if (k == 0) hold.piece_of_oldest();
         pieces_worked[static_cast<size_t>(k)] += to - from;
       },
       [](int32_t) {},
@@ -160,8 +170,8 @@ TEST(BandThreads, APipelineGoesOnPastAPieceHeldUp) {
         ++finished;
       },
       [] { return false; });
-  EXPECT_GT(held.load(), 0);
-  EXPECT_EQ(released_in_time.load(), held.load());
+  EXPECT_GT(hold.held.load(), 0);
+  EXPECT_EQ(hold.released_in_time.load(), hold.held.load());
   EXPECT_LE(most_in_hand, kMostAhead);
   EXPECT_FALSE(out_of_order);
   EXPECT_EQ(finished, kItems);
@@ -204,7 +214,7 @@ TEST(BandThreads, APipelineTakesFullRunsFirstAndItsLastPiecesOneAtATime) {
 TEST(BandThreads, ACrowdedPipelineGoesOnOnceItemsPastAHeldOneAreDone) {
   constexpr int32_t kItems = 10, kHeldUntil = 5, kMostHolding = 3;
   const std::thread::id caller = std::this_thread::get_id();
-  std::atomic<int32_t> prepared{0}, held{0}, released_in_time{0};
+  HeldPiece hold(kHeldUntil);
   std::vector<std::atomic<int>> pieces_worked(kItems);
   std::vector<int> done_times(kItems, 0);
   int32_t holding = 0, finished = 0;
@@ -213,18 +223,12 @@ TEST(BandThreads, ACrowdedPipelineGoesOnOnceItemsPastAHeldOneAreDone) {
       4, kItems, 2, 8, 1,
       [&](int32_t k) {
         if (k == 1) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        prepared = k + 1;
+        hold.prepared = k + 1;
         ++holding;
         return 3;
       },
       [&](int32_t k, int32_t from, int32_t to) {
-        if (k == 0 && std::this_thread::get_id() != caller) {
-          ++held;
-          const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-          while (prepared.load() <= kHeldUntil && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-          if (prepared.load() > kHeldUntil) ++released_in_time;
-        }
+        if (k == 0) hold.piece_of_oldest();
         pieces_worked[static_cast<size_t>(k)] += to - from;
       },
       [&](int32_t k) {
@@ -237,8 +241,8 @@ TEST(BandThreads, ACrowdedPipelineGoesOnOnceItemsPastAHeldOneAreDone) {
         ++finished;
       },
       [&] { return holding >= kMostHolding; });
-  EXPECT_GT(held.load(), 0);
-  EXPECT_EQ(released_in_time.load(), held.load());
+  EXPECT_GT(hold.held.load(), 0);
+  EXPECT_EQ(hold.released_in_time.load(), hold.held.load());
   EXPECT_FALSE(wrong);
   EXPECT_EQ(finished, kItems);
   for (const int n : done_times) EXPECT_EQ(n, 1);
