@@ -920,6 +920,12 @@ constexpr size_t kBandBufferBytes = size_t{32} << 20;
 // met such a band, and the other threads waited for it with nothing to draw.
 constexpr size_t kHeldBackBandBufferBytes = size_t{96} << 20;
 constexpr int32_t kLeastShareRows = 16;
+// The rows of a band's pieces: a thread takes a share's worth of them at once, but the last of a
+// redraw go a few at a time, so that a thread the system puts aside there holds back only those
+// few rows (on a machine with three threads wanting every core, a thread was put aside inside a
+// share for tens of milliseconds). Every run walks the band's steps again, so pieces are not cut
+// finer than this.
+constexpr int32_t kPieceRows = 8;
 
 // Whether some part of the picture is drawn at once on the calling thread (wet paint, layer
 // masks, shapes and text, onion skins): its bands then go one at a time, each shared out by rows.
@@ -998,6 +1004,7 @@ bool composite_bands(canvas* c, uint32_t* buffer, const ShortRect& area, int32_t
   // and clips again.)
   const int32_t pieces = std::clamp((2 * threads + ahead - 1) / ahead, 1, std::max(1, rows / kLeastShareRows));
   const int32_t share_rows = (rows + pieces - 1) / pieces;
+  const int32_t share_pieces = (share_rows + kPieceRows - 1) / kPieceRows;
   for (int32_t i = 0; i < most_ahead; ++i)
     if (!band_buffer(i, words)) return one_at_a_time();
   struct Slot {
@@ -1013,7 +1020,7 @@ bool composite_bands(canvas* c, uint32_t* buffer, const ShortRect& area, int32_t
     ~InHand() { bands_in_hand = false; }
   } in_hand;
   run_band_pipeline(
-      threads, count, ahead, most_ahead,
+      threads, count, ahead, most_ahead, share_pieces,
       [&](int32_t k) {
         Slot& s = slots[static_cast<size_t>(k % most_ahead)];
         s.band = band_at(k, rows);
@@ -1021,13 +1028,16 @@ bool composite_bands(canvas* c, uint32_t* buffer, const ShortRect& area, int32_t
         s.runner = std::make_unique<BandRunner>(s.band, threads, true);
         interrupted = walk_band(c, s.pixels, s.band, view, interrupted, pending, p, *s.runner);
         s.cut_short = interrupted;
-        return s.cut_short ? 0 : (s.band.bottom - s.band.top + share_rows - 1) / share_rows;
+        return s.cut_short ? 0 : (s.band.bottom - s.band.top + kPieceRows - 1) / kPieceRows;
       },
-      [&](int32_t k, int32_t piece) {
+      [&](int32_t k, int32_t from, int32_t to) {
         const Slot& s = slots[static_cast<size_t>(k % most_ahead)];
-        const int32_t from = s.band.top + piece * share_rows;
-        s.runner->run_rows(static_cast<int16_t>(from), static_cast<int16_t>(std::min<int32_t>(from + share_rows, s.band.bottom)));
+        s.runner->run_rows(static_cast<int16_t>(s.band.top + from * kPieceRows),
+                           static_cast<int16_t>(std::min<int32_t>(s.band.top + to * kPieceRows, s.band.bottom)));
       },
+      // A band drawn gives its tiles back at once, before the bands ahead of it are: then a band
+      // that a thread put aside holds back keeps only its own tiles from the walk.
+      [&](int32_t k) { slots[static_cast<size_t>(k % most_ahead)].runner->release(); },
       [&](int32_t k) {
         Slot& s = slots[static_cast<size_t>(k % most_ahead)];
         s.runner.reset();
