@@ -30,6 +30,9 @@ struct Core {
   RecoveryState state;
   // Copies of an earlier run that did not end cleanly, waiting for the first idle time.
   std::vector<std::string> toOffer;
+  // Those of them the question is up for: listed until the artist answers, so that a run killed
+  // while it waits offers them again.
+  std::vector<std::string> asking;
   // Copies this run's rounds wrote, and those of an earlier run once the artist has answered for
   // them: the only files the library ever deletes.
   std::set<std::string> madeHere;
@@ -163,8 +166,9 @@ int run_round() {
     earlier.erase(same);
   }
   for (const std::string& path : earlier) delete_made_here(path);
-  // Copies of an earlier run not offered yet stay listed until they are.
+  // Copies of an earlier run not answered for yet stay listed until they are.
   std::vector<std::string> listed = c.toOffer;
+  listed.insert(listed.end(), c.asking.begin(), c.asking.end());
   listed.insert(listed.end(), fresh.begin(), fresh.end());
   c.state.copies = std::move(listed);
   save_state();
@@ -255,11 +259,14 @@ void offer_copies() {
   std::vector<std::string> offered;
   for (const std::string& path : c.toOffer)
     if (exists(path)) offered.push_back(path);
-  // Asked once: the list is cleared before anything opens, so that a start that ends while the
-  // copies open does not ask about them again. The copies themselves stay.
+  // Asked once, and only the copies still there; they stay listed until the answer, so that the
+  // question comes again after a run killed while it was up. toOffer is emptied first: the idle
+  // hook runs again inside the question's own loop.
   std::vector<std::string>& listed = c.state.copies;
-  for (const std::string& path : c.toOffer) listed.erase(std::remove(listed.begin(), listed.end(), path), listed.end());
+  for (const std::string& path : c.toOffer)
+    if (!exists(path)) listed.erase(std::remove(listed.begin(), listed.end(), path), listed.end());
   c.toOffer.clear();
+  c.asking = offered;
   save_state();
   if (!offered.empty()) {
     const std::string name = program_name();
@@ -274,10 +281,14 @@ void offer_copies() {
     const std::wstring caption = plat::from_utf8(title[0] ? title : name.c_str());
     const bool open = MessageBoxW(target.found, wide.c_str(), caption.c_str(),
                                   MB_YESNO | MB_ICONWARNING | MB_SETFOREGROUND) == IDYES;
-    // Answered for, they stay while the artist works (an opened one holds the open document until
-    // its next copy; a declined one can still be opened from the folder) and go at a clean end,
-    // as the question says; a run killed again leaves them to the next clean one. Left alone they
-    // would stay in the folder for ever, every kill adding a picture's worth.
+    // Answered for, they leave the list before anything opens, so that a start that ends while
+    // the copies open does not ask about them again. They stay while the artist works (an opened
+    // one holds the open document until its next copy; a declined one can still be opened from
+    // the folder) and go at a clean end, as the question says; a run killed again leaves them to
+    // the next clean one. Left alone they would stay in the folder for ever, every kill adding a
+    // picture's worth.
+    for (const std::string& path : offered) listed.erase(std::remove(listed.begin(), listed.end(), path), listed.end());
+    c.asking.clear();
     c.madeHere.insert(offered.begin(), offered.end());
     c.state.answered.insert(c.state.answered.end(), offered.begin(), offered.end());
     save_state();

@@ -268,12 +268,12 @@ LRESULT BrslWinEditArea::WindowProc(HWND window, UINT message, WPARAM wparam, LP
       return 1;
     }
     case WM_MOUSELEAVE:
-      note_user_activity();
+      note_artist_input();
       if (auto* tool = active_tool()) tool->HideFeedback(area, true);
       set_cursor_by_id(-1, false);
       return 1;
     case WM_MOUSEMOVE: {
-      note_user_activity();
+      note_artist_input();
       if (main_menus_disabled()) return tbx_hand_mouse_message(window, message, wparam, lparam);
       if (press_in_hand().window == window) return 0;
       DocMousePoint p = from_message();
@@ -282,7 +282,7 @@ LRESULT BrslWinEditArea::WindowProc(HWND window, UINT message, WPARAM wparam, LP
     }
     case WM_LBUTTONDOWN: {
       SetFocus(host_globals().mainWindow);
-      note_user_activity();
+      note_artist_input();
       if (main_menus_disabled()) return tbx_hand_mouse_message(window, message, wparam, lparam);
       if (auto* tool = active_tool()) tool->HideFeedback(area, false);
       DocMousePoint p = from_message();
@@ -304,7 +304,7 @@ LRESULT BrslWinEditArea::WindowProc(HWND window, UINT message, WPARAM wparam, LP
       return 0;
     }
     case WM_LBUTTONUP: {
-      note_user_activity();
+      note_artist_input();
       if (main_menus_disabled()) return tbx_hand_mouse_message(window, message, wparam, lparam);
       if (PressInHand& press = press_in_hand(); press.window == window && !press.released) {
         press.released = true;

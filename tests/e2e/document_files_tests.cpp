@@ -239,7 +239,7 @@ class DocumentFiles : public ProgramRun {
  protected:
   // The artist has been still a while: the copies a round asks for now are taken.
   static void as_after_a_still_moment() {
-    event_loop_idle_state().lastActivityTicks = tbx_ticks_since_start() - kIdleWorkDueTicks - 1;
+    last_artist_input_ticks() = tbx_ticks_since_start() - kIdleWorkDueTicks - 1;
   }
   // A run killed after the library had listed a copy of the test's document, saved under the
   // name in the recovery folder; `also` runs in it once the copy is made. False when the copy
@@ -1060,8 +1060,8 @@ TEST_F(DocumentFiles, AKilledDocumentComesBackUnderItsOwnNameAndFolder) {
 // soon.
 TEST_F(DocumentFiles, RecoveryCopiesWaitWhileAButtonIsHeldAndUntilTheArtistIsStill) {
   int step = 0;
-  int held = -1, just_active = -1, still = -1;
-  std::vector<uint8_t> record(kRecoveryRecordBytes, 0);
+  int held = -1, just_active = -1, still = -1, repainted = -1;
+  std::vector<uint8_t> record(kRecoveryRecordBytes, 0), record_after_repaint(kRecoveryRecordBytes, 0);
   Ticker::start(300, [&] {
     HWND main = main_window();
     if (!main) return;
@@ -1087,10 +1087,17 @@ TEST_F(DocumentFiles, RecoveryCopiesWaitWhileAButtonIsHeldAndUntilTheArtistIsSti
         break;
       case 2:
         if (GetKeyState(VK_LBUTTON) & 0x8000) return;
-        note_user_activity();
+        note_artist_input();
         just_active = recovery_notification(kRecoveryWriteCopies, record.data());
         as_after_a_still_moment();
         still = recovery_notification(kRecoveryWriteCopies, record.data());
+        // A picture that redraws itself (a movie, drying paint, auto-painting) with nobody at
+        // the pointer still gets its copies.
+        if (BrslEditArea* area = current_canvas ? edit_area_of(current_canvas) : nullptr) {
+          InvalidateRect(area->NativeWindow(), nullptr, FALSE);
+          UpdateWindow(area->NativeWindow());
+          repainted = recovery_notification(kRecoveryWriteCopies, record_after_repaint.data());
+        }
         close_all_documents(false);
         PostMessageA(main, WM_CLOSE, 0, 0);
         break;
@@ -1105,6 +1112,8 @@ TEST_F(DocumentFiles, RecoveryCopiesWaitWhileAButtonIsHeldAndUntilTheArtistIsSti
   const std::vector<std::string> copies = copies_in_record(record);
   ASSERT_EQ(copies.size(), 1u);
   for (const std::string& copy : copies) std::filesystem::remove(copy);
+  EXPECT_EQ(repainted, 1) << "a repaint is no artist at work";
+  for (const std::string& copy : copies_in_record(record_after_repaint)) std::filesystem::remove(copy);
 }
 
 // A run killed while a movie was being painted: what the next start offers is the movie, with the

@@ -348,6 +348,49 @@ TEST_F(RecoveryLibrary, TheNextStartAfterAKilledRunOffersItsCopiesOnce) {
   EXPECT_EQ(plat::message_box_answers().shown().size(), 1u);
 }
 
+// The question is answered or it is not: a run killed while it is up leaves the copies listed,
+// and the next start asks about them again.
+TEST_F(RecoveryLibrary, ARunKilledWhileTheQuestionIsUpHasItAskedAgain) {
+  {
+    ProgramRun& killed = start();
+    ASSERT_TRUE(killed.hooked);
+    program.documents = {"portrait", "sea"};
+    wait(rcv::kDefaultRoundPeriodMs + 10);
+  }
+  const std::vector<std::string> copies = state_on_disk().copies;
+  ASSERT_EQ(copies.size(), 2u);
+  program.documents.clear();
+  show_frame();
+  // What the folder holds while the question is up is what a kill at that moment leaves.
+  std::string left_behind;
+  plat::message_box_answers().push(IDYES, [&] { left_behind = state_text(); });
+  ProgramRun& asked = start();
+  ASSERT_TRUE(asked.hooked);
+  wait(100);
+  ASSERT_EQ(plat::message_box_answers().shown().size(), 1u);
+  const fs::path kept = root / "while-asking";
+  std::ofstream(kept) << left_behind;
+  rcv::RecoveryState while_asking;
+  ASSERT_TRUE(rcv::read_state_file(kept.string(), &while_asking));
+  EXPECT_EQ(while_asking.copies, copies);
+  EXPECT_FALSE(while_asking.runEnded);
+  // That run is killed with the question up: it never ends, and the folder keeps what it held then.
+  std::ofstream(root / "Recovery" / rcv::kStateFileName, std::ios::trunc) << left_behind;
+  plat::message_box_answers().push(IDNO);
+  g_dropped.clear();
+  ProgramRun& next = start();
+  ASSERT_TRUE(next.hooked);
+  wait(100);
+  ASSERT_EQ(plat::message_box_answers().shown().size(), 2u);
+  const std::string text = plat::to_utf8(plat::message_box_answers().shown()[1].text);
+  EXPECT_NE(text.find("Recovery copies of the changed documents (2)"), std::string::npos) << text;
+  for (const std::string& path : copies) EXPECT_TRUE(fs::exists(path)) << path;
+  // Answered this time: a clean end takes them.
+  for (auto& run : runs) run->end();
+  runs.clear();
+  EXPECT_TRUE(files_in_folder().empty());
+}
+
 TEST_F(RecoveryLibrary, ACleanEndClearsTheListAndAReportedFailureKeepsIt) {
   program.documents = {"portrait"};
   {

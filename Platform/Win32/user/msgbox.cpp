@@ -11,9 +11,9 @@
 
 namespace plat {
 
-void MessageBoxAnswers::push(int answer) {
+void MessageBoxAnswers::push(int answer, std::function<void()> while_shown) {
   std::lock_guard lock(mutex_);
-  answers_.push_back(answer);
+  answers_.push_back(Answer{answer, std::move(while_shown)});
 }
 void MessageBoxAnswers::clear() {
   std::lock_guard lock(mutex_);
@@ -28,10 +28,11 @@ std::vector<MessageBoxRecord> MessageBoxAnswers::shown() const {
   std::lock_guard lock(mutex_);
   return shown_;
 }
-bool MessageBoxAnswers::take(int* answer) {
+bool MessageBoxAnswers::take(int* answer, std::function<void()>* while_shown) {
   std::lock_guard lock(mutex_);
   if (answers_.empty()) return false;
-  *answer = answers_.front();
+  *answer = answers_.front().answer;
+  if (while_shown) *while_shown = std::move(answers_.front().while_shown);
   answers_.pop_front();
   return true;
 }
@@ -243,8 +244,11 @@ int run_real_box(HWND owner, const std::wstring& text, const std::wstring& capti
 
 int message_box(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) {
   int answer = 0;
-  if (message_box_answers().take(&answer)) {
+  std::function<void()> while_shown;
+  if (message_box_answers().take(&answer, &while_shown)) {
     message_box_answers().record(MessageBoxRecord{text, caption, type, answer});
+    // Run outside the queue's lock: it may look at the boxes shown or queue more answers.
+    if (while_shown) while_shown();
     return answer;
   }
   Backend* b = backend();

@@ -22,19 +22,25 @@ struct MessageBoxRecord {
 
 class MessageBoxAnswers {
  public:
-  // The next box returns this (IDOK, IDYES, ...).
-  void push(int answer);
+  // The next box returns this (IDOK, IDYES, ...). while_shown, when given, runs while that box is
+  // up, before it returns: what the program left behind at that moment is what a person who
+  // never answered (or a process killed then) leaves.
+  void push(int answer, std::function<void()> while_shown = {});
   void clear();
   size_t pending() const;
   // Every box answered from the queue, oldest first.
   std::vector<MessageBoxRecord> shown() const;
 
-  bool take(int* answer);
+  bool take(int* answer, std::function<void()>* while_shown = nullptr);
   void record(MessageBoxRecord r);
 
  private:
   mutable std::mutex mutex_;
-  std::deque<int> answers_;
+  struct Answer {
+    int answer = 0;
+    std::function<void()> while_shown;
+  };
+  std::deque<Answer> answers_;
   std::vector<MessageBoxRecord> shown_;
 };
 

@@ -17,6 +17,7 @@
 #include "app/frame/app_services.h"
 #include "app/frame/host_globals.h"
 #include "app/frame/run_loop.h"
+#include "app/frame/user_activity.h"
 #include "app/frame/shutdown.h"
 #include "commands/main_dispatcher.h"
 #include "content/contents_manager.h"
@@ -382,8 +383,10 @@ bool save_recovery_copies(const std::string& folder, Named&& named) {
 // A round on a large picture holds the interface thread for seconds. Taken while a button is
 // held it cuts into the stroke, and taken in the gap between two strokes the next one starts
 // during it and comes out as a straight line: it waits until the artist has been still as long
-// as the background work waits. An artist who is never still that long still gets one between
-// strokes once the round has waited this long.
+// as the background work waits. Only the artist's hand counts: a picture that redraws itself (a
+// movie, drying paint, auto-painting) keeps the idle counter from running out but asks for no
+// wait. An artist who is never still that long still gets one between strokes once the round
+// has waited this long.
 constexpr uint32_t kLongestRoundWaitTicks = 5 * 60 * 60;
 
 bool button_held() {
@@ -396,7 +399,7 @@ bool artist_is_still() {
   static std::optional<uint32_t> waiting_since;
   if (button_held()) return false;
   const uint32_t now = tbx_ticks_since_start();
-  if (now - event_loop_idle_state().lastActivityTicks > kIdleWorkDueTicks) {
+  if (now - last_artist_input_ticks() > kIdleWorkDueTicks) {
     waiting_since.reset();
     return true;
   }

@@ -8,3 +8,13 @@ void note_user_activity() {
   idle.idle = 0;
   idle.lastActivityTicks = tbx_ticks_since_start();
 }
+
+void note_artist_input() {
+  note_user_activity();
+  last_artist_input_ticks() = event_loop_idle_state().lastActivityTicks;
+}
+
+uint32_t& last_artist_input_ticks() {
+  static uint32_t ticks = 0;
+  return ticks;
+}
