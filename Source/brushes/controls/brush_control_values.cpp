@@ -85,7 +85,10 @@ constexpr int16_t kWindDirectionFormat = 106;
 }  // namespace
 
 void compute_brush_control_values() {
-  const BrushVariantRecord& b = current_brush_variant;
+  // Under a tool with a variant of its own the controls show that variant, which is what they
+  // edit, not the user's brush kept behind it.
+  const BrushVariantRecord* edited = the_brush_substitution().edited_variant();
+  const BrushVariantRecord& b = edited ? *edited : current_brush_variant;
   for (const ControlField& f : kControlFields)
     if (f.control != kBrushSizeControl) values()[f.control] = to_fixed(field_number(b, record_field(f.attribute)) * f.scale);
   values()[kBrushDryoutControl] = dryout_value(b);
