@@ -57,12 +57,15 @@ void link_to_brush_value(LegacySlider* slider) {
 int apply_brush_value() {
   LegacySlider* slider = nullptr;
   int16_t control = -1;
+  // A field of a tool's property bar edits the tool's own variant, not the user's brush.
+  bool tools_variant = false;
   if (slider_object* object = slider_being_tracked()) {
     slider = object->slider;
     control = bound_control(object);
   } else if (edit_text_object* field = drop_down_field_being_moved()) {
     slider = field->slider;
     control = bound_control(field->bind_name);
+    tools_variant = field->substitute != 0;
   }
   if (!slider || !slider->value_ptr) return 0;
   // The size controls follow the drag (the size on its log scale); the palette command's commit
@@ -82,7 +85,8 @@ int apply_brush_value() {
   // settings.
   const int16_t setting = brush_setting_of_attribute(brush_control_attribute(control));
   if (setting < 0) return 0;
-  apply_brush_control_setting(setting, *slider->value_ptr);
+  if (!tools_variant || !play_tool_variant_setting(setting, *slider->value_ptr, false))
+    apply_brush_control_setting(setting, *slider->value_ptr);
   return 1;
 }
 
