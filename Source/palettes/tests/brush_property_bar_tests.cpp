@@ -324,6 +324,26 @@ TEST_F(BrushSection, AValueGivenToAToolsFieldGoesToThatToolsVariantAlone) {
   EXPECT_FLOAT_EQ(current_brush_variant.opacity, 0.55f);
 }
 
+// So does the stamp's jitter, typed or slid: the user's brush keeps its own.
+TEST_F(BrushSection, TheJitterGivenToTheStampsFieldIsTheStampsAlone) {
+  current_method_category = 0;
+  current_brush_variant.jitter = 0.0f;
+  switch_to_tool(T::kRubberStampTool);
+  auto* field = bound_on_page<edit_text_object>(page(20), kEditTextKind, "Dab Location Randomness");
+  ASSERT_NE(field, nullptr);
+  ASSERT_NE(field->drop_down, nullptr);
+  const unsigned char typed[] = "\x03" "1.5";
+  field->SetText(typed, false);
+  field->CommitTyping();
+  EXPECT_NEAR(the_brush_substitution().variant().jitter, 1.5f, 0.01f);
+  EXPECT_FLOAT_EQ(current_brush_variant.jitter, 0.0f);
+  field->drop_down->MoveTo(0x8000);
+  EXPECT_NEAR(the_brush_substitution().variant().jitter, 0.5f, 0.01f);
+  EXPECT_FLOAT_EQ(current_brush_variant.jitter, 0.0f);
+  switch_to_tool(T::kBrushTool);
+  EXPECT_FLOAT_EQ(current_brush_variant.jitter, 0.0f);
+}
+
 // The rubber stamp paints with a cloning variant of its own: its page shows that variant's items
 // whatever brush the user had before, also when the bar is rebuilt while the stamp is current.
 TEST_F(BrushSection, TheRubberStampsPageShowsItsOwnVariantsItems) {
