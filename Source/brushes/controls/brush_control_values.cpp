@@ -155,6 +155,13 @@ void push_brush_control_values_of(const char* attribute) {
     if (std::strcmp(f.attribute, attribute) == 0) set_bound_controls_long(f.control, held_value(f.control), false);
 }
 
+void push_brush_control_values() {
+  // The size lives on its log scale, one for the user's brush and one for a tool's: it is shown
+  // by the size changes themselves.
+  for (const ControlField& f : kControlFields)
+    if (f.control != kBrushSizeControl) set_bound_controls_long(f.control, held_value(f.control), false);
+}
+
 void show_brush_field_on_controls(const char* attribute) {
   compute_brush_control_values();
   push_brush_control_values_of(attribute);

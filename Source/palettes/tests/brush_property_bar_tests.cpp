@@ -327,7 +327,9 @@ TEST_F(BrushSection, AValueGivenToAToolsFieldGoesToThatToolsVariantAlone) {
 // So does the stamp's jitter, typed or slid: the user's brush keeps its own.
 TEST_F(BrushSection, TheJitterGivenToTheStampsFieldIsTheStampsAlone) {
   current_method_category = 0;
+  current_brush_variant.dab_type = 0;
   current_brush_variant.jitter = 0.0f;
+  rebuild_brush_property_bar();
   switch_to_tool(T::kRubberStampTool);
   auto* field = bound_on_page<edit_text_object>(page(20), kEditTextKind, "Dab Location Randomness");
   ASSERT_NE(field, nullptr);
@@ -342,6 +344,9 @@ TEST_F(BrushSection, TheJitterGivenToTheStampsFieldIsTheStampsAlone) {
   EXPECT_FLOAT_EQ(current_brush_variant.jitter, 0.0f);
   switch_to_tool(T::kBrushTool);
   EXPECT_FLOAT_EQ(current_brush_variant.jitter, 0.0f);
+  auto* brushs = bound_on_page<edit_text_object>(page(4), kEditTextKind, "Dab Location Randomness");
+  ASSERT_NE(brushs, nullptr);
+  EXPECT_NEAR(brushs->GetFixedValue() / 65536.0, 0.0, 0.01) << "the brush's page shows the brush's own jitter";
 }
 
 // The rubber stamp paints with a cloning variant of its own: its page shows that variant's items

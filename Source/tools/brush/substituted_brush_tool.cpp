@@ -261,7 +261,7 @@ void CSubstitutedBrushTool::EndSubstitution() {
   // The controls showed the tool's variant; they show the user's brush again, and the bar that
   // the rebuild makes takes its values from them.
   compute_brush_control_values();
-  for (const char* field : {"opacity", "grain"}) push_brush_control_values_of(field);
+  push_brush_control_values();
   rebuild_brush_property_bar();
 }
 
