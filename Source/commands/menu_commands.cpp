@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <optional>
 
 #include "app/dialogs/selection_rect_dialog.h"
 #include "app/files/preference_fields.h"
@@ -53,6 +54,7 @@
 #include "effects/weaves/current_weave.h"
 #include "effects/weaves/weave_draft.h"
 #include "files/movie_commands.h"
+#include "paint/brush_substitution.h"
 #include "paint/clone_points.h"
 #include "paint/paint_commands.h"
 #include "palettes/objects/edit_text_object.h"
@@ -568,6 +570,9 @@ bool perform_value_row(int32_t n, palette_obj* o) {
   bool flag = false;
   if (const FixedValueRow* row = row_of(kFixedCommitRows, n)) {
     if (fixed_value(o, &fixed)) {
+      // A field of a tool's own page changes that tool's variant, swapped in for the change.
+      std::optional<SubstituteInForAction> tools_variant;
+      if (substitutes(o)) tools_variant.emplace();
       row->set(fixed);
       row->commit();
     }

@@ -94,21 +94,6 @@ bool parse_setting(ScriptTextCursor* cursor, ScriptSession* session) {
   return script_parse_short_setting(cursor, target, control);
 }
 
-// The settings that a tool's own controls change (its size, opacity and grain on the property
-// bar) go to that tool's variant when played while the tool is current, as they went live. Those
-// recorded with a brush choice describe the user's brush and stay its.
-bool play_tool_variant_setting(int16_t control, int32_t value, bool users_brush) {
-  if (control != kSettingBrushSize && control != kSettingBrushOpacity && control != kSettingBrushGrain) return false;
-  if (users_brush || !the_brush_substitution().substitute) return false;
-  {
-    const SubstituteInForAction tool_variant;
-    apply_brush_control_setting(control, value);
-  }
-  // The controls show what the tool's variant took, as after the live change.
-  show_brush_field_on_controls(row_of(control).attribute);
-  return true;
-}
-
 // The parameter row of a setting record: its value.
 constexpr int16_t kSettingValueLabel = 520;
 constexpr int16_t kPlainDisplay = 3;
@@ -163,6 +148,21 @@ bool setting_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* h
 }
 
 }  // namespace
+
+// The settings that a tool's own controls change (its size, opacity and grain on the property
+// bar) go to that tool's variant when played while the tool is current, as they went live. Those
+// recorded with a brush choice describe the user's brush and stay its.
+bool play_tool_variant_setting(int16_t control, int32_t value, bool users_brush) {
+  if (control != kSettingBrushSize && control != kSettingBrushOpacity && control != kSettingBrushGrain) return false;
+  if (users_brush || !the_brush_substitution().substitute) return false;
+  {
+    const SubstituteInForAction tool_variant;
+    apply_brush_control_setting(control, value);
+  }
+  // The controls show what the tool's variant took, as after the live change.
+  show_brush_field_on_controls(row_of(control).attribute);
+  return true;
+}
 
 bool is_brush_control_setting(int16_t control) { return row_of(control).step != nullptr; }
 

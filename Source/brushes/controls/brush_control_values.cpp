@@ -85,7 +85,10 @@ constexpr int16_t kWindDirectionFormat = 106;
 }  // namespace
 
 void compute_brush_control_values() {
-  const BrushVariantRecord& b = current_brush_variant;
+  // Under a tool with a variant of its own the controls show that variant, which is what they
+  // edit, not the user's brush kept behind it.
+  const BrushVariantRecord* edited = the_brush_substitution().edited_variant();
+  const BrushVariantRecord& b = edited ? *edited : current_brush_variant;
   for (const ControlField& f : kControlFields)
     if (f.control != kBrushSizeControl) values()[f.control] = to_fixed(field_number(b, record_field(f.attribute)) * f.scale);
   values()[kBrushDryoutControl] = dryout_value(b);
@@ -150,6 +153,13 @@ void push_brush_control_values_of(const char* attribute) {
   if (!attribute) return;
   for (const ControlField& f : kControlFields)
     if (std::strcmp(f.attribute, attribute) == 0) set_bound_controls_long(f.control, held_value(f.control), false);
+}
+
+void push_brush_control_values() {
+  // The size lives on its log scale, one for the user's brush and one for a tool's: it is shown
+  // by the size changes themselves.
+  for (const ControlField& f : kControlFields)
+    if (f.control != kBrushSizeControl) set_bound_controls_long(f.control, held_value(f.control), false);
 }
 
 void show_brush_field_on_controls(const char* attribute) {

@@ -21,6 +21,8 @@ const char* brush_control_attribute(int16_t control);
 // Pushes the value of every control that shows the field to its bound controls (redrawn at the
 // next update).
 void push_brush_control_values_of(const char* attribute);
+// Pushes the value of every brush field's controls but the size's (redrawn at the next update).
+void push_brush_control_values();
 // A field of the current brush changed outside its controls (a key, the wheel, a script): the
 // control values are computed again and every control that shows the field is given its value.
 void show_brush_field_on_controls(const char* attribute);

@@ -2,6 +2,7 @@
 // the brush is linked to that control's value, and a change of it becomes the brush's setting
 // (recorded like any change of a brush control, and pushed to the setting's other controls).
 #include <cstring>
+#include <optional>
 
 #include "brushes/brush_size.h"
 #include "brushes/controls/brush_control_settings.h"
@@ -9,6 +10,7 @@
 #include "brushes/controls/brush_members.h"
 #include "commands/control_names.h"
 #include "commands/slider_procedures.h"
+#include "paint/brush_substitution.h"
 #include "palettes/CDropDownSliderControl.h"
 #include "palettes/objects/edit_text_object.h"
 #include "palettes/objects/slider_object.h"
@@ -57,12 +59,15 @@ void link_to_brush_value(LegacySlider* slider) {
 int apply_brush_value() {
   LegacySlider* slider = nullptr;
   int16_t control = -1;
+  // A field of a tool's property bar edits the tool's own variant, not the user's brush.
+  bool tools_variant = false;
   if (slider_object* object = slider_being_tracked()) {
     slider = object->slider;
     control = bound_control(object);
   } else if (edit_text_object* field = drop_down_field_being_moved()) {
     slider = field->slider;
     control = bound_control(field->bind_name);
+    tools_variant = field->substitute != 0;
   }
   if (!slider || !slider->value_ptr) return 0;
   // The size controls follow the drag (the size on its log scale); the palette command's commit
@@ -73,16 +78,19 @@ int apply_brush_value() {
     case kSizeStepControl: set_size_step(*slider->value_ptr); return 1;
     default: break;
   }
+  // Read before a tool's variant is swapped in: the swap loads the controls' values afresh.
+  const int32_t value = *slider->value_ptr;
+  const int16_t member = brush_member_of_control(control);
+  const int16_t setting = member >= 0 ? -1 : brush_setting_of_attribute(brush_control_attribute(control));
+  if (member < 0 && setting < 0) return 0;
+  if (tools_variant && setting >= 0 && play_tool_variant_setting(setting, value, false)) return 1;
+  std::optional<SubstituteInForAction> tools_brush;
+  if (tools_variant) tools_brush.emplace();
   // A member follows the drag without recording it: the palette command's commit records it.
-  if (const int16_t member = brush_member_of_control(control); member >= 0) {
-    live_brush_member(member, *slider->value_ptr);
-    return 1;
-  }
   // So does any other setting: recorded at every motion, one drag would replay as a run of
   // settings.
-  const int16_t setting = brush_setting_of_attribute(brush_control_attribute(control));
-  if (setting < 0) return 0;
-  apply_brush_control_setting(setting, *slider->value_ptr);
+  if (member >= 0) live_brush_member(member, value);
+  else apply_brush_control_setting(setting, value);
   return 1;
 }
 

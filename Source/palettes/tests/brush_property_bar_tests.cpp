@@ -17,6 +17,8 @@
 #include "brushes/method_categories.h"
 #include "commands/control_binding.h"
 #include "paint/brush_host.h"
+#include "paint/brush_substitution.h"
+#include "palettes/CDropDownSliderControl.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/bars_list.h"
 #include "palettes/context_menus/CContextMenu.h"
@@ -297,6 +299,54 @@ TEST_F(BrushSection, TheFieldsOfAToolWithASubstitutedVariantApplyToThatVariant) 
   }
   EXPECT_EQ(substitute_binding_flag(), 0);  // set only while the fields are made
   switch_to_tool(T::kBrushTool);
+}
+
+// A number typed into the eraser's opacity field, or one its drop-down slider is moved to, is the
+// eraser's: the user's brush keeps its own opacity.
+TEST_F(BrushSection, AValueGivenToAToolsFieldGoesToThatToolsVariantAlone) {
+  current_brush_variant.dab_type = 0;
+  current_method_category = 0;
+  current_brush_variant.opacity = 0.55f;
+  switch_to_tool(T::kEraserTool);
+  rebuild_brush_property_bar();
+  auto* field = bound_on_page<edit_text_object>(page(22), kEditTextKind, "Brush Opacity");
+  ASSERT_NE(field, nullptr);
+  ASSERT_NE(field->drop_down, nullptr);
+  const unsigned char typed[] = "\x03" "30%";
+  field->SetText(typed, false);
+  field->CommitTyping();
+  EXPECT_NEAR(the_brush_substitution().variant().opacity, 0.30f, 0.001f);
+  EXPECT_FLOAT_EQ(current_brush_variant.opacity, 0.55f);
+  field->drop_down->MoveTo(0x4000);
+  EXPECT_NEAR(the_brush_substitution().variant().opacity, 0.25f, 0.001f);
+  EXPECT_FLOAT_EQ(current_brush_variant.opacity, 0.55f);
+  switch_to_tool(T::kBrushTool);
+  EXPECT_FLOAT_EQ(current_brush_variant.opacity, 0.55f);
+}
+
+// So does the stamp's jitter, typed or slid: the user's brush keeps its own.
+TEST_F(BrushSection, TheJitterGivenToTheStampsFieldIsTheStampsAlone) {
+  current_method_category = 0;
+  current_brush_variant.dab_type = 0;
+  current_brush_variant.jitter = 0.0f;
+  rebuild_brush_property_bar();
+  switch_to_tool(T::kRubberStampTool);
+  auto* field = bound_on_page<edit_text_object>(page(20), kEditTextKind, "Dab Location Randomness");
+  ASSERT_NE(field, nullptr);
+  ASSERT_NE(field->drop_down, nullptr);
+  const unsigned char typed[] = "\x03" "1.5";
+  field->SetText(typed, false);
+  field->CommitTyping();
+  EXPECT_NEAR(the_brush_substitution().variant().jitter, 1.5f, 0.01f);
+  EXPECT_FLOAT_EQ(current_brush_variant.jitter, 0.0f);
+  field->drop_down->MoveTo(0x8000);
+  EXPECT_NEAR(the_brush_substitution().variant().jitter, 0.5f, 0.01f);
+  EXPECT_FLOAT_EQ(current_brush_variant.jitter, 0.0f);
+  switch_to_tool(T::kBrushTool);
+  EXPECT_FLOAT_EQ(current_brush_variant.jitter, 0.0f);
+  auto* brushs = bound_on_page<edit_text_object>(page(4), kEditTextKind, "Dab Location Randomness");
+  ASSERT_NE(brushs, nullptr);
+  EXPECT_NEAR(brushs->GetFixedValue() / 65536.0, 0.0, 0.01) << "the brush's page shows the brush's own jitter";
 }
 
 // The rubber stamp paints with a cloning variant of its own: its page shows that variant's items

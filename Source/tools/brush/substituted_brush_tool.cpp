@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "brushes/controls/brush_control_values.h"
 #include "brushes/definition/definition_reader.h"
 #include "brushes/definition/definition_writer.h"
 #include "content/contents_resource_file.h"
@@ -257,6 +258,10 @@ void CSubstitutedBrushTool::BeginSubstitution(int32_t id) {
 void CSubstitutedBrushTool::EndSubstitution() {
   SaveVariant(substituted_variant_id);
   the_brush_substitution().clear_substitute();
+  // The controls showed the tool's variant; they show the user's brush again, and the bar that
+  // the rebuild makes takes its values from them.
+  compute_brush_control_values();
+  push_brush_control_values();
   rebuild_brush_property_bar();
 }
 

@@ -9,6 +9,7 @@
 #include "brushes/brush_controls.h"
 #include "brushes/brush_opacity.h"
 #include "brushes/brush_size.h"
+#include "brushes/controls/brush_control_values.h"
 #include "brushes/library/brush_library_state.h"
 #include "brushes/library/variant_choice.h"
 #include "brushes/sessions/variant_commands.h"
@@ -609,6 +610,29 @@ TEST_F(SubstitutedTools, TracingPaperFollowsTheCloneTypeOfTheVariantThatPaints) 
   set_clone_type(current_brush_variant.clone_type, false, true);
   clone_points = ClonePoints{};
   clone_reset_flag = 0;
+}
+
+// The opacity keys and the grain keys change the tool's variant behind the property bar: the bar
+// shows what that variant took, and the user's brush again once the brush tool is back.
+TEST_F(SubstitutedTools, TheBarShowsTheToolsOpacityAndGrainAndTheUsersBrushsOnceLeft) {
+  const auto shown = [](int16_t control) { return brush_control_value(control) / 65536.0; };
+  constexpr int16_t kOpacity = 75, kGrain = 49;
+  current_brush_variant.opacity = 0.55f;
+  current_brush_variant.grain = 0.6f;
+  for (const int16_t tool : {T::kEraserTool, T::kDodgeTool, T::kRubberStampTool}) {
+    SCOPED_TRACE(tool);
+    select_tool(tool);
+    set_brush_opacity(0xB333, true);
+    commit_brush_opacity();
+    set_brush_grain(0x4000, true);
+    commit_brush_grain();
+    EXPECT_NEAR(shown(kOpacity), 0.7, 0.001);
+    EXPECT_NEAR(shown(kGrain), 0.25, 0.001);
+    EXPECT_FLOAT_EQ(current_brush_variant.opacity, 0.55f) << "the user's brush keeps its opacity";
+    select_tool(T::kBrushTool);
+    EXPECT_NEAR(shown(kOpacity), 0.55, 0.001);
+    EXPECT_NEAR(shown(kGrain), 0.6, 0.001);
+  }
 }
 
 TEST_F(SubstitutedTools, TheUsersBrushComesBackWhenTheToolIsLeft) {
