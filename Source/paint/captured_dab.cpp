@@ -81,6 +81,8 @@ void capture_brush_dab() {
   last_built_variant.dab_flags &= ~kDabFlagPenPicture;
   rebuild_brush_if_dab_changed(true);
   save_current_variant();
+  // The brush creator's preview shows the dab of the current brush: it hears of the new one.
+  broadcast_brush_change_callback();
   record_opcode(kCaptureBrushOpcode);
 }
 

@@ -2,6 +2,7 @@
 
 #include "tools/tool.h"
 #include "tools/tool_stack.h"
+#include "tools/toolbox/tool_selection.h"
 
 bool is_shape_tool(int16_t id) {
   switch (id) {
@@ -20,11 +21,9 @@ bool is_shape_tool(int16_t id) {
 }
 
 void select_tool_by_index(int16_t index) {
-  const int16_t id = static_cast<int16_t>(index + 1);
-  if (id < Vantyr::Brisal::Tools::kFirstToolId || id > Vantyr::Brisal::Tools::kLastToolId) return;
-  ToolStack& stack = tool_stack();
-  if (current_tool_id() == id || !stack.current_ready_to_leave()) return;
-  stack.select(id);
+  // Through the whole tool choice even when the tool is already current: the property bar may
+  // still show the page of the tool last used on the brush creator's scratch pad.
+  select_tool(static_cast<int16_t>(index + 1));
 }
 
 void reset_canvas_geometry_tool() {

@@ -15,6 +15,7 @@
 #include "app/text/pstring_helpers.h"
 #include "app/text/string_lists.h"
 #include "brush_variant_record.h"
+#include "brushes/BLBrushController.h"
 #include "brushes/brush_building.h"
 #include "brushes/commands/library_import.h"
 #include "brushes/library/brush_library_state.h"
@@ -315,6 +316,8 @@ bool delete_current_variant() {
       TQZStringUTF8 data;
       category_data_path(current_category_name, data);
       write_category_current_variant(current_variant_name, data);
+      // The brush creator's preview would go on showing the deleted variant's dab.
+      BLBrushController::Instance()->BroadcastBrushChange();
     }
   }
   refresh_variant_selector();

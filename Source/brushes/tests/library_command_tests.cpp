@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/text/pstring_helpers.h"
+#include "brushes/BLBrushController.h"
 #include "brushes/commands/variant_file_commands.h"
 #include "brushes/library/brush_library_state.h"
 #include "brushes/library/category_data.h"
@@ -139,6 +140,28 @@ TEST_F(LibraryCommands, DeletingTheFirstVariantLeavesNoSettingsOfItBehind) {
   EXPECT_EQ(text_of(current_variant_name), "2B Pencil");
   ASSERT_TRUE(category_remembered_variant(remembered_));
   EXPECT_EQ(text_of(remembered_), "2B Pencil");
+}
+
+// The brush creator's preview follows the brush that takes the deleted one's place, and hears
+// nothing when the deletion is declined.
+TEST_F(LibraryCommands, DeletingAVariantTellsTheBrushCreatorThatTheBrushChanged) {
+  struct Heard : BLListener {
+    int changes = 0;
+    void ListenToMessage(int32_t message, void*) override { changes += message == kBrushChangedMessage; }
+  } heard;
+  type_name("Temp");
+  save_variant_command();
+  ASSERT_TRUE(select_variant_by_name(PStr("Pencils").bytes, PStr("Temp").bytes, false));
+  BLBrushController::Instance()->AddListener(&heard);
+  answer({2});
+  delete_variant_command();
+  const int declined = heard.changes;
+  answer({1});
+  delete_variant_command();
+  BLBrushController::Instance()->RemoveListener(&heard);
+  EXPECT_EQ(declined, 0);
+  EXPECT_EQ(heard.changes, 1);
+  EXPECT_EQ(text_of(current_variant_name), "2B Pencil");
 }
 
 TEST_F(LibraryCommands, TheOnlyVariantOfACategoryIsNotDeleted) {

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "brushes/BLBrushController.h"
 #include "dab_fixture.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
@@ -88,6 +89,18 @@ TEST_F(CaptureTest, TheSelectedPixelsBecomeGreyBytesAndTheBrushACapturedOne) {
   const std::vector<uint8_t> capture = opcode_bytes(kCaptureBrushOpcode);
   want.insert(want.end(), capture.begin(), capture.end());
   EXPECT_EQ(recorded(), want);
+}
+
+// The brush creator's main preview renders again only when it hears that the brush changed.
+TEST_F(CaptureTest, TheCaptureTellsTheBrushCreatorThatTheBrushChanged) {
+  struct Heard : BLListener {
+    std::vector<int32_t> messages;
+    void ListenToMessage(int32_t message, void*) override { messages.push_back(message); }
+  } heard;
+  BLBrushController::Instance()->AddListener(&heard);
+  capture_brush_dab();
+  BLBrushController::Instance()->RemoveListener(&heard);
+  EXPECT_EQ(heard.messages, (std::vector<int32_t>{kBrushChangedMessage}));
 }
 
 TEST_F(CaptureTest, CapturingAgainReplacesTheFirstDab) {

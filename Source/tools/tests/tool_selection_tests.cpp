@@ -55,6 +55,7 @@
 #include "scripts/session_script.h"
 #include "tool_fixture.h"
 #include "tools/tool_sources.h"
+#include "tools/tool_modes.h"
 #include "tools/tool_stack.h"
 #include "tools/toolbox/tool_selection.h"
 #include "view/current_grid.h"
@@ -235,6 +236,24 @@ TEST_F(ToolSelection, TheBrushCreatorsPreviewOffersItsSevenToolsAndShowsThemInIt
   set_current_edit_area(document_window->GetEditArea());
   set_tool_by_index(6);
   EXPECT_EQ(current_tool_id(), T::kPolygonSelectionTool);
+}
+
+// The tool the brush creator set aside comes back with its own page of the property bar, also
+// when it is current already but the bar still shows the page of the scratch pad's last tool.
+TEST_F(ToolSelection, ARestoredToolShowsItsOwnPropertyBarPage) {
+  PaletteRecord* property_bar = bar(kPropertyBar);
+  struct Case {
+    int16_t current, page_shown, restored;
+  };
+  for (const Case& c : {Case{T::kBrushTool, T::kLayerAdjusterTool, T::kMagnifierTool},
+                        Case{T::kCropTool, T::kBrushTool, T::kCropTool},
+                        Case{T::kMagnifierTool, T::kTextTool, T::kLayerAdjusterTool}}) {
+    select_tool(c.current);
+    show_palette_page(property_bar, kToolboxEntries[c.page_shown - 1].page, false);
+    select_tool_by_index(static_cast<int16_t>(c.restored - 1));
+    EXPECT_EQ(current_tool_id(), c.restored) << c.restored;
+    EXPECT_EQ(property_bar->current_page, kToolboxEntries[c.restored - 1].page) << c.restored;
+  }
 }
 
 TEST_F(ToolSelection, SubToolsChooseWithinTheCurrentToolsGroupAndAreRemembered) {
