@@ -331,6 +331,12 @@ HWND top_of_surface(SurfaceId id) {
 
 }  // namespace
 
+void reset_pointer_path() {
+  auto& path = pointer_path();
+  std::lock_guard lock(path.mutex);
+  path.points.clear();
+}
+
 void reset_tablet_state() {
   auto& t = tablet_store();
   std::lock_guard lock(t.mutex);

@@ -25,8 +25,13 @@ std::vector<PointerPathPoint> pointer_path_between(const PointerPathPoint& since
       if (p.x != since.h || p.y != since.v || p.time != since.time) continue;
       std::vector<PointerPathPoint> between;
       between.reserve(static_cast<size_t>(i - 1));
-      for (int k = i - 1; k >= 1; --k) {
+      // A press or release is on the path where the pointer already was: one point for both.
+      auto same = [](const MOUSEMOVEPOINT& a, const MOUSEMOVEPOINT& b) { return a.x == b.x && a.y == b.y; };
+      int newest = 1;
+      while (newest < i && same(read[static_cast<size_t>(newest)], from)) ++newest;
+      for (int k = i - 1; k >= newest; --k) {
         const MOUSEMOVEPOINT& q = read[static_cast<size_t>(k)];
+        if (same(q, read[static_cast<size_t>(k + 1)])) continue;
         between.push_back(PointerPathPoint{q.x, q.y, q.time});
       }
       return between;
