@@ -300,7 +300,7 @@ void handle_tablet(const TabletEvent& e) {
     msgs = t.translator.translate(e, &packet);
     if (packet) {
       t.packets.push_back(*packet);
-      while (t.packets.size() > 256) t.packets.pop_front();
+      while (t.packets.size() > kTabletPacketsKept) t.packets.pop_front();
     }
   }
   POINT p{static_cast<LONG>(e.x), static_cast<LONG>(e.y)};
