@@ -9,6 +9,7 @@
 
 #include "clock.h"
 #include "user_constants.h"
+#include "user_tablet.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ constexpr double kPi = 3.14159265358979323846;
 // The queues live beside the tablet object: samples may arrive before the program made it.
 struct TabletState {
   std::mutex mutex;
-  size_t capacity = 250;
+  size_t capacity = 250;  // of the hover queue
   uint64_t packet_life_ms = 10000;
   bool device_present = false;
   bool background = false;
@@ -91,7 +92,7 @@ void end_stroke(TabletState& s, const TQZScaledTabletPacket& last) {
   up.penDown = 0;
   up.rawPressure = 0;
   up.pressure = 0;
-  push_bounded(s.stroke, up, s.capacity + 1);
+  push_bounded(s.stroke, up, plat::kTabletPacketsKept + 1);
   s.pen_down = false;
 }
 
@@ -113,7 +114,9 @@ void take_packet(TabletState& s, const plat::TabletPacket& e) {
   if (down) {
     if (!s.pen_down) s.stroke.clear();  // a new stroke: what is left of an old one is stale
     s.pen_down = true;
-    push_bounded(s.stroke, p, s.capacity);
+    // Every packet of the stroke the program has not read yet, however long it was busy: the
+    // queue's capacity bounds what the hovering pen leaves.
+    push_bounded(s.stroke, p, plat::kTabletPacketsKept);
   } else {
     if (s.pen_down) end_stroke(s, p);
     if (s.collecting) push_bounded(s.hover, p, s.capacity);

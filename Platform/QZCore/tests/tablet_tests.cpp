@@ -206,6 +206,32 @@ TEST_F(Tablet, StaleStrokeIsDiscardedAndLeavingEndsTheStroke) {
   EXPECT_EQ(p.penDown, 0);
 }
 
+// A long stroke drawn while the program reads nothing (six seconds of a 200-packet tablet):
+// once it reads again, every packet is there, in order.
+TEST_F(Tablet, AStrokeDrawnWhileTheProgramWasBusyKeepsEveryPacket) {
+  constexpr int kPackets = 1200;
+  for (int i = 0; i < kPackets; ++i) {
+    plat::TabletEvent e;
+    e.type = Type::Packet;
+    e.x = 10 + i % 200;
+    e.y = 10 + (i / 200) * 20 + (i % 2);
+    e.pressure = 0.5;
+    e.buttons = 1;
+    desktop.backend().schedule(plat::now_ms(), e);
+  }
+  desktop.run_until_idle();
+  ASSERT_TRUE(tablet->StrokeStart(0, 10, 10));
+  TQZScaledTabletPacket p;
+  int read = 0;
+  while (tablet->ReadScaledPacket(&p)) {
+    EXPECT_DOUBLE_EQ(p.x, 10 + read % 200) << read;
+    EXPECT_DOUBLE_EQ(p.y, 10 + (read / 200) * 20 + (read % 2)) << read;
+    if (::testing::Test::HasFailure()) break;
+    ++read;
+  }
+  EXPECT_EQ(read, kPackets);
+}
+
 TEST_F(Tablet, TurningThePenRoundReportsTheOtherPointer) {
   pen(Type::ProximityIn, 10, 10, 0);
   pen(Type::Packet, 10, 10, 0);  // the same pointer again: nothing new

@@ -27,6 +27,24 @@ TabletStore& tablet_store() {
   return *t;
 }
 
+// The pointer's path as the layer routed it, in order: consecutive moves fold into one message,
+// and a handler that must follow the pointer exactly reads the points in between from here.
+struct PointerPath {
+  std::mutex mutex;
+  std::deque<MOUSEMOVEPOINT> points;
+};
+PointerPath& pointer_path() {
+  static auto* p = new PointerPath();
+  return *p;
+}
+
+void note_path_point(POINT screen, DWORD time) {
+  auto& path = pointer_path();
+  std::lock_guard lock(path.mutex);
+  path.points.push_back(MOUSEMOVEPOINT{screen.x, screen.y, time, 0});
+  if (path.points.size() > static_cast<size_t>(kMouseMovePointHistory)) path.points.pop_front();
+}
+
 void push_input(ThreadQueue& q, MSG m) {
   std::lock_guard lock(q.mutex);
   // Consecutive moves to the same window collapse into the latest one.
@@ -118,6 +136,7 @@ void handle_pointer(ThreadQueue& q, const PointerEvent& e) {
     push_input(q, MSG{t, WM_MOUSEWHEEL, wp, point_lparam(e.screen), time, e.screen});
     return;
   }
+  note_path_point(e.screen, time);
   Window* target = nullptr;
   int hit = HTCLIENT;
   if (s.capture) {
@@ -281,7 +300,7 @@ void handle_tablet(const TabletEvent& e) {
     msgs = t.translator.translate(e, &packet);
     if (packet) {
       t.packets.push_back(*packet);
-      while (t.packets.size() > 256) t.packets.pop_front();
+      while (t.packets.size() > kTabletPacketsKept) t.packets.pop_front();
     }
   }
   POINT p{static_cast<LONG>(e.x), static_cast<LONG>(e.y)};
@@ -311,6 +330,12 @@ HWND top_of_surface(SurfaceId id) {
 }
 
 }  // namespace
+
+void reset_pointer_path() {
+  auto& path = pointer_path();
+  std::lock_guard lock(path.mutex);
+  path.points.clear();
+}
 
 void reset_tablet_state() {
   auto& t = tablet_store();
@@ -542,6 +567,23 @@ BOOL SetKeyboardState(PBYTE in) {
   auto q = current_queue();
   std::memcpy(q->key_state, in, 256);
   return TRUE;
+}
+
+int GetMouseMovePoints(UINT size, const MOUSEMOVEPOINT* point, MOUSEMOVEPOINT* out, int count,
+                       DWORD resolution) {
+  if (size != sizeof(MOUSEMOVEPOINT) || !point || !out || count < 1 ||
+      count > kMouseMovePointHistory || resolution != GMMP_USE_DISPLAY_POINTS)
+    return SetLastError(ERROR_INVALID_PARAMETER), -1;
+  auto& path = pointer_path();
+  std::lock_guard lock(path.mutex);
+  auto& points = path.points;
+  auto from = std::find_if(points.rbegin(), points.rend(), [&](const MOUSEMOVEPOINT& p) {
+    return p.x == point->x && p.y == point->y && (point->time == 0 || p.time == point->time);
+  });
+  if (from == points.rend()) return SetLastError(ERROR_POINT_NOT_FOUND), -1;
+  int n = 0;
+  for (auto it = from; it != points.rend() && n < count; ++it) out[n++] = *it;
+  return n;
 }
 
 BOOL GetCursorPos(LPPOINT point) {

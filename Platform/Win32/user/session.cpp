@@ -49,6 +49,7 @@ void reset_window_layer() {
   std::memset(s.toggled, 0, sizeof(s.toggled));
   std::memset(s.msg_key_down, 0, sizeof(s.msg_key_down));
   reset_tablet_state();
+  reset_pointer_path();
   forget_key_chars();
   if (OpenClipboard(nullptr)) {
     EmptyClipboard();

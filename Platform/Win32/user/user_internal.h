@@ -303,6 +303,7 @@ void process_sent_messages(ThreadQueue& q);
 void process_raw_events(ThreadQueue& q);
 // Forgets the pen (proximity, pointer kind) and the stored packets; serials keep counting up.
 void reset_tablet_state();
+void reset_pointer_path();
 
 // Geometry helpers.
 POINT client_origin_in_top(Window* w);  // client (0,0) in top-level window coordinates

@@ -57,8 +57,11 @@ struct TabletTranslator {
   std::vector<TabletMessage> translate(const TabletEvent& e, std::optional<TabletPacket>* packet);
 };
 
-// The stored packets (the newest 256), for the core library's tablet reader; a serial older than
-// those is gone and reads false.
+// The stored packets (the newest kTabletPacketsKept), for the core library's tablet reader; a
+// serial older than those is gone and reads false. Enough for a stroke drawn on while the
+// program is busy for a long while (some forty seconds of a tablet's 200 packets a second): the
+// messages that name the packets are read only once it is free again.
+constexpr size_t kTabletPacketsKept = 8192;
 bool tablet_packet(uint32_t serial, TabletPacket* out);
 std::optional<TabletPacket> latest_tablet_packet();
 std::vector<TabletPacket> tablet_packets_after(uint32_t serial);

@@ -169,6 +169,16 @@ struct TRACKMOUSEEVENT {
   DWORD dwHoverTime;
 };
 
+// One entry of the pointer's path (GetMouseMovePoints): screen coordinates and the time of the
+// input event that brought it.
+struct MOUSEMOVEPOINT {
+  int x;
+  int y;
+  DWORD time;
+  ULONG_PTR dwExtraInfo;
+};
+constexpr DWORD GMMP_USE_DISPLAY_POINTS = 1;
+
 struct MOUSEHOOKSTRUCT {
   POINT pt;
   HWND hwnd;
@@ -457,6 +467,15 @@ SHORT GetKeyState(int vk);
 BOOL GetKeyboardState(PBYTE state);
 BOOL SetKeyboardState(PBYTE state);
 BOOL GetCursorPos(LPPOINT point);
+// The pointer positions the layer routed, newest first, starting at the newest one equal to
+// `point` (x and y, and the time unless it is 0): up to `count` entries into `out`, the number
+// returned. The path keeps every move, press and release, moves that were folded into one
+// message included, for the newest kMouseMovePointHistory of them. -1 with
+// ERROR_POINT_NOT_FOUND when the point is not in the path, -1 with ERROR_INVALID_PARAMETER for
+// a bad size, count or resolution (only GMMP_USE_DISPLAY_POINTS is kept).
+constexpr int kMouseMovePointHistory = 8192;
+int GetMouseMovePoints(UINT size, const MOUSEMOVEPOINT* point, MOUSEMOVEPOINT* out, int count,
+                       DWORD resolution);
 BOOL SetCursorPos(int x, int y);
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();

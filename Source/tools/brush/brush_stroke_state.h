@@ -7,6 +7,7 @@
 
 #include "brush_save_pnt.h"
 #include "ShortPoint.h"
+#include "windows/controls/pointer_path.h"
 
 struct BrushStrokeState {
   uint8_t straight_line_mode;   // clicks paint straight segments
@@ -31,6 +32,7 @@ struct BrushStrokeState {
   BrushSavePnt samples[4];         // the four newest samples, 16.16 window coordinates
   BrushSavePnt* sample_cursor;     // the slot the next sample goes to
   int32_t last_raw_position[2];    // window position of the last packet taken, 16.16
+  PointerPathPoint last_pointer_point;  // the mouse's last position the stroke took
   int16_t sample_count;
   uint8_t samples_added;
   uint8_t first_point_pending;  // the next point that passes the filters starts a segment

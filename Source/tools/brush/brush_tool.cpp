@@ -505,6 +505,7 @@ bool CBrushTool::BeginStroke(DocMousePoint& point) {
     }
   }
   (void)from_packet;
+  s.last_pointer_point = message_path_point(point);
   s.last_raw_position[0] = sample.h;
   s.last_raw_position[1] = sample.v;
   tracking_flag = 1;
@@ -737,8 +738,17 @@ void CBrushTool::StrokeStep(DocMousePoint& point) {
 int32_t CBrushTool::DrainPackets(DocMousePoint& point) {
   TabletPacketReader* reader = TabletPacketReader::Instance();
   if (!reader->tablet_reader_active()) {
-    // Without a tablet the pointer is the pen: each move is one sample of the event's point.
+    // Without a tablet the pointer is the pen: each point it passed through is one sample, the
+    // ones the window layer folded into this move (while the program was busy) first.
     use_port(point);
+    BrushStrokeState& s = brush_stroke_state;
+    if (!point.played_back) {
+      const PointerPathPoint here = message_path_point(point);
+      const FixedPoint offset = window_screen_offset(point.port);
+      for (const PointerPathPoint& q : pointer_path_between(s.last_pointer_point, here))
+        TakeSample(point, BrushSavePnt{q.h * kOne + offset.x, q.v * kOne + offset.y, -1, 0, 0, 0, 0, 0});
+      s.last_pointer_point = here;
+    }
     TakeSample(point, BrushSavePnt{point.window_h * kOne, point.window_v * kOne, -1, 0, 0, 0, 0, 0});
     StrokePointFilter::instance().flush();
     return 0;

@@ -97,6 +97,45 @@ TEST_F(BrushToolTest, WithoutATabletEachMoveIsOneSampleAndTheReleaseSendsTheLast
   EXPECT_EQ(brush_stroke_state.stroke_active, 0);
 }
 
+// The document window's mouse messages, handed to the tool as the view hands them on.
+CBrushTool* g_mouse_tool = nullptr;
+BrushToolTest* g_mouse_test = nullptr;
+
+LRESULT hand_mouse_to_tool(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (g_mouse_tool && (message == WM_LBUTTONDOWN || message == WM_MOUSEMOVE || message == WM_LBUTTONUP)) {
+    struct Open : BrushToolTest {
+      using BrushToolTest::at;
+    };
+    const DWORD screen = GetMessagePos();
+    DocMousePoint p = (g_mouse_test->*(&Open::at))(static_cast<int16_t>(LOWORD(screen)) - tooltest::kWindowLeft,
+                                                   static_cast<int16_t>(HIWORD(screen)) - tooltest::kWindowTop, 0);
+    if (message == WM_LBUTTONDOWN) g_mouse_tool->MouseDown(p);
+    else if (message == WM_LBUTTONUP) g_mouse_tool->MouseUp(p);
+    else if (g_mouse_tool->tracking()) g_mouse_tool->MouseMove(p);
+    return 0;
+  }
+  return tooltest::tablet_forwarding_proc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(BrushToolTest, AMouseStrokeFollowsEveryMoveThatQueuedWhileTheProgramWasBusy) {
+  HWND native = tbx_get_native_window(window);
+  SetWindowLongPtrA(native, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&hand_mouse_to_tool));
+  g_mouse_tool = &tool;
+  g_mouse_test = this;
+  // A zig-zag drawn while the program could not read its input: every move is waiting when it
+  // does, and the window layer folds them into one message.
+  const std::vector<std::pair<int, int>> zigzag{{20, 30}, {50, 60}, {80, 30}, {110, 60}, {140, 30}};
+  plat::test::InputScript& input = desktop.input();
+  input.at(plat::test::ms(0)).move_to(POINT{tooltest::kWindowLeft + 20, tooltest::kWindowTop + 30}).press(plat::test::Button::Left);
+  for (const auto& [h, v] : zigzag) input.move_to(POINT{tooltest::kWindowLeft + h, tooltest::kWindowTop + v});
+  input.release(plat::test::Button::Left);
+  desktop.run_input();
+  g_mouse_tool = nullptr;
+  SetWindowLongPtrA(native, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&tooltest::tablet_forwarding_proc));
+  expect_positions(engine_positions(), {{20, 30}, {50, 60}, {80, 30}, {110, 60}, {140, 30}, {140, 30}});
+  EXPECT_FALSE(tool.tracking());
+}
+
 TEST_F(BrushToolTest, PacketsAlongAStraightLineReachTheEngineAsTheLineEnds) {
   std::vector<PenPoint> pen;
   for (int i = 0; i <= 6; ++i) pen.push_back(PenPoint{20.25 + 10 * i, 30.5, 0.5});

@@ -169,6 +169,72 @@ TEST_F(InputTest, MovesComeInTheirOrderWhenTheCursorHandlerLooksAtTheQueue) {
   recorder().handlers.erase(WM_SETCURSOR);
 }
 
+// Moves that wait together come as one message; the path still holds each of them, the press
+// and the release, newest first from the point asked for.
+TEST_F(InputTest, ThePointerPathKeepsEveryMoveThatCameFoldedIntoOneMessage) {
+  HWND h = top(0, 0, 200, 200);
+  pump();
+  recorder().calls.clear();
+  pointer(PointerEventType::Down, {10, 10}, PointerButton::Left);
+  const std::vector<POINT> zigzag{{30, 40}, {50, 10}, {70, 40}, {90, 10}};
+  for (POINT p : zigzag) pointer(PointerEventType::Move, p);
+  pump();
+  EXPECT_EQ(recorder().count(WM_MOUSEMOVE, h), 1);
+  const Call* move = recorder().last(WM_MOUSEMOVE, h);
+  ASSERT_NE(move, nullptr);
+  const MOUSEMOVEPOINT newest{90, 10, 0, 0};
+  MOUSEMOVEPOINT got[8] = {};
+  const int n = GetMouseMovePoints(sizeof(MOUSEMOVEPOINT), &newest, got, 8, GMMP_USE_DISPLAY_POINTS);
+  std::vector<std::pair<int, int>> path;
+  for (int i = 0; i < n; ++i) path.emplace_back(got[i].x, got[i].y);
+  // The fixture's press comes after a move to its point.
+  ASSERT_GE(n, 5);
+  EXPECT_THAT(std::vector(path.begin(), path.begin() + 5),
+              ElementsAre(std::pair(90, 10), std::pair(70, 40), std::pair(50, 10), std::pair(30, 40), std::pair(10, 10)));
+  // Asking with the time as well finds the same point; fewer places take the newest ones.
+  const MOUSEMOVEPOINT timed{90, 10, got[0].time, 0};
+  MOUSEMOVEPOINT two[2] = {};
+  ASSERT_EQ(GetMouseMovePoints(sizeof(MOUSEMOVEPOINT), &timed, two, 2, GMMP_USE_DISPLAY_POINTS), 2);
+  EXPECT_EQ(two[1].x, 70);
+  EXPECT_EQ(two[1].y, 40);
+}
+
+TEST_F(InputTest, ThePointerPathRefusesBadRequestsAndForgetsItsOldestPoints) {
+  top(0, 0, 200, 200);
+  pump();
+  pointer(PointerEventType::Move, {5, 5});
+  pump();
+  const MOUSEMOVEPOINT known{5, 5, 0, 0};
+  MOUSEMOVEPOINT out[4] = {};
+  struct Case {
+    UINT size;
+    int count;
+    DWORD resolution;
+    DWORD error;
+  };
+  const Case cases[] = {
+      {sizeof(MOUSEMOVEPOINT) - 1, 4, GMMP_USE_DISPLAY_POINTS, ERROR_INVALID_PARAMETER},
+      {sizeof(MOUSEMOVEPOINT), 0, GMMP_USE_DISPLAY_POINTS, ERROR_INVALID_PARAMETER},
+      {sizeof(MOUSEMOVEPOINT), kMouseMovePointHistory + 1, GMMP_USE_DISPLAY_POINTS, ERROR_INVALID_PARAMETER},
+      {sizeof(MOUSEMOVEPOINT), 4, 2, ERROR_INVALID_PARAMETER},
+  };
+  for (const Case& c : cases) {
+    SetLastError(0);
+    EXPECT_EQ(GetMouseMovePoints(c.size, &known, out, c.count, c.resolution), -1);
+    EXPECT_EQ(GetLastError(), c.error);
+  }
+  const MOUSEMOVEPOINT wrong_time{5, 5, 1, 0};
+  SetLastError(0);
+  EXPECT_EQ(GetMouseMovePoints(sizeof(MOUSEMOVEPOINT), &wrong_time, out, 4, GMMP_USE_DISPLAY_POINTS), -1);
+  EXPECT_EQ(GetLastError(), ERROR_POINT_NOT_FOUND);
+  // The path keeps its newest points only.
+  for (int i = 0; i < kMouseMovePointHistory; ++i) pointer(PointerEventType::Move, {10 + i % 100, 10 + i / 100});
+  pump();
+  EXPECT_EQ(GetMouseMovePoints(sizeof(MOUSEMOVEPOINT), &known, out, 4, GMMP_USE_DISPLAY_POINTS), -1);
+  const MOUSEMOVEPOINT last{10 + (kMouseMovePointHistory - 1) % 100, 10 + (kMouseMovePointHistory - 1) / 100, 0, 0};
+  EXPECT_EQ(GetMouseMovePoints(sizeof(MOUSEMOVEPOINT), &last, out, 4, GMMP_USE_DISPLAY_POINTS), 4);
+}
+
 // A cursor or activation handler that looks at the queue takes in the input behind the press
 // (its release): the press still comes first.
 TEST_F(InputTest, APressComesBeforeItsReleaseWhenTheCursorHandlerLooksAtTheQueue) {
