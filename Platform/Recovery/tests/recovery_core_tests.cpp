@@ -167,6 +167,14 @@ class RecoveryLibrary : public plat::test::DesktopTest {
     return names;
   }
   void wait(uint64_t milliseconds) { desktop.clock().advance(ms(milliseconds)); }
+  // A run that copies these documents in a round and is then killed: it never ends, and its
+  // list is what the next start finds.
+  std::vector<std::string> copies_of_a_killed_run(std::vector<std::string> documents) {
+    program.documents = std::move(documents);
+    EXPECT_TRUE(start().hooked);
+    wait(rcv::kDefaultRoundPeriodMs + 10);
+    return state_on_disk().copies;
+  }
 
   fs::path root;
   Program program;
@@ -316,13 +324,7 @@ TEST_F(RecoveryLibrary, AFailedRoundKeepsTheCopiesItWasToldAgain) {
 // A killed run leaves its list; the next start asks once, when the main window is up, and hands
 // the copies to it as dropped files. The copies stay either way.
 TEST_F(RecoveryLibrary, TheNextStartAfterAKilledRunOffersItsCopiesOnce) {
-  {
-    ProgramRun& killed = start();
-    ASSERT_TRUE(killed.hooked);
-    program.documents = {"portrait", "sea"};
-    wait(rcv::kDefaultRoundPeriodMs + 10);
-  }
-  const std::vector<std::string> copies = state_on_disk().copies;
+  const std::vector<std::string> copies = copies_of_a_killed_run({"portrait", "sea"});
   ASSERT_EQ(copies.size(), 2u);
   program.documents.clear();
   ProgramRun& next = start();
@@ -351,13 +353,7 @@ TEST_F(RecoveryLibrary, TheNextStartAfterAKilledRunOffersItsCopiesOnce) {
 // The question is answered or it is not: a run killed while it is up leaves the copies listed,
 // and the next start asks about them again.
 TEST_F(RecoveryLibrary, ARunKilledWhileTheQuestionIsUpHasItAskedAgain) {
-  {
-    ProgramRun& killed = start();
-    ASSERT_TRUE(killed.hooked);
-    program.documents = {"portrait", "sea"};
-    wait(rcv::kDefaultRoundPeriodMs + 10);
-  }
-  const std::vector<std::string> copies = state_on_disk().copies;
+  const std::vector<std::string> copies = copies_of_a_killed_run({"portrait", "sea"});
   ASSERT_EQ(copies.size(), 2u);
   program.documents.clear();
   show_frame();
@@ -435,11 +431,7 @@ TEST_F(RecoveryLibrary, AnsweredCopiesStayWhileTheArtistWorksAndGoAtACleanEnd) {
   show_frame();
   for (const int answer : {IDYES, IDNO}) {
     SCOPED_TRACE(answer == IDYES ? "opened" : "declined");
-    program.documents = {"portrait", "sea"};
-    ProgramRun& killed = start();
-    ASSERT_TRUE(killed.hooked);
-    wait(rcv::kDefaultRoundPeriodMs + 10);
-    const std::vector<std::string> copies = state_on_disk().copies;
+    const std::vector<std::string> copies = copies_of_a_killed_run({"portrait", "sea"});
     ASSERT_EQ(copies.size(), 2u);
     program.documents.clear();
     plat::message_box_answers().clear();
@@ -487,14 +479,8 @@ TEST_F(RecoveryLibrary, AFailureReportedFromAnotherThreadSavesNothingButKeepsThe
 // A state file cut short or damaged (a full disk, a crash of the machine while it was written)
 // offers nothing at the next start, and the copies it listed stay where they are.
 TEST_F(RecoveryLibrary, ADamagedStateOffersNothingAndKeepsTheCopies) {
-  program.documents = {"portrait", "sea"};
-  {
-    ProgramRun& killed = start();
-    ASSERT_TRUE(killed.hooked);
-    wait(rcv::kDefaultRoundPeriodMs + 10);
-  }
+  const std::vector<std::string> copies = copies_of_a_killed_run({"portrait", "sea"});
   const std::string whole = state_text();
-  const std::vector<std::string> copies = state_on_disk().copies;
   ASSERT_EQ(copies.size(), 2u);
   const std::string copy_line = "copy " + copies[0] + "\n";
   const size_t copy_at = whole.find(copy_line);
