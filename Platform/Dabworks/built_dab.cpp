@@ -381,6 +381,9 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   k.inv_b2 = b == a ? k.inv_a2 : 1.0 / (b * b);
   const double per_b = 1.0 / b, one_and_half_per_b = 1.5 / b, three_quarters_per_b = 0.5 * one_and_half_per_b;
   k.P = c * c * k.inv_a2 + s * s * k.inv_b2;
+  // Worked out here rather than by the rows, whose first weights wait on it. A round dab's is
+  // its P: the same two products, added the other way round.
+  k.across = b == a ? k.P : s * s * k.inv_a2 + c * c * k.inv_b2;
   k.half_inv_p = 0.5 / k.P;
   k.fx = fx;
   k.fy = fy;

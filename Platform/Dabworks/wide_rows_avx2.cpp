@@ -309,7 +309,7 @@ constexpr float kRowBeyond = 16.0f;
 struct FourQuadratics {
   explicit FourQuadratics(const RoundRows& k)
       : ty(_mm256_set1_pd(k.ty)), fy(_mm256_set1_pd(k.fy)), c(_mm256_set1_pd(k.c)), s(_mm256_set1_pd(k.s)),
-        spread(_mm256_set1_pd(k.inv_a2 - k.inv_b2)), across(_mm256_set1_pd(k.s * k.s * k.inv_a2 + k.c * k.c * k.inv_b2)),
+        spread(_mm256_set1_pd(k.inv_a2 - k.inv_b2)), across(_mm256_set1_pd(k.across)),
         four_p(_mm256_set1_pd(4.0 * k.P)), reach2(_mm256_set1_pd(k.reach2)) {}
 
   // Rows first to first + 3: their Q and R in single precision, and which of them have a pixel
@@ -472,7 +472,7 @@ bool small_round_rows(const RoundRows& k, int32_t height, uint16_t* weights) {
     // (The row's offset is exact whichever way its whole parts are added.)
     const __m256d first_dy = _mm256_add_pd(_mm256_set1_pd(k.ty + 0.5), _mm256_setr_pd(0.0, 1.0, 2.0, 3.0));
     const __m256d fy = _mm256_set1_pd(k.fy), reach2 = _mm256_set1_pd(k.reach2);
-    const __m256d across = _mm256_set1_pd(k.s * k.s * k.inv_a2 + k.c * k.c * k.inv_b2);
+    const __m256d across = _mm256_set1_pd(k.across);
     for (int32_t i = 0; i < height; i += 4) {
       const __m256d dy = _mm256_sub_pd(_mm256_add_pd(first_dy, _mm256_set1_pd(static_cast<double>(i))), fy);
       const __m256d R = _mm256_mul_pd(_mm256_mul_pd(dy, dy), across);

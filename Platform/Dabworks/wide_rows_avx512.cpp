@@ -247,29 +247,34 @@ template <bool kCross>
 struct EightRows {
   explicit EightRows(const RoundRows& k)
       : ty(_mm512_set1_pd(k.ty)), fy(_mm512_set1_pd(k.fy)), c(_mm512_set1_pd(k.c)), s(_mm512_set1_pd(k.s)),
-        spread(_mm512_set1_pd(k.inv_a2 - k.inv_b2)), across(_mm512_set1_pd(k.s * k.s * k.inv_a2 + k.c * k.c * k.inv_b2)),
+        spread(_mm512_set1_pd(k.inv_a2 - k.inv_b2)), across(_mm512_set1_pd(k.across)),
         four_p(_mm512_set1_pd(4.0 * k.P)), reach2(_mm512_set1_pd(k.reach2)) {}
 
-  // Rows first to first + 7: their Q (zero without the crossing term) and R (R beyond the reach
-  // where no pixel is within), and which of them have a pixel within.
+  // Rows first to first + 7: their Q (zero without the crossing term) and R (with kMarked, R
+  // beyond the reach and Q zero where no pixel is within), and which of them have a pixel within.
+  // A caller that leaves the rows not reached alone takes them unmarked: then they do not wait
+  // on the reach, the last of the dab's values to be ready.
+  template <bool kMarked = true>
   __attribute__((always_inline)) __mmask8 operator()(int32_t first, __m256& q8, __m256& r8) const {
     const __m512d half = _mm512_set1_pd(0.5), two = _mm512_set1_pd(2.0);
     const __m512d row_steps = _mm512_setr_pd(0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0);
     const __m512d at = _mm512_add_pd(_mm512_set1_pd(static_cast<double>(first)), row_steps);
     const __m512d dy = _mm512_sub_pd(_mm512_add_pd(_mm512_add_pd(ty, at), half), fy);
+    const __m512d R = _mm512_mul_pd(_mm512_mul_pd(dy, dy), across);
     __mmask8 reached;
     if constexpr (kCross) {
       const __m512d Q = _mm512_mul_pd(_mm512_mul_pd(_mm512_mul_pd(_mm512_mul_pd(two, dy), c), s), spread);
-      const __m512d R = _mm512_mul_pd(_mm512_mul_pd(dy, dy), across);
       reached = _mm512_cmp_pd_mask(_mm512_sub_pd(_mm512_mul_pd(Q, Q), _mm512_mul_pd(four_p, _mm512_sub_pd(R, reach2))),
                                    _mm512_setzero_pd(), _CMP_GT_OQ);
-      q8 = _mm256_maskz_mov_ps(reached, _mm512_maskz_cvtpd_ps(0xFF, Q));
-      r8 = _mm256_mask_blend_ps(reached, _mm256_set1_ps(kRowBeyond16), _mm512_maskz_cvtpd_ps(0xFF, R));
+      q8 = _mm512_maskz_cvtpd_ps(0xFF, Q);
     } else {
-      const __m512d R = _mm512_mul_pd(_mm512_mul_pd(dy, dy), across);
       reached = _mm512_cmp_pd_mask(R, reach2, _CMP_LT_OQ);
       q8 = _mm256_setzero_ps();
-      r8 = _mm256_mask_blend_ps(reached, _mm256_set1_ps(kRowBeyond16), _mm512_maskz_cvtpd_ps(0xFF, R));
+    }
+    r8 = _mm512_maskz_cvtpd_ps(0xFF, R);
+    if constexpr (kMarked) {
+      q8 = _mm256_maskz_mov_ps(reached, q8);
+      r8 = _mm256_mask_blend_ps(reached, _mm256_set1_ps(kRowBeyond16), r8);
     }
     return reached;
   }
@@ -394,13 +399,20 @@ template <bool kCross, bool kUnitGain, bool kLine, StrengthForm kForm>
 bool small_round_rows16(const RoundRows& rows, int32_t height, uint16_t* weights) {
   const RoundRows k = rows;
   const SmallLanes16<kCross, kUnitGain, kLine, kForm> lanes(k);
-  __m512 q16, r16;
-  const uint32_t reached = EightRows<kCross>(k).sixteen(0, q16, r16) & ((1u << height) - 1);
   // Each row's quadratic read back as one broadcast, which its first use takes as an operand:
-  // picking it out of the register costs each row a broadcast of its index and a permute.
+  // picking it out of the register costs each row a broadcast of its index and a permute. (Each
+  // half stored as it comes, not joined first: the rows' weights wait on these stores. The rows
+  // not reached are never read, so they are left unmarked.)
   alignas(64) float row_q[16], row_r[16];
-  _mm512_store_ps(row_r, r16);
-  if constexpr (kCross) _mm512_store_ps(row_q, q16);
+  const EightRows<kCross> eight_rows(k);
+  uint32_t reached = 0;
+  for (int32_t half = 0; half < 16; half += 8) {
+    __m256 q8, r8;
+    reached |= static_cast<uint32_t>(eight_rows.template operator()<false>(half, q8, r8)) << half;
+    _mm256_store_ps(row_r + half, r8);
+    if constexpr (kCross) _mm256_store_ps(row_q + half, q8);
+  }
+  reached &= (1u << height) - 1;
   const auto inside = static_cast<__mmask16>((1u << k.width) - 1);
   const __m512 d = _mm512_add_ps(lanes.origin, _mm512_setr_ps(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
   // Every row's lanes lie in the same columns.

@@ -18,6 +18,7 @@ struct RoundRows {
   double c = 1, s = 0;               // the angle's cosine and sine
   double inv_a2 = 1, inv_b2 = 1;     // one over the squared half axes
   double P = 1, half_inv_p = 0.5;
+  double across = 1;                 // R's factor of dy^2: s^2 / a^2 + c^2 / b^2
   double fx = 0, fy = 0;             // the centre within its pixel
   double lx = 0, ty = 0;             // the stamp's first column and row from the centre's pixel
   double reach2 = 1;                 // rows are walked over the pixels with d2 below this
@@ -64,7 +65,7 @@ inline int32_t ceil_to_int(double v) {
 inline bool place_row(const RoundRows& k, int32_t y, RowPlace& out) {
   const double dy = k.ty + y + 0.5 - k.fy;
   out.Q = 2.0 * dy * k.c * k.s * (k.inv_a2 - k.inv_b2);
-  out.R = dy * dy * (k.s * k.s * k.inv_a2 + k.c * k.c * k.inv_b2);
+  out.R = dy * dy * k.across;
   const double disc = out.Q * out.Q - 4.0 * k.P * (out.R - k.reach2);
   if (disc <= 0.0) return false;
   const double root = std::sqrt(disc);
