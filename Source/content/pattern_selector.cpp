@@ -169,7 +169,7 @@ void select_pattern_by_index(int16_t index) {
   set_cursor_by_id(kArrowCursor, 0);
   show_pattern_on_controls();
   set_bucket_fill_source(kPatternFillSource);
-  set_bound_controls_long(kPatternTypeControl, s.pattern ? s.pattern->wrap_values[0] - 1 : 1, false);
+  set_bound_controls_short(kPatternTypeControl, s.pattern ? static_cast<int16_t>(s.pattern->wrap_values[0] - 1) : 1, false);
   record_pattern_change(pattern_library_name(), s.name);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "command_rows.h"
+#include "commands/control_groups.h"
 #include "content/current_nozzle.h"
 #include "content/nozzle_selector.h"
 #include "content/pattern_controls.h"
@@ -21,6 +22,7 @@
 #include "document/tree/picture.h"
 #include "paint/stroke_loop.h"
 #include "palettes/palette_commands.h"
+#include "palettes/popup_object.h"
 #include "PicDB/picture_database.h"
 #include "program_run.h"
 #include "selection/fills/paint_bucket_fill.h"
@@ -85,6 +87,26 @@ TEST_F(ProgramRun, ThePatternsPaletteShowsThePatternChosenTiledAsItPaints) {
   EXPECT_TRUE(shown);
   EXPECT_EQ(chosen, "Dots");
   EXPECT_EQ(preview, expected);
+}
+
+// The palette's Tiling pop-up names the tiling of each pattern chosen in the selector, as a
+// captured pattern's own: it kept showing the previous pattern's.
+TEST_F(ProgramRun, ThePatternsPaletteTilingPopUpFollowsThePatternChosen) {
+  std::vector<std::string> shown, expected;
+  run_until_up([&](HWND) {
+    testkit::run_command_row("MenuWindow|ShowHide_Patterns");
+    popup_object* tiling = find_bound_popup(kPatternTypeControl);
+    if (!tiling) return;
+    CPatternSelector* selector = pattern_selector();
+    for (int32_t index : {0, 1, 2, 0}) {
+      selector->SetSelection(index);
+      selector->ApplySelection();
+      shown.push_back(text_of(current_pattern_name()) + " " + std::to_string(tiling->item_value));
+      expected.push_back(text_of(current_pattern_name()) + " " + std::to_string(current_pattern_picture()->wrap_values[0]));
+    }
+  });
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_EQ(shown, expected);
 }
 
 // Patterns palette > Check Out Pattern opens the current pattern as a document of its own, which
