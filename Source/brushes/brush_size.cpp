@@ -6,6 +6,7 @@
 
 #include "app/values/fixed_math.h"
 #include "brush_variant_record.h"
+#include "brushes/BLBrushController.h"
 #include "brushes/brush_building.h"
 #include "brushes/controls/brush_control_state.h"
 #include "brushes/controls/brush_control_values.h"
@@ -170,6 +171,9 @@ void commit_size_log(bool to_edited) {
   const BrushVariantRecord* edited = to_edited ? substitution.edited_variant() : nullptr;
   record_long_setting(kSizeSetting, fixed_of((edited ? *edited : substitution.user_variant()).radius));
   rebuild_brush_if_dab_changed(true);
+  // The property bar's and the Size panel's size reach the brush creator only through this: its
+  // preview would go on painting the old size.
+  BLBrushController::Instance()->BroadcastBrushChange();
 }
 
 void set_min_size_fraction(int32_t fraction) {

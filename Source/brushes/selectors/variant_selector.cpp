@@ -5,6 +5,7 @@
 
 #include "app/graphics/pixmaps.h"
 #include "app/text/pstring_helpers.h"
+#include "brushes/BLBrushController.h"
 #include "brushes/library/brush_library_state.h"
 #include "brushes/library/category_keys.h"
 #include "brushes/library/variant_choice.h"
@@ -170,10 +171,19 @@ void CVariantSelector::GetWorkspaceName(std::string& out) {
 void apply_variant_selection(int16_t index) {
   if (category_browsing) return;
   custom_palette_pass_suppressed = 1;
+  // Which variant the brush record held: a refill that selects it again changes nothing.
+  PStr255 library = {}, category = {}, variant = {};
+  pstring_copy(library, loaded_library_name);
+  pstring_copy(category, loaded_category_name);
+  pstring_copy(variant, loaded_variant_name);
   if (select_variant_by_number(static_cast<int16_t>(index + 1))) {
     get_variant_selector()->SetSelection(index);
     BrushNameLabel::Instance().SetSecondLine(current_variant_label);
     redraw_bound_controls(kCurrentVariantLabelControl, false);
+    // Another variant from the Brush Selector would leave the brush creator's preview on the old one.
+    if (!pstring_equal(library, loaded_library_name) || !pstring_equal(category, loaded_category_name) ||
+        !pstring_equal(variant, loaded_variant_name))
+      BLBrushController::Instance()->BroadcastBrushChange();
   }
   custom_palette_pass_suppressed = 0;
   redraw_bound_controls(kCurrentVariantControl, false);

@@ -8,6 +8,7 @@
 
 #include "app/values/fixed_math.h"
 #include "brush_parameters.h"
+#include "brushes/BLBrushController.h"
 #include "brushes/brush_building.h"
 #include "brushes/brush_controls.h"
 #include "brushes/stroke_smoothing.h"
@@ -141,6 +142,34 @@ TEST_F(BrushControlsTest, ADraggedSizeSliderGivesTheBrushTheRadiusOfItsLogSize) 
   ASSERT_FALSE(size.long_values.empty());
   EXPECT_EQ(size.long_values.back(), s.size_log);
   s = kept;
+}
+
+// A size typed into the property bar (or set on the Size panel's slider) is committed by "Set Brush
+// Size": the brush creator hears of it and paints its preview at the new size.
+TEST_F(BrushControlsTest, ACommittedSizeTellsTheBrushCreator) {
+  testkit::ScopedOverride no_build(brush_library_faults().build_brush,
+                                   [](uint8_t**, const TQZStringUTF8*) -> int16_t { return 0; });
+  struct Heard : BLListener {
+    int changes = 0;
+    void ListenToMessage(int32_t message, void*) override { changes += message == kBrushChangedMessage; }
+  } heard;
+  BrushSizeState& s = brush_size_state();
+  const BrushSizeState kept = s;
+  current_brush_variant.radius = 2.0f;
+  BLBrushController::Instance()->AddListener(&heard);
+  set_brush_size_from_slider(fixed_log(30 << 16), false);
+  commit_brush_size_from_slider();
+  const int committed = heard.changes;
+  {
+    // Inside a preview section the creator is told nothing.
+    BrushPreviewGuard preview;
+    commit_brush_size_from_slider();
+  }
+  BLBrushController::Instance()->RemoveListener(&heard);
+  s = kept;
+  EXPECT_NEAR(current_brush_variant.radius, 30.0f, 0.01f);
+  EXPECT_EQ(committed, 1);
+  EXPECT_EQ(heard.changes, 1);
 }
 
 // The Size palette's "Min Size" and "Size Step" sliders change the brush, not only what they show.

@@ -9,6 +9,7 @@
 #include "app/files/preferences.h"
 #include "brushes/auto_painting_palette.h"
 #include "brushes/auto_painting_settings.h"
+#include "brushes/BLBrushController.h"
 #include "brushes/library/brush_library_state.h"
 #include "brushes/library/brush_library_startup.h"
 #include "brushes/library/category_data.h"
@@ -196,6 +197,28 @@ TEST_F(VariantChoosing, ChoosingAVariantRemembersItAndSavesTheSettingsOfTheOneLe
   EXPECT_FALSE(save_current_variant());
   EXPECT_FALSE(select_variant_by_number(3));
   EXPECT_FALSE(select_variant_by_number(0));
+}
+
+// The brush creator redraws its preview on the controller's notice: a variant chosen in the Brush
+// Selector (or its menu) must send it; a refill that selects the same variant again, or a choice
+// that fails, must not.
+TEST_F(VariantChoosing, AChoiceInTheBrushSelectorTellsTheBrushCreator) {
+  struct Heard : BLListener {
+    int changes = 0;
+    void ListenToMessage(int32_t message, void*) override { changes += message == kBrushChangedMessage; }
+  } heard;
+  use_test_library();
+  BLBrushController::Instance()->AddListener(&heard);
+  apply_variant_selection(1);
+  const int chosen = heard.changes;
+  const float radius = current_brush_variant.radius;
+  apply_variant_selection(1);
+  apply_variant_selection(7);  // no such cell
+  BLBrushController::Instance()->RemoveListener(&heard);
+  EXPECT_EQ(text_of(current_variant_name), "HB Pencil");
+  EXPECT_NEAR(radius, 3.0f, 0.01f);
+  EXPECT_EQ(chosen, 1);
+  EXPECT_EQ(heard.changes, 1);
 }
 
 // A Concentration or Penetration commit waits for the next stroke of the brush it was made for:
