@@ -5,6 +5,7 @@
 #include "palettes/card_windows.h"
 #include "palettes/palette_tables.h"
 #include "palettes/palette_group_hiding.h"
+#include "palettes/palette_layout_record.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_redraw.h"
 #include "palettes/palette_startup.h"
@@ -117,7 +118,11 @@ void palette_setup() {
       }
     }
   }
-  update_palettes_hidden_state();
+  // A run that ended with the palettes hidden as a group starts so, whatever bars the set-up
+  // shows: the next Hide Palettes brings back the palettes that were hidden, rather than
+  // taking the bars' visibility for all and forgetting the others.
+  const PaletteLayoutRecord* layout = current_palette_layout_record();
+  if (!layout || !layout->palettes_hidden) update_palettes_hidden_state();
   // Palettes and other Toolbox windows dragged from now on snap to the edges around them.
   install_palette_drag_hook();
   select_tool(Vantyr::Brisal::Tools::kBrushTool);

@@ -232,4 +232,66 @@ TEST_F(ProgramRun, ACommandPickedIntoACustomPaletteRunsFromItsButton) {
   EXPECT_GT(zoom_after_click, zoom_before);  // the button performs it
 }
 
+TEST_F(ProgramRun, AButtonForACommandThatCannotRunNowIsDimmedWhenItIsAdded) {
+  // Without a document Window > Zoom In is dimmed in its menu; the pick enables every item, and
+  // the button made from it must still show that the command cannot run.
+  int step = 0;
+  bool in_dialog = false, found = false;
+  uint8_t disabled = 0;
+  std::string command;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main || step >= 100) return;
+    switch (step++) {
+      case 0:
+        return;
+      case 1: {
+        in_dialog = true;
+        window_add_command_command(nullptr);  // returns when the dialog closes
+        in_dialog = false;
+        if (push_btn_object* button = first_custom_palette_button()) {
+          found = true;
+          disabled = button->disabled;
+          command = text_of(button->command_name);
+        }
+        break;
+      }
+      case 2: {
+        const std::vector<POINT> titles = e2e::title_centres(main);
+        if (titles.size() < 9) {
+          desktop->input().after(ms(5)).key(VK_ESCAPE);
+          return;
+        }
+        desktop->input().at(ms(0)).move_to(titles[8]).click();
+        return;
+      }
+      case 3:
+        desktop->input().after(ms(5)).key(VK_DOWN);
+        desktop->input().after(ms(5)).key(VK_RETURN);
+        return;
+      case 4:
+        return;
+      case 5: {
+        TbxDialogPtr dialog = add_command_dialog();
+        if (!dialog) return;
+        desktop->input().at(ms(0)).move_to(dialog_item_centre(dialog, 1)).click();
+        return;
+      }
+      default:
+        if (in_dialog && step > 30)
+          if (TbxDialogPtr dialog = add_command_dialog())
+            desktop->input().at(ms(0)).move_to(dialog_item_centre(dialog, 2)).click();
+        return;
+    }
+    step = 100;
+    delete_all_custom_palettes();
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run_afresh();
+  Ticker::stop();
+  ASSERT_TRUE(found);
+  EXPECT_EQ(command, "MenuWindow|Zoom_In");
+  EXPECT_EQ(disabled, 1);
+}
+
 }  // namespace

@@ -15,6 +15,8 @@
 #include "app/text/ui_texts.h"
 #include "commands/CommandBarManager.h"
 #include "commands/ItemData.h"
+#include "commands/MenuItemUpdateRecord.h"
+#include "commands/command_table.h"
 #include "commands/custom/CCustomPalCommand.h"
 #include "commands/custom/command_lines.h"
 #include "palettes/CDropDownListControl.h"
@@ -365,6 +367,13 @@ void add_menu_item_to_custom_palette(int32_t selection, score_card_object* card)
   copy_cut_pstring(command_name, key, 63);
   palette_obj* button = new_menu_command_button(card, name, name, command_name);
   if (!button) return;
+  // An item's state is worked out when its menu opens, and the pick left every item enabled:
+  // the item's own update procedure says first whether the command can run now.
+  MenuItemUpdateRecord current;
+  current.menu_id = menu_id;
+  current.item = item;
+  current.item_data = record;
+  update_menu_item_by_command(&current);
   static_cast<push_btn_object*>(button)->disabled =
       tbx_menu_item_enabled(menu, 0) && tbx_menu_item_enabled(menu, item) ? 0 : 1;
   refit_custom_palette(button->palette);

@@ -11,6 +11,8 @@
 #include "palettes/card_windows.h"
 #include "palettes/palette_commands.h"
 #include "palettes/palette_group_hiding.h"
+#include "palettes/palette_layout_record.h"
+#include "tbx_window.h"
 #include "palettes/palette_menu_items.h"
 #include "program_alerts.h"
 #include "TbxWindowRecord.h"
@@ -54,6 +56,25 @@ TEST_F(PaletteGroupHiding, HidingTwiceBringsBackExactlyTheWindowsThatWereShown) 
   EXPECT_TRUE(shown(toolbox_));
   EXPECT_TRUE(shown(colours_));
   EXPECT_FALSE(shown(selector_));
+}
+
+// A run that ended with the palettes hidden starts hidden though the set-up shows the bars: the
+// next Hide Palettes brings back the palettes the group hid.
+TEST_F(PaletteGroupHiding, ALayoutHiddenAsAGroupStartsHiddenAndTheNextToggleBringsThePalettesBack) {
+  PaletteLayoutRecord layout;
+  layout.palettes_hidden = 1;
+  set_current_palette_layout_record(&layout);
+  set_palettes_hidden_flag(1);  // as the palettes read at start-up take it from the layout
+  palette_setup();
+  set_current_palette_layout_record(nullptr);
+  EXPECT_EQ(palettes_hidden(), 1);
+  // The colour palette as the layout left it: hidden by the group, shown before.
+  tbx_hide_window(colours_->window);
+  colours_->handlers->savedVisible = 1;
+  toggle_hide_palettes();
+  EXPECT_EQ(palettes_hidden(), 0);
+  EXPECT_TRUE(shown(colours_));
+  EXPECT_TRUE(shown(toolbox_));
 }
 
 // The palettes of the layout files (the brush drawer follows "brushes-visible")
