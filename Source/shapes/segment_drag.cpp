@@ -11,6 +11,7 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/shape.h"
 #include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_redo.h"
 #include "document/undo/undo_shapes.h"
 #include "effects/paths/cubic_solver.h"
 #include "shapes/curve_hits.h"
@@ -154,6 +155,7 @@ bool drag_curve_segment(DocMousePoint* event, LongPoint start, LongPoint end) {
   ShapeControlPoint& P = p[i];
   ShapeControlPoint& N = i + 1 < n ? p[i + 1] : p[0];
   update_canvas_rect(c, &item, nullptr, true, true);
+  const uint32_t undo_order = newest_undo_order(c);
   begin_layer_list_undo(kCurveMoveOpcode, c);
   snapshot_shape_points(&s);
   clear_point_selections(c);
@@ -179,7 +181,16 @@ bool drag_curve_segment(DocMousePoint* event, LongPoint start, LongPoint end) {
   };
   auto step = [&](const LongPoint& to) {
     const LongPoint d = minus(to, start);
-    if (d.h == 0 && d.v == 0) return;
+    if (d.h == 0 && d.v == 0) {
+      // Back where the press began: the segment is as it was at the press.
+      set(P.anchor, p_anchor);
+      set(P.out_control, p_out);
+      set(P.in_control_next, p_in);
+      set(N.anchor, n_anchor);
+      set(N.out_control, n_out);
+      if (straight && before) set(before->in_control_next, before_in);
+      return;
+    }
     if (straight) {
       set(P.anchor, plus(p_anchor, d));
       set(P.out_control, at(P.anchor));
@@ -218,6 +229,14 @@ bool drag_curve_segment(DocMousePoint* event, LongPoint start, LongPoint end) {
   std::memcpy(&p[n], &p[0], sizeof(ShapeControlPoint));
   shape_end_change(s, static_cast<uint8_t>(bracket));
   update_object_bounds(&item);
+  if (equal(end, start)) {
+    // A press on the outline let go where it began changed nothing: it leaves no undo step and
+    // no recorded move behind, only the cleared point selection.
+    if (undo_record_taken_after(c, undo_order)) drop_newest_undo_record(c);
+    else end_undo_checkpoint();
+    update_menu_state();
+    return true;
+  }
   end_undo_checkpoint();
   record_curve_move(start, end);
   set_document_changed(c->document_changed, true);

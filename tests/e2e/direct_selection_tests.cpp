@@ -113,3 +113,65 @@ TEST_F(DirectSelection, ASideDragsAMarqueeSelectsAndTheSelectedAnchorsMoveTogeth
 }
 
 }  // namespace
+namespace {
+
+// A press on a side of a shape that ends where it began, at once or after a trip away, leaves the
+// side where it was and no undo step.
+TEST_F(DirectSelection, APressOnASideLetGoWhereItBeganChangesNothing) {
+  canvas* c = nullptr;
+  BrslEditArea* area = nullptr;
+  shape* s = nullptr;
+  const UndoRecord* newest_before = nullptr;
+  const UndoRecord* newest_after_click = nullptr;
+  const UndoRecord* newest_after_trip = nullptr;
+  int32_t top_after_trip[2] = {0, 0};
+  auto released = [] { return !(GetAsyncKeyState(VK_LBUTTON) & 0x8000); };
+  const bool done = run_steps({
+      [&] {
+        c = create_canvas(kH, kW, "/tmp/direct-selection-side.rif", 0x00FFFFFF, false);
+        if (!c || !open_document_window(c, false, "")) return false;
+        area = current_edit_area();
+        s = add_shape_to_canvas(c, {corner_at(40, 40, 120, 40), corner_at(120, 40, 120, 100), corner_at(120, 100, 40, 100),
+                                    corner_at(40, 100, 40, 40)},
+                                false);
+        if (!s) return false;
+        newest_before = newest_undo_record(c);
+        set_tool_by_index(tools::kShapeSelectionTool - 1);
+        e2e::queue_click(desktop->input(), e2e::screen_of(area, 80, 40));
+        return true;
+      },
+      [&] {
+        if (!released()) return false;
+        newest_after_click = newest_undo_record(c);
+        // Down on the side, 20 pixels down and back up before the release.
+        using plat::test::ms;
+        desktop->input()
+            .at(ms(0))
+            .move_to(e2e::screen_of(area, 80, 40))
+            .press(plat::test::Button::Left)
+            .after(ms(16))
+            .move_to(e2e::screen_of(area, 80, 50))
+            .after(ms(16))
+            .move_to(e2e::screen_of(area, 80, 60))
+            .after(ms(16))
+            .move_to(e2e::screen_of(area, 80, 40))
+            .after(ms(60))
+            .release(plat::test::Button::Left);
+        return true;
+      },
+      [&] {
+        if (!released()) return false;
+        newest_after_trip = newest_undo_record(c);
+        top_after_trip[0] = points_of(s)[0].anchor[1];
+        top_after_trip[1] = points_of(s)[1].anchor[1];
+        return true;
+      },
+  });
+  ASSERT_TRUE(done);
+  EXPECT_EQ(newest_after_click, newest_before);
+  EXPECT_EQ(top_after_trip[0], 40 * kOne);
+  EXPECT_EQ(top_after_trip[1], 40 * kOne);
+  EXPECT_EQ(newest_after_trip, newest_before);
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/shape.h"
 #include "document/undo/undo_pool.h"
+#include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
 #include "scripts/script_player.h"
 #include "shape_window_fixture.h"
@@ -145,6 +146,21 @@ TEST_F(SegmentDrag, APressOnAnEndPointOrBesideTheOutlineDragsNothing) {
   s->flags |= kItemHidden;
   EXPECT_FALSE(drag_curve_segment(nullptr, px(30, 10), px(30, 20)));
   EXPECT_TRUE(recording.bytes.empty());
+  EXPECT_EQ(pt(s, 0).anchor[1], 10 * kOne);
+}
+
+TEST_F(SegmentDrag, AMoveThatEndsWhereItBeganLeavesTheEditBeforeItAsTheNewestUndoStep) {
+  shape* s = add_shape_to_canvas(c, straight_path({corner(10, 10), corner(50, 10), corner(50, 50), corner(10, 50)}), false);
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(drag_curve_segment(nullptr, px(30, 10), px(30, 20)));
+  const UndoRecord* real_move = newest_undo_record(c);
+  ASSERT_NE(real_move, nullptr);
+  recording.bytes.clear();
+  EXPECT_TRUE(drag_curve_segment(nullptr, px(30, 20), px(30, 20)));
+  EXPECT_EQ(newest_undo_record(c), real_move);
+  EXPECT_TRUE(recording.bytes.empty());
+  EXPECT_EQ(pt(s, 0).anchor[1], 20 * kOne);
+  undo_last_operation(false);  // the real move is still the one taken back
   EXPECT_EQ(pt(s, 0).anchor[1], 10 * kOne);
 }
 
