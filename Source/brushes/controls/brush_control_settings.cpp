@@ -177,7 +177,7 @@ bool goes_to_tools_variant(int16_t setting, bool users_brush) {
 // current, as they went live. Those recorded with a brush choice describe the user's brush and
 // stay its.
 bool play_tool_variant_member(int16_t setting, int32_t value, bool users_brush) {
-  if (!goes_to_tools_variant(setting, users_brush)) return false;
+  if (!is_brush_member(setting) || !goes_to_tools_variant(setting, users_brush)) return false;
   const SubstituteInForAction tool_variant;
   return play_brush_member_setting(setting, value);
 }
