@@ -23,6 +23,7 @@
 #include "paint/brush_substitution.h"
 #include "paint/clone_points.h"
 #include "paint/dab_rebuild.h"
+#include "palettes/property_bar_items.h"
 #include "scripts/script_registry.h"
 #include "scripts/builtin_script_commands.h"
 #include "scripts/script_player.h"
@@ -133,9 +134,10 @@ bool setting_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* h
         describe_script_short_param(kSettingValueLabel, at, 1, 0);
       return true;
     case kScriptPlay: {
+      const bool users_brush = playing_variant_differences(static_cast<const PlaybackNode*>(argument));
+      if (play_tool_variant_member(control, value, users_brush)) return true;
       if (play_brush_member_setting(control, value)) return true;
       if (!wide && play_brush_kind_setting(control, static_cast<int16_t>(value))) return true;
-      const bool users_brush = playing_variant_differences(static_cast<const PlaybackNode*>(argument));
       if (!wide && play_clone_setting(control, static_cast<int16_t>(value), users_brush)) return true;
       if (!play_tool_variant_setting(control, value, users_brush)) apply_brush_control_setting(control, value);
       if (wide) record_long_setting(control, value);
@@ -149,12 +151,39 @@ bool setting_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* h
 
 }  // namespace
 
-// The settings that a tool's own controls change (its size, opacity and grain on the property
-// bar) go to that tool's variant when played while the tool is current, as they went live. Those
-// recorded with a brush choice describe the user's brush and stay its.
+namespace {
+
+// Whether one of the fields that a tool's page of the property bar shows records the setting.
+bool on_a_tools_page(int16_t setting) {
+  if (setting == kSettingBrushSize || setting == kSettingBrushOpacity || setting == kSettingBrushGrain) return true;
+  for (int16_t item = 0; item < kBrushBarItemCount; ++item) {
+    const int16_t control = brush_bar_item_control(item);
+    if (control < 0) continue;
+    if (brush_member_of_control(control) == setting) return true;
+    const char* attribute = brush_control_attribute(control);
+    if (attribute && brush_setting_of_attribute(attribute) == setting) return true;
+  }
+  return false;
+}
+
+bool goes_to_tools_variant(int16_t setting, bool users_brush) {
+  return !users_brush && the_brush_substitution().substitute && on_a_tools_page(setting);
+}
+
+}  // namespace
+
+// The settings that a tool's own controls change (its size, opacity, grain, jitter and the other
+// fields of its property bar page) go to that tool's variant when played while the tool is
+// current, as they went live. Those recorded with a brush choice describe the user's brush and
+// stay its.
+bool play_tool_variant_member(int16_t setting, int32_t value, bool users_brush) {
+  if (!is_brush_member(setting) || !goes_to_tools_variant(setting, users_brush)) return false;
+  const SubstituteInForAction tool_variant;
+  return play_brush_member_setting(setting, value);
+}
+
 bool play_tool_variant_setting(int16_t control, int32_t value, bool users_brush) {
-  if (control != kSettingBrushSize && control != kSettingBrushOpacity && control != kSettingBrushGrain) return false;
-  if (users_brush || !the_brush_substitution().substitute) return false;
+  if (!goes_to_tools_variant(control, users_brush)) return false;
   {
     const SubstituteInForAction tool_variant;
     apply_brush_control_setting(control, value);

@@ -15,11 +15,14 @@ bool register_brush_control_settings();
 bool change_brush_control_setting(int16_t control, int32_t value);
 // The setting's value applied to the current brush, without recording it.
 bool apply_brush_control_setting(int16_t control, int32_t value);
-// A size, opacity or grain setting given to the current tool's own variant (the tool's variant is
-// swapped in for it and the controls show what it took), as the tool's property-bar fields set
-// it. False, with nothing done, for another setting, for the user's brush (users_brush) or when
-// no tool has a variant of its own.
+// A setting that a field of a tool's property-bar page records (size, opacity, grain and the
+// others) given to the current tool's own variant (the tool's variant is swapped in for it and
+// the controls show what it took), as the field set it. False, with nothing done, for another
+// setting, for the user's brush (users_brush) or when no tool has a variant of its own.
 bool play_tool_variant_setting(int16_t control, int32_t value, bool users_brush);
+// The same for a brush member's setting (the jitter and the others kept with the brush's
+// members): played into the tool's variant, true; false with nothing done otherwise.
+bool play_tool_variant_member(int16_t setting, int32_t value, bool users_brush);
 // The setting that carries a brush field (the radius's also carries its minimum fraction); -1
 // for a field without one.
 int16_t brush_setting_of_attribute(const char* attribute);

@@ -379,6 +379,63 @@ TEST_F(BrushControlCards, EveryPushButtonsTitleFitsInsideIt) {
   EXPECT_GT(checked, 0);
 }
 
+// On the tools' pages of the property bar a slider's title stands left of its slider, where the
+// controls before it end: a title running under a button beside it loses its first letters.
+TEST(ToolPages, EverySlidersTitleClearsTheObjectsBesideIt) {
+  testkit::ProgramAlerts program;
+  ASSERT_TRUE(program.open());
+  plat::test::Desktop desktop;
+  WindowPort port;
+  PaletteRecord* bar = read_palette_resource(3);
+  ASSERT_NE(bar, nullptr);
+  int checked = 0;
+  for (PalettePageRecord* p : bar->pages) {
+    for (TQueue* n = p->objects.next; n != &p->objects; n = n->next) {
+      auto* s = dynamic_cast<slider_object*>(static_cast<palette_obj*>(n));
+      if (!s || s->control_name[0] == 0) continue;
+      ++checked;
+      const int16_t width = static_cast<int16_t>(measure_ui_label(s->control_name, 6) >> 16);
+      const int16_t left = static_cast<int16_t>(s->bounds.left - width - 5), right = static_cast<int16_t>(s->bounds.left - 5);
+      EXPECT_GE(left, s->draw_rect.left) << "page " << p->id << ": \"" << text_of(s->control_name) << "\"";
+      for (TQueue* m = p->objects.next; m != &p->objects; m = m->next) {
+        auto* o = static_cast<palette_obj*>(m);
+        if (o == s) continue;
+        const ShortRect& r = o->draw_rect;
+        const bool beside = r.top < s->bounds.bottom && r.bottom > s->bounds.top;
+        EXPECT_FALSE(beside && r.left < right && r.right > left)
+            << "page " << p->id << ": \"" << text_of(s->control_name) << "\" (" << left << " to " << right
+            << ") runs under \"" << text_of(o->control_name) << "\" (" << r.left << " to " << r.right << ")";
+      }
+    }
+  }
+  EXPECT_GT(checked, 0);
+  dispose_palette(bar);
+}
+
+// The Rotate Page tool's angle reads and is typed in whole degrees, though the view keeps it in
+// radians.
+TEST(ToolPages, TheRotatePagesAngleIsInDegrees) {
+  testkit::ProgramAlerts program;
+  ASSERT_TRUE(program.open());
+  PaletteRecord* bar = read_palette_resource(3);
+  ASSERT_NE(bar, nullptr);
+  slider_object* angle = nullptr;
+  for (PalettePageRecord* p : bar->pages)
+    for (TQueue* n = p->objects.next; p->id == 3 && n != &p->objects; n = n->next)
+      if (auto* s = dynamic_cast<slider_object*>(static_cast<palette_obj*>(n))) angle = s;
+  ASSERT_NE(angle, nullptr);
+  EXPECT_EQ(text_of(angle->command_name), "Set Rotation Angle");
+  SliderTextProc text_proc = value_text_proc(angle->value_format);
+  ASSERT_NE(text_proc, nullptr);
+  unsigned char text[256] = {};
+  text_proc(368968, text, 0);  // 5.63 radians
+  EXPECT_EQ(text_of(text), "323");
+  text_proc(angle->max_value, text, 0);
+  EXPECT_EQ(text_of(text), "360");
+  EXPECT_EQ(slider_value_from_typed(angle->value_format, 15.0), 17157);  // 0.2618 radians
+  dispose_palette(bar);
+}
+
 }  // namespace
 
 namespace {

@@ -14,6 +14,11 @@
 #include <vector>
 
 #include "brush_variant_record.h"
+#include "brushes/brush_opacity.h"
+#include "brushes/controls/brush_control_settings.h"
+#include "brushes/controls/brush_members.h"
+#include "scripts/script_player.h"
+#include "scripts/session_script.h"
 #include "brushes/method_categories.h"
 #include "commands/control_binding.h"
 #include "paint/brush_host.h"
@@ -347,6 +352,29 @@ TEST_F(BrushSection, TheJitterGivenToTheStampsFieldIsTheStampsAlone) {
   auto* brushs = bound_on_page<edit_text_object>(page(4), kEditTextKind, "Dab Location Randomness");
   ASSERT_NE(brushs, nullptr);
   EXPECT_NEAR(brushs->GetFixedValue() / 65536.0, 0.0, 0.01) << "the brush's page shows the brush's own jitter";
+}
+
+// Played back while the stamp is current, the jitter and the opacity recorded from its fields go
+// to the stamp's variant as they did when set; the user's brush keeps its own.
+TEST_F(BrushSection, TheStampsFieldsPlayBackIntoTheStampsVariant) {
+  current_method_category = 0;
+  current_brush_variant.dab_type = 0;
+  current_brush_variant.jitter = 0.0f;
+  current_brush_variant.opacity = 0.55f;
+  switch_to_tool(T::kRubberStampTool);
+  ASSERT_NE(the_brush_substitution().substitute, nullptr);
+  ASSERT_TRUE(register_brush_control_settings());
+  ScriptSession recorded;
+  session_put_long_setting(&recorded, brush_member_of_control(152), 0x18000);  // jitter 1.5
+  session_put_long_setting(&recorded, kSettingBrushOpacity, 0x4000);
+  PlaybackState state{};
+  ASSERT_TRUE(play_session(&recorded, &state));
+  EXPECT_NEAR(the_brush_substitution().variant().jitter, 1.5f, 0.01f);
+  EXPECT_NEAR(the_brush_substitution().variant().opacity, 0.25f, 0.001f);
+  EXPECT_FLOAT_EQ(current_brush_variant.jitter, 0.0f);
+  EXPECT_FLOAT_EQ(current_brush_variant.opacity, 0.55f);
+  switch_to_tool(T::kBrushTool);
+  EXPECT_FLOAT_EQ(current_brush_variant.jitter, 0.0f);
 }
 
 // The rubber stamp paints with a cloning variant of its own: its page shows that variant's items
