@@ -660,7 +660,7 @@ TEST_F(PsdFiles, AFlatFileIsReadFromItsComposite) {
 }
 
 // A background record and one layer whose first tagged block is the one given.
-std::string layered_by_hand(const char* first_block, bool with_user_mask_channel) {
+std::string layered_by_hand(const char* first_block, bool with_user_mask_channel, uint16_t layer_compression = 0) {
   PsdBuilder layers;
   layers.u16(2);
   // The background: no transparency channel.
@@ -702,7 +702,7 @@ std::string layered_by_hand(const char* first_block, bool with_user_mask_channel
     layers.bytes.append(4, static_cast<char>(0x10 * (ch + 1)));
   }
   for (int ch = 0; ch < n; ++ch) {
-    layers.u16(0);
+    layers.u16(layer_compression);
     layers.bytes.append(2, static_cast<char>(ch == 0 ? 0xFF : 0x20 * ch));
   }
   if (layers.bytes.size() & 1) layers.u8(0);
@@ -746,6 +746,15 @@ TEST_F(PsdFiles, TheBackgroundGoesIntoTheCanvasAndUnknownDataIsAskedAboutOnce) {
 TEST_F(PsdFiles, AUserMaskChannelWithoutMaskDataIsRefused) {
   EXPECT_EQ(opened(layered_by_hand("luni", true)), nullptr);
   ASSERT_EQ(messages().size(), 1u);
+}
+
+TEST_F(PsdFiles, ZipCompressedLayersAreRefusedAsCompressedNotAsDamaged) {
+  for (const uint16_t compression : {2, 3}) {
+    SCOPED_TRACE(compression);
+    answer_everything();
+    EXPECT_EQ(opened(layered_by_hand("luni", false, compression)), nullptr);
+    EXPECT_EQ(messages(), std::vector<std::wstring>{L"This PSD document is compressed in a way that cannot be read."});
+  }
 }
 
 // ---- Damaged files ----

@@ -623,8 +623,12 @@ void read_record_channels(PsdReadContext& r, const LayerRecordInfo& rec, const B
     if (!t.target) continue;  // a group marker carries no pixels
     if (ch.length < 2) fail(Failure::bad_file);
     r.in.seek(start);
-    const bool packed = r.in.u16() != 0;
+    const uint16_t compression = r.in.u16();
     if (channel_skipped(r, ch.id)) continue;
+    // Other programs store layers ZIP-compressed (2 and 3); read as PackBits they would come out
+    // as noise or as a file called damaged, so they are refused as the composite is.
+    if (compression > 1) fail(Failure::compression);
+    const bool packed = compression == 1;
     const bool user_mask = ch.id == -2;
     const int32_t top = user_mask ? rec.mask_top : rec.top, left = user_mask ? rec.mask_left : rec.left;
     const int32_t h = std::max(0, (user_mask ? rec.mask_bottom : rec.bottom) - top);
