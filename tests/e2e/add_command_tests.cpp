@@ -56,6 +56,36 @@ POINT dialog_item_centre(TbxDialogPtr dialog, int16_t item) {
   return POINT{content.left + (r.left + r.right) / 2, content.top + (r.top + r.bottom) / 2};
 }
 
+// While the Add Command dialog is up, a person picks the first item under the menu bar's title
+// `title` and clicks OK, one step a tick from step 0: the title clicked, the item chosen with the
+// keys, a tick for the pick to land, OK clicked (`shown` gets what the dialog shows then).
+// False where the bar has no such title; the dialog is then cancelled with Escape.
+bool pick_first_item_and_ok(plat::test::Desktop& desktop, HWND main, size_t title, int step, std::string* shown) {
+  switch (step) {
+    case 0: {
+      const std::vector<POINT> titles = e2e::title_centres(main);
+      if (titles.size() <= title) {
+        desktop.input().after(ms(5)).key(VK_ESCAPE);
+        return false;
+      }
+      desktop.input().at(ms(0)).move_to(titles[title]).click();
+      return true;
+    }
+    case 1:
+      desktop.input().after(ms(5)).key(VK_DOWN);
+      desktop.input().after(ms(5)).key(VK_RETURN);
+      return true;
+    case 3:
+      if (TbxDialogPtr dialog = add_command_dialog()) {
+        if (shown) *shown = dialog_item_text(dialog, 5);
+        desktop.input().at(ms(0)).move_to(dialog_item_centre(dialog, 1)).click();
+      }
+      return true;
+    default:
+      return true;
+  }
+}
+
 TEST_F(ProgramRun, AddCommandPicksAMenuCommandAndPutsItOnANewCustomPalette) {
   int step = 0;
   bool capturing = false, performed = false;
@@ -89,27 +119,15 @@ TEST_F(ProgramRun, AddCommandPicksAMenuCommandAndPutsItOnANewCustomPalette) {
         PostMessageA(main, WM_CLOSE, 0, 0);
         return;
       }
-      case 2: {
-        // The dialog is up: File's title is clicked and its first item chosen with the keys.
+      case 2:
+        // The dialog is up: File's first item is picked with the keys and OK clicked.
         capturing = custom_palette_capture_active() != 0 && add_command_dialog();
-        const std::vector<POINT> titles = e2e::title_centres(main);
-        if (titles.empty()) return;
-        desktop->input().at(ms(0)).move_to(titles[0]).click();
-        return;
-      }
+        [[fallthrough]];
       case 3:
-        desktop->input().after(ms(5)).key(VK_DOWN);
-        desktop->input().after(ms(5)).key(VK_RETURN);
-        return;
       case 4:
+      case 5:
+        pick_first_item_and_ok(*desktop, main, 0, step - 3, &shown);
         return;
-      case 5: {
-        TbxDialogPtr dialog = add_command_dialog();
-        if (!dialog) return;
-        shown = dialog_item_text(dialog, 5);
-        desktop->input().at(ms(0)).move_to(dialog_item_centre(dialog, 1)).click();
-        return;
-      }
       default:
         return;
     }
@@ -180,30 +198,13 @@ TEST_F(ProgramRun, ACommandPickedIntoACustomPaletteRunsFromItsButton) {
         step = 50;
         return;
       }
-      case 3: {
-        // The dialog is up: Window's title is clicked and its first item chosen with the keys.
-        const std::vector<POINT> titles = e2e::title_centres(main);
-        if (titles.size() < 9) {
-          failed = "no Window menu";
-          desktop->input().after(ms(5)).key(VK_ESCAPE);
-          return;
-        }
-        desktop->input().at(ms(0)).move_to(titles[8]).click();
-        return;
-      }
+      case 3:
       case 4:
-        desktop->input().after(ms(5)).key(VK_DOWN);
-        desktop->input().after(ms(5)).key(VK_RETURN);
-        return;
       case 5:
+      case 6:
+        // The dialog is up: Window's first item is picked with the keys and OK clicked.
+        if (!pick_first_item_and_ok(*desktop, main, 8, step - 4, &shown)) failed = "no Window menu";
         return;
-      case 6: {
-        TbxDialogPtr dialog = add_command_dialog();
-        if (!dialog) return;
-        shown = dialog_item_text(dialog, 5);
-        desktop->input().at(ms(0)).move_to(dialog_item_centre(dialog, 1)).click();
-        return;
-      }
       case 51:
         return;  // the button's click is on its way
       case 52:
@@ -256,27 +257,12 @@ TEST_F(ProgramRun, AButtonForACommandThatCannotRunNowIsDimmedWhenItIsAdded) {
         }
         break;
       }
-      case 2: {
-        const std::vector<POINT> titles = e2e::title_centres(main);
-        if (titles.size() < 9) {
-          desktop->input().after(ms(5)).key(VK_ESCAPE);
-          return;
-        }
-        desktop->input().at(ms(0)).move_to(titles[8]).click();
-        return;
-      }
+      case 2:
       case 3:
-        desktop->input().after(ms(5)).key(VK_DOWN);
-        desktop->input().after(ms(5)).key(VK_RETURN);
-        return;
       case 4:
+      case 5:
+        pick_first_item_and_ok(*desktop, main, 8, step - 3, nullptr);
         return;
-      case 5: {
-        TbxDialogPtr dialog = add_command_dialog();
-        if (!dialog) return;
-        desktop->input().at(ms(0)).move_to(dialog_item_centre(dialog, 1)).click();
-        return;
-      }
       default:
         if (in_dialog && step > 30)
           if (TbxDialogPtr dialog = add_command_dialog())
