@@ -36,6 +36,18 @@ ShapeControlPoint corner_at(int32_t h, int32_t v, int32_t next_h, int32_t next_v
 
 const ShapeControlPoint* points_of(const shape* s) { return reinterpret_cast<const ShapeControlPoint*>(*s->points); }
 
+// A document of its own at `path`, its window open, holding a square shape from (40, 40) to
+// (120, 100); false where any of it could not be made.
+bool open_a_square(const char* path, canvas** c, BrslEditArea** area, shape** s) {
+  *c = create_canvas(kH, kW, path, 0x00FFFFFF, false);
+  if (!*c || !open_document_window(*c, false, "")) return false;
+  *area = current_edit_area();
+  *s = add_shape_to_canvas(*c, {corner_at(40, 40, 120, 40), corner_at(120, 40, 120, 100), corner_at(120, 100, 40, 100),
+                                corner_at(40, 100, 40, 40)},
+                           false);
+  return *s != nullptr;
+}
+
 using DirectSelection = ProgramRun;
 
 TEST_F(DirectSelection, ASideDragsAMarqueeSelectsAndTheSelectedAnchorsMoveTogether) {
@@ -51,13 +63,7 @@ TEST_F(DirectSelection, ASideDragsAMarqueeSelectsAndTheSelectedAnchorsMoveTogeth
   auto released = [] { return !(GetAsyncKeyState(VK_LBUTTON) & 0x8000); };
   const bool done = run_steps({
       [&] {
-        c = create_canvas(kH, kW, "/tmp/direct-selection.rif", 0x00FFFFFF, false);
-        if (!c || !open_document_window(c, false, "")) return false;
-        area = current_edit_area();
-        s = add_shape_to_canvas(c, {corner_at(40, 40, 120, 40), corner_at(120, 40, 120, 100), corner_at(120, 100, 40, 100),
-                                    corner_at(40, 100, 40, 40)},
-                                false);
-        if (!s) return false;
+        if (!open_a_square("/tmp/direct-selection.rif", &c, &area, &s)) return false;
         set_tool_by_index(tools::kShapeSelectionTool - 1);
         // The middle of the top side, 20 pixels down.
         e2e::queue_drag(desktop->input(), e2e::screen_of(area, 80, 40), e2e::screen_of(area, 80, 60), 8);
@@ -112,8 +118,7 @@ TEST_F(DirectSelection, ASideDragsAMarqueeSelectsAndTheSelectedAnchorsMoveTogeth
   EXPECT_EQ(anchor_after_click, 50 * kOne);
 }
 
-}  // namespace
-namespace {
+
 
 // A press on a side of a shape that ends where it began, at once or after a trip away, leaves the
 // side where it was and no undo step.
@@ -128,13 +133,7 @@ TEST_F(DirectSelection, APressOnASideLetGoWhereItBeganChangesNothing) {
   auto released = [] { return !(GetAsyncKeyState(VK_LBUTTON) & 0x8000); };
   const bool done = run_steps({
       [&] {
-        c = create_canvas(kH, kW, "/tmp/direct-selection-side.rif", 0x00FFFFFF, false);
-        if (!c || !open_document_window(c, false, "")) return false;
-        area = current_edit_area();
-        s = add_shape_to_canvas(c, {corner_at(40, 40, 120, 40), corner_at(120, 40, 120, 100), corner_at(120, 100, 40, 100),
-                                    corner_at(40, 100, 40, 40)},
-                                false);
-        if (!s) return false;
+        if (!open_a_square("/tmp/direct-selection-side.rif", &c, &area, &s)) return false;
         newest_before = newest_undo_record(c);
         set_tool_by_index(tools::kShapeSelectionTool - 1);
         e2e::queue_click(desktop->input(), e2e::screen_of(area, 80, 40));
