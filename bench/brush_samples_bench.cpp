@@ -56,7 +56,8 @@ using Vantyr::Brisal::Tools::DocMousePoint;
 
 constexpr int16_t kW = 1200, kH = 900;
 constexpr int16_t kWindowTop = 20, kWindowLeft = 20;
-// Packets per stroke: within the tablet object's queue of 250.
+// Packets per stroke: a stroke of a busy moment, well within the packets the tablet keeps
+// of one stroke (the window layer's kTabletPacketsKept).
 constexpr int kPacketsPerStroke = 200;
 
 int64_t g_engine_points = 0;

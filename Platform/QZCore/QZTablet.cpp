@@ -194,6 +194,9 @@ bool TQZTablet::StrokeStart(uint32_t tick, int16_t h, int16_t v) {
   std::lock_guard lock(s.mutex);
   s.hover.clear();
   if (s.stroke.empty()) return s.pen_down;
+  // A pen still on the surface is drawing the stroke being pressed, however long the program
+  // was busy before it saw the press: only a stroke that already ended can be a stale one.
+  if (s.pen_down) return true;
   uint64_t now = plat::now_ms();
   uint32_t first = static_cast<uint32_t>(s.stroke.front().time);
   uint32_t age = static_cast<uint32_t>(now) - first;

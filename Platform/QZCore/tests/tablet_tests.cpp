@@ -206,6 +206,22 @@ TEST_F(Tablet, StaleStrokeIsDiscardedAndLeavingEndsTheStroke) {
   EXPECT_EQ(p.penDown, 0);
 }
 
+// The pen went down while the program was busy for longer than the packet life and is still
+// on the surface: the press the program now handles is that stroke's, start and all.
+TEST_F(Tablet, AStrokeStillDrawnAfterALongHoldKeepsItsStart) {
+  pen(Type::Packet, 3, 4, 0.4);
+  plat::Clock::instance().advance(12000);
+  pen(Type::Packet, 6, 8, 0.5);
+  ASSERT_TRUE(tablet->StrokeStart(0, 3, 4));
+  TQZScaledTabletPacket p;
+  ASSERT_TRUE(tablet->ReadScaledPacket(&p));
+  EXPECT_DOUBLE_EQ(p.x, 3);
+  EXPECT_EQ(p.penDown, 1);
+  ASSERT_TRUE(tablet->ReadScaledPacket(&p));
+  EXPECT_DOUBLE_EQ(p.x, 6);
+  EXPECT_FALSE(tablet->ReadScaledPacket(&p));
+}
+
 // A long stroke drawn while the program reads nothing (six seconds of a 200-packet tablet):
 // once it reads again, every packet is there, in order.
 TEST_F(Tablet, AStrokeDrawnWhileTheProgramWasBusyKeepsEveryPacket) {

@@ -753,6 +753,24 @@ TEST(X11Smoke, PresentsPixelsAndReceivesClicks) {
   EXPECT_EQ(clicks[0].screen.y, 50);
   EXPECT_EQ(clicks[1].type, PointerEvent::Type::Up);
 
+  // Two moves a second apart, both read only afterwards (the program was busy): each keeps the
+  // time it was made at, not the moment it was read.
+  XTestFakeMotionEvent(probe, DefaultScreen(probe), 70, 55, 0);
+  XSync(probe, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  XTestFakeMotionEvent(probe, DefaultScreen(probe), 80, 60, 0);
+  XSync(probe, False);
+  auto move_to = [&](LONG x) -> const PointerEvent* {
+    for (const PointerEvent& p : events.pointer)
+      if (p.type == PointerEvent::Type::Move && p.screen.x == x) return &p;
+    return nullptr;
+  };
+  for (const auto until = within(); !move_to(80) && std::chrono::steady_clock::now() < until;) backend->wait(20);
+  ASSERT_NE(move_to(70), nullptr);
+  ASSERT_NE(move_to(80), nullptr);
+  EXPECT_GE(move_to(80)->time, move_to(70)->time + 500);
+  EXPECT_LE(move_to(80)->time, Clock::instance().now_ms());
+
   // Without a window manager the keyboard follows the pointer, which is over our window.
   KeyCode a = XKeysymToKeycode(probe, XK_a);
   XTestFakeKeyEvent(probe, a, True, 0);

@@ -43,6 +43,7 @@
 #include "win32_strings.h"
 #include "x11/desktop_handoff.h"
 #include "x11/pen_translate.h"
+#include "x11/server_time.h"
 #include "x11/write_watch.h"
 #include "x11/x11_clipboard.h"
 
@@ -289,6 +290,8 @@ class X11Backend : public Backend {
   // Xlib's flush, within the write deadline.
   void flush();
   void handle_key(XKeyEvent& ev);
+  // An input event's own time on the program's clock.
+  uint64_t event_time(Time server);
   // The modifier keys the server's key map holds down, as KeyPress or KeyRelease events for the
   // ones that differ from what the backend has seen: a key held before the program started (the
   // Shift of the start mode) or released while none of its windows had the focus.
@@ -328,6 +331,7 @@ class X11Backend : public Backend {
   std::vector<XDevice*> xi1_devices_;
   std::map<int, PenDevice> pens_;
   std::map<int, PenState> pen_states_;
+  ServerTimeBase server_time_;
   std::map<SurfaceId, Surface> surfaces_;
   std::map<Window, SurfaceId> by_window_;
   SurfaceId next_id_ = 1;
@@ -1120,10 +1124,14 @@ bool X11Backend::compose_mail(const std::vector<std::wstring>& attachments,
 
 // ---- events ----
 
+uint64_t X11Backend::event_time(Time server) {
+  return server_time_.to_ticks(static_cast<uint32_t>(server), Clock::instance().now_ms());
+}
+
 void X11Backend::handle_key(XKeyEvent& ev) {
   KeyEvent k;
   k.down = ev.type == KeyPress;
-  k.time = Clock::instance().now_ms();
+  k.time = event_time(ev.time);
   k.scan = ev.keycode >= 8 ? ev.keycode - 8 : 0;
   if (k.down) {
     k.repeat = keys_down_.count(static_cast<KeyCode>(ev.keycode)) > 0;
@@ -1550,7 +1558,7 @@ void X11Backend::handle_generic(XGenericEventCookie* cookie) {
   sample.root_x = de->root_x;
   sample.root_y = de->root_y;
   sample.button = sample.type == PenSample::Type::Motion ? 0 : de->detail;
-  sample.time = Clock::instance().now_ms();
+  sample.time = event_time(de->time);
   const double* values = de->valuators.values;
   for (int i = 0; i < de->valuators.mask_len * 8; ++i)
     if (XIMaskIsSet(de->valuators.mask, i)) sample.valuators[i] = *values++;
@@ -1576,7 +1584,7 @@ void X11Backend::process(XEvent& ev) {
     sample.type = ev.type == prox_in_type_ ? PenSample::Type::ProximityIn : PenSample::Type::ProximityOut;
     sample.root_x = pe->x_root;
     sample.root_y = pe->y_root;
-    sample.time = Clock::instance().now_ms();
+    sample.time = event_time(pe->time);
     for (const TabletEvent& e : translate_pen_sample(pen->second, pen_states_[pen->first], sample)) {
       if (events_) events_->on_tablet(e);
       delivered_ = true;
@@ -1604,7 +1612,7 @@ void X11Backend::process(XEvent& ev) {
       PointerEvent p;
       p.screen = POINT{ev.xbutton.x_root, ev.xbutton.y_root};
       p.modifiers = pointer_modifiers(ev.xbutton.state);
-      p.time = Clock::instance().now_ms();
+      p.time = event_time(ev.xbutton.time);
       unsigned int b = ev.xbutton.button;
       if (b == Button4 || b == Button5) {
         if (ev.type == ButtonRelease) return;
@@ -1630,7 +1638,7 @@ void X11Backend::process(XEvent& ev) {
       p.type = PointerEvent::Type::Move;
       p.screen = POINT{ev.xmotion.x_root, ev.xmotion.y_root};
       p.modifiers = pointer_modifiers(ev.xmotion.state);
-      p.time = Clock::instance().now_ms();
+      p.time = event_time(ev.xmotion.time);
       if (events_) events_->on_pointer(p);
       delivered_ = true;
       return;
@@ -1640,7 +1648,7 @@ void X11Backend::process(XEvent& ev) {
       PointerEvent p;
       p.type = PointerEvent::Type::Leave;
       p.screen = POINT{ev.xcrossing.x_root, ev.xcrossing.y_root};
-      p.time = Clock::instance().now_ms();
+      p.time = event_time(ev.xcrossing.time);
       if (events_) events_->on_pointer(p);
       delivered_ = true;
       return;
