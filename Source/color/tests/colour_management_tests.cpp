@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/files/resource_files.h"
 #include "builtin_module.h"
+#include "color/cm_convert_from_cmyk.h"
 #include "color/cm_dialogs.h"
 #include "color/cm_open_dialogs.h"
 #include "color/cm_profile_choice.h"
@@ -26,6 +28,7 @@
 #include "icm_places.h"
 #include "program_alerts.h"
 #include "icm_test_profiles.h"
+#include "Framework/Win/Dialog.h"
 #include "QZStringUTF8.h"
 #include "win32_registry.h"
 
@@ -573,6 +576,57 @@ TEST(ColourSettings, TheProgramsProfileFolderIsFoundAmongItsResources) {
   set_program_folder(TQZStringUTF8(""));
   fs::remove_all(root);
   EXPECT_EQ(found, wide(root) + L"/Resources/Color Profiles/");
+}
+
+}  // namespace
+
+namespace {
+
+// The word-wrapped texts of a window's labels that need more lines than their control holds:
+// the last lines are cut off at the control's bottom edge.
+std::vector<std::wstring> cut_off_labels(HWND window) {
+  std::vector<std::wstring> cut;
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM param) -> BOOL {
+        char name[16] = {};
+        if (!GetClassNameA(child, name, sizeof(name)) || std::string(name) != "Static") return TRUE;
+        wchar_t text[512] = {};
+        const int length = GetWindowTextW(child, text, 512);
+        if (length == 0) return TRUE;
+        RECT client{};
+        GetClientRect(child, &client);
+        HDC dc = GetDC(child);
+        HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)));
+        RECT needed{0, 0, client.right, 0};
+        DrawTextW(dc, text, length, &needed, DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | DT_CALCRECT);
+        SelectObject(dc, previous);
+        ReleaseDC(child, dc);
+        if (needed.bottom > client.bottom || needed.right > client.right)
+          reinterpret_cast<std::vector<std::wstring>*>(param)->push_back(text);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&cut));
+  return cut;
+}
+
+// The explanation showed only up to "...convert its colors": its second line fell below a
+// one-line label.
+TEST_F(DocumentColour, EveryTextOfTheConvertFromCmykDialogReadsWhole) {
+  const std::string shipped = std::string(BRISAL_SHIPPED_PROGRAM_FOLDER) + "Resources/EN/BrisalStrings.xml";
+  StringTable::Release();
+  ASSERT_TRUE(StringTable::Instance()->LoadFile(TQZStringUTF8(shipped), false)) << shipped;
+  for (const std::wstring name : {L"scan.tif", L"A rather long name of a scanned magazine cover, second proof.tif"}) {
+    SCOPED_TRACE(std::string(name.begin(), name.end()));
+    ConvertFromCMYKDialogData data(name, L"Press");
+    std::unique_ptr<Vantyr::Brisal::Framework::Dialog> dialog(
+        Vantyr::Brisal::Framework::Dialog::Load(TQZStringUTF8("CM Convert From CMYK")));
+    auto* window = dynamic_cast<Vantyr::Brisal::Framework::Win::Dialog*>(dialog.get());
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->GetHandle(), nullptr);
+    EXPECT_EQ(cut_off_labels(window->GetHandle()), std::vector<std::wstring>{});
+  }
+  StringTable::Release();
 }
 
 }  // namespace
