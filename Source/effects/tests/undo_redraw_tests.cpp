@@ -9,6 +9,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
+#include "document/layers/layer_indicators.h"
 #include "document/tree/layer.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
@@ -16,6 +17,8 @@
 #include "selection/ants/marching_ants.h"
 #include "selection/selection_outline.h"
 #include "tbx_rect.h"
+#include "tools/tool_stack.h"
+#include "tools/tool.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
 #include "win32_user.h"
@@ -47,6 +50,26 @@ class UndoRedraw : public effectstest::DocumentWindowTest {
   bool paint_pending() {
     RECT r{};
     return GetUpdateRect(c->window->GetEditArea()->NativeWindow(), &r, FALSE) != FALSE;
+  }
+  // The view's own window around a window rectangle, then the port its overlays are drawn into
+  // there.
+  std::vector<COLORREF> shown_around(BrslEditArea* area, const ShortRect& around) {
+    const ShortRect r = tbx_sect_rect(around, area->GetView().canvas_area);
+    // The window's pixels are copied once and read at each point: a copy for each point takes
+    // minutes under the sanitizers.
+    const HWND native = area->GetView().native;
+    RECT client{};
+    GetClientRect(native, &client);
+    const std::vector<uint32_t> window = desktop_.window_pixels(native);
+    std::vector<COLORREF> out;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        const bool inside = x >= 0 && y >= 0 && x < client.right && y < client.bottom;
+        out.push_back(inside ? window[static_cast<size_t>(y) * static_cast<size_t>(client.right) + static_cast<size_t>(x)] : 0);
+      }
+    const std::vector<COLORREF> overlays = effectstest::port_pixels_on_screen(area, r);
+    out.insert(out.end(), overlays.begin(), overlays.end());
+    return out;
   }
 };
 
@@ -107,24 +130,7 @@ TEST_F(UndoRedraw, UnderASelectionShownAStepKeepsTheAntsOutline) {
   // into there.
   ShortRect around;
   area->DocRectToWindowBounds(ShortRect{170, 50, 300, 220}, around);
-  auto shown = [&] {
-    const ShortRect r = tbx_sect_rect(around, area->GetView().canvas_area);
-    // The window's pixels are copied once and read at each point: a copy for each point takes
-    // minutes under the sanitizers.
-    const HWND native = area->GetView().native;
-    RECT client{};
-    GetClientRect(native, &client);
-    const std::vector<uint32_t> window = desktop_.window_pixels(native);
-    std::vector<COLORREF> out;
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) {
-        const bool inside = x >= 0 && y >= 0 && x < client.right && y < client.bottom;
-        out.push_back(inside ? window[static_cast<size_t>(y) * static_cast<size_t>(client.right) + static_cast<size_t>(x)] : 0);
-      }
-    const std::vector<COLORREF> ants = effectstest::port_pixels_on_screen(area, r);
-    out.insert(out.end(), ants.begin(), ants.end());
-    return out;
-  };
+  auto shown = [&] { return shown_around(area, around); };
   // The whole view drawn anew, then its ants.
   auto draw_all = [&] {
     redraw_canvas_rect(c, nullptr, nullptr);
@@ -162,6 +168,49 @@ TEST_F(UndoRedraw, UnderASelectionShownAStepKeepsTheAntsOutline) {
   undo_last_operation(true);
   c->selection_active = 0;
   free_marquee_bitmaps();
+}
+
+// Under the layer adjuster a step that moves the selected layer's corner shows the marks of the
+// layer as it now is: none left where the corner was, one drawn where it is.
+TEST_F(UndoRedraw, UnderTheLayerAdjusterAStepShowsTheMarksOfTheSelectionAsItIs) {
+  layer* l = add_layer(0, 0, kHeight, kWidth, kEmptyLayerPixel);
+  ASSERT_NE(l, nullptr);
+  paint(l, ShortRect{50, 50, 200, 250}, 0x00336699, true);
+  update_layer_bounds(l, false);
+  l->selected = 1;
+  c->current_layer = l;
+  show_layer_indicators() = 1;
+  tool_stack().select(Vantyr::Brisal::Tools::kLayerAdjusterTool);
+  BrslEditArea* area = edit_area_of(c);
+  ASSERT_NE(area, nullptr);
+  // Whether a corner mark runs right from a document point: a pixel on it is inverted from white.
+  auto marked = [&](int16_t v, int16_t h) {
+    const ShortPoint p = area->DocPointToWindow(ShortPoint{v, h});
+    const ShortRect on{p.v, static_cast<int16_t>(p.h + 2), static_cast<int16_t>(p.v + 1), static_cast<int16_t>(p.h + 3)};
+    return (effectstest::port_pixels_on_screen(area, on).at(0) & 0xFFFFFFu) == 0;
+  };
+  // The step grows the layer up and left, moving its corner.
+  const ShortRect changed{30, 30, 120, 120};
+  checkpoint_given_layer(c, l, &changed, kOperation);
+  paint(l, changed, 0x00CC2211, true);
+  end_undo_checkpoint();
+  update_layer_bounds(l, false);
+  area->InvalidateArea(area->ViewRect());
+  desktop_.run_until_idle();
+  ASSERT_TRUE(marked(30, 30));
+  ASSERT_FALSE(marked(50, 50));
+
+  undo_last_operation(false);
+  desktop_.run_until_idle();
+  EXPECT_FALSE(marked(30, 30));
+  EXPECT_TRUE(marked(50, 50));
+  redo_last_operation();
+  desktop_.run_until_idle();
+  EXPECT_TRUE(marked(30, 30));
+  EXPECT_FALSE(marked(50, 50));
+  undo_last_operation(true);
+  tool_stack().select(Vantyr::Brisal::Tools::kBrushTool);
+  show_layer_indicators() = 0;
 }
 
 }  // namespace
